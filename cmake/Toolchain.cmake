@@ -1,0 +1,25 @@
+# Compiler launcher, warnings and sanitizers shared by every target.
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+add_library(tavo_options INTERFACE)
+target_compile_options(tavo_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+target_include_directories(tavo_options INTERFACE ${PROJECT_SOURCE_DIR})
+
+if(TAVO_SANITIZE)
+  set(_san -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_compile_options(tavo_options INTERFACE ${_san})
+  target_link_options(tavo_options INTERFACE ${_san})
+endif()
+
+if(TAVO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "TAVO_FUZZ needs clang (configure with CXX=clang++)")
+  endif()
+  set(_fz -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_compile_options(tavo_options INTERFACE ${_fz})
+  target_link_options(tavo_options INTERFACE -fsanitize=address,undefined)
+endif()
