@@ -1,0 +1,128 @@
+#include "TavoAppFramework/core/FileStore.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <system_error>
+
+#include <sys/stat.h>
+
+namespace Tavo {
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+FilePtr OpenFile(const std::string& path, const char* mode) { return FilePtr(std::fopen(path.c_str(), mode)); }
+
+bool MakeParentFolders(const std::string& systemPath) {
+    const std::filesystem::path parent = std::filesystem::path(systemPath).parent_path();
+    if (parent.empty())
+        return true;
+    std::error_code error;
+    std::filesystem::create_directories(parent, error);
+    return std::filesystem::is_directory(parent, error);
+}
+
+bool WriteAll(std::FILE* file, const void* bytes, std::size_t length) {
+    return length == 0 || (bytes != nullptr && std::fwrite(bytes, 1, length, file) == length);
+}
+
+bool FitsFileOffset(std::uint64_t value) {
+    return value <= static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+}
+
+} // namespace
+
+DiskFileStore::DiskFileStore(std::string rootFolder) : mRootFolder(std::move(rootFolder)) {}
+
+std::string DiskFileStore::ToSystemPath(const std::string& path) const {
+    std::string converted = path;
+    std::replace(converted.begin(), converted.end(), '\\', '/');
+    if (mRootFolder.empty() || converted.empty() || converted.front() == '/')
+        return converted;
+    std::string root = mRootFolder;
+    std::replace(root.begin(), root.end(), '\\', '/');
+    if (root.back() != '/')
+        root.push_back('/');
+    return root + converted;
+}
+
+bool DiskFileStore::ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    FilePtr file = OpenFile(ToSystemPath(path), "rb");
+    if (!file)
+        return false;
+    struct stat info {};
+    if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0)
+        return false;
+    if (static_cast<std::uint64_t>(info.st_size) > std::numeric_limits<std::size_t>::max() / 2)
+        return false;
+
+    std::vector<std::uint8_t> contents(static_cast<std::size_t>(info.st_size));
+    if (!contents.empty() && std::fread(contents.data(), 1, contents.size(), file.get()) != contents.size())
+        return false;
+    bytes = std::move(contents);
+    return true;
+}
+
+bool DiskFileStore::WriteFile(const std::string& path, const void* bytes, std::size_t length) {
+    const std::string systemPath = ToSystemPath(path);
+    if (!MakeParentFolders(systemPath))
+        return false;
+    FilePtr file = OpenFile(systemPath, "w+b");
+    if (!file)
+        return false;
+    const bool written = WriteAll(file.get(), bytes, length);
+    // A failed flush on close means the data did not reach the file.
+    return std::fclose(file.release()) == 0 && written;
+}
+
+bool DiskFileStore::WriteBytesAt(const std::string& path, const void* bytes, std::size_t length,
+                                 std::uint64_t offset) {
+    const std::string systemPath = ToSystemPath(path);
+    if (!MakeParentFolders(systemPath))
+        return false;
+    FilePtr file = OpenFile(systemPath, "r+b");
+    if (!file)
+        return false;
+    struct stat info {};
+    if (fstat(fileno(file.get()), &info) != 0 || info.st_size < 0)
+        return false;
+    const auto fileLength = static_cast<std::uint64_t>(info.st_size);
+    if (offset > fileLength || length > fileLength - offset || !FitsFileOffset(offset))
+        return false;
+    if (fseeko(file.get(), static_cast<off_t>(offset), SEEK_SET) != 0)
+        return false;
+    const bool written = WriteAll(file.get(), bytes, length);
+    return std::fclose(file.release()) == 0 && written;
+}
+
+bool DiskFileStore::CreateFileOfSize(const std::string& path, std::uint64_t size) {
+    if (size == 0 || !FitsFileOffset(size))
+        return false;
+    const std::string systemPath = ToSystemPath(path);
+    if (!MakeParentFolders(systemPath))
+        return false;
+    FilePtr file = OpenFile(systemPath, "w+b");
+    if (!file)
+        return false;
+    // Writing the last byte makes the file `size` bytes long, zeros before it.
+    const std::uint8_t zero = 0;
+    const bool written = fseeko(file.get(), static_cast<off_t>(size - 1), SEEK_SET) == 0 &&
+                         std::fwrite(&zero, 1, 1, file.get()) == 1;
+    return std::fclose(file.release()) == 0 && written;
+}
+
+bool DiskFileStore::RenameFile(const std::string& from, const std::string& to) {
+    const std::string target = ToSystemPath(to);
+    if (!MakeParentFolders(target))
+        return false;
+    return std::rename(ToSystemPath(from).c_str(), target.c_str()) == 0;
+}
+
+} // namespace Tavo

@@ -1,0 +1,55 @@
+#pragma once
+
+// Whole-file access by path: the seam between the application's file helpers
+// and whatever holds the files (the local file system, a virtual file layer,
+// a test double).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Tavo {
+
+class IFileStore {
+public:
+    virtual ~IFileStore() = default;
+
+    // Opens the path for binary reading and reads every byte. False (and
+    // `bytes` untouched) when the file cannot be opened or read whole.
+    virtual bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) = 0;
+    // Creates missing folders, then replaces the file with the bytes.
+    virtual bool WriteFile(const std::string& path, const void* bytes, std::size_t length) = 0;
+    // Writes into an existing file at offset; never extends it: false when the
+    // file is shorter than offset + length.
+    virtual bool WriteBytesAt(const std::string& path, const void* bytes, std::size_t length,
+                              std::uint64_t offset) = 0;
+    // Creates (or truncates) the file to `size` zero bytes; size 0 fails.
+    virtual bool CreateFileOfSize(const std::string& path, std::uint64_t size) = 0;
+    // Creates the destination's folder, then renames.
+    virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
+};
+
+// Files on the local file system. Backslashes count as separators. Relative
+// paths are taken from `rootFolder` when one is given, else from the working
+// directory.
+class DiskFileStore : public IFileStore {
+public:
+    DiskFileStore() = default;
+    explicit DiskFileStore(std::string rootFolder);
+
+    bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) override;
+    bool WriteFile(const std::string& path, const void* bytes, std::size_t length) override;
+    bool WriteBytesAt(const std::string& path, const void* bytes, std::size_t length,
+                      std::uint64_t offset) override;
+    bool CreateFileOfSize(const std::string& path, std::uint64_t size) override;
+    bool RenameFile(const std::string& from, const std::string& to) override;
+
+    // The system path used for a framework path.
+    std::string ToSystemPath(const std::string& path) const;
+
+private:
+    std::string mRootFolder;
+};
+
+} // namespace Tavo

@@ -1,0 +1,148 @@
+// bench-deps: tavo_reflection jsoncpp_lib
+// Our JSON reader beside jsoncpp on the same documents: a few small
+// configuration-sized texts and one generated document of several megabytes.
+
+#include <benchmark/benchmark.h>
+#include <json/json.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/reflection/JsonReader.h"
+#include "TavoAppFramework/reflection/StructuredData.h"
+
+namespace {
+
+struct Document {
+    const char* name;
+    std::string text;
+};
+
+std::string RequestDescription() {
+    return R"({"url":"https://api.example.invalid","path":"/v2/spinboard/claim",)"
+           R"("params":{"sessionId":"b6f0c2d4-7a51-4e8e-9a4c-0d1f2e3a4b5c","boardId":12,"slot":3,)"
+           R"("clientTime":1734420000,"locale":"en_US"},"channel":"VX_CLAIM_SPINBOARD_REWARD","timeout":30})";
+}
+
+std::string ClientConfiguration() {
+    std::string text = "{\n  // feature switches\n  \"throttles\": {\n";
+    for (int i = 0; i < 40; ++i) {
+        text += "    \"feature_" + std::to_string(i) + "\": " + (i % 3 == 0 ? "true" : "false") + ",\n";
+    }
+    text += "    \"last\": true\n  },\n  \"tournaments\": [\n";
+    for (int i = 0; i < 12; ++i) {
+        text += "    { \"id\": " + std::to_string(1000 + i) + ", \"name\": \"Weekly Cup " + std::to_string(i) +
+                "\", \"entryFee\": " + std::to_string(50 * i) + ", \"prizeScale\": 1." + std::to_string(i) +
+                ", \"rewards\": [100, 50, 25, 10] },\n";
+    }
+    text += "    { \"id\": 0, \"name\": \"none\" }\n  ]\n}\n";
+    return text;
+}
+
+std::string StoreConfiguration() {
+    std::string text = "[";
+    for (int i = 0; i < 25; ++i) {
+        if (i != 0) text += ",";
+        text += R"({"sku":"com.example.gold_)" + std::to_string(i) + R"(","price":)" + std::to_string(i) +
+                R"(.99,"currency1":)" + std::to_string(i * 120) +
+                R"(,"title":"Pile of Gold \u2014 Offer","tags":["sale","new"],"visible":true,"badge":null})";
+    }
+    return text + "]";
+}
+
+// Several megabytes of records: nested objects, arrays, escapes and numbers.
+std::string LargeDocument() {
+    std::string text = "{\"records\":[";
+    for (int i = 0; i < 25000; ++i) {
+        if (i != 0) text += ',';
+        text += "{\"id\":";
+        text += std::to_string(i);
+        text += ",\"uid\":\"player-";
+        text += std::to_string(i * 7919);
+        text += "\",\"score\":";
+        text += std::to_string(i * 1.25);
+        text += ",\"xp\":";
+        text += std::to_string(i * 100003LL);
+        text += ",\"name\":\"Gr\\u00fcn \\\"";
+        text += std::to_string(i);
+        text += "\\\" \\ud83d\\ude00\",\"flags\":[true,false,null],\"stats\":{\"games\":";
+        text += std::to_string(i % 500);
+        text += ",\"ratio\":0.";
+        text += std::to_string(i % 1000);
+        text += ",\"history\":[1,2,3,4,5,6,7,8]}}";
+    }
+    text += "]}";
+    return text;
+}
+
+const std::vector<Document>& Documents() {
+    static const std::vector<Document> documents = {
+        {"request", RequestDescription()},
+        {"client_config", ClientConfiguration()},
+        {"store_config", StoreConfiguration()},
+        {"large", LargeDocument()},
+    };
+    return documents;
+}
+
+void SetCounters(benchmark::State& state, const Document& document) {
+    state.SetLabel(document.name);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(document.text.size()));
+}
+
+// Into a building tree: strings are copied into the tree's pool. The reader
+// changes the text it reads, so each round starts from a fresh copy.
+void BM_TavoParse(benchmark::State& state) {
+    const Document& document = Documents()[static_cast<size_t>(state.range(0))];
+    std::vector<char> text(document.text.size());
+    Tavo::JsonReader reader;
+    for (auto _ : state) {
+        std::memcpy(text.data(), document.text.data(), text.size());
+        Tavo::StructuredData tree;
+        const bool ok = reader.Parse(text.data(), text.data() + text.size(), tree, nullptr);
+        if (!ok) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(tree.GetNodeCount());
+    }
+    SetCounters(state, document);
+}
+
+// In place inside the tree's own pool, as whole-file reads do: no string is copied.
+void BM_TavoParseInPlace(benchmark::State& state) {
+    const Document& document = Documents()[static_cast<size_t>(state.range(0))];
+    Tavo::JsonReader reader;
+    for (auto _ : state) {
+        Tavo::StructuredData tree;
+        tree.ResetForLoad();
+        char* pool = tree.PreparePoolForLoad(document.text.size());
+        std::memcpy(pool, document.text.data(), document.text.size());
+        const bool ok = reader.Parse(pool, pool + document.text.size(), tree, nullptr);
+        if (!ok) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(tree.GetNodeCount());
+    }
+    SetCounters(state, document);
+}
+
+void BM_JsonCppParse(benchmark::State& state) {
+    const Document& document = Documents()[static_cast<size_t>(state.range(0))];
+    Json::CharReaderBuilder builder;
+    builder["allowComments"] = true;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    const char* begin = document.text.data();
+    const char* end = begin + document.text.size();
+    for (auto _ : state) {
+        Json::Value root;
+        std::string errors;
+        const bool ok = reader->parse(begin, end, &root, &errors);
+        if (!ok) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(root.size());
+    }
+    SetCounters(state, document);
+}
+
+BENCHMARK(BM_TavoParse)->DenseRange(0, 3);
+BENCHMARK(BM_TavoParseInPlace)->DenseRange(0, 3);
+BENCHMARK(BM_JsonCppParse)->DenseRange(0, 3);
+
+}  // namespace

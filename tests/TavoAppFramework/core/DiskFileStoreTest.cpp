@@ -1,0 +1,106 @@
+#include "TavoAppFramework/core/FileStore.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using namespace Tavo;
+using Bytes = std::vector<std::uint8_t>;
+namespace fs = std::filesystem;
+
+namespace {
+
+class DiskFileStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() /
+               ("tavo_store_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+        store = DiskFileStore(root.string());
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    Bytes FileBytes(const std::string& relative) {
+        std::ifstream in(root / relative, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    fs::path root;
+    DiskFileStore store;
+};
+
+} // namespace
+
+TEST_F(DiskFileStoreTest, WriteCreatesFoldersAndReadsBack) {
+    const std::string text = "binary\0data\xFF";
+    ASSERT_TRUE(store.WriteFile("saves\\slot1/data.bin", text.data(), 12));
+    EXPECT_TRUE(fs::is_regular_file(root / "saves" / "slot1" / "data.bin"));
+
+    Bytes bytes;
+    ASSERT_TRUE(store.ReadWholeFile("saves/slot1\\data.bin", bytes));
+    EXPECT_EQ(bytes, Bytes(text.begin(), text.begin() + 12));
+
+    ASSERT_TRUE(store.WriteFile("saves/slot1/data.bin", "x", 1));  // replaces, not appends
+    ASSERT_TRUE(store.ReadWholeFile("saves/slot1/data.bin", bytes));
+    EXPECT_EQ(bytes, Bytes{'x'});
+
+    ASSERT_TRUE(store.WriteFile("empty", nullptr, 0));
+    ASSERT_TRUE(store.ReadWholeFile("empty", bytes));
+    EXPECT_TRUE(bytes.empty());
+}
+
+TEST_F(DiskFileStoreTest, ReadFailuresLeaveBytesUntouched) {
+    Bytes bytes = {7};
+    EXPECT_FALSE(store.ReadWholeFile("missing.bin", bytes));
+    fs::create_directories(root / "folder");
+    EXPECT_FALSE(store.ReadWholeFile("folder", bytes));  // a folder is not a file
+    EXPECT_EQ(bytes, Bytes{7});
+}
+
+TEST_F(DiskFileStoreTest, WriteBytesAtNeverExtends) {
+    ASSERT_TRUE(store.WriteFile("ten", "0123456789", 10));
+    EXPECT_TRUE(store.WriteBytesAt("ten", "ab", 2, 8));
+    EXPECT_EQ(FileBytes("ten"), (Bytes{'0', '1', '2', '3', '4', '5', '6', '7', 'a', 'b'}));
+    EXPECT_FALSE(store.WriteBytesAt("ten", "cd", 2, 9));
+    EXPECT_FALSE(store.WriteBytesAt("ten", "cd", 2, UINT64_MAX));
+    EXPECT_EQ(FileBytes("ten").size(), 10u);
+    EXPECT_EQ(FileBytes("ten")[9], 'b');
+    EXPECT_FALSE(store.WriteBytesAt("absent", "x", 1, 0));
+    EXPECT_FALSE(fs::exists(root / "absent"));
+}
+
+TEST_F(DiskFileStoreTest, CreateFileOfSizeWritesZeros) {
+    ASSERT_TRUE(store.CreateFileOfSize("partial/dl.part", 4));
+    EXPECT_EQ(FileBytes("partial/dl.part"), (Bytes{0, 0, 0, 0}));
+    ASSERT_TRUE(store.WriteFile("partial/dl.part", "longer contents", 15));
+    ASSERT_TRUE(store.CreateFileOfSize("partial/dl.part", 2));  // truncates
+    EXPECT_EQ(FileBytes("partial/dl.part"), (Bytes{0, 0}));
+    EXPECT_FALSE(store.CreateFileOfSize("zero", 0));
+    EXPECT_FALSE(fs::exists(root / "zero"));
+}
+
+TEST_F(DiskFileStoreTest, RenameCreatesTheDestinationFolder) {
+    ASSERT_TRUE(store.WriteFile("a.tmp", "abc", 3));
+    ASSERT_TRUE(store.RenameFile("a.tmp", "final/dir/a.dat"));
+    EXPECT_FALSE(fs::exists(root / "a.tmp"));
+    EXPECT_EQ(FileBytes("final/dir/a.dat"), (Bytes{'a', 'b', 'c'}));
+    EXPECT_FALSE(store.RenameFile("a.tmp", "other"));
+}
+
+TEST_F(DiskFileStoreTest, AbsolutePathsIgnoreTheRoot) {
+    const std::string absolute = (root / "abs.txt").string();
+    DiskFileStore unrooted;
+    ASSERT_TRUE(unrooted.WriteFile(absolute, "z", 1));
+    Bytes bytes;
+    ASSERT_TRUE(store.ReadWholeFile(absolute, bytes));
+    EXPECT_EQ(bytes, Bytes{'z'});
+    EXPECT_EQ(store.ToSystemPath("a\\b"), (root / "a/b").string());
+}
