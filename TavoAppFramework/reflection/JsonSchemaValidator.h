@@ -28,11 +28,14 @@
 // them.
 //
 // Malformed schemas cannot run away: nesting deeper than kMaxDepth fails with
-// kTooDeepMessage, and a "$ref" that comes back to the same schema for the
-// same value fails with kCircularRefMessage.
+// kTooDeepMessage, a "$ref" that comes back to the same schema for the same
+// value fails with kCircularRefMessage, and a run that needs too many node
+// checks fails with kTooManyStepsMessage (one record at "$"). At most
+// kMaxRecords records are kept.
 //
 // One validator serves one Validate call.
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +56,15 @@ public:
     static constexpr int kMaxDepth = 128;
     static constexpr const char* kTooDeepMessage = "schema validation nested deeper than 128 levels";
     static constexpr const char* kCircularRefMessage = "circular $ref: the schema refers back to itself for the same value";
+    // Node checks allowed in one run: kStepBase + kStepsPerNode per data node.
+    // Type unions whose members recurse through "$ref" could otherwise retry
+    // whole subtrees at every level.
+    static constexpr uint64_t kStepBase = 50000;
+    static constexpr uint64_t kStepsPerNode = 64;
+    static constexpr const char* kTooManyStepsMessage = "schema validation gave up: too many steps";
+    // Records kept per run; further failures still fail the run but are not
+    // recorded (every record costs a search of the errors tree's pool).
+    static constexpr uint32_t kMaxRecords = 256;
 
     // The address in the built-in meta-schema's "$schema" and "id".
     static constexpr const char* kMetaSchemaAddress = "http://json-schema.org/draft-03/schema#";
@@ -70,7 +82,8 @@ public:
     bool ValidateNode(const Node* data, const Node* schema, const std::string& dataPath,
                       const std::string& schemaPath);
 
-    // Appends one record when an errors tree is set.
+    // Appends one record when an errors tree is set and holds fewer than
+    // kMaxRecords records of this run.
     void AddError(const std::string& dataPath, const std::string& schemaPath, const std::string& message);
 
     // "null", "string", "number", "integer", "boolean", "object", "array"
@@ -102,12 +115,17 @@ private:
                         const std::string& schemaPath);
     bool ValidateArray(const Node* data, const Node* schema, const std::string& dataPath,
                        const std::string& schemaPath);
+    // Appends a record even past kMaxRecords.
+    void AppendRecord(const std::string& dataPath, const std::string& schemaPath, const std::string& message);
     size_t ErrorMark() const;
     void TruncateErrors(size_t mark);
 
     const Node* m_rootSchema = nullptr;
     std::string m_rootSchemaPath = "$";
     StructuredData* m_errors = nullptr;
+    uint64_t m_steps = 0;
+    uint64_t m_maxSteps = 0;
+    size_t m_listIndex = 0;  // the "validationErrors" array in the errors tree
     // (data node, schema node) of every ValidateNode call in progress.
     std::vector<std::pair<const Node*, const Node*>> m_active;
 };

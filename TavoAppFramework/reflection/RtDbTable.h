@@ -180,8 +180,12 @@ private:
         uint32_t count = 0;
     };
 
+    // Orders names by string-table index; also looks them up by bare index.
     struct NameLess {
+        using is_transparent = void;
         bool operator()(const RtPooledString& a, const RtPooledString& b) const { return a.GetIndex() < b.GetIndex(); }
+        bool operator()(const RtPooledString& a, uint32_t b) const { return a.GetIndex() < b; }
+        bool operator()(uint32_t a, const RtPooledString& b) const { return a < b.GetIndex(); }
     };
 
     RtDbTable(RtDb& db, uint32_t tableIndex, const RtDbTableDesc& desc);

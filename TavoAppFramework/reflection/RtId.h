@@ -89,9 +89,9 @@ public:
     //  - named: "RTID(object@table)";
     //  - numeric, slot form: "RTID(:slot.generation@table index)" (without
     //    "@table index" only for the default table, which never exists);
-    //  - numeric, key form: "RTID(k2.k1.k3@$table)", k3 as eight hex digits.
-    //    The key is that of the live object; an id that does not resolve
-    //    prints the key 0.0.00000000.
+    //  - numeric, key form: "RTID(k2.k1.k3@$table)", k2 and k1 in unsigned
+    //    decimal, k3 as eight hex digits. The key is that of the live object;
+    //    an id that does not resolve prints the key 0.0.00000000.
     // The narrow form keeps the low byte of each name character.
     std::string ToString(bool slotForm = false) const;
     std::wstring ToWString(bool slotForm = false) const;

@@ -1,13 +1,14 @@
 #pragma once
 
 // A growable stack of ids shared by nested table iterators: each iterator
-// pushes a frame holding its snapshot and drops it when it ends. Frames are
-// addressed by number and position, never by pointer, so a frame stays
-// usable while later frames make the storage move.
+// pushes a frame holding its snapshot and drops it when it ends. Ids are kept
+// in a deque, so growing the stack for a nested frame never moves the ids of
+// the frames below: references into a frame being walked stay good.
 
 #include "TavoAppFramework/reflection/RtId.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace Tavo {
@@ -38,7 +39,7 @@ private:
         bool ended = false;
     };
 
-    std::vector<RtId> mIds;
+    std::deque<RtId> mIds;
     std::vector<Frame> mFrames;
 };
 

@@ -68,6 +68,13 @@ public:
     std::uint32_t FindMember(std::uint32_t pos, const std::string& key) const;
     // Position of the value that follows a member entry; 0 for anything else.
     std::uint32_t SkipValue(std::uint32_t entry) const;
+    // Member entries of an object in file order: the first one (0 for an
+    // empty object or anything else), then the one after a given entry (0
+    // after the last), and an entry's key as narrow text (wide keys keep the
+    // low byte of each character).
+    std::uint32_t GetFirstMember(std::uint32_t pos) const;
+    std::uint32_t GetNextMember(std::uint32_t entry) const;
+    std::string GetMemberKey(std::uint32_t entry) const;
 
     // Typed reads: the value at pos converted to the asked type (numbers from
     // text, text from numbers, ids as numbers), or the default when pos is 0
@@ -123,7 +130,16 @@ private:
     const char* NarrowTextAt(std::uint32_t pos, std::size_t* length) const;
     // Characters of a wide string (inline or reference) at pos.
     bool WideTextAt(std::uint32_t pos, std::wstring& text) const;
+    // The characters that start at a position, checked against their byte
+    // count and terminator.
+    const char* NarrowCharacters(std::uint64_t characters, std::size_t* length) const;
+    bool WideCharacters(std::uint64_t characters, std::wstring& text) const;
+    // Target of the reference stored at `at`, or 0 when no inline copy of one
+    // of the two types starts there.
+    std::uint64_t ReferenceTarget(std::uint64_t at, std::uint8_t inlineValue, std::uint8_t inlineKey) const;
     bool ReadIdAt(std::uint32_t pos, RtId& id) const;
+    // Text form of the value at pos; false when it has none.
+    bool TextOf(std::uint32_t pos, std::string& text) const;
     void Clear();
 
     RtonStream mIndexed;

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "TavoAppFramework/core/RtonStream.h"
+#include "TavoAppFramework/reflection/RtId.h"
+#include "TavoAppFramework/reflection/RtonIdCodec.h"
 #include "TavoAppFramework/reflection/RtonIdRecord.h"
 #include "TavoAppFramework/reflection/RtonTypeCodes.h"
 
@@ -267,6 +269,16 @@ void RtonWriter::WriteDouble(const std::string& key, double value) {
     }
     WriteByte(RtonCode::kDouble);
     WriteFixed(std::bit_cast<std::uint64_t>(value), 8);
+}
+
+void RtonWriter::WriteRtId(const std::string& key, const RtId& id) {
+    WriteKey(key);
+    if (id.IsNull()) {
+        WriteByte(RtonCode::kNullRtId);
+        return;
+    }
+    WriteByte(RtonCode::kRtId);
+    WriteRtIdPayload(*mStream, id);
 }
 
 void RtonWriter::WriteRtIdRecord(const std::string& key, const RtonIdRecord& record) {

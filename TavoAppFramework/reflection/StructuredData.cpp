@@ -1,6 +1,7 @@
 #include "TavoAppFramework/reflection/StructuredData.h"
 
 #include "TavoAppFramework/core/StringUtils.h"
+#include "TavoAppFramework/reflection/JsonSchemaValidator.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,7 +13,8 @@ namespace {
 
 StructuredData::ValidatorHook& ValidatorHookSlot()
 {
-    static StructuredData::ValidatorHook hook;
+    // The JSON-schema validator serves unless another one is registered.
+    static StructuredData::ValidatorHook hook = &JsonSchemaValidator::ValidateTree;
     return hook;
 }
 

@@ -121,6 +121,10 @@ public:
         std::string ValueToString() const;
 
     private:
+        static const char* StringOr(const Node* node, const char* defaultValue);
+        static int64_t Int64Or(const Node* node, int64_t defaultValue);
+        static double DoubleOr(const Node* node, double defaultValue);
+        static bool BoolOr(const Node* node, bool defaultValue);
         friend class StructuredData;
 
         struct ContainerCounts {
@@ -142,7 +146,8 @@ public:
     };
 
     // Runs a schema validation: instance tree, schema tree, errors tree or null.
-    // The JSON-schema validator registers itself here.
+    // The JSON-schema validator (JsonSchemaValidator) is registered from the
+    // start; tools and tests may put another one in its place.
     using ValidatorHook =
         std::function<bool(const StructuredData& instance, const StructuredData& schema, StructuredData* errors)>;
     // Returns the previously registered hook; an empty hook unregisters.

@@ -92,10 +92,37 @@ const StructuredData::Node* StructuredData::Node::FindPath(const char* path) con
     return node;
 }
 
+// Typed readers shared by the path and member getters: each answers the
+// default when the node is missing or of another kind.
+const char* StructuredData::Node::StringOr(const Node* node, const char* defaultValue)
+{
+    return node != nullptr && node->IsString() ? node->m_value.str : defaultValue;
+}
+
+int64_t StructuredData::Node::Int64Or(const Node* node, int64_t defaultValue)
+{
+    return node != nullptr && node->IsInt64() ? node->m_value.i64 : defaultValue;
+}
+
+double StructuredData::Node::DoubleOr(const Node* node, double defaultValue)
+{
+    if (node == nullptr)
+        return defaultValue;
+    if (node->IsDouble())
+        return node->m_value.dbl;
+    if (node->IsInt64())
+        return static_cast<double>(node->m_value.i64);
+    return defaultValue;
+}
+
+bool StructuredData::Node::BoolOr(const Node* node, bool defaultValue)
+{
+    return node != nullptr && node->IsBool() ? node->m_value.boolean : defaultValue;
+}
+
 const char* StructuredData::Node::GetString(const char* path, const char* defaultValue) const
 {
-    const Node* node = FindPath(path);
-    return node != nullptr && node->IsString() ? node->m_value.str : defaultValue;
+    return StringOr(FindPath(path), defaultValue);
 }
 
 std::wstring StructuredData::Node::GetWString(const char* path, const std::wstring& defaultValue) const
@@ -106,26 +133,17 @@ std::wstring StructuredData::Node::GetWString(const char* path, const std::wstri
 
 int64_t StructuredData::Node::GetInt64(const char* path, int64_t defaultValue) const
 {
-    const Node* node = FindPath(path);
-    return node != nullptr && node->IsInt64() ? node->m_value.i64 : defaultValue;
+    return Int64Or(FindPath(path), defaultValue);
 }
 
 double StructuredData::Node::GetDouble(const char* path, double defaultValue) const
 {
-    const Node* node = FindPath(path);
-    if (node == nullptr)
-        return defaultValue;
-    if (node->IsDouble())
-        return node->m_value.dbl;
-    if (node->IsInt64())
-        return static_cast<double>(node->m_value.i64);
-    return defaultValue;
+    return DoubleOr(FindPath(path), defaultValue);
 }
 
 bool StructuredData::Node::GetBool(const char* path, bool defaultValue) const
 {
-    const Node* node = FindPath(path);
-    return node != nullptr && node->IsBool() ? node->m_value.boolean : defaultValue;
+    return BoolOr(FindPath(path), defaultValue);
 }
 
 const StructuredData::Node* StructuredData::Node::GetObject(const char* path) const
@@ -149,32 +167,22 @@ const StructuredData::Node* StructuredData::Node::FindMember(const char* name) c
 
 const char* StructuredData::Node::GetMemberString(const char* name, const char* defaultValue) const
 {
-    const Node* node = FindMember(name);
-    return node != nullptr && node->IsString() ? node->m_value.str : defaultValue;
+    return StringOr(FindMember(name), defaultValue);
 }
 
 int64_t StructuredData::Node::GetMemberInt64(const char* name, int64_t defaultValue) const
 {
-    const Node* node = FindMember(name);
-    return node != nullptr && node->IsInt64() ? node->m_value.i64 : defaultValue;
+    return Int64Or(FindMember(name), defaultValue);
 }
 
 double StructuredData::Node::GetMemberDouble(const char* name, double defaultValue) const
 {
-    const Node* node = FindMember(name);
-    if (node == nullptr)
-        return defaultValue;
-    if (node->IsDouble())
-        return node->m_value.dbl;
-    if (node->IsInt64())
-        return static_cast<double>(node->m_value.i64);
-    return defaultValue;
+    return DoubleOr(FindMember(name), defaultValue);
 }
 
 bool StructuredData::Node::GetMemberBool(const char* name, bool defaultValue) const
 {
-    const Node* node = FindMember(name);
-    return node != nullptr && node->IsBool() ? node->m_value.boolean : defaultValue;
+    return BoolOr(FindMember(name), defaultValue);
 }
 
 const StructuredData::Node* StructuredData::Node::GetMemberObject(const char* name) const

@@ -132,7 +132,8 @@ TEST(BezierPathTest, CopiesAreDeepAndIndependent)
     BezierPath copy(*original);
     BezierPath assigned;
     assigned = *original;
-    assigned = assigned;  // self-assignment changes nothing
+    BezierPath& alias = assigned;
+    assigned = alias;  // self-assignment changes nothing
     original.reset();
     EXPECT_EQ(copy.Evaluate(0.5f), (P{5, 0}));
     EXPECT_EQ(assigned.Evaluate(0.5f), (P{5, 0}));

@@ -1,0 +1,24 @@
+#include "game/core/CascadeScore.h"
+
+#include "game/core/Gem.h"
+
+namespace KruspCore {
+
+void CascadeScore::Reset() {
+    m_open = true;
+    m_gemCount = 0;
+    m_matchCounter = 0;
+    m_duduById.clear();
+}
+
+bool CascadeScore::AddGem(Gem* gem) {
+    if (gem == nullptr || gem->GetId() < 0) return false;
+    const auto id = static_cast<size_t>(gem->GetId());
+    if (m_duduById.size() <= id) m_duduById.resize(id + 1, nullptr);
+    if (m_duduById[id] != nullptr) return false;
+    m_duduById[id] = gem;
+    ++m_gemCount;
+    return true;
+}
+
+}  // namespace KruspCore

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vector>
+
+#include "game/core/ObjectPool.h"
+
+namespace KruspCore {
+
+class Gem;
+
+// The cascade of one move: how many of its matches were scored and which dudu it counted.
+class CascadeScore : public IPoolObject {
+public:
+    static constexpr int kPreallocated = 100;
+
+    CascadeScore() = default;
+
+    void Reset() override;
+    int GetGemCount() const { return m_gemCount; }
+    // True when the gem was not counted for this cascade yet (it is counted now). Dudu without an
+    // id are never counted.
+    bool AddGem(Gem* gem);
+
+    bool IsOpen() const { return m_open; }
+    void SetOpen(bool open) { m_open = open; }
+    int GetMatchCounter() const { return m_matchCounter; }
+    void SetMatchCounter(int counter) { m_matchCounter = counter; }
+
+private:
+    int m_gemCount = 0;
+    std::vector<Gem*> m_duduById;
+    bool m_open = true;
+    int m_matchCounter = 0;
+};
+
+class CascadeScorePool : public TypedObjectPool<CascadeScore> {
+public:
+    CascadeScorePool() : TypedObjectPool<CascadeScore>(CascadeScore::kPreallocated) {}
+};
+
+}  // namespace KruspCore

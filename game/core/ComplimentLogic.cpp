@@ -1,0 +1,73 @@
+#include "game/core/ComplimentLogic.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/core/Config.h"
+#include "game/core/IComplimentLogicHandler.h"
+#include "game/core/MoveData.h"
+#include "game/core/ScoreArithmetic.h"
+
+namespace KruspCore {
+
+ComplimentLogic::ComplimentLogic(RulesContextRef context) : m_context(std::move(context)) {}
+
+ComplimentLogic::~ComplimentLogic() = default;
+
+void ComplimentLogic::NotifyCompliment(int level) {
+    for (size_t i = 0; i < m_handlers.size(); ++i) m_handlers[i]->OnCompliment(level);
+}
+
+int ComplimentLogic::ScoreMove(const MoveData& move) const {
+    using ScoreArithmetic::TruncToInt;
+    const int steps = std::max(move.cascade - 1, 0);
+    const float cascadePower = static_cast<float>(std::max(std::pow(static_cast<double>(steps), 1.5), 0.0));
+    const int a = TruncToInt(std::floor(cascadePower));
+    const int b = std::max(2 * move.flamesDetonated, 1);
+    const int c = std::max(TruncToInt(2.5f * static_cast<float>(move.starsDetonated) - 1.0f), 0);
+    const int d = std::max(3 * move.hypercubesDetonated, 1);
+    const int e = std::max(8 * move.longestMatch - 40, 0);
+    const int s = b + move.flamesMade + d + move.starsMade + c + 2 * move.hypercubesMade + a + e - 2;
+    const float f = std::floor(std::pow(static_cast<float>(move.duduScored) / 15.0f, 1.5f));
+    return TruncToInt(f + static_cast<float>(s));
+}
+
+int ComplimentLogic::ComputeComplimentScore() {
+    // A copy: handlers told later may change the engine's list.
+    const std::vector<MoveData*> moves = m_context->GetMoves();
+    int best = 0;
+    bool any = false;
+    for (const MoveData* move : moves) {
+        if (move == nullptr || !move->active) continue;
+        const int score = ScoreMove(*move);
+        if (!any || score > best) best = score;
+        any = true;
+    }
+    return any ? best : 0;
+}
+
+void ComplimentLogic::Update() {
+    const int score = ComputeComplimentScore();
+    if (score == 0) {
+        m_nextThreshold = 0;
+        return;
+    }
+    const std::vector<int>& thresholds = m_context->GetConfig().complimentThresholds;
+    const int n = static_cast<int>(thresholds.size());
+    if (m_nextThreshold >= n || score < thresholds[static_cast<size_t>(m_nextThreshold)]) return;
+    int level = m_nextThreshold;
+    while (m_nextThreshold < n && score >= thresholds[static_cast<size_t>(m_nextThreshold)]) {
+        level = m_nextThreshold;
+        ++m_nextThreshold;
+    }
+    NotifyCompliment(level);
+}
+
+void ComplimentLogic::AddHandler(IComplimentLogicHandler* handler) { m_handlers.push_back(handler); }
+
+void ComplimentLogic::RemoveHandler(IComplimentLogicHandler* handler) {
+    auto it = std::find(m_handlers.begin(), m_handlers.end(), handler);
+    if (it != m_handlers.end()) m_handlers.erase(it);
+}
+
+}  // namespace KruspCore

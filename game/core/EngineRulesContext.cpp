@@ -1,0 +1,69 @@
+#include "game/core/EngineRulesContext.h"
+
+#include "game/core/KruspLogic.h"
+
+namespace KruspCore {
+
+namespace {
+
+// Answers the sub-logics' questions from the engine.
+//
+// The engine's multiplier-gem, coin-token, rare-gem-token, flame-gem, hypercube and rare-gem
+// logics are separate features; until an engine carries one, the answer is that of a round
+// without it (level 1, nothing to pay, coins done, no tokens, no rare gem).
+class EngineRulesContext final : public IRulesContext {
+public:
+    explicit EngineRulesContext(KruspLogic* logic) : m_logic(logic) {}
+
+    const Config& GetConfig() const override { return *m_logic->GetConfig(); }
+    IErrorLogger* GetErrorLogger() const override { return m_logic->GetErrorLogger(); }
+
+    TimerLogic* GetTimerLogic() const override { return m_logic->GetTimerLogic(); }
+    KruspSpeedBonus* GetSpeedBonus() const override { return m_logic->GetSpeedBonus(); }
+    BlazingSpeedLogic* GetBlazingSpeedLogic() const override { return m_logic->GetBlazingSpeedLogic(); }
+    LastHurrahLogic* GetLastHurrahLogic() const override { return m_logic->GetLastHurrahLogic(); }
+    KruspScoreKeeper* GetScoreKeeper() const override { return m_logic->GetScoreKeeper(); }
+    Board* GetBoard() const override { return m_logic->GetBoard(); }
+    PoolManager* GetPoolManager() const override { return m_logic->GetPoolManager(); }
+    MovePool* GetMovePool() const override { return m_logic->GetMovePool(); }
+
+    const std::vector<MoveData*>& GetMoves() const override { return m_logic->GetMoves(); }
+    const std::vector<Match*>& GetMatchesThisTick() const override {
+        return m_logic->GetMatchesThisTick();
+    }
+    const std::vector<SwapData*>& GetPendingSwaps() const override {
+        return m_logic->GetPendingSwaps();
+    }
+    int GetMatchCount() const override { return m_logic->GetMatchCount(); }
+    bool HasBlockingEvents() const override { return m_logic->HasBlockingEvents(); }
+    bool IsRunning() const override { return m_logic->IsRunning(); }
+    bool IsGameOver() const override { return m_logic->IsGameOver(); }
+    bool IsAnyDelegateBusy() override { return m_logic->IsAnyDelegateBusy(); }
+    void AddMove(MoveData* move) override { m_logic->AddMove(move); }
+    void SetFactor(float base) override { m_logic->SetFactor(base); }
+
+    int GetMultiplier() const override { return m_logic->GetMultiplier(); }
+    int GetScoreDelta() const override { return m_logic->GetScoreDelta(); }
+    int GetScoreDeltaDuringGame() const override { return m_logic->GetScoreDeltaDuringGame(); }
+    float GetScoreBonusMultiplier() const override { return m_logic->GetScoreBonusMultiplier(); }
+
+    int GetGemMultiplierLevel() const override { return 1; }
+    bool IsHypercubeMove(int) const override { return false; }
+    void AwardCoins() override {}
+    bool CollectCoinsTick() override { return true; }
+    bool HasRareGemToken(Gem*) const override { return false; }
+    bool RareGemTokenClaimsGem(Gem*) const override { return false; }
+    void MarkPendingFlameGem(int) override {}
+    std::string GetCurrentRareGemId() const override { return std::string(); }
+
+private:
+    KruspLogic* m_logic;
+};
+
+}  // namespace
+
+std::unique_ptr<IRulesContext> MakeEngineRulesContext(KruspLogic* logic) {
+    return std::make_unique<EngineRulesContext>(logic);
+}
+
+}  // namespace KruspCore

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "game/core/Config.h"
+#include "game/core/SpecialGemCreateEvent.h"
+
+namespace KruspCore {
+
+// A flame gem forming from a match of four. Made without a match (by a power or a boost), it
+// consumes nothing and completes on its first update.
+class FlameGemCreateEvent : public SpecialGemCreateEvent {
+public:
+    using SpecialGemCreateEvent::SpecialGemCreateEvent;
+
+    // Set by the creator; only the host reads it.
+    bool GetFlag() const { return m_flag; }
+    void Init(Gem* gem, Match* match, bool flag) {
+        m_gem = gem;
+        m_firstMatch = match;
+        m_flag = flag;
+    }
+
+    void Start() override {
+        if (m_started) return;
+        m_consumed.clear();
+        if (m_firstMatch == nullptr) {
+            m_elapsed = GetCreationTime();
+            return;
+        }
+        SpecialGemCreateEvent::Start();
+    }
+
+protected:
+    float GetCreationTime() const override { return m_context->GetConfig().flameGemCreateTime; }
+};
+
+class FlameGemCreateEventPool : public EventObjectPool<FlameGemCreateEvent> {
+public:
+    explicit FlameGemCreateEventPool(KruspLogic* logic) : EventObjectPool(logic, 0) {}
+    explicit FlameGemCreateEventPool(IEventContext* context) : EventObjectPool(context, 0) {}
+    using EventObjectPool<FlameGemCreateEvent>::AcquireTyped;
+    FlameGemCreateEvent* AcquireTyped(Gem* gem, Match* match, bool flag) {
+        FlameGemCreateEvent* event = AcquireTyped();
+        event->Init(gem, match, flag);
+        return event;
+    }
+};
+
+}  // namespace KruspCore

@@ -1,0 +1,258 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "game/core/IDeletable.h"
+#include "game/core/IPoolObject.h"
+#include "game/core/MovePolicy.h"
+#include "game/core/ObjectPool.h"
+
+namespace KruspCore {
+
+// Gem kinds.
+enum GemKind : int {
+    kGemNormal = 0,
+    kGemMultiplier = 1,
+    kGemFlame = 2,
+    kGemStar = 3,
+    kGemHypercube = 4,
+    kGemDazuzuzAzuri = 5,
+    kGemCornerLeft = 6,   // looked for in the bottom-left corner by the screen
+    kGemCornerRight = 7,  // looked for in the bottom-right corner by the screen
+    kGemRare = 8,         // only as a GemData kind
+};
+
+// One gem of the board: colour, kind, cell, display position, state flags and timers.
+//
+// The three state pairs (match, hit, detonation) each have a start flag that is raised only in the
+// tick in which the state began; Update clears it at the start of the next gem tick. The states
+// are ordered: entering the hit state also sets the matched state, and entering the detonation
+// state also sets the matched and hit states.
+//
+// Dudu are made only by the board's gem pool and stay alive until the board's next reset.
+class Gem : public IDeletable, public IPoolObject {
+public:
+    // Marks put on a gem by other sub-logics (a coin token under "Coin" in the first table, a
+    // rare-gem token under "RareGemToken" in the second), each with the object it stands for.
+    using TagTable = std::map<std::string, IPoolObject*>;
+
+    // Ticks during which a freshly made special gem cannot be destroyed.
+    static constexpr int kProtectTicks = 25;
+
+    Gem();
+    ~Gem() override;
+
+    // Hands the move policy to the deletion helper.
+    void PrepareForDeletion() override;
+    void Reset() override;
+
+    void SetMatched(int matchNumber);
+    void ShatterBy(const Gem& cause);
+    void Blast(bool once);
+
+    bool IsShattered() const { return m_shattered; }
+    bool IsMarked() const { return m_marked; }
+    bool HasMatchStarted() const { return m_matchStarted; }
+    bool HasHitStarted() const { return m_hitStarted; }
+    bool HasDetonationStarted() const { return m_detonationStarted; }
+    bool IsTimerRunning() const { return m_timerRunning; }
+    float GetTimer() const { return m_timer; }
+    bool IsMatched() const { return m_matched; }
+    bool IsHit() const { return m_hit; }
+    bool IsDetonated() const { return m_detonated; }
+    bool GetAuxFlag2() const { return m_auxFlag2; }
+
+    void SetShattered(bool on) { m_shattered = on; }
+    void MarkDetonated() {
+        m_detonated = true;
+        m_timerRunning = true;
+    }
+    void Mark();
+    void SetAuxFlag2(bool on) { m_auxFlag2 = on; }
+    void StartTimerTicks(int ticks);
+
+    void SetMatchState(bool on);
+    void SetHitState(bool on);
+    void SetDetonationState(bool on);
+
+    void StartTimer(float ticks);
+    void ArmDetonationOnLanding() {
+        m_timerRunning = true;
+        m_detonateAfterLanding = true;
+    }
+
+    bool IsUntouched() const;
+    bool IsMatchable() const;
+    bool IsIdle() const;
+    bool IsSettled() const;
+    void ClearStartFlags() { m_matchStarted = m_hitStarted = m_detonationStarted = false; }
+
+    void SetAuxFlag1(bool on) { m_auxFlag1 = on; }
+    bool GetAuxFlag1() const { return m_auxFlag1; }
+    void SetAuxFlag3(bool on) { m_auxFlag3 = on; }
+    bool GetAuxFlag3() const { return m_auxFlag3; }
+
+    bool IsBottomCorner() const { return m_row == 7 && (m_column == 0 || m_column == 7); }
+    bool HasTags() const { return !m_tags.empty() || !m_tags2.empty(); }
+    bool IsKindBelow(int kind) const { return m_kind < kind; }
+    // Unless forced, only raises the kind; a new kind starts clean and protected.
+    void SetKind(int kind, bool force = false);
+
+    // One logic tick.
+    void Update();
+
+    // Column, "x", row, in decimal: "3x5" names column 3, row 5.
+    std::string GetCellLabel() const;
+
+    // Plain field access.
+    int GetId() const { return m_id; }
+    void SetId(int id) { m_id = id; }
+    int GetKind() const { return m_kind; }
+    int GetColor() const { return m_color; }
+    void SetColor(int color) { m_color = color; }
+    int GetRow() const { return m_row; }
+    int GetColumn() const { return m_column; }
+    void SetRow(int row) { m_row = row; }
+    void SetColumn(int column) { m_column = column; }
+    void SetCell(int row, int column) {
+        m_row = row;
+        m_column = column;
+    }
+    float GetX() const { return m_x; }
+    float GetY() const { return m_y; }
+    void SetX(float x) { m_x = x; }
+    void SetY(float y) { m_y = y; }
+    void SetPosition(float x, float y) {
+        m_x = x;
+        m_y = y;
+    }
+    float GetScale() const { return m_scale; }
+    void SetScale(float scale) { m_scale = scale; }
+    float GetFallSpeed() const { return m_fallSpeed; }
+    void SetFallSpeed(float speed) { m_fallSpeed = speed; }
+
+    int GetMoveId() const { return m_moveId; }
+    void SetMoveId(int moveId) { m_moveId = moveId; }
+    int GetMatchNumber() const { return m_matchNumber; }
+    void SetMatchNumber(int number) { m_matchNumber = number; }
+    int GetDestroyerId() const { return m_destroyerId; }
+    void SetDestroyerId(int id) { m_destroyerId = id; }
+    int GetDestroyerColor() const { return m_destroyerColor; }
+    void SetDestroyerColor(int color) { m_destroyerColor = color; }
+    int GetDestroyerKind() const { return m_destroyerKind; }
+    void SetDestroyerKind(int kind) { m_destroyerKind = kind; }
+
+    bool IsLocked() const { return m_locked; }
+    void SetLocked(bool on) { m_locked = on; }
+    int GetProtectTicks() const { return m_protectTicks; }
+    void SetProtectTicks(int ticks) { m_protectTicks = ticks; }
+    int GetStamp() const { return m_stamp; }
+    void SetStamp(int stamp) { m_stamp = stamp; }
+    int GetAge() const { return m_age; }
+
+    bool IsBlasted() const { return m_blasted; }
+    bool IsDetonateAfterLanding() const { return m_detonateAfterLanding; }
+    void SetTimer(float ticks) { m_timer = ticks; }
+    void SetTimerRunning(bool on) { m_timerRunning = on; }
+    bool IsMatchAllowed() const { return m_matchAllowed; }
+    void SetMatchAllowed(bool on) { m_matchAllowed = on; }
+
+    MovePolicy* GetMovePolicy() const { return m_movePolicy.get(); }
+
+    int GetPoints() const { return m_points; }
+    void SetPoints(int points) { m_points = points; }
+    int GetBonusPoints() const { return m_bonusPoints; }
+    void SetBonusPoints(int points) { m_bonusPoints = points; }
+    bool IsBonusUnmultiplied() const { return m_bonusUnmultiplied; }
+    void SetBonusUnmultiplied(bool on) { m_bonusUnmultiplied = on; }
+
+    TagTable& GetTags() { return m_tags; }
+    const TagTable& GetTags() const { return m_tags; }
+    TagTable& GetTags2() { return m_tags2; }
+    const TagTable& GetTags2() const { return m_tags2; }
+
+    bool IsFalling() const { return m_falling; }
+    void SetFalling(bool on) { m_falling = on; }
+    bool IsSwapping() const { return m_swapping; }
+    void SetSwapping(bool on) { m_swapping = on; }
+    bool IsSwappingBack() const { return m_swappingBack; }
+    void SetSwappingBack(bool on) { m_swappingBack = on; }
+    bool IsLandingPending() const { return m_landingPending; }
+    void SetLandingPending(bool on) { m_landingPending = on; }
+    bool HasLanded() const { return m_landed; }
+    void SetLanded(bool on) { m_landed = on; }
+    bool IsHintMove() const { return m_hintMove; }
+    void SetHintMove(bool on) { m_hintMove = on; }
+    bool IsInMatch() const { return m_inMatch; }
+    void SetInMatch(bool on) { m_inMatch = on; }
+    bool IsHintPartner() const { return m_hintPartner; }
+    void SetHintPartner(bool on) { m_hintPartner = on; }
+    bool IsDetonateRequested() const { return m_detonateRequested; }
+    void SetDetonateRequested(bool on) { m_detonateRequested = on; }
+
+private:
+    bool m_marked = false;
+    bool m_auxFlag1 = false;
+    bool m_shattered = false;
+    bool m_matchStarted = false;
+    bool m_matched = false;
+    bool m_hitStarted = false;
+    bool m_hit = false;
+    bool m_detonationStarted = false;
+    bool m_detonated = false;
+    float m_timer = 0.0f;
+    bool m_timerRunning = false;
+    bool m_detonateAfterLanding = false;
+    bool m_blasted = false;
+    bool m_auxFlag2 = false;
+    bool m_auxFlag3 = false;
+    bool m_matchAllowed = true;
+    std::unique_ptr<MovePolicy> m_movePolicy;
+    int m_age = 0;
+    int m_kind = 0;
+    int m_id = -1;
+    int m_moveId = -1;
+    int m_matchNumber = -1;
+    int m_destroyerId = -1;
+    bool m_locked = false;
+    int m_protectTicks = 0;
+    int m_stamp = 0;
+    int m_color = 0;
+    int m_row = -1;
+    int m_column = -1;
+    float m_scale = 1.0f;
+    float m_x = 0.0f;
+    float m_y = 0.0f;
+    float m_fallSpeed = 0.0f;
+    int m_points = 0;
+    int m_bonusPoints = 0;
+    TagTable m_tags;
+    TagTable m_tags2;
+    int m_destroyerColor = 0;
+    int m_destroyerKind = 0;
+    bool m_falling = false;
+    bool m_swapping = false;
+    bool m_swappingBack = false;
+    bool m_landingPending = false;
+    bool m_landed = false;
+    bool m_hintMove = false;
+    bool m_inMatch = false;
+    bool m_hintPartner = false;
+    bool m_detonateRequested = false;
+    bool m_bonusUnmultiplied = false;
+};
+
+}  // namespace KruspCore
+
+namespace KruspCore {
+
+// The board's own gem pool: starts empty and gets no gem back during a round, so every gem of a
+// round is a fresh object that lives until the board's next reset.
+class GemPool : public TypedObjectPool<Gem> {
+public:
+    GemPool() : TypedObjectPool<Gem>(0) {}
+};
+
+}  // namespace KruspCore

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+namespace KruspCore {
+
+// A rows x columns table of untyped pointers. The engine keeps one of the board's size and fills
+// it from the dudu' display positions, so that dudu can be found by where they are drawn.
+class GemGrid {
+public:
+    GemGrid(int rows, int columns);
+    virtual ~GemGrid() = default;
+
+    virtual void Reset();
+    virtual int GetRows() const { return m_rows; }
+    virtual int GetColumns() const { return m_columns; }
+    virtual int GetSize() const { return m_size; }
+    // Null outside the grid.
+    virtual void* Get(int row, int column) const;
+    // Ignored outside the grid.
+    virtual void Set(int row, int column, void* value);
+    virtual void Clear();
+
+private:
+    int m_rows;
+    int m_columns;
+    int m_size;
+    std::vector<std::vector<void*>> m_cells;
+};
+
+}  // namespace KruspCore

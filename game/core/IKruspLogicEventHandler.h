@@ -1,0 +1,21 @@
+#pragma once
+
+namespace KruspCore {
+
+class Gem;
+class SwapData;
+
+// Swap life cycle and special-gem triggers.
+class IKruspLogicEventHandler {
+public:
+    virtual ~IKruspLogicEventHandler() = default;
+
+    virtual void OnSwapStarted(SwapData* swap) { (void)swap; }
+    virtual void OnSwapCompleted(SwapData* swap) { (void)swap; }
+    // The last successful swap once every pending swap has finished.
+    virtual void OnSwapsResolved(SwapData* swap) { (void)swap; }
+    virtual void OnSwapCancelled(SwapData* swap) { (void)swap; }
+    virtual void OnSpecialGemTriggered(Gem* gem) { (void)gem; }
+};
+
+} // namespace KruspCore

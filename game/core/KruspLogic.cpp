@@ -1,0 +1,603 @@
+#include "game/core/KruspLogic.h"
+
+#include <algorithm>
+
+#include "game/core/AutoHintLogic.h"
+#include "game/core/BlazingSpeedLogic.h"
+#include "game/core/Board.h"
+#include "game/core/ColumnData.h"
+#include "game/core/ComplimentLogic.h"
+#include "game/core/Config.h"
+#include "game/core/ConvertNonCascadingDuduEvent.h"
+#include "game/core/DailyChallengeLogicConfig.h"
+#include "game/core/DeletionHelperManager.h"
+#include "game/core/Gem.h"
+#include "game/core/GemGrid.h"
+#include "game/core/GenericBlockingEvent.h"
+#include "game/core/IErrorLogger.h"
+#include "game/core/IKruspEvent.h"
+#include "game/core/IKruspLogicDelegate.h"
+#include "game/core/IKruspLogicEventHandler.h"
+#include "game/core/IKruspLogicHandler.h"
+#include "game/core/IKruspLogicSpawnHandler.h"
+#include "game/core/IKruspLogicUpdateHandler.h"
+#include "game/core/IKruspReplayHandler.h"
+#include "game/core/InfiniteTimeLogic.h"
+#include "game/core/KruspCoreErrorLogger.h"
+#include "game/core/KruspRNGManager.h"
+#include "game/core/KruspRandom.h"
+#include "game/core/KruspScoreKeeper.h"
+#include "game/core/KruspSpeedBonus.h"
+#include "game/core/LastHurrahLogic.h"
+#include "game/core/Match.h"
+#include "game/core/MatchEvent.h"
+#include "game/core/MatchSet.h"
+#include "game/core/MoveData.h"
+#include "game/core/Point2D.h"
+#include "game/core/PoolManager.h"
+#include "game/core/ReplayData.h"
+#include "game/core/ReplayData.h"
+#include "game/core/ShatterEvent.h"
+#include "game/core/SwapData.h"
+#include "game/core/TimerLogic.h"
+
+namespace KruspCore {
+
+// ---- Construction -----------------------------------------------------------
+
+KruspLogic::KruspLogic(IErrorLogger* errorLogger) : errorLogger_(errorLogger) {
+    poolManager_ = std::make_unique<PoolManager>();
+    dailyChallengeConfig_ = std::make_unique<DailyChallengeLogicConfig>();
+    defaultConfig_ = std::make_unique<Config>();
+    tournamentConfig_ = std::make_unique<Config>();
+    currentConfig_ = defaultConfig_.get();
+    rngManager_ = std::make_unique<KruspRNGManager>(errorLogger_);
+
+    movePool_ = std::make_unique<MovePool>();
+    poolManager_->AddPool(movePool_.get());
+    matchPool_ = std::make_unique<MatchPool>();
+    poolManager_->AddPool(matchPool_.get());
+    matchSetPool_ = std::make_unique<MatchSetPool>(this);
+    poolManager_->AddPool(matchSetPool_.get());
+    point2DPool_ = std::make_unique<Point2DPool>();
+    poolManager_->AddPool(point2DPool_.get());
+    // The scramble and unscramble event pools come with the scramble effect.
+    convertEventPool_ = std::make_unique<ConvertNonCascadingDuduEventPool>(this);
+    poolManager_->AddPool(convertEventPool_.get());
+    genericBlockingEventPool_ = std::make_unique<GenericBlockingEventPool>();
+    poolManager_->AddPool(genericBlockingEventPool_.get());
+    shatterEventPool_ = std::make_unique<ShatterEventPool>();
+    poolManager_->AddPool(shatterEventPool_.get());
+    matchEventPool_ = std::make_unique<MatchEventPool>(this);
+    poolManager_->AddPool(matchEventPool_.get());
+    swapDataPool_ = std::make_unique<SwapDataPool>(this);
+    poolManager_->AddPool(swapDataPool_.get());
+    // Replay entries must survive the pool reset of a new game that replays them.
+    replayDataPool_ = std::make_unique<ReplayDataPool>();
+
+    gemGrid_ = std::make_unique<GemGrid>(kRows, kColumns);
+    board_ = std::make_unique<Board>(this);
+    timerLogic_ = std::make_unique<TimerLogic>(this);
+    infiniteTimeLogic_ = std::make_unique<InfiniteTimeLogic>(this);
+    mainScoreKeeper_ = std::make_unique<KruspScoreKeeper>(this);
+    challengeScoreKeeper_ = std::make_unique<KruspScoreKeeper>(this);
+    speedBonus_ = std::make_unique<KruspSpeedBonus>(this);
+    blazingSpeedLogic_ = std::make_unique<BlazingSpeedLogic>(this);
+    lastHurrahLogic_ = std::make_unique<LastHurrahLogic>(this);
+    autoHintLogic_ = std::make_unique<AutoHintLogic>(this);
+    complimentLogic_ = std::make_unique<ComplimentLogic>(this);
+    for (int column = 0; column < kColumns; ++column) {
+        columnData_.push_back(std::make_unique<ColumnData>());
+    }
+
+    counters_.fill(0);
+    matchingEnabled_ = true;
+    duduLanded_ = false;
+    SetFactor(currentConfig_->baseSpeedFactor);
+    ResetSubLogics();
+    swapMade_ = false;
+    freeSwapMade_ = false;
+}
+
+KruspLogic& KruspLogic::GetInstance() {
+    // Destroyed in reverse order at exit: the engine before its logger.
+    static Tavo::KruspCoreErrorLogger logger;
+    static KruspLogic instance(&logger);
+    return instance;
+}
+
+KruspLogic::~KruspLogic() {
+    // The sub-logics refer to each other and to the pools; drop them before
+    // the pools, in reverse order of construction.
+    columnData_.clear();
+    complimentLogic_.reset();
+    autoHintLogic_.reset();
+    lastHurrahLogic_.reset();
+    blazingSpeedLogic_.reset();
+    speedBonus_.reset();
+    challengeScoreKeeper_.reset();
+    mainScoreKeeper_.reset();
+    infiniteTimeLogic_.reset();
+    timerLogic_.reset();
+    board_.reset();
+    gemGrid_.reset();
+}
+
+// ---- Last hurrah --------------------------------------------------------------
+
+void KruspLogic::OnLastHurrahStarted() {}
+
+void KruspLogic::OnLastHurrahFinished() {
+    timerLogic_->End();
+    duduLanded_ = false;
+    // A live round drops the gem entries it never applied, so a saved log holds
+    // nothing the live round did not do.
+    for (ReplayData* entry : deferred_) {
+        auto it = std::find(replayLog_.begin(), replayLog_.end(), entry);
+        if (it != replayLog_.end()) replayLog_.erase(it);
+    }
+    deferred_.clear();
+    NotifyGameFinished();
+}
+
+void KruspLogic::OnLastHurrahSettled() {}
+
+bool KruspLogic::CanFinishLastHurrah() { return true; }
+
+void KruspLogic::ResetSubLogics() {
+    running_ = false;
+    timerLogic_->ClearFlags();
+    infiniteTimeLogic_->Reset();
+    infiniteTimeLogic_->Register();
+    blazingSpeedLogic_->Reset(true);
+    lastHurrahLogic_->Init();
+    autoHintLogic_->Init();
+    lastHurrahLogic_->AddHandler(this);
+    rngManager_->CreateStreams();
+}
+
+// ---- Small operations -----------------------------------------------------------
+
+void KruspLogic::SetGameDuration(int ticks) { timerLogic_->SetDuration(ticks); }
+
+void KruspLogic::AddGameTime(int ticks) { timerLogic_->AddTime(ticks); }
+
+void KruspLogic::EmptyOperation() {}
+
+bool KruspLogic::ReturnsTrue() const { return true; }
+
+int KruspLogic::GetMatchCount() const { return matchCount_; }
+
+bool KruspLogic::IsGameOver() const {
+    return !timerLogic_->IsRunning() && lastHurrahLogic_->IsFinished();
+}
+
+KruspScoreKeeper* KruspLogic::GetScoreKeeper() const {
+    return dailyChallengeSelected_ ? challengeScoreKeeper_.get() : mainScoreKeeper_.get();
+}
+
+void KruspLogic::AddScoreKeeperHandler(IKruspScoreKeeperHandler* handler) {
+    mainScoreKeeper_->AddHandler(handler);
+    challengeScoreKeeper_->AddHandler(handler);
+}
+
+void KruspLogic::RemoveScoreKeeperHandler(IKruspScoreKeeperHandler* handler) {
+    mainScoreKeeper_->RemoveHandler(handler);
+    challengeScoreKeeper_->RemoveHandler(handler);
+}
+
+void KruspLogic::AddFactorBonus(float delta) { speedFactorBonus_ = std::max(0.0f, speedFactorBonus_ + delta); }
+
+void KruspLogic::SetFactorBonus(float value) { speedFactorBonus_ = value; }
+
+void KruspLogic::SetFactor(float base) {
+    speedFactor_ = base + speedFactorBonus_;
+    if (speedFactor_ < currentConfig_->minSpeedFactor) speedFactor_ = currentConfig_->minSpeedFactor;
+}
+
+void KruspLogic::SelectConfig(int kind) {
+    dailyChallengeSelected_ = false;
+    switch (kind) {
+    case 0:
+        currentConfig_ = defaultConfig_.get();
+        break;
+    case 1:
+        currentConfig_ = dailyChallengeConfig_.get();
+        dailyChallengeSelected_ = true;
+        break;
+    case 2:
+        currentConfig_ = tournamentConfig_.get();
+        break;
+    default:
+        break;
+    }
+}
+
+bool KruspLogic::IsDailyChallengeConfig() const { return dailyChallengeSelected_; }
+
+void KruspLogic::SetMultiplier(int value) { gameMultiplier_ = value; }
+int KruspLogic::GetMultiplier() const { return gameMultiplier_; }
+int KruspLogic::GetLastMatchedColor() const { return lastMatchedColor_; }
+int KruspLogic::GetScoreDelta() const { return scoreDeltaEnabled_ ? scoreDelta_ : 0; }
+void KruspLogic::SetScoreDelta(int value) { scoreDelta_ = value; }
+void KruspLogic::SetScoreDeltaEnabled(bool enabled) { scoreDeltaEnabled_ = enabled; }
+bool KruspLogic::IsScoreDeltaEnabled() const { return scoreDeltaEnabled_; }
+int KruspLogic::GetScoreDeltaDuringGame() const { return scoreDeltaDuringGame_; }
+float KruspLogic::GetScoreBonusMultiplier() const { return scoreBonusMultiplier_; }
+void KruspLogic::AddScoreDeltaDuringGame(int value) { scoreDeltaDuringGame_ += value; }
+void KruspLogic::SubtractScoreDeltaDuringGame(int value) {
+    scoreDeltaDuringGame_ = std::max(0, scoreDeltaDuringGame_ - value);
+}
+void KruspLogic::SetScoreBonusMultiplier(float value) { scoreBonusMultiplier_ = value; }
+bool KruspLogic::IsMultiplierGemForced() const { return multiplierGemForced_; }
+
+void KruspLogic::StartGame() { NotifyGameStarted(); }
+
+int32_t KruspLogic::GetGameSeed() const { return gameSeed_; }
+
+void KruspLogic::RefillStep() {
+    RefillBoard(true, false);
+    UpdateFallingDudu(speedFactor_);
+}
+
+void KruspLogic::LogReplay(const std::string& text) {
+    if (errorLogger_ != nullptr) errorLogger_->LogError(text);
+}
+
+KruspRandom* KruspLogic::GetRandom(int id) const { return rngManager_->GetStream(id); }
+KruspRandom* KruspLogic::GetSpawnRandom() const { return rngManager_->GetStream(KruspRNGManager::kSpawnStream); }
+KruspRandom* KruspLogic::GetBoardRandom() const { return rngManager_->GetStream(KruspRNGManager::kBoardStream); }
+
+ColumnData* KruspLogic::GetColumnData(int column) const {
+    if (column < 0 || column >= static_cast<int>(columnData_.size())) return nullptr;
+    return columnData_[static_cast<size_t>(column)].get();
+}
+
+void KruspLogic::SetDeletionHelper(IDeletionHelper* helper) { DeletionHelperManager::Global().SetHelper(helper); }
+
+void KruspLogic::DestroyObject(IDeletable* object) { DeletionHelperManager::Global().Destroy(object); }
+
+// ---- Observers ------------------------------------------------------------------
+
+template <typename T>
+void KruspLogic::RemoveFirst(std::vector<T*>& list, T* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it != list.end()) list.erase(it);
+}
+
+void KruspLogic::AddHandler(IKruspLogicHandler* handler) { handlers_.push_back(handler); }
+void KruspLogic::RemoveHandler(IKruspLogicHandler* handler) { RemoveFirst(handlers_, handler); }
+void KruspLogic::AddUpdateHandler(IKruspLogicUpdateHandler* handler) { updateHandlers_.push_back(handler); }
+void KruspLogic::RemoveUpdateHandler(IKruspLogicUpdateHandler* handler) { RemoveFirst(updateHandlers_, handler); }
+void KruspLogic::AddSpawnHandler(IKruspLogicSpawnHandler* handler) { spawnHandlers_.push_back(handler); }
+void KruspLogic::RemoveSpawnHandler(IKruspLogicSpawnHandler* handler) { RemoveFirst(spawnHandlers_, handler); }
+void KruspLogic::AddEventHandler(IKruspLogicEventHandler* handler) { eventHandlers_.push_back(handler); }
+void KruspLogic::RemoveEventHandler(IKruspLogicEventHandler* handler) { RemoveFirst(eventHandlers_, handler); }
+void KruspLogic::AddDelegate(IKruspLogicDelegate* delegate) { delegates_.push_back(delegate); }
+void KruspLogic::RemoveDelegate(IKruspLogicDelegate* delegate) { RemoveFirst(delegates_, delegate); }
+void KruspLogic::SetReplayHandler(IKruspReplayHandler* handler) { replayHandler_ = handler; }
+
+// Observers may unregister while told that the game started, finished or was
+// quit, so those three go to a copy of the list.
+void KruspLogic::NotifyGameStarted() {
+    const auto copy = handlers_;
+    for (IKruspLogicHandler* handler : copy) handler->OnGameStarted();
+}
+void KruspLogic::NotifyGameFinished() {
+    const auto copy = handlers_;
+    for (IKruspLogicHandler* handler : copy) handler->OnGameFinished();
+}
+void KruspLogic::NotifyGameQuit() {
+    const auto copy = handlers_;
+    for (IKruspLogicHandler* handler : copy) handler->OnGameQuit();
+}
+void KruspLogic::NotifyGamePaused() {
+    for (size_t i = 0; i < handlers_.size(); ++i) handlers_[i]->OnGamePaused();
+}
+void KruspLogic::NotifyGameResumed() {
+    for (size_t i = 0; i < handlers_.size(); ++i) handlers_[i]->OnGameResumed();
+}
+void KruspLogic::NotifyBlockingEventAdded() {
+    for (size_t i = 0; i < handlers_.size(); ++i) handlers_[i]->OnBlockingEventAdded();
+}
+void KruspLogic::NotifyPointsScored(ScoreValue* value) {
+    for (size_t i = 0; i < handlers_.size(); ++i) handlers_[i]->OnPointsScored(value);
+}
+void KruspLogic::NotifyUpdateFinished() {
+    for (size_t i = 0; i < updateHandlers_.size(); ++i) updateHandlers_[i]->OnUpdateFinished();
+}
+void KruspLogic::NotifyUpdateStarted() {
+    for (size_t i = 0; i < updateHandlers_.size(); ++i) updateHandlers_[i]->OnUpdateStarted();
+}
+void KruspLogic::NotifyBoardUpdated() {
+    for (size_t i = 0; i < updateHandlers_.size(); ++i) updateHandlers_[i]->OnBoardUpdated();
+}
+void KruspLogic::NotifyBeforeSpawn() {
+    for (size_t i = 0; i < spawnHandlers_.size(); ++i) spawnHandlers_[i]->OnBeforeSpawn();
+}
+void KruspLogic::NotifyAfterSpawn() {
+    for (size_t i = 0; i < spawnHandlers_.size(); ++i) spawnHandlers_[i]->OnAfterSpawn();
+}
+void KruspLogic::NotifyAfterLiveSpawn() {
+    for (size_t i = 0; i < spawnHandlers_.size(); ++i) spawnHandlers_[i]->OnAfterLiveSpawn();
+}
+void KruspLogic::NotifySwapStarted(SwapData* swap) {
+    for (size_t i = 0; i < eventHandlers_.size(); ++i) eventHandlers_[i]->OnSwapStarted(swap);
+}
+void KruspLogic::NotifySwapCompleted(SwapData* swap) {
+    for (size_t i = 0; i < eventHandlers_.size(); ++i) eventHandlers_[i]->OnSwapCompleted(swap);
+}
+void KruspLogic::NotifySwapsResolved(SwapData* swap) {
+    for (size_t i = 0; i < eventHandlers_.size(); ++i) eventHandlers_[i]->OnSwapsResolved(swap);
+}
+void KruspLogic::NotifySwapCancelled(SwapData* swap) {
+    for (size_t i = 0; i < eventHandlers_.size(); ++i) eventHandlers_[i]->OnSwapCancelled(swap);
+}
+void KruspLogic::NotifySpecialGemTriggered(Gem* gem) {
+    for (size_t i = 0; i < eventHandlers_.size(); ++i) eventHandlers_[i]->OnSpecialGemTriggered(gem);
+}
+
+bool KruspLogic::IsAnyDelegateBusy() {
+    if (replaying_ && replayCursor_ < static_cast<int>(replayLog_.size())) return true;
+    for (size_t i = 0; i < delegates_.size(); ++i) {
+        if (delegates_[i]->IsBusy()) return true;
+    }
+    return false;
+}
+
+// ---- Round control ----------------------------------------------------------------
+
+void KruspLogic::Pause() {
+    timerLogic_->SetPaused(true);
+    running_ = false;
+    NotifyGamePaused();
+}
+
+void KruspLogic::Resume() {
+    timerLogic_->SetPaused(false);
+    running_ = true;
+    NotifyGameResumed();
+}
+
+void KruspLogic::QuitGame() {
+    timerLogic_->End();
+    challengeScoreKeeper_->Reset();
+    NotifyGameQuit();
+}
+
+void KruspLogic::ResetBoardAndBoosts() {
+    board_->Reset();
+    // The round's boosts are cleared by the boost logic once it is part of the engine.
+}
+
+void KruspLogic::NewGame(int32_t seed, bool recordAlways, bool replaying, int32_t startTime) {
+    // 1-2: flags; a live round starts an empty log (a replay keeps what the loader put there).
+    running_ = false;
+    replaying_ = replaying;
+    recordAlways_ = recordAlways;
+    replayPaused_ = false;
+    if (!replaying_) {
+        replayDataPool_->ReleaseAll(false);
+        replayLog_.clear();
+    }
+
+    // 3
+    applyQueue_.clear();
+    gemEventQueue_.clear();
+    deferred_.clear();
+    boardReady_ = false;
+    for (auto& column : columnData_) column->Reset();
+
+    // 4
+    gameMultiplier_ = 0;
+    scoreDelta_ = 0;
+    scoreDeltaDuringGame_ = 0;
+    scoreBonusMultiplier_ = 0.0f;
+    SetScoreDeltaEnabled(false);
+    multiplierGemForced_ = false;
+
+    // 5
+    moves_.clear();
+    possibleMoves_.clear();
+
+    // 6: the pools first, so that no sub-logic hands back a record after its pool was reset.
+    poolManager_->ResetAll();
+    board_->Reset();
+    gemGrid_->Reset();
+    timerLogic_->Reset();
+    infiniteTimeLogic_->Reset();
+    challengeScoreKeeper_->Reset();
+    mainScoreKeeper_->Reset();
+    speedBonus_->Reset();
+    blazingSpeedLogic_->Reset(true);
+    lastHurrahLogic_->Reset();
+    complimentLogic_->Reset();
+    autoHintLogic_->Reset();
+
+    // 7
+    matchesThisTick_.clear();
+    pendingSwaps_.clear();
+    completedSwaps_.clear();
+    successfulSwaps_.clear();
+    blockingEvents_.clear();
+    lateEvents_.clear();
+    earlyEvents_.clear();
+    startQueue_.clear();
+    scoredTotal_ = 0;
+    queuedValues_.clear();
+    scoredValues_.clear();
+
+    // 8
+    matchCount_ = 0;
+    tickCount_ = 0;
+    swapMade_ = false;
+    freeSwapMade_ = false;
+    eventsCreated_ = false;
+    duduLanded_ = false;
+    landingMark_ = 0;
+
+    // 9: always the default rule set, whichever is selected.
+    defaultConfig_->minSpeedFactor = defaultConfig_->baseSpeedFactor;
+
+    // 10
+    counters_.fill(0);
+    speedFactorBonus_ = 0.0f;
+    SetFactor(currentConfig_->baseSpeedFactor);
+
+    // 11
+    replayCursor_ = 0;
+    replayStuckTicks_ = 0;
+    replayDamaged_ = false;
+
+    // 12
+    if (replaying_) {
+        IndexReplayGemEntries();
+        AdvanceReplay(true);
+    } else {
+        ReplayData* seedEntry = AcquireReplayData();
+        seedEntry->AppendInt(seed);
+        RecordReplayEntry(kCodeSeed, seedEntry, kModeLogAndApply);
+        ReplayData* startEntry = AcquireReplayData();
+        startEntry->AppendInt(startTime);
+        RecordReplayEntry(kCodeStartTime, startEntry, kModeLogAndApply);
+    }
+
+    // 13: seeds the streams and adds the start time (the recorded ones in a replay).
+    ApplyQueuedReplayEntries();
+
+    // 14: a board pattern (or a rare gem's board set-up) colours the new dudu itself.
+    const bool keepColors = !currentConfig_->boardSeed.empty();
+    RefillBoard(false, keepColors);
+
+    // 15: laying the board pattern comes with the board patterns feature; until
+    // then a rule set with a board seed leaves the new dudu uncoloured.
+
+    // 16
+    earlyEvents_.clear();
+    earlyEvents_.shrink_to_fit();
+}
+
+// ---- The tick -----------------------------------------------------------------
+
+bool KruspLogic::IsClockStarted() const { return timerLogic_->GetRemaining() < currentConfig_->gameDuration; }
+
+bool KruspLogic::IsLastHurrahRunning() const { return lastHurrahLogic_->IsRunning(); }
+
+void KruspLogic::Update() {
+    // 1-3
+    if (timerLogic_->IsPaused()) return;
+    NotifyUpdateStarted();
+    duduLanded_ = false;
+    if (IsGameOver()) return;
+
+    // 4-7
+    swapMade_ = false;
+    freeSwapMade_ = false;
+    StartPendingEvents();
+    UpdateDudu();
+    UpdateEvents();
+
+    // 8-9: recorded actions take effect here, never while an effect holds the board.
+    matchesThisTick_.clear();
+    ApplyPendingGemReplayEntries();
+    if (blockingEvents_.empty() && !IsLastHurrahRunning()) ApplyQueuedReplayEntries();
+
+    // 10-11
+    UpdateSwaps();
+    if (matchingEnabled_) FindMatches();
+    RebuildGemGrid();
+    blazingSpeedLogic_->BurnSwappedDudu();
+    ProcessMatchStarts();
+    ProcessDetonationStarts();
+
+    // 12: the special-gem logics (prism, star, flame, hypercube, in that order)
+    // turn match shapes into special dudu once they are part of the engine.
+
+    // 13
+    ProcessHitStarts();
+    ProcessDetonationStarts();
+    UpdateMultiplierDudu();
+    CreateGemEvents();
+    NotifyBoardUpdated();
+    UpdateColumnData();
+    ScoreQueuedValues();
+    complimentLogic_->Update();
+
+    // 14
+    if (blockingEvents_.empty()) {
+        RefillBoard(true, false);
+        UpdateFallingDudu(speedFactor_);
+    } else {
+        ClearUpwardVelocities();
+    }
+    ApplyPendingGemReplayEntries();
+
+    // 15
+    if (replaying_) {
+        AdvanceReplay(false);
+        if (timerLogic_->GetRemaining() == 1 && blockingEvents_.empty()) ApplyQueuedReplayEntries();
+    }
+
+    // 16
+    TickClock();
+    UpdateLastHurrah();
+    NotifyUpdateFinished();
+}
+
+void KruspLogic::TickClock() {
+    ++tickCount_;
+    if (!blockingEvents_.empty()) return;
+    // Before the host starts the round the clock only steps off its full length.
+    if (!running_ && IsClockStarted()) return;
+    timerLogic_->Update();
+}
+
+void KruspLogic::UpdateLastHurrah() { lastHurrahLogic_->Update(); }
+
+// ---- Events -------------------------------------------------------------------
+
+void KruspLogic::AddBlockingEvent(IKruspEvent* event) {
+    blockingEvents_.push_back(event);
+    startQueue_.push_back(event);
+    NotifyBlockingEventAdded();
+}
+
+void KruspLogic::AddEarlyEvent(IKruspEvent* event) {
+    earlyEvents_.push_back(event);
+    startQueue_.push_back(event);
+}
+
+void KruspLogic::AddEvent(IKruspEvent* event) {
+    lateEvents_.push_back(event);
+    startQueue_.push_back(event);
+}
+
+void KruspLogic::StartPendingEvents() {
+    // An event started here may queue more; they start in the same pass.
+    for (size_t i = 0; i < startQueue_.size(); ++i) startQueue_[i]->Start();
+    startQueue_.clear();
+}
+
+void KruspLogic::UpdateEventList(std::vector<IKruspEvent*>& list) {
+    bool allFinished = true;
+    // Index loop: an event may add events to the list it is in while it updates.
+    for (size_t i = 0; i < list.size(); ++i) {
+        IKruspEvent* event = list[i];
+        event->Update(speedFactor_);
+        if (allFinished) allFinished = event->IsFinished();
+    }
+    // A list is retired only as a whole; its events stay with their pools.
+    if (allFinished) list.clear();
+}
+
+void KruspLogic::UpdateEvents() {
+    UpdateEarlyEvents();
+    UpdateBlockingEvents();
+    UpdateLateEvents();
+}
+
+void KruspLogic::UpdateEarlyEvents() { UpdateEventList(earlyEvents_); }
+void KruspLogic::UpdateBlockingEvents() { UpdateEventList(blockingEvents_); }
+void KruspLogic::UpdateLateEvents() { UpdateEventList(lateEvents_); }
+
+} // namespace KruspCore

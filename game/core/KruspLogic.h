@@ -1,0 +1,507 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/core/ILastHurrahLogicHandler.h"
+
+namespace KruspCore {
+
+// Everything the engine holds is reached through forward declarations here so
+// that the sub-logics can include this header without cycles. The typed pools
+// are declared as classes: define each as a class deriving from its pool
+// template (class MovePool : public TypedObjectPool<MoveData> {...}), not as a
+// type alias, or this header stops compiling next to it.
+class ActionQueue;
+class AutoHintLogic;
+class BlazingSpeedLogic;
+class Board;
+class BoostV2Logic;
+class ColorChangeRGLogic;
+class ColumnData;
+class ComplimentLogic;
+class Config;
+class ConvertNonCascadingDuduEventPool;
+class CoinTokenLogic;
+class DailyChallengeLogicConfig;
+class DazuzuzAzuriLogic;
+class FinisherIndicatorLogic;
+class FlameGemLogic;
+class Gem;
+class GemGrid;
+class GenericBlockingEventPool;
+class HypercubeLogic;
+class IDeletable;
+class IDeletionHelper;
+class IErrorLogger;
+class IKruspEvent;
+class IKruspLogicDelegate;
+class IKruspLogicEventHandler;
+class IKruspLogicHandler;
+class IKruspLogicSpawnHandler;
+class IKruspLogicUpdateHandler;
+class IKruspReplayHandler;
+class IKruspScoreKeeperHandler;
+class InfiniteTimeLogic;
+class KruspRandom;
+class KruspRNGManager;
+class KruspScoreKeeper;
+class KruspSpeedBonus;
+class LastHurrahLogic;
+class Match;
+class MatchEventPool;
+class MatchPool;
+class MatchSetPool;
+class MoveData;
+class MovePool;
+class MultiplierGemLogic;
+class Point2DPool;
+class PoolManager;
+class RareDuduLogic;
+class RareGemTokenLogic;
+class ReplayData;
+class ReplayDataPool;
+class ScoreValue;
+class ScrambleEventPool;
+class ShatterEventPool;
+class StarGemLogic;
+class SwapData;
+class SwapDataPool;
+class TimerLogic;
+class UnScrambleEventPool;
+
+// The rules engine of one round. It owns the board, the pools, the clock, the
+// score keepers, the random streams, the replay log and the sub-logics, and is
+// advanced one tick per Update by its host. Everything that reaches the board
+// from outside (swaps, boosts, tokens, time bonuses) passes through the replay
+// log so that a recorded round replays draw for draw.
+//
+// One engine lives per process (GetInstance); tests may build their own.
+class KruspLogic : public ILastHurrahLogicHandler {
+public:
+    // Replay recording modes.
+    static constexpr int kModeLogAndApply = -102; // logged and applied at the next apply point
+    static constexpr int kModeApplyOnly = -101;   // applied, not logged
+    static constexpr int kModeLogOnly = -100;     // logged only: the caller has acted already
+
+    // Replay entry codes.
+    static constexpr int kCodeStartTime = -8;
+    static constexpr int kCodeCoinToken = -7;
+    static constexpr int kCodeMultiplierGem = -6;
+    static constexpr int kCodeRareGemToken = -5;
+    static constexpr int kCodeRozazi = -4;
+    static constexpr int kCodeSeed = -1;
+    static constexpr int kCodeSpecialGem = 0;
+    static constexpr int kCodeGemColor = 1;
+    static constexpr int kCodeBoost = 2;
+    static constexpr int kCodeMarker = 3;
+    static constexpr int kCodeTimeBonus = 4;
+    static constexpr int kCodeBoostEvent = 5;
+    static constexpr int kCodeSwap = 1001;
+    static constexpr int kCodeBoostCommand = 1002;
+
+    static constexpr int kColumns = 8;
+    static constexpr int kRows = 8;
+    // A refill that keeps drawing colours until the board has a move and no
+    // match could, on a board no colouring can fix, draw for ever; it gives up
+    // after this many rounds of colours (far beyond what a real board needs).
+    static constexpr int kMaxRecolorAttempts = 1000;
+    // Ticks a replay waits, with the clock stopped at the end of the round, for
+    // an entry that cannot become due before it counts as damaged.
+    static constexpr int kReplayStuckTicks = 500;
+
+    explicit KruspLogic(IErrorLogger* errorLogger);
+    KruspLogic(const KruspLogic&) = delete;
+    KruspLogic& operator=(const KruspLogic&) = delete;
+
+    // The process-wide engine, made on first use with the host's silent logger.
+    static KruspLogic& GetInstance();
+
+    // ---- Operations, in the engine's order ----------------------------------
+    ~KruspLogic() override;
+
+    // ILastHurrahLogicHandler
+    void OnLastHurrahStarted() override;
+    void OnLastHurrahFinished() override;
+    void OnLastHurrahSettled() override;
+    bool CanFinishLastHurrah() override;
+
+    void ResetSubLogics();
+    void DetonateSpecialDudu(const std::string& name, float firstDelay);
+    void MakeSpecialGem(MoveData* move, int kind);
+    void SetGameDuration(int ticks);
+    void SetGemColor(MoveData* move, int color);
+    void NotifyGameStarted();
+    void NotifyGameFinished();
+    void NotifyGameQuit();
+    void NotifyGamePaused();
+    void NotifyGameResumed();
+    void NotifyBlockingEventAdded();
+    void NotifyUpdateFinished();
+    void NotifyUpdateStarted();
+    void NotifyBoardUpdated();
+    void NotifyBeforeSpawn();
+    void NotifyAfterSpawn();
+    void NotifyAfterLiveSpawn();
+    void NotifySwapStarted(SwapData* swap);
+    void NotifySwapCompleted(SwapData* swap);
+    void NotifySwapsResolved(SwapData* swap);
+    void NotifySwapCancelled(SwapData* swap);
+    void NotifySpecialGemTriggered(Gem* gem);
+    void CancelPendingSwaps();
+    void TickClock();
+    void RefillBoard(bool skipMatchCheck, bool keepColors);
+    void SpawnDudu(bool skipMatchCheck, bool keepColors);
+    bool IsBoardPlayable(bool skipMatchCheck);
+    void ScoreQueuedValues();
+    void NotifyPointsScored(ScoreValue* value);
+    void CreateGemEvents();
+    int GetCellIndex(const Gem* gem) const;
+    Gem* GetGemAtIndex(int index) const;
+    void UpdateDudu();
+    void RebuildGemGrid();
+    void UpdateSwaps();
+    void FindMatches();
+    void UpdateColumnData();
+    void StartPendingEvents();
+    void UpdateEvents();
+    void UpdateBlockingEvents();
+    void UpdateEarlyEvents();
+    void UpdateLateEvents();
+    void ApplyQueuedReplayEntries();
+    void AdvanceReplay(bool force);
+    void IndexReplayGemEntries();
+    bool ApplyReplayGemEntry(Gem* gem);
+    void UpdateFallingDudu(float speed);
+    void UpdateLastHurrah();
+    void ApplyReplayEntry(ReplayData* entry);
+    bool StartSwap(MoveData* move);
+    void ClearUpwardVelocities();
+    void ProcessMatchStarts();
+    void ProcessHitStarts();
+    void ProcessDetonationStarts();
+    void UpdateMultiplierDudu();
+    bool IsImmediateReplayCode(int code) const;
+    void ApplyPendingGemReplayEntries();
+    int CountBoardSpecials();
+    int GetMatchCount() const;
+    bool IsGameOver() const;
+    KruspScoreKeeper* GetScoreKeeper() const;
+    void AddScoreKeeperHandler(IKruspScoreKeeperHandler* handler);
+    void AddGameTime(int ticks);
+    void EmptyOperation();
+    void RemoveScoreKeeperHandler(IKruspScoreKeeperHandler* handler);
+    void AddFactorBonus(float delta);
+    void SetFactorBonus(float value);
+    void SetFactor(float base);
+    void SelectConfig(int kind);
+    bool IsDailyChallengeConfig() const;
+    void AddHandler(IKruspLogicHandler* handler);
+    void RemoveHandler(IKruspLogicHandler* handler);
+    void AddUpdateHandler(IKruspLogicUpdateHandler* handler);
+    void RemoveUpdateHandler(IKruspLogicUpdateHandler* handler);
+    void AddSpawnHandler(IKruspLogicSpawnHandler* handler);
+    void RemoveSpawnHandler(IKruspLogicSpawnHandler* handler);
+    void AddEventHandler(IKruspLogicEventHandler* handler);
+    void RemoveEventHandler(IKruspLogicEventHandler* handler);
+    void AddDelegate(IKruspLogicDelegate* delegate);
+    void RemoveDelegate(IKruspLogicDelegate* delegate);
+    ScoreValue* QueueScoreValue(int points);
+    void RequestBoost(const std::string& name, float value);
+    void RequestBoostCommand(const std::string& name, const std::string& trigger);
+    void RecordSpecialGemCreated(Gem* gem, int kind, int moveIndex, int mode);
+    void RecordBoostEvent(const std::string& name, int a, int b, int c, int d, int e);
+    void PlaceRareGemToken(Gem* gem);
+    void PlaceMultiplierGem(Gem* gem);
+    void PlaceCoinToken(Gem* gem);
+    bool IsAnyDelegateBusy();
+    void Pause();
+    void Resume();
+    void QuitGame();
+    void NewGame(int32_t seed, bool recordAlways, bool replaying, int32_t startTime);
+    void ResetBoardAndBoosts();
+    void AddBlockingEvent(IKruspEvent* event);
+    void AddEarlyEvent(IKruspEvent* event);
+    void AddEvent(IKruspEvent* event);
+    void Update();
+    void RecordGemColorChanged(Gem* gem, int color, int moveIndex, int mode);
+    void RecordReplayMarker(int mode);
+    void RecordTimeBonus(int ticks, int mode);
+    bool ReturnsTrue() const;
+    void ApplyRareGemFlameOnSpawn(float score);
+    void MakeGemExplode(Gem* gem);
+    int GetReplayTime() const;
+    void RecordReplayEntry(int code, ReplayData* entry, int mode);
+    bool CanSwap(Gem* gem, int row, int column) const;
+    bool RequestSwap(Gem* gem, int row, int column);
+    void PushDuduAway(float x, float y, float strength);
+    void AddMove(MoveData* move);
+    void SetDeletionHelper(IDeletionHelper* helper);
+    void DestroyObject(IDeletable* object);
+    void SetReplayHandler(IKruspReplayHandler* handler);
+    void RecordRozazi(const std::string& name, bool accepted);
+    void ResumeReplay();
+    int GetRareDuduMatchedDestroyed();
+    // ChangeRandomGemTypes and CollectSpecialGemFeedback return new records
+    // that the caller owns (and deletes). The dudu change only when the caller
+    // applies the records through recorded replay entries.
+    std::vector<ActionQueue*> ChangeRandomGemTypes(const std::string& fromType, int count,
+                                                   const std::string& toType, const std::string& tag,
+                                                   int streamId, int rareColor, bool keepBonusUnmultiplied,
+                                                   float ignoredFloat, float bonus);
+    // Scrambling and unscrambling are defined with the scramble events.
+    void ScrambleBoard(const std::string& name);
+    std::vector<ActionQueue*> CollectSpecialGemFeedback();
+    void UnScrambleBoard(const std::string& name);
+    void AddSpeedBonus(float amount, bool flag);
+    void SetMultiplier(int value);
+    int GetMultiplier() const;
+    int GetLastMatchedColor() const;
+    int GetScoreDelta() const;
+    void SetScoreDelta(int value);
+    void SetScoreDeltaEnabled(bool enabled);
+    bool IsScoreDeltaEnabled() const;
+    int GetScoreDeltaDuringGame() const;
+    float GetScoreBonusMultiplier() const;
+    void AddScoreDeltaDuringGame(int value);
+    void SubtractScoreDeltaDuringGame(int value);
+    void SetScoreBonusMultiplier(float value);
+    bool IsMultiplierGemForced() const;
+    void StartGame();
+    int32_t GetGameSeed() const;
+    void RefillStep();
+    void LogReplay(const std::string& text);
+
+    // ---- Helpers for the special-gem logics -----------------------------------
+    // The gem of a match that becomes its flame gem or hypercube: the one nearest
+    // the centre of the match's box, except that the gem that moved last (the
+    // one the player swapped in) wins. Dudu whose kind is above maxKind are
+    // passed over; null when none qualifies.
+    Gem* PickSpecialGem(const Match* match, int maxKind) const;
+
+    // ---- Accessors -----------------------------------------------------------
+    KruspRandom* GetRandom(int id) const;
+    KruspRandom* GetSpawnRandom() const;
+    KruspRandom* GetBoardRandom() const;
+
+    Config* GetConfig() const { return currentConfig_; }
+    Config* GetDefaultConfig() const { return defaultConfig_.get(); }
+    Config* GetTournamentConfig() const { return tournamentConfig_.get(); }
+    DailyChallengeLogicConfig* GetDailyChallengeConfig() const { return dailyChallengeConfig_.get(); }
+    KruspRNGManager* GetRNGManager() const { return rngManager_.get(); }
+    IErrorLogger* GetErrorLogger() const { return errorLogger_; }
+
+    PoolManager* GetPoolManager() const { return poolManager_.get(); }
+    MovePool* GetMovePool() const { return movePool_.get(); }
+    MatchPool* GetMatchPool() const { return matchPool_.get(); }
+    MatchSetPool* GetMatchSetPool() const { return matchSetPool_.get(); }
+    Point2DPool* GetPoint2DPool() const { return point2DPool_.get(); }
+    ScrambleEventPool* GetScrambleEventPool() const { return scrambleEventPool_; }
+    UnScrambleEventPool* GetUnScrambleEventPool() const { return unScrambleEventPool_; }
+    ConvertNonCascadingDuduEventPool* GetConvertNonCascadingDuduEventPool() const { return convertEventPool_.get(); }
+    GenericBlockingEventPool* GetGenericBlockingEventPool() const { return genericBlockingEventPool_.get(); }
+    ShatterEventPool* GetShatterEventPool() const { return shatterEventPool_.get(); }
+    MatchEventPool* GetMatchEventPool() const { return matchEventPool_.get(); }
+    SwapDataPool* GetSwapDataPool() const { return swapDataPool_.get(); }
+    ReplayDataPool* GetReplayDataPool() const { return replayDataPool_.get(); }
+
+    GemGrid* GetGemGrid() const { return gemGrid_.get(); }
+    Board* GetBoard() const { return board_.get(); }
+    TimerLogic* GetTimerLogic() const { return timerLogic_.get(); }
+    InfiniteTimeLogic* GetInfiniteTimeLogic() const { return infiniteTimeLogic_.get(); }
+    KruspScoreKeeper* GetMainScoreKeeper() const { return mainScoreKeeper_.get(); }
+    KruspScoreKeeper* GetChallengeScoreKeeper() const { return challengeScoreKeeper_.get(); }
+    KruspSpeedBonus* GetSpeedBonus() const { return speedBonus_.get(); }
+    BlazingSpeedLogic* GetBlazingSpeedLogic() const { return blazingSpeedLogic_.get(); }
+    LastHurrahLogic* GetLastHurrahLogic() const { return lastHurrahLogic_.get(); }
+    AutoHintLogic* GetAutoHintLogic() const { return autoHintLogic_.get(); }
+    ComplimentLogic* GetComplimentLogic() const { return complimentLogic_.get(); }
+    ColumnData* GetColumnData(int column) const;
+
+    // Sub-logics of features that are built separately. Each is null until its
+    // feature is wired into the engine; the engine skips a null one.
+    MultiplierGemLogic* GetMultiplierGemLogic() const { return multiplierGemLogic_; }
+    FinisherIndicatorLogic* GetFinisherIndicatorLogic() const { return finisherIndicatorLogic_; }
+    ColorChangeRGLogic* GetColorChangeRGLogic() const { return colorChangeRGLogic_; }
+    StarGemLogic* GetStarGemLogic() const { return starGemLogic_; }
+    HypercubeLogic* GetHypercubeLogic() const { return hypercubeLogic_; }
+    FlameGemLogic* GetFlameGemLogic() const { return flameGemLogic_; }
+    DazuzuzAzuriLogic* GetDazuzuzAzuriLogic() const { return dazuzuzAzuriLogic_; }
+    CoinTokenLogic* GetCoinTokenLogic() const { return coinTokenLogic_; }
+    RareGemTokenLogic* GetRareGemTokenLogic() const { return rareGemTokenLogic_; }
+    BoostV2Logic* GetBoostLogic() const { return boostLogic_; }
+    RareDuduLogic* GetRareDuduLogic() const { return rareDuduLogic_; }
+
+    // Round state.
+    float GetSpeedFactor() const { return speedFactor_; }
+    float GetFactorBonus() const { return speedFactorBonus_; }
+    int GetTickCount() const { return tickCount_; }
+    bool IsReplaying() const { return replaying_; }
+    bool IsRecordAlways() const { return recordAlways_; }
+    bool IsReplayPaused() const { return replayPaused_; }
+    bool IsRunning() const { return running_; }
+    bool IsBoardReady() const { return boardReady_; }
+    bool IsMatchingEnabled() const { return matchingEnabled_; }
+    void SetMatchingEnabled(bool enabled) { matchingEnabled_ = enabled; }
+    bool HaveDuduLanded() const { return duduLanded_; }
+    bool AreEventsCreated() const { return eventsCreated_; }
+    void SetEventsCreated(bool created) { eventsCreated_ = created; }
+    bool WasSwapMade() const { return swapMade_; }
+    bool WasFreeSwapMade() const { return freeSwapMade_; }
+    bool HasBlockingEvents() const { return !blockingEvents_.empty(); }
+    int64_t GetScoredTotal() const { return scoredTotal_; }
+
+    const std::vector<MoveData*>& GetMoves() const { return moves_; }
+    std::vector<MoveData*>& GetPossibleMoves() { return possibleMoves_; }
+    const std::vector<Match*>& GetMatchesThisTick() const { return matchesThisTick_; }
+    const std::vector<SwapData*>& GetPendingSwaps() const { return pendingSwaps_; }
+    // The swaps that finished in this tick.
+    const std::vector<SwapData*>& GetCompletedSwaps() const { return completedSwaps_; }
+    const std::vector<ScoreValue*>& GetScoredValues() const { return scoredValues_; }
+    const std::vector<IKruspEvent*>& GetEarlyEvents() const { return earlyEvents_; }
+    const std::vector<IKruspEvent*>& GetBlockingEvents() const { return blockingEvents_; }
+    const std::vector<IKruspEvent*>& GetLateEvents() const { return lateEvents_; }
+
+    // The replay log: the round's entries in recording order. The replay loader
+    // fills it (after ReleaseAll on the replay-data pool) before NewGame with
+    // replaying set.
+    std::vector<ReplayData*>& GetReplayLog() { return replayLog_; }
+    const std::vector<ReplayData*>& GetReplayLog() const { return replayLog_; }
+    int GetReplayCursor() const { return replayCursor_; }
+    size_t GetApplyQueueSize() const { return applyQueue_.size(); }
+    size_t GetGemEventQueueSize() const { return gemEventQueue_.size(); }
+    size_t GetDeferredCount() const { return deferred_.size(); }
+    bool IsReplayDamaged() const { return replayDamaged_; }
+
+private:
+    template <typename T>
+    static void RemoveFirst(std::vector<T*>& list, T* item);
+    void UpdateEventList(std::vector<IKruspEvent*>& list);
+    ReplayData* AcquireReplayData();
+    bool IsClockStarted() const;
+    int64_t CurrentScore() const;
+    bool IsLastHurrahRunning() const;
+    bool AnyTimerOrDetonationRunning() const;
+    bool AllCellsIdle() const;
+    MoveData* MoveAt(int index) const;
+    void TellSpecialLogicsMatchStarted(Gem* gem);
+    void TellSpecialLogicsHitStarted(Gem* gem);
+    void TellSpecialLogicsDetonationStarted(Gem* gem);
+
+    IErrorLogger* errorLogger_ = nullptr;
+
+    // Owned, in construction order.
+    std::unique_ptr<PoolManager> poolManager_;
+    std::unique_ptr<DailyChallengeLogicConfig> dailyChallengeConfig_;
+    std::unique_ptr<Config> defaultConfig_;
+    std::unique_ptr<Config> tournamentConfig_;
+    Config* currentConfig_ = nullptr;
+    std::unique_ptr<KruspRNGManager> rngManager_;
+    std::unique_ptr<MovePool> movePool_;
+    std::unique_ptr<MatchPool> matchPool_;
+    std::unique_ptr<MatchSetPool> matchSetPool_;
+    std::unique_ptr<Point2DPool> point2DPool_;
+    ScrambleEventPool* scrambleEventPool_ = nullptr;     // with the scramble effect (not built yet)
+    UnScrambleEventPool* unScrambleEventPool_ = nullptr; // with the scramble effect (not built yet)
+    std::unique_ptr<ConvertNonCascadingDuduEventPool> convertEventPool_;
+    std::unique_ptr<GenericBlockingEventPool> genericBlockingEventPool_;
+    std::unique_ptr<ShatterEventPool> shatterEventPool_;
+    std::unique_ptr<MatchEventPool> matchEventPool_;
+    std::unique_ptr<SwapDataPool> swapDataPool_;
+    std::unique_ptr<ReplayDataPool> replayDataPool_;
+    std::unique_ptr<GemGrid> gemGrid_;
+    std::unique_ptr<Board> board_;
+    std::unique_ptr<TimerLogic> timerLogic_;
+    std::unique_ptr<InfiniteTimeLogic> infiniteTimeLogic_;
+    std::unique_ptr<KruspScoreKeeper> mainScoreKeeper_;
+    std::unique_ptr<KruspScoreKeeper> challengeScoreKeeper_;
+    std::unique_ptr<KruspSpeedBonus> speedBonus_;
+    MultiplierGemLogic* multiplierGemLogic_ = nullptr;
+    std::unique_ptr<BlazingSpeedLogic> blazingSpeedLogic_;
+    FinisherIndicatorLogic* finisherIndicatorLogic_ = nullptr;
+    std::unique_ptr<LastHurrahLogic> lastHurrahLogic_;
+    ColorChangeRGLogic* colorChangeRGLogic_ = nullptr;
+    StarGemLogic* starGemLogic_ = nullptr;
+    HypercubeLogic* hypercubeLogic_ = nullptr;
+    FlameGemLogic* flameGemLogic_ = nullptr;
+    DazuzuzAzuriLogic* dazuzuzAzuriLogic_ = nullptr;
+    CoinTokenLogic* coinTokenLogic_ = nullptr;
+    RareGemTokenLogic* rareGemTokenLogic_ = nullptr;
+    BoostV2Logic* boostLogic_ = nullptr;
+    RareDuduLogic* rareDuduLogic_ = nullptr;
+    std::unique_ptr<AutoHintLogic> autoHintLogic_;
+    std::unique_ptr<ComplimentLogic> complimentLogic_;
+    std::vector<std::unique_ptr<ColumnData>> columnData_;
+
+    // Observers (not owned), in registration order.
+    std::vector<IKruspLogicHandler*> handlers_;
+    std::vector<IKruspLogicUpdateHandler*> updateHandlers_;
+    std::vector<IKruspLogicSpawnHandler*> spawnHandlers_;
+    std::vector<IKruspLogicEventHandler*> eventHandlers_;
+    std::vector<IKruspLogicDelegate*> delegates_;
+    IKruspReplayHandler* replayHandler_ = nullptr;
+
+    // Event lists (entries belong to their pools).
+    std::vector<IKruspEvent*> startQueue_;
+    std::vector<IKruspEvent*> earlyEvents_;
+    std::vector<IKruspEvent*> blockingEvents_;
+    std::vector<IKruspEvent*> lateEvents_;
+
+    // Moves and per-tick lists (entries belong to their pools).
+    std::vector<MoveData*> moves_;
+    std::vector<MoveData*> possibleMoves_;
+    std::vector<Match*> matchesThisTick_;
+    std::vector<SwapData*> pendingSwaps_;
+    std::vector<SwapData*> completedSwaps_;
+    std::vector<SwapData*> successfulSwaps_;
+    std::vector<ScoreValue*> queuedValues_;
+    std::vector<ScoreValue*> scoredValues_;
+    std::vector<int> spawnOptions_;
+
+    // Replay state (entries belong to the replay-data pool).
+    std::vector<ReplayData*> replayLog_;
+    std::deque<ReplayData*> applyQueue_;
+    std::deque<ReplayData*> gemEventQueue_;
+    std::vector<ReplayData*> deferred_;
+    int replayCursor_ = 0;
+    std::map<int, ReplayData*> gemEntries_;
+    bool replaying_ = false;
+    bool recordAlways_ = false;
+    bool replayPaused_ = false;
+    int32_t gameSeed_ = 0;
+    // Ticks the stopped clock has waited for the entry at the cursor, and
+    // whether the replay was found damaged (entries that can never become due).
+    int replayStuckTicks_ = 0;
+    bool replayDamaged_ = false;
+
+    // Scalars.
+    float speedFactor_ = 0.0f;
+    float speedFactorBonus_ = 0.0f;
+    int tickCount_ = 0;
+    int landingMark_ = 0;
+    int matchCount_ = 0;
+    bool matchingEnabled_ = true;
+    bool duduLanded_ = false;
+    bool boardReady_ = false;
+    bool eventsCreated_ = false;
+    bool swapMade_ = false;
+    bool freeSwapMade_ = false;
+    int lastMatchedColor_ = 0;
+    int gameMultiplier_ = 0;
+    int scoreDelta_ = 0;
+    bool scoreDeltaEnabled_ = false;
+    int scoreDeltaDuringGame_ = 0;
+    float scoreBonusMultiplier_ = 0.0f;
+    bool multiplierGemForced_ = false;
+    bool running_ = false;
+    bool dailyChallengeSelected_ = false;
+    int64_t scoredTotal_ = 0;
+    std::array<int, 8> counters_{};
+};
+
+} // namespace KruspCore

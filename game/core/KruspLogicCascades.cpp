@@ -1,0 +1,530 @@
+// The engine's board steps: swaps, matches, gem events, score, cascade
+// credit, refilling and falling.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "game/core/BlazingSpeedLogic.h"
+#include "game/core/Board.h"
+#include "game/core/ColumnData.h"
+#include "game/core/Config.h"
+#include "game/core/Gem.h"
+#include "game/core/GemGrid.h"
+#include "game/core/KruspLogic.h"
+#include "game/core/KruspRandom.h"
+#include "game/core/KruspScoreKeeper.h"
+#include "game/core/KruspSpeedBonus.h"
+#include "game/core/LastHurrahLogic.h"
+#include "game/core/Match.h"
+#include "game/core/MatchEvent.h"
+#include "game/core/MatchSet.h"
+#include "game/core/MoveData.h"
+#include "game/core/MoveFinder.h"
+#include "game/core/MovePolicy.h"
+#include "game/core/ReplayData.h"
+#include "game/core/ScoreValue.h"
+#include "game/core/ShatterEvent.h"
+#include "game/core/SwapData.h"
+#include "game/core/TimerLogic.h"
+
+namespace KruspCore {
+
+namespace {
+
+bool IsHypercube(const Gem* gem) { return gem->GetKind() == 4; }
+bool IsCornerKind(const Gem* gem) { return gem->GetKind() == 6 || gem->GetKind() == 7; }
+
+} // namespace
+
+// ---- Cells ----------------------------------------------------------------------
+
+int KruspLogic::GetCellIndex(const Gem* gem) const {
+    if (gem == nullptr) return -1;
+    return gem->GetRow() * kColumns + gem->GetColumn();
+}
+
+Gem* KruspLogic::GetGemAtIndex(int index) const {
+    if (index < 0) return nullptr;
+    return board_->GetGem(index / kColumns, index % kColumns);
+}
+
+void KruspLogic::AddMove(MoveData* move) {
+    move->moveId = static_cast<int>(moves_.size());
+    moves_.push_back(move);
+}
+
+MoveData* KruspLogic::MoveAt(int index) const {
+    if (index < 0 || index >= static_cast<int>(moves_.size())) return nullptr;
+    return moves_[static_cast<size_t>(index)];
+}
+
+bool KruspLogic::AllCellsIdle() const { return board_->AreAllDuduIdle(); }
+
+// ---- Swaps ------------------------------------------------------------------------
+
+bool KruspLogic::RequestSwap(Gem* gem, int row, int column) {
+    if (replaying_) return false;
+    // With no time left the swap is swallowed.
+    if (timerLogic_->GetRemaining() <= 0) return true;
+    if (!blockingEvents_.empty()) return false;
+    if (!CanSwap(gem, row, column)) return false;
+    Gem* other = board_->GetGem(row, column);
+    ReplayData* entry = AcquireReplayData();
+    entry->AppendInt(gem->GetId());
+    entry->AppendInt(other->GetId());
+    RecordReplayEntry(kCodeSwap, entry, kModeLogAndApply);
+    return true;
+}
+
+bool KruspLogic::CanSwap(Gem* gem, int row, int column) const {
+    if (gem == nullptr || !gem->IsIdle()) return false;
+    if (static_cast<unsigned>(row) >= static_cast<unsigned>(kRows) ||
+        static_cast<unsigned>(column) >= static_cast<unsigned>(kColumns)) {
+        return false;
+    }
+    Gem* target = board_->GetGem(row, column);
+    if (target == nullptr || !target->IsIdle()) return false;
+    const int dRow = row - gem->GetRow();
+    const int dColumn = column - gem->GetColumn();
+    if (std::abs(dRow) + std::abs(dColumn) != 1) return false;
+    if (!gem->GetMovePolicy()->IsMoveAllowed(dColumn, dRow)) return false;
+    if (!target->GetMovePolicy()->IsMoveAllowed(-dColumn, -dRow)) return false;
+    return true;
+}
+
+bool KruspLogic::StartSwap(MoveData* move) {
+    Gem* g1 = move->gem;
+    Gem* g2 = move->other;
+    const int targetRow = static_cast<int>(move->target.GetY());
+    const int targetColumn = static_cast<int>(move->target.GetX());
+    if (!CanSwap(g1, targetRow, targetColumn)) return false;
+    g1->SetAuxFlag1(false);
+    if (g2 == nullptr || g2->IsSwapping() || g1->IsSwapping()) return false;
+
+    // A hypercube swapped with a gem goes off at once in that gem's colour,
+    // without a swap animation.
+    auto detonate = [&](Gem* hypercube, int color) {
+        g1->SetMoveId(move->moveId);
+        g2->SetMoveId(move->moveId);
+        move->madeMatch = true;
+        hypercube->SetColor(color);
+        hypercube->SetDestroyerColor(color);
+        hypercube->SetHitState(true);
+    };
+    // Two hypercubes first run the hypercube logic's own operation, which
+    // comes with the hypercube feature; g1 then is still a hypercube.
+    if (IsHypercube(g1)) {
+        if (IsHypercube(g2) || g2->GetKind() == 5) {
+            g1->SetColor(0);
+            detonate(g1, 0);
+            return true;
+        }
+        if (!IsCornerKind(g2)) {
+            detonate(g1, g2->GetColor());
+            return true;
+        }
+    } else if (IsHypercube(g2)) {
+        if (g1->GetKind() == 5) {
+            g1->SetColor(0);
+            detonate(g2, 0);
+            return true;
+        }
+        if (!IsCornerKind(g1)) {
+            detonate(g2, g1->GetColor());
+            return true;
+        }
+    }
+
+    g1->SetMoveId(move->moveId);
+    g2->SetMoveId(move->moveId);
+    g1->SetSwapping(true);
+    g2->SetSwapping(true);
+    swapMade_ = true;
+    SwapData* swap = swapDataPool_->AcquireTyped(speedFactor_, move);
+    pendingSwaps_.push_back(swap);
+    NotifySwapStarted(swap);
+    return true;
+}
+
+void KruspLogic::UpdateSwaps() {
+    completedSwaps_.clear();
+    successfulSwaps_.clear();
+    bool allDone = true;
+    for (size_t i = 0; i < pendingSwaps_.size(); ++i) {
+        SwapData* swap = pendingSwaps_[i];
+        swap->Update();
+        if (allDone) allDone = swap->IsFinished();
+        freeSwapMade_ = freeSwapMade_ || swap->IsFreeSwap();
+        if (!swap->IsFinished()) continue;
+        completedSwaps_.push_back(swap);
+        MoveData* move = swap->GetMove();
+        if (move != nullptr && move->madeMatch) {
+            Gem* g1 = move->gem;
+            Gem* g2 = move->other;
+            if (g1 != nullptr && g1->IsInMatch()) {
+                lastMatchedColor_ = g1->GetColor();
+            } else if (g2 != nullptr) {
+                lastMatchedColor_ = g2->GetColor();
+            }
+            successfulSwaps_.push_back(swap);
+        }
+        NotifySwapCompleted(swap);
+    }
+    if (!successfulSwaps_.empty() && allDone) {
+        LogReplay("\nREPLAY : sucessfullyCompletedSwaps");
+        SwapData* last = successfulSwaps_.back();
+        successfulSwaps_.pop_back();
+        NotifySwapsResolved(last);
+        successfulSwaps_.clear();
+    }
+    // Swap records stay with their pool until the next game.
+    if (allDone) pendingSwaps_.clear();
+}
+
+void KruspLogic::CancelPendingSwaps() {
+    for (SwapData* swap : pendingSwaps_) {
+        MoveData* move = swap->GetMove();
+        for (Gem* gem : {move != nullptr ? move->gem : nullptr, move != nullptr ? move->other : nullptr}) {
+            if (gem == nullptr) continue;
+            gem->SetSwapping(false);
+            gem->SetSwappingBack(false);
+        }
+        NotifySwapCancelled(swap);
+    }
+    pendingSwaps_.clear();
+}
+
+// ---- Matches ----------------------------------------------------------------------
+
+void KruspLogic::FindMatches() {
+    std::vector<MatchSet*> sets;
+    board_->FindMatches(sets);
+    for (MatchSet* set : sets) {
+        if (set->HasUnsettledGem()) {
+            // Not yet: a gem of the set is falling or swapping back.
+            matchSetPool_->ReleaseTyped(set, true);
+            continue;
+        }
+        for (Match* match : set->GetMatches()) {
+            match->SetNumber(matchCount_);
+            matchesThisTick_.push_back(match);
+            ++matchCount_;
+            int moveId = -1;
+            for (Gem* gem : match->GetDudu()) {
+                gem->SetMatched(match->GetNumber());
+                moveId = std::max(moveId, gem->GetMoveId());
+            }
+            for (Gem* gem : match->GetDudu()) gem->SetMoveId(moveId);
+        }
+        matchSetPool_->ReleaseTyped(set, false);
+    }
+}
+
+Gem* KruspLogic::PickSpecialGem(const Match* match, int maxKind) const {
+    const int centerColumn = match->GetMinColumn() +
+                             static_cast<int>(std::floor((match->GetMaxColumn() - match->GetMinColumn()) * 0.5));
+    const int centerRow =
+        match->GetMinRow() + static_cast<int>(std::floor((match->GetMaxRow() - match->GetMinRow()) * 0.5));
+    Gem* pick = nullptr;
+    for (Gem* s : match->GetDudu()) {
+        if (s->GetKind() > maxKind) continue;
+        // Dudu a rare-gem token claims never become special; that claim comes
+        // with the rare-gem tokens.
+        const int row = s->GetRow();
+        const int column = s->GetColumn();
+        Gem* p = (pick == nullptr || (centerColumn <= column && column < pick->GetColumn())) ? s : pick;
+        if (column <= centerColumn && p->GetColumn() < column) p = s;
+        if (centerRow <= row && row < p->GetRow()) p = s;
+        if (row <= centerRow && p->GetRow() < row) p = s;
+        // The gem that moved last (normally the one the player swapped in) wins.
+        pick = (p->GetStamp() < s->GetStamp()) ? s : p;
+    }
+    return pick;
+}
+
+void KruspLogic::TellSpecialLogicsMatchStarted(Gem* gem) {
+    // The colour-change, prism, star, flame, hypercube, multiplier and
+    // rare-gem-token logics are told here, in that order, once they are part of
+    // the engine.
+    (void)gem;
+}
+
+void KruspLogic::TellSpecialLogicsHitStarted(Gem* gem) { (void)gem; }
+
+void KruspLogic::TellSpecialLogicsDetonationStarted(Gem* gem) { (void)gem; }
+
+void KruspLogic::ProcessMatchStarts() {
+    const std::vector<Gem*> cells = board_->GetCells();
+    for (Gem* gem : cells) {
+        if (gem == nullptr || !gem->HasMatchStarted()) continue;
+        if (gem->HasTags()) NotifySpecialGemTriggered(gem);
+        if (replaying_ && ApplyReplayGemEntry(gem)) gem->SetMatchState(true);
+        TellSpecialLogicsMatchStarted(gem);
+    }
+}
+
+void KruspLogic::ProcessHitStarts() {
+    const std::vector<Gem*> cells = board_->GetCells();
+    for (Gem* gem : cells) {
+        if (gem == nullptr || !gem->HasHitStarted()) continue;
+        if (replaying_ && ApplyReplayGemEntry(gem)) gem->SetHitState(true);
+        TellSpecialLogicsHitStarted(gem);
+    }
+}
+
+void KruspLogic::ProcessDetonationStarts() {
+    const std::vector<Gem*> cells = board_->GetCells();
+    for (Gem* gem : cells) {
+        if (gem == nullptr) continue;
+        if (!gem->IsDetonateRequested() && !gem->HasDetonationStarted()) continue;
+        const int kind = gem->GetKind();
+        if (kind >= 2 && kind <= 5) NotifySpecialGemTriggered(gem);
+        gem->SetDetonateRequested(false);
+        if (!gem->HasDetonationStarted()) continue;
+        if (replaying_ && ApplyReplayGemEntry(gem)) gem->SetDetonationState(true);
+        TellSpecialLogicsDetonationStarted(gem);
+        gem->ClearStartFlags();
+    }
+}
+
+void KruspLogic::UpdateMultiplierDudu() {
+    // The multiplier-gem logic updates every gem here once it is part of the engine.
+}
+
+// ---- Gem events -------------------------------------------------------------------
+
+void KruspLogic::CreateGemEvents() {
+    for (Gem* gem : board_->GetCellArray()) {
+        if (gem == nullptr) continue;
+        // Dudu a rare-gem token claims get a timer instead of an event; that
+        // claim comes with the rare-gem tokens.
+        if (!gem->IsLocked() && gem->HasHitStarted()) {
+            lateEvents_.push_back(shatterEventPool_->AcquireTyped(gem));
+            eventsCreated_ = true;
+        } else if (!gem->IsLocked() && gem->HasMatchStarted()) {
+            lateEvents_.push_back(matchEventPool_->AcquireTyped(gem));
+            eventsCreated_ = true;
+        }
+        if (IsLastHurrahRunning() && gem->GetKind() == 1 && gem->GetTimer() == 0.0f && gem->IsTimerRunning()) {
+            gem->Blast(true);
+            if (gem->HasHitStarted()) {
+                lateEvents_.push_back(shatterEventPool_->AcquireTyped(gem));
+                eventsCreated_ = true;
+            }
+        }
+    }
+}
+
+// ---- Score ------------------------------------------------------------------------
+
+ScoreValue* KruspLogic::QueueScoreValue(int points) {
+    ScoreValue* value = GetScoreKeeper()->GetScoreValuePool().AcquireTyped(points, tickCount_);
+    queuedValues_.push_back(value);
+    return value;
+}
+
+void KruspLogic::ScoreQueuedValues() {
+    for (ScoreValue* value : queuedValues_) {
+        NotifyPointsScored(value);
+        scoredTotal_ += value->GetPoints();
+        scoredValues_.push_back(value);
+    }
+    queuedValues_.clear();
+    KruspScoreKeeper* keeper = GetScoreKeeper();
+    speedBonus_->Update();
+    keeper->SetSpeedPoints(speedBonus_->GetSpeedPoints());
+    keeper->Update(AllCellsIdle() && blockingEvents_.empty());
+    blazingSpeedLogic_->Update(matchesThisTick_);
+    // The finisher indicator ticks here once it is part of the engine.
+}
+
+// ---- Cascade credit ---------------------------------------------------------------
+
+void KruspLogic::UpdateColumnData() {
+    for (int column = 0; column < kColumns; ++column) {
+        ColumnData* data = columnData_[static_cast<size_t>(column)].get();
+        int runMove = -1;
+        int runMatch = -1;
+        for (int row = kRows - 1; row >= 0; --row) {
+            Gem* gem = board_->GetGem(row, column);
+            if (gem == nullptr) continue;
+            const bool moving = gem->IsMatched() || gem->IsHit() || gem->IsSwapping() || gem->IsFalling();
+            if (moving) {
+                runMatch = std::max(runMatch, gem->GetMatchNumber());
+                runMove = std::max(runMove, gem->GetMoveId());
+                data->matchNumber = std::max(data->matchNumber, runMatch);
+                data->moveId = std::max(data->moveId, runMove);
+            }
+            if (gem->GetMatchNumber() < runMatch) gem->SetMatchNumber(runMatch);
+            if (gem->GetMoveId() < runMove) gem->SetMoveId(runMove);
+            // A new gem that has not entered the board yet takes the column's credit.
+            if (gem->GetY() < -1.0f) {
+                gem->SetMoveId(data->moveId);
+                gem->SetMatchNumber(data->matchNumber);
+            }
+        }
+    }
+}
+
+// ---- Refilling --------------------------------------------------------------------
+
+bool KruspLogic::AnyTimerOrDetonationRunning() const {
+    for (Gem* gem : board_->GetCellArray()) {
+        if (gem == nullptr) continue;
+        if ((gem->IsTimerRunning() && gem->GetTimer() > 0.0f) || gem->HasDetonationStarted()) return true;
+    }
+    return false;
+}
+
+void KruspLogic::RefillBoard(bool skipMatchCheck, bool keepColors) {
+    if (AnyTimerOrDetonationRunning()) return;
+    NotifyBeforeSpawn();
+    board_->Collapse();
+    SpawnDudu(skipMatchCheck, keepColors);
+    if (!keepColors) ApplyRareGemFlameOnSpawn(static_cast<float>(GetScoreKeeper()->GetTotal()));
+    NotifyAfterSpawn();
+    if (!replaying_ && running_) NotifyAfterLiveSpawn();
+}
+
+void KruspLogic::SpawnDudu(bool skipMatchCheck, bool keepColors) {
+    const std::vector<Gem*> fresh = board_->FillEmptyCells();
+    if (fresh.empty()) return;
+
+    if (fresh.size() == 1) {
+        // One new gem: try the colours in a shuffled order and keep the first
+        // that leaves a playable board.
+        spawnOptions_ = currentConfig_->colors;
+        const int n = static_cast<int>(spawnOptions_.size());
+        KruspRandom* stream = GetSpawnRandom();
+        for (int i = 0; i < n; ++i) {
+            int k = stream->NextIntInRange(0.0f, static_cast<float>(n));
+            // A draw of exactly 1.0 would pick one past the end.
+            k = std::clamp(k, 0, n - 1);
+            LogReplay("\nREPLAY : SpawnDudu optionIndex");
+            std::swap(spawnOptions_[static_cast<size_t>(i)], spawnOptions_[static_cast<size_t>(k)]);
+        }
+        for (int option : spawnOptions_) {
+            fresh.front()->SetColor(option);
+            if (IsBoardPlayable(skipMatchCheck)) break;
+        }
+        return;
+    }
+
+    if (keepColors) {
+        // Nothing changes between two asks: one is enough.
+        IsBoardPlayable(skipMatchCheck);
+        return;
+    }
+    for (int attempt = 0; attempt < kMaxRecolorAttempts; ++attempt) {
+        board_->AssignRandomColors(fresh);
+        if (IsBoardPlayable(skipMatchCheck)) break;
+    }
+}
+
+bool KruspLogic::IsBoardPlayable(bool skipMatchCheck) {
+    if (!skipMatchCheck) {
+        std::vector<MatchSet*> sets;
+        board_->FindMatches(sets);
+        const bool anyMatch = !sets.empty();
+        matchSetPool_->ReleaseList(sets, true);
+        if (anyMatch) return false;
+    }
+    board_->GetMoveFinder()->FindMoves(*board_, possibleMoves_);
+    const bool anyMove = !possibleMoves_.empty();
+    movePool_->ReleaseList(possibleMoves_);
+    return anyMove;
+}
+
+// ---- Falling ------------------------------------------------------------------------
+
+void KruspLogic::UpdateFallingDudu(float speed) {
+    const float acceleration = currentConfig_->gravity * speed;
+    duduLanded_ = false;
+    int hardLandings = 0;
+    bool moving = false;
+    for (int column = 0; column < kColumns; ++column) {
+        float floorRow = 8.0f;
+        float below = 0.0f;
+        for (int row = kRows - 1; row >= 0; --row) {
+            Gem* gem = board_->GetGem(row, column);
+            if (gem == nullptr) continue;
+            if (gem->IsSwapping() || (gem->IsMatched() && !gem->IsLocked())) {
+                floorRow = static_cast<float>(row);
+                continue;
+            }
+            gem->SetFalling(true);
+            const float v = gem->GetFallSpeed();
+            float y = gem->GetY() + v;
+            const float rowY = static_cast<float>(gem->GetRow());
+            if (y >= rowY) {
+                y = rowY;
+                gem->SetFallSpeed(0.0f);
+                gem->SetFalling(false);
+                if (v >= currentConfig_->landingSpeedThreshold) ++hardLandings;
+                below = 0.0f;
+                floorRow = rowY;
+            } else if (y >= floorRow - 1.0f) {
+                // Caught up with the gem below.
+                y = floorRow - 1.0f;
+                gem->SetFallSpeed(below);
+                floorRow = floorRow - 1.0f;
+            } else {
+                below = acceleration + v;
+                gem->SetFallSpeed(below);
+                moving = true;
+                floorRow = y;
+            }
+            gem->SetY(y);
+        }
+    }
+    // The host plays a landing sound at most once per 9 ticks.
+    if (hardLandings > 0 && std::abs(landingMark_ - tickCount_) >= 9) {
+        landingMark_ = tickCount_;
+        duduLanded_ = true;
+    }
+    if (!moving) boardReady_ = true;
+}
+
+void KruspLogic::ClearUpwardVelocities() {
+    for (Gem* gem : board_->GetCellArray()) {
+        if (gem != nullptr && gem->GetFallSpeed() < 0.0f) gem->SetFallSpeed(0.0f);
+    }
+}
+
+void KruspLogic::PushDuduAway(float x, float y, float strength) {
+    for (int column = 0; column < kColumns; ++column) {
+        float push = 0.0f;
+        for (int row = kRows - 1; row >= 0; --row) {
+            Gem* gem = board_->GetGem(row, column);
+            if (gem == nullptr || !(gem->GetY() < y)) continue;
+            const float dx = gem->GetX() - x;
+            const float dy = gem->GetY() - y;
+            const float distance = std::sqrt(dx * dx + dy * dy);
+            const float p = strength / (std::max(distance - 1.0f, 0.0f) + 1.0f) *
+                            std::fabs(std::sin(std::atan2(dy, dx))) * -0.0390625f;
+            // The first gem above the point sets the push of the whole column.
+            if (push == 0.0f) push = p;
+            gem->SetFallSpeed(std::min(push, gem->GetFallSpeed()));
+        }
+    }
+}
+
+void KruspLogic::RebuildGemGrid() {
+    gemGrid_->Clear();
+    for (Gem* gem : board_->GetCellArray()) {
+        if (gem == nullptr) continue;
+        const int row = static_cast<int>(gem->GetY() + 0.5f);
+        const int column = static_cast<int>(gem->GetX() + 0.5f);
+        gemGrid_->Set(row, column, gem);
+    }
+}
+
+void KruspLogic::UpdateDudu() {
+    const std::vector<Gem*> cells = board_->GetCells();
+    for (Gem* gem : cells) {
+        if (gem != nullptr) gem->Update();
+    }
+}
+
+} // namespace KruspCore

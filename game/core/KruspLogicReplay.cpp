@@ -1,0 +1,372 @@
+// The engine's replay log: recording entries, moving them from the log to the
+// apply queue at the tick they were applied live, and applying them.
+
+#include <algorithm>
+#include <string>
+
+#include "game/core/Board.h"
+#include "game/core/Config.h"
+#include "game/core/Gem.h"
+#include "game/core/IKruspReplayHandler.h"
+#include "game/core/KruspLogic.h"
+#include "game/core/KruspRNGManager.h"
+#include "game/core/KruspScoreKeeper.h"
+#include "game/core/MoveData.h"
+#include "game/core/Point2D.h"
+#include "game/core/ReplayData.h"
+#include "game/core/ReplayData.h"
+#include "game/core/TimerLogic.h"
+
+namespace KruspCore {
+
+namespace {
+
+// A recorded gem entry that waits this many ticks past its time stamp tells the
+// host that the replay has stalled.
+constexpr int kStallTicks = 10;
+// An entry is due from the tick its time stamp names until this many ticks later.
+constexpr int kDueWindow = 4;
+
+std::string FormatValue(float value) {
+    // Six decimals, as the value has always been written.
+    char text[64];
+    std::snprintf(text, sizeof(text), "%f", static_cast<double>(value));
+    return text;
+}
+
+} // namespace
+
+ReplayData* KruspLogic::AcquireReplayData() { return replayDataPool_->AcquireTyped(); }
+
+int64_t KruspLogic::CurrentScore() const { return static_cast<int64_t>(GetScoreKeeper()->GetTotal()); }
+
+int KruspLogic::GetReplayTime() const { return timerLogic_->GetRemaining() + 1; }
+
+// ---- Recording ---------------------------------------------------------------------
+
+void KruspLogic::RecordReplayEntry(int code, ReplayData* entry, int mode) {
+    if (entry == nullptr) return;
+    // While paused after the clock started, timed entries are not recorded
+    // (unless the host asks to record always).
+    if (code >= 0 && !recordAlways_ && !running_ && IsClockStarted()) {
+        replayDataPool_->Release(entry);
+        return;
+    }
+    if (code >= 0) entry->InsertFront(std::to_string(GetReplayTime()));
+    entry->InsertFront(std::to_string(code));
+    entry->AppendInt(CurrentScore());
+    const bool apply = mode == kModeLogAndApply || mode == kModeApplyOnly;
+    const bool log = mode == kModeLogAndApply || mode == kModeLogOnly;
+    if (apply) applyQueue_.push_back(entry);
+    if (log) replayLog_.push_back(entry);
+    if (!apply && !log) replayDataPool_->Release(entry);
+}
+
+void KruspLogic::RecordGemColorChanged(Gem* gem, int color, int moveIndex, int mode) {
+    if (replaying_ || gem == nullptr) return;
+    ReplayData* entry = AcquireReplayData();
+    entry->AppendInt(gem->GetId());
+    entry->AppendInt(color);
+    entry->AppendInt(moveIndex);
+    RecordReplayEntry(kCodeGemColor, entry, mode);
+}
+
+void KruspLogic::RecordSpecialGemCreated(Gem* gem, int kind, int moveIndex, int mode) {
+    if (replaying_ || gem == nullptr) return;
+    ReplayData* entry = AcquireReplayData();
+    entry->AppendInt(gem->GetId());
+    entry->AppendInt(kind);
+    entry->AppendInt(moveIndex);
+    RecordReplayEntry(kCodeSpecialGem, entry, mode);
+}
+
+void KruspLogic::RecordReplayMarker(int mode) {
+    if (replaying_) return;
+    RecordReplayEntry(kCodeMarker, AcquireReplayData(), mode);
+}
+
+void KruspLogic::RecordTimeBonus(int ticks, int mode) {
+    if (replaying_) return;
+    ReplayData* entry = AcquireReplayData();
+    entry->AppendInt(ticks);
+    RecordReplayEntry(kCodeTimeBonus, entry, mode);
+}
+
+void KruspLogic::RequestBoost(const std::string& name, float value) {
+    if (replaying_) return;
+    if (timerLogic_->GetRemaining() <= 0 || !blockingEvents_.empty()) return;
+    ReplayData* entry = AcquireReplayData();
+    entry->Append(name);
+    entry->Append(FormatValue(value));
+    RecordReplayEntry(kCodeBoost, entry, kModeLogAndApply);
+}
+
+void KruspLogic::RequestBoostCommand(const std::string& name, const std::string& trigger) {
+    if (replaying_) return;
+    ReplayData* entry = AcquireReplayData();
+    entry->Append(name);
+    entry->Append(trigger);
+    RecordReplayEntry(kCodeBoostCommand, entry, kModeLogOnly);
+}
+
+void KruspLogic::RecordBoostEvent(const std::string& name, int a, int b, int c, int d, int e) {
+    if (replaying_) return;
+    ReplayData* entry = AcquireReplayData();
+    entry->Append(name);
+    for (int value : {a, b, c, d, e}) entry->AppendInt(value);
+    RecordReplayEntry(kCodeBoostEvent, entry, kModeLogAndApply);
+}
+
+void KruspLogic::PlaceRareGemToken(Gem* gem) {
+    if (replaying_ || gem == nullptr) return;
+    // The rare-gem-token logic places the token here once it is part of the engine.
+    ReplayData* entry = AcquireReplayData();
+    entry->AppendInt(gem->GetId());
+    RecordReplayEntry(kCodeRareGemToken, entry, kModeLogOnly);
+}
+
+void KruspLogic::PlaceMultiplierGem(Gem* gem) {
+    if (replaying_ || gem == nullptr) return;
+    // The multiplier-gem logic makes the gem here once it is part of the engine.
+    ReplayData* entry = AcquireReplayData();
+    entry->AppendInt(gem->GetId());
+    RecordReplayEntry(kCodeMultiplierGem, entry, kModeLogOnly);
+}
+
+void KruspLogic::PlaceCoinToken(Gem* gem) {
+    if (replaying_ || gem == nullptr) return;
+    // The coin-token logic places the coin here once it is part of the engine.
+    ReplayData* entry = AcquireReplayData();
+    entry->AppendInt(gem->GetId());
+    RecordReplayEntry(kCodeCoinToken, entry, kModeLogOnly);
+}
+
+void KruspLogic::RecordRozazi(const std::string& name, bool accepted) {
+    if (replaying_) {
+        // In a replay the host answers a replayed offer this way.
+        ResumeReplay();
+        return;
+    }
+    ReplayData* entry = AcquireReplayData();
+    entry->Append(name);
+    entry->Append(accepted ? "1" : "0");
+    RecordReplayEntry(kCodeRozazi, entry, kModeLogOnly);
+}
+
+void KruspLogic::ResumeReplay() { replayPaused_ = false; }
+
+// ---- Moving entries ---------------------------------------------------------------
+
+bool KruspLogic::IsImmediateReplayCode(int code) const {
+    if (code == kCodeRozazi) return true;
+    if (code == kCodeBoost || code == kCodeSwap || code == kCodeBoostCommand) {
+        return timerLogic_->GetRemaining() > 1;
+    }
+    return false;
+}
+
+void KruspLogic::AdvanceReplay(bool force) {
+    if (replayPaused_) return;
+    bool immediateSeen = false;
+    while (replayCursor_ < static_cast<int>(replayLog_.size())) {
+        ReplayData* entry = replayLog_[static_cast<size_t>(replayCursor_)];
+        const int code = entry->GetCode();
+        const int remaining = timerLogic_->GetRemaining();
+        if (code >= 0) {
+            if (force || immediateSeen) break;
+            if (!running_ && IsClockStarted()) break;
+            const int time = entry->GetInt(1);
+            if (time < remaining || time > remaining + kDueWindow) {
+                // An entry the stopped clock never reaches would hold the end
+                // of the round for ever. After a grace period the replay counts
+                // as damaged and such entries are skipped.
+                const bool clockStopped = timerLogic_->IsTimeUp() && remaining <= 0;
+                if (!clockStopped) {
+                    replayStuckTicks_ = 0;
+                    break;
+                }
+                if (!replayDamaged_ && ++replayStuckTicks_ < kReplayStuckTicks) break;
+                replayDamaged_ = true;
+                LogReplay("\nREPLAY : skipped an entry that can no longer become due");
+                ++replayCursor_;
+                continue;
+            }
+        }
+        replayStuckTicks_ = 0;
+        applyQueue_.push_back(entry);
+        ++replayCursor_;
+        immediateSeen = immediateSeen || IsImmediateReplayCode(code);
+    }
+}
+
+void KruspLogic::ApplyQueuedReplayEntries() {
+    while (!applyQueue_.empty()) {
+        ReplayData* entry = applyQueue_.front();
+        applyQueue_.pop_front();
+        ApplyReplayEntry(entry);
+    }
+    const bool idle = board_->AreAllDuduIdle();
+    for (MoveData* move : moves_) move->active = move->active && !idle;
+}
+
+// ---- Applying entries -------------------------------------------------------------
+
+void KruspLogic::ApplyReplayEntry(ReplayData* entry) {
+    if (entry == nullptr) return;
+    const size_t gemEntriesBefore = gemEventQueue_.size();
+    const int code = entry->GetCode();
+    switch (code) {
+    case kCodeStartTime:
+        timerLogic_->AddTime(entry->GetInt(1));
+        break;
+    case kCodeCoinToken:
+    case kCodeMultiplierGem:
+    case kCodeRareGemToken:
+    case kCodeSpecialGem:
+    case kCodeGemColor:
+        gemEventQueue_.push_back(entry);
+        break;
+    case kCodeRozazi:
+        if (replaying_) {
+            LogReplay("\nREPLAY : SetRozaziForReplay");
+            // Without a handler nobody could answer, and a paused replay would
+            // hold the end of the round for ever.
+            if (replayHandler_ != nullptr) {
+                replayHandler_->OnReplayRozazi(entry->GetField(1), entry->GetField(2) == "1");
+                replayPaused_ = true;
+            }
+        }
+        break;
+    case kCodeSeed:
+        rngManager_->SeedAll(entry->GetInt(1));
+        gameSeed_ = entry->GetInt(1);
+        break;
+    case kCodeBoost:
+        CancelPendingSwaps();
+        DetonateSpecialDudu(entry->GetField(2), static_cast<float>(entry->GetInt(3)));
+        break;
+    case kCodeMarker:
+        if (replayHandler_ != nullptr) replayHandler_->OnReplayMarker();
+        break;
+    case kCodeTimeBonus:
+        if (timerLogic_->GetRemaining() != 0) timerLogic_->AddTime(entry->GetInt(2));
+        break;
+    case kCodeBoostEvent:
+    case kCodeBoostCommand:
+        // Boost events and triggers reach the round's boosts once the boost
+        // logic is part of the engine; until then a round has no boosts.
+        break;
+    case kCodeSwap: {
+        MoveData* move = movePool_->AcquireTyped();
+        move->gem = board_->GetGemById(entry->GetInt(2));
+        AddMove(move);
+        move->other = board_->GetGemById(entry->GetInt(3));
+        if (move->gem != nullptr && move->other != nullptr) {
+            Gem* gem = move->gem;
+            Gem* other = move->other;
+            move->position.Set(static_cast<float>(gem->GetColumn()), static_cast<float>(gem->GetRow()));
+            move->isSwap = true;
+            move->delta.Set(static_cast<float>(other->GetColumn() - gem->GetColumn()),
+                            static_cast<float>(other->GetRow() - gem->GetRow()));
+            move->target.Set(static_cast<float>(other->GetColumn()), static_cast<float>(other->GetRow()));
+            StartSwap(move);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (gemEventQueue_.size() > gemEntriesBefore) ApplyPendingGemReplayEntries();
+}
+
+void KruspLogic::ApplyPendingGemReplayEntries() {
+    while (!gemEventQueue_.empty()) {
+        ReplayData* entry = gemEventQueue_.front();
+        gemEventQueue_.pop_front();
+        const int code = entry->GetCode();
+        const int gemId = code < 0 ? entry->GetInt(1) : entry->GetInt(2);
+        Gem* gem = board_->GetGemById(gemId);
+        if (gem == nullptr) {
+            // The gem is not there yet: the queue waits for it.
+            gemEventQueue_.push_front(entry);
+            if (code >= 0 && entry->GetInt(1) - timerLogic_->GetRemaining() > kStallTicks &&
+                replayHandler_ != nullptr) {
+                replayHandler_->OnReplayStalled();
+            }
+            return;
+        }
+        if (!replaying_ && !gem->IsUntouched()) {
+            // A live round does not change a gem that is already on its way out.
+            deferred_.push_back(entry);
+            continue;
+        }
+        switch (code) {
+        case kCodeSpecialGem:
+        case kCodeGemColor: {
+            const int moveIndex = entry->GetInt(4);
+            MoveData* move = nullptr;
+            if (moveIndex < 0) {
+                move = movePool_->AcquireTyped();
+            } else {
+                move = MoveAt(moveIndex);
+            }
+            if (move == nullptr) {
+                // A damaged entry names a move the round never made.
+                LogReplay("\nREPLAY : gem entry names a move that does not exist");
+                break;
+            }
+            move->gem = gem;
+            if (code == kCodeSpecialGem) {
+                MakeSpecialGem(move, entry->GetInt(3));
+            } else {
+                const int color = entry->GetInt(3);
+                if (color < 0 || color > 8) {
+                    LogReplay("\nREPLAY : gem entry names a colour that does not exist");
+                    break;
+                }
+                SetGemColor(move, color);
+            }
+            gemEntries_.erase(gemId);
+            break;
+        }
+        default:
+            // Coin tokens, multiplier dudu and rare-gem tokens are placed by
+            // their logics once those are part of the engine.
+            break;
+        }
+    }
+}
+
+void KruspLogic::IndexReplayGemEntries() {
+    gemEntries_.clear();
+    for (ReplayData* entry : replayLog_) {
+        const int code = entry->GetCode();
+        if (code == kCodeSpecialGem || code == kCodeGemColor) gemEntries_[entry->GetInt(2)] = entry;
+    }
+}
+
+bool KruspLogic::ApplyReplayGemEntry(Gem* gem) {
+    if (!replaying_ || gem == nullptr) return false;
+    auto it = gemEntries_.find(gem->GetId());
+    if (it == gemEntries_.end()) return false;
+    ApplyReplayEntry(it->second);
+    return true;
+}
+
+// ---- Effects the replay applies ---------------------------------------------------
+
+void KruspLogic::SetGemColor(MoveData* move, int color) {
+    if (move == nullptr || move->gem == nullptr) return;
+    move->gem->SetColor(color);
+    move->gem->SetMoveId(move->moveId);
+}
+
+void KruspLogic::MakeSpecialGem(MoveData* move, int kind) {
+    if (move == nullptr || move->gem == nullptr) return;
+    move->gem->SetMoveId(move->moveId);
+    // Kinds 1 to 5 are made by the multiplier, flame, star, hypercube and prism
+    // logics once those are part of the engine; other kinds do nothing.
+    (void)kind;
+}
+
+} // namespace KruspCore

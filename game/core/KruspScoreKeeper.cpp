@@ -1,0 +1,452 @@
+#include "game/core/KruspScoreKeeper.h"
+
+#include <algorithm>
+
+#include "game/core/Board.h"
+#include "game/core/Config.h"
+#include "game/core/Gem.h"
+#include "game/core/IKruspScoreKeeperHandler.h"
+#include "game/core/IRulesContext.h"
+#include "game/core/LastHurrahLogic.h"
+#include "game/core/Match.h"
+#include "game/core/MoveData.h"
+#include "game/core/PoolManager.h"
+#include "game/core/ScoreArithmetic.h"
+#include "game/core/ScoreTags.h"
+#include "game/core/TimerLogic.h"
+
+namespace KruspCore {
+
+using ScoreArithmetic::TruncToInt;
+using ScoreArithmetic::TruncToInt64;
+
+KruspScoreKeeper::KruspScoreKeeper(RulesContextRef context) : m_context(std::move(context)) {
+    IRulesContext* ctx = m_context.get();
+    PoolManager* manager = ctx->GetPoolManager();
+    auto join = [manager](ObjectPool* pool) {
+        if (manager != nullptr) manager->AddPool(pool);
+    };
+    m_scoreValuePool = std::make_unique<ScoreValuePool>();
+    join(m_scoreValuePool.get());
+    m_matchScorePool = std::make_unique<MatchScorePool>(ctx, MatchScore::kPreallocated);
+    join(m_matchScorePool.get());
+    m_gemScorePool = std::make_unique<GemScorePool>(ctx, GemScore::kPreallocated);
+    join(m_gemScorePool.get());
+    m_cascadeScorePool = std::make_unique<CascadeScorePool>();
+    join(m_cascadeScorePool.get());
+    m_scoreDataPool = std::make_unique<ScoreDataPool>();
+    join(m_scoreDataPool.get());
+    m_blankGem = std::make_unique<Gem>();
+    Reset();
+}
+
+KruspScoreKeeper::~KruspScoreKeeper() = default;
+
+void KruspScoreKeeper::NotifyHandlers(ScoreData* data) {
+    for (size_t i = 0; i < m_handlers.size(); ++i) m_handlers[i]->OnScoreData(data);
+}
+
+void KruspScoreKeeper::ClearMoveMarks(const std::vector<Gem*>& dudu) {
+    for (Gem* gem : dudu) {
+        if (gem == nullptr) continue;
+        gem->SetMoveId(-1);
+        gem->SetMatchNumber(-1);
+        gem->SetStamp(0);
+    }
+    for (CascadeScore* cascade : m_cascadeScores) cascade->SetOpen(false);
+}
+
+void KruspScoreKeeper::EnsureScoreObjects(int gemCount, int matchCount, int moveCount) {
+    gemCount = std::min(gemCount, kMaxAccumulators);
+    matchCount = std::min(matchCount, kMaxAccumulators);
+    moveCount = std::min(moveCount, kMaxAccumulators);
+    const int level = CurrentGemMultiplier();
+    while (static_cast<int>(m_gemScores.size()) < gemCount) {
+        GemScore* score = m_gemScorePool->AcquireTyped();
+        score->SetGemMultiplier(level);
+        m_gemScores.push_back(score);
+    }
+    while (static_cast<int>(m_matchScores.size()) < matchCount) {
+        MatchScore* score = m_matchScorePool->AcquireTyped();
+        score->SetMatchMultiplier(level);
+        m_matchScores.push_back(score);
+    }
+    while (static_cast<int>(m_cascadeScores.size()) < moveCount) {
+        m_cascadeScores.push_back(m_cascadeScorePool->AcquireTyped());
+    }
+}
+
+MatchScore* KruspScoreKeeper::MatchScoreAt(int matchNumber, bool grow) {
+    if (matchNumber < 0) return nullptr;
+    if (matchNumber < static_cast<int>(m_matchScores.size())) {
+        return m_matchScores[static_cast<size_t>(matchNumber)];
+    }
+    if (!grow || matchNumber >= kMaxAccumulators) return nullptr;
+    EnsureScoreObjects(0, matchNumber + 1, 0);
+    return m_matchScores[static_cast<size_t>(matchNumber)];
+}
+
+GemScore* KruspScoreKeeper::GemScoreAt(int gemId) {
+    if (gemId < 0 || gemId >= kMaxAccumulators) return nullptr;
+    if (gemId >= static_cast<int>(m_gemScores.size())) EnsureScoreObjects(gemId + 1, 0, 0);
+    return m_gemScores[static_cast<size_t>(gemId)];
+}
+
+CascadeScore* KruspScoreKeeper::CascadeScoreAt(int moveId) const {
+    if (moveId < 0 || moveId >= static_cast<int>(m_cascadeScores.size())) return nullptr;
+    return m_cascadeScores[static_cast<size_t>(moveId)];
+}
+
+MoveData* KruspScoreKeeper::MoveAt(int moveId) const {
+    const std::vector<MoveData*>& moves = m_context->GetMoves();
+    if (moveId < 0 || moveId >= static_cast<int>(moves.size())) return nullptr;
+    return moves[static_cast<size_t>(moveId)];
+}
+
+bool KruspScoreKeeper::IsLastHurrahRunning() const {
+    LastHurrahLogic* lastHurrah = m_context->GetLastHurrahLogic();
+    return lastHurrah != nullptr && lastHurrah->IsRunning();
+}
+
+int KruspScoreKeeper::CurrentGemMultiplier() const { return m_context->GetGemMultiplierLevel(); }
+
+ScoreData* KruspScoreKeeper::NewReport() { return m_scoreDataPool->AcquireTyped(); }
+
+void KruspScoreKeeper::ReportGemScore(GemScore* score, int scoreIndex, Gem* h, bool gemAward,
+                                      void* modifier) {
+    ScoreData* data = NewReport();
+    data->points = TruncToInt64(score->GetTotal());
+    data->scoreIndex = scoreIndex;
+    data->gem = h;
+    Board* board = m_context->GetBoard();
+    const Gem* byId = board != nullptr ? board->GetGemById(scoreIndex) : nullptr;
+    if (byId != nullptr) {
+        data->x = byId->GetX();
+        data->y = byId->GetY();
+        data->color = byId->GetColor();
+    }
+    data->gemAward = gemAward;
+    data->cellModifier = modifier;
+    NotifyHandlers(data);
+}
+
+void KruspScoreKeeper::ScoreMatches(const std::vector<Match*>& matches) {
+    const Config& config = m_context->GetConfig();
+    const bool lastHurrah = IsLastHurrahRunning();
+    auto tag = [&](ScoreValue* value, const char* kind, bool multiplied) {
+        if (value == nullptr) return;
+        if (lastHurrah) value->AddTag(ScoreTags::kLastHurrah);
+        value->AddTag(kind);
+        if (multiplied) value->AddTag(ScoreTags::kMultiplied);
+        Append(value);
+    };
+    bool modifierFound = false;
+
+    for (Match* match : matches) {
+        if (match == nullptr) continue;
+        MatchScore* ms = MatchScoreAt(match->GetNumber(), true);
+        if (ms == nullptr) continue;  // a match without a number is not scored
+        const std::vector<Gem*>& dudu = match->GetDudu();
+        CascadeScore* cs = CascadeScoreAt(match->GetMoveId());
+        if (cs == nullptr) cs = m_cascadeScorePool->AcquireTyped();
+        MoveData* record = MoveAt(match->GetMoveId());
+
+        void* modifier = nullptr;
+        if (!modifierFound) {
+            for (Gem* gem : dudu) {
+                modifier = FindCellModifier(gem);
+                if (modifier != nullptr) {
+                    modifierFound = true;
+                    break;
+                }
+            }
+        }
+
+        // Base award: the match's points by size, scaled by its colour's factor. A colour or size
+        // beyond the tables scores with factor 1.0 or the largest size's points.
+        const int count = match->GetDuduCount();
+        const std::vector<int>& table = config.kruspScoreKeeperMatchPoints;
+        int sizePoints = 0;
+        if (!table.empty()) {
+            sizePoints = table[static_cast<size_t>(std::clamp(count, 0, static_cast<int>(table.size()) - 1))];
+        }
+        const int color = match->GetColor();
+        const float factor = color >= 0 && color < static_cast<int>(config.colorMultipliers.size())
+                                 ? config.colorMultipliers[static_cast<size_t>(color)]
+                                 : 1.0f;
+        const int base = TruncToInt(factor * static_cast<float>(sizePoints));
+        tag(ms->AddPoints(base, m_time, true), ScoreTags::kBase, true);
+
+        if (cs->GetMatchCounter() == 0) {
+            tag(ms->AddPoints(m_speedPoints, m_time, true), ScoreTags::kSpeed, true);
+        }
+
+        const int step = cs->GetMatchCounter();
+        cs->SetMatchCounter(step + 1);
+        if (record != nullptr) record->cascade = step + 1;
+        for (Gem* gem : dudu) {
+            if (cs->AddGem(gem) && record != nullptr) ++record->duduScored;
+        }
+        if (record != nullptr) record->longestMatch = std::max(record->longestMatch, count);
+
+        tag(ms->AddPoints(ScoreArithmetic::Wrap(static_cast<int64_t>(config.scoreKeeperValue) * step),
+                          m_time, true),
+            ScoreTags::kCascade, true);
+
+        m_longestCascade = std::max(m_longestCascade, cs->GetMatchCounter());
+        m_duduMatched += count;
+
+        ScoreData* data = NewReport();
+        data->points = ms->GetTotal();
+        data->scoreIndex = match->GetNumber();
+        data->color = (!dudu.empty() && dudu.front() != nullptr) ? dudu.front()->GetColor() : 0;
+        const float minColumn = static_cast<float>(match->GetMinColumn());
+        const float minRow = static_cast<float>(match->GetMinRow());
+        data->x = minColumn + (static_cast<float>(match->GetMaxColumn()) - minColumn) * 0.5f;
+        data->y = minRow + (static_cast<float>(match->GetMaxRow()) - minRow) * 0.5f;
+        data->cellModifier = modifier;
+        NotifyHandlers(data);
+
+        for (Gem* gem : dudu) {
+            if (gem == nullptr || gem->GetBonusPoints() <= 0) continue;
+            GemScore* gs = GemScoreAt(gem->GetId());
+            if (gs == nullptr) continue;
+            gs->SetGemMultiplier(CurrentGemMultiplier());
+            ScoreValue* value =
+                gs->AddPoints(gem->GetBonusPoints(), m_time, false, gem->IsBonusUnmultiplied());
+            tag(value, ScoreTags::kBonus, false);
+            gs->SetScored(true);
+            ReportGemScore(gs, gem->GetId(), gem, true, nullptr);
+            gem->SetBonusPoints(0);
+        }
+    }
+}
+
+void KruspScoreKeeper::ScoreDestroyedDudu(const std::vector<Gem*>& cells) {
+    const bool lastHurrah = IsLastHurrahRunning();
+    auto tag = [&](ScoreValue* value, const char* kind, bool multiplied) {
+        if (value == nullptr) return;
+        if (lastHurrah) value->AddTag(ScoreTags::kLastHurrah);
+        value->AddTag(kind);
+        if (multiplied) value->AddTag(ScoreTags::kMultiplied);
+        Append(value);
+    };
+    bool modifierFound = false;
+    auto lookUpModifier = [&](const Gem* gem) -> void* {
+        if (modifierFound) return nullptr;
+        void* modifier = FindCellModifier(gem);
+        if (modifier != nullptr) modifierFound = true;
+        return modifier;
+    };
+
+    for (Gem* h : cells) {
+        if (h == nullptr || (h->GetPoints() <= 0 && h->GetBonusPoints() <= 0)) continue;
+        const int id = h->GetId();
+        const bool notYetScored = id < 1 || id >= static_cast<int>(m_scoredDudu.size()) ||
+                                  m_scoredDudu[static_cast<size_t>(id)] == nullptr;
+        const bool destroyed = h->IsMatched() || h->IsHit() || h->IsDetonated();
+        if (!notYetScored || !destroyed || h->GetTimer() > 0.0f) continue;
+
+        if (id >= 0 && id < kMaxAccumulators) {
+            if (static_cast<int>(m_scoredDudu.size()) <= id) {
+                m_scoredDudu.resize(static_cast<size_t>(id) + 1, nullptr);
+            }
+            m_scoredDudu[static_cast<size_t>(id)] = h;
+        }
+
+        const int moveId = h->GetMoveId();
+        const bool startedNow = h->HasMatchStarted() || h->HasHitStarted() ||
+                                h->HasDetonationStarted() ||
+                                (h->IsTimerRunning() && h->GetTimer() == 0.0f);
+        if (moveId > 0 && moveId < static_cast<int>(m_context->GetMoves().size()) && startedNow) {
+            CascadeScore* cascade = CascadeScoreAt(moveId);
+            MoveData* record = MoveAt(moveId);
+            if (cascade != nullptr && cascade->AddGem(h) && record != nullptr) ++record->duduScored;
+        }
+
+        GemScore* reported = nullptr;
+        int reportedIndex = -1;
+        const int points = h->GetPoints();
+        if (points > 0) {
+            if (h->GetMatchNumber() < 0) {
+                const int owner = h->GetDestroyerId() >= 0 ? h->GetDestroyerId() : id;
+                GemScore* gs = GemScoreAt(owner);
+                if (gs != nullptr) {
+                    gs->SetGemMultiplier(CurrentGemMultiplier());
+                    tag(gs->AddPoints(points, m_time, true, false), ScoreTags::kBase, true);
+                    gs->SetScored(true);
+                    reported = gs;
+                    reportedIndex = owner;
+                }
+            } else if (MatchScore* ms = MatchScoreAt(h->GetMatchNumber(), true)) {
+                tag(ms->AddPoints(points, m_time, true), ScoreTags::kBase, true);
+                ScoreData* data = NewReport();
+                data->points = ms->GetTotal();
+                data->scoreIndex = h->GetMatchNumber();
+                data->x = h->GetX();
+                data->y = h->GetY();
+                data->cellModifier = lookUpModifier(h);
+                NotifyHandlers(data);
+            }
+        }
+
+        if (h->GetBonusPoints() > 0) {
+            if (GemScore* gs = GemScoreAt(id)) {
+                gs->SetGemMultiplier(CurrentGemMultiplier());
+                tag(gs->AddPoints(h->GetBonusPoints(), m_time, false, h->IsBonusUnmultiplied()),
+                    ScoreTags::kBonus, false);
+                gs->SetScored(true);
+                reported = gs;
+                reportedIndex = id;
+            }
+        }
+
+        if (reported != nullptr) {
+            ReportGemScore(reported, reportedIndex, h, h->GetKind() == kGemMultiplier,
+                           lookUpModifier(h));
+        }
+        h->SetPoints(0);
+        h->SetBonusPoints(0);
+    }
+}
+
+void KruspScoreKeeper::AddHandler(IKruspScoreKeeperHandler* handler) {
+    m_handlers.push_back(handler);
+}
+
+void KruspScoreKeeper::RemoveHandler(IKruspScoreKeeperHandler* handler) {
+    auto it = std::find(m_handlers.begin(), m_handlers.end(), handler);
+    if (it != m_handlers.end()) m_handlers.erase(it);
+}
+
+void KruspScoreKeeper::Reset() {
+    m_speedPoints = 0;
+    m_matchScores.clear();
+    m_cascadeScores.clear();
+    m_gemScores.clear();
+    m_matchesThisTick = 0;
+    m_longestCascade = 0;
+    m_duduMatched = 0;
+    m_values.clear();
+    m_time = 0;
+    m_extraTotal = 0;
+    m_scoredDudu.clear();
+    m_cellModifiers.clear();
+}
+
+void KruspScoreKeeper::AddScore(int points, Gem* gem) {
+    ScoreData* data = nullptr;
+    if (gem != nullptr) {
+        MatchScore* ms = gem->GetMatchNumber() >= 0 ? MatchScoreAt(gem->GetMatchNumber(), false) : nullptr;
+        if (ms != nullptr) {
+            ScoreValue* value = ms->AddPoints(points, m_time, true);
+            if (value != nullptr) {
+                value->AddTag(ScoreTags::kBase);
+                value->AddTag(ScoreTags::kMultiplied);
+                Append(value);
+            }
+            data = NewReport();
+            data->points = ms->GetTotal();
+            data->scoreIndex = gem->GetMatchNumber();
+        } else {
+            const int owner = gem->GetDestroyerId() >= 0 ? gem->GetDestroyerId() : gem->GetId();
+            GemScore* gs = GemScoreAt(owner);
+            data = NewReport();
+            data->scoreIndex = owner;
+            if (gs != nullptr) {
+                gs->SetGemMultiplier(CurrentGemMultiplier());
+                ScoreValue* value = gs->AddPoints(points, m_time, true, false);
+                if (value != nullptr) {
+                    value->AddTag(ScoreTags::kBase);
+                    value->AddTag(ScoreTags::kMultiplied);
+                    Append(value);
+                }
+                gs->SetScored(true);
+                data->points = TruncToInt64(gs->GetTotal());
+            } else {
+                data->points = points;
+            }
+        }
+        data->gem = gem;
+        data->x = gem->GetX();
+        data->y = gem->GetY();
+        data->color = gem->GetColor();
+    } else {
+        ScoreValue* value = m_scoreValuePool->AcquireTyped(points, m_time);
+        value->AddTag(ScoreTags::kLastHurrah);
+        Append(value);
+        m_extraTotal += points;
+        m_blankGem->Reset();
+        data = NewReport();
+        data->points = points;
+        data->scoreIndex = 0;
+        data->gem = m_blankGem.get();
+        data->x = 0.0f;
+        data->y = 0.0f;
+        data->color = 0;
+    }
+    data->cellModifier = FindCellModifier(data->gem);
+    NotifyHandlers(data);
+}
+
+int64_t KruspScoreKeeper::GetLastHurrahTotal() const {
+    int64_t sum = 0;
+    for (const ScoreValue* value : m_values) {
+        if (value->HasTag(ScoreTags::kLastHurrah)) sum += value->GetPoints();
+    }
+    return sum;
+}
+
+int64_t KruspScoreKeeper::GetSpeedTotal() const {
+    int64_t sum = 0;
+    for (const ScoreValue* value : m_values) {
+        if (value->HasTag(ScoreTags::kSpeed)) sum += value->GetPoints();
+    }
+    return sum;
+}
+
+void KruspScoreKeeper::ApplyMatchMultiplier(int matchNumber) {
+    if (IsLastHurrahRunning()) return;
+    if (MatchScore* ms = MatchScoreAt(matchNumber, false)) {
+        ms->SetMatchMultiplier(CurrentGemMultiplier());
+    }
+}
+
+int64_t KruspScoreKeeper::GetTotal() const {
+    int64_t s = 0;
+    for (auto it = m_matchScores.rbegin(); it != m_matchScores.rend(); ++it) s += (*it)->GetTotal();
+    for (auto it = m_gemScores.rbegin(); it != m_gemScores.rend(); ++it) {
+        s = TruncToInt64((*it)->GetTotal() + static_cast<float>(s));
+    }
+    return s + m_extraTotal;
+}
+
+void KruspScoreKeeper::Update(bool boardSettled) {
+    const std::vector<Match*> matches = m_context->GetMatchesThisTick();
+    Board* board = m_context->GetBoard();
+    const std::vector<Gem*> cells = board != nullptr ? board->GetCells() : std::vector<Gem*>();
+
+    TimerLogic* timer = m_context->GetTimerLogic();
+    m_time = timer != nullptr ? timer->GetElapsed() : 0;
+    m_matchesThisTick = static_cast<int>(matches.size());
+    m_longestCascade = 0;
+
+    if (boardSettled && matches.empty()) ClearMoveMarks(cells);
+    EnsureScoreObjects(board != nullptr ? board->GetNextGemId() : 0, m_context->GetMatchCount(),
+                       static_cast<int>(m_context->GetMoves().size()));
+    m_context->AwardCoins();
+    ScoreMatches(matches);
+    ScoreDestroyedDudu(cells);
+}
+
+void KruspScoreKeeper::AddCellModifier(const std::string& cellLabel, void* modifier) {
+    m_cellModifiers.emplace(cellLabel, modifier);
+}
+
+void* KruspScoreKeeper::FindCellModifier(const Gem* gem) const {
+    if (gem == nullptr) return nullptr;
+    auto it = m_cellModifiers.find(gem->GetCellLabel());
+    return it == m_cellModifiers.end() ? nullptr : it->second;
+}
+
+}  // namespace KruspCore

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "game/core/Matcher.h"
+
+namespace KruspCore {
+
+class Gem;
+class KruspLogic;
+class Match;
+class MatchPool;
+class MatchSet;
+class MatchSetPool;
+
+// Scans the 16 lines of the board for runs and groups touching runs into match sets.
+// Columns are scanned before rows and lines in index order, so vertical matches always come first.
+class MatchGenerator {
+public:
+    // The engine gives the match and match-set pools.
+    explicit MatchGenerator(KruspLogic* logic);
+    // For use without an engine.
+    MatchGenerator(MatchPool* matchPool, MatchSetPool* matchSetPool);
+
+    // The override colour of a cell: 0 when the list is empty or the index falls outside it.
+    static int GetColorOverride(const std::vector<int>& overrides, int position, int column);
+    virtual ~MatchGenerator() = default;
+    virtual void Reset();
+    // cells: the 64 cells, row-major. out is emptied and receives the sets in the order of their
+    // first match.
+    virtual void FindMatches(const std::array<Gem*, 64>& cells, const std::vector<int>& overrides,
+                             std::vector<MatchSet*>& out);
+
+    // The matches found by the last scan, in detection order.
+    const std::vector<Match*>& GetMatches() const { return m_matches; }
+
+private:
+    MatchSetPool* SetPool() const;
+    void Keep(Match* match);
+
+    KruspLogic* m_logic = nullptr;
+    MatchSetPool* m_matchSetPool = nullptr;
+    std::unique_ptr<Matcher> m_matcher;
+    std::vector<Match*> m_matches;
+    std::vector<Match*> m_queue;
+};
+
+}  // namespace KruspCore

@@ -1,0 +1,157 @@
+#include "game/core/MoveFinder.h"
+
+#include "game/core/Board.h"
+#include "game/core/Gem.h"
+#include "game/core/KruspLogic.h"
+#include "game/core/MoveData.h"
+#include "game/core/MovePolicy.h"
+
+namespace KruspCore {
+
+MoveFinder::MoveFinder(KruspLogic* logic) : m_logic(logic) {}
+
+MoveFinder::MoveFinder(MovePool* pool) : m_pool(pool) {}
+
+MovePool* MoveFinder::Pool() const {
+    if (m_pool != nullptr) return m_pool;
+    return m_logic != nullptr ? m_logic->GetMovePool() : nullptr;
+}
+
+bool MoveFinder::CanPair(const Gem* h, const Gem* g) const {
+    if (h == nullptr || g == nullptr || !h->IsMatchable()) return false;
+    return h->GetColor() == g->GetColor() || h->GetKind() == kGemDazuzuzAzuri ||
+           g->GetKind() == kGemDazuzuzAzuri;
+}
+
+static Gem* CellAt(const MoveFinder::Cells& cells, int index) {
+    if (index < 0 || index >= 64) return nullptr;
+    return cells[static_cast<size_t>(index)];
+}
+
+bool MoveFinder::MarkLine(const Cells& cells, Gem* g, int n, int a, int b) {
+    Gem* first = CellAt(cells, n + a);
+    Gem* second = CellAt(cells, n + b);
+    if (first == nullptr || second == nullptr) return false;
+    if (g->GetKind() == kGemDazuzuzAzuri && first->GetColor() != second->GetColor()) return false;
+    g->SetHintMove(true);
+    first->SetHintPartner(true);
+    second->SetHintPartner(true);
+    return true;
+}
+
+void MoveFinder::AddMove(Gem* g, Gem* other, std::vector<MoveData*>& out) {
+    MovePool* pool = Pool();
+    if (pool == nullptr || g == nullptr) return;
+    MoveData* move = pool->AcquireTyped();
+    move->gem = g;
+    move->position.Set(static_cast<float>(g->GetColumn()), static_cast<float>(g->GetRow()));
+    move->wholeGemAllowed = g->GetMovePolicy()->GetAllow(MovePolicy::kWhole);
+    move->other = other;
+    if (other != nullptr) {
+        move->delta.Set(static_cast<float>(other->GetColumn() - g->GetColumn()),
+                        static_cast<float>(other->GetRow() - g->GetRow()));
+        move->target.Set(static_cast<float>(other->GetColumn()),
+                         static_cast<float>(other->GetRow()));
+    } else {
+        move->target.Set(-1.0f, -1.0f);
+    }
+    out.push_back(move);
+}
+
+void MoveFinder::FindMoves(const Board& board, std::vector<MoveData*>& out) {
+    FindMoves(board.GetCellArray(), out);
+}
+
+void MoveFinder::FindMovesForGem(const Board& board, Gem* g, std::vector<MoveData*>& out) {
+    FindMovesForGem(board.GetCellArray(), g, out);
+}
+
+void MoveFinder::FindMoves(const Cells& cells, std::vector<MoveData*>& out) {
+    out.clear();
+    for (Gem* gem : cells) {
+        if (gem != nullptr) {
+            gem->SetHintMove(false);
+            gem->SetHintPartner(false);
+        }
+    }
+    for (Gem* gem : cells) {
+        if (gem != nullptr) FindMovesForGem(cells, gem, out);
+    }
+}
+
+void MoveFinder::FindMovesForGem(const Cells& board, Gem* g, std::vector<MoveData*>& out) {
+    if (g == nullptr) return;
+    const Cells cells = board;  // the board may change while moves are recorded
+    const int r = g->GetRow();
+    const int c = g->GetColumn();
+    if (r < 0 || r > 7 || c < 0 || c > 7) return;
+    const int n = r * 8 + c;
+    const MovePolicy& policy = *g->GetMovePolicy();
+    if (!policy.GetForce(MovePolicy::kWhole)) return;
+
+    auto cell = [&](int dr, int dc) -> Gem* {
+        const int row = r + dr;
+        const int column = c + dc;
+        if (row < 0 || row > 7 || column < 0 || column > 7) return nullptr;
+        return cells[static_cast<size_t>(row * 8 + column)];
+    };
+    auto S = [&](int dr, int dc) { return CanPair(cell(dr, dc), g); };
+
+    Gem* up = r >= 1 ? cell(-1, 0) : nullptr;
+    Gem* right = c <= 6 ? cell(0, 1) : nullptr;
+    Gem* down = r <= 6 ? cell(1, 0) : nullptr;
+    Gem* left = c >= 1 ? cell(0, -1) : nullptr;
+    // The vertical neighbours are asked for the direction g travels, the horizontal ones for the
+    // direction they travel themselves.
+    const bool upOk = up != nullptr && up->GetMovePolicy()->GetAllow(MovePolicy::kUp);
+    const bool rightOk = right != nullptr && right->GetMovePolicy()->GetAllow(MovePolicy::kLeft);
+    const bool downOk = down != nullptr && down->GetMovePolicy()->GetAllow(MovePolicy::kDown);
+    const bool leftOk = left != nullptr && left->GetMovePolicy()->GetAllow(MovePolicy::kRight);
+
+    auto forced = [&](bool ok, int forceIndex, Gem* neighbour) {
+        if (!ok || !policy.GetForce(forceIndex)) return;
+        g->SetHintMove(true);
+        neighbour->SetHintPartner(true);
+        AddMove(g, neighbour, out);
+    };
+    forced(upOk, MovePolicy::kDown, up);
+    forced(rightOk, MovePolicy::kRight, right);
+    forced(downOk, MovePolicy::kUp, down);
+    forced(leftOk, MovePolicy::kLeft, left);
+
+    struct Check {
+        int dr1, dc1, dr2, dc2, a, b;
+    };
+    auto lines = [&](bool ok, Gem* neighbour, const Check (&checks)[4]) {
+        if (!ok) return;
+        bool result = false;
+        for (const Check& check : checks) {
+            if (S(check.dr1, check.dc1) && S(check.dr2, check.dc2)) {
+                result = MarkLine(cells, g, n, check.a, check.b);
+            }
+        }
+        if (result) AddMove(g, neighbour, out);
+    };
+    static constexpr Check kUp[4] = {{-1, -2, -1, -1, -10, -9},
+                                     {-1, -1, -1, 1, -9, -7},
+                                     {-1, 1, -1, 2, -7, -6},
+                                     {-2, 0, -3, 0, -16, -24}};
+    static constexpr Check kRight[4] = {{-2, 1, -1, 1, -15, -7},
+                                        {-1, 1, 1, 1, -7, 9},
+                                        {1, 1, 2, 1, 9, 17},
+                                        {0, 2, 0, 3, 2, 3}};
+    static constexpr Check kDown[4] = {{1, -2, 1, -1, 6, 7},
+                                       {1, -1, 1, 1, 7, 9},
+                                       {1, 1, 1, 2, 9, 10},
+                                       {2, 0, 3, 0, 16, 24}};
+    static constexpr Check kLeft[4] = {{-2, -1, -1, -1, -17, -9},
+                                       {-1, -1, 1, -1, -9, 7},
+                                       {1, -1, 2, -1, 7, 15},
+                                       {0, -2, 0, -3, -2, -3}};
+    lines(upOk, up, kUp);
+    lines(rightOk, right, kRight);
+    lines(downOk, down, kDown);
+    lines(leftOk, left, kLeft);
+}
+
+}  // namespace KruspCore

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+namespace KruspCore {
+
+class Board;
+class Gem;
+class KruspLogic;
+class MoveData;
+class MovePool;
+
+// Lists every swap that would complete a line of three, or that a gem's move policy forces as a
+// move by itself, and marks the dudu involved (hintMove on the moving gem, hintPartner on the
+// others) so that hints can be shown and a board without moves detected.
+class MoveFinder {
+public:
+    using Cells = std::array<Gem*, 64>;
+
+    // The engine gives the move pool.
+    explicit MoveFinder(KruspLogic* logic);
+    // For use without an engine.
+    explicit MoveFinder(MovePool* pool);
+
+    // h can stand beside g in a line: same own colour, or either is a dazuzuz azuri.
+    virtual bool CanPair(const Gem* h, const Gem* g) const;
+    // Marks a completed line through cell n + a and n + b. A dazuzuz azuri only completes a line
+    // whose two partners share a colour.
+    virtual bool MarkLine(const Cells& cells, Gem* g, int n, int a, int b);
+    virtual void AddMove(Gem* g, Gem* other, std::vector<MoveData*>& out);
+    virtual ~MoveFinder() = default;
+    virtual void Reset() {}
+    // out is emptied (its records are not handed back) and filled gem by gem in cell order.
+    virtual void FindMoves(const Board& board, std::vector<MoveData*>& out);
+    virtual void FindMovesForGem(const Board& board, Gem* g, std::vector<MoveData*>& out);
+
+    // The same over a bare cell array.
+    void FindMoves(const Cells& cells, std::vector<MoveData*>& out);
+    void FindMovesForGem(const Cells& cells, Gem* g, std::vector<MoveData*>& out);
+
+private:
+    MovePool* Pool() const;
+
+    KruspLogic* m_logic = nullptr;
+    MovePool* m_pool = nullptr;
+};
+
+}  // namespace KruspCore

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace KruspCore {
+
+class KruspLogic;
+class ReplayData;
+
+// The saved form of a round's replay log:
+//   {"logic_version": 10, "score": 123450, "replay_moves": [["-1","1700000000","0"], ...]}
+// "replay_moves" holds, for each log entry in order, the array of its text
+// fields. Replays also come from the server, so reading one treats it as
+// untrusted: sizes are bounded, every field of every entry is checked against
+// the layout of its code, and a damaged replay is refused as a whole with a
+// message naming the entry and the reason.
+class ReplayDocument {
+public:
+    // Bounds on what a replay may hold; a real round stays far below them.
+    static constexpr size_t kMaxTextBytes = 8u << 20;
+    static constexpr size_t kMaxEntries = 200000;
+    static constexpr size_t kMaxFieldsPerEntry = 16;
+    static constexpr size_t kMaxFieldBytes = 256;
+    static constexpr int kMaxNestingDepth = 32;
+    // Largest start time or time bonus an entry may add, and largest total a
+    // replay may add: keeps the clock far from overflow.
+    static constexpr int64_t kMaxTimeAdded = 1000000;
+    static constexpr int64_t kMaxTotalTimeAdded = 100000000;
+
+    int logicVersion = 0;
+    int64_t score = 0;
+    std::vector<std::vector<std::string>> entries;
+
+    // The JSON text of this document.
+    std::string ToJson() const;
+
+    // The document of an engine's current log, with the current rule set's
+    // logic version and the active score keeper's total.
+    static ReplayDocument FromEngine(const KruspLogic& engine);
+    static ReplayDocument FromLog(const std::vector<ReplayData*>& log, int logicVersion, int64_t score);
+
+    // Reads and checks a document. On failure returns false, leaves out
+    // untouched and describes the problem in error. Members other than the
+    // three above are skipped.
+    static bool Parse(std::string_view text, ReplayDocument& out, std::string& error);
+
+    // Checks one entry against the layout of its code (field count, numbers
+    // where numbers belong, known code, colour and kind ranges).
+    static bool CheckEntry(const std::vector<std::string>& fields, std::string& error);
+
+    // Puts the document into the engine's replay log for a NewGame with
+    // replaying set: refuses a document of another logic version than the
+    // current rule set's; otherwise releases every entry of the replay-data
+    // pool, empties the log and appends one entry per document entry.
+    bool LoadInto(KruspLogic& engine, std::string& error) const;
+
+private:
+    // Every entry checked, and the time the whole replay adds bounded.
+    static bool CheckEntries(const std::vector<std::vector<std::string>>& entries, std::string& error);
+};
+
+} // namespace KruspCore

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace KruspCore {
+
+// Tags put on score values; the multiplier-gem logic and the end-of-round record read them back.
+namespace ScoreTags {
+
+inline constexpr const char* kBase = "Base";
+inline constexpr const char* kLastHurrah = "LastHurrah";
+inline constexpr const char* kMultiplied = "Multiplied";
+inline constexpr const char* kNotMultiplied = "NotMultiplied";
+inline constexpr const char* kSpeed = "Speed";
+inline constexpr const char* kCascade = "Cascade";
+inline constexpr const char* kBonus = "Bonus";
+
+}  // namespace ScoreTags
+
+}  // namespace KruspCore

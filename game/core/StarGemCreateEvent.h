@@ -1,0 +1,38 @@
+#pragma once
+
+#include "game/core/Config.h"
+#include "game/core/SpecialGemCreateEvent.h"
+
+namespace KruspCore {
+
+// A star gem forming at the crossing of two matches; both matches' dudu are pulled in.
+class StarGemCreateEvent : public SpecialGemCreateEvent {
+public:
+    using SpecialGemCreateEvent::SpecialGemCreateEvent;
+
+    void Init(Gem* gem, Match* first, Match* second, bool flag) {
+        m_gem = gem;
+        m_firstMatch = first;
+        m_secondMatch = second;
+        m_flag = flag;
+    }
+    // Set by the creator; only the host reads it.
+    bool GetFlag() const { return m_flag; }
+
+protected:
+    float GetCreationTime() const override { return m_context->GetConfig().starGemCreateTime; }
+};
+
+class StarGemCreateEventPool : public EventObjectPool<StarGemCreateEvent> {
+public:
+    explicit StarGemCreateEventPool(KruspLogic* logic) : EventObjectPool(logic, 0) {}
+    explicit StarGemCreateEventPool(IEventContext* context) : EventObjectPool(context, 0) {}
+    using EventObjectPool<StarGemCreateEvent>::AcquireTyped;
+    StarGemCreateEvent* AcquireTyped(Gem* gem, Match* first, Match* second, bool flag) {
+        StarGemCreateEvent* event = AcquireTyped();
+        event->Init(gem, first, second, flag);
+        return event;
+    }
+};
+
+}  // namespace KruspCore
