@@ -76,4 +76,8 @@ private:
     RSymbolList mRejected{false};
 };
 
+// Lets Tavo::RtObject::SerializeRton reach the reflection layer (done when a
+// symbol database is made; an installed serializer is kept).
+void InstallObjectSerializer();
+
 }  // namespace Reflection
