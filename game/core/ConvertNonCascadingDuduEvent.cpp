@@ -17,6 +17,7 @@ void ConvertNonCascadingDuduEvent::Reset() {
     m_started = false;
     m_finished = false;
     m_converted = false;
+    m_waitedTicks = 0;
     m_name.clear();
     // The countdown keeps its value; it is set again when the conversion happens.
 }
@@ -33,7 +34,15 @@ void ConvertNonCascadingDuduEvent::Start() {
 void ConvertNonCascadingDuduEvent::Update(float) {
     if (m_finished) return;
     m_logic->RefillStep();
-    if (!m_converted && m_logic->AreEventsCreated()) {
+    // The conversion waits for the end of a cascade; on a board where nothing cascades it would
+    // hold the board for good, so after a bounded wait it converts anyway (and gives up when it
+    // still cannot).
+    if (!m_converted && ++m_waitedTicks >= 2 * kMaxWaitTicks) {
+        m_logic->SetMatchingEnabled(true);
+        m_finished = true;
+        return;
+    }
+    if (!m_converted && (m_logic->AreEventsCreated() || m_waitedTicks >= kMaxWaitTicks)) {
         Board* board = m_logic->GetBoard();
         GemGrid* grid = m_logic->GetGemGrid();
         if (board != nullptr && grid != nullptr && board->IsMostlyIdle() &&

@@ -19,6 +19,10 @@ class KruspLogic;
 // cascade, then holds matching back for the rule set's conversion delay.
 class ConvertNonCascadingDuduEvent : public IKruspEvent {
 public:
+    // Ticks the conversion waits for a cascade to end before it converts anyway; it gives up
+    // after twice as many.
+    static constexpr int kMaxWaitTicks = 300;
+
     ConvertNonCascadingDuduEvent(KruspLogic* logic, ConvertNonCascadingDuduEventPool* pool);
 
     void Reset() override;
@@ -46,6 +50,7 @@ private:
     bool m_converted = false;
     bool m_allowSpecial = false;
     int m_countdown = -1;
+    int m_waitedTicks = 0;
     int m_gemCount = 0;
     float m_amount = 0.0f;
     std::string m_name;

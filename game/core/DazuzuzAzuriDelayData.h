@@ -8,8 +8,9 @@ namespace KruspCore {
 
 class Gem;
 
-// One ring of a dazuzuz azuri explosion: the dudu it destroys, the tick it fires, and whether it
-// is the closing record.
+// One ring of a dazuzuz azuri explosion (and of its end-of-round hurrah blast): the dudu it
+// destroys, the event tick at which it fires (its delay), and whether it is the explosion's closing
+// record, which hits the dazuzuz azuri itself. The one record type serves both explosions.
 class DazuzuzAzuriDelayData : public IPoolObject {
 public:
     void Reset() override {

@@ -1,6 +1,13 @@
 #include "game/core/EngineRulesContext.h"
 
+#include "game/core/CoinTokenLogic.h"
+#include "game/core/HypercubeLogic.h"
 #include "game/core/KruspLogic.h"
+#include "game/core/raregems/FlameGemLogic.h"
+#include "game/core/raregems/MultiplierGemLogic.h"
+#include "game/core/raregems/RGLogic.h"
+#include "game/core/raregems/RareDuduLogic.h"
+#include "game/core/raregems/RareGemTokenLogic.h"
 
 namespace KruspCore {
 
@@ -47,14 +54,47 @@ public:
     int GetScoreDeltaDuringGame() const override { return m_logic->GetScoreDeltaDuringGame(); }
     float GetScoreBonusMultiplier() const override { return m_logic->GetScoreBonusMultiplier(); }
 
-    int GetGemMultiplierLevel() const override { return 1; }
-    bool IsHypercubeMove(int) const override { return false; }
-    void AwardCoins() override {}
-    bool CollectCoinsTick() override { return true; }
-    bool HasRareGemToken(Gem*) const override { return false; }
-    bool RareGemTokenClaimsGem(Gem*) const override { return false; }
-    void MarkPendingFlameGem(int) override {}
-    std::string GetCurrentRareGemId() const override { return std::string(); }
+    int GetGemMultiplierLevel() const override {
+        const MultiplierGemLogic* multiplier = m_logic->GetMultiplierGemLogic();
+        return multiplier != nullptr ? multiplier->GetMultiplier() : 1;
+    }
+    bool IsHypercubeMove(int moveId) const override {
+        const HypercubeLogic* hypercubes = m_logic->GetHypercubeLogic();
+        return hypercubes != nullptr && hypercubes->IsHypercubeMove(moveId);
+    }
+    void AwardCoins() override {
+        if (CoinTokenLogic* coins = m_logic->GetCoinTokenLogic()) coins->AwardCoins();
+    }
+    bool CollectCoinsTick() override {
+        CoinTokenLogic* coins = m_logic->GetCoinTokenLogic();
+        if (coins == nullptr) return true;
+        coins->CollectCoinsTick();
+        return coins->IsCoinsDone();
+    }
+    bool HasRareGemToken(Gem* gem) const override {
+        const RareGemTokenLogic* tokens = m_logic->GetRareGemTokenLogic();
+        const RareDuduLogic* rare = m_logic->GetRareDuduLogic();
+        // Only while the active rare gem plays with tokens.
+        if (tokens == nullptr || rare == nullptr || rare->GetActiveTokenType().empty()) return false;
+        return tokens->GemHasToken(gem);
+    }
+    bool RareGemTokenClaimsGem(Gem* gem) const override {
+        const RareGemTokenLogic* tokens = m_logic->GetRareGemTokenLogic();
+        return tokens != nullptr && tokens->IsGiftTokenGem(gem);
+    }
+    void MarkPendingFlameGem(int gemId) override {
+        if (FlameGemLogic* flames = m_logic->GetFlameGemLogic()) flames->MarkForFlameBlast(gemId);
+    }
+    std::string GetCurrentRareGemId() const override {
+        const RareDuduLogic* rare = m_logic->GetRareDuduLogic();
+        const RGLogic* active = rare != nullptr ? rare->GetActive() : nullptr;
+        return active != nullptr ? active->GetId() : std::string();
+    }
+    int GetActiveRareGemColor() const override {
+        const RareDuduLogic* rare = m_logic->GetRareDuduLogic();
+        const RGLogic* active = rare != nullptr ? rare->GetActive() : nullptr;
+        return active != nullptr ? static_cast<int>(active->GetColor()) : -1;
+    }
 
 private:
     KruspLogic* m_logic;

@@ -81,6 +81,8 @@ public:
     virtual void MarkPendingFlameGem(int gemId) = 0;
     // The id of the equipped rare gem's power, empty when none is equipped.
     virtual std::string GetCurrentRareGemId() const = 0;
+    // The colour of the active rare gem, -1 when none is active (a round without rare gems).
+    virtual int GetActiveRareGemColor() const { return -1; }
 };
 
 }  // namespace KruspCore

@@ -4,7 +4,10 @@
 
 #include "game/core/AutoHintLogic.h"
 #include "game/core/BlazingSpeedLogic.h"
+#include "game/core/BoardPatternConverter.h"
+#include "game/core/BoardPatternUsurper.h"
 #include "game/core/Board.h"
+#include "game/core/CoinTokenLogic.h"
 #include "game/core/ColumnData.h"
 #include "game/core/ComplimentLogic.h"
 #include "game/core/Config.h"
@@ -12,8 +15,10 @@
 #include "game/core/DailyChallengeLogicConfig.h"
 #include "game/core/DeletionHelperManager.h"
 #include "game/core/Gem.h"
+#include "game/core/GemColors.h"
 #include "game/core/GemGrid.h"
 #include "game/core/GenericBlockingEvent.h"
+#include "game/core/HypercubeLogic.h"
 #include "game/core/IErrorLogger.h"
 #include "game/core/IKruspEvent.h"
 #include "game/core/IKruspLogicDelegate.h"
@@ -37,9 +42,22 @@
 #include "game/core/PoolManager.h"
 #include "game/core/ReplayData.h"
 #include "game/core/ReplayData.h"
+#include "game/core/ScrambleEvent.h"
+#include "game/core/UnScrambleEvent.h"
+#include "game/core/raregems/DazuzuzAzuriLogic.h"
 #include "game/core/ShatterEvent.h"
 #include "game/core/SwapData.h"
 #include "game/core/TimerLogic.h"
+#include "game/core/actions/BoostV2Logic.h"
+#include "game/core/FinisherIndicatorLogic.h"
+#include "game/core/StarGemExplodeEvent.h"
+#include "game/core/raregems/ColorChangeRGLogic.h"
+#include "game/core/raregems/RGLogic.h"
+#include "game/core/raregems/RareDuduLogic.h"
+#include "game/core/raregems/RareGemTokenLogic.h"
+#include "game/core/raregems/FlameGemLogic.h"
+#include "game/core/raregems/MultiplierGemLogic.h"
+#include "game/core/raregems/StarGemLogic.h"
 
 namespace KruspCore {
 
@@ -61,7 +79,10 @@ KruspLogic::KruspLogic(IErrorLogger* errorLogger) : errorLogger_(errorLogger) {
     poolManager_->AddPool(matchSetPool_.get());
     point2DPool_ = std::make_unique<Point2DPool>();
     poolManager_->AddPool(point2DPool_.get());
-    // The scramble and unscramble event pools come with the scramble effect.
+    scrambleEventPool_ = std::make_unique<ScrambleEventPool>(this);
+    poolManager_->AddPool(scrambleEventPool_.get());
+    unScrambleEventPool_ = std::make_unique<UnScrambleEventPool>(this);
+    poolManager_->AddPool(unScrambleEventPool_.get());
     convertEventPool_ = std::make_unique<ConvertNonCascadingDuduEventPool>(this);
     poolManager_->AddPool(convertEventPool_.get());
     genericBlockingEventPool_ = std::make_unique<GenericBlockingEventPool>();
@@ -82,8 +103,22 @@ KruspLogic::KruspLogic(IErrorLogger* errorLogger) : errorLogger_(errorLogger) {
     mainScoreKeeper_ = std::make_unique<KruspScoreKeeper>(this);
     challengeScoreKeeper_ = std::make_unique<KruspScoreKeeper>(this);
     speedBonus_ = std::make_unique<KruspSpeedBonus>(this);
+    multiplierGemLogic_ = std::make_unique<MultiplierGemLogic>(this);
     blazingSpeedLogic_ = std::make_unique<BlazingSpeedLogic>(this);
+    finisherIndicatorLogic_ = std::make_unique<FinisherIndicatorLogic>(this);
     lastHurrahLogic_ = std::make_unique<LastHurrahLogic>(this);
+    colorChangeRGLogic_ = std::make_unique<ColorChangeRGLogic>(this);
+    starGemLogic_ = std::make_unique<StarGemLogic>(this);
+    hypercubeLogic_ = std::make_unique<HypercubeLogic>(this);
+    flameGemLogic_ = std::make_unique<FlameGemLogic>(this);
+    flameGemLogic_->Init();
+    dazuzuzAzuriLogic_ = std::make_unique<DazuzuzAzuriLogic>(this);
+    coinTokenLogic_ = std::make_unique<CoinTokenLogic>(this);
+    rareGemTokenLogic_ = std::make_unique<RareGemTokenLogic>(this);
+    // A star blast that reaches a gift-token gem sets it off through the token logic.
+    starGemLogic_->GetExplodeEventPool()->SetTokenBlaster(rareGemTokenLogic_.get());
+    boostLogic_ = std::make_unique<BoostV2Logic>(this);
+    rareDuduLogic_ = std::make_unique<RareDuduLogic>(this);
     autoHintLogic_ = std::make_unique<AutoHintLogic>(this);
     complimentLogic_ = std::make_unique<ComplimentLogic>(this);
     for (int column = 0; column < kColumns; ++column) {
@@ -110,6 +145,13 @@ KruspLogic::~KruspLogic() {
     // The sub-logics refer to each other and to the pools; drop them before
     // the pools, in reverse order of construction.
     columnData_.clear();
+    rareDuduLogic_.reset();
+    rareGemTokenLogic_.reset();
+    coinTokenLogic_.reset();
+    flameGemLogic_.reset();
+    hypercubeLogic_.reset();
+    starGemLogic_.reset();
+    multiplierGemLogic_.reset();
     complimentLogic_.reset();
     autoHintLogic_.reset();
     lastHurrahLogic_.reset();
@@ -150,7 +192,9 @@ void KruspLogic::ResetSubLogics() {
     infiniteTimeLogic_->Reset();
     infiniteTimeLogic_->Register();
     blazingSpeedLogic_->Reset(true);
+    finisherIndicatorLogic_->OnSubLogicsReset();
     lastHurrahLogic_->Init();
+    rareDuduLogic_->RegisterAllHandlers();
     autoHintLogic_->Init();
     lastHurrahLogic_->AddHandler(this);
     rngManager_->CreateStreams();
@@ -367,7 +411,7 @@ void KruspLogic::QuitGame() {
 
 void KruspLogic::ResetBoardAndBoosts() {
     board_->Reset();
-    // The round's boosts are cleared by the boost logic once it is part of the engine.
+    boostLogic_->ClearBoosts();
 }
 
 void KruspLogic::NewGame(int32_t seed, bool recordAlways, bool replaying, int32_t startTime) {
@@ -409,9 +453,19 @@ void KruspLogic::NewGame(int32_t seed, bool recordAlways, bool replaying, int32_
     challengeScoreKeeper_->Reset();
     mainScoreKeeper_->Reset();
     speedBonus_->Reset();
+    multiplierGemLogic_->Reset();
     blazingSpeedLogic_->Reset(true);
+    finisherIndicatorLogic_->Reset();
     lastHurrahLogic_->Reset();
+    boostLogic_->OnNewGame();
+    rareDuduLogic_->ResetAllForNewGame();
     complimentLogic_->Reset();
+    dazuzuzAzuriLogic_->Reset();
+    starGemLogic_->Reset();
+    hypercubeLogic_->Reset();
+    flameGemLogic_->Reset();
+    coinTokenLogic_->Reset();
+    rareGemTokenLogic_->ResetForNewGame();
     autoHintLogic_->Reset();
 
     // 7
@@ -443,6 +497,7 @@ void KruspLogic::NewGame(int32_t seed, bool recordAlways, bool replaying, int32_
     counters_.fill(0);
     speedFactorBonus_ = 0.0f;
     SetFactor(currentConfig_->baseSpeedFactor);
+    rareDuduLogic_->SelectActiveRareGem();
 
     // 11
     replayCursor_ = 0;
@@ -466,15 +521,29 @@ void KruspLogic::NewGame(int32_t seed, bool recordAlways, bool replaying, int32_
     ApplyQueuedReplayEntries();
 
     // 14: a board pattern (or a rare gem's board set-up) colours the new dudu itself.
-    const bool keepColors = !currentConfig_->boardSeed.empty();
+    const RGLogic* activeRareGem = rareDuduLogic_->GetActive();
+    const bool keepColors =
+        !currentConfig_->boardSeed.empty() || (activeRareGem != nullptr && activeRareGem->HasBoardPatterns());
     RefillBoard(false, keepColors);
 
-    // 15: laying the board pattern comes with the board patterns feature; until
-    // then a rule set with a board seed leaves the new dudu uncoloured.
+    // 15: the rule set's board pattern colours the new dudu.
+    if (!currentConfig_->boardSeed.empty()) LayBoardSeed(currentConfig_->boardSeed);
 
     // 16
     earlyEvents_.clear();
     earlyEvents_.shrink_to_fit();
+    // Last: the active rare gem starts (its board pattern, drop and first token).
+    rareDuduLogic_->StartActiveRareGem();
+}
+
+void KruspLogic::LayBoardSeed(const std::string& text) {
+    const GemColors colors;
+    BoardPatternUsurper().Apply(BoardPatternConverter(&colors).Convert(text), board_.get());
+    // A pattern that leaves cells uncoloured (too short, or a letter that is no colour) would leave
+    // dudu that never match; they take colours from the spawn stream instead, in cell order.
+    for (Gem* gem : board_->GetCellArray()) {
+        if (gem != nullptr && gem->GetColor() == 0) gem->SetColor(board_->GetRandomColor(KruspRNGManager::kSpawnStream));
+    }
 }
 
 // ---- The tick -----------------------------------------------------------------
@@ -510,8 +579,13 @@ void KruspLogic::Update() {
     ProcessMatchStarts();
     ProcessDetonationStarts();
 
-    // 12: the special-gem logics (prism, star, flame, hypercube, in that order)
-    // turn match shapes into special dudu once they are part of the engine.
+    // 12: the special-gem logics turn match shapes into special dudu, each
+    // told of every match before the next; the prism logic only keeps the
+    // colour of the last match.
+    for (Match* match : matchesThisTick_) dazuzuzAzuriLogic_->RecordMatchColor(match);
+    for (Match* match : matchesThisTick_) starGemLogic_->OnMatch(match);
+    for (Match* match : matchesThisTick_) flameGemLogic_->OnMatch(match);
+    for (Match* match : matchesThisTick_) hypercubeLogic_->CheckMatch(match);
 
     // 13
     ProcessHitStarts();
@@ -571,6 +645,8 @@ void KruspLogic::AddEvent(IKruspEvent* event) {
     lateEvents_.push_back(event);
     startQueue_.push_back(event);
 }
+
+void KruspLogic::AddRunningEvent(IKruspEvent* event) { AddEvent(event); }
 
 void KruspLogic::StartPendingEvents() {
     // An event started here may queue more; they start in the same pass.

@@ -228,6 +228,9 @@ public:
     void AddBlockingEvent(IKruspEvent* event);
     void AddEarlyEvent(IKruspEvent* event);
     void AddEvent(IKruspEvent* event);
+    // An event that runs alongside play (a star's blast): advanced every tick
+    // until it finishes, it holds neither the clock, the refill nor the player.
+    void AddRunningEvent(IKruspEvent* event);
     void Update();
     void RecordGemColorChanged(Gem* gem, int color, int moveIndex, int mode);
     void RecordReplayMarker(int mode);
@@ -256,6 +259,9 @@ public:
                                                    float ignoredFloat, float bonus);
     // Scrambling and unscrambling are defined with the scramble events.
     void ScrambleBoard(const std::string& name);
+    // Hands the records to the feedback listeners of the boost of that name and lets go of them;
+    // nobody is told when no boost has that name.
+    void SendBoostFeedback(const std::string& name, const std::vector<ActionQueue*>& records);
     std::vector<ActionQueue*> CollectSpecialGemFeedback();
     void UnScrambleBoard(const std::string& name);
     void AddSpeedBonus(float amount, bool flag);
@@ -301,8 +307,8 @@ public:
     MatchPool* GetMatchPool() const { return matchPool_.get(); }
     MatchSetPool* GetMatchSetPool() const { return matchSetPool_.get(); }
     Point2DPool* GetPoint2DPool() const { return point2DPool_.get(); }
-    ScrambleEventPool* GetScrambleEventPool() const { return scrambleEventPool_; }
-    UnScrambleEventPool* GetUnScrambleEventPool() const { return unScrambleEventPool_; }
+    ScrambleEventPool* GetScrambleEventPool() const { return scrambleEventPool_.get(); }
+    UnScrambleEventPool* GetUnScrambleEventPool() const { return unScrambleEventPool_.get(); }
     ConvertNonCascadingDuduEventPool* GetConvertNonCascadingDuduEventPool() const { return convertEventPool_.get(); }
     GenericBlockingEventPool* GetGenericBlockingEventPool() const { return genericBlockingEventPool_.get(); }
     ShatterEventPool* GetShatterEventPool() const { return shatterEventPool_.get(); }
@@ -325,17 +331,17 @@ public:
 
     // Sub-logics of features that are built separately. Each is null until its
     // feature is wired into the engine; the engine skips a null one.
-    MultiplierGemLogic* GetMultiplierGemLogic() const { return multiplierGemLogic_; }
-    FinisherIndicatorLogic* GetFinisherIndicatorLogic() const { return finisherIndicatorLogic_; }
-    ColorChangeRGLogic* GetColorChangeRGLogic() const { return colorChangeRGLogic_; }
-    StarGemLogic* GetStarGemLogic() const { return starGemLogic_; }
-    HypercubeLogic* GetHypercubeLogic() const { return hypercubeLogic_; }
-    FlameGemLogic* GetFlameGemLogic() const { return flameGemLogic_; }
-    DazuzuzAzuriLogic* GetDazuzuzAzuriLogic() const { return dazuzuzAzuriLogic_; }
-    CoinTokenLogic* GetCoinTokenLogic() const { return coinTokenLogic_; }
-    RareGemTokenLogic* GetRareGemTokenLogic() const { return rareGemTokenLogic_; }
-    BoostV2Logic* GetBoostLogic() const { return boostLogic_; }
-    RareDuduLogic* GetRareDuduLogic() const { return rareDuduLogic_; }
+    MultiplierGemLogic* GetMultiplierGemLogic() const { return multiplierGemLogic_.get(); }
+    FinisherIndicatorLogic* GetFinisherIndicatorLogic() const { return finisherIndicatorLogic_.get(); }
+    ColorChangeRGLogic* GetColorChangeRGLogic() const { return colorChangeRGLogic_.get(); }
+    StarGemLogic* GetStarGemLogic() const { return starGemLogic_.get(); }
+    HypercubeLogic* GetHypercubeLogic() const { return hypercubeLogic_.get(); }
+    FlameGemLogic* GetFlameGemLogic() const { return flameGemLogic_.get(); }
+    DazuzuzAzuriLogic* GetDazuzuzAzuriLogic() const { return dazuzuzAzuriLogic_.get(); }
+    CoinTokenLogic* GetCoinTokenLogic() const { return coinTokenLogic_.get(); }
+    RareGemTokenLogic* GetRareGemTokenLogic() const { return rareGemTokenLogic_.get(); }
+    BoostV2Logic* GetBoostLogic() const { return boostLogic_.get(); }
+    RareDuduLogic* GetRareDuduLogic() const { return rareDuduLogic_.get(); }
 
     // Round state.
     float GetSpeedFactor() const { return speedFactor_; }
@@ -392,6 +398,8 @@ private:
     void TellSpecialLogicsMatchStarted(Gem* gem);
     void TellSpecialLogicsHitStarted(Gem* gem);
     void TellSpecialLogicsDetonationStarted(Gem* gem);
+    // Colours the freshly filled board from a 64-letter rule-set pattern.
+    void LayBoardSeed(const std::string& text);
 
     IErrorLogger* errorLogger_ = nullptr;
 
@@ -406,8 +414,8 @@ private:
     std::unique_ptr<MatchPool> matchPool_;
     std::unique_ptr<MatchSetPool> matchSetPool_;
     std::unique_ptr<Point2DPool> point2DPool_;
-    ScrambleEventPool* scrambleEventPool_ = nullptr;     // with the scramble effect (not built yet)
-    UnScrambleEventPool* unScrambleEventPool_ = nullptr; // with the scramble effect (not built yet)
+    std::unique_ptr<ScrambleEventPool> scrambleEventPool_;
+    std::unique_ptr<UnScrambleEventPool> unScrambleEventPool_;
     std::unique_ptr<ConvertNonCascadingDuduEventPool> convertEventPool_;
     std::unique_ptr<GenericBlockingEventPool> genericBlockingEventPool_;
     std::unique_ptr<ShatterEventPool> shatterEventPool_;
@@ -421,19 +429,19 @@ private:
     std::unique_ptr<KruspScoreKeeper> mainScoreKeeper_;
     std::unique_ptr<KruspScoreKeeper> challengeScoreKeeper_;
     std::unique_ptr<KruspSpeedBonus> speedBonus_;
-    MultiplierGemLogic* multiplierGemLogic_ = nullptr;
+    std::unique_ptr<MultiplierGemLogic> multiplierGemLogic_;
     std::unique_ptr<BlazingSpeedLogic> blazingSpeedLogic_;
-    FinisherIndicatorLogic* finisherIndicatorLogic_ = nullptr;
+    std::unique_ptr<FinisherIndicatorLogic> finisherIndicatorLogic_;
     std::unique_ptr<LastHurrahLogic> lastHurrahLogic_;
-    ColorChangeRGLogic* colorChangeRGLogic_ = nullptr;
-    StarGemLogic* starGemLogic_ = nullptr;
-    HypercubeLogic* hypercubeLogic_ = nullptr;
-    FlameGemLogic* flameGemLogic_ = nullptr;
-    DazuzuzAzuriLogic* dazuzuzAzuriLogic_ = nullptr;
-    CoinTokenLogic* coinTokenLogic_ = nullptr;
-    RareGemTokenLogic* rareGemTokenLogic_ = nullptr;
-    BoostV2Logic* boostLogic_ = nullptr;
-    RareDuduLogic* rareDuduLogic_ = nullptr;
+    std::unique_ptr<ColorChangeRGLogic> colorChangeRGLogic_;
+    std::unique_ptr<StarGemLogic> starGemLogic_;
+    std::unique_ptr<HypercubeLogic> hypercubeLogic_;
+    std::unique_ptr<FlameGemLogic> flameGemLogic_;
+    std::unique_ptr<DazuzuzAzuriLogic> dazuzuzAzuriLogic_;
+    std::unique_ptr<CoinTokenLogic> coinTokenLogic_;
+    std::unique_ptr<RareGemTokenLogic> rareGemTokenLogic_;
+    std::unique_ptr<BoostV2Logic> boostLogic_;
+    std::unique_ptr<RareDuduLogic> rareDuduLogic_;
     std::unique_ptr<AutoHintLogic> autoHintLogic_;
     std::unique_ptr<ComplimentLogic> complimentLogic_;
     std::vector<std::unique_ptr<ColumnData>> columnData_;

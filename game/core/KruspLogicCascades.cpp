@@ -8,6 +8,7 @@
 #include "game/core/BlazingSpeedLogic.h"
 #include "game/core/Board.h"
 #include "game/core/ColumnData.h"
+#include "game/core/HypercubeLogic.h"
 #include "game/core/Config.h"
 #include "game/core/Gem.h"
 #include "game/core/GemGrid.h"
@@ -27,6 +28,13 @@
 #include "game/core/ShatterEvent.h"
 #include "game/core/SwapData.h"
 #include "game/core/TimerLogic.h"
+#include "game/core/FinisherIndicatorLogic.h"
+#include "game/core/raregems/ColorChangeRGLogic.h"
+#include "game/core/raregems/DazuzuzAzuriLogic.h"
+#include "game/core/raregems/FlameGemLogic.h"
+#include "game/core/raregems/MultiplierGemLogic.h"
+#include "game/core/raregems/RareGemTokenLogic.h"
+#include "game/core/raregems/StarGemLogic.h"
 
 namespace KruspCore {
 
@@ -112,8 +120,8 @@ bool KruspLogic::StartSwap(MoveData* move) {
         hypercube->SetDestroyerColor(color);
         hypercube->SetHitState(true);
     };
-    // Two hypercubes first run the hypercube logic's own operation, which
-    // comes with the hypercube feature; g1 then is still a hypercube.
+    // Two hypercubes swapped with each other count as one more use.
+    if (IsHypercube(g1) && IsHypercube(g2)) hypercubeLogic_->CountUse();
     if (IsHypercube(g1)) {
         if (IsHypercube(g2) || g2->GetKind() == 5) {
             g1->SetColor(0);
@@ -243,16 +251,37 @@ Gem* KruspLogic::PickSpecialGem(const Match* match, int maxKind) const {
     return pick;
 }
 
+// The colour-change, prism, star, flame, hypercube, multiplier and rare-gem-token
+// logics are told, in that order (those not yet part of the engine are left out).
 void KruspLogic::TellSpecialLogicsMatchStarted(Gem* gem) {
-    // The colour-change, prism, star, flame, hypercube, multiplier and
-    // rare-gem-token logics are told here, in that order, once they are part of
-    // the engine.
-    (void)gem;
+    colorChangeRGLogic_->OnGemMatched(gem);
+    dazuzuzAzuriLogic_->OnGemMatched(gem);
+    starGemLogic_->OnGemMatched(gem);
+    flameGemLogic_->OnGemMatched(gem);
+    hypercubeLogic_->OnGemMatchStarted(gem);
+    multiplierGemLogic_->OnGemMatched(gem);
+    rareGemTokenLogic_->OnGemMatched(gem);
 }
 
-void KruspLogic::TellSpecialLogicsHitStarted(Gem* gem) { (void)gem; }
+void KruspLogic::TellSpecialLogicsHitStarted(Gem* gem) {
+    colorChangeRGLogic_->OnGemShattered(gem);
+    dazuzuzAzuriLogic_->OnGemShattered(gem);
+    starGemLogic_->OnGemShattered(gem);
+    flameGemLogic_->OnGemShattered(gem);
+    hypercubeLogic_->OnGemHitStarted(gem);
+    multiplierGemLogic_->OnGemShattered(gem);
+    rareGemTokenLogic_->OnGemShattered(gem);
+}
 
-void KruspLogic::TellSpecialLogicsDetonationStarted(Gem* gem) { (void)gem; }
+void KruspLogic::TellSpecialLogicsDetonationStarted(Gem* gem) {
+    colorChangeRGLogic_->OnGemDestroyed(gem);
+    dazuzuzAzuriLogic_->OnGemDestroyed(gem);
+    starGemLogic_->OnGemDestroyed(gem);
+    flameGemLogic_->OnGemDestroyed(gem);
+    hypercubeLogic_->OnGemDetonationStarted(gem);
+    multiplierGemLogic_->OnGemDestroyed(gem);
+    rareGemTokenLogic_->OnGemDestroyed(gem);
+}
 
 void KruspLogic::ProcessMatchStarts() {
     const std::vector<Gem*> cells = board_->GetCells();
@@ -289,7 +318,9 @@ void KruspLogic::ProcessDetonationStarts() {
 }
 
 void KruspLogic::UpdateMultiplierDudu() {
-    // The multiplier-gem logic updates every gem here once it is part of the engine.
+    for (Gem* gem : board_->GetCellArray()) {
+        if (gem != nullptr) multiplierGemLogic_->RefreshGemValue(gem);
+    }
 }
 
 // ---- Gem events -------------------------------------------------------------------
@@ -336,7 +367,7 @@ void KruspLogic::ScoreQueuedValues() {
     keeper->SetSpeedPoints(speedBonus_->GetSpeedPoints());
     keeper->Update(AllCellsIdle() && blockingEvents_.empty());
     blazingSpeedLogic_->Update(matchesThisTick_);
-    // The finisher indicator ticks here once it is part of the engine.
+    finisherIndicatorLogic_->Update();
 }
 
 // ---- Cascade credit ---------------------------------------------------------------

@@ -4,6 +4,8 @@
 
 #include "game/core/ActionQueue.h"
 #include "game/core/Board.h"
+#include "game/core/CoinTokenLogic.h"
+#include "game/core/Config.h"
 #include "game/core/Gem.h"
 #include "game/core/KruspLogic.h"
 #include "game/core/KruspRandom.h"
@@ -11,6 +13,16 @@
 #include "game/core/KruspSpeedBonus.h"
 #include "game/core/MoveData.h"
 #include "game/core/ShatterEvent.h"
+#include "game/core/raregems/DazuzuzAzuriLogic.h"
+#include "game/core/TimerLogic.h"
+#include "game/core/actions/BoostV2Logic.h"
+#include "game/core/raregems/FlameGemLogic.h"
+#include "game/core/raregems/MultiplierGemLogic.h"
+#include "game/core/raregems/RGLogic.h"
+#include "game/core/raregems/RareDuduLogic.h"
+#include "game/core/raregems/RareGemTokenLogic.h"
+#include "game/core/raregems/StarGemLogic.h"
+#include "game/core/raregems/ZuvevadodRGLogic.h"
 
 namespace KruspCore {
 
@@ -67,9 +79,15 @@ ActionQueue* NewRecord(int kind, Gem* gem, int firstValue, int secondValue) {
 } // namespace
 
 void KruspLogic::DetonateSpecialDudu(const std::string& name, float firstDelay) {
-    if (!boardReady_) return;
-    // Coin tokens are collected and rare-gem tokens released here once those
-    // logics are part of the engine.
+    if (!boardReady_) {
+        // The boost still hears of it, with no dudu.
+        boostLogic_->NotifyBoostListeners(name, {});
+        return;
+    }
+    // Every coin on the board is collected on the next board update, and every
+    // rare-gem token still on its gem is released.
+    coinTokenLogic_->CollectAllSoon();
+    rareGemTokenLogic_->ExplodeAllTokens(-1);
     int delay = static_cast<int>(firstDelay);
     std::vector<Gem*> detonated;
     for (int row = 0; row < kRows; ++row) {
@@ -85,9 +103,7 @@ void KruspLogic::DetonateSpecialDudu(const std::string& name, float firstDelay) 
             detonated.push_back(gem);
         }
     }
-    // The list goes to the boost of that name once the boost logic is part of
-    // the engine.
-    (void)name;
+    boostLogic_->NotifyBoostListeners(name, detonated);
 }
 
 std::vector<ActionQueue*> KruspLogic::ChangeRandomGemTypes(const std::string& fromType, int count,
@@ -103,36 +119,47 @@ std::vector<ActionQueue*> KruspLogic::ChangeRandomGemTypes(const std::string& fr
     if (KruspRandom* stream = GetRandom(streamId)) roll = stream->NextIntInRange(0.0f, 90.0f);
     LogReplay("\nREPLAY : KruspLogic::ChangeRandomGemTypes");
 
-    // No rare gem can be equipped until the rare-gem powers are part of the
-    // engine, so the rare-gem candidates and tokens do not arise yet.
-    const bool rareGemEquipped = false;
+    const RGLogic* rareGem = rareDuduLogic_->GetActive();
+    const bool rareGemEquipped = rareGem != nullptr;
+    const bool rareGemUsesTokens = rareGem != nullptr && rareGem->HasTokenType();
     const int fromKind = KindOfType(fromType, roll, rareGemEquipped);
     const int fromNamedColor = ColorOfName(fromType, lastMatchedColor_);
     if (fromKind < 0 && fromNamedColor < 0) return records;
     const int fromColor = fromNamedColor < 0 ? 8 : fromNamedColor;
     const int toKind = KindOfType(toType, roll, rareGemEquipped);
-    const int toColor = ColorOfName(toType, lastMatchedColor_);
+    int toColor = ColorOfName(toType, lastMatchedColor_);
 
     if (toKind == 1 && !multiplierGemForced_) {
-        // The multiplier-gem logic takes the rule set's forced limit here once
-        // it is part of the engine.
+        multiplierGemLogic_->SetRemaining(currentConfig_->forcedMaxMultipliers);
         multiplierGemForced_ = true;
     }
 
-    // A boost whose configuration asks for idle dudu only picks through the
-    // idle picker; boost configurations reach the engine with the boost logic.
-    (void)tag;
+    const bool toSelectedRareGem = toType == "SelectedRareGem";
+    // Dudu already of the rare gem's colour are converted first, all of them.
     std::vector<Gem*> candidates;
-    if (count >= 1) {
-        candidates = board_->GetRandomDuduOfTypeAndColor(fromKind, fromColor, streamId, count, toColor, toKind == 1);
+    if (toSelectedRareGem && tag != "RGDash" && rareColor != -1 && !rareGemUsesTokens) {
+        candidates = board_->GetRandomDuduOfTypeAndColor(fromKind, rareColor, streamId, -1, toColor, false);
+        toColor = rareColor;
+    }
+    const int remaining = count - static_cast<int>(candidates.size());
+    if (remaining >= 1) {
+        // A boost whose configuration asks for idle dudu only picks through the idle picker.
+        std::vector<Gem*> more =
+            boostLogic_->IsIdleOnly(tag)
+                ? board_->GetRandomIdleDuduOfTypeAndColor(fromKind, fromColor, streamId, remaining, toColor, toKind == 1)
+                : board_->GetRandomDuduOfTypeAndColor(fromKind, fromColor, streamId, remaining, toColor, toKind == 1);
+        candidates.insert(candidates.end(), more.begin(), more.end());
     }
 
-    const bool toSelectedRareGem = toType == "SelectedRareGem";
     for (Gem* gem : candidates) {
         if (toSelectedRareGem) {
             gem->SetBonusPoints(static_cast<int>(static_cast<float>(gem->GetBonusPoints()) + bonus));
             gem->SetBonusUnmultiplied(keepBonusUnmultiplied);
-            if (rareColor != -1) records.push_back(NewRecord(0, gem, toKind, rareColor));
+            if (rareGemUsesTokens) {
+                records.push_back(NewRecord(2, gem, -1, -1));
+            } else if (rareColor != -1) {
+                records.push_back(NewRecord(0, gem, toKind, rareColor));
+            }
         } else if (toKind >= 0) {
             records.push_back(NewRecord(0, gem, toKind, -1));
         } else if (toColor >= 0) {
@@ -180,15 +207,15 @@ void KruspLogic::MakeGemExplode(Gem* gem) {
 }
 
 void KruspLogic::ApplyRareGemFlameOnSpawn(float score) {
-    // Only an equipped rare gem with the flame-on-spawn power acts here; the
-    // rare-gem powers are not part of the engine yet.
-    (void)score;
+    // The active rare gem's coloured flame-gem drop, while the clock runs.
+    const RGLogic* active = rareDuduLogic_->GetActive();
+    if (active == nullptr || !timerLogic_->IsRunning() || !active->DropsSpecialDudu()) return;
+    board_->ConvertNewDuduToFlame(static_cast<int>(active->GetColor()), active->GetDropPercent(score));
 }
 
 int KruspLogic::CountBoardSpecials() {
-    // Uncollected coin and rare-gem tokens count too once those logics are part
-    // of the engine.
-    int count = 0;
+    // Uncollected coins and rare-gem tokens still on their dudu count too.
+    int count = coinTokenLogic_->CountUncollected() + rareGemTokenLogic_->CountTokensOnBoard();
     for (Gem* gem : board_->GetCellArray()) {
         if (gem == nullptr || !IsSpecialKind(gem->GetKind())) continue;
         if (gem->GetProtectTicks() != 0 || gem->IsMatched() || gem->HasMatchStarted()) continue;
@@ -198,8 +225,15 @@ int KruspLogic::CountBoardSpecials() {
 }
 
 int KruspLogic::GetRareDuduMatchedDestroyed() {
-    // 0 without an equipped rare gem, and no rare gem can be equipped until the
-    // rare-gem powers are part of the engine.
+    // The active rare gem's result figure: tokens collected for a token gem, its exploded flame
+    // dudu for a gem that drops them, white stars exploded for the Zuvevadod,
+    // dazuzuz azuris exploded for the Dazuzuz Azuri; 0 without a rare gem.
+    const RGLogic* active = rareDuduLogic_->GetActive();
+    if (active == nullptr) return 0;
+    if (active->HasTokenType()) return rareGemTokenLogic_->GetTokensCollected();
+    if (active->DropsSpecialDudu()) return flameGemLogic_->GetRareColorCount();
+    if (active->GetId() == ZuvevadodRGLogic::kId) return starGemLogic_->GetWhiteExplodedCount();
+    if (active->GetId() == DazuzuzAzuriLogic::kRareGemId) return dazuzuzAzuriLogic_->GetExplodedCount();
     return 0;
 }
 

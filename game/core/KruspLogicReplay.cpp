@@ -5,8 +5,10 @@
 #include <string>
 
 #include "game/core/Board.h"
+#include "game/core/CoinTokenLogic.h"
 #include "game/core/Config.h"
 #include "game/core/Gem.h"
+#include "game/core/HypercubeLogic.h"
 #include "game/core/IKruspReplayHandler.h"
 #include "game/core/KruspLogic.h"
 #include "game/core/KruspRNGManager.h"
@@ -16,6 +18,13 @@
 #include "game/core/ReplayData.h"
 #include "game/core/ReplayData.h"
 #include "game/core/TimerLogic.h"
+#include "game/core/actions/BoostV2.h"
+#include "game/core/actions/BoostV2Logic.h"
+#include "game/core/raregems/FlameGemLogic.h"
+#include "game/core/raregems/DazuzuzAzuriLogic.h"
+#include "game/core/raregems/MultiplierGemLogic.h"
+#include "game/core/raregems/RareGemTokenLogic.h"
+#include "game/core/raregems/StarGemLogic.h"
 
 namespace KruspCore {
 
@@ -119,7 +128,7 @@ void KruspLogic::RecordBoostEvent(const std::string& name, int a, int b, int c, 
 
 void KruspLogic::PlaceRareGemToken(Gem* gem) {
     if (replaying_ || gem == nullptr) return;
-    // The rare-gem-token logic places the token here once it is part of the engine.
+    rareGemTokenLogic_->PlaceToken(gem);
     ReplayData* entry = AcquireReplayData();
     entry->AppendInt(gem->GetId());
     RecordReplayEntry(kCodeRareGemToken, entry, kModeLogOnly);
@@ -127,7 +136,7 @@ void KruspLogic::PlaceRareGemToken(Gem* gem) {
 
 void KruspLogic::PlaceMultiplierGem(Gem* gem) {
     if (replaying_ || gem == nullptr) return;
-    // The multiplier-gem logic makes the gem here once it is part of the engine.
+    multiplierGemLogic_->MakeMultiplierGem(gem);
     ReplayData* entry = AcquireReplayData();
     entry->AppendInt(gem->GetId());
     RecordReplayEntry(kCodeMultiplierGem, entry, kModeLogOnly);
@@ -135,7 +144,7 @@ void KruspLogic::PlaceMultiplierGem(Gem* gem) {
 
 void KruspLogic::PlaceCoinToken(Gem* gem) {
     if (replaying_ || gem == nullptr) return;
-    // The coin-token logic places the coin here once it is part of the engine.
+    coinTokenLogic_->PlaceCoin(gem);
     ReplayData* entry = AcquireReplayData();
     entry->AppendInt(gem->GetId());
     RecordReplayEntry(kCodeCoinToken, entry, kModeLogOnly);
@@ -252,9 +261,12 @@ void KruspLogic::ApplyReplayEntry(ReplayData* entry) {
         if (timerLogic_->GetRemaining() != 0) timerLogic_->AddTime(entry->GetInt(2));
         break;
     case kCodeBoostEvent:
+        boostLogic_->NotifyBoostEvent(entry->GetField(2), entry->GetInt(3), entry->GetInt(4), entry->GetInt(5),
+                                      entry->GetInt(6), entry->GetInt(7));
+        break;
     case kCodeBoostCommand:
-        // Boost events and triggers reach the round's boosts once the boost
-        // logic is part of the engine; until then a round has no boosts.
+        // A recorded firing: the boost of that exact name fires again with the recorded trigger.
+        if (BoostV2* boost = boostLogic_->FindBoost(entry->GetField(2))) boost->Activate(entry->GetField(3));
         break;
     case kCodeSwap: {
         MoveData* move = movePool_->AcquireTyped();
@@ -329,9 +341,16 @@ void KruspLogic::ApplyPendingGemReplayEntries() {
             gemEntries_.erase(gemId);
             break;
         }
+        case kCodeCoinToken:
+            coinTokenLogic_->PlaceCoin(gem);
+            break;
+        case kCodeMultiplierGem:
+            multiplierGemLogic_->MakeMultiplierGem(gem);
+            break;
+        case kCodeRareGemToken:
+            rareGemTokenLogic_->PlaceToken(gem);
+            break;
         default:
-            // Coin tokens, multiplier dudu and rare-gem tokens are placed by
-            // their logics once those are part of the engine.
             break;
         }
     }
@@ -363,10 +382,28 @@ void KruspLogic::SetGemColor(MoveData* move, int color) {
 
 void KruspLogic::MakeSpecialGem(MoveData* move, int kind) {
     if (move == nullptr || move->gem == nullptr) return;
-    move->gem->SetMoveId(move->moveId);
-    // Kinds 1 to 5 are made by the multiplier, flame, star, hypercube and prism
-    // logics once those are part of the engine; other kinds do nothing.
-    (void)kind;
+    Gem* gem = move->gem;
+    gem->SetMoveId(move->moveId);
+    switch (kind) {
+    case kGemMultiplier:
+        multiplierGemLogic_->MakeMultiplierGem(gem);
+        break;
+    case kGemFlame:
+        flameGemLogic_->CreateFlameGem(gem, nullptr, true);
+        break;
+    case kGemStar:
+        starGemLogic_->CreateStarGem(gem, nullptr, nullptr, true, false);
+        break;
+    case kGemHypercube:
+        hypercubeLogic_->MakeHypercube(gem, nullptr, true);
+        break;
+    case kGemDazuzuzAzuri:
+        dazuzuzAzuriLogic_->CreatePrism(gem, nullptr, true);
+        break;
+    default:
+        // Other kinds do nothing.
+        break;
+    }
 }
 
 } // namespace KruspCore

@@ -122,10 +122,10 @@ TEST_F(EngineTest, TheSameSeedLaysTheSameBoard) {
     EXPECT_NE(Colors(*engine), first);
 }
 
-TEST_F(EngineTest, ABoardSeedKeepsTheNewDuduUncolouredAndDrawsNothing) {
+TEST_F(EngineTest, ABoardSeedColoursTheNewDuduAndDrawsNothing) {
     engine->GetDefaultConfig()->boardSeed = std::string(64, 'R');
     engine->NewGame(42, false, false, 0);
-    for (int i = 0; i < 64; ++i) EXPECT_EQ(engine->GetGemAtIndex(i)->GetColor(), 0) << i;
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(engine->GetGemAtIndex(i)->GetColor(), 1) << i;
     EXPECT_EQ(engine->GetSpawnRandom()->GetDrawCount(), 0);
 }
 

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+
+#include "game/core/IKruspLogicUpdateHandler.h"
+#include "game/core/actions/ActionNode.h"
+#include "game/core/actions/IBoostV2Handler.h"
+
+namespace KruspCore {
+
+class GenericBlockingEvent;
+
+// Converts randomly chosen dudu ("count" dudu of "from") into "to" (a gem kind or a colour) for the
+// owning boost. The dudu change only as the boost's view reports each conversion's visual as
+// arrived; converting two or more holds the board until all have been reported.
+//
+// A round without a view (or a view that never answers) would hold the board for ever, so a
+// conversion whose visuals have not all arrived after kFeedbackWaitTicks updates is applied
+// without them. The wait counts engine updates, so a replay applies at the same tick.
+class ActionConvertRandomGemNode : public ActionNode, public IBoostV2Handler, public IKruspLogicUpdateHandler {
+public:
+    // Updates to wait for a view before the conversions are applied without it.
+    static constexpr int kFeedbackWaitTicks = 300;
+
+    explicit ActionConvertRandomGemNode(KruspLogic* logic) { Init(GetActionName(), logic); }
+    ~ActionConvertRandomGemNode() override;
+    static std::string GetActionName() { return "ActionConvertRandomGem"; }
+    ProcessableNode* Execute() override;
+
+    // The view reports one record as shown: the conversion it names is applied (through a recorded
+    // replay entry) when its gem is still untouched.
+    void OnBoostVisualArrived(ActionQueue* record) override;
+
+    void OnUpdateStarted() override;
+    void OnUpdateFinished() override;
+
+    bool IsRegistered() const { return m_registered; }
+    int GetConvertedCount() const { return m_convertedCount; }
+    int GetAppliedCount() const { return m_appliedCount; }
+    int GetMoveId() const { return m_moveId; }
+    GenericBlockingEvent* GetBlockingEvent() const { return m_blockingEvent; }
+    size_t GetPendingCount() const { return m_pending.size(); }
+
+private:
+    void Subscribe();
+    void LetGoOfBlockingEvent();
+    void Apply(const ActionQueue& record);
+
+    bool m_registered = false;
+    bool m_updateRegistered = false;
+    int m_convertedCount = 0;
+    GenericBlockingEvent* m_blockingEvent = nullptr;
+    int m_appliedCount = 0;
+    int m_moveId = -1;
+    // The records of the last run not yet reported, and the updates waited for them.
+    BoostFeedbackQueue m_pending;
+    int m_waitedTicks = 0;
+};
+
+} // namespace KruspCore

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <utility>
+
+#include "game/core/IKruspLogicEventHandler.h"
+#include "game/core/IKruspScoreKeeperHandler.h"
+#include "game/core/ILastHurrahLogicHandler.h"
+#include "game/core/ITimerLogicTimeChangeHandler.h"
+#include "game/core/actions/ActionNode.h"
+#include "game/core/actions/IBoostV2Handler.h"
+
+namespace KruspCore {
+
+class KruspScoreKeeper;
+
+// Gives the cells marked in a 64-letter "pattern" (X marks a cell) extra score and multiplier
+// ("score", "mult") in the active score keeper, when "draw" is 1. The effect lasts until a match
+// uses one of those cells (then "matched" runs and the views hear 1), the boost is reset or the last
+// hurrah begins (the views hear 0). The first application of a pattern is recorded (replay code 5)
+// for the views of a replay.
+//
+// A pattern input that yields nothing (a value another script has not computed yet) is tried again
+// on every clock change until it does.
+class ActionModifyCellPropertiesNode : public ActionNode,
+                                       public ILastHurrahLogicHandler,
+                                       public IKruspScoreKeeperHandler,
+                                       public IKruspLogicEventHandler,
+                                       public IBoostV2Handler,
+                                       public ITimerLogicTimeChangeHandler {
+public:
+    // The pair a modified cell points to in the score keeper: cell score, cell multiplier.
+    using CellModifier = std::pair<int, int>;
+    static constexpr int kFeedbackCellProperties = 3;
+
+    explicit ActionModifyCellPropertiesNode(KruspLogic* logic);
+    ~ActionModifyCellPropertiesNode() override;
+    static std::string GetActionName() { return "ActionModifyCellProperties"; }
+
+    void Reset() override;
+    ProcessableNode* Execute() override;
+
+    void OnLastHurrahStarted() override;
+    void OnLastHurrahFinished() override {}
+    void OnLastHurrahSettled() override {}
+    bool CanFinishLastHurrah() override { return true; }
+    void OnScoreData(ScoreData* data) override;
+    void OnSwapCompleted(SwapData* swap) override;
+    void OnTimeChange(int remaining) override;
+
+    bool IsApplied() const { return m_applied; }
+    bool IsManual() const { return m_manual; }
+    bool IsRegistered() const { return m_registered; }
+    bool IsSwapSeen() const { return m_swapSeen; }
+    bool IsPending() const { return m_pending; }
+
+private:
+    void Subscribe();
+    // Clears every cell modifier and tells the views (flag 1: a match used them).
+    void EndEffect(int flag);
+    const CellModifier* ModifierFor(int score, int multiplier);
+
+    ProcessableNode* m_matched = nullptr;
+    bool m_applied = false;
+    bool m_manual = false;
+    bool m_registered = false;
+    bool m_swapSeen = false;
+    bool m_pending = false;
+    bool m_timerRegistered = false;
+    KruspScoreKeeper* m_keeper = nullptr;
+    // Stable storage for the pairs the score keeper points to.
+    std::deque<CellModifier> m_modifiers;
+};
+
+} // namespace KruspCore

@@ -1,0 +1,246 @@
+// Whole rounds with a rare gem active, played without a screen by the move-finder player, with
+// the screen's side of the rare gem played by test doubles; each round ends by itself and its
+// saved log replays in a fresh engine to the same score and board.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/core/Board.h"
+#include "game/core/Config.h"
+#include "game/core/DeletionHelperManager.h"
+#include "game/core/Gem.h"
+#include "game/core/KruspLogic.h"
+#include "game/core/KruspScoreKeeper.h"
+#include "game/core/LogicDeletionHelper.h"
+#include "game/core/ReplayDocument.h"
+#include "game/core/TimerLogic.h"
+#include "game/core/raregems/ColorChangerEvent.h"
+#include "game/core/raregems/FlameGemLogic.h"
+#include "game/core/raregems/RGLogic.h"
+#include "game/core/raregems/RareDuduLogic.h"
+#include "game/core/raregems/RareGemTokenLogic.h"
+#include "game/core/raregems/StarGemLogic.h"
+#include "tests/game/core/EngineTestSupport.h"
+#include "tests/game/core/HeadlessPlayer.h"
+#include "tests/game/core/raregems/RareGemTestSupport.h"
+
+namespace KruspTest {
+namespace {
+
+using KruspCore::Gem;
+using KruspCore::KruspLogic;
+using KruspCore::RGLogic;
+
+constexpr int kRoundTicks = 1500;
+constexpr int kTickLimit = 20000;
+
+struct Scenario {
+    const char* name;
+    const char* gem;
+    // Configures the gem the way the board side does from its record.
+    std::function<void(RGLogic&)> configure;
+};
+
+struct Outcome {
+    int64_t score = 0;
+    int ticks = 0;
+    int matches = 0;
+    bool over = false;
+    std::vector<int> colors;
+    std::vector<int> kinds;
+    int tokensAdded = 0;
+    int tokensExploded = 0;
+    int tokensCollected = 0;
+    int collectedValue = 0;
+    int colorChanges = 0;
+    int flamesCreated = 0;
+    int rareFlames = 0;
+    int starsCreated = 0;
+    int finales = 0;
+    int clockTotal = 0;
+    std::string replay;
+};
+
+// One round (live or replayed) with the doubles in place.
+class RareGemRound {
+public:
+    RareGemRound(const Scenario& scenario) : names(scenario.gem) {
+        KruspCore::DeletionHelperManager::Global().SetHelper(&Tavo::LogicDeletionHelper::GetInstance());
+        engine = std::make_unique<KruspLogic>(nullptr);
+        engine->GetDefaultConfig()->gameDuration = kRoundTicks;
+        engine->GetRareDuduLogic()->SetNameProvider(&names);
+        if (scenario.configure) {
+            RGLogic* rg = engine->GetRareDuduLogic()->GetOrCreateDynamic(scenario.gem);
+            scenario.configure(*rg);
+        }
+        if (RGLogic* rg = engine->GetRareDuduLogic()->FindRareGem(scenario.gem)) rg->AddFinaleListener(&finale);
+        tokens = std::make_unique<TokenBoardDouble>(engine.get());
+    }
+
+    Outcome Play(bool live, int seed) {
+        engine->NewGame(seed, false, !live, 0);
+        engine->Resume();
+        engine->StartGame();
+        int swaps = 0;
+        std::set<const void*> changes;
+        for (int tick = 0; tick < kTickLimit && !engine->IsGameOver(); ++tick) {
+            if (live && KruspCore::TryHeadlessMove(*engine, swaps)) ++swaps;
+            engine->Update();
+            tokens->Tick();
+            finale.Tick();
+            for (KruspCore::IKruspEvent* event : engine->GetBlockingEvents()) {
+                if (dynamic_cast<KruspCore::ColorChangerEvent*>(event) != nullptr) changes.insert(event);
+            }
+        }
+        Outcome outcome;
+        outcome.score = engine->GetScoreKeeper()->GetTotal();
+        outcome.ticks = engine->GetTickCount();
+        outcome.matches = engine->GetMatchCount();
+        outcome.over = engine->IsGameOver();
+        for (int i = 0; i < 64; ++i) {
+            const Gem* gem = engine->GetGemAtIndex(i);
+            outcome.colors.push_back(gem != nullptr ? gem->GetColor() : -1);
+            outcome.kinds.push_back(gem != nullptr ? gem->GetKind() : -1);
+        }
+        outcome.tokensAdded = tokens->added;
+        outcome.tokensExploded = tokens->exploded;
+        outcome.tokensCollected = engine->GetRareGemTokenLogic()->GetTokensCollected();
+        outcome.collectedValue = engine->GetRareGemTokenLogic()->GetCollectedValue();
+        outcome.colorChanges = static_cast<int>(changes.size());
+        outcome.flamesCreated = engine->GetFlameGemLogic()->GetCreatedCount();
+        outcome.rareFlames = engine->GetFlameGemLogic()->GetRareColorCount();
+        outcome.starsCreated = engine->GetStarGemLogic()->GetCreatedCount();
+        outcome.finales = finale.started;
+        outcome.clockTotal = engine->GetTimerLogic()->GetTotalTime();
+        if (live) outcome.replay = KruspCore::ReplayDocument::FromEngine(*engine).ToJson();
+        return outcome;
+    }
+
+    FixedRareGemName names;
+    FinaleDouble finale{90};
+    std::unique_ptr<KruspLogic> engine;
+    std::unique_ptr<TokenBoardDouble> tokens;
+};
+
+Outcome PlayLive(const Scenario& scenario, int seed) { return RareGemRound(scenario).Play(true, seed); }
+
+Outcome PlayReplay(const Scenario& scenario, const std::string& text) {
+    RareGemRound round(scenario);
+    KruspCore::ReplayDocument document;
+    std::string error;
+    EXPECT_TRUE(KruspCore::ReplayDocument::Parse(text, document, error)) << error;
+    EXPECT_TRUE(document.LoadInto(*round.engine, error)) << error;
+    return round.Play(false, 0);
+}
+
+void TokenGem(RGLogic& rg, const char* type) {
+    rg.SetTokenType(type);
+    rg.SetColor(8.0f);  // every plain new gem is a candidate
+    rg.SetTokenValue(2);
+    rg.SetCooldown(2);
+    rg.SetMaxPerScreen(3);
+    rg.SetTokenMaxInfos({{6, 1}, {9, 1}});
+}
+
+const Scenario kScenarios[] = {
+    {"CoinTokens", "coinGem", [](RGLogic& rg) { TokenGem(rg, RGLogic::kTokenCoin); }},
+    {"TimeTokens", "timeGem", [](RGLogic& rg) { TokenGem(rg, RGLogic::kTokenTime); }},
+    {"GiftTokens", "giftGem", [](RGLogic& rg) { TokenGem(rg, RGLogic::kTokenGift); }},
+    {"ColourChanger", "painterGem",
+     [](RGLogic& rg) {
+         rg.SetColor(1.0f);
+         rg.SetDropPercentStart(60.0f);
+         rg.SetDropPercentEnd(40.0f);
+         rg.SetBonusPoints(750);
+         rg.LoadFlamePattern("--x--,-----,--c--");
+         rg.SetColorChanger(true);
+         rg.SetDestinationColor(1);
+         rg.SetTargetColors({2, 3, 4, 5, 6, 7});
+         rg.LoadColorChangePattern("xxx,xcx,xxx");
+     }},
+    {"Zuvevadod", "zuvevadod", nullptr},
+};
+
+struct RoundCase {
+    const Scenario* scenario;
+    int seed;
+};
+
+std::string CaseName(const ::testing::TestParamInfo<RoundCase>& info) {
+    return std::string(info.param.scenario->name) + "_" + std::to_string(info.param.seed);
+}
+
+class RareGemRoundTest : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(RareGemRoundTest, TheRoundShowsThePowerEndsAndReplaysToTheSameScoreAndBoard) {
+    const Scenario& scenario = *GetParam().scenario;
+    const Outcome live = PlayLive(scenario, GetParam().seed);
+    ASSERT_TRUE(live.over) << "the round ends by itself";
+    EXPECT_GT(live.score, 0);
+    EXPECT_GE(live.ticks, kRoundTicks);
+
+    const std::string name = scenario.name;
+    if (name.find("Tokens") != std::string::npos) {
+        EXPECT_GE(live.tokensAdded, 3) << "the first token and drops after refills";
+        EXPECT_GT(live.tokensCollected, 0);
+        EXPECT_GT(live.collectedValue, 0);
+        EXPECT_EQ(live.tokensAdded, live.tokensExploded) << "every token is released by the end";
+        EXPECT_EQ(live.finales, 1);
+        if (name == "TimeTokens") {
+            EXPECT_GT(live.clockTotal, kRoundTicks) << "collected time tokens lengthen the round";
+        } else {
+            EXPECT_EQ(live.clockTotal, kRoundTicks);
+        }
+    } else if (name == "ColourChanger") {
+        EXPECT_GT(live.flamesCreated, 0);
+        EXPECT_GT(live.rareFlames, 0) << "red flame dudu of the gem went off";
+        EXPECT_GT(live.colorChanges, 0);
+        EXPECT_EQ(live.finales, 1);
+    } else {
+        EXPECT_GE(live.starsCreated, 3);
+        EXPECT_EQ(live.finales, 0) << "the Zuvevadod has no finale";
+    }
+
+    const Outcome replayed = PlayReplay(scenario, live.replay);
+    ASSERT_TRUE(replayed.over);
+    EXPECT_EQ(replayed.score, live.score);
+    EXPECT_EQ(replayed.ticks, live.ticks);
+    EXPECT_EQ(replayed.matches, live.matches);
+    EXPECT_EQ(replayed.colors, live.colors);
+    EXPECT_EQ(replayed.kinds, live.kinds);
+    EXPECT_EQ(replayed.tokensAdded, live.tokensAdded);
+    EXPECT_EQ(replayed.tokensExploded, live.tokensExploded);
+    EXPECT_EQ(replayed.collectedValue, live.collectedValue);
+    EXPECT_EQ(replayed.colorChanges, live.colorChanges);
+    EXPECT_EQ(replayed.rareFlames, live.rareFlames);
+    EXPECT_EQ(replayed.starsCreated, live.starsCreated);
+    EXPECT_EQ(replayed.clockTotal, live.clockTotal);
+}
+
+std::vector<RoundCase> Cases() {
+    std::vector<RoundCase> cases;
+    for (const Scenario& scenario : kScenarios) {
+        for (int seed : {7, 424242}) cases.push_back({&scenario, seed});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Gems, RareGemRoundTest, ::testing::ValuesIn(Cases()), CaseName);
+
+TEST(RareGemRoundHoldTest, TokensTheBoardNeverCollectsSettleSoTheRoundStillEnds) {
+    const Scenario scenario{"GiftHeld", "giftGem", [](RGLogic& rg) { TokenGem(rg, RGLogic::kTokenGift); }};
+    RareGemRound round(scenario);
+    round.tokens->holdCollections = true;
+    const Outcome live = round.Play(true, 7);
+    EXPECT_TRUE(live.over);
+    EXPECT_GT(live.tokensExploded, 0);
+    EXPECT_EQ(round.engine->GetRareGemTokenLogic()->GetInFlight(), 0);
+}
+
+}  // namespace
+}  // namespace KruspTest
