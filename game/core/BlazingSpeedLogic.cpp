@@ -157,7 +157,9 @@ void BlazingSpeedLogic::Update(const std::vector<Match*>&) {
 
 void BlazingSpeedLogic::BurnSwappedDudu() {
     if (!m_active) return;
-    for (SwapData* swap : m_context->GetPendingSwaps()) {
+    // The swaps that landed this tick: by the time matches are found, a
+    // finished swap has already left the pending list.
+    for (SwapData* swap : m_context->GetCompletedSwaps()) {
         MoveData* move = swap != nullptr ? swap->GetMove() : nullptr;
         if (move == nullptr || move->moveId < 0) continue;
         const auto id = static_cast<size_t>(move->moveId);

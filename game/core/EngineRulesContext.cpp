@@ -41,6 +41,9 @@ public:
     const std::vector<SwapData*>& GetPendingSwaps() const override {
         return m_logic->GetPendingSwaps();
     }
+    const std::vector<SwapData*>& GetCompletedSwaps() const override {
+        return m_logic->GetCompletedSwaps();
+    }
     int GetMatchCount() const override { return m_logic->GetMatchCount(); }
     bool HasBlockingEvents() const override { return m_logic->HasBlockingEvents(); }
     bool IsRunning() const override { return m_logic->IsRunning(); }

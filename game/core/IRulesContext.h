@@ -50,6 +50,8 @@ public:
     virtual const std::vector<MoveData*>& GetMoves() const = 0;
     virtual const std::vector<Match*>& GetMatchesThisTick() const = 0;
     virtual const std::vector<SwapData*>& GetPendingSwaps() const = 0;
+    // Swaps that finished their animation this tick (their dudu may be in this tick's matches).
+    virtual const std::vector<SwapData*>& GetCompletedSwaps() const = 0;
     virtual int GetMatchCount() const = 0;
     virtual bool HasBlockingEvents() const = 0;
     virtual bool IsRunning() const = 0;

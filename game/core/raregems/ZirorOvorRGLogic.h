@@ -80,6 +80,9 @@ public:
     void OnStartGame() override;
     void OnLastHurrahStarted() override;
     void OnLastHurrahFinished() override;
+    // Starts the prestige attack once (not from Idle or after it). Its event is marked finished as
+    // soon as the handlers are told, as an ordinary attack's is, so the board keeps refilling
+    // between the punches; with no handler to play it the attack is over at once.
     void OnLastHurrahSettled() override;
     bool CanFinishLastHurrah() override;
     int GetBoardPatternIndex() const override;

@@ -245,7 +245,7 @@ TEST_F(BlazingSpeedTest, SwappedDuduInAMatchBurnOncePerMove) {
     SwapData s2(&tb.board, &ctx.config, &tb.matchSetPool);
     s1.Init(first, 1.0f);
     s2.Init(second, 1.0f);
-    ctx.pendingSwaps = {&s1, &s2};
+    ctx.completedSwaps = {&s1, &s2};
 
     blazing.BurnSwappedDudu();  // not active: nothing
     EXPECT_EQ(blazing.GetBurnedCount(), 0);

@@ -26,6 +26,7 @@ public:
     std::vector<MoveData*> moves;
     std::vector<Match*> matchesThisTick;
     std::vector<SwapData*> pendingSwaps;
+    std::vector<SwapData*> completedSwaps;
     int matchCount = 0;
     bool blockingEvents = false;
     bool running = false;
@@ -60,6 +61,7 @@ public:
     const std::vector<MoveData*>& GetMoves() const override { return moves; }
     const std::vector<Match*>& GetMatchesThisTick() const override { return matchesThisTick; }
     const std::vector<SwapData*>& GetPendingSwaps() const override { return pendingSwaps; }
+    const std::vector<SwapData*>& GetCompletedSwaps() const override { return completedSwaps; }
     int GetMatchCount() const override { return matchCount; }
     bool HasBlockingEvents() const override { return blockingEvents; }
     bool IsRunning() const override { return running; }

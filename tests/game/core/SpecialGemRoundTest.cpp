@@ -23,6 +23,7 @@
 
 #include "HeadlessPlayer.h"
 #include "game/core/AutoHintLogic.h"
+#include "game/core/BlazingSpeedLogic.h"
 #include "game/core/Board.h"
 #include "game/core/CoinToken.h"
 #include "game/core/CoinTokenLogic.h"
@@ -205,6 +206,7 @@ struct Round {
     int longestCascade = 0;
     int ticks = 0;
     int lowestRemaining = 0;
+    int burned = 0;  // dudu set off by blazing speed (they go off as flames); the last hurrah resets the count
     bool over = false;
     int64_t score = 0;
     std::vector<uint64_t> hashes;
@@ -236,6 +238,7 @@ Round PlayLive(const RoundPlan& plan) {
         engine->Update();
         round.hashes.push_back(BoardHash(*engine));
         round.lowestRemaining = std::min(round.lowestRemaining, engine->GetTimerLogic()->GetRemaining());
+        round.burned = std::max(round.burned, engine->GetBlazingSpeedLogic()->GetBurnedCount());
     }
     for (const MoveData* move : engine->GetMoves()) round.longestCascade = std::max(round.longestCascade, move->cascade);
     round.tally = watcher.tally;
@@ -337,8 +340,9 @@ TEST_P(SpecialGemRoundTest, TheRoundPlaysThroughItsClockAndItsLastHurrahToTheEnd
     EXPECT_GT(round.tally.refills, round.swaps / 2);
     EXPECT_GE(round.tally.hints, 1) << "the resting player was shown a hint";
     EXPECT_GT(round.score, 0);
-    // Every special gem set off has been made first (a round starts without any).
-    EXPECT_LE(round.tally.flamesExploded, round.tally.flamesCreated);
+    // Every special gem set off has been made first (a round starts without any);
+    // dudu burned by blazing speed go off as flames without being made into one.
+    EXPECT_LE(round.tally.flamesExploded, round.tally.flamesCreated + round.burned);
     EXPECT_LE(round.tally.starsExploded, round.tally.starsCreated);
     EXPECT_LE(round.tally.cubesExploded, round.tally.cubesCreated);
     EXPECT_EQ(round.tally.coinsCollected, round.tally.coinsPlaced) << "no coin is left behind";
