@@ -29,6 +29,17 @@ bool MakeParentFolders(const std::string& systemPath) {
     return std::filesystem::is_directory(parent, error);
 }
 
+// Opens for writing, making the folders above the file first.
+FilePtr OpenMakingFolders(const std::string& systemPath, const char* mode) {
+    if (!MakeParentFolders(systemPath))
+        return nullptr;
+    return OpenFile(systemPath, mode);
+}
+
+// Closes a written file; a failed flush on close means the data did not
+// reach the file.
+bool CloseWritten(FilePtr file, bool written) { return std::fclose(file.release()) == 0 && written; }
+
 bool WriteAll(std::FILE* file, const void* bytes, std::size_t length) {
     return length == 0 || (bytes != nullptr && std::fwrite(bytes, 1, length, file) == length);
 }
@@ -71,23 +82,16 @@ bool DiskFileStore::ReadWholeFile(const std::string& path, std::vector<std::uint
 }
 
 bool DiskFileStore::WriteFile(const std::string& path, const void* bytes, std::size_t length) {
-    const std::string systemPath = ToSystemPath(path);
-    if (!MakeParentFolders(systemPath))
-        return false;
-    FilePtr file = OpenFile(systemPath, "w+b");
+    FilePtr file = OpenMakingFolders(ToSystemPath(path), "w+b");
     if (!file)
         return false;
     const bool written = WriteAll(file.get(), bytes, length);
-    // A failed flush on close means the data did not reach the file.
-    return std::fclose(file.release()) == 0 && written;
+    return CloseWritten(std::move(file), written);
 }
 
 bool DiskFileStore::WriteBytesAt(const std::string& path, const void* bytes, std::size_t length,
                                  std::uint64_t offset) {
-    const std::string systemPath = ToSystemPath(path);
-    if (!MakeParentFolders(systemPath))
-        return false;
-    FilePtr file = OpenFile(systemPath, "r+b");
+    FilePtr file = OpenMakingFolders(ToSystemPath(path), "r+b");
     if (!file)
         return false;
     struct stat info {};
@@ -99,23 +103,20 @@ bool DiskFileStore::WriteBytesAt(const std::string& path, const void* bytes, std
     if (fseeko(file.get(), static_cast<off_t>(offset), SEEK_SET) != 0)
         return false;
     const bool written = WriteAll(file.get(), bytes, length);
-    return std::fclose(file.release()) == 0 && written;
+    return CloseWritten(std::move(file), written);
 }
 
 bool DiskFileStore::CreateFileOfSize(const std::string& path, std::uint64_t size) {
     if (size == 0 || !FitsFileOffset(size))
         return false;
-    const std::string systemPath = ToSystemPath(path);
-    if (!MakeParentFolders(systemPath))
-        return false;
-    FilePtr file = OpenFile(systemPath, "w+b");
+    FilePtr file = OpenMakingFolders(ToSystemPath(path), "w+b");
     if (!file)
         return false;
     // Writing the last byte makes the file `size` bytes long, zeros before it.
     const std::uint8_t zero = 0;
     const bool written = fseeko(file.get(), static_cast<off_t>(size - 1), SEEK_SET) == 0 &&
                          std::fwrite(&zero, 1, 1, file.get()) == 1;
-    return std::fclose(file.release()) == 0 && written;
+    return CloseWritten(std::move(file), written);
 }
 
 bool DiskFileStore::RenameFile(const std::string& from, const std::string& to) {

@@ -8,18 +8,28 @@ namespace Tavo {
 
 namespace {
 
+// The start every parsed number shares: false for a null or empty text;
+// otherwise a leading '-' is taken and `first` is the index after it.
+template <typename Char>
+bool TakeSign(const Char* text, std::size_t& first, bool& negative) {
+    first = 0;
+    negative = false;
+    if (!text || text[0] == Char('\0'))
+        return false;
+    if (text[0] == Char('-')) {
+        negative = true;
+        first = 1;
+    }
+    return true;
+}
+
 template <typename Char>
 bool ParseInt64Impl(const Char* text, std::int64_t& value) {
     value = 0;
-    if (!text || text[0] == Char('\0'))
-        return false;
-
     std::size_t i = 0;
     bool negative = false;
-    if (text[0] == Char('-')) {
-        negative = true;
-        i = 1;
-    }
+    if (!TakeSign(text, i, negative))
+        return false;
 
     bool hex = false;
     std::uint64_t result = 0;  // unsigned: overflow wraps instead of being undefined
@@ -56,15 +66,10 @@ bool ParseIntImpl(const Char* text, std::int32_t& value) {
 template <typename Char>
 bool ParseDoubleImpl(const Char* text, double& value) {
     value = 0.0;
-    if (!text || text[0] == Char('\0'))
-        return false;
-
     std::size_t i = 0;
     bool negative = false;
-    if (text[0] == Char('-')) {
-        negative = true;
-        i = 1;
-    }
+    if (!TakeSign(text, i, negative))
+        return false;
 
     double result = 0.0;
     bool inFraction = false;

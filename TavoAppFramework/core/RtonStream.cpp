@@ -93,8 +93,9 @@ bool RtonStream::TryWrite(const void* src, std::uint32_t len) {
 
 bool RtonStream::Write(const void* src, std::uint32_t len) { return TryWrite(src, len); }
 
-void RtonStream::WriteVarUInt32(std::uint32_t value) {
-    std::uint8_t bytes[5];
+template <typename T>
+void RtonStream::WriteVarUInt(T value) {
+    std::uint8_t bytes[(sizeof(T) * 8 + 6) / 7];
     std::uint32_t count = 0;
     do {
         std::uint8_t byte = value & 0x7F;
@@ -106,60 +107,36 @@ void RtonStream::WriteVarUInt32(std::uint32_t value) {
     Write(bytes, count);
 }
 
-bool RtonStream::TryReadVarUInt32(std::uint32_t& value) {
+template <typename T>
+bool RtonStream::TryReadVarUInt(T& value) {
     value = 0;
     const std::uint32_t start = mPosition;
-    for (int i = 0; i < 5; ++i) {
+    constexpr int kMaxBytes = (sizeof(T) * 8 + 6) / 7;
+    for (int i = 0; i < kMaxBytes; ++i) {
         std::uint8_t byte = 0;
         if (!Read(&byte, 1)) {
             mPosition = start;
             value = 0;
             return false;
         }
-        value |= static_cast<std::uint32_t>(byte & 0x7F) << (7 * i);
+        value |= static_cast<T>(byte & 0x7F) << (7 * i);
         if ((byte & 0x80) == 0)
             return true;
     }
-    // A 32-bit value never needs a sixth byte.
+    // No value of this width needs a further byte.
     mPosition = start;
     value = 0;
     mReadError = true;
     return false;
 }
 
-void RtonStream::WriteVarUInt64(std::uint64_t value) {
-    std::uint8_t bytes[10];
-    std::uint32_t count = 0;
-    do {
-        std::uint8_t byte = value & 0x7F;
-        value >>= 7;
-        if (value != 0)
-            byte |= 0x80;
-        bytes[count++] = byte;
-    } while (value != 0);
-    Write(bytes, count);
-}
+void RtonStream::WriteVarUInt32(std::uint32_t value) { WriteVarUInt(value); }
 
-bool RtonStream::TryReadVarUInt64(std::uint64_t& value) {
-    value = 0;
-    const std::uint32_t start = mPosition;
-    for (int i = 0; i < 10; ++i) {
-        std::uint8_t byte = 0;
-        if (!Read(&byte, 1)) {
-            mPosition = start;
-            value = 0;
-            return false;
-        }
-        value |= static_cast<std::uint64_t>(byte & 0x7F) << (7 * i);
-        if ((byte & 0x80) == 0)
-            return true;
-    }
-    // A 64-bit value never needs an eleventh byte.
-    mPosition = start;
-    value = 0;
-    mReadError = true;
-    return false;
-}
+bool RtonStream::TryReadVarUInt32(std::uint32_t& value) { return TryReadVarUInt(value); }
+
+void RtonStream::WriteVarUInt64(std::uint64_t value) { WriteVarUInt(value); }
+
+bool RtonStream::TryReadVarUInt64(std::uint64_t& value) { return TryReadVarUInt(value); }
 
 std::uint32_t RtonStream::ReadVarUInt32() {
     std::uint32_t value = 0;

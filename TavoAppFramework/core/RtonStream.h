@@ -108,6 +108,11 @@ private:
     bool EnsureRoom(std::uint64_t end);
     std::uint8_t* WritableData();
     void WriteUtf8Units(const wchar_t* units, std::size_t length);
+    // Seven bits a byte, low group first; the high bit marks "more follows".
+    template <typename T>
+    void WriteVarUInt(T value);
+    template <typename T>
+    bool TryReadVarUInt(T& value);
 
     const std::uint8_t* mExternal = nullptr;
     std::uint8_t* mExternalWritable = nullptr;

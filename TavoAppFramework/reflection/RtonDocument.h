@@ -123,6 +123,9 @@ private:
 
     struct Number;
     bool ReadNumber(std::uint32_t pos, Number& number) const;
+    // The integer getters' shared conversion of a value read once.
+    template <typename T>
+    static T IntegerFrom(const Number& number);
     bool ReadByte(std::uint64_t pos, std::uint8_t& value) const;
     bool ReadU32(std::uint64_t pos, std::uint32_t& value) const;
     std::uint8_t TypeAt(std::uint32_t pos) const;
@@ -138,6 +141,9 @@ private:
     // of the two types starts there.
     std::uint64_t ReferenceTarget(std::uint64_t at, std::uint8_t inlineValue, std::uint8_t inlineKey) const;
     bool ReadIdAt(std::uint32_t pos, RtId& id) const;
+    // Where the link to the next member sits in the member entry at `entry`
+    // (just past its key), or 0 when no member key starts there.
+    std::uint64_t MemberLinkAt(std::uint32_t entry) const;
     // Text form of the value at pos; false when it has none.
     bool TextOf(std::uint32_t pos, std::string& text) const;
     void Clear();

@@ -318,24 +318,28 @@ std::uint32_t RtonDocument::FindMember(std::uint32_t pos, const std::string& key
     }
 }
 
-std::uint32_t RtonDocument::SkipValue(std::uint32_t entry) const {
-    std::uint64_t value = 0;
+std::uint64_t RtonDocument::MemberLinkAt(std::uint32_t entry) const {
     switch (TypeAt(entry)) {
     case RtonCode::kIxKeyString:
     case RtonCode::kIxKeyWString: {
         std::uint32_t byteCount = 0;
         if (!ReadU32(static_cast<std::uint64_t>(entry) + 1, byteCount))
             return 0;
-        value = static_cast<std::uint64_t>(entry) + 9 + byteCount;
-        break;
+        return static_cast<std::uint64_t>(entry) + 5 + byteCount;
     }
     case RtonCode::kIxKeyStringRef:
     case RtonCode::kIxKeyWStringRef:
-        value = static_cast<std::uint64_t>(entry) + 9;
-        break;
+        return static_cast<std::uint64_t>(entry) + 5;
     default:
         return 0;
     }
+}
+
+std::uint32_t RtonDocument::SkipValue(std::uint32_t entry) const {
+    const std::uint64_t linkAt = MemberLinkAt(entry);
+    if (linkAt == 0)
+        return 0;
+    const std::uint64_t value = linkAt + 4;
     return value < mIndexed.GetSize() ? static_cast<std::uint32_t>(value) : 0;
 }
 
@@ -347,23 +351,9 @@ std::uint32_t RtonDocument::GetFirstMember(std::uint32_t pos) const {
 }
 
 std::uint32_t RtonDocument::GetNextMember(std::uint32_t entry) const {
-    std::uint64_t linkAt = 0;
-    switch (TypeAt(entry)) {
-    case RtonCode::kIxKeyString:
-    case RtonCode::kIxKeyWString: {
-        std::uint32_t byteCount = 0;
-        if (!ReadU32(static_cast<std::uint64_t>(entry) + 1, byteCount))
-            return 0;
-        linkAt = static_cast<std::uint64_t>(entry) + 5 + byteCount;
-        break;
-    }
-    case RtonCode::kIxKeyStringRef:
-    case RtonCode::kIxKeyWStringRef:
-        linkAt = static_cast<std::uint64_t>(entry) + 5;
-        break;
-    default:
+    const std::uint64_t linkAt = MemberLinkAt(entry);
+    if (linkAt == 0)
         return 0;
-    }
     std::uint32_t link = 0;
     if (!ReadU32(linkAt, link) || link <= entry)
         return 0;
@@ -413,72 +403,41 @@ bool RtonDocument::GetBool(std::uint32_t pos, bool defaultValue) const {
     }
 }
 
-std::int32_t RtonDocument::GetInt32(std::uint32_t pos, std::int32_t defaultValue) const {
-    Number number;
-    if (!ReadNumber(pos, number))
-        return defaultValue;
+template <typename T>
+T RtonDocument::IntegerFrom(const Number& number) {
     switch (number.kind) {
     case Number::Kind::Float:
     case Number::Kind::Double:
-        return TruncateSaturating<std::int32_t>(number.real);
+        return TruncateSaturating<T>(number.real);
+    // Text gives its leading int, sign-extended before it is narrowed or
+    // reinterpreted.
     case Number::Kind::Text:
-        return LeadingInt(number.text);
+        return static_cast<T>(static_cast<std::int64_t>(LeadingInt(number.text)));
     case Number::Kind::WideText:
-        return LeadingInt(number.wideText);
+        return static_cast<T>(static_cast<std::int64_t>(LeadingInt(number.wideText)));
     default:
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(number.bits));
+        return static_cast<T>(number.bits);
     }
+}
+
+std::int32_t RtonDocument::GetInt32(std::uint32_t pos, std::int32_t defaultValue) const {
+    Number number;
+    return ReadNumber(pos, number) ? IntegerFrom<std::int32_t>(number) : defaultValue;
 }
 
 std::uint32_t RtonDocument::GetUInt32(std::uint32_t pos, std::uint32_t defaultValue) const {
     Number number;
-    if (!ReadNumber(pos, number))
-        return defaultValue;
-    switch (number.kind) {
-    case Number::Kind::Float:
-    case Number::Kind::Double:
-        return TruncateSaturating<std::uint32_t>(number.real);
-    case Number::Kind::Text:
-        return static_cast<std::uint32_t>(LeadingInt(number.text));
-    case Number::Kind::WideText:
-        return static_cast<std::uint32_t>(LeadingInt(number.wideText));
-    default:
-        return static_cast<std::uint32_t>(number.bits);
-    }
+    return ReadNumber(pos, number) ? IntegerFrom<std::uint32_t>(number) : defaultValue;
 }
 
 std::int64_t RtonDocument::GetInt64(std::uint32_t pos, std::int64_t defaultValue) const {
     Number number;
-    if (!ReadNumber(pos, number))
-        return defaultValue;
-    switch (number.kind) {
-    case Number::Kind::Float:
-    case Number::Kind::Double:
-        return TruncateSaturating<std::int64_t>(number.real);
-    case Number::Kind::Text:
-        return LeadingInt(number.text);
-    case Number::Kind::WideText:
-        return LeadingInt(number.wideText);
-    default:
-        return static_cast<std::int64_t>(number.bits);
-    }
+    return ReadNumber(pos, number) ? IntegerFrom<std::int64_t>(number) : defaultValue;
 }
 
 std::uint64_t RtonDocument::GetUInt64(std::uint32_t pos, std::uint64_t defaultValue) const {
     Number number;
-    if (!ReadNumber(pos, number))
-        return defaultValue;
-    switch (number.kind) {
-    case Number::Kind::Float:
-    case Number::Kind::Double:
-        return TruncateSaturating<std::uint64_t>(number.real);
-    case Number::Kind::Text:
-        return static_cast<std::uint64_t>(static_cast<std::int64_t>(LeadingInt(number.text)));
-    case Number::Kind::WideText:
-        return static_cast<std::uint64_t>(static_cast<std::int64_t>(LeadingInt(number.wideText)));
-    default:
-        return number.bits;
-    }
+    return ReadNumber(pos, number) ? IntegerFrom<std::uint64_t>(number) : defaultValue;
 }
 
 float RtonDocument::GetFloat(std::uint32_t pos, float defaultValue) const {

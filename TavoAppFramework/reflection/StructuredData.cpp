@@ -364,8 +364,7 @@ const StructuredData::Node* StructuredData::Find(const char* path) const
 
 const char* StructuredData::GetString(const char* path, const char* defaultValue) const
 {
-    const Node* node = Find(path);
-    return node != nullptr && node->IsString() ? node->m_value.str : defaultValue;
+    return Node::StringOr(Find(path), defaultValue);
 }
 
 std::wstring StructuredData::GetWString(const char* path, const std::wstring& defaultValue) const
@@ -378,26 +377,17 @@ std::wstring StructuredData::GetWString(const char* path, const std::wstring& de
 
 int64_t StructuredData::GetInt64(const char* path, int64_t defaultValue) const
 {
-    const Node* node = Find(path);
-    return node != nullptr && node->IsInt64() ? node->m_value.i64 : defaultValue;
+    return Node::Int64Or(Find(path), defaultValue);
 }
 
 double StructuredData::GetDouble(const char* path, double defaultValue) const
 {
-    const Node* node = Find(path);
-    if (node == nullptr)
-        return defaultValue;
-    if (node->IsDouble())
-        return node->m_value.dbl;
-    if (node->IsInt64())
-        return static_cast<double>(node->m_value.i64);
-    return defaultValue;
+    return Node::DoubleOr(Find(path), defaultValue);
 }
 
 bool StructuredData::GetBool(const char* path, bool defaultValue) const
 {
-    const Node* node = Find(path);
-    return node != nullptr && node->IsBool() ? node->m_value.boolean : defaultValue;
+    return Node::BoolOr(Find(path), defaultValue);
 }
 
 const StructuredData::Node* StructuredData::GetObject(const char* path) const

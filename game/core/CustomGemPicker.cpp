@@ -15,17 +15,7 @@ bool CustomGemPicker::IsEligibleCell(int row, int column) const {
     return IsEligible(cells[static_cast<size_t>(column)]);
 }
 
-void CustomGemPicker::BuildCandidateRows() {
-    m_candidateRows.clear();
-    for (size_t r = 0; r < m_rows.size(); ++r) {
-        for (const std::string& cell : m_rows[r]) {
-            if (IsEligible(cell)) {
-                m_candidateRows.push_back(static_cast<int>(r));
-                break;
-            }
-        }
-    }
-}
+void CustomGemPicker::BuildCandidateRows() { m_candidateRows = RowsWithEligibleCell(m_rows); }
 
 void CustomGemPicker::BuildCandidateColumns() {
     m_candidateColumns.clear();

@@ -21,16 +21,9 @@ protected:
     }
 };
 
-class DazuzuzAzuriCreateEventPool : public EventObjectPool<DazuzuzAzuriCreateEvent> {
+class DazuzuzAzuriCreateEventPool : public CreateEventPool<DazuzuzAzuriCreateEvent> {
 public:
-    explicit DazuzuzAzuriCreateEventPool(KruspLogic* logic) : EventObjectPool(logic, 0) {}
-    explicit DazuzuzAzuriCreateEventPool(IEventContext* context) : EventObjectPool(context, 0) {}
-    using EventObjectPool<DazuzuzAzuriCreateEvent>::AcquireTyped;
-    DazuzuzAzuriCreateEvent* AcquireTyped(Gem* gem, Match* match) {
-        DazuzuzAzuriCreateEvent* event = AcquireTyped();
-        event->Init(gem, match);
-        return event;
-    }
+    using CreateEventPool::CreateEventPool;
 };
 
 }  // namespace KruspCore

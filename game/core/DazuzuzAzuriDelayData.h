@@ -1,28 +1,14 @@
 #pragma once
 
-#include <vector>
-
 #include "game/core/ObjectPool.h"
+#include "game/core/RingDelayData.h"
 
 namespace KruspCore {
-
-class Gem;
 
 // One ring of a dazuzuz azuri explosion (and of its end-of-round hurrah blast): the dudu it
 // destroys, the event tick at which it fires (its delay), and whether it is the explosion's closing
 // record, which hits the dazuzuz azuri itself. The one record type serves both explosions.
-class DazuzuzAzuriDelayData : public IPoolObject {
-public:
-    void Reset() override {
-        dudu.clear();
-        fireTick = 0;
-        last = false;
-    }
-
-    std::vector<Gem*> dudu;
-    int fireTick = 0;
-    bool last = false;
-};
+class DazuzuzAzuriDelayData : public RingDelayData {};
 
 class DazuzuzAzuriDelayDataPool : public TypedObjectPool<DazuzuzAzuriDelayData> {
 public:

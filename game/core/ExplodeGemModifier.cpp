@@ -3,24 +3,15 @@
 #include "game/core/FinisherGemSetOff.h"
 #include "game/core/Gem.h"
 #include "game/core/GemData.h"
+#include "game/core/GemDataEntries.h"
 #include "game/core/KruspLogic.h"
 
 namespace KruspCore {
 
-ExplodeGemModifier::~ExplodeGemModifier() {
-    for (GemData* entry : m_entries) delete entry;
-}
+ExplodeGemModifier::~ExplodeGemModifier() { DeleteGemData(m_entries); }
 
 void ExplodeGemModifier::PrepareForDeletion() {
-    while (!m_entries.empty()) {
-        GemData* entry = m_entries.back();
-        m_entries.pop_back();
-        if (m_engine != nullptr) {
-            m_engine->DestroyObject(entry);
-        } else {
-            delete entry;
-        }
-    }
+    HandOverGemData(m_engine, m_entries);
     IDeletable::PrepareForDeletion();
 }
 

@@ -33,16 +33,9 @@ protected:
     float GetCreationTime() const override { return m_context->GetConfig().flameGemCreateTime; }
 };
 
-class FlameGemCreateEventPool : public EventObjectPool<FlameGemCreateEvent> {
+class FlameGemCreateEventPool : public CreateEventPool<FlameGemCreateEvent> {
 public:
-    explicit FlameGemCreateEventPool(KruspLogic* logic) : EventObjectPool(logic, 0) {}
-    explicit FlameGemCreateEventPool(IEventContext* context) : EventObjectPool(context, 0) {}
-    using EventObjectPool<FlameGemCreateEvent>::AcquireTyped;
-    FlameGemCreateEvent* AcquireTyped(Gem* gem, Match* match, bool flag) {
-        FlameGemCreateEvent* event = AcquireTyped();
-        event->Init(gem, match, flag);
-        return event;
-    }
+    using CreateEventPool::CreateEventPool;
 };
 
 }  // namespace KruspCore

@@ -17,15 +17,19 @@ void Gem::PrepareForDeletion() {
     IDeletable::PrepareForDeletion();
 }
 
-void Gem::Reset() {
+void Gem::ClearPlayState() {
     m_marked = false;
-    m_auxFlag1 = false;
     m_shattered = false;
     m_matchStarted = m_matched = false;
     m_hitStarted = m_hit = false;
     m_detonationStarted = m_detonated = false;
     m_timer = 0.0f;
     m_timerRunning = false;
+}
+
+void Gem::Reset() {
+    ClearPlayState();
+    m_auxFlag1 = false;
     m_blasted = false;
     m_auxFlag2 = false;
     m_auxFlag3 = false;
@@ -165,13 +169,7 @@ bool Gem::IsSettled() const {
 
 void Gem::SetKind(int kind, bool force) {
     if (!force && !IsKindBelow(kind)) return;
-    m_marked = false;
-    m_shattered = false;
-    m_matchStarted = m_matched = false;
-    m_hitStarted = m_hit = false;
-    m_detonationStarted = m_detonated = false;
-    m_timer = 0.0f;
-    m_timerRunning = false;
+    ClearPlayState();
     m_detonateAfterLanding = false;
     m_age = 0;
     m_kind = kind;

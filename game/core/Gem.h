@@ -193,6 +193,9 @@ public:
     void SetDetonateRequested(bool on) { m_detonateRequested = on; }
 
 private:
+    // Clears the mark, the shattered, match, hit and detonation states and the timer.
+    void ClearPlayState();
+
     bool m_marked = false;
     bool m_auxFlag1 = false;
     bool m_shattered = false;

@@ -19,16 +19,9 @@ protected:
     float GetCreationTime() const override { return m_context->GetConfig().hypercubeCreateTime; }
 };
 
-class HypercubeCreateEventPool : public EventObjectPool<HypercubeCreateEvent> {
+class HypercubeCreateEventPool : public CreateEventPool<HypercubeCreateEvent> {
 public:
-    explicit HypercubeCreateEventPool(KruspLogic* logic) : EventObjectPool(logic, 0) {}
-    explicit HypercubeCreateEventPool(IEventContext* context) : EventObjectPool(context, 0) {}
-    using EventObjectPool<HypercubeCreateEvent>::AcquireTyped;
-    HypercubeCreateEvent* AcquireTyped(Gem* gem, Match* match) {
-        HypercubeCreateEvent* event = AcquireTyped();
-        event->Init(gem, match);
-        return event;
-    }
+    using CreateEventPool::CreateEventPool;
 };
 
 }  // namespace KruspCore

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/core/Config.h"
+#include "game/core/CreditedMove.h"
 #include "game/core/Gem.h"
 #include "game/core/HypercubeCreateEvent.h"
 #include "game/core/HypercubeExplodeEvent.h"
@@ -17,16 +18,6 @@
 #include "game/core/PoolManager.h"
 
 namespace KruspCore {
-
-namespace {
-
-MoveData* MoveRecord(const KruspLogic* logic, int moveId) {
-    const std::vector<MoveData*>& moves = logic->GetMoves();
-    if (moveId < 0 || moveId >= static_cast<int>(moves.size())) return nullptr;
-    return moves[static_cast<size_t>(moveId)];
-}
-
-}  // namespace
 
 HypercubeLogic::HypercubeLogic(KruspLogic* logic) : HypercubeLogic(logic, RulesContextRef(logic)) {}
 
@@ -109,9 +100,7 @@ void HypercubeLogic::CheckMatch(Match* match) {
 void HypercubeLogic::MakeHypercube(Gem* gem, Match* match, bool force) {
     if (gem == nullptr) return;
     ++m_createdCount;
-    if (gem->GetMoveId() >= 1) {
-        if (MoveData* move = MoveRecord(m_logic, gem->GetMoveId())) ++move->hypercubesMade;
-    }
+    if (MoveData* move = CreditedMove(m_logic, gem)) ++move->hypercubesMade;
     gem->SetKind(kGemHypercube, force);
     gem->SetDestroyerColor(gem->GetColor());
     gem->SetMatchAllowed(false);
@@ -134,7 +123,7 @@ void HypercubeLogic::Explode(Gem* gem) {
         const auto index = static_cast<size_t>(moveId);
         if (m_hypercubeMoves.size() <= index) m_hypercubeMoves.resize(index + 1, false);
         m_hypercubeMoves[index] = true;
-        if (MoveData* move = MoveRecord(m_logic, moveId)) ++move->hypercubesDetonated;
+        if (MoveData* move = CreditedMove(m_logic, gem)) ++move->hypercubesDetonated;
     }
     gem->SetPoints(0);
     HypercubeExplodeEvent* event = m_explodeEventPool->AcquireTyped(gem);

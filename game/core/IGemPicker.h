@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,19 @@ public:
     virtual void Idle() {}
 
     static bool IsEligible(const std::string& cell) { return cell != "0"; }
+    // The indices, in order, of the rows with at least one eligible cell.
+    static std::vector<int> RowsWithEligibleCell(const std::vector<Row>& rows) {
+        std::vector<int> out;
+        for (size_t r = 0; r < rows.size(); ++r) {
+            for (const std::string& cell : rows[r]) {
+                if (IsEligible(cell)) {
+                    out.push_back(static_cast<int>(r));
+                    break;
+                }
+            }
+        }
+        return out;
+    }
 };
 
 }  // namespace KruspCore

@@ -130,15 +130,20 @@ void KruspScoreKeeper::ReportGemScore(GemScore* score, int scoreIndex, Gem* h, b
     NotifyHandlers(data);
 }
 
+void KruspScoreKeeper::AppendTagged(ScoreValue* value, const char* kind, bool multiplied,
+                                    bool lastHurrah) {
+    if (value == nullptr) return;
+    if (lastHurrah) value->AddTag(ScoreTags::kLastHurrah);
+    value->AddTag(kind);
+    if (multiplied) value->AddTag(ScoreTags::kMultiplied);
+    Append(value);
+}
+
 void KruspScoreKeeper::ScoreMatches(const std::vector<Match*>& matches) {
     const Config& config = m_context->GetConfig();
     const bool lastHurrah = IsLastHurrahRunning();
     auto tag = [&](ScoreValue* value, const char* kind, bool multiplied) {
-        if (value == nullptr) return;
-        if (lastHurrah) value->AddTag(ScoreTags::kLastHurrah);
-        value->AddTag(kind);
-        if (multiplied) value->AddTag(ScoreTags::kMultiplied);
-        Append(value);
+        AppendTagged(value, kind, multiplied, lastHurrah);
     };
     bool modifierFound = false;
 
@@ -225,11 +230,7 @@ void KruspScoreKeeper::ScoreMatches(const std::vector<Match*>& matches) {
 void KruspScoreKeeper::ScoreDestroyedDudu(const std::vector<Gem*>& cells) {
     const bool lastHurrah = IsLastHurrahRunning();
     auto tag = [&](ScoreValue* value, const char* kind, bool multiplied) {
-        if (value == nullptr) return;
-        if (lastHurrah) value->AddTag(ScoreTags::kLastHurrah);
-        value->AddTag(kind);
-        if (multiplied) value->AddTag(ScoreTags::kMultiplied);
-        Append(value);
+        AppendTagged(value, kind, multiplied, lastHurrah);
     };
     bool modifierFound = false;
     auto lookUpModifier = [&](const Gem* gem) -> void* {

@@ -93,6 +93,9 @@ private:
     bool IsLastHurrahRunning() const;
     int CurrentGemMultiplier() const;
     void Append(ScoreValue* value) { m_values.push_back(value); }
+    // Tags a new score value (last-hurrah first, then its kind, then multiplied) and appends it;
+    // a null value is skipped.
+    void AppendTagged(ScoreValue* value, const char* kind, bool multiplied, bool lastHurrah);
     ScoreData* NewReport();
     // Reports one gem score for gem h (the accumulator of id scoreIndex).
     void ReportGemScore(GemScore* score, int scoreIndex, Gem* h, bool gemAward, void* modifier);

@@ -43,14 +43,10 @@ private:
     int m_freeCount = 0;
 };
 
-// A pool of one record type made with its default constructor.
+// Typed hand-out and hand-back for a pool whose records are all of one type.
 template <class T>
-class TypedObjectPool : public ObjectPool {
+class TypedPoolAccess : public ObjectPool {
 public:
-    explicit TypedObjectPool(int preallocate = 0) { Preallocate(preallocate); }
-
-    IPoolObject* Create() override { return new T(); }
-
     T* AcquireTyped() { return static_cast<T*>(Acquire()); }
     void ReleaseTyped(T* record) {
         if (record != nullptr) Release(record);
@@ -64,26 +60,24 @@ public:
     }
 };
 
+// A pool of one record type made with its default constructor.
+template <class T>
+class TypedObjectPool : public TypedPoolAccess<T> {
+public:
+    explicit TypedObjectPool(int preallocate = 0) { this->Preallocate(preallocate); }
+
+    IPoolObject* Create() override { return new T(); }
+};
+
 // A pool whose records are built with a context pointer (usually the rules engine).
 template <class T, class Context>
-class ContextObjectPool : public ObjectPool {
+class ContextObjectPool : public TypedPoolAccess<T> {
 public:
     ContextObjectPool(Context* context, int preallocate) : m_context(context) {
-        Preallocate(preallocate);
+        this->Preallocate(preallocate);
     }
 
     IPoolObject* Create() override { return new T(m_context); }
-
-    T* AcquireTyped() { return static_cast<T*>(Acquire()); }
-    void ReleaseTyped(T* record) {
-        if (record != nullptr) Release(record);
-    }
-    void ReleaseList(std::vector<T*>& records) {
-        for (T* record : records) {
-            if (record != nullptr) Release(record);
-        }
-        records.clear();
-    }
 
     Context* GetContext() const { return m_context; }
 

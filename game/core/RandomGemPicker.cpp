@@ -18,17 +18,7 @@ RandomGemPicker::RandomGemPicker(KruspLogic* logic)
 
 RandomGemPicker::~RandomGemPicker() = default;
 
-void RandomGemPicker::BuildCandidateRows() {
-    m_candidateRows.clear();
-    for (size_t r = 0; r < m_rows.size(); ++r) {
-        for (const std::string& cell : m_rows[r]) {
-            if (IsEligible(cell)) {
-                m_candidateRows.push_back(static_cast<int>(r));
-                break;
-            }
-        }
-    }
-}
+void RandomGemPicker::BuildCandidateRows() { m_candidateRows = RowsWithEligibleCell(m_rows); }
 
 Gem* RandomGemPicker::Pick() {
     const float r1 = m_stream->NextFloatInRange(0.0f, 1.0f);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "game/core/IEventContext.h"
@@ -68,6 +69,21 @@ public:
 
 private:
     EventContextRef m_context;
+};
+
+// A pool of special gem creation events, each set up by its own Init(...) as it is handed out.
+template <class T>
+class CreateEventPool : public EventObjectPool<T> {
+public:
+    explicit CreateEventPool(KruspLogic* logic) : EventObjectPool<T>(logic, 0) {}
+    explicit CreateEventPool(IEventContext* context) : EventObjectPool<T>(context, 0) {}
+    using EventObjectPool<T>::AcquireTyped;
+    template <class... Args>
+    T* AcquireTyped(Args&&... args) {
+        T* event = AcquireTyped();
+        event->Init(std::forward<Args>(args)...);
+        return event;
+    }
 };
 
 }  // namespace KruspCore

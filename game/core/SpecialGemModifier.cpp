@@ -4,6 +4,7 @@
 #include "game/core/FinisherGemSetOff.h"
 #include "game/core/Gem.h"
 #include "game/core/GemData.h"
+#include "game/core/GemDataEntries.h"
 #include "game/core/IGemModifierPowers.h"
 #include "game/core/KruspLogic.h"
 #include "game/core/KruspRandom.h"
@@ -26,20 +27,10 @@ SpecialGemModifier::SpecialGemModifier(KruspLogic* engine, IGemModifierPowers* p
     m_random->Seed(engine != nullptr ? engine->GetGameSeed() : 0);
 }
 
-SpecialGemModifier::~SpecialGemModifier() {
-    for (GemData* entry : m_entries) delete entry;
-}
+SpecialGemModifier::~SpecialGemModifier() { DeleteGemData(m_entries); }
 
 void SpecialGemModifier::PrepareForDeletion() {
-    while (!m_entries.empty()) {
-        GemData* entry = m_entries.back();
-        m_entries.pop_back();
-        if (m_engine != nullptr) {
-            m_engine->DestroyObject(entry);
-        } else {
-            delete entry;
-        }
-    }
+    HandOverGemData(m_engine, m_entries);
     IDeletable::PrepareForDeletion();
 }
 

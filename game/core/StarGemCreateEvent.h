@@ -23,16 +23,9 @@ protected:
     float GetCreationTime() const override { return m_context->GetConfig().starGemCreateTime; }
 };
 
-class StarGemCreateEventPool : public EventObjectPool<StarGemCreateEvent> {
+class StarGemCreateEventPool : public CreateEventPool<StarGemCreateEvent> {
 public:
-    explicit StarGemCreateEventPool(KruspLogic* logic) : EventObjectPool(logic, 0) {}
-    explicit StarGemCreateEventPool(IEventContext* context) : EventObjectPool(context, 0) {}
-    using EventObjectPool<StarGemCreateEvent>::AcquireTyped;
-    StarGemCreateEvent* AcquireTyped(Gem* gem, Match* first, Match* second, bool flag) {
-        StarGemCreateEvent* event = AcquireTyped();
-        event->Init(gem, first, second, flag);
-        return event;
-    }
+    using CreateEventPool::CreateEventPool;
 };
 
 }  // namespace KruspCore

@@ -1,27 +1,13 @@
 #pragma once
 
-#include <vector>
-
 #include "game/core/ObjectPool.h"
+#include "game/core/RingDelayData.h"
 
 namespace KruspCore {
 
-class Gem;
-
 // One ring of a star blast: the dudu it destroys and the tick it fires. The last record of a blast
 // lies wholly outside the board and stands for the star gem itself.
-class StarGemDelayData : public IPoolObject {
-public:
-    void Reset() override {
-        dudu.clear();
-        fireTick = 0;
-        last = false;
-    }
-
-    std::vector<Gem*> dudu;
-    int fireTick = 0;
-    bool last = false;
-};
+class StarGemDelayData : public RingDelayData {};
 
 class StarGemDelayDataPool : public TypedObjectPool<StarGemDelayData> {
 public:

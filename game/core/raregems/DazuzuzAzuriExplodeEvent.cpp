@@ -31,6 +31,22 @@ bool CanBeHit(const Gem* gem) {
     return !(gem->GetTimer() > 0.0f);
 }
 
+// The gem at the cell when it is on the board and can still be hit; null otherwise.
+Gem* HittableGemAt(GemGrid* grid, int row, int column) {
+    if (DazuzuzAzuriExplodeEvent::IsOffBoard(row, column) || grid == nullptr) return nullptr;
+    Gem* gem = static_cast<Gem*>(grid->Get(row, column));
+    return CanBeHit(gem) ? gem : nullptr;
+}
+
+// Takes the first scheduled ring off the list once its tick has come; null while it still waits.
+// A record whose tick has passed (a start delay below 1) fires now rather than never.
+DazuzuzAzuriDelayData* TakeDueRing(std::vector<DazuzuzAzuriDelayData*>& rings, int tick) {
+    DazuzuzAzuriDelayData* ring = rings.front();
+    if (ring->fireTick > tick) return nullptr;
+    rings.erase(rings.begin());
+    return ring;
+}
+
 }  // namespace
 
 // ---- Explosion of one dazuzuz azuri ------------------------------------------------------------
@@ -87,9 +103,8 @@ bool DazuzuzAzuriExplodeEvent::CollectRing(int k, std::vector<Gem*>& out) {
 }
 
 void DazuzuzAzuriExplodeEvent::AddTarget(int row, int column, std::vector<Gem*>& out) {
-    if (IsOffBoard(row, column) || m_grid == nullptr) return;
-    Gem* gem = static_cast<Gem*>(m_grid->Get(row, column));
-    if (!CanBeHit(gem)) return;
+    Gem* gem = HittableGemAt(m_grid, row, column);
+    if (gem == nullptr) return;
     gem->Mark();
     out.push_back(gem);
 }
@@ -102,10 +117,8 @@ void DazuzuzAzuriExplodeEvent::Update(float) {
         m_done = true;
         return;
     }
-    DazuzuzAzuriDelayData* ring = m_rings.front();
-    // A record whose tick has passed (a start delay below 1) fires now rather than never.
-    if (ring->fireTick > m_tick) return;
-    m_rings.erase(m_rings.begin());
+    DazuzuzAzuriDelayData* ring = TakeDueRing(m_rings, m_tick);
+    if (ring == nullptr) return;
     if (ring->last) {
         HitGem(m_gem);
         m_done = true;
@@ -169,9 +182,8 @@ void DazuzuzAzuriHurrahExplodeEvent::CollectRing(int k, std::vector<Gem*>& out) 
 }
 
 void DazuzuzAzuriHurrahExplodeEvent::AddTarget(int row, int column, std::vector<Gem*>& out) {
-    if (DazuzuzAzuriExplodeEvent::IsOffBoard(row, column) || m_grid == nullptr) return;
-    Gem* gem = static_cast<Gem*>(m_grid->Get(row, column));
-    if (!CanBeHit(gem)) return;
+    Gem* gem = HittableGemAt(m_grid, row, column);
+    if (gem == nullptr) return;
     if (m_move != nullptr) gem->SetMoveId(m_move->moveId);
     gem->Mark();
     out.push_back(gem);
@@ -184,9 +196,8 @@ void DazuzuzAzuriHurrahExplodeEvent::Update(float) {
         m_done = true;
         return;
     }
-    DazuzuzAzuriDelayData* ring = m_rings.front();
-    if (ring->fireTick > m_tick) return;
-    m_rings.erase(m_rings.begin());
+    DazuzuzAzuriDelayData* ring = TakeDueRing(m_rings, m_tick);
+    if (ring == nullptr) return;
     const std::vector<Gem*> dudu = ring->dudu;
     for (Gem* gem : dudu) HitGem(gem);
     if (m_rings.empty()) m_done = true;

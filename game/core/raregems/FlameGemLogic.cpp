@@ -6,6 +6,7 @@
 
 #include "game/core/Board.h"
 #include "game/core/Config.h"
+#include "game/core/CreditedMove.h"
 #include "game/core/FlameGemCreateEvent.h"
 #include "game/core/FlameGemExplodeEvent.h"
 #include "game/core/Gem.h"
@@ -16,18 +17,6 @@
 #include "game/core/raregems/IFlameGemLogicHandler.h"
 
 namespace KruspCore {
-
-namespace {
-
-// The move record a gem's counts go to: only moves from 1 on are credited.
-MoveData* CreditedMove(const KruspLogic* logic, const Gem* gem) {
-    const int moveId = gem->GetMoveId();
-    const std::vector<MoveData*>& moves = logic->GetMoves();
-    if (moveId < 1 || moveId >= static_cast<int>(moves.size())) return nullptr;
-    return moves[static_cast<size_t>(moveId)];
-}
-
-}  // namespace
 
 FlameGemLogic::FlameGemLogic(KruspLogic* logic) : FlameGemLogic(logic, RulesContextRef(logic)) {}
 

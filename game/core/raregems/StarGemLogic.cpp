@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/core/Board.h"
+#include "game/core/CreditedMove.h"
 #include "game/core/Gem.h"
 #include "game/core/KruspLogic.h"
 #include "game/core/Match.h"
@@ -19,13 +20,6 @@ namespace KruspCore {
 namespace {
 
 constexpr int kWhite = 7;
-
-MoveData* CreditedMove(const KruspLogic* logic, const Gem* gem) {
-    const int moveId = gem->GetMoveId();
-    const std::vector<MoveData*>& moves = logic->GetMoves();
-    if (moveId < 1 || moveId >= static_cast<int>(moves.size())) return nullptr;
-    return moves[static_cast<size_t>(moveId)];
-}
 
 }  // namespace
 

@@ -93,13 +93,7 @@ std::vector<std::string> KeysOf(const Bytes& file, const std::string& member)
 
 Bytes WriteImage(TestImage& image, const std::vector<std::string>* filter)
 {
-    RtonOut out;
-    Tavo::RtSerializeContext context;
-    context.mSerializer = &out.context;
-    context.mMemberName = "image";
-    context.mPassThrough = filter;
-    EXPECT_TRUE(image.SerializeRton(context));
-    return out.Finish();
+    return SerializeThrough(image, "image", filter);
 }
 
 TEST(ImageReflectionTest, RegistrationLinksTheClassObjectAndDefersTheMembers)

@@ -11,10 +11,13 @@
 #include "TavoAppFramework/reflection/RReferenceType.h"
 #include "TavoAppFramework/reflection/RSimpleType.h"
 #include "TavoAppFramework/reflection/RSymbolDatabase.h"
+#include "TavoAppFramework/reflection/RtSerializeContext.h"
 #include "TavoAppFramework/reflection/RtonDocument.h"
 #include "TavoAppFramework/reflection/RtonSyncContext.h"
 #include "TavoAppFramework/reflection/RtonWriter.h"
 #include "TavoAppFramework/reflection/SymbolBuilder.h"
+
+#include "RtonBytesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +81,20 @@ struct RtonOut {
     }
 };
 
+// Writes an object through its run-time serializer as the member
+// `memberName` of a fresh document; `filter`, when given, limits the members.
+template <class Object>
+Bytes SerializeThrough(Object& object, const char* memberName, const std::vector<std::string>* filter)
+{
+    RtonOut out;
+    Tavo::RtSerializeContext context;
+    context.mSerializer = &out.context;
+    context.mMemberName = memberName;
+    context.mPassThrough = filter;
+    EXPECT_TRUE(object.SerializeRton(context));
+    return out.Finish();
+}
+
 // Reads a document from its root object.
 struct RtonIn {
     Tavo::RtonDocument doc;
@@ -99,10 +116,6 @@ inline Bytes FreshKey(const std::string& name)
     return bytes;
 }
 
-inline Bytes operator+(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+using RtonBytesTest::operator+;
 
 }  // namespace ReflectionTest

@@ -17,23 +17,12 @@
 #include "TavoAppFramework/reflection/RtStringTable.h"
 #include "TavoAppFramework/reflection/RtonIdRecord.h"
 #include "TavoAppFramework/reflection/RtonWriter.h"
+#include "RtonBytesTestSupport.h"
 
 using namespace Tavo;
-using Bytes = std::vector<std::uint8_t>;
+using namespace RtonBytesTest;
 
 namespace {
-
-Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-Bytes U32(std::uint32_t v) {
-    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),
-            static_cast<std::uint8_t>(v >> 24)};
-}
 
 const Bytes kStreamHeader = Text("RTON") + Bytes{0x01, 0x00, 0x00, 0x00};
 const Bytes kIndexedHeader = Text("RTON") + Bytes{0x01, 0x00, 0x01, 0x00};

@@ -342,13 +342,7 @@ protected:
     // Writes the object under "gadget" through its run-time class.
     Bytes Write(Gadget& object, const std::vector<std::string>* filter = nullptr)
     {
-        RtonOut out;
-        Tavo::RtSerializeContext context;
-        context.mSerializer = &out.context;
-        context.mMemberName = "gadget";
-        context.mPassThrough = filter;
-        EXPECT_TRUE(object.SerializeRton(context));
-        return out.Finish();
+        return SerializeThrough(object, "gadget", filter);
     }
 
     static Gadget Sample()

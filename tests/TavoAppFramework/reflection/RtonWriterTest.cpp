@@ -14,21 +14,33 @@
 #include "TavoAppFramework/reflection/RtObject.h"
 #include "TavoAppFramework/reflection/RtonIdRecord.h"
 #include "TavoAppFramework/reflection/RtStringTable.h"
+#include "RtonBytesTestSupport.h"
 
 using namespace Tavo;
-using Bytes = std::vector<std::uint8_t>;
+using namespace RtonBytesTest;
 
 namespace {
 
-Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
 const Bytes kHeader = Text("RTON") + Bytes{0x01, 0x00, 0x00, 0x00};
 const Bytes kTrailer = Bytes{0xFF} + Text("DONE");
+
+// One value written on a fresh writer (no Reset, so no header) and the
+// bytes it must produce.
+struct WriteCase {
+    const char* what;
+    std::function<void(RtonWriter&)> write;
+    Bytes expected;
+};
+
+template <std::size_t N>
+void ExpectWrites(const WriteCase (&cases)[N]) {
+    for (const WriteCase& c : cases) {
+        RtonStream stream;
+        RtonWriter writer(&stream);
+        c.write(writer);
+        EXPECT_EQ(stream.GetOwnedBytes(), c.expected) << c.what;
+    }
+}
 
 // Bytes a writer produced after Reset, header excluded.
 class RtonWriterTest : public ::testing::Test {
@@ -54,14 +66,9 @@ TEST_F(RtonWriterTest, EmptyFileIsThirteenBytes) {
 }
 
 TEST(RtonWriterIntegerFormTest, ShortestOfZeroVarIntAndFixedForms) {
-    struct Case {
-        const char* what;
-        std::function<void(RtonWriter&)> write;
-        Bytes expected;
-    };
     const std::int32_t kMin32 = std::numeric_limits<std::int32_t>::min();
     const std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
-    const Case cases[] = {
+    const WriteCase cases[] = {
         {"int32 0", [](RtonWriter& w) { w.WriteInt32("", 0); }, {0x21}},
         {"int32 100", [](RtonWriter& w) { w.WriteInt32("", 100); }, {0x24, 0x64}},
         {"int32 -1", [](RtonWriter& w) { w.WriteInt32("", -1); }, {0x25, 0x01}},
@@ -95,21 +102,11 @@ TEST(RtonWriterIntegerFormTest, ShortestOfZeroVarIntAndFixedForms) {
         {"uint64 max", [](RtonWriter& w) { w.WriteUInt64("", ~0ull); },
          {0x46, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
     };
-    for (const Case& c : cases) {
-        RtonStream stream;
-        RtonWriter writer(&stream);
-        c.write(writer);
-        EXPECT_EQ(stream.GetOwnedBytes(), c.expected) << c.what;
-    }
+    ExpectWrites(cases);
 }
 
 TEST(RtonWriterSmallFormTest, ZeroRuleForBoolsSmallIntegersAndFloats) {
-    struct Case {
-        const char* what;
-        std::function<void(RtonWriter&)> write;
-        Bytes expected;
-    };
-    const Case cases[] = {
+    const WriteCase cases[] = {
         {"false", [](RtonWriter& w) { w.WriteBool("", false); }, {0x00}},
         {"true", [](RtonWriter& w) { w.WriteBool("", true); }, {0x01}},
         {"int8 0", [](RtonWriter& w) { w.WriteInt8("", 0); }, {0x09}},
@@ -127,12 +124,7 @@ TEST(RtonWriterSmallFormTest, ZeroRuleForBoolsSmallIntegersAndFloats) {
         {"double -2", [](RtonWriter& w) { w.WriteDouble("", -2.0); },
          {0x42, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0}},
     };
-    for (const Case& c : cases) {
-        RtonStream stream;
-        RtonWriter writer(&stream);
-        c.write(writer);
-        EXPECT_EQ(stream.GetOwnedBytes(), c.expected) << c.what;
-    }
+    ExpectWrites(cases);
 }
 
 TEST_F(RtonWriterTest, KeysAreCachedAcrossObjects) {

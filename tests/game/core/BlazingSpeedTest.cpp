@@ -216,15 +216,7 @@ TEST_F(BlazingSpeedTest, ResetKeepsOrClearsTheStartCount) {
 
 TEST_F(BlazingSpeedTest, SwappedDuduInAMatchBurnOncePerMove) {
     KruspTest::TestBoard tb;
-    tb.Load(
-        "RGRGRGRG"
-        "GRGRGRGR"
-        "RGRGRGRG"
-        "GRGRGRGR"
-        "RGRGRGRG"
-        "GRGRGRGR"
-        "RGRGRGRG"
-        "GRGRGRGR");
+    tb.Load(KruspTest::kCheckerBoard);
     Gem* a = tb.At(0, 0);
     Gem* b = tb.At(0, 1);
     Gem* c = tb.At(2, 0);

@@ -135,6 +135,28 @@ struct TestBoard {
     Gem* At(int row, int column) const { return board.GetGem(row, column); }
 };
 
+// Diagonal stripes of four colours: no line and no move anywhere.
+inline const std::string kNoMoveBoard =
+    "RGBYRGBY"
+    "GBYRGBYR"
+    "BYRGBYRG"
+    "YRGBYRGB"
+    "RGBYRGBY"
+    "GBYRGBYR"
+    "BYRGBYRG"
+    "YRGBYRGB";
+
+// Red and green in a checkerboard: no line and no move anywhere.
+inline const std::string kCheckerBoard =
+    "RGRGRGRG"
+    "GRGRGRGR"
+    "RGRGRGRG"
+    "GRGRGRGR"
+    "RGRGRGRG"
+    "GRGRGRGR"
+    "RGRGRGRG"
+    "GRGRGRGR";
+
 // The cells of each match as "column x row" labels, in match order.
 inline std::vector<std::string> Labels(const std::vector<Gem*>& dudu) {
     std::vector<std::string> out;

@@ -11,17 +11,8 @@ namespace {
 
 using namespace KruspCore;
 using KruspTest::Labels;
+using KruspTest::kNoMoveBoard;
 using KruspTest::TestBoard;
-
-const std::string kMixed =
-    "RGBYRGBY"
-    "GBYRGBYR"
-    "BYRGBYRG"
-    "YRGBYRGB"
-    "RGBYRGBY"
-    "GBYRGBYR"
-    "BYRGBYRG"
-    "YRGBYRGB";
 
 class BoardTest : public ::testing::Test {
 protected:
@@ -60,7 +51,7 @@ TEST_F(BoardTest, FillOnEmptyBoardMakesColumnsBottomFirstTwoRowsApart) {
 }
 
 TEST_F(BoardTest, FillTopsUpOnlyAboveEachColumnsTopGem) {
-    t.Load(kMixed);
+    t.Load(kNoMoveBoard);
     std::vector<Gem*> cells = board.GetCells();
     // Column 2: empty down to row 2 (top gem at row 3). Column 5: only its row 0 empty.
     for (int row = 0; row < 3; ++row) cells[static_cast<size_t>(row * 8 + 2)] = nullptr;
@@ -78,7 +69,7 @@ TEST_F(BoardTest, FillTopsUpOnlyAboveEachColumnsTopGem) {
 }
 
 TEST_F(BoardTest, CellAccessIsBoundsChecked) {
-    t.Load(kMixed);
+    t.Load(kNoMoveBoard);
     EXPECT_EQ(Board::CellIndex(7, 7), 63);
     EXPECT_EQ(Board::CellIndex(2, 3), 19);
     EXPECT_EQ(board.GetGem(7, 7)->GetCellLabel(), "7x7");
@@ -93,7 +84,7 @@ TEST_F(BoardTest, CellAccessIsBoundsChecked) {
 }
 
 TEST_F(BoardTest, SetCellsGivesEachGemItsCell) {
-    t.Load(kMixed);
+    t.Load(kNoMoveBoard);
     std::vector<Gem*> cells = board.GetCells();
     std::swap(cells[0], cells[63]);
     board.SetCells(cells);
@@ -102,7 +93,7 @@ TEST_F(BoardTest, SetCellsGivesEachGemItsCell) {
 }
 
 TEST_F(BoardTest, SwapDuduExchangesCellsAndStampsTheSecondFirst) {
-    t.Load(kMixed);
+    t.Load(kNoMoveBoard);
     Gem* a = t.At(3, 3);
     Gem* b = t.At(3, 4);
     const int stamp = board.GetStamp();
@@ -115,7 +106,7 @@ TEST_F(BoardTest, SwapDuduExchangesCellsAndStampsTheSecondFirst) {
 }
 
 TEST_F(BoardTest, CollapseRemovesShatteredDuduCountsThemAndDropsTheRest) {
-    t.Load(kMixed);
+    t.Load(kNoMoveBoard);
     Gem* top = t.At(0, 1);
     Gem* middle = t.At(4, 1);
     const int middleColor = middle->GetColor();
@@ -140,7 +131,7 @@ TEST_F(BoardTest, CollapseRemovesShatteredDuduCountsThemAndDropsTheRest) {
 }
 
 TEST_F(BoardTest, CollapseLeavesASwappingGemInItsCellAndStacksTheOthersOnIt) {
-    t.Load(kMixed);
+    t.Load(kNoMoveBoard);
     Gem* top = t.At(0, 6);
     Gem* second = t.At(1, 6);
     Gem* swapping = t.At(3, 6);
@@ -158,7 +149,7 @@ TEST_F(BoardTest, CollapseLeavesASwappingGemInItsCellAndStacksTheOthersOnIt) {
 }
 
 TEST_F(BoardTest, ShatteredGemWithoutAColourIsCountedButNotPerColour) {
-    t.Load(kMixed);
+    t.Load(kNoMoveBoard);
     t.At(7, 0)->SetColor(8);
     t.At(7, 0)->SetShattered(true);
     board.Collapse();
@@ -203,7 +194,7 @@ TEST_F(BoardTest, RandomGemRedrawsEmptyCellsAndGivesNoneOnAnEmptyBoard) {
     EXPECT_EQ(board.GetRandomGem(2), nullptr);
     EXPECT_TRUE(host.draws.empty());  // no endless loop, no draw
 
-    t.Load(kMixed);
+    t.Load(kNoMoveBoard);
     std::vector<Gem*> cells = board.GetCells();
     cells[10] = nullptr;
     board.SetCells(cells);
@@ -216,7 +207,7 @@ TEST_F(BoardTest, RandomGemRedrawsEmptyCellsAndGivesNoneOnAnEmptyBoard) {
 }
 
 TEST_F(BoardTest, NonCornerRandomGemSkipsCornersAndEmptyCells) {
-    t.Load(kMixed);
+    t.Load(kNoMoveBoard);
     std::vector<Gem*> cells = board.GetCells();
     cells[20] = nullptr;
     board.SetCells(cells);
@@ -236,7 +227,7 @@ TEST_F(BoardTest, NonCornerRandomGemSkipsCornersAndEmptyCells) {
 }
 
 TEST_F(BoardTest, RandomDuduOfTypeAndColourFiltersCandidatesInCellOrder) {
-    t.Load(kMixed);
+    t.Load(kNoMoveBoard);
     std::vector<Gem*> all = board.GetRandomDuduOfTypeAndColor(-1, 1, 2, -1, 0, false);
     std::vector<std::string> labels = Labels(all);
     ASSERT_FALSE(all.empty());
@@ -258,7 +249,7 @@ TEST_F(BoardTest, RandomDuduOfTypeAndColourFiltersCandidatesInCellOrder) {
 }
 
 TEST_F(BoardTest, RandomDuduDrawsDownToTheCountInDrawnOrder) {
-    t.Load(kMixed);
+    t.Load(kNoMoveBoard);
     std::vector<Gem*> reds = board.GetRandomDuduOfTypeAndColor(-1, 1, 2, -1, 0, false);
     const size_t n = reds.size();
     host.script[2] = {2, 0, 1};
@@ -283,7 +274,7 @@ TEST_F(BoardTest, RandomDuduDrawsDownToTheCountInDrawnOrder) {
 }
 
 TEST_F(BoardTest, IdleVariantAlsoSkipsFallingAndBusyDudu) {
-    t.Load(kMixed);
+    t.Load(kNoMoveBoard);
     std::vector<Gem*> reds = board.GetRandomDuduOfTypeAndColor(-1, 1, 2, -1, 0, false);
     reds[0]->SetFalling(true);
     reds[1]->SetMatchState(true);
@@ -293,7 +284,7 @@ TEST_F(BoardTest, IdleVariantAlsoSkipsFallingAndBusyDudu) {
 }
 
 TEST_F(BoardTest, ScrambleWithTwoIdleDuduInARowDrawsOnceAndLeavesTheRow) {
-    t.Load(kMixed);
+    t.Load(kNoMoveBoard);
     // Row 4 keeps only two idle dudu: columns 1 and 6.
     for (int column = 0; column < 8; ++column) {
         if (column != 1 && column != 6) t.At(4, column)->SetMatchState(true);
@@ -315,7 +306,7 @@ TEST_F(BoardTest, ScrambleWithTwoIdleDuduInARowDrawsOnceAndLeavesTheRow) {
 }
 
 TEST_F(BoardTest, ScrambleShufflesEachRowAndKeepsTheCornerKinds) {
-    t.Load(kMixed);
+    t.Load(kNoMoveBoard);
     t.At(7, 0)->SetKind(kGemCornerLeft, true);
     Gem* corner = t.At(7, 0);
     // Each row of 8 idle dudu draws 7 times (j = 1..7); row 7 has 7 idle dudu and draws 6 times.
@@ -323,7 +314,7 @@ TEST_F(BoardTest, ScrambleShufflesEachRowAndKeepsTheCornerKinds) {
     EXPECT_EQ(host.draws.size(), 7u * 7u + 6u);
     EXPECT_EQ(t.At(7, 0), corner);
     // With every draw 0 each row rotates: the gem from column 0 ends in column 7.
-    EXPECT_EQ(t.At(0, 7)->GetColor(), 1);  // kMixed row 0 starts with R
+    EXPECT_EQ(t.At(0, 7)->GetColor(), 1);  // kNoMoveBoard row 0 starts with R
     for (int row = 0; row < 8; ++row) {
         for (int column = 0; column < 8; ++column) {
             EXPECT_EQ(t.At(row, column)->GetRow(), row);
@@ -334,7 +325,7 @@ TEST_F(BoardTest, ScrambleShufflesEachRowAndKeepsTheCornerKinds) {
 
 TEST_F(BoardTest, IdleAndSettledQueriesNeedAFullBoard) {
     EXPECT_FALSE(board.AreAllDuduIdle());
-    t.Load(kMixed);
+    t.Load(kNoMoveBoard);
     EXPECT_TRUE(board.AreAllDuduIdle());
     EXPECT_TRUE(board.AreAllDuduSettled());
     EXPECT_TRUE(board.IsMostlyIdle());
@@ -347,7 +338,7 @@ TEST_F(BoardTest, IdleAndSettledQueriesNeedAFullBoard) {
     EXPECT_FALSE(board.AreAllDuduSettled());
 
     // Mostly idle means more than 31 idle dudu.
-    t.Load(kMixed);
+    t.Load(kNoMoveBoard);
     for (int i = 0; i < 33; ++i) board.GetCells()[static_cast<size_t>(i)]->SetFalling(true);
     EXPECT_FALSE(board.IsMostlyIdle());
     board.GetCells()[0]->SetFalling(false);
@@ -355,7 +346,7 @@ TEST_F(BoardTest, IdleAndSettledQueriesNeedAFullBoard) {
 }
 
 TEST_F(BoardTest, CollectDuduSkipsHypercubesExceptWhenCollectingEverything) {
-    t.Load(kMixed);
+    t.Load(kNoMoveBoard);
     t.At(0, 0)->SetKind(kGemHypercube, true);  // a red hypercube
     std::vector<Gem*> out{t.At(1, 1)};
     board.CollectDudu(1, out);
@@ -370,7 +361,7 @@ TEST_F(BoardTest, CollectDuduSkipsHypercubesExceptWhenCollectingEverything) {
 }
 
 TEST_F(BoardTest, DuduInBoxUsesDisplayPositionsClampedToTheBoard) {
-    t.Load(kMixed);
+    t.Load(kNoMoveBoard);
     t.At(0, 3)->SetY(-1.5f);  // still above the board
     std::vector<Gem*> out;
     board.GetDuduInBox(out, 3.0f, 0.0f, 1.0f);
@@ -382,7 +373,7 @@ TEST_F(BoardTest, DuduInBoxUsesDisplayPositionsClampedToTheBoard) {
 }
 
 TEST_F(BoardTest, CountDuduOfColourCanIgnoreNewDudu) {
-    t.Load(kMixed);
+    t.Load(kNoMoveBoard);
     EXPECT_EQ(board.CountDuduOfColor(1, true), 16);
     EXPECT_EQ(board.CountDuduOfColor(1, false), 0);  // nobody has aged yet
     t.At(0, 0)->Update();
@@ -422,7 +413,7 @@ TEST_F(BoardTest, FlameConversionDoesNothingWhileReplaying) {
 }
 
 TEST_F(BoardTest, ResetDeletesTheRoundsDuduAndStartsIdsAgain) {
-    t.Load(kMixed);
+    t.Load(kNoMoveBoard);
     EXPECT_EQ(board.GetGemPool().GetCreatedCount(), 64u);
     board.Reset();
     EXPECT_EQ(board.GetGemPool().GetCreatedCount(), 0u);
@@ -432,7 +423,7 @@ TEST_F(BoardTest, ResetDeletesTheRoundsDuduAndStartsIdsAgain) {
 }
 
 TEST_F(BoardTest, ShatterDuduShattersEveryListedGem) {
-    t.Load(kMixed);
+    t.Load(kNoMoveBoard);
     board.ShatterDudu({t.At(0, 0), nullptr, t.At(1, 1)});
     EXPECT_TRUE(t.At(0, 0)->IsShattered());
     EXPECT_TRUE(t.At(1, 1)->IsShattered());

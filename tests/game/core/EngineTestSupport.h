@@ -27,6 +27,7 @@
 #include "game/core/KruspLogic.h"
 #include "game/core/LogicDeletionHelper.h"
 #include "game/core/TimerLogic.h"
+#include "tests/game/core/LetterBoards.h"
 
 namespace KruspTest {
 
@@ -122,11 +123,6 @@ public:
     std::function<void()> onStart;
 };
 
-inline int ColorOfLetter(char letter) {
-    static const KruspCore::GemColors colors;
-    return colors.GetColorIndexFromLetter(std::string(1, letter));
-}
-
 // An engine of its own for one test, with the host's deletion helper.
 class EngineTest : public ::testing::Test {
 protected:
@@ -171,17 +167,5 @@ protected:
     RecordingLogger logger;
     std::unique_ptr<KruspLogic> engine = std::make_unique<KruspLogic>(&logger);
 };
-
-// A board on which nothing matches and the only moves are the ones built in by
-// the tests that use it (rows repeat a five-colour cycle shifted by two).
-inline const char* kQuietBoard =
-    "RGBYPRGB"
-    "BYPRGBYP"
-    "GBYPRGBY"
-    "YPRGBYPR"
-    "RGBYPRGB"
-    "BYPRGBYP"
-    "GBYPRGBY"
-    "YPRGBYPR";
 
 } // namespace KruspTest

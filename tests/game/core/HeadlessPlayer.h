@@ -15,11 +15,9 @@
 
 namespace KruspCore {
 
-// Like the screen, the player waits until the first dudu have landed and
-// never swaps while an effect runs. Returns true when it asked for a swap.
-inline bool TryHeadlessMove(KruspLogic& engine, int turn) {
-    if (!engine.IsBoardReady() || engine.HasBlockingEvents() || !engine.GetPendingSwaps().empty()) return false;
-    if (!engine.GetBoard()->AreAllDuduIdle() || engine.GetTimerLogic()->GetRemaining() <= 0) return false;
+// Asks for the swap of the turn-th of the moves the move finder lists (cycling
+// through them). Returns true when it asked for a swap.
+inline bool SwapListedMove(KruspLogic& engine, int turn) {
     std::vector<MoveData*> moves;
     engine.GetBoard()->GetMoveFinder()->FindMoves(*engine.GetBoard(), moves);
     bool requested = false;
@@ -30,6 +28,14 @@ inline bool TryHeadlessMove(KruspLogic& engine, int turn) {
     }
     engine.GetMovePool()->ReleaseList(moves);
     return requested;
+}
+
+// Like the screen, the player waits until the first dudu have landed and
+// never swaps while an effect runs. Returns true when it asked for a swap.
+inline bool TryHeadlessMove(KruspLogic& engine, int turn) {
+    if (!engine.IsBoardReady() || engine.HasBlockingEvents() || !engine.GetPendingSwaps().empty()) return false;
+    if (!engine.GetBoard()->AreAllDuduIdle() || engine.GetTimerLogic()->GetRemaining() <= 0) return false;
+    return SwapListedMove(engine, turn);
 }
 
 }  // namespace KruspCore

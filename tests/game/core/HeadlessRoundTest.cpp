@@ -18,6 +18,7 @@
 #include "game/core/MoveFinder.h"
 #include "game/core/ReplayDocument.h"
 #include "game/core/TimerLogic.h"
+#include "tests/game/core/HeadlessRound.h"
 
 namespace KruspCore {
 namespace {
@@ -27,32 +28,15 @@ constexpr int kRoundTicks = 1500;
 // Far more ticks than a round of that length and its end can take.
 constexpr int kTickLimit = 20000;
 
-struct RoundOutcome {
-    int64_t score = 0;
+struct RoundOutcome : KruspTest::RoundEnd {
     int swapsRequested = 0;
     int movesMade = 0;
-    int matches = 0;
-    int ticks = 0;
-    bool over = false;
-    std::vector<int> colors;
-    std::vector<int> kinds;
-    std::vector<int> ids;
-    std::string replay;
 };
 
 RoundOutcome Outcome(KruspLogic& engine) {
     RoundOutcome outcome;
-    outcome.score = engine.GetScoreKeeper()->GetTotal();
+    KruspTest::RecordRoundEnd(engine, outcome);
     outcome.movesMade = static_cast<int>(engine.GetMoves().size());
-    outcome.matches = engine.GetMatchCount();
-    outcome.ticks = engine.GetTickCount();
-    outcome.over = engine.IsGameOver();
-    for (int i = 0; i < 64; ++i) {
-        const Gem* gem = engine.GetGemAtIndex(i);
-        outcome.colors.push_back(gem != nullptr ? gem->GetColor() : -1);
-        outcome.kinds.push_back(gem != nullptr ? gem->GetKind() : -1);
-        outcome.ids.push_back(gem != nullptr ? gem->GetId() : -1);
-    }
     return outcome;
 }
 
@@ -60,40 +44,10 @@ class HeadlessRoundTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override { DeletionHelperManager::Global().SetHelper(&Tavo::LogicDeletionHelper::GetInstance()); }
 
-    static std::unique_ptr<KruspLogic> MakeEngine() {
-        auto engine = std::make_unique<KruspLogic>(nullptr);
-        engine->GetDefaultConfig()->gameDuration = kRoundTicks;
-        return engine;
-    }
-
-    // The player swaps whenever the board is at rest, cycling through the
-    // moves the move finder lists. Like the screen, it waits until the first
-    // dudu have landed.
-    static bool TryMove(KruspLogic& engine, int turn) {
-        if (!engine.IsBoardReady() || engine.HasBlockingEvents() || !engine.GetPendingSwaps().empty()) return false;
-        if (!engine.GetBoard()->AreAllDuduIdle() || engine.GetTimerLogic()->GetRemaining() <= 0) return false;
-        std::vector<MoveData*> moves;
-        engine.GetBoard()->GetMoveFinder()->FindMoves(*engine.GetBoard(), moves);
-        bool requested = false;
-        if (!moves.empty()) {
-            const MoveData* move = moves[static_cast<size_t>(turn) % moves.size()];
-            requested = engine.RequestSwap(move->gem, static_cast<int>(move->target.GetY()),
-                                           static_cast<int>(move->target.GetX()));
-        }
-        engine.GetMovePool()->ReleaseList(moves);
-        return requested;
-    }
-
     static RoundOutcome PlayLive(int seed) {
-        auto engine = MakeEngine();
+        auto engine = KruspTest::MakeRoundEngine(kRoundTicks);
         engine->NewGame(seed, false, false, 0);
-        engine->Resume();
-        engine->StartGame();
-        int swaps = 0;
-        for (int tick = 0; tick < kTickLimit && !engine->IsGameOver(); ++tick) {
-            if (TryMove(*engine, swaps)) ++swaps;
-            engine->Update();
-        }
+        const int swaps = KruspTest::RunHeadlessRound(*engine, true, kTickLimit);
         RoundOutcome outcome = Outcome(*engine);
         outcome.swapsRequested = swaps;
         outcome.replay = ReplayDocument::FromEngine(*engine).ToJson();
@@ -101,16 +55,11 @@ protected:
     }
 
     static RoundOutcome PlayReplay(const std::string& text) {
-        auto engine = MakeEngine();
-        ReplayDocument document;
-        std::string error;
-        EXPECT_TRUE(ReplayDocument::Parse(text, document, error)) << error;
-        EXPECT_TRUE(document.LoadInto(*engine, error)) << error;
+        auto engine = KruspTest::MakeRoundEngine(kRoundTicks);
+        KruspTest::LoadReplay(*engine, text);
         // The seed argument is not used: the log's first entry seeds the streams.
         engine->NewGame(0, false, true, 0);
-        engine->Resume();
-        engine->StartGame();
-        for (int tick = 0; tick < kTickLimit && !engine->IsGameOver(); ++tick) engine->Update();
+        KruspTest::RunHeadlessRound(*engine, false, kTickLimit);
         return Outcome(*engine);
     }
 };

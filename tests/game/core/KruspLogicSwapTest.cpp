@@ -30,6 +30,17 @@ const char* kOneMoveBoard =
     "GBYPRGBY"
     "YPRGBYPR";
 
+// Like the quiet board, with a line of three reds already standing in row 0.
+const char* kReadyLineBoard =
+    "RRRBPRGB"
+    "BYPRGBYP"
+    "GBYPRGBY"
+    "YPRGBYPR"
+    "RGBYPRGB"
+    "BYPRGBYP"
+    "GBYPRGBY"
+    "YPRGBYPR";
+
 class SwapTest : public EngineTest {
 protected:
     void SetUp() override {
@@ -197,14 +208,7 @@ TEST_F(SwapTest, AGemSwappedOntoAHypercubeSetsItOffAndAPrismTakesNoColour) {
 }
 
 TEST_F(SwapTest, MatchesTakeTheLatestMoveOfTheirDudu) {
-    Lay("RRRBPRGB"
-        "BYPRGBYP"
-        "GBYPRGBY"
-        "YPRGBYPR"
-        "RGBYPRGB"
-        "BYPRGBYP"
-        "GBYPRGBY"
-        "YPRGBYPR");
+    Lay(kReadyLineBoard);
     At(0, 0)->SetMoveId(3);
     At(0, 1)->SetMoveId(5);
     At(0, 2)->SetMoveId(-1);
@@ -220,14 +224,7 @@ TEST_F(SwapTest, MatchesTakeTheLatestMoveOfTheirDudu) {
 }
 
 TEST_F(SwapTest, MatchesWithAFallingGemWaitAndAreNotNumbered) {
-    Lay("RRRBPRGB"
-        "BYPRGBYP"
-        "GBYPRGBY"
-        "YPRGBYPR"
-        "RGBYPRGB"
-        "BYPRGBYP"
-        "GBYPRGBY"
-        "YPRGBYPR");
+    Lay(kReadyLineBoard);
     At(0, 1)->SetFalling(true);
     engine->FindMatches();
     EXPECT_TRUE(engine->GetMatchesThisTick().empty());

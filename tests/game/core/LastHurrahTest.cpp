@@ -25,16 +25,6 @@ struct HurrahRecorder : ILastHurrahLogicHandler {
     }
 };
 
-const char* const kPlainBoard =
-    "RGRGRGRG"
-    "GRGRGRGR"
-    "RGRGRGRG"
-    "GRGRGRGR"
-    "RGRGRGRG"
-    "GRGRGRGR"
-    "RGRGRGRG"
-    "GRGRGRGR";
-
 class LastHurrahTest : public ::testing::Test {
 protected:
     LastHurrahTest() {
@@ -43,7 +33,7 @@ protected:
         ctx.movePool = &movePool;
         ctx.blazingSpeed = &blazing;
         ctx.lastHurrah = &hurrah;
-        tb.Load(kPlainBoard);
+        tb.Load(KruspTest::kCheckerBoard);
         hurrah.Init();
         hurrah.AddHandler(&rec);
         timer.Reset();

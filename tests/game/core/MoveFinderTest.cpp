@@ -11,18 +11,8 @@
 namespace {
 
 using namespace KruspCore;
+using KruspTest::kNoMoveBoard;
 using KruspTest::TestBoard;
-
-// Diagonal stripes of four colours: no line and no move anywhere.
-const std::string kNoMoves =
-    "RGBYRGBY"
-    "GBYRGBYR"
-    "BYRGBYRG"
-    "YRGBYRGB"
-    "RGBYRGBY"
-    "GBYRGBYR"
-    "BYRGBYRG"
-    "YRGBYRGB";
 
 std::string With(std::string pattern, std::initializer_list<std::pair<int, char>> cells) {
     for (auto [index, letter] : cells) pattern[static_cast<size_t>(index)] = letter;
@@ -53,7 +43,7 @@ protected:
 };
 
 TEST_F(MoveFinderTest, BoardWithoutAnyMoveGivesAnEmptyListAndClearsHints) {
-    t.Load(kNoMoves);
+    t.Load(kNoMoveBoard);
     t.At(2, 2)->SetHintMove(true);
     t.At(5, 1)->SetHintPartner(true);
     EXPECT_TRUE(Current().empty());
@@ -65,7 +55,7 @@ TEST_F(MoveFinderTest, BoardWithoutAnyMoveGivesAnEmptyListAndClearsHints) {
 
 TEST_F(MoveFinderTest, TwoPartnersUpAndLeftGiveAnUpMoveAndMarkTheThreeDudu) {
     // g = (4, 4) is R; put R at (3, 2) and (3, 3): moving g up completes row 3.
-    const std::string pattern = With(kNoMoves, {{3 * 8 + 2, 'R'}, {3 * 8 + 3, 'R'}});
+    const std::string pattern = With(kNoMoveBoard, {{3 * 8 + 2, 'R'}, {3 * 8 + 3, 'R'}});
     std::vector<Swap> found = Moves(pattern);
     const Swap up{"4x4", "4x3"};
     ASSERT_NE(std::find(found.begin(), found.end(), up), found.end());
@@ -75,7 +65,7 @@ TEST_F(MoveFinderTest, TwoPartnersUpAndLeftGiveAnUpMoveAndMarkTheThreeDudu) {
 }
 
 TEST_F(MoveFinderTest, MoveRecordsDescribeTheSwap) {
-    t.Load(With(kNoMoves, {{3 * 8 + 2, 'R'}, {3 * 8 + 3, 'R'}}));
+    t.Load(With(kNoMoveBoard, {{3 * 8 + 2, 'R'}, {3 * 8 + 3, 'R'}}));
     t.board.GetMoveFinder()->FindMoves(t.board, moves);
     const MoveData* up = nullptr;
     for (const MoveData* move : moves) {
@@ -156,7 +146,7 @@ TEST_F(MoveFinderTest, GemWithoutWholeGemForceMakesNoMovesButCanBeAPartner) {
     // g = (4, 4) has an up move; (3, 4) is Y and moving it down beside (4, 3) Y and (4, 5) Y
     // makes a move whose other gem is g.
     const std::string pattern =
-        With(kNoMoves, {{3 * 8 + 2, 'R'}, {3 * 8 + 3, 'R'}, {4 * 8 + 5, 'Y'}});
+        With(kNoMoveBoard, {{3 * 8 + 2, 'R'}, {3 * 8 + 3, 'R'}, {4 * 8 + 5, 'Y'}});
     std::vector<Swap> before = Moves(pattern);
     const Swap gUp{"4x4", "4x3"};
     const Swap intoG{"4x3", "4x4"};
@@ -174,7 +164,7 @@ TEST_F(MoveFinderTest, GemWithoutWholeGemForceMakesNoMovesButCanBeAPartner) {
 }
 
 TEST_F(MoveFinderTest, HypercubeMovesTowardsEachNeighbourThatAllowsIt) {
-    t.Load(kNoMoves);
+    t.Load(kNoMoveBoard);
     Gem* cube = t.At(3, 3);
     cube->SetKind(kGemHypercube, true);
     cube->SetColor(0);
@@ -190,7 +180,7 @@ TEST_F(MoveFinderTest, HypercubeMovesTowardsEachNeighbourThatAllowsIt) {
 }
 
 TEST_F(MoveFinderTest, ForcedDirectionIsAMoveByItself) {
-    t.Load(kNoMoves);
+    t.Load(kNoMoveBoard);
     // The pairing of force flags and neighbours: flag 1 with the neighbour above, 2 with the one
     // on the right, 3 with the one below, 4 with the one on the left.
     t.At(5, 5)->GetMovePolicy()->SetForce(MovePolicy::kDown, true);
@@ -201,7 +191,7 @@ TEST_F(MoveFinderTest, ForcedDirectionIsAMoveByItself) {
 }
 
 TEST_F(MoveFinderTest, NeighbourThatRefusesTheDirectionBlocksTheMove) {
-    const std::string pattern = With(kNoMoves, {{3 * 8 + 2, 'R'}, {3 * 8 + 3, 'R'}});
+    const std::string pattern = With(kNoMoveBoard, {{3 * 8 + 2, 'R'}, {3 * 8 + 3, 'R'}});
     Moves(pattern);
     t.At(3, 4)->GetMovePolicy()->SetAllow(MovePolicy::kUp, false);
     std::vector<Swap> found = Current();
@@ -211,7 +201,7 @@ TEST_F(MoveFinderTest, NeighbourThatRefusesTheDirectionBlocksTheMove) {
 
 TEST_F(MoveFinderTest, DazuzuzAzuriNeedsPartnersOfOneColourAndALaterCheckCanCancel) {
     // Z at (4, 4). Its up checks run in order; the last one that applies decides.
-    std::string pattern = With(kNoMoves, {{4 * 8 + 4, 'Z'}});
+    std::string pattern = With(kNoMoveBoard, {{4 * 8 + 4, 'Z'}});
     auto hasUp = [&](const std::vector<Swap>& found) {
         return std::find(found.begin(), found.end(), Swap{"4x4", "4x3"}) != found.end();
     };
@@ -229,7 +219,7 @@ TEST_F(MoveFinderTest, DazuzuzAzuriNeedsPartnersOfOneColourAndALaterCheckCanCanc
 }
 
 TEST_F(MoveFinderTest, CanPairComparesOwnColoursOfMatchableDudu) {
-    t.Load(kNoMoves);
+    t.Load(kNoMoveBoard);
     MoveFinder& finder = *t.board.GetMoveFinder();
     Gem* red = t.At(0, 0);
     Gem* red2 = t.At(1, 3);

@@ -21,17 +21,8 @@
 namespace {
 
 using namespace KruspCore;
+using KruspTest::kNoMoveBoard;
 using KruspTest::TestBoard;
-
-const std::string kMixed =
-    "RGBYRGBY"
-    "GBYRGBYR"
-    "BYRGBYRG"
-    "YRGBYRGB"
-    "RGBYRGBY"
-    "GBYRGBYR"
-    "BYRGBYRG"
-    "YRGBYRGB";
 
 // An event context over a test board: the grid is rebuilt from the dudu' positions, queued points
 // and trace lines are collected, and the spawn stream follows a script (0 once it runs out).
@@ -76,7 +67,7 @@ private:
 class SpecialGemEventsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        t.Load(kMixed);
+        t.Load(kNoMoveBoard);
         context.RebuildGrid();
     }
     // A match of the given cells, as the matcher makes it, with their match started.
@@ -354,7 +345,7 @@ TEST_F(HypercubeExplodeTest, AloneItOnlyRunsItsOwnJumpWithoutDrawing) {
 }
 
 TEST_F(HypercubeExplodeTest, JumpsRunInReverseCellOrderWithDrawsInAFixedOrder) {
-    // Blue targets of kMixed (cell order), the cube at (0, 0) swapped with blue.
+    // Blue targets of kNoMoveBoard (cell order), the cube at (0, 0) swapped with blue.
     HypercubeExplodeEvent* event = Explode(0, 0, 5);
     RecordingListener listener;
     event->AddHandler(&listener);

@@ -10,17 +10,8 @@
 namespace {
 
 using namespace KruspCore;
+using KruspTest::kNoMoveBoard;
 using KruspTest::TestBoard;
-
-const std::string kNoMoves =
-    "RGBYRGBY"
-    "GBYRGBYR"
-    "BYRGBYRG"
-    "YRGBYRGB"
-    "RGBYRGBY"
-    "GBYRGBYR"
-    "BYRGBYRG"
-    "YRGBYRGB";
 
 class SwapDataTest : public ::testing::Test {
 protected:
@@ -57,7 +48,7 @@ protected:
 };
 
 TEST_F(SwapDataTest, RefusedSwapTurnsBackAfterTheSwapDurationAndLeavesTheBoard) {
-    t.Load(kNoMoves);
+    t.Load(kNoMoveBoard);
     Start(2, 2, 0, 1);
     for (int i = 0; i < 23; ++i) swap.Update();
     EXPECT_TRUE(swap.IsForward());
@@ -80,7 +71,7 @@ TEST_F(SwapDataTest, RefusedSwapTurnsBackAfterTheSwapDurationAndLeavesTheBoard) 
 
 TEST_F(SwapDataTest, SwapThatCompletesALineEndsAfterTheSwapDurationWithMadeMatch) {
     // g1 = (4, 4) R moves up beside R R at (3, 2), (3, 3).
-    std::string pattern = kNoMoves;
+    std::string pattern = kNoMoveBoard;
     pattern[3 * 8 + 2] = 'R';
     pattern[3 * 8 + 3] = 'R';
     t.Load(pattern);
@@ -100,7 +91,7 @@ TEST_F(SwapDataTest, SwapThatCompletesALineEndsAfterTheSwapDurationWithMadeMatch
 }
 
 TEST_F(SwapDataTest, FreeSwapNeedsNoMatch) {
-    t.Load(kNoMoves);
+    t.Load(kNoMoveBoard);
     Start(0, 0, 1, 0);
     swap.SetFreeSwap(true);
     EXPECT_EQ(RunToEnd(), 24);
@@ -110,7 +101,7 @@ TEST_F(SwapDataTest, FreeSwapNeedsNoMatch) {
 }
 
 TEST_F(SwapDataTest, DoubleSpeedHalvesTheUpdates) {
-    t.Load(kNoMoves);
+    t.Load(kNoMoveBoard);
     Start(2, 2, 0, 1, 2.0f);
     int updates = 0;
     while (swap.IsForward() && updates < 100) {
@@ -121,7 +112,7 @@ TEST_F(SwapDataTest, DoubleSpeedHalvesTheUpdates) {
 }
 
 TEST_F(SwapDataTest, HalfwayTheMovingGemIsDrawnLargerAndTheOtherSmaller) {
-    t.Load(kNoMoves);
+    t.Load(kNoMoveBoard);
     Start(2, 2, 0, 1);
     for (int i = 0; i < 12; ++i) swap.Update();
     EXPECT_NEAR(g1->GetX(), 2.5f, 1e-6f);
@@ -133,7 +124,7 @@ TEST_F(SwapDataTest, HalfwayTheMovingGemIsDrawnLargerAndTheOtherSmaller) {
 }
 
 TEST_F(SwapDataTest, GemShatteredExactlyHalfwayTakesItsPartnerWithIt) {
-    t.Load(kNoMoves);
+    t.Load(kNoMoveBoard);
     Start(2, 2, 0, 1);
     for (int i = 0; i < 11; ++i) swap.Update();
     g1->SetShattered(true);
@@ -156,7 +147,7 @@ TEST_F(SwapDataTest, InterruptedSwapSettlesTheSurvivorByHowFarItGot) {
         {"late, mover destroyed", 20, true, true},
     };
     for (const Case& c : cases) {
-        t.Load(kNoMoves);
+        t.Load(kNoMoveBoard);
         Start(2, 2, 0, 1);
         for (int i = 0; i < c.updatesBefore; ++i) swap.Update();
         Gem* victim = c.shatterFirst ? g1 : g2;
@@ -174,7 +165,7 @@ TEST_F(SwapDataTest, InterruptedSwapSettlesTheSurvivorByHowFarItGot) {
 }
 
 TEST_F(SwapDataTest, InterruptionOnTheWayBackSettlesTheOtherWayRound) {
-    t.Load(kNoMoves);
+    t.Load(kNoMoveBoard);
     Start(2, 2, 0, 1);
     for (int i = 0; i < 24 + 30; ++i) swap.Update();  // late on the way back: nearly home
     ASSERT_FALSE(swap.IsForward());
@@ -189,7 +180,7 @@ TEST_F(SwapDataTest, InterruptionOnTheWayBackSettlesTheOtherWayRound) {
 TEST_F(SwapDataTest, ZeroLengthSwapFinishesInsteadOfDividingByZero) {
     config.swapDuration = 0;
     config.swapBackDuration = 0;
-    t.Load(kNoMoves);
+    t.Load(kNoMoveBoard);
     Start(2, 2, 0, 1);
     EXPECT_EQ(RunToEnd(), 2);  // refused at once, back at once
     EXPECT_EQ(t.At(2, 2), g1);

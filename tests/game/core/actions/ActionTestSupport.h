@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TavoAppFramework/reflection/JsonReader.h"
@@ -26,6 +27,8 @@
 #include "game/core/actions/BoostV2InGame.h"
 #include "game/core/actions/BoostV2Logic.h"
 #include "game/core/actions/IBoostV2Handler.h"
+#include "game/core/actions/ParameterNodes.h"
+#include "tests/game/core/LetterBoards.h"
 
 namespace KruspTest {
 
@@ -62,6 +65,28 @@ inline std::vector<const Node*> ScriptItems(const Node* value) {
     }
     return items;
 }
+
+// Literal inputs for the nodes under test, owned for the length of a test.
+class LiteralInputs {
+public:
+    ParameterHolderNode* Number(const std::string& name, float value) {
+        return Keep(name, std::make_unique<KruspCore::NumberDataTypeNode>(value));
+    }
+    ParameterHolderNode* Text(const std::string& name, const std::string& value) {
+        return Keep(name, std::make_unique<KruspCore::StringDataTypeNode>(value));
+    }
+    // A holder with no value behind it.
+    ParameterHolderNode* Empty(const std::string& name) { return Keep(name, nullptr); }
+
+private:
+    ParameterHolderNode* Keep(const std::string& name, std::unique_ptr<KruspCore::ParameterNode> value) {
+        auto holder = std::make_unique<ParameterHolderNode>(name, value.get());
+        if (value) holder->Adopt(std::move(value));
+        m_holders.push_back(std::move(holder));
+        return m_holders.back().get();
+    }
+    std::vector<std::unique_ptr<ParameterHolderNode>> m_holders;
+};
 
 // A boost assembled from a configuration element's "Root": parameters as holders (kind 2), upgrade
 // levels (stream 2), compute entries (stream 4), activation entries (stream 2) and actions
@@ -202,11 +227,6 @@ public:
     KruspCore::BoostV2* boost = nullptr;
 };
 
-inline int ColorOfLetter(char letter) {
-    static const KruspCore::GemColors colors;
-    return colors.GetColorIndexFromLetter(std::string(1, letter));
-}
-
 // Rounds on the process-wide engine. Every test starts from the default rule set and leaves no
 // boost registered.
 class ProcessEngineTest : public ::testing::Test {
@@ -248,16 +268,5 @@ protected:
 
     KruspLogic* engine;
 };
-
-// A board without a match and without special dudu (rows repeat a five-colour cycle).
-inline const char* kQuietBoard =
-    "RGBYPRGB"
-    "BYPRGBYP"
-    "GBYPRGBY"
-    "YPRGBYPR"
-    "RGBYPRGB"
-    "BYPRGBYP"
-    "GBYPRGBY"
-    "YPRGBYPR";
 
 } // namespace KruspTest

@@ -24,26 +24,6 @@ namespace {
 
 using namespace KruspCore;
 
-class Inputs {
-public:
-    ParameterHolderNode* Number(const std::string& name, float value) {
-        return Keep(name, std::make_unique<NumberDataTypeNode>(value));
-    }
-    ParameterHolderNode* Text(const std::string& name, const std::string& value) {
-        return Keep(name, std::make_unique<StringDataTypeNode>(value));
-    }
-    ParameterHolderNode* Empty(const std::string& name) { return Keep(name, nullptr); }
-
-private:
-    ParameterHolderNode* Keep(const std::string& name, std::unique_ptr<ParameterNode> value) {
-        auto holder = std::make_unique<ParameterHolderNode>(name, value.get());
-        if (value) holder->Adopt(std::move(value));
-        m_holders.push_back(std::move(holder));
-        return m_holders.back().get();
-    }
-    std::vector<std::unique_ptr<ParameterHolderNode>> m_holders;
-};
-
 class BoardEffectTest : public ProcessEngineTest {
 protected:
     void SetUp() override {
@@ -74,7 +54,7 @@ protected:
     Tavo::BoostV2InGame boost{engine};
     RecordingBoostListener view;
     RecordingBoostListener console;
-    Inputs in;
+    LiteralInputs in;
 };
 
 // ---- Detonation -----------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ActionTestSupport.h"
+#include "tests/game/core/HeadlessRound.h"
 #include "game/core/MoveData.h"
 #include "game/core/MoveFinder.h"
 #include "game/core/KruspScoreKeeper.h"
@@ -56,18 +57,12 @@ const char* kBoostConfiguration = R"({"configs": [
     "Actions": {"Array": {"value": [{"ActionScrambleDudu": {}}]}}}}
 ]})";
 
-struct RoundOutcome {
-    int64_t score = 0;
-    int ticks = 0;
-    int matches = 0;
+struct RoundOutcome : RoundEnd {
     int duration = 0;
-    bool over = false;
-    std::vector<int> colors, kinds, ids;
     int boostEntries = 0;
     int detonations = 0;
     uint32_t scrambles = 0;
     uint32_t detonateClicks = 0;
-    std::string replay;
 };
 
 // The round's boosts, built afresh from the configuration for every round.
@@ -92,17 +87,8 @@ class BoostRoundTest : public ProcessEngineTest, public ::testing::WithParamInte
 protected:
     RoundOutcome Outcome(RoundBoosts& boosts) {
         RoundOutcome outcome;
-        outcome.score = engine->GetScoreKeeper()->GetTotal();
-        outcome.ticks = engine->GetTickCount();
-        outcome.matches = engine->GetMatchCount();
+        RecordRoundEnd(*engine, outcome);
         outcome.duration = engine->GetTimerLogic()->GetDuration();
-        outcome.over = engine->IsGameOver();
-        for (int i = 0; i < 64; ++i) {
-            const Gem* gem = engine->GetGemAtIndex(i);
-            outcome.colors.push_back(gem != nullptr ? gem->GetColor() : -1);
-            outcome.kinds.push_back(gem != nullptr ? gem->GetKind() : -1);
-            outcome.ids.push_back(gem != nullptr ? gem->GetId() : -1);
-        }
         for (const ReplayData* entry : engine->GetReplayLog()) {
             if (entry->GetCode() == KruspLogic::kCodeBoostCommand) ++outcome.boostEntries;
             if (entry->GetCode() == KruspLogic::kCodeBoost) ++outcome.detonations;
@@ -147,33 +133,17 @@ protected:
 
     RoundOutcome PlayReplay(const std::string& text) {
         engine->GetDefaultConfig()->gameDuration = kRoundTicks;
-        ReplayDocument document;
-        std::string error;
-        EXPECT_TRUE(ReplayDocument::Parse(text, document, error)) << error;
-        EXPECT_TRUE(document.LoadInto(*engine, error)) << error;
+        LoadReplay(*engine, text);
         engine->ResetBoardAndBoosts();
         RoundBoosts boosts(engine);
         engine->NewGame(0, false, true, 0);
-        engine->Resume();
-        engine->StartGame();
-        for (int tick = 0; tick < kTickLimit && !engine->IsGameOver(); ++tick) engine->Update();
+        RunHeadlessRound(*engine, false, kTickLimit);
         RoundOutcome outcome = Outcome(boosts);
         engine->GetBoostLogic()->ClearBoosts();
         return outcome;
     }
 
-    bool Swap(int turn) {
-        std::vector<MoveData*> moves;
-        engine->GetBoard()->GetMoveFinder()->FindMoves(*engine->GetBoard(), moves);
-        bool requested = false;
-        if (!moves.empty()) {
-            const MoveData* move = moves[static_cast<size_t>(turn) % moves.size()];
-            requested = engine->RequestSwap(move->gem, static_cast<int>(move->target.GetY()),
-                                            static_cast<int>(move->target.GetX()));
-        }
-        engine->GetMovePool()->ReleaseList(moves);
-        return requested;
-    }
+    bool Swap(int turn) { return SwapListedMove(*engine, turn); }
 };
 
 TEST_P(BoostRoundTest, ARoundWithScriptedBoostsEndsAndReplaysToTheSameScoreAndBoard) {

@@ -18,26 +18,6 @@ namespace {
 
 using namespace KruspCore;
 
-// Literal inputs owned for the length of a test.
-class Inputs {
-public:
-    ParameterHolderNode* Number(const std::string& name, float value) {
-        return Keep(name, std::make_unique<NumberDataTypeNode>(value));
-    }
-    ParameterHolderNode* Text(const std::string& name, const std::string& value) {
-        return Keep(name, std::make_unique<StringDataTypeNode>(value));
-    }
-
-private:
-    ParameterHolderNode* Keep(const std::string& name, std::unique_ptr<ParameterNode> value) {
-        auto holder = std::make_unique<ParameterHolderNode>(name, value.get());
-        holder->Adopt(std::move(value));
-        m_holders.push_back(std::move(holder));
-        return m_holders.back().get();
-    }
-    std::vector<std::unique_ptr<ParameterHolderNode>> m_holders;
-};
-
 // A round with one registered boost "Booster" whose view and console record what they hear.
 class ScoreActionTest : public ProcessEngineTest {
 protected:
@@ -62,7 +42,7 @@ protected:
     Tavo::BoostV2InGame boost{engine};
     RecordingBoostListener view;
     RecordingBoostListener console;
-    Inputs in;
+    LiteralInputs in;
 };
 
 TEST_F(ScoreActionTest, ATimedMultiplierEndsOnTheFirstSettledTickAfterItsDuration) {

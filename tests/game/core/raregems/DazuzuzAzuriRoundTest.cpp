@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@
 #include "game/core/raregems/IDazuzuzAzuriRGLogicHandler.h"
 #include "game/core/raregems/IRareGemLogicHandler.h"
 #include "game/core/raregems/RareDuduLogic.h"
-#include "tests/game/core/HeadlessPlayer.h"
+#include "tests/game/core/HeadlessRound.h"
 
 namespace KruspCore {
 namespace {
@@ -53,15 +54,10 @@ private:
     const DazuzuzAzuriRGLogic* m_gem;
 };
 
-struct Outcome {
-    int64_t score = 0;
-    int ticks = 0;
+struct Outcome : KruspTest::RoundEnd {
     int created = 0;
     int exploded = 0;
     int spawned = 0;
-    bool over = false;
-    std::vector<int> colors, kinds;
-    std::string replay;
     int hurrahs = 0, bonusEnds = 0, awarded = 0;
 };
 
@@ -89,10 +85,7 @@ public:
     }
 
     Outcome Replay(const std::string& text) {
-        ReplayDocument document;
-        std::string error;
-        EXPECT_TRUE(ReplayDocument::Parse(text, document, error)) << error;
-        EXPECT_TRUE(document.LoadInto(*engine, error)) << error;
+        KruspTest::LoadReplay(*engine, text);
         engine->NewGame(0, false, true, 0);
         Run(false);
         return Collect();
@@ -103,29 +96,16 @@ public:
 
 private:
     void Run(bool live) {
-        engine->Resume();
-        engine->StartGame();
-        int swaps = 0;
-        for (int tick = 0; tick < kTickLimit && !engine->IsGameOver(); ++tick) {
-            if (live && TryHeadlessMove(*engine, swaps)) ++swaps;
-            engine->Update();
-            peakSpawned = std::max(peakSpawned, gem->GetSpawnedCount());
-        }
+        KruspTest::RunHeadlessRound(*engine, live, kTickLimit,
+                                    [&] { peakSpawned = std::max(peakSpawned, gem->GetSpawnedCount()); });
     }
 
     Outcome Collect() {
         Outcome outcome;
-        outcome.score = engine->GetScoreKeeper()->GetTotal();
-        outcome.ticks = engine->GetTickCount();
-        outcome.over = engine->IsGameOver();
+        KruspTest::RecordRoundEnd(*engine, outcome);
         outcome.created = engine->GetDazuzuzAzuriLogic()->GetCreatedCount();
         outcome.exploded = engine->GetDazuzuzAzuriLogic()->GetExplodedCount();
         outcome.spawned = peakSpawned;
-        for (int i = 0; i < 64; ++i) {
-            const Gem* g = engine->GetGemAtIndex(i);
-            outcome.colors.push_back(g != nullptr ? g->GetColor() : -1);
-            outcome.kinds.push_back(g != nullptr ? g->GetKind() : -1);
-        }
         outcome.hurrahs = presentation->hurrahs;
         outcome.bonusEnds = presentation->bonusEnds;
         outcome.awarded = presentation->awarded;

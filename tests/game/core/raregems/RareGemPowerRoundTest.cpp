@@ -26,7 +26,7 @@
 #include "game/core/raregems/RodudezIziruRGLogic.h"
 #include "game/core/raregems/VozevorRGLogic.h"
 #include "game/core/raregems/ZirorOvorRGLogic.h"
-#include "tests/game/core/HeadlessPlayer.h"
+#include "tests/game/core/HeadlessRound.h"
 #include "tests/game/core/raregems/RareGemPowerDoubles.h"
 #include "tests/game/core/raregems/RareGemTestSupport.h"
 
@@ -37,13 +37,7 @@ using KruspCore::KruspLogic;
 
 constexpr int kTickLimit = 30000;
 
-struct Outcome {
-    int64_t score = 0;
-    int ticks = 0;
-    int matches = 0;
-    bool over = false;
-    std::vector<int> colors;
-    std::vector<int> kinds;
+struct Outcome : RoundEnd {
     std::vector<int> startColors;
     // The board pattern the gem drew, cell by cell (empty for a gem without patterns).
     std::vector<int> startPattern;
@@ -70,16 +64,13 @@ struct Outcome {
     int impacts = 0;
     int punches = 0;
     int prestigesEnded = 0;
-    std::string replay;
 };
 
 // One round (live or replayed) of one gem with its doubles.
 class PowerRound {
 public:
     PowerRound(const std::string& gem, int roundTicks) : m_names(gem) {
-        KruspCore::DeletionHelperManager::Global().SetHelper(&Tavo::LogicDeletionHelper::GetInstance());
-        engine = std::make_unique<KruspLogic>(nullptr);
-        engine->GetDefaultConfig()->gameDuration = roundTicks;
+        engine = MakeRoundEngine(roundTicks);
         engine->GetRareDuduLogic()->SetNameProvider(&m_names);
         KruspCore::RGLogic* rg = engine->GetRareDuduLogic()->FindRareGem(gem);
         m_vozevor = dynamic_cast<KruspCore::VozevorRGLogic*>(rg);
@@ -113,26 +104,13 @@ public:
             outcome.openingLength = engine->GetBlazingSpeedLogic()->GetTimeLeft();
         }
         if (m_widget != nullptr) m_widget->OnGameStarted();
-        engine->Resume();
-        engine->StartGame();
-        int swaps = 0;
-        for (int tick = 0; tick < kTickLimit && !engine->IsGameOver(); ++tick) {
-            if (live && KruspCore::TryHeadlessMove(*engine, swaps)) ++swaps;
-            engine->Update();
+        RunHeadlessRound(*engine, live, kTickLimit, [&] {
             if (m_widget != nullptr) m_widget->Tick();
             if (m_stampede.starts > 0 && outcome.flamesBeforeStampede < 0) {
                 outcome.flamesBeforeStampede = engine->GetFlameGemLogic()->GetCreatedCount();
             }
-        }
-        outcome.score = engine->GetScoreKeeper()->GetTotal();
-        outcome.ticks = engine->GetTickCount();
-        outcome.matches = engine->GetMatchCount();
-        outcome.over = engine->IsGameOver();
-        for (int i = 0; i < 64; ++i) {
-            const KruspCore::Gem* gem = engine->GetGemAtIndex(i);
-            outcome.colors.push_back(gem != nullptr ? gem->GetColor() : -1);
-            outcome.kinds.push_back(gem != nullptr ? gem->GetKind() : -1);
-        }
+        });
+        RecordRoundEnd(*engine, outcome);
         outcome.flamesCreated = engine->GetFlameGemLogic()->GetCreatedCount();
         outcome.flamesExploded = engine->GetFlameGemLogic()->GetExplodedCount();
         outcome.maxMultiplier = engine->GetMultiplierGemLogic()->GetMaxMultiplier();
@@ -182,10 +160,7 @@ std::string CaseName(const ::testing::TestParamInfo<RoundCase>& info) {
 
 Outcome PlayReplay(const RoundCase& c, const std::string& text) {
     PowerRound round(c.gem, c.roundTicks);
-    KruspCore::ReplayDocument document;
-    std::string error;
-    EXPECT_TRUE(KruspCore::ReplayDocument::Parse(text, document, error)) << error;
-    EXPECT_TRUE(document.LoadInto(*round.engine, error)) << error;
+    LoadReplay(*round.engine, text);
     return round.Play(false, 0);
 }
 

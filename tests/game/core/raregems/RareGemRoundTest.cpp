@@ -26,7 +26,7 @@
 #include "game/core/raregems/RareGemTokenLogic.h"
 #include "game/core/raregems/StarGemLogic.h"
 #include "tests/game/core/EngineTestSupport.h"
-#include "tests/game/core/HeadlessPlayer.h"
+#include "tests/game/core/HeadlessRound.h"
 #include "tests/game/core/raregems/RareGemTestSupport.h"
 
 namespace KruspTest {
@@ -46,13 +46,7 @@ struct Scenario {
     std::function<void(RGLogic&)> configure;
 };
 
-struct Outcome {
-    int64_t score = 0;
-    int ticks = 0;
-    int matches = 0;
-    bool over = false;
-    std::vector<int> colors;
-    std::vector<int> kinds;
+struct Outcome : RoundEnd {
     int tokensAdded = 0;
     int tokensExploded = 0;
     int tokensCollected = 0;
@@ -63,16 +57,13 @@ struct Outcome {
     int starsCreated = 0;
     int finales = 0;
     int clockTotal = 0;
-    std::string replay;
 };
 
 // One round (live or replayed) with the doubles in place.
 class RareGemRound {
 public:
     RareGemRound(const Scenario& scenario) : names(scenario.gem) {
-        KruspCore::DeletionHelperManager::Global().SetHelper(&Tavo::LogicDeletionHelper::GetInstance());
-        engine = std::make_unique<KruspLogic>(nullptr);
-        engine->GetDefaultConfig()->gameDuration = kRoundTicks;
+        engine = MakeRoundEngine(kRoundTicks);
         engine->GetRareDuduLogic()->SetNameProvider(&names);
         if (scenario.configure) {
             RGLogic* rg = engine->GetRareDuduLogic()->GetOrCreateDynamic(scenario.gem);
@@ -84,29 +75,16 @@ public:
 
     Outcome Play(bool live, int seed) {
         engine->NewGame(seed, false, !live, 0);
-        engine->Resume();
-        engine->StartGame();
-        int swaps = 0;
         std::set<const void*> changes;
-        for (int tick = 0; tick < kTickLimit && !engine->IsGameOver(); ++tick) {
-            if (live && KruspCore::TryHeadlessMove(*engine, swaps)) ++swaps;
-            engine->Update();
+        RunHeadlessRound(*engine, live, kTickLimit, [&] {
             tokens->Tick();
             finale.Tick();
             for (KruspCore::IKruspEvent* event : engine->GetBlockingEvents()) {
                 if (dynamic_cast<KruspCore::ColorChangerEvent*>(event) != nullptr) changes.insert(event);
             }
-        }
+        });
         Outcome outcome;
-        outcome.score = engine->GetScoreKeeper()->GetTotal();
-        outcome.ticks = engine->GetTickCount();
-        outcome.matches = engine->GetMatchCount();
-        outcome.over = engine->IsGameOver();
-        for (int i = 0; i < 64; ++i) {
-            const Gem* gem = engine->GetGemAtIndex(i);
-            outcome.colors.push_back(gem != nullptr ? gem->GetColor() : -1);
-            outcome.kinds.push_back(gem != nullptr ? gem->GetKind() : -1);
-        }
+        RecordRoundEnd(*engine, outcome);
         outcome.tokensAdded = tokens->added;
         outcome.tokensExploded = tokens->exploded;
         outcome.tokensCollected = engine->GetRareGemTokenLogic()->GetTokensCollected();
@@ -131,10 +109,7 @@ Outcome PlayLive(const Scenario& scenario, int seed) { return RareGemRound(scena
 
 Outcome PlayReplay(const Scenario& scenario, const std::string& text) {
     RareGemRound round(scenario);
-    KruspCore::ReplayDocument document;
-    std::string error;
-    EXPECT_TRUE(KruspCore::ReplayDocument::Parse(text, document, error)) << error;
-    EXPECT_TRUE(document.LoadInto(*round.engine, error)) << error;
+    LoadReplay(*round.engine, text);
     return round.Play(false, 0);
 }
 

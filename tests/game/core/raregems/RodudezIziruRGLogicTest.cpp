@@ -17,6 +17,7 @@
 #include "game/core/raregems/RareDuduLogic.h"
 #include "game/core/raregems/RodudezIziruRGLogic.h"
 #include "tests/game/core/EngineTestSupport.h"
+#include "tests/game/core/raregems/EquippedRareGemTest.h"
 #include "tests/game/core/raregems/RareGemPowerDoubles.h"
 #include "tests/game/core/raregems/RareGemTestSupport.h"
 
@@ -25,27 +26,8 @@ namespace {
 
 using KruspCore::RodudezIziruRGLogic;
 
-class RodudezIziruTest : public EngineTest {
+class RodudezIziruTest : public EquippedRareGemTest<RodudezIziruRGLogic, StampedeDouble> {
 protected:
-    void SetUp() override { Equip("rodudezIziru"); }
-    void TearDown() override {
-        gem->RemoveHandler(&stampede);
-        engine->GetRareDuduLogic()->SetNameProvider(nullptr);
-    }
-
-    void Equip(const std::string& id) {
-        names.name = id;
-        engine->GetRareDuduLogic()->SetNameProvider(&names);
-        StartRound();
-        if (gem == nullptr) {
-            gem = dynamic_cast<RodudezIziruRGLogic*>(engine->GetRareDuduLogic()->FindRareGem(RodudezIziruRGLogic::kId));
-            ASSERT_NE(gem, nullptr);
-            gem->AddHandler(&stampede);
-        }
-    }
-    void Step(int n = 1) {
-        for (int i = 0; i < n; ++i) gem->OnTimePhaseEnd();
-    }
     std::vector<std::pair<int, int>> FlameCells() {
         std::vector<std::pair<int, int>> cells;
         for (int row = 0; row < 8; ++row) {
@@ -59,9 +41,7 @@ protected:
     }
     KruspCore::BlazingSpeedLogic& blazing() { return *engine->GetBlazingSpeedLogic(); }
 
-    FixedRareGemName names{"rodudezIziru"};
-    StampedeDouble stampede;
-    RodudezIziruRGLogic* gem = nullptr;
+    StampedeDouble& stampede = boardSide;
 };
 
 TEST_F(RodudezIziruTest, TheStampedeWaitsThenSetsOneCellOfEachColumnOnFireLeftToRight) {

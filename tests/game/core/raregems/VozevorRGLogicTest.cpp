@@ -17,6 +17,7 @@
 #include "game/core/raregems/RareDuduLogic.h"
 #include "game/core/raregems/VozevorRGLogic.h"
 #include "tests/game/core/EngineTestSupport.h"
+#include "tests/game/core/raregems/EquippedRareGemTest.h"
 #include "tests/game/core/raregems/RareGemPowerDoubles.h"
 #include "tests/game/core/raregems/RareGemTestSupport.h"
 
@@ -25,33 +26,11 @@ namespace {
 
 using KruspCore::VozevorRGLogic;
 
-class VozevorTest : public EngineTest {
+class VozevorTest : public EquippedRareGemTest<VozevorRGLogic, VozevorShowDouble> {
 protected:
-    void SetUp() override { Equip("vozevor"); }
-    void TearDown() override {
-        gem->RemoveHandler(&show);
-        engine->GetRareDuduLogic()->SetNameProvider(nullptr);
-    }
-
-    // A new round with that gem equipped (the Voz'e Vor's object is followed either way).
-    void Equip(const std::string& id) {
-        names.name = id;
-        engine->GetRareDuduLogic()->SetNameProvider(&names);
-        StartRound();
-        if (gem == nullptr) {
-            gem = dynamic_cast<VozevorRGLogic*>(engine->GetRareDuduLogic()->FindRareGem(VozevorRGLogic::kId));
-            ASSERT_NE(gem, nullptr);
-            gem->AddHandler(&show);
-        }
-    }
-    void Step(int n = 1) {
-        for (int i = 0; i < n; ++i) gem->OnTimePhaseEnd();
-    }
     KruspCore::Config& config() { return *engine->GetConfig(); }
 
-    FixedRareGemName names{"vozevor"};
-    VozevorShowDouble show;
-    VozevorRGLogic* gem = nullptr;
+    VozevorShowDouble& show = boardSide;
 };
 
 TEST_F(VozevorTest, FourteenLasersWalkDownTheBoardAlternatingHalvesOnTheDefaultTimeline) {
