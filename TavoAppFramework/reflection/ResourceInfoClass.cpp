@@ -13,6 +13,11 @@ RtClass* ResourceInfoClass::GetRtClass() const
     return StaticRtClass();
 }
 
+ResourceInfoClass::~ResourceInfoClass()
+{
+    mEntries.clear();
+}
+
 RtObject* ResourceInfoClass::Create()
 {
     return new ResourceInfoClass();
