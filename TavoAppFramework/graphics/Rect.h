@@ -1,0 +1,41 @@
+#pragma once
+
+#include <algorithm>
+
+namespace Tavo {
+
+// An axis-aligned rectangle: top-left corner and size. A negative size is empty.
+template <typename T>
+struct TRect {
+    T mX = 0;
+    T mY = 0;
+    T mWidth = 0;
+    T mHeight = 0;
+
+    constexpr TRect() = default;
+    constexpr TRect(T x, T y, T w, T h) : mX(x), mY(y), mWidth(w), mHeight(h) {}
+
+    // The overlap of the two; (0, 0, 0, 0) when either axis overlaps by a negative amount. An
+    // overlap of exactly zero width or height keeps its position (the drawing code relies on it).
+    TRect Intersection(const TRect& o) const {
+        T left = std::max(mX, o.mX);
+        T right = std::min(mX + mWidth, o.mX + o.mWidth);
+        T top = std::max(mY, o.mY);
+        T bottom = std::min(mY + mHeight, o.mY + o.mHeight);
+        if (right - left < 0 || bottom - top < 0)
+            return TRect();
+        return TRect(left, top, right - left, bottom - top);
+    }
+    bool Contains(T x, T y) const {
+        return x >= mX && y >= mY && x < mX + mWidth && y < mY + mHeight;
+    }
+    friend bool operator==(const TRect& a, const TRect& b) {
+        return a.mX == b.mX && a.mY == b.mY && a.mWidth == b.mWidth && a.mHeight == b.mHeight;
+    }
+    friend bool operator!=(const TRect& a, const TRect& b) { return !(a == b); }
+};
+
+using Rect = TRect<int>;
+using FRect = TRect<float>;
+
+}  // namespace Tavo
