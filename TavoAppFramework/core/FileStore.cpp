@@ -7,7 +7,11 @@
 #include <memory>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include "TavoAppFramework/core/PathUtils.h"
 
 namespace Tavo {
 
@@ -48,20 +52,52 @@ bool FitsFileOffset(std::uint64_t value) {
     return value <= static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
 }
 
+// Writes every byte to a descriptor, retrying short writes.
+bool WriteAllToDescriptor(int descriptor, const std::uint8_t* bytes, std::size_t length) {
+    while (length > 0) {
+        const ssize_t written = ::write(descriptor, bytes, length);
+        if (written <= 0)
+            return false;
+        bytes += written;
+        length -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
 } // namespace
+
+bool WriteFileReplacing(const std::string& systemPath, const void* bytes, std::size_t length) {
+    if (systemPath.empty() || systemPath.back() == '/' || (length > 0 && bytes == nullptr))
+        return false;
+    if (!MakeParentFolders(systemPath))
+        return false;
+    // The temporary file sits next to the target so that the rename stays on
+    // one file system and is atomic.
+    std::string temporary = systemPath + ".tmp-XXXXXX";
+    const int descriptor = ::mkstemp(temporary.data());
+    if (descriptor < 0)
+        return false;
+    bool ok = ::fchmod(descriptor, 0644) == 0;
+    ok = ok && WriteAllToDescriptor(descriptor, static_cast<const std::uint8_t*>(bytes), length);
+    ok = ok && ::fsync(descriptor) == 0;
+    ok = (::close(descriptor) == 0) && ok;
+    ok = ok && std::rename(temporary.c_str(), systemPath.c_str()) == 0;
+    if (!ok)
+        ::unlink(temporary.c_str());
+    return ok;
+}
 
 DiskFileStore::DiskFileStore(std::string rootFolder) : mRootFolder(std::move(rootFolder)) {}
 
 std::string DiskFileStore::ToSystemPath(const std::string& path) const {
     std::string converted = path;
     std::replace(converted.begin(), converted.end(), '\\', '/');
-    if (mRootFolder.empty() || converted.empty() || converted.front() == '/')
+    if (!converted.empty() && converted.front() == '/')
         return converted;
-    std::string root = mRootFolder;
-    std::replace(root.begin(), root.end(), '\\', '/');
-    if (root.back() != '/')
-        root.push_back('/');
-    return root + converted;
+    std::string joined;
+    if (mRootFolder.empty() || !JoinPathInsideFolder(mRootFolder, converted, joined))
+        return std::string();
+    return joined;
 }
 
 bool DiskFileStore::ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
@@ -82,11 +118,7 @@ bool DiskFileStore::ReadWholeFile(const std::string& path, std::vector<std::uint
 }
 
 bool DiskFileStore::WriteFile(const std::string& path, const void* bytes, std::size_t length) {
-    FilePtr file = OpenMakingFolders(ToSystemPath(path), "w+b");
-    if (!file)
-        return false;
-    const bool written = WriteAll(file.get(), bytes, length);
-    return CloseWritten(std::move(file), written);
+    return WriteFileReplacing(ToSystemPath(path), bytes, length);
 }
 
 bool DiskFileStore::WriteBytesAt(const std::string& path, const void* bytes, std::size_t length,

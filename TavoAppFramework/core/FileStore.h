@@ -11,6 +11,13 @@
 
 namespace Tavo {
 
+// Replaces the file at a system path with the bytes: they go to a new
+// temporary file in the same folder, which is flushed to the device and then
+// renamed over the target. Missing folders are created. On any failure the
+// temporary file is removed, the old file (if any) is left as it was, and the
+// result is false: a failed or interrupted write never leaves a truncated file.
+bool WriteFileReplacing(const std::string& systemPath, const void* bytes, std::size_t length);
+
 class IFileStore {
 public:
     virtual ~IFileStore() = default;
@@ -18,7 +25,8 @@ public:
     // Opens the path for binary reading and reads every byte. False (and
     // `bytes` untouched) when the file cannot be opened or read whole.
     virtual bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) = 0;
-    // Creates missing folders, then replaces the file with the bytes.
+    // Creates missing folders, then replaces the file with the bytes; a
+    // failure leaves any earlier file as it was.
     virtual bool WriteFile(const std::string& path, const void* bytes, std::size_t length) = 0;
     // Writes into an existing file at offset; never extends it: false when the
     // file is shorter than offset + length.
@@ -31,8 +39,9 @@ public:
 };
 
 // Files on the local file system. Backslashes count as separators. Relative
-// paths are taken from `rootFolder` when one is given, else from the working
-// directory.
+// paths are taken from `rootFolder` and may not leave it (a ".." component is
+// refused); without a root folder only absolute paths are accepted, so
+// nothing is ever read or written relative to the working directory.
 class DiskFileStore : public IFileStore {
 public:
     DiskFileStore() = default;
@@ -45,7 +54,7 @@ public:
     bool CreateFileOfSize(const std::string& path, std::uint64_t size) override;
     bool RenameFile(const std::string& from, const std::string& to) override;
 
-    // The system path used for a framework path.
+    // The system path used for a framework path; empty for a refused path.
     std::string ToSystemPath(const std::string& path) const;
 
 private:

@@ -14,6 +14,29 @@ bool HasDriveLetter(const std::string& path) { return path.size() >= 2 && path[1
 
 } // namespace
 
+bool JoinPathInsideFolder(const std::string& folder, const std::string& relative, std::string& joined) {
+    if (relative.empty() || IsSeparator(relative.front()) || HasDriveLetter(relative) ||
+        relative.find('\0') != std::string::npos)
+        return false;
+    std::size_t start = 0;
+    while (start <= relative.size()) {
+        std::size_t end = relative.find_first_of("/\\", start);
+        if (end == std::string::npos)
+            end = relative.size();
+        if (relative.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    std::string result = folder;
+    std::replace(result.begin(), result.end(), '\\', '/');
+    if (!result.empty() && result.back() != '/')
+        result.push_back('/');
+    std::string tail = relative;
+    std::replace(tail.begin(), tail.end(), '\\', '/');
+    joined = result + tail;
+    return true;
+}
+
 std::string GetFullPath(const std::string& path) {
     IFolderServices* services = GetFolderServices();
     return ResolveRelativePath(path, services ? services->GetCurrentDirectory() : std::string());

@@ -32,6 +32,13 @@ std::string GetDirectoryPart(const std::string& path, bool keepSeparator);
 // withDot); "" without a '.'. The search is not limited to the last component.
 std::string GetFileExtension(const std::string& path, bool withDot);
 
+// Joins a relative path taken from outside text (a resource name, a file
+// name in a reply) to the folder it is meant for, so that the result cannot
+// leave that folder: false (and `joined` untouched) for an empty path, an
+// absolute path, a drive letter, a ".." component or a NUL byte. Backslashes
+// become '/'; the folder gets a trailing '/' when it lacks one.
+bool JoinPathInsideFolder(const std::string& folder, const std::string& relative, std::string& joined);
+
 // Drops one trailing '/' or '\'.
 std::string RemoveTrailingSlash(const std::string& path);
 

@@ -104,3 +104,28 @@ TEST_F(DiskFileStoreTest, AbsolutePathsIgnoreTheRoot) {
     EXPECT_EQ(bytes, Bytes{'z'});
     EXPECT_EQ(store.ToSystemPath("a\\b"), (root / "a/b").string());
 }
+
+TEST_F(DiskFileStoreTest, WritesReplaceWholeFilesOrNothing) {
+    ASSERT_TRUE(store.WriteFile("keep.dat", "old", 3));
+    // A folder in the way makes the final rename fail: the write is reported
+    // as failed and no temporary file stays behind.
+    fs::create_directories(root / "blocked.dat" / "inner");
+    EXPECT_FALSE(store.WriteFile("blocked.dat", "new", 3));
+    EXPECT_FALSE(store.WriteFile("keep.dat", nullptr, 3));
+    EXPECT_EQ(FileBytes("keep.dat"), (Bytes{'o', 'l', 'd'}));
+    for (const auto& entry : fs::directory_iterator(root))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+TEST_F(DiskFileStoreTest, RelativePathsStayInsideTheRoot) {
+    for (const std::string path : {"../escape.txt", "a/../../escape.txt", "a\\..\\b", "C:evil", ""}) {
+        EXPECT_EQ(store.ToSystemPath(path), "") << path;
+        EXPECT_FALSE(store.WriteFile(path, "x", 1)) << path;
+    }
+    EXPECT_FALSE(fs::exists(root.parent_path() / "escape.txt"));
+    // Without a root only absolute paths are served, never the working directory.
+    DiskFileStore unrooted;
+    EXPECT_EQ(unrooted.ToSystemPath("relative.txt"), "");
+    EXPECT_FALSE(unrooted.WriteFile("relative.txt", "x", 1));
+    EXPECT_FALSE(fs::exists("relative.txt"));
+}

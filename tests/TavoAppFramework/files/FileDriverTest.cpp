@@ -1,0 +1,190 @@
+#include "TavoAppFramework/files/FileDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <vector>
+
+#include "FilesTestSupport.h"
+#include "TavoAppFramework/core/Buffer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using FileDriverTest = TavoFilesTest::DriverFixture;
+
+std::set<std::string> NamesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST_F(FileDriverTest, AppFoldersLiveUnderTheRoot)
+{
+    const std::string base = root.string() + "/";
+    EXPECT_EQ(driver->GetFolder(Tavo::kFolderDocuments), base + "Documents/");
+    EXPECT_EQ(driver->GetFolder(Tavo::kFolderBundle), base + "Bundle/");
+    EXPECT_EQ(driver->GetFolder(Tavo::kFolderCaches), base + "Library/Caches/");
+    EXPECT_EQ(driver->GetFolder(Tavo::kFolderNoBackup), base + "Library/Application Support/No_Backup/");
+    EXPECT_EQ(driver->GetFolder(Tavo::kFolderBackup), base + "Library/Application Support/Backup/");
+    EXPECT_EQ(driver->GetFolder(5), "");
+    EXPECT_EQ(driver->GetFolder(-1), "");
+    for (int kind = 0; kind <= 4; ++kind)
+        EXPECT_TRUE(fs::is_directory(driver->GetFolder(kind))) << kind;
+    EXPECT_TRUE(fs::exists(driver->GetNoBackupPath() + Tavo::DiskFileDriver::kNoBackupMarker));
+
+    // A root that is not absolute would mean the working directory: refused.
+    for (const std::string bad : {"", "relative/root"}) {
+        Tavo::DiskFileDriver unrooted(Tavo::AppFolderLayout{bad, ""});
+        EXPECT_FALSE(unrooted.Init()) << bad;
+        EXPECT_EQ(unrooted.GetDocumentsPath(), "");
+        EXPECT_FALSE(unrooted.WriteFile("x.txt", "x", 1));
+    }
+    EXPECT_EQ(driver->GetPlatformPath("a\\b/c"), "a/b/c");
+}
+
+TEST_F(FileDriverTest, RelativePathsStayInsideTheResourceFolder)
+{
+    Put("Bundle/images/a.png", "png");
+    Put("secret.txt", "secret");
+    EXPECT_TRUE(driver->Exists("images\\a.png"));
+    EXPECT_EQ(driver->GetFileSize("images/a.png"), 3u);
+    for (const std::string escape : {"../secret.txt", "images/../../secret.txt", "..\\secret.txt"}) {
+        EXPECT_FALSE(driver->Exists(escape)) << escape;
+        EXPECT_EQ(driver->ReadFileAsync(escape), nullptr) << escape;
+        EXPECT_FALSE(driver->WriteFile(escape, "x", 1)) << escape;
+        EXPECT_FALSE(driver->DeleteFile(escape)) << escape;
+    }
+    EXPECT_TRUE(fs::exists(root / "secret.txt"));
+}
+
+TEST_F(FileDriverTest, WritesReplaceTheWholeFileOrReportFailure)
+{
+    const std::string path = driver->GetDocumentsPath() + "userdata/users.dat";
+    ASSERT_TRUE(driver->WriteFile(path, "first version", 13));
+    ASSERT_TRUE(driver->WriteFile(path, "v2", 2));
+    Tavo::Buffer buffer;
+    EXPECT_EQ(driver->ReadFileToBuffer(path, buffer), 2u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.GetDataPtr()), 2), "v2");
+
+    // A folder where the file should go: the write fails, nothing is left
+    // behind and the folder is untouched.
+    const std::string blocked = driver->GetDocumentsPath() + "userdata/blocked";
+    fs::create_directories(fs::path(blocked) / "inside");
+    EXPECT_FALSE(driver->WriteFile(blocked, "data", 4));
+    EXPECT_EQ(NamesIn(driver->GetDocumentsPath() + "userdata"), (std::set<std::string>{"blocked", "users.dat"}));
+    EXPECT_TRUE(fs::is_directory(fs::path(blocked) / "inside"));
+}
+
+TEST_F(FileDriverTest, WholeFileReadsUseRoundedBuffers)
+{
+    EXPECT_EQ(Tavo::IFileDriver::RoundedReadSize(0), 2048u);
+    EXPECT_EQ(Tavo::IFileDriver::RoundedReadSize(2047), 2048u);
+    EXPECT_EQ(Tavo::IFileDriver::RoundedReadSize(2048), 4096u);
+
+    Put("Bundle/empty.bin", "");
+    auto empty = driver->ReadFileAsync("empty.bin");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->Wait());
+    EXPECT_TRUE(empty->IsComplete());
+    EXPECT_EQ(empty->GetSize(), 0u);
+
+    Put("Bundle/block.bin", std::string(2048, 'b'));
+    std::vector<uint8_t> exact(2048), enough(4096);
+    EXPECT_EQ(driver->ReadFileAsyncInto("block.bin", exact.data(), exact.size()), nullptr);
+    auto into = driver->ReadFileAsyncInto("block.bin", enough.data(), enough.size());
+    ASSERT_NE(into, nullptr);
+    EXPECT_TRUE(into->Wait());
+    EXPECT_EQ(enough[2047], 'b');
+    EXPECT_EQ(driver->ReadFileAsync("missing.bin"), nullptr);
+}
+
+TEST_F(FileDriverTest, StreamingHandlesReadBlocksInOrder)
+{
+    Put("Bundle/stream.bin", "0123456789");
+    auto file = driver->OpenFile("stream.bin");
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->HasFailed());  // until the first read
+    EXPECT_FALSE(file->IsComplete());
+    char block[8] = {};
+    ASSERT_TRUE(file->Read(block, 4));
+    EXPECT_EQ(std::string(block, 4), "0123");
+    EXPECT_EQ(file->GetReadStatus(), 0);
+    ASSERT_TRUE(file->Read(block, 8));  // a last block may ask for more than remains
+    EXPECT_EQ(std::string(block, 6), "456789");
+    EXPECT_EQ(file->Seek(2), 0);
+    ASSERT_TRUE(file->Read(block, 2));
+    EXPECT_EQ(std::string(block, 2), "23");
+    EXPECT_EQ(file->GetAlignment(), 2048u);
+    EXPECT_EQ(driver->OpenFile("nope.bin"), nullptr);
+}
+
+TEST_F(FileDriverTest, FoldersLinksAndSearches)
+{
+    const std::string docs = driver->GetDocumentsPath();
+    ASSERT_TRUE(driver->MakeDir(docs + "x/y/z/"));
+    EXPECT_TRUE(fs::is_directory(docs + "x/y/z"));
+    ASSERT_TRUE(driver->WriteFile(docs + "x/file.txt", "abc", 3));
+
+    EXPECT_FALSE(driver->IsSymbolicLink(docs + "x/file.txt"));
+    EXPECT_FALSE(driver->IsSymbolicLink(docs + "x"));
+    std::string target;
+    EXPECT_TRUE(driver->ReadLink(docs + "x/file.txt", target));
+    EXPECT_EQ(target, docs + "x/file.txt");
+    ASSERT_TRUE(driver->CreateSymbolicLink(docs + "x/gone.txt", docs + "x/link", false));
+    EXPECT_TRUE(driver->IsBrokenLink(docs + "x/link"));
+    EXPECT_FALSE(driver->CreateSymbolicLink(docs + "x/file.txt", docs + "x/link", false));
+    ASSERT_TRUE(driver->CreateSymbolicLink(docs + "x/file.txt", docs + "x/link", true));
+    EXPECT_FALSE(driver->IsBrokenLink(docs + "x/link"));
+
+    ASSERT_TRUE(driver->CopyFile(docs + "x/file.txt", docs + "copies/deep/copy.txt"));
+    ASSERT_TRUE(driver->MoveFile(docs + "copies/deep/copy.txt", docs + "moved/m.txt"));
+    EXPECT_FALSE(driver->Exists(docs + "copies/deep/copy.txt"));
+    EXPECT_EQ(driver->GetFileSize(docs + "moved/m.txt"), 3u);
+
+    Tavo::FileInfo info;
+    std::set<std::string> found;
+    auto search = driver->FindFirstFile(docs + "x/*.*", info, false);
+    ASSERT_NE(search, nullptr);
+    do {
+        found.insert(info.mName);
+    } while (driver->FindNextFile(search.get(), info));
+    EXPECT_TRUE(driver->FindClose(std::move(search)));
+    EXPECT_EQ(found, (std::set<std::string>{".", "..", "file.txt", "link", "y"}));
+    EXPECT_EQ(driver->FindFirstFile(docs + "x/*.png", info, false), nullptr);
+
+    Tavo::DiskSpace space;
+    EXPECT_TRUE(driver->GetDiskSpace(docs, space));
+    EXPECT_FALSE(driver->GetDiskSpace(docs + "missing/folder", space));
+    EXPECT_EQ(space.mTotalBlocks, 0u);
+    EXPECT_EQ(space.mBlockSize, 1024u);
+
+    EXPECT_TRUE(driver->DeleteTree(docs + "x"));
+    EXPECT_FALSE(driver->DeleteTree(docs + "x"));
+}
+
+TEST(FileDriverThreads, PrioritiesStepsAndPowersOfTwo)
+{
+    EXPECT_EQ(Tavo::PriorityForStep(0, 10, 50), 10);
+    EXPECT_EQ(Tavo::PriorityForStep(1, 10, 50), 20);
+    EXPECT_EQ(Tavo::PriorityForStep(4, 10, 50), 50);
+    EXPECT_EQ(Tavo::PriorityForStep(7, 10, 50), 30);
+    EXPECT_EQ(Tavo::PriorityForStep(-1, 10, 50), 30);
+    EXPECT_EQ(Tavo::NextPowerOfTwo(0), 0u);
+    EXPECT_EQ(Tavo::NextPowerOfTwo(1), 1u);
+    EXPECT_EQ(Tavo::NextPowerOfTwo(5), 8u);
+    EXPECT_EQ(Tavo::NextPowerOfTwo(1024), 1024u);
+
+    std::atomic<int> ran{0};
+    pthread_t thread{};
+    ASSERT_TRUE(Tavo::StartPlatformThread([](void* counter) { static_cast<std::atomic<int>*>(counter)->store(7); },
+                                          &ran, 3, true, &thread));
+    Tavo::JoinPlatformThread(thread);
+    EXPECT_EQ(ran.load(), 7);
+}
+
+}  // namespace
