@@ -1,0 +1,39 @@
+#include "TavoAppFramework/graphics/ImageHost.h"
+
+#include <array>
+#include <atomic>
+
+namespace Tavo {
+
+namespace {
+
+ImageHost& BuiltInImageHost()
+{
+    static ImageHost host;
+    return host;
+}
+
+std::atomic<ImageHost*> gInstalledImageHost{nullptr};
+
+}  // namespace
+
+ImageHost* ImageHost::GetInstance()
+{
+    ImageHost* host = gInstalledImageHost.load(std::memory_order_acquire);
+    return host != nullptr ? host : &BuiltInImageHost();
+}
+
+void ImageHost::SetInstance(ImageHost* host) { gInstalledImageHost.store(host, std::memory_order_release); }
+
+const std::uint8_t* GetSaturationTable()
+{
+    static const std::array<std::uint8_t, 512> table = [] {
+        std::array<std::uint8_t, 512> t{};
+        for (int i = 0; i < 512; ++i)
+            t[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i < 256 ? i : 255);
+        return t;
+    }();
+    return table.data();
+}
+
+}  // namespace Tavo
