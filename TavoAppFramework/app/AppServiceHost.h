@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+
+#include "TavoAppFramework/core/SystemGofer.h"
+
+namespace Tavo {
+
+class TavoAppBase;
+
+// The application's side of the service locator: the reachability monitor
+// over the application's HTTP driver and the resource manager it holds. The
+// network status tracker, the data caches, the file driver and the metrics
+// wrapper come from subsystems above this one; until an application that has
+// them overrides these operations they stay null.
+class AppServiceHost : public ISystemServiceHost, public IAppClock {
+public:
+    explicit AppServiceHost(TavoAppBase& app) : mApp(app) {}
+
+    std::shared_ptr<NetworkReachabilityMonitor> CreateReachabilityMonitor() override;
+    std::shared_ptr<::NetworkStatusTracker> CreateNetworkStatusTracker() override { return nullptr; }
+    std::shared_ptr<PlayerDataCache> CreatePlayerDataCache(IFileDriver* fileDriver, int32_t flag) override
+    {
+        (void)fileDriver;
+        (void)flag;
+        return nullptr;
+    }
+    std::shared_ptr<CommonDataCache> CreateCommonDataCache(IFileDriver* fileDriver) override
+    {
+        (void)fileDriver;
+        return nullptr;
+    }
+    IFileDriver* GetFileDriver() override { return nullptr; }
+    ResourceManager* GetResourceManager() override;
+    MetricsWrapper* GetMetrics() override { return nullptr; }
+
+    // The application's clock, read by the locator's current-time query.
+    double GetCurrentTimeSeconds() const override;
+
+    // Registers this host and clock with the locator and initialises it.
+    void Install();
+    // Withdraws them (before the application goes away).
+    void Uninstall();
+
+private:
+    TavoAppBase& mApp;
+};
+
+} // namespace Tavo

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace Tavo {
+
+class IDiagDriver;
+class IMessagingDriver;
+
+// The support log: one text file in the Caches folder with a line per notable
+// event, flushed once per update step, which the player can mail to support.
+// Static operations over process-wide state; main thread only.
+class ConnectionLog {
+public:
+    // The three log files; only the first is written.
+    static constexpr const char* kFileNames[3] = {"L1_VexLog.txt", "L2_VexLog.txt", "L3_VexLog.txt"};
+
+    static void LogInfo(int sourceLine, const char* category, const std::string& message);
+    static void LogWarning(int sourceLine, const char* category, const std::string& message);
+    static void LogError(int sourceLine, const char* category, const std::string& message);
+    static void WriteLine(const char* prefix, const char* category, const std::string& message);
+    // The line as written (without the file), for the given tick and elapsed
+    // milliseconds.
+    static std::string FormatLine(const char* prefix, const char* category, const std::string& message,
+                                  int32_t tick, uint64_t elapsedMilliseconds);
+
+    // Fills the paths, truncates the first file and writes the header.
+    static void Open();
+    static void WriteHeader(FILE* file);
+    static void Flush();
+    static void Close();
+    static void MailLog();
+    static void SendSupportMail();
+    static std::string BuildSupportMailBody();
+    static std::string ReadWholeFile(const std::string& path);
+    static std::string GetPath(int index);
+    static int32_t GetTickCount();
+
+    // ---- set by the application at start-up ---------------------------------
+    // The folder the logs live in (ending in '/').
+    static void SetCachesFolder(const std::string& folder);
+    // Milliseconds since the application's start-up began.
+    static void SetClock(std::function<uint64_t()> millisecondsSinceInit);
+    static void SetBundleVersion(const std::string& version);
+    static void SetDiagDriver(IDiagDriver* diag);
+    static void SetMessagingDriver(IMessagingDriver* messaging);
+    static void SetSupportRecipient(const std::string& recipient);
+    // Called after the mail is handed over (cancels the touches in progress).
+    static void SetAfterMailHook(std::function<void()> hook);
+    // Back to the state at process start (closed, paths empty, tick 0).
+    static void Reset();
+};
+
+// "Vantrelle Krusp " followed by the bundle version.
+std::string GetProductVersionString();
+
+} // namespace Tavo

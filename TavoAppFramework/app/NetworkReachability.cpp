@@ -1,0 +1,36 @@
+#include "TavoAppFramework/app/NetworkReachability.h"
+
+#include <atomic>
+
+#include "TavoAppFramework/core/StringUtils.h"
+
+namespace Tavo {
+
+namespace {
+std::atomic<IPopupPresenter*> gPopupPresenter{nullptr};
+}
+
+void SetPopupPresenter(IPopupPresenter* presenter) { gPopupPresenter = presenter; }
+IPopupPresenter* GetPopupPresenter() { return gPopupPresenter.load(); }
+
+int ShowNoNetworkConnectionPopup(const std::wstring& message)
+{
+    GenericPopupInfo info;
+    info.title = WideToNarrowString(std::wstring(L"NO NETWORK CONNECTION"));
+    info.message = WideToNarrowString(message);
+    info.positiveLabel = "OK";
+    info.positiveName = "OKAY";
+    if (IPopupPresenter* presenter = GetPopupPresenter())
+        presenter->ShowView("GenericPopup", info);
+    return 0;
+}
+
+bool RequireNetworkOrShowPopup(INetworkReachabilityMonitor* monitor, const std::wstring& message)
+{
+    if (!monitor || monitor->IsNetworkAvailable())
+        return true;
+    ShowNoNetworkConnectionPopup(message);
+    return false;
+}
+
+} // namespace Tavo

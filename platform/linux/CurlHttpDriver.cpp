@@ -1,0 +1,550 @@
+#include "platform/linux/CurlHttpDriver.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <curl/curl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+
+#include "TavoAppFramework/core/FormatString.h"
+#include "TavoAppFramework/core/StringUtils.h"
+
+namespace Tavo {
+
+namespace {
+
+constexpr const char* kFrameworkErrorDomain = "com.vexlin.framework.ErrorDomain";
+constexpr const char* kCurlErrorDomain = "curl";
+constexpr long kTimeoutErrorCode = 100;
+constexpr long kMaxRedirects = 10;
+constexpr std::size_t kMinBufferSize = 256;
+
+bool CurlGlobalReady()
+{
+    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return ready;
+}
+
+std::string TrimUrlText(const std::string& text)
+{
+    const char* blanks = " \t\r\n";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return std::string();
+    const std::size_t last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+bool HeaderNameEquals(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+} // namespace
+
+// One request on an easy handle. Listener calls come only from the driver's
+// Update (curl's callbacks run inside it).
+class CurlHttpTransaction : public IHttpTransaction {
+public:
+    CurlHttpTransaction(CurlHttpDriver* driver, const std::string& method, const std::string& url,
+                        std::size_t bufferSize)
+        : mDriver(driver), mMethod(UppercaseString(method)), mUrl(TrimUrlText(url)),
+          mBufferSize(std::max(bufferSize, kMinBufferSize))
+    {
+        mEasy = curl_easy_init();
+    }
+
+    ~CurlHttpTransaction() override
+    {
+        if (mDriver)
+            mDriver->StopTransfer(this);
+        if (mEasy)
+            curl_easy_cleanup(mEasy);
+        if (mHeaderList)
+            curl_slist_free_all(mHeaderList);
+    }
+
+    void SetListener(IHttpListener* listener) override { mListener = listener; }
+    void SetUserData(void* userData) override { mUserData = userData; }
+
+    void SetHeader(const std::string& name, const std::string& value) override
+    {
+        // Header texts can't carry line breaks into the request.
+        if (name.empty() || name.find_first_of("\r\n:") != std::string::npos ||
+            value.find_first_of("\r\n") != std::string::npos)
+            return;
+        for (auto& header : mHeaders) {
+            if (HeaderNameEquals(header.first, name)) {
+                header.second = value;
+                return;
+            }
+        }
+        mHeaders.emplace_back(name, value);
+    }
+
+    void SetBody(const void* bytes, std::size_t length) override
+    {
+        mBody.assign(static_cast<const char*>(bytes), length);
+        mHasBody = true;
+    }
+
+    void SetTimeout(int seconds) override { mTimeoutSeconds = seconds > 0 ? seconds : 0; }
+    void SetSlackCerts(bool slack) override { mSlackCerts = slack; }
+
+    void SetBasicAuth(const std::string& user, const std::string& password) override
+    {
+        mUser = user;
+        mPassword = password;
+        mHasAuth = true;
+    }
+
+    void Start() override;
+    void Release() override;
+
+    std::string GetUrl() const override { return mUrl; }
+    void* GetUserData() const override { return mUserData; }
+    long GetStatusCode() const override { return mHeaderDelivered || mDone ? mStatusCode : 0; }
+    std::string GetStatusLine() const override { return mHeaderDelivered || mDone ? mStatusLine : std::string(); }
+
+    int GetContentLength() const override
+    {
+        const std::string text = GetResponseHeader("Content-Length");
+        if (text.empty() || text.size() > 10)
+            return -1;
+        for (char c : text)
+            if (!std::isdigit(static_cast<unsigned char>(c)))
+                return -1;
+        const long long value = std::stoll(text);
+        return value > INT32_MAX ? -1 : static_cast<int>(value);
+    }
+
+    std::string GetResponseHeader(const std::string& name) const override
+    {
+        if (!(mHeaderDelivered || mDone))
+            return std::string();
+        for (const auto& header : mResponseHeaders)
+            if (HeaderNameEquals(header.first, name))
+                return header.second;
+        return std::string();
+    }
+
+    std::string GetSerializedRequest() const override
+    {
+        std::string text = mMethod + " " + mUrl + " HTTP/1.1\r\n";
+        for (const auto& header : mHeaders)
+            text += header.first + ": " + header.second + "\r\n";
+        if (mHasAuth)
+            text += "Authorization: Basic <hidden>\r\n";
+        text += "\r\n";
+        text += mBody;
+        return text;
+    }
+
+    std::string GetErrorMessage() const override
+    {
+        if (mErrorDomain.empty())
+            return std::string();
+        if (mErrorDomain == kCurlErrorDomain &&
+            (mErrorCode == CURLE_RECV_ERROR || mErrorCode == CURLE_SEND_ERROR))
+            return "The connection failed because the network connection was lost.";
+        return mErrorText;
+    }
+
+    long GetErrorCode() const override { return mErrorDomain == kCurlErrorDomain ? mErrorCode : 0; }
+
+    std::string GetErrorDescription() const override
+    {
+        if (mErrorDomain.empty())
+            return std::string();
+        return mErrorDomain + ": " + std::to_string(mErrorCode);
+    }
+
+    // ---- driver side ------------------------------------------------------------
+    CURL* GetEasy() const { return mEasy; }
+    bool IsReleased() const { return mReleased; }
+    void DetachDriver() { mDriver = nullptr; }
+
+    // Inactivity time-out: true when the transaction has just failed by it.
+    bool CheckTimeout(std::chrono::steady_clock::time_point now)
+    {
+        if (!mRunning || mTimeoutSeconds == 0 || now - mLastActivity < std::chrono::seconds(mTimeoutSeconds))
+            return false;
+        Fail(kFrameworkErrorDomain, kTimeoutErrorCode, "HTTP transaction timed out.");
+        return true;
+    }
+
+    // Delivers the body chunks curl handed over since the last call.
+    void DeliverPending()
+    {
+        if (mPending.empty())
+            return;
+        DeliverHeader();
+        std::string pending;
+        pending.swap(mPending);
+        for (std::size_t offset = 0; offset < pending.size() && !mReleased; offset += mBufferSize) {
+            const std::size_t count = std::min(mBufferSize, pending.size() - offset);
+            mReadBuffer.assign(pending.data() + offset, count);
+            if (mListener)
+                mListener->OnTransactionData(this, mReadBuffer.data(), static_cast<long>(count));
+        }
+    }
+
+    void Finish(CURLcode result)
+    {
+        DeliverPending();
+        if (mReleased)
+            return;
+        mRunning = false;
+        if (mDriver)
+            mDriver->StopTransfer(this);
+        if (result == CURLE_OK) {
+            mDone = true;
+            DeliverHeader();
+            if (!mReleased && mListener)
+                mListener->OnTransactionComplete(this);
+            return;
+        }
+        Fail(kCurlErrorDomain, result, mCurlError[0] ? std::string(mCurlError) : curl_easy_strerror(result));
+    }
+
+private:
+    static size_t WriteCallback(char* data, size_t size, size_t count, void* self)
+    {
+        auto* t = static_cast<CurlHttpTransaction*>(self);
+        const size_t bytes = size * count;
+        t->mPending.append(data, bytes);
+        t->mLastActivity = std::chrono::steady_clock::now();
+        return bytes;
+    }
+
+    static size_t HeaderCallback(char* data, size_t size, size_t count, void* self)
+    {
+        auto* t = static_cast<CurlHttpTransaction*>(self);
+        const size_t bytes = size * count;
+        std::string line(data, bytes);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        t->mLastActivity = std::chrono::steady_clock::now();
+        if (line.compare(0, 5, "HTTP/") == 0) {
+            // A new response (after a redirect or an interim reply): its
+            // header replaces the previous one.
+            t->mStatusLine = line;
+            t->mResponseHeaders.clear();
+            const std::size_t space = line.find(' ');
+            t->mStatusCode = space == std::string::npos ? 0 : std::atol(line.c_str() + space + 1);
+        } else if (const std::size_t colon = line.find(':'); colon != std::string::npos) {
+            std::string value = line.substr(colon + 1);
+            const std::size_t first = value.find_first_not_of(" \t");
+            value = first == std::string::npos ? std::string() : value.substr(first);
+            t->mResponseHeaders.emplace_back(line.substr(0, colon), value);
+        }
+        return bytes;
+    }
+
+    void DeliverHeader()
+    {
+        if (mHeaderDelivered || mStatusCode == 0)
+            return;
+        mHeaderDelivered = true;
+        if (mListener)
+            mListener->OnTransactionResponse(this);
+    }
+
+    void Fail(const char* domain, long code, const std::string& text)
+    {
+        mRunning = false;
+        if (mDriver)
+            mDriver->StopTransfer(this);
+        mErrorDomain = domain;
+        mErrorCode = code;
+        mErrorText = text;
+        if (!mReleased && mListener)
+            mListener->OnTransactionError(this);
+    }
+
+    CurlHttpDriver* mDriver;
+    IHttpListener* mListener = nullptr;
+    void* mUserData = nullptr;
+    std::string mMethod;
+    std::string mUrl;
+    std::size_t mBufferSize;
+    CURL* mEasy = nullptr;
+    curl_slist* mHeaderList = nullptr;
+    std::vector<std::pair<std::string, std::string>> mHeaders;
+    std::string mBody;
+    bool mHasBody = false;
+    int mTimeoutSeconds = 30;
+    bool mSlackCerts = false;
+    std::string mUser, mPassword;
+    bool mHasAuth = false;
+
+    bool mRunning = false;
+    bool mDone = false;
+    bool mReleased = false;
+    bool mHeaderDelivered = false;
+    std::chrono::steady_clock::time_point mLastActivity;
+    std::string mPending;
+    std::string mReadBuffer;
+    long mStatusCode = 0;
+    std::string mStatusLine;
+    std::vector<std::pair<std::string, std::string>> mResponseHeaders;
+    std::string mErrorDomain;
+    long mErrorCode = 0;
+    std::string mErrorText;
+    char mCurlError[CURL_ERROR_SIZE] = {};
+};
+
+void CurlHttpTransaction::Start()
+{
+    if (mRunning || mDone || !mEasy || !mDriver || mUrl.empty())
+        return;
+    CURL* e = mEasy;
+    curl_easy_setopt(e, CURLOPT_URL, mUrl.c_str());
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, mCurlError);
+    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    // Certificates and host names are always checked, whatever SetSlackCerts said.
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlHttpTransaction::WriteCallback);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &CurlHttpTransaction::HeaderCallback);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, this);
+    if (mTimeoutSeconds > 0)
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, static_cast<long>(mTimeoutSeconds));
+
+    if (mMethod == "GET" && !mHasBody) {
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    } else if (mMethod == "HEAD") {
+        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    } else {
+        if (mMethod == "POST" || mHasBody) {
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(mBody.size()));
+            curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, mBody.c_str());
+        }
+        if (mMethod != "POST")
+            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, mMethod.c_str());
+    }
+    if (mHasAuth) {
+        // Sent to the host named in the URL only; curl drops it on redirects
+        // to another host.
+        curl_easy_setopt(e, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+        curl_easy_setopt(e, CURLOPT_USERNAME, mUser.c_str());
+        curl_easy_setopt(e, CURLOPT_PASSWORD, mPassword.c_str());
+    }
+    if (mHeaderList) {
+        curl_slist_free_all(mHeaderList);
+        mHeaderList = nullptr;
+    }
+    for (const auto& header : mHeaders)
+        mHeaderList = curl_slist_append(mHeaderList, (header.first + ": " + header.second).c_str());
+    mHeaderList = curl_slist_append(mHeaderList, "Expect:");
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, mHeaderList);
+
+    mLastActivity = std::chrono::steady_clock::now();
+    mRunning = mDriver->StartTransfer(this);
+}
+
+void CurlHttpTransaction::Release()
+{
+    if (mReleased)
+        return;
+    mReleased = true;
+    mRunning = false;
+    if (mDriver) {
+        mDriver->StopTransfer(this);
+        if (mDriver->InCallbacks()) {
+            // Deleted by the driver once its callbacks have returned.
+            return;
+        }
+        mDriver->Forget(this);
+    }
+    delete this;
+}
+
+// ---- driver ----------------------------------------------------------------------------
+
+CurlHttpDriver::CurlHttpDriver(std::unique_ptr<IReachabilityMonitor> monitor) : mMonitor(std::move(monitor))
+{
+    if (CurlGlobalReady())
+        mMulti = curl_multi_init();
+    if (mMonitor)
+        mMonitor->Start([this](NetworkStatus status) { OnStatus(status); });
+}
+
+CurlHttpDriver::~CurlHttpDriver()
+{
+    if (mMonitor)
+        mMonitor->Stop();
+    for (CurlHttpTransaction* t : mAll) {
+        StopTransfer(t);
+        t->DetachDriver();
+        if (t->IsReleased())
+            delete t;
+    }
+    mAll.clear();
+    mListeners.clear();
+    if (mMulti)
+        curl_multi_cleanup(mMulti);
+}
+
+IHttpTransaction* CurlHttpDriver::CreateTransaction(const std::string& method, const std::string& url,
+                                                    std::size_t bufferSize)
+{
+    auto* t = new CurlHttpTransaction(this, method, url, bufferSize);
+    mAll.insert(t);
+    return t;
+}
+
+bool CurlHttpDriver::StartTransfer(CurlHttpTransaction* transaction)
+{
+    if (!mMulti || !transaction->GetEasy())
+        return false;
+    if (curl_multi_add_handle(mMulti, transaction->GetEasy()) != CURLM_OK)
+        return false;
+    mRunning.insert(transaction);
+    return true;
+}
+
+void CurlHttpDriver::StopTransfer(CurlHttpTransaction* transaction)
+{
+    if (mRunning.erase(transaction) && mMulti)
+        curl_multi_remove_handle(mMulti, transaction->GetEasy());
+}
+
+void CurlHttpDriver::Forget(CurlHttpTransaction* transaction)
+{
+    mAll.erase(transaction);
+}
+
+void CurlHttpDriver::Update()
+{
+    if (mMonitor)
+        mMonitor->Poll();
+    if (!mMulti)
+        return;
+    ++mInCallbacks;
+    if (!mRunning.empty()) {
+        int stillRunning = 0;
+        curl_multi_perform(mMulti, &stillRunning);
+    }
+
+    // Completed transfers, collected before any listener runs.
+    std::vector<std::pair<CurlHttpTransaction*, CURLcode>> finished;
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(mMulti, &queued)) {
+        if (message->msg != CURLMSG_DONE)
+            continue;
+        char* self = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &self);
+        if (self)
+            finished.emplace_back(reinterpret_cast<CurlHttpTransaction*>(self), message->data.result);
+    }
+    std::set<CurlHttpTransaction*> done;
+    for (auto& [t, result] : finished) {
+        done.insert(t);
+        if (mAll.count(t) && !t->IsReleased())
+            t->Finish(result);
+    }
+    const auto now = std::chrono::steady_clock::now();
+    const std::vector<CurlHttpTransaction*> running(mRunning.begin(), mRunning.end());
+    for (CurlHttpTransaction* t : running) {
+        if (done.count(t) || t->IsReleased())
+            continue;
+        t->DeliverPending();
+        if (!t->IsReleased())
+            t->CheckTimeout(now);
+    }
+    --mInCallbacks;
+
+    // Transactions released from inside a listener call.
+    for (auto it = mAll.begin(); it != mAll.end();) {
+        CurlHttpTransaction* t = *it;
+        if (t->IsReleased()) {
+            it = mAll.erase(it);
+            t->DetachDriver();
+            delete t;
+        } else {
+            ++it;
+        }
+    }
+}
+
+void CurlHttpDriver::AddNetworkStatusListener(INetworkStatusListener* listener)
+{
+    if (!listener)
+        return;
+    mListeners.insert(listener);
+    listener->OnNetworkStatusChanged(mStatus);
+}
+
+void CurlHttpDriver::RemoveNetworkStatusListener(INetworkStatusListener* listener)
+{
+    mListeners.erase(listener);
+}
+
+void CurlHttpDriver::OnStatus(NetworkStatus status)
+{
+    if (status == mStatus)
+        return;
+    mStatus = status;
+    const std::vector<INetworkStatusListener*> listeners(mListeners.begin(), mListeners.end());
+    for (INetworkStatusListener* listener : listeners)
+        if (mListeners.count(listener))
+            listener->OnNetworkStatusChanged(status);
+}
+
+// ---- reachability ------------------------------------------------------------------------
+
+IHttpDriver::NetworkStatus LinuxReachabilityMonitor::ReadStatus()
+{
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return IHttpDriver::NotDetermined;
+    bool reachable = false;
+    for (ifaddrs* entry = list; entry && !reachable; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || (entry->ifa_flags & IFF_LOOPBACK) || !(entry->ifa_flags & IFF_UP) ||
+            !(entry->ifa_flags & IFF_RUNNING))
+            continue;
+        const int family = entry->ifa_addr->sa_family;
+        reachable = family == AF_INET || family == AF_INET6;
+    }
+    ::freeifaddrs(list);
+    return reachable ? IHttpDriver::ReachableViaWiFi : IHttpDriver::NotReachable;
+}
+
+void LinuxReachabilityMonitor::Start(std::function<void(IHttpDriver::NetworkStatus)> callback)
+{
+    mCallback = std::move(callback);
+    mLastPoll = std::chrono::steady_clock::now();
+    const IHttpDriver::NetworkStatus status = ReadStatus();
+    if (status != IHttpDriver::NotDetermined && mCallback)
+        mCallback(status);
+}
+
+void LinuxReachabilityMonitor::Poll()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!mCallback || now - mLastPoll < std::chrono::milliseconds(mPollMilliseconds))
+        return;
+    mLastPoll = now;
+    const IHttpDriver::NetworkStatus status = ReadStatus();
+    if (status != IHttpDriver::NotDetermined)
+        mCallback(status);
+}
+
+std::unique_ptr<IHttpDriver> CreateCurlHttpDriver()
+{
+    return std::make_unique<CurlHttpDriver>(std::make_unique<LinuxReachabilityMonitor>());
+}
+
+} // namespace Tavo

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/app/HttpDriver.h"
+
+typedef void CURLM;
+
+namespace Tavo {
+
+class CurlHttpTransaction;
+
+// The HTTP driver of the Linux shell, on libcurl. Transfers run without
+// threads: each Update advances every running transaction a little (never
+// blocking) and delivers the listener calls from there, on the caller's
+// thread. Certificate and host-name checks are always on; only http and
+// https are allowed, redirects included. The network status comes from the
+// reachability monitor it is given.
+class CurlHttpDriver : public IHttpDriver {
+public:
+    // Takes the monitor over (null: the status stays NotDetermined).
+    explicit CurlHttpDriver(std::unique_ptr<IReachabilityMonitor> monitor);
+    ~CurlHttpDriver() override;
+
+    void Update() override;
+    IHttpTransaction* CreateTransaction(const std::string& method, const std::string& url,
+                                        std::size_t bufferSize) override;
+    NetworkStatus GetNetworkStatus() const override { return mStatus; }
+    void AddNetworkStatusListener(INetworkStatusListener* listener) override;
+    void RemoveNetworkStatusListener(INetworkStatusListener* listener) override;
+
+    // ---- used by the transactions --------------------------------------------
+    bool StartTransfer(CurlHttpTransaction* transaction);
+    void StopTransfer(CurlHttpTransaction* transaction);
+    void Forget(CurlHttpTransaction* transaction);
+    bool InCallbacks() const { return mInCallbacks > 0; }
+
+private:
+    void OnStatus(NetworkStatus status);
+
+    CURLM* mMulti = nullptr;
+    std::unique_ptr<IReachabilityMonitor> mMonitor;
+    NetworkStatus mStatus = NotDetermined;
+    std::set<INetworkStatusListener*> mListeners;
+    std::set<CurlHttpTransaction*> mRunning;
+    std::set<CurlHttpTransaction*> mAll;
+    int mInCallbacks = 0;
+};
+
+// A network status from the machine's interfaces: reachable while an
+// interface other than loopback is up with an address. Looks again at most
+// every `pollMilliseconds` when polled.
+class LinuxReachabilityMonitor : public IReachabilityMonitor {
+public:
+    explicit LinuxReachabilityMonitor(int pollMilliseconds = 2000) : mPollMilliseconds(pollMilliseconds) {}
+    void Start(std::function<void(IHttpDriver::NetworkStatus)> callback) override;
+    void Stop() override { mCallback = nullptr; }
+    void Poll() override;
+
+    static IHttpDriver::NetworkStatus ReadStatus();
+
+private:
+    std::function<void(IHttpDriver::NetworkStatus)> mCallback;
+    int mPollMilliseconds;
+    std::chrono::steady_clock::time_point mLastPoll;
+};
+
+// Creates the driver with the interface-watching monitor.
+std::unique_ptr<IHttpDriver> CreateCurlHttpDriver();
+
+} // namespace Tavo

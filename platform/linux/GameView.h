@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/app/AppSeams.h"
+#include "platform/linux/LinuxShell.h"
+
+struct SDL_Window;
+
+namespace Tavo {
+
+class EglContext;
+
+// The game view: an SDL window with an EGL window surface where there is a
+// display, or a headless EGL context with an offscreen framebuffer where
+// there is none. The graphics driver it makes draws into it; a screenshot
+// request is served from the next presented frame, before it is swapped.
+class GameView : public ILinuxView {
+public:
+    ~GameView() override;
+
+    // A window of the given size; null (with the reason) when there is no
+    // display or no EGL for it.
+    static std::unique_ptr<GameView> CreateWindowed(const std::string& title, int width, int height,
+                                                    std::string* error);
+    static std::unique_ptr<GameView> CreateHeadless(int width, int height, std::string* error);
+
+    bool MakeCurrent() override;
+    void GetPixelSize(int32_t& width, int32_t& height) override;
+    std::unique_ptr<IGraphicsDriver> CreateGraphicsDriver() override;
+    void SetClipboardText(const std::string& text) override;
+    void StartTextInput() override;
+    void StopTextInput() override;
+    bool IsTextInputActive() override;
+
+    bool IsHeadless() const { return mWindow == nullptr; }
+    SDL_Window* GetWindow() const { return mWindow; }
+    EglContext* GetContext() const { return mContext.get(); }
+    // Window coordinates to view pixels.
+    void WindowToPixels(float x, float y, int32_t& px, int32_t& py) const;
+
+    // The next presented frame is written to `path` as PNG.
+    void RequestScreenshot(const std::string& path) { mScreenshotPath = path; }
+    bool ScreenshotTaken() const { return mScreenshotTaken; }
+    const std::string& GetScreenshotError() const { return mScreenshotError; }
+    // Called by the graphics driver just before a frame is presented.
+    void BeforePresent();
+    void Present();
+
+private:
+    GameView() = default;
+
+    SDL_Window* mWindow = nullptr;
+    std::unique_ptr<EglContext> mContext;
+    std::string mScreenshotPath;
+    bool mScreenshotTaken = false;
+    std::string mScreenshotError;
+    bool mTextInput = false;
+};
+
+// Writes RGBA rows (top first) as an 8-bit RGBA PNG file.
+bool WritePngRGBA(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height,
+                  std::string* error);
+
+} // namespace Tavo

@@ -1,0 +1,179 @@
+#include "platform/linux/LinuxShell.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+
+#include "TavoAppFramework/app/AppSeams.h"
+#include "TavoAppFramework/app/TavoURL.h"
+
+extern char** environ;
+
+namespace Tavo {
+
+LinuxShell::LinuxShell(int argc, char** argv)
+{
+    for (int i = 0; i < argc; ++i)
+        mArguments.emplace_back(argv[i] ? argv[i] : "");
+}
+
+uint64_t LinuxShell::GetMillisecondClock()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
+void LinuxShell::SleepMilliseconds(int32_t milliseconds)
+{
+    if (milliseconds <= 0)
+        return;
+    timespec wait {milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+    while (::nanosleep(&wait, &wait) != 0) {
+    }
+}
+
+std::string LinuxShell::GetProcessArgument(int index)
+{
+    if (index < 0 || index >= static_cast<int>(mArguments.size()))
+        return std::string();
+    return mArguments[static_cast<std::size_t>(index)];
+}
+
+int32_t LinuxShell::GetBundleVersionNumber()
+{
+    if (mBundleVersion.empty())
+        return -1;
+    return static_cast<int32_t>(std::atoi(mBundleVersion.c_str()));
+}
+
+std::string LinuxShell::GetLocaleCountryCode()
+{
+    // "en_US.UTF-8" and the like: the letters after the underscore.
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value)
+            continue;
+        const std::string text = value;
+        const std::size_t underscore = text.find('_');
+        if (underscore == std::string::npos)
+            continue;
+        std::string country;
+        for (std::size_t i = underscore + 1; i < text.size() && std::isalpha(static_cast<unsigned char>(text[i])); ++i)
+            country += text[i];
+        if (!country.empty())
+            return country;
+    }
+    return "UNKNOWN";
+}
+
+bool LinuxShell::IsOrientationSupported(int32_t orientation)
+{
+    return std::find(mSupportedOrientations.begin(), mSupportedOrientations.end(), orientation) !=
+           mSupportedOrientations.end();
+}
+
+void LinuxShell::GetScreenPixelSize(int32_t& width, int32_t& height)
+{
+    if (mScreenWidth > 0 && mScreenHeight > 0) {
+        width = mScreenWidth;
+        height = mScreenHeight;
+        return;
+    }
+    GetViewPixelSize(width, height);
+}
+
+void LinuxShell::GetViewPixelSize(int32_t& width, int32_t& height)
+{
+    width = 0;
+    height = 0;
+    if (mView)
+        mView->GetPixelSize(width, height);
+}
+
+void LinuxShell::MakeGLContextCurrent()
+{
+    if (mView)
+        mView->MakeCurrent();
+}
+
+std::unique_ptr<IGraphicsDriver> LinuxShell::CreateGraphicsDriver(AppDriver& driver, TavoAppBase& app)
+{
+    (void)driver;
+    (void)app;
+    return mView ? mView->CreateGraphicsDriver() : nullptr;
+}
+
+bool LinuxShell::CanOpenUrl(const std::string& url)
+{
+    const TavoURL parsed(url);
+    const std::string scheme = parsed.GetScheme();
+    return (scheme == "http" || scheme == "https") && !parsed.GetHost().empty() &&
+           url.find_first_of("\r\n\t ") == std::string::npos;
+}
+
+bool LinuxShell::OpenUrl(const std::string& url)
+{
+    if (!CanOpenUrl(url))
+        return false;
+    char opener[] = "xdg-open";
+    std::string argument = url;
+    char* const argv[] = {opener, argument.data(), nullptr};
+    pid_t child = 0;
+    if (::posix_spawnp(&child, opener, nullptr, nullptr, argv, environ) != 0)
+        return false;
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void LinuxShell::CopyToClipboard(const std::string& text)
+{
+    if (mView)
+        mView->SetClipboardText(text);
+}
+
+void LinuxShell::ActivateTextField()
+{
+    mTextFieldActive = true;
+    if (mView)
+        mView->StartTextInput();
+}
+
+void LinuxShell::DeactivateTextField()
+{
+    mTextFieldActive = false;
+    if (mView)
+        mView->StopTextInput();
+}
+
+bool LinuxShell::IsTextFieldActive()
+{
+    return mView ? mView->IsTextInputActive() : mTextFieldActive;
+}
+
+void LinuxShell::SendCrashReportLog(const std::string& text)
+{
+    mCrashLog.push_back(text);
+}
+
+bool LinuxShell::RunApplication(AppDriver& driver)
+{
+    return mRunLoop ? mRunLoop(driver) : false;
+}
+
+void LinuxShell::SetBundleVersion(const std::string& version, const std::string& displayVersion)
+{
+    mBundleVersion = version;
+    mDisplayVersion = displayVersion;
+}
+
+void LinuxShell::SetOrientations(int32_t initial, std::vector<int32_t> supported)
+{
+    mInitialOrientation = initial;
+    mSupportedOrientations = std::move(supported);
+}
+
+} // namespace Tavo

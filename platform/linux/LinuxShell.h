@@ -1,0 +1,83 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/app/IPlatformShell.h"
+
+namespace Tavo {
+
+// The game view as the shell uses it: the GL context (window or headless),
+// its size, the clipboard and text input of the window system.
+class ILinuxView {
+public:
+    virtual ~ILinuxView() = default;
+    virtual bool MakeCurrent() = 0;
+    virtual void GetPixelSize(int32_t& width, int32_t& height) = 0;
+    virtual std::unique_ptr<IGraphicsDriver> CreateGraphicsDriver() = 0;
+    virtual void SetClipboardText(const std::string& text) { (void)text; }
+    virtual void StartTextInput() {}
+    virtual void StopTextInput() {}
+    virtual bool IsTextInputActive() { return false; }
+};
+
+// The platform services of the app driver on Linux. Values a phone reads from
+// its bundle (versions, orientations) are settings of the program here.
+class LinuxShell : public IPlatformShell {
+public:
+    LinuxShell(int argc, char** argv);
+
+    uint64_t GetMillisecondClock() override;
+    void SleepMilliseconds(int32_t milliseconds) override;
+    int GetProcessArgumentCount() override { return static_cast<int>(mArguments.size()); }
+    std::string GetProcessArgument(int index) override;
+    std::string GetBundleVersion() override { return mBundleVersion; }
+    int32_t GetBundleVersionNumber() override;
+    std::string GetDisplayVersion() override { return mDisplayVersion; }
+    std::string GetCarrierCountryCode() override { return "UNKNOWN"; }
+    std::string GetLocaleCountryCode() override;
+    int32_t GetInitialInterfaceOrientation() override { return mInitialOrientation; }
+    bool IsOrientationSupported(int32_t orientation) override;
+    void GetScreenPixelSize(int32_t& width, int32_t& height) override;
+    void GetViewPixelSize(int32_t& width, int32_t& height) override;
+    void MakeGLContextCurrent() override;
+    std::unique_ptr<IGraphicsDriver> CreateGraphicsDriver(AppDriver& driver, TavoAppBase& app) override;
+    // Only web links are handed to the desktop's opener, started without a
+    // shell and with the URL as a single argument.
+    bool CanOpenUrl(const std::string& url) override;
+    bool OpenUrl(const std::string& url) override;
+    void CopyToClipboard(const std::string& text) override;
+    void ActivateTextField() override;
+    void DeactivateTextField() override;
+    bool IsTextFieldActive() override;
+    void ShowLoadingScreen(const std::string& iconName) override { (void)iconName; }
+    void HideLoadingScreen() override {}
+    void SendCrashReportLog(const std::string& text) override;
+    bool RunApplication(AppDriver& driver) override;
+
+    // ---- set up by the program ---------------------------------------------
+    void SetView(ILinuxView* view) { mView = view; }
+    ILinuxView* GetView() const { return mView; }
+    void SetRunLoop(std::function<bool(AppDriver&)> loop) { mRunLoop = std::move(loop); }
+    void SetBundleVersion(const std::string& version, const std::string& displayVersion);
+    void SetOrientations(int32_t initial, std::vector<int32_t> supported);
+    void SetScreenPixelSize(int32_t width, int32_t height) { mScreenWidth = width; mScreenHeight = height; }
+    // Lines handed to the crash-report breadcrumbs (kept for diagnostics).
+    const std::vector<std::string>& GetCrashReportLog() const { return mCrashLog; }
+
+private:
+    std::vector<std::string> mArguments;
+    ILinuxView* mView = nullptr;
+    std::function<bool(AppDriver&)> mRunLoop;
+    std::string mBundleVersion;
+    std::string mDisplayVersion;
+    int32_t mInitialOrientation = 1;
+    std::vector<int32_t> mSupportedOrientations{1, 2};
+    int32_t mScreenWidth = 0, mScreenHeight = 0;
+    bool mTextFieldActive = false;
+    std::vector<std::string> mCrashLog;
+};
+
+} // namespace Tavo

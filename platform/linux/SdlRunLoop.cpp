@@ -1,0 +1,239 @@
+#include "platform/linux/SdlRunLoop.h"
+
+#include <SDL.h>
+#include <cmath>
+
+#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/core/StringUtils.h"
+#include "platform/linux/GameView.h"
+#include "platform/linux/LinuxAppDelegate.h"
+#include "platform/linux/LinuxShell.h"
+
+namespace Tavo {
+
+namespace {
+constexpr uintptr_t kMouseTouchId = 1;
+constexpr uintptr_t kFingerTouchBase = 0x1000;
+constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;
+} // namespace
+
+SdlRunLoop::SdlRunLoop(LinuxAppDelegate& delegate, AppDriver& driver, GameView& view, LinuxShell& shell,
+                       RunOptions options)
+    : mDelegate(delegate), mDriver(driver), mView(view), mShell(shell), mOptions(std::move(options))
+{
+}
+
+double SdlRunLoop::NowSeconds()
+{
+    return static_cast<double>(mShell.GetMillisecondClock()) / 1000.0;
+}
+
+bool SdlRunLoop::Run()
+{
+    mDelegate.Launch();
+    mDelegate.DidBecomeActive();
+    double nextTick = NowSeconds();
+    while (!mQuit) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            HandleEvent(event);
+        if (mQuit)
+            break;
+
+        const bool lastFrame = mOptions.frames > 0 && mFrames + 1 >= mOptions.frames;
+        if (lastFrame && !mOptions.screenshot.empty())
+            mView.RequestScreenshot(mOptions.screenshot);
+
+        const double now = NowSeconds();
+        bool ticked = false;
+        if (mDelegate.HasDisplayLink()) {
+            if (!mDelegate.IsDisplayLinkPaused() && now >= nextTick) {
+                mDelegate.DisplayTick(now);
+                ticked = true;
+                nextTick = mView.IsHeadless() ? std::max(nextTick + kHeadlessFrameSeconds, now) : now;
+            }
+        } else if (mDelegate.IsTimerRunning() && now >= nextTick) {
+            mDelegate.TimerTick();
+            ticked = true;
+            nextTick = std::max(nextTick + LinuxAppDelegate::kTimerInterval, now);
+        }
+        if (ticked)
+            ++mFrames;
+        if (mOptions.frames > 0 && mFrames >= mOptions.frames)
+            mQuit = true;
+        if (!ticked) {
+            const double wait = nextTick - NowSeconds();
+            SDL_Delay(static_cast<Uint32>(std::clamp(wait * 1000.0, 1.0, 16.0)));
+        }
+    }
+    if (mDelegate.IsActive())
+        mDelegate.WillResignActive();
+    if (!mInBackground)
+        mDelegate.DidEnterBackground();
+    mDelegate.WillTerminate();
+    return mOptions.screenshot.empty() || mView.ScreenshotTaken();
+}
+
+TouchRecord SdlRunLoop::MakeTouch(uintptr_t id, float x, float y, int32_t phase, double timestamp)
+{
+    TouchRecord touch;
+    touch.id = id;
+    mView.WindowToPixels(x, y, touch.x, touch.y);
+    const auto last = mLastTouch.find(id);
+    touch.previousX = last != mLastTouch.end() ? last->second.x : touch.x;
+    touch.previousY = last != mLastTouch.end() ? last->second.y : touch.y;
+    touch.tapCount = 1;
+    touch.timestamp = timestamp;
+    touch.phase = phase;
+    touch.force = phase == kTouchEnded ? 0.0f : 1.0f;
+    touch.maximumForce = 1.0f;
+    return touch;
+}
+
+void SdlRunLoop::TouchDown(uintptr_t id, float x, float y, double timestamp)
+{
+    const TouchRecord touch = MakeTouch(id, x, y, kTouchBegan, timestamp);
+    mLastTouch[id] = touch;
+    mFirstTouch[id] = touch;
+    mDriver.TouchBegan(touch);
+}
+
+void SdlRunLoop::TouchMove(uintptr_t id, float x, float y, double timestamp)
+{
+    if (!mLastTouch.count(id))
+        return;
+    const TouchRecord touch = MakeTouch(id, x, y, kTouchMoved, timestamp);
+    mLastTouch[id] = touch;
+    mDriver.TouchMoved(touch);
+}
+
+void SdlRunLoop::TouchUp(uintptr_t id, float x, float y, double timestamp)
+{
+    if (!mLastTouch.count(id))
+        return;
+    const TouchRecord touch = MakeTouch(id, x, y, kTouchEnded, timestamp);
+    const TouchRecord first = mFirstTouch[id];
+    mLastTouch.erase(id);
+    mFirstTouch.erase(id);
+    mDriver.TouchEnded(touch);
+    const int32_t direction = SwipeDetector::Classify(first, touch);
+    if (direction != kSwipeNone)
+        mDriver.Swipe(direction, touch.x, touch.y);
+}
+
+void SdlRunLoop::TypeText(const char* utf8)
+{
+    for (wchar_t c : Utf8ToWideString(utf8)) {
+        if (c == L'.')
+            continue;  // the full stop is not passed on as a key
+        mDriver.TypeCharacter(static_cast<int32_t>(c));
+    }
+}
+
+void SdlRunLoop::HandleEvent(const SDL_Event& event)
+{
+    const double timestamp = static_cast<double>(event.common.timestamp) / 1000.0;
+    switch (event.type) {
+    case SDL_QUIT:
+        mQuit = true;
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (!mDelegate.IsActive())
+                mDelegate.DidBecomeActive();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (mDelegate.IsActive())
+                mDelegate.WillResignActive();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            if (mDelegate.IsActive())
+                mDelegate.WillResignActive();
+            if (!mInBackground) {
+                mInBackground = true;
+                mDelegate.DidEnterBackground();
+            }
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            if (mInBackground) {
+                mInBackground = false;
+                mDelegate.WillEnterForeground();
+                mDriver.ResetFrameTiming();
+            }
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            mDriver.UpdateScreenTransform();
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_APP_LOWMEMORY:
+        mDelegate.MemoryWarning();
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
+            mMouseDown = true;
+            TouchDown(kMouseTouchId, static_cast<float>(event.button.x), static_cast<float>(event.button.y), timestamp);
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (mMouseDown && event.motion.which != SDL_TOUCH_MOUSEID)
+            TouchMove(kMouseTouchId, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y), timestamp);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT && mMouseDown && event.button.which != SDL_TOUCH_MOUSEID) {
+            mMouseDown = false;
+            TouchUp(kMouseTouchId, static_cast<float>(event.button.x), static_cast<float>(event.button.y), timestamp);
+        }
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        int32_t w = 0, h = 0;
+        mView.GetPixelSize(w, h);
+        int ww = w, wh = h;
+        if (mView.GetWindow())
+            SDL_GetWindowSize(mView.GetWindow(), &ww, &wh);
+        const uintptr_t id = kFingerTouchBase + static_cast<uintptr_t>(event.tfinger.fingerId & 0xFFFF);
+        const float x = event.tfinger.x * static_cast<float>(ww);
+        const float y = event.tfinger.y * static_cast<float>(wh);
+        if (event.type == SDL_FINGERDOWN)
+            TouchDown(id, x, y, timestamp);
+        else if (event.type == SDL_FINGERMOTION)
+            TouchMove(id, x, y, timestamp);
+        else
+            TouchUp(id, x, y, timestamp);
+        break;
+    }
+    case SDL_MULTIGESTURE:
+        if (event.mgesture.numFingers == 2) {
+            int ww = 0, wh = 0;
+            if (mView.GetWindow())
+                SDL_GetWindowSize(mView.GetWindow(), &ww, &wh);
+            int32_t px = 0, py = 0;
+            mView.WindowToPixels(event.mgesture.x * static_cast<float>(ww), event.mgesture.y * static_cast<float>(wh), px, py);
+            const float spread = event.mgesture.dDist * static_cast<float>(ww);
+            mDriver.Pinch(px, py, static_cast<int32_t>(spread * spread), event.mgesture.dDist);
+        }
+        break;
+    case SDL_TEXTINPUT:
+        TypeText(event.text.text);
+        break;
+    case SDL_KEYDOWN:
+        if (mDriver.IsKeyboardShown()) {
+            if (event.key.keysym.sym == SDLK_BACKSPACE)
+                mDriver.TypeCharacter(8);
+            else if (event.key.keysym.sym == SDLK_RETURN)
+                mDriver.TypeCharacter(13);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace Tavo

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "TavoAppFramework/app/TouchRecord.h"
+
+union SDL_Event;
+
+namespace Tavo {
+
+class AppDriver;
+class GameView;
+class LinuxAppDelegate;
+class LinuxShell;
+
+struct RunOptions {
+    int frames = -1;            // stop after this many frames (-1: until the window closes)
+    std::string screenshot;     // PNG of the last frame when frames are counted
+};
+
+// The program's main loop on SDL: pumps window events into the delegate
+// (life cycle) and the app driver (touches, gestures, keys), and ticks the
+// frame clock: once per display refresh (a window's swap waits for it; the
+// headless view is paced at 60 Hz) or the 1/30 s timer.
+class SdlRunLoop {
+public:
+    SdlRunLoop(LinuxAppDelegate& delegate, AppDriver& driver, GameView& view, LinuxShell& shell, RunOptions options);
+
+    // Launches, runs until the window closes or the frames are done, then
+    // sends the application to the background and terminates it. False when a
+    // requested screenshot could not be written.
+    bool Run();
+    void HandleEvent(const SDL_Event& event);
+    int GetFramesRun() const { return mFrames; }
+
+private:
+    TouchRecord MakeTouch(uintptr_t id, float x, float y, int32_t phase, double timestamp);
+    void TouchDown(uintptr_t id, float x, float y, double timestamp);
+    void TouchMove(uintptr_t id, float x, float y, double timestamp);
+    void TouchUp(uintptr_t id, float x, float y, double timestamp);
+    void TypeText(const char* utf8);
+    double NowSeconds();
+
+    LinuxAppDelegate& mDelegate;
+    AppDriver& mDriver;
+    GameView& mView;
+    LinuxShell& mShell;
+    RunOptions mOptions;
+    bool mQuit = false;
+    bool mInBackground = false;
+    int mFrames = 0;
+    bool mMouseDown = false;
+    std::map<uintptr_t, TouchRecord> mLastTouch;
+    std::map<uintptr_t, TouchRecord> mFirstTouch;
+};
+
+} // namespace Tavo

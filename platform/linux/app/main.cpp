@@ -1,0 +1,181 @@
+// The game program on Linux: an SDL2 window with an EGL surface where there
+// is a display, a headless EGL context where there is none.
+//
+//   tavo_game [--frames N] [--screenshot file.png] [--headless] [--data-dir DIR]
+
+#include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/core/FileStore.h"
+#include "platform/linux/CurlHttpDriver.h"
+#include "platform/linux/GameView.h"
+#include "platform/linux/LinuxAppDelegate.h"
+#include "platform/linux/LinuxDiagDriver.h"
+#include "platform/linux/LinuxShell.h"
+#include "platform/linux/LinuxUserFolders.h"
+#include "platform/linux/PrivateValueStore.h"
+#include "platform/linux/SdlRunLoop.h"
+#include "platform/linux/app/ShellGameApp.h"
+
+namespace {
+
+constexpr int kViewWidth = 480;
+constexpr int kViewHeight = 800;
+
+struct ProgramOptions {
+    Tavo::RunOptions run;
+    bool headless = false;
+    std::string dataDir;
+};
+
+bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (arg == "--frames") {
+            const char* text = value();
+            char* end = nullptr;
+            const long frames = text ? std::strtol(text, &end, 10) : 0;
+            if (!text || *end != '\0' || frames < 1 || frames > 1000000) {
+                std::fprintf(stderr, "--frames needs a number from 1 to 1000000\n");
+                return false;
+            }
+            options.run.frames = static_cast<int>(frames);
+        } else if (arg == "--screenshot") {
+            const char* text = value();
+            if (!text) {
+                std::fprintf(stderr, "--screenshot needs a file name\n");
+                return false;
+            }
+            options.run.screenshot = text;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--data-dir") {
+            const char* text = value();
+            if (!text) {
+                std::fprintf(stderr, "--data-dir needs a folder\n");
+                return false;
+            }
+            options.dataDir = text;
+        } else if (arg == "--help") {
+            std::printf("tavo_game [--frames N] [--screenshot file.png] [--headless] [--data-dir DIR]\n");
+            std::exit(0);
+        }
+        // Anything else is left to the framework's own command line.
+    }
+    if (!options.run.screenshot.empty() && options.run.frames < 1) {
+        std::fprintf(stderr, "--screenshot needs --frames\n");
+        return false;
+    }
+    return true;
+}
+
+// The per-install id of the diagnostics: made once, kept with the settings.
+std::string InstallId(Tavo::LinuxUserFolders& folders)
+{
+    Tavo::PrivateValueStore store(folders.GetPreferencesFolder());
+    if (!store.Open("install"))
+        return std::string();
+    std::string id = Tavo::GetUserDefaultString(store, "InstallId");
+    if (id.empty()) {
+        char buffer[37];
+        std::FILE* random = std::fopen("/dev/urandom", "rb");
+        unsigned char bytes[16] = {};
+        if (random) {
+            if (std::fread(bytes, 1, sizeof bytes, random) != sizeof bytes)
+                std::memset(bytes, 0, sizeof bytes);
+            std::fclose(random);
+        }
+        std::snprintf(buffer, sizeof buffer, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x",
+                      bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
+                      bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+        id = buffer;
+        Tavo::SetUserDefaultString(store, "InstallId", id);
+    }
+    return id;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ProgramOptions options;
+    if (!ParseProgramOptions(argc, argv, options))
+        return 2;
+
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    const bool haveDisplay = !options.headless && std::getenv("DISPLAY") && SDL_Init(SDL_INIT_VIDEO) == 0;
+    if (!haveDisplay)
+        SDL_Init(SDL_INIT_EVENTS);
+
+    std::string error;
+    std::unique_ptr<Tavo::GameView> view;
+    if (haveDisplay)
+        view = Tavo::GameView::CreateWindowed("Vantrelle Krusp", kViewWidth, kViewHeight, &error);
+    if (!view) {
+        if (haveDisplay)
+            std::fprintf(stderr, "tavo_game: no window (%s); running headless\n", error.c_str());
+        view = Tavo::GameView::CreateHeadless(kViewWidth, kViewHeight, &error);
+    }
+    if (!view) {
+        std::fprintf(stderr, "tavo_game: no GL context: %s\n", error.c_str());
+        SDL_Quit();
+        return 1;
+    }
+
+    Tavo::LinuxShell shell(argc, argv);
+    shell.SetView(view.get());
+    shell.SetBundleVersion("1", "1.0");
+    shell.SetOrientations(Tavo::kOrientationPortrait, {Tavo::kOrientationPortrait, Tavo::kOrientationPortraitUpsideDown});
+
+    auto folders = std::make_unique<Tavo::LinuxUserFolders>("vantrelle-krusp", options.dataDir);
+    const std::string preferences = folders->GetPreferencesFolder();
+    const std::string documents = folders->GetDocumentsFolder();
+    const std::string installId = folders->Init() ? InstallId(*folders) : std::string();
+
+    Tavo::AppPlatform platform;
+    platform.shell = &shell;
+    platform.folders = std::move(folders);
+    platform.files = std::make_unique<Tavo::DiskFileStore>(documents);
+    platform.registry = std::make_unique<Tavo::PrivateValueStore>(preferences);
+    platform.http = Tavo::CreateCurlHttpDriver();
+    auto diag = std::make_unique<Tavo::LinuxDiagDriver>(installId);
+    Tavo::LinuxDiagDriver* diagDriver = diag.get();
+    platform.diag = std::move(diag);
+
+    int status = 0;
+    {
+        Tavo::ShellGameApp app(std::move(platform));
+        Tavo::AppDriver* driver = app.GetAppDriver();
+        if (!driver) {
+            std::fprintf(stderr, "tavo_game: the app folders could not be made\n");
+            SDL_Quit();
+            return 1;
+        }
+        diagDriver->SetAppDriver(driver);
+        Tavo::LinuxAppDelegate delegate(app, *driver, shell);
+        Tavo::SdlRunLoop loop(delegate, *driver, *view, shell, options.run);
+        bool ran = false;
+        shell.SetRunLoop([&](Tavo::AppDriver&) {
+            ran = loop.Run();
+            return ran;
+        });
+        app.Run();
+        if (!ran) {
+            std::fprintf(stderr, "tavo_game: %s\n",
+                         view->GetScreenshotError().empty() ? "the run failed" : view->GetScreenshotError().c_str());
+            status = 1;
+        } else {
+            std::printf("tavo_game: %d frames (%s)\n", loop.GetFramesRun(), view->IsHeadless() ? "headless" : "window");
+        }
+    }
+    view.reset();
+    SDL_Quit();
+    return status;
+}
