@@ -1,0 +1,313 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/gles2/iPhoneOSGL20StateManager.h"
+#include "TavoAppFramework/graphics/Image.h"
+#include "TavoAppFramework/graphics/RenderDevice3D.h"
+#include "TavoAppFramework/graphics/TavoMatrix.h"
+
+namespace Tavo {
+
+class DeviceImage;
+class GLViewHost;
+class Mesh;
+class iPhoneOSGL20RenderEffect;
+
+// The batched vertex (32 bytes, format code 0x1C4): position with rhw, colour as the bytes
+// red, green, blue, alpha, an unused specular word, one texture coordinate set.
+struct iPhoneOSGL20Vertex {
+    float mX = 0.0f;
+    float mY = 0.0f;
+    float mZ = 0.0f;
+    float mRhw = 1.0f;
+    std::uint32_t mColor = 0;  // alpha << 24 | blue << 16 | green << 8 | red
+    std::uint32_t mSpecular = 0;
+    float mU = 0.0f;
+    float mV = 0.0f;
+};
+static_assert(sizeof(iPhoneOSGL20Vertex) == 32, "batched vertex is 32 bytes");
+
+// One texture piece of an image (pieces cover the image row by row, left to right).
+struct GLTexHolder {
+    std::uint32_t mTexture = 0;
+    std::uint32_t mTarget = 0x0DE1;  // GL_TEXTURE_2D
+    std::uint32_t mTexture2 = 0;
+    std::uint32_t mTarget2 = 0x0DE1;
+    std::uint32_t mInternalFormat = 0;
+    std::int32_t mWidth = 0;
+    std::int32_t mHeight = 0;
+};
+
+// The framebuffer side of a texture record.
+struct GLExtraRenderDataInfo {
+    std::uint32_t mFramebuffer = 0;
+    bool mOwnsFramebuffer = true;
+    // The textures belong to someone else (the screen, a wrapped texture): never deleted here.
+    bool mBorrowed = false;
+};
+
+// The device's texture record of an image (the image's mRenderData).
+class GLImageRenderData : public ImageRenderData {
+public:
+    std::vector<GLTexHolder> mPieces;
+    GLExtraRenderDataInfo mTarget;
+    bool mKeep = false;
+    std::int32_t mImageWidth = 0;
+    std::int32_t mImageHeight = 0;
+    std::int32_t mColumns = 0;
+    std::int32_t mRows = 0;
+    std::int32_t mPieceWidth = 64;
+    std::int32_t mPieceHeight = 64;
+    std::int32_t mChangeCount = 0;
+    float mMaxU = 0.0f;
+    float mMaxV = 0.0f;
+    std::int32_t mFormat = 0;  // 1 RGBA8888, 2 RGBA4444, 4 RGB565, 16 RGB888; 0 = no textures
+    std::uint32_t mImageFlags = 0;
+};
+
+// The OpenGL ES 2 render device: turns the framework's drawing calls into 32-byte vertices,
+// batches them into one triangle list per render state and draws them with the built-in
+// programs of its state manager. Quads and polygons share one batch; the batch is drawn when a
+// dirty render state is about to be applied, when it is full, on a target or context switch,
+// a clear, a texture upload, and at the end of the scene.
+//
+// Every draw binds the vertex attribute arrays to the vertices it draws (other GL code of the
+// frame may have pointed them elsewhere), and caller vertices are copied into the scratch
+// buffer in pieces that fit it. The names of the 2-D operations are those of RenderDevice.
+class iPhoneOSRenderDeviceES20 : public RenderDevice3D {
+public:
+    static constexpr int kBatchCapacity = 24576;
+    static constexpr int kScratchBytes = 32768;
+    static constexpr std::uint32_t kBatchFormat = 0x1C4;
+    static constexpr int kBatchVertexSize = 32;
+    static constexpr int kMaxContexts = 12;
+    static constexpr std::uint32_t kCapabilities = 270;
+
+    // host and mutex are not owned; mutex guards the set of images with textures.
+    iPhoneOSRenderDeviceES20(GLViewHost* host, std::recursive_mutex* mutex);
+    ~iPhoneOSRenderDeviceES20() override;
+
+    // False when the built-in programs could not be built (GetInitError says why).
+    bool IsReady() const { return mStateManager.IsReady(); }
+    const std::string& GetInitError() const { return mStateManager.GetInitError(); }
+    iPhoneOSGL20StateManager& GetStateManager() { return mStateManager; }
+
+    // --- RenderDevice ----------------------------------------------------------
+    void PrepareVertexStreams() override;
+    bool CanFillPoly() override { return true; }
+    RenderContextHandle CreateContext(Image* dest, void* params) override;
+    void DeleteContext(RenderContextHandle* handle) override;
+    void SetCurrentContext(RenderContextHandle* handle) override;
+    RenderContextHandle GetCurrentContext() override;
+    void PushState() override;
+    void PopState() override;
+    void ClearRect(const Rect&) override {}
+    void FillRect(const Rect& rect, const Color& color, int drawMode) override;
+    void FillScanLinesWithCoverage(const ScanLineSpan*, int, const Color&, int, const std::uint8_t*,
+                                   int, int, int, int) override {}
+    void FillPoly(const int (*points)[2], int count, const Rect* clipRect, const Color& color,
+                  int drawMode, int transX, int transY) override;
+    void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode,
+                  bool antiAlias) override;
+    void Blt(Image* image, int x, int y, const Rect& srcRect, const Color& color,
+             int drawMode) override;
+    void BltF(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
+              const Color& color, int drawMode) override;
+    void BltRotated(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
+                    const Color& color, int drawMode, double angle, float centerX,
+                    float centerY) override;
+    void BltMatrix(Image* image, float x, float y, const TavoMatrix3& matrix,
+                   const Rect& clipRect, const Color& color, int drawMode, const Rect& srcRect,
+                   bool smooth) override;
+    void BltTrianglesTex(Image* image, const TexturedVertex* triangles, int count,
+                         const Color& color, int drawMode, bool smooth, const Rect* clipRect,
+                         float transX, float transY) override;
+    void BltMirror(Image* image, int x, int y, const Rect& srcRect, const Color& color,
+                   int drawMode) override;
+    void BltStretched(Image* image, const Rect& destRect, const Rect& srcRect,
+                      const Rect& clipRect, const Color& color, int drawMode, bool fastStretch,
+                      bool mirror) override;
+
+    // --- RenderDevice3D --------------------------------------------------------
+    bool Flush(std::uint32_t flags) override;
+    std::uint32_t GetCapabilities() override { return kCapabilities; }
+    void GetScreenSize(int& width, int& height) override;
+    bool IsInScene() override { return mInScene; }
+    bool PrepareImage(MemoryImage* image) override;
+    void ReleaseImage(Image* image) override;
+    bool ReadBackImage(MemoryImage* image) override;
+    bool SetRenderTarget(Image* image) override;
+    void PushTransform(const TavoMatrix3& matrix, bool concatenate) override;
+    void PopTransform() override;
+    bool PopTransformInto(TavoMatrix3& matrix) override;
+    void SetBltDepth(float z) override;
+    void ClearColor(const Color& color) override;
+    void ClearDepth() override;
+    void SetDepthTest(int compareFunction, bool writeEnable) override;
+    void SetAlphaTest(int compareFunction, int reference) override;
+    void SetColorWriteMask(bool red, bool green, bool blue, int alpha) override;
+    void SetBlendOverride(int sourceMode, int destMode) override;
+    void SetCullMode(int mode) override;
+    void SetWorldTransform(const TavoMatrix4* matrix) override;
+    void SetViewTransform(const TavoMatrix4* matrix) override;
+    void SetProjectionTransform(const TavoMatrix4* matrix) override;
+    void SetViewportRect(int x, int y, int width, int height, float minZ, float maxZ) override;
+    bool SetTextureImage(int stage, Image* image) override;
+    void SetTextureWrap(int stage, bool repeatS, bool repeatT) override;
+    void SetTextureFilter(int stage, bool linear) override;
+    void DrawUserPrimitive(std::uint32_t vertexFormat, int primitiveKind, const void* vertices,
+                           int count, const Color& color, int drawMode, bool linearFilter,
+                           float offsetX, float offsetY) override;
+
+    // --- device machinery --------------------------------------------------------
+    bool BeginScene();
+    // Draws the batch when a dirty state is about to change what it would draw with, then
+    // applies the dirty states.
+    bool ApplyStatesFlushing();
+    void FlushBatch();
+    // Draws count primitives of kind (3 line strip, 4 triangles, 5 strip, 6 fan) from the
+    // vertices, binding the attribute arrays to them first.
+    void DrawPrimitive(int kind, int count, const void* vertices, int vertexSize,
+                       std::uint32_t vertexFormat, bool prepare);
+    void SetupOrthoTarget(Image* image);
+    bool BindFramebuffer(std::uint32_t name);
+    void SetDriverFlags(int flags) { mDriverFlags = flags; }
+    void SetScreenSize(int width, int height);
+    void SelectScreenTarget(DeviceImage* screenImage, DeviceImage* offscreenScreenImage);
+    Image* GetScreenTarget() const { return mScreenTarget; }
+    DeviceImage* GetScreenImage() const { return mScreenImage; }
+    void DrawImageToFramebuffer(Image* image, int x, int y, int width, int height);
+    std::string GetInfoString(int kind);
+    // Byte offset of texture set s in a vertex of format f, or -1.
+    static int GetTexCoordOffset(std::uint32_t format, int set);
+    // Bytes of a vertex of format f.
+    static int GetVertexSize(std::uint32_t format);
+    int ApplyAtlasToTexCoords(std::uint32_t format, void* vertices, int count, int stride);
+    // The image whose texture is drawn (the atlas sheet for a region of one); sets the stage's
+    // atlas states.
+    Image* ResolveAtlasImage(int stage, Image* image);
+    // Wraps an existing texture (not owned) in a new device image.
+    DeviceImage* CreateImageFromTexture(const std::string& name, std::uint32_t texture, int width,
+                                        int height);
+
+    // Render effects, one per definition, made on first request. definition identifies the
+    // definition resource (it keys the cache); data and size are its file bytes, which must
+    // stay unchanged while the effect lives.
+    iPhoneOSGL20RenderEffect* GetRenderEffect(const void* definition, const std::uint8_t* data,
+                                              std::size_t size);
+    // Rebuilds every effect's programs and forgets the effects (the next request makes new
+    // ones); used when the context was lost.
+    void RebuildRenderEffects();
+    void SuspendDevice() {}
+    void ResumeDevice() { RebuildRenderEffects(); }
+    // Meshes: LoadMesh reads the mesh's file; DrawMesh sets up the pieces' states around the
+    // listener's drawing.
+    bool LoadMesh(Mesh* mesh);
+    void DrawMesh(Mesh* mesh, const TavoMatrix4* world, bool withDepth);
+
+    // How LoadMesh reads files (default: the file system); the app installs its file driver.
+    void SetFileReader(std::function<bool(const std::string&, std::vector<std::uint8_t>&)> reader)
+    {
+        mReadFile = std::move(reader);
+    }
+
+    // Counters for tests and benchmarks: glDrawArrays calls and vertices sent since the last reset.
+    struct DrawStats {
+        int mDrawCalls = 0;
+        int mVertices = 0;
+        int mLastDrawVertices = 0;
+    };
+    const DrawStats& GetDrawStats() const { return mStats; }
+    void ResetDrawStats() { mStats = DrawStats(); }
+    int GetBatchCount() const { return mBatchCount; }
+    int GetMaxTextureWidth() const { return mMaxTextureWidth; }
+    GLImageRenderData* GetRenderData(Image* image) const;
+
+private:
+    struct DrawingContext;
+    struct QuadCorner { float x, y, u, v; };
+
+    void SetupBlend(int drawMode);
+    void Setup2DUntextured(int drawMode);
+    bool Setup2DTextured(Image*& image, int drawMode, GLImageRenderData*& record);
+    void MapPoint(float& x, float& y) const;
+    std::uint32_t VertexColor(const Color& color) const;
+    void AddPrimitives(int kind, int count, const iPhoneOSGL20Vertex* vertices);
+    void AppendQuad(const iPhoneOSGL20Vertex corners[4]);
+    void ClipPolygonToRect(const iPhoneOSGL20Vertex* vertices, int count, const Rect& clip);
+    void DrawTexturedQuads(Image* image, float x, float y, const Rect& srcRect, const Color& color,
+                           int drawMode);
+    void DrawTransformedQuads(Image* image, const TavoMatrix3& matrix, const Rect* clipRect,
+                              const Color& color, int drawMode, const Rect& srcRect, bool centred);
+    void ForEachPiece(GLImageRenderData& record, Image* image, const Rect& srcRect,
+                      const std::function<void(const GLTexHolder&, const Rect&, float, float, float,
+                                               float)>& visit);
+    void MapAtlas(float& u, float& v);
+    void BindVertexArrays(const void* vertices, std::uint32_t format, int stride);
+
+    // Textures.
+    void RefreshTextures(GLImageRenderData& record, MemoryImage* image, bool upload);
+    void LayoutTextures(GLImageRenderData& record, MemoryImage* image);
+    void AdjustTextureSize(int& width, int& height, bool powerOfTwo, std::uint32_t flags) const;
+    bool CreateTexture(int width, int height, int format, bool renderTarget,
+                       GLImageRenderData& record, GLTexHolder& piece);
+    void UploadTexture(const GLTexHolder& piece, MemoryImage* image, int x, int y, int width,
+                       int height);
+    void DeleteTextures(GLImageRenderData& record);
+    std::vector<std::uint8_t> mUploadBuffer;
+    std::string mLastTextureError;
+    std::function<bool(const std::string&, std::vector<std::uint8_t>&)> mReadFile;
+
+    // Contexts.
+    DrawingContext* ContextFromHandle(RenderContextHandle handle) const;
+    void DestroyContext(DrawingContext* context);
+
+    GLViewHost* mHost;
+    std::recursive_mutex* mMutex;
+    iPhoneOSGL20StateManager mStateManager;
+    float mCoordinateOffset = 0.0f;
+    int mMinTextureWidth = 16;
+    int mMinTextureHeight = 16;
+    int mMaxTextureWidth = 2048;
+    int mMaxTextureHeight = 2048;
+    int mMaxTextureAspect = 65536;
+    int mDriverFlags = 0;
+    int mTextureFormatPolicy = 1;
+    bool mTexturesPowerOfTwo = false;
+    bool mFramebuffersPowerOfTwo = false;
+    bool mHasBgraUpload = false;
+    int mScreenWidth = 0;
+    int mScreenHeight = 0;
+    int mTargetWidth = 0;
+    int mTargetHeight = 0;
+    bool mInScene = false;
+    std::vector<TavoMatrix3> mTransformStack;
+    std::vector<iPhoneOSGL20Vertex> mBatch;
+    int mBatchCount = 0;
+    std::vector<std::uint8_t> mScratch;
+    std::set<MemoryImage*> mTextureImages;
+    RenderStateManager::Context* mSceneRememberedContext = nullptr;
+    DrawingContext* mCurrentContext = nullptr;
+    std::array<std::unique_ptr<DrawingContext>, kMaxContexts> mContextPool;
+    Image* mCurrentTarget = nullptr;
+    std::uint32_t mCurrentFramebuffer = 0;
+    bool mFramebufferChosen = false;
+    Image* mScreenTarget = nullptr;
+    DeviceImage* mScreenImage = nullptr;
+    std::map<const void*, iPhoneOSGL20RenderEffect*> mEffects;
+    std::vector<std::unique_ptr<iPhoneOSGL20RenderEffect>> mOwnedEffects;
+    std::vector<iPhoneOSGL20Vertex> mClipA;
+    std::vector<iPhoneOSGL20Vertex> mClipB;
+    DrawStats mStats;
+};
+
+}  // namespace Tavo
