@@ -148,6 +148,12 @@ bool iPhoneOSGL20RenderEffect::CompilePass(const RenderEffectFile::Pass& pass,
 
 void iPhoneOSGL20RenderEffect::Rebuild()
 {
+    // The state manager must not keep pointing at a pair that is about to be replaced.
+    SM& sm = mDevice->GetStateManager();
+    for (const Entry& entry : mTechniqueTable)
+        for (const GL20ProgramPair& pair : entry.mPasses)
+            if (sm.GetCurrentProgramPair() == &pair)
+                sm.UseDefaultProgram();
     mErrors.clear();
     const std::string current = GetCurrentTechnique();
     BuildAll();

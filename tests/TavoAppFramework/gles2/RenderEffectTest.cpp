@@ -1,0 +1,119 @@
+#include <GLES2/gl2.h>
+
+#include "GLDeviceFixture.h"
+#include "TavoAppFramework/gles2/RenderEffectFile.h"
+#include "TavoAppFramework/gles2/iPhoneOSGL20RenderEffect.h"
+
+namespace {
+
+using GLDeviceTesting::ColorNear;
+using Tavo::Color;
+using Tavo::Rect;
+using Tavo::RenderEffectFile;
+
+const char* const kTintFragment =
+    "precision mediump float;\nvarying vec4 xlat_varying_COLOR0;\nuniform vec4 tint;\n"
+    "void main() { gl_FragColor = tint; }\n";
+const char* const kInvertFragment =
+    "precision mediump float;\nvarying vec4 xlat_varying_COLOR0;\n"
+    "void main() { gl_FragColor = vec4(1.0 - xlat_varying_COLOR0.rgb, 1.0); }\n";
+
+// Two working techniques ("Default" tints with a parameter, "Invert" inverts the vertex colour)
+// and one whose fragment shader does not compile.
+std::vector<std::uint8_t> EffectFixture()
+{
+    RenderEffectFile::Pass tint;
+    tint.mHasFragmentShader = true;
+    tint.mFragmentSource = kTintFragment;
+    RenderEffectFile::Pass invert = tint;
+    invert.mFragmentSource = kInvertFragment;
+    RenderEffectFile::Pass broken = tint;
+    broken.mFragmentSource = "void main() { this is not glsl }";
+    std::vector<RenderEffectFile::Technique> techniques(3);
+    techniques[0].mName = "Default";
+    techniques[0].mPasses = {tint};
+    techniques[1].mName = "Invert";
+    techniques[1].mPasses = {invert};
+    techniques[2].mName = "Broken";
+    techniques[2].mPasses = {broken};
+    return RenderEffectFile::Write(techniques);
+}
+
+class RenderEffectTest : public GLDeviceTesting::GLDeviceTest {};
+
+TEST_F(RenderEffectTest, CompilesSelectsDefaultAndReportsBrokenTechniques)
+{
+    const auto bytes = EffectFixture();
+    auto* effect = mDevice->GetRenderEffect(&bytes, bytes.data(), bytes.size());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(mDevice->GetRenderEffect(&bytes, bytes.data(), bytes.size()), effect);
+    EXPECT_TRUE(effect->IsValid());
+    EXPECT_EQ(effect->GetCurrentTechnique(), "Default");
+    ASSERT_EQ(effect->GetErrors().size(), 1u);
+    EXPECT_NE(effect->GetErrors()[0].find("Technique Broken could not be initialized"),
+              std::string::npos);
+    effect->SetCurrentTechnique("broken");
+    EXPECT_EQ(effect->GetCurrentTechnique(), "");
+    effect->SetCurrentTechnique("INVERT");
+    EXPECT_EQ(effect->GetCurrentTechnique(), "Invert");
+    EXPECT_TRUE(effect->PassUsesPixelShader(0));
+    EXPECT_FALSE(effect->PassUsesVertexShader(0));
+}
+
+TEST_F(RenderEffectTest, PassesDrawWithTheirProgramsAndParameters)
+{
+    const auto bytes = EffectFixture();
+    auto* effect = mDevice->GetRenderEffect(&bytes, bytes.data(), bytes.size());
+    mDriver->BeginFrame();
+    const float green[3] = {0.0f, 1.0f, 0.0f};  // padded to a vec4 with alpha 0
+    effect->SetParameter("tint", green, 3);
+    Tavo::RenderContextHandle context = 0;
+    ASSERT_EQ(effect->Begin(&context, nullptr), 1);
+    effect->BeginPass(&context, 0);
+    const float opaqueBlue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    effect->SetParameter("tint", opaqueBlue, 4);  // uploaded at once inside the pass
+    EXPECT_EQ(mDevice->GetStateManager().GetCurrentProgramPair(), effect->GetPassPrograms(0));
+    // Caller vertices draw with the pass's program (the 2-D fills would select the built-in one).
+    struct V { float x, y, z, rhw; std::uint32_t color, specular; float u, v; };
+    const V quad[4] = {{0, 0, 0, 1, 0xFFFFFFFFu, 0, 0, 0}, {20, 0, 0, 1, 0xFFFFFFFFu, 0, 0, 0},
+                       {0, 20, 0, 1, 0xFFFFFFFFu, 0, 0, 0}, {20, 20, 0, 1, 0xFFFFFFFFu, 0, 0, 0}};
+    mDevice->DrawUserPrimitive(0x1C4, 5, quad, 2, Color(), 0, false, 0, 0);
+    effect->EndPass(&context);
+    effect->SetCurrentTechnique("Invert");
+    effect->BeginPass(&context, 0);
+    const V red[4] = {{30, 0, 0, 1, 0xFFFF0000u, 0, 0, 0}, {50, 0, 0, 1, 0xFFFF0000u, 0, 0, 0},
+                      {30, 20, 0, 1, 0xFFFF0000u, 0, 0, 0}, {50, 20, 0, 1, 0xFFFF0000u, 0, 0, 0}};
+    mDevice->DrawUserPrimitive(0x1C4, 5, red, 2, Color(), 0, false, 0, 0);
+    effect->EndPass(&context);
+    effect->End(&context);
+    EndScene();
+    EXPECT_TRUE(ColorNear(Pixel(10, 10), 0, 0, 255));
+    EXPECT_TRUE(ColorNear(Pixel(40, 10), 0, 255, 255));
+
+    // A technique without a current one: Begin answers 1 and passes select nothing.
+    std::vector<std::uint8_t> damaged(bytes.begin(), bytes.begin() + 40);
+    auto* broken = mDevice->GetRenderEffect(&damaged, damaged.data(), damaged.size());
+    EXPECT_FALSE(broken->IsValid());
+    ASSERT_FALSE(broken->GetErrors().empty());
+    EXPECT_NE(broken->GetErrors()[0].find("damaged"), std::string::npos);
+    EXPECT_EQ(broken->Begin(&context, nullptr), 1);
+    EXPECT_EQ(broken->GetPassPrograms(0), nullptr);
+}
+
+TEST_F(RenderEffectTest, RebuiltEffectUsesItsNewPrograms)
+{
+    const auto bytes = EffectFixture();
+    auto* effect = mDevice->GetRenderEffect(&bytes, bytes.data(), bytes.size());
+    ASSERT_NE(effect->GetPassPrograms(0), nullptr);
+    const std::uint32_t before = effect->GetPassPrograms(0)->mFloatProgram;
+    mDevice->RebuildRenderEffects();
+    EXPECT_EQ(effect->GetCurrentTechnique(), "Default");
+    const auto* after = effect->GetPassPrograms(0);
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after->mFloatProgram, before);
+    EXPECT_TRUE(glIsProgram(after->mFloatProgram));
+    // The device forgot the effect: the next request makes a new one.
+    EXPECT_NE(mDevice->GetRenderEffect(&bytes, bytes.data(), bytes.size()), effect);
+}
+
+}  // namespace
