@@ -152,6 +152,7 @@ int Graphics::WriteWordWrapped(const Rect& rect, const std::wstring& text, int l
     int running = xOffset;
     int lineStart = 0;
     int lastSpace = -1;
+    int widthAtSpace = 0;  // the line's width up to its last space or line feed
     wchar_t prev = 0;
     wchar_t lastTaken = 0;
     int longest = 0;
@@ -161,9 +162,11 @@ int Graphics::WriteWordWrapped(const Rect& rect, const std::wstring& text, int l
     while (i < n) {
         wchar_t ch = text[i];
         if (ch == L'\n') {
+            widthAtSpace = running;
             running = rect.mWidth + 1;
             lastSpace = i;
         } else if (ch == L' ') {
+            widthAtSpace = running;
             lastSpace = i;
         } else if (ch == L'^' && escapes) {
             if (i + 1 < n && text[i + 1] == L'^') {
@@ -199,7 +202,9 @@ int Graphics::WriteWordWrapped(const Rect& rect, const std::wstring& text, int l
             if (baselineVisible(curY) && writeLine(lineStart, brk - lineStart, xOffset, curY) >= 0 &&
                 lineStarts)
                 (*lineStarts)[rect.mY + curY] = lineStart;
-            lineWidth = running + xOffset;
+            // The line ends before the space: its width is what came before it (counting the
+            // overflowing word, or the width forced by a line feed, would overstate it).
+            lineWidth = widthAtSpace;
             if (lineWidth < 0) {
                 stopped = true;
                 break;
