@@ -813,7 +813,7 @@ bool DeviceImage::SurfaceBlit(Image* image, int x, int y, const Rect& srcRect, c
                             !source->mHasTransparency;
     const std::uint32_t* straight = direct ? source->GetPixels() : nullptr;
     const std::uint32_t* native = source->GetNativeData(display->mFormat);
-    const bool palettized = source->mColorIndices != nullptr && source->mPixels == nullptr;
+    const bool palettized = source->mColorTable != nullptr && source->mColorIndices != nullptr;
     const SurfacePixels surface{static_cast<std::uint8_t*>(mSurfaceDesc.mPixels),
                                 mSurfaceDesc.mPitch, bits == 32};
     const std::uint32_t M[3] = {mSurfaceDesc.mRedMask, mSurfaceDesc.mGreenMask,
