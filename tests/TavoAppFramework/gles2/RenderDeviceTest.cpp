@@ -4,6 +4,7 @@
 
 #include "GLDeviceFixture.h"
 #include "TavoAppFramework/gles2/DeviceImage.h"
+#include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/TavoMatrix.h"
 
 namespace {
@@ -249,6 +250,26 @@ TEST_F(RenderDeviceTest, RenderTargetImagesAreDrawnIntoAndReadBack)
     // A plain memory image is refused as a drawing destination.
     Tavo::MemoryImage plain;
     EXPECT_EQ(mDevice->CreateContext(&plain, nullptr), 0u);
+}
+
+TEST_F(RenderDeviceTest, GraphicsContextOnTheScreenDrawsThroughTheDevice)
+{
+    auto image = MakeImage(16, 16, [](int, int y) { return y < 8 ? 0xFFFF0000u : 0xFF0000FFu; });
+    mDriver->BeginFrame();
+    {
+        Tavo::Graphics g(mDriver->GetScreenImage());
+        EXPECT_EQ(g.GetRenderDevice(), mDevice);
+        g.SetColor(Color(0, 255, 0));
+        g.FillRect(0, 0, 30, 30);
+        g.DrawImage(image.get(), 40, 0);
+        g.SetColor(Color(255, 255, 255, 128));
+        g.FillRect(0, 0, 10, 10);
+    }
+    mDriver->Present();
+    EXPECT_TRUE(ColorNear(Pixel(20, 20), 0, 255, 0));
+    EXPECT_TRUE(ColorNear(Pixel(5, 5), 128, 255, 128));
+    EXPECT_TRUE(ColorNear(Pixel(45, 2), 255, 0, 0));
+    EXPECT_TRUE(ColorNear(Pixel(45, 12), 0, 0, 255));
 }
 
 }  // namespace
