@@ -34,7 +34,7 @@ const std::pair<const char*, const wchar_t*> kUpdateCheckTexts[] = {
      L"A required update is available. Download the latest version from the App Store to access the latest features!"},
 };
 
-void SetIdentityMatrix(float m[16])
+void SetDriverIdentityMatrix(float m[16])
 {
     for (int i = 0; i < 16; ++i)
         m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
@@ -45,7 +45,7 @@ void SetIdentityMatrix(float m[16])
 AppDriver::AppDriver(TavoAppBase& app, IPlatformShell& shell, IRegistryStore* registry)
     : mApp(app), mShell(shell), mRegistry(registry)
 {
-    SetIdentityMatrix(mScreenTransform);
+    SetDriverIdentityMatrix(mScreenTransform);
 }
 
 AppDriver::~AppDriver()
@@ -140,7 +140,7 @@ void AppDriver::UpdateScreenTransform()
 
     // Application pixels to normalised device coordinates: translate by half
     // the render size, then scale by the inverse half view size, y flipped.
-    SetIdentityMatrix(mScreenTransform);
+    SetDriverIdentityMatrix(mScreenTransform);
     const float halfViewW = static_cast<float>(mViewWidth / 2);
     const float halfViewH = static_cast<float>(mViewHeight / 2);
     const float sx = halfViewW != 0.0f ? 1.0f / halfViewW : 0.0f;

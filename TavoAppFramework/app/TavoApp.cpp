@@ -52,7 +52,7 @@ BigInt SignatureDigest(const uint8_t* bytes, std::size_t length, uint32_t buildS
     return value;
 }
 
-std::string DecimalText(int64_t value)
+std::string AppDecimalText(int64_t value)
 {
     return FormatString("%lld", static_cast<long long>(value));
 }
@@ -118,7 +118,7 @@ void TavoApp::HandleCommandLineParam(const std::string& name, const std::string&
 {
     if (name == "-version") {
         const std::string text = "Product: " + mProductName + "\r\n" + "Version: " + mVersion + "\r\n" +
-                                 "Build Num: " + DecimalText(mBuildNumber) + "\r\n" + "Build Date: " + mBuildInfo;
+                                 "Build Num: " + AppDecimalText(mBuildNumber) + "\r\n" + "Build Date: " + mBuildInfo;
         Popup(text);  // the version box; there is no exit request on this platform
     } else if (name == "-gameparams") {
         for (const std::string& piece : SplitString(value, ',')) {
@@ -138,8 +138,8 @@ void TavoApp::HandleCommandLineParam(const std::string& name, const std::string&
 std::string TavoApp::GetInfoText()
 {
     std::string text = TavoAppBase::GetInfoText();
-    text += "Times Played: " + DecimalText(mTimesPlayed) + "\r\n";
-    text += "Build Num: " + DecimalText(mBuildNumber) + "\r\n";
+    text += "Times Played: " + AppDecimalText(mTimesPlayed) + "\r\n";
+    text += "Build Num: " + AppDecimalText(mBuildNumber) + "\r\n";
     text += "Build Date: " + mBuildInfo + "\r\n";
     if (!mReferId.empty())
         text += "ReferId: " + mReferId + "\r\n";
@@ -164,9 +164,9 @@ std::map<std::string, std::string> TavoApp::BuildStatsRecord(const std::map<std:
     record["Version"] = mVersion;
     record["Variation"] = mVariation;
     record["ReferId"] = mReferId;
-    record["DownloadId"] = DecimalText(mDownloadId);
-    record["TimesPlayed"] = DecimalText(mTimesPlayed);
-    record["TimesExecuted"] = DecimalText(mTimesExecuted);
+    record["DownloadId"] = AppDecimalText(mDownloadId);
+    record["TimesPlayed"] = AppDecimalText(mTimesPlayed);
+    record["TimesExecuted"] = AppDecimalText(mTimesExecuted);
     record["TimedOut"] = mTimedOut ? "Y" : "N";
     record["Stats"] = EncodeStats(extra);
     return record;
@@ -192,7 +192,7 @@ bool TavoApp::ProcessStatsTemplate(const std::string& templateName, const std::m
 void TavoApp::AddIdentityFields(std::map<std::string, std::string>& fields) const
 {
     fields.emplace("username", mUserName);
-    fields.emplace("buildnum", DecimalText(mBuildNumber));
+    fields.emplace("buildnum", AppDecimalText(mBuildNumber));
     fields.emplace("builddate", mBuildInfo);
     fields.emplace("referid", mReferId);
 }

@@ -10,7 +10,7 @@ namespace Tavo {
 
 namespace {
 
-std::string HomeFolder()
+std::string LinuxHomeFolder()
 {
     if (const char* home = std::getenv("HOME"); home && *home)
         return home;
@@ -24,7 +24,7 @@ std::string XdgFolder(const char* variable, const char* fallback)
 {
     if (const char* value = std::getenv(variable); value && value[0] == '/')
         return value;
-    return HomeFolder() + "/" + fallback;
+    return LinuxHomeFolder() + "/" + fallback;
 }
 
 } // namespace
