@@ -140,7 +140,7 @@ TEST_F(StateManagerTest, TexCoordOffsetsAndVertexSizes)
     EXPECT_EQ(Device::GetTexCoordOffset(0x1C4, 0), 24);
     EXPECT_EQ(Device::GetTexCoordOffset(0x1C4, 1), -1);
     EXPECT_EQ(Device::GetTexCoordOffset(0x102, 0), 12);
-    EXPECT_EQ(Device::GetTexCoordOffset(0x252, 1), 12 + 12 + 8);  // normal, two sets
+    EXPECT_EQ(Device::GetTexCoordOffset(0x252, 1), 12 + 12 + 4 + 8);  // normal, colour, two sets
     EXPECT_EQ(Device::GetVertexSize(0x1C4), 32);
     EXPECT_EQ(Device::GetVertexSize(0x10112), 36);  // position, normal, one set of three floats
 }
