@@ -258,7 +258,8 @@ uint64_t PakInterface::CopyOut(void* destination, uint64_t elementSize, uint64_t
     const uint64_t wanted = count > std::numeric_limits<uint64_t>::max() / elementSize ? left : elementSize * count;
     const uint64_t n = std::min(wanted, left);
     auto* out = static_cast<uint8_t*>(destination);
-    std::memcpy(out, file->mData + file->mPosition, static_cast<size_t>(n));
+    if (n > 0)
+        std::memcpy(out, file->mData + file->mPosition, static_cast<size_t>(n));
     if (descramble) {
         for (uint64_t i = 0; i < n; ++i)
             out[i] ^= mScrambleValue;

@@ -47,7 +47,8 @@ void ShareObject(ResourceInfo& entry, const RtId& ownerResourceId, RtObject* obj
         const RtId alias =
             RtId::FromSlot(entry.mInfoId.GetSlotIndex(), entry.mInfoId.GetGeneration(), kResourceInstancesTable);
         RtDbTable* instances = RtDb::GetInstance().GetTable(kResourceInstancesTable);
-        if (instances != nullptr && instances->SetObject(alias, object)) {
+        if (instances != nullptr && instances->IsValid(alias) && PeekResourceObject(alias) == nullptr &&
+            instances->SetObject(alias, object)) {
             instances->SetOwnership(alias, RtOwnership::External);
             entry.mResourceId = alias;
         } else {

@@ -388,9 +388,11 @@ RtId ResourceManager::RegisterResource(RtStrongPtr* out, BaseResource* resource,
     if (kind == kRegisterInSlot) {
         RtDbTable* instances = Table(kResourceInstancesTable);
         const RtId id = RtId::FromSlot(infoId.GetSlotIndex(), infoId.GetGeneration(), kResourceInstancesTable);
-        // A slot beyond the reserved ones cannot hold the resource; it is
-        // kept in the hidden table instead of being lost.
-        if (instances != nullptr && infoId.GetTableIndex() == kResourceInfoTable && instances->SetObject(id, resource)) {
+        // A slot beyond the reserved ones, or one already holding another
+        // entry's resource (two entries named the same slot), cannot take it:
+        // it goes to the hidden table instead of being lost.
+        if (instances != nullptr && infoId.GetTableIndex() == kResourceInfoTable && instances->IsValid(id) &&
+            PeekResourceObject(id) == nullptr && instances->SetObject(id, resource)) {
             instances->SetOwnership(id, RtOwnership::Owned);
             resource->mRtId = id;
             resource->mResourceId = infoId;
