@@ -1,0 +1,50 @@
+#include "engine/renderer/Renderer.h"
+
+namespace cocos2d {
+
+void Renderer::addQuad(Texture2D* texture, const V3F_C4B_T2F_Quad& quad)
+{
+    QuadCommand command;
+    command.texture = texture;
+    command.quad = quad;
+    _commands.push_back(command);
+}
+
+void Renderer::clear(const Color4F& color)
+{
+    if (_backend) _backend->clear(color);
+}
+
+void Renderer::render(const Size& winSize)
+{
+    _lastRendered = _commands.size();
+    if (_backend) {
+        _backend->beginPass(winSize, _depthTest);
+        if (!_commands.empty()) _backend->drawQuads(_commands.data(), _commands.size());
+        _backend->endPass();
+    }
+    _commands.clear();
+}
+
+V3F_C4B_T2F_Quad MakeQuad(const AffineTransform& transform, const Rect& rect, const Color4B& color, float u0,
+                          float v0, float u1, float v1, float z)
+{
+    auto corner = [&](float x, float y, float u, float v) {
+        V3F_C4B_T2F c;
+        Vec2 p = transform.apply(Vec2(x, y));
+        c.vertices = Vec3(p.x, p.y, z);
+        c.colors = color;
+        c.u = u;
+        c.v = v;
+        return c;
+    };
+    V3F_C4B_T2F_Quad quad;
+    // Texture rows run top to bottom, so the bottom edge of the rectangle takes v1.
+    quad.bl = corner(rect.getMinX(), rect.getMinY(), u0, v1);
+    quad.br = corner(rect.getMaxX(), rect.getMinY(), u1, v1);
+    quad.tl = corner(rect.getMinX(), rect.getMaxY(), u0, v0);
+    quad.tr = corner(rect.getMaxX(), rect.getMaxY(), u1, v0);
+    return quad;
+}
+
+} // namespace cocos2d

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+
+namespace cocos2d {
+
+class Texture2D;
+
+// One corner of a textured quad: position in window points (with depth), colour, texture
+// coordinates in 0..1.
+struct V3F_C4B_T2F {
+    Vec3 vertices;
+    Color4B colors;
+    float u = 0.0f;
+    float v = 0.0f;
+};
+
+// Corners in the order bottom-left, bottom-right, top-left, top-right.
+struct V3F_C4B_T2F_Quad {
+    V3F_C4B_T2F bl, br, tl, tr;
+};
+
+struct QuadCommand {
+    Texture2D* texture = nullptr;  // null draws the colour alone
+    V3F_C4B_T2F_Quad quad;
+};
+
+// Where drawing goes. The system's render device provides one; without a backend the renderer
+// only collects commands, which is how the engine layer runs headless.
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    // Called before a pass with the window size in points (the backend maps it to the viewport).
+    virtual void beginPass(const Size& winSize, bool depthTest) = 0;
+    virtual void clear(const Color4F& color) = 0;
+    // Quads in drawing order; consecutive quads of one texture may be batched by the backend.
+    virtual void drawQuads(const QuadCommand* commands, size_t count) = 0;
+    virtual void endPass() = 0;
+};
+
+// Collects the quads of a visit, in order, and hands them to the backend.
+class Renderer : public Ref {
+public:
+    Renderer() = default;
+
+    void setBackend(RenderBackend* backend) { _backend = backend; }
+    RenderBackend* getBackend() const { return _backend; }
+
+    // The pass being visited; nodes whose effective mark differs add nothing.
+    void setCurrentPass(int pass) { _pass = pass; }
+    int getCurrentPass() const { return _pass; }
+    void setDepthTest(bool enabled) { _depthTest = enabled; }
+    bool isDepthTest() const { return _depthTest; }
+
+    void addQuad(Texture2D* texture, const V3F_C4B_T2F_Quad& quad);
+    // Clears the colour buffer through the backend.
+    void clear(const Color4F& color);
+    // Sends the collected quads to the backend (if any) and empties the queue.
+    void render(const Size& winSize);
+
+    const std::vector<QuadCommand>& getQueuedCommands() const { return _commands; }
+    size_t getLastRenderedQuadCount() const { return _lastRendered; }
+
+private:
+    RenderBackend* _backend = nullptr;
+    std::vector<QuadCommand> _commands;
+    int _pass = 0;
+    bool _depthTest = false;
+    size_t _lastRendered = 0;
+};
+
+// Builds the quad of a rectangle in node space, transformed to the window.
+V3F_C4B_T2F_Quad MakeQuad(const AffineTransform& transform, const Rect& rect, const Color4B& color, float u0,
+                          float v0, float u1, float v1, float z);
+
+} // namespace cocos2d

@@ -1,0 +1,113 @@
+#include "engine/renderer/TextureCache.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/renderer/Texture2D.h"
+
+namespace cocos2d {
+
+namespace {
+TextureCache::ImageDecoder& InstalledImageDecoder()
+{
+    static TextureCache::ImageDecoder decoder;
+    return decoder;
+}
+} // namespace
+
+TextureCache::~TextureCache()
+{
+    removeAllTextures();
+}
+
+void TextureCache::setImageDecoder(ImageDecoder decoder)
+{
+    InstalledImageDecoder() = std::move(decoder);
+}
+
+Texture2D* TextureCache::addImage(const std::string& name)
+{
+    if (name.empty()) return nullptr;
+    if (Texture2D* cached = getTextureForKey(name)) return cached;
+    Data bytes;
+    if (!FileUtils::getInstance()->getResourceFileData(name, &bytes)) {
+        log("texture '%s': file not found", name.c_str());
+        return nullptr;
+    }
+    return addImage(bytes, name);
+}
+
+Texture2D* TextureCache::addImage(const Data& bytes, const std::string& key)
+{
+    if (Texture2D* cached = getTextureForKey(key)) return cached;
+    if (!InstalledImageDecoder()) return nullptr;
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    if (!InstalledImageDecoder()(bytes, pixels, width, height)) {
+        log("texture '%s': image could not be decoded", key.c_str());
+        return nullptr;
+    }
+    auto* texture = new Texture2D();
+    if (!texture->initWithRGBA(std::move(pixels), width, height)) {
+        log("texture '%s': bad image dimensions %dx%d", key.c_str(), width, height);
+        texture->release();
+        return nullptr;
+    }
+    _textures[key] = texture;  // the creation reference becomes the cache's
+    return texture;
+}
+
+void TextureCache::addTexture(Texture2D* texture, const std::string& key)
+{
+    if (!texture) return;
+    texture->retain();
+    auto it = _textures.find(key);
+    if (it != _textures.end()) it->second->release();
+    _textures[key] = texture;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& key) const
+{
+    auto it = _textures.find(key);
+    return it == _textures.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeTexture(Texture2D* texture)
+{
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        if (it->second == texture) {
+            it->second->release();
+            it = _textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& key)
+{
+    auto it = _textures.find(key);
+    if (it == _textures.end()) return;
+    it->second->release();
+    _textures.erase(it);
+}
+
+void TextureCache::removeUnusedTextures()
+{
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it->second->release();
+            it = _textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeAllTextures()
+{
+    std::map<std::string, Texture2D*> old;
+    old.swap(_textures);
+    for (auto& entry : old) entry.second->release();
+}
+
+} // namespace cocos2d
