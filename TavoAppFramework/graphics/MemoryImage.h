@@ -43,7 +43,7 @@ class MemoryImage : public Image, public RenderDevice {
 public:
     static constexpr std::uint32_t kGuardWord = 0x4BEEFADE;
     static constexpr std::int32_t kMaxDimension = 16384;
-    static constexpr std::int64_t kMaxPixels = std::int64_t{64} * 1024 * 1024;
+    static constexpr std::int64_t kMaxPixels = std::int64_t{16} * 1024 * 1024;  // 4096 x 4096
 
     // True when width x height is an acceptable picture size (see above).
     static bool IsValidSize(std::int64_t width, std::int64_t height);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "TavoAppFramework/files/FileDriver.h"
@@ -23,6 +24,8 @@ bool WriteReplacingOnDisk(const std::string& path, const void* data, std::size_t
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         return false;
+    // mkstemp makes the file private; pictures are ordinary files.
+    ::fchmod(fd, 0644);
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     std::size_t written = 0;
     bool ok = true;

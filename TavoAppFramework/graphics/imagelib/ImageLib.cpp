@@ -177,11 +177,11 @@ std::unique_ptr<Image> DecodeTGA(const std::uint8_t* data, std::size_t size)
     std::size_t offset = kTgaHeaderSize + idLength;
     if (colorMapType == 1)
         offset += (static_cast<std::size_t>(colorMapLength) * colorMapEntryBits + 7) / 8;
+    const std::size_t pixelBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    if (offset > size || size - offset < pixelBytes)
+        return nullptr;
     std::unique_ptr<Image> image = Image::Create(width, height);
     if (image == nullptr)
-        return nullptr;
-    const std::size_t pixelBytes = image->GetPixelCount() * 4;
-    if (offset > size || size - offset < pixelBytes)
         return nullptr;
     std::uint32_t* pixels = image->GetPixels();
     const std::uint8_t* in = data + offset;

@@ -26,7 +26,8 @@ class Buffer;
 namespace ImageLib {
 
 constexpr std::int32_t kMaxImageDimension = 16384;
-constexpr std::int64_t kMaxImagePixels = std::int64_t{64} * 1024 * 1024;
+// 4096 x 4096: above the largest texture the devices take.
+constexpr std::int64_t kMaxImagePixels = std::int64_t{16} * 1024 * 1024;
 
 // True when width x height is a picture size the library accepts.
 bool IsAcceptableSize(std::int64_t width, std::int64_t height);

@@ -163,7 +163,8 @@ TEST(MemoryImageTest, SizesAreBounded)
         EXPECT_EQ(image.GetHeight(), 3);
     }
     EXPECT_TRUE(MemoryImage::IsValidSize(0, 0));
-    EXPECT_TRUE(MemoryImage::IsValidSize(MemoryImage::kMaxDimension, 4096));
+    EXPECT_TRUE(MemoryImage::IsValidSize(MemoryImage::kMaxDimension, 1024));
+    EXPECT_FALSE(MemoryImage::IsValidSize(4096, 4097));
     EXPECT_FALSE(image.SetPixels(nullptr, 2, 2, true));
 }
 
