@@ -31,6 +31,7 @@ void Director::destroyInstance()
         director->_runningScene->onExitTransitionDidStart();
         director->_runningScene->onExit();
         director->_runningScene->cleanup();
+        director->_runningScene->release();
     }
     for (Scene* scene : director->_sceneStack) scene->release();
     director->_sceneStack.clear();
