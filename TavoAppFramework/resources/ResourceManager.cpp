@@ -320,33 +320,31 @@ ResourceInfo* ResourceManager::FindResourceInfoByPath(ResourceInfoClass* type, c
     return found->second;
 }
 
-RtId ResourceManager::GetResourceId(ResourceInfoClass* type, const std::string& id, bool optional)
+RtId ResourceManager::LiveResourceIdOf(ResourceInfo* entry, bool optional, const char* missingFormat,
+                                       ResourceInfoClass* type, const std::string& name)
 {
-    if (IsStopping() || id.empty())
-        return RtId();
-    ResourceInfo* entry = FindResourceInfo(type, id, true);
     if (optional)
         return entry != nullptr ? entry->mResourceId : RtId();
     if (entry != nullptr && !entry->mResourceId.IsNull() &&
         BaseResource::FromObject(PeekResourceObject(entry->mResourceId)) != nullptr)
         return entry->mResourceId;
-    SetError(FormatString("%s resource not found: %s", type != nullptr ? type->GetName() : "Unknown-type", id.c_str()));
+    SetError(FormatString(missingFormat, type != nullptr ? type->GetName() : "Unknown-type", name.c_str()));
     return RtId();
+}
+
+RtId ResourceManager::GetResourceId(ResourceInfoClass* type, const std::string& id, bool optional)
+{
+    if (IsStopping() || id.empty())
+        return RtId();
+    return LiveResourceIdOf(FindResourceInfo(type, id, true), optional, "%s resource not found: %s", type, id);
 }
 
 RtId ResourceManager::GetResourceIdByPath(ResourceInfoClass* type, const std::string& path, bool optional)
 {
     if (IsStopping() || path.empty())
         return RtId();
-    ResourceInfo* entry = FindResourceInfoByPath(type, path);
-    if (optional)
-        return entry != nullptr ? entry->mResourceId : RtId();
-    if (entry != nullptr && !entry->mResourceId.IsNull() &&
-        BaseResource::FromObject(PeekResourceObject(entry->mResourceId)) != nullptr)
-        return entry->mResourceId;
-    SetError(FormatString("%s resource not found for path: %s", type != nullptr ? type->GetName() : "Unknown-type",
-                          path.c_str()));
-    return RtId();
+    return LiveResourceIdOf(FindResourceInfoByPath(type, path), optional, "%s resource not found for path: %s", type,
+                            path);
 }
 
 uint32_t ResourceManager::CountResources(ResourceInfoClass* type, bool matchResolution, bool matchLocale) const

@@ -210,6 +210,10 @@ private:
     RtDbTable* Table(uint32_t index) const;
     bool IsStopping() const { return mServices.mStopFlag != nullptr && mServices.mStopFlag->load(); }
     ResourceInfo* FindInType(ResourceInfoClass* type, const std::string& id) const;
+    // The entry's resource id when it names a live resource; otherwise the
+    // null id, and (unless optional) the error built from the format.
+    RtId LiveResourceIdOf(ResourceInfo* entry, bool optional, const char* missingFormat, ResourceInfoClass* type,
+                          const std::string& name);
 
     ResourceManagerServices mServices;
     ResourceLoaders mLoaders;

@@ -280,10 +280,12 @@ void ResourceManager::PlaceEntry(std::unique_ptr<ResourceInfo> entry, int32_t sl
         return;
     }
     // A later entry with the same slot takes it; the earlier one stays filed
-    // under its key and is kept alive here.
-    if (auto* earlier = dynamic_cast<ResourceInfo*>(info->GetObject(id)))
-        mUnplacedEntries.emplace_back(earlier);
+    // under its key and moves to the hidden table, so that its resource can
+    // never be mistaken for the slot's.
+    auto* earlier = dynamic_cast<ResourceInfo*>(info->GetObject(id));
     info->SetObject(id, entry.release());
+    if (earlier != nullptr)
+        PlaceEntry(std::unique_ptr<ResourceInfo>(earlier), -1);
 }
 
 void ResourceManager::ParseCompositeGroup(ResourceGroup& group)

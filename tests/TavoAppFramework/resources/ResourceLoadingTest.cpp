@@ -229,6 +229,31 @@ TEST_F(LoadingTest, LookupsByIdAndPath)
     EXPECT_FALSE(manager->HasError());
 }
 
+TEST_F(LoadingTest, SlotsOutsideTheTableOrTakenTwice)
+{
+    Init(Manifest({Simple("G", {Res("Image", PathOf({"ui", "corner.png"}), "EARLY", 2),
+                                Res("Image", PathOf({"ui", "button.png"}), "LATE", 2),
+                                Res("Image", PathOf({"fx", "spark.png"}), "FAR", 40)})},
+                  4));
+    ASSERT_TRUE(manager->FindGroup("G")->Load());
+    // The later entry holds the slot; the earlier one keeps its own picture
+    // outside it.
+    EXPECT_EQ(Tavo::GetResourceSlot("LATE"), 2);
+    EXPECT_EQ(Id("LATE"), Tavo::MakeResourceRtId(2));
+    TestImage* early = ImageAt(Id("EARLY"));
+    TestImage* late = ImageAt(Tavo::MakeResourceRtId(2));
+    ASSERT_NE(early, nullptr);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->mName, "ui\\button.png");
+    EXPECT_EQ(Id("EARLY").GetTableIndex(), static_cast<uint32_t>(Tavo::kResourceInstancesHiddenTable));
+    // A slot beyond the reserved ones: loadable by id, its slot id names nothing.
+    EXPECT_NE(ImageAt(Id("FAR")), nullptr);
+    EXPECT_EQ(ImageAt(Tavo::MakeResourceRtId(40)), nullptr);
+    const int destroyedBefore = TestImage::destroyed;
+    manager->FindGroup("G")->Unload();
+    EXPECT_EQ(TestImage::destroyed - destroyedBefore, 3);
+}
+
 TEST(ResourceIds, SlotsMapToFixedIds)
 {
     EXPECT_EQ(Tavo::MakeResourceRtId(5).GetValue(), 0x400C000000010005ull);
