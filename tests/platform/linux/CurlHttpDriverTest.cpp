@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/linux/CurlHttpDriver.h"
+
+extern char** environ;
+
+namespace {
+
+// The test server script, started for the whole suite; it prints its port.
+class LoopbackHttpServer {
+public:
+    explicit LoopbackHttpServer(std::vector<std::string> extra = {})
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        std::vector<std::string> args{"python3", std::string(TAVO_TEST_DATA_DIR) + "/http_test_server.py"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (::posix_spawnp(&mPid, "python3", &actions, nullptr, argv.data(), environ) != 0)
+            mPid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        FILE* out = ::fdopen(fds[0], "r");
+        if (out && std::fscanf(out, "%d", &mPort) != 1)
+            mPort = 0;
+        if (out)
+            std::fclose(out);
+    }
+    ~LoopbackHttpServer()
+    {
+        if (mPid > 0) {
+            ::kill(mPid, SIGTERM);
+            int status = 0;
+            ::waitpid(mPid, &status, 0);
+        }
+    }
+    int Port() const { return mPort; }
+
+private:
+    pid_t mPid = 0;
+    int mPort = 0;
+};
+
+struct RecordingHttpListener : Tavo::IHttpListener {
+    std::vector<std::string> events;
+    std::string body;
+    std::vector<long> chunkSizes;
+    bool done = false;
+    bool releaseOnEnd = false;
+    void OnTransactionResponse(Tavo::IHttpTransaction* t) override
+    {
+        events.push_back("response " + std::to_string(t->GetStatusCode()));
+    }
+    void OnTransactionData(Tavo::IHttpTransaction*, const void* bytes, long count) override
+    {
+        body.append(static_cast<const char*>(bytes), static_cast<std::size_t>(count));
+        chunkSizes.push_back(count);
+    }
+    void OnTransactionComplete(Tavo::IHttpTransaction* t) override
+    {
+        events.push_back("complete");
+        done = true;
+        if (releaseOnEnd)
+            t->Release();
+    }
+    void OnTransactionError(Tavo::IHttpTransaction* t) override
+    {
+        events.push_back("error");
+        done = true;
+        if (releaseOnEnd)
+            t->Release();
+    }
+};
+
+class CurlHttpDriverTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { sServer = new LoopbackHttpServer(); }
+    static void TearDownTestSuite()
+    {
+        delete sServer;
+        sServer = nullptr;
+    }
+
+    std::string Url(const std::string& path) const
+    {
+        return "http://127.0.0.1:" + std::to_string(sServer->Port()) + path;
+    }
+    // Pumps the driver until the listener hears the end (at most 15 s).
+    void Run(RecordingHttpListener& listener)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!listener.done && std::chrono::steady_clock::now() < deadline) {
+            mDriver.Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    Tavo::IHttpTransaction* Start(const std::string& method, const std::string& url, RecordingHttpListener& listener,
+                                  std::size_t buffer = 2048)
+    {
+        Tavo::IHttpTransaction* t = mDriver.CreateTransaction(method, url, buffer);
+        t->SetListener(&listener);
+        t->Start();
+        return t;
+    }
+
+    static LoopbackHttpServer* sServer;
+    Tavo::CurlHttpDriver mDriver{nullptr};
+};
+
+LoopbackHttpServer* CurlHttpDriverTest::sServer = nullptr;
+
+TEST_F(CurlHttpDriverTest, StatusBodyAndHeadersOfAResponse)
+{
+    ASSERT_GT(sServer->Port(), 0);
+    struct Case {
+        std::string path;
+        long status;
+        std::string body;
+    };
+    for (const Case& c : {Case{"/final", 200, "final"}, Case{"/status/404", 404, "status 404"},
+                          Case{"/status/500", 500, "status 500"}}) {
+        RecordingHttpListener listener;
+        Tavo::IHttpTransaction* t = Start("get", "  " + Url(c.path) + "\n", listener);
+        EXPECT_EQ(t->GetStatusCode(), 0);
+        EXPECT_EQ(t->GetContentLength(), -1);
+        Run(listener);
+        EXPECT_EQ(listener.events, (std::vector<std::string>{"response " + std::to_string(c.status), "complete"}));
+        EXPECT_EQ(listener.body, c.body);
+        EXPECT_EQ(t->GetStatusCode(), c.status);
+        EXPECT_EQ(t->GetContentLength(), static_cast<int>(c.body.size()));
+        EXPECT_EQ(t->GetUrl(), Url(c.path));
+        EXPECT_EQ(t->GetErrorDescription(), "");
+        t->Release();
+    }
+}
+
+TEST_F(CurlHttpDriverTest, RequestHeadersBodyAndChunkedDelivery)
+{
+    RecordingHttpListener headers;
+    Tavo::IHttpTransaction* t = mDriver.CreateTransaction("GET", Url("/headers"), 2048);
+    t->SetHeader("X-Test", "first");
+    t->SetHeader("X-Test", "second");          // replaces the earlier value
+    t->SetHeader("X-Bad", "line\r\nInjected: 1");  // refused
+    t->SetListener(&headers);
+    t->Start();
+    Run(headers);
+    EXPECT_EQ(headers.body, "x-test=second");
+    EXPECT_EQ(t->GetResponseHeader("x-echo"), "second");
+    EXPECT_NE(t->GetSerializedRequest().find("X-Test: second\r\n"), std::string::npos);
+    t->Release();
+
+    RecordingHttpListener post;
+    Tavo::IHttpTransaction* p = mDriver.CreateTransaction("POST", Url("/echo"), 2048);
+    p->SetBody("payload", 7);
+    p->SetListener(&post);
+    p->Start();
+    Run(post);
+    EXPECT_EQ(post.body, "payload");
+    p->Release();
+
+    RecordingHttpListener big;
+    big.releaseOnEnd = true;  // released from inside the listener call
+    Start("GET", Url("/body/5000"), big, 1000);
+    Run(big);
+    EXPECT_EQ(big.body.size(), 5000u);
+    for (long size : big.chunkSizes)
+        EXPECT_LE(size, 1000);
+    EXPECT_EQ(static_cast<unsigned char>(big.body[4999]), (4999 * 7) % 251);
+    mDriver.Update();  // the released transaction is deleted here
+}
+
+TEST_F(CurlHttpDriverTest, BasicAuthAndRedirects)
+{
+    RecordingHttpListener denied;
+    Tavo::IHttpTransaction* a = Start("GET", Url("/auth"), denied);
+    Run(denied);
+    EXPECT_EQ(a->GetStatusCode(), 401);
+    a->Release();
+
+    RecordingHttpListener allowed;
+    Tavo::IHttpTransaction* b = mDriver.CreateTransaction("GET", Url("/auth"), 2048);
+    b->SetBasicAuth("user", "secret");
+    b->SetListener(&allowed);
+    b->Start();
+    Run(allowed);
+    EXPECT_EQ(b->GetStatusCode(), 200);
+    EXPECT_EQ(allowed.body, "welcome");
+    EXPECT_EQ(b->GetSerializedRequest().find("secret"), std::string::npos);
+    b->Release();
+
+    RecordingHttpListener moved;
+    Tavo::IHttpTransaction* r = Start("GET", Url("/redirect"), moved);
+    Run(moved);
+    EXPECT_EQ(moved.events, (std::vector<std::string>{"response 200", "complete"}));
+    EXPECT_EQ(moved.body, "final");
+    EXPECT_EQ(r->GetStatusLine().substr(0, 5), "HTTP/");
+    r->Release();
+}
+
+TEST_F(CurlHttpDriverTest, SilenceLongerThanTheTimeoutFailsTheTransaction)
+{
+    RecordingHttpListener listener;
+    Tavo::IHttpTransaction* t = mDriver.CreateTransaction("GET", Url("/slow"), 2048);
+    t->SetTimeout(1);
+    t->SetListener(&listener);
+    t->Start();
+    Run(listener);
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"error"}));
+    EXPECT_EQ(t->GetErrorCode(), 0);
+    EXPECT_EQ(t->GetErrorDescription(), "com.vexlin.framework.ErrorDomain: 100");
+    EXPECT_EQ(t->GetErrorMessage(), "HTTP transaction timed out.");
+    t->Release();
+}
+
+TEST_F(CurlHttpDriverTest, RefusedConnectionsAndBadUrlsFail)
+{
+    // A port nothing listens on: take one from a server that has gone.
+    int freePort = 0;
+    {
+        LoopbackHttpServer gone;
+        freePort = gone.Port();
+    }
+    RecordingHttpListener refused;
+    Tavo::IHttpTransaction* t = Start("GET", "http://127.0.0.1:" + std::to_string(freePort) + "/", refused);
+    Run(refused);
+    EXPECT_EQ(refused.events, (std::vector<std::string>{"error"}));
+    EXPECT_NE(t->GetErrorCode(), 0);
+    EXPECT_FALSE(t->GetErrorMessage().empty());
+    t->Release();
+
+    RecordingHttpListener scheme;
+    Tavo::IHttpTransaction* f = Start("GET", "file:///etc/passwd", scheme);
+    Run(scheme);
+    EXPECT_EQ(scheme.events, (std::vector<std::string>{"error"}));
+    EXPECT_TRUE(scheme.body.empty());
+    f->Release();
+}
+
+TEST_F(CurlHttpDriverTest, AServerWithAnUntrustedCertificateIsRefused)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tls_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -keyout '" + key + "' -out '" + cert +
+                                "' -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    {
+        LoopbackHttpServer tls({"--tls", cert, key});
+        ASSERT_GT(tls.Port(), 0);
+        RecordingHttpListener listener;
+        Tavo::IHttpTransaction* t = mDriver.CreateTransaction("GET", "https://127.0.0.1:" + std::to_string(tls.Port()) + "/final", 2048);
+        t->SetSlackCerts(true);  // asking for slack changes nothing
+        t->SetListener(&listener);
+        t->Start();
+        Run(listener);
+        EXPECT_EQ(listener.events, (std::vector<std::string>{"error"}));
+        EXPECT_TRUE(listener.body.empty());
+        EXPECT_EQ(t->GetErrorCode(), 60);  // the peer's certificate could not be verified
+        t->Release();
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// ---- network status -----------------------------------------------------------
+
+struct ScriptedReachability : Tavo::IReachabilityMonitor {
+    std::function<void(Tavo::IHttpDriver::NetworkStatus)> callback;
+    void Start(std::function<void(Tavo::IHttpDriver::NetworkStatus)> cb) override { callback = std::move(cb); }
+    void Stop() override { callback = nullptr; }
+};
+
+struct StatusRecorder : Tavo::INetworkStatusListener {
+    std::vector<int> heard;
+    void OnNetworkStatusChanged(Tavo::IHttpDriver::NetworkStatus s) override { heard.push_back(s); }
+};
+
+TEST(CurlHttpDriverStatusTest, StatusChangesReachListenersOnce)
+{
+    auto monitor = std::make_unique<ScriptedReachability>();
+    ScriptedReachability* m = monitor.get();
+    Tavo::CurlHttpDriver driver(std::move(monitor));
+    EXPECT_EQ(driver.GetNetworkStatus(), Tavo::IHttpDriver::NotDetermined);
+    EXPECT_TRUE(driver.IsNetworkAvailable());
+    StatusRecorder listener;
+    driver.AddNetworkStatusListener(&listener);
+    driver.AddNetworkStatusListener(&listener);  // in the set once, told twice
+    m->callback(Tavo::IHttpDriver::NotReachable);
+    m->callback(Tavo::IHttpDriver::NotReachable);
+    EXPECT_FALSE(driver.IsNetworkAvailable());
+    m->callback(Tavo::IHttpDriver::ReachableViaWiFi);
+    driver.RemoveNetworkStatusListener(&listener);
+    m->callback(Tavo::IHttpDriver::NotReachable);
+    EXPECT_EQ(listener.heard, (std::vector<int>{3, 3, 0, 2}));
+}
+
+} // namespace
