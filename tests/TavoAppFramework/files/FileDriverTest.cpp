@@ -8,6 +8,7 @@
 
 #include "FilesTestSupport.h"
 #include "TavoAppFramework/core/Buffer.h"
+#include "TavoAppFramework/files/FileDriverStore.h"
 
 namespace fs = std::filesystem;
 
@@ -185,6 +186,31 @@ TEST(FileDriverThreads, PrioritiesStepsAndPowersOfTwo)
                                           &ran, 3, true, &thread));
     Tavo::JoinPlatformThread(thread);
     EXPECT_EQ(ran.load(), 7);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileDriverTest, AppFileHelpersGoThroughTheDriver)
+{
+    Tavo::FileDriverStore store(*driver);
+    Put("Bundle/properties/a.json", "{}");
+    std::vector<uint8_t> bytes = {9};
+    ASSERT_TRUE(store.ReadWholeFile("properties\\a.json", bytes));
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{'{', '}'}));
+    EXPECT_FALSE(store.ReadWholeFile("../secret", bytes));
+
+    const std::string saves = driver->GetDocumentsPath() + "saves/";
+    ASSERT_TRUE(store.WriteFile(saves + "slot.dat", "abcd", 4));
+    EXPECT_TRUE(store.WriteBytesAt(saves + "slot.dat", "Z", 1, 3));
+    ASSERT_TRUE(store.RenameFile(saves + "slot.dat", saves + "old/slot.dat"));
+    ASSERT_TRUE(store.ReadWholeFile(saves + "old/slot.dat", bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "abcZ");
+    EXPECT_TRUE(store.CreateFileOfSize(saves + "part.bin", 3));
+    EXPECT_EQ(driver->GetFileSize(saves + "part.bin"), 3u);
+    EXPECT_FALSE(store.WriteFile("../escape.dat", "x", 1));
+    EXPECT_FALSE(store.RenameFile(saves + "part.bin", "../../escape.bin"));
 }
 
 }  // namespace
