@@ -20,6 +20,7 @@
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/FileStore.h"
 #include "TavoAppFramework/core/PathUtils.h"
+#include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/files/PakInterface.h"
 
 namespace Tavo {
@@ -257,6 +258,39 @@ bool IFileDriver::IsBrokenLink(const std::string& path)
     return IsSymbolicLink(path) && ReadLink(path, target) && !Exists(target);
 }
 
+bool IFileDriver::RepairLink(const std::string& linkPath)
+{
+    std::string target;
+    if (!IsBrokenLink(linkPath) || !ReadLink(linkPath, target))
+        return false;
+    const std::vector<std::string> prefix = SplitString(kContainerRoot, '/');
+    const std::vector<std::string> link = SplitString(linkPath, '/');
+    std::vector<std::string> pointed = SplitString(target, '/');
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        if (i >= link.size() || i >= pointed.size() || link[i] != prefix[i] || pointed[i] != prefix[i])
+            return false;
+    }
+    // The component after the prefix names the container.
+    const size_t container = prefix.size();
+    if (link.size() <= container || pointed.size() <= container || link[container] == pointed[container])
+        return false;
+    pointed[container] = link[container];
+    const std::string repaired = JoinStrings(pointed, "/");
+    return Exists(repaired) && CreateSymbolicLink(repaired, linkPath, true);
+}
+
+bool IFileDriver::IsAppContainerPath(const std::string& path)
+{
+    // The folder that holds a folder path (its trailing separator dropped first).
+    auto parentOf = [](const std::string& folder) {
+        return GetDirectoryPart(RemoveTrailingSlash(folder), true);
+    };
+    const std::string bundleParent = parentOf(GetBundlePath());
+    const std::string library = parentOf(GetApplicationSupportPath());
+    return bundleParent.empty() || path.find(bundleParent) != std::string::npos || library.empty() ||
+           path.find(library) != std::string::npos;
+}
+
 bool IFileDriver::FindClose(std::unique_ptr<IFileSearch> search)
 {
     return search != nullptr;
@@ -423,6 +457,30 @@ bool DiskFileDriver::ReadLink(const std::string& path, std::string& target)
     if (length < 0)
         return false;
     target.assign(buffer, static_cast<size_t>(length));
+    return true;
+}
+
+bool DiskFileDriver::CopyTree(const std::string& from, const std::string& to)
+{
+    const std::string source = ToSystemPath(from);
+    const std::string target = ToSystemPath(to);
+    std::error_code error;
+    if (source.empty() || target.empty() || !std::filesystem::is_directory(source, error))
+        return true;
+    std::filesystem::create_directories(target, error);
+    for (auto it = std::filesystem::recursive_directory_iterator(source, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        const std::filesystem::path relative = std::filesystem::relative(it->path(), source, error);
+        if (error || relative.filename() == ".DS_Store")
+            continue;
+        const std::filesystem::path destination = std::filesystem::path(target) / relative;
+        if (it->is_directory(error))
+            std::filesystem::create_directories(destination, error);
+        else
+            std::filesystem::copy_file(it->path(), destination, std::filesystem::copy_options::overwrite_existing,
+                                       error);
+        error.clear();
+    }
     return true;
 }
 

@@ -114,6 +114,18 @@ public:
     // The link's target; a path that is not a link answers itself.
     virtual bool ReadLink(const std::string& path, std::string& target) = 0;
     virtual bool IsBrokenLink(const std::string& path);
+    // Re-points a broken link whose target lies in another app container
+    // (an earlier install) at the same place in the link's own container.
+    virtual bool RepairLink(const std::string& linkPath);
+    // Copies a folder tree (".DS_Store" files left out); nothing when `from`
+    // is not a folder. Always true.
+    virtual bool CopyTree(const std::string& from, const std::string& to) = 0;
+    // Whether a path lies in the app's container: under the folder that
+    // holds the bundle or under the Library folder (or either is unknown).
+    bool IsAppContainerPath(const std::string& path);
+
+    // Where app containers live on the device; RepairLink works below it.
+    static constexpr const char* kContainerRoot = "/var/mobile/Applications";
 
     // Whole-file reads (null when the file cannot be found).
     virtual std::unique_ptr<IFile> ReadFileAsync(const std::string& path) = 0;
@@ -182,6 +194,7 @@ public:
     bool CreateSymbolicLink(const std::string& target, const std::string& link, bool replace) override;
     bool IsSymbolicLink(const std::string& path) override;
     bool ReadLink(const std::string& path, std::string& target) override;
+    bool CopyTree(const std::string& from, const std::string& to) override;
 
     std::unique_ptr<IFile> ReadFileAsync(const std::string& path) override;
     std::unique_ptr<IFile> ReadFileAsyncInto(const std::string& path, uint8_t* buffer, uint64_t capacity) override;

@@ -214,3 +214,28 @@ TEST_F(FileDriverTest, AppFileHelpersGoThroughTheDriver)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileDriverTest, TreesContainersAndLinkRepair)
+{
+    const std::string docs = driver->GetDocumentsPath();
+    ASSERT_TRUE(driver->WriteFile(docs + "tree/a/one.txt", "1", 1));
+    ASSERT_TRUE(driver->WriteFile(docs + "tree/.DS_Store", "x", 1));
+    EXPECT_TRUE(driver->CopyTree(docs + "tree", docs + "copy"));
+    EXPECT_TRUE(driver->Exists(docs + "copy/a/one.txt"));
+    EXPECT_FALSE(driver->Exists(docs + "copy/.DS_Store"));
+    EXPECT_TRUE(driver->CopyTree(docs + "tree/a/one.txt", docs + "nothing"));  // not a folder: nothing copied
+    EXPECT_FALSE(driver->Exists(docs + "nothing"));
+
+    EXPECT_TRUE(driver->IsAppContainerPath(docs + "x"));
+    EXPECT_TRUE(driver->IsAppContainerPath(root.string() + "/Library/Caches/y"));
+    EXPECT_FALSE(driver->IsAppContainerPath("/somewhere/else"));
+
+    // Only links into another container below the container root are re-pointed.
+    ASSERT_TRUE(driver->CreateSymbolicLink(docs + "gone", docs + "dangling", false));
+    EXPECT_FALSE(driver->RepairLink(docs + "dangling"));
+    EXPECT_FALSE(driver->RepairLink(docs + "tree"));
+}
+
+}  // namespace
