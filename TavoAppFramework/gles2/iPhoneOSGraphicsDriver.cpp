@@ -71,7 +71,8 @@ void iPhoneOSGraphicsDriver::ResetScreenImages()
     const bool keep = mScreenImage != nullptr && mScreenImage->mWidth == mDisplayWidth &&
                       mScreenImage->mHeight == mDisplayHeight && !mScreenImage->mHasPartialAlpha &&
                       !mScreenImage->mHasTransparency &&
-                      (mScreenImage->mFlags & ~static_cast<std::uint32_t>(kImageFlag_RenderTarget)) == 0;
+                      (mScreenImage->mFlags & ~static_cast<std::uint32_t>(kImageFlag_RenderTarget)) == 0 &&
+                      (mOffscreenScreenImage != nullptr) == mHost->WantsOffscreenScreen();
     if (!keep) {
         if (mScreenImage != nullptr) {
             mRenderDevice->ReleaseImage(mScreenImage.get());

@@ -1139,16 +1139,15 @@ void iPhoneOSRenderDeviceES20::ClearColor(const Color& color)
     mStateManager.GetViewport(x, y, width, height);
     const int targetWidth = mCurrentTarget != nullptr ? mCurrentTarget->mWidth : mScreenWidth;
     const int targetHeight = mCurrentTarget != nullptr ? mCurrentTarget->mHeight : mScreenHeight;
-    if (x == 0 && y == 0 && width == targetWidth && height == targetHeight) {
-        mStateManager.ApplyChanges();
-        glClearColor(color.mRed / 255.0f, color.mGreen / 255.0f, color.mBlue / 255.0f,
-                     color.mAlpha / 255.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    } else {
-        SetBlendOverride(2, 1);
-        FillRect(Rect(x, y, width, height), color, 0);
-        FlushBatch();
+    if (!(x == 0 && y == 0 && width == targetWidth && height == targetHeight)) {
+        // Only the viewport is cleared: scissor it. (Drawing a rectangle instead would go
+        // through the target's projection, which a partial viewport squeezes.)
+        mStateManager.SetScissor(x, y, width, height, 1);
     }
+    mStateManager.ApplyChanges();
+    glClearColor(color.mRed / 255.0f, color.mGreen / 255.0f, color.mBlue / 255.0f,
+                 color.mAlpha / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
     states->PopState();
 }
 
@@ -1182,7 +1181,7 @@ void iPhoneOSRenderDeviceES20::SetupOrthoTarget(Image* image)
     mStateManager.SetMiscInt(SM::Misc_VertexSize, kBatchVertexSize);
     mStateManager.UseDefaultProgram();
     float projection[16];
-    if (image != nullptr && image != mScreenImage && image != mScreenTarget) {
+    if (image != nullptr && image != mScreenImage) {
         mTargetWidth = image->mWidth;
         mTargetHeight = image->mHeight;
         mStateManager.SetViewport(0, 0, mTargetWidth, mTargetHeight, 0.0f, 1.0f);

@@ -15,6 +15,10 @@
 #include "TavoAppFramework/graphics/RenderDevice3D.h"
 #include "TavoAppFramework/graphics/TavoMatrix.h"
 
+namespace ImageLib {
+class Image;
+}
+
 namespace Tavo {
 
 class DeviceImage;
@@ -198,6 +202,17 @@ public:
     // Wraps an existing texture (not owned) in a new device image.
     DeviceImage* CreateImageFromTexture(const std::string& name, std::uint32_t texture, int width,
                                         int height);
+
+    // A device image with a texture made straight from a decoded picture (kept as it is; the
+    // picture's pixels are converted in place and not kept). deleteSource drops the picture.
+    DeviceImage* CreateImageFromMemoryImage(ImageLib::Image* decoded, bool deleteSource,
+                                            const std::string& name);
+    // Loads an image file into such an image; null (with a line on standard output) when the
+    // file does not load or is larger than the largest texture.
+    DeviceImage* GetGL11OptimizedImage(const std::string& path);
+    // Replaces a rectangle of the first piece's texture with 0xAARRGGBB pixels.
+    void UpdateTextureRect(GLImageRenderData& record, int x, int y, int width, int height,
+                           const std::uint32_t* pixels);
 
     // Render effects, one per definition, made on first request. definition identifies the
     // definition resource (it keys the cache); data and size are its file bytes, which must

@@ -2,12 +2,14 @@
 #include <GLES2/gl2ext.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "TavoAppFramework/gles2/DeviceImage.h"
 #include "TavoAppFramework/gles2/GLViewHost.h"
 #include "TavoAppFramework/gles2/iPhoneOSRenderDeviceES20.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
+#include "TavoAppFramework/graphics/imagelib/ImageLib.h"
 #include "TavoAppFramework/reflection/RtDb.h"
 
 namespace Tavo {
@@ -410,6 +412,141 @@ DeviceImage* iPhoneOSRenderDeviceES20::CreateImageFromTexture(const std::string&
     std::lock_guard<std::recursive_mutex> lock(*mMutex);
     mTextureImages.insert(image);
     return image;
+}
+
+DeviceImage* iPhoneOSRenderDeviceES20::CreateImageFromMemoryImage(ImageLib::Image* decoded,
+                                                                  bool deleteSource,
+                                                                  const std::string& name)
+{
+    if (decoded == nullptr || decoded->GetPixels() == nullptr || decoded->mWidth <= 0 ||
+        decoded->mHeight <= 0)
+        return nullptr;
+    std::unique_ptr<ImageLib::Image> owned(deleteSource ? decoded : nullptr);
+    const int width = decoded->mWidth;
+    const int height = decoded->mHeight;
+    std::uint32_t* pixels = decoded->GetPixels();
+    const std::size_t count = decoded->GetPixelCount();
+    const bool translucent =
+        std::any_of(pixels, pixels + count, [](std::uint32_t c) { return (c >> 24) < 255; });
+    GLenum layout = GL_RGBA;
+    GLenum type = GL_UNSIGNED_BYTE;
+    if (translucent) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t c = pixels[i];
+            pixels[i] = (c & 0xFF00FF00u) | ((c >> 16) & 0xFFu) | ((c & 0xFFu) << 16);
+        }
+    } else {
+        // 5-6-5 words packed in place at the front of the array.
+        auto* packed = reinterpret_cast<std::uint16_t*>(pixels);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t c = pixels[i];
+            packed[i] = static_cast<std::uint16_t>(((c >> 8) & 0xF800) | ((c >> 5) & 0x07E0) |
+                                                   ((c >> 3) & 0x001F));
+        }
+        layout = GL_RGB;
+        type = GL_UNSIGNED_SHORT_5_6_5;
+    }
+    int textureWidth = width;
+    int textureHeight = height;
+    if (mTexturesPowerOfTwo) {
+        auto grow = [](int v) {
+            int p = 16;
+            while (p < v)
+                p <<= 1;
+            return p;
+        };
+        textureWidth = grow(width);
+        textureHeight = grow(height);
+    }
+    auto* image = new DeviceImage();
+    image->mFilePath = name;
+    image->mWidth = width;
+    image->mHeight = height;
+    image->ForceTransparencyFlags(false, translucent);
+    auto* record = new GLImageRenderData();
+    record->mKeep = true;
+    record->mFormat = 1;
+    record->mColumns = record->mRows = 1;
+    record->mPieceWidth = textureWidth;
+    record->mPieceHeight = textureHeight;
+    record->mImageWidth = width;
+    record->mImageHeight = height;
+    record->mMaxU = static_cast<float>(width) / static_cast<float>(textureWidth);
+    record->mMaxV = static_cast<float>(height) / static_cast<float>(textureHeight);
+    record->mChangeCount = image->mChangeCount;
+    record->mImageFlags = image->mFlags;
+    GLTexHolder piece;
+    piece.mWidth = textureWidth;
+    piece.mHeight = textureHeight;
+    piece.mInternalFormat = layout;
+    FlushBatch();
+    {
+        GLTextureBindingGuard binding;
+        GLint alignment = 4;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        glGenTextures(1, &piece.mTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glBindTexture(GL_TEXTURE_2D, piece.mTexture);
+        SetTextureSampling(GL_LINEAR);
+        if (textureWidth == width && textureHeight == height) {
+            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(layout), width, height, 0, layout,
+                         type, pixels);
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(layout), textureWidth,
+                         textureHeight, 0, layout, type, nullptr);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, layout, type, pixels);
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    }
+    record->mPieces.push_back(piece);
+    image->mRenderData = record;
+    std::lock_guard<std::recursive_mutex> lock(*mMutex);
+    mTextureImages.insert(image);
+    return image;
+}
+
+DeviceImage* iPhoneOSRenderDeviceES20::GetGL11OptimizedImage(const std::string& path)
+{
+    std::unique_ptr<ImageLib::Image> decoded = ImageLib::LoadImage(path, true, -1);
+    if (decoded == nullptr) {
+        std::printf("GetGL11OptimizedImage: Failed to load %s\n", path.c_str());
+        std::fflush(stdout);
+        return nullptr;
+    }
+    if (decoded->mWidth > mMaxTextureWidth || decoded->mHeight > mMaxTextureHeight) {
+        std::printf("WARNING: GetGL11OptimizedImage: %s %dx%d  too large for optimized load (max "
+                    "size is %dx%d)\n",
+                    path.c_str(), decoded->mWidth, decoded->mHeight, mMaxTextureWidth,
+                    mMaxTextureHeight);
+        std::fflush(stdout);
+        return nullptr;
+    }
+    DeviceImage* image = CreateImageFromMemoryImage(decoded.release(), true, std::string());
+    if (image != nullptr)
+        image->mFilePath = path;
+    return image;
+}
+
+void iPhoneOSRenderDeviceES20::UpdateTextureRect(GLImageRenderData& record, int x, int y,
+                                                 int width, int height,
+                                                 const std::uint32_t* pixels)
+{
+    if (record.mPieces.empty() || pixels == nullptr || width <= 0 || height <= 0 || x < 0 ||
+        y < 0 || x > record.mPieces[0].mWidth - width || y > record.mPieces[0].mHeight - height)
+        return;
+    FlushBatch();
+    GLTextureBindingGuard binding;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, record.mPieces[0].mTexture);
+    if (mHasBgraUpload) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+                        pixels);
+        return;
+    }
+    std::vector<std::uint32_t> rgba(pixels, pixels + static_cast<std::size_t>(width) * height);
+    for (std::uint32_t& c : rgba)
+        c = (c & 0xFF00FF00u) | ((c >> 16) & 0xFFu) | ((c & 0xFFu) << 16);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
 }
 
 }  // namespace Tavo

@@ -1,0 +1,126 @@
+#include <GLES2/gl2.h>
+
+#include <cmath>
+#include <vector>
+
+#include "GLDeviceFixture.h"
+#include "TavoAppFramework/gles2/DeviceImage.h"
+#include "TavoAppFramework/graphics/imagelib/ImageLib.h"
+#include "TavoAppFramework/reflection/RtClass.h"
+
+namespace {
+
+using GLDeviceTesting::ColorNear;
+using Tavo::Color;
+using Tavo::Rect;
+
+class RenderDeviceMoreTest : public GLDeviceTesting::GLDeviceTest {};
+
+TEST_F(RenderDeviceMoreTest, OversizedFansAreDrawnDirectly)
+{
+    // 9000 points make 8998 triangles: 26994 list vertices, more than the batch holds.
+    std::vector<std::array<int, 2>> circle(9000);
+    for (std::size_t i = 0; i < circle.size(); ++i) {
+        const double a = 6.283185307 * static_cast<double>(i) / static_cast<double>(circle.size());
+        circle[i] = {static_cast<int>(60 + 50 * std::cos(a)), static_cast<int>(60 + 50 * std::sin(a))};
+    }
+    mDriver->BeginFrame();
+    mDevice->ResetDrawStats();
+    mDevice->FillPoly(reinterpret_cast<const int(*)[2]>(circle.data()), 9000, nullptr,
+                      Color(255, 0, 0), 0, 0, 0);
+    EXPECT_EQ(mDevice->GetDrawStats().mDrawCalls, 1);
+    EXPECT_EQ(mDevice->GetDrawStats().mLastDrawVertices, 9000);
+    EXPECT_EQ(mDevice->GetBatchCount(), 0);
+    EndScene();
+    EXPECT_TRUE(ColorNear(Pixel(60, 60), 255, 0, 0));
+}
+
+TEST_F(RenderDeviceMoreTest, PartialViewportClearClearsOnlyTheViewport)
+{
+    mDriver->BeginFrame();
+    mDevice->FillRect(Rect(0, 0, 100, 100), Color(0, 0, 255), 0);
+    mDevice->SetViewportRect(0, 0, 50, kHeight, 0.0f, 1.0f);
+    mDevice->ClearColor(Color(255, 0, 0));
+    mDevice->SetViewportRect(0, 0, kWidth, kHeight, 0.0f, 1.0f);
+    mDevice->FillRect(Rect(200, 0, 10, 10), Color(0, 255, 0), 0);  // scissor is off again
+    EndScene();
+    EXPECT_TRUE(ColorNear(Pixel(205, 5), 0, 255, 0));
+    EXPECT_TRUE(ColorNear(Pixel(10, 10), 255, 0, 0));
+    EXPECT_TRUE(ColorNear(Pixel(70, 10), 0, 0, 255));
+}
+
+TEST_F(RenderDeviceMoreTest, OffscreenScreenIsCopiedToTheFramebufferAtPresent)
+{
+    mHost->SetWantsOffscreenScreen(true);
+    mDriver->ResetScreenImages();
+    ASSERT_NE(mDriver->GetOffscreenScreenImage(), nullptr);
+    EXPECT_EQ(mDriver->GetScreenImage(), mDriver->GetOffscreenScreenImage());
+    mDriver->BeginFrame();
+    mDevice->FillRect(Rect(0, 0, 20, 10), Color(0, 255, 0), 0);
+    EndScene();
+    EXPECT_TRUE(ColorNear(Pixel(5, 5), 0, 0, 0));  // not on the framebuffer yet
+    const std::uint32_t* drawn = mDriver->GetOffscreenScreenImage()->GetPixels();
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn[5 * kWidth + 5] & 0xFFFFFFu, 0x00FF00u);
+    mDriver->Present();
+    EXPECT_TRUE(ColorNear(Pixel(5, 5), 0, 255, 0));
+    EXPECT_TRUE(ColorNear(Pixel(30, 5), 0, 0, 0));
+}
+
+TEST_F(RenderDeviceMoreTest, TexturedTrianglesUseVertexColoursOrTheCallColour)
+{
+    std::vector<std::uint32_t> white(16 * 16, 0xFFFFFFFFu);
+    Tavo::DeviceImage image;
+    image.SetPixels(white.data(), 16, 16, true);
+    const Tavo::TexturedVertex triangles[6] = {
+        {0, 0, 0, 1, 0xFFFF0000u, 0, 0, 0},  {40, 0, 0, 1, 0xFFFF0000u, 0, 1, 0},
+        {0, 40, 0, 1, 0xFFFF0000u, 0, 0, 1}, {50, 0, 0, 1, 0, 0, 0, 0},
+        {90, 0, 0, 1, 0, 0, 1, 0},           {50, 40, 0, 1, 0, 0, 0, 1}};
+    mDriver->BeginFrame();
+    mDevice->BltTrianglesTex(&image, triangles, 2, Color(0, 0, 255), 0, true, nullptr, 0, 0);
+    EndScene();
+    EXPECT_TRUE(ColorNear(Pixel(5, 5), 255, 0, 0));
+    EXPECT_TRUE(ColorNear(Pixel(55, 5), 0, 0, 255));
+}
+
+TEST_F(RenderDeviceMoreTest, DirectlyLoadedImagesAndTheirLimits)
+{
+    auto decoded = ImageLib::Image::Create(4, 2);
+    for (std::size_t i = 0; i < 8; ++i)
+        decoded->GetPixels()[i] = i < 4 ? 0xFF00FF00u : 0xFFFF00FFu;
+    Tavo::DeviceImage* raw = mDevice->CreateImageFromMemoryImage(decoded.release(), true, "gems");
+    ASSERT_NE(raw, nullptr);
+    std::unique_ptr<Tavo::DeviceImage> image(raw);
+    EXPECT_EQ(image->mFilePath, "gems");
+    mDriver->BeginFrame();
+    mDevice->BltStretched(image.get(), Rect(0, 0, 40, 20), Rect(0, 0, 4, 2),
+                          Rect(0, 0, kWidth, kHeight), Color(255, 255, 255), 0, false, false);
+    EndScene();
+    EXPECT_TRUE(ColorNear(Pixel(20, 2), 0, 255, 0));
+    EXPECT_TRUE(ColorNear(Pixel(20, 18), 255, 0, 255));
+
+    const std::string path = ::testing::TempDir() + "gl_no_such_picture";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(mDevice->GetGL11OptimizedImage(path + ".missing.png"), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("GetGL11OptimizedImage: Failed to load"),
+              std::string::npos);
+}
+
+TEST(DeviceImageClassTest, RegisteredByNameWithTheImageClassChain)
+{
+    Tavo::RtClass* cls = Tavo::RtClass::FindClass("DeviceImage");
+    ASSERT_NE(cls, nullptr);
+    EXPECT_EQ(cls, Tavo::DeviceImage::StaticRtClass());
+    std::unique_ptr<Tavo::RtObject> object(cls->CreateInstance());
+    auto* image = dynamic_cast<Tavo::DeviceImage*>(object.get());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->ToDeviceImage(), image);
+    EXPECT_EQ(image->ToMemoryImage(), image);
+    EXPECT_NE(image->ToSurfaceLockable(), nullptr);
+    for (const char* name : {"DeviceImage", "MemoryImage", "Image", "BaseResource"})
+        EXPECT_TRUE(image->IsA(Tavo::RtClass::FindClass(name))) << name;
+    std::unique_ptr<Tavo::RtObject> memory(Tavo::RtClass::FindClass("MemoryImage")->CreateInstance());
+    EXPECT_EQ(dynamic_cast<Tavo::MemoryImage*>(memory.get())->ToDeviceImage(), nullptr);
+}
+
+}  // namespace
