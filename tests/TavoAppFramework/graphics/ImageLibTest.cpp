@@ -21,7 +21,7 @@
 namespace {
 
 namespace fx = ImageTestFixtures;
-using ImageLib::Image;
+using LibImage = ImageLib::Image;
 
 // A file driver rooted in a fresh folder, installed for the test.
 class ImageLibFileTest : public ::testing::Test {
@@ -51,21 +51,21 @@ protected:
     std::unique_ptr<Tavo::DiskFileDriver> driver;
 };
 
-std::unique_ptr<Image> MakeImage(int width, int height, const std::vector<std::uint32_t>& pixels)
+std::unique_ptr<LibImage> MakeImage(int width, int height, const std::vector<std::uint32_t>& pixels)
 {
-    std::unique_ptr<Image> image = Image::Create(width, height);
+    std::unique_ptr<LibImage> image = LibImage::Create(width, height);
     std::copy(pixels.begin(), pixels.end(), image->GetPixels());
     return image;
 }
 
-std::vector<std::uint32_t> Pixels(const Image& image)
+std::vector<std::uint32_t> Pixels(const LibImage& image)
 {
     return std::vector<std::uint32_t>(image.GetPixels(), image.GetPixels() + image.GetPixelCount());
 }
 
 // The decoded picture as the resource manager stores it: a memory image whose
 // pixels, guard word and transparency flags must match the expectation.
-void ExpectMemoryImage(const Image* decoded, int width, int height, const std::vector<std::uint32_t>& expected,
+void ExpectMemoryImage(const LibImage* decoded, int width, int height, const std::vector<std::uint32_t>& expected,
                        int transparent, int partial, const char* what)
 {
     ASSERT_NE(decoded, nullptr) << what;
@@ -151,7 +151,7 @@ TEST(ImageLibPngTest, ColourTypesDepthsAndInterlacing)
 
     for (const Case& c : cases) {
         const std::string bytes = fx::EncodePng(c.spec);
-        std::unique_ptr<Image> image =
+        std::unique_ptr<LibImage> image =
             ImageLib::DecodePNG(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
         ExpectMemoryImage(image.get(), c.width, c.height, c.expected, c.transparent, c.partial, c.name);
     }
@@ -176,14 +176,14 @@ TEST(ImageLibPngTest, BufferSignatureTruncationAndWriter)
             << "cut at " << cut;
     }
 
-    std::unique_ptr<Image> source = MakeImage(5, 3, kSample);
+    std::unique_ptr<LibImage> source = MakeImage(5, 3, kSample);
     std::string written;
     ASSERT_TRUE(ImageLib::EncodePNG(*source, 72, written));
     const std::size_t phys = written.find("pHYs");
     ASSERT_NE(phys, std::string::npos);
     const auto* p = reinterpret_cast<const std::uint8_t*>(written.data() + phys + 4);
     EXPECT_EQ((p[0] << 24) | (p[1] << 16) | (p[2] << 8) | p[3], 2834);
-    std::unique_ptr<Image> back =
+    std::unique_ptr<LibImage> back =
         ImageLib::DecodePNG(reinterpret_cast<const std::uint8_t*>(written.data()), written.size());
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(Pixels(*back), kSample);
@@ -220,7 +220,7 @@ TEST(ImageLibJpegTest, ColourAndGreyDecodeCloseToTheirSource)
         const std::string jpeg = fx::EncodeJpeg(blocks, 16, 16, grey, 100);
         Tavo::Buffer buffer;
         buffer.SetDataBytes(jpeg.data(), jpeg.size());
-        std::unique_ptr<Image> image = ImageLib::DecodeImageFromBuffer(buffer);
+        std::unique_ptr<LibImage> image = ImageLib::DecodeImageFromBuffer(buffer);
         ASSERT_NE(image, nullptr);
         ASSERT_EQ(image->GetWidth(), 16);
         for (std::size_t i = 0; i < blocks.size(); ++i) {
@@ -238,7 +238,7 @@ TEST(ImageLibJpegTest, ColourAndGreyDecodeCloseToTheirSource)
         EXPECT_EQ(memory.GetPixels()[256], Tavo::MemoryImage::kGuardWord);
 
         const std::string cut = jpeg.substr(0, jpeg.size() / 3);
-        std::unique_ptr<Image> partial =
+        std::unique_ptr<LibImage> partial =
             ImageLib::DecodeJPEG(reinterpret_cast<const std::uint8_t*>(cut.data()), cut.size());
         if (partial != nullptr)
             EXPECT_EQ(partial->GetWidth(), 16);  // libjpeg pads a cut stream; never more than the picture
@@ -275,7 +275,7 @@ TEST(ImageLibJpeg2000Test, LosslessComponentsAndRefusals)
         {"grey", fx::EncodeJ2k({red}, w, h, 8, false, false), greyPixels, 0, 0},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<Image> image =
+        std::unique_ptr<LibImage> image =
             ImageLib::DecodeJPEG2000(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size());
         ExpectMemoryImage(image.get(), w, h, c.expected, c.transparent, c.partial, c.name);
     }
@@ -285,7 +285,7 @@ TEST(ImageLibJpeg2000Test, LosslessComponentsAndRefusals)
     const std::string twelve = fx::EncodeJ2k({red, green, blue}, w, h, 12, false, false);
     EXPECT_EQ(ImageLib::DecodeJPEG2000(reinterpret_cast<const std::uint8_t*>(twelve.data()), twelve.size()), nullptr);
     const std::string cut = cases[0].bytes.substr(0, cases[0].bytes.size() / 2);
-    std::unique_ptr<Image> partial =
+    std::unique_ptr<LibImage> partial =
         ImageLib::DecodeJPEG2000(reinterpret_cast<const std::uint8_t*>(cut.data()), cut.size());
     if (partial != nullptr)
         EXPECT_EQ(partial->GetWidth(), w);
@@ -300,7 +300,7 @@ fx::GifFrameSpec Frame(int width, int height, std::vector<std::uint8_t> indices)
     return frame;
 }
 
-std::unique_ptr<Image> DecodeGifBytes(const std::string& bytes)
+std::unique_ptr<LibImage> DecodeGifBytes(const std::string& bytes)
 {
     return ImageLib::DecodeGIF(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
@@ -426,7 +426,7 @@ TEST(ImageLibGifTest, BadFilesAreBoundedOrRefused)
 
 TEST(ImageLibTgaTest, HeaderRulesAndRoundTrip)
 {
-    std::unique_ptr<Image> source = MakeImage(5, 3, kSample);
+    std::unique_ptr<LibImage> source = MakeImage(5, 3, kSample);
     auto tga = [](const std::string& header18, const std::string& rest) { return header18 + rest; };
     std::string pixels;
     for (std::uint32_t p : kSample)
@@ -458,7 +458,7 @@ TEST(ImageLibTgaTest, HeaderRulesAndRoundTrip)
         {"header only", header(0, 2, 32, 0x18).substr(0, 17), false},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<Image> image =
+        std::unique_ptr<LibImage> image =
             ImageLib::DecodeTGA(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size());
         if (!c.accepted) {
             EXPECT_EQ(image, nullptr) << c.name;
@@ -470,9 +470,9 @@ TEST(ImageLibTgaTest, HeaderRulesAndRoundTrip)
 
 TEST_F(ImageLibFileTest, TgaWrittenThroughTheFileDriverReadsBack)
 {
-    std::unique_ptr<Image> source = MakeImage(5, 3, kSample);
+    std::unique_ptr<LibImage> source = MakeImage(5, 3, kSample);
     ASSERT_TRUE(ImageLib::WriteTGA(folder + "out.tga", *source));
-    std::unique_ptr<Image> back = ImageLib::ReadTGA(folder + "out.tga", Tavo::kPakLookupDiskOnly);
+    std::unique_ptr<LibImage> back = ImageLib::ReadTGA(folder + "out.tga", Tavo::kPakLookupDiskOnly);
     ExpectMemoryImage(back.get(), 5, 3, kSample, 1, 1, "round trip");
     // No temporary file is left beside it.
     int files = 0;
@@ -494,7 +494,7 @@ TEST(ImageLibWriteTest, WritesWithoutAFileDriverReplaceAtomically)
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "pic.tga").string();
     fx::WriteBytes(path, "old content");
-    std::unique_ptr<Image> source = MakeImage(5, 3, kSample);
+    std::unique_ptr<LibImage> source = MakeImage(5, 3, kSample);
     ASSERT_TRUE(ImageLib::WriteTGA(path, *source));
     EXPECT_EQ(std::filesystem::file_size(path), 18u + 15u * 4u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
@@ -503,8 +503,8 @@ TEST(ImageLibWriteTest, WritesWithoutAFileDriverReplaceAtomically)
 
 TEST_F(ImageLibFileTest, LoaderSearchOrderAndAlphaFiles)
 {
-    std::unique_ptr<Image> red = MakeImage(1, 1, {0xFFFF0000});
-    std::unique_ptr<Image> green = MakeImage(1, 1, {0xFF00FF00});
+    std::unique_ptr<LibImage> red = MakeImage(1, 1, {0xFFFF0000});
+    std::unique_ptr<LibImage> green = MakeImage(1, 1, {0xFF00FF00});
     ASSERT_TRUE(ImageLib::WriteTGA(folder + "both.tga", *red));
     ASSERT_TRUE(ImageLib::WritePNGImage(folder + "both.png", *green, 0));
     ASSERT_TRUE(ImageLib::WritePNGImage(folder + "upper.png", *green, 0));
@@ -521,7 +521,7 @@ TEST_F(ImageLibFileTest, LoaderSearchOrderAndAlphaFiles)
     Put("pic.jpg", fx::EncodeJpeg(flat, 2, 2, false, 100));
     ASSERT_TRUE(ImageLib::WritePNGImage(folder + "_pic.png",
                                         *MakeImage(2, 2, {0xFF000010, 0xFF000080, 0xFF0000FF, 0xFF000000}), 0));
-    std::unique_ptr<Image> merged = ImageLib::LoadImage(folder + "pic", true, disk);
+    std::unique_ptr<LibImage> merged = ImageLib::LoadImage(folder + "pic", true, disk);
     ASSERT_NE(merged, nullptr);
     const std::uint32_t alphas[4] = {0x10, 0x80, 0xFF, 0x00};
     for (int i = 0; i < 4; ++i)
@@ -530,7 +530,7 @@ TEST_F(ImageLibFileTest, LoaderSearchOrderAndAlphaFiles)
 
     // An alpha file alone gives the alpha-only colour.
     ASSERT_TRUE(ImageLib::WritePNGImage(folder + "_ghost.png", *MakeImage(1, 1, {0xFF000080}), 0));
-    std::unique_ptr<Image> ghost = ImageLib::LoadImage(folder + "ghost", true, disk);
+    std::unique_ptr<LibImage> ghost = ImageLib::LoadImage(folder + "ghost", true, disk);
     ASSERT_NE(ghost, nullptr);
     EXPECT_EQ(ghost->GetPixels()[0], 0x80FFFFFFu);
     // Sizes that differ leave the colour picture alone.
@@ -543,7 +543,7 @@ TEST_F(ImageLibFileTest, LoaderSearchOrderAndAlphaFiles)
 
 TEST_F(ImageLibFileTest, LookupOrderPrefersArchiveOrDisk)
 {
-    std::unique_ptr<Image> fromDisk = MakeImage(1, 1, {0xFF0000FF});
+    std::unique_ptr<LibImage> fromDisk = MakeImage(1, 1, {0xFF0000FF});
     ASSERT_TRUE(ImageLib::WriteTGA(driver->GetBundlePath() + "art/gem.tga", *fromDisk) ||
                 (std::filesystem::create_directories(driver->GetBundlePath() + "art"),
                  ImageLib::WriteTGA(driver->GetBundlePath() + "art/gem.tga", *fromDisk)));

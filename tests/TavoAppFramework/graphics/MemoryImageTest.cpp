@@ -13,7 +13,6 @@
 
 namespace {
 
-using Tavo::Image;
 using Tavo::MemoryImage;
 using Tavo::PixelFormat;
 using Tavo::Rect;
@@ -23,18 +22,18 @@ class RecordingImageHost : public Tavo::ImageHost {
 public:
     void AddMemoryImage(MemoryImage* image) override { mAdded.push_back(image); }
     void RemoveMemoryImage(MemoryImage* image) override { mRemoved.push_back(image); }
-    void RemoveUngroupedSharedImage(Image* image) override { mUngroupedRemoved.push_back(image); }
+    void RemoveUngroupedSharedImage(Tavo::Image* image) override { mUngroupedRemoved.push_back(image); }
     std::uint32_t GetRenderFlags() override { return mRenderFlags; }
 
     std::vector<MemoryImage*> mAdded, mRemoved;
-    std::vector<Image*> mUngroupedRemoved;
+    std::vector<Tavo::Image*> mUngroupedRemoved;
     std::uint32_t mRenderFlags = 0;
 };
 
 class CountingListener : public Tavo::ImageLifeCycleListener {
 public:
-    void OnImageDestroyed(Image* image) override { mDestroyed.push_back(image); }
-    std::vector<Image*> mDestroyed;
+    void OnImageDestroyed(Tavo::Image* image) override { mDestroyed.push_back(image); }
+    std::vector<Tavo::Image*> mDestroyed;
 };
 
 PixelFormat Format888()
@@ -82,7 +81,7 @@ TEST(ImageBaseTest, DestructionTellsListenerAndResourceManagerOnlyWhenFlagged)
     RecordingImageHost host;
     Tavo::ImageHost::SetInstance(&host);  // the resource manager is reached process-wide
     CountingListener listener;
-    Image* plainAddress = nullptr;
+    Tavo::Image* plainAddress = nullptr;
     {
         MemoryImage plain(&host);
         plainAddress = &plain;
@@ -92,7 +91,7 @@ TEST(ImageBaseTest, DestructionTellsListenerAndResourceManagerOnlyWhenFlagged)
     ASSERT_EQ(listener.mDestroyed.size(), 1u);
     EXPECT_EQ(listener.mDestroyed[0], plainAddress);
 
-    Image* sharedAddress = nullptr;
+    Tavo::Image* sharedAddress = nullptr;
     {
         MemoryImage shared(&host);
         sharedAddress = &shared;
@@ -114,7 +113,7 @@ TEST(ImageBaseTest, DescriptionIsPathAndSize)
     Tavo::RtonStream stream;
     Tavo::RtonWriter writer(&stream);
     Tavo::RtSerialCommand command(Tavo::RtSerialCommand::kGet, nullptr, &writer, "summary", "summary");
-    Image::WriteDescription(&image, &command);
+    Tavo::Image::WriteDescription(&image, &command);
     const std::string bytes(reinterpret_cast<const char*>(stream.GetData()), stream.GetSize());
     EXPECT_NE(bytes.find("images/gem.png (64 x 32)"), std::string::npos);
 }
@@ -124,9 +123,9 @@ TEST(ImageBaseTest, ClassObjectsAndFactory)
     Tavo::RtClass* memoryClass = MemoryImage::StaticRtClass();
     Tavo::RtObject* made = memoryClass->CreateInstance();
     ASSERT_NE(made, nullptr);
-    EXPECT_TRUE(made->IsA(Image::StaticRtClass()));
+    EXPECT_TRUE(made->IsA(Tavo::Image::StaticRtClass()));
     EXPECT_TRUE(made->IsA(Tavo::BaseResource::StaticRtClass()));
-    auto* image = static_cast<Image*>(made);
+    auto* image = static_cast<Tavo::Image*>(made);
     EXPECT_EQ(image->ToMemoryImage(), static_cast<MemoryImage*>(image));
     EXPECT_EQ(image->ToDeviceImage(), nullptr);
     EXPECT_EQ(image->ToSurfaceLockable(), nullptr);
