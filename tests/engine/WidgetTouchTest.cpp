@@ -1,0 +1,185 @@
+#include <string>
+#include <vector>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/LayoutComponent.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/Text.h"
+#include "tests/engine/EngineTestSupport.h"
+
+namespace engine_widget_touch_test {
+
+using namespace cocos2d;
+using namespace cocos2d::ui;
+
+class EngineWidgetTest : public EngineTest {
+protected:
+    // A 100x50 button centred at (x, y) that records its clicks and touch events.
+    Button* button(Node* parent, float x, float y, const std::string& name) {
+        Button* b = Button::create();
+        b->ignoreContentAdaptWithSize(false);
+        b->setContentSize(Size(100, 50));
+        b->setPosition(Vec2(x, y));
+        b->setName(name);
+        b->addClickEventListener([this, name](Ref*) { log.push_back(name + ":click"); });
+        b->addTouchEventListener([this, name](Ref*, Widget::TouchEventType type) {
+            if (type == Widget::TouchEventType::CANCELED) log.push_back(name + ":cancel");
+        });
+        parent->addChild(b);
+        return b;
+    }
+    std::vector<std::string> log;
+};
+
+TEST_F(EngineWidgetTest, ReleaseInsideClicksReleaseOutsideCancels)
+{
+    Button* ok = button(scene, 320, 480, "ok");
+    tap(320, 480);
+    EXPECT_EQ(log, (std::vector<std::string>{"ok:click"}));
+
+    log.clear();
+    touch(0, 300, 470);
+    EXPECT_TRUE(ok->isHighlighted());
+    touch(1, 600, 900);  // slide off
+    EXPECT_FALSE(ok->isHighlighted());
+    touch(2, 600, 900);
+    EXPECT_EQ(log, (std::vector<std::string>{"ok:cancel"}));
+
+    log.clear();
+    tap(10, 10);  // outside
+    ok->setEnabled(false);
+    tap(320, 480);
+    ok->setEnabled(true);
+    ok->setVisible(false);
+    tap(320, 480);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(EngineWidgetTest, ModalLayerSwallowsTouchesMeantForWidgetsBehindIt)
+{
+    button(scene, 320, 480, "behind");
+    Layout* modal = Layout::create();
+    modal->setContentSize(Size(640, 960));
+    modal->setTouchEnabled(true);
+    modal->setSwallowTouches(true);
+    scene->addChild(modal, 100);
+    tap(320, 480);
+    EXPECT_TRUE(log.empty());
+    // A button on the modal layer itself still works.
+    button(modal, 100, 100, "on-modal");
+    tap(100, 100);
+    EXPECT_EQ(log, (std::vector<std::string>{"on-modal:click"}));
+    modal->removeFromParent();
+    tap(320, 480);
+    EXPECT_EQ(log.back(), "behind:click");
+}
+
+TEST_F(EngineWidgetTest, DragInAScrollViewCancelsTheClickAndScrolls)
+{
+    ScrollView* view = ScrollView::create();
+    view->setContentSize(Size(400, 300));
+    view->setPosition(Vec2(100, 100));
+    view->setInnerContainerSize(Size(400, 1000));
+    scene->addChild(view);
+    Button* row = button(view, 200, 900, "row");  // near the top of the inner container
+    EXPECT_EQ(view->getChildByName("row"), row);
+    Vec2 start = row->getWorldPosition();
+    ASSERT_NEAR(start.y, 300.0f, 0.01f) << "the inner container starts scrolled to the top";
+
+    touch(0, start.x, start.y);
+    touch(1, start.x, start.y + 40);
+    touch(1, start.x, start.y + 80);
+    touch(2, start.x, start.y + 80);
+    EXPECT_EQ(log, (std::vector<std::string>{"row:cancel"}));
+    EXPECT_NEAR(row->getWorldPosition().y, start.y + 80, 0.01f);
+
+    // A small wobble is still a click.
+    log.clear();
+    Vec2 now = row->getWorldPosition();
+    touch(0, now.x, now.y);
+    touch(1, now.x, now.y + 4);
+    touch(2, now.x, now.y + 4);
+    EXPECT_EQ(log, (std::vector<std::string>{"row:click"}));
+}
+
+TEST_F(EngineWidgetTest, PageViewTurnsByDragAndReportsOnceTheScrollEnds)
+{
+    PageView* pages = PageView::create();
+    pages->setContentSize(Size(300, 200));
+    scene->addChild(pages);
+    for (int i = 0; i < 3; ++i) pages->addPage(Layout::create());
+    std::vector<ssize_t> turns;
+    pages->addEventListener([&](Ref*, PageView::EventType) { turns.push_back(pages->getCurrentPageIndex()); });
+    pages->setTouchEnabled(true);
+    touch(0, 250, 100);
+    touch(1, 150, 100);
+    touch(1, 50, 100);  // 200 points left: past half a page
+    touch(2, 50, 100);
+    EXPECT_TRUE(turns.empty());
+    for (int i = 0; i < 30; ++i) tick();
+    EXPECT_EQ(turns, (std::vector<ssize_t>{1}));
+    EXPECT_FLOAT_EQ(pages->getInnerContainerPosition().x, -300.0f);
+    pages->scrollToItem(2);
+    for (int i = 0; i < 30; ++i) tick();
+    EXPECT_EQ(turns, (std::vector<ssize_t>{1, 2}));
+}
+
+TEST_F(EngineWidgetTest, CloneKeepsPropertiesChildrenAndClickListener)
+{
+    Button* original = button(scene, 50, 60, "original");
+    original->setTitleText("Go");
+    Text* badge = Text::create("3", "font.ttf", 20);
+    badge->setName("badge");
+    original->addChild(badge);
+    auto* copy = static_cast<Button*>(original->clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getTitleText(), "Go");
+    EXPECT_EQ(copy->getContentSize(), Size(100, 50));
+    ASSERT_NE(copy->getChildByName("badge"), nullptr);
+    EXPECT_EQ(static_cast<Text*>(copy->getChildByName("badge"))->getString(), "3");
+    copy->setPosition(Vec2(400, 400));
+    scene->addChild(copy);
+    tap(400, 400);
+    EXPECT_EQ(log, (std::vector<std::string>{"original:click"}));
+}
+
+TEST_F(EngineWidgetTest, TextMeasuresAndGrowsInHeightWithinItsArea)
+{
+    Text* text = Text::create("one two three four", "font.ttf", 20);
+    Size single = text->getContentSize();
+    EXPECT_GT(single.width, 0);
+    text->ignoreContentAdaptWithSize(false);
+    text->setOverflow(Label::Overflow::RESIZE_HEIGHT);
+    text->setTextAreaSize(Size(60, 10));
+    EXPECT_EQ(text->getTextAreaSize().width, 60);
+    EXPECT_GT(text->getAutoRenderSize().height, single.height) << "the text wrapped onto more lines";
+    EXPECT_FLOAT_EQ(text->getVirtualRendererSize().height, text->getAutoRenderSize().height);
+}
+
+TEST_F(EngineWidgetTest, LoadingBarClampsAndLayoutComponentPlacesAgainstTheParent)
+{
+    LoadingBar* bar = LoadingBar::create();
+    for (auto [in, out] : std::vector<std::pair<float, float>>{{-5, 0}, {50, 50}, {250, 100}, {std::nanf(""), 0}}) {
+        bar->setPercent(in);
+        EXPECT_EQ(bar->getPercent(), out);
+    }
+    Node* parent = Node::create();
+    parent->setContentSize(Size(640, 960));
+    Widget* child = Widget::create();
+    child->setContentSize(Size(100, 40));
+    parent->addChild(child);
+    auto* rules = LayoutComponent::bindLayoutComponent(child);
+    EXPECT_EQ(LayoutComponent::bindLayoutComponent(child), rules);
+    rules->setHorizontalEdge(LayoutComponent::HorizontalEdge::Right);
+    rules->setRightMargin(20);
+    rules->setVerticalEdge(LayoutComponent::VerticalEdge::Top);
+    rules->setTopMargin(10);
+    rules->setPercentWidthEnabled(true);
+    rules->setPercentWidth(0.5f);
+    Helper::doLayout(parent);
+    EXPECT_EQ(child->getContentSize(), Size(320, 40));
+    EXPECT_EQ(child->getPosition(), Vec2(640 - 20 - 160, 960 - 10 - 20));
+}
+
+} // namespace engine_widget_touch_test
