@@ -161,6 +161,27 @@ TEST(SoftwareDrawingTest, RotatedBlitAtAngleZeroForcesOddFractions)
     EXPECT_EQ(dest.mChangeCount, before);
 }
 
+TEST(SoftwareDrawingTest, RotatedBlitAdditiveAndTintedSums)
+{
+    struct Case {
+        const char* name;
+        Color color;
+        int drawMode;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"additive white adds the weighted source", Color::White, 1, 0xFF8F4F2F},
+        {"half-alpha white takes the blending path", Color(255, 255, 255, 128), 0, 0xFF462616},
+    };
+    for (const Case& c : cases) {
+        MemoryImage source, dest;
+        FillWith(source, 2, 2, 0xFF804020);
+        FillWith(dest, 1, 1, 0xFF101010);
+        dest.BltF(&source, 0, 0, Rect(0, 0, 2, 2), Rect(0, 0, 1, 1), c.color, c.drawMode);
+        EXPECT_EQ(PixelAt(dest, 0, 0), c.expected) << c.name;
+    }
+}
+
 TEST(SoftwareDrawingTest, RotatedBlitQuarterTurnMovesPixels)
 {
     // A 3 x 3 source with a marked top row, turned a quarter about its centre.
