@@ -270,6 +270,9 @@ private:
     void BindVertexArrays(const void* vertices, std::uint32_t format, int stride);
 
     // Textures.
+    // A new device image whose record holds the one given texture and is never refreshed.
+    DeviceImage* AdoptTexture(const std::string& name, int width, int height, bool translucent,
+                              const GLTexHolder& piece, bool borrowed);
     void RefreshTextures(GLImageRenderData& record, MemoryImage* image, bool upload);
     void LayoutTextures(GLImageRenderData& record, MemoryImage* image);
     void AdjustTextureSize(int& width, int& height, bool powerOfTwo, std::uint32_t flags) const;

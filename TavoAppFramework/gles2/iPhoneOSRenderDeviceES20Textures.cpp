@@ -382,36 +382,44 @@ Image* iPhoneOSRenderDeviceES20::ResolveAtlasImage(int stage, Image* image)
     return image;
 }
 
-DeviceImage* iPhoneOSRenderDeviceES20::CreateImageFromTexture(const std::string& name,
-                                                              std::uint32_t texture, int width,
-                                                              int height)
+DeviceImage* iPhoneOSRenderDeviceES20::AdoptTexture(const std::string& name, int width, int height,
+                                                    bool translucent, const GLTexHolder& piece,
+                                                    bool borrowed)
 {
     auto* image = new DeviceImage();
     image->mFilePath = name;
     image->mWidth = width;
     image->mHeight = height;
-    image->ForceTransparencyFlags(false, true);
+    image->ForceTransparencyFlags(false, translucent);
     auto* record = new GLImageRenderData();
     record->mKeep = true;
-    record->mTarget.mBorrowed = true;
+    record->mTarget.mBorrowed = borrowed;
     record->mFormat = 1;
     record->mColumns = record->mRows = 1;
-    record->mPieceWidth = width;
-    record->mPieceHeight = height;
+    record->mPieceWidth = piece.mWidth;
+    record->mPieceHeight = piece.mHeight;
     record->mImageWidth = width;
     record->mImageHeight = height;
-    record->mMaxU = record->mMaxV = 1.0f;
+    record->mMaxU = static_cast<float>(width) / static_cast<float>(std::max(piece.mWidth, 1));
+    record->mMaxV = static_cast<float>(height) / static_cast<float>(std::max(piece.mHeight, 1));
     record->mChangeCount = image->mChangeCount;
     record->mImageFlags = image->mFlags;
-    GLTexHolder piece;
-    piece.mTexture = texture;
-    piece.mWidth = width;
-    piece.mHeight = height;
     record->mPieces.push_back(piece);
     image->mRenderData = record;
     std::lock_guard<std::recursive_mutex> lock(*mMutex);
     mTextureImages.insert(image);
     return image;
+}
+
+DeviceImage* iPhoneOSRenderDeviceES20::CreateImageFromTexture(const std::string& name,
+                                                              std::uint32_t texture, int width,
+                                                              int height)
+{
+    GLTexHolder piece;
+    piece.mTexture = texture;
+    piece.mWidth = width;
+    piece.mHeight = height;
+    return AdoptTexture(name, width, height, true, piece, true);
 }
 
 DeviceImage* iPhoneOSRenderDeviceES20::CreateImageFromMemoryImage(ImageLib::Image* decoded,
@@ -458,23 +466,6 @@ DeviceImage* iPhoneOSRenderDeviceES20::CreateImageFromMemoryImage(ImageLib::Imag
         textureWidth = grow(width);
         textureHeight = grow(height);
     }
-    auto* image = new DeviceImage();
-    image->mFilePath = name;
-    image->mWidth = width;
-    image->mHeight = height;
-    image->ForceTransparencyFlags(false, translucent);
-    auto* record = new GLImageRenderData();
-    record->mKeep = true;
-    record->mFormat = 1;
-    record->mColumns = record->mRows = 1;
-    record->mPieceWidth = textureWidth;
-    record->mPieceHeight = textureHeight;
-    record->mImageWidth = width;
-    record->mImageHeight = height;
-    record->mMaxU = static_cast<float>(width) / static_cast<float>(textureWidth);
-    record->mMaxV = static_cast<float>(height) / static_cast<float>(textureHeight);
-    record->mChangeCount = image->mChangeCount;
-    record->mImageFlags = image->mFlags;
     GLTexHolder piece;
     piece.mWidth = textureWidth;
     piece.mHeight = textureHeight;
@@ -498,11 +489,7 @@ DeviceImage* iPhoneOSRenderDeviceES20::CreateImageFromMemoryImage(ImageLib::Imag
         }
         glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     }
-    record->mPieces.push_back(piece);
-    image->mRenderData = record;
-    std::lock_guard<std::recursive_mutex> lock(*mMutex);
-    mTextureImages.insert(image);
-    return image;
+    return AdoptTexture(name, width, height, translucent, piece, false);
 }
 
 DeviceImage* iPhoneOSRenderDeviceES20::GetGL11OptimizedImage(const std::string& path)
