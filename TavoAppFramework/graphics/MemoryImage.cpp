@@ -67,8 +67,7 @@ std::uint32_t MiPixelFromNative(std::uint32_t w, const PixelFormat& f)
 
 bool MemoryImage::IsValidSize(std::int64_t width, std::int64_t height)
 {
-    return width >= 0 && height >= 0 && width <= kMaxDimension && height <= kMaxDimension &&
-           width * height <= kMaxPixels;
+    return IsAcceptableImageSize(width, height);
 }
 
 MemoryImage::MemoryImage() : MemoryImage(ImageHost::GetInstance()) {}

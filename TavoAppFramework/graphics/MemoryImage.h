@@ -16,9 +16,8 @@
 // a texture. Drawing operations (the RenderDevice side) are exact integer
 // arithmetic; see MemoryImageDrawing.cpp.
 //
-// Sizes are bounded: width and height must each lie in 0..kMaxDimension and
-// their product (taken in 64 bits) must not exceed kMaxPixels. Create and
-// SetPixels refuse other sizes and leave the image as it was.
+// Sizes are bounded (ImageLimits.h): Create and SetPixels refuse other sizes
+// and leave the image as it was.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +25,7 @@
 
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/ImageHost.h"
+#include "TavoAppFramework/graphics/ImageLimits.h"
 #include "TavoAppFramework/graphics/RenderDevice.h"
 
 namespace Tavo {
@@ -42,8 +42,8 @@ namespace Tavo {
 class MemoryImage : public Image, public RenderDevice {
 public:
     static constexpr std::uint32_t kGuardWord = 0x4BEEFADE;
-    static constexpr std::int32_t kMaxDimension = 16384;
-    static constexpr std::int64_t kMaxPixels = std::int64_t{16} * 1024 * 1024;  // 4096 x 4096
+    static constexpr std::int32_t kMaxDimension = kMaxImageDimension;
+    static constexpr std::int64_t kMaxPixels = kMaxImagePixels;
 
     // True when width x height is an acceptable picture size (see above).
     static bool IsValidSize(std::int64_t width, std::int64_t height);

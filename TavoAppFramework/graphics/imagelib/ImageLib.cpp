@@ -71,12 +71,6 @@ std::unique_ptr<Image> MergeAlpha(std::unique_ptr<Image> color, std::unique_ptr<
 
 }  // namespace
 
-bool IsAcceptableSize(std::int64_t width, std::int64_t height)
-{
-    return width >= 0 && height >= 0 && width <= kMaxImageDimension && height <= kMaxImageDimension &&
-           width * height <= kMaxImagePixels;
-}
-
 std::unique_ptr<Image> Image::Create(std::int32_t width, std::int32_t height)
 {
     if (!IsAcceptableSize(width, height))

@@ -7,8 +7,7 @@
 // lookup order, so archive members, bundle members and disk files read the
 // same) or bytes in memory, and answer a new image or null; no reader ever
 // writes outside its picture, whatever the file holds. Every decoded size is
-// checked: width and height each at most kMaxImageDimension and their product
-// (in 64 bits) at most kMaxImagePixels, or the file is refused.
+// checked against the picture bound of ImageLimits.h, or the file is refused.
 //
 // Naming: the loader's format table once called the PNG and GIF readers
 // ReadPNG and ReadGIF; their own names, GetPNGImage and GetGIFImage (with the
@@ -19,18 +18,22 @@
 #include <memory>
 #include <string>
 
+#include "TavoAppFramework/graphics/ImageLimits.h"
+
 namespace Tavo {
 class Buffer;
 }
 
 namespace ImageLib {
 
-constexpr std::int32_t kMaxImageDimension = 16384;
-// 4096 x 4096: above the largest texture the devices take.
-constexpr std::int64_t kMaxImagePixels = std::int64_t{16} * 1024 * 1024;
+using Tavo::kMaxImageDimension;
+using Tavo::kMaxImagePixels;
 
 // True when width x height is a picture size the library accepts.
-bool IsAcceptableSize(std::int64_t width, std::int64_t height);
+constexpr bool IsAcceptableSize(std::int64_t width, std::int64_t height)
+{
+    return Tavo::IsAcceptableImageSize(width, height);
+}
 
 class Image {
 public:
