@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <png.h>
+#include <set>
+#include <unistd.h>
+
+namespace {
+
+#ifdef TAVO_GAME_PROGRAM
+const char* const kGameProgram = TAVO_GAME_PROGRAM;
+#else
+const char* const kGameProgram = "../platform/linux/tavo_game";
+#endif
+
+struct GameScreenshot {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+bool ReadGameScreenshot(const std::string& path, GameScreenshot& out)
+{
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.rgba.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
+}
+
+class GameProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mDir = std::filesystem::temp_directory_path() / ("gameprogram_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(mDir);
+    }
+    void TearDown() override { std::filesystem::remove_all(mDir); }
+
+    // Runs the program for a few frames and checks its last frame.
+    void RunAndCheck(const std::string& prefix, const std::string& extra)
+    {
+        ASSERT_TRUE(std::filesystem::exists(kGameProgram)) << kGameProgram;
+        const std::string shot = (mDir / "shot.png").string();
+        const std::string command = prefix + "'" + kGameProgram + "' --frames 8 --screenshot '" + shot +
+                                    "' --data-dir '" + (mDir / "data").string() + "'" + extra + " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        GameScreenshot picture;
+        ASSERT_TRUE(ReadGameScreenshot(shot, picture));
+        EXPECT_EQ(picture.width, 480);
+        EXPECT_EQ(picture.height, 800);
+        std::set<uint32_t> colours;
+        std::size_t black = 0;
+        for (std::size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
+            const uint32_t c = picture.rgba[i] << 16 | picture.rgba[i + 1] << 8 | picture.rgba[i + 2];
+            colours.insert(c);
+            black += c == 0;
+        }
+        EXPECT_GE(colours.size(), 3u) << "the frame is blank";
+        EXPECT_LT(black, picture.rgba.size() / 8) << "the frame is mostly black";
+        // The run leaves its settings and support log behind.
+        EXPECT_TRUE(std::filesystem::exists(mDir / "data/Application Support/Preferences/com.vexlin.vantrellekrusp.prefs"));
+        EXPECT_TRUE(std::filesystem::exists(mDir / "data/Caches/L1_VexLog.txt"));
+    }
+
+    std::filesystem::path mDir;
+};
+
+TEST_F(GameProgramTest, AWindowUnderXvfbShowsAFrameThatIsNotBlank)
+{
+    RunAndCheck("xvfb-run -a -s '-screen 0 800x900x24' ", "");
+}
+
+TEST_F(GameProgramTest, WithoutADisplayItRunsHeadless)
+{
+    RunAndCheck("env -u DISPLAY -u WAYLAND_DISPLAY ", "");
+}
+
+TEST_F(GameProgramTest, BadOptionsAreRefused)
+{
+    ASSERT_TRUE(std::filesystem::exists(kGameProgram));
+    const std::string base = std::string("'") + kGameProgram + "' --headless ";
+    EXPECT_NE(std::system((base + "--frames 0 >/dev/null 2>&1").c_str()), 0);
+    EXPECT_NE(std::system((base + "--frames 12x >/dev/null 2>&1").c_str()), 0);
+    EXPECT_NE(std::system((base + "--screenshot a.png >/dev/null 2>&1").c_str()), 0);
+}
+
+} // namespace
