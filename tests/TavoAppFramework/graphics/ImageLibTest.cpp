@@ -311,17 +311,31 @@ TEST(ImageLibGifTest, TablesTransparencyAndInterlacing)
                                                0xABCDEF};
     auto argb = [&](const std::vector<std::uint32_t>& table, std::uint8_t i) { return 0xFF000000u | table[i]; };
 
-    // A long, repetitive stream exercises code growth up to 12 bits and the table reset.
+    // A long stream of 256 colours exercises code growth up to 12 bits and
+    // several table resets.
+    std::vector<std::uint32_t> wide;
+    for (std::uint32_t i = 0; i < 256; ++i)
+        wide.push_back(i * 0x010203u & 0xFFFFFF);
     std::vector<std::uint8_t> big;
-    for (int i = 0; i < 120 * 90; ++i)
-        big.push_back(static_cast<std::uint8_t>((i * i / 7 + i / 13) & 7));
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 160 * 120; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        big.push_back(static_cast<std::uint8_t>((seed >> 16) % (i % 3 == 0 ? 256 : 4)));
+    }
     fx::GifSpec plain;
-    plain.globalTable = global;
-    plain.frames.push_back(Frame(120, 90, big));
+    plain.globalTable = wide;
+    plain.frames.push_back(Frame(160, 120, big));
     std::vector<std::uint32_t> bigExpected;
     for (std::uint8_t i : big)
-        bigExpected.push_back(argb(global, i));
-    ExpectMemoryImage(DecodeGifBytes(fx::EncodeGif(plain)).get(), 120, 90, bigExpected, 0, 0, "plain");
+        bigExpected.push_back(argb(wide, i));
+    const std::string plainBytes = fx::EncodeGif(plain);
+    ExpectMemoryImage(DecodeGifBytes(plainBytes).get(), 160, 120, bigExpected, 0, 0, "plain");
+    // The loader's buffer path reaches the GIF reader after JPEG and PNG refuse.
+    Tavo::Buffer gifBuffer;
+    gifBuffer.SetDataBytes(plainBytes.data(), plainBytes.size());
+    std::unique_ptr<LibImage> viaBuffer = ImageLib::DecodeImageFromBuffer(gifBuffer);
+    ASSERT_NE(viaBuffer, nullptr);
+    EXPECT_EQ(Pixels(*viaBuffer), bigExpected);
 
     // Interlaced, 10 rows: every row has its own index.
     std::vector<std::uint8_t> rows10;
