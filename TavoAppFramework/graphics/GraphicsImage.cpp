@@ -17,8 +17,9 @@ Rect GraphicsWholeImage(const Image* image) {
 }
 
 bool GraphicsSourceInside(const Image* image, const Rect& src) {
-    return src.mX >= 0 && src.mY >= 0 && src.mX + src.mWidth <= image->GetWidth() &&
-           src.mY + src.mHeight <= image->GetHeight();
+    return src.mX >= 0 && src.mY >= 0 &&
+           static_cast<long long>(src.mX) + src.mWidth <= image->GetWidth() &&
+           static_cast<long long>(src.mY) + src.mHeight <= image->GetHeight();
 }
 
 }  // namespace
@@ -53,8 +54,8 @@ void Graphics::DrawImage(Image* image, int x, int y) {
 }
 
 void Graphics::DrawImage(Image* image, int x, int y, const Rect& src, float sizeFactor) {
-    if (!image || src.mX + src.mWidth > image->GetWidth() ||
-        src.mY + src.mHeight > image->GetHeight())
+    if (!image || static_cast<long long>(src.mX) + src.mWidth > image->GetWidth() ||
+        static_cast<long long>(src.mY) + src.mHeight > image->GetHeight())
         return;
     int px = x + TransIntX();
     int py = y + TransIntY();

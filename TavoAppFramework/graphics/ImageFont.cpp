@@ -13,9 +13,27 @@ namespace Tavo {
 
 namespace {
 
+// Font values come from descriptors and cache files: every result is kept within this range
+// so that no arithmetic on them can overflow.
+constexpr double kImageFontLimit = 1.0e8;
+// Glyph sheets made here (repacked or scaled) stay below this many pixels.
+constexpr long long kImageFontMaxSheetPixels = 4096LL * 4096;
+
+bool ImageFontSheetSize(long long width, long long height) {
+    return MemoryImage::IsValidSize(width, height) && width * height <= kImageFontMaxSheetPixels;
+}
+
+int ImageFontClamp(double v) {
+    if (!(v > -kImageFontLimit))
+        return static_cast<int>(-kImageFontLimit);
+    if (v > kImageFontLimit)
+        return static_cast<int>(kImageFontLimit);
+    return static_cast<int>(v);
+}
+
 // Rounds half away from zero, with 0.501 as the half.
 int ImageFontRound(double v) {
-    return static_cast<int>(v >= 0 ? v + 0.501 : v - 0.501);
+    return ImageFontClamp(v >= 0 ? v + 0.501 : v - 0.501);
 }
 
 std::recursive_mutex& ImageFontDrawMutex() {
@@ -201,41 +219,43 @@ void ImageFont::BuildActiveLayers() {
 // before it) is first repacked into one row, which changes the shared descriptor.
 void ImageFont::BuildScaledLayer(FontLayer& layer, ActiveFontLayer& active, double f, double d) {
     std::vector<FontCharInfo>& records = layer.mCharData.Records();
-    int top = 0, bottom = 0;
+    long long top = 0, bottom = 0;
     long long total = 0;
     bool ok = true;
     for (const FontCharInfo& r : records) {
-        ok = ok && r.mOffsetY <= top && r.mOffsetY + r.mRectHeight >= bottom;
-        top = std::min(top, r.mOffsetY);
-        bottom = std::max(bottom, r.mOffsetY + r.mRectHeight);
+        long long rowEnd = static_cast<long long>(r.mOffsetY) + r.mRectHeight;
+        ok = ok && r.mOffsetY <= top && rowEnd >= bottom;
+        top = std::min<long long>(top, r.mOffsetY);
+        bottom = std::max(bottom, rowEnd);
         total += std::max(0, r.mRectWidth) + 2;
     }
-    if (!records.empty() && !ok && MemoryImage::IsValidSize(total, bottom - top)) {
+    if (!records.empty() && !ok && ImageFontSheetSize(total, bottom - top)) {
         auto sheet = std::make_shared<MemoryImage>();
-        sheet->Create(static_cast<int>(total), bottom - top);
+        sheet->Create(static_cast<int>(total), static_cast<int>(bottom - top));
         sheet->GetPixels();
         sheet->ForceTransparencyFlags(true, true);
         Graphics g(sheet.get());
         int x = 0;
         for (FontCharInfo& r : records) {
             if (layer.mImage)
-                g.DrawImage(layer.mImage.get(), x, r.mOffsetY - top,
+                g.DrawImage(layer.mImage.get(), x, static_cast<int>(r.mOffsetY - top),
                             Rect(r.mRectX, r.mRectY, r.mRectWidth, r.mRectHeight), 1.0f);
             int oldWidth = r.mRectWidth;
             r.mOffsetX -= 1;
-            r.mOffsetY = top;
+            r.mOffsetY = static_cast<int>(top);
             r.mRectX = x;
             r.mRectY = 0;
             r.mRectWidth = oldWidth + 2;
-            r.mRectHeight = bottom - top;
+            r.mRectHeight = static_cast<int>(bottom - top);
             x += oldWidth + 2;
         }
         layer.mImage = sheet;
     }
     double div = static_cast<float>(d);
     auto cell = [&](int p, int n) {
-        return std::max(0, static_cast<int>(std::ceil((p + n) * f / div) -
-                                            std::floor(p * f / div) - 1));
+        double start = static_cast<double>(p);
+        return std::max(0, ImageFontClamp(std::ceil((start + n) * f / div) -
+                                          std::floor(start * f / div) - 1));
     };
     long long x = 0;
     int maxHeight = 0;
@@ -249,7 +269,7 @@ void ImageFont::BuildScaledLayer(FontLayer& layer, ActiveFontLayer& active, doub
     }
     auto image = std::make_shared<MemoryImage>();
     active.mScaledImage = image;
-    if (!MemoryImage::IsValidSize(x, maxHeight) || !image->Create(static_cast<int>(x), maxHeight))
+    if (!ImageFontSheetSize(x, maxHeight) || !image->Create(static_cast<int>(x), maxHeight))
         return;
     image->GetPixels();
     Graphics g(image.get());
@@ -272,8 +292,8 @@ int ImageFont::CharWidthKern(wchar_t ch, wchar_t prev) {
         FontLayer& layer = *active.mBaseFontLayer;
         double s = LayerScale(layer);
         FontCharInfo* rec = layer.mCharData.Get(static_cast<std::uint32_t>(c), true);
-        int w = rec ? ImageFontRound(s * rec->mWidth) : 0;
-        int k = 0;
+        long long w = rec ? ImageFontRound(s * rec->mWidth) : 0;
+        long long k = 0;
         if (p != 0) {
             k = layer.mSpacing;
             FontCharInfo* prevRec = layer.mCharData.Get(static_cast<std::uint32_t>(p), true);
@@ -284,23 +304,23 @@ int ImageFont::CharWidthKern(wchar_t ch, wchar_t prev) {
                 for (std::size_t i = prevRec->mKerningFirst; i < end; ++i) {
                     if (layer.mKerningData[i].mSecond == static_cast<std::uint32_t>(c))
                         k += s == 1.0 ? layer.mKerningData[i].mOffset
-                                      : static_cast<int>(layer.mKerningData[i].mOffset * s);
+                                      : ImageFontClamp(layer.mKerningData[i].mOffset * s);
                 }
             }
         }
-        result = std::max(result, w + k);
+        result = std::max(result, ImageFontClamp(static_cast<double>(w + k)));
     }
     return result;
 }
 
 int ImageFont::StringWidth(const std::wstring& text) {
-    int width = 0;
+    long long width = 0;
     wchar_t prev = 0;
     for (wchar_t c : text) {
         width += CharWidthKern(c, prev);
         prev = c;
     }
-    return width;
+    return ImageFontClamp(static_cast<double>(width));
 }
 
 void ImageFont::DrawString(Graphics* g, int x, int y, const std::wstring& text,
@@ -351,20 +371,20 @@ void ImageFont::DrawStringRects(Graphics* g, int x, int y, const std::wstring& t
             FontCharInfo empty;
             if (!rec)
                 rec = &empty;
-            int top, left, advance;
+            double top, left, advance;
             if (s == 1.0) {
-                top = y - layer.mAscent + layer.mOffsetY + rec->mOffsetY;
-                left = penX + layer.mOffsetX + rec->mOffsetX;
-                advance = small ? (drawn == L' ' ? 0 : static_cast<int>(0.6f * rec->mWidth))
+                top = static_cast<double>(y) - layer.mAscent + layer.mOffsetY + rec->mOffsetY;
+                left = static_cast<double>(penX) + layer.mOffsetX + rec->mOffsetX;
+                advance = small ? (drawn == L' ' ? 0 : ImageFontClamp(0.6f * static_cast<float>(rec->mWidth)))
                                 : rec->mWidth;
             } else {
-                top = y - static_cast<int>(
-                              std::floor(s * (layer.mAscent - layer.mOffsetY - rec->mOffsetY)));
-                left = penX + static_cast<int>(std::floor(s * (rec->mOffsetX + layer.mOffsetX)));
-                advance = small ? (drawn == L' ' ? 0 : static_cast<int>(s * 0.6 * rec->mWidth))
-                                : static_cast<int>(s * rec->mWidth);
+                top = y - std::floor(s * (static_cast<double>(layer.mAscent) - layer.mOffsetY -
+                                          rec->mOffsetY));
+                left = penX + std::floor(s * (static_cast<double>(rec->mOffsetX) + layer.mOffsetX));
+                advance = small ? (drawn == L' ' ? 0 : ImageFontClamp(s * 0.6 * rec->mWidth))
+                                : ImageFontClamp(s * rec->mWidth);
             }
-            int kern = 0;
+            double kern = 0;
             if (next != 0) {
                 kern = layer.mSpacing;
                 std::size_t end = std::min<std::size_t>(
@@ -373,30 +393,36 @@ void ImageFont::DrawStringRects(Graphics* g, int x, int y, const std::wstring& t
                 for (std::size_t k = rec->mKerningFirst; k < end; ++k) {
                     if (layer.mKerningData[k].mSecond == static_cast<std::uint32_t>(next))
                         kern += s == 1.0 ? layer.mKerningData[k].mOffset
-                                         : static_cast<int>(s * layer.mKerningData[k].mOffset);
+                                         : ImageFontClamp(s * layer.mKerningData[k].mOffset);
                 }
             }
             if (small)
-                top = static_cast<int>(top - 10.0);
+                top = ImageFontClamp(top - 10.0);
             if (commands >= kMaxGlyphCommands) {
                 full = true;
                 break;
             }
             auto channel = [](int c1, int mult, int add) {
-                return std::min(255, c1 * mult / 255 + add);
+                long long v = static_cast<long long>(c1) * mult / 255 + add;
+                return static_cast<int>(std::clamp<long long>(v, 0, 255));
             };
             Color glyphColor(channel(color.mRed, layer.mColorMult.mRed, layer.mColorAdd.mRed),
                              channel(color.mGreen, layer.mColorMult.mGreen, layer.mColorAdd.mGreen),
                              channel(color.mBlue, layer.mColorMult.mBlue, layer.mColorAdd.mBlue),
                              channel(color.mAlpha, layer.mColorMult.mAlpha, layer.mColorAdd.mAlpha));
             Rect glyph = active.mScaledCharImageRects[drawn];
-            int bucket = std::clamp(rec->mOrder + layer.mBaseOrder, -128, 127) + 128;
-            buckets[bucket].push_back(ImageFontCommand{&active, left, top, glyph, layer.mDrawMode,
-                                                       glyphColor, small ? 0.6f : 1.0f});
+            int bucket = static_cast<int>(std::clamp<long long>(
+                             static_cast<long long>(rec->mOrder) + layer.mBaseOrder, -128, 127)) +
+                         128;
+            int drawLeft = ImageFontClamp(left);
+            int drawTop = ImageFontClamp(top);
+            buckets[bucket].push_back(ImageFontCommand{&active, drawLeft, drawTop, glyph,
+                                                       layer.mDrawMode, glyphColor,
+                                                       small ? 0.6f : 1.0f});
             ++commands;
             if (rects)
-                rects->push_back(Rect(left, top, glyph.mWidth, glyph.mHeight));
-            int candidate = penX + advance + kern;
+                rects->push_back(Rect(drawLeft, drawTop, glyph.mWidth, glyph.mHeight));
+            int candidate = ImageFontClamp(penX + advance + kern);
             best = any ? std::max(best, candidate) : candidate;
             any = true;
         }

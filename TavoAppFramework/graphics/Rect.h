@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <type_traits>
 
 namespace Tavo {
 
@@ -17,14 +18,16 @@ struct TRect {
 
     // The overlap of the two; (0, 0, 0, 0) when either axis overlaps by a negative amount. An
     // overlap of exactly zero width or height keeps its position (the drawing code relies on it).
+    // Integer rectangles are intersected in 64 bits, so far-off rectangles cannot overflow.
     TRect Intersection(const TRect& o) const {
-        T left = std::max(mX, o.mX);
-        T right = std::min(mX + mWidth, o.mX + o.mWidth);
-        T top = std::max(mY, o.mY);
-        T bottom = std::min(mY + mHeight, o.mY + o.mHeight);
+        using W = std::conditional_t<std::is_integral_v<T>, long long, T>;
+        W left = std::max<W>(mX, o.mX);
+        W right = std::min<W>(W(mX) + mWidth, W(o.mX) + o.mWidth);
+        W top = std::max<W>(mY, o.mY);
+        W bottom = std::min<W>(W(mY) + mHeight, W(o.mY) + o.mHeight);
         if (right - left < 0 || bottom - top < 0)
             return TRect();
-        return TRect(left, top, right - left, bottom - top);
+        return TRect(T(left), T(top), T(right - left), T(bottom - top));
     }
     bool Contains(T x, T y) const {
         return x >= mX && y >= mY && x < mX + mWidth && y < mY + mHeight;
