@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "TavoAppFramework/files/BaseResource.h"
+#include "TavoAppFramework/graphics/SWTriangleSetup.h"
+#include "TavoAppFramework/graphics/TavoMatrix.h"
 
 namespace Tavo {
 
@@ -356,15 +358,85 @@ void DeviceImage::BltMirror(Image* image, int x, int y, const Rect& srcRect, con
         DropMemoryCopies();
 }
 
-void DeviceImage::BltTrianglesTex(Image* image, const TexturedVertex*, int, const Color&, int,
-                                  bool, const Rect*, float, float)
+std::uint32_t DeviceImage::SurfaceFormatCode() const
+{
+    if (mSurfaceDesc.mBitsPerPixel == 32)
+        return kSWFormat888;
+    if (mSurfaceDesc.mBitsPerPixel != 16)
+        return 0;
+    return mSurfaceDesc.mRedMask == 0xF800 && mSurfaceDesc.mGreenMask == 0x07E0 &&
+                   mSurfaceDesc.mBlueMask == 0x001F
+               ? kSWFormat565
+               : kSWFormat555;
+}
+
+void DeviceImage::BltMatrix(Image* image, float x, float y, const TavoMatrix3& matrix,
+                            const Rect& clipRect, const Color& color, int drawMode,
+                            const Rect& srcRect, bool smooth)
 {
     if (image != nullptr)
         image->mDrawnFrom = 1;
-    // Only a surface can take triangles; the software triangle rasterizer on surfaces is not
-    // part of this build, so a granted lock is handed back unused.
-    if (Lock())
-        Unlock();
+    if (!Lock()) {
+        MemoryImage::BltMatrix(image, x, y, matrix, clipRect, color, drawMode, srcRect, smooth);
+        return;
+    }
+    MemoryImage* source = image != nullptr ? image->ToMemoryImage() : nullptr;
+    const std::uint32_t code = SurfaceFormatCode();
+    if (source != nullptr && code != 0 && source->mWidth > 0 && source->mHeight > 0) {
+        const float width = static_cast<float>(source->mWidth);
+        const float height = static_cast<float>(source->mHeight);
+        const float halfW = static_cast<float>(srcRect.mWidth) * 0.5f;
+        const float halfH = static_cast<float>(srcRect.mHeight) * 0.5f;
+        const float corners[4][4] = {
+            {-halfW, -halfH, srcRect.mX / width, srcRect.mY / height},
+            {halfW, -halfH, (srcRect.mX + srcRect.mWidth) / width, srcRect.mY / height},
+            {-halfW, halfH, srcRect.mX / width, (srcRect.mY + srcRect.mHeight) / height},
+            {halfW, halfH, (srcRect.mX + srcRect.mWidth) / width,
+             (srcRect.mY + srcRect.mHeight) / height}};
+        SWVertex vertices[4];
+        for (int i = 0; i < 4; ++i) {
+            matrix.TransformPoint(corners[i][0], corners[i][1], vertices[i].mX, vertices[i].mY);
+            vertices[i].mX += x - 0.5f;
+            vertices[i].mY += y - 0.5f;
+            vertices[i].mU = corners[i][2];
+            vertices[i].mV = corners[i][3];
+        }
+        SWTriangleSetup(vertices, 4, source, color, drawMode, clipRect.mX, clipRect.mY,
+                        clipRect.mWidth, clipRect.mHeight,
+                        static_cast<std::uint32_t*>(mSurfaceDesc.mPixels),
+                        static_cast<int>(mSurfaceDesc.mPitch), code, 0);
+    }
+    Unlock();
+    DropMemoryCopies();
+}
+
+void DeviceImage::BltTrianglesTex(Image* image, const TexturedVertex* triangles, int count,
+                                  const Color& color, int drawMode, bool, const Rect* clipRect,
+                                  float transX, float transY)
+{
+    if (image != nullptr)
+        image->mDrawnFrom = 1;
+    // Triangles exist only on the surface: without one nothing is drawn.
+    if (!Lock())
+        return;
+    MemoryImage* source = image != nullptr ? image->ToMemoryImage() : nullptr;
+    const std::uint32_t code = SurfaceFormatCode();
+    const Rect clip = clipRect != nullptr ? *clipRect : Rect(0, 0, mWidth, mHeight);
+    for (int t = 0; code != 0 && triangles != nullptr && t < count; ++t) {
+        SWVertex vertices[3];
+        std::uint8_t flags = 0;
+        for (int i = 0; i < 3; ++i) {
+            const TexturedVertex& in = triangles[3 * t + i];
+            vertices[i] = {in.mX + transX, in.mY + transY, in.mU, in.mV, in.mColor};
+            if (in.mColor != 0)
+                flags = kSWFlag_VertexColors;
+        }
+        SWTriangleSetup(vertices, 3, source, color, drawMode, clip.mX, clip.mY, clip.mWidth,
+                        clip.mHeight, static_cast<std::uint32_t*>(mSurfaceDesc.mPixels),
+                        static_cast<int>(mSurfaceDesc.mPitch), code, flags);
+    }
+    Unlock();
+    DropMemoryCopies();
 }
 
 void DeviceImage::FillScanLinesWithCoverage(const ScanLineSpan* spans, int spanCount,
@@ -441,10 +513,16 @@ void DeviceImage::BltStretched(Image* image, const Rect& destRect, const Rect& s
         Blt(&scaled, dest.mX, dest.mY, Rect(0, 0, dest.mWidth, dest.mHeight), color, drawMode);
         return;
     }
-    // Nearest-sample and mirrored stretching exist only on the surface; without one nothing is
-    // drawn (the memory image draws no mirrored pictures either).
-    if (Lock())
-        Unlock();
+    DeviceImage* sourceDevice = image != nullptr ? image->ToDeviceImage() : nullptr;
+    if (fastStretch && !mirror && sourceDevice != nullptr && drawMode == 0 && IsWhiteColor(color) &&
+        !sourceDevice->mHasTransparency && !sourceDevice->mHasPartialAlpha && mSurface != nullptr &&
+        mSurface->IsStretchHandled()) {
+        DropMemoryCopies();
+        return;
+    }
+    // Nearest-sample and mirrored stretching exist only on the surface.
+    if (SurfaceStretch(image, destRect, srcRect, clipRect, color, drawMode, mirror))
+        DropMemoryCopies();
 }
 
 void DeviceImage::BltRotated(Image* image, float x, float y, const Rect& srcRect,
@@ -456,16 +534,231 @@ void DeviceImage::BltRotated(Image* image, float x, float y, const Rect& srcRect
     CommitPixels();
     if (mNoSurfaceAccess)
         return;
-    // The bilinear surface rasterizer is not part of this build: drivers that make surfaces
-    // draw rotated pictures through the memory pixels, which is what every GL build does.
-    MemoryImage::BltRotated(image, x, y, srcRect, clipRect, color, drawMode, angle, centerX,
-                            centerY);
+    if (!SurfacePathAllowed()) {
+        MemoryImage::BltRotated(image, x, y, srcRect, clipRect, color, drawMode, angle, centerX,
+                                centerY);
+        return;
+    }
+    if (SurfaceRotate(image, x, y, srcRect, clipRect, color, drawMode, angle, centerX, centerY))
+        DropMemoryCopies();
 }
 
 void DeviceImage::BltF(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
                        const Color& color, int drawMode)
 {
     BltRotated(image, x, y, srcRect, clipRect, color, drawMode, 0.0, 0.0f, 0.0f);
+}
+
+std::uint32_t DeviceImage::BlendNative(std::uint32_t d, std::uint32_t s, const Color& color,
+                                       int drawMode, bool& skip) const
+{
+    const PixelFormat& f = mDriver->GetNativeDisplay()->mFormat;
+    const NativeDisplay* display = mDriver->GetNativeDisplay();
+    const std::uint32_t M[3] = {mSurfaceDesc.mRedMask, mSurfaceDesc.mGreenMask,
+                                mSurfaceDesc.mBlueMask};
+    const int shifts[3] = {f.mRedShift, f.mGreenShift, f.mBlueShift};
+    const std::int32_t* tables[3] = {display->mRedTable, display->mGreenTable,
+                                     display->mBlueTable};
+    const std::uint32_t A = ClampByte(color.mAlpha);
+    const std::uint32_t channel[3] = {ClampByte(color.mRed), ClampByte(color.mGreen),
+                                      ClampByte(color.mBlue)};
+    const bool white = IsWhiteColor(color);
+    const std::uint32_t a = s >> 24;
+    skip = false;
+    std::uint32_t out = 0;
+    if (drawMode == 0) {
+        if (white) {
+            if (a == 0) {
+                skip = true;
+                return d;
+            }
+            out = s;
+            for (int c = 0; c < 3; ++c)
+                out += (((d & M[c]) * (256 - a)) >> 8) & M[c];
+            return out;
+        }
+        const std::uint32_t a2 = A * a / 255;
+        if (a2 == 0) {
+            skip = true;
+            return d;
+        }
+        for (int c = 0; c < 3; ++c) {
+            const std::uint64_t cc = channel[c] * A / 255;
+            out += static_cast<std::uint32_t>(
+                ((cc * (s & M[c]) + static_cast<std::uint64_t>(d & M[c]) * (256 - a2)) >> 8) & M[c]);
+        }
+        return out;
+    }
+    if (s == 0) {
+        skip = true;
+        return d;
+    }
+    for (int c = 0; c < 3; ++c) {
+        const std::uint32_t cc = channel[c] * A / 255;
+        const int index = white ? static_cast<int>(((d & M[c]) + (s & M[c])) >> shifts[c])
+                                : static_cast<int>(((cc * ((s & M[c]) >> shifts[c])) >> 8) +
+                                                   ((d & M[c]) >> shifts[c]));
+        out |= AddThroughTable(tables[c], index, shifts[c]);
+    }
+    return out;
+}
+
+bool DeviceImage::SurfaceStretch(Image* image, const Rect& destRect, const Rect& srcRect,
+                                 const Rect& clipRect, const Color& color, int drawMode,
+                                 bool mirror)
+{
+    MemoryImage* source = image != nullptr ? image->ToMemoryImage() : nullptr;
+    const NativeDisplay* display = mDriver != nullptr ? mDriver->GetNativeDisplay() : nullptr;
+    if (source == nullptr || display == nullptr || mNoSurfaceAccess)
+        return false;
+    FRect from;
+    Rect to;
+    const bool clipped = mirror ? MemoryImage::ClipStretchMirrored(srcRect, clipRect, destRect, from, to)
+                                : MemoryImage::ClipStretch(srcRect, clipRect, destRect, from, to);
+    if (!clipped || to.mWidth <= 0 || to.mHeight <= 0)
+        return false;
+    source->CommitPixels();
+    const std::uint32_t* native = source->GetNativeData(display->mFormat);
+    if (native == nullptr || !Lock())
+        return false;
+    const std::uint32_t bits = mSurfaceDesc.mBitsPerPixel;
+    if (bits == 16 || bits == 32) {
+        const SurfacePixels surface{static_cast<std::uint8_t*>(mSurfaceDesc.mPixels),
+                                    mSurfaceDesc.mPitch, bits == 32};
+        const bool palettized = source->mColorTable != nullptr && source->mColorIndices != nullptr;
+        const int stepU = static_cast<int>(from.mWidth * 65536.0f / static_cast<float>(to.mWidth));
+        const int stepV = static_cast<int>(from.mHeight * 65536.0f / static_cast<float>(to.mHeight));
+        int v = static_cast<int>(from.mY * 65536.0f);
+        for (int row = 0; row < to.mHeight; ++row, v += stepV) {
+            const int sy = std::clamp(v >> 16, 0, source->mHeight - 1);
+            int u = static_cast<int>(from.mX * 65536.0f);
+            for (int column = 0; column < to.mWidth; ++column, u += stepU) {
+                const int sx = std::clamp(u >> 16, 0, source->mWidth - 1);
+                const int dx = mirror ? to.mX + to.mWidth - 1 - column : to.mX + column;
+                const int dy = to.mY + row;
+                if (dx < 0 || dy < 0 || dx >= mWidth || dy >= mHeight)
+                    continue;
+                const std::size_t at = static_cast<std::size_t>(sy) * source->mWidth + sx;
+                const std::uint32_t s = native[palettized ? source->mColorIndices[at] : at];
+                bool skip = false;
+                const std::uint32_t out = BlendNative(surface.Get(dx, dy), s, color, drawMode, skip);
+                if (!skip)
+                    surface.Set(dx, dy, out);
+            }
+        }
+    }
+    Unlock();
+    return true;
+}
+
+bool DeviceImage::SurfaceRotate(Image* image, float x, float y, const Rect& srcRect,
+                                const Rect& clipRect, const Color& color, int drawMode,
+                                double angle, float centerX, float centerY)
+{
+    FRect bounds;
+    if (!MemoryImage::GetRotatedBounds(x, y, srcRect, clipRect, angle, centerX, centerY, bounds))
+        return false;
+    MemoryImage* source = image != nullptr ? image->ToMemoryImage() : nullptr;
+    const NativeDisplay* display = mDriver != nullptr ? mDriver->GetNativeDisplay() : nullptr;
+    if (source == nullptr || display == nullptr || srcRect.mWidth < 2 || srcRect.mHeight < 2)
+        return false;
+    source->CommitPixels();
+    const bool palettized = source->mColorTable != nullptr && source->mColorIndices != nullptr;
+    const std::uint32_t* pixels = palettized ? nullptr : source->GetPixels();
+    if ((!palettized && pixels == nullptr) || !Lock())
+        return false;
+    const std::uint32_t bits = mSurfaceDesc.mBitsPerPixel;
+    if (bits == 16 || bits == 32) {
+        const SurfacePixels surface{static_cast<std::uint8_t*>(mSurfaceDesc.mPixels),
+                                    mSurfaceDesc.mPitch, bits == 32};
+        const PixelFormat& f = display->mFormat;
+        const std::uint32_t M[3] = {mSurfaceDesc.mRedMask, mSurfaceDesc.mGreenMask,
+                                    mSurfaceDesc.mBlueMask};
+        const int shifts[3] = {f.mRedShift, f.mGreenShift, f.mBlueShift};
+        const int k[3] = {32 - f.mRedBits, 24 - f.mGreenBits, 16 - f.mBlueBits};
+        const std::uint32_t places[3] = {0xFF0000u, 0xFF00u, 0xFFu};
+        const std::int32_t* tables[3] = {display->mRedTable, display->mGreenTable,
+                                         display->mBlueTable};
+        const std::uint32_t A = ClampByte(color.mAlpha);
+        const std::uint32_t channel[3] = {ClampByte(color.mRed), ClampByte(color.mGreen),
+                                          ClampByte(color.mBlue)};
+        const bool white = IsWhiteColor(color);
+        auto sample = [&](int sx, int sy) {
+            const std::size_t at = static_cast<std::size_t>(srcRect.mY + sy) * source->mWidth +
+                                   static_cast<std::size_t>(srcRect.mX + sx);
+            return palettized ? source->mColorTable[source->mColorIndices[at]] : pixels[at];
+        };
+        const double sine = std::sin(angle);
+        const double cosine = std::cos(angle);
+        const double cx = x + centerX;
+        const double cy = y + centerY;
+        const int stepU = static_cast<int>(cosine * 65536.0);
+        const int stepV = static_cast<int>(sine * 65536.0);
+        const int left = static_cast<int>(bounds.mX);
+        const int top = static_cast<int>(bounds.mY);
+        const int columns = static_cast<int>(bounds.mWidth);
+        const int rows = static_cast<int>(bounds.mHeight);
+        for (int row = 0; row < rows; ++row) {
+            const int py = top + row;
+            const double dx0 = left - cx;
+            const double dy = py - cy;
+            int u = static_cast<int>((cosine * dx0 - sine * dy + centerX) * 65536.0);
+            int v = static_cast<int>((sine * dx0 + cosine * dy + centerY) * 65536.0);
+            for (int column = 0; column < columns; ++column, u += stepU, v += stepV) {
+                const int px = left + column;
+                // The sample and its right and lower neighbours must lie in the source part.
+                if (u < 0 || v < 0 || (u >> 16) >= srcRect.mWidth - 1 ||
+                    (v >> 16) >= srcRect.mHeight - 1 || px < 0 || py < 0 || px >= mWidth ||
+                    py >= mHeight)
+                    continue;
+                const int sx = u >> 16;
+                const int sy = v >> 16;
+                const std::uint32_t c00 = sample(sx, sy), c10 = sample(sx + 1, sy);
+                const std::uint32_t c01 = sample(sx, sy + 1), c11 = sample(sx + 1, sy + 1);
+                const std::uint32_t fu = (static_cast<std::uint32_t>(u) & 0xFFFE) | 1;
+                const std::uint32_t fv = (static_cast<std::uint32_t>(v) & 0xFFFE) | 1;
+                std::uint32_t w[4] = {
+                    (c00 >> 24) * ((((0x10000 - fu) * (0x10000 - fv)) >> 16)) >> 16,
+                    (c10 >> 24) * (((fu * (0x10000 - fv)) >> 16)) >> 16,
+                    (c01 >> 24) * ((((0x10000 - fu) * fv) >> 16)) >> 16,
+                    (c11 >> 24) * (((fu * fv) >> 16)) >> 16};
+                const std::uint32_t samples[4] = {c00, c10, c01, c11};
+                if (drawMode == 0 && !white)
+                    for (std::uint32_t& weight : w)
+                        weight = (A * weight) >> 8;
+                const std::uint32_t W = w[0] + w[1] + w[2] + w[3];
+                const std::uint32_t d = surface.Get(px, py);
+                std::uint32_t out = 0;
+                for (int c = 0; c < 3; ++c) {
+                    std::uint32_t S = 0;
+                    for (int i = 0; i < 4; ++i)
+                        S += w[i] * (samples[i] & places[c]);
+                    if (drawMode == 0) {
+                        const std::uint32_t kept = (((d & M[c]) * (256 - std::min(W, 256u))) >> 8) & M[c];
+                        const std::uint32_t added =
+                            white ? (S >> k[c]) << shifts[c]
+                                  : ((((channel[c] + 1) * (S >> 8)) >> k[c]) << shifts[c]);
+                        out += kept + added;
+                    } else {
+                        const std::uint32_t cc = channel[c] * A / 255;
+                        std::uint32_t t = 0;
+                        if (c == 0)
+                            t = ((S >> k[0]) * cc) >> 8;
+                        else if (c == 1)
+                            t = static_cast<std::uint32_t>((static_cast<std::uint64_t>(S) * cc) >> (32 - f.mGreenBits));
+                        else
+                            t = static_cast<std::uint32_t>((static_cast<std::uint64_t>(S) * cc) >> (24 - f.mBlueBits));
+                        out |= AddThroughTable(tables[c],
+                                               static_cast<int>(t + ((d & M[c]) >> shifts[c])),
+                                               shifts[c]);
+                    }
+                }
+                surface.Set(px, py, out);
+            }
+        }
+    }
+    Unlock();
+    return true;
 }
 
 // ---- rectangles and lines on the surface --------------------------------------------------------

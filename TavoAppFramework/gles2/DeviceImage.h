@@ -141,6 +141,9 @@ public:
                     float centerY) override;
     void BltF(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
               const Color& color, int drawMode) override;
+    void BltMatrix(Image* image, float x, float y, const TavoMatrix3& matrix,
+                   const Rect& clipRect, const Color& color, int drawMode, const Rect& srcRect,
+                   bool smooth) override;
 
     // The surface rasterizers: each locks the surface, draws on a 16- or 32-bit one in its own
     // format, unlocks, and answers whether it held the lock (the memory copies are then stale).
@@ -172,6 +175,19 @@ private:
                      bool additive, bool mirrored);
     bool SurfaceLine(double x1, double y1, double x2, double y2, const Color& color,
                      bool additive);
+    // The software triangle set-up's format code of the locked surface (0: not drawable).
+    std::uint32_t SurfaceFormatCode() const;
+    // Nearest-sample stretching on the surface (fast or mirrored stretches).
+    bool SurfaceStretch(Image* image, const Rect& destRect, const Rect& srcRect,
+                        const Rect& clipRect, const Color& color, int drawMode, bool mirror);
+    // Bilinear rotated drawing on the surface.
+    bool SurfaceRotate(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
+                       const Color& color, int drawMode, double angle, float centerX,
+                       float centerY);
+    // One pixel of the stretched and rotated drawings: source s (native, alpha on top) blended
+    // into d by the draw mode's rule.
+    std::uint32_t BlendNative(std::uint32_t d, std::uint32_t s, const Color& color, int drawMode,
+                              bool& skip) const;
 
     std::int32_t mLockCount = 0;
     SurfaceDesc mSurfaceDesc;

@@ -253,4 +253,46 @@ TEST(DeviceImageTest, SurfaceBlitsCopyTintMirrorAndAdd)
     EXPECT_EQ(source.mDrawnFrom, 1);
 }
 
+TEST(DeviceImageTest, NearestStretchSamplesEachColumnTwiceAndMirrors)
+{
+    SurfaceDriver driver(32);
+    auto target = OpaqueImage(driver, 20, 4, 0xFF000000u);
+    std::vector<std::uint32_t> ramp(10);
+    for (std::uint32_t i = 0; i < 10; ++i)
+        ramp[i] = 0xFF000000u | (i * 20 + 10);  // blue 10, 30, ... 190
+    Tavo::MemoryImage source;
+    source.SetPixels(ramp.data(), 10, 1, true);
+    const Rect clip(0, 0, 20, 4);
+    target->BltStretched(&source, Rect(0, 0, 20, 1), Rect(0, 0, 10, 1), clip,
+                         Color(255, 255, 255), 0, true, false);
+    for (int x = 0; x < 20; ++x)
+        EXPECT_EQ(SurfacePixel(driver, x, 0), static_cast<std::uint32_t>((x / 2) * 20 + 10)) << x;
+    target->BltStretched(&source, Rect(0, 1, 20, 1), Rect(0, 0, 10, 1), clip,
+                         Color(255, 255, 255), 0, false, true);
+    EXPECT_EQ(SurfacePixel(driver, 19, 1), 10u);   // the first source column on the right
+    EXPECT_EQ(SurfacePixel(driver, 0, 1), 190u);
+    EXPECT_EQ(target->GetLockCount(), 0);
+}
+
+TEST(DeviceImageTest, RotatedDrawingOnTheSurfaceIsBilinear)
+{
+    SurfaceDriver driver(32);
+    auto target = OpaqueImage(driver, 16, 16, 0xFF000000u);
+    std::vector<std::uint32_t> white(8 * 8, 0xFFFFFFFFu);
+    Tavo::MemoryImage source;
+    source.SetPixels(white.data(), 8, 8, true);
+    target->BltRotated(&source, 4.0f, 4.0f, Rect(0, 0, 8, 8), Rect(0, 0, 16, 16),
+                       Color(255, 255, 255), 0, 0.0, 4.0f, 4.0f);
+    const std::uint32_t inside = SurfacePixel(driver, 6, 6);
+    EXPECT_GE(inside & 0xFF, 0xFCu);
+    EXPECT_EQ((inside >> 16) & 0xFF, inside & 0xFF);
+    EXPECT_EQ(SurfacePixel(driver, 1, 1), 0u);
+    EXPECT_EQ(SurfacePixel(driver, 14, 14), 0u);
+    // Without surface access nothing is drawn, not even into memory.
+    auto closed = OpaqueImage(driver, 4, 4, 0xFF000000u);
+    closed->mNoSurfaceAccess = true;
+    closed->BltF(&source, 0.0f, 0.0f, Rect(0, 0, 4, 4), Rect(0, 0, 4, 4), Color(255, 255, 255), 0);
+    EXPECT_EQ(closed->GetPixels()[0], 0xFF000000u);
+}
+
 }  // namespace
