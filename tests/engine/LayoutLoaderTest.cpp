@@ -1,0 +1,202 @@
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/base/ObjectFactory.h"
+#include "engine/cocostudio/ActionTimeline.h"
+#include "engine/cocostudio/CSLoader.h"
+#include "engine/cocostudio/NodeReader.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/Text.h"
+#include "tests/engine/EngineTestSupport.h"
+
+namespace engine_layout_loader_test {
+
+using namespace cocos2d;
+using cocostudio::timeline::ActionTimeline;
+
+// A screen class of the kind the game registers: a widget that also hands out named callbacks.
+class TestScreen : public ui::Widget, public cocostudio::WidgetCallBackHandlerProtocol {
+public:
+    static TestScreen* create() { return InitAndAutorelease(new TestScreen()); }
+    ui::Widget::ccWidgetClickCallback onLocateClickCallback(const std::string& name) override {
+        if (name != "OnPlay") return nullptr;
+        return [this](Ref*) { ++plays; };
+    }
+    int plays = 0;
+};
+
+class TestScreenReader : public cocostudio::NodeReader {
+public:
+    static Ref* GetInstance() {
+        static TestScreenReader* instance = new TestScreenReader();
+        return instance;
+    }
+    Node* CreateNodeWithFlatBuffers(const cocostudio::NodeData& data) override {
+        TestScreen* screen = TestScreen::create();
+        setPropsWithFlatBuffers(screen, data);
+        return screen;
+    }
+};
+
+class FailingReader : public cocostudio::NodeReader {
+public:
+    static Ref* GetInstance() {
+        static FailingReader* instance = new FailingReader();
+        return instance;
+    }
+    Node* CreateNodeWithFlatBuffers(const cocostudio::NodeData&) override { return nullptr; }
+};
+
+class EngineLayoutTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ObjectFactory::getInstance()->registerType(ObjectFactory::TInfo("TestScreenReader", &TestScreenReader::GetInstance));
+        ObjectFactory::getInstance()->registerType(ObjectFactory::TInfo("BrokenScreenReader", &FailingReader::GetInstance));
+        // The resource layer's hooks, served from memory.
+        FileUtils::Hooks hooks;
+        hooks.isResourceName = [](const std::string& name) { return name.rfind("RESFILE_", 0) == 0; };
+        hooks.readFile = [this](const std::string& path, Data& out) {
+            auto it = files.find(path);
+            if (it == files.end()) return false;
+            out = Data(it->second);
+            return true;
+        };
+        FileUtils::getInstance()->setHooks(hooks);
+    }
+    void TearDown() override {
+        FileUtils::getInstance()->setHooks({});
+        EngineTest::TearDown();
+    }
+    std::map<std::string, std::string> files;
+};
+
+const char* const kScreenLayout = R"({
+  "version": 1,
+  "root": { "type": "Widget", "name": "Root", "customClass": "TestScreen", "size": [640, 960],
+            "anchor": [0, 0],
+    "children": [
+      { "type": "Layout", "name": "Panel", "size": [400, 300], "position": [120, 300], "anchor": [0, 0],
+        "backgroundColor": [20, 30, 40], "backgroundOpacity": 200,
+        "children": [
+          { "type": "Button", "name": "Button_Play", "size": [200, 80], "position": [200, 150],
+            "title": "Play", "titleFontSize": 30, "callbackType": "Click", "callbackName": "OnPlay" },
+          { "type": "Text", "name": "Label_Title", "text": "Hello", "fontSize": 24, "position": [200, 260],
+            "color": [255, 200, 0] }
+        ] },
+      { "type": "ListView", "name": "List", "size": [300, 200], "itemsMargin": 4,
+        "children": [ { "type": "Widget", "name": "Row1", "size": [300, 50] },
+                      { "type": "Widget", "name": "Row2", "size": [300, 50] } ] }
+    ] },
+  "animation": { "duration": 30, "animations": [ { "name": "in", "start": 0, "end": 30 } ],
+                 "timelines": [ { "node": "Panel", "property": "opacity",
+                                  "frames": [ { "frame": 0, "value": 0 }, { "frame": 30, "value": 255 } ] } ] }
+})";
+
+TEST_F(EngineLayoutTest, ALayoutWithARegisteredCustomClassLoadsIntoThatClass)
+{
+    files["RESFILE_CSB_SCREEN"] = kScreenLayout;
+    std::vector<std::string> created;
+    Node* root = CSLoader::createNode("RESFILE_CSB_SCREEN", [&](Ref* object) {
+        created.push_back(static_cast<Node*>(object)->getName());
+    });
+    ASSERT_NE(root, nullptr) << CSLoader::getInstance()->getLastError();
+    auto* screen = dynamic_cast<TestScreen*>(root);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(created, (std::vector<std::string>{"Root", "Panel", "Button_Play", "Label_Title", "List", "Row1", "Row2"}));
+
+    auto* play = dynamic_cast<ui::Button*>(root->getChildByName("Button_Play"));
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->getTitleText(), "Play");
+    EXPECT_EQ(play->getContentSize(), Size(200, 80));
+    auto* title = dynamic_cast<ui::Text*>(root->getChildByName("Label_Title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getString(), "Hello");
+    EXPECT_EQ(title->getColor(), Color3B(255, 200, 0));
+    auto* list = dynamic_cast<ui::ListView*>(root->getChildByName("List"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getItems().size(), 2u);
+
+    // The named callback came from the custom class: a tap on the button reaches it.
+    scene->addChild(root);
+    Vec2 at = play->getWorldPosition();
+    tap(at.x, at.y);
+    EXPECT_EQ(screen->plays, 1);
+
+    ActionTimeline* timeline = CSLoader::createTimeline("RESFILE_CSB_SCREEN");
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_TRUE(timeline->IsAnimationInfoExists("in"));
+    root->runAction(timeline);
+    timeline->gotoFrameAndPause(15);
+    EXPECT_NEAR(root->getChildByName("Panel")->getOpacity(), 128, 1);
+}
+
+TEST_F(EngineLayoutTest, ACustomClassWithoutAReaderIsBuiltAsItsDeclaredType)
+{
+    Node* node = CSLoader::createNodeWithContent(
+        Data(std::string(R"({"version":1,"root":{"type":"Layout","name":"R","customClass":"Unregistered"}})")), "x.csb");
+    ASSERT_NE(node, nullptr);
+    EXPECT_NE(dynamic_cast<ui::Layout*>(node), nullptr);
+}
+
+struct MalformedCase {
+    const char* layout;
+    const char* expected;  // the message must contain this
+};
+
+TEST_F(EngineLayoutTest, MalformedLayoutsAreRefusedNamingFileAndNode)
+{
+    const MalformedCase cases[] = {
+        {R"({"version":1,"root":{"type":"Node","name":"Root","children":[{"type":"Gizmo","name":"Thing"}]}})",
+         "bad.csb: node 'Root/Thing': unknown type 'Gizmo'"},
+        {R"({"version":1,"root":{"type":"Node","name":"Root","children":[{"type":"Text","name":"T","opacity":300}]}})",
+         "bad.csb: node 'Root/T': \"opacity\" must be a whole number from 0 to 255"},
+        {R"({"version":1,"root":{"type":"Node","name":"Root","children":[{"name":"NoType"}]}})",
+         "bad.csb: node 'Root/NoType': missing \"type\""},
+        {R"({"version":1,"root":{"type":"Node","name":"Root","children":[{"type":"Node"}]}})",
+         "bad.csb: node 'Root/#0': missing \"name\""},
+        {R"({"version":1,"root":{"type":"Button","name":"B","size":[10,-1]}})",
+         "bad.csb: node 'B': \"size\" must be two numbers of at least 0"},
+        {R"({"version":1,"root":{"type":"Sprite","name":"S","titel":"x"}})",
+         "bad.csb: node 'S': unknown property 'titel' for type 'Sprite'"},
+        {R"({"version":1,"root":{"type":"Node","name":"R","customClass":"BrokenScreen"}})",
+         "bad.csb: node 'R': custom class 'BrokenScreen' could not be created"},
+        {R"({"version":1,"root":{"type":"Node","name":"R"},"animation":{"duration":10,
+             "animations":[{"name":"in","start":0,"end":20}]}})",
+         "bad.csb: animation: animation 'in' needs \"start\" and \"end\" frames"},
+        {R"({"version":2,"root":{"type":"Node","name":"R"}})", "bad.csb: layout version 2 is newer"},
+        {R"({"root":{"type":"Node","name":"R"}})", "bad.csb: missing or bad \"version\""},
+        {R"({"version":1,"root":{"type":"Node","name":"R")", "bad.csb: not valid JSON"},
+    };
+    for (const MalformedCase& c : cases) {
+        Node* node = CSLoader::createNodeWithContent(Data(std::string(c.layout)), "bad.csb");
+        EXPECT_EQ(node, nullptr) << c.layout;
+        EXPECT_NE(CSLoader::getInstance()->getLastError().find(c.expected), std::string::npos)
+            << "got: " << CSLoader::getInstance()->getLastError();
+    }
+    EXPECT_EQ(CSLoader::createNode("RESFILE_CSB_MISSING"), nullptr);
+    EXPECT_NE(CSLoader::getInstance()->getLastError().find("RESFILE_CSB_MISSING"), std::string::npos);
+}
+
+TEST_F(EngineLayoutTest, NestedLayoutsLoadAndSelfInclusionIsRefused)
+{
+    files["RESFILE_CSB_ROW"] = R"({"version":1,"root":{"type":"Widget","name":"RowRoot","children":[
+        {"type":"Text","name":"Score","text":"10"}]}})";
+    files["RESFILE_CSB_OUTER"] = R"({"version":1,"root":{"type":"Node","name":"Outer","children":[
+        {"type":"ProjectNode","name":"Row","file":"RESFILE_CSB_ROW","position":[5,6]}]}})";
+    files["RESFILE_CSB_LOOP"] = R"({"version":1,"root":{"type":"Node","name":"L","children":[
+        {"type":"ProjectNode","name":"Again","file":"RESFILE_CSB_LOOP"}]}})";
+    Node* outer = CSLoader::createNode("RESFILE_CSB_OUTER");
+    ASSERT_NE(outer, nullptr) << CSLoader::getInstance()->getLastError();
+    Node* row = outer->getChildByName("Row");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->getPosition(), Vec2(5, 6));
+    EXPECT_NE(outer->getChildByName("Score"), nullptr);
+    EXPECT_EQ(CSLoader::createNode("RESFILE_CSB_LOOP"), nullptr);
+    EXPECT_NE(CSLoader::getInstance()->getLastError().find("nested too deep"), std::string::npos);
+}
+
+} // namespace engine_layout_loader_test
