@@ -10,10 +10,9 @@
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/files/FileDriverStore.h"
 
+namespace FileDriverTests {
+
 namespace fs = std::filesystem;
-
-namespace {
-
 using FileDriverTest = TavoFilesTest::DriverFixture;
 
 std::set<std::string> NamesIn(const fs::path& folder)
@@ -188,9 +187,9 @@ TEST(FileDriverThreads, PrioritiesStepsAndPowersOfTwo)
     EXPECT_EQ(ran.load(), 7);
 }
 
-}  // namespace
+}  // namespace FileDriverTests
 
-namespace {
+namespace FileDriverTests {
 
 TEST_F(FileDriverTest, AppFileHelpersGoThroughTheDriver)
 {
@@ -213,9 +212,9 @@ TEST_F(FileDriverTest, AppFileHelpersGoThroughTheDriver)
     EXPECT_FALSE(store.RenameFile(saves + "part.bin", "../../escape.bin"));
 }
 
-}  // namespace
+}  // namespace FileDriverTests
 
-namespace {
+namespace FileDriverTests {
 
 TEST_F(FileDriverTest, TreesContainersAndLinkRepair)
 {
@@ -238,4 +237,4 @@ TEST_F(FileDriverTest, TreesContainersAndLinkRepair)
     EXPECT_FALSE(driver->RepairLink(docs + "tree"));
 }
 
-}  // namespace
+}  // namespace FileDriverTests

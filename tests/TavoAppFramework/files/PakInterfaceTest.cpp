@@ -7,7 +7,7 @@
 
 #include "FilesTestSupport.h"
 
-namespace {
+namespace PakInterfaceTests {
 
 using Tavo::PakInterface;
 
@@ -158,4 +158,4 @@ TEST_F(PakTest, RegistrySearchesAndScrambledCopies)
     Tavo::PakFileClose(copy);
 }
 
-}  // namespace
+}  // namespace PakInterfaceTests

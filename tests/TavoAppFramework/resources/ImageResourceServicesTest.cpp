@@ -12,7 +12,7 @@
 #include "TavoAppFramework/reflection/RtDb.h"
 #include "TavoAppFramework/resources/ResourceGroup.h"
 
-namespace {
+namespace ImageResourceServicesTests {
 
 using namespace TavoResourceTest;
 
@@ -81,4 +81,4 @@ TEST_F(ImageServicesTest, ManifestImagesDecodeIntoMemoryImages)
     EXPECT_EQ(images.GetImageName(sharedImage), "ui/dot.png");
 }
 
-}  // namespace
+}  // namespace ImageResourceServicesTests

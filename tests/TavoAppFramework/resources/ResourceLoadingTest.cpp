@@ -13,7 +13,7 @@
 #include "TavoAppFramework/resources/ResourceInfoTypes.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
 
-namespace {
+namespace ResourceLoadingTests {
 
 using namespace TavoResourceTest;
 using Tavo::ResourceManager;
@@ -363,4 +363,4 @@ TEST_F(LoadingTest, EntryTypeDetails)
     EXPECT_EQ(manager->GetError(), "VexAnim loading error: bad header on file anims\\a.vex");
 }
 
-}  // namespace
+}  // namespace ResourceLoadingTests

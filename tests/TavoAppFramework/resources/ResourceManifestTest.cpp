@@ -8,7 +8,7 @@
 #include "TavoAppFramework/resources/ResourceInfoTypes.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
 
-namespace {
+namespace ResourceManifestTests {
 
 using namespace TavoResourceTest;
 using Tavo::ResourceManager;
@@ -180,4 +180,4 @@ TEST_F(ManifestTest, ErrorsAndLocales)
     EXPECT_EQ(manager->FindGroup("Us")->mEntries.at(0)->mKey, "TEXT||656e5553");
 }
 
-}  // namespace
+}  // namespace ResourceManifestTests

@@ -10,7 +10,7 @@
 #include "TavoAppFramework/resources/ResourceGroup.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
 
-namespace {
+namespace ResourceStreamsTests {
 
 using namespace TavoResourceTest;
 
@@ -153,4 +153,4 @@ TEST(ResourceStreams, GroupsDriveTheBundles)
                                         "LoadGroup 3"}));
 }
 
-}  // namespace
+}  // namespace ResourceStreamsTests
