@@ -114,6 +114,7 @@ void MemoryImage::FreeNativeData()
 {
     mNativeData.reset();
     mNativeDataCount = 0;
+    mNativeDataIsTable = false;
 }
 
 const std::uint32_t* MemoryImage::GetNativeData(const PixelFormat& format)
@@ -127,6 +128,7 @@ const std::uint32_t* MemoryImage::GetNativeData(const PixelFormat& format)
             native[i] = MiNativeFromTableEntry(mColorTable[i], format);
         mNativeData = std::move(native);
         mNativeDataCount = 256;
+        mNativeDataIsTable = true;
     } else {
         const std::uint32_t* pixels = GetPixels();
         const std::size_t count = PixelCount();
@@ -136,6 +138,7 @@ const std::uint32_t* MemoryImage::GetNativeData(const PixelFormat& format)
         native[count] = 0;
         mNativeData = std::move(native);
         mNativeDataCount = count;
+        mNativeDataIsTable = false;
     }
     return mNativeData.get();
 }
@@ -340,7 +343,7 @@ std::uint32_t* MemoryImage::GetPixels()
     }
     // Native data converted from a colour table that has since gone holds 256
     // words, not a picture: it cannot be turned back.
-    if (mNativeData != nullptr && mNativeDataCount == count) {
+    if (mNativeData != nullptr && !mNativeDataIsTable && mNativeDataCount == count) {
         const PixelFormat format = mHost->GetDisplayPixelFormat();
         for (std::size_t i = 0; i < count; ++i)
             pixels[i] = MiPixelFromNative(mNativeData[i], format);

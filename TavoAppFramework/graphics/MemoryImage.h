@@ -171,6 +171,7 @@ public:
     std::uint8_t mPurgeRequested = 0;
     std::unique_ptr<std::uint32_t[]> mNativeData;
     std::size_t mNativeDataCount = 0;                // words in mNativeData
+    bool mNativeDataIsTable = false;                 // converted from the colour table
     std::uint8_t mPixelsChanged = 0;
     ImageHost* mHost = nullptr;
 

@@ -250,6 +250,8 @@ void SwDrawStepLine(const SwPixelGrid& grid, double x1, double y1, double x2, do
         }
         if (pm < majorLow || pm > majorHigh || pn < minorLow || pn > minorHigh)
             break;
+        if (pm >= (yMajor ? grid.mHeight : grid.mWidth))
+            break;  // every further pixel lies beyond the image
         plot(pm, pn);
     }
 }
@@ -291,7 +293,7 @@ void SwDrawSmoothLine(const SwPixelGrid& grid, double x1, double y1, double x2, 
     const std::int64_t adx = dx < 0 ? -dx : dx;
     if (adx < dy) {
         const u32 step = static_cast<u32>(SwTruncToInt(std::fabs(x2 - x1) / (y2 - y1) * 65536.0));
-        for (std::int64_t i = 1; i < dy; ++i) {
+        for (std::int64_t i = 1; i < dy && y < grid.mHeight; ++i) {
             ++y;
             acc += step;
             if (acc >= 0x10000)
@@ -303,7 +305,7 @@ void SwDrawSmoothLine(const SwPixelGrid& grid, double x1, double y1, double x2, 
         }
     } else if (adx > 0) {
         const u32 step = static_cast<u32>(SwTruncToInt(std::fabs(y2 - y1) / std::fabs(x2 - x1) * 65536.0));
-        for (std::int64_t i = 1; i < adx; ++i) {
+        for (std::int64_t i = 1; i < adx && (xDir > 0 ? x < grid.mWidth : x >= 0); ++i) {
             x += xDir;
             acc += step;
             if (acc >= 0x10000)
@@ -324,16 +326,21 @@ void SwDrawSmoothLine(const SwPixelGrid& grid, double x1, double y1, double x2, 
 void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode,
                            bool antiAlias)
 {
+    // Lengths in 64 bits: a line across the whole coordinate range must not
+    // overflow (FillRect cuts it to the image).
+    auto span = [](int low, int high) {
+        return static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(high) - low + 1, INT32_MAX));
+    };
     if (y1 == y2) {
         const int left = SwTruncToInt(std::min(x1, x2));
         const int right = SwTruncToInt(std::max(x1, x2));
-        FillRect(Rect(left, SwTruncToInt(y1), right - left + 1, 1), color, drawMode);
+        FillRect(Rect(left, SwTruncToInt(y1), span(left, right), 1), color, drawMode);
         return;
     }
     if (x1 == x2) {
         const int top = SwTruncToInt(std::min(y1, y2));
         const int bottom = SwTruncToInt(std::max(y1, y2));
-        FillRect(Rect(SwTruncToInt(x1), top, 1, bottom - top + 1), color, drawMode);
+        FillRect(Rect(SwTruncToInt(x1), top, 1, span(top, bottom)), color, drawMode);
         return;
     }
     const SwPixelGrid grid{GetPixels(), mWidth, mHeight};
@@ -529,7 +536,10 @@ void MemoryImage::BltRotated(Image* image, float x, float y, const Rect& srcRect
     const u32 cA = SwChA(c), cR = SwChR(c), cG = SwChG(c), cB = SwChB(c);
     const std::uint8_t* table = GetSaturationTable();
 
-    for (int i = 0; i < rows; ++i) {
+    // Rows outside the image draw nothing: skip them.
+    const int firstRow = std::max(0, -y0);
+    const int lastRow = static_cast<int>(std::min<std::int64_t>(rows, static_cast<std::int64_t>(mHeight) - y0));
+    for (int i = firstRow; i < lastRow; ++i) {
         const float dx = static_cast<float>(x0) - centerX - x;
         const float dy = static_cast<float>(i) + bounds.mY - centerY - y;
         const std::int64_t u0 = SwTruncToInt((cosA * dx - sinA * dy + centerX) * 65536.0f);
@@ -537,8 +547,9 @@ void MemoryImage::BltRotated(Image* image, float x, float y, const Rect& srcRect
         std::int64_t uFirst, uLast, vFirst, vLast;
         SwStepRange(u0, cosF, uLow, uHigh, uFirst, uLast);
         SwStepRange(v0, sinF, vLow, vHigh, vFirst, vLast);
-        const std::int64_t first = std::max(uFirst, vFirst);
-        const std::int64_t last = std::min<std::int64_t>(std::min(uLast, vLast), columns);
+        const std::int64_t first = std::max({uFirst, vFirst, static_cast<std::int64_t>(-x0)});
+        const std::int64_t last = std::min<std::int64_t>(
+            {uLast, vLast, columns, static_cast<std::int64_t>(mWidth) - x0});
         const int py = y0 + i;
         for (std::int64_t j = first; j < last; ++j) {
             const int px = x0 + static_cast<int>(j);

@@ -140,6 +140,19 @@ TEST(SoftwareDrawingTest, LineExamples)
     EXPECT_EQ(additive.mChangeCount, before + 1);
 }
 
+TEST(SoftwareDrawingTest, LinesFarOutsideTheImageStayCheap)
+{
+    MemoryImage image;
+    FillWith(image, 4, 4, kOpaqueBlack);
+    image.DrawLine(-2e9, 1, 2e9, 1, Color(255, 255, 255, 255), 0, false);
+    EXPECT_EQ(PixelAt(image, 3, 1), 0xFFFFFFFFu);
+    image.DrawLine(0, 0, 1e9, 1e9 - 3, Color(255, 0, 0, 255), 0, false);
+    EXPECT_EQ(PixelAt(image, 3, 3), 0xFFFE0000u);
+    image.DrawLine(0, 0, 1e9, 5e8, Color(0, 255, 0, 255), 0, true);
+    EXPECT_NE(PixelAt(image, 2, 1), 0xFFFFFFFFu);  // the smooth line crossed it
+    EXPECT_EQ(image.GetPixels()[16], MemoryImage::kGuardWord);
+}
+
 TEST(SoftwareDrawingTest, RotatedBlitAtAngleZeroForcesOddFractions)
 {
     MemoryImage source, dest;

@@ -278,6 +278,24 @@ TEST(MemoryImageTest, PixelsComeBackFromNativeData)
     EXPECT_NE(image.mNativeData, nullptr);
 }
 
+TEST(MemoryImageTest, TableNativeDataIsNeverReadAsPixels)
+{
+    // 16 x 16 pixels: as many as a converted colour table has words.
+    Format888Host host;
+    MemoryImage image(&host);
+    std::uint32_t table[256];
+    for (std::uint32_t i = 0; i < 256; ++i)
+        table[i] = 0xFF000000u | i;
+    std::vector<std::uint8_t> indices(256, 7);
+    ASSERT_TRUE(image.SetPalettizedPixels(table, indices.data(), 16, 16, true));
+    image.GetNativeData(host.GetDisplayPixelFormat());
+    Tavo::ImageRenderData record;
+    image.mRenderData = &record;
+    image.PurgePixels();  // the table and indices go; the converted table stays
+    image.mRenderData = nullptr;
+    EXPECT_EQ(image.GetPixels()[0], 0u);  // not table entry 0 read as a pixel
+}
+
 TEST(MemoryImageTest, PurgeKeepsPixelsUntilTheDeviceHoldsThem)
 {
     MemoryImage image;
