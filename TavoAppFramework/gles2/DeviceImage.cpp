@@ -52,6 +52,27 @@ std::uint32_t AddThroughTable(const std::int32_t* table, int index, int shift)
     return table != nullptr && index >= 0 ? static_cast<std::uint32_t>(table[index]) << shift : 0;
 }
 
+// Per channel (red, green, blue): the surface mask, the display's shift and saturation table,
+// and the drawing colour's value; with the colour's alpha and whether it is exactly white.
+struct SurfaceChannels {
+    std::uint32_t masks[3];
+    int shifts[3];
+    const std::int32_t* tables[3];
+    std::uint32_t channel[3];
+    std::uint32_t alpha;
+    bool white;
+
+    SurfaceChannels(const SurfaceDesc& desc, const NativeDisplay& display, const Color& color)
+        : masks{desc.mRedMask, desc.mGreenMask, desc.mBlueMask},
+          shifts{display.mFormat.mRedShift, display.mFormat.mGreenShift, display.mFormat.mBlueShift},
+          tables{display.mRedTable, display.mGreenTable, display.mBlueTable},
+          channel{ClampByte(color.mRed), ClampByte(color.mGreen), ClampByte(color.mBlue)},
+          alpha(ClampByte(color.mAlpha)),
+          white(IsWhiteColor(color))
+    {
+    }
+};
+
 }  // namespace
 
 DeviceImageDriver* DeviceImageDriver::GetInstance()
@@ -552,40 +573,31 @@ void DeviceImage::BltF(Image* image, float x, float y, const Rect& srcRect, cons
 std::uint32_t DeviceImage::BlendNative(std::uint32_t d, std::uint32_t s, const Color& color,
                                        int drawMode, bool& skip) const
 {
-    const PixelFormat& f = mDriver->GetNativeDisplay()->mFormat;
-    const NativeDisplay* display = mDriver->GetNativeDisplay();
-    const std::uint32_t M[3] = {mSurfaceDesc.mRedMask, mSurfaceDesc.mGreenMask,
-                                mSurfaceDesc.mBlueMask};
-    const int shifts[3] = {f.mRedShift, f.mGreenShift, f.mBlueShift};
-    const std::int32_t* tables[3] = {display->mRedTable, display->mGreenTable,
-                                     display->mBlueTable};
-    const std::uint32_t A = ClampByte(color.mAlpha);
-    const std::uint32_t channel[3] = {ClampByte(color.mRed), ClampByte(color.mGreen),
-                                      ClampByte(color.mBlue)};
-    const bool white = IsWhiteColor(color);
+    const SurfaceChannels ch(mSurfaceDesc, *mDriver->GetNativeDisplay(), color);
     const std::uint32_t a = s >> 24;
     skip = false;
     std::uint32_t out = 0;
     if (drawMode == 0) {
-        if (white) {
+        if (ch.white) {
             if (a == 0) {
                 skip = true;
                 return d;
             }
             out = s;
             for (int c = 0; c < 3; ++c)
-                out += (((d & M[c]) * (256 - a)) >> 8) & M[c];
+                out += (((d & ch.masks[c]) * (256 - a)) >> 8) & ch.masks[c];
             return out;
         }
-        const std::uint32_t a2 = A * a / 255;
+        const std::uint32_t a2 = ch.alpha * a / 255;
         if (a2 == 0) {
             skip = true;
             return d;
         }
         for (int c = 0; c < 3; ++c) {
-            const std::uint64_t cc = channel[c] * A / 255;
-            out += static_cast<std::uint32_t>(
-                ((cc * (s & M[c]) + static_cast<std::uint64_t>(d & M[c]) * (256 - a2)) >> 8) & M[c]);
+            const std::uint64_t cc = ch.channel[c] * ch.alpha / 255;
+            const std::uint64_t mask = ch.masks[c];
+            out += static_cast<std::uint32_t>(((cc * (s & mask) + (d & mask) * (256 - a2)) >> 8) &
+                                              mask);
         }
         return out;
     }
@@ -594,11 +606,13 @@ std::uint32_t DeviceImage::BlendNative(std::uint32_t d, std::uint32_t s, const C
         return d;
     }
     for (int c = 0; c < 3; ++c) {
-        const std::uint32_t cc = channel[c] * A / 255;
-        const int index = white ? static_cast<int>(((d & M[c]) + (s & M[c])) >> shifts[c])
-                                : static_cast<int>(((cc * ((s & M[c]) >> shifts[c])) >> 8) +
-                                                   ((d & M[c]) >> shifts[c]));
-        out |= AddThroughTable(tables[c], index, shifts[c]);
+        const std::uint32_t cc = ch.channel[c] * ch.alpha / 255;
+        const std::uint32_t mask = ch.masks[c];
+        const int shift = ch.shifts[c];
+        const int index = ch.white ? static_cast<int>(((d & mask) + (s & mask)) >> shift)
+                                   : static_cast<int>(((cc * ((s & mask) >> shift)) >> 8) +
+                                                      ((d & mask) >> shift));
+        out |= AddThroughTable(ch.tables[c], index, ch.shifts[c]);
     }
     return out;
 }
@@ -672,17 +686,15 @@ bool DeviceImage::SurfaceRotate(Image* image, float x, float y, const Rect& srcR
         const SurfacePixels surface{static_cast<std::uint8_t*>(mSurfaceDesc.mPixels),
                                     mSurfaceDesc.mPitch, bits == 32};
         const PixelFormat& f = display->mFormat;
-        const std::uint32_t M[3] = {mSurfaceDesc.mRedMask, mSurfaceDesc.mGreenMask,
-                                    mSurfaceDesc.mBlueMask};
-        const int shifts[3] = {f.mRedShift, f.mGreenShift, f.mBlueShift};
+        const SurfaceChannels ch(mSurfaceDesc, *display, color);
+        const std::uint32_t* M = ch.masks;
+        const int* shifts = ch.shifts;
+        const std::int32_t* const* tables = ch.tables;
+        const std::uint32_t A = ch.alpha;
+        const std::uint32_t* channel = ch.channel;
+        const bool white = ch.white;
         const int k[3] = {32 - f.mRedBits, 24 - f.mGreenBits, 16 - f.mBlueBits};
         const std::uint32_t places[3] = {0xFF0000u, 0xFF00u, 0xFFu};
-        const std::int32_t* tables[3] = {display->mRedTable, display->mGreenTable,
-                                         display->mBlueTable};
-        const std::uint32_t A = ClampByte(color.mAlpha);
-        const std::uint32_t channel[3] = {ClampByte(color.mRed), ClampByte(color.mGreen),
-                                          ClampByte(color.mBlue)};
-        const bool white = IsWhiteColor(color);
         auto sample = [&](int sx, int sy) {
             const std::size_t at = static_cast<std::size_t>(srcRect.mY + sy) * source->mWidth +
                                    static_cast<std::size_t>(srcRect.mX + sx);
