@@ -269,17 +269,10 @@ void iPhoneOSRenderDeviceES20::AddPrimitives(int kind, int count, const Vertex* 
         for (int i = 3; i < count + 2; ++i) {
             if (freeSlots() <= 2)
                 FlushBatch();
-            if (kind == 5) {
-                // A strip becomes a list: the two vertices written last, then the new one.
-                const Vertex a = mBatch[mBatchCount - 2];
-                const Vertex b = mBatch[mBatchCount - 1];
-                mBatch[mBatchCount++] = a;
-                mBatch[mBatchCount++] = b;
-            } else {
-                const Vertex last = mBatchCount > 0 ? mBatch[mBatchCount - 1] : vertices[i - 1];
-                mBatch[mBatchCount++] = vertices[0];
-                mBatch[mBatchCount++] = last;
-            }
+            // A strip becomes a list (the two vertices written last, then the new one); a fan
+            // repeats its first vertex and the one written last.
+            mBatch[mBatchCount++] = kind == 5 ? vertices[i - 2] : vertices[0];
+            mBatch[mBatchCount++] = vertices[i - 1];
             mBatch[mBatchCount++] = vertices[i];
         }
     }
