@@ -78,6 +78,7 @@ void StructuredData::AssignFrom(const StructuredData& other)
     if (this == &other)
         return;
     m_pool = other.m_pool;
+    m_poolIndex.Reset();
     m_nodes = other.m_nodes;
     m_openStack = other.m_openStack;
     m_recordedPoolLength = other.m_recordedPoolLength;
@@ -93,6 +94,7 @@ void StructuredData::ResetContents()
     m_openStack.clear();
     m_schema = nullptr;
     m_pool.clear();
+    m_poolIndex.Reset();
     m_recordedPoolLength = 0;
     m_depth = -1;
     m_filterMatched = -1;
@@ -114,6 +116,7 @@ void StructuredData::ResetForLoad()
 char* StructuredData::PreparePoolForLoad(size_t length)
 {
     m_pool.assign(length + 1, '\0');
+    m_poolIndex.Reset();
     return m_pool.data();
 }
 
@@ -139,20 +142,26 @@ const char* StructuredData::FindOrAddPoolString(const char* bytes, size_t length
     if (m_pool.empty())
         m_pool.push_back('\0');
 
-    // Search for the bytes followed by their NUL anywhere in the pool: equal
-    // earlier strings and tails of longer ones are shared.
-    std::string pattern(bytes == nullptr ? "" : bytes, length);
-    pattern.push_back('\0');
-    const void* hit = memmem(m_pool.data(), m_pool.size(), pattern.data(), pattern.size());
-    if (hit != nullptr)
-        return static_cast<const char*>(hit);
-
+    // The first place the bytes followed by their NUL appear anywhere in the
+    // pool: equal earlier strings and tails of longer ones are shared.
     const char* oldBase = m_pool.data();
     const size_t oldSize = m_pool.size();
-    m_pool.insert(m_pool.end(), pattern.begin(), pattern.end());
+    size_t offset = 0;
+    if (m_state == State::Loading) {
+        // A loader may still be writing into the pool: search it as it stands.
+        offset = StringPoolIndex::FindBySearch(m_pool, bytes, length);
+        if (offset == StringPoolIndex::kNotFound) {
+            offset = oldSize;
+            if (length != 0)
+                m_pool.insert(m_pool.end(), bytes, bytes + length);
+            m_pool.push_back('\0');
+        }
+    } else {
+        offset = m_poolIndex.FindOrAppend(m_pool, bytes, length);
+    }
     if (m_pool.data() != oldBase)
         RebasePointers(oldBase, oldSize, m_pool.data());
-    return m_pool.data() + oldSize;
+    return m_pool.data() + offset;
 }
 
 void StructuredData::RebasePointers(const char* oldBase, size_t oldSize, const char* newBase)
@@ -256,6 +265,7 @@ void StructuredData::CloseContainer()
         if (m_state == State::Building) {
             m_state = State::Built;
             m_recordedPoolLength = m_pool.size();
+            m_poolIndex.Reset();
         } else {
             m_state = State::Loaded;
         }

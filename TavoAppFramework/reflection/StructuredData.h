@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/reflection/StringPoolIndex.h"
+
 namespace Tavo {
 
 class Buffer;
@@ -248,6 +250,9 @@ private:
     void ResetContents();
 
     std::vector<char> m_pool;
+    // Finds strings already in m_pool while a tree is built; dropped whenever
+    // the pool is replaced and once the tree is finished.
+    StringPoolIndex m_poolIndex;
     std::vector<Node> m_nodes;
     State m_state = State::Building;
     size_t m_recordedPoolLength = 0;

@@ -23,19 +23,6 @@ namespace {
 // Name offset and type byte: the least any node record takes.
 constexpr size_t kMinNodeRecordBytes = 5;
 
-// Appends `text` (and its NUL) to `pool` unless the pool already holds it or
-// holds it as the tail of a longer string; returns its offset.
-size_t InternInto(std::vector<char>& pool, const char* text)
-{
-    const size_t length = std::strlen(text);
-    const void* hit = memmem(pool.data(), pool.size(), text, length + 1);
-    if (hit != nullptr)
-        return static_cast<size_t>(static_cast<const char*>(hit) - pool.data());
-    const size_t offset = pool.size();
-    pool.insert(pool.end(), text, text + length + 1);
-    return offset;
-}
-
 struct PoolRef {
     size_t nameOffset;
     size_t valueOffset;
@@ -64,16 +51,23 @@ void StructuredData::RebuildStringPool()
     pool.reserve(m_pool.size() + 1);
     if (!m_nodes.empty())
         pool.push_back('\0');
+    // Each string is appended unless the pool already holds it or holds it as
+    // the tail of a longer string.
+    StringPoolIndex index;
+    const auto internInto = [&pool, &index](const char* text) {
+        return index.FindOrAppend(pool, text, std::strlen(text));
+    };
     std::vector<PoolRef> refs(m_nodes.size());
     for (size_t i = 0; i < m_nodes.size(); ++i) {
         const Node& node = m_nodes[i];
         PoolRef& ref = refs[i];
         ref.hasName = node.m_name != nullptr;
-        ref.nameOffset = ref.hasName ? InternInto(pool, node.m_name) : 0;
+        ref.nameOffset = ref.hasName ? internInto(node.m_name) : 0;
         ref.hasValue = node.m_type == NodeType::String && node.m_value.str != nullptr;
-        ref.valueOffset = ref.hasValue ? InternInto(pool, node.m_value.str) : 0;
+        ref.valueOffset = ref.hasValue ? internInto(node.m_value.str) : 0;
     }
     m_pool.swap(pool);
+    m_poolIndex.Reset();
     for (size_t i = 0; i < m_nodes.size(); ++i) {
         Node& node = m_nodes[i];
         const PoolRef& ref = refs[i];
