@@ -1,4 +1,8 @@
 # Compiler launcher, warnings and sanitizers shared by every target.
+#
+# ccache: the build scripts export CCACHE_BASEDIR (the source root) and CCACHE_NOHASHDIR, so a
+# clone in another folder hits the same cache entries. Nothing below may put the clone's
+# absolute path into a compile command other than as a path argument under the source root.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
@@ -9,17 +13,26 @@ add_library(tavo_options INTERFACE)
 target_compile_options(tavo_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
 target_include_directories(tavo_options INTERFACE ${PROJECT_SOURCE_DIR})
 
-if(TAVO_SANITIZE)
+if(TAVO_SANITIZE OR TAVO_FUZZ)
   set(_san -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_compile_options(tavo_options INTERFACE ${_san})
   target_link_options(tavo_options INTERFACE ${_san})
 endif()
 
+# One sanitizer build serves the tests and the fuzz targets: everything is compiled with
+# libFuzzer's coverage hooks, and only the fuzz targets link libFuzzer itself (tavo_fuzzer).
 if(TAVO_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "TAVO_FUZZ needs clang (configure with CXX=clang++)")
   endif()
-  set(_fz -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-  target_compile_options(tavo_options INTERFACE ${_fz})
-  target_link_options(tavo_options INTERFACE -fsanitize=address,undefined)
+  target_compile_options(tavo_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
+# Unity builds (TAVO_UNITY, used by scripts/test and CI) compile each library's and each test
+# folder's sources in batches. A file that cannot share a batch sets the source property
+# SKIP_UNITY_BUILD_INCLUSION; a whole target opts out with NO_UNITY (see TavoTargets.cmake).
+if(TAVO_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_MODE BATCH)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TAVO_UNITY_BATCH_SIZE})
 endif()

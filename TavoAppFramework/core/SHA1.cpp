@@ -10,7 +10,7 @@ namespace Tavo {
 
 namespace {
 
-constexpr std::uint32_t RotateLeft(std::uint32_t x, int n) {
+constexpr std::uint32_t Sha1RotateLeft(std::uint32_t x, int n) {
     return (x << n) | (x >> (32 - n));
 }
 
@@ -56,17 +56,17 @@ void SHA1::BlockToWords(const std::uint8_t block[64]) {
 
 void SHA1::ProcessBlock() {
     for (int t = 16; t < 80; ++t)
-        mSchedule[t] = RotateLeft(mSchedule[t - 3] ^ mSchedule[t - 8] ^ mSchedule[t - 14] ^ mSchedule[t - 16], 1);
+        mSchedule[t] = Sha1RotateLeft(mSchedule[t - 3] ^ mSchedule[t - 8] ^ mSchedule[t - 14] ^ mSchedule[t - 16], 1);
     mA = mState[0];
     mB = mState[1];
     mC = mState[2];
     mD = mState[3];
     mE = mState[4];
     for (int t = 0; t < 80; ++t) {
-        mTemp = RotateLeft(mA, 5) + (*mRoundFunctions[t])(mB, mC, mD) + mE + mRoundConstants[t] + mSchedule[t];
+        mTemp = Sha1RotateLeft(mA, 5) + (*mRoundFunctions[t])(mB, mC, mD) + mE + mRoundConstants[t] + mSchedule[t];
         mE = mD;
         mD = mC;
-        mC = RotateLeft(mB, 30);
+        mC = Sha1RotateLeft(mB, 30);
         mB = mA;
         mA = mTemp;
     }

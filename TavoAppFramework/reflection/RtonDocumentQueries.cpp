@@ -39,7 +39,7 @@ std::int32_t LeadingInt(const std::wstring& text) {
     return static_cast<std::int32_t>(std::wcstol(text.c_str(), nullptr, 10));
 }
 
-std::wstring Widen(const std::string& text) {
+std::wstring WidenQueryText(const std::string& text) {
     std::wstring wide;
     wide.reserve(text.size());
     for (const char c : text)
@@ -557,7 +557,7 @@ std::wstring RtonDocument::ValueToWText(std::uint32_t pos, const std::wstring& d
         return WideTextAt(pos, text) ? text : defaultValue;
     }
     std::string text;
-    return TextOf(pos, text) ? Widen(text) : defaultValue;
+    return TextOf(pos, text) ? WidenQueryText(text) : defaultValue;
 }
 
 RtId RtonDocument::GetRtId(std::uint32_t pos, const RtId& defaultValue) const {
