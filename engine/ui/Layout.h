@@ -43,6 +43,7 @@ public:
     // Arranges the children now (vertical and horizontal layouts; absolute ones keep positions).
     virtual void forceDoLayout();
     void requestDoLayout() { _doLayoutDirty = true; }
+    using Widget::addChild;
     void addChild(Node* child, int localZOrder, const std::string& name) override;
     void removeChild(Node* child, bool cleanup = true) override;
 

@@ -69,6 +69,7 @@ public:
     void addEventListener(const ccScrollViewCallback& callback) { _eventCallback = callback; }
 
     // Children live in the inner container.
+    using Layout::addChild;
     void addChild(Node* child, int localZOrder, const std::string& name) override;
     void removeChild(Node* child, bool cleanup = true) override;
     void removeAllChildrenWithCleanup(bool cleanup) override;
