@@ -8,9 +8,9 @@
 #include "TavoAppFramework/core/MD5.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/files/FileDriver.h"
-#include "TavoAppFramework/files/PakInterface.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/ImageFont.h"
+#include "TavoAppFramework/graphics/PakFileBytes.h"
 
 namespace Tavo {
 
@@ -115,19 +115,6 @@ private:
     bool mOk = true;
 };
 
-bool ImageFontReadWhole(const std::string& path, std::vector<std::uint8_t>& out) {
-    PakFileHandle* file = PakFileOpen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    PakFileSeek(file, 0, SEEK_END);
-    std::uint64_t size = PakFileTell(file);
-    PakFileSeek(file, 0, SEEK_SET);
-    out.resize(static_cast<std::size_t>(size));
-    bool ok = size == 0 || PakFileRead(out.data(), 1, size, file) == size;
-    PakFileClose(file);
-    return ok;
-}
-
 // Writes to a temporary file in the same folder, then renames it into place, so that a
 // failed write never leaves a truncated record behind.
 bool ImageFontWriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
@@ -217,7 +204,7 @@ std::string ImageFont::GetCacheFileName(const std::string& descriptorPath) {
 void ImageFont::LoadFromDescriptorFile(const std::string& path) {
     mReadFromCache = false;
     std::vector<std::uint8_t> descriptor;
-    bool haveDescriptor = ImageFontReadWhole(path, descriptor);
+    bool haveDescriptor = ReadPakFileBytes(path, descriptor);
     std::uint8_t digest[16] = {};
     if (haveDescriptor)
         ImageFontDigest(descriptor, digest);
@@ -229,7 +216,7 @@ void ImageFont::LoadFromDescriptorFile(const std::string& path) {
     if (haveDescriptor) {
         for (const std::string& name : candidates) {
             std::vector<std::uint8_t> record;
-            if (name.empty() || !ImageFontReadWhole(name, record) || record.size() < 16)
+            if (name.empty() || !ReadPakFileBytes(name, record) || record.size() < 16)
                 continue;
             if (std::memcmp(record.data(), digest, 16) != 0)
                 continue;
