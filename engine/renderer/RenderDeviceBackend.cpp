@@ -1,0 +1,108 @@
+#include "engine/renderer/RenderDeviceBackend.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "TavoAppFramework/graphics/Color.h"
+#include "TavoAppFramework/graphics/MemoryImage.h"
+#include "TavoAppFramework/graphics/Rect.h"
+#include "TavoAppFramework/graphics/RenderDevice.h"
+#include "engine/renderer/Texture2D.h"
+
+namespace cocos2d {
+
+namespace {
+// The backend whose images follow texture lifetimes (one at a time: the one drawing the frame).
+RenderDeviceBackend* g_textureImageOwner = nullptr;
+
+uint32_t DeviceColorWord(const Color4B& c)
+{
+    return (static_cast<uint32_t>(c.a) << 24) | (static_cast<uint32_t>(c.r) << 16) |
+           (static_cast<uint32_t>(c.g) << 8) | static_cast<uint32_t>(c.b);
+}
+} // namespace
+
+RenderDeviceBackend::RenderDeviceBackend(Tavo::RenderDevice* device, int targetWidth, int targetHeight)
+    : _device(device), _targetWidth(std::max(1, targetWidth)), _targetHeight(std::max(1, targetHeight))
+{
+    g_textureImageOwner = this;
+    Texture2D::setReleaseHook([](uint64_t id) {
+        if (g_textureImageOwner) g_textureImageOwner->_images.erase(id);
+    });
+}
+
+RenderDeviceBackend::~RenderDeviceBackend()
+{
+    if (g_textureImageOwner == this) {
+        g_textureImageOwner = nullptr;
+        Texture2D::setReleaseHook(nullptr);
+    }
+}
+
+void RenderDeviceBackend::setTargetSize(int width, int height)
+{
+    _targetWidth = std::max(1, width);
+    _targetHeight = std::max(1, height);
+}
+
+void RenderDeviceBackend::beginPass(const Size& winSize, bool)
+{
+    _scaleX = winSize.width > 0 ? static_cast<float>(_targetWidth) / winSize.width : 1.0f;
+    _scaleY = winSize.height > 0 ? static_cast<float>(_targetHeight) / winSize.height : 1.0f;
+}
+
+void RenderDeviceBackend::clear(const Color4F& color)
+{
+    if (!_device) return;
+    auto channel = [](float v) { return static_cast<int>(clampf(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    _device->ClearRect(Tavo::Rect(0, 0, _targetWidth, _targetHeight));
+    _device->FillRect(Tavo::Rect(0, 0, _targetWidth, _targetHeight),
+                      Tavo::Color(channel(color.r), channel(color.g), channel(color.b), channel(color.a)),
+                      Tavo::DrawMode_Normal);
+}
+
+Tavo::MemoryImage* RenderDeviceBackend::imageFor(Texture2D* texture)
+{
+    CachedImage& cached = _images[texture->getId()];
+    if (cached.image && cached.generation == texture->getGeneration()) return cached.image.get();
+    const std::vector<uint8_t>& rgba = texture->getPixels();
+    std::vector<uint32_t> words(rgba.size() / 4);
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i] = DeviceColorWord(Color4B(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]));
+    auto image = std::make_unique<Tavo::MemoryImage>();
+    if (!image->SetPixels(words.data(), texture->getPixelsWide(), texture->getPixelsHigh(), true)) {
+        _images.erase(texture->getId());
+        return nullptr;
+    }
+    cached.image = std::move(image);
+    cached.generation = texture->getGeneration();
+    return cached.image.get();
+}
+
+void RenderDeviceBackend::drawQuads(const QuadCommand* commands, size_t count)
+{
+    if (!_device) return;
+    for (size_t i = 0; i < count; ++i) {
+        const QuadCommand& command = commands[i];
+        Tavo::MemoryImage* image = command.texture ? imageFor(command.texture) : nullptr;
+        if (command.texture && !image) continue;
+        auto vertex = [this](const V3F_C4B_T2F& corner) {
+            Tavo::TexturedVertex v;
+            v.mX = corner.vertices.x * _scaleX;
+            v.mY = static_cast<float>(_targetHeight) - corner.vertices.y * _scaleY;
+            v.mZ = corner.vertices.z;
+            v.mColor = DeviceColorWord(corner.colors);
+            v.mU = corner.u;
+            v.mV = corner.v;
+            return v;
+        };
+        // A colour word of 0 would mean "the call's colour"; a fully transparent quad draws nothing anyway.
+        if (command.quad.bl.colors.a == 0 && command.quad.tr.colors.a == 0) continue;
+        const Tavo::TexturedVertex triangles[6] = {vertex(command.quad.bl), vertex(command.quad.br), vertex(command.quad.tl),
+                                                   vertex(command.quad.tl), vertex(command.quad.br), vertex(command.quad.tr)};
+        _device->BltTrianglesTex(image, triangles, 2, Tavo::Color(255, 255, 255, 255), Tavo::DrawMode_Normal, true,
+                                 nullptr, 0.0f, 0.0f);
+    }
+}
+
+} // namespace cocos2d

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "engine/renderer/Renderer.h"
+
+namespace Tavo {
+class MemoryImage;
+class RenderDevice;
+} // namespace Tavo
+
+namespace cocos2d {
+
+// Draws the engine layer's quads through the framework's render device: the GL ES 2 device on
+// screen, or a memory image (which is itself a render device) for read-back without a display.
+//
+// Window points (y up) become target pixels (y down) with the target's size; each quad is two
+// textured triangles. Textures become framework memory images on first use and are rebuilt
+// when their pixels change; a texture's image is dropped when the texture is destroyed.
+class RenderDeviceBackend : public RenderBackend {
+public:
+    RenderDeviceBackend(Tavo::RenderDevice* device, int targetWidth, int targetHeight);
+    ~RenderDeviceBackend() override;
+    RenderDeviceBackend(const RenderDeviceBackend&) = delete;
+    RenderDeviceBackend& operator=(const RenderDeviceBackend&) = delete;
+
+    void setTargetSize(int width, int height);
+    void beginPass(const Size& winSize, bool depthTest) override;
+    void clear(const Color4F& color) override;
+    void drawQuads(const QuadCommand* commands, size_t count) override;
+    void endPass() override {}
+
+    size_t getCachedImageCount() const { return _images.size(); }
+
+private:
+    struct CachedImage {
+        std::unique_ptr<Tavo::MemoryImage> image;
+        uint32_t generation = 0;
+    };
+    Tavo::MemoryImage* imageFor(Texture2D* texture);
+
+    Tavo::RenderDevice* _device;
+    int _targetWidth, _targetHeight;
+    float _scaleX = 1.0f, _scaleY = 1.0f;
+    std::map<uint64_t, CachedImage> _images;
+};
+
+} // namespace cocos2d

@@ -1,0 +1,99 @@
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/graphics/Image.h"
+#include "TavoAppFramework/graphics/RenderDevice.h"
+#include "engine/base/Director.h"
+#include "engine/cocostudio/CSLoader.h"
+#include "engine/renderer/RenderDeviceBackend.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
+#include "tests/engine/EngineTestSupport.h"
+
+namespace engine_device_drawing_test {
+
+using namespace cocos2d;
+
+// Records what reaches the framework's render device.
+class RecordingDevice : public Tavo::NullRenderDevice {
+public:
+    struct Triangles {
+        Tavo::Image* image;
+        std::vector<Tavo::TexturedVertex> vertices;
+    };
+    void FillRect(const Tavo::Rect& rect, const Tavo::Color& color, int) override { fills.push_back({rect, color}); }
+    void BltTrianglesTex(Tavo::Image* image, const Tavo::TexturedVertex* triangles, int count, const Tavo::Color&, int,
+                         bool, const Tavo::Rect*, float, float) override {
+        draws.push_back({image, std::vector<Tavo::TexturedVertex>(triangles, triangles + 3 * count)});
+    }
+    std::vector<std::pair<Tavo::Rect, Tavo::Color>> fills;
+    std::vector<Triangles> draws;
+};
+
+class EngineDeviceDrawingTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        // A half-size target: every point is half a pixel.
+        backend = std::make_unique<RenderDeviceBackend>(&device, 320, 480);
+        Director::getInstance()->getRenderer()->setBackend(backend.get());
+        auto* texture = new Texture2D();
+        ASSERT_TRUE(texture->initWithRGBA(std::vector<uint8_t>(4 * 4 * 4, 255), 4, 4));
+        Director::getInstance()->getTextureCache()->addTexture(texture, "frame.png");
+        texture->release();
+    }
+    void TearDown() override {
+        Director::getInstance()->getRenderer()->setBackend(nullptr);
+        EngineTest::TearDown();
+        backend.reset();
+    }
+    RecordingDevice device;
+    std::unique_ptr<RenderDeviceBackend> backend;
+};
+
+TEST_F(EngineDeviceDrawingTest, QuadsBecomeTrianglesInTargetPixelsWithTheirTextures)
+{
+    Node* root = CSLoader::createNodeWithContent(Data(std::string(R"({"version":1,"root":
+      {"type":"Node","name":"Root","children":[
+        {"type":"Layout","name":"Panel","size":[200,100],"position":[0,0],"backgroundColor":[255,0,0]},
+        {"type":"ImageView","name":"Image","image":"frame.png","position":[400,100],"scale":[20,20],"color":[0,255,0]},
+        {"type":"Layout","name":"Hidden","size":[640,960],"backgroundColor":[255,255,0],"visible":false}]}})")),
+        "draw.csb");
+    ASSERT_NE(root, nullptr) << CSLoader::getInstance()->getLastError();
+    scene->addChild(root);
+    Director::getInstance()->setClearColor(Color4F(0, 0, 1, 1));
+    Director::getInstance()->drawScene();
+
+    ASSERT_EQ(device.fills.size(), 1u) << "the clear";
+    EXPECT_EQ(device.fills[0].second, Tavo::Color(0, 0, 255, 255));
+    ASSERT_EQ(device.draws.size(), 2u) << "the panel and the image; the hidden layer draws nothing";
+
+    const auto& panel = device.draws[0];
+    EXPECT_EQ(panel.image, nullptr);
+    ASSERT_EQ(panel.vertices.size(), 6u);
+    // Bottom-left of the panel: point (0, 0) is pixel (0, 480) with y running down.
+    EXPECT_FLOAT_EQ(panel.vertices[0].mX, 0.0f);
+    EXPECT_FLOAT_EQ(panel.vertices[0].mY, 480.0f);
+    EXPECT_FLOAT_EQ(panel.vertices[5].mX, 100.0f);
+    EXPECT_FLOAT_EQ(panel.vertices[5].mY, 430.0f);
+    EXPECT_EQ(panel.vertices[0].mColor, 0xFFFF0000u);
+
+    const auto& image = device.draws[1];
+    ASSERT_NE(image.image, nullptr);
+    EXPECT_EQ(image.image->GetWidth(), 4);
+    EXPECT_EQ(image.vertices[0].mColor, 0xFF00FF00u) << "tinted by the node colour";
+    EXPECT_FLOAT_EQ(image.vertices[0].mX, (400 - 40) / 2.0f);
+    EXPECT_FLOAT_EQ(image.vertices[0].mU, 0.0f);
+    EXPECT_FLOAT_EQ(image.vertices[0].mV, 1.0f);
+    EXPECT_EQ(backend->getCachedImageCount(), 1u);
+
+    // A texture that goes away takes its device image with it.
+    root->removeFromParent();
+    Director::getInstance()->getTextureCache()->removeAllTextures();
+    tick();
+    EXPECT_EQ(backend->getCachedImageCount(), 0u);
+}
+
+} // namespace engine_device_drawing_test
