@@ -321,15 +321,26 @@ bool IFileDriver::WriteBuffer(const std::string& path, const Buffer& buffer)
 
 DiskFileDriver::DiskFileDriver(const AppFolderLayout& layout)
 {
-    // A root that is not absolute would put the app's files wherever the
-    // process happens to run: such a driver serves nothing.
-    if (!IsAbsoluteFolder(layout.mRoot))
+    // A folder that is not absolute would put the app's files wherever the
+    // process happens to run: without a usable folder for each kind the
+    // driver serves nothing.
+    const bool rooted = IsAbsoluteFolder(layout.mRoot);
+    const std::string root = rooted ? WithTrailingSlash(layout.mRoot) : std::string();
+    auto choose = [&](const std::string& explicitPath, const char* underRoot) {
+        if (IsAbsoluteFolder(explicitPath))
+            return WithTrailingSlash(explicitPath);
+        return rooted ? root + underRoot : std::string();
+    };
+    const std::string documents = choose(layout.mDocumentsPath, "Documents/");
+    const std::string caches = choose(layout.mCachesPath, "Library/Caches/");
+    const std::string support = choose(layout.mApplicationSupportPath, "Library/Application Support/");
+    const std::string bundle = choose(layout.mBundlePath, "Bundle/");
+    if (documents.empty() || caches.empty() || support.empty() || bundle.empty())
         return;
-    const std::string root = WithTrailingSlash(layout.mRoot);
-    mDocumentsPath = root + "Documents/";
-    mCachesPath = root + "Library/Caches/";
-    mApplicationSupportPath = root + "Library/Application Support/";
-    mBundlePath = IsAbsoluteFolder(layout.mBundlePath) ? WithTrailingSlash(layout.mBundlePath) : root + "Bundle/";
+    mDocumentsPath = documents;
+    mCachesPath = caches;
+    mApplicationSupportPath = support;
+    mBundlePath = bundle;
 }
 
 bool DiskFileDriver::Init()

@@ -164,16 +164,31 @@ public:
 
 // Where a DiskFileDriver keeps the app's folders.
 struct AppFolderLayout {
-    // Absolute folder under which every app folder lives. Required: a driver
-    // with an empty or relative root serves nothing.
+    // Absolute folder under which every app folder lives. Required unless
+    // all three folders below are given: a driver with no usable folders
+    // serves nothing.
     std::string mRoot;
     // The read-only resource folder; empty means root + "Bundle/".
     std::string mBundlePath;
+    // Explicit absolute folders (as a platform shell chooses them), each
+    // replacing the one under the root when given.
+    std::string mDocumentsPath;
+    std::string mCachesPath;
+    std::string mApplicationSupportPath;
+
+    // Every folder under one root.
+    static AppFolderLayout UnderRoot(std::string root)
+    {
+        AppFolderLayout layout;
+        layout.mRoot = std::move(root);
+        return layout;
+    }
 };
 
-// The driver on a POSIX file system. Folders under the root:
-//   Documents/, Library/Caches/, Library/Application Support/ (with Backup/
-//   and No_Backup/, the latter marked as excluded from backups).
+// The driver on a POSIX file system. Folders under the root, unless the
+// layout names them: Documents/, Library/Caches/, Library/Application
+// Support/ (with Backup/ and No_Backup/, the latter marked as excluded from
+// backups), and Bundle/ for the resources.
 class DiskFileDriver : public IFileDriver {
 public:
     explicit DiskFileDriver(const AppFolderLayout& layout);
@@ -231,6 +246,14 @@ private:
     std::string mBundlePath;
     std::string mCachesPath;
     std::string mApplicationSupportPath;
+
+    // Every folder under one root.
+    static AppFolderLayout UnderRoot(std::string root)
+    {
+        AppFolderLayout layout;
+        layout.mRoot = std::move(root);
+        return layout;
+    }
 };
 
 // The process's driver, not owned; null until the application installs one.

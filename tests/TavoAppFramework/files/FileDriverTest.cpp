@@ -9,6 +9,7 @@
 #include "FilesTestSupport.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/files/FileDriverStore.h"
+#include "TavoAppFramework/files/FileDriverUserFolders.h"
 
 namespace FileDriverTests {
 
@@ -39,12 +40,26 @@ TEST_F(FileDriverTest, AppFoldersLiveUnderTheRoot)
 
     // A root that is not absolute would mean the working directory: refused.
     for (const std::string bad : {"", "relative/root"}) {
-        Tavo::DiskFileDriver unrooted(Tavo::AppFolderLayout{bad, ""});
+        Tavo::DiskFileDriver unrooted(Tavo::AppFolderLayout::UnderRoot(bad));
         EXPECT_FALSE(unrooted.Init()) << bad;
         EXPECT_EQ(unrooted.GetDocumentsPath(), "");
         EXPECT_FALSE(unrooted.WriteFile("x.txt", "x", 1));
     }
     EXPECT_EQ(driver->GetPlatformPath("a\\b/c"), "a/b/c");
+
+    // A shell may name each folder itself; the driver then serves those.
+    const std::string shell = root.string() + "/shell/";
+    Tavo::DiskFileDriver chosen(
+        Tavo::AppFolderLayout{"", shell + "res", shell + "docs", shell + "cache", shell + "support"});
+    Tavo::FileDriverUserFolders folders(chosen);
+    ASSERT_TRUE(folders.Init());
+    EXPECT_EQ(folders.GetDocumentsFolder(), shell + "docs/");
+    EXPECT_EQ(folders.GetCachesFolder(), shell + "cache/");
+    EXPECT_EQ(folders.GetAppSupportFolder(), shell + "support/");
+    EXPECT_EQ(chosen.GetNoBackupPath(), shell + "support/No_Backup/");
+    EXPECT_TRUE(fs::is_directory(shell + "support/Backup"));
+    Tavo::DiskFileDriver partial(Tavo::AppFolderLayout{"", shell + "res", shell + "docs", "", ""});
+    EXPECT_FALSE(partial.IsUsable());
 }
 
 TEST_F(FileDriverTest, RelativePathsStayInsideTheResourceFolder)

@@ -23,7 +23,7 @@ protected:
                ("tavo_files_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
-        driver = std::make_unique<Tavo::DiskFileDriver>(Tavo::AppFolderLayout{root.string(), ""});
+        driver = std::make_unique<Tavo::DiskFileDriver>(Tavo::AppFolderLayout::UnderRoot(root.string()));
         ASSERT_TRUE(driver->Init());
         Tavo::SetFileDriver(driver.get());
     }
