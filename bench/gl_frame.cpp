@@ -1,9 +1,8 @@
 // bench-deps: tavo_gles2 tavo_platform_linux
 // Frame cost of a board-sized scene (a background, 64 gem images on the 8 x 8 board, a score
-// bar) drawn through the graphics context: on the OpenGL ES 2 device (Mesa's software
+// bar with text) drawn through the graphics context: on the OpenGL ES 2 device (Mesa's software
 // rasteriser behind a headless EGL context, read back at the end of each frame so the GPU work
 // is counted), and into a memory image by the software device, side by side.
-// Text joins the scene once fonts exist.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +14,7 @@
 #include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
+#include "TavoAppFramework/graphics/SysFont.h"
 #include "platform/linux/EglContext.h"
 #include "platform/linux/EglViewHost.h"
 
@@ -71,7 +71,13 @@ struct BoardScene {
         g.FillRect(0, 0, kFrameWidth, 120);
         g.SetColor(Tavo::Color(255, 200, 0));
         g.FillRect(24, 40, 500, 40);
+        g.SetFont(&font);
+        g.SetColor(Tavo::Color(255, 255, 255));
+        g.DrawString(L"Score 1234567   Time 0:42   Level 7", 32, 100);
+        g.DrawString(L"Flame gem! Star gem! Hypercube!", 32, 1000);
     }
+
+    mutable Tavo::SysFont font{"Sans", 12};
 };
 
 void BM_BoardFrameOnGles2(benchmark::State& state)
@@ -100,8 +106,10 @@ void BM_BoardFrameOnGles2(benchmark::State& state)
             benchmark::DoNotOptimize(context->ReadPixelsRGBA(0, 0, 1, 1));
         }
     }
-    state.counters["draws"] = driver.GetRenderDevice3DES()->GetDrawStats().mDrawCalls /
-                              static_cast<double>(state.iterations());
+    Tavo::SysFont::ReleaseSharedFont();  // made on this driver
+    const auto& stats = driver.GetRenderDevice3DES()->GetDrawStats();
+    state.counters["draws"] = stats.mDrawCalls / static_cast<double>(state.iterations());
+    state.counters["uploads"] = stats.mUploads / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BoardFrameOnGles2)->Unit(benchmark::kMillisecond);
 
@@ -117,6 +125,7 @@ void BM_BoardFrameIntoMemoryImage(benchmark::State& state)
         scene.Draw(g);
         benchmark::DoNotOptimize(frame.GetPixels()[0]);
     }
+    Tavo::SysFont::ReleaseSharedFont();
 }
 BENCHMARK(BM_BoardFrameIntoMemoryImage)->Unit(benchmark::kMillisecond);
 

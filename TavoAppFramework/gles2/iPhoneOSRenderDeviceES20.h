@@ -240,6 +240,7 @@ public:
         int mDrawCalls = 0;
         int mVertices = 0;
         int mLastDrawVertices = 0;
+        int mUploads = 0;  // texture pieces filled from image pixels
     };
     const DrawStats& GetDrawStats() const { return mStats; }
     void ResetDrawStats() { mStats = DrawStats(); }

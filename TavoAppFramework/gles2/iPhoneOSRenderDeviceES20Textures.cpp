@@ -290,6 +290,7 @@ void iPhoneOSRenderDeviceES20::UploadTexture(const GLTexHolder& piece, MemoryIma
     const GLenum layout = mHasBgraUpload ? GL_BGRA_EXT : GL_RGBA;
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(layout), width, height, 0, layout,
                  GL_UNSIGNED_BYTE, data);
+    ++mStats.mUploads;
 }
 
 void iPhoneOSRenderDeviceES20::DeleteTextures(GLImageRenderData& record)

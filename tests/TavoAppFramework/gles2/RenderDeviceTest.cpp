@@ -5,6 +5,7 @@
 #include "GLDeviceFixture.h"
 #include "TavoAppFramework/gles2/DeviceImage.h"
 #include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/graphics/SysFont.h"
 #include "TavoAppFramework/graphics/TavoMatrix.h"
 
 namespace {
@@ -270,6 +271,54 @@ TEST_F(RenderDeviceTest, GraphicsContextOnTheScreenDrawsThroughTheDevice)
     EXPECT_TRUE(ColorNear(Pixel(5, 5), 128, 255, 128));
     EXPECT_TRUE(ColorNear(Pixel(45, 2), 255, 0, 0));
     EXPECT_TRUE(ColorNear(Pixel(45, 12), 0, 0, 255));
+}
+
+TEST_F(RenderDeviceTest, TextReadsBackLikeTheSoftwareRendering)
+{
+    Tavo::SysFont font("Sans", 10);
+    ASSERT_TRUE(Tavo::SysFont::GetLastError().empty()) << Tavo::SysFont::GetLastError();
+    const std::wstring text = L"Score 12345";
+    constexpr int kBoxWidth = 160;
+    constexpr int kBoxHeight = 40;
+    auto drawText = [&](Tavo::Graphics& g) {
+        g.SetFont(&font);
+        g.SetColor(Color(255, 255, 0));
+        g.DrawString(text, 10, 25);
+    };
+    // The same text in software, onto an opaque black picture.
+    Tavo::ImageHost::SetInstance(nullptr);
+    Tavo::MemoryImage reference;
+    std::vector<std::uint32_t> black(kBoxWidth * kBoxHeight, 0xFF000000u);
+    reference.SetPixels(black.data(), kBoxWidth, kBoxHeight, true);
+    {
+        Tavo::Graphics g(&reference);
+        drawText(g);
+    }
+    Tavo::ImageHost::SetInstance(mDriver.get());
+    mDriver->BeginFrame();
+    {
+        Tavo::Graphics g(mDriver->GetScreenImage());
+        drawText(g);
+    }
+    mDriver->Present();
+    const auto screen = sContext->ReadPixelsRGBA(0, 0, kBoxWidth, kBoxHeight);
+    const std::uint32_t* soft = reference.GetPixels();
+    int litOnScreen = 0;
+    int litInSoftware = 0;
+    int farApart = 0;
+    for (int i = 0; i < kBoxWidth * kBoxHeight; ++i) {
+        const int red = screen[static_cast<std::size_t>(i) * 4];
+        const int softRed = static_cast<int>((soft[i] >> 16) & 0xFF);
+        litOnScreen += red > 128;
+        litInSoftware += softRed > 128;
+        farApart += std::abs(red - softRed) > 64;
+        EXPECT_LE(screen[static_cast<std::size_t>(i) * 4 + 2], 8);  // yellow: no blue
+    }
+    EXPECT_GT(litOnScreen, 40);
+    EXPECT_NEAR(litOnScreen, litInSoftware, litInSoftware / 5 + 2);
+    EXPECT_LE(farApart, litInSoftware / 10 + 2);
+    // The shared glyph sheet was made on this test's driver: let it go while the driver lives.
+    Tavo::SysFont::ReleaseSharedFont();
 }
 
 }  // namespace
