@@ -7,6 +7,7 @@
 #include "TavoAppFramework/graphics/ImageFont.h"
 #include "TavoAppFramework/graphics/RenderEffectDefinition.h"
 #include "TavoAppFramework/graphics/SysFont.h"
+#include "TavoAppFramework/reflection/ResourceInfoClass.h"
 #include "TavoAppFramework/resources/ResourceInfoTypes.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
 #include "TavoAppFramework/resources/ResourceObjects.h"
@@ -90,6 +91,14 @@ BaseResource* FontLoaderLoadEffect(const std::string& path, const std::string& s
 }  // namespace
 
 void InstallFontAndEffectLoaders(ResourceManager& manager) {
+    // Fonts and render-effect definitions trace back to the manifest entry types that make them.
+    static_cast<ResourceClass*>(Font::StaticRtClass())
+        ->LinkResourceInfoClass(
+            static_cast<ResourceInfoClass*>(ResourceInfoTypes::FontRes::StaticRtClass()), "Font");
+    static_cast<ResourceClass*>(RenderEffectDefinition::StaticRtClass())
+        ->LinkResourceInfoClass(static_cast<ResourceInfoClass*>(
+                                    ResourceInfoTypes::RenderEffectRes::StaticRtClass()),
+                                "RenderEffect");
     ResourceLoaders& loaders = manager.GetLoaders();
     loaders.mLoadFont = &FontLoaderLoad;
     loaders.mApplyFont = &FontLoaderApply;

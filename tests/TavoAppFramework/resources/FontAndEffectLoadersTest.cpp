@@ -77,6 +77,8 @@ protected:
 };
 
 TEST_F(FontEntries, SystemImageAndReferencedFonts) {
+    EXPECT_EQ(static_cast<Tavo::ResourceClass*>(Tavo::Font::StaticRtClass())->GetResourceInfoClass(),
+              Tavo::ResourceInfoTypes::FontRes::StaticRtClass());
     ASSERT_TRUE(manager->FindGroup("Fonts")->Load()) << manager->GetError();
     Tavo::Font* sys = FontAt(1);
     ASSERT_NE(sys, nullptr);
