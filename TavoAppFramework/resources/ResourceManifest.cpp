@@ -259,6 +259,10 @@ bool ResourceManager::ParseResource(ResourceGroup& group)
 void ResourceManager::PlaceEntry(std::unique_ptr<ResourceInfo> entry, int32_t slot)
 {
     RtDb& db = RtDb::GetInstance();
+    // A slot number no id can hold would come out as a smaller slot: such an
+    // entry gets no slot at all.
+    if (slot > static_cast<int32_t>(RtId::kMaxLongSlot))
+        slot = -1;
     if (slot < 0) {
         RtDbTable* hidden = db.GetTable(kResourceInfoHiddenTable);
         const RtId id = hidden != nullptr ? hidden->AddObject(entry.get(), RtOwnership::Owned, false) : RtId();

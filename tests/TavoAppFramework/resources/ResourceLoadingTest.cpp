@@ -233,7 +233,8 @@ TEST_F(LoadingTest, SlotsOutsideTheTableOrTakenTwice)
 {
     Init(Manifest({Simple("G", {Res("Image", PathOf({"ui", "corner.png"}), "EARLY", 2),
                                 Res("Image", PathOf({"ui", "button.png"}), "LATE", 2),
-                                Res("Image", PathOf({"fx", "spark.png"}), "FAR", 40)})},
+                                Res("Image", PathOf({"fx", "spark.png"}), "FAR", 40),
+                                Res("File", PathOf({"huge.txt"}), "HUGE", 0x7FFFFFFF)})},
                   4));
     ASSERT_TRUE(manager->FindGroup("G")->Load());
     // The later entry holds the slot; the earlier one keeps its own picture
@@ -249,6 +250,10 @@ TEST_F(LoadingTest, SlotsOutsideTheTableOrTakenTwice)
     // A slot beyond the reserved ones: loadable by id, its slot id names nothing.
     EXPECT_NE(ImageAt(Id("FAR")), nullptr);
     EXPECT_EQ(ImageAt(Tavo::MakeResourceRtId(40)), nullptr);
+    // A slot number beyond what an id holds never lands in a small slot.
+    const RtId huge = manager->GetResourceId(nullptr, "HUGE", true);
+    EXPECT_EQ(huge.GetTableIndex(), static_cast<uint32_t>(Tavo::kResourceInstancesHiddenTable));
+    EXPECT_EQ(Tavo::RtDb::GetInstance().GetObject(Tavo::MakeResourceRtId(0)), nullptr);
     const int destroyedBefore = TestImage::destroyed;
     manager->FindGroup("G")->Unload();
     EXPECT_EQ(TestImage::destroyed - destroyedBefore, 3);
