@@ -115,6 +115,7 @@ void ScrollView::moveInnerContainer(const Vec2& delta)
 
 void ScrollView::dispatchEvent(EventType type)
 {
+    if (type == EventType::CONTAINER_MOVED) onInnerContainerMoved();
     if (!_eventCallback) return;
     auto callback = _eventCallback;
     callback(this, type);

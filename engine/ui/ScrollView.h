@@ -97,6 +97,8 @@ protected:
     virtual void handleMoveLogic(Touch* touch);
     virtual void handleReleaseLogic(Touch* touch);
     virtual void onAutoScrollFinished() {}
+    // Called whenever the inner container has moved (drag, jump or automatic scroll).
+    virtual void onInnerContainerMoved() {}
     void moveInnerContainer(const Vec2& delta);
     Vec2 clampInnerPosition(const Vec2& position) const;
     void startAutoScrollTo(const Vec2& position, float seconds, bool attenuated);
