@@ -370,8 +370,9 @@ std::string DiskFileDriver::ToSystemPath(const std::string& path) const
 
 std::string DiskFileDriver::GetCurrentDirectory()
 {
-    char buffer[1024];
-    return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
+    // Relative paths are resource paths, so the resource folder is the app's
+    // current directory; the process's working directory is never used.
+    return mBundlePath;
 }
 
 bool DiskFileDriver::MakeDir(const std::string& path)

@@ -196,6 +196,7 @@ public:
     bool Init() override;
     bool IsUsable() const { return !mDocumentsPath.empty(); }
 
+    // The resource folder (see ToSystemPath), never the process's working directory.
     std::string GetCurrentDirectory() override;
     std::string GetDocumentsPath() override { return mDocumentsPath; }
     std::string GetBundlePath() override { return mBundlePath; }

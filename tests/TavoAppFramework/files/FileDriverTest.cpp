@@ -8,6 +8,7 @@
 
 #include "FilesTestSupport.h"
 #include "TavoAppFramework/core/Buffer.h"
+#include "TavoAppFramework/core/PathUtils.h"
 #include "TavoAppFramework/files/FileDriverStore.h"
 #include "TavoAppFramework/files/FileDriverUserFolders.h"
 
@@ -75,6 +76,8 @@ TEST_F(FileDriverTest, RelativePathsStayInsideTheResourceFolder)
         EXPECT_FALSE(driver->DeleteFile(escape)) << escape;
     }
     EXPECT_TRUE(fs::exists(root / "secret.txt"));
+    EXPECT_EQ(driver->GetCurrentDirectory(), Bundle());
+    EXPECT_EQ(Tavo::GetFullPath("images/a.png"), Bundle() + "images/a.png");
 }
 
 TEST_F(FileDriverTest, WritesReplaceTheWholeFileOrReportFailure)
