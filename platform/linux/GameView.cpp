@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <png.h>
 
+#include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
 #include "platform/linux/EglContext.h"
+#include "platform/linux/EglViewHost.h"
 
 namespace Tavo {
 
@@ -18,12 +20,8 @@ class GameViewGraphicsDriver : public IGraphicsDriver {
 public:
     explicit GameViewGraphicsDriver(GameView& view) : mView(view) {}
 
-    void BeginFrame() override { mView.MakeCurrent(); }
-    void Present() override
-    {
-        mView.BeforePresent();
-        mView.Present();
-    }
+    void BeginFrame() override { mView.BeginFrame(); }
+    void Present() override { mView.Present(); }
     void GetRenderSize(int32_t& width, int32_t& height) const override { mView.GetPixelSize(width, height); }
 
 private:
@@ -34,6 +32,14 @@ private:
 
 GameView::~GameView()
 {
+    if (mGraphics) {
+        if (ImageHost::GetInstance() == mGraphics.get())
+            ImageHost::SetInstance(nullptr);
+        if (DeviceImageDriver::GetInstance() == mGraphics.get())
+            DeviceImageDriver::SetInstance(nullptr);
+    }
+    mGraphics.reset();
+    mViewHost.reset();
     mContext.reset();
     if (mWindow)
         SDL_DestroyWindow(mWindow);
@@ -90,7 +96,30 @@ void GameView::GetPixelSize(int32_t& width, int32_t& height)
 
 std::unique_ptr<IGraphicsDriver> GameView::CreateGraphicsDriver()
 {
+    if (!mGraphics && mContext && MakeCurrent()) {
+        mViewHost = std::make_unique<EglViewHost>(mContext.get());
+        auto graphics = std::make_unique<iPhoneOSGraphicsDriver>(mViewHost.get());
+        if (graphics->Init()) {
+            mGraphics = std::move(graphics);
+            ImageHost::SetInstance(mGraphics.get());
+            DeviceImageDriver::SetInstance(mGraphics.get());
+        } else {
+            mRenderDeviceError = graphics->GetInitError();
+        }
+    }
     return std::make_unique<GameViewGraphicsDriver>(*this);
+}
+
+iPhoneOSRenderDeviceES20* GameView::GetRenderDevice() const
+{
+    return mGraphics ? mGraphics->GetRenderDevice3DES() : nullptr;
+}
+
+void GameView::BeginFrame()
+{
+    MakeCurrent();
+    if (mGraphics)
+        mGraphics->BeginFrame();
 }
 
 void GameView::SetClipboardText(const std::string& text)
@@ -148,7 +177,13 @@ void GameView::BeforePresent()
 
 void GameView::Present()
 {
-    if (mContext)
+    // Everything batched reaches the framebuffer before a screenshot reads it.
+    if (mGraphics)
+        mGraphics->GetRenderDevice3DES()->Flush(RenderDevice3D::kFlushEndScene);
+    BeforePresent();
+    if (mGraphics)
+        mGraphics->Present();
+    else if (mContext)
         mContext->SwapBuffers();
 }
 

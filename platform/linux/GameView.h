@@ -13,6 +13,9 @@ struct SDL_Window;
 namespace Tavo {
 
 class EglContext;
+class EglViewHost;
+class iPhoneOSGraphicsDriver;
+class iPhoneOSRenderDeviceES20;
 
 // The game view: an SDL window with an EGL window surface where there is a
 // display, or a headless EGL context with an offscreen framebuffer where
@@ -39,6 +42,12 @@ public:
     bool IsHeadless() const { return mWindow == nullptr; }
     SDL_Window* GetWindow() const { return mWindow; }
     EglContext* GetContext() const { return mContext.get(); }
+    // The OpenGL ES 2 render device, made with the graphics driver; null
+    // before that or when its programs could not be built.
+    iPhoneOSRenderDeviceES20* GetRenderDevice() const;
+    const std::string& GetRenderDeviceError() const { return mRenderDeviceError; }
+    // Begins a frame of the render device (when there is one).
+    void BeginFrame();
     // Window coordinates to view pixels.
     void WindowToPixels(float x, float y, int32_t& px, int32_t& py) const;
 
@@ -55,6 +64,9 @@ private:
 
     SDL_Window* mWindow = nullptr;
     std::unique_ptr<EglContext> mContext;
+    std::unique_ptr<EglViewHost> mViewHost;
+    std::unique_ptr<iPhoneOSGraphicsDriver> mGraphics;
+    std::string mRenderDeviceError;
     std::string mScreenshotPath;
     bool mScreenshotTaken = false;
     std::string mScreenshotError;

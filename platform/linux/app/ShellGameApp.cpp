@@ -5,15 +5,17 @@
 #include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/IPlatformShell.h"
+#include "TavoAppFramework/gles2/iPhoneOSRenderDeviceES20.h"
+#include "platform/linux/GameView.h"
 
 namespace Tavo {
 
 namespace {
 
-// A stand-in for the render device's fills: scissored clears draw solid
+// Where the render device could not start: scissored clears draw solid
 // rectangles with no shader at all.
-void FillScreenRect(int32_t viewHeight, int32_t x, int32_t y, int32_t width, int32_t height, float r, float g,
-                    float b)
+void FillScreenRectWithoutDevice(int32_t viewHeight, int32_t x, int32_t y, int32_t width, int32_t height, float r,
+                                 float g, float b)
 {
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, viewHeight - y - height, width, height);  // GL counts rows from the bottom
@@ -66,16 +68,26 @@ void ShellGameApp::DrawEngineFrame()
         GetAppDriver()->GetViewPixelSize(w, h);
     if (w <= 0 || h <= 0)
         return;
+    const int32_t block = std::max(16, w / 6);
+    const int32_t travel = std::max(1, w - block);
+    const int32_t phase = static_cast<int32_t>(mSteps % (2 * travel));
+    const int32_t x = phase < travel ? phase : 2 * travel - phase;
+
+    if (iPhoneOSRenderDeviceES20* device = mView ? mView->GetRenderDevice() : nullptr) {
+        device->ClearColor(Color(23, 82, 107));
+        device->FillRect(Rect(x, h / 2 - block / 2, block, block), Color(250, 199, 46), 0);
+        device->FillRect(Rect(0, h - h / 10, w, h / 10), Color(217, 64, 89), 0);
+        if (mTouchX >= 0)
+            device->FillRect(Rect(mTouchX - 12, mTouchY - 12, 24, 24), Color(255, 255, 255), 0);
+        return;
+    }
     glViewport(0, 0, w, h);
     glClearColor(0.09f, 0.32f, 0.42f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const int32_t block = std::max(16, w / 6);
-    const int32_t travel = std::max(1, w - block);
-    const int32_t x = static_cast<int32_t>(mSteps % (2 * travel));
-    FillScreenRect(h, x < travel ? x : 2 * travel - x, h / 2 - block / 2, block, block, 0.98f, 0.78f, 0.18f);
-    FillScreenRect(h, 0, h - h / 10, w, h / 10, 0.85f, 0.25f, 0.35f);
+    FillScreenRectWithoutDevice(h, x, h / 2 - block / 2, block, block, 0.98f, 0.78f, 0.18f);
+    FillScreenRectWithoutDevice(h, 0, h - h / 10, w, h / 10, 0.85f, 0.25f, 0.35f);
     if (mTouchX >= 0)
-        FillScreenRect(h, mTouchX - 12, mTouchY - 12, 24, 24, 1.0f, 1.0f, 1.0f);
+        FillScreenRectWithoutDevice(h, mTouchX - 12, mTouchY - 12, 24, 24, 1.0f, 1.0f, 1.0f);
 }
 
 void ShellGameApp::OnBackground()

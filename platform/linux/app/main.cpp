@@ -159,6 +159,7 @@ int main(int argc, char** argv)
             return 1;
         }
         diagDriver->SetAppDriver(driver);
+        app.SetGameView(view.get());
         Tavo::LinuxAppDelegate delegate(app, *driver, shell);
         Tavo::SdlRunLoop loop(delegate, *driver, *view, shell, options.run);
         bool ran = false;
@@ -167,6 +168,9 @@ int main(int argc, char** argv)
             return ran;
         });
         app.Run();
+        if (!view->GetRenderDeviceError().empty())
+            std::fprintf(stderr, "tavo_game: drawing without the render device: %s\n",
+                         view->GetRenderDeviceError().c_str());
         if (!ran) {
             std::fprintf(stderr, "tavo_game: %s\n",
                          view->GetScreenshotError().empty() ? "the run failed" : view->GetScreenshotError().c_str());
