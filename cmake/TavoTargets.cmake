@@ -1,25 +1,57 @@
-# Unity builds paste several sources into one: two files with a file-local helper of the same
-# name clash there. Rename one (preferred), or leave files out with UNITY_SKIP <files...>
-# (paths relative to the calling folder), or a whole target with NO_UNITY.
-function(_tavo_unity_opt_outs target)
-  cmake_parse_arguments(ARG "NO_UNITY" "" "UNITY_SKIP" ${ARGN})
-  if(ARG_NO_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+# Unity builds (TAVO_UNITY) paste a target's sources into batches of TAVO_UNITY_BATCH_SIZE.
+# The batch files name their sources relative to the source root (CMake's own unity files
+# hold absolute paths, which would differ between clones and defeat the compiler cache).
+# Two files with a file-local helper of the same name clash in a batch: rename one
+# (preferred), or leave files out with UNITY_SKIP <files...> (relative to the calling
+# folder), or set the source property SKIP_UNITY_BUILD_INCLUSION, or opt the whole target
+# out with NO_UNITY.
+function(_tavo_unity_sources target out_var)
+  cmake_parse_arguments(ARG "NO_UNITY" "" "SOURCES;UNITY_SKIP" ${ARGN})
+  set(_result ${ARG_SOURCES})
+  if(NOT TAVO_UNITY OR ARG_NO_UNITY)
+    set(${out_var} ${_result} PARENT_SCOPE)
+    return()
   endif()
+  set(_skip)
   foreach(_file IN LISTS ARG_UNITY_SKIP)
-    set_source_files_properties(${_file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    # Remembered for other folders that compile the same file (tavo_apply_unity_skips).
     get_filename_component(_path ${_file} ABSOLUTE)
-    set_property(GLOBAL APPEND PROPERTY TAVO_UNITY_SKIP_FILES ${_path})
+    list(APPEND _skip ${_path})
   endforeach()
-endfunction()
-
-# Keeps the files some folder left out of unity batches out of them in <dir> too.
-function(tavo_apply_unity_skips dir)
-  get_property(_files GLOBAL PROPERTY TAVO_UNITY_SKIP_FILES)
-  if(_files)
-    set_source_files_properties(${_files} DIRECTORY ${dir} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  set(_batched)
+  foreach(_src IN LISTS ARG_SOURCES)
+    get_source_file_property(_skip_prop ${_src} SKIP_UNITY_BUILD_INCLUSION)
+    if(_src MATCHES "\\.cpp$" AND NOT _src IN_LIST _skip AND NOT _skip_prop)
+      list(APPEND _batched ${_src})
+    endif()
+  endforeach()
+  list(LENGTH _batched _count)
+  if(_count LESS 2)
+    set(${out_var} ${_result} PARENT_SCOPE)
+    return()
   endif()
+  set_source_files_properties(${_batched} PROPERTIES HEADER_FILE_ONLY ON)
+  set(_batch 0)
+  set(_in_batch 0)
+  set(_text "")
+  foreach(_src IN LISTS _batched)
+    file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${_src})
+    string(APPEND _text "#include \"${_rel}\"\n")
+    math(EXPR _in_batch "${_in_batch} + 1")
+    if(_in_batch EQUAL TAVO_UNITY_BATCH_SIZE)
+      set(_file ${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${_batch}.cpp)
+      file(CONFIGURE OUTPUT ${_file} CONTENT "// Generated unity batch of ${target}.\n${_text}")
+      list(APPEND _result ${_file})
+      math(EXPR _batch "${_batch} + 1")
+      set(_in_batch 0)
+      set(_text "")
+    endif()
+  endforeach()
+  if(_in_batch GREATER 0)
+    set(_file ${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${_batch}.cpp)
+    file(CONFIGURE OUTPUT ${_file} CONTENT "// Generated unity batch of ${target}.\n${_text}")
+    list(APPEND _result ${_file})
+  endif()
+  set(${out_var} ${_result} PARENT_SCOPE)
 endfunction()
 
 # tavo_subsystem_library(<target> DEPS <libs...> [OPTIONS <compile options...>]
@@ -35,22 +67,23 @@ function(tavo_subsystem_library target)
     target_link_libraries(${target} INTERFACE tavo_options ${ARG_DEPS})
     return()
   endif()
+  set(_opt_outs UNITY_SKIP ${ARG_UNITY_SKIP})
+  if(ARG_NO_UNITY)
+    list(APPEND _opt_outs NO_UNITY)
+  endif()
+  _tavo_unity_sources(${target} _srcs SOURCES ${_srcs} ${_opt_outs})
   add_library(${target} STATIC ${_srcs} ${_hdrs})
   target_link_libraries(${target} PUBLIC tavo_options ${ARG_DEPS})
   if(ARG_OPTIONS)
     target_compile_options(${target} PRIVATE ${ARG_OPTIONS})
   endif()
-  set(_opt_outs UNITY_SKIP ${ARG_UNITY_SKIP})
-  if(ARG_NO_UNITY)
-    list(APPEND _opt_outs NO_UNITY)
-  endif()
-  _tavo_unity_opt_outs(${target} ${_opt_outs})
 endfunction()
 
 # tavo_test_folder(<folder under tests/> DEPS <libs...> [NO_UNITY] [UNITY_SKIP <files...>] [NO_PCH])
 # All test sources of one folder make one executable, test_<folder with _>; CTest still
 # lists, runs and reports every test by its own name. The GoogleTest headers are
-# precompiled once per executable (NO_PCH opts out). UNITY_SKIP names files of the folder.
+# precompiled once per executable when TAVO_TEST_PCH is on (NO_PCH opts a folder out).
+# UNITY_SKIP names files of the folder.
 #
 # TAVO_TEST_DATA_DIR names tests/<folder>/data relative to the directory the tests run in
 # (the build tree's tests/ folder, which CTest uses): an absolute path would differ between
@@ -63,16 +96,16 @@ function(tavo_test_folder folder)
   endif()
   string(REPLACE "/" "_" _prefix ${folder})
   set(_exe test_${_prefix})
-  add_executable(${_exe} ${_tests})
-  target_link_libraries(${_exe} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  file(RELATIVE_PATH _data ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data)
-  target_compile_definitions(${_exe} PRIVATE TAVO_TEST_DATA_DIR="${_data}")
   list(TRANSFORM ARG_UNITY_SKIP PREPEND ${folder}/)
   set(_opt_outs UNITY_SKIP ${ARG_UNITY_SKIP})
   if(ARG_NO_UNITY)
     list(APPEND _opt_outs NO_UNITY)
   endif()
-  _tavo_unity_opt_outs(${_exe} ${_opt_outs})
+  _tavo_unity_sources(${_exe} _tests SOURCES ${_tests} ${_opt_outs})
+  add_executable(${_exe} ${_tests})
+  target_link_libraries(${_exe} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  file(RELATIVE_PATH _data ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data)
+  target_compile_definitions(${_exe} PRIVATE TAVO_TEST_DATA_DIR="${_data}")
   if(TAVO_TEST_PCH AND NOT ARG_NO_PCH)
     target_precompile_headers(${_exe} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   endif()

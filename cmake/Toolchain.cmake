@@ -27,12 +27,3 @@ if(TAVO_FUZZ)
   endif()
   target_compile_options(tavo_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
-
-# Unity builds (TAVO_UNITY, used by scripts/test and CI) compile each library's and each test
-# folder's sources in batches. A file that cannot share a batch sets the source property
-# SKIP_UNITY_BUILD_INCLUSION; a whole target opts out with NO_UNITY (see TavoTargets.cmake).
-if(TAVO_UNITY)
-  set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_MODE BATCH)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TAVO_UNITY_BATCH_SIZE})
-endif()
