@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/LayoutComponent.h"
@@ -180,6 +181,29 @@ TEST_F(EngineWidgetTest, LoadingBarClampsAndLayoutComponentPlacesAgainstTheParen
     Helper::doLayout(parent);
     EXPECT_EQ(child->getContentSize(), Size(320, 40));
     EXPECT_EQ(child->getPosition(), Vec2(640 - 20 - 160, 960 - 10 - 20));
+}
+
+
+TEST_F(EngineWidgetTest, TextFieldTakesKeyboardInputOnlyWhileAttachedWithinItsLimit)
+{
+    TextField* field = TextField::create("Your name", "font.ttf", 20);
+    field->setContentSize(Size(200, 40));
+    field->setPosition(Vec2(320, 100));
+    scene->addChild(field);
+    field->insertText("ignored");
+    EXPECT_EQ(field->getString(), "");
+    tap(320, 100);
+    ASSERT_TRUE(field->isAttached());
+    field->setMaxLengthEnabled(true);
+    field->setMaxLength(4);
+    field->insertText("Zo\xC3\xAB\xFF!!");  // an invalid byte is dropped; the fifth character is cut
+    EXPECT_EQ(field->getString(), "Zo\xC3\xAB!");
+    field->deleteBackward();
+    field->deleteBackward();
+    EXPECT_EQ(field->getString(), "Zo");
+    field->detachWithIME();
+    field->insertText("x");
+    EXPECT_EQ(field->getString(), "Zo");
 }
 
 } // namespace engine_widget_touch_test
