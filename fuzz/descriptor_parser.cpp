@@ -1,7 +1,8 @@
-// fuzz-deps: tavo_files
+// fuzz-deps: tavo_graphics
 // Descriptor files of any bytes: statements are split, defined with "Define" and every
 // parameter goes through each value conversion. A load must finish with success or one error
-// message, whatever the nesting, quoting or size of the statements.
+// message, whatever the nesting, quoting or size of the statements. The same file then goes
+// through the font descriptor's commands and an image font measures and lays out text with it.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,9 @@
 
 #include "TavoAppFramework/files/DescParser.h"
 #include "TavoAppFramework/files/PakInterface.h"
+#include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/graphics/ImageFont.h"
+#include "TavoAppFramework/graphics/MemoryImage.h"
 
 namespace {
 
@@ -67,6 +71,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         parser.LoadDescriptor("fuzz.txt");
         FuzzDescParser deferred;
         deferred.LoadDescriptorDeferred("fuzz.txt");
+    }
+    static bool once = [] {
+        Tavo::FontData::SetImageLoader([](const std::string&) -> std::shared_ptr<Tavo::Image> {
+            auto image = std::make_shared<Tavo::MemoryImage>();
+            image->Create(32, 16);
+            return image;
+        });
+        return true;
+    }();
+    (void)once;
+    {
+        Tavo::ImageFont font("fuzz.txt");
+        font.AddTag("bold");
+        font.StringWidth(L"AVa#b#");
+        Tavo::Graphics g(nullptr);
+        int width = 0;
+        font.DrawStringRects(&g, 0, 10, L"AV#x#", Tavo::Color::White, Tavo::Rect(), nullptr,
+                             &width);
+        int size = font.GetPointSize();
+        if (size > 0 && size < 200) {
+            font.SetPointSize(size * 2);
+            font.StringWidth(L"AB");
+        }
     }
     Tavo::SetPakInterface(nullptr);
     return 0;
