@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <filesystem>
+
+#include "../../TavoAppFramework/app/AppTestDoubles.h"
+#include "platform/linux/GameView.h"
+#include "platform/linux/LinuxAppDelegate.h"
+#include "platform/linux/LinuxDiagDriver.h"
+#include "platform/linux/LinuxShell.h"
+#include "platform/linux/SdlRunLoop.h"
+
+namespace {
+
+// Records the keys the widget tree would get.
+struct InputKeyRecorder : Tavo::IWidgetLayer {
+    std::vector<int32_t> chars;
+    std::vector<std::string> swipes;
+    void Resize(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+    bool DrawScreen() override { return false; }
+    void UpdateFrame() override {}
+    void KeyChar(int32_t c) override { chars.push_back(c); }
+    void Swipe(int32_t direction, int32_t x, int32_t y) override
+    {
+        swipes.push_back(std::to_string(direction) + "@" + std::to_string(x) + "," + std::to_string(y));
+    }
+};
+
+class InputEventTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        mView = Tavo::GameView::CreateHeadless(200, 300, &error);
+        ASSERT_NE(mView, nullptr) << error;
+        mRoot = (std::filesystem::temp_directory_path() / ("input_" + std::to_string(::getpid()))).string();
+        std::filesystem::create_directories(mRoot);
+        mApp = TavoTest::MakeRecordingApp(mShell, mRegistry, mRoot);
+        mApp->SetWidgetLayer(&mKeys);
+        mDelegate = std::make_unique<Tavo::LinuxAppDelegate>(*mApp, *mApp->GetAppDriver(), mShell);
+        mLinuxShell = std::make_unique<Tavo::LinuxShell>(0, nullptr);
+        mLoop = std::make_unique<Tavo::SdlRunLoop>(*mDelegate, *mApp->GetAppDriver(), *mView, *mLinuxShell,
+                                                   Tavo::RunOptions());
+    }
+    void TearDown() override
+    {
+        mLoop.reset();
+        mDelegate.reset();
+        mApp.reset();
+        mView.reset();
+        std::filesystem::remove_all(mRoot);
+    }
+    void Mouse(Uint32 type, int x, int y, Uint32 ms)
+    {
+        SDL_Event e {};
+        e.type = type;
+        e.common.timestamp = ms;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        mLoop->HandleEvent(e);
+    }
+
+    TavoTest::ScriptedShell mShell;
+    TavoTest::MemoryRegistry::Shared mRegistry;
+    InputKeyRecorder mKeys;
+    std::string mRoot;
+    std::unique_ptr<Tavo::GameView> mView;
+    std::unique_ptr<TavoTest::RecordingApp> mApp;
+    std::unique_ptr<Tavo::LinuxAppDelegate> mDelegate;
+    std::unique_ptr<Tavo::LinuxShell> mLinuxShell;
+    std::unique_ptr<Tavo::SdlRunLoop> mLoop;
+};
+
+TEST_F(InputEventTest, TheMouseBecomesATouchAndAQuickStrokeASwipe)
+{
+    Mouse(SDL_MOUSEMOTION, 5, 5, 0);  // no button: nothing
+    Mouse(SDL_MOUSEBUTTONDOWN, 20, 100, 1000);
+    Mouse(SDL_MOUSEMOTION, 60, 102, 1050);
+    Mouse(SDL_MOUSEBUTTONUP, 120, 104, 1100);
+    EXPECT_EQ(mApp->calls, (std::vector<std::string>{"TouchBegan 1", "TouchMoved 1", "TouchEnded 1"}));
+    EXPECT_EQ(mKeys.swipes, (std::vector<std::string>{"3@120,104"}));
+    EXPECT_TRUE(mApp->GetAppDriver()->GetTouches().empty());
+}
+
+TEST_F(InputEventTest, TypedTextBecomesKeyCodesWithoutTheFullStop)
+{
+    SDL_Event e {};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "a.\xC3\xA9");
+    mLoop->HandleEvent(e);
+    EXPECT_EQ(mKeys.chars, (std::vector<int32_t>{'a', 0xE9}));
+}
+
+TEST_F(InputEventTest, WindowEventsDriveTheLifeCycle)
+{
+    mDelegate->DidBecomeActive();
+    mApp->calls.clear();
+    SDL_Event e {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    mLoop->HandleEvent(e);
+    e.window.event = SDL_WINDOWEVENT_RESTORED;
+    mLoop->HandleEvent(e);
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    mLoop->HandleEvent(e);
+    EXPECT_EQ(mApp->calls, (std::vector<std::string>{"OnLostFocus", "OnBackground", "OnBackground",
+                                                     "OnWillEnterForeground", "OnForeground", "OnGotFocus",
+                                                     "OnForeground"}));
+}
+
+TEST(LinuxDiagDriverTest, DeviceTextsStatisticsAndStacks)
+{
+    Tavo::LinuxDiagDriver diag("install-id");
+    EXPECT_TRUE(diag.Init());
+    EXPECT_EQ(diag.GetDeviceString(3), nullptr);
+    EXPECT_STREQ(diag.GetDeviceStringOrEmpty(3), "");
+    EXPECT_STREQ(diag.GetDeviceString(Tavo::IDiagDriver::kDeviceId), "install-id");
+    EXPECT_NE(std::string(diag.GetDeviceString(Tavo::IDiagDriver::kOsVersion)), "");
+    EXPECT_EQ(diag.GetStatistic(Tavo::IDiagDriver::kMeasuredFps), 0.0);
+    EXPECT_GT(diag.GetStatistic(Tavo::IDiagDriver::kResidentMemory), 0.0);
+    EXPECT_EQ(diag.WatchAddress(1, &diag, 4), nullptr);
+    void* frames[100];
+    const int count = diag.CaptureStack(frames, 100);
+    EXPECT_GT(count, 0);
+    EXPECT_LE(count, 62);
+    std::vector<std::string> lines;
+    EXPECT_TRUE(diag.SymbolizeStack(frames, count, lines));
+    EXPECT_EQ(static_cast<int>(lines.size()), count);
+
+    Tavo::NullGamepadDriver pads;
+    EXPECT_EQ(pads.GetGamepad(0), nullptr);
+    pads.Init(7);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(pads.GetGamepad(i)->GetIndex(), i);
+    EXPECT_EQ(pads.GetGamepad(4), nullptr);
+    EXPECT_EQ(pads.GetGamepad(2)->IsConnected(), 0);
+}
+
+} // namespace
