@@ -129,8 +129,15 @@ void GLView::handleTouches(int code, int num, const intptr_t ids[], const float 
         auto it = _touches.find(ids[i]);
         if (code == 0) {
             if (it != _touches.end() || static_cast<int>(_touches.size()) >= kMaxTouches) continue;
+            // The lowest id no live touch uses, so ids stay small and never repeat at once.
+            int freeId = 0;
+            for (bool taken = true; taken; ++freeId) {
+                taken = false;
+                for (const auto& entry : _touches) taken = taken || entry.second->getId() == freeId;
+                if (!taken) break;
+            }
             auto* touch = new Touch();
-            touch->setTouchInfo(static_cast<int>(_touches.size()), point.x, point.y);
+            touch->setTouchInfo(freeId, point.x, point.y);
             _touches.emplace(ids[i], touch);
             touches.push_back(touch);
         } else {

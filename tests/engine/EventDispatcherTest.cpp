@@ -75,4 +75,18 @@ TEST_F(EngineEventTest, ListenersOfRemovedNodesAreDropped)
     EXPECT_EQ(Director::getInstance()->getEventDispatcher()->getListenerCount(), 0u);
 }
 
+TEST_F(EngineEventTest, FingersGetDistinctIdsWhileDown)
+{
+    std::vector<int> ids;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch* t, Event*) { ids.push_back(t->getId()); return true; };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, -1);
+    touch(0, 10, 10, 101);
+    touch(0, 20, 20, 102);
+    touch(2, 10, 10, 101);
+    touch(0, 30, 30, 103);  // takes the id the first finger gave up
+    touch(1, 5, 5, 999);    // a move of a finger never seen is ignored
+    EXPECT_EQ(ids, (std::vector<int>{0, 1, 0}));
+}
+
 } // namespace engine_event_dispatcher_test
