@@ -286,7 +286,10 @@ Node* CSLoader::load(const Data& content, const std::string& filename, const ccN
         refuse(error);
         return nullptr;
     }
-    _failed = false;
+    if (depth == 0) {
+        _failed = false;
+        _nodesBuilt = 0;
+    }
     NodeData root(tree.GetRoot()->FindMember("root"), filename, tree.GetRoot()->FindMember("root")->GetMemberString("name", ""));
     Node* node = build(root, callback, nullptr, depth);
     if (_failed) return nullptr;  // the half-built tree was autoreleased and goes with the frame
@@ -296,13 +299,19 @@ Node* CSLoader::load(const Data& content, const std::string& filename, const ccN
 Node* CSLoader::build(const NodeData& data, const ccNodeLoadCallback& callback,
                       cocostudio::WidgetCallBackHandlerProtocol* handler, int depth)
 {
-    using cocostudio::NodeReader;
     const std::string type = data.getType();
+    // One budget for a layout and every layout it includes, so a file that includes itself
+    // several times over cannot multiply its nodes level after level.
+    if (++_nodesBuilt > cocostudio::LayoutSchema::kMaxNodes) {
+        refuse(data.getFileName() + ": node '" + data.getPath() + "': more than " +
+               std::to_string(cocostudio::LayoutSchema::kMaxNodes) + " nodes with included layouts");
+        return nullptr;
+    }
     Node* node = nullptr;
     const std::string customClass = data.getCustomClass();
     if (type == "ProjectNode") {
         // Another layout placed here; nesting is bounded so a file cannot include itself forever.
-        if (depth >= cocostudio::LayoutSchema::kMaxDepth) {
+        if (depth >= kMaxIncludeDepth) {
             refuse(data.getFileName() + ": node '" + data.getPath() + "': layouts nested too deep");
             return nullptr;
         }

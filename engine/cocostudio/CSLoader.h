@@ -44,6 +44,9 @@ public:
 
     const std::string& getLastError() const { return _lastError; }
 
+    // How deep layouts may include layouts ("ProjectNode").
+    static constexpr int kMaxIncludeDepth = 16;
+
     // Builds a node of a declared type with no properties applied (null for unknown types).
     static Node* createNodeOfType(const std::string& type);
     // Applies the properties of a layout node to a node; used by readers.
@@ -58,6 +61,7 @@ private:
 
     std::string _lastError;
     bool _failed = false;
+    int _nodesBuilt = 0;
 };
 
 } // namespace cocos2d

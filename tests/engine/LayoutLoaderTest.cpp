@@ -197,6 +197,11 @@ TEST_F(EngineLayoutTest, NestedLayoutsLoadAndSelfInclusionIsRefused)
     EXPECT_NE(outer->getChildByName("Score"), nullptr);
     EXPECT_EQ(CSLoader::createNode("RESFILE_CSB_LOOP"), nullptr);
     EXPECT_NE(CSLoader::getInstance()->getLastError().find("nested too deep"), std::string::npos);
+    // Including itself twice per level would double at every level: the node budget stops it.
+    files["RESFILE_CSB_FORK"] = R"({"version":1,"root":{"type":"Node","name":"F","children":[
+        {"type":"ProjectNode","name":"A","file":"RESFILE_CSB_FORK"},{"type":"ProjectNode","name":"B","file":"RESFILE_CSB_FORK"}]}})";
+    EXPECT_EQ(CSLoader::createNode("RESFILE_CSB_FORK"), nullptr);
+    EXPECT_FALSE(CSLoader::getInstance()->getLastError().empty());
 }
 
 } // namespace engine_layout_loader_test
