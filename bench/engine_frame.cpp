@@ -1,7 +1,9 @@
 // bench-deps: tavo_engine
 // The cost of one frame of the engine layer for a layout of a few hundred nodes: loading it, a
-// clock tick (scheduler, actions, a playing timeline) and a headless draw that collects quads.
-// Drawing through the GL device is not measured here yet.
+// clock tick (scheduler, actions, a playing timeline) and a headless draw that collects quads;
+// and the same frame handed to the framework's render device (the null device, so the cost is
+// the engine layer's own: building triangles and device images). The GL device is not measured
+// here yet.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,9 @@
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/cocostudio/CSLoader.h"
 #include "engine/platform/GLView.h"
+#include "engine/renderer/RenderDeviceBackend.h"
+#include "engine/renderer/Renderer.h"
+#include "TavoAppFramework/graphics/RenderDevice.h"
 
 namespace {
 
@@ -63,7 +68,7 @@ void EngineLayoutLoad(benchmark::State& state)
 }
 BENCHMARK(EngineLayoutLoad)->Arg(60)->Unit(benchmark::kMillisecond);
 
-void EngineFrameHeadless(benchmark::State& state)
+void RunEngineFrames(benchmark::State& state)
 {
     static EngineBenchScene scene;
     cocos2d::Director* director = cocos2d::Director::getInstance();
@@ -80,6 +85,20 @@ void EngineFrameHeadless(benchmark::State& state)
     root->removeFromParent();
     director->tick(0);
 }
+
+void EngineFrameHeadless(benchmark::State& state)
+{
+    RunEngineFrames(state);
+}
 BENCHMARK(EngineFrameHeadless)->Arg(60)->Arg(120)->Unit(benchmark::kMicrosecond);
+
+void EngineFrameThroughRenderDevice(benchmark::State& state)
+{
+    cocos2d::RenderDeviceBackend backend(&Tavo::NullRenderDevice::Instance(), 640, 960);
+    cocos2d::Director::getInstance()->getRenderer()->setBackend(&backend);
+    RunEngineFrames(state);
+    cocos2d::Director::getInstance()->getRenderer()->setBackend(nullptr);
+}
+BENCHMARK(EngineFrameThroughRenderDevice)->Arg(60)->Unit(benchmark::kMicrosecond);
 
 } // namespace
