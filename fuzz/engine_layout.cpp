@@ -10,6 +10,7 @@
 #include "engine/2d/Node.h"
 #include "engine/base/Data.h"
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/cocostudio/CSLoader.h"
 #include "engine/platform/GLView.h"

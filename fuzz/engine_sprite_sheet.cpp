@@ -12,6 +12,7 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Data.h"
 #include "engine/base/Log.h"
+#include "engine/base/Ref.h"
 #include "engine/renderer/Texture2D.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -29,5 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
     cache->removeSpriteFrames();
+    // New frames are autoreleased; without a director the pool is drained here, as a frame would.
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     return 0;
 }
