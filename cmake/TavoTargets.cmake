@@ -5,7 +5,12 @@
 # (preferred), or leave files out with UNITY_SKIP <files...> (relative to the calling
 # folder), or set the source property SKIP_UNITY_BUILD_INCLUSION, or opt the whole target
 # out with NO_UNITY.
-function(_tavo_unity_sources target out_var)
+#
+# tavo_unity_sources(<target> <out var> SOURCES <files...> [UNITY_SKIP <files...>] [NO_UNITY])
+# gives the list to compile for <target>: the batches, the files left out, and the batched
+# files marked as not compiled on their own. Targets not made by the functions below (tools)
+# may call it themselves.
+function(tavo_unity_sources target out_var)
   cmake_parse_arguments(ARG "NO_UNITY" "" "SOURCES;UNITY_SKIP" ${ARGN})
   set(_result ${ARG_SOURCES})
   if(NOT TAVO_UNITY OR ARG_NO_UNITY)
@@ -71,7 +76,7 @@ function(tavo_subsystem_library target)
   if(ARG_NO_UNITY)
     list(APPEND _opt_outs NO_UNITY)
   endif()
-  _tavo_unity_sources(${target} _srcs SOURCES ${_srcs} ${_opt_outs})
+  tavo_unity_sources(${target} _srcs SOURCES ${_srcs} ${_opt_outs})
   add_library(${target} STATIC ${_srcs} ${_hdrs})
   target_link_libraries(${target} PUBLIC tavo_options ${ARG_DEPS})
   if(ARG_OPTIONS)
@@ -101,7 +106,7 @@ function(tavo_test_folder folder)
   if(ARG_NO_UNITY)
     list(APPEND _opt_outs NO_UNITY)
   endif()
-  _tavo_unity_sources(${_exe} _tests SOURCES ${_tests} ${_opt_outs})
+  tavo_unity_sources(${_exe} _tests SOURCES ${_tests} ${_opt_outs})
   add_executable(${_exe} ${_tests})
   target_link_libraries(${_exe} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   file(RELATIVE_PATH _data ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data)
