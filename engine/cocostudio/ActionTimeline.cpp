@@ -176,23 +176,26 @@ void ActionTimeline::startWithTarget(Node* target)
 void ActionTimeline::stop()
 {
     _boundNodes.clear();
+    _retainedBound.clear();
     Action::stop();
 }
 
 void ActionTimeline::bindNodes()
 {
     _boundNodes.clear();
+    _retainedBound.clear();
     for (Timeline* timeline : _timelines) {
         Node* node = nullptr;
         if (_target) node = _target->getName() == timeline->getNodeName() ? _target : _target->getChildByName(timeline->getNodeName());
-        _boundNodes.emplace_back(node);
+        _boundNodes.push_back(node);
+        if (node && node != _target && !_retainedBound.contains(node)) _retainedBound.pushBack(node);
     }
 }
 
 void ActionTimeline::applyFrame(float frame)
 {
     for (size_t i = 0; i < _boundNodes.size(); ++i)
-        if (Node* node = _boundNodes[i].get()) _timelines.at(i)->apply(node, frame);
+        if (Node* node = _boundNodes[i]) _timelines.at(i)->apply(node, frame);
 }
 
 void ActionTimeline::fireEvents(int fromExclusive, int toInclusive)

@@ -137,7 +137,11 @@ private:
     void startPlay(int startIndex, int endIndex, bool loop, const std::string& name);
 
     cocos2d::Vector<Timeline*> _timelines;
-    std::vector<cocos2d::RefPtr<cocos2d::Node>> _boundNodes;  // per timeline; null when not found
+    // Per timeline; null when not found. Descendants are retained while bound (a row removed
+    // mid-play stays valid); the target itself is not, or the target and its own running
+    // timeline would keep each other alive.
+    std::vector<cocos2d::Node*> _boundNodes;
+    cocos2d::Vector<cocos2d::Node*> _retainedBound;
     std::vector<std::pair<int, std::string>> _events;          // sorted by frame
     std::map<std::string, AnimationInfo> _animations;
     std::function<void(Frame*)> _frameEventCallback;

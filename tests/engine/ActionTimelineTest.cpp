@@ -108,4 +108,27 @@ TEST_F(EngineTimelineTest, AnimationQueriesAndUnknownNames)
     EXPECT_EQ(std::count(log.begin(), log.end(), "finished:idle"), 0);
 }
 
+TEST_F(EngineTimelineTest, ARootAnimatingItselfIsFreedWithItsTimeline)
+{
+    int destroyed = 0;
+    struct Probe : Node {
+        int* counter;
+        explicit Probe(int* c) : counter(c) {}
+        ~Probe() override { ++*counter; }
+    };
+    auto* node = new Probe(&destroyed);  // one reference, held here
+    node->setName("self");
+    ActionTimeline* own = ActionTimeline::create();
+    own->setDuration(10);
+    Timeline* scale = Timeline::create("self", TimelineProperty::Scale);
+    scale->addKeyframe(Keyframe{0, {1, 1, 0}, true});
+    scale->addKeyframe(Keyframe{10, {2, 2, 0}, true});
+    own->addTimeline(scale);
+    node->runAction(own);
+    own->gotoFrameAndPause(10);
+    EXPECT_FLOAT_EQ(node->getScaleX(), 2.0f);
+    node->release();
+    EXPECT_EQ(destroyed, 1);
+}
+
 } // namespace engine_action_timeline_test
