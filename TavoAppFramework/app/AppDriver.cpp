@@ -775,7 +775,7 @@ bool AppDriver::RegistryReadInt64(const std::string& name, int64_t& value)
 bool AppDriver::RegistryReadBool(const std::string& name, bool& value)
 {
     RegistryValue stored;
-    if (!EnsureRegistryRoot() || !mRegistry->Get(name, stored) || stored.kind != RegistryValue::Kind::Bool)
+    if (!EnsureRegistryRoot() || !mRegistry->Get(name, stored) || stored.kind != RegistryValue::Kind::Flag)
         return false;
     value = stored.flag;
     return true;
@@ -830,7 +830,7 @@ bool AppDriver::RegistryWriteInt64(const std::string& name, int64_t value)
 bool AppDriver::RegistryWriteBool(const std::string& name, bool value)
 {
     RegistryValue v;
-    v.kind = RegistryValue::Kind::Bool;
+    v.kind = RegistryValue::Kind::Flag;
     v.flag = value;
     return WriteRegistryValue(name, v);
 }

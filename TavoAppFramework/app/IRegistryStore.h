@@ -13,7 +13,7 @@ namespace Tavo {
 // One stored value. Texts are kept as 16-bit units: narrow texts store one
 // unit per byte, wide texts one unit per character cut to 16 bits.
 struct RegistryValue {
-    enum class Kind { String, Number, Bool, Data };
+    enum class Kind { String, Number, Flag, Data };
     Kind kind = Kind::Number;
     std::u16string text;
     int64_t number = 0;

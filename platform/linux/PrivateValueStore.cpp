@@ -104,7 +104,7 @@ bool StoreParseLine(const std::string& line, std::string& name, RegistryValue& v
         value.kind = RegistryValue::Kind::Number;
         return StoreParseNumber(payload, value.number);
     case 'b':
-        value.kind = RegistryValue::Kind::Bool;
+        value.kind = RegistryValue::Kind::Flag;
         if (payload != "0" && payload != "1")
             return false;
         value.flag = payload == "1";
@@ -143,7 +143,7 @@ std::string PrivateValueStore::Serialise(const std::map<std::string, RegistryVal
         switch (value.kind) {
         case RegistryValue::Kind::String: kind = 's'; payload = StoreHexUnits(value.text); break;
         case RegistryValue::Kind::Number: kind = 'n'; payload = std::to_string(value.number); break;
-        case RegistryValue::Kind::Bool: kind = 'b'; payload = value.flag ? "1" : "0"; break;
+        case RegistryValue::Kind::Flag: kind = 'b'; payload = value.flag ? "1" : "0"; break;
         case RegistryValue::Kind::Data:
             kind = 'd';
             payload = StoreHexBytes(std::string(value.data.begin(), value.data.end()));

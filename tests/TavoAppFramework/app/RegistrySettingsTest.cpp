@@ -83,7 +83,7 @@ TEST_F(RegistrySettingsTest, SettingsFollowTheirReadAndWriteRules)
     Stored("MasterVolume").number = 85;
     Stored("ScreenMode").number = 0;
     Stored("InProgress").number = 1;
-    Stored("WaitForVSync") = {Tavo::RegistryValue::Kind::Bool, {}, 0, true, {}};
+    Stored("WaitForVSync") = {Tavo::RegistryValue::Kind::Flag, {}, 0, true, {}};
     mApp->ReadRegistrySettings();
     EXPECT_DOUBLE_EQ(mApp->GetMasterVolume(), 0.85f);
     EXPECT_TRUE(mApp->IsWindowed());

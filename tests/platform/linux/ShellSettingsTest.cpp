@@ -99,7 +99,7 @@ TEST_F(ShellSettingsTest, TheStoreFileSkipsLinesItCannotRead)
     std::map<std::string, Tavo::RegistryValue> values;
     values["n"].number = -42;
     values["s"] = {Tavo::RegistryValue::Kind::String, u"\u00e9\u20ac", 0, false, {}};
-    values["b"] = {Tavo::RegistryValue::Kind::Bool, {}, 0, true, {}};
+    values["b"] = {Tavo::RegistryValue::Kind::Flag, {}, 0, true, {}};
     values["d"] = {Tavo::RegistryValue::Kind::Data, {}, 0, false, {0, 255, 10}};
     const std::string text = Tavo::PrivateValueStore::Serialise(values);
     const auto back = Tavo::PrivateValueStore::Parse("garbage\nx 61 1\nn 6e 99999999999999999999999\n" + text + "s 7 zz");
