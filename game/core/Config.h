@@ -24,7 +24,9 @@ public:
     // the order of their names.
     Config();
 
-    int logicVersion = 10;          // a replay recorded under another version is refused
+    // A replay recorded under another version is refused. 11: time stamps are replay moments
+    // and token, coin and multiplier placements carry one (10 stamped the clock's time).
+    int logicVersion = 11;
     int gameDuration = 6000;        // round length in ticks
     int swapDuration = 24;          // ticks of a swap animation
     int swapBackDuration = 36;      // ticks of a refused swap moving back

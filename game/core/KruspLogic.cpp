@@ -382,7 +382,10 @@ void KruspLogic::NotifySpecialGemTriggered(Gem* gem) {
 }
 
 bool KruspLogic::IsAnyDelegateBusy() {
-    if (replaying_ && replayCursor_ < static_cast<int>(replayLog_.size())) return true;
+    // A replay takes up every entry at the moment it was recorded, so entries still ahead of the
+    // cursor were recorded after the point the live round has reached: they hold nothing. A
+    // replay waiting for the host's answer to a recorded offer does.
+    if (replaying_ && replayPaused_) return true;
     for (size_t i = 0; i < delegates_.size(); ++i) {
         if (delegates_[i]->IsBusy()) return true;
     }
@@ -489,6 +492,8 @@ void KruspLogic::NewGame(int32_t seed, bool recordAlways, bool replaying, int32_
     eventsCreated_ = false;
     duduLanded_ = false;
     landingMark_ = 0;
+    // An unscramble cut short by the end of the last round must not leave matching off.
+    matchingEnabled_ = true;
 
     // 9: always the default rule set, whichever is selected.
     defaultConfig_->minSpeedFactor = defaultConfig_->baseSpeedFactor;
@@ -501,7 +506,7 @@ void KruspLogic::NewGame(int32_t seed, bool recordAlways, bool replaying, int32_
 
     // 11
     replayCursor_ = 0;
-    replayStuckTicks_ = 0;
+    replayMoment_ = 0;
     replayDamaged_ = false;
 
     // 12
@@ -555,7 +560,9 @@ bool KruspLogic::IsLastHurrahRunning() const { return lastHurrahLogic_->IsRunnin
 void KruspLogic::Update() {
     // 1-3
     if (timerLogic_->IsPaused()) return;
+    ReachReplayMoment();
     NotifyUpdateStarted();
+    ReachReplayMoment();
     duduLanded_ = false;
     if (IsGameOver()) return;
 
@@ -565,6 +572,7 @@ void KruspLogic::Update() {
     StartPendingEvents();
     UpdateDudu();
     UpdateEvents();
+    ReachReplayMoment();
 
     // 8-9: recorded actions take effect here, never while an effect holds the board.
     matchesThisTick_.clear();
@@ -573,11 +581,13 @@ void KruspLogic::Update() {
 
     // 10-11
     UpdateSwaps();
+    ReachReplayMoment();
     if (matchingEnabled_) FindMatches();
     RebuildGemGrid();
     blazingSpeedLogic_->BurnSwappedDudu();
     ProcessMatchStarts();
     ProcessDetonationStarts();
+    ReachReplayMoment();
 
     // 12: the special-gem logics turn match shapes into special dudu, each
     // told of every match before the next; the prism logic only keeps the
@@ -596,8 +606,9 @@ void KruspLogic::Update() {
     UpdateColumnData();
     ScoreQueuedValues();
     complimentLogic_->Update();
+    ReachReplayMoment();
 
-    // 14
+    // 14 (the refill reaches a moment of its own)
     if (blockingEvents_.empty()) {
         RefillBoard(true, false);
         UpdateFallingDudu(speedFactor_);
@@ -606,15 +617,15 @@ void KruspLogic::Update() {
     }
     ApplyPendingGemReplayEntries();
 
-    // 15
-    if (replaying_) {
-        AdvanceReplay(false);
-        if (timerLogic_->GetRemaining() == 1 && blockingEvents_.empty()) ApplyQueuedReplayEntries();
-    }
+    // 15: a replay takes up its entries at the moments of the tick; here it only gives up
+    // on a damaged log's entries that can never become due.
+    SkipUnreachableReplayEntries();
 
     // 16
     TickClock();
+    ReachReplayMoment();
     UpdateLastHurrah();
+    ReachReplayMoment();
     NotifyUpdateFinished();
 }
 

@@ -111,9 +111,9 @@ public:
     // match could, on a board no colouring can fix, draw for ever; it gives up
     // after this many rounds of colours (far beyond what a real board needs).
     static constexpr int kMaxRecolorAttempts = 1000;
-    // Ticks a replay waits, with the clock stopped at the end of the round, for
-    // an entry that cannot become due before it counts as damaged.
-    static constexpr int kReplayStuckTicks = 500;
+    // The moments of a tick (see GetReplayMoment): the points in Update at which a
+    // replay takes up the entries recorded since the one before.
+    static constexpr int kMomentsPerTick = 10;
 
     explicit KruspLogic(IErrorLogger* errorLogger);
     KruspLogic(const KruspLogic&) = delete;
@@ -186,7 +186,6 @@ public:
     void ProcessHitStarts();
     void ProcessDetonationStarts();
     void UpdateMultiplierDudu();
-    bool IsImmediateReplayCode(int code) const;
     void ApplyPendingGemReplayEntries();
     int CountBoardSpecials();
     int GetMatchCount() const;
@@ -239,6 +238,13 @@ public:
     void ApplyRareGemFlameOnSpawn(float score);
     void MakeGemExplode(Gem* gem);
     int GetReplayTime() const;
+    // The round's replay clock: it moves on at fixed points of every tick (before and after
+    // the host is told the tick started, after the events, the swaps, the match passes, the
+    // special-gem passes, the refill, the clock step, the last hurrah and at the end) and when
+    // the board is refilled. Every entry of code 0 or more, and every token or multiplier
+    // placement, carries the moment at which it was recorded; a replay takes each entry up at
+    // the next moment, so that it acts on exactly the tick and at the point it did live.
+    int GetReplayMoment() const { return replayMoment_; }
     void RecordReplayEntry(int code, ReplayData* entry, int mode);
     bool CanSwap(Gem* gem, int row, int column) const;
     bool RequestSwap(Gem* gem, int row, int column);
@@ -398,6 +404,9 @@ private:
     void TellSpecialLogicsMatchStarted(Gem* gem);
     void TellSpecialLogicsHitStarted(Gem* gem);
     void TellSpecialLogicsDetonationStarted(Gem* gem);
+    void ReachReplayMoment();
+    // A damaged log's entries that the rest of the round can never reach are skipped.
+    void SkipUnreachableReplayEntries();
     // Colours the freshly filled board from a 64-letter rule-set pattern.
     void LayBoardSeed(const std::string& text);
 
@@ -482,9 +491,9 @@ private:
     bool recordAlways_ = false;
     bool replayPaused_ = false;
     int32_t gameSeed_ = 0;
-    // Ticks the stopped clock has waited for the entry at the cursor, and
-    // whether the replay was found damaged (entries that can never become due).
-    int replayStuckTicks_ = 0;
+    int replayMoment_ = 0;
+    bool advancingReplay_ = false;
+    // Whether the replay was found damaged (entries that can never become due).
     bool replayDamaged_ = false;
 
     // Scalars.

@@ -416,6 +416,8 @@ void KruspLogic::RefillBoard(bool skipMatchCheck, bool keepColors) {
     if (!keepColors) ApplyRareGemFlameOnSpawn(static_cast<float>(GetScoreKeeper()->GetTotal()));
     NotifyAfterSpawn();
     if (!replaying_ && running_) NotifyAfterLiveSpawn();
+    // Tokens and coins dropped on the new dudu are taken up here in a replay.
+    ReachReplayMoment();
 }
 
 void KruspLogic::SpawnDudu(bool skipMatchCheck, bool keepColors) {

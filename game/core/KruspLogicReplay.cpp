@@ -30,11 +30,31 @@ namespace KruspCore {
 
 namespace {
 
-// A recorded gem entry that waits this many ticks past its time stamp tells the
-// host that the replay has stalled.
-constexpr int kStallTicks = 10;
-// An entry is due from the tick its time stamp names until this many ticks later.
-constexpr int kDueWindow = 4;
+// A recorded gem entry whose gem has not appeared this many moments after its
+// stamp tells the host that the replay has stalled (about ten ticks).
+constexpr int kStallMoments = 10 * KruspLogic::kMomentsPerTick;
+// With the clock out, an entry stamped further ahead than this (about 5000 ticks)
+// can only come from a damaged log: the replay skips the rest of it.
+constexpr int kMaxMomentsAhead = 5000 * KruspLogic::kMomentsPerTick;
+
+// Entries that carry the moment at which they were recorded.
+bool IsStampedCode(int code) {
+    return code >= 0 || code == KruspLogic::kCodeCoinToken || code == KruspLogic::kCodeMultiplierGem ||
+           code == KruspLogic::kCodeRareGemToken;
+}
+
+// The moment an entry was recorded (its time stamp; after the gem id for the three placements).
+int StampOf(const ReplayData* entry) {
+    return entry->GetCode() >= 0 ? entry->GetInt(1) : entry->GetInt(2);
+}
+
+// Entries whose live recorder had acted already: a replay applies them the moment it reaches
+// them. The others went to the apply queue in the live round and go there in a replay.
+bool IsActedWhenRecorded(int code) {
+    return code == KruspLogic::kCodeCoinToken || code == KruspLogic::kCodeMultiplierGem ||
+           code == KruspLogic::kCodeRareGemToken || code == KruspLogic::kCodeRozazi ||
+           code == KruspLogic::kCodeMarker || code == KruspLogic::kCodeBoostCommand;
+}
 
 std::string FormatValue(float value) {
     // Six decimals, as the value has always been written.
@@ -61,7 +81,7 @@ void KruspLogic::RecordReplayEntry(int code, ReplayData* entry, int mode) {
         replayDataPool_->Release(entry);
         return;
     }
-    if (code >= 0) entry->InsertFront(std::to_string(GetReplayTime()));
+    if (code >= 0) entry->InsertFront(std::to_string(replayMoment_));
     entry->InsertFront(std::to_string(code));
     entry->AppendInt(CurrentScore());
     const bool apply = mode == kModeLogAndApply || mode == kModeApplyOnly;
@@ -131,6 +151,7 @@ void KruspLogic::PlaceRareGemToken(Gem* gem) {
     rareGemTokenLogic_->PlaceToken(gem);
     ReplayData* entry = AcquireReplayData();
     entry->AppendInt(gem->GetId());
+    entry->AppendInt(replayMoment_);
     RecordReplayEntry(kCodeRareGemToken, entry, kModeLogOnly);
 }
 
@@ -139,6 +160,7 @@ void KruspLogic::PlaceMultiplierGem(Gem* gem) {
     multiplierGemLogic_->MakeMultiplierGem(gem);
     ReplayData* entry = AcquireReplayData();
     entry->AppendInt(gem->GetId());
+    entry->AppendInt(replayMoment_);
     RecordReplayEntry(kCodeMultiplierGem, entry, kModeLogOnly);
 }
 
@@ -147,6 +169,7 @@ void KruspLogic::PlaceCoinToken(Gem* gem) {
     coinTokenLogic_->PlaceCoin(gem);
     ReplayData* entry = AcquireReplayData();
     entry->AppendInt(gem->GetId());
+    entry->AppendInt(replayMoment_);
     RecordReplayEntry(kCodeCoinToken, entry, kModeLogOnly);
 }
 
@@ -166,46 +189,45 @@ void KruspLogic::ResumeReplay() { replayPaused_ = false; }
 
 // ---- Moving entries ---------------------------------------------------------------
 
-bool KruspLogic::IsImmediateReplayCode(int code) const {
-    if (code == kCodeRozazi) return true;
-    if (code == kCodeBoost || code == kCodeSwap || code == kCodeBoostCommand) {
-        return timerLogic_->GetRemaining() > 1;
-    }
-    return false;
-}
-
 void KruspLogic::AdvanceReplay(bool force) {
-    if (replayPaused_) return;
-    bool immediateSeen = false;
+    if (replayPaused_ || advancingReplay_) return;
+    // An entry applied here may run code that reaches the next moment (a boost that refills the
+    // board); that only moves the moment on, and this loop takes up what is due then.
+    advancingReplay_ = true;
     while (replayCursor_ < static_cast<int>(replayLog_.size())) {
         ReplayData* entry = replayLog_[static_cast<size_t>(replayCursor_)];
         const int code = entry->GetCode();
-        const int remaining = timerLogic_->GetRemaining();
-        if (code >= 0) {
-            if (force || immediateSeen) break;
-            if (!running_ && IsClockStarted()) break;
-            const int time = entry->GetInt(1);
-            if (time < remaining || time > remaining + kDueWindow) {
-                // An entry the stopped clock never reaches would hold the end
-                // of the round for ever. After a grace period the replay counts
-                // as damaged and such entries are skipped.
-                const bool clockStopped = timerLogic_->IsTimeUp() && remaining <= 0;
-                if (!clockStopped) {
-                    replayStuckTicks_ = 0;
-                    break;
-                }
-                if (!replayDamaged_ && ++replayStuckTicks_ < kReplayStuckTicks) break;
-                replayDamaged_ = true;
-                LogReplay("\nREPLAY : skipped an entry that can no longer become due");
-                ++replayCursor_;
-                continue;
-            }
+        if (IsStampedCode(code)) {
+            // The new game's own call takes only the leading seed and start time.
+            if (force) break;
+            // Recorded after the moment just reached: not yet.
+            if (StampOf(entry) >= replayMoment_) break;
         }
-        replayStuckTicks_ = 0;
-        applyQueue_.push_back(entry);
         ++replayCursor_;
-        immediateSeen = immediateSeen || IsImmediateReplayCode(code);
+        if (!force && IsActedWhenRecorded(code)) {
+            ApplyReplayEntry(entry);
+            if (replayPaused_) break;
+        } else {
+            applyQueue_.push_back(entry);
+        }
     }
+    advancingReplay_ = false;
+}
+
+void KruspLogic::ReachReplayMoment() {
+    ++replayMoment_;
+    if (replaying_) AdvanceReplay(false);
+}
+
+void KruspLogic::SkipUnreachableReplayEntries() {
+    if (!replaying_ || replayCursor_ >= static_cast<int>(replayLog_.size())) return;
+    if (!timerLogic_->IsTimeUp() || timerLogic_->GetRemaining() > 0) return;
+    const ReplayData* entry = replayLog_[static_cast<size_t>(replayCursor_)];
+    if (!IsStampedCode(entry->GetCode()) || StampOf(entry) - replayMoment_ <= kMaxMomentsAhead) return;
+    // Stamped far beyond anything the rest of a round can reach: a damaged log.
+    replayDamaged_ = true;
+    LogReplay("\nREPLAY : skipped entries that can no longer become due");
+    replayCursor_ = static_cast<int>(replayLog_.size());
 }
 
 void KruspLogic::ApplyQueuedReplayEntries() {
@@ -301,8 +323,7 @@ void KruspLogic::ApplyPendingGemReplayEntries() {
         if (gem == nullptr) {
             // The gem is not there yet: the queue waits for it.
             gemEventQueue_.push_front(entry);
-            if (code >= 0 && entry->GetInt(1) - timerLogic_->GetRemaining() > kStallTicks &&
-                replayHandler_ != nullptr) {
+            if (replayMoment_ - StampOf(entry) > kStallMoments && replayHandler_ != nullptr) {
                 replayHandler_->OnReplayStalled();
             }
             return;

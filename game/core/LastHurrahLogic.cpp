@@ -70,6 +70,8 @@ void LastHurrahLogic::Reset() {
     m_settling = false;
     m_setOffEnabled = true;
     m_state = kIdle;
+    // Every round waits the same before its last hurrah, not only an engine's first round.
+    m_startDelay = m_context->GetConfig().lastHurrahStartDelay;
     m_interval = m_context->GetConfig().lastHurrahInterval;
     TimerLogic* clock = m_context->GetTimerLogic();
     m_remaining = clock != nullptr ? clock->GetRemaining() : 0;

@@ -82,9 +82,9 @@ const std::vector<EntryLayout>& Layouts() {
     using F = FieldKind;
     static const std::vector<EntryLayout> layouts = {
         {KruspLogic::kCodeStartTime, {F::Ticks, F::Score}},
-        {KruspLogic::kCodeCoinToken, {F::GemId, F::Score}},
-        {KruspLogic::kCodeMultiplierGem, {F::GemId, F::Score}},
-        {KruspLogic::kCodeRareGemToken, {F::GemId, F::Score}},
+        {KruspLogic::kCodeCoinToken, {F::GemId, F::Time, F::Score}},
+        {KruspLogic::kCodeMultiplierGem, {F::GemId, F::Time, F::Score}},
+        {KruspLogic::kCodeRareGemToken, {F::GemId, F::Time, F::Score}},
         {KruspLogic::kCodeRozazi, {F::Text, F::Flag, F::Score}},
         {KruspLogic::kCodeSeed, {F::Int32, F::Score}},
         {KruspLogic::kCodeSpecialGem, {F::Time, F::GemId, F::Kind, F::MoveIndex, F::Score}},
@@ -103,8 +103,11 @@ const std::vector<EntryLayout>& Layouts() {
 bool CheckField(FieldKind kind, const std::string& text, std::string& why) {
     int64_t value = 0;
     switch (kind) {
-    case FieldKind::Int32:
     case FieldKind::Time:
+        if (ParseStrictInt(text, 0, kInt32Max, value)) return true;
+        why = "is not a time stamp (a whole number, 0 or more)";
+        return false;
+    case FieldKind::Int32:
     case FieldKind::MoveIndex:
         if (ParseStrictInt(text, kInt32Min, kInt32Max, value)) return true;
         why = "is not a whole number";
@@ -122,8 +125,8 @@ bool CheckField(FieldKind kind, const std::string& text, std::string& why) {
         why = "is not a gem colour (0 to 8)";
         return false;
     case FieldKind::Ticks:
-        if (ParseStrictInt(text, -ReplayDocument::kMaxTimeAdded, ReplayDocument::kMaxTimeAdded, value)) return true;
-        why = "is not a time in range";
+        if (ParseStrictInt(text, 0, ReplayDocument::kMaxTimeAdded, value)) return true;
+        why = "is not a time from 0 to " + std::to_string(ReplayDocument::kMaxTimeAdded) + " ticks";
         return false;
     case FieldKind::Decimal:
         if (IsDecimalNumber(text)) return true;
@@ -516,6 +519,7 @@ bool ReplayDocument::CheckEntry(const std::vector<std::string>& fields, std::str
 
 bool ReplayDocument::CheckEntries(const std::vector<std::vector<std::string>>& entries, std::string& error) {
     int64_t timeAdded = 0;
+    int64_t lastStamp = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
         std::string why;
         if (!CheckEntry(entries[i], why)) {
@@ -527,14 +531,30 @@ bool ReplayDocument::CheckEntries(const std::vector<std::vector<std::string>>& e
         ParseStrictInt(fields[0], kInt32Min, kInt32Max, code);
         int64_t ticks = 0;
         if (code == KruspLogic::kCodeStartTime) {
-            ParseStrictInt(fields[1], -kMaxTimeAdded, kMaxTimeAdded, ticks);
+            ParseStrictInt(fields[1], 0, kMaxTimeAdded, ticks);
         } else if (code == KruspLogic::kCodeTimeBonus) {
-            ParseStrictInt(fields[2], -kMaxTimeAdded, kMaxTimeAdded, ticks);
+            ParseStrictInt(fields[2], 0, kMaxTimeAdded, ticks);
         }
-        timeAdded += ticks < 0 ? -ticks : ticks;
+        timeAdded += ticks;
         if (timeAdded > kMaxTotalTimeAdded) {
-            error = "replay entry " + std::to_string(i) + " is damaged: the replay adds too much time";
+            error = "replay entry " + std::to_string(i) + " is damaged: the replay adds more than " +
+                    std::to_string(kMaxTotalTimeAdded) + " ticks in all";
             return false;
+        }
+        // Entries are logged in the order they were recorded: their moments never go back.
+        int64_t stamp = -1;
+        if (code >= 0) {
+            ParseStrictInt(fields[1], 0, kInt32Max, stamp);
+        } else if (code == KruspLogic::kCodeCoinToken || code == KruspLogic::kCodeMultiplierGem ||
+                   code == KruspLogic::kCodeRareGemToken) {
+            ParseStrictInt(fields[2], 0, kInt32Max, stamp);
+        }
+        if (stamp >= 0) {
+            if (stamp < lastStamp) {
+                error = "replay entry " + std::to_string(i) + " is damaged: its time stamp goes back";
+                return false;
+            }
+            lastStamp = stamp;
         }
     }
     return true;

@@ -11,7 +11,7 @@ class KruspLogic;
 class ReplayData;
 
 // The saved form of a round's replay log:
-//   {"logic_version": 10, "score": 123450, "replay_moves": [["-1","1700000000","0"], ...]}
+//   {"logic_version": 11, "score": 123450, "replay_moves": [["-1","1700000000","0"], ...]}
 // "replay_moves" holds, for each log entry in order, the array of its text
 // fields. Replays also come from the server, so reading one treats it as
 // untrusted: sizes are bounded, every field of every entry is checked against
@@ -25,10 +25,11 @@ public:
     static constexpr size_t kMaxFieldsPerEntry = 16;
     static constexpr size_t kMaxFieldBytes = 256;
     static constexpr int kMaxNestingDepth = 32;
-    // Largest start time or time bonus an entry may add, and largest total a
-    // replay may add: keeps the clock far from overflow.
-    static constexpr int64_t kMaxTimeAdded = 1000000;
-    static constexpr int64_t kMaxTotalTimeAdded = 100000000;
+    // Largest start time or time bonus an entry may add (ten minutes of clock),
+    // and largest total a replay may add (an hour): far beyond what a live round
+    // gives, and a bound on how long a replay can run. Negative times are refused.
+    static constexpr int64_t kMaxTimeAdded = 60000;
+    static constexpr int64_t kMaxTotalTimeAdded = 360000;
 
     int logicVersion = 0;
     int64_t score = 0;

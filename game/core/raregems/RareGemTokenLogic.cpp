@@ -372,7 +372,16 @@ void RareGemTokenLogic::TokenDidFinishCollectionAnimation(RareGemToken* token) {
         }
     } else if (type == RGLogic::kTokenGift) {
         Gem* gem = token->gem;
-        if (gem != nullptr && gem->IsLocked()) ConvertGiftGem(gem);
+        if (gem != nullptr && GetToken(gem) == token) {
+            if (gem->IsLocked()) {
+                ConvertGiftGem(gem);
+            } else {
+                // Collected before anything claimed its gem: the gem plays on as the plain gem it
+                // is. Left marked, a later match would lock it for a collection that has already
+                // happened, and the locked gem would hold the board for the rest of the round.
+                gem->GetTags2().erase(kTokenKey);
+            }
+        }
     }
     m_collectedValue += token->value;
 }

@@ -77,12 +77,12 @@ protected:
 TEST_F(SwapTest, ARequestedSwapIsRecordedAndStartsAtTheNextTick) {
     Gem* gem = At(0, 3);
     Gem* other = At(0, 2);
-    const int remaining = Remaining();
     ASSERT_TRUE(engine->RequestSwap(gem, 0, 2));
 
     const auto& log = engine->GetReplayLog();
     ASSERT_EQ(log.size(), 3u);
-    EXPECT_EQ(log[2]->fields, (std::vector<std::string>{"1001", std::to_string(remaining + 1),
+    // Stamped with the replay moment at which it was asked for.
+    EXPECT_EQ(log[2]->fields, (std::vector<std::string>{"1001", std::to_string(engine->GetReplayMoment()),
                                                          std::to_string(gem->GetId()),
                                                          std::to_string(other->GetId()), "0"}));
     EXPECT_FALSE(gem->IsSwapping()) << "nothing moves before the next tick";

@@ -119,7 +119,7 @@ TEST_F(LastHurrahTest, FirstLastHurrahWaitsTheStartDelayThenSettlesAndFinishes) 
     EXPECT_EQ(rec.finished, 1);
 }
 
-TEST_F(LastHurrahTest, LaterRoundsSkipTheStartDelay) {
+TEST_F(LastHurrahTest, EveryRoundWaitsTheStartDelay) {
     RunClockOut();
     SkipStartDelay();
     ASSERT_TRUE(hurrah.IsFinished());
@@ -128,7 +128,10 @@ TEST_F(LastHurrahTest, LaterRoundsSkipTheStartDelay) {
     EXPECT_FALSE(hurrah.IsRunning());
     EXPECT_FALSE(hurrah.IsFinished());
     RunClockOut();
+    // Not only an engine's first round: a replay in a fresh engine must meet the same delay.
     hurrah.Update();
+    EXPECT_FALSE(hurrah.IsFinished());
+    SkipStartDelay();
     EXPECT_TRUE(hurrah.IsFinished());
     EXPECT_EQ(rec.finished, 2);
 }
@@ -222,8 +225,9 @@ TEST_F(LastHurrahTest, DisabledSetOffFinishesAtOnceAndReportsTheEndOnce) {
     RunClockOut();
     SkipStartDelay();
     ASSERT_EQ(rec.finished, 1);
-    // A new round with set-offs disabled, on an idle board without specials: the same update
-    // settles and collects the coins, but the end is reported only once.
+    // A new round with set-offs disabled and no start delay, on an idle board without specials:
+    // the same update settles and collects the coins, but the end is reported only once.
+    ctx.config.lastHurrahStartDelay = 0;
     timer.Reset();
     hurrah.Reset();
     hurrah.SetSetOffEnabled(false);
@@ -236,7 +240,8 @@ TEST_F(LastHurrahTest, DisabledSetOffFinishesAtOnceAndReportsTheEndOnce) {
 
 TEST_F(LastHurrahTest, DisabledSetOffStillSetsOffInThatUpdate) {
     RunClockOut();
-    SkipStartDelay();  // a first round uses up the start delay
+    SkipStartDelay();
+    ctx.config.lastHurrahStartDelay = 0;
     timer.Reset();
     hurrah.Reset();
     hurrah.SetSetOffEnabled(false);

@@ -18,23 +18,23 @@ using Entries = std::vector<std::vector<std::string>>;
 
 ReplayDocument MakeDocument() {
     ReplayDocument document;
-    document.logicVersion = 10;
+    document.logicVersion = 11;
     document.score = 123450;
     document.entries = {
         {"-1", "1700000000", "0"},
         {"-8", "0", "0"},
-        {"1001", "5999", "12", "13", "0"},
-        {"2", "4201", "Blast \"quoted\" \\ name\n\u00e9", "35.000000", "750"},
-        {"1", "4000", "40", "3", "-1", "900"},
-        {"0", "3990", "41", "2", "0", "900"},
+        {"1001", "12", "12", "13", "0"},
+        {"2", "42", "Blast \"quoted\" \\ name\n\u00e9", "35.000000", "750"},
+        {"1", "400", "40", "3", "-1", "900"},
+        {"0", "401", "41", "2", "0", "900"},
         {"-4", "Finisher", "1", "99999999999"},
-        {"5", "100", "boost", "1", "-2", "3", "4", "5", "1000"},
-        {"1002", "80", "boost", "Click", "1000"},
-        {"4", "50", "300", "1000"},
-        {"3", "1", "1000"},
-        {"-7", "3", "0"},
-        {"-6", "4", "0"},
-        {"-5", "5", "0"},
+        {"5", "500", "boost", "1", "-2", "3", "4", "5", "1000"},
+        {"1002", "800", "boost", "Click", "1000"},
+        {"4", "850", "300", "1000"},
+        {"3", "900", "1000"},
+        {"-7", "3", "910", "0"},
+        {"-6", "4", "920", "0"},
+        {"-5", "5", "930", "0"},
     };
     return document;
 }
@@ -46,24 +46,24 @@ TEST(ReplayDocumentTest, WrittenDocumentReadsBackUnchanged) {
     ReplayDocument read;
     std::string error;
     ASSERT_TRUE(ReplayDocument::Parse(text, read, error)) << error;
-    EXPECT_EQ(read.logicVersion, 10);
+    EXPECT_EQ(read.logicVersion, 11);
     EXPECT_EQ(read.score, 123450);
     EXPECT_EQ(read.entries, original.entries);
 }
 
 TEST(ReplayDocumentTest, WritesTheThreeMembersInOrder) {
     ReplayDocument document;
-    document.logicVersion = 10;
+    document.logicVersion = 11;
     document.score = 7;
     document.entries = {{"-1", "5", "0"}, {"3", "1", "7"}};
     EXPECT_EQ(document.ToJson(),
-              R"({"logic_version":10,"score":7,"replay_moves":[["-1","5","0"],["3","1","7"]]})");
+              R"({"logic_version":11,"score":7,"replay_moves":[["-1","5","0"],["3","1","7"]]})");
 }
 
 TEST(ReplayDocumentTest, ReadsNumbersForTextsAndSkipsOtherMembers) {
     const std::string text = R"( {
         "player": {"name": "x", "tags": [1, 2.5e3, true, null, {"deep": []}]},
-        "logic_version": "10",
+        "logic_version": "11",
         "score": 250,
         "replay_moves": [ [-1, 42, 0], ["1001", "5999", "1", "2", "250"] ],
         "extra": false
@@ -71,7 +71,7 @@ TEST(ReplayDocumentTest, ReadsNumbersForTextsAndSkipsOtherMembers) {
     ReplayDocument read;
     std::string error;
     ASSERT_TRUE(ReplayDocument::Parse(text, read, error)) << error;
-    EXPECT_EQ(read.logicVersion, 10);
+    EXPECT_EQ(read.logicVersion, 11);
     EXPECT_EQ(read.score, 250);
     ASSERT_EQ(read.entries.size(), 2u);
     EXPECT_EQ(read.entries[0], (std::vector<std::string>{"-1", "42", "0"}));
@@ -79,7 +79,7 @@ TEST(ReplayDocumentTest, ReadsNumbersForTextsAndSkipsOtherMembers) {
 
 TEST(ReplayDocumentTest, DecodesEscapesIncludingSurrogatePairs) {
     const std::string text =
-        R"({"logic_version":10,"replay_moves":[["-4","A\u00e9\ud83d\ude00\/\t","0","0"]]})";
+        R"({"logic_version":11,"replay_moves":[["-4","A\u00e9\ud83d\ude00\/\t","0","0"]]})";
     ReplayDocument read;
     std::string error;
     ASSERT_TRUE(ReplayDocument::Parse(text, read, error)) << error;
@@ -93,7 +93,7 @@ struct DamagedCase {
 };
 
 std::string WithMoves(const std::string& moves) {
-    return R"({"logic_version":10,"score":0,"replay_moves":)" + moves + "}";
+    return R"({"logic_version":11,"score":0,"replay_moves":)" + moves + "}";
 }
 
 TEST(ReplayDocumentTest, RefusesDamagedReplaysWithAClearReason) {
@@ -104,11 +104,11 @@ TEST(ReplayDocumentTest, RefusesDamagedReplaysWithAClearReason) {
     const std::vector<DamagedCase> cases = {
         {"not json", "replay", "not readable"},
         {"empty", "", "not readable"},
-        {"cut short", R"({"logic_version":10,"replay_moves":[["-1","5")", "not readable"},
+        {"cut short", R"({"logic_version":11,"replay_moves":[["-1","5")", "not readable"},
         {"text after", WithMoves("[]") + "x", "text after"},
         {"no version", R"({"replay_moves":[]})", "no logic_version"},
-        {"no moves", R"({"logic_version":10})", "no replay_moves"},
-        {"fractional version", R"({"logic_version":10.5,"replay_moves":[]})", "whole number"},
+        {"no moves", R"({"logic_version":11})", "no replay_moves"},
+        {"fractional version", R"({"logic_version":11.5,"replay_moves":[]})", "whole number"},
         {"moves not an array", WithMoves(R"("abc")"), "expected '['"},
         {"entry not an array", WithMoves(R"(["-1"])"), "expected '['"},
         {"field an object", WithMoves(R"([["-1",{},"0"]])"), "whole number"},
@@ -128,10 +128,20 @@ TEST(ReplayDocumentTest, RefusesDamagedReplaysWithAClearReason) {
         {"boost value not a number", WithMoves(R"([["2","5","b","35.0x","0"]])"), "is not a number"},
         {"rozazi answer", WithMoves(R"([["-4","F","2","0"]])"), "is not 0 or 1"},
         {"score not a number", WithMoves(R"([["3","1","lots"]])"), "is not a score"},
-        {"time bonus too large", WithMoves(R"([["4","10","2000000","0"]])"), "time in range"},
-        {"start time too large", WithMoves(R"([["-8","99999999999","0"]])"), "time in range"},
+        {"time bonus too large", WithMoves(R"([["4","10","2000000","0"]])"), "not a time from 0 to 60000 ticks"},
+        {"start time too large", WithMoves(R"([["-8","99999999999","0"]])"), "not a time from 0 to 60000 ticks"},
+        // Logs whose replay would never end: the clock would stay at or below 0, or run for ever.
+        {"negative start time", WithMoves(R"([["-1","5","0"],["-8","-6000","0"]])"),
+         "entry 1 is damaged: field 1 of code -8 is not a time from 0 to 60000 ticks"},
+        {"start time far below 0", WithMoves(R"([["-8","-1000000","0"]])"), "field 1 of code -8 is not a time"},
+        {"negative time bonus", WithMoves(R"([["4","10","-1000000","0"]])"), "field 2 of code 4 is not a time"},
+        {"huge time bonus", WithMoves(R"([["4","10","100000000","0"]])"), "field 2 of code 4 is not a time"},
+        {"negative time stamp", WithMoves(R"([["1001","-5","1","2","0"]])"), "is not a time stamp"},
+        {"stamps go back", WithMoves(R"([["1001","50","1","2","0"],["1001","40","1","2","0"]])"),
+         "entry 1 is damaged: its time stamp goes back"},
+        {"placement without stamp", WithMoves(R"([["-5","3","0"]])"), "needs 4 fields, not 3"},
         {"second entry damaged", WithMoves(R"([["-1","5","0"],["1001","5","1","0"]])"), "entry 1 is damaged"},
-        {"too deep", R"({"logic_version":10,"x":)" + deep + R"(,"replay_moves":[]})", "nesting too deep"},
+        {"too deep", R"({"logic_version":11,"x":)" + deep + R"(,"replay_moves":[]})", "nesting too deep"},
         {"too many fields", WithMoves("[[" + seventeenFields + "]]"), "too many fields"},
         {"field too long", WithMoves(R"([["-4",")" + std::string(300, 'a') + R"(","1","0"]])"), "string too long"},
         {"bad escape", WithMoves(R"([["-4","\q","1","0"]])"), "bad escape"},
@@ -150,15 +160,15 @@ TEST(ReplayDocumentTest, RefusesDamagedReplaysWithAClearReason) {
 
 TEST(ReplayDocumentTest, BoundsTheTotalTimeAReplayAdds) {
     std::string moves = "[";
-    for (int i = 0; i < 101; ++i) {
+    for (int i = 0; i < 7; ++i) {
         if (i > 0) moves += ",";
-        moves += R"(["4","10","1000000","0"])";
+        moves += R"(["4","10","60000","0"])";
     }
     moves += "]";
     ReplayDocument read;
     std::string error;
     EXPECT_FALSE(ReplayDocument::Parse(WithMoves(moves), read, error));
-    EXPECT_NE(error.find("adds too much time"), std::string::npos) << error;
+    EXPECT_NE(error.find("entry 6 is damaged: the replay adds more than 360000 ticks"), std::string::npos) << error;
 }
 
 TEST(ReplayDocumentTest, RefusesMoreEntriesThanItsBound) {

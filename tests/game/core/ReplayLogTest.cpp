@@ -90,13 +90,13 @@ protected:
         return out + "]";
     }
     static std::string Log(const std::vector<std::string>& entries) {
-        std::string out = R"({"logic_version":10,"score":0,"replay_moves":[)";
+        std::string out = R"({"logic_version":11,"score":0,"replay_moves":[)";
         for (size_t i = 0; i < entries.size(); ++i) out += (i > 0 ? "," : "") + entries[i];
         return out + "]}";
     }
 };
 
-TEST_F(ReplayLogTest, AnEntryIsStampedOneAboveTheClockAndAppliedAtTheSameTickInReplay) {
+TEST_F(ReplayLogTest, AnEntryIsStampedWithTheMomentAndAppliedAtTheSameTickInReplay) {
     ClockWatcher live(*engine);
     live.RegisterWith(*engine);
     Begin(*engine, 777, false);
@@ -105,7 +105,7 @@ TEST_F(ReplayLogTest, AnEntryIsStampedOneAboveTheClockAndAppliedAtTheSameTickInR
     ASSERT_NE(move.first, nullptr);
     const int remaining = Remaining();
     ASSERT_TRUE(engine->RequestSwap(move.first, move.second.first, move.second.second));
-    EXPECT_EQ(engine->GetReplayLog().back()->GetInt(1), remaining + 1);
+    EXPECT_EQ(engine->GetReplayLog().back()->GetInt(1), engine->GetReplayMoment());
     engine->Update();
     ASSERT_EQ(live.swapStarts.size(), 1u);
     EXPECT_EQ(live.swapStarts[0].remaining, remaining);
@@ -125,7 +125,7 @@ TEST_F(ReplayLogTest, AnEntryIsStampedOneAboveTheClockAndAppliedAtTheSameTickInR
     EXPECT_EQ(replayed.swapStarts, live.swapStarts);
 }
 
-TEST_F(ReplayLogTest, TwoSwapsOfOneTickApplyTogetherLiveButOneTickApartInReplay) {
+TEST_F(ReplayLogTest, TwoSwapsOfOneTickApplyTogetherLiveAndInReplay) {
     ClockWatcher live(*engine);
     live.RegisterWith(*engine);
     Begin(*engine, 31337, false);
@@ -162,9 +162,7 @@ TEST_F(ReplayLogTest, TwoSwapsOfOneTickApplyTogetherLiveButOneTickApartInReplay)
     replayed.RegisterWith(*replay);
     Begin(*replay, 1, true);
     for (int i = 0; i < live.swapStarts[0].tick + 5; ++i) replay->Update();
-    ASSERT_EQ(replayed.swapStarts.size(), 2u);
-    EXPECT_EQ(replayed.swapStarts[0], live.swapStarts[0]);
-    EXPECT_EQ(replayed.swapStarts[1].tick, live.swapStarts[1].tick + 1) << "a swap is immediate";
+    EXPECT_EQ(replayed.swapStarts, live.swapStarts) << "both on the tick they started live";
 }
 
 TEST_F(ReplayLogTest, ModesDecideWhetherAnEntryIsAppliedLoggedOrBoth) {
@@ -255,24 +253,6 @@ TEST_F(ReplayLogTest, ABoostValueIsWrittenWithSixDecimalsAndDetonatesWithItsWhol
     EXPECT_EQ(special->GetDestroyerKind(), 2);
 }
 
-TEST_F(ReplayLogTest, ImmediateCodesStopTheAdvanceOnlyWhileTimeIsLeft) {
-    StartRound();
-    struct Case {
-        int code;
-        int remaining;
-        bool immediate;
-    };
-    const Case cases[] = {
-        {-4, 5000, true}, {-4, 1, true},       {2, 5000, true},    {2, 1, false},  {1001, 2, true},
-        {1001, 1, false}, {1002, 300, true},   {1002, 0, false},   {0, 5000, false}, {-1, 5000, false},
-        {3, 5000, false}, {4, 5000, false},
-    };
-    for (const Case& c : cases) {
-        engine->GetTimerLogic()->SetRemaining(c.remaining);
-        EXPECT_EQ(engine->IsImmediateReplayCode(c.code), c.immediate) << c.code << " at " << c.remaining;
-    }
-}
-
 TEST_F(ReplayLogTest, ALiveGemEntryForABusyGemIsDeferredAndDroppedAtTheEnd) {
     StartRound();
     engine->Resume();
@@ -319,7 +299,7 @@ TEST_F(ReplayLogTest, AGemEntryWithAnExistingMoveTakesThatMovesId) {
 
 TEST_F(ReplayLogTest, ARecordedAnswerPausesTheReplayUntilTheHostAnswers) {
     const std::string text = Log({Entry({"-1", "5", "0"}), Entry({"-8", "0", "0"}),
-                                  Entry({"-4", "Finisher", "1", "0"}), Entry({"3", "5990", "0"})});
+                                  Entry({"-4", "Finisher", "1", "0"}), Entry({"3", "40", "0"})});
     {
         ClockWatcher waiting(*engine);
         auto replay = Replay(text, &waiting);
@@ -335,8 +315,8 @@ TEST_F(ReplayLogTest, ARecordedAnswerPausesTheReplayUntilTheHostAnswers) {
     replay->RecordRozazi("Finisher", true);
     EXPECT_FALSE(replay->IsReplayPaused());
     for (int i = 0; i < 20; ++i) replay->Update();
-    // Stamped 5990 while the clock showed 5989: applied when it shows 5989 again.
-    EXPECT_EQ(answered.markers, std::vector<int>{5989});
+    // Recorded at moment 40 (in the fifth tick): taken up in that tick once the host answered.
+    EXPECT_EQ(answered.markers.size(), 1u);
     EXPECT_FALSE(replay->IsAnyDelegateBusy());
 }
 
@@ -351,8 +331,8 @@ TEST_F(ReplayLogTest, WithoutAReplayHandlerARecordedAnswerDoesNotHoldTheReplay) 
 
 TEST_F(ReplayLogTest, AGemThatNeverAppearsStallsItsQueueAndTellsTheHost) {
     const std::string text =
-        Log({Entry({"-1", "5", "0"}), Entry({"-8", "0", "0"}), Entry({"1", "5995", "500", "3", "-1", "0"}),
-             Entry({"1", "5995", "7", "3", "-1", "0"})});
+        Log({Entry({"-1", "5", "0"}), Entry({"-8", "0", "0"}), Entry({"1", "5", "500", "3", "-1", "0"}),
+             Entry({"1", "5", "7", "3", "-1", "0"})});
     RecordingObserver observer;
     auto replay = Replay(text, &observer);
     const int colorBefore = replay->GetBoard()->GetGemById(7)->GetColor();
@@ -365,10 +345,9 @@ TEST_F(ReplayLogTest, AGemThatNeverAppearsStallsItsQueueAndTellsTheHost) {
 }
 
 TEST_F(ReplayLogTest, AnEntryThatCanNeverBecomeDueDoesNotHoldTheEndOfTheRound) {
-    engine->GetDefaultConfig()->gameDuration = 40;
-    // Stamped far behind the clock: it would hold the replay cursor for ever.
+    // Stamped far beyond any moment the round can reach.
     const std::string text =
-        Log({Entry({"-1", "5", "0"}), Entry({"-8", "0", "0"}), Entry({"3", "90000", "0"})});
+        Log({Entry({"-1", "5", "0"}), Entry({"-8", "0", "0"}), Entry({"3", "2000000000", "0"})});
     auto replay = std::make_unique<KruspLogic>(&logger);
     replay->GetDefaultConfig()->gameDuration = 40;
     ReplayDocument document;
@@ -378,15 +357,13 @@ TEST_F(ReplayLogTest, AnEntryThatCanNeverBecomeDueDoesNotHoldTheEndOfTheRound) {
     ClockWatcher observer(*replay);
     observer.RegisterWith(*replay);
     Begin(*replay, 1, true);
-    // The clock runs out after 40 ticks; the replay then waits its grace period.
-    for (int i = 0; i < 40 + KruspLogic::kReplayStuckTicks - 5; ++i) replay->Update();
-    EXPECT_TRUE(replay->IsAnyDelegateBusy());
-    EXPECT_FALSE(replay->IsReplayDamaged());
+    for (int i = 0; i < 30; ++i) replay->Update();
+    EXPECT_FALSE(replay->IsReplayDamaged()) << "not while the clock runs";
     for (int i = 0; i < 2000 && !replay->IsGameOver(); ++i) replay->Update();
     EXPECT_TRUE(replay->IsGameOver());
     EXPECT_TRUE(replay->IsReplayDamaged());
     EXPECT_TRUE(observer.markers.empty());
-    EXPECT_EQ(logger.Count("\nREPLAY : skipped an entry that can no longer become due"), 1);
+    EXPECT_EQ(logger.Count("\nREPLAY : skipped entries that can no longer become due"), 1);
 }
 
 TEST_F(ReplayLogTest, MovesStayActiveUntilTheBoardIsIdle) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "HeadlessPlayer.h"
+#include "tests/game/core/RoundScenarios.h"
 #include "game/core/AutoHintLogic.h"
 #include "game/core/BlazingSpeedLogic.h"
 #include "game/core/Board.h"
@@ -60,24 +61,7 @@ constexpr int kTickLimit = 30000;
 
 // ---- Per-tick board hash ------------------------------------------------------------------------
 
-class Fnv {
-public:
-    void Add(uint64_t value) {
-        for (int i = 0; i < 8; ++i) {
-            m_hash ^= (value >> (8 * i)) & 0xFFu;
-            m_hash *= 0x100000001B3ull;
-        }
-    }
-    void AddFloat(float value) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        Add(bits);
-    }
-    uint64_t Get() const { return m_hash; }
-
-private:
-    uint64_t m_hash = 0xCBF29CE484222325ull;
-};
+using Fnv = KruspTest::RoundFnv;
 
 // Everything a tick can change that a replay must repeat: clock, score, multiplier, events,
 // and every gem's identity, colour, kind, cell, position, speed, state and points.

@@ -11,6 +11,7 @@
 
 #include "ActionTestSupport.h"
 #include "tests/game/core/HeadlessRound.h"
+#include "tests/game/core/RoundScenarios.h"
 #include "game/core/MoveData.h"
 #include "game/core/MoveFinder.h"
 #include "game/core/KruspScoreKeeper.h"
@@ -22,40 +23,13 @@ namespace {
 
 using namespace KruspCore;
 
-constexpr int kRoundTicks = 1500;
+constexpr int kRoundTicks = 6000;
 constexpr int kExtraTime = 300;
 constexpr int kTickLimit = 30000;
-// The player acts only once the board has been at rest this long, so an effect that a replay
-// applies a tick later than the live round cannot meet a different board.
-constexpr int kRestTicks = 6;
+// The player acts as soon as the board is at rest: a replay applies every recorded effect on the
+// tick it had live, so no pause is needed to keep the two rounds together.
+constexpr int kRestTicks = 1;
 
-const char* kBoostConfiguration = R"({"configs": [
-  {"Root": {
-    "Id": {"String": {"value": "Detonate"}},
-    "Parameters": {"Array": {"value": [{"P": {"name": "roll", "value": 0}}]}},
-    "Compute": {"Array": {"value": [{"C": {"event": {"String": {"value": "Click"}}, "value":
-        {"ActionSetValue": {"val1": {"LocalProperties": {"value": "roll"}},
-                            "val2": {"ActionRandomInt": {"val1": {"N": {"value": 0}}, "val2": {"N": {"value": 10}}}}}}}}]}},
-    "Activation": {"Array": {"value": [{"A": {"event": {"String": {"value": "Click"}}, "value":
-        {"ActionGreaterThan": {"val1": {"ActionDetonatableGemCount": {}}, "val2": {"N": {"value": 0}}}}}}]}},
-    "Actions": {"Array": {"value": [{"ActionDetonateDudu": {}}]}}}},
-  {"Root": {
-    "Id": {"String": {"value": "ExtraTime"}},
-    "Parameters": {"Array": {"value": [{"P": {"name": "time", "value": 300}}]}},
-    "Activation": {"Array": {"value": [{"A": {"event": {"String": {"value": "GameBegin"}},
-                                               "value": {"Array": {"value": []}}}}]}},
-    "Actions": {"Array": {"value": [{"ActionAddExtraTimeAtGameEnd": {"time": {"LocalProperties": {"value": "time"}}}}]}}}},
-  {"Root": {
-    "Id": {"String": {"value": "Scramble"}},
-    "Parameters": {"Array": {"value": [{"P": {"name": "ticks", "value": 0}}]}},
-    "Compute": {"Array": {"value": [{"C": {"event": {"String": {"value": "TimeTick"}}, "value":
-        {"ActionIncrementBy": {"val1": {"LocalProperties": {"value": "ticks"}}, "val2": {"N": {"value": 1}}}}}}]}},
-    "Activation": {"Array": {"value": [{"A": {"event": {"String": {"value": "TimeTick"}}, "value":
-        {"ActionEqualTo": {"val1": {"ActionModulus": {"val1": {"LocalProperties": {"value": "ticks"}},
-                                                      "val2": {"N": {"value": 450}}}},
-                           "val2": {"N": {"value": 0}}}}}}]}},
-    "Actions": {"Array": {"value": [{"ActionScrambleDudu": {}}]}}}}
-]})";
 
 struct RoundOutcome : RoundEnd {
     int duration = 0;
@@ -68,7 +42,7 @@ struct RoundOutcome : RoundEnd {
 // The round's boosts, built afresh from the configuration for every round.
 class RoundBoosts {
 public:
-    explicit RoundBoosts(KruspLogic* engine) : document(ParseJson(kBoostConfiguration)) {
+    explicit RoundBoosts(KruspLogic* engine) : document(ParseJson(SoakBoostConfiguration())) {
         for (int i = 0; i < 3; ++i) {
             const std::string path = "$.configs[" + std::to_string(i) + "].Root";
             boosts.push_back(std::make_unique<TestBoost>(document->Find(path.c_str()), engine));

@@ -27,6 +27,7 @@
 #include "game/core/raregems/StarGemLogic.h"
 #include "tests/game/core/EngineTestSupport.h"
 #include "tests/game/core/HeadlessRound.h"
+#include "tests/game/core/RoundScenarios.h"
 #include "tests/game/core/raregems/RareGemTestSupport.h"
 
 namespace KruspTest {
@@ -113,31 +114,14 @@ Outcome PlayReplay(const Scenario& scenario, const std::string& text) {
     return round.Play(false, 0);
 }
 
-void TokenGem(RGLogic& rg, const char* type) {
-    rg.SetTokenType(type);
-    rg.SetColor(8.0f);  // every plain new gem is a candidate
-    rg.SetTokenValue(2);
-    rg.SetCooldown(2);
-    rg.SetMaxPerScreen(3);
-    rg.SetTokenMaxInfos({{6, 1}, {9, 1}});
-}
+// The configurations the soak program plays too.
+void ConfigureColourChanger(RGLogic& rg) { FindRoundScenario("colourChanger")->configure(rg); }
 
 const Scenario kScenarios[] = {
-    {"CoinTokens", "coinGem", [](RGLogic& rg) { TokenGem(rg, RGLogic::kTokenCoin); }},
-    {"TimeTokens", "timeGem", [](RGLogic& rg) { TokenGem(rg, RGLogic::kTokenTime); }},
-    {"GiftTokens", "giftGem", [](RGLogic& rg) { TokenGem(rg, RGLogic::kTokenGift); }},
-    {"ColourChanger", "painterGem",
-     [](RGLogic& rg) {
-         rg.SetColor(1.0f);
-         rg.SetDropPercentStart(60.0f);
-         rg.SetDropPercentEnd(40.0f);
-         rg.SetBonusPoints(750);
-         rg.LoadFlamePattern("--x--,-----,--c--");
-         rg.SetColorChanger(true);
-         rg.SetDestinationColor(1);
-         rg.SetTargetColors({2, 3, 4, 5, 6, 7});
-         rg.LoadColorChangePattern("xxx,xcx,xxx");
-     }},
+    {"CoinTokens", "coinGem", [](RGLogic& rg) { ConfigureSoakTokenGem(rg, RGLogic::kTokenCoin); }},
+    {"TimeTokens", "timeGem", [](RGLogic& rg) { ConfigureSoakTokenGem(rg, RGLogic::kTokenTime); }},
+    {"GiftTokens", "giftGem", [](RGLogic& rg) { ConfigureSoakTokenGem(rg, RGLogic::kTokenGift); }},
+    {"ColourChanger", "painterGem", ConfigureColourChanger},
     {"Zuvevadod", "zuvevadod", nullptr},
 };
 
@@ -208,7 +192,7 @@ std::vector<RoundCase> Cases() {
 INSTANTIATE_TEST_SUITE_P(Gems, RareGemRoundTest, ::testing::ValuesIn(Cases()), CaseName);
 
 TEST(RareGemRoundHoldTest, TokensTheBoardNeverCollectsSettleSoTheRoundStillEnds) {
-    const Scenario scenario{"GiftHeld", "giftGem", [](RGLogic& rg) { TokenGem(rg, RGLogic::kTokenGift); }};
+    const Scenario scenario{"GiftHeld", "giftGem", [](RGLogic& rg) { ConfigureSoakTokenGem(rg, RGLogic::kTokenGift); }};
     RareGemRound round(scenario);
     round.tokens->holdCollections = true;
     const Outcome live = round.Play(true, 7);

@@ -1,0 +1,397 @@
+#pragma once
+
+// Whole rounds of every kind the rules play, without a screen and without a test framework: no
+// power, each rare gem, the token gems, the colour changer and boosts fired live. The screen's
+// side of each power is played by the doubles the round tests use. A round is played live by the
+// move-finder player and then replayed from its saved log in a fresh engine; the two must agree
+// in score, ticks, final board and the board hash of every tick. Shared by the round tests, the
+// golden-results test and the soak program.
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/core/Board.h"
+#include "game/core/CoinTokenLogic.h"
+#include "game/core/Config.h"
+#include "game/core/DeletionHelperManager.h"
+#include "game/core/Gem.h"
+#include "game/core/KruspLogic.h"
+#include "game/core/KruspScoreKeeper.h"
+#include "game/core/LogicDeletionHelper.h"
+#include "game/core/ReplayDocument.h"
+#include "game/core/TimerLogic.h"
+#include "game/core/actions/BoostV2Logic.h"
+#include "game/core/raregems/MultiplierGemLogic.h"
+#include "game/core/raregems/RGLogic.h"
+#include "game/core/raregems/RareDuduLogic.h"
+#include "game/core/raregems/RodudezIziruRGLogic.h"
+#include "game/core/raregems/VozevorRGLogic.h"
+#include "game/core/raregems/ZirorOvorRGLogic.h"
+#include "tests/game/core/HeadlessPlayer.h"
+#include "tests/game/core/actions/BoostAssembly.h"
+#include "tests/game/core/raregems/RareGemPowerDoubles.h"
+#include "tests/game/core/raregems/RareGemTestSupport.h"
+
+namespace KruspTest {
+
+// The length of a default round, in clock ticks.
+constexpr int kFullRoundTicks = 6000;
+
+// ---- Hashes ---------------------------------------------------------------------------------------
+
+class RoundFnv {
+public:
+    void Add(uint64_t value) {
+        for (int i = 0; i < 8; ++i) {
+            m_hash ^= (value >> (8 * i)) & 0xFFu;
+            m_hash *= 0x100000001B3ull;
+        }
+    }
+    void AddFloat(float value) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        Add(bits);
+    }
+    void AddText(const std::string& text) {
+        for (unsigned char c : text) {
+            m_hash ^= c;
+            m_hash *= 0x100000001B3ull;
+        }
+    }
+    uint64_t Get() const { return m_hash; }
+
+private:
+    uint64_t m_hash = 0xCBF29CE484222325ull;
+};
+
+// Everything a tick can change that a replay must repeat: clock, score, multiplier, events, and
+// every gem's identity, colour, kind, cell, position, speed, state and points.
+inline uint64_t RoundBoardHash(KruspCore::KruspLogic& engine) {
+    RoundFnv h;
+    h.Add(static_cast<uint64_t>(engine.GetTickCount()));
+    h.Add(static_cast<uint64_t>(engine.GetTimerLogic()->GetRemaining()));
+    h.Add(static_cast<uint64_t>(engine.GetScoreKeeper()->GetTotal()));
+    h.Add(static_cast<uint64_t>(engine.GetMultiplierGemLogic()->GetMultiplier()));
+    h.Add(engine.GetBlockingEvents().size());
+    h.Add(static_cast<uint64_t>(engine.GetMatchCount()));
+    h.Add(engine.GetCoinTokenLogic()->GetTokens().size());
+    h.Add(static_cast<uint64_t>(engine.GetCoinTokenLogic()->CountUncollected()));
+    for (const KruspCore::Gem* gem : engine.GetBoard()->GetCellArray()) {
+        if (gem == nullptr) {
+            h.Add(0xFFFFFFFFull);
+            continue;
+        }
+        h.Add(static_cast<uint64_t>(gem->GetId()));
+        h.Add(static_cast<uint64_t>(gem->GetColor()));
+        h.Add(static_cast<uint64_t>(gem->GetKind()));
+        h.Add(static_cast<uint64_t>(gem->GetRow() * 8 + gem->GetColumn()));
+        h.AddFloat(gem->GetY());
+        h.AddFloat(gem->GetFallSpeed());
+        h.AddFloat(gem->GetTimer());
+        h.Add(static_cast<uint64_t>(gem->GetPoints()));
+        h.Add((gem->IsMatched() ? 1u : 0u) | (gem->IsHit() ? 2u : 0u) | (gem->IsDetonated() ? 4u : 0u) |
+              (gem->IsShattered() ? 8u : 0u) | (gem->IsLocked() ? 16u : 0u) | (gem->IsSwapping() ? 32u : 0u) |
+              (gem->IsTimerRunning() ? 64u : 0u) | (gem->HasTags() ? 128u : 0u));
+    }
+    return h.Get();
+}
+
+// ---- Scenarios --------------------------------------------------------------------------------
+
+enum class RoundPower { kNone, kRareGem, kTokenGem, kColourChanger, kBoosts };
+
+struct RoundScenario {
+    const char* name;
+    RoundPower power;
+    // The rare gem's id (empty for none).
+    const char* gem;
+    // Configures a data-driven gem the way the board side does from its record.
+    void (*configure)(KruspCore::RGLogic&);
+};
+
+inline void ConfigureSoakTokenGem(KruspCore::RGLogic& rg, const char* type) {
+    rg.SetTokenType(type);
+    rg.SetColor(8.0f);  // every plain new gem is a candidate
+    rg.SetTokenValue(2);
+    rg.SetCooldown(2);
+    rg.SetMaxPerScreen(3);
+    rg.SetTokenMaxInfos({{6, 1}, {9, 1}});
+}
+
+inline const std::vector<RoundScenario>& AllRoundScenarios() {
+    static const std::vector<RoundScenario> scenarios = {
+        {"plain", RoundPower::kNone, "", nullptr},
+        {"vozevor", RoundPower::kRareGem, "vozevor", nullptr},
+        {"rodudezIziru", RoundPower::kRareGem, "rodudezIziru", nullptr},
+        {"zirorOvor", RoundPower::kRareGem, "zirorOvor", nullptr},
+        {"zirorOvor2", RoundPower::kRareGem, "zirorOvor2", nullptr},
+        {"zirorOvor3", RoundPower::kRareGem, "zirorOvor3", nullptr},
+        {"zuvevadod", RoundPower::kRareGem, "zuvevadod", nullptr},
+        {"dazuzuzAzuri", RoundPower::kRareGem, "dazuzuzAzuri", nullptr},
+        {"coinTokens", RoundPower::kTokenGem, "coinGem",
+         [](KruspCore::RGLogic& rg) { ConfigureSoakTokenGem(rg, KruspCore::RGLogic::kTokenCoin); }},
+        {"timeTokens", RoundPower::kTokenGem, "timeGem",
+         [](KruspCore::RGLogic& rg) { ConfigureSoakTokenGem(rg, KruspCore::RGLogic::kTokenTime); }},
+        {"giftTokens", RoundPower::kTokenGem, "giftGem",
+         [](KruspCore::RGLogic& rg) { ConfigureSoakTokenGem(rg, KruspCore::RGLogic::kTokenGift); }},
+        {"colourChanger", RoundPower::kColourChanger, "painterGem",
+         [](KruspCore::RGLogic& rg) {
+             rg.SetColor(1.0f);
+             rg.SetDropPercentStart(60.0f);
+             rg.SetDropPercentEnd(40.0f);
+             rg.SetBonusPoints(750);
+             rg.LoadFlamePattern("--x--,-----,--c--");
+             rg.SetColorChanger(true);
+             rg.SetDestinationColor(1);
+             rg.SetTargetColors({2, 3, 4, 5, 6, 7});
+             rg.LoadColorChangePattern("xxx,xcx,xxx");
+         }},
+        {"boosts", RoundPower::kBoosts, "", nullptr},
+    };
+    return scenarios;
+}
+
+inline const RoundScenario* FindRoundScenario(const std::string& name) {
+    for (const RoundScenario& scenario : AllRoundScenarios()) {
+        if (name == scenario.name) return &scenario;
+    }
+    return nullptr;
+}
+
+// A detonation the player fires by pressing the boost, extra time granted when the round begins
+// and a scramble every 450 clock ticks.
+inline const char* SoakBoostConfiguration() {
+    return R"({"configs": [
+  {"Root": {
+    "Id": {"String": {"value": "Detonate"}},
+    "Parameters": {"Array": {"value": [{"P": {"name": "roll", "value": 0}}]}},
+    "Compute": {"Array": {"value": [{"C": {"event": {"String": {"value": "Click"}}, "value":
+        {"ActionSetValue": {"val1": {"LocalProperties": {"value": "roll"}},
+                            "val2": {"ActionRandomInt": {"val1": {"N": {"value": 0}}, "val2": {"N": {"value": 10}}}}}}}}]}},
+    "Activation": {"Array": {"value": [{"A": {"event": {"String": {"value": "Click"}}, "value":
+        {"ActionGreaterThan": {"val1": {"ActionDetonatableGemCount": {}}, "val2": {"N": {"value": 0}}}}}}]}},
+    "Actions": {"Array": {"value": [{"ActionDetonateDudu": {}}]}}}},
+  {"Root": {
+    "Id": {"String": {"value": "ExtraTime"}},
+    "Parameters": {"Array": {"value": [{"P": {"name": "time", "value": 300}}]}},
+    "Activation": {"Array": {"value": [{"A": {"event": {"String": {"value": "GameBegin"}},
+                                               "value": {"Array": {"value": []}}}}]}},
+    "Actions": {"Array": {"value": [{"ActionAddExtraTimeAtGameEnd": {"time": {"LocalProperties": {"value": "time"}}}}]}}}},
+  {"Root": {
+    "Id": {"String": {"value": "Scramble"}},
+    "Parameters": {"Array": {"value": [{"P": {"name": "ticks", "value": 0}}]}},
+    "Compute": {"Array": {"value": [{"C": {"event": {"String": {"value": "TimeTick"}}, "value":
+        {"ActionIncrementBy": {"val1": {"LocalProperties": {"value": "ticks"}}, "val2": {"N": {"value": 1}}}}}}]}},
+    "Activation": {"Array": {"value": [{"A": {"event": {"String": {"value": "TimeTick"}}, "value":
+        {"ActionEqualTo": {"val1": {"ActionModulus": {"val1": {"LocalProperties": {"value": "ticks"}},
+                                                      "val2": {"N": {"value": 450}}}},
+                           "val2": {"N": {"value": 0}}}}}}]}},
+    "Actions": {"Array": {"value": [{"ActionScrambleDudu": {}}]}}}}
+]})";
+}
+
+// What a round ends with, and the board hash after every tick.
+struct RoundRecord {
+    int64_t score = 0;
+    int ticks = 0;
+    int matches = 0;
+    bool over = false;
+    // Colour, kind and id of every cell, row 0 first (-1s for an empty cell).
+    std::vector<int> board;
+    std::vector<uint64_t> hashes;
+    std::string replay;
+
+    // One number for the whole round: score, ticks, final board and every tick's hash.
+    uint64_t Digest() const {
+        RoundFnv h;
+        h.Add(static_cast<uint64_t>(score));
+        h.Add(static_cast<uint64_t>(ticks));
+        for (int value : board) h.Add(static_cast<uint64_t>(static_cast<int64_t>(value)));
+        for (uint64_t value : hashes) h.Add(value);
+        return h.Get();
+    }
+};
+
+// One round (live or replayed) of a scenario with the screen's doubles in place. Boost rounds run
+// on the process-wide engine, which the boost scripts act on; the others on an engine of their own.
+class ScenarioRound {
+public:
+    ScenarioRound(const RoundScenario& scenario, int roundTicks) : m_scenario(scenario), m_names(scenario.gem) {
+        KruspCore::DeletionHelperManager::Global().SetHelper(&Tavo::LogicDeletionHelper::GetInstance());
+        if (scenario.power == RoundPower::kBoosts) {
+            m_engine = &KruspCore::KruspLogic::GetInstance();
+            *m_engine->GetDefaultConfig() = KruspCore::Config();
+            m_engine->SelectConfig(0);
+            m_engine->GetRareDuduLogic()->SetNameProvider(nullptr);
+        } else {
+            m_owned = std::make_unique<KruspCore::KruspLogic>(nullptr);
+            m_engine = m_owned.get();
+        }
+        m_engine->GetDefaultConfig()->gameDuration = roundTicks;
+        if (scenario.power == RoundPower::kNone || scenario.power == RoundPower::kBoosts) return;
+
+        KruspCore::RareDuduLogic* rare = m_engine->GetRareDuduLogic();
+        rare->SetNameProvider(&m_names);
+        if (scenario.configure != nullptr) scenario.configure(*rare->GetOrCreateDynamic(scenario.gem));
+        KruspCore::RGLogic* rg = rare->FindRareGem(scenario.gem);
+        // The round's own engine goes with the round, and the listener with it.
+        if (rg != nullptr) rg->AddFinaleListener(&m_finale);
+        m_vozevor = dynamic_cast<KruspCore::VozevorRGLogic*>(rg);
+        m_steed = dynamic_cast<KruspCore::RodudezIziruRGLogic*>(rg);
+        if (m_vozevor != nullptr) m_vozevor->AddHandler(&m_show);
+        if (m_steed != nullptr) m_steed->AddHandler(&m_stampede);
+        // Only the first Ziror Ovor variant has a board side.
+        if (std::string(scenario.gem) == KruspCore::ZirorOvorFirstRGLogic::kId) {
+            if (auto* ziror = dynamic_cast<KruspCore::ZirorOvorRGLogic*>(rg)) {
+                m_widget = std::make_unique<ZirorOvorWidgetDouble>(m_engine, ziror);
+            }
+        }
+        if (scenario.power == RoundPower::kTokenGem) m_tokens = std::make_unique<TokenBoardDouble>(m_engine);
+    }
+
+    ~ScenarioRound() {
+        if (m_vozevor != nullptr) m_vozevor->RemoveHandler(&m_show);
+        if (m_steed != nullptr) m_steed->RemoveHandler(&m_stampede);
+        m_widget.reset();
+        m_tokens.reset();
+        m_engine->GetRareDuduLogic()->SetNameProvider(nullptr);
+        if (m_engine->GetBoostLogic() != nullptr) m_engine->GetBoostLogic()->ClearBoosts();
+        if (!m_owned) *m_engine->GetDefaultConfig() = KruspCore::Config();
+    }
+
+    ScenarioRound(const ScenarioRound&) = delete;
+    ScenarioRound& operator=(const ScenarioRound&) = delete;
+
+    KruspCore::KruspLogic& Engine() { return *m_engine; }
+
+    // Plays a live round from the seed (replayText null) or replays the log; stops after tickLimit
+    // ticks whether or not the round is over. error receives a refused log's message.
+    RoundRecord Play(int seed, const std::string* replayText, int tickLimit, std::string* error = nullptr) {
+        RoundRecord record;
+        const bool live = replayText == nullptr;
+        if (!live) {
+            KruspCore::ReplayDocument document;
+            std::string message;
+            if (!KruspCore::ReplayDocument::Parse(*replayText, document, message) ||
+                !document.LoadInto(*m_engine, message)) {
+                if (error != nullptr) *error = message;
+                return record;
+            }
+        }
+        std::vector<std::unique_ptr<TestBoost>> boosts;
+        std::unique_ptr<Tavo::StructuredData> boostDocument;
+        if (m_scenario.power == RoundPower::kBoosts) {
+            if (!live) m_engine->ResetBoardAndBoosts();
+            boostDocument = ParseJsonText(SoakBoostConfiguration());
+            std::vector<KruspCore::BoostV2*> list;
+            for (int i = 0; i < 3; ++i) {
+                const std::string path = "$.configs[" + std::to_string(i) + "].Root";
+                boosts.push_back(std::make_unique<TestBoost>(boostDocument->Find(path.c_str()), m_engine));
+                boosts.back()->boost.SetAvailable(true);
+                list.push_back(&boosts.back()->boost);
+            }
+            m_engine->GetBoostLogic()->SetBoosts(list);
+        }
+
+        m_engine->NewGame(seed, false, !live, 0);
+        if (m_widget != nullptr) m_widget->OnGameStarted();
+        m_engine->Resume();
+        m_engine->StartGame();
+        int turn = 0;
+        for (int tick = 0; tick < tickLimit && !m_engine->IsGameOver(); ++tick) {
+            if (live) {
+                if (!boosts.empty() && turn % 4 == 3 && AtRest() && m_engine->CountBoardSpecials() > 0) {
+                    // Every fourth action presses the detonation, when there is something to set off.
+                    boosts[0]->boost.OnClicked("Detonate");
+                    ++turn;
+                } else if (KruspCore::TryHeadlessMove(*m_engine, turn)) {
+                    ++turn;
+                }
+            }
+            m_engine->Update();
+            if (m_tokens) m_tokens->Tick();
+            m_finale.Tick();
+            if (m_widget) m_widget->Tick();
+            record.hashes.push_back(RoundBoardHash(*m_engine));
+        }
+        record.score = m_engine->GetScoreKeeper()->GetTotal();
+        record.ticks = m_engine->GetTickCount();
+        record.matches = m_engine->GetMatchCount();
+        record.over = m_engine->IsGameOver();
+        for (int i = 0; i < 64; ++i) {
+            const KruspCore::Gem* gem = m_engine->GetGemAtIndex(i);
+            record.board.push_back(gem != nullptr ? gem->GetColor() : -1);
+            record.board.push_back(gem != nullptr ? gem->GetKind() : -1);
+            record.board.push_back(gem != nullptr ? gem->GetId() : -1);
+        }
+        if (live) record.replay = KruspCore::ReplayDocument::FromEngine(*m_engine).ToJson();
+        if (!boosts.empty()) m_engine->GetBoostLogic()->ClearBoosts();
+        return record;
+    }
+
+private:
+    bool AtRest() const {
+        return m_engine->IsBoardReady() && !m_engine->HasBlockingEvents() && m_engine->GetPendingSwaps().empty() &&
+               m_engine->GetBoard()->AreAllDuduIdle() && m_engine->GetTimerLogic()->GetRemaining() > 0;
+    }
+
+    const RoundScenario& m_scenario;
+    FixedRareGemName m_names;
+    FinaleDouble m_finale{90};
+    VozevorShowDouble m_show;
+    StampedeDouble m_stampede;
+    std::unique_ptr<ZirorOvorWidgetDouble> m_widget;
+    std::unique_ptr<TokenBoardDouble> m_tokens;
+    std::unique_ptr<KruspCore::KruspLogic> m_owned;
+    KruspCore::KruspLogic* m_engine = nullptr;
+    KruspCore::VozevorRGLogic* m_vozevor = nullptr;
+    KruspCore::RodudezIziruRGLogic* m_steed = nullptr;
+};
+
+// A live round of the scenario and its replay in a fresh engine.
+struct RoundPair {
+    RoundRecord live;
+    RoundRecord replayed;
+};
+
+inline RoundPair PlayAndReplay(const RoundScenario& scenario, int seed, int roundTicks, int tickLimit) {
+    RoundPair pair;
+    {
+        ScenarioRound round(scenario, roundTicks);
+        pair.live = round.Play(seed, nullptr, tickLimit);
+    }
+    ScenarioRound round(scenario, roundTicks);
+    pair.replayed = round.Play(0, &pair.live.replay, tickLimit);
+    return pair;
+}
+
+// Empty when the live round ended by itself and its replay repeats it; otherwise what differs
+// (the first tick whose board hash differs, the score, ticks or board).
+inline std::string DescribeRoundMismatch(const RoundPair& pair) {
+    const RoundRecord& live = pair.live;
+    const RoundRecord& replayed = pair.replayed;
+    if (!live.over) return "the live round did not end within " + std::to_string(live.ticks) + " ticks";
+    if (!replayed.over) return "the replay did not end within " + std::to_string(replayed.ticks) + " ticks";
+    std::string out;
+    const size_t n = std::min(live.hashes.size(), replayed.hashes.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (live.hashes[i] != replayed.hashes[i]) {
+            out += "board hash differs from tick " + std::to_string(i + 1) + "; ";
+            break;
+        }
+    }
+    if (live.score != replayed.score) {
+        out += "score " + std::to_string(live.score) + " live, " + std::to_string(replayed.score) + " replayed; ";
+    }
+    if (live.ticks != replayed.ticks) {
+        out += "ticks " + std::to_string(live.ticks) + " live, " + std::to_string(replayed.ticks) + " replayed; ";
+    }
+    if (live.board != replayed.board) out += "final boards differ; ";
+    return out;
+}
+
+}  // namespace KruspTest

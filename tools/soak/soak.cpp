@@ -1,0 +1,96 @@
+// The round soak: plays every kind of round (no power, each rare gem, the token gems, the colour
+// changer, boosts fired live) for many seeds at full length, replays each saved log in a fresh
+// engine, and fails when a round does not end within its bound or its replay differs from the
+// live round in score, ticks, final board or the board hash of any tick.
+//
+//   rules_soak [--seeds N] [--first SEED] [--ticks ROUND_TICKS] [--scenario NAME]
+//
+// Seeds run from --first (default 1) upwards, plus 0, -1 and 1700000000 first; --seeds counts all.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/game/core/RoundScenarios.h"
+
+namespace {
+
+struct SoakOptions {
+    int seeds = 50;
+    int first = 1;
+    int roundTicks = KruspTest::kFullRoundTicks;
+    std::string scenario;
+};
+
+bool ParseSoakOptions(int argc, char** argv, SoakOptions& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) return false;
+        const char* value = argv[++i];
+        char* end = nullptr;
+        const long number = std::strtol(value, &end, 10);
+        const bool isNumber = end != value && *end == '\0' && number >= -2147483647L && number <= 2147483647L;
+        if (arg == "--seeds" && isNumber && number > 0) {
+            options.seeds = static_cast<int>(number);
+        } else if (arg == "--first" && isNumber) {
+            options.first = static_cast<int>(number);
+        } else if (arg == "--ticks" && isNumber && number > 0 && number <= 100000) {
+            options.roundTicks = static_cast<int>(number);
+        } else if (arg == "--scenario") {
+            options.scenario = value;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<int> SoakSeeds(const SoakOptions& options) {
+    std::vector<int> seeds = {0, -1, 1700000000};
+    for (int i = 0; static_cast<int>(seeds.size()) < options.seeds; ++i) seeds.push_back(options.first + i);
+    seeds.resize(static_cast<size_t>(options.seeds));
+    return seeds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SoakOptions options;
+    if (!ParseSoakOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: rules_soak [--seeds N] [--first SEED] [--ticks ROUND_TICKS] [--scenario NAME]\n");
+        return 2;
+    }
+    if (!options.scenario.empty() && KruspTest::FindRoundScenario(options.scenario) == nullptr) {
+        std::fprintf(stderr, "rules_soak: no scenario named %s\n", options.scenario.c_str());
+        return 2;
+    }
+    // A round, its extra time and its end take far fewer ticks than this.
+    const int tickLimit = options.roundTicks * 4 + 20000;
+    const std::vector<int> seeds = SoakSeeds(options);
+    int failures = 0;
+    for (const KruspTest::RoundScenario& scenario : KruspTest::AllRoundScenarios()) {
+        if (!options.scenario.empty() && options.scenario != scenario.name) continue;
+        const auto start = std::chrono::steady_clock::now();
+        int scenarioFailures = 0;
+        int64_t ticks = 0;
+        for (int seed : seeds) {
+            const KruspTest::RoundPair pair = KruspTest::PlayAndReplay(scenario, seed, options.roundTicks, tickLimit);
+            ticks += pair.live.ticks;
+            const std::string mismatch = KruspTest::DescribeRoundMismatch(pair);
+            if (mismatch.empty()) continue;
+            ++scenarioFailures;
+            std::printf("FAIL %s seed %d: %s\n", scenario.name, seed, mismatch.c_str());
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("%-14s %d seeds, %d failed, %.1f ticks a round, %.2f s\n", scenario.name,
+                    static_cast<int>(seeds.size()), scenarioFailures,
+                    static_cast<double>(ticks) / static_cast<double>(seeds.size()), seconds);
+        std::fflush(stdout);
+        failures += scenarioFailures;
+    }
+    std::printf(failures == 0 ? "soak passed\n" : "soak FAILED: %d rounds\n", failures);
+    return failures == 0 ? 0 : 1;
+}
