@@ -1,0 +1,83 @@
+// Golden results of the rules: a table of seeded rounds (no rare gem, each rare gem, the token gems,
+// the colour changer, boosts fired live) whose score, ticks, board digest (the final board and the
+// board hash of every tick) and saved replay log must stay exactly what this build's rules give.
+// Work on the engine's speed must leave every figure unchanged; a change of the rules that moves
+// them must raise the logic version, since replays recorded by earlier builds would no longer
+// replay. Rounds of 3000 clock ticks keep the test short; the soak program plays full lengths.
+//
+// Set KRUSP_GOLDEN_PRINT=1 to print the table of the current build in the form below.
+
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tests/game/core/RoundScenarios.h"
+
+namespace KruspTest {
+namespace {
+
+struct GoldenRound {
+    const char* scenario;
+    int seed;
+    int64_t score;
+    int ticks;
+    uint64_t boardDigest;
+    uint64_t replayHash;
+};
+
+constexpr int kGoldenRoundTicks = 3000;
+
+// Recorded with logic version 11.
+const GoldenRound kGoldenRounds[] = {
+    {"plain", 1, 111300, 3581, 0x82125464e63843f7ull, 0x536f89deea93739cull},
+    {"plain", 5489, 50850, 3609, 0x6c0b022ca0b86cf5ull, 0x5ed55a1958693847ull},
+    {"plain", 1700000000, 64550, 3392, 0xd4d92454f9716a9full, 0x4f117692978b9ddbull},
+    {"plain", -1, 96650, 3647, 0xe6e2c1c09f7192c7ull, 0x46b6d6d305d2e696ull},
+    {"vozevor", 11, 148550, 3884, 0xaad9376de3754a78ull, 0x4c985ab52b50063bull},
+    {"rodudezIziru", 11, 195350, 4130, 0x0ddaa19ee75279f6ull, 0x0c0f9d148883c3b6ull},
+    {"zirorOvor", 11, 112450, 3774, 0xe6235b0fe393bda3ull, 0xd814238002d5df19ull},
+    {"zirorOvor2", 11, 59500, 3374, 0xca7bf313425f9e3eull, 0x4843646a32e2b87eull},
+    {"zirorOvor3", 11, 53650, 3402, 0x2f45a0f3b279c0adull, 0x753f129f42235bc4ull},
+    {"zuvevadod", 7, 79500, 3546, 0x0a371607912059dfull, 0x895932e2ab17b86eull},
+    {"dazuzuzAzuri", 7, 105600, 3961, 0x5d0f61aa1c55246eull, 0xc451524c3eb3be79ull},
+    {"coinTokens", 7, 191600, 3641, 0x770160b5b6a3bcbdull, 0x77486545be52eb85ull},
+    {"timeTokens", 7, 216600, 4393, 0x4ba399bfc5ba3014ull, 0xe61ef7a7718351ceull},
+    {"giftTokens", 7, 182250, 3936, 0xf24e90f311a1bab4ull, 0x52f22ab524c10ffaull},
+    {"colourChanger", 22, 513400, 6535, 0xb5311a3ca6d136c9ull, 0xc5a1999265c0e97eull},
+    {"boosts", 0, 126000, 4134, 0xbe947ebfd8f655d7ull, 0xac3b21f6e96b2b60ull},
+    {"boosts", 1700000000, 135450, 4050, 0x18df8891961dd45bull, 0x4729818718781d59ull},
+};
+
+std::string GoldenCaseName(const ::testing::TestParamInfo<GoldenRound>& info) {
+    const int seed = info.param.seed;
+    return std::string(info.param.scenario) + "_" + (seed < 0 ? "minus" + std::to_string(-seed) : std::to_string(seed));
+}
+
+class GoldenRoundTest : public ::testing::TestWithParam<GoldenRound> {};
+
+TEST_P(GoldenRoundTest, TheRoundGivesItsRecordedResults) {
+    const GoldenRound& golden = GetParam();
+    const RoundScenario* scenario = FindRoundScenario(golden.scenario);
+    ASSERT_NE(scenario, nullptr);
+    ScenarioRound round(*scenario, kGoldenRoundTicks);
+    const RoundRecord record = round.Play(golden.seed, nullptr, 40000);
+    RoundFnv replayHash;
+    replayHash.AddText(record.replay);
+    if (const char* print = std::getenv("KRUSP_GOLDEN_PRINT"); print != nullptr && std::string(print) == "1") {
+        std::printf("    {\"%s\", %d, %" PRId64 ", %d, 0x%016" PRIx64 "ull, 0x%016" PRIx64 "ull},\n", golden.scenario,
+                    golden.seed, record.score, record.ticks, record.Digest(), replayHash.Get());
+    }
+    ASSERT_TRUE(record.over);
+    EXPECT_EQ(record.score, golden.score);
+    EXPECT_EQ(record.ticks, golden.ticks);
+    EXPECT_EQ(record.Digest(), golden.boardDigest) << "a board of some tick differs";
+    EXPECT_EQ(replayHash.Get(), golden.replayHash) << "the saved replay log differs";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GoldenRoundTest, ::testing::ValuesIn(kGoldenRounds), GoldenCaseName);
+
+}  // namespace
+}  // namespace KruspTest
