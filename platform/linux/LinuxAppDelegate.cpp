@@ -108,6 +108,10 @@ void LinuxAppDelegate::DisplayTick(double timestamp)
 {
     if (!mDisplayLinkCreated || mDisplayLinkPaused)
         return;
+    if (mRotating) {
+        AdvanceRotation();
+        return;
+    }
     mDriver.DisplayLinkFrame(timestamp);
 }
 
@@ -115,8 +119,38 @@ void LinuxAppDelegate::TimerTick()
 {
     if (mDisplayLinkCreated || !mTimerRunning)
         return;
+    if (mRotating) {
+        AdvanceRotation();
+        if (!mRotating && mStopTimerAfterRotation)
+            mTimerRunning = false;
+        return;
+    }
     for (int i = 0; i < kTimerStepsPerTick; ++i)
         mDriver.StepFromTimer(nullptr);
+}
+
+void LinuxAppDelegate::RotateOrientation(int32_t from, int32_t to)
+{
+    if (from == to)
+        return;
+    mNewOrientation = to;
+    mRotationStart = mShell.GetMillisecondClock();
+    mRotating = true;
+    mRotatedHalfWay = false;
+    if (mTimerRunning) {
+        mStopTimerAfterRotation = false;
+    } else {
+        mStopTimerAfterRotation = true;
+        mTimerRunning = true;
+    }
+}
+
+void LinuxAppDelegate::AdvanceRotation()
+{
+    const uint64_t elapsed = mShell.GetMillisecondClock() - mRotationStart;
+    mRotatedHalfWay = kRotationPauseMilliseconds < 2 * elapsed;
+    if (elapsed > kRotationPauseMilliseconds)
+        mRotating = false;
 }
 
 int32_t SwipeDetector::Classify(const TouchRecord& begin, const TouchRecord& end)

@@ -22,6 +22,7 @@ class LinuxAppDelegate {
 public:
     static constexpr double kTimerInterval = 1.0 / 30.0;
     static constexpr int kTimerStepsPerTick = 33;
+    static constexpr uint64_t kRotationPauseMilliseconds = 600;
 
     LinuxAppDelegate(TavoAppBase& app, AppDriver& driver, IPlatformShell& shell);
 
@@ -40,6 +41,12 @@ public:
     void DisplayTick(double timestamp);
     // The timer's tick; nothing while a display clock exists.
     void TimerTick();
+    // Pauses frames while the interface turns from one orientation to
+    // another (nothing when they are equal); starts the timer for the pause
+    // when none runs and stops it again afterwards.
+    void RotateOrientation(int32_t from, int32_t to);
+    bool IsRotating() const { return mRotating; }
+    bool HasRotatedHalfWay() const { return mRotatedHalfWay; }
 
     bool IsActive() const { return mActive; }
     bool HasDisplayLink() const { return mDisplayLinkCreated; }
@@ -51,6 +58,7 @@ private:
     void StartOrResumeFrameClock();
     void PauseFrameClock();
     bool UsesDisplayLink() const;
+    void AdvanceRotation();
 
     TavoAppBase& mApp;
     AppDriver& mDriver;
@@ -60,6 +68,10 @@ private:
     bool mDisplayLinkPaused = false;
     bool mTimerRunning = false;
     bool mStopTimerAfterRotation = false;
+    bool mRotating = false;
+    bool mRotatedHalfWay = false;
+    int32_t mNewOrientation = 0;
+    uint64_t mRotationStart = 0;
     int32_t mFrameInterval = 1;
 };
 

@@ -107,6 +107,27 @@ TEST_F(LifeCycleTest, WithoutADisplayClockTheTimerMakesThirtyThreeSteps)
     EXPECT_FALSE(mDelegate->IsTimerRunning());
 }
 
+TEST_F(LifeCycleTest, ARotationPausesFramesForSixHundredMilliseconds)
+{
+    mApp->SetBoolProperty("drivers.ios.use_displaylink", true);
+    mDelegate->Launch();
+    mDelegate->DidBecomeActive();
+    mDelegate->RotateOrientation(1, 1);
+    EXPECT_FALSE(mDelegate->IsRotating());
+    mDelegate->RotateOrientation(1, 2);
+    EXPECT_TRUE(mDelegate->IsTimerRunning());  // started for the pause
+    Take();
+    mShell.clock += 301;
+    mDelegate->DisplayTick(1.0);
+    EXPECT_TRUE(mDelegate->HasRotatedHalfWay());
+    EXPECT_TRUE(Take().empty());  // no frame while turning
+    mShell.clock += 300;
+    mDelegate->DisplayTick(2.0);
+    EXPECT_FALSE(mDelegate->IsRotating());
+    mDelegate->DisplayTick(3.0);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Draw"}));
+}
+
 TEST_F(LifeCycleTest, OpenUrlAsksEveryListener)
 {
     struct Handler {
