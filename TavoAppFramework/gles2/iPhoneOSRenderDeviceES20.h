@@ -59,7 +59,8 @@ struct GLExtraRenderDataInfo {
     bool mBorrowed = false;
 };
 
-// The device's texture record of an image (the image's mRenderData).
+// The device's texture record of an image (the image's mRenderData). The image side names only
+// the empty base ImageRenderData; this GL record is its one implementation, hence the GL prefix.
 class GLImageRenderData : public ImageRenderData {
 public:
     std::vector<GLTexHolder> mPieces;

@@ -1,6 +1,7 @@
 #include <GLES2/gl2.h>
 
 #include "GLDeviceFixture.h"
+#include "TavoAppFramework/gles2/GLShaderBuilder.h"
 
 namespace {
 
@@ -143,6 +144,28 @@ TEST_F(StateManagerTest, TexCoordOffsetsAndVertexSizes)
     EXPECT_EQ(Device::GetTexCoordOffset(0x252, 1), 12 + 12 + 4 + 8);  // normal, colour, two sets
     EXPECT_EQ(Device::GetVertexSize(0x1C4), 32);
     EXPECT_EQ(Device::GetVertexSize(0x10112), 36);  // position, normal, one set of three floats
+}
+
+}  // namespace
+
+namespace {
+
+class ShaderBuilderTest : public GLDeviceTesting::GLDeviceTest {};
+
+TEST_F(ShaderBuilderTest, CompileAndLinkFailuresComeBackWithTheLog)
+{
+    std::string error;
+    EXPECT_EQ(Tavo::GLShaderBuilder::CompileShader(GL_FRAGMENT_SHADER, "void main() { oops }", error),
+              0u);
+    EXPECT_NE(error.find("fragment shader does not compile"), std::string::npos) << error;
+    const GLuint vertex = Tavo::GLShaderBuilder::CompileShader(
+        GL_VERTEX_SHADER, "void main() { gl_Position = vec4(0.0); }", error);
+    ASSERT_NE(vertex, 0u) << error;
+    // A program without a fragment shader does not link in OpenGL ES 2.
+    error.clear();
+    EXPECT_EQ(Tavo::GLShaderBuilder::LinkProgram({vertex}, {{"position", 0}}, error), 0u);
+    EXPECT_NE(error.find("does not link"), std::string::npos) << error;
+    glDeleteShader(vertex);
 }
 
 }  // namespace
