@@ -1,0 +1,365 @@
+// Drawing a particle effect: every visible layer, each enabled emitter in two passes, its
+// particles as textured quads. Particles of one image and draw mode go out in batches of up
+// to 1022 triangles per render-device call when the graphics has a 3-D device.
+
+#include <algorithm>
+#include <cmath>
+
+#include "TavoAppFramework/effects/PIEffect.h"
+#include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/graphics/Image.h"
+#include "TavoAppFramework/graphics/RenderDevice3D.h"
+
+namespace Tavo {
+
+namespace {
+
+constexpr float kDrawPi = 3.14159f;
+
+// Pending triangles of one image and draw mode; flushed as one device call.
+struct PIEffectTriangleBatch {
+    static constexpr int kMaxTriangles = 1022;
+    Graphics* g = nullptr;
+    TexturedVertex vertices[1024 * 3];
+    int count = 0;
+    int drawMode = 0;
+    Image* image = nullptr;
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+
+    void Flush()
+    {
+        if (count == 0)
+            return;
+        if (image != nullptr && g != nullptr)
+            g->DrawTrianglesTex(image, vertices, count, Color(255, 255, 255, 255), drawMode, offsetX, offsetY, true,
+                                nullptr);
+        count = 0;
+    }
+    void AddQuad(Image* img, int mode, const TexturedVertex q[4])
+    {
+        if (mode != drawMode || img != image || count >= kMaxTriangles) {
+            Flush();
+            drawMode = mode;
+            image = img;
+        }
+        TexturedVertex* v = &vertices[count * 3];
+        v[0] = q[0];
+        v[1] = q[1];
+        v[2] = q[2];
+        v[3] = q[2];
+        v[4] = q[1];
+        v[5] = q[3];
+        count += 2;
+    }
+};
+
+
+struct PIEffectDrawer {
+    PIEffect& fx;
+    Graphics* g;
+    PIEffectTriangleBatch& batch;
+    bool batched = false;
+    float tps = 100.0f;
+
+    void Layer(LayerInstance& s);
+    void List(LayerInstance& s, EmitterInstance& e, ParticleList& list, bool pass1);
+    void Emit(const Particle& p, std::uint32_t colour, int mode);
+    void RefreshFactors(EmitterType& t, float weight, float spin, float motion)
+    {
+        t.weightFactor = weight * 100.0f * ((static_cast<float>(fx.frameRate) - 100.0f) * 0.0005f + 1.0f) / tps;
+        t.spinFactor = spin / tps * kDrawPi / -180.0f;
+        t.motionRandFactor = motion;
+    }
+};
+
+void PIEffectDrawer::Layer(LayerInstance& s)
+{
+    g->PushState();
+    g->SetColorizeImages(true);
+    float frame = fx.frameNum;
+    for (EmitterInstance& e : s.emitters) {
+        if (!e.enabled)
+            continue;
+        Emitter& ed = *e.emitter;
+        for (int pass = 0; pass < 2; ++pass) {
+            bool pass1 = pass == 0;
+            if (ed.useTypeList) {
+                for (std::int32_t index : ed.typeList) {
+                    if (index < 0 || static_cast<std::size_t>(index) >= fx.definition->emitterTypes.size())
+                        continue;
+                    EmitterType& t = *fx.definition->emitterTypes[static_cast<std::size_t>(index)];
+                    RefreshFactors(t, t.curves[ETC_EPWeight].GetValue(frame, 0.0f), t.curves[ETC_EPSpin].GetValue(frame, 0.0f),
+                                   t.curves[ETC_EPMotionRand].GetValue(frame, 0.0f));
+                }
+                for (Particle* p = e.emitterParticles.head; p; p = p->next)
+                    List(s, e, static_cast<EmitterParticle*>(p)->children, pass1);
+            } else {
+                if (ed.typeIndex >= 0 && static_cast<std::size_t>(ed.typeIndex) < fx.definition->emitterTypes.size()) {
+                    EmitterType& t = *fx.definition->emitterTypes[static_cast<std::size_t>(ed.typeIndex)];
+                    RefreshFactors(t, ed.curves[EC_Weight].GetValue(frame, 0.0f), ed.curves[EC_Spin].GetValue(frame, 0.0f),
+                                   ed.curves[EC_MotionRand].GetValue(frame, 0.0f));
+                }
+                List(s, e, e.particles, pass1);
+            }
+        }
+    }
+    g->SetDrawMode(0);
+    g->PopState();
+}
+
+void PIEffectDrawer::Emit(const Particle& p, std::uint32_t colour, int mode)
+{
+    const TextureFrame* cell = p.cell;
+    if (cell == nullptr || cell->image == nullptr)
+        return;
+    ParticleTransform t = p.transform;
+    const TavoMatrix3& m = fx.transform;
+    if (fx.drawRotated) {
+        ParticleTransform o = t;
+        t.a = m.m00 * o.a + m.m01 * o.b;
+        t.b = m.m10 * o.a + m.m11 * o.b;
+        t.c = m.m00 * o.c + m.m01 * o.d;
+        t.d = m.m10 * o.c + m.m11 * o.d;
+        t.tx = m.m00 * o.tx + m.m01 * o.ty + m.m02;
+        t.ty = m.m10 * o.tx + m.m11 * o.ty + m.m12;
+    } else {
+        t.a *= m.m00;
+        t.b *= m.m00;
+        t.c *= m.m11;
+        t.d *= m.m11;
+        t.tx *= m.m00;
+        t.ty *= m.m11;
+    }
+    TexturedVertex q[4];
+    const float sx[4] = {-1, 1, -1, 1};
+    const float sy[4] = {-1, -1, 1, 1};
+    const float us[4] = {cell->uMin, cell->uMax, cell->uMin, cell->uMax};
+    const float vs[4] = {cell->vMin, cell->vMin, cell->vMax, cell->vMax};
+    for (int i = 0; i < 4; ++i) {
+        q[i].mX = t.tx + sx[i] * t.a + sy[i] * t.c;
+        q[i].mY = t.ty + sx[i] * t.b + sy[i] * t.d;
+        q[i].mZ = 0.0f;
+        q[i].mW = 1.0f;
+        q[i].mColor = colour;
+        q[i].mReserved = 0;
+        q[i].mU = us[i];
+        q[i].mV = vs[i];
+    }
+    if (batched) {
+        batch.AddQuad(cell->image, mode, q);
+    } else {
+        TexturedVertex tri[6] = {q[0], q[1], q[2], q[1], q[2], q[3]};
+        Color c(static_cast<int>((colour >> 16) & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                static_cast<int>(colour & 0xFF), static_cast<int>(colour >> 24));
+        Rect clip = g->GetClipRect();
+        g->DrawTrianglesTex(cell->image, tri, 2, c, mode, batch.offsetX, batch.offsetY, g->GetLinearBlend(),
+                            g->HasDriverDevice() ? nullptr : &clip);
+    }
+}
+
+void PIEffectDrawer::List(LayerInstance& s, EmitterInstance& e, ParticleList& list, bool pass1)
+{
+    if (!e.active || list.head == nullptr) {
+        if (!e.active || !list.stepPending)
+            return;
+    }
+    Color combined((fx.color.mRed * s.color.mRed) / 255, (fx.color.mGreen * s.color.mGreen) / 255,
+                   (fx.color.mBlue * s.color.mBlue) / 255, (fx.color.mAlpha * s.color.mAlpha) / 255);
+    bool white = combined.mRed == 255 && combined.mGreen == 255 && combined.mBlue == 255;
+    char path = (list.sampleColorMapEachTick || list.hasDarkBackingTypes) ? 'A'
+                : (list.hasAttachedTypes || list.hasFollowRotationTypes) ? 'B'
+                : list.stepPending                                          ? 'C'
+                                                                            : 'D';
+    if (path != 'A' && pass1)
+        return;
+    Emitter& ed = *e.emitter;
+    float frame = fx.frameNum;
+    auto tintWeight = [&](const Particle& p) {
+        return ed.curves[EC_TintStrength].GetValue(frame, 0.0f) * p.emitterType->curves[ETC_TintStrength].GetValue(frame, 1.0f);
+    };
+    float tint = list.head ? tintWeight(*list.head) : 0.0f;
+    auto finish = [&](std::uint32_t c, std::int32_t v) -> std::uint32_t {
+        std::uint32_t a = c >> 24, r = (c >> 16) & 0xFF, gr = (c >> 8) & 0xFF, b = c & 0xFF;
+        if (white) {
+            if (v != 256)
+                a = (a * static_cast<std::uint32_t>(std::max(v, 0))) >> 8;
+        } else {
+            r = (r * static_cast<std::uint32_t>(combined.mRed + 1)) >> 8;
+            gr = (gr * static_cast<std::uint32_t>(combined.mGreen + 1)) >> 8;
+            b = (b * static_cast<std::uint32_t>(combined.mBlue + 1)) >> 8;
+            a = (a * static_cast<std::uint32_t>(std::max(v, 0))) >> 8;
+        }
+        return ((a & 0xFF) << 24) | ((r & 0xFF) << 16) | ((gr & 0xFF) << 8) | (b & 0xFF);
+    };
+    static const OverLifeTable kNoTable = {};
+    auto tableOf = [&](const Particle& p) { return p.type && p.type->overLifeTable ? p.type->overLifeTable : &kNoTable; };
+
+    if (path == 'A') {
+        const ParticleType* previous = nullptr;
+        bool skipType = false;
+        int mode = 0;
+        for (Particle* p = list.head; p; p = p->next) {
+            const ParticleType* pt = p->type;
+            if (pt != previous) {
+                previous = pt;
+                skipType = pass1 && !(pt->drawModeFlag && pt->drawTwice);
+                mode = (pt->drawModeFlag && !pass1) ? 1 : 0;
+                tint = tintWeight(*p);
+            }
+            if (skipType)
+                continue;
+            std::int32_t k = std::clamp(p->lifeCounter / 67108863, 0, 32);
+            std::uint32_t c = tableOf(*p)->samples[k].color;
+            if (pt->useParticleColor)
+                c = (c & 0xFF000000u) | (p->imageColor & 0x00FFFFFFu);
+            if (pt->useParticleAlpha)
+                c = (p->imageColor & 0xFF000000u) | (c & 0x00FFFFFFu);
+            if (tint != 0.0f)
+                c = LerpColor(c, e.tintArgb, tint);
+            if (pass1)
+                c &= 0xFF000000u;
+            std::uint32_t out;
+            if (white) {
+                if ((c >> 24) == 0)
+                    continue;
+                out = finish(c, p->emission->visibility);
+            } else {
+                std::uint32_t a = ((c >> 24) * static_cast<std::uint32_t>(combined.mAlpha)) / 255;
+                if (a == 0)
+                    continue;
+                std::uint32_t r = (((c >> 16) & 0xFF) * static_cast<std::uint32_t>(combined.mRed)) / 255;
+                std::uint32_t gr = (((c >> 8) & 0xFF) * static_cast<std::uint32_t>(combined.mGreen)) / 255;
+                std::uint32_t b = ((c & 0xFF) * static_cast<std::uint32_t>(combined.mBlue)) / 255;
+                out = (a << 24) | (r << 16) | (gr << 8) | b;
+            }
+            fx.ComputeParticleTransform(s, e, list, *p);
+            Emit(*p, out, mode);
+            p->sampled = true;
+        }
+        return;
+    }
+    if (path == 'B') {
+        for (Particle* p = list.head; p; p = p->next) {
+            std::int32_t k = std::clamp(p->lifeCounter / 67108863, 0, 32);
+            std::uint32_t c = (tableOf(*p)->samples[k].color & p->colorMask) | p->colorBits;
+            if (tint != 0.0f)
+                c = LerpColor(c, e.tintArgb, tint);
+            std::uint32_t out = finish(c, p->emission->visibility);
+            if ((out >> 24) == 0)
+                continue;
+            fx.ComputeParticleTransform(s, e, list, *p);
+            Emit(*p, out, p->type->drawMode);
+            p->sampled = true;
+        }
+        return;
+    }
+    bool step = path == 'C';
+    EmitterType* firstType = list.head ? list.head->emitterType : nullptr;
+    for (Particle* p = list.head; p;) {
+        Particle* next = p->next;
+        if (step) {
+            p->lifeCounter = static_cast<std::int32_t>(static_cast<std::uint32_t>(p->lifeCounter) +
+                                                       static_cast<std::uint32_t>(p->lifeStep));
+            if (p->lifeCounter <= 0) {
+                if (p->prev)
+                    p->prev->next = p->next;
+                if (p->next)
+                    p->next->prev = p->prev;
+                if (list.head == p)
+                    list.head = p->next;
+                if (list.tail == p)
+                    list.tail = p->prev;
+                --list.count;
+                fx.particlePool.Give(p);
+                p = next;
+                continue;
+            }
+        }
+        const OverLifeTable* table = tableOf(*p);
+        std::int32_t k = std::clamp(p->lifeCounter >> 26, 0, 32);
+        float f = static_cast<float>(p->lifeCounter & 0x3FFFFFF) * (1.0f / 67108864.0f);
+        const OverLifeSample& s0 = table->samples[k];
+        const OverLifeSample& s1 = table->samples[std::min(k + 1, 32)];
+        if (step) {
+            EmitterType& t = *firstType;
+            EmissionState& x = *p->emission;
+            if (fx.frameChanged) {
+                float r1 = fx.jitterTable[fx.jitterIndex & 1023];
+                float r2 = fx.jitterTable[(fx.jitterIndex + 1) & 1023];
+                fx.jitterIndex = (fx.jitterIndex + 2) % 1024;
+                float m = t.motionRandFactor * s0.motionRandScale * (x.motionRandom + p->motionRandomVar);
+                if (m > 0.0f) {
+                    p->velocity.x += r1 * m;
+                    p->velocity.y += r2 * m;
+                }
+            }
+            p->velocity.y += t.weightFactor * s0.weightFactor * (x.weight + p->weightVar);
+            p->position.x += p->velocity.x / tps * s0.velocityScale;
+            p->position.y += p->velocity.y / tps * s0.velocityScale;
+            p->angle += t.spinFactor * s0.spinFactor * (x.spin + p->spinVar);
+        }
+        std::uint32_t c = LerpColor(s0.color, s1.color, static_cast<float>(static_cast<int>(f * 256.0f)) / 256.0f);
+        c = (c & 0x00FFFFFFu) | (s0.color & 0xFF000000u);
+        // Alpha blends too (LerpColor keeps the first colour's alpha byte).
+        std::uint32_t a0 = s0.color >> 24, a1 = s1.color >> 24;
+        auto w = static_cast<std::uint32_t>(f * 256.0f);
+        c = (c & 0x00FFFFFFu) | ((((a0 * (256 - w) + a1 * w) >> 8) & 0xFF) << 24);
+        c = (c & p->colorMask) | p->colorBits;
+        if (tint != 0.0f)
+            c = LerpColor(c, e.tintArgb, tint);
+        std::uint32_t out = finish(c, p->emission->visibility);
+        if ((out >> 24) != 0) {
+            fx.ComputeScaledTransform(s, *p, s0.widthScale * (1.0f - f) + s1.widthScale * f,
+                                      s0.heightScale * (1.0f - f) + s1.heightScale * f);
+            Emit(*p, out, p->type->drawMode);
+            p->sampled = true;
+        }
+        p = next;
+    }
+    if (step)
+        list.stepPending = false;
+}
+
+}  // namespace
+
+void PIEffect::Draw(Graphics* g)
+{
+    // A failed effect draws nothing (its records may be partly read).
+    if (g == nullptr || !error.empty() || !loaded)
+        return;
+    static PIEffectTriangleBatch* sharedBatch = new PIEffectTriangleBatch();
+    PIEffectTriangleBatch& batch = *sharedBatch;
+    Color saved = color;
+    g->SetColor(color);
+    color = g->GetFinalColor();
+    batch.Flush();
+    batch.g = g;
+    batch.offsetX = g->GetTransX() - 0.5f;
+    batch.offsetY = g->GetTransY() - 0.5f;
+    batch.drawMode = 0;
+    batch.image = nullptr;
+    drawRotated = transform.m10 != 0.0f || transform.m01 != 0.0f;
+    if (!drawRotated) {
+        batch.offsetX += transform.m02;
+        batch.offsetY += transform.m12;
+    }
+    if (jitterIndex == -1) {
+        for (float& v : jitterTable) {
+            float a = static_cast<float>(rand.Next() % 20000000u) / 10000000.0f - 1.0f;
+            float b = static_cast<float>(rand.Next() % 20000000u) / 10000000.0f - 1.0f;
+            v = a * b;
+        }
+        jitterIndex = 0;
+    }
+    PIEffectDrawer drawer{*this, g, batch, g->Get3D() != nullptr, TicksPerSecond()};
+    for (LayerInstance& li : layerInstances) {
+        if (li.visible)
+            drawer.Layer(li);
+    }
+    batch.Flush();
+    batch.g = nullptr;
+    color = saved;
+}
+
+}  // namespace Tavo

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "EffectTestSupport.h"
+
+namespace PIEffectLoadTesting {
+
+using TavoTest::LoadWritten;
+using TavoTest::TableImageEffect;
+using TavoTest::WCurve;
+using TavoTest::WEffect;
+
+TEST(PIEffectLoad, CompactEffectLoadsItsRecords)
+{
+    WEffect fx = TavoTest::SimpleEffect(20.0f, 2.0f);
+    fx.notes = "Rand: 3, 5,7\nemitafter: yes\nloop\nSpeed : 2";
+    fx.textures[0].frameCount = 8;
+    fx.textures[0].rows = 2;
+    TableImageEffect effect;
+    effect.images["spark.png"] = TavoTest::SolidImage(256, 128, 0xFFFFFFFFu);
+    ASSERT_TRUE(LoadWritten(effect, fx)) << effect.GetError();
+    EXPECT_TRUE(effect.isCompact);
+    EXPECT_EQ(effect.frameRate, 30);
+    EXPECT_EQ(effect.lastFrame, 100);
+    EXPECT_EQ(effect.randValues, (std::vector<std::int32_t>{3, 5, 7}));
+    EXPECT_TRUE(effect.emitAfter);
+    EXPECT_EQ(effect.GetNotesParam("loop", "x"), "");
+    EXPECT_EQ(effect.GetNotesParam("Speed", "none"), "none");
+    ASSERT_EQ(effect.definition->textures.size(), 1u);
+    const Tavo::TextureFrame& f5 = effect.definition->textures[0]->frames.at(5);
+    EXPECT_FLOAT_EQ(f5.uMin, 0.25f);
+    EXPECT_FLOAT_EQ(f5.vMin, 0.5f);
+    EXPECT_FLOAT_EQ(f5.uMax, 0.5f);
+    EXPECT_FLOAT_EQ(f5.vMax, 1.0f);
+    ASSERT_EQ(effect.layerInstances.size(), 1u);
+    ASSERT_EQ(effect.layerInstances[0].emitters.size(), 1u);
+    EXPECT_EQ(effect.layerInstances[0].emitters[0].particleTypeState.size(), 1u);
+    EXPECT_NE(effect.definition->emitterTypes[0]->particleTypes[0].overLifeTable, nullptr);
+}
+
+TEST(PIEffectLoad, TaggedEffectCarriesItsPixelsAndTypeListTextures)
+{
+    WEffect fx = TavoTest::SimpleEffect(20.0f, 2.0f);
+    fx.compact = false;
+    TavoTest::WTexture unused, main, listed;
+    unused.name = "unused";
+    main.name = "main";
+    listed.name = "listed";
+    for (TavoTest::WTexture* t : {&unused, &main, &listed}) {
+        TavoTest::WFrame frame;
+        frame.width = 2;
+        frame.height = 1;
+        frame.pixels = {0x11223344u, 0x80000000u};
+        t->frames = {frame};
+    }
+    listed.frames[0].bitsPerPixel = 8;
+    fx.textures = {unused, main, listed};
+    fx.emitterTypes[0].types[0].textureIndex = 1;
+    TavoTest::WEmitterType second = fx.emitterTypes[0];
+    second.types[0].textureIndex = 2;
+    fx.emitterTypes.push_back(second);
+    // Object index of the second type in the stream: written by a first pass of the writer.
+    TavoTest::EffectFileWriter probe(false);
+    probe.Effect(fx);
+    fx.layers[0].emitters[0].useTypeList = true;
+    fx.layers[0].emitters[0].typeList = {static_cast<std::int16_t>(probe.typeObjectIndex[1])};
+    TableImageEffect effect;
+    ASSERT_TRUE(LoadWritten(effect, fx)) << effect.GetError();
+    ASSERT_EQ(effect.definition->textures.size(), 2u);
+    EXPECT_EQ(effect.definition->textures[0]->name, "main");
+    EXPECT_EQ(effect.definition->textures[1]->name, "listed");
+    EXPECT_EQ(effect.definition->emitterTypes[0]->particleTypes[0].textureIndex, 0);
+    EXPECT_EQ(effect.definition->emitterTypes[1]->particleTypes[0].textureIndex, 1);
+    EXPECT_EQ(effect.layerInstances[0].emitters[0].emitter->typeList, (std::vector<std::int32_t>{1}));
+    auto* image = effect.definition->textures[0]->frameImages[0]->ToMemoryImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetPixels()[0], 0x11443322u);
+    EXPECT_EQ(effect.definition->textures[1]->frameImages[0]->ToMemoryImage()->GetPixels()[0], 0x11FFFFFFu);
+}
+
+TEST(PIEffectLoad, UnusedEmitterTypesAreDroppedAndRenumbered)
+{
+    WEffect fx = TavoTest::SimpleEffect(20.0f, 2.0f);
+    fx.emitterTypes = {fx.emitterTypes[0], fx.emitterTypes[0], fx.emitterTypes[0]};
+    fx.emitterTypes[2].name = "third";
+    fx.layers[0].emitters[0].typeIndex = 2;
+    TableImageEffect effect;
+    ASSERT_TRUE(LoadWritten(effect, fx)) << effect.GetError();
+    ASSERT_EQ(effect.definition->emitterTypes.size(), 1u);
+    EXPECT_EQ(effect.definition->emitterTypes[0]->name, "third");
+    EXPECT_EQ(effect.definition->layers[0].emitters[0].typeIndex, 0);
+}
+
+struct BadEffectCase {
+    const char* name;
+    void (*edit)(WEffect&);
+    const char* message;
+};
+
+TEST(PIEffectLoad, BadFilesFailWithAMessage)
+{
+    const BadEffectCase cases[] = {
+        {"emitter type index", [](WEffect& fx) { fx.layers[0].emitters[0].typeIndex = 5; }, "Emitter type index out of range"},
+        {"negative type index", [](WEffect& fx) { fx.layers[0].emitters[0].typeIndex = -1; }, "Emitter type index out of range"},
+        {"texture index", [](WEffect& fx) { fx.emitterTypes[0].types[0].textureIndex = 3; }, "Texture index out of range"},
+        {"type list entry",
+         [](WEffect& fx) {
+             fx.layers[0].emitters[0].useTypeList = true;
+             fx.layers[0].emitters[0].typeList = {9};
+         },
+         "Emitter type list entry out of range"},
+        {"version", [](WEffect& fx) { fx.version = -1; }, "VPF version too old"},
+        {"missing image", [](WEffect& fx) { fx.textures[0].imageFile = "nothing.png"; }, "Unable to load image: nothing.png"},
+    };
+    for (const BadEffectCase& c : cases) {
+        WEffect fx = TavoTest::SimpleEffect(20.0f, 2.0f);
+        c.edit(fx);
+        TableImageEffect effect;
+        EXPECT_FALSE(LoadWritten(effect, fx)) << c.name;
+        EXPECT_EQ(effect.GetError(), c.message) << c.name;
+        effect.Update();
+        EXPECT_EQ(effect.CountParticles(), 0) << c.name;
+    }
+}
+
+TEST(PIEffectLoad, HugeTaggedFrameIsRefusedBeforeAllocating)
+{
+    WEffect fx = TavoTest::SimpleEffect(20.0f, 2.0f);
+    fx.compact = false;
+    TavoTest::WFrame frame;
+    frame.width = 65536;
+    frame.height = 65536;  // 2^32 pixels: wraps to 0 in 32 bits
+    fx.textures[0].frames = {frame};
+    TableImageEffect effect;
+    EXPECT_FALSE(LoadWritten(effect, fx));
+    EXPECT_EQ(effect.GetError(), "Bad texture frame size");
+}
+
+TEST(PIEffectLoad, EveryTruncationFailsCleanly)
+{
+    for (bool compact : {true, false}) {
+        WEffect fx = TavoTest::SimpleEffect(20.0f, 2.0f);
+        fx.compact = compact;
+        if (!compact) {
+            TavoTest::WFrame frame;
+            frame.width = frame.height = 2;
+            frame.pixels.assign(4, 0xFFFFFFFFu);
+            fx.textures[0].frames = {frame};
+        }
+        fx.layers[0].deflectors.resize(1);
+        fx.layers[0].deflectors[0].points = {{{0, 0.0f, 0.0f}}, {{0, 10.0f, 0.0f}}};
+        fx.layers[0].forces.resize(1);
+        std::vector<std::uint8_t> bytes = TavoTest::WriteEffectFile(fx);
+        for (std::size_t n = 0; n < bytes.size(); ++n) {
+            TableImageEffect effect;
+            effect.images["spark.png"] = TavoTest::SolidImage(4, 4, 0xFFFFFFFFu);
+            std::vector<std::uint8_t> part(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+            ASSERT_FALSE(effect.LoadEffectFromMemory(compact ? "a.vpf" : "a.ip3", part)) << n;
+            ASSERT_FALSE(effect.GetError().empty()) << n;
+        }
+        TableImageEffect whole;
+        whole.images["spark.png"] = TavoTest::SolidImage(4, 4, 0xFFFFFFFFu);
+        EXPECT_TRUE(whole.LoadEffectFromMemory(compact ? "a.vpf" : "a.ip3", bytes)) << whole.GetError();
+    }
+}
+
+TEST(PIEffectLoad, MissingFileNamesThePath)
+{
+    Tavo::PIEffect effect;
+    EXPECT_FALSE(effect.LoadEffect("/nonexistent/fire.vpf"));
+    EXPECT_EQ(effect.GetError(), "Unable to open file: /nonexistent/fire.vpf");
+}
+
+TEST(PIEffectLoad, DuplicateSharesTheDefinition)
+{
+    TableImageEffect effect;
+    ASSERT_TRUE(LoadWritten(effect, TavoTest::SimpleEffect(200.0f, 2.0f)));
+    effect.Update();
+    auto copy = std::make_unique<Tavo::PIEffect>(effect);
+    EXPECT_EQ(copy->definition, effect.definition);
+    EXPECT_EQ(effect.definition->refCount, 2);
+    EXPECT_EQ(copy->CountParticles(), 0);
+    EXPECT_EQ(copy->layerInstances.size(), 1u);
+    copy.reset();
+    EXPECT_EQ(effect.definition->refCount, 1);
+}
+
+TEST(PIEffectCurves, LinearCurvesAndColours)
+{
+    Tavo::KeyedCurve c;
+    c.keys = {{0.0f, 0.0f}, {10.0f, 100.0f}};
+    EXPECT_FLOAT_EQ(c.GetValue(5.0f, 0.0f), 50.0f);
+    EXPECT_FLOAT_EQ(c.GetValue(20.0f, 0.0f), 100.0f);
+    Tavo::KeyedCurve empty;
+    EXPECT_FLOAT_EQ(empty.GetValue(3.0f, 7.0f), 7.0f);
+    EXPECT_EQ(Tavo::LerpColor(0xFF000000u, 0x00FFFFFFu, 0.5f), 0xFF7F7F7Fu);
+}
+
+TEST(PIEffectOverLife, GradientsAndSharedTables)
+{
+    Tavo::KeyedCurve w, h, v, wt, s, m;
+    wt.keys = {{0.0f, 1.0f}};
+    std::vector<Tavo::ColorPoint> colours = {{0xFF336699u, 0.0f}};
+    std::vector<Tavo::AlphaPoint> alphas = {{255, 0.0f}, {0, 1.0f}};
+    const Tavo::OverLifeTable* t = Tavo::BuildOverLifeTable(w, h, v, wt, s, m, colours, alphas, 0, 0);
+    EXPECT_EQ(t->samples[0].color, 0xFF336699u);
+    EXPECT_EQ(t->samples[16].color >> 24, 127u);
+    EXPECT_EQ(t->samples[32].color >> 24, 0u);
+    EXPECT_FLOAT_EQ(t->samples[5].weightFactor, 0.0f);
+    EXPECT_FLOAT_EQ(t->samples[5].spinFactor, -1.0f);
+    EXPECT_EQ(Tavo::BuildOverLifeTable(w, h, v, wt, s, m, colours, alphas, 0, 0), t);
+}
+
+TEST(PIEffectOverLife, EffectsLoadOnSeveralThreads)
+{
+    WEffect fx = TavoTest::SimpleEffect(20.0f, 2.0f);
+    fx.emitterTypes[0].types[0].alphaPoints = {{200, 0.0f}, {17, 1.0f}};
+    std::vector<std::uint8_t> bytes = TavoTest::WriteEffectFile(fx);
+    std::vector<const Tavo::OverLifeTable*> tables(8, nullptr);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        threads.emplace_back([&, i] {
+            TableImageEffect effect;
+            effect.images["spark.png"] = TavoTest::SolidImage(4, 4, 0xFFFFFFFFu);
+            if (effect.LoadEffectFromMemory("t.vpf", bytes))
+                tables[i] = effect.definition->emitterTypes[0]->particleTypes[0].overLifeTable;
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    for (const Tavo::OverLifeTable* t : tables) {
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t, tables[0]);
+    }
+}
+
+}  // namespace PIEffectLoadTesting
