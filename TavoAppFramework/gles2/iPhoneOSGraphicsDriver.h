@@ -22,7 +22,8 @@ class MeshListener;
 //
 // It is also what images need of the application (ImageHost: the render device, texture release)
 // and of the driver (DeviceImageDriver: it draws in hardware and makes no native surfaces, so
-// device images always take their memory path).
+// device images always take their memory path). Images made while it is the installed image
+// host keep a pointer to it, so it must outlive them (the application keeps it for the process).
 class iPhoneOSGraphicsDriver : public DeviceImageDriver, public ImageHost {
 public:
     // host is not owned; the GL context must be current.
