@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/reflection/JsonReader.h"
+#include "TavoAppFramework/widgets/ConditionOperators.h"
+
+namespace {
+
+int gLiveValues = 0;
+
+class IntValue : public Tavo::IDataType {
+public:
+    explicit IntValue(long long v) : value(v) { ++gLiveValues; }
+    ~IntValue() override { --gLiveValues; }
+    bool Equals(const Tavo::IDataType& other) const override {
+        return value == static_cast<const IntValue&>(other).value;
+    }
+    bool LessThan(const Tavo::IDataType& other) const override {
+        return value < static_cast<const IntValue&>(other).value;
+    }
+    long long value;
+};
+
+class CoinsValueType : public Tavo::IValueType {
+public:
+    explicit CoinsValueType(long long* source) : current(source) {}
+    std::unique_ptr<Tavo::IDataType> GetCurrentValue() const override { return std::make_unique<IntValue>(*current); }
+    std::unique_ptr<Tavo::IDataType> ParseValue(const Tavo::StructuredData::Node* element) const override {
+        const Tavo::StructuredData::Node* v = element->FindPath(".value");
+        if (v == nullptr || !v->IsInt64())
+            return nullptr;
+        return std::make_unique<IntValue>(v->GetInt64Value());
+    }
+    long long* current;
+};
+
+class ConditionOperatorsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Tavo::SetConditionValueTypeFactory([this](const std::string& key) -> std::unique_ptr<Tavo::IValueType> {
+            if (key != "coins")
+                return nullptr;
+            return std::make_unique<CoinsValueType>(&coins);
+        });
+    }
+    void TearDown() override { Tavo::SetConditionValueTypeFactory(nullptr); }
+
+    template <typename Op>
+    bool ParseAndEvaluate(const std::string& json, bool* parsed = nullptr) {
+        Tavo::StructuredData tree;
+        std::vector<char> text(json.begin(), json.end());
+        EXPECT_TRUE(Tavo::JsonReader().Parse(text.data(), text.data() + text.size(), tree, nullptr));
+        Op op;
+        bool ok = op.Parse(tree.GetRoot());
+        if (parsed != nullptr)
+            *parsed = ok;
+        return op.Evaluate();
+    }
+
+    long long coins = 5;
+};
+
+TEST_F(ConditionOperatorsTest, ComparesTheCurrentValueWithTheConstant) {
+    struct Case {
+        int constant;
+        bool lessOrEqual;
+        bool notEqual;
+    };
+    for (const Case& c : {Case{5, true, false}, Case{4, false, true}, Case{6, true, true}}) {
+        std::string json = R"({"key":"coins","value":)" + std::to_string(c.constant) + "}";
+        EXPECT_EQ(ParseAndEvaluate<Tavo::LessThanOrEqual>(json), c.lessOrEqual) << c.constant;
+        EXPECT_EQ(ParseAndEvaluate<Tavo::NotEqualTo>(json), c.notEqual) << c.constant;
+    }
+    EXPECT_STREQ(Tavo::NotEqualTo::GetName(), "!=");
+    EXPECT_STREQ(Tavo::LessThanOrEqual::GetName(), "<=");
+    EXPECT_EQ(gLiveValues, 0);
+}
+
+TEST_F(ConditionOperatorsTest, EveryValueReadIsReleased) {
+    Tavo::StructuredData tree;
+    std::string json = R"({"key":"coins","value":3})";
+    std::vector<char> text(json.begin(), json.end());
+    ASSERT_TRUE(Tavo::JsonReader().Parse(text.data(), text.data() + text.size(), tree, nullptr));
+    Tavo::LessThanOrEqual op;
+    ASSERT_TRUE(op.Parse(tree.GetRoot()));
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_FALSE(op.Evaluate());
+    EXPECT_EQ(gLiveValues, 1);  // only the constant
+}
+
+TEST_F(ConditionOperatorsTest, UnknownKeysOrMissingValuesNeverMatch) {
+    bool parsed = true;
+    EXPECT_FALSE(ParseAndEvaluate<Tavo::NotEqualTo>(R"({"key":"gems","value":3})", &parsed));
+    EXPECT_FALSE(parsed);
+    EXPECT_FALSE(ParseAndEvaluate<Tavo::LessThanOrEqual>(R"({"key":"coins"})", &parsed));
+    EXPECT_FALSE(parsed);
+    EXPECT_FALSE(ParseAndEvaluate<Tavo::NotEqualTo>(R"([1])", &parsed));
+    EXPECT_FALSE(parsed);
+    EXPECT_EQ(gLiveValues, 0);
+}
+
+}  // namespace
