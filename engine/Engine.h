@@ -15,6 +15,7 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/Log.h"
 #include "engine/base/ObjectFactory.h"
+#include "engine/base/Random.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Scheduler.h"
 #include "engine/base/Types.h"

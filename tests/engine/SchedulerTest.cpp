@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Random.h"
 #include "engine/base/Scheduler.h"
 #include "tests/engine/EngineTestSupport.h"
 
@@ -81,6 +82,21 @@ TEST(EngineSchedulerTest, PausedTargetsAreSkippedUntilResumed)
     scheduler->update(1.0f);
     EXPECT_EQ(calls, 1);
     scheduler->release();
+}
+
+TEST(EngineRandomTest, SharedEngineStaysInRangeAndRepeatsFromASeed)
+{
+    cocos2d::RandomHelper::seed(7);
+    std::vector<int> first;
+    for (int i = 0; i < 50; ++i) first.push_back(cocos2d::random(5, -5));
+    cocos2d::RandomHelper::seed(7);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(cocos2d::random(-5, 5), first[static_cast<size_t>(i)]);
+    for (int v : first) EXPECT_TRUE(v >= -5 && v <= 5);
+    for (int i = 0; i < 50; ++i) {
+        float f = cocos2d::rand_0_1();
+        EXPECT_TRUE(f >= 0.0f && f < 1.0f);
+    }
+    EXPECT_EQ(cocos2d::random(2.0f, 2.0f), 2.0f);
 }
 
 class EngineNodeScheduleTest : public EngineTest {};
