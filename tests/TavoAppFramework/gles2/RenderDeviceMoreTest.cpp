@@ -106,6 +106,20 @@ TEST_F(RenderDeviceMoreTest, DirectlyLoadedImagesAndTheirLimits)
               std::string::npos);
 }
 
+TEST_F(RenderDeviceMoreTest, RebindingTheBoundFramebufferKeepsTheBatch)
+{
+    mDriver->BeginFrame();
+    mDevice->ResetDrawStats();
+    mDevice->FillRect(Rect(0, 0, 8, 8), Color(255, 255, 255), 0);
+    EXPECT_TRUE(mDevice->BindFramebuffer(0));  // already bound: nothing drawn yet
+    EXPECT_EQ(mDevice->GetDrawStats().mDrawCalls, 0);
+    EXPECT_EQ(mDevice->GetBatchCount(), 6);
+    mDevice->DrawLine(0, 20, 30, 20, Color(255, 0, 0), 0, false);  // lines go straight to GL
+    EXPECT_EQ(mDevice->GetDrawStats().mDrawCalls, 2);
+    EXPECT_EQ(mDevice->GetDrawStats().mLastDrawVertices, 2);
+    EndScene();
+}
+
 TEST(DeviceImageClassTest, RegisteredByNameWithTheImageClassChain)
 {
     Tavo::RtClass* cls = Tavo::RtClass::FindClass("DeviceImage");
