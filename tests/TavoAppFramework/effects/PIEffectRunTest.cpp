@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "EffectTestSupport.h"
+
+namespace PIEffectRunTesting {
+
+using TavoTest::LoadWritten;
+using TavoTest::TableImageEffect;
+using TavoTest::WCurve;
+using TavoTest::WEffect;
+
+// A force area far from every particle: moves nothing, but puts the particle list on the
+// path that steps on every update (no step deferred to drawing).
+void AddIdleForce(WEffect& fx)
+{
+    TavoTest::WForce force;
+    force.position = {{0, -10000.0f, -10000.0f}};
+    fx.layers[0].forces.push_back(force);
+}
+
+Tavo::Particle* FirstParticle(Tavo::PIEffect& effect) { return effect.layerInstances[0].emitters[0].particles.head; }
+
+std::string DumpParticles(Tavo::PIEffect& effect)
+{
+    std::ostringstream out;
+    char line[256];
+    for (Tavo::Particle* p = FirstParticle(effect); p; p = p->next) {
+        std::snprintf(line, sizeof line, "%d %.3f %.3f %.3f %.3f %.4f %d %d\n", p->spawnIndex, p->position.x,
+                      p->position.y, p->velocity.x, p->velocity.y, p->angle, p->lifeCounter, p->lifeStep);
+        out << line;
+    }
+    return out.str();
+}
+
+WEffect DumpEffect()
+{
+    WEffect fx = TavoTest::SimpleEffect(60.0f, 0.5f);
+    TavoTest::WParticleType& pt = fx.emitterTypes[0].types[0];
+    pt.curves[Tavo::PTC_VelocityVar] = WCurve::Constant(20.0f);
+    pt.curves[Tavo::PTC_LifeVar] = WCurve::Constant(0.2f);
+    pt.curves[Tavo::PTC_Weight] = WCurve::Constant(1.0f);
+    pt.curves[Tavo::PTC_WeightVar] = WCurve::Constant(0.5f);
+    pt.curves[Tavo::PTC_Spin] = WCurve::Constant(30.0f);
+    pt.curves[Tavo::PTC_MotionRand] = WCurve::Constant(2.0f);
+    pt.curves[Tavo::PTC_MotionRandOverLife] = WCurve::Constant(1.0f);
+    pt.randomStartAngle = true;
+    pt.startAngleRange = 90;
+    TavoTest::WEmitter& em = fx.layers[0].emitters[0];
+    em.shape = 3;
+    em.curves[Tavo::EC_Width] = WCurve::Constant(40.0f);
+    em.curves[Tavo::EC_Height] = WCurve::Constant(20.0f);
+    em.curves[Tavo::EC_Weight] = WCurve::Constant(1.0f);
+    em.curves[Tavo::EC_Spin] = WCurve::Constant(1.0f);
+    em.curves[Tavo::EC_MotionRand] = WCurve::Constant(1.0f);
+    return fx;
+}
+
+std::string RunDump(const WEffect& fx, int ticks)
+{
+    TableImageEffect effect;
+    EXPECT_TRUE(LoadWritten(effect, fx)) << effect.GetError();
+    for (int i = 0; i < ticks; ++i)
+        effect.Update();
+    return DumpParticles(effect);
+}
+
+TEST(PIEffectRun, SeededRunMatchesTheStoredDump)
+{
+    std::string dump = RunDump(DumpEffect(), 40);
+    EXPECT_EQ(dump, RunDump(DumpEffect(), 40));
+    WEffect other = DumpEffect();
+    other.notes = "Rand: 99";
+    EXPECT_NE(dump, RunDump(other, 40));
+    std::string path = std::string(TAVO_TEST_DATA_DIR) + "/particle_dump_40_ticks.txt";
+    if (std::getenv("TAVO_WRITE_PARTICLE_DUMP")) {
+        std::ofstream(path) << dump;
+    }
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << path;
+    std::stringstream stored;
+    stored << in.rdbuf();
+    EXPECT_EQ(dump, stored.str());
+    EXPECT_GT(std::count(dump.begin(), dump.end(), '\n'), 5);
+}
+
+TEST(PIEffectRun, OneSecondLifeAtHundredTicksDiesOnItsHundredAndFirstUpdate)
+{
+    WEffect fx = TavoTest::SimpleEffect(200.0f, 1.0f);  // 200 x 0.5 / 100 = one particle
+    fx.layers[0].emitters[0].curves[Tavo::EC_Activity] = WCurve{{0.0f, 1.0f}, {0.0002f, 0.0f}};
+    AddIdleForce(fx);
+    TableImageEffect effect;
+    ASSERT_TRUE(LoadWritten(effect, fx)) << effect.GetError();
+    effect.Update();
+    ASSERT_EQ(effect.CountParticles(), 1);
+    EXPECT_EQ(FirstParticle(effect)->lifeStep, 21474836);
+    for (int i = 2; i <= 100; ++i)
+        effect.Update();
+    EXPECT_EQ(effect.CountParticles(), 1);
+    effect.Update();
+    EXPECT_EQ(effect.CountParticles(), 0);
+}
+
+TEST(PIEffectRun, FirstUpdateRunsUpToTheFirstFrame)
+{
+    WEffect fx = TavoTest::SimpleEffect(20.0f, 1.0f);
+    fx.firstFrame = 50;
+    fx.fps = 30;
+    TableImageEffect effect;
+    ASSERT_TRUE(LoadWritten(effect, fx));
+    effect.Update();
+    EXPECT_EQ(effect.stepsInLastUpdate, 168);
+    EXPECT_GE(effect.frameNum, 50.0f);
+    effect.Update();
+    EXPECT_EQ(effect.stepsInLastUpdate, 1);
+}
+
+TEST(PIEffectRun, RisingActivityRunsTheWarmUpPasses)
+{
+    WEffect fx = TavoTest::SimpleEffect(20.0f, 1.0f);
+    fx.layers[0].emitters[0].warmUp = 30;
+    TableImageEffect effect;
+    ASSERT_TRUE(LoadWritten(effect, fx));
+    effect.Update();
+    EXPECT_EQ(effect.layerInstances[0].emitters[0].particleTypeState[0].calls, 101u);
+    effect.Update();
+    EXPECT_EQ(effect.layerInstances[0].emitters[0].particleTypeState[0].calls, 102u);
+}
+
+TEST(PIEffectRun, ForceAreaPushesByItsStrengthPerTick)
+{
+    WEffect fx = TavoTest::SimpleEffect(200.0f, 5.0f);
+    fx.emitterTypes[0].types[0].curves.erase(Tavo::PTC_Velocity);
+    fx.layers[0].emitters[0].curves[Tavo::EC_Activity] = WCurve{{0.0f, 1.0f}, {0.0002f, 0.0f}};
+    TavoTest::WForce force;
+    force.strength = WCurve::Constant(10.0f);
+    force.width = WCurve::Constant(1000.0f);
+    force.height = WCurve::Constant(1000.0f);
+    fx.layers[0].forces.push_back(force);
+    fx.fps = 30;
+    TableImageEffect effect;
+    ASSERT_TRUE(LoadWritten(effect, fx));
+    effect.Update();
+    ASSERT_EQ(effect.CountParticles(), 1);
+    float before = FirstParticle(effect)->velocity.x;
+    effect.Update();
+    EXPECT_NEAR(FirstParticle(effect)->velocity.x - before, 18.36f, 1e-3f);
+    EXPECT_NEAR(FirstParticle(effect)->velocity.y, 0.0f, 1e-4f);
+}
+
+// Startup state block: version 1, the frame, one emitter record with `particles` particles.
+std::vector<std::uint8_t> StartBlock(float frame, std::int32_t particles, std::int16_t typeIndex)
+{
+    TavoTest::EffectFileWriter w(true);
+    w.I16(1);
+    w.F32(frame);
+    w.U8(0);  // no transform
+    w.U8(1);  // active
+    w.U8(1);  // emitting
+    w.F32(0.0f);
+    w.F32(0.0f);
+    w.I32(0);
+    w.I32(0);
+    w.I32(0);  // emitter particles
+    w.I32(particles);
+    if (particles == 1) {
+        w.I16(typeIndex);
+        for (float v : {0.25f, 2.0f, 0.5f, 1.0f})
+            w.F32(v);
+        for (int i = 0; i < 6; ++i) {
+            double d = 7.0 + i;
+            std::uint64_t bits;
+            std::memcpy(&bits, &d, 8);
+            w.I32(static_cast<std::int32_t>(bits & 0xFFFFFFFFu));
+            w.I32(static_cast<std::int32_t>(bits >> 32));
+        }
+        w.F32(0.0f);
+        w.I16(0x0011);
+        w.F32(3.0f);
+        w.F32(4.0f);
+        w.F32(5.0f);
+        w.F32(6.0f);
+    }
+    std::vector<std::uint8_t> block;
+    TavoTest::EffectFileWriter sized(true);
+    sized.I32(static_cast<std::int32_t>(w.bytes.size()));
+    block = sized.bytes;
+    block.insert(block.end(), w.bytes.begin(), w.bytes.end());
+    return block;
+}
+
+TEST(PIEffectRun, StartStateRestoresItsParticles)
+{
+    WEffect fx = TavoTest::SimpleEffect(0.0f, 1.0f);
+    fx.version = 1;
+    fx.startState = StartBlock(12.5f, 1, 0);
+    TableImageEffect effect;
+    ASSERT_TRUE(LoadWritten(effect, fx)) << effect.GetError();
+    effect.Update();
+    EXPECT_FLOAT_EQ(effect.frameNum, 12.5f);
+    ASSERT_EQ(effect.CountParticles(), 1);
+    Tavo::Particle* p = FirstParticle(effect);
+    EXPECT_EQ(p->lifeCounter, 1073741824);
+    EXPECT_EQ(p->lifeStep, 10737418);
+    EXPECT_FLOAT_EQ(p->motionRandomVar, 3.0f);
+    EXPECT_FLOAT_EQ(p->sizeVarX, 4.0f);
+    EXPECT_FLOAT_EQ(p->position.x, 7.0f);
+    EXPECT_FLOAT_EQ(p->origin.y, 12.0f);
+}
+
+TEST(PIEffectRun, StartStateAtFrameZeroStartsNormally)
+{
+    WEffect fx = TavoTest::SimpleEffect(200.0f, 1.0f);
+    fx.version = 1;
+    fx.startState = StartBlock(0.0f, 0, 0);
+    TableImageEffect effect;
+    ASSERT_TRUE(LoadWritten(effect, fx));
+    effect.Update();
+    EXPECT_GT(effect.frameNum, 0.0f);
+    float first = effect.frameNum;
+    effect.Update();
+    EXPECT_GT(effect.frameNum, first);
+    EXPECT_GT(effect.CountParticles(), 0);
+}
+
+TEST(PIEffectRun, StartStateThatDoesNotFitIsRefused)
+{
+    struct Case {
+        std::int32_t particles;
+        std::int16_t typeIndex;
+    };
+    for (Case c : {Case{1000000, 0}, Case{1, 4}, Case{1, -1}, Case{-3, 0}}) {
+        WEffect fx = TavoTest::SimpleEffect(0.0f, 1.0f);
+        fx.version = 1;
+        fx.startState = StartBlock(12.5f, c.particles, c.typeIndex);
+        TableImageEffect effect;
+        ASSERT_TRUE(LoadWritten(effect, fx));
+        effect.startState.SeekFront();
+        EXPECT_FALSE(effect.LoadState(effect.startState, true)) << c.particles << " " << c.typeIndex;
+        EXPECT_EQ(effect.CountParticles(), 0);
+        EXPECT_FLOAT_EQ(effect.frameNum, 0.0f);
+    }
+}
+
+TEST(PIEffectRun, ClearParticlesRestartsAndPoolsReuseRecords)
+{
+    TableImageEffect effect;
+    ASSERT_TRUE(LoadWritten(effect, TavoTest::SimpleEffect(2000.0f, 1.0f)));
+    for (int i = 0; i < 5; ++i)
+        effect.Update();
+    EXPECT_GT(effect.CountParticles(), 20);
+    std::int32_t blocks = effect.particlePool.GetBlockCount();
+    effect.ClearParticles();
+    EXPECT_EQ(effect.CountParticles(), 0);
+    EXPECT_FLOAT_EQ(effect.frameNum, 0.0f);
+    EXPECT_EQ(effect.particlePool.GetFreeCount(), blocks * effect.particlePool.GetPerBlock());
+    for (int i = 0; i < 5; ++i)
+        effect.Update();
+    EXPECT_EQ(effect.particlePool.GetBlockCount(), blocks);
+}
+
+TEST(PIEffectRun, CircleEmitterSpacesParticlesEvenly)
+{
+    WEffect fx = TavoTest::SimpleEffect(0.0f, 1.0f);
+    fx.layers[0].emitters[0].shape = 4;
+    fx.layers[0].emitters[0].countX = 4;
+    fx.layers[0].emitters[0].curves[Tavo::EC_Width] = WCurve::Constant(10.0f);
+    TableImageEffect effect;
+    ASSERT_TRUE(LoadWritten(effect, fx));
+    Tavo::EmitterInstance& e = effect.layerInstances[0].emitters[0];
+    const float expected[4][2] = {{60, 50}, {50, 60}, {40, 50}, {50, 40}};
+    for (int i = 0; i < 4; ++i) {
+        Tavo::Particle p{};
+        p.spawnIndex = i;
+        Tavo::EffectPoint q = effect.GetSpawnPosition(e, p, nullptr, nullptr);
+        EXPECT_NEAR(q.x, expected[i][0], 1e-3f) << i;
+        EXPECT_NEAR(q.y, expected[i][1], 1e-3f) << i;
+    }
+}
+
+}  // namespace PIEffectRunTesting
