@@ -1,6 +1,7 @@
 #include "engine/renderer/RenderDeviceBackend.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "TavoAppFramework/graphics/Color.h"
@@ -100,8 +101,17 @@ void RenderDeviceBackend::drawQuads(const QuadCommand* commands, size_t count)
         if (command.quad.bl.colors.a == 0 && command.quad.tr.colors.a == 0) continue;
         const Tavo::TexturedVertex triangles[6] = {vertex(command.quad.bl), vertex(command.quad.br), vertex(command.quad.tl),
                                                    vertex(command.quad.tl), vertex(command.quad.br), vertex(command.quad.tr)};
+        Tavo::Rect clip;
+        if (command.clipped) {
+            // Window points (y up) to target pixels (y down), rounded outwards.
+            int left = static_cast<int>(std::floor(command.clip.getMinX() * _scaleX));
+            int right = static_cast<int>(std::ceil(command.clip.getMaxX() * _scaleX));
+            int top = _targetHeight - static_cast<int>(std::ceil(command.clip.getMaxY() * _scaleY));
+            int bottom = _targetHeight - static_cast<int>(std::floor(command.clip.getMinY() * _scaleY));
+            clip = Tavo::Rect(left, top, std::max(0, right - left), std::max(0, bottom - top));
+        }
         _device->BltTrianglesTex(image, triangles, 2, Tavo::Color(255, 255, 255, 255), Tavo::DrawMode_Normal, true,
-                                 nullptr, 0.0f, 0.0f);
+                                 command.clipped ? &clip : nullptr, 0.0f, 0.0f);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "engine/renderer/Renderer.h"
 
+#include <algorithm>
+
 namespace cocos2d {
 
 void Renderer::addQuad(Texture2D* texture, const V3F_C4B_T2F_Quad& quad)
@@ -7,7 +9,35 @@ void Renderer::addQuad(Texture2D* texture, const V3F_C4B_T2F_Quad& quad)
     QuadCommand command;
     command.texture = texture;
     command.quad = quad;
+    if (!_clips.empty()) {
+        const Rect& clip = _clips.back();
+        float minX = std::min({quad.bl.vertices.x, quad.br.vertices.x, quad.tl.vertices.x, quad.tr.vertices.x});
+        float maxX = std::max({quad.bl.vertices.x, quad.br.vertices.x, quad.tl.vertices.x, quad.tr.vertices.x});
+        float minY = std::min({quad.bl.vertices.y, quad.br.vertices.y, quad.tl.vertices.y, quad.tr.vertices.y});
+        float maxY = std::max({quad.bl.vertices.y, quad.br.vertices.y, quad.tl.vertices.y, quad.tr.vertices.y});
+        if (maxX <= clip.getMinX() || minX >= clip.getMaxX() || maxY <= clip.getMinY() || minY >= clip.getMaxY())
+            return;
+        command.clipped = true;
+        command.clip = clip;
+    }
     _commands.push_back(command);
+}
+
+void Renderer::pushClip(const Rect& rect)
+{
+    Rect clip = rect;
+    if (!_clips.empty()) {
+        const Rect& outer = _clips.back();
+        float minX = std::max(clip.getMinX(), outer.getMinX()), maxX = std::min(clip.getMaxX(), outer.getMaxX());
+        float minY = std::max(clip.getMinY(), outer.getMinY()), maxY = std::min(clip.getMaxY(), outer.getMaxY());
+        clip = Rect(minX, minY, std::max(0.0f, maxX - minX), std::max(0.0f, maxY - minY));
+    }
+    _clips.push_back(clip);
+}
+
+void Renderer::popClip()
+{
+    if (!_clips.empty()) _clips.pop_back();
 }
 
 void Renderer::clear(const Color4F& color)
@@ -24,6 +54,7 @@ void Renderer::render(const Size& winSize)
         _backend->endPass();
     }
     _commands.clear();
+    _clips.clear();
 }
 
 V3F_C4B_T2F_Quad MakeQuad(const AffineTransform& transform, const Rect& rect, const Color4B& color, float u0,

@@ -27,6 +27,8 @@ struct V3F_C4B_T2F_Quad {
 struct QuadCommand {
     Texture2D* texture = nullptr;  // null draws the colour alone
     V3F_C4B_T2F_Quad quad;
+    bool clipped = false;
+    Rect clip;  // window points; only when clipped
 };
 
 // Where drawing goes. The system's render device provides one; without a backend the renderer
@@ -56,7 +58,11 @@ public:
     void setDepthTest(bool enabled) { _depthTest = enabled; }
     bool isDepthTest() const { return _depthTest; }
 
+    // Quads wholly outside the current clip rectangle are dropped here.
     void addQuad(Texture2D* texture, const V3F_C4B_T2F_Quad& quad);
+    // Clipping nests: each rectangle (window points) is cut by the ones already pushed.
+    void pushClip(const Rect& rect);
+    void popClip();
     // Clears the colour buffer through the backend.
     void clear(const Color4F& color);
     // Sends the collected quads to the backend (if any) and empties the queue.
@@ -68,6 +74,7 @@ public:
 private:
     RenderBackend* _backend = nullptr;
     std::vector<QuadCommand> _commands;
+    std::vector<Rect> _clips;
     int _pass = 0;
     bool _depthTest = false;
     size_t _lastRendered = 0;

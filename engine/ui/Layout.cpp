@@ -141,7 +141,15 @@ void Layout::visit(Renderer* renderer, const AffineTransform& parentTransform, u
 {
     if (!_visible) return;
     doLayout();
+    if (!_clippingEnabled) {
+        Widget::visit(renderer, parentTransform, parentFlags);
+        return;
+    }
+    // Clipping draws only inside the layout's rectangle (its bounding box in the window).
+    AffineTransform world = parentTransform.concat(getNodeToParentTransform());
+    renderer->pushClip(RectApplyAffineTransform(Rect(0, 0, _contentSize.width, _contentSize.height), world));
     Widget::visit(renderer, parentTransform, parentFlags);
+    renderer->popClip();
 }
 
 void Layout::draw(Renderer* renderer, const AffineTransform& transform, uint32_t)

@@ -35,7 +35,7 @@ public:
     void setBackGroundImageScale9Enabled(bool enabled);
     void setBackGroundImageCapInsets(const Rect& insets);
     void removeBackGroundImage();
-    // Clipping here limits touches (and, with a device that supports it, drawing) to the rectangle.
+    // Clipping limits touches and drawing to the layout's rectangle (its bounding box when rotated).
     virtual void setClippingEnabled(bool enabled) { _clippingEnabled = enabled; }
     bool isClippingEnabled() const { return _clippingEnabled; }
     void setClippingType(ClippingType type) { _clippingType = type; }

@@ -10,6 +10,7 @@
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
+#include "engine/ui/ScrollView.h"
 #include "tests/engine/EngineTestSupport.h"
 
 namespace engine_device_drawing_test {
@@ -22,11 +23,14 @@ public:
     struct Triangles {
         Tavo::Image* image;
         std::vector<Tavo::TexturedVertex> vertices;
+        bool clipped;
+        Tavo::Rect clip;
     };
     void FillRect(const Tavo::Rect& rect, const Tavo::Color& color, int) override { fills.push_back({rect, color}); }
     void BltTrianglesTex(Tavo::Image* image, const Tavo::TexturedVertex* triangles, int count, const Tavo::Color&, int,
-                         bool, const Tavo::Rect*, float, float) override {
-        draws.push_back({image, std::vector<Tavo::TexturedVertex>(triangles, triangles + 3 * count)});
+                         bool, const Tavo::Rect* clip, float, float) override {
+        draws.push_back({image, std::vector<Tavo::TexturedVertex>(triangles, triangles + 3 * count), clip != nullptr,
+                         clip ? *clip : Tavo::Rect()});
     }
     std::vector<std::pair<Tavo::Rect, Tavo::Color>> fills;
     std::vector<Triangles> draws;
@@ -94,6 +98,29 @@ TEST_F(EngineDeviceDrawingTest, QuadsBecomeTrianglesInTargetPixelsWithTheirTextu
     Director::getInstance()->getTextureCache()->removeAllTextures();
     tick();
     EXPECT_EQ(backend->getCachedImageCount(), 0u);
+}
+
+TEST_F(EngineDeviceDrawingTest, ScrollViewContentIsClippedToTheViewAndRowsOutsideAreDropped)
+{
+    ui::ScrollView* view = ui::ScrollView::create();
+    view->setContentSize(Size(100, 100));
+    view->setInnerContainerSize(Size(100, 400));
+    scene->addChild(view);
+    auto row = [&](float y, const Color3B& colour) {
+        ui::Layout* layout = ui::Layout::create();
+        layout->setContentSize(Size(100, 60));
+        layout->setPosition(Vec2(0, y));
+        layout->setBackGroundColorType(ui::Layout::BackGroundColorType::SOLID);
+        layout->setBackGroundColor(colour);
+        view->addChild(layout);
+    };
+    row(340, Color3B(255, 0, 0));  // the top row, half inside the view
+    row(0, Color3B(0, 255, 0));    // far below the view
+    Director::getInstance()->drawScene();
+    ASSERT_EQ(device.draws.size(), 1u);
+    EXPECT_EQ(device.draws[0].vertices[0].mColor, 0xFFFF0000u);
+    ASSERT_TRUE(device.draws[0].clipped);
+    EXPECT_EQ(device.draws[0].clip, Tavo::Rect(0, 430, 50, 50));
 }
 
 } // namespace engine_device_drawing_test
