@@ -33,8 +33,8 @@ int ComplimentLogic::ScoreMove(const MoveData& move) const {
 }
 
 int ComplimentLogic::ComputeComplimentScore() {
-    // A copy: handlers told later may change the engine's list.
-    const std::vector<MoveData*> moves = m_context->GetMoves();
+    // Nothing is told while the list is read, so the engine's own list is read in place.
+    const std::vector<MoveData*>& moves = m_context->GetMoves();
     int best = 0;
     bool any = false;
     for (const MoveData* move : moves) {

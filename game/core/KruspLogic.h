@@ -236,6 +236,8 @@ public:
     void RecordTimeBonus(int ticks, int mode);
     bool ReturnsTrue() const;
     void ApplyRareGemFlameOnSpawn(float score);
+    // Whether ApplyRareGemFlameOnSpawn would drop anything now.
+    bool RareGemDropsFlamesOnSpawn() const;
     void MakeGemExplode(Gem* gem);
     int GetReplayTime() const;
     // The round's replay clock: it moves on at fixed points of every tick (before and after

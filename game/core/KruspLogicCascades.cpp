@@ -284,7 +284,8 @@ void KruspLogic::TellSpecialLogicsDetonationStarted(Gem* gem) {
 }
 
 void KruspLogic::ProcessMatchStarts() {
-    const std::vector<Gem*> cells = board_->GetCells();
+    // A snapshot: the passes may move dudu between cells.
+    const Board::Cells cells = board_->GetCellArray();
     for (Gem* gem : cells) {
         if (gem == nullptr || !gem->HasMatchStarted()) continue;
         if (gem->HasTags()) NotifySpecialGemTriggered(gem);
@@ -294,7 +295,8 @@ void KruspLogic::ProcessMatchStarts() {
 }
 
 void KruspLogic::ProcessHitStarts() {
-    const std::vector<Gem*> cells = board_->GetCells();
+    // A snapshot: the passes may move dudu between cells.
+    const Board::Cells cells = board_->GetCellArray();
     for (Gem* gem : cells) {
         if (gem == nullptr || !gem->HasHitStarted()) continue;
         if (replaying_ && ApplyReplayGemEntry(gem)) gem->SetHitState(true);
@@ -303,7 +305,8 @@ void KruspLogic::ProcessHitStarts() {
 }
 
 void KruspLogic::ProcessDetonationStarts() {
-    const std::vector<Gem*> cells = board_->GetCells();
+    // A snapshot: the passes may move dudu between cells.
+    const Board::Cells cells = board_->GetCellArray();
     for (Gem* gem : cells) {
         if (gem == nullptr) continue;
         if (!gem->IsDetonateRequested() && !gem->HasDetonationStarted()) continue;
@@ -413,7 +416,10 @@ void KruspLogic::RefillBoard(bool skipMatchCheck, bool keepColors) {
     NotifyBeforeSpawn();
     board_->Collapse();
     SpawnDudu(skipMatchCheck, keepColors);
-    if (!keepColors) ApplyRareGemFlameOnSpawn(static_cast<float>(GetScoreKeeper()->GetTotal()));
+    // The score total is summed only when a rare gem will drop flame dudu by it.
+    if (!keepColors && RareGemDropsFlamesOnSpawn()) {
+        ApplyRareGemFlameOnSpawn(static_cast<float>(GetScoreKeeper()->GetTotal()));
+    }
     NotifyAfterSpawn();
     if (!replaying_ && running_) NotifyAfterLiveSpawn();
     // Tokens and coins dropped on the new dudu are taken up here in a replay.
@@ -554,7 +560,8 @@ void KruspLogic::RebuildGemGrid() {
 }
 
 void KruspLogic::UpdateDudu() {
-    const std::vector<Gem*> cells = board_->GetCells();
+    // A snapshot: the passes may move dudu between cells.
+    const Board::Cells cells = board_->GetCellArray();
     for (Gem* gem : cells) {
         if (gem != nullptr) gem->Update();
     }

@@ -206,10 +206,15 @@ void KruspLogic::MakeGemExplode(Gem* gem) {
     QueueScoreValue(points);
 }
 
+bool KruspLogic::RareGemDropsFlamesOnSpawn() const {
+    const RGLogic* active = rareDuduLogic_->GetActive();
+    return active != nullptr && timerLogic_->IsRunning() && active->DropsSpecialDudu();
+}
+
 void KruspLogic::ApplyRareGemFlameOnSpawn(float score) {
     // The active rare gem's coloured flame-gem drop, while the clock runs.
+    if (!RareGemDropsFlamesOnSpawn()) return;
     const RGLogic* active = rareDuduLogic_->GetActive();
-    if (active == nullptr || !timerLogic_->IsRunning() || !active->DropsSpecialDudu()) return;
     board_->ConvertNewDuduToFlame(static_cast<int>(active->GetColor()), active->GetDropPercent(score));
 }
 

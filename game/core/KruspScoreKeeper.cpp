@@ -425,7 +425,10 @@ int64_t KruspScoreKeeper::GetTotal() const {
 void KruspScoreKeeper::Update(bool boardSettled) {
     const std::vector<Match*> matches = m_context->GetMatchesThisTick();
     Board* board = m_context->GetBoard();
-    const std::vector<Gem*> cells = board != nullptr ? board->GetCells() : std::vector<Gem*>();
+    // The cells as they are now, in a list kept from tick to tick.
+    std::vector<Gem*>& cells = m_cellSnapshot;
+    cells.clear();
+    if (board != nullptr) cells.assign(board->GetCellArray().begin(), board->GetCellArray().end());
 
     TimerLogic* timer = m_context->GetTimerLogic();
     m_time = timer != nullptr ? timer->GetElapsed() : 0;

@@ -121,6 +121,7 @@ private:
     std::vector<ScoreValue*> m_values;
     // Stands in as the gem of awards made without one.
     std::unique_ptr<Gem> m_blankGem;
+    std::vector<Gem*> m_cellSnapshot;
 };
 
 }  // namespace KruspCore

@@ -81,7 +81,8 @@ void MoveFinder::FindMoves(const Cells& cells, std::vector<MoveData*>& out) {
 
 void MoveFinder::FindMovesForGem(const Cells& board, Gem* g, std::vector<MoveData*>& out) {
     if (g == nullptr) return;
-    const Cells cells = board;  // the board may change while moves are recorded
+    // Recording a move changes no cell, so the cells are read in place.
+    const Cells& cells = board;
     const int r = g->GetRow();
     const int c = g->GetColumn();
     if (r < 0 || r > 7 || c < 0 || c > 7) return;

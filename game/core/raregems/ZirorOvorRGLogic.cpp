@@ -300,6 +300,9 @@ bool ZirorOvorRGLogic::IsAttackBusy() const { return m_state == kZirorOvorPresti
 
 void ZirorOvorRGLogic::CountRubies() {
     if (m_logic == nullptr) return;
+    // A variant that is not in play keeps no count: walking every gem of the round on every clock
+    // step would cost the round for nothing (its count is read only while it plays).
+    if (m_state == kZirorOvorIdle && !IsActiveGem()) return;
     const Board* board = m_logic->GetBoard();
     int count = 0;
     for (int id = 0; id < board->GetNextGemId(); ++id) {
