@@ -1,6 +1,7 @@
 #include "game/core/ComplimentLogic.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "game/core/Config.h"
@@ -18,17 +19,46 @@ void ComplimentLogic::NotifyCompliment(int level) {
     for (size_t i = 0; i < m_handlers.size(); ++i) m_handlers[i]->OnCompliment(level);
 }
 
+namespace {
+
+// steps^1.5 as the score takes it; small step counts come from a table filled with the very same
+// expression, so every move scores exactly as before without a pow call per move and tick.
+float ComplimentCascadePower(int steps) {
+    const auto compute = [](int s) {
+        return static_cast<float>(std::max(std::pow(static_cast<double>(s), 1.5), 0.0));
+    };
+    static const std::array<float, 256> table = [&] {
+        std::array<float, 256> values{};
+        for (int s = 0; s < 256; ++s) values[static_cast<size_t>(s)] = compute(s);
+        return values;
+    }();
+    return steps < 256 ? table[static_cast<size_t>(steps)] : compute(steps);
+}
+
+// floor((scored / 15)^1.5), from a table for the usual counts (filled with the same expression).
+float ComplimentScoredPower(int scored) {
+    const auto compute = [](int n) { return std::floor(std::pow(static_cast<float>(n) / 15.0f, 1.5f)); };
+    static const std::array<float, 1024> table = [&] {
+        std::array<float, 1024> values{};
+        for (int n = 0; n < 1024; ++n) values[static_cast<size_t>(n)] = compute(n);
+        return values;
+    }();
+    return scored >= 0 && scored < 1024 ? table[static_cast<size_t>(scored)] : compute(scored);
+}
+
+}  // namespace
+
 int ComplimentLogic::ScoreMove(const MoveData& move) const {
     using ScoreArithmetic::TruncToInt;
     const int steps = std::max(move.cascade - 1, 0);
-    const float cascadePower = static_cast<float>(std::max(std::pow(static_cast<double>(steps), 1.5), 0.0));
+    const float cascadePower = ComplimentCascadePower(steps);
     const int a = TruncToInt(std::floor(cascadePower));
     const int b = std::max(2 * move.flamesDetonated, 1);
     const int c = std::max(TruncToInt(2.5f * static_cast<float>(move.starsDetonated) - 1.0f), 0);
     const int d = std::max(3 * move.hypercubesDetonated, 1);
     const int e = std::max(8 * move.longestMatch - 40, 0);
     const int s = b + move.flamesMade + d + move.starsMade + c + 2 * move.hypercubesMade + a + e - 2;
-    const float f = std::floor(std::pow(static_cast<float>(move.duduScored) / 15.0f, 1.5f));
+    const float f = ComplimentScoredPower(move.duduScored);
     return TruncToInt(f + static_cast<float>(s));
 }
 

@@ -1,6 +1,7 @@
 #include "game/core/MatchGenerator.h"
 
 #include "game/core/Gem.h"
+#include "game/core/GemColors.h"
 #include "game/core/KruspLogic.h"
 #include "game/core/Match.h"
 #include "game/core/MatchSet.h"
@@ -25,6 +26,61 @@ int MatchGenerator::GetColorOverride(const std::vector<int>& overrides, int posi
     return overrides[static_cast<size_t>(index)];
 }
 
+namespace {
+
+// Whether a line of eight cells (first, first + step, ...) has three neighbours the matcher could
+// join into one run: present, coloured, matchable (the first cell of a line only needs not to be a
+// hypercube, as the matcher's Begin asks), and of one real colour once wildcards are left out.
+// Every match the matcher makes holds such three cells, so a board without them has no match.
+bool MatchGeneratorLineMayMatch(const std::array<Gem*, 64>& cells, const std::vector<int>& overrides, int first,
+                                int step) {
+    int colors[8];
+    bool eligible[8];
+    for (int i = 0; i < 8; ++i) {
+        const int index = first + i * step;
+        Gem* gem = cells[static_cast<size_t>(index)];
+        const int row = index / 8;
+        const int column = index % 8;
+        const int overrideColor = MatchGenerator::GetColorOverride(overrides, row * 8, column);
+        const int color = overrideColor != 0 ? overrideColor : (gem != nullptr ? gem->GetColor() : 0);
+        colors[i] = color;
+        if (gem == nullptr || color == 0) {
+            eligible[i] = false;
+        } else if (i == 0) {
+            eligible[i] = gem->GetKind() != kGemHypercube;
+        } else {
+            eligible[i] = gem->IsMatchable();
+        }
+    }
+    for (int i = 0; i + 2 < 8; ++i) {
+        if (!eligible[i] || !eligible[i + 1] || !eligible[i + 2]) continue;
+        int real = 0;
+        bool oneColor = true;
+        for (int k = i; k < i + 3 && oneColor; ++k) {
+            if (colors[k] == GemColors::kWildcard) continue;
+            if (real == 0) {
+                real = colors[k];
+            } else if (colors[k] != real) {
+                oneColor = false;
+            }
+        }
+        if (oneColor) return true;
+    }
+    return false;
+}
+
+bool MatchGeneratorBoardMayMatch(const std::array<Gem*, 64>& cells, const std::vector<int>& overrides) {
+    for (int column = 0; column < 8; ++column) {
+        if (MatchGeneratorLineMayMatch(cells, overrides, column, 8)) return true;
+    }
+    for (int row = 0; row < 8; ++row) {
+        if (MatchGeneratorLineMayMatch(cells, overrides, row * 8, 1)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void MatchGenerator::Reset() { m_matcher->Reset(); }
 
 void MatchGenerator::Keep(Match* match) {
@@ -38,6 +94,12 @@ void MatchGenerator::FindMatches(const std::array<Gem*, 64>& cells,
     m_matches.clear();
     for (Gem* gem : cells) {
         if (gem != nullptr) gem->SetInMatch(false);
+    }
+    // Most ticks hold no new match: a quick look for three cells that could form one spares the
+    // matcher (which would find nothing and leave nothing behind).
+    if (!MatchGeneratorBoardMayMatch(cells, overrides)) {
+        out.clear();
+        return;
     }
 
     for (int column = 0; column < 8; ++column) {
