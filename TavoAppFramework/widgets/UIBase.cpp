@@ -1,0 +1,127 @@
+#include "TavoAppFramework/widgets/UIBase.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "TavoAppFramework/reflection/RtDb.h"
+#include "TavoAppFramework/reflection/RtObject.h"
+#include "TavoAppFramework/resources/ResourceManager.h"
+
+namespace Tavo {
+
+bool UIController::OnMessage(const std::string& message) {
+    std::printf("Message: %s\n", message.c_str());
+    return false;
+}
+
+void UIController::OnRemove() { std::printf("Remove\n"); }
+
+void UIController::OnSlider(const std::string& message, float value) {
+    std::printf("Slider: %s, %g\n", message.c_str(), static_cast<double>(value));
+}
+
+void UIController::OnCheckbox(const std::string& message, bool state) {
+    std::printf("Checkbox: %s, %s\n", message.c_str(), state ? "TRUE" : "FALSE");
+}
+
+void UIController::OnScroller(const std::string& message, int position) {
+    std::printf("Scroller: %s, %d\n", message.c_str(), position);
+}
+
+UIBase::UIBase() { mClips = false; }
+
+UIBase::~UIBase() { RemoveAllWidgets(true, true); }
+
+bool UIBase::LoadProperties(const UINode* /*node*/) { return true; }
+
+void UIBase::LoadBoundsAndVisible(const UINode* node) {
+    Rect r(mX, mY, mWidth, mHeight);
+    ReadUIRect(node, ".BOUNDS", r);
+    Resize(r.mX, r.mY, r.mWidth, r.mHeight);
+    bool visible = mVisible;
+    ReadUIBool(node, ".VISIBLE", visible);
+    SetVisible(visible);
+}
+
+bool ReadUIInt(const UINode* node, const char* path, int& value) {
+    const UINode* member = node != nullptr ? node->FindPath(path) : nullptr;
+    if (member == nullptr || !member->IsInt64())
+        return false;
+    value = static_cast<int>(member->GetInt64Value());
+    return true;
+}
+
+bool ReadUINumber(const UINode* node, const char* path, float& value) {
+    const UINode* member = node != nullptr ? node->FindPath(path) : nullptr;
+    if (member == nullptr)
+        return false;
+    if (member->IsInt64())
+        value = static_cast<float>(member->GetInt64Value());
+    else if (member->IsDouble())
+        value = static_cast<float>(member->GetDoubleValue());
+    else
+        return false;
+    return true;
+}
+
+bool ReadUIBool(const UINode* node, const char* path, bool& value) {
+    const UINode* member = node != nullptr ? node->FindPath(path) : nullptr;
+    if (member == nullptr || !member->IsBool())
+        return false;
+    value = member->GetBoolValue();
+    return true;
+}
+
+bool ReadUIString(const UINode* node, const char* path, std::string& value) {
+    const UINode* member = node != nullptr ? node->FindPath(path) : nullptr;
+    if (member == nullptr || !member->IsString())
+        return false;
+    value = member->GetStringValue();
+    return true;
+}
+
+void ReadUIRect(const UINode* node, const char* path, Rect& value) {
+    const UINode* object = FindUIObject(node, path);
+    if (object == nullptr)
+        return;
+    ReadUIInt(object, ".x", value.mX);
+    ReadUIInt(object, ".y", value.mY);
+    ReadUIInt(object, ".w", value.mWidth);
+    ReadUIInt(object, ".h", value.mHeight);
+}
+
+void ReadUIColor(const UINode* node, const char* path, Color& value) {
+    const UINode* object = FindUIObject(node, path);
+    if (object == nullptr)
+        return;
+    ReadUIInt(object, ".r", value.mRed);
+    ReadUIInt(object, ".g", value.mGreen);
+    ReadUIInt(object, ".b", value.mBlue);
+    ReadUIInt(object, ".a", value.mAlpha);
+}
+
+Rect ClampRectInto(const Rect& r, int w, int h) {
+    const int x = std::max(0, std::min(r.mX, w));
+    const int y = std::max(0, std::min(r.mY, h));
+    return Rect(x, y, std::max(0, std::min(r.mWidth, w - x)), std::max(0, std::min(r.mHeight, h - y)));
+}
+
+const UINode* FindUIObject(const UINode* node, const char* path) {
+    const UINode* member = node != nullptr ? node->FindPath(path) : nullptr;
+    return member != nullptr && member->IsObject() ? member : nullptr;
+}
+
+RtObject* FindUIResource(const char* id, RtClass* cls) {
+    if (id == nullptr || GetAppResourceManager() == nullptr)
+        return nullptr;
+    int32_t slot = GetResourceSlot(id);
+    if (slot < 0)
+        return nullptr;
+    RtId rid = MakeResourceRtId(static_cast<uint32_t>(slot));
+    RtObject* object = RtDb::GetInstance().GetObject(rid);
+    if (object == nullptr || cls == nullptr || !object->IsA(cls))
+        return nullptr;
+    return object;
+}
+
+}  // namespace Tavo

@@ -1,0 +1,83 @@
+#pragma once
+
+// The picture element of UI scenes: an image and a rectangular stroke drawn in
+// the element's own rectangle. A screen may point it at a replaceable picture
+// (a downloaded image) through a changeable-image container.
+
+#include <memory>
+#include <set>
+
+#include "TavoAppFramework/widgets/DrawableComponent.h"
+#include "TavoAppFramework/widgets/UIBase.h"
+
+namespace Tavo {
+
+// Frame around a rectangle: `mInner` pixels inside it, `mOuter` outside.
+struct UIStroke {
+    int mInner = 0;
+    int mOuter = 0;
+    Color mColor = Color(255, 255, 255, 255);
+
+    // ".COLOR", ".mInner", ".mOuter"; nothing for a null node.
+    void LoadProperties(const UINode* node);
+    void Draw(Graphics* g, const Rect& r) const;
+};
+
+class OnImageChangedListener {
+public:
+    virtual ~OnImageChangedListener() = default;
+    virtual void OnImageChanged() = 0;
+    virtual void OnContainerReleased() = 0;
+};
+
+// A picture that may change or go away; elements showing it listen to it.
+// The network image code fills it; this is the part the elements rely on.
+class ChangeableImageContainer {
+public:
+    ChangeableImageContainer() = default;
+    ChangeableImageContainer(const ChangeableImageContainer&) = delete;
+    ChangeableImageContainer& operator=(const ChangeableImageContainer&) = delete;
+    virtual ~ChangeableImageContainer();
+
+    Image* GetImage() const { return mImage; }
+    // Replaces the picture and tells every listener.
+    void SetImage(Image* image);
+    void AddListener(OnImageChangedListener* l) { mListeners.insert(l); }
+    void RemoveListener(OnImageChangedListener* l) { mListeners.erase(l); }
+    size_t GetListenerCount() const { return mListeners.size(); }
+
+private:
+    Image* mImage = nullptr;
+    std::set<OnImageChangedListener*> mListeners;
+};
+
+class UIImage : public UIBase, public OnImageChangedListener {
+public:
+    UIImage();
+    ~UIImage() override;
+
+    void Update() override;
+    void Draw(Graphics* g) override;
+    void Resize(int x, int y, int w, int h) override;
+    void ResizeRect(const Rect& r) override { Resize(r.mX, r.mY, r.mWidth, r.mHeight); }
+    TRect<int> GetInsetRect() const override { return TRect<int>(); }
+    bool LoadProperties(const UINode* node) override;
+    virtual void ReleaseImage();
+    virtual void ReacquireImage();
+
+    void OnImageChanged() override { ReacquireImage(); }
+    void OnContainerReleased() override { ReleaseImage(); }
+
+    using UIBase::SetColor;
+    // Tints the image (and the animation slot) in one go.
+    void SetColor(const Color& color);
+    void SetSharedImage(const std::shared_ptr<ChangeableImageContainer>& container);
+
+    ImageComponent mImageComponent;
+    Color mAnimTint;  // the animation part waits for the animation player
+    UIStroke mStroke;
+    std::shared_ptr<ChangeableImageContainer> mImageContainer;
+    Image* mDefaultImage = nullptr;
+};
+
+}  // namespace Tavo
