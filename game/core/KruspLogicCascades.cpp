@@ -329,6 +329,8 @@ void KruspLogic::UpdateMultiplierDudu() {
 // ---- Gem events -------------------------------------------------------------------
 
 void KruspLogic::CreateGemEvents() {
+    // Creating events does not start or end the last hurrah.
+    const bool lastHurrah = IsLastHurrahRunning();
     for (Gem* gem : board_->GetCellArray()) {
         if (gem == nullptr) continue;
         // Dudu a rare-gem token claims get a timer instead of an event; that
@@ -340,7 +342,7 @@ void KruspLogic::CreateGemEvents() {
             lateEvents_.push_back(matchEventPool_->AcquireTyped(gem));
             eventsCreated_ = true;
         }
-        if (IsLastHurrahRunning() && gem->GetKind() == 1 && gem->GetTimer() == 0.0f && gem->IsTimerRunning()) {
+        if (lastHurrah && gem->GetKind() == 1 && gem->GetTimer() == 0.0f && gem->IsTimerRunning()) {
             gem->Blast(true);
             if (gem->HasHitStarted()) {
                 lateEvents_.push_back(shatterEventPool_->AcquireTyped(gem));
@@ -376,12 +378,13 @@ void KruspLogic::ScoreQueuedValues() {
 // ---- Cascade credit ---------------------------------------------------------------
 
 void KruspLogic::UpdateColumnData() {
+    const Board::Cells& board = board_->GetCellArray();
     for (int column = 0; column < kColumns; ++column) {
         ColumnData* data = columnData_[static_cast<size_t>(column)].get();
         int runMove = -1;
         int runMatch = -1;
         for (int row = kRows - 1; row >= 0; --row) {
-            Gem* gem = board_->GetGem(row, column);
+            Gem* gem = board[static_cast<size_t>(row * kColumns + column)];
             if (gem == nullptr) continue;
             const bool moving = gem->IsMatched() || gem->IsHit() || gem->IsSwapping() || gem->IsFalling();
             if (moving) {
@@ -482,11 +485,12 @@ void KruspLogic::UpdateFallingDudu(float speed) {
     duduLanded_ = false;
     int hardLandings = 0;
     bool moving = false;
+    const Board::Cells& board = board_->GetCellArray();
     for (int column = 0; column < kColumns; ++column) {
         float floorRow = 8.0f;
         float below = 0.0f;
         for (int row = kRows - 1; row >= 0; --row) {
-            Gem* gem = board_->GetGem(row, column);
+            Gem* gem = board[static_cast<size_t>(row * kColumns + column)];
             if (gem == nullptr) continue;
             if (gem->IsSwapping() || (gem->IsMatched() && !gem->IsLocked())) {
                 floorRow = static_cast<float>(row);

@@ -28,40 +28,35 @@ int MatchGenerator::GetColorOverride(const std::vector<int>& overrides, int posi
 
 namespace {
 
+// Each cell's matching colour (its override or its own), whether the matcher takes it as the first
+// cell of a line (present, coloured, no hypercube) and whether it takes it after another (present,
+// coloured, matchable).
+struct MatchGeneratorCellView {
+    std::array<int, 64> colors;
+    std::array<bool, 64> opens;
+    std::array<bool, 64> joins;
+};
+
 // Whether a line of eight cells (first, first + step, ...) has three neighbours the matcher could
-// join into one run: present, coloured, matchable (the first cell of a line only needs not to be a
-// hypercube, as the matcher's Begin asks), and of one real colour once wildcards are left out.
+// join into one run: each taken by the matcher, of one real colour once wildcards are left out.
 // Every match the matcher makes holds such three cells, so a board without them has no match.
-bool MatchGeneratorLineMayMatch(const std::array<Gem*, 64>& cells, const std::vector<int>& overrides, int first,
-                                int step) {
-    int colors[8];
-    bool eligible[8];
-    for (int i = 0; i < 8; ++i) {
-        const int index = first + i * step;
-        Gem* gem = cells[static_cast<size_t>(index)];
-        const int row = index / 8;
-        const int column = index % 8;
-        const int overrideColor = MatchGenerator::GetColorOverride(overrides, row * 8, column);
-        const int color = overrideColor != 0 ? overrideColor : (gem != nullptr ? gem->GetColor() : 0);
-        colors[i] = color;
-        if (gem == nullptr || color == 0) {
-            eligible[i] = false;
-        } else if (i == 0) {
-            eligible[i] = gem->GetKind() != kGemHypercube;
-        } else {
-            eligible[i] = gem->IsMatchable();
-        }
-    }
+bool MatchGeneratorLineMayMatch(const MatchGeneratorCellView& view, int first, int step) {
     for (int i = 0; i + 2 < 8; ++i) {
-        if (!eligible[i] || !eligible[i + 1] || !eligible[i + 2]) continue;
+        const int c0 = first + i * step;
+        const int c1 = c0 + step;
+        const int c2 = c1 + step;
+        if (!(i == 0 ? view.opens[static_cast<size_t>(c0)] : view.joins[static_cast<size_t>(c0)])) continue;
+        if (!view.joins[static_cast<size_t>(c1)] || !view.joins[static_cast<size_t>(c2)]) continue;
         int real = 0;
         bool oneColor = true;
-        for (int k = i; k < i + 3 && oneColor; ++k) {
-            if (colors[k] == GemColors::kWildcard) continue;
+        for (int cell : {c0, c1, c2}) {
+            const int color = view.colors[static_cast<size_t>(cell)];
+            if (color == GemColors::kWildcard) continue;
             if (real == 0) {
-                real = colors[k];
-            } else if (colors[k] != real) {
+                real = color;
+            } else if (color != real) {
                 oneColor = false;
+                break;
             }
         }
         if (oneColor) return true;
@@ -70,11 +65,21 @@ bool MatchGeneratorLineMayMatch(const std::array<Gem*, 64>& cells, const std::ve
 }
 
 bool MatchGeneratorBoardMayMatch(const std::array<Gem*, 64>& cells, const std::vector<int>& overrides) {
+    MatchGeneratorCellView view;
+    for (int index = 0; index < 64; ++index) {
+        Gem* gem = cells[static_cast<size_t>(index)];
+        const int overrideColor = MatchGenerator::GetColorOverride(overrides, index - index % 8, index % 8);
+        const int color = overrideColor != 0 ? overrideColor : (gem != nullptr ? gem->GetColor() : 0);
+        const bool present = gem != nullptr && color != 0;
+        view.colors[static_cast<size_t>(index)] = color;
+        view.opens[static_cast<size_t>(index)] = present && gem->GetKind() != kGemHypercube;
+        view.joins[static_cast<size_t>(index)] = present && gem->IsMatchable();
+    }
     for (int column = 0; column < 8; ++column) {
-        if (MatchGeneratorLineMayMatch(cells, overrides, column, 8)) return true;
+        if (MatchGeneratorLineMayMatch(view, column, 8)) return true;
     }
     for (int row = 0; row < 8; ++row) {
-        if (MatchGeneratorLineMayMatch(cells, overrides, row * 8, 1)) return true;
+        if (MatchGeneratorLineMayMatch(view, row * 8, 1)) return true;
     }
     return false;
 }
