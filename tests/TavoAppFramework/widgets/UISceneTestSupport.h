@@ -40,6 +40,13 @@ inline const char* kExportUiData = R"({
                   "TEXT": {"TEXT": "Hello", "JUSTIFICATION": 1.0, "SCALE": 0.5}}
     },
     "Single": {"TYPE": "Button", "MSG": "single"},
+    "Confirm": {
+      "CHILDREN": {"0": "btn_ok", "1": "btn_yes", "2": "btn_no", "3": "l_notify"},
+      "btn_ok": {"TYPE": "Button", "MSG": "m", "BOUNDS": {"x": 0, "y": 0, "w": 50, "h": 20}},
+      "btn_yes": {"TYPE": "Button", "MSG": "yes"},
+      "btn_no": {"TYPE": "Button", "MSG": "no"},
+      "l_notify": {"TYPE": "Text", "CHILDREN": {"0": "l_notifydesc"}, "l_notifydesc": {"TYPE": "Text"}}
+    },
     "Empty": {"CHILDREN": {}},
     "Grouped": {"STREAM_GROUPS": {"a": "Shop_2x", "b": "Shop_1X"}}
   }
