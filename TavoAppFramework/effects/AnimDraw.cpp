@@ -1,0 +1,241 @@
+#include <algorithm>
+#include <cmath>
+
+#include "TavoAppFramework/effects/AnimPlayer.h"
+#include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/graphics/Image.h"
+
+namespace Tavo {
+
+namespace {
+
+// The first two rows of a x b; the third row stays (0, 0, 1).
+TavoMatrix3 AnimAffine(const TavoMatrix3& a, const TavoMatrix3& b) {
+    TavoMatrix3 r;
+    r.m00 = a.m00 * b.m00 + a.m01 * b.m10;
+    r.m01 = a.m00 * b.m01 + a.m01 * b.m11;
+    r.m02 = a.m00 * b.m02 + a.m01 * b.m12 + a.m02;
+    r.m10 = a.m10 * b.m00 + a.m11 * b.m10;
+    r.m11 = a.m10 * b.m01 + a.m11 * b.m11;
+    r.m12 = a.m10 * b.m02 + a.m11 * b.m12 + a.m12;
+    return r;
+}
+
+TavoMatrix3 AnimTranslation(float x, float y) {
+    TavoMatrix3 t;
+    t.m02 = x;
+    t.m12 = y;
+    return t;
+}
+
+void AnimMixRows(TavoMatrix3& m, const TavoMatrix3& a, const TavoMatrix3& b, float f) {
+    m.m00 = a.m00 * (1 - f) + b.m00 * f;
+    m.m01 = a.m01 * (1 - f) + b.m01 * f;
+    m.m02 = a.m02 * (1 - f) + b.m02 * f;
+    m.m10 = a.m10 * (1 - f) + b.m10 * f;
+    m.m11 = a.m11 * (1 - f) + b.m11 * f;
+    m.m12 = a.m12 * (1 - f) + b.m12 * f;
+}
+
+Color AnimMixColor(const Color& a, const Color& b, float f) {
+    auto mix = [f](int x, int y) { return static_cast<int>(x * (1 - f) + y * f + 0.5f); };
+    return Color(mix(a.mRed, b.mRed), mix(a.mGreen, b.mGreen), mix(a.mBlue, b.mBlue), mix(a.mAlpha, b.mAlpha));
+}
+
+const VAObjectInst* AnimFindObject(const VAFrame& frame, std::size_t i, std::int32_t id) {
+    if (i < frame.objects.size() && frame.objects[i].id == id)
+        return &frame.objects[i];
+    for (const VAObjectInst& o : frame.objects)
+        if (o.id == id)
+            return &o;
+    return nullptr;
+}
+
+bool AnimIsFrozen(const VASpriteInst* inst, bool frozen) {
+    return frozen || inst->holdCount > 0 || inst->CurrentFrame().stop;
+}
+
+} // namespace
+
+void VexAnim::CalcObjectPos(VASpriteInst* inst, std::size_t index, bool frozen, TavoMatrix3& m, Color& c) {
+    const VAFrame& frame = inst->CurrentFrame();
+    const VAObjectInst& r = frame.objects[index];
+    m = r.transform;
+    c = r.color;
+    const std::int32_t count = static_cast<std::int32_t>(inst->sprite->frames.size());
+    if (mInterpolate && !frozen && count > 0) {
+        const float t = inst->frameTime;
+        const std::int32_t cur = std::clamp(inst->Frame(), 0, count - 1);
+        std::int32_t prev, next, next2;
+        const std::int32_t w0 = inst->sprite->workAreaStart;
+        const std::int32_t len = inst->sprite->workAreaLen;
+        if (inst == mMainInst.get() && t >= static_cast<float>(w0)) {
+            prev = cur == w0 ? w0 + len : cur - 1;
+            next = w0 + (cur + 1 - w0) % (len + 1);
+            next2 = w0 + (cur + 2 - w0) % (len + 1);
+        } else {
+            prev = cur == 0 ? count - 1 : (cur - 1) % count;
+            next = (cur + 1) % count;
+            next2 = (cur + 2) % count;
+        }
+        if (frame.stop)
+            prev = next = next2 = cur;
+        auto at = [&](std::int32_t k) -> const VAFrame& {
+            return inst->sprite->frames[static_cast<std::size_t>(std::clamp(k, 0, count - 1))];
+        };
+        const VAObjectInst* n = AnimFindObject(at(next), index, r.id);
+        if (n != nullptr) {
+            float f = t - static_cast<float>(inst->Frame());
+            const VAObjectInst* p = AnimFindObject(at(prev), index, r.id);
+            const VAObjectInst* n2 = AnimFindObject(at(next2), index, r.id);
+            if (p != nullptr && n2 != nullptr) {
+                const float d01x = r.transform.m02 - p->transform.m02, d01y = r.transform.m12 - p->transform.m12;
+                const float d12x = n->transform.m02 - r.transform.m02, d12y = n->transform.m12 - r.transform.m12;
+                const float d23x = n2->transform.m02 - n->transform.m02, d23y = n2->transform.m12 - n->transform.m12;
+                const float s01 = d01x * d01x + d01y * d01y;
+                const float s23 = d23x * d23x + d23y * d23y;
+                const float jx = d23x - d12x, jy = d23y - d12y;
+                if (jx * jx + jy * jy > 4 * (0.25f * s01 + 0.5f * std::max(s01, s23) + 0.25f * s23))
+                    f = f < 0.5f ? 0.0f : 1.0f;
+            }
+            AnimMixRows(m, r.transform, n->transform, f);
+            c = AnimMixColor(r.color, n->color, f);
+        }
+    }
+    if (static_cast<std::size_t>(r.id) < inst->slots.size()) {
+        VAObjectSlot& slot = inst->slots[static_cast<std::size_t>(r.id)];
+        m = AnimAffine(slot.extraTransform, m);
+        if (slot.blendActive && mBlendDuration != 0 && inst == mMainInst.get()) {
+            const float ratio = mBlendElapsed / mBlendDuration;
+            TavoMatrix3 blended = m;
+            AnimMixRows(blended, slot.blendTransform, m, ratio);
+            m = blended;
+            c = AnimMixColor(slot.blendColor, c, ratio);
+        }
+    }
+}
+
+void VexAnim::UpdateTransforms(VASpriteInst* inst, const TavoMatrix3* parent, const Color& color, bool frozen) {
+    inst->transform = parent != nullptr ? *parent : mTransform;
+    inst->color = color;
+    if (inst->sprite == nullptr)
+        return;
+    const bool childFrozen = AnimIsFrozen(inst, frozen);
+    const VAFrame& frame = inst->CurrentFrame();
+    for (std::size_t i = 0; i < frame.objects.size(); ++i) {
+        const VAObjectInst& obj = frame.objects[i];
+        if (!obj.isSprite || static_cast<std::size_t>(obj.id) >= inst->slots.size())
+            continue;
+        VASpriteInst* child = inst->slots[static_cast<std::size_t>(obj.id)].child.get();
+        if (child == nullptr)
+            continue;
+        TavoMatrix3 m;
+        Color c;
+        CalcObjectPos(inst, i, childFrozen, m, c);
+        if (parent != nullptr)
+            m = AnimAffine(*parent, m);
+        UpdateTransforms(child, &m, c, childFrozen);
+    }
+}
+
+void VexAnim::Draw(Graphics* g) {
+    if (!mLoaded || !SetupMainInst(""))
+        return;
+    if (mTransformsDirty) {
+        UpdateTransforms(mMainInst.get(), nullptr, mColor, false);
+        mTransformsDirty = false;
+    }
+    DrawSprite(g, mMainInst.get(), nullptr, mColor, mAdditive, false);
+}
+
+void VexAnim::DrawSprite(Graphics* g, VASpriteInst* inst, const TavoMatrix3* parent, const Color& color,
+                         bool additive, bool frozen) {
+    if (inst->sprite == nullptr)
+        return;
+    frozen = AnimIsFrozen(inst, frozen);
+    TavoMatrix3 scaleZ;
+    scaleZ.m00 = mDrawScale;
+    scaleZ.m11 = mDrawScale;
+    const TavoMatrix3 az = mDrawScale == 1.0f ? mTransform : AnimAffine(mTransform, scaleZ);
+    const VAFrame& frame = inst->CurrentFrame();
+    for (std::size_t i = 0; i < frame.objects.size(); ++i) {
+        const VAObjectInst& r = frame.objects[i];
+        if (static_cast<std::size_t>(r.id) >= inst->slots.size())
+            continue;
+        VAObjectSlot& slot = inst->slots[static_cast<std::size_t>(r.id)];
+        if (mListener != nullptr && slot.predrawCallback)
+            slot.predrawCallback = mListener->VexAnimObjectPredraw(mAnimId, g, inst, &slot, parent, color);
+        TavoMatrix3 m;
+        Color c;
+        if (r.isSprite && slot.child != nullptr) {
+            m = slot.child->transform;
+            c = slot.child->color;
+        } else {
+            CalcObjectPos(inst, i, frozen, m, c);
+        }
+        const Color& x = slot.extraColor;
+        const long long a = static_cast<long long>(c.mAlpha) * color.mAlpha * x.mAlpha;
+        if (a / 65025 == 0)
+            continue;
+        const Color d(static_cast<int>(static_cast<long long>(c.mRed) * color.mRed * x.mRed / 65025),
+                      static_cast<int>(static_cast<long long>(c.mGreen) * color.mGreen * x.mGreen / 65025),
+                      static_cast<int>(static_cast<long long>(c.mBlue) * color.mBlue * x.mBlue / 65025),
+                      static_cast<int>(a / 65025));
+        if (r.isSprite) {
+            if (slot.child != nullptr) {
+                const TavoMatrix3 f = AnimAffine(az, m);
+                DrawSprite(g, slot.child.get(), &f, d, additive || r.additive, frozen);
+            }
+        } else if (r.resource >= 0 && static_cast<std::size_t>(r.resource) < mImages.size()) {
+            const VAImage& entry = mImages[static_cast<std::size_t>(r.resource)];
+            const TavoMatrix3 f = parent != nullptr ? AnimAffine(*parent, m) : AnimAffine(az, m);
+            Image* image = nullptr;
+            int cell = 0;
+            if (r.spriteFrame != 0 && entry.images.size() > 1) {
+                if (r.spriteFrame > 0 && static_cast<std::size_t>(r.spriteFrame) < entry.images.size())
+                    image = entry.images[static_cast<std::size_t>(r.spriteFrame)];
+            } else if (!entry.images.empty()) {
+                image = entry.images.front();
+                cell = r.spriteFrame;
+            }
+            if (image != nullptr && cell >= 0 && cell < image->GetCellCount()) {
+                TRect<int> src = image->GetCellRect(cell);
+                if (r.hasSrcRect) {
+                    src = r.srcRect;
+                    src.mWidth = std::min(src.mWidth, image->GetWidth());
+                    src.mHeight = std::min(src.mHeight, image->GetHeight());
+                }
+                for (int j = 0;; ++j) {
+                    TavoMatrix3 gm = AnimAffine(f, entry.transform);
+                    g->SetColorizeImages(true);
+                    g->SetColor(d);
+                    g->SetDrawMode(additive || r.additive ? 1 : entry.drawMode);
+                    if (mImageScale != 1.0f) {
+                        const float k = 1.0f / mImageScale;
+                        gm.m00 *= k; gm.m01 *= k; gm.m10 *= k; gm.m11 *= k;
+                    }
+                    int answer = 1;
+                    if (mListener != nullptr && slot.imageCallback) {
+                        answer = mListener->VexAnimImagePredraw(mAnimId, inst, &slot, gm, image, g, j);
+                        if (answer == 0)
+                            slot.imageCallback = false;
+                    }
+                    if (answer == 2)
+                        break;
+                    const TavoMatrix3 h = AnimAffine(gm, AnimTranslation(src.mWidth / 2.0f, src.mHeight / 2.0f));
+                    if (mDebugTint)
+                        g->SetColor(Color(255, 0, 0));
+                    g->DrawImageMatrix(image, h, src, 0, 0);
+                    if (answer != 3 || j >= 64)
+                        break;
+                }
+            }
+        }
+        if (mListener != nullptr && slot.postdrawCallback)
+            slot.postdrawCallback = mListener->VexAnimObjectPostdraw(mAnimId, g, inst, &slot, parent, color);
+    }
+    g->SetColorizeImages(false);
+    g->SetDrawMode(0);
+}
+
+} // namespace Tavo

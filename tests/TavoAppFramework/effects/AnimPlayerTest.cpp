@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "AnimFileWriter.h"
+#include "../graphics/GraphicsTestSupport.h"
+#include "TavoAppFramework/effects/AnimPlayer.h"
+#include "TavoAppFramework/graphics/MemoryImage.h"
+
+namespace {
+
+using TavoTest::AnimFileWriter;
+
+class TestImages : public Tavo::AnimImageProvider {
+public:
+    std::map<std::string, std::unique_ptr<Tavo::MemoryImage>> images;
+    std::vector<std::string> requests;
+    Tavo::MemoryImage white;
+    int whiteRequests = 0;
+
+    void Add(const std::string& path, int w, int h) {
+        images[path] = std::make_unique<Tavo::MemoryImage>();
+        images[path]->Create(w, h);
+    }
+    Tavo::Image* GetSharedImage(const std::string& path, bool, bool* created) override {
+        requests.push_back(path);
+        *created = false;
+        auto it = images.find(path);
+        return it == images.end() ? nullptr : it->second.get();
+    }
+    Tavo::Image* GetWhitePixel() override { ++whiteRequests; return &white; }
+};
+
+class LogListener : public Tavo::VexAnimListener {
+public:
+    std::vector<std::string> log;
+    void VexAnimStopped(int id) override { log.push_back("stopped " + std::to_string(id)); }
+    void VexAnimCommand(int id, const std::string& c, const std::string& p) override {
+        log.push_back(std::to_string(id) + " " + c + " " + p);
+    }
+};
+
+// Records the matrix of every matrix draw.
+class MatrixDevice : public TavoTest::RecordingRenderDevice {
+public:
+    void BltMatrix(Tavo::Image*, float x, float y, const Tavo::TavoMatrix3& m, const Tavo::Rect&,
+                   const Tavo::Color& c, int mode, const Tavo::Rect& src, bool) override {
+        char b[160];
+        std::snprintf(b, sizeof b, "%g %g %g / %g %g %g at %g,%g src %d,%d,%d,%d a%d m%d", m.m00, m.m01,
+                      m.m02, m.m10, m.m11, m.m12, x, y, src.mX, src.mY, src.mWidth, src.mHeight, c.mAlpha, mode);
+        Add(b);
+    }
+};
+class MatrixHost : public Tavo::ImageHost {
+public:
+    MatrixDevice device;
+    Tavo::RenderDevice3D* GetRenderDevice() override { return &device; }
+};
+
+// Image table: 0 "ball(add).png" 1 "strip[4,2].png" 2 "a.png,b.png" 3 "" (white pixel).
+// Main sprite of 20 frames at 100 fps (one frame per 10 ms update): object 1 shows image 0
+// and moves right by 10 pixels a frame; labels A at 0, B at 10, C at 15; work area 10..15.
+AnimFileWriter MakeMainFile(bool stopAtEnd, int workLength = 5) {
+    AnimFileWriter w;
+    w.Header(6).I16(4).Image("ball(add).png").Image("strip[4,2].png").Image("a.png,b.png").Image("");
+    w.I16(0);  // no table sprites
+    w.U8(1).Sprite("main", 100, 20, 10, workLength);
+    for (int f = 0; f < 20; ++f) {
+        unsigned flags = 0x04;
+        if (f == 0)
+            flags |= 0x02;
+        const char* label = f == 0 ? "a" : f == 10 ? "B" : f == 15 ? "c" : f == 12 ? "b" : nullptr;
+        if (label)
+            flags |= 0x08;
+        if (f == 19 && stopAtEnd)
+            flags |= 0x10;
+        if (f == 3)
+            flags |= 0x20;
+        w.U8(flags);
+        if (f == 0)
+            w.U8(1).AddImageObject(1, 0);
+        w.U8(1).MoveTo(1, f * 10, 0);
+        if (label)
+            w.Str(label);
+        if (f == 3)
+            w.U8(1).Str("playsample").Str("boom");
+    }
+    return w;
+}
+
+struct AnimFixture : ::testing::Test {
+    TestImages images;
+    LogListener listener;
+    Tavo::VexAnim anim{5, &listener};
+    void SetUp() override {
+        for (const char* name : {"ball.png", "strip.png", "a.png", "b.png"})
+            images.Add(std::string("anims\\images\\") + name, 8, 8);
+        anim.mImageProvider = &images;
+    }
+    bool Load(const AnimFileWriter& w) { return anim.LoadBytes(w.bytes.data(), w.bytes.size(), "anims\\test.vam"); }
+};
+
+TEST_F(AnimFixture, LoadsImagesWithDecorations) {
+    ASSERT_TRUE(Load(MakeMainFile(false))) << anim.mError;
+    ASSERT_EQ(anim.mImages.size(), 4u);
+    EXPECT_EQ(anim.mImages[0].drawMode, 1);
+    EXPECT_EQ(anim.mImages[0].name, "ball.png");
+    EXPECT_EQ(anim.mImages[1].columns, 4);
+    EXPECT_EQ(anim.mImages[1].rows, 2);
+    EXPECT_EQ(anim.mImages[1].images[0]->GetCellCount(), 8);
+    EXPECT_EQ(anim.mImages[2].images.size(), 2u);
+    EXPECT_EQ(anim.mImages[3].images[0], &images.white);
+    EXPECT_EQ(anim.mAnimRect.mWidth, 100);
+}
+
+TEST(AnimNamesTest, DecorationsRemapsAndWildcards) {
+    struct Case { const char* name; const char* cleaned; int mode, cols, rows; std::size_t files; };
+    const Case cases[] = {
+        {"sprite(add).png", "sprite.png", 1, 1, 1, 1}, {"add$sprite.png", "sprite.png", 1, 1, 1, 1},
+        {"ADD$sprite.png", "sprite.png", 1, 1, 1, 1},  {"strip[4,2].png", "strip.png", 0, 4, 2, 1},
+        {"strip[4].png", "strip.png", 0, 1, 1, 1},     {"a.png,b.png", "a.png,b.png", 0, 1, 1, 2},
+        {"a.png,", "a.png,", 0, 1, 1, 1},              {"", "", 0, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Tavo::AnimImageName n = Tavo::ParseAnimImageName(c.name);
+        EXPECT_EQ(n.cleaned, c.cleaned);
+        EXPECT_EQ(n.drawMode, c.mode);
+        EXPECT_EQ(n.columns, c.cols);
+        EXPECT_EQ(n.rows, c.rows);
+        EXPECT_EQ(n.files.size(), c.files);
+    }
+    const Tavo::AnimRemapRules rules = {{"*_hd", "*_sd"}, {"icon", "*.png"}, {"old*", "new*"}, {"*mid*", "*X*"}};
+    EXPECT_EQ(Tavo::AnimRemapName(rules, "hero_hd"), "hero_sd");
+    EXPECT_EQ(Tavo::AnimRemapName(rules, "ICON"), "ICON.png");
+    EXPECT_EQ(Tavo::AnimRemapName(rules, "old_ball"), "new_ball");
+    EXPECT_EQ(Tavo::AnimRemapName(rules, "a_mid_b"), "a_X_b");
+    EXPECT_EQ(Tavo::AnimRemapName(rules, "other"), "other");
+    EXPECT_TRUE(Tavo::WildcardMatch("Hero.png", "hero*"));
+    EXPECT_FALSE(Tavo::WildcardMatch("Hero.png", "hero.png"));
+}
+
+TEST_F(AnimFixture, LabelsPreRollLoopAndCommands) {
+    ASSERT_TRUE(Load(MakeMainFile(false))) << anim.mError;
+    const Tavo::VASpriteDef& main = *anim.mDef->mainSprite;
+    std::int32_t first = 0, last = 0;
+    main.GetLabelFrameRange("A", first, last);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, 9);
+    main.GetLabelFrameRange("C", first, last);
+    EXPECT_EQ(first, 15);
+    EXPECT_EQ(last, 19);
+    EXPECT_EQ(anim.GetLabelFrame("b"), 10);  // the earlier frame keeps a repeated label
+
+    // The first update shows the work-area start: the main instance pre-rolls to it.
+    anim.Update();
+    EXPECT_EQ(anim.mMainInst->Frame(), 10);
+    EXPECT_EQ(listener.log, (std::vector<std::string>{"5 playsample boom"}));  // passed while pre-rolling
+    listener.log.clear();
+    ASSERT_TRUE(anim.Play(0, false));
+    for (int i = 0; i < 3; ++i)
+        anim.Update();
+    EXPECT_EQ(listener.log, (std::vector<std::string>{"5 playsample boom"}));
+    // Frames 3 .. 15, then back to 10 with one more loop.
+    for (int i = 0; i < 13; ++i)
+        anim.Update();
+    EXPECT_EQ(anim.mMainInst->Frame(), 10);
+    EXPECT_EQ(anim.mMainInst->loopCount, 1);
+    EXPECT_TRUE(anim.IsActive());
+    EXPECT_FALSE(anim.Play(20, false));
+    EXPECT_FALSE(anim.IsActive());
+    EXPECT_FALSE(anim.PlayLabel("missing", false));
+    EXPECT_TRUE(anim.PlayLabel("c", true));
+    EXPECT_EQ(anim.mMainInst->Frame(), 15);
+}
+
+TEST_F(AnimFixture, StopsOnceAtTheEndOfTheWorkArea) {
+    ASSERT_TRUE(Load(MakeMainFile(true, 9))) << anim.mError;
+    ASSERT_TRUE(anim.Play(17, true));
+    listener.log.clear();
+    for (int i = 0; i < 10; ++i)
+        anim.Update();
+    EXPECT_EQ(listener.log, (std::vector<std::string>{"stopped 5"}));
+    EXPECT_FALSE(anim.IsActive());
+    EXPECT_EQ(anim.mMainInst->Frame(), 19);
+}
+
+TEST_F(AnimFixture, DrawsImagesWithTheirMatrices) {
+    ASSERT_TRUE(Load(MakeMainFile(false))) << anim.mError;
+    MatrixHost host;
+    TavoTest::ScopedImageHost scoped(&host);
+    Tavo::MemoryImage dest;
+    dest.Create(64, 64);
+    Tavo::Graphics g(&dest);
+    anim.Play(2, false);
+    anim.mTransform.m02 = 5;  // the base transform moves everything by 5 pixels
+    anim.mTransformsDirty = true;
+    host.device.Clear();
+    anim.Draw(&g);
+    anim.mDrawScale = 2;
+    anim.Draw(&g);
+    anim.mDrawScale = 1;
+    anim.mInterpolate = true;
+    anim.UpdateF(0.5f);
+    anim.Draw(&g);
+    // Object at (20, 0) plus the base 5, plus half the 8 x 8 image: centred draw at 29, 4.
+    EXPECT_EQ(host.device.mCalls, (std::vector<std::string>{
+        "1 0 29 / 0 1 4 at 0,0 src 0,0,8,8 a255 m1",
+        "2 0 53 / 0 2 8 at 0,0 src 0,0,8,8 a255 m1",
+        "1 0 34 / 0 1 4 at 0,0 src 0,0,8,8 a255 m1"}));
+}
+
+TEST_F(AnimFixture, RefusesMalformedFiles) {
+    struct Case { const char* name; AnimFileWriter file; const char* error; };
+    auto withFrame = [](auto body) {
+        AnimFileWriter w;
+        w.Header(6).I16(1).Image("ball.png").I16(0).U8(1).Sprite("main", 100, 1, 0, 0);
+        body(w);
+        return w;
+    };
+    std::vector<Case> cases;
+    { AnimFileWriter w; w.U32(0x12345678).U32(1); cases.push_back({"magic", w, "Invalid header"}); }
+    { AnimFileWriter w; w.Header(7); cases.push_back({"version 7", w, "Invalid version"}); }
+    { AnimFileWriter w; w.Header(0x80000000u); cases.push_back({"version high bit", w, "Invalid version"}); }
+    cases.push_back({"negative add count", withFrame([](AnimFileWriter& w) { w.U8(0x02).U8(255).I16(-5); }),
+                     "Invalid add count"});
+    cases.push_back({"id beyond the cap", withFrame([](AnimFileWriter& w) {
+                         w.U8(0x02).U8(1).U16(0x7FF).I32(0x7FFFFFFF).U8(0);
+                     }), "Invalid object id"});
+    cases.push_back({"move of an absent object", withFrame([](AnimFileWriter& w) {
+                         w.U8(0x04).U8(1).MoveTo(3, 1, 1);
+                     }), "Move of an object that is not on stage"});
+    cases.push_back({"count beyond the data", withFrame([](AnimFileWriter& w) { w.U8(0x02).U8(255).I16(30000); }),
+                     "Invalid add count"});
+    { AnimFileWriter w; w.Header(6).I16(1).Image("missing.png");
+      cases.push_back({"missing image", w, "Unable to load image: missing.png (missing.png)"}); }
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestImages imgs;
+        imgs.Add("anims\\images\\ball.png", 4, 4);
+        Tavo::VexAnim a(1, nullptr);
+        a.mImageProvider = &imgs;
+        EXPECT_FALSE(a.LoadBytes(c.file.bytes.data(), c.file.bytes.size(), "anims\\x.vam"));
+        EXPECT_EQ(a.mError, c.error);
+    }
+}
+
+} // namespace
