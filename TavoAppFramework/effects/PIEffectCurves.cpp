@@ -1,5 +1,7 @@
 #include "TavoAppFramework/effects/PIEffectCurves.h"
 
+#include "TavoAppFramework/effects/PIEffectMath.h"
+
 #include <cmath>
 
 namespace Tavo {
@@ -115,7 +117,7 @@ void KeyedCurve::BuildTable()
         return;
     auto indexOf = [&](float x) {
         double v = static_cast<double>((x - t0) / span * 255.0f) + 0.5;
-        int idx = static_cast<int>(v);
+        int idx = PIEffectMath::ToInt32(v);
         return idx < 0 ? 0 : (idx > 255 ? 255 : idx);
     };
     int previousIndex = 0;
@@ -209,9 +211,7 @@ EffectPoint PointCurve::GetTangent(float t)
 std::uint32_t LerpColor(std::uint32_t a, std::uint32_t b, float f)
 {
     float product = f * 256.0f;
-    std::uint32_t c = product > 0.0f ? static_cast<std::uint32_t>(product) : 0u;
-    if (c > 256)
-        c = 256;
+    std::uint32_t c = product > 0.0f ? static_cast<std::uint32_t>(PIEffectMath::ToInt32(product > 256.0f ? 256.0f : product)) : 0u;
     std::uint32_t rb = ((c * (b & 0x00FF00FFu) + (256 - c) * (a & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
     std::uint32_t g = ((c * (b & 0x0000FF00u) + (256 - c) * (a & 0x0000FF00u)) >> 8) & 0x0000FF00u;
     return (a & 0xFF000000u) | rb | g;

@@ -89,6 +89,8 @@ struct PIEffectStateReader {
             if (n > 0) {
                 std::int64_t index = pt->birthColorCycleStep != 0 ? p.spawnIndex / pt->birthColorCycleStep : 0;
                 index %= static_cast<std::int64_t>(n);
+                if (index < 0)
+                    index += static_cast<std::int64_t>(n);
                 p.colorBits = pt->colorPoints[static_cast<std::size_t>(index)].color & 0x00FFFFFFu;
             }
         }

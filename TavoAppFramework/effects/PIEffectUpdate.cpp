@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "TavoAppFramework/effects/PIEffect.h"
+#include "TavoAppFramework/effects/PIEffectMath.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
 
@@ -198,9 +199,9 @@ void PIEffect::Update()
         liveEmitters = 0;
         run.tps = TicksPerSecond();
         float step = firstStep ? 0.0001f : static_cast<float>(frameRate) / run.tps;
-        auto before = static_cast<std::int64_t>(frameNum);
+        auto before = PIEffectMath::ToInt64(frameNum);
         frameNum += step;
-        frameChanged = static_cast<std::int64_t>(frameNum) != before;
+        frameChanged = PIEffectMath::ToInt64(frameNum) != before;
         for (LayerInstance& li : layerInstances)
             run.LayerStep(li);
         ++stepsInLastUpdate;
@@ -279,7 +280,7 @@ void PIEffectRunner::EmitterStep(LayerInstance& s, EmitterInstance& e)
         }
         if (last && last->value > 0.99f) {
             if (!e.active && fx.frameRate > 0)
-                passes = static_cast<std::int64_t>(tps * static_cast<float>(ed.emitterValue) /
+                passes = PIEffectMath::ToInt64(tps * static_cast<float>(ed.emitterValue) /
                                                    static_cast<float>(fx.frameRate) +
                                                    static_cast<float>(passes));
             passes = std::clamp<std::int64_t>(passes, 0, kMaxStepsPerUpdate);
@@ -424,7 +425,7 @@ void PIEffectRunner::Spawn(LayerInstance& s, EmitterInstance& e, EmitterType& t,
             wanted = ed.countX;
             pickPoint = ed.countX != 0;
         } else if (ed.shape == 3) {
-            wanted = ed.countX * ed.countY;
+            wanted = PIEffectMath::ToInt32(static_cast<double>(ed.countX) * ed.countY);
             pickPoint = wanted != 0;
             if (wanted == 0)
                 wanted = 1;
@@ -432,7 +433,7 @@ void PIEffectRunner::Spawn(LayerInstance& s, EmitterInstance& e, EmitterType& t,
         std::int32_t have = 0;
         for (Particle* p = list.head; p; p = p->next)
             have += p->type == pt ? 1 : 0;
-        x.accumulator = static_cast<float>(wanted - have);
+        x.accumulator = static_cast<float>(static_cast<std::int64_t>(wanted) - have);
     }
     if (!(x.accumulator >= 1.0f))
         return;
@@ -690,8 +691,8 @@ void PIEffectRunner::UpdateList(LayerInstance& s, EmitterInstance& e, ParticleLi
         auto frames = static_cast<std::int32_t>(pt.frames.size());
         if (pt.animFrameHold != -1 && frames > 1) {
             p->age += 1.0f / tps;
-            std::int64_t f = static_cast<std::int64_t>(p->age * static_cast<float>(fx.frameRate) /
-                                                       static_cast<float>(pt.animFrameHold + 1)) +
+            std::int64_t f = PIEffectMath::ToInt64(p->age * static_cast<float>(fx.frameRate) /
+                                                   (static_cast<float>(pt.animFrameHold) + 1.0f)) +
                              p->startFrame;
             p->imageFrame = static_cast<std::int32_t>(((f % frames) + frames) % frames);
         } else if (general) {
@@ -733,8 +734,8 @@ void PIEffectRunner::UpdateList(LayerInstance& s, EmitterInstance& e, ParticleLi
             Move(s, e, list, *p, d, updatedBefore, bounceScale, &ptc[PTC_Bounce], &ptc[PTC_BounceOverLife], 0.0f);
             if (s.colorMap && (pt.flag4 || pt.flag5 || (!p->sampled && (pt.useParticleColor || pt.useParticleAlpha)))) {
                 MemoryImage* map = s.colorMap;
-                auto px = static_cast<std::int64_t>(p->transform.tx) + s.colorMapOffsetX;
-                auto py = static_cast<std::int64_t>(p->transform.ty) + s.colorMapOffsetY;
+                auto px = PIEffectMath::ToInt64(p->transform.tx) + s.colorMapOffsetX;
+                auto py = PIEffectMath::ToInt64(p->transform.ty) + s.colorMapOffsetY;
                 std::uint32_t pixel = 0;
                 std::uint32_t* pixels = map->GetPixels();
                 if (pixels && px >= 0 && py >= 0 && px < map->GetWidth() && py < map->GetHeight())
@@ -883,8 +884,8 @@ void PIEffectRunner::UpdateAttached(LayerInstance& s, EmitterInstance& e, Partic
         auto frames = static_cast<std::int32_t>(pt.frames.size());
         std::int64_t f = pt.animFrameHold == -1
                              ? p->startFrame
-                             : static_cast<std::int64_t>(p->age * static_cast<float>(fx.frameRate) /
-                                                         static_cast<float>(pt.animFrameHold + 1)) +
+                             : PIEffectMath::ToInt64(p->age * static_cast<float>(fx.frameRate) /
+                                                     (static_cast<float>(pt.animFrameHold) + 1.0f)) +
                                    p->startFrame;
         p->imageFrame = frames > 0 ? static_cast<std::int32_t>(((f % frames) + frames) % frames)
                                    : static_cast<std::int32_t>(f);
