@@ -17,8 +17,11 @@ namespace {
 constexpr float kPi = 3.14159f;
 constexpr float kHalfPi = 1.570795f;
 constexpr float kPreciseDegrees = 3.1415927f;
-// A first update never runs more frame steps than this, whatever firstFrame asks.
-constexpr std::int32_t kMaxStepsPerUpdate = 100000;
+// A first update never runs more frame steps (or warm-up passes) than this, whatever the
+// file asks; and one particle list never holds more than kMaxListParticles records, so a
+// runaway curve cannot exhaust memory or time.
+constexpr std::int32_t kMaxStepsPerUpdate = 10000;
+constexpr std::int32_t kMaxListParticles = 20000;
 
 // The rotation of the run time's convention: (x, y) -> (x cos + y sin, -x sin + y cos).
 TavoMatrix3 PIEffectRotation(float radians)
@@ -39,17 +42,7 @@ EffectPoint PIEffectApply(const TavoMatrix3& m, EffectPoint p)
     return out;
 }
 
-// Integer of a float, saturating at the int32 limits (NaN gives 0).
-std::int32_t PIEffectSaturate(double v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return std::numeric_limits<std::int32_t>::max();
-    if (v <= -2147483648.0)
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(v);
-}
+std::int32_t PIEffectSaturate(double v) { return PIEffectMath::ToInt32(v); }
 
 std::int32_t PIEffectAddWrap(std::int32_t a, std::int32_t b)
 {
@@ -443,6 +436,10 @@ void PIEffectRunner::Spawn(LayerInstance& s, EmitterInstance& e, EmitterType& t,
         x.accumulator = kMaxPerCall;
 
     while (x.accumulator >= 1.0f) {
+        if (list.count >= kMaxListParticles) {
+            x.accumulator = 0.0f;
+            break;
+        }
         x.accumulator -= 1.0f;
         Particle* p;
         EmitterParticle* epr = nullptr;
