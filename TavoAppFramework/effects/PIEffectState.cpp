@@ -11,7 +11,7 @@ namespace Tavo {
 namespace {
 
 // Smallest size of a particle record, for bounding counts by the bytes left.
-constexpr std::size_t kMinParticleRecordBytes = 4 * 4 + 3 * 16 + 4 + 2 + 8;
+constexpr std::size_t kPIEffectMinRecordBytes = 4 * 4 + 3 * 16 + 4 + 2 + 8;
 
 struct PIEffectStateReader {
     PIEffect& fx;
@@ -198,7 +198,7 @@ bool PIEffect::ReadStateBlock(Buffer& in, bool startupForm)
             for (EmissionState& s : ei.typeListState)
                 r.Emission(s);
             std::int32_t epCount = in.ReadInt32();
-            if (!r.Check() || !r.CountFits(epCount, kMinParticleRecordBytes))
+            if (!r.Check() || !r.CountFits(epCount, kPIEffectMinRecordBytes))
                 return false;
             for (std::int32_t i = 0; i < epCount; ++i) {
                 std::int16_t entry = in.ReadInt16();
@@ -217,7 +217,7 @@ bool PIEffect::ReadStateBlock(Buffer& in, bool startupForm)
                 for (EmissionState& s : ep->typeState)
                     r.Emission(s);
                 std::int32_t childCount = in.ReadInt32();
-                if (!r.Check() || !r.CountFits(childCount, kMinParticleRecordBytes))
+                if (!r.Check() || !r.CountFits(childCount, kPIEffectMinRecordBytes))
                     return false;
                 for (std::int32_t c = 0; c < childCount; ++c) {
                     std::int16_t typeIndex = in.ReadInt16();
@@ -235,7 +235,7 @@ bool PIEffect::ReadStateBlock(Buffer& in, bool startupForm)
                 }
             }
             std::int32_t count = in.ReadInt32();
-            if (!r.Check() || !r.CountFits(count, kMinParticleRecordBytes))
+            if (!r.Check() || !r.CountFits(count, kPIEffectMinRecordBytes))
                 return false;
             if (ed.typeIndex < 0 || static_cast<std::size_t>(ed.typeIndex) >= types.size())
                 return false;

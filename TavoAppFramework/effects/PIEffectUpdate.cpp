@@ -14,14 +14,14 @@ namespace Tavo {
 
 namespace {
 
-constexpr float kPi = 3.14159f;
-constexpr float kHalfPi = 1.570795f;
-constexpr float kPreciseDegrees = 3.1415927f;
+constexpr float kPIEffectPi = 3.14159f;
+constexpr float kPIEffectHalfPi = 1.570795f;
+constexpr float kPIEffectPiPrecise = 3.1415927f;
 // A first update never runs more frame steps (or warm-up passes) than this, whatever the
-// file asks; and one particle list never holds more than kMaxListParticles records, so a
+// file asks; and one particle list never holds more than kPIEffectMaxListParticles records, so a
 // runaway curve cannot exhaust memory or time.
-constexpr std::int32_t kMaxStepsPerUpdate = 10000;
-constexpr std::int32_t kMaxListParticles = 20000;
+constexpr std::int32_t kPIEffectMaxSteps = 10000;
+constexpr std::int32_t kPIEffectMaxListParticles = 20000;
 
 // The rotation of the run time's convention: (x, y) -> (x cos + y sin, -x sin + y cos).
 TavoMatrix3 PIEffectRotation(float radians)
@@ -157,7 +157,7 @@ struct PIEffectRunner {
     void SetTypeFactors(EmitterType& t, float weight, float spin, float motion)
     {
         t.weightFactor = weight * 100.0f * ((static_cast<float>(fx.frameRate) - 100.0f) * 0.0005f + 1.0f) / tps;
-        t.spinFactor = spin / tps * kPi / -180.0f;
+        t.spinFactor = spin / tps * kPIEffectPi / -180.0f;
         t.motionRandFactor = motion;
     }
 };
@@ -201,7 +201,7 @@ void PIEffect::Update()
         firstStep = false;
         if (!(step > 0.0f))
             break;
-    } while (frameNum < static_cast<float>(firstFrame) && stepsInLastUpdate < kMaxStepsPerUpdate);
+    } while (frameNum < static_cast<float>(firstFrame) && stepsInLastUpdate < kPIEffectMaxSteps);
 }
 
 void PIEffectRunner::LayerStep(LayerInstance& s)
@@ -210,7 +210,7 @@ void PIEffectRunner::LayerStep(LayerInstance& s)
     EffectPoint lp = l.positionTrack.GetPoint(fx.frameNum);
     s.offset = {lp.x - l.startPosition.x, lp.y - l.startPosition.y};
     float layerAngle = Curve(l.layerCurve);
-    s.angle = layerAngle * kPi / -180.0f;
+    s.angle = layerAngle * kPIEffectPi / -180.0f;
     if (!s.visible)
         return;
     auto place = [&](TavoMatrix3 m, PointCurve& track) {
@@ -218,14 +218,14 @@ void PIEffectRunner::LayerStep(LayerInstance& s)
         m.m02 += tp.x + lp.x;
         m.m12 += tp.y + lp.y;
         if (layerAngle != 0.0f)
-            m = PIEffectRotation(layerAngle * kPreciseDegrees / 180.0f) * m;
+            m = PIEffectRotation(layerAngle * kPIEffectPiPrecise / 180.0f) * m;
         return fx.transform * m;
     };
     for (Deflector& d : l.deflectors) {
         TavoMatrix3 m;
         float a = Curve(d.curves[1]);
         if (a != 0.0f)
-            m = PIEffectRotation(a * kPreciseDegrees / 180.0f) * m;
+            m = PIEffectRotation(a * kPIEffectPiPrecise / 180.0f) * m;
         m = place(m, d.positionTrack);
         d.pointState.resize(d.pointCurves.size());
         for (std::size_t i = 0; i < d.pointCurves.size(); ++i)
@@ -241,7 +241,7 @@ void PIEffectRunner::LayerStep(LayerInstance& s)
         m.m11 *= hh;
         float c = Curve(f.curves[Force::Angle]);
         if (c != 0.0f)
-            m = PIEffectRotation(c * kPreciseDegrees / 180.0f) * m;
+            m = PIEffectRotation(c * kPIEffectPiPrecise / 180.0f) * m;
         m = place(m, f.positionTrack);
         static const EffectPoint kCorners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
         for (int i = 0; i < 4; ++i)
@@ -257,7 +257,7 @@ void PIEffectRunner::EmitterStep(LayerInstance& s, EmitterInstance& e)
     Emitter& ed = *e.emitter;
     e.tintArgb = (static_cast<std::uint32_t>(e.tint.mAlpha) << 24) | (static_cast<std::uint32_t>(e.tint.mRed) << 16) |
                  (static_cast<std::uint32_t>(e.tint.mGreen) << 8) | static_cast<std::uint32_t>(e.tint.mBlue);
-    ed.angleRadians = Curve(ed.curves[EC_Angle]) * kPi / 180.0f;
+    ed.angleRadians = Curve(ed.curves[EC_Angle]) * kPIEffectPi / 180.0f;
     if (!e.enabled)
         return;
     const std::vector<CurveKey>& activity = ed.curves[EC_Activity].keys;
@@ -276,7 +276,7 @@ void PIEffectRunner::EmitterStep(LayerInstance& s, EmitterInstance& e)
                 passes = PIEffectMath::ToInt64(tps * static_cast<float>(ed.emitterValue) /
                                                    static_cast<float>(fx.frameRate) +
                                                    static_cast<float>(passes));
-            passes = std::clamp<std::int64_t>(passes, 0, kMaxStepsPerUpdate);
+            passes = std::clamp<std::int64_t>(passes, 0, kPIEffectMaxSteps);
             e.active = true;
         } else {
             e.active = false;
@@ -436,7 +436,7 @@ void PIEffectRunner::Spawn(LayerInstance& s, EmitterInstance& e, EmitterType& t,
         x.accumulator = kMaxPerCall;
 
     while (x.accumulator >= 1.0f) {
-        if (list.count >= kMaxListParticles) {
+        if (list.count >= kPIEffectMaxListParticles) {
             x.accumulator = 0.0f;
             break;
         }
@@ -465,7 +465,7 @@ void PIEffectRunner::Spawn(LayerInstance& s, EmitterInstance& e, EmitterType& t,
             r = Curve(pt->curves[PTC_EmissionRange]);
         }
         float d = Uniform();
-        float w = owner ? owner->angle : -Curve(ed.curves[EC_Angle]) * kPi / 180.0f;
+        float w = owner ? owner->angle : -Curve(ed.curves[EC_Angle]) * kPIEffectPi / 180.0f;
         p->spawnEmitterAngle = w;
         if (pt) {
             p->startFrame = pt->randomStartFrame ? static_cast<std::int32_t>(fx.rand.Next() & 32767u) : 0;
@@ -501,7 +501,7 @@ void PIEffectRunner::Spawn(LayerInstance& s, EmitterInstance& e, EmitterType& t,
                 p->zoom *= (owner->zoomVar + 1.0f) * t.curves[ETC_ZoomOverOwnerLife].GetValue(owner->lifeFraction, 1.0f);
             }
         }
-        float dir = w - (f + r * d * 0.5f) * kPi / 180.0f;
+        float dir = w - (f + r * d * 0.5f) * kPIEffectPi / 180.0f;
         p->colorRandom = Unit();
         p->age = 0.0f;
         p->jitter = Uniform();
@@ -560,16 +560,16 @@ void PIEffectRunner::Spawn(LayerInstance& s, EmitterInstance& e, EmitterType& t,
                     p->angle = -dir;
                 } else {
                     p->angle = (pt->flag1 && pt->flag3 && !pt->attachedToEmitter)
-                                   ? Curve(ed.curves[EC_Angle]) * kPi / 180.0f
+                                   ? Curve(ed.curves[EC_Angle]) * kPIEffectPi / 180.0f
                                    : 0.0f;
                 }
-                p->angle += static_cast<float>(pt->angleOffset) * kPi / 180.0f;
+                p->angle += static_cast<float>(pt->angleOffset) * kPIEffectPi / 180.0f;
             } else if (pt->randomStartAngle) {
                 p->angle = (Uniform() * static_cast<float>(pt->startAngleRange) * 0.5f +
                             static_cast<float>(pt->startAngleCentre)) *
-                           (-kPi) / 180.0f;
+                           (-kPIEffectPi) / 180.0f;
             } else {
-                p->angle = static_cast<float>(pt->startAngle) * kPi / 180.0f;
+                p->angle = static_cast<float>(pt->startAngle) * kPIEffectPi / 180.0f;
             }
             const std::vector<ColorPoint>& keys = pt->colorPoints;
             std::size_t n = keys.size();
@@ -610,7 +610,7 @@ void PIEffectRunner::Spawn(LayerInstance& s, EmitterInstance& e, EmitterType& t,
             }
         }
         p->shapeOffset = shapeOffset;
-        float ea = Curve(ed.curves[EC_Angle]) * kPreciseDegrees / 180.0f;
+        float ea = Curve(ed.curves[EC_Angle]) * kPIEffectPiPrecise / 180.0f;
         EffectPoint rotated = PIEffectApply(PIEffectRotation(ea), shapeOffset);
         p->origin.x += rotated.x;
         p->origin.y += rotated.y;
@@ -712,7 +712,7 @@ void PIEffectRunner::UpdateList(LayerInstance& s, EmitterInstance& e, ParticleLi
             p->position.y += d.y;
         } else {
             float weightScale = (ownedList ? Curve(t.curves[ETC_OwnedWeight]) : Curve(ed.curves[EC_Weight])) * 100.0f;
-            float spinFactor = -(ownedList ? Curve(t.curves[ETC_OwnedSpin]) : Curve(ed.curves[EC_Spin])) * kPi / 180.0f / tps;
+            float spinFactor = -(ownedList ? Curve(t.curves[ETC_OwnedSpin]) : Curve(ed.curves[EC_Spin])) * kPIEffectPi / 180.0f / tps;
             float motionScale = ownedList ? Curve(t.curves[ETC_OwnedMotionRand]) : Curve(ed.curves[EC_MotionRand]);
             auto& ptc = const_cast<ParticleType&>(pt).curves;
             if (fx.frameChanged) {
@@ -749,7 +749,7 @@ void PIEffectRunner::UpdateList(LayerInstance& s, EmitterInstance& e, ParticleLi
         }
         if (pt.alignToMotion) {
             if (pt.flag3)
-                p->angle = std::atan2(d.y, d.x) + static_cast<float>(pt.angleOffset) * kPi / 180.0f;
+                p->angle = std::atan2(d.y, d.x) + static_cast<float>(pt.angleOffset) * kPIEffectPi / 180.0f;
         } else if (!general) {
             p->angle += t.spinFactor * smp.spinFactor * (p->emission->spin + p->spinVar);
         }
@@ -838,7 +838,7 @@ void PIEffectRunner::Move(LayerInstance& s, EmitterInstance& e, ParticleList& li
         if (!inside)
             continue;
         float fps = static_cast<float>(fx.frameRate);
-        float direction = -(Curve(f.curves[Force::Direction]) + Curve(f.curves[Force::Angle])) * kPi / 180.0f;
+        float direction = -(Curve(f.curves[Force::Direction]) + Curve(f.curves[Force::Angle])) * kPIEffectPi / 180.0f;
         float strength = fps * 0.085f / 100.0f * (1.0f + (fps - 100.0f) * 0.004f) * Curve(f.curves[Force::Strength]);
         p.velocity.x += std::cos(direction) * strength * 100.0f;
         p.velocity.y += std::sin(direction) * strength * 100.0f;
@@ -895,14 +895,14 @@ void PIEffectRunner::UpdateAttached(LayerInstance& s, EmitterInstance& e, Partic
             o.y += e.positionOffset.y;
             p->origin = p->spawnOrigin = o;
             p->shapeOffset = {q.x - o.x, q.y - o.y};
-            EffectPoint r = PIEffectApply(PIEffectRotation(Curve(ed.curves[EC_Angle]) * kPreciseDegrees / 180.0f), p->shapeOffset);
+            EffectPoint r = PIEffectApply(PIEffectRotation(Curve(ed.curves[EC_Angle]) * kPIEffectPiPrecise / 180.0f), p->shapeOffset);
             p->origin.x += r.x;
             p->origin.y += r.y;
         }
         if (pt.flag1 && pt.flag3 && !pt.attachedToEmitter) {
             EffectPoint tan = ed.positionTrack.GetTangent(fx.frameNum);
             float a = (tan.x != 0.0f || tan.y != 0.0f) ? std::atan2(tan.y, tan.x) : 0.0f;
-            p->angle = a + static_cast<float>(pt.angleOffset) * kPi / 180.0f;
+            p->angle = a + static_cast<float>(pt.angleOffset) * kPIEffectPi / 180.0f;
         }
         bool ownedList = list.ownedByEmitterParticle;
         float motionScale = ownedList ? Curve(t.curves[ETC_OwnedMotionRand]) : Curve(ed.curves[EC_MotionRand]);
@@ -922,10 +922,10 @@ void PIEffectRunner::UpdateAttached(LayerInstance& s, EmitterInstance& e, Partic
         float bounceScale = ownedList ? Curve(t.curves[ETC_OwnedBounce]) : Curve(ed.curves[EC_Bounce]);
         Move(s, e, list, *p, d, updatedBefore, bounceScale, &ptc[PTC_Bounce], &ptc[PTC_BounceOverLife], 0.0f);
         if (pt.alignToMotion && pt.flag3)
-            p->angle = std::atan2(d.y, d.x) + static_cast<float>(pt.angleOffset) * kPi / 180.0f;
+            p->angle = std::atan2(d.y, d.x) + static_cast<float>(pt.angleOffset) * kPIEffectPi / 180.0f;
         if (!pt.flag3)
             p->angle += (p->spinVar + Curve(ptc[PTC_Spin])) * spinScale *
-                        (ptc[PTC_SpinOverLife].GetValue(p->lifeFraction, 0.0f) - 1.0f) * (-kPi) / 180.0f / tps;
+                        (ptc[PTC_SpinOverLife].GetValue(p->lifeFraction, 0.0f) - 1.0f) * (-kPIEffectPi) / 180.0f / tps;
         p = next;
     }
 }
@@ -967,7 +967,7 @@ void PIEffectRunner::UpdateEmitterParticles(LayerInstance& s, EmitterInstance& e
         Move(s, e, list, *p, d, updatedBefore, Curve(ed.curves[EC_Bounce]), &t.curves[ETC_EPBounce],
              &t.curves[ETC_EPBounceOverLife], 1.0f);
         p->angle -= (p->spinVar + Curve(t.curves[ETC_EPSpin])) * spinScale *
-                    (t.curves[ETC_EPSpinOverLife].GetValue(p->lifeFraction, 1.0f) - 1.0f) * kPi / 180.0f / tps * 160.0f;
+                    (t.curves[ETC_EPSpinOverLife].GetValue(p->lifeFraction, 1.0f) - 1.0f) * kPIEffectPi / 180.0f / tps * 160.0f;
         p = next;
     }
 }
@@ -1128,10 +1128,10 @@ EffectPoint PIEffect::GetSpawnPosition(EmitterInstance& instance, Particle& part
     float x = 0.0f, y = 0.0f;
     auto direction = [&]() -> float {
         if (!e.emitOtherSide)
-            return kHalfPi;
+            return kPIEffectHalfPi;
         if (!e.emitBothSides)
-            return -kHalfPi;
-        return (rand.Next() % 2 == 0) ? kHalfPi : -kHalfPi;
+            return -kPIEffectHalfPi;
+        return (rand.Next() % 2 == 0) ? kPIEffectHalfPi : -kPIEffectHalfPi;
     };
     std::int32_t index = particle.spawnIndex;
     switch (e.shape) {
@@ -1171,7 +1171,7 @@ EffectPoint PIEffect::GetSpawnPosition(EmitterInstance& instance, Particle& part
         x = pts[seg].x * (1.0f - f) + pts[seg + 1].x * f;
         y = pts[seg].y * (1.0f - f) + pts[seg + 1].y * f;
         if (angle)
-            *angle += direction() + std::atan2(pts[seg + 1].y - pts[seg].y, pts[seg + 1].x - pts[seg].x) + kHalfPi;
+            *angle += direction() + std::atan2(pts[seg + 1].y - pts[seg].y, pts[seg + 1].x - pts[seg].x) + kPIEffectHalfPi;
         break;
     }
     case 2: {
@@ -1179,32 +1179,32 @@ EffectPoint PIEffect::GetSpawnPosition(EmitterInstance& instance, Particle& part
         float b = e.curves[EC_Height].GetValue(t, 0.0f);
         float th;
         if (e.countX != 0) {
-            th = static_cast<float>(index % e.countX) * kPi * 2.0f / static_cast<float>(e.countX);
-            if (th > kPi)
+            th = static_cast<float>(index % e.countX) * kPIEffectPi * 2.0f / static_cast<float>(e.countX);
+            if (th > kPIEffectPi)
                 th = th + -6.28318f;
         } else {
-            th = run.Uniform() * kPi;
+            th = run.Uniform() * kPIEffectPi;
         }
         auto redistribute = [&](float big, float small, bool wide) {
             if (!(small != 0.0f))
                 return th;
             float p = (big / small - 1.0f) * 0.3f + 1.0f;
             if (wide) {
-                if (th < -kHalfPi)
-                    return kPi + kHalfPi * std::pow((th + kPi) / kHalfPi, p);
+                if (th < -kPIEffectHalfPi)
+                    return kPIEffectPi + kPIEffectHalfPi * std::pow((th + kPIEffectPi) / kPIEffectHalfPi, p);
                 if (th < 0.0f)
-                    return -kHalfPi * std::pow(th / -kHalfPi, p);
-                if (th < kHalfPi)
-                    return kHalfPi * std::pow(th / kHalfPi, p);
-                return kPi - kHalfPi * std::pow((kPi - th) / kHalfPi, p);
+                    return -kPIEffectHalfPi * std::pow(th / -kPIEffectHalfPi, p);
+                if (th < kPIEffectHalfPi)
+                    return kPIEffectHalfPi * std::pow(th / kPIEffectHalfPi, p);
+                return kPIEffectPi - kPIEffectHalfPi * std::pow((kPIEffectPi - th) / kPIEffectHalfPi, p);
             }
-            if (th < -kHalfPi)
-                return -kHalfPi - kHalfPi * std::pow((-kHalfPi - th) / kHalfPi, p);
+            if (th < -kPIEffectHalfPi)
+                return -kPIEffectHalfPi - kPIEffectHalfPi * std::pow((-kPIEffectHalfPi - th) / kPIEffectHalfPi, p);
             if (th < 0.0f)
-                return -kHalfPi + kHalfPi * std::pow((th + kHalfPi) / kHalfPi, p);
-            if (th < kHalfPi)
-                return kHalfPi - kHalfPi * std::pow((kHalfPi - th) / kHalfPi, p);
-            return kHalfPi + kHalfPi * std::pow((th - kHalfPi) / kHalfPi, p);
+                return -kPIEffectHalfPi + kPIEffectHalfPi * std::pow((th + kPIEffectHalfPi) / kPIEffectHalfPi, p);
+            if (th < kPIEffectHalfPi)
+                return kPIEffectHalfPi - kPIEffectHalfPi * std::pow((kPIEffectHalfPi - th) / kPIEffectHalfPi, p);
+            return kPIEffectHalfPi + kPIEffectHalfPi * std::pow((th - kPIEffectHalfPi) / kPIEffectHalfPi, p);
         };
         if (a > b)
             th = redistribute(a, b, true);
@@ -1246,8 +1246,8 @@ EffectPoint PIEffect::GetSpawnPosition(EmitterInstance& instance, Particle& part
     }
     case 4: {
         float r = e.curves[EC_Width].GetValue(t, 0.0f);
-        float th = e.countX != 0 ? static_cast<float>(index % e.countX) * kPi * 2.0f / static_cast<float>(e.countX)
-                                 : run.Uniform() * kPi;
+        float th = e.countX != 0 ? static_cast<float>(index % e.countX) * kPIEffectPi * 2.0f / static_cast<float>(e.countX)
+                                 : run.Uniform() * kPIEffectPi;
         x = r * std::cos(th);
         y = r * std::sin(th);
         if (angle)
