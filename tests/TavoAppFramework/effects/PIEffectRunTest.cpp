@@ -283,4 +283,32 @@ TEST(PIEffectRun, CircleEmitterSpacesParticlesEvenly)
     }
 }
 
+TEST(PIEffectRun, EmitterParticlesCarryTheirOwnParticles)
+{
+    WEffect fx = TavoTest::SimpleEffect(200.0f, 1.0f);
+    TavoTest::WEmitterType carrier = fx.emitterTypes[0];
+    carrier.name = "carrier";
+    carrier.curves[Tavo::ETC_EPNumber] = WCurve::Constant(1.0f);
+    carrier.curves[Tavo::ETC_EPLife] = WCurve::Constant(0.2f);
+    carrier.curves[Tavo::ETC_OwnedNumber] = WCurve::Constant(100.0f);
+    carrier.curves[Tavo::ETC_OwnedLife] = WCurve::Constant(1.0f);
+    carrier.curves[Tavo::ETC_OwnedSize] = WCurve::Constant(1.0f);
+    carrier.curves[Tavo::ETC_OwnedSizeY] = WCurve::Constant(1.0f);
+    carrier.curves[Tavo::ETC_OwnedZoom] = WCurve::Constant(1.0f);
+    fx.emitterTypes.push_back(carrier);
+    fx.layers[0].emitters[0].useTypeList = true;
+    fx.layers[0].emitters[0].typeList = {1};
+    TableImageEffect effect;
+    ASSERT_TRUE(LoadWritten(effect, fx)) << effect.GetError();
+    for (int i = 0; i < 20; ++i)
+        effect.Update();
+    Tavo::EmitterInstance& e = effect.layerInstances[0].emitters[0];
+    EXPECT_GT(e.emitterParticles.count, 0);
+    EXPECT_GT(effect.CountParticles(), 0);
+    effect.ClearParticles();
+    EXPECT_EQ(e.emitterParticles.count, 0);
+    EXPECT_EQ(effect.emitterParticlePool.GetFreeCount(),
+              effect.emitterParticlePool.GetBlockCount() * effect.emitterParticlePool.GetPerBlock());
+}
+
 }  // namespace PIEffectRunTesting
