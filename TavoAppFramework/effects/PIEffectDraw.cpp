@@ -105,6 +105,62 @@ void PIEffectDrawer::Layer(LayerInstance& s)
         }
     }
     g->SetDrawMode(0);
+    // Visible deflectors (red) and force areas (magenta, with an arrow along the push) are
+    // drawn as outlines over the particles, at their placed points of this step.
+    auto activity = [&](const KeyedCurve& curve) {
+        float value = 0.0f;
+        for (const CurveKey& k : curve.keys) {
+            if (k.time <= frame)
+                value = k.value;
+        }
+        return value;
+    };
+    auto line = [&](EffectPoint a, EffectPoint b) {
+        g->DrawLine(static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x), static_cast<int>(b.y));
+    };
+    for (Deflector& d : s.layer->deflectors) {
+        if (!d.flag || !(activity(d.curves[0]) > 0.99f))
+            continue;
+        g->SetColor(Color(255, 0, 0, 255));
+        float w = d.values[2];
+        for (std::size_t i = 1; i < d.pointState.size(); ++i) {
+            EffectPoint p1 = d.pointState[i - 1], p2 = d.pointState[i];
+            if (w <= 1.5f) {
+                line(p1, p2);
+                continue;
+            }
+            float len = std::hypot(p2.x - p1.x, p2.y - p1.y);
+            EffectPoint u = {p2.x - p1.x, p2.y - p1.y};
+            if (len != 0.0f)
+                u = {u.x / len, u.y / len};
+            const TavoMatrix3& m = fx.transform;
+            EffectPoint n = {m.m00 * -u.y + m.m01 * u.x, m.m10 * -u.y + m.m11 * u.x};
+            EffectPoint o = {n.x * w, n.y * w};
+            EffectPoint a = {p1.x + o.x, p1.y + o.y}, b = {p2.x + o.x, p2.y + o.y};
+            EffectPoint c = {p2.x - o.x, p2.y - o.y}, e = {p1.x - o.x, p1.y - o.y};
+            line(a, b);
+            line(b, c);
+            line(c, e);
+            line(e, a);
+        }
+    }
+    for (Force& f : s.layer->forces) {
+        if (!f.flag || !(activity(f.curves[Force::Activity]) > 0.99f))
+            continue;
+        g->SetColor(Color(255, 0, 255, 255));
+        for (int i = 0; i < 4; ++i)
+            line(f.corners[i], f.corners[(i + 1) % 4]);
+        float a = (f.curves[Force::Direction].GetValue(frame, 0.0f) + f.curves[Force::Angle].GetValue(frame, 0.0f)) *
+                  -kDrawPi / 180.0f;
+        float ca = std::cos(a), sa = std::sin(a);
+        const EffectPoint arrow[3] = {{5, 0}, {-5, -10}, {-5, 10}};
+        EffectPoint placed[3];
+        for (int i = 0; i < 3; ++i)
+            placed[i] = {arrow[i].x * ca - arrow[i].y * sa + f.centre.x, arrow[i].x * sa + arrow[i].y * ca + f.centre.y};
+        line(placed[0], placed[1]);
+        line(placed[1], placed[2]);
+        line(placed[2], placed[0]);
+    }
     g->PopState();
 }
 

@@ -101,4 +101,32 @@ TEST_F(PIEffectOnRecorder, FailedEffectDrawsNothing)
     EXPECT_TRUE(host.mDevice.mTriangleBatches.empty());
 }
 
+TEST_F(PIEffectOnRecorder, VisibleDeflectorsAndForcesDrawOutlines)
+{
+    host.mDevice.mCanFillPoly = false;
+    WEffect fx = TavoTest::SimpleEffect(200.0f, 5.0f);
+    TavoTest::WDeflector deflector;
+    deflector.visible = true;
+    deflector.points = {{{0, 10.0f, 10.0f}}, {{0, 60.0f, 10.0f}}, {{0, 60.0f, 40.0f}}};
+    fx.layers[0].deflectors.push_back(deflector);
+    TavoTest::WForce force;
+    force.visible = true;
+    force.position = {{0, 100.0f, 100.0f}};
+    force.width = WCurve::Constant(20.0f);
+    force.height = WCurve::Constant(20.0f);
+    fx.layers[0].forces.push_back(force);
+    TavoTest::WForce hidden = force;
+    hidden.visible = false;
+    fx.layers[0].forces.push_back(hidden);
+    TableImageEffect effect;
+    ASSERT_TRUE(LoadWritten(effect, fx)) << effect.GetError();
+    effect.Update();
+    host.mDevice.Clear();
+    effect.Draw(g.get());
+    int lines = 0;
+    for (const std::string& call : host.mDevice.mCalls)
+        lines += call.rfind("DrawLine", 0) == 0 || call.rfind("FillRect", 0) == 0 ? 1 : 0;
+    EXPECT_GE(lines, 2 + 4 + 3);
+}
+
 }  // namespace PIEffectDrawTesting
