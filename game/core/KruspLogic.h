@@ -337,8 +337,8 @@ public:
     ComplimentLogic* GetComplimentLogic() const { return complimentLogic_.get(); }
     ColumnData* GetColumnData(int column) const;
 
-    // Sub-logics of features that are built separately. Each is null until its
-    // feature is wired into the engine; the engine skips a null one.
+    // The sub-logics of the special dudu, the rare gems, the tokens and the boosts:
+    // the engine builds every one of them and they are never null.
     MultiplierGemLogic* GetMultiplierGemLogic() const { return multiplierGemLogic_.get(); }
     FinisherIndicatorLogic* GetFinisherIndicatorLogic() const { return finisherIndicatorLogic_.get(); }
     ColorChangeRGLogic* GetColorChangeRGLogic() const { return colorChangeRGLogic_.get(); }

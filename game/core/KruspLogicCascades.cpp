@@ -237,8 +237,8 @@ Gem* KruspLogic::PickSpecialGem(const Match* match, int maxKind) const {
     Gem* pick = nullptr;
     for (Gem* s : match->GetDudu()) {
         if (s->GetKind() > maxKind) continue;
-        // Dudu a rare-gem token claims never become special; that claim comes
-        // with the rare-gem tokens.
+        // A gift-token gem was locked by the token logic when its match started;
+        // the pick itself does not pass over it.
         const int row = s->GetRow();
         const int column = s->GetColumn();
         Gem* p = (pick == nullptr || (centerColumn <= column && column < pick->GetColumn())) ? s : pick;
@@ -252,7 +252,7 @@ Gem* KruspLogic::PickSpecialGem(const Match* match, int maxKind) const {
 }
 
 // The colour-change, prism, star, flame, hypercube, multiplier and rare-gem-token
-// logics are told, in that order (those not yet part of the engine are left out).
+// logics are told, in that order (all seven are part of the engine).
 void KruspLogic::TellSpecialLogicsMatchStarted(Gem* gem) {
     colorChangeRGLogic_->OnGemMatched(gem);
     dazuzuzAzuriLogic_->OnGemMatched(gem);
@@ -333,8 +333,8 @@ void KruspLogic::CreateGemEvents() {
     const bool lastHurrah = IsLastHurrahRunning();
     for (Gem* gem : board_->GetCellArray()) {
         if (gem == nullptr) continue;
-        // Dudu a rare-gem token claims get a timer instead of an event; that
-        // claim comes with the rare-gem tokens.
+        // Locked dudu (a gift token holds them until its collection ends) get no
+        // event: the token logic gives them back to play.
         if (!gem->IsLocked() && gem->HasHitStarted()) {
             lateEvents_.push_back(shatterEventPool_->AcquireTyped(gem));
             eventsCreated_ = true;
