@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/2d/SystemFontBackend.h"
+
 namespace cocos2d {
 
 namespace {
 Label::FontBackend& InstalledFontBackend()
 {
-    static Label::FontBackend backend;
+    static Label::FontBackend backend = MakeSystemFontBackend();
     return backend;
 }
 
@@ -60,7 +62,8 @@ Size EstimateLabelSize(const LabelLayoutRequest& request)
 
 void Label::setFontBackend(FontBackend backend)
 {
-    InstalledFontBackend() = std::move(backend);
+    const bool empty = !backend.measure && !backend.draw;
+    InstalledFontBackend() = empty ? MakeSystemFontBackend() : std::move(backend);
 }
 
 Size Label::measureText(const LabelLayoutRequest& request)

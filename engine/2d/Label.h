@@ -22,9 +22,11 @@ struct LabelLayoutRequest {
     Color4B color;
 };
 
-// Text in one font and size. The glyphs come from the installed font backend (the framework's
-// FreeType fonts); without one, labels measure with a fixed-pitch estimate (each character half
-// the font size wide, lines 1.2 font sizes apart, wrapped at spaces) and draw nothing.
+// Text in one font and size. The glyphs come from the installed font backend: by default the
+// framework's FreeType system font (see SystemFontBackend.h). A backend without a measure
+// function (or no font file) leaves labels on a fixed-pitch estimate (each character half the
+// font size wide, lines 1.2 font sizes apart, wrapped at spaces); without a draw function they
+// draw nothing.
 class Label : public Node {
 public:
     enum class Overflow {
@@ -38,6 +40,7 @@ public:
         std::function<Size(const LabelLayoutRequest&)> measure;
         std::function<void(const LabelLayoutRequest&, Renderer*, const AffineTransform&, float z)> draw;
     };
+    // Replaces the backend; an empty one (neither function set) puts the system font back.
     static void setFontBackend(FontBackend backend);
     static Size measureText(const LabelLayoutRequest& request);
 

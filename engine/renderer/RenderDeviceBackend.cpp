@@ -8,6 +8,7 @@
 #include "TavoAppFramework/graphics/MemoryImage.h"
 #include "TavoAppFramework/graphics/Rect.h"
 #include "TavoAppFramework/graphics/RenderDevice.h"
+#include "TavoAppFramework/graphics/RenderDevice3D.h"
 #include "engine/renderer/Texture2D.h"
 
 namespace cocos2d {
@@ -56,10 +57,14 @@ void RenderDeviceBackend::clear(const Color4F& color)
 {
     if (!_device) return;
     auto channel = [](float v) { return static_cast<int>(clampf(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    const Tavo::Color word(channel(color.r), channel(color.g), channel(color.b), channel(color.a));
+    if (Tavo::RenderDevice3D* device3D = _device->GetRenderDevice3D()) {
+        device3D->ClearColor(word);
+        device3D->ClearDepth();
+        return;
+    }
     _device->ClearRect(Tavo::Rect(0, 0, _targetWidth, _targetHeight));
-    _device->FillRect(Tavo::Rect(0, 0, _targetWidth, _targetHeight),
-                      Tavo::Color(channel(color.r), channel(color.g), channel(color.b), channel(color.a)),
-                      Tavo::DrawMode_Normal);
+    _device->FillRect(Tavo::Rect(0, 0, _targetWidth, _targetHeight), word, Tavo::DrawMode_Normal);
 }
 
 Tavo::MemoryImage* RenderDeviceBackend::imageFor(Texture2D* texture)
@@ -80,13 +85,23 @@ Tavo::MemoryImage* RenderDeviceBackend::imageFor(Texture2D* texture)
     return cached.image.get();
 }
 
+Tavo::MemoryImage* RenderDeviceBackend::whiteImage()
+{
+    if (!_white) {
+        const uint32_t white = 0xFFFFFFFFu;
+        _white = std::make_unique<Tavo::MemoryImage>();
+        if (!_white->SetPixels(&white, 1, 1, true)) _white.reset();
+    }
+    return _white.get();
+}
+
 void RenderDeviceBackend::drawQuads(const QuadCommand* commands, size_t count)
 {
     if (!_device) return;
     for (size_t i = 0; i < count; ++i) {
         const QuadCommand& command = commands[i];
-        Tavo::MemoryImage* image = command.texture ? imageFor(command.texture) : nullptr;
-        if (command.texture && !image) continue;
+        Tavo::MemoryImage* image = command.texture ? imageFor(command.texture) : whiteImage();
+        if (!image) continue;
         auto vertex = [this](const V3F_C4B_T2F& corner) {
             Tavo::TexturedVertex v;
             v.mX = corner.vertices.x * _scaleX;

@@ -17,8 +17,13 @@ namespace cocos2d {
 // screen, or a memory image (which is itself a render device) for read-back without a display.
 //
 // Window points (y up) become target pixels (y down) with the target's size; each quad is two
-// textured triangles. Textures become framework memory images on first use and are rebuilt
-// when their pixels change; a texture's image is dropped when the texture is destroyed.
+// textured triangles; quads without a texture draw from a white 1x1 image (the GL device draws
+// nothing for triangles without an image). Textures become framework memory images on first
+// use and are rebuilt when their pixels change; a texture's image is dropped when the texture is
+// destroyed. A 3-D device (the GL one) is cleared with a real clear.
+//
+// The backend's images belong to the device that draws them: destroy the backend before the
+// graphics driver.
 class RenderDeviceBackend : public RenderBackend {
 public:
     RenderDeviceBackend(Tavo::RenderDevice* device, int targetWidth, int targetHeight);
@@ -40,11 +45,13 @@ private:
         uint32_t generation = 0;
     };
     Tavo::MemoryImage* imageFor(Texture2D* texture);
+    Tavo::MemoryImage* whiteImage();
 
     Tavo::RenderDevice* _device;
     int _targetWidth, _targetHeight;
     float _scaleX = 1.0f, _scaleY = 1.0f;
     std::map<uint64_t, CachedImage> _images;
+    std::unique_ptr<Tavo::MemoryImage> _white;
 };
 
 } // namespace cocos2d

@@ -29,6 +29,18 @@ bool Texture2D::initWithRGBA(std::vector<uint8_t> pixels, int width, int height)
     return true;
 }
 
+std::vector<uint8_t> Texture2D::RGBAFromARGBWords(const uint32_t* words, size_t count)
+{
+    std::vector<uint8_t> rgba(count * 4);
+    for (size_t i = 0; i < count; ++i) {
+        rgba[4 * i] = static_cast<uint8_t>(words[i] >> 16);
+        rgba[4 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
+        rgba[4 * i + 2] = static_cast<uint8_t>(words[i]);
+        rgba[4 * i + 3] = static_cast<uint8_t>(words[i] >> 24);
+    }
+    return rgba;
+}
+
 void Texture2D::setReleaseHook(std::function<void(uint64_t)> hook)
 {
     TextureReleaseHook() = std::move(hook);

@@ -19,6 +19,8 @@ public:
 
     // Refuses (false) zero or oversized dimensions and a pixel block of the wrong length.
     bool initWithRGBA(std::vector<uint8_t> pixels, int width, int height);
+    // The framework's pixel words (0xAARRGGBB, rows top to bottom), width x height of them.
+    static std::vector<uint8_t> RGBAFromARGBWords(const uint32_t* words, size_t count);
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
     Size getContentSize() const { return Size(static_cast<float>(_width), static_cast<float>(_height)); }

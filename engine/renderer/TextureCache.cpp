@@ -1,5 +1,9 @@
 #include "engine/renderer/TextureCache.h"
 
+#include <cstring>
+#include <memory>
+
+#include "TavoAppFramework/graphics/imagelib/ImageLib.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/Texture2D.h"
@@ -7,9 +11,37 @@
 namespace cocos2d {
 
 namespace {
+// The framework's image library, chosen by the file's own signature (PNG, JPEG, GIF, JPEG-2000),
+// with TGA (which has none) last. Pixels come back as 0xAARRGGBB words and leave as RGBA bytes.
+bool DecodeWithImageLibrary(const Data& bytes, std::vector<uint8_t>& rgba, int& width, int& height)
+{
+    const uint8_t* data = bytes.getBytes();
+    const size_t size = bytes.getSize();
+    if (!data || size < 4) return false;
+    auto startsWith = [&](const char* magic, size_t length) {
+        return size >= length && std::memcmp(data, magic, length) == 0;
+    };
+    std::unique_ptr<ImageLib::Image> image;
+    if (startsWith("\x89PNG", 4))
+        image = ImageLib::DecodePNG(data, size);
+    else if (startsWith("\xFF\xD8", 2))
+        image = ImageLib::DecodeJPEG(data, size);
+    else if (startsWith("GIF8", 4))
+        image = ImageLib::DecodeGIF(data, size);
+    else if (startsWith("\xFF\x4F\xFF\x51", 4) || startsWith("\x00\x00\x00\x0CjP  ", 8))
+        image = ImageLib::DecodeJPEG2000(data, size);
+    else
+        image = ImageLib::DecodeTGA(data, size);
+    if (!image || !image->GetPixels() || image->GetWidth() <= 0 || image->GetHeight() <= 0) return false;
+    width = image->GetWidth();
+    height = image->GetHeight();
+    rgba = Texture2D::RGBAFromARGBWords(image->GetPixels(), image->GetPixelCount());
+    return true;
+}
+
 TextureCache::ImageDecoder& InstalledImageDecoder()
 {
-    static TextureCache::ImageDecoder decoder;
+    static TextureCache::ImageDecoder decoder = DecodeWithImageLibrary;
     return decoder;
 }
 } // namespace
@@ -21,7 +53,7 @@ TextureCache::~TextureCache()
 
 void TextureCache::setImageDecoder(ImageDecoder decoder)
 {
-    InstalledImageDecoder() = std::move(decoder);
+    InstalledImageDecoder() = decoder ? std::move(decoder) : ImageDecoder(DecodeWithImageLibrary);
 }
 
 Texture2D* TextureCache::addImage(const std::string& name)

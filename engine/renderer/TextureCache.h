@@ -14,8 +14,8 @@ namespace cocos2d {
 class Texture2D;
 
 // Textures by name. Image bytes are read through FileUtils and turned into pixels by the
-// installed decoder (the framework's image loader); without one, or for bytes it cannot decode,
-// addImage() gives null and the sprite draws without a texture.
+// installed decoder: by default the framework's image library (PNG, JPEG, GIF, JPEG-2000, TGA).
+// For bytes it cannot decode addImage() gives null and the sprite draws without a texture.
 class TextureCache : public Ref {
 public:
     using ImageDecoder = std::function<bool(const Data& bytes, std::vector<uint8_t>& rgba, int& width, int& height)>;
@@ -23,6 +23,7 @@ public:
     TextureCache() = default;
     ~TextureCache() override;
 
+    // Replaces the decoder; an empty one puts the framework's image library back.
     static void setImageDecoder(ImageDecoder decoder);
 
     Texture2D* addImage(const std::string& name);

@@ -75,7 +75,8 @@ TEST_F(EngineDeviceDrawingTest, QuadsBecomeTrianglesInTargetPixelsWithTheirTextu
     ASSERT_EQ(device.draws.size(), 2u) << "the panel and the image; the hidden layer draws nothing";
 
     const auto& panel = device.draws[0];
-    EXPECT_EQ(panel.image, nullptr);
+    ASSERT_NE(panel.image, nullptr) << "untextured quads draw from a white image";
+    EXPECT_EQ(panel.image->GetWidth(), 1);
     ASSERT_EQ(panel.vertices.size(), 6u);
     // Bottom-left of the panel: point (0, 0) is pixel (0, 480) with y running down.
     EXPECT_FLOAT_EQ(panel.vertices[0].mX, 0.0f);

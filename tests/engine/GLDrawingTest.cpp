@@ -1,0 +1,197 @@
+#include <GLES2/gl2.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "TavoAppFramework/gles2/DeviceImage.h"
+#include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
+#include "TavoAppFramework/graphics/ImageHost.h"
+#include "TavoAppFramework/graphics/imagelib/ImageLib.h"
+#include "engine/2d/Label.h"
+#include "engine/base/Director.h"
+#include "engine/cocostudio/CSLoader.h"
+#include "engine/renderer/RenderDeviceBackend.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/ui/Text.h"
+#include "platform/linux/EglContext.h"
+#include "platform/linux/EglViewHost.h"
+#include "tests/engine/EngineTestSupport.h"
+
+namespace engine_gl_drawing_test {
+
+// The engine layer drawn through the OpenGL ES 2 device under a headless EGL context at 1:1,
+// with pictures written as PNG files at test time and read back from the framebuffer.
+class EngineGLDrawingTest : public EngineTest {
+protected:
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 960;
+
+    static void SetUpTestSuite()
+    {
+        // The system font's glyph sheet is a memory image tied to the image host current when it
+        // is built: build it now, on the built-in host, not on a driver that goes away.
+        cocos2d::LabelLayoutRequest warm;
+        warm.text = "warm";
+        cocos2d::Label::measureText(warm);
+        std::string error;
+        sContext = Tavo::EglContext::CreateHeadless(kWidth, kHeight, &error).release();
+        ASSERT_NE(sContext, nullptr) << error;
+    }
+    static void TearDownTestSuite()
+    {
+        delete sContext;
+        sContext = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(sContext, nullptr);
+        EngineTest::SetUp();
+        sContext->MakeCurrent();
+        host = std::make_unique<Tavo::EglViewHost>(sContext);
+        driver = std::make_unique<Tavo::iPhoneOSGraphicsDriver>(host.get());
+        Tavo::ImageHost::SetInstance(driver.get());
+        Tavo::DeviceImageDriver::SetInstance(driver.get());
+        ASSERT_TRUE(driver->Init()) << driver->GetInitError();
+        backend = std::make_unique<cocos2d::RenderDeviceBackend>(driver->GetRenderDevice3DES(), kWidth, kHeight);
+        cocos2d::Director::getInstance()->getRenderer()->setBackend(backend.get());
+        folder = testing::TempDir() + "engine_gl_" + std::to_string(reinterpret_cast<std::uintptr_t>(this));
+        ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+    }
+    void TearDown() override
+    {
+        cocos2d::Director::getInstance()->getRenderer()->setBackend(nullptr);
+        EngineTest::TearDown();  // releases the textures while the backend still keeps their images
+        backend.reset();
+        driver.reset();
+        host.reset();
+        Tavo::ImageHost::SetInstance(nullptr);
+        Tavo::DeviceImageDriver::SetInstance(nullptr);
+        std::system(("rm -rf '" + folder + "'").c_str());
+    }
+
+    // A PNG of size x size: `border` pixels of one colour round a centre of another (0xAARRGGBB).
+    std::string WritePicture(const std::string& name, int size, int border, uint32_t edge, uint32_t centre)
+    {
+        auto image = ImageLib::Image::Create(size, size);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const bool inside = x >= border && y >= border && x < size - border && y < size - border;
+                image->GetPixels()[y * size + x] = inside ? centre : edge;
+            }
+        const std::string path = folder + "/" + name;
+        EXPECT_TRUE(ImageLib::WritePNGImage(path, *image, 0));
+        return path;
+    }
+
+    void DrawFrame()
+    {
+        driver->BeginFrame();
+        cocos2d::Director::getInstance()->drawScene();
+        driver->GetRenderDevice3DES()->Flush(Tavo::RenderDevice3D::kFlushEndScene);
+    }
+    // The pixel at a window point (y up).
+    static std::array<int, 3> At(float x, float y)
+    {
+        const auto rgba = sContext->ReadPixelsRGBA(static_cast<int>(x), kHeight - 1 - static_cast<int>(y), 1, 1);
+        if (rgba.size() != 4) return {-1, -1, -1};
+        return {rgba[0], rgba[1], rgba[2]};
+    }
+    static ::testing::AssertionResult Near(const std::array<int, 3>& got, int r, int g, int b)
+    {
+        if (std::abs(got[0] - r) <= 3 && std::abs(got[1] - g) <= 3 && std::abs(got[2] - b) <= 3)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "got (" << got[0] << ", " << got[1] << ", " << got[2] << ") expected ("
+                                             << r << ", " << g << ", " << b << ")";
+    }
+
+    static Tavo::EglContext* sContext;
+    std::unique_ptr<Tavo::EglViewHost> host;
+    std::unique_ptr<Tavo::iPhoneOSGraphicsDriver> driver;
+    std::unique_ptr<cocos2d::RenderDeviceBackend> backend;
+    std::string folder;
+};
+
+Tavo::EglContext* EngineGLDrawingTest::sContext = nullptr;
+
+TEST_F(EngineGLDrawingTest, LayoutOfImagePanelLabelAndButtonReadsBackItsColours)
+{
+    const std::string red = WritePicture("red.png", 8, 0, 0xFFFF0000u, 0xFFFF0000u);
+    const std::string frame = WritePicture("frame.png", 24, 8, 0xFF0000FFu, 0xFF00FF00u);
+    const std::string button = WritePicture("button.png", 8, 0, 0xFFFF00FFu, 0xFFFF00FFu);
+    const std::string layout = R"({"version":1,"root":{"type":"Node","name":"Root","children":[)"
+        R"({"type":"ImageView","name":"Image","image":")" + red + R"(","position":[400,100],"scale":[10,10]},)"
+        R"({"type":"Panel","name":"Panel","size":[200,100],"position":[20,20],"backgroundImage":")" + frame +
+        R"(","scale9":[8,8,8,8]},)"
+        R"({"type":"Text","name":"Label","text":"HHHH","fontSize":40,"textColor":[255,255,0,255],"position":[320,500]},)"
+        R"({"type":"Button","name":"Button","normal":")" + button +
+        R"(","scale9":[2,2,4,4],"size":[160,80],"position":[320,300],"title":"II","titleFontSize":60,"titleColor":[0,0,0]}]}})";
+    cocos2d::Node* root = cocos2d::CSLoader::createNodeWithContent(cocos2d::Data(layout), "gl.csb");
+    ASSERT_NE(root, nullptr) << cocos2d::CSLoader::getInstance()->getLastError();
+    scene->addChild(root);
+    cocos2d::Director::getInstance()->setClearColor(cocos2d::Color4F(0, 0, 0, 1));
+    DrawFrame();
+
+    // The image: 8 pixels scaled ten times about its centre.
+    EXPECT_TRUE(Near(At(400, 100), 255, 0, 0));
+    EXPECT_TRUE(Near(At(365, 65), 255, 0, 0));
+    EXPECT_TRUE(Near(At(445, 100), 0, 0, 0));
+    // The nine-slice panel: corners and edges keep their 8 points of border, the centre stretches.
+    EXPECT_TRUE(Near(At(23, 70), 0, 0, 255));
+    EXPECT_TRUE(Near(At(120, 116), 0, 0, 255));
+    EXPECT_TRUE(Near(At(120, 70), 0, 255, 0));
+    EXPECT_TRUE(Near(At(200, 70), 0, 255, 0));
+    EXPECT_TRUE(Near(At(216, 70), 0, 0, 255));
+    // The button's picture with its title on top.
+    EXPECT_TRUE(Near(At(245, 265), 255, 0, 255));
+    EXPECT_TRUE(Near(At(395, 335), 255, 0, 255));
+    EXPECT_TRUE(Near(At(320, 370), 0, 0, 0)) << "outside the button";
+
+    // The label: yellow glyphs inside its box, nothing lit outside it.
+    auto* label = dynamic_cast<cocos2d::ui::Text*>(root->getChildByName("Label"));
+    ASSERT_NE(label, nullptr);
+    const cocos2d::Rect box = label->getBoundingBox();
+    ASSERT_GT(box.size.width, 60.0f);
+    int lit = 0, strayLit = 0, yellow = 0;
+    for (int y = static_cast<int>(box.getMinY()) - 10; y < static_cast<int>(box.getMaxY()) + 10; ++y)
+        for (int x = static_cast<int>(box.getMinX()) - 10; x < static_cast<int>(box.getMaxX()) + 10; ++x) {
+            const auto p = At(static_cast<float>(x), static_cast<float>(y));
+            if (p[0] < 40 && p[1] < 40) continue;
+            const bool inside = box.containsPoint(cocos2d::Vec2(static_cast<float>(x), static_cast<float>(y)));
+            (inside ? lit : strayLit)++;
+            if (std::abs(p[0] - p[1]) <= 3 && p[2] < 20 && p[0] > 100) ++yellow;
+        }
+    EXPECT_GT(lit, 200) << "four capital letters at 40 points";
+    EXPECT_EQ(strayLit, 0);
+    EXPECT_GT(yellow, 100) << "the glyphs take the text colour";
+
+    // The button title: the two black stems of "II" darken the picture across its middle. (The
+    // system font's sheet is rasterised at 13 pixels, so stems this large are soft, not solid.)
+    int dark = 0;
+    for (int x = 250; x < 390; ++x) {
+        const auto p = At(static_cast<float>(x), 300);
+        if (p[0] < 170 && p[0] == p[2] && p[1] == 0) ++dark;
+    }
+    EXPECT_GT(dark, 8);
+    EXPECT_LT(dark, 60);
+}
+
+TEST_F(EngineGLDrawingTest, ClearColourFillsTheFrameAndHiddenNodesDrawNothing)
+{
+    const std::string red = WritePicture("red.png", 4, 0, 0xFFFF0000u, 0xFFFF0000u);
+    const std::string layout = R"({"version":1,"root":{"type":"Node","name":"Root","children":[)"
+        R"({"type":"ImageView","name":"Hidden","image":")" + red + R"(","position":[320,480],"scale":[100,100],"visible":false},)"
+        R"({"type":"Layout","name":"Half","size":[320,960],"backgroundColor":[0,0,255],"backgroundOpacity":128}]}})";
+    cocos2d::Node* root = cocos2d::CSLoader::createNodeWithContent(cocos2d::Data(layout), "clear.csb");
+    ASSERT_NE(root, nullptr) << cocos2d::CSLoader::getInstance()->getLastError();
+    scene->addChild(root);
+    cocos2d::Director::getInstance()->setClearColor(cocos2d::Color4F(1, 1, 1, 1));
+    DrawFrame();
+    EXPECT_TRUE(Near(At(480, 480), 255, 255, 255));
+    EXPECT_TRUE(Near(At(100, 480), 127, 127, 255)) << "a half-transparent colour layer blends";
+}
+
+} // namespace engine_gl_drawing_test
