@@ -20,6 +20,22 @@ std::wstring AnimModWiden(const std::string& text) {
         out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
     return out;
 }
+// Mod files end a command at the end of its line. The descriptor parser ends statements at
+// semicolons only, so each line goes to it on its own.
+bool AnimModParseLines(VexAnimModParser& parser, const std::wstring& text) {
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos)
+            end = text.size();
+        const std::wstring line = text.substr(start, end - start);
+        if (line.find_first_not_of(L" \t\r") != std::wstring::npos && !parser.LoadDescriptorText(line))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 VexAnimModParser::VexAnimModParser(VexAnim* anim, const std::string& modPath)
@@ -135,7 +151,7 @@ bool VexAnimModParser::HandleCommand(const ListDataElement& params) {
 bool VexAnim::LoadModText(const std::string& text, const std::string& path) {
     VexAnimModParser parser(this, path);
     const std::wstring wide = AnimModWiden(text);
-    if (!parser.LoadDescriptorText(wide))
+    if (!AnimModParseLines(parser, wide))
         return false;
     if (mVamFileName.empty()) {
         mError = "No Vam file specified";
@@ -147,7 +163,7 @@ bool VexAnim::LoadModText(const std::string& text, const std::string& path) {
         return false;
     }
     parser.mPass = 2;
-    return parser.LoadDescriptorText(wide);
+    return AnimModParseLines(parser, wide);
 }
 
 bool VexAnim::LoadModFile(const std::string& path) {
@@ -168,9 +184,7 @@ bool VexAnim::Load(const std::string& path, bool mirrored) {
             return true;
         return LoadModFile(path + ".txt");
     }
-    std::string ext = path.substr(dot);
-    for (char& c : ext)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string ext = AnimLowercase(path.substr(dot));
     if (ext == ".vam")
         return LoadFile(path);
     if (ext == ".txt") {

@@ -1,4 +1,5 @@
 #include "TavoAppFramework/effects/AnimPlayer.h"
+#include "TavoAppFramework/effects/PIEffect.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,10 +10,7 @@ namespace {
 const VAFrame kAnimEmptyFrame{};
 
 bool AnimSameTextNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    return AnimLowercase(a) == AnimLowercase(b);
 }
 } // namespace
 
@@ -29,7 +27,7 @@ VexAnim::~VexAnim() { Clear(); }
 
 void VexAnim::Clear() {
     mTransformsDirty = true;
-    mMirrored = mLoaded = mPlaying = false;
+    mMirrored = mLoaded = mPlaying = mRandSeeded = false;
     mFrameRate = 0;
     mColor = Color(255, 255, 255, 255);
     mError.clear();
@@ -131,6 +129,8 @@ void VexAnim::ResetSpriteInst(VASpriteInst* inst) {
     inst->frameTime = 0;
     inst->lastParentFrame = -1;
     inst->frameChanged = true;
+    for (VAParticleEffect& e : inst->effects)
+        e.effect->ClearParticles();
     for (VAObjectSlot& slot : inst->slots)
         if (slot.child != nullptr)
             ResetSpriteInst(slot.child.get());
@@ -147,6 +147,7 @@ bool VexAnim::Play(std::int32_t frame, bool reset) {
     }
     if (reset && main->frameTime != static_cast<float>(frame)) {
         ResetSpriteInst(main);
+        RemoveEffects(main);
         mPlaying = false;
         PreRoll();
         mBlendDuration = mBlendElapsed = mStartDelay = 0;
@@ -156,8 +157,10 @@ bool VexAnim::Play(std::int32_t frame, bool reset) {
     main->holdCount = 0;
     main->frameTime = static_cast<float>(frame);
     main->loopCount = 0;
+    if (reset)
+        RemoveEffects(main);
     if (mStartDelay == 0)
-        DoFrame(main);
+        DoFrame(main, nullptr);
     MarkDirty();
     return true;
 }
@@ -184,6 +187,7 @@ void VexAnim::ResetAnim() {
     if (mMainInst == nullptr)
         return;
     ResetSpriteInst(mMainInst.get());
+    RemoveEffects(mMainInst.get());
     mPlaying = false;
     PreRoll();
     mBlendDuration = mBlendElapsed = mStartDelay = 0;
@@ -247,11 +251,10 @@ void VexAnim::AdvanceFrame(VASpriteInst* inst, const VAObjectInst* parentObj, fl
 }
 
 void VexAnim::FramesHit(VASpriteInst* inst, const VAObjectInst* parentObj) {
-    (void)parentObj;
     if (inst->sprite == nullptr)
         return;
     if (inst->frameChanged)
-        ProcessFrameCommands(inst);
+        ProcessFrameCommands(inst, parentObj);
     const VAFrame& frame = inst->CurrentFrame();
     if (frame.stop) {
         if (inst == mMainInst.get() && mPlaying) {
@@ -280,26 +283,15 @@ void VexAnim::FramesHit(VASpriteInst* inst, const VAObjectInst* parentObj) {
     }
 }
 
-void VexAnim::DoFrame(VASpriteInst* inst) {
+void VexAnim::DoFrame(VASpriteInst* inst, const VAObjectInst* parentObj) {
     if (inst->sprite == nullptr)
         return;
-    ProcessFrameCommands(inst);
+    ProcessFrameCommands(inst, parentObj);
     for (const VAObjectInst& obj : inst->CurrentFrame().objects) {
         if (!obj.isSprite || static_cast<std::size_t>(obj.id) >= inst->slots.size())
             continue;
         if (VASpriteInst* child = inst->slots[static_cast<std::size_t>(obj.id)].child.get())
-            DoFrame(child);
-    }
-}
-
-void VexAnim::ProcessFrameCommands(VASpriteInst* inst) {
-    for (const VACommand& cmd : inst->CurrentFrame().commands) {
-        if (AnimSameTextNoCase(cmd.command, "delay")) {
-            inst->holdCount = std::max(0, std::atoi(cmd.parameter.c_str()));
-            continue;
-        }
-        if (mListener != nullptr)
-            mListener->VexAnimCommand(mAnimId, inst, cmd.command, cmd.parameter);
+            DoFrame(child, &obj);
     }
 }
 
@@ -316,7 +308,7 @@ void VexAnim::UpdateF(float fraction) {
         mStartDelay -= fraction;
         if (mStartDelay <= 0) {
             mStartDelay = 0;
-            DoFrame(mMainInst.get());
+            DoFrame(mMainInst.get(), nullptr);
         }
         return;
     }

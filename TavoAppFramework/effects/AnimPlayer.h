@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/effects/AnimDefinition.h"
 
 namespace Tavo {
@@ -76,6 +77,23 @@ struct VAObjectSlot {
     bool postdrawCallback = true;
 };
 
+class PIEffect;
+
+// A particle effect attached to a sprite instance by a frame command.
+struct VAParticleEffect {
+    std::unique_ptr<PIEffect> effect;
+    std::string name;
+    bool behind = false;
+    bool attachEmitter = false;
+    bool transform = false;
+    double x = 0;
+    double y = 0;
+    VAParticleEffect();
+    VAParticleEffect(VAParticleEffect&&) noexcept;
+    VAParticleEffect& operator=(VAParticleEffect&&) noexcept;
+    ~VAParticleEffect();
+};
+
 struct VASpriteInst {
     VASpriteInst* parent = nullptr;
     std::int32_t holdCount = 0;
@@ -87,6 +105,7 @@ struct VASpriteInst {
     Color color{255, 255, 255, 255};
     std::vector<VAObjectSlot> slots;
     VASpriteDef* sprite = nullptr;
+    std::vector<VAParticleEffect> effects;
 
     virtual ~VASpriteInst() = default;
     std::int32_t Frame() const { return static_cast<std::int32_t>(frameTime); }
@@ -137,7 +156,10 @@ public:
     bool Play(std::int32_t frame, bool reset);
     bool PlayLabel(const std::string& label, bool reset);
     void ResetAnim();
-    bool IsActive() const { return mPlaying; }
+    // Playing, or an attached particle effect remains anywhere in the tree.
+    bool IsActive() const { return mPlaying || (mMainInst != nullptr && HasEffects(mMainInst.get())); }
+    static bool HasEffects(const VASpriteInst* inst);
+    static void RemoveEffects(VASpriteInst* inst);
     std::int32_t GetLabelFrame(const std::string& label) const;
     bool SetupMainInst(const std::string& spriteName);
     virtual void Update();
@@ -195,8 +217,20 @@ public:
     bool (*mReadFile)(const std::string& path, std::vector<std::uint8_t>& bytes) = nullptr;
 
 protected:
-    // Runs the commands of the instance's current frame (delay, playsample, ...).
-    virtual void ProcessFrameCommands(VASpriteInst* inst);
+    // Runs the child pre-roll and the commands of the instance's current frame: the listener
+    // may claim each; "delay", "playsample" and "addparticleeffect" are understood here.
+    virtual void ProcessFrameCommands(VASpriteInst* inst, const VAObjectInst* parentObj);
+    void RunDelay(VASpriteInst* inst, const std::string& parameter);
+    void RunPlaySample(const std::string& parameter);
+    // False when "once" found the effect already attached (the frame's commands stop).
+    bool RunAddParticleEffect(VASpriteInst* inst, const VAObjectInst* parentObj, const std::string& parameter);
+    // The effect of a manifest entry found by file path or by id ("PIEFFECT_" + name), copied;
+    // null without a resource manager. The program's resource side fills it in.
+    virtual std::unique_ptr<PIEffect> FindManifestEffect(const std::string& pathOrId, bool byPath);
+    // Loads an effect file into effect.
+    virtual bool LoadEffectFile(PIEffect& effect, const std::string& path);
+    MTRand mRand;
+    bool mRandSeeded = false;
 
 private:
     static constexpr int kMaxInstances = 4096;
@@ -205,7 +239,7 @@ private:
     void PreRoll();
     void AdvanceFrame(VASpriteInst* inst, const VAObjectInst* parentObj, float fraction);
     void FramesHit(VASpriteInst* inst, const VAObjectInst* parentObj);
-    void DoFrame(VASpriteInst* inst);
+    void DoFrame(VASpriteInst* inst, const VAObjectInst* parentObj);
     void ResetSpriteInst(VASpriteInst* inst);
     bool LoadImageEntry(VAImage& entry, const std::vector<std::string>& files, const std::string& directory);
     friend class AnimFileReader;
