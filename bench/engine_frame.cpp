@@ -1,9 +1,10 @@
-// bench-deps: tavo_engine
+// bench-deps: tavo_engine tavo_platform_linux
 // The cost of one frame of the engine layer for a layout of a few hundred nodes: loading it, a
 // clock tick (scheduler, actions, a playing timeline) and a headless draw that collects quads;
 // and the same frame handed to the framework's render device (the null device, so the cost is
-// the engine layer's own: building triangles and device images). The GL device is not measured
-// here yet.
+// the engine layer's own: building triangles and device images); and drawn on the OpenGL ES 2
+// device (Mesa's software rasteriser behind a headless EGL context, the frame finished each time
+// so the GPU work is counted).
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,13 @@
 #include "engine/platform/GLView.h"
 #include "engine/renderer/RenderDeviceBackend.h"
 #include "engine/renderer/Renderer.h"
+#include "TavoAppFramework/gles2/DeviceImage.h"
+#include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
+#include "TavoAppFramework/graphics/ImageHost.h"
 #include "TavoAppFramework/graphics/RenderDevice.h"
+#include "engine/2d/Label.h"
+#include "platform/linux/EglContext.h"
+#include "platform/linux/EglViewHost.h"
 
 namespace {
 
@@ -68,7 +75,9 @@ void EngineLayoutLoad(benchmark::State& state)
 }
 BENCHMARK(EngineLayoutLoad)->Arg(60)->Unit(benchmark::kMillisecond);
 
-void RunEngineFrames(benchmark::State& state)
+// Each frame goes through `frame` (by default the engine's own main loop step).
+template <typename Frame>
+void RunEngineFrames(benchmark::State& state, Frame frame)
 {
     static EngineBenchScene scene;
     cocos2d::Director* director = cocos2d::Director::getInstance();
@@ -79,16 +88,21 @@ void RunEngineFrames(benchmark::State& state)
     root->runAction(timeline);
     timeline->play("idle", true);
     for (auto _ : state) {
-        director->mainLoop(1.0f / 60.0f);
+        frame();
     }
     state.counters["rows"] = static_cast<double>(state.range(0));
     root->removeFromParent();
     director->tick(0);
 }
 
+void EngineMainLoopStep()
+{
+    cocos2d::Director::getInstance()->mainLoop(1.0f / 60.0f);
+}
+
 void EngineFrameHeadless(benchmark::State& state)
 {
-    RunEngineFrames(state);
+    RunEngineFrames(state, EngineMainLoopStep);
 }
 BENCHMARK(EngineFrameHeadless)->Arg(60)->Arg(120)->Unit(benchmark::kMicrosecond);
 
@@ -96,9 +110,43 @@ void EngineFrameThroughRenderDevice(benchmark::State& state)
 {
     cocos2d::RenderDeviceBackend backend(&Tavo::NullRenderDevice::Instance(), 640, 960);
     cocos2d::Director::getInstance()->getRenderer()->setBackend(&backend);
-    RunEngineFrames(state);
+    RunEngineFrames(state, EngineMainLoopStep);
     cocos2d::Director::getInstance()->getRenderer()->setBackend(nullptr);
 }
 BENCHMARK(EngineFrameThroughRenderDevice)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+void EngineFrameDrawnOnGL(benchmark::State& state)
+{
+    // Build the label glyph sheet on the built-in image host before the driver becomes the host.
+    cocos2d::Label::measureText(cocos2d::LabelLayoutRequest());
+    std::string error;
+    std::unique_ptr<Tavo::EglContext> context = Tavo::EglContext::CreateHeadless(640, 960, &error);
+    if (!context) {
+        state.SkipWithError(("no headless EGL context: " + error).c_str());
+        return;
+    }
+    Tavo::EglViewHost host(context.get());
+    Tavo::iPhoneOSGraphicsDriver driver(&host);
+    Tavo::ImageHost::SetInstance(&driver);
+    Tavo::DeviceImageDriver::SetInstance(&driver);
+    if (driver.Init()) {
+        auto backend = std::make_unique<cocos2d::RenderDeviceBackend>(driver.GetRenderDevice3DES(), 640, 960);
+        cocos2d::Director::getInstance()->getRenderer()->setBackend(backend.get());
+        RunEngineFrames(state, [&] {
+            driver.BeginFrame();
+            EngineMainLoopStep();
+            driver.GetRenderDevice3DES()->Flush(Tavo::RenderDevice3D::kFlushEndScene);
+            context->SwapBuffers();
+        });
+        cocos2d::Director::getInstance()->getRenderer()->setBackend(nullptr);
+        // The backend's device images go before the driver that made them.
+        backend.reset();
+    } else {
+        state.SkipWithError(("GL device not ready: " + driver.GetInitError()).c_str());
+    }
+    Tavo::ImageHost::SetInstance(nullptr);
+    Tavo::DeviceImageDriver::SetInstance(nullptr);
+}
+BENCHMARK(EngineFrameDrawnOnGL)->Arg(60)->Unit(benchmark::kMicrosecond);
 
 } // namespace
