@@ -1,6 +1,7 @@
 #include "TavoAppFramework/widgets/UIData.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "TavoAppFramework/reflection/JsonReader.h"
 
@@ -23,6 +24,20 @@ void UIData::Load(const std::string& file, const std::string& filterPath) {
     // A file without the wanted member leaves the document empty (no root).
     if (top != nullptr)
         root = top;
+}
+
+bool UIData::LoadText(const std::string& text, const std::string& relativePath) {
+    fileName.clear();
+    std::vector<char> bytes(text.begin(), text.end());
+    JsonReader reader;
+    if (!reader.Parse(bytes.data(), bytes.data() + bytes.size(), document, nullptr))
+        return false;
+    const StructuredData::Node* top = document.GetRoot();
+    const StructuredData::Node* wanted = top != nullptr ? top->FindPath(relativePath.c_str()) : nullptr;
+    if (wanted == nullptr || !wanted->IsObject())
+        return false;
+    root = wanted;
+    return true;
 }
 
 const StructuredData::Node* UIData::Find(const char* path) const {
@@ -61,6 +76,13 @@ void LoadUIData(const std::string& file, int designWidth, int designHeight) {
     char filter[64];
     std::snprintf(filter, sizeof filter, "$.res_%d_%d", designWidth, designHeight);
     slot->Load(file, filter);
+}
+
+void LoadUIDataText(const std::string& text, int designWidth, int designHeight) {
+    std::unique_ptr<UIData>& slot = CurrentUIDataSlot();
+    slot.reset();
+    slot = std::make_unique<UIData>();
+    slot->LoadText(text, ".res_" + std::to_string(designWidth) + "_" + std::to_string(designHeight));
 }
 
 UIData* GetUIData() { return CurrentUIDataSlot().get(); }

@@ -34,6 +34,9 @@ public:
     // Reads the file restricted to `filterPath` ("$.res_640_960"). On failure
     // `root` keeps its value (null for a fresh store).
     void Load(const std::string& file, const std::string& filterPath);
+    // The same from text in memory (tools, tests); `relativePath` names the
+    // design size member (".res_640_960").
+    bool LoadText(const std::string& text, const std::string& relativePath);
     // The object or array at a relative path below the root (".Scene",
     // ".Scene.Panel"); null for any other node, a missing one or no root.
     const StructuredData::Node* Find(const char* path) const;
@@ -47,6 +50,9 @@ void GetDesignResolution(int width, int height, int& designWidth, int& designHei
 // only the scenes of the given design size. Success shows as a non-null root.
 // Every node pointer into the old store dies with it.
 void LoadUIData(const std::string& file, int designWidth, int designHeight);
+
+// LoadUIData from text in memory.
+void LoadUIDataText(const std::string& text, int designWidth, int designHeight);
 
 // The current UI data store, or null before the first LoadUIData.
 UIData* GetUIData();
