@@ -47,8 +47,13 @@ void RenderDeviceBackend::setTargetSize(int width, int height)
     _targetHeight = std::max(1, height);
 }
 
-void RenderDeviceBackend::beginPass(const Size& winSize, bool)
+void RenderDeviceBackend::beginPass(const Size& winSize, bool depthTest)
 {
+    // Depth testing is a state of 3-D devices: less-or-equal with writes when on, off otherwise.
+    // The device's 2-D projection gives every quad one depth, so with the test on quads still
+    // land in drawing order; the test matters for device drawing that carries its own depth.
+    if (Tavo::RenderDevice3D* device3D = _device ? _device->GetRenderDevice3D() : nullptr)
+        device3D->SetDepthTest(depthTest ? 4 : 8, depthTest);
     _scaleX = winSize.width > 0 ? static_cast<float>(_targetWidth) / winSize.width : 1.0f;
     _scaleY = winSize.height > 0 ? static_cast<float>(_targetHeight) / winSize.height : 1.0f;
 }

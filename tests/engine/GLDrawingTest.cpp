@@ -189,9 +189,13 @@ TEST_F(EngineGLDrawingTest, ClearColourFillsTheFrameAndHiddenNodesDrawNothing)
     ASSERT_NE(root, nullptr) << cocos2d::CSLoader::getInstance()->getLastError();
     scene->addChild(root);
     cocos2d::Director::getInstance()->setClearColor(cocos2d::Color4F(1, 1, 1, 1));
-    DrawFrame();
-    EXPECT_TRUE(Near(At(480, 480), 255, 255, 255));
-    EXPECT_TRUE(Near(At(100, 480), 127, 127, 255)) << "a half-transparent colour layer blends";
+    for (bool depthTest : {false, true}) {
+        SCOPED_TRACE(depthTest ? "depth test on" : "depth test off");
+        cocos2d::Director::getInstance()->setDepthTest(depthTest);
+        DrawFrame();
+        EXPECT_TRUE(Near(At(480, 480), 255, 255, 255));
+        EXPECT_TRUE(Near(At(100, 480), 127, 127, 255)) << "a half-transparent colour layer blends";
+    }
 }
 
 } // namespace engine_gl_drawing_test
