@@ -92,6 +92,7 @@ void ApplyLayoutProperties(ui::Layout* layout, const NodeData& data)
         if (direction == "both") scroll->setDirection(ui::ScrollView::Direction::BOTH);
         if (data.has("innerSize")) scroll->setInnerContainerSize(data.getSize("innerSize", Size::ZERO));
         if (data.has("bounce")) scroll->setBounceEnabled(data.getBool("bounce"));
+        if (data.has("inertia")) scroll->setInertiaScrollEnabled(data.getBool("inertia"));
     }
     if (auto* list = dynamic_cast<ui::ListView*>(layout)) {
         if (data.has("itemsMargin")) list->setItemsMargin(data.getFloat("itemsMargin"));

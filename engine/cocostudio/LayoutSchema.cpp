@@ -65,6 +65,7 @@ const std::vector<PropSpec>& ScrollProps()
         {"direction", Kind::Enum, {"none", "vertical", "horizontal", "both"}},
         {"innerSize", Kind::Size},
         {"bounce", Kind::Bool},
+        {"inertia", Kind::Bool},
     };
     return props;
 }

@@ -157,6 +157,7 @@ void ScrollView::jumpToPercentHorizontal(float percent)
 
 void ScrollView::startAutoScrollTo(const Vec2& position, float seconds, bool attenuated)
 {
+    _inertiaScrolling = false;
     Vec2 target = clampInnerPosition(position);
     if (!(seconds > 0.0f)) {
         setInnerContainerPosition(target);
@@ -209,10 +210,27 @@ void ScrollView::scrollToPercentHorizontal(float percent, float seconds, bool at
 void ScrollView::stopAutoScroll()
 {
     _autoScrolling = false;
+    _inertiaScrolling = false;
 }
 
 void ScrollView::update(float dt)
 {
+    if (!(dt > 0.0f) || !std::isfinite(dt)) return;
+    if (_scrolling) {
+        // The drag's speed, smoothed over its last frames so one jittery move does not fling.
+        _dragVelocity = _dragVelocity * 0.5f + (_dragSinceUpdate / dt) * 0.5f;
+        _dragSinceUpdate = Vec2::ZERO;
+    }
+    if (_inertiaScrolling && !_autoScrolling) {
+        Vec2 before = _innerContainer->getPosition();
+        moveInnerContainer(_inertiaVelocity * dt);
+        _inertiaVelocity = _inertiaVelocity * std::pow(1.0f - kInertiaDecay, dt);
+        if (_innerContainer->getPosition() == before || _inertiaVelocity.length() < kInertiaMinSpeed) {
+            _inertiaScrolling = false;
+            dispatchEvent(EventType::AUTOSCROLL_ENDED);
+        }
+        return;
+    }
     if (!_autoScrolling) return;
     _autoScrollElapsed += dt;
     float t = std::min(1.0f, _autoScrollElapsed / _autoScrollDuration);
@@ -331,6 +349,8 @@ void ScrollView::handlePressLogic(Touch*)
 {
     stopAutoScroll();
     _scrolling = false;
+    _dragSinceUpdate = Vec2::ZERO;
+    _dragVelocity = Vec2::ZERO;
 }
 
 void ScrollView::handleMoveLogic(Touch* touch)
@@ -343,6 +363,7 @@ void ScrollView::handleMoveLogic(Touch* touch)
         _scrolling = true;
         dispatchEvent(EventType::SCROLLING_BEGAN);
     }
+    _dragSinceUpdate = _dragSinceUpdate + delta;
     moveInnerContainer(delta);
 }
 
@@ -351,6 +372,10 @@ void ScrollView::handleReleaseLogic(Touch*)
     if (_scrolling) {
         _scrolling = false;
         dispatchEvent(EventType::SCROLLING_ENDED);
+        if (_inertiaEnabled && _dragVelocity.length() >= kInertiaMinSpeed) {
+            _inertiaScrolling = true;
+            _inertiaVelocity = _dragVelocity;
+        }
     }
 }
 

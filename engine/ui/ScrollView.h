@@ -30,6 +30,11 @@ public:
     using ccScrollViewCallback = std::function<void(Ref*, EventType)>;
 
     static constexpr float kClickCancelDistance = 10.0f;
+    // Inertia: a release faster than kInertiaMinSpeed (points a second) keeps the content
+    // moving, slowing by kInertiaDecay of its speed each second, until it is slower than that
+    // speed or reaches an edge.
+    static constexpr float kInertiaMinSpeed = 30.0f;
+    static constexpr float kInertiaDecay = 0.95f;
 
     static ScrollView* create();
     bool init() override;
@@ -64,6 +69,7 @@ public:
     bool isBounceEnabled() const { return _bounceEnabled; }
     void setInertiaScrollEnabled(bool enabled) { _inertiaEnabled = enabled; }
     bool isInertiaScrollEnabled() const { return _inertiaEnabled; }
+    bool isInertiaScrolling() const { return _inertiaScrolling; }
     void setScrollBarEnabled(bool enabled) { _scrollBarEnabled = enabled; }
     bool isScrollBarEnabled() const { return _scrollBarEnabled; }
     void addEventListener(const ccScrollViewCallback& callback) { _eventCallback = callback; }
@@ -117,6 +123,10 @@ protected:
     Vec2 _autoScrollStart, _autoScrollTarget;
     float _autoScrollDuration = 0.0f, _autoScrollElapsed = 0.0f;
     bool _autoScrollAttenuated = false;
+    Vec2 _dragSinceUpdate;  // drag moves since the last update
+    Vec2 _dragVelocity;     // points a second, measured over the frames of the drag
+    bool _inertiaScrolling = false;
+    Vec2 _inertiaVelocity;
     ccScrollViewCallback _eventCallback;
 };
 

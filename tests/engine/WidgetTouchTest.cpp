@@ -104,6 +104,37 @@ TEST_F(EngineWidgetTest, DragInAScrollViewCancelsTheClickAndScrolls)
     EXPECT_EQ(log, (std::vector<std::string>{"row:click"}));
 }
 
+TEST_F(EngineWidgetTest, AFlungScrollViewCoastsToAStopUnlessInertiaIsOff)
+{
+    for (bool inertia : {true, false}) {
+        SCOPED_TRACE(inertia ? "inertia on" : "inertia off");
+        ScrollView* view = ScrollView::create();
+        view->setContentSize(Size(400, 300));
+        view->setInnerContainerSize(Size(400, 3000));
+        view->setInertiaScrollEnabled(inertia);
+        scene->addChild(view);
+        // Three frames of a fast upward drag (20 points a frame), released while moving.
+        touch(0, 200, 100);
+        for (int i = 1; i <= 3; ++i) {
+            touch(1, 200, 100 + 20.0f * static_cast<float>(i));
+            tick();
+        }
+        touch(2, 200, 160);
+        const float released = view->getInnerContainerPosition().y;
+        EXPECT_EQ(view->isInertiaScrolling(), inertia);
+        for (int i = 0; i < 300; ++i) tick();
+        const float rested = view->getInnerContainerPosition().y;
+        EXPECT_FALSE(view->isInertiaScrolling());
+        if (inertia) {
+            EXPECT_GT(rested - released, 100.0f) << "the content coasts on in the drag's direction";
+            EXPECT_LT(rested - released, 1000.0f) << "and slows to a stop";
+        } else {
+            EXPECT_FLOAT_EQ(rested, released);
+        }
+        view->removeFromParent();
+    }
+}
+
 TEST_F(EngineWidgetTest, PageViewTurnsByDragAndReportsOnceTheScrollEnds)
 {
     PageView* pages = PageView::create();
