@@ -7,14 +7,14 @@
 
 namespace {
 
-Tavo::UIImage* CoinPicture() {
+Tavo::UIImage* UICoinPicture() {
     auto* coin = new Tavo::UIImage();
     coin->Resize(0, 0, 20, 20);
     return coin;
 }
 
 TEST(UICoinFountainTest, CoinsFallInRangeAndFadeOverTheLastFifth) {
-    Tavo::CoinFountain fountain(CoinPicture());
+    Tavo::CoinFountain fountain(UICoinPicture());
     fountain.Resize(0, 0, 320, 480);
     fountain.Start(0, 350, 5, 10, false);
     ASSERT_EQ(fountain.mCoins.size(), 5u);
@@ -49,7 +49,7 @@ TEST(UICoinFountainTest, CoinsFallInRangeAndFadeOverTheLastFifth) {
 }
 
 TEST(UICoinFountainTest, RandomScaleStaysInRange) {
-    Tavo::CoinFountain fountain(CoinPicture());
+    Tavo::CoinFountain fountain(UICoinPicture());
     fountain.Resize(0, 0, 10, 480);  // narrower than a coin
     fountain.Start(5, 100, 50, 0, true);
     for (const Tavo::CoinFountain::Coin& c : fountain.mCoins) {

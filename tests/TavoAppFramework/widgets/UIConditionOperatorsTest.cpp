@@ -9,30 +9,30 @@
 
 namespace {
 
-int gLiveValues = 0;
+int gUICondLiveValues = 0;
 
-class IntValue : public Tavo::IDataType {
+class UICondIntValue : public Tavo::IDataType {
 public:
-    explicit IntValue(long long v) : value(v) { ++gLiveValues; }
-    ~IntValue() override { --gLiveValues; }
+    explicit UICondIntValue(long long v) : value(v) { ++gUICondLiveValues; }
+    ~UICondIntValue() override { --gUICondLiveValues; }
     bool Equals(const Tavo::IDataType& other) const override {
-        return value == static_cast<const IntValue&>(other).value;
+        return value == static_cast<const UICondIntValue&>(other).value;
     }
     bool LessThan(const Tavo::IDataType& other) const override {
-        return value < static_cast<const IntValue&>(other).value;
+        return value < static_cast<const UICondIntValue&>(other).value;
     }
     long long value;
 };
 
-class CoinsValueType : public Tavo::IValueType {
+class UICondCoinsValueType : public Tavo::IValueType {
 public:
-    explicit CoinsValueType(long long* source) : current(source) {}
-    std::unique_ptr<Tavo::IDataType> GetCurrentValue() const override { return std::make_unique<IntValue>(*current); }
+    explicit UICondCoinsValueType(long long* source) : current(source) {}
+    std::unique_ptr<Tavo::IDataType> GetCurrentValue() const override { return std::make_unique<UICondIntValue>(*current); }
     std::unique_ptr<Tavo::IDataType> ParseValue(const Tavo::StructuredData::Node* element) const override {
         const Tavo::StructuredData::Node* v = element->FindPath(".value");
         if (v == nullptr || !v->IsInt64())
             return nullptr;
-        return std::make_unique<IntValue>(v->GetInt64Value());
+        return std::make_unique<UICondIntValue>(v->GetInt64Value());
     }
     long long* current;
 };
@@ -43,7 +43,7 @@ protected:
         Tavo::SetConditionValueTypeFactory([this](const std::string& key) -> std::unique_ptr<Tavo::IValueType> {
             if (key != "coins")
                 return nullptr;
-            return std::make_unique<CoinsValueType>(&coins);
+            return std::make_unique<UICondCoinsValueType>(&coins);
         });
     }
     void TearDown() override { Tavo::SetConditionValueTypeFactory(nullptr); }
@@ -76,7 +76,7 @@ TEST_F(ConditionOperatorsTest, ComparesTheCurrentValueWithTheConstant) {
     }
     EXPECT_STREQ(Tavo::NotEqualTo::GetName(), "!=");
     EXPECT_STREQ(Tavo::LessThanOrEqual::GetName(), "<=");
-    EXPECT_EQ(gLiveValues, 0);
+    EXPECT_EQ(gUICondLiveValues, 0);
 }
 
 TEST_F(ConditionOperatorsTest, EveryValueReadIsReleased) {
@@ -88,7 +88,7 @@ TEST_F(ConditionOperatorsTest, EveryValueReadIsReleased) {
     ASSERT_TRUE(op.Parse(tree.GetRoot()));
     for (int i = 0; i < 1000; ++i)
         EXPECT_FALSE(op.Evaluate());
-    EXPECT_EQ(gLiveValues, 1);  // only the constant
+    EXPECT_EQ(gUICondLiveValues, 1);  // only the constant
 }
 
 TEST_F(ConditionOperatorsTest, UnknownKeysOrMissingValuesNeverMatch) {
@@ -99,7 +99,7 @@ TEST_F(ConditionOperatorsTest, UnknownKeysOrMissingValuesNeverMatch) {
     EXPECT_FALSE(parsed);
     EXPECT_FALSE(ParseAndEvaluate<Tavo::NotEqualTo>(R"([1])", &parsed));
     EXPECT_FALSE(parsed);
-    EXPECT_EQ(gLiveValues, 0);
+    EXPECT_EQ(gUICondLiveValues, 0);
 }
 
 }  // namespace

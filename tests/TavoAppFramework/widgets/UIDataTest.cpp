@@ -12,18 +12,18 @@
 
 namespace {
 
-struct DesignCase {
+struct UIDesignCase {
     int width;
     int w;
     int h;
 };
 
 TEST(UIDataDesignResolution, PicksTheDesignSizeOfEachWidthBand) {
-    const DesignCase cases[] = {{4000, 2048, 2732}, {2048, 2048, 2732}, {2047, 1536, 2048}, {1536, 1536, 2048},
+    const UIDesignCase cases[] = {{4000, 2048, 2732}, {2048, 2048, 2732}, {2047, 1536, 2048}, {1536, 1536, 2048},
                                 {1535, 1080, 1920}, {1080, 1080, 1920}, {1079, 768, 1024},  {768, 768, 1024},
                                 {767, 640, 960},    {750, 640, 960},    {640, 640, 960},    {639, 320, 480},
                                 {0, 320, 480},      {-5, 320, 480}};
-    for (const DesignCase& c : cases) {
+    for (const UIDesignCase& c : cases) {
         int w = 0;
         int h = 0;
         Tavo::GetDesignResolution(c.width, 12345, w, h);

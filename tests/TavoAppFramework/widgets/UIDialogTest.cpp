@@ -13,7 +13,7 @@
 
 namespace {
 
-class DialogHost : public Tavo::IUIDialogHost {
+class UITestDialogHost : public Tavo::IUIDialogHost {
 public:
     Tavo::WidgetManager* GetWidgetManager() override { return &manager; }
     Tavo::UILibSceneBuilder* GetSceneBuilder() override { return &builder; }
@@ -50,7 +50,7 @@ protected:
         Tavo::SetUIDialogHost(nullptr);
         UISceneTest::UIDataFixture::TearDown();
     }
-    DialogHost host;
+    UITestDialogHost host;
     UISceneTest::Recorder recorder;
 };
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-struct Cell {
+struct UIDrawnCell {
     Tavo::Rect src;
     Tavo::Rect dst;
     float sx;
@@ -22,9 +22,9 @@ struct Cell {
 };
 
 // Records every cell instead of drawing it.
-class CellRecorder : public Tavo::ImageComponent {
+class UICellRecorder : public Tavo::ImageComponent {
 public:
-    std::vector<Cell> cells;
+    std::vector<UIDrawnCell> cells;
 
 protected:
     void DrawCell(Tavo::Graphics*, const Tavo::Rect& src, const Tavo::Rect& dst, float sx, float sy) override {
@@ -49,7 +49,7 @@ protected:
 
 TEST_F(UIDrawableTest, NineSliceTakesItsPiecesFromTheLowerLeftQuarter) {
     auto image = Picture(20, 20);
-    CellRecorder c;
+    UICellRecorder c;
     c.SwitchImage(image.get());
     c.mNineSlice = true;
     c.mBounds = Tavo::Rect(0, 0, 100, 60);
@@ -87,7 +87,7 @@ TEST_F(UIDrawableTest, NineSliceTakesItsPiecesFromTheLowerLeftQuarter) {
 
 TEST_F(UIDrawableTest, OtherModesPickTheirCells) {
     auto image = Picture(30, 30);
-    CellRecorder c;
+    UICellRecorder c;
     c.SwitchImage(image.get());
     c.mBounds = Tavo::Rect(0, 0, 100, 60);
     c.mFourWay = true;
@@ -122,7 +122,7 @@ TEST_F(UIDrawableTest, OtherModesPickTheirCells) {
 }
 
 TEST_F(UIDrawableTest, ComponentsForgetImagesThatGoAway) {
-    CellRecorder c;
+    UICellRecorder c;
     {
         auto image = Picture(4, 4);
         c.SwitchImage(image.get());

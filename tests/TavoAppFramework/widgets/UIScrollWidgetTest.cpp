@@ -10,7 +10,7 @@
 namespace {
 
 // A widget inside the client that records the touches it receives.
-class TouchLog : public Tavo::Widget {
+class UIScrollTouchLog : public Tavo::Widget {
 public:
     void TouchBegan(Tavo::TouchRecord* t) override { log.push_back("began " + std::to_string(t->y)); }
     void TouchMoved(Tavo::TouchRecord*) override { log.push_back("moved"); }
@@ -39,7 +39,7 @@ protected:
 
     Tavo::ScrollWidget scroll;
     Tavo::Widget* client = new Tavo::Widget();
-    TouchLog* row = new TouchLog();
+    UIScrollTouchLog* row = new UIScrollTouchLog();
 };
 
 TEST_F(UIScrollWidgetTest, FourPixelsIsATapAndFiveStartsADrag) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-class ClickLog : public Tavo::DialogListener {
+class UITableClickLog : public Tavo::DialogListener {
 public:
     void DialogButtonDepress(int id, int button) override { clicks.push_back(id * 100 + button); }
     std::vector<int> clicks;
@@ -25,7 +25,7 @@ Tavo::TouchRecord TableTouchAt(int x, int y) {
 }
 
 TEST(UITableWidgetTest, CellsFillRowsAndATapMustBeginAndEndOnOneCell) {
-    ClickLog log;
+    UITableClickLog log;
     Tavo::TableWidget table(7, &log);
     table.columns = 2;
     for (int i = 0; i < 5; ++i)
@@ -46,7 +46,7 @@ TEST(UITableWidgetTest, CellsFillRowsAndATapMustBeginAndEndOnOneCell) {
     EXPECT_EQ(log.clicks, (std::vector<int>{703}));
 }
 
-class FakeMessageCenter : public Tavo::IMessageCenterServices {
+class UIFakeMessageCenter : public Tavo::IMessageCenterServices {
 public:
     bool TabExists(int tab) const override { return tab == 0 || tab == 1; }
     int GetTabCellType(int) const override { return 2; }
@@ -76,7 +76,7 @@ public:
     std::vector<std::string> logs;
 };
 
-class RowRenderer : public Tavo::IMessageCenterTableCell {
+class UIRowRenderer : public Tavo::IMessageCenterTableCell {
 public:
     void Draw(Tavo::Graphics*, int row) override { drawn.push_back(row); }
     void SetTab(int t) override { tab = t; }
@@ -88,7 +88,7 @@ class UIMessageCenterTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::vector<std::unique_ptr<Tavo::IMessageCenterTableCell>> renderers(4);
-        auto r = std::make_unique<RowRenderer>();
+        auto r = std::make_unique<UIRowRenderer>();
         renderer = r.get();
         renderers[2] = std::move(r);
         table = new Tavo::MessageCenterTableWidget(&services, std::move(renderers), 3, 100, 40, nullptr, &scroll);
@@ -100,10 +100,10 @@ protected:
         table->TouchBegan(&t);
         table->TouchEnded(&t);
     }
-    FakeMessageCenter services;
+    UIFakeMessageCenter services;
     Tavo::ScrollWidget scroll;
     Tavo::MessageCenterTableWidget* table = nullptr;  // owned by the scroll widget
-    RowRenderer* renderer = nullptr;
+    UIRowRenderer* renderer = nullptr;
 };
 
 TEST_F(UIMessageCenterTableTest, OnlyAllowedWebPagesOpenAndMusicComesBack) {
