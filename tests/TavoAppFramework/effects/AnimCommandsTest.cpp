@@ -12,7 +12,7 @@ namespace {
 
 using TavoTest::AnimFileWriter;
 
-class CommandListener : public Tavo::VexAnimListener {
+class AnimCommandListener : public Tavo::VexAnimListener {
 public:
     std::vector<std::string> log;
     bool giveEffect = false;
@@ -29,7 +29,7 @@ public:
 };
 
 // Records where effects are looked for; the file named `found` loads.
-class RecordingAnim : public Tavo::VexAnim {
+class AnimRecordingPlayer : public Tavo::VexAnim {
 public:
     using Tavo::VexAnim::VexAnim;
     std::vector<std::string> lookups;
@@ -56,8 +56,8 @@ AnimFileWriter CommandFile(const std::vector<std::pair<std::string, std::string>
 }
 
 TEST(AnimCommandsTest, DelayHoldsTheFrameAndSamplesParseTheirItems) {
-    CommandListener listener;
-    RecordingAnim anim(3, &listener);
+    AnimCommandListener listener;
+    AnimRecordingPlayer anim(3, &listener);
     const AnimFileWriter w = CommandFile({{"Delay", " 2 "}, {"playsample", "big boom, volume = 0.5, PAN=-3, steps=2, junk"}});
     ASSERT_TRUE(anim.LoadBytes(w.bytes.data(), w.bytes.size(), "fx\\anim.vam")) << anim.mError;
     ASSERT_TRUE(anim.Play(0, false));
@@ -73,8 +73,8 @@ TEST(AnimCommandsTest, DelayHoldsTheFrameAndSamplesParseTheirItems) {
 }
 
 TEST(AnimCommandsTest, EffectLookupOrderAndLifetime) {
-    CommandListener listener;
-    RecordingAnim anim(3, &listener);
+    AnimCommandListener listener;
+    AnimRecordingPlayer anim(3, &listener);
     anim.found = "images\\spark.ip3";
     const AnimFileWriter w = CommandFile({{"AddParticleEffect", "spark, x=4, behind, once"},
                                           {"addparticleeffect", "spark, once"},

@@ -13,7 +13,7 @@ namespace {
 
 using TavoTest::AnimFileWriter;
 
-class TestImages : public Tavo::AnimImageProvider {
+class AnimTestImages : public Tavo::AnimImageProvider {
 public:
     std::map<std::string, std::unique_ptr<Tavo::MemoryImage>> images;
     std::vector<std::string> requests;
@@ -33,7 +33,7 @@ public:
     Tavo::Image* GetWhitePixel() override { ++whiteRequests; return &white; }
 };
 
-class LogListener : public Tavo::VexAnimListener {
+class AnimLogListener : public Tavo::VexAnimListener {
 public:
     std::vector<std::string> log;
     void VexAnimStopped(int id) override { log.push_back("stopped " + std::to_string(id)); }
@@ -43,7 +43,7 @@ public:
 };
 
 // Records the matrix of every matrix draw.
-class MatrixDevice : public TavoTest::RecordingRenderDevice {
+class AnimMatrixDevice : public TavoTest::RecordingRenderDevice {
 public:
     void BltMatrix(Tavo::Image*, float x, float y, const Tavo::TavoMatrix3& m, const Tavo::Rect&,
                    const Tavo::Color& c, int mode, const Tavo::Rect& src, bool) override {
@@ -53,9 +53,9 @@ public:
         Add(b);
     }
 };
-class MatrixHost : public Tavo::ImageHost {
+class AnimMatrixHost : public Tavo::ImageHost {
 public:
-    MatrixDevice device;
+    AnimMatrixDevice device;
     Tavo::RenderDevice3D* GetRenderDevice() override { return &device; }
 };
 
@@ -91,8 +91,8 @@ AnimFileWriter MakeMainFile(bool stopAtEnd, int workLength = 5) {
 }
 
 struct AnimFixture : ::testing::Test {
-    TestImages images;
-    LogListener listener;
+    AnimTestImages images;
+    AnimLogListener listener;
     Tavo::VexAnim anim{5, &listener};
     void SetUp() override {
         for (const char* name : {"ball.png", "strip.png", "a.png", "b.png"})
@@ -189,7 +189,7 @@ TEST_F(AnimFixture, StopsOnceAtTheEndOfTheWorkArea) {
 
 TEST_F(AnimFixture, DrawsImagesWithTheirMatrices) {
     ASSERT_TRUE(Load(MakeMainFile(false))) << anim.mError;
-    MatrixHost host;
+    AnimMatrixHost host;
     TavoTest::ScopedImageHost scoped(&host);
     Tavo::MemoryImage dest;
     dest.Create(64, 64);
@@ -238,7 +238,7 @@ TEST_F(AnimFixture, RefusesMalformedFiles) {
       cases.push_back({"missing image", w, "Unable to load image: missing.png (missing.png)"}); }
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestImages imgs;
+        AnimTestImages imgs;
         imgs.Add("anims\\images\\ball.png", 4, 4);
         Tavo::VexAnim a(1, nullptr);
         a.mImageProvider = &imgs;
