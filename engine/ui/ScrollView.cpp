@@ -167,6 +167,7 @@ void ScrollView::startAutoScrollTo(const Vec2& position, float seconds, bool att
         return;
     }
     _autoScrollStart = _innerContainer->getPosition();
+    _autoScrollFromOutside = clampInnerPosition(_autoScrollStart) != _autoScrollStart;
     _autoScrollTarget = target;
     _autoScrollDuration = seconds;
     _autoScrollElapsed = 0.0f;
@@ -235,7 +236,8 @@ void ScrollView::update(float dt)
     _autoScrollElapsed += dt;
     float t = std::min(1.0f, _autoScrollElapsed / _autoScrollDuration);
     float eased = _autoScrollAttenuated ? 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t) : t;
-    _innerContainer->setPosition(clampInnerPosition(_autoScrollStart + (_autoScrollTarget - _autoScrollStart) * eased));
+    Vec2 step = _autoScrollStart + (_autoScrollTarget - _autoScrollStart) * eased;
+    _innerContainer->setPosition(_autoScrollFromOutside ? step : clampInnerPosition(step));
     dispatchEvent(EventType::CONTAINER_MOVED);
     if (t >= 1.0f) {
         _autoScrolling = false;
@@ -364,7 +366,31 @@ void ScrollView::handleMoveLogic(Touch* touch)
         dispatchEvent(EventType::SCROLLING_BEGAN);
     }
     _dragSinceUpdate = _dragSinceUpdate + delta;
+    if (_bounceEnabled) {
+        pullPastEdges(delta);
+        return;
+    }
     moveInnerContainer(delta);
+}
+
+void ScrollView::pullPastEdges(const Vec2& delta)
+{
+    // Within the range the content follows the finger; past an edge it follows at half speed,
+    // up to the bounce limit.
+    const Vec2 before = _innerContainer->getPosition();
+    const Vec2 lo = minInnerPosition();
+    auto pull = [](float from, float by, float low, float limit) {
+        float to = from + by;
+        if (to > 0.0f) to = std::min(limit, std::max(from, 0.0f) + (to - std::max(from, 0.0f)) * 0.5f);
+        if (to < low) to = std::max(low - limit, std::min(from, low) + (to - std::min(from, low)) * 0.5f);
+        return to;
+    };
+    const Vec2 after(pull(before.x, delta.x, lo.x, _contentSize.width * kBounceMaxShare),
+                     pull(before.y, delta.y, lo.y, _contentSize.height * kBounceMaxShare));
+    if (after == before) return;
+    _innerContainer->setPosition(after);
+    dispatchEvent(EventType::CONTAINER_MOVED);
+    dispatchEvent(EventType::SCROLLING);
 }
 
 void ScrollView::handleReleaseLogic(Touch*)
@@ -372,7 +398,10 @@ void ScrollView::handleReleaseLogic(Touch*)
     if (_scrolling) {
         _scrolling = false;
         dispatchEvent(EventType::SCROLLING_ENDED);
-        if (_inertiaEnabled && _dragVelocity.length() >= kInertiaMinSpeed) {
+        const Vec2 position = _innerContainer->getPosition();
+        if (clampInnerPosition(position) != position) {
+            startAutoScrollTo(position, kBounceBackSeconds, true);
+        } else if (_inertiaEnabled && _dragVelocity.length() >= kInertiaMinSpeed) {
             _inertiaScrolling = true;
             _inertiaVelocity = _dragVelocity;
         }

@@ -35,6 +35,10 @@ public:
     // speed or reaches an edge.
     static constexpr float kInertiaMinSpeed = 30.0f;
     static constexpr float kInertiaDecay = 0.95f;
+    // Bounce: a drag may pull the content past its edges at half speed, at most this share of
+    // the view's size, and it springs back over kBounceBackSeconds when released.
+    static constexpr float kBounceMaxShare = 0.25f;
+    static constexpr float kBounceBackSeconds = 0.3f;
 
     static ScrollView* create();
     bool init() override;
@@ -106,6 +110,8 @@ protected:
     // Called whenever the inner container has moved (drag, jump or automatic scroll).
     virtual void onInnerContainerMoved() {}
     void moveInnerContainer(const Vec2& delta);
+    // A drag step with bounce on: may pull the content past its edges.
+    void pullPastEdges(const Vec2& delta);
     Vec2 clampInnerPosition(const Vec2& position) const;
     void startAutoScrollTo(const Vec2& position, float seconds, bool attenuated);
     void dispatchEvent(EventType type);
@@ -123,6 +129,7 @@ protected:
     Vec2 _autoScrollStart, _autoScrollTarget;
     float _autoScrollDuration = 0.0f, _autoScrollElapsed = 0.0f;
     bool _autoScrollAttenuated = false;
+    bool _autoScrollFromOutside = false;  // began past an edge (a bounce back): steps are not clamped
     Vec2 _dragSinceUpdate;  // drag moves since the last update
     Vec2 _dragVelocity;     // points a second, measured over the frames of the drag
     bool _inertiaScrolling = false;

@@ -135,6 +135,32 @@ TEST_F(EngineWidgetTest, AFlungScrollViewCoastsToAStopUnlessInertiaIsOff)
     }
 }
 
+TEST_F(EngineWidgetTest, ABouncingScrollViewIsPulledPastItsEdgeAndSpringsBack)
+{
+    ScrollView* view = ScrollView::create();
+    view->setContentSize(Size(400, 300));
+    view->setInnerContainerSize(Size(400, 1000));
+    view->setBounceEnabled(true);
+    scene->addChild(view);
+    const float top = view->getInnerContainerPosition().y;  // scrolled to the top: the lowest position
+    ASSERT_FLOAT_EQ(top, -700.0f);
+    touch(0, 200, 250);
+    touch(1, 200, 150);  // 100 points down, past the edge: half of it
+    EXPECT_FLOAT_EQ(view->getInnerContainerPosition().y, top - 50.0f);
+    touch(1, 200, 0);  // no further than a quarter of the view
+    EXPECT_FLOAT_EQ(view->getInnerContainerPosition().y, top - 75.0f);
+    touch(2, 200, 0);
+    EXPECT_TRUE(view->isAutoScrolling());
+    for (int i = 0; i < 30; ++i) tick();
+    EXPECT_FLOAT_EQ(view->getInnerContainerPosition().y, top);
+
+    view->setBounceEnabled(false);
+    touch(0, 200, 250);
+    touch(1, 200, 150);
+    touch(2, 200, 150);
+    EXPECT_FLOAT_EQ(view->getInnerContainerPosition().y, top);
+}
+
 TEST_F(EngineWidgetTest, PageViewTurnsByDragAndReportsOnceTheScrollEnds)
 {
     PageView* pages = PageView::create();
