@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -59,7 +60,9 @@ protected:
         backend = std::make_unique<cocos2d::RenderDeviceBackend>(driver->GetRenderDevice3DES(), kWidth, kHeight);
         cocos2d::Director::getInstance()->getRenderer()->setBackend(backend.get());
         folder = testing::TempDir() + "engine_gl_" + std::to_string(reinterpret_cast<std::uintptr_t>(this));
-        ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        ASSERT_FALSE(error) << error.message();
     }
     void TearDown() override
     {
@@ -70,7 +73,8 @@ protected:
         host.reset();
         Tavo::ImageHost::SetInstance(nullptr);
         Tavo::DeviceImageDriver::SetInstance(nullptr);
-        std::system(("rm -rf '" + folder + "'").c_str());
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
     }
 
     // A PNG of size x size: `border` pixels of one colour round a centre of another (0xAARRGGBB).
