@@ -149,7 +149,7 @@ bool ByteColour(const JsonNode* node, unsigned minCount, unsigned maxCount)
     return true;
 }
 
-// Empty when the value fits the spec; otherwise what is wrong with it.
+// Empty when the value fits its declared form; otherwise what is wrong with it.
 std::string CheckValue(const PropSpec& spec, const JsonNode* value)
 {
     float f[4];
