@@ -235,6 +235,15 @@ bool WidgetManager::KeyDown(int key) {
     return true;
 }
 
+bool WidgetManager::KeyUp(int key) {
+    mLastInputTick = mUpdateCount;
+    if (key >= 0 && key < kKeyCount)
+        mKeyDown[key] = false;
+    if (mFocusWidget != nullptr)
+        mFocusWidget->KeyUp(key);
+    return true;
+}
+
 bool WidgetManager::KeyChar(wchar_t ch) {
     mLastInputTick = mUpdateCount;
     if (ch == 9 && mKeyDown[17])

@@ -50,6 +50,8 @@ public:
     void SwipeGesture(int direction, WidgetPoint* at);
     void PinchGesture(WidgetPoint* at, int touchDistanceSquared, float scaleChange);
     bool KeyDown(int key);
+    // Releases the key in the table IsKeyDown reads (shift and control held over other keys).
+    bool KeyUp(int key);
     bool KeyChar(wchar_t ch);
     void GamepadButtonDown(int button, int controller, int flags);
     void GamepadButtonUp(int button, int controller, int flags);

@@ -56,7 +56,7 @@ public:
 class WidgetAppServices {
 public:
     virtual ~WidgetAppServices() = default;
-    // 0 pointer, 1 pointing hand, 2 grab (dialog drag).
+    // 0 pointer, 1 pointing hand, 2 grab (dialog drag), 3 text cursor.
     virtual void SetCursorShape(int shape) { (void)shape; }
     // -1 takes every controller.
     virtual int GetActiveControllerIndex() const { return -1; }
@@ -75,6 +75,12 @@ public:
     // desktop); typed keys come back through the manager's KeyDown and KeyChar.
     virtual void ShowKeyboard() {}
     virtual void HideKeyboard() {}
+    // Whether the keyboard opened by ShowKeyboard is still up; an edit field submits its text
+    // when it goes away. Without a keyboard to ask about, it counts as open, so only Enter or
+    // a focus change closes the field.
+    virtual bool IsTextFieldActive() const { return true; }
+    // Lets typed characters 128 ... 255 through (otherwise only printable ASCII).
+    virtual bool ExtendedCharacterInput() const { return false; }
     // The pasteboard. Reading answers the empty string on platforms that keep it closed.
     virtual void CopyToPasteboard(const std::wstring& text) { (void)text; }
     virtual std::wstring GetPasteboard() const { return std::wstring(); }
