@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "TavoAppFramework/effects/PIEffect.h"
+#include "TavoAppFramework/effects/PIEffectMath.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/Image.h"
+#include "TavoAppFramework/graphics/MemoryImage.h"
 #include "TavoAppFramework/graphics/RenderDevice3D.h"
+#include "TavoAppFramework/graphics/TriangulatePolygon.h"
 
 namespace Tavo {
 
@@ -63,6 +67,7 @@ struct PIEffectDrawer {
     float tps = 100.0f;
 
     void Layer(LayerInstance& s);
+    void DrawBlocker(LayerInstance& s, Tavo::Blocker& b);
     void List(LayerInstance& s, EmitterInstance& e, ParticleList& list, bool pass1);
     void Emit(const Particle& p, std::uint32_t colour, int mode);
     void RefreshFactors(EmitterType& t, float weight, float spin, float motion)
@@ -118,6 +123,14 @@ void PIEffectDrawer::Layer(LayerInstance& s)
     auto line = [&](EffectPoint a, EffectPoint b) {
         g->DrawLine(static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x), static_cast<int>(b.y));
     };
+    // Active blockers paint the layer's background over what is drawn so far. Pending batched
+    // particles go out first, or they would land on top of the blocker.
+    for (Tavo::Blocker& b : s.layer->blockers) {
+        if (!(activity(b.curves[0]) > 0.99f))
+            continue;
+        batch.Flush();
+        DrawBlocker(s, b);
+    }
     for (Deflector& d : s.layer->deflectors) {
         if (!d.flag || !(activity(d.curves[0]) > 0.99f))
             continue;
@@ -162,6 +175,69 @@ void PIEffectDrawer::Layer(LayerInstance& s)
         line(placed[2], placed[0]);
     }
     g->PopState();
+}
+
+void PIEffectDrawer::DrawBlocker(LayerInstance& s, Tavo::Blocker& b)
+{
+    constexpr float kBlockerPi = 3.1415927f;
+    constexpr std::size_t kMaxBlockerPoints = 512;
+    constexpr int kMaxBlockerTriangles = 256;
+    float frame = fx.frameNum;
+    Tavo::Layer& l = *s.layer;
+    auto rotate = [](const TavoMatrix3& m, float degrees) {
+        TavoMatrix3 r;
+        float c = std::cos(degrees * kBlockerPi / 180.0f), sn = std::sin(degrees * kBlockerPi / 180.0f);
+        r.m00 = c;
+        r.m01 = sn;
+        r.m10 = -sn;
+        r.m11 = c;
+        return r * m;
+    };
+    TavoMatrix3 m;
+    float a = b.curves[1].GetValue(frame, 0.0f);
+    if (a != 0.0f)
+        m = rotate(m, a);
+    EffectPoint bp = b.positionTrack.GetPoint(frame);
+    EffectPoint lp = l.positionTrack.GetPoint(frame);
+    m.m02 += bp.x + lp.x;
+    m.m12 += bp.y + lp.y;
+    float la = l.layerCurve.GetValue(frame, 0.0f);
+    if (la != 0.0f)
+        m = rotate(m, la);
+    m = fx.transform * m;
+    std::size_t n = std::min(b.pointCurves.size(), kMaxBlockerPoints);
+    std::vector<PolygonPoint> points(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        EffectPoint p = b.pointCurves[i].GetPoint(frame);
+        m.TransformPoint(p.x, p.y, points[i].x, points[i].y);
+    }
+    PolygonTriangle triangles[kMaxBlockerTriangles];
+    int count = 0;
+    // A refused outline (too many points) leaves count at 0: the blocker is not drawn.
+    TriangulatePolygon(points.data(), static_cast<int>(n), triangles, kMaxBlockerTriangles, count);
+    MemoryImage* map = s.colorMap;
+    for (int t = 0; t < count; ++t) {
+        const PolygonTriangle& tri = triangles[t];
+        if (map != nullptr && map->GetWidth() > 0 && map->GetHeight() > 0) {
+            g->SetColor(Color(255, 255, 255, 255));
+            TexturedVertex v[3];
+            for (int i = 0; i < 3; ++i) {
+                v[i].mX = tri.p[i].x;
+                v[i].mY = tri.p[i].y;
+                v[i].mU = (tri.p[i].x + static_cast<float>(s.colorMapOffsetX)) / static_cast<float>(map->GetWidth());
+                v[i].mV = (tri.p[i].y + static_cast<float>(s.colorMapOffsetY)) / static_cast<float>(map->GetHeight());
+            }
+            g->DrawTriangleTex(map, v[0], v[1], v[2]);
+        } else {
+            g->SetColor(fx.effectColor);
+            Graphics::Point corners[3];
+            for (int i = 0; i < 3; ++i) {
+                corners[i][0] = PIEffectMath::ToInt32(tri.p[i].x);
+                corners[i][1] = PIEffectMath::ToInt32(tri.p[i].y);
+            }
+            g->PolyFill(corners, 3, true);
+        }
+    }
 }
 
 void PIEffectDrawer::Emit(const Particle& p, std::uint32_t colour, int mode)
