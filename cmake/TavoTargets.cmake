@@ -60,12 +60,28 @@ function(tavo_unity_sources target out_var)
 endfunction()
 
 # tavo_subsystem_library(<target> DEPS <libs...> [OPTIONS <compile options...>]
-#                        [NO_UNITY] [UNITY_SKIP <files...>])
-# One static library per subsystem folder; its sources are every .cpp in the folder tree.
+#                        [NO_UNITY] [UNITY_SKIP <files...>] [EXCLUDE_DIRS <dirs...>])
+# One static library per subsystem folder; its sources are every .cpp in the folder tree,
+# except those under EXCLUDE_DIRS (subfolders relative to the calling folder, e.g. debug
+# tools left out of the player's build).
 function(tavo_subsystem_library target)
-  cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS;OPTIONS;UNITY_SKIP" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS;OPTIONS;UNITY_SKIP;EXCLUDE_DIRS" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB_RECURSE _hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(_dir IN LISTS ARG_EXCLUDE_DIRS)
+    set(_prefix ${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/)
+    string(LENGTH ${_prefix} _prefix_len)
+    foreach(_list _srcs _hdrs)
+      set(_kept)
+      foreach(_file IN LISTS ${_list})
+        string(SUBSTRING ${_file} 0 ${_prefix_len} _head)
+        if(NOT _head STREQUAL _prefix)
+          list(APPEND _kept ${_file})
+        endif()
+      endforeach()
+      set(${_list} ${_kept})
+    endforeach()
+  endforeach()
   if(NOT _srcs)
     # Nothing compiled yet: a header-only target keeps the dependency graph in place.
     add_library(${target} INTERFACE)

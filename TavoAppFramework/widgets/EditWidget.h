@@ -115,8 +115,10 @@ public:
     bool mKeyboardActive = false;
     std::wstring mTextBeforeActivation;
 
-private:
+protected:
     WidgetAppServices* App() const;
+
+private:
     bool IsHeld(int key) const;
     void EnsureFont();
     int DisplayWidth(int from, int to);

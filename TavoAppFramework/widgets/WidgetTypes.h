@@ -79,6 +79,8 @@ public:
     // when it goes away. Without a keyboard to ask about, it counts as open, so only Enter or
     // a focus change closes the field.
     virtual bool IsTextFieldActive() const { return true; }
+    // The screen in device pixels; 0 x 0 when unknown.
+    virtual WidgetPoint GetScreenPixelSize() const { return WidgetPoint(); }
     // Lets typed characters 128 ... 255 through (otherwise only printable ASCII).
     virtual bool ExtendedCharacterInput() const { return false; }
     // The pasteboard. Reading answers the empty string on platforms that keep it closed.
