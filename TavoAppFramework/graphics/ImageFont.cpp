@@ -1,6 +1,7 @@
 #include "TavoAppFramework/graphics/ImageFont.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <mutex>
 
@@ -241,7 +242,9 @@ void ImageFont::BuildScaledLayer(FontLayer& layer, ActiveFontLayer& active, doub
                 g.DrawImage(layer.mImage.get(), x, static_cast<int>(r.mOffsetY - top),
                             Rect(r.mRectX, r.mRectY, r.mRectWidth, r.mRectHeight), 1.0f);
             int oldWidth = r.mRectWidth;
-            r.mOffsetX -= 1;
+            // Offsets come from cache records and descriptors: step left without wrapping.
+            if (r.mOffsetX > std::numeric_limits<int>::min())
+                r.mOffsetX -= 1;
             r.mOffsetY = static_cast<int>(top);
             r.mRectX = x;
             r.mRectY = 0;
