@@ -1,0 +1,137 @@
+#include "game/net/requests/RequestSpec.h"
+
+#include <algorithm>
+
+#include "game/net/requests/RequestChecksums.h"
+
+namespace Tavo {
+
+namespace {
+
+const std::string* RequestFindParam(const std::vector<RequestSpec::Param>& params, const std::string& key)
+{
+    for (const auto& param : params) {
+        if (param.first == key)
+            return &param.second;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool RequestSpec::IsSecretKey(const std::string& key)
+{
+    static const char* const kSecrets[] = {"oauth_token", "receipt", "dob", "idfa"};
+    return std::any_of(std::begin(kSecrets), std::end(kSecrets), [&](const char* s) { return key == s; });
+}
+
+void RequestSpec::Add(const std::string& key, const std::string& value)
+{
+    if (IsSecretKey(key))
+        mBody.emplace_back(key, value);
+    else
+        mQuery.emplace_back(key, value);
+}
+
+void RequestSpec::AddBody(const std::string& key, const std::string& value)
+{
+    mBody.emplace_back(key, value);
+}
+
+const std::string* RequestSpec::QueryValue(const std::string& key) const
+{
+    return RequestFindParam(mQuery, key);
+}
+
+const std::string* RequestSpec::BodyValue(const std::string& key) const
+{
+    return RequestFindParam(mBody, key);
+}
+
+StructuredData RequestSpec::ToDescription(const std::string& serverUrl) const
+{
+    StructuredData description;
+    description.BeginObject();
+    description.AddString("url", serverUrl.c_str());
+    if (!mPath.empty())
+        description.AddString("path", mPath.c_str());
+    description.BeginObject("params");
+    for (const auto& [key, value] : mQuery)
+        description.AddString(key.c_str(), value.c_str());
+    description.EndObject();
+    if (IsPost()) {
+        description.BeginObject("postData");
+        for (const auto& [key, value] : mBody)
+            description.AddString(key.c_str(), value.c_str());
+        description.EndObject();
+    }
+    description.AddString("method", Method());
+    description.AddString("channel", mChannel.c_str());
+    description.EndObject();
+    return description;
+}
+
+std::string DecimalText(int64_t value)
+{
+    return std::to_string(value);
+}
+
+void AddUserAuthParams(RequestSpec& spec, const RequestIdentity& id, LoginForm form)
+{
+    if (!id.loggedIn) {
+        if (form == LoginForm::OnlyWhenLoggedIn)
+            return;
+        if (form == LoginForm::UserOneWhenGuest) {
+            spec.Add("user_id", "1");
+            return;
+        }
+    }
+    spec.Add("user_id", id.userId);
+    if (id.limitedLogin) {
+        spec.Add("limited_login", "1");
+        return;
+    }
+    spec.Add("oauth_token", id.accessToken);
+    if (form != LoginForm::AlwaysWithoutExpiry)
+        spec.Add("expires", DecimalText(static_cast<int32_t>(id.tokenExpiry)));
+}
+
+void AddAppleIdParam(RequestSpec& spec, const RequestIdentity& id)
+{
+    if (id.appleSignIn)
+        spec.Add("apple_id", id.appleId);
+}
+
+void AddSecondaryIdParams(RequestSpec& spec, const RequestIdentity& id)
+{
+    spec.Add("secondary_id", id.secondaryId);
+    spec.Add("old_secondary_id", id.oldSecondaryId);
+}
+
+void AddClientParams(RequestSpec& spec, const RequestIdentity& id)
+{
+    spec.Add("client_version", id.clientVersion);
+    spec.Add("device_id", id.deviceId);
+}
+
+void AddHardwareParams(RequestSpec& spec, const RequestIdentity& id)
+{
+    auto dotted = [](std::string text) {
+        std::replace(text.begin(), text.end(), ',', '.');
+        return text;
+    };
+    spec.Add("hardware_version", dotted(id.hardwareVersion));
+    spec.Add("os_version", dotted(id.osVersion));
+}
+
+void AddPlatformParam(RequestSpec& spec)
+{
+    spec.Add("platform", "1");
+}
+
+void AddRequestChecksumParam(RequestSpec& spec, const RequestIdentity& id, const RequestSalts& salts)
+{
+    spec.Add("checksum", PlayerRequestChecksum(salts.salt18, id.secondaryId));
+}
+
+} // namespace Tavo

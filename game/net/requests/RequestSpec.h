@@ -1,0 +1,110 @@
+#pragma once
+
+// What a server request sends, before it becomes a request description for
+// the network service: the channel, the endpoint path, the query parameters in
+// their order and the members of the JSON body.
+//
+// Secrets and personal data (the social token, store receipts, the date of
+// birth, the advertising id) are never put into the URL, where server and
+// proxy logs would keep them: Add() routes those keys into the POST body and
+// the request becomes a POST. Every other key stays in the query, in the order
+// it was added.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TavoAppFramework/reflection/StructuredData.h"
+
+namespace Tavo {
+
+// The player and device values that the common request parameters carry; the
+// request layer takes a snapshot of them when a request is built.
+struct RequestIdentity {
+    static constexpr const char* kDefaultUserId = "_DEFAULTUSER_";
+
+    bool loggedIn = false;       // logged in with the social network
+    bool limitedLogin = false;   // the social login gives no token
+    std::string userId = kDefaultUserId;
+    std::string accessToken;
+    int64_t tokenExpiry = 0;     // seconds since 1970
+    bool appleSignIn = false;
+    std::string appleId;
+    std::string secondaryId;     // the identity platform's id, empty when none
+    std::string oldSecondaryId;  // the application's synthetic id
+    std::string clientVersion = "-1";
+    std::string deviceId;
+    std::string hardwareVersion;
+    std::string osVersion;
+};
+
+// The salts shared with the game server (build settings, never in sources).
+struct RequestSalts {
+    std::string salt17;  // the purchase, profile and claim checksums
+    std::string salt18;  // the per-player request checksum
+};
+
+class RequestSpec {
+public:
+    using Param = std::pair<std::string, std::string>;
+
+    RequestSpec() = default;
+    RequestSpec(std::string channel, std::string path) : mChannel(std::move(channel)), mPath(std::move(path)) {}
+
+    // Adds one parameter: secrets go to the body, the rest to the query.
+    void Add(const std::string& key, const std::string& value);
+    // A parameter that belongs in the body whatever its name.
+    void AddBody(const std::string& key, const std::string& value);
+    void AddBool(const std::string& key, bool value) { Add(key, value ? "true" : "false"); }
+
+    static bool IsSecretKey(const std::string& key);
+
+    const std::string& Channel() const { return mChannel; }
+    const std::string& Path() const { return mPath; }
+    void SetPath(std::string path) { mPath = std::move(path); }
+    const std::vector<Param>& Query() const { return mQuery; }
+    const std::vector<Param>& Body() const { return mBody; }
+    bool IsPost() const { return !mBody.empty(); }
+    const char* Method() const { return IsPost() ? "POST" : "GET"; }
+    // The query value of a key, or null.
+    const std::string* QueryValue(const std::string& key) const;
+    const std::string* BodyValue(const std::string& key) const;
+
+    // The request description: "url", "path", "params", "postData" when there
+    // is a body, "method", "channel".
+    StructuredData ToDescription(const std::string& serverUrl) const;
+
+private:
+    std::string mChannel;
+    std::string mPath;
+    std::vector<Param> mQuery;
+    std::vector<Param> mBody;
+};
+
+// The common parameter groups.
+enum class LoginForm {
+    OnlyWhenLoggedIn,    // nothing at all for a player who is not logged in
+    UserOneWhenGuest,    // "user_id" = "1" for a player who is not logged in
+    Always,              // the tracker's id (the default user when nobody is), token or limited flag
+    AlwaysWithoutExpiry, // as Always, without "expires"
+};
+
+void AddUserAuthParams(RequestSpec& spec, const RequestIdentity& id, LoginForm form = LoginForm::OnlyWhenLoggedIn);
+void AddAppleIdParam(RequestSpec& spec, const RequestIdentity& id);
+void AddSecondaryIdParams(RequestSpec& spec, const RequestIdentity& id);
+void AddClientParams(RequestSpec& spec, const RequestIdentity& id);
+void AddHardwareParams(RequestSpec& spec, const RequestIdentity& id);
+void AddPlatformParam(RequestSpec& spec);
+void AddRequestChecksumParam(RequestSpec& spec, const RequestIdentity& id, const RequestSalts& salts);
+
+// Paths that differ for players logged in with the social network.
+inline std::string StandAloneOrUniversal(const RequestIdentity& id, const char* file)
+{
+    return std::string(id.loggedIn ? "iosStandAlone/" : "iosUniversal/") + file;
+}
+
+// "%d"-style decimal text.
+std::string DecimalText(int64_t value);
+
+} // namespace Tavo
