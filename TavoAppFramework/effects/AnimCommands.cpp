@@ -125,12 +125,6 @@ void VexAnim::RunPlaySample(const std::string& parameter) {
         mListener->VexAnimPlaySample(items[0], pan, volume, steps);
 }
 
-std::unique_ptr<PIEffect> VexAnim::FindManifestEffect(const std::string& pathOrId, bool byPath) {
-    (void)pathOrId;
-    (void)byPath;
-    return nullptr;
-}
-
 bool VexAnim::LoadEffectFile(PIEffect& effect, const std::string& path) { return effect.LoadEffect(path); }
 
 bool VexAnim::RunAddParticleEffect(VASpriteInst* inst, const VAObjectInst* parentObj, const std::string& parameter) {

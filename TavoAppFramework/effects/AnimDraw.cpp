@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "TavoAppFramework/effects/AnimPlayer.h"
+#include "TavoAppFramework/effects/PIEffect.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/Image.h"
 
@@ -28,6 +29,13 @@ TavoMatrix3 AnimTranslation(float x, float y) {
     return t;
 }
 
+TavoMatrix3 AnimScaleMatrix(float scale) {
+    TavoMatrix3 z;
+    z.m00 = scale;
+    z.m11 = scale;
+    return z;
+}
+
 void AnimMixRows(TavoMatrix3& m, const TavoMatrix3& a, const TavoMatrix3& b, float f) {
     m.m00 = a.m00 * (1 - f) + b.m00 * f;
     m.m01 = a.m01 * (1 - f) + b.m01 * f;
@@ -49,6 +57,23 @@ const VAObjectInst* AnimFindObject(const VAFrame& frame, std::size_t i, std::int
         if (o.id == id)
             return &o;
     return nullptr;
+}
+
+// The image and cell an image object shows: with several files the sprite frame picks the
+// file, otherwise it picks the cell of the one file. Null when neither exists.
+Image* AnimObjectImage(const VAImage& entry, const VAObjectInst& r, int& cell) {
+    cell = 0;
+    Image* image = nullptr;
+    if (r.spriteFrame != 0 && entry.images.size() > 1) {
+        if (r.spriteFrame > 0 && static_cast<std::size_t>(r.spriteFrame) < entry.images.size())
+            image = entry.images[static_cast<std::size_t>(r.spriteFrame)];
+    } else if (!entry.images.empty()) {
+        image = entry.images.front();
+        cell = r.spriteFrame;
+    }
+    if (image == nullptr || cell < 0 || cell >= image->GetCellCount())
+        return nullptr;
+    return image;
 }
 
 bool AnimIsFrozen(const VASpriteInst* inst, bool frozen) {
@@ -136,6 +161,23 @@ void VexAnim::UpdateTransforms(VASpriteInst* inst, const TavoMatrix3* parent, co
             m = AnimAffine(*parent, m);
         UpdateTransforms(child, &m, c, childFrozen);
     }
+    for (VAParticleEffect& attached : inst->effects) {
+        if (!attached.attachEmitter || attached.effect == nullptr)
+            continue;
+        PIEffect& effect = *attached.effect;
+        TavoMatrix3 e;
+        if (attached.transform) {
+            e = AnimAffine(inst->transform, AnimTranslation(effect.width / 2.0f, effect.height / 2.0f));
+        } else {
+            const TavoMatrix3& t = inst->transform;
+            const float x = static_cast<float>(attached.x);
+            const float y = static_cast<float>(attached.y);
+            e = AnimTranslation(t.m00 * x + t.m01 * y + t.m02, t.m10 * x + t.m11 * y + t.m12);
+        }
+        e.m02 += mEmitterOffsetX;
+        e.m12 += mEmitterOffsetY;
+        effect.spawnTransform = e;
+    }
 }
 
 void VexAnim::Draw(Graphics* g) {
@@ -145,7 +187,32 @@ void VexAnim::Draw(Graphics* g) {
         UpdateTransforms(mMainInst.get(), nullptr, mColor, false);
         mTransformsDirty = false;
     }
-    DrawSprite(g, mMainInst.get(), nullptr, mColor, mAdditive, false);
+    if (mMirrored)
+        DrawSpriteMirrored(g, mMainInst.get(), nullptr, mColor, mAdditive, false);
+    else
+        DrawSprite(g, mMainInst.get(), nullptr, mColor, mAdditive, false);
+}
+
+void VexAnim::DrawEffects(Graphics* g, VASpriteInst* inst, const TavoMatrix3* parent, const Color& color,
+                          int pass) {
+    for (VAParticleEffect& attached : inst->effects) {
+        if (attached.effect == nullptr)
+            continue;
+        PIEffect& effect = *attached.effect;
+        if (attached.transform) {
+            if (attached.attachEmitter) {
+                effect.transform = AnimTranslation(-mEmitterOffsetX, -mEmitterOffsetY);
+            } else {
+                // The main instance has no parent transform: it stands where its children's
+                // parents do, at the base transform scaled by the draw scale.
+                const TavoMatrix3 p = parent != nullptr ? *parent : AnimAffine(mTransform, AnimScaleMatrix(mDrawScale));
+                effect.transform = AnimAffine(p, AnimTranslation(effect.width / 2.0f, effect.height / 2.0f));
+            }
+            effect.color = color;
+        }
+        if (attached.behind == (pass == 0))
+            effect.Draw(g);
+    }
 }
 
 void VexAnim::DrawSprite(Graphics* g, VASpriteInst* inst, const TavoMatrix3* parent, const Color& color,
@@ -153,9 +220,8 @@ void VexAnim::DrawSprite(Graphics* g, VASpriteInst* inst, const TavoMatrix3* par
     if (inst->sprite == nullptr)
         return;
     frozen = AnimIsFrozen(inst, frozen);
-    TavoMatrix3 scaleZ;
-    scaleZ.m00 = mDrawScale;
-    scaleZ.m11 = mDrawScale;
+    DrawEffects(g, inst, parent, color, 0);
+    const TavoMatrix3 scaleZ = AnimScaleMatrix(mDrawScale);
     const TavoMatrix3 az = mDrawScale == 1.0f ? mTransform : AnimAffine(mTransform, scaleZ);
     const VAFrame& frame = inst->CurrentFrame();
     for (std::size_t i = 0; i < frame.objects.size(); ++i) {
@@ -189,16 +255,9 @@ void VexAnim::DrawSprite(Graphics* g, VASpriteInst* inst, const TavoMatrix3* par
         } else if (r.resource >= 0 && static_cast<std::size_t>(r.resource) < mImages.size()) {
             const VAImage& entry = mImages[static_cast<std::size_t>(r.resource)];
             const TavoMatrix3 f = parent != nullptr ? AnimAffine(*parent, m) : AnimAffine(az, m);
-            Image* image = nullptr;
             int cell = 0;
-            if (r.spriteFrame != 0 && entry.images.size() > 1) {
-                if (r.spriteFrame > 0 && static_cast<std::size_t>(r.spriteFrame) < entry.images.size())
-                    image = entry.images[static_cast<std::size_t>(r.spriteFrame)];
-            } else if (!entry.images.empty()) {
-                image = entry.images.front();
-                cell = r.spriteFrame;
-            }
-            if (image != nullptr && cell >= 0 && cell < image->GetCellCount()) {
+            Image* image = AnimObjectImage(entry, r, cell);
+            if (image != nullptr) {
                 TRect<int> src = image->GetCellRect(cell);
                 if (r.hasSrcRect) {
                     src = r.srcRect;
@@ -234,6 +293,90 @@ void VexAnim::DrawSprite(Graphics* g, VASpriteInst* inst, const TavoMatrix3* par
         if (mListener != nullptr && slot.postdrawCallback)
             slot.postdrawCallback = mListener->VexAnimObjectPostdraw(mAnimId, g, inst, &slot, parent, color);
     }
+    DrawEffects(g, inst, parent, color, 1);
+    g->SetColorizeImages(false);
+    g->SetDrawMode(0);
+}
+
+void VexAnim::DrawSpriteMirrored(Graphics* g, VASpriteInst* inst, const TavoMatrix3* parent, const Color& color,
+                                 bool additive, bool frozen) {
+    if (inst->sprite == nullptr)
+        return;
+    frozen = AnimIsFrozen(inst, frozen);
+    DrawEffects(g, inst, parent, color, 0);
+    const TavoMatrix3 scaleZ = AnimScaleMatrix(mDrawScale);
+    const float width = static_cast<float>(mAnimRect.mWidth);
+    const VAFrame& frame = inst->CurrentFrame();
+    for (std::size_t i = 0; i < frame.objects.size(); ++i) {
+        const VAObjectInst& r = frame.objects[i];
+        if (static_cast<std::size_t>(r.id) >= inst->slots.size())
+            continue;
+        VAObjectSlot& slot = inst->slots[static_cast<std::size_t>(r.id)];
+        TavoMatrix3 m;
+        Color c;
+        if (r.isSprite && slot.child != nullptr) {
+            m = slot.child->transform;
+            c = slot.child->color;
+        } else {
+            CalcObjectPos(inst, i, frozen, m, c);
+        }
+        const Color d(c.mRed * color.mRed / 255, c.mGreen * color.mGreen / 255, c.mBlue * color.mBlue / 255,
+                      c.mAlpha * color.mAlpha / 255);
+        if (d.mAlpha == 0)
+            continue;
+        if (r.isSprite) {
+            if (slot.child != nullptr)
+                DrawSpriteMirrored(g, slot.child.get(), &m, d, additive || r.additive, frozen);
+            continue;
+        }
+        if (r.resource < 0 || static_cast<std::size_t>(r.resource) >= mImages.size())
+            continue;
+        const VAImage& entry = mImages[static_cast<std::size_t>(r.resource)];
+        int cell = 0;
+        Image* image = AnimObjectImage(entry, r, cell);
+        if (image == nullptr)
+            continue;
+        const TavoMatrix3 f = parent != nullptr ? AnimAffine(*parent, m)
+                              : mDrawScale == 1.0f ? m
+                                                   : AnimAffine(scaleZ, m);
+        TavoMatrix3 gm = AnimAffine(f, entry.transform);
+        g->SetColorizeImages(true);
+        g->SetColor(d);
+        g->SetDrawMode(additive || r.additive ? 1 : entry.drawMode);
+        const TRect<int> src = r.hasSrcRect ? r.srcRect : image->GetCellRect(cell);
+        if (mImageScale != 1.0f) {
+            const float k = 1.0f / mImageScale;
+            gm.m00 *= k; gm.m01 *= k; gm.m10 *= k; gm.m11 *= k;
+        }
+        if (mDrawScale != 1.0f)
+            gm.m02 += width * (1.0f - mDrawScale);
+        const float w = static_cast<float>(src.mWidth);
+        const float h = static_cast<float>(src.mHeight);
+        const float tx = gm.m02;
+        const float ty = gm.m12;
+        if (mDebugTint)
+            g->SetColor(Color(255, 0, 0));
+        const bool identity = gm.m00 == 1.0f && gm.m01 == 0.0f && gm.m10 == 0.0f && gm.m11 == 1.0f;
+        const bool rotation = gm.m00 == gm.m11 && gm.m01 == -gm.m10 &&
+                              std::fabs(gm.m00 * gm.m00 + gm.m01 * gm.m01 - 1.0f) < 0.01f;
+        if (identity) {
+            g->DrawImageMirror(image, static_cast<int>(width - w - tx), static_cast<int>(ty), src);
+        } else if (mVersion == 1 || rotation) {
+            const double theta = std::atan2(gm.m01, gm.m00);
+            const double x = width - w / 2 - tx - (std::cos(theta) * w + std::sin(theta) * h) / 2;
+            const double y = ty - std::sin(theta) * w / 2 + std::cos(theta) * h / 2 - h / 2;
+            // Rounded: a quarter turn leaves cosines a hair off 0 that would drop a pixel.
+            g->DrawImageRotated(image, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), -theta,
+                                &src);
+        } else {
+            TavoMatrix3 hm = AnimAffine(gm, AnimTranslation(w / 2, h / 2));
+            hm.m01 = -hm.m01;
+            hm.m10 = -hm.m10;
+            hm.m02 = width - hm.m02;
+            g->DrawImageMatrix(image, hm, src, 0, 0);
+        }
+    }
+    DrawEffects(g, inst, parent, color, 1);
     g->SetColorizeImages(false);
     g->SetDrawMode(0);
 }

@@ -8,11 +8,13 @@
 
 #include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/effects/AnimDefinition.h"
+#include "TavoAppFramework/files/BaseResource.h"
 
 namespace Tavo {
 
 class Graphics;
 class Image;
+class ResourceManager;
 class VexAnim;
 struct VASpriteInst;
 struct VAObjectSlot;
@@ -127,13 +129,28 @@ public:
 //
 // The player sits below the widget toolkit in the build, so it is not itself a widget: the
 // toolkit's animation widget owns one and forwards Update, UpdateF and Draw, and hears
-// about redraws through OnMarkDirty.
-class VexAnim {
+// about redraws through OnMarkDirty. It is a resource: the resource manager loads animation
+// entries into players, and game code clones those to play them.
+class VexAnim : public BaseResource {
 public:
     VexAnim(int id, VexAnimListener* listener);
     VexAnim(const VexAnim&) = delete;
     VexAnim& operator=(const VexAnim&) = delete;
-    virtual ~VexAnim();
+    ~VexAnim() override;
+
+    // Class object "VexAnim", a resource class whose factory makes an empty player.
+    static RtClass* StaticRtClass();
+    RtClass* GetRtClass() const override;
+    bool IsAbstract() const override { return false; }
+    static RtObject* Create() { return new VexAnim(0, nullptr); }
+    // Gives the resource manager the loader of animation entries: files by extension, read
+    // through the file driver, images shared through the manager.
+    static void InstallResourceLoader(ResourceManager& manager);
+
+    // A new player sharing the source's definition, with a copy of its settings, images,
+    // clock state and random generator; its main instance is set up at its first use. Null
+    // for a source that holds no definition.
+    static std::unique_ptr<VexAnim> Clone(const VexAnim& source);
 
     // ---- loading -----------------------------------------------------------------------
     virtual void Clear();
@@ -168,10 +185,20 @@ public:
     virtual void MarkDirty() { if (mOnMarkDirty) mOnMarkDirty(); }
     virtual void DrawSprite(Graphics* g, VASpriteInst* inst, const TavoMatrix3* parent, const Color& color,
                             bool additive, bool frozen);
+    // The same stage flipped about the animation's width (mirrored loads): no listener calls,
+    // no base transform and no extra colours.
+    virtual void DrawSpriteMirrored(Graphics* g, VASpriteInst* inst, const TavoMatrix3* parent,
+                                    const Color& color, bool additive, bool frozen);
+    // Pass 0 draws the instance's effects marked "behind", pass 1 the others.
+    void DrawEffects(Graphics* g, VASpriteInst* inst, const TavoMatrix3* parent, const Color& color, int pass);
 
     // (transform, colour) of the i-th object of the instance's current frame.
     void CalcObjectPos(VASpriteInst* inst, std::size_t index, bool frozen, TavoMatrix3& m, Color& c);
     void UpdateTransforms(VASpriteInst* inst, const TavoMatrix3* parent, const Color& color, bool frozen);
+
+    // The generator that seeds attached effects, and whether it has been seeded yet.
+    const MTRand& GetEffectRand() const { return mRand; }
+    bool IsEffectRandSeeded() const { return mRandSeeded; }
 
     std::function<void()> mOnMarkDirty;
     int mUpdateCount = 0;
@@ -225,7 +252,7 @@ protected:
     // False when "once" found the effect already attached (the frame's commands stop).
     bool RunAddParticleEffect(VASpriteInst* inst, const VAObjectInst* parentObj, const std::string& parameter);
     // The effect of a manifest entry found by file path or by id ("PIEFFECT_" + name), copied;
-    // null without a resource manager. The program's resource side fills it in.
+    // null without a resource manager or when no entry holds a loaded effect.
     virtual std::unique_ptr<PIEffect> FindManifestEffect(const std::string& pathOrId, bool byPath);
     // Loads an effect file into effect.
     virtual bool LoadEffectFile(PIEffect& effect, const std::string& path);

@@ -224,3 +224,121 @@ void ImageComponent::DrawNinePatch(Graphics* g, int w, int h, int iw, int ih) {
 }
 
 }  // namespace Tavo
+
+namespace Tavo {
+
+VAMComponent::~VAMComponent() = default;
+
+void VAMComponent::Draw(Graphics* g) {
+    if (mAnim == nullptr)
+        return;
+    const int width = mAnim->mAnimRect.mWidth;
+    // An animation without a width keeps its own scale rather than dividing by zero.
+    if (width > 0)
+        mAnim->mDrawScale = static_cast<float>(mBounds.mWidth) / static_cast<float>(width);
+    g->PushState();
+    g->Translate(mBounds.mX, mBounds.mY);
+    mAnim->Draw(g);
+    g->PopState();
+}
+
+void VAMComponent::SaveProperties(StructuredData& out) {
+    SaveBoundsAndTint(out);
+    out.AddBool("mLooping", mLooping);
+    out.AddInt64("mTrackCur", mTrackCur);
+}
+
+void VAMComponent::LoadProperties(const StructuredData::Node* node) {
+    if (node == nullptr)
+        return;
+    LoadBoundsAndTint(node);
+    ReadUIBool(node, ".mLooping", mLooping);
+    ReadUIInt(node, ".mTrackCur", mTrackCur);
+    std::string id = "NONE";
+    ReadUIString(node, ".ID", id);
+    if (id != "NONE")
+        SetAnimation(static_cast<VexAnim*>(FindUIResource(id.c_str(), VexAnim::StaticRtClass())));
+}
+
+void VAMComponent::SetAnimation(const VexAnim* resource) {
+    mAnim.reset();
+    if (resource != nullptr) {
+        mAnim = VexAnim::Clone(*resource);
+        if (mAnim != nullptr)
+            mAnim->mListener = this;
+    }
+    mTracks.clear();
+    if (mAnim != nullptr && mAnim->mDef != nullptr) {
+        if (mAnim->mDef->mainSprite != nullptr) {
+            for (const auto& label : mAnim->mDef->mainSprite->labels)
+                mTracks.push_back(label.first);
+        } else {
+            for (const VASpriteDef& sprite : mAnim->mDef->sprites)
+                if (sprite.name != nullptr && !sprite.name->empty())
+                    mTracks.push_back(*sprite.name);
+        }
+    }
+    if (mTracks.empty())
+        mTracks.emplace_back();
+    if (mAnim == nullptr)
+        return;
+    if (mTrackCur < 0 || static_cast<std::size_t>(mTrackCur) >= mTracks.size())
+        mTrackCur = 0;
+    PlayCurrentTrack();
+}
+
+void VAMComponent::PlayCurrentTrack() {
+    const std::string& track = mTracks[static_cast<std::size_t>(mTrackCur)];
+    if (!track.empty())
+        mAnim->PlayLabel(track, true);
+    else
+        mAnim->Play(0, true);
+}
+
+void VAMComponent::Update() {
+    if (mAnim != nullptr)
+        mAnim->Update();
+}
+
+void VAMComponent::VexAnimPlaySample(const std::string& sample, int pan, double volume, double steps) {
+    if (mListener != nullptr)
+        mListener->VexAnimPlaySample(sample, pan, volume, steps);
+}
+
+void* VAMComponent::VexAnimLoadEffect(const std::string& effectName) {
+    return mListener != nullptr ? mListener->VexAnimLoadEffect(effectName) : nullptr;
+}
+
+bool VAMComponent::VexAnimObjectPredraw(int id, Graphics* g, VASpriteInst* inst, VAObjectSlot* slot,
+                                        const TavoMatrix3* parent, const Color& color) {
+    return mListener != nullptr && mListener->VexAnimObjectPredraw(id, g, inst, slot, parent, color);
+}
+
+bool VAMComponent::VexAnimObjectPostdraw(int id, Graphics* g, VASpriteInst* inst, VAObjectSlot* slot,
+                                         const TavoMatrix3* parent, const Color& color) {
+    return mListener != nullptr && mListener->VexAnimObjectPostdraw(id, g, inst, slot, parent, color);
+}
+
+int VAMComponent::VexAnimImagePredraw(int id, VASpriteInst* inst, VAObjectSlot* slot, TavoMatrix3& transform,
+                                      Image* image, Graphics* g, int drawIndex) {
+    return mListener != nullptr ? mListener->VexAnimImagePredraw(id, inst, slot, transform, image, g, drawIndex) : 0;
+}
+
+void VAMComponent::VexAnimStopped(int id) {
+    if (mListener != nullptr)
+        mListener->VexAnimStopped(id);
+    if (mLooping && mAnim != nullptr)
+        PlayCurrentTrack();
+}
+
+void VAMComponent::VexAnimCommand(int id, const std::string& command, const std::string& parameter) {
+    if (mListener != nullptr)
+        mListener->VexAnimCommand(id, command, parameter);
+}
+
+bool VAMComponent::VexAnimCommand(int id, VASpriteInst* inst, const std::string& command,
+                                  const std::string& parameter) {
+    return mListener != nullptr && mListener->VexAnimCommand(id, inst, command, parameter);
+}
+
+}  // namespace Tavo

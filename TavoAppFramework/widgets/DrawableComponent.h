@@ -3,6 +3,11 @@
 // Small drawable parts held by value inside UI elements: they know how to draw
 // one thing into a rectangle given in the owner's coordinates.
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/effects/AnimPlayer.h"
 #include "TavoAppFramework/graphics/Color.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/Rect.h"
@@ -86,6 +91,54 @@ private:
     void DrawNineSlice(Graphics* g, int w, int h, int iw, int ih);
     void DrawThreeSlice(Graphics* g, int w, int h, int iw, int ih);
     void DrawNinePatch(Graphics* g, int w, int h, int iw, int ih);
+};
+
+// Plays a private clone of an animation resource and draws it scaled to the width of its
+// bounds. Everything the animation tells its listener goes on to `mListener`; a stop also
+// restarts the current track when looping. The tint is kept but not drawn.
+class VAMComponent : public IDrawableComponent, public VexAnimListener {
+public:
+    VAMComponent() = default;
+    VAMComponent(const VAMComponent&) = delete;
+    VAMComponent& operator=(const VAMComponent&) = delete;
+    ~VAMComponent() override;
+
+    void Draw(Graphics* g) override;
+    // "BOUNDS", "TINT", "mLooping", "mTrackCur" (the animation's id is not written).
+    void SaveProperties(StructuredData& out) override;
+    // ".BOUNDS", ".TINT", ".mLooping", ".mTrackCur", then ".ID": an id but "NONE" installs
+    // the animation resource of that id (or none), starting the track just read.
+    void LoadProperties(const StructuredData::Node* node) override;
+
+    void SetListener(VexAnimListener* listener) { mListener = listener; }
+    // Replaces the clone with a new clone of the resource (null: none), lists its tracks and
+    // starts the current one.
+    void SetAnimation(const VexAnim* resource);
+    bool IsPlaying() const { return mAnim != nullptr && mAnim->IsActive(); }
+    void Update();
+
+    // ---- the animation's notifications, passed on ----
+    void VexAnimPlaySample(const std::string& sample, int pan, double volume, double steps) override;
+    void* VexAnimLoadEffect(const std::string& effectName) override;
+    bool VexAnimObjectPredraw(int id, Graphics* g, VASpriteInst* inst, VAObjectSlot* slot,
+                              const TavoMatrix3* parent, const Color& color) override;
+    bool VexAnimObjectPostdraw(int id, Graphics* g, VASpriteInst* inst, VAObjectSlot* slot,
+                               const TavoMatrix3* parent, const Color& color) override;
+    int VexAnimImagePredraw(int id, VASpriteInst* inst, VAObjectSlot* slot, TavoMatrix3& transform, Image* image,
+                            Graphics* g, int drawIndex) override;
+    void VexAnimStopped(int id) override;
+    void VexAnimCommand(int id, const std::string& command, const std::string& parameter) override;
+    bool VexAnimCommand(int id, VASpriteInst* inst, const std::string& command,
+                        const std::string& parameter) override;
+
+    std::unique_ptr<VexAnim> mAnim;
+    int mTrackCur = 0;
+    bool mLooping = false;
+    VexAnimListener* mListener = nullptr;
+    std::vector<std::string> mTracks;
+
+private:
+    void PlayCurrentTrack();
 };
 
 }  // namespace Tavo

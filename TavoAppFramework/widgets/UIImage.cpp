@@ -48,16 +48,22 @@ UIImage::~UIImage() {
     mImageContainer.reset();
 }
 
-void UIImage::Update() { UIBase::Update(); }
+void UIImage::Update() {
+    mAnimComponent.Update();
+    UIBase::Update();
+}
 
 void UIImage::Draw(Graphics* g) {
     UIBase::Draw(g);
+    mAnimComponent.Draw(g);
     mImageComponent.Draw(g);
     mStroke.Draw(g, Rect(0, 0, mWidth, mHeight));
 }
 
 void UIImage::Resize(int x, int y, int w, int h) {
     UIBase::Resize(x, y, w, h);
+    mAnimComponent.mBounds.mWidth = w;
+    mAnimComponent.mBounds.mHeight = h;
     mImageComponent.mBounds.mWidth = w;
     mImageComponent.mBounds.mHeight = h;
 }
@@ -72,6 +78,7 @@ bool UIImage::LoadProperties(const UINode* node) {
     ReadUIBool(node, ".VISIBLE", visible);
     SetVisible(visible);
     ReadUIBool(node, ".CLIP", mClips);
+    mAnimComponent.LoadProperties(node->FindMember("VAM"));
     mImageComponent.LoadProperties(FindUIObject(node, ".IMAGE"));
     mStroke.LoadProperties(FindUIObject(node, ".STROKE"));
     mDefaultImage = mImageComponent.mImage;
@@ -79,7 +86,7 @@ bool UIImage::LoadProperties(const UINode* node) {
 }
 
 void UIImage::SetColor(const Color& color) {
-    mAnimTint = color;
+    mAnimComponent.mTint = color;
     mImageComponent.mTint = color;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// The picture element of UI scenes: an image and a rectangular stroke drawn in
-// the element's own rectangle. A screen may point it at a replaceable picture
+// The picture element of UI scenes: an animation, an image and a rectangular
+// stroke drawn in the element's own rectangle. A screen may point it at a replaceable picture
 // (a downloaded image) through a changeable-image container.
 
 #include <memory>
@@ -73,8 +73,8 @@ public:
     void SetColor(const Color& color);
     void SetSharedImage(const std::shared_ptr<ChangeableImageContainer>& container);
 
+    VAMComponent mAnimComponent;  // drawn first, below the image
     ImageComponent mImageComponent;
-    Color mAnimTint;  // the animation part waits for the animation player
     UIStroke mStroke;
     std::shared_ptr<ChangeableImageContainer> mImageContainer;
     Image* mDefaultImage = nullptr;

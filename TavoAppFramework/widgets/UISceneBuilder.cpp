@@ -7,6 +7,7 @@
 #include "TavoAppFramework/widgets/UIButton.h"
 #include "TavoAppFramework/widgets/UIData.h"
 #include "TavoAppFramework/widgets/UIImage.h"
+#include "TavoAppFramework/widgets/UIPIEffect.h"
 #include "TavoAppFramework/widgets/UIText.h"
 
 namespace Tavo {
@@ -203,7 +204,8 @@ UIBase* UILibSceneBuilder::CreateElement(const std::string& typeName, UIControll
         return new UICheckBox(controller);
     if (typeName == UITypeNames::kText)
         return new UIText();
-    // "PIE" (particle element) waits for the particle element type.
+    if (typeName == UITypeNames::kParticles)
+        return new UIPIEffect();  // plays on its own: the controller is not passed on
     return nullptr;
 }
 
