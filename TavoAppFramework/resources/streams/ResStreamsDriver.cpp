@@ -1,0 +1,100 @@
+#include "TavoAppFramework/resources/streams/ResStreamsDriver.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace Tavo {
+
+bool BaseResStreamsDriver::AllocatePool(RSBPool& pool)
+{
+    const uint64_t total = uint64_t{pool.mSlotCount} * pool.mSlotSize;
+    if (total > kMaxPoolBytes)
+        return false;
+    pool.mMemory.reset(new (std::nothrow) uint8_t[total == 0 ? 1 : total]);
+    if (pool.mMemory == nullptr)
+        return false;
+    pool.mSlots.assign(pool.mSlotCount, {});
+    for (uint32_t i = 0; i < pool.mSlotCount; ++i)
+        pool.mSlots[i].mMemory = pool.mMemory.get() + uint64_t{i} * pool.mSlotSize;
+    return true;
+}
+
+bool BaseResStreamsDriver::FreePool(RSBPool& pool)
+{
+    pool.mMemory.reset();
+    for (RSBPool::SlotRecord& slot : pool.mSlots)
+        slot = {};
+    return true;
+}
+
+uint32_t BaseResStreamsDriver::TextureDataSize(const uint8_t* entry)
+{
+    if (entry == nullptr)
+        return 0;
+    const uint64_t width = RSB::Word(entry + RSB::kTexWidth), height = RSB::Word(entry + RSB::kTexHeight);
+    const uint64_t pitch = RSB::Word(entry + RSB::kTexPitch);
+    const uint32_t format = RSB::Word(entry + RSB::kTexFormat);
+    uint64_t size;
+    if (IsTiled(format))
+        size = pitch * ((height + 31) / 32 * 32);
+    else if (format == 30)
+        size = width * height / 2;
+    else if (format == 31)
+        size = width * height / 4;
+    else
+        size = height * pitch;
+    return size > 0xFFFFFFFFu ? 0 : static_cast<uint32_t>(size);
+}
+
+uint32_t BaseResStreamsDriver::TextureDataUnit(const uint8_t* entry)
+{
+    if (entry == nullptr)
+        return 4096;
+    const uint32_t width = RSB::Word(entry + RSB::kTexWidth), pitch = RSB::Word(entry + RSB::kTexPitch);
+    switch (RSB::Word(entry + RSB::kTexFormat)) {
+    case 1:
+    case 2:
+    case 3:
+        return 4;
+    case 21:
+    case 22:
+    case 23:
+        return 2048;
+    case 30:
+        return pitch / 4;
+    case 31:
+        return pitch / 2;
+    default:
+        return width == 0 ? 0 : pitch / width;
+    }
+}
+
+uint32_t BaseResStreamsDriver::BytesPerPixel(uint32_t format)
+{
+    if (format == 0)
+        return 4;
+    return IsCompressed(format) ? 0 : 2;
+}
+
+void TextureStagingBuffer::Begin(uint32_t size)
+{
+    if (!mAllocated || mStorage.size() < size) {
+        mStorage.assign(size, 0);
+        mAllocated = true;
+    }
+    mInUse = false;
+    mFilled = 0;
+}
+
+void TextureStagingBuffer::Append(uint32_t tag, const uint8_t* bytes, uint32_t count)
+{
+    const uint32_t n = std::min<uint32_t>(count, static_cast<uint32_t>(mStorage.size()) - mFilled);
+    if (n > 0)
+        std::memcpy(mStorage.data() + mFilled, bytes, n);
+    mTag = tag;
+    mFilled += n;
+    mInUse = true;
+}
+
+}  // namespace Tavo

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "BundleTestSupport.h"
+
+namespace RSBBundleTests {
+
+using TavoBundleTest::BundleFixture;
+
+std::vector<uint8_t> BundleBytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+class RSBBundle : public BundleFixture {
+protected:
+    // Pool "Main" (2 slots) holds UI and Sounds; pool "Small" (1 slot) holds A and B.
+    void Pack()
+    {
+        const uint32_t mainPool = writer.AddPool("Main", 0, 2);
+        const uint32_t smallPool = writer.AddPool("Small", 0, 1);
+        const uint32_t ui = writer.AddGroup("UI", mainPool);
+        writer.AddFile(ui, "images/Title.txt", BundleBytesOf("title text"));
+        writer.AddFile(ui, "data/Level1.json", BundleBytesOf("{\"level\":1}"));
+        const struct {
+            const char* path;
+            uint32_t format, width, height;
+        } textures[] = {
+            {"images/Gem.ptx", Tavo::kRsbTexBGRA8888, 40, 30},
+            {"images/Tile.ptx", Tavo::kRsbTexRGB565Tiled, 100, 100},
+            {"images/Strip.ptx", Tavo::kRsbTexRGBA4444Tiled, 32, 96},  // 6144 bytes: 3 units, 4 consumed
+            {"images/Small.ptx", Tavo::kRsbTexRGBA5551, 7, 5},
+        };
+        uint32_t seed = 1;
+        for (const auto& t : textures) {
+            Tavo::RSBTexture texture;
+            ASSERT_TRUE(Tavo::EncodeRSBTexture(t.format, t.width, t.height, Pattern(t.width, t.height, seed++), texture));
+            sources.push_back(texture.mData);
+            writer.AddTexture(ui, t.path, std::move(texture));
+        }
+        const uint32_t sounds = writer.AddGroup("Sounds", mainPool);
+        writer.AddFile(sounds, "sounds/click.bin", BundleBytesOf("click"));
+        writer.AddFile(writer.AddGroup("A", smallPool), "a.txt", BundleBytesOf("a"));
+        writer.AddFile(writer.AddGroup("B", smallPool), "b.txt", BundleBytesOf("b"));
+        const uint32_t all = writer.AddComposite("UI_ALL");
+        writer.AddMember(all, ui, 640, 0);
+        writer.AddMember(all, sounds, 1280, 0);
+        writer.AddMember(writer.AddComposite("HIRES"), sounds, 1280, 0);
+        std::string error;
+        ASSERT_TRUE(writer.Write(folder, "main.rsb", error)) << error;
+    }
+    std::string Text(const std::string& path)
+    {
+        const uint8_t* data = nullptr;
+        uint32_t size = 0;
+        if (!manager->GetFileData(Tavo::kNoStreamGroup, path, data, size))
+            return "<none>";
+        return std::string(reinterpret_cast<const char*>(data), size);
+    }
+    void Overwrite(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        std::ofstream(folder + name, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    Tavo::RSBBundleWriter writer;
+    std::vector<std::vector<uint8_t>> sources;
+};
+
+TEST_F(RSBBundle, ForcedLoadMakesGroupResidentAndServesFilesAndTextures)
+{
+    Pack();
+    ASSERT_TRUE(Open()) << manager->GetLastError();
+    EXPECT_TRUE(manager->IsOpen());
+    EXPECT_EQ(manager->GetGroupId("ui"), 0u);
+    EXPECT_EQ(manager->GetGroupId("nothing"), Tavo::kNoStreamGroup);
+    EXPECT_EQ(Text("images/title.txt"), "<none>");  // not resident yet
+    EXPECT_EQ(manager->GetGroupForFile("DATA/level1.JSON", false, false), 0u);
+
+    ASSERT_TRUE(manager->ForceLoadGroup("UI", "test"));
+    const Tavo::RSBGroup* group = manager->GetGroup(0);
+    EXPECT_EQ(group->mState, Tavo::kRsbResident);
+    EXPECT_EQ(Text("images/title.txt"), "title text");
+    EXPECT_EQ(Text("IMAGES\\TITLE.TXT"), "title text");
+    EXPECT_EQ(Text("Data/Level1.json"), "{\"level\":1}");
+    EXPECT_EQ(Text("images/Gem.ptx"), "<none>");  // a texture is no resident file
+    auto memoryFile = manager->OpenMemoryFile(0, "data/level1.json");
+    ASSERT_NE(memoryFile, nullptr);
+    EXPECT_EQ(memoryFile->mSize, 11u);
+    ASSERT_EQ(group->mTextureNames.size(), sources.size());
+    for (size_t i = 0; i < sources.size(); ++i)
+        EXPECT_EQ(driver.textures[group->mTextureNames[i]], sources[i]) << "texture " << i;
+    EXPECT_EQ(manager->GetGroupLoadedBytes(0), manager->GetGroupTotalBytes(0));
+    EXPECT_EQ(manager->FindLoadedGroupForFile("images/title.txt"), 0u);
+    EXPECT_TRUE(manager->IsIdle());
+
+    // Loading again queues nothing; unloading frees the slot and, with the
+    // pool empty, the pool's memory.
+    EXPECT_TRUE(manager->LoadGroup(0u));
+    EXPECT_TRUE(manager->IsIdle());
+    EXPECT_TRUE(manager->UnloadGroup("UI"));
+    EXPECT_EQ(group->mState, Tavo::kRsbNotResident);
+    EXPECT_EQ(driver.poolsFreed, 1);
+    EXPECT_FALSE(manager->UnloadGroup("no such group"));
+    EXPECT_EQ(Text("images/title.txt"), "<none>");
+}
+
+TEST_F(RSBBundle, CompositesFollowArtResolution)
+{
+    Pack();
+    ASSERT_TRUE(Open());
+    const uint32_t all = manager->GetGroupId("UI_ALL");
+    EXPECT_EQ(all, 0x10000000u);
+    EXPECT_EQ(manager->GetGroupTotalBytes(all), manager->GetGroupTotalBytes(0));  // Sounds is for 1280 only
+    ASSERT_TRUE(manager->ForceLoadGroup(all, "test"));
+    EXPECT_EQ(manager->GetGroup(0)->mState, Tavo::kRsbResident);
+    EXPECT_EQ(manager->GetGroup(1)->mState, Tavo::kRsbNotResident);
+    // A composite without applicable members is loaded, loadable and counts nothing.
+    const uint32_t hires = manager->GetGroupId("HIRES");
+    EXPECT_TRUE(manager->IsGroupLoaded(hires));
+    EXPECT_TRUE(manager->LoadGroup(hires));
+    EXPECT_EQ(manager->GetGroupTotalBytes(hires), 0u);
+    EXPECT_TRUE(manager->UnloadGroup(all));
+    EXPECT_EQ(manager->GetGroup(0)->mState, Tavo::kRsbNotResident);
+}
+
+TEST_F(RSBBundle, FullPoolRefusesUntilASlotIsFreed)
+{
+    Pack();
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(manager->ForceLoadGroup("A", "test"));
+    EXPECT_FALSE(manager->LoadGroup(manager->GetGroupId("B")));
+    EXPECT_FALSE(manager->ForceLoadGroup("B", "test"));
+    EXPECT_EQ(manager->GetGroup(3)->mState, Tavo::kRsbNotResident);
+    EXPECT_TRUE(manager->UnloadGroup("A"));
+    ASSERT_TRUE(manager->ForceLoadGroup("B", "test"));
+    EXPECT_EQ(Text("b.txt"), "b");
+}
+
+TEST_F(RSBBundle, DamagedTexturePartFailsOnlyItsOwnLoad)
+{
+    Pack();
+    ASSERT_TRUE(Open());
+    std::string error;
+    const std::vector<uint8_t> good = writer.BuildGroupFile(0, error);
+    const struct {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> damage;
+    } cases[] = {
+        {"truncated", [](std::vector<uint8_t>& b) { b.resize(b.size() - 200); }},
+        {"corrupt", [](std::vector<uint8_t>& b) { b[b.size() - 300] ^= 0xFF; b[b.size() - 301] ^= 0x5A; }},
+        {"index outside header", [](std::vector<uint8_t>& b) { Tavo::RSB::PutWord(b.data() + 0x4C, 0x7FFFFFF0); }},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        c.damage(bytes);
+        Overwrite("UI.rsg", bytes);
+        EXPECT_FALSE(manager->ForceLoadGroup("UI", "test")) << c.what;
+        EXPECT_EQ(manager->GetGroup(0)->mState, Tavo::kRsbNotResident) << c.what;
+        EXPECT_EQ(Text("images/title.txt"), "<none>") << c.what;
+        // The next load of another group is unaffected.
+        ASSERT_TRUE(manager->ForceLoadGroup("Sounds", "test")) << c.what;
+        EXPECT_EQ(Text("sounds/click.bin"), "click");
+        EXPECT_TRUE(manager->UnloadGroup("Sounds"));
+    }
+    Overwrite("UI.rsg", good);
+    ASSERT_TRUE(manager->ForceLoadGroup("UI", "test"));
+    EXPECT_EQ(Text("images/title.txt"), "title text");
+}
+
+TEST_F(RSBBundle, DamagedDirectoriesAreRefused)
+{
+    Pack();
+    std::string error;
+    const std::vector<uint8_t> good = writer.BuildDirectory(error);
+    using Tavo::RSB::PutWord;
+    const struct {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> change;
+        bool opens;
+    } cases[] = {
+        {"as written", [](std::vector<uint8_t>&) {}, true},
+        {"version 3 takes its size from 0x0C", [](std::vector<uint8_t>& b) { PutWord(b.data() + 4, 3); PutWord(b.data() + 0x6C, 1); }, true},
+        {"other byte order", [](std::vector<uint8_t>& b) { PutWord(b.data(), 0x31627372); }, false},
+        {"size past the file", [](std::vector<uint8_t>& b) { PutWord(b.data() + 0x6C, 0x100000); }, false},
+        {"group stride 0", [](std::vector<uint8_t>& b) { PutWord(b.data() + 0x30, 0); }, false},
+        {"group table outside", [](std::vector<uint8_t>& b) { PutWord(b.data() + 0x2C, 0xFFFFFF00); }, false},
+        {"pool count huge", [](std::vector<uint8_t>& b) { PutWord(b.data() + 0x48, 0x40000000); }, false},
+        {"group index outside", [](std::vector<uint8_t>& b) { PutWord(b.data() + 0x24, 0xFFFFFFF0); }, false},
+        {"missing pool", [](std::vector<uint8_t>& b) { PutWord(b.data() + Tavo::RSB::Word(b.data() + 0x2C) + 0x88, 9); }, false},
+        {"slot too small", [](std::vector<uint8_t>& b) { PutWord(b.data() + Tavo::RSB::Word(b.data() + 0x4C) + 0x80, 16); }, false},
+        {"texture width 0", [](std::vector<uint8_t>& b) { PutWord(b.data() + Tavo::RSB::Word(b.data() + 0x58), 0); }, false},
+        {"row pitch too small", [](std::vector<uint8_t>& b) { PutWord(b.data() + Tavo::RSB::Word(b.data() + 0x58) + 8, 4); }, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        c.change(bytes);
+        Overwrite("main.rsb", bytes);
+        EXPECT_EQ(Open(), c.opens) << c.what;
+        EXPECT_EQ(manager->IsOpen(), c.opens) << c.what;
+        EXPECT_EQ(manager->GetGroupCount(), c.opens ? 4u : 0u) << c.what;
+        manager->Shutdown();
+    }
+}
+
+TEST_F(RSBBundle, InitRefusals)
+{
+    Pack();
+    EXPECT_FALSE(manager->Init({folder}, "packs/main.rsb"));
+    EXPECT_FALSE(manager->Init({"/nonexistent/"}, "main.rsb"));
+    EXPECT_FALSE(manager->IsOpen());
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(manager->GetRsbPath(), folder + "main.rsb");
+    EXPECT_EQ(manager->GetGroupFilePath(1u), folder + "Sounds.rsg");
+    std::string path;
+    EXPECT_FALSE(manager->GetGroupFilePath("Nothing", path));
+    // Overlong paths are refused, not copied.
+    EXPECT_EQ(manager->GetGroupForFile(std::string(5000, 'a'), true, false), Tavo::kNoStreamGroup);
+}
+
+TEST_F(RSBBundle, GroupIndexAloneLocatesFilesInTheGroupFile)
+{
+    const struct {
+        uint32_t indexSize, indexOffset;
+        uint64_t read;
+    } sizes[] = {{0x40, 0x5C, 0x9C}, {0x40, 0x10, 0x9C}, {3904, 96, 4096}, {4000, 96, 6144}, {4000, 0, 4096}};
+    for (const auto& s : sizes)
+        EXPECT_EQ(Tavo::RSBResStreamsManager::GroupHeaderReadSize(s.indexSize, s.indexOffset), s.read);
+
+    Pack();
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(manager->LoadGroupIndex("Sounds"));
+    uint32_t offset = 0, size = 0;
+    ASSERT_TRUE(manager->GetFileLocation(1, "SOUNDS/click.bin", offset, size));
+    std::ifstream in(folder + "Sounds.rsg", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(bytes.substr(offset, size), "click");
+    EXPECT_FALSE(manager->LoadGroupIndex("UI_ALL"));
+    EXPECT_TRUE(manager->ReleaseGroupIndex("Sounds"));
+    EXPECT_FALSE(manager->GetFileLocation(1, "sounds/click.bin", offset, size));
+}
+
+}  // namespace RSBBundleTests
