@@ -179,15 +179,7 @@ void BlockPool::Drain()
 
 // ---- file source ----
 
-FileDataSource::FileDataSource(IFile* file, uint32_t byteCount, uint32_t blockSize, uint32_t blockCount)
-    : mThread("FileDataSource", &FileDataSource::Work, this), mPool(*this, mThread, blockSize, blockCount), mFile(file),
-      mByteCount(byteCount)
-{
-}
-
-FileDataSource::~FileDataSource() { Stop(); }
-
-void FileDataSource::Start()
+void ThreadedDataSource::Start()
 {
     mFinished = false;
     mFailed = false;
@@ -197,10 +189,16 @@ void FileDataSource::Start()
     }
 }
 
-void FileDataSource::Stop()
+void ThreadedDataSource::Stop()
 {
     mThread.Stop();
     mPool.Drain();
+}
+
+FileDataSource::FileDataSource(IFile* file, uint32_t byteCount, uint32_t blockSize, uint32_t blockCount)
+    : ThreadedDataSource("FileDataSource", &FileDataSource::Work, blockSize, blockCount), mFile(file),
+      mByteCount(byteCount)
+{
 }
 
 bool FileDataSource::ReadBlock(PipeBlock& block)
@@ -243,8 +241,7 @@ void FileDataSource::Work(void* self)
 // ---- decompression ----
 
 DecompressFilter::DecompressFilter(IDataSource& upstream, uint32_t blockSize, uint32_t blockCount)
-    : mThread("DecompressFilter", &DecompressFilter::Work, this), mPool(*this, mThread, blockSize, blockCount),
-      mUpstream(upstream)
+    : ThreadedDataSource("DecompressFilter", &DecompressFilter::Work, blockSize, blockCount), mUpstream(upstream)
 {
 }
 
@@ -257,18 +254,7 @@ DecompressFilter::~DecompressFilter()
 void DecompressFilter::Start()
 {
     mStreamEnded = false;
-    mFinished = false;
-    mFailed = false;
-    if (!mThread.Start()) {
-        mFailed = true;
-        mFinished = true;
-    }
-}
-
-void DecompressFilter::Stop()
-{
-    mThread.Stop();
-    mPool.Drain();
+    ThreadedDataSource::Start();
 }
 
 bool DecompressFilter::InflateBlock(PipeBlock& input)

@@ -136,63 +136,64 @@ private:
     uint32_t mMaximum;
 };
 
-// Reads `byteCount` bytes from the file's current position.
-class FileDataSource : public IDataSource {
+// A data source that produces blocks on a thread of its own.
+class ThreadedDataSource : public IDataSource {
 public:
-    FileDataSource(IFile* file, uint32_t byteCount, uint32_t blockSize, uint32_t blockCount);
-    ~FileDataSource() override;
+    ThreadedDataSource(const char* name, void (*work)(void*), uint32_t blockSize, uint32_t blockCount)
+        : mThread(name, work, this), mPool(*this, mThread, blockSize, blockCount)
+    {
+    }
+    // Clears the flags and starts the thread (a thread that cannot start fails the source).
     void Start() override;
+    // Stops the thread, then takes back and frees every block.
     void Stop() override;
     void Pump() override {}
     bool IsFinished() override { return mFinished.load(); }
     bool HasFailed() override { return mFailed.load(); }
     BlockQueue& GetOutputQueue() override { return mOutput; }
     BlockQueue& GetReturnQueue() override { return mReturn; }
+
+protected:
+    PipeThread mThread;
+    BlockPool mPool;
+    BlockQueue mOutput;
+    BlockQueue mReturn;
+    std::atomic<bool> mFinished{false};
+    std::atomic<bool> mFailed{false};
+};
+
+// Reads `byteCount` bytes from the file's current position.
+class FileDataSource : public ThreadedDataSource {
+public:
+    FileDataSource(IFile* file, uint32_t byteCount, uint32_t blockSize, uint32_t blockCount);
+    ~FileDataSource() override { Stop(); }
 
 private:
     static void Work(void* self);
     bool ReadBlock(PipeBlock& block);
 
-    PipeThread mThread;
-    BlockPool mPool;
     IFile* mFile;
     uint32_t mByteCount;
     uint32_t mRemaining = 0;
-    std::atomic<bool> mFinished{false};
-    std::atomic<bool> mFailed{false};
-    BlockQueue mOutput;
-    BlockQueue mReturn;
 };
 
 // Inflates one zlib-wrapped stream. Unlike a plain inflater it fails when
 // its input ends before the stream does, so a truncated texture part never
 // passes for a complete one.
-class DecompressFilter : public IDataSource {
+class DecompressFilter : public ThreadedDataSource {
 public:
     DecompressFilter(IDataSource& upstream, uint32_t blockSize, uint32_t blockCount);
     ~DecompressFilter() override;
     void Start() override;
-    void Stop() override;
-    void Pump() override {}
-    bool IsFinished() override { return mFinished.load(); }
-    bool HasFailed() override { return mFailed.load(); }
-    BlockQueue& GetOutputQueue() override { return mOutput; }
-    BlockQueue& GetReturnQueue() override { return mReturn; }
 
 private:
     static void Work(void* self);
     bool InflateBlock(PipeBlock& input);
 
-    PipeThread mThread;
-    BlockPool mPool;
     IDataSource& mUpstream;
     bool mStreamEnded = false;
     z_stream mStream{};
     PipeBlock* mPartial = nullptr;  // output block being filled
-    BlockQueue mOutput;
-    BlockQueue mReturn;
-    std::atomic<bool> mFinished{false};
-    std::atomic<bool> mFailed{false};
 };
 
 // A task resource over bytes it does not own.

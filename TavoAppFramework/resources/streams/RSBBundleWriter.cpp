@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 
 #include <zlib.h>
 
@@ -250,16 +251,23 @@ std::vector<uint8_t> RSBBundleWriter::BuildDirectory(std::string& error) const
         textureTotal += static_cast<uint32_t>(g.mTextures.size());
 
     std::vector<std::pair<std::string, std::vector<uint32_t>>> groupNames, compositeNames, files;
+    std::set<std::string> listed;
     for (uint32_t i = 0; i < mGroups.size(); ++i) {
         if (mGroups[i].mPool >= mPools.size()) {
             error = "group '" + mGroups[i].mName + "' names a missing pool";
             return {};
         }
         groupNames.push_back({mGroups[i].mName, {i}});
+        // A file packed into several groups is listed under its first group.
+        auto list = [&](const std::string& path) {
+            std::string key;
+            if (!RSB::NormalizeKey(path, key) || listed.insert(key).second)
+                files.push_back({path, {i}});
+        };
         for (const File& f : mGroups[i].mFiles)
-            files.push_back({f.mPath, {i}});
+            list(f.mPath);
         for (const Texture& t : mGroups[i].mTextures)
-            files.push_back({t.mPath, {i}});
+            list(t.mPath);
     }
     for (uint32_t i = 0; i < mComposites.size(); ++i) {
         compositeNames.push_back({mComposites[i].mName, {i}});
