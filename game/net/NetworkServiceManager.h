@@ -1,0 +1,231 @@
+#pragma once
+
+// Turns request descriptions (structured data with "url", "path", "params" and
+// optional "postData", "formData", "method", "channel", "timeout", "schema",
+// "basicAuth", "trace" and download keys) into HTTP transactions on the
+// platform's HTTP driver and hands the results to a NetworkServiceListener.
+//
+// Requests travel on named channels. A channel runs as many transactions at
+// once as it has slots (2 unless set otherwise) and queues the rest; requests
+// start strictly in arrival order per channel. All work and every listener
+// call happen on the main thread; the asynchronous download worker shares
+// only a slot's state, resume record and cancelled flag, under SlotLock().
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/app/HttpDriver.h"
+#include "TavoAppFramework/core/Buffer.h"
+#include "TavoAppFramework/reflection/StructuredData.h"
+#include "game/net/NetworkServiceListener.h"
+
+namespace Tavo {
+
+class AsyncTaskManager;
+class ResumableRequestInfo;
+class NetworkServiceManager;
+
+// A base URL and the query parameters that belong to it.
+struct NetworkUrl {
+    std::string base;
+    StructuredData query;  // an object tree, or empty
+};
+
+class INetworkServiceManager {
+public:
+    virtual ~INetworkServiceManager() = default;
+
+    virtual bool RegisterSchemaFromFile(const std::string& name, const std::string& path, StructuredData* errors) = 0;
+    virtual bool RegisterSchemaFromString(const std::string& name, const std::string& json, StructuredData* errors) = 0;
+    virtual bool RegisterSchemaFromBytes(const std::string& name, const void* bytes, size_t length,
+                                         StructuredData* errors) = 0;
+    virtual void SetChannelConcurrency(const std::string& channel, int count) = 0;
+    virtual int32_t SendRequestWithUrl(const StructuredData& description, const NetworkUrl& url,
+                                       NetworkServiceListener* listener, uint64_t userValue) = 0;
+    // -1 when the description has no "url" or the URL is refused.
+    virtual int32_t SendRequest(const StructuredData& description, NetworkServiceListener* listener,
+                                uint64_t userValue) = 0;
+    virtual int32_t SendRequestToUrl(const StructuredData& description, const std::string& url,
+                                     NetworkServiceListener* listener, uint64_t userValue) = 0;
+    virtual void CancelChannel(const std::string& channel) = 0;
+    // -1 and unknown ids do nothing.
+    virtual void CancelRequest(int32_t requestId) = 0;
+    virtual void CancelAllRequests() = 0;
+    virtual void SetTraceLevel(int level) = 0;
+    virtual bool CleanPartialDownloads() = 0;
+    virtual AsyncTaskManager* GetAsyncTaskManager() = 0;
+    virtual void ProcessPendingSlots() = 0;
+    virtual void LogChannelState() = 0;
+    // The owner of the listener goes away: the request, if still queued or
+    // running, is dropped without telling anybody.
+    virtual void AbandonRequest(int32_t requestId) = 0;
+};
+
+// One request from description to ending.
+struct NetworkRequestRecord {
+    enum State : int { Active = 0, Closing = 1, Deferred = 2, Closed = 3 };
+
+    NetworkRequestRecord();
+    ~NetworkRequestRecord();
+
+    IHttpTransaction* transaction = nullptr;
+    std::unique_ptr<Buffer> body;
+    uint64_t userValue = 0;
+    NetworkServiceListener* listener = nullptr;
+    const StructuredData* schema = nullptr;
+    int32_t priority = 0;
+    std::string traceLabel;
+    int32_t requestId = -1;
+    bool resumable = false;
+    std::unique_ptr<ResumableRequestInfo> resumeInfo;
+    int state = Active;
+    bool cancelled = false;
+};
+
+struct NetworkChannel;
+
+// The place of one running request of a channel.
+struct NetworkSlot {
+    NetworkServiceManager* owner = nullptr;
+    NetworkChannel* channel = nullptr;
+    std::unique_ptr<NetworkRequestRecord> record;
+    StructuredData reply;
+    std::vector<char> response;
+
+    bool IsFree() const;
+    // Holds an active (not closing or deferred) request.
+    bool IsBusy() const;
+};
+
+struct NetworkChannel {
+    std::string name;
+    std::deque<std::unique_ptr<NetworkRequestRecord>> queue;
+    std::vector<std::unique_ptr<NetworkSlot>> slots;
+};
+
+class NetworkServiceManager : public IHttpListener, public INetworkServiceManager {
+public:
+    static constexpr int kDefaultConcurrency = 2;
+    static constexpr int kDefaultTimeoutSeconds = 30;
+    static constexpr int kDefaultReadSize = 2048;
+    static constexpr int kResumableReadSize = 15360;
+    static constexpr int kDefaultDiskBufferSize = 1048576;
+    static constexpr const char* kDefaultChannelName = "*default*";
+    static constexpr const char* kHttpStatusErrorDomain = "com.vexlin.HttpResponseCode";
+
+    // `driver` makes the transactions (not owned; null: every send is refused).
+    explicit NetworkServiceManager(IHttpDriver* driver);
+    ~NetworkServiceManager() override;
+    NetworkServiceManager(const NetworkServiceManager&) = delete;
+    NetworkServiceManager& operator=(const NetworkServiceManager&) = delete;
+
+    // The process-wide manager, created on first use with the default driver.
+    static NetworkServiceManager& GetInstance();
+    static bool HasInstance();
+    // The driver the process-wide manager is created with (not owned).
+    static void SetDefaultHttpDriver(IHttpDriver* driver);
+    // Destroys the process-wide manager (tests and shutdown).
+    static void DestroyInstance();
+    // Guards every slot's state, resume record and cancelled flag.
+    static std::recursive_mutex& SlotLock();
+
+    // The folder partial downloads live in (ends with '/'; empty: none).
+    static void SetResumableCacheFolder(const std::string& folder);
+    static std::string GetResumableCacheFolder();
+
+    // {"url": url (or "unknown from HttpTransactionError" when empty), "errorID": errorId}
+    static void MakeErrorData(StructuredData& target, const std::string& url, const std::string& errorId);
+    // Whether the platform can carry a request to the URL: http or https with a host.
+    static bool CanHandleUrlRequest(const std::string& url);
+    // Base joined with the path (one '/' between) and the query of a params object.
+    static std::string BuildUrl(const std::string& base, const char* path, const StructuredData::Node* params);
+
+    // INetworkServiceManager
+    bool RegisterSchemaFromFile(const std::string& name, const std::string& path, StructuredData* errors) override;
+    bool RegisterSchemaFromString(const std::string& name, const std::string& json, StructuredData* errors) override;
+    bool RegisterSchemaFromBytes(const std::string& name, const void* bytes, size_t length,
+                                 StructuredData* errors) override;
+    void SetChannelConcurrency(const std::string& channel, int count) override;
+    int32_t SendRequestWithUrl(const StructuredData& description, const NetworkUrl& url,
+                               NetworkServiceListener* listener, uint64_t userValue) override;
+    int32_t SendRequest(const StructuredData& description, NetworkServiceListener* listener,
+                        uint64_t userValue) override;
+    int32_t SendRequestToUrl(const StructuredData& description, const std::string& url,
+                             NetworkServiceListener* listener, uint64_t userValue) override;
+    void CancelChannel(const std::string& channel) override;
+    void CancelRequest(int32_t requestId) override;
+    void CancelAllRequests() override;
+    void SetTraceLevel(int level) override { mTraceLevel = level; }
+    bool CleanPartialDownloads() override;
+    AsyncTaskManager* GetAsyncTaskManager() override { return mAsync; }
+    void ProcessPendingSlots() override;
+    void LogChannelState() override;
+    void AbandonRequest(int32_t requestId) override;
+
+    // SendRequest under a given id (-1 draws a new one).
+    int32_t SendRequestWithId(const StructuredData& description, int32_t requestId,
+                              NetworkServiceListener* listener, uint64_t userValue);
+
+    // IHttpListener
+    void OnTransactionResponse(IHttpTransaction* transaction) override;
+    void OnTransactionData(IHttpTransaction* transaction, const void* bytes, long count) override;
+    void OnTransactionComplete(IHttpTransaction* transaction) override;
+    void OnTransactionError(IHttpTransaction* transaction) override;
+
+    // ---- inspection ----------------------------------------------------------
+    int GetSlotCount(const std::string& channel) const;
+    int GetQueuedCount(const std::string& channel) const;
+    int GetRunningCount(const std::string& channel) const;
+    // The id the next request will get.
+    int32_t PeekNextRequestId() const { return mNextRequestId; }
+    void SetNextRequestIdForTesting(int32_t id) { mNextRequestId = id; }
+    const StructuredData* FindSchema(const std::string& name) const;
+    IHttpDriver* GetHttpDriver() const { return mDriver; }
+    // Deferred slots waiting for ProcessPendingSlots (the process-wide list).
+    size_t GetDeferredSlotCount() const;
+
+    // ---- used by the resumable downloads -------------------------------------
+    // Defers the slot: transaction released, body freed, state 2, on the
+    // process-wide deferred list.
+    void DeferSlot(NetworkSlot* slot);
+    void PumpChannel(NetworkChannel* channel);
+    void CloseRequest(NetworkSlot* slot);
+
+    // Trace output (empty: none). Only debug-tool builds install one.
+    static void SetTraceSink(std::function<void(const std::string&)> sink);
+
+private:
+    int32_t StartRequest(const StructuredData& description, int32_t requestId, const std::string& url,
+                         NetworkServiceListener* listener, uint64_t userValue);
+    int32_t DrawRequestId();
+    NetworkChannel* FindOrCreateChannel(const std::string& name);
+    const NetworkChannel* FindChannel(const std::string& name) const;
+    // True when the event must be ignored.
+    bool CheckSlot(NetworkSlot* slot);
+    void FailRequest(NetworkSlot* slot, const std::string& errorId);
+    void CloseRecord(NetworkRequestRecord& record);
+    void DeliverCompletion(NetworkSlot* slot);
+    bool RegisterSchemaDocument(const std::string& name, std::vector<char>& text, StructuredData* errors);
+    void ForgetDeferred(NetworkSlot* slot);
+    void CancelChannelObject(NetworkChannel* channel);
+    static void Trace(const std::string& text);
+
+    IHttpDriver* mDriver;
+    NetworkChannel mDefaultChannel;
+    std::map<std::string, std::unique_ptr<NetworkChannel>> mChannels;
+    std::map<std::string, std::unique_ptr<StructuredData>> mSchemas;
+    std::unique_ptr<StructuredData> mMetaSchema;
+    int mTraceLevel = 0;
+    int32_t mNextRequestId = 1;
+    std::recursive_mutex mDeferredMutex;
+    std::vector<NetworkSlot*> mDeferredSlots;
+    AsyncTaskManager* mAsync = nullptr;
+    AsyncTaskManager* mOwnAsync = nullptr;  // made when no process-wide manager existed
+};
+
+} // namespace Tavo

@@ -1,0 +1,62 @@
+#pragma once
+
+// What the request tasks need to know about the player, the device and the
+// application, supplied by the layers above (player data, the application
+// object, the platform shell). The network layer only asks through this seam.
+
+#include <cstdint>
+#include <string>
+
+namespace Tavo {
+
+class IRequestEnvironment {
+public:
+    virtual ~IRequestEnvironment() = default;
+
+    // ---- the player ------------------------------------------------------------
+    // Logged in with the social network.
+    virtual bool PlayerIsLoggedIn() const = 0;
+    // The tracker's user id (the default-user id when nobody is logged in).
+    virtual std::string GetUserId() const = 0;
+    virtual bool IsLimitedLogin() const = 0;
+    virtual std::string GetAccessToken() const = 0;
+    // Seconds since 1970.
+    virtual int64_t GetAccessTokenExpiry() const = 0;
+    virtual bool PlayerIsAppleSignIn() const = 0;
+    virtual std::string GetAppleId() const = 0;
+    // The identity platform's player id; empty when there is none.
+    virtual std::string GetCorvaneId() const = 0;
+    // The application's synthetic user id.
+    virtual std::string GetSecondaryId() const = 0;
+    // Stores a new synthetic user id (keychain and application).
+    virtual void SetSecondaryId(const std::string& id) = 0;
+
+    // ---- the build and the device -----------------------------------------------
+    // The bundle's build number as decimal text ("-1" without one).
+    virtual std::string GetClientVersionString() const = 0;
+    virtual int GetClientBuild() const = 0;
+    virtual std::string GetHardwareModel() const = 0;
+    virtual std::string GetOsVersion() const = 0;
+
+    // ---- reply header effects --------------------------------------------------
+    // The connected-data manager's login state (2 = logged in with the social network).
+    virtual int GetLoginState() const = 0;
+    // Asks the connected-data manager to re-authenticate on its next update.
+    virtual void RequestAuthentication() = 0;
+    // The session expired: log out and cancel the running task sequences.
+    virtual void OnSessionExpired() = 0;
+    // The server demands a newer client: the update popup and the stored state.
+    virtual void ShowForcedUpdate(const std::string& message, const std::string& appUrl) = 0;
+
+    // ---- crash reports -----------------------------------------------------------
+    virtual void SetCrashReportValue(const std::string& key, const std::string& value) = 0;
+};
+
+// The process-wide environment, not owned; null until the application sets one.
+void SetRequestEnvironment(IRequestEnvironment* environment);
+IRequestEnvironment* GetRequestEnvironment();
+
+// Records a crash-report value through the environment (nothing without one).
+void SetCrashReportValue(const std::string& key, const std::string& value);
+
+} // namespace Tavo

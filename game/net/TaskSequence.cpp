@@ -1,0 +1,171 @@
+#include "game/net/TaskSequence.h"
+
+#include <vector>
+
+#include "game/net/NetLog.h"
+
+namespace Tavo {
+
+namespace {
+
+struct SequenceLoaderHooks {
+    std::function<void(const std::string&)> show;
+    std::function<void()> hide;
+};
+
+SequenceLoaderHooks& SequenceLoader()
+{
+    static SequenceLoaderHooks hooks;
+    return hooks;
+}
+
+} // namespace
+
+ConnectedDataTaskSequence::FinishedSet& ConnectedDataTaskSequence::GetFinishedSet()
+{
+    static FinishedSet* set = new FinishedSet();
+    return *set;
+}
+
+void ConnectedDataTaskSequence::SetBusyLoaderHooks(std::function<void(const std::string&)> show,
+                                                   std::function<void()> hide)
+{
+    SequenceLoader().show = std::move(show);
+    SequenceLoader().hide = std::move(hide);
+}
+
+ConnectedDataTaskSequence::ConnectedDataTaskSequence(const std::string& name, FinishedSet* finished)
+    : mFinished(finished ? finished : &GetFinishedSet()), mName(name)
+{
+    SetTypeName(name);
+}
+
+ConnectedDataTaskSequence::~ConnectedDataTaskSequence()
+{
+    if (!mTasks.empty()) {
+        NetLogError("~ConnectedDataTaskSequence", "mTasks.empty()");
+        mTasks.clear();
+    }
+}
+
+ConnectedDataTaskSequence* ConnectedDataTaskSequence::CreateForTask(const std::string& name, IDataTask* task)
+{
+    auto* sequence = new ConnectedDataTaskSequence(name);
+    sequence->AddTask(task);
+    sequence->SetBlocking(task && task->IsBlocking());
+    return sequence;
+}
+
+void ConnectedDataTaskSequence::DeleteFinishedTasks()
+{
+    FinishedSet parked;
+    parked.swap(GetFinishedSet());
+    for (IDataTask* task : parked) {
+        delete task;
+    }
+}
+
+void ConnectedDataTaskSequence::AddTask(IDataTask* task)
+{
+    if (!task) {
+        NetLogError("AddTask", "task != NULL");
+        return;
+    }
+    NetLogInfo("AddTask", FormatString("Child %s : %s", task->GetDebugName().c_str(),
+                                       task->IsBlocking() ? "BLOCK" : "-"));
+    mTasks.push_back(task);
+}
+
+void ConnectedDataTaskSequence::Park(IDataTask* child)
+{
+    mFinished->insert(child);
+    mTasks.remove(child);
+}
+
+void ConnectedDataTaskSequence::RemoveTask(IDataTask* child)
+{
+    child->End();
+    Park(child);
+}
+
+void ConnectedDataTaskSequence::Update(IHttpDriver* driver)
+{
+    if (!IsStarted()) {
+        MarkStarted();
+        Begin();
+    }
+    std::vector<IDataTask*> snapshot(mTasks.begin(), mTasks.end());
+    for (IDataTask* child : snapshot) {
+        child->Update(driver);
+        int32_t status = child->GetStatus();
+        if (status == TASK_CANCELLED || status == TASK_ERROR) {
+            if (child->IsModal()) {
+                SetStatus(status);
+                return;
+            }
+            RemoveTask(child);
+            continue;
+        }
+        if (child->IsBlocking()) {
+            if (status != TASK_DONE) {
+                return;
+            }
+            RemoveTask(child);
+            continue;
+        }
+        if (status == TASK_DONE) {
+            RemoveTask(child);
+        }
+    }
+    if (mTasks.empty()) {
+        SetStatus(TASK_DONE);
+    }
+}
+
+void ConnectedDataTaskSequence::Abort(int32_t status)
+{
+    while (!mTasks.empty()) {
+        IDataTask* child = mTasks.front();
+        if (status == TASK_ERROR) {
+            child->FailedToSend();
+        } else {
+            child->SetStatus(status);
+        }
+        child->End();
+        Park(child);
+    }
+}
+
+void ConnectedDataTaskSequence::Begin()
+{
+    if (!GetModalFlag()) {
+        return;
+    }
+    NetLogInfo("Begin", FormatString("%s - Added Busy Dialog", GetDebugName().c_str()));
+    if (SequenceLoader().show) {
+        SequenceLoader().show(mName);
+    }
+}
+
+void ConnectedDataTaskSequence::End()
+{
+    if (!GetModalFlag()) {
+        return;
+    }
+    NetLogInfo("End", FormatString("%s - Removed Busy Dialog", GetDebugName().c_str()));
+    if (SequenceLoader().hide) {
+        SequenceLoader().hide();
+    }
+}
+
+bool ConnectedDataTaskSequence::ContainsTask(const std::string& typeName) const
+{
+    for (IDataTask* child : mTasks) {
+        if (child->GetDebugName() == typeName || child->ContainsTask(typeName)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace Tavo

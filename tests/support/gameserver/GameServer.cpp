@@ -1,0 +1,317 @@
+#include "gameserver/GameServer.h"
+
+#include <httplib.h>
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+
+namespace TavoTest {
+
+std::string ServerMd5Hex(const std::string& bytes)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
+    std::string hex;
+    char two[3];
+    for (unsigned int i = 0; i < length; ++i) {
+        std::snprintf(two, sizeof(two), "%02x", digest[i]);
+        hex += two;
+    }
+    return hex;
+}
+
+std::string ServerRequest::Param(const std::string& name, const std::string& fallback) const
+{
+    auto it = query.find(name);
+    return it == query.end() ? fallback : it->second;
+}
+
+std::string ServerRequest::Header(const std::string& lowerName) const
+{
+    auto it = headers.find(lowerName);
+    return it == headers.end() ? std::string() : it->second;
+}
+
+ServerReply ServerReply::Json(const std::string& json, int status)
+{
+    ServerReply reply;
+    reply.status = status;
+    reply.body = json;
+    return reply;
+}
+
+ServerReply ServerReply::Error(int code)
+{
+    return Json("{\"result\":\"error\",\"reason\":\"scripted\",\"error_code\":" + std::to_string(code) + "}");
+}
+
+ServerReply ServerReply::Status(int status)
+{
+    ServerReply reply;
+    reply.status = status;
+    reply.contentType = "text/plain";
+    reply.body = "status " + std::to_string(status);
+    return reply;
+}
+
+ServerReply ServerReply::Bytes(const std::string& bytes, const std::string& contentType)
+{
+    ServerReply reply;
+    reply.contentType = contentType;
+    reply.body = bytes;
+    return reply;
+}
+
+struct GameServer::Impl {
+    httplib::Server http;
+};
+
+GameServer::GameServer() : mImpl(std::make_unique<Impl>()) {}
+
+GameServer::~GameServer()
+{
+    Stop();
+}
+
+std::string GameServer::FullPath(const std::string& path)
+{
+    if (!path.empty() && path.front() == '/') {
+        return path;
+    }
+    return "/vtr/mobile/" + path;
+}
+
+std::string GameServer::GetRootUrl() const
+{
+    return "http://127.0.0.1:" + std::to_string(mPort) + "/";
+}
+
+std::string GameServer::GetServerUrl() const
+{
+    return GetRootUrl() + "vtr/mobile/";
+}
+
+void GameServer::AddRoute(const std::string& path, RouteHandler handler)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mRoutes[FullPath(path)] = std::move(handler);
+}
+
+void GameServer::RemoveRoute(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mRoutes.erase(FullPath(path));
+}
+
+void GameServer::ScriptFailure(const std::string& path, ScriptedFailure failure)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mScripts[FullPath(path)].push_back(failure);
+}
+
+void GameServer::ClearScripts()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mScripts.clear();
+}
+
+std::vector<ServerRequest> GameServer::GetRequests() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mRequests;
+}
+
+std::vector<ServerRequest> GameServer::GetRequests(const std::string& path) const
+{
+    std::string full = FullPath(path);
+    std::lock_guard<std::mutex> lock(mMutex);
+    std::vector<ServerRequest> found;
+    for (const auto& request : mRequests) {
+        if (request.path == full) {
+            found.push_back(request);
+        }
+    }
+    return found;
+}
+
+size_t GameServer::CountRequests(const std::string& path) const
+{
+    return GetRequests(path).size();
+}
+
+void GameServer::ClearRequests()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mRequests.clear();
+    mMaxActive.clear();
+}
+
+int GameServer::GetMaxConcurrent(const std::string& path) const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    auto it = mMaxActive.find(FullPath(path));
+    return it == mMaxActive.end() ? 0 : it->second;
+}
+
+bool GameServer::ChecksumMatches(const ServerRequest& request) const
+{
+    if (!request.HasParam("checksum") || !request.HasParam("secondary_id")) {
+        return false;
+    }
+    return request.Param("checksum") == ServerMd5Hex(mChecksumSalt + request.Param("secondary_id"));
+}
+
+bool GameServer::CheckCommonParams(const ServerRequest& request) const
+{
+    if (request.HasParam("platform") && request.Param("platform") != "1") {
+        return false;
+    }
+    if (request.HasParam("client_version")) {
+        std::string version = request.Param("client_version");
+        if (version.empty()) {
+            return false;
+        }
+        size_t start = version[0] == '-' ? 1 : 0;
+        if (start == version.size() ||
+            !std::all_of(version.begin() + static_cast<long>(start), version.end(),
+                         [](unsigned char c) { return std::isdigit(c) != 0; })) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool GameServer::WaitOrStop(int milliseconds)
+{
+    std::unique_lock<std::mutex> lock(mMutex);
+    return !mStopCondition.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return mStopping; });
+}
+
+ServerReply GameServer::Dispatch(ServerRequest& request)
+{
+    RouteHandler handler;
+    ScriptedFailure failure;
+    bool scripted = false;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mRequests.push_back(request);
+        int& active = mActive[request.path];
+        ++active;
+        int& most = mMaxActive[request.path];
+        most = std::max(most, active);
+        auto script = mScripts.find(request.path);
+        if (script != mScripts.end() && !script->second.empty()) {
+            failure = script->second.front();
+            scripted = true;
+            if (--script->second.front().count <= 0) {
+                script->second.erase(script->second.begin());
+            }
+        }
+        auto route = mRoutes.find(request.path);
+        if (route != mRoutes.end()) {
+            handler = route->second;
+        }
+    }
+    ServerReply reply;
+    if (scripted && failure.kind == ScriptedFailure::Kind::Delay) {
+        WaitOrStop(failure.value);
+        scripted = false;
+    }
+    if (scripted && failure.kind == ScriptedFailure::Kind::Status) {
+        reply = ServerReply::Status(failure.value);
+    } else if (scripted && failure.kind == ScriptedFailure::Kind::ErrorCode) {
+        reply = ServerReply::Error(failure.value);
+    } else if (handler) {
+        reply = handler(request, *this);
+        if (scripted && failure.kind == ScriptedFailure::Kind::CutBody) {
+            reply.cutAfter = failure.value;
+        }
+    } else {
+        reply = ServerReply::Status(404);
+    }
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        --mActive[request.path];
+    }
+    return reply;
+}
+
+bool GameServer::Start()
+{
+    if (mThread.joinable()) {
+        return true;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mStopping = false;
+    }
+    auto serve = [this](const httplib::Request& in, httplib::Response& out) {
+        ServerRequest request;
+        request.method = in.method;
+        request.path = in.path;
+        for (const auto& [name, value] : in.params) {
+            request.query.emplace(name, value);
+        }
+        for (const auto& [name, value] : in.headers) {
+            std::string lower = name;
+            std::transform(lower.begin(), lower.end(), lower.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            request.headers.emplace(lower, value);
+        }
+        request.body = in.body;
+        for (const auto& [name, file] : in.files) {
+            request.form[name] = file.content;
+        }
+        // Ranges are the routes' business: a download route answers them (or
+        // ignores them on purpose); the library must not rewrite the reply.
+        const_cast<httplib::Request&>(in).ranges.clear();
+        ServerReply reply = Dispatch(request);
+        out.status = reply.status;
+        for (const auto& [name, value] : reply.headers) {
+            out.set_header(name, value);
+        }
+        if (reply.cutAfter >= 0 && static_cast<size_t>(reply.cutAfter) < reply.body.size()) {
+            auto body = std::make_shared<std::string>(std::move(reply.body));
+            size_t keep = static_cast<size_t>(reply.cutAfter);
+            out.set_content_provider(body->size(), reply.contentType,
+                                     [body, keep](size_t offset, size_t length, httplib::DataSink& sink) {
+                                         if (offset >= keep) {
+                                             return false;  // drop the connection mid-body
+                                         }
+                                         size_t count = std::min(length, keep - offset);
+                                         sink.write(body->data() + offset, count);
+                                         return true;
+                                     });
+        } else {
+            out.set_content(reply.body, reply.contentType);
+        }
+    };
+    mImpl->http.Get(".*", serve);
+    mImpl->http.Post(".*", serve);
+    mImpl->http.set_keep_alive_max_count(100);
+    mPort = mImpl->http.bind_to_any_port("127.0.0.1");
+    if (mPort <= 0) {
+        return false;
+    }
+    mThread = std::thread([this] { mImpl->http.listen_after_bind(); });
+    return true;
+}
+
+void GameServer::Stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mStopping = true;
+    }
+    mStopCondition.notify_all();
+    if (mThread.joinable()) {
+        mImpl->http.stop();
+        mThread.join();
+    }
+}
+
+} // namespace TavoTest
