@@ -865,7 +865,8 @@ void PIEffectRunner::UpdateAttached(LayerInstance& s, EmitterInstance& e, Partic
                     break;
                 }
             }
-            p->lifeFraction = firstAhead == 1
+            // With one key, "first key ahead" can be one past the end: there is no second key.
+            p->lifeFraction = firstAhead == 1 && keys.size() > 1
                                   ? std::min(1.0f, (fx.frameNum + static_cast<float>(ed.emitterValue)) /
                                                        std::max(keys[1].time, 1.0f))
                                   : 0.02f;
