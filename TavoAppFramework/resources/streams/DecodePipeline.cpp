@@ -91,6 +91,13 @@ void BlockQueue::Wait(uint32_t milliseconds)
     mSignalled = false;
 }
 
+void BlockQueue::Wake()
+{
+    std::lock_guard<std::mutex> signal(mSignalMutex);
+    mSignalled = true;
+    mSignal.notify_all();
+}
+
 bool PipeThread::Start()
 {
     int32_t expected = kIdle;
@@ -119,13 +126,15 @@ void PipeThread::Body(void* self)
     thread->mDoneSignal.notify_all();
 }
 
-void PipeThread::Stop()
+void PipeThread::Stop(const std::function<void()>& wake)
 {
     if (!mJoinable)
         return;
     int32_t state = mState.load();
     while (!mState.compare_exchange_weak(state, kStopRequested)) {
     }
+    if (wake)
+        wake();
     while (!mEnded.load()) {
         std::unique_lock<std::mutex> lock(mDoneMutex);
         mDoneSignal.wait_for(lock, std::chrono::milliseconds(kPipeWaitMs), [this] { return mDone; });
@@ -191,7 +200,7 @@ void ThreadedDataSource::Start()
 
 void ThreadedDataSource::Stop()
 {
-    mThread.Stop();
+    mThread.Stop([this] { WakeWaiters(); });
     mPool.Drain();
 }
 
@@ -236,6 +245,8 @@ void FileDataSource::Work(void* self)
         source->mPool.Release(block);
     }
     source->mFinished = true;
+    // Whoever waits on the output learns at once that nothing more comes.
+    source->mOutput.Wake();
 }
 
 // ---- decompression ----
@@ -335,6 +346,7 @@ void DecompressFilter::Work(void* self)
         filter->mFailed = true;
     inflateEnd(&filter->mStream);
     filter->mFinished = true;
+    filter->mOutput.Wake();
 }
 
 // ---- decode sink ----
@@ -496,7 +508,10 @@ void BufferSink::Start()
     mThread.Start();
 }
 
-void BufferSink::Stop() { mThread.Stop(); }
+void BufferSink::Stop()
+{
+    mThread.Stop([this] { mUpstream.GetOutputQueue().Wake(); });
+}
 
 bool BufferSink::IsFinished() { return mFilled.load() >= mExpected || (mStarted.load() && mThread.HasEnded()); }
 

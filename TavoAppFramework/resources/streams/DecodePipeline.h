@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -55,6 +56,8 @@ public:
     // Returns at once when the queue holds a block; otherwise waits up to
     // `milliseconds` for a push.
     void Wait(uint32_t milliseconds);
+    // Ends a current wait early (used when a stop is requested).
+    void Wake();
 
 private:
     std::recursive_mutex mMutex;
@@ -73,8 +76,9 @@ public:
     ~PipeThread() { Stop(); }
 
     bool Start();
-    // Asks the body to end, waits for it and joins the thread.
-    void Stop();
+    // Asks the body to end, calls `wake` so that a waiting body notices at
+    // once, waits for it and joins the thread.
+    void Stop(const std::function<void()>& wake = {});
     bool StopRequested() const { return mState.load() == kStopRequested; }
     // The body has run to its end (or never started).
     bool HasEnded() const { return mEnded.load(); }
@@ -147,6 +151,8 @@ public:
     void Start() override;
     // Stops the thread, then takes back and frees every block.
     void Stop() override;
+    // Wakes the thread's waits on queues; a filter also wakes its input's.
+    virtual void WakeWaiters() { mReturn.Wake(); }
     void Pump() override {}
     bool IsFinished() override { return mFinished.load(); }
     bool HasFailed() override { return mFailed.load(); }
@@ -185,6 +191,11 @@ public:
     DecompressFilter(IDataSource& upstream, uint32_t blockSize, uint32_t blockCount);
     ~DecompressFilter() override;
     void Start() override;
+    void WakeWaiters() override
+    {
+        mReturn.Wake();
+        mUpstream.GetOutputQueue().Wake();
+    }
 
 private:
     static void Work(void* self);

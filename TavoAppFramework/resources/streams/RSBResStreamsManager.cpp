@@ -863,7 +863,8 @@ bool RSBResStreamsManager::LoadGroupIndex(const std::string& name)
         const uint32_t indexSize = RSB::Word(first.data() + RSB::kRsgIndexSize);
         const uint32_t indexOffset = RSB::Word(first.data() + RSB::kRsgIndexOffset);
         const uint64_t n = GroupHeaderReadSize(indexSize, indexOffset);
-        ok = indexOffset % 4 == 0 && n <= kMaxDirectorySize && RSB::RangeInside(indexOffset, indexSize, n);
+        ok = indexOffset % 4 == 0 && n <= kMaxDirectorySize && RSB::RangeInside(indexOffset, indexSize, n) &&
+             RSB::RangeInside(indexOffset, indexSize, file->GetSize());
         if (ok) {
             std::vector<uint8_t> header(n, 0);
             std::memcpy(header.data(), first.data(), std::min<uint64_t>(n, RSB::kDirectoryReadBlock));

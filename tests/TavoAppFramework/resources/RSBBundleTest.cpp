@@ -89,7 +89,7 @@ TEST_F(RSBBundle, ForcedLoadMakesGroupResidentAndServesFilesAndTextures)
     EXPECT_EQ(memoryFile->mSize, 11u);
     ASSERT_EQ(group->mTextureNames.size(), sources.size());
     for (size_t i = 0; i < sources.size(); ++i)
-        EXPECT_EQ(driver.textures[group->mTextureNames[i]], sources[i]) << "texture " << i;
+        EXPECT_EQ(*driver.GetTexture(group->mTextureNames[i]), sources[i]) << "texture " << i;
     EXPECT_EQ(manager->GetGroupLoadedBytes(0), manager->GetGroupTotalBytes(0));
     EXPECT_EQ(manager->FindLoadedGroupForFile("images/title.txt"), 0u);
     EXPECT_TRUE(manager->IsIdle());
@@ -100,7 +100,7 @@ TEST_F(RSBBundle, ForcedLoadMakesGroupResidentAndServesFilesAndTextures)
     EXPECT_TRUE(manager->IsIdle());
     EXPECT_TRUE(manager->UnloadGroup("UI"));
     EXPECT_EQ(group->mState, Tavo::kRsbNotResident);
-    EXPECT_EQ(driver.poolsFreed, 1);
+    EXPECT_EQ(driver.GetPoolsFreed(), 1);
     EXPECT_FALSE(manager->UnloadGroup("no such group"));
     EXPECT_EQ(Text("images/title.txt"), "<none>");
 }
