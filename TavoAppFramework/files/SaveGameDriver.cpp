@@ -1,0 +1,95 @@
+#include "TavoAppFramework/files/SaveGameDriver.h"
+
+#include "TavoAppFramework/files/FileDriver.h"
+#include "TavoAppFramework/files/ProfileDriver.h"
+
+namespace Tavo {
+
+namespace {
+
+// Whether a name holds a ".." part (between separators of either kind).
+bool SaveNameClimbs(const std::string& name)
+{
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t end = name.find_first_of("/\\", start);
+        const std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part == "..")
+            return true;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<ISaveGameContext> FilesystemSaveGameDriver::CreateContext(ProfileRecord* user,
+                                                                          const std::string& container)
+{
+    return std::make_unique<FilesystemSaveGameContext>(user, container);
+}
+
+std::string FilesystemSaveGameDriver::FolderOf(const ISaveGameContext& context) const
+{
+    const ProfileRecord* user = context.GetUser();
+    const std::string container = context.GetContainerName();
+    if (user == nullptr || SaveNameClimbs(container))
+        return {};
+    return mFiles.GetDocumentsPath() + "userdata/user" + std::to_string(user->mId) + "/" + container;
+}
+
+std::string FilesystemSaveGameDriver::PathOf(const ISaveGameContext& context, const std::string& saveName) const
+{
+    const std::string folder = FolderOf(context);
+    if (folder.empty() || saveName.empty() || saveName[0] == '/' || SaveNameClimbs(saveName))
+        return {};
+    return folder + "/" + saveName;
+}
+
+bool FilesystemSaveGameDriver::LoadGame(ISaveGameContext& context, const std::string& saveName)
+{
+    auto& fs = static_cast<FilesystemSaveGameContext&>(context);
+    fs.SetSaveName(saveName);
+    const std::string path = PathOf(context, saveName);
+    bool ok = false;
+    if (!path.empty() && mFiles.Exists(path)) {
+        std::unique_ptr<IFile> file = mFiles.ReadFileAsync(path);
+        if (file != nullptr && file->Wait() && file->GetSize() > 0) {
+            fs.GetData().assign(file->GetBuffer(), file->GetBuffer() + file->GetSize());
+            ok = true;
+        }
+    }
+    fs.SetOutcome(ok);
+    return ok;
+}
+
+bool FilesystemSaveGameDriver::SaveGame(ISaveGameContext& context, const std::string& saveName,
+                                        const std::vector<uint8_t>& data)
+{
+    auto& fs = static_cast<FilesystemSaveGameContext&>(context);
+    fs.SetSaveName(saveName);
+    const std::string path = PathOf(context, saveName);
+    bool ok = false;
+    if (!path.empty()) {
+        mFiles.MakeDir(FolderOf(context));
+        ok = mFiles.WriteFile(path, data.data(), data.size());
+    }
+    fs.SetOutcome(ok);
+    return ok;
+}
+
+bool FilesystemSaveGameDriver::DeleteGame(ISaveGameContext& context, const std::string& saveName)
+{
+    const std::string path = PathOf(context, saveName);
+    return !path.empty() && mFiles.DeleteFile(path);
+}
+
+bool FilesystemSaveGameDriver::DeleteContainer(ISaveGameContext& context)
+{
+    const std::string folder = FolderOf(context);
+    return !folder.empty() && mFiles.DeleteTree(folder);
+}
+
+}  // namespace Tavo
