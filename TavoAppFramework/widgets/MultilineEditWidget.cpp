@@ -271,8 +271,7 @@ void MultilineEditWidget::Draw(Graphics* g) {
     if (font == nullptr || scale == 0.0f)
         return;
     ImageFont* tagged = layerTag.empty() ? nullptr : font->ToImageFont();
-    if (tagged != nullptr)
-        tagged->AddTag(layerTag);
+    const bool added = tagged != nullptr && !tagged->HasTag(layerTag) && tagged->AddTag(layerTag);
     g->SetFont(font);
     g->SetColor(textColor);
     const Rect area(textBounds.mX, textBounds.mY, ScaledWidth(), ScaledHeight());
@@ -285,7 +284,7 @@ void MultilineEditWidget::Draw(Graphics* g) {
     if (mHasFocus)
         DrawCursor(g, lines);
     g->SetScale(1, 1, 0, 0);
-    if (tagged != nullptr)
+    if (added)
         tagged->RemoveTag(layerTag);
 }
 

@@ -13,6 +13,7 @@
 
 namespace Tavo {
 
+class ChangeableImageContainer;
 class ScrollWidget;
 
 class TableWidget : public Widget {
@@ -50,6 +51,16 @@ public:
     virtual bool HasMessage(int tab, int index) const = 0;
     virtual int GetMessageCellType(int tab, int index) const = 0;
     virtual std::string GetMessageAction(int tab, int index) const = 0;
+    // What the text-and-picture rows show of a message; empty by default.
+    virtual std::string GetMessageText(int tab, int index) const { (void)tab; (void)index; return {}; }
+    virtual std::string GetMessageImageUrl(int tab, int index) const { (void)tab; (void)index; return {}; }
+    virtual std::string GetMessageExpiryText(int tab, int index) const { (void)tab; (void)index; return {}; }
+    // The downloaded picture at an address, from the game's picture cache (empty while it
+    // downloads, or without a cache).
+    virtual std::shared_ptr<ChangeableImageContainer> GetMessageImage(const std::string& url) {
+        (void)url;
+        return nullptr;
+    }
     virtual void PruneMessages(int tab) = 0;
     virtual bool PlayerIsLoggedIn() const = 0;
     // Runs a registered interstitial action ("name=p1,p2"); false when the name is not registered.

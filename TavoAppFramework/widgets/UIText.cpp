@@ -4,6 +4,7 @@
 
 #include "TavoAppFramework/graphics/Font.h"
 #include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/graphics/ImageFont.h"
 
 namespace Tavo {
 
@@ -34,12 +35,14 @@ void UITextLabel::Load(const UINode* node) {
 void UITextLabel::Draw(Graphics* g) const {
     if (font == nullptr || text.empty() || scale == 0.0f)
         return;
-    // Font layer tags wait for the image-font view of the font classes.
-    g->SetFont(font);
-    g->SetColor(tint);
     const float k = scale * scaleFactor;
     if (k == 0.0f)
         return;
+    // A layer tag switches on the image-font layers that require it while this label draws.
+    ImageFont* tagged = layerTag.empty() ? nullptr : font->ToImageFont();
+    const bool added = tagged != nullptr && !tagged->HasTag(layerTag) && tagged->AddTag(layerTag);
+    g->SetFont(font);
+    g->SetColor(tint);
     Rect r(bounds.mX, bounds.mY, static_cast<int>(static_cast<float>(bounds.mWidth) / k),
            static_cast<int>(static_cast<float>(bounds.mHeight) / k));
     g->SetScale(k, k, 1, 1);
@@ -56,6 +59,8 @@ void UITextLabel::Draw(Graphics* g) const {
     if (clipEnabled)
         g->PopState();
     g->SetScale(1, 1, k, k);
+    if (added)
+        tagged->RemoveTag(layerTag);
 }
 
 int UITextLabel::GetTextWidth() const {

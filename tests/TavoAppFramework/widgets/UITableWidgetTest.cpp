@@ -5,9 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "WidgetTestSupport.h"
 #include "TavoAppFramework/app/TouchRecord.h"
+#include "TavoAppFramework/widgets/MessageCenterCells.h"
 #include "TavoAppFramework/widgets/ScrollWidget.h"
 #include "TavoAppFramework/widgets/TableWidget.h"
+#include "TavoAppFramework/widgets/UIButton.h"
+#include "TavoAppFramework/widgets/UIData.h"
+#include "TavoAppFramework/widgets/UIImage.h"
+#include "TavoAppFramework/widgets/UISceneBuilder.h"
+#include "TavoAppFramework/widgets/UIText.h"
 
 namespace {
 
@@ -69,7 +76,17 @@ public:
     void OpenUrl(const std::string& url) override { calls.push_back("open " + url); }
     std::vector<std::string> GetAllowedBrowserHosts() const override { return {"news.example.com"}; }
     void Log(const std::string& line) override { logs.push_back(line); }
+    std::string GetMessageText(int, int index) const override { return "text " + std::to_string(index); }
+    std::string GetMessageImageUrl(int, int index) const override {
+        return index == 0 ? "https://cdn.example.com/pic.png" : "";
+    }
+    std::string GetMessageExpiryText(int, int index) const override { return "ends " + std::to_string(index); }
+    std::shared_ptr<Tavo::ChangeableImageContainer> GetMessageImage(const std::string& url) override {
+        calls.push_back("picture " + url);
+        return picture;
+    }
 
+    std::shared_ptr<Tavo::ChangeableImageContainer> picture = std::make_shared<Tavo::ChangeableImageContainer>();
     std::vector<std::string> actions;
     bool loggedIn = true;
     std::vector<std::string> calls;
@@ -151,6 +168,79 @@ TEST_F(UIMessageCenterTableTest, RowsFollowTheTabAndTheLoginRow) {
     EXPECT_EQ(table->rowCount, 1);
     EXPECT_EQ(table->currentTab, Tavo::MessageCenterTableWidget::kLoginRowTab);
     EXPECT_EQ(renderer->tab, Tavo::MessageCenterTableWidget::kLoginRowTab);
+}
+
+// A template row: background, message text at (10, 5), picture, divider and expiry text at
+// (10, 25), plus two indicators the rows never show; and a message-centre scene.
+const char* const kMessageCenterScenes = R"({"res_640_960": {
+  "Row": {"CHILDREN": {"0": "Overlay_Bg", "1": "Text_Messages", "2": "RG", "3": "c_sku_div", "4": "Text_Expire",
+                       "5": "Indicator_01"},
+          "Overlay_Bg": {"TYPE": "Image"}, "RG": {"TYPE": "Image"}, "c_sku_div": {"TYPE": "Image"},
+          "Indicator_01": {"TYPE": "Image"},
+          "Text_Messages": {"TYPE": "Text", "BOUNDS": {"x": 10, "y": 5, "w": 200, "h": 20},
+                            "TEXT": {"BOUNDS": {"x": 0, "y": 0, "w": 200, "h": 20}}},
+          "Text_Expire": {"TYPE": "Text", "BOUNDS": {"x": 10, "y": 25, "w": 200, "h": 20},
+                          "TEXT": {"BOUNDS": {"x": 0, "y": 0, "w": 200, "h": 20}}}},
+  "Message_Center": {"CHILDREN": {"0": "Top_Catogery", "1": "Btn_ClearAll"},
+                     "Top_Catogery": {"TYPE": "Image", "CHILDREN": {"0": "Btn_Poke"}, "Btn_Poke": {"TYPE": "Button"}},
+                     "Btn_ClearAll": {"TYPE": "Button"}}
+}})";
+
+TEST(UIMessageCenterCellsTest, TextAndPictureRowsFillTheSharedTemplate) {
+    Tavo::LoadUIDataText(kMessageCenterScenes, 640, 960);
+    Tavo::UILibSceneBuilder builder(2);
+    Tavo::UIBase root;
+    ASSERT_TRUE(builder.CreateScene("Row", nullptr, &root));
+    TavoTest::FixedTestFont font;
+    builder.GetText(".Text_Messages", &root)->label.font = &font;
+    builder.GetText(".Text_Expire", &root)->label.font = &font;
+    UIFakeMessageCenter services;
+    services.actions = {"a", "b"};
+    Tavo::TextAndImageCell cell(builder, &root, &services);
+    EXPECT_FALSE(builder.GetImage(".Indicator_01", &root)->mVisible);
+    EXPECT_TRUE(cell.divider != nullptr && !cell.divider->IsNullObject());
+
+    TavoTest::RecordingGraphics gfx{320, 240};
+    cell.Draw(gfx.g.get(), 0);  // no tab yet: nothing
+    cell.SetTab(0);
+    cell.Draw(gfx.g.get(), 2);  // beyond the tab's messages: nothing
+    EXPECT_TRUE(font.mDrawn.empty());
+    font.mFill = true;
+    cell.Draw(gfx.g.get(), 0);
+    cell.Draw(gfx.g.get(), 1);
+    // Each text in the row's order; only the first message asks for its picture.
+    ASSERT_EQ(font.mDrawn.size(), 4u);
+    EXPECT_NE(font.mDrawn[0].find(" text 0 "), std::string::npos) << font.mDrawn[0];
+    EXPECT_NE(font.mDrawn[1].find(" ends 0 "), std::string::npos) << font.mDrawn[1];
+    EXPECT_NE(font.mDrawn[3].find(" ends 1 "), std::string::npos) << font.mDrawn[3];
+    // Each element at its own place: glyph boxes start one pixel above the element's top
+    // (baseline 7, ascent 8), 10 pixels in.
+    std::vector<std::string> firstGlyphs;
+    for (const std::string& call : gfx.host.mDevice.mCalls)
+        if (call.rfind("FillRect 10,", 0) == 0)
+            firstGlyphs.push_back(call.substr(0, call.find(',', 12)));
+    EXPECT_EQ(firstGlyphs, (std::vector<std::string>{"FillRect 10,4", "FillRect 10,24", "FillRect 10,4",
+                                                     "FillRect 10,24"}));
+    EXPECT_EQ(gfx.g->GetTransX(), 0.0f);
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"picture https://cdn.example.com/pic.png"}));
+    EXPECT_EQ(cell.picture->mImageContainer, services.picture);
+    root.RemoveAllWidgets(true, true);
+    Tavo::UnloadUIData();
+}
+
+TEST(UIMessageCenterCellsTest, SceneAccessorFindsItsElements) {
+    Tavo::LoadUIDataText(kMessageCenterScenes, 640, 960);
+    Tavo::UILibSceneBuilder builder(2);
+    Tavo::UIBase root;
+    Tavo::MessageCenterSceneAccessor accessor(builder);
+    ASSERT_TRUE(accessor.Build(nullptr, &root));
+    EXPECT_EQ(accessor.GetPokeButton()->name, "Btn_Poke");
+    EXPECT_EQ(accessor.GetClearAllButton()->name, "Btn_ClearAll");
+    EXPECT_EQ(accessor.GetTopCategory()->name, "Top_Catogery");
+    EXPECT_TRUE(accessor.GetCloseButton()->IsNullObject());  // not in this scene: the placeholder
+    EXPECT_TRUE(accessor.GetCountText()->IsNullObject());
+    root.RemoveAllWidgets(true, true);
+    Tavo::UnloadUIData();
 }
 
 }  // namespace
