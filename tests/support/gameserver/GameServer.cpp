@@ -36,6 +36,22 @@ std::string ServerRequest::Header(const std::string& lowerName) const
     return it == headers.end() ? std::string() : it->second;
 }
 
+std::vector<std::string> ServerRequest::QueryKeys() const
+{
+    std::vector<std::string> keys;
+    size_t start = 0;
+    while (start < rawQuery.size()) {
+        size_t end = rawQuery.find('&', start);
+        if (end == std::string::npos) {
+            end = rawQuery.size();
+        }
+        std::string pair = rawQuery.substr(start, end - start);
+        keys.push_back(httplib::detail::decode_url(pair.substr(0, pair.find('=')), true));
+        start = end + 1;
+    }
+    return keys;
+}
+
 ServerReply ServerReply::Json(const std::string& json, int status)
 {
     ServerReply reply;
@@ -253,6 +269,10 @@ bool GameServer::Start()
         ServerRequest request;
         request.method = in.method;
         request.path = in.path;
+        size_t mark = in.target.find('?');
+        if (mark != std::string::npos) {
+            request.rawQuery = in.target.substr(mark + 1);
+        }
         for (const auto& [name, value] : in.params) {
             request.query.emplace(name, value);
         }
@@ -298,6 +318,10 @@ bool GameServer::Start()
         return false;
     }
     mThread = std::thread([this] { mImpl->http.listen_after_bind(); });
+    // A stop before the loop runs would be lost, so wait until it does.
+    while (!mImpl->http.is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return true;
 }
 

@@ -54,6 +54,7 @@ struct ServerRequest {
     std::string method;
     std::string path;  // as requested, without the query
     std::multimap<std::string, std::string> query;
+    std::string rawQuery;  // the query as sent, without '?'
     std::multimap<std::string, std::string> headers;  // names in lower case
     std::string body;  // empty for multipart forms, whose fields are in `form`
     std::map<std::string, std::string> form;
@@ -62,6 +63,8 @@ struct ServerRequest {
     std::string Param(const std::string& name, const std::string& fallback = std::string()) const;
     bool HasParam(const std::string& name) const { return query.count(name) > 0; }
     std::string Header(const std::string& lowerName) const;
+    // The parameter names in the order they were sent.
+    std::vector<std::string> QueryKeys() const;
 };
 
 struct ServerReply {

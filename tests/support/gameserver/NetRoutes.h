@@ -1,0 +1,32 @@
+#pragma once
+
+// Routes of the network layer's own requests: server time, account deletion,
+// identity upgrade, metrics throttles and batches, and resumable downloads.
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "gameserver/GameServer.h"
+
+namespace TavoTest {
+
+struct NetRouteState {
+    std::mutex mutex;  // the server answers on its own threads
+    long long serverTime = 1767225600;
+    // Files served under "/files/<name>" with "Range" / "If-Range" support.
+    std::map<std::string, std::string> files;
+    std::string lastModified = "Thu, 01 Jan 2026 00:00:00 GMT";
+    bool ignoreRanges = false;
+    // Metrics: the throttle reply's probabilities and every batch received.
+    std::string throttlesJson = R"({"SessionReport":1.0,"PurchaseReport":0.5})";
+    std::vector<std::string> metricsBatches;
+    // Identity upgrade: the id handed out ("" sends a reply without one).
+    std::string corvaneId = "cv-42";
+};
+
+// Adds the routes; the state must outlive the server.
+void AddNetRoutes(GameServer& server, NetRouteState& state);
+
+} // namespace TavoTest
