@@ -9,6 +9,7 @@
 #include "TavoAppFramework/app/TouchRecord.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
+#include "TavoAppFramework/widgets/MultilineEditWidget.h"
 #include "TavoAppFramework/widgets/UIData.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
 
@@ -32,6 +33,11 @@ void UISceneFuzzWalk(Tavo::WidgetContainer* node, Tavo::Graphics* g, int depth) 
     }
 }
 
+// The application's own element type: multiline fields come from the creation callback.
+Tavo::UIBase* UISceneFuzzCreate(const std::string& type, Tavo::UIController*) {
+    return type == "TaggableMultilineEditWidget" ? new Tavo::TaggableMultilineEditWidget() : nullptr;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -40,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     Tavo::LoadUIDataText(text, 640, 960);
     Tavo::UILibSceneBuilder builder(2);
+    builder.SetCreateCallback(&UISceneFuzzCreate);
     Tavo::UIBase root;
     Tavo::MemoryImage target;
     target.Create(32, 32);
