@@ -94,7 +94,8 @@ void ActionManager::resumeTarget(Node* target)
 
 void ActionManager::sweep()
 {
-    auto it = std::remove_if(_entries.begin(), _entries.end(), [](const auto& entry) { return entry->removed; });
+    // Partition, not remove_if: the removed entries must survive at the tail to be released.
+    auto it = std::stable_partition(_entries.begin(), _entries.end(), [](const auto& entry) { return !entry->removed; });
     std::vector<std::shared_ptr<Entry>> removed(std::make_move_iterator(it), std::make_move_iterator(_entries.end()));
     _entries.erase(it, _entries.end());
     for (auto& entry : removed) entry->action->release();

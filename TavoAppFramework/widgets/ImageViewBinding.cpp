@@ -1,0 +1,54 @@
+#include "TavoAppFramework/widgets/ImageViewBinding.h"
+
+#include "TavoAppFramework/widgets/DownloadableImage.h"
+
+namespace Tavo {
+
+ImageViewBinding::ImageViewBinding(std::shared_ptr<IImageViewTarget> view) : mView(std::move(view)) {}
+
+ImageViewBinding::~ImageViewBinding()
+{
+    Unbind();
+}
+
+void ImageViewBinding::Unbind()
+{
+    if (mBoundImage) mBoundImage->RemoveReadyListener(this);
+    mBoundImage.reset();
+}
+
+void ImageViewBinding::ShowBound()
+{
+    if (!mView || !mBoundImage) return;
+    const std::string path = mBoundImage->GetTexturePath();
+    if (!path.empty()) mView->LoadTexture(path, mBoundImage->GetTextureSource());
+}
+
+void ImageViewBinding::SetImage(const std::shared_ptr<KruspImage>& image)
+{
+    if (!image) return;
+    std::shared_ptr<KruspImage> keep = image;
+    Unbind();
+    mBoundImage = keep;
+    if (!mView) return;
+    mBoundImage->AddReadyListener(this, [this](bool ready) { OnImageReady(ready); });
+    ShowBound();
+}
+
+void ImageViewBinding::OnImageReady(bool ready)
+{
+    if (ready) ShowBound();
+}
+
+void ImageViewBinding::LoadTexture(const std::string& path, int textureSource)
+{
+    Unbind();
+    if (mView && !path.empty()) mView->LoadTexture(path, textureSource);
+}
+
+void ImageViewBinding::ClearImage()
+{
+    Unbind();
+}
+
+} // namespace Tavo

@@ -1,0 +1,138 @@
+#include "TavoAppFramework/widgets/WebImage.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+
+#include "TavoAppFramework/core/SHA256.h"
+
+namespace Tavo {
+
+namespace {
+
+struct WebImageGlobals {
+    std::shared_ptr<IWebImageDownloader> downloader;
+    std::string folder;
+    std::function<void(const std::string&)> recorder;
+};
+
+WebImageGlobals& Globals()
+{
+    static WebImageGlobals globals;
+    return globals;
+}
+
+std::string LowerExtensionOf(const std::string& url)
+{
+    std::string path = url.substr(0, url.find_first_of("?#"));
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return std::string();
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+std::string AddressHashHex(const std::string& url)
+{
+    Sha256Context context;
+    Sha256Init(context);
+    Sha256Update(context, url.data(), static_cast<std::uint32_t>(url.size()));
+    std::uint8_t digest[32];
+    Sha256Final(context, digest);
+    static const char* const kHex = "0123456789abcdef";
+    std::string out;
+    for (std::uint8_t byte : digest) {
+        out += kHex[byte >> 4];
+        out += kHex[byte & 15];
+    }
+    return out;
+}
+
+} // namespace
+
+std::shared_ptr<WebImage> WebImage::Create()
+{
+    return std::shared_ptr<WebImage>(new WebImage());
+}
+
+void WebImage::SetDownloader(std::shared_ptr<IWebImageDownloader> downloader)
+{
+    Globals().downloader = std::move(downloader);
+}
+
+void WebImage::SetPicturesFolder(const std::string& folder)
+{
+    Globals().folder = folder;
+    if (!Globals().folder.empty() && Globals().folder.back() != '/') Globals().folder += '/';
+}
+
+const std::string& WebImage::GetPicturesFolder()
+{
+    return Globals().folder;
+}
+
+void WebImage::SetAccessRecorder(std::function<void(const std::string& url)> recorder)
+{
+    Globals().recorder = std::move(recorder);
+}
+
+std::string WebImage::GetCachePathForUrl(const std::string& url)
+{
+    if (url.empty() || Globals().folder.empty()) return std::string();
+    const std::string ext = LowerExtensionOf(url);
+    const std::string suffix = ext == "png" ? ".png" : (ext == "jpg" || ext == "jpeg") ? ".jpg" : "";
+    return Globals().folder + AddressHashHex(url) + suffix;
+}
+
+bool WebImage::IsCached(const std::string& url)
+{
+    const std::string path = GetCachePathForUrl(url);
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+void WebImage::SetUrl(const std::string& url)
+{
+    m_requestedUrl = url;
+    if (Globals().recorder && !url.empty()) Globals().recorder(url);
+    if (IsCached(url)) {
+        Settle(url, true);
+        return;
+    }
+    const std::string path = GetCachePathForUrl(url);
+    if (url.empty() || path.empty() || !Globals().downloader) {
+        Settle(url, false);
+        return;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(Globals().folder, error);
+    std::weak_ptr<WebImage> self = weak_from_this();
+    Globals().downloader->Fetch(url, path, [self, url](bool ok) {
+        // A picture dropped while its download ran hears nothing.
+        if (std::shared_ptr<WebImage> alive = self.lock()) alive->Settle(url, ok);
+    });
+}
+
+void WebImage::Settle(const std::string& url, bool ok)
+{
+    // A reply for an address the picture no longer wants is dropped.
+    if (url != m_requestedUrl) return;
+    if (ok) m_currentUrl = url;
+    std::vector<std::pair<const void*, LoadedListener>> listeners = m_listeners;
+    for (auto& entry : listeners) entry.second(ok);
+}
+
+void WebImage::AddLoadedListener(const void* owner, LoadedListener listener)
+{
+    m_listeners.emplace_back(owner, std::move(listener));
+}
+
+void WebImage::RemoveLoadedListener(const void* owner)
+{
+    m_listeners.erase(std::remove_if(m_listeners.begin(), m_listeners.end(),
+                                     [owner](const auto& entry) { return entry.first == owner; }),
+                      m_listeners.end());
+}
+
+} // namespace Tavo

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tavo {
+
+// Fetches one picture into a file. The network layer installs the real one; until it does,
+// every fetch fails at once.
+class IWebImageDownloader {
+public:
+    virtual ~IWebImageDownloader() = default;
+    // Downloads url into destinationPath and calls done exactly once, on the main thread.
+    virtual void Fetch(const std::string& url, const std::string& destinationPath, std::function<void(bool ok)> done) = 0;
+};
+
+// One downloaded picture. The file a picture is kept in is named by a hash of its address, in
+// the pictures folder: no address can name a file anywhere else.
+class WebImage : public std::enable_shared_from_this<WebImage> {
+public:
+    using LoadedListener = std::function<void(bool ok)>;
+
+    static void SetDownloader(std::shared_ptr<IWebImageDownloader> downloader);
+    // The pictures folder ("<documents>/pics/" by convention); empty: no file is ever cached.
+    static void SetPicturesFolder(const std::string& folder);
+    static const std::string& GetPicturesFolder();
+    // The cache file of an address: the folder, the address's SHA-256 in hex, and ".png" or
+    // ".jpg" when the address's path ends so.
+    static std::string GetCachePathForUrl(const std::string& url);
+    static bool IsCached(const std::string& url);
+    // Every address handed to a web image is reported here (the access history listens).
+    static void SetAccessRecorder(std::function<void(const std::string& url)> recorder);
+
+    static std::shared_ptr<WebImage> Create();
+    // Starts the picture's download (or reuses its cached file) and fires the loaded event when
+    // it settles. The current address becomes url only when the picture is there.
+    void SetUrl(const std::string& url);
+    const std::string& GetCurrentUrl() const { return m_currentUrl; }
+    const std::string& GetRequestedUrl() const { return m_requestedUrl; }
+    std::string GetCachePath() const { return GetCachePathForUrl(m_currentUrl); }
+
+    // Listeners are keyed by an owner; removing an owner drops all of its listeners.
+    void AddLoadedListener(const void* owner, LoadedListener listener);
+    void RemoveLoadedListener(const void* owner);
+    size_t GetLoadedListenerCount() const { return m_listeners.size(); }
+
+private:
+    WebImage() = default;
+    void Settle(const std::string& url, bool ok);
+
+    std::string m_requestedUrl;
+    std::string m_currentUrl;
+    std::vector<std::pair<const void*, LoadedListener>> m_listeners;
+};
+
+} // namespace Tavo

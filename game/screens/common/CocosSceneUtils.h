@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/base/Types.h"
+
+namespace cocos2d {
+class CallFunc;
+class Node;
+namespace ui {
+class LoadingBar;
+}
+} // namespace cocos2d
+
+class CocosView;
+
+// Helpers every engine-based screen leans on. Screens are laid out for a 640 x 960 design.
+class CocosSceneUtils {
+public:
+    static constexpr float kDesignWidth = 640.0f;
+    static constexpr float kDesignHeight = 960.0f;
+
+    // Builds a layout so that the owning view sees every created node (its particle systems and
+    // screen classes); null without a view or when the layout cannot be built.
+    static cocos2d::Node* CreateNode(const std::string& layout, CocosView* view);
+    // The same, then sizes the root and refreshes the layout rules of its direct children.
+    static cocos2d::Node* CreateNodeSized(const std::string& layout, CocosView* view, const cocos2d::Size& size);
+    static void RefreshLayout(cocos2d::Node* node);
+    // The director's visible size; zero before it has a view.
+    static cocos2d::Size GetVisibleSize();
+    // max(640 / frame width, 960 / frame height) and min(frame width / 640, frame height / 960).
+    static float GetContentScaleFactor();
+    static float GetDesignFitScale();
+    static float ContentScaleFactorFor(const cocos2d::Size& frame);
+    static float DesignFitScaleFor(const cocos2d::Size& frame);
+    // Moves a bar to a percentage, at once or as delay -> linear move -> delay -> completion
+    // (negative delays count as 0). The step callback sees every value the bar takes.
+    static void UpdateProgressBarProgress(cocos2d::ui::LoadingBar* bar, float percent, bool animate, float delayBefore,
+                                          float duration, float delayAfter, cocos2d::CallFunc* completion = nullptr,
+                                          const std::function<void(float)>& step = nullptr);
+};
+
+namespace Tavo {
+
+// A framework point: whole pixels, origin at the top left of the framework screen, y down.
+struct FrameworkPoint {
+    int x = 0;
+    int y = 0;
+    bool operator==(const FrameworkPoint& other) const { return x == other.x && y == other.y; }
+};
+
+// Converts between engine points (y up, origin bottom left of the window) and framework
+// points. Reads, at every call, the origin of the framework screen inside the view (kept by
+// the widget manager; installed as a provider) and the director's window height.
+class CoordinateConverter {
+public:
+    static CoordinateConverter& GetInstance();
+    void SetScreenOriginProvider(std::function<FrameworkPoint()> provider) { m_origin = std::move(provider); }
+
+    FrameworkPoint ToFramework(const cocos2d::Vec2& point) const;
+    cocos2d::Vec2 ToCocos(const FrameworkPoint& point) const;
+
+private:
+    CoordinateConverter() = default;
+    FrameworkPoint Origin() const { return m_origin ? m_origin() : FrameworkPoint{}; }
+    std::function<FrameworkPoint()> m_origin;
+};
+
+} // namespace Tavo

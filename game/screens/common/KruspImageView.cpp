@@ -1,0 +1,55 @@
+#include "game/screens/common/KruspImageView.h"
+
+#include "TavoAppFramework/widgets/DownloadableImage.h"
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/ui/ImageView.h"
+
+namespace Tavo {
+
+namespace {
+
+// Holds a retained engine image view for the binding.
+class EngineImageViewTarget : public IImageViewTarget {
+public:
+    explicit EngineImageViewTarget(cocos2d::ui::ImageView* view) : m_view(view)
+    {
+        if (m_view) m_view->retain();
+    }
+    ~EngineImageViewTarget() override
+    {
+        if (m_view) m_view->release();
+    }
+    void LoadTexture(const std::string& path, int textureSource) override
+    {
+        if (!m_view || path.empty()) return;
+        m_view->loadTexture(path, textureSource == kTextureSourceFile ? cocos2d::ui::Widget::TextureResType::LOCAL
+                                                                      : cocos2d::ui::Widget::TextureResType::PLIST);
+    }
+
+private:
+    cocos2d::ui::ImageView* m_view;
+};
+
+} // namespace
+
+KruspImageView::KruspImageView(cocos2d::ui::ImageView* view)
+    : ImageViewBinding(view ? std::make_shared<EngineImageViewTarget>(view) : nullptr), m_view(view)
+{
+}
+
+void InstallEngineSpriteSheetServices()
+{
+    DownloadableImageServices& services = GetDownloadableImageServices();
+    services.addSheet = [](const std::string& plist) { cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plist); };
+    services.removeSheet = [](const std::string& plist) {
+        cocos2d::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(plist);
+    };
+    services.isSheetLoaded = [](const std::string& plist) {
+        return cocos2d::SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded(plist);
+    };
+    services.hasFrame = [](const std::string& frame) {
+        return cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame) != nullptr;
+    };
+}
+
+} // namespace Tavo

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// What the screen framework needs of subsystems that are wired in by the application object:
+// sound, crash-report keys, toasters, the tutorial and store guards of the back key, resource
+// groups and the start-up loader's partners. Every hook may be left empty; an empty hook does
+// nothing (or answers the default named beside it). The application fills these at start-up;
+// tests fill them with recorders.
+struct ScreenServices {
+    // Posts a sound event ("Play_generic_open", "Play_generic_tap", ...).
+    std::function<void(const std::string& event)> postSound;
+    // Sets a crash-report custom key ("CocosSceneName", "CocosPopupName").
+    std::function<void(const std::string& key, const std::string& value)> setCrashReportValue;
+    // Reads a whole file ("CocosViews.json"); empty: the engine's file layer.
+    std::function<bool(const std::string& path, std::string& out)> readFile;
+    // Toasters: whether they may show at all (default true) and the active switch.
+    std::function<bool()> canShowToasters;
+    std::function<void(bool active)> setToastersActive;
+    // True while the back key must be swallowed (a tutorial flow runs, a purchase is under way).
+    std::function<bool()> isBackKeyBlocked;
+    // Asked once at start-up so the tutorial re-evaluates its flows.
+    std::function<void()> reevaluateTutorial;
+    // Stops a running tutorial flow before every view is reloaded.
+    std::function<void()> stopTutorialFlow;
+    // Unloads one resource group by name.
+    std::function<void(const std::string& group)> unloadResourceGroup;
+    // The start-up loader waits for the partner SDKs (default: started).
+    std::function<bool()> arePartnerSdksStarted;
+    // The start-up loader starts the menu music and reports that start-up loading is done.
+    std::function<void()> startMenuMusic;
+    std::function<void()> onStartupLoadingFinished;
+    // The application's back-button operation (the on-screen back key calls it).
+    std::function<bool()> appBackButton;
+    // The art-resolution folder ("1x" or "2x"; default "2x") and how a raw asset path with a
+    // "%s" becomes the name the file layer serves (default: the folder put in place of the
+    // first "%s"). The resource layer installs its own naming here.
+    std::function<std::string()> resolutionFolder;
+    std::function<std::string(const std::string& folder, const std::string& path)> expandResolution;
+    // Log lines of the framework (the transition watchdog); default standard error.
+    std::function<void(const std::string& line)> log;
+};
+
+ScreenServices& GetScreenServices();
+
+namespace ScreenServiceCalls {
+void PostSound(const std::string& event);
+void SetCrashReportValue(const std::string& key, const std::string& value);
+bool ReadFile(const std::string& path, std::string& out);
+std::string ResolutionFolder();
+std::string ExpandResolution(const std::string& path);
+void Log(const std::string& line);
+} // namespace ScreenServiceCalls

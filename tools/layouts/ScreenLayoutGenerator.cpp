@@ -1,0 +1,415 @@
+// Writes the screen framework's layouts and its view registry ("CocosViews.json") in the
+// engine layer's JSON layout format, under the names the screens load:
+//   screen_layout_generator <output folder>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "TavoAppFramework/reflection/JsonWriter.h"
+#include "TavoAppFramework/reflection/StructuredData.h"
+
+namespace {
+
+using Numbers = std::vector<double>;
+using Value = std::variant<std::string, double, bool, Numbers>;
+
+struct LayoutNode {
+    std::string type;
+    std::string name;
+    std::vector<std::pair<std::string, Value>> props;
+    std::vector<LayoutNode> children;
+
+    LayoutNode& Set(const std::string& key, Value value)
+    {
+        props.emplace_back(key, std::move(value));
+        return *this;
+    }
+    LayoutNode& Add(LayoutNode child)
+    {
+        children.push_back(std::move(child));
+        return *this;
+    }
+};
+
+struct Keyframe {
+    int frame;
+    Value value;
+};
+struct Track {
+    std::string node;
+    std::string property;
+    std::vector<Keyframe> frames;
+};
+struct Animation {
+    std::string name;
+    int start;
+    int end;
+};
+struct Layout {
+    std::string file;
+    LayoutNode root;
+    int duration = 0;
+    std::vector<Animation> animations;
+    std::vector<Track> tracks;
+};
+
+LayoutNode Make(const std::string& type, const std::string& name)
+{
+    return LayoutNode{type, name, {}, {}};
+}
+
+LayoutNode Screen(const std::string& type, const std::string& name, const std::string& customClass)
+{
+    LayoutNode node = Make(type, name);
+    node.Set("customClass", customClass);
+    return node;
+}
+
+LayoutNode Panel(const std::string& name, double x, double y, double w, double h, Numbers colour, double opacity = 255)
+{
+    LayoutNode node = Make("Layout", name);
+    node.Set("size", Numbers{w, h}).Set("position", Numbers{x, y}).Set("backgroundColor", std::move(colour));
+    node.Set("backgroundOpacity", opacity);
+    return node;
+}
+
+LayoutNode Label(const std::string& name, const std::string& text, double x, double y, double size)
+{
+    LayoutNode node = Make("Text", name);
+    node.Set("text", text).Set("fontSize", size).Set("position", Numbers{x, y}).Set("anchor", Numbers{0.5, 0.5});
+    return node;
+}
+
+// A button drawn as a coloured plate with its label centred on it.
+LayoutNode ButtonNode(const std::string& name, const std::string& labelName, const std::string& label, double x,
+                      double y, double w, double h, Numbers colour)
+{
+    LayoutNode button = Make("Button", name);
+    button.Set("size", Numbers{w, h}).Set("position", Numbers{x, y}).Set("anchor", Numbers{0.5, 0.5});
+    button.Set("ignoreSize", false).Set("touchEnabled", true);
+    button.Add(Panel(name + "_Plate", 0, 0, w, h, std::move(colour)));
+    button.Add(Label(labelName, label, w / 2, h / 2, 28));
+    return button;
+}
+
+void WriteValue(Tavo::StructuredData& out, const char* key, const Value& value)
+{
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        out.AddString(key, text->c_str());
+    } else if (const auto* number = std::get_if<double>(&value)) {
+        if (*number == static_cast<double>(static_cast<long long>(*number))) out.AddInt64(key, static_cast<long long>(*number));
+        else out.AddDouble(key, *number);
+    } else if (const auto* flag = std::get_if<bool>(&value)) {
+        out.AddBool(key, *flag);
+    } else {
+        out.BeginArray(key);
+        for (double n : std::get<Numbers>(value)) WriteValue(out, nullptr, n);
+        out.EndArray();
+    }
+}
+
+void WriteNode(Tavo::StructuredData& out, const char* key, const LayoutNode& node)
+{
+    out.BeginObject(key);
+    out.AddString("type", node.type.c_str());
+    out.AddString("name", node.name.c_str());
+    for (const auto& prop : node.props) WriteValue(out, prop.first.c_str(), prop.second);
+    if (!node.children.empty()) {
+        out.BeginArray("children");
+        for (const LayoutNode& child : node.children) WriteNode(out, nullptr, child);
+        out.EndArray();
+    }
+    out.EndObject();
+}
+
+bool WriteText(const std::filesystem::path& path, const std::string& text)
+{
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    return static_cast<bool>(file);
+}
+
+bool WriteLayout(const std::filesystem::path& folder, const Layout& layout)
+{
+    Tavo::StructuredData out;
+    out.BeginObject();
+    out.AddInt64("version", 1);
+    WriteNode(out, "root", layout.root);
+    if (!layout.animations.empty()) {
+        out.BeginObject("animation");
+        out.AddInt64("duration", layout.duration);
+        out.BeginArray("animations");
+        for (const Animation& a : layout.animations) {
+            out.BeginObject();
+            out.AddString("name", a.name.c_str());
+            out.AddInt64("start", a.start);
+            out.AddInt64("end", a.end);
+            out.EndObject();
+        }
+        out.EndArray();
+        out.BeginArray("timelines");
+        for (const Track& t : layout.tracks) {
+            out.BeginObject();
+            out.AddString("node", t.node.c_str());
+            out.AddString("property", t.property.c_str());
+            out.BeginArray("frames");
+            for (const Keyframe& k : t.frames) {
+                out.BeginObject();
+                out.AddInt64("frame", k.frame);
+                WriteValue(out, "value", k.value);
+                out.AddBool("tween", !std::holds_alternative<bool>(k.value));
+                out.EndObject();
+            }
+            out.EndArray();
+            out.EndObject();
+        }
+        out.EndArray();
+        out.EndObject();
+    }
+    out.EndObject();
+    std::string text;
+    Tavo::JsonWriter(true).WriteToString(text, out.GetRoot());
+    return WriteText(folder / layout.file, text);
+}
+
+const Numbers kDark{24, 28, 48};
+const Numbers kPanelBlue{40, 90, 170};
+const Numbers kYesGreen{40, 160, 70};
+const Numbers kNoRed{180, 50, 50};
+
+// --- the layouts -------------------------------------------------------------------------------
+
+Layout GenericPopup()
+{
+    // A 640 x 960 screen with the message panel in its middle; the three button variants are
+    // timeline animations that show and hide the buttons.
+    Layout layout{"Common/Scene_GenericPopup.csb", Screen("Layout", "GenericPopup", "CocosSceneGenericPopup"), 30, {}, {}};
+    layout.root.Set("size", Numbers{640, 960}).Set("touchEnabled", true);
+    LayoutNode panel = Panel("Panel_Notify", 70, 330, 500, 300, kPanelBlue);
+    panel.Add(Label("Text_Notify_Header", "Notice", 250, 260, 34));
+    LayoutNode desc = Label("Text_Notify_Desc", "", 250, 180, 24);
+    desc.Set("areaSize", Numbers{450, 0}).Set("hAlign", std::string("center"));
+    panel.Add(std::move(desc));
+    panel.Add(ButtonNode("Btn_Yes", "Text_YES_Button", "OK", 250, 60, 180, 70, kYesGreen));
+    panel.Add(ButtonNode("Btn_No", "Text_No_Button", "Cancel", 360, 60, 180, 70, kNoRed));
+    panel.Add(ButtonNode("Btn_Yes_GDPR", "Text_YES_Button", "Ja", 140, 60, 180, 70, kYesGreen).Set("visible", false));
+    panel.Add(ButtonNode("Btn_No_GDPR", "Text_NO_Button", "Nein", 360, 60, 180, 70, kNoRed).Set("visible", false));
+    layout.root.Add(std::move(panel));
+    layout.animations = {{"animation_1_button", 0, 10}, {"animation_2_button", 10, 20}, {"animation_3_GDPR", 20, 30}};
+    auto visibleTrack = [](const std::string& node, bool one, bool two, bool three) {
+        return Track{node, "visible", {{0, one}, {10, two}, {20, three}}};
+    };
+    layout.tracks = {visibleTrack("Btn_Yes", true, true, false), visibleTrack("Btn_No", false, true, false),
+                     visibleTrack("Btn_Yes_GDPR", false, false, true), visibleTrack("Btn_No_GDPR", false, false, true),
+                     Track{"Btn_Yes", "position", {{0, Numbers{250, 60}}, {9, Numbers{250, 60}}, {10, Numbers{140, 60}},
+                                                   {20, Numbers{140, 60}}}}};
+    return layout;
+}
+
+Layout StateLoader()
+{
+    Layout layout{"Common/Scene_State_Loader.csb", Screen("Layout", "StateLoader", "CSStateLoader"), 60, {}, {}};
+    layout.root.Set("size", Numbers{640, 960}).Set("backgroundColor", kDark).Set("backgroundOpacity", 255.0);
+    layout.root.Add(Label("Text_Loading", "0%", 320, 480, 40));
+    layout.root.Add(Panel("Image_Spinner", 300, 380, 40, 40, Numbers{230, 200, 60}));
+    layout.animations = {{"animation_StateLoader", 0, 60}};
+    layout.tracks = {Track{"Image_Spinner", "rotation", {{0, 0.0}, {60, 360.0}}}};
+    return layout;
+}
+
+Layout StartupLoader()
+{
+    Layout layout{"Common/Scene_Loading.csb", Screen("Layout", "Loading", "CSLoading"), 0, {}, {}};
+    layout.root.Set("size", Numbers{640, 960}).Set("backgroundColor", kDark).Set("backgroundOpacity", 255.0);
+    LayoutNode bar = Make("LoadingBar", "LoadingBar");
+    bar.Set("size", Numbers{400, 24}).Set("position", Numbers{320, 300}).Set("anchor", Numbers{0.5, 0.5});
+    layout.root.Add(std::move(bar));
+    layout.root.Add(Label("Text_LoadingPercentage", "0%", 320, 350, 30));
+    return layout;
+}
+
+Layout ToolTip()
+{
+    Layout layout{"Common/Layer_ToolTip.csb", Screen("Widget", "ToolTip", "CLToolTip"), 0, {}, {}};
+    layout.root.Set("size", Numbers{240, 80});
+    layout.root.Add(Panel("Panel_ToolTip_BG", 0, 0, 240, 80, Numbers{250, 240, 200}));
+    LayoutNode text = Label("Text_Tips", "", 120, 40, 20);
+    text.Set("textColor", Numbers{20, 20, 20, 255});
+    layout.root.Add(std::move(text));
+    return layout;
+}
+
+Layout Alert()
+{
+    Layout layout{"Common/Layer_Alert.csb", Screen("Layout", "Alert", "CLNotificationAlert"), 30, {}, {}};
+    layout.root.Set("size", Numbers{40, 40}).Set("backgroundColor", Numbers{220, 40, 40}).Set("backgroundOpacity", 255.0);
+    layout.root.Add(Label("Text_Alert", "!", 20, 20, 24));
+    layout.animations = {{"animation_Notification", 0, 30}};
+    layout.tracks = {Track{"Text_Alert", "scale", {{0, Numbers{1, 1}}, {15, Numbers{1.3, 1.3}}, {30, Numbers{1, 1}}}}};
+    return layout;
+}
+
+Layout NetworkLoader()
+{
+    Layout layout{"Common/Layer_NetworkLoader.csb", Screen("Layout", "NetworkLoader", "NetworkLoader"), 60, {}, {}};
+    layout.root.Set("size", Numbers{640, 960}).Set("backgroundColor", Numbers{0, 0, 0}).Set("backgroundOpacity", 160.0);
+    layout.root.Set("touchEnabled", true);
+    layout.root.Add(Panel("Image_Spinner", 300, 460, 40, 40, Numbers{255, 255, 255}));
+    layout.root.Add(Label("Text_Message", "", 320, 400, 26));
+    layout.root.Add(Label("Text_TapToCancel", "Tap to cancel", 320, 340, 22).Set("visible", false));
+    layout.animations = {{"animation_Network_Loader", 0, 60}};
+    layout.tracks = {Track{"Image_Spinner", "rotation", {{0, 0.0}, {60, 360.0}}}};
+    return layout;
+}
+
+Layout FullScreen(const std::string& file, const std::string& name, const std::string& customClass, Numbers colour,
+                  double opacity)
+{
+    Layout layout{file, customClass.empty() ? Make("Layout", name) : Screen("Layout", name, customClass), 0, {}, {}};
+    layout.root.Set("size", Numbers{640, 960}).Set("backgroundColor", std::move(colour)).Set("backgroundOpacity", opacity);
+    return layout;
+}
+
+Layout MainMenu()
+{
+    Layout layout = FullScreen("Scene_Mainmenu/Scene_Mainmenu.csb", "MainMenu", "", Numbers{30, 60, 120}, 255);
+    layout.root.Add(Label("Text_Title", "Main Menu", 320, 800, 48));
+    layout.duration = 20;
+    layout.animations = {{"animation_in", 0, 10}, {"animation_out", 10, 20}};
+    layout.tracks = {Track{"Text_Title", "opacity", {{0, 0.0}, {10, 255.0}, {20, 0.0}}}};
+    return layout;
+}
+
+Layout BackKey()
+{
+    Layout layout{"Common/Layer_BackKey.csb", Screen("Layout", "SoftwareBackKey", "CSBackKey"), 0, {}, {}};
+    layout.root.Set("size", Numbers{96, 96}).Set("position", Numbers{16, 16});
+    layout.root.Add(ButtonNode("Button_Back", "Text_Back", "<", 48, 48, 80, 80, Numbers{90, 90, 90}));
+    return layout;
+}
+
+#ifdef SCREEN_LAYOUTS_WITH_DEBUG_SCREENS
+LayoutNode ServerRow(const std::string& name)
+{
+    LayoutNode row = Screen("Layout", name, "CLServerSelectElement");
+    row.Set("size", Numbers{560, 60});
+    LayoutNode panel = Panel("Main_Panel", 0, 0, 560, 60, Numbers{60, 60, 80});
+    panel.Set("touchEnabled", true);
+    panel.Add(Label("ServerName", "", 280, 30, 26));
+    row.Add(std::move(panel));
+    return row;
+}
+
+Layout ServerSelect()
+{
+    Layout layout{"Scene_ServerSelect/Scene_ServerSelect.csb", Screen("Layout", "ServerSelect", "CSServerSelect"), 0, {}, {}};
+    layout.root.Set("size", Numbers{640, 960}).Set("backgroundColor", kDark).Set("backgroundOpacity", 255.0);
+    layout.root.Add(Label("SelectedServerName", "Choose a server", 320, 900, 32));
+    LayoutNode list = Make("ListView", "ListView");
+    list.Set("size", Numbers{560, 700}).Set("position", Numbers{40, 160}).Set("direction", std::string("vertical"));
+    layout.root.Add(std::move(list));
+    layout.root.Add(ServerRow("DummyElement"));
+    layout.root.Add(ButtonNode("Button_OK", "Text_OK", "OK", 320, 80, 200, 70, kYesGreen));
+    return layout;
+}
+
+Layout ServerSelectElement()
+{
+    return Layout{"Scene_ServerSelect/Layer_ServerSelectElement.csb", ServerRow("ServerSelectElement"), 0, {}, {}};
+}
+#endif
+
+// --- the registry ------------------------------------------------------------------------------
+
+struct ViewEntry {
+    std::string name;
+    std::string layout;
+    std::string state;
+    std::vector<std::pair<std::string, Value>> extra;
+};
+
+std::vector<ViewEntry> Views()
+{
+    // Loaders and shared views live in "CommonState", which no state change leaves or enters,
+    // so a loader never queues its own release.
+    std::vector<ViewEntry> views = {
+        {"Loading", "Common/Scene_Loading.csb", "CommonState", {{"zDepth", std::string("Nearer")}}},
+        {"StateLoader", "Common/Scene_State_Loader.csb", "CommonState",
+         {{"zDepth", std::string("Nearer")}, {"unloadOnClose", false}}},
+        {"BG", "Common/Scene_BG.csb", "CommonState", {{"zDepth", std::string("Farthest")}}},
+        {"CurrencyPanel", "Common/Scene_Currency_Panel.csb", "CommonState", {{"zDepth", std::string("Near")}}},
+        {"GenericPopup", "Common/Scene_GenericPopup.csb", "CommonState", {{"isPopup", true}, {"zDepth", std::string("Near")}}},
+        {"SoftwareBackKey", "Common/Layer_BackKey.csb", "CommonState",
+         {{"zDepth", std::string("Nearest")}, {"renderPostDoveravozi", true}}},
+        {"DoveravoziScrim", "Common/Layer_Scrim.csb", "CommonState",
+         {{"isPopup", true}, {"zDepth", std::string("Nearer")}, {"allowToasters", false}}},
+        {"MainMenu", "Scene_Mainmenu/Scene_Mainmenu.csb", "MenuState",
+         {{"animIN", std::string("animation_in")}, {"animOUT", std::string("animation_out")}, {"hasBG", true},
+          {"showCurrencyPanel", true}, {"preloadView", true}}},
+    };
+#ifdef SCREEN_LAYOUTS_WITH_DEBUG_SCREENS
+    views.push_back({"ServerSelect", "Scene_ServerSelect/Scene_ServerSelect.csb", "CommonState",
+                     {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearest")}}});
+#endif
+    return views;
+}
+
+bool WriteRegistry(const std::filesystem::path& folder)
+{
+    Tavo::StructuredData out;
+    out.BeginObject();
+    out.BeginArray("Views");
+    for (const ViewEntry& view : Views()) {
+        out.BeginObject();
+        out.AddString("viewName", view.name.c_str());
+        out.AddString("csbFilename", view.layout.c_str());
+        out.AddString("stateID", view.state.c_str());
+        for (const auto& extra : view.extra) WriteValue(out, extra.first.c_str(), extra.second);
+        out.EndObject();
+    }
+    out.EndArray();
+    out.EndObject();
+    std::string text;
+    Tavo::JsonWriter(true).WriteToString(text, out.GetRoot());
+    return WriteText(folder / "CocosViews.json", text);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1];
+    std::vector<Layout> layouts = {
+        GenericPopup(),
+        StateLoader(),
+        StartupLoader(),
+        ToolTip(),
+        Alert(),
+        NetworkLoader(),
+        BackKey(),
+        MainMenu(),
+        FullScreen("Common/Scene_BG.csb", "BG", "", Numbers{16, 20, 36}, 255),
+        FullScreen("Common/Scene_Currency_Panel.csb", "CurrencyPanel", "", Numbers{0, 0, 0}, 0),
+        FullScreen("Common/Layer_Scrim.csb", "DoveravoziScrim", "CLDoveravoziScrim", Numbers{0, 0, 0}, 150),
+#ifdef SCREEN_LAYOUTS_WITH_DEBUG_SCREENS
+        ServerSelect(),
+        ServerSelectElement(),
+#endif
+    };
+    layouts[10].root.Set("touchEnabled", true);
+    bool ok = true;
+    for (const Layout& layout : layouts) ok = WriteLayout(folder, layout) && ok;
+    ok = WriteRegistry(folder) && ok;
+    if (!ok) std::fprintf(stderr, "screen_layout_generator: could not write into %s\n", folder.string().c_str());
+    return ok ? 0 : 1;
+}
