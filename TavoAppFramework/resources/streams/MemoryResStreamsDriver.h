@@ -13,6 +13,11 @@ namespace Tavo {
 
 class MemoryResStreamsDriver : public BaseResStreamsDriver {
 public:
+    // Small blocks by default, so that units straddle blocks and pools recycle.
+    explicit MemoryResStreamsDriver(uint32_t readBlockSize = 4096, uint32_t decompressBlockSize = 6144)
+        : mReadBlockSize(readBlockSize), mDecompressBlockSize(decompressBlockSize)
+    {
+    }
     bool AllocatePool(RSBPool& pool) override;
     bool FreePool(RSBPool& pool) override;
     bool AllocateTextures(RSBPool& pool, int32_t slot, RSBGroup* previousGroup, RSBGroup* newGroup) override;
@@ -20,9 +25,8 @@ public:
     BaseResource* CreateImage(const std::string&, uint32_t, const uint32_t*, const uint8_t*) override { return nullptr; }
     Task* CreateDecodeTask(TaskResource* resource, uint64_t offset, const uint8_t* textureEntry, uint32_t textureName,
                            uint32_t firstUnit, uint32_t unitCount) override;
-    // Small blocks, so that units straddle blocks and pools recycle.
-    uint32_t GetReadBlockSize() override { return 4096; }
-    uint32_t GetDecompressBlockSize() override { return 6144; }
+    uint32_t GetReadBlockSize() override { return mReadBlockSize; }
+    uint32_t GetDecompressBlockSize() override { return mDecompressBlockSize; }
 
     // The data of a texture by its name; null for an unknown name.
     const std::vector<uint8_t>* GetTexture(uint32_t name) const;
@@ -34,6 +38,8 @@ public:
                    uint32_t unitCount);
 
 private:
+    uint32_t mReadBlockSize;
+    uint32_t mDecompressBlockSize;
     std::map<uint32_t, std::vector<uint8_t>> mTextures;
     uint32_t mLastName = 0;
     int mPoolsAllocated = 0;
