@@ -474,6 +474,9 @@ int32_t NetworkServiceManager::StartRequest(const StructuredData& description, i
         readSize = kDefaultReadSize;
     }
 
+    if (description.GetBool("$.resumable", false) && readSize == kDefaultReadSize) {
+        readSize = kResumableReadSize;
+    }
     if (requestId == -1) {
         requestId = DrawRequestId();
     }
@@ -498,6 +501,28 @@ int32_t NetworkServiceManager::StartRequest(const StructuredData& description, i
         timeout = kDefaultTimeoutSeconds;
     }
     transaction->SetTimeout(static_cast<int>(timeout));
+
+    if (description.GetBool("$.resumable", false)) {
+        const char* target = description.GetString("$.targetFilePath", "");
+        record->resumeInfo = std::make_unique<ResumableRequestInfo>(
+            description, description.GetInt64("$.diskBufferSize", kDefaultDiskBufferSize), target ? target : "",
+            description.GetInt64("$.resumePos", 0), GetResumableCacheFolder());
+        record->resumable = true;
+        ResumableRequestInfo::Prepared prepared = record->resumeInfo->PrepareRequest(transaction, url);
+        if (prepared != ResumableRequestInfo::Prepared::Send) {
+            // Nothing to send: the file was already whole, or it cannot be written.
+            transaction->Release();
+            record->transaction = nullptr;
+            if (prepared == ResumableRequestInfo::Prepared::AlreadyComplete) {
+                listener->ServiceRequestCompletedToFile(record->resumeInfo->GetTargetPath(), userValue);
+            } else {
+                StructuredData error;
+                ReportResumableError(error, url, record->resumeInfo->GetErrorCode(), *listener);
+                listener->ServiceRequestFailed(error, userValue);
+            }
+            return -1;
+        }
+    }
 
     if (trace) {
         record->traceLabel = trace;
@@ -693,12 +718,73 @@ void NetworkServiceManager::OnTransactionResponse(IHttpTransaction* transaction)
     }
     slot->reply.Clear();
     slot->response.clear();
+    NetworkRequestRecord& record = *slot->record;
+    if (!record.resumeInfo) {
+        return;
+    }
+    long status = transaction->GetStatusCode();
+    if (!ResumableRequestInfo::IsResumableStatus(status)) {
+        // Not a body for the file: handled as an ordinary reply.
+        record.resumeInfo.reset();
+        record.resumable = false;
+        return;
+    }
+    ResumableRequestInfo& info = *record.resumeInfo;
+    if (!info.OnResponse(status, transaction->GetResponseHeader("Content-Range"),
+                         transaction->GetResponseHeader("Last-Modified"), transaction->GetContentLength())) {
+        FailResumable(slot);
+        return;
+    }
+    record.listener->ServiceRequestProgress(static_cast<int64_t>(info.GetReceived()),
+                                            static_cast<int64_t>(info.GetExpectedSize()), record.userValue);
+}
+
+void NetworkServiceManager::FailResumable(NetworkSlot* slot)
+{
+    NetworkRequestRecord& record = *slot->record;
+    std::string url = record.transaction ? record.transaction->GetUrl() : std::string();
+    int code = record.resumeInfo ? record.resumeInfo->GetErrorCode() : ResumableRequestInfo::kSizeMismatch;
+    ReportResumableError(slot->reply, url, code, *record.listener);
+    {
+        std::lock_guard<std::recursive_mutex> lock(SlotLock());
+        record.state = NetworkRequestRecord::Closing;
+        record.cancelled = false;
+        record.resumeInfo.reset();
+    }
+    DeferSlot(slot);
+    NetworkChannel* channel = slot->channel;
+    record.listener->ServiceRequestFailed(slot->reply, record.userValue);
+    PumpChannel(channel);
+}
+
+void NetworkServiceManager::ReportResumableError(StructuredData& target, const std::string& url, int code,
+                                                 const NetworkServiceListener& listener)
+{
+    if (code == ResumableRequestInfo::kBadTargetPath || code == ResumableRequestInfo::kSizeMismatch) {
+        MakeErrorData(target, url, FormatString("%s: %d", ResumableRequestInfo::kErrorDomain, code));
+        return;
+    }
+    target.Clear();
+    target.BeginObject();
+    target.AddInt64("errorID", code);
+    target.AddString("error", listener.GetErrorString(code).c_str());
+    target.EndObject();
 }
 
 void NetworkServiceManager::OnTransactionData(IHttpTransaction* transaction, const void* bytes, long count)
 {
     NetworkSlot* slot = NsmSlotOf(transaction);
     if (!slot || CheckSlot(slot) || !bytes || count <= 0) {
+        return;
+    }
+    NetworkRequestRecord& record = *slot->record;
+    if (record.resumeInfo) {
+        ResumableRequestInfo& info = *record.resumeInfo;
+        record.listener->ServiceRequestProgress(static_cast<int64_t>(info.GetReceived()),
+                                                static_cast<int64_t>(info.GetExpectedSize()), record.userValue);
+        if (!info.Write(bytes, static_cast<size_t>(count))) {
+            FailResumable(slot);
+        }
         return;
     }
     const char* start = static_cast<const char*>(bytes);
@@ -710,6 +796,11 @@ void NetworkServiceManager::OnTransactionError(IHttpTransaction* transaction)
     NetworkSlot* slot = NsmSlotOf(transaction);
     if (!slot || CheckSlot(slot)) {
         return;
+    }
+    if (slot->record->resumeInfo) {
+        // Whatever arrived stays on disk, so the next request resumes there.
+        slot->record->resumeInfo->Interrupt();
+        slot->record->resumeInfo.reset();
     }
     FailRequest(slot, transaction->GetErrorDescription());
 }
@@ -752,8 +843,28 @@ void NetworkServiceManager::OnTransactionComplete(IHttpTransaction* transaction)
         FailRequest(slot, FormatString("%s: %ld", kHttpStatusErrorDomain, status));
         return;
     }
+    if (record.resumeInfo) {
+        if (!record.resumeInfo->Complete()) {
+            FailResumable(slot);
+            return;
+        }
+        std::string target = record.resumeInfo->GetTargetPath();
+        {
+            std::lock_guard<std::recursive_mutex> lock(SlotLock());
+            transaction->Release();
+            record.transaction = nullptr;
+            record.state = NetworkRequestRecord::Closing;
+            record.cancelled = false;
+        }
+        record.listener->ServiceRequestCompletedToFile(target, record.userValue);
+        NetworkChannel* channel = slot->channel;
+        if (slot->record) {
+            CloseRequest(slot);
+        }
+        PumpChannel(channel);
+        return;
+    }
     DeliverCompletion(slot);
-    (void)record;
 }
 
 void NetworkServiceManager::DeliverCompletion(NetworkSlot* slot)
@@ -873,16 +984,15 @@ void NetworkServiceManager::CancelChannelObject(NetworkChannel* channel)
         if (!slot->IsBusy()) {
             continue;
         }
-        bool resumable;
         {
             std::lock_guard<std::recursive_mutex> lock(SlotLock());
             slot->record->cancelled = true;
             slot->record->state = NetworkRequestRecord::Closing;
-            resumable = slot->record->resumable;
+            if (slot->record->resumeInfo) {
+                slot->record->resumeInfo->Interrupt();  // a later request resumes
+            }
         }
-        if (!resumable) {
-            CloseRequest(slot);
-        }
+        CloseRequest(slot);
     }
 }
 
@@ -928,17 +1038,16 @@ void NetworkServiceManager::CancelRequest(int32_t requestId)
             if (!slot->IsBusy() || slot->record->requestId != requestId) {
                 continue;
             }
-            bool resumable;
             {
                 std::lock_guard<std::recursive_mutex> lock(SlotLock());
                 slot->record->cancelled = true;
                 slot->record->state = NetworkRequestRecord::Closing;
-                resumable = slot->record->resumable;
+                if (slot->record->resumeInfo) {
+                    slot->record->resumeInfo->Interrupt();
+                }
             }
-            if (!resumable) {
-                CloseRequest(slot);
-                PumpChannel(channel);
-            }
+            CloseRequest(slot);
+            PumpChannel(channel);
             return;
         }
     }

@@ -208,6 +208,11 @@ private:
     // True when the event must be ignored.
     bool CheckSlot(NetworkSlot* slot);
     void FailRequest(NetworkSlot* slot, const std::string& errorId);
+    void FailResumable(NetworkSlot* slot);
+    // Error data of a download error: {"url", "errorID": "<domain>: code"} for
+    // 1404 and 1405, {"errorID": code, "error": text} for the file errors.
+    static void ReportResumableError(StructuredData& target, const std::string& url, int code,
+                                     const NetworkServiceListener& listener);
     void CloseRecord(NetworkRequestRecord& record);
     void DeliverCompletion(NetworkSlot* slot);
     bool RegisterSchemaDocument(const std::string& name, std::vector<char>& text, StructuredData* errors);

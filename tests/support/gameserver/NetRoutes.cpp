@@ -29,4 +29,35 @@ void AddNetRoutes(GameServer& server, NetRouteState& state)
     });
 }
 
+void AddFileRoute(GameServer& server, NetRouteState& state, const std::string& name)
+{
+    server.AddRoute("/files/" + name, [&state, name](const ServerRequest& request, GameServer&) {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        auto file = state.files.find(name);
+        if (file == state.files.end()) {
+            return ServerReply::Status(404);
+        }
+        const std::string& bytes = file->second;
+        ServerReply reply = ServerReply::Bytes(bytes, "application/octet-stream");
+        reply.headers.emplace_back("Last-Modified", state.lastModified);
+        std::string range = request.Header("range");
+        std::string ifRange = request.Header("if-range");
+        const std::string prefix = "bytes=";
+        bool rangeApplies = !state.ignoreRanges && range.compare(0, prefix.size(), prefix) == 0 &&
+                            (ifRange.empty() || ifRange == state.lastModified);
+        if (rangeApplies) {
+            size_t first = std::stoul(range.substr(prefix.size()));
+            if (first >= bytes.size()) {
+                return ServerReply::Status(416);
+            }
+            reply.status = 206;
+            reply.body = bytes.substr(first);
+            reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(first) + "-" +
+                                                            std::to_string(bytes.size() - 1) + "/" +
+                                                            std::to_string(bytes.size()));
+        }
+        return reply;
+    });
+}
+
 } // namespace TavoTest

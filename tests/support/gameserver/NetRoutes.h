@@ -29,4 +29,8 @@ struct NetRouteState {
 // Adds the routes; the state must outlive the server.
 void AddNetRoutes(GameServer& server, NetRouteState& state);
 
+// Serves state.files[name] under "/files/<name>" with "Range" (open-ended
+// "bytes=N-") and "If-Range" against state.lastModified, unless ignoreRanges.
+void AddFileRoute(GameServer& server, NetRouteState& state, const std::string& name);
+
 } // namespace TavoTest

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "NetTestSupport.h"
+#include "game/net/ResumableRequestInfo.h"
+#include "gameserver/NetRoutes.h"
+
+namespace {
+
+using TavoTest::GameServer;
+namespace fs = std::filesystem;
+
+std::string ResumableTestBytes(size_t size)
+{
+    std::string bytes(size, 0);
+    uint32_t x = 12345;
+    for (char& c : bytes) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 24);
+    }
+    return bytes;
+}
+
+std::string ResumableReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class ResumableDownloadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = ::testing::TempDir() + "/net-resumable-" + std::to_string(::getpid()) + "/";
+        fs::remove_all(folder);
+        Tavo::NetworkServiceManager::SetResumableCacheFolder(folder + "cacheArea/");
+        ASSERT_TRUE(server.Start());
+        driver = NetTest::MakeHttpDriver();
+        manager = std::make_unique<Tavo::NetworkServiceManager>(driver.get());
+        routes.files["pack.zip"] = ResumableTestBytes(5 * 1024 * 1024);
+        TavoTest::AddFileRoute(server, routes, "pack.zip");
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        Tavo::NetworkServiceManager::DestroyInstance();
+        Tavo::NetworkServiceManager::SetResumableCacheFolder("");
+        driver.reset();
+        server.Stop();
+        fs::remove_all(folder);
+    }
+
+    int32_t Download(const std::string& target, uint64_t userValue)
+    {
+        Tavo::StructuredData description;
+        description.BeginObject();
+        description.AddString("url", server.GetRootUrl().c_str());
+        description.AddString("path", "files/pack.zip");
+        description.AddBool("resumable", true);
+        description.AddString("targetFilePath", target.c_str());
+        description.EndObject();
+        return manager->SendRequest(description, &listener, userValue);
+    }
+
+    bool WaitForEnd(uint64_t userValue)
+    {
+        return NetTest::RunUntil(*driver, [&] { return listener.HasEnded(userValue); }, 20.0);
+    }
+
+    std::string folder;
+    GameServer server;
+    TavoTest::NetRouteState routes;
+    std::unique_ptr<Tavo::CurlHttpDriver> driver;
+    std::unique_ptr<Tavo::NetworkServiceManager> manager;
+    NetTest::RecordingListener listener;
+};
+
+TEST_F(ResumableDownloadTest, InterruptedDownloadResumesWithRangeAndEndsIdentical)
+{
+    const std::string& bytes = routes.files["pack.zip"];
+    // The first reply breaks off after 40 % of the body.
+    server.ScriptFailure("/files/pack.zip",
+                         {TavoTest::ScriptedFailure::Kind::CutBody, static_cast<int>(bytes.size() * 2 / 5), 1});
+    std::string target = folder + "out/pack.zip";
+    Download(target, 1);
+    ASSERT_TRUE(WaitForEnd(1));
+    ASSERT_EQ(listener.events.back().kind, "failed");
+    EXPECT_FALSE(fs::exists(target));
+
+    Download(target, 2);
+    ASSERT_TRUE(WaitForEnd(2));
+    ASSERT_EQ(listener.events.back().kind, "file");
+    EXPECT_EQ(listener.events.back().text, target);
+    EXPECT_TRUE(ResumableReadFile(target) == bytes);
+
+    auto requests = server.GetRequests("/files/pack.zip");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_TRUE(requests[0].Header("range").empty());
+    std::string range = requests[1].Header("range");
+    ASSERT_EQ(range.rfind("bytes=", 0), 0u);
+    size_t resumedAt = std::stoul(range.substr(6));
+    EXPECT_GT(resumedAt, 0u);
+    EXPECT_LE(resumedAt, bytes.size() * 2 / 5);
+    EXPECT_EQ(range, "bytes=" + std::to_string(resumedAt) + "-");
+    EXPECT_EQ(requests[1].Header("if-range"), routes.lastModified);
+    // Nothing is left in the cache area.
+    EXPECT_TRUE(fs::is_empty(folder + "cacheArea/"));
+}
+
+TEST_F(ResumableDownloadTest, ServerIgnoringTheRangeRestartsTheFile)
+{
+    const std::string& bytes = routes.files["pack.zip"];
+    server.ScriptFailure("/files/pack.zip",
+                         {TavoTest::ScriptedFailure::Kind::CutBody, static_cast<int>(bytes.size() * 2 / 5), 1});
+    std::string target = folder + "pack.zip";
+    Download(target, 1);
+    ASSERT_TRUE(WaitForEnd(1));
+    routes.ignoreRanges = true;
+    Download(target, 2);
+    ASSERT_TRUE(WaitForEnd(2));
+    ASSERT_EQ(listener.events.back().kind, "file");
+    EXPECT_FALSE(server.GetRequests("/files/pack.zip")[1].Header("range").empty());
+    EXPECT_TRUE(ResumableReadFile(target) == bytes);
+}
+
+TEST_F(ResumableDownloadTest, BadTargetsAndShortBodiesFail)
+{
+    // An empty target: refused before sending.
+    EXPECT_EQ(Download("", 1), -1);
+    ASSERT_EQ(listener.events.size(), 1u);
+    EXPECT_EQ(listener.events[0].kind, "failed");
+    EXPECT_EQ(listener.events[0].text, "com.vexlin.ResumeRequestError: 1404");
+    EXPECT_EQ(server.CountRequests("/files/pack.zip"), 0u);
+
+    // A body that claims more than it sends never lands at the target.
+    server.AddRoute("/files/short.bin", [](const TavoTest::ServerRequest&, GameServer&) {
+        TavoTest::ServerReply reply = TavoTest::ServerReply::Bytes(std::string(100, 'x'), "application/octet-stream");
+        reply.cutAfter = 90;
+        return reply;
+    });
+    Tavo::StructuredData description = NetTest::FromJson("{\"url\":\"" + server.GetRootUrl() +
+                                                         "files/short.bin\",\"resumable\":true,\"targetFilePath\":\"" +
+                                                         folder + "short.bin\"}");
+    manager->SendRequest(description, &listener, 2);
+    ASSERT_TRUE(WaitForEnd(2));
+    EXPECT_EQ(listener.events.back().kind, "failed");
+    EXPECT_FALSE(fs::exists(folder + "short.bin"));
+}
+
+TEST(ContentRangeTest, OnlyWellFormedRangesParse)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        uint64_t first, last, total;
+    };
+    const Case cases[] = {
+        {"bytes 2048-4999/5000", true, 2048, 4999, 5000},
+        {"bytes 0-0/1", true, 0, 0, 1},
+        {"bytes 10-20/*", true, 10, 20, UINT64_MAX},
+        {"bytes 5000000000-5000000001/5000000002", true, 5000000000ull, 5000000001ull, 5000000002ull},
+        {"bytes 20-10/30", false, 0, 0, 0},
+        {"bytes 10-20/15", false, 0, 0, 0},
+        {"bytes -20/30", false, 0, 0, 0},
+        {"items 0-1/2", false, 0, 0, 0},
+        {"bytes 1-2", false, 0, 0, 0},
+        {"bytes 99999999999999999999999-1/2", false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        uint64_t first = 0, last = 0, total = 0;
+        EXPECT_EQ(Tavo::ResumableRequestInfo::ParseContentRange(c.text, first, last, total), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(first, c.first);
+            EXPECT_EQ(last, c.last);
+            EXPECT_EQ(total, c.total);
+        }
+    }
+}
+
+TEST(PartialFileNameTest, NamesStayInsideTheCacheArea)
+{
+    std::string name = Tavo::ResumableRequestInfo::PartialFileName("/data/dlc/pack.zip", "http://h/pack.zip");
+    EXPECT_EQ(name.rfind("partial_pack_", 0), 0u);
+    EXPECT_EQ(name.find('/'), std::string::npos);
+    EXPECT_EQ(Tavo::ResumableRequestInfo::PartialFileName("../../x/..", "u"), "");
+    EXPECT_EQ(Tavo::ResumableRequestInfo::PartialFileName("dir/", "u"), "");
+    EXPECT_EQ(Tavo::ResumableRequestInfo::PartialFileName("", "u"), "");
+}
+
+} // namespace
