@@ -10,6 +10,7 @@
 #include <string>
 
 #include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/FileStore.h"
 #include "platform/linux/CurlHttpDriver.h"
 #include "platform/linux/GameView.h"
@@ -19,7 +20,9 @@
 #include "platform/linux/LinuxUserFolders.h"
 #include "platform/linux/PrivateValueStore.h"
 #include "platform/linux/SdlRunLoop.h"
-#include "platform/linux/app/ShellGameApp.h"
+#include "game/app/WinJXApp.h"
+#include "platform/linux/app/LinuxAppServices.h"
+#include "platform/linux/app/ShellScreens.h"
 
 namespace {
 
@@ -137,6 +140,7 @@ int main(int argc, char** argv)
     auto folders = std::make_unique<Tavo::LinuxUserFolders>("vantrelle-krusp", options.dataDir);
     const std::string preferences = folders->GetPreferencesFolder();
     const std::string documents = folders->GetDocumentsFolder();
+    const std::string keychain = folders->GetKeychainFolder();
     const std::string installId = folders->Init() ? InstallId(*folders) : std::string();
 
     Tavo::AppPlatform platform;
@@ -151,7 +155,21 @@ int main(int argc, char** argv)
 
     int status = 0;
     {
-        Tavo::ShellGameApp app(std::move(platform));
+        // The game's application object on this shell. Until the screen library's menus
+        // exist, the shell's screens lead from the loading screen straight into a round.
+        Tavo::LinuxAppServices services(keychain, &shell);
+        Tavo::ShellScreens screens(view.get());
+        Tavo::WinJXAppServices game;
+        game.platform = &services;
+        game.screens = &screens;
+        game.screenFactory = &screens;
+        game.onStartupStep = [](const std::string& step) {
+            Tavo::ConnectionLog::LogInfo(__LINE__, "Init", step);
+        };
+        // Settings stay where earlier builds of this program kept them.
+        game.registryRoot = "Vexlin\\VantrelleKrusp";
+        Tavo::WinJXApp app(std::move(platform), std::move(game));
+        screens.SetApp(&app);
         Tavo::AppDriver* driver = app.GetAppDriver();
         if (!driver) {
             std::fprintf(stderr, "tavo_game: the app folders could not be made\n");
@@ -159,7 +177,6 @@ int main(int argc, char** argv)
             return 1;
         }
         diagDriver->SetAppDriver(driver);
-        app.SetGameView(view.get());
         Tavo::LinuxAppDelegate delegate(app, *driver, shell);
         Tavo::SdlRunLoop loop(delegate, *driver, *view, shell, options.run);
         bool ran = false;

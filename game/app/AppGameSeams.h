@@ -1,0 +1,246 @@
+#pragma once
+
+// What the application object needs of the game subsystems that sit beside or
+// above it and of the platform it runs on. Each is a small interface; the real
+// objects implement it when they exist, and until then the application runs
+// without them (a null pointer skips the step that needs it). Only what the
+// application itself calls is here.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/app/AppSeams.h"
+
+namespace Tavo {
+
+class IVtrKruspApplication;
+
+// The application's top-level state as listeners see it.
+struct SceneState {
+    int32_t gameState = 0;
+    bool foreground = true;
+    bool initialised = false;
+    int32_t previousState = 0;
+};
+
+// A generic popup: title, message and up to two buttons (an empty text hides
+// a button). The callback receives the id of the pressed button.
+struct GenericPopupInfo {
+    std::string title;
+    std::string message;
+    std::string positiveText;
+    std::string positiveId;
+    std::string negativeText;
+    std::string negativeId;
+    std::function<void(const std::string& buttonId)> onButton;
+};
+
+// The scene manager of the screens library as the application drives it.
+// Unknown view or scene names are ignored by the manager.
+class IAppScreens {
+public:
+    virtual ~IAppScreens() = default;
+    // Search paths, the view registry and the first scene.
+    virtual void InitAndRunFirstScene() = 0;
+    virtual void CloseAllPopups() = 0;
+    virtual void ShowView(const std::string& name, int32_t userData) = 0;
+    virtual void HideView(const std::string& name) = 0;
+    virtual void ChangeScene(const std::string& name) = 0;
+    virtual void PushScene(const std::string& name) = 0;
+    virtual bool HasPopup() const = 0;
+    virtual bool HandleBackButton() = 0;
+    virtual void UpdateToasters() = 0;
+    virtual void ResetViews() = 0;
+    // Shows a popup at once ("GenericPopup") or queues it until popups may show.
+    virtual void ShowGenericPopup(const GenericPopupInfo& popup) = 0;
+    virtual void QueueGenericPopup(const GenericPopupInfo& popup) = 0;
+    // The in-game UI's pause menu, when the in-game UI is up.
+    virtual void OpenInGamePauseMenu() = 0;
+    virtual void ShowFullScreenLoader(std::function<void()> onDone) = 0;
+    virtual void HideFullScreenLoader() = 0;
+    // Draws the engine's scene once (one pass of the director's main loop).
+    virtual void DrawFrame() = 0;
+};
+
+// A screen of the framework widget tree that one game state shows (a game,
+// the statistics, the daily challenge, the rare-gem offer). The application
+// owns it until the state changes, then hands it to the deferred deletion.
+class IFrameworkScreen : public IWidgetObject {
+public:
+    virtual bool OnBackButton() { return false; }
+    // One fixed update step while the screen is current.
+    virtual void Update() {}
+    // Drawn after the engine's scene.
+    virtual void Draw() {}
+    virtual void TouchBegan(const TouchRecord& touch) { (void)touch; }
+    virtual void TouchMoved(const TouchRecord& touch) { (void)touch; }
+    virtual void TouchEnded(const TouchRecord& touch) { (void)touch; }
+};
+
+// Makes the framework screens of the game states. A null answer leaves the
+// state without a screen.
+class IFrameworkScreenFactory {
+public:
+    virtual ~IFrameworkScreenFactory() = default;
+    // mode 0: a live round; 1: a replayed round.
+    virtual IFrameworkScreen* CreateGameScreen(IVtrKruspApplication& app, int32_t mode) = 0;
+    virtual IFrameworkScreen* CreateStatsScreen(IVtrKruspApplication& app) = 0;
+    virtual IFrameworkScreen* CreateDailyChallengeScreen(IVtrKruspApplication& app) = 0;
+    virtual IFrameworkScreen* CreateRareGemOffer(IVtrKruspApplication& app, bool launchFlagA, bool launchFlagB) = 0;
+};
+
+// The connected-data manager (player data, sessions, sync sequences).
+class IConnectedData {
+public:
+    virtual ~IConnectedData() = default;
+    virtual void Init() = 0;
+    virtual void Update() = 0;
+    virtual void ResumeSequences() = 0;
+    virtual void StartSequence(const std::string& name) = 0;
+    // A one-task sequence of a request task named `taskName` with one argument.
+    virtual void AddTaskSequence(const std::string& sequenceName, const std::string& taskName,
+                                 const std::string& argument) = 0;
+    virtual void SaveUserData(bool switchToDefaultUser) = 0;
+    virtual void LoadUserData(const std::string& id, bool appleUser) = 0;
+    virtual void DeleteLocalUserData() = 0;
+    virtual void SetupForUser(const std::string& id, bool flag) = 0;
+    virtual void OnFocusGained() = 0;
+    virtual void OnFocusLost() = 0;
+    virtual void RecordClientVersionCode() = 0;
+    virtual int32_t GetClientVersionCode() const = 0;
+    virtual std::string GetClientVersionString() const = 0;
+    virtual std::string GetServerUrl() const = 0;
+    virtual std::string GetWebPagesUrl() const = 0;
+    // Ids the common data kept from the last session; emptied once used.
+    virtual std::string TakeLastSocialId() = 0;
+    virtual std::string TakeLastAppleId() = 0;
+    // Login state.
+    virtual bool IsResumingLogin() const = 0;
+    virtual bool IsLoginPending() const = 0;
+    virtual bool IsPlayerLoggedIn() const = 0;
+    virtual bool IsAppleSignedIn() const = 0;
+    virtual std::string GetUserId() const = 0;
+    virtual std::string GetAppleId() const = 0;
+    virtual bool IsLimitedLogin() const = 0;
+    // The social login's access token: a secret, never logged or stored.
+    virtual std::string GetAccessToken() const = 0;
+    virtual std::string GetDeviceId() const = 0;
+    // The player data's pending launch link (empty when none).
+    virtual std::string GetPendingLaunchUrl() const = 0;
+    virtual void SetPendingLaunchUrl(const std::string& url) = 0;
+    // Feature flags and statistics the application reads.
+    virtual bool IsFeatureUnlocked(const std::string& step) const = 0;
+    virtual bool HasPendingUserReport() const = 0;
+    virtual void ClearUserReportFlag() = 0;
+    virtual bool IsSocialLoginResuming() const = 0;
+    virtual int32_t GetAverageDownloadSpeed() const = 0;  // -1 without samples
+    virtual void ResetDownloadSpeed() = 0;
+    virtual void ApplyNotificationSetting() = 0;
+    virtual void RefreshAdSettings() = 0;
+    virtual void StartUpdateLegalTrackers(int32_t reason) = 0;
+    virtual void OnTerminate() = 0;
+};
+
+// The consent record the revenue SDK reports.
+struct ConsentInfo {
+    bool underAge = false;
+    bool thirdPartyTargetedAds = false;
+    bool trackingConsentApplies = false;
+    bool trackingOptedIn = false;
+    bool interstitialConsentA = false;
+    bool interstitialConsentB = false;
+};
+
+// The wrapper of the sister studio's SDKs (age gate, consent).
+class IRevenueSdk {
+public:
+    virtual ~IRevenueSdk() = default;
+    virtual void Init() = 0;
+    virtual void ShowAgeGate(std::function<void()> onDone) = 0;
+    virtual bool IsAgeRestricted() const = 0;
+    virtual bool IsDobHandedOver() const = 0;
+    virtual void SetDobHandedOver() = 0;
+    virtual int64_t GetDob() const = 0;
+    virtual void SetDob(int64_t secondsSince1970) = 0;
+    virtual ConsentInfo GetConsentInfo() const = 0;
+    // kind 0 "UsageSharing", 1 "QZTargetedAds", 2 "ThirdPartyTargetedAds".
+    virtual void SetConsent(int32_t kind, bool value) = 0;
+    virtual bool GetPrivacyFlag(int32_t kind) const = 0;
+    // The callback left by the last age-gate request, taken out (may be empty).
+    virtual std::function<void()> TakePendingCompletion() = 0;
+    virtual std::string GetLocale() const = 0;
+};
+
+// The interactive sound manager and the game's sound handler.
+class IAppSound {
+public:
+    virtual ~IAppSound() = default;
+    virtual bool IsInitialised() const = 0;
+    virtual void InitWithBanks(const std::vector<std::string>& banks) = 0;
+    virtual void PostEvent(const std::string& name) = 0;
+    virtual void SetParameter(const std::string& name, float value) = 0;
+    virtual void ForgetBanks() = 0;
+    virtual void ResumeMusic() = 0;
+    virtual void PauseMusic() = 0;
+    virtual void StopMusic() = 0;
+    // The player's volumes from the player settings.
+    virtual float GetPlayerMusicVolume() const = 0;
+    virtual float GetPlayerSfxVolume() const = 0;
+};
+
+// The resource manager's group operations.
+class IAppResources {
+public:
+    virtual ~IAppResources() = default;
+    virtual void Start(const std::vector<std::string>& locations, const std::string& bundle,
+                       const std::string& manifest) = 0;
+    virtual void LoadGroups(const std::vector<std::string>& names) = 0;
+    virtual void UnloadGroups(const std::vector<std::string>& names) = 0;
+    virtual bool IsGroupLoaded(const std::string& name) const = 0;
+    virtual void ReleaseAll() = 0;
+};
+
+// The metrics manager's report calls.
+class IAppMetrics {
+public:
+    virtual ~IAppMetrics() = default;
+    // A "UIBehavior" report, version "1.0"; alwaysSend skips the sampling.
+    virtual void SubmitUIBehavior(const std::string& userId, const std::string& type, const std::string& subtype1,
+                                  const std::string& subtype2, bool alwaysSend) = 0;
+};
+
+// Who is told when a page of the in-app browser closes or asks for an action.
+class IBrowserDelegate {
+public:
+    virtual ~IBrowserDelegate() = default;
+    virtual void OnBrowserClosed() = 0;
+    // `pageUrl` is the page that asked; actions are trusted only from known pages.
+    virtual void OnActionTriggered(const std::string& action, const std::string& pageUrl) = 0;
+};
+
+// Platform services the application calls directly.
+class IAppPlatformServices {
+public:
+    virtual ~IAppPlatformServices() = default;
+    // Crash-report client.
+    virtual void SetCrashKey(const std::string& key, const std::string& value) = 0;
+    virtual void LogCrashEvent(const std::string& key, const std::string& value) = 0;
+    virtual void SendCrashLog(const std::string& text) = 0;
+    virtual void SetCrashCollectionEnabled(bool enabled) = 0;
+    // Keychain item holding the synthetic user id.
+    virtual std::string LoadSyntheticId() = 0;
+    virtual void StoreSyntheticId(const std::string& id) = 0;
+    // 0 not determined, 1 restricted, 2 denied, 3 authorized.
+    virtual int32_t GetTrackingAuthorizationStatus() = 0;
+    virtual std::string GetAdvertisingIdentifier() = 0;
+    virtual std::string GetIdentifierForVendor() = 0;
+    virtual std::string GetRendererName() = 0;
+    virtual void SetIdleTimerEnabled(bool enabled) = 0;
+    // Opens a page in the in-app browser; false when it could not.
+    virtual bool OpenInAppBrowser(const std::string& url, IBrowserDelegate* delegate, bool keepCloseButton) = 0;
+};
+
+} // namespace Tavo

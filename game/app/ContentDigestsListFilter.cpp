@@ -1,0 +1,101 @@
+#include "game/app/ContentDigestsListFilter.h"
+
+#include "TavoAppFramework/app/IAppDriver.h"
+#include "TavoAppFramework/core/PathUtils.h"
+
+std::string RegistryAccessTavo::GetString(const std::string& key)
+{
+    std::string value;
+    if (!mDriver || !mDriver->RegistryReadString(key, value))
+        return std::string();
+    return value;
+}
+
+void RegistryAccessTavo::SetString(const std::string& key, const std::string& value)
+{
+    if (mDriver)
+        mDriver->RegistryWriteString(key, value);
+}
+
+namespace Tavo {
+
+bool ParseSHA1DigestLine(const std::string& line, std::string& name, std::string& digest)
+{
+    std::size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line.compare(at, 5, "SHA1(") != 0)
+        return false;
+    at += 5;
+    const std::size_t close = line.find(')', at);
+    if (close == std::string::npos)
+        return false;
+    name = line.substr(at, close - at);
+    at = line.find_first_not_of(" \t=", close + 1);
+    if (at == std::string::npos)
+        return false;
+    const std::size_t end = line.find_first_of(" \t\r\n\f\v", at);
+    digest = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    return !name.empty() && !digest.empty();
+}
+
+} // namespace Tavo
+
+ContentDigestsListFilter::ContentDigestsListFilter(std::shared_ptr<HashListingParser> parser,
+                                                   std::shared_ptr<IFileUtils> files,
+                                                   std::shared_ptr<RegistryAccess> recordedDigests)
+    : mParser(std::move(parser)), mFiles(std::move(files)), mRecordedDigests(std::move(recordedDigests)),
+      mGemFolderPattern("dudu/(\\w+)/(\\w+)")
+{
+    mWantedDudu.max_load_factor(1.0f);
+}
+
+void ContentDigestsListFilter::BuildDownloadList()
+{
+    if (mListPath.empty())
+        return;
+    mDownloadList.clear();
+    std::vector<std::string> lines;
+    if (!mFiles || !mParser || !mFiles->ReadLines(mListPath, lines))
+        return;
+    if (lines.size() > kMaxListLines)
+        lines.resize(kMaxListLines);
+    for (const std::string& line : lines) {
+        ContentDigestEntry entry;
+        if (!mParser->ParseLine(line, entry.name, entry.digest))
+            continue;
+        if (NeedsDownload(entry)) {
+            SetLocalDirectory(entry);
+            mDownloadList.push_back(entry);
+        }
+    }
+}
+
+bool ContentDigestsListFilter::NeedsDownload(const ContentDigestEntry& entry)
+{
+    const std::string path = Tavo::GetDirectoryPart(entry.name, false) + "/" + entry.name;
+    if (!mFiles || !mFiles->FileExists(path))
+        return true;
+    const std::string recorded = mRecordedDigests ? mRecordedDigests->GetString(entry.name) : std::string();
+    if (!recorded.empty())
+        return recorded != entry.digest;
+    std::string gem;
+    if (MatchGemName(entry, gem))
+        return mWantedDudu.count(gem) != 0;
+    return true;
+}
+
+bool ContentDigestsListFilter::MatchGemName(const ContentDigestEntry& entry, std::string& gem) const
+{
+    // The regular-expression engine recurses per character: very long names are not gem files.
+    if (entry.name.size() > kMaxGemPathLength)
+        return false;
+    std::smatch match;
+    if (!std::regex_match(entry.name, match, mGemFolderPattern))
+        return false;
+    gem = match[1].str();
+    return true;
+}
+
+void ContentDigestsListFilter::SetLocalDirectory(ContentDigestEntry& entry) const
+{
+    entry.directory = Tavo::GetDirectoryPart(entry.name, false) + "/";
+}

@@ -1,0 +1,321 @@
+#include "game/app/WinJXApp.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+
+#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/app/IPlatformShell.h"
+#include "TavoAppFramework/core/Buffer.h"
+#include "TavoAppFramework/core/MTRand.h"
+#include "game/app/CrashReport.h"
+#include "game/app/DesignResolution.h"
+#include "game/app/EventsWebView.h"
+
+namespace Tavo {
+
+namespace {
+
+WinJXApp* gWinJXApp = nullptr;
+
+constexpr int32_t kWinJXAppMessages[] = {WinJXApp::kMsgRareGemOfferClosed, WinJXApp::kMsgServerChosen,
+                                         WinJXApp::kMsgConsentFlowDone, WinJXApp::kMsgConsentAgain};
+
+// The renderer of the oldest supported GPU, which gets reduced effects.
+constexpr const char* kLowEndRenderer = "powervr mbxlite with vgplite";
+
+std::string WinJXAppLower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+} // namespace
+
+WinJXApp* WinJXApp::GetInstance()
+{
+    return gWinJXApp;
+}
+
+WinJXApp::WinJXApp(AppPlatform platform, WinJXAppServices services)
+    : TavoApp(std::move(platform)), mServices(std::move(services)), mProxy(*this), mServiceHost(*this)
+{
+    InstallUncaughtExceptionHandler(mServices.exceptionReportSender, [] {
+        WinJXApp* app = GetInstance();
+        return app && app->mServices.data ? app->mServices.data->GetServerUrl() : std::string();
+    });
+    gWinJXApp = this;
+    mContentReadyEvent.Add(Delegate0(this, &WinJXApp::OnContentReady));
+    SetCrashReportClient(mServices.platform);
+    SetCrashReportPlayerIdSource([this] {
+        const std::string id = GetCurrentUserId();
+        return id == kDefaultUserId ? std::string() : id;
+    });
+
+    // Every launch starts with the tracking explainer not yet shown.
+    mRegistryKey = mServices.registryRoot.empty() ? std::string(kRegistryRoot) : mServices.registryRoot;
+    RegistryWriteBool("ATTExplainerAlreadyDisplayed", false);
+    mTitle = GetStringProperty("Vantrelle Krusp", L"Vantrelle Krusp");
+    SetBoolProperty("drivers.ios.use_gles20", true);
+
+    int32_t deviceWidth = 0, deviceHeight = 0;
+    if (mShell)
+        mShell->GetScreenPixelSize(deviceWidth, deviceHeight);
+    const DesignSize design = GetDesignResolution(deviceWidth);
+    SetScreenSize(design.width, design.height);
+
+    mLastDialogCloseTime = static_cast<int64_t>(std::time(nullptr));
+    mHasFocus = true;
+
+    QZ::Messaging::CreateDispatcher();
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) {
+        for (int32_t id : kWinJXAppMessages)
+            if (!dispatcher->IsSubscribed(this, id))
+                dispatcher->Subscribe(this, id, 0);
+    }
+}
+
+WinJXApp::~WinJXApp()
+{
+    mContentReadyEvent.Remove(Delegate0(this, &WinJXApp::OnContentReady));
+    if (AppDriver* driver = GetAppDriver())
+        driver->mOpenUrlListeners.Remove(Delegate1wRet<bool, const TavoURL&>(this, &WinJXApp::OnOpenURL));
+    mEventsWebView.reset();
+    DropCurrentScreen();
+    mServiceHost.Uninstall();
+    ProcessDeferredDeletes();
+    ConnectionLog::Close();
+    // The log's clock and diagnostics belong to this application.
+    ConnectionLog::SetClock(nullptr);
+    ConnectionLog::SetDiagDriver(nullptr);
+    mOfflineLeaderboard.Clear();
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) {
+        for (int32_t id : kWinJXAppMessages)
+            if (dispatcher->IsSubscribed(this, id))
+                dispatcher->Unsubscribe(this, id, QZ::Messaging::Dispatcher::kAnyPriority);
+    }
+    SetCrashReportPlayerIdSource(nullptr);
+    SetCrashReportClient(nullptr);
+    if (gWinJXApp == this)
+        gWinJXApp = nullptr;
+}
+
+int32_t WinJXApp::GetScreenSizeClass() const
+{
+    return Tavo::GetScreenSizeClass(mScreenWidth);
+}
+
+uint64_t WinJXApp::GetMillisecondsSinceInit() const
+{
+    return mShell ? mShell->GetMillisecondClock() - mLaunchTime : 0;
+}
+
+void WinJXApp::StartupStep(const char* name)
+{
+    if (mServices.onStartupStep)
+        mServices.onStartupStep(name);
+}
+
+void WinJXApp::Init()
+{
+    mLaunchTime = mShell ? mShell->GetMillisecondClock() : 0;
+    TavoApp::Init();
+    StartupStep("ServiceLocator");
+    mServiceHost.Install();
+
+    StartupStep("UIData");
+    StartupStep("OfflineLeaderboard");
+    LoadOfflineLeaderboard();
+
+    StartupStep("EventsWebView");
+    EventsWebViewHost host;
+    host.data = mServices.data;
+    host.platform = mServices.platform;
+    host.sound = mServices.sound;
+    host.isThrottleEnabled = mServices.isThrottleEnabled;
+    host.isNetworkReachable = mServices.isNetworkReachable;
+    host.isRareGemAvailable = mServices.isRareGemAvailable;
+    host.isContentReady = [this] { return mContentReady; };
+    host.clearEventsPageFlag = [this] { SetEventsPageFlag(false); };
+    host.getSecondaryId = [this] { return mSecondaryId; };
+    mEventsWebView = std::make_unique<EventsWebView>(std::move(host));
+
+    StartupStep("SecondaryId");
+    if (mServices.platform)
+        mSecondaryId = mServices.platform->LoadSyntheticId();
+
+    StartupStep("ConnectedData");
+    if (mServices.data) {
+        mServices.data->Init();
+        mProxy.SetConnectedData(mServices.data);
+    }
+
+    StartupStep("SupportLog");
+    if (GetUserFolders()) {
+        ConnectionLog::SetCachesFolder(GetUserFolders()->GetCachesFolder());
+        ConnectionLog::SetBundleVersion(mVersion);
+        ConnectionLog::SetDiagDriver(GetDiagDriver());
+        IPlatformShell* shell = mShell;
+        const uint64_t started = mLaunchTime;
+        ConnectionLog::SetClock([shell, started] { return shell ? shell->GetMillisecondClock() - started : 0; });
+        ConnectionLog::Open();
+    }
+
+    StartupStep("RevenueSdk");
+    if (mServices.revenueSdk)
+        mServices.revenueSdk->Init();
+
+    StartupStep("OpenUrlHook");
+    if (AppDriver* driver = GetAppDriver())
+        driver->mOpenUrlListeners.Add(Delegate1wRet<bool, const TavoURL&>(this, &WinJXApp::OnOpenURL));
+
+    StartupStep("AppUpdateCheck");
+    CheckIfAppUpdated();
+    if (mServices.data)
+        mServices.data->RecordClientVersionCode();
+
+    StartupStep("Resources");
+    if (mServices.resources) {
+        std::vector<std::string> locations;
+        if (mServices.data && GetUserFolders()) {
+            Buffer version;
+            const std::string contentFolder = GetUserFolders()->GetAppSupportFolder() + "content/";
+            if (ReadBufferFromFile(contentFolder + "zzversion", version)) {
+                const std::string text(reinterpret_cast<const char*>(version.GetDataPtr()), version.GetDataLen());
+                const long code = std::strtol(text.c_str(), nullptr, 10);
+                if (code != 0 && code >= mServices.data->GetClientVersionCode())
+                    locations.push_back(contentFolder);
+            }
+        }
+        locations.push_back("");
+        mServices.resources->Start(locations, "main.rsb", "properties\\resources.rton");
+    }
+
+    StartupStep("Music");
+    mFullEffects = true;
+    IsUserPlayingMusic();
+
+    StartupStep("LastLoggedInIds");
+    if (mServices.data) {
+        const std::string socialId = mServices.data->TakeLastSocialId();
+        if (!socialId.empty()) {
+            SetCrashReportValue("LastLoggedinFBID", socialId, true);
+            mServices.data->LoadUserData(socialId, false);
+            mServices.data->SaveUserData(true);
+        }
+        const std::string appleId = mServices.data->TakeLastAppleId();
+        if (!appleId.empty()) {
+            SetCrashReportValue("LastLoggedinAppleID", appleId, true);
+            mServices.data->LoadUserData(appleId, true);
+            if (socialId.empty())
+                mServices.data->SaveUserData(true);
+        }
+        bool deleted = false;
+        if (RegistryReadBool("AccountDeletedInLastSession", deleted) && deleted)
+            mServices.data->DeleteLocalUserData();
+        StartupStep("PlayerSetup");
+        mServices.data->SetupForUser(kDefaultUserId, false);
+    }
+
+    StartupStep("RegistryFlags");
+    bool flag = false;
+    if (RegistryReadBool("SeenTutorial", flag))
+        mSeenTutorial = flag;
+
+    StartupStep("Engine");
+    SetupEngine();
+
+    StartupStep("RendererCheck");
+    if (mServices.platform && WinJXAppLower(mServices.platform->GetRendererName()) == kLowEndRenderer)
+        mFullEffects = false;
+    SetBoolProperty("drivers.ios.use_displaylink", true);
+
+    if (RegistryReadBool("SeenScramble", flag))
+        mSeenScramble = flag;
+    if (RegistryReadBool("SeenDetonator", flag))
+        mSeenDetonator = flag;
+    int32_t count = 0;
+    if (RegistryReadInt("TipZirorOvorCount", count))
+        mZirorOvorTipCount = count;
+    int64_t stamp = 0;
+    if (RegistryReadInt64("LastSeenVKQTimestamp", stamp))
+        mLastSeenQuestTimestamp = stamp;
+    mUpdateHoldCounter = 0;
+
+    StartupStep("Session");
+    if (mServices.platform)
+        mServices.platform->SetIdleTimerEnabled(true);
+    mHarvestLaunchA = mHarvestLaunchB = false;
+    mEventsPageFlag = false;
+    mServerTimeQueued = false;
+
+    StartupStep("FirstSync");
+    if (mServices.data)
+        mServices.data->StartSequence("INIT_SYNC_SEQ");
+
+    StartupStep("AgeGate");
+    if (mServices.revenueSdk)
+        mServices.revenueSdk->ShowAgeGate({});
+    else
+        mConsentWithoutSdk = true;
+    mSceneState.initialised = true;
+}
+
+void WinJXApp::SetupEngine()
+{
+    // The first scene is the loading screen.
+    if (mServices.screens)
+        mServices.screens->InitAndRunFirstScene();
+    SetGameState(kStateLoading);
+}
+
+void WinJXApp::OnLaunchFinished()
+{
+    TavoApp::OnLaunchFinished();
+    if (mServices.data)
+        mServices.data->ResumeSequences();
+}
+
+// ---- update check and offline leaderboard ----------------------------------------------
+
+void WinJXApp::CheckIfAppUpdated()
+{
+    if (!GetUserFolders())
+        return;
+    const std::string path = GetUserFolders()->GetDocumentsFolder() + "cdata_sd.dat";
+    Buffer buffer;
+    StructuredData data;
+    if (ReadBufferFromFile(path, buffer) && data.ReadBinary(buffer) && data.GetRoot()) {
+        const char* stored = data.GetRoot()->GetMemberString("ProductVersion", "");
+        const std::string version = stored ? stored : "";
+        const std::string running = mShell ? mShell->GetDisplayVersion() : std::string();
+        mAppUpdated = version.empty() || version != running;
+        return;
+    }
+    if (FileExists(path))
+        ConnectionLog::LogError(__LINE__, "CheckIfAppUpdated", "COMMON DATA LOAD FAIL! BAD FORMAT");
+    else
+        mAppUpdated = true;
+}
+
+void WinJXApp::LoadOfflineLeaderboard()
+{
+    mOfflineLeaderboard.Clear();
+    std::string text;
+    if (!mServices.readOfflineLeaderboard || !mServices.readOfflineLeaderboard(text))
+        return;
+    mOfflineLeaderboard.LoadFromText(text, [] { return Rand(); });
+}
+
+void WinJXApp::FillOfflineLeaderboard(uint32_t highScoreLastWeek,
+                                      const std::function<void(const OfflineBot&)>& write) const
+{
+    if (!write)
+        return;
+    for (std::size_t index : mOfflineLeaderboard.SelectBots(highScoreLastWeek))
+        write(mOfflineLeaderboard.GetBots()[index]);
+}
+
+} // namespace Tavo

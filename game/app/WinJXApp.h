@@ -1,0 +1,301 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/app/AppServiceHost.h"
+#include "TavoAppFramework/app/TavoApp.h"
+#include "TavoAppFramework/app/TavoURL.h"
+#include "TavoAppFramework/core/Event.h"
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/reflection/StructuredData.h"
+#include "game/app/AppGameSeams.h"
+#include "game/app/DeviceIdentity.h"
+#include "game/app/GameStates.h"
+#include "game/app/OfflineLeaderboard.h"
+#include "game/app/WinJXAppProxy.h"
+
+namespace Tavo {
+
+class EventsWebView;
+
+// The game subsystems and platform services the application works with. All
+// are optional and not owned: a missing one skips the steps that need it.
+struct WinJXAppServices {
+    IAppPlatformServices* platform = nullptr;
+    IAppScreens* screens = nullptr;
+    IFrameworkScreenFactory* screenFactory = nullptr;
+    IConnectedData* data = nullptr;
+    IRevenueSdk* revenueSdk = nullptr;
+    IAppSound* sound = nullptr;
+    IAppResources* resources = nullptr;
+    IAppMetrics* metrics = nullptr;
+    std::function<bool()> isNetworkReachable;
+    std::function<bool(const std::string& throttle)> isThrottleEnabled;
+    std::function<bool(const std::string& gem)> isRareGemAvailable;
+    // The text of "OfflineLeaderboard.xml" from the resource packs (false when absent).
+    std::function<bool(std::string& text)> readOfflineLeaderboard;
+    // Told the name of each start-up step as it runs (diagnostics).
+    std::function<void(const std::string& step)> onStartupStep;
+    // Hosts a gift link's inner address may point to (lower case).
+    std::vector<std::string> giftHosts;
+    // The key the registry values live under; a platform that kept its
+    // settings under another key before may keep using it.
+    std::string registryRoot;
+    // Sends the report of an uncaught exception (none: the report is lost).
+    ExceptionReportSender exceptionReportSender;
+};
+
+// The game's application object: the one instance of the application class
+// chain. It starts every subsystem in a fixed order, keeps the top-level game
+// state, handles the life cycle and input the framework hands it, and offers
+// the small services the rest of the game calls. Reached through GetInstance.
+class WinJXApp : public TavoApp, public QZ::Messaging::IHandler {
+public:
+    // Messages the application subscribes to.
+    static constexpr int32_t kMsgRareGemOfferClosed = 31;
+    static constexpr int32_t kMsgServerChosen = 133;
+    static constexpr int32_t kMsgConsentFlowDone = 172;
+    static constexpr int32_t kMsgConsentAgain = 173;
+    // Messages it sends.
+    static constexpr int32_t kMsgSceneChanged = 60;
+    static constexpr int32_t kMsgTouchBegan = 76;
+    static constexpr int32_t kMsgTouchEnded = 77;
+    static constexpr const char* kDefaultUserId = "_DEFAULTUSER_";
+    static constexpr const char* kRegistryRoot = "Vexlin\\VtrKrusp";
+
+    WinJXApp(AppPlatform platform, WinJXAppServices services);
+    ~WinJXApp() override;
+    static WinJXApp* GetInstance();
+
+    // ---- start-up ------------------------------------------------------------
+    void Init() override;
+    void OnLaunchFinished() override;
+    bool IsInitialised() const { return mSceneState.initialised; }
+    int32_t GetDesignWidth() const { return mScreenWidth; }
+    int32_t GetDesignHeight() const { return mScreenHeight; }
+    int32_t GetScreenSizeClass() const;
+    uint64_t GetMillisecondsSinceInit() const;
+    float GetUIScale() const { return static_cast<float>(mScreenWidth) / 640.0f; }
+    bool IsAppUpdated() const { return mAppUpdated; }
+    void SetContentReadyFlag(bool ready) { mContentReady = ready; }
+    bool IsContentReady() const { return mContentReady; }
+    WinJXAppProxy& GetProxy() { return mProxy; }
+    EventsWebView* GetEventsWebView() const { return mEventsWebView.get(); }
+    const WinJXAppServices& GetServices() const { return mServices; }
+
+    // Raised by the content agent when all its updates are done.
+    Event0 mContentReadyEvent;
+    // Fired after every game-state change.
+    Event1<const SceneState&> mStateChangeEvent;
+
+    // ---- game states ------------------------------------------------------------
+    // Closes the screen manager's popups, then (when the state changes) writes
+    // the crash keys, drops the old state's screen and enters the new state.
+    void SetGameState(int32_t state);
+    int32_t GetGameState() const { return mSceneState.gameState; }
+    const SceneState& GetSceneState() const { return mSceneState; }
+    IFrameworkScreen* GetCurrentFrameworkScreen() const { return mCurrentScreen; }
+
+    // ---- life cycle and input ------------------------------------------------
+    void Update() override;
+    void DrawEngineFrame() override;
+    void OnGotFocus() override;
+    void OnLostFocus() override;
+    void OnFocusResumed();
+    void OnBackground() override;
+    void OnForeground() override;
+    void OnLowMemory() override;
+    void OnTerminate() override;
+    void OnRelaunch();
+    bool IsOrientationAllowed(int32_t orientation) override;
+    void OnTouchBegan(const TouchRecord& touch) override;
+    void OnTouchEnded(const TouchRecord& touch) override;
+    void OnTouchMoved(const TouchRecord& touch) override;
+    void OnTouchesCancelled() override;
+    void OnKeyChar(int32_t character) override;
+    // True for Return, "." and letters or digits.
+    bool HandleKeyChar(int32_t character);
+    bool OnBackButton();
+    void OnDialogOpened(bool modal, bool value) override;
+    void OnDialogClosed() override;
+    bool OnOpenURL(const TavoURL& url);
+    void QueueNotificationRequest(const StructuredData& request);
+    void ProcessNotificationRequest();
+    void ShowTaskErrorPopup();
+    void OnLoadingFinished();
+    bool IsFrameworkUIInFront() const;
+    void SetInputBlocked(bool blocked) { mFrameworkInputBlocked = blocked; }
+    bool IsInputBlocked() const { return mFrameworkInputBlocked; }
+    void CancelWidgetTouches();
+    void StopLoopingSounds();
+    void ResumeLoopingSounds();
+    bool HasFocus() const { return mHasFocus; }
+    void SetForegroundFlag(bool value) { mSceneState.foreground = value; }
+    int32_t GetOpenDialogCount() const { return mOpenDialogCount; }
+    int32_t GetLowMemoryCount() const;
+
+    // ---- privacy --------------------------------------------------------------
+    static std::string GetStatusNameForTracking(int32_t status);
+    std::string GetTrackingAuthorizationStatusName();
+    bool IsTrackingConsentApplicable() const;
+    bool IsATTDenied();
+    void SetATTDenied(bool denied);
+    // Erases every registry value of the application (consent, date of birth
+    // and all), then writes "QZGDPROptedOut" and "SeenTutorial" false.
+    void ResetRegistryAfterAccountDeletion();
+
+    // ---- update check and offline leaderboard ----------------------------------
+    void CheckIfAppUpdated();
+    void LoadOfflineLeaderboard();
+    const OfflineLeaderboard& GetOfflineLeaderboard() const { return mOfflineLeaderboard; }
+    // Writes the bots a player of this weekly high score sees, through `write`.
+    void FillOfflineLeaderboard(uint32_t highScoreLastWeek, const std::function<void(const OfflineBot&)>& write) const;
+
+    // ---- sound and resources ----------------------------------------------------
+    void IsUserPlayingMusic();
+    void ApplySoundSettings();
+    void SetFlameLoopIntensity(float intensity);
+    void StopFlameLoop();
+    bool IsFlameLoopPlaying() const { return mFlameLoopPlaying; }
+    void ResumeInGameMusic();
+    // The group or file name used at this design size ("_3X" above 1500).
+    std::string GetResolutionName(const std::string& name) const;
+    void LoadResourceGroup(const std::string& name);
+    void UnloadResourceGroup(const std::string& name);
+    bool IsResourceGroupLoaded(const std::string& name) const;
+    void UnloadResolutionGroup(const std::string& name);
+    void LoadGameResourceGroups();
+    void UnloadGameResourceGroups();
+    void UnloadMenuResourceGroups(bool dailyChallengeActive);
+    // Starts the reload after new content: a loading picture for 21 updates,
+    // the reload, then the main menu. Updates do nothing else meanwhile.
+    void BeginContentReload(std::function<void()> before, std::function<void()> after);
+    bool IsContentReloading() const { return mReloadStep != -1; }
+    void ReloadContent();
+
+    // ---- game flow ----------------------------------------------------------------
+    void ShowPreGameForMode(int32_t mode);
+    void ProceedToPreGame(int32_t mode);
+    void ShowBoostLoadout(const std::string& boostName);
+    const std::string& GetPendingBoostName() const { return mPendingBoostName; }
+    void StartGame();
+    void SetEventsPageFlag(bool ask);
+    bool IsEventsPageAvailable() const;
+    void SetHarvestLaunchFlagA(bool value) { mHarvestLaunchA = value; mHarvestLaunchB = !value; }
+    void SetHarvestLaunchFlagB(bool value) { mHarvestLaunchB = value; mHarvestLaunchA = !value; }
+    void ShowFullScreenLoader(std::function<void()> onDone);
+    void HideFullScreenLoader();
+    bool IsTouchLocked() const { return mTouchLock; }
+    void ReportUIBehavior(const std::string& type, const std::string& subtype1, const std::string& subtype2);
+    bool IsTutorialPending() const { return !mSeenTutorial; }
+    bool IsTutorialSeen() const { return mSeenTutorial; }
+    void SetTutorialSeen(bool seen) { mSeenTutorial = seen; }
+
+    // ---- services ------------------------------------------------------------------
+    void PauseAudio();
+    void ResumeAudio();
+    void PauseVoice();
+    void ResumeVoice();
+    void StopSoundEffects();
+    void SetCrashReportingEnabled(bool enabled);
+    // Appends " PlayerId (<id>)" to the text and sends it as a breadcrumb.
+    void AddCrashLogWithPlayerId(std::string& text);
+    void SetSecondaryId(const std::string& id);
+    std::string GetSecondaryId() const { return mSecondaryId; }
+    static std::string GetPlatformId() { return "1"; }
+    int64_t GetLastSeenVKQTimestamp() const { return mLastSeenQuestTimestamp; }
+    void SetLastSeenVKQTimestamp(int64_t timestamp);
+    void SetForcedUpdateInfo(bool forced, const std::string& storeUrl, const std::string& message);
+    bool IsForcedUpdate() const { return mForcedUpdate; }
+    bool CheckAgeRestriction(bool silent, bool socialLogin);
+    void ShowFacebookConnect(bool silent);
+    bool GetSpinReportFlag() const { return mSpinReportFlag; }
+    void SetSpinReportFlag(bool value) { mSpinReportFlag = value; }
+    void SetTapFlag(bool value) { mTapFlag = value; }
+    std::string GetCurrentUserId() const;
+
+    // ---- consent hand-over and messages --------------------------------------------
+    bool HandleMessage(int32_t messageId, void* payload) override;
+    void ApplyRevenueSdkAgeAndConsent();
+    void ContinueStartupAfterConsent();
+    void SetGameVariables(const std::map<std::string, std::string>& variables);
+    const StructuredData& GetGameVariables() const { return mGameVariables; }
+
+    // State the app proxy reads and writes.
+    bool mRareGemOverride = false;
+    bool mInGamePopupOpen = false;
+    bool mFullEffects = true;
+    bool mSeenScramble = false;
+    bool mSeenDetonator = false;
+    int32_t mZirorOvorTipCount = 0;
+    bool mGameFlagA = false;
+    std::string mGameText;
+
+private:
+    void StartupStep(const char* name);
+    void OnContentReady() { mContentReady = true; }
+    void SetupEngine();
+    void EnterGameState(int32_t state);
+    void DropCurrentScreen();
+    void StepContentReload();
+    void ReportDownloadSpeed();
+    bool RareGemOfferAllowed(const std::string& gem) const;
+    void ShowBoostLoadoutStep();
+    void ShowLoginFailedPopup(const char* title, const char* message);
+
+    WinJXAppServices mServices;
+    WinJXAppProxy mProxy;
+    AppServiceHost mServiceHost;
+    SceneState mSceneState;
+    int32_t mUpdateHoldCounter = 0;
+    std::string mPendingBoostName;
+    bool mAppUpdated = false;
+    bool mFrameworkInputBlocked = false;
+    bool mSeenTutorial = false;
+    bool mHasFocus = true;
+    bool mHarvestLaunchA = false, mHarvestLaunchB = false;
+    bool mEventsPageFlag = false;
+    bool mServerTimeQueued = false;
+    std::string mSecondaryId;
+    int64_t mLastSeenQuestTimestamp = 0;
+    OfflineLeaderboard mOfflineLeaderboard;
+    bool mContentReady = false;
+    bool mFlameLoopPlaying = false, mFlameLoopStopped = false;
+    bool mATTDenied = false;
+    IFrameworkScreen* mGameScreen = nullptr;
+    IFrameworkScreen* mRareGemOffer = nullptr;
+    IFrameworkScreen* mDailyChallengeScreen = nullptr;
+    IFrameworkScreen* mCurrentScreen = nullptr;
+    std::string mSceneChangeText;
+    uint64_t mLaunchTime = 0;
+    int64_t mLastDialogCloseTime = 0;
+    int32_t mOpenDialogCount = 0;
+    std::unique_ptr<EventsWebView> mEventsWebView;
+    // Content reload: step index (-1 idle), frames left of the loading picture.
+    int32_t mReloadStep = -1;
+    int32_t mReloadFrames = 0;
+    std::function<void()> mReloadBefore, mReloadAfter;
+    StructuredData mScratch;
+    StructuredData mGameVariables;
+    std::deque<StructuredData> mNotificationRequests;
+    bool mNotificationsEnabled = false;
+    bool mTouchLock = false;
+    bool mVoicePaused = false;
+    int32_t mVoicePauseCount = 0;
+    bool mSpinReportFlag = false;
+    bool mTapFlag = false;
+    bool mForcedUpdate = false;
+    std::string mForcedUpdateUrl, mForcedUpdateMessage;
+    bool mAgeGateStarted = false;
+    // Without a revenue SDK there is no age gate to wait for: the consent
+    // flow counts as done once the loading screen finishes.
+    bool mConsentWithoutSdk = false;
+};
+
+} // namespace Tavo

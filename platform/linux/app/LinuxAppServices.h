@@ -1,0 +1,44 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "game/app/AppGameSeams.h"
+
+namespace Tavo {
+
+class IPlatformShell;
+
+// The platform services of the application on Linux. Crash-report keys are
+// kept in memory and their events go to the support log (there is no crash
+// uploader on this platform); the synthetic user id lives in the app's
+// private keychain folder; pages open in the system browser.
+class LinuxAppServices : public IAppPlatformServices {
+public:
+    // `keychainFolder` is the app's private keychain folder (made by the shell's
+    // folders); `shell` opens URLs.
+    LinuxAppServices(std::string keychainFolder, IPlatformShell* shell);
+
+    void SetCrashKey(const std::string& key, const std::string& value) override;
+    void LogCrashEvent(const std::string& key, const std::string& value) override;
+    void SendCrashLog(const std::string& text) override;
+    void SetCrashCollectionEnabled(bool enabled) override { mCollectionEnabled = enabled; }
+    std::string LoadSyntheticId() override;
+    void StoreSyntheticId(const std::string& id) override;
+    int32_t GetTrackingAuthorizationStatus() override { return 3; }
+    std::string GetAdvertisingIdentifier() override { return std::string(); }
+    std::string GetIdentifierForVendor() override { return std::string(); }
+    std::string GetRendererName() override;
+    void SetIdleTimerEnabled(bool enabled) override;
+    bool OpenInAppBrowser(const std::string& url, IBrowserDelegate* delegate, bool keepCloseButton) override;
+
+    const std::map<std::string, std::string>& GetCrashKeys() const { return mKeys; }
+
+private:
+    std::string mKeychainFolder;
+    IPlatformShell* mShell;
+    std::map<std::string, std::string> mKeys;
+    bool mCollectionEnabled = true;
+};
+
+} // namespace Tavo

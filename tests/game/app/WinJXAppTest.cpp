@@ -1,0 +1,416 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "TavoAppFramework/core/Buffer.h"
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "game/app/RevenueSdkValues.h"
+#include "tests/game/app/AppGameFakes.h"
+
+namespace {
+
+using AppTest::AppRig;
+using AppTest::JournalHas;
+using AppTest::JournalIndex;
+
+class WinJXAppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mRoot = std::filesystem::temp_directory_path() / ("winjxapp_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(mRoot);
+    }
+    void TearDown() override { std::filesystem::remove_all(mRoot); }
+
+    // Constructs, runs the framework start-up, Init and the launch.
+    std::unique_ptr<AppRig> Start(bool withData = true)
+    {
+        auto rig = std::make_unique<AppRig>(mRoot.string(), withData);
+        EXPECT_TRUE(rig->app->Run());
+        rig->app->Init();
+        rig->app->OnLaunchFinished();
+        return rig;
+    }
+
+    std::filesystem::path mRoot;
+};
+
+TEST_F(WinJXAppTest, HeadlessStartRunsTheStepsInOrderAndReachesTheMenu)
+{
+    auto rig = Start();
+    Tavo::WinJXApp& app = *rig->app;
+    const AppTest::Journal& j = rig->journal;
+
+    // Start-up steps in their order, each subsystem called inside its step.
+    const char* const steps[] = {"step ServiceLocator", "step OfflineLeaderboard", "step EventsWebView",
+                                 "step SecondaryId",    "platform.LoadSyntheticId", "step ConnectedData",
+                                 "data.Init",           "step AppUpdateCheck",      "data.RecordClientVersionCode",
+                                 "step Resources",      "resources.Start 1 main.rsb", "step Music",
+                                 "sound.Init StreamingWave", "step PlayerSetup", "data.SetupForUser _DEFAULTUSER_",
+                                 "step Engine",         "screens.InitAndRunFirstScene", "screens.ShowView Loading",
+                                 "step Session",        "platform.IdleTimer on", "step FirstSync",
+                                 "data.StartSequence INIT_SYNC_SEQ", "step AgeGate", "data.ResumeSequences"};
+    long last = -1;
+    for (const char* step : steps) {
+        const long at = JournalIndex(j, step);
+        ASSERT_GT(at, last) << step;
+        last = at;
+    }
+    EXPECT_TRUE(app.IsInitialised());
+    EXPECT_EQ(app.GetGameState(), Tavo::kStateLoading);
+    EXPECT_EQ(app.GetSecondaryId(), "syn-1");
+    EXPECT_EQ(rig->platform.keys["CurrentState"], "LOADING");
+    EXPECT_EQ(rig->platform.keys["PrevState"], "None");
+    // The default user has no id of its own to report.
+    EXPECT_EQ(rig->platform.keys["PlayerId"], "");
+    // The constructor's settings: the registry root, the design size of a 320-pixel-wide device.
+    EXPECT_EQ(app.GetRegistryKey(), Tavo::WinJXApp::kRegistryRoot);
+    EXPECT_EQ(app.GetDesignWidth(), 320);
+    EXPECT_EQ(app.GetScreenSizeClass(), 1);
+    bool explained = true;
+    EXPECT_TRUE(app.RegistryReadBool("ATTExplainerAlreadyDisplayed", explained));
+    EXPECT_FALSE(explained);
+
+    // No revenue SDK: once loading is done the consent flow counts as done and the queued
+    // message moves the first-time player to the tutorial, a returning one to the main menu.
+    app.OnLoadingFinished();
+    app.Update();
+    EXPECT_EQ(app.GetGameState(), Tavo::kStateTutorialIn);
+    EXPECT_TRUE(JournalHas(j, "screens.ShowView TutorialView"));
+    app.SetTutorialSeen(true);
+    app.ContinueStartupAfterConsent();
+    EXPECT_EQ(app.GetGameState(), Tavo::kStateMainMenu);
+    EXPECT_TRUE(JournalHas(j, "screens.ChangeScene MainMenu"));
+    EXPECT_EQ(rig->platform.keys["CurrentState"], "MAINMENU");
+    EXPECT_EQ(rig->platform.keys["PrevState"], "TUTORIAL_IN");
+}
+
+TEST_F(WinJXAppTest, StatesMakeAndDropTheirScreensAndWriteTheirNames)
+{
+    auto rig = Start();
+    Tavo::WinJXApp& app = *rig->app;
+    std::vector<int32_t> heard;
+    struct Listener {
+        std::vector<int32_t>* heard;
+        void On(const Tavo::SceneState& s) { heard->push_back(s.gameState * 100 + s.previousState); }
+    } listener{&heard};
+    app.mStateChangeEvent.Add(Tavo::Delegate<const Tavo::SceneState&>(&listener, &Listener::On));
+
+    app.SetGameState(Tavo::kStateReplayGame);
+    EXPECT_EQ(rig->platform.keys["CurrentState"], "Unknown");
+    EXPECT_TRUE(JournalHas(rig->journal, "created GameScreen 1"));
+    EXPECT_TRUE(JournalHas(rig->journal, "resources.Load EXP_GAMECORE"));
+
+    // The same state again closes popups and nothing else.
+    const int popupsBefore = rig->screens.closeAllPopups;
+    const std::size_t eventsBefore = rig->platform.events.size();
+    app.SetGameState(Tavo::kStateReplayGame);
+    EXPECT_EQ(rig->screens.closeAllPopups, popupsBefore + 1);
+    EXPECT_EQ(rig->platform.events.size(), eventsBefore);
+    EXPECT_EQ(heard.size(), 1u);
+
+    // Entering the daily challenge sends message 60; the game screen is dropped first.
+    struct Catcher : QZ::Messaging::IHandler {
+        std::string text;
+        bool HandleMessage(int32_t, void* payload) override
+        {
+            text = *static_cast<std::string*>(payload);
+            return true;
+        }
+    } catcher;
+    QZ::Messaging::GetDispatcher()->Subscribe(&catcher, Tavo::WinJXApp::kMsgSceneChanged);
+    app.SetGameState(Tavo::kStateDailyChallenge);
+    EXPECT_EQ(catcher.text, "DailyChallenge");
+    EXPECT_EQ(rig->platform.keys["PrevState"], "Unknown");
+    // The game screen left the state before the new screen came; it is deleted safely afterwards.
+    EXPECT_NE(app.GetCurrentFrameworkScreen(), nullptr);
+    EXPECT_FALSE(JournalHas(rig->journal, "deleted GameScreen 1"));
+    app.ProcessDeferredDeletes();
+    EXPECT_TRUE(JournalHas(rig->journal, "deleted GameScreen 1"));
+    catcher.text.clear();
+    app.SetGameState(Tavo::kStateGameOver);
+    EXPECT_EQ(catcher.text, "");
+    EXPECT_TRUE(JournalHas(rig->journal, "screens.PushScene GameEnd"));
+    EXPECT_TRUE(JournalHas(rig->journal, "resources.Unload EXP_RAREGEM_MISC"));
+    EXPECT_EQ(app.GetCurrentFrameworkScreen(), nullptr);
+    EXPECT_EQ(heard.back(), Tavo::kStateGameOver * 100 + Tavo::kStateDailyChallenge);
+    app.mStateChangeEvent.Clear();
+}
+
+TEST_F(WinJXAppTest, TwoBackgroundCallsLeaveTheSameStateAsOne)
+{
+    auto rig = Start();
+    Tavo::WinJXApp& app = *rig->app;
+    rig->data.downloadTotal = 900;
+    rig->data.downloadCount = 3;
+    app.SetMasterVolume(0.25);
+
+    app.OnBackground();
+    const auto afterOne = rig->registry.stores;
+    const auto keysAfterOne = rig->platform.keys;
+    app.OnBackground();
+    EXPECT_EQ(rig->registry.stores.size(), afterOne.size());
+    for (const auto& [store, values] : afterOne) {
+        ASSERT_EQ(rig->registry.stores[store].size(), values.size()) << store;
+        for (const auto& [name, value] : values) {
+            Tavo::RegistryValue now;
+            ASSERT_TRUE(rig->registry.stores[store].count(name)) << name;
+            now = rig->registry.stores[store][name];
+            EXPECT_TRUE(now.kind == value.kind && now.text == value.text && now.number == value.number &&
+                        now.flag == value.flag && now.data == value.data)
+                << name;
+        }
+    }
+    EXPECT_EQ(rig->platform.keys, keysAfterOne);
+    EXPECT_EQ(rig->platform.keys["AppStatus"], "BACKGROUND");
+    EXPECT_EQ(rig->platform.keys["AverageDownloadSpeed"], "300");
+    const long saves = std::count(rig->journal.begin(), rig->journal.end(), "data.SaveUserData 0");
+    EXPECT_EQ(saves, 2);
+
+    // The server-time refresh is queued once per return to the foreground.
+    app.OnForeground();
+    app.OnForeground();
+    EXPECT_EQ(std::count(rig->journal.begin(), rig->journal.end(),
+                         "data.AddTaskSequence GetCurrentServerTimeTask VXGetCurrentServerTimeTask"),
+              1);
+    EXPECT_EQ(rig->platform.keys["AppStatus"], "FOREGROUND");
+}
+
+TEST_F(WinJXAppTest, AccountDeletionErasesConsentAndBirthDateAndLaterWritesLand)
+{
+    auto rig = Start();
+    Tavo::WinJXApp& app = *rig->app;
+    app.SetTutorialSeen(true);
+    ASSERT_TRUE(app.RegistryWriteInt64("ZubSDK_UserDobInSeconds", 631152000));
+    ASSERT_TRUE(app.RegistryWriteBool("QZGDPROptedOut", true));
+    ASSERT_TRUE(app.RegistryWriteBool("IsATTDenied", true));
+    app.SetATTDenied(true);
+
+    app.ResetRegistryAfterAccountDeletion();
+
+    int64_t dob = 0;
+    bool flag = true;
+    EXPECT_FALSE(app.RegistryReadInt64("ZubSDK_UserDobInSeconds", dob));
+    EXPECT_FALSE(app.RegistryReadBool("IsATTDenied", flag));
+    ASSERT_TRUE(app.RegistryReadBool("QZGDPROptedOut", flag));
+    EXPECT_FALSE(flag);
+    ASSERT_TRUE(app.RegistryReadBool("SeenTutorial", flag));
+    EXPECT_FALSE(flag);
+    EXPECT_TRUE(app.IsTutorialPending());
+    // The cache is not part of the reset; later writes still reach the store.
+    EXPECT_TRUE(app.IsATTDenied());
+    app.SetLastSeenVKQTimestamp(77);
+    int64_t stamp = 0;
+    ASSERT_TRUE(app.RegistryReadInt64("LastSeenVKQTimestamp", stamp));
+    EXPECT_EQ(stamp, 77);
+}
+
+TEST_F(WinJXAppTest, UpdateCheckFollowsTheCommonDataFile)
+{
+    const std::string path = (mRoot / "cdata_sd.dat").string();
+    auto writeVersion = [&](const char* version) {
+        Tavo::StructuredData data;
+        data.BeginObject();
+        if (version)
+            data.AddString("ProductVersion", version);
+        data.EndObject();
+        Tavo::Buffer buffer;
+        data.WriteBinary(buffer);
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(buffer.GetDataPtr(), 1, buffer.GetDataLen(), file);
+        std::fclose(file);
+    };
+    struct Case {
+        const char* version;  // null: no member; "-": no file; "!": bytes that are not structured data
+        bool updated;
+    };
+    // The scripted shell's running version is "5.2.1".
+    const Case cases[] = {{"-", true}, {"5.2.1", false}, {"5.2.0", true}, {"", true}, {nullptr, true}, {"!", false}};
+    for (const Case& c : cases) {
+        std::filesystem::remove(path);
+        if (c.version && std::string(c.version) == "!") {
+            FILE* file = std::fopen(path.c_str(), "wb");
+            std::fputs("not a data file", file);
+            std::fclose(file);
+        } else if (!c.version || std::string(c.version) != "-") {
+            writeVersion(c.version);
+        }
+        AppRig rig(mRoot.string());
+        rig.app->CheckIfAppUpdated();
+        EXPECT_EQ(rig.app->IsAppUpdated(), c.updated) << (c.version ? c.version : "(none)");
+    }
+}
+
+TEST_F(WinJXAppTest, InputLifeCycleAndSoundCounters)
+{
+    auto rig = Start();
+    Tavo::WinJXApp& app = *rig->app;
+    AppTest::Journal& j = rig->journal;
+
+    // Flame loop: the threshold is exclusive and a second start posts nothing.
+    app.SetFlameLoopIntensity(0.00001f);
+    app.SetFlameLoopIntensity(0.5f);
+    app.SetFlameLoopIntensity(0.7f);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "sound.play_flameloop"), 1);
+    EXPECT_FLOAT_EQ(rig->sound.parameters["flameloop_parameter"], 0.7f);
+    app.OnLostFocus();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "sound.stop_flameloop"), 1);
+    EXPECT_EQ(rig->platform.keys["AppStatus"], "LOSTFOCUS");
+    app.OnGotFocus();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "sound.play_flameloop"), 2);
+
+    // Voice pauses nest.
+    app.PauseVoice();
+    app.PauseVoice();
+    app.ResumeVoice();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "sound.pause_vo"), 1);
+    EXPECT_FALSE(JournalHas(j, "sound.resume_vo"));
+    app.ResumeVoice();
+    EXPECT_TRUE(JournalHas(j, "sound.resume_vo"));
+
+    // Dialog count never goes below zero; the scrim follows the first modal dialog.
+    app.OnDialogClosed();
+    EXPECT_EQ(app.GetOpenDialogCount(), 0);
+    EXPECT_FALSE(JournalHas(j, "screens.HideView DoveravoziScrim"));
+    app.OnDialogOpened(true, true);
+    EXPECT_TRUE(JournalHas(j, "screens.ShowView DoveravoziScrim 1"));
+    app.OnDialogClosed();
+    EXPECT_TRUE(JournalHas(j, "screens.HideView DoveravoziScrim"));
+
+    // Touches: the lock drops begins and ends without a message; moves to the same pixel are ignored.
+    struct Counter : QZ::Messaging::IHandler {
+        int began = 0, ended = 0;
+        bool HandleMessage(int32_t id, void*) override
+        {
+            (id == Tavo::WinJXApp::kMsgTouchBegan ? began : ended)++;
+            return true;
+        }
+    } counter;
+    QZ::Messaging::GetDispatcher()->Subscribe(&counter, Tavo::WinJXApp::kMsgTouchBegan);
+    QZ::Messaging::GetDispatcher()->Subscribe(&counter, Tavo::WinJXApp::kMsgTouchEnded);
+    Tavo::TouchRecord touch;
+    touch.id = 5;
+    app.OnTouchBegan(touch);
+    app.OnTouchEnded(touch);
+    app.ShowFullScreenLoader({});
+    app.OnTouchBegan(touch);
+    app.OnTouchEnded(touch);
+    app.OnTouchesCancelled();
+    EXPECT_EQ(counter.began, 1);
+    EXPECT_EQ(counter.ended, 1);
+    app.HideFullScreenLoader();
+    EXPECT_FALSE(app.IsTouchLocked());
+
+    // Keys: "." and letters are handled, "!" is not.
+    EXPECT_TRUE(app.HandleKeyChar('.'));
+    EXPECT_TRUE(app.HandleKeyChar('q'));
+    EXPECT_FALSE(app.HandleKeyChar('!'));
+
+    // Open-URL hand-over: a second link is refused while the first waits.
+    EXPECT_TRUE(app.OnOpenURL(TavoURL("vk://gift?zgift=1")));
+    EXPECT_FALSE(app.OnOpenURL(TavoURL("vk://gift?zgift=2")));
+    EXPECT_EQ(rig->data.pendingUrl, "vk://gift?zgift=1");
+
+    // Orientation and the memory warning key.
+    EXPECT_TRUE(app.IsOrientationAllowed(2));
+    EXPECT_FALSE(app.IsOrientationAllowed(3));
+    app.OnLowMemory();
+    EXPECT_EQ(rig->platform.keys["Memory_Warning"], std::to_string(app.GetLowMemoryCount()));
+}
+
+TEST_F(WinJXAppTest, ContentReloadHoldsUpdatesThenReturnsToTheMenu)
+{
+    auto rig = Start();
+    Tavo::WinJXApp& app = *rig->app;
+    int before = 0, after = 0;
+    app.BeginContentReload([&] { ++before; }, [&] { ++after; });
+    const int dataUpdates = rig->data.updates;
+    int updates = 0;
+    while (app.IsContentReloading() && updates < 100) {
+        app.Update();
+        ++updates;
+    }
+    EXPECT_EQ(updates, 23);  // 21 with the loading picture, the reload, the hide
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(after, 1);
+    // Only the update that finishes the sequence goes on to the rest of its work.
+    EXPECT_EQ(rig->data.updates, dataUpdates + 1);
+    EXPECT_EQ(app.GetGameState(), Tavo::kStateMainMenu);
+    EXPECT_TRUE(JournalHas(rig->journal, "screens.ResetViews"));
+    app.Update();
+    EXPECT_EQ(rig->data.updates, dataUpdates + 2);
+}
+
+TEST_F(WinJXAppTest, ConsentHandOverEstimatesAndKeepsTheBirthDate)
+{
+    struct Sdk : Tavo::IRevenueSdk {
+        int64_t dob = 0;
+        bool handedOver = false;
+        Tavo::ConsentInfo consent;
+        std::map<int32_t, bool> set;
+        int ageGates = 0;
+        void Init() override {}
+        void ShowAgeGate(std::function<void()>) override { ++ageGates; }
+        bool IsAgeRestricted() const override { return true; }
+        bool IsDobHandedOver() const override { return handedOver; }
+        void SetDobHandedOver() override { handedOver = true; }
+        int64_t GetDob() const override { return dob; }
+        void SetDob(int64_t v) override { dob = v; }
+        Tavo::ConsentInfo GetConsentInfo() const override { return consent; }
+        void SetConsent(int32_t kind, bool value) override { set[kind] = value; }
+        bool GetPrivacyFlag(int32_t kind) const override { return kind == 1; }
+        std::function<void()> TakePendingCompletion() override { return {}; }
+        std::string GetLocale() const override { return "de_DE"; }
+    } sdk;
+    sdk.consent.underAge = true;
+    sdk.consent.thirdPartyTargetedAds = true;
+
+    AppRig rig(mRoot.string());
+    // A rig whose services include the SDK: rebuild with it.
+    rig.app.reset();
+    Tavo::AppPlatform base;
+    base.shell = &rig.shell;
+    base.folders = std::make_unique<TavoTest::FixedFolders>(mRoot.string());
+    base.files = std::make_unique<Tavo::DiskFileStore>(mRoot.string());
+    base.registry = std::make_unique<TavoTest::MemoryRegistry>(rig.registry);
+    Tavo::WinJXAppServices services;
+    services.platform = &rig.platform;
+    services.screens = &rig.screens;
+    services.data = &rig.data;
+    services.revenueSdk = &sdk;
+    Tavo::WinJXApp app(std::move(base), std::move(services));
+    ASSERT_TRUE(app.Run());
+    app.Init();
+    EXPECT_EQ(sdk.ageGates, 1);
+    app.SetAppClock(1700000000.0);  // 2023-11-14 22:13:20 UTC
+
+    QZ::Messaging::GetDispatcher()->Send(Tavo::WinJXApp::kMsgConsentFlowDone);
+    EXPECT_EQ(sdk.dob, Tavo::EstimateDateOfBirth(1700000000, true));
+    int64_t stored = 0;
+    ASSERT_TRUE(app.RegistryReadInt64("ZubSDK_UserDobInSeconds", stored));
+    EXPECT_EQ(stored, sdk.dob);
+    EXPECT_TRUE(sdk.handedOver);
+    EXPECT_TRUE(sdk.set[0]);   // usage sharing from privacy flag 1
+    EXPECT_FALSE(sdk.set[1]);  // targeted ads from privacy flag 0
+    EXPECT_TRUE(sdk.set[2]);
+    EXPECT_EQ(app.GetGameState(), Tavo::kStateTutorialIn);
+
+    // A stored date is used unchanged; message 133 starts the age gate only once.
+    ASSERT_TRUE(app.RegistryWriteInt64("ZubSDK_UserDobInSeconds", 12345));
+    QZ::Messaging::GetDispatcher()->Send(Tavo::WinJXApp::kMsgConsentFlowDone);
+    EXPECT_EQ(sdk.dob, 12345);
+    QZ::Messaging::GetDispatcher()->Send(Tavo::WinJXApp::kMsgServerChosen);
+    QZ::Messaging::GetDispatcher()->Send(Tavo::WinJXApp::kMsgServerChosen);
+    EXPECT_EQ(sdk.ageGates, 2);
+
+    // An age-restricted player whose birth date was handed over sees "LOCKED"; silent shows nothing.
+    const std::size_t popups = rig.screens.popups.size();
+    EXPECT_TRUE(app.CheckAgeRestriction(true, true));
+    EXPECT_EQ(rig.screens.popups.size(), popups);
+    EXPECT_TRUE(app.CheckAgeRestriction(false, true));
+    EXPECT_EQ(rig.screens.popups.back().title, "LOCKED");
+}
+
+} // namespace
