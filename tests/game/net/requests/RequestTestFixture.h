@@ -1,0 +1,68 @@
+#pragma once
+
+// The loopback game server, the Linux HTTP driver, a network service manager
+// and a URL manager pointing at the server, with a request environment whose
+// answers the test sets: everything a request task needs to run for real.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "game/net/DataTask.h"
+#include "game/net/NetworkServiceManager.h"
+#include "game/net/URLManager.h"
+#include "gameserver/GameServer.h"
+#include "tests/game/net/NetTestSupport.h"
+
+namespace TavoTest {
+
+class RequestTaskTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.Start());
+        driver = NetTest::MakeHttpDriver();
+        Tavo::NetworkServiceManager::SetDefaultHttpDriver(driver.get());
+        manager = std::make_unique<Tavo::NetworkServiceManager>(driver.get());
+        urls = std::make_shared<Tavo::URLManager>(Tavo::URLManager::RegistryWriter());
+        urls->SetLoopbackEnvironment(server.GetPort());
+        documents = std::filesystem::temp_directory_path() /
+                    ("tavo-requests-" + std::to_string(::getpid()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(documents);
+        std::filesystem::create_directories(documents);
+    }
+
+    void TearDown() override
+    {
+        manager.reset();
+        Tavo::NetworkServiceManager::DestroyInstance();
+        Tavo::NetworkServiceManager::SetDefaultHttpDriver(nullptr);
+        driver.reset();
+        server.Stop();
+        std::filesystem::remove_all(documents);
+    }
+
+    // Updates the task until it reaches a final status (or time runs out).
+    int32_t Run(Tavo::IDataTask& task, double seconds = 10.0)
+    {
+        auto final = [&] { return task.GetStatus() >= Tavo::TASK_DONE; };
+        task.Update(driver.get());
+        NetTest::RunUntil(*driver, final, seconds);
+        return task.GetStatus();
+    }
+
+    GameServer server;
+    std::unique_ptr<Tavo::CurlHttpDriver> driver;
+    std::unique_ptr<Tavo::NetworkServiceManager> manager;
+    std::shared_ptr<Tavo::URLManager> urls;
+    NetTest::FakeRequestEnvironment environment;
+    NetTest::ScopedRequestEnvironment scopedEnvironment{&environment};
+    std::filesystem::path documents;
+};
+
+} // namespace TavoTest
