@@ -2,16 +2,20 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GLDeviceFixture.h"
 #include "TavoAppFramework/gles2/DeviceImage.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/SysFont.h"
+#include "TavoAppFramework/widgets/MultilineEditWidget.h"
 #include "TavoAppFramework/widgets/UIData.h"
 #include "TavoAppFramework/widgets/UIImage.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
 #include "TavoAppFramework/widgets/UIText.h"
 #include "TavoAppFramework/widgets/WidgetManager.h"
+#include "platform/linux/LinuxShell.h"
+#include "platform/linux/LinuxWidgetServices.h"
 
 namespace UISceneReadbackTesting {
 
@@ -90,6 +94,66 @@ TEST_F(UISceneReadbackTest, BuiltSceneDrawsItsPictureAndLabel)
     Tavo::UnloadUIData();
     // The shared glyph sheet was made on this test's driver: let it go while the driver lives.
     Tavo::SysFont::ReleaseSharedFont();
+}
+
+// The window as the desktop shell sees it: text input switched on and off, clipboard text.
+class UISceneTextWindow : public Tavo::ILinuxView {
+public:
+    std::vector<std::string> log;
+    bool typing = false;
+    bool MakeCurrent() override { return true; }
+    void GetPixelSize(int32_t& width, int32_t& height) override { width = 1136; height = 640; }
+    std::unique_ptr<Tavo::IGraphicsDriver> CreateGraphicsDriver() override { return nullptr; }
+    void SetClipboardText(const std::string& text) override { log.push_back("clipboard " + text); }
+    void StartTextInput() override { typing = true; log.push_back("text input on"); }
+    void StopTextInput() override { typing = false; log.push_back("text input off"); }
+    bool IsTextInputActive() override { return typing; }
+};
+
+Tavo::UIBase* UISceneCreateField(const std::string& type, Tavo::UIController*)
+{
+    return type == "TaggableMultilineEditWidget" ? new Tavo::TaggableMultilineEditWidget() : nullptr;
+}
+
+// A note field of a built scene, on the desktop shell: focusing it turns the window's text
+// input on, Return turns it off, and the window closing its input ends the edit.
+TEST(UISceneDesktopInputTest, FieldsOfABuiltSceneTypeThroughTheWindow)
+{
+    Tavo::LoadUIDataText(R"({"res_640_960": {"Note": {"TYPE": "TaggableMultilineEditWidget",
+        "BOUNDS": {"x": 0, "y": 0, "w": 200, "h": 60}}}})", 640, 960);
+    Tavo::UILibSceneBuilder builder(2);
+    builder.SetCreateCallback(&UISceneCreateField);
+    Tavo::UIBase root;
+    ASSERT_TRUE(builder.CreateScene("Note", nullptr, &root));
+    ASSERT_EQ(root.GetChildren().size(), 1u);
+    auto* field = dynamic_cast<Tavo::TaggableMultilineEditWidget*>(root.GetChildren().front());
+    ASSERT_NE(field, nullptr);
+
+    char program[] = "tavo_game";
+    char* argv[] = {program, nullptr};
+    Tavo::LinuxShell shell(1, argv);
+    UISceneTextWindow window;
+    shell.SetView(&window);
+    Tavo::LinuxWidgetServices services(shell);
+    Tavo::WidgetManager manager(&services);
+    manager.AddWidget(&root);
+    EXPECT_EQ(services.GetScreenPixelSize(), (Tavo::WidgetPoint{1136, 640}));
+
+    manager.SetFocus(field);
+    EXPECT_TRUE(services.IsTextFieldActive());
+    field->KeyDown(13);
+    EXPECT_FALSE(field->mHasFocus);
+    manager.SetFocus(field);
+    window.typing = false;  // the window took its text input away
+    field->Update();
+    EXPECT_FALSE(field->mHasFocus);
+    services.CopyToPasteboard(L"caf\u00e9 \u20ac");
+    EXPECT_TRUE(services.GetPasteboard().empty());  // outside text never comes back in
+    EXPECT_EQ(window.log, (std::vector<std::string>{"text input on", "text input off", "text input on",
+                                                    "text input off", "clipboard caf\xc3\xa9 \xe2\x82\xac"}));
+    manager.RemoveWidget(&root);
+    root.RemoveAllWidgets(true, true);
+    Tavo::UnloadUIData();
 }
 
 }  // namespace UISceneReadbackTesting
