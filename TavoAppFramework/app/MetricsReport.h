@@ -28,8 +28,15 @@ public:
     Report& operator=(const Report&) = delete;
     virtual ~Report() = default;
 
-    // Called for each report the manager puts into an upload.
+    // Called for each report the manager puts into an upload. The record's
+    // own names for the same operations are kept beside the manager's:
+    // OnSent is OnBatched, ShouldSend is IsUploadable, the earliest send time
+    // is the hold-until time, and the user id is the social user id (the
+    // default user until one is recorded). The static Finish below stands
+    // for the record's finishing step: it takes the report over, so a report
+    // that is not sent cannot be left behind.
     virtual void OnBatched(ExternalTrackingInterface* tracker);
+    void OnSent(ExternalTrackingInterface* tracker) { OnBatched(tracker); }
 
     // Finishes `report` (once: it is handed over here). The kind-specific
     // tracker call comes first (skipped when `tracker` is null); then
@@ -40,6 +47,7 @@ public:
 
     // Whether the manager puts the document into the upload.
     virtual bool IsUploadable() const { return true; }
+    bool ShouldSend() const { return IsUploadable(); }
 
     StructuredData& GetDocument() { return m_document; }
     const StructuredData& GetDocument() const { return m_document; }
@@ -48,11 +56,13 @@ public:
     void SetDeviceId(const std::string& id) { m_deviceId = id; }
     const std::string& GetSocialUserId() const { return m_socialUserId; }
     void SetSocialUserId(const std::string& id) { m_socialUserId = id; }
+    std::string GetUserId() const { return m_socialUserId.empty() ? std::string(kDefaultDeviceId) : m_socialUserId; }
 
     // A queued report is held back while this is not earlier than the current
     // time in seconds; 0 (always due) when made.
     int64_t GetHoldUntil() const { return m_holdUntil; }
     void SetHoldUntil(int64_t seconds) { m_holdUntil = seconds; }
+    int64_t GetEarliestSendTime() const { return m_holdUntil; }
 
 protected:
     // What finishing this kind tells the attribution tracker.

@@ -84,6 +84,15 @@ TEST(MetricsReportTest, NewReportsStartEmptyWithDefaults)
     EXPECT_TRUE(purchase.IsUploadable());
     EXPECT_FALSE(Tavo::SessionReport().IsInstalled());
     EXPECT_FALSE(Tavo::TutorialReport().GetFlag());
+    // The record's own names read the same fields.
+    EXPECT_EQ(purchase.GetUserId(), "_DEFAULTUSER_");
+    EXPECT_EQ(purchase.GetEarliestSendTime(), 0);
+    EXPECT_TRUE(purchase.ShouldSend());
+    purchase.SetSocialUserId("sns-7");
+    purchase.SetHoldUntil(12);
+    EXPECT_EQ(purchase.GetUserId(), "sns-7");
+    EXPECT_EQ(purchase.GetEarliestSendTime(), 12);
+    EXPECT_TRUE(Tavo::FBDisconnectReport().ShouldSend());  // it is never queued, yet would be sent
 }
 
 TEST(MetricsReportTest, FinishingStampsClosesAndQueuesInOrder)
