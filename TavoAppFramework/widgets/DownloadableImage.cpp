@@ -21,7 +21,7 @@ std::string ImageResolutionFolder()
     return services.resolutionFolder ? services.resolutionFolder() : std::string("2x");
 }
 
-std::string UpperCopy(std::string text)
+std::string ImageGroupUpper(std::string text)
 {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
@@ -233,7 +233,7 @@ void KruspImageGroup::Clear()
 
 std::string KruspImageGroup::GetResourceGroupName() const
 {
-    return UpperCopy("COCOS_" + std::string(GetKindInfo(mKind).groupPart) + "_" + ImageResolutionFolder());
+    return ImageGroupUpper("COCOS_" + std::string(GetKindInfo(mKind).groupPart) + "_" + ImageResolutionFolder());
 }
 
 bool KruspImageGroup::HandleMessage(int32_t messageId, void*)

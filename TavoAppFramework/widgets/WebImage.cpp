@@ -11,15 +11,15 @@ namespace Tavo {
 
 namespace {
 
-struct WebImageGlobals {
+struct WebImageSharedState {
     std::shared_ptr<IWebImageDownloader> downloader;
     std::string folder;
     std::function<void(const std::string&)> recorder;
 };
 
-WebImageGlobals& Globals()
+WebImageSharedState& WebImageState()
 {
-    static WebImageGlobals globals;
+    static WebImageSharedState globals;
     return globals;
 }
 
@@ -58,31 +58,31 @@ std::shared_ptr<WebImage> WebImage::Create()
 
 void WebImage::SetDownloader(std::shared_ptr<IWebImageDownloader> downloader)
 {
-    Globals().downloader = std::move(downloader);
+    WebImageState().downloader = std::move(downloader);
 }
 
 void WebImage::SetPicturesFolder(const std::string& folder)
 {
-    Globals().folder = folder;
-    if (!Globals().folder.empty() && Globals().folder.back() != '/') Globals().folder += '/';
+    WebImageState().folder = folder;
+    if (!WebImageState().folder.empty() && WebImageState().folder.back() != '/') WebImageState().folder += '/';
 }
 
 const std::string& WebImage::GetPicturesFolder()
 {
-    return Globals().folder;
+    return WebImageState().folder;
 }
 
 void WebImage::SetAccessRecorder(std::function<void(const std::string& url)> recorder)
 {
-    Globals().recorder = std::move(recorder);
+    WebImageState().recorder = std::move(recorder);
 }
 
 std::string WebImage::GetCachePathForUrl(const std::string& url)
 {
-    if (url.empty() || Globals().folder.empty()) return std::string();
+    if (url.empty() || WebImageState().folder.empty()) return std::string();
     const std::string ext = LowerExtensionOf(url);
     const std::string suffix = ext == "png" ? ".png" : (ext == "jpg" || ext == "jpeg") ? ".jpg" : "";
-    return Globals().folder + AddressHashHex(url) + suffix;
+    return WebImageState().folder + AddressHashHex(url) + suffix;
 }
 
 bool WebImage::IsCached(const std::string& url)
@@ -95,20 +95,20 @@ bool WebImage::IsCached(const std::string& url)
 void WebImage::SetUrl(const std::string& url)
 {
     m_requestedUrl = url;
-    if (Globals().recorder && !url.empty()) Globals().recorder(url);
+    if (WebImageState().recorder && !url.empty()) WebImageState().recorder(url);
     if (IsCached(url)) {
         Settle(url, true);
         return;
     }
     const std::string path = GetCachePathForUrl(url);
-    if (url.empty() || path.empty() || !Globals().downloader) {
+    if (url.empty() || path.empty() || !WebImageState().downloader) {
         Settle(url, false);
         return;
     }
     std::error_code error;
-    std::filesystem::create_directories(Globals().folder, error);
+    std::filesystem::create_directories(WebImageState().folder, error);
     std::weak_ptr<WebImage> self = weak_from_this();
-    Globals().downloader->Fetch(url, path, [self, url](bool ok) {
+    WebImageState().downloader->Fetch(url, path, [self, url](bool ok) {
         // A picture dropped while its download ran hears nothing.
         if (std::shared_ptr<WebImage> alive = self.lock()) alive->Settle(url, ok);
     });
