@@ -1,0 +1,48 @@
+#pragma once
+
+// What the board asks of the round's finishers and of the gem character. The finisher tracker and
+// the character manager implement these; the default bodies describe a round without finishers
+// and without a character (nothing triggers, everything is idle and done).
+
+#include <cstdint>
+#include <string>
+
+namespace Tavo {
+
+class IBoardFinishers {
+public:
+    virtual ~IBoardFinishers() = default;
+    // Time left (1/100 s) at which the end-of-round finishers are handed over (0: when the clock
+    // runs out); below 0 never.
+    virtual int32_t GetTriggerTime() const { return 0; }
+    // Starts the round's finishers; introValue of 1 or more adds the intro.
+    virtual void StartFinishers(int32_t introValue, bool showInTournament, bool replay, const std::string& replayInfo) {
+        (void)introValue;
+        (void)showInTournament;
+        (void)replay;
+        (void)replayInfo;
+    }
+    virtual void Update() {}
+    virtual void ClearFinishers(bool unloadContent) { (void)unloadContent; }
+    virtual bool HasFinisherForRound() const { return false; }
+    virtual bool AreAllReady() const { return true; }
+    virtual bool IsDone() const { return true; }
+    virtual void MarkDone() {}
+    virtual bool IsGemCharacterShown() const { return false; }
+    virtual bool HasPrePrestigeAnimations() const { return false; }
+    // Extra time (1/100 s) of the finisher the player chose; 0 when none.
+    virtual int32_t GetSelectedExtraTime() const { return 0; }
+};
+
+class IBoardCharacter {
+public:
+    virtual ~IBoardCharacter() = default;
+    virtual bool HasCharacterChanged() const { return false; }
+    virtual bool IsIdle() const { return true; }
+    virtual bool GetLastStartResult() const { return false; }
+    virtual void Start() {}
+    virtual void Refresh() {}
+    virtual void Reset() {}
+};
+
+}  // namespace Tavo

@@ -1,0 +1,504 @@
+#include "game/ingame/board/GameBoard.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/core/NumberFormat.h"
+#include "game/core/BlazingSpeedLogic.h"
+#include "game/core/Board.h"
+#include "game/core/CoinTokenLogic.h"
+#include "game/core/ComplimentLogic.h"
+#include "game/core/Config.h"
+#include "game/core/Gem.h"
+#include "game/core/AutoHintLogic.h"
+#include "game/core/HypercubeLogic.h"
+#include "game/core/KruspLogic.h"
+#include "game/core/KruspScoreKeeper.h"
+#include "game/core/KruspSpeedBonus.h"
+#include "game/core/LastHurrahLogic.h"
+#include "game/core/MersenneTwister.h"
+#include "game/core/TimerLogic.h"
+#include "game/core/raregems/FlameGemLogic.h"
+#include "game/core/raregems/MultiplierGemLogic.h"
+#include "game/core/raregems/StarGemLogic.h"
+#include "game/ingame/board/EndOfGameFanfareAudioListener.h"
+#include "game/ingame/board/RandomMonkeyTester.h"
+#include "game/ingame/board/SoundHandler.h"
+#include "game/ingame/finisher/FinisherTracker.h"
+
+namespace Tavo {
+
+GemBoard::GemBoard(const TRect<int>& rect)
+    : mCellWidth(static_cast<float>(rect.mWidth) * 0.125f), mCellHeight(static_cast<float>(rect.mHeight) * 0.125f) {
+    Resize(rect.mX, rect.mY, rect.mWidth, rect.mHeight);
+}
+
+namespace {
+
+int32_t WallClockSeconds() {
+    using namespace std::chrono;
+    return static_cast<int32_t>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace
+
+GameBoard::GameBoard(KruspCore::KruspLogic& engine, const TRect<int>& rect, const BoardServices& services,
+                     const BoardRoundSetup& setup, IBoardFinishers* finishers, IBoardCharacter* character)
+    : GemBoard(rect),
+      mLogic(engine),
+      mServices(services.Completed()),
+      mSetup(setup),
+      mFinishers(finishers != nullptr ? finishers : &mNoFinishers),
+      mCharacter(character != nullptr ? character : &mNoCharacter),
+      mEffectsUnder(static_cast<float>(setup.screenWidth) / 640.0f),
+      mEffects(static_cast<float>(setup.screenWidth) / 640.0f),
+      mTextEffect([](int32_t) {}),
+      mTextEffect2([](int32_t) {}),
+      mMonkey(std::make_unique<RandomMonkeyTester>()),
+      mObjectiveTracker(&engine),
+      mHintView(engine.GetBoard(), engine.GetConfig()->autoHintDelay),
+      mRandom(std::make_unique<KruspCore::MersenneTwister>(), engine.GetErrorLogger()) {
+    mLogic.AddDelegate(this);
+    RegisterHandlers();
+    NewGame(false);
+
+    GameObjectiveTracker::ClearKeyAndLabel();
+    mObjectiveTracker.SetActiveRareGem(mServices.player->GetActiveRareGem());
+    std::shared_ptr<GameObjective> objective;
+    if (mServices.tournament->IsTournamentMode()) {
+        const auto [type, colour] = mServices.tournament->GetObjective();
+        if (!type.empty()) objective = GameObjective::FromTexts(type, colour);
+    }
+    mObjectiveTracker.RegisterObjective(objective ? objective : std::make_shared<GameObjective>());
+}
+
+GameBoard::~GameBoard() {
+    if (!IsRoundOver() && !mAborted && !mHandedOver) {
+        mElapsedAtAbort = mLogic.GetTimerLogic()->GetDuration() - mLogic.GetTimerLogic()->GetRemaining();
+        mAborted = true;
+        mLogic.QuitGame();
+    }
+    mFanfareListener.reset();
+    if (mSpeedProgress > 0.0f) Post("stop_flameloop");
+    UnregisterHandlers();
+    mLogic.RemoveDelegate(this);
+    mMonkey->Stop();
+    mFinishers->ClearFinishers(false);
+    mCharacter->Reset();
+}
+
+void GameBoard::RegisterHandlers() {
+    mLogic.GetCoinTokenLogic()->AddHandler(this);
+    mLogic.GetBlazingSpeedLogic()->AddHandler(this);
+    mLogic.GetAutoHintLogic()->AddHandler(this);
+    mLogic.GetComplimentLogic()->AddHandler(this);
+    mLogic.AddHandler(this);
+    mLogic.AddEventHandler(this);
+    mLogic.GetTimerLogic()->AddTimeChangeHandler(this);
+    mLogic.GetTimerLogic()->AddDurationChangeHandler(this);
+    mLogic.GetTimerLogic()->AddPhaseEndHandler(this);
+    mLogic.GetFlameGemLogic()->AddHandler(this);
+    mLogic.GetStarGemLogic()->AddHandler(this);
+    mLogic.GetHypercubeLogic()->AddHandler(this);
+    mLogic.GetMultiplierGemLogic()->AddHandler(this);
+    mLogic.AddScoreKeeperHandler(this);
+    mLogic.GetLastHurrahLogic()->AddHandler(this);
+    mLogic.AddUpdateHandler(this);
+    mLogic.SetReplayHandler(this);
+}
+
+void GameBoard::UnregisterHandlers() {
+    mLogic.GetCoinTokenLogic()->RemoveHandler(this);
+    mLogic.GetBlazingSpeedLogic()->RemoveHandler(this);
+    mLogic.GetAutoHintLogic()->RemoveHandler(this);
+    mLogic.GetComplimentLogic()->RemoveHandler(this);
+    mLogic.RemoveHandler(this);
+    mLogic.RemoveEventHandler(this);
+    mLogic.GetTimerLogic()->RemoveTimeChangeHandler(this);
+    mLogic.GetTimerLogic()->RemoveDurationChangeHandler(this);
+    mLogic.GetTimerLogic()->RemovePhaseEndHandler(this);
+    mLogic.GetFlameGemLogic()->RemoveHandler(this);
+    mLogic.GetStarGemLogic()->RemoveHandler(this);
+    mLogic.GetHypercubeLogic()->RemoveHandler(this);
+    mLogic.GetMultiplierGemLogic()->RemoveHandler(this);
+    mLogic.RemoveScoreKeeperHandler(this);
+    mLogic.GetLastHurrahLogic()->RemoveHandler(this);
+    mLogic.RemoveUpdateHandler(this);
+    mLogic.SetReplayHandler(nullptr);
+}
+
+// ---- Helpers ---------------------------------------------------------------------------------
+
+void GameBoard::Send(int32_t message) { mServices.dispatcher->Send(message); }
+
+int32_t GameBoard::Post(const std::string& name) { return mServices.sound->PostEvent(name); }
+
+void GameBoard::PostPanned(const KruspCore::Gem* gem, const std::string& name) {
+    mServices.sound->SetParameterAndPostEvent("pan", static_cast<float>(GetGemPan(gem)), name);
+}
+
+bool GameBoard::IsRoundOver() const { return mLogic.IsGameOver(); }
+
+bool GameBoard::IsLastHurrahRunning() const { return mLogic.GetLastHurrahLogic()->IsRunning(); }
+
+bool GameBoard::IsEngineHolding() const {
+    // Only the delegates: a swap asked for in the clock's last tick can stay queued for good once
+    // the last hurrah runs (the engine applies queued entries only outside it), and waiting for it
+    // would keep the clock's end from ever being announced.
+    return const_cast<KruspCore::KruspLogic&>(mLogic).IsAnyDelegateBusy();
+}
+
+int64_t GameBoard::FinalScore() const { return mLogic.GetScoreKeeper()->GetTotal(); }
+
+void GameBoard::RebuildScoreText() {
+    mDisplayedScoreText = FormatGroupedInt64(mDisplayedScore);
+    mObjectiveTracker.SetDisplayedProgress(mDisplayedScore);
+}
+
+// ---- Round start ------------------------------------------------------------------------------
+
+void GameBoard::NewGame(bool repeat) {
+    mPaused = true;
+    mDisplayedScore = 0;
+    mTickCount = 0;
+    mScoreStep = 0;
+    mTargetScore = 0;
+    mDisplayedScoreText.clear();
+    mObjectiveTracker.SetDisplayedProgress(0);
+    mGoCountdown = kGoTicks;
+    mSelectState = 0;
+    ++mRoundsStarted;
+    mSpeedProgress = 0;
+    mDebugPanel = false;
+    mFrozen = false;
+    mStepMode = false;
+    mIntroCountdown = kIntroTicks;
+    mTimeUpStarted = false;
+    mWarningInterval = 0;
+    mGemHitCooldown = 0;
+    mCoinsInFlight = 0;
+    mEndDelay = kEndDelayTicks;
+    mEndMultiplierAdjust = 0;
+    mPeakSpeedBonus = 0;
+    mDisplayedTokens = 0;
+    mTokenStep = 0;
+    mDisplayedTokensText = L"0";
+    mTimeUp = false;
+    mFastForward = false;
+    mLastHurrahExhausted = false;
+    mHandedOver = false;
+    mRoundCompleted = false;
+    mCascade = 0;
+    mBadMoves = 0;
+    mFanfareWait = 0;
+
+    const int32_t length = mLogic.GetConfig()->gameDuration;
+    mThirtySecondsAnnounced = length < 3000;
+    mOneMinuteAnnounced = length < 6000;
+
+    mFanfareListener.reset();
+    mFanfarePlayingId = 100;
+    mEffectsUnder.Clear();
+    mEffects.Clear();
+    mTextEffect.ResetAll();
+    mTextEffect2.ResetAll();
+    mHintView.ClearFlashes();
+
+    if (mSetup.replay && repeat) {
+        mServices.tracking->SetCrashReportValue("Replay Started", "Repeat");
+        Send(kMsgHold);
+        mFinishers->ClearFinishers(false);
+        mCharacter->Reset();
+    } else if (mSetup.replay) {
+        mServices.tracking->SetCrashReportValue("Replay Started", "New");
+    }
+
+    const int32_t now = WallClockSeconds();
+    mRandom.Seed(now);
+    if (!mSetup.tutorial) ApplyEquippedBoosts();
+
+    const int32_t seed = mSetup.seed != 0 ? mSetup.seed : now;
+    mLogic.NewGame(seed, mSetup.tutorial, mSetup.replay, kGoTicks);
+
+    mFinisherDue = mFinisherNotified = mCharacterFinisherDue = mCharacterFinisherStarted = false;
+    mRoundCredited = false;
+    mReplayInfo.clear();
+    mReplayInfoSet = false;
+    FinisherSessionRecord::Reset();
+    mPaused = false;
+}
+
+void GameBoard::ApplyEquippedBoosts() {
+    // The boost inventory hands the engine its round boosts; the board only announces that they
+    // were handed over (the boost console listens).
+    Send(kMsgBoostsApplied);
+}
+
+void GameBoard::SetLogicBlocked(bool running) {
+    if (running) {
+        mLogic.Resume();
+        Send(kMsgPlay);
+    } else {
+        mLogic.Pause();
+        Send(kMsgHold);
+    }
+}
+
+// ---- Ticks ------------------------------------------------------------------------------------
+
+void GameBoard::UpdateStep() {
+    if (mPaused) return;
+    UpdateGame();
+    if (mSetup.replay && !mNormalReplaySpeed) UpdateGame();
+}
+
+void GameBoard::UpdateGame() {
+    if (mHandedOver) return;
+    // 1: the rolling counter's target.
+    const int64_t objective = mObjectiveTracker.GetProgress();
+    if (objective != mTargetScore) {
+        mScoreStep = static_cast<float>(objective - mDisplayedScore) / 50.0f;
+        mTargetScore = objective;
+    }
+    RebuildScoreText();
+
+    // 2-3: the finisher hand-over.
+    if (mFinisherDue && mCharacter->IsIdle() && !mFinisherNotified && mLogic.GetPendingSwaps().empty() &&
+        !mLogic.HasBlockingEvents()) {
+        NotifyFinisherTracker(0);
+    }
+    if (mCharacter->HasCharacterChanged() && mFinishers->HasFinisherForRound() && mCharacterFinisherDue &&
+        mCharacter->IsIdle() && !mCharacterFinisherStarted && mFinishers->AreAllReady()) {
+        StartCharacterFinisher();
+    }
+    mFinishers->Update();
+
+    // 4: debug holds.
+    if (mFrozen || mDebugPanel || (mStepMode && mStepsLeft < 1)) return;
+    if (mStepsLeft > 0) --mStepsLeft;
+
+    // 6: a paused clock resumes once the application is no longer paused.
+    if (mLogic.GetTimerLogic()->IsPaused()) {
+        if (mServices.states->IsAppPaused()) return;
+        mLogic.Resume();
+    }
+    // 8
+    if (mServices.states->IsAppPaused()) {
+        mLogic.Pause();
+        return;
+    }
+    // 9
+    if (mFastForward && CanFinishLastHurrah()) {
+        for (int guard = 0; mFastForward && guard < 100000 && !IsRoundOver(); ++guard) mLogic.Update();
+        mFastForward = false;
+    }
+    // 10-11
+    const int repetitions = mMonkey->IsRunning() ? 8 : 1;
+    bool ended = false;
+    for (int i = 0; i < repetitions && !ended; ++i) ended = TickBody(i);
+    if (ended) RunEndOfRound();
+}
+
+bool GameBoard::TickBody(int repetition) {
+    // T1: the monkey.
+    if (mMonkey->IsRunning()) {
+        if (mMonkeyRestartDelay > 0) {
+            if (--mMonkeyRestartDelay == 0) {
+                mMonkey->StartNextGame(mMonkeyOptions);
+                NewGame(false);
+            }
+            return false;
+        }
+        if (mLogic.GetBoard()->AreAllDuduIdle() && mMonkey->WantsMove()) mMonkey->PlayMove(mLogic);
+    }
+    // T2
+    mLogic.Update();
+    // T3
+    const KruspCore::TimerLogic* timer = mLogic.GetTimerLogic();
+    const int32_t length = std::max(1, timer->GetDuration());
+    const float fraction = std::max(0.0f, static_cast<float>(timer->GetRemaining()) / static_cast<float>(length));
+    mLowTime = fraction <= 0.25f && !IsLastHurrahRunning() && !IsRoundOver();
+    // T4: the rolling counters.
+    ++mTickCount;
+    if (mDisplayedScore != mTargetScore && mScoreStep > 0.0f) {
+        mScoreStep = std::max(mScoreStep, 1.0f);
+        mDisplayedScore = std::min(mDisplayedScore + static_cast<int64_t>(mScoreStep), mTargetScore);
+        RebuildScoreText();
+        if (mDisplayedScore == mTargetScore) mScoreStep = 0;
+    }
+    const auto tokens = static_cast<int32_t>(mLogic.GetCoinTokenLogic()->GetCollectedValue(true));
+    if (mDisplayedTokens != tokens && mTokenStep != 0) {
+        mDisplayedTokens = std::min(mDisplayedTokens + mTokenStep, tokens);
+        mDisplayedTokensText = FormatGroupedInt(mDisplayedTokens);
+        if (mDisplayedTokens == tokens) mTokenStep = 0;
+    }
+    // T5-T6
+    mPeakSpeedBonus = std::max(mPeakSpeedBonus, mLogic.GetSpeedBonus()->GetLevel());
+    float flame = 0.0f;
+    if (mSpeedProgress > 0.0f && !timer->IsPaused() && !timer->IsTimeUp()) flame = std::max(0.0f, mSpeedProgress * 100.0f);
+    const bool flameWasOn = mFlameLoopOn;
+    mFlameLoopOn = flame > 0.00001f;
+    if (mFlameLoopOn && !flameWasOn) mServices.sound->SetParameterAndPostEvent("flameloop_parameter", flame, "play_flameloop");
+    if (!mFlameLoopOn && flameWasOn) Post("stop_flameloop");
+    // T7
+    mHintView.Update();
+    // T9: the board's effects and announcements keep pace with every tick body.
+    mEffectsUnder.Tick();
+    mEffects.Tick();
+    mTextEffect.Step();
+    mTextEffect2.Step();
+    // T10: the intro moment.
+    if (--mIntroCountdown == 0) {
+        mLogic.StartGame();
+        Send(kMsgIntro);
+        if (!mSetup.noAnnouncements) {
+            if (length == 6000) {
+                mOneMinuteAnnounced = true;
+                Post("play_voice_oneminute");
+                mTextEffect.ShowImage(".game_text.1min", 0, 80);
+            } else if (length == 3000) {
+                mOneMinuteAnnounced = true;
+                mThirtySecondsAnnounced = true;
+                Post("play_voice_thirtyseconds");
+            }
+        }
+    }
+    // T11: go.
+    if (--mGoCountdown == 0) {
+        Post("play_go");
+        mTextEffect.ShowImage(".game_text.go", 0, 0);
+        SetLogicBlocked(true);
+    }
+    // T12-T15
+    if (mGemHitCooldown > 0) --mGemHitCooldown;
+    mHintView.TickCooldown();
+    if (mTapCooldown > 0) --mTapCooldown;
+    (void)repetition;
+    // T16-T17
+    if (IsRoundOver() && mCoinsInFlight == 0) {
+        if (mEndDelay == kEndDelayTicks) PrintEffectPoolStats();
+        --mEndDelay;
+        if (mEndDelay < 1) return true;
+    }
+    return false;
+}
+
+void GameBoard::NotifyFinisherTracker(int32_t value) {
+    mFinisherNotified = true;
+    if (mSetup.noAnnouncements) return;
+    mFinishers->StartFinishers(value, mServices.tournament->ShowsFinisher(), mSetup.replay, mReplayInfo);
+}
+
+void GameBoard::StartCharacterFinisher() {
+    mCharacterFinisherStarted = true;
+    mCharacter->Start();
+}
+
+// ---- End of the round -------------------------------------------------------------------------
+
+void GameBoard::CreditRound() {
+    if (mRoundCredited) return;
+    mRoundCredited = true;
+    if (mSetup.replay) return;
+    const int64_t score = FinalScore();
+    mServices.player->StoreFinalScore(score);
+    const auto coins = static_cast<int64_t>(mLogic.GetCoinTokenLogic()->GetCollectedValue(true));
+    mServices.player->StorePayouts(coins, 0);
+    mServices.currency->Earn(0, "InGameCoins", coins);
+    mServices.player->Save();
+}
+
+void GameBoard::RunEndOfRound() {
+    // 1: the round's coins are credited once, however long the end waits for its music.
+    CreditRound();
+    // 2
+    if (mMonkey->IsRunning()) {
+        mMonkeyRestartDelay = 100;
+        mMonkey->CountRound();
+        mHandedOver = false;
+        return;
+    }
+    // 3: the end music; a callback that never comes is given up on after a bounded wait.
+    if (mFanfareListener && mFanfareListener->HasEnded()) {
+        mFanfareListener.reset();
+    } else if (!(mTimeUpStarted && mFanfarePlayingId == 0)) {
+        if (mFanfareWait++ < kFanfareWaitTicks) return;
+        mFanfareListener.reset();
+    }
+    const int64_t score = FinalScore();
+    // 4
+    if (!mSetup.replay && !mServices.player->IsLoggedIn() && !mServices.tournament->IsTournamentMode() &&
+        !mServices.dailyChallenge->IsRunning() && score > mServices.player->GetLocalBestScore()) {
+        mServices.player->SetLocalBestScore(score);
+    }
+    // 5
+    mHandedOver = true;
+    if (mServices.dailyChallenge->IsRunning()) {
+        mServices.states->SwitchToState(IGameStateSwitch::kMainMenuState);
+        mServices.states->SwitchToState(IGameStateSwitch::kDailyChallengeState);
+    } else if (!mSetup.replay) {
+        mServices.states->SwitchToState(IGameStateSwitch::kGameOverState);
+    } else {
+        if (score == mSetup.replayScore) {
+            mServices.tracking->SetCrashReportValue("Replay Success", "");
+        } else {
+            mServices.tracking->SetCrashReportValue("Replay Score Mismatch EquippedState", BuildEquippedStateText());
+        }
+        mServices.states->ShowGenericPopup("REPLAY COMPLETE", "Do you want to watch the replay again?",
+                                           {"CLOSE", "CLOSE_REPLAY"}, {"REPLAY", "REPLAY_AGAIN"});
+    }
+}
+
+void GameBoard::OnReplayPopupButton(const std::string& buttonId) {
+    if (buttonId == "REPLAY_AGAIN") {
+        TrackWeeklyLeaderboardAction("WR - Replay_ReplayComplete", true);
+        mRoundCredited = false;
+        NewGame(true);
+    } else if (buttonId == "CLOSE_REPLAY") {
+        TrackWeeklyLeaderboardAction("WR - Close_ReplayComplete", true);
+        mServices.states->CloseReplay();
+    }
+}
+
+void GameBoard::OnTimeUp() {
+    Post("play_voice_timeup");
+    mTimeUpStarted = true;
+    mTimeUp = true;
+    mFanfareListener = std::make_unique<EndOfGameFanfareAudioListener>(mServices.sound);
+    mFanfarePlayingId = mServices.sound->PostEvent("set_switch_music_end", mFanfareListener.get());
+    mTextEffect.ShowImage(".game_text.timeup", 0, 120);
+    mHintView.ClearBoardHints();
+    CancelSelection();
+}
+
+// ---- Display queries ---------------------------------------------------------------------------
+
+float GameBoard::GetTimeLeftForDisplay() const {
+    return std::max(0.0f, static_cast<float>(mLogic.GetTimerLogic()->GetRemaining()));
+}
+
+int32_t GameBoard::GetDisplayedMultiplier() const {
+    const int32_t m = mLogic.GetMultiplier();
+    return (IsLastHurrahRunning() || IsRoundOver()) ? m - mEndMultiplierAdjust : m;
+}
+
+std::string GameBoard::GetSpeedBonusText() const {
+    const int32_t level = mLogic.GetSpeedBonus()->GetLevel();
+    return level > 0 ? std::to_string(level) : std::string();
+}
+
+std::string GameBoard::BuildEquippedStateText() const {
+    std::vector<std::string> names;
+    for (int slot = 0; slot < 3; ++slot) {
+        std::string name = mServices.boosts->GetEquippedBoostName(slot);
+        if (!name.empty()) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    std::string text = mServices.player->GetActiveRareGem() + ":";
+    for (const std::string& name : names) text += name + ":";
+    return text;
+}
+
+}  // namespace Tavo

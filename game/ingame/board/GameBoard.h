@@ -1,0 +1,352 @@
+#pragma once
+
+// The in-game board: it runs one round of the rules engine, one engine update per game tick, turns
+// touches into swaps, and turns what the engine reports into sound events, board effects,
+// announcements, counters and, at the end, the round's records, reports and the hand-over to the
+// results screen.
+//
+// Everything that changes the round happens inside the game tick (UpdateStep), never in drawing or
+// on wall-clock time, so a replay gives the same result at any frame rate. The board's own effect
+// layers and announcements are advanced from the same tick.
+//
+// Handler names: where the rules engine and the board's own vocabulary differ, the engine's
+// interfaces hold (OnGameFinished/OnGameQuit carry the end and the abandonment of a round,
+// OnReplayRozazi the replayed finisher choice, OnReplayMarker the character refresh and
+// OnReplayStalled a replay that cannot go on).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/graphics/Rect.h"
+#include "TavoAppFramework/widgets/Widget.h"
+#include "game/core/IAutoHintLogicHandler.h"
+#include "game/core/IBlazingSpeedLogicHandler.h"
+#include "game/core/ICoinTokenLogicHandler.h"
+#include "game/core/IComplimentLogicHandler.h"
+#include "game/core/IHypercubeLogicHandler.h"
+#include "game/core/IKruspLogicDelegate.h"
+#include "game/core/IKruspLogicEventHandler.h"
+#include "game/core/IKruspLogicHandler.h"
+#include "game/core/IKruspLogicUpdateHandler.h"
+#include "game/core/IKruspReplayHandler.h"
+#include "game/core/IKruspScoreKeeperHandler.h"
+#include "game/core/ILastHurrahLogicHandler.h"
+#include "game/core/ITimerLogicTimeChangeHandler.h"
+#include "game/core/ITimerLogicTimeDurationChangeHandler.h"
+#include "game/core/ITimerLogicTimePhaseEndHandler.h"
+#include "game/core/KruspRandom.h"
+#include "game/core/raregems/IFlameGemLogicHandler.h"
+#include "game/core/raregems/IMultiplierGemLogicHandler.h"
+#include "game/core/raregems/IStarGemLogicHandler.h"
+#include "game/ingame/board/BoardFinisherHooks.h"
+#include "game/ingame/board/BoardServices.h"
+#include "game/ingame/board/GameObjective.h"
+#include "game/ingame/board/HintView.h"
+#include "game/ingame/effects/EffectsManager.h"
+#include "game/ingame/effects/TextEffect.h"
+
+namespace KruspCore {
+class Gem;
+class KruspLogic;
+}
+
+namespace Tavo {
+
+class EndOfGameFanfareAudioListener;
+class RandomMonkeyTester;
+
+// How the round is set up by the screen that makes the board.
+struct BoardRoundSetup {
+    bool replay = false;            // the round replays a recorded game
+    bool noAnnouncements = false;   // no round-length call and no finisher bookkeeping
+    bool tutorial = false;
+    int32_t screenWidth = 640;
+    int32_t screenHeight = 960;
+    // Seed of the engine's round; 0 takes the wall clock (a live round).
+    int32_t seed = 0;
+    // Score recorded with a replay, compared at its end.
+    int64_t replayScore = 0;
+};
+
+// The base of the board widget: the cell size of the 8 x 8 grid.
+class GemBoard : public Widget {
+public:
+    explicit GemBoard(const TRect<int>& rect);
+    float GetCellWidth() const { return mCellWidth; }
+    float GetCellHeight() const { return mCellHeight; }
+    TRect<int> GetLocalRect() const { return {0, 0, mWidth, mHeight}; }
+
+protected:
+    float mCellWidth;
+    float mCellHeight;
+};
+
+class GameBoard : public GemBoard,
+                  public KruspCore::ICoinTokenLogicHandler,
+                  public KruspCore::IBlazingSpeedLogicHandler,
+                  public KruspCore::IAutoHintLogicHandler,
+                  public KruspCore::IComplimentLogicHandler,
+                  public KruspCore::IKruspLogicHandler,
+                  public KruspCore::IKruspReplayHandler,
+                  public KruspCore::IKruspLogicEventHandler,
+                  public KruspCore::ITimerLogicTimeChangeHandler,
+                  public KruspCore::ITimerLogicTimeDurationChangeHandler,
+                  public KruspCore::ITimerLogicTimePhaseEndHandler,
+                  public KruspCore::IFlameGemLogicHandler,
+                  public KruspCore::IStarGemLogicHandler,
+                  public KruspCore::IHypercubeLogicHandler,
+                  public KruspCore::IMultiplierGemLogicHandler,
+                  public KruspCore::IKruspLogicUpdateHandler,
+                  public KruspCore::IKruspScoreKeeperHandler,
+                  public KruspCore::ILastHurrahLogicHandler,
+                  public KruspCore::IKruspLogicDelegate {
+public:
+    // Dispatcher messages the board sends.
+    static constexpr int32_t kMsgIntro = 92;
+    static constexpr int32_t kMsgPlay = 93;
+    static constexpr int32_t kMsgHold = 94;
+    static constexpr int32_t kMsgBoostsApplied = 95;
+    static constexpr int32_t kMsgCoinTouch = 160;
+    // Ticks of the start sequence and of the wait after the round is over.
+    static constexpr int32_t kIntroTicks = 90;
+    static constexpr int32_t kGoTicks = 300;
+    static constexpr int32_t kEndDelayTicks = 200;
+    static constexpr int32_t kHintCooldownTicks = 200;
+    // The end-of-round music callback is awaited at most this many ticks (about ten seconds of
+    // round time): without sound, or when the event fails, the round still ends.
+    static constexpr int32_t kFanfareWaitTicks = 1000;
+
+    GameBoard(KruspCore::KruspLogic& engine, const TRect<int>& rect, const BoardServices& services,
+              const BoardRoundSetup& setup, IBoardFinishers* finishers = nullptr, IBoardCharacter* character = nullptr);
+    ~GameBoard() override;
+
+    // ---- Ticks -----------------------------------------------------------------------------
+    // Once per framework fixed step (twice in a replay at double speed).
+    void Update() override { UpdateStep(); }
+    void UpdateStep();
+    void UpdateGame();
+    void NewGame(bool repeat);
+    void SetLogicBlocked(bool running);
+    void OnTimeUp();
+    void NotifyFinisherTracker(int32_t value);
+    void StartCharacterFinisher();
+    void ApplyEquippedBoosts();
+
+    // ---- Input -----------------------------------------------------------------------------
+    void MouseDown(int x, int y, int clickCount) override;
+    void MouseDrag(int x, int y) override;
+    void MouseUp(int x, int y, int clickCount) override;
+    void MouseMove(int x, int y) override { (void)x, (void)y; }
+    void OnBoardTap();
+    KruspCore::Gem* GetGemAtPoint(float x, float y) const;
+    bool IsPointOnBoard(float x, float y) const;
+    static bool AreDuduAdjacent(const KruspCore::Gem* a, const KruspCore::Gem* b);
+    void CancelSelection();
+    int32_t GetGemPan(const KruspCore::Gem* gem) const;
+    float GetGemCenterX(const KruspCore::Gem* gem) const;
+    float GetGemCenterY(const KruspCore::Gem* gem) const;
+
+    // ---- Queries for the display -----------------------------------------------------------
+    float GetTimeLeftForDisplay() const;
+    int32_t GetDisplayedMultiplier() const;
+    std::string GetSpeedBonusText() const;
+    std::string BuildEquippedStateText() const;
+    bool ToggleNormalReplaySpeed() { return mNormalReplaySpeed = !mNormalReplaySpeed; }
+    int64_t GetObjectiveValue() const { return mObjectiveTracker.GetProgress(); }
+    bool GetReplayInfoSet() const { return mReplayInfoSet; }
+    // The replay popup's answer ("REPLAY_AGAIN", "CLOSE_REPLAY"; anything else is ignored).
+    void OnReplayPopupButton(const std::string& buttonId);
+    void TrackWeeklyLeaderboardAction(const std::string& action, bool flag);
+    // The finisher interface's announcements.
+    void ShowGoText();
+    void ShowExtraTime(int32_t minutes, int32_t seconds);
+    void OnCoinFlightArrived(int32_t coins);
+    void OnCoinFlightSkipped(int32_t coins);
+
+    // ---- State for tests and the display ---------------------------------------------------
+    int64_t GetDisplayedScore() const { return mDisplayedScore; }
+    int64_t GetTargetScore() const { return mTargetScore; }
+    const std::wstring& GetDisplayedScoreText() const { return mDisplayedScoreText; }
+    int32_t GetTickCount() const { return mTickCount; }
+    bool IsTimeUp() const { return mTimeUp; }
+    bool IsLowTime() const { return mLowTime; }
+    bool IsRoundCompleted() const { return mRoundCompleted; }
+    bool HasHandedOver() const { return mHandedOver; }
+    bool IsPaused() const { return mPaused; }
+    int32_t GetSelectState() const { return mSelectState; }
+    KruspCore::Gem* GetSelectedGem() const { return mSelectedGem; }
+    int32_t GetTapCooldown() const { return mTapCooldown; }
+    int32_t GetWarningInterval() const { return mWarningInterval; }
+    int32_t GetRoundsStarted() const { return mRoundsStarted; }
+    EffectsManager& GetEffects() { return mEffects; }
+    EffectsManager& GetEffectsUnder() { return mEffectsUnder; }
+    TextEffect& GetTextEffect() { return mTextEffect; }
+    HintView& GetHintView() { return mHintView; }
+    GameObjectiveTracker& GetObjectiveTracker() { return mObjectiveTracker; }
+    KruspCore::KruspLogic& GetEngine() { return mLogic; }
+    void SetDebugPanel(bool open) { mDebugPanel = open; }
+    void SetStepMode(bool on, int32_t steps) {
+        mStepMode = on;
+        mStepsLeft = steps;
+    }
+    void SetCoinsInFlight(int32_t n) { mCoinsInFlight = n; }
+    int32_t GetCoinsInFlight() const { return mCoinsInFlight; }
+    // The debug monkey plays the round (and restarts it after its end); only debug tools and tests
+    // reach it.
+    RandomMonkeyTester* GetMonkey() const { return mMonkey.get(); }
+
+    // Sound tables of the handlers (empty when nothing is posted).
+    static std::string ComplimentSound(int32_t index);
+    static std::vector<std::string> MoveSounds(int32_t matchesThisStep, int32_t cascade, int32_t speedLevel);
+    // The interval after a low-time beep for that time left.
+    static int32_t WarningIntervalFor(int32_t timeLeft);
+    // Whether the board holds the end of the round (the table of its finisher states).
+    static bool HoldsRoundEnd(bool characterChanged, bool popupOpen, bool prePrestige, bool characterShown,
+                              bool characterStarted, bool finisherNotified);
+
+    // ---- Rules-engine handlers ---------------------------------------------------------------
+    void OnCoinPlaced(KruspCore::CoinToken* token) override;
+    void OnCoinCollected(KruspCore::CoinToken* token) override;
+    void OnBonusCoinsAdded(int count) override;
+    void OnBlazingSpeedStarted() override;
+    void OnBlazingSpeedEnded() override {}
+    void OnBlazingSpeedRefreshed() override {}
+    void OnBlazingSpeedProgress() override;
+    bool CanShowHint() override;
+    void OnCompliment(int level) override;
+    void OnGameStarted() override {}
+    void OnGameFinished() override;
+    void OnGameQuit() override;
+    void OnGamePaused() override;
+    void OnGameResumed() override;
+    void OnReplayRozazi(const std::string& name, bool accepted) override;
+    void OnReplayMarker() override;
+    void OnReplayStalled() override;
+    void OnSwapStarted(KruspCore::SwapData* swap) override;
+    void OnSwapCancelled(KruspCore::SwapData* swap) override;
+    void OnTimeChange(int remaining) override;
+    void OnDurationChange(int oldDuration, int newDuration) override;
+    void OnTimePhaseEnd() override;
+    void OnFlameGemCreated(KruspCore::FlameGemCreateEvent* event) override { (void)event; }
+    void OnFlameGemExploded(KruspCore::FlameGemExplodeEvent* event) override;
+    void OnFlameGemBlast(KruspCore::Gem* gem, std::vector<KruspCore::Gem*>& dudu) override {
+        (void)gem;
+        (void)dudu;
+    }
+    void OnStarGemCreated(KruspCore::StarGemCreateEvent* event) override;
+    void OnStarGemExploded(KruspCore::StarGemExplodeEvent* event) override;
+    void OnHypercubeCreated(KruspCore::HypercubeCreateEvent* event) override;
+    void OnHypercubeExploded(KruspCore::HypercubeExplodeEvent* event) override;
+    void OnMultiplierGemCreated(KruspCore::Gem* gem) override;
+    void OnMultiplierChanged() override;
+    void OnUpdateStarted() override {}
+    void OnBoardUpdated() override;
+    void OnUpdateFinished() override;
+    void OnScoreData(KruspCore::ScoreData* data) override;
+    void OnLastHurrahStarted() override {}
+    void OnLastHurrahFinished() override { mFastForward = false; }
+    void OnLastHurrahSettled() override;
+    bool CanFinishLastHurrah() override;
+    bool IsBusy() override;
+
+private:
+    void RegisterHandlers();
+    void UnregisterHandlers();
+    bool TickBody(int repetition);
+    void RunEndOfRound();
+    void CreditRound();
+    void Send(int32_t message);
+    int32_t Post(const std::string& name);
+    void PostPanned(const KruspCore::Gem* gem, const std::string& name);
+    bool IsRoundOver() const;
+    bool IsLastHurrahRunning() const;
+    bool IsEngineHolding() const;
+    int64_t FinalScore() const;
+    void RebuildScoreText();
+    void SpawnSparkles(const KruspCore::Gem* gem, int count);
+    // End-of-round reports.
+    void ReportRoundEnded();
+    void ReportRoundCompleted();
+    std::pair<std::string, std::string> BoostTexts() const;
+    std::string ModeText() const;
+    std::string ModeOrTour() const;
+
+    KruspCore::KruspLogic& mLogic;
+    BoardServices mServices;
+    BoardRoundSetup mSetup;
+    IBoardFinishers mNoFinishers;
+    IBoardCharacter mNoCharacter;
+    IBoardFinishers* mFinishers;
+    IBoardCharacter* mCharacter;
+
+    int32_t mRoundsStarted = 0;
+    bool mTimeUp = false;
+    bool mLowTime = false;
+    int32_t mTickCount = 0;
+    int64_t mDisplayedScore = 0;
+    int64_t mTargetScore = 0;
+    float mScoreStep = 0;
+    std::wstring mDisplayedScoreText;
+    int32_t mSelectState = 0;
+    KruspCore::Gem* mSelectedGem = nullptr;
+    int32_t mDisplayedTokens = 0;
+    int32_t mTokenStep = 0;
+    std::wstring mDisplayedTokensText = L"0";
+    float mSpeedProgress = 0;
+    EffectsManager mEffectsUnder;
+    EffectsManager mEffects;
+    TextEffect mTextEffect;
+    TextEffect mTextEffect2;
+    int32_t mPeakSpeedBonus = 0;
+    bool mRoundCompleted = false;
+    bool mAborted = false;
+    int32_t mElapsedAtAbort = 0;
+    int32_t mCoinsInFlight = 0;
+    int32_t mEndDelay = kEndDelayTicks;
+    int32_t mEndMultiplierAdjust = 0;
+    bool mDebugPanel = false;
+    bool mFrozen = false;
+    bool mStepMode = false;
+    int32_t mStepsLeft = 0;
+    int32_t mTapCooldown = 0;
+    int32_t mIntroCountdown = kIntroTicks;
+    int32_t mGoCountdown = kGoTicks;
+    bool mTimeUpStarted = false;
+    bool mThirtySecondsAnnounced = false;
+    bool mOneMinuteAnnounced = false;
+    int32_t mWarningInterval = 0;
+    int32_t mGemHitCooldown = 0;
+    bool mFastForward = false;
+    bool mLastHurrahExhausted = false;
+    std::unique_ptr<EndOfGameFanfareAudioListener> mFanfareListener;
+    int32_t mFanfarePlayingId = 100;
+    int32_t mFanfareWait = 0;
+    bool mDragActive = false;
+    int32_t mDragStartX = 0;
+    int32_t mDragStartY = 0;
+    bool mFinisherDue = false;
+    bool mFinisherNotified = false;
+    bool mCharacterFinisherDue = false;
+    bool mCharacterFinisherStarted = false;
+    bool mNormalReplaySpeed = true;
+    std::unique_ptr<RandomMonkeyTester> mMonkey;
+    int32_t mMonkeyRestartDelay = 0;
+    int32_t mMonkeyOptions = 0;
+    GameObjectiveTracker mObjectiveTracker;
+    HintView mHintView;
+    std::string mReplayInfo;
+    bool mReplayInfoSet = false;
+    KruspCore::KruspRandom mRandom;
+    bool mPaused = true;
+    bool mHandedOver = false;
+    bool mRoundCredited = false;
+    bool mFlameLoopOn = false;
+    int32_t mCascade = 0;
+    int32_t mBadMoves = 0;
+    std::string mBoostNamesText;
+    std::string mBoostLevelsText;
+};
+
+}  // namespace Tavo

@@ -1,0 +1,361 @@
+// The board's answers to what the rules engine reports: sounds, effects, counters and the clock's
+// calls.
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "TavoAppFramework/core/NumberFormat.h"
+#include "game/core/BlazingSpeedLogic.h"
+#include "game/core/Board.h"
+#include "game/core/CoinToken.h"
+#include "game/core/CoinTokenLogic.h"
+#include "game/core/Config.h"
+#include "game/core/FlameGemExplodeEvent.h"
+#include "game/core/Gem.h"
+#include "game/core/HypercubeExplodeEvent.h"
+#include "game/core/HypercubeCreateEvent.h"
+#include "game/core/KruspLogic.h"
+#include "game/core/KruspScoreKeeper.h"
+#include "game/core/KruspSpeedBonus.h"
+#include "game/core/LastHurrahLogic.h"
+#include "game/core/StarGemCreateEvent.h"
+#include "game/core/StarGemExplodeEvent.h"
+#include "game/core/TimerLogic.h"
+#include "game/ingame/board/GameBoard.h"
+#include "game/ingame/board/SoundHandler.h"
+
+namespace Tavo {
+
+// ---- Sound tables ------------------------------------------------------------------------------
+
+std::string GameBoard::ComplimentSound(int32_t index) {
+    static const std::array<const char*, 7> kVoices = {
+        "play_voice_good",      "play_voice_excellent",      "play_voice_awesome",     "play_voice_spectacular",
+        "play_voice_extraordinary", "play_voice_unbelievable", "play_voice_good"};
+    if (index < 0 || index >= static_cast<int32_t>(kVoices.size())) return {};
+    return kVoices[static_cast<size_t>(index)];
+}
+
+std::vector<std::string> GameBoard::MoveSounds(int32_t matchesThisStep, int32_t cascade, int32_t speedLevel) {
+    std::vector<std::string> sounds;
+    if (matchesThisStep < 1) return sounds;
+    if (matchesThisStep >= 2) sounds.emplace_back("play_doubleset");
+    if (cascade > 1) {
+        sounds.push_back("play_combo_" + std::to_string(std::min(cascade, 6)));
+    } else if (speedLevel >= 1) {
+        sounds.push_back("play_speed_" + std::to_string(std::min(speedLevel, 8) + 1));
+    } else {
+        sounds.emplace_back("play_combo_2");
+    }
+    return sounds;
+}
+
+int32_t GameBoard::WarningIntervalFor(int32_t timeLeft) {
+    const int32_t r = timeLeft % 100;
+    if (r == 0) return 100;
+    return r > 50 ? r : 50;
+}
+
+bool GameBoard::HoldsRoundEnd(bool characterChanged, bool popupOpen, bool prePrestige, bool characterShown,
+                              bool characterStarted, bool finisherNotified) {
+    if (popupOpen) return true;
+    if (!characterChanged) return !finisherNotified;
+    if (prePrestige && !characterShown) return !characterStarted;
+    if (prePrestige) return !characterStarted || !finisherNotified;
+    if (!characterShown) return false;
+    return !finisherNotified;
+}
+
+// ---- Coins -------------------------------------------------------------------------------------
+
+void GameBoard::OnCoinPlaced(KruspCore::CoinToken* token) {
+    (void)token;
+    if (mLogic.GetTimerLogic()->IsTimeUp()) return;
+    Post("play_coin_created");
+}
+
+void GameBoard::OnCoinCollected(KruspCore::CoinToken* token) {
+    // The coin counts as landed at once: the flight to the counter is art only and must not decide
+    // when the round may end.
+    if (token != nullptr && token->value == 100) OnCoinFlightArrived(100);
+}
+
+void GameBoard::OnBonusCoinsAdded(int count) {
+    mEndMultiplierAdjust += count;
+    mDisplayedTokens += count * 100;
+    mDisplayedTokensText = FormatGroupedInt(mDisplayedTokens);
+}
+
+void GameBoard::OnCoinFlightSkipped(int32_t coins) {
+    mCoinsInFlight = std::max(mCoinsInFlight - 1, 0);
+    mDisplayedTokens += coins;
+    mDisplayedTokensText = FormatGroupedInt(mDisplayedTokens);
+}
+
+void GameBoard::OnCoinFlightArrived(int32_t coins) {
+    mCoinsInFlight = std::max(mCoinsInFlight - 1, 0);
+    if (coins == -1 || coins == 100) {
+        const auto count = static_cast<int32_t>(mLogic.GetCoinTokenLogic()->GetCollectedValue(true));
+        mTokenStep = (count - mDisplayedTokens) / 50 + 1;
+        mDisplayedTokensText = FormatGroupedInt(mDisplayedTokens);
+    }
+}
+
+// ---- Blazing speed, hints, compliments -----------------------------------------------------------
+
+void GameBoard::OnBlazingSpeedStarted() {
+    if (IsRoundOver() || IsLastHurrahRunning()) return;
+    Post("play_blazingspeed");
+}
+
+void GameBoard::OnBlazingSpeedProgress() {
+    const KruspCore::BlazingSpeedLogic* speed = mLogic.GetBlazingSpeedLogic();
+    const int length = speed->GetLength();
+    mSpeedProgress = length > 0 ? std::clamp(static_cast<float>(speed->GetTimeLeft()) / static_cast<float>(length), 0.0f, 1.0f)
+                                : 0.0f;
+}
+
+bool GameBoard::CanShowHint() { return !mDebugPanel && mHintView.CanShowHint(); }
+
+void GameBoard::OnCompliment(int level) {
+    if (IsRoundOver() || IsLastHurrahRunning()) return;
+    const std::string sound = ComplimentSound(level);
+    if (!sound.empty()) Post(sound);
+}
+
+// ---- Pause -------------------------------------------------------------------------------------
+
+void GameBoard::OnGamePaused() {
+    if (mFlameLoopOn) Post("stop_flameloop");
+    SoundHandler::GetInstance().PauseMusic();
+}
+
+void GameBoard::OnGameResumed() {
+    if (mFlameLoopOn) Post("play_flameloop");
+    SoundHandler::GetInstance().ResumeMusic();
+}
+
+// ---- Moves -------------------------------------------------------------------------------------
+
+void GameBoard::OnSwapStarted(KruspCore::SwapData* swap) {
+    (void)swap;
+    mCascade = 0;
+    Post("play_start_rotate");
+}
+
+void GameBoard::OnSwapCancelled(KruspCore::SwapData* swap) {
+    (void)swap;
+    ++mBadMoves;
+    Post("play_bad");
+}
+
+void GameBoard::OnBoardUpdated() {
+    if (mGemHitCooldown > 0) return;
+    const KruspCore::Board* board = mLogic.GetBoard();
+    for (int i = 0; i < KruspCore::Board::kCellCount; ++i) {
+        const KruspCore::Gem* gem = board->GetGem(i / 8, i % 8);
+        if (gem != nullptr && gem->IsHit()) {
+            Post("play_gem_hit");
+            mGemHitCooldown = 10;
+            return;
+        }
+    }
+}
+
+void GameBoard::OnUpdateFinished() {
+    const int32_t matches = mLogic.GetScoreKeeper()->GetMatchesThisTick();
+    if (matches < 1) return;
+    ++mCascade;
+    for (const std::string& sound : MoveSounds(matches, mCascade, mLogic.GetSpeedBonus()->GetLevel())) Post(sound);
+}
+
+void GameBoard::OnScoreData(KruspCore::ScoreData* data) {
+    (void)data;
+    const int64_t value = mObjectiveTracker.GetProgress();
+    if (value != mTargetScore) {
+        mScoreStep = static_cast<float>(value - mDisplayedScore) / 50.0f;
+        mTargetScore = value;
+    }
+    RebuildScoreText();
+}
+
+// ---- Special dudu ------------------------------------------------------------------------------
+
+int32_t GameBoard::GetGemPan(const KruspCore::Gem* gem) const {
+    if (gem == nullptr || mWidth <= 0) return 0;
+    const int c = static_cast<int>((gem->GetX() + 0.5f) * mCellWidth);
+    const int w = mWidth;
+    return static_cast<int32_t>((static_cast<float>(c - w / 2 - 0) / static_cast<float>(w)) * 2.0f * 800.0f);
+}
+
+void GameBoard::SpawnSparkles(const KruspCore::Gem* gem, int count) {
+    if (gem == nullptr) return;
+    for (int i = 0; i < count; ++i) {
+        Effect* spark = mEffects.AllocEffect(Effect::kSparkle);
+        if (spark == nullptr) return;  // the pool is exhausted: the blast simply shows fewer sparks
+        spark->x = GetGemCenterX(gem);
+        spark->y = GetGemCenterY(gem);
+        mEffects.AddEffect(spark);
+    }
+}
+
+void GameBoard::OnFlameGemExploded(KruspCore::FlameGemExplodeEvent* event) {
+    KruspCore::Gem* gem = event != nullptr ? event->GetGem() : nullptr;
+    PostPanned(gem, "play_gem_shatters");
+    mEffectsUnder.KillEffectsOnGem(gem);
+    mEffects.KillEffectsOnGem(gem);
+    Post("play_bomb_explode");
+    SpawnSparkles(gem, 6);
+}
+
+void GameBoard::OnStarGemCreated(KruspCore::StarGemCreateEvent* event) {
+    (void)event;
+    Post("play_stargem_created");
+}
+
+void GameBoard::OnStarGemExploded(KruspCore::StarGemExplodeEvent* event) {
+    KruspCore::Gem* gem = event != nullptr ? event->GetGem() : nullptr;
+    mEffectsUnder.KillEffectsOnGem(gem);
+    mEffects.KillEffectsOnGem(gem);
+    SpawnSparkles(gem, 4);
+}
+
+void GameBoard::OnHypercubeCreated(KruspCore::HypercubeCreateEvent* event) {
+    (void)event;
+    Post("play_hypergem_create");
+}
+
+void GameBoard::OnHypercubeExploded(KruspCore::HypercubeExplodeEvent* event) {
+    (void)event;
+    Post("play_hypergem_destroyed");
+}
+
+void GameBoard::OnMultiplierGemCreated(KruspCore::Gem* gem) {
+    if (gem != nullptr && gem->GetKind() == 1) Post("Play_Multiplier_activated");
+}
+
+void GameBoard::OnMultiplierChanged() { Post("play_multiplier_trigger"); }
+
+// ---- Clock -------------------------------------------------------------------------------------
+
+void GameBoard::OnTimeChange(int remaining) {
+    const KruspCore::TimerLogic* timer = mLogic.GetTimerLogic();
+    // Before the go moment the clock steps off its start delay; nothing is announced for that.
+    if (remaining > timer->GetDuration()) return;
+    // 1: the finisher trigger.
+    const int32_t trigger = mFinishers->GetTriggerTime();
+    if (trigger >= 0 && remaining <= trigger && !mFinisherNotified) {
+        if (mLogic.HasBlockingEvents()) {
+            mFinisherDue = true;
+        } else if (mCharacter->HasCharacterChanged()) {
+            if (!mFinishers->IsGemCharacterShown()) {
+                mFinisherNotified = true;
+                mFinishers->MarkDone();
+            } else if (mCharacter->GetLastStartResult()) {
+                mFinisherDue = true;
+            } else {
+                NotifyFinisherTracker(trigger);
+            }
+        } else {
+            NotifyFinisherTracker(trigger);
+        }
+    }
+    // 2: the character's finisher.
+    if (remaining <= 0 && mCharacter->HasCharacterChanged() && mFinishers->HasPrePrestigeAnimations() &&
+        !mCharacterFinisherStarted) {
+        if (!mCharacter->GetLastStartResult() && mFinishers->IsDone()) {
+            StartCharacterFinisher();
+        } else {
+            mCharacterFinisherDue = true;
+        }
+    }
+    // 3: time up.
+    if (!mTimeUpStarted && timer->IsTimeUp() && timer->GetRemaining() == 0 && !IsEngineHolding()) {
+        OnTimeUp();
+        return;
+    }
+    // 4: calls and beeps.
+    const int32_t left = timer->GetRemaining();
+    if (left > 1500) {
+        if (left <= 3000 && !mThirtySecondsAnnounced) {
+            mThirtySecondsAnnounced = true;
+            Post("play_voice_thirtyseconds");
+        } else if (left <= 6000 && !mOneMinuteAnnounced) {
+            mOneMinuteAnnounced = true;
+            Post("play_voice_oneminute");
+        }
+        return;
+    }
+    if (mWarningInterval <= 0) {
+        Post("play_warning1");
+        mWarningInterval = WarningIntervalFor(left);
+    }
+    if (!mTimeUpStarted) --mWarningInterval;
+}
+
+void GameBoard::OnDurationChange(int oldDuration, int newDuration) {
+    if (oldDuration == mLogic.GetConfig()->gameDuration && newDuration == oldDuration + 500 && !IsRoundOver()) {
+        Post("play_voice_bonusseconds");
+    }
+}
+
+void GameBoard::OnTimePhaseEnd() {
+    const KruspCore::TimerLogic* timer = mLogic.GetTimerLogic();
+    if (timer->IsTimeUp() && !mTimeUpStarted && !IsEngineHolding() && timer->GetRemaining() == 0) OnTimeUp();
+}
+
+// ---- Last hurrah, round end hold -------------------------------------------------------------------
+
+void GameBoard::OnLastHurrahSettled() {
+    mFastForward = false;
+    mLastHurrahExhausted = true;
+}
+
+bool GameBoard::CanFinishLastHurrah() { return IsLastHurrahRunning(); }
+
+bool GameBoard::IsBusy() {
+    return HoldsRoundEnd(mCharacter->HasCharacterChanged(), mServices.states->GetOpenPopupCount() > 0,
+                         mFinishers->HasPrePrestigeAnimations(), mFinishers->IsGemCharacterShown(),
+                         mCharacterFinisherStarted, mFinisherNotified);
+}
+
+// ---- Replays -----------------------------------------------------------------------------------
+
+void GameBoard::OnReplayRozazi(const std::string& name, bool accepted) {
+    mReplayInfo = name;
+    mReplayInfoSet = accepted;
+    mFinisherNotified = false;
+    if (mLogic.GetTimerLogic()->GetRemaining() == 0) mFinisherDue = true;
+}
+
+void GameBoard::OnReplayMarker() { mCharacter->Refresh(); }
+
+void GameBoard::OnReplayStalled() {
+    mLogic.Pause();
+    mPaused = true;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%d", mLogic.GetTimerLogic()->GetRemaining() / 100);
+    mServices.tracking->SetCrashReportValue("Replay Error", std::string("Time Remaining: ") + seconds + "sec");
+    mServices.tracking->SetCrashReportValue("Replay Error EquippedState", BuildEquippedStateText());
+    mServices.states->ShowGenericPopup("REPLAY ERROR",
+                                       "There was an unexpected problem with replay. Please try again later.",
+                                       {"OK", "CLOSE_REPLAY"}, {"", ""});
+}
+
+// ---- Announcements -----------------------------------------------------------------------------
+
+void GameBoard::ShowGoText() {
+    Post("play_go");
+    mTextEffect.ShowImage(".game_text.go", 0, 0);
+}
+
+void GameBoard::ShowExtraTime(int32_t minutes, int32_t seconds) {
+    Post("play_voice_bonusseconds");
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%d:%s%d", minutes < 10 ? "0" : "", minutes, seconds < 10 ? "0" : "", seconds);
+    mTextEffect.ShowText(".game_text.extra_time_txt", 0, 80);
+    mTextEffect2.ShowText(text, 0, 80);
+}
+
+}  // namespace Tavo

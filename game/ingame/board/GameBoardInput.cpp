@@ -1,0 +1,139 @@
+// Touches, swipes and hint requests on the board.
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "game/core/Board.h"
+#include "game/core/Gem.h"
+#include "game/core/KruspLogic.h"
+#include "game/core/LastHurrahLogic.h"
+#include "game/core/MoveData.h"
+#include "game/core/MoveFinder.h"
+#include "game/core/ObjectPool.h"
+#include "game/core/TimerLogic.h"
+#include "game/ingame/board/GameBoard.h"
+#include "game/ingame/board/RandomMonkeyTester.h"
+
+namespace Tavo {
+
+float GameBoard::GetGemCenterX(const KruspCore::Gem* gem) const { return (gem->GetX() + 0.5f) * mCellWidth; }
+
+float GameBoard::GetGemCenterY(const KruspCore::Gem* gem) const { return (gem->GetY() + 0.5f) * mCellHeight; }
+
+bool GameBoard::IsPointOnBoard(float x, float y) const {
+    return x >= 0.0f && x <= static_cast<float>(mWidth) && y >= 0.0f && y <= static_cast<float>(mHeight);
+}
+
+KruspCore::Gem* GameBoard::GetGemAtPoint(float x, float y) const {
+    if (mCellWidth <= 0.0f || mCellHeight <= 0.0f || !std::isfinite(x) || !std::isfinite(y)) return nullptr;
+    const float rowF = y / mCellHeight;
+    const float columnF = x / mCellWidth;
+    // Points left of or above the board truncate towards 0; they must not land in row or column 0.
+    if (rowF < 0.0f || columnF < 0.0f || rowF >= 8.0f || columnF >= 8.0f) return nullptr;
+    return mLogic.GetBoard()->GetGem(static_cast<int>(rowF), static_cast<int>(columnF));
+}
+
+bool GameBoard::AreDuduAdjacent(const KruspCore::Gem* a, const KruspCore::Gem* b) {
+    if (a == nullptr || b == nullptr) return false;
+    return std::abs(a->GetRow() - b->GetRow()) + std::abs(a->GetColumn() - b->GetColumn()) == 1;
+}
+
+void GameBoard::CancelSelection() {
+    mSelectedGem = nullptr;
+    mSelectState = 0;
+}
+
+void GameBoard::MouseDown(int x, int y, int clickCount) {
+    (void)clickCount;
+    if (mSetup.replay) return;
+    if (IsRoundOver() || IsLastHurrahRunning() || mLogic.GetTimerLogic()->IsTimeUp()) return;
+    mDragActive = true;
+    mDragStartX = x;
+    mDragStartY = y;
+    KruspCore::Gem* gem = GetGemAtPoint(static_cast<float>(x), static_cast<float>(y));
+    if (gem == nullptr) {
+        CancelSelection();
+        return;
+    }
+    if (mDebugPanel && mSelectState == 1 && gem == mSelectedGem) {
+        gem->SetColor(gem->GetColor() == 7 ? 1 : gem->GetColor() + 1);
+        return;
+    }
+    if (mMonkey->IsRunning()) return;
+    if (mSelectState == 0) {
+        mSelectedGem = gem;
+        PostPanned(gem, "play_select");
+        mSelectState = 1;
+        return;
+    }
+    if (mSelectState != 1) return;
+    // The rules engine's dudu carry no selection mark: the board's selected gem is the selection.
+    if (gem == mSelectedGem && !mDebugPanel) {
+        mSelectedGem = nullptr;
+    } else if (!AreDuduAdjacent(gem, mSelectedGem)) {
+        mSelectedGem = gem;
+        PostPanned(gem, "play_select");
+        return;
+    } else {
+        mLogic.RequestSwap(mSelectedGem, gem->GetRow(), gem->GetColumn());
+    }
+    PostPanned(gem, "play_select");
+    mSelectState = 0;
+    mSelectedGem = nullptr;
+}
+
+void GameBoard::MouseDrag(int x, int y) {
+    if (mSetup.replay || !mDragActive || mSelectedGem == nullptr) return;
+    const int dx = x - mDragStartX;
+    const int dy = y - mDragStartY;
+    if (std::abs(dx) < 0.5f * mCellWidth && std::abs(dy) < 0.5f * mCellHeight) return;
+    int row = mSelectedGem->GetRow();
+    int column = mSelectedGem->GetColumn();
+    if (std::abs(dy) < std::abs(dx)) {
+        if (dx > 0) {
+            if (column > 6) return;
+            ++column;
+        } else {
+            if (column < 1) return;
+            --column;
+        }
+    } else {
+        if (dy > 0) {
+            if (row > 6) return;
+            ++row;
+        } else if (dy < 0) {
+            if (row < 1) return;
+            --row;
+        } else {
+            return;
+        }
+    }
+    mLogic.RequestSwap(mSelectedGem, row, column);
+    CancelSelection();
+}
+
+void GameBoard::MouseUp(int x, int y, int clickCount) {
+    (void)x;
+    (void)y;
+    (void)clickCount;
+    if (mSetup.replay) return;
+    mDragActive = false;
+}
+
+void GameBoard::OnBoardTap() {
+    if (mTapCooldown > 0 || IsLastHurrahRunning() || IsRoundOver()) return;
+    Post("Play_generic_tap");
+    mTapCooldown = kHintCooldownTicks;
+    std::vector<KruspCore::MoveData*> moves;
+    mLogic.GetBoard()->GetMoveFinder()->FindMoves(*mLogic.GetBoard(), moves);
+    if (!moves.empty()) {
+        const int index = mRandom.NextIntInRange(0.0f, static_cast<float>(moves.size() - 1));
+        KruspCore::Gem* gem = moves[static_cast<size_t>(index)]->gem;
+        if (gem != nullptr && !mHintView.HasHint(gem)) mHintView.AddHint(gem, false);
+    }
+    mLogic.GetMovePool()->ReleaseList(moves);
+}
+
+}  // namespace Tavo

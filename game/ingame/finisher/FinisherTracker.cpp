@@ -1,0 +1,84 @@
+#include "game/ingame/finisher/FinisherTracker.h"
+
+#include <chrono>
+
+#include "game/core/KruspLogic.h"
+#include "game/core/KruspScoreKeeper.h"
+#include "game/ingame/finisher/FinisherEvent.h"
+#include "game/ingame/finisher/FinisherUIInterface.h"
+
+namespace Tavo {
+
+FinisherSessionRecord& FinisherSessionRecord::Get() {
+    static FinisherSessionRecord record;
+    return record;
+}
+
+FinisherTracker::FinisherTracker(KruspCore::KruspLogic& engine, QZ::Messaging::Dispatcher* dispatcher)
+    : mEngine(engine), mDispatcher(dispatcher) {}
+
+FinisherTracker::~FinisherTracker() { ClearFinishers(false); }
+
+bool FinisherTracker::LoadConfig(const std::string& json, int32_t channel) {
+    // Reading a channel again would free the descriptors a running finisher still holds.
+    if (mRun != nullptr && mRun->IsRunning()) return false;
+    return GetConfig(channel).ParseText(json, channel);
+}
+
+void FinisherTracker::StartFinishers(int32_t introValue, bool showInTournament, bool replay,
+                                     const std::string& replayInfo) {
+    (void)showInTournament;
+    if (mRun != nullptr) return;  // one finisher per round
+    mRetiredRuns.clear();
+    mRetiredUIs.clear();
+    std::string chosen;
+    if (replay) {
+        // A replay shows the finisher the round recorded, by its asset name.
+        for (const auto& d : mFinishers.GetDescriptors()) {
+            if (d->assetId == replayInfo) chosen = d->id;
+        }
+    } else {
+        const int64_t now = mNow ? mNow() : static_cast<int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                                    std::chrono::system_clock::now().time_since_epoch()).count());
+        const auto ids = mFinishers.GetAvailableFinisherIds(now, mEngine.IsDailyChallengeConfig(), mDownloaded, mDecide);
+        if (!ids.empty()) chosen = ids.front();
+    }
+    FinisherDescriptor* descriptor = chosen.empty() ? nullptr : mFinishers.FindDescriptor(chosen);
+    if (descriptor == nullptr) {
+        mMarkedDone = true;
+        return;
+    }
+    mSelectedId = chosen;
+    FinisherSessionRecord& record = FinisherSessionRecord::Get();
+    record.kind = descriptor->cost.IsCurrency() ? 0 : 1;
+    record.currencyKey = descriptor->cost.type;
+    record.price = descriptor->cost.value;
+    record.score = mEngine.GetScoreKeeper()->GetTotal();
+    record.assetId = descriptor->assetId;
+    mUI = std::make_unique<FinisherUIInterface>(descriptor, mDispatcher, mBoard);
+    if (mPresenter) mUI->SetPopupPresenter(mPresenter);
+    mRun = std::make_unique<FinisherEvent>(mUI.get(), &mEngine, descriptor, descriptor->assetId,
+                                           descriptor->extraTime, introValue >= 1 ? 1 : 0, 0);
+    ++mRunsStarted;
+    mEngine.AddEvent(mRun.get());
+}
+
+void FinisherTracker::ClearFinishers(bool unloadContent) {
+    (void)unloadContent;
+    if (mRun != nullptr) {
+        if (mRun->IsRunning()) mRun->Stop();
+        mRetiredRuns.push_back(std::move(mRun));
+        mRetiredUIs.push_back(std::move(mUI));
+    }
+    mSelectedId.clear();
+    mMarkedDone = false;
+}
+
+bool FinisherTracker::IsDone() const { return mMarkedDone || (mRun != nullptr && mRun->IsFinished()); }
+
+int32_t FinisherTracker::GetSelectedExtraTime() const {
+    const FinisherDescriptor* d = mSelectedId.empty() ? nullptr : mFinishers.FindDescriptor(mSelectedId);
+    return d != nullptr ? d->extraTime : 0;
+}
+
+}  // namespace Tavo

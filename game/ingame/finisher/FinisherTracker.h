@@ -1,0 +1,92 @@
+#pragma once
+
+// The round's finishers: the two configurations (channel 0 finishers, channel 1 gem characters),
+// the choice of the finisher to offer when the clock reaches the trigger time, the run it starts in
+// the rules engine, and the round's offer record that the reports read.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/ingame/board/BoardFinisherHooks.h"
+#include "game/ingame/finisher/FinisherConfig.h"
+
+namespace KruspCore {
+class KruspLogic;
+}
+
+namespace QZ::Messaging {
+class Dispatcher;
+}
+
+namespace Tavo {
+
+class FinisherEvent;
+class FinisherUIInterface;
+class GameBoard;
+
+// The one record of the round's finisher offer (the board resets it at every new round).
+struct FinisherSessionRecord {
+    int32_t kind = 3;
+    std::string currencyKey;
+    int32_t price = 0;
+    int64_t score = 0;
+    std::string assetId;
+    bool taken = false;
+    static FinisherSessionRecord& Get();
+    static void Reset() { Get() = FinisherSessionRecord(); }
+};
+
+class FinisherTracker : public IBoardFinishers {
+public:
+    FinisherTracker(KruspCore::KruspLogic& engine, QZ::Messaging::Dispatcher* dispatcher);
+    ~FinisherTracker() override;
+
+    FinisherConfig& GetConfig(int32_t channel) { return channel == FinisherConfig::kCharacterChannel ? mCharacters : mFinishers; }
+    // Configurations are read between rounds only: a run holds pointers into its descriptor.
+    bool LoadConfig(const std::string& json, int32_t channel);
+
+    void SetBoard(GameBoard* board) { mBoard = board; }
+    // Whether a finisher's art is present, and the evaluation of a ".decision" object.
+    void SetContentCheck(std::function<bool(const std::string&)> downloaded) { mDownloaded = std::move(downloaded); }
+    void SetDecisionEvaluator(std::function<bool(const std::string&)> decide) { mDecide = std::move(decide); }
+    void SetPopupPresenter(std::function<void(FinisherUIInterface&)> presenter) { mPresenter = std::move(presenter); }
+    void SetClock(std::function<int64_t()> nowSeconds) { mNow = std::move(nowSeconds); }
+
+    // ---- The board's hooks ---------------------------------------------------------------------
+    int32_t GetTriggerTime() const override { return mFinishers.GetTriggerTime(); }
+    void StartFinishers(int32_t introValue, bool showInTournament, bool replay, const std::string& replayInfo) override;
+    void ClearFinishers(bool unloadContent) override;
+    bool HasFinisherForRound() const override { return mRun != nullptr; }
+    bool IsDone() const override;
+    void MarkDone() override { mMarkedDone = true; }
+    int32_t GetSelectedExtraTime() const override;
+
+    FinisherEvent* GetRun() const { return mRun.get(); }
+    FinisherUIInterface* GetUI() const { return mUI.get(); }
+    const std::string& GetSelectedId() const { return mSelectedId; }
+    int32_t GetRunsStarted() const { return mRunsStarted; }
+
+private:
+    KruspCore::KruspLogic& mEngine;
+    QZ::Messaging::Dispatcher* mDispatcher;
+    FinisherConfig mFinishers;
+    FinisherConfig mCharacters;
+    GameBoard* mBoard = nullptr;
+    std::function<bool(const std::string&)> mDownloaded;
+    std::function<bool(const std::string&)> mDecide;
+    std::function<void(FinisherUIInterface&)> mPresenter;
+    std::function<int64_t()> mNow;
+    std::unique_ptr<FinisherUIInterface> mUI;
+    std::unique_ptr<FinisherEvent> mRun;
+    // Runs of earlier rounds stay alive until the rules engine has let go of them (its next round).
+    std::vector<std::unique_ptr<FinisherEvent>> mRetiredRuns;
+    std::vector<std::unique_ptr<FinisherUIInterface>> mRetiredUIs;
+    std::string mSelectedId;
+    bool mMarkedDone = false;
+    int32_t mRunsStarted = 0;
+};
+
+}  // namespace Tavo

@@ -1,0 +1,188 @@
+// The board's tables and its behaviour inside a round: the sound tables, the low-time beeps, the
+// round-end hold, the rolling score, touches and swipes, the hint cooldown and pan.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "game/core/Board.h"
+#include "game/core/Gem.h"
+#include "game/core/KruspScoreKeeper.h"
+#include "game/core/TimerLogic.h"
+#include "game/ingame/board/GameBoard.h"
+#include "tests/game/ingame/IngameTestDoubles.h"
+
+namespace IngameTest {
+namespace {
+
+TEST(BoardTablesTest, ComplimentAndMoveSounds) {
+    const std::pair<int, const char*> compliments[] = {{0, "play_voice_good"}, {3, "play_voice_spectacular"},
+                                                       {6, "play_voice_good"}, {7, ""}, {-1, ""}};
+    for (const auto& [index, sound] : compliments) EXPECT_EQ(Tavo::GameBoard::ComplimentSound(index), sound) << index;
+
+    struct Move {
+        int matches, cascade, speed;
+        std::vector<std::string> sounds;
+    };
+    const Move moves[] = {
+        {0, 3, 3, {}},
+        {1, 1, 0, {"play_combo_2"}},
+        {1, 0, 12, {"play_speed_9"}},
+        {1, 1, 1, {"play_speed_2"}},
+        {2, 9, 0, {"play_doubleset", "play_combo_6"}},
+        {1, 3, 5, {"play_combo_3"}},
+    };
+    for (const Move& m : moves) {
+        EXPECT_EQ(Tavo::GameBoard::MoveSounds(m.matches, m.cascade, m.speed), m.sounds)
+            << m.matches << "/" << m.cascade << "/" << m.speed;
+    }
+}
+
+TEST(BoardTablesTest, LowTimeBeepsComeOnWholeSecondsAtLeastFiftyTicksApart) {
+    const std::pair<int, int> intervals[] = {{1500, 100}, {1437, 50}, {1480, 80}, {1451, 51}, {1450, 50}};
+    for (const auto& [left, interval] : intervals) EXPECT_EQ(Tavo::GameBoard::WarningIntervalFor(left), interval) << left;
+}
+
+TEST(BoardTablesTest, RoundEndHoldTable) {
+    struct Row {
+        bool changed, popup, prePrestige, shown, started, notified, holds;
+    };
+    const Row rows[] = {
+        {false, true, false, false, false, true, true},   {false, false, false, false, false, false, true},
+        {false, false, false, false, false, true, false}, {true, true, false, false, true, true, true},
+        {true, false, true, false, false, true, true},    {true, false, true, false, true, false, false},
+        {true, false, true, true, false, true, true},     {true, false, true, true, true, false, true},
+        {true, false, true, true, true, true, false},     {true, false, false, false, false, false, false},
+        {true, false, false, true, false, false, true},   {true, false, false, true, false, true, false},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(Tavo::GameBoard::HoldsRoundEnd(r.changed, r.popup, r.prePrestige, r.shown, r.started, r.notified), r.holds)
+            << r.changed << r.popup << r.prePrestige << r.shown << r.started << r.notified;
+    }
+}
+
+// A board on a fresh engine, run to the go moment.
+struct BoardAtGo {
+    explicit BoardAtGo(bool autoHints = true) : engine(MakeBoardEngine(3000)) {
+        Tavo::BoardRoundSetup setup;
+        setup.seed = 11;
+        board = std::make_unique<Tavo::GameBoard>(*engine, Tavo::TRect<int>{0, 0, 640, 640}, services.Services(), setup);
+        // With automatic hints off only the player's requests mark dudu.
+        board->GetHintView().SetAutoHints(autoHints);
+        for (int i = 0; i < Tavo::GameBoard::kGoTicks + 60; ++i) board->UpdateStep();
+    }
+    std::unique_ptr<KruspCore::KruspLogic> engine;
+    RecordingServices services;
+    std::unique_ptr<Tavo::GameBoard> board;
+};
+
+TEST(BoardBehaviourTest, TheRollingScoreRunsTowardsItsTargetWithoutOvershooting) {
+    BoardAtGo at;
+    Tavo::GameBoard& board = *at.board;
+    const int64_t start = board.GetDisplayedScore();
+    at.engine->GetScoreKeeper()->AddScore(5000, nullptr);
+    const int64_t target = at.engine->GetScoreKeeper()->GetTotal();
+    ASSERT_GT(target, start);
+    int64_t previous = start;
+    int ticks = 0;
+    while (board.GetDisplayedScore() != target && ticks < 200) {
+        board.UpdateStep();
+        ++ticks;
+        EXPECT_LE(board.GetDisplayedScore(), target);
+        EXPECT_GE(board.GetDisplayedScore(), previous + 1) << "at least one point per tick while it lags";
+        previous = board.GetDisplayedScore();
+    }
+    EXPECT_EQ(board.GetDisplayedScore(), target);
+    EXPECT_GE(ticks, 45) << "a step of a fiftieth of the gap";
+    EXPECT_LE(ticks, 55);
+    EXPECT_EQ(board.GetObjectiveTracker().GetDisplayedProgress(), target);
+}
+
+TEST(BoardBehaviourTest, TouchesSelectSwapAndSwipes) {
+    BoardAtGo at;
+    Tavo::GameBoard& board = *at.board;
+    const float cw = board.GetCellWidth();
+    const auto centre = [&](int row, int column) {
+        return std::pair<int, int>{static_cast<int>((column + 0.5f) * cw), static_cast<int>((row + 0.5f) * cw)};
+    };
+    // Off the board: nothing selected.
+    board.MouseDown(-5, 10, 1);
+    EXPECT_EQ(board.GetSelectState(), 0);
+    board.MouseDown(700, 10, 1);
+    EXPECT_EQ(board.GetSelectState(), 0);
+    // Select, move the selection to a cell that is not a neighbour, deselect by touching it again.
+    auto [x, y] = centre(2, 2);
+    board.MouseDown(x, y, 1);
+    EXPECT_EQ(board.GetSelectState(), 1);
+    EXPECT_EQ(board.GetSelectedGem(), at.engine->GetBoard()->GetGem(2, 2));
+    std::tie(x, y) = centre(5, 5);
+    board.MouseDown(x, y, 1);
+    EXPECT_EQ(board.GetSelectedGem(), at.engine->GetBoard()->GetGem(5, 5));
+    board.MouseDown(x, y, 1);
+    EXPECT_EQ(board.GetSelectState(), 0);
+    // Swipes from the edge cells towards the outside keep the selection.
+    struct Edge {
+        int row, column, dx, dy;
+    };
+    for (const Edge& e : {Edge{3, 7, 60, 0}, Edge{3, 0, -60, 0}, Edge{7, 3, 0, 60}, Edge{0, 3, 0, -60}}) {
+        std::tie(x, y) = centre(e.row, e.column);
+        board.MouseDown(x, y, 1);
+        board.MouseDrag(x + e.dx, y + e.dy);
+        EXPECT_EQ(board.GetSelectState(), 1) << e.row << "," << e.column;
+        board.MouseUp(x, y, 1);
+        board.CancelSelection();
+    }
+    // A short drag does nothing; a diagonal one of half a cell counts as vertical and swaps.
+    std::tie(x, y) = centre(3, 3);
+    board.MouseDown(x, y, 1);
+    board.MouseDrag(x + 10, y + 10);
+    EXPECT_EQ(board.GetSelectState(), 1);
+    board.MouseDrag(x + 40, y + 40);
+    EXPECT_EQ(board.GetSelectState(), 0);
+    board.UpdateStep();
+    EXPECT_EQ(at.services.sound.log.back(), "play_start_rotate") << "the swap with the cell below started";
+    const int selects = std::count_if(at.services.sound.log.begin(), at.services.sound.log.end(),
+                                      [](const std::string& s) { return s == "play_select@pan"; });
+    EXPECT_EQ(selects, 8);
+}
+
+TEST(BoardBehaviourTest, HintRequestsAreRationedByTheCooldown) {
+    BoardAtGo at(false);
+    Tavo::GameBoard& board = *at.board;
+    board.OnBoardTap();
+    EXPECT_EQ(board.GetTapCooldown(), Tavo::GameBoard::kHintCooldownTicks);
+    EXPECT_EQ(board.GetHintView().GetFlashCount(), 1u);
+    const auto taps = [&] {
+        return std::count(at.services.sound.log.begin(), at.services.sound.log.end(), "Play_generic_tap");
+    };
+    EXPECT_EQ(taps(), 1);
+    board.OnBoardTap();
+    EXPECT_EQ(taps(), 1) << "no sound during the cooldown";
+    for (int i = 0; i < Tavo::GameBoard::kHintCooldownTicks; ++i) board.UpdateStep();
+    EXPECT_EQ(board.GetTapCooldown(), 0);
+    board.OnBoardTap();
+    EXPECT_EQ(taps(), 2);
+}
+
+TEST(BoardBehaviourTest, PanRunsFromLeftToRight) {
+    BoardAtGo at;
+    const KruspCore::Board* grid = at.engine->GetBoard();
+    // 640-pixel board, 80-pixel cells: column 0 is -700, column 7 is 700.
+    EXPECT_EQ(at.board->GetGemPan(grid->GetGem(4, 0)), -700);
+    EXPECT_EQ(at.board->GetGemPan(grid->GetGem(4, 7)), 700);
+    EXPECT_EQ(at.board->GetGemPan(nullptr), 0);
+}
+
+TEST(BoardBehaviourTest, ADestroyedRoundIsReportedAsAbandoned) {
+    BoardAtGo at;
+    at.board.reset();
+    EXPECT_EQ(at.services.player.submissions, std::vector<bool>{false});
+    EXPECT_TRUE(at.services.states.states.empty());
+}
+
+}  // namespace
+}  // namespace IngameTest

@@ -1,0 +1,180 @@
+// Finisher runs: the state lists by (intro, start index), and whole headless rounds in which the
+// finisher document's finisher triggers, is offered and is accepted or declined; the debug monkey
+// plays round after round.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/core/Config.h"
+#include "game/core/KruspScoreKeeper.h"
+#include "game/core/ReplayDocument.h"
+#include "game/core/TimerLogic.h"
+#include "game/ingame/board/GameBoard.h"
+#include "game/ingame/board/RandomMonkeyTester.h"
+#include "game/ingame/finisher/FinisherEvent.h"
+#include "game/ingame/finisher/FinisherTracker.h"
+#include "game/ingame/finisher/FinisherUIInterface.h"
+#include "tests/game/ingame/IngameTestDoubles.h"
+
+namespace IngameTest {
+namespace {
+
+const char* const kFinishersDocument = R"({"finishers":{"globalProperties":{"triggerTime":300},"configs":[
+    {"id":"blaze","assetId":"blaze_art","label":"Blaze","extraTime":500,"weight":1,"decision":{"always":true},
+     "cost":{"type":"coins","value":0},"popup":{"lifetime":600},
+     "actor":{"animStates":[{"introFrame":"1-10","exitFrame":"20-30","states":[{"actionFrame":"11-19"}]}]}}]}})";
+const char* const kCharactersDocument =
+    R"({"gemCharacters":{"configs":[{"id":"owl","actor":{"introFrame":"3-9","states":[{"introFrame":"1-2"}]}}]}})";
+
+TEST(FinisherFlowTest, StateListsByIntroAndStartIndex) {
+    auto engine = MakeBoardEngine(600);
+    Tavo::FinisherConfig config;
+    ASSERT_TRUE(config.ParseText(kFinishersDocument, 0));
+    Tavo::FinisherDescriptor* descriptor = config.GetDescriptors().front().get();
+    Tavo::FinisherUIInterface ui(descriptor, nullptr, nullptr);
+    const std::vector<std::string> all = {"FinisherIntroState", "FinisherConfirmationState", "FinisherWaitState",
+                                          "FinisherShowState",  "FinisherPlayState",         "FinisherEndState"};
+    struct Case {
+        int withIntro, startIndex;
+        size_t firstOfAll, count;
+    };
+    const Case cases[] = {{1, 0, 0, 6}, {0, 0, 1, 5}, {0, 1, 1, 5}, {1, 2, 2, 4}, {0, 4, 4, 2}, {1, 5, 5, 1}, {0, 6, 6, 0}};
+    for (const Case& c : cases) {
+        Tavo::FinisherEvent run(&ui, engine.get(), descriptor, "blaze_art", 500, c.withIntro, c.startIndex);
+        const std::vector<std::string> expected(all.begin() + static_cast<long>(c.firstOfAll),
+                                                all.begin() + static_cast<long>(c.firstOfAll + c.count));
+        EXPECT_EQ(run.GetStateNames(), expected) << c.withIntro << "/" << c.startIndex;
+        if (c.count == 0) {
+            run.Restart();
+            EXPECT_TRUE(run.IsFinished()) << "a run without states finishes as it starts";
+            EXPECT_EQ(ui.GetLog().back(), "Finished");
+        }
+        run.Stop();
+    }
+}
+
+struct FinisherRound {
+    std::vector<std::string> states;  // each state the run passed through, once
+    std::vector<std::string> ui;
+    std::vector<int32_t> results;
+    int32_t extraTime = 0;
+    int64_t score = 0;
+    std::string replay;
+    bool handedOver = false;
+};
+
+// A round of `roundTicks` with the fixture documents; the presenter answers the offer after 30
+// ticks (accept or decline).
+FinisherRound PlayFinisherRound(KruspCore::KruspLogic& engine, bool accept, bool replay = false,
+                                const std::string& replayLog = "") {
+    FinisherRound out;
+    if (replay) {
+        KruspCore::ReplayDocument document;
+        std::string error;
+        EXPECT_TRUE(KruspCore::ReplayDocument::Parse(replayLog, document, error)) << error;
+        EXPECT_TRUE(document.LoadInto(engine, error)) << error;
+    }
+    RecordingServices services;
+    Tavo::FinisherTracker tracker(engine, &services.dispatcher);
+    EXPECT_TRUE(tracker.LoadConfig(kFinishersDocument, 0));
+    EXPECT_TRUE(tracker.LoadConfig(kCharactersDocument, 1));
+    tracker.SetContentCheck([](const std::string& asset) { return asset == "blaze_art"; });
+    tracker.SetDecisionEvaluator([](const std::string&) { return true; });
+    int pendingAnswerIn = -1;
+    tracker.SetPopupPresenter([&](Tavo::FinisherUIInterface&) { pendingAnswerIn = 30; });
+    Tavo::BoardRoundSetup setup;
+    setup.seed = 321;
+    setup.replay = replay;
+    Tavo::GameBoard board(engine, {0, 0, 640, 640}, services.Services(), setup, &tracker);
+    tracker.SetBoard(&board);
+    for (int tick = 0; tick < 20000 && !board.HasHandedOver(); ++tick) {
+        if (!replay && tick % 5 == 0) TouchFirstMove(board);
+        if (board.IsTimeUp()) services.sound.EndEvents();
+        if (pendingAnswerIn > 0 && --pendingAnswerIn == 0 && tracker.GetUI() != nullptr) {
+            // In a replay the recorded answer is given again.
+            tracker.GetUI()->AnswerPopup(replay ? board.GetReplayInfoSet() : accept);
+        }
+        board.UpdateStep();
+        if (tracker.GetUI() != nullptr) out.ui = tracker.GetUI()->GetLog();
+        if (Tavo::FinisherEvent* run = tracker.GetRun()) {
+            if (Tavo::IFinisherState* state = run->GetCurrentState()) {
+                if (out.states.empty() || out.states.back() != state->GetName()) out.states.push_back(state->GetName());
+            }
+        }
+    }
+    out.handedOver = board.HasHandedOver();
+    out.results = services.states.states;
+    // The clock's total beyond the round's length and its start delay.
+    out.extraTime = engine.GetTimerLogic()->GetTotalTime() - engine.GetConfig()->gameDuration - Tavo::GameBoard::kGoTicks;
+    out.score = engine.GetScoreKeeper()->GetTotal();
+    if (!replay) out.replay = KruspCore::ReplayDocument::FromEngine(engine).ToJson();
+    return out;
+}
+
+TEST(FinisherFlowTest, AnAcceptedFinisherRunsEveryStateAddsItsTimeAndIsRecorded) {
+    auto engine = MakeBoardEngine(1000);
+    const FinisherRound round = PlayFinisherRound(*engine, true);
+    ASSERT_TRUE(round.handedOver) << ::testing::PrintToString(round.states) << ::testing::PrintToString(round.ui)
+                                  << " left " << engine->GetTimerLogic()->GetRemaining() << " over " << engine->IsGameOver();
+    EXPECT_EQ(round.states, (std::vector<std::string>{"FinisherIntroState", "FinisherConfirmationState",
+                                                      "FinisherWaitState", "FinisherShowState", "FinisherPlayState",
+                                                      "FinisherEndState"}));
+    EXPECT_EQ(round.extraTime, 500);
+    EXPECT_EQ(round.results, std::vector<int32_t>{Tavo::IGameStateSwitch::kGameOverState});
+    EXPECT_NE(round.replay.find("blaze_art"), std::string::npos) << "the answer is in the replay";
+    const auto at = [&](const std::string& entry) {
+        return std::find(round.ui.begin(), round.ui.end(), entry) - round.ui.begin();
+    };
+    EXPECT_LT(at("ShowIntro"), at("ShowPopup"));
+    EXPECT_LT(at("HidePopup:accepted"), at("ExtraTime:0:5"));
+    EXPECT_LT(at("ExtraTime:0:5"), at("Go"));
+    EXPECT_LT(at("Go"), at("ShowEntryIntro"));
+    EXPECT_LT(at("ShowEntryIntro"), at("ActBegin"));
+    EXPECT_EQ(round.ui.back(), "Finished");
+    EXPECT_TRUE(Tavo::FinisherSessionRecord::Get().taken);
+
+    // The round replays to the same score, the recorded answer given again.
+    auto replayEngine = MakeBoardEngine(1000);
+    const FinisherRound replayed = PlayFinisherRound(*replayEngine, false, true, round.replay);
+    ASSERT_TRUE(replayed.handedOver);
+    EXPECT_EQ(replayed.score, round.score);
+    EXPECT_EQ(replayed.extraTime, 500);
+}
+
+TEST(FinisherFlowTest, ADeclinedFinisherGoesFromTheOfferToTheEnd) {
+    auto engine = MakeBoardEngine(1000);
+    const FinisherRound round = PlayFinisherRound(*engine, false);
+    ASSERT_TRUE(round.handedOver);
+    EXPECT_EQ(round.states,
+              (std::vector<std::string>{"FinisherIntroState", "FinisherConfirmationState", "FinisherEndState"}));
+    EXPECT_EQ(round.extraTime, 0);
+    EXPECT_NE(std::find(round.ui.begin(), round.ui.end(), "ReleasePopup"), round.ui.end());
+    EXPECT_FALSE(Tavo::FinisherSessionRecord::Get().taken);
+}
+
+TEST(FinisherFlowTest, TheMonkeyPlaysTwentyRoundsWithoutAHang) {
+    auto engine = MakeBoardEngine(200);
+    RecordingServices services;
+    Tavo::BoardRoundSetup setup;
+    setup.seed = 5;
+    Tavo::GameBoard board(*engine, {0, 0, 640, 640}, services.Services(), setup);
+    board.GetMonkey()->SeedRandom(17);
+    board.GetMonkey()->Toggle(false);
+    int updates = 0;
+    while (board.GetMonkey()->GetRoundsPlayed() < 20 && updates < 20000) {
+        board.UpdateStep();
+        ++updates;
+    }
+    EXPECT_EQ(board.GetMonkey()->GetRoundsPlayed(), 20);
+    EXPECT_GE(board.GetRoundsStarted(), 20);
+    EXPECT_TRUE(services.states.states.empty()) << "the monkey never leaves the board";
+    EXPECT_GT(std::count(services.sound.log.begin(), services.sound.log.end(), "play_start_rotate"), 20)
+        << "the monkey made moves";
+}
+
+}  // namespace
+}  // namespace IngameTest

@@ -1,0 +1,181 @@
+#pragma once
+
+// Recording doubles of the services the in-game board calls, and a helper that plays a round
+// through the board's touch input.
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "game/core/Board.h"
+#include "game/core/Config.h"
+#include "game/core/DeletionHelperManager.h"
+#include "game/core/KruspLogic.h"
+#include "game/core/LogicDeletionHelper.h"
+#include "game/core/MoveData.h"
+#include "game/core/MoveFinder.h"
+#include "game/core/ObjectPool.h"
+#include "game/core/TimerLogic.h"
+#include "game/ingame/board/BoardServices.h"
+#include "game/ingame/board/GameBoard.h"
+
+namespace IngameTest {
+
+// Sound events in posting order; each posted event gets the next id (0 when `silent`).
+class RecordingSound : public Tavo::ISoundEvents {
+public:
+    int32_t PostEvent(const std::string& name, Tavo::IInteractiveAudioCallbackListener* listener) override {
+        log.push_back(name);
+        if (listener != nullptr) listeners.push_back(listener);
+        return silent ? 0 : ++lastId;
+    }
+    void SetParameterAndPostEvent(const std::string& parameter, float value, const std::string& name) override {
+        (void)value;
+        log.push_back(name + "@" + parameter);
+    }
+    void StopPlaying(Tavo::IInteractiveAudioCallbackListener* listener) override {
+        std::erase(listeners, listener);
+    }
+    // Ends every event that waits with a listener.
+    void EndEvents() {
+        auto waiting = listeners;
+        for (auto* l : waiting) l->OnEventEnded();
+    }
+    std::vector<std::string> log;
+    std::vector<Tavo::IInteractiveAudioCallbackListener*> listeners;
+    bool silent = false;
+    int32_t lastId = 0;
+};
+
+class RecordingTracking : public Tavo::ITrackingSink {
+public:
+    void TrackCustomEvent(const Tavo::TrackingEvent& event) override { events.push_back(event); }
+    void SetCrashReportValue(const std::string& key, const std::string& value) override {
+        crashKeys.emplace_back(key, value);
+    }
+    bool HasMetricsManager() const override { return true; }
+    std::string GetDeviceId() const override { return "device-1"; }
+    std::string GetUserId() const override { return "user-1"; }
+    std::string GetSessionId() const override { return "session-1"; }
+    std::vector<int32_t> Types() const {
+        std::vector<int32_t> types;
+        for (const auto& e : events) types.push_back(e.type);
+        return types;
+    }
+    std::vector<Tavo::TrackingEvent> events;
+    std::vector<std::pair<std::string, std::string>> crashKeys;
+};
+
+class RecordingStates : public Tavo::IGameStateSwitch {
+public:
+    void SwitchToState(int32_t state) override { states.push_back(state); }
+    bool IsAppPaused() const override { return paused; }
+    int32_t GetOpenPopupCount() const override { return popups; }
+    void ShowGenericPopup(const std::string& title, const std::string& message,
+                          const std::pair<std::string, std::string>& positive,
+                          const std::pair<std::string, std::string>& negative) override {
+        (void)message;
+        (void)positive;
+        (void)negative;
+        popupTitles.push_back(title);
+    }
+    std::vector<int32_t> states;
+    std::vector<std::string> popupTitles;
+    bool paused = false;
+    int32_t popups = 0;
+};
+
+class RecordingPlayer : public Tavo::IPlayerRecord {
+public:
+    void StoreFinalScore(int64_t score) override { finalScore = score; }
+    int64_t GetStoredFinalScore() const override { return finalScore; }
+    void SubmitRound(bool completed) override { submissions.push_back(completed); }
+    int64_t finalScore = -1;
+    std::vector<bool> submissions;
+};
+
+class RecordingCurrency : public Tavo::ICurrencyService {
+public:
+    void Earn(int32_t currency, const std::string& reason, int64_t amount) override {
+        earned.push_back({currency, reason, amount});
+    }
+    struct Entry {
+        int32_t currency;
+        std::string reason;
+        int64_t amount;
+    };
+    std::vector<Entry> earned;
+};
+
+// Messages of the board, each with the board tick at which it came.
+class RecordingMessages : public QZ::Messaging::IHandler {
+public:
+    RecordingMessages(QZ::Messaging::Dispatcher& dispatcher, const Tavo::GameBoard* const* board) : mBoard(board) {
+        for (int32_t id : {92, 93, 94, 95, 160}) dispatcher.Subscribe(this, id);
+    }
+    bool HandleMessage(int32_t messageId, void* payload) override {
+        (void)payload;
+        received.emplace_back(messageId, *mBoard != nullptr ? (*mBoard)->GetTickCount() : -1);
+        return true;
+    }
+    std::vector<std::pair<int32_t, int32_t>> received;
+
+private:
+    const Tavo::GameBoard* const* mBoard;
+};
+
+// Every service, recording.
+struct RecordingServices {
+    RecordingSound sound;
+    RecordingTracking tracking;
+    RecordingStates states;
+    RecordingPlayer player;
+    RecordingCurrency currency;
+    QZ::Messaging::Dispatcher dispatcher;
+    Tavo::BoardServices Services() {
+        Tavo::BoardServices s;
+        s.sound = &sound;
+        s.tracking = &tracking;
+        s.states = &states;
+        s.player = &player;
+        s.currency = &currency;
+        s.dispatcher = &dispatcher;
+        return s;
+    }
+};
+
+// An engine of its own for one test, with rounds of roundTicks.
+inline std::unique_ptr<KruspCore::KruspLogic> MakeBoardEngine(int roundTicks) {
+    KruspCore::DeletionHelperManager::Global().SetHelper(&Tavo::LogicDeletionHelper::GetInstance());
+    auto engine = std::make_unique<KruspCore::KruspLogic>(nullptr);
+    engine->GetDefaultConfig()->gameDuration = roundTicks;
+    return engine;
+}
+
+// Plays the first move the move finder lists by touching its gem and then its target cell, as a
+// player would. Returns true when both touches were made.
+inline bool TouchFirstMove(Tavo::GameBoard& board) {
+    KruspCore::KruspLogic& engine = board.GetEngine();
+    if (!engine.IsRunning() || !engine.IsBoardReady() || engine.HasBlockingEvents() || !engine.GetPendingSwaps().empty())
+        return false;
+    if (!engine.GetBoard()->AreAllDuduIdle() || engine.GetTimerLogic()->GetRemaining() <= 0) return false;
+    std::vector<KruspCore::MoveData*> moves;
+    engine.GetBoard()->GetMoveFinder()->FindMoves(*engine.GetBoard(), moves);
+    bool touched = false;
+    if (!moves.empty()) {
+        const KruspCore::MoveData* move = moves.front();
+        const float cw = board.GetCellWidth();
+        const float ch = board.GetCellHeight();
+        board.MouseDown(static_cast<int>((move->gem->GetColumn() + 0.5f) * cw),
+                        static_cast<int>((move->gem->GetRow() + 0.5f) * ch), 1);
+        board.MouseDown(static_cast<int>((move->target.GetX() + 0.5f) * cw),
+                        static_cast<int>((move->target.GetY() + 0.5f) * ch), 1);
+        touched = true;
+    }
+    engine.GetMovePool()->ReleaseList(moves);
+    return touched;
+}
+
+}  // namespace IngameTest
