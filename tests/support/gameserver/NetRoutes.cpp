@@ -29,6 +29,28 @@ void AddNetRoutes(GameServer& server, NetRouteState& state)
     });
 }
 
+void AddMetricsRoutes(GameServer& server, NetRouteState& state)
+{
+    server.AddRoute("iosUniversal/vantrellekruspWelk.php", [&state](const ServerRequest& request, GameServer&) {
+        if (!request.HasParam("client_version")) {
+            return ServerReply::Status(400);
+        }
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (!state.throttleReplyOverride.empty()) {
+            return ServerReply::Json(state.throttleReplyOverride);
+        }
+        return ServerReply::Json(R"({"Throttles":)" + state.throttlesJson + "}");
+    });
+    server.AddRoute("/metrics/batch", [&state](const ServerRequest& request, GameServer&) {
+        if (request.method != "POST") {
+            return ServerReply::Status(405);
+        }
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.metricsBatches.push_back(request.body);
+        return ServerReply::Json(R"({"ok":true})");
+    });
+}
+
 void AddFileRoute(GameServer& server, NetRouteState& state, const std::string& name)
 {
     server.AddRoute("/files/" + name, [&state, name](const ServerRequest& request, GameServer&) {

@@ -20,14 +20,21 @@ struct NetRouteState {
     std::string lastModified = "Thu, 01 Jan 2026 00:00:00 GMT";
     bool ignoreRanges = false;
     // Metrics: the throttle reply's probabilities and every batch received.
-    std::string throttlesJson = R"({"SessionReport":1.0,"PurchaseReport":0.5})";
+    std::string throttlesJson = R"({"SessionReport":{"value":1.0,"admin":false},"PurchaseReport":{"value":0.5}})";
     std::vector<std::string> metricsBatches;
+    // When set, the throttle route answers this body instead.
+    std::string throttleReplyOverride;
     // Identity upgrade: the id handed out ("" sends a reply without one).
     std::string corvaneId = "cv-42";
 };
 
 // Adds the routes; the state must outlive the server.
 void AddNetRoutes(GameServer& server, NetRouteState& state);
+
+// The throttle request ("iosUniversal/vantrellekruspWelk.php", answering
+// {"Throttles": throttlesJson}) and the batch POST ("/metrics/batch", bodies
+// kept in metricsBatches).
+void AddMetricsRoutes(GameServer& server, NetRouteState& state);
 
 // Serves state.files[name] under "/files/<name>" with "Range" (open-ended
 // "bytes=N-") and "If-Range" against state.lastModified, unless ignoreRanges.

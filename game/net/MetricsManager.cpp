@@ -1,0 +1,348 @@
+#include "game/net/MetricsManager.h"
+
+#include <chrono>
+#include <random>
+
+#include "TavoAppFramework/core/SHA256.h"
+#include "TavoAppFramework/reflection/Base64.h"
+#include "game/net/MetricsStateFile.h"
+#include "game/net/NetLog.h"
+#include "game/net/NetworkServiceManager.h"
+#include "game/net/RequestParams.h"
+
+namespace Tavo {
+
+namespace {
+
+const char* const kMetricsWelkSchema =
+    R"({"type":"object","Throttles":{"type":"object","additionalProperties":{"type":"object","properties":)"
+    R"({"value":{"type":"number","required":true},"admin":{"type":"boolean","required":false}}}}})";
+
+bool MetricsStartsWith(const std::string& text, const char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+} // namespace
+
+const char* MetricsManager::GetThrottleSchemaText()
+{
+    return kMetricsWelkSchema;
+}
+
+MetricsManager::MetricsManager()
+{
+    std::random_device device;
+    mSamplingKey = std::uniform_real_distribution<double>(0.0, 1.0)(device);
+}
+
+MetricsManager::~MetricsManager()
+{
+    if (mService && !mInFlight.empty()) {
+        // The batch's request may still call back: nobody must hear it.
+        mService->CancelChannel(mChannel);
+    }
+}
+
+int64_t MetricsManager::Now() const
+{
+    if (mClock) {
+        return mClock();
+    }
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+bool MetricsManager::NetworkUp() const
+{
+    return !mNetworkStatus || mNetworkStatus() != 0;
+}
+
+void MetricsManager::SetNetworkService(INetworkServiceManager* service, const std::string& channel)
+{
+    mService = service;
+    mChannel = channel;
+    if (mService) {
+        mService->RegisterSchemaFromString(kSchemaName, kMetricsWelkSchema, nullptr);
+    }
+}
+
+bool MetricsManager::IsAcceptableMetricsUrl(const std::string& url)
+{
+    if (!NetworkServiceManager::CanHandleUrlRequest(url)) {
+        return false;
+    }
+    if (MetricsStartsWith(url, "https://")) {
+        return true;
+    }
+#if defined(TAVO_DEBUG_TOOLS)
+    return true;
+#else
+    // Plain http only to this machine, where nothing travels on a network.
+    return MetricsStartsWith(url, "http://127.0.0.1:") || MetricsStartsWith(url, "http://127.0.0.1/");
+#endif
+}
+
+bool MetricsManager::SetMetricsServerUrl(const std::string& url)
+{
+    if (!IsAcceptableMetricsUrl(url)) {
+        NetLogWarning("SetMetricsServerUrl", "metrics server address refused");
+        return false;
+    }
+    mMetricsServerUrl = url;
+    return true;
+}
+
+void MetricsManager::MakeDeviceId(const std::string& identifier)
+{
+    if (identifier.empty()) {
+        mDeviceId.clear();
+    } else {
+        std::string salt = GetRequestSalt();
+        std::string input = salt + std::string(1, '\0') + identifier;
+        Sha256Context context;
+        Sha256Init(context);
+        Sha256Update(context, input.data(), static_cast<uint32_t>(input.size()));
+        uint8_t digest[32];
+        Sha256Final(context, digest);
+        Base64 codec(Base64::kStandard);
+        std::string text(Base64::EncodedLength(sizeof(digest)), '\0');
+        text.resize(codec.Encode(text.data(), digest, sizeof(digest)));
+        mDeviceId = text;
+    }
+    SetRequestDeviceId(mDeviceId);
+}
+
+double MetricsManager::GetSamplingProbability(const std::string& type, double defaultProbability)
+{
+    if (mThrottles.IsEmpty()) {
+        return defaultProbability;
+    }
+    const StructuredData::Node* throttles = mThrottles.GetObject("$.Throttles");
+    const StructuredData::Node* entry = throttles ? throttles->GetMemberObject(type.c_str()) : nullptr;
+    if (!entry) {
+        return defaultProbability;
+    }
+    const StructuredData::Node* value = entry->FindMember("value");
+    double probability = 0.0;
+    if (value && value->IsDouble()) {
+        probability = value->GetDoubleValue();
+    } else if (value && value->IsInt64()) {
+        probability = static_cast<double>(value->GetInt64Value());
+    }
+    CheckThrottleRefresh();
+    return probability;
+}
+
+void MetricsManager::CheckThrottleRefresh(bool appBecameActive)
+{
+    int64_t now = Now();
+    if (appBecameActive && mLastThrottleSuccess > now) {
+        mLastThrottleSuccess = now;
+    }
+    if (mThrottlePending || !NetworkUp()) {
+        return;
+    }
+    if (now - mLastThrottleSuccess >= kThrottleIntervalSeconds && now - mLastThrottleFailure >= kThrottleIntervalSeconds) {
+        RequestThrottles();
+    }
+}
+
+void MetricsManager::RequestThrottles()
+{
+    if (!mService) {
+        SetNetworkService(&NetworkServiceManager::GetInstance(), "");
+    }
+    StructuredData description;
+    description.BeginObject();
+    description.AddString("url", mServerUrl.c_str());
+    description.AddString("path", kThrottlePath);
+    description.BeginObject("params");
+    description.AddString("client_version", mClientVersion.c_str());
+    description.EndObject();
+    description.AddString("channel", mChannel.c_str());
+    description.AddString("schema", kSchemaName);
+    description.EndObject();
+    mThrottlePending = true;
+    mService->SendRequest(description, this, kThrottleRequest);
+}
+
+void MetricsManager::TrimQueue()
+{
+    while (mQueue.size() > kQueueLimit) {
+        mQueue.erase(mQueue.begin());
+    }
+}
+
+void MetricsManager::SubmitReport(std::unique_ptr<Report> report)
+{
+    if (report) {
+        mQueue.push_back(std::move(report));
+    }
+    SendQueuedReports();
+}
+
+void MetricsManager::SendQueuedReports()
+{
+    TrimQueue();
+    if (!NetworkUp() || !mInFlight.empty() || mQueue.empty() || mMetricsServerUrl.empty()) {
+        return;
+    }
+    if (!mService) {
+        SetNetworkService(&NetworkServiceManager::GetInstance(), "");
+    }
+    StructuredData description;
+    description.BeginObject();
+    description.AddString("url", mMetricsServerUrl.c_str());
+    description.AddString("channel", mChannel.c_str());
+    description.BeginObject("postData");
+    description.BeginObject("meta");
+    description.AddInt64("posttime", Now());
+    description.EndObject();
+    description.BeginArray("payloads");
+    size_t appended = 0;
+    ReportQueue taken;
+    taken.swap(mQueue);
+    for (auto& report : taken) {
+        const StructuredData& payload = report->GetDocument();
+        if (!payload.IsFinished() || !payload.GetRoot() || !payload.GetRoot()->IsObject()) {
+            NetLogInfo("SendQueuedReports", "MetricsManager: Not sending empty report");
+            continue;
+        }
+        description.AddValue(nullptr, payload.GetRoot());
+        ++appended;
+        mInFlight.push_back(std::move(report));
+    }
+    description.EndArray();
+    description.EndObject();
+    description.EndObject();
+    if (appended > 0) {
+        mService->SendRequest(description, this, kReportBatch);
+    }
+}
+
+bool MetricsManager::RemoveQueuedReports(const std::function<bool(const Report&)>& predicate)
+{
+    size_t before = mQueue.size();
+    ReportQueue kept;
+    for (auto& report : mQueue) {
+        if (!predicate(*report)) {
+            kept.push_back(std::move(report));
+        }
+    }
+    mQueue.swap(kept);
+    return mQueue.size() != before;
+}
+
+void MetricsManager::OnNetworkStatusChanged(int status)
+{
+    if (status != 0) {
+        SendQueuedReports();
+    }
+}
+
+void MetricsManager::ThrottleEnded(bool success, const StructuredData* reply, const char* message)
+{
+    mThrottlePending = false;
+    if (success && reply) {
+        mLastThrottleSuccess = Now();
+        mThrottles = *reply;
+        return;
+    }
+    mLastThrottleFailure = Now();
+    NetLogInfo("Throttles", message);
+}
+
+void MetricsManager::BatchEnded(bool delivered)
+{
+    if (delivered) {
+        mInFlight.clear();
+        return;
+    }
+    // Back to the front, ahead of the reports queued meanwhile.
+    for (auto& report : mQueue) {
+        mInFlight.push_back(std::move(report));
+    }
+    mQueue.swap(mInFlight);
+    mInFlight.clear();
+    TrimQueue();
+}
+
+void MetricsManager::ServiceRequestValidated(StructuredData& reply, uint64_t userValue)
+{
+    if (userValue == kThrottleRequest) {
+        ThrottleEnded(true, &reply, "");
+    } else if (userValue == kReportBatch) {
+        BatchEnded(true);
+    }
+}
+
+void MetricsManager::ServiceRequestCompleted(StructuredData& reply, uint64_t userValue)
+{
+    if (userValue == kThrottleRequest) {
+        ThrottleEnded(false, nullptr, "MetricsManager recieved invalid WELK response.\n");
+    } else if (userValue == kReportBatch) {
+        BatchEnded(true);
+    }
+}
+
+void MetricsManager::ServiceRequestCompletedImage(std::unique_ptr<ImageLib::Image>& image, uint64_t userValue)
+{
+    if (userValue == kThrottleRequest) {
+        ThrottleEnded(false, nullptr, "MetricsManager recieved a pretty picture from WELK.  O_o\n");
+    } else if (userValue == kReportBatch) {
+        BatchEnded(true);
+    }
+}
+
+void MetricsManager::ServiceRequestCompletedRaw(Buffer& body, uint64_t userValue)
+{
+    if (userValue == kThrottleRequest) {
+        ThrottleEnded(false, nullptr, "MetricsManager received unrecognized WELK response.\n");
+    } else if (userValue == kReportBatch) {
+        BatchEnded(true);
+    }
+}
+
+void MetricsManager::ServiceRequestFailed(StructuredData& error, uint64_t userValue)
+{
+    if (userValue == kThrottleRequest) {
+        ThrottleEnded(false, nullptr, "MetricsManager received no WELK response.\n");
+    } else if (userValue == kReportBatch) {
+        BatchEnded(false);
+    }
+}
+
+void MetricsManager::ServiceRequestCancelled(uint64_t userValue)
+{
+    StructuredData none;
+    ServiceRequestFailed(none, userValue);
+}
+
+bool MetricsManager::SaveState(const std::string& path)
+{
+    MetricsState state;
+    state.samplingKey = mSamplingKey;
+    state.lastClientVersion = mClientVersion;
+    state.throttles = mThrottles;
+    state.reports.swap(mQueue);
+    bool saved = state.SaveToFile(path);
+    mQueue.swap(state.reports);
+    return saved;
+}
+
+uint32_t MetricsManager::LoadState(const std::string& path)
+{
+    MetricsState state;
+    uint32_t version = state.LoadFromFile(path);
+    mQueue.clear();
+    if (version == 0) {
+        return 0;
+    }
+    mSamplingKey = state.samplingKey;
+    mThrottles = state.throttles;
+    mQueue.swap(state.reports);
+    return version;
+}
+
+} // namespace Tavo

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include "NetTestSupport.h"
+#include "game/net/MetricsManager.h"
+#include "game/net/RequestParams.h"
+#include "gameserver/NetRoutes.h"
+
+namespace {
+
+using TavoTest::GameServer;
+
+std::unique_ptr<Tavo::Report> MetricsManagerTestReport(int64_t n)
+{
+    auto report = std::make_unique<Tavo::Report>();
+    Tavo::StructuredData& document = report->GetDocument();
+    document.BeginObject();
+    document.AddInt64("n", n);
+    document.EndObject();
+    return report;
+}
+
+class MetricsManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.Start());
+        TavoTest::AddMetricsRoutes(server, routes);
+        driver = NetTest::MakeHttpDriver();
+        service = std::make_unique<Tavo::NetworkServiceManager>(driver.get());
+        metrics = std::make_unique<Tavo::MetricsManager>();
+        metrics->SetNetworkService(service.get(), "MTR");
+        metrics->SetServerUrl(server.GetServerUrl());
+        ASSERT_TRUE(metrics->SetMetricsServerUrl(server.GetRootUrl() + "metrics/batch"));
+        metrics->SetClientVersion("4321");
+        metrics->SetClock([this] { return now; });
+        metrics->SetNetworkStatusSource([this] { return networkStatus; });
+    }
+    void TearDown() override
+    {
+        metrics.reset();
+        service.reset();
+        Tavo::NetworkServiceManager::DestroyInstance();
+        driver.reset();
+        server.Stop();
+    }
+    bool Settle(const std::function<bool()>& done) { return NetTest::RunUntil(*driver, done); }
+
+    GameServer server;
+    TavoTest::NetRouteState routes;
+    std::unique_ptr<Tavo::CurlHttpDriver> driver;
+    std::unique_ptr<Tavo::NetworkServiceManager> service;
+    std::unique_ptr<Tavo::MetricsManager> metrics;
+    int64_t now = 1767225600;
+    int networkStatus = 2;
+};
+
+TEST_F(MetricsManagerTest, ThrottleExchangeIsValidatedAndSpacedOut)
+{
+    EXPECT_EQ(metrics->GetSamplingProbability("SessionReport", 0.25), 0.25);
+    metrics->CheckThrottleRefresh(true);
+    ASSERT_TRUE(metrics->IsThrottleRequestPending());
+    ASSERT_TRUE(Settle([&] { return !metrics->IsThrottleRequestPending(); }));
+    auto requests = server.GetRequests("iosUniversal/vantrellekruspWelk.php");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].QueryKeys(), std::vector<std::string>{"client_version"});
+    EXPECT_EQ(requests[0].Param("client_version"), "4321");
+    EXPECT_EQ(metrics->GetSamplingProbability("SessionReport", 0.0), 1.0);
+    EXPECT_EQ(metrics->GetSamplingProbability("PurchaseReport", 0.0), 0.5);
+    EXPECT_EQ(metrics->GetSamplingProbability("Unlisted", 0.125), 0.125);
+
+    // A reply that fails the schema leaves the stored throttles alone, and the
+    // next request waits 301 seconds after that failure.
+    routes.throttleReplyOverride = R"([{"Throttles":{"SessionReport":{"value":0.0}}}])";
+    now += 301;
+    metrics->CheckThrottleRefresh();
+    ASSERT_TRUE(Settle([&] { return !metrics->IsThrottleRequestPending(); }));
+    EXPECT_EQ(metrics->GetSamplingProbability("SessionReport", 0.0), 1.0);
+    now += 300;
+    metrics->CheckThrottleRefresh();
+    EXPECT_FALSE(metrics->IsThrottleRequestPending());
+    now += 1;
+    networkStatus = 0;
+    metrics->CheckThrottleRefresh();
+    EXPECT_FALSE(metrics->IsThrottleRequestPending());
+    networkStatus = 2;
+    metrics->CheckThrottleRefresh();
+    EXPECT_TRUE(metrics->IsThrottleRequestPending());
+    ASSERT_TRUE(Settle([&] { return !metrics->IsThrottleRequestPending(); }));
+    EXPECT_EQ(server.CountRequests("iosUniversal/vantrellekruspWelk.php"), 3u);
+}
+
+TEST_F(MetricsManagerTest, BatchesCarryPostTimeAndFailedOnesGoBackFirst)
+{
+    networkStatus = 0;
+    for (int64_t n = 0; n < 3; ++n) {
+        metrics->SubmitReport(MetricsManagerTestReport(n));
+    }
+    EXPECT_EQ(metrics->GetQueuedReports().size(), 3u);
+    server.ScriptFailure("/metrics/batch", {TavoTest::ScriptedFailure::Kind::Status, 503, 1});
+    networkStatus = 2;
+    metrics->OnNetworkStatusChanged(2);
+    EXPECT_EQ(metrics->GetBatchInFlightCount(), 3u);
+    metrics->SubmitReport(MetricsManagerTestReport(3));  // queued behind the batch in flight
+    ASSERT_TRUE(Settle([&] { return metrics->GetBatchInFlightCount() == 0; }));
+    ASSERT_EQ(metrics->GetQueuedReports().size(), 4u);
+    for (int64_t n = 0; n < 4; ++n) {
+        EXPECT_EQ(metrics->GetQueuedReports()[static_cast<size_t>(n)]->GetDocument().GetInt64("$.n", -1), n);
+    }
+    now += 10;
+    metrics->SendQueuedReports();
+    ASSERT_TRUE(Settle([&] { return metrics->GetBatchInFlightCount() == 0; }));
+    EXPECT_TRUE(metrics->GetQueuedReports().empty());
+    ASSERT_EQ(routes.metricsBatches.size(), 1u);
+    Tavo::StructuredData batch = NetTest::FromJson(routes.metricsBatches[0]);
+    EXPECT_EQ(batch.GetInt64("$.meta.posttime", 0), now);
+    const Tavo::StructuredData::Node* payloads = batch.GetArray("$.payloads");
+    ASSERT_NE(payloads, nullptr);
+    ASSERT_EQ(payloads->GetChildCount(), 4u);
+    EXPECT_EQ(payloads->GetElement(3)->GetInt64(".n", -1), 3);
+}
+
+TEST_F(MetricsManagerTest, QueueKeepsTheNewestThousandAndRemovesOnRequest)
+{
+    networkStatus = 0;
+    for (int64_t n = 0; n < 1200; ++n) {
+        metrics->SubmitReport(MetricsManagerTestReport(n));
+    }
+    ASSERT_EQ(metrics->GetQueuedReports().size(), 1000u);
+    EXPECT_EQ(metrics->GetQueuedReports().front()->GetDocument().GetInt64("$.n", -1), 200);
+    EXPECT_TRUE(metrics->RemoveQueuedReports(
+        [](const Tavo::Report& report) { return report.GetDocument().GetInt64("$.n", 0) % 2 == 0; }));
+    EXPECT_EQ(metrics->GetQueuedReports().size(), 500u);
+    EXPECT_TRUE(metrics->RemoveQueuedReports([](const Tavo::Report&) { return true; }));
+    EXPECT_FALSE(metrics->RemoveQueuedReports([](const Tavo::Report&) { return true; }));
+}
+
+TEST(MetricsUrlTest, OnlySecureOrLocalAddressesAreTaken)
+{
+    struct Case {
+        const char* url;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"https://metrics.example/batch", true},
+        {"http://127.0.0.1:8080/batch", true},
+#if defined(TAVO_DEBUG_TOOLS)
+        {"http://metrics.example/batch", true},
+#else
+        {"http://metrics.example/batch", false},
+        {"http://127.0.0.1.evil.example/", false},
+#endif
+        {"ftp://metrics.example/", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Tavo::MetricsManager::IsAcceptableMetricsUrl(c.url), c.accepted) << c.url;
+    }
+}
+
+TEST(MetricsDeviceIdTest, SaltedDigestInBase64)
+{
+    Tavo::MetricsManager metrics;
+    metrics.MakeDeviceId("UUID-1");
+    EXPECT_EQ(metrics.GetDeviceId().size(), 44u);
+    EXPECT_EQ(metrics.GetDeviceId().back(), '=');
+    EXPECT_EQ(Tavo::GetRequestDeviceId(), metrics.GetDeviceId());
+    std::string first = metrics.GetDeviceId();
+    metrics.MakeDeviceId("UUID-2");
+    EXPECT_NE(metrics.GetDeviceId(), first);
+    metrics.MakeDeviceId("");
+    EXPECT_TRUE(metrics.GetDeviceId().empty());
+}
+
+} // namespace
