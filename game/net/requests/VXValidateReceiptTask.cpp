@@ -59,6 +59,13 @@ void VXValidateReceiptTask::ServiceRequestCompletedRaw(Buffer& body, uint64_t us
     Fail(TASK_ERROR, "ERROR");
 }
 
+void VXValidateReceiptTask::ServiceRequestFailed(StructuredData& error, uint64_t userValue)
+{
+    (void)error;
+    (void)userValue;
+    Fail(TASK_ERROR, "FAILED");
+}
+
 void VXValidateReceiptTask::ServiceRequestCancelled(uint64_t userValue)
 {
     (void)userValue;

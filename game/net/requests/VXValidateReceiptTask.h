@@ -57,6 +57,7 @@ public:
     void ServiceRequestCompleted(StructuredData& reply, uint64_t userValue) override;
     void ServiceRequestCompletedImage(std::unique_ptr<ImageLib::Image>& image, uint64_t userValue) override;
     void ServiceRequestCompletedRaw(Buffer& body, uint64_t userValue) override;
+    void ServiceRequestFailed(StructuredData& error, uint64_t userValue) override;
     void ServiceRequestCancelled(uint64_t userValue) override;
 
 private:

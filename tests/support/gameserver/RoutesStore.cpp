@@ -1,0 +1,28 @@
+#include "gameserver/RoutesStore.h"
+
+#include <string>
+
+#include "gameserver/GameServer.h"
+
+namespace TavoTest {
+
+void AddStoreRoutes(GameServer& server)
+{
+    auto validate = [](const ServerRequest& request, GameServer&) {
+        // The receipt travels in the JSON body, never in the query.
+        if (request.HasParam("receipt") || request.body.find("\"receipt\"") == std::string::npos)
+            return ServerReply::Error(101);
+        if (request.body.find("bad-receipt") != std::string::npos)
+            return ServerReply::Error(100);
+        return ServerReply::Json(R"({"result":"success","corvaneId":"cv-9",
+            "wallet":{"coins":1500,"spins":12},
+            "inventory":{"uberGemGrants":{"flame":2}},
+            "transactions":[{"order_id":"order-1","coins":500},{"order_id":"unknown"},
+                            {"order_id":"order-2","spinBoard":{"id":"premium"}}],
+            "toasters":[{"id":"t"}]})");
+    };
+    server.AddRoute("iosUniversal/validateReciptV2.php", validate);
+    server.AddRoute("iosStandAlone/validateRecipt.php", validate);
+}
+
+} // namespace TavoTest

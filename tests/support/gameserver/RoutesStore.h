@@ -1,0 +1,13 @@
+#pragma once
+
+// Store routes of the test game server: receipt validation. A receipt
+// "bad-receipt" is refused with error 100; any other is accepted and answered
+// with new totals and the rewards of the orders "order-1" and "order-2".
+
+namespace TavoTest {
+
+class GameServer;
+
+void AddStoreRoutes(GameServer& server);
+
+} // namespace TavoTest
