@@ -3,11 +3,14 @@
 #include <memory>
 #include <string>
 
+#include "engine/2d/Action.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Controls.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "game/screens/common/CLToolTip.h"
 #include "game/screens/common/CSBackKey.h"
+#include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/Loaders.h"
 #include "tests/game/screens/ScreenTestSupport.h"
@@ -196,6 +199,35 @@ TEST_F(CommonScreensTest, SoftwareBackKeyCallsTheApplication)
     TapCentre(button);
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(std::find(sounds.begin(), sounds.end(), "Play_generic_tap") == sounds.end());
+}
+
+TEST_F(CommonScreensTest, ProgressBarMovesAtOnceOrAnimated)
+{
+    Start();
+    cocos2d::ui::LoadingBar* bar = cocos2d::ui::LoadingBar::create();
+    bar->retain();
+    std::vector<std::string> events;
+    auto done = [&] { return cocos2d::CallFunc::create([&] { events.push_back("done"); }); };
+    auto step = [&](float value) { events.push_back(std::to_string(static_cast<int>(value))); };
+
+    CocosSceneUtils::UpdateProgressBarProgress(bar, 40, false, 0, 0, 0, done(), step);
+    EXPECT_EQ(events, (std::vector<std::string>{"40", "done"}));
+    events.clear();
+    CocosSceneUtils::UpdateProgressBarProgress(bar, 40, true, 1, 1, 1, done(), step);
+    EXPECT_EQ(events, std::vector<std::string>{"done"}) << "already there: no step, completion at once";
+    events.clear();
+
+    CocosSceneManager::GetInstance()->GetSceneRoot()->addChild(bar);
+    CocosSceneUtils::UpdateProgressBarProgress(bar, 80, true, -1, 1.0f, 0.5f, done(), step);
+    Frame(0.5f);
+    EXPECT_FLOAT_EQ(bar->getPercent(), 60.0f) << "a negative delay counts as none";
+    Frame(0.5f);
+    EXPECT_FLOAT_EQ(bar->getPercent(), 80.0f);
+    EXPECT_TRUE(std::find(events.begin(), events.end(), "done") == events.end());
+    Frame(0.6f);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), "done");
+    bar->release();
 }
 
 TEST(LoaderProgressTest, PercentagesOfTheJobQueue)
