@@ -23,6 +23,16 @@ void AddStoreRoutes(GameServer& server)
     };
     server.AddRoute("iosUniversal/validateReciptV2.php", validate);
     server.AddRoute("iosStandAlone/validateRecipt.php", validate);
+
+    // Rewarded videos: the board "capped" has reached its daily cap.
+    server.AddRoute("kruspV2/trackAd.php", [](const ServerRequest& request, GameServer&) {
+        const bool daily = request.Param("placement") == "DAILYSPIN";
+        const std::string usage = daily ? R"("dailySpin":{"boardId":")" + request.Param("boardId") + R"(","count":5})"
+                                        : std::string(R"("freeCoins":{"count":"3"})");
+        const bool capped = request.Param("boardId") == "capped" || request.Param("placement") == "FREECOINS";
+        return ServerReply::Json(std::string("{\"result\":\"") + (capped ? "error\",\"error_code\":103" : "success\"") +
+                                 ",\"usage\":{" + usage + "}}");
+    });
 }
 
 } // namespace TavoTest
