@@ -121,7 +121,10 @@ void CocosSceneGenericPopup::FitDescription()
 
 void CocosSceneGenericPopup::OnButton(bool positive)
 {
-    // The close may unload this screen: keep what is needed afterwards on the stack.
+    // The callback or the close may unload this screen while its button is still delivering
+    // the touch: keep the node until the frame ends, and what is needed afterwards on the stack.
+    retain();
+    autorelease();
     const std::string viewName = GetOwnerView() ? GetOwnerView()->name : std::string("GenericPopup");
     if (m_callback) {
         const CocosGenericPopUpInfo* info = Info();
