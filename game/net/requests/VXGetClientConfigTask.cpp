@@ -10,8 +10,8 @@ namespace Tavo {
 
 namespace {
 
-constexpr int64_t kDefaultTournamentEpoch = 1233079200;
-constexpr int32_t kDefaultTournamentLength = 604800;
+constexpr int64_t kConfigDefaultTournamentEpoch = 1233079200;
+constexpr int32_t kConfigDefaultTournamentLength = 604800;
 
 bool ClientConfigParseJson(std::string text, StructuredData& out)
 {
@@ -175,8 +175,8 @@ void VXGetClientConfigTask::ApplyReply(const StructuredData& reply)
         Sections::ReadInventory(reply, mHost);
         Sections::ReadDailySpin(reply, mHost);
         Sections::ReadFreeCoinsAdCap(reply, mHost);
-        mHost.ResetTransientStateIfDue(reply.GetInt64("$.tournamentEpoch", kDefaultTournamentEpoch),
-                                       Low32(reply.GetInt64("$.tournamentLength", kDefaultTournamentLength)));
+        mHost.ResetTransientStateIfDue(reply.GetInt64("$.tournamentEpoch", kConfigDefaultTournamentEpoch),
+                                       Low32(reply.GetInt64("$.tournamentLength", kConfigDefaultTournamentLength)));
         mHost.ReadBoostsV2(reply.Find("$.boostsV2"));
         mHost.SetUserReportCount(1);
         mHost.SetCatalogRefreshTime(refreshTime);
