@@ -19,7 +19,7 @@
 #include "TavoAppFramework/resources/ResourceManager.h"
 #include "TavoAppFramework/resources/ResourceObjects.h"
 
-namespace {
+namespace AnimResourceTesting {
 
 using namespace TavoResourceTest;
 
@@ -93,4 +93,4 @@ TEST_F(AnimResourceEntries, MissingFileFailsTheEntryWithItsPath) {
     EXPECT_EQ(Tavo::PeekResourceObject(Tavo::MakeResourceRtId(2)), nullptr);
 }
 
-} // namespace
+} // namespace AnimResourceTesting
