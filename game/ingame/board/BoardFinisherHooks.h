@@ -24,6 +24,8 @@ public:
     }
     virtual void Update() {}
     virtual void ClearFinishers(bool unloadContent) { (void)unloadContent; }
+    // The rules engine has started a new round: nothing of the last one is running any more.
+    virtual void OnNewRound() {}
     virtual bool HasFinisherForRound() const { return false; }
     virtual bool AreAllReady() const { return true; }
     virtual bool IsDone() const { return true; }

@@ -221,6 +221,7 @@ void GameBoard::NewGame(bool repeat) {
 
     const int32_t seed = mSetup.seed != 0 ? mSetup.seed : now;
     mLogic.NewGame(seed, mSetup.tutorial, mSetup.replay, kGoTicks);
+    mFinishers->OnNewRound();
 
     mFinisherDue = mFinisherNotified = mCharacterFinisherDue = mCharacterFinisherStarted = false;
     mRoundCredited = false;

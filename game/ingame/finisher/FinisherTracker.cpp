@@ -29,8 +29,6 @@ void FinisherTracker::StartFinishers(int32_t introValue, bool showInTournament, 
                                      const std::string& replayInfo) {
     (void)showInTournament;
     if (mRun != nullptr) return;  // one finisher per round
-    mRetiredRuns.clear();
-    mRetiredUIs.clear();
     std::string chosen;
     if (replay) {
         // A replay shows the finisher the round recorded, by its asset name.
@@ -63,12 +61,43 @@ void FinisherTracker::StartFinishers(int32_t introValue, bool showInTournament, 
     mEngine.AddEvent(mRun.get());
 }
 
+void FinisherTracker::OnNewRound() {
+    // The engine's new round has let go of every event of the last one.
+    ClearFinishers(false);
+    mRetiredRuns.clear();
+    mRetiredUIs.clear();
+}
+
+bool FinisherTracker::IsCharacterRunActive() const { return mCharacterRun != nullptr && mCharacterRun->IsRunning(); }
+
+bool FinisherTracker::StartCharacterRun(const std::string& characterId, bool prePrestige, std::function<void()> finished) {
+    FinisherDescriptor* descriptor = mCharacters.FindDescriptor(characterId);
+    if (descriptor == nullptr || IsCharacterRunActive()) return false;
+    if (mCharacterRun != nullptr) {
+        mRetiredRuns.push_back(std::move(mCharacterRun));
+        mRetiredUIs.push_back(std::move(mCharacterUI));
+    }
+    descriptor->prePrestige = prePrestige;
+    descriptor->SelectNextAnimation(&mEngine);
+    mCharacterUI = std::make_unique<FinisherUIInterface>(descriptor, mDispatcher, mBoard);
+    mCharacterUI->SetFinishedCallback(std::move(finished));
+    mCharacterRun = std::make_unique<FinisherEvent>(mCharacterUI.get(), &mEngine, descriptor, descriptor->assetId, 0, 0,
+                                                    FinisherEvent::kPlay);
+    mEngine.AddEvent(mCharacterRun.get());
+    return true;
+}
+
 void FinisherTracker::ClearFinishers(bool unloadContent) {
     (void)unloadContent;
     if (mRun != nullptr) {
         if (mRun->IsRunning()) mRun->Stop();
         mRetiredRuns.push_back(std::move(mRun));
         mRetiredUIs.push_back(std::move(mUI));
+    }
+    if (mCharacterRun != nullptr) {
+        if (mCharacterRun->IsRunning()) mCharacterRun->Stop();
+        mRetiredRuns.push_back(std::move(mCharacterRun));
+        mRetiredUIs.push_back(std::move(mCharacterUI));
     }
     mSelectedId.clear();
     mMarkedDone = false;

@@ -59,12 +59,19 @@ public:
     int32_t GetTriggerTime() const override { return mFinishers.GetTriggerTime(); }
     void StartFinishers(int32_t introValue, bool showInTournament, bool replay, const std::string& replayInfo) override;
     void ClearFinishers(bool unloadContent) override;
+    void OnNewRound() override;
     bool HasFinisherForRound() const override { return mRun != nullptr; }
     bool IsDone() const override;
     void MarkDone() override { mMarkedDone = true; }
     int32_t GetSelectedExtraTime() const override;
 
+    // Starts the gem character's act (its play and end only) from the character configuration;
+    // `finished` is told when it has ended. False when the character has no descriptor or one runs.
+    bool StartCharacterRun(const std::string& characterId, bool prePrestige, std::function<void()> finished);
+    bool IsCharacterRunActive() const;
+
     FinisherEvent* GetRun() const { return mRun.get(); }
+    FinisherEvent* GetCharacterRun() const { return mCharacterRun.get(); }
     FinisherUIInterface* GetUI() const { return mUI.get(); }
     const std::string& GetSelectedId() const { return mSelectedId; }
     int32_t GetRunsStarted() const { return mRunsStarted; }
@@ -81,6 +88,8 @@ private:
     std::function<int64_t()> mNow;
     std::unique_ptr<FinisherUIInterface> mUI;
     std::unique_ptr<FinisherEvent> mRun;
+    std::unique_ptr<FinisherUIInterface> mCharacterUI;
+    std::unique_ptr<FinisherEvent> mCharacterRun;
     // Runs of earlier rounds stay alive until the rules engine has let go of them (its next round).
     std::vector<std::unique_ptr<FinisherEvent>> mRetiredRuns;
     std::vector<std::unique_ptr<FinisherUIInterface>> mRetiredUIs;

@@ -67,7 +67,12 @@ public:
     void RemoveEntryIntroHandler(IFinisherEntryIntroHandler* h) override {
         if (mEntry == h) mEntry = nullptr;
     }
-    void NotifyFinished() override { mLog.emplace_back("Finished"); }
+    void NotifyFinished() override {
+        mLog.emplace_back("Finished");
+        if (mFinished) mFinished();
+    }
+    // Told when the run has gone through its last state.
+    void SetFinishedCallback(std::function<void()> finished) { mFinished = std::move(finished); }
     KruspCore::IFinisherUI* GetActorUI() override { return this; }
 
     // ---- The actor's side ----------------------------------------------------------------------
@@ -97,6 +102,7 @@ private:
     QZ::Messaging::Dispatcher* mDispatcher;
     GameBoard* mBoard;
     std::function<void(FinisherUIInterface&)> mPresenter;
+    std::function<void()> mFinished;
     IFinisherIntroHandler* mIntro = nullptr;
     IFinisherPopupHandler* mPopup = nullptr;
     IFinisherEntryIntroHandler* mEntry = nullptr;

@@ -1,0 +1,70 @@
+#include "game/ingame/finisher/CharacterManager.h"
+
+#include "game/ingame/finisher/FinisherDecision.h"
+#include "game/ingame/finisher/FinisherTracker.h"
+
+namespace Tavo {
+
+void CharacterManager::SetActiveRareGem(std::string character, OwnedCharacterRecord* owned) {
+    mRareGemCharacter = std::move(character);
+    mOwned = owned;
+}
+
+void CharacterManager::Reset() {
+    mRareGemCharacter.clear();
+    mCurrentCharacter.clear();
+    mFinisherActive = false;
+    mPlaysLeftFlag = false;
+    mPrePrestige = false;
+    mMeterShown = false;
+    mPlaysLeft = 0;
+    mOwned = nullptr;
+}
+
+void CharacterManager::PrepareForGame() {
+    mCurrentCharacter.clear();
+    // The character plays only when its configuration knows it.
+    if (mTracker != nullptr &&
+        mTracker->GetConfig(FinisherConfig::kCharacterChannel).FindDescriptor(mRareGemCharacter) != nullptr) {
+        mCurrentCharacter = mRareGemCharacter;
+    }
+    if (mCurrentCharacter.empty() || mOwned == nullptr) return;
+    if (mOwned->meter != nullptr) mOwned->meter->Reset();
+    mPlaysLeft = mOwned->plays;
+    mFinisherActive = false;
+    mMeterShown = false;
+    mPlaysLeftFlag = mPlaysLeft > 0;
+}
+
+bool CharacterManager::CanPlayCharacter() {
+    if (mCurrentCharacter.empty() || mReplaying || mOwned == nullptr) return false;
+    return mPlaysLeftFlag && !mFinisherActive && mMeterShown && mOwned->meter != nullptr && mOwned->meter->IsReached();
+}
+
+bool CharacterManager::StartCharacterFinisher() {
+    if (mTracker == nullptr || mCurrentCharacter.empty()) return false;
+    mFinisherActive = mTracker->StartCharacterRun(mCurrentCharacter, mPrePrestige, [this] { OnCharacterFinisherDone(); });
+    return mFinisherActive;
+}
+
+void CharacterManager::OnCharacterFinisherDone() {
+    if (mFinisherActive) {
+        const int32_t before = mPlaysLeft--;
+        if (before < 2) {
+            mPlaysLeftFlag = false;
+        } else if (mOwned != nullptr && mOwned->meter != nullptr) {
+            mOwned->meter->Start();
+        }
+        mFinisherActive = false;
+        mPrePrestige = false;
+        mMeterShown = false;
+    }
+    for (const auto& listener : mFinishedListeners) listener();
+}
+
+int32_t CharacterManager::GetMeterPercent() {
+    if (mOwned == nullptr || mOwned->meter == nullptr) return 0;
+    return static_cast<int32_t>(mOwned->meter->GetProgressPercent());
+}
+
+}  // namespace Tavo

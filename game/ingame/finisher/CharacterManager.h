@@ -1,0 +1,74 @@
+#pragma once
+
+// The gem character of the round: which character belongs to the active rare gem, how many plays
+// it has left, whether its meter has filled and been shown, and whether its act runs now. The rare
+// gem's rules see it as the engine's character manager; the board sees it through its hooks.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/core/ICharacterManager.h"
+#include "game/ingame/board/BoardFinisherHooks.h"
+
+namespace Tavo {
+
+class CharacterDecisionLogic;
+class FinisherTracker;
+
+// The player's owned record of the active rare gem, as far as its character needs it.
+struct OwnedCharacterRecord {
+    int32_t plays = 0;
+    CharacterDecisionLogic* meter = nullptr;  // not owned
+};
+
+class CharacterManager : public KruspCore::ICharacterManager, public IBoardCharacter {
+public:
+    explicit CharacterManager(FinisherTracker* tracker) : mTracker(tracker) {}
+
+    // The character linked with the active rare gem and the player's record of that gem (null
+    // when not owned).
+    void SetActiveRareGem(std::string character, OwnedCharacterRecord* owned);
+    void SetReplaying(bool replaying) { mReplaying = replaying; }
+    void Reset() override;
+    bool HasCharacterChanged() const override { return !mCurrentCharacter.empty(); }
+    void SetPreprestige(bool on) { mPrePrestige = on; }
+    bool IsPreprestige() const { return mPrePrestige; }
+    void SetMeterShown(bool shown) { mMeterShown = shown; }
+    bool IsMeterShown() const { return mMeterShown; }
+    bool IsCharacterFinisherActive() const { return mFinisherActive; }
+    bool HasNoPlaysLeft() const { return !mPlaysLeftFlag; }
+    int32_t GetPlaysLeft() const { return mPlaysLeft; }
+    void OnCharacterFinisherDone();
+    // Subscribers told after every character act has ended.
+    void AddFinishedListener(std::function<void()> listener) { mFinishedListeners.push_back(std::move(listener)); }
+
+    // The engine's view.
+    bool CanPlayCharacter() override;
+    bool StartCharacterFinisher() override;
+    void PrepareForGame() override;
+    void ClearPlaysLeft() override { mPlaysLeftFlag = false; }
+    int32_t GetMeterPercent() override;
+
+    // The board's view.
+    bool IsIdle() const override { return !mFinisherActive; }
+    bool GetLastStartResult() const override { return mFinisherActive; }
+    void Start() override { StartCharacterFinisher(); }
+    void Refresh() override {}
+
+private:
+    FinisherTracker* mTracker;
+    std::string mRareGemCharacter;
+    std::string mCurrentCharacter;
+    bool mFinisherActive = false;
+    bool mPlaysLeftFlag = false;
+    int32_t mPlaysLeft = 0;
+    OwnedCharacterRecord* mOwned = nullptr;
+    std::vector<std::function<void()>> mFinishedListeners;
+    bool mPrePrestige = false;
+    bool mMeterShown = false;
+    bool mReplaying = false;
+};
+
+}  // namespace Tavo
