@@ -30,6 +30,8 @@ void ScrollWidget::AddWidget(Widget* w) {
 }
 
 void ScrollWidget::RemoveWidget(Widget* w) {
+    if (w == proxy)
+        proxy = nullptr;
     if (w == client)
         client = nullptr;
     if (w == touchTarget)
@@ -39,6 +41,8 @@ void ScrollWidget::RemoveWidget(Widget* w) {
 
 void ScrollWidget::Resize(int x, int y, int w, int h) {
     Widget::Resize(x, y, w, h);
+    if (proxy != nullptr)
+        proxy->Resize(0, 0, w, h);
     ComputeScrollLimits();
 }
 
@@ -53,10 +57,21 @@ void ScrollWidget::RefreshScrollLimits() {
 }
 
 void ScrollWidget::SetOverlayImage(Image* image) {
-    // The indicator is drawn by DrawOverlay after the client; a proxy widget
-    // placed above the client calls it once the proxy element exists.
     overlayImage = image;
     hasOverlay = image != nullptr;
+    if (image != nullptr && proxy == nullptr) {
+        auto* created = new ProxyWidget(this);
+        created->mHitTestable = false;
+        created->mFlags.remove |= WidgetFlag::AllowMouse;
+        created->mPriority = 2147483647;
+        created->Resize(0, 0, mWidth, mHeight);
+        Widget::AddWidget(created);  // the ordinary add: the proxy is never the client
+        proxy = created;
+    } else if (image == nullptr && proxy != nullptr) {
+        ProxyWidget* gone = proxy;
+        RemoveWidget(gone);
+        delete gone;
+    }
 }
 
 void ScrollWidget::ScrollToStart(bool animated) {
@@ -377,6 +392,11 @@ void ScrollWidget::Draw(Graphics* g) {
         g->SetColor(GetColor(0));
         g->FillRect(0, 0, mWidth, mHeight);
     }
+}
+
+void ScrollWidget::DrawOverlay(Graphics* g, ProxyWidget* from) {
+    (void)from;
+    DrawOverlay(g);
 }
 
 void ScrollWidget::DrawOverlay(Graphics* g) {

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "TavoAppFramework/widgets/ProxyWidget.h"
 #include "TavoAppFramework/widgets/Widget.h"
 
 namespace Tavo {
@@ -33,7 +34,7 @@ struct ScrollPair {
     float y = 0.0f;
 };
 
-class ScrollWidget : public Widget {
+class ScrollWidget : public Widget, public ProxyWidgetListener {
 public:
     // Ticks the indicator stays up after the finger leaves.
     static constexpr int kIndicatorHoldTicks = 100;
@@ -59,6 +60,8 @@ public:
     void Draw(Graphics* g) override;
     // The indicator bars and decorations, drawn above the client.
     void DrawOverlay(Graphics* g) override;
+    // The proxy child, last in the drawing order, draws the indicator over the client.
+    void DrawOverlay(Graphics* g, ProxyWidget* from) override;
 
     struct Decoration {
         Image* image;
@@ -78,6 +81,8 @@ public:
     IScrollPageIndicator* pageIndicator = nullptr;
     Image* overlayImage = nullptr;
     bool hasOverlay = false;
+    // Exists, as a child above the client, only while an indicator image is set.
+    ProxyWidget* proxy = nullptr;
     Image* backgroundImage = nullptr;
     bool fillBackground = false;
     std::vector<Decoration> decorations;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "WidgetTestSupport.h"
 #include "TavoAppFramework/app/TouchRecord.h"
 #include "TavoAppFramework/widgets/ScrollWidget.h"
 #include "TavoAppFramework/widgets/Widget.h"
@@ -149,6 +150,35 @@ TEST_F(UIScrollWidgetTest, SmallClientsDoNotScrollAndOnlyOneClientIsTaken) {
     Tavo::Widget other;
     scroll.AddWidget(&other);
     EXPECT_FALSE(scroll.HasWidget(&other));
+}
+
+TEST_F(UIScrollWidgetTest, IndicatorDrawsThroughAProxyAboveTheClient) {
+    Tavo::MemoryImage bar;
+    bar.Create(6, 12);
+    scroll.SetOverlayImage(&bar);
+    ASSERT_NE(scroll.proxy, nullptr);
+    EXPECT_EQ(scroll.GetChildren().back(), scroll.proxy);  // after the client: drawn over it
+    EXPECT_FALSE(scroll.proxy->mHitTestable);
+    scroll.Resize(0, 0, 120, 200);
+    EXPECT_EQ(scroll.proxy->mWidth, 120);
+
+    // Drawn through the widget tree: a visible indicator adds image draws after the client's.
+    auto drawCalls = [&](float alpha) {
+        TavoTest::RecordingGraphics gfx{200, 200};
+        Tavo::WidgetManager manager;
+        manager.SetScreenRects(Tavo::TRect<int>(0, 0, 200, 200), Tavo::TRect<int>(0, 0, 200, 200));
+        manager.AddWidget(&scroll);
+        scroll.indicatorAlpha = alpha;
+        manager.DrawScreen(gfx.g.get());
+        manager.RemoveWidget(&scroll);
+        return gfx.host.mDevice.mCalls.size();
+    };
+    const std::size_t hidden = drawCalls(0.0f);
+    EXPECT_GT(drawCalls(1.0f), hidden);
+
+    scroll.SetOverlayImage(nullptr);
+    EXPECT_EQ(scroll.proxy, nullptr);
+    EXPECT_EQ(scroll.GetChildren().size(), 1u);
 }
 
 }  // namespace
