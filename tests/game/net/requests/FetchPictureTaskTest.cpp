@@ -1,0 +1,94 @@
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TavoAppFramework/core/SHA1.h"
+#include "TavoAppFramework/graphics/imagelib/ImageLib.h"
+#include "game/net/requests/FetchPictureTask.h"
+#include "tests/game/net/requests/RequestTestFixture.h"
+
+namespace {
+
+class FetchPictureTaskTest : public TavoTest::RequestTaskTest {
+protected:
+    void SetUp() override
+    {
+        RequestTaskTest::SetUp();
+        auto picture = ImageLib::Image::Create(3, 2);
+        ASSERT_TRUE(ImageLib::EncodePNG(*picture, 72, png));
+        server.AddRoute("/pics/a.png", [this](const TavoTest::ServerRequest&, TavoTest::GameServer&) {
+            return TavoTest::ServerReply::Bytes(png, "image/png");
+        });
+        server.AddRoute("/pics/not-a-picture", [](const TavoTest::ServerRequest&, TavoTest::GameServer&) {
+            return TavoTest::ServerReply::Json(R"({"result":"error"})");
+        });
+    }
+
+    void TearDown() override
+    {
+        tasks.clear();  // before the network service goes
+        RequestTaskTest::TearDown();
+    }
+
+    Tavo::WebPictureCache MakeCache()
+    {
+        return Tavo::WebPictureCache(documents.string(), manager.get(),
+                                     [this](Tavo::IDataTask* task) { tasks.emplace_back(task); });
+    }
+
+    std::string png;
+    std::vector<std::unique_ptr<Tavo::IDataTask>> tasks;
+};
+
+TEST_F(FetchPictureTaskTest, CachePathIsTheUrlDigestUnderPics)
+{
+    const std::string url = "https://cdn.example/x.png?v=1";
+    EXPECT_EQ(Tavo::WebPictureCache::CachePathForUrl("/c/", url), "/c/pics/" + Tavo::SHA1HexOfString(url) + ".tga");
+    EXPECT_EQ(Tavo::WebPictureCache::CachePathForUrl("/c", url), Tavo::WebPictureCache::CachePathForUrl("/c/", url));
+    EXPECT_EQ(Tavo::WebPictureCache::CachePathForUrl("/c/", ""), "");
+    EXPECT_EQ(Tavo::SHA1HexOfString(url).size(), 40u);
+}
+
+TEST_F(FetchPictureTaskTest, PictureIsFetchedOnceThenServedFromItsFile)
+{
+    auto cache = MakeCache();
+    const std::string url = server.GetRootUrl() + "pics/a.png";
+    std::vector<bool> outcomes;
+    auto* task = cache.Fetch(url, [&](bool ok) { outcomes.push_back(ok); });
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(Run(*task), Tavo::TASK_DONE);
+    EXPECT_EQ(outcomes, std::vector<bool>{true});
+    ASSERT_TRUE(cache.IsCached(url));
+    std::ifstream file(cache.CachePathForUrl(url), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    auto stored = ImageLib::DecodeTGA(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetWidth(), 3);
+
+    EXPECT_EQ(cache.Fetch(url, [&](bool ok) { outcomes.push_back(ok); }), nullptr);
+    EXPECT_EQ(outcomes, (std::vector<bool>{true, true}));
+    EXPECT_EQ(server.CountRequests("/pics/a.png"), 1u);
+}
+
+TEST_F(FetchPictureTaskTest, ReplyThatIsNoPictureFailsAndCachesNothing)
+{
+    auto cache = MakeCache();
+    const std::string url = server.GetRootUrl() + "pics/not-a-picture";
+    std::vector<bool> outcomes;
+    auto* task = cache.Fetch(url, [&](bool ok) { outcomes.push_back(ok); });
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(Run(*task), Tavo::TASK_ERROR);
+    EXPECT_EQ(outcomes, std::vector<bool>{false});
+    EXPECT_FALSE(cache.IsCached(url));
+    // An abandoned fetch never calls its gone owner.
+    auto* second = cache.Fetch(url, [&](bool ok) { outcomes.push_back(ok); });
+    second->Abandon();
+    Run(*second);
+    EXPECT_EQ(outcomes.size(), 1u);
+}
+
+} // namespace
