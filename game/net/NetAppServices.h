@@ -56,6 +56,14 @@ public:
         (void)notify;
     }
     virtual void DeleteLocalUserData() {}
+
+    // ---- identity platform ------------------------------------------------------
+    virtual std::string GetSellId() const { return std::string(); }
+    virtual void RefreshCachedCorvaneId() {}
+    // Whether the tracked user is the default user "_DEFAULTUSER_".
+    virtual bool IsDefaultUser() const { return true; }
+    virtual void StartDefaultLaunchSequence() {}
+    virtual void StartReLaunchSequence() {}
 };
 
 // The process-wide services, not owned; a do-nothing instance until the

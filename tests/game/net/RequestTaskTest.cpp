@@ -2,6 +2,7 @@
 
 #include "NetTestSupport.h"
 #include "game/net/AccountDeletionTask.h"
+#include "game/net/IdentityUpgradeTask.h"
 #include "game/net/NetAppServices.h"
 #include "game/net/RequestParams.h"
 #include "game/net/ServerTimeTask.h"
@@ -49,6 +50,9 @@ public:
         }
     }
     void DeleteLocalUserData() override { calls.push_back("deleteFiles"); }
+    std::string GetSellId() const override { return "sell-5"; }
+    void StartDefaultLaunchSequence() override { calls.push_back("defaultLaunch"); }
+    void StartReLaunchSequence() override { calls.push_back("reLaunch"); }
 };
 
 class TaskRecorder : public Tavo::ITaskListener {
@@ -207,6 +211,53 @@ TEST_F(RequestTaskTest, AccountDeletionLoggedInSendsTokenAndFailureLeavesDataAlo
     EXPECT_FALSE(requests[0].HasParam("limited_login"));
     EXPECT_EQ(app.calls, (std::vector<std::string>{"show:Account Deletion", "tap:0", "hide"}));
     EXPECT_TRUE(app.registry.empty());
+}
+
+TEST_F(RequestTaskTest, IdentityUpgradeStoresOnlyAConfirmedId)
+{
+    TavoTest::AddIdentityRoutes(server, routes);
+    struct Case {
+        std::string replyId;
+        std::vector<std::string> stored;
+        std::string launch;
+    };
+    const Case cases[] = {{"cv-42", {"cv-42"}, "defaultLaunch"}, {"", {}, "reLaunch"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.replyId);
+        routes.corvaneId = c.replyId;
+        environment.storedSecondaryIds.clear();
+        app.calls.clear();
+        Tavo::VXUpgradeCorvane task(manager.get(), urls, "syn-3", "cv-7");
+        Run(task);
+        EXPECT_EQ(task.GetStatus(), Tavo::TASK_DONE);
+        EXPECT_EQ(environment.storedSecondaryIds, c.stored);
+        EXPECT_EQ(app.calls, std::vector<std::string>{c.launch});
+        EXPECT_EQ(Tavo::VXUpgradeCorvane::GetUpgradeState(), 1);
+    }
+    auto requests = server.GetRequests(Tavo::VXUpgradeCorvane::kPath);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].QueryKeys(), (std::vector<std::string>{"secondary_id", "old_secondary_id", "device_id",
+                                                                 "sell_id", "client_version"}));
+    EXPECT_EQ(requests[0].Param("sell_id"), "sell-5");
+    EXPECT_FALSE(requests[0].HasParam("checksum"));
+    Tavo::VXUpgradeCorvane::ResetUpgradeStateForTesting();
+}
+
+TEST_F(RequestTaskTest, IdentityUpgradeFailureDoesNotHoldUpTheLaunch)
+{
+    TavoTest::AddIdentityRoutes(server, routes);
+    server.ScriptFailure(Tavo::VXUpgradeCorvane::kPath, {TavoTest::ScriptedFailure::Kind::Status, 500, 2});
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Tavo::VXUpgradeCorvane task(manager.get(), urls, "syn-3", "cv-7");
+        Run(task);
+        EXPECT_EQ(task.GetStatus(), Tavo::TASK_ERROR);
+        EXPECT_EQ(Tavo::VXUpgradeCorvane::GetUpgradeState(), 2);
+        Tavo::NetworkServiceManager::GetInstance().ProcessPendingSlots();
+    }
+    // Only the first failure starts the default launch.
+    EXPECT_EQ(app.calls, std::vector<std::string>{"defaultLaunch"});
+    EXPECT_TRUE(environment.storedSecondaryIds.empty());
+    Tavo::VXUpgradeCorvane::ResetUpgradeStateForTesting();
 }
 
 TEST(DeletionTimestampTest, ReadsStringsAndIntegersElseTheDefault)

@@ -29,6 +29,20 @@ void AddNetRoutes(GameServer& server, NetRouteState& state)
     });
 }
 
+void AddIdentityRoutes(GameServer& server, NetRouteState& state)
+{
+    server.AddRoute("iosUniversal/upgradeCorvane.php", [&state](const ServerRequest& request, GameServer&) {
+        if (request.Param("secondary_id").empty()) {
+            return ServerReply::Error(101);
+        }
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (state.corvaneId.empty()) {
+            return ServerReply::Json(R"({"result":"success"})");
+        }
+        return ServerReply::Json(R"({"result":"success","corvaneId":")" + state.corvaneId + "\"}");
+    });
+}
+
 void AddMetricsRoutes(GameServer& server, NetRouteState& state)
 {
     server.AddRoute("iosUniversal/vantrellekruspWelk.php", [&state](const ServerRequest& request, GameServer&) {

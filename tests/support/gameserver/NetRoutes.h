@@ -31,6 +31,10 @@ struct NetRouteState {
 // Adds the routes; the state must outlive the server.
 void AddNetRoutes(GameServer& server, NetRouteState& state);
 
+// The identity upgrade ("iosUniversal/upgradeCorvane.php"), confirming
+// state.corvaneId (a reply without an id when it is empty).
+void AddIdentityRoutes(GameServer& server, NetRouteState& state);
+
 // The throttle request ("iosUniversal/vantrellekruspWelk.php", answering
 // {"Throttles": throttlesJson}) and the batch POST ("/metrics/batch", bodies
 // kept in metricsBatches).

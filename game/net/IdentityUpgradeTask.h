@@ -1,0 +1,37 @@
+#pragma once
+
+#include "game/net/NetworkRequestTask.h"
+
+namespace Tavo {
+
+// Moves a player known under the application's synthetic id to the identity
+// platform's player id, stores the id the server confirms as the new
+// secondary id, and lets the launch continue. A reply without an id is never
+// stored over the id the application already has.
+class VXUpgradeCorvane : public NetworkRequestTask {
+public:
+    static constexpr const char* kChannel = "VX_UpgradeCorvane";
+    static constexpr const char* kPath = "iosUniversal/upgradeCorvane.php";
+    static constexpr const char* kCrashKey = "VXUpgradeCorvaneTask";
+
+    // How the last attempt of this run ended: 0 none, 1 succeeded, 2 failed or cancelled.
+    static int GetUpgradeState();
+    static bool IsUpgradeState1() { return GetUpgradeState() == 1; }
+    static void ResetUpgradeStateForTesting();
+
+    VXUpgradeCorvane(INetworkServiceManager* networkService, std::shared_ptr<URLManager> urlManager,
+                     const std::string& oldSecondaryId, const std::string& secondaryId);
+
+    std::string GetDebugName() const override { return "VXUpgradeCorvane"; }
+    // After the base behaviour, a failure or cancel records state 2 and, on a
+    // first attempt, starts the default launch so the launch is not held up.
+    void SetStatus(int32_t status) override;
+    void Send() override;
+    void ServiceRequestCompleted(StructuredData& reply, uint64_t userValue) override;
+
+private:
+    std::string mOldSecondaryId;
+    std::string mSecondaryId;
+};
+
+} // namespace Tavo
