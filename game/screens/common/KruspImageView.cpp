@@ -1,6 +1,10 @@
 #include "game/screens/common/KruspImageView.h"
 
 #include "TavoAppFramework/widgets/DownloadableImage.h"
+#include "TavoAppFramework/widgets/WebImage.h"
+#include "TavoAppFramework/widgets/WebImageManager.h"
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/ui/ImageView.h"
 
@@ -50,6 +54,16 @@ void InstallEngineSpriteSheetServices()
     services.hasFrame = [](const std::string& frame) {
         return cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame) != nullptr;
     };
+}
+
+void StartWebImageHistory()
+{
+    WebImage::SetAccessRecorder([](const std::string& url) { WebImageManager::GetInstance().RecordAccess(url); });
+    cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
+    static const char* const kHistoryKey = "WebImageManager.tick";
+    void* target = &WebImageManager::GetInstance();
+    if (!scheduler->isScheduled(kHistoryKey, target))
+        scheduler->schedule([](float dt) { WebImageManager::GetInstance().Tick(dt); }, target, 0.0f, false, kHistoryKey);
 }
 
 } // namespace Tavo

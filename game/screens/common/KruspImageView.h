@@ -26,4 +26,9 @@ private:
 // frame lookup). The application calls it once at start-up; tests call it to use the engine.
 void InstallEngineSpriteSheetServices();
 
+// Starts the web-image access history: every address a picture is given is recorded, and the
+// history's save and clean-up steps run from the engine scheduler. Configure the history
+// (WebImageManager::Configure) first.
+void StartWebImageHistory();
+
 } // namespace Tavo

@@ -11,6 +11,8 @@
 #include "TavoAppFramework/widgets/ImageViewBinding.h"
 #include "TavoAppFramework/widgets/WebImage.h"
 #include "TavoAppFramework/widgets/WebImageManager.h"
+#include "engine/base/Director.h"
+#include "game/screens/common/KruspImageView.h"
 
 namespace downloadable_image_test {
 
@@ -248,6 +250,22 @@ TEST_F(WebImageHistoryTest, AnExpiredPictureUsedAgainKeepsItsFile)
     Tavo::WebImageManager broken(HistoryPath(), [now] { return now; });
     EXPECT_TRUE(broken.Recent().empty() && broken.Expired().empty());
     EXPECT_FALSE(broken.IsDeleteCycleScheduled());
+}
+
+TEST_F(WebImageHistoryTest, PicturesReportTheirAddressesThroughTheEngineClock)
+{
+    const double now = 1.0e9;
+    Tavo::WebImageManager::Configure(folder, [now] { return now; });
+    Tavo::WebImageManager::ResetInstance();
+    Tavo::StartWebImageHistory();
+    Tavo::KruspImageGroup group(0);
+    std::shared_ptr<Tavo::KruspImage> image = group.GetImage("gem_blue", false);
+    EXPECT_EQ(Tavo::WebImageManager::GetInstance().Recent().count("A/iphone/1234/inventory/gem_blue_2x.png"), 1u);
+    for (int i = 0; i < 11; ++i) cocos2d::Director::getInstance()->tick(1.0f);
+    EXPECT_TRUE(std::filesystem::exists(HistoryPath())) << "saved by the scheduled tick";
+    Tavo::WebImage::SetAccessRecorder(nullptr);
+    cocos2d::Director::destroyInstance();
+    Tavo::WebImageManager::ResetInstance();
 }
 
 } // namespace downloadable_image_test
