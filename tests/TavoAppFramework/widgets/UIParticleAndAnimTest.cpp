@@ -7,7 +7,9 @@
 #include "WidgetTestSupport.h"
 #include "../effects/AnimFileWriter.h"
 #include "../effects/EffectTestSupport.h"
+#include "../resources/ResourceTestSupport.h"
 #include "TavoAppFramework/reflection/JsonReader.h"
+#include "TavoAppFramework/resources/ResourceGroup.h"
 #include "TavoAppFramework/widgets/DrawableComponent.h"
 #include "TavoAppFramework/widgets/ProxyWidget.h"
 #include "TavoAppFramework/widgets/UIImage.h"
@@ -299,3 +301,46 @@ TEST(UIAnimComponentTest, ImageElementReadsItsAnimationPartAndTintsBoth) {
 }
 
 } // namespace
+
+// ---- particle elements naming a loaded effect resource ----
+
+namespace UIParticleResourceTesting {
+
+// A manifest with one particle-effect entry, "FX_GLOW", whose loader builds the effect from
+// the test writer's bytes.
+TEST(UIParticleResourceTest, ElementsPlayFreshCopiesOfTheNamedEffect) {
+    std::map<std::string, std::vector<uint8_t>> files;
+    TavoResourceTest::TestImageServices images;
+    Tavo::ResourceManager manager(TavoResourceTest::ServicesFor(files, images));
+    Tavo::SetAppResourceManager(&manager);
+    manager.GetLoaders().mLoadParticleEffect = [](const std::string&, std::string&) -> Tavo::BaseResource* {
+        auto effect = std::make_unique<TavoTest::TableImageEffect>();
+        if (!TavoTest::LoadWritten(*effect, TavoTest::SimpleEffect(100.0f, 1.0f)))
+            return nullptr;
+        return effect.release();
+    };
+    files["res.rton"] = TavoResourceTest::WriteRton(TavoResourceTest::Manifest(
+        {TavoResourceTest::Simple("Fx", {TavoResourceTest::Res("PIEffect", TavoResourceTest::PathOf({"fx", "glow.ppf"}),
+                                                               "FX_GLOW", 1)})}));
+    ASSERT_TRUE(manager.Init(640, 640, {}, "", "res.rton", 0)) << manager.GetError();
+    ASSERT_TRUE(manager.FindGroup("Fx")->Load()) << manager.GetError();
+
+    Tavo::UIPIEffect element;
+    const UIPartsTree node(R"({"PIE": {"ID": "FX_GLOW", "EMIT_AFTER_TIME": false}})");
+    ASSERT_TRUE(element.LoadProperties(node.Root()));
+    ASSERT_NE(element.effectData.effect, nullptr);
+    Tavo::RtObject* resource = Tavo::FindUIResource("FX_GLOW", Tavo::PIEffect::StaticRtClass());
+    EXPECT_NE(element.effectData.effect.get(), resource);  // a copy, never the resource itself
+    EXPECT_FALSE(element.effectData.effect->emitAfter);
+    element.Update();
+    element.Update();
+    EXPECT_GT(element.effectData.effect->frameNum, 0.0f);
+    // The same description again: a fresh copy that starts over.
+    ASSERT_TRUE(element.LoadProperties(node.Root()));
+    EXPECT_EQ(element.effectData.effect->frameNum, 0.0f);
+    EXPECT_EQ(static_cast<Tavo::PIEffect*>(resource)->frameNum, 0.0f);  // the resource never plays
+    element.effectData.effect.reset();
+    Tavo::SetAppResourceManager(nullptr);
+}
+
+}  // namespace UIParticleResourceTesting
