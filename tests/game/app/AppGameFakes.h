@@ -288,7 +288,7 @@ private:
 // A whole application on the scripted shell of the framework tests, an
 // in-memory registry and the recording doubles.
 struct AppRig {
-    explicit AppRig(const std::string& root, bool withData = true)
+    explicit AppRig(const std::string& root, bool withData = true, Tavo::IRevenueSdk* revenueSdk = nullptr)
         : platform(journal), screens(journal), factory(journal), data(journal), sound(journal), resources(journal)
     {
         Tavo::AppPlatform base;
@@ -303,6 +303,7 @@ struct AppRig {
         services.data = withData ? &data : nullptr;
         services.sound = &sound;
         services.resources = &resources;
+        services.revenueSdk = revenueSdk;
         services.onStartupStep = [this](const std::string& step) { journal.push_back("step " + step); };
         app = std::make_unique<Tavo::WinJXApp>(std::move(base), std::move(services));
     }

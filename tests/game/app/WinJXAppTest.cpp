@@ -343,6 +343,47 @@ TEST_F(WinJXAppTest, ContentReloadHoldsUpdatesThenReturnsToTheMenu)
     EXPECT_EQ(rig->data.updates, dataUpdates + 2);
 }
 
+TEST_F(WinJXAppTest, ProxyFlagsRoundTripThroughTheApplication)
+{
+    AppRig rig(mRoot.string());
+    Tavo::IVtrKruspApplication& proxy = rig.app->GetProxy();
+    EXPECT_EQ(rig.app->GetProxy().GetConnectedData(), nullptr);  // not before start-up
+    struct Flag {
+        const char* name;
+        void (Tavo::IVtrKruspApplication::*set)(bool);
+        bool (Tavo::IVtrKruspApplication::*get)();
+    };
+    const Flag flags[] = {{"in-game popup", &Tavo::IVtrKruspApplication::SetInGamePopupOpen,
+                           &Tavo::IVtrKruspApplication::IsInGamePopupOpen},
+                          {"detonator", &Tavo::IVtrKruspApplication::SetDetonatorTipSeen,
+                           &Tavo::IVtrKruspApplication::IsDetonatorTipSeen},
+                          {"scramble", &Tavo::IVtrKruspApplication::SetScrambleTipSeen,
+                           &Tavo::IVtrKruspApplication::IsScrambleTipSeen},
+                          {"tutorial", &Tavo::IVtrKruspApplication::SetTutorialSeen,
+                           &Tavo::IVtrKruspApplication::IsTutorialSeen},
+                          {"override", &Tavo::IVtrKruspApplication::SetRareGemOverride,
+                           &Tavo::IVtrKruspApplication::IsRareGemOverride},
+                          {"flag A", &Tavo::IVtrKruspApplication::SetGameFlagA,
+                           &Tavo::IVtrKruspApplication::GetGameFlagA},
+                          {"foreground", &Tavo::IVtrKruspApplication::SetForegroundFlag,
+                           &Tavo::IVtrKruspApplication::GetForegroundFlag}};
+    for (const Flag& f : flags) {
+        for (bool value : {true, false}) {
+            (proxy.*f.set)(value);
+            EXPECT_EQ((proxy.*f.get)(), value) << f.name;
+        }
+    }
+    proxy.SetTutorialSeen(false);
+    EXPECT_TRUE(proxy.IsTutorialPending());
+    proxy.IncrementZirorOvorTipCount();
+    proxy.IncrementZirorOvorTipCount();
+    EXPECT_EQ(proxy.GetZirorOvorTipCount(), 2);
+    // The setters change memory only: nothing reached the registry.
+    int32_t stored = 0;
+    EXPECT_FALSE(rig.app->RegistryReadInt("TipZirorOvorCount", stored));
+    EXPECT_FLOAT_EQ(proxy.GetUIScale(), 320.0f / 640.0f);
+}
+
 TEST_F(WinJXAppTest, ConsentHandOverEstimatesAndKeepsTheBirthDate)
 {
     struct Sdk : Tavo::IRevenueSdk {
@@ -367,20 +408,8 @@ TEST_F(WinJXAppTest, ConsentHandOverEstimatesAndKeepsTheBirthDate)
     sdk.consent.underAge = true;
     sdk.consent.thirdPartyTargetedAds = true;
 
-    AppRig rig(mRoot.string());
-    // A rig whose services include the SDK: rebuild with it.
-    rig.app.reset();
-    Tavo::AppPlatform base;
-    base.shell = &rig.shell;
-    base.folders = std::make_unique<TavoTest::FixedFolders>(mRoot.string());
-    base.files = std::make_unique<Tavo::DiskFileStore>(mRoot.string());
-    base.registry = std::make_unique<TavoTest::MemoryRegistry>(rig.registry);
-    Tavo::WinJXAppServices services;
-    services.platform = &rig.platform;
-    services.screens = &rig.screens;
-    services.data = &rig.data;
-    services.revenueSdk = &sdk;
-    Tavo::WinJXApp app(std::move(base), std::move(services));
+    AppRig rig(mRoot.string(), true, &sdk);
+    Tavo::WinJXApp& app = *rig.app;
     ASSERT_TRUE(app.Run());
     app.Init();
     EXPECT_EQ(sdk.ageGates, 1);
