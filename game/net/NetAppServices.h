@@ -64,6 +64,9 @@ public:
     virtual bool IsDefaultUser() const { return true; }
     virtual void StartDefaultLaunchSequence() {}
     virtual void StartReLaunchSequence() {}
+
+    // Whether the player has answered the age gate (nothing to wait for by default).
+    virtual bool IsAgeGateAnswered() const { return true; }
 };
 
 // The process-wide services, not owned; a do-nothing instance until the
