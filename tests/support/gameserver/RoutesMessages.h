@@ -1,0 +1,12 @@
+#pragma once
+
+// Message-center routes of the test game server: the message lists, and the
+// clear of a tab, refused when one of the ids to remove is "locked".
+
+namespace TavoTest {
+
+class GameServer;
+
+void AddMessageCenterRoutes(GameServer& server);
+
+} // namespace TavoTest
