@@ -1,6 +1,7 @@
 #include "game/net/MetricsManager.h"
 
 #include <chrono>
+#include <cstring>
 #include <random>
 
 #include "TavoAppFramework/core/SHA256.h"
@@ -9,6 +10,7 @@
 #include "game/net/NetLog.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/RequestParams.h"
+#include "game/net/SharedKeychainItem.h"
 
 namespace Tavo {
 
@@ -317,6 +319,60 @@ void MetricsManager::ServiceRequestCancelled(uint64_t userValue)
 {
     StructuredData none;
     ServiceRequestFailed(none, userValue);
+}
+
+namespace {
+
+std::vector<unsigned char> MetricsKeyBytes(double key)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &key, sizeof(bits));
+    std::vector<unsigned char> bytes(8);
+    for (int i = 0; i < 8; ++i) {
+        bytes[static_cast<size_t>(i)] = static_cast<unsigned char>(bits >> (8 * i));
+    }
+    return bytes;
+}
+
+} // namespace
+
+void MetricsManager::ApplySharedKeychainItem(ISharedKeychainItem& item)
+{
+    if (!item.IsAvailable()) {
+        return;
+    }
+    std::string url;
+    std::vector<unsigned char> data;
+    bool haveUrl = false;
+    bool haveKey = false;
+    if (item.Read(mDeviceId, url, data)) {
+        if (!url.empty()) {
+            haveUrl = SetMetricsServerUrl(url);
+        }
+        if (data.size() == 8) {
+            uint64_t bits = 0;
+            for (int i = 0; i < 8; ++i) {
+                bits |= static_cast<uint64_t>(data[static_cast<size_t>(i)]) << (8 * i);
+            }
+            double key = 0.0;
+            std::memcpy(&key, &bits, sizeof(key));
+            haveKey = key >= 0.0 && key < 1.0;  // a key outside [0, 1) is not a sampling key
+            if (haveKey) {
+                mSamplingKey = key;
+            }
+        }
+    }
+    if (!haveUrl || !haveKey) {
+        item.Write(mDeviceId, mMetricsServerUrl, MetricsKeyBytes(mSamplingKey));
+    }
+}
+
+void MetricsManager::SetSamplingKey(double key, ISharedKeychainItem* item)
+{
+    mSamplingKey = key;
+    if (item && item->IsAvailable()) {
+        item->Write(mDeviceId, mMetricsServerUrl, MetricsKeyBytes(mSamplingKey));
+    }
 }
 
 bool MetricsManager::SaveState(const std::string& path)

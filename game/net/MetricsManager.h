@@ -21,6 +21,7 @@
 namespace Tavo {
 
 class INetworkServiceManager;
+class ISharedKeychainItem;
 
 class MetricsManager : public NetworkServiceListener {
 public:
@@ -79,6 +80,14 @@ public:
     void OnNetworkStatusChanged(int status);
     const ReportQueue& GetQueuedReports() const { return mQueue; }
     size_t GetBatchInFlightCount() const { return mInFlight.size(); }
+
+    // Reads the shared keychain item: an 8-byte sampling key is taken; a
+    // server address is taken only when it passes IsAcceptableMetricsUrl,
+    // since any app of the access group can write it. Unless both were
+    // taken, the item is written with the current values.
+    void ApplySharedKeychainItem(ISharedKeychainItem& item);
+    // Stores the key, and in the shared item when one is available.
+    void SetSamplingKey(double key, ISharedKeychainItem* item);
 
     // State file round trip (see MetricsStateFile.h).
     bool SaveState(const std::string& path);

@@ -3,6 +3,7 @@
 #include "NetTestSupport.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/RequestParams.h"
+#include "game/net/SharedKeychainItem.h"
 #include "gameserver/NetRoutes.h"
 
 namespace {
@@ -169,6 +170,73 @@ TEST(MetricsDeviceIdTest, SaltedDigestInBase64)
     EXPECT_NE(metrics.GetDeviceId(), first);
     metrics.MakeDeviceId("");
     EXPECT_TRUE(metrics.GetDeviceId().empty());
+}
+
+} // namespace
+
+namespace {
+
+class FakeSharedKeychain : public Tavo::ISharedKeychainItem {
+public:
+    bool available = true;
+    bool present = false;
+    std::string url;
+    std::vector<unsigned char> data;
+    int writes = 0;
+    bool IsAvailable() const override { return available; }
+    bool Read(const std::string&, std::string& outUrl, std::vector<unsigned char>& outData) override
+    {
+        outUrl = url;
+        outData = data;
+        return present;
+    }
+    bool Write(const std::string&, const std::string& newUrl, const std::vector<unsigned char>& newData) override
+    {
+        ++writes;
+        url = newUrl;
+        data = newData;
+        present = true;
+        return true;
+    }
+};
+
+TEST(MetricsKeychainTest, SharedItemCannotRedirectTelemetry)
+{
+    struct Case {
+        std::string url;
+        std::vector<unsigned char> data;
+        std::string expectedUrl;
+        double expectedKey;
+        int writes;
+    };
+    const std::vector<unsigned char> quarter = {0, 0, 0, 0, 0, 0, 0xD0, 0x3F};  // 0.25
+    const Case cases[] = {
+        {"https://metrics.other.example/", quarter, "https://metrics.other.example/", 0.25, 0},
+        {"ftp://evil.example/", quarter, "https://metrics.own.example/", 0.25, 1},
+        {"https://metrics.other.example/", {1, 2, 3}, "https://metrics.other.example/", 0.5, 1},
+        {"", {}, "https://metrics.own.example/", 0.5, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        Tavo::MetricsManager metrics;
+        ASSERT_TRUE(metrics.SetMetricsServerUrl("https://metrics.own.example/"));
+        metrics.SetSamplingKey(0.5);
+        FakeSharedKeychain item;
+        item.present = true;
+        item.url = c.url;
+        item.data = c.data;
+        metrics.ApplySharedKeychainItem(item);
+        EXPECT_EQ(metrics.GetMetricsServerUrl(), c.expectedUrl);
+        EXPECT_EQ(metrics.GetSamplingKey(), c.expectedKey);
+        EXPECT_EQ(item.writes, c.writes);
+    }
+    FakeSharedKeychain unavailable;
+    unavailable.available = false;
+    Tavo::MetricsManager metrics;
+    metrics.ApplySharedKeychainItem(unavailable);
+    metrics.SetSamplingKey(0.75, &unavailable);
+    EXPECT_EQ(unavailable.writes, 0);
+    EXPECT_EQ(metrics.GetSamplingKey(), 0.75);
 }
 
 } // namespace
