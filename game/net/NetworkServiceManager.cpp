@@ -187,10 +187,7 @@ NetworkServiceManager::NetworkServiceManager(IHttpDriver* driver) : mDriver(driv
 NetworkServiceManager::~NetworkServiceManager()
 {
     // Drop everything without telling listeners: they may be gone already.
-    std::vector<NetworkChannel*> channels{&mDefaultChannel};
-    for (auto& entry : mChannels) {
-        channels.push_back(entry.second.get());
-    }
+    std::vector<NetworkChannel*> channels = AllChannels();
     for (NetworkChannel* channel : channels) {
         for (auto& record : channel->queue) {
             record->listener = DummyNetworkServiceListener::Get();
@@ -288,6 +285,15 @@ const StructuredData* NetworkServiceManager::FindSchema(const std::string& name)
 }
 
 // ---- channels -------------------------------------------------------------------
+
+std::vector<NetworkChannel*> NetworkServiceManager::AllChannels()
+{
+    std::vector<NetworkChannel*> channels{&mDefaultChannel};
+    for (auto& entry : mChannels) {
+        channels.push_back(entry.second.get());
+    }
+    return channels;
+}
 
 NetworkChannel* NetworkServiceManager::FindOrCreateChannel(const std::string& name)
 {
@@ -1004,12 +1010,7 @@ void NetworkServiceManager::CancelChannel(const std::string& name)
 
 void NetworkServiceManager::CancelAllRequests()
 {
-    CancelChannelObject(&mDefaultChannel);
-    std::vector<NetworkChannel*> channels;
-    for (auto& entry : mChannels) {
-        channels.push_back(entry.second.get());
-    }
-    for (NetworkChannel* channel : channels) {
+    for (NetworkChannel* channel : AllChannels()) {
         CancelChannelObject(channel);
     }
 }
@@ -1019,10 +1020,7 @@ void NetworkServiceManager::CancelRequest(int32_t requestId)
     if (requestId == -1) {
         return;
     }
-    std::vector<NetworkChannel*> channels{&mDefaultChannel};
-    for (auto& entry : mChannels) {
-        channels.push_back(entry.second.get());
-    }
+    std::vector<NetworkChannel*> channels = AllChannels();
     for (NetworkChannel* channel : channels) {
         for (auto it = channel->queue.begin(); it != channel->queue.end(); ++it) {
             if ((*it)->requestId == requestId) {
@@ -1058,10 +1056,7 @@ void NetworkServiceManager::AbandonRequest(int32_t requestId)
     if (requestId == -1) {
         return;
     }
-    std::vector<NetworkChannel*> channels{&mDefaultChannel};
-    for (auto& entry : mChannels) {
-        channels.push_back(entry.second.get());
-    }
+    std::vector<NetworkChannel*> channels = AllChannels();
     for (NetworkChannel* channel : channels) {
         for (auto& record : channel->queue) {
             if (record->requestId == requestId) {

@@ -204,6 +204,8 @@ private:
                          NetworkServiceListener* listener, uint64_t userValue);
     int32_t DrawRequestId();
     NetworkChannel* FindOrCreateChannel(const std::string& name);
+    // The default channel first, then the named ones (a copy: safe while listeners run).
+    std::vector<NetworkChannel*> AllChannels();
     const NetworkChannel* FindChannel(const std::string& name) const;
     // True when the event must be ignored.
     bool CheckSlot(NetworkSlot* slot);
