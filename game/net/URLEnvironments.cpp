@@ -48,24 +48,24 @@ std::string EnvUrl(bool secure, const char* host, int port, const char* path)
     return url + path;
 }
 
-struct EnvSpec {
+struct EnvIdentity {
     const char* name;
     const char* label;
     const char* product;
     const char* appId;
 };
 
-URLDatabaseInterface::Values EnvValues(const EnvSpec& spec, std::string server, std::string root,
+URLDatabaseInterface::Values EnvValues(const EnvIdentity& identity, std::string server, std::string root,
                                        std::string assets, std::string mossel, std::string push)
 {
     URLDatabaseInterface::Values values;
-    values.name = spec.name;
+    values.name = identity.name;
     values.serverUrl = std::move(server);
     values.hostRootUrl = std::move(root);
-    values.facebookAppId = spec.appId;
+    values.facebookAppId = identity.appId;
     values.assetsUrl = std::move(assets);
-    values.productAppName = spec.product;
-    values.label = spec.label;
+    values.productAppName = identity.product;
+    values.label = identity.label;
     values.mosselUrl = std::move(mossel);
     values.pushUrl = std::move(push);
     return values;
@@ -77,17 +77,17 @@ std::string EnvStagingAds() { return EnvUrl(true, kEnvHostStagingAds, 0, "/"); }
 std::string EnvDevPush() { return EnvUrl(false, kEnvHostDevPush, 0, "/push/1.0/"); }
 
 // One game-server host with optional port: server URL and host root.
-URLDatabaseInterface::Values EnvOnHost(const EnvSpec& spec, bool secure, const char* host, int port,
+URLDatabaseInterface::Values EnvOnHost(const EnvIdentity& identity, bool secure, const char* host, int port,
                                        std::string assets, std::string mossel, std::string push)
 {
-    return EnvValues(spec, EnvUrl(secure, host, port, "/vtr/mobile/"), EnvUrl(secure, host, port, "/"),
+    return EnvValues(identity, EnvUrl(secure, host, port, "/vtr/mobile/"), EnvUrl(secure, host, port, "/"),
                      std::move(assets), std::move(mossel), std::move(push));
 }
 
 // The remote test deployments: the game-server host also serves content.
-URLDatabaseInterface::Values EnvTestLike(const EnvSpec& spec, bool secure, const char* host, int port)
+URLDatabaseInterface::Values EnvTestLike(const EnvIdentity& identity, bool secure, const char* host, int port)
 {
-    return EnvOnHost(spec, secure, host, port, EnvUrl(secure, host, port, "/vtr/mobile_assets/"), EnvStagingAds(),
+    return EnvOnHost(identity, secure, host, port, EnvUrl(secure, host, port, "/vtr/mobile_assets/"), EnvStagingAds(),
                      EnvDevPush());
 }
 
