@@ -57,6 +57,38 @@ TEST(FinisherFlowTest, StateListsByIntroAndStartIndex) {
     }
 }
 
+class RecordingPopupAnswers : public Tavo::IFinisherPopupHandler {
+public:
+    void OnPopupAccepted() override { answers.emplace_back("accepted"); }
+    void OnPopupDeclined() override { answers.emplace_back("declined"); }
+    void OnPopupClosed() override { answers.emplace_back("closed"); }
+    std::vector<std::string> answers;
+};
+
+TEST(FinisherFlowTest, EachOfferCountsItsOwnLifetimeAndAnAnswerAfterItIsIgnored) {
+    Tavo::FinisherConfig config;
+    ASSERT_TRUE(config.ParseText(R"({"finishers":{"configs":[{"id":"a","popup":{"lifetime":5}}]}})", 0));
+    const Tavo::FinisherDescriptor* descriptor = config.GetDescriptors().front().get();
+    Tavo::FinisherUIInterface first(descriptor, nullptr, nullptr);
+    Tavo::FinisherUIInterface second(descriptor, nullptr, nullptr);
+    RecordingPopupAnswers firstAnswers, secondAnswers;
+    first.AddPopupHandler(&firstAnswers);
+    second.AddPopupHandler(&secondAnswers);
+    first.ShowPopup();
+    for (int i = 0; i < 3; ++i) first.UpdatePopup(1.0f);
+    second.ShowPopup();
+    for (int i = 0; i < 2; ++i) {
+        first.UpdatePopup(1.0f);
+        second.UpdatePopup(1.0f);
+    }
+    EXPECT_EQ(firstAnswers.answers, (std::vector<std::string>{"declined", "closed"})) << "unanswered for its lifetime";
+    EXPECT_TRUE(secondAnswers.answers.empty()) << "the later offer has its own countdown";
+    first.AnswerPopup(true);
+    EXPECT_EQ(firstAnswers.answers.size(), 2u) << "an answer after the offer has closed is ignored";
+    second.AnswerPopup(true);
+    EXPECT_EQ(secondAnswers.answers, (std::vector<std::string>{"accepted", "closed"}));
+}
+
 struct FinisherRound {
     std::vector<std::string> states;  // each state the run passed through, once
     std::vector<std::string> ui;
