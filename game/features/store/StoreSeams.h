@@ -1,0 +1,66 @@
+#pragma once
+
+// What the store needs from systems outside it: the platform store that sells
+// real-money products, the player's saved data and the game server's store
+// requests. The purchase flow builds on these; tests supply their own.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Tavo {
+
+// A product as the platform store knows it.
+struct PlatformProductRecord {
+    std::string productId;
+    std::wstring title;
+    std::wstring description;
+    std::wstring priceText;
+    float price = 0.0f;
+};
+
+class IPurchaseDriver {
+public:
+    virtual ~IPurchaseDriver() = default;
+    // Asks the platform store about these ids; it answers later through the callback.
+    virtual void RequestProducts(const std::vector<std::string>& productIds, std::function<void()> done) = 0;
+    virtual std::optional<PlatformProductRecord> GetProductInfo(const std::string& productId) const = 0;
+};
+
+// The saved player data the wallets belong to.
+class IStorePlayerData {
+public:
+    virtual ~IStorePlayerData() = default;
+    virtual void Save() = 0;
+    virtual std::string GetUserId() const = 0;
+};
+
+// Where currency flows are reported (metrics and support log).
+struct CurrencyFlow {
+    std::string currency;
+    std::string source;
+    std::string subtype;
+    std::string subtype2;
+    std::string event;
+    int64_t amount = 0;
+    int64_t balance = 0;
+};
+
+class ICurrencyFlowSink {
+public:
+    virtual ~ICurrencyFlowSink() = default;
+    virtual void OnCurrencyFlow(const CurrencyFlow& flow) = 0;
+};
+
+// The game server's store requests (product list, purchase validation).
+class IStoreRequests {
+public:
+    virtual ~IStoreRequests() = default;
+    // Fetches the product list; the reply text goes to the callback, or an
+    // empty optional when the request failed.
+    virtual void FetchProductList(std::function<void(std::optional<std::string> reply)> done) = 0;
+};
+
+}  // namespace Tavo

@@ -1,0 +1,93 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/features/store/CurrencyManager.h"
+#include "tests/game/features/store/StoreJsonFixture.h"
+
+namespace {
+
+class RecordingFlows : public Tavo::ICurrencyFlowSink, public Tavo::IStorePlayerData {
+public:
+    void OnCurrencyFlow(const Tavo::CurrencyFlow& flow) override { flows.push_back(flow); }
+    void Save() override { ++saves; }
+    std::string GetUserId() const override { return "user"; }
+
+    std::vector<Tavo::CurrencyFlow> flows;
+    int saves = 0;
+};
+
+TEST(CurrencyAccounts, KeysAndNames)
+{
+    const std::pair<const char*, int32_t> keys[] = {
+        {"coins", 0}, {"currency1", 1}, {"currency2", 2}, {"currency3", 3}, {"Coins", -1}, {"", -1}};
+    for (const auto& [key, type] : keys) {
+        EXPECT_EQ(Tavo::CurrencyAccount::GetCurrencyTypeFromString(key), type) << key;
+        if (type >= 0)
+            EXPECT_EQ(Tavo::CurrencyManager::GetCurrencyString(type), key);
+    }
+    EXPECT_EQ(Tavo::CurrencyManager::GetCurrencyDisplayName("currency1"), "gold bars");
+    EXPECT_EQ(Tavo::CurrencyManager::GetCurrencyKeyForMossel(0), "CoinBalance");
+    EXPECT_EQ(Tavo::CurrencyManager::GetCurrencyString(4), "");
+}
+
+TEST(CurrencyAccounts, SpendAboveBalanceIsRefused)
+{
+    RecordingFlows recorder;
+    Tavo::CurrencyManager manager;
+    manager.SetServices({&recorder, &recorder, nullptr});
+    manager.SetBalance(1, 100);
+
+    struct Spend {
+        int64_t amount;
+        bool accepted;
+        int64_t balance;
+    };
+    const Spend spends[] = {{150, false, 100}, {0, false, 100}, {-5, false, 100}, {60, true, 40}, {40, true, 0},
+                            {1, false, 0}};
+    for (const auto& s : spends) {
+        EXPECT_EQ(manager.Spend(1, s.amount, "shop", "", "", "", false), s.accepted) << s.amount;
+        EXPECT_EQ(manager.GetBalance(1), s.balance) << s.amount;
+    }
+    EXPECT_EQ(manager.GetCurrencyDelta(1), -100);
+    ASSERT_EQ(recorder.flows.size(), 2u);
+    EXPECT_EQ(recorder.flows[0].amount, -60);
+    EXPECT_EQ(recorder.flows[0].balance, 40);
+    EXPECT_EQ(manager.Spend(7, 1, "", "", "", "", false), false);
+}
+
+TEST(CurrencyAccounts, EarnAnticipateAndServerSync)
+{
+    RecordingFlows recorder;
+    std::vector<int64_t> shown;
+    Tavo::CurrencyManager manager;
+    manager.SetServices({&recorder, &recorder, [&shown](int32_t, int64_t value, bool) { shown.push_back(value); }});
+
+    EXPECT_TRUE(manager.Earn(0, 50, "", "", "", "", true));
+    EXPECT_FALSE(manager.Earn(0, 0, "", "", "", "", true));
+    EXPECT_EQ(recorder.flows.back().source, "UNKNOWN");
+    EXPECT_EQ(recorder.saves, 1);
+
+    manager.AddAnticipatedDelta(0, -20, true);
+    EXPECT_EQ(manager.GetBalance(0), 30);
+    manager.AddPendingAmount(0, 5, true);
+    EXPECT_EQ(shown.back(), 35);
+    manager.ClearPendingAmount(0);
+
+    // Server says 1000 coins; unreported +50 and anticipated -20 survive the sync.
+    auto wallet = StoreJson(R"({"coins":"1000","currency1":7,"currency2":1.5,"currency3":true})");
+    manager.UpdateBalancesFromServerJson(wallet.GetRoot(), "Server sync", "", "", "", false);
+    EXPECT_EQ(manager.GetBalance(0), 1030);
+    EXPECT_EQ(manager.GetBalance(1), 7);
+    EXPECT_EQ(manager.GetBalance(2), 0);
+    manager.ResetAllAnticipatedDeltas();
+    EXPECT_EQ(manager.GetBalance(0), 1050);
+    EXPECT_FALSE(manager.IsTemporary(0));
+
+    manager.SetBalance(0, INT64_MAX - 1);
+    EXPECT_TRUE(manager.Earn(0, 10, "", "", "", "", false));
+    EXPECT_EQ(manager.GetBalance(0), INT64_MAX);
+}
+
+}  // namespace
