@@ -16,6 +16,9 @@ namespace KruspCore {
 AutoHintLogic::AutoHintLogic(RulesContextRef context)
     : m_context(std::move(context)), m_stream(m_context->GetErrorLogger()) {
     m_stream.Seed(0);
+    // Room for every move the finder can list (eight per cell), so that a hint shown on a quiet
+    // tick never has to grow the list.
+    m_moves.reserve(64 * 8);
 }
 
 AutoHintLogic::~AutoHintLogic() = default;

@@ -64,10 +64,12 @@ int ComplimentLogic::ScoreMove(const MoveData& move) const {
 
 int ComplimentLogic::ComputeComplimentScore() {
     // Nothing is told while the list is read, so the engine's own list is read in place.
+    // The moves that are over are skipped; the context says where the ones in progress start.
     const std::vector<MoveData*>& moves = m_context->GetMoves();
     int best = 0;
     bool any = false;
-    for (const MoveData* move : moves) {
+    for (size_t i = std::min(m_context->GetFirstActiveMove(), moves.size()); i < moves.size(); ++i) {
+        const MoveData* move = moves[i];
         if (move == nullptr || !move->active) continue;
         const int score = ScoreMove(*move);
         if (!any || score > best) best = score;
@@ -77,7 +79,13 @@ int ComplimentLogic::ComputeComplimentScore() {
 }
 
 void ComplimentLogic::Update() {
-    const int score = ComputeComplimentScore();
+    // The score changes only with the moves: kept while their stamp stays the same.
+    const uint64_t stamp = m_context->GetMovesStamp();
+    if (stamp == 0 || stamp != m_scoreStamp) {
+        m_score = ComputeComplimentScore();
+        m_scoreStamp = stamp;
+    }
+    const int score = m_score;
     if (score == 0) {
         m_nextThreshold = 0;
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "game/core/EngineRulesContext.h"
@@ -25,7 +26,10 @@ public:
     virtual int ScoreMove(const MoveData& move) const;
     virtual void AddHandler(IComplimentLogicHandler* handler);
     virtual void RemoveHandler(IComplimentLogicHandler* handler);
-    virtual void Reset() { m_nextThreshold = 0; }
+    virtual void Reset() {
+        m_nextThreshold = 0;
+        m_scoreStamp = 0;
+    }
     virtual void Update();
 
     int GetNextThresholdIndex() const { return m_nextThreshold; }
@@ -33,6 +37,9 @@ public:
 private:
     RulesContextRef m_context;
     int m_nextThreshold = 0;
+    // The last computed score and the moves' stamp it was computed at (0: none kept).
+    uint64_t m_scoreStamp = 0;
+    int m_score = 0;
     std::vector<IComplimentLogicHandler*> m_handlers;
 };
 

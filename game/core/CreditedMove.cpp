@@ -12,6 +12,7 @@ MoveData* CreditedMove(const KruspLogic* logic, const Gem* gem) {
     const int moveId = gem->GetMoveId();
     const std::vector<MoveData*>& moves = logic->GetMoves();
     if (moveId < 1 || moveId >= static_cast<int>(moves.size())) return nullptr;
+    logic->NoteMovesChanged();
     return moves[static_cast<size_t>(moveId)];
 }
 

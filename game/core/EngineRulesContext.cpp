@@ -35,6 +35,9 @@ public:
     MovePool* GetMovePool() const override { return m_logic->GetMovePool(); }
 
     const std::vector<MoveData*>& GetMoves() const override { return m_logic->GetMoves(); }
+    size_t GetFirstActiveMove() const override { return m_logic->GetFirstActiveMove(); }
+    uint64_t GetMovesStamp() const override { return m_logic->GetMovesStamp(); }
+    void NoteMovesChanged() override { m_logic->NoteMovesChanged(); }
     const std::vector<Match*>& GetMatchesThisTick() const override {
         return m_logic->GetMatchesThisTick();
     }

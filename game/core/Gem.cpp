@@ -151,22 +151,6 @@ bool Gem::IsUntouched() const {
            !m_timerRunning;
 }
 
-bool Gem::IsMatchable() const {
-    return m_matchAllowed && !m_shattered && (!m_swapping || m_swappingBack) && !m_matched &&
-           !m_hit && !m_detonated && m_kind != kGemHypercube;
-}
-
-bool Gem::IsIdle() const {
-    return !m_shattered && !m_swapping && !m_falling && !m_matchStarted && !m_hitStarted &&
-           !m_detonationStarted && !m_matched && !m_hit && !m_detonated && m_timer <= 0.0f &&
-           !m_inMatch;
-}
-
-bool Gem::IsSettled() const {
-    return !m_shattered && !m_falling && !m_matchStarted && !m_hitStarted &&
-           !m_detonationStarted && !m_matched && !m_hit && !m_detonated && m_timer <= 0.0f;
-}
-
 void Gem::SetKind(int kind, bool force) {
     if (!force && !IsKindBelow(kind)) return;
     ClearPlayState();
@@ -178,10 +162,7 @@ void Gem::SetKind(int kind, bool force) {
     m_blasted = false;
 }
 
-void Gem::Update() {
-    ClearStartFlags();
-    if (m_shattered) return;
-    ++m_age;
+void Gem::UpdateTimers() {
     if (m_landingPending && IsIdle() && m_y == static_cast<float>(m_row)) {
         m_landingPending = false;
         m_landed = true;

@@ -84,9 +84,19 @@ public:
     }
 
     bool IsUntouched() const;
-    bool IsMatchable() const;
-    bool IsIdle() const;
-    bool IsSettled() const;
+    // Read for every cell in several whole-board passes of each tick, hence inline.
+    bool IsMatchable() const {
+        return m_matchAllowed && !m_shattered && (!m_swapping || m_swappingBack) && !m_matched && !m_hit &&
+               !m_detonated && m_kind != kGemHypercube;
+    }
+    bool IsIdle() const {
+        return !m_shattered && !m_swapping && !m_falling && !m_matchStarted && !m_hitStarted &&
+               !m_detonationStarted && !m_matched && !m_hit && !m_detonated && m_timer <= 0.0f && !m_inMatch;
+    }
+    bool IsSettled() const {
+        return !m_shattered && !m_falling && !m_matchStarted && !m_hitStarted && !m_detonationStarted && !m_matched &&
+               !m_hit && !m_detonated && m_timer <= 0.0f;
+    }
     void ClearStartFlags() { m_matchStarted = m_hitStarted = m_detonationStarted = false; }
 
     void SetAuxFlag1(bool on) { m_auxFlag1 = on; }
@@ -100,8 +110,14 @@ public:
     // Unless forced, only raises the kind; a new kind starts clean and protected.
     void SetKind(int kind, bool force = false);
 
-    // One logic tick.
-    void Update();
+    // One logic tick. Most dudu on most ticks only clear their start flags and age; that part is
+    // inline, the rest (landing, protection, timers) is not.
+    void Update() {
+        ClearStartFlags();
+        if (m_shattered) return;
+        ++m_age;
+        if (m_landingPending || m_protectTicks > 0 || m_timer > 0.0f || m_timerRunning) UpdateTimers();
+    }
 
     // Column, "x", row, in decimal: "3x5" names column 3, row 5.
     std::string GetCellLabel() const;
@@ -193,6 +209,8 @@ public:
     void SetDetonateRequested(bool on) { m_detonateRequested = on; }
 
 private:
+    // The part of Update after the age step.
+    void UpdateTimers();
     // Clears the mark, the shattered, match, hit and detonation states and the timer.
     void ClearPlayState();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace KruspCore {
@@ -21,11 +22,19 @@ public:
     virtual void Set(int row, int column, void* value);
     virtual void Clear();
 
+    // Set and Clear without the virtual call, for the engine that refills the whole grid each tick.
+    void Put(int row, int column, void* value) {
+        if (row < 0 || column < 0 || row >= m_rows || column >= m_columns) return;
+        m_cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(column)] = value;
+    }
+    void ClearAll();
+
 private:
     int m_rows;
     int m_columns;
     int m_size;
-    std::vector<std::vector<void*>> m_cells;
+    // Row-major.
+    std::vector<void*> m_cells;
 };
 
 }  // namespace KruspCore

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,15 @@ public:
 
     // Round state.
     virtual const std::vector<MoveData*>& GetMoves() const = 0;
+    // Every move before this index is over (its active flag is clear), so walks over the moves in
+    // progress may start here; 0 when the context does not keep track.
+    virtual size_t GetFirstActiveMove() const { return 0; }
+    // A number that changes whenever a move is added, ended or credited (its counts written), so
+    // that a figure computed from the moves can be kept while it stays the same; 0 when the
+    // context does not keep one (the figure is then computed afresh every time).
+    virtual uint64_t GetMovesStamp() const { return 0; }
+    // Said by whoever is about to write a move's counts.
+    virtual void NoteMovesChanged() {}
     virtual const std::vector<Match*>& GetMatchesThisTick() const = 0;
     virtual const std::vector<SwapData*>& GetPendingSwaps() const = 0;
     // Swaps that finished their animation this tick (their dudu may be in this tick's matches).

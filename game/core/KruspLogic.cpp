@@ -445,6 +445,8 @@ void KruspLogic::NewGame(int32_t seed, bool recordAlways, bool replaying, int32_
 
     // 5
     moves_.clear();
+    firstActiveMove_ = 0;
+    NoteMovesChanged();
     possibleMoves_.clear();
 
     // 6: the pools first, so that no sub-logic hands back a record after its pool was reset.

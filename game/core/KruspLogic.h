@@ -56,6 +56,7 @@ class LastHurrahLogic;
 class Match;
 class MatchEventPool;
 class MatchPool;
+class MatchSet;
 class MatchSetPool;
 class MoveData;
 class MovePool;
@@ -371,6 +372,12 @@ public:
     int64_t GetScoredTotal() const { return scoredTotal_; }
 
     const std::vector<MoveData*>& GetMoves() const { return moves_; }
+    // The moves before this index are over: the board has been idle since they were made.
+    size_t GetFirstActiveMove() const { return firstActiveMove_; }
+    // Changes whenever a move is added or ended, or handed out to be credited (see
+    // IRulesContext::GetMovesStamp). Handing out is a read, hence const.
+    uint64_t GetMovesStamp() const { return movesStamp_; }
+    void NoteMovesChanged() const { ++movesStamp_; }
     std::vector<MoveData*>& GetPossibleMoves() { return possibleMoves_; }
     const std::vector<Match*>& GetMatchesThisTick() const { return matchesThisTick_; }
     const std::vector<SwapData*>& GetPendingSwaps() const { return pendingSwaps_; }
@@ -473,6 +480,11 @@ private:
 
     // Moves and per-tick lists (entries belong to their pools).
     std::vector<MoveData*> moves_;
+    size_t firstActiveMove_ = 0;
+    // Scratch lists of the match scan in FindMatches and IsBoardPlayable.
+    std::vector<MatchSet*> foundMatchSets_;
+    std::vector<MatchSet*> playableMatchSets_;
+    mutable uint64_t movesStamp_ = 1;
     std::vector<MoveData*> possibleMoves_;
     std::vector<Match*> matchesThisTick_;
     std::vector<SwapData*> pendingSwaps_;

@@ -60,10 +60,13 @@ Gem* KruspLogic::GetGemAtIndex(int index) const {
 void KruspLogic::AddMove(MoveData* move) {
     move->moveId = static_cast<int>(moves_.size());
     moves_.push_back(move);
+    NoteMovesChanged();
 }
 
 MoveData* KruspLogic::MoveAt(int index) const {
     if (index < 0 || index >= static_cast<int>(moves_.size())) return nullptr;
+    // The caller may credit the move.
+    NoteMovesChanged();
     return moves_[static_cast<size_t>(index)];
 }
 
@@ -206,7 +209,9 @@ void KruspLogic::CancelPendingSwaps() {
 // ---- Matches ----------------------------------------------------------------------
 
 void KruspLogic::FindMatches() {
-    std::vector<MatchSet*> sets;
+    // A list kept from tick to tick: a set found again every tick while its dudu fall costs no
+    // allocation.
+    std::vector<MatchSet*>& sets = foundMatchSets_;
     board_->FindMatches(sets);
     for (MatchSet* set : sets) {
         if (set->HasUnsettledGem()) {
@@ -227,6 +232,7 @@ void KruspLogic::FindMatches() {
         }
         matchSetPool_->ReleaseTyped(set, false);
     }
+    sets.clear();
 }
 
 Gem* KruspLogic::PickSpecialGem(const Match* match, int maxKind) const {
@@ -321,8 +327,9 @@ void KruspLogic::ProcessDetonationStarts() {
 }
 
 void KruspLogic::UpdateMultiplierDudu() {
+    // Only multiplier dudu have a value to refresh.
     for (Gem* gem : board_->GetCellArray()) {
-        if (gem != nullptr) multiplierGemLogic_->RefreshGemValue(gem);
+        if (gem != nullptr && gem->GetKind() == kGemMultiplier) multiplierGemLogic_->RefreshGemValue(gem);
     }
 }
 
@@ -466,7 +473,7 @@ void KruspLogic::SpawnDudu(bool skipMatchCheck, bool keepColors) {
 
 bool KruspLogic::IsBoardPlayable(bool skipMatchCheck) {
     if (!skipMatchCheck) {
-        std::vector<MatchSet*> sets;
+        std::vector<MatchSet*>& sets = playableMatchSets_;
         board_->FindMatches(sets);
         const bool anyMatch = !sets.empty();
         matchSetPool_->ReleaseList(sets, true);
@@ -554,12 +561,13 @@ void KruspLogic::PushDuduAway(float x, float y, float strength) {
 }
 
 void KruspLogic::RebuildGemGrid() {
-    gemGrid_->Clear();
+    // The engine's own grid: filled without the virtual calls.
+    gemGrid_->ClearAll();
     for (Gem* gem : board_->GetCellArray()) {
         if (gem == nullptr) continue;
         const int row = static_cast<int>(gem->GetY() + 0.5f);
         const int column = static_cast<int>(gem->GetX() + 0.5f);
-        gemGrid_->Set(row, column, gem);
+        gemGrid_->Put(row, column, gem);
     }
 }
 

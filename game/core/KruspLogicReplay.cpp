@@ -236,8 +236,12 @@ void KruspLogic::ApplyQueuedReplayEntries() {
         applyQueue_.pop_front();
         ApplyReplayEntry(entry);
     }
-    const bool idle = board_->AreAllDuduIdle();
-    for (MoveData* move : moves_) move->active = move->active && !idle;
+    // An idle board ends every move; the moves ended before need no second visit.
+    if (board_->AreAllDuduIdle()) {
+        for (size_t i = firstActiveMove_; i < moves_.size(); ++i) moves_[i]->active = false;
+        if (firstActiveMove_ != moves_.size()) NoteMovesChanged();
+        firstActiveMove_ = moves_.size();
+    }
 }
 
 // ---- Applying entries -------------------------------------------------------------

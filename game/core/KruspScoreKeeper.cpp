@@ -53,7 +53,8 @@ void KruspScoreKeeper::ClearMoveMarks(const std::vector<Gem*>& dudu) {
         gem->SetMatchNumber(-1);
         gem->SetStamp(0);
     }
-    for (CascadeScore* cascade : m_cascadeScores) cascade->SetOpen(false);
+    for (size_t i = m_firstOpenCascade; i < m_cascadeScores.size(); ++i) m_cascadeScores[i]->SetOpen(false);
+    m_firstOpenCascade = m_cascadeScores.size();
 }
 
 void KruspScoreKeeper::EnsureScoreObjects(int gemCount, int matchCount, int moveCount) {
@@ -100,6 +101,8 @@ CascadeScore* KruspScoreKeeper::CascadeScoreAt(int moveId) const {
 MoveData* KruspScoreKeeper::MoveAt(int moveId) const {
     const std::vector<MoveData*>& moves = m_context->GetMoves();
     if (moveId < 0 || moveId >= static_cast<int>(moves.size())) return nullptr;
+    // The record is about to be credited.
+    m_context->NoteMovesChanged();
     return moves[static_cast<size_t>(moveId)];
 }
 
@@ -324,6 +327,7 @@ void KruspScoreKeeper::Reset() {
     m_speedPoints = 0;
     m_matchScores.clear();
     m_cascadeScores.clear();
+    m_firstOpenCascade = 0;
     m_gemScores.clear();
     m_matchesThisTick = 0;
     m_longestCascade = 0;
@@ -448,7 +452,8 @@ void KruspScoreKeeper::AddCellModifier(const std::string& cellLabel, void* modif
 }
 
 void* KruspScoreKeeper::FindCellModifier(const Gem* gem) const {
-    if (gem == nullptr) return nullptr;
+    // Most rounds mark no cell: no label to spell out then.
+    if (gem == nullptr || m_cellModifiers.empty()) return nullptr;
     auto it = m_cellModifiers.find(gem->GetCellLabel());
     return it == m_cellModifiers.end() ? nullptr : it->second;
 }

@@ -78,6 +78,9 @@ public:
     const std::vector<ScoreValue*>& GetValues() const { return m_values; }
     const std::vector<MatchScore*>& GetMatchScores() const { return m_matchScores; }
     const std::vector<CascadeScore*>& GetCascadeScores() const { return m_cascadeScores; }
+    // The cascades before this index are closed (a settled board closed them and nothing reopens
+    // a cascade), so a look for open ones may start here.
+    size_t GetFirstOpenCascade() const { return m_firstOpenCascade; }
     const std::vector<GemScore*>& GetGemScores() const { return m_gemScores; }
     ScoreValuePool& GetScoreValuePool() { return *m_scoreValuePool; }
 
@@ -114,6 +117,7 @@ private:
     int m_speedPoints = 0;
     std::vector<MatchScore*> m_matchScores;
     std::vector<CascadeScore*> m_cascadeScores;
+    size_t m_firstOpenCascade = 0;
     std::vector<GemScore*> m_gemScores;
     int m_matchesThisTick = 0;
     int m_longestCascade = 0;

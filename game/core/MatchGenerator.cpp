@@ -1,5 +1,7 @@
 #include "game/core/MatchGenerator.h"
 
+#include <cstdint>
+
 #include "game/core/Gem.h"
 #include "game/core/GemColors.h"
 #include "game/core/KruspLogic.h"
@@ -64,7 +66,7 @@ bool MatchGeneratorLineMayMatch(const MatchGeneratorCellView& view, int first, i
     return false;
 }
 
-bool MatchGeneratorBoardMayMatch(const std::array<Gem*, 64>& cells, const std::vector<int>& overrides) {
+bool MatchGeneratorBoardMayMatchByLines(const std::array<Gem*, 64>& cells, const std::vector<int>& overrides) {
     MatchGeneratorCellView view;
     for (int index = 0; index < 64; ++index) {
         Gem* gem = cells[static_cast<size_t>(index)];
@@ -84,6 +86,52 @@ bool MatchGeneratorBoardMayMatch(const std::array<Gem*, 64>& cells, const std::v
     return false;
 }
 
+// The same question as MatchGeneratorBoardMayMatchByLines, asked of the whole board at once with
+// one bit per cell (bit i = cell i): a run of three starts at cell p when p can open or join, p + 1
+// and p + 2 (p + 8 and p + 16 down a column) join, and all three are of one colour or wildcards.
+// Clears every gem's in-match mark on the way, as the scan does first.
+bool MatchGeneratorBoardMayMatch(const std::array<Gem*, 64>& cells, const std::vector<int>& overrides) {
+    constexpr uint64_t kFirstColumn = 0x0101010101010101ull;
+    constexpr uint64_t kFirstRow = 0xffull;
+    constexpr uint64_t kRunStartColumns = 0x3f3f3f3f3f3f3f3full;  // columns 0-5
+    std::array<uint64_t, GemColors::kWildcard + 1> byColor{};
+    uint64_t opens = 0;
+    uint64_t joins = 0;
+    bool plainColors = true;
+    const bool anyOverride = !overrides.empty();
+    for (int index = 0; index < 64; ++index) {
+        Gem* gem = cells[static_cast<size_t>(index)];
+        if (gem != nullptr) gem->SetInMatch(false);
+        const int overrideColor = anyOverride ? MatchGenerator::GetColorOverride(overrides, index - index % 8, index % 8) : 0;
+        const int color = overrideColor != 0 ? overrideColor : (gem != nullptr ? gem->GetColor() : 0);
+        const bool present = gem != nullptr && color != 0;
+        const bool open = present && gem->GetKind() != kGemHypercube;
+        const bool join = present && gem->IsMatchable();
+        const uint64_t bit = uint64_t{1} << index;
+        if (open) opens |= bit;
+        if (join) joins |= bit;
+        if (color < 0 || color > GemColors::kWildcard) {
+            plainColors = false;
+        } else {
+            byColor[static_cast<size_t>(color)] |= bit;
+        }
+    }
+    // A colour outside the usual range takes the cell-by-cell look.
+    if (!plainColors) return MatchGeneratorBoardMayMatchByLines(cells, overrides);
+
+    const uint64_t wild = byColor[GemColors::kWildcard];
+    const uint64_t rowStarts = ((opens & kFirstColumn) | (joins & ~kFirstColumn)) & (joins >> 1) & (joins >> 2) &
+                               kRunStartColumns;
+    const uint64_t columnStarts = ((opens & kFirstRow) | (joins & ~kFirstRow)) & (joins >> 8) & (joins >> 16);
+    if ((rowStarts | columnStarts) == 0) return false;
+    for (int color = 1; color < GemColors::kWildcard; ++color) {
+        const uint64_t of = byColor[static_cast<size_t>(color)] | wild;
+        if ((rowStarts & of & (of >> 1) & (of >> 2)) != 0) return true;
+        if ((columnStarts & of & (of >> 8) & (of >> 16)) != 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void MatchGenerator::Reset() { m_matcher->Reset(); }
@@ -97,9 +145,6 @@ void MatchGenerator::Keep(Match* match) {
 void MatchGenerator::FindMatches(const std::array<Gem*, 64>& cells,
                                  const std::vector<int>& overrides, std::vector<MatchSet*>& out) {
     m_matches.clear();
-    for (Gem* gem : cells) {
-        if (gem != nullptr) gem->SetInMatch(false);
-    }
     // Most ticks hold no new match: a quick look for three cells that could form one spares the
     // matcher (which would find nothing and leave nothing behind).
     if (!MatchGeneratorBoardMayMatch(cells, overrides)) {

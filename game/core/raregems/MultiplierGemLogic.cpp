@@ -229,7 +229,10 @@ void MultiplierGemLogic::OnAfterLiveSpawn() {
     const Config& config = *m_logic->GetConfig();
 
     int size = 0;
-    for (const CascadeScore* cascade : m_logic->GetScoreKeeper()->GetCascadeScores()) {
+    const KruspScoreKeeper* keeper = m_logic->GetScoreKeeper();
+    const std::vector<CascadeScore*>& cascades = keeper->GetCascadeScores();
+    for (size_t i = std::min(keeper->GetFirstOpenCascade(), cascades.size()); i < cascades.size(); ++i) {
+        const CascadeScore* cascade = cascades[i];
         if (cascade != nullptr && cascade->IsOpen()) size = std::max(size, cascade->GetGemCount());
     }
 
@@ -237,7 +240,10 @@ void MultiplierGemLogic::OnAfterLiveSpawn() {
         m_decayCounter = config.multiplierGemLogicDeltaRate;
         if (!m_firstPhase) {
             const int d = NextIntInRange(0, config.multiplierGemLogicThresholdDelta);
-            m_logic->LogReplay("\nREPLAY : MultiplierGemLogic dec : " + std::to_string(d));
+            // The line is spelt out only for a logger: a quiet tick allocates nothing.
+            if (m_logic->GetErrorLogger() != nullptr) {
+                m_logic->LogReplay("\nREPLAY : MultiplierGemLogic dec : " + std::to_string(d));
+            }
             m_threshold = std::max(m_threshold - d, config.multiplierGemLogicMinThreshold);
         }
     }
