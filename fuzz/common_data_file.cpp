@@ -1,0 +1,69 @@
+// fuzz-deps: krusp_data
+// Common data files of any bytes: loading must give the file's values or the defaults
+// (a damaged file moved aside), never a crash; whatever loads saves and reloads to the
+// same values.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "TavoAppFramework/files/FileDriver.h"
+#include "game/data/CommonDataCache.h"
+
+namespace {
+
+Tavo::DiskFileDriver& CommonDataFuzzDriver()
+{
+    static std::unique_ptr<Tavo::DiskFileDriver> driver = [] {
+        const std::string root = "/tmp/fuzz-common-data-" + std::to_string(::getpid()) + "/";
+        std::filesystem::create_directories(root);
+        auto made = std::make_unique<Tavo::DiskFileDriver>(Tavo::AppFolderLayout::UnderRoot(root));
+        if (!made->Init())
+            std::abort();
+        return made;
+    }();
+    return *driver;
+}
+
+std::string CommonDataFuzzRead(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    Tavo::DiskFileDriver& driver = CommonDataFuzzDriver();
+    const Tavo::CommonDataCache::AppVersion version{7, "7.0"};
+    Tavo::CommonDataCache cache(&driver, version);
+    const std::string path = cache.GetStore().GetPath();
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
+                                                                   static_cast<std::streamsize>(size));
+    if (!cache.Load()) {
+        if (!cache.IsDefaultsOnly() || cache.mPendingAdReward)
+            std::abort();
+        const std::string aside = cache.GetStore().GetAsidePath();
+        if (aside.empty() || CommonDataFuzzRead(aside) != std::string(reinterpret_cast<const char*>(data), size))
+            std::abort();
+        std::filesystem::remove(aside);
+        return 0;
+    }
+    cache.GetHoursSinceLastVideoAd(0);
+    cache.GetDaysSinceInstall(0);
+    if (!cache.Save(7))
+        std::abort();
+    Tavo::CommonDataCache again(&driver, version);
+    if (!again.Load() || again.mDownloadedGroups != cache.mDownloadedGroups ||
+        again.mProductVersion != cache.mProductVersion || again.mInstallDate != cache.mInstallDate ||
+        again.AreAllGroupsInstalled() != cache.AreAllGroupsInstalled())
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,69 @@
+// fuzz-deps: krusp_data
+// User data files of any bytes: loading must give the file's values or the defaults
+// (a damaged file moved aside), never a crash; whatever loads saves and reloads to
+// the same bytes.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "TavoAppFramework/files/FileDriver.h"
+#include "game/data/PlayerDataCache.h"
+
+namespace {
+
+Tavo::DiskFileDriver& UserDataFuzzDriver()
+{
+    static std::unique_ptr<Tavo::DiskFileDriver> driver = [] {
+        const std::string root = "/tmp/fuzz-user-data-" + std::to_string(::getpid()) + "/";
+        std::filesystem::create_directories(root);
+        auto made = std::make_unique<Tavo::DiskFileDriver>(Tavo::AppFolderLayout::UnderRoot(root));
+        if (!made->Init())
+            std::abort();
+        std::filesystem::create_directories(made->GetDocumentsPath() + "userdata");
+        return made;
+    }();
+    return *driver;
+}
+
+std::string UserDataFuzzRead(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    Tavo::DiskFileDriver& driver = UserDataFuzzDriver();
+    Tavo::PlayerDataCache cache(&driver);
+    const std::string path = cache.GetUserDataPath("fuzz");
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
+                                                                   static_cast<std::streamsize>(size));
+    const bool loaded = cache.Load("fuzz");
+    if (!loaded) {
+        if (cache.mRecords.size() != 0 || cache.mStoredBalances[0] != Tavo::PlayerDataCache::kDefaultCoins)
+            std::abort();
+        const std::string aside = cache.GetStore().GetAsidePath();
+        if (aside.empty() || UserDataFuzzRead(aside) != std::string(reinterpret_cast<const char*>(data), size))
+            std::abort();
+        std::filesystem::remove(aside);
+        return 0;
+    }
+    if (cache.mRecords.empty())
+        std::abort();
+    if (!cache.Save())
+        std::abort();
+    const std::string first = UserDataFuzzRead(path);
+    Tavo::PlayerDataCache again(&driver);
+    if (!again.Load("fuzz") || !again.Save() || UserDataFuzzRead(path) != first)
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+// The data that belongs to the device rather than to one player, persisted in
+// "cdata_sd.dat" under the documents folder. Lists owned by other features
+// (store menus, share feeds, server messages, daily-challenge configurations)
+// are kept as the objects those features wrote until their owners read them.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "TavoAppFramework/reflection/StructuredData.h"
+#include "game/data/DataFileStore.h"
+
+namespace Tavo {
+
+class IFileDriver;
+
+struct DownloadedGroupState {
+    int32_t mPercent = 0;
+    bool mInstalled = false;
+    bool operator==(const DownloadedGroupState&) const = default;
+};
+
+struct PendingAdReward {
+    int32_t mType = 0;
+    int32_t mReward = 0;
+    std::string mUserId;
+    bool operator==(const PendingAdReward&) const = default;
+};
+
+// The weekly tournament clock.
+struct TournamentClock {
+    int32_t mEpoch = 1233079200;
+    int32_t mLength = 604800;
+    int32_t mLastKnownTournamentId = 0;
+    // (now - epoch) / length; 0 when the length is not positive.
+    int32_t CurrentNumber(int64_t unixNow) const;
+};
+
+class CommonDataCache {
+public:
+    static constexpr const char* kFileName = "cdata_sd.dat";
+
+    struct AppVersion {
+        int32_t mVersionCode = 0;
+        std::string mProductVersion;
+    };
+
+    CommonDataCache(IFileDriver* driver, AppVersion running, DataFileReport report = {});
+
+    void Reset();
+    // False when there was no usable file (missing or damaged); the defaults stay.
+    bool Load();
+    // Writes the file; false when it was not written. `clientVersionCode` is
+    // stored as the minimum version for content.
+    bool Save(int32_t clientVersionCode);
+    bool DeleteCommonDataFile();
+    DataFileLoad GetLastLoad() const { return mLastLoad; }
+    const DataFileStore& GetStore() const { return mStore; }
+
+    void UpdateProductVersion() { mProductVersion = mRunning.mProductVersion; }
+    void MarkVideoAdWatched(int64_t unixNow) { mLastVideoAdTime = unixNow; }
+    int32_t GetHoursSinceLastVideoAd(int64_t unixNow) const;
+    int32_t GetDaysSinceInstall(int64_t unixNow) const;
+    void GetAdvertTargetingParams(std::map<std::string, std::string>& params, int64_t unixNow) const;
+    bool AreAllGroupsInstalled() const { return mAllGroupsInstalled; }
+    bool IsDefaultsOnly() const { return mDefaultsOnly; }
+
+    // Members; owners read and write them directly.
+    bool mSendNotifications = true;
+    int32_t mClientVersion = 0;
+    int32_t mMinVersionForContent = -1;
+    std::string mProductVersion;
+    bool mGiftBoxPlayed = false;
+    int32_t mBaseTime = 0;
+    int32_t mMaxLifeTime = 0;
+    int64_t mLastTimePlayed = 0;
+    int64_t mLastSavedTourStartTime = 0;
+    TournamentClock mTournament;
+    int64_t mInstallDate = 0;
+    int64_t mLastVideoAdTime = -1;
+    std::map<std::string, DownloadedGroupState> mDownloadedGroups;
+    std::string mLastLoggedInSocialId;
+    bool mAdFinishedPendingAdRewards = false;
+    std::string mLastSignedInAppleId;
+    bool mGiftBoxPurchaseRewardPending = false;
+    std::unique_ptr<PendingAdReward> mPendingAdReward;
+    bool mHasFreeDailyChallenge = false;
+    // The lists of other features, each an array of the objects they write.
+    StructuredData mBoostMenus{StructuredData::kEmptyArray};
+    StructuredData mProductMenus{StructuredData::kEmptyArray};
+    StructuredData mFeeds{StructuredData::kEmptyArray};
+    StructuredData mServerMessages{StructuredData::kEmptyArray};
+    StructuredData mDailyChallengeConfigs{StructuredData::kEmptyArray};
+
+private:
+    void ReadDocument(const StructuredData::Node& root);
+    void RecomputeAllInstalled();
+    int64_t DefaultInstallDate() const;
+
+    IFileDriver* mDriver;
+    AppVersion mRunning;
+    DataFileStore mStore;
+    DataFileReport mReport;
+    bool mDefaultsOnly = true;
+    bool mAllGroupsInstalled = true;
+    DataFileLoad mLastLoad = DataFileLoad::Missing;
+};
+
+}  // namespace Tavo

@@ -1,0 +1,152 @@
+#include "game/data/DataFileStore.h"
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+#include "TavoAppFramework/core/Buffer.h"
+#include "TavoAppFramework/core/SHA256.h"
+#include "TavoAppFramework/files/FileDriver.h"
+#include "TavoAppFramework/reflection/StructuredData.h"
+
+namespace Tavo {
+
+namespace {
+
+constexpr size_t kDataFileMaxPlainIdLength = 64;
+
+bool DataFileIsPlainIdChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '.';
+}
+
+}  // namespace
+
+DataFileStore::DataFileStore(IFileDriver* driver, std::string path, DataFileReport report)
+    : mDriver(driver), mPath(std::move(path)), mReport(std::move(report))
+{
+}
+
+void DataFileStore::SetPath(std::string path)
+{
+    if (path != mPath) {
+        mPath = std::move(path);
+        mWriteBlocked = false;
+        mAsidePath.clear();
+    }
+}
+
+bool DecodeDataDocument(const uint8_t* bytes, size_t length, StructuredData& document)
+{
+    document.Clear();
+    if (bytes == nullptr || length == 0)
+        return false;
+    Buffer buffer;
+    buffer.SetDataBytes(bytes, length);
+    buffer.SeekFront();
+    if (!document.ReadBinary(buffer) || document.GetRoot() == nullptr || !document.GetRoot()->IsObject()) {
+        document.Clear();
+        return false;
+    }
+    return true;
+}
+
+DataFileLoad DataFileStore::Read(StructuredData& document, const char* category, const char* damagedLine)
+{
+    document.Clear();
+    if (mDriver == nullptr || mPath.empty())
+        return DataFileLoad::Missing;
+    bool isDirectory = false;
+    if (!mDriver->Exists(mPath, &isDirectory))
+        return DataFileLoad::Missing;
+    bool decoded = false;
+    if (!isDirectory && mDriver->GetFileSize(mPath) <= kMaxFileSize) {
+        std::unique_ptr<IFile> file = mDriver->ReadFileAsync(mPath);
+        if (file && file->Wait() && !file->HasFailed() && file->GetSize() <= kMaxFileSize)
+            decoded = DecodeDataDocument(file->GetBuffer(), static_cast<size_t>(file->GetSize()), document);
+        if (file)
+            file->Close();
+    }
+    if (decoded)
+        return DataFileLoad::Loaded;
+    Report(category, damagedLine, true);
+    KeepAside(category);
+    return DataFileLoad::Damaged;
+}
+
+void DataFileStore::KeepAside(const char* category)
+{
+    const long long stamp = static_cast<long long>(std::time(nullptr));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[48];
+        std::snprintf(suffix, sizeof(suffix), ".damaged-%lld-%d", stamp, attempt);
+        const std::string aside = mPath + suffix;
+        if (mDriver->Exists(aside))
+            continue;
+        if (mDriver->MoveFile(mPath, aside) && !mDriver->Exists(mPath)) {
+            mAsidePath = aside;
+            Report(category, "Damaged data file kept as " + aside, true);
+            return;
+        }
+        break;
+    }
+    // The damaged file stays where it is: never write defaults over it.
+    mWriteBlocked = true;
+    Report(category, "Damaged data file could not be moved; saving to it is disabled", true);
+}
+
+bool DataFileStore::Write(StructuredData& document, const char* category)
+{
+    if (mDriver == nullptr || mPath.empty() || mWriteBlocked) {
+        Report(category, "Data file not written: " + mPath, true);
+        return false;
+    }
+    Buffer buffer;
+    document.WriteBinary(buffer);
+    const bool written = buffer.GetDataLen() > 0 && mDriver->WriteBuffer(mPath, buffer);
+    if (!written)
+        Report(category, "Data file write failed: " + mPath, true);
+    return written;
+}
+
+void DataFileStore::Report(const char* category, const std::string& text, bool isError) const
+{
+    if (mReport)
+        mReport(category, text, isError);
+}
+
+int32_t ReadInt32Member(const StructuredData::Node& object, const char* name, int32_t fallback)
+{
+    return static_cast<int32_t>(object.GetMemberInt64(name, fallback));
+}
+
+void ReadStringMember(const StructuredData::Node& object, const char* name, std::string& value)
+{
+    const StructuredData::Node* node = object.FindMember(name);
+    if (node != nullptr && node->IsString())
+        value = node->GetStringValue();
+}
+
+std::string UserIdFileToken(const std::string& userId)
+{
+    bool plain = !userId.empty() && userId.size() <= kDataFileMaxPlainIdLength && userId[0] != '.';
+    for (char c : userId)
+        plain = plain && DataFileIsPlainIdChar(c);
+    if (plain)
+        return userId;
+    Sha256Context context;
+    Sha256Init(context);
+    Sha256Update(context, userId.data(), static_cast<uint32_t>(userId.size()));
+    uint8_t digest[32];
+    Sha256Final(context, digest);
+    std::string token = "h";
+    static const char kHexDigits[] = "0123456789abcdef";
+    for (uint8_t byte : digest) {
+        token += kHexDigits[byte >> 4];
+        token += kHexDigits[byte & 15];
+    }
+    return token;
+}
+
+}  // namespace Tavo

@@ -1,0 +1,75 @@
+#pragma once
+
+// One persisted document of the player's data: read, kept aside when damaged,
+// and written atomically. A player's data must never be lost: a file that
+// exists but cannot be read is renamed out of the way (and reported) before
+// anything else may be written under its name; if it cannot be moved, writes
+// to that name are refused for the rest of the run.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "TavoAppFramework/reflection/StructuredData.h"
+
+namespace Tavo {
+
+class IFileDriver;
+
+enum class DataFileLoad {
+    Missing,  // no file: the caller keeps its defaults, nothing is reported
+    Loaded,   // the document was read and has a root
+    Damaged,  // the file exists but could not be used; it was kept aside
+};
+
+// Receives the support-log lines of the data files: category, text, error or info.
+using DataFileReport = std::function<void(const char* category, const std::string& text, bool isError)>;
+
+class DataFileStore {
+public:
+    DataFileStore(IFileDriver* driver, std::string path, DataFileReport report = {});
+
+    const std::string& GetPath() const { return mPath; }
+    void SetPath(std::string path);
+
+    // Reads and decodes the file into `document` (left empty unless Loaded).
+    // `damagedLine` is the error line reported for a damaged file.
+    DataFileLoad Read(StructuredData& document, const char* category, const char* damagedLine);
+
+    // Encodes the document and writes it through the driver (temporary file and
+    // rename); false when the write failed or writes to this name are blocked.
+    bool Write(StructuredData& document, const char* category);
+
+    // Where the last damaged file was moved; empty when none was.
+    const std::string& GetAsidePath() const { return mAsidePath; }
+    bool IsWriteBlocked() const { return mWriteBlocked; }
+
+    // Largest file accepted; larger ones count as damaged.
+    static constexpr uint64_t kMaxFileSize = 16u << 20;
+
+private:
+    void KeepAside(const char* category);
+    void Report(const char* category, const std::string& text, bool isError) const;
+
+    IFileDriver* mDriver;
+    std::string mPath;
+    DataFileReport mReport;
+    std::string mAsidePath;
+    bool mWriteBlocked = false;
+};
+
+// Decodes a whole binary document; true when it decoded and its root is an object.
+bool DecodeDataDocument(const uint8_t* bytes, size_t length, StructuredData& document);
+
+// Member readers of the data files: a member of another type counts as missing.
+// 32-bit members are stored as 64-bit integers and truncated on reading.
+int32_t ReadInt32Member(const StructuredData::Node& object, const char* name, int32_t fallback);
+void ReadStringMember(const StructuredData::Node& object, const char* name, std::string& value);
+
+// The file-name part made from a user id. Ids made only of letters, digits,
+// '_', '-' and '.' (and not starting with '.') keep their own text so existing
+// files stay found; any other id (or an over-long one) becomes "h" plus the hex
+// SHA-256 of its bytes, which can never leave the folder.
+std::string UserIdFileToken(const std::string& userId);
+
+}  // namespace Tavo

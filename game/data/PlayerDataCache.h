@@ -1,0 +1,169 @@
+#pragma once
+
+// The in-memory copy of what the game keeps per player on the device, and the
+// user data file it is persisted in ("userdata/CDsd_<id>.dat" under the
+// documents folder). Records owned by other features (user report, profile,
+// rare-gem state, inventory, notification rewards, last monetization date)
+// plug in as sections; the currency balances come from a balance store.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/reflection/StructuredData.h"
+#include "game/data/DataFileStore.h"
+
+namespace Tavo {
+
+class IFileDriver;
+
+// A part of the user data file written and read by its owner.
+class IUserDataSection {
+public:
+    virtual ~IUserDataSection() = default;
+    virtual void ResetSection() = 0;
+    // Appends its members to the open root object.
+    virtual void WriteSection(StructuredData& document) const = 0;
+    virtual void ReadSection(const StructuredData::Node& root) = 0;
+};
+
+// Where the balances live; the cache only stores and restores them.
+class ICurrencyBalances {
+public:
+    virtual ~ICurrencyBalances() = default;
+    virtual int64_t GetBalance(int type) const = 0;
+    virtual void SetBalance(int type, int64_t amount) = 0;
+};
+
+struct DailyChallengeAccomplishment {
+    int64_t mHighScore = 0;
+    int32_t mMaxStarCats = 0;
+    int32_t mAttemptsMade = 0;
+    bool operator==(const DailyChallengeAccomplishment&) const = default;
+};
+
+struct MessageTime {
+    int32_t mId = -1;
+    int64_t mTime = -1;
+    bool operator==(const MessageTime&) const = default;
+};
+
+struct FreeProductClaim {
+    std::string mSku;
+    int64_t mLastClaimedTime = 0;
+    int64_t mLastAdWatchedTime = 0;
+    int32_t mAdsWatched = 0;
+    bool operator==(const FreeProductClaim&) const = default;
+};
+
+// Whether a claim still blocks its product (the store knows the activation periods).
+class IFreeProductPolicy {
+public:
+    virtual ~IFreeProductPolicy() = default;
+    virtual bool IsClaimBlocking(const FreeProductClaim& claim) const = 0;
+};
+
+// A player record as stored: its id and its whole object, kept as written
+// until the record type of the leaderboards takes it over.
+struct StoredPlayerRecord {
+    std::string mId;
+    StructuredData mFields;
+};
+
+class PlayerDataCache {
+public:
+    static constexpr const char* kDefaultUserId = "_DEFAULTUSER_";
+    static constexpr int kCurrencyTypes = 4;
+    static constexpr int64_t kDefaultCoins = 50000;
+    static constexpr int kMedalCount = 19;
+
+    // Every plain member of the file, by the name it is stored under.
+    struct Counters {
+        int32_t mGamesPlayed = 0;
+        int64_t mLastPurchaseTime = -1;
+        std::array<int32_t, 10> mAdsWatched{};  // see kAdCounterKeys
+        double mDoubleCoinsAdWatchedStartTime = 0;
+        std::string mRecentlyPurchasedProductSku;
+        int32_t mOfflineDailySpinTime = 0;
+        int32_t mNumPurchases = 0;
+        int32_t mOfflineLevel = 0;
+        bool mAlreadyLeveled = false;
+        int32_t mShownUnlockInc = 0;
+        int64_t mOfflineHighScore = 0;
+        int64_t mAppleHighScore = 0;
+        bool mHasAppleSignedIn = false;
+        bool mHasLoggedIn = false;
+        bool mHasAskedPublishPermissions = false;
+        bool mHasVisitedLTO = false;
+        std::string mPendingUrl;
+        std::string mHarvestedGem;
+        bool mNewInventoryItemsAvailable = false;
+    };
+    static const std::array<const char*, 10> kAdCounterKeys;
+
+    PlayerDataCache(IFileDriver* driver, DataFileReport report = {});
+
+    void ResetToDefaults();
+    // Makes userId current and loads its file. False when there was no usable
+    // file (missing or damaged): the defaults stay, with no player record.
+    bool Load(const std::string& userId);
+    // Writes the current user's file; false when it was not written.
+    bool Save();
+    DataFileLoad GetLastLoad() const { return mLastLoad; }
+    const DataFileStore& GetStore() const { return mStore; }
+
+    std::string GetUserDataPath(const std::string& userId) const;
+
+    // Seams for the other owners of the file.
+    void AddSection(IUserDataSection* section) { mSections.push_back(section); }
+    void SetCurrencyBalances(ICurrencyBalances* balances) { mBalances = balances; }
+    void SetFreeProductPolicy(const IFreeProductPolicy* policy) { mFreeProductPolicy = policy; }
+    // When set, Load ignores every file (the account was deleted in the last session).
+    void SetAccountDeleted(bool deleted) { mAccountDeleted = deleted; }
+
+    const std::string& GetCurrentUserId() const { return mCurrentUserId; }
+    bool HasUserId() const { return !mCurrentUserId.empty(); }
+
+    // Members; owners read and write them directly.
+    int32_t mBaseTime = 0;
+    int32_t mMaxLifeTime = 0;
+    std::vector<StoredPlayerRecord> mRecords;
+    int64_t mDailyChallengeScore = 0;
+    std::map<std::string, DailyChallengeAccomplishment> mAccomplishments;
+    std::string mCurrentChallengeGuid;
+    int64_t mLastPlayedDailyChallenge = -1;
+    std::vector<int64_t> mNotificationStamps;
+    int32_t mNotificationSlotCount = 0;
+    Counters mCounters;
+    std::array<bool, kMedalCount> mMedalsSeen{};
+    std::map<std::string, bool> mThrottles;
+    std::vector<MessageTime> mMessageTimes;
+    std::map<std::string, int32_t> mBoostLevels;
+    std::map<std::string, int32_t> mBoostProgress;
+    std::vector<FreeProductClaim> mFreeProductClaims;
+    // Kept here while no balance store is attached.
+    std::array<int64_t, kCurrencyTypes> mStoredBalances{};
+
+private:
+    void WriteDocument(StructuredData& document) const;
+    void ReadDocument(const StructuredData::Node& root);
+    void ReadCounters(const StructuredData::Node& root);
+    void ReadCollections(const StructuredData::Node& root);
+    int64_t BalanceOf(int type) const;
+    void RestoreBalance(int type, int64_t amount);
+
+    IFileDriver* mDriver;
+    DataFileStore mStore;
+    DataFileReport mReport;
+    std::string mCurrentUserId = kDefaultUserId;
+    std::vector<IUserDataSection*> mSections;
+    ICurrencyBalances* mBalances = nullptr;
+    const IFreeProductPolicy* mFreeProductPolicy = nullptr;
+    bool mAccountDeleted = false;
+    DataFileLoad mLastLoad = DataFileLoad::Missing;
+};
+
+}  // namespace Tavo

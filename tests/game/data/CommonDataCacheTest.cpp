@@ -1,0 +1,130 @@
+#include <ctime>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "DataTestSupport.h"
+#include "game/data/CommonDataCache.h"
+
+namespace {
+
+const Tavo::CommonDataCache::AppVersion kRunningVersion{321, "3.2.1"};
+
+class CommonDataCacheTest : public DataTest::DataFolder {};
+
+TEST_F(CommonDataCacheTest, EveryEntryRoundTrips)
+{
+    Tavo::CommonDataCache saved(mDriver.get(), {100, "1.0.0"});
+    saved.mSendNotifications = false;
+    saved.mGiftBoxPlayed = true;
+    saved.mBaseTime = 11;
+    saved.mMaxLifeTime = 22;
+    saved.mLastSavedTourStartTime = 1700000000;
+    saved.mTournament = {1300000000, 86400, 17};
+    saved.mInstallDate = 1600000000;
+    saved.mLastVideoAdTime = 1650000000;
+    saved.mDownloadedGroups = {{"boards", {40, false}}, {"sounds", {100, true}}};
+    saved.mLastLoggedInSocialId = "social-5";
+    saved.mAdFinishedPendingAdRewards = true;
+    saved.mLastSignedInAppleId = "apple.5";
+    saved.mGiftBoxPurchaseRewardPending = true;
+    saved.mPendingAdReward = std::make_unique<Tavo::PendingAdReward>(Tavo::PendingAdReward{2, 300, "social-5"});
+    saved.mHasFreeDailyChallenge = true;
+    saved.mFeeds = Tavo::StructuredData();
+    saved.mFeeds.BeginArray();
+    saved.mFeeds.BeginObject();
+    saved.mFeeds.AddString("mId", "feed-1");
+    saved.mFeeds.EndObject();
+    saved.mFeeds.EndArray();
+    ASSERT_TRUE(saved.Save(555));
+
+    Tavo::CommonDataCache loaded(mDriver.get(), kRunningVersion, Reporter());
+    ASSERT_TRUE(loaded.Load());
+    EXPECT_FALSE(loaded.IsDefaultsOnly());
+    EXPECT_EQ(loaded.mClientVersion, 100);
+    EXPECT_EQ(loaded.mProductVersion, "1.0.0");  // the stored version, not the running one
+    EXPECT_EQ(loaded.mMinVersionForContent, 555);
+    EXPECT_FALSE(loaded.mSendNotifications);
+    EXPECT_TRUE(loaded.mGiftBoxPlayed);
+    EXPECT_EQ(loaded.mBaseTime, 11);
+    EXPECT_EQ(loaded.mMaxLifeTime, 22);
+    EXPECT_EQ(loaded.mLastTimePlayed, saved.mLastTimePlayed);
+    EXPECT_EQ(loaded.mLastSavedTourStartTime, 1700000000);
+    EXPECT_EQ(loaded.mTournament.mEpoch, 1300000000);
+    EXPECT_EQ(loaded.mTournament.mLength, 86400);
+    EXPECT_EQ(loaded.mTournament.mLastKnownTournamentId, 17);
+    EXPECT_EQ(loaded.mInstallDate, 1600000000);
+    EXPECT_EQ(loaded.mLastVideoAdTime, 1650000000);
+    EXPECT_EQ(loaded.mDownloadedGroups, saved.mDownloadedGroups);
+    EXPECT_FALSE(loaded.AreAllGroupsInstalled());
+    EXPECT_EQ(loaded.mLastLoggedInSocialId, "social-5");
+    EXPECT_TRUE(loaded.mAdFinishedPendingAdRewards);
+    EXPECT_EQ(loaded.mLastSignedInAppleId, "apple.5");
+    EXPECT_TRUE(loaded.mGiftBoxPurchaseRewardPending);
+    ASSERT_TRUE(loaded.mPendingAdReward);
+    EXPECT_EQ(*loaded.mPendingAdReward, *saved.mPendingAdReward);
+    EXPECT_TRUE(loaded.mHasFreeDailyChallenge);
+    EXPECT_STREQ(loaded.mFeeds.GetString("$[0].mId", ""), "feed-1");
+    EXPECT_EQ(CountErrors(), 0);
+
+    loaded.UpdateProductVersion();
+    EXPECT_EQ(loaded.mProductVersion, "3.2.1");
+}
+
+TEST_F(CommonDataCacheTest, MissingFileKeepsDefaultsSilently)
+{
+    Tavo::CommonDataCache cache(mDriver.get(), kRunningVersion, Reporter());
+    EXPECT_FALSE(cache.Load());
+    EXPECT_EQ(cache.GetLastLoad(), Tavo::DataFileLoad::Missing);
+    EXPECT_TRUE(cache.IsDefaultsOnly());
+    EXPECT_EQ(cache.mClientVersion, 321);
+    EXPECT_TRUE(cache.AreAllGroupsInstalled());
+    EXPECT_FALSE(cache.mPendingAdReward);
+    EXPECT_EQ(CountErrors(), 0);
+}
+
+TEST_F(CommonDataCacheTest, DamagedFileIsKeptAsideLoggedOnceAndNotOverwritten)
+{
+    Tavo::CommonDataCache cache(mDriver.get(), kRunningVersion, Reporter());
+    const std::string bytes = "VXSD but nothing sensible after it";
+    WriteBytes(cache.GetStore().GetPath(), bytes);
+    EXPECT_FALSE(cache.Load());
+    EXPECT_EQ(cache.GetLastLoad(), Tavo::DataFileLoad::Damaged);
+    EXPECT_EQ(CountLines("COMMON DATA LOAD FAIL! BAD FORMAT"), 1);
+    const std::string aside = cache.GetStore().GetAsidePath();
+    ASSERT_FALSE(aside.empty());
+    ASSERT_TRUE(cache.Save(1));
+    EXPECT_EQ(ReadBytes(aside), bytes);
+    EXPECT_TRUE(Tavo::CommonDataCache(mDriver.get(), kRunningVersion).Load());
+}
+
+TEST_F(CommonDataCacheTest, SavedWithoutPendingRewardLoadsWithoutOne)
+{
+    Tavo::CommonDataCache saved(mDriver.get(), kRunningVersion);
+    saved.mTournament.mLastKnownTournamentId = 0;
+    ASSERT_TRUE(saved.Save(1));
+    Tavo::CommonDataCache loaded(mDriver.get(), kRunningVersion);
+    ASSERT_TRUE(loaded.Load());
+    EXPECT_FALSE(loaded.mPendingAdReward);
+    // With no known tournament the current one is taken.
+    EXPECT_EQ(loaded.mTournament.mLastKnownTournamentId,
+              loaded.mTournament.CurrentNumber(static_cast<int64_t>(std::time(nullptr))));
+    EXPECT_GT(loaded.mTournament.mLastKnownTournamentId, 0);
+}
+
+TEST_F(CommonDataCacheTest, ElapsedTimes)
+{
+    Tavo::CommonDataCache cache(mDriver.get(), kRunningVersion);
+    EXPECT_EQ(cache.GetHoursSinceLastVideoAd(1000000), -1);
+    cache.MarkVideoAdWatched(1000000);
+    EXPECT_EQ(cache.GetHoursSinceLastVideoAd(1000000 + 7199), 1);
+    cache.mInstallDate = 1000000;
+    std::map<std::string, std::string> params{{"DaysSinceInstall", "old"}};
+    cache.GetAdvertTargetingParams(params, 1000000 + 2 * 86400 + 5);
+    EXPECT_EQ(params["DaysSinceInstall"], "2");
+    // Times read from a file may be anything; the differences saturate.
+    cache.mInstallDate = INT64_MIN;
+    EXPECT_EQ(cache.GetDaysSinceInstall(INT64_MAX), INT32_MAX);
+}
+
+}  // namespace
