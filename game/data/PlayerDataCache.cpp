@@ -301,7 +301,7 @@ void PlayerDataCache::ReadCollections(const PdcNode& root)
         }
     });
     PdcForEachChild(root.GetMemberObject("throttles"), [this](const PdcNode& element) {
-        if (element.IsBool() && element.GetName() != nullptr)
+        if (element.IsBool() && element.GetName() != nullptr && element.GetName()[0] != '\0')
             mThrottles[element.GetName()] = element.GetBoolValue();
     });
     PdcForEachChild(root.GetMemberArray("MessageTimes"), [this](const PdcNode& element) {
@@ -312,11 +312,11 @@ void PlayerDataCache::ReadCollections(const PdcNode& root)
             mMessageTimes.push_back(entry);
     });
     PdcForEachChild(root.GetMemberObject("BoostLevelMap"), [this](const PdcNode& element) {
-        if (element.GetName() != nullptr)
+        if (element.GetName() != nullptr && element.GetName()[0] != '\0')
             mBoostLevels[element.GetName()] = ReadInt32Member(element, "mLevel", 0);
     });
     PdcForEachChild(root.GetMemberObject("BoostProgressMap"), [this](const PdcNode& element) {
-        if (element.GetName() != nullptr)
+        if (element.GetName() != nullptr && element.GetName()[0] != '\0')
             mBoostProgress[element.GetName()] = ReadInt32Member(element, "mCounter", 0);
     });
     PdcForEachChild(root.GetMemberArray("FreeProductClaimData"), [this](const PdcNode& element) {
