@@ -16,14 +16,19 @@ int64_t ProbeFinisherConfig(FinisherConfig& config) {
             for (int i = 0; i < count; ++i) {
                 KruspCore::IFinisherConfigState* state = d->GetState(i);
                 if (state == nullptr) continue;
-                sum += state->GetGemPickerType() + state->GetCustomPickerDirection() + state->GetGemModifierKind();
+                sum += static_cast<int64_t>(state->GetGemPickerType()) + state->GetCustomPickerDirection() +
+                       state->GetGemModifierKind();
                 for (const auto& row : state->GetPatternRows()) sum += static_cast<int64_t>(row.size());
                 for (const KruspCore::GemData* g : state->GetGemModifierList()) sum += g->GetKind();
                 const auto* info = static_cast<FinisherStateInfo*>(state);
-                sum += info->introFrame.GetStartFrame() + info->actionFrame.GetEndFrame() + info->exitFrame.GetEndFrame();
+                // Frame numbers come from the document: add them in 64 bits.
+                sum += static_cast<int64_t>(info->introFrame.GetStartFrame()) + info->actionFrame.GetEndFrame() +
+                       info->exitFrame.GetEndFrame();
             }
-            if (const KruspCore::IFinisherFrame* f = d->GetIntroFrame()) sum += f->GetStartFrame() + f->GetEndFrame();
-            if (const KruspCore::IFinisherFrame* f = d->GetExitFrame()) sum += f->GetStartFrame() + f->GetEndFrame();
+            if (const KruspCore::IFinisherFrame* f = d->GetIntroFrame())
+                sum += static_cast<int64_t>(f->GetStartFrame()) + f->GetEndFrame();
+            if (const KruspCore::IFinisherFrame* f = d->GetExitFrame())
+                sum += static_cast<int64_t>(f->GetStartFrame()) + f->GetEndFrame();
             sum += d->GetPropVisibility() ? 1 : 0;
             d->prePrestige = !d->prePrestige;
         }
