@@ -121,7 +121,8 @@ void PIEffectDrawer::Layer(LayerInstance& s)
         return value;
     };
     auto line = [&](EffectPoint a, EffectPoint b) {
-        g->DrawLine(static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x), static_cast<int>(b.y));
+        g->DrawLine(PIEffectMath::ToInt32(a.x), PIEffectMath::ToInt32(a.y), PIEffectMath::ToInt32(b.x),
+                    PIEffectMath::ToInt32(b.y));
     };
     // Active blockers paint the layer's background over what is drawn so far. Pending batched
     // particles go out first, or they would land on top of the blocker.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "TavoAppFramework/effects/PIEffect.h"
+#include "TavoAppFramework/effects/PIEffectMath.h"
 
 namespace Tavo {
 
@@ -75,7 +76,7 @@ struct PIEffectStateReader {
         if (!li.layer->deflectors.empty())
             p.jitter = in.ReadFloat();
         double fixed = static_cast<double>(p.lifeFraction) * 2147483648.0;
-        p.lifeCounter = fixed >= 2147483647.0 ? 2147483647 : (fixed <= -2147483648.0 ? INT32_MIN : static_cast<std::int32_t>(fixed));
+        p.lifeCounter = PIEffectMath::ToInt32(fixed);
         double ticks = static_cast<double>(p.life) * fx.TicksPerSecond();
         double step = ticks != 0.0 ? 2147483648.0 / ticks : 2147483648.0;
         p.lifeStep = !(step == step) ? 0 : (step >= 2147483647.0 ? 2147483647 : (step <= -2147483648.0 ? INT32_MIN : static_cast<std::int32_t>(step)));

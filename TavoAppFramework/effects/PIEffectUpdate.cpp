@@ -347,8 +347,9 @@ void PIEffectRunner::Spawn(LayerInstance& s, EmitterInstance& e, EmitterType& t,
     };
     if (pt) {
         std::int32_t a = (static_cast<std::int32_t>(fx.color.mAlpha) * s.color.mAlpha * 256) / 65025;
-        x.visibility = static_cast<std::int32_t>(Curve(ed.curves[EC_Visibility]) * Curve(t.curves[ETC_Visibility], 1.0f) *
-                                                 Curve(pt->curves[PTC_Visibility]) * static_cast<float>(a));
+        // Curve values come from the effect file: infinite times zero must not reach the integer.
+        x.visibility = PIEffectMath::ToInt32(Curve(ed.curves[EC_Visibility]) * Curve(t.curves[ETC_Visibility], 1.0f) *
+                                             Curve(pt->curves[PTC_Visibility]) * static_cast<float>(a));
         x.weight = Curve(pt->curves[PTC_Weight]);
         x.spin = Curve(pt->curves[PTC_Spin]);
         x.motionRandom = Curve(pt->curves[PTC_MotionRand]);
