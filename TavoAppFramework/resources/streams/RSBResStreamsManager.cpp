@@ -277,7 +277,11 @@ bool RSBResStreamsManager::Init(const std::vector<std::string>& searchPaths, con
         group->mPool = mPools[group->mPoolIndex].get();
         group->mEntry = entry;
         group->mTextureCount = RSB::Word(entry + RSB::kGrpTextureCount);
-        group->mFirstTextureEntry = d + textureTable + uint64_t{RSB::Word(entry + RSB::kGrpFirstTexture)} * textureStride;
+        // A group without textures may name any first entry: only checked entries become pointers.
+        group->mFirstTextureEntry =
+            group->mTextureCount > 0
+                ? d + textureTable + uint64_t{RSB::Word(entry + RSB::kGrpFirstTexture)} * textureStride
+                : nullptr;
         group->mTextureEntrySize = textureStride;
         mGroups.push_back(std::move(group));
     }
