@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,7 +47,9 @@ protected:
     void SetUp() override
     {
         QZ::Messaging::CreateDispatcher();
-        folder = testing::TempDir() + "pics_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + "/";
+        // CTest runs each test in its own process, side by side: the process id keeps folders apart.
+        folder = testing::TempDir() + "pics_" + std::to_string(::getpid()) + "_" +
+                 std::to_string(reinterpret_cast<uintptr_t>(this)) + "/";
         Tavo::WebImage::SetPicturesFolder(folder);
         downloader = std::make_shared<PendingDownloader>();
         Tavo::WebImage::SetDownloader(downloader);
