@@ -79,20 +79,17 @@ uint32_t BaseResStreamsDriver::BytesPerPixel(uint32_t format)
 
 void TextureStagingBuffer::Begin(uint32_t size)
 {
-    if (!mAllocated || mStorage.size() < size) {
+    if (mStorage.size() < size)
         mStorage.assign(size, 0);
-        mAllocated = true;
-    }
     mInUse = false;
     mFilled = 0;
 }
 
-void TextureStagingBuffer::Append(uint32_t tag, const uint8_t* bytes, uint32_t count)
+void TextureStagingBuffer::Append(const uint8_t* bytes, uint32_t count)
 {
     const uint32_t n = std::min<uint32_t>(count, static_cast<uint32_t>(mStorage.size()) - mFilled);
     if (n > 0)
         std::memcpy(mStorage.data() + mFilled, bytes, n);
-    mTag = tag;
     mFilled += n;
     mInUse = true;
 }

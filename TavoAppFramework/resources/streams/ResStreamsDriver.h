@@ -107,7 +107,7 @@ public:
 class TextureStagingBuffer {
 public:
     void Begin(uint32_t size);
-    void Append(uint32_t tag, const uint8_t* bytes, uint32_t count);
+    void Append(const uint8_t* bytes, uint32_t count);
     void Reset()
     {
         mFilled = 0;
@@ -118,10 +118,8 @@ public:
     const uint8_t* GetData() const { return mStorage.data(); }
 
 private:
-    bool mAllocated = false;
     bool mInUse = false;
     std::vector<uint8_t> mStorage;
-    uint32_t mTag = 0;
     uint32_t mFilled = 0;
 };
 
