@@ -43,14 +43,6 @@ bool GLDriverHasStorage(uint32_t code) { return code <= 3 || (code >= 21 && code
 
 GLenum GLDriverPvrtcFormat(uint32_t code) { return code == 30 ? 0x8C02 : 0x8C03; }
 
-uint32_t GLDriverPowerOfTwo(uint32_t n)
-{
-    uint32_t p = 1;
-    while (p < n && p < 0x80000000u)
-        p <<= 1;
-    return p;
-}
-
 FixedSlotPool& GLDriverTaskPool();
 uint32_t gGLDriverLiveTasks = 0;
 
@@ -140,7 +132,6 @@ bool iPhoneOSResStreamsDriver::InitGraphics(GLResStreamsHooks hooks)
 {
     mHooks = std::move(hooks);
     mHasGraphics = true;
-    mPowerOfTwo = false;
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     mHasBgra = extensions != nullptr && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888") != nullptr;
     return true;
@@ -184,11 +175,7 @@ bool iPhoneOSResStreamsDriver::AllocateTextures(RSBPool&, int32_t, RSBGroup* pre
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* entry = newGroup->GetTextureEntry(i);
         const uint32_t code = RSB::Word(entry + RSB::kTexFormat);
-        uint32_t width = RSB::Word(entry + RSB::kTexWidth), height = RSB::Word(entry + RSB::kTexHeight);
-        if (mPowerOfTwo) {
-            width = GLDriverPowerOfTwo(width);
-            height = GLDriverPowerOfTwo(height);
-        }
+        const uint32_t width = RSB::Word(entry + RSB::kTexWidth), height = RSB::Word(entry + RSB::kTexHeight);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glBindTexture(GL_TEXTURE_2D, newGroup->mTextureNames[i]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -347,11 +334,9 @@ void iPhoneOSResStreamsDriver::UploadCompressed(const uint8_t* entry, uint32_t t
         upload(src);
         return;
     }
-    if (!mStaging.IsInUse()) {
-        ++mStagingCounter;
+    if (!mStaging.IsInUse())
         mStaging.Begin(size);
-    }
-    mStaging.Append(mStagingCounter, src, bytes);
+    mStaging.Append(src, bytes);
     if (mStaging.GetFilled() >= size) {
         upload(mStaging.GetData());
         mStaging.Reset();

@@ -58,10 +58,8 @@ private:
 
     GLResStreamsHooks mHooks;
     bool mHasGraphics = false;
-    bool mPowerOfTwo = false;
     bool mHasBgra = false;
     TextureStagingBuffer mStaging;
-    uint32_t mStagingCounter = 0;
 };
 
 }  // namespace Tavo
