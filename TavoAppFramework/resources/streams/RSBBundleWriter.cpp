@@ -1,11 +1,12 @@
 #include "TavoAppFramework/resources/streams/RSBBundleWriter.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cstring>
 #include <set>
 
 #include <zlib.h>
 
+#include "TavoAppFramework/core/FileStore.h"
 #include "TavoAppFramework/resources/streams/RSBFormat.h"
 #include "TavoAppFramework/resources/streams/ResStreamsDriver.h"
 
@@ -385,16 +386,10 @@ std::vector<uint8_t> RSBBundleWriter::BuildDirectory(std::string& error) const
 bool RSBBundleWriter::Write(const std::string& folder, const std::string& bundleName, std::string& error) const
 {
     auto save = [&error](const std::string& path, const std::vector<uint8_t>& bytes) {
-        const std::string temporary = path + ".tmp";
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out || std::rename(temporary.c_str(), path.c_str()) != 0) {
-            std::remove(temporary.c_str());
-            error = "could not write " + path;
-            return false;
-        }
-        return true;
+        if (WriteFileReplacing(path, bytes.data(), bytes.size()))
+            return true;
+        error = "could not write " + path;
+        return false;
     };
     const std::vector<uint8_t> directory = BuildDirectory(error);
     if (directory.empty())
