@@ -7,19 +7,6 @@
 
 namespace Tavo {
 
-namespace {
-
-// Keeps the low byte of each character.
-std::string PropertiesNarrow(const std::wstring& text)
-{
-    std::string narrow(text.size(), '\0');
-    for (size_t i = 0; i < text.size(); ++i)
-        narrow[i] = static_cast<char>(text[i] & 0xFF);
-    return narrow;
-}
-
-}  // namespace
-
 bool PropertiesParser::Parse(const Buffer& buffer, TavoAppBase& app, std::wstring& error)
 {
     mApplication = &app;
@@ -81,7 +68,7 @@ bool PropertiesParser::ReadProperties()
         if (item.mKind != XMLItem::ItemStart)
             continue;
         const std::wstring& kind = item.mValue;
-        const std::string id = PropertiesNarrow(item.GetAttribute(L"id"));
+        const std::string id = WideToNarrowString(item.GetAttribute(L"id"));
         if (kind == L"StringArray") {
             std::vector<std::string> list;
             if (!ReadStringList(list))
@@ -157,7 +144,7 @@ bool PropertiesParser::ReadStringList(std::vector<std::string>& list)
         std::wstring text;
         if (!ReadText(text))
             return false;
-        list.push_back(PropertiesNarrow(text));
+        list.push_back(WideToNarrowString(text));
     }
     return false;
 }
