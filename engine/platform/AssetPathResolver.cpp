@@ -1,22 +1,10 @@
 #include "engine/platform/AssetPathResolver.h"
 
-#include <cctype>
-
+#include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
 
 namespace Tavo {
 namespace AssetPathResolver {
-
-namespace {
-
-std::string AssetUpper(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-}  // namespace
 
 std::string& GetResolutionFolder()
 {
@@ -33,14 +21,14 @@ std::string PathToResourceId(const std::string&, const std::string& path)
     std::string id = kResourcePrefix;
     const size_t dot = path.rfind('.');
     if (dot != std::string::npos) {
-        id += AssetUpper(path.substr(dot + 1));
+        id += UppercaseString(path.substr(dot + 1));
         // Pieces up to each '/': an empty piece adds a lone '_', a trailing '/' adds none.
         const std::string stem = path.substr(0, dot);
         size_t start = 0;
         while (start < stem.size()) {
             const size_t slash = stem.find('/', start);
             const size_t end = slash == std::string::npos ? stem.size() : slash;
-            id += "_" + AssetUpper(stem.substr(start, end - start));
+            id += "_" + UppercaseString(stem.substr(start, end - start));
             start = end + 1;
         }
     }
@@ -66,7 +54,7 @@ bool IsOfType(const std::string& type, const std::string& fileName)
     const std::string prefix = kResourcePrefix;
     if (type == prefix)
         return fileName.find(prefix) != std::string::npos;
-    if (fileName.find(prefix + AssetUpper(type)) != std::string::npos)
+    if (fileName.find(prefix + UppercaseString(type)) != std::string::npos)
         return true;
     const size_t dot = fileName.rfind('.');
     return (dot == std::string::npos ? fileName : fileName.substr(dot + 1)) == type;
