@@ -4,11 +4,6 @@
 
 namespace Tavo {
 
-std::string PlayerRequestChecksum(const std::string& salt18, const std::string& secondaryId)
-{
-    return MD5ToHexString(salt18 + secondaryId);
-}
-
 std::string InternalPurchaseChecksum(bool hasProduct, const std::string& transactionId, const std::string& sku,
                                      const std::string& spinBoardId, const std::string& salt17)
 {

@@ -9,8 +9,7 @@
 
 namespace Tavo {
 
-// The per-player request checksum: the 18-character salt, then the secondary id.
-std::string PlayerRequestChecksum(const std::string& salt18, const std::string& secondaryId);
+// The per-player request checksum is ComputeRequestChecksumWith (game/net/RequestParams.h).
 
 // An internal purchase: the transaction id, then the spin-board id when there
 // is one (otherwise the sku), then the salt. Empty when the purchase has no product.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/net/requests/RequestChecksums.h"
+#include "game/net/RequestParams.h"
 
 namespace Tavo {
 
@@ -131,7 +131,7 @@ void AddPlatformParam(RequestSpec& spec)
 
 void AddRequestChecksumParam(RequestSpec& spec, const RequestIdentity& id, const RequestSalts& salts)
 {
-    spec.Add("checksum", PlayerRequestChecksum(salts.salt18, id.secondaryId));
+    spec.Add("checksum", ComputeRequestChecksumWith(salts.salt18, id.secondaryId));
 }
 
 } // namespace Tavo
