@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/Buffer.h"
+#include "TavoAppFramework/core/FileStore.h"
 
 namespace Tavo {
 
@@ -22,23 +23,8 @@ bool ConfigCacheFile::Save(const StructuredData& document) const
     StructuredData copy(document);
     Buffer buffer;
     copy.WriteBinary(buffer);
-    std::error_code ec;
-    const std::filesystem::path path(mPath);
-    if (path.has_parent_path())
-        std::filesystem::create_directories(path.parent_path(), ec);
-    const std::string temp = mPath + ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        const auto& bytes = buffer.GetData();
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(buffer.GetDataLen()));
-        if (!out)
-            return false;
-    }
-    // Rename over the old file so that a crash mid-write keeps the old cache.
-    std::filesystem::rename(temp, path, ec);
-    return !ec;
+    // Replaced whole, so that a crash mid-write keeps the old cache.
+    return WriteFileReplacing(mPath, buffer.GetData().data(), buffer.GetDataLen());
 }
 
 bool ConfigCacheFile::Load(StructuredData& document) const
