@@ -6,19 +6,6 @@
 
 namespace Tavo {
 
-namespace {
-
-const std::string* RequestFindParam(const std::vector<RequestSpec::Param>& params, const std::string& key)
-{
-    for (const auto& param : params) {
-        if (param.first == key)
-            return &param.second;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 bool RequestSpec::IsSecretKey(const std::string& key)
 {
     static const char* const kSecrets[] = {"oauth_token", "receipt", "dob", "idfa"};
@@ -33,19 +20,13 @@ void RequestSpec::Add(const std::string& key, const std::string& value)
         mQuery.emplace_back(key, value);
 }
 
-void RequestSpec::AddBody(const std::string& key, const std::string& value)
-{
-    mBody.emplace_back(key, value);
-}
-
 const std::string* RequestSpec::QueryValue(const std::string& key) const
 {
-    return RequestFindParam(mQuery, key);
-}
-
-const std::string* RequestSpec::BodyValue(const std::string& key) const
-{
-    return RequestFindParam(mBody, key);
+    for (const auto& param : mQuery) {
+        if (param.first == key)
+            return &param.second;
+    }
+    return nullptr;
 }
 
 StructuredData RequestSpec::ToDescription(const std::string& serverUrl) const

@@ -54,22 +54,18 @@ public:
 
     // Adds one parameter: secrets go to the body, the rest to the query.
     void Add(const std::string& key, const std::string& value);
-    // A parameter that belongs in the body whatever its name.
-    void AddBody(const std::string& key, const std::string& value);
     void AddBool(const std::string& key, bool value) { Add(key, value ? "true" : "false"); }
 
     static bool IsSecretKey(const std::string& key);
 
     const std::string& Channel() const { return mChannel; }
     const std::string& Path() const { return mPath; }
-    void SetPath(std::string path) { mPath = std::move(path); }
     const std::vector<Param>& Query() const { return mQuery; }
     const std::vector<Param>& Body() const { return mBody; }
     bool IsPost() const { return !mBody.empty(); }
     const char* Method() const { return IsPost() ? "POST" : "GET"; }
     // The query value of a key, or null.
     const std::string* QueryValue(const std::string& key) const;
-    const std::string* BodyValue(const std::string& key) const;
 
     // The request description: "url", "path", "params", "postData" when there
     // is a body, "method", "channel".
