@@ -186,13 +186,7 @@ void PIEffectDrawer::DrawBlocker(LayerInstance& s, Tavo::Blocker& b)
     float frame = fx.frameNum;
     Tavo::Layer& l = *s.layer;
     auto rotate = [](const TavoMatrix3& m, float degrees) {
-        TavoMatrix3 r;
-        float c = std::cos(degrees * kBlockerPi / 180.0f), sn = std::sin(degrees * kBlockerPi / 180.0f);
-        r.m00 = c;
-        r.m01 = sn;
-        r.m10 = -sn;
-        r.m11 = c;
-        return r * m;
+        return PIEffectMath::Rotation(degrees * kBlockerPi / 180.0f) * m;
     };
     TavoMatrix3 m;
     float a = b.curves[1].GetValue(frame, 0.0f);

@@ -79,7 +79,7 @@ struct PIEffectStateReader {
         p.lifeCounter = PIEffectMath::ToInt32(fixed);
         double ticks = static_cast<double>(p.life) * fx.TicksPerSecond();
         double step = ticks != 0.0 ? 2147483648.0 / ticks : 2147483648.0;
-        p.lifeStep = !(step == step) ? 0 : (step >= 2147483647.0 ? 2147483647 : (step <= -2147483648.0 ? INT32_MIN : static_cast<std::int32_t>(step)));
+        p.lifeStep = PIEffectMath::ToInt32(step);
         p.colorMask = 0xFFFFFFFFu;
         p.colorBits = 0;
         if (pt && pt->birthColorFromGradient)

@@ -23,26 +23,12 @@ constexpr float kPIEffectPiPrecise = 3.1415927f;
 constexpr std::int32_t kPIEffectMaxSteps = 10000;
 constexpr std::int32_t kPIEffectMaxListParticles = 20000;
 
-// The rotation of the run time's convention: (x, y) -> (x cos + y sin, -x sin + y cos).
-TavoMatrix3 PIEffectRotation(float radians)
-{
-    TavoMatrix3 m;
-    float c = std::cos(radians), s = std::sin(radians);
-    m.m00 = c;
-    m.m01 = s;
-    m.m10 = -s;
-    m.m11 = c;
-    return m;
-}
-
 EffectPoint PIEffectApply(const TavoMatrix3& m, EffectPoint p)
 {
     EffectPoint out;
     m.TransformPoint(p.x, p.y, out.x, out.y);
     return out;
 }
-
-std::int32_t PIEffectSaturate(double v) { return PIEffectMath::ToInt32(v); }
 
 std::int32_t PIEffectAddWrap(std::int32_t a, std::int32_t b)
 {
@@ -218,14 +204,14 @@ void PIEffectRunner::LayerStep(LayerInstance& s)
         m.m02 += tp.x + lp.x;
         m.m12 += tp.y + lp.y;
         if (layerAngle != 0.0f)
-            m = PIEffectRotation(layerAngle * kPIEffectPiPrecise / 180.0f) * m;
+            m = PIEffectMath::Rotation(layerAngle * kPIEffectPiPrecise / 180.0f) * m;
         return fx.transform * m;
     };
     for (Deflector& d : l.deflectors) {
         TavoMatrix3 m;
         float a = Curve(d.curves[1]);
         if (a != 0.0f)
-            m = PIEffectRotation(a * kPIEffectPiPrecise / 180.0f) * m;
+            m = PIEffectMath::Rotation(a * kPIEffectPiPrecise / 180.0f) * m;
         m = place(m, d.positionTrack);
         d.pointState.resize(d.pointCurves.size());
         for (std::size_t i = 0; i < d.pointCurves.size(); ++i)
@@ -241,7 +227,7 @@ void PIEffectRunner::LayerStep(LayerInstance& s)
         m.m11 *= hh;
         float c = Curve(f.curves[Force::Angle]);
         if (c != 0.0f)
-            m = PIEffectRotation(c * kPIEffectPiPrecise / 180.0f) * m;
+            m = PIEffectMath::Rotation(c * kPIEffectPiPrecise / 180.0f) * m;
         m = place(m, f.positionTrack);
         static const EffectPoint kCorners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
         for (int i = 0; i < 4; ++i)
@@ -382,7 +368,7 @@ void PIEffectRunner::Spawn(LayerInstance& s, EmitterInstance& e, EmitterType& t,
                 std::int32_t length = 0;
                 for (std::size_t k = 1; k < ed.pointCurves.size(); ++k) {
                     EffectPoint a = ed.pointCurves[k - 1].GetPoint(frame), b = ed.pointCurves[k].GetPoint(frame);
-                    length = PIEffectSaturate(length + std::hypot(b.x - a.x, b.y - a.y));
+                    length = PIEffectMath::ToInt32(length + std::hypot(b.x - a.x, b.y - a.y));
                 }
                 shapeFactor = static_cast<float>(length) / 35.0f;
             }
@@ -523,7 +509,7 @@ void PIEffectRunner::Spawn(LayerInstance& s, EmitterInstance& e, EmitterType& t,
             p->lifeStep = 1;
         } else {
             p->lifeTicksInverse = static_cast<float>(1.0 / lifeTicks);
-            p->lifeStep = PIEffectSaturate(2147483648.0 / lifeTicks);
+            p->lifeStep = PIEffectMath::ToInt32(2147483648.0 / lifeTicks);
         }
         EffectPoint shapeOffset;
         if (owner) {
@@ -612,7 +598,7 @@ void PIEffectRunner::Spawn(LayerInstance& s, EmitterInstance& e, EmitterType& t,
         }
         p->shapeOffset = shapeOffset;
         float ea = Curve(ed.curves[EC_Angle]) * kPIEffectPiPrecise / 180.0f;
-        EffectPoint rotated = PIEffectApply(PIEffectRotation(ea), shapeOffset);
+        EffectPoint rotated = PIEffectApply(PIEffectMath::Rotation(ea), shapeOffset);
         p->origin.x += rotated.x;
         p->origin.y += rotated.y;
         Link(list, p, t.reverseOrder);
@@ -897,7 +883,7 @@ void PIEffectRunner::UpdateAttached(LayerInstance& s, EmitterInstance& e, Partic
             o.y += e.positionOffset.y;
             p->origin = p->spawnOrigin = o;
             p->shapeOffset = {q.x - o.x, q.y - o.y};
-            EffectPoint r = PIEffectApply(PIEffectRotation(Curve(ed.curves[EC_Angle]) * kPIEffectPiPrecise / 180.0f), p->shapeOffset);
+            EffectPoint r = PIEffectApply(PIEffectMath::Rotation(Curve(ed.curves[EC_Angle]) * kPIEffectPiPrecise / 180.0f), p->shapeOffset);
             p->origin.x += r.x;
             p->origin.y += r.y;
         }
@@ -1019,7 +1005,7 @@ void PIEffect::ComputeParticleTransform(LayerInstance& s, EmitterInstance& e, Pa
                 D = {-std::sin(l), std::cos(l)};
             }
             if (p.owner && p.owner->angle != 0.0f) {
-                TavoMatrix3 r = PIEffectRotation(p.owner->angle);
+                TavoMatrix3 r = PIEffectMath::Rotation(p.owner->angle);
                 TavoMatrix3 lin = r;
                 lin.m02 = lin.m12 = 0.0f;
                 C = PIEffectApply(lin, C);
@@ -1150,7 +1136,7 @@ EffectPoint PIEffect::GetSpawnPosition(EmitterInstance& instance, Particle& part
         };
         std::int32_t total = 0;
         for (std::size_t k = 0; k + 1 < n; ++k)
-            total = PIEffectSaturate(static_cast<double>(total) + seg2(k));
+            total = PIEffectMath::ToInt32(static_cast<double>(total) + seg2(k));
         float h;
         if (e.countX != 0) {
             std::int64_t mod = index % e.countX;
@@ -1168,7 +1154,7 @@ EffectPoint PIEffect::GetSpawnPosition(EmitterInstance& instance, Particle& part
                 f = s2 != 0.0f ? (h - static_cast<float>(startSum)) / s2 : 0.0f;
                 break;
             }
-            startSum = PIEffectSaturate(static_cast<double>(startSum) + s2);
+            startSum = PIEffectMath::ToInt32(static_cast<double>(startSum) + s2);
         }
         x = pts[seg].x * (1.0f - f) + pts[seg + 1].x * f;
         y = pts[seg].y * (1.0f - f) + pts[seg + 1].y * f;
@@ -1235,8 +1221,8 @@ EffectPoint PIEffect::GetSpawnPosition(EmitterInstance& instance, Particle& part
         if (rejected && mask && mask->GetWidth() > 0 && mask->GetHeight() > 0) {
             float u = w != 0.0f ? x / w + 0.5f : 0.0f;
             float v = h != 0.0f ? y / h + 0.5f : 0.0f;
-            std::int32_t px = std::clamp(PIEffectSaturate(u * static_cast<float>(mask->GetWidth())), 0, mask->GetWidth() - 1);
-            std::int32_t py = std::clamp(PIEffectSaturate(v * static_cast<float>(mask->GetHeight())), 0, mask->GetHeight() - 1);
+            std::int32_t px = std::clamp(PIEffectMath::ToInt32(u * static_cast<float>(mask->GetWidth())), 0, mask->GetWidth() - 1);
+            std::int32_t py = std::clamp(PIEffectMath::ToInt32(v * static_cast<float>(mask->GetHeight())), 0, mask->GetHeight() - 1);
             std::uint32_t* pixels = mask->GetPixels();
             if (pixels) {
                 bool opaque = (pixels[static_cast<std::size_t>(py) * mask->GetWidth() + px] & 0x80000000u) != 0;
