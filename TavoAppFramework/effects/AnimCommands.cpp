@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
 #include "TavoAppFramework/core/PathUtils.h"
@@ -31,7 +30,7 @@ std::vector<std::string> AnimCmdSplit(const std::string& text) {
 // The text after a case-insensitive prefix, or false.
 bool AnimCmdAfter(const std::string& item, const char* prefix, std::string& rest) {
     const std::string p = prefix;
-    if (item.size() < p.size() || AnimLowercase(item.substr(0, p.size())) != p)
+    if (item.size() < p.size() || LowercaseString(item.substr(0, p.size())) != p)
         return false;
     rest = item.substr(p.size());
     return true;
@@ -80,7 +79,7 @@ void VexAnim::ProcessFrameCommands(VASpriteInst* inst, const VAObjectInst* paren
     for (const VACommand& cmd : frame.commands) {
         if (mListener != nullptr && mListener->VexAnimCommand(mAnimId, inst, cmd.command, cmd.parameter))
             continue;
-        const std::string c = AnimLowercase(cmd.command);
+        const std::string c = LowercaseString(cmd.command);
         if (c == "delay")
             RunDelay(inst, cmd.parameter);
         else if (c == "playsample")
@@ -136,7 +135,7 @@ bool VexAnim::RunAddParticleEffect(VASpriteInst* inst, const VAObjectInst* paren
     bool once = false;
     for (std::size_t i = 1; i < items.size(); ++i) {
         const std::string item = AnimCmdNoSpaces(items[i]);
-        const std::string lower = AnimLowercase(item);
+        const std::string lower = LowercaseString(item);
         std::string rest;
         if (AnimCmdAfter(item, "x=", rest))
             entry.x = std::strtod(rest.c_str(), nullptr);
@@ -166,7 +165,7 @@ bool VexAnim::RunAddParticleEffect(VASpriteInst* inst, const VAObjectInst* paren
     if (effect == nullptr)
         effect = FindManifestEffect(oneUp + ".ppf", true);
     if (effect == nullptr) {
-        effect = FindManifestEffect("PIEFFECT_" + AnimUppercase(n), false);
+        effect = FindManifestEffect("PIEFFECT_" + UppercaseString(n), false);
     }
     if (effect == nullptr) {
         auto fresh = std::make_unique<PIEffect>();

@@ -115,10 +115,6 @@ struct AnimImageName {
 };
 AnimImageName ParseAnimImageName(const std::string& remappedName);
 
-// ASCII case conversions of names and commands.
-std::string AnimLowercase(std::string text);
-std::string AnimUppercase(std::string text);
-
 // Case-insensitive wildcard patterns "*", "*X*", "*X", "X*"; plain "X" must match exactly.
 bool WildcardMatch(const std::string& name, const std::string& pattern);
 

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -34,8 +33,8 @@ std::string AnimReplaceMatched(const std::string& name, std::size_t b, std::size
 bool AnimMatchPattern(const std::string& name, const std::string& pattern, std::size_t& b, std::size_t& c) {
     if (pattern.empty())
         return false;
-    const std::string n = AnimLowercase(name);
-    const std::string p = AnimLowercase(pattern);
+    const std::string n = LowercaseString(name);
+    const std::string p = LowercaseString(pattern);
     if (p == "*") {
         b = 0;
         c = n.size();
@@ -73,18 +72,6 @@ bool AnimMatchPattern(const std::string& name, const std::string& pattern, std::
 
 } // namespace
 
-std::string AnimLowercase(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string AnimUppercase(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 std::string AnimRemapName(const AnimRemapRules& rules, const std::string& name) {
     for (const auto& [from, to] : rules) {
         if (from.empty())
@@ -96,7 +83,7 @@ std::string AnimRemapName(const AnimRemapRules& rules, const std::string& name) 
                 return AnimReplaceMatched(name, b, c, to);
             continue;
         }
-        if (AnimLowercase(name) != AnimLowercase(from))
+        if (LowercaseString(name) != LowercaseString(from))
             continue;
         if (to.empty())
             return std::string();
@@ -125,17 +112,17 @@ AnimImageName ParseAnimImageName(const std::string& remappedName) {
     const std::size_t open = name.find('(');
     const std::size_t close = open == std::string::npos ? std::string::npos : name.find(')', open);
     if (open != std::string::npos && close != std::string::npos) {
-        tag = AnimLowercase(name.substr(open + 1, close - open - 1));
+        tag = LowercaseString(name.substr(open + 1, close - open - 1));
         name = TrimString(name.substr(0, open) + name.substr(close + 1));
     } else if (const std::size_t dollar = name.find('$'); dollar != std::string::npos) {
-        tag = AnimLowercase(name.substr(0, dollar));
+        tag = LowercaseString(name.substr(0, dollar));
         name = TrimString(name.substr(dollar + 1));
     }
     out.drawMode = tag.find("add") != std::string::npos ? 1 : 0;
     const std::size_t lb = name.find('[');
     const std::size_t rb = lb == std::string::npos ? std::string::npos : name.find(']', lb);
     if (lb != std::string::npos && rb != std::string::npos) {
-        const std::string grid = AnimLowercase(name.substr(lb + 1, rb - lb - 1));
+        const std::string grid = LowercaseString(name.substr(lb + 1, rb - lb - 1));
         name = TrimString(name.substr(0, lb) + name.substr(rb + 1));
         const std::size_t comma = grid.find(',');
         if (comma != std::string::npos) {
@@ -161,7 +148,7 @@ AnimImageName ParseAnimImageName(const std::string& remappedName) {
 }
 
 std::int32_t VASpriteDef::GetLabelFrame(const std::string& label) const {
-    auto it = labels.find(AnimUppercase(label));
+    auto it = labels.find(UppercaseString(label));
     return it == labels.end() ? -1 : it->second;
 }
 
@@ -387,7 +374,7 @@ bool AnimFileReader::ReadFrame(VASpriteDef& sprite, std::vector<VAObjectInst>& s
         }
     }
     if (flags & 0x08) {
-        const std::string label = AnimUppercase(mAnim.RemapName(Str()));
+        const std::string label = UppercaseString(mAnim.RemapName(Str()));
         sprite.labels.emplace(label, frameIndex);  // an earlier frame keeps the label
     }
     if (flags & 0x10)

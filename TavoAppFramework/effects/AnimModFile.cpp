@@ -1,7 +1,7 @@
-#include <cctype>
 #include <cstdlib>
 
 #include "TavoAppFramework/core/PathUtils.h"
+#include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/effects/AnimModParser.h"
 #include "TavoAppFramework/effects/AnimPlayer.h"
 
@@ -184,7 +184,7 @@ bool VexAnim::Load(const std::string& path, bool mirrored) {
             return true;
         return LoadModFile(path + ".txt");
     }
-    const std::string ext = AnimLowercase(path.substr(dot));
+    const std::string ext = LowercaseString(path.substr(dot));
     if (ext == ".vam")
         return LoadFile(path);
     if (ext == ".txt") {

@@ -1,8 +1,8 @@
 #include "TavoAppFramework/effects/AnimPlayer.h"
+#include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/effects/PIEffect.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace Tavo {
 
@@ -10,7 +10,7 @@ namespace {
 const VAFrame kAnimEmptyFrame{};
 
 bool AnimSameTextNoCase(const std::string& a, const std::string& b) {
-    return AnimLowercase(a) == AnimLowercase(b);
+    return LowercaseString(a) == LowercaseString(b);
 }
 } // namespace
 
