@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "TavoAppFramework/app/TouchRecord.h"
+#include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/widgets/ScrollWidget.h"
 
@@ -133,9 +134,7 @@ void MessageCenterTableWidget::DrawCell(int row, Graphics* g) {
 }
 
 bool MessageCenterTableWidget::IsBrowsableAddress(const std::string& url) const {
-    std::string lower(url);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = LowercaseString(url);
     size_t hostStart = 0;
     if (lower.rfind("https://", 0) == 0)
         hostStart = 8;
@@ -158,8 +157,7 @@ bool MessageCenterTableWidget::IsBrowsableAddress(const std::string& url) const 
     if (host.empty())
         return false;
     for (const std::string& allowed : services->GetAllowedBrowserHosts()) {
-        std::string a(allowed);
-        std::transform(a.begin(), a.end(), a.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const std::string a = LowercaseString(allowed);
         if (!a.empty() && host == a)
             return true;
     }
