@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "TavoAppFramework/core/Buffer.h"
+#include "TavoAppFramework/core/FileStore.h"
 
 namespace Tavo {
 
@@ -73,23 +74,7 @@ bool MetricsState::SaveToFile(const std::string& path)
 {
     Buffer out;
     Write(out);
-    std::string temporary = path + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        return false;
-    }
-    size_t length = out.GetDataLen();
-    bool ok = length == 0 || std::fwrite(out.GetDataPtr(), 1, length, file) == length;
-    ok = std::fclose(file) == 0 && ok;
-    std::error_code ec;
-    if (ok) {
-        std::filesystem::rename(temporary, path, ec);
-    }
-    if (!ok || ec) {
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    return WriteFileReplacing(path, out.GetDataPtr(), out.GetDataLen());
 }
 
 uint32_t MetricsState::LoadFromFile(const std::string& path)
