@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "TavoAppFramework/app/HttpDriver.h"
+#include "TavoAppFramework/core/FileStore.h"
 #include "TavoAppFramework/core/MD5.h"
 
 namespace Tavo {
@@ -125,17 +126,8 @@ bool ResumableRequestInfo::ReadMetaFile(uint64_t& count, std::string& validator)
 
 bool ResumableRequestInfo::WriteMetaFile()
 {
-    std::string temporary = mMetaPath + ".tmp";
-    {
-        std::ofstream meta(temporary, std::ios::binary | std::ios::trunc);
-        meta << mResumePosition << '\n' << mValidator << '\n';
-        if (!meta) {
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, mMetaPath, ec);
-    return !ec;
+    std::string text = std::to_string(mResumePosition) + '\n' + mValidator + '\n';
+    return WriteFileReplacing(mMetaPath, text.data(), text.size());
 }
 
 ResumableRequestInfo::Prepared ResumableRequestInfo::PrepareRequest(IHttpTransaction* transaction,
