@@ -42,14 +42,9 @@ std::string GetRequestDeviceId()
     return gRequestDeviceId;
 }
 
-std::string Md5Hex(const std::string& bytes)
-{
-    return MD5ToHexString(bytes);
-}
-
 std::string ComputeRequestChecksumWith(const std::string& salt, const std::string& secondaryId)
 {
-    return Md5Hex(salt + secondaryId);
+    return MD5ToHexString(salt + secondaryId);
 }
 
 std::string ComputeRequestChecksum()

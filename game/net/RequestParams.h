@@ -48,8 +48,6 @@ void RequestChecksumParam(StructuredData& params);
 std::string ComputeRequestChecksum();
 // The same over a given salt and id.
 std::string ComputeRequestChecksumWith(const std::string& salt, const std::string& secondaryId);
-// MD5 of the bytes as 32 lowercase hex digits.
-std::string Md5Hex(const std::string& bytes);
 
 // The build's salts (settings of the build, shared with the game server).
 std::string GetRequestSalt();           // 17 characters
