@@ -244,7 +244,6 @@ bool NetworkServiceManager::RegisterSchemaDocument(const std::string& name, std:
 bool NetworkServiceManager::RegisterSchemaFromFile(const std::string& name, const std::string& path,
                                                    StructuredData* errors)
 {
-    Buffer buffer;
     std::error_code ec;
     auto size = std::filesystem::file_size(path, ec);
     if (ec || size > 16u * 1024u * 1024u) {
@@ -480,7 +479,8 @@ int32_t NetworkServiceManager::StartRequest(const StructuredData& description, i
         readSize = kDefaultReadSize;
     }
 
-    if (description.GetBool("$.resumable", false) && readSize == kDefaultReadSize) {
+    bool resumable = description.GetBool("$.resumable", false);
+    if (resumable && readSize == kDefaultReadSize) {
         readSize = kResumableReadSize;
     }
     if (requestId == -1) {
@@ -508,12 +508,11 @@ int32_t NetworkServiceManager::StartRequest(const StructuredData& description, i
     }
     transaction->SetTimeout(static_cast<int>(timeout));
 
-    if (description.GetBool("$.resumable", false)) {
+    if (resumable) {
         const char* target = description.GetString("$.targetFilePath", "");
         record->resumeInfo = std::make_unique<ResumableRequestInfo>(
             description, description.GetInt64("$.diskBufferSize", kDefaultDiskBufferSize), target ? target : "",
             description.GetInt64("$.resumePos", 0), GetResumableCacheFolder());
-        record->resumable = true;
         ResumableRequestInfo::Prepared prepared = record->resumeInfo->PrepareRequest(transaction, url);
         if (prepared != ResumableRequestInfo::Prepared::Send) {
             // Nothing to send: the file was already whole, or it cannot be written.
@@ -542,8 +541,6 @@ int32_t NetworkServiceManager::StartRequest(const StructuredData& description, i
     if (postData) {
         std::string json;
         JsonWriter().WriteToString(json, postData);
-        record->body = std::make_unique<Buffer>();
-        record->body->SetDataBytes(json.data(), json.size());
         transaction->SetHeader("Content-Type", "application/json;charset=UTF-8");
         transaction->SetBody(json.data(), json.size());
     } else if (formData) {
@@ -563,8 +560,6 @@ int32_t NetworkServiceManager::StartRequest(const StructuredData& description, i
             body += value + "\r\n";
         }
         body += std::string("--") + kNsmFormBoundary + "--\r\n";
-        record->body = std::make_unique<Buffer>();
-        record->body->SetDataBytes(body.data(), body.size());
         transaction->SetHeader("Content-Type", std::string("multipart/form-data; boundary=") + kNsmFormBoundary);
         transaction->SetHeader("Content-Length", std::to_string(body.size()));
         transaction->SetBody(body.data(), body.size());
@@ -608,7 +603,6 @@ void NetworkServiceManager::DeferSlot(NetworkSlot* slot)
             record.transaction->Release();
             record.transaction = nullptr;
         }
-        record.body.reset();
         record.state = NetworkRequestRecord::Deferred;
     }
     NetworkServiceManager& global = GetInstance();
@@ -627,7 +621,6 @@ void NetworkServiceManager::CloseRecord(NetworkRequestRecord& record)
             record.transaction->Release();
             record.transaction = nullptr;
         }
-        record.body.reset();
         record.resumeInfo.reset();
         record.state = NetworkRequestRecord::Closed;
         cancelled = record.cancelled;
@@ -693,12 +686,7 @@ void NetworkServiceManager::ProcessPendingSlots()
 
 void NetworkServiceManager::LogChannelState()
 {
-    std::lock_guard<std::recursive_mutex> lock(SlotLock());
-    for (auto& entry : mChannels) {
-        for (auto& slot : entry.second->slots) {
-            (void)slot->IsBusy();
-        }
-    }
+    // The player's program keeps no per-channel log: nothing to write.
 }
 
 // ---- transaction callbacks ------------------------------------------------------
@@ -732,7 +720,6 @@ void NetworkServiceManager::OnTransactionResponse(IHttpTransaction* transaction)
     if (!ResumableRequestInfo::IsResumableStatus(status)) {
         // Not a body for the file: handled as an ordinary reply.
         record.resumeInfo.reset();
-        record.resumable = false;
         return;
     }
     ResumableRequestInfo& info = *record.resumeInfo;
@@ -987,19 +974,23 @@ void NetworkServiceManager::CancelChannelObject(NetworkChannel* channel)
     }
     for (size_t i = 0; i < channel->slots.size(); ++i) {
         NetworkSlot* slot = channel->slots[i].get();
-        if (!slot->IsBusy()) {
-            continue;
+        if (slot->IsBusy()) {
+            CancelRunningSlot(slot);
         }
-        {
-            std::lock_guard<std::recursive_mutex> lock(SlotLock());
-            slot->record->cancelled = true;
-            slot->record->state = NetworkRequestRecord::Closing;
-            if (slot->record->resumeInfo) {
-                slot->record->resumeInfo->Interrupt();  // a later request resumes
-            }
-        }
-        CloseRequest(slot);
     }
+}
+
+void NetworkServiceManager::CancelRunningSlot(NetworkSlot* slot)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(SlotLock());
+        slot->record->cancelled = true;
+        slot->record->state = NetworkRequestRecord::Closing;
+        if (slot->record->resumeInfo) {
+            slot->record->resumeInfo->Interrupt();  // a later request resumes
+        }
+    }
+    CloseRequest(slot);
 }
 
 void NetworkServiceManager::CancelChannel(const std::string& name)
@@ -1036,15 +1027,7 @@ void NetworkServiceManager::CancelRequest(int32_t requestId)
             if (!slot->IsBusy() || slot->record->requestId != requestId) {
                 continue;
             }
-            {
-                std::lock_guard<std::recursive_mutex> lock(SlotLock());
-                slot->record->cancelled = true;
-                slot->record->state = NetworkRequestRecord::Closing;
-                if (slot->record->resumeInfo) {
-                    slot->record->resumeInfo->Interrupt();
-                }
-            }
-            CloseRequest(slot);
+            CancelRunningSlot(slot);
             PumpChannel(channel);
             return;
         }

@@ -74,14 +74,12 @@ struct NetworkRequestRecord {
     ~NetworkRequestRecord();
 
     IHttpTransaction* transaction = nullptr;
-    std::unique_ptr<Buffer> body;
     uint64_t userValue = 0;
     NetworkServiceListener* listener = nullptr;
     const StructuredData* schema = nullptr;
     int32_t priority = 0;
     std::string traceLabel;
     int32_t requestId = -1;
-    bool resumable = false;
     std::unique_ptr<ResumableRequestInfo> resumeInfo;
     int state = Active;
     bool cancelled = false;
@@ -190,7 +188,7 @@ public:
     size_t GetDeferredSlotCount() const;
 
     // ---- used by the resumable downloads -------------------------------------
-    // Defers the slot: transaction released, body freed, state 2, on the
+    // Defers the slot: transaction released, state 2, on the
     // process-wide deferred list.
     void DeferSlot(NetworkSlot* slot);
     void PumpChannel(NetworkChannel* channel);
@@ -220,6 +218,8 @@ private:
     bool RegisterSchemaDocument(const std::string& name, std::vector<char>& text, StructuredData* errors);
     void ForgetDeferred(NetworkSlot* slot);
     void CancelChannelObject(NetworkChannel* channel);
+    // Cancels the running request of a slot; a download keeps what arrived.
+    void CancelRunningSlot(NetworkSlot* slot);
     static void Trace(const std::string& text);
 
     IHttpDriver* mDriver;
@@ -232,7 +232,6 @@ private:
     std::recursive_mutex mDeferredMutex;
     std::vector<NetworkSlot*> mDeferredSlots;
     AsyncTaskManager* mAsync = nullptr;
-    AsyncTaskManager* mOwnAsync = nullptr;  // made when no process-wide manager existed
 };
 
 } // namespace Tavo
