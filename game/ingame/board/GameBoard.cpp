@@ -157,6 +157,17 @@ void GameBoard::RebuildScoreText() {
     mObjectiveTracker.SetDisplayedProgress(mDisplayedScore);
 }
 
+void GameBoard::RetargetScoreCounter() {
+    const int64_t objective = mObjectiveTracker.GetProgress();
+    if (objective != mTargetScore) {
+        mScoreStep = static_cast<float>(objective - mDisplayedScore) / 50.0f;
+        mTargetScore = objective;
+    }
+    // The shown value changes only in the tick's roll (which rebuilds the text itself) and at a new
+    // round (which clears it), so the text is formatted here only when a new round left it empty.
+    if (mDisplayedScoreText.empty()) RebuildScoreText();
+}
+
 // ---- Round start ------------------------------------------------------------------------------
 
 void GameBoard::NewGame(bool repeat) {
@@ -258,12 +269,7 @@ void GameBoard::UpdateStep() {
 void GameBoard::UpdateGame() {
     if (mHandedOver) return;
     // 1: the rolling counter's target.
-    const int64_t objective = mObjectiveTracker.GetProgress();
-    if (objective != mTargetScore) {
-        mScoreStep = static_cast<float>(objective - mDisplayedScore) / 50.0f;
-        mTargetScore = objective;
-    }
-    RebuildScoreText();
+    RetargetScoreCounter();
 
     // 2-3: the finisher hand-over.
     if (mFinisherDue && mCharacter->IsIdle() && !mFinisherNotified && mLogic.GetPendingSwaps().empty() &&

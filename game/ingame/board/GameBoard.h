@@ -265,6 +265,8 @@ private:
     bool IsEngineHolding() const;
     int64_t FinalScore() const;
     void RebuildScoreText();
+    // Points the rolling counter at the objective's current value.
+    void RetargetScoreCounter();
     void SpawnSparkles(const KruspCore::Gem* gem, int count);
     // End-of-round reports.
     void ReportRoundEnded();

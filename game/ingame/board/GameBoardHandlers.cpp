@@ -172,12 +172,7 @@ void GameBoard::OnUpdateFinished() {
 
 void GameBoard::OnScoreData(KruspCore::ScoreData* data) {
     (void)data;
-    const int64_t value = mObjectiveTracker.GetProgress();
-    if (value != mTargetScore) {
-        mScoreStep = static_cast<float>(value - mDisplayedScore) / 50.0f;
-        mTargetScore = value;
-    }
-    RebuildScoreText();
+    RetargetScoreCounter();
 }
 
 // ---- Special dudu ------------------------------------------------------------------------------
