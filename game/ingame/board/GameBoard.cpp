@@ -76,7 +76,6 @@ GameBoard::GameBoard(KruspCore::KruspLogic& engine, const TRect<int>& rect, cons
 
 GameBoard::~GameBoard() {
     if (!IsRoundOver() && !mAborted && !mHandedOver) {
-        mElapsedAtAbort = mLogic.GetTimerLogic()->GetDuration() - mLogic.GetTimerLogic()->GetRemaining();
         mAborted = true;
         mLogic.QuitGame();
     }
@@ -193,9 +192,6 @@ void GameBoard::NewGame(bool repeat) {
     mEndDelay = kEndDelayTicks;
     mEndMultiplierAdjust = 0;
     mPeakSpeedBonus = 0;
-    mDisplayedTokens = 0;
-    mTokenStep = 0;
-    mDisplayedTokensText = L"0";
     mTimeUp = false;
     mFastForward = false;
     mLastHurrahExhausted = false;
@@ -304,11 +300,11 @@ void GameBoard::UpdateGame() {
     // 10-11
     const int repetitions = mMonkey->IsRunning() ? 8 : 1;
     bool ended = false;
-    for (int i = 0; i < repetitions && !ended; ++i) ended = TickBody(i);
+    for (int i = 0; i < repetitions && !ended; ++i) ended = TickBody();
     if (ended) RunEndOfRound();
 }
 
-bool GameBoard::TickBody(int repetition) {
+bool GameBoard::TickBody() {
     // T1: the monkey.
     if (mMonkey->IsRunning()) {
         if (mMonkeyRestartDelay > 0) {
@@ -327,19 +323,13 @@ bool GameBoard::TickBody(int repetition) {
     const int32_t length = std::max(1, timer->GetDuration());
     const float fraction = std::max(0.0f, static_cast<float>(timer->GetRemaining()) / static_cast<float>(length));
     mLowTime = fraction <= 0.25f && !IsLastHurrahRunning() && !IsRoundOver();
-    // T4: the rolling counters.
+    // T4: the rolling score counter.
     ++mTickCount;
     if (mDisplayedScore != mTargetScore && mScoreStep > 0.0f) {
         mScoreStep = std::max(mScoreStep, 1.0f);
         mDisplayedScore = std::min(mDisplayedScore + static_cast<int64_t>(mScoreStep), mTargetScore);
         RebuildScoreText();
         if (mDisplayedScore == mTargetScore) mScoreStep = 0;
-    }
-    const auto tokens = static_cast<int32_t>(mLogic.GetCoinTokenLogic()->GetCollectedValue(true));
-    if (mDisplayedTokens != tokens && mTokenStep != 0) {
-        mDisplayedTokens = std::min(mDisplayedTokens + mTokenStep, tokens);
-        mDisplayedTokensText = FormatGroupedInt(mDisplayedTokens);
-        if (mDisplayedTokens == tokens) mTokenStep = 0;
     }
     // T5-T6
     mPeakSpeedBonus = std::max(mPeakSpeedBonus, mLogic.GetSpeedBonus()->GetLevel());
@@ -382,7 +372,6 @@ bool GameBoard::TickBody(int repetition) {
     if (mGemHitCooldown > 0) --mGemHitCooldown;
     mHintView.TickCooldown();
     if (mTapCooldown > 0) --mTapCooldown;
-    (void)repetition;
     // T16-T17
     if (IsRoundOver() && mCoinsInFlight == 0) {
         if (mEndDelay == kEndDelayTicks) PrintEffectPoolStats();

@@ -254,7 +254,7 @@ public:
 private:
     void RegisterHandlers();
     void UnregisterHandlers();
-    bool TickBody(int repetition);
+    bool TickBody();
     void RunEndOfRound();
     void CreditRound();
     void Send(int32_t message);
@@ -293,9 +293,6 @@ private:
     std::wstring mDisplayedScoreText;
     int32_t mSelectState = 0;
     KruspCore::Gem* mSelectedGem = nullptr;
-    int32_t mDisplayedTokens = 0;
-    int32_t mTokenStep = 0;
-    std::wstring mDisplayedTokensText = L"0";
     float mSpeedProgress = 0;
     EffectsManager mEffectsUnder;
     EffectsManager mEffects;
@@ -304,7 +301,6 @@ private:
     int32_t mPeakSpeedBonus = 0;
     bool mRoundCompleted = false;
     bool mAborted = false;
-    int32_t mElapsedAtAbort = 0;
     int32_t mCoinsInFlight = 0;
     int32_t mEndDelay = kEndDelayTicks;
     int32_t mEndMultiplierAdjust = 0;
@@ -347,8 +343,6 @@ private:
     bool mFlameLoopOn = false;
     int32_t mCascade = 0;
     int32_t mBadMoves = 0;
-    std::string mBoostNamesText;
-    std::string mBoostLevelsText;
 };
 
 }  // namespace Tavo

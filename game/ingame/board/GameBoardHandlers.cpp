@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdio>
 
-#include "TavoAppFramework/core/NumberFormat.h"
 #include "game/core/BlazingSpeedLogic.h"
 #include "game/core/Board.h"
 #include "game/core/CoinToken.h"
@@ -83,23 +82,16 @@ void GameBoard::OnCoinCollected(KruspCore::CoinToken* token) {
 
 void GameBoard::OnBonusCoinsAdded(int count) {
     mEndMultiplierAdjust += count;
-    mDisplayedTokens += count * 100;
-    mDisplayedTokensText = FormatGroupedInt(mDisplayedTokens);
 }
 
 void GameBoard::OnCoinFlightSkipped(int32_t coins) {
+    (void)coins;
     mCoinsInFlight = std::max(mCoinsInFlight - 1, 0);
-    mDisplayedTokens += coins;
-    mDisplayedTokensText = FormatGroupedInt(mDisplayedTokens);
 }
 
 void GameBoard::OnCoinFlightArrived(int32_t coins) {
+    (void)coins;
     mCoinsInFlight = std::max(mCoinsInFlight - 1, 0);
-    if (coins == -1 || coins == 100) {
-        const auto count = static_cast<int32_t>(mLogic.GetCoinTokenLogic()->GetCollectedValue(true));
-        mTokenStep = (count - mDisplayedTokens) / 50 + 1;
-        mDisplayedTokensText = FormatGroupedInt(mDisplayedTokens);
-    }
 }
 
 // ---- Blazing speed, hints, compliments -----------------------------------------------------------

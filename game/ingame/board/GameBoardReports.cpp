@@ -96,8 +96,6 @@ void GameBoard::ReportRoundEnded() {
     const std::string rareGem = mServices.player->GetActiveRareGem();
     const std::string coins = ReportInt64(mServices.currency->GetBalance(0));
     const auto [names, levels] = BoostTexts();
-    mBoostNamesText = names;
-    mBoostLevelsText = levels;
     bool hadBoosts = false;
     for (int slot = 0; slot < 3; ++slot) hadBoosts = hadBoosts || !mServices.boosts->GetEquippedBoostName(slot).empty();
     std::string currencies;
