@@ -1,8 +1,8 @@
 #include "TavoAppFramework/widgets/DownloadableImage.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/widgets/WebImage.h"
 
 namespace Tavo {
@@ -19,12 +19,6 @@ std::string ImageResolutionFolder()
 {
     const DownloadableImageServices& services = GetDownloadableImageServices();
     return services.resolutionFolder ? services.resolutionFolder() : std::string("2x");
-}
-
-std::string ImageGroupUpper(std::string text)
-{
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 } // namespace
@@ -233,7 +227,7 @@ void KruspImageGroup::Clear()
 
 std::string KruspImageGroup::GetResourceGroupName() const
 {
-    return ImageGroupUpper("COCOS_" + std::string(GetKindInfo(mKind).groupPart) + "_" + ImageResolutionFolder());
+    return UppercaseString("COCOS_" + std::string(GetKindInfo(mKind).groupPart) + "_" + ImageResolutionFolder());
 }
 
 bool KruspImageGroup::HandleMessage(int32_t messageId, void*)

@@ -1,8 +1,9 @@
 #include "TavoAppFramework/widgets/debug/MainMenuCheater.h"
 
 #include <algorithm>
-#include <cctype>
 #include <type_traits>
+
+#include "TavoAppFramework/core/StringUtils.h"
 
 namespace Tavo {
 
@@ -12,12 +13,6 @@ template <class R, class... A>
 R CallOr(const std::function<R(A...)>& hook, std::type_identity_t<R> fallback, std::type_identity_t<A>... args)
 {
     return hook ? hook(args...) : fallback;
-}
-
-std::string UpperText(std::string text)
-{
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 const char* const kCurrencyNames[4] = {"CoinBalance", "currency1Balance", "currency2Balance", "currency3Balance"};
@@ -84,7 +79,7 @@ std::string MainMenuCheater::HeaviestDynamicGem() const
 void MainMenuCheater::RelabelDynamicGem(CheatManager* cheats)
 {
     const std::string id = CallOr(m_services.dynamicGemId, std::string());
-    cheats->SetButtonLabel("PLAY DYNAMIC GEM", "PLAY " + (id.empty() ? std::string("[NO DUDU]") : UpperText(id)));
+    cheats->SetButtonLabel("PLAY DYNAMIC GEM", "PLAY " + (id.empty() ? std::string("[NO DUDU]") : UppercaseString(id)));
 }
 
 void MainMenuCheater::AddCheats()

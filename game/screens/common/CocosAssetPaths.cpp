@@ -1,7 +1,6 @@
 #include "game/screens/common/CocosAssetPaths.h"
 
-#include <cctype>
-
+#include "TavoAppFramework/core/StringUtils.h"
 #include "game/screens/framework/ScreenServices.h"
 
 namespace Tavo {
@@ -88,8 +87,7 @@ CocosAssetPaths::CocosAssetPaths()
         if (i < 7) m_sheets.push_back(value);
         m_paths[raw[i]] = value;
     }
-    m_leaderboardGroup = "COCOS_LEADERBOARD_" + ScreenServiceCalls::ResolutionFolder();
-    for (char& c : m_leaderboardGroup) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    m_leaderboardGroup = UppercaseString("COCOS_LEADERBOARD_" + ScreenServiceCalls::ResolutionFolder());
 }
 
 const CocosAssetPaths& CocosAssetPaths::GetInstance()

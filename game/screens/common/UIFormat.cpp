@@ -1,7 +1,6 @@
 #include "game/screens/common/UIFormat.h"
 
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <ctime>
 
@@ -154,8 +153,8 @@ std::string GetIdWithoutDashes()
     std::string id = UuidHook()();
     std::string out;
     for (char c : id)
-        if (c != '-') out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
+        if (c != '-') out += c;
+    return UppercaseString(out);
 }
 
 bool IsAlphaNumeric(int character)
@@ -173,7 +172,7 @@ bool IsBitSet(uint32_t value, uint32_t bit)
 
 void UppercaseStringInPlace(std::string& text)
 {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    text = UppercaseString(text);
 }
 
 } // namespace Tavo
