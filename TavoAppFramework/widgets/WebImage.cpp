@@ -1,11 +1,12 @@
 #include "TavoAppFramework/widgets/WebImage.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <filesystem>
 
+#include "TavoAppFramework/core/HexFormat.h"
 #include "TavoAppFramework/core/SHA256.h"
+#include "TavoAppFramework/core/StringUtils.h"
 
 namespace Tavo {
 
@@ -28,9 +29,7 @@ std::string LowerExtensionOf(const std::string& url)
     std::string path = url.substr(0, url.find_first_of("?#"));
     const size_t dot = path.rfind('.');
     if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return std::string();
-    std::string ext = path.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
+    return LowercaseString(path.substr(dot + 1));
 }
 
 std::string AddressHashHex(const std::string& url)
@@ -40,13 +39,7 @@ std::string AddressHashHex(const std::string& url)
     Sha256Update(context, url.data(), static_cast<std::uint32_t>(url.size()));
     std::uint8_t digest[32];
     Sha256Final(context, digest);
-    static const char* const kHex = "0123456789abcdef";
-    std::string out;
-    for (std::uint8_t byte : digest) {
-        out += kHex[byte >> 4];
-        out += kHex[byte & 15];
-    }
-    return out;
+    return HexOfBytes(digest, sizeof digest);
 }
 
 } // namespace
