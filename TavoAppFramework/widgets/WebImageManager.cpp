@@ -3,10 +3,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
-#include <sstream>
-#include <vector>
 
+#include "TavoAppFramework/core/FileStore.h"
 #include "TavoAppFramework/reflection/JsonReader.h"
 #include "TavoAppFramework/reflection/JsonWriter.h"
 #include "TavoAppFramework/reflection/StructuredData.h"
@@ -97,14 +97,11 @@ void WebImageManager::LoadFromCache()
 {
     std::ifstream file(mHistoryPath, std::ios::binary);
     if (!file) return;
-    std::stringstream text;
-    text << file.rdbuf();
-    std::string bytes = text.str();
-    std::vector<char> buffer(bytes.begin(), bytes.end());
-    buffer.push_back('\0');
+    // The reader decodes strings in place: it parses this writable copy of the file.
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     StructuredData tree;
     JsonReader reader;
-    if (!reader.Parse(buffer.data(), buffer.data() + bytes.size(), tree, nullptr)) return;
+    if (!reader.Parse(text.data(), text.data() + text.size(), tree, nullptr)) return;
     mRecent.clear();
     mExpired.clear();
     const double now = mClock ? mClock() : 0.0;
@@ -142,8 +139,8 @@ void WebImageManager::SaveToCache()
     JsonWriter().WriteToString(text, tree.GetRoot());
     // The line end the writer adds is not part of the compact form on disk.
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    std::ofstream out(mHistoryPath, std::ios::binary | std::ios::trunc);
-    out << text;
+    // Replaced whole, so an interrupted save never leaves a truncated history.
+    WriteFileReplacing(mHistoryPath, text.data(), text.size());
 }
 
 void WebImageManager::DeleteNextExpired()
