@@ -3,12 +3,12 @@
 //   screen_layout_generator <output folder>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "TavoAppFramework/core/FileStore.h"
 #include "TavoAppFramework/reflection/JsonWriter.h"
 #include "TavoAppFramework/reflection/StructuredData.h"
 
@@ -128,11 +128,7 @@ void WriteNode(Tavo::StructuredData& out, const char* key, const LayoutNode& nod
 
 bool WriteText(const std::filesystem::path& path, const std::string& text)
 {
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    return static_cast<bool>(file);
+    return Tavo::WriteFileReplacing(path.string(), text.data(), text.size());
 }
 
 bool WriteLayout(const std::filesystem::path& folder, const Layout& layout)
