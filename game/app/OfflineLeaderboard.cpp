@@ -1,9 +1,10 @@
 #include "game/app/OfflineLeaderboard.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <limits>
 #include <tinyxml2.h>
+
+#include "TavoAppFramework/core/StringUtils.h"
 
 namespace Tavo {
 
@@ -14,7 +15,6 @@ int64_t LeaderboardAttributeNumber(const tinyxml2::XMLElement& element, const ch
     const char* text = element.Attribute(name);
     if (!text)
         return 0;
-    errno = 0;
     const long long value = std::strtoll(text, nullptr, 10);  // clamps on overflow
     return static_cast<int64_t>(value);
 }
@@ -26,15 +26,6 @@ int32_t LeaderboardClampToInt32(int64_t value)
     if (value > std::numeric_limits<int32_t>::max())
         return std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(value);
-}
-
-std::string LeaderboardLowerAscii(const char* text)
-{
-    std::string out = text ? text : "";
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 // A score between min and max rounded to a step of 50: ((min + r mod |max - min|) / 50) * 50 + 50,
@@ -72,7 +63,8 @@ bool OfflineLeaderboard::LoadFromText(const std::string& text, const std::functi
             const std::string name = element->Name();
             if (name == "Entry") {
                 OfflineBot bot;
-                bot.id = LeaderboardLowerAscii(element->Attribute("id"));
+                const char* id = element->Attribute("id");
+                bot.id = LowercaseString(id ? id : "");
                 const char* display = element->Attribute("name");
                 bot.name = display ? display : "";
                 const int64_t minScore = LeaderboardAttributeNumber(*element, "minScore");

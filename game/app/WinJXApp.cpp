@@ -1,7 +1,5 @@
 #include "game/app/WinJXApp.h"
 
-#include <algorithm>
-#include <cctype>
 #include <ctime>
 
 #include "TavoAppFramework/app/AppDriver.h"
@@ -9,6 +7,7 @@
 #include "TavoAppFramework/app/IPlatformShell.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/MTRand.h"
+#include "TavoAppFramework/core/StringUtils.h"
 #include "game/app/CrashReport.h"
 #include "game/app/DesignResolution.h"
 #include "game/app/EventsWebView.h"
@@ -24,13 +23,6 @@ constexpr int32_t kWinJXAppMessages[] = {WinJXApp::kMsgRareGemOfferClosed, WinJX
 
 // The renderer of the oldest supported GPU, which gets reduced effects.
 constexpr const char* kLowEndRenderer = "powervr mbxlite with vgplite";
-
-std::string WinJXAppLower(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 } // namespace
 
@@ -228,7 +220,7 @@ void WinJXApp::Init()
     SetupEngine();
 
     StartupStep("RendererCheck");
-    if (mServices.platform && WinJXAppLower(mServices.platform->GetRendererName()) == kLowEndRenderer)
+    if (mServices.platform && LowercaseString(mServices.platform->GetRendererName()) == kLowEndRenderer)
         mFullEffects = false;
     SetBoolProperty("drivers.ios.use_displaylink", true);
 
