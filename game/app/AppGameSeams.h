@@ -232,6 +232,7 @@ public:
     virtual void SetCrashCollectionEnabled(bool enabled) = 0;
     // Keychain item holding the synthetic user id.
     virtual std::string LoadSyntheticId() = 0;
+    // Writes unconditionally: the application compares with LoadSyntheticId first.
     virtual void StoreSyntheticId(const std::string& id) = 0;
     // 0 not determined, 1 restricted, 2 denied, 3 authorized.
     virtual int32_t GetTrackingAuthorizationStatus() = 0;

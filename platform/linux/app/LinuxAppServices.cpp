@@ -44,8 +44,6 @@ std::string LinuxAppServices::LoadSyntheticId()
 
 void LinuxAppServices::StoreSyntheticId(const std::string& id)
 {
-    if (LoadSyntheticId() == id)
-        return;
     KeychainItem item(mKeychainFolder, kSyntheticIdItem);
     if (item.IsValid())
         item.SetValue("value", id);
