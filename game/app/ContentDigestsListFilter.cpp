@@ -45,7 +45,6 @@ ContentDigestsListFilter::ContentDigestsListFilter(std::shared_ptr<HashListingPa
     : mParser(std::move(parser)), mFiles(std::move(files)), mRecordedDigests(std::move(recordedDigests)),
       mGemFolderPattern("dudu/(\\w+)/(\\w+)")
 {
-    mWantedDudu.max_load_factor(1.0f);
 }
 
 void ContentDigestsListFilter::BuildDownloadList()
