@@ -263,6 +263,8 @@ private:
     bool IsRoundOver() const;
     bool IsLastHurrahRunning() const;
     bool IsEngineHolding() const;
+    // Announces the end of the clock once it has run out and nothing holds the engine.
+    bool StartTimeUpIfDue();
     int64_t FinalScore() const;
     void RebuildScoreText();
     // Points the rolling counter at the objective's current value.

@@ -258,10 +258,7 @@ void GameBoard::OnTimeChange(int remaining) {
         }
     }
     // 3: time up.
-    if (!mTimeUpStarted && timer->IsTimeUp() && timer->GetRemaining() == 0 && !IsEngineHolding()) {
-        OnTimeUp();
-        return;
-    }
+    if (StartTimeUpIfDue()) return;
     // 4: calls and beeps.
     const int32_t left = timer->GetRemaining();
     if (left > 1500) {
@@ -287,9 +284,13 @@ void GameBoard::OnDurationChange(int oldDuration, int newDuration) {
     }
 }
 
-void GameBoard::OnTimePhaseEnd() {
+void GameBoard::OnTimePhaseEnd() { StartTimeUpIfDue(); }
+
+bool GameBoard::StartTimeUpIfDue() {
     const KruspCore::TimerLogic* timer = mLogic.GetTimerLogic();
-    if (timer->IsTimeUp() && !mTimeUpStarted && !IsEngineHolding() && timer->GetRemaining() == 0) OnTimeUp();
+    if (mTimeUpStarted || !timer->IsTimeUp() || timer->GetRemaining() != 0 || IsEngineHolding()) return false;
+    OnTimeUp();
+    return true;
 }
 
 // ---- Last hurrah, round end hold -------------------------------------------------------------------
