@@ -1,26 +1,18 @@
 #include "game/net/requests/ContentUpdateRequestQueue.h"
 
-#include <algorithm>
-
 #include "TavoAppFramework/core/SHA1.h"
+#include "TavoAppFramework/core/StringUtils.h"
 
 namespace Tavo {
 
 namespace {
-
-std::string ContentLower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-    return text;
-}
 
 std::set<std::string> ContentAllNames(const ContentUpdateRequestQueue::FileLists& lists)
 {
     std::set<std::string> names;
     for (const auto& [key, list] : lists) {
         for (const auto& name : list)
-            names.insert(ContentLower(name));
+            names.insert(LowercaseString(name));
     }
     return names;
 }
@@ -164,13 +156,13 @@ std::string ContentUpdateRequestQueue::GetActiveDigest() const
 
 bool ContentUpdateRequestQueue::IsQueued(const std::string& fileName) const
 {
-    const std::string name = ContentLower(fileName);
+    const std::string name = LowercaseString(fileName);
     return (mCurrent && mCurrent->files.count(name) > 0) || (mNext && mNext->files.count(name) > 0);
 }
 
 bool ContentUpdateRequestQueue::IsInstalling(const std::string& fileName) const
 {
-    return mActive && mActive->files.count(ContentLower(fileName)) > 0;
+    return mActive && mActive->files.count(LowercaseString(fileName)) > 0;
 }
 
 } // namespace Tavo
