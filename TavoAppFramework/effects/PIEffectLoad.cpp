@@ -9,12 +9,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/effects/PIEffect.h"
+#include "TavoAppFramework/graphics/PakFileBytes.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/ImageLimits.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
@@ -329,12 +328,10 @@ void PIEffect::ResetForLoad()
 
 bool PIEffect::LoadEffect(const std::string& path)
 {
+    // Through the packs and the file driver, like every other resource file, so that manifest
+    // paths (with either separator) and packed effects load.
     std::vector<std::uint8_t> bytes;
-    std::ifstream in(path, std::ios::binary);
-    bool opened = static_cast<bool>(in);
-    if (opened)
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!opened) {
+    if (!ReadPakFileBytes(path, bytes)) {
         if (definition->refCount > 1) {
             --definition->refCount;
             definition = new EffectDefinition();

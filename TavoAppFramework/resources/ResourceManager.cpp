@@ -706,6 +706,19 @@ RtId MakeResourceRtId(uint32_t slot)
     return RtId(table | RtId::kLongFormBit | 0x1000000u | (slot & RtId::kMaxLongSlot));
 }
 
+RtObject* FindResourceObject(const char* id, RtClass* cls)
+{
+    if (id == nullptr || GetAppResourceManager() == nullptr)
+        return nullptr;
+    const int32_t slot = GetResourceSlot(id);
+    if (slot < 0)
+        return nullptr;
+    RtObject* object = RtDb::GetInstance().GetObject(MakeResourceRtId(static_cast<uint32_t>(slot)));
+    if (object == nullptr || (cls != nullptr && !object->IsA(cls)))
+        return nullptr;
+    return object;
+}
+
 bool InitResourceManager(int32_t baseResolution, int32_t artResolution, const std::vector<std::string>& prefixes,
                          const std::string& bundleName, const std::string& manifestPath)
 {

@@ -254,6 +254,9 @@ int32_t GetResourceSlot(const char* id);
 bool ResourceExists(const std::string& id);
 // The resource id of a slot: table 8198, generation 1; null for 0xFFFFFFFF.
 RtId MakeResourceRtId(uint32_t slot);
+// The object the application's resource manager holds under that id when it is of the class
+// (or derives from it; any class when cls is null); null otherwise.
+RtObject* FindResourceObject(const char* id, RtClass* cls);
 bool InitResourceManager(int32_t baseResolution, int32_t artResolution, const std::vector<std::string>& prefixes,
                          const std::string& bundleName, const std::string& manifestPath);
 

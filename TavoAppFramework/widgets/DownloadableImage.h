@@ -58,6 +58,8 @@ public:
     int GetTextureSource() const { return mTextureSource; }
     int GetKind() const { return mKind; }
     const std::string& GetUrl() const { return mUrl; }
+    // The downloaded picture behind this entry; none for a picture that is only a sprite frame.
+    const std::shared_ptr<WebImage>& GetWebImage() const { return mWebImage; }
     const std::string& GetFrameName() const { return mFrameName; }
 
     // Fired (with true) each time the download settles; keyed by owner.

@@ -59,6 +59,7 @@ public:
     void Update() override;
     void Draw(Graphics* g) override;
     // The indicator bars and decorations, drawn above the client.
+    using Widget::DrawOverlay;
     void DrawOverlay(Graphics* g) override;
     // The proxy child, last in the drawing order, draws the indicator over the client.
     void DrawOverlay(Graphics* g, ProxyWidget* from) override;

@@ -112,16 +112,7 @@ const UINode* FindUIObject(const UINode* node, const char* path) {
 }
 
 RtObject* FindUIResource(const char* id, RtClass* cls) {
-    if (id == nullptr || GetAppResourceManager() == nullptr)
-        return nullptr;
-    int32_t slot = GetResourceSlot(id);
-    if (slot < 0)
-        return nullptr;
-    RtId rid = MakeResourceRtId(static_cast<uint32_t>(slot));
-    RtObject* object = RtDb::GetInstance().GetObject(rid);
-    if (object == nullptr || cls == nullptr || !object->IsA(cls))
-        return nullptr;
-    return object;
+    return cls != nullptr ? FindResourceObject(id, cls) : nullptr;
 }
 
 }  // namespace Tavo

@@ -1,5 +1,7 @@
 #include "engine/cocostudio/CSLoader.h"
 
+#include "engine/platform/AssetPathResolver.h"
+
 #include "engine/2d/ParticleSystemQuad.h"
 #include "engine/2d/Sprite.h"
 #include "engine/base/Log.h"
@@ -259,8 +261,26 @@ Node* CSLoader::createNode(const std::string& filename)
     return createNode(filename, nullptr);
 }
 
+namespace {
+
+// Layout files are read by type, whether named by path or by resource id: every layout type is
+// our one JSON layout format, and a loader callback is offered only for the binary-layout type.
+bool CSLoaderReadsLayoutType(const std::string& filename, bool withCallback)
+{
+    using Tavo::AssetPathResolver::IsOfType;
+    if (IsOfType("csb", filename))
+        return true;
+    return !withCallback && (IsOfType("json", filename) || IsOfType("ExportJson", filename));
+}
+
+} // namespace
+
 Node* CSLoader::createNode(const std::string& filename, const ccNodeLoadCallback& callback)
 {
+    if (!CSLoaderReadsLayoutType(filename, static_cast<bool>(callback))) {
+        getInstance()->refuse(filename + ": not a layout file");
+        return nullptr;
+    }
     Data content;
     if (!FileUtils::getInstance()->getResourceFileData(filename, &content)) {
         getInstance()->refuse(filename + ": layout file could not be read");
@@ -399,6 +419,10 @@ cocostudio::timeline::ActionTimeline* CSLoader::createTimeline(const std::string
 cocostudio::timeline::ActionTimeline* CSLoader::createTimeline(const Data& content, const std::string& filename)
 {
     using namespace cocostudio::timeline;
+    if (!CSLoaderReadsLayoutType(filename, false)) {
+        getInstance()->refuse(filename + ": not a layout file");
+        return nullptr;
+    }
     Tavo::StructuredData tree;
     std::string error;
     if (!EngineJson::Parse(content, tree, error)) {

@@ -93,6 +93,21 @@ public:
 };
 
 // The connected-data manager (player data, sessions, sync sequences).
+// A daily challenge of the player data, as the application drives it.
+class IDailyChallenge {
+public:
+    virtual ~IDailyChallenge() = default;
+    // Ready to play, and with no refresh of its data outstanding.
+    virtual bool IsReady() const = 0;
+    virtual bool NeedsRefresh() const = 0;
+    virtual void Activate() = 0;
+    // An empty name or "none" clears the selection.
+    virtual void SetSelection(const std::string& name) = 0;
+    virtual void SelectCurrentChallenge() = 0;
+    // The value under the key in its configuration (empty when absent).
+    virtual std::string GetConfigValue(const std::string& key) const = 0;
+};
+
 class IConnectedData {
 public:
     virtual ~IConnectedData() = default;
@@ -142,6 +157,9 @@ public:
     virtual void RefreshAdSettings() = 0;
     virtual void StartUpdateLegalTrackers(int32_t reason) = 0;
     virtual void OnTerminate() = 0;
+    // The daily challenge the lookup argument names; null when there is none
+    // (also while the player data keeps no daily challenges).
+    virtual IDailyChallenge* GetDailyChallenge(int32_t which) { (void)which; return nullptr; }
 };
 
 // The consent record the revenue SDK reports.

@@ -4,23 +4,10 @@
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/TavoURL.h"
+#include "TavoAppFramework/core/StringUtils.h"
 #include "game/app/AppGameSeams.h"
 
 namespace Tavo {
-
-namespace {
-
-// Wide texts are narrowed by keeping the low byte of each character.
-std::string UpdateNarrow(const std::wstring& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (wchar_t c : text)
-        out.push_back(static_cast<char>(static_cast<uint32_t>(c) & 0xff));
-    return out;
-}
-
-} // namespace
 
 UpdateDialogManager& UpdateDialogManager::GetInstance()
 {
@@ -69,7 +56,7 @@ void UpdateDialogManager::ShowUpdatePopup(const std::wstring& message, const std
 {
     GenericPopupInfo popup;
     popup.title = "UPDATE AVAILABLE!";
-    popup.message = UpdateNarrow(message);
+    popup.message = WideToNarrowString(message);  // keeps the low byte of each character
     popup.positiveText = "UPDATE";
     popup.positiveId = "POSITIVE";
     popup.negativeText = forced ? "" : "NOT NOW";

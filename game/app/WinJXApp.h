@@ -37,6 +37,8 @@ struct WinJXAppServices {
     IAppMetrics* metrics = nullptr;
     std::function<bool()> isNetworkReachable;
     std::function<bool(const std::string& throttle)> isThrottleEnabled;
+    // Unread messages of the message center, all kinds together (none: 0).
+    std::function<int32_t()> unreadMessageCount;
     std::function<bool(const std::string& gem)> isRareGemAvailable;
     // The text of "OfflineLeaderboard.xml" from the resource packs (false when absent).
     std::function<bool(std::string& text)> readOfflineLeaderboard;
@@ -193,6 +195,16 @@ public:
     void HideFullScreenLoader();
     bool IsTouchLocked() const { return mTouchLock; }
     void ReportUIBehavior(const std::string& type, const std::string& subtype1, const std::string& subtype2);
+    // The daily-challenge button: from the daily challenge back to the menu;
+    // otherwise into a ready challenge, or a popup when it could not be had.
+    void ToggleDailyChallenge(int32_t which);
+    void OnDailyChallengeMissingClosed(const std::string& buttonId);
+    void SetDailyChallengeSelection(const std::string& name);
+    const std::string& GetDailyChallengeSelection() const { return mDailyChallengeSelection; }
+    // The configuration value; a value of exactly "default" stands for the value under "default".
+    std::string GetDailyChallengeConfigValue(const std::string& key) const;
+    void SetDailyChallengeName(const std::string& name) { mDailyChallengeName = name; }
+    const std::string& GetDailyChallengeName() const { return mDailyChallengeName; }
     bool IsTutorialPending() const { return !mSeenTutorial; }
     bool IsTutorialSeen() const { return mSeenTutorial; }
     void SetTutorialSeen(bool seen) { mSeenTutorial = seen; }
@@ -209,6 +221,12 @@ public:
     void SetSecondaryId(const std::string& id);
     std::string GetSecondaryId() const { return mSecondaryId; }
     static std::string GetPlatformId() { return "1"; }
+    // Whether the server lets the player's data be saved for users without a social login.
+    bool IsThrottleEnabled() const
+    {
+        return mServices.isThrottleEnabled && mServices.isThrottleEnabled("enableSaveNCUserData");
+    }
+    int32_t GetUnreadMessageCount() const { return mServices.unreadMessageCount ? mServices.unreadMessageCount() : 0; }
     int64_t GetLastSeenVKQTimestamp() const { return mLastSeenQuestTimestamp; }
     void SetLastSeenVKQTimestamp(int64_t timestamp);
     void SetForcedUpdateInfo(bool forced, const std::string& storeUrl, const std::string& message);
@@ -271,6 +289,8 @@ private:
     IFrameworkScreen* mGameScreen = nullptr;
     IFrameworkScreen* mRareGemOffer = nullptr;
     IFrameworkScreen* mDailyChallengeScreen = nullptr;
+    std::string mDailyChallengeSelection;
+    std::string mDailyChallengeName;
     IFrameworkScreen* mCurrentScreen = nullptr;
     std::string mSceneChangeText;
     uint64_t mLaunchTime = 0;

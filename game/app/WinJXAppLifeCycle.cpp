@@ -7,6 +7,8 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/app/CrashReport.h"
 #include "game/app/WinJXApp.h"
+#include "game/net/AsyncTaskManager.h"
+#include "game/net/NetworkServiceManager.h"
 
 namespace Tavo {
 
@@ -31,6 +33,11 @@ void WinJXApp::Update()
     if (mReloadStep != -1)
         return;
 
+    // File work of downloads reports back first, then deferred requests close.
+    if (AsyncTaskManager* async = AsyncTaskManager::GetInstance())
+        async->Update();
+    if (NetworkServiceManager::HasInstance())
+        NetworkServiceManager::GetInstance().ProcessPendingSlots();
     if (mServices.data)
         mServices.data->Update();
     if (mNotificationsEnabled)

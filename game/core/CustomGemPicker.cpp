@@ -6,7 +6,7 @@
 namespace KruspCore {
 
 CustomGemPicker::CustomGemPicker(KruspLogic* logic)
-    : m_board(logic != nullptr ? logic->GetBoard() : nullptr), m_logic(logic) {}
+    : m_board(logic != nullptr ? logic->GetBoard() : nullptr) {}
 
 bool CustomGemPicker::IsEligibleCell(int row, int column) const {
     if (row < 0 || static_cast<size_t>(row) >= m_rows.size() || column < 0) return false;

@@ -51,7 +51,6 @@ private:
     std::vector<int> m_candidateRows;
     std::vector<int> m_candidateColumns;
     Board* m_board = nullptr;
-    KruspLogic* m_logic = nullptr;
     int m_lane = 0;
     int m_offset = 0;
 };

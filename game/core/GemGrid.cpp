@@ -12,8 +12,7 @@ GemGrid::GemGrid(int rows, int columns)
 void GemGrid::Reset() { Clear(); }
 
 void* GemGrid::Get(int row, int column) const {
-    if (row < 0 || column < 0 || row >= m_rows || column >= m_columns) return nullptr;
-    return m_cells[static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(column)];
+    return Holds(row, column) ? m_cells[IndexOf(row, column)] : nullptr;
 }
 
 void GemGrid::Set(int row, int column, void* value) { Put(row, column, value); }

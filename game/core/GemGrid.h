@@ -24,12 +24,17 @@ public:
 
     // Set and Clear without the virtual call, for the engine that refills the whole grid each tick.
     void Put(int row, int column, void* value) {
-        if (row < 0 || column < 0 || row >= m_rows || column >= m_columns) return;
-        m_cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(column)] = value;
+        if (Holds(row, column)) m_cells[IndexOf(row, column)] = value;
     }
     void ClearAll();
 
 private:
+    bool Holds(int row, int column) const { return row >= 0 && column >= 0 && row < m_rows && column < m_columns; }
+    // Row-major position of a cell inside the grid.
+    std::size_t IndexOf(int row, int column) const {
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(column);
+    }
+
     int m_rows;
     int m_columns;
     int m_size;

@@ -381,7 +381,7 @@ void KruspLogic::NotifySpecialGemTriggered(Gem* gem) {
     for (size_t i = 0; i < eventHandlers_.size(); ++i) eventHandlers_[i]->OnSpecialGemTriggered(gem);
 }
 
-bool KruspLogic::IsAnyDelegateBusy() {
+bool KruspLogic::IsAnyDelegateBusy() const {
     // A replay takes up every entry at the moment it was recorded, so entries still ahead of the
     // cursor were recorded after the point the live round has reached: they hold nothing. A
     // replay waiting for the host's answer to a recorded offer does.

@@ -219,7 +219,7 @@ public:
     void PlaceRareGemToken(Gem* gem);
     void PlaceMultiplierGem(Gem* gem);
     void PlaceCoinToken(Gem* gem);
-    bool IsAnyDelegateBusy();
+    bool IsAnyDelegateBusy() const;
     void Pause();
     void Resume();
     void QuitGame();

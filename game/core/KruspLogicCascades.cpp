@@ -43,6 +43,16 @@ namespace {
 bool IsHypercube(const Gem* gem) { return gem->GetKind() == 4; }
 bool IsCornerKind(const Gem* gem) { return gem->GetKind() == 6 || gem->GetKind() == 7; }
 
+// Whether any cell holds a gem the test picks. The start passes below look first: on most ticks no
+// gem has started anything, and the snapshot of the board they would take is then spared.
+template <typename Test>
+bool CascadesAnyGem(const Board::Cells& cells, Test test) {
+    for (Gem* gem : cells) {
+        if (gem != nullptr && test(gem)) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // ---- Cells ----------------------------------------------------------------------
@@ -290,6 +300,7 @@ void KruspLogic::TellSpecialLogicsDetonationStarted(Gem* gem) {
 }
 
 void KruspLogic::ProcessMatchStarts() {
+    if (!CascadesAnyGem(board_->GetCellArray(), [](const Gem* gem) { return gem->HasMatchStarted(); })) return;
     // A snapshot: the passes may move dudu between cells.
     const Board::Cells cells = board_->GetCellArray();
     for (Gem* gem : cells) {
@@ -301,6 +312,7 @@ void KruspLogic::ProcessMatchStarts() {
 }
 
 void KruspLogic::ProcessHitStarts() {
+    if (!CascadesAnyGem(board_->GetCellArray(), [](const Gem* gem) { return gem->HasHitStarted(); })) return;
     // A snapshot: the passes may move dudu between cells.
     const Board::Cells cells = board_->GetCellArray();
     for (Gem* gem : cells) {
@@ -311,6 +323,8 @@ void KruspLogic::ProcessHitStarts() {
 }
 
 void KruspLogic::ProcessDetonationStarts() {
+    const auto started = [](const Gem* gem) { return gem->IsDetonateRequested() || gem->HasDetonationStarted(); };
+    if (!CascadesAnyGem(board_->GetCellArray(), started)) return;
     // A snapshot: the passes may move dudu between cells.
     const Board::Cells cells = board_->GetCellArray();
     for (Gem* gem : cells) {
@@ -377,7 +391,7 @@ void KruspLogic::ScoreQueuedValues() {
     KruspScoreKeeper* keeper = GetScoreKeeper();
     speedBonus_->Update();
     keeper->SetSpeedPoints(speedBonus_->GetSpeedPoints());
-    keeper->Update(AllCellsIdle() && blockingEvents_.empty());
+    keeper->Update(blockingEvents_.empty() && AllCellsIdle());
     blazingSpeedLogic_->Update(matchesThisTick_);
     finisherIndicatorLogic_->Update();
 }
@@ -572,9 +586,8 @@ void KruspLogic::RebuildGemGrid() {
 }
 
 void KruspLogic::UpdateDudu() {
-    // A snapshot: the passes may move dudu between cells.
-    const Board::Cells cells = board_->GetCellArray();
-    for (Gem* gem : cells) {
+    // A gem's own tick touches only that gem (never the board), so the cells are walked in place.
+    for (Gem* gem : board_->GetCellArray()) {
         if (gem != nullptr) gem->Update();
     }
 }

@@ -1,5 +1,6 @@
 #include "game/data/CommonDataCache.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <ctime>
@@ -93,6 +94,7 @@ void CommonDataCache::Reset()
     mLastSavedTourStartTime = 0;
     mInstallDate = DefaultInstallDate();
     mLastVideoAdTime = -1;
+    mMedalTable.clear();
     mDownloadedGroups.clear();
     mLastLoggedInSocialId.clear();
     mAdFinishedPendingAdRewards = false;
@@ -102,7 +104,6 @@ void CommonDataCache::Reset()
     mHasFreeDailyChallenge = false;
     for (StructuredData* list : {&mBoostMenus, &mProductMenus, &mFeeds, &mServerMessages, &mDailyChallengeConfigs})
         *list = StructuredData(StructuredData::kEmptyArray);
-    RecomputeAllInstalled();
 }
 
 bool CommonDataCache::Load()
@@ -116,7 +117,6 @@ bool CommonDataCache::Load()
         return false;
     mDefaultsOnly = false;
     ReadDocument(*document.GetRoot());
-    RecomputeAllInstalled();
     return true;
 }
 
@@ -219,9 +219,7 @@ bool CommonDataCache::Save(int32_t clientVersionCode)
     doc.AddBool("GiftBoxIAPRewardPending", mGiftBoxPurchaseRewardPending);
     doc.AddInt64("lastSavedTourStartTime", mLastSavedTourStartTime);
     doc.EndObject();
-    const bool written = mStore.Write(doc, "Save");
-    RecomputeAllInstalled();
-    return written;
+    return mStore.Write(doc, "Save");
 }
 
 bool CommonDataCache::DeleteCommonDataFile()
@@ -250,11 +248,10 @@ void CommonDataCache::GetAdvertTargetingParams(std::map<std::string, std::string
     params["DaysSinceInstall"] = std::to_string(GetDaysSinceInstall(unixNow));
 }
 
-void CommonDataCache::RecomputeAllInstalled()
+bool CommonDataCache::AreAllGroupsInstalled() const
 {
-    mAllGroupsInstalled = true;
-    for (const auto& entry : mDownloadedGroups)
-        mAllGroupsInstalled = mAllGroupsInstalled && entry.second.mInstalled;
+    return std::all_of(mDownloadedGroups.begin(), mDownloadedGroups.end(),
+                       [](const auto& entry) { return entry.second.mInstalled; });
 }
 
 }  // namespace Tavo

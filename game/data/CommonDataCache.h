@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TavoAppFramework/reflection/StructuredData.h"
 #include "game/data/DataFileStore.h"
@@ -39,6 +40,14 @@ struct TournamentClock {
     int32_t CurrentNumber(int64_t unixNow) const;
 };
 
+// One medal of the server's medal table: the score range that earns it.
+struct MedalRange {
+    int32_t mId = 0;
+    std::string mName;
+    int64_t mMinScore = 0;
+    int64_t mMaxScore = -1;  // -1: no upper bound
+};
+
 class CommonDataCache {
 public:
     static constexpr const char* kFileName = "cdata_sd.dat";
@@ -65,7 +74,8 @@ public:
     int32_t GetHoursSinceLastVideoAd(int64_t unixNow) const;
     int32_t GetDaysSinceInstall(int64_t unixNow) const;
     void GetAdvertTargetingParams(std::map<std::string, std::string>& params, int64_t unixNow) const;
-    bool AreAllGroupsInstalled() const { return mAllGroupsInstalled; }
+    // True when every downloaded group is installed (also when there are none).
+    bool AreAllGroupsInstalled() const;
     bool IsDefaultsOnly() const { return mDefaultsOnly; }
 
     // Members; owners read and write them directly.
@@ -94,10 +104,13 @@ public:
     StructuredData mFeeds{StructuredData::kEmptyArray};
     StructuredData mServerMessages{StructuredData::kEmptyArray};
     StructuredData mDailyChallengeConfigs{StructuredData::kEmptyArray};
+    // Only in memory: the medal table of the client configuration (emptied by
+    // Reset) and how many finished games the user report keeps (kept by Reset).
+    std::vector<MedalRange> mMedalTable;
+    uint32_t mSessionReportLimit = 5;
 
 private:
     void ReadDocument(const StructuredData::Node& root);
-    void RecomputeAllInstalled();
     int64_t DefaultInstallDate() const;
 
     IFileDriver* mDriver;
@@ -105,7 +118,6 @@ private:
     DataFileStore mStore;
     DataFileReport mReport;
     bool mDefaultsOnly = true;
-    bool mAllGroupsInstalled = true;
     DataFileLoad mLastLoad = DataFileLoad::Missing;
 };
 

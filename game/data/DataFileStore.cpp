@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "TavoAppFramework/core/Buffer.h"
+#include "TavoAppFramework/core/HexFormat.h"
 #include "TavoAppFramework/core/SHA256.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "TavoAppFramework/reflection/StructuredData.h"
@@ -140,13 +141,7 @@ std::string UserIdFileToken(const std::string& userId)
     Sha256Update(context, userId.data(), static_cast<uint32_t>(userId.size()));
     uint8_t digest[32];
     Sha256Final(context, digest);
-    std::string token = "h";
-    static const char kHexDigits[] = "0123456789abcdef";
-    for (uint8_t byte : digest) {
-        token += kHexDigits[byte >> 4];
-        token += kHexDigits[byte & 15];
-    }
-    return token;
+    return "h" + HexOfBytes(digest, sizeof(digest));
 }
 
 }  // namespace Tavo

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "TavoAppFramework/files/FileDriver.h"
+#include "game/data/UserReport.h"
 
 namespace Tavo {
 
@@ -32,10 +33,14 @@ const std::array<const char*, 10> PlayerDataCache::kAdCounterKeys = {
 };
 
 PlayerDataCache::PlayerDataCache(IFileDriver* driver, DataFileReport report)
-    : mDriver(driver), mStore(driver, std::string(), report), mReport(std::move(report))
+    : mDriver(driver), mStore(driver, std::string(), report), mReport(std::move(report)),
+      mUserReport(std::make_unique<UserReport>(this))
 {
+    mSections.push_back(mUserReport.get());
     ResetToDefaults();
 }
+
+PlayerDataCache::~PlayerDataCache() = default;
 
 std::string PlayerDataCache::GetUserDataPath(const std::string& userId) const
 {
@@ -62,6 +67,12 @@ void PlayerDataCache::ResetToDefaults()
     mBoostLevels.clear();
     mBoostProgress.clear();
     mFreeProductClaims.clear();
+    mAppleUserId.clear();
+    mInventory.Clear();
+    mNextRareGemOffer = -1;
+    mGamesSinceRareGemOffer = 0;
+    mPendingGrant = GemKey();
+    mGrantLock = true;
     for (int type = 0; type < kCurrencyTypes; ++type)
         RestoreBalance(type, type == 0 ? kDefaultCoins : 0);
     for (IUserDataSection* section : mSections)
@@ -102,9 +113,7 @@ bool PlayerDataCache::Load(const std::string& userId)
     if (mRecords.empty()) {
         if (mReport)
             mReport("Load", "CREATING USER IN LOAD", false);
-        StoredPlayerRecord record;
-        record.mId = userId;
-        mRecords.push_back(std::move(record));
+        mRecords.emplace_back(userId);
     }
     return true;
 }
@@ -129,15 +138,10 @@ void PlayerDataCache::WriteDocument(StructuredData& doc) const
     if (mReport)
         mReport("Save", "Writing " + std::to_string(mRecords.size()) + " Users to disk", false);
     doc.BeginArray("users");
-    for (const StoredPlayerRecord& record : mRecords) {
-        const PdcNode* fields = record.mFields.GetRoot();
-        if (fields != nullptr && fields->IsObject()) {
-            doc.AddValue(nullptr, fields);
-        } else {
-            doc.BeginObject();
-            doc.AddString("mId", record.mId.c_str());
-            doc.EndObject();
-        }
+    for (const PlayerRecord& record : mRecords) {
+        doc.BeginObject();
+        record.Save(doc);
+        doc.EndObject();
     }
     doc.EndArray();
     doc.BeginArray("Currency");
@@ -193,6 +197,10 @@ void PlayerDataCache::WriteDocument(StructuredData& doc) const
     doc.AddString("mPendingUrl", c.mPendingUrl.c_str());
     for (const IUserDataSection* section : mSections)
         section->WriteSection(doc);
+    doc.BeginObject("rginfo");
+    doc.AddInt64("mNextRGOffer", mNextRareGemOffer);
+    doc.AddInt64("mNumGamesSinceOffer", mGamesSinceRareGemOffer);
+    doc.EndObject();
     doc.AddString("mHarvestedGem", c.mHarvestedGem.c_str());
     doc.BeginArray("playermedalsseen");
     for (bool seen : mMedalsSeen) {
@@ -213,6 +221,9 @@ void PlayerDataCache::WriteDocument(StructuredData& doc) const
         doc.EndObject();
     }
     doc.EndArray();
+    doc.BeginObject("inventory");
+    mInventory.Write(doc);
+    doc.EndObject();
     doc.AddBool("mNewInventoryItemsAvailable", c.mNewInventoryItemsAvailable);
     doc.BeginObject("BoostLevelMap");
     for (const auto& [id, level] : mBoostLevels) {
@@ -257,9 +268,8 @@ void PlayerDataCache::ReadDocument(const PdcNode& root)
     PdcForEachChild(root.GetMemberArray("users"), [this](const PdcNode& element) {
         if (!element.IsObject())
             return;
-        StoredPlayerRecord record;
-        ReadStringMember(element, "mId", record.mId);
-        record.mFields.AddValue(nullptr, &element);
+        PlayerRecord record;
+        record.Load(&element);
         mRecords.push_back(std::move(record));
     });
     PdcForEachChild(root.GetMemberArray("Currency"), [this](const PdcNode& element) {
@@ -353,6 +363,11 @@ void PlayerDataCache::ReadCounters(const PdcNode& root)
     c.mHasVisitedLTO = root.GetMemberBool("mHasVisitedLTO", c.mHasVisitedLTO);
     ReadStringMember(root, "mPendingUrl", c.mPendingUrl);
     ReadStringMember(root, "mHarvestedGem", c.mHarvestedGem);
+    if (const PdcNode* offer = root.GetMemberObject("rginfo")) {
+        mNextRareGemOffer = ReadInt32Member(*offer, "mNextRGOffer", mNextRareGemOffer);
+        mGamesSinceRareGemOffer = ReadInt32Member(*offer, "mNumGamesSinceOffer", mGamesSinceRareGemOffer);
+    }
+    mInventory.Read(root.GetMemberObject("inventory"));
     c.mNewInventoryItemsAvailable = root.GetMemberBool("mNewInventoryItemsAvailable", c.mNewInventoryItemsAvailable);
 }
 

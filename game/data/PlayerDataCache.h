@@ -15,10 +15,13 @@
 
 #include "TavoAppFramework/reflection/StructuredData.h"
 #include "game/data/DataFileStore.h"
+#include "game/data/PlayerRecord.h"
+#include "game/data/RareGemInventory.h"
 
 namespace Tavo {
 
 class IFileDriver;
+class UserReport;
 
 // A part of the user data file written and read by its owner.
 class IUserDataSection {
@@ -66,13 +69,6 @@ public:
     virtual bool IsClaimBlocking(const FreeProductClaim& claim) const = 0;
 };
 
-// A player record as stored: its id and its whole object, kept as written
-// until the record type of the leaderboards takes it over.
-struct StoredPlayerRecord {
-    std::string mId;
-    StructuredData mFields;
-};
-
 class PlayerDataCache {
 public:
     static constexpr const char* kDefaultUserId = "_DEFAULTUSER_";
@@ -105,6 +101,9 @@ public:
     static const std::array<const char*, 10> kAdCounterKeys;
 
     PlayerDataCache(IFileDriver* driver, DataFileReport report = {});
+    ~PlayerDataCache();
+    PlayerDataCache(const PlayerDataCache&) = delete;
+    PlayerDataCache& operator=(const PlayerDataCache&) = delete;
 
     void ResetToDefaults();
     // Makes userId current and loads its file. False when there was no usable
@@ -125,12 +124,20 @@ public:
     void SetAccountDeleted(bool deleted) { mAccountDeleted = deleted; }
 
     const std::string& GetCurrentUserId() const { return mCurrentUserId; }
+    // Makes the id current without loading anything.
+    void SetCurrentUserId(const std::string& userId) { mCurrentUserId = userId; }
     bool HasUserId() const { return !mCurrentUserId.empty(); }
+    bool IsUserIdAppleId() const { return mCurrentUserId == mAppleUserId; }
+
+    // The report of what the server has not been told yet; saved in this file.
+    UserReport& GetUserReport() { return *mUserReport; }
+    const UserReport& GetUserReport() const { return *mUserReport; }
 
     // Members; owners read and write them directly.
     int32_t mBaseTime = 0;
     int32_t mMaxLifeTime = 0;
-    std::vector<StoredPlayerRecord> mRecords;
+    std::vector<PlayerRecord> mRecords;
+    std::string mAppleUserId;
     int64_t mDailyChallengeScore = 0;
     std::map<std::string, DailyChallengeAccomplishment> mAccomplishments;
     std::string mCurrentChallengeGuid;
@@ -146,6 +153,28 @@ public:
     std::vector<FreeProductClaim> mFreeProductClaims;
     // Kept here while no balance store is attached.
     std::array<int64_t, kCurrencyTypes> mStoredBalances{};
+    RareGemInventory mInventory;  // "inventory"
+    int32_t mNextRareGemOffer = -1;     // "rginfo"
+    int32_t mGamesSinceRareGemOffer = 0;
+    // Only in memory: the grant waiting for the next round and its lock
+    // (locked after a reset until a grant is set).
+    GemKey mPendingGrant;
+    bool mGrantLock = true;
+    // Only in memory: the tutorial's texts for the user report, whether the
+    // events are unlocked (games before are tutorial games), the server's
+    // one-off request to report a zero coin total, and the shards the rare gem
+    // of the last round paid out.
+    std::string mTutorialFlags;
+    bool mTutorialNewUser = false;
+    bool mEventsUnlocked = false;
+    bool mZeroCoinsPending = false;
+    int64_t mRareGemShardPayout = 0;
+    // Only in memory: the server's targeting parameters of the player.
+    std::string mSocialConnectedText;
+    std::string mLastSku;
+    int32_t mDaysSinceLastPurchase = 0;
+    double mAverageRevenuePerUser = 0;
+    int32_t mDaysSinceLastOpen = 0;
 
 private:
     void WriteDocument(StructuredData& document) const;
@@ -164,6 +193,7 @@ private:
     const IFreeProductPolicy* mFreeProductPolicy = nullptr;
     bool mAccountDeleted = false;
     DataFileLoad mLastLoad = DataFileLoad::Missing;
+    std::unique_ptr<UserReport> mUserReport;
 };
 
 }  // namespace Tavo

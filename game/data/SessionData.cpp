@@ -1,6 +1,5 @@
 #include "game/data/SessionData.h"
 
-#include <cstdio>
 #include <ctime>
 
 #include "SessionSalt.h"

@@ -1,10 +1,13 @@
 #include "game/net/MetricsManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <random>
 
+#include "TavoAppFramework/app/TavoURL.h"
 #include "TavoAppFramework/core/SHA256.h"
+#include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/reflection/Base64.h"
 #include "game/net/MetricsStateFile.h"
 #include "game/net/NetLog.h"
@@ -19,11 +22,6 @@ namespace {
 const char* const kMetricsWelkSchema =
     R"({"type":"object","Throttles":{"type":"object","additionalProperties":{"type":"object","properties":)"
     R"({"value":{"type":"number","required":true},"admin":{"type":"boolean","required":false}}}}})";
-
-bool MetricsStartsWith(const std::string& text, const char* prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
 
 } // namespace
 
@@ -74,14 +72,14 @@ bool MetricsManager::IsAcceptableMetricsUrl(const std::string& url)
     if (!NetworkServiceManager::CanHandleUrlRequest(url)) {
         return false;
     }
-    if (MetricsStartsWith(url, "https://")) {
+    if (url.starts_with("https://")) {
         return true;
     }
 #if defined(TAVO_DEBUG_TOOLS)
     return true;
 #else
     // Plain http only to this machine, where nothing travels on a network.
-    return MetricsStartsWith(url, "http://127.0.0.1:") || MetricsStartsWith(url, "http://127.0.0.1/");
+    return url.starts_with("http://127.0.0.1:") || url.starts_with("http://127.0.0.1/");
 #endif
 }
 
@@ -336,17 +334,32 @@ std::vector<unsigned char> MetricsKeyBytes(double key)
 
 } // namespace
 
+void MetricsManager::AddTrustedMetricsHost(const std::string& host)
+{
+    mTrustedMetricsHosts.push_back(LowercaseString(host));
+}
+
 void MetricsManager::ApplySharedKeychainItem(ISharedKeychainItem& item)
 {
     if (!item.IsAvailable()) {
         return;
     }
+    const std::string ownHost = TavoURL(mMetricsServerUrl).GetHost();
+    auto trusted = [&](const std::string& url) {
+        TavoURL parsed(url);
+        std::string host = parsed.GetHost();
+        if (host.empty() || !parsed.GetUser().empty()) {
+            return false;
+        }
+        return host == ownHost ||
+               std::find(mTrustedMetricsHosts.begin(), mTrustedMetricsHosts.end(), host) != mTrustedMetricsHosts.end();
+    };
     std::string url;
     std::vector<unsigned char> data;
     bool haveUrl = false;
     bool haveKey = false;
     if (item.Read(mDeviceId, url, data)) {
-        if (!url.empty()) {
+        if (!url.empty() && trusted(url)) {
             haveUrl = SetMetricsServerUrl(url);
         }
         if (data.size() == 8) {
@@ -379,7 +392,7 @@ bool MetricsManager::SaveState(const std::string& path)
 {
     MetricsState state;
     state.samplingKey = mSamplingKey;
-    state.lastClientVersion = mClientVersion;
+    state.lastClientVersion = mLastClientVersion;
     state.throttles = mThrottles;
     state.reports.swap(mQueue);
     bool saved = state.SaveToFile(path);
@@ -396,6 +409,7 @@ uint32_t MetricsManager::LoadState(const std::string& path)
         return 0;
     }
     mSamplingKey = state.samplingKey;
+    mLastClientVersion = state.lastClientVersion;
     mThrottles = state.throttles;
     mQueue.swap(state.reports);
     return version;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "TavoAppFramework/app/MetricsReport.h"
 #include "TavoAppFramework/reflection/StructuredData.h"
@@ -20,6 +21,7 @@
 
 namespace Tavo {
 
+class ExternalTrackingInterface;
 class INetworkServiceManager;
 class ISharedKeychainItem;
 
@@ -82,12 +84,82 @@ public:
     size_t GetBatchInFlightCount() const { return mInFlight.size(); }
 
     // Reads the shared keychain item: an 8-byte sampling key is taken; a
-    // server address is taken only when it passes IsAcceptableMetricsUrl,
-    // since any app of the access group can write it. Unless both were
-    // taken, the item is written with the current values.
+    // server address is taken only when it passes IsAcceptableMetricsUrl and
+    // names the host of the address this app was configured with (or one
+    // added with AddTrustedMetricsHost), since any app of the access group
+    // can write the item. Unless both were taken, the item is written with
+    // the current values.
     void ApplySharedKeychainItem(ISharedKeychainItem& item);
+    // Another metrics host the shared item may name (compared without case).
+    void AddTrustedMetricsHost(const std::string& host);
     // Stores the key, and in the shared item when one is available.
     void SetSamplingKey(double key, ISharedKeychainItem* item);
+
+    // ---- reports (MetricsReports.cpp) ------------------------------------------
+    // Header values of every report.
+    void SetProductName(const std::string& name) { mProductName = name; }
+    void SetPlatformName(const std::string& name) { mPlatformName = name; }
+    // The app's own link scheme (its bundle identifier); compared without case.
+    void SetAppUrlScheme(const std::string& scheme);
+    // The display name of the current locale's country, for "Country".
+    void SetCountrySource(std::function<std::string()> source) { mCountry = std::move(source); }
+    // The outside attribution service told about finished reports (not owned; null: none).
+    void SetAttributionTracker(ExternalTrackingInterface* tracker) { mTracker = tracker; }
+    // Reports are kept only while enabled; disabling drops the open report.
+    void SetEnabled(bool enabled);
+    bool IsEnabled() const { return mEnabled; }
+
+    // Report creation opens one report and returns its payload, or null when
+    // it is not kept (not sampled in, or disabled). A sampled report is kept
+    // only when the throttles name its type with a probability above the
+    // sampling key; the other kinds are kept with probability 1.0. Opening a
+    // report drops one still open. The "add" operations below do nothing
+    // while no report is open, so callers need not test.
+    StructuredData* CreateReport(const std::string& type, const std::string& version);
+    StructuredData* CreateUnsampledReport(const std::string& type, const std::string& version);
+    StructuredData* CreatePurchaseReport(const std::string& type, const std::string& version);
+    StructuredData* CreateSessionReport(const std::string& type, const std::string& version);
+    StructuredData* CreateFacebookConnectReport(const std::string& type, const std::string& version);
+    StructuredData* CreateFacebookDisconnectReport(const std::string& type, const std::string& version);
+    StructuredData* CreateTutorialReport(const std::string& type, const std::string& version);
+    StructuredData* BeginReport(const std::string& type, const std::string& version, std::unique_ptr<Report> report,
+                                double probability);
+    bool HasOpenReport() const { return mOpenReport != nullptr; }
+    void AddReportString(const std::string& name, const std::string& value);
+    void AddReportDouble(const std::string& name, double value);
+    void AddReportInt64(const std::string& name, int64_t value);
+    void AddReportBool(const std::string& name, bool value);
+    // The device id as a member, and as the report's own device id.
+    void AddDeviceId(const std::string& name);
+    // "SNSUserID", and the report's user id.
+    void SetSnsUserId(const std::string& id);
+    // "NewUser"; a session report also keeps the flag for the tracker.
+    void ReportInstalled(bool installed);
+    // "DollarAmount"; a purchase report also keeps amount and currency.
+    void ReportPurchaseAmount(const std::string& currency, double amount);
+    void AddCountry();
+    // "LoggedIn" and "FBConn", both the value.
+    void AddLoggedIn(bool loggedIn);
+    // How this start came about: "LaunchType" ("Install", "Upgrade",
+    // "Standard" for the first call of the process, "Foreground" after), the
+    // launch source and "SKUCode" (false: no SKU code is ever set). The
+    // bookkeeping runs whether or not a report is open.
+    void AddLaunchInfo();
+    // Finishes the open report onto the queue (if any), then sends the queue.
+    void SubmitReport();
+
+    // ---- launch source -----------------------------------------------------------
+    // A link of the app's own scheme records its "st" and "sst1".."sst3"
+    // parameters; true for it and for a social-network "authorize" link.
+    bool HandleOpenUrl(const std::string& url);
+    void OnLaunchedFromRemoteNotification(const StructuredData& data);
+    // Without data the subtypes keep their values.
+    void OnLaunchedFromLocalNotification(const StructuredData* data);
+    // Clears the launch source and saves the state file (when a path is set).
+    void OnAppEnteredBackground();
+    void SetStatePath(const std::string& path) { mStatePath = path; }
+    const std::string& GetLastClientVersion() const { return mLastClientVersion; }
+    const std::string& GetLaunchSourceType() const { return mLaunchSource[0]; }
 
     // State file round trip (see MetricsStateFile.h).
     bool SaveState(const std::string& path);
@@ -115,6 +187,7 @@ private:
     std::string mChannel;
     std::string mServerUrl;
     std::string mMetricsServerUrl;
+    std::vector<std::string> mTrustedMetricsHosts;  // lower case
     std::string mClientVersion = "-1";
     std::string mDeviceId;
     double mSamplingKey = 0.0;
@@ -124,6 +197,17 @@ private:
     bool mThrottlePending = false;
     ReportQueue mQueue;
     ReportQueue mInFlight;
+    std::unique_ptr<Report> mOpenReport;
+    bool mEnabled = true;
+    bool mColdStart = true;
+    std::string mProductName = "VantrelleKrusp";
+    std::string mPlatformName = "iOS";
+    std::string mAppUrlScheme;  // lower case
+    std::string mLastClientVersion;
+    std::string mLaunchSource[4];  // type, then subtypes 1 to 3
+    std::string mStatePath;
+    std::function<std::string()> mCountry;
+    ExternalTrackingInterface* mTracker = nullptr;
     std::function<int64_t()> mClock;
     std::function<int()> mNetworkStatus;
 };

@@ -10,6 +10,7 @@
 #include "TavoAppFramework/reflection/JsonReader.h"
 #include "TavoAppFramework/reflection/JsonSchemaValidator.h"
 #include "TavoAppFramework/reflection/JsonWriter.h"
+#include "game/net/AsyncTaskManager.h"
 #include "game/net/ResumableRequestInfo.h"
 
 namespace Tavo {
@@ -31,11 +32,6 @@ NsmProcessState& NsmState()
 
 const char* const kNsmFormBoundary = "_{{}}_";
 const char* const kNsmUnknownUrl = "unknown from HttpTransactionError";
-
-bool NsmStartsWith(const std::string& text, const char* prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
 
 // Copies a node into a tree of its own (as the root).
 void NsmCopyNode(StructuredData& target, const StructuredData::Node* node)
@@ -128,9 +124,9 @@ void NetworkServiceManager::MakeErrorData(StructuredData& target, const std::str
 bool NetworkServiceManager::CanHandleUrlRequest(const std::string& url)
 {
     size_t hostStart;
-    if (NsmStartsWith(url, "http://")) {
+    if (url.starts_with("http://")) {
         hostStart = 7;
-    } else if (NsmStartsWith(url, "https://")) {
+    } else if (url.starts_with("https://")) {
         hostStart = 8;
     } else {
         return false;
@@ -173,7 +169,8 @@ std::string NetworkServiceManager::BuildUrl(const std::string& base, const char*
 
 // ---- construction ---------------------------------------------------------------
 
-NetworkServiceManager::NetworkServiceManager(IHttpDriver* driver) : mDriver(driver)
+NetworkServiceManager::NetworkServiceManager(IHttpDriver* driver)
+    : mDriver(driver), mAsync(std::make_unique<AsyncTaskManager>())
 {
     mDefaultChannel.name = kDefaultChannelName;
     std::string folder = GetResumableCacheFolder();
@@ -202,6 +199,9 @@ NetworkServiceManager::~NetworkServiceManager()
             }
         }
     }
+    // Downloads closed above only queued tasks; the worker stops and every
+    // task goes before the rest of the manager.
+    mAsync.reset();
 }
 
 // ---- schemas --------------------------------------------------------------------
@@ -510,19 +510,23 @@ int32_t NetworkServiceManager::StartRequest(const StructuredData& description, i
 
     if (resumable) {
         const char* target = description.GetString("$.targetFilePath", "");
-        record->resumeInfo = std::make_unique<ResumableRequestInfo>(
+        record->resumeInfo = std::make_shared<ResumableRequestInfo>(
             description, description.GetInt64("$.diskBufferSize", kDefaultDiskBufferSize), target ? target : "",
             description.GetInt64("$.resumePos", 0), GetResumableCacheFolder());
+        record->resumeInfo->Attach(this, mAsync.get(), listener, userValue, requestId);
+        mDownloads.erase(std::remove_if(mDownloads.begin(), mDownloads.end(),
+                                        [](const std::weak_ptr<ResumableRequestInfo>& d) { return d.expired(); }),
+                         mDownloads.end());
+        mDownloads.push_back(record->resumeInfo);
         ResumableRequestInfo::Prepared prepared = record->resumeInfo->PrepareRequest(transaction, url);
         if (prepared != ResumableRequestInfo::Prepared::Send) {
-            // Nothing to send: the file was already whole, or it cannot be written.
+            // Nothing to send: the file was already whole (its queue moves it
+            // and tells the listener), or it cannot be written.
             transaction->Release();
             record->transaction = nullptr;
-            if (prepared == ResumableRequestInfo::Prepared::AlreadyComplete) {
-                listener->ServiceRequestCompletedToFile(record->resumeInfo->GetTargetPath(), userValue);
-            } else {
+            if (prepared == ResumableRequestInfo::Prepared::Error) {
                 StructuredData error;
-                ReportResumableError(error, url, record->resumeInfo->GetErrorCode(), *listener);
+                ResumableRequestInfo::MakeErrorData(error, url, record->resumeInfo->GetErrorCode(), *listener);
                 listener->ServiceRequestFailed(error, userValue);
             }
             return -1;
@@ -621,7 +625,10 @@ void NetworkServiceManager::CloseRecord(NetworkRequestRecord& record)
             record.transaction->Release();
             record.transaction = nullptr;
         }
-        record.resumeInfo.reset();
+        if (record.resumeInfo) {
+            record.resumeInfo->Abandon();
+            record.resumeInfo.reset();
+        }
         record.state = NetworkRequestRecord::Closed;
         cancelled = record.cancelled;
     }
@@ -719,6 +726,8 @@ void NetworkServiceManager::OnTransactionResponse(IHttpTransaction* transaction)
     long status = transaction->GetStatusCode();
     if (!ResumableRequestInfo::IsResumableStatus(status)) {
         // Not a body for the file: handled as an ordinary reply.
+        std::lock_guard<std::recursive_mutex> lock(SlotLock());
+        record.resumeInfo->Abandon();
         record.resumeInfo.reset();
         return;
     }
@@ -737,31 +746,20 @@ void NetworkServiceManager::FailResumable(NetworkSlot* slot)
     NetworkRequestRecord& record = *slot->record;
     std::string url = record.transaction ? record.transaction->GetUrl() : std::string();
     int code = record.resumeInfo ? record.resumeInfo->GetErrorCode() : ResumableRequestInfo::kSizeMismatch;
-    ReportResumableError(slot->reply, url, code, *record.listener);
+    ResumableRequestInfo::MakeErrorData(slot->reply, url, code, *record.listener);
     {
         std::lock_guard<std::recursive_mutex> lock(SlotLock());
         record.state = NetworkRequestRecord::Closing;
         record.cancelled = false;
-        record.resumeInfo.reset();
+        if (record.resumeInfo) {
+            record.resumeInfo->Abandon();
+            record.resumeInfo.reset();
+        }
     }
     DeferSlot(slot);
     NetworkChannel* channel = slot->channel;
     record.listener->ServiceRequestFailed(slot->reply, record.userValue);
     PumpChannel(channel);
-}
-
-void NetworkServiceManager::ReportResumableError(StructuredData& target, const std::string& url, int code,
-                                                 const NetworkServiceListener& listener)
-{
-    if (code == ResumableRequestInfo::kBadTargetPath || code == ResumableRequestInfo::kSizeMismatch) {
-        MakeErrorData(target, url, FormatString("%s: %d", ResumableRequestInfo::kErrorDomain, code));
-        return;
-    }
-    target.Clear();
-    target.BeginObject();
-    target.AddInt64("errorID", code);
-    target.AddString("error", listener.GetErrorString(code).c_str());
-    target.EndObject();
 }
 
 void NetworkServiceManager::OnTransactionData(IHttpTransaction* transaction, const void* bytes, long count)
@@ -775,8 +773,15 @@ void NetworkServiceManager::OnTransactionData(IHttpTransaction* transaction, con
         ResumableRequestInfo& info = *record.resumeInfo;
         record.listener->ServiceRequestProgress(static_cast<int64_t>(info.GetReceived()),
                                                 static_cast<int64_t>(info.GetExpectedSize()), record.userValue);
-        if (!info.Write(bytes, static_cast<size_t>(count))) {
-            FailResumable(slot);
+        switch (info.Write(bytes, static_cast<size_t>(count))) {
+            case ResumableRequestInfo::Written::Kept:
+                break;
+            case ResumableRequestInfo::Written::Failed:
+                FailResumable(slot);
+                break;
+            case ResumableRequestInfo::Written::SendAgain:
+                CloseDownloadQuietly(slot);  // its queue sends the request again
+                break;
         }
         return;
     }
@@ -791,9 +796,13 @@ void NetworkServiceManager::OnTransactionError(IHttpTransaction* transaction)
         return;
     }
     if (slot->record->resumeInfo) {
-        // Whatever arrived stays on disk, so the next request resumes there.
-        slot->record->resumeInfo->Interrupt();
-        slot->record->resumeInfo.reset();
+        // Whatever arrived goes to disk first, so the next request resumes
+        // there; the download's queue tells the listener after that write.
+        StructuredData failure;
+        MakeErrorData(failure, transaction->GetUrl(), transaction->GetErrorDescription());
+        slot->record->resumeInfo->Interrupt(failure);
+        CloseDownloadQuietly(slot);
+        return;
     }
     FailRequest(slot, transaction->GetErrorDescription());
 }
@@ -841,19 +850,17 @@ void NetworkServiceManager::OnTransactionComplete(IHttpTransaction* transaction)
             FailResumable(slot);
             return;
         }
-        std::string target = record.resumeInfo->GetTargetPath();
+        // The last write, the move and the listener's completion are queued.
         {
             std::lock_guard<std::recursive_mutex> lock(SlotLock());
             transaction->Release();
             record.transaction = nullptr;
             record.state = NetworkRequestRecord::Closing;
             record.cancelled = false;
+            record.resumeInfo.reset();
         }
-        record.listener->ServiceRequestCompletedToFile(target, record.userValue);
         NetworkChannel* channel = slot->channel;
-        if (slot->record) {
-            CloseRequest(slot);
-        }
+        CloseRequest(slot);
         PumpChannel(channel);
         return;
     }
@@ -873,7 +880,7 @@ void NetworkServiceManager::DeliverCompletion(NetworkSlot* slot)
     bool parsedJson = false;
     reply.Clear();
 
-    if (NsmStartsWith(contentType, "image")) {
+    if (contentType.starts_with("image")) {
         Buffer buffer;
         buffer.SetDataBytes(body.data(), body.size());
         image = body.empty() ? nullptr : ImageLib::DecodeImageFromBuffer(buffer);
@@ -883,13 +890,15 @@ void NetworkServiceManager::DeliverCompletion(NetworkSlot* slot)
             reply.AddString("contentType", contentType.c_str());
             reply.EndObject();
         }
-    } else if (NsmStartsWith(contentType, "application/json")) {
-        std::vector<char> text(body);
-        text.push_back('\0');
+    } else if (contentType.starts_with("application/json")) {
+        // Parsed in place: the reply (or its errors) replaces the bytes, which
+        // nothing reads afterwards except for their count.
+        body.push_back('\0');
         StructuredData errors;
         errors.BeginObject();
         JsonReader reader;
-        bool ok = reader.Parse(text.data(), text.data() + text.size() - 1, reply, &errors);
+        bool ok = reader.Parse(body.data(), body.data() + body.size() - 1, reply, &errors);
+        body.pop_back();
         errors.EndObject();
         if (ok && reply.IsFinished()) {
             parsedJson = true;
@@ -897,10 +906,14 @@ void NetworkServiceManager::DeliverCompletion(NetworkSlot* slot)
             reply = errors;
         }
     } else {
-        std::vector<char> text(body);
-        text.push_back('\0');
         JsonReader reader;
-        if (reader.IsObjectOrArrayText(text.data(), text.data() + text.size() - 1)) {
+        if (reader.IsObjectOrArrayText(body.data(), body.data() + body.size())) {
+            // Parsing writes into its text, and a body that is not JSON after
+            // all goes out raw as it came: only this case parses a copy.
+            std::vector<char> text;
+            text.reserve(body.size() + 1);
+            text.assign(body.begin(), body.end());
+            text.push_back('\0');
             if (reader.Parse(text.data(), text.data() + text.size() - 1, reply, nullptr) && reply.IsFinished()) {
                 parsedJson = true;
             } else {
@@ -986,11 +999,8 @@ void NetworkServiceManager::CancelRunningSlot(NetworkSlot* slot)
         std::lock_guard<std::recursive_mutex> lock(SlotLock());
         slot->record->cancelled = true;
         slot->record->state = NetworkRequestRecord::Closing;
-        if (slot->record->resumeInfo) {
-            slot->record->resumeInfo->Interrupt();  // a later request resumes
-        }
     }
-    CloseRequest(slot);
+    CloseRequest(slot);  // a download keeps what arrived: a later request resumes
 }
 
 void NetworkServiceManager::CancelChannel(const std::string& name)
@@ -1052,10 +1062,40 @@ void NetworkServiceManager::AbandonRequest(int32_t requestId)
             }
         }
     }
+    for (const std::weak_ptr<ResumableRequestInfo>& download : mDownloads) {
+        if (std::shared_ptr<ResumableRequestInfo> info = download.lock(); info && info->GetRequestId() == requestId) {
+            info->AbandonListener();
+        }
+    }
     CancelRequest(requestId);
 }
 
 // ---- partial downloads ----------------------------------------------------------
+
+void NetworkServiceManager::CloseDownloadQuietly(NetworkSlot* slot)
+{
+    NetworkChannel* channel = slot->channel;
+    {
+        std::lock_guard<std::recursive_mutex> lock(SlotLock());
+        slot->record->state = NetworkRequestRecord::Closing;
+        slot->record->cancelled = false;
+        slot->record->resumeInfo.reset();
+    }
+    DeferSlot(slot);
+    PumpChannel(channel);
+}
+
+void NetworkServiceManager::DetachDownload(const ResumableRequestInfo* info)
+{
+    for (NetworkChannel* channel : AllChannels()) {
+        for (auto& slot : channel->slots) {
+            if (slot->record && slot->record->resumeInfo.get() == info) {
+                CloseDownloadQuietly(slot.get());
+                return;
+            }
+        }
+    }
+}
 
 bool NetworkServiceManager::CleanPartialDownloads()
 {

@@ -8,8 +8,9 @@
 // Requests travel on named channels. A channel runs as many transactions at
 // once as it has slots (2 unless set otherwise) and queues the rest; requests
 // start strictly in arrival order per channel. All work and every listener
-// call happen on the main thread; the asynchronous download worker shares
-// only a slot's state, resume record and cancelled flag, under SlotLock().
+// call happen on the main thread; the file work of resumable downloads runs
+// on the task manager's worker thread, which shares only a download's info
+// (under the info's own lock).
 
 #include <cstdint>
 #include <deque>
@@ -80,7 +81,7 @@ struct NetworkRequestRecord {
     int32_t priority = 0;
     std::string traceLabel;
     int32_t requestId = -1;
-    std::unique_ptr<ResumableRequestInfo> resumeInfo;
+    std::shared_ptr<ResumableRequestInfo> resumeInfo;  // shared with the download's queued tasks
     int state = Active;
     bool cancelled = false;
 };
@@ -160,7 +161,7 @@ public:
     void CancelAllRequests() override;
     void SetTraceLevel(int level) override { mTraceLevel = level; }
     bool CleanPartialDownloads() override;
-    AsyncTaskManager* GetAsyncTaskManager() override { return mAsync; }
+    AsyncTaskManager* GetAsyncTaskManager() override { return mAsync.get(); }
     void ProcessPendingSlots() override;
     void LogChannelState() override;
     void AbandonRequest(int32_t requestId) override;
@@ -193,6 +194,9 @@ public:
     void DeferSlot(NetworkSlot* slot);
     void PumpChannel(NetworkChannel* channel);
     void CloseRequest(NetworkSlot* slot);
+    // A download's queue reports its ending: the request, if its transfer
+    // still runs, stops without a listener call.
+    void DetachDownload(const ResumableRequestInfo* info);
 
     // Trace output (empty: none). Only debug-tool builds install one.
     static void SetTraceSink(std::function<void(const std::string&)> sink);
@@ -209,10 +213,8 @@ private:
     bool CheckSlot(NetworkSlot* slot);
     void FailRequest(NetworkSlot* slot, const std::string& errorId);
     void FailResumable(NetworkSlot* slot);
-    // Error data of a download error: {"url", "errorID": "<domain>: code"} for
-    // 1404 and 1405, {"errorID": code, "error": text} for the file errors.
-    static void ReportResumableError(StructuredData& target, const std::string& url, int code,
-                                     const NetworkServiceListener& listener);
+    // Ends a download's request without telling the listener: its queue does.
+    void CloseDownloadQuietly(NetworkSlot* slot);
     void CloseRecord(NetworkRequestRecord& record);
     void DeliverCompletion(NetworkSlot* slot);
     bool RegisterSchemaDocument(const std::string& name, std::vector<char>& text, StructuredData* errors);
@@ -231,7 +233,10 @@ private:
     int32_t mNextRequestId = 1;
     std::recursive_mutex mDeferredMutex;
     std::vector<NetworkSlot*> mDeferredSlots;
-    AsyncTaskManager* mAsync = nullptr;
+    // Created with the manager; the destructor stops its worker once the requests are closed.
+    std::unique_ptr<AsyncTaskManager> mAsync;
+    // Downloads that may still tell a listener (to forget it when its owner goes).
+    std::vector<std::weak_ptr<ResumableRequestInfo>> mDownloads;
 };
 
 } // namespace Tavo

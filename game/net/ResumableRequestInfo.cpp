@@ -8,7 +8,12 @@
 
 #include "TavoAppFramework/app/HttpDriver.h"
 #include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/core/MD5.h"
+#include "game/net/AsyncTaskManager.h"
+#include "game/net/NetworkServiceListener.h"
+#include "game/net/NetworkServiceManager.h"
+#include "game/net/ResumableDownloadTasks.h"
 
 namespace Tavo {
 
@@ -59,6 +64,49 @@ ResumableRequestInfo::ResumableRequestInfo(const StructuredData& description, in
 
 ResumableRequestInfo::~ResumableRequestInfo() = default;
 
+void ResumableRequestInfo::Attach(NetworkServiceManager* service, AsyncTaskManager* tasks,
+                                  NetworkServiceListener* listener, uint64_t userValue, int32_t requestId)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    mService = service;
+    mTasks = tasks;
+    mListener = listener;
+    mUserValue = userValue;
+    mRequestId = requestId;
+}
+
+void ResumableRequestInfo::AbandonListener()
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    mListener = nullptr;
+}
+
+NetworkServiceListener* ResumableRequestInfo::GetListener() const
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return mListener ? mListener : DummyNetworkServiceListener::Get();
+}
+
+uint64_t ResumableRequestInfo::GetResumePosition() const
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return mResumePosition;
+}
+
+void ResumableRequestInfo::MakeErrorData(StructuredData& target, const std::string& url, int code,
+                                         const NetworkServiceListener& listener)
+{
+    if (code == kBadTargetPath || code == kSizeMismatch) {
+        NetworkServiceManager::MakeErrorData(target, url, FormatString("%s: %d", kErrorDomain, code));
+        return;
+    }
+    target.Clear();
+    target.BeginObject();
+    target.AddInt64("errorID", code);
+    target.AddString("error", listener.GetErrorString(code).c_str());
+    target.EndObject();
+}
+
 std::string ResumableRequestInfo::PartialFileName(const std::string& targetPath, const std::string& url)
 {
     if (targetPath.empty() || targetPath.back() == '/') {
@@ -67,6 +115,11 @@ std::string ResumableRequestInfo::PartialFileName(const std::string& targetPath,
     std::string stem = fs::path(targetPath).stem().string();
     if (stem.empty() || stem == "." || stem == ".." || stem.find('/') != std::string::npos) {
         return std::string();
+    }
+    for (char c : stem) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            return std::string();  // control bytes (a zero above all) make no file name
+        }
     }
     return "partial_" + stem + "_" + MD5DigestToDecimalString(url);
 }
@@ -126,8 +179,30 @@ bool ResumableRequestInfo::ReadMetaFile(uint64_t& count, std::string& validator)
 
 bool ResumableRequestInfo::WriteMetaFile()
 {
-    std::string text = std::to_string(mResumePosition) + '\n' + mValidator + '\n';
+    std::string text;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
+        text = std::to_string(mResumePosition) + '\n' + mValidator + '\n';
+    }
     return WriteFileReplacing(mMetaPath, text.data(), text.size());
+}
+
+void ResumableRequestInfo::AddTask(std::unique_ptr<IAsyncNetworkTask> task)
+{
+    if (mTasks && !mQueueName.empty()) {
+        // With the queue already gone the task is dropped: nothing waits for it.
+        std::unique_ptr<IAsyncNetworkTask> refused = mTasks->AddTaskToQueue(std::move(task), mQueueName);
+    }
+}
+
+void ResumableRequestInfo::QueueCurrentBuffer()
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (mCurrent < 0 || mBuffers[mCurrent].empty()) {
+        return;
+    }
+    mBusy[mCurrent] = true;
+    AddTask(std::make_unique<AsyncWriteBytesToFileAtTask>(shared_from_this(), mCurrent));
 }
 
 ResumableRequestInfo::Prepared ResumableRequestInfo::PrepareRequest(IHttpTransaction* transaction,
@@ -141,6 +216,16 @@ ResumableRequestInfo::Prepared ResumableRequestInfo::PrepareRequest(IHttpTransac
     }
     mPartialPath = mCacheFolder + name;
     mMetaPath = mPartialPath + ".txt";
+    if (mTasks) {
+        for (int n = 0;; ++n) {
+            std::string queueName = name + "_" + std::to_string(n);
+            if (!mTasks->FindQueue(queueName)) {
+                mQueueName = queueName;
+                mTasks->GetOrCreateQueue(queueName);
+                break;
+            }
+        }
+    }
     std::error_code ec;
     if (!mDiscardExisting && fs::is_regular_file(mPartialPath, ec)) {
         uint64_t size = fs::file_size(mPartialPath, ec);
@@ -148,20 +233,25 @@ ResumableRequestInfo::Prepared ResumableRequestInfo::PrepareRequest(IHttpTransac
         std::string validator;
         if (!ec && ReadMetaFile(count, validator) && count >= 1 &&
             count <= static_cast<uint64_t>(kMaxResumeCount) && size >= count) {
+            std::lock_guard<std::recursive_mutex> lock(mMutex);
             mExpectedSize = size;
             mValidator = validator;
-            if (size == count) {
-                mResumePosition = count;
-                mReceived = count;
-                return Complete() ? Prepared::AlreadyComplete : Prepared::Error;
-            }
             mResumePosition = count;
+            if (size == count) {
+                // Whole already: only the move and the report are left.
+                mReceived = count;
+                mCurrent = -1;
+                AddTask(std::make_unique<AsyncFinalizeResumeRequestTask>(shared_from_this()));
+                AddTask(std::make_unique<AsyncQueueCompletedSuccessfullyTask>(shared_from_this()));
+                return Prepared::AlreadyComplete;
+            }
             transaction->SetHeader("Range", "bytes=" + std::to_string(count) + "-");
             transaction->SetHeader("If-Range", mValidator);
             return Prepared::Send;
         }
     }
     DeletePartialFiles();
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
     mResumePosition = 0;
     mExpectedSize = kUnknownSize;
     return Prepared::Send;
@@ -170,8 +260,12 @@ ResumableRequestInfo::Prepared ResumableRequestInfo::PrepareRequest(IHttpTransac
 bool ResumableRequestInfo::OnResponse(long status, const std::string& contentRange, const std::string& lastModified,
                                       int64_t contentLength)
 {
-    mBuffer.clear();
-    mBuffer.reserve(mDiskBufferSize);
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    for (std::vector<uint8_t>& buffer : mBuffers) {
+        buffer.clear();
+        buffer.reserve(mDiskBufferSize);
+    }
+    mCurrent = 0;
     if (!contentRange.empty()) {
         // The server continues the partial file: only an exact continuation is accepted.
         uint64_t first = 0;
@@ -191,76 +285,116 @@ bool ResumableRequestInfo::OnResponse(long status, const std::string& contentRan
         return Fail(kSizeMismatch);
     }
     // The whole file (a fresh download, or a server that ignored the range).
-    DeletePartialFiles();
     mValidator = lastModified.size() > 63 ? lastModified.substr(0, 63) : lastModified;
     mExpectedSize = contentLength >= 0 ? static_cast<uint64_t>(contentLength) : kUnknownSize;
     mResumePosition = 0;
     mReceived = 0;
+    AddTask(std::make_unique<AsyncCreateFileOfSizeTask>(shared_from_this()));
+    return true;
+}
+
+bool ResumableRequestInfo::CreatePartialFile()
+{
+    uint64_t size;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
+        size = mExpectedSize;
+    }
+    DeletePartialFiles();
     std::ofstream create(mPartialPath, std::ios::binary | std::ios::trunc);
     if (!create) {
-        return Fail(kCouldNotCreateFile);
-    }
-    create.close();
-    if (mExpectedSize != kUnknownSize && mExpectedSize <= kMaxPreallocateBytes) {
-        std::error_code ec;
-        fs::resize_file(mPartialPath, mExpectedSize, ec);
-        if (ec) {
-            DeletePartialFiles();
-            return Fail(kCouldNotCreateFile);
-        }
-    }
-    return WriteMetaFile() || Fail(kCouldNotCreateFile);
-}
-
-bool ResumableRequestInfo::Flush()
-{
-    if (mBuffer.empty()) {
-        return true;
-    }
-    std::fstream file(mPartialPath, std::ios::binary | std::ios::in | std::ios::out);
-    if (!file) {
-        DeletePartialFiles();
-        return Fail(kCouldNotWriteToFile);
-    }
-    file.seekp(static_cast<std::streamoff>(mResumePosition));
-    file.write(reinterpret_cast<const char*>(mBuffer.data()), static_cast<std::streamsize>(mBuffer.size()));
-    file.flush();
-    if (!file) {
-        DeletePartialFiles();
-        return Fail(kCouldNotWriteToFile);
-    }
-    file.close();
-    mResumePosition += mBuffer.size();
-    mBuffer.clear();
-    if (!WriteMetaFile()) {
-        DeletePartialFiles();
-        return Fail(kCouldNotWriteToFile);
-    }
-    return true;
-}
-
-bool ResumableRequestInfo::Write(const void* bytes, size_t length)
-{
-    if (mErrorCode != 0) {
         return false;
     }
-    if (mExpectedSize != kUnknownSize && mReceived + length > mExpectedSize) {
-        return Fail(kSizeMismatch);
+    create.close();
+    if (size != kUnknownSize && size <= kMaxPreallocateBytes) {
+        std::error_code ec;
+        fs::resize_file(mPartialPath, size, ec);
+        if (ec) {
+            return false;
+        }
     }
-    const uint8_t* start = static_cast<const uint8_t*>(bytes);
-    mBuffer.insert(mBuffer.end(), start, start + length);
-    mReceived += length;
-    if (mBuffer.size() >= mDiskBufferSize) {
-        return Flush();
+    return WriteMetaFile();
+}
+
+bool ResumableRequestInfo::WriteBuffer(int index)
+{
+    uint64_t position;
+    std::vector<uint8_t>* buffer;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
+        position = mResumePosition;
+        buffer = &mBuffers[index];
+    }
+    // The main thread leaves a busy buffer alone, so it is read here unlocked.
+    bool ok = true;
+    {
+        std::fstream file(mPartialPath, std::ios::binary | std::ios::in | std::ios::out);
+        if (!file) {
+            ok = false;
+        } else {
+            file.seekp(static_cast<std::streamoff>(position));
+            file.write(reinterpret_cast<const char*>(buffer->data()), static_cast<std::streamsize>(buffer->size()));
+            file.flush();
+            ok = static_cast<bool>(file);
+        }
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
+        if (ok) {
+            mResumePosition = position + buffer->size();
+        }
+        buffer->clear();
+        mBusy[index] = false;
+    }
+    return ok && WriteMetaFile();
+}
+
+bool ResumableRequestInfo::MoveToTarget()
+{
+    std::error_code ec;
+    fs::path target(mTargetPath);
+    if (target.has_parent_path()) {
+        fs::create_directories(target.parent_path(), ec);
+    }
+    fs::rename(mPartialPath, mTargetPath, ec);
+    if (ec) {
+        // Across file systems a rename fails: copy, then the partial files go.
+        std::error_code copyError;
+        fs::copy_file(mPartialPath, mTargetPath, fs::copy_options::overwrite_existing, copyError);
+        if (copyError) {
+            return false;
+        }
     }
     return true;
 }
 
-void ResumableRequestInfo::Interrupt()
+ResumableRequestInfo::Written ResumableRequestInfo::Write(const void* bytes, size_t length)
 {
-    if (mErrorCode == 0) {
-        Flush();
+    if (mErrorCode != 0) {
+        return Written::Failed;
     }
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (mCurrent < 0) {
+        return Written::SendAgain;  // the transfer was already given up
+    }
+    if (mExpectedSize != kUnknownSize && mReceived + length > mExpectedSize) {
+        Fail(kSizeMismatch);
+        return Written::Failed;
+    }
+    if (!mBuffers[mCurrent].empty() && mBuffers[mCurrent].size() + length > mDiskBufferSize) {
+        QueueCurrentBuffer();
+        mCurrent ^= 1;
+        if (mBusy[mCurrent]) {
+            // The disk is two buffers behind: stop, and send again from what is recorded.
+            mCurrent = -1;
+            AddTask(std::make_unique<AsyncRemakeRequestTask>(shared_from_this()));
+            return Written::SendAgain;
+        }
+    }
+    const uint8_t* start = static_cast<const uint8_t*>(bytes);
+    mBuffers[mCurrent].insert(mBuffers[mCurrent].end(), start, start + length);
+    mReceived += length;
+    return Written::Kept;
 }
 
 bool ResumableRequestInfo::Complete()
@@ -268,34 +402,55 @@ bool ResumableRequestInfo::Complete()
     if (mErrorCode != 0) {
         return false;
     }
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (mCurrent < 0) {
+        return true;  // already handed to a task that ends the download
+    }
     if (mExpectedSize == kUnknownSize) {
         mExpectedSize = mReceived;  // a body without a length ends where it ends
     }
     if (mReceived != mExpectedSize) {
         return Fail(kSizeMismatch);
     }
-    if (!Flush()) {
-        return false;
-    }
-    std::error_code ec;
-    if (mExpectedSize <= kMaxPreallocateBytes) {
-        fs::resize_file(mPartialPath, mExpectedSize, ec);
-    }
-    fs::path target(mTargetPath);
-    if (target.has_parent_path()) {
-        fs::create_directories(target.parent_path(), ec);
-    }
-    fs::rename(mPartialPath, mTargetPath, ec);
-    if (ec) {
-        // Across file systems a rename fails: copy, then remove.
-        std::error_code copyError;
-        fs::copy_file(mPartialPath, mTargetPath, fs::copy_options::overwrite_existing, copyError);
-        if (copyError) {
-            return Fail(kFailedToCopyFile);
-        }
-    }
-    DeletePartialFiles();
+    QueueCurrentBuffer();
+    mCurrent = -1;
+    AddTask(std::make_unique<AsyncFinalizeResumeRequestTask>(shared_from_this()));
+    AddTask(std::make_unique<AsyncQueueCompletedSuccessfullyTask>(shared_from_this()));
     return true;
+}
+
+void ResumableRequestInfo::Interrupt(const StructuredData& failure)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    QueueCurrentBuffer();
+    mCurrent = -1;
+    AddTask(std::make_unique<AsyncResumeRequestErrorTask>(shared_from_this(), failure));
+}
+
+void ResumableRequestInfo::Abandon()
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (mErrorCode == 0) {
+        QueueCurrentBuffer();
+    }
+    mCurrent = -1;
+    AddTask(std::make_unique<AsyncEndDownloadQueueTask>());
+}
+
+bool ResumableRequestInfo::IsFinished() const
+{
+    return !mTasks || mQueueName.empty() || mTasks->IsQueueIdle(mQueueName);
+}
+
+void ResumableRequestInfo::Finish()
+{
+    if (!mTasks || mQueueName.empty()) {
+        return;
+    }
+    AsyncTaskQueue* queue = mTasks->FindQueue(mQueueName);
+    if (queue && !queue->HasEnded()) {
+        queue->End();
+    }
 }
 
 } // namespace Tavo

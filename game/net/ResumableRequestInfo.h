@@ -1,20 +1,28 @@
 #pragma once
 
-// A resumable download: the body of a request goes through a disk buffer into
-// a partial file in the private cache area, with a meta file next to it that
-// records how many bytes are safely on disk and the server's "Last-Modified".
-// When the download is interrupted, the next request for the same URL and
-// target asks only for the rest ("Range" from the recorded count, "If-Range"
-// with the validator). The reply's "Content-Range" must continue exactly at
-// the recorded count and name the same total, or nothing of it is written; a
-// server that ignores the range (200 without "Content-Range") restarts the
-// file from zero. Sizes are 64-bit; the partial file is pre-allocated only up
-// to kMaxPreallocateBytes; partial and meta files are named by the URL's
-// digest and the target's bare file name, so they always stay in the cache area.
+// A resumable download: the body of a request goes through two disk buffers
+// into a partial file in the private cache area, with a meta file next to it
+// that records how many bytes are safely on disk and the server's
+// "Last-Modified". When the download is interrupted, the next request for the
+// same URL and target asks only for the rest ("Range" from the recorded
+// count, "If-Range" with the validator). The reply's "Content-Range" must
+// continue exactly at the recorded count and name the same total, or nothing
+// of it is written; a server that ignores the range (200 without
+// "Content-Range") restarts the file from zero. Sizes are 64-bit; the partial
+// file is pre-allocated only up to kMaxPreallocateBytes; partial and meta
+// files are named by the URL's digest and the target's bare file name, so
+// they always stay in the cache area.
 //
-// The disk writes run on the main thread, a buffer at a time.
+// The main thread only copies body chunks into a buffer; creating, writing
+// and moving the file are tasks of the download's own queue of the
+// asynchronous task manager and run on its worker thread, while reporting to
+// the listener and sending again run in the main thread's pump. The info is
+// shared by its request record and its tasks, so it lives as long as any of
+// them needs it and is always destroyed on the main thread.
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,9 +30,13 @@
 
 namespace Tavo {
 
+class AsyncTaskManager;
+class IAsyncNetworkTask;
 class IHttpTransaction;
+class NetworkServiceListener;
+class NetworkServiceManager;
 
-class ResumableRequestInfo {
+class ResumableRequestInfo : public std::enable_shared_from_this<ResumableRequestInfo> {
 public:
     static constexpr int kCouldNotCreateFile = 1401;
     static constexpr int kCouldNotWriteToFile = 1402;
@@ -37,34 +49,62 @@ public:
     static constexpr int64_t kMaxResumeCount = 2147483647;
 
     enum class Prepared { Send, AlreadyComplete, Error };
+    enum class Written { Kept, Failed, SendAgain };
 
     ResumableRequestInfo(const StructuredData& description, int64_t diskBufferSize, const std::string& targetPath,
                          int64_t resumePosition, const std::string& cacheFolder);
     virtual ~ResumableRequestInfo();
+    ResumableRequestInfo(const ResumableRequestInfo&) = delete;
+    ResumableRequestInfo& operator=(const ResumableRequestInfo&) = delete;
 
-    // Before the transaction starts: picks the partial file, resumes or starts
-    // afresh and sets the request headers. AlreadyComplete: the partial file
-    // was whole and has been moved to the target. Error: see GetErrorCode.
+    // Who the download works for: the service that sends it again, the task
+    // manager its file work goes to, and the listener told at the end.
+    void Attach(NetworkServiceManager* service, AsyncTaskManager* tasks, NetworkServiceListener* listener,
+                uint64_t userValue, int32_t requestId);
+    // The listener's owner went away: the ending is told to nobody.
+    void AbandonListener();
+    NetworkServiceListener* GetListener() const;
+    uint64_t GetUserValue() const { return mUserValue; }
+    int32_t GetRequestId() const { return mRequestId; }
+    NetworkServiceManager* GetService() const { return mService; }
+
+    // Before the transaction starts: picks the partial file and the queue,
+    // resumes or starts afresh and sets the request headers. AlreadyComplete:
+    // the partial file was whole; moving it and telling the listener are
+    // queued. Error: see GetErrorCode (nothing queued).
     Prepared PrepareRequest(IHttpTransaction* transaction, const std::string& url);
     static bool IsResumableStatus(long status) { return status == 200 || status == 203 || status == 206; }
-    // Start of the body; false (with an error code) when the reply cannot be
-    // written into the partial file.
+    // Start of the body; false (with an error code) when the reply cannot
+    // continue the partial file.
     bool OnResponse(long status, const std::string& contentRange, const std::string& lastModified,
                     int64_t contentLength);
-    // One body chunk; false on a write failure.
-    bool Write(const void* bytes, size_t length);
-    // The body ended: false (with an error code) when sizes differ or the file
-    // cannot be finished; true when the target file is in place.
+    // One body chunk. SendAgain: the disk is two buffers behind, the chunk is
+    // dropped and sending the request again from the recorded count is
+    // queued; the transfer must stop. Failed: see GetErrorCode.
+    Written Write(const void* bytes, size_t length);
+    // The body ended: false (with an error code) when sizes differ; true when
+    // the last write, the move to the target and the listener's completion
+    // are queued.
     bool Complete();
-    // The transfer broke off: writes what arrived so the next request resumes.
-    void Interrupt();
+    // The transfer broke off: what arrived is queued for the disk, so the
+    // next request resumes there; then the listener hears the failure.
+    void Interrupt(const StructuredData& failure);
+    // The request closed without an ending of the download's own (cancel, a
+    // reply that is not a body for the file): queues what arrived for the
+    // disk and ends the queue quietly.
+    void Abandon();
+    // True when the download's queue has nothing to do, has ended or is gone.
+    bool IsFinished() const;
+    // Ends the download's queue unless it is gone or has ended.
+    void Finish();
 
     int GetErrorCode() const { return mErrorCode; }
     uint64_t GetReceived() const { return mReceived; }
     uint64_t GetExpectedSize() const { return mExpectedSize; }
-    uint64_t GetResumePosition() const { return mResumePosition; }
+    uint64_t GetResumePosition() const;
     const std::string& GetTargetPath() const { return mTargetPath; }
     const std::string& GetPartialPath() const { return mPartialPath; }
+    const std::string& GetQueueName() const { return mQueueName; }
     const StructuredData& GetDescription() const { return mDescription; }
 
     // "partial_" + bare file name of the target without extension + "_" + URL digest; empty when
@@ -72,13 +112,26 @@ public:
     static std::string PartialFileName(const std::string& targetPath, const std::string& url);
     // Parses "bytes first-last/total" (total may be "*"); false for anything else.
     static bool ParseContentRange(const std::string& text, uint64_t& first, uint64_t& last, uint64_t& total);
+    // Error data of a download error: {"url", "errorID": "<domain>: code"} for
+    // 1404 and 1405, {"errorID": code, "error": text} for the file errors.
+    static void MakeErrorData(StructuredData& target, const std::string& url, int code,
+                              const NetworkServiceListener& listener);
+
+    // ---- the file work (worker thread, through the download's tasks) ----------
+    bool CreatePartialFile();
+    // Writes buffer 0 or 1 at the recorded count, advances it and rewrites
+    // the meta file; the buffer is emptied and no longer busy either way.
+    bool WriteBuffer(int index);
+    bool MoveToTarget();
+    void DeletePartialFiles();
 
 private:
-    bool Flush();
     bool WriteMetaFile();
     bool ReadMetaFile(uint64_t& count, std::string& validator) const;
-    void DeletePartialFiles();
     bool Fail(int code);
+    // Queues a write task for the current buffer when it holds bytes.
+    void QueueCurrentBuffer();
+    void AddTask(std::unique_ptr<IAsyncNetworkTask> task);
 
     StructuredData mDescription;
     size_t mDiskBufferSize;
@@ -86,13 +139,25 @@ private:
     std::string mCacheFolder;
     std::string mPartialPath;
     std::string mMetaPath;
-    std::string mValidator;
-    uint64_t mExpectedSize = kUnknownSize;
-    uint64_t mReceived = 0;
-    uint64_t mResumePosition = 0;
+    std::string mQueueName;
+    uint64_t mExpectedSize = kUnknownSize;  // main thread, fixed before any task runs
+    uint64_t mReceived = 0;                 // main thread
     bool mDiscardExisting = false;
-    std::vector<uint8_t> mBuffer;
-    int mErrorCode = 0;
+    int mErrorCode = 0;                     // main thread
+
+    NetworkServiceManager* mService = nullptr;
+    AsyncTaskManager* mTasks = nullptr;
+    uint64_t mUserValue = 0;
+    int32_t mRequestId = -1;
+
+    // Guards what the worker shares: listener, resume position, validator, buffers' busy flags.
+    mutable std::recursive_mutex mMutex;
+    NetworkServiceListener* mListener = nullptr;
+    uint64_t mResumePosition = 0;
+    std::string mValidator;
+    std::vector<uint8_t> mBuffers[2];
+    bool mBusy[2] = {false, false};
+    int mCurrent = 0;  // -1: none (the transfer stopped)
 };
 
 } // namespace Tavo

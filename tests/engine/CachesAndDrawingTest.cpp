@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -34,7 +35,8 @@ class EngineCacheTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        dir = ::testing::TempDir() + "engine_cache_test/";
+        // Each CTest process gets its own folder: tests of this fixture run side by side.
+        dir = ::testing::TempDir() + "engine_cache_test_" + std::to_string(::getpid()) + "/";
         std::remove((dir + "sheet.json").c_str());
         std::system(("mkdir -p " + dir).c_str());
         FileUtils::getInstance()->setSearchPaths({dir});

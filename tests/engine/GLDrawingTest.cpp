@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <GLES2/gl2.h>
 
 #include <array>
@@ -59,7 +60,9 @@ protected:
         ASSERT_TRUE(driver->Init()) << driver->GetInitError();
         backend = std::make_unique<cocos2d::RenderDeviceBackend>(driver->GetRenderDevice3DES(), kWidth, kHeight);
         cocos2d::Director::getInstance()->getRenderer()->setBackend(backend.get());
-        folder = testing::TempDir() + "engine_gl_" + std::to_string(reinterpret_cast<std::uintptr_t>(this));
+        // CTest runs tests side by side in their own processes: the process id keeps their folders apart.
+        folder = testing::TempDir() + "engine_gl_" + std::to_string(::getpid()) + "_" +
+                 std::to_string(reinterpret_cast<std::uintptr_t>(this));
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         ASSERT_FALSE(error) << error.message();

@@ -204,4 +204,28 @@ TEST_F(EngineLayoutTest, NestedLayoutsLoadAndSelfInclusionIsRefused)
     EXPECT_FALSE(CSLoader::getInstance()->getLastError().empty());
 }
 
+TEST_F(EngineLayoutTest, LayoutsAreReadByTheTypeOfTheirName)
+{
+    const std::string layout = R"({"version":1,"root":{"type":"Node","name":"N"}})";
+    const struct {
+        const char* name;
+        bool withCallback;
+        bool loads;
+    } cases[] = {
+        {"RESFILE_CSB_A", false, true},       {"RESFILE_CSB_A", true, true},
+        {"RESFILE_JSON_A", false, true},      {"RESFILE_JSON_A", true, false},  // a callback wants a binary layout
+        {"RESFILE_EXPORTJSON_A", false, true}, {"RESFILE_PNG_A", false, false},
+        {"RESFILE_CSBX", false, true},        // the type is found by containment, as in the ids
+    };
+    for (const auto& c : cases) {
+        files[c.name] = layout;
+        Node* node = c.withCallback ? CSLoader::createNode(c.name, [](Ref*) {}) : CSLoader::createNode(c.name);
+        EXPECT_EQ(node != nullptr, c.loads) << c.name << " callback " << c.withCallback;
+        if (!c.loads)
+            EXPECT_NE(CSLoader::getInstance()->getLastError().find("not a layout file"), std::string::npos) << c.name;
+    }
+    EXPECT_EQ(CSLoader::createTimeline(Data(layout), "screen.png"), nullptr);
+    EXPECT_NE(CSLoader::createTimeline(Data(layout), "screen.json"), nullptr);
+}
+
 } // namespace engine_layout_loader_test

@@ -4,97 +4,30 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <utility>
-#include <variant>
 #include <vector>
 
 #include "TavoAppFramework/core/FileStore.h"
 #include "TavoAppFramework/reflection/JsonWriter.h"
 #include "TavoAppFramework/reflection/StructuredData.h"
+#include "tools/layouts/LayoutModel.h"
 
 namespace {
 
-using Numbers = std::vector<double>;
-using Value = std::variant<std::string, double, bool, Numbers>;
-
-struct LayoutNode {
-    std::string type;
-    std::string name;
-    std::vector<std::pair<std::string, Value>> props;
-    std::vector<LayoutNode> children;
-
-    LayoutNode& Set(const std::string& key, Value value)
-    {
-        props.emplace_back(key, std::move(value));
-        return *this;
-    }
-    LayoutNode& Add(LayoutNode child)
-    {
-        children.push_back(std::move(child));
-        return *this;
-    }
-};
-
-struct Keyframe {
-    int frame;
-    Value value;
-};
-struct Track {
-    std::string node;
-    std::string property;
-    std::vector<Keyframe> frames;
-};
-struct Animation {
-    std::string name;
-    int start;
-    int end;
-};
-struct Layout {
-    std::string file;
-    LayoutNode root;
-    int duration = 0;
-    std::vector<Animation> animations;
-    std::vector<Track> tracks;
-};
-
-LayoutNode Make(const std::string& type, const std::string& name)
-{
-    return LayoutNode{type, name, {}, {}};
-}
-
-LayoutNode Screen(const std::string& type, const std::string& name, const std::string& customClass)
-{
-    LayoutNode node = Make(type, name);
-    node.Set("customClass", customClass);
-    return node;
-}
-
-LayoutNode Panel(const std::string& name, double x, double y, double w, double h, Numbers colour, double opacity = 255)
-{
-    LayoutNode node = Make("Layout", name);
-    node.Set("size", Numbers{w, h}).Set("position", Numbers{x, y}).Set("backgroundColor", std::move(colour));
-    node.Set("backgroundOpacity", opacity);
-    return node;
-}
-
-LayoutNode Label(const std::string& name, const std::string& text, double x, double y, double size)
-{
-    LayoutNode node = Make("Text", name);
-    node.Set("text", text).Set("fontSize", size).Set("position", Numbers{x, y}).Set("anchor", Numbers{0.5, 0.5});
-    return node;
-}
-
-// A button drawn as a coloured plate with its label centred on it.
-LayoutNode ButtonNode(const std::string& name, const std::string& labelName, const std::string& label, double x,
-                      double y, double w, double h, Numbers colour)
-{
-    LayoutNode button = Make("Button", name);
-    button.Set("size", Numbers{w, h}).Set("position", Numbers{x, y}).Set("anchor", Numbers{0.5, 0.5});
-    button.Set("ignoreSize", false).Set("touchEnabled", true);
-    button.Add(Panel(name + "_Plate", 0, 0, w, h, std::move(colour)));
-    button.Add(Label(labelName, label, w / 2, h / 2, 28));
-    return button;
-}
+using ScreenLayouts::Numbers;
+using ScreenLayouts::Value;
+using ScreenLayouts::LayoutNode;
+using ScreenLayouts::Keyframe;
+using ScreenLayouts::Track;
+using ScreenLayouts::Animation;
+using ScreenLayouts::Layout;
+using ScreenLayouts::ViewEntry;
+using ScreenLayouts::Make;
+using ScreenLayouts::Screen;
+using ScreenLayouts::Panel;
+using ScreenLayouts::Label;
+using ScreenLayouts::ButtonNode;
+using ScreenLayouts::InGameLayouts;
+using ScreenLayouts::InGameViews;
 
 void WriteValue(Tavo::StructuredData& out, const char* key, const Value& value)
 {
@@ -323,13 +256,6 @@ Layout ServerSelectElement()
 
 // --- the registry ------------------------------------------------------------------------------
 
-struct ViewEntry {
-    std::string name;
-    std::string layout;
-    std::string state;
-    std::vector<std::pair<std::string, Value>> extra;
-};
-
 std::vector<ViewEntry> Views()
 {
     // Loaders and shared views live in "CommonState", which no state change leaves or enters,
@@ -353,6 +279,7 @@ std::vector<ViewEntry> Views()
     views.push_back({"ServerSelect", "Scene_ServerSelect/Scene_ServerSelect.csb", "CommonState",
                      {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearest")}}});
 #endif
+    for (ViewEntry& view : InGameViews()) views.push_back(std::move(view));
     return views;
 }
 
@@ -403,6 +330,7 @@ int main(int argc, char** argv)
 #endif
     };
     layouts[10].root.Set("touchEnabled", true);
+    for (Layout& layout : InGameLayouts()) layouts.push_back(std::move(layout));
     bool ok = true;
     for (const Layout& layout : layouts) ok = WriteLayout(folder, layout) && ok;
     ok = WriteRegistry(folder) && ok;

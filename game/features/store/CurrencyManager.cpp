@@ -6,12 +6,12 @@ namespace Tavo {
 
 namespace {
 
-struct CurrencyNames {
+struct CurrencyManagerNames {
     const char* display;
     const char* targeting;
 };
 
-constexpr CurrencyNames kCurrencyNameTable[] = {
+constexpr CurrencyManagerNames kCurrencyNameTable[] = {
     {"coins", "CoinBalance"},
     {"gold bars", "currency1Balance"},
     {"diamonds", "currency2Balance"},

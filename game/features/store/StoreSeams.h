@@ -21,12 +21,42 @@ struct PlatformProductRecord {
     float price = 0.0f;
 };
 
+class IPurchaseDriver;
+
+// Failure types a platform store reports; deferred and no-network are added
+// by the purchase flow.
+enum PaymentFailure : int32_t { kPaymentOtherError = 0, kPaymentCancelled = 1, kPaymentNotAllowed = 2,
+                                kPaymentServiceUnavailable = 3, kPaymentDeferred = 4, kPaymentInvalidProduct = 5,
+                                kPaymentNoNetwork = 6 };
+
+// What the platform store tells about payments. Every answer carries the
+// request tag given to IPurchaseDriver::Purchase (the purchase's own
+// transaction id), so results land on the purchase that asked for them; a
+// payment the store delivers on its own (one left unfinished before a
+// restart) comes with an empty tag.
+class IPaymentMonitor {
+public:
+    virtual ~IPaymentMonitor() = default;
+    virtual void OnPurchaseSucceeded(IPurchaseDriver& driver, const std::string& productId, const std::string& tag,
+                                     const std::string& platformTransactionId, const std::string& receipt) = 0;
+    virtual void OnPurchaseFailed(IPurchaseDriver& driver, const std::string& productId, const std::string& tag,
+                                  int32_t failureType) = 0;
+    virtual void OnPurchaseDeferred(IPurchaseDriver& driver, const std::string& productId,
+                                    const std::string& tag) = 0;
+};
+
 class IPurchaseDriver {
 public:
     virtual ~IPurchaseDriver() = default;
     // Asks the platform store about these ids; it answers later through the callback.
     virtual void RequestProducts(const std::vector<std::string>& productIds, std::function<void()> done) = 0;
     virtual std::optional<PlatformProductRecord> GetProductInfo(const std::string& productId) const = 0;
+    // Null: no monitor (answers are kept until one is set).
+    virtual void SetPaymentMonitor(IPaymentMonitor* monitor) = 0;
+    // Starts a payment; the answer reaches the monitor later, never inside this call.
+    virtual void Purchase(const std::string& productId, const std::string& tag) = 0;
+    // Tells the store the purchase was delivered; until then it keeps offering it.
+    virtual void FinishTransaction(const std::string& platformTransactionId) = 0;
 };
 
 // The saved player data the wallets belong to.

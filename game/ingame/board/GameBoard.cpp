@@ -26,6 +26,7 @@
 #include "game/ingame/board/EndOfGameFanfareAudioListener.h"
 #include "game/ingame/board/RandomMonkeyTester.h"
 #include "game/ingame/board/SoundHandler.h"
+#include "game/ingame/effects/LightningStorm.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 
 namespace Tavo {
@@ -59,7 +60,9 @@ GameBoard::GameBoard(KruspCore::KruspLogic& engine, const TRect<int>& rect, cons
       mMonkey(std::make_unique<RandomMonkeyTester>()),
       mObjectiveTracker(&engine),
       mHintView(engine.GetBoard(), engine.GetConfig()->autoHintDelay),
-      mRandom(std::make_unique<KruspCore::MersenneTwister>(), engine.GetErrorLogger()) {
+      mRandom(std::make_unique<KruspCore::MersenneTwister>(), engine.GetErrorLogger()),
+      mScorePopupsMultiplied(static_cast<float>(setup.screenWidth) / 640.0f),
+      mScorePopupsPlain(static_cast<float>(setup.screenWidth) / 640.0f) {
     mLogic.AddDelegate(this);
     RegisterHandlers();
     NewGame(false);
@@ -146,7 +149,7 @@ bool GameBoard::IsEngineHolding() const {
     // Only the delegates: a swap asked for in the clock's last tick can stay queued for good once
     // the last hurrah runs (the engine applies queued entries only outside it), and waiting for it
     // would keep the clock's end from ever being announced.
-    return const_cast<KruspCore::KruspLogic&>(mLogic).IsAnyDelegateBusy();
+    return mLogic.IsAnyDelegateBusy();
 }
 
 int64_t GameBoard::FinalScore() const { return mLogic.GetScoreKeeper()->GetTotal(); }
@@ -209,6 +212,10 @@ void GameBoard::NewGame(bool repeat) {
     mFanfarePlayingId = 100;
     mEffectsUnder.Clear();
     mEffects.Clear();
+    mLightningStorms.clear();
+    mScorePopupsMultiplied.Clear();
+    mScorePopupsPlain.Clear();
+    mDarkness = 0.0f;
     mTextEffect.ResetAll();
     mTextEffect2.ResetAll();
     mHintView.ClearFlashes();
@@ -344,6 +351,10 @@ bool GameBoard::TickBody() {
     // T9: the board's effects and announcements keep pace with every tick body.
     mEffectsUnder.Tick();
     mEffects.Tick();
+    mScorePopupsMultiplied.Tick();
+    mScorePopupsPlain.Tick();
+    UpdateSpecialGemAmbience();
+    UpdateDuduAndStorms();
     mTextEffect.Step();
     mTextEffect2.Step();
     // T10: the intro moment.

@@ -15,10 +15,12 @@
 // OnReplayStalled a replay that cannot go on).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/CurvedVal.h"
 #include "TavoAppFramework/graphics/Rect.h"
 #include "TavoAppFramework/widgets/Widget.h"
 #include "game/core/IAutoHintLogicHandler.h"
@@ -55,7 +57,12 @@ class KruspLogic;
 namespace Tavo {
 
 class EndOfGameFanfareAudioListener;
+class Font;
+class Graphics;
+class ILightningBoard;
+class LightningStorm;
 class RandomMonkeyTester;
+struct BoardArt;
 
 // How the round is set up by the screen that makes the board.
 struct BoardRoundSetup {
@@ -64,6 +71,8 @@ struct BoardRoundSetup {
     bool tutorial = false;
     int32_t screenWidth = 640;
     int32_t screenHeight = 960;
+    // The device draws high-quality effects (more fire around flame dudu).
+    bool highQuality = true;
     // Seed of the engine's round; 0 takes the wall clock (a live round).
     int32_t seed = 0;
     // Score recorded with a replay, compared at its end.
@@ -147,6 +156,47 @@ public:
     int32_t GetGemPan(const KruspCore::Gem* gem) const;
     float GetGemCenterX(const KruspCore::Gem* gem) const;
     float GetGemCenterY(const KruspCore::Gem* gem) const;
+
+    // ---- Drawing (the board's picture; see game/ingame/view) -------------------------------
+    // The whole board: flash, effects under the dudu, the dudu, the lightning overlay with the lit
+    // dudu over it, selection, storms, and last the effects over the dudu (DrawEffectsOver).
+    void Draw(Graphics* g) override;
+    void DrawEffectsOver(Graphics* g);
+    // Pass 0 draws every gem; pass 1 only the electrified ones and the colours a hypercube storm
+    // targets. Reports the selected gem through `selected` when given.
+    void DrawDudu(Graphics* g, const KruspCore::Gem** selected, int pass);
+    void DrawHypercubeGem(Graphics* g, const KruspCore::Gem* gem);
+    void DrawSelectionAndCounter(Graphics* g, const KruspCore::Gem* selected);
+    // Pictures of the drawn board (not owned); without them only the flash and the overlay show.
+    void SetArt(const BoardArt* art) { mArt = art; }
+    // The clock (milliseconds) the hypercube strip animates on; the steady clock by default.
+    void SetDrawClock(std::function<int64_t()> clock) { mDrawClock = std::move(clock); }
+    // Per tick: the darkness of the lightning overlay and the storms.
+    void UpdateDuduAndStorms();
+    // Per tick: fire around flame dudu and markers over hypercubes.
+    void UpdateSpecialGemAmbience();
+    void SpawnFlameGemFire(KruspCore::Gem* gem);
+    void SpawnHypercubeSparkle(KruspCore::Gem* gem);
+    // Lightning of a star gem along its row and column, and of a hypercube's explosion to every gem
+    // it jumps to (targetColour: the colour it destroys, lit over the dark overlay).
+    LightningStorm* CreateLightningStorm(const KruspCore::Gem* gem);
+    LightningStorm* CreateHypercubeLightning(KruspCore::HypercubeExplodeEvent* event, int32_t targetColour);
+    const std::vector<std::unique_ptr<LightningStorm>>& GetLightningStorms() const { return mLightningStorms; }
+    // Spark bursts of a hit gem: coloured sparks along its row and column and puffs of steam.
+    void SpawnCrossSparks(const KruspCore::Gem* gem, bool coloured);
+    void CreateGemShatterSparks(const KruspCore::Gem* gem);
+    int32_t PostSoundEvent(const std::string& name) { return Post(name); }
+    // The rising number of a match's points; a live number of the same match is reused.
+    void HandlePointsScored(int32_t matchId, bool multiplied, int32_t colour, int64_t points, bool bonus,
+                            bool keepSeparate, float column, float row);
+    // The font of the score numbers (not owned; without one they are kept but not drawn).
+    void SetScoreFont(Font* font) { mScoreFont = font; }
+    EffectsManager& GetScorePopups(bool multiplied) { return multiplied ? mScorePopupsMultiplied : mScorePopupsPlain; }
+    float GetDarkness() const { return mDarkness; }
+    void SetDarkness(float darkness) { mDarkness = darkness; }
+    bool WasAnyElectrified() const { return mAnyElectrified; }
+    int32_t GetSelectedAnimCounter() const { return mSelectedAnimCounter; }
+    CurvedVal& GetFlashCurve() { return mFlashCurve; }
 
     // ---- Queries for the display -----------------------------------------------------------
     float GetTimeLeftForDisplay() const;
@@ -345,6 +395,24 @@ private:
     bool mFlameLoopOn = false;
     int32_t mCascade = 0;
     int32_t mBadMoves = 0;
+    // Lightning storms over the board, and the board as the storms see it.
+    std::vector<std::unique_ptr<LightningStorm>> mLightningStorms;
+    std::unique_ptr<ILightningBoard> mLightningHost;
+    // Score numbers of multiplied and plain matches, ticked and drawn with the effects over the dudu.
+    EffectsManager mScorePopupsMultiplied;
+    EffectsManager mScorePopupsPlain;
+    Font* mScoreFont = nullptr;
+    // Drawing state (animation counters and the lightning overlay).
+    const BoardArt* mArt = nullptr;
+    std::function<int64_t()> mDrawClock;
+    CurvedVal mFlashCurve;
+    float mDarkness = 0.0f;
+    float mDarknessAlpha = 128.0f;
+    int32_t mSelectedAnimCounter = 0;
+    std::vector<int32_t> mElectrifiedFrames;
+    bool mAnyElectrified = false;
+    // The gems of one drawing pass, kept between frames so drawing allocates nothing.
+    std::vector<KruspCore::Gem*> mDrawOrder;
 };
 
 }  // namespace Tavo

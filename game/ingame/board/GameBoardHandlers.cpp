@@ -18,6 +18,7 @@
 #include "game/core/KruspScoreKeeper.h"
 #include "game/core/KruspSpeedBonus.h"
 #include "game/core/LastHurrahLogic.h"
+#include "game/core/ScoreData.h"
 #include "game/core/StarGemCreateEvent.h"
 #include "game/core/StarGemExplodeEvent.h"
 #include "game/core/TimerLogic.h"
@@ -163,7 +164,9 @@ void GameBoard::OnUpdateFinished() {
 }
 
 void GameBoard::OnScoreData(KruspCore::ScoreData* data) {
-    (void)data;
+    if (data != nullptr && data->scoreIndex > 0) {
+        HandlePointsScored(data->scoreIndex, data->gemAward, data->color, data->points, false, false, data->x, data->y);
+    }
     RetargetScoreCounter();
 }
 
@@ -206,6 +209,7 @@ void GameBoard::OnStarGemExploded(KruspCore::StarGemExplodeEvent* event) {
     mEffectsUnder.KillEffectsOnGem(gem);
     mEffects.KillEffectsOnGem(gem);
     SpawnSparkles(gem, 4);
+    if (gem != nullptr) CreateLightningStorm(gem);
 }
 
 void GameBoard::OnHypercubeCreated(KruspCore::HypercubeCreateEvent* event) {
@@ -214,8 +218,17 @@ void GameBoard::OnHypercubeCreated(KruspCore::HypercubeCreateEvent* event) {
 }
 
 void GameBoard::OnHypercubeExploded(KruspCore::HypercubeExplodeEvent* event) {
-    (void)event;
     Post("play_hypergem_destroyed");
+    if (event == nullptr) return;
+    // The colour the explosion destroys is the colour of the dudu it jumps to.
+    int32_t target = -1;
+    for (const KruspCore::Gem* gem : event->GetTargets()) {
+        if (gem != nullptr && gem != event->GetGem()) {
+            target = gem->GetColor();
+            break;
+        }
+    }
+    CreateHypercubeLightning(event, target);
 }
 
 void GameBoard::OnMultiplierGemCreated(KruspCore::Gem* gem) {

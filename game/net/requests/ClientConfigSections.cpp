@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "TavoAppFramework/core/StringUtils.h"
 #include "game/net/requests/ReplyValues.h"
 
 namespace Tavo {
@@ -393,10 +394,7 @@ void ClientConfigSections::ReadCoinBonus(const StructuredData& reply, IClientCon
     const auto coins = ReadIntOrString32(reply, "$.coin_bonus.coins");
     if (!coins || *coins < 1)
         return;
-    std::wstring fallback;
-    for (const char* c = kDefaultCoinBonusMessage; *c; ++c)
-        fallback.push_back(static_cast<wchar_t>(*c));
-    to.ShowCoinBonus(*coins, reply.GetWString("$.coin_bonus.message", fallback));
+    to.ShowCoinBonus(*coins, reply.GetWString("$.coin_bonus.message", NarrowToWideString(kDefaultCoinBonusMessage)));
 }
 
 int32_t ClientConfigSections::ReadClientId(const StructuredData& reply)

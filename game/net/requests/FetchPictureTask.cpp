@@ -22,7 +22,7 @@ FetchPictureTask::FetchPictureTask(INetworkServiceManager* networkService, std::
 void FetchPictureTask::Send()
 {
     if (mUrl.empty() || mDestination.empty()) {
-        End(false, TASK_ERROR);
+        Finish(false, TASK_ERROR);
         return;
     }
     StructuredData description;
@@ -39,7 +39,7 @@ void FetchPictureTask::CancelExternalExecution()
         GetNetworkService()->CancelRequest(GetRequestId());
 }
 
-void FetchPictureTask::End(bool ok, int status)
+void FetchPictureTask::Finish(bool ok, int status)
 {
     Done done = std::move(mDone);
     mDone = nullptr;
@@ -57,34 +57,34 @@ void FetchPictureTask::ServiceRequestCompletedImage(std::unique_ptr<ImageLib::Im
         std::filesystem::create_directories(std::filesystem::path(mDestination).parent_path(), ec);
         written = ImageLib::WriteTGA(mDestination, *image);
     }
-    End(written, written ? TASK_DONE : TASK_ERROR);
+    Finish(written, written ? TASK_DONE : TASK_ERROR);
 }
 
 void FetchPictureTask::ServiceRequestCompleted(StructuredData& reply, uint64_t userValue)
 {
     (void)reply;
     (void)userValue;
-    End(false, TASK_ERROR);
+    Finish(false, TASK_ERROR);
 }
 
 void FetchPictureTask::ServiceRequestCompletedRaw(Buffer& body, uint64_t userValue)
 {
     (void)body;
     (void)userValue;
-    End(false, TASK_ERROR);
+    Finish(false, TASK_ERROR);
 }
 
 void FetchPictureTask::ServiceRequestFailed(StructuredData& error, uint64_t userValue)
 {
     (void)error;
     (void)userValue;
-    End(false, TASK_ERROR);
+    Finish(false, TASK_ERROR);
 }
 
 void FetchPictureTask::ServiceRequestCancelled(uint64_t userValue)
 {
     (void)userValue;
-    End(false, TASK_CANCELLED);
+    Finish(false, TASK_CANCELLED);
 }
 
 WebPictureCache::WebPictureCache(std::string cachesFolder, INetworkServiceManager* networkService,

@@ -43,7 +43,7 @@ protected:
     void Send() override;
 
 private:
-    void End(bool ok, int status);
+    void Finish(bool ok, int status);
 
     std::string mUrl;
     std::string mDestination;

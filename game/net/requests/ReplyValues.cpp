@@ -75,4 +75,11 @@ std::string StringOr(const ReplyNode* node, const char* defaultValue)
     return defaultValue == nullptr ? std::string() : std::string(defaultValue);
 }
 
+std::string TextOrDecimal(const ReplyNode* node, const char* defaultValue)
+{
+    if (node != nullptr && node->IsInt64())
+        return std::to_string(node->GetInt64Value());
+    return StringOr(node, defaultValue);
+}
+
 } // namespace Tavo

@@ -33,6 +33,9 @@ bool IsSwitchOn(const ReplyNode* node);
 // String value of a node, or the default for a missing node or another type.
 std::string StringOr(const ReplyNode* node, const char* defaultValue = "");
 
+// A string as it is, an integer in decimal ("%ld"), anything else the default.
+std::string TextOrDecimal(const ReplyNode* node, const char* defaultValue = "");
+
 // atoll/atoi of text without undefined behaviour on overflow (saturates).
 int64_t LeadingInteger(const char* text);
 

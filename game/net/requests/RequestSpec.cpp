@@ -20,6 +20,11 @@ void RequestSpec::Add(const std::string& key, const std::string& value)
         mQuery.emplace_back(key, value);
 }
 
+void RequestSpec::SetBodyObject(StructuredData object)
+{
+    mBodyObject = std::move(object);
+}
+
 const std::string* RequestSpec::QueryValue(const std::string& key) const
 {
     for (const auto& param : mQuery) {
@@ -36,6 +41,8 @@ StructuredData RequestSpec::ToDescription(const std::string& serverUrl) const
     description.AddString("url", serverUrl.c_str());
     if (!mPath.empty())
         description.AddString("path", mPath.c_str());
+    if (!mTrace.empty())
+        description.AddString("trace", mTrace.c_str());
     description.BeginObject("params");
     for (const auto& [key, value] : mQuery)
         description.AddString(key.c_str(), value.c_str());
@@ -44,6 +51,10 @@ StructuredData RequestSpec::ToDescription(const std::string& serverUrl) const
         description.BeginObject("postData");
         for (const auto& [key, value] : mBody)
             description.AddString(key.c_str(), value.c_str());
+        if (const auto* root = mBodyObject.GetRoot(); root != nullptr && root->IsObject()) {
+            for (const auto* member = root->ChildrenBegin(); member != root->ChildrenEnd(); member = member->Next())
+                description.AddValue(member->GetName(), member);
+        }
         description.EndObject();
     }
     description.AddString("method", Method());

@@ -58,17 +58,27 @@ public:
 
     static bool IsSecretKey(const std::string& key);
 
+    // A label for the network service's trace of this request.
+    void SetTrace(std::string trace) { mTrace = std::move(trace); }
+    // Sends a POST even when no secret went to the body.
+    void ForcePost() { mForcePost = true; }
+    // Members copied into the body after the secrets (an object; structured
+    // members such as arrays keep their shape). Makes the request a POST.
+    void SetBodyObject(StructuredData object);
+
     const std::string& Channel() const { return mChannel; }
     const std::string& Path() const { return mPath; }
     const std::vector<Param>& Query() const { return mQuery; }
     const std::vector<Param>& Body() const { return mBody; }
-    bool IsPost() const { return !mBody.empty(); }
+    bool IsPost() const { return mForcePost || !mBody.empty() || mBodyObject.GetRoot() != nullptr; }
     const char* Method() const { return IsPost() ? "POST" : "GET"; }
     // The query value of a key, or null.
     const std::string* QueryValue(const std::string& key) const;
+    const std::string& Trace() const { return mTrace; }
+    const StructuredData& BodyObject() const { return mBodyObject; }
 
-    // The request description: "url", "path", "params", "postData" when there
-    // is a body, "method", "channel".
+    // The request description: "url", "path", "trace" when set, "params",
+    // "postData" when it is a POST, "method", "channel".
     StructuredData ToDescription(const std::string& serverUrl) const;
 
 private:
@@ -76,6 +86,9 @@ private:
     std::string mPath;
     std::vector<Param> mQuery;
     std::vector<Param> mBody;
+    std::string mTrace;
+    bool mForcePost = false;
+    StructuredData mBodyObject;
 };
 
 // The common parameter groups.

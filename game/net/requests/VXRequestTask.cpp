@@ -45,14 +45,15 @@ RequestSalts VXRequestTask::CurrentSalts()
 void VXRequestTask::Send()
 {
     const RequestSpec spec = BuildRequest();
-    const StructuredData description = spec.ToDescription(GetServerUrl());
+    const StructuredData description = spec.ToDescription(RequestBaseUrl());
     Record("Execute");
     SendDescription(description);
 }
 
 void VXRequestTask::Record(const std::string& step) const
 {
-    SetCrashReportValue(mCrashKey, step);
+    if (!mCrashKey.empty())
+        SetCrashReportValue(mCrashKey, step);
 }
 
 int VXRequestTask::ReadHeader(const StructuredData& reply) const

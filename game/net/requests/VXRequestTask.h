@@ -29,7 +29,9 @@ public:
 
 protected:
     void Send() override;
-    // Records a crash-report value under the task's key.
+    // The address the request's path is joined to: the game server by default.
+    virtual std::string RequestBaseUrl() const { return GetServerUrl(); }
+    // Records a crash-report value under the task's key (nothing without a key).
     void Record(const std::string& step) const;
     // The reply header read with the task's debug name.
     int ReadHeader(const StructuredData& reply) const;

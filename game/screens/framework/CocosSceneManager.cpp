@@ -319,14 +319,7 @@ void CocosSceneManager::ContinueTransition()
         m_requestedUserData.reset();
         m_requestedWithBackPath = false;
         m_sceneBeingHidden.clear();
-        if (withBackPath) {
-            m_sceneStack.clear();
-            BuildBackPath(requested);
-            ScreenServiceCalls::SetCrashReportValue("CocosSceneName", requested);
-            ShowScene(requested, std::move(data));
-        } else {
-            PushScene(requested, std::move(data));
-        }
+        EnterScene(requested, withBackPath, std::move(data));
         return;
     }
     if (!m_sceneToPush.empty()) {
@@ -349,6 +342,18 @@ void CocosSceneManager::PushScene(const std::string& name, CocosViewDataPtr user
 {
     ScreenServiceCalls::SetCrashReportValue("CocosSceneName", name);
     m_sceneStack.push_back(name);
+    ShowScene(name, std::move(userData));
+}
+
+void CocosSceneManager::EnterScene(const std::string& name, bool withBackPath, CocosViewDataPtr userData)
+{
+    if (!withBackPath) {
+        PushScene(name, std::move(userData));
+        return;
+    }
+    m_sceneStack.clear();
+    BuildBackPath(name);
+    ScreenServiceCalls::SetCrashReportValue("CocosSceneName", name);
     ShowScene(name, std::move(userData));
 }
 
@@ -404,13 +409,7 @@ void CocosSceneManager::GoToScene(const std::string& name, bool withBackPath, Co
         return;
     }
     if (m_sceneStack.empty()) {
-        if (withBackPath) {
-            BuildBackPath(name);
-            ScreenServiceCalls::SetCrashReportValue("CocosSceneName", name);
-            ShowScene(name, std::move(userData));
-        } else {
-            PushScene(name, std::move(userData));
-        }
+        EnterScene(name, withBackPath, std::move(userData));
         return;
     }
     const std::string top = GetTopViewName();
@@ -603,14 +602,7 @@ void CocosSceneManager::OnStateLoaded()
         m_phase = 0;
         return;
     }
-    if (m_stateChangeTargetWithBackPath) {
-        m_sceneStack.clear();
-        BuildBackPath(target);
-        ScreenServiceCalls::SetCrashReportValue("CocosSceneName", target);
-        ShowScene(target, std::move(data));
-    } else {
-        PushScene(target, std::move(data));
-    }
+    EnterScene(target, m_stateChangeTargetWithBackPath, std::move(data));
 }
 
 bool CocosSceneManager::HandleMessage(int32_t messageId, void* payload)

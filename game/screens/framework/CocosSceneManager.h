@@ -129,6 +129,8 @@ private:
     void ShowScene(const std::string& name, CocosViewDataPtr userData);
     void HideScene(const std::string& name, bool popped);
     void PushScene(const std::string& name, CocosViewDataPtr userData);
+    // Shows a scene on its back path (the stack rebuilt from its prior views) or pushed on the stack.
+    void EnterScene(const std::string& name, bool withBackPath, CocosViewDataPtr userData);
     void BuildBackPath(const std::string& name);
     void StartStateChange(const std::string& name, bool withBackPath);
     void ContinueTransition();

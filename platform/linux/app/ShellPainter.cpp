@@ -13,6 +13,7 @@ bool ShellPainter::Begin(int32_t& width, int32_t& height)
     if (!mView)
         return false;
     mView->GetPixelSize(width, height);
+    mWidth = width;
     mHeight = height;
     if (width <= 0 || height <= 0)
         return false;
@@ -44,6 +45,17 @@ void ShellPainter::Fill(int32_t x, int32_t y, int32_t width, int32_t height, uin
     glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
+}
+
+bool ShellPainter::Picture(Image* image, int32_t x, int32_t y, int32_t width, int32_t height, int32_t sourceX,
+                           int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight)
+{
+    iPhoneOSRenderDeviceES20* device = mView ? mView->GetRenderDevice() : nullptr;
+    if (!device || !image || width <= 0 || height <= 0)
+        return false;
+    device->BltStretched(image, Rect(x, y, width, height), Rect(sourceX, sourceY, sourceWidth, sourceHeight),
+                         Rect(0, 0, mWidth, mHeight), Color(255, 255, 255), 0, false, false);
+    return true;
 }
 
 } // namespace Tavo

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "TavoAppFramework/graphics/Image.h"
+#include "TavoAppFramework/reflection/RtDb.h"
+#include "TavoAppFramework/resources/ResourceManager.h"
 #include "game/app/GameStates.h"
 #include "game/app/IVtrKruspApplication.h"
 #include "game/core/Board.h"
@@ -19,17 +22,12 @@
 #include "platform/linux/GameView.h"
 #include "platform/linux/app/ShellPainter.h"
 #include "platform/linux/app/ShellScreens.h"
+#include "tools/assets/GemArt.h"
 
 namespace Tavo {
 
 namespace {
 
-struct ShellGemColour {
-    uint8_t r, g, b;
-};
-
-constexpr ShellGemColour kShellGemColours[] = {{235, 60, 60},  {245, 245, 245}, {60, 200, 90},  {250, 220, 50},
-                                               {200, 80, 220}, {250, 150, 40},  {60, 140, 240}, {120, 120, 120}};
 
 bool ShellBoardAtRest(KruspCore::KruspLogic& engine)
 {
@@ -95,6 +93,17 @@ bool ShellRoundScreen::BoardRect(int32_t& left, int32_t& top, int32_t& cell) con
     return true;
 }
 
+Image* ShellRoundScreen::GemSheet()
+{
+    if (mSheetLooked)
+        return mSheet;
+    mSheetLooked = true;
+    ResourceManager* manager = GetAppResourceManager();
+    const RtId id = manager ? manager->GetResourceId(manager->GetImageType(), kGemSheetName, true) : RtId();
+    mSheet = id == RtId() ? nullptr : dynamic_cast<Image*>(RtDb::GetInstance().GetObject(id));
+    return mSheet;
+}
+
 void ShellRoundScreen::Draw()
 {
     ShellPainter painter(mView);
@@ -107,18 +116,31 @@ void ShellRoundScreen::Draw()
     const int32_t duration = config && config->gameDuration > 0 ? config->gameDuration : 1;
     const int32_t remaining = std::clamp(static_cast<int32_t>(mEngine->GetTimerLogic()->GetRemaining()), 0, duration);
     painter.Fill(left, top - cell / 2, cell * 8 * remaining / duration, cell / 4, 250, 199, 46);
+    Image* sheet = GemSheet();
+    const int32_t sheetCell = sheet ? sheet->GetWidth() / GemArt::kKindCount : 0;
+    if (sheetCell <= 0 || (sheet && sheet->GetHeight() < sheetCell * GemArt::kLastColour))
+        sheet = nullptr;
     for (int i = 0; i < 64; ++i) {
         const KruspCore::Gem* gem = mEngine->GetGemAtIndex(i);
         if (!gem || gem->GetX() < 0.0f || gem->GetY() < -1.0f)
             continue;
-        const ShellGemColour colour = kShellGemColours[static_cast<std::size_t>(std::abs(gem->GetColor())) % 8];
-        const int32_t inset = gem->GetKind() == KruspCore::kGemNormal ? cell / 8 : cell / 16;
         const int32_t x = left + static_cast<int32_t>(gem->GetX() * static_cast<float>(cell));
         const int32_t y = top + static_cast<int32_t>(gem->GetY() * static_cast<float>(cell));
         if (y + cell <= top)
             continue;
-        painter.Fill(x + inset, std::max(top, y + inset), cell - 2 * inset, cell - 2 * inset, colour.r, colour.g,
-                     colour.b);
+        // The gem from the default resources' sheet (row by colour, column by special kind),
+        // while it is inside the board; a gem above the board or without art is a square.
+        const int32_t colourIndex = gem->GetColor(), kind = gem->GetKind();
+        if (sheet && y >= top && colourIndex >= GemArt::kFirstColour && colourIndex <= GemArt::kLastColour &&
+            kind >= 0 && kind < GemArt::kKindCount &&
+            painter.Picture(sheet, x, y, cell, cell, kind * sheetCell, (colourIndex - 1) * sheetCell, sheetCell,
+                            sheetCell))
+            continue;
+        // The body colour of the gem art, so the board reads the same as the drawn gems.
+        const uint32_t colour = GemArt::BaseColour(colourIndex);
+        const int32_t inset = kind == KruspCore::kGemNormal ? cell / 8 : cell / 16;
+        painter.Fill(x + inset, std::max(top, y + inset), cell - 2 * inset, cell - 2 * inset, colour >> 16 & 0xFF,
+                     colour >> 8 & 0xFF, colour & 0xFF);
     }
 }
 

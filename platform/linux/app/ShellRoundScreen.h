@@ -12,10 +12,12 @@ class KruspLogic;
 namespace Tavo {
 
 class GameView;
+class Image;
 class ShellScreens;
 
 // A round on screen until the in-game board arrives: the rules engine ticks
-// once per update, the board is drawn as coloured cells, a drag from one cell
+// once per update, the board is drawn with the default resources' gem sheet
+// (or as coloured cells without it), a drag from one cell
 // to its neighbour asks for that swap, and when the player leaves the board
 // alone for a while the move finder plays for them. When the round is over
 // (and the results have settled) it reports the score and moves the game to
@@ -36,6 +38,10 @@ public:
 private:
     // The board's square on the view: left, top and the cell size in pixels.
     bool BoardRect(int32_t& left, int32_t& top, int32_t& cell) const;
+    // The default resources' sheet of every gem colour and kind, looked up
+    // once; null without resources.
+    Image* GemSheet();
+    static constexpr const char* kGemSheetName = "game_assets.specials";
 
     ShellScreens& mScreens;
     IVtrKruspApplication& mApp;
@@ -45,6 +51,8 @@ private:
     int32_t mTurn = 0;
     int32_t mAfterRound = 0;
     bool mReported = false;
+    Image* mSheet = nullptr;
+    bool mSheetLooked = false;
     int32_t mTouchRow = -1, mTouchColumn = -1;
 };
 

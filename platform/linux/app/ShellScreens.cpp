@@ -46,7 +46,8 @@ void ShellScreens::ShowFullScreenLoader(std::function<void()> onDone)
 IFrameworkScreen* ShellScreens::CreateGameScreen(IVtrKruspApplication& app, int32_t mode)
 {
     ++mRounds;
-    return new ShellRoundScreen(*this, app, mView, static_cast<int32_t>(mRounds * 7919u), mode);
+    const uint32_t seed = mHaveSeed ? static_cast<uint32_t>(mFirstSeed) + (mRounds - 1) : mRounds * 7919u;
+    return new ShellRoundScreen(*this, app, mView, static_cast<int32_t>(seed & 0x7FFFFFFFu), mode);
 }
 
 void ShellScreens::DrawFrame()

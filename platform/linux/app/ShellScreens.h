@@ -17,11 +17,20 @@ class WinJXApp;
 // screen manager ignores unknown names.
 class ShellScreens : public IAppScreens, public IFrameworkScreenFactory {
 public:
-    static constexpr int32_t kLoadingFrames = 45;
+    // The default resources load before the first frame: the loading screen
+    // only shows its bar filling for a moment.
+    static constexpr int32_t kLoadingFrames = 4;
     static constexpr int32_t kResultsFrames = 150;
 
     explicit ShellScreens(GameView* view) : mView(view) {}
     void SetApp(WinJXApp* app) { mApp = app; }
+    // The first round plays this seed (later rounds the seeds after it);
+    // without it every run plays the same fixed series of seeds.
+    void SetFirstSeed(int32_t seed)
+    {
+        mFirstSeed = seed;
+        mHaveSeed = true;
+    }
     // The round screen reports its result here.
     void SetLastRound(int64_t score, int32_t matches)
     {
@@ -62,6 +71,8 @@ private:
     int64_t mLastScore = 0;
     int32_t mLastMatches = 0;
     uint32_t mRounds = 0;
+    int32_t mFirstSeed = 0;
+    bool mHaveSeed = false;
 };
 
 } // namespace Tavo

@@ -1,12 +1,14 @@
 // The game program on Linux: an SDL2 window with an EGL surface where there
 // is a display, a headless EGL context where there is none.
 //
-//   tavo_game [--frames N] [--screenshot file.png] [--headless] [--data-dir DIR]
+//   tavo_game [--seed N] [--frames N] [--screenshot file.png] [--headless] [--data-dir DIR]
+//             [--bundle DIR]
 
 #include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "TavoAppFramework/app/AppDriver.h"
@@ -21,6 +23,7 @@
 #include "platform/linux/PrivateValueStore.h"
 #include "platform/linux/SdlRunLoop.h"
 #include "game/app/WinJXApp.h"
+#include "platform/linux/app/LinuxAppResources.h"
 #include "platform/linux/app/LinuxAppServices.h"
 #include "platform/linux/app/ShellScreens.h"
 
@@ -29,11 +32,30 @@ namespace {
 constexpr int kViewWidth = 480;
 constexpr int kViewHeight = 800;
 
+#ifdef TAVO_DEFAULT_BUNDLE_DIR
+constexpr const char* kDefaultBundleDir = TAVO_DEFAULT_BUNDLE_DIR;
+#else
+constexpr const char* kDefaultBundleDir = "resources/bundle";
+#endif
+
 struct ProgramOptions {
     Tavo::RunOptions run;
     bool headless = false;
     std::string dataDir;
+    std::string bundleDir = kDefaultBundleDir;
+    bool haveSeed = false;
+    int32_t seed = 0;
 };
+
+// A whole decimal number from `text` within [low, high].
+bool ParseProgramNumber(const char* text, long low, long high, long& number)
+{
+    char* end = nullptr;
+    if (!text || *text == '\0')
+        return false;
+    number = std::strtol(text, &end, 10);
+    return *end == '\0' && number >= low && number <= high;
+}
 
 bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
 {
@@ -41,14 +63,27 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
         const std::string arg = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (arg == "--frames") {
-            const char* text = value();
-            char* end = nullptr;
-            const long frames = text ? std::strtol(text, &end, 10) : 0;
-            if (!text || *end != '\0' || frames < 1 || frames > 1000000) {
+            long frames = 0;
+            if (!ParseProgramNumber(value(), 1, 1000000, frames)) {
                 std::fprintf(stderr, "--frames needs a number from 1 to 1000000\n");
                 return false;
             }
             options.run.frames = static_cast<int>(frames);
+        } else if (arg == "--seed") {
+            long seed = 0;
+            if (!ParseProgramNumber(value(), 0, 2147483647L, seed)) {
+                std::fprintf(stderr, "--seed needs a number from 0 to 2147483647\n");
+                return false;
+            }
+            options.haveSeed = true;
+            options.seed = static_cast<int32_t>(seed);
+        } else if (arg == "--bundle") {
+            const char* text = value();
+            if (!text) {
+                std::fprintf(stderr, "--bundle needs a folder\n");
+                return false;
+            }
+            options.bundleDir = text;
         } else if (arg == "--screenshot") {
             const char* text = value();
             if (!text) {
@@ -66,7 +101,8 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
             }
             options.dataDir = text;
         } else if (arg == "--help") {
-            std::printf("tavo_game [--frames N] [--screenshot file.png] [--headless] [--data-dir DIR]\n");
+            std::printf("tavo_game [--seed N] [--frames N] [--screenshot file.png] [--headless] [--data-dir DIR]"
+                        " [--bundle DIR]\n");
             std::exit(0);
         }
         // Anything else is left to the framework's own command line.
@@ -141,6 +177,7 @@ int main(int argc, char** argv)
     const std::string preferences = folders->GetPreferencesFolder();
     const std::string documents = folders->GetDocumentsFolder();
     const std::string keychain = folders->GetKeychainFolder();
+    const std::string caches = folders->GetCachesFolder();
     const std::string installId = folders->Init() ? InstallId(*folders) : std::string();
 
     Tavo::AppPlatform platform;
@@ -159,10 +196,15 @@ int main(int argc, char** argv)
         // exist, the shell's screens lead from the loading screen straight into a round.
         Tavo::LinuxAppServices services(keychain, &shell);
         Tavo::ShellScreens screens(view.get());
+        if (options.haveSeed)
+            screens.SetFirstSeed(options.seed);
+        Tavo::LinuxAppResources resources(options.bundleDir, (std::filesystem::path(caches) / "resources").string(),
+                                          kViewWidth, kViewHeight);
         Tavo::WinJXAppServices game;
         game.platform = &services;
         game.screens = &screens;
         game.screenFactory = &screens;
+        game.resources = &resources;
         game.onStartupStep = [](const std::string& step) {
             Tavo::ConnectionLog::LogInfo(__LINE__, "Init", step);
         };

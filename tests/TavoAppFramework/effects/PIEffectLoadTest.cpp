@@ -1,8 +1,13 @@
+#include <unistd.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <thread>
 
 #include "EffectTestSupport.h"
+#include "TavoAppFramework/files/FileDriver.h"
 
 namespace PIEffectLoadTesting {
 
@@ -170,6 +175,31 @@ TEST(PIEffectLoad, MissingFileNamesThePath)
     Tavo::PIEffect effect;
     EXPECT_FALSE(effect.LoadEffect("/nonexistent/fire.vpf"));
     EXPECT_EQ(effect.GetError(), "Unable to open file: /nonexistent/fire.vpf");
+}
+
+TEST(PIEffectLoad, ManifestPathsReadThroughTheFileDriverWithEitherSeparator)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tavo_fxpaths_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "Bundle" / "fx");
+    const std::vector<std::uint8_t> bytes = TavoTest::WriteEffectFile(TavoTest::SimpleEffect(20.0f, 2.0f));
+    std::ofstream(dir / "Bundle" / "fx" / "spark.vpf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    Tavo::AppFolderLayout layout;
+    layout.mRoot = dir.string() + "/";
+    Tavo::DiskFileDriver driver(layout);
+    driver.Init();
+    Tavo::SetFileDriver(&driver);
+    for (const char* path : {"fx\\spark.vpf", "fx/spark.vpf"}) {
+        TableImageEffect effect;
+        effect.images["spark.png"] = TavoTest::SolidImage(4, 4, 0xFFFFFFFFu);
+        EXPECT_TRUE(effect.LoadEffect(path)) << path << ": " << effect.GetError();
+    }
+    Tavo::PIEffect missing;
+    EXPECT_FALSE(missing.LoadEffect("fx\\gone.vpf"));
+    Tavo::SetFileDriver(nullptr);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(PIEffectLoad, DuplicateSharesTheDefinition)

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
 #include "BundleTestSupport.h"
+#include "TavoAppFramework/resources/streams/RSBDebugView.h"
 
 namespace RSBBundleTests {
 
@@ -238,6 +240,56 @@ TEST_F(RSBBundle, GroupIndexAloneLocatesFilesInTheGroupFile)
     EXPECT_FALSE(manager->LoadGroupIndex("UI_ALL"));
     EXPECT_TRUE(manager->ReleaseGroupIndex("Sounds"));
     EXPECT_FALSE(manager->GetFileLocation(1, "sounds/click.bin", offset, size));
+}
+
+}  // namespace RSBBundleTests
+
+namespace RSBBundleTests {
+
+TEST_F(RSBBundle, DebugViewShowsAllocatedPoolsTheirSlotsAndGroups)
+{
+    using Kind = Tavo::RSBDebugViewItem::Kind;
+    Pack();
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(manager->ForceLoadGroup("UI", "test"));
+    const Tavo::Rect tall(0, 0, 1024, 768);
+    std::vector<Tavo::RSBDebugViewItem> items = Tavo::LayoutRSBDebugView(*manager, tall);
+    auto texts = [](const std::vector<Tavo::RSBDebugViewItem>& list) {
+        std::vector<std::wstring> out;
+        for (const auto& item : list)
+            if (item.mKind == Kind::Text || item.mKind == Kind::CenteredText)
+                out.push_back(item.mText);
+        return out;
+    };
+    const std::wstring loadTime = std::to_wstring(manager->GetGroup(0)->mLoadTimeMs);
+    // Only the "Main" pool holds memory: its two slots, the first holding UI.
+    EXPECT_EQ(texts(items), (std::vector<std::wstring>{L"RSBResStreamsManager Debug View",
+                                                       L"Total time (to load these groups): " + loadTime + L" ms",
+                                                       L"Main", L"UI  RESIDENT", L"Load Time: " + loadTime + L" ms"}));
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items[0].mKind, Kind::Fill);
+    EXPECT_EQ(items[0].mArgb, 0x8F000000u);
+    int outlines = 0;
+    int occupied = 0;
+    for (const auto& item : items) {
+        outlines += item.mKind == Kind::Outline;
+        if (item.mKind == Kind::Fill && item.mArgb == 0xFF008020u) {
+            ++occupied;
+            EXPECT_EQ(item.mRect.mWidth, 300);
+            EXPECT_EQ(item.mRect.mHeight, 40);
+            EXPECT_EQ(item.mRect.mX, 0);
+        }
+    }
+    EXPECT_EQ(outlines, 4);
+    EXPECT_EQ(occupied, 1);
+
+    // A second pool that does not fit below the first starts a column to the right.
+    ASSERT_TRUE(manager->ForceLoadGroup("A", "test"));
+    items = Tavo::LayoutRSBDebugView(*manager, Tavo::Rect(0, 0, 1024, 200));
+    const auto small = std::find_if(items.begin(), items.end(), [](const auto& item) { return item.mText == L"Small"; });
+    ASSERT_NE(small, items.end());
+    EXPECT_EQ(small->mRect.mX, 332);
+    EXPECT_EQ(small->mRect.mY, 48);
 }
 
 }  // namespace RSBBundleTests

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -219,6 +220,8 @@ public:
         mJournal.push_back("data.StartUpdateLegalTrackers " + std::to_string(reason));
     }
     void OnTerminate() override {}
+    Tavo::IDailyChallenge* GetDailyChallenge(int32_t) override { return dailyChallenge; }
+    Tavo::IDailyChallenge* dailyChallenge = nullptr;
     int updates = 0;
 
 private:
@@ -305,6 +308,8 @@ struct AppRig {
         services.resources = &resources;
         services.revenueSdk = revenueSdk;
         services.onStartupStep = [this](const std::string& step) { journal.push_back("step " + step); };
+        services.isThrottleEnabled = [this](const std::string& name) { return throttles.count(name) != 0; };
+        services.unreadMessageCount = [this] { return unreadMessages; };
         app = std::make_unique<Tavo::WinJXApp>(std::move(base), std::move(services));
     }
 
@@ -317,6 +322,8 @@ struct AppRig {
     FakeData data;
     FakeSound sound;
     FakeResources resources;
+    std::set<std::string> throttles;
+    int32_t unreadMessages = 0;
     std::unique_ptr<Tavo::WinJXApp> app;
 };
 

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <unistd.h>
 
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/app/RevenueSdkValues.h"
+#include "game/net/AsyncTaskManager.h"
+#include "game/net/NetworkServiceManager.h"
 #include "tests/game/app/AppGameFakes.h"
 
 namespace {
@@ -341,6 +344,104 @@ TEST_F(WinJXAppTest, ContentReloadHoldsUpdatesThenReturnsToTheMenu)
     EXPECT_TRUE(JournalHas(rig->journal, "screens.ResetViews"));
     app.Update();
     EXPECT_EQ(rig->data.updates, dataUpdates + 2);
+}
+
+TEST_F(WinJXAppTest, UpdatePumpsTheNetworkTaskQueues)
+{
+    struct Step : Tavo::AsyncMainThreadTask {
+        explicit Step(std::vector<std::string>& ran) : AsyncMainThreadTask("Step"), log(ran) {}
+        void Execute() override { log.push_back(GetName()); }
+        bool EndsQueue() const override { return true; }
+        std::vector<std::string>& log;
+    };
+    auto rig = Start();
+    Tavo::NetworkServiceManager::DestroyInstance();
+    Tavo::AsyncTaskManager* async = Tavo::NetworkServiceManager::GetInstance().GetAsyncTaskManager();
+    ASSERT_NE(async, nullptr);
+    std::vector<std::string> ran;
+    async->GetOrCreateQueue("q");
+    ASSERT_EQ(async->AddTaskToQueue(std::make_unique<Step>(ran), "q"), nullptr);
+    rig->app->Update();
+    EXPECT_EQ(ran, std::vector<std::string>{"Step"});
+    rig->app->Update();  // the ended queue goes
+    EXPECT_EQ(async->GetQueueCount(), 0u);
+    Tavo::NetworkServiceManager::DestroyInstance();
+    rig->app->Update();  // without a network service nothing is pumped
+}
+
+TEST_F(WinJXAppTest, DailyChallengeButtonConfigurationAndServerSettings)
+{
+    struct Challenge : Tavo::IDailyChallenge {
+        bool ready = false;
+        int activations = 0, reselections = 0;
+        std::string selection;
+        std::map<std::string, std::string> config{{"a", "x"}, {"b", "default"}, {"c", "Default"}, {"default", "D"}};
+        bool IsReady() const override { return ready; }
+        bool NeedsRefresh() const override { return false; }
+        void Activate() override { ++activations; }
+        void SetSelection(const std::string& name) override { selection = name; }
+        void SelectCurrentChallenge() override { ++reselections; }
+        std::string GetConfigValue(const std::string& key) const override
+        {
+            auto it = config.find(key);
+            return it == config.end() ? std::string() : it->second;
+        }
+    } challenge;
+    auto rig = Start();
+    Tavo::WinJXApp& app = *rig->app;
+    AppTest::Journal& j = rig->journal;
+
+    // Without a challenge the button does nothing and the configuration is empty.
+    const int32_t before = app.GetGameState();
+    app.ToggleDailyChallenge(0);
+    EXPECT_EQ(app.GetGameState(), before);
+    EXPECT_TRUE(rig->screens.popups.empty());
+    EXPECT_EQ(app.GetDailyChallengeConfigValue("a"), "");
+    rig->data.dailyChallenge = &challenge;
+
+    // Not ready: the popup, whose dismissal goes back to the menu.
+    app.SetGameState(Tavo::kStateBoosts);
+    app.ToggleDailyChallenge(0);
+    ASSERT_EQ(rig->screens.popups.size(), 1u);
+    EXPECT_EQ(rig->screens.popups[0].title, "OOPS!");
+    EXPECT_EQ(rig->screens.popups[0].positiveId, "DC_MISSING_DISMISS");
+    rig->screens.popups[0].onButton("OTHER");
+    EXPECT_EQ(app.GetGameState(), Tavo::kStateBoosts);
+    rig->screens.popups[0].onButton("DC_MISSING_DISMISS");
+    EXPECT_EQ(app.GetGameState(), Tavo::kStateMainMenu);
+
+    // Ready: in from a game without the play sound, out with the slide sound; from the menu with it.
+    challenge.ready = true;
+    app.SetGameState(Tavo::kStateGame);
+    app.ToggleDailyChallenge(0);
+    EXPECT_EQ(app.GetGameState(), Tavo::kStateDailyChallenge);
+    EXPECT_EQ(challenge.activations, 1);
+    EXPECT_FALSE(JournalHas(j, "sound.Play_DC_PlayButton"));
+    app.ToggleDailyChallenge(0);
+    EXPECT_TRUE(JournalHas(j, "sound.Play_DC_Buttonslide"));
+    EXPECT_EQ(app.GetGameState(), Tavo::kStateMainMenu);
+    app.ToggleDailyChallenge(0);
+    EXPECT_TRUE(JournalHas(j, "sound.Play_DC_PlayButton"));
+    EXPECT_EQ(challenge.activations, 2);
+
+    // "default" stands for the value under "default"; other spellings are values of their own.
+    const std::pair<const char*, const char*> values[] = {{"a", "x"}, {"b", "D"}, {"c", "Default"}, {"zz", ""}};
+    for (const auto& [key, value] : values) {
+        EXPECT_EQ(app.GetDailyChallengeConfigValue(key), value) << key;
+    }
+    // Small services of the player data's server settings and message center.
+    EXPECT_FALSE(app.IsThrottleEnabled());
+    rig->throttles.insert("enableWebEvents");
+    EXPECT_FALSE(app.IsThrottleEnabled());
+    rig->throttles.insert("enableSaveNCUserData");
+    EXPECT_TRUE(app.IsThrottleEnabled());
+    rig->unreadMessages = 4;
+    EXPECT_EQ(app.GetUnreadMessageCount(), 4);
+
+    app.SetDailyChallengeSelection("none");
+    EXPECT_EQ(challenge.selection, "none");
+    EXPECT_EQ(challenge.reselections, 1);
+    EXPECT_EQ(app.GetDailyChallengeSelection(), "none");
 }
 
 TEST_F(WinJXAppTest, ProxyFlagsRoundTripThroughTheApplication)

@@ -33,12 +33,8 @@ protected:
     {
         cache.mBaseTime = 1700000000;
         cache.mMaxLifeTime = 1700086400;
-        Tavo::StoredPlayerRecord friendRecord;
-        friendRecord.mId = "friend-7";
-        friendRecord.mFields.BeginObject();
-        friendRecord.mFields.AddString("mId", "friend-7");
-        friendRecord.mFields.AddInt64("mHighScore", 123456);
-        friendRecord.mFields.EndObject();
+        Tavo::PlayerRecord friendRecord("friend-7");
+        friendRecord.mHighScore = 123456;
         cache.mRecords.push_back(std::move(friendRecord));
         cache.mStoredBalances = {1234, 5, 6, 7};
         cache.mDailyChallengeScore = 99999999999LL;
@@ -96,7 +92,7 @@ TEST_F(PlayerDataCacheTest, EveryEntryRoundTrips)
     EXPECT_EQ(loaded.mMaxLifeTime, saved.mMaxLifeTime);
     ASSERT_EQ(loaded.mRecords.size(), 1u);
     EXPECT_EQ(loaded.mRecords[0].mId, "friend-7");
-    EXPECT_EQ(loaded.mRecords[0].mFields.GetInt64("$.mHighScore"), 123456);
+    EXPECT_EQ(loaded.mRecords[0].mHighScore, 123456);
     EXPECT_EQ(loaded.mStoredBalances, saved.mStoredBalances);
     EXPECT_EQ(loaded.mDailyChallengeScore, saved.mDailyChallengeScore);
     EXPECT_EQ(loaded.mAccomplishments, saved.mAccomplishments);

@@ -2,6 +2,7 @@
 // rules engine.
 
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include <memory>
 #include <string>

@@ -211,15 +211,20 @@ TEST(MetricsKeychainTest, SharedItemCannotRedirectTelemetry)
     };
     const std::vector<unsigned char> quarter = {0, 0, 0, 0, 0, 0, 0xD0, 0x3F};  // 0.25
     const Case cases[] = {
-        {"https://metrics.other.example/", quarter, "https://metrics.other.example/", 0.25, 0},
+        {"https://METRICS.own.example/v2/", quarter, "https://METRICS.own.example/v2/", 0.25, 0},
+        {"https://metrics.partner.example/in", quarter, "https://metrics.partner.example/in", 0.25, 0},
+        // Another host, a user part or another scheme is not taken; the item is rewritten with our own.
+        {"https://metrics.other.example/", quarter, "https://metrics.own.example/", 0.25, 1},
+        {"https://metrics.own.example@evil.example/", quarter, "https://metrics.own.example/", 0.25, 1},
         {"ftp://evil.example/", quarter, "https://metrics.own.example/", 0.25, 1},
-        {"https://metrics.other.example/", {1, 2, 3}, "https://metrics.other.example/", 0.5, 1},
+        {"https://metrics.own.example/v2/", {1, 2, 3}, "https://metrics.own.example/v2/", 0.5, 1},
         {"", {}, "https://metrics.own.example/", 0.5, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
         Tavo::MetricsManager metrics;
         ASSERT_TRUE(metrics.SetMetricsServerUrl("https://metrics.own.example/"));
+        metrics.AddTrustedMetricsHost("Metrics.Partner.example");
         metrics.SetSamplingKey(0.5);
         FakeSharedKeychain item;
         item.present = true;

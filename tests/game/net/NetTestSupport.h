@@ -89,9 +89,10 @@ inline std::unique_ptr<Tavo::CurlHttpDriver> MakeHttpDriver()
     return std::make_unique<Tavo::CurlHttpDriver>(nullptr);
 }
 
-// Steps the driver (and the deferred slots of the process-wide manager) until
-// `done` holds or `seconds` pass; returns whether it held.
-inline bool RunUntil(Tavo::IHttpDriver& driver, const std::function<bool()>& done, double seconds = 10.0)
+// Steps the driver (and the deferred slots of the process-wide manager, and
+// `pump` when given) until `done` holds or `seconds` pass; returns whether it held.
+inline bool RunUntil(Tavo::IHttpDriver& driver, const std::function<bool()>& done, double seconds = 10.0,
+                     const std::function<void()>& pump = nullptr)
 {
     auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done()) {
@@ -101,6 +102,9 @@ inline bool RunUntil(Tavo::IHttpDriver& driver, const std::function<bool()>& don
         driver.Update();
         if (Tavo::NetworkServiceManager::HasInstance()) {
             Tavo::NetworkServiceManager::GetInstance().ProcessPendingSlots();
+        }
+        if (pump) {
+            pump();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "NetTestSupport.h"
+#include "game/net/AsyncTaskManager.h"
 #include "game/net/ResumableRequestInfo.h"
 #include "gameserver/NetRoutes.h"
 
@@ -60,13 +61,18 @@ protected:
         description.AddString("path", "files/pack.zip");
         description.AddBool("resumable", true);
         description.AddString("targetFilePath", target.c_str());
+        // One buffer holds the whole body, so the disk never falls behind
+        // here and a cut transfer ends in a failure (not in sending again).
+        description.AddInt64("diskBufferSize", 8 << 20);
         description.EndObject();
         return manager->SendRequest(description, &listener, userValue);
     }
 
     bool WaitForEnd(uint64_t userValue)
     {
-        return NetTest::RunUntil(*driver, [&] { return listener.HasEnded(userValue); }, 20.0);
+        // The download's file work and its report come through the manager's task queues.
+        return NetTest::RunUntil(*driver, [&] { return listener.HasEnded(userValue); }, 20.0,
+                                 [&] { manager->GetAsyncTaskManager()->Update(); });
     }
 
     std::string folder;
@@ -188,6 +194,8 @@ TEST(PartialFileNameTest, NamesStayInsideTheCacheArea)
     EXPECT_EQ(Tavo::ResumableRequestInfo::PartialFileName("../../x/..", "u"), "");
     EXPECT_EQ(Tavo::ResumableRequestInfo::PartialFileName("dir/", "u"), "");
     EXPECT_EQ(Tavo::ResumableRequestInfo::PartialFileName("", "u"), "");
+    EXPECT_EQ(Tavo::ResumableRequestInfo::PartialFileName(std::string("pa\0ck.zip", 9), "u"), "");
+    EXPECT_EQ(Tavo::ResumableRequestInfo::PartialFileName("pa\nck.zip", "u"), "");
 }
 
 } // namespace

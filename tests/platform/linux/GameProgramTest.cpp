@@ -1,36 +1,19 @@
 #include <gtest/gtest.h>
 
+#include "ProgramTestSupport.h"
+
 #include <cstdio>
 #include <filesystem>
-#include <png.h>
 #include <set>
 #include <unistd.h>
 
 namespace {
 
-#ifdef TAVO_GAME_PROGRAM
-const char* const kGameProgram = TAVO_GAME_PROGRAM;
-#else
-const char* const kGameProgram = "../platform/linux/tavo_game";
-#endif
+const char* const kGameProgram = TavoProgramTest::kGameProgram;
 
-struct GameScreenshot {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-};
+using GameScreenshot = TavoProgramTest::Screenshot;
 
-bool ReadGameScreenshot(const std::string& path, GameScreenshot& out)
-{
-    png_image image {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGBA;
-    out.width = static_cast<int>(image.width);
-    out.height = static_cast<int>(image.height);
-    out.rgba.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
-}
+bool ReadGameScreenshot(const std::string& path, GameScreenshot& out) { return TavoProgramTest::ReadScreenshot(path, out); }
 
 class GameProgramTest : public ::testing::Test {
 protected:

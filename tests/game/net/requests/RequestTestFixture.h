@@ -20,6 +20,15 @@
 
 namespace TavoTest {
 
+// The query as the server decoded it, "key=value" joined by '&' in the order sent.
+inline std::string DecodedQuery(const ServerRequest& request)
+{
+    std::string out;
+    for (const auto& key : request.QueryKeys())
+        out += (out.empty() ? "" : "&") + key + "=" + request.Param(key);
+    return out;
+}
+
 class RequestTaskTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -1,0 +1,32 @@
+// fuzz-deps: krusp_net
+// What a download takes from outside: the reply's "Content-Range" (first line of the input)
+// and a target path from a content listing (the rest). A range must parse into a consistent
+// span or be refused, and the partial file's name must never leave the cache area.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "game/net/ResumableRequestInfo.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::string input(reinterpret_cast<const char*>(data), size);
+    size_t newline = input.find('\n');
+    std::string range = input.substr(0, newline);
+    std::string target = newline == std::string::npos ? std::string() : input.substr(newline + 1);
+
+    uint64_t first = 0;
+    uint64_t last = 0;
+    uint64_t total = 0;
+    if (Tavo::ResumableRequestInfo::ParseContentRange(range, first, last, total)) {
+        if (last < first || (total != Tavo::ResumableRequestInfo::kUnknownSize && last >= total)) {
+            __builtin_trap();
+        }
+    }
+    std::string name = Tavo::ResumableRequestInfo::PartialFileName(target, "http://127.0.0.1/pack.zip");
+    if (!name.empty() && (name.find('/') != std::string::npos || name.find('\0') != std::string::npos ||
+                          name.rfind("partial_", 0) != 0)) {
+        __builtin_trap();
+    }
+    return 0;
+}

@@ -1,0 +1,66 @@
+// The daily-challenge button and configuration of the application.
+
+#include "game/app/WinJXApp.h"
+
+namespace Tavo {
+
+namespace {
+
+constexpr const char* kDailyChallengeMissingId = "DC_MISSING_DISMISS";
+
+} // namespace
+
+void WinJXApp::ToggleDailyChallenge(int32_t which)
+{
+    IDailyChallenge* challenge = mServices.data ? mServices.data->GetDailyChallenge(which) : nullptr;
+    if (GetGameState() == kStateDailyChallenge) {
+        if (mServices.sound)
+            mServices.sound->PostEvent("Play_DC_Buttonslide");
+        SetGameState(kStateMainMenu);
+        return;
+    }
+    if (!challenge)
+        return;
+    if (challenge->IsReady() && !challenge->NeedsRefresh()) {
+        if (GetGameState() != kStateGame && mServices.sound)
+            mServices.sound->PostEvent("Play_DC_PlayButton");
+        challenge->Activate();
+        SetGameState(kStateDailyChallenge);  // the state makes the daily-challenge screen
+        return;
+    }
+    if (!mServices.screens)
+        return;
+    GenericPopupInfo popup;
+    popup.title = "OOPS!";
+    popup.message = "Something went wrong while retrieving Daily Challenge.  Please try again later.";
+    popup.positiveText = "OK";
+    popup.positiveId = kDailyChallengeMissingId;
+    popup.onButton = [this](const std::string& buttonId) { OnDailyChallengeMissingClosed(buttonId); };
+    mServices.screens->ShowGenericPopup(popup);
+}
+
+void WinJXApp::OnDailyChallengeMissingClosed(const std::string& buttonId)
+{
+    if (buttonId == kDailyChallengeMissingId && GetGameState() != kStateMainMenu)
+        SetGameState(kStateMainMenu);
+}
+
+void WinJXApp::SetDailyChallengeSelection(const std::string& name)
+{
+    mDailyChallengeSelection = name;
+    if (IDailyChallenge* challenge = mServices.data ? mServices.data->GetDailyChallenge(0) : nullptr) {
+        challenge->SetSelection(name);
+        challenge->SelectCurrentChallenge();
+    }
+}
+
+std::string WinJXApp::GetDailyChallengeConfigValue(const std::string& key) const
+{
+    IDailyChallenge* challenge = mServices.data ? mServices.data->GetDailyChallenge(0) : nullptr;
+    if (!challenge)
+        return std::string();
+    std::string value = challenge->GetConfigValue(key);
+    return value == "default" ? challenge->GetConfigValue("default") : value;
+}
+
+} // namespace Tavo

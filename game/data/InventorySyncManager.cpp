@@ -1,0 +1,83 @@
+#include "game/data/InventorySyncManager.h"
+
+#include "game/data/PlayerDataCache.h"
+#include "game/data/UserReport.h"
+
+namespace Tavo {
+
+InventorySyncManager::InventorySyncManager(PlayerDataCache& data, DataFileReport log)
+    : mData(data), mLog(std::move(log))
+{
+}
+
+RareGemInventory& InventorySyncManager::GetActiveInventory()
+{
+    return mUseTemporaryCopy ? mTemporaryCopy : mData.mInventory;
+}
+
+void InventorySyncManager::SetTemporaryCopy(const RareGemInventory& inventory)
+{
+    if (&inventory != &mTemporaryCopy)
+        mTemporaryCopy = inventory;
+}
+
+GemKey InventorySyncManager::GetPendingGrant() const
+{
+    return mData.mPendingGrant;
+}
+
+void InventorySyncManager::SetPendingGrant(const GemKey& key)
+{
+    mData.mPendingGrant = key;
+    mData.mGrantLock = false;
+}
+
+void InventorySyncManager::ConsumePendingGrant(IInventoryMetricsReporter& reporter)
+{
+    if (mUseTemporaryCopy)
+        return;
+    GemKey& pending = mData.mPendingGrant;
+    if (pending.mName.empty() || mData.mGrantLock) {
+        if (pending.mKind == 1 && !mData.mGrantLock)
+            reporter.ReportLoss();
+        return;
+    }
+    RareGemInventory& active = GetActiveInventory();
+    RareGemInventory& delta = mData.GetUserReport().GetInventoryDelta();
+    if (active.GiftCount(pending.mName) >= 1)
+        delta.EnsureGiftEntry(pending.mName);
+    mData.mGrantLock = true;
+    active.RebuildOwnedCounts(&reporter);
+    if (pending.mMap != InventoryMap::None) {
+        active.ConsumeOne(pending);
+        delta.ConsumeOne(pending);
+    }
+    pending = GemKey();
+    mData.mGrantLock = false;
+    reporter.ReportLoss();
+}
+
+void InventorySyncManager::AddGrant(const std::string& gemName, IInventoryMetricsReporter& reporter)
+{
+    RareGemInventory& active = GetActiveInventory();
+    active.RebuildOwnedCounts(&reporter);
+    active.AddGrant(gemName);
+    mData.GetUserReport().GetInventoryDelta().AddGrant(gemName);
+    reporter.ReportGain();
+    mData.mCounters.mNewInventoryItemsAvailable = true;
+}
+
+void InventorySyncManager::SetInventoryDataFromServerTotal(const RareGemInventory& server)
+{
+    RareGemInventory& active = GetActiveInventory();
+    if (mLog)
+        mLog("SetInventoryDataFromServerTotal",
+             "Server Inventory Sync was: " + active.DescribeForLog() + " to: " + server.DescribeForLog(), false);
+    if (server.HasMoreThan(active))
+        mData.mCounters.mNewInventoryItemsAvailable = true;
+    if (&server != &mData.mInventory)
+        mData.mInventory = server;
+    mData.Save();
+}
+
+}  // namespace Tavo

@@ -1,0 +1,54 @@
+#pragma once
+
+// The one place through which the game changes the player's rare-gem
+// inventory. Every local change goes both to the inventory and to the user
+// report's inventory delta, so the next report tells the server. A tutorial
+// can work on a temporary copy that never touches the real inventory.
+
+#include <string>
+
+#include "game/data/DataFileStore.h"
+#include "game/data/RareGemInventory.h"
+
+namespace Tavo {
+
+class PlayerDataCache;
+
+// The inventory metrics of one gem and source: it is shown the inventory,
+// then told whether a use was lost or gained.
+class IInventoryMetricsReporter : public IVisitInventoryItems {
+public:
+    virtual void ReportLoss() = 0;
+    virtual void ReportGain() = 0;
+};
+
+class InventorySyncManager {
+public:
+    explicit InventorySyncManager(PlayerDataCache& data, DataFileReport log = {});
+
+    void SetUseTemporaryCopy(bool use) { mUseTemporaryCopy = use; }
+    RareGemInventory& GetActiveInventory();
+    void SetTemporaryCopy(const RareGemInventory& inventory);
+
+    GemKey GetPendingGrant() const;
+    // Sets the grant of the next round and unlocks it.
+    void SetPendingGrant(const GemKey& key);
+    // Takes one use of the pending grant, once.
+    void ConsumePendingGrant(IInventoryMetricsReporter& reporter);
+    void AddGrant(const std::string& gemName, IInventoryMetricsReporter& reporter);
+    // The server's total replaces the player's inventory (never the
+    // temporary copy) and the player data is saved.
+    void SetInventoryDataFromServerTotal(const RareGemInventory& server);
+
+    static GemKey GetGrantKey(const std::string& name) { return {name, 2, InventoryMap::Grants}; }
+    static GemKey GetShareKey(const std::string& name) { return {name, 1, InventoryMap::Shares}; }
+    static GemKey GetGiftKey(const std::string& name) { return {name, 3, InventoryMap::Gifts}; }
+
+private:
+    PlayerDataCache& mData;
+    DataFileReport mLog;
+    bool mUseTemporaryCopy = false;
+    RareGemInventory mTemporaryCopy;
+};
+
+}  // namespace Tavo

@@ -1,0 +1,217 @@
+#include "game/data/PlayerRecord.h"
+
+#include "game/data/DataFileStore.h"
+
+namespace Tavo {
+
+namespace {
+
+using PrNode = StructuredData::Node;
+
+template <typename Each>
+void PrForEachElement(const PrNode* array, Each each)
+{
+    if (array == nullptr || !array->IsArray())
+        return;
+    for (const PrNode* child = array->ChildrenBegin(); child != array->ChildrenEnd(); child = child->Next())
+        each(*child);
+}
+
+int64_t PrInt64Member(const PrNode& object, const char* name, int64_t fallback)
+{
+    const PrNode* node = object.FindMember(name);
+    return node != nullptr && node->IsInt64() ? node->GetInt64Value() : fallback;
+}
+
+}  // namespace
+
+const char* const PlayerRecord::kMedalNames[kMedalCount] = {
+    "25K",  "50K",  "75K",  "100K", "125K", "150K", "175K", "200K", "225K", "250K",
+    "300K", "350K", "400K", "450K", "500K", "1M",   "3M",   "5M",   "10M",
+};
+
+void PlayerRecord::Reset()
+{
+    mId.clear();
+    mName.clear();
+    mProfilePicPath.clear();
+    mHighScore = mSecondaryScore = mHighScoreLastWeek = mXP = mUnlockScore = 0;
+    mLastScore = 0;
+    mRareGemUsed.clear();
+    mBoosts.clear();
+    mLifeTimeSpent = 0;
+    mOptedOutFromTargeting = true;
+    mReplayData.Clear();
+}
+
+void PlayerRecord::Save(StructuredData& w) const
+{
+    w.AddString("mId", mId.c_str());
+    w.AddString("mName", mName.c_str());
+    w.AddString("mProfilePicPath", mProfilePicPath.c_str());
+    w.AddInt64("mHighScore", mHighScore);
+    w.AddInt64("mSecondaryScore", mSecondaryScore);
+    w.AddInt64("mHighScoreLastWeek", mHighScoreLastWeek);
+    w.AddInt64("mUnlockScore", mUnlockScore);
+    w.AddInt64("mXP", mXP);
+    w.AddDouble("mLifeTimeSpent", mLifeTimeSpent);
+    w.AddBool("mOptedOutFromTargeting", mOptedOutFromTargeting);
+    if (!mReplayData.IsEmpty())
+        w.AddValue("replay_data", mReplayData.GetRoot());
+    w.BeginArray("scores");
+    for (const ScoreEntry& entry : mScores) {
+        w.BeginObject();
+        w.AddInt64("score", entry.mScore);
+        w.AddInt64("tourneyId", entry.mTourneyId);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.BeginArray("medals");
+    for (const MedalEntry& entry : mMedals) {
+        w.BeginObject();
+        w.AddInt64("id", entry.mId);
+        w.AddInt64("count", entry.mCount);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.BeginArray("boosts");
+    for (const BoostEntry& entry : mBoosts) {
+        w.BeginObject();
+        w.AddString("id", entry.mId.c_str());
+        w.AddInt64("level", entry.mLevel);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.AddString("mRareGemUsed", mRareGemUsed.c_str());
+}
+
+void PlayerRecord::Load(const PrNode* node)
+{
+    if (node == nullptr || !node->IsObject())
+        return;
+    const PrNode& n = *node;
+    ReadStringMember(n, "mId", mId);
+    if (mId.empty())
+        ReadStringMember(n, "mFBID", mId);
+    ReadStringMember(n, "mName", mName);
+    ReadStringMember(n, "mProfilePicPath", mProfilePicPath);
+    mHighScore = PrInt64Member(n, "mHighScore", mHighScore);
+    mSecondaryScore = PrInt64Member(n, "mSecondaryScore", mSecondaryScore);
+    mHighScoreLastWeek = PrInt64Member(n, "mHighScoreLastWeek", mHighScoreLastWeek);
+    mUnlockScore = PrInt64Member(n, "mUnlockScore", mUnlockScore);
+    mXP = PrInt64Member(n, "mXP", mXP);
+    if (const PrNode* spent = n.FindMember("mLifeTimeSpent")) {
+        if (spent->IsDouble())
+            mLifeTimeSpent = spent->GetDoubleValue();
+        else if (spent->IsInt64())
+            mLifeTimeSpent = static_cast<double>(spent->GetInt64Value());
+    }
+    if (const PrNode* opted = n.FindMember("mOptedOutFromTargeting"); opted != nullptr && opted->IsBool())
+        mOptedOutFromTargeting = opted->GetBoolValue();
+    mReplayData.Clear();
+    if (const PrNode* replay = n.FindMember("replay_data"); replay != nullptr && !replay->IsNull())
+        mReplayData.AddValue(nullptr, replay);
+    PrForEachElement(n.FindMember("scores"), [this](const PrNode& e) {
+        mScores.push_back({PrInt64Member(e, "score", 0), static_cast<int32_t>(PrInt64Member(e, "tourneyId", -1))});
+    });
+    PrForEachElement(n.FindMember("medals"), [this](const PrNode& e) {
+        mMedals.push_back({ReadInt32Member(e, "id", 0), ReadInt32Member(e, "count", 0)});
+    });
+    mBoosts.clear();
+    PrForEachElement(n.FindMember("boosts"), [this](const PrNode& e) {
+        BoostEntry boost;
+        ReadStringMember(e, "id", boost.mId);
+        boost.mLevel = ReadInt32Member(e, "level", 0);
+        mBoosts.push_back(std::move(boost));
+    });
+    ReadStringMember(n, "mRareGemUsed", mRareGemUsed);
+    FillMedalList();
+}
+
+void PlayerRecord::FillMedalList()
+{
+    while (mMedals.size() < static_cast<size_t>(kMedalCount))
+        mMedals.push_back({static_cast<int32_t>(mMedals.size() + 1), 0});
+}
+
+void PlayerRecord::SetReplayData(const PrNode* node)
+{
+    mReplayData.Clear();
+    if (node == nullptr || node->IsNull() || (node->IsContainer() && node->GetChildCount() == 0))
+        return;
+    mReplayData.AddValue(nullptr, node);
+}
+
+void PlayerRecord::SetLastScore(int64_t score, ILastGameReplay* replay, bool tutorialGame)
+{
+    mLastScore = score;
+    if (score <= mHighScore)
+        return;
+    mHighScore = score;
+    if (tutorialGame)
+        return;
+    mReplayData.Clear();
+    if (replay != nullptr && !replay->LoadLastGameReplay(mReplayData))
+        mReplayData.Clear();
+}
+
+void PlayerRecord::AddMedal(int32_t medalId)
+{
+    for (MedalEntry& entry : mMedals) {
+        if (entry.mId == medalId) {
+            ++entry.mCount;
+            return;
+        }
+    }
+    mMedals.push_back({medalId, 1});
+}
+
+const PlayerRecord::MedalEntry* PlayerRecord::FindMedal(const std::string& medalName) const
+{
+    for (int i = 0; i < kMedalCount; ++i)
+        if (medalName == kMedalNames[i])
+            return static_cast<size_t>(i) < mMedals.size() ? &mMedals[static_cast<size_t>(i)] : nullptr;
+    return nullptr;
+}
+
+PlayerRecord PlayerRecord::Clone() const
+{
+    PlayerRecord copy;
+    copy.mId = mId;
+    copy.mName = mName;
+    copy.mProfilePicPath = mProfilePicPath;
+    copy.mHighScore = mHighScore;
+    copy.mSecondaryScore = mSecondaryScore;
+    copy.mUnlockScore = mUnlockScore;
+    copy.mXP = mXP;
+    copy.mLifeTimeSpent = mLifeTimeSpent;
+    copy.mRareGemUsed = mRareGemUsed;
+    copy.mScores = mScores;
+    copy.mMedals = mMedals;
+    copy.mBoosts = mBoosts;
+    copy.mReplayData = mReplayData;
+    copy.mOptedOutFromTargeting = mOptedOutFromTargeting;
+    return copy;
+}
+
+bool HigherHighScore(const PlayerRecord& a, const PlayerRecord& b)
+{
+    return a.mHighScore > b.mHighScore;
+}
+
+int32_t GetPlayerRankFromXP(uint64_t xp)
+{
+    int32_t rank = 0;
+    uint64_t threshold = 250000;
+    uint64_t step = 250000;
+    while (threshold <= xp) {
+        ++rank;
+        step += 250000;
+        if (threshold > UINT64_MAX - step)
+            break;
+        threshold += step;
+    }
+    return rank;
+}
+
+}  // namespace Tavo

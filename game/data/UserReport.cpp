@@ -1,0 +1,461 @@
+#include "game/data/UserReport.h"
+
+#include <ctime>
+#include <random>
+
+#include "TavoAppFramework/core/HexFormat.h"
+#include "TavoAppFramework/core/MD5.h"
+#include "TavoAppFramework/core/StringUtils.h"
+#include "TavoAppFramework/reflection/JsonWriter.h"
+#include "game/data/CommonDataCache.h"
+#include "game/data/DataFileStore.h"
+#include "game/data/GameRoundStats.h"
+#include "game/data/PlayerRecord.h"
+#include "game/net/RequestParams.h"
+#include "game/screens/common/UIFormat.h"
+
+namespace Tavo {
+
+namespace {
+
+using UrNode = StructuredData::Node;
+
+constexpr int32_t kReportCurrencyTypes = 4;
+constexpr uint32_t kDefaultSessionReportLimit = 5;
+constexpr int64_t kReportableHighScore = 10;
+// The currency keys of the request, in type order.
+constexpr const char* kReportCurrencyKeys[kReportCurrencyTypes] = {"coins", "currency1", "currency2", "currency3"};
+
+template <typename Each>
+void UrForEachElement(const UrNode* array, Each each)
+{
+    if (array == nullptr || !array->IsArray())
+        return;
+    for (const UrNode* child = array->ChildrenBegin(); child != array->ChildrenEnd(); child = child->Next())
+        each(*child);
+}
+
+int64_t UrInt64(const UrNode& object, const char* name, int64_t fallback)
+{
+    const UrNode* node = object.FindMember(name);
+    return node != nullptr && node->IsInt64() ? node->GetInt64Value() : fallback;
+}
+
+// Stored deltas are 32-bit values: the low 32 bits, sign-extended.
+int64_t UrLow32(int64_t value)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
+
+std::string UrCompactJson(const StructuredData& document)
+{
+    std::string text;
+    JsonWriter().WriteToString(text, document.GetRoot());
+    return text;
+}
+
+std::string UrReportsJson(const std::vector<std::unique_ptr<GameSessionReport>>& reports)
+{
+    StructuredData array;
+    array.BeginArray();
+    for (const auto& report : reports)
+        report->WriteTo(array);
+    array.EndArray();
+    return UrCompactJson(array);
+}
+
+void UrWriteReports(StructuredData& writer, const char* name, const std::vector<std::unique_ptr<GameSessionReport>>& reports)
+{
+    writer.BeginArray(name);
+    for (const auto& report : reports)
+        report->WriteTo(writer);
+    writer.EndArray();
+}
+
+void UrWriteTournamentReplays(StructuredData& writer, const char* name,
+                              const std::vector<UserReport::TournamentReplay>& replays)
+{
+    writer.BeginArray(name);
+    for (const auto& entry : replays) {
+        writer.BeginObject();
+        writer.AddString("tourId", entry.mTourId.c_str());
+        if (entry.mReplay != nullptr && !entry.mReplay->IsEmpty())
+            writer.AddValue("replay_data", entry.mReplay->GetRoot());
+        writer.EndObject();
+    }
+    writer.EndArray();
+}
+
+}  // namespace
+
+int64_t IUserReportHost::GetUnixTime() const
+{
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+UserReport::UserReport(PlayerDataCache* owner) : mOwner(owner)
+{
+    Reset();
+    mTransactionId = NewTransactionId();
+}
+
+std::string UserReport::NewTransactionId()
+{
+    std::string id = UIFormat::GetIdWithoutDashes();
+    if (id.size() == 32)
+        return id;
+    // No generator installed: 128 random bits in the same form.
+    std::random_device device;
+    uint8_t bytes[16];
+    for (uint8_t& byte : bytes)
+        byte = static_cast<uint8_t>(device());
+    return UppercaseString(HexOfBytes(bytes, sizeof(bytes)));
+}
+
+void UserReport::Reset()
+{
+    if (mDeltas != nullptr) {
+        for (int32_t type = 0; type < kReportCurrencyTypes; ++type)
+            mDeltas->SetCurrencyDelta(type, 0);
+        mDeltas->ResetAllAnticipatedDeltas();
+    }
+    mLegacyCoinsDelta = 0;
+    mXPEarned = 0;
+    mMedals.clear();
+    mPayoutGroups.clear();
+    mHighScore = 0;
+    mReplayData.Clear();
+    mCallId = 1;
+    mFirstSpinSpunUniversal = 0;
+    mInventoryDelta.Clear();
+    mRareGemGift = false;
+    mDefaultUserReport = false;
+    mTournamentReplays.clear();
+    mGameReports.clear();
+    mTournamentReports.clear();
+}
+
+uint32_t UserReport::SessionReportLimit() const
+{
+    const CommonDataCache* common = mHost != nullptr ? mHost->GetCommonData() : nullptr;
+    return common != nullptr ? common->mSessionReportLimit : kDefaultSessionReportLimit;
+}
+
+void UserReport::Save(StructuredData& w) const
+{
+    w.BeginObject("userreport");
+    w.BeginArray("CurrencyDelta");
+    for (int32_t type = 0; type < kReportCurrencyTypes; ++type) {
+        w.BeginObject();
+        w.AddInt64("mIndex", type);
+        w.AddInt64("mCurrencyDelta", Delta(type));
+        w.AddInt64("anticipatedDelta", mDeltas != nullptr ? mDeltas->GetAnticipatedDelta(type) : 0);
+        w.AddBool("isTemporary", mDeltas != nullptr ? mDeltas->IsTemporary(type) : true);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.AddInt64("mXPEarned", mXPEarned);
+    w.AddInt64("mHighScore", mHighScore);
+    if (!mReplayData.IsEmpty())
+        w.AddValue("replay_data", mReplayData.GetRoot());
+    if (!mTournamentReplays.empty())
+        UrWriteTournamentReplays(w, "tournament_replay_data", mTournamentReplays);
+    w.BeginArray("EarnedMedals");
+    for (const auto& [id, count] : mMedals) {
+        w.BeginObject();
+        w.AddInt64("id", id);
+        w.AddInt64("count", count);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.BeginArray("rgpayoutgroups");
+    for (const PayoutGroup& group : mPayoutGroups) {
+        w.BeginObject();
+        w.AddString("name", group.mName.c_str());
+        w.BeginArray("rgpayouts");
+        for (const RareGemPayout& payout : group.mPayouts) {
+            w.BeginObject();
+            w.AddInt64("valCoins", payout.mCoins);
+            w.AddInt64("valcurrency3", payout.mShards);
+            w.EndObject();
+        }
+        w.EndArray();
+        w.EndObject();
+    }
+    w.EndArray();
+    w.AddInt64("mFirstSpinSpunUniversal", mFirstSpinSpunUniversal);
+    w.BeginObject("inventoryDelta");
+    mInventoryDelta.Write(w);
+    w.EndObject();
+    UrWriteReports(w, "GameSessionReports", mGameReports);
+    UrWriteReports(w, "GameSessionTournamentReports", mTournamentReports);
+    w.EndObject();
+}
+
+void UserReport::Load(const UrNode* node)
+{
+    const UrNode* report = node != nullptr ? node->GetMemberObject("userreport") : nullptr;
+    if (report == nullptr)
+        return;
+    UrForEachElement(report->FindMember("CurrencyDelta"), [this](const UrNode& e) {
+        const int64_t type = UrInt64(e, "mIndex", 0);
+        if (mDeltas == nullptr || type < 0 || type >= kReportCurrencyTypes)
+            return;
+        const auto t = static_cast<int32_t>(type);
+        mDeltas->SetCurrencyDelta(t, UrLow32(UrInt64(e, "mCurrencyDelta", 0)));
+        const UrNode* temporary = e.FindMember("isTemporary");
+        if (temporary != nullptr && temporary->IsBool() && !temporary->GetBoolValue())
+            mDeltas->SetAnticipatedDelta(t, UrLow32(UrInt64(e, "anticipatedDelta", 0)), false);
+    });
+    mLegacyCoinsDelta = static_cast<int32_t>(UrInt64(*report, "mCoinsDelta", mLegacyCoinsDelta));
+    if (mLegacyCoinsDelta != 0) {
+        if (mDeltas != nullptr)
+            mDeltas->SetCurrencyDelta(0, mLegacyCoinsDelta);
+        mLegacyCoinsDelta = 0;
+    }
+    mXPEarned = UrInt64(*report, "mXPEarned", mXPEarned);
+    mHighScore = UrInt64(*report, "mHighScore", mHighScore);
+    mReplayData.Clear();
+    if (const UrNode* replay = report->FindMember("replay_data"); replay != nullptr && !replay->IsNull())
+        mReplayData.AddValue(nullptr, replay);
+    mTournamentReplays.clear();
+    UrForEachElement(report->FindMember("tournament_replay_data"), [this](const UrNode& e) {
+        TournamentReplay entry;
+        ReadStringMember(e, "tourId", entry.mTourId);
+        entry.mReplay = std::make_unique<StructuredData>();
+        if (const UrNode* replay = e.FindMember("replay_data"); replay != nullptr && !replay->IsNull())
+            entry.mReplay->AddValue(nullptr, replay);
+        mTournamentReplays.push_back(std::move(entry));
+    });
+    UrForEachElement(report->FindMember("EarnedMedals"), [this](const UrNode& e) {
+        mMedals.emplace_back(static_cast<uint32_t>(UrInt64(e, "id", 0)), static_cast<uint32_t>(UrInt64(e, "count", 0)));
+    });
+    UrForEachElement(report->FindMember("rgpayoutgroups"), [this](const UrNode& e) {
+        PayoutGroup group;
+        ReadStringMember(e, "name", group.mName);
+        UrForEachElement(e.FindMember("rgpayouts"), [&group](const UrNode& p) {
+            group.mPayouts.push_back({UrInt64(p, "valCoins", 0), UrInt64(p, "valcurrency3", 0)});
+        });
+        mPayoutGroups.push_back(std::move(group));
+    });
+    mFirstSpinSpunUniversal = static_cast<int32_t>(UrInt64(*report, "mFirstSpinSpunUniversal", mFirstSpinSpunUniversal));
+    mInventoryDelta.Read(report->GetMemberObject("inventoryDelta"));
+    // Without the common data the default limit applies: the finished games
+    // are kept rather than dropped.
+    const uint32_t limit = SessionReportLimit();
+    mGameReports.clear();
+    UrForEachElement(report->FindMember("GameSessionReports"), [this, limit](const UrNode& e) {
+        auto session = std::make_unique<GameSessionReport>();
+        if (!session->ReadFrom(&e))
+            return;
+        while (!mGameReports.empty() && mGameReports.size() > limit)
+            mGameReports.erase(mGameReports.begin());
+        mGameReports.push_back(std::move(session));
+    });
+    mTournamentReports.clear();
+    UrForEachElement(report->FindMember("GameSessionTournamentReports"), [this](const UrNode& e) {
+        auto session = std::make_unique<GameSessionReport>();
+        if (session->ReadFrom(&e))
+            mTournamentReports.push_back(std::move(session));
+    });
+}
+
+bool UserReport::NeedsFlush()
+{
+    for (int32_t type = 0; type < kReportCurrencyTypes; ++type)
+        if (Delta(type) > 0)
+            return true;
+    if (mFirstSpinSpunUniversal > 0 || mHighScore > kReportableHighScore || mXPEarned != 0 || !mMedals.empty() ||
+        !mInventoryDelta.IsEmpty() || mRareGemGift)
+        return true;
+    if (mHost != nullptr && mHost->HasUnsentTutorialFlags())
+        return true;
+    if (!mGameReports.empty() || !mTournamentReports.empty())
+        return true;
+    if (mHost != nullptr && mHost->TakeAccountDeletedFlag())
+        return true;
+    if (mHost == nullptr || !mHost->IsSpinReportFlagSet())
+        return false;
+    return mHost->GetSpinCount() != 0 || (mOwner != nullptr && mOwner->mCounters.mGamesPlayed > 0);
+}
+
+void UserReport::AddEarnedMedal(uint32_t medalId)
+{
+    for (auto& [id, count] : mMedals) {
+        if (id == medalId) {
+            ++count;
+            return;
+        }
+    }
+    mMedals.emplace_back(medalId, 1u);
+}
+
+void UserReport::AddRareGemPayout(const std::string& name, int64_t coins, int64_t shards)
+{
+    if (name.empty() || (coins == 0 && shards == 0))
+        return;
+    for (PayoutGroup& group : mPayoutGroups) {
+        if (group.mName == name) {
+            group.mPayouts.push_back({coins, shards});
+            return;
+        }
+    }
+    mPayoutGroups.push_back({name, {{coins, shards}}});
+}
+
+void UserReport::UpdateHighScore(int64_t score, int64_t best)
+{
+    if (mHighScore < best)
+        mHighScore = best;
+    if (mHighScore != score || (mHost != nullptr && mHost->IsTutorialGame()))
+        return;
+    mReplayData.Clear();
+    ILastGameReplay* replay = mHost != nullptr ? mHost->GetLastGameReplay() : nullptr;
+    if (replay != nullptr && !replay->LoadLastGameReplay(mReplayData))
+        mReplayData.Clear();
+}
+
+void UserReport::RecordGameSession(const GameRoundStats& stats, bool completed)
+{
+    (void)completed;  // the record carries its own completion
+    auto session = std::make_unique<GameSessionReport>();
+    session->FillFromGameStats(stats.ToSessionStats(),
+                               mHost != nullptr ? mHost->GetEquippedBoosts() : std::vector<GameSessionBoost>());
+    if (!stats.mTourId.empty()) {
+        mTournamentReports.push_back(std::move(session));
+        TournamentReplay entry{stats.mTourId, std::make_unique<StructuredData>()};
+        ILastGameReplay* replay = mHost != nullptr ? mHost->GetLastGameReplay() : nullptr;
+        if (replay != nullptr && !replay->LoadLastGameReplay(*entry.mReplay))
+            entry.mReplay->Clear();
+        mTournamentReplays.push_back(std::move(entry));
+        if (mHost != nullptr)
+            mHost->OnTournamentGameRecorded(stats.mTourId);
+        return;
+    }
+    const uint32_t limit = SessionReportLimit();
+    while (!mGameReports.empty() && mGameReports.size() > limit)
+        mGameReports.erase(mGameReports.begin());
+    mGameReports.push_back(std::move(session));
+}
+
+void UserReport::AddDummyTournamentReport(const std::string& tourId)
+{
+    auto dummy = std::make_unique<GameSessionReport>();
+    dummy->SetTourId(tourId);
+    dummy->SetDummy(true);
+    mTournamentReports.push_back(std::move(dummy));
+}
+
+void UserReport::RemoveDummyTournamentReports(const std::string& tourId)
+{
+    std::erase_if(mTournamentReports, [&tourId](const std::unique_ptr<GameSessionReport>& report) {
+        return report->isDummy && report->tourId == tourId;
+    });
+}
+
+std::string UserReport::MedalText() const
+{
+    std::string text;
+    for (const auto& [id, count] : mMedals)
+        text += (text.empty() ? "" : ",") + std::to_string(id) + ":" + std::to_string(count);
+    return text;
+}
+
+std::string UserReport::PayoutText() const
+{
+    std::string text;
+    for (const PayoutGroup& group : mPayoutGroups)
+        for (const RareGemPayout& payout : group.mPayouts)
+            text += (text.empty() ? "" : ",") + std::to_string(payout.mCoins) + "-" + std::to_string(payout.mShards);
+    return text;
+}
+
+std::string UserReport::GetTournamentReportsJson() const
+{
+    return UrReportsJson(mTournamentReports);
+}
+
+std::string UserReport::ChecksumIdentity(bool loggedIn, const std::string& currentUserId,
+                                         const std::string& playerServicesId, const std::string& secondaryId)
+{
+    if (loggedIn)
+        return currentUserId;
+    return playerServicesId.empty() ? secondaryId : playerServicesId;
+}
+
+std::string UserReport::ComputeChecksum(const std::string& identity, const std::string& medalText,
+                                        const std::string& payoutText, int64_t score) const
+{
+    std::string text = mInventoryDelta.ChecksumText() + identity + std::to_string(score);
+    for (int32_t type = 0; type < kReportCurrencyTypes; ++type)
+        text += std::to_string(Delta(type));
+    if (!mTournamentReports.empty())
+        text += GetTournamentReportsJson();
+    text += std::to_string(mXPEarned) + medalText + payoutText + std::to_string(mCallId);
+    text += mSalt.empty() ? GetRequestSalt() : mSalt;
+    return MD5ToHexString(text);
+}
+
+void UserReport::WriteRequestFields(StructuredData& w, bool anonymous, const std::string& identity)
+{
+    const std::string medals = MedalText();
+    const std::string payouts = PayoutText();
+    const DailyChallengeStanding challenge = mHost != nullptr ? mHost->GetDailyChallengeStanding() : DailyChallengeStanding();
+    if (anonymous && mHost != nullptr && mHost->IsSpinReportFlagSet()) {
+        w.AddInt64("spins", mHost->GetSpinCount());
+        w.AddString("gamesPlayed", std::to_string(mOwner != nullptr ? mOwner->mCounters.mGamesPlayed : 0).c_str());
+    }
+    int64_t coinsTotal = 0;
+    if (mOwner != nullptr && mOwner->mZeroCoinsPending)
+        mOwner->mZeroCoinsPending = false;
+    else
+        coinsTotal = mDeltas != nullptr ? mDeltas->GetBalance(0) : (mOwner != nullptr ? mOwner->mStoredBalances[0] : 0);
+    w.AddInt64("coinsTotal", coinsTotal);
+    w.AddString("checksum", ComputeChecksum(identity, medals, payouts, mHighScore).c_str());
+    if (mHost != nullptr && mHost->HasUnsentTutorialFlags() && mOwner != nullptr &&
+        (mOwner->GetCurrentUserId() == PlayerDataCache::kDefaultUserId || !mDefaultUserReport)) {
+        w.AddString("ftueV2Flags", mOwner->mTutorialFlags.c_str());
+        w.AddBool("ftueV2NewUser", mOwner->mTutorialNewUser);
+    }
+    for (int32_t type = 0; type < kReportCurrencyTypes; ++type)
+        w.AddInt64(kReportCurrencyKeys[type], Delta(type));
+    w.AddString("GameSessionReports", UrReportsJson(mGameReports).c_str());
+    if (!mTournamentReports.empty())
+        w.AddString("GameSessionTournamentReports", GetTournamentReportsJson().c_str());
+    w.AddInt64("first_spin", mFirstSpinSpunUniversal);
+    w.AddString("medals", medals.c_str());
+    w.AddInt64("new_score", mHighScore > kReportableHighScore ? mHighScore : 0);
+    const CommonDataCache* common = mHost != nullptr ? mHost->GetCommonData() : nullptr;
+    w.AddInt64("tournament", common != nullptr ? common->mTournament.CurrentNumber(mHost->GetUnixTime()) : 0);
+    w.AddInt64("xp", mXPEarned);
+    w.AddInt64("call_id", mCallId);
+    w.AddString("rare_gem_payouts", payouts.c_str());
+    w.AddInt64("starCats", challenge.mBestStars);
+    w.AddString("challengeID", challenge.mAttempts == 0 ? "" : challenge.mChallengeId.c_str());
+    StructuredData inventory;
+    inventory.BeginObject();
+    mInventoryDelta.Write(inventory);
+    inventory.EndObject();
+    w.AddString("inventory", UrCompactJson(inventory).c_str());
+}
+
+void UserReport::WritePostData(StructuredData& w) const
+{
+    if (!mReplayData.IsEmpty())
+        w.AddString("replay_data", UrCompactJson(mReplayData).c_str());
+    if (!mTournamentReplays.empty()) {
+        StructuredData replays;
+        UrWriteTournamentReplays(replays, nullptr, mTournamentReplays);
+        w.AddString("tournament_replay_data", UrCompactJson(replays).c_str());
+    }
+}
+
+void UserReport::OnReportAccepted()
+{
+    const int64_t callId = mCallId;
+    Reset();
+    mCallId = callId + 1;
+    mTransactionId = NewTransactionId();
+}
+
+}  // namespace Tavo

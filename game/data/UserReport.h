@@ -1,0 +1,184 @@
+#pragma once
+
+// Everything the player did on this device that the game server has not been
+// told yet: experience, a new high score with its replay, medals, rare-gem
+// payouts, the first spin, inventory changes and one record per finished game.
+// The send-user-report request asks whether it holds anything, writes it into
+// the request, and resets it once the server accepted it. The currency
+// changes themselves live with the currency balances; the report writes them
+// out and reads them back.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TavoAppFramework/reflection/StructuredData.h"
+#include "game/core/GameSessionReport.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/data/RareGemInventory.h"
+
+namespace Tavo {
+
+class CommonDataCache;
+struct GameRoundStats;
+class ILastGameReplay;
+
+// The per-currency changes not yet reported (the currency manager's).
+class ICurrencyDeltas {
+public:
+    virtual ~ICurrencyDeltas() = default;
+    virtual int64_t GetBalance(int32_t type) const = 0;
+    virtual int64_t GetCurrencyDelta(int32_t type) const = 0;
+    virtual void SetCurrencyDelta(int32_t type, int64_t delta) = 0;
+    virtual int64_t GetAnticipatedDelta(int32_t type) const = 0;
+    virtual bool IsTemporary(int32_t type) const = 0;
+    virtual void SetAnticipatedDelta(int32_t type, int64_t amount, bool temporary) = 0;
+    virtual void ResetAllAnticipatedDeltas() = 0;
+};
+
+// The daily challenge of the day as the report sends it.
+struct DailyChallengeStanding {
+    std::string mChallengeId;
+    int32_t mBestStars = 0;
+    int32_t mAttempts = 0;
+};
+
+// What the report asks of the rest of the game. Every answer has a neutral
+// default so that a partial host is valid.
+class IUserReportHost {
+public:
+    virtual ~IUserReportHost() = default;
+    virtual bool HasUnsentTutorialFlags() const { return false; }
+    // The registry's "AccountDeletedInLastSession": answers it once, writing it
+    // back as false when it was true.
+    virtual bool TakeAccountDeletedFlag() { return false; }
+    virtual bool IsSpinReportFlagSet() const { return false; }
+    // Paid spin balance plus the spins granted on the device.
+    virtual int64_t GetSpinCount() const { return 0; }
+    virtual bool IsTutorialGame() const { return false; }
+    virtual DailyChallengeStanding GetDailyChallengeStanding() const { return {}; }
+    // Null when there is no common data.
+    virtual const CommonDataCache* GetCommonData() const { return nullptr; }
+    virtual int64_t GetUnixTime() const;
+    // The equipped boosts of the last round, one per slot.
+    virtual std::vector<GameSessionBoost> GetEquippedBoosts() const { return {}; }
+    virtual ILastGameReplay* GetLastGameReplay() { return nullptr; }
+    // A finished tournament game: its leaderboard's score is to be requested.
+    virtual void OnTournamentGameRecorded(const std::string& tourId) { (void)tourId; }
+};
+
+class UserReport : public IUserDataSection {
+public:
+    struct RareGemPayout {
+        int64_t mCoins = 0;
+        int64_t mShards = 0;
+        bool operator==(const RareGemPayout&) const = default;
+    };
+    struct PayoutGroup {
+        std::string mName;
+        std::vector<RareGemPayout> mPayouts;
+        bool operator==(const PayoutGroup&) const = default;
+    };
+    struct TournamentReplay {
+        std::string mTourId;
+        std::unique_ptr<StructuredData> mReplay;
+    };
+
+    // The player data is the report's owner (it reads its counters).
+    explicit UserReport(PlayerDataCache* owner = nullptr);
+
+    void SetCurrencyDeltas(ICurrencyDeltas* deltas) { mDeltas = deltas; }
+    void SetHost(IUserReportHost* host) { mHost = host; }
+    // Replaces the salt of the checksum (tests); empty restores the build's.
+    void SetChecksumSalt(std::string salt) { mSalt = std::move(salt); }
+
+    void Reset();
+    // Adds the object "userreport" to the writer's open object.
+    void Save(StructuredData& writer) const;
+    // Reads the member "userreport" of the node; nothing when it is absent.
+    void Load(const StructuredData::Node* node);
+
+    // The player data's sections.
+    void ResetSection() override { Reset(); }
+    void WriteSection(StructuredData& document) const override { Save(document); }
+    void ReadSection(const StructuredData::Node& root) override { Load(&root); }
+
+    bool NeedsFlush();
+    bool HasPendingData() const { return !mTournamentReports.empty(); }
+    void SetDefaultUserReport(bool flag) { mDefaultUserReport = flag; }
+    bool IsDefaultUserReport() const { return mDefaultUserReport; }
+
+    void AddEarnedMedal(uint32_t medalId);
+    void AddRareGemPayout(const std::string& name, int64_t coins, int64_t shards);
+    void UpdateHighScore(int64_t score, int64_t best);
+    void RecordGameSession(const GameRoundStats& stats, bool completed);
+    void AddDummyTournamentReport(const std::string& tourId);
+    void RemoveDummyTournamentReports(const std::string& tourId);
+    void SetRareGemGift(bool gift) { mRareGemGift = gift; }
+    void AddExperience(int64_t xp) { mXPEarned += xp; }
+    void SetHighScore(int64_t score) { mHighScore = score; }
+    void SetFirstSpinMarker(int32_t marker) { mFirstSpinSpunUniversal = marker; }
+
+    // The request: the fields of "params", the texts of "postData" and the checksum.
+    // `identity` names the player in the checksum (see ChecksumIdentity).
+    void WriteRequestFields(StructuredData& writer, bool anonymous, const std::string& identity);
+    void WritePostData(StructuredData& writer) const;
+    std::string ComputeChecksum(const std::string& identity, const std::string& medalText,
+                                const std::string& payoutText, int64_t score) const;
+    std::string GetTournamentReportsJson() const;
+    std::string MedalText() const;
+    std::string PayoutText() const;
+    // The text that names the player in the checksum: the social id when
+    // logged in, else the player-services id, else the secondary id.
+    static std::string ChecksumIdentity(bool loggedIn, const std::string& currentUserId,
+                                        const std::string& playerServicesId, const std::string& secondaryId);
+
+    // After the server accepted the report: a fresh report with the next call id.
+    void OnReportAccepted();
+
+    int64_t GetHighScore() const { return mHighScore; }
+    int64_t GetXPEarned() const { return mXPEarned; }
+    int64_t GetCallId() const { return mCallId; }
+    const std::string& GetTransactionId() const { return mTransactionId; }
+    int32_t GetFirstSpinMarker() const { return mFirstSpinSpunUniversal; }
+    const std::vector<std::pair<uint32_t, uint32_t>>& GetEarnedMedals() const { return mMedals; }
+    const std::vector<PayoutGroup>& GetPayoutGroups() const { return mPayoutGroups; }
+    const std::vector<std::unique_ptr<GameSessionReport>>& GetGameReports() const { return mGameReports; }
+    const std::vector<std::unique_ptr<GameSessionReport>>& GetTournamentReports() const { return mTournamentReports; }
+    const std::vector<TournamentReplay>& GetTournamentReplays() const { return mTournamentReplays; }
+    const StructuredData& GetReplayData() const { return mReplayData; }
+    RareGemInventory& GetInventoryDelta() { return mInventoryDelta; }
+    const RareGemInventory& GetInventoryDelta() const { return mInventoryDelta; }
+
+    // 32 characters: a random UUID without dashes, upper case.
+    static std::string NewTransactionId();
+
+private:
+    uint32_t SessionReportLimit() const;
+    int64_t Delta(int32_t type) const { return mDeltas != nullptr ? mDeltas->GetCurrencyDelta(type) : 0; }
+
+    PlayerDataCache* mOwner;
+    ICurrencyDeltas* mDeltas = nullptr;
+    IUserReportHost* mHost = nullptr;
+    std::string mSalt;
+
+    int32_t mLegacyCoinsDelta = 0;
+    int64_t mHighScore = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> mMedals;
+    bool mRareGemGift = false;
+    std::vector<std::unique_ptr<GameSessionReport>> mGameReports;
+    std::vector<std::unique_ptr<GameSessionReport>> mTournamentReports;
+    bool mDefaultUserReport = false;
+    StructuredData mReplayData;
+    std::vector<TournamentReplay> mTournamentReplays;
+    int32_t mFirstSpinSpunUniversal = 0;
+    int64_t mXPEarned = 0;
+    std::vector<PayoutGroup> mPayoutGroups;
+    int64_t mCallId = 1;
+    std::string mTransactionId;
+    RareGemInventory mInventoryDelta;
+};
+
+}  // namespace Tavo

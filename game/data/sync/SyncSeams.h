@@ -1,0 +1,350 @@
+#pragma once
+
+// What the connected-data manager needs from the rest of the game, each behind
+// a narrow interface: the social client session, the player's data as the
+// manager switches and resets it, the application object, and the factory of
+// the server request tasks its sequences hold. The application wires the real
+// owners in; tests wire doubles. Operations of the application host do nothing
+// by default so that a partial host is valid.
+
+#include <any>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/data/CommonDataCache.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/net/DataTask.h"
+#include "game/net/IdentityUpgradeTask.h"
+
+namespace Tavo {
+
+class DailyChallenge;
+
+// What a daily-challenge metrics report is built from.
+struct DailyChallengeMetricsRecord {
+    struct Payout {
+        std::string mType;
+        int32_t mAmount = 0;
+    };
+    std::string mEnvironment;
+    std::string mUserId;
+    std::string mSessionId;
+    std::string mChallengeId;
+    int64_t mScore = 0;
+    Payout mPayouts[3];
+    int32_t mStarsEarned = 0;
+    int32_t mAttemptNumber = 0;
+    bool mHasRareGem = false;
+    bool mRareGemUsed = false;
+};
+
+// The two login state machines share the numbering: 0 out, 1 pending, 2 in,
+// 3 resume pending.
+enum class ELoginState : int32_t { LOGGED_OUT = 0, LOGIN_PENDING = 1, LOGGED_IN = 2, RESUME_PENDING = 3 };
+enum class EAppleSignInState : int32_t { SIGNED_OUT = 0, SIGNIN_PENDING = 1, SIGNED_IN = 2, RESUME_PENDING = 3 };
+
+// Numbered messages the manager sends, posts or handles.
+namespace SyncMessage {
+inline constexpr int32_t kWeeklyReset = 24;
+inline constexpr int32_t kConfigReceived = 29;
+inline constexpr int32_t kConfigFailed = 30;
+inline constexpr int32_t kSocialLoginEntered = 42;
+inline constexpr int32_t kLogoutDone = 44;
+inline constexpr int32_t kAppleSignInEntered = 45;
+inline constexpr int32_t kAppleSignOutDone = 47;
+inline constexpr int32_t kCheatCurrencyGranted = 84;
+inline constexpr int32_t kContentStateSet = 98;
+inline constexpr int32_t kRareGemShareQueued = 101;
+inline constexpr int32_t kServerClientVersionChanged = 105;
+}  // namespace SyncMessage
+
+// Game states the manager looks at.
+namespace SyncGameState {
+inline constexpr int32_t kMainMenu = 6;
+inline constexpr int32_t kBoosts = 7;
+inline constexpr int32_t kRound = 8;
+}  // namespace SyncGameState
+
+// The social-network client's session as the manager uses it. The platform
+// layer implements it; without one the manager uses a session that is never
+// logged in.
+class ISocialSession {
+public:
+    // Session states the manager distinguishes.
+    static constexpr int kStateClosedLoginFailed = 4;
+    static constexpr int kStateExpired = 7;
+
+    virtual ~ISocialSession() = default;
+    virtual std::string GetUserId() const = 0;
+    virtual std::string GetAccessToken() const = 0;
+    virtual bool IsLimitedLogin() const = 0;
+    // The nonce of a limited login; the manager keeps it with the keychain items.
+    virtual std::string GetLimitedLoginNonce() const = 0;
+    virtual void SetLimitedLoginNonce(const std::string& nonce) = 0;
+    virtual int GetSessionState() const = 0;
+    virtual void CloseSession() = 0;
+};
+
+// One player record as far as the manager edits it.
+struct SyncPlayerRecord {
+    std::string mId;
+    int64_t mHighScore = 0;
+    int64_t mHighScoreLastWeek = 0;
+    int64_t mUnlockScore = 0;
+    // Score history: (score, tournament id).
+    std::vector<std::pair<int64_t, int32_t>> mScores;
+    std::vector<std::string> mBoosts;
+    int32_t mPokeCount = 0;
+    bool mRival = false;
+    // (medal id, count)
+    std::vector<std::pair<int32_t, int32_t>> mMedals;
+};
+
+// The daily-challenge values that survive a user switch.
+struct SyncDailyChallengeState {
+    int64_t mScore = 0;
+    std::map<std::string, DailyChallengeAccomplishment> mAccomplishments;
+    std::string mChallengeId;
+    int64_t mLastPlayed = -1;
+    bool operator==(const SyncDailyChallengeState&) const = default;
+};
+
+// The player data cache and the user tracker as the manager uses them.
+class ISyncPlayerData {
+public:
+    static constexpr const char* kDefaultUserId = PlayerDataCache::kDefaultUserId;
+    static constexpr const char* kPlaceholderRecordId = "FBLOGIN";
+
+    virtual ~ISyncPlayerData() = default;
+
+    virtual std::string GetCurrentUserId() const = 0;
+    virtual void SetCurrentUserId(const std::string& userId) = 0;
+    // Makes userId current and loads its file; false when there is no usable file.
+    virtual bool Load(const std::string& userId) = 0;
+    virtual bool Save() = 0;
+    virtual void ReloadUsersAndSpins() = 0;
+    virtual PlayerDataCache::Counters& Counters() = 0;
+    virtual std::string GetAppleUserId() const = 0;
+    virtual void SetAppleUserId(const std::string& appleUserId) = 0;
+    virtual bool HasFreshCatalogData() const = 0;
+    virtual SyncDailyChallengeState GetDailyChallengeState() const = 0;
+    virtual void SetDailyChallengeState(const SyncDailyChallengeState& state) = 0;
+    virtual void ClearMedalsSeen() = 0;
+
+    // Records: all but the current one are dropped (the placeholder stays).
+    virtual void KeepOnlyCurrentRecord() = 0;
+    // Null when the current user has no record.
+    virtual SyncPlayerRecord* CurrentRecord() = 0;
+    virtual SyncPlayerRecord& FindOrCreateCurrentRecord() = 0;
+    virtual std::vector<SyncPlayerRecord*> AllRecords() = 0;
+
+    // The user tracker's answers.
+    virtual bool PlayerIsLoggedIn() const = 0;
+    virtual bool PlayerIsAppleSignIn() const = 0;
+};
+
+// A generic popup: title, message, buttons (names are what the click action hears).
+struct SyncPopup {
+    std::string mTitle;
+    std::string mMessage;
+    std::string mPositiveLabel;
+    std::string mPositiveName;
+    std::string mNegativeLabel;
+    std::string mNegativeName;
+    std::function<void(const std::string& buttonName)> mOnClick;
+    std::string mView = "GenericPopup";
+};
+
+// A metrics report: its members in the order they are added.
+struct SyncReport {
+    std::string mType;
+    std::string mVersion;
+    bool mAlwaysSampled = false;
+    std::vector<std::pair<std::string, std::string>> mFields;
+    void Add(const std::string& key, const std::string& value) { mFields.emplace_back(key, value); }
+    // The value of the first field with this key; empty when absent.
+    std::string Find(const std::string& key) const;
+    bool Has(const std::string& key) const;
+};
+
+// The application object as the manager sees it.
+class ISyncAppHost {
+public:
+    virtual ~ISyncAppHost() = default;
+
+    // ---- clocks ---------------------------------------------------------------------
+    virtual int64_t UnixNow() const { return static_cast<int64_t>(std::time(nullptr)); }
+    // A monotonic clock in microseconds, for waits that must not block the loop.
+    virtual uint64_t MonotonicMicros() const { return MonotonicMicroseconds(); }
+    virtual void SetAppClock(int64_t /*unixNow*/) {}
+
+    // ---- game state and screens -------------------------------------------------------
+    virtual int32_t GetGameState() const { return 0; }
+    virtual void SetGameState(int32_t /*state*/) {}
+    // allTypes: every currency's pending display amount, else only coins.
+    virtual void ClearPendingCurrencyDisplay(bool /*allTypes*/) {}
+    // True when the feature is blocked for the player's age; the host shows its popup.
+    virtual bool IsAgeRestricted(bool /*loginVariant*/) { return false; }
+    virtual bool IsNetworkAvailable() const { return true; }
+    virtual void ShowNoNetworkPopup(const std::string& /*message*/) {}
+    virtual void ShowPopup(const SyncPopup& /*popup*/) {}
+    virtual void ShowPopupView(const std::string& /*view*/) {}
+    virtual void ShowAuthenticationDialog() {}
+    virtual void ShowLoginErrorDialog(int /*kind*/) {}
+    virtual void ShowSessionExpiredDialog() {}
+    virtual void ShowFullScreenLoader() {}
+    virtual void HideFullScreenLoader() {}
+    virtual void ClearTapFlag() {}
+    virtual void LoadGameResourceGroups() {}
+    virtual int32_t GetRefreshCooldown() const { return 0; }
+    virtual void SetRefreshCooldown(int32_t /*steps*/) {}
+    // The forced-update popup with a message and an address that passed the check
+    // (empty when none did); the host also stores both.
+    virtual void ShowForcedUpdate(const std::string& /*message*/, const std::string& /*checkedUrl*/) {}
+
+    // ---- identity, build and consent ----------------------------------------------------
+    virtual std::string GetCorvaneId() const { return {}; }
+    virtual std::string GetSecondaryId() const { return {}; }
+    virtual void SetSecondaryId(const std::string& /*id*/) {}
+    virtual bool IsConsentWrapperReady() const { return false; }
+    virtual std::string GetTrackingStatusName() const { return {}; }
+    // The bundle's version number.
+    virtual int32_t GetBundleVersionNumber() const { return 0; }
+    // The application driver's version code, sent with every request.
+    virtual int32_t GetAppVersionCode() const { return 0; }
+    // The identity upgrade's process-wide state (0 none, 1 succeeded, 2 failed).
+    virtual int GetUpgradeState() const { return VXUpgradeCorvane::GetUpgradeState(); }
+
+    // ---- registry values and keychain items ---------------------------------------------
+    virtual std::string RegistryString(const std::string& /*key*/) const { return {}; }
+    virtual void SetRegistryString(const std::string& /*key*/, const std::string& /*value*/) {}
+    virtual void SetRegistryInt(const std::string& /*key*/, int32_t /*value*/) {}
+    virtual bool RegistryBool(const std::string& /*key*/, bool fallback) const { return fallback; }
+    // Secrets live with the keychain items, never in the registry.
+    virtual std::string KeychainValue(const std::string& /*key*/) const { return {}; }
+    virtual void SetKeychainValue(const std::string& /*key*/, const std::string& /*value*/) {}
+
+    // ---- crash reports and metrics -------------------------------------------------------
+    virtual void SetCrashReportValue(const std::string& /*key*/, const std::string& /*value*/) {}
+    virtual void LeaveBreadcrumb(const std::string& /*text*/) {}
+    virtual void SubmitReport(const SyncReport& /*report*/) {}
+    virtual std::string GetDeviceId() const { return {}; }
+    virtual double GetSamplingNumber() const { return 0.0; }
+    virtual bool HasMetricsManager() const { return false; }
+    virtual void SetMetricsEnabled(bool /*enabled*/) {}
+
+    // ---- currencies ------------------------------------------------------------------------
+    virtual int64_t GetUnreportedDelta(int /*type*/) const { return 0; }
+    virtual void SetUnreportedDelta(int /*type*/, int64_t /*amount*/) {}
+    virtual void EarnCurrency(int /*type*/, int64_t /*amount*/, const std::string& /*reason*/) {}
+
+    // ---- the player's profile and the features around it ----------------------------------
+    virtual void SetProfileFlag(const std::string& /*name*/, bool /*value*/) {}
+    virtual bool GetProfileFlag(const std::string& /*name*/, bool fallback) const { return fallback; }
+    virtual std::any CaptureProfileSetting() const { return {}; }
+    virtual void RestoreProfileSetting(const std::any& /*setting*/) {}
+    virtual void ApplyProfileVolumes() {}
+    virtual void UnlockAllFeatures() {}
+    virtual void CompleteAllTutorialFlows() {}
+    virtual void ReplaceWithOfflineOpponents() {}
+    virtual void RunWeeklyStep() {}
+    virtual void NotifyTutorialPlayerChanged() {}
+    virtual void ResetMessageCenterUnread() {}
+    virtual void ResetUserReportHighScore() {}
+    virtual void ClearQueuedContentRequests() {}
+    virtual void SendSessionStartReport() {}
+
+    // ---- follow-ups of a client configuration ----------------------------------------------
+    virtual bool AreTournamentsEnabled() const { return false; }
+    virtual void RefreshTournaments() {}
+    virtual void FetchProductList() {}
+    virtual void FetchQuestData() {}
+    virtual void FetchSpinBoards() {}
+    virtual bool IsFinisherSwitchOn() const { return false; }
+    virtual void SettleSpinBoards() {}
+    virtual void GrantAdReward(const PendingAdReward& /*reward*/) {}
+
+    // ---- daily challenge and rare gems ----------------------------------------------------
+    virtual DailyChallenge* GetDailyChallenge() { return nullptr; }
+    virtual bool IsDailyChallengeActive() const { return false; }
+    // Fills the payouts, stars and attempts of the current challenge.
+    virtual void DescribeDailyChallenge(DailyChallengeMetricsRecord& /*record*/) const {}
+    virtual std::string GetSessionId() const { return {}; }
+    // The first level of the active rare-gem menu group's configuration, when there is one.
+    virtual bool GetActiveScheduleLevel(std::string& /*name*/, int32_t& /*coinsPerRedGem*/,
+                                        int32_t& /*fixedShards*/) const
+    {
+        return false;
+    }
+
+    // ---- the social client ----------------------------------------------------------------
+    // A new session for the environment's app id (null: the platform has none).
+    virtual std::unique_ptr<ISocialSession> CreateSocialSession(const std::string& /*appId*/) { return nullptr; }
+};
+
+// Which server task a sequence child is. The factory builds the task of a kind.
+enum class SyncTask : int {
+    UpgradeCorvane,
+    AgeCompliance,
+    ClientConfig,
+    MessageCenterConfig,
+    SendUserReport,
+    SendDefaultUserReport,
+    Leaderboard,
+    SocialAuthorize,        // argument: mode 0 login, 1 resume
+    AppleAuthorize,         // argument: mode 0 authorise, 1 check the stored credential
+    ValidateAppleSignIn,    // text: Apple user id; argument: resuming
+    SyncProfiles,           // texts: primary, selected, conflicted, current-profile id
+    CreateAppleLink,        // text: primary id
+    Scrapbooks,
+    TourLeaderboard,        // texts: user id, tournament id
+    ReplayData,             // texts: replay user id, tournament id
+    SetProfileName,         // text: user name
+    RegisterPoke,
+    RegisterRivalStatus,    // argument: flag
+    BoostConfig,
+    ManageBoost,            // text: boost id, unlock kind ("" upgrade, "skill", "cost")
+    ResetBoosts,
+    ResetHighScore,
+    DeleteAccount,
+    OfferwallReward,
+    SpinBoardFtue,          // text: board id
+    ClaimSpinBoardReward,
+    TrackAdReward,          // texts: board id, placement
+    RareGemShare,           // texts: the list
+    LocalNotifications,
+    FinisherConfig,
+    CharacterConfig,
+    ClearMessageCenter,     // argument: tab
+    UpdateLegalTrackers,    // argument: consent kind
+    InviteFriends,
+};
+
+// The debug name of the task of a kind, as sequences look it up.
+const char* SyncTaskDebugName(SyncTask kind);
+
+struct SyncTaskArgs {
+    std::vector<std::string> mTexts;
+    int32_t mArgument = 0;
+    // Records handed through unchanged (poke, rival, claim, request data).
+    std::any mRecord;
+};
+
+// Builds the request tasks. Null means the task is not available in this build;
+// the manager then leaves it out of the sequence and logs it.
+class ISyncTaskFactory {
+public:
+    virtual ~ISyncTaskFactory() = default;
+    virtual std::unique_ptr<IDataTask> Create(SyncTask kind, const SyncTaskArgs& args) = 0;
+    // Applies the stored reply of a cached configuration without sending; false
+    // when the kind has no cached reply.
+    virtual bool ApplyCachedReply(SyncTask kind) { (void)kind; return false; }
+};
+
+}  // namespace Tavo

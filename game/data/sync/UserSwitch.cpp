@@ -1,0 +1,137 @@
+// Makes a given user the current user of the player data: saves the outgoing
+// user's file, loads the incoming one, and decides which device-level values
+// survive the switch (offline progress, profile settings, daily challenge, the
+// Apple link, a pending address).
+
+#include <algorithm>
+
+#include "game/data/sync/ConnectedDataManager.h"
+
+namespace Tavo {
+
+namespace {
+
+struct SwitchCarriedValues {
+    bool alreadyLeveled = false;
+    int32_t shownUnlockInc = 0;
+    int32_t offlineLevel = 0;
+    int32_t offlineDailySpinTime = 0;
+    std::any profile;
+    std::string pendingUrl;
+    SyncDailyChallengeState dailyChallenge;
+};
+
+void PutBackSwitchCounters(PlayerDataCache::Counters& counters, const SwitchCarriedValues& carried)
+{
+    counters.mAlreadyLeveled = carried.alreadyLeveled;
+    counters.mShownUnlockInc = carried.shownUnlockInc;
+    counters.mOfflineLevel = carried.offlineLevel;
+    counters.mOfflineDailySpinTime = carried.offlineDailySpinTime;
+}
+
+} // namespace
+
+void ConnectedDataManager::SetupForUser(std::string userId, bool keepLoadedState)
+{
+    if (!mPlayerData) {
+        return;
+    }
+    const std::string defaultUser = ISyncPlayerData::kDefaultUserId;
+    std::string suffix = "(" + mPlayerData->GetCurrentUserId() + ")";
+    mHost->LeaveBreadcrumb("SetupForUser started(" + userId + ")" + suffix);
+
+    PlayerDataCache::Counters& counters = mPlayerData->Counters();
+    std::string outgoingUser = mPlayerData->GetCurrentUserId();
+    SwitchCarriedValues carried;
+    carried.alreadyLeveled = counters.mAlreadyLeveled;
+    carried.shownUnlockInc = counters.mShownUnlockInc;
+    carried.offlineLevel = counters.mOfflineLevel;
+    carried.offlineDailySpinTime = counters.mOfflineDailySpinTime;
+    carried.profile = mHost->CaptureProfileSetting();
+    carried.pendingUrl = counters.mPendingUrl;
+    counters.mPendingUrl.clear();
+
+    bool hasApple = false;
+    std::string appleId;
+    if (userId == mPlayerData->GetAppleUserId() || mAppleSignInState == EAppleSignInState::SIGNED_IN) {
+        hasApple = counters.mHasAppleSignedIn;
+        appleId = mPlayerData->GetAppleUserId();
+    }
+    if (!userId.empty() && userId[0] == 'A') {
+        userId.erase(0, 1);
+        appleId = userId;
+        hasApple = true;
+    }
+    carried.dailyChallenge = mPlayerData->GetDailyChallengeState();
+    if (userId.empty()) {
+        userId = defaultUser;
+    }
+    if (mPlayerData->GetCurrentUserId() != userId) {
+        mPlayerData->Save();
+    }
+
+    if (userId == defaultUser && mLoginState == ELoginState::LOGGED_IN) {
+        // Logging out: the device keeps its own progress under the default user.
+        mPlayerData->KeepOnlyCurrentRecord();
+        if (SyncPlayerRecord* record = mPlayerData->CurrentRecord()) {
+            record->mId = defaultUser;
+        }
+        mPlayerData->SetCurrentUserId(defaultUser);
+        mPlayerData->ReloadUsersAndSpins();
+        PlayerDataCache::Counters& now = mPlayerData->Counters();
+        PutBackSwitchCounters(now, carried);
+        mHost->RestoreProfileSetting(carried.profile);
+        now.mNewInventoryItemsAvailable = false;
+        mPlayerData->SetDailyChallengeState(carried.dailyChallenge);
+        if (SyncPlayerRecord* record = mPlayerData->CurrentRecord()) {
+            int64_t best = record->mHighScore;
+            for (const auto& score : record->mScores) {
+                best = std::max(best, score.first);
+            }
+            int64_t& offline = mPlayerData->PlayerIsAppleSignIn() ? now.mAppleHighScore : now.mOfflineHighScore;
+            offline = std::max(offline, best);
+        }
+        now.mHasAppleSignedIn = hasApple;
+        mPlayerData->SetAppleUserId(appleId);
+        mPlayerData->Save();
+    } else {
+        mHost->LeaveBreadcrumb("mPlayerData.Load started(" + userId + "," + (hasApple ? "true" : "false") + ")" +
+                               suffix);
+        if (!mPlayerData->Load(userId)) {
+            SyncPlayerRecord& record = mPlayerData->FindOrCreateCurrentRecord();
+            if (userId == defaultUser || (mLoginState != ELoginState::LOGGED_IN && userId == appleId)) {
+                for (int32_t medal = 1; medal <= PlayerDataCache::kMedalCount; ++medal) {
+                    record.mMedals.emplace_back(medal, 0);
+                }
+            }
+            mHost->ReplaceWithOfflineOpponents();
+        }
+        mHost->LeaveBreadcrumb("mPlayerData.Load finished" + suffix);
+        PlayerDataCache::Counters& now = mPlayerData->Counters();
+        if (userId != defaultUser && !keepLoadedState) {
+            PutBackSwitchCounters(now, carried);
+            mHost->RestoreProfileSetting(carried.profile);
+            now.mHasAppleSignedIn = hasApple;
+            mPlayerData->SetAppleUserId(appleId);
+            bool firstSocialLogin = mPlayerData->PlayerIsLoggedIn() && !hasApple;
+            if (outgoingUser != defaultUser || firstSocialLogin) {
+                mPlayerData->SetDailyChallengeState(carried.dailyChallenge);
+            }
+        }
+        if (keepLoadedState && mAppleSignInState != EAppleSignInState::SIGNED_IN) {
+            now.mHasAppleSignedIn = hasApple;
+            mPlayerData->SetAppleUserId(appleId);
+        }
+        now.mPendingUrl = carried.pendingUrl;
+    }
+
+    if (mHost->HasMetricsManager()) {
+        mHost->SetMetricsEnabled(mHost->GetProfileFlag("sendstats", true));
+    }
+    mHost->ApplyProfileVolumes();
+    if (outgoingUser == defaultUser && mPlayerData->GetCurrentUserId() != defaultUser) {
+        mHost->NotifyTutorialPlayerChanged();
+    }
+}
+
+} // namespace Tavo

@@ -1,0 +1,138 @@
+#include "game/features/store/InternalPurchaseGateway.h"
+
+#include <cmath>
+#include <memory>
+
+#include "game/features/store/CurrencyManager.h"
+#include "game/features/store/InternalPurchaseTask.h"
+#include "game/features/store/ProductCatalogue.h"
+#include "game/features/store/ProductInfo.h"
+#include "game/features/store/PurchaseInfo.h"
+#include "game/features/store/PurchaseObserver.h"
+#include "game/features/store/PurchaseRewardGranter.h"
+#include "game/features/store/StoreHost.h"
+
+namespace Tavo {
+
+InternalPurchaseGateway::InternalPurchaseGateway(IStoreHost& host, ProductCatalogue& catalogue,
+                                                 PurchaseObserver& observer, PurchaseRewardGranter& granter,
+                                                 CurrencyManager& currencies)
+    : m_host(host), m_catalogue(catalogue), m_observer(observer), m_granter(granter), m_currencies(currencies)
+{
+}
+
+PurchaseInfo* InternalPurchaseGateway::SendInternalPurchaseRequest(ProductInfo* product,
+                                                                   const std::string& transactionId, int32_t kind,
+                                                                   const std::string& cartInstanceId,
+                                                                   const std::string& featureId)
+{
+    PurchaseInfo* purchase = m_observer.CreatePurchase(product, transactionId, kind, cartInstanceId, featureId);
+    m_host.AddTaskSequence("InternalPurchase",
+                           std::make_unique<InternalPurchaseTask>(m_host.GetNetworkService(), m_host.GetUrlManager(),
+                                                                  *this, *purchase));
+    return purchase;
+}
+
+PurchaseInfo* InternalPurchaseGateway::Purchase(ProductInfo* product, int32_t kind, const std::string& cartInstanceId,
+                                                const std::string& featureId)
+{
+    PurchaseInfo* purchase =
+        SendInternalPurchaseRequest(product, m_observer.NewFreshId(), kind, cartInstanceId, featureId);
+    if (product != nullptr && product->GetProductType() == "premiumboard")
+        purchase->SetFeatureId(m_host.GetPremiumSpinBoardId());
+    return purchase;
+}
+
+PurchaseInfo* InternalPurchaseGateway::RetryPurchase(const std::string& transactionId)
+{
+    PurchaseInfo* purchase = m_observer.FindPurchaseByTransactionId(transactionId);
+    if (purchase == nullptr)
+        return nullptr;
+    return SendInternalPurchaseRequest(purchase->GetProduct(), transactionId, purchase->GetKind(),
+                                       purchase->cartInstanceId, purchase->GetFeatureId());
+}
+
+PurchaseInfo* InternalPurchaseGateway::InitiateADPurchaseForProduct(const std::string& sku,
+                                                                    const std::string& cartInstanceId)
+{
+    ProductInfo* product = m_catalogue.FindProduct(sku);
+    if (product == nullptr)
+        return nullptr;
+    PurchaseInfo* purchase =
+        m_observer.CreatePurchase(product, m_observer.NewFreshId(), PurchaseInfo::kAdSource, cartInstanceId, "");
+    // The ad network may report more than once; only the first report counts.
+    auto reported = std::make_shared<bool>(false);
+    m_host.ShowRewardedAd(kAdPlacementStoreSku, product->GetProductType(),
+                          [this, purchase, cartInstanceId, reported](bool rewarded) {
+                              if (*reported)
+                                  return;
+                              *reported = true;
+                              if (!rewarded || !CompleteAdPurchase(purchase, cartInstanceId))
+                                  FailPurchase(purchase);
+                          });
+    return purchase;
+}
+
+bool InternalPurchaseGateway::CompleteAdPurchase(PurchaseInfo* purchase, const std::string& cartInstanceId)
+{
+    if (purchase == nullptr || purchase->GetProduct() == nullptr)
+        return false;
+    purchase->SetState(PurchaseInfo::kPaymentComplete);
+    SendInternalPurchaseRequest(purchase->GetProduct(), purchase->transactionId, PurchaseInfo::kAdSource,
+                                cartInstanceId, "");
+    return true;
+}
+
+void InternalPurchaseGateway::FailPurchase(PurchaseInfo* purchase)
+{
+    if (purchase != nullptr)
+        purchase->SetState(m_host.IsNetworkReachable() ? PurchaseInfo::kFailed : PurchaseInfo::kNoNetwork);
+}
+
+int32_t InternalPurchaseGateway::StateOfRefusal(const std::string& reason)
+{
+    if (reason == "Insufficient balance")
+        return PurchaseInfo::kInsufficientFunds;
+    if (reason == "Invalid Currency")
+        return PurchaseInfo::kInvalidProduct;
+    if (reason == "already claimed")
+        return PurchaseInfo::kAlreadyClaimed;
+    return PurchaseInfo::kFailed;
+}
+
+void InternalPurchaseGateway::OnInternalPurchaseResponse(PurchaseInfo* purchase, const StructuredData* reply)
+{
+    if (purchase == nullptr || reply == nullptr)
+        return;
+    const std::string status = reply->GetString("$.status", "");
+    ProductInfo* product = purchase->GetProduct();
+    if (status == "successfull") {
+        m_host.SetInventoryFromServer(reply->GetObject("$.inventory"));
+        if (const auto* wallet = reply->GetObject("$.wallet")) {
+            const int32_t spinsBefore = m_host.GetSpinCount();
+            m_currencies.UpdateBalancesFromServerJson(wallet, "Server sync", "StoreInternalPurchase",
+                                                      "Non-IAP Purchase", "", true);
+            const auto* spins = wallet->FindMember("spins");
+            m_host.SetPaidSpins(spins && spins->IsInt64() ? static_cast<int32_t>(spins->GetInt64Value())
+                                                          : spinsBefore);
+        }
+        if (product != nullptr && product->GetProductType() == "premiumboard") {
+            m_granter.GrantPremiumSpinBoard(*purchase, reply->GetObject("$.spinBoard"));
+        } else {
+            if (product != nullptr && product->GetCurrencyType() == "currency1" &&
+                product->GetProductType() == "spins" && !product->GetRewardElements().empty())
+                m_host.TrackSpinsFlow("Goldbar Purchase", product->GetSku(), "",
+                                      static_cast<int64_t>(product->GetRewardElements().front()->GetTotalAmount()));
+            m_granter.GrantRewards(*purchase, reply->GetObject("$.rewards"));
+        }
+    } else {
+        const std::string reason = status == "error" || status == "failed" ? reply->GetString("$.reason", "") : "";
+        purchase->SetState(StateOfRefusal(reason));
+        if (product != nullptr && product->GetProductType() == "chest")
+            m_observer.ReportPurchaseError(*purchase);
+    }
+    // Quest claims carry their own progress only when they failed.
+    m_host.ReadSharedReplyParts(*reply, status != "successfull" || purchase->GetKind() != PurchaseInfo::kQuestClaim);
+}
+
+}  // namespace Tavo

@@ -1,0 +1,399 @@
+#include "game/ingame/finisher/FinisherOfferPopup.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "TavoAppFramework/core/FormatString.h"
+#include "TavoAppFramework/core/NumberFormat.h"
+#include "TavoAppFramework/core/StringUtils.h"
+#include "TavoAppFramework/graphics/Color.h"
+#include "TavoAppFramework/graphics/Graphics.h"
+#include "game/ingame/finisher/FinisherConfig.h"
+#include "game/ingame/finisher/FinisherTracker.h"
+#include "game/ingame/finisher/FinisherUIInterface.h"
+
+namespace Tavo {
+
+namespace {
+
+const char* CurrencyName(int32_t type)
+{
+    static const char* const names[] = {"coins", "goldbars", "diamonds", "shards"};
+    return type >= 0 && type < 4 ? names[type] : "";
+}
+
+} // namespace
+
+int32_t FinisherCurrencyType(const std::string& typeKey)
+{
+    if (typeKey == "coins") return 0;
+    if (typeKey == "currency1") return 1;
+    if (typeKey == "currency2") return 2;
+    if (typeKey == "currency3") return 3;
+    return -1;
+}
+
+FinisherPopupWidget::FinisherPopupWidget(const FinisherDescriptor* descriptor, FinisherPopupContent content,
+                                         FinisherOfferServices services, bool primary, bool inventoryFinisher,
+                                         IFinisherStore* store)
+    : mDescriptor(descriptor),
+      mContent(std::move(content)),
+      mServices(std::move(services)),
+      mPrimary(primary),
+      mInventoryFinisher(inventoryFinisher)
+{
+    for (IFinisherPopupClip* clip : {mContent.background.get(), mContent.timer.get(), mContent.timerOverlap.get()}) {
+        if (clip) clip->SetCurrentFrame(0);
+    }
+    if (!mPrimary) mContent.awesome.reset();
+    else if (mContent.awesome) mContent.awesome->SetCurrentFrame(0);
+
+    mLayoutName = ".finisher.Owl_Popup";
+    if (mDescriptor) {
+        mPopupLifetime = mDescriptor->popupLifetime;
+        mTimeText = FormatString("+%d", mDescriptor->extraTime / 100);
+        const FinisherCost& cost = mDescriptor->cost;
+        mFree = mInventoryFinisher || cost.value == 0;
+        if (cost.IsCurrency()) {
+            mPriceText = WideToNarrowString(FormatGroupedInt(cost.value));
+        } else {
+            mPriceText = cost.GetDisplayText(mServices.productPrice);
+        }
+    }
+    if (store) mPurchases = std::make_unique<FinisherPurchaseManager>(this, store);
+    if (mServices.setBoardDarkness) mServices.setBoardDarkness(mDarkness);
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) {
+        if (!dispatcher->IsSubscribed(this, kMsgClosing)) dispatcher->Subscribe(this, kMsgClosing, 0);
+        if (!dispatcher->IsSubscribed(this, kMsgButtonPressed)) dispatcher->Subscribe(this, kMsgButtonPressed, 0);
+        mSubscribed = true;
+    }
+}
+
+FinisherPopupWidget::~FinisherPopupWidget()
+{
+    mPurchases.reset();
+    if (mSubscribed && QZ::Messaging::GetDispatcher()) QZ::Messaging::GetDispatcher()->UnsubscribeAll(this);
+}
+
+void FinisherPopupWidget::AddHandler(IFinisherPopupHandler* handler)
+{
+    if (handler) mHandlers.push_back(handler);
+}
+
+void FinisherPopupWidget::RemoveHandler(IFinisherPopupHandler* handler)
+{
+    auto it = std::find(mHandlers.begin(), mHandlers.end(), handler);
+    if (it != mHandlers.end()) mHandlers.erase(it);
+}
+
+void FinisherPopupWidget::Sound(const std::string& event) const
+{
+    if (mServices.postSound) mServices.postSound(event);
+}
+
+int32_t FinisherPopupWidget::Price() const
+{
+    return mInventoryFinisher || !mDescriptor ? 0 : mDescriptor->cost.value;
+}
+
+std::string FinisherPopupWidget::ProductId() const
+{
+    return mDescriptor ? mDescriptor->cost.GetValueText() : std::string();
+}
+
+// ---- Updates -------------------------------------------------------------------------------------
+
+void FinisherPopupWidget::AdvanceBackground()
+{
+    IFinisherPopupClip* background = mContent.background.get();
+    if (!background || !background->IsPlaying()) return;
+    background->Advance();
+    const auto frame = static_cast<int32_t>(background->GetCurrentFrame());
+    if (frame <= mLastSoundFrame) return;
+    mLastSoundFrame = frame;
+    for (const FinisherPopupSound& sound : mContent.sounds) {
+        if (sound.atFrame == frame && !sound.soundId.empty()) Sound("Play_Rozazi_Popup_Sound_" + sound.soundId);
+    }
+}
+
+void FinisherPopupWidget::AdvanceTimer()
+{
+    IFinisherPopupClip* timer = mContent.timer.get();
+    IFinisherPopupClip* background = mContent.background.get();
+    if (!timer || !background || mPopupLifetime <= 0) return;
+    // The timer animation must last the popup's lifetime in ticks whatever its own frame rate: its
+    // frames are spread evenly over the lifetime and one is taken whenever a whole one is due.
+    const float interval = mServices.updateIntervalMs ? mServices.updateIntervalMs() : 10.0f;
+    const float rate = background->GetFrameRate();
+    if (!(rate > 0.0f) || !(interval > 0.0f)) return;
+    const float ticksPerFrame = rate / (1000.0f / interval);
+    if (!(ticksPerFrame > 0.0f)) return;
+    const float frames = std::trunc(static_cast<float>(timer->GetFrameCount()) / ticksPerFrame);
+    const float step = frames / static_cast<float>(mPopupLifetime);
+    const float before = std::floor(mTimerPacing);
+    mTimerPacing += step;
+    const float whole = std::floor(mTimerPacing) - before;
+    for (int32_t i = 0; i < static_cast<int32_t>(whole); ++i) {
+        if (timer->IsPlaying()) timer->Advance();
+    }
+}
+
+void FinisherPopupWidget::Update()
+{
+    Widget::Update();
+    if (mPhase == 0) {
+        AdvanceBackground();
+        if (mContent.timerOverlap && mContent.timerOverlap->IsPlaying()) mContent.timerOverlap->Advance();
+        if (mContent.awesome && mContent.awesome->IsPlaying()) mContent.awesome->Advance();
+    } else if (mPhase == 1) {
+        AdvanceBackground();
+        IFinisherPopupClip* background = mContent.background.get();
+        if (background && background->GetCurrentFrame() > static_cast<float>(mContent.idleEnd))
+            background->SetCurrentFrame(mContent.introEnd);
+        if (mContent.timerOverlap && mContent.timerOverlap->IsPlaying()) mContent.timerOverlap->Advance();
+        if (!mCountdownStopped) AdvanceTimer();
+        ++mWaitingTicks;
+    } else if (mPhase == 2) {
+        AdvanceBackground();
+    }
+    RunPhase();
+}
+
+void FinisherPopupWidget::RunPhase()
+{
+    IFinisherPopupClip* background = mContent.background.get();
+    switch (mPhase) {
+    case -1:
+        if (!background) {
+            DeclineNow();
+            return;
+        }
+        if (mContent.awesome) mContent.awesome->Play(0);
+        mPhase = 0;
+        background->Play(0);
+        break;
+    case 0: {
+        const auto frame = static_cast<int32_t>(background->GetCurrentFrame());
+        if (frame == mContent.timerOverlapAnimFrameTrigger && mContent.timerOverlap &&
+            !mContent.timerOverlap->IsPlaying())
+            mContent.timerOverlap->Play(0);
+        if (frame == mContent.introEnd) {
+            mPhase = 1;
+            mContainerVisible = true;
+            if (mContent.timer) mContent.timer->Play(0);
+        }
+        break;
+    }
+    case 1:
+        if (mServices.isReplay && mServices.isReplay()) {
+            Close(mServices.replayDecision ? mServices.replayDecision() : false);
+        } else if (mContent.timer &&
+                   mContent.timer->GetCurrentFrame() >= static_cast<float>(mContent.timer->GetFrameCount() - 1)) {
+            // The countdown ran out.
+            Close(false);
+        }
+        break;
+    case 2:
+        if (background->GetCurrentFrame() >= static_cast<float>(background->GetFrameCount() - 1) ||
+            !background->IsPlaying()) {
+            mPhase = 3;
+            mFinished = true;
+            NotifyClosed();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void FinisherPopupWidget::Draw(Graphics* g)
+{
+    if (!g) return;
+    IFinisherPopupClip* background = mContent.background.get();
+    const int32_t width = mWidth;
+    const bool awesomeIntro = mPhase == 0 && mContent.awesome && mContent.awesome->IsPlaying();
+    if (mPrimary && !awesomeIntro) {
+        g->PushState();
+        g->SetColor(Color(0, 0, 0, static_cast<int>(kDimFactor * static_cast<float>(mDarkness))));
+        g->FillRect(0, 0, mWidth, mHeight);
+        g->PopState();
+    }
+    auto drawClip = [&](IFinisherPopupClip* clip) {
+        if (!clip || !clip->IsPlaying() || !(clip->GetWidth() > 0.0f)) return;
+        const float scale = static_cast<float>(width) / clip->GetWidth();
+        clip->Draw(g, scale, static_cast<int32_t>(static_cast<float>(width) / 2 - scale * clip->GetWidth() / 2), 0);
+    };
+    if (mPhase != -1) drawClip(background);
+    if (mPhase == 1) drawClip(mContent.timer.get());
+    if (mPhase == 0 || mPhase == 1) drawClip(mContent.timerOverlap.get());
+}
+
+void FinisherPopupWidget::DrawOverlay(Graphics* g)
+{
+    IFinisherPopupClip* awesome = mContent.awesome.get();
+    if (!g || mPhase != 0 || !awesome || !awesome->IsPlaying() || !(awesome->GetWidth() > 0.0f)) return;
+    g->PushState();
+    g->SetColor(Color(0, 0, 0, static_cast<int>(kDimFactor * static_cast<float>(mDarkness))));
+    g->FillRect(0, 0, mWidth, mHeight);
+    awesome->Draw(g, static_cast<float>(mWidth) / awesome->GetWidth(), 0, 0);
+    g->PopState();
+}
+
+// ---- Decisions ------------------------------------------------------------------------------------
+
+void FinisherPopupWidget::NotifyDeclined()
+{
+    const std::vector<IFinisherPopupHandler*> handlers = mHandlers;
+    for (IFinisherPopupHandler* handler : handlers) handler->OnPopupDeclined();
+    if (mDecision) mDecision(false);
+}
+
+void FinisherPopupWidget::NotifyClosed()
+{
+    const std::vector<IFinisherPopupHandler*> handlers = mHandlers;
+    for (IFinisherPopupHandler* handler : handlers) handler->OnPopupClosed();
+}
+
+void FinisherPopupWidget::DeclineNow()
+{
+    NotifyDeclined();
+    RecordDecline();
+    mFinished = true;
+    NotifyClosed();
+}
+
+void FinisherPopupWidget::RecordDecline()
+{
+    if (mServices.selectedId && !mServices.selectedId().empty()) return;
+    if (mServices.setFinisherSelected) mServices.setFinisherSelected(false, mDescriptor ? mDescriptor->assetId : "");
+    FinisherSessionRecord& record = FinisherSessionRecord::Get();
+    record.kind = 3;
+    record.currencyKey.clear();
+}
+
+void FinisherPopupWidget::Activate()
+{
+    Sound("Play_Rozazi_activate");
+    if (mServices.setFinisherSelected) mServices.setFinisherSelected(true, mDescriptor ? mDescriptor->assetId : "");
+    const std::vector<IFinisherPopupHandler*> handlers = mHandlers;
+    for (IFinisherPopupHandler* handler : handlers) handler->OnPopupAccepted();
+    if (mDecision) mDecision(true);
+    if (mServices.setLogicBlocked) mServices.setLogicBlocked(true);
+}
+
+void FinisherPopupWidget::Close(bool accepted)
+{
+    if (mPhase == 2 || mPhase == 3 || mFinished) return;
+    mContainerVisible = false;
+    mAccepted = accepted;
+    mPhase = 2;
+    if (mContent.background) mContent.background->Play(mContent.idleEnd + 1);
+    if (accepted) {
+        Activate();
+    } else {
+        NotifyDeclined();
+        RecordDecline();
+    }
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) dispatcher->Send(kMsgClosing);
+}
+
+bool FinisherPopupWidget::OnButton(const std::string& messageName)
+{
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) dispatcher->Send(kMsgButtonPressed);
+    if (messageName == "btn_addcoins" || messageName == "nofunds.btn_addcoins") {
+        if (mServices.openStore) mServices.openStore("coins", "Finishers");
+        return true;
+    }
+    if (messageName == "FINISHER_POPUP_CLOSE" || messageName == "nofunds.btn_cancel" || messageName == "close") {
+        Sound("Play_generic_tap");
+        Close(false);
+        return true;
+    }
+    if (messageName != "FINISHER_POPUP_USE" || !mDescriptor) return false;
+    const FinisherCost& cost = mDescriptor->cost;
+    if (!cost.IsCurrency() && !mInventoryFinisher) {
+        if (mPurchases) mPurchases->PurchaseFinisher(ProductId());
+        return false;
+    }
+    const int32_t type = FinisherCurrencyType(cost.type);
+    const int32_t price = Price();
+    const int64_t balance = mServices.balance ? mServices.balance(type) : 0;
+    if (balance < price) {
+        if (mServices.showOutOfCurrency) mServices.showOutOfCurrency(cost.type, "FINISHER_POPUP");
+        return false;
+    }
+    if (mServices.spend) mServices.spend(type, price, "FinisherPurchased", std::string("With") + CurrencyName(type));
+    FinisherSessionRecord& record = FinisherSessionRecord::Get();
+    record.assetId = mDescriptor->assetId;
+    record.kind = price != 0 ? 1 : 0;
+    record.currencyKey = cost.type;
+    record.price = price;
+    record.taken = true;
+    record.score = mServices.currentScore ? mServices.currentScore() : 0;
+    Close(true);
+    return true;
+}
+
+bool FinisherPopupWidget::OnBackKey()
+{
+    if (!(mServices.isReplay && mServices.isReplay())) Close(false);
+    return true;
+}
+
+bool FinisherPopupWidget::HandleMessage(int32_t messageId, void* payload)
+{
+    (void)payload;
+    if (messageId == kMsgButtonPressed) {
+        mCountdownStopped = true;
+    } else if (messageId == kMsgClosing && mPhase != 2) {
+        // Another popup closed: this one closes declined unless it was accepted.
+        Close(mAccepted);
+    }
+    return true;
+}
+
+void FinisherPopupWidget::Dismiss()
+{
+    mDarkness = 128;
+    if (mServices.setBoardDarkness) mServices.setBoardDarkness(mDarkness);
+    if (mContent.awesome) mContent.awesome->Hide();
+    mFinished = true;
+    SetVisible(false);
+    if (mSubscribed && QZ::Messaging::GetDispatcher()) QZ::Messaging::GetDispatcher()->UnsubscribeAll(this);
+    mSubscribed = false;
+}
+
+void FinisherPopupWidget::OnFinisherPurchaseCompleted(const std::string& productId)
+{
+    if (productId == ProductId()) mPurchasePending = true;
+}
+
+void FinisherPopupWidget::OnFinisherPurchaseRewarded(const std::string& productId)
+{
+    if (!mDescriptor || productId != ProductId() || !mPurchasePending) return;
+    FinisherSessionRecord& record = FinisherSessionRecord::Get();
+    record.assetId = mDescriptor->assetId;
+    record.kind = 2;
+    record.currencyKey = mDescriptor->cost.type;
+    record.taken = true;
+    record.score = mServices.currentScore ? mServices.currentScore() : 0;
+    Close(true);
+}
+
+void PresentFinisherOffers(FinisherUIInterface& ui,
+                           std::function<std::unique_ptr<FinisherPopupWidget>(FinisherUIInterface&)> make,
+                           std::function<void(std::unique_ptr<FinisherPopupWidget>)> keep)
+{
+    ui.SetPopupPresenter([make = std::move(make), keep = std::move(keep)](FinisherUIInterface& shown) {
+        std::unique_ptr<FinisherPopupWidget> popup = make ? make(shown) : nullptr;
+        if (!popup) {
+            shown.AnswerPopup(false);
+            return;
+        }
+        FinisherUIInterface* target = &shown;
+        popup->SetDecisionCallback([target](bool accepted) { target->AnswerPopup(accepted); });
+        if (keep) keep(std::move(popup));
+    });
+}
+
+} // namespace Tavo

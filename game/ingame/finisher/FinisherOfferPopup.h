@@ -1,0 +1,173 @@
+#pragma once
+
+// The finisher's offer: an animated panel shown when the round's clock runs out and a finisher may
+// run. It presents the finisher's extra time and price (free, a currency amount or a store price)
+// with a countdown; the player accepts ("FINISHER_POPUP_USE"), declines, buys currency, or lets
+// the countdown run out, which declines. The decision goes to the popup's handlers (the finisher
+// UI's confirmation state), the round's offer record and the finisher tracker.
+//
+// Phases: -1 not started, 0 intro, 1 waiting (the idle part of the background loops and the
+// countdown runs), 2 closing (the outro plays), 3 closed. Without its content or background art
+// the popup declines at its first update.
+//
+// The countdown lasts exactly the descriptor's popup lifetime in game ticks whatever the timer
+// animation's own frame rate; each popup keeps its own pacing (a later popup never inherits an
+// earlier one's fraction).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/widgets/Widget.h"
+#include "game/ingame/finisher/FinisherAnimClip.h"
+#include "game/ingame/finisher/FinisherEvent.h"
+#include "game/ingame/finisher/FinisherPurchaseManager.h"
+
+namespace Tavo {
+
+class FinisherDescriptor;
+class FinisherUIInterface;
+
+// The popup plays the finisher's art through the same clips as the finisher widgets.
+using IFinisherPopupClip = IFinisherAnimClip;
+
+struct FinisherPopupSound {
+    int32_t atFrame = 0;
+    std::string soundId;
+};
+
+// A finisher's downloaded content as the popup reads it: the popup timing, its sounds and art.
+struct FinisherPopupContent {
+    std::string name;
+    int32_t introEnd = 0;
+    int32_t idleEnd = 0;
+    int32_t timerOverlapAnimFrameTrigger = -1;
+    std::vector<FinisherPopupSound> sounds;
+    std::shared_ptr<IFinisherPopupClip> background;
+    std::shared_ptr<IFinisherPopupClip> timer;
+    std::shared_ptr<IFinisherPopupClip> timerOverlap;
+    std::shared_ptr<IFinisherPopupClip> awesome;
+};
+
+// What the popup calls outside itself (each may be empty: no balance, no spending, no sound).
+struct FinisherOfferServices {
+    std::function<int64_t(int32_t currencyType)> balance;
+    std::function<void(int32_t currencyType, int32_t amount, const std::string& reason, const std::string& detail)>
+        spend;
+    std::function<void(const std::string& tab, const std::string& source)> openStore;
+    std::function<void(const std::string& currencyKey, const std::string& source)> showOutOfCurrency;
+    std::function<void(const std::string& event)> postSound;
+    std::function<int64_t()> currentScore;
+    // A recorded round being replayed, and the decision recorded in it.
+    std::function<bool()> isReplay;
+    std::function<bool()> replayDecision;
+    std::function<void(bool blocked)> setLogicBlocked;
+    std::function<double(int32_t productId)> productPrice;
+    // The tracker's choice for this offer's channel.
+    std::function<void(bool taken, const std::string& assetId)> setFinisherSelected;
+    std::function<std::string()> selectedId;
+    // The application's fixed step in milliseconds [10].
+    std::function<float()> updateIntervalMs;
+    // The board's darkness behind the offer (255 while it shows, 128 once it is dismissed).
+    std::function<void(int32_t alpha)> setBoardDarkness;
+};
+
+// The wallet's currency type of a cost type key ("coins" 0, "currency1" 1, "currency2" 2,
+// "currency3" 3); -1 for any other key.
+int32_t FinisherCurrencyType(const std::string& typeKey);
+
+class FinisherPopupWidget : public Widget, public QZ::Messaging::IHandler, public IFinisherPurchaseListener {
+public:
+    static constexpr int32_t kMsgClosing = 170;
+    static constexpr int32_t kMsgButtonPressed = 171;
+    static constexpr float kDimFactor = 0.87f;
+
+    FinisherPopupWidget(const FinisherDescriptor* descriptor, FinisherPopupContent content,
+                        FinisherOfferServices services, bool primary, bool inventoryFinisher,
+                        IFinisherStore* store = nullptr);
+    ~FinisherPopupWidget() override;
+    FinisherPopupWidget(const FinisherPopupWidget&) = delete;
+    FinisherPopupWidget& operator=(const FinisherPopupWidget&) = delete;
+
+    void AddHandler(IFinisherPopupHandler* handler);
+    void RemoveHandler(IFinisherPopupHandler* handler);
+    // Told of the decision (true accepted) right after the handlers.
+    void SetDecisionCallback(std::function<void(bool accepted)> callback) { mDecision = std::move(callback); }
+
+    void Update() override;
+    void Draw(Graphics* g) override;
+    // The primary finisher's full-screen intro, drawn before everything else of the finisher.
+    void DrawOverlay(Graphics* g) override;
+    // A button's message name; true when handled.
+    bool OnButton(const std::string& messageName);
+    bool OnBackKey();
+    void Close(bool accepted);
+    void Dismiss();
+    bool HandleMessage(int32_t messageId, void* payload) override;
+
+    void OnFinisherPurchaseCompleted(const std::string& productId) override;
+    void OnFinisherPurchaseRewarded(const std::string& productId) override;
+    void OnFinisherPurchaseFailed(const std::string& productId) override { (void)productId; }
+
+    // ---- What it shows -----------------------------------------------------------------------------
+    int32_t GetPhase() const { return mPhase; }
+    bool IsFinished() const { return mFinished; }
+    bool IsCountdownStopped() const { return mCountdownStopped; }
+    bool IsAccepted() const { return mAccepted; }
+    bool IsFree() const { return mFree; }
+    bool IsContainerVisible() const { return mContainerVisible; }
+    const std::string& GetTimeText() const { return mTimeText; }
+    const std::string& GetPriceText() const { return mPriceText; }
+    // The layout the popup builds: the shared owl layout for a single finisher, else its own.
+    const std::string& GetLayoutName() const { return mLayoutName; }
+    int32_t GetTicksInWaiting() const { return mWaitingTicks; }
+
+private:
+    void RunPhase();
+    void AdvanceBackground();
+    void AdvanceTimer();
+    void Activate();
+    void RecordDecline();
+    void DeclineNow();
+    void NotifyDeclined();
+    void NotifyClosed();
+    void Sound(const std::string& event) const;
+    int32_t Price() const;
+    std::string ProductId() const;
+
+    const FinisherDescriptor* mDescriptor;
+    FinisherPopupContent mContent;
+    FinisherOfferServices mServices;
+    bool mPrimary;
+    bool mInventoryFinisher;
+    std::unique_ptr<FinisherPurchaseManager> mPurchases;
+    std::vector<IFinisherPopupHandler*> mHandlers;
+    std::function<void(bool)> mDecision;
+    int32_t mPhase = -1;
+    bool mFinished = false;
+    bool mCountdownStopped = false;
+    bool mPurchasePending = false;
+    bool mAccepted = false;
+    bool mFree = false;
+    bool mContainerVisible = false;
+    int32_t mPopupLifetime = 0;
+    int32_t mLastSoundFrame = -1;
+    int32_t mWaitingTicks = 0;
+    float mTimerPacing = 0;
+    int32_t mDarkness = 255;
+    std::string mPriceText;
+    std::string mTimeText;
+    std::string mLayoutName;
+    bool mSubscribed = false;
+};
+
+// Shows the offer popup whenever the finisher UI offers its finisher and answers the UI with the
+// player's decision. `make` builds the popup for the UI (null: the offer is declined at once).
+void PresentFinisherOffers(FinisherUIInterface& ui,
+                           std::function<std::unique_ptr<FinisherPopupWidget>(FinisherUIInterface&)> make,
+                           std::function<void(std::unique_ptr<FinisherPopupWidget>)> keep);
+
+} // namespace Tavo

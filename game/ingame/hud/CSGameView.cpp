@@ -1,0 +1,133 @@
+#include "game/ingame/hud/CSGameView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/cocostudio/ActionTimeline.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/ImageView.h"
+#include "game/ingame/hud/HudSupport.h"
+#include "game/screens/common/KruspImageView.h"
+#include "game/screens/framework/CocosSceneManager.h"
+
+namespace {
+constexpr const char* kMeterUpdateKey = "CharacterMeterController::Update";
+}
+
+CSGameView::~CSGameView()
+{
+    Tavo::ReleaseTimeline(m_rainbowTimeline);
+}
+
+void CSGameView::LoadMembers()
+{
+    m_boardPanel = Tavo::FindChildAs<cocos2d::ui::Layout>(this, "Panel_GameBoard");
+    m_rainbowPanel = Tavo::FindChildAs<cocos2d::ui::Layout>(this, "Panel_Rainbow");
+    m_rainbowLayer = Tavo::FindChild(m_rainbowPanel, "Layer_Rainbow");
+    if (m_rainbowLayer) m_rainbowLayer->setVisible(false);
+    m_rainbowTimeline = Tavo::CreateRetainedTimeline("Scene_Game/Layer_Rainbow.csb");
+}
+
+void CSGameView::AttachToScene()
+{
+    CocosView* hud = CocosSceneManager::GetInstance()->GetView("GameUI");
+    auto* hudBoard = hud ? Tavo::FindChild(hud->root, "Panel_GameBoard") : nullptr;
+    if (hudBoard && m_boardPanel) {
+        m_boardPanel->setScaleY(hudBoard->getScaleY());
+        m_boardPanel->setPositionY(hudBoard->getPositionY());
+    }
+    SetBackKeyEnabled(true);
+}
+
+void CSGameView::OnViewUnloaded()
+{
+    Tavo::ReleaseTimeline(m_rainbowTimeline);
+    CocosSceneManager::GetInstance()->HideView("GameView");
+}
+
+void CSGameView::SetBoostPressed(bool on)
+{
+    if (!m_rainbowLayer) return;
+    if (on) {
+        m_rainbowLayer->setVisible(true);
+        Tavo::PlayTimelineAnimation(m_rainbowTimeline, m_rainbowLayer, "animation_Boost_Pressed", false);
+    } else if (m_rainbowLayer->isVisible()) {
+        m_rainbowLayer->setVisible(false);
+    }
+}
+
+namespace Tavo {
+
+CharacterMeterController::CharacterMeterController(const std::string& characterId)
+{
+    init();
+    CocosView* hud = CocosSceneManager::GetInstance()->GetView("GameUI");
+    m_background = FindChildAs<cocos2d::ui::ImageView>(hud ? hud->root : nullptr, "Image_RGBG");
+    m_bar = FindChildAs<cocos2d::ui::LoadingBar>(m_background, "LoadingBar_RG");
+    auto* icon = FindChildAs<cocos2d::ui::ImageView>(m_background, "Image_RGIcon");
+    if (icon) m_icon = std::make_unique<KruspImageView>(icon);
+    // The character's picture comes from the image cache by id; without an id the layout's icon stays.
+    (void)characterId;
+    m_state = -1;
+    if (m_background) {
+        m_background->setVisible(true);
+        m_target = 0;
+        if (m_bar) m_bar->setPercent(0);
+        m_displayed = 0;
+    }
+    // The controller is not in the scene tree: start its own schedules.
+    onEnter();
+    schedule([this](float dt) { Update(dt); }, kMeterUpdateKey);
+    m_resetPending = false;
+}
+
+CharacterMeterController::~CharacterMeterController()
+{
+    unschedule(kMeterUpdateKey);
+    onExit();
+}
+
+void CharacterMeterController::SetValue(float percent, bool immediate)
+{
+    if (!m_background || !m_background->isVisible()) return;
+    m_target = percent;
+    if (!immediate) return;
+    if (m_bar) m_bar->setPercent(m_target);
+    m_displayed = m_target;
+}
+
+void CharacterMeterController::SetState(int32_t state)
+{
+    m_complete = false;
+    m_state = state;
+    if (state == 3) {
+        m_complete = true;
+        m_resetPending = true;
+    } else if (state == 0) {
+        m_complete = true;
+    }
+}
+
+void CharacterMeterController::SetVisible(bool visible)
+{
+    if (m_background) m_background->setVisible(visible);
+}
+
+void CharacterMeterController::Update(float dt)
+{
+    if (!m_background || !m_background->isVisible() || m_state != 1) return;
+    const float gap = m_target - m_displayed;
+    const float d = std::min(dt * 50.0f, std::fabs(gap));
+    m_displayed += gap >= 0 ? d : -d;
+    if (m_resetPending) {
+        m_target = 0;
+        if (m_bar) m_bar->setPercent(0);
+        m_displayed = 0;
+        m_resetPending = false;
+    } else if (m_bar) {
+        m_bar->setPercent(m_displayed);
+    }
+    if (m_displayed >= 99.9f) m_complete = true;
+}
+
+} // namespace Tavo

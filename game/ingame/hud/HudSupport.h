@@ -1,0 +1,132 @@
+#pragma once
+
+// What the in-game heads-up display, the game view and the boost slots share: the screen that
+// hosts them, the application hooks they call, and how they play a named timeline animation.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "TavoAppFramework/graphics/Rect.h"
+#include "game/screens/framework/CocosViewData.h"
+
+namespace cocos2d {
+class Node;
+}
+namespace cocostudio::timeline {
+class ActionTimeline;
+}
+
+namespace Tavo {
+
+class GameBoard;
+
+// The screen that opens the "GameUI" view (the game screen): it owns the board and knows whether a
+// recorded round is being replayed. The display asks it to create the board once it has laid out
+// the board square.
+class IInGameHudHost {
+public:
+    virtual ~IInGameHudHost() = default;
+    virtual GameBoard* GetBoard() const = 0;
+    virtual bool IsReplay() const = 0;
+    // `rect` is in framework pixels, top-down, relative to the widget manager's origin.
+    virtual void CreateBoard(const TRect<int>& rect) = 0;
+};
+
+// The "GameUI" view's user data: the host that opened it (not owned unless `keep` holds it).
+class InGameHudViewData : public CocosViewData {
+public:
+    explicit InGameHudViewData(IInGameHudHost* hudHost) : host(hudHost) {}
+    explicit InGameHudViewData(std::shared_ptr<IInGameHudHost> owned) : host(owned.get()), keep(std::move(owned)) {}
+    IInGameHudHost* host;
+    std::shared_ptr<IInGameHudHost> keep;
+};
+
+// A host over any screen that answers GetBoard, IsReplay and CreateBoard (the game screen).
+template <class Screen>
+class ScreenHudHost : public IInGameHudHost {
+public:
+    explicit ScreenHudHost(Screen& screen) : m_screen(screen) {}
+    GameBoard* GetBoard() const override { return m_screen.GetBoard(); }
+    bool IsReplay() const override { return m_screen.IsReplay(); }
+    void CreateBoard(const TRect<int>& rect) override { m_screen.CreateBoard(rect); }
+
+private:
+    Screen& m_screen;
+};
+
+// The data to show "GameUI" with for a screen; the screen must outlive the view's data. The
+// display's readers must be registered once before (CSInGameUI::RegisterReaders).
+template <class Screen>
+CocosViewDataPtr MakeInGameHudViewData(Screen& screen)
+{
+    return std::make_shared<InGameHudViewData>(std::make_shared<ScreenHudHost<Screen>>(screen));
+}
+
+// Application hooks of the in-game display (each may be empty; defaults in brackets).
+struct InGameHudServices {
+    // The application's game-paused flag [kept in the services themselves].
+    std::function<void(bool paused)> setGamePaused;
+    std::function<bool()> isGamePaused;
+    // Open modal scrims of the framework dialogs [0].
+    std::function<int32_t()> scrimCount;
+    // The device has a notch or rounded corners [false].
+    std::function<bool()> hasSafeAreaInsets;
+    // A server feature switch ("enableBoostCFeedback") [off].
+    std::function<bool(const std::string& name)> isFeatureEnabled;
+    // Shows a tooltip text at a node (boost slots) [nothing].
+    std::function<void(cocos2d::Node* anchor, const std::string& text)> showTooltip;
+    // Leaves a replay for good (the close-replay popup) [nothing].
+    std::function<void()> leaveReplay;
+    // Framework screen width in pixels [640], and the widget manager's screen offset [0, 0].
+    std::function<int32_t()> screenWidth;
+    std::function<std::pair<int32_t, int32_t>()> screenOffset;
+    // Whether the rules engine's play has begun (the board's start sequence said "go") [true].
+    std::function<bool()> isPlayStarted;
+    // The board ran its last hurrah to the end [false].
+    std::function<bool()> isLastHurrahExhausted;
+    // Whether a character finisher runs (boost slots give way to it) [false].
+    std::function<bool()> isCharacterFinisherActive;
+
+    bool gamePaused = false;
+};
+
+InGameHudServices& GetInGameHudServices();
+
+namespace HudCalls {
+void SetGamePaused(bool paused);
+bool IsGamePaused();
+int32_t ScrimCount();
+bool IsFeatureEnabled(const std::string& name);
+int32_t ScreenWidth();
+std::pair<int32_t, int32_t> ScreenOffset();
+bool IsPlayStarted();
+bool IsCharacterFinisherActive();
+bool IsLastHurrahExhausted();
+void PostSound(const std::string& event);
+} // namespace HudCalls
+
+// A timeline made from a layout file named through the layout path table, retained; null when the
+// file cannot be loaded.
+cocostudio::timeline::ActionTimeline* CreateRetainedTimeline(const std::string& rawPath);
+// Stops and releases a retained timeline and clears the pointer.
+void ReleaseTimeline(cocostudio::timeline::ActionTimeline*& timeline);
+
+// Plays animation `name` of `timeline` on `node`: only when the timeline holds that animation are
+// the node's actions stopped, the timeline run on it and the animation played. The end callback
+// (when given) receives the animation's name. False when nothing was played.
+bool PlayTimelineAnimation(cocostudio::timeline::ActionTimeline* timeline, cocos2d::Node* node, const std::string& name,
+                           bool loop, std::function<void(const std::string&)> onEnd = nullptr);
+bool TimelineHas(const cocostudio::timeline::ActionTimeline* timeline, const std::string& name);
+
+// A named descendant: the child `name` of `parent` (null when either is missing).
+cocos2d::Node* FindChild(const cocos2d::Node* parent, const std::string& name);
+template <class T>
+T* FindChildAs(const cocos2d::Node* parent, const std::string& name)
+{
+    return dynamic_cast<T*>(FindChild(parent, name));
+}
+
+} // namespace Tavo

@@ -1,0 +1,71 @@
+#include "game/ingame/view/BoardArt.h"
+
+#include "TavoAppFramework/graphics/Image.h"
+#include "TavoAppFramework/reflection/RtDb.h"
+#include "TavoAppFramework/resources/ResourceManager.h"
+#include "TavoAppFramework/widgets/UIImage.h"
+#include "TavoAppFramework/widgets/UISceneBuilder.h"
+
+namespace Tavo {
+
+const std::array<const char*, 7> BoardArt::kStripNames = {
+    "game_assets.red_strip",  "game_assets.orange_strip", "game_assets.yellow_strip", "game_assets.green_strip",
+    "game_assets.blue_strip", "game_assets.purple_strip", "game_assets.white_strip"};
+
+const std::array<const char*, 7> BoardArt::kNoShadowNames = {
+    "game_assets.dudu_noshadow.red",    "game_assets.dudu_noshadow.orange", "game_assets.dudu_noshadow.yellow",
+    "game_assets.dudu_noshadow.green",  "game_assets.dudu_noshadow.blue",   "game_assets.dudu_noshadow.purple",
+    "game_assets.dudu_noshadow.white"};
+
+Image* ResourceImageSource::FindImage(const std::string& name) {
+    if (name.empty()) return nullptr;
+    if (ResourceManager* manager = GetAppResourceManager()) {
+        const RtId id = manager->GetResourceId(manager->GetImageType(), name, true);
+        if (id != RtId()) {
+            if (auto* image = dynamic_cast<Image*>(RtDb::GetInstance().GetObject(id))) return image;
+        }
+    }
+    if (mBuilder == nullptr) return nullptr;
+    std::unique_ptr<UIBase> element(mBuilder->CreateObject(name, nullptr));
+    auto* picture = dynamic_cast<UIImage*>(element.get());
+    return picture != nullptr ? picture->mImageComponent.mImage : nullptr;
+}
+
+Image* OwnedImageSource::FindImage(const std::string& name) {
+    const auto it = mImages.find(name);
+    return it == mImages.end() ? nullptr : it->second.get();
+}
+
+void BoardArt::Load(IBoardImageSource& source) {
+    for (size_t i = 0; i < kStripNames.size(); ++i) {
+        strips[i + 1] = source.FindImage(kStripNames[i]);
+        noShadow[i + 1] = source.FindImage(kNoShadowNames[i]);
+    }
+    selection = source.FindImage(kSelection);
+    hypercubeStrip = source.FindImage(kHypercubeStrip);
+    coinStrip = source.FindImage(kCoinStrip);
+    scramble = source.FindImage(kScramble);
+    detonator = source.FindImage(kDetonator);
+    sparkle = source.FindImage(kSparkle);
+    sparklet = source.FindImage(kSparklet);
+    fireParticle = source.FindImage(kFireParticle);
+    steam = source.FindImage(kSteam);
+    hyperflareLine = source.FindImage(kHyperflareLine);
+    hyperflareRing = source.FindImage(kHyperflareRing);
+    lightningMain = source.FindImage(kLightningMain);
+    lightningTex = source.FindImage(kLightningTex);
+    lightningCenter = source.FindImage(kLightningCenter);
+    lightningBlur = source.FindImage(kLightningBlur);
+}
+
+Image* BoardArt::Strip(int colour) const {
+    return colour >= 1 && colour <= 7 ? strips[static_cast<size_t>(colour)] : nullptr;
+}
+
+Image* BoardArt::NoShadow(int colour) const {
+    if (colour < 1 || colour > 7) return nullptr;
+    Image* image = noShadow[static_cast<size_t>(colour)];
+    return image != nullptr ? image : strips[static_cast<size_t>(colour)];
+}
+
+}  // namespace Tavo

@@ -1,0 +1,93 @@
+#pragma once
+
+// The pictures the drawn board uses, looked up once by their resource names. A name that cannot be
+// found leaves its picture null and the drawing simply leaves that element out, so a round still
+// plays with partial art.
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace Tavo {
+
+class Image;
+
+// Finds a picture by its resource name; null when there is none (or it is not a picture).
+class IBoardImageSource {
+public:
+    virtual ~IBoardImageSource() = default;
+    virtual Image* FindImage(const std::string& name) = 0;
+};
+
+class ISceneBuilder;
+
+// Looks names up as image entries of the application's resource manager (loading the entry's
+// group on demand, as every resource lookup does), then as picture elements of the UI library
+// when a scene builder is given (the element's picture; the element itself is not kept).
+class ResourceImageSource : public IBoardImageSource {
+public:
+    explicit ResourceImageSource(ISceneBuilder* builder = nullptr) : mBuilder(builder) {}
+    Image* FindImage(const std::string& name) override;
+
+private:
+    ISceneBuilder* mBuilder;
+};
+
+// Pictures handed in by name (pictures made at run time, tools and tests); the source keeps them.
+class OwnedImageSource : public IBoardImageSource {
+public:
+    void Add(const std::string& name, std::shared_ptr<Image> image) { mImages[name] = std::move(image); }
+    Image* FindImage(const std::string& name) override;
+
+private:
+    std::map<std::string, std::shared_ptr<Image>> mImages;
+};
+
+struct BoardArt {
+    static constexpr int kColourSlots = 9;  // gem colours 0 to 8; 0 and 8 never have a picture
+    // Gem strips and shadowless gems by colour 1 to 7 (red, orange, yellow, green, blue, purple, white).
+    static const std::array<const char*, 7> kStripNames;
+    static const std::array<const char*, 7> kNoShadowNames;
+    static constexpr const char* kSelection = "game_assets.g_sel";
+    static constexpr const char* kHypercubeStrip = "game_assets.hcube_strip";
+    static constexpr const char* kCoinStrip = "game_assets.coin_strip";
+    static constexpr const char* kScramble = "game_assets.scramble";
+    static constexpr const char* kDetonator = "game_assets.detonator";
+    static constexpr const char* kSparkle = "IMAGE_SPARKLE";
+    static constexpr const char* kSparklet = "IMAGE_SPARKLET";
+    static constexpr const char* kFireParticle = "IMAGE_FIREPARTICLE";
+    static constexpr const char* kSteam = "IMAGE_FX_STEAM";
+    static constexpr const char* kHyperflareLine = "IMAGE_EXPORT_HYPERFLARELINE";
+    static constexpr const char* kHyperflareRing = "IMAGE_EXPORT_HYPERFLARERING";
+    static constexpr const char* kLightningMain = "game_assets.lightning.main";
+    static constexpr const char* kLightningTex = "game_assets.lightning.tex";
+    static constexpr const char* kLightningCenter = "game_assets.lightning.center";
+    static constexpr const char* kLightningBlur = "game_assets.lightning.blur";
+
+    std::array<Image*, kColourSlots> strips{};
+    std::array<Image*, kColourSlots> noShadow{};
+    Image* selection = nullptr;
+    Image* hypercubeStrip = nullptr;
+    Image* coinStrip = nullptr;
+    Image* scramble = nullptr;
+    Image* detonator = nullptr;
+    Image* sparkle = nullptr;
+    Image* sparklet = nullptr;
+    Image* fireParticle = nullptr;
+    Image* steam = nullptr;
+    Image* hyperflareLine = nullptr;
+    Image* hyperflareRing = nullptr;
+    Image* lightningMain = nullptr;
+    Image* lightningTex = nullptr;
+    Image* lightningCenter = nullptr;
+    Image* lightningBlur = nullptr;
+
+    void Load(IBoardImageSource& source);
+    // The strip of a gem colour (1 to 7); null for any other colour.
+    Image* Strip(int colour) const;
+    // The shadowless picture of a gem colour, falling back to the colour's strip.
+    Image* NoShadow(int colour) const;
+};
+
+}  // namespace Tavo

@@ -1,0 +1,188 @@
+// The drawn board: the gem pictures over the rules engine's grid, the effect layers, the lightning
+// overlay and the selection frame. Drawing reads the round and changes only animation counters and
+// the overlay's darkness, never the rules.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/graphics/Image.h"
+#include "game/core/Board.h"
+#include "game/core/Gem.h"
+#include "game/core/KruspLogic.h"
+#include "game/ingame/board/GameBoard.h"
+#include "game/ingame/effects/LightningStorm.h"
+#include "game/ingame/view/BoardArt.h"
+#include "game/ingame/view/EffectPainter.h"
+
+namespace Tavo {
+
+namespace {
+
+int64_t BoardDrawingSteadyMillis() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A gem stays on screen until the rules engine shatters it.
+bool BoardDrawingIsVisible(const KruspCore::Gem& gem) { return !gem.IsShattered(); }
+
+bool BoardDrawingIsShrinking(const KruspCore::Gem& gem) { return gem.IsMatched() && gem.GetScale() < 1.0f; }
+
+bool BoardDrawingHasCoin(const KruspCore::Gem& gem) {
+    const auto it = gem.GetTags().find("Coin");
+    return it != gem.GetTags().end() && it->second != nullptr;
+}
+
+}  // namespace
+
+void GameBoard::Draw(Graphics* g) {
+    if (g == nullptr) return;
+    // 1: the white flash over the whole board.
+    const float flash = mFlashCurve.HasCurveData() ? static_cast<float>(mFlashCurve.Refresh()) : 0.0f;
+    if (flash > 0.0f) {
+        g->PushState();
+        g->SetColorizeImages(true);
+        g->SetColor(Color(255, 255, 255, std::clamp(static_cast<int>(flash * 255.0f), 0, 255)));
+        g->FillRect(0, 0, mWidth, mHeight);
+        g->PopState();
+    }
+    // 2: a paused round shows only the flash (a replay keeps drawing).
+    if (mServices.states->IsAppPaused() && !mSetup.replay) return;
+    // 3: effects under the dudu.
+    if (mArt != nullptr) EffectPainter(*mArt, mCellWidth, mCellHeight).Draw(g, mEffectsUnder, false);
+    // 4
+    const KruspCore::Gem* selected = nullptr;
+    DrawDudu(g, &selected, 0);
+    // 5: the lightning overlay with the lit dudu over it.
+    if (mDarkness > 0.0f) {
+        const int alpha = std::min(128, static_cast<int>(mDarkness * mDarknessAlpha));
+        g->PushState();
+        g->SetColor(Color(0, 0, 0, alpha));
+        g->FillRect(0, 0, mWidth, mHeight);
+        g->PopState();
+        g->SetColor(Color(255, 255, 255));
+        DrawDudu(g, nullptr, 1);
+    }
+    // 6
+    DrawSelectionAndCounter(g, selected != nullptr ? selected : mSelectedGem);
+    // 10: the storms over everything the board draws itself.
+    for (const auto& storm : mLightningStorms) storm->Draw(g);
+    // The effects over the dudu come last, above everything the board draws itself.
+    DrawEffectsOver(g);
+}
+
+void GameBoard::DrawEffectsOver(Graphics* g) {
+    if (g == nullptr || mArt == nullptr) return;
+    if (mServices.states->IsAppPaused() && !mSetup.replay) return;
+    const EffectPainter painter(*mArt, mCellWidth, mCellHeight);
+    painter.Draw(g, mEffects, false);
+    painter.Draw(g, mScorePopupsMultiplied, false);
+    painter.Draw(g, mScorePopupsPlain, false);
+    painter.Draw(g, mEffects, true);
+}
+
+void GameBoard::DrawDudu(Graphics* g, const KruspCore::Gem** selected, int pass) {
+    KruspCore::Board* grid = mLogic.GetBoard();
+    if (grid == nullptr) return;
+    // 1: colours a hypercube storm lights up.
+    uint64_t targetMask = 0;
+    for (const auto& storm : mLightningStorms) {
+        const int bit = storm->targetColor + 1;
+        if (storm->kind == LightningStorm::kHypercube && bit >= 0 && bit < 64) targetMask |= uint64_t{1} << bit;
+    }
+    // 2: collect, grouped by colour so consecutive draws share a picture.
+    std::vector<KruspCore::Gem*>& dudu = mDrawOrder;
+    dudu.clear();
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            KruspCore::Gem* gem = grid->GetGem(row, column);
+            if (gem == nullptr) continue;
+            if (pass == 1) {
+                const int bit = gem->GetColor() + 1;
+                const bool targeted = bit >= 0 && bit < 64 && (targetMask & (uint64_t{1} << bit)) != 0;
+                if (!targeted) continue;  // the rules engine marks no gem electrified
+            }
+            dudu.push_back(gem);
+        }
+    }
+    std::sort(dudu.begin(), dudu.end(),
+              [](const KruspCore::Gem* a, const KruspCore::Gem* b) { return a->GetColor() < b->GetColor(); });
+
+    const auto cw = mCellWidth;
+    const auto ch = mCellHeight;
+    bool anyElectrified = false;
+    for (KruspCore::Gem* gem : dudu) {
+        const float cx = gem->GetX() * cw;
+        const float cy = gem->GetY() * ch;
+        const bool isSelected = gem == mSelectedGem;
+        if (isSelected && selected != nullptr) *selected = gem;
+        const int kind = gem->GetKind();
+        if (kind == KruspCore::kGemHypercube) {
+            DrawHypercubeGem(g, gem);
+            continue;
+        }
+        if (kind == KruspCore::kGemDazuzuzAzuri) continue;  // the rare-gem power draws it
+        if (!BoardDrawingIsVisible(*gem) || mArt == nullptr) continue;
+
+        const bool shrinking = BoardDrawingIsShrinking(*gem);
+        Image* image = mArt->Strip(gem->GetColor());
+        int frame = 0;
+        if (kind == KruspCore::kGemFlame || shrinking) {
+            image = mArt->NoShadow(gem->GetColor());
+        } else if (isSelected && image != nullptr) {
+            constexpr int32_t kSlowdown = 4;
+            frame = mSelectedAnimCounter / kSlowdown;
+            if (++mSelectedAnimCounter / kSlowdown >= image->GetCellCount()) mSelectedAnimCounter = 0;
+        }
+        if (image == nullptr) continue;
+
+        float w = cw;
+        float h = ch;
+        if (shrinking) {
+            w *= gem->GetScale();
+            h *= gem->GetScale();
+        }
+        const int left = static_cast<int>(cx + cw / 2.0f - w / 2.0f);
+        const int top = static_cast<int>(cy + static_cast<float>(static_cast<int>(ch)) / 2.0f - h / 2.0f);
+        const int cells = std::max(1, image->GetCellCount());
+        g->DrawImageCel(image, Rect(left, top, static_cast<int>(w), static_cast<int>(h)),
+                        std::clamp(frame, 0, cells - 1));
+
+        if (BoardDrawingHasCoin(*gem) && mArt->coinStrip != nullptr) {
+            Image* coin = mArt->coinStrip;
+            const int coinW = coin->GetCellWidth();
+            const int coinH = coin->GetCellHeight();
+            g->DrawImageCel(coin, static_cast<int>(cx + cw * 0.5f - 1.0f - static_cast<float>(coinW / 2)),
+                            static_cast<int>(cy + ch * 0.5f - 1.0f - static_cast<float>(coinH / 2)), 0);
+        }
+    }
+    mAnyElectrified = anyElectrified;
+}
+
+void GameBoard::DrawHypercubeGem(Graphics* g, const KruspCore::Gem* gem) {
+    if (mArt == nullptr || mArt->hypercubeStrip == nullptr || gem == nullptr) return;
+    Image* strip = mArt->hypercubeStrip;
+    const int cells = std::max(1, strip->GetCellCount());
+    const int64_t millis = mDrawClock ? mDrawClock() : BoardDrawingSteadyMillis();
+    const int frame = static_cast<int>((millis / 80) % cells);
+    g->SetColor(Color(255, 255, 255));
+    g->DrawImageCel(strip,
+                    Rect(static_cast<int>(mCellWidth * gem->GetX() - mCellWidth / 10.0f),
+                         static_cast<int>(mCellHeight * gem->GetY() - mCellHeight / 13.0f), strip->GetCellWidth(),
+                         strip->GetCellHeight()),
+                    frame);
+}
+
+void GameBoard::DrawSelectionAndCounter(Graphics* g, const KruspCore::Gem* selected) {
+    if (selected == nullptr || mArt == nullptr || mArt->selection == nullptr) return;
+    g->PushState();
+    g->Translate(static_cast<int>(selected->GetX() * mCellWidth), static_cast<int>(selected->GetY() * mCellHeight));
+    g->DrawImage(mArt->selection, 0, 0, static_cast<int>(mCellWidth), static_cast<int>(mCellHeight));
+    g->PopState();
+}
+
+
+}  // namespace Tavo

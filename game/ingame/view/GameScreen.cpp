@@ -1,0 +1,226 @@
+#include "game/ingame/view/GameScreen.h"
+
+#include <algorithm>
+
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/effects/AnimPlayer.h"
+#include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/resources/ResourceGroup.h"
+#include "TavoAppFramework/resources/ResourceManager.h"
+#include "TavoAppFramework/widgets/UIImage.h"
+#include "TavoAppFramework/widgets/UISceneBuilder.h"
+#include "game/core/DeletionHelperManager.h"
+#include "game/core/KruspLogic.h"
+#include "game/core/LogicDeletionHelper.h"
+
+namespace Tavo {
+
+namespace {
+
+void GameScreenUnloadGroup(const char* name) {
+    ResourceManager* manager = GetAppResourceManager();
+    if (manager == nullptr) return;
+    ResourceGroup* group = manager->FindGroup(name);
+    if (group != nullptr && group->IsLoaded()) group->Unload();
+}
+
+std::unique_ptr<KruspCore::KruspLogic> GameScreenMakeEngine() {
+    KruspCore::DeletionHelperManager::Global().SetHelper(&LogicDeletionHelper::GetInstance());
+    return std::make_unique<KruspCore::KruspLogic>(nullptr);
+}
+
+}  // namespace
+
+GameScreen::GameScreen(const GameScreenSetup& setup, bool replay)
+    : mSetup(setup), mIsReplay(replay) {
+    mSetup.services = setup.services.Completed();
+    if (mSetup.engine == nullptr) mOwnEngine = GameScreenMakeEngine();
+    mEngine = mSetup.engine != nullptr ? mSetup.engine : mOwnEngine.get();
+    mSetup.round.replay = replay;
+
+    // The rare-gem screens' leftovers are not needed during a round.
+    GameScreenUnloadGroup("EXP_RAREGEM_MISC_3X");
+    GameScreenUnloadGroup("EXP_RAREGEM_MISC");
+    mTipBobCurve.SetCurveLinked("b+0,1,0.01,1,####     #~###     #####", nullptr);
+    mTipBobCurve.SetMode(1);
+    if (mSetup.images == nullptr) mResourceImages = std::make_unique<ResourceImageSource>(mSetup.builder);
+    mArt.Load(mSetup.images != nullptr ? *mSetup.images : static_cast<IBoardImageSource&>(*mResourceImages));
+    if (mSetup.builder != nullptr) mSetup.builder->CreateScene("game", this, this);
+    Resize(0, 0, mSetup.screenWidth, mSetup.screenHeight);
+    if (mSetup.openDisplay) mSetup.openDisplay(*this);
+    if (UIImage* token = FindImage(kTokenEffectPath)) token->SetVisible(false);
+    mSetup.services.tracking->SetCrashReportValue("DoveravoziSceneName", "GameScreen");
+}
+
+GameScreen::~GameScreen() {
+    mSetup.services.dispatcher->Send(kMsgStopDisplay);
+    RemoveAllWidgets(true, false);
+    mBoard = nullptr;
+    mTipArrow = nullptr;
+    mSetup.services.tracking->SetCrashReportValue("DoveravoziSceneName", "");
+}
+
+UIImage* GameScreen::FindImage(const std::string& path) {
+    if (mSetup.builder == nullptr) return nullptr;
+    return dynamic_cast<UIImage*>(mSetup.builder->GetObject(path, this));
+}
+
+bool GameScreen::OnMessage(const std::string& message) {
+    if (message != "msg_hint" || mBoard == nullptr) return false;
+    mBoard->OnBoardTap();
+    return true;
+}
+
+void GameScreen::CreateBoard(const TRect<int>& rect) {
+    if (mBoard != nullptr) {
+        RemoveWidget(mBoard);
+        delete mBoard;
+        mBoard = nullptr;
+    }
+    BoardRoundSetup round = mSetup.round;
+    round.screenWidth = mSetup.screenWidth;
+    round.screenHeight = mSetup.screenHeight;
+    mBoard = new GameBoard(*mEngine, rect, mSetup.services, round);
+    mBoard->SetArt(&mArt);
+    AddWidget(mBoard);
+    if (mIsTutorial) {
+        auto* mask = new TutorialMask(this);
+        mask->Resize(0, 0, mSetup.screenWidth, mSetup.screenHeight);
+        AddWidget(mask);
+    }
+    mTipBobAmplitude = static_cast<int32_t>(mBoard->GetCellWidth() * 3.0f * 0.25f);
+}
+
+void GameScreen::ShowTipArrow(const TipArrowInfo& info) {
+    if (!info.show) {
+        if (mTipArrow != nullptr) mTipArrow->SetVisible(false);
+        return;
+    }
+    if (mTipArrow == nullptr && mSetup.builder != nullptr) {
+        UIBase* object = mSetup.builder->CreateObject(kTipArrowName, nullptr);
+        mTipArrow = dynamic_cast<UIImage*>(object);
+        if (mTipArrow != nullptr) {
+            AddWidget(mTipArrow);
+        } else {
+            delete object;
+        }
+    }
+    mTipArrowDirection = info.direction;
+    float column = info.column;
+    float row = info.row;
+    int32_t angle = 0;
+    switch (info.direction) {
+    case 1:
+        column += 1.0f;
+        break;
+    case 2:
+        column -= 2.0f;
+        angle = 180;
+        break;
+    case 3:
+        row += 1.0f;
+        angle = 270;
+        break;
+    case 4:
+        row -= 2.0f;
+        angle = 90;
+        break;
+    default:
+        break;
+    }
+    const float cw = mBoard != nullptr ? mBoard->GetCellWidth() : 0.0f;
+    const float ch = mBoard != nullptr ? mBoard->GetCellHeight() : 0.0f;
+    const float bx = mBoard != nullptr ? static_cast<float>(mBoard->mX) : 0.0f;
+    const float by = mBoard != nullptr ? static_cast<float>(mBoard->mY) : 0.0f;
+    mTipArrowX = static_cast<int32_t>(column * cw + bx);
+    mTipArrowY = static_cast<int32_t>(row * ch + by);
+    mTipArrowAngle = angle;
+    if (mTipArrow != nullptr) {
+        mTipArrow->Move(mTipArrowX, mTipArrowY);
+        mTipArrow->SetVisible(false);  // the tutorial shows it once its mask is up
+    }
+}
+
+void GameScreen::Update() {
+    Widget::Update();
+    if (mTokenEffectPlaying) {
+        UIImage* token = FindImage(kTokenEffectPath);
+        if (token != nullptr && !token->mAnimComponent.IsPlaying()) mTokenEffectPlaying = false;
+    }
+    if (mTipArrow != nullptr && mTipArrow->mVisible) {
+        mTipBobCurve.Tick();
+        const int32_t d = static_cast<int32_t>(mTipBobCurve.Refresh() * mTipBobAmplitude);
+        if (mTipArrowDirection == 3 || mTipArrowDirection == 4) {
+            mTipArrow->Move(mTipArrowX, mTipArrowY + d);
+        } else if (mTipArrowDirection == 1 || mTipArrowDirection == 2) {
+            mTipArrow->Move(mTipArrowX + d, mTipArrowY);
+        }
+    }
+}
+
+void GameScreen::PlayTokenEffect(bool start) {
+    if (!start) return;
+    mTokenEffectPlaying = true;
+    UIImage* token = FindImage(kTokenEffectPath);
+    if (token != nullptr && token->mAnimComponent.mAnim != nullptr) token->mAnimComponent.mAnim->Play(0, true);
+}
+
+void GameScreen::DrawTutorialHighlight(Graphics* g) {
+    if (!mIsTutorial || g == nullptr) return;
+    const int32_t step = mTutorialStep;
+    const int32_t alpha = std::clamp(mTutorialMaskAlpha, 0, 255);
+    g->SetColor(Color(0, 0, 0, alpha));
+    if (alpha < 1 || step > 6 || mBoard == nullptr) return;
+    const float c = mBoard->GetCellWidth();
+    const float d = mBoard->GetCellHeight();
+    const float x0 = static_cast<float>(std::max(mBoard->mX, 0));
+    const float y0 = static_cast<float>(mBoard->mY);
+    TRect<int> hole;
+    switch (step) {
+    case 0:
+        hole = {static_cast<int>(x0 + 2 * c), static_cast<int>(y0), static_cast<int>(4 * c), static_cast<int>(d)};
+        break;
+    case 1:
+        hole = {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(c), static_cast<int>(4 * d)};
+        break;
+    case 2:
+        hole = {static_cast<int>(x0 + 2 * c), static_cast<int>(y0 + 5 * d), static_cast<int>(4 * c),
+                static_cast<int>(2 * d)};
+        break;
+    case 3:
+        hole = {static_cast<int>(x0 + 4 * c), static_cast<int>(y0 + 2 * d), static_cast<int>(c),
+                static_cast<int>(4 * d)};
+        break;
+    case 6: {
+        UIBase* timer = mSetup.builder != nullptr ? mSetup.builder->GetObject("timer", this) : nullptr;
+        if (timer == nullptr) return;
+        const int h = timer->mHeight;
+        hole = {timer->mX, timer->mY, timer->mWidth, h + h / 3};
+        break;
+    }
+    default:
+        return;  // steps 4 and 5 highlight nothing
+    }
+    if (mSetup.drawMaskAroundRect) {
+        mSetup.drawMaskAroundRect(g, hole.mX, hole.mY, hole.mWidth, hole.mHeight);
+        return;
+    }
+    const int w = mSetup.screenWidth;
+    const int h = mSetup.screenHeight;
+    g->FillRect(0, 0, w, std::max(0, hole.mY));
+    g->FillRect(0, hole.mY + hole.mHeight, w, std::max(0, h - hole.mY - hole.mHeight));
+    g->FillRect(0, hole.mY, std::max(0, hole.mX), hole.mHeight);
+    g->FillRect(hole.mX + hole.mWidth, hole.mY, std::max(0, w - hole.mX - hole.mWidth), hole.mHeight);
+}
+
+void TutorialMask::Draw(Graphics* g) {
+    if (mScreen != nullptr) mScreen->DrawTutorialHighlight(g);
+}
+
+void CardClickArea::MouseDown(int x, int y, int clickCount) {
+    if (mBoard == nullptr) return;
+    const WidgetPoint abs = GetAbsPos();
+    mBoard->MouseDown(abs.x + x - mBoard->mX, abs.y + y - mBoard->mY, clickCount);
+}
+
+}  // namespace Tavo

@@ -1,0 +1,53 @@
+#include "game/net/requests/VXGetOfferwallReward.h"
+
+#include "game/net/requests/ReplyValues.h"
+
+namespace Tavo {
+
+VXGetOfferwallReward::VXGetOfferwallReward(INetworkServiceManager* networkService,
+                                           std::shared_ptr<URLManager> urlManager, IOfferwallHost& host)
+    : VXRequestTask(kChannel, "VXGetOfferwallReward", "", networkService, std::move(urlManager)),
+      mHost(host)
+{
+}
+
+RequestSpec VXGetOfferwallReward::BuildRequest() const
+{
+    const RequestIdentity id = CurrentIdentity();
+    RequestSpec spec(kChannel, "kruspV2/getOfferwallReward.php");
+    if (id.loggedIn) {
+        // This endpoint names the player "userId".
+        RequestSpec login;
+        AddUserAuthParams(login, id);
+        for (const auto& [key, value] : login.Query())
+            spec.Add(key == "user_id" ? "userId" : key, value);
+        for (const auto& [key, value] : login.Body())
+            spec.Add(key, value);
+    }
+    AddAppleIdParam(spec, id);
+    AddSecondaryIdParams(spec, id);
+    AddClientParams(spec, id);
+    AddHardwareParams(spec, id);
+    AddPlatformParam(spec);
+    AddRequestChecksumParam(spec, id, CurrentSalts());
+    return spec;
+}
+
+void VXGetOfferwallReward::ServiceRequestCompleted(StructuredData& reply, uint64_t userValue)
+{
+    (void)userValue;
+    if (const auto amount = ReadIntOrString32(reply, "$.currency3"); amount && *amount != 0)
+        mHost.ShowOfferwallReward(*amount);
+    mHost.HideFullScreenLoader();
+    SetStatus(TASK_DONE);
+}
+
+void VXGetOfferwallReward::ServiceRequestFailed(StructuredData& error, uint64_t userValue)
+{
+    (void)error;
+    (void)userValue;
+    mHost.HideFullScreenLoader();
+    SetStatus(TASK_ERROR);
+}
+
+} // namespace Tavo

@@ -1,0 +1,30 @@
+#pragma once
+
+// Mail composition on the Linux shell: each mail is written as a text file
+// into an outbox folder instead of opening a mail program. Without an outbox
+// the device counts as one that cannot send mail.
+
+#include <string>
+
+#include "TavoAppFramework/app/AppSeams.h"
+
+namespace Tavo {
+
+class LinuxMailComposer : public IMessagingDriver {
+public:
+    explicit LinuxMailComposer(std::string outboxFolder = {});
+
+    bool ComposeEmail(const std::string& subject, const std::string& body, const std::string& recipient,
+                      const std::string& mimeType) override;
+
+    // Path of the last mail written; empty when none was.
+    const std::string& GetLastMailPath() const { return mLastMailPath; }
+    int GetMailCount() const { return mCount; }
+
+private:
+    std::string mOutbox;
+    std::string mLastMailPath;
+    int mCount = 0;
+};
+
+}  // namespace Tavo

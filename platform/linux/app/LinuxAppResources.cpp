@@ -1,0 +1,148 @@
+#include "platform/linux/app/LinuxAppResources.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/effects/AnimPlayer.h"
+#include "TavoAppFramework/effects/PIEffect.h"
+#include "TavoAppFramework/files/FileDriver.h"
+#include "TavoAppFramework/resources/FontAndEffectLoaders.h"
+#include "TavoAppFramework/resources/ImageResourceServices.h"
+#include "TavoAppFramework/resources/ResourceGroup.h"
+#include "TavoAppFramework/resources/ResourceManager.h"
+#include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
+#include "TavoAppFramework/widgets/UIData.h"
+#include "tools/assets/PictureStreamsDriver.h"
+
+namespace Tavo {
+
+namespace {
+
+// Manifest paths are written with either separator.
+std::string LinuxResourcesPath(std::string path)
+{
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+std::string LinuxResourcesFolder(std::string folder)
+{
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+} // namespace
+
+LinuxAppResources::LinuxAppResources(std::string bundleFolder, std::string userFolder, int viewWidth, int viewHeight)
+    : mBundleFolder(LinuxResourcesFolder(std::move(bundleFolder))), mUserFolder(std::move(userFolder)),
+      mViewWidth(viewWidth), mViewHeight(viewHeight)
+{
+}
+
+LinuxAppResources::~LinuxAppResources()
+{
+    ReleaseAll();
+    if (GetAppResourceManager() == mManager.get())
+        SetAppResourceManager(nullptr);
+    mManager.reset();
+    mStreams.reset();
+}
+
+void LinuxAppResources::Start(const std::vector<std::string>& locations, const std::string& bundle,
+                              const std::string& manifest)
+{
+    ReleaseAll();
+    mStarted = false;
+    mError.clear();
+    if (GetAppResourceManager() == mManager.get())
+        SetAppResourceManager(nullptr);
+    mManager.reset();
+    mStreams.reset();
+
+    AppFolderLayout layout = AppFolderLayout::UnderRoot(mUserFolder);
+    layout.mBundlePath = mBundleFolder;
+    mFiles = std::make_unique<DiskFileDriver>(layout);
+    if (!mFiles->Init()) {
+        mError = "the resource folders could not be made under " + mUserFolder;
+        ConnectionLog::LogInfo(__LINE__, "Resources", mError);
+        return;
+    }
+    mDriver = std::make_unique<PictureStreamsDriver>();
+    RSBManagerServices streamServices;
+    streamServices.mFiles = mFiles.get();
+    streamServices.mDriver = mDriver.get();
+    streamServices.mArtResolution = [] { return 640u; };
+    streamServices.mLocale = [] { return 0u; };
+    mStreams = std::make_unique<RSBResStreamsManager>(streamServices);
+    mImages = std::make_unique<ImageResourceServices>();
+
+    ResourceManagerServices services;
+    services.mReadDataFile = [](const std::string& path, std::vector<uint8_t>& bytes) {
+        // The bundle folder may be relative; the file store without a root takes only absolute paths.
+        std::error_code code;
+        return DiskFileStore().ReadWholeFile(std::filesystem::absolute(LinuxResourcesPath(path), code).string(), bytes);
+    };
+    services.mFileExists = [](const std::string& path) {
+        std::error_code code;
+        return std::filesystem::is_regular_file(LinuxResourcesPath(path), code);
+    };
+    services.mPopup = [](const std::string& text) { ConnectionLog::LogInfo(__LINE__, "Resources", text); };
+    services.mStreams = mStreams.get();
+    services.mImages = mImages.get();
+    mManager = std::make_unique<ResourceManager>(services);
+    InstallFontAndEffectLoaders(*mManager);
+    PIEffect::InstallResourceLoader(*mManager);
+    VexAnim::InstallResourceLoader(*mManager);
+    SetAppResourceManager(mManager.get());
+
+    // Downloaded content comes first; the application's empty location is the bundle folder.
+    std::vector<std::string> prefixes;
+    for (const std::string& location : locations)
+        prefixes.push_back(location.empty() ? mBundleFolder : LinuxResourcesFolder(location));
+    if (std::find(prefixes.begin(), prefixes.end(), mBundleFolder) == prefixes.end())
+        prefixes.push_back(mBundleFolder);
+    if (!mManager->Init(640, 640, prefixes, bundle, LinuxResourcesPath(manifest))) {
+        mError = mManager->GetError();
+        ConnectionLog::LogInfo(__LINE__, "Resources", "no resources: " + mError);
+        return;
+    }
+    int designWidth = 0, designHeight = 0;
+    GetDesignResolution(mViewWidth, mViewHeight, designWidth, designHeight);
+    LoadUIData(mBundleFolder + "export.uidata", designWidth, designHeight);
+    mStarted = true;
+    ConnectionLog::LogInfo(__LINE__, "Resources", "opened " + mBundleFolder + bundle);
+}
+
+void LinuxAppResources::LoadGroups(const std::vector<std::string>& names)
+{
+    if (!mStarted)
+        return;
+    mManager->LoadGroups(names);
+    if (mManager->HasError()) {
+        ConnectionLog::LogInfo(__LINE__, "Resources", mManager->GetError());
+        mManager->ClearError();
+    }
+}
+
+void LinuxAppResources::UnloadGroups(const std::vector<std::string>& names)
+{
+    if (mStarted)
+        mManager->UnloadGroups(names);
+}
+
+bool LinuxAppResources::IsGroupLoaded(const std::string& name) const
+{
+    ResourceGroup* group = mStarted ? mManager->FindGroup(name) : nullptr;
+    return group != nullptr && group->IsLoaded();
+}
+
+void LinuxAppResources::ReleaseAll()
+{
+    if (mManager)
+        mManager->Reset();
+}
+
+} // namespace Tavo

@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "DataTestSupport.h"
+#include "TavoAppFramework/core/MD5.h"
+#include "TavoAppFramework/reflection/JsonReader.h"
+#include "UserReportTestSupport.h"
+#include "game/data/CommonDataCache.h"
+#include "game/data/GameRoundStats.h"
+#include "game/data/UserReport.h"
+
+namespace {
+
+constexpr const char* kUserReportTestSalt = "TestSaltSeventeen";
+
+Tavo::GameRoundStats ReportRound(int64_t score, const std::string& tourId = {})
+{
+    Tavo::GameRoundStats stats;
+    stats.mScore = score;
+    stats.mTourId = tourId;
+    stats.mCoinsCollected = 10;
+    return stats;
+}
+
+class UserReportTest : public ::testing::Test {
+protected:
+    UserReportTest() : mCommon(nullptr, {}), mCache(nullptr), mReport(mCache.GetUserReport())
+    {
+        mReport.SetCurrencyDeltas(&mDeltas);
+        mReport.SetHost(&mHost);
+        mReport.SetChecksumSalt(kUserReportTestSalt);
+        mHost.common = &mCommon;
+    }
+
+    // A report holding something of every kind.
+    void FillEverything()
+    {
+        mDeltas.deltas = {120, -5, 0, 3};
+        mReport.AddEarnedMedal(3);
+        mReport.AddEarnedMedal(3);
+        mReport.AddEarnedMedal(7);
+        mReport.AddRareGemPayout("moonstone", 100, 0);
+        mReport.AddRareGemPayout("sunstone", 40, 0);
+        mReport.AddRareGemPayout("moonstone", 250, 5);
+        mReport.AddExperience(900);
+        mReport.UpdateHighScore(1, 7);
+        mReport.GetInventoryDelta().mGrants["moon"] = 2;
+        mReport.GetInventoryDelta().mGifts["sun"] = 1;
+        mReport.GetInventoryDelta().mShares["ash"] = -1;
+        mReport.RecordGameSession(ReportRound(5000), true);
+        mReport.RecordGameSession(ReportRound(6000, "tour-3"), true);
+    }
+
+    static const Tavo::StructuredData::Node* Field(const Tavo::StructuredData& params, const char* name)
+    {
+        return params.GetRoot()->FindMember(name);
+    }
+
+    Tavo::StructuredData WriteParams(bool anonymous, const std::string& identity)
+    {
+        Tavo::StructuredData params;
+        params.BeginObject();
+        mReport.WriteRequestFields(params, anonymous, identity);
+        params.EndObject();
+        return params;
+    }
+
+    DataTest::CurrencyDeltasDouble mDeltas;
+    DataTest::UserReportHostDouble mHost;
+    Tavo::CommonDataCache mCommon;
+    Tavo::PlayerDataCache mCache;
+    Tavo::UserReport& mReport;
+};
+
+TEST_F(UserReportTest, RequestFieldsComeInOrderWithTheSaltedChecksum)
+{
+    FillEverything();
+    mHost.spinReport = true;
+    mHost.spins = 4;
+    mHost.tutorialFlags = true;
+    mHost.challenge = {"dc-9", 3, 0};
+    mCache.mCounters.mGamesPlayed = 12;
+    mCache.mZeroCoinsPending = true;
+    mCache.mTutorialFlags = "1,4";
+    mDeltas.balances[0] = 777;
+
+    Tavo::StructuredData params = WriteParams(true, "ps-id");
+    const std::vector<std::string> order{
+        "spins",      "gamesPlayed", "coinsTotal", "checksum",  "ftueV2Flags",
+        "ftueV2NewUser", "coins",    "currency1",  "currency2", "currency3",
+        "GameSessionReports", "GameSessionTournamentReports", "first_spin", "medals", "new_score",
+        "tournament", "xp",          "call_id",    "rare_gem_payouts", "starCats",
+        "challengeID", "inventory"};
+    EXPECT_EQ(DataTest::MemberNames(params.GetRoot()), order);
+
+    const std::string tournamentJson = mReport.GetTournamentReportsJson();
+    ASSERT_NE(tournamentJson.find("\"tourId\":\"tour-3\""), std::string::npos);
+    const std::string expected = Tavo::MD5ToHexString(std::string("moon2sun1ash-1") + "ps-id" + "7" + "120" + "-5" +
+                                                      "0" + "3" + tournamentJson + "900" + "3:2,7:1" +
+                                                      "100-0,250-5,40-0" + "1" + kUserReportTestSalt);
+    EXPECT_STREQ(Field(params, "checksum")->GetStringValue(), expected.c_str());
+    EXPECT_EQ(Field(params, "spins")->GetInt64Value(), 4);
+    EXPECT_STREQ(Field(params, "gamesPlayed")->GetStringValue(), "12");
+    EXPECT_EQ(Field(params, "coinsTotal")->GetInt64Value(), 0);
+    EXPECT_FALSE(mCache.mZeroCoinsPending) << "the zero total is sent once";
+    EXPECT_STREQ(Field(params, "ftueV2Flags")->GetStringValue(), "1,4");
+    EXPECT_EQ(Field(params, "currency1")->GetInt64Value(), -5);
+    EXPECT_STREQ(Field(params, "GameSessionTournamentReports")->GetStringValue(), tournamentJson.c_str());
+    EXPECT_STREQ(Field(params, "medals")->GetStringValue(), "3:2,7:1");
+    EXPECT_STREQ(Field(params, "rare_gem_payouts")->GetStringValue(), "100-0,250-5,40-0");
+    EXPECT_EQ(Field(params, "new_score")->GetInt64Value(), 0) << "7 is not worth reporting";
+    EXPECT_EQ(Field(params, "tournament")->GetInt64Value(), mCommon.mTournament.CurrentNumber(mHost.now));
+    EXPECT_EQ(Field(params, "xp")->GetInt64Value(), 900);
+    EXPECT_EQ(Field(params, "starCats")->GetInt64Value(), 3);
+    EXPECT_STREQ(Field(params, "challengeID")->GetStringValue(), "") << "no attempts: no challenge id";
+    EXPECT_STREQ(Field(params, "inventory")->GetStringValue(),
+                 "{\"uberGemGrants\":{\"moon\":2},\"dadeVevIrezes\":{\"ash\":-1},\"uberGemGifts\":{\"sun\":1}}");
+
+    // The second request reports the real coin total.
+    Tavo::StructuredData again = WriteParams(true, "ps-id");
+    EXPECT_EQ(Field(again, "coinsTotal")->GetInt64Value(), 777);
+}
+
+TEST_F(UserReportTest, EmptyReportStillSendsItsFixedFields)
+{
+    mHost.spinReport = true;
+    mHost.challenge = {"dc-1", 2, 5};
+    Tavo::StructuredData params = WriteParams(false, "fb-1");
+    const std::vector<std::string> order{"coinsTotal", "checksum", "coins", "currency1", "currency2", "currency3",
+                                         "GameSessionReports", "first_spin", "medals", "new_score", "tournament",
+                                         "xp", "call_id", "rare_gem_payouts", "starCats", "challengeID", "inventory"};
+    EXPECT_EQ(DataTest::MemberNames(params.GetRoot()), order) << "logged in: no spins, no games played";
+    EXPECT_STREQ(Field(params, "GameSessionReports")->GetStringValue(), "[]");
+    EXPECT_STREQ(Field(params, "medals")->GetStringValue(), "");
+    EXPECT_STREQ(Field(params, "challengeID")->GetStringValue(), "dc-1");
+    EXPECT_STREQ(Field(params, "inventory")->GetStringValue(),
+                 "{\"uberGemGrants\":{},\"dadeVevIrezes\":{},\"uberGemGifts\":{}}");
+
+    Tavo::StructuredData post;
+    post.BeginObject();
+    mReport.WritePostData(post);
+    post.EndObject();
+    EXPECT_TRUE(DataTest::MemberNames(post.GetRoot()).empty());
+}
+
+TEST_F(UserReportTest, ChecksumCoversEveryReportedValue)
+{
+    FillEverything();
+    const std::string base = mReport.ComputeChecksum("id", mReport.MedalText(), mReport.PayoutText(), 7);
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"inventory", [this] { mReport.GetInventoryDelta().mGrants["moon"] = 3; }},
+        {"currency", [this] { mDeltas.deltas[3] = 4; }},
+        {"tournament reports", [this] { mReport.AddDummyTournamentReport("tour-4"); }},
+        {"experience", [this] { mReport.AddExperience(1); }},
+        {"call id", [this] { mReport.OnReportAccepted(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        FillEverything();
+        change();
+        EXPECT_NE(mReport.ComputeChecksum("id", "3:2,7:1", "100-0,250-5,40-0", 7), base) << what;
+        mReport.Reset();
+    }
+    FillEverything();
+    EXPECT_NE(mReport.ComputeChecksum("id2", "3:2,7:1", "100-0,250-5,40-0", 7), base);
+    EXPECT_NE(mReport.ComputeChecksum("id", "3:3,7:1", "100-0,250-5,40-0", 7), base);
+    EXPECT_NE(mReport.ComputeChecksum("id", "3:2,7:1", "100-0,250-5,40-1", 7), base);
+    EXPECT_NE(mReport.ComputeChecksum("id", "3:2,7:1", "100-0,250-5,40-0", 8), base);
+}
+
+TEST_F(UserReportTest, NeedsFlushOnlyForReportableContent)
+{
+    const std::vector<std::tuple<const char*, std::function<void()>, bool>> cases{
+        {"nothing", [] {}, false},
+        {"spent currency only", [this] { mDeltas.deltas[1] = -40; }, false},
+        {"earned currency", [this] { mDeltas.deltas[2] = 1; }, true},
+        {"first spin", [this] { mReport.SetFirstSpinMarker(1); }, true},
+        {"high score 10", [this] { mReport.SetHighScore(10); }, false},
+        {"high score 11", [this] { mReport.SetHighScore(11); }, true},
+        {"experience", [this] { mReport.AddExperience(-3); }, true},
+        {"medal", [this] { mReport.AddEarnedMedal(1); }, true},
+        {"zero inventory entry", [this] { mReport.GetInventoryDelta().mGifts["x"] = 0; }, false},
+        {"inventory", [this] { mReport.GetInventoryDelta().mGifts["x"] = -1; }, true},
+        {"gift", [this] { mReport.SetRareGemGift(true); }, true},
+        {"tutorial flags", [this] { mHost.tutorialFlags = true; }, true},
+        {"game", [this] { mReport.RecordGameSession(ReportRound(1), true); }, true},
+        {"dummy tournament", [this] { mReport.AddDummyTournamentReport("t"); }, true},
+        {"spin flag, nothing played", [this] { mHost.spinReport = true; }, false},
+        {"spin flag and spins", [this] { mHost.spinReport = true; mHost.spins = 2; }, true},
+        {"spin flag and games", [this] { mHost.spinReport = true; mCache.mCounters.mGamesPlayed = 1; }, true},
+        {"games without the spin flag", [this] { mCache.mCounters.mGamesPlayed = 1; }, false},
+    };
+    for (const auto& [what, setup, expected] : cases) {
+        mReport.Reset();
+        mHost = DataTest::UserReportHostDouble();
+        mHost.common = &mCommon;
+        mCache.mCounters.mGamesPlayed = 0;
+        setup();
+        EXPECT_EQ(mReport.NeedsFlush(), expected) << what;
+    }
+
+    mReport.Reset();
+    mHost.accountDeleted = true;
+    EXPECT_TRUE(mReport.NeedsFlush());
+    EXPECT_FALSE(mHost.accountDeleted) << "the registry flag is cleared";
+    EXPECT_FALSE(mReport.NeedsFlush());
+}
+
+TEST_F(UserReportTest, SessionRecordsAreCappedAndTournamentRecordsKeepTheirReplay)
+{
+    for (int i = 1; i <= 6; ++i)
+        mReport.RecordGameSession(ReportRound(i), true);
+    EXPECT_EQ(mReport.GetGameReports().size(), 6u);
+    mReport.RecordGameSession(ReportRound(7), true);
+    ASSERT_EQ(mReport.GetGameReports().size(), 6u);
+    EXPECT_EQ(mReport.GetGameReports().front()->score, 2);
+    EXPECT_FALSE(mReport.GetGameReports().back()->isDummy);
+
+    mReport.AddDummyTournamentReport("tour-1");
+    mReport.RecordGameSession(ReportRound(90, "tour-1"), true);
+    mReport.AddDummyTournamentReport("tour-2");
+    mReport.RemoveDummyTournamentReports("tour-1");
+    ASSERT_EQ(mReport.GetTournamentReports().size(), 2u);
+    EXPECT_EQ(mReport.GetTournamentReports()[0]->score, 90) << "the real record of tour-1 stays";
+    EXPECT_EQ(mReport.GetTournamentReports()[1]->tourId, "tour-2");
+    ASSERT_EQ(mReport.GetTournamentReplays().size(), 1u);
+    EXPECT_EQ(mReport.GetTournamentReplays()[0].mReplay->GetInt64("$.seed"), 31);
+    EXPECT_EQ(mHost.recordedTours, std::vector<std::string>{"tour-1"});
+}
+
+TEST_F(UserReportTest, PayoutsGroupByRareGemAndSkipEmptyOnes)
+{
+    mReport.AddRareGemPayout("", 10, 1);
+    mReport.AddRareGemPayout("moonstone", 0, 0);
+    EXPECT_TRUE(mReport.GetPayoutGroups().empty());
+    mReport.AddRareGemPayout("moonstone", 100, 0);
+    mReport.AddRareGemPayout("sunstone", 40, 2);
+    mReport.AddRareGemPayout("moonstone", 0, 5);
+    ASSERT_EQ(mReport.GetPayoutGroups().size(), 2u);
+    EXPECT_EQ(mReport.GetPayoutGroups()[0].mPayouts.size(), 2u);
+    EXPECT_EQ(mReport.PayoutText(), "100-0,0-5,40-2");
+}
+
+TEST_F(UserReportTest, HighScoreTakesTheReplayWhenTheGameMadeIt)
+{
+    mReport.UpdateHighScore(800, 900);
+    EXPECT_EQ(mReport.GetHighScore(), 900);
+    EXPECT_EQ(mHost.replay.loads, 0) << "the game did not make the best";
+    mHost.tutorialGame = true;
+    mReport.UpdateHighScore(900, 900);
+    EXPECT_EQ(mHost.replay.loads, 0);
+    mHost.tutorialGame = false;
+    mReport.UpdateHighScore(900, 900);
+    EXPECT_EQ(mReport.GetReplayData().GetInt64("$.seed"), 31);
+
+    Tavo::StructuredData post;
+    post.BeginObject();
+    mReport.WritePostData(post);
+    post.EndObject();
+    EXPECT_STREQ(post.GetString("$.replay_data"), "{\"seed\":31}");
+}
+
+TEST_F(UserReportTest, AcceptedReportStartsOverWithTheNextCallAndANewTransaction)
+{
+    FillEverything();
+    const std::string before = mReport.GetTransactionId();
+    ASSERT_EQ(before.size(), 32u);
+    EXPECT_EQ(before.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+    mReport.OnReportAccepted();
+    EXPECT_EQ(mReport.GetCallId(), 2);
+    EXPECT_NE(mReport.GetTransactionId(), before);
+    EXPECT_EQ(mDeltas.deltas, (std::array<int64_t, 4>{}));
+    EXPECT_FALSE(mReport.NeedsFlush());
+}
+
+class UserReportFileTest : public DataTest::DataFolder {};
+
+TEST_F(UserReportFileTest, ReportSurvivesTheUserDataFileExceptTemporaryAnticipations)
+{
+    DataTest::CurrencyDeltasDouble deltas;
+    DataTest::UserReportHostDouble host;
+    {
+        Tavo::PlayerDataCache cache(mDriver.get(), Reporter());
+        Tavo::UserReport& report = cache.GetUserReport();
+        report.SetCurrencyDeltas(&deltas);
+        report.SetHost(&host);
+        cache.Load("p");
+        deltas.deltas = {15, 0, -2, 0};
+        deltas.anticipated = {-100, -7, 0, 0};
+        deltas.temporary = {true, false, false, false};
+        report.AddEarnedMedal(5);
+        report.AddRareGemPayout("moonstone", 30, 1);
+        report.AddExperience(444);
+        report.UpdateHighScore(5000, 5000);
+        report.RecordGameSession(ReportRound(5000), true);
+        report.RecordGameSession(ReportRound(6000, "tour-8"), true);
+        report.GetInventoryDelta().mGrants["moon"] = 1;
+        report.SetFirstSpinMarker(2);
+        ASSERT_TRUE(cache.Save());
+    }
+    deltas = DataTest::CurrencyDeltasDouble();
+    Tavo::PlayerDataCache cache(mDriver.get(), Reporter());
+    Tavo::UserReport& report = cache.GetUserReport();
+    report.SetCurrencyDeltas(&deltas);
+    report.SetHost(&host);
+    ASSERT_TRUE(cache.Load("p"));
+    EXPECT_EQ(deltas.deltas, (std::array<int64_t, 4>{15, 0, -2, 0}));
+    EXPECT_EQ(deltas.anticipated, (std::array<int64_t, 4>{0, -7, 0, 0})) << "temporary ones are not restored";
+    EXPECT_EQ(report.MedalText(), "5:1");
+    EXPECT_EQ(report.PayoutText(), "30-1");
+    EXPECT_EQ(report.GetXPEarned(), 444);
+    EXPECT_EQ(report.GetHighScore(), 5000);
+    EXPECT_EQ(report.GetReplayData().GetInt64("$.seed"), 31);
+    ASSERT_EQ(report.GetGameReports().size(), 1u);
+    EXPECT_EQ(report.GetGameReports()[0]->score, 5000);
+    ASSERT_EQ(report.GetTournamentReports().size(), 1u);
+    EXPECT_EQ(report.GetTournamentReports()[0]->tourId, "tour-8");
+    ASSERT_EQ(report.GetTournamentReplays().size(), 1u);
+    EXPECT_EQ(report.GetTournamentReplays()[0].mTourId, "tour-8");
+    EXPECT_EQ(report.GetInventoryDelta().mGrants.at("moon"), 1);
+    EXPECT_EQ(report.GetFirstSpinMarker(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/cocostudio/CSLoader.h"
+#include "engine/ui/Button.h"
+#include "game/core/DeletionHelperManager.h"
+#include "game/core/Gem.h"
+#include "game/core/KruspLogic.h"
+#include "game/core/LogicDeletionHelper.h"
+#include "game/core/actions/BoostV2Logic.h"
+#include "game/core/actions/ActionNode.h"
+#include "game/core/ActionQueue.h"
+#include "game/core/actions/BoostV2.h"
+#include "game/core/actions/ParameterNodes.h"
+#include "game/ingame/boosts/CLInGameBoostView.h"
+#include "game/ingame/hud/CSGameView.h"
+#include "game/ingame/hud/CSInGameUI.h"
+#include "tests/game/screens/ScreenTestSupport.h"
+
+namespace boost_view_test {
+
+namespace S = Tavo::BoostSlotState;
+
+class HostStandIn : public Tavo::IInGameHudHost {
+public:
+    Tavo::GameBoard* GetBoard() const override { return nullptr; }
+    bool IsReplay() const override { return false; }
+    void CreateBoard(const Tavo::TRect<int>&) override {}
+};
+
+// A script node that answers true (an activation condition that always holds).
+class HoldsNode : public KruspCore::ActionNode {
+public:
+    KruspCore::ProcessableNode* Execute() override { return &m_yes; }
+
+private:
+    KruspCore::BooleanDataTypeNode m_yes{true};
+};
+
+// A script action that counts its runs.
+class CountingAction : public KruspCore::ActionNode {
+public:
+    KruspCore::ProcessableNode* Execute() override
+    {
+        ++runs;
+        return nullptr;
+    }
+    int runs = 0;
+};
+
+// Hears the boost's notices the way the boost's script nodes do.
+class ArrivalLog : public KruspCore::IBoostV2Handler {
+public:
+    void OnBoostVisualArrived(KruspCore::ActionQueue* record) override { arrived.push_back(record); }
+    std::vector<KruspCore::ActionQueue*> arrived;
+};
+
+class BoostViewTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        CSInGameUI::RegisterReaders();
+        Tavo::GetInGameHudServices() = Tavo::InGameHudServices();
+        CocosSceneManager* manager = StartManager(RegistryJson({
+            ViewJson("GameUI", "Scene_Game/Scene_GameUI.csb", "SplashState"),
+            ViewJson("GameView", "Scene_Game/Scene_GameView.csb", "SplashState", R"("zDepth":"Far")"),
+        }));
+        manager->GoToScene("GameUI", false, std::make_shared<Tavo::InGameHudViewData>(&host));
+        Frames(3);
+        hud = dynamic_cast<CSInGameUI*>(manager->GetView("GameUI")->root);
+        gameView = dynamic_cast<CSGameView*>(manager->GetView("GameView")->root);
+
+        boost.SetId("Blaster");
+        boost.SetActivationNodes({{KruspCore::kTriggerClick, {&holds}}});
+        boost.SetActions({&action});
+        boost.SetParameterNodes({&usageCount, &used});
+    }
+    void TearDown() override
+    {
+        if (slot) {
+            slot->DetachFromScene();
+            slot->removeFromParent();
+        }
+        Tavo::GetInGameHudServices() = Tavo::InGameHudServices();
+        ScreenTest::TearDown();
+    }
+    // A slot made from its own layout, configured like the boost console does, in the game view.
+    CLInGameBoostView* MakeSlot(KruspCore::BoostV2* forBoost)
+    {
+        slot = dynamic_cast<CLInGameBoostView*>(cocos2d::CSLoader::createNode("Scene_Game/Layer_InGameBoost_Slot.csb"));
+        if (!slot) return nullptr;
+        slot->setPosition(cocos2d::Vec2(250, 150));
+        gameView->addChild(slot);
+        slot->LoadMembers();
+        slot->Configure(forBoost ? forBoost->GetName() : "", forBoost, nullptr);
+        slot->AttachToScene();
+        return slot;
+    }
+
+    HostStandIn host;
+    CSInGameUI* hud = nullptr;
+    CSGameView* gameView = nullptr;
+    CLInGameBoostView* slot = nullptr;
+    KruspCore::BoostV2 boost{nullptr};
+    HoldsNode holds;
+    CountingAction action;
+    KruspCore::NumberDataTypeNode usesAllowed{3};
+    KruspCore::NumberDataTypeNode usesMade{0};
+    KruspCore::ParameterHolderNode usageCount{"usageCount", &usesAllowed};
+    KruspCore::ParameterHolderNode used{"currentUsageCount", &usesMade};
+};
+
+TEST_F(BoostViewTest, AClickBoostStartsUnavailableThenFollowsItsUses)
+{
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(MakeSlot(&boost), nullptr);
+    EXPECT_EQ(slot->GetState(), 0);  // read as "INVALID" right after attaching
+    EXPECT_TRUE(boost.HasFeedbackListener(slot));
+    slot->InitOrUpdateState();
+    EXPECT_EQ(slot->GetState(), S::kActive);
+    EXPECT_EQ(slot->GetLimitText(), "3");
+    EXPECT_TRUE(boost.IsAvailable());
+
+    usesMade.SetValue(3);
+    slot->InitOrUpdateState();
+    EXPECT_EQ(slot->GetState(), S::kUnavailable);
+    EXPECT_FALSE(boost.IsAvailable());
+    EXPECT_FALSE(slot->GetButton()->isEnabled());
+}
+
+TEST_F(BoostViewTest, ATapOnAClickBoostFiresItsTrigger)
+{
+    ASSERT_NE(MakeSlot(&boost), nullptr);
+    slot->InitOrUpdateState();
+    ASSERT_EQ(slot->GetState(), S::kActive);
+    TapCentre(slot->GetButton());
+    EXPECT_EQ(boost.GetClickCount(), 1u);
+    EXPECT_EQ(boost.GetActivationCount(), 1u);
+    EXPECT_EQ(action.runs, 1);
+    // The press plays, then the slot is active again.
+    EXPECT_EQ(slot->GetState(), S::kOnPress);
+    EXPECT_FALSE(slot->GetButton()->isEnabled());
+    Frames(30);
+    EXPECT_EQ(slot->GetState(), S::kActive);
+
+    // A tap in a state that is not active does not reach the boost.
+    usesMade.SetValue(3);
+    slot->InitOrUpdateState();
+    slot->PressBoost();
+    EXPECT_EQ(boost.GetClickCount(), 1u);
+}
+
+TEST_F(BoostViewTest, EachFeedbackParticleArrivalReachesTheBoost)
+{
+    ASSERT_NE(MakeSlot(&boost), nullptr);
+    ArrivalLog log;
+    boost.AddFeedbackListener(&log);
+    KruspCore::Gem first;
+    first.SetRow(0);
+    first.SetColumn(0);
+    KruspCore::Gem second;
+    second.SetRow(7);
+    second.SetColumn(7);
+    auto a = std::make_shared<KruspCore::ActionQueue>();
+    a->kind = 0;
+    a->gem = &first;
+    auto b = std::make_shared<KruspCore::ActionQueue>();
+    b->kind = 1;
+    b->gem = &second;
+    b->firstValue = 3;
+    auto noGem = std::make_shared<KruspCore::ActionQueue>();
+    noGem->kind = 0;
+    boost.NotifyFeedbackListeners({a, b, noGem});
+    EXPECT_TRUE(log.arrived.empty());  // still flying (a quarter of a second without settings)
+    Frames(30);
+    ASSERT_EQ(log.arrived.size(), 2u);
+    EXPECT_EQ(log.arrived[0], a.get());
+    EXPECT_EQ(log.arrived[1], b.get());
+    boost.RemoveFeedbackListener(&log);
+}
+
+TEST_F(BoostViewTest, ParticlesLandOnTheCellCentresOfTheBoard)
+{
+    ASSERT_NE(MakeSlot(&boost), nullptr);
+    cocos2d::ui::Layout* panel = hud->GetBoardPanel();
+    const float side = panel->getContentSize().width * panel->getScaleX();
+    const cocos2d::Vec2 centre = panel->getWorldPosition();
+    const cocos2d::Vec2 topLeft = slot->CellTarget(0, 0);
+    EXPECT_NEAR(topLeft.x, centre.x - side / 2 + side / 16, 1e-3);
+    EXPECT_NEAR(topLeft.y, centre.y + side / 2 - side / 16, 1e-3);
+    const cocos2d::Vec2 bottomRight = slot->CellTarget(7, 7);
+    EXPECT_NEAR(bottomRight.x, centre.x + side / 2 - side / 16, 1e-3);
+    EXPECT_NEAR(bottomRight.y, centre.y - side / 2 + side / 16, 1e-3);
+}
+
+TEST_F(BoostViewTest, TimeUpLocksTheSlotUntilTimeComesBack)
+{
+    ASSERT_NE(MakeSlot(&boost), nullptr);
+    slot->InitOrUpdateState();
+    slot->OnTimeChange(0);
+    EXPECT_EQ(slot->GetState(), S::kUnavailable);
+    EXPECT_TRUE(slot->IsTimeUpLocked());
+    slot->SetState(S::kActive);
+    EXPECT_EQ(slot->GetState(), S::kUnavailable);
+    slot->OnTimeChange(500);
+    EXPECT_FALSE(slot->IsTimeUpLocked());
+    EXPECT_EQ(slot->GetState(), S::kActive);
+}
+
+TEST_F(BoostViewTest, AMultiplierSuspendsTheSlot)
+{
+    ASSERT_NE(MakeSlot(&boost), nullptr);
+    slot->InitOrUpdateState();
+    slot->OnMultiplierChanged(2);
+    EXPECT_TRUE(slot->IsSuspended());
+    EXPECT_EQ(slot->GetState(), S::kUnavailable);
+    slot->SetState(S::kActive);  // asked for while suspended: stays unusable
+    EXPECT_EQ(slot->GetState(), S::kUnavailable);
+    slot->OnMultiplierChanged(0);
+    EXPECT_FALSE(slot->IsSuspended());
+    EXPECT_EQ(slot->GetState(), S::kActive);
+}
+
+TEST_F(BoostViewTest, ForcedStateNamesAndUnknownNames)
+{
+    ASSERT_NE(MakeSlot(&boost), nullptr);
+    slot->OnBoostForceUIState("Blaster", true, "NONINTERACTIVE_ACTIVE", "INFOTYPE_TIMELOOP", "PROGRESSTYPE_BAR", 0, 0);
+    EXPECT_EQ(slot->GetState(), S::kPassiveActive);
+    EXPECT_TRUE(slot->IsForcedDisplay());
+    slot->InitOrUpdateState();  // a forced display is left alone
+    EXPECT_EQ(slot->GetState(), S::kPassiveActive);
+    slot->OnBoostForceUIState("Blaster", false, "NOT_A_STATE", "INFOTYPE_NONE", "", 0, 0);
+    EXPECT_EQ(slot->GetState(), S::kPassiveActive);
+    EXPECT_FALSE(slot->IsForcedDisplay());
+    EXPECT_EQ(CLInGameBoostView::StateFromName("INTERACTIVE_SUPERCHARGED_ONPRESS"), 11);
+    EXPECT_EQ(CLInGameBoostView::StateName(20), "NONINTERACTIVE_UNAVAILABLE");
+}
+
+TEST(BoostFeedbackColoursTest, GemColoursAndColourTexts)
+{
+    const auto yellow = Tavo::GemColourFeedbackTexts(3);
+    EXPECT_EQ(yellow.first, "255,255,50,255");
+    EXPECT_EQ(yellow.second, "255,255,0,255");
+    EXPECT_EQ(Tavo::GemColourFeedbackTexts(9).first, "0,0,0,0");
+    struct Case {
+        const char* text;
+        std::array<float, 4> colour;
+    } cases[] = {
+        {"255,12,12,255", {255, 12, 12, 255}},
+        {"1,2,3,4,5", {1, 2, 3, 4}},
+        {"1,2,3", {0, 0, 0, 0}},
+        {"", {0, 0, 0, 0}},
+        {"x,2,3,900", {0, 2, 3, 255}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Tavo::ParseFeedbackColour(c.text), c.colour) << c.text;
+}
+
+} // namespace boost_view_test
+
+namespace boost_view_test {
+
+TEST_F(BoostViewTest, TheDisplayFillsItsSlotsWithTheRoundsBoosts)
+{
+    ASSERT_NE(hud, nullptr);
+    KruspCore::DeletionHelperManager::Global().SetHelper(&Tavo::LogicDeletionHelper::GetInstance());
+    KruspCore::KruspLogic engine(nullptr);
+    KruspCore::BoostV2 alpha(&engine);
+    KruspCore::BoostV2 beta(&engine);
+    alpha.SetId("Alpha");
+    beta.SetId("Beta");
+    alpha.SetActivationNodes({{KruspCore::kTriggerClick, {&holds}}});
+    engine.GetBoostLogic()->SetBoosts({&alpha, &beta});
+
+    cocos2d::Node* console = hud->FindTutorialNode(3);
+    std::vector<CLInGameBoostView*> slots;
+    for (cocos2d::Node* child : console->getChildren()) {
+        if (auto* s = dynamic_cast<CLInGameBoostView*>(child)) slots.push_back(s);
+    }
+    ASSERT_EQ(slots.size(), 3u);
+    EXPECT_EQ(FillBoostSlots(console, &engine), 2);
+    EXPECT_EQ(slots[0]->GetBoost(), &alpha);
+    EXPECT_EQ(slots[1]->GetBoost(), &beta);
+    EXPECT_EQ(slots[2]->GetBoost(), nullptr);
+    EXPECT_TRUE(alpha.HasFeedbackListener(slots[0]));
+    // Boosts without limits show an endless passive slot.
+    EXPECT_EQ(slots[1]->GetState(), S::kPassiveActive);
+    EXPECT_EQ(slots[1]->GetLimitText(), "\xE2\x88\x9E");
+    // Filling again keeps the slots as they are.
+    EXPECT_EQ(FillBoostSlots(console, &engine), 2);
+    alpha.RemoveFeedbackListener(slots[0]);
+    EXPECT_FALSE(alpha.HasFeedbackListener(slots[0]));  // it was listening once only
+    alpha.AddFeedbackListener(slots[0]);
+
+    // Emptied, the slots let go of the boosts before the round goes.
+    for (CLInGameBoostView* s : slots) s->Configure("", nullptr, nullptr);
+    EXPECT_FALSE(alpha.HasFeedbackListener(slots[0]));
+    EXPECT_FALSE(beta.HasFeedbackListener(slots[1]));
+}
+
+} // namespace boost_view_test

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/graphics/Graphics.h"
+#include "game/ingame/finisher/FinisherConfig.h"
+#include "game/ingame/finisher/FinisherOfferPopup.h"
+#include "game/ingame/finisher/FinisherTracker.h"
+#include "game/ingame/finisher/FinisherUIInterface.h"
+#include "tests/game/ingame/hud/FinisherClipStandIn.h"
+
+namespace finisher_offer_popup_test {
+
+using ClipStandIn = finisher_clip_test::ClipStandIn;
+
+class HandlerLog : public Tavo::IFinisherPopupHandler {
+public:
+    void OnPopupAccepted() override { calls.emplace_back("accepted"); }
+    void OnPopupDeclined() override { calls.emplace_back("declined"); }
+    void OnPopupClosed() override { calls.emplace_back("closed"); }
+    std::vector<std::string> calls;
+};
+
+class MessageLog : public QZ::Messaging::IHandler {
+public:
+    MessageLog()
+    {
+        for (int32_t id : {Tavo::FinisherPopupWidget::kMsgClosing, Tavo::FinisherPopupWidget::kMsgButtonPressed})
+            QZ::Messaging::GetDispatcher()->Subscribe(this, id, 50);
+    }
+    ~MessageLog() override { QZ::Messaging::GetDispatcher()->UnsubscribeAll(this); }
+    bool HandleMessage(int32_t id, void*) override
+    {
+        ids.push_back(id);
+        return true;
+    }
+    std::vector<int32_t> ids;
+};
+
+// Intro up to frame 10, idle loop to 20, outro to 39; a 60-frame countdown over 120 ticks.
+constexpr int32_t kLifetime = 120;
+
+class FinisherOfferPopupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QZ::Messaging::CreateDispatcher();
+        Tavo::FinisherSessionRecord::Reset();
+        descriptor.assetId = "owl";
+        descriptor.popupLifetime = kLifetime;
+        descriptor.extraTime = 500;
+        descriptor.cost.type = "coins";
+        descriptor.cost.value = 200;
+        services.balance = [this](int32_t type) { return type == 0 ? coins : 0; };
+        services.spend = [this](int32_t type, int32_t amount, const std::string& reason, const std::string& detail) {
+            spends.push_back(std::to_string(type) + ":" + std::to_string(amount) + ":" + reason + ":" + detail);
+        };
+        services.showOutOfCurrency = [this](const std::string& key, const std::string& source) {
+            outOfCurrency.push_back(key + "/" + source);
+        };
+        // The tracker's choice: a taken finisher stays selected for the round.
+        services.setFinisherSelected = [this](bool taken, const std::string& id) {
+            selections.push_back((taken ? "taken:" : "passed:") + id);
+            if (taken) selected = id;
+        };
+        services.selectedId = [this] { return selected; };
+        services.setLogicBlocked = [this](bool blocked) { logicBlocked = blocked; };
+        services.currentScore = [] { return int64_t{4321}; };
+        services.updateIntervalMs = [] { return 10.0f; };
+    }
+    void TearDown() override { Tavo::FinisherSessionRecord::Reset(); }
+
+    Tavo::FinisherPopupContent Content(bool withBackground = true)
+    {
+        Tavo::FinisherPopupContent content;
+        content.name = "Owl";
+        content.introEnd = 10;
+        content.idleEnd = 20;
+        content.timerOverlapAnimFrameTrigger = 5;
+        content.sounds = {{3, "hoot"}, {4, ""}};
+        if (withBackground) content.background = std::make_shared<ClipStandIn>(40, 100.0f);
+        content.timer = std::make_shared<ClipStandIn>(60, 100.0f);
+        content.timerOverlap = std::make_shared<ClipStandIn>(8, 100.0f);
+        return content;
+    }
+    std::unique_ptr<Tavo::FinisherPopupWidget> Make(bool inventory = false, bool withBackground = true)
+    {
+        auto popup = std::make_unique<Tavo::FinisherPopupWidget>(&descriptor, Content(withBackground), services,
+                                                                 true, inventory);
+        popup->AddHandler(&log);
+        return popup;
+    }
+    // Updates until the waiting phase (or at most 50 times).
+    static void ToWaiting(Tavo::FinisherPopupWidget& popup)
+    {
+        for (int i = 0; i < 50 && popup.GetPhase() != 1; ++i) popup.Update();
+    }
+
+    Tavo::FinisherDescriptor descriptor;
+    Tavo::FinisherOfferServices services;
+    HandlerLog log;
+    int64_t coins = 0;
+    bool logicBlocked = false;
+    std::vector<std::string> spends, outOfCurrency, selections;
+    std::string selected;
+};
+
+TEST_F(FinisherOfferPopupTest, ShowsAndClosesDeclinedWhenItsCountdownEnds)
+{
+    MessageLog messages;
+    auto popup = Make();
+    EXPECT_EQ(popup->GetTimeText(), "+5");
+    EXPECT_EQ(popup->GetPriceText(), "200");
+    EXPECT_FALSE(popup->IsFree());
+    EXPECT_FALSE(popup->IsContainerVisible());
+    ToWaiting(*popup);
+    ASSERT_EQ(popup->GetPhase(), 1);
+    EXPECT_TRUE(popup->IsContainerVisible());
+
+    // The countdown spreads its 60 frames over the 120-tick lifetime.
+    while (popup->GetPhase() == 1 && popup->GetTicksInWaiting() < kLifetime - 3) popup->Update();
+    EXPECT_EQ(popup->GetPhase(), 1);
+    EXPECT_TRUE(log.calls.empty());
+    while (popup->GetPhase() == 1 && popup->GetTicksInWaiting() <= kLifetime) popup->Update();
+    EXPECT_EQ(popup->GetPhase(), 2);
+    EXPECT_LE(popup->GetTicksInWaiting(), kLifetime);
+    EXPECT_FALSE(popup->IsAccepted());
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"declined"}));
+    EXPECT_EQ(selections, std::vector<std::string>{"passed:owl"});
+    EXPECT_EQ(Tavo::FinisherSessionRecord::Get().kind, 3);
+    EXPECT_EQ(messages.ids, std::vector<int32_t>{Tavo::FinisherPopupWidget::kMsgClosing});
+
+    // The outro plays out, then the handlers hear that it closed.
+    for (int i = 0; i < 40 && !popup->IsFinished(); ++i) popup->Update();
+    EXPECT_EQ(popup->GetPhase(), 3);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"declined", "closed"}));
+}
+
+TEST_F(FinisherOfferPopupTest, TheFinisherUIHearsTheDecisionOfThePresentedPopup)
+{
+    Tavo::FinisherUIInterface ui(&descriptor, QZ::Messaging::GetDispatcher(), nullptr);
+    HandlerLog state;
+    ui.AddPopupHandler(&state);
+    std::unique_ptr<Tavo::FinisherPopupWidget> shown;
+    Tavo::PresentFinisherOffers(
+        ui, [this](Tavo::FinisherUIInterface&) { return Make(); },
+        [&shown](std::unique_ptr<Tavo::FinisherPopupWidget> popup) { shown = std::move(popup); });
+    ui.ShowPopup();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(ui.IsPopupUp());
+    for (int i = 0; i < 400 && !shown->IsFinished(); ++i) shown->Update();
+    EXPECT_FALSE(ui.IsPopupUp());
+    EXPECT_EQ(state.calls, (std::vector<std::string>{"declined", "closed"}));
+}
+
+TEST_F(FinisherOfferPopupTest, UsingItSpendsTheExactBalanceAndClosesTheOtherPopupDeclined)
+{
+    coins = 200;
+    auto popup = Make();
+    HandlerLog otherLog;
+    auto other = std::make_unique<Tavo::FinisherPopupWidget>(&descriptor, Content(), services, false, false);
+    other->AddHandler(&otherLog);
+    ToWaiting(*popup);
+    ToWaiting(*other);
+
+    EXPECT_TRUE(popup->OnButton("FINISHER_POPUP_USE"));
+    EXPECT_TRUE(popup->IsCountdownStopped());
+    EXPECT_TRUE(other->IsCountdownStopped());
+    EXPECT_EQ(spends, std::vector<std::string>{"0:200:FinisherPurchased:Withcoins"});
+    EXPECT_TRUE(popup->IsAccepted());
+    EXPECT_EQ(log.calls, std::vector<std::string>{"accepted"});
+    EXPECT_TRUE(logicBlocked);
+    const Tavo::FinisherSessionRecord& record = Tavo::FinisherSessionRecord::Get();
+    EXPECT_EQ(record.kind, 1);
+    EXPECT_EQ(record.price, 200);
+    EXPECT_EQ(record.currencyKey, "coins");
+    EXPECT_EQ(record.assetId, "owl");
+    EXPECT_EQ(record.score, 4321);
+    EXPECT_TRUE(record.taken);
+    EXPECT_EQ(other->GetPhase(), 2);
+    EXPECT_EQ(otherLog.calls, std::vector<std::string>{"declined"});
+    // The other popup's decline does not overwrite the record of the finisher taken.
+    EXPECT_EQ(selections, std::vector<std::string>{"taken:owl"});
+}
+
+TEST_F(FinisherOfferPopupTest, TooLittleCurrencyAsksForMoreAndKeepsTheOfferOpen)
+{
+    coins = 199;
+    auto popup = Make();
+    ToWaiting(*popup);
+    EXPECT_FALSE(popup->OnButton("FINISHER_POPUP_USE"));
+    EXPECT_EQ(outOfCurrency, std::vector<std::string>{"coins/FINISHER_POPUP"});
+    EXPECT_TRUE(spends.empty());
+    for (int i = 0; i < 2 * kLifetime; ++i) popup->Update();
+    EXPECT_EQ(popup->GetPhase(), 1);  // the press stopped the countdown
+    EXPECT_TRUE(popup->OnButton("FINISHER_POPUP_CLOSE"));
+    EXPECT_EQ(popup->GetPhase(), 2);
+    EXPECT_EQ(log.calls, std::vector<std::string>{"declined"});
+    EXPECT_FALSE(popup->OnButton("something else"));
+}
+
+TEST_F(FinisherOfferPopupTest, FreeOffersAndMissingArt)
+{
+    struct Case {
+        bool inventory;
+        int32_t costValue;
+    } cases[] = {{true, 200}, {false, 0}};
+    for (const Case& c : cases) {
+        descriptor.cost.value = c.costValue;
+        spends.clear();
+        log.calls.clear();
+        auto popup = Make(c.inventory);
+        EXPECT_TRUE(popup->IsFree());
+        ToWaiting(*popup);
+        EXPECT_TRUE(popup->OnButton("FINISHER_POPUP_USE"));
+        EXPECT_EQ(spends, std::vector<std::string>{"0:0:FinisherPurchased:Withcoins"});
+        EXPECT_EQ(Tavo::FinisherSessionRecord::Get().kind, 0);
+        EXPECT_EQ(log.calls, std::vector<std::string>{"accepted"});
+    }
+
+    log.calls.clear();
+    auto bare = Make(false, false);
+    bare->Update();
+    EXPECT_TRUE(bare->IsFinished());
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"declined", "closed"}));
+}
+
+TEST_F(FinisherOfferPopupTest, AReplayClosesWithTheRecordedDecisionAndIgnoresTheBackKey)
+{
+    services.isReplay = [] { return true; };
+    services.replayDecision = [] { return true; };
+    auto popup = Make();
+    ToWaiting(*popup);
+    EXPECT_TRUE(popup->OnBackKey());
+    EXPECT_EQ(popup->GetPhase(), 1);
+    popup->Update();
+    EXPECT_EQ(popup->GetPhase(), 2);
+    EXPECT_TRUE(popup->IsAccepted());
+    EXPECT_EQ(log.calls, std::vector<std::string>{"accepted"});
+}
+
+TEST_F(FinisherOfferPopupTest, StorePurchaseRewardAcceptsOnlyAfterCompletion)
+{
+    descriptor.cost.type = "sku";
+    descriptor.cost.value = 77;
+    auto popup = Make();
+    ToWaiting(*popup);
+    popup->OnFinisherPurchaseRewarded("77");
+    EXPECT_EQ(popup->GetPhase(), 1);  // not completed yet
+    popup->OnFinisherPurchaseCompleted("78");
+    popup->OnFinisherPurchaseRewarded("77");
+    EXPECT_EQ(popup->GetPhase(), 1);
+    popup->OnFinisherPurchaseCompleted("77");
+    popup->OnFinisherPurchaseRewarded("77");
+    EXPECT_EQ(popup->GetPhase(), 2);
+    EXPECT_EQ(Tavo::FinisherSessionRecord::Get().kind, 2);
+    EXPECT_EQ(log.calls, std::vector<std::string>{"accepted"});
+}
+
+} // namespace finisher_offer_popup_test
+
+namespace finisher_offer_popup_test {
+
+TEST_F(FinisherOfferPopupTest, DrawsItsArtByPhaseAndDimsTheBoardWhileShown)
+{
+    std::vector<int32_t> darkness;
+    services.setBoardDarkness = [&darkness](int32_t alpha) { darkness.push_back(alpha); };
+    Tavo::FinisherPopupContent content = Content();
+    auto* background = static_cast<ClipStandIn*>(content.background.get());
+    auto* timer = static_cast<ClipStandIn*>(content.timer.get());
+    Tavo::FinisherPopupWidget popup(&descriptor, content, services, true, false);
+    popup.Resize(0, 0, 640, 960);
+    Tavo::Graphics g;
+    popup.Draw(&g);
+    EXPECT_EQ(background->draws, 0);  // not started
+    ToWaiting(popup);
+    popup.Draw(&g);
+    EXPECT_EQ(background->draws, 1);
+    EXPECT_EQ(timer->draws, 1);
+    EXPECT_FLOAT_EQ(background->lastScale, 2.0f);  // 640 wide over the art's 320
+    popup.Close(false);
+    popup.Draw(&g);
+    EXPECT_EQ(timer->draws, 1);  // the countdown is gone while closing
+    EXPECT_EQ(background->draws, 2);
+    popup.Dismiss();
+    EXPECT_EQ(darkness, (std::vector<int32_t>{255, 128}));
+    EXPECT_TRUE(popup.IsFinished());
+}
+
+} // namespace finisher_offer_popup_test

@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
+#include "game/ingame/boosts/CLInGameBoostView.h"
+#include "game/ingame/hud/CSGameView.h"
+#include "game/ingame/hud/CSInGameUI.h"
+#include "game/ingame/hud/CurrencyIcons.h"
+#include "tests/game/screens/ScreenTestSupport.h"
+
+namespace game_ui_layout_test {
+
+// The game screen as the display sees it: no board, and the rectangles it was asked for.
+class HostStandIn : public Tavo::IInGameHudHost {
+public:
+    Tavo::GameBoard* GetBoard() const override { return nullptr; }
+    bool IsReplay() const override { return replay; }
+    void CreateBoard(const Tavo::TRect<int>& rect) override { rects.push_back(rect); }
+    bool replay = false;
+    std::vector<Tavo::TRect<int>> rects;
+};
+
+std::string InGameRegistry()
+{
+    return RegistryJson({
+        ViewJson("GameUI", "Scene_Game/Scene_GameUI.csb", "SplashState"),
+        ViewJson("GameView", "Scene_Game/Scene_GameView.csb", "SplashState", R"("zDepth":"Far")"),
+        ViewJson("GenericPopup", "Common/Scene_GenericPopup.csb", "SplashState", R"("isPopup":true)"),
+    });
+}
+
+class GameUILayoutTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        CSInGameUI::RegisterReaders();
+        Tavo::GetInGameHudServices() = Tavo::InGameHudServices();
+    }
+    void TearDown() override
+    {
+        Tavo::GetInGameHudServices() = Tavo::InGameHudServices();
+        ScreenTest::TearDown();
+    }
+    // Shows "GameUI" on a screen `height` points tall (640 wide).
+    CSInGameUI* Open(float height)
+    {
+        cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView();
+        view->setFrameSize(640, height);
+        view->setDesignResolutionSize(640, height, cocos2d::ResolutionPolicy::FIXED_WIDTH);
+        CocosSceneManager* manager = StartManager(InGameRegistry());
+        manager->GoToScene("GameUI", false, std::make_shared<Tavo::InGameHudViewData>(&host));
+        Frames(3);
+        CocosView* hud = manager->GetView("GameUI");
+        return hud ? dynamic_cast<CSInGameUI*>(hud->root) : nullptr;
+    }
+    HostStandIn host;
+};
+
+TEST_F(GameUILayoutTest, GameUIAndGameViewLoadFromTheirLayouts)
+{
+    CSInGameUI* hud = Open(960);
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->GetHost(), &host);
+    ASSERT_NE(hud->GetTimerText(), nullptr);
+    ASSERT_NE(hud->GetScoreText(), nullptr);
+    ASSERT_NE(hud->GetBoardPanel(), nullptr);
+    for (int32_t index : {0, 1, 2, 7}) EXPECT_NE(hud->GetHudElement(index), nullptr) << index;
+    EXPECT_EQ(hud->GetHudElement(3), nullptr);
+    EXPECT_NE(hud->FindTutorialNode(3), nullptr);
+    EXPECT_TRUE(hud->IsUpdating());
+
+    CocosView* gameView = CocosSceneManager::GetInstance()->GetView("GameView");
+    ASSERT_NE(gameView, nullptr);
+    auto* view = dynamic_cast<CSGameView*>(gameView->root);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(CocosSceneManager::GetInstance()->IsViewVisible("GameView"));
+    // The game view's board panel follows the display's.
+    ASSERT_NE(view->GetBoardPanel(), nullptr);
+    EXPECT_FLOAT_EQ(view->GetBoardPanel()->getScaleY(), hud->GetBoardPanel()->getScaleY());
+    EXPECT_FLOAT_EQ(view->GetBoardPanel()->getPositionY(), hud->GetBoardPanel()->getPositionY());
+    view->SetBoostPressed(true);
+    EXPECT_TRUE(view->GetRainbowLayer()->isVisible());
+    view->SetBoostPressed(false);
+    EXPECT_FALSE(view->GetRainbowLayer()->isVisible());
+
+    // The three boost slots come in through their own layout.
+    auto* console = hud->FindTutorialNode(3);
+    int slots = 0;
+    for (cocos2d::Node* child : console->getChildren()) slots += dynamic_cast<CLInGameBoostView*>(child) ? 1 : 0;
+    EXPECT_EQ(slots, 3);
+}
+
+TEST_F(GameUILayoutTest, TheBoardIsCreatedInTheFittedSquare)
+{
+    struct Case {
+        float height;
+        Tavo::TRect<int> rect;
+    } cases[] = {{960, {45, 215, 549, 549}}, {1136, {100, 446, 438, 438}}, {700, {100, 10, 440, 440}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        host.rects.clear();
+        CSInGameUI* hud = Open(c.height);
+        ASSERT_NE(hud, nullptr);
+        ASSERT_EQ(host.rects.size(), 1u);
+        EXPECT_EQ(host.rects[0].mX, c.rect.mX);
+        EXPECT_EQ(host.rects[0].mY, c.rect.mY);
+        EXPECT_EQ(host.rects[0].mWidth, c.rect.mWidth);
+        EXPECT_EQ(host.rects[0].mHeight, c.rect.mHeight);
+        CocosSceneManager::DestroyInstance();
+    }
+}
+
+TEST_F(GameUILayoutTest, PauseButtonFollowsPlayPopupsAndMessages)
+{
+    CSInGameUI* hud = Open(960);
+    ASSERT_NE(hud, nullptr);
+    cocos2d::ui::Button* pause = hud->GetPauseButton();
+    ASSERT_NE(pause, nullptr);
+    EXPECT_FALSE(pause->isEnabled());  // until play begins
+    QZ::Messaging::GetDispatcher()->Send(CSInGameUI::kMsgPlay);
+    EXPECT_TRUE(pause->isEnabled());
+
+    hud->Pause();
+    EXPECT_TRUE(Tavo::HudCalls::IsGamePaused());
+    EXPECT_FALSE(pause->isEnabled());
+    // Play resuming during the pause does not give the button back; closing the pause menu does.
+    QZ::Messaging::GetDispatcher()->Send(CSInGameUI::kMsgPlay);
+    EXPECT_FALSE(pause->isEnabled());
+    char pauseMenu[] = "PauseMenu";
+    QZ::Messaging::GetDispatcher()->Send(CSInGameUI::kMsgPopupClosed, pauseMenu);
+    EXPECT_TRUE(pause->isEnabled());
+    EXPECT_FALSE(Tavo::HudCalls::IsGamePaused());
+
+    QZ::Messaging::GetDispatcher()->Send(CSInGameUI::kMsgFinisherPopupShown);
+    EXPECT_FALSE(pause->isEnabled());
+    EXPECT_FALSE(hud->OnBackKey());  // nothing to pause with the button off
+    QZ::Messaging::GetDispatcher()->Send(CSInGameUI::kMsgFinisherPopupHidden);
+    EXPECT_TRUE(hud->OnBackKey());
+
+    QZ::Messaging::GetDispatcher()->Send(CSInGameUI::kMsgStopDisplay);
+    EXPECT_FALSE(hud->IsUpdating());
+    EXPECT_FALSE(hud->GetHintButton()->isEnabled());
+}
+
+TEST_F(GameUILayoutTest, ReplayShowsItsControlsAndTheBackKeyAsksToClose)
+{
+    host.replay = true;
+    CSInGameUI* hud = Open(960);
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(hud->getChildByName("ReplayNode")->isVisible());
+    EXPECT_FALSE(hud->GetPauseButton()->isVisible());
+    EXPECT_FALSE(hud->GetHintButton()->isEnabled());
+    EXPECT_FALSE(hud->OnBackKey());
+    Frames(2);
+    EXPECT_TRUE(CocosSceneManager::GetInstance()->IsPopupQueued("GenericPopup"));
+    EXPECT_TRUE(Tavo::HudCalls::IsGamePaused());
+    hud->OnCloseReplayPopupButton("RESUME_REPLAY");
+    EXPECT_FALSE(Tavo::HudCalls::IsGamePaused());
+}
+
+TEST_F(GameUILayoutTest, BullsEyeFrameValueAndCellPositions)
+{
+    CSInGameUI* hud = Open(960);
+    ASSERT_NE(hud, nullptr);
+    const float cell = 620.0f / 8;
+    // Row 0 is the top line of the grid, column 0 the left tile.
+    const cocos2d::Vec2 topLeft = hud->GetCellPosition(0, 0);
+    EXPECT_FLOAT_EQ(topLeft.x, 0);
+    EXPECT_FLOAT_EQ(topLeft.y, 620 - cell);
+    const cocos2d::Vec2 bottomRight = hud->GetCellPosition(7, 7);
+    EXPECT_FLOAT_EQ(bottomRight.x, 7 * cell);
+    EXPECT_FLOAT_EQ(bottomRight.y, 0);
+
+    hud->PlayZidozOziIntro(2, 3, 0, 5, 5);
+    auto* frame = dynamic_cast<cocos2d::ui::Layout*>(hud->GetBoardPanel()->getChildByName("Panel_ZidozOzi_Frame"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->getPosition(), hud->GetCellPosition(2, 3));
+    auto* text = dynamic_cast<cocos2d::ui::Text*>(frame->getChildByName("Text_Multiplier"));
+    EXPECT_EQ(text->getString(), "x5");
+    EXPECT_EQ(hud->GetZidozOziValue(), 5);
+
+    // Without a match the frame goes; with one the value flies off and is spent on arrival.
+    hud->PlayZidozOziMatch(false);
+    EXPECT_FALSE(frame->isVisible());
+    hud->PlayZidozOziIntro(0, 0, 0, 7, 0);
+    hud->PlayZidozOziMatch(true);
+    Frames(120);
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(hud->GetZidozOziValue(), 0);
+}
+
+TEST_F(GameUILayoutTest, BlazeGlowOnAndOff)
+{
+    CSInGameUI* hud = Open(960);
+    ASSERT_NE(hud, nullptr);
+    cocos2d::Node* glow = hud->GetScoreText()->getParent()->getChildByName("FileNode_BlazeGlow");
+    ASSERT_NE(glow, nullptr);
+    EXPECT_FALSE(glow->isVisible());
+    hud->SetBlazeGlow(false);  // hidden already: no outro
+    EXPECT_FALSE(glow->isVisible());
+    hud->SetBlazeGlow(true);
+    EXPECT_TRUE(glow->isVisible());
+    hud->OnBlazingSpeedEnded();
+    Frames(60);
+    EXPECT_FALSE(glow->isVisible());
+}
+
+TEST_F(GameUILayoutTest, TutorialNamesAndLastHurrahColours)
+{
+    EXPECT_EQ(CSInGameUI::GetTutorialElementName(0), "Button_Pause");
+    EXPECT_EQ(CSInGameUI::GetTutorialElementName(2), "Image_BlazingSpeedBG");
+    EXPECT_EQ(CSInGameUI::GetTutorialElementName(3), "");
+    EXPECT_EQ(CSInGameUI::GetTutorialElementName(-1), "");
+
+    CSInGameUI* hud = Open(960);
+    ASSERT_NE(hud, nullptr);
+    const cocos2d::Color4B before = hud->GetScoreText()->getTextColor();
+    hud->GetScoreText()->setTextColor(cocos2d::Color4B(0, 255, 0, 255));
+    hud->OnLastHurrahFinished();
+    EXPECT_EQ(hud->GetScoreText()->getTextColor(), before);
+}
+
+} // namespace game_ui_layout_test
+
+namespace game_ui_layout_test {
+
+TEST_F(GameUILayoutTest, CharacterMeterRisesAtMostFiftyPointsASecond)
+{
+    ASSERT_NE(Open(960), nullptr);
+    auto* meter = new Tavo::CharacterMeterController();
+    meter->SetState(1);
+    meter->SetValue(20, true);
+    meter->SetValue(80, false);
+    int frames = 0;
+    while (meter->GetDisplayedPercent() < 80.0f && frames < 200) {
+        const float before = meter->GetDisplayedPercent();
+        meter->Update(1.0f / 60.0f);
+        EXPECT_LE(meter->GetDisplayedPercent() - before, 50.0f / 60.0f + 1e-4f);
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 72, 1);
+    EXPECT_FALSE(meter->IsComplete());
+
+    // Complete from 99.9 on, even when the bar has not reached its target.
+    meter->SetValue(99.88f, true);
+    meter->SetValue(100, false);
+    meter->Update(0.001f);
+    EXPECT_TRUE(meter->IsComplete());
+
+    // State 3 completes at once and resets on the first update back in state 1.
+    meter->SetState(3);
+    meter->Update(1.0f);
+    EXPECT_GT(meter->GetDisplayedPercent(), 99.0f);
+    meter->SetState(1);
+    meter->Update(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(meter->GetDisplayedPercent(), 0.0f);
+
+    // Hidden, values are ignored.
+    meter->SetVisible(false);
+    meter->SetValue(50, true);
+    EXPECT_FLOAT_EQ(meter->GetTargetPercent(), 0.0f);
+    meter->release();
+}
+
+TEST_F(GameUILayoutTest, AnimatedCurrencyShowsOneSpriteAndCollectsOneAtATime)
+{
+    ASSERT_NE(Open(960), nullptr);
+    CLAnimatedCurrency* currency = CLAnimatedCurrency::create();
+    for (int32_t type = 0; type < 4; ++type) {
+        cocos2d::Node* sprite = cocos2d::Node::create();
+        sprite->setName(CLAnimatedCurrency::SpriteName(type));
+        currency->addChild(sprite);
+    }
+    currency->LoadMembers();
+    EXPECT_FLOAT_EQ(currency->getChildByName("Coin_Anim")->getRotation(), 90.0f);
+    currency->PlaySpin(2);
+    EXPECT_TRUE(currency->getChildByName("Diamond_Anim")->isVisible());
+    EXPECT_FALSE(currency->getChildByName("Coin_Anim")->isVisible());
+    currency->PlaySpin(5);  // unknown: the diamond stays
+    EXPECT_TRUE(currency->getChildByName("Diamond_Anim")->isVisible());
+
+    CLTopHUDAnimatedCurrency* icon = CLTopHUDAnimatedCurrency::create();
+    CocosSceneManager::GetInstance()->GetView("GameUI")->root->addChild(icon);
+    icon->LoadMembers();
+    EXPECT_TRUE(icon->IsReady());
+    icon->PlayCollect();
+    EXPECT_FALSE(icon->IsReady());
+    icon->PlayCollect();  // dropped while the first plays
+    Frames(40);
+    EXPECT_TRUE(icon->IsReady());
+    icon->removeFromParent();
+}
+
+} // namespace game_ui_layout_test

@@ -1,0 +1,183 @@
+// The drawn board on the headless GL device: a seeded round rendered frame by frame without a GL
+// error and with the same pictures at fixed ticks, gem colours at the cell centres matching the
+// rules engine's grid, the paused and darkened boards.
+//
+// The frame sums change whenever drawing changes on purpose. To print the new values, run
+//   TAVO_PRINT_FRAME_SUMS=1 build/<dir>/tests/test_game_ingame_view --gtest_filter='*FrameSums*'
+// and paste the printed table into kStoredSums.
+
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "TavoAppFramework/core/Crc32.h"
+#include "TavoAppFramework/core/MTRand.h"
+#include "TavoAppFramework/graphics/Graphics.h"
+#include "game/core/Board.h"
+#include "game/core/Gem.h"
+#include "game/core/KruspScoreKeeper.h"
+#include "tests/TavoAppFramework/gles2/GLDeviceFixture.h"
+#include "tests/game/ingame/IngameTestDoubles.h"
+#include "tests/game/ingame/view/BoardViewTestSupport.h"
+
+namespace BoardViewTest {
+namespace {
+
+constexpr int kBoardSize = 128;  // 16-pixel cells, inside the shared headless surface
+constexpr int kCell = kBoardSize / 8;
+
+class BoardDrawingGLTest : public GLDeviceTesting::GLDeviceTest {
+protected:
+    void SetUp() override {
+        GLDeviceTest::SetUp();
+        Tavo::SeedRand(7);
+        pictures = std::make_unique<Tavo::OwnedImageSource>();
+        AddBoardPictures(*pictures);
+        art.Load(*pictures);
+        engine = IngameTest::MakeBoardEngine(1500);
+        Tavo::BoardRoundSetup setup;
+        setup.seed = 424242;
+        board = std::make_unique<Tavo::GameBoard>(*engine, Tavo::TRect<int>{0, 0, kBoardSize, kBoardSize},
+                                                  services.Services(), setup);
+        board->SetArt(&art);
+        board->SetDrawClock([this] { return static_cast<int64_t>(board->GetTickCount()) * 10; });
+    }
+    void TearDown() override {
+        board.reset();
+        engine.reset();
+        pictures.reset();  // the pictures go while their driver lives
+        GLDeviceTest::TearDown();
+    }
+
+    // Draws one frame of the board over a black background; answers the first GL error (0: none).
+    GLenum DrawFrame() {
+        mDriver->BeginFrame();
+        {
+            Tavo::Graphics g(mDriver->GetScreenImage());
+            g.SetColor(Tavo::Color(0, 0, 0));
+            g.FillRect(0, 0, kBoardSize, kBoardSize);
+            board->Draw(&g);
+        }
+        mDriver->Present();
+        return glGetError();
+    }
+    uint32_t BoardSum() {
+        const auto rgba = sContext->ReadPixelsRGBA(0, 0, kBoardSize, kBoardSize);
+        return Tavo::Crc32Msb(0, rgba.data(), static_cast<int32_t>(rgba.size()));
+    }
+    // Ticks until the engine has settled its grid (every gem idle in its cell).
+    void TickUntilSettled() {
+        for (int i = 0; i < 2000; ++i) {
+            board->UpdateStep();
+            if (engine->IsBoardReady() && engine->GetBoard()->AreAllDuduIdle() && board->GetTickCount() > 320) return;
+        }
+        FAIL() << "the grid never settled";
+    }
+
+    IngameTest::RecordingServices services;
+    std::unique_ptr<Tavo::OwnedImageSource> pictures;
+    Tavo::BoardArt art;
+    std::unique_ptr<KruspCore::KruspLogic> engine;
+    std::unique_ptr<Tavo::GameBoard> board;
+};
+
+TEST_F(BoardDrawingGLTest, GemColoursAtCellCentresFollowTheGrid) {
+    TickUntilSettled();
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    int checked = 0;
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            const KruspCore::Gem* gem = engine->GetBoard()->GetGem(row, column);
+            ASSERT_NE(gem, nullptr);
+            if (gem->GetKind() != KruspCore::kGemNormal) continue;
+            const int colour = gem->GetColor();
+            ASSERT_GE(colour, 1);
+            ASSERT_LE(colour, 7);
+            EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(column * kCell + kCell / 2, row * kCell + kCell / 2),
+                                                   kGemRgb[colour][0], kGemRgb[colour][1], kGemRgb[colour][2]))
+                << "row " << row << " column " << column << " colour " << colour;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 48);
+}
+
+TEST_F(BoardDrawingGLTest, SelectionFrameAndSwapShowWhereTheGemGoes) {
+    TickUntilSettled();
+    // A single touch selects: the frame's white rim lines the selected cell, its centre stays the gem.
+    board->CancelSelection();
+    const KruspCore::Gem* gem = engine->GetBoard()->GetGem(3, 4);
+    board->MouseDown(4 * kCell + kCell / 2, 3 * kCell + kCell / 2, 1);
+    ASSERT_EQ(board->GetSelectedGem(), gem);
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(4 * kCell, 3 * kCell + kCell / 2), 255, 255, 255));
+    const int c = gem->GetColor();
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(4 * kCell + kCell / 2, 3 * kCell + kCell / 2), kGemRgb[c][0],
+                                           kGemRgb[c][1], kGemRgb[c][2]));
+    // The selected gem animates one cell every four draws and starts over after its four cells.
+    for (int i = 0; i < 15; ++i) DrawFrame();
+    EXPECT_EQ(board->GetSelectedAnimCounter(), 0);
+}
+
+TEST_F(BoardDrawingGLTest, PausedBoardShowsOnlyTheFlashAndDarknessDimsTheDudu) {
+    TickUntilSettled();
+    const KruspCore::Gem* gem = engine->GetBoard()->GetGem(0, 0);
+    const int c = gem->GetColor();
+    const int x = kCell / 2;
+    const int y = kCell / 2;
+
+    services.states.paused = true;
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(x, y), 0, 0, 0));
+    board->GetFlashCurve().SetCurve("b+0,1,0.01,1,~###     ~~###");  // full white at the start
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(x, y), 255, 255, 255));
+    board->GetFlashCurve() = Tavo::CurvedVal();
+    services.states.paused = false;
+
+    // Full darkness lays black at alpha 128 over the board.
+    board->SetDarkness(1.0f);
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    const auto dim = [](int v) { return v * 127 / 255; };
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(x, y), dim(kGemRgb[c][0]), dim(kGemRgb[c][1]), dim(kGemRgb[c][2])));
+}
+
+// Frames of a round played through touches, summed at fixed ticks. The stored sums are this
+// drawing's pictures; see the top of the file for printing new ones.
+TEST_F(BoardDrawingGLTest, FrameSumsAtFixedTicksMatchTheStoredPictures) {
+    struct Sum {
+        int tick;
+        uint32_t sum;
+    };
+    const std::vector<Sum> kStoredSums = {
+        {60, 0xeead2951u}, {330, 0x481263a6u}, {600, 0x409a36ffu}, {900, 0x7445aaa4u}, {1400, 0x15f81e3cu},
+    };
+    const bool print = std::getenv("TAVO_PRINT_FRAME_SUMS") != nullptr;
+    size_t next = 0;
+    int frames = 0;
+    for (int tick = 1; next < kStoredSums.size() && tick < 5000; ++tick) {
+        board->UpdateStep();
+        if (tick % 40 == 0) IngameTest::TouchFirstMove(*board);
+        if (tick % 3 != 0 && tick != kStoredSums[next].tick) continue;
+        ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR)) << "tick " << tick;
+        ++frames;
+        if (tick != kStoredSums[next].tick) continue;
+        const uint32_t sum = BoardSum();
+        if (print) {
+            std::printf("        {%d, 0x%08xu},\n", tick, sum);
+        } else {
+            EXPECT_EQ(sum, kStoredSums[next].sum) << "tick " << tick;
+        }
+        ++next;
+    }
+    EXPECT_EQ(next, kStoredSums.size());
+    EXPECT_GT(frames, 400);
+    EXPECT_GT(engine->GetScoreKeeper()->GetTotal(), 0);  // the touches played real moves
+}
+
+}  // namespace
+}  // namespace BoardViewTest

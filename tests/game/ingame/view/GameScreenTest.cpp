@@ -1,0 +1,208 @@
+// The round's screen: the board it makes (and remakes), the hint message, mouse swaps reaching the
+// board through the widget tree, the stop message at its end and the tutorial highlight.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "TavoAppFramework/app/TouchRecord.h"
+#include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/widgets/WidgetManager.h"
+#include "game/core/Board.h"
+#include "game/core/Gem.h"
+#include "game/core/MoveData.h"
+#include "game/core/MoveFinder.h"
+#include "game/core/ObjectPool.h"
+#include "game/ingame/view/GameScreen.h"
+#include "tests/game/ingame/IngameTestDoubles.h"
+
+namespace GameScreenTesting {
+namespace {
+
+class StopListener : public QZ::Messaging::IHandler {
+public:
+    bool HandleMessage(int32_t id, void*) override {
+        received.push_back(id);
+        return true;
+    }
+    std::vector<int32_t> received;
+};
+
+struct ScreenFixture {
+    ScreenFixture() {
+        engine = IngameTest::MakeBoardEngine(3000);
+        setup.services = services.Services();
+        setup.engine = engine.get();
+        setup.images = &pictures;
+        setup.round.seed = 777;
+    }
+    IngameTest::RecordingServices services;
+    Tavo::OwnedImageSource pictures;
+    std::unique_ptr<KruspCore::KruspLogic> engine;
+    Tavo::GameScreenSetup setup;
+};
+
+// Ticks the screen's board until the grid has settled and play has begun.
+bool SettleBoard(Tavo::GameBoard& board, KruspCore::KruspLogic& engine) {
+    for (int i = 0; i < 3000; ++i) {
+        board.UpdateStep();
+        if (engine.IsRunning() && engine.IsBoardReady() && engine.GetBoard()->AreAllDuduIdle() && i > 320) return true;
+    }
+    return false;
+}
+
+TEST(GameScreenTest, ASecondBoardReplacesTheFirstAndTakesTheCellSize) {
+    ScreenFixture f;
+    bool opened = false;
+    f.setup.openDisplay = [&](Tavo::GameScreen& screen) { opened = screen.GetBoard() == nullptr; };
+    Tavo::GameScreen screen(f.setup, false);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(screen.OnMessage("msg_hint"));  // nothing to hint on yet
+
+    screen.CreateBoard({10, 20, 400, 320});
+    Tavo::GameBoard* first = screen.GetBoard();
+    ASSERT_NE(first, nullptr);
+    EXPECT_FLOAT_EQ(first->GetCellWidth(), 50.0f);
+    EXPECT_FLOAT_EQ(first->GetCellHeight(), 40.0f);
+    EXPECT_EQ(screen.GetTipBobAmplitude(), 37);  // 50 x 3 x 0.25, truncated
+
+    screen.CreateBoard({0, 0, 512, 512});
+    Tavo::GameBoard* second = screen.GetBoard();
+    EXPECT_NE(second, nullptr);
+    EXPECT_EQ(screen.GetBoard(), second);
+    EXPECT_TRUE(screen.HasWidget(second));
+    EXPECT_EQ(screen.GetChildren().size(), 1u);  // the first board left the screen
+    EXPECT_EQ(screen.GetTipBobAmplitude(), 48);
+
+    EXPECT_FALSE(screen.OnMessage("msg_other"));
+    EXPECT_TRUE(screen.OnMessage("msg_hint"));
+    EXPECT_EQ(second->GetTapCooldown(), Tavo::GameBoard::kHintCooldownTicks);
+    EXPECT_FALSE(screen.OnBackButton());
+}
+
+TEST(GameScreenTest, EndingTheScreenStopsTheDisplayAndClearsTheSceneName) {
+    ScreenFixture f;
+    StopListener stop;
+    f.services.dispatcher.Subscribe(&stop, Tavo::GameScreen::kMsgStopDisplay);
+    {
+        Tavo::GameScreen screen(f.setup, true);
+        EXPECT_TRUE(screen.IsReplay());
+        screen.CreateBoard({0, 0, 256, 256});
+    }
+    EXPECT_EQ(stop.received, std::vector<int32_t>{Tavo::GameScreen::kMsgStopDisplay});
+    const auto& keys = f.services.tracking.crashKeys;
+    ASSERT_GE(keys.size(), 2u);
+    EXPECT_EQ(keys.front(), (std::pair<std::string, std::string>{"DoveravoziSceneName", "GameScreen"}));
+    EXPECT_EQ(keys.back(), (std::pair<std::string, std::string>{"DoveravoziSceneName", ""}));
+}
+
+// Mouse input in screen pixels through the widget manager, as the window delivers it.
+class ScreenInput {
+public:
+    explicit ScreenInput(Tavo::WidgetManager& manager) : mManager(manager) {}
+    void Down(int x, int y) { Send(&Tavo::WidgetManager::TouchBegan, x, y); }
+    void Move(int x, int y) { Send(&Tavo::WidgetManager::TouchMoved, x, y); }
+    void Up(int x, int y) { Send(&Tavo::WidgetManager::TouchEnded, x, y); }
+
+private:
+    void Send(void (Tavo::WidgetManager::*phase)(Tavo::TouchRecord*), int x, int y) {
+        Tavo::TouchRecord touch;
+        touch.id = 1;
+        touch.x = x;
+        touch.y = y;
+        touch.previousX = x;
+        touch.previousY = y;
+        (mManager.*phase)(&touch);
+    }
+    Tavo::WidgetManager& mManager;
+};
+
+TEST(GameScreenTest, DragAndTwoClicksSwapThroughTheBoard) {
+    struct Case {
+        const char* name;
+        bool drag;
+    };
+    for (const Case& c : {Case{"drag", true}, Case{"two clicks", false}}) {
+        SCOPED_TRACE(c.name);
+        ScreenFixture f;
+        Tavo::WidgetManager manager;
+        manager.SetScreenRects({0, 0, 640, 960}, {0, 0, 640, 960});
+        Tavo::GameScreen screen(f.setup, false);
+        const int bx = 64;
+        const int by = 200;
+        screen.CreateBoard({bx, by, 512, 512});
+        Tavo::GameBoard* board = screen.GetBoard();
+        manager.AddWidget(&screen);
+        struct Detach {
+            Tavo::WidgetManager& m;
+            Tavo::GameScreen& s;
+            ~Detach() { m.RemoveWidget(&s); }
+        } detach{manager, screen};
+        ASSERT_TRUE(SettleBoard(*board, *f.engine));
+
+        std::vector<KruspCore::MoveData*> moves;
+        f.engine->GetBoard()->GetMoveFinder()->FindMoves(*f.engine->GetBoard(), moves);
+        ASSERT_FALSE(moves.empty());
+        const KruspCore::Gem* gem = moves.front()->gem;
+        const int row = gem->GetRow();
+        const int column = gem->GetColumn();
+        const int fromX = bx + column * 64 + 32;
+        const int fromY = by + row * 64 + 32;
+        const int toX = bx + static_cast<int>(moves.front()->target.GetX()) * 64 + 32;
+        const int toY = by + static_cast<int>(moves.front()->target.GetY()) * 64 + 32;
+        f.engine->GetMovePool()->ReleaseList(moves);
+
+        ScreenInput input(manager);
+        if (c.drag) {
+            input.Down(fromX, fromY);
+            input.Move(fromX + (toX - fromX) / 4, fromY + (toY - fromY) / 4);  // under half a cell: nothing yet
+            EXPECT_EQ(board->GetSelectedGem(), gem);
+            input.Move(toX, toY);
+            input.Up(toX, toY);
+        } else {
+            input.Down(fromX, fromY);
+            input.Up(fromX, fromY);
+            EXPECT_EQ(board->GetSelectedGem(), gem);
+            input.Down(toX, toY);
+            input.Up(toX, toY);
+        }
+        EXPECT_EQ(board->GetSelectedGem(), nullptr);
+        // The swap was played: its match scored.
+        for (int i = 0; i < 150; ++i) board->UpdateStep();
+        EXPECT_GT(board->GetTargetScore(), 0);
+    }
+}
+
+TEST(GameScreenTest, TutorialHighlightLeavesTheStepsRectangleOpen) {
+    ScreenFixture f;
+    std::vector<Tavo::TRect<int>> holes;
+    f.setup.drawMaskAroundRect = [&](Tavo::Graphics*, int x, int y, int w, int h) { holes.push_back({x, y, w, h}); };
+    Tavo::GameScreen screen(f.setup, false);
+    screen.SetTutorial(true);
+    screen.CreateBoard({-8, 100, 400, 480});  // cells of 50 x 60; a board left of the screen counts from 0
+    Tavo::Graphics g;
+    struct Case {
+        int step;
+        int alpha;
+        bool drawn;
+        Tavo::TRect<int> hole;
+    };
+    const Case cases[] = {
+        {0, 200, true, {100, 100, 200, 60}}, {1, 200, true, {0, 100, 50, 240}},  {2, 200, true, {100, 400, 200, 120}},
+        {3, 200, true, {200, 220, 50, 240}}, {4, 200, false, {}},                {5, 200, false, {}},
+        {0, 0, false, {}},                   {7, 200, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        holes.clear();
+        screen.SetTutorialHighlight(c.step, c.alpha);
+        screen.DrawTutorialHighlight(&g);
+        EXPECT_EQ(g.GetColor().mAlpha, c.alpha);  // the colour is set even when nothing is drawn
+        ASSERT_EQ(holes.size(), c.drawn ? 1u : 0u);
+        if (c.drawn) EXPECT_EQ(holes.front(), c.hole);
+    }
+}
+
+}  // namespace
+}  // namespace GameScreenTesting

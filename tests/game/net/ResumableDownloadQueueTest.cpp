@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+#include <unistd.h>
+
+#include "NetTestSupport.h"
+#include "game/net/AsyncTaskManager.h"
+#include "game/net/ResumableRequestInfo.h"
+
+// The download's own queue, driven by hand: the info is fed the way the
+// network service feeds it, and the task manager is pumped step by step.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class QueueTestTransaction : public Tavo::IHttpTransaction {
+public:
+    std::map<std::string, std::string> headers;
+
+    void SetListener(Tavo::IHttpListener*) override {}
+    void SetUserData(void*) override {}
+    void SetHeader(const std::string& name, const std::string& value) override { headers[name] = value; }
+    void SetBody(const void*, std::size_t) override {}
+    void SetTimeout(int) override {}
+    void SetSlackCerts(bool) override {}
+    void SetBasicAuth(const std::string&, const std::string&) override {}
+    void Start() override {}
+    void Release() override {}
+    std::string GetUrl() const override { return "http://127.0.0.1/pack.zip"; }
+    void* GetUserData() const override { return nullptr; }
+    long GetStatusCode() const override { return 200; }
+    std::string GetStatusLine() const override { return ""; }
+    int GetContentLength() const override { return -1; }
+    std::string GetResponseHeader(const std::string&) const override { return ""; }
+    std::string GetSerializedRequest() const override { return ""; }
+    std::string GetErrorMessage() const override { return ""; }
+    long GetErrorCode() const override { return 0; }
+    std::string GetErrorDescription() const override { return ""; }
+};
+
+class QueueTestListener : public Tavo::NetworkServiceListener {
+public:
+    std::vector<std::string> events;  // "file <path>" or "failed <error JSON>"
+    void ServiceRequestCompletedToFile(const std::string& path, uint64_t) override { events.push_back("file " + path); }
+    void ServiceRequestFailed(Tavo::StructuredData& error, uint64_t) override
+    {
+        events.push_back("failed " + NetTest::ToJson(error));
+    }
+};
+
+std::string QueueTestBytes(size_t size)
+{
+    std::string bytes(size, 0);
+    for (size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>((i * 131 + 7) & 0xff);
+    }
+    return bytes;
+}
+
+std::string QueueTestRead(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void QueueTestWrite(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+class ResumableDownloadQueueTest : public ::testing::Test {
+protected:
+    static constexpr int64_t kBufferSize = 4096;
+    const std::string kUrl = "http://127.0.0.1/pack.zip";
+
+    void SetUp() override
+    {
+        folder = ::testing::TempDir() + "/net-download-queue-" + std::to_string(::getpid()) + "/";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::shared_ptr<Tavo::ResumableRequestInfo> MakeInfo(const std::string& target, int64_t resumePos = 0)
+    {
+        Tavo::StructuredData description = NetTest::FromJson("{\"url\":\"" + kUrl + "\"}");
+        auto info = std::make_shared<Tavo::ResumableRequestInfo>(description, kBufferSize, target, resumePos,
+                                                                 folder + "cacheArea/");
+        info->Attach(nullptr, &tasks, &listener, 7, 1);
+        return info;
+    }
+
+    // One pump pass, then waits for the worker to finish what it was given.
+    void Pump()
+    {
+        tasks.Update();
+        auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (tasks.GetWorkerBacklog() != 0 && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    std::string MetaCount(const Tavo::ResumableRequestInfo& info)
+    {
+        std::string text = QueueTestRead(info.GetPartialPath() + ".txt");
+        return text.substr(0, text.find('\n'));
+    }
+
+    std::string folder;
+    Tavo::AsyncTaskManager tasks;
+    QueueTestListener listener;
+    QueueTestTransaction transaction;
+};
+
+TEST_F(ResumableDownloadQueueTest, BuffersAreWrittenInBodyOrderAndTheMetaCountFollowsEachWrite)
+{
+    const std::string bytes = QueueTestBytes(10000);
+    const std::string target = folder + "out/pack.zip";
+    auto info = MakeInfo(target);
+    ASSERT_EQ(info->PrepareRequest(&transaction, kUrl), Tavo::ResumableRequestInfo::Prepared::Send);
+    EXPECT_EQ(transaction.headers["Accept-Encoding"], "identity");
+    EXPECT_EQ(info->GetQueueName(), fs::path(info->GetPartialPath()).filename().string() + "_0");
+    ASSERT_TRUE(info->OnResponse(200, "", "Tue, 01 Dec 2026 10:00:00 GMT", static_cast<int64_t>(bytes.size())));
+    // Chunks of 1000 bytes: a buffer is handed over whenever the next chunk would not fit.
+    std::vector<std::string> counts;
+    for (size_t at = 0; at < bytes.size(); at += 1000) {
+        ASSERT_EQ(info->Write(bytes.data() + at, 1000), Tavo::ResumableRequestInfo::Written::Kept);
+        Pump();
+        if (fs::exists(info->GetPartialPath() + ".txt") && (counts.empty() || counts.back() != MetaCount(*info))) {
+            counts.push_back(MetaCount(*info));
+        }
+    }
+    ASSERT_TRUE(info->Complete());
+    EXPECT_TRUE(listener.events.empty());
+    for (int i = 0; i < 6 && listener.events.empty(); ++i) {
+        Pump();
+    }
+    EXPECT_EQ(counts, (std::vector<std::string>{"0", "4000", "8000"}));
+    ASSERT_EQ(listener.events, std::vector<std::string>{"file " + target});
+    EXPECT_TRUE(QueueTestRead(target) == bytes);
+    EXPECT_TRUE(fs::is_empty(folder + "cacheArea/"));
+    Pump();
+    EXPECT_EQ(tasks.GetQueueCount(), 0u);
+}
+
+TEST_F(ResumableDownloadQueueTest, ADiskTwoBuffersBehindStopsTheTransferAndKeepsWhatWasWritten)
+{
+    const std::string bytes = QueueTestBytes(12000);
+    auto info = MakeInfo(folder + "pack.zip");
+    ASSERT_EQ(info->PrepareRequest(&transaction, kUrl), Tavo::ResumableRequestInfo::Prepared::Send);
+    ASSERT_TRUE(info->OnResponse(200, "", "V", static_cast<int64_t>(bytes.size())));
+    // Nothing is pumped: both buffers fill and wait for the disk.
+    Tavo::ResumableRequestInfo::Written last = Tavo::ResumableRequestInfo::Written::Kept;
+    size_t at = 0;
+    for (; at < bytes.size() && last == Tavo::ResumableRequestInfo::Written::Kept; at += 1000) {
+        last = info->Write(bytes.data() + at, 1000);
+    }
+    EXPECT_EQ(last, Tavo::ResumableRequestInfo::Written::SendAgain);
+    EXPECT_EQ(at, 9000u);  // the ninth chunk found both buffers busy and was dropped
+    for (int i = 0; i < 5; ++i) {
+        Pump();
+    }
+    // Create, two writes, then the send-again task (no service here, so nothing is sent).
+    EXPECT_EQ(MetaCount(*info), "8000");
+    EXPECT_EQ(QueueTestRead(info->GetPartialPath()).substr(0, 8000), bytes.substr(0, 8000));
+    EXPECT_TRUE(listener.events.empty());
+    EXPECT_EQ(tasks.GetQueueCount(), 0u);
+
+    // The next request for the same pair resumes at the recorded count.
+    QueueTestTransaction again;
+    auto next = MakeInfo(folder + "pack.zip");
+    ASSERT_EQ(next->PrepareRequest(&again, kUrl), Tavo::ResumableRequestInfo::Prepared::Send);
+    EXPECT_EQ(again.headers["Range"], "bytes=8000-");
+    EXPECT_EQ(again.headers["If-Range"], "V");
+    EXPECT_TRUE(next->OnResponse(206, "bytes 8000-11999/12000", "V", 4000));
+    EXPECT_EQ(next->GetReceived(), 8000u);
+}
+
+TEST_F(ResumableDownloadQueueTest, AFailedMoveReportsOnceAndSkipsTheCompletion)
+{
+    const std::string bytes = QueueTestBytes(3000);
+    QueueTestWrite(folder + "blocker", "a file where a folder is needed");
+    auto info = MakeInfo(folder + "blocker/pack.zip");
+    ASSERT_EQ(info->PrepareRequest(&transaction, kUrl), Tavo::ResumableRequestInfo::Prepared::Send);
+    ASSERT_TRUE(info->OnResponse(200, "", "", static_cast<int64_t>(bytes.size())));
+    ASSERT_EQ(info->Write(bytes.data(), bytes.size()), Tavo::ResumableRequestInfo::Written::Kept);
+    ASSERT_TRUE(info->Complete());
+    std::weak_ptr<Tavo::ResumableRequestInfo> watch = info;
+    info.reset();
+    for (int i = 0; i < 8; ++i) {
+        Pump();
+    }
+    ASSERT_EQ(listener.events.size(), 1u);
+    EXPECT_EQ(listener.events[0], "failed {\"errorID\":1403,\"error\":\"failed_to_copy_file\"}");
+    EXPECT_EQ(tasks.GetQueueCount(), 0u);
+    EXPECT_TRUE(watch.expired());  // the info went with the last task that held it
+}
+
+TEST_F(ResumableDownloadQueueTest, AWholePartialFileIsMovedWithoutSendingAndPairsGetTheirOwnQueues)
+{
+    auto probe = MakeInfo(folder + "dl/pack.zip");
+    ASSERT_EQ(probe->PrepareRequest(&transaction, kUrl), Tavo::ResumableRequestInfo::Prepared::Send);
+    const std::string partial = probe->GetPartialPath();
+    const std::string firstQueue = probe->GetQueueName();
+    const std::string bytes = QueueTestBytes(5000);
+    QueueTestWrite(partial, bytes);
+    QueueTestWrite(partial + ".txt", "5000\nV\n");
+
+    // The first queue still exists, so the same pair gets the next suffix.
+    QueueTestTransaction again;
+    auto info = MakeInfo(folder + "dl/pack.zip");
+    ASSERT_EQ(info->PrepareRequest(&again, kUrl), Tavo::ResumableRequestInfo::Prepared::AlreadyComplete);
+    EXPECT_EQ(info->GetQueueName(), firstQueue.substr(0, firstQueue.size() - 1) + "1");
+    EXPECT_TRUE(again.headers.count("Range") == 0);
+    for (int i = 0; i < 4; ++i) {
+        Pump();
+    }
+    ASSERT_EQ(listener.events, std::vector<std::string>{"file " + folder + "dl/pack.zip"});
+    EXPECT_TRUE(QueueTestRead(folder + "dl/pack.zip") == bytes);
+    EXPECT_FALSE(fs::exists(partial + ".txt"));
+    // The probe's queue never got a task: it stays idle until its download ends.
+    EXPECT_TRUE(probe->IsFinished());
+    probe->Finish();
+    Pump();
+    EXPECT_EQ(tasks.GetQueueCount(), 0u);
+}
+
+} // namespace

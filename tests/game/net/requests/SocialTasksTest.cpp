@@ -1,0 +1,241 @@
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/net/requests/GiftTasks.h"
+#include "game/net/requests/SocialTasks.h"
+#include "gameserver/RoutesSocial.h"
+#include "tests/game/net/requests/RequestTestFixture.h"
+
+namespace {
+
+using Tavo::StructuredData;
+
+class RecordingSocialHost : public Tavo::ISocialHost, public Tavo::IGiftHost {
+public:
+    bool hasFriends = true;
+    std::vector<std::string> sortedIds = {"fb-me", "a", "b"};
+    std::vector<std::string> log;
+    std::vector<int> messages;
+
+    std::string SocialUserId() const override { return "fb-me"; }
+    bool HasFriendsList() const override { return hasFriends; }
+    std::string FriendsListJson() const override { return R"([{"id":"a"}])"; }
+    int32_t FriendCount() const override { return 9; }
+    void ClearOtherUsers() override { log.push_back("clear"); }
+    bool ReadLeaderboardEntry(const std::string& id, const StructuredData::Node& entry) override
+    {
+        log.push_back("entry " + id + " " + entry.GetString(".name", "-"));
+        return id != "fb-clash";
+    }
+    void SetAppFriends(int64_t count) override { log.push_back("appFriends " + std::to_string(count)); }
+    std::vector<std::string> SortRecordsByHighScore() override { return sortedIds; }
+    void TrackStanding(const Tavo::LeaderboardStanding& s) override
+    {
+        log.push_back("standing " + std::to_string(s.othersInTopSix) + " " + std::to_string(s.ownRank) + " " +
+                      std::to_string(s.friendCount));
+    }
+    bool HasAnyPlayerRecord() const override { return true; }
+    void SetScrapbook(const std::string& id, const StructuredData& reply) override
+    {
+        log.push_back("scrapbook " + id + " " + std::to_string(reply.GetInt64("$.scrapbook.xp", -1)));
+    }
+    void SetPokeCount(const std::string& id, int32_t count) override
+    {
+        log.push_back("poke " + id + " " + std::to_string(count));
+    }
+    void SetRivalFlag(const std::string& id, bool flagged) override
+    {
+        log.push_back("rival " + id + (flagged ? " on" : " off"));
+    }
+    void PostMessage(int id, bool queued) override { messages.push_back(queued ? -id : id); }
+
+    void ShowCoinGift(int32_t amount) override { log.push_back("coin gift " + std::to_string(amount)); }
+    void ShowGiftError() override { log.push_back("gift error"); }
+    bool IsRareGemInCatalogue(const std::string& gem) const override { return gem == "flame" || gem == "frost"; }
+    void OnRareGemGiftReceived() override { log.push_back("gem gift received"); }
+    bool IsRareGemAvailable(const std::string& gem) const override { return gem == "flame"; }
+    void EquipGiftedRareGem(const std::string& gem) override { log.push_back("equip " + gem); }
+    void ShowRareGemGift(bool free) override { log.push_back(free ? "gem gift free" : "gem gift"); }
+    void ShowRareGemUnsupported() override { log.push_back("gem unsupported"); }
+};
+
+class SocialTasksTest : public TavoTest::RequestTaskTest {
+protected:
+    void SetUp() override
+    {
+        RequestTaskTest::SetUp();
+        TavoTest::AddSocialRoutes(server);
+        environment.loggedIn = true;
+        environment.userId = "fb-me";
+    }
+    RecordingSocialHost host;
+};
+
+TEST_F(SocialTasksTest, LeaderboardFillsRecordsAndTracksTheStanding)
+{
+    Tavo::VXGetLeaderboardTask task(manager.get(), urls, host);
+    EXPECT_EQ(Run(task), Tavo::TASK_DONE);
+    EXPECT_EQ(host.log, (std::vector<std::string>{"clear", "entry fb-me Me", "entry 1234 Numbered", "entry fb-clash -",
+                                                  "appFriends 4", "standing 2 1 9"}));
+    EXPECT_EQ(host.messages, (std::vector<int>{23, 24}));
+    const auto request = server.GetRequests("iosStandAlone/getLeaderboardV2.php").back();
+    EXPECT_EQ(request.QueryKeys().front(), "api");
+    EXPECT_EQ(request.Param("user_id"), "fb-me");
+    EXPECT_EQ(request.body, R"({"oauth_token":"token-abc","friendsFBData":"[{\"id\":\"a\"}]"})");
+
+    server.ScriptFailure("iosStandAlone/getLeaderboardV2.php", {TavoTest::ScriptedFailure::Kind::ErrorCode, 100});
+    RecordingSocialHost refused;
+    Tavo::VXGetLeaderboardTask again(manager.get(), urls, refused);
+    EXPECT_EQ(Run(again), Tavo::TASK_ERROR);
+    EXPECT_TRUE(refused.log.empty());
+    EXPECT_EQ(refused.messages, (std::vector<int>{23, 25}));
+}
+
+TEST_F(SocialTasksTest, StandingCountsOthersInTheTopSixAndTheOwnRank)
+{
+    struct Case {
+        std::vector<std::string> ids;
+        int32_t others;
+        int32_t rank;
+    };
+    const Case cases[] = {
+        {{"me", "a", "b", "c", "d", "e", "f", "g"}, 5, 1},
+        {{"a", "b", "c", "d", "e", "f", "me"}, 6, 7},
+        {{"a", "b"}, 2, 0},
+        {{}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const auto standing = Tavo::ComputeLeaderboardStanding(c.ids, "me");
+        EXPECT_EQ(standing.othersInTopSix, c.others);
+        EXPECT_EQ(standing.ownRank, c.rank);
+    }
+}
+
+TEST_F(SocialTasksTest, LeaderboardWaitsForFriendsButNotForever)
+{
+    host.hasFriends = false;
+    Tavo::VXGetLeaderboardTask task(manager.get(), urls, host);
+    task.SetFriendsWaitSeconds(0.2);
+    task.Update(driver.get());
+    EXPECT_EQ(task.GetStatus(), Tavo::TASK_IDLE);
+    NetTest::RunUntil(*driver, [&] {
+        task.Update(driver.get());
+        return task.GetStatus() >= Tavo::TASK_DONE;
+    }, 5.0);
+    EXPECT_EQ(task.GetStatus(), Tavo::TASK_ERROR);
+    EXPECT_EQ(server.CountRequests("iosStandAlone/getLeaderboardV2.php"), 0u);
+
+    // A limited login has no friends list to wait for.
+    environment.limitedLogin = true;
+    Tavo::VXGetLeaderboardTask limited(manager.get(), urls, host);
+    EXPECT_EQ(Run(limited), Tavo::TASK_DONE);
+    EXPECT_EQ(server.GetRequests("iosStandAlone/getLeaderboardV2.php").back().Param("limited_login"), "1");
+}
+
+TEST_F(SocialTasksTest, PokeAndRivalReportOutcomesAndDefaultUsersSendNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<Tavo::IDataTask>(RecordingSocialHost&)> make;
+        int32_t status;
+        std::vector<std::string> log;
+        std::vector<int> messages;  // negative: posted for later
+    };
+    auto poke = [this](const char* who) {
+        return [this, who](RecordingSocialHost& h) {
+            return std::make_unique<Tavo::VXRegisterPokeTask>(manager.get(), urls, h, who);
+        };
+    };
+    auto rival = [this](const char* who, bool flag) {
+        return [this, who, flag](RecordingSocialHost& h) {
+            return std::make_unique<Tavo::VXRegisterRivalStatusTask>(manager.get(), urls, h, who, flag);
+        };
+    };
+    const Case cases[] = {
+        {"poke without a count", poke("friend"), Tavo::TASK_DONE, {"poke friend 1"}, {48, 49}},
+        {"poke with a count", poke("counted"), Tavo::TASK_DONE, {"poke counted 3"}, {48, 49}},
+        {"refused poke", poke("nobody"), Tavo::TASK_ERROR, {}, {48, 50}},
+        {"flag a rival", rival("r1", true), Tavo::TASK_DONE, {"rival r1 on"}, {-51, -52}},
+        {"reply without the flag clears it", rival("r2", false), Tavo::TASK_DONE, {"rival r2 off"}, {-51, -52}},
+        {"capitalised result is a failure", rival("caps", false), Tavo::TASK_ERROR, {}, {-51, -53}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingSocialHost h;
+        auto task = c.make(h);
+        EXPECT_EQ(Run(*task), c.status);
+        EXPECT_EQ(h.log, c.log);
+        EXPECT_EQ(h.messages, c.messages);
+    }
+    EXPECT_EQ(server.GetRequests("iosStandAlone/flagRival.php").front().Param("isFlagged"), "true");
+
+    environment.userId = "_DEFAULTUSER_";
+    server.ClearRequests();
+    for (const auto& c : cases) {
+        RecordingSocialHost h;
+        auto task = c.make(h);
+        EXPECT_EQ(Run(*task), Tavo::TASK_DONE);
+    }
+    EXPECT_TRUE(server.GetRequests().empty());
+}
+
+TEST_F(SocialTasksTest, ScrapbookBelongsToItsOwner)
+{
+    Tavo::VXGetScrapbooksTask task(manager.get(), urls, host, "owner-7");
+    EXPECT_EQ(Run(task), Tavo::TASK_DONE);
+    EXPECT_EQ(host.log, std::vector<std::string>{"scrapbook owner-7 7"});
+    EXPECT_EQ(server.GetRequests("iosStandAlone/getScrapbook.php").back().Param("user_id"), "owner-7");
+}
+
+TEST_F(SocialTasksTest, GiftsApplyWhatTheServerValidated)
+{
+    struct Case {
+        const char* gift;
+        int32_t status;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"coins", Tavo::TASK_DONE, {"coin gift 250"}},
+        {"zero", Tavo::TASK_ERROR, {"gift error"}},
+        {"no-amount", Tavo::TASK_ERROR, {"gift error"}},
+        {"gem-free", Tavo::TASK_DONE, {"gem gift received", "equip flame", "gem gift free"}},
+        {"gem-paid", Tavo::TASK_DONE, {"gem gift received", "equip flame", "gem gift"}},
+        {"gem-unavailable", Tavo::TASK_DONE, {"gem gift received", "gem unsupported"}},
+        {"gem-unknown", Tavo::TASK_DONE, {"gem unsupported"}},
+        {"numeric-type", Tavo::TASK_ERROR, {"gift error"}},
+    };
+    environment.loggedIn = false;
+    environment.userId = "_DEFAULTUSER_";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gift);
+        RecordingSocialHost h;
+        Tavo::VXValidateGift task(manager.get(), urls, h, c.gift);
+        EXPECT_EQ(Run(task), c.status);
+        EXPECT_EQ(h.log, c.log);
+        const auto request = server.GetRequests("iosStandAlone/validateAndAwardGift.php").back();
+        EXPECT_EQ(request.Param("user_id"), "_DEFAULTUSER_");
+        EXPECT_EQ(request.Param("gift_id"), c.gift);
+        EXPECT_NE(request.body.find("oauth_token"), std::string::npos);
+    }
+}
+
+TEST_F(SocialTasksTest, RareGemShareListsItsReceiversInOrder)
+{
+    EXPECT_EQ(Tavo::VXRareGemShareTask::BuildMessageParamSets({}), "[]");
+    Tavo::VXRareGemShareTask task(manager.get(), urls, "flame", {"11", "22", "33"});
+    EXPECT_EQ(Run(task), Tavo::TASK_DONE);
+    const auto request = server.GetRequests("iosStandAlone/dadeVevIrezeCreate.php").back();
+    EXPECT_EQ(request.Param("messageParamSets"), R"([{"receiverId":"11"},{"receiverId":"22"},{"receiverId":"33"}])");
+    EXPECT_EQ(request.Param("gemId"), "flame");
+
+    server.ScriptFailure("iosStandAlone/dadeVevIrezeCreate.php", {TavoTest::ScriptedFailure::Kind::ErrorCode, 100});
+    Tavo::VXRareGemShareTask refused(manager.get(), urls, "flame", {"11"});
+    EXPECT_EQ(Run(refused), Tavo::TASK_ERROR);
+    EXPECT_EQ(environment.crashValues["VXRareGemShareTask"], "ERROR");
+}
+
+} // namespace

@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/effects/AnimPlayer.h"
+#include "TavoAppFramework/effects/PIEffect.h"
+#include "TavoAppFramework/files/FileDriver.h"
+#include "TavoAppFramework/graphics/Image.h"
+#include "TavoAppFramework/graphics/MemoryImage.h"
+#include "TavoAppFramework/graphics/imagelib/ImageLib.h"
+#include "TavoAppFramework/reflection/RtDb.h"
+#include "TavoAppFramework/resources/ImageResourceServices.h"
+#include "TavoAppFramework/resources/ResourceManager.h"
+#include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
+#include "TavoAppFramework/widgets/UIData.h"
+#include "tools/assets/DefaultAssets.h"
+#include "tools/assets/GemArt.h"
+#include "tools/assets/PictureStreamsDriver.h"
+
+namespace {
+
+namespace GemArt = Tavo::GemArt;
+namespace DA = Tavo::DefaultAssets;
+
+#ifdef TAVO_DEFAULT_BUNDLE_DIR
+const std::string kBundleDir = TAVO_DEFAULT_BUNDLE_DIR;
+#else
+const std::string kBundleDir = "../resources/bundle";
+#endif
+const std::string kFontDir = "/usr/share/fonts/truetype/dejavu";
+
+int ColourDistance(uint32_t a, uint32_t b)
+{
+    return std::abs(static_cast<int>(a >> 16 & 0xFF) - static_cast<int>(b >> 16 & 0xFF)) +
+           std::abs(static_cast<int>(a >> 8 & 0xFF) - static_cast<int>(b >> 8 & 0xFF)) +
+           std::abs(static_cast<int>(a & 0xFF) - static_cast<int>(b & 0xFF));
+}
+
+// Pixels (of two same-sized canvases) whose colour or cover differs visibly.
+int DifferingPixels(const GemArt::Canvas& a, const GemArt::Canvas& b)
+{
+    int count = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+        count += ColourDistance(a.pixels[i], b.pixels[i]) > 60 ||
+                 std::abs(static_cast<int>(a.pixels[i] >> 24) - static_cast<int>(b.pixels[i] >> 24)) > 60;
+    return count;
+}
+
+TEST(GemArtTest, EveryColourShowsItsOwnBodyColourAtTheCentreAndTheColoursLieFarApart)
+{
+    std::vector<uint32_t> centres;
+    for (int colour = GemArt::kFirstColour; colour <= GemArt::kLastColour; ++colour) {
+        const GemArt::Canvas gem = GemArt::MakeGem(64, colour, 0);
+        const uint32_t centre = gem.At(32, 32);
+        EXPECT_EQ(centre >> 24, 0xFFu) << GemArt::ColourName(colour);
+        EXPECT_LE(ColourDistance(centre, GemArt::BaseColour(colour)), 6) << GemArt::ColourName(colour);
+        // The corners stay clear: a gem is a shape, not a tile.
+        EXPECT_EQ(gem.At(0, 0) >> 24, 0u) << GemArt::ColourName(colour);
+        centres.push_back(centre);
+    }
+    for (std::size_t i = 0; i < centres.size(); ++i)
+        for (std::size_t j = i + 1; j < centres.size(); ++j)
+            EXPECT_GT(ColourDistance(centres[i], centres[j]), 100)
+                << GemArt::ColourName(static_cast<int>(i) + 1) << " vs " << GemArt::ColourName(static_cast<int>(j) + 1);
+}
+
+TEST(GemArtTest, EveryColourHasItsOwnShapeAndEverySpecialKindItsOwnMark)
+{
+    // Shapes: the cover (alpha) of each colour's normal gem differs from every other colour's.
+    auto cover = [](int colour) {
+        GemArt::Canvas gem = GemArt::MakeGem(64, colour, 0);
+        for (uint32_t& p : gem.pixels)
+            p &= 0xFF000000u;
+        return gem;
+    };
+    for (int a = GemArt::kFirstColour; a <= GemArt::kLastColour; ++a)
+        for (int b = a + 1; b <= GemArt::kLastColour; ++b)
+            EXPECT_GT(DifferingPixels(cover(a), cover(b)), 64) << a << " vs " << b;
+    // Marks: within one colour, every kind looks unlike every other kind.
+    for (int colour : {1, 5, 7}) {
+        std::vector<GemArt::Canvas> kinds;
+        for (int kind = 0; kind < GemArt::kKindCount; ++kind)
+            kinds.push_back(GemArt::MakeGem(64, colour, kind));
+        for (int a = 0; a < GemArt::kKindCount; ++a)
+            for (int b = a + 1; b < GemArt::kKindCount; ++b)
+                EXPECT_GT(DifferingPixels(kinds[a], kinds[b]), 100)
+                    << GemArt::ColourName(colour) << ": " << GemArt::KindName(a) << " vs " << GemArt::KindName(b);
+    }
+    // The strip animates: its frames are not all the same picture.
+    const GemArt::Canvas strip = GemArt::MakeGemStrip(32, 3, true);
+    ASSERT_EQ(strip.width, 32 * GemArt::kStripFrames);
+    GemArt::Canvas first(32, 32), later(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            first.pixels[y * 32 + x] = strip.At(x, y);
+            later.pixels[y * 32 + x] = strip.At(x + 32 * 4, y);
+        }
+    EXPECT_GT(DifferingPixels(first, later), 8);
+}
+
+TEST(GemArtTest, ColourAndKindNamesCoverTheirRangesAndNothingElse)
+{
+    EXPECT_EQ(GemArt::ColourName(1), "red");
+    EXPECT_EQ(GemArt::ColourName(7), "white");
+    EXPECT_EQ(GemArt::ColourName(0), "");
+    EXPECT_EQ(GemArt::ColourName(8), "");
+    EXPECT_EQ(GemArt::KindName(4), "hypercube");
+    EXPECT_EQ(GemArt::KindName(-1), "");
+    EXPECT_EQ(GemArt::KindName(8), "");
+    EXPECT_EQ(GemArt::BaseColour(0), 0x808080u);
+}
+
+// The packed bundle the build made, opened as the game opens it.
+class DefaultBundleTest : public ::testing::Test {
+protected:
+    // The catalogue is drawn once for all the tests: it is the same every time.
+    static void SetUpTestSuite()
+    {
+        sAssets = std::make_unique<std::vector<DA::Asset>>();
+        DA::MakeCatalogue(kFontDir, *sAssets, sError);
+    }
+    static void TearDownTestSuite() { sAssets.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(sError.empty()) << sError;
+        root = std::filesystem::temp_directory_path() / ("default_bundle_" + std::to_string(::getpid()));
+        files = std::make_unique<Tavo::DiskFileDriver>(Tavo::AppFolderLayout::UnderRoot(root.string()));
+        ASSERT_TRUE(files->Init());
+        Tavo::RSBManagerServices services;
+        services.mFiles = files.get();
+        services.mDriver = &driver;
+        services.mArtResolution = [] { return 640u; };
+        services.mLocale = [] { return 0u; };
+        streams = std::make_unique<Tavo::RSBResStreamsManager>(services);
+        ASSERT_TRUE(streams->Init({kBundleDir + "/"}, DA::kBundleName)) << kBundleDir << ": " << streams->GetLastError();
+    }
+    void TearDown() override
+    {
+        streams.reset();
+        files.reset();
+        std::filesystem::remove_all(root);
+    }
+
+    // The bytes of a plain file of the bundle; empty when it is missing.
+    std::vector<uint8_t> FileOf(const DA::Asset& asset)
+    {
+        const uint32_t group = streams->GetGroupId(asset.group);
+        const uint8_t* data = nullptr;
+        uint32_t size = 0;
+        if (!streams->ForceLoadGroup(asset.group, "test") || !streams->GetFileData(group, asset.path, data, size))
+            return {};
+        return std::vector<uint8_t>(data, data + size);
+    }
+    bool HasTexture(const std::string& group, const std::string& path, int* width = nullptr, int* height = nullptr)
+    {
+        if (!streams->ForceLoadGroup(group, "test"))
+            return false;
+        // The picture is the caller's.
+        const std::unique_ptr<Tavo::BaseResource> made(streams->GetImage(streams->GetGroupId(group), path));
+        auto* image = dynamic_cast<Tavo::Image*>(made.get());
+        if (image && width)
+            *width = image->GetWidth();
+        if (image && height)
+            *height = image->GetHeight();
+        return image != nullptr;
+    }
+    static std::string TextureOf(const std::string& path) { return path.substr(0, path.rfind('.')) + ".ptx"; }
+
+    static inline std::unique_ptr<std::vector<DA::Asset>> sAssets;
+    static inline std::string sError;
+    const std::vector<DA::Asset>& assets = *sAssets;
+    std::filesystem::path root;
+    std::unique_ptr<Tavo::DiskFileDriver> files;
+    Tavo::PictureStreamsDriver driver;
+    std::unique_ptr<Tavo::RSBResStreamsManager> streams;
+};
+
+// Resolves the pictures an effect or animation names to the bundle's textures beside it.
+class BundleEffect : public Tavo::PIEffect {
+public:
+    explicit BundleEffect(std::function<bool(const std::string&)> has) : mHas(std::move(has)) {}
+    std::shared_ptr<Tavo::Image> LoadImage(const std::string&, const std::string& file) override
+    {
+        if (!mHas(file))
+            return nullptr;
+        auto image = std::make_shared<Tavo::MemoryImage>();
+        image->Create(8, 8);
+        return image;
+    }
+    std::function<bool(const std::string&)> mHas;
+};
+
+class BundleAnim : public Tavo::VexAnim {
+public:
+    explicit BundleAnim(std::function<bool(const std::string&)> has) : Tavo::VexAnim(0, nullptr), mHas(std::move(has)) {}
+    Tavo::Image* LoadImage(const std::string& directory, const std::string& fileName, const std::string&) override
+    {
+        const bool separated = directory.empty() || directory.back() == '/' || directory.back() == '\\';
+        if (!mHas(directory + (separated ? "" : "/") + fileName))
+            return nullptr;
+        mImages.push_back(std::make_unique<Tavo::MemoryImage>());
+        mImages.back()->Create(8, 8);
+        return mImages.back().get();
+    }
+    std::function<bool(const std::string&)> mHas;
+    std::vector<std::unique_ptr<Tavo::MemoryImage>> mImages;
+};
+
+TEST_F(DefaultBundleTest, EveryResourceIsInThePackedBundleAsMadeAndDecodes)
+{
+    ASSERT_GT(assets.size(), 40u);
+    for (const DA::Asset& asset : assets) {
+        SCOPED_TRACE(asset.path);
+        const std::string folder = asset.path.substr(0, asset.path.rfind('/') + 1);
+        auto besideIt = [&](const std::string& file) { return HasTexture(asset.group, TextureOf(folder + file)); };
+        if (asset.kind == DA::AssetKind::Texture) {
+            int width = 0, height = 0;
+            ASSERT_TRUE(HasTexture(asset.group, TextureOf(asset.path), &width, &height));
+            EXPECT_EQ(width, asset.width);
+            EXPECT_EQ(height, asset.height);
+            continue;
+        }
+        const std::vector<uint8_t> bytes = FileOf(asset);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_TRUE(bytes == asset.bytes) << "the bundle is older than its catalogue";
+        switch (asset.kind) {
+        case DA::AssetKind::Picture: {
+            const auto picture = ImageLib::DecodePNG(bytes.data(), bytes.size());
+            ASSERT_NE(picture, nullptr);
+            EXPECT_EQ(picture->GetWidth(), asset.width);
+            break;
+        }
+        case DA::AssetKind::Effect: {
+            BundleEffect effect([&](const std::string& file) { return besideIt(file); });
+            // The engine layer's particle files carry their picture inside.
+            const bool selfContained = asset.path.find(".vpf") == std::string::npos;
+            EXPECT_TRUE(effect.LoadEffectFromMemory(asset.path, bytes)) << effect.GetError();
+            if (selfContained)
+                EXPECT_TRUE(effect.IsLoaded());
+            break;
+        }
+        case DA::AssetKind::Animation: {
+            BundleAnim anim([&](const std::string& path) {
+                std::string slashed = path;
+                std::replace(slashed.begin(), slashed.end(), '\\', '/');
+                return HasTexture(asset.group, slashed + ".ptx");
+            });
+            EXPECT_TRUE(anim.LoadBytes(bytes.data(), bytes.size(), asset.path));
+            EXPECT_FALSE(anim.mImages.empty());
+            break;
+        }
+        case DA::AssetKind::FontFile: {
+            // The system font package's file, unchanged: TrueType outlines.
+            ASSERT_GE(bytes.size(), 4u);
+            EXPECT_EQ(bytes[0] << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3], 0x00010000);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+TEST_F(DefaultBundleTest, TheManifestNamesWhatTheBoardAndItsEffectsLoadAndItsImagesLoadFromTheBundle)
+{
+    Tavo::ImageResourceServices images;
+    Tavo::ResourceManagerServices services;
+    services.mReadDataFile = [](const std::string& path, std::vector<uint8_t>& bytes) {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        return static_cast<bool>(in) || !bytes.empty();
+    };
+    services.mFileExists = [](const std::string& path) { return std::filesystem::exists(path); };
+    services.mStreams = streams.get();
+    services.mImages = &images;
+    services.mPopup = [](const std::string&) {};
+    Tavo::ResourceManager manager(services);
+    Tavo::SetAppResourceManager(&manager);
+    ASSERT_TRUE(manager.Init(640, 640, {kBundleDir + "/"}, DA::kBundleName, DA::kManifestPath)) << manager.GetError();
+    const char* const needed[] = {
+        "IMAGE_SPARKLE", "IMAGE_SPARKLET", "IMAGE_FIREPARTICLE", "IMAGE_FX_STEAM", "IMAGE_EXPORT_HYPERFLARELINE",
+        "IMAGE_EXPORT_HYPERFLARERING", "IMAGE_UI_CORNER_TL", "IMAGE_UI_CORNER_BR", "VEXANIM_FLAME_GEM_CREATION",
+        "VEXANIM_FLAME_GEM_EXPLOSION", "FONT_EXPORT_TXT_SMALL", "FONT_EXPORT_3X_TXT_SMALL",
+        "RESFILE_PLIST_PARTICLES_PARTICLE_BOOSTFEEDBACK", "RESFILE_PLIST_PARTICLES_PARTICLE_BOOSTHITFEEDBACK",
+        "RESFILE_PNG__GAME_BOOST_IMAGE_ACTIVE", "game_assets.red_strip", "game_assets.dudu_noshadow.white",
+        "game_assets.g_sel", "game_assets.hcube_strip", "game_assets.coin_strip", "game_assets.scramble",
+        "game_assets.detonator", "IMAGE_LIGHTNING",
+    };
+    for (const char* id : needed)
+        EXPECT_GE(Tavo::GetResourceSlot(id), 0) << id;
+    manager.LoadGroups({"EXP_GAMECOREGEMS"});
+    EXPECT_FALSE(manager.HasError()) << manager.GetError();
+    for (int colour = GemArt::kFirstColour; colour <= GemArt::kLastColour; ++colour) {
+        const std::string id = "game_assets." + GemArt::ColourName(colour) + "_strip";
+        const int32_t slot = Tavo::GetResourceSlot(id.c_str());
+        ASSERT_GE(slot, 0) << id;
+        auto* image = dynamic_cast<Tavo::Image*>(
+            Tavo::RtDb::GetInstance().GetObject(Tavo::MakeResourceRtId(static_cast<uint32_t>(slot))));
+        ASSERT_NE(image, nullptr) << id;
+        EXPECT_EQ(image->GetWidth(), DA::kGemCellSize * GemArt::kStripFrames) << id;
+        EXPECT_EQ(image->GetHeight(), DA::kGemCellSize) << id;
+        // The picture that came through the bundle shows the colour's own body colour.
+        auto* pixels = dynamic_cast<Tavo::MemoryImage*>(image);
+        ASSERT_NE(pixels, nullptr) << id;
+        const uint32_t centre = pixels->GetPixels()[DA::kGemCellSize / 2 * image->GetWidth() + DA::kGemCellSize / 2];
+        EXPECT_LE(ColourDistance(centre, GemArt::BaseColour(colour)), 6) << id;
+    }
+    Tavo::SetAppResourceManager(nullptr);
+}
+
+TEST_F(DefaultBundleTest, TheUiDataNamesTheBoardsElementsInEveryDesignSize)
+{
+    std::ifstream in(kBundleDir + "/" + DA::kUiDataPath);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    for (const char* size : {".res_320_480", ".res_640_960", ".res_2048_2732"}) {
+        Tavo::UIData data;
+        ASSERT_TRUE(data.LoadText(text, size)) << size;
+        for (const char* element : {".game_assets.red_strip", ".game_assets.white_strip", ".game_assets.hint.bottom",
+                                    ".game_assets.fx.stargem", ".game_assets.fx.multiplier", ".game_assets.fx.hypercube",
+                                    ".game_assets.lightning.main", ".game_assets.tip1_arrow", ".steed.horseshoe"})
+            EXPECT_NE(data.Find(element), nullptr) << size << element;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,662 @@
+#include "tools/assets/DefaultAssets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <numbers>
+#include <sstream>
+
+#include "EffectFileWriter.h"
+#include "AnimFileWriter.h"
+#include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/core/RtonStream.h"
+#include "TavoAppFramework/core/StringUtils.h"
+#include "TavoAppFramework/graphics/imagelib/ImageLib.h"
+#include "TavoAppFramework/reflection/RtonWriter.h"
+#include "engine/platform/AssetPathResolver.h"
+#include "tools/assets/GemArt.h"
+
+namespace Tavo::DefaultAssets {
+
+namespace {
+
+using GemArt::Canvas;
+
+constexpr const char* kGemsGroup = "EXP_GAMECOREGEMS";
+constexpr const char* kEffectsGroup = "EXP_GAMECORE";
+constexpr const char* kBoardGroup = "GameAssets";
+
+bool DefaultAssetsEncode(const Canvas& canvas, std::vector<uint8_t>& bytes)
+{
+    std::unique_ptr<ImageLib::Image> image = ImageLib::Image::Create(canvas.width, canvas.height);
+    if (!image)
+        return false;
+    std::copy(canvas.pixels.begin(), canvas.pixels.end(), image->GetPixels());
+    std::string encoded;
+    if (!ImageLib::EncodePNG(*image, 0, encoded))
+        return false;
+    bytes.assign(encoded.begin(), encoded.end());
+    return true;
+}
+
+// The upper-case id piece of a name ("red" -> "RED").
+std::string DefaultAssetsUpper(const std::string& text)
+{
+    return UppercaseString(text);
+}
+
+// Collects the catalogue, stopping at the first picture that fails to encode.
+class CatalogueBuilder {
+public:
+    CatalogueBuilder(std::vector<Asset>& assets, std::string& error) : mAssets(assets), mError(error) {}
+
+    bool Ok() const { return mError.empty(); }
+
+    void Picture(const char* group, const std::string& path, AssetKind kind, const std::string& id,
+                 const Canvas& canvas, int columns = 1, int rows = 1)
+    {
+        Asset asset;
+        asset.group = group;
+        asset.path = path;
+        asset.kind = kind;
+        asset.id = id;
+        if (!id.empty())
+            asset.manifestType = kind == AssetKind::Texture ? "Image" : "File";
+        asset.columns = columns;
+        asset.rows = rows;
+        asset.width = canvas.width;
+        asset.height = canvas.height;
+        if (!DefaultAssetsEncode(canvas, asset.bytes) && mError.empty())
+            mError = "cannot encode " + path;
+        mAssets.push_back(std::move(asset));
+    }
+
+    void File(const char* group, const std::string& path, AssetKind kind, const std::string& id,
+              const std::string& manifestType, std::vector<uint8_t> bytes)
+    {
+        Asset asset;
+        asset.group = group;
+        asset.path = path;
+        asset.kind = kind;
+        asset.id = id;
+        asset.manifestType = manifestType;
+        asset.bytes = std::move(bytes);
+        mAssets.push_back(std::move(asset));
+    }
+
+private:
+    std::vector<Asset>& mAssets;
+    std::string& mError;
+};
+
+// ---- plain pictures ----
+
+// A soft round spot: bright in the middle, fading to nothing at the edge.
+Canvas DefaultAssetsGlow(int size, uint32_t rgb, float hardness)
+{
+    Canvas canvas(size, size);
+    GemArt::DrawShape(canvas, 0, 0, size, size, GemArt::Circle(1.0f), [rgb, hardness](float u, float v) {
+        const float d = std::sqrt(u * u + v * v);
+        const float alpha = std::clamp(std::pow(std::max(1.0f - d, 0.0f), hardness), 0.0f, 1.0f);
+        return static_cast<uint32_t>(alpha * 255.0f) << 24 | rgb;
+    });
+    return canvas;
+}
+
+Canvas DefaultAssetsStarSpark(int size, uint32_t rgb)
+{
+    Canvas canvas = DefaultAssetsGlow(size, rgb, 2.0f);
+    GemArt::DrawShape(canvas, 0, 0, size, size, GemArt::Polygon(4, 0.95f, 0.18f, 0.0f),
+                      [rgb](float, float) { return 0xFF000000u | rgb; });
+    return canvas;
+}
+
+// The board: an 8 x 8 checker of two dark blues with a lighter rim.
+Canvas DefaultAssetsBoard(int cell)
+{
+    Canvas canvas(cell * 8, cell * 8);
+    for (int y = 0; y < canvas.height; ++y)
+        for (int x = 0; x < canvas.width; ++x) {
+            const bool dark = ((x / cell) + (y / cell)) % 2 == 0;
+            canvas.pixels[static_cast<std::size_t>(y) * canvas.width + x] = dark ? 0xE0102838u : 0xE0183848u;
+        }
+    return canvas;
+}
+
+Canvas DefaultAssetsFrame(int width, int height, int border, uint32_t argb)
+{
+    Canvas canvas(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (x < border || y < border || x >= width - border || y >= height - border)
+                canvas.pixels[static_cast<std::size_t>(y) * width + x] = argb;
+    return canvas;
+}
+
+// A panel with rounded corners and a top-to-bottom shade.
+Canvas DefaultAssetsPanel(int width, int height, uint32_t top, uint32_t bottom)
+{
+    Canvas canvas(width, height);
+    const float ru = 0.2f * static_cast<float>(height) / static_cast<float>(width);
+    GemArt::DrawShape(canvas, 0, 0, width, height,
+                      [ru](float u, float v) {
+                          const float cu = std::max(std::fabs(u) - (1.0f - ru), 0.0f) / ru;
+                          const float cv = std::max(std::fabs(v) - 0.8f, 0.0f) / 0.2f;
+                          return cu * cu + cv * cv <= 1.0f;
+                      },
+                      [top, bottom](float, float v) {
+                          const float t = (v + 1.0f) * 0.5f;
+                          auto mix = [t](uint32_t a, uint32_t b, int shift) {
+                              const float x = static_cast<float>(a >> shift & 0xFF), y = static_cast<float>(b >> shift & 0xFF);
+                              return static_cast<uint32_t>(x + (y - x) * t) << shift;
+                          };
+                          return mix(top, bottom, 24) | mix(top, bottom, 16) | mix(top, bottom, 8) | mix(top, bottom, 0);
+                      });
+    return canvas;
+}
+
+Canvas DefaultAssetsStrip(int size, int frames, const std::function<void(Canvas&, int x, int frame)>& draw)
+{
+    Canvas strip(size * frames, size);
+    for (int frame = 0; frame < frames; ++frame)
+        draw(strip, frame * size, frame);
+    return strip;
+}
+
+Canvas DefaultAssetsCoin(int size, int frame)
+{
+    Canvas canvas(size, size);
+    // The coin turns: its width follows the frame.
+    const float squeeze = 0.35f + 0.65f * std::fabs(std::cos(static_cast<float>(frame) * std::numbers::pi_v<float> / 8.0f));
+    GemArt::DrawShape(canvas, 0, 0, size, size,
+                      [squeeze](float u, float v) { return (u / squeeze) * (u / squeeze) + v * v <= 0.7f; },
+                      [](float u, float v) { return u + v < -0.3f ? 0xFFFFF0A0u : 0xFFF0C020u; });
+    return canvas;
+}
+
+Canvas DefaultAssetsCorner(int size, bool right, bool bottom)
+{
+    Canvas canvas(size, size);
+    GemArt::DrawShape(canvas, 0, 0, size, size,
+                      [right, bottom](float u, float v) {
+                          const float x = right ? -u : u, y = bottom ? -v : v;
+                          return (x < -0.55f && y < 0.9f) || (y < -0.55f && x < 0.9f);
+                      },
+                      [](float, float) { return 0xFFFFFFFFu; });
+    return canvas;
+}
+
+// A button of two cells, up and pressed, with a gem mark on each.
+Canvas DefaultAssetsGemButton(int size, int kind)
+{
+    Canvas canvas(size * 2, size);
+    for (int cell = 0; cell < 2; ++cell) {
+        GemArt::DrawShape(canvas, cell * size, 0, size, size, GemArt::Circle(0.95f),
+                          [cell](float, float) { return cell == 0 ? 0xFF303848u : 0xFF606878u; });
+        GemArt::DrawGem(canvas, cell * size + size / 10, size / 10, size * 8 / 10, 7, kind, 0);
+    }
+    return canvas;
+}
+
+Canvas DefaultAssetsBolt(int width, int height)
+{
+    Canvas canvas(width, height);
+    GemArt::DrawShape(canvas, 0, 0, width, height,
+                      [](float u, float v) { return std::fabs(u - 0.3f * std::sin(v * 6.0f)) < 0.18f; },
+                      [](float u, float) { return std::fabs(u) < 0.1f ? 0xFFFFFFFFu : 0xFF90C8FFu; });
+    return canvas;
+}
+
+// ---- particle effects ----
+
+// The outline colour order of the effects' colour layers: red, white,
+// green, yellow, purple, orange, blue (gem colours 1, 7, 4, 3, 6, 2, 5).
+uint32_t DefaultAssetsLayerColour(int layer)
+{
+    static const int gemColours[] = {1, 7, 4, 3, 6, 2, 5};
+    return GemArt::BaseColour(gemColours[((layer % 7) + 7) % 7]);
+}
+
+TavoTest::WEmitter DefaultAssetsEmitter(const std::string& name, uint32_t rgb, float number, float velocity)
+{
+    TavoTest::WEffect base = TavoTest::SimpleEffect(number, 0.8f);
+    TavoTest::WEmitter emitter = base.layers[0].emitters[0];
+    emitter.name = name;
+    emitter.tint[0] = static_cast<int32_t>(rgb >> 16 & 0xFF);
+    emitter.tint[1] = static_cast<int32_t>(rgb >> 8 & 0xFF);
+    emitter.tint[2] = static_cast<int32_t>(rgb & 0xFF);
+    emitter.curves[Tavo::EC_Velocity] = TavoTest::WCurve::Constant(velocity);
+    return emitter;
+}
+
+// An effect whose layers each hold the named emitters, tinted by the
+// layer's colour; with `extraLayer` a last untinted layer of that name. An
+// empty `texture` writes the self-contained form, its picture inside the file
+// (for the engine layer's particle files, which are read by name alone).
+std::vector<uint8_t> DefaultAssetsLayeredEffect(int colourLayers, const std::vector<std::string>& emitters,
+                                               const std::string& extraLayer, float number, float velocity,
+                                               const std::string& texture)
+{
+    TavoTest::WEffect fx = TavoTest::SimpleEffect(number, 0.8f, texture);
+    if (texture.empty()) {
+        const Canvas spark = DefaultAssetsStarSpark(16, 0xFFFFFF);
+        fx.compact = false;
+        fx.textures[0].frames.push_back(TavoTest::WFrame{spark.width, spark.height, 32, spark.pixels});
+    }
+    fx.layers.clear();
+    for (int layer = 0; layer < colourLayers; ++layer) {
+        TavoTest::WLayer written;
+        written.name = std::to_string(layer);
+        for (const std::string& name : emitters)
+            written.emitters.push_back(DefaultAssetsEmitter(name, DefaultAssetsLayerColour(layer), number, velocity));
+        fx.layers.push_back(written);
+    }
+    if (!extraLayer.empty()) {
+        TavoTest::WLayer written;
+        written.name = extraLayer;
+        written.emitters.push_back(DefaultAssetsEmitter("Sparks", 0xFFFFFF, number, velocity));
+        fx.layers.push_back(written);
+    }
+    return TavoTest::WriteEffectFile(fx);
+}
+
+// ---- animations ----
+
+// A one-image animation: the image grows from the middle for `frames`
+// frames, as the flame gem's creation and explosion bursts.
+std::vector<uint8_t> DefaultAssetsBurst(const std::string& image, int size, int frames)
+{
+    TavoTest::AnimFileWriter w;
+    w.Header(6, size, size).I16(1).Image(image, -size / 2, -size / 2).I16(0).U8(1).Sprite("main", 30, frames, 0, frames);
+    for (int frame = 0; frame < frames; ++frame) {
+        const bool first = frame == 0;
+        w.U8(first ? (0x02 | 0x04 | 0x08) : 0x04);
+        if (first)
+            w.U8(1).AddImageObject(1, 0);
+        w.U8(1).MoveTo(1, size / 2 - frame, size / 2 - frame);
+        if (first)
+            w.Str("burst");
+    }
+    w.U8(0).U8(0x10);
+    return w.bytes;
+}
+
+// ---- sprite sheet ----
+
+std::string DefaultAssetsSheetJson(const std::vector<std::pair<std::string, std::array<int, 4>>>& frames, int width,
+                                   int height)
+{
+    std::ostringstream out;
+    out << "{\"frames\": [";
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const auto& [name, rect] = frames[i];
+        out << (i ? ", " : "") << "{\"name\": \"" << name << "\", \"rect\": [" << rect[0] << ", " << rect[1] << ", "
+            << rect[2] << ", " << rect[3] << "]}";
+    }
+    out << "], \"textureSize\": [" << width << ", " << height << "]}";
+    return out.str();
+}
+
+// The file store takes only absolute paths without a root; the font folder may be given relative.
+bool DefaultAssetsReadFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    std::error_code code;
+    return DiskFileStore().ReadWholeFile(std::filesystem::absolute(path, code).string(), bytes) && !bytes.empty();
+}
+
+std::string DefaultAssetsPathWithoutExtension(const std::string& path)
+{
+    const std::size_t dot = path.rfind('.');
+    return dot == std::string::npos ? path : path.substr(0, dot);
+}
+
+void DefaultAssetsGems(CatalogueBuilder& out)
+{
+    const int size = kGemCellSize;
+    for (int colour = GemArt::kFirstColour; colour <= GemArt::kLastColour; ++colour) {
+        const std::string name = GemArt::ColourName(colour);
+        out.Picture(kGemsGroup, "images/gems/" + name + "_strip.png", AssetKind::Texture,
+                    "game_assets." + name + "_strip", GemArt::MakeGemStrip(size, colour, true),
+                    GemArt::kStripFrames, 1);
+        out.Picture(kGemsGroup, "images/gems/" + name + "_noshadow.png", AssetKind::Texture,
+                    "game_assets.dudu_noshadow." + name, GemArt::MakeGemStrip(size, colour, false),
+                    GemArt::kStripFrames, 1);
+    }
+    out.Picture(kGemsGroup, "images/gems/specials.png", AssetKind::Texture, "game_assets.specials",
+                GemArt::MakeSpecialsSheet(size), GemArt::kKindCount, GemArt::kLastColour);
+    out.Picture(kGemsGroup, "images/gems/hypercube_strip.png", AssetKind::Texture, "game_assets.hcube_strip",
+                DefaultAssetsStrip(size, GemArt::kStripFrames,
+                                   [](Canvas& c, int x, int frame) { GemArt::DrawGem(c, x, 0, kGemCellSize, 1, 4, frame); }),
+                GemArt::kStripFrames, 1);
+    out.Picture(kGemsGroup, "images/gems/coin_strip.png", AssetKind::Texture, "game_assets.coin_strip",
+                DefaultAssetsStrip(size / 2, 8, [](Canvas& c, int x, int frame) {
+                    c.Paste(DefaultAssetsCoin(kGemCellSize / 2, frame), x, 0);
+                }),
+                8, 1);
+    out.Picture(kGemsGroup, "images/gems/selection.png", AssetKind::Texture, "game_assets.g_sel",
+                DefaultAssetsFrame(size, size, 4, 0xFFFFFFFFu));
+    out.Picture(kGemsGroup, "images/gems/hint_bracket.png", AssetKind::Texture, "game_assets.hint.bottom",
+                DefaultAssetsFrame(size / 2, size / 8, 3, 0xFFFFF060u));
+    out.Picture(kGemsGroup, "images/gems/detonator_button.png", AssetKind::Texture, "game_assets.detonator",
+                DefaultAssetsGemButton(size, 6), 2, 1);
+    out.Picture(kGemsGroup, "images/gems/scramble_button.png", AssetKind::Texture, "game_assets.scramble",
+                DefaultAssetsGemButton(size, 7), 2, 1);
+}
+
+void DefaultAssetsEffects(CatalogueBuilder& out)
+{
+    // Images the board's own effects draw by id.
+    out.Picture(kEffectsGroup, "images/fx/sparkle.png", AssetKind::Texture, "IMAGE_SPARKLE",
+                DefaultAssetsStarSpark(32, 0xFFFFFF));
+    out.Picture(kEffectsGroup, "images/fx/sparklet.png", AssetKind::Texture, "IMAGE_SPARKLET",
+                DefaultAssetsStarSpark(16, 0xFFF8C0));
+    out.Picture(kEffectsGroup, "images/fx/fireparticle.png", AssetKind::Texture, "IMAGE_FIREPARTICLE",
+                DefaultAssetsGlow(32, 0xFF8020, 1.5f));
+    out.Picture(kEffectsGroup, "images/fx/steam.png", AssetKind::Texture, "IMAGE_FX_STEAM",
+                DefaultAssetsGlow(64, 0xE0E0E0, 2.5f));
+    out.Picture(kEffectsGroup, "images/fx/hyperflare_line.png", AssetKind::Texture, "IMAGE_EXPORT_HYPERFLARELINE",
+                DefaultAssetsBolt(16, 128));
+    Canvas ring(128, 128);
+    GemArt::DrawShape(ring, 0, 0, 128, 128, GemArt::Ring(0.8f, 0.95f), [](float, float) { return 0xFFC0E8FFu; });
+    out.Picture(kEffectsGroup, "images/fx/hyperflare_ring.png", AssetKind::Texture, "IMAGE_EXPORT_HYPERFLARERING",
+                ring);
+    const char* corners[] = {"TL", "TR", "BL", "BR"};
+    for (int i = 0; i < 4; ++i)
+        out.Picture(kEffectsGroup, std::string("images/fx/corner_") + corners[i] + ".png", AssetKind::Texture,
+                    std::string("IMAGE_UI_CORNER_") + corners[i], DefaultAssetsCorner(24, i % 2 == 1, i >= 2));
+    out.Picture(kEffectsGroup, "images/fx/lightning.png", AssetKind::Texture, "IMAGE_LIGHTNING", DefaultAssetsBolt(32, 256));
+    for (const char* part : {"tex", "main", "center", "blur"})
+        out.Picture(kEffectsGroup, std::string("images/fx/lightning_") + part + ".png", AssetKind::Texture,
+                    std::string("IMAGE_LIGHTNING_") + DefaultAssetsUpper(part), DefaultAssetsBolt(32, 256));
+    out.Picture(kEffectsGroup, "images/fx/tip_arrow.png", AssetKind::Texture, "IMAGE_TIP_ARROW", [] {
+        Canvas arrow(48, 48);
+        GemArt::DrawShape(arrow, 0, 0, 48, 48, GemArt::Polygon(3, 0.9f, 0.0f, std::numbers::pi_v<float> / 2.0f),
+                          [](float, float) { return 0xFFFFE040u; });
+        return arrow;
+    }());
+
+    // The particle effects and the pictures they name (beside them, by file name).
+    out.Picture(kEffectsGroup, "particles/sparkle.png", AssetKind::Texture, "", DefaultAssetsStarSpark(32, 0xFFFFFF));
+    out.Picture(kEffectsGroup, "particles/glow.png", AssetKind::Texture, "", DefaultAssetsGlow(32, 0xFFFFFF, 1.2f));
+    // Star gems: eight colour layers (the front effect uses 0 to 6, the back
+    // 1 to 7) with a glow and a star emitter each, and a "Top" layer.
+    out.File(kEffectsGroup, "particles/stargem.vpf", AssetKind::Effect, "PIEFFECT_STARGEM", "PIEffect",
+             DefaultAssetsLayeredEffect(8, {"Glow", "Stars"}, "Top", 6.0f, 20.0f, "sparkle.png"));
+    out.File(kEffectsGroup, "particles/multiplier.vpf", AssetKind::Effect, "PIEFFECT_MULTIPLIER", "PIEffect",
+             DefaultAssetsLayeredEffect(8, {"Ring"}, "", 8.0f, 10.0f, "glow.png"));
+    out.File(kEffectsGroup, "particles/hypercube.vpf", AssetKind::Effect, "PIEFFECT_HYPERCUBE", "PIEffect",
+             DefaultAssetsLayeredEffect(7, {"Sparks"}, "", 4.0f, 30.0f, "sparkle.png"));
+    out.File(kEffectsGroup, "particles/hintflash.vpf", AssetKind::Effect, "PIEFFECT_HINTFLASH", "PIEffect",
+             DefaultAssetsLayeredEffect(1, {"Flash"}, "", 10.0f, 15.0f, "sparkle.png"));
+    out.File(kEffectsGroup, "particles/horseshoe.vpf", AssetKind::Effect, "PIEFFECT_HORSESHOE", "PIEffect",
+             DefaultAssetsLayeredEffect(1, {"Sparks"}, "", 12.0f, 40.0f, "sparkle.png"));
+
+    // The flame gem's bursts.
+    out.Picture(kEffectsGroup, "anims/flame_ring.png", AssetKind::Texture, "", [] {
+        Canvas flame(64, 64);
+        GemArt::DrawShape(flame, 0, 0, 64, 64, GemArt::Ring(0.5f, 0.95f), [](float u, float v) {
+            const float d = std::sqrt(u * u + v * v);
+            return static_cast<uint32_t>(std::clamp(1.3f - d, 0.0f, 1.0f) * 255.0f) << 24 | 0xFF9020u;
+        });
+        return flame;
+    }());
+    out.File(kEffectsGroup, "anims/flame_gem_creation.vam", AssetKind::Animation, "VEXANIM_FLAME_GEM_CREATION",
+             "VexAnim", DefaultAssetsBurst("flame_ring", 64, 12));
+    out.File(kEffectsGroup, "anims/flame_gem_explosion.vam", AssetKind::Animation, "VEXANIM_FLAME_GEM_EXPLOSION",
+             "VexAnim", DefaultAssetsBurst("flame_ring", 64, 20));
+}
+
+void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
+{
+    const int cell = kGemCellSize;
+    out.Picture(kBoardGroup, "images/board/board.png", AssetKind::Texture, "IMAGE_BOARD_BACK", DefaultAssetsBoard(cell));
+    out.Picture(kBoardGroup, "images/board/frame.png", AssetKind::Texture, "IMAGE_BOARD_FRAME",
+                DefaultAssetsFrame(cell * 8 + 16, cell * 8 + 16, 8, 0xFF3C6478u));
+
+    // Pictures the engine layer's layouts name by file.
+    auto picture = [&out](const std::string& path, const Canvas& canvas) {
+        out.Picture(kBoardGroup, path, AssetKind::Picture, AssetPathResolver::PathToResourceId("", path), canvas);
+    };
+    picture("_Game/Game_Panel_Header_BG.png", DefaultAssetsPanel(640, 160, 0xF0204858u, 0xF0102838u));
+    picture("_Game/Game_Panel_Footer_BG.png", DefaultAssetsPanel(640, 200, 0xF0102838u, 0xF0204858u));
+    picture("_Game/Panel_ScoreBar.png", DefaultAssetsPanel(300, 64, 0xFF303C50u, 0xFF1C2430u));
+    picture("_Game/Panel_TimerBar.png", DefaultAssetsPanel(560, 32, 0xFF1C2430u, 0xFF101418u));
+    picture("_Game/LoadingBar_GameTime.png", DefaultAssetsPanel(560, 32, 0xFFFAC72Eu, 0xFFD09010u));
+    picture("_Game/Button_Pause.png", [] {
+        Canvas button = DefaultAssetsPanel(72, 72, 0xFF405870u, 0xFF28384Au);
+        GemArt::DrawShape(button, 0, 0, 72, 72, [](float u, float v) {
+            return std::fabs(v) < 0.45f && ((u > -0.35f && u < -0.1f) || (u > 0.1f && u < 0.35f));
+        }, [](float, float) { return 0xFFFFFFFFu; });
+        return button;
+    }());
+    picture("_Game/Icon_Coin.png", DefaultAssetsCoin(48, 0));
+    picture("_Game/Boost_Image_Gembacker.png", DefaultAssetsGlow(96, 0x80C0FF, 0.8f));
+    // The boost slot in each of its states: one frame colour per state.
+    const std::pair<const char*, uint32_t> boostStates[] = {
+        {"Active", 0xFF40A0F0u},      {"Active_Gembacker", 0xFF2870C0u}, {"Inactive", 0xFF606870u},
+        {"NoProc", 0xFF505860u},      {"Press", 0xFF80C8FFu},            {"Proc", 0xFFF0C040u},
+        {"SuperCharge", 0xFFF06030u}, {"SuperChargePress", 0xFFFF9060u}, {"Unavailable", 0xFF303438u},
+    };
+    for (const auto& [state, stateColour] : boostStates) {
+        const uint32_t rim = stateColour;
+        Canvas slot(112, 112);
+        GemArt::DrawShape(slot, 0, 0, 112, 112, GemArt::Circle(0.96f), [rim](float, float) { return rim; });
+        GemArt::DrawShape(slot, 0, 0, 112, 112, GemArt::Circle(0.8f), [](float, float) { return 0xFF182028u; });
+        picture(std::string("_Game/Boost_Image_") + state + ".png", slot);
+    }
+
+    // A sprite sheet of the HUD's small pieces, in the engine layer's sheet form.
+    const int piece = 48;
+    Canvas sheet(piece * 4, piece);
+    sheet.Paste(DefaultAssetsCoin(piece, 0), 0, 0);
+    GemArt::DrawGem(sheet, piece, 0, piece, 5, 3, 0);
+    sheet.Paste(DefaultAssetsStarSpark(piece, 0xFFFFFF), piece * 2, 0);
+    sheet.Paste(DefaultAssetsGlow(piece, 0xF0C020, 1.0f), piece * 3, 0);
+    out.Picture(kBoardGroup, "_Game/GameHud.png", AssetKind::Picture,
+                AssetPathResolver::PathToResourceId("", "_Game/GameHud.png"), sheet, 4, 1);
+    const std::string json = DefaultAssetsSheetJson({{"Coin.png", {0, 0, piece, piece}},
+                                                     {"Gem.png", {piece, 0, piece, piece}},
+                                                     {"Spark.png", {piece * 2, 0, piece, piece}},
+                                                     {"Glow.png", {piece * 3, 0, piece, piece}}},
+                                                    sheet.width, sheet.height);
+    out.File(kBoardGroup, "_Game/GameHud.json", AssetKind::Data,
+             AssetPathResolver::PathToResourceId("", "_Game/GameHud.json"), "File",
+             std::vector<uint8_t>(json.begin(), json.end()));
+
+    // The boost slots' feedback particles, named as the engine layer's particle files.
+    out.File(kBoardGroup, "Particles/particle_BoostFeedback.plist", AssetKind::Effect,
+             AssetPathResolver::PathToResourceId("", "Particles/particle_BoostFeedback.plist"), "File",
+             DefaultAssetsLayeredEffect(1, {"Trail"}, "", 20.0f, 5.0f, ""));
+    out.File(kBoardGroup, "Particles/particle_BoostHitFeedback.plist", AssetKind::Effect,
+             AssetPathResolver::PathToResourceId("", "Particles/particle_BoostHitFeedback.plist"), "File",
+             DefaultAssetsLayeredEffect(1, {"Burst"}, "", 40.0f, 60.0f, ""));
+}
+
+}  // namespace
+
+const std::vector<std::string>& GroupNames()
+{
+    static const std::vector<std::string> names = {kGemsGroup, kEffectsGroup, kBoardGroup};
+    return names;
+}
+
+bool MakeCatalogue(const std::string& fontFolder, std::vector<Asset>& assets, std::string& error)
+{
+    assets.clear();
+    error.clear();
+    CatalogueBuilder out(assets, error);
+    DefaultAssetsGems(out);
+    DefaultAssetsEffects(out);
+    DefaultAssetsBoardAndHud(out);
+    for (const char* face : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+        std::vector<uint8_t> bytes;
+        const std::string path = fontFolder + "/" + face;
+        if (!DefaultAssetsReadFile(path, bytes)) {
+            error = "cannot read the font " + path + " (install fonts-dejavu-core)";
+            return false;
+        }
+        const std::string bundlePath = std::string("fonts/") + face;
+        out.File(kEffectsGroup, bundlePath, AssetKind::FontFile, AssetPathResolver::PathToResourceId("", bundlePath),
+                 "File", std::move(bytes));
+    }
+    return error.empty();
+}
+
+std::vector<uint8_t> MakeManifest(const std::vector<Asset>& assets)
+{
+    RtonStream stream;
+    RtonWriter writer(&stream);
+    writer.Reset();
+    writer.WriteInt32("version", 1);
+    writer.WriteInt32("content_version", 1);
+    int32_t slots = 2;  // the two text fonts
+    for (const Asset& asset : assets)
+        slots += asset.id.empty() ? 0 : 1;
+    writer.WriteInt32("slot_count", slots);
+    writer.BeginArray("groups", static_cast<uint32_t>(GroupNames().size()), 0xFD);
+    int32_t slot = 0;
+    for (const std::string& group : GroupNames()) {
+        std::vector<const Asset*> entries;
+        for (const Asset& asset : assets)
+            if (asset.group == group && !asset.id.empty())
+                entries.push_back(&asset);
+        const bool withFonts = group == kEffectsGroup;
+        writer.BeginObject(std::string());
+        writer.WriteString("id", group, true);
+        writer.WriteString("type", "simple", true);
+        writer.BeginArray("resources", static_cast<uint32_t>(entries.size() + (withFonts ? 2 : 0)), 0xFD);
+        for (const Asset* asset : entries) {
+            writer.BeginObject(std::string());
+            writer.WriteString("type", asset->manifestType, true);
+            writer.WriteString("id", asset->id, true);
+            writer.WriteInt32("slot", slot++);
+            // Images are found by their path without extension (the bundle's
+            // texture); other files by their whole path.
+            const std::string path =
+                asset->kind == AssetKind::Texture ? DefaultAssetsPathWithoutExtension(asset->path) : asset->path;
+            std::vector<std::string> parts;
+            std::istringstream pieces(path);
+            for (std::string part; std::getline(pieces, part, '/');)
+                parts.push_back(part);
+            writer.BeginArray("path", static_cast<uint32_t>(parts.size()), 0xFD);
+            for (const std::string& part : parts)
+                writer.WriteString(std::string(), part, true);
+            writer.EndArray();
+            if (asset->columns > 1)
+                writer.WriteInt32("cols", asset->columns);
+            if (asset->rows > 1)
+                writer.WriteInt32("rows", asset->rows);
+            writer.EndObject();
+        }
+        if (withFonts) {
+            // The text fonts: the system font at the two sizes the board's texts use.
+            const std::pair<const char*, int32_t> fonts[] = {{"FONT_EXPORT_TXT_SMALL", 16},
+                                                             {"FONT_EXPORT_3X_TXT_SMALL", 48}};
+            for (const auto& [id, size] : fonts) {
+                writer.BeginObject(std::string());
+                writer.WriteString("type", "Font", true);
+                writer.WriteString("id", id, true);
+                writer.WriteInt32("slot", slot++);
+                writer.BeginArray("path", 1, 0xFD);
+                writer.WriteString(std::string(), std::string("!sys:") + kSystemFontFace, true);
+                writer.EndArray();
+                writer.WriteInt32("size", size);
+                writer.EndObject();
+            }
+        }
+        writer.EndArray();
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.Finish();
+    return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
+}
+
+std::string MakeUiData(const std::vector<Asset>& assets)
+{
+    auto image = [&assets](const std::string& id) {
+        int w = 64, h = 64;
+        for (const Asset& asset : assets)
+            if (asset.id == id) {
+                w = asset.width / std::max(asset.columns, 1);
+                h = asset.height / std::max(asset.rows, 1);
+            }
+        return "{\"TYPE\": \"Image\", \"BOUNDS\": {\"x\": 0, \"y\": 0, \"w\": " + std::to_string(w) +
+               ", \"h\": " + std::to_string(h) + "}, \"IMAGE\": {\"ID\": \"" + id + "\"}}";
+    };
+    auto particles = [](const std::string& id) {
+        return "{\"TYPE\": \"PIE\", \"PIE\": {\"ID\": \"" + id + "\", \"SCALE_X\": 1.0, \"SCALE_Y\": 1.0}}";
+    };
+    std::ostringstream scenes;
+    scenes << "{\"game_assets\": {";
+    for (int colour = GemArt::kFirstColour; colour <= GemArt::kLastColour; ++colour) {
+        const std::string name = GemArt::ColourName(colour);
+        scenes << "\"" << name << "_strip\": " << image("game_assets." + name + "_strip") << ", ";
+    }
+    scenes << "\"hint\": {\"bottom\": " << image("game_assets.hint.bottom") << "}, ";
+    scenes << "\"tip1_arrow\": " << image("IMAGE_TIP_ARROW") << ", ";
+    scenes << "\"fx\": {\"stargem\": " << particles("PIEFFECT_STARGEM")
+           << ", \"multiplier\": " << particles("PIEFFECT_MULTIPLIER")
+           << ", \"hypercube\": " << particles("PIEFFECT_HYPERCUBE")
+           << ", \"hintflash\": " << particles("PIEFFECT_HINTFLASH") << "}, ";
+    scenes << "\"lightning\": {\"tex\": " << image("IMAGE_LIGHTNING_TEX") << ", \"main\": "
+           << image("IMAGE_LIGHTNING_MAIN") << ", \"center\": " << image("IMAGE_LIGHTNING_CENTER")
+           << ", \"blur\": " << image("IMAGE_LIGHTNING_BLUR") << "}}, ";
+    scenes << "\"steed\": {\"horseshoe\": " << particles("PIEFFECT_HORSESHOE") << "}}";
+    // The same elements in every design size the UI library picks from.
+    std::ostringstream out;
+    out << "{";
+    const char* sizes[] = {"res_320_480", "res_640_960", "res_768_1024", "res_1080_1920", "res_1536_2048",
+                           "res_2048_2732"};
+    for (std::size_t i = 0; i < std::size(sizes); ++i)
+        out << (i ? ",\n" : "\n") << "\"" << sizes[i] << "\": " << scenes.str();
+    out << "\n}\n";
+    return out.str();
+}
+
+std::string MakeGroupList(const std::vector<Asset>& assets)
+{
+    std::ostringstream out;
+    out << "# The default resources: one pool slot per group, so that all of them can be loaded at once.\n";
+    out << "pool Game " << GroupNames().size() << "\n";
+    for (const std::string& group : GroupNames()) {
+        out << "group " << group << " Game\n";
+        for (const Asset& asset : assets) {
+            if (asset.group != group)
+                continue;
+            if (asset.kind == AssetKind::Texture)
+                out << "texture " << asset.path << " bgra8888\n";
+            else
+                out << "file " << asset.path << "\n";
+        }
+    }
+    return out.str();
+}
+
+bool WriteCatalogue(const std::string& inputFolder, const std::string& bundleFolder, const std::vector<Asset>& assets,
+                    std::string& error)
+{
+    namespace fs = std::filesystem;
+    auto write = [&error](const std::string& folder, const std::string& path, const void* bytes, std::size_t size) {
+        const fs::path full = fs::path(folder) / path;
+        std::error_code code;
+        fs::create_directories(full.parent_path(), code);
+        if (code || !WriteFileReplacing(full.string(), bytes, size)) {
+            error = "cannot write " + full.string();
+            return false;
+        }
+        return true;
+    };
+    for (const Asset& asset : assets)
+        if (!write(inputFolder, asset.path, asset.bytes.data(), asset.bytes.size()))
+            return false;
+    const std::vector<uint8_t> manifest = MakeManifest(assets);
+    const std::string uiData = MakeUiData(assets);
+    const std::string groups = MakeGroupList(assets);
+    return write(bundleFolder, kManifestPath, manifest.data(), manifest.size()) &&
+           write(bundleFolder, kUiDataPath, uiData.data(), uiData.size()) &&
+           write(inputFolder, "groups.txt", groups.data(), groups.size());
+}
+
+}  // namespace Tavo::DefaultAssets

@@ -1,0 +1,75 @@
+#pragma once
+
+// The game's default resources, made by our own code at build time: gem
+// images of every colour and special kind, board and HUD images, particle
+// effects, animations, a sprite sheet and the fonts of the system's font
+// package, with the resource manifest and the UI data that name them, and
+// the group list the bundle packer reads.
+//
+// The catalogue is one list: the generator writes it to a folder and packs
+// it, and the tests walk the same list through the packed bundle.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Tavo::DefaultAssets {
+
+enum class AssetKind {
+    Texture,    // a picture packed as a bundle texture ("<path without extension>.ptx")
+    Picture,    // a PNG packed as a plain file (read by name by the engine layer)
+    Effect,     // a particle effect file
+    Animation,  // an animation file
+    FontFile,   // a TrueType file
+    Data,       // any other file (sprite-sheet descriptions)
+};
+
+struct Asset {
+    std::string group;  // bundle and manifest group
+    std::string path;   // path in the bundle, '/'-separated, with its extension
+    AssetKind kind = AssetKind::Data;
+    std::string id;            // manifest id; empty: not in the manifest
+    std::string manifestType;  // "Image", "PIEffect", "VexAnim", "File" (with an id)
+    int columns = 1;           // cells of an image strip or sheet
+    int rows = 1;
+    int width = 0;  // pictures: size in pixels
+    int height = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// Where the default resources live, relative to the bundle folder.
+constexpr const char* kBundleName = "main.rsb";
+constexpr const char* kManifestPath = "properties/resources.rton";
+constexpr const char* kUiDataPath = "export.uidata";
+// The bundle's groups, in the order the game loads them.
+const std::vector<std::string>& GroupNames();
+
+// The size of a gem cell in the generated art, in pixels.
+constexpr int kGemCellSize = 64;
+
+// Every asset with its bytes. Fonts are copied from `fontFolder` (the
+// system font package's folder); false with a message when one is missing
+// or a picture cannot be encoded.
+bool MakeCatalogue(const std::string& fontFolder, std::vector<Asset>& assets, std::string& error);
+
+// The manifest of the catalogue (RTON bytes): one simple group per bundle
+// group, an entry with its own slot for every asset that has an id, and
+// system-font entries for the text fonts.
+std::vector<uint8_t> MakeManifest(const std::vector<Asset>& assets);
+// The UI data text: the UI-library elements the board and its effects create
+// by name ("game_assets.red_strip", ".game_assets.fx.stargem", ...), in the
+// design sizes the UI library chooses from.
+std::string MakeUiData(const std::vector<Asset>& assets);
+// The packer's group list for the catalogue.
+std::string MakeGroupList(const std::vector<Asset>& assets);
+
+// Writes every asset and the packer's group list ("groups.txt") under
+// `inputFolder`, and the manifest and the UI data under `bundleFolder`, where
+// the game reads them beside the packed bundle.
+bool WriteCatalogue(const std::string& inputFolder, const std::string& bundleFolder, const std::vector<Asset>& assets,
+                    std::string& error);
+
+// The manifest font ids and the system font face they use.
+constexpr const char* kSystemFontFace = "DejaVu Sans";
+
+}  // namespace Tavo::DefaultAssets

@@ -1,0 +1,40 @@
+// default_assets_generator --input <folder> --bundle <folder> [--fonts <folder>]
+//
+// Writes the game's default resources (pictures, particle effects,
+// animations, fonts and the packer's group list) into the input folder, and
+// the resource manifest and UI data into the bundle folder, where the bundle
+// packer then puts the packed groups.
+
+#include <cstdio>
+#include <string>
+
+#include "tools/assets/DefaultAssets.h"
+
+int main(int argc, char** argv)
+{
+    std::string input, bundle, fonts = "/usr/share/fonts/truetype/dejavu";
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--input")
+            input = argv[i + 1];
+        else if (option == "--bundle")
+            bundle = argv[i + 1];
+        else if (option == "--fonts")
+            fonts = argv[i + 1];
+        else
+            input.clear();
+    }
+    if (input.empty() || bundle.empty() || argc % 2 == 0) {
+        std::fprintf(stderr, "usage: default_assets_generator --input <folder> --bundle <folder> [--fonts <folder>]\n");
+        return 2;
+    }
+    std::vector<Tavo::DefaultAssets::Asset> assets;
+    std::string error;
+    if (!Tavo::DefaultAssets::MakeCatalogue(fonts, assets, error) ||
+        !Tavo::DefaultAssets::WriteCatalogue(input, bundle, assets, error)) {
+        std::fprintf(stderr, "default_assets_generator: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("default_assets_generator: %zu resources\n", assets.size());
+    return 0;
+}

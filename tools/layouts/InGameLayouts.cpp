@@ -1,0 +1,281 @@
+// The in-game screen's layouts: the heads-up display ("GameUI"), the game view behind it
+// ("GameView"), the boost slot, and the small layouts whose timelines the display and the slots
+// play. Only the node names and animation names are fixed by the code that binds them; the look
+// is plain coloured panels that the bundle's art may replace.
+#include <string>
+#include <vector>
+
+#include "tools/layouts/LayoutModel.h"
+
+namespace ScreenLayouts {
+
+namespace {
+
+const Numbers kHudBar{28, 34, 70};
+const Numbers kHudTileA{60, 70, 120};
+const Numbers kHudTileB{44, 52, 96};
+const Numbers kHudGold{240, 200, 60};
+
+// The board area of the design screen (640 x 960): a 620-point square centred at (320, 470).
+constexpr double kBoardSide = 620;
+constexpr double kBoardX = 320;
+constexpr double kBoardY = 470;
+
+LayoutNode Sized(const std::string& type, const std::string& name, double x, double y, double w, double h,
+                 Numbers anchor = Numbers{0.5, 0.5})
+{
+    LayoutNode node = Make(type, name);
+    node.Set("size", Numbers{w, h}).Set("position", Numbers{x, y}).Set("anchor", std::move(anchor));
+    if (type != "Node") node.Set("ignoreSize", false);
+    return node;
+}
+
+LayoutNode Image(const std::string& name, double x, double y, double w, double h, Numbers colour)
+{
+    return Sized("ImageView", name, x, y, w, h).Set("color", std::move(colour));
+}
+
+LayoutNode Bar(const std::string& name, double x, double y, double w, double h)
+{
+    return Sized("LoadingBar", name, x, y, w, h).Set("percent", 100.0);
+}
+
+// A panel whose only job is to mark a place and a size (no background).
+LayoutNode Area(const std::string& name, double x, double y, double w, double h, Numbers anchor = Numbers{0.5, 0.5})
+{
+    return Sized("Layout", name, x, y, w, h, std::move(anchor)).Set("backgroundOpacity", 0.0);
+}
+
+// The 8 x 8 cell grid: "line1".."line8" from the top, each with "tile1".."tile8" from the left.
+LayoutNode CheckeredBox()
+{
+    const double cell = kBoardSide / 8;
+    LayoutNode box = Area("Panel_CheckeredBox", kBoardX, kBoardY, kBoardSide, kBoardSide);
+    for (int row = 0; row < 8; ++row) {
+        LayoutNode line = Area("line" + std::to_string(row + 1), kBoardSide / 2, kBoardSide - (row + 0.5) * cell,
+                               kBoardSide, cell);
+        for (int column = 0; column < 8; ++column) {
+            line.Add(Image("tile" + std::to_string(column + 1), (column + 0.5) * cell, cell / 2, cell, cell,
+                           (row + column) % 2 == 0 ? kHudTileA : kHudTileB));
+        }
+        box.Add(std::move(line));
+    }
+    return box;
+}
+
+LayoutNode Boost(const std::string& name, double x)
+{
+    LayoutNode slot = Make("ProjectNode", name);
+    slot.Set("file", std::string("Scene_Game/Layer_InGameBoost_Slot.csb")).Set("position", Numbers{x, 20});
+    return slot;
+}
+
+Layout GameUI()
+{
+    Layout layout{"Scene_Game/Scene_GameUI.csb", Screen("Layout", "GameUI", "CSInGameUI"), 0, {}, {}};
+    LayoutNode& root = layout.root;
+    root.Set("size", Numbers{640, 960});
+    root.Add(Image("Game_Panel_Header_BG", 320, 900, 640, 120, kHudBar));
+    root.Add(Image("Game_Panel_Footer_BG", 320, 70, 640, 140, kHudBar));
+
+    LayoutNode board = Area("Panel_GameBoard", kBoardX, kBoardY, kBoardSide, kBoardSide);
+    LayoutNode frame = Area("Panel_ZidozOzi_Frame", 0, 0, kBoardSide / 8, kBoardSide / 8);
+    frame.Set("visible", false);
+    frame.Add(Label("Text_Multiplier", "x1", kBoardSide / 16, kBoardSide / 16, 30));
+    frame.Add(Sized("Node", "Layer_ZidozOzi", kBoardSide / 16, kBoardSide / 16, kBoardSide / 8, kBoardSide / 8));
+    board.Add(std::move(frame));
+    root.Add(std::move(board));
+    root.Add(CheckeredBox());
+
+    LayoutNode score = Area("Panel_ScoreBar", kBoardX, kBoardY + kBoardSide / 2, kBoardSide, 70, Numbers{0.5, 0});
+    score.Add(Label("Text_Score", "0", kBoardSide / 2, 35, 40));
+    score.Add(Sized("Node", "FileNode_BlazeGlow", kBoardSide / 2, 35, kBoardSide, 70));
+    root.Add(std::move(score));
+    root.Add(Area("Panel_TimerBar", kBoardX, kBoardY - kBoardSide / 2, kBoardSide, 30, Numbers{0.5, 1}));
+    root.Add(Area("Panel_GridTop", kBoardX, kBoardY + kBoardSide / 2, kBoardSide, 4, Numbers{0.5, 0}));
+    root.Add(Area("Panel_GridBottom", kBoardX, kBoardY - kBoardSide / 2, kBoardSide, 4, Numbers{0.5, 1}));
+    root.Add(Bar("LoadingBar_GameTime", kBoardX, kBoardY - kBoardSide / 2 - 15, kBoardSide - 20, 18));
+    root.Add(Label("Text_GameTime", "1:00", 560, 910, 34));
+    root.Add(Image("Image_CoinIcon", 60, 910, 36, 36, kHudGold));
+    root.Add(Label("Text_Coins", "0", 110, 910, 28));
+    root.Add(Image("Image_BlazingSpeedBG", 320, 880, 220, 24, Numbers{80, 30, 30}));
+    root.Add(Bar("LoadingBar1_BlazingSpeed", 320, 880, 210, 10));
+    root.Add(Bar("LoadingBar2_BlazingSpeed", 320, 872, 210, 6));
+    root.Add(Label("Text_SpeedRange", "+0", 320, 850, 22));
+    root.Add(Image("Image_GlowAnimTop", 320, 950, 640, 20, Numbers{255, 128, 128}).Set("opacity", 0.0));
+    root.Add(Image("Image_GlowAnimBottom", 320, 10, 640, 20, Numbers{255, 128, 128}).Set("opacity", 0.0));
+    root.Add(Sized("Node", "speedboard_flameTop", 320, 940, 640, 20).Set("visible", false));
+    root.Add(Sized("Node", "speedboard_flameBottom", 320, 20, 640, 20).Set("visible", false));
+
+    LayoutNode multiplier = Sized("Node", "FileNode_Multiplier", 80, 820, 120, 60);
+    multiplier.Add(Label("Text_Multiplier", "x1", 60, 30, 34));
+    multiplier.Add(Label("Text_Multiplier_InflatedValue", "", 60, 30, 34).Set("visible", false));
+    multiplier.Add(Label("Text_Multiplier_Delta", "", 60, 60, 22).Set("visible", false));
+    root.Add(std::move(multiplier));
+    root.Add(Sized("Node", "Layer_Multiplier_FX", 80, 820, 120, 60));
+
+    root.Add(ButtonNode("Button_Pause", "Text_Pause", "II", 590, 840, 70, 60, Numbers{70, 70, 110}));
+    root.Add(ButtonNode("Button_Hint", "Text_Hint", "?", 50, 160 - 100, 70, 60, Numbers{70, 110, 70}));
+    LayoutNode replay = Sized("Node", "ReplayNode", 320, 60, 640, 100);
+    replay.Set("visible", false);
+    replay.Add(ButtonNode("Button_Pause", "Text_ReplayPause", "II", 200, 50, 80, 60, Numbers{70, 70, 110}));
+    replay.Add(ButtonNode("Button_Play", "Text_ReplayPlay", ">", 300, 50, 80, 60, Numbers{70, 110, 70}));
+    replay.Add(ButtonNode("Button_Close", "Text_ReplayClose", "X", 400, 50, 80, 60, Numbers{110, 60, 60}));
+    replay.Add(ButtonNode("Button_Speed_Toggle", "Text_ReplaySpeed", "2x", 500, 50, 80, 60, Numbers{90, 90, 90}));
+    root.Add(std::move(replay));
+
+    LayoutNode meter = Image("Image_RGBG", 320, 800, 200, 30, Numbers{50, 50, 80});
+    meter.Set("visible", false);
+    meter.Add(Bar("LoadingBar_RG", 110, 15, 160, 12));
+    meter.Add(Image("Image_RGIcon", 15, 15, 28, 28, kHudGold));
+    root.Add(std::move(meter));
+
+    LayoutNode objective = Area("Panel_Objective", 320, 820, 300, 60);
+    objective.Set("visible", false);
+    objective.Add(Label("Text_Score", "0", 180, 30, 34));
+    objective.Add(Image("Image_Icon", 40, 30, 48, 48, kHudGold));
+    root.Add(std::move(objective));
+
+    LayoutNode console = Sized("Widget", "FileNode_BoostConsole", 320, 90, 480, 150);
+    console.Add(Boost("Boost_Slot_1", 90)).Add(Boost("Boost_Slot_2", 240)).Add(Boost("Boost_Slot_3", 390));
+    root.Add(std::move(console));
+    return layout;
+}
+
+Layout GameView()
+{
+    Layout layout{"Scene_Game/Scene_GameView.csb", Screen("Layout", "GameView", "CSGameView"), 0, {}, {}};
+    layout.root.Set("size", Numbers{640, 960});
+    layout.root.Add(Area("Panel_GameBoard", kBoardX, kBoardY, kBoardSide, kBoardSide));
+    LayoutNode rainbow = Area("Panel_Rainbow", kBoardX, kBoardY, kBoardSide, kBoardSide);
+    rainbow.Add(Image("Layer_Rainbow", kBoardSide / 2, kBoardSide / 2, kBoardSide, kBoardSide, Numbers{255, 255, 255})
+                    .Set("opacity", 0.0));
+    layout.root.Add(std::move(rainbow));
+    return layout;
+}
+
+// A layout that only carries a timeline: one node (`target`) and named ranges of `step` frames.
+Layout TimelineLayout(const std::string& file, const std::string& target, const std::vector<std::string>& names,
+                      const std::string& property = "opacity")
+{
+    Layout layout{file, Make("Node", target), 0, {}, {}};
+    layout.root.Set("size", Numbers{100, 100});
+    LayoutNode body = Sized("Node", target + "_Body", 50, 50, 100, 100);
+    layout.root.Add(std::move(body));
+    const int step = 20;
+    Track track{target + "_Body", property, {}};
+    for (size_t i = 0; i < names.size(); ++i) {
+        const int start = static_cast<int>(i) * step;
+        layout.animations.push_back(Animation{names[i], start, start + step});
+        if (property == "scale") {
+            track.frames.push_back({start, Numbers{1, 1}});
+            track.frames.push_back({start + step / 2, Numbers{1.15, 1.15}});
+            track.frames.push_back({start + step, Numbers{1, 1}});
+        } else {
+            track.frames.push_back({start, 255.0});
+            track.frames.push_back({start + step / 2, 140.0});
+            track.frames.push_back({start + step, 255.0});
+        }
+    }
+    layout.duration = static_cast<int>(names.size()) * step;
+    layout.tracks.push_back(std::move(track));
+    return layout;
+}
+
+const std::vector<std::string>& SlotAnimations()
+{
+    static const std::vector<std::string> names = {
+        "animation_Interactive_Condition_Moves",     "animation_Interactive_Active",
+        "animation_Interactive_OnPress",             "animation_Interactive_Condition_Timer",
+        "animation_Interactive_SuperCharged_Active", "animation_Interactive_SuperCharged_OnPress",
+        "animation_Interactive_Unavailable",         "animation_NonInteractive_Inactive",
+        "animation_NonInteractive_Condition_Timer",  "animation_NonInteractive_Condition_Moves",
+        "animation_NonInteractive_Active",           "animation_NonInteractive_Proc",
+        "animation_NonInteractive_NoProc",           "animation_NonInteractive_Unavailable",
+    };
+    return names;
+}
+
+Layout BoostSlot()
+{
+    Layout layout{"Scene_Game/Layer_InGameBoost_Slot.csb", Screen("Widget", "InGameBoostSlot", "CLInGameBoostView"), 0,
+                  {}, {}};
+    LayoutNode& root = layout.root;
+    root.Set("size", Numbers{140, 140}).Set("anchor", Numbers{0, 0});
+    root.Add(Sized("Layout", "Panel_Boost_Slot", 70, 70, 140, 140).Set("backgroundColor", Numbers{36, 44, 86})
+                 .Set("backgroundOpacity", 255.0));
+    LayoutNode button = Sized("Button", "Button_Boost", 70, 70, 124, 124);
+    button.Set("touchEnabled", true);
+    root.Add(std::move(button));
+    root.Add(Image("Image_Icon", 70, 70, 100, 100, Numbers{200, 200, 255}));
+    root.Add(Area("Panel_ProgressTimer", 70, 70, 124, 124));
+    root.Add(Label("Text_LimitedUse", "", 118, 22, 24));
+    root.Add(Sized("Node", "FileNode_Timer", 24, 118, 30, 30));
+    root.Add(Sized("Node", "Particle_Boost", 70, 8, 10, 10));
+    root.Add(Image("Image_gemBacker", 70, 70, 60, 60, Numbers{255, 255, 255}).Set("visible", false));
+    LayoutNode gem = Sized("Node", "Node_Gem", 70, 70, 60, 60);
+    gem.Set("visible", false);
+    gem.Add(Image("Image_Gem", 30, 30, 50, 50, Numbers{255, 255, 255}));
+    root.Add(std::move(gem));
+    root.Add(Image("Image_SpecialGem_Particle", 70, 8, 14, 14, kHudGold).Set("visible", false));
+    root.Add(Sized("Node", "Layer_CrossCollector", 70, 70, 140, 140));
+    LayoutNode conditions = Area("Panel_Conditions", 70, 130, 140, 24);
+    conditions.Add(Sized("Node", "FileNode_Conditions", 70, 12, 140, 24));
+    root.Add(std::move(conditions));
+
+    const int step = 12;
+    Track pulse{"Panel_Boost_Slot", "opacity", {}};
+    const std::vector<std::string>& names = SlotAnimations();
+    for (size_t i = 0; i < names.size(); ++i) {
+        const int start = static_cast<int>(i) * step;
+        layout.animations.push_back(Animation{names[i], start, start + step});
+        const bool dim = names[i].find("Unavailable") != std::string::npos;
+        pulse.frames.push_back({start, dim ? 120.0 : 255.0});
+        pulse.frames.push_back({start + step, dim ? 120.0 : 255.0});
+    }
+    layout.duration = static_cast<int>(names.size()) * step;
+    layout.tracks.push_back(std::move(pulse));
+    return layout;
+}
+
+} // namespace
+
+std::vector<Layout> InGameLayouts()
+{
+    return {
+        GameUI(),
+        GameView(),
+        BoostSlot(),
+        TimelineLayout("Scene_Game/Layer_Multiplier.csb", "Layer_Multiplier",
+                       {"animation_Multiplier", "animation_MultiplierAnim"}, "scale"),
+        TimelineLayout("Scene_Game/Layer_Replay.csb", "Layer_Replay", {"animation_Play", "animation_Pause"}),
+        TimelineLayout("Scene_Game/Layer_ZidozOzi.csb", "Layer_ZidozOzi",
+                       {"animation_Intro", "animation_Idle", "animation_Match", "animation_Outro"}, "scale"),
+        TimelineLayout("Scene_Game/Layer_BlazeSpeedGlow.csb", "Layer_BlazeSpeedGlow",
+                       {"animation_BlazeGlow", "animation_BlazeIdle", "animation_BlazeGlow_Outro"}),
+        TimelineLayout("Scene_Game/Layer_Multiplier_FX.csb", "Layer_Multiplier_FX", {"animation_Multiplier"}, "scale"),
+        TimelineLayout("Scene_Game/Layer_Rainbow.csb", "Layer_Rainbow", {"animation_Boost_Pressed"}),
+        TimelineLayout("Scene_Game/Layer_Conditions.csb", "Layer_Conditions",
+                       {"animation_HideCondition", "animation_TimerTicking", "animation_Moves", "animation_UsageCount",
+                        "animation_UsageCount_Disabled"}),
+        TimelineLayout("Scene_Game/Layer_CrossCollector.csb", "Layer_CrossCollector",
+                       {"animation_Intro", "animation_Outro", "animation_Active"}, "scale"),
+        TimelineLayout("Common/Layer_ClockTick.csb", "Layer_ClockTick", {"animation_TimerTicking"}, "scale"),
+        TimelineLayout("Common/Layer_Lightning.csb", "Layer_Lightning", {"animation_Strike"}),
+        TimelineLayout("Common/Layer_Lightning_FX.csb", "Layer_Lightning_FX", {"animation_Strike"}),
+        TimelineLayout("Common/Layer_Strike.csb", "Layer_Strike", {"animation_Strike"}),
+        TimelineLayout("Common/Layer_CurrencyIcons.csb", "Layer_CurrencyIcons", {"animation_Collect"}, "scale"),
+        TimelineLayout("Common/Layer_CoinAnim.csb", "Layer_CoinAnim", {"animation_Spin"}, "scale"),
+    };
+}
+
+std::vector<ViewEntry> InGameViews()
+{
+    // The game view lies behind the display; both belong to the round's state.
+    return {
+        {"GameUI", "Scene_Game/Scene_GameUI.csb", "GameState", {}},
+        {"GameView", "Scene_Game/Scene_GameView.csb", "GameState", {{"zDepth", std::string("Far")}}},
+    };
+}
+
+} // namespace ScreenLayouts

@@ -1,0 +1,110 @@
+#pragma once
+
+// The in-memory model of a layout file of the engine layer (nodes with properties and children,
+// plus named animation ranges and keyframe tracks) and the small builders the layout writers
+// share. Everything here is written out by ScreenLayoutGenerator.cpp.
+
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace ScreenLayouts {
+
+using Numbers = std::vector<double>;
+using Value = std::variant<std::string, double, bool, Numbers>;
+
+struct LayoutNode {
+    std::string type;
+    std::string name;
+    std::vector<std::pair<std::string, Value>> props;
+    std::vector<LayoutNode> children;
+
+    LayoutNode& Set(const std::string& key, Value value)
+    {
+        props.emplace_back(key, std::move(value));
+        return *this;
+    }
+    LayoutNode& Add(LayoutNode child)
+    {
+        children.push_back(std::move(child));
+        return *this;
+    }
+};
+
+struct Keyframe {
+    int frame;
+    Value value;
+};
+struct Track {
+    std::string node;
+    std::string property;
+    std::vector<Keyframe> frames;
+};
+struct Animation {
+    std::string name;
+    int start;
+    int end;
+};
+struct Layout {
+    std::string file;
+    LayoutNode root;
+    int duration = 0;
+    std::vector<Animation> animations;
+    std::vector<Track> tracks;
+};
+
+// One entry of the view registry ("CocosViews.json").
+struct ViewEntry {
+    std::string name;
+    std::string layout;
+    std::string state;
+    std::vector<std::pair<std::string, Value>> extra;
+};
+
+inline LayoutNode Make(const std::string& type, const std::string& name)
+{
+    return LayoutNode{type, name, {}, {}};
+}
+
+inline LayoutNode Screen(const std::string& type, const std::string& name, const std::string& customClass)
+{
+    LayoutNode node = Make(type, name);
+    node.Set("customClass", customClass);
+    return node;
+}
+
+inline LayoutNode Panel(const std::string& name, double x, double y, double w, double h, Numbers colour,
+                        double opacity = 255)
+{
+    LayoutNode node = Make("Layout", name);
+    node.Set("size", Numbers{w, h}).Set("position", Numbers{x, y}).Set("backgroundColor", std::move(colour));
+    node.Set("backgroundOpacity", opacity);
+    return node;
+}
+
+inline LayoutNode Label(const std::string& name, const std::string& text, double x, double y, double size)
+{
+    LayoutNode node = Make("Text", name);
+    node.Set("text", text).Set("fontSize", size).Set("position", Numbers{x, y}).Set("anchor", Numbers{0.5, 0.5});
+    return node;
+}
+
+// A button drawn as a coloured plate with its label centred on it.
+inline LayoutNode ButtonNode(const std::string& name, const std::string& labelName, const std::string& label,
+                             double x, double y, double w, double h, Numbers colour)
+{
+    LayoutNode button = Make("Button", name);
+    button.Set("size", Numbers{w, h}).Set("position", Numbers{x, y}).Set("anchor", Numbers{0.5, 0.5});
+    button.Set("ignoreSize", false).Set("touchEnabled", true);
+    button.Add(Panel(name + "_Plate", 0, 0, w, h, std::move(colour)));
+    button.Add(Label(labelName, label, w / 2, h / 2, 28));
+    return button;
+}
+
+// The in-game screen's layouts (heads-up display, game view, boost slot and the timelines they
+// run) and their registry entries; defined in InGameLayouts.cpp.
+std::vector<Layout> InGameLayouts();
+std::vector<ViewEntry> InGameViews();
+
+} // namespace ScreenLayouts
