@@ -239,6 +239,89 @@ public:
     virtual void OnActionTriggered(const std::string& action, const std::string& pageUrl) = 0;
 };
 
+// The platform's leaderboard service (the game calls it "Game Center"). The
+// application creates it on first use and keeps it; a failed login leaves it
+// in place and the next show of the leaderboards retries.
+struct LeaderboardScore {
+    int64_t value = 0;
+    uint64_t context = 0;
+};
+
+class IGameCenter {
+public:
+    virtual ~IGameCenter() = default;
+    virtual void StartLogin() = 0;
+    virtual bool IsLoggedIn() const = 0;
+    // Repeats the login; true when the player is logged in afterwards.
+    virtual bool RetryLogin() = 0;
+    virtual void ReportScore(const std::string& leaderboardId, const LeaderboardScore& score) = 0;
+    virtual void ShowLeaderboards() = 0;
+    // Sends again the score reports the service could not deliver yet.
+    virtual void ResendPendingScores() = 0;
+};
+
+// The message center's manager: opens and closes the message center screen.
+class IMessageCenter {
+public:
+    virtual ~IMessageCenter() = default;
+    // `source` says which button opened it (for the reports).
+    virtual void Show(IVtrKruspApplication& app, IConnectedData* data, int32_t source) = 0;
+    virtual void Dismiss() = 0;
+};
+
+// What a rare-gem offer is worth by game mode: mode 1 (gem, 1, 48), 2 (gem, 2,
+// 96), 3 (gem, 3, 0); any other mode offers nothing (empty, 0, -1).
+struct RareGemOfferRecord {
+    std::string gem;
+    int32_t kind = 0;
+    int32_t value = -1;
+};
+RareGemOfferRecord MakeRareGemOfferRecord(const std::string& gem, int32_t mode);
+
+// The rare-gem tracker and the game rules' rare-gem state, as the pre-game
+// flow uses them.
+class IRareGemFlow {
+public:
+    virtual ~IRareGemFlow() = default;
+    // The gem to offer next (empty: none).
+    virtual std::string GetGemToOffer() = 0;
+    // The gem the next round uses (empty: none).
+    virtual std::string GetActiveRareGem() = 0;
+    virtual bool IsDailyChallengeRunning() = 0;
+    // A round starts with the boost the player picked (consumes a consumable gem).
+    virtual void RecordGameStart(const std::string& boostName) = 0;
+    // The game rules already hold the board's rare gem.
+    virtual bool IsRareGemSynced() = 0;
+    // The rules' value of a gem name (its rare-gem table) and the refresh after a change.
+    virtual int32_t ConvertRareGem(const std::string& gem) = 0;
+    virtual void RefreshRareGem() = 0;
+};
+
+// The screen of the rare-gem offer state also controls the offer.
+class IRareGemOfferController {
+public:
+    virtual ~IRareGemOfferController() = default;
+    // True when the offer is shown (the pre-game flow stops there).
+    virtual bool ShowOffer(const std::string& gem, const RareGemOfferRecord& record, int32_t mode) = 0;
+};
+
+// The game screen's board, as far as the rare-gem sync needs it.
+class IRareGemBoard {
+public:
+    virtual ~IRareGemBoard() = default;
+    virtual std::string GetBoardRareGem() const = 0;
+    // Stores the rules' value of the board's gem and marks it synced.
+    virtual void SetSyncedRareGem(int32_t value) = 0;
+};
+
+// Makes the framework's plain dialogs (no images) with the given button height.
+class IAppDialogFactory {
+public:
+    virtual ~IAppDialogFactory() = default;
+    virtual IDialog* NewDialog(int32_t id, bool modal, const std::wstring& header, const std::wstring& lines,
+                               const std::wstring& footer, int32_t buttonMode, int32_t buttonHeight) = 0;
+};
+
 // Platform services the application calls directly.
 class IAppPlatformServices {
 public:

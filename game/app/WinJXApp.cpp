@@ -8,9 +8,11 @@
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/core/StringUtils.h"
+#include "game/app/AppleSignIn.h"
 #include "game/app/CrashReport.h"
 #include "game/app/DesignResolution.h"
 #include "game/app/EventsWebView.h"
+#include "game/screens/net/NetworkLoader.h"
 
 namespace Tavo {
 
@@ -76,12 +78,18 @@ WinJXApp::~WinJXApp()
         driver->mOpenUrlListeners.Remove(Delegate1wRet<bool, const TavoURL&>(this, &WinJXApp::OnOpenURL));
     mEventsWebView.reset();
     DropCurrentScreen();
+    if (mRareGemOffer) {
+        SafeDeleteWidget(mRareGemOffer);
+        mRareGemOffer = nullptr;
+    }
     mServiceHost.Uninstall();
     ProcessDeferredDeletes();
     ConnectionLog::Close();
     // The log's clock and diagnostics belong to this application.
     ConnectionLog::SetClock(nullptr);
     ConnectionLog::SetDiagDriver(nullptr);
+    mGameCenter.reset();
+    mAppleSignIn.reset();
     mOfflineLeaderboard.Clear();
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) {
         for (int32_t id : kWinJXAppMessages)
@@ -257,6 +265,9 @@ void WinJXApp::Init()
 
 void WinJXApp::SetupEngine()
 {
+    // The screen classes of the network loaders join the framework's own before
+    // the first scene is read: the loading screen may open a network loader.
+    RegisterNetScreenReaders();
     // The first scene is the loading screen.
     if (mServices.screens)
         mServices.screens->InitAndRunFirstScene();

@@ -19,10 +19,15 @@
 #include "game/app/GameStates.h"
 #include "game/app/OfflineLeaderboard.h"
 #include "game/app/WinJXAppProxy.h"
+#include "game/data/PlatformServices.h"
 
 namespace Tavo {
 
+class AppleSignIn;
+struct Color;
 class EventsWebView;
+class Graphics;
+class Image;
 
 // The game subsystems and platform services the application works with. All
 // are optional and not owned: a missing one skips the steps that need it.
@@ -51,6 +56,18 @@ struct WinJXAppServices {
     std::string registryRoot;
     // Sends the report of an uncaught exception (none: the report is lost).
     ExceptionReportSender exceptionReportSender;
+    // Makes the leaderboard service on first use (none: there is no such service).
+    std::function<std::unique_ptr<IGameCenter>()> createGameCenter;
+    // Sign in with Apple: the platform's sheet and who hears its answers.
+    IAppleSignInDriver* appleSignIn = nullptr;
+    IAppleSignInListener* appleSignInListener = nullptr;
+    IMessageCenter* messageCenter = nullptr;
+    IRareGemFlow* rareGems = nullptr;
+    IAppDialogFactory* dialogs = nullptr;
+    // An image resource by id (null when missing or not an image).
+    std::function<Image*(const std::string& id)> findImage;
+    // The widget manager's vertical offset: the bars above and below the design area.
+    std::function<int32_t()> widgetOffsetY;
 };
 
 // The game's application object: the one instance of the application class
@@ -110,6 +127,7 @@ public:
     void OnGotFocus() override;
     void OnLostFocus() override;
     void OnFocusResumed();
+    void OnAppWillResignFocusHook() override {}
     void OnBackground() override;
     void OnForeground() override;
     void OnLowMemory() override;
@@ -187,8 +205,14 @@ public:
     void ShowBoostLoadout(const std::string& boostName);
     const std::string& GetPendingBoostName() const { return mPendingBoostName; }
     void StartGame();
+    // Shows the offer (state 12) when the gem may be offered; the controller's answer.
+    bool OfferRareGem(const std::string& gem, const RareGemOfferRecord& record, int32_t mode);
+    // Hands the board's rare gem to the game rules when they do not hold it yet;
+    // true when the rules hold it afterwards.
+    bool SyncRareGemToLogic();
     void SetEventsPageFlag(bool ask);
     bool IsEventsPageAvailable() const;
+    bool IsActiveRareGemPriority() const;
     void SetHarvestLaunchFlagA(bool value) { mHarvestLaunchA = value; mHarvestLaunchB = !value; }
     void SetHarvestLaunchFlagB(bool value) { mHarvestLaunchB = value; mHarvestLaunchA = !value; }
     void ShowFullScreenLoader(std::function<void()> onDone);
@@ -205,6 +229,31 @@ public:
     std::string GetDailyChallengeConfigValue(const std::string& key) const;
     void SetDailyChallengeName(const std::string& name) { mDailyChallengeName = name; }
     const std::string& GetDailyChallengeName() const { return mDailyChallengeName; }
+    void ShowMessageCenter(int32_t source);
+    void DismissMessageCenter();
+
+    // ---- platform objects, made on first use ----------------------------------------
+    void EnsureGameCenter();
+    void ReportGameCenterScore(const std::string& leaderboardId, const LeaderboardScore& score);
+    void ShowGameCenterLeaderboards();
+    IGameCenter* GetGameCenter() const { return mGameCenter.get(); }
+    AppleSignIn* EnsureAppleSignIn();
+    // The sign-in tasks call these without arguments; the sheet is the same for every caller.
+    void StartAppleSignIn();
+    void CheckAppleSignInState();
+    AppleSignIn* GetAppleSignIn() const { return mAppleSignIn.get(); }
+
+    // ---- screen --------------------------------------------------------------------------
+    // A plain framework dialog without images and with 60-pixel buttons.
+    IDialog* NewDialog(int32_t id, bool modal, const std::wstring& header, const std::wstring& lines,
+                       const std::wstring& footer, int32_t buttonMode) override;
+    // Fills the colour an eighth of the device size beyond every screen edge.
+    void DrawScreenBorder(Graphics* g, const Color& color);
+    // Masks everything around the rectangle and rounds its corners with the corner images.
+    void DrawCornerMask(Graphics* g, int32_t x, int32_t y, int32_t width, int32_t height);
+    // Frame time the display loop has gathered and not yet cut into update steps.
+    int32_t GetFrameLoopMilliseconds() const;
+    IWidgetLayer* GetWidgetManager() const { return GetWidgetLayer(); }
     bool IsTutorialPending() const { return !mSeenTutorial; }
     bool IsTutorialSeen() const { return mSeenTutorial; }
     void SetTutorialSeen(bool seen) { mSeenTutorial = seen; }
@@ -264,6 +313,8 @@ private:
     void StepContentReload();
     void ReportDownloadSpeed();
     bool RareGemOfferAllowed(const std::string& gem) const;
+    // Enters the offer state and asks its controller; true when the offer shows.
+    bool AskRareGemOffer(const std::string& gem, const RareGemOfferRecord& record, int32_t mode);
     void ShowBoostLoadoutStep();
     void ShowLoginFailedPopup(const char* title, const char* message);
 
@@ -313,6 +364,11 @@ private:
     bool mForcedUpdate = false;
     std::string mForcedUpdateUrl, mForcedUpdateMessage;
     bool mAgeGateStarted = false;
+    std::unique_ptr<IGameCenter> mGameCenter;
+    std::unique_ptr<AppleSignIn> mAppleSignIn;
+    // The corner images, looked up on first draw.
+    bool mCornersLookedUp = false;
+    Image* mCorners[4] = {};
     // Without a revenue SDK there is no age gate to wait for: the consent
     // flow counts as done once the loading screen finishes.
     bool mConsentWithoutSdk = false;

@@ -28,6 +28,8 @@ void WinJXApp::Update()
 {
     TavoApp::Update();
     ConnectionLog::Flush();
+    if (mGameCenter)
+        mGameCenter->ResendPendingScores();
 
     StepContentReload();
     if (mReloadStep != -1)

@@ -256,17 +256,59 @@ void WinJXApp::ShowBoostLoadoutStep()
         SetGameState(kStateBoosts);
 }
 
+RareGemOfferRecord MakeRareGemOfferRecord(const std::string& gem, int32_t mode)
+{
+    switch (mode) {
+    case 1: return {gem, 1, 48};
+    case 2: return {gem, 2, 96};
+    case 3: return {gem, 3, 0};
+    default: return {};
+    }
+}
+
+bool WinJXApp::AskRareGemOffer(const std::string& gem, const RareGemOfferRecord& record, int32_t mode)
+{
+    SetGameState(kStateRareGemOffer);
+    auto* controller = dynamic_cast<IRareGemOfferController*>(mRareGemOffer);
+    return controller && controller->ShowOffer(gem, record, mode);
+}
+
 void WinJXApp::ShowPreGameForMode(int32_t mode)
 {
-    (void)mode;
-    // No rare-gem tracker offers a gem yet: the offer condition cannot hold.
+    const std::string gem = mServices.rareGems ? mServices.rareGems->GetGemToOffer() : std::string();
+    if (RareGemOfferAllowed(gem) && AskRareGemOffer(gem, MakeRareGemOfferRecord(gem, mode), mode != 1 ? 1 : 0))
+        return;
     mPendingBoostName.clear();
     ShowBoostLoadoutStep();
 }
 
 void WinJXApp::ProceedToPreGame(int32_t mode)
 {
-    ShowPreGameForMode(mode);
+    const std::string gem = mServices.rareGems ? mServices.rareGems->GetGemToOffer() : std::string();
+    if (RareGemOfferAllowed(gem) && AskRareGemOffer(gem, RareGemOfferRecord(), mode))
+        return;
+    mPendingBoostName.clear();
+    ShowBoostLoadoutStep();
+}
+
+bool WinJXApp::OfferRareGem(const std::string& gem, const RareGemOfferRecord& record, int32_t mode)
+{
+    return RareGemOfferAllowed(gem) && AskRareGemOffer(gem, record, mode);
+}
+
+bool WinJXApp::SyncRareGemToLogic()
+{
+    IRareGemFlow* rules = mServices.rareGems;
+    if (!rules)
+        return false;
+    if (rules->IsRareGemSynced())
+        return true;
+    auto* board = dynamic_cast<IRareGemBoard*>(mGameScreen);
+    if (!board)
+        return false;
+    board->SetSyncedRareGem(rules->ConvertRareGem(board->GetBoardRareGem()));
+    rules->RefreshRareGem();
+    return true;
 }
 
 void WinJXApp::ShowBoostLoadout(const std::string& boostName)
@@ -277,7 +319,9 @@ void WinJXApp::ShowBoostLoadout(const std::string& boostName)
 
 void WinJXApp::StartGame()
 {
-    mEventsPageFlag = false;
+    mEventsPageFlag = IsActiveRareGemPriority() && IsEventsPageAvailable();
+    if (mServices.rareGems)
+        mServices.rareGems->RecordGameStart(mPendingBoostName);
     SetGameState(kStateGame);
     if (mServices.data)
         mServices.data->ClearUserReportFlag();
@@ -291,6 +335,20 @@ void WinJXApp::SetEventsPageFlag(bool ask)
 bool WinJXApp::IsEventsPageAvailable() const
 {
     return mEventsPageFlag && mEventsWebView && mEventsWebView->IsEventsAvailable();
+}
+
+bool WinJXApp::IsActiveRareGemPriority() const
+{
+    IRareGemFlow* gems = mServices.rareGems;
+    if (!gems || gems->IsDailyChallengeRunning() || !IsEventsPageAvailable())
+        return false;
+    const std::string active = gems->GetActiveRareGem();
+    if (active.empty())
+        return false;
+    for (const std::string& gem : mEventsWebView->GetPriorityDudu())
+        if (gem == active)
+            return true;
+    return false;
 }
 
 void WinJXApp::ShowFullScreenLoader(std::function<void()> onDone)

@@ -132,19 +132,18 @@ private:
 class FakeScreenFactory : public Tavo::IFrameworkScreenFactory {
 public:
     explicit FakeScreenFactory(Journal& journal) : mJournal(journal) {}
-    Tavo::IFrameworkScreen* CreateGameScreen(Tavo::IVtrKruspApplication&, int32_t mode) override
-    {
-        return Make("GameScreen " + std::to_string(mode));
-    }
+    Tavo::IFrameworkScreen* CreateGameScreen(Tavo::IVtrKruspApplication&, int32_t mode) override;
+    // When set, the game screen has a board holding this rare gem.
+    std::string boardGem;
+    class FakeBoardScreen* lastBoard = nullptr;
     Tavo::IFrameworkScreen* CreateStatsScreen(Tavo::IVtrKruspApplication&) override { return Make("StatsScreen"); }
     Tavo::IFrameworkScreen* CreateDailyChallengeScreen(Tavo::IVtrKruspApplication&) override
     {
         return Make("DailyChallengeScreen");
     }
-    Tavo::IFrameworkScreen* CreateRareGemOffer(Tavo::IVtrKruspApplication&, bool, bool) override
-    {
-        return Make("RareGemOffer");
-    }
+    Tavo::IFrameworkScreen* CreateRareGemOffer(Tavo::IVtrKruspApplication&, bool, bool) override;
+    // What the offer screen's controller answers.
+    bool offerShown = true;
 
 private:
     Tavo::IFrameworkScreen* Make(const std::string& name)
@@ -152,6 +151,94 @@ private:
         mJournal.push_back("created " + name);
         return new FakeScreen(mJournal, name);
     }
+    Journal& mJournal;
+};
+
+// The offer state's screen, whose controller journals "offer <gem> <kind> <value> <mode>".
+class FakeOfferScreen : public FakeScreen, public Tavo::IRareGemOfferController {
+public:
+    FakeOfferScreen(Journal& journal, bool answer) : FakeScreen(journal, "RareGemOffer"), mJournal(journal), mAnswer(answer) {}
+    bool ShowOffer(const std::string& gem, const Tavo::RareGemOfferRecord& record, int32_t mode) override
+    {
+        mJournal.push_back("offer " + gem + " " + std::to_string(record.kind) + " " + std::to_string(record.value) +
+                           " " + std::to_string(mode));
+        return mAnswer;
+    }
+
+private:
+    Journal& mJournal;
+    bool mAnswer;
+};
+
+inline Tavo::IFrameworkScreen* FakeScreenFactory::CreateRareGemOffer(Tavo::IVtrKruspApplication&, bool, bool)
+{
+    mJournal.push_back("created RareGemOffer");
+    return new FakeOfferScreen(mJournal, offerShown);
+}
+
+// The game screen with a board that holds a rare gem.
+class FakeBoardScreen : public FakeScreen, public Tavo::IRareGemBoard {
+public:
+    FakeBoardScreen(Journal& journal, std::string gem) : FakeScreen(journal, "GameScreen"), gem(std::move(gem)) {}
+    std::string GetBoardRareGem() const override { return gem; }
+    void SetSyncedRareGem(int32_t value) override { synced = value; }
+    std::string gem;
+    int32_t synced = -100;
+};
+
+inline Tavo::IFrameworkScreen* FakeScreenFactory::CreateGameScreen(Tavo::IVtrKruspApplication&, int32_t mode)
+{
+    if (boardGem.empty())
+        return Make("GameScreen " + std::to_string(mode));
+    mJournal.push_back("created GameScreen with board");
+    lastBoard = new FakeBoardScreen(mJournal, boardGem);
+    return lastBoard;
+}
+
+class FakeRareGems : public Tavo::IRareGemFlow {
+public:
+    explicit FakeRareGems(Journal& journal) : mJournal(journal) {}
+    std::string toOffer, active;
+    bool dailyChallenge = false, synced = true;
+    std::map<std::string, int32_t> table;
+
+    std::string GetGemToOffer() override { return toOffer; }
+    std::string GetActiveRareGem() override { return active; }
+    bool IsDailyChallengeRunning() override { return dailyChallenge; }
+    void RecordGameStart(const std::string& boost) override { mJournal.push_back("gems.GameStart " + boost); }
+    bool IsRareGemSynced() override { return synced; }
+    int32_t ConvertRareGem(const std::string& gem) override { return table.count(gem) ? table[gem] : -1; }
+    void RefreshRareGem() override
+    {
+        synced = true;
+        mJournal.push_back("gems.Refresh");
+    }
+
+private:
+    Journal& mJournal;
+};
+
+class FakeGameCenter : public Tavo::IGameCenter {
+public:
+    explicit FakeGameCenter(Journal& journal) : mJournal(journal) {}
+    bool loggedIn = false, retrySucceeds = false;
+    void StartLogin() override { mJournal.push_back("gc.Login"); }
+    bool IsLoggedIn() const override { return loggedIn; }
+    bool RetryLogin() override
+    {
+        mJournal.push_back("gc.Retry");
+        loggedIn = retrySucceeds;
+        return loggedIn;
+    }
+    void ReportScore(const std::string& id, const Tavo::LeaderboardScore& score) override
+    {
+        mJournal.push_back("gc.Score " + id + " " + std::to_string(score.value));
+    }
+    void ShowLeaderboards() override { mJournal.push_back("gc.Show"); }
+    void ResendPendingScores() override { ++resends; }
+    int resends = 0;
+
+private:
     Journal& mJournal;
 };
 
@@ -208,7 +295,8 @@ public:
     {
         return std::find(unlocked.begin(), unlocked.end(), step) != unlocked.end();
     }
-    bool HasPendingUserReport() const override { return false; }
+    bool HasPendingUserReport() const override { return pendingUserReport; }
+    bool pendingUserReport = false;
     void ClearUserReportFlag() override {}
     bool IsSocialLoginResuming() const override { return false; }
     int32_t GetAverageDownloadSpeed() const override { return downloadCount > 0 ? downloadTotal / downloadCount : -1; }
@@ -292,7 +380,8 @@ private:
 // in-memory registry and the recording doubles.
 struct AppRig {
     explicit AppRig(const std::string& root, bool withData = true, Tavo::IRevenueSdk* revenueSdk = nullptr)
-        : platform(journal), screens(journal), factory(journal), data(journal), sound(journal), resources(journal)
+        : platform(journal), screens(journal), factory(journal), data(journal), sound(journal), resources(journal),
+          rareGems(journal)
     {
         Tavo::AppPlatform base;
         base.shell = &shell;
@@ -310,6 +399,14 @@ struct AppRig {
         services.onStartupStep = [this](const std::string& step) { journal.push_back("step " + step); };
         services.isThrottleEnabled = [this](const std::string& name) { return throttles.count(name) != 0; };
         services.unreadMessageCount = [this] { return unreadMessages; };
+        services.isNetworkReachable = [this] { return reachable; };
+        services.isRareGemAvailable = [this](const std::string& gem) { return availableGems.count(gem) != 0; };
+        services.rareGems = &rareGems;
+        services.createGameCenter = [this]() -> std::unique_ptr<Tavo::IGameCenter> {
+            auto made = std::make_unique<FakeGameCenter>(journal);
+            gameCenter = made.get();
+            return made;
+        };
         app = std::make_unique<Tavo::WinJXApp>(std::move(base), std::move(services));
     }
 
@@ -322,6 +419,10 @@ struct AppRig {
     FakeData data;
     FakeSound sound;
     FakeResources resources;
+    FakeRareGems rareGems;
+    FakeGameCenter* gameCenter = nullptr;
+    bool reachable = true;
+    std::set<std::string> availableGems;
     std::set<std::string> throttles;
     int32_t unreadMessages = 0;
     std::unique_ptr<Tavo::WinJXApp> app;
