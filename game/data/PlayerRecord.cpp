@@ -1,5 +1,12 @@
 #include "game/data/PlayerRecord.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "game/data/DataFileStore.h"
 
 namespace Tavo {
@@ -21,6 +28,46 @@ int64_t PrInt64Member(const PrNode& object, const char* name, int64_t fallback)
 {
     const PrNode* node = object.FindMember(name);
     return node != nullptr && node->IsInt64() ? node->GetInt64Value() : fallback;
+}
+
+// Leading decimal digits of a text as a 64-bit number (0 without any; out of
+// range clamps).
+int64_t PrDecimal64(const char* text)
+{
+    if (text == nullptr)
+        return 0;
+    errno = 0;
+    const long long value = std::strtoll(text, nullptr, 10);
+    return static_cast<int64_t>(value);
+}
+
+int32_t PrClampInt32(int64_t value)
+{
+    if (value > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    if (value < std::numeric_limits<int32_t>::min())
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+// An integer node, or a string holding a decimal integer; `other` for any
+// other node type.
+int64_t PrIntegerOrText(const PrNode* node, int64_t other)
+{
+    if (node == nullptr)
+        return other;
+    if (node->IsInt64())
+        return node->GetInt64Value();
+    if (node->IsString())
+        return PrDecimal64(node->GetStringValue());
+    return other;
+}
+
+std::string PrStringMember(const PrNode& object, const char* name)
+{
+    std::string value;
+    ReadStringMember(object, name, value);
+    return value;
 }
 
 }  // namespace
@@ -125,6 +172,88 @@ void PlayerRecord::Load(const PrNode* node)
         mBoosts.push_back(std::move(boost));
     });
     ReadStringMember(n, "mRareGemUsed", mRareGemUsed);
+    FillMedalList();
+}
+
+void PlayerRecord::ReadLeaderboardEntry(const PrNode* entry)
+{
+    Reset();
+    mPokeCount = 0;
+    mRival = false;
+    if (entry == nullptr || !entry->IsObject())
+        return;
+    const PrNode& e = *entry;
+    if (const PrNode* id = e.FindMember("user_id")) {
+        if (id->IsInt64())
+            mId = std::to_string(id->GetInt64Value());
+        else if (id->IsString())
+            mId = id->GetStringValue();
+    }
+    mName = PrStringMember(e, "name");
+    mHighScore = std::max<int64_t>(PrIntegerOrText(e.FindMember("player_score"), 0), 0);
+    mSecondaryScore = PrIntegerOrText(e.FindMember("secondary_score"), 0);
+    SetReplayData(e.FindMember("replay_data"));
+    mProfilePicPath = PrStringMember(e, "pic");
+    if (const PrNode* pokes = e.FindMember("pokeCount")) {
+        if (pokes->IsInt64()) {
+            mPokeCount = PrClampInt32(pokes->GetInt64Value());
+        } else if (pokes->IsDouble()) {
+            const double value = std::trunc(pokes->GetDoubleValue());
+            // Outside the int range (or not a number) the count means nothing.
+            mPokeCount = std::isfinite(value) && std::fabs(value) < 2147483648.0 ? static_cast<int32_t>(value) : 0;
+        }
+    }
+    const PrNode* rival = e.FindMember("isFlaggedAsRival");
+    mRival = rival != nullptr && rival->IsString() && std::string(rival->GetStringValue()) == "true";
+    mRareGemUsed = PrStringMember(e, "rareGemUsed");
+    mBoosts.clear();
+    PrForEachElement(e.FindMember("boostsUsedV2"), [this](const PrNode& boost) {
+        if (!boost.IsObject())
+            return;
+        BoostEntry entry;
+        entry.mId = PrStringMember(boost, "name");
+        entry.mLevel = PrClampInt32(PrIntegerOrText(boost.FindMember("level"), 0));
+        if (!entry.mId.empty())
+            mBoosts.push_back(std::move(entry));
+    });
+}
+
+void PlayerRecord::SetScrapbook(const StructuredData& reply)
+{
+    const int64_t xp = reply.GetInt64("$.scrapbook.xp", -1);
+    if (xp == -1) {
+        ConnectionLog::LogInfo(0, "SetScrapbook", "INVALID SCRAPBOOK FORMAT: xp");
+        return;
+    }
+    mXP = xp;
+    mScores.clear();
+    PrForEachElement(reply.GetArray("$.scrapbook.scores"), [this](const PrNode& element) {
+        const int64_t score = element.IsObject() ? PrInt64Member(element, "score", -1) : -1;
+        const int64_t tournament = element.IsObject() ? PrInt64Member(element, "tournament_id", -1) : -1;
+        if (score == -1 || tournament == -1) {
+            ConnectionLog::LogInfo(0, "SetScrapbook", "INVALID SCRAPBOOK FORMAT : scores");
+            return;
+        }
+        mScores.push_back({score, static_cast<int32_t>(tournament)});
+    });
+    PrForEachElement(reply.GetArray("$.scrapbook.achievements"), [this](const PrNode& element) {
+        const int64_t id = element.IsObject() ? PrInt64Member(element, "id", -1) : -1;
+        const PrNode* data = element.IsObject() ? element.FindMember("user_data") : nullptr;
+        const int32_t count =
+            PrClampInt32(data != nullptr && data->IsString() ? PrDecimal64(data->GetStringValue()) : 0);
+        if (id == -1 || count == -1) {
+            ConnectionLog::LogInfo(0, "SetScrapbook", "INVALID SCRAPBOOK FORMAT : medals");
+            return;
+        }
+        // A medal id of 0 or below (or beyond any int) has no entry to land in.
+        if (id < 1 || id > std::numeric_limits<int32_t>::max())
+            return;
+        const auto medalId = static_cast<int32_t>(id);
+        if (static_cast<size_t>(id) <= mMedals.size())
+            mMedals[static_cast<size_t>(id - 1)] = {medalId, count};
+        else
+            mMedals.push_back({medalId, count});
+    });
     FillMedalList();
 }
 

@@ -53,6 +53,13 @@ public:
     // Reads a stored record; members that are missing or of another type keep
     // their values. A null node changes nothing.
     void Load(const StructuredData::Node* node);
+    // Fills the record from one leaderboard entry of a server reply (after a
+    // Reset). Malformed values fall back to 0, empty or false.
+    void ReadLeaderboardEntry(const StructuredData::Node* entry);
+    // Applies the player's scrapbook reply ("$.scrapbook"): XP, the score
+    // history and the medal counts. Without a valid XP nothing changes;
+    // malformed scores and medals are skipped (and logged).
+    void SetScrapbook(const StructuredData& reply);
 
     // Replaces the replay with a copy of the node (nothing for a null node or
     // an empty container).
