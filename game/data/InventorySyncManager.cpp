@@ -1,5 +1,9 @@
 #include "game/data/InventorySyncManager.h"
 
+#include <memory>
+
+#include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/SystemGofer.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/UserReport.h"
 
@@ -8,6 +12,24 @@ namespace Tavo {
 InventorySyncManager::InventorySyncManager(PlayerDataCache& data, DataFileReport log)
     : mData(data), mLog(std::move(log))
 {
+}
+
+InventorySyncManager* InventorySyncManager::GetInstance()
+{
+    static std::unique_ptr<InventorySyncManager> instance;
+    PlayerDataCache* data = SystemGofer().GetPlayerDataCache();
+    if (data == nullptr)
+        return nullptr;
+    if (!instance || &instance->mData != data) {
+        instance = std::make_unique<InventorySyncManager>(
+            *data, [](const char* category, const std::string& text, bool isError) {
+                if (isError)
+                    ConnectionLog::LogError(0, category, text);
+                else
+                    ConnectionLog::LogInfo(0, category, text);
+            });
+    }
+    return instance.get();
 }
 
 RareGemInventory& InventorySyncManager::GetActiveInventory()

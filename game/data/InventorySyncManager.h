@@ -26,6 +26,13 @@ class InventorySyncManager {
 public:
     explicit InventorySyncManager(PlayerDataCache& data, DataFileReport log = {});
 
+    // The process-wide manager over the service locator's player data, created
+    // on first use and logging to the support log. Null while the locator holds
+    // no player data; rebuilt if the locator's player data was replaced.
+    // Main thread only.
+    static InventorySyncManager* GetInstance();
+    PlayerDataCache& GetPlayerData() const { return mData; }
+
     void SetUseTemporaryCopy(bool use) { mUseTemporaryCopy = use; }
     RareGemInventory& GetActiveInventory();
     void SetTemporaryCopy(const RareGemInventory& inventory);

@@ -12,11 +12,42 @@ bool LocaleIsNoCountry(const std::string& upper)
     return upper.empty() || upper == "UNKNOWN";
 }
 
+// A device that reports nothing: no country, carrier or language.
+class SilentDeviceLocale final : public IDeviceLocale {
+public:
+    std::string GetCountryCode() const override { return {}; }
+    std::string GetLanguageCode() const override { return {}; }
+    std::string GetLocaleIdentifier() const override { return {}; }
+    std::string GetPreferredLanguage() const override { return {}; }
+    std::string GetCarrierCountryCode() const override { return {}; }
+};
+
+const IDeviceLocale& SilentDevice()
+{
+    static const SilentDeviceLocale device;
+    return device;
+}
+
 }  // namespace
 
 LocaleProvider::LocaleProvider(const IDeviceLocale& device, ConfigReader reader, WarningSink warnings)
-    : mDevice(device), mReader(std::move(reader)), mWarnings(std::move(warnings))
+    : mDevice(&device), mReader(std::move(reader)), mWarnings(std::move(warnings))
 {
+}
+
+LocaleProvider::LocaleProvider() : mDevice(&SilentDevice()) {}
+
+LocaleProvider& LocaleProvider::GetInstance()
+{
+    static LocaleProvider instance;
+    return instance;
+}
+
+void LocaleProvider::SetSources(const IDeviceLocale* device, ConfigReader reader, WarningSink warnings)
+{
+    mDevice = device != nullptr ? device : &SilentDevice();
+    mReader = std::move(reader);
+    mWarnings = std::move(warnings);
 }
 
 std::string LocaleProvider::ReadEuCountryList(const std::string& configText, bool& valid)
@@ -32,11 +63,11 @@ std::string LocaleProvider::ReadEuCountryList(const std::string& configText, boo
 
 void LocaleProvider::SetDeviceLocale(const std::string& country)
 {
-    mCountry = country.empty() ? mDevice.GetCountryCode() : country;
-    mCarrierCountry = mDevice.GetCarrierCountryCode();
-    mLanguage = mDevice.GetLanguageCode();
-    mPreferredLanguage = mDevice.GetPreferredLanguage();
-    mLocaleIdentifier = mDevice.GetLocaleIdentifier();
+    mCountry = country.empty() ? mDevice->GetCountryCode() : country;
+    mCarrierCountry = mDevice->GetCarrierCountryCode();
+    mLanguage = mDevice->GetLanguageCode();
+    mPreferredLanguage = mDevice->GetPreferredLanguage();
+    mLocaleIdentifier = mDevice->GetLocaleIdentifier();
     std::string euList;
     bool valid = false;
     const std::optional<std::string> config = mReader ? mReader(kConfigFile) : std::nullopt;
@@ -60,7 +91,7 @@ bool LocaleProvider::IsInEU(const std::string& euList)
     if (euList.find(country) != std::string::npos)
         return true;
     if (mCarrierCountry.empty())
-        mCarrierCountry = mDevice.GetCarrierCountryCode();
+        mCarrierCountry = mDevice->GetCarrierCountryCode();
     const std::string carrier = UppercaseString(mCarrierCountry);
     return !LocaleIsNoCountry(carrier) && euList.find(carrier) != std::string::npos;
 }
@@ -70,9 +101,9 @@ bool LocaleProvider::IsCountry(const std::string& code)
     if (!mCountry.empty() && mCountry == code)
         return true;
     if (mCarrierCountry.empty())
-        mCarrierCountry = mDevice.GetCarrierCountryCode();
+        mCarrierCountry = mDevice->GetCarrierCountryCode();
     if (mLanguage.empty())
-        mLanguage = mDevice.GetLanguageCode();
+        mLanguage = mDevice->GetLanguageCode();
     const std::string carrier = UppercaseString(mCarrierCountry);
     if (!carrier.empty() && carrier == code)
         return true;

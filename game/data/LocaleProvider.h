@@ -35,6 +35,14 @@ public:
 
     LocaleProvider(const IDeviceLocale& device, ConfigReader reader, WarningSink warnings = {});
 
+    // The process-wide provider, created empty on first use: it reports no
+    // country until the application gives it its sources and calls
+    // SetDeviceLocale. Main thread only.
+    static LocaleProvider& GetInstance();
+    // Replaces the device (not owned; null: a device that reports nothing),
+    // the configuration reader and the warning sink.
+    void SetSources(const IDeviceLocale* device, ConfigReader reader, WarningSink warnings = {});
+
     // Fills every member; an empty country takes the device's.
     void SetDeviceLocale(const std::string& country);
 
@@ -56,7 +64,9 @@ public:
     bool GetIsUnitedStates() const { return mIsUnitedStates; }
 
 private:
-    const IDeviceLocale& mDevice;
+    LocaleProvider();
+
+    const IDeviceLocale* mDevice;
     ConfigReader mReader;
     WarningSink mWarnings;
     std::string mCountry;

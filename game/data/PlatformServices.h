@@ -32,8 +32,11 @@ public:
     virtual void OnSocialSessionStateChanged(int32_t state) = 0;
 };
 
-// The social network's client. (The game's code has always called it the
-// "Facebook driver"; the name stays for the code that uses it.)
+// The social network's client: the one interface both the player data code
+// and the connected-data manager use. The manager's sync code once had its own
+// narrower "social session" interface for the same object; it was folded into
+// this one, under the name the driver's owner gives it, so a platform shell
+// implements the client once.
 class IFacebookDriver {
 public:
     virtual ~IFacebookDriver() = default;

@@ -54,6 +54,7 @@ void PlayerDataCache::ResetToDefaults()
     mBaseTime = 0;
     mMaxLifeTime = 0;
     mRecords.clear();
+    mRareGemMenus.Clear();
     mDailyChallengeScore = 0;
     mAccomplishments.clear();
     mCurrentChallengeGuid.clear();
@@ -116,6 +117,61 @@ bool PlayerDataCache::Load(const std::string& userId)
         mRecords.emplace_back(userId);
     }
     return true;
+}
+
+void PlayerDataCache::LoadUsersAndSpins(const std::string& skipUserId)
+{
+    DataFileStore store(mDriver, GetUserDataPath(mCurrentUserId), mReport);
+    StructuredData document;
+    if (store.Read(document, "LoadUsersAndSpins", "COMMON DATA LOAD FAIL! BAD FORMAT") != DataFileLoad::Loaded)
+        return;
+    PdcForEachChild(document.GetRoot()->GetMemberArray("users"), [this, &skipUserId](const PdcNode& element) {
+        if (!element.IsObject())
+            return;
+        PlayerRecord record;
+        record.Load(&element);
+        if (record.mId == skipUserId)
+            return;
+        if (record.mId == "FBLOGIN") {
+            // Without a current record there is no score to rank below: 0.
+            int64_t best = 0;
+            for (const PlayerRecord& own : mRecords)
+                if (own.mId == mCurrentUserId) {
+                    best = own.mHighScore;
+                    break;
+                }
+            record.mHighScore = best > 1 ? best - 1 : 0;
+        }
+        mRecords.push_back(std::move(record));
+    });
+}
+
+void PlayerDataCache::ClearOtherUsers(bool keepCurrent)
+{
+    std::vector<PlayerRecord> kept;
+    if (keepCurrent) {
+        // The first record of each kind is kept, as a list walk would find it.
+        auto current = std::find_if(mRecords.begin(), mRecords.end(),
+                                    [this](const PlayerRecord& r) { return r.mId == mCurrentUserId; });
+        auto placeholder = std::find_if(mRecords.begin(), mRecords.end(),
+                                        [](const PlayerRecord& r) { return r.mId == "FBLOGIN"; });
+        if (current != mRecords.end())
+            kept.push_back(std::move(*current));
+        if (placeholder != mRecords.end() && placeholder != current)
+            kept.push_back(std::move(*placeholder));
+    }
+    mRecords = std::move(kept);
+}
+
+void PlayerDataCache::SetCatalogLifetime(int32_t expiry)
+{
+    mMaxLifeTime = expiry;
+    mBaseTime = static_cast<int32_t>(std::time(nullptr));
+}
+
+bool PlayerDataCache::HasFreshCatalogData() const
+{
+    return mBaseTime != 0 && (mMaxLifeTime == 0 || mMaxLifeTime >= static_cast<int32_t>(std::time(nullptr)));
 }
 
 bool PlayerDataCache::Save()
@@ -201,6 +257,7 @@ void PlayerDataCache::WriteDocument(StructuredData& doc) const
     doc.AddInt64("mNextRGOffer", mNextRareGemOffer);
     doc.AddInt64("mNumGamesSinceOffer", mGamesSinceRareGemOffer);
     doc.EndObject();
+    mRareGemMenus.Save(doc);
     doc.AddString("mHarvestedGem", c.mHarvestedGem.c_str());
     doc.BeginArray("playermedalsseen");
     for (bool seen : mMedalsSeen) {
@@ -278,6 +335,7 @@ void PlayerDataCache::ReadDocument(const PdcNode& root)
     ReadCollections(root);
     for (IUserDataSection* section : mSections)
         section->ReadSection(root);
+    mRareGemMenus.Load(&root);
     ReadCounters(root);
 }
 

@@ -17,6 +17,7 @@
 #include "game/data/DataFileStore.h"
 #include "game/data/PlayerRecord.h"
 #include "game/data/RareGemInventory.h"
+#include "game/core/raregems/RareGemCatalogue.h"
 
 namespace Tavo {
 
@@ -114,7 +115,20 @@ public:
     DataFileLoad GetLastLoad() const { return mLastLoad; }
     const DataFileStore& GetStore() const { return mStore; }
 
+    // Appends the records stored in the current user's file whose id is not
+    // skipUserId (no reset). The placeholder record ranks just below the
+    // current user's best score.
+    void LoadUsersAndSpins(const std::string& skipUserId);
     std::string GetUserDataPath(const std::string& userId) const;
+
+    // Drops every record, or, when keepCurrent, every record but the current
+    // user's and the "FBLOGIN" placeholder (in that order).
+    void ClearOtherUsers(bool keepCurrent);
+    // The server catalogue's lifetime: expiry in Unix seconds (0: none); the
+    // data counts from now.
+    void SetCatalogLifetime(int32_t expiry);
+    bool HasFreshCatalogData() const;
+    void ClearMedalsSeen() { mMedalsSeen.fill(false); }
 
     // Seams for the other owners of the file.
     void AddSection(IUserDataSection* section) { mSections.push_back(section); }
@@ -155,6 +169,7 @@ public:
     std::array<int64_t, kCurrencyTypes> mStoredBalances{};
     RareGemInventory mInventory;  // "inventory"
     int32_t mNextRareGemOffer = -1;     // "rginfo"
+    RareGemCatalogue mRareGemMenus;     // "rgmenus"
     int32_t mGamesSinceRareGemOffer = 0;
     // Only in memory: the grant waiting for the next round and its lock
     // (locked after a reset until a grant is set).

@@ -122,15 +122,15 @@ void ConnectedDataManager::ResetUserTransientState()
     if (mPlayerData && mPlayerData->PlayerIsLoggedIn()) {
         mPlayerData->ClearMedalsSeen();
         mHost->ResetUserReportHighScore();
-        for (SyncPlayerRecord* record : mPlayerData->AllRecords()) {
+        for (PlayerRecord* record : mPlayerData->AllRecords()) {
             record->mHighScore = 0;
             record->mPokeCount = 0;
             record->mRival = false;
         }
         mPlayerData->Save();
     } else if (mPlayerData && mLoginState != ELoginState::LOGIN_PENDING) {
-        if (SyncPlayerRecord* record = mPlayerData->CurrentRecord()) {
-            record->mScores.emplace_back(record->mHighScore, 0);
+        if (PlayerRecord* record = mPlayerData->CurrentRecord()) {
+            record->mScores.push_back({record->mHighScore, 0});
             mPlayerData->Counters().mAlreadyLeveled = false;
             mPlayerData->Counters().mShownUnlockInc = 0;
             mPlayerData->ClearMedalsSeen();

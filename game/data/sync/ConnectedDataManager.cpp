@@ -14,16 +14,31 @@ namespace Tavo {
 namespace {
 
 // Stands in while the platform offers no social client: never logged in.
-class OfflineSocialSession final : public ISocialSession {
+class OfflineFacebookDriver final : public IFacebookDriver {
 public:
-    std::string GetUserId() const override { return {}; }
-    std::string GetAccessToken() const override { return {}; }
+    void Initialize(const std::string&) override {}
+    void SetFieldList(const std::string&) override {}
     bool IsLimitedLogin() const override { return false; }
     std::string GetLimitedLoginNonce() const override { return {}; }
     void SetLimitedLoginNonce(const std::string&) override {}
-    int GetSessionState() const override { return 0; }
+    void OpenSession() override
+    {
+        if (mListener) {
+            mListener->OnSocialSessionStateChanged(kSocialSessionLoginFailed);
+        }
+    }
     void CloseSession() override {}
+    int32_t GetSessionState() const override { return kSocialSessionClosed; }
+    std::string GetUserId() const override { return {}; }
+    std::string GetAccessToken() const override { return {}; }
+    void SetSessionStateListener(ISocialSessionListener* listener) override { mListener = listener; }
+
+private:
+    ISocialSessionListener* mListener = nullptr;
 };
+
+// The profile fields the social client asks for at login.
+constexpr const char* kSocialFieldList = "id,name,picture";
 
 ISyncAppHost& ManagerDefaultHost()
 {
@@ -83,6 +98,9 @@ ConnectedDataManager::ConnectedDataManager(Services services)
 ConnectedDataManager::~ConnectedDataManager()
 {
     mShuttingDown = true;
+    if (mSocial) {
+        mSocial->SetSessionStateListener(nullptr);
+    }
     if (mTaskContainer) {
         mTaskContainer->Abort(TASK_CANCELLED);
         mTaskContainer.reset();
@@ -119,11 +137,22 @@ void ConnectedDataManager::PostMessage(int32_t id)
 void ConnectedDataManager::RecreateSocialDrivers()
 {
     std::string appId = mUrls ? mUrls->GetFacebookAppId() : std::string();
-    mSocial.reset();
-    mSocial = mHost->CreateSocialSession(appId);
-    if (!mSocial) {
-        mSocial = std::make_unique<OfflineSocialSession>();
+    if (mSocial) {
+        mSocial->SetSessionStateListener(nullptr);
     }
+    mSocial.reset();
+    mSocial = mHost->CreateFacebookDriver();
+    if (!mSocial) {
+        mSocial = std::make_unique<OfflineFacebookDriver>();
+    }
+    mSocial->SetFieldList(kSocialFieldList);
+    mSocial->Initialize(appId);
+    mSocial->SetSessionStateListener(&mSessionForwarder);
+}
+
+void ConnectedDataManager::SessionStateForwarder::OnSocialSessionStateChanged(int32_t state)
+{
+    mManager.NotifySessionStateListeners(mManager.mSocial.get(), state);
 }
 
 void ConnectedDataManager::RefreshLastCorvaneId()
@@ -141,11 +170,13 @@ void ConnectedDataManager::Init()
         }
         mCommonData->Load();
     }
+    mHost->PrepareTournamentController();
     if (mNetwork) {
         for (const auto& [channel, slots] : kManagerChannelConcurrency) {
             mNetwork->SetChannelConcurrency(channel, slots);
         }
     }
+    mHost->AddPushRegistrationListener();
 }
 
 void ConnectedDataManager::Update()

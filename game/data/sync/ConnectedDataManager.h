@@ -35,11 +35,12 @@ class URLManager;
 class ISocialSessionStateListener {
 public:
     virtual ~ISocialSessionStateListener() = default;
-    virtual void OnSessionStateChanged(ISocialSession* session, int state) = 0;
+    virtual void OnSessionStateChanged(IFacebookDriver* driver, int state) = 0;
 };
 
 class ConnectedDataManager : public ITaskListener,
                              public NetworkServiceListener,
+                             public IRareGemPayoutTableProvider,
                              public IConnectedDataManager,
                              public QZ::Messaging::IHandler {
 public:
@@ -79,7 +80,7 @@ public:
     void StoreClientVersionCode();
     void RecreateSocialDrivers();
     void RefreshLastCorvaneId();
-    ISocialSession* GetSocialSession() const { return mSocial.get(); }
+    IFacebookDriver* GetFacebookDriver() const { return mSocial.get(); }
 
     // ---- login and sign-in states --------------------------------------------------------
     ELoginState GetLoginState() const { return mLoginState; }
@@ -220,11 +221,12 @@ public:
     void SetReadPermissions(const std::string& permissions) { mReadPermissions = permissions; }
     void AddSessionStateListener(ISocialSessionStateListener* listener);
     void RemoveSessionStateListener(ISocialSessionStateListener* listener);
-    void NotifySessionStateListeners(ISocialSession* session, int state);
+    void NotifySessionStateListeners(IFacebookDriver* driver, int state);
 
     // ---- the interface ----------------------------------------------------------------------
     DailyChallenge* GetDailyChallenge() override;
     bool IsDailyChallengeActive() const override;
+    const RareGemMenuGroup* GetRareGemPayoutTable() const override;
     ISyncPlayerData* GetPlayerDataCache() override { return mPlayerData; }
     bool IsResumePending() const override { return mLoginState == ELoginState::RESUME_PENDING; }
     bool IsLoginPending() const override { return mLoginState == ELoginState::LOGIN_PENDING; }
@@ -277,7 +279,17 @@ private:
     std::shared_ptr<URLManager> mUrls;
     QZ::Messaging::Dispatcher* mDispatcher;
     IHttpDriver* mHttp;
-    std::unique_ptr<ISocialSession> mSocial;
+    // Hands the driver's session-state changes to the manager's listeners.
+    class SessionStateForwarder final : public ISocialSessionListener {
+    public:
+        explicit SessionStateForwarder(ConnectedDataManager& manager) : mManager(manager) {}
+        void OnSocialSessionStateChanged(int32_t state) override;
+
+    private:
+        ConnectedDataManager& mManager;
+    };
+    SessionStateForwarder mSessionForwarder{*this};
+    std::unique_ptr<IFacebookDriver> mSocial;
     std::unique_ptr<ConnectedDataTaskSequence> mTaskContainer;
 
     bool mSyncEnabled = false;

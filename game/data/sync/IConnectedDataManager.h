@@ -12,6 +12,16 @@ class DailyChallenge;
 class PlayerDataCache;
 class URLManager;
 class ISyncPlayerData;
+class RareGemMenuGroup;
+
+// Where the round's rare-gem payouts come from: the active rare-gem menu group,
+// which carries the payout table's name ("phoenix_payout" when it has one) and
+// its entries. Null while no group's window holds the current time.
+class IRareGemPayoutTableProvider {
+public:
+    virtual const RareGemMenuGroup* GetRareGemPayoutTable() const = 0;
+    virtual ~IRareGemPayoutTableProvider() = default;
+};
 
 // What the daily challenge asks of its provider.
 class IDailyChallengeProvider {

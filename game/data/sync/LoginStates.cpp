@@ -37,7 +37,7 @@ void ConnectedDataManager::SaveUserData(bool switchToDefaultUser)
         mPlayerData->Save();
         if (switchToDefaultUser) {
             mPlayerData->KeepOnlyCurrentRecord();
-            if (SyncPlayerRecord* record = mPlayerData->CurrentRecord()) {
+            if (PlayerRecord* record = mPlayerData->CurrentRecord()) {
                 record->mId = ISyncPlayerData::kDefaultUserId;
             }
         }
@@ -74,11 +74,11 @@ void ConnectedDataManager::UpdateOfflineLevel()
     if (!mPlayerData || mPlayerData->PlayerIsLoggedIn() || mPlayerData->Counters().mAlreadyLeveled) {
         return;
     }
-    SyncPlayerRecord* current = mPlayerData->CurrentRecord();
+    PlayerRecord* current = mPlayerData->CurrentRecord();
     if (!current) {
         return;
     }
-    for (SyncPlayerRecord* record : mPlayerData->AllRecords()) {
+    for (PlayerRecord* record : mPlayerData->AllRecords()) {
         if (current->mHighScore < record->mUnlockScore) {
             return;
         }
@@ -140,7 +140,7 @@ void ConnectedDataManager::LoginFailed(int errorKind, bool sessionExpired)
     }
     CancelTasks(false, false, false);
     mLoginState = ELoginState::LOGGED_OUT;
-    if (mSocial->GetSessionState() == ISocialSession::kStateClosedLoginFailed) {
+    if (mSocial->GetSessionState() == kSocialSessionLoginFailed) {
         mHost->ShowLoginErrorDialog(2);
     } else if (sessionExpired) {
         mHost->ShowSessionExpiredDialog();

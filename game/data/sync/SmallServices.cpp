@@ -199,15 +199,23 @@ void ConnectedDataManager::RemoveSessionStateListener(ISocialSessionStateListene
     }
 }
 
-void ConnectedDataManager::NotifySessionStateListeners(ISocialSession* session, int state)
+void ConnectedDataManager::NotifySessionStateListeners(IFacebookDriver* driver, int state)
 {
     // A copy, so that listeners may remove themselves while they are told.
     std::vector<ISocialSessionStateListener*> listeners = mSessionStateListeners;
     for (ISocialSessionStateListener* listener : listeners) {
         if (listener) {
-            listener->OnSessionStateChanged(session, state);
+            listener->OnSessionStateChanged(driver, state);
         }
     }
+}
+
+const RareGemMenuGroup* ConnectedDataManager::GetRareGemPayoutTable() const
+{
+    const RareGemCatalogue* menus = mPlayerData ? mPlayerData->GetRareGemMenus() : nullptr;
+    // The window test uses the clock cut to a signed 32-bit number, like every
+    // other menu-group lookup.
+    return menus ? menus->FindActiveGroup(static_cast<int32_t>(Now())) : nullptr;
 }
 
 DailyChallenge* ConnectedDataManager::GetDailyChallenge()

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "game/data/CommonDataCache.h"
+#include "game/data/PlatformServices.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/net/DataTask.h"
 #include "game/net/IdentityUpgradeTask.h"
@@ -25,6 +26,7 @@
 namespace Tavo {
 
 class DailyChallenge;
+class RareGemCatalogue;
 
 // What a daily-challenge metrics report is built from.
 struct DailyChallengeMetricsRecord {
@@ -71,41 +73,6 @@ inline constexpr int32_t kBoosts = 7;
 inline constexpr int32_t kRound = 8;
 }  // namespace SyncGameState
 
-// The social-network client's session as the manager uses it. The platform
-// layer implements it; without one the manager uses a session that is never
-// logged in.
-class ISocialSession {
-public:
-    // Session states the manager distinguishes.
-    static constexpr int kStateClosedLoginFailed = 4;
-    static constexpr int kStateExpired = 7;
-
-    virtual ~ISocialSession() = default;
-    virtual std::string GetUserId() const = 0;
-    virtual std::string GetAccessToken() const = 0;
-    virtual bool IsLimitedLogin() const = 0;
-    // The nonce of a limited login; the manager keeps it with the keychain items.
-    virtual std::string GetLimitedLoginNonce() const = 0;
-    virtual void SetLimitedLoginNonce(const std::string& nonce) = 0;
-    virtual int GetSessionState() const = 0;
-    virtual void CloseSession() = 0;
-};
-
-// One player record as far as the manager edits it.
-struct SyncPlayerRecord {
-    std::string mId;
-    int64_t mHighScore = 0;
-    int64_t mHighScoreLastWeek = 0;
-    int64_t mUnlockScore = 0;
-    // Score history: (score, tournament id).
-    std::vector<std::pair<int64_t, int32_t>> mScores;
-    std::vector<std::string> mBoosts;
-    int32_t mPokeCount = 0;
-    bool mRival = false;
-    // (medal id, count)
-    std::vector<std::pair<int32_t, int32_t>> mMedals;
-};
-
 // The daily-challenge values that survive a user switch.
 struct SyncDailyChallengeState {
     int64_t mScore = 0;
@@ -140,9 +107,11 @@ public:
     // Records: all but the current one are dropped (the placeholder stays).
     virtual void KeepOnlyCurrentRecord() = 0;
     // Null when the current user has no record.
-    virtual SyncPlayerRecord* CurrentRecord() = 0;
-    virtual SyncPlayerRecord& FindOrCreateCurrentRecord() = 0;
-    virtual std::vector<SyncPlayerRecord*> AllRecords() = 0;
+    virtual PlayerRecord* CurrentRecord() = 0;
+    virtual PlayerRecord& FindOrCreateCurrentRecord() = 0;
+    virtual std::vector<PlayerRecord*> AllRecords() = 0;
+    // The rare-gem menu groups the player data keeps; null when it keeps none.
+    virtual const RareGemCatalogue* GetRareGemMenus() const { return nullptr; }
 
     // The user tracker's answers.
     virtual bool PlayerIsLoggedIn() const = 0;
@@ -183,6 +152,13 @@ public:
     // A monotonic clock in microseconds, for waits that must not block the loop.
     virtual uint64_t MonotonicMicros() const { return MonotonicMicroseconds(); }
     virtual void SetAppClock(int64_t /*unixNow*/) {}
+
+    // ---- start-up ---------------------------------------------------------------------
+    // Makes sure the tournament controller exists and follows the network status.
+    virtual void PrepareTournamentController() {}
+    // Adds the push-registration metrics listener to the notification manager (which
+    // then owns it); false when the application has no notification manager.
+    virtual bool AddPushRegistrationListener() { return false; }
 
     // ---- game state and screens -------------------------------------------------------
     virtual int32_t GetGameState() const { return 0; }
@@ -284,8 +260,9 @@ public:
     }
 
     // ---- the social client ----------------------------------------------------------------
-    // A new session for the environment's app id (null: the platform has none).
-    virtual std::unique_ptr<ISocialSession> CreateSocialSession(const std::string& /*appId*/) { return nullptr; }
+    // A new social driver, not yet initialised (null: the platform has none; the
+    // manager then uses one that is never logged in).
+    virtual std::unique_ptr<IFacebookDriver> CreateFacebookDriver() { return nullptr; }
 };
 
 // Which server task a sequence child is. The factory builds the task of a kind.

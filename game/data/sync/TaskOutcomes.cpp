@@ -72,7 +72,7 @@ void ConnectedDataManager::OnTaskError(const std::string& name)
         LoginFailed(0, false);
         StartFallbackConfigFetch();
     } else if (name == "RESUME_SEQ") {
-        if (mSocial->GetSessionState() == ISocialSession::kStateExpired) {
+        if (mSocial->GetSessionState() == kSocialSessionExpired) {
             LoginFailed(0, true);
         }
         mLoginState = ELoginState::LOGGED_OUT;

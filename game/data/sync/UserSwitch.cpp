@@ -73,7 +73,7 @@ void ConnectedDataManager::SetupForUser(std::string userId, bool keepLoadedState
     if (userId == defaultUser && mLoginState == ELoginState::LOGGED_IN) {
         // Logging out: the device keeps its own progress under the default user.
         mPlayerData->KeepOnlyCurrentRecord();
-        if (SyncPlayerRecord* record = mPlayerData->CurrentRecord()) {
+        if (PlayerRecord* record = mPlayerData->CurrentRecord()) {
             record->mId = defaultUser;
         }
         mPlayerData->SetCurrentUserId(defaultUser);
@@ -83,10 +83,10 @@ void ConnectedDataManager::SetupForUser(std::string userId, bool keepLoadedState
         mHost->RestoreProfileSetting(carried.profile);
         now.mNewInventoryItemsAvailable = false;
         mPlayerData->SetDailyChallengeState(carried.dailyChallenge);
-        if (SyncPlayerRecord* record = mPlayerData->CurrentRecord()) {
+        if (PlayerRecord* record = mPlayerData->CurrentRecord()) {
             int64_t best = record->mHighScore;
             for (const auto& score : record->mScores) {
-                best = std::max(best, score.first);
+                best = std::max(best, score.mScore);
             }
             int64_t& offline = mPlayerData->PlayerIsAppleSignIn() ? now.mAppleHighScore : now.mOfflineHighScore;
             offline = std::max(offline, best);
@@ -98,10 +98,10 @@ void ConnectedDataManager::SetupForUser(std::string userId, bool keepLoadedState
         mHost->LeaveBreadcrumb("mPlayerData.Load started(" + userId + "," + (hasApple ? "true" : "false") + ")" +
                                suffix);
         if (!mPlayerData->Load(userId)) {
-            SyncPlayerRecord& record = mPlayerData->FindOrCreateCurrentRecord();
+            PlayerRecord& record = mPlayerData->FindOrCreateCurrentRecord();
             if (userId == defaultUser || (mLoginState != ELoginState::LOGGED_IN && userId == appleId)) {
                 for (int32_t medal = 1; medal <= PlayerDataCache::kMedalCount; ++medal) {
-                    record.mMedals.emplace_back(medal, 0);
+                    record.mMedals.push_back({medal, 0});
                 }
             }
             mHost->ReplaceWithOfflineOpponents();

@@ -66,7 +66,7 @@ TEST_F(StatesTest, ResumeOutcomes)
     manager->ResumeSession();
     manager->OnTaskCancelled("RESUME_SEQ");
     EXPECT_EQ(manager->GetLoginState(), ELoginState::RESUME_PENDING);
-    session->state = Tavo::ISocialSession::kStateExpired;
+    session->state = Tavo::kSocialSessionExpired;
     manager->OnTaskError("RESUME_SEQ");
     EXPECT_EQ(manager->GetLoginState(), ELoginState::LOGGED_OUT);
     EXPECT_EQ(host.sessionExpiredDialogs, 1);
@@ -315,13 +315,13 @@ TEST_F(StatesTest, WeeklyResetOfALocalPlayer)
     player.currentUser = "u-1";
     auto& record = player.FindOrCreateCurrentRecord();
     record.mHighScore = 700;
-    record.mBoosts = {"b1"};
+    record.mBoosts = {{"b1", 1}};
     player.live.counters.mAlreadyLeveled = true;
     manager->ResetUserTransientState();
     const auto* current = player.CurrentRecord();
     EXPECT_EQ(current->mHighScore, 0);
     EXPECT_EQ(current->mHighScoreLastWeek, 700);
-    EXPECT_EQ(current->mScores, (std::vector<std::pair<int64_t, int32_t>>{{700, 0}}));
+    EXPECT_EQ(current->mScores, (std::vector<Tavo::PlayerRecord::ScoreEntry>{{700, 0}}));
     EXPECT_TRUE(current->mBoosts.empty());
     EXPECT_FALSE(player.live.counters.mAlreadyLeveled);
     EXPECT_TRUE(host.Called("WeeklyStep"));
@@ -406,7 +406,7 @@ TEST_F(StatesTest, SessionStateListenersMayLeaveWhileTold)
         Tavo::ConnectedDataManager* manager = nullptr;
         bool leaves = false;
         int calls = 0;
-        void OnSessionStateChanged(Tavo::ISocialSession*, int) override
+        void OnSessionStateChanged(Tavo::IFacebookDriver*, int) override
         {
             ++calls;
             if (leaves) {
@@ -430,6 +430,50 @@ TEST_F(StatesTest, SessionStateListenersMayLeaveWhileTold)
     manager->NotifySessionStateListeners(nullptr, 1);
     EXPECT_EQ(leaving.calls, 1);
     EXPECT_EQ(staying.calls, 2);
+}
+
+TEST_F(StatesTest, SocialDriverIsSetUpAndItsStateChangesReachTheListeners)
+{
+    EXPECT_EQ(session->setup, (std::vector<std::string>{"fields:id,name,picture", "init:"}));
+    struct Listener : Tavo::ISocialSessionStateListener {
+        std::vector<std::pair<Tavo::IFacebookDriver*, int>> heard;
+        void OnSessionStateChanged(Tavo::IFacebookDriver* driver, int state) override
+        {
+            heard.emplace_back(driver, state);
+        }
+    } listener;
+    manager->AddSessionStateListener(&listener);
+    session->ChangeState(Tavo::kSocialSessionOpen);
+    ASSERT_EQ(listener.heard.size(), 1u);
+    EXPECT_EQ(listener.heard[0].first, manager->GetFacebookDriver());
+    EXPECT_EQ(listener.heard[0].second, Tavo::kSocialSessionOpen);
+    manager->RemoveSessionStateListener(&listener);
+
+    // Without a platform client the manager's stand-in is never logged in.
+    RecordingHost bare;
+    Tavo::ConnectedDataManager::Services services;
+    services.host = &bare;
+    services.playerData = &player;
+    Tavo::ConnectedDataManager offline(services);
+    offline.AddSessionStateListener(&listener);
+    Tavo::IFacebookDriver* driver = offline.GetFacebookDriver();
+    ASSERT_NE(driver, nullptr);
+    driver->OpenSession();
+    EXPECT_EQ(driver->GetUserId(), "");
+    EXPECT_EQ(driver->GetAccessToken(), "");
+    ASSERT_EQ(listener.heard.size(), 2u);
+    EXPECT_EQ(listener.heard[1].second, Tavo::kSocialSessionLoginFailed);
+}
+
+TEST_F(StatesTest, InitPreparesTournamentsAndThePushListenerOnlyWithANotificationManager)
+{
+    manager->Init();
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"TournamentController", "PushListener"}));
+
+    host.calls.clear();
+    host.hasNotificationManager = false;
+    manager->Init();
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"TournamentController"}));
 }
 
 TEST_F(StatesTest, ProxyForwardsToTheManager)

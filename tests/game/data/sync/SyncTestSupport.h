@@ -19,7 +19,7 @@ public:
     struct File {
         Tavo::PlayerDataCache::Counters counters;
         std::string appleUserId;
-        std::vector<Tavo::SyncPlayerRecord> records;
+        std::vector<Tavo::PlayerRecord> records;
         Tavo::SyncDailyChallengeState daily;
     };
 
@@ -65,7 +65,7 @@ public:
     void ClearMedalsSeen() override { medalsCleared = true; }
     void KeepOnlyCurrentRecord() override
     {
-        std::vector<Tavo::SyncPlayerRecord> kept;
+        std::vector<Tavo::PlayerRecord> kept;
         for (const auto& record : live.records) {
             if (record.mId == currentUser || record.mId == kPlaceholderRecordId) {
                 kept.push_back(record);
@@ -73,7 +73,7 @@ public:
         }
         live.records = kept;
     }
-    Tavo::SyncPlayerRecord* CurrentRecord() override
+    Tavo::PlayerRecord* CurrentRecord() override
     {
         for (auto& record : live.records) {
             if (record.mId == currentUser) {
@@ -82,18 +82,18 @@ public:
         }
         return nullptr;
     }
-    Tavo::SyncPlayerRecord& FindOrCreateCurrentRecord() override
+    Tavo::PlayerRecord& FindOrCreateCurrentRecord() override
     {
-        if (Tavo::SyncPlayerRecord* record = CurrentRecord()) {
+        if (Tavo::PlayerRecord* record = CurrentRecord()) {
             return *record;
         }
         live.records.push_back({});
         live.records.back().mId = currentUser;
         return live.records.back();
     }
-    std::vector<Tavo::SyncPlayerRecord*> AllRecords() override
+    std::vector<Tavo::PlayerRecord*> AllRecords() override
     {
-        std::vector<Tavo::SyncPlayerRecord*> all;
+        std::vector<Tavo::PlayerRecord*> all;
         for (auto& record : live.records) {
             all.push_back(&record);
         }
@@ -103,7 +103,7 @@ public:
     bool PlayerIsAppleSignIn() const override { return appleSignedIn; }
 };
 
-class RecordingSession : public Tavo::ISocialSession {
+class RecordingSession : public Tavo::IFacebookDriver {
 public:
     std::string userId = "fb-7";
     std::string token;
@@ -112,14 +112,28 @@ public:
     std::vector<std::string> noncesGiven;
     int state = 0;
     int closes = 0;
+    std::vector<std::string> setup;  // "fields:..." and "init:..." in the order they came
+    Tavo::ISocialSessionListener* listener = nullptr;
 
+    void Initialize(const std::string& appId) override { setup.push_back("init:" + appId); }
+    void SetFieldList(const std::string& fields) override { setup.push_back("fields:" + fields); }
     std::string GetUserId() const override { return userId; }
     std::string GetAccessToken() const override { return token; }
     bool IsLimitedLogin() const override { return limited; }
     std::string GetLimitedLoginNonce() const override { return nonce; }
     void SetLimitedLoginNonce(const std::string& value) override { noncesGiven.push_back(value); }
-    int GetSessionState() const override { return state; }
+    void OpenSession() override {}
+    int32_t GetSessionState() const override { return state; }
     void CloseSession() override { ++closes; }
+    void SetSessionStateListener(Tavo::ISocialSessionListener* given) override { listener = given; }
+    // The platform reports a new session state.
+    void ChangeState(int newState)
+    {
+        state = newState;
+        if (listener) {
+            listener->OnSocialSessionStateChanged(newState);
+        }
+    }
 };
 
 class RecordingHost : public Tavo::ISyncAppHost {
@@ -155,8 +169,17 @@ public:
     int sessionExpiredDialogs = 0;
     int64_t deltas[4] = {};
     std::vector<int32_t> gameStates;
-    RecordingSession* session = nullptr;  // handed out once by CreateSocialSession
+    RecordingSession* session = nullptr;  // handed out once by CreateFacebookDriver
 
+    bool hasNotificationManager = true;
+    void PrepareTournamentController() override { calls.push_back("TournamentController"); }
+    bool AddPushRegistrationListener() override
+    {
+        if (hasNotificationManager) {
+            calls.push_back("PushListener");
+        }
+        return hasNotificationManager;
+    }
     int64_t UnixNow() const override { return now; }
     uint64_t MonotonicMicros() const override { return micros; }
     int32_t GetGameState() const override { return gameState; }
@@ -227,12 +250,12 @@ public:
     void SettleSpinBoards() override { calls.push_back("SettleSpinBoards"); }
     bool IsFinisherSwitchOn() const override { return finisherSwitch; }
     void GrantAdReward(const Tavo::PendingAdReward&) override { calls.push_back("GrantAdReward"); }
-    std::unique_ptr<Tavo::ISocialSession> CreateSocialSession(const std::string&) override
+    std::unique_ptr<Tavo::IFacebookDriver> CreateFacebookDriver() override
     {
         if (!session) {
             return nullptr;
         }
-        std::unique_ptr<Tavo::ISocialSession> handed(session);
+        std::unique_ptr<Tavo::IFacebookDriver> handed(session);
         session = nullptr;
         return handed;
     }
