@@ -18,6 +18,10 @@ class Dispatcher;
 
 namespace Tavo {
 
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+class IBoardCheatServices;
+#endif
+
 // Told when a posted sound event has finished (the end-of-round music switch waits for it).
 class IInteractiveAudioCallbackListener {
 public:
@@ -77,6 +81,8 @@ public:
     static constexpr int kGameOverState = 10;
     static constexpr int kDailyChallengeState = 13;
     virtual ~IGameStateSwitch() = default;
+    // The application driver's stored diagnostic value, sampled by the board every 1.1 s.
+    virtual double GetDiagnosticValue() const { return 0.0; }
     virtual void SwitchToState(int32_t state) { (void)state; }
     // The pause menu or a tip popup is up: the round stands still.
     virtual bool IsAppPaused() const { return false; }
@@ -126,6 +132,10 @@ public:
     virtual void SubmitRound(bool completed) { (void)completed; }
     virtual void SaveReplay() {}
     virtual std::string GetActiveRareGem() const { return {}; }
+    // The rare-gem tracker's counter and the position (0 to 3) of its counter group in the
+    // four-position counter text of the reports.
+    virtual int32_t GetRareGemCounter() const { return 0; }
+    virtual int32_t GetRareGemCounterGroup() const { return 0; }
 };
 
 class ICurrencyService {
@@ -150,6 +160,8 @@ public:
     // The user's score in the running tournament; nullopt when the user has no progress there.
     virtual std::optional<int64_t> GetUserTournamentScore() const { return std::nullopt; }
     virtual bool ShowsFinisher() const { return false; }
+    // The events page is open to the player (the reports' game mode is then "Events").
+    virtual bool IsEventsPageAvailable() const { return false; }
     // The running tournament's objective type and colour name (empty type: none set).
     virtual std::pair<std::string, std::string> GetObjective() const { return {}; }
 };
@@ -194,6 +206,10 @@ struct BoardServices {
     IDailyChallengeService* dailyChallenge = nullptr;
     IBoostInventory* boosts = nullptr;
     QZ::Messaging::Dispatcher* dispatcher = nullptr;  // the process-wide one when null
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    // What the board's cheats reach beyond the board (absent services when null).
+    IBoardCheatServices* cheats = nullptr;
+#endif
 
     // A copy whose every pointer is set (absent services replaced by do-nothing ones).
     BoardServices Completed() const;

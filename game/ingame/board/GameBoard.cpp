@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
@@ -28,6 +29,9 @@
 #include "game/ingame/board/SoundHandler.h"
 #include "game/ingame/effects/LightningStorm.h"
 #include "game/ingame/finisher/FinisherTracker.h"
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+#include "game/ingame/board/debug/GameBoardCheats.h"
+#endif
 
 namespace Tavo {
 
@@ -65,6 +69,9 @@ GameBoard::GameBoard(KruspCore::KruspLogic& engine, const TRect<int>& rect, cons
       mScorePopupsPlain(static_cast<float>(setup.screenWidth) / 640.0f) {
     mLogic.AddDelegate(this);
     RegisterHandlers();
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    mCheats = std::make_unique<GameBoardCheats>(*this, services.cheats);
+#endif
     NewGame(false);
 
     GameObjectiveTracker::ClearKeyAndLabel();
@@ -78,6 +85,9 @@ GameBoard::GameBoard(KruspCore::KruspLogic& engine, const TRect<int>& rect, cons
 }
 
 GameBoard::~GameBoard() {
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    mCheats.reset();
+#endif
     if (!IsRoundOver() && !mAborted && !mHandedOver) {
         mAborted = true;
         mLogic.QuitGame();
@@ -185,8 +195,12 @@ void GameBoard::NewGame(bool repeat) {
     ++mRoundsStarted;
     mSpeedProgress = 0;
     mDebugPanel = false;
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    if (mCheats) mCheats->RefreshDebugButtons();
+#endif
     mFrozen = false;
     mStepMode = false;
+    mShowSpeedCounter = false;
     mIntroCountdown = kIntroTicks;
     mTimeUpStarted = false;
     mWarningInterval = 0;
@@ -243,6 +257,22 @@ void GameBoard::NewGame(bool repeat) {
     mReplayInfoSet = false;
     FinisherSessionRecord::Reset();
     mPaused = false;
+    mDiagSum = 0.0;
+    mDiagSamples = 0;
+    mDiagStepCounter = 0;
+}
+
+void GameBoard::SampleDiagnostics() {
+    mDiagSum += mServices.states->GetDiagnosticValue();
+    ++mDiagSamples;
+}
+
+int32_t GameBoard::GetDiagnosticAverage() const {
+    if (mDiagSamples <= 0) return 0;
+    const double average = std::trunc(mDiagSum / static_cast<double>(mDiagSamples));
+    // A broken driver value (not a number, or out of range) must not make the report undefined.
+    if (!(average > -2147483648.0 && average < 2147483647.0)) return 0;
+    return static_cast<int32_t>(average);
 }
 
 void GameBoard::ApplyEquippedBoosts() {
@@ -264,6 +294,10 @@ void GameBoard::SetLogicBlocked(bool running) {
 // ---- Ticks ------------------------------------------------------------------------------------
 
 void GameBoard::UpdateStep() {
+    if (++mDiagStepCounter >= kDiagSampleSteps) {
+        mDiagStepCounter = 0;
+        SampleDiagnostics();
+    }
     if (mPaused) return;
     UpdateGame();
     if (mSetup.replay && !mNormalReplaySpeed) UpdateGame();

@@ -50,6 +50,7 @@
 #include "game/ingame/effects/TextEffect.h"
 
 namespace KruspCore {
+class BoostV2;
 class Gem;
 class KruspLogic;
 }
@@ -58,6 +59,9 @@ namespace Tavo {
 
 class EndOfGameFanfareAudioListener;
 class Font;
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+class GameBoardCheats;
+#endif
 class Graphics;
 class ILightningBoard;
 class LightningStorm;
@@ -126,6 +130,9 @@ public:
     // The end-of-round music callback is awaited at most this many ticks (about ten seconds of
     // round time): without sound, or when the event fails, the round still ends.
     static constexpr int32_t kFanfareWaitTicks = 1000;
+    // The diagnostic statistic is sampled every 110 framework steps (1.1 s at 100 steps a second),
+    // counted by the board itself so that a headless round samples like a drawn one.
+    static constexpr int32_t kDiagSampleSteps = 110;
 
     GameBoard(KruspCore::KruspLogic& engine, const TRect<int>& rect, const BoardServices& services,
               const BoardRoundSetup& setup, IBoardFinishers* finishers = nullptr, IBoardCharacter* character = nullptr);
@@ -136,6 +143,10 @@ public:
     void Update() override { UpdateStep(); }
     void UpdateStep();
     void UpdateGame();
+    // Adds one sample of the application's diagnostic value to the round's statistic.
+    void SampleDiagnostics();
+    // The round's samples so far, averaged and truncated; 0 before the first sample.
+    int32_t GetDiagnosticAverage() const;
     void NewGame(bool repeat);
     void SetLogicBlocked(bool running);
     void OnTimeUp();
@@ -246,6 +257,17 @@ public:
     // The debug monkey plays the round (and restarts it after its end); only debug tools and tests
     // reach it.
     RandomMonkeyTester* GetMonkey() const { return mMonkey.get(); }
+    int32_t GetMonkeyOptions() const { return mMonkeyOptions; }
+    bool IsFrozen() const { return mFrozen; }
+    bool IsDebugPanelOpen() const { return mDebugPanel; }
+    bool IsStepMode() const { return mStepMode; }
+    int32_t GetStepsLeft() const { return mStepsLeft; }
+    // The speed-bonus counter that a timed rare gem's debug cheat shows.
+    bool ShowsSpeedCounter() const { return mShowSpeedCounter; }
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    // The cheat-panel entries and debug buttons (debug-tool builds only).
+    GameBoardCheats* GetCheats() const { return mCheats.get(); }
+#endif
 
     // Sound tables of the handlers (empty when nothing is posted).
     static std::string ComplimentSound(int32_t index);
@@ -302,6 +324,9 @@ public:
     bool IsBusy() override;
 
 private:
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    friend class GameBoardCheats;
+#endif
     void RegisterHandlers();
     void UnregisterHandlers();
     bool TickBody();
@@ -324,6 +349,14 @@ private:
     void ReportRoundEnded();
     void ReportRoundCompleted();
     std::pair<std::string, std::string> BoostTexts() const;
+    // The round's boosts as the rules engine holds them, one per equipped slot (null: empty slot
+    // or a boost the engine does not run).
+    std::vector<const KruspCore::BoostV2*> RoundBoostsBySlot() const;
+    int32_t CountRoundBoosts() const;
+    // The rare-gem tracker's counter in its group's position of four, "0,0,0,0" below 1.
+    std::string RareGemCounterText() const;
+    // The first (clicks) or second (activations) usage counters of the round's boosts by slot.
+    std::string BoostCounterText(bool second) const;
     std::string ModeText() const;
     std::string ModeOrTour() const;
 
@@ -384,6 +417,10 @@ private:
     std::unique_ptr<RandomMonkeyTester> mMonkey;
     int32_t mMonkeyRestartDelay = 0;
     int32_t mMonkeyOptions = 0;
+    bool mShowSpeedCounter = false;
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    std::unique_ptr<GameBoardCheats> mCheats;
+#endif
     GameObjectiveTracker mObjectiveTracker;
     HintView mHintView;
     std::string mReplayInfo;
@@ -395,6 +432,9 @@ private:
     bool mFlameLoopOn = false;
     int32_t mCascade = 0;
     int32_t mBadMoves = 0;
+    double mDiagSum = 0.0;
+    int32_t mDiagSamples = 0;
+    int32_t mDiagStepCounter = 0;
     // Lightning storms over the board, and the board as the storms see it.
     std::vector<std::unique_ptr<LightningStorm>> mLightningStorms;
     std::unique_ptr<ILightningBoard> mLightningHost;

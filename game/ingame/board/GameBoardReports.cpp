@@ -10,6 +10,8 @@
 #include "game/core/KruspLogic.h"
 #include "game/core/KruspScoreKeeper.h"
 #include "game/core/TimerLogic.h"
+#include "game/core/actions/BoostV2.h"
+#include "game/core/actions/BoostV2Logic.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 
@@ -73,9 +75,53 @@ std::pair<std::string, std::string> GameBoard::BoostTexts() const {
     return {names, levels};
 }
 
+std::vector<const KruspCore::BoostV2*> GameBoard::RoundBoostsBySlot() const {
+    std::vector<const KruspCore::BoostV2*> boosts(3, nullptr);
+    const KruspCore::BoostV2Logic* logic = mLogic.GetBoostLogic();
+    if (logic == nullptr) return boosts;
+    for (int slot = 0; slot < 3; ++slot) {
+        const std::string name = mServices.boosts->GetEquippedBoostName(slot);
+        if (!name.empty()) boosts[static_cast<size_t>(slot)] = logic->FindBoost(name);
+    }
+    return boosts;
+}
+
+int32_t GameBoard::CountRoundBoosts() const {
+    const KruspCore::BoostV2Logic* logic = mLogic.GetBoostLogic();
+    return logic != nullptr ? static_cast<int32_t>(logic->GetBoosts().size()) : 0;
+}
+
+std::string GameBoard::RareGemCounterText() const {
+    const int32_t counter = mServices.player->GetRareGemCounter();
+    if (counter < 1) return "0,0,0,0";
+    // A group outside the four positions falls back to the first rather than dropping the count.
+    int32_t group = mServices.player->GetRareGemCounterGroup();
+    if (group < 0 || group > 3) group = 0;
+    std::string text;
+    for (int32_t i = 0; i < 4; ++i) {
+        if (i > 0) text += ",";
+        text += i == group ? std::to_string(counter) : "0";
+    }
+    return text;
+}
+
+std::string GameBoard::BoostCounterText(bool second) const {
+    std::string text;
+    for (const KruspCore::BoostV2* boost : RoundBoostsBySlot()) {
+        if (!text.empty()) text += ",";
+        if (boost == nullptr) {
+            text += "0";
+        } else {
+            text += std::to_string(second ? boost->GetActivationCount() : boost->GetClickCount());
+        }
+    }
+    return text;
+}
+
 std::string GameBoard::ModeText() const {
     if (mServices.tournament->IsTournamentMode()) return "Tournaments";
     if (mServices.dailyChallenge->IsRunning()) return "DC";
+    if (mServices.tournament->IsEventsPageAvailable()) return "Events";
     return "SinglePlayer";
 }
 
@@ -96,8 +142,7 @@ void GameBoard::ReportRoundEnded() {
     const std::string rareGem = mServices.player->GetActiveRareGem();
     const std::string coins = ReportInt64(mServices.currency->GetBalance(0));
     const auto [names, levels] = BoostTexts();
-    bool hadBoosts = false;
-    for (int slot = 0; slot < 3; ++slot) hadBoosts = hadBoosts || !mServices.boosts->GetEquippedBoostName(slot).empty();
+    const bool hadBoosts = CountRoundBoosts() > 0;
     std::string currencies;
     for (int32_t c : {1, 2, 3, 0}) currencies += (currencies.empty() ? "" : ",") + ReportInt64(mServices.currency->GetBalance(c));
 
@@ -107,7 +152,7 @@ void GameBoard::ReportRoundEnded() {
                {kReportValue, ReportDouble(mServices.player->GetLifetimeSpent())}, {kReportValue, coins}, {kReportValue, t.GetDeviceId()},
                {kReportValue, t.GetUserId()}, {kReportValue, ""}}));
     mServices.tracking->TrackCustomEvent(MakeReport(
-        4102, {{kReportValue, ModeText()}, {kReportValue, names}, {kReportValue, levels}, {kReportValue, rareGem.empty() ? "0" : rareGem}, {kReportValue, "0,0,0,0"},
+        4102, {{kReportValue, ModeText()}, {kReportValue, names}, {kReportValue, levels}, {kReportValue, rareGem.empty() ? "0" : rareGem}, {kReportValue, RareGemCounterText()},
                {kReportValue, currencies}, {kReportValue, coins}, {kReportValue, t.GetDeviceId()}, {kReportValue, t.GetUserId()}, {kReportValue, t.GetSessionId()}}));
     mServices.tracking->SetCrashReportValue("BoostsUsed", names + " " + levels);
 }
@@ -135,7 +180,7 @@ void GameBoard::ReportRoundCompleted() {
                    {kReportValue, coins}, {kReportValue, t.GetDeviceId()}, {kReportValue, t.GetUserId()}, {kReportValue, ""}}));
     } else {
         char loadout[32];
-        std::snprintf(loadout, sizeof loadout, "%d%d", rareGem.empty() ? 0 : 1, 0);
+        std::snprintf(loadout, sizeof loadout, "%d%d", rareGem.empty() ? 0 : 1, CountRoundBoosts());
         const bool offered = !record.assetId.empty();
         const bool taken = offered && record.taken;
         mServices.tracking->TrackCustomEvent(MakeReport(
@@ -151,7 +196,7 @@ void GameBoard::ReportRoundCompleted() {
         mServices.player->SubmitRound(mRoundCompleted);
     }
     mServices.tracking->TrackCustomEvent(MakeReport(
-        4126, {{kReportValue, ModeOrTour()}, {kReportValue, "0"}, {kReportValue, std::to_string(ExtraTimeGranted(mLogic) / 100)},
+        4126, {{kReportValue, ModeOrTour()}, {kReportValue, std::to_string(GetDiagnosticAverage())}, {kReportValue, std::to_string(ExtraTimeGranted(mLogic) / 100)},
                {kReportValue, std::to_string(mFinishers->GetSelectedExtraTime() / 100)}, {kReportValue, ""}, {kReportValue, ""}, {kReportValue, ""},
                {kReportValue, t.GetDeviceId()}, {kReportValue, t.GetUserId()}, {kReportValue, t.GetSessionId()}}));
     mFinishers->ClearFinishers(true);
@@ -168,7 +213,7 @@ void GameBoard::ReportRoundCompleted() {
         4106, {{kReportValue, ModeOrTour()}, {kReportValue, names}, {kReportValue, levels},
                {kReportValue, gemText + "," + std::to_string(mBadMoves) + "," +
                         std::to_string(mLogic.GetBlazingSpeedLogic()->GetStartCount())},
-               {kReportValue, "0,0,0"}, {kReportValue, "0,0,0"}, {kReportScore, ReportDouble(static_cast<double>(mServices.player->GetStoredFinalScore()))},
+               {kReportValue, BoostCounterText(false)}, {kReportValue, BoostCounterText(true)}, {kReportScore, ReportDouble(static_cast<double>(mServices.player->GetStoredFinalScore()))},
                {kReportValue, t.GetDeviceId()}, {kReportValue, t.GetUserId()}, {kReportValue, t.GetSessionId()}}));
 }
 
@@ -184,9 +229,9 @@ void GameBoard::TrackWeeklyLeaderboardAction(const std::string& action, bool fla
     const ITrackingSink& t = *mServices.tracking;
     if (!t.HasMetricsManager()) return;
     std::string loadout = mServices.player->GetActiveRareGem();
-    for (int slot = 0; slot < 3; ++slot) {
-        const std::string name = mServices.boosts->GetEquippedBoostName(slot);
-        if (!name.empty()) loadout += "|" + name + "-" + std::to_string(mServices.boosts->GetBoostLevel(name));
+    // Only the boosts the round runs are counted; their names come from the equipped slots.
+    for (const KruspCore::BoostV2* boost : RoundBoostsBySlot()) {
+        if (boost != nullptr) loadout += "|" + boost->GetName() + "-" + std::to_string(boost->GetLevel());
     }
     mServices.tracking->TrackCustomEvent(MakeReport(
         4110, {{kReportValue, action}, {kReportValue, "Weekly LB"}, {kReportValue, flag ? "1" : "0"}, {TrackingEvent::kKeyEmpty, std::nullopt},

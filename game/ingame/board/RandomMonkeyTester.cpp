@@ -20,6 +20,16 @@ void RandomMonkeyTester::Toggle(bool cycleDudu) {
     mMoveDelay = kFirstMoveDelay;
 }
 
+void RandomMonkeyTester::NextGem() {
+    ++mGemIndex;
+    if (mGemIndex >= static_cast<int32_t>(mRareGems.size())) mGemIndex = -1;
+}
+
+std::string RandomMonkeyTester::GetCurrentGemName() const {
+    if (mGemIndex < 0 || mGemIndex >= static_cast<int32_t>(mRareGems.size())) return {};
+    return mRareGems[static_cast<size_t>(mGemIndex)];
+}
+
 bool RandomMonkeyTester::TickMoveDelay() {
     if (mMoveDelay > 0) --mMoveDelay;
     return mMoveDelay == 0;

@@ -37,6 +37,10 @@ public:
     // The rare dudu the player may use, in catalogue order; the tester picks among them.
     void SetRareGems(std::vector<std::string> names) { mRareGems = std::move(names); }
     const std::string& GetChosenRareGem() const { return mChosenGem; }
+    // Steps to the next rare gem of the list; past the end there is none (-1).
+    void NextGem();
+    // The rare gem at the current position, "" when there is none.
+    std::string GetCurrentGemName() const;
     void SeedRandom(uint32_t seed) { mRandom.seed(seed); }
     void CountRound() { ++mRoundsPlayed; }
     int32_t GetRoundsPlayed() const { return mRoundsPlayed; }

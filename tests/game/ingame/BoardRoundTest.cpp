@@ -1,9 +1,16 @@
 // Whole rounds on the headless board: a seeded round played through touches, its hand-over to the
 // results state, and the same round replayed from its log.
+//
+// The seeded round's sound events are compared with the stored log seeded_round_sounds.txt beside
+// this file. When the board's sounds change on purpose, write the new log with
+//   TAVO_WRITE_SOUND_LOG=1 build/<dir>/tests/test_game_ingame --gtest_filter='*StoredSoundLog*'
+// (run from build/<dir>/tests, as CTest does) and review the difference before committing it.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +114,37 @@ TEST(BoardRoundTest, ASeededRoundPlaysToTheResultsStateAndItsReplayScoresTheSame
     EXPECT_EQ(replayServices.states.popupTitles, std::vector<std::string>{"REPLAY COMPLETE"});
     EXPECT_EQ(replayServices.tracking.crashKeys.back().first, "Replay Success");
     EXPECT_EQ(replayServices.player.finalScore, -1) << "a replay stores no score";
+}
+
+TEST(BoardRoundTest, TheSeededRoundsSoundEventsMatchTheStoredSoundLog) {
+    // The log sits beside this file, in the folder above the test data folder.
+    std::string path = TAVO_TEST_DATA_DIR;
+    path = path.substr(0, path.rfind('/') + 1) + "seeded_round_sounds.txt";
+    auto engine = MakeBoardEngine(kRoundTicks);
+    RecordingServices services;
+    Tavo::BoardRoundSetup setup;
+    setup.seed = 4242;
+    const PlayedRound round = PlayRound(*engine, setup, true, true, services);
+    ASSERT_GT(round.ticksToHandOver, 0);
+
+    if (std::getenv("TAVO_WRITE_SOUND_LOG") != nullptr) {
+        std::ofstream out(path, std::ios::trunc);
+        for (const std::string& name : round.sounds) out << name << "\n";
+        ASSERT_TRUE(out.good()) << "could not write " << path;
+        GTEST_SKIP() << "wrote " << round.sounds.size() << " events to " << path;
+    }
+    std::ifstream in(path);
+    ASSERT_TRUE(in.good()) << "missing stored log " << path;
+    std::vector<std::string> stored;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty()) stored.push_back(line);
+    }
+    ASSERT_GT(stored.size(), 20u);
+    EXPECT_EQ(round.sounds.size(), stored.size());
+    const size_t common = std::min(round.sounds.size(), stored.size());
+    for (size_t i = 0; i < common; ++i) {
+        ASSERT_EQ(round.sounds[i], stored[i]) << "first difference at event " << i;
+    }
 }
 
 TEST(BoardRoundTest, TheRoundEndsWhenTheEndMusicNeverReportsBack) {

@@ -92,6 +92,7 @@ TEST(FinisherFlowTest, EachOfferCountsItsOwnLifetimeAndAnAnswerAfterItIsIgnored)
 struct FinisherRound {
     std::vector<std::string> states;  // each state the run passed through, once
     std::vector<std::string> ui;
+    std::vector<int> uiTicks;  // the board tick at which each entry of `ui` appeared
     std::vector<int32_t> results;
     int32_t extraTime = 0;
     int64_t score = 0;
@@ -131,7 +132,10 @@ FinisherRound PlayFinisherRound(KruspCore::KruspLogic& engine, bool accept, bool
             tracker.GetUI()->AnswerPopup(replay ? board.GetReplayInfoSet() : accept);
         }
         board.UpdateStep();
-        if (tracker.GetUI() != nullptr) out.ui = tracker.GetUI()->GetLog();
+        if (tracker.GetUI() != nullptr) {
+            out.ui = tracker.GetUI()->GetLog();
+            out.uiTicks.resize(out.ui.size(), tick);
+        }
         if (Tavo::FinisherEvent* run = tracker.GetRun()) {
             if (Tavo::IFinisherState* state = run->GetCurrentState()) {
                 if (out.states.empty() || out.states.back() != state->GetName()) out.states.push_back(state->GetName());
@@ -164,6 +168,9 @@ TEST(FinisherFlowTest, AnAcceptedFinisherRunsEveryStateAddsItsTimeAndIsRecorded)
     EXPECT_LT(at("ShowIntro"), at("ShowPopup"));
     EXPECT_LT(at("HidePopup:accepted"), at("ExtraTime:0:5"));
     EXPECT_LT(at("ExtraTime:0:5"), at("Go"));
+    // The wait announces the extra time on its first tick and shows the go text on its 250th.
+    ASSERT_LT(static_cast<size_t>(at("Go")), round.uiTicks.size());
+    EXPECT_EQ(round.uiTicks[static_cast<size_t>(at("Go"))] - round.uiTicks[static_cast<size_t>(at("ExtraTime:0:5"))], 249);
     EXPECT_LT(at("Go"), at("ShowEntryIntro"));
     EXPECT_LT(at("ShowEntryIntro"), at("ActBegin"));
     EXPECT_EQ(round.ui.back(), "Finished");

@@ -1,0 +1,357 @@
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+// The board's cheat panel and debug buttons, driven through the cheat registry as the debug screen
+// drives them: fields written back, modes, the monkey switches and the gem buttons.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/core/StringUtils.h"
+#include "TavoAppFramework/widgets/EditWidget.h"
+#include "game/core/Board.h"
+#include "game/core/CoinToken.h"
+#include "game/core/CoinTokenLogic.h"
+#include "game/core/Config.h"
+#include "game/core/Gem.h"
+#include "game/core/KruspScoreKeeper.h"
+#include "game/core/TimerLogic.h"
+#include "game/ingame/board/RandomMonkeyTester.h"
+#include "game/ingame/board/debug/GameBoardCheats.h"
+#include "tests/game/ingame/IngameTestDoubles.h"
+
+namespace IngameTest {
+namespace {
+
+// What the cheats reach beyond the board, recorded.
+struct CheatWorld : Tavo::IBoardCheatServices {
+    std::string selection;
+    std::vector<std::string> calls;
+    bool tokenGem = false;
+    std::string logicName;
+    std::string GetDailyChallengeSelection() const override { return selection; }
+    std::string NextDailyChallengeSelection(const std::string& current) const override {
+        return current.empty() ? "dc-1" : current == "dc-1" ? "dc-2" : "";
+    }
+    void SetDailyChallengeSelection(const std::string& s) override { selection = s; }
+    void DeactivateDailyChallenge() override { calls.push_back("deactivate"); }
+    void ClearSamplingKey() override { calls.push_back("sampling"); }
+    void KeepDeviceAwake(bool awake) override { calls.push_back(awake ? "awake" : "sleep"); }
+    void UnequipRareGem() override { calls.push_back("unequip"); }
+    void LoadResourceGroup(const std::string& group) override { calls.push_back("load " + group); }
+    void DebugEquipRareGem(int32_t id) override { calls.push_back("equip " + std::to_string(id)); }
+    std::string GetRareGemLogicName() const override { return logicName; }
+    bool IsTokenRareGem() const override { return tokenGem; }
+    std::pair<int32_t, int32_t> GetTokensEarnedAndGoal() const override { return {3, 8}; }
+    void SetNinePickerPrize(int32_t value) override { calls.push_back("prize " + std::to_string(value)); }
+};
+
+class Challenge : public Tavo::IDailyChallengeService {
+public:
+    bool IsRunning() const override { return running; }
+    bool running = false;
+};
+
+class BoardCheatsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        board.reset();
+        world.calls.clear();
+        cheats = Tavo::CheatManager::CreateInstance();
+        engine = MakeBoardEngine(3000);
+        Tavo::BoardServices s = services.Services();
+        s.cheats = &world;
+        s.dailyChallenge = &challenge;
+        setup.seed = 31;
+        board = std::make_unique<Tavo::GameBoard>(*engine, Tavo::TRect<int>{0, 0, 640, 640}, s, setup);
+        for (int i = 0; i < 400; ++i) board->UpdateStep();  // into play, the clock running
+    }
+    void TearDown() override {
+        board.reset();
+        Tavo::CheatManager::DestroyInstance();
+    }
+
+    // Opens the panel, writes the fields, presses the buttons and closes it.
+    void Pass(const std::vector<std::pair<std::string, std::string>>& fields, const std::vector<std::string>& pressed,
+              bool cancelled = false) {
+        cheats->OpenScreen();
+        for (Tavo::CheatEntry& entry : cheats->mEntries) {
+            for (const auto& [name, text] : fields) {
+                if (entry.name == name && entry.kind != Tavo::CheatKind::Button)
+                    static_cast<Tavo::EditWidget*>(entry.widget)->mText = Tavo::NarrowToWideString(text);
+            }
+            for (const std::string& name : pressed) {
+                if (entry.name == name && entry.kind == Tavo::CheatKind::Button) entry.pressed = true;
+            }
+        }
+        cheats->CloseScreen(cancelled);
+    }
+    std::string ButtonLabel(const std::string& name) const {
+        for (const Tavo::CheatEntry& entry : cheats->mEntries) {
+            if (entry.name == name && entry.kind == Tavo::CheatKind::Button)
+                return Tavo::WideToNarrowString(static_cast<Tavo::ButtonWidget*>(entry.widget)->mLabel);
+        }
+        return "<missing>";
+    }
+    bool HasEntry(const std::string& name) const {
+        for (const Tavo::CheatEntry& entry : cheats->mEntries) {
+            if (entry.name == name) return true;
+        }
+        return false;
+    }
+    // Selects the first gem (row-major) whose colour is or is not `colour`.
+    KruspCore::Gem* SelectGem(int colour, bool equal) {
+        for (int row = 0; row < 8; ++row) {
+            for (int column = 0; column < 8; ++column) {
+                KruspCore::Gem* gem = engine->GetBoard()->GetGem(row, column);
+                if (gem == nullptr || (gem->GetColor() == colour) != equal) continue;
+                board->MouseDown(static_cast<int>((column + 0.5f) * board->GetCellWidth()),
+                                 static_cast<int>((row + 0.5f) * board->GetCellHeight()), 1);
+                if (board->GetSelectedGem() == gem) return gem;
+            }
+        }
+        return nullptr;
+    }
+    Tavo::GameBoardCheats& Cheats() { return *board->GetCheats(); }
+
+    Tavo::CheatManager* cheats = nullptr;
+    CheatWorld world;
+    Challenge challenge;
+    RecordingServices services;
+    Tavo::BoardRoundSetup setup;
+    std::unique_ptr<KruspCore::KruspLogic> engine;
+    std::unique_ptr<Tavo::GameBoard> board;
+};
+
+TEST_F(BoardCheatsTest, OpeningThePanelShowsTheRoundAndFreezesIt) {
+    cheats->OpenScreen();
+    int32_t time = -1;
+    int64_t score = -1;
+    ASSERT_TRUE(cheats->GetIntValue("Time", time));
+    ASSERT_TRUE(cheats->GetInt64Value("Score", score));
+    EXPECT_EQ(time, engine->GetTimerLogic()->GetRemaining());
+    EXPECT_EQ(score, engine->GetScoreKeeper()->GetTotal());
+    int32_t speed = -1;
+    ASSERT_TRUE(cheats->GetIntValue("Current Speed Boost (%)", speed));
+    EXPECT_EQ(speed, static_cast<int32_t>((engine->GetSpeedFactor() / engine->GetConfig()->baseSpeedFactor - 1.0f) * 100.0f));
+    EXPECT_EQ(ButtonLabel("Monkey: DYNAMIC GEM"), "Monkey: Each Gem");
+    EXPECT_EQ(ButtonLabel("DAILY CHALLENGE"), "DAILY CHALLENGE: current");
+    EXPECT_FALSE(HasEntry("TokensEarned")) << "only with a token rare gem";
+    EXPECT_FALSE(HasEntry("Character RG Values")) << "only once the character changed";
+    EXPECT_TRUE(board->IsFrozen());
+
+    // A frozen round does not move.
+    const int32_t before = engine->GetTimerLogic()->GetRemaining();
+    for (int i = 0; i < 20; ++i) board->UpdateStep();
+    EXPECT_EQ(engine->GetTimerLogic()->GetRemaining(), before);
+
+    // Cancelling only thaws it.
+    cheats->CloseScreen(true);
+    EXPECT_FALSE(board->IsFrozen());
+    EXPECT_EQ(engine->GetTimerLogic()->GetRemaining(), before);
+
+    world.tokenGem = true;
+    cheats->OpenScreen();
+    EXPECT_EQ(ButtonLabel("TokensEarned"), "TokensEarned: 3 of 8");
+    cheats->CloseScreen(true);
+}
+
+TEST_F(BoardCheatsTest, ClosingThePanelWritesTheFieldsBack) {
+    struct Case {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> fields;
+        std::vector<std::string> pressed;
+        int32_t timeLeft;  // -1: unchanged
+    };
+    const int32_t left = engine->GetTimerLogic()->GetRemaining();
+    ASSERT_GT(left, 1000);
+    const Case cases[] = {
+        {"end now", {}, {"EndGameNow"}, Tavo::GameBoardCheats::kEndGameNowTime},
+        {"time forward", {{"Time", std::to_string(left - 300)}}, {}, left - 300},
+        {"time above left", {{"Time", std::to_string(left + 500)}}, {}, -1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const int32_t now = engine->GetTimerLogic()->GetRemaining();
+        Pass(c.fields, c.pressed);
+        EXPECT_EQ(engine->GetTimerLogic()->GetRemaining(), c.timeLeft < 0 ? now : c.timeLeft) << c.name;
+        EXPECT_FALSE(board->IsFrozen()) << c.name;
+        TearDown();
+    }
+    SetUp();
+    const int64_t target = engine->GetScoreKeeper()->GetTotal() + 12345;
+    Pass({{"Score", std::to_string(target)}, {"ExtraTime", "700"}, {"Current Speed Boost (%)", "50"},
+          {"9-Picker Prize Value", "4"}},
+         {"RemoveSampling"});
+    EXPECT_EQ(engine->GetScoreKeeper()->GetTotal(), target);
+    EXPECT_EQ(engine->GetTimerLogic()->GetExtraTime(), 700);
+    EXPECT_FLOAT_EQ(engine->GetSpeedFactor(), 1.5f * engine->GetConfig()->baseSpeedFactor);
+    EXPECT_EQ(world.calls, (std::vector<std::string>{"prize 4", "sampling"}));
+    // A lower extra time takes the difference back.
+    Pass({{"ExtraTime", "200"}}, {});
+    EXPECT_EQ(engine->GetTimerLogic()->GetExtraTime(), 200);
+}
+
+TEST_F(BoardCheatsTest, ModesAndTheFirstPressedActionButton) {
+    struct Case {
+        std::vector<std::string> pressed;
+        bool stepMode, debugPanel;
+    };
+    const Case cases[] = {
+        {{"Run", "Edit"}, false, false},
+        {{"StepCheat", "Edit"}, true, false},
+        {{"Edit", "Monkey Random"}, false, true},
+        {{"RareGemTest"}, false, true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Pass({}, c.pressed);
+        EXPECT_EQ(board->IsStepMode(), c.stepMode) << c.pressed.front();
+        EXPECT_EQ(board->IsDebugPanelOpen(), c.debugPanel) << c.pressed.front();
+        EXPECT_FALSE(board->GetMonkey()->IsRunning()) << "a mode button wins over the monkey";
+        for (const Tavo::ButtonWidget* button : Cheats().GetDebugButtons()) {
+            EXPECT_EQ(button->mVisible, c.debugPanel) << c.pressed.front();
+        }
+        TearDown();
+    }
+    SetUp();
+    Pass({}, {"RareGemTest"});
+    EXPECT_EQ(world.calls, (std::vector<std::string>{"prize 0", "load RareGemOffer"}));
+
+    // Step mode runs only the granted steps.
+    Pass({}, {"StepCheat"});
+    const int32_t left = engine->GetTimerLogic()->GetRemaining();
+    for (int i = 0; i < 30; ++i) board->UpdateStep();
+    EXPECT_EQ(engine->GetTimerLogic()->GetRemaining(), left);
+    Cheats().ButtonDepress(Tavo::GameBoardCheats::kStepTen);
+    for (int i = 0; i < 30; ++i) board->UpdateStep();
+    EXPECT_EQ(engine->GetTimerLogic()->GetRemaining(), left - 10);
+}
+
+TEST_F(BoardCheatsTest, DailyChallengeAndMonkeyGemButtonsRelabelThemselves) {
+    board->GetMonkey()->SetRareGems({"zuvevadod", "vozevor"});
+    Pass({}, {"DAILY CHALLENGE"});
+    EXPECT_EQ(world.selection, "dc-1");
+    Pass({}, {"DAILY CHALLENGE"});
+    EXPECT_EQ(world.selection, "dc-2");
+    cheats->OpenScreen();
+    EXPECT_EQ(ButtonLabel("DAILY CHALLENGE"), "DAILY CHALLENGE: dc-2");
+    cheats->CloseScreen(true);
+
+    const std::vector<std::string> labels = {"Monkey: ZUVEVADOD", "Monkey: VOZEVOR", "Monkey: Each Gem"};
+    for (const std::string& label : labels) {
+        Pass({}, {"CYCLE Monkey RG"});
+        cheats->OpenScreen();
+        EXPECT_EQ(ButtonLabel("Monkey: DYNAMIC GEM"), label);
+        cheats->CloseScreen(true);
+    }
+    EXPECT_FALSE(board->GetMonkey()->IsRunning());
+}
+
+TEST_F(BoardCheatsTest, TheMonkeyButtonsSwitchTheMonkeyAndRestartTheRound) {
+    Pass({}, {"Monkey Random"});
+    EXPECT_TRUE(board->GetMonkey()->IsRunning());
+    EXPECT_EQ(board->GetRoundsStarted(), 1) << "the round counter starts again with the new round";
+    EXPECT_EQ(board->GetTickCount(), 0);
+    EXPECT_EQ(world.calls, (std::vector<std::string>{"prize 0", "awake", "unequip"}));
+    Pass({}, {"Monkey: DYNAMIC GEM"});
+    EXPECT_FALSE(board->GetMonkey()->IsRunning());
+    EXPECT_EQ(world.calls.back(), "unequip");
+
+    // A daily challenge is not handed to a monkey that is off; a running one leaves it.
+    challenge.running = true;
+    world.calls.clear();
+    Pass({}, {"Monkey Random"});
+    EXPECT_FALSE(board->GetMonkey()->IsRunning());
+    EXPECT_EQ(world.calls, std::vector<std::string>{"prize 0"}) << "nothing but the fields was applied";
+    challenge.running = false;
+    Pass({}, {"Monkey Random"});
+    challenge.running = true;
+    Pass({}, {"Monkey Random"});
+    EXPECT_FALSE(board->GetMonkey()->IsRunning());
+    EXPECT_EQ(world.calls.back(), "deactivate");
+
+    // Debug button 18 stops the monkey and restarts the round.
+    challenge.running = false;
+    Pass({}, {"Monkey Random"});
+    ASSERT_TRUE(board->GetMonkey()->IsRunning());
+    const int32_t rounds = board->GetRoundsStarted();
+    Cheats().ButtonDepress(Tavo::GameBoardCheats::kStopMonkey);
+    EXPECT_FALSE(board->GetMonkey()->IsRunning());
+    EXPECT_EQ(board->GetRoundsStarted(), rounds + 1);
+}
+
+TEST_F(BoardCheatsTest, GemButtonsToggleTheSelectedGem) {
+    // Without a selected gem nothing happens.
+    board->CancelSelection();
+    for (int id : {0, 1, 2, 3, 4}) Cheats().ButtonDepress(id);
+    services.sound.log.clear();
+    Cheats().ButtonPress(2);
+    EXPECT_EQ(services.sound.log, std::vector<std::string>{"play_click"});
+
+    struct Case {
+        int button;
+        int kind;
+    };
+    for (const Case c : {Case{1, KruspCore::kGemMultiplier}, Case{2, KruspCore::kGemFlame}, Case{3, KruspCore::kGemStar},
+                         Case{4, KruspCore::kGemHypercube}}) {
+        board->CancelSelection();
+        KruspCore::Gem* gem = SelectGem(-1, false);
+        ASSERT_NE(gem, nullptr);
+        ASSERT_EQ(gem->GetKind(), KruspCore::kGemNormal);
+        Cheats().ButtonDepress(c.button);
+        EXPECT_EQ(gem->GetKind(), c.kind) << "button " << c.button;
+        Cheats().ButtonDepress(c.button);
+        EXPECT_EQ(gem->GetKind(), KruspCore::kGemNormal) << "button " << c.button << " pressed twice";
+    }
+
+    // Coins only on colour 3: placed, then collected and taken off.
+    board->CancelSelection();
+    KruspCore::Gem* other = SelectGem(3, false);
+    ASSERT_NE(other, nullptr);
+    Cheats().ButtonDepress(Tavo::GameBoardCheats::kCoin);
+    EXPECT_EQ(other->GetTags().count(KruspCore::CoinTokenLogic::kCoinTag), 0u);
+    board->CancelSelection();
+    KruspCore::Gem* three = SelectGem(3, true);
+    ASSERT_NE(three, nullptr);
+    const size_t collected = engine->GetCoinTokenLogic()->GetCollectedTokens().size();
+    Cheats().ButtonDepress(Tavo::GameBoardCheats::kCoin);
+    ASSERT_EQ(three->GetTags().count(KruspCore::CoinTokenLogic::kCoinTag), 1u);
+    Cheats().ButtonDepress(Tavo::GameBoardCheats::kCoin);
+    EXPECT_EQ(three->GetTags().count(KruspCore::CoinTokenLogic::kCoinTag), 0u);
+    ASSERT_EQ(engine->GetCoinTokenLogic()->GetCollectedTokens().size(), collected + 1);
+    EXPECT_TRUE(engine->GetCoinTokenLogic()->GetCollectedTokens().back()->collected);
+}
+
+TEST_F(BoardCheatsTest, NumberedButtonsStepEquipAndToggleMonkeyOptions) {
+    Cheats().ButtonDepress(Tavo::GameBoardCheats::kStep);
+    EXPECT_EQ(board->GetStepsLeft(), 1);
+    Cheats().ButtonDepress(Tavo::GameBoardCheats::kStepTen);
+    EXPECT_EQ(board->GetStepsLeft(), 10);
+    for (int id = 9; id <= 12; ++id) Cheats().ButtonDepress(id);
+    EXPECT_EQ(world.calls, (std::vector<std::string>{"equip 9", "equip 10", "equip 11", "equip 12"}));
+    const int32_t options = board->GetMonkeyOptions();
+    Cheats().ButtonDepress(13);
+    Cheats().ButtonDepress(17);
+    EXPECT_EQ(board->GetMonkeyOptions(), options ^ 0b10001);
+    Cheats().ButtonDepress(17);
+    EXPECT_EQ(board->GetMonkeyOptions(), options ^ 0b00001);
+    const int32_t rounds = board->GetRoundsStarted();
+    Cheats().ButtonDepress(Tavo::GameBoardCheats::kReset);
+    EXPECT_EQ(board->GetRoundsStarted(), rounds + 1);
+    Cheats().ButtonDepress(99);  // unknown ids do nothing
+    EXPECT_EQ(board->GetRoundsStarted(), rounds + 1);
+}
+
+TEST_F(BoardCheatsTest, TheBoardLeavesTheRegistryWithItsButtons) {
+    ASSERT_EQ(cheats->mCheaters.size(), 1u);
+    EXPECT_EQ(Cheats().GetDebugButtons().size(), 9u);
+    board.reset();
+    EXPECT_TRUE(cheats->mCheaters.empty());
+}
+
+}  // namespace
+}  // namespace IngameTest
+
+#endif  // TAVO_DEBUG_TOOLS

@@ -1,0 +1,152 @@
+// The sampled and counted values of the end-of-round reports: the diagnostic average, the round's
+// boosts and their usage counters, the rare-gem counter text and the leaderboard loadout.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/core/KruspLogic.h"
+#include "game/core/actions/BoostV2.h"
+#include "game/core/actions/BoostV2Logic.h"
+#include "game/ingame/board/GameBoard.h"
+#include "tests/game/ingame/IngameTestDoubles.h"
+
+namespace IngameTest {
+namespace {
+
+// A round boost whose usage counters and level are fixed.
+class CountedBoost : public KruspCore::BoostV2 {
+public:
+    CountedBoost(KruspCore::KruspLogic* logic, const std::string& name, uint32_t clicks, uint32_t activations, int32_t level)
+        : KruspCore::BoostV2(logic), mClicks(clicks), mActivations(activations), mLevel(level) {
+        SetId(name);
+    }
+    uint32_t GetClickCount() const override { return mClicks; }
+    uint32_t GetActivationCount() const override { return mActivations; }
+    int32_t GetLevel() const override { return mLevel; }
+
+private:
+    uint32_t mClicks, mActivations;
+    int32_t mLevel;
+};
+
+class Inventory : public Tavo::IBoostInventory {
+public:
+    std::string GetEquippedBoostName(int slot) const override { return slots.at(static_cast<size_t>(slot)); }
+    int32_t GetBoostLevel(const std::string& name) const override { return static_cast<int32_t>(name.size()); }
+    std::vector<std::string> slots{"", "", ""};
+};
+
+class CounterPlayer : public RecordingPlayer {
+public:
+    std::string GetActiveRareGem() const override { return rareGem; }
+    int32_t GetRareGemCounter() const override { return counter; }
+    int32_t GetRareGemCounterGroup() const override { return group; }
+    std::string rareGem;
+    int32_t counter = 0;
+    int32_t group = 0;
+};
+
+class DiagStates : public RecordingStates {
+public:
+    double GetDiagnosticValue() const override { return diag; }
+    double diag = 0.0;
+};
+
+struct Case {
+    std::string name;
+    std::vector<std::string> equipped;  // slot names; "ghost" is equipped but not in the round
+    double diag;
+    int ticks;  // board steps before the round is reported
+    int32_t counter, group;
+    std::string rareGem;
+    // Expected values.
+    std::string counterText, loadout3642, diagAverage, countersA, countersB, hadBoosts, weekly;
+};
+
+const Case kCases[] = {
+    {"nothing equipped, no samples", {"", "", ""}, 42.7, 100, 0, 0, "", "0,0,0,0", "00", "0", "0,0,0", "0,0,0", "N", ""},
+    {"two boosts, a sampled average", {"Flash", "", "Bomb"}, 42.7, 250, 5, 2, "zuvevadod", "0,0,5,0", "12", "42",
+     "3,0,0", "1,0,4", "Y", "zuvevadod|Flash-2|Bomb-3"},
+    {"a slot the round does not run", {"ghost", "Bomb", ""}, -3.9, 400, 7, 9, "", "7,0,0,0", "01", "-3", "0,0,0",
+     "0,4,0", "Y", "|Bomb-3"},
+};
+
+const Tavo::TrackingEvent* Find(const std::vector<Tavo::TrackingEvent>& events, int32_t type) {
+    for (const auto& e : events) {
+        if (e.type == type) return &e;
+    }
+    return nullptr;
+}
+
+std::string Value(const Tavo::TrackingEvent* event, size_t key) {
+    return event != nullptr && event->keys[key].second ? *event->keys[key].second : "<none>";
+}
+
+TEST(BoardReportsTest, ReportValuesComeFromTheRoundBoostsSamplesAndCounters) {
+    for (const Case& c : kCases) {
+        auto engine = MakeBoardEngine(3000);
+        CountedBoost flash(engine.get(), "Flash", 3, 1, 2);
+        CountedBoost bomb(engine.get(), "Bomb", 0, 4, 3);
+        RecordingServices services;
+        CounterPlayer player;
+        player.counter = c.counter;
+        player.group = c.group;
+        player.rareGem = c.rareGem;
+        DiagStates states;
+        states.diag = c.diag;
+        Inventory inventory;
+        inventory.slots = c.equipped;
+        Tavo::BoardServices s = services.Services();
+        s.player = &player;
+        s.states = &states;
+        s.boosts = &inventory;
+        Tavo::BoardRoundSetup setup;
+        setup.seed = 11;
+        Tavo::GameBoard board(*engine, {0, 0, 640, 640}, s, setup);
+        std::vector<KruspCore::BoostV2*> round;
+        for (const std::string& name : c.equipped) {
+            if (name == "Flash") round.push_back(&flash);
+            if (name == "Bomb") round.push_back(&bomb);
+        }
+        engine->GetBoostLogic()->SetBoosts(round);
+        for (int i = 0; i < c.ticks; ++i) board.UpdateStep();
+
+        board.OnGameFinished();
+        board.TrackWeeklyLeaderboardAction("WR - Close", false);
+        const auto& events = services.tracking.events;
+        EXPECT_EQ(Value(Find(events, 3641), 1), c.hadBoosts) << c.name;
+        EXPECT_EQ(Value(Find(events, 4102), 4), c.counterText) << c.name;
+        EXPECT_EQ(Value(Find(events, 3642), 2), c.loadout3642) << c.name;
+        EXPECT_EQ(Value(Find(events, 4126), 1), c.diagAverage) << c.name;
+        EXPECT_EQ(Value(Find(events, 4106), 4), c.countersA) << c.name;
+        EXPECT_EQ(Value(Find(events, 4106), 5), c.countersB) << c.name;
+        EXPECT_EQ(Value(Find(events, 4110), 6), c.weekly) << c.name;
+        engine->GetBoostLogic()->ClearBoosts();
+    }
+}
+
+TEST(BoardReportsTest, ANewRoundStartsItsSamplesAgainAndABrokenValueReportsZero) {
+    auto engine = MakeBoardEngine(3000);
+    RecordingServices services;
+    DiagStates states;
+    states.diag = 10.0;
+    Tavo::BoardServices s = services.Services();
+    s.states = &states;
+    Tavo::GameBoard board(*engine, {0, 0, 640, 640}, s, Tavo::BoardRoundSetup{});
+    for (int i = 0; i < Tavo::GameBoard::kDiagSampleSteps * 2; ++i) board.UpdateStep();
+    EXPECT_EQ(board.GetDiagnosticAverage(), 10);
+    states.diag = 40.0;
+    board.SampleDiagnostics();
+    EXPECT_EQ(board.GetDiagnosticAverage(), 20);
+    board.NewGame(false);
+    EXPECT_EQ(board.GetDiagnosticAverage(), 0);
+    states.diag = 1e300;
+    board.SampleDiagnostics();
+    EXPECT_EQ(board.GetDiagnosticAverage(), 0);
+}
+
+}  // namespace
+}  // namespace IngameTest
