@@ -1,0 +1,160 @@
+// The manager's user switches, weekly reset and payout lookup on the real
+// player data cache and its files, through the adapter.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/reflection/JsonReader.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/data/sync/ConnectedDataManager.h"
+#include "game/data/sync/PlayerDataCacheAdapter.h"
+#include "game/net/TaskSequence.h"
+#include "tests/game/data/DataTestSupport.h"
+#include "tests/game/data/sync/ManagerFixture.h"
+
+namespace SyncTest {
+
+class PlayerDataCacheAdapterTest : public DataTest::DataFolder {
+protected:
+    void SetUp() override
+    {
+        DataTest::DataFolder::SetUp();
+        cache = std::make_unique<Tavo::PlayerDataCache>(mDriver.get(), Reporter());
+        adapter = std::make_unique<Tavo::PlayerDataCacheAdapter>(*cache);
+        Tavo::ConnectedDataManager::Services services;
+        services.host = &host;
+        services.playerData = adapter.get();
+        services.tasks = &factory;
+        manager = std::make_unique<Tavo::ConnectedDataManager>(services);
+        manager->SetSyncEnabled(true);
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        Tavo::ConnectedDataTaskSequence::DeleteFinishedTasks();
+        DataTest::DataFolder::TearDown();
+    }
+
+    static Tavo::PlayerRecord Record(const char* id, int64_t highScore)
+    {
+        Tavo::PlayerRecord record(id);
+        record.mHighScore = highScore;
+        return record;
+    }
+    // What a fresh cache finds in the user's file.
+    std::vector<std::pair<std::string, int64_t>> Stored(const std::string& userId)
+    {
+        Tavo::PlayerDataCache reader(mDriver.get());
+        std::vector<std::pair<std::string, int64_t>> out;
+        if (!reader.Load(userId))
+            return out;
+        for (const Tavo::PlayerRecord& record : reader.mRecords)
+            out.emplace_back(record.mId, record.mHighScore);
+        return out;
+    }
+    using Records = std::vector<std::pair<std::string, int64_t>>;
+
+    RecordingHost host;
+    LabelFactory factory;
+    std::unique_ptr<Tavo::PlayerDataCache> cache;
+    std::unique_ptr<Tavo::PlayerDataCacheAdapter> adapter;
+    std::unique_ptr<Tavo::ConnectedDataManager> manager;
+};
+
+TEST_F(PlayerDataCacheAdapterTest, SavingForTheDefaultUserMovesTheOwnRecordAndKeepsTheOutgoingFile)
+{
+    cache->SetCurrentUserId("fb-7");
+    cache->mRecords = {Record("friend", 50), Record("fb-7", 900), Record("FBLOGIN", 3)};
+    cache->mCounters.mGamesPlayed = 12;
+    host.deltas[0] = 40;
+
+    manager->SaveUserData(true);
+
+    EXPECT_EQ(Stored("fb-7"), (Records{{"friend", 50}, {"fb-7", 900}, {"FBLOGIN", 3}}));
+    EXPECT_EQ(cache->GetCurrentUserId(), "_DEFAULTUSER_");
+    EXPECT_EQ(Stored("_DEFAULTUSER_"), (Records{{"_DEFAULTUSER_", 900}, {"FBLOGIN", 3}}));
+    EXPECT_EQ(host.deltas[0], 40) << "the unreported coins move with the player";
+    EXPECT_EQ(CountErrors(), 0);
+}
+
+TEST_F(PlayerDataCacheAdapterTest, SwitchingUsersSavesTheOutgoingFileAndLoadsOrStartsTheIncomingOne)
+{
+    {
+        Tavo::PlayerDataCache writer(mDriver.get());
+        writer.SetCurrentUserId("fb-9");
+        writer.mRecords = {Record("fb-9", 500), Record("friend", 20)};
+        writer.mCounters.mNumPurchases = 3;
+        ASSERT_TRUE(writer.Save());
+    }
+    cache->SetCurrentUserId("_DEFAULTUSER_");
+    cache->mRecords = {Record("_DEFAULTUSER_", 70)};
+    cache->mCounters.mOfflineLevel = 4;
+
+    manager->SetupForUser("fb-9", false);
+    EXPECT_EQ(cache->GetCurrentUserId(), "fb-9");
+    ASSERT_EQ(cache->mRecords.size(), 2u);
+    EXPECT_EQ(cache->mRecords[0].mHighScore, 500);
+    EXPECT_EQ(cache->mCounters.mNumPurchases, 3);
+    EXPECT_EQ(cache->mCounters.mOfflineLevel, 4) << "device progress survives the switch";
+    EXPECT_EQ(Stored("_DEFAULTUSER_"), (Records{{"_DEFAULTUSER_", 70}})) << "the outgoing user was saved";
+
+    // A user without a file starts from the defaults with a record of its own.
+    manager->SetupForUser("fb-new", false);
+    EXPECT_EQ(cache->GetCurrentUserId(), "fb-new");
+    ASSERT_EQ(cache->mRecords.size(), 1u);
+    EXPECT_EQ(cache->mRecords[0].mId, "fb-new");
+    EXPECT_EQ(Stored("fb-9"), (Records{{"fb-9", 500}, {"friend", 20}}));
+    EXPECT_TRUE(host.Called("OfflineOpponents"));
+}
+
+TEST_F(PlayerDataCacheAdapterTest, WeeklyResetOfAnOfflinePlayerKeepsLastWeekInTheFile)
+{
+    cache->SetCurrentUserId("_DEFAULTUSER_");
+    Tavo::PlayerRecord own = Record("_DEFAULTUSER_", 800);
+    own.mBoosts = {{"hammer", 2}};
+    cache->mRecords = {own};
+    cache->mCounters.mAlreadyLeveled = true;
+    cache->mMedalsSeen[3] = true;
+
+    manager->ResetUserTransientState();
+
+    Tavo::PlayerDataCache reader(mDriver.get());
+    ASSERT_TRUE(reader.Load("_DEFAULTUSER_"));
+    ASSERT_EQ(reader.mRecords.size(), 1u);
+    const Tavo::PlayerRecord& stored = reader.mRecords[0];
+    EXPECT_EQ(stored.mHighScore, 0);
+    EXPECT_EQ(stored.mHighScoreLastWeek, 800);
+    EXPECT_EQ(stored.mScores, (std::vector<Tavo::PlayerRecord::ScoreEntry>{{800, 0}}));
+    EXPECT_TRUE(stored.mBoosts.empty());
+    EXPECT_FALSE(reader.mCounters.mAlreadyLeveled);
+    EXPECT_FALSE(reader.mMedalsSeen[3]);
+}
+
+TEST_F(PlayerDataCacheAdapterTest, PayoutTableComesFromTheMenuGroupOpenNow)
+{
+    EXPECT_EQ(manager->GetRareGemPayoutTable(), nullptr) << "no groups";
+    const std::string now = std::to_string(host.now);
+    std::string json = R"([{"name":"later","nextStart":)" + std::to_string(host.now + 100) + R"(,"nextEnd":0},
+        {"name":"open","nextStart":)" + std::to_string(host.now - 100) + R"(,"nextEnd":)" +
+                       std::to_string(host.now + 100) + R"(,"phoenix_payout":[{"id":"p1","payout":250,"weight":2}]},
+        {"name":"over","nextStart":1,"nextEnd":)" + now + "}]";
+    Tavo::StructuredData menus;
+    ASSERT_TRUE(Tavo::JsonReader().Parse(json.data(), json.data() + json.size(), menus, nullptr));
+    cache->mRareGemMenus.ReplaceFromServer(menus.GetRoot());
+    ASSERT_EQ(cache->mRareGemMenus.GetGroups().size(), 3u);
+
+    const Tavo::RareGemMenuGroup* table = manager->GetRareGemPayoutTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->mName, "open");
+    EXPECT_EQ(table->mPhoenixPayoutName, "phoenix_payout");
+    ASSERT_EQ(table->mPhoenixPayoutTable.size(), 1u);
+    EXPECT_EQ(table->mPhoenixPayoutTable[0].mPayout, 250);
+
+    host.now += 200;  // "open" has closed; "later" has opened
+    table = manager->GetRareGemPayoutTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->mName, "later");
+}
+
+}  // namespace SyncTest
