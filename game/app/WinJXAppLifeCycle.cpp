@@ -5,6 +5,8 @@
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/IPlatformShell.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/widgets/UIDialog.h"
+#include "TavoAppFramework/widgets/WidgetManager.h"
 #include "game/app/CrashReport.h"
 #include "game/app/WinJXApp.h"
 #include "game/net/AsyncTaskManager.h"
@@ -297,6 +299,12 @@ bool WinJXApp::OnBackButton()
 {
     if (mServices.screens && mServices.screens->HandleBackButton())
         return true;
+    // An open modal dialog of the widget library answers for itself.
+    if (mOpenDialogCount > 0)
+        if (IUIDialogHost* host = GetUIDialogHost())
+            if (WidgetManager* widgets = host->GetWidgetManager())
+                if (auto* dialog = dynamic_cast<ModalDialog*>(widgets->mBaseModal))
+                    return dialog->OnBackButton();
     if (mSceneState.gameState != kStateNone && mSceneState.gameState != kStateTutorialNeverUsed && mCurrentScreen)
         return mCurrentScreen->OnBackButton();
     return false;

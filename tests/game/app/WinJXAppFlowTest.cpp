@@ -6,6 +6,8 @@
 #include "TavoAppFramework/reflection/JsonReader.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
+#include "TavoAppFramework/widgets/UIDialog.h"
+#include "TavoAppFramework/widgets/WidgetManager.h"
 #include "engine/base/ObjectFactory.h"
 #include "game/app/AppleSignIn.h"
 #include "game/app/EventsWebView.h"
@@ -398,6 +400,71 @@ TEST_F(WinJXAppFlowTest, ScreenBorderIgnoresTheDrawingOffset)
         EXPECT_EQ(canvas.At(x, y), 0xFF00FF00u) << x << "," << y;
     // The caller's state is back.
     EXPECT_FLOAT_EQ(canvas.graphics->GetTransX(), 100.0f);
+}
+
+TEST_F(WinJXAppFlowTest, BackButtonAsksTheScreenManagerThenAModalDialogThenTheScreen)
+{
+    struct Dialog : Tavo::ModalDialog {
+        Dialog() : ModalDialog(false) {}
+        bool OnBackButton() override
+        {
+            ++asked;
+            return answer;
+        }
+        int asked = 0;
+        bool answer = false;
+    } dialog;
+    Tavo::WidgetManager widgets;
+    struct Host : Tavo::IUIDialogHost {
+        Tavo::WidgetManager* widgets = nullptr;
+        Tavo::WidgetManager* GetWidgetManager() override { return widgets; }
+        Tavo::UILibSceneBuilder* GetSceneBuilder() override { return nullptr; }
+        void OnModalDialogOpened(bool, bool) override {}
+        void OnModalDialogClosed() override {}
+        void SafeDelete(Tavo::ISafeDeletable*) override {}
+        void PostSoundEvent(const std::string&) override {}
+        void LogWarning(const std::string&, const std::string&) override {}
+    } host;
+    host.widgets = &widgets;
+    Tavo::SetUIDialogHost(&host);
+
+    struct Case {
+        const char* name;
+        int32_t state;
+        bool managerHandles, dialogOpen, dialogAnswer;
+        bool expected;
+        int dialogAsked;
+    };
+    const Case cases[] = {
+        {"the game screen answers", Tavo::kStateGame, false, false, false, true, 0},
+        {"the screen manager comes first", Tavo::kStateGame, true, true, false, true, 0},
+        {"an open modal dialog answers before the screen", Tavo::kStateGame, false, true, false, false, 1},
+        {"state 5 has no screen to ask", Tavo::kStateTutorialNeverUsed, false, false, false, false, 0},
+        {"state 5 with a modal dialog", Tavo::kStateTutorialNeverUsed, false, true, true, true, 1},
+    };
+    for (const Case& c : cases) {
+        auto rig = Start();
+        rig->app->SetGameState(c.state);
+        rig->screens.handlesBack = c.managerHandles;
+        dialog.asked = 0;
+        dialog.answer = c.dialogAnswer;
+        widgets.mBaseModal = &dialog;
+        if (c.dialogOpen)
+            rig->app->OnDialogOpened(true, false);
+        EXPECT_EQ(rig->app->OnBackButton(), c.expected) << c.name;
+        EXPECT_EQ(dialog.asked, c.dialogAsked) << c.name;
+        // No dialog counted open: the base modal widget is not asked.
+        widgets.mBaseModal = nullptr;
+    }
+    Tavo::SetUIDialogHost(nullptr);
+}
+
+TEST_F(WinJXAppFlowTest, BackgroundWithoutDownloadSamplesWritesNoSpeed)
+{
+    auto rig = Start();
+    rig->app->OnBackground();
+    EXPECT_EQ(rig->platform.keys.count("AverageDownloadSpeed"), 0u);
+    EXPECT_EQ(rig->platform.keys["AppStatus"], "BACKGROUND");
 }
 
 } // namespace
