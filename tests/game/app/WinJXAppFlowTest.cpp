@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "TavoAppFramework/reflection/JsonReader.h"
+#include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
 #include "TavoAppFramework/widgets/UIDialog.h"
@@ -465,6 +466,18 @@ TEST_F(WinJXAppFlowTest, BackgroundWithoutDownloadSamplesWritesNoSpeed)
     rig->app->OnBackground();
     EXPECT_EQ(rig->platform.keys.count("AverageDownloadSpeed"), 0u);
     EXPECT_EQ(rig->platform.keys["AppStatus"], "BACKGROUND");
+}
+
+TEST_F(WinJXAppFlowTest, FrameLoopMillisecondsAreTheTimeNotYetCutIntoSteps)
+{
+    auto rig = Start();
+    Tavo::AppDriver* driver = rig->app->GetAppDriver();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(rig->app->GetFrameLoopMilliseconds(), 0);
+    // 39 ms at 10 ms a step: three steps run, 9 ms wait for the next frame.
+    driver->DisplayLinkFrame(2.0);
+    driver->DisplayLinkFrame(2.0390625);
+    EXPECT_EQ(rig->app->GetFrameLoopMilliseconds(), 9);
 }
 
 } // namespace
