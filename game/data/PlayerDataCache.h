@@ -130,6 +130,59 @@ public:
     bool HasFreshCatalogData() const;
     void ClearMedalsSeen() { mMedalsSeen.fill(false); }
 
+    // ---- ads ------------------------------------------------------------------------
+    enum class AdPlacement { DailyChallenge = 0, DailySpin = 1, FreeCoins = 2, FreeStore = 3, DoubleCoins = 4 };
+    // The server's daily limits of a placement, for spenders and for the others.
+    void SetAdLimits(AdPlacement placement, uint32_t spender, uint32_t nonSpender);
+    void SetDoubleCoinsAdLimits(uint32_t spender, int32_t rewardCapSpender, uint32_t nonSpender,
+                                int32_t rewardCapNonSpender);
+    uint32_t GetAdLimit(AdPlacement placement, bool isSpender) const;
+    int32_t GetDoubleCoinsRewardCap(bool isSpender) const { return mDoubleCoinsRewardCaps[isSpender ? 0 : 1]; }
+    // Both free-coin counters (spender and non-spender) become the count.
+    void SetFreeCoinAdsWatched(int32_t count);
+
+    // ---- purchases --------------------------------------------------------------------
+    void StampLastPurchaseTime(int64_t unixNow) { mCounters.mLastPurchaseTime = unixNow; }
+    int64_t GetLastPurchaseTime() const { return mCounters.mLastPurchaseTime; }
+    // Whole days since the last purchase; -1 when there was none.
+    int32_t GetDaysSinceLastPurchase(int64_t unixNow) const;
+    void SetTargetingParameters(const std::string& socialConnected, const std::string& lastSku,
+                                int32_t daysSinceLastPurchase, int32_t daysSinceLastOpen, double averageRevenue);
+
+    // ---- boosts ----------------------------------------------------------------------
+    // "$.boostsV2" replaces the levels (and then the progress); without it nothing changes.
+    void ReadBoostsV2(const StructuredData& reply);
+    // Merges "$.user_boostsV2_progress" and "$.boostsV2._progress" into the progress.
+    void ReadBoostsV2Progress(const StructuredData& reply);
+    int32_t GetBoostLevel(const std::string& boostId) const;
+    // -1 when no progress is known.
+    int32_t GetBoostProgress(const std::string& boostId) const;
+
+    // ---- free products ----------------------------------------------------------------
+    FreeProductClaim* FindFreeProductClaim(const std::string& sku);
+    FreeProductClaim& FindOrAddFreeProductClaim(const std::string& sku);
+    // Times are the application clock in whole seconds.
+    void MarkFreeProductClaimed(const std::string& sku, int64_t appClock);
+    void RecordFreeProductAdWatched(const std::string& sku, int64_t appClock);
+
+    // ---- message-center stamps and small flags --------------------------------------------
+    // Both grow the list with -1 entries up to the index first.
+    int64_t GetNotificationStamp(size_t index);
+    void SetNotificationStamp(size_t index, int64_t value);
+    bool GetStoreNoticeFlag() const { return mCounters.mHasVisitedLTO; }
+    void SetStoreNoticeFlag(bool visited) { mCounters.mHasVisitedLTO = visited; }
+    // Counts a shown unlock of the offline player who has levelled up.
+    void IncrementShownUnlock();
+
+    // ---- wiping ---------------------------------------------------------------------
+    // Deletes the downloaded pictures and the old "CD_" user files, then resets.
+    void DeleteAllUserFiles();
+    // The local part of deleting the account: every file of the documents folder,
+    // the pictures and the user files go; from now on Load ignores any file it
+    // finds (the caller also records this for the next run). The memory is kept.
+    void DeleteAccountData();
+    bool IsAccountDeleted() const { return mAccountDeleted; }
+
     // Seams for the other owners of the file.
     void AddSection(IUserDataSection* section) { mSections.push_back(section); }
     void SetCurrencyBalances(ICurrencyBalances* balances) { mBalances = balances; }
@@ -191,7 +244,13 @@ public:
     double mAverageRevenuePerUser = 0;
     int32_t mDaysSinceLastOpen = 0;
 
+    // Only in memory: the server's ad limits (kept across resets).
+    std::array<uint32_t, 10> mAdLimits{};
+    std::array<int32_t, 2> mDoubleCoinsRewardCaps{};
+
 private:
+    // Deletes the files of a folder whose names contain `needle` ("" for all).
+    void DeleteFilesIn(const std::string& folder, const std::string& needle);
     void WriteDocument(StructuredData& document) const;
     void ReadDocument(const StructuredData::Node& root);
     void ReadCounters(const StructuredData::Node& root);
