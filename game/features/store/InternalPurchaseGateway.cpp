@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "game/features/store/AdPurchasableProductInfo.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/InternalPurchaseTask.h"
 #include "game/features/store/ProductCatalogue.h"
@@ -122,11 +123,21 @@ void InternalPurchaseGateway::OnInternalPurchaseResponse(PurchaseInfo* purchase,
             if (product != nullptr && product->GetCurrencyType() == "currency1" &&
                 product->GetProductType() == "spins" && !product->GetRewardElements().empty())
                 m_host.TrackSpinsFlow("Goldbar Purchase", product->GetSku(), "",
-                                      static_cast<int64_t>(product->GetRewardElements().front()->GetTotalAmount()));
+                                      static_cast<int64_t>(product->GetRewardElements().front()->GetGuaranteedAmount()));
             m_granter.GrantRewards(*purchase, reply->GetObject("$.rewards"));
         }
     } else {
         const std::string reason = status == "error" || status == "failed" ? reply->GetString("$.reason", "") : "";
+        // The server tells when the free product was last claimed, so its timer shows the truth.
+        auto* free = dynamic_cast<AdPurchasableProductInfo*>(product);
+        if (StateOfRefusal(reason) == PurchaseInfo::kAlreadyClaimed && free != nullptr && free->IsFree() &&
+            purchase->GetFeatureId().empty()) {
+            const StructuredData::Node* root = reply->GetRoot();
+            const StructuredData::Node* set = root != nullptr ? root->FindMember("freeChestLastSetTime") : nullptr;
+            free->SetLastClaimedTime(set != nullptr && set->IsInt64()
+                                         ? set->GetInt64Value()
+                                         : static_cast<int64_t>(std::trunc(m_host.GetAppTime())));
+        }
         purchase->SetState(StateOfRefusal(reason));
         if (product != nullptr && product->GetProductType() == "chest")
             m_observer.ReportPurchaseError(*purchase);

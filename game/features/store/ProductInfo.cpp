@@ -96,12 +96,18 @@ bool ProductInfo::Deserialize(const Node* record)
 std::unique_ptr<ProductInfo> ProductInfo::Clone() const
 {
     auto copy = std::make_unique<ProductInfo>(*this);
-    copy->m_rewards.clear();
-    for (const auto& element : m_rewards) {
-        if (element)
-            copy->m_rewards.push_back(element->Clone());
-    }
+    copy->CloneRewardsFrom(*this);
     return copy;
+}
+
+void ProductInfo::CloneRewardsFrom(const ProductInfo& other)
+{
+    std::vector<std::shared_ptr<RewardElement>> copies;
+    for (const auto& element : other.m_rewards) {
+        if (element)
+            copies.push_back(element->Clone());
+    }
+    m_rewards = std::move(copies);
 }
 
 void ProductInfo::SetProductType(const std::string& type) { m_productType = StoreRewardType(type); }
@@ -196,7 +202,7 @@ void ProductInfo::ParseFlatRewards(const Node& record)
     const std::string type = record.GetMemberString("type", "");
     std::shared_ptr<RewardElement> element =
         type == "gem" ? std::make_shared<GemRewardElement>() : std::make_shared<RewardElement>();
-    element->Load(record, true, type, 1);
+    element->Load(&record, true, type, 1);
     element->SetWeight(static_cast<float>(record.GetMemberDouble("weight", 0.0)));
     if (element->GetMinAmount() != 0 || element->GetMaxAmount() != 0)
         m_rewards.push_back(element);

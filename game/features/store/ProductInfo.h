@@ -74,6 +74,11 @@ public:
     static void SetStoreIdPrefix(const std::string& prefix);
     static std::string GetStoreIdPrefix();
 
+protected:
+    void SetPurchasable(bool purchasable) { m_purchasable = purchasable; }
+    // Replaces the reward list with clones of the other product's elements.
+    void CloneRewardsFrom(const ProductInfo& other);
+
 private:
     float FullPriceOf(float price) const;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/features/store/AdPurchasableProductInfo.h"
 #include "game/features/store/ProductCatalogue.h"
 
 namespace Tavo {
@@ -20,9 +21,11 @@ void ProductInfoGroup::Deserialize(const Node& record, ProductCatalogue* catalog
         m_end = m_start;
     if (const Node* skus = record.GetMemberArray("skus")) {
         for (const Node* entry = skus->ChildrenBegin(); entry != skus->ChildrenEnd(); entry = entry->Next()) {
-            // Ad-funded products are claimed through their own flow, built later;
-            // until then they are read as ordinary products.
-            auto product = std::make_unique<ProductInfo>();
+            std::unique_ptr<ProductInfo> product;
+            if (IsAdPurchasableRecord(*entry))
+                product = std::make_unique<AdPurchasableProductInfo>(catalogue);
+            else
+                product = std::make_unique<ProductInfo>();
             product->Deserialize(entry);
             const std::string sku = product->GetSku();
             AddProduct(std::move(product));

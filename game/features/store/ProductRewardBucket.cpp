@@ -19,7 +19,7 @@ void ProductRewardBucket::ReadElements(const Node* entries)
             break;
         }
         if (found != nullptr)
-            found->AddAmount(*entry, m_guaranteed, m_drawCount);
+            found->ReadAmount(entry, m_guaranteed, m_drawCount);
         else
             AddElement(*entry);
     }
@@ -31,7 +31,7 @@ void ProductRewardBucket::AddElement(const Node& entry)
     const float weight = static_cast<float>(entry.GetMemberDouble("weight", 0.0));
     std::shared_ptr<RewardElement> element =
         type == "gem" ? std::make_shared<GemRewardElement>() : std::make_shared<RewardElement>();
-    element->Load(entry, m_guaranteed, type, m_drawCount);
+    element->Load(&entry, m_guaranteed, type, m_drawCount);
     element->SetWeight(weight);
     if (element->GetMinAmount() == 0 && element->GetMaxAmount() == 0)
         return;
@@ -43,7 +43,7 @@ void ProductRewardBucket::Merge(const ProductRewardBucket& other)
     for (const auto& [key, element] : other.m_elements) {
         auto it = m_elements.find(key);
         if (it != m_elements.end())
-            it->second->Merge(*element);
+            it->second->Add(*element);
         else
             m_elements.emplace(key, element->Clone());
     }

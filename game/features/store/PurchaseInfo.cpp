@@ -4,6 +4,7 @@
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/core/StringUtils.h"
+#include "game/features/store/AdPurchasableProductInfo.h"
 #include "game/features/store/ProductCatalogue.h"
 #include "game/net/requests/RequestChecksums.h"
 #include "game/net/requests/SignedRequests.h"
@@ -99,7 +100,26 @@ bool PurchaseInfo::SetState(int32_t state)
         StateCallback callback = m_callback;
         callback(this);
     }
+    if (state == kRewarded)
+        RecordFreeProductUse();
     return true;
+}
+
+void PurchaseInfo::RecordFreeProductUse()
+{
+    auto* product = dynamic_cast<AdPurchasableProductInfo*>(m_product);
+    if (product == nullptr || !product->IsFree())
+        return;
+    IAdProductServices* services = AdPurchasableProductInfo::GetServices();
+    if (m_kind == kAdSource) {
+        product->OnAdWatched();
+        if (services != nullptr)
+            services->RecordAdWatched(product->GetSku(), product->GetLastAdWatchedTime());
+    } else if (m_kind == kClaim) {
+        product->OnClaimed();
+        if (services != nullptr)
+            services->RecordClaim(product->GetSku(), product->GetLastClaimedTime());
+    }
 }
 
 std::string PurchaseInfo::StateReportText(int32_t state)

@@ -111,6 +111,10 @@ public:
     std::string cartInstanceId;
 
 private:
+    // A rewarded ad-funded product counts the watched ad (kind "adSource") or
+    // the claim (kind "claim"), in the product and in the saved claim record.
+    void RecordFreeProductUse();
+
     std::vector<std::unique_ptr<RewardElementPostPurchase>> m_rewards;
     int32_t m_state = kCreated;
     int32_t m_previousState = kCreated;

@@ -131,7 +131,7 @@ PurchaseInfo* PurchaseObserver::OnStorePurchaseSucceeded(const std::string& stor
     const ProductInfo* product = purchase->GetProduct();
     if (product->GetProductType() == "spins" && !product->GetRewardElements().empty())
         m_host.TrackSpinsFlow("MTX", product->GetSku(), "",
-                              static_cast<int64_t>(product->GetRewardElements().front()->GetTotalAmount()));
+                              static_cast<int64_t>(product->GetRewardElements().front()->GetGuaranteedAmount()));
     return purchase;
 }
 
@@ -262,7 +262,7 @@ void PurchaseObserver::ReportPremiumBoardPurchase(const PurchaseInfo& purchase)
     if (product == nullptr)
         return;
     const auto rewards = product->GetRewardElements();
-    const int32_t reward = rewards.empty() ? 0 : static_cast<int32_t>(rewards.front()->GetTotalAmount());
+    const int32_t reward = rewards.empty() ? 0 : static_cast<int32_t>(rewards.front()->GetGuaranteedAmount());
     std::string channel = "GoldBars";
     double price = product->GetPrice();
     if (product->IsFree()) {

@@ -1,9 +1,17 @@
 #include "game/features/store/RewardElement.h"
 
-#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 
 namespace Tavo {
+
+namespace {
+
+constexpr std::array<const char*, 7> kRewardTypeNames = {"coins", "currency1", "currency2", "currency3",
+                                                         "gem",   "finisher",  "spins"};
+
+}  // namespace
 
 std::string StoreRewardType(std::string type)
 {
@@ -12,57 +20,77 @@ std::string StoreRewardType(std::string type)
     return type;
 }
 
-uint64_t RewardElement::ReadAmount(const Node& entry)
+std::string GetRewardTypeString(int32_t code)
+{
+    if (code < 0 || code >= static_cast<int32_t>(kRewardTypeNames.size()))
+        return std::string();
+    return kRewardTypeNames[static_cast<size_t>(code)];
+}
+
+uint64_t RewardElement::AmountOf(const Node& entry)
 {
     const Node* amount = entry.FindMember("amount");
-    if (amount == nullptr)
-        return static_cast<uint64_t>(std::max<int64_t>(0, entry.GetMemberInt64("value", 0)));
-    int64_t value = 0;
-    if (amount->IsInt64())
-        value = amount->GetInt64Value();
-    else if (amount->IsString())
-        value = std::strtoll(amount->GetStringValue(), nullptr, 10);
-    // A negative amount grants nothing rather than wrapping into a huge one.
-    return value > 0 ? static_cast<uint64_t>(value) : 0;
+    if (amount == nullptr) {
+        const Node* value = entry.FindMember("value");
+        const int64_t integer = value != nullptr && value->IsInt64() ? value->GetInt64Value() : 0;
+        return integer > 0 ? static_cast<uint64_t>(integer) : 0;
+    }
+    if (amount->IsInt64()) {
+        // A negative amount grants nothing rather than wrapping into a huge one.
+        const int64_t integer = amount->GetInt64Value();
+        return integer > 0 ? static_cast<uint64_t>(integer) : 0;
+    }
+    if (amount->IsString()) {
+        const double number = std::strtod(amount->GetStringValue(), nullptr);
+        // Text that is no number, is negative or does not fit reads as 0.
+        if (!(number >= 1.0) || number >= 18446744073709551616.0)
+            return 0;
+        return static_cast<uint64_t>(number);
+    }
+    return 0;
 }
 
-void RewardElement::Load(const Node& entry, bool guaranteed, const std::string& type, int32_t drawCount)
+void RewardElement::Load(const Node* entry, bool guaranteed, std::string type, int32_t multiplier)
 {
-    m_type = StoreRewardType(type);
-    m_exclusive = entry.GetMemberBool("isExclusive", false);
-    m_title = entry.GetMemberString("title", "");
-    AddAmount(entry, guaranteed, drawCount);
+    if (entry == nullptr)
+        return;
+    m_type = StoreRewardType(std::move(type));
+    m_exclusive = entry->GetMemberBool("isExclusive", false);
+    m_title = entry->GetMemberString("title", "");
+    ReadAmount(entry, guaranteed, multiplier);
 }
 
-void RewardElement::AddAmount(const Node& entry, bool guaranteed, int32_t drawCount)
+void RewardElement::ReadAmount(const Node* entry, bool guaranteed, int32_t multiplier)
 {
     m_guaranteed = m_guaranteed && guaranteed;
-    const uint64_t value = ReadAmount(entry);
+    const uint64_t value = entry != nullptr ? AmountOf(*entry) : 0;
     if (m_guaranteed) {
-        m_min += value;
-        m_max += value;
-        m_total += value;
+        m_guaranteedAmount += value;
+        m_range.min += value;
+        m_range.max += value;
         return;
     }
-    const uint64_t scaled = value * static_cast<uint64_t>(drawCount > 0 ? drawCount : 0);
-    if (m_max == 0 || scaled < m_min)
-        m_min = scaled;
-    if (scaled > m_max)
-        m_max = scaled;
+    const uint64_t scaled = value * static_cast<uint64_t>(multiplier > 0 ? multiplier : 0);
+    if (m_range.max == 0 || scaled < m_range.min)
+        m_range.min = scaled;
+    if (scaled > m_range.max)
+        m_range.max = scaled;
 }
 
 bool RewardElement::SameReward(const RewardElement& other) const
 {
-    return m_type == other.m_type && GetKey() == other.GetKey();
+    // A rare-gem reward only matches another rare-gem element of the same gem.
+    return m_type == other.m_type && m_type != "gem";
 }
 
-void RewardElement::Merge(const RewardElement& other)
+RewardElement& RewardElement::Add(const RewardElement& other)
 {
     if (!SameReward(other))
-        return;
-    m_min += other.m_min;
-    m_max += other.m_max;
-    m_total += other.m_total;
+        return *this;
+    m_range.min += other.m_range.min;
+    m_range.max += other.m_range.max;
+    m_guaranteedAmount += other.m_guaranteedAmount;
+    return *this;
 }
 
 std::shared_ptr<RewardElement> RewardElement::Clone() const
@@ -70,10 +98,19 @@ std::shared_ptr<RewardElement> RewardElement::Clone() const
     return std::make_shared<RewardElement>(*this);
 }
 
-void GemRewardElement::Load(const Node& entry, bool guaranteed, const std::string& type, int32_t drawCount)
+void GemRewardElement::Load(const Node* entry, bool guaranteed, std::string type, int32_t multiplier)
 {
-    m_gemName = entry.GetMemberString("name", "");
-    RewardElement::Load(entry, guaranteed, type, drawCount);
+    RewardElement::Load(entry, guaranteed, std::move(type), multiplier);
+    if (entry == nullptr)
+        return;
+    m_gemName = entry->GetMemberString("name", "");
+    m_type = "gem";
+}
+
+bool GemRewardElement::SameReward(const RewardElement& other) const
+{
+    const auto* gem = dynamic_cast<const GemRewardElement*>(&other);
+    return gem != nullptr && m_type == "gem" && gem->m_type == "gem" && m_gemName == gem->m_gemName;
 }
 
 std::shared_ptr<RewardElement> GemRewardElement::Clone() const
