@@ -44,7 +44,7 @@ bool WinJXAppProxy::RegistryWriteBool(const std::string& key, bool value) { retu
 bool WinJXAppProxy::IsResourceGroupLoaded(const std::string& name) { return mApp.IsResourceGroupLoaded(name); }
 void WinJXAppProxy::SetFlameLoopIntensity(float intensity) { mApp.SetFlameLoopIntensity(intensity); }
 bool WinJXAppProxy::IsCapableRenderer() { return mApp.mFullEffects; }
-IWidgetLayer* WinJXAppProxy::GetWidgetManager() { return mApp.GetWidgetLayer(); }
+IWidgetLayer* WinJXAppProxy::GetWidgetManager() { return mApp.GetWidgetManager(); }
 void WinJXAppProxy::SafeDeleteWidget(IWidgetObject* object) { mApp.SafeDeleteWidget(object); }
 int32_t WinJXAppProxy::GetUpdateCount() { return mApp.GetUpdateCount(); }
 void WinJXAppProxy::StopLoopingSounds() { mApp.StopLoopingSounds(); }
