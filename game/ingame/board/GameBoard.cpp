@@ -25,12 +25,12 @@
 #include "game/core/raregems/MultiplierGemLogic.h"
 #include "game/core/raregems/StarGemLogic.h"
 #include "game/ingame/board/EndOfGameFanfareAudioListener.h"
-#include "game/ingame/board/RandomMonkeyTester.h"
 #include "game/ingame/board/SoundHandler.h"
 #include "game/ingame/effects/LightningStorm.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 #include "game/ingame/board/debug/GameBoardCheats.h"
+#include "game/ingame/board/debug/RandomMonkeyTester.h"
 #endif
 
 namespace Tavo {
@@ -61,7 +61,6 @@ GameBoard::GameBoard(KruspCore::KruspLogic& engine, const TRect<int>& rect, cons
       mEffects(static_cast<float>(setup.screenWidth) / 640.0f),
       mTextEffect([](int32_t) {}),
       mTextEffect2([](int32_t) {}),
-      mMonkey(std::make_unique<RandomMonkeyTester>()),
       mObjectiveTracker(&engine),
       mHintView(engine.GetBoard(), engine.GetConfig()->autoHintDelay),
       mRandom(std::make_unique<KruspCore::MersenneTwister>(), engine.GetErrorLogger()),
@@ -70,6 +69,7 @@ GameBoard::GameBoard(KruspCore::KruspLogic& engine, const TRect<int>& rect, cons
     mLogic.AddDelegate(this);
     RegisterHandlers();
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    mMonkey = std::make_unique<RandomMonkeyTester>();
     mCheats = std::make_unique<GameBoardCheats>(*this, services.cheats);
 #endif
     NewGame(false);
@@ -96,7 +96,9 @@ GameBoard::~GameBoard() {
     if (mSpeedProgress > 0.0f) Post("stop_flameloop");
     UnregisterHandlers();
     mLogic.RemoveDelegate(this);
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     mMonkey->Stop();
+#endif
     mFinishers->ClearFinishers(false);
     mCharacter->Reset();
 }
@@ -154,6 +156,14 @@ void GameBoard::PostPanned(const KruspCore::Gem* gem, const std::string& name) {
 bool GameBoard::IsRoundOver() const { return mLogic.IsGameOver(); }
 
 bool GameBoard::IsLastHurrahRunning() const { return mLogic.GetLastHurrahLogic()->IsRunning(); }
+
+bool GameBoard::IsMonkeyRunning() const {
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    return mMonkey->IsRunning();
+#else
+    return false;
+#endif
+}
 
 bool GameBoard::IsEngineHolding() const {
     // Only the delegates: a swap asked for in the clock's last tick can stay queued for good once
@@ -339,13 +349,14 @@ void GameBoard::UpdateGame() {
         mFastForward = false;
     }
     // 10-11
-    const int repetitions = mMonkey->IsRunning() ? 8 : 1;
+    const int repetitions = IsMonkeyRunning() ? 8 : 1;
     bool ended = false;
     for (int i = 0; i < repetitions && !ended; ++i) ended = TickBody();
     if (ended) RunEndOfRound();
 }
 
 bool GameBoard::TickBody() {
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     // T1: the monkey.
     if (mMonkey->IsRunning()) {
         if (mMonkeyRestartDelay > 0) {
@@ -357,6 +368,7 @@ bool GameBoard::TickBody() {
         }
         if (mLogic.GetBoard()->AreAllDuduIdle() && mMonkey->WantsMove()) mMonkey->PlayMove(mLogic);
     }
+#endif
     // T2
     mLogic.Update();
     // T3
@@ -454,6 +466,7 @@ void GameBoard::CreditRound() {
 void GameBoard::RunEndOfRound() {
     // 1: the round's coins are credited once, however long the end waits for its music.
     CreditRound();
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     // 2
     if (mMonkey->IsRunning()) {
         mMonkeyRestartDelay = 100;
@@ -461,6 +474,7 @@ void GameBoard::RunEndOfRound() {
         mHandedOver = false;
         return;
     }
+#endif
     // 3: the end music; a callback that never comes is given up on after a bounded wait.
     if (mFanfareListener && mFanfareListener->HasEnded()) {
         mFanfareListener.reset();

@@ -61,11 +61,11 @@ class EndOfGameFanfareAudioListener;
 class Font;
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 class GameBoardCheats;
+class RandomMonkeyTester;
 #endif
 class Graphics;
 class ILightningBoard;
 class LightningStorm;
-class RandomMonkeyTester;
 struct BoardArt;
 
 // How the round is set up by the screen that makes the board.
@@ -254,10 +254,11 @@ public:
     }
     void SetCoinsInFlight(int32_t n) { mCoinsInFlight = n; }
     int32_t GetCoinsInFlight() const { return mCoinsInFlight; }
-    // The debug monkey plays the round (and restarts it after its end); only debug tools and tests
-    // reach it.
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    // The debug monkey plays the round (and restarts it after its end); debug-tool builds only.
     RandomMonkeyTester* GetMonkey() const { return mMonkey.get(); }
     int32_t GetMonkeyOptions() const { return mMonkeyOptions; }
+#endif
     bool IsFrozen() const { return mFrozen; }
     bool IsDebugPanelOpen() const { return mDebugPanel; }
     bool IsStepMode() const { return mStepMode; }
@@ -337,6 +338,8 @@ private:
     void PostPanned(const KruspCore::Gem* gem, const std::string& name);
     bool IsRoundOver() const;
     bool IsLastHurrahRunning() const;
+    // The debug monkey is playing (never in a player's build).
+    bool IsMonkeyRunning() const;
     bool IsEngineHolding() const;
     // Announces the end of the clock once it has run out and nothing holds the engine.
     bool StartTimeUpIfDue();
@@ -414,9 +417,11 @@ private:
     bool mCharacterFinisherDue = false;
     bool mCharacterFinisherStarted = false;
     bool mNormalReplaySpeed = true;
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     std::unique_ptr<RandomMonkeyTester> mMonkey;
     int32_t mMonkeyRestartDelay = 0;
     int32_t mMonkeyOptions = 0;
+#endif
     bool mShowSpeedCounter = false;
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     std::unique_ptr<GameBoardCheats> mCheats;

@@ -14,7 +14,6 @@
 #include "game/core/ObjectPool.h"
 #include "game/core/TimerLogic.h"
 #include "game/ingame/board/GameBoard.h"
-#include "game/ingame/board/RandomMonkeyTester.h"
 
 namespace Tavo {
 
@@ -61,7 +60,7 @@ void GameBoard::MouseDown(int x, int y, int clickCount) {
         gem->SetColor(gem->GetColor() == 7 ? 1 : gem->GetColor() + 1);
         return;
     }
-    if (mMonkey->IsRunning()) return;
+    if (IsMonkeyRunning()) return;
     if (mSelectState == 0) {
         mSelectedGem = gem;
         PostPanned(gem, "play_select");

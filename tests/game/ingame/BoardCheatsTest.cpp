@@ -17,7 +17,7 @@
 #include "game/core/Gem.h"
 #include "game/core/KruspScoreKeeper.h"
 #include "game/core/TimerLogic.h"
-#include "game/ingame/board/RandomMonkeyTester.h"
+#include "game/ingame/board/debug/RandomMonkeyTester.h"
 #include "game/ingame/board/debug/GameBoardCheats.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
 

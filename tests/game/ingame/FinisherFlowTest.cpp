@@ -14,11 +14,13 @@
 #include "game/core/ReplayDocument.h"
 #include "game/core/TimerLogic.h"
 #include "game/ingame/board/GameBoard.h"
-#include "game/ingame/board/RandomMonkeyTester.h"
 #include "game/ingame/finisher/FinisherEvent.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 #include "game/ingame/finisher/FinisherUIInterface.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+#include "game/ingame/board/debug/RandomMonkeyTester.h"
+#endif
 
 namespace IngameTest {
 namespace {
@@ -195,6 +197,8 @@ TEST(FinisherFlowTest, ADeclinedFinisherGoesFromTheOfferToTheEnd) {
     EXPECT_FALSE(Tavo::FinisherSessionRecord::Get().taken);
 }
 
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+// The monkey exists only in debug-tool builds.
 TEST(FinisherFlowTest, TheMonkeyPlaysTwentyRoundsWithoutAHang) {
     auto engine = MakeBoardEngine(200);
     RecordingServices services;
@@ -214,6 +218,7 @@ TEST(FinisherFlowTest, TheMonkeyPlaysTwentyRoundsWithoutAHang) {
     EXPECT_GT(std::count(services.sound.log.begin(), services.sound.log.end(), "play_start_rotate"), 20)
         << "the monkey made moves";
 }
+#endif  // TAVO_DEBUG_TOOLS
 
 }  // namespace
 }  // namespace IngameTest

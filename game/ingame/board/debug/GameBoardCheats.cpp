@@ -15,7 +15,7 @@
 #include "game/core/KruspScoreKeeper.h"
 #include "game/core/TimerLogic.h"
 #include "game/ingame/board/GameBoard.h"
-#include "game/ingame/board/RandomMonkeyTester.h"
+#include "game/ingame/board/debug/RandomMonkeyTester.h"
 
 namespace Tavo {
 

@@ -1,4 +1,4 @@
-#include "game/ingame/board/RandomMonkeyTester.h"
+#include "game/ingame/board/debug/RandomMonkeyTester.h"
 
 #include "game/core/Board.h"
 #include "game/core/KruspLogic.h"

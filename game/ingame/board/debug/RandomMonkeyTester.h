@@ -1,8 +1,7 @@
 #pragma once
 
-// The automatic player of soak tests: once switched on, the board lets it play every round to its
-// end and starts the next one with a freshly drawn set-up. Only the debug tools and the tests
-// switch it on; a player's build compiles it but never reaches it.
+// Debug-tool builds only: the automatic player of soak tests. Once switched on, the board lets it
+// play every round to its end and starts the next one with a freshly drawn set-up.
 
 #include <cstdint>
 #include <random>
