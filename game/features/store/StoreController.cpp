@@ -261,6 +261,11 @@ bool StoreController::RetryPurchase(PurchaseInfo* purchase)
     return false;
 }
 
+bool StoreController::RetryPurchaseById(const std::string& transactionId)
+{
+    return RetryPurchase(m_observer->FindPurchaseByTransactionId(transactionId));
+}
+
 bool StoreController::IsPurchaseInProgress() const
 {
     return m_observer->GetCurrentPurchase() != nullptr;

@@ -66,6 +66,8 @@ public:
                                    const std::string& quest, int32_t number);
     bool ShowPurchaseResult(const std::string& transactionId);
     bool RetryPurchase(PurchaseInfo* purchase);
+    // Finds the purchase by its transaction id first; false when none has it.
+    bool RetryPurchaseById(const std::string& transactionId);
     bool IsPurchaseInProgress() const;
     ProductCatalogue::GroupPtr GetTopPriorityActiveGroup();
     ProductCatalogue::GroupPtr GetLtoGroup() const { return m_catalogue->GetLtoGroup(); }
