@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "../tests/TavoAppFramework/effects/EffectFileWriter.h"
+#include "../tests/TavoAppFramework/effects/WriterNames.h"
 #include "TavoAppFramework/effects/PIEffect.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/ImageHost.h"

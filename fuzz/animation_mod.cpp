@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/TavoAppFramework/effects/AnimFileWriter.h"
+#include "../tests/TavoAppFramework/effects/WriterNames.h"
 #include "TavoAppFramework/effects/AnimPlayer.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
 

@@ -7,11 +7,11 @@
 #include <numbers>
 #include <sstream>
 
-#include "EffectFileWriter.h"
-#include "AnimFileWriter.h"
 #include "TavoAppFramework/core/FileStore.h"
 #include "TavoAppFramework/core/RtonStream.h"
 #include "TavoAppFramework/core/StringUtils.h"
+#include "TavoAppFramework/effects/AnimFileWriter.h"
+#include "TavoAppFramework/effects/EffectFileWriter.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
 #include "TavoAppFramework/reflection/RtonWriter.h"
 #include "engine/platform/AssetPathResolver.h"
@@ -218,15 +218,15 @@ uint32_t DefaultAssetsLayerColour(int layer)
     return GemArt::BaseColour(gemColours[((layer % 7) + 7) % 7]);
 }
 
-TavoTest::WEmitter DefaultAssetsEmitter(const std::string& name, uint32_t rgb, float number, float velocity)
+Tavo::WEmitter DefaultAssetsEmitter(const std::string& name, uint32_t rgb, float number, float velocity)
 {
-    TavoTest::WEffect base = TavoTest::SimpleEffect(number, 0.8f);
-    TavoTest::WEmitter emitter = base.layers[0].emitters[0];
+    Tavo::WEffect base = Tavo::SimpleEffect(number, 0.8f);
+    Tavo::WEmitter emitter = base.layers[0].emitters[0];
     emitter.name = name;
     emitter.tint[0] = static_cast<int32_t>(rgb >> 16 & 0xFF);
     emitter.tint[1] = static_cast<int32_t>(rgb >> 8 & 0xFF);
     emitter.tint[2] = static_cast<int32_t>(rgb & 0xFF);
-    emitter.curves[Tavo::EC_Velocity] = TavoTest::WCurve::Constant(velocity);
+    emitter.curves[Tavo::EC_Velocity] = Tavo::WCurve::Constant(velocity);
     return emitter;
 }
 
@@ -238,27 +238,27 @@ std::vector<uint8_t> DefaultAssetsLayeredEffect(int colourLayers, const std::vec
                                                const std::string& extraLayer, float number, float velocity,
                                                const std::string& texture)
 {
-    TavoTest::WEffect fx = TavoTest::SimpleEffect(number, 0.8f, texture);
+    Tavo::WEffect fx = Tavo::SimpleEffect(number, 0.8f, texture);
     if (texture.empty()) {
         const Canvas spark = DefaultAssetsStarSpark(16, 0xFFFFFF);
         fx.compact = false;
-        fx.textures[0].frames.push_back(TavoTest::WFrame{spark.width, spark.height, 32, spark.pixels});
+        fx.textures[0].frames.push_back(Tavo::WFrame{spark.width, spark.height, 32, spark.pixels});
     }
     fx.layers.clear();
     for (int layer = 0; layer < colourLayers; ++layer) {
-        TavoTest::WLayer written;
+        Tavo::WLayer written;
         written.name = std::to_string(layer);
         for (const std::string& name : emitters)
             written.emitters.push_back(DefaultAssetsEmitter(name, DefaultAssetsLayerColour(layer), number, velocity));
         fx.layers.push_back(written);
     }
     if (!extraLayer.empty()) {
-        TavoTest::WLayer written;
+        Tavo::WLayer written;
         written.name = extraLayer;
         written.emitters.push_back(DefaultAssetsEmitter("Sparks", 0xFFFFFF, number, velocity));
         fx.layers.push_back(written);
     }
-    return TavoTest::WriteEffectFile(fx);
+    return Tavo::WriteEffectFile(fx);
 }
 
 // ---- animations ----
@@ -267,7 +267,7 @@ std::vector<uint8_t> DefaultAssetsLayeredEffect(int colourLayers, const std::vec
 // frames, as the flame gem's creation and explosion bursts.
 std::vector<uint8_t> DefaultAssetsBurst(const std::string& image, int size, int frames)
 {
-    TavoTest::AnimFileWriter w;
+    Tavo::AnimFileWriter w;
     w.Header(6, size, size).I16(1).Image(image, -size / 2, -size / 2).I16(0).U8(1).Sprite("main", 30, frames, 0, frames);
     for (int frame = 0; frame < frames; ++frame) {
         const bool first = frame == 0;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "AnimFileWriter.h"
+#include "WriterNames.h"
 #include "TavoAppFramework/effects/AnimPlayer.h"
 #include "TavoAppFramework/effects/PIEffect.h"
 

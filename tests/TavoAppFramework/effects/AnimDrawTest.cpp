@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "AnimFileWriter.h"
+#include "WriterNames.h"
 #include "EffectTestSupport.h"
 #include "../graphics/GraphicsTestSupport.h"
 #include "TavoAppFramework/effects/AnimPlayer.h"

@@ -4,7 +4,7 @@
 #include <map>
 #include <memory>
 
-#include "AnimFileWriter.h"
+#include "WriterNames.h"
 #include "../graphics/GraphicsTestSupport.h"
 #include "TavoAppFramework/effects/AnimPlayer.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "AnimFileWriter.h"
+#include "WriterNames.h"
 #include "../resources/ResourceTestSupport.h"
 #include "TavoAppFramework/effects/AnimPlayer.h"
 #include "TavoAppFramework/files/FileDriver.h"

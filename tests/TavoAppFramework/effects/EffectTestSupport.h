@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "EffectFileWriter.h"
+#include "WriterNames.h"
 #include "TavoAppFramework/effects/PIEffect.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
 

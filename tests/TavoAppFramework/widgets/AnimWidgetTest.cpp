@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../effects/AnimFileWriter.h"
+#include "../effects/WriterNames.h"
 #include "TavoAppFramework/widgets/AnimWidget.h"
 #include "TavoAppFramework/widgets/WidgetManager.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "WidgetTestSupport.h"
-#include "../effects/AnimFileWriter.h"
+#include "../effects/WriterNames.h"
 #include "../effects/EffectTestSupport.h"
 #include "../resources/ResourceTestSupport.h"
 #include "TavoAppFramework/reflection/JsonReader.h"

@@ -1,7 +1,8 @@
 #pragma once
 
 // Writes particle-effect files in both forms the effect loader reads (tagged and compact),
-// from a small description, so that tests and fuzz seeds build their own fixtures.
+// from a small description: the default resources, test fixtures and fuzz seeds are all written
+// with it.
 
 #include <cstdint>
 #include <cstring>
@@ -12,7 +13,7 @@
 
 #include "TavoAppFramework/effects/PIEffectRecords.h"
 
-namespace TavoTest {
+namespace Tavo {
 
 struct WCurve {
     std::vector<std::pair<float, float>> keys;  // (time, value), linear
@@ -304,16 +305,16 @@ public:
         I32(0);
         I32(0);
         Bool(p.sameSizeVariation);
-        Curve(CurveOf(p.curves, Tavo::PTC_SizeY));
-        Curve(CurveOf(p.curves, Tavo::PTC_SizeYVar));
-        Curve(CurveOf(p.curves, Tavo::PTC_HeightOverLife));
+        Curve(CurveOf(p.curves, PTC_SizeY));
+        Curve(CurveOf(p.curves, PTC_SizeYVar));
+        Curve(CurveOf(p.curves, PTC_HeightOverLife));
         I32(p.startAngleRange);
         I32(p.startAngleCentre);
         Bool(p.useParticleColor);
         Bool(p.flag4);
         Bool(p.useOwnSpawnCurves);
-        Curve(CurveOf(p.curves, Tavo::PTC_EmissionAngle));
-        Curve(CurveOf(p.curves, Tavo::PTC_EmissionRange));
+        Curve(CurveOf(p.curves, PTC_EmissionAngle));
+        Curve(CurveOf(p.curves, PTC_EmissionRange));
         I32(0);
         Curve(WCurve());
         Bool(p.birthColorStepped);
@@ -478,7 +479,7 @@ public:
             for (const WParticleType& p : t.types)
                 ParticleType(p);
             I32(0);
-            for (int i = 0; i < Tavo::ETC_Count; ++i)
+            for (int i = 0; i < ETC_Count; ++i)
                 Curve(CurveOf(t.curves, i));
             I32(0);
             I32(0);
@@ -533,18 +534,18 @@ inline WEffect SimpleEffect(float number, float life, const std::string& imageFi
     tex.imageFile = imageFile;
     fx.textures.push_back(tex);
     WParticleType pt;
-    pt.curves[Tavo::PTC_Life] = WCurve::Constant(life);
-    pt.curves[Tavo::PTC_Number] = WCurve::Constant(1.0f);
-    pt.curves[Tavo::PTC_Size] = WCurve::Constant(4.0f);
-    pt.curves[Tavo::PTC_SizeY] = WCurve::Constant(4.0f);
-    pt.curves[Tavo::PTC_Velocity] = WCurve::Constant(50.0f);
-    pt.curves[Tavo::PTC_Visibility] = WCurve::Constant(1.0f);
-    pt.curves[Tavo::PTC_WidthOverLife] = WCurve::Constant(1.0f);
-    pt.curves[Tavo::PTC_HeightOverLife] = WCurve::Constant(1.0f);
-    pt.curves[Tavo::PTC_VelocityOverLife] = WCurve::Constant(1.0f);
-    pt.curves[Tavo::PTC_WeightOverLife] = WCurve::Constant(1.0f);
-    pt.curves[Tavo::PTC_SpinOverLife] = WCurve::Constant(1.0f);
-    pt.curves[Tavo::PTC_EmissionRange] = WCurve::Constant(360.0f);
+    pt.curves[PTC_Life] = WCurve::Constant(life);
+    pt.curves[PTC_Number] = WCurve::Constant(1.0f);
+    pt.curves[PTC_Size] = WCurve::Constant(4.0f);
+    pt.curves[PTC_SizeY] = WCurve::Constant(4.0f);
+    pt.curves[PTC_Velocity] = WCurve::Constant(50.0f);
+    pt.curves[PTC_Visibility] = WCurve::Constant(1.0f);
+    pt.curves[PTC_WidthOverLife] = WCurve::Constant(1.0f);
+    pt.curves[PTC_HeightOverLife] = WCurve::Constant(1.0f);
+    pt.curves[PTC_VelocityOverLife] = WCurve::Constant(1.0f);
+    pt.curves[PTC_WeightOverLife] = WCurve::Constant(1.0f);
+    pt.curves[PTC_SpinOverLife] = WCurve::Constant(1.0f);
+    pt.curves[PTC_EmissionRange] = WCurve::Constant(360.0f);
     pt.colorPoints = {{0xFFFFFF, 0.0f}};
     pt.alphaPoints = {{255, 0.0f}, {255, 1.0f}};
     WEmitterType et;
@@ -552,18 +553,18 @@ inline WEffect SimpleEffect(float number, float life, const std::string& imageFi
     fx.emitterTypes.push_back(et);
     WEmitter em;
     em.position = {{0, 50.0f, 50.0f}};
-    em.curves[Tavo::EC_Life] = WCurve::Constant(1.0f);
-    em.curves[Tavo::EC_Number] = WCurve::Constant(number);
-    em.curves[Tavo::EC_Size] = WCurve::Constant(1.0f);
-    em.curves[Tavo::EC_SizeY] = WCurve::Constant(1.0f);
-    em.curves[Tavo::EC_Velocity] = WCurve::Constant(1.0f);
-    em.curves[Tavo::EC_Zoom] = WCurve::Constant(1.0f);
-    em.curves[Tavo::EC_Visibility] = WCurve::Constant(1.0f);
-    em.curves[Tavo::EC_Activity] = WCurve::Constant(1.0f);
+    em.curves[EC_Life] = WCurve::Constant(1.0f);
+    em.curves[EC_Number] = WCurve::Constant(number);
+    em.curves[EC_Size] = WCurve::Constant(1.0f);
+    em.curves[EC_SizeY] = WCurve::Constant(1.0f);
+    em.curves[EC_Velocity] = WCurve::Constant(1.0f);
+    em.curves[EC_Zoom] = WCurve::Constant(1.0f);
+    em.curves[EC_Visibility] = WCurve::Constant(1.0f);
+    em.curves[EC_Activity] = WCurve::Constant(1.0f);
     WLayer layer;
     layer.emitters.push_back(em);
     fx.layers.push_back(layer);
     return fx;
 }
 
-}  // namespace TavoTest
+}  // namespace Tavo

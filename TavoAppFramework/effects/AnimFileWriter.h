@@ -1,13 +1,13 @@
 #pragma once
 
-// Writes animation files field by field, for fixtures and fuzz seeds. Callers compose the
-// records in file order; the helpers cover the common ones.
+// Writes animation files field by field, for the default resources, fixtures and fuzz seeds.
+// Callers compose the records in file order; the helpers cover the common ones.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace TavoTest {
+namespace Tavo {
 
 class AnimFileWriter {
 public:
@@ -51,4 +51,4 @@ public:
     }
 };
 
-} // namespace TavoTest
+}  // namespace Tavo
