@@ -1,0 +1,177 @@
+#include "game/ingame/effects/RewardFlyEffects.h"
+
+#include <algorithm>
+
+#include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/graphics/Image.h"
+#include "TavoAppFramework/graphics/TavoMatrix.h"
+
+namespace Tavo {
+
+namespace {
+
+// The coin's flight position runs 0 to 1 in 100 ticks; the arc lifts it on the way; curve B sizes
+// and curve A brightens the coin, both following the flight.
+constexpr const char* kCoinProgressCurve = "b+0,1,0.01,1,#### 0####    C~###    P~###";
+constexpr const char* kCoinArcCurve = "b+1,-1,0.01,1,P### %m###  kP###~?###     4####";
+constexpr const char* kCoinSourceArcCurve = "b+1,-1,0.01,1,P###         ~####";
+constexpr const char* kCoinSizeCurve = "b+0,1,0.01,1,P### ~~###      QPoi: O:###";
+constexpr const char* kCoinBrightnessCurve = "b+0,1,0.01,1,~###        Q~### O####";
+
+}  // namespace
+
+// ---- coin -----------------------------------------------------------------------------------
+
+CoinFlyEffect::CoinFlyEffect(ICoinFlyBoard& board, Image* coinStrip, float coinHeight, int32_t coins,
+                             float screenScale, QZ::Messaging::Dispatcher* dispatcher)
+    : Effect(kCoinFly, screenScale),
+      mBoard(board),
+      mDispatcher(dispatcher != nullptr ? dispatcher : QZ::Messaging::GetDispatcher()),
+      mCoins(coins),
+      mCoinStrip(coinStrip) {
+    alphaStep = 0;
+    mProgress.SetCurve(kCoinProgressCurve);
+    mArc.SetCurveLinked(kCoinArcCurve, &mProgress);
+    // The curves are ticked here, not by the manager: the flight must end through Finish.
+    curveB.SetCurveLinked(kCoinSizeCurve, &mProgress);
+    curveA.SetCurveLinked(kCoinBrightnessCurve, &mProgress);
+    if (mCoinStrip != nullptr && mCoinStrip->GetCellHeight() > 0)
+        mImageScale = coinHeight / static_cast<float>(mCoinStrip->GetCellHeight());
+    if (mDispatcher != nullptr && !mDispatcher->IsSubscribed(this, kMsgCoinTouch))
+        mDispatcher->Subscribe(this, kMsgCoinTouch);
+}
+
+CoinFlyEffect::~CoinFlyEffect() {
+    if (mDispatcher != nullptr) mDispatcher->UnsubscribeAll(this);
+}
+
+void CoinFlyEffect::Start(const KruspCore::Gem* source, bool counted) {
+    mCounted = counted;
+    mTargetX = static_cast<int32_t>(mBoard.GetCoinTargetX());
+    mTargetY = static_cast<int32_t>(mBoard.GetCoinTargetY() - mBoard.GetCoinArcHeight());
+    if (source != nullptr) {
+        x = mStartX = mBoard.GetGemCenterX(source);
+        y = mStartY = mBoard.GetGemCenterY(source);
+    } else {
+        x = mStartX = mBoard.GetCoinSourceX();
+        y = mStartY = mBoard.GetCoinSourceY();
+        mArc.SetCurveLinked(kCoinSourceArcCurve, &mProgress);
+        if (counted) mBoard.CountCoinFlight();
+    }
+    mBoard.PostSound(kCashedSound);
+}
+
+void CoinFlyEffect::Update() {
+    if (dead) return;
+    curveA.Tick();
+    curveB.Tick();
+    const float p = static_cast<float>(mProgress.Refresh());
+    x = mStartX - p * (mStartX - static_cast<float>(mTargetX));
+    y = mStartY - p * (mStartY - static_cast<float>(mTargetY));
+    mSpin += 0.01f;
+    if (mSpin >= 0.7f) mSpin -= 0.7f;
+    mProgress.Tick();
+    mArc.Tick();
+    if (mProgress.IsDone()) Finish(true);
+}
+
+void CoinFlyEffect::Finish(bool arrived) {
+    if (mFinished) return;
+    mFinished = true;
+    dead = true;
+    if (arrived) {
+        mBoard.OnCoinFlightArrived(mCoins);
+    } else {
+        mBoard.OnCoinFlightSkipped(mCoins);
+    }
+    if (mCoins > kLoudLanding) mBoard.PostSound(kCashedSound);
+    if (mDispatcher != nullptr) mDispatcher->UnsubscribeAll(this);
+}
+
+bool CoinFlyEffect::HandleMessage(int32_t messageId, void* payload) {
+    (void)payload;
+    if (messageId == kMsgCoinTouch) Finish(false);
+    return true;
+}
+
+int32_t CoinFlyEffect::GetCel() const {
+    const int cells = mCoinStrip != nullptr ? std::max(1, mCoinStrip->GetCellCount()) : 1;
+    return std::min(static_cast<int32_t>(mSpin * 10.0f), cells - 1);
+}
+
+void CoinFlyEffect::Draw(Graphics* g) {
+    if (dead || g == nullptr || mCoinStrip == nullptr) return;
+    const float brightness = static_cast<float>(curveA.Refresh());
+    const float size = static_cast<float>(curveB.Refresh()) * mImageScale;
+    const float arc = static_cast<float>(mArc.Refresh());
+    g->PushState();
+    g->SetColorizeImages(true);
+    g->SetColor(Color(255, 255, 255, std::clamp(static_cast<int>(brightness * 255.0f), 0, 255)));
+    g->SetDrawMode(0);
+    TavoTransform2D transform;
+    transform.Scale(size, size);
+    g->DrawImageTransformF(mCoinStrip, transform, mCoinStrip->GetCellRect(GetCel()), x,
+                           y + mBoard.GetCoinArcHeight() * arc);
+    g->PopState();
+}
+
+// ---- token ----------------------------------------------------------------------------------
+
+TokenTimeFlyEffect::TokenTimeFlyEffect(ITokenFlyBoard& board, int32_t bonus, int32_t duration, int32_t targetX,
+                                       int32_t targetY, float screenScale)
+    : Effect(kTokenTimeFly, screenScale),
+      mBoard(board),
+      mBonus(bonus),
+      mDuration(duration),
+      mTargetX(targetX),
+      mTargetY(targetY) {
+    alphaStep = 0;
+    age = 0;
+    scale = 1.5f;
+}
+
+void TokenTimeFlyEffect::Start(const KruspCore::Gem* gem, KruspCore::RareGemToken* token, Image* image) {
+    if (gem != nullptr) {
+        x = mStartX = mBoard.GetGemCenterX(gem);
+        y = mStartY = mBoard.GetGemCenterY(gem);
+    }
+    mToken = token;
+    mImage = image;
+    mBoard.PostSound(CoinFlyEffect::kCashedSound);
+}
+
+void TokenTimeFlyEffect::Update() {
+    if (dead) return;
+    age += 1.0f;
+    const auto ticks = static_cast<int32_t>(age);
+    if (ticks < mDuration) {
+        const float f = age / static_cast<float>(mDuration);
+        x = mStartX + (static_cast<float>(mTargetX) - mStartX) * f;
+        y = mStartY + (static_cast<float>(mTargetY) - mStartY) * f;
+        const int32_t cells = mImage != nullptr ? std::max(1, mImage->GetCellCount()) : 1;
+        if (++mCelCounter / 2 >= cells) mCelCounter = 0;
+        return;
+    }
+    dead = true;
+    mBoard.AddBonusSeconds(mBonus / 100);
+    mBoard.OnTokenCashed(mToken);
+    if (!mBoard.IsLastHurrahRunning()) mBoard.CountTokenCollected();
+    mBoard.OnTokenTimeAdded();
+}
+
+void TokenTimeFlyEffect::Draw(Graphics* g) {
+    if (dead || g == nullptr || mImage == nullptr) return;
+    const int cw = mImage->GetCellWidth();
+    const int ch = mImage->GetCellHeight();
+    g->PushState();
+    g->SetColorizeImages(true);
+    g->SetColor(Color(255, 255, 255, 255));
+    g->SetDrawMode(0);
+    g->DrawImageCel(mImage,
+                    Rect(static_cast<int>(x) - cw / 2, static_cast<int>(y) - ch / 2,
+                         static_cast<int>(mBoard.GetCellWidth()), static_cast<int>(mBoard.GetCellHeight())),
+                    GetCel());
+    g->PopState();
+}
+
+}  // namespace Tavo
