@@ -46,6 +46,8 @@ void BoardArt::Load(IBoardImageSource& source) {
     coinStrip = source.FindImage(kCoinStrip);
     scramble = source.FindImage(kScramble);
     detonator = source.FindImage(kDetonator);
+    specials = source.FindImage(kSpecials);
+    hintBracket = source.FindImage(kHintBracket);
     sparkle = source.FindImage(kSparkle);
     sparklet = source.FindImage(kSparklet);
     fireParticle = source.FindImage(kFireParticle);

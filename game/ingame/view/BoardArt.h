@@ -11,6 +11,7 @@
 
 namespace Tavo {
 
+class Font;
 class Image;
 
 // Finds a picture by its resource name; null when there is none (or it is not a picture).
@@ -54,6 +55,10 @@ struct BoardArt {
     static constexpr const char* kCoinStrip = "game_assets.coin_strip";
     static constexpr const char* kScramble = "game_assets.scramble";
     static constexpr const char* kDetonator = "game_assets.detonator";
+    // Every special kind in every colour: one column per kind (0 to 7), one row per colour (1 to 7).
+    static constexpr const char* kSpecials = "game_assets.specials";
+    static constexpr int kSpecialsColumns = 8;
+    static constexpr const char* kHintBracket = "game_assets.hint.bottom";
     static constexpr const char* kSparkle = "IMAGE_SPARKLE";
     static constexpr const char* kSparklet = "IMAGE_SPARKLET";
     static constexpr const char* kFireParticle = "IMAGE_FIREPARTICLE";
@@ -72,6 +77,8 @@ struct BoardArt {
     Image* coinStrip = nullptr;
     Image* scramble = nullptr;
     Image* detonator = nullptr;
+    Image* specials = nullptr;
+    Image* hintBracket = nullptr;
     Image* sparkle = nullptr;
     Image* sparklet = nullptr;
     Image* fireParticle = nullptr;
@@ -82,6 +89,8 @@ struct BoardArt {
     Image* lightningTex = nullptr;
     Image* lightningCenter = nullptr;
     Image* lightningBlur = nullptr;
+    // The font of the multiplier gems' "x2" labels (not owned; without one no label is drawn).
+    Font* gemText = nullptr;
 
     void Load(IBoardImageSource& source);
     // The strip of a gem colour (1 to 7); null for any other colour.

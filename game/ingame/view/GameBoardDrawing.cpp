@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "TavoAppFramework/graphics/Font.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "game/core/Board.h"
+#include "game/core/Config.h"
 #include "game/core/Gem.h"
 #include "game/core/KruspLogic.h"
 #include "game/ingame/board/GameBoard.h"
@@ -34,6 +36,25 @@ bool BoardDrawingIsShrinking(const KruspCore::Gem& gem) { return gem.IsMatched()
 bool BoardDrawingHasCoin(const KruspCore::Gem& gem) {
     const auto it = gem.GetTags().find("Coin");
     return it != gem.GetTags().end() && it->second != nullptr;
+}
+
+// The value a multiplier gem shows: one more than the current multiplier, capped by the rules
+// engine's maximum.
+int32_t BoardDrawingMultiplierLabel(const KruspCore::KruspLogic& logic) {
+    const KruspCore::Config* config = logic.GetConfig();
+    const int32_t most = config != nullptr ? config->multiplierGemLogicMaxMultipliers : 7;
+    return 1 + std::min(logic.GetMultiplier(), most);
+}
+
+// A picture centred in the cell whose top-left corner is (cx, cy); cel 0 unless given.
+void BoardDrawingCentred(Graphics* g, Image* image, float cx, float cy, float cw, float ch, int cel) {
+    const int w = image->GetCellWidth();
+    const int h = image->GetCellHeight();
+    g->PushState();
+    g->Translate(static_cast<int>(cx + (cw - static_cast<float>(w)) * 0.5f),
+                 static_cast<int>(cy + (ch - static_cast<float>(h)) * 0.5f));
+    g->DrawImageCel(image, 0, 0, std::clamp(cel, 0, std::max(1, image->GetCellCount()) - 1));
+    g->PopState();
 }
 
 }  // namespace
@@ -124,8 +145,25 @@ void GameBoard::DrawDudu(Graphics* g, const KruspCore::Gem** selected, int pass)
             DrawHypercubeGem(g, gem);
             continue;
         }
-        if (kind == KruspCore::kGemDazuzuzAzuri) continue;  // the rare-gem power draws it
         if (!BoardDrawingIsVisible(*gem) || mArt == nullptr) continue;
+        if (kind == KruspCore::kGemDazuzuzAzuri) {
+            // The rare gem: its colour's cel of the specials sheet.
+            Image* sheet = mArt->specials;
+            const int colour = gem->GetColor();
+            if (sheet != nullptr && colour >= 1 && colour <= 7) {
+                g->DrawImageCel(sheet, Rect(static_cast<int>(cx), static_cast<int>(cy), static_cast<int>(cw),
+                                            static_cast<int>(ch)),
+                                KruspCore::kGemDazuzuzAzuri, colour - 1);
+            }
+            continue;
+        }
+        if (kind == KruspCore::kGemCornerLeft || kind == KruspCore::kGemCornerRight) {
+            // Detonator and scramble pieces are buttons, shown pressed while they are being dragged.
+            Image* button = kind == KruspCore::kGemCornerLeft ? mArt->detonator : mArt->scramble;
+            if (button != nullptr)
+                BoardDrawingCentred(g, button, cx, cy, cw, ch, mDragActive && gem == mSelectedGem ? 1 : 0);
+            continue;
+        }
 
         const bool shrinking = BoardDrawingIsShrinking(*gem);
         Image* image = mArt->Strip(gem->GetColor());
@@ -151,6 +189,20 @@ void GameBoard::DrawDudu(Graphics* g, const KruspCore::Gem** selected, int pass)
         g->DrawImageCel(image, Rect(left, top, static_cast<int>(w), static_cast<int>(h)),
                         std::clamp(frame, 0, cells - 1));
 
+        if (kind == KruspCore::kGemMultiplier && !shrinking && mArt->gemText != nullptr) {
+            const std::string label = "x" + std::to_string(BoardDrawingMultiplierLabel(mLogic));
+            const std::wstring text(label.begin(), label.end());
+            Font* font = mArt->gemText;
+            const int textW = font->StringWidth(text);
+            const int textH = font->GetHeight();
+            g->PushState();
+            g->SetFont(font);
+            g->SetColor(Color(255, 255, 255));
+            g->Translate(static_cast<int>(cx + (cw - static_cast<float>(textW)) * 0.5f),
+                         static_cast<int>(cy + (ch - static_cast<float>(textH)) * 0.5f));
+            g->DrawString(text, 0, font->GetAscent());
+            g->PopState();
+        }
         if (BoardDrawingHasCoin(*gem) && mArt->coinStrip != nullptr) {
             Image* coin = mArt->coinStrip;
             const int coinW = coin->GetCellWidth();
@@ -177,7 +229,26 @@ void GameBoard::DrawHypercubeGem(Graphics* g, const KruspCore::Gem* gem) {
 }
 
 void GameBoard::DrawSelectionAndCounter(Graphics* g, const KruspCore::Gem* selected) {
-    if (selected == nullptr || mArt == nullptr || mArt->selection == nullptr) return;
+    if (mArt == nullptr) return;
+    // The hint: brackets above and below every hinted gem, until the round is over.
+    if (mArt->hintBracket != nullptr && !IsRoundOver()) {
+        if (KruspCore::Board* grid = mLogic.GetBoard()) {
+            Image* bracket = mArt->hintBracket;
+            const int w = bracket->GetCellWidth();
+            const int h = bracket->GetCellHeight();
+            for (int row = 0; row < 8; ++row) {
+                for (int column = 0; column < 8; ++column) {
+                    const KruspCore::Gem* gem = grid->GetGem(row, column);
+                    if (gem == nullptr || !mHintView.HasHint(gem)) continue;
+                    const int left = static_cast<int>(gem->GetX() * mCellWidth + (mCellWidth - static_cast<float>(w)) * 0.5f);
+                    const int top = static_cast<int>(gem->GetY() * mCellHeight);
+                    g->DrawImage(bracket, left, top);
+                    g->DrawImage(bracket, left, top + static_cast<int>(mCellHeight) - h);
+                }
+            }
+        }
+    }
+    if (selected == nullptr || mArt->selection == nullptr) return;
     g->PushState();
     g->Translate(static_cast<int>(selected->GetX() * mCellWidth), static_cast<int>(selected->GetY() * mCellHeight));
     g->DrawImage(mArt->selection, 0, 0, static_cast<int>(mCellWidth), static_cast<int>(mCellHeight));
