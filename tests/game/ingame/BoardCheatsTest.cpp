@@ -44,6 +44,8 @@ struct CheatWorld : Tavo::IBoardCheatServices {
     std::string GetRareGemLogicName() const override { return logicName; }
     bool IsTokenRareGem() const override { return tokenGem; }
     std::pair<int32_t, int32_t> GetTokensEarnedAndGoal() const override { return {3, 8}; }
+    std::string GetCharacterTokenValues() const override { return "5,10,20"; }
+    int32_t GetCharacterPercentage() const override { return 40; }
     void SetNinePickerPrize(int32_t value) override { calls.push_back("prize " + std::to_string(value)); }
 };
 
@@ -51,6 +53,11 @@ class Challenge : public Tavo::IDailyChallengeService {
 public:
     bool IsRunning() const override { return running; }
     bool running = false;
+};
+
+class ChangedCharacter : public Tavo::IBoardCharacter {
+public:
+    bool HasCharacterChanged() const override { return true; }
 };
 
 class BoardCheatsTest : public ::testing::Test {
@@ -64,7 +71,7 @@ protected:
         s.cheats = &world;
         s.dailyChallenge = &challenge;
         setup.seed = 31;
-        board = std::make_unique<Tavo::GameBoard>(*engine, Tavo::TRect<int>{0, 0, 640, 640}, s, setup);
+        board = std::make_unique<Tavo::GameBoard>(*engine, Tavo::TRect<int>{0, 0, 640, 640}, s, setup, nullptr, character);
         for (int i = 0; i < 400; ++i) board->UpdateStep();  // into play, the clock running
     }
     void TearDown() override {
@@ -116,6 +123,7 @@ protected:
     Tavo::GameBoardCheats& Cheats() { return *board->GetCheats(); }
 
     Tavo::CheatManager* cheats = nullptr;
+    Tavo::IBoardCharacter* character = nullptr;
     CheatWorld world;
     Challenge challenge;
     RecordingServices services;
@@ -155,6 +163,20 @@ TEST_F(BoardCheatsTest, OpeningThePanelShowsTheRoundAndFreezesIt) {
     cheats->OpenScreen();
     EXPECT_EQ(ButtonLabel("TokensEarned"), "TokensEarned: 3 of 8");
     cheats->CloseScreen(true);
+
+    // Once the character has changed, its token values and percentage are shown too.
+    ChangedCharacter changed;
+    character = &changed;
+    SetUp();
+    cheats->OpenScreen();
+    std::string values;
+    int32_t percentage = 0;
+    EXPECT_TRUE(cheats->GetTextValue("Character RG Values", values));
+    EXPECT_TRUE(cheats->GetIntValue("Character RG Percentage", percentage));
+    EXPECT_EQ(values, "5,10,20");
+    EXPECT_EQ(percentage, 40);
+    cheats->CloseScreen(true);
+    board.reset();
 }
 
 TEST_F(BoardCheatsTest, ClosingThePanelWritesTheFieldsBack) {

@@ -2,13 +2,15 @@
 // results state, and the same round replayed from its log.
 //
 // The seeded round's sound events are compared with the stored log seeded_round_sounds.txt beside
-// this file. When the board's sounds change on purpose, write the new log with
+// this file. (Effects are not logged: their look is drawn from a wall-clock-seeded random source.)
+// When the board's sounds change on purpose, write the new log with
 //   TAVO_WRITE_SOUND_LOG=1 build/<dir>/tests/test_game_ingame --gtest_filter='*StoredSoundLog*'
 // (run from build/<dir>/tests, as CTest does) and review the difference before committing it.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -116,22 +118,21 @@ TEST(BoardRoundTest, ASeededRoundPlaysToTheResultsStateAndItsReplayScoresTheSame
     EXPECT_EQ(replayServices.player.finalScore, -1) << "a replay stores no score";
 }
 
-TEST(BoardRoundTest, TheSeededRoundsSoundEventsMatchTheStoredSoundLog) {
-    // The log sits beside this file, in the folder above the test data folder.
-    std::string path = TAVO_TEST_DATA_DIR;
-    path = path.substr(0, path.rfind('/') + 1) + "seeded_round_sounds.txt";
-    auto engine = MakeBoardEngine(kRoundTicks);
-    RecordingServices services;
-    Tavo::BoardRoundSetup setup;
-    setup.seed = 4242;
-    const PlayedRound round = PlayRound(*engine, setup, true, true, services);
-    ASSERT_GT(round.ticksToHandOver, 0);
+// The folder of this file (the one above the test data folder).
+std::string StoredLogPath(const std::string& name) {
+    const std::string data = TAVO_TEST_DATA_DIR;
+    return data.substr(0, data.rfind('/') + 1) + name;
+}
 
+// Compares `lines` with the stored log, or rewrites the log when TAVO_WRITE_SOUND_LOG is set.
+void CompareWithStoredLog(const std::vector<std::string>& lines, const std::string& name) {
+    const std::string path = StoredLogPath(name);
     if (std::getenv("TAVO_WRITE_SOUND_LOG") != nullptr) {
         std::ofstream out(path, std::ios::trunc);
-        for (const std::string& name : round.sounds) out << name << "\n";
+        for (const std::string& line : lines) out << line << "\n";
         ASSERT_TRUE(out.good()) << "could not write " << path;
-        GTEST_SKIP() << "wrote " << round.sounds.size() << " events to " << path;
+        std::printf("wrote %zu lines to %s\n", lines.size(), path.c_str());
+        return;
     }
     std::ifstream in(path);
     ASSERT_TRUE(in.good()) << "missing stored log " << path;
@@ -139,12 +140,22 @@ TEST(BoardRoundTest, TheSeededRoundsSoundEventsMatchTheStoredSoundLog) {
     for (std::string line; std::getline(in, line);) {
         if (!line.empty()) stored.push_back(line);
     }
-    ASSERT_GT(stored.size(), 20u);
-    EXPECT_EQ(round.sounds.size(), stored.size());
-    const size_t common = std::min(round.sounds.size(), stored.size());
+    ASSERT_GT(stored.size(), 20u) << path;
+    EXPECT_EQ(lines.size(), stored.size()) << path;
+    const size_t common = std::min(lines.size(), stored.size());
     for (size_t i = 0; i < common; ++i) {
-        ASSERT_EQ(round.sounds[i], stored[i]) << "first difference at event " << i;
+        ASSERT_EQ(lines[i], stored[i]) << "first difference at line " << i + 1 << " of " << path;
     }
+}
+
+TEST(BoardRoundTest, TheSeededRoundsSoundEventsMatchTheStoredSoundLog) {
+    auto engine = MakeBoardEngine(kRoundTicks);
+    RecordingServices services;
+    Tavo::BoardRoundSetup setup;
+    setup.seed = 4242;
+    const PlayedRound round = PlayRound(*engine, setup, true, true, services);
+    ASSERT_GT(round.ticksToHandOver, 0);
+    CompareWithStoredLog(round.sounds, "seeded_round_sounds.txt");
 }
 
 TEST(BoardRoundTest, TheRoundEndsWhenTheEndMusicNeverReportsBack) {
