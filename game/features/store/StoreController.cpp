@@ -88,8 +88,14 @@ bool StoreController::FetchProductList()
 {
     if (m_host.GetPlayerServicesId().empty() && m_host.GetUserId() == "_DEFAULTUSER_")
         return false;
-    if (m_requests == nullptr)
-        return false;
+    if (m_requests == nullptr) {
+        if (m_host.GetNetworkService() == nullptr)
+            return false;
+        m_catalogue->SetLoadState(ProductCatalogue::kRequested);
+        m_host.AddTaskSequence("GetProductList", std::make_unique<VXGetProductListTask>(
+                                                     m_host.GetNetworkService(), m_host.GetUrlManager(), *this));
+        return true;
+    }
     m_catalogue->SetLoadState(ProductCatalogue::kRequested);
     m_requests->FetchProductList([this](std::optional<std::string> reply) {
         if (reply)
@@ -104,6 +110,22 @@ void StoreController::OnProductListReceived(const std::string& reply)
 {
     if (m_catalogue->ParseProductListText(reply))
         m_catalogue->RequestStoreProductInfo(m_flow->GetDriver());
+}
+
+void StoreController::OnProductListReceived(const StructuredData& reply)
+{
+    if (m_catalogue->ParseProductList(&reply))
+        m_catalogue->RequestStoreProductInfo(m_flow->GetDriver());
+}
+
+ProductListTargeting StoreController::Targeting() const
+{
+    return m_host.GetProductListTargeting();
+}
+
+int64_t StoreController::Now() const
+{
+    return m_host.GetUnixTime();
 }
 
 void StoreController::OnProductListFailed()

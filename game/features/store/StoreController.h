@@ -16,6 +16,7 @@
 #include "game/features/store/ProductCatalogue.h"
 #include "game/features/store/PurchaseInfo.h"
 #include "game/net/AdvertTargeting.h"
+#include "game/net/requests/VXGetProductListTask.h"
 
 namespace Tavo {
 
@@ -28,12 +29,13 @@ class PurchaseFlowController;
 class PurchaseObserver;
 class PurchaseRewardGranter;
 
-class StoreController : public QZ::Messaging::IHandler, public IAdvertTargetingProvider {
+class StoreController : public QZ::Messaging::IHandler, public IAdvertTargetingProvider, public IProductListHost {
 public:
     static constexpr int32_t kMessageMainMenuShown = 70;
     static constexpr int32_t kMessageCatalogueState = 71;
 
-    // `requests` may be null: the product list is then never fetched.
+    // `requests` may be null: the product list then comes from the game
+    // server through the host's network service (never without one).
     StoreController(IStoreHost& host, IPurchaseDriver& driver, IStoreRequests* requests,
                     CurrencyManager& currencies);
     ~StoreController() override;
@@ -49,7 +51,11 @@ public:
 
     bool FetchProductList();
     void OnProductListReceived(const std::string& reply);
-    void OnProductListFailed();
+    // The product-list request's side: the reply becomes the catalogue.
+    void OnProductListReceived(const StructuredData& reply) override;
+    void OnProductListFailed() override;
+    ProductListTargeting Targeting() const override;
+    int64_t Now() const override;
     bool IsStoreReady() const;
     void OpenStore(const std::string& tab, const std::string& source, bool flag);
     void OpenLtoStore(const std::string& source) { OpenStore("LTO", source, false); }

@@ -7,6 +7,7 @@
 // absence changes nothing in a purchase's outcome.
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "TavoAppFramework/reflection/StructuredData.h"
+#include "game/net/requests/VXGetProductListTask.h"
 
 namespace Tavo {
 
@@ -42,7 +44,12 @@ public:
     // A new random UUID in its usual dashed form.
     virtual std::string CreateUuid() = 0;
 
+    // Seconds since 1970 by the device clock.
+    virtual int64_t GetUnixTime() const { return static_cast<int64_t>(std::time(nullptr)); }
+
     // ---- player data -------------------------------------------------------
+    // What the product-list request tells the server about the player.
+    virtual ProductListTargeting GetProductListTargeting() const { return ProductListTargeting(); }
     virtual std::string GetRecentlyPurchasedSku() const { return std::string(); }
     virtual void SetRecentlyPurchasedSku(const std::string& storeProductId) { (void)storeProductId; }
     // A validated real-money purchase: lifetime spend, purchase count, last

@@ -9,7 +9,10 @@ void AddProductRoutes(GameServer& server)
     server.AddRoute("kruspV2/getProducts.php", [](const ServerRequest& request, GameServer& s) {
         if (!s.CheckCommonParams(request) || !request.HasParam("countryCode"))
             return ServerReply::Error(101);
-        return ServerReply::Json(R"({"result":"success","products":[{"sku":"coins.small","price":"0.99"}],
+        return ServerReply::Json(R"({"result":"success","freeChestDuration":3600,
+            "products":[{"sku":"coins.small","price":"0.99","type":"coins","groups":[{"name":"REGULAR","skus":[
+              {"sku":"small","type":"coins","price_usd":"0.99","amount":100},
+              {"sku":"free","type":"chest","cost":[{"currencyType":"currency1","price":"0"}]}]}]}],
             "groups":[{"id":"g1"}]})");
     });
 

@@ -9,12 +9,14 @@
 
 #include "TavoAppFramework/core/MD5.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "game/features/store/AdPurchasableProductInfo.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/PurchaseFlowController.h"
 #include "game/features/store/PurchaseObserver.h"
 #include "game/features/store/StoreController.h"
 #include "game/net/RequestParams.h"
+#include "gameserver/RoutesProducts.h"
 #include "platform/linux/StandInStore.h"
 #include "tests/game/features/store/StoreJsonFixture.h"
 #include "tests/game/features/store/StoreTestHost.h"
@@ -366,6 +368,36 @@ TEST_F(PurchaseRoadsTest, InternalPurchaseWhoseRequestIsCancelledStillEnds)
         host->reachable = true;
         EXPECT_EQ(purchase->GetState(), online ? PurchaseInfo::kFailed : PurchaseInfo::kNoNetwork);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PurchaseRoadsTest, CatalogueComesFromTheProductListReply)
+{
+    TavoTest::AddProductRoutes(server);
+    host->targeting.countryCode = "DE";
+    Tavo::StoreController fetched(*host, *platform, nullptr, currencies);
+    Tavo::ProductCatalogue& catalogue = fetched.GetProductCatalogue();
+    ASSERT_TRUE(fetched.FetchProductList());
+    EXPECT_EQ(catalogue.GetLoadState(), Tavo::ProductCatalogue::kRequested);
+    EXPECT_EQ(host->RunQueued(), std::vector<std::string>{"GetProductList"});
+    platform->Update();
+    EXPECT_TRUE(catalogue.IsLoaded());
+    ASSERT_NE(catalogue.FindProduct("small"), nullptr);
+    EXPECT_EQ(catalogue.FindProduct("small")->GetRewardElements().at(0)->GetMaxAmount(), 100u);
+    EXPECT_NE(dynamic_cast<Tavo::AdPurchasableProductInfo*>(catalogue.FindProduct("free")), nullptr);
+    const auto requests = server.GetRequests("kruspV2/getProducts.php");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Param("countryCode"), "DE");
+
+    // A refused list leaves the loaded products in place; only the state says it failed.
+    server.ScriptFailure("kruspV2/getProducts.php", {TavoTest::ScriptedFailure::Kind::ErrorCode, 101});
+    ASSERT_TRUE(fetched.FetchProductList());
+    host->RunQueued();
+    EXPECT_EQ(catalogue.GetLoadState(), Tavo::ProductCatalogue::kRequestFailed);
+    EXPECT_NE(catalogue.FindProduct("small"), nullptr);
 }
 
 }  // namespace

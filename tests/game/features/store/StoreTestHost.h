@@ -28,6 +28,7 @@ public:
     }
 
     bool reachable = true;
+    Tavo::ProductListTargeting targeting;
     std::deque<std::pair<std::string, std::unique_ptr<Tavo::IDataTask>>> queued;
     std::vector<std::pair<std::string, float>> revenue;
     std::vector<std::pair<std::string, std::string>> popups;
@@ -50,6 +51,8 @@ public:
         queued.emplace_back(name, std::move(task));
     }
     double GetAppTime() const override { return 1000.0; }
+    int64_t GetUnixTime() const override { return 1800000000; }
+    Tavo::ProductListTargeting GetProductListTargeting() const override { return targeting; }
     std::string CreateUuid() override
     {
         char text[40];
