@@ -3,10 +3,115 @@
 #include <algorithm>
 #include <cmath>
 
+#include "TavoAppFramework/effects/AnimPlayer.h"
 #include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/resources/ResourceManager.h"
 #include "game/ingame/finisher/FinisherConfig.h"
 
 namespace Tavo {
+
+// ---- Clips of the animation player ----------------------------------------------------------
+
+VexAnimClip::VexAnimClip(VexAnim* shared) : mAnim(shared) {}
+
+VexAnimClip::VexAnimClip(std::unique_ptr<VexAnim> owned) : mOwned(std::move(owned)), mAnim(mOwned.get()) {}
+
+VexAnimClip::~VexAnimClip() = default;
+
+namespace {
+
+VexAnim* FindAnimResource(const std::string& name)
+{
+    if (name.empty()) return nullptr;
+    return static_cast<VexAnim*>(FindResourceObject(name.c_str(), VexAnim::StaticRtClass()));
+}
+
+} // namespace
+
+std::shared_ptr<IFinisherAnimClip> VexAnimClip::FindShared(const std::string& name)
+{
+    VexAnim* anim = FindAnimResource(name);
+    return anim != nullptr ? std::make_shared<VexAnimClip>(anim) : nullptr;
+}
+
+std::unique_ptr<IFinisherAnimClip> VexAnimClip::CloneNamed(const std::string& name)
+{
+    const VexAnim* anim = FindAnimResource(name);
+    std::unique_ptr<VexAnim> copy = anim != nullptr ? VexAnim::Clone(*anim) : nullptr;
+    return copy != nullptr ? std::make_unique<VexAnimClip>(std::move(copy)) : nullptr;
+}
+
+void VexAnimClip::Play(int32_t frame)
+{
+    if (mAnim != nullptr) mAnim->Play(frame, true);
+}
+
+void VexAnimClip::Advance()
+{
+    if (mAnim != nullptr) mAnim->Update();
+}
+
+bool VexAnimClip::IsPlaying() const { return mAnim != nullptr && mAnim->mPlaying; }
+
+float VexAnimClip::GetCurrentFrame() const
+{
+    return mAnim != nullptr && mAnim->mMainInst != nullptr ? mAnim->mMainInst->frameTime : 0.0f;
+}
+
+void VexAnimClip::SetCurrentFrame(int32_t frame)
+{
+    if (mAnim == nullptr || mAnim->mMainInst == nullptr) return;
+    mAnim->mMainInst->frameTime = static_cast<float>(std::clamp(frame, 0, std::max(0, GetFrameCount() - 1)));
+    mAnim->mTransformsDirty = true;
+}
+
+int32_t VexAnimClip::GetFrameCount() const
+{
+    if (mAnim == nullptr || mAnim->mMainInst == nullptr || mAnim->mMainInst->sprite == nullptr) return 0;
+    return static_cast<int32_t>(mAnim->mMainInst->sprite->frames.size());
+}
+
+// The main sprite's own rate drives playback; the file header's rate stands in before it is set up.
+float VexAnimClip::GetFrameRate() const
+{
+    if (mAnim == nullptr) return 0.0f;
+    if (mAnim->mMainInst != nullptr && mAnim->mMainInst->sprite != nullptr && mAnim->mMainInst->sprite->frameRate > 0.0f)
+        return mAnim->mMainInst->sprite->frameRate;
+    return mAnim->mFrameRate;
+}
+
+float VexAnimClip::GetWidth() const
+{
+    return mAnim != nullptr ? static_cast<float>(mAnim->mAnimRect.mWidth) : 0.0f;
+}
+
+void VexAnimClip::Draw(Graphics* g, float scale, int32_t x, int32_t y)
+{
+    if (mAnim == nullptr || g == nullptr) return;
+    g->PushState();
+    g->Translate(x, y);
+    mAnim->mDrawScale = scale;
+    mAnim->mTransformsDirty = true;
+    mAnim->Draw(g);
+    g->PopState();
+}
+
+void VexAnimClip::SetTransform(const std::array<float, 9>& matrix)
+{
+    if (mAnim == nullptr) return;
+    TavoMatrix3 m;
+    m.m00 = matrix[0];
+    m.m01 = matrix[1];
+    m.m02 = matrix[2];
+    m.m10 = matrix[3];
+    m.m11 = matrix[4];
+    m.m12 = matrix[5];
+    m.m20 = matrix[6];
+    m.m21 = matrix[7];
+    m.m22 = matrix[8];
+    mAnim->mTransform = m;
+    mAnim->mTransformsDirty = true;
+}
 
 namespace {
 
