@@ -238,6 +238,37 @@ Layout BoostSlot()
     return layout;
 }
 
+// The finisher's offer: anchors that place and size the offer's three animations, the container
+// with the extra time and the price (free, or a currency or store price), the finisher's own text
+// and the two buttons whose names are the messages they send.
+Layout FinisherOfferPopup()
+{
+    Layout layout{"Scene_Game/Layer_FinisherPopup.csb", Screen("Layout", "Owl_Popup", "FinisherPopupWidget"), 0, {},
+                  {}};
+    LayoutNode& root = layout.root;
+    root.Set("size", Numbers{640, 520});
+    root.Add(Area("BG_Anim", 320, 260, 640, 520));
+    root.Add(Area("Timer_Anim", 320, 470, 200, 60));
+    root.Add(Area("Timer_Overlap_Anim", 320, 470, 200, 60));
+    LayoutNode container = Area("UI_Container", 320, 260, 600, 480);
+    container.Add(Image("Panel_Offer_BG", 300, 240, 600, 480, kHudBar));
+    container.Add(Label("Text_Time", "+10", 300, 380, 56));
+    container.Add(Label("Text_Rozazi", "", 300, 300, 26));
+    LayoutNode free = Area("Free_Block", 300, 200, 300, 60);
+    free.Add(Label("Text_Free", "Free", 150, 30, 40));
+    container.Add(std::move(free));
+    LayoutNode paid = Area("Paid_Block", 300, 200, 300, 60);
+    paid.Add(Image("Coin", 60, 30, 44, 44, kHudGold));
+    paid.Add(Image("Shard", 60, 30, 44, 44, Numbers{150, 110, 230}).Set("visible", false));
+    paid.Add(Label("Coin_Price", "0", 180, 30, 36));
+    paid.Add(Label("Dollar_Price", "", 150, 30, 36).Set("visible", false));
+    container.Add(std::move(paid));
+    container.Add(ButtonNode("FINISHER_POPUP_USE", "Text_Use", "Use", 200, 80, 220, 80, Numbers{70, 140, 70}));
+    container.Add(ButtonNode("FINISHER_POPUP_CLOSE", "Text_Close", "No thanks", 440, 80, 200, 70, Numbers{110, 60, 60}));
+    root.Add(std::move(container));
+    return layout;
+}
+
 } // namespace
 
 std::vector<Layout> InGameLayouts()
@@ -246,6 +277,7 @@ std::vector<Layout> InGameLayouts()
         GameUI(),
         GameView(),
         BoostSlot(),
+        FinisherOfferPopup(),
         TimelineLayout("Scene_Game/Layer_Multiplier.csb", "Layer_Multiplier",
                        {"animation_Multiplier", "animation_MultiplierAnim"}, "scale"),
         TimelineLayout("Scene_Game/Layer_Replay.csb", "Layer_Replay", {"animation_Play", "animation_Pause"}),
