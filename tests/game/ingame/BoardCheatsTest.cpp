@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -210,9 +211,21 @@ TEST_F(BoardCheatsTest, ClosingThePanelWritesTheFieldsBack) {
     EXPECT_EQ(engine->GetTimerLogic()->GetExtraTime(), 700);
     EXPECT_FLOAT_EQ(engine->GetSpeedFactor(), 1.5f * engine->GetConfig()->baseSpeedFactor);
     EXPECT_EQ(world.calls, (std::vector<std::string>{"prize 4", "sampling"}));
-    // A lower extra time takes the difference back.
-    Pass({{"ExtraTime", "200"}}, {});
+    // Lower values take the difference back; a mistyped huge score moves it by one step only.
+    Pass({{"ExtraTime", "200"}, {"Score", std::to_string(target - 345)}}, {});
     EXPECT_EQ(engine->GetTimerLogic()->GetExtraTime(), 200);
+    EXPECT_EQ(engine->GetScoreKeeper()->GetTotal(), target - 345);
+    Pass({{"Score", "9000000000000000000"}}, {});
+    EXPECT_EQ(engine->GetScoreKeeper()->GetTotal(), target - 345 + INT32_MAX);
+
+    // The timed rare gem's speed counter is switched only for that gem.
+    Pass({}, {"TokenMetaGame"});
+    EXPECT_FALSE(board->ShowsSpeedCounter());
+    world.logicName = "TicToc";
+    Pass({}, {"TokenMetaGame"});
+    EXPECT_TRUE(board->ShowsSpeedCounter());
+    Pass({}, {"TokenMetaGame"});
+    EXPECT_FALSE(board->ShowsSpeedCounter());
 }
 
 TEST_F(BoardCheatsTest, ModesAndTheFirstPressedActionButton) {

@@ -168,13 +168,10 @@ void GameBoardCheats::ApplyCheat(bool cancelled) {
     mServices->SetNinePickerPrize(prize);
     mServices->ReadRareGemCheats(*cheats);
     if (score != scoreKeeper->GetTotal()) {
-        // The score keeper takes whole points per call; a far-off value is reached in steps.
-        int64_t rest = score - scoreKeeper->GetTotal();
-        while (rest != 0) {
-            const int64_t step = std::clamp<int64_t>(rest, INT32_MIN, INT32_MAX);
-            scoreKeeper->AddScore(static_cast<int>(step), nullptr);
-            rest -= step;
-        }
+        // The score keeper takes an int per call: a typed value further off than that moves the
+        // score as far as one call can, rather than looping on a mistyped number.
+        const int64_t difference = std::clamp<int64_t>(score - scoreKeeper->GetTotal(), INT32_MIN, INT32_MAX);
+        scoreKeeper->AddScore(static_cast<int>(difference), nullptr);
     }
     if (cheats->WasButtonPressed("EndGameNow")) {
         mBoard.mMonkey->Stop();
