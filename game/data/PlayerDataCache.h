@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -142,6 +143,12 @@ public:
     void SetFreeCoinAdsWatched(int32_t count);
 
     // ---- purchases --------------------------------------------------------------------
+    // Told the application clock (whole seconds) of every recorded purchase: the
+    // store keeps the last monetization date with it.
+    using PurchaseRecorded = std::function<void(int64_t appClock)>;
+    void SetPurchaseRecordedHook(PurchaseRecorded hook) { mPurchaseRecorded = std::move(hook); }
+    // Counts a purchase and tells the hook.
+    void RecordPurchase(int64_t appClock);
     void StampLastPurchaseTime(int64_t unixNow) { mCounters.mLastPurchaseTime = unixNow; }
     int64_t GetLastPurchaseTime() const { return mCounters.mLastPurchaseTime; }
     // Whole days since the last purchase; -1 when there was none.
@@ -265,6 +272,7 @@ private:
     std::vector<IUserDataSection*> mSections;
     ICurrencyBalances* mBalances = nullptr;
     const IFreeProductPolicy* mFreeProductPolicy = nullptr;
+    PurchaseRecorded mPurchaseRecorded;
     bool mAccountDeleted = false;
     DataFileLoad mLastLoad = DataFileLoad::Missing;
     std::unique_ptr<UserReport> mUserReport;

@@ -61,6 +61,13 @@ void PlayerDataCache::SetFreeCoinAdsWatched(int32_t count)
     mCounters.mAdsWatched[5] = count;
 }
 
+void PlayerDataCache::RecordPurchase(int64_t appClock)
+{
+    ++mCounters.mNumPurchases;
+    if (mPurchaseRecorded)
+        mPurchaseRecorded(appClock);
+}
+
 int32_t PlayerDataCache::GetDaysSinceLastPurchase(int64_t unixNow) const
 {
     if (mCounters.mLastPurchaseTime == -1)

@@ -32,7 +32,7 @@ TEST_F(PlayerDataCacheOpsTest, NotificationStampsGrowWithUnseenSlots)
     EXPECT_EQ(cache.GetNotificationStamp(1), 20);
 }
 
-TEST_F(PlayerDataCacheOpsTest, DaysSinceLastPurchaseCountWholeDays)
+TEST_F(PlayerDataCacheOpsTest, PurchasesAreCountedAndDaysSinceTheLastAreWholeDays)
 {
     Tavo::PlayerDataCache cache(mDriver.get());
     const int64_t now = 1800000000;
@@ -43,6 +43,13 @@ TEST_F(PlayerDataCacheOpsTest, DaysSinceLastPurchaseCountWholeDays)
         EXPECT_EQ(cache.GetDaysSinceLastPurchase(now), days) << ago;
     }
     EXPECT_EQ(cache.GetLastPurchaseTime(), now - (3 * 86400 + 5));
+
+    std::vector<int64_t> monetized;
+    cache.RecordPurchase(500);  // no hook yet: only counted
+    cache.SetPurchaseRecordedHook([&monetized](int64_t appClock) { monetized.push_back(appClock); });
+    cache.RecordPurchase(700);
+    EXPECT_EQ(cache.mCounters.mNumPurchases, 2);
+    EXPECT_EQ(monetized, (std::vector<int64_t>{700}));
 }
 
 TEST_F(PlayerDataCacheOpsTest, AdLimitsAndCountersPerPlacement)
