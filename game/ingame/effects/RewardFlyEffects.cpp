@@ -5,6 +5,8 @@
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/TavoMatrix.h"
+#include "TavoAppFramework/core/MTRand.h"
+#include "TavoAppFramework/widgets/UIImage.h"
 
 namespace Tavo {
 
@@ -172,6 +174,99 @@ void TokenTimeFlyEffect::Draw(Graphics* g) {
                          static_cast<int>(mBoard.GetCellWidth()), static_cast<int>(mBoard.GetCellHeight())),
                     GetCel());
     g->PopState();
+}
+
+// ---- simple coin ---------------------------------------------------------------------------
+
+SimpleCoinFlyEffect::SimpleCoinFlyEffect(UIImage* coin, ISimpleCoinFlyListener* listener, int32_t value,
+                                         int32_t screenWidth, int32_t screenHeight)
+    : mValue(value), mCoin(coin), mListener(listener) {
+    mProgress.SetCurve(kCoinProgressCurve);
+    mBrightness.SetCurveLinked(kCoinBrightnessCurve, &mProgress);
+    mSize.SetCurveLinked(kCoinSizeCurve, &mProgress);
+    Resize(0, 0, screenWidth, screenHeight);
+}
+
+void SimpleCoinFlyEffect::Update() {
+    Widget::Update();
+    if (mFinished) return;
+    const float p = static_cast<float>(mProgress.Refresh());
+    mCurrentX = static_cast<int32_t>(startX - p * (startX - static_cast<float>(targetX)));
+    mCurrentY = static_cast<int32_t>(startY - p * (startY - static_cast<float>(targetY)));
+    mSpin += 0.01f;
+    if (mSpin >= 0.7f) mSpin -= 0.7f;
+    mProgress.Tick();
+    if (mProgress.IsDone()) {
+        mFinished = true;
+        if (mListener != nullptr) mListener->OnCoinArrived(mValue, this);
+    }
+}
+
+void SimpleCoinFlyEffect::Draw(Graphics* g) {
+    if (mFinished || g == nullptr || mCoin == nullptr) return;
+    g->PushState();
+    g->Translate(mCurrentX, mCurrentY);
+    const float size = static_cast<float>(mSize.Refresh());
+    mCoin->SetColor(Color(255, 255, 255, std::clamp(static_cast<int>(mBrightness.Refresh() * 255.0), 0, 255)));
+    g->SetScale(size, size, 0.0f, 0.0f);
+    mCoin->Draw(g);
+    g->PopState();
+}
+
+// ---- jackpot --------------------------------------------------------------------------------
+
+namespace {
+
+Image* RewardFlyStrip(const UIImage* source) { return source != nullptr ? source->mImageComponent.mImage : nullptr; }
+
+int32_t RewardFlyRand(uint32_t modulus) { return static_cast<int32_t>(Rand() % modulus); }
+
+}  // namespace
+
+JackpotCoin::JackpotCoin(UIImage* source) : mSource(source) {
+    cel = static_cast<float>(RewardFlyRand(7));
+    velocityX = static_cast<float>(RewardFlyRand(10) - 5);
+    velocityY = static_cast<float>(RewardFlyRand(6) - 3);
+    if (velocityX == 0.0f && velocityY == 0.0f) velocityX = velocityY = 1.0f;
+    spinSpeed = static_cast<float>(RewardFlyRand(90) + 10) / 100.0f;
+    int w = 0;
+    int h = 0;
+    if (Image* strip = RewardFlyStrip(mSource)) {
+        w = static_cast<int>(0.8f * static_cast<float>(mSource->mWidth) / static_cast<float>(std::max(1, strip->mNumCols)));
+        h = static_cast<int>(0.8f * static_cast<float>(mSource->mHeight) / static_cast<float>(std::max(1, strip->mNumRows)));
+    }
+    Resize(0, 0, w, h);
+}
+
+void JackpotCoin::Update() {
+    Move(static_cast<int>(static_cast<float>(mX) + velocityX), static_cast<int>(static_cast<float>(mY) + velocityY));
+    velocityY += 0.2f;
+    cel += spinSpeed;
+    while (cel >= 7.0f) cel -= 7.0f;
+}
+
+JackpotExplosion::JackpotExplosion(Widget* parent, UIImage* coinSource)
+    : mParentWidget(parent), mCoinSource(coinSource) {
+    mCoins.reserve(kCoinCount);
+    for (int i = 0; i < kCoinCount; ++i) mCoins.push_back(std::make_unique<JackpotCoin>(coinSource));
+}
+
+void JackpotExplosion::Update() {
+    Widget::Update();
+    for (auto& coin : mCoins) coin->Update();
+}
+
+void JackpotExplosion::Draw(Graphics* g) {
+    Image* strip = RewardFlyStrip(mCoinSource);
+    if (g == nullptr || strip == nullptr) return;
+    const int cells = std::max(1, strip->GetCellCount());
+    for (const auto& coin : mCoins) {
+        g->SetColorizeImages(true);
+        g->SetDrawMode(0);
+        g->SetColor(Color(255, 255, 255));
+        g->DrawImageCel(strip, Rect(mX + coin->mX, mY + coin->mY, coin->mWidth, coin->mHeight),
+                        std::min(static_cast<int>(coin->cel), cells - 1));
+    }
 }
 
 }  // namespace Tavo

@@ -8,10 +8,13 @@
 // where the coins go and what happens when they arrive.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "TavoAppFramework/core/CurvedVal.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/widgets/Widget.h"
 #include "game/ingame/effects/Effect.h"
 
 namespace KruspCore {
@@ -22,6 +25,7 @@ class RareGemToken;
 namespace Tavo {
 
 class Image;
+class UIImage;
 
 // The board as a flying coin sees it.
 class ICoinFlyBoard {
@@ -128,6 +132,76 @@ private:
     KruspCore::RareGemToken* mToken = nullptr;
     Image* mImage = nullptr;
     int32_t mCelCounter = 0;
+};
+
+class SimpleCoinFlyEffect;
+
+// Told when a simple flying coin arrives, with the value its creator gave it.
+class ISimpleCoinFlyListener {
+public:
+    virtual ~ISimpleCoinFlyListener() = default;
+    virtual void OnCoinArrived(int32_t value, SimpleCoinFlyEffect* effect) = 0;
+};
+
+// A screen-sized widget that flies one coin picture from a start to a target point in 100 updates
+// and then tells its listener; it stays in its parent afterwards, drawing nothing, until its owner
+// removes it.
+class SimpleCoinFlyEffect : public Widget {
+public:
+    SimpleCoinFlyEffect(UIImage* coin, ISimpleCoinFlyListener* listener, int32_t value, int32_t screenWidth,
+                        int32_t screenHeight);
+    void Update() override;
+    void Draw(Graphics* g) override;
+
+    float startX = 0, startY = 0;
+    int32_t targetX = 0, targetY = 0;
+
+    bool IsFinished() const { return mFinished; }
+    int32_t GetCurrentX() const { return mCurrentX; }
+    int32_t GetCurrentY() const { return mCurrentY; }
+
+private:
+    float mSpin = 0;
+    int32_t mCurrentX = 0, mCurrentY = 0;
+    int32_t mValue;
+    CurvedVal mProgress, mBrightness, mSize;
+    UIImage* mCoin;
+    bool mFinished = false;
+    ISimpleCoinFlyListener* mListener;
+};
+
+// One coin of a jackpot burst: thrown with a random velocity, falling under gravity and spinning
+// through the first seven cels of the coin strip.
+class JackpotCoin : public Widget {
+public:
+    // `source` (not owned) holds the coin strip; the coin is 0.8 of one of its cels.
+    explicit JackpotCoin(UIImage* source);
+    void Update() override;
+
+    float velocityY = 0, velocityX = 0;
+    float spinSpeed = 0;
+    float cel = 0;
+
+private:
+    UIImage* mSource;
+};
+
+// Fifty coins bursting outward from the widget's position. It never ends by itself: its owner
+// removes it, and the coins keep falling below the screen until then.
+class JackpotExplosion : public Widget {
+public:
+    static constexpr int kCoinCount = 50;
+
+    JackpotExplosion(Widget* parent, UIImage* coinSource);
+    void Update() override;
+    void Draw(Graphics* g) override;
+    const std::vector<std::unique_ptr<JackpotCoin>>& GetCoins() const { return mCoins; }
+    Widget* GetParentWidget() const { return mParentWidget; }
+
+private:
+    Widget* mParentWidget;
+    UIImage* mCoinSource;
+    std::vector<std::unique_ptr<JackpotCoin>> mCoins;
 };
 
 }  // namespace Tavo

@@ -10,6 +10,7 @@
 #include "../../../TavoAppFramework/effects/EffectTestSupport.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
+#include "TavoAppFramework/widgets/UIImage.h"
 #include "game/core/Gem.h"
 #include "game/ingame/effects/EffectsManager.h"
 #include "game/ingame/effects/ResourceEffects.h"
@@ -281,3 +282,69 @@ TEST(EffectPoolTest, RefusesNewEffectsOfEveryKindWhenFull) {
 
 }  // namespace
 }  // namespace RewardEffectsTesting
+
+namespace JackpotTesting {
+namespace {
+
+struct ArrivalListener : Tavo::ISimpleCoinFlyListener {
+    std::vector<int32_t> values;
+    void OnCoinArrived(int32_t value, Tavo::SimpleCoinFlyEffect*) override { values.push_back(value); }
+};
+
+TEST(SimpleCoinFlyEffectTest, FliesToItsTargetAndTellsTheListenerOnce) {
+    ArrivalListener listener;
+    Tavo::UIImage coin;
+    Tavo::SimpleCoinFlyEffect fly(&coin, &listener, 42, 640, 960);
+    EXPECT_EQ(fly.mWidth, 640);
+    EXPECT_EQ(fly.mHeight, 960);
+    fly.startX = 100;
+    fly.startY = 800;
+    fly.targetX = 500;
+    fly.targetY = 40;
+    int updates = 0;
+    while (!fly.IsFinished() && updates < 1000) {
+        fly.Update();
+        ++updates;
+    }
+    EXPECT_GE(updates, 100);
+    EXPECT_LE(updates, 101);
+    EXPECT_NEAR(fly.GetCurrentX(), 500, 1);
+    EXPECT_NEAR(fly.GetCurrentY(), 40, 1);
+    for (int i = 0; i < 10; ++i) fly.Update();
+    EXPECT_EQ(listener.values, std::vector<int32_t>{42});
+}
+
+TEST(JackpotExplosionTest, FiftyCoinsEachMovingAndFallingUnderGravity) {
+    Tavo::UIImage source;
+    auto strip = TavoTest::SolidImage(80, 10, 0xFFFFD000u);
+    strip->mNumCols = 8;
+    source.mImageComponent.mImage = strip.get();
+    source.Resize(0, 0, 80, 10);
+    Tavo::Widget parent;
+    Tavo::JackpotExplosion explosion(&parent, &source);
+    ASSERT_EQ(explosion.GetCoins().size(), static_cast<size_t>(Tavo::JackpotExplosion::kCoinCount));
+    for (const auto& coin : explosion.GetCoins()) {
+        EXPECT_FALSE(coin->velocityX == 0.0f && coin->velocityY == 0.0f);
+        EXPECT_GE(coin->velocityX, -5.0f);
+        EXPECT_LE(coin->velocityX, 4.0f);
+        EXPECT_GE(coin->spinSpeed, 0.1f);
+        EXPECT_LT(coin->spinSpeed, 1.0f);
+        EXPECT_EQ(coin->mWidth, 8);  // 0.8 of a 10-pixel cel
+        EXPECT_EQ(coin->mHeight, 8);
+    }
+    Tavo::JackpotCoin& first = *explosion.GetCoins().front();
+    const float vx = first.velocityX;
+    const float vy = first.velocityY;
+    for (int i = 0; i < 200; ++i) {
+        explosion.Update();
+        EXPECT_GE(first.cel, 0.0f);
+        EXPECT_LT(first.cel, 7.0f);
+    }
+    EXPECT_FLOAT_EQ(first.velocityX, vx);
+    EXPECT_NEAR(first.velocityY, vy + 200 * 0.2f, 0.01f);
+    EXPECT_GT(first.mY, 960);  // still falling, far below the screen
+    source.mImageComponent.mImage = nullptr;
+}
+
+}  // namespace
+}  // namespace JackpotTesting
