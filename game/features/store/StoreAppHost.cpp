@@ -1,0 +1,217 @@
+#include "game/features/store/StoreAppHost.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <limits>
+
+#include "game/data/PlayerDataCache.h"
+#include "game/data/SessionData.h"
+#include "game/data/UserTracker.h"
+#include "game/features/store/CurrencyManager.h"
+#include "game/features/store/PurchaseRewardDialogHelper.h"
+#include "game/net/DataTask.h"
+#include "game/screens/common/CocosGenericPopup.h"
+#include "game/screens/framework/CocosSceneManager.h"
+
+namespace Tavo {
+
+StoreAppHost::StoreAppHost(PlayerDataCache& data, CurrencyManager& currencies, StoreAppServices services)
+    : m_data(data), m_currencies(currencies), m_services(std::move(services)), m_random(std::random_device{}())
+{
+}
+
+bool StoreAppHost::IsNetworkReachable() const
+{
+    return m_services.isReachable && m_services.isReachable();
+}
+
+void StoreAppHost::AddTaskSequence(const std::string& name, std::unique_ptr<IDataTask> task)
+{
+    if (!task)
+        return;
+    if (m_services.addTaskSequence) {
+        m_services.addTaskSequence(name, std::move(task));
+        return;
+    }
+    task->FailedToSend();
+}
+
+double StoreAppHost::GetAppTime() const
+{
+    if (m_services.appClock)
+        return m_services.appClock();
+    return static_cast<double>(std::time(nullptr));
+}
+
+std::string StoreAppHost::CreateUuid()
+{
+    // A random (version 4) UUID in its dashed form.
+    uint64_t high = m_random();
+    uint64_t low = m_random();
+    high = (high & ~0xF000ull) | 0x4000ull;
+    low = (low & ~(0xC000ull << 48)) | (0x8000ull << 48);
+    char text[37];
+    std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx", static_cast<unsigned>(high >> 32),
+                  static_cast<unsigned>((high >> 16) & 0xFFFF), static_cast<unsigned>(high & 0xFFFF),
+                  static_cast<unsigned>(low >> 48), static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFull));
+    return text;
+}
+
+std::string StoreAppHost::GetRecentlyPurchasedSku() const
+{
+    return m_data.mCounters.mRecentlyPurchasedProductSku;
+}
+
+void StoreAppHost::SetRecentlyPurchasedSku(const std::string& storeProductId)
+{
+    m_data.mCounters.mRecentlyPurchasedProductSku = storeProductId;
+}
+
+void StoreAppHost::RecordPurchase(float usdPrice)
+{
+    if (PlayerRecord* player = UserTracker(m_data).GetCurrentUser()) {
+        // A price that is no number must not poison the lifetime spend.
+        if (std::isfinite(usdPrice) && usdPrice > 0.0f)
+            player->AddLifeTimeSpent(usdPrice);
+    }
+    m_data.RecordPurchase(static_cast<int64_t>(std::trunc(GetAppTime())));
+    m_data.StampLastPurchaseTime(GetUnixTime());
+    m_data.Save();
+}
+
+void StoreAppHost::SaveUserData()
+{
+    m_data.Save();
+}
+
+double StoreAppHost::CurrentLifetimeSpend() const
+{
+    const PlayerRecord* player = UserTracker(m_data).GetCurrentUser();
+    return player != nullptr ? player->mLifeTimeSpent : 0.0;
+}
+
+ProductListTargeting StoreAppHost::GetProductListTargeting() const
+{
+    ProductListTargeting targeting;
+    targeting.lifetimeSpent = CurrentLifetimeSpend();
+    targeting.coinBalance = m_currencies.GetBalance(0);
+    targeting.gamesPlayed = m_data.mCounters.mGamesPlayed;
+    targeting.totalPurchases = m_data.mCounters.mNumPurchases;
+    targeting.lastPurchaseTime = m_data.GetLastPurchaseTime();
+    if (m_services.countryCode)
+        targeting.countryCode = m_services.countryCode();
+    return targeting;
+}
+
+std::string StoreAppHost::GetPremiumSpinBoardId() const
+{
+    return m_services.premiumSpinBoardId ? m_services.premiumSpinBoardId() : std::string();
+}
+
+void StoreAppHost::ShowRewardedAd(int32_t placement, const std::string& productType,
+                                  std::function<void(bool rewarded)> done)
+{
+    if (m_services.showRewardedAd) {
+        m_services.showRewardedAd(placement, productType, std::move(done));
+        return;
+    }
+    // No ad system: no ad was watched, so nothing is granted.
+    if (done)
+        done(false);
+}
+
+std::string StoreAppHost::GetUserId() const
+{
+    return m_data.GetCurrentUserId();
+}
+
+std::string StoreAppHost::GetSessionId() const
+{
+    return SessionData::GetInstance().GetSessionId();
+}
+
+std::string StoreAppHost::GetPlayerServicesId() const
+{
+    return m_services.playerServicesId ? m_services.playerServicesId() : std::string();
+}
+
+void StoreAppHost::ShowPopup(const std::string& title, const std::string& message)
+{
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    if (manager == nullptr)
+        return;
+    CocosGenericPopUpButtonInfo* buttons = CocosGenericPopUpButtonInfo::Create();
+    buttons->SetPositiveButton("OK", "");
+    buttons->SetNegativeButton("", "");
+    auto popup = CocosGenericPopUpInfo::Create();
+    popup->SetTitle(title);
+    popup->SetMessage(message);
+    popup->SetButtonInfo(buttons);
+    manager->ShowPopup("GenericPopup", std::move(popup));
+}
+
+void StoreAppHost::ShowPurchaseResultDialog(PurchaseInfo& purchase)
+{
+    PurchaseInfo* shown = &purchase;
+    PurchaseRewardDialogHelper::ShowPurchaseStateChangedMessage(shown);
+}
+
+bool StoreAppHost::IsPopupQueued(const std::string& viewName) const
+{
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    return manager != nullptr && manager->IsPopupQueued(viewName);
+}
+
+void StoreAppHost::ClosePopup(const std::string& viewName)
+{
+    if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
+        manager->ClosePopup(viewName);
+}
+
+bool StoreAppHost::IsCurrentPlayerSpender() const
+{
+    return CurrentLifetimeSpend() > 0.0;
+}
+
+int32_t StoreAppHost::GetFreeStoreAdLimit(bool spender) const
+{
+    const uint32_t limit = m_data.GetAdLimit(PlayerDataCache::AdPlacement::FreeStore, spender);
+    // A limit beyond the signed range reads as none rather than turning negative.
+    return limit > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()) ? 0 : static_cast<int32_t>(limit);
+}
+
+std::optional<FreeProductClaim> StoreAppHost::FindFreeProductClaim(const std::string& sku) const
+{
+    if (const FreeProductClaim* claim = m_data.FindFreeProductClaim(sku))
+        return *claim;
+    return std::nullopt;
+}
+
+void StoreAppHost::RecordAdWatched(const std::string& sku, int64_t now)
+{
+    m_data.RecordFreeProductAdWatched(sku, now);
+}
+
+void StoreAppHost::RecordClaim(const std::string& sku, int64_t now)
+{
+    m_data.MarkFreeProductClaimed(sku, now);
+}
+
+bool StoreAppHost::IsAdFrequencyEnabled() const
+{
+    return m_services.isAdFrequencyEnabled && m_services.isAdFrequencyEnabled();
+}
+
+bool StoreAppHost::IsRewardedAdAvailable(int32_t adType) const
+{
+    return m_services.isRewardedAdAvailable && m_services.isRewardedAdAvailable(adType);
+}
+
+void StoreAppHost::TrackAdWatchState(int32_t adType, int32_t adsWatched, bool canWatch)
+{
+    if (m_services.trackAdWatchState)
+        m_services.trackAdWatchState(adType, adsWatched, canWatch);
+}
+
+}  // namespace Tavo

@@ -1,0 +1,89 @@
+#pragma once
+
+// The application's store host. What the player data knows (who the player
+// is, what was bought, free-product claims, ad limits) comes from the player
+// data cache, balances from the currency manager, the dialogs go to the scene
+// manager; what only the running application can do (network, task queue,
+// rewarded ads) is plugged in through StoreAppServices. It also serves the
+// ad-funded products.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "game/features/store/AdPurchasableProductInfo.h"
+#include "game/features/store/StoreHost.h"
+
+namespace Tavo {
+
+class CurrencyManager;
+class PlayerDataCache;
+
+struct StoreAppServices {
+    INetworkServiceManager* network = nullptr;
+    std::shared_ptr<URLManager> urls;
+    std::function<bool()> isReachable;
+    // Runs a request task as its own task sequence. Without one, tasks are
+    // told they could not be sent, so their purchases still end.
+    std::function<void(const std::string& name, std::unique_ptr<IDataTask> task)> addTaskSequence;
+    // The application clock, seconds; without one the system clock's whole seconds.
+    std::function<double()> appClock;
+    std::function<void(int32_t placement, const std::string& productType, std::function<void(bool)> done)>
+        showRewardedAd;
+    std::function<bool()> isAdFrequencyEnabled;
+    std::function<bool(int32_t adType)> isRewardedAdAvailable;
+    std::function<void(int32_t adType, int32_t adsWatched, bool canWatch)> trackAdWatchState;
+    std::function<std::string()> playerServicesId;
+    std::function<std::string()> countryCode;
+    std::function<std::string()> premiumSpinBoardId;
+};
+
+class StoreAppHost : public IStoreHost, public IAdProductServices {
+public:
+    StoreAppHost(PlayerDataCache& data, CurrencyManager& currencies, StoreAppServices services);
+
+    // ---- IStoreHost ----
+    bool IsNetworkReachable() const override;
+    INetworkServiceManager* GetNetworkService() override { return m_services.network; }
+    std::shared_ptr<URLManager> GetUrlManager() override { return m_services.urls; }
+    void AddTaskSequence(const std::string& name, std::unique_ptr<IDataTask> task) override;
+    double GetAppTime() const override;
+    std::string CreateUuid() override;
+    std::string GetRecentlyPurchasedSku() const override;
+    void SetRecentlyPurchasedSku(const std::string& storeProductId) override;
+    void RecordPurchase(float usdPrice) override;
+    void SaveUserData() override;
+    ProductListTargeting GetProductListTargeting() const override;
+    std::string GetPremiumSpinBoardId() const override;
+    void ShowRewardedAd(int32_t placement, const std::string& productType,
+                        std::function<void(bool rewarded)> done) override;
+    std::string GetUserId() const override;
+    std::string GetSessionId() const override;
+    std::string GetPlayerServicesId() const override;
+    void ShowPopup(const std::string& title, const std::string& message) override;
+    void ShowPurchaseResultDialog(PurchaseInfo& purchase) override;
+    bool IsPopupQueued(const std::string& viewName) const override;
+    void ClosePopup(const std::string& viewName) override;
+
+    // ---- IAdProductServices ----
+    bool IsCurrentPlayerSpender() const override;
+    int32_t GetFreeStoreAdLimit(bool spender) const override;
+    std::optional<FreeProductClaim> FindFreeProductClaim(const std::string& sku) const override;
+    void RecordAdWatched(const std::string& sku, int64_t now) override;
+    void RecordClaim(const std::string& sku, int64_t now) override;
+    bool IsAdFrequencyEnabled() const override;
+    bool IsRewardedAdAvailable(int32_t adType) const override;
+    void TrackAdWatchState(int32_t adType, int32_t adsWatched, bool canWatch) override;
+
+private:
+    double CurrentLifetimeSpend() const;
+
+    PlayerDataCache& m_data;
+    CurrencyManager& m_currencies;
+    StoreAppServices m_services;
+    std::mt19937_64 m_random;
+};
+
+}  // namespace Tavo

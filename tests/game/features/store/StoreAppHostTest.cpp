@@ -1,0 +1,122 @@
+// The application's store host over the real player data: purchases, claims,
+// ad limits and the product-list targeting reach the player data, and an
+// ad-funded product reads its saved claim back.
+
+#include <limits>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/data/PlayerDataCache.h"
+#include "game/data/UserTracker.h"
+#include "game/features/store/AdPurchasableProductInfo.h"
+#include "game/features/store/CurrencyManager.h"
+#include "game/features/store/PurchaseInfo.h"
+#include "game/features/store/StoreAppHost.h"
+#include "game/net/DataTask.h"
+#include "tests/game/features/store/StoreJsonFixture.h"
+
+namespace {
+
+using Tavo::PlayerDataCache;
+using Tavo::StoreAppHost;
+
+class StoreAppHostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        data.SetCurrentUserId("player-1");
+        Tavo::UserTracker(data).FindOrAddUser("player-1", true);
+        services.appClock = [this] { return now; };
+        services.isAdFrequencyEnabled = [] { return true; };
+        services.isRewardedAdAvailable = [](int32_t type) { return type == 3; };
+        services.countryCode = [] { return std::string("FR"); };
+        host = std::make_unique<StoreAppHost>(data, currencies, services);
+        Tavo::AdPurchasableProductInfo::SetServices(host.get());
+    }
+    void TearDown() override { Tavo::AdPurchasableProductInfo::SetServices(nullptr); }
+
+    double now = 5000.9;
+    PlayerDataCache data{nullptr};
+    Tavo::CurrencyManager currencies;
+    Tavo::StoreAppServices services;
+    std::unique_ptr<StoreAppHost> host;
+};
+
+TEST_F(StoreAppHostTest, PurchaseIsRecordedInThePlayerData)
+{
+    EXPECT_FALSE(host->IsCurrentPlayerSpender());
+    host->RecordPurchase(4.99f);
+    host->RecordPurchase(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(host->IsCurrentPlayerSpender());
+    EXPECT_NEAR(Tavo::UserTracker(data).GetCurrentUser()->mLifeTimeSpent, 4.99, 1e-5);
+    EXPECT_EQ(data.mCounters.mNumPurchases, 2);
+    EXPECT_GE(data.GetLastPurchaseTime(), 1700000000);
+
+    host->SetRecentlyPurchasedSku("org.example.game.coins.c1");
+    EXPECT_EQ(data.mCounters.mRecentlyPurchasedProductSku, "org.example.game.coins.c1");
+    EXPECT_EQ(host->GetRecentlyPurchasedSku(), "org.example.game.coins.c1");
+
+    currencies.SetBalance(0, 1234);
+    const Tavo::ProductListTargeting targeting = host->GetProductListTargeting();
+    EXPECT_NEAR(targeting.lifetimeSpent, 4.99, 1e-5);
+    EXPECT_EQ(targeting.coinBalance, 1234);
+    EXPECT_EQ(targeting.totalPurchases, 2);
+    EXPECT_EQ(targeting.countryCode, "FR");
+    EXPECT_EQ(host->GetUserId(), "player-1");
+}
+
+TEST_F(StoreAppHostTest, AdFundedProductUsesSavedClaimsAndLimits)
+{
+    data.SetAdLimits(PlayerDataCache::AdPlacement::FreeStore, 6, 2);
+    data.RecordFreeProductAdWatched("free", 4000);
+    const auto record = StoreJson(R"({"sku":"free","activationPeriod":600,"lastClaimedTime":100,
+                                      "cost":[{"currencyType":"currency1","price":"0"}]})");
+    Tavo::AdPurchasableProductInfo product;
+    ASSERT_TRUE(product.Deserialize(record.GetRoot()));
+    EXPECT_EQ(product.GetAdLimit(), 2);
+    EXPECT_EQ(product.GetAdsWatched(), 1);
+    EXPECT_EQ(product.GetLastAdWatchedTime(), 4000);
+    EXPECT_TRUE(product.CanWatchAd());
+    EXPECT_TRUE(product.IsAvailable());
+
+    Tavo::PurchaseInfo ad(&product, "A", Tavo::PurchaseInfo::kAdSource, "");
+    ad.SetState(Tavo::PurchaseInfo::kRewarded);
+    EXPECT_EQ(data.FindFreeProductClaim("free")->mAdsWatched, 2);
+    EXPECT_EQ(data.FindFreeProductClaim("free")->mLastAdWatchedTime, 5000);
+    EXPECT_FALSE(product.CanWatchAd());  // two of two today
+
+    Tavo::PurchaseInfo claim(&product, "C", Tavo::PurchaseInfo::kClaim, "");
+    claim.SetState(Tavo::PurchaseInfo::kRewarded);
+    EXPECT_EQ(data.FindFreeProductClaim("free")->mLastClaimedTime, 5000);
+    EXPECT_FALSE(product.IsAvailable());
+
+    host->RecordPurchase(1.0f);
+    Tavo::AdPurchasableProductInfo spent;
+    ASSERT_TRUE(spent.Deserialize(record.GetRoot()));
+    EXPECT_EQ(spent.GetAdLimit(), 6);
+}
+
+TEST_F(StoreAppHostTest, MissingApplicationServicesFailSafely)
+{
+    EXPECT_FALSE(host->IsNetworkReachable());
+    std::vector<bool> answers;
+    host->ShowRewardedAd(3, "chest", [&answers](bool rewarded) { answers.push_back(rewarded); });
+    EXPECT_EQ(answers, std::vector<bool>{false});
+
+    std::set<std::string> ids;
+    for (int i = 0; i < 20; ++i) {
+        const std::string id = host->CreateUuid();
+        ASSERT_EQ(id.size(), 36u);
+        EXPECT_EQ(id[14], '4');
+        EXPECT_NE(std::string("89ab").find(id[19]), std::string::npos) << id;
+        ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), 20u);
+    EXPECT_EQ(Tavo::FreshIdFromUuid(host->CreateUuid()).size(), 32u);
+}
+
+}  // namespace
