@@ -86,6 +86,7 @@ ConnectedDataManager::ConnectedDataManager(Services services)
     }
     RecreateSocialDrivers();
     mTaskContainer = std::make_unique<ConnectedDataTaskSequence>(kRootName);
+    mHost->SetNotificationSetupHandler([this] { StartInitSyncSequence(); });
     if (mDispatcher) {
         for (int32_t id : {SyncMessage::kConfigReceived, SyncMessage::kConfigFailed}) {
             if (!mDispatcher->IsSubscribed(this, id)) {
@@ -106,6 +107,7 @@ ConnectedDataManager::~ConnectedDataManager()
         mTaskContainer.reset();
     }
     ConnectedDataTaskSequence::DeleteFinishedTasks();
+    mHost->SetNotificationSetupHandler({});
     if (mUrls) {
         mUrls->RemoveEnvironmentChangedListener(Delegate0(this, &ConnectedDataManager::RecreateSocialDrivers));
     }

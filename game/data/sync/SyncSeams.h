@@ -154,6 +154,10 @@ public:
     virtual void SetAppClock(int64_t /*unixNow*/) {}
 
     // ---- start-up ---------------------------------------------------------------------
+    // The notification manager's one-off setup-complete event (the player-identity
+    // platform is set up or restored): the handler runs when it fires. An empty
+    // handler removes an earlier one.
+    virtual void SetNotificationSetupHandler(std::function<void()> /*handler*/) {}
     // Makes sure the tournament controller exists and follows the network status.
     virtual void PrepareTournamentController() {}
     // Adds the push-registration metrics listener to the notification manager (which

@@ -31,6 +31,18 @@ TEST_F(SequencesTest, LaunchAndConfigurationSequencesHoldTheirChildrenInOrder)
     EXPECT_EQ(manager->GetNextRelaunchTime(), host.now + 1800);
 }
 
+TEST_F(SequencesTest, NotificationSetupStartsTheInitialSyncUntilTheManagerGoes)
+{
+    host.upgradeState = 1;
+    host.corvaneId = "cv-1";
+    ASSERT_TRUE(host.notificationSetupHandler);
+    host.notificationSetupHandler();
+    ASSERT_EQ(Root().size(), 1u);
+    EXPECT_EQ(Root()[0].rfind("INIT_SYNC_SEQ", 0), 0u) << Root()[0];
+    manager.reset();
+    EXPECT_FALSE(host.notificationSetupHandler) << "a gone manager is not called";
+}
+
 TEST_F(SequencesTest, InitSyncWithoutIdentityClearsTheSecondaryIdAndQueuesNothing)
 {
     host.secondaryId = "old";

@@ -5,6 +5,7 @@
 // the test moves.
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -172,6 +173,11 @@ public:
     RecordingSession* session = nullptr;  // handed out once by CreateFacebookDriver
 
     bool hasNotificationManager = true;
+    std::function<void()> notificationSetupHandler;
+    void SetNotificationSetupHandler(std::function<void()> handler) override
+    {
+        notificationSetupHandler = std::move(handler);
+    }
     void PrepareTournamentController() override { calls.push_back("TournamentController"); }
     bool AddPushRegistrationListener() override
     {
