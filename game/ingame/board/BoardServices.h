@@ -179,6 +179,11 @@ public:
         return 0;
     }
     virtual void ClearCompleted() {}
+    // The challenge's own boost of a slot (0 to 2) and its level; an empty name for none.
+    virtual std::pair<std::string, int32_t> GetChallengeBoost(int slot) const {
+        (void)slot;
+        return {};
+    }
 };
 
 class IBoostInventory {

@@ -351,6 +351,9 @@ private:
     // End-of-round reports.
     void ReportRoundEnded();
     void ReportRoundCompleted();
+    // The boost name and level of a slot (0 to 2): the daily challenge's own in a challenge, else
+    // the equipped one; an empty name for an empty slot.
+    std::pair<std::string, int32_t> SlotBoost(int slot) const;
     std::pair<std::string, std::string> BoostTexts() const;
     // The round's boosts as the rules engine holds them, one per equipped slot (null: empty slot
     // or a boost the engine does not run).

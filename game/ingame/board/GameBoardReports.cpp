@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "game/core/BlazingSpeedLogic.h"
 #include "game/core/Config.h"
@@ -55,6 +56,14 @@ constexpr int32_t kReportScore = TrackingEvent::kKeyScore;
 
 }  // namespace
 
+std::pair<std::string, int32_t> GameBoard::SlotBoost(int slot) const {
+    // A daily challenge brings its own boosts; otherwise the equipped ones count.
+    if (mServices.dailyChallenge->IsRunning()) return mServices.dailyChallenge->GetChallengeBoost(slot);
+    std::string name = mServices.boosts->GetEquippedBoostName(slot);
+    const int32_t level = name.empty() ? 0 : mServices.boosts->GetBoostLevel(name);
+    return {std::move(name), level};
+}
+
 std::pair<std::string, std::string> GameBoard::BoostTexts() const {
     std::string names;
     std::string levels;
@@ -63,13 +72,13 @@ std::pair<std::string, std::string> GameBoard::BoostTexts() const {
             names += ",";
             levels += ",";
         }
-        const std::string name = mServices.boosts->GetEquippedBoostName(slot);
+        const auto [name, level] = SlotBoost(slot);
         if (name.empty()) {
             names += "0";
             levels += "0";
         } else {
             names += name;
-            levels += std::to_string(mServices.boosts->GetBoostLevel(name));
+            levels += std::to_string(level);
         }
     }
     return {names, levels};
@@ -80,7 +89,7 @@ std::vector<const KruspCore::BoostV2*> GameBoard::RoundBoostsBySlot() const {
     const KruspCore::BoostV2Logic* logic = mLogic.GetBoostLogic();
     if (logic == nullptr) return boosts;
     for (int slot = 0; slot < 3; ++slot) {
-        const std::string name = mServices.boosts->GetEquippedBoostName(slot);
+        const std::string name = SlotBoost(slot).first;
         if (!name.empty()) boosts[static_cast<size_t>(slot)] = logic->FindBoost(name);
     }
     return boosts;

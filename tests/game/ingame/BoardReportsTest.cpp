@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,6 +147,65 @@ TEST(BoardReportsTest, ANewRoundStartsItsSamplesAgainAndABrokenValueReportsZero)
     states.diag = 1e300;
     board.SampleDiagnostics();
     EXPECT_EQ(board.GetDiagnosticAverage(), 0);
+}
+
+class ModeTournament : public Tavo::ITournamentService {
+public:
+    bool IsTournamentMode() const override { return tournament; }
+    std::string GetTournamentId() const override { return "tour-7"; }
+    bool IsEventsPageAvailable() const override { return events; }
+    bool tournament = false;
+    bool events = false;
+};
+
+class ModeChallenge : public Tavo::IDailyChallengeService {
+public:
+    bool IsRunning() const override { return running; }
+    std::pair<std::string, int32_t> GetChallengeBoost(int slot) const override {
+        return slot == 1 ? std::make_pair(std::string("Bomb"), 4) : std::make_pair(std::string(), 0);
+    }
+    bool running = false;
+};
+
+TEST(BoardReportsTest, GameModeModeOrTourAndTheBoostTextsFollowTheRoundsKind) {
+    struct ModeCase {
+        bool tournament, challenge, events;
+        std::string endedMode, mode, modeOrTour, names, levels;
+    };
+    const ModeCase cases[] = {
+        {false, false, false, "SinglePlayer", "SinglePlayer", "SinglePlayer", "Flash,0,0", "5,0,0"},
+        {false, false, true, "SinglePlayer", "Events", "Events", "Flash,0,0", "5,0,0"},
+        {false, true, true, "DC", "DC", "DC", "0,Bomb,0", "0,4,0"},
+        {true, true, true, "DC", "Tournaments", "tour-7", "0,Bomb,0", "0,4,0"},
+    };
+    for (const ModeCase& c : cases) {
+        auto engine = MakeBoardEngine(3000);
+        RecordingServices services;
+        ModeTournament tournament;
+        tournament.tournament = c.tournament;
+        tournament.events = c.events;
+        ModeChallenge challenge;
+        challenge.running = c.challenge;
+        Inventory inventory;
+        inventory.slots = {"Flash", "", ""};
+        Tavo::BoardServices s = services.Services();
+        s.tournament = &tournament;
+        s.dailyChallenge = &challenge;
+        s.boosts = &inventory;
+        Tavo::GameBoard board(*engine, {0, 0, 640, 640}, s, Tavo::BoardRoundSetup{});
+        board.OnGameFinished();
+        const auto& events = services.tracking.events;
+        const std::string label = c.mode + (c.challenge ? " in a challenge" : "");
+        EXPECT_EQ(Value(Find(events, 3641), 0), c.endedMode) << label;
+        EXPECT_EQ(Value(Find(events, 4102), 0), c.mode) << label;
+        EXPECT_EQ(Value(Find(events, 4102), 1), c.names) << label;
+        EXPECT_EQ(Value(Find(events, 4102), 2), c.levels) << label;
+        EXPECT_EQ(Value(Find(events, 4126), 0), c.modeOrTour) << label;
+        EXPECT_EQ(Value(Find(events, 4106), 1), c.names) << label;
+        const auto crash = std::find(services.tracking.crashKeys.begin(), services.tracking.crashKeys.end(),
+                                     std::make_pair(std::string("BoostsUsed"), c.names + " " + c.levels));
+        EXPECT_NE(crash, services.tracking.crashKeys.end()) << label;
+    }
 }
 
 }  // namespace
