@@ -10,6 +10,8 @@
 #include "TavoAppFramework/graphics/TavoMatrix.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
 #include "TavoAppFramework/widgets/UIImage.h"
+#include "TavoAppFramework/widgets/UIPIEffect.h"
+#include "TavoAppFramework/widgets/UISceneBuilder.h"
 #include "game/core/Gem.h"
 #include "game/ingame/effects/EffectsManager.h"
 
@@ -38,6 +40,16 @@ ParticleEffect* ParticleEffect::Create(const std::string& resourceName, float sc
     if (auto* shared = static_cast<PIEffect*>(ResourceEffectsFind(resourceName, PIEffect::StaticRtClass())))
         copy = std::make_unique<PIEffect>(*shared);
     return NewEffect<ParticleEffect>(std::move(copy), screenScale);
+}
+
+ParticleEffect* ParticleEffect::CreateFromElement(ISceneBuilder* builder, const std::string& elementName,
+                                                  float screenScale) {
+    std::unique_ptr<PIEffect> taken;
+    if (builder != nullptr) {
+        std::unique_ptr<UIBase> element(builder->CreateObject(elementName, nullptr));
+        if (auto* particles = dynamic_cast<UIPIEffect*>(element.get())) taken = std::move(particles->effectData.effect);
+    }
+    return NewEffect<ParticleEffect>(std::move(taken), screenScale);
 }
 
 ParticleEffect::ParticleEffect(std::unique_ptr<PIEffect> effect, float screenScale)
@@ -209,9 +221,9 @@ void RodudezIziruExplodeEffect::Draw(Graphics* g) {
 // ---- hint flash ---------------------------------------------------------------------------
 
 HintFlash::HintFlash(KruspCore::Gem* gem, EffectsManager& manager, float scale, const EffectCellSize& cell,
-                     float screenScale)
+                     ISceneBuilder* builder, float screenScale)
     : HintFlash(gem, manager, scale, [&] {
-          ParticleEffect* effect = ParticleEffect::Create(kEffectName, screenScale);
+          ParticleEffect* effect = ParticleEffect::CreateFromElement(builder, kEffectName, screenScale);
           if (effect != nullptr) effect->SetCellSize(cell);
           return effect;
       }()) {}

@@ -17,6 +17,7 @@
 
 namespace Tavo {
 
+class ISceneBuilder;
 class PIEffect;
 class UIImage;
 class VexAnim;
@@ -35,6 +36,10 @@ public:
     // A private copy of the named particle-effect resource of the application's resource
     // manager; dead from the start when there is none.
     static ParticleEffect* Create(const std::string& resourceName, float screenScale);
+    // The effect of the UI library's named particle element (the element itself is not kept);
+    // dead from the start when the builder makes nothing or something that is not a particle
+    // element.
+    static ParticleEffect* CreateFromElement(ISceneBuilder* builder, const std::string& elementName, float screenScale);
     // Plays the given effect (owned; null leaves the effect dead).
     ParticleEffect(std::unique_ptr<PIEffect> effect, float screenScale);
     ~ParticleEffect() override;
@@ -111,9 +116,10 @@ class HintFlash {
 public:
     static constexpr const char* kEffectName = ".game_assets.fx.hintflash";
 
-    // Adds the flash's effect to the manager (nothing when the pool refuses).
+    // Adds the flash's effect, made from the UI library's element, to the manager (nothing when
+    // the pool refuses).
     HintFlash(KruspCore::Gem* gem, EffectsManager& manager, float scale, const EffectCellSize& cell,
-              float screenScale);
+              ISceneBuilder* builder, float screenScale);
     // For tests and other art: plays `effect` instead of the named one.
     HintFlash(KruspCore::Gem* gem, EffectsManager& manager, float scale, ParticleEffect* effect);
     ~HintFlash();

@@ -11,6 +11,8 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
 #include "TavoAppFramework/widgets/UIImage.h"
+#include "TavoAppFramework/widgets/UIPIEffect.h"
+#include "TavoAppFramework/widgets/UISceneBuilder.h"
 #include "game/core/Gem.h"
 #include "game/ingame/effects/EffectsManager.h"
 #include "game/ingame/effects/ResourceEffects.h"
@@ -263,6 +265,49 @@ TEST(ParticleEffectTest, HintFlashFollowsItsGemTwicePerTickAndEndsWithTheFlash) 
     }
     EXPECT_TRUE(effect->dead);
     EXPECT_EQ(effect->attachedGem, nullptr);
+}
+
+// Makes a particle element for the hint flash's name, a picture for ".picture" and nothing else.
+struct ElementBuilder : Tavo::ISceneBuilder {
+    bool CreateScene(const std::string&, Tavo::UIController*, Tavo::WidgetContainer*) override { return false; }
+    Tavo::UIBase* GetObject(const std::string&, Tavo::WidgetContainer*) override { return nullptr; }
+    Tavo::UIBase* CreateObject(const std::string& name, Tavo::UIController*) override {
+        if (name == ".picture") return new Tavo::UIImage();
+        if (name != Tavo::HintFlash::kEffectName) return nullptr;
+        auto* element = new Tavo::UIPIEffect();
+        element->effectData.effect = LoadedParticles();
+        return element;
+    }
+};
+
+TEST(ParticleEffectTest, TakesTheEffectOfANamedParticleElement) {
+    struct Case {
+        const char* name;
+        bool alive;
+    };
+    ElementBuilder builder;
+    for (const Case& c : {Case{Tavo::HintFlash::kEffectName, true}, Case{".picture", false}, Case{".none", false}}) {
+        auto* effect = Tavo::ParticleEffect::CreateFromElement(&builder, c.name, 1.0f);
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(!effect->dead, c.alive) << c.name;
+        EXPECT_EQ(effect->GetParticles() != nullptr, c.alive) << c.name;
+        delete effect;
+    }
+    auto* without = Tavo::ParticleEffect::CreateFromElement(nullptr, Tavo::HintFlash::kEffectName, 1.0f);
+    EXPECT_TRUE(without->dead);
+    delete without;
+}
+
+TEST(ParticleEffectTest, HintFlashMadeFromTheElementFollowsItsGem) {
+    ElementBuilder builder;
+    KruspCore::Gem gem;
+    gem.SetPosition(3.0f, 2.0f);
+    Tavo::EffectsManager manager;
+    Tavo::HintFlash flash(&gem, manager, 1.0f, {50.0f, 40.0f}, &builder, 1.0f);
+    ASSERT_NE(flash.GetEffect(), nullptr);
+    manager.Tick();
+    EXPECT_FLOAT_EQ(flash.GetEffect()->x, 150.0f);
+    EXPECT_FLOAT_EQ(flash.GetEffect()->y, 80.0f);
 }
 
 TEST(EffectPoolTest, RefusesNewEffectsOfEveryKindWhenFull) {
