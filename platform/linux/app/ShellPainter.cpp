@@ -47,15 +47,4 @@ void ShellPainter::Fill(int32_t x, int32_t y, int32_t width, int32_t height, uin
     glDisable(GL_SCISSOR_TEST);
 }
 
-bool ShellPainter::Picture(Image* image, int32_t x, int32_t y, int32_t width, int32_t height, int32_t sourceX,
-                           int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight)
-{
-    iPhoneOSRenderDeviceES20* device = mView ? mView->GetRenderDevice() : nullptr;
-    if (!device || !image || width <= 0 || height <= 0)
-        return false;
-    device->BltStretched(image, Rect(x, y, width, height), Rect(sourceX, sourceY, sourceWidth, sourceHeight),
-                         Rect(0, 0, mWidth, mHeight), Color(255, 255, 255), 0, false, false);
-    return true;
-}
-
 } // namespace Tavo

@@ -5,7 +5,6 @@
 namespace Tavo {
 
 class GameView;
-class Image;
 
 // Solid rectangles on the game view: through the render device when it
 // started, else as scissored clears with no shader at all.
@@ -16,10 +15,6 @@ public:
     bool Begin(int32_t& width, int32_t& height);
     void Clear(uint8_t r, uint8_t g, uint8_t b);
     void Fill(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t r, uint8_t g, uint8_t b);
-    // Draws the source rectangle of the picture stretched over the destination,
-    // clipped to the view; false (nothing drawn) without the render device.
-    bool Picture(Image* image, int32_t x, int32_t y, int32_t width, int32_t height, int32_t sourceX, int32_t sourceY,
-                 int32_t sourceWidth, int32_t sourceHeight);
 
 private:
     GameView* mView;

@@ -1,9 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "game/app/AppGameSeams.h"
+#include "platform/linux/app/ProgramRoundScreen.h"
+
+namespace cocos2d {
+class RenderDeviceBackend;
+}
 
 namespace Tavo {
 
@@ -12,17 +18,30 @@ class WinJXApp;
 
 // The screens of the program until the screen library's menus exist: the
 // loading screen, then (where the main menu or the tutorial would show)
-// straight into a round, and the results after it, which lead back to the
-// loading screen. Views and scenes it does not know are ignored, as the
-// screen manager ignores unknown names.
+// straight into a round on the drawn game screen, and the results after it,
+// which lead back to the loading screen. Views and scenes it does not know
+// are ignored, as the screen manager ignores unknown names.
+//
+// It also owns the engine layer's side of the program: the engine view over
+// the game view, the scene manager with the generated view registry and
+// layouts, and the engine's drawing through the game view's render device.
+// The engine's scene advances one sixtieth of a second per drawn frame and
+// is drawn during a round (the in-game display); the loading screen and the
+// results are painted as plain rectangles.
 class ShellScreens : public IAppScreens, public IFrameworkScreenFactory {
 public:
     // The default resources load before the first frame: the loading screen
     // only shows its bar filling for a moment.
     static constexpr int32_t kLoadingFrames = 4;
     static constexpr int32_t kResultsFrames = 150;
+    // The layouts are made for this width; the height follows the view.
+    static constexpr int32_t kDesignWidth = 640;
 
-    explicit ShellScreens(GameView* view) : mView(view) {}
+    // `layoutsFolder` holds the generated layouts and the view registry.
+    ShellScreens(GameView* view, std::string layoutsFolder);
+    ~ShellScreens() override;
+    ShellScreens(const ShellScreens&) = delete;
+    ShellScreens& operator=(const ShellScreens&) = delete;
     void SetApp(WinJXApp* app) { mApp = app; }
     // The first round plays this seed (later rounds the seeds after it);
     // without it every run plays the same fixed series of seeds.
@@ -31,15 +50,12 @@ public:
         mFirstSeed = seed;
         mHaveSeed = true;
     }
-    // The round screen reports its result here.
-    void SetLastRound(int64_t score, int32_t matches)
-    {
-        mLastScore = score;
-        mLastMatches = matches;
-    }
+    // The round's results record; the best score lasts the run.
+    void SetLastRound(const RoundResults& results) { mLastRound = results; }
+    const RoundResults& GetLastRound() const { return mLastRound; }
     const std::string& GetCurrentView() const { return mCurrent; }
 
-    void InitAndRunFirstScene() override {}
+    void InitAndRunFirstScene() override;
     void CloseAllPopups() override {}
     void ShowView(const std::string& name, int32_t userData) override;
     void HideView(const std::string& name) override;
@@ -63,13 +79,17 @@ public:
 
 private:
     void Enter(const std::string& name);
+    // Draws the engine's scene through the render device; false without one.
+    bool DrawEngineScene();
 
     GameView* mView;
+    std::string mLayoutsFolder;
     WinJXApp* mApp = nullptr;
+    std::unique_ptr<cocos2d::RenderDeviceBackend> mBackend;
+    bool mEngineStarted = false;
     std::string mCurrent;
     int32_t mFrames = 0;
-    int64_t mLastScore = 0;
-    int32_t mLastMatches = 0;
+    RoundResults mLastRound;
     uint32_t mRounds = 0;
     int32_t mFirstSeed = 0;
     bool mHaveSeed = false;

@@ -14,6 +14,7 @@
 #include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/graphics/SysFont.h"
 #include "platform/linux/CurlHttpDriver.h"
 #include "platform/linux/GameView.h"
 #include "platform/linux/LinuxAppDelegate.h"
@@ -29,13 +30,19 @@
 
 namespace {
 
-constexpr int kViewWidth = 480;
-constexpr int kViewHeight = 800;
+// The layouts' own design size: the in-game display and the board take their pixels as they are.
+constexpr int kViewWidth = 640;
+constexpr int kViewHeight = 960;
 
 #ifdef TAVO_DEFAULT_BUNDLE_DIR
 constexpr const char* kDefaultBundleDir = TAVO_DEFAULT_BUNDLE_DIR;
 #else
 constexpr const char* kDefaultBundleDir = "resources/bundle";
+#endif
+#ifdef TAVO_SCREEN_LAYOUTS_DIR
+constexpr const char* kLayoutsDir = TAVO_SCREEN_LAYOUTS_DIR;
+#else
+constexpr const char* kLayoutsDir = "resources/layouts";
 #endif
 
 struct ProgramOptions {
@@ -193,9 +200,10 @@ int main(int argc, char** argv)
     int status = 0;
     {
         // The game's application object on this shell. Until the screen library's menus
-        // exist, the shell's screens lead from the loading screen straight into a round.
+        // exist, the shell's screens lead from the loading screen straight into a round on
+        // the drawn game screen.
         Tavo::LinuxAppServices services(keychain, &shell);
-        Tavo::ShellScreens screens(view.get());
+        Tavo::ShellScreens screens(view.get(), kLayoutsDir);
         if (options.haveSeed)
             screens.SetFirstSeed(options.seed);
         Tavo::LinuxAppResources resources(options.bundleDir, (std::filesystem::path(caches) / "resources").string(),
@@ -238,6 +246,8 @@ int main(int argc, char** argv)
             std::printf("tavo_game: %d frames (%s)\n", loop.GetFramesRun(), view->IsHeadless() ? "headless" : "window");
         }
     }
+    // The shared system font keeps pictures of the graphics driver: it goes before the view.
+    Tavo::SysFont::ReleaseSharedFont();
     view.reset();
     SDL_Quit();
     return status;

@@ -34,8 +34,8 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         GameScreenshot picture;
         ASSERT_TRUE(ReadGameScreenshot(shot, picture));
-        EXPECT_EQ(picture.width, 480);
-        EXPECT_EQ(picture.height, 800);
+        EXPECT_EQ(picture.width, 640);
+        EXPECT_EQ(picture.height, 960);
         std::set<uint32_t> colours;
         std::size_t black = 0;
         for (std::size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
@@ -55,7 +55,7 @@ protected:
 
 TEST_F(GameProgramTest, AWindowUnderXvfbShowsAFrameThatIsNotBlank)
 {
-    RunAndCheck("xvfb-run -a -s '-screen 0 800x900x24' ", "");
+    RunAndCheck("xvfb-run -a -s '-screen 0 800x1000x24' ", "");
 }
 
 TEST_F(GameProgramTest, WithoutADisplayItRunsHeadless)

@@ -3,6 +3,7 @@
 #include "ProgramTestSupport.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,30 +45,44 @@ int NearestGemColour(uint32_t pixel, int& distance)
     return best;
 }
 
-// Counts the board cells whose centre shows a gem colour and collects those colours. Any
-// other centre shows the board behind a gem still dropping in, or part of a gem on its way
-// down: of those at most two rows' worth.
-int CountGemCells(const ScreenshotPicture& picture, std::set<int>& seen)
+// Where the program put the board and the colour of every cell once it came to rest, as its
+// support log records them.
+struct LoggedBoard {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::string colours;  // 64 digits, row by row
+};
+
+bool ReadLoggedBoard(const std::string& log, LoggedBoard& board)
 {
-    // The program's board square: cells of a ninth of the narrower side, the 8 x 8 board centred.
-    const int cell = std::min(picture.width, picture.height) / 9;
-    const int left = (picture.width - cell * 8) / 2, top = (picture.height - cell * 8) / 2;
-    const uint32_t boardColour = picture.At(left + 2, top + 2);
-    int gems = 0, moving = 0;
+    const std::size_t at = log.find("board ");
+    if (at == std::string::npos)
+        return false;
+    char colours[65] = {};
+    if (std::sscanf(log.c_str() + at, "board %d %d %d %d colours %64s", &board.x, &board.y, &board.width,
+                    &board.height, colours) != 5)
+        return false;
+    board.colours = colours;
+    return board.colours.size() == 64 && board.width > 0 && board.height > 0;
+}
+
+// Compares the colour at every cell centre with the board state: counts the cells that show
+// their own gem colour and those that show another gem colour.
+void CompareCells(const ScreenshotPicture& picture, const LoggedBoard& board, int& same, int& other)
+{
+    same = other = 0;
     for (int row = 0; row < 8; ++row)
         for (int column = 0; column < 8; ++column) {
-            const uint32_t centre = picture.At(left + column * cell + cell / 2, top + row * cell + cell / 2);
+            const int x = board.x + (2 * column + 1) * board.width / 16;
+            const int y = board.y + (2 * row + 1) * board.height / 16;
             int distance = 0;
-            const int colour = NearestGemColour(centre, distance);
-            if (distance <= 24) {
-                ++gems;
-                seen.insert(colour);
-            } else if (ScreenshotDistance(centre, boardColour) > 24) {
-                ++moving;
-            }
+            const int colour = NearestGemColour(picture.At(x, y), distance);
+            if (distance > 24)
+                continue;
+            if (colour == board.colours[static_cast<std::size_t>(row * 8 + column)] - '0')
+                ++same;
+            else
+                ++other;
         }
-    EXPECT_LE(moving, 16);
-    return gems;
 }
 
 class GameScreenshotTest : public ::testing::Test {
@@ -106,20 +121,31 @@ TEST_F(GameScreenshotTest, TheRoundShowsGemsOfTheGemColoursAtCellCentres)
     ScreenshotPicture picture;
     // Frames run at the display's pace: enough of them for the gems to have dropped in even
     // on a busy machine.
-    Shoot("--seed 4242 --frames 150", picture);
-    ASSERT_EQ(picture.width, 480);
-    ASSERT_EQ(picture.height, 800);
+    Shoot("--seed 4242 --frames 360", picture);
+    ASSERT_EQ(picture.width, 640);
+    ASSERT_EQ(picture.height, 960);
     std::set<uint32_t> colours;
     for (int y = 0; y < picture.height; y += 4)
         for (int x = 0; x < picture.width; x += 4)
             colours.insert(picture.At(x, y));
     EXPECT_GE(colours.size(), 8u) << "the frame is nearly uniform";
 
-    std::set<int> seen;
-    const int gems = CountGemCells(picture, seen);
-    EXPECT_GE(gems, 48);
-    EXPECT_GE(seen.size(), 5u);
-    EXPECT_NE(SupportLog().find("opened "), std::string::npos) << "the build's bundle was not opened";
+    const std::string log = SupportLog();
+    EXPECT_NE(log.find("opened "), std::string::npos) << "the build's bundle was not opened";
+    LoggedBoard board;
+    ASSERT_TRUE(ReadLoggedBoard(log, board)) << "the board never came to rest";
+    // The board lies inside the frame, square, and the round deals at least five colours.
+    EXPECT_GE(board.x, 0);
+    EXPECT_LE(board.x + board.width, picture.width);
+    EXPECT_LE(board.y + board.height, picture.height);
+    EXPECT_EQ(board.width, board.height);
+    EXPECT_GE(std::set<char>(board.colours.begin(), board.colours.end()).size(), 5u);
+    // Nobody plays: the frame shows the board as it came to rest. A few centres may lie under
+    // an effect passing by, none shows a gem of another colour.
+    int same = 0, other = 0;
+    CompareCells(picture, board, same, other);
+    EXPECT_GE(same, 56);
+    EXPECT_EQ(other, 0);
 }
 
 TEST_F(GameScreenshotTest, ASeedOutsideItsRangeOrMissingIsRefused)
@@ -133,12 +159,13 @@ TEST_F(GameScreenshotTest, ASeedOutsideItsRangeOrMissingIsRefused)
 TEST_F(GameScreenshotTest, AMissingBundleStillPlaysTheRound)
 {
     ScreenshotPicture picture;
-    Shoot("--seed 5 --frames 150 --bundle '" + (mDir / "nowhere").string() + "'", picture);
-    EXPECT_EQ(picture.width, 480);
-    // The round plays all the same: once the gems have dropped in, every cell holds one.
-    std::set<int> seen;
-    EXPECT_GE(CountGemCells(picture, seen), 48);
-    EXPECT_NE(SupportLog().find("no resources"), std::string::npos);
+    Shoot("--seed 5 --frames 360 --bundle '" + (mDir / "nowhere").string() + "'", picture);
+    EXPECT_EQ(picture.width, 640);
+    // The round plays all the same (without gem pictures): its board is dealt and comes to rest.
+    const std::string log = SupportLog();
+    EXPECT_NE(log.find("no resources"), std::string::npos);
+    LoggedBoard board;
+    EXPECT_TRUE(ReadLoggedBoard(log, board)) << "the board never came to rest";
 }
 
 } // namespace

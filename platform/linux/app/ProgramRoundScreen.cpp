@@ -1,0 +1,235 @@
+#include "platform/linux/app/ProgramRoundScreen.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/app/TouchRecord.h"
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
+#include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/graphics/ImageHost.h"
+#include "engine/base/Director.h"
+#include "engine/platform/GLView.h"
+#include "game/app/CrashReport.h"
+#include "game/app/GameStates.h"
+#include "game/app/IVtrKruspApplication.h"
+#include "game/core/Board.h"
+#include "game/core/DeletionHelperManager.h"
+#include "game/core/Gem.h"
+#include "game/core/KruspLogic.h"
+#include "game/core/LogicDeletionHelper.h"
+#include "game/ingame/board/GameBoard.h"
+#include "game/ingame/hud/CSInGameUI.h"
+#include "game/ingame/hud/HudSupport.h"
+#include "game/ingame/view/GameScreen.h"
+#include "game/screens/framework/CocosSceneManager.h"
+#include "platform/linux/app/ProgramBoosts.h"
+#include "platform/linux/app/ShellScreens.h"
+
+namespace Tavo {
+
+namespace {
+
+enum EngineTouchPhase { kEngineTouchBegan, kEngineTouchMoved, kEngineTouchEnded };
+
+// The closing of the pause menu as the in-game display hears it.
+char gPauseMenuName[] = "PauseMenu";
+
+} // namespace
+
+// The game screen as the in-game display sees it. The display may let go of its host only after
+// its closing animation, later than the round's screen is gone: from then on the host answers
+// that there is no board.
+class ProgramHudHost : public IInGameHudHost {
+public:
+    explicit ProgramHudHost(GameScreen* screen) : mScreen(screen) {}
+    void Forget() { mScreen = nullptr; }
+    GameBoard* GetBoard() const override { return mScreen ? mScreen->GetBoard() : nullptr; }
+    bool IsReplay() const override { return mScreen && mScreen->IsReplay(); }
+    void CreateBoard(const TRect<int>& rect) override
+    {
+        if (mScreen)
+            mScreen->CreateBoard(rect);
+    }
+
+private:
+    GameScreen* mScreen;
+};
+
+// ---- the board's services --------------------------------------------------------------------
+
+void ProgramBoardServices::SwitchToState(int32_t state)
+{
+    mApp.SetGameState(state);
+}
+
+bool ProgramBoardServices::IsAppPaused() const
+{
+    return HudCalls::IsGamePaused();
+}
+
+int32_t ProgramBoardServices::GetOpenPopupCount() const
+{
+    return mApp.GetOpenDialogCount();
+}
+
+int64_t ProgramBoardServices::GetLocalBestScore() const
+{
+    return mScreens.GetLastRound().best;
+}
+
+void ProgramBoardServices::SetLocalBestScore(int64_t score)
+{
+    RoundResults results = mScreens.GetLastRound();
+    results.best = std::max(results.best, score);
+    mScreens.SetLastRound(results);
+}
+
+void ProgramBoardServices::Save()
+{
+    RoundResults results = mScreens.GetLastRound();
+    results.score = mFinalScore;
+    results.matches = mMatches ? mMatches() : 0;
+    mScreens.SetLastRound(results);
+    ConnectionLog::LogInfo(__LINE__, "Round",
+                           "round over: score " + std::to_string(results.score) + ", matches " +
+                               std::to_string(results.matches));
+}
+
+void ProgramBoardServices::SetCrashReportValue(const std::string& key, const std::string& value)
+{
+    Tavo::SetCrashReportValue(key, value, false);
+}
+
+// ---- the round's screen ----------------------------------------------------------------------
+
+ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& screens, int32_t seed, bool replay,
+                                       int32_t width, int32_t height)
+    : mServices(app, screens)
+{
+    mWidgets.SetScreenRects({0, 0, width, height}, {0, 0, width, height});
+    KruspCore::DeletionHelperManager::Global().SetHelper(&LogicDeletionHelper::GetInstance());
+    mEngine = std::make_unique<KruspCore::KruspLogic>(nullptr);
+    mBoosts = std::make_unique<ProgramBoosts>(*mEngine, ProgramBoosts::Defaults());
+    if (!mBoosts->GetError().empty())
+        ConnectionLog::LogInfo(__LINE__, "Round", "boosts left out: " + mBoosts->GetError());
+    mBoosts->Equip();
+    GameScreenSetup setup;
+    setup.engine = mEngine.get();
+    setup.services.states = &mServices;
+    setup.services.player = &mServices;
+    setup.services.tracking = &mServices;
+    setup.round.seed = seed;
+    setup.screenWidth = width;
+    setup.screenHeight = height;
+    setup.openDisplay = [this](GameScreen& screen) {
+        mHudHost = std::make_shared<ProgramHudHost>(&screen);
+        CocosSceneManager::GetInstance()->GoToScene("GameUI", false, std::make_shared<InGameHudViewData>(mHudHost));
+    };
+    mScreen = std::make_unique<GameScreen>(setup, replay);
+    KruspCore::KruspLogic* engine = mEngine.get();
+    mServices.SetMatchCounter([engine] { return engine->GetMatchCount(); });
+    mWidgets.AddWidget(mScreen.get());
+}
+
+ProgramRoundScreen::~ProgramRoundScreen()
+{
+    // The display leaves with its round (and takes the game view with it), so the next round
+    // opens it afresh.
+    if (CocosSceneManager::GetInstance()->IsViewVisible("GameUI"))
+        CocosSceneManager::GetInstance()->HideView("GameUI");
+    if (mHudHost)
+        mHudHost->Forget();
+    mWidgets.RemoveWidget(mScreen.get());
+    mScreen.reset();
+    mBoosts.reset();
+}
+
+void ProgramRoundScreen::Update()
+{
+    mWidgets.UpdateFrame();
+    if (!mBoardLogged)
+        LogBoardAtRest();
+}
+
+void ProgramRoundScreen::LogBoardAtRest()
+{
+    GameBoard* board = mScreen->GetBoard();
+    KruspCore::KruspLogic& engine = mScreen->GetEngine();
+    if (!board || !engine.IsRunning() || !engine.IsBoardReady() || !engine.GetBoard()->AreAllDuduIdle())
+        return;
+    // Where the board lies and the colour of every cell, row by row, once its first gems have
+    // come to rest: what a support log needs to tell a drawing fault from a rules fault.
+    std::string colours;
+    for (int32_t i = 0; i < 64; ++i) {
+        const KruspCore::Gem* gem = engine.GetGemAtIndex(i);
+        colours += static_cast<char>('0' + (gem ? std::clamp(gem->GetColor(), 0, 9) : 0));
+    }
+    mBoardLogged = true;
+    ConnectionLog::LogInfo(__LINE__, "Round",
+                           "board " + std::to_string(board->mX) + " " + std::to_string(board->mY) + " " +
+                               std::to_string(board->mWidth) + " " + std::to_string(board->mHeight) + " colours " +
+                               colours);
+}
+
+void ProgramRoundScreen::Draw()
+{
+    auto* driver = dynamic_cast<iPhoneOSGraphicsDriver*>(ImageHost::GetInstance());
+    if (!driver || !driver->GetRenderDevice3DES())
+        return;
+    Graphics g(driver->GetScreenImage());
+    mWidgets.DrawScreen(&g);
+}
+
+void ProgramRoundScreen::EngineTouch(int phase, const TouchRecord& touch)
+{
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    cocos2d::GLView* view = director->getOpenGLView();
+    if (!view)
+        return;
+    const intptr_t id = static_cast<intptr_t>(touch.id);
+    const float x = static_cast<float>(touch.x), y = static_cast<float>(touch.y);
+    if (phase == kEngineTouchBegan)
+        view->handleTouchesBegin(1, &id, &x, &y);
+    else if (phase == kEngineTouchMoved)
+        view->handleTouchesMove(1, &id, &x, &y);
+    else
+        view->handleTouchesEnd(1, &id, &x, &y);
+}
+
+void ProgramRoundScreen::TouchBegan(const TouchRecord& touch)
+{
+    if (HudCalls::IsGamePaused()) {
+        // No pause menu yet: a tap closes the pause as closing the menu would.
+        mPauseTap = true;
+        if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+            dispatcher->Send(CSInGameUI::kMsgPopupClosed, gPauseMenuName);
+        return;
+    }
+    EngineTouch(kEngineTouchBegan, touch);
+    TouchRecord board = touch;
+    mWidgets.TouchBegan(&board);
+}
+
+void ProgramRoundScreen::TouchMoved(const TouchRecord& touch)
+{
+    if (mPauseTap)
+        return;
+    EngineTouch(kEngineTouchMoved, touch);
+    TouchRecord board = touch;
+    mWidgets.TouchMoved(&board);
+}
+
+void ProgramRoundScreen::TouchEnded(const TouchRecord& touch)
+{
+    if (mPauseTap) {
+        mPauseTap = false;
+        return;
+    }
+    EngineTouch(kEngineTouchEnded, touch);
+    TouchRecord board = touch;
+    mWidgets.TouchEnded(&board);
+}
+
+} // namespace Tavo

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "TavoAppFramework/widgets/WidgetManager.h"
+#include "game/app/AppGameSeams.h"
+#include "game/ingame/board/BoardServices.h"
+
+namespace KruspCore {
+class KruspLogic;
+}
+
+namespace Tavo {
+
+class GameScreen;
+class ProgramBoosts;
+class ProgramHudHost;
+class ShellScreens;
+
+// The round's end as the program keeps it: the score and matches of the round just played and
+// the best score of this run.
+struct RoundResults {
+    int64_t score = 0;
+    int32_t matches = 0;
+    int64_t best = 0;
+};
+
+// The board's view of the application in this program: the state switch goes to the application
+// object, the pause is the in-game display's, and the player record keeps the round's results
+// with the shell's screens (which show them after the round).
+class ProgramBoardServices : public IGameStateSwitch, public IPlayerRecord, public ITrackingSink {
+public:
+    ProgramBoardServices(IVtrKruspApplication& app, ShellScreens& screens) : mApp(app), mScreens(screens) {}
+
+    // The rules engine whose match count goes into the results (not owned; may be null).
+    void SetMatchCounter(std::function<int32_t()> matches) { mMatches = std::move(matches); }
+
+    void SwitchToState(int32_t state) override;
+    bool IsAppPaused() const override;
+    int32_t GetOpenPopupCount() const override;
+
+    void StoreFinalScore(int64_t score) override { mFinalScore = score; }
+    int64_t GetStoredFinalScore() const override { return mFinalScore; }
+    int64_t GetLocalBestScore() const override;
+    void SetLocalBestScore(int64_t score) override;
+    // The round's results record: kept for the results screen and written to the support log.
+    void Save() override;
+
+    void SetCrashReportValue(const std::string& key, const std::string& value) override;
+
+private:
+    IVtrKruspApplication& mApp;
+    ShellScreens& mScreens;
+    std::function<int32_t()> mMatches;
+    int64_t mFinalScore = 0;
+};
+
+// One round on the drawn game screen: the screen (board, effects, tutorial helpers) lives in a
+// widget manager of its own whose coordinates are the view's pixels; the in-game display
+// ("GameUI", with "GameView" behind it) is opened through the scene manager and asks the screen
+// for the board. The round's rules engine carries the program's boosts, which the display puts
+// into its boost slots. Mouse input reaches both the display's buttons and boost slots (through the
+// engine view) and the board (through the widget manager). While the display's pause is on, the
+// next tap ends it: the program has no pause menu yet.
+class ProgramRoundScreen : public IFrameworkScreen {
+public:
+    ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& screens, int32_t seed, bool replay, int32_t width,
+                       int32_t height);
+    ~ProgramRoundScreen() override;
+    ProgramRoundScreen(const ProgramRoundScreen&) = delete;
+    ProgramRoundScreen& operator=(const ProgramRoundScreen&) = delete;
+
+    void Update() override;
+    void Draw() override;
+    void TouchBegan(const TouchRecord& touch) override;
+    void TouchMoved(const TouchRecord& touch) override;
+    void TouchEnded(const TouchRecord& touch) override;
+
+    GameScreen* GetScreen() const { return mScreen.get(); }
+    ProgramBoosts* GetBoosts() const { return mBoosts.get(); }
+
+private:
+    // Writes the board's place and cell colours to the support log once the board is at rest.
+    void LogBoardAtRest();
+    // Hands a touch to the engine view (y up, in frame points) with the given phase.
+    void EngineTouch(int phase, const TouchRecord& touch);
+
+    ProgramBoardServices mServices;
+    std::unique_ptr<KruspCore::KruspLogic> mEngine;
+    std::unique_ptr<ProgramBoosts> mBoosts;
+    WidgetManager mWidgets;
+    std::unique_ptr<GameScreen> mScreen;
+    std::shared_ptr<ProgramHudHost> mHudHost;
+    bool mPauseTap = false;
+    bool mBoardLogged = false;
+};
+
+} // namespace Tavo
