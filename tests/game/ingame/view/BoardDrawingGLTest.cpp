@@ -146,6 +146,45 @@ TEST_F(BoardDrawingGLTest, PausedBoardShowsOnlyTheFlashAndDarknessDimsTheDudu) {
     EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(x, y), dim(kGemRgb[c][0]), dim(kGemRgb[c][1]), dim(kGemRgb[c][2])));
 }
 
+// Detonator and scramble pieces are drawn as buttons centred in their cell, the rare gem as its
+// colour's cel of the specials sheet, and hinted gems get a bracket above and below.
+TEST_F(BoardDrawingGLTest, PiecesRareGemAndHintBracketsHaveTheirOwnPictures) {
+    pictures->Add(Tavo::BoardArt::kDetonator, MakePicture(24, 12, 2, [](int x, int) {
+                      return x < 12 ? Argb(10, 200, 200) : Argb(200, 10, 200);
+                  }));
+    pictures->Add(Tavo::BoardArt::kScramble, MakePicture(24, 12, 2, [](int, int) { return Argb(90, 60, 30); }));
+    // 8 kinds across, 7 colours down; the rare gem's column is a grey whose level is the colour.
+    pictures->Add(Tavo::BoardArt::kSpecials, MakePicture(8 * 16, 7 * 16, 8, [](int x, int y) {
+                      const int level = 30 * (y / 16 + 1);
+                      return x / 16 == KruspCore::kGemDazuzuzAzuri ? Argb(level, level, level) : Argb(0, 0, 0);
+                  }));
+    pictures->Add(Tavo::BoardArt::kHintBracket, MakePicture(8, 2, 1, [](int, int) { return Argb(255, 240, 96); }));
+    art.Load(*pictures);
+    ASSERT_NE(art.specials, nullptr);
+    art.specials->mNumRows = 7;
+    TickUntilSettled();
+    KruspCore::Board* grid = engine->GetBoard();
+    grid->GetGem(1, 1)->SetKind(KruspCore::kGemCornerLeft, true);
+    grid->GetGem(1, 3)->SetKind(KruspCore::kGemCornerRight, true);
+    KruspCore::Gem* rare = grid->GetGem(4, 4);
+    rare->SetKind(KruspCore::kGemDazuzuzAzuri, true);
+    KruspCore::Gem* hinted = grid->GetGem(6, 2);
+    const int hintedColour = hinted->GetColor();
+    board->GetHintView().AddHint(hinted, true);
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    const int mid = kCell / 2;
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(1 * kCell + mid, 1 * kCell + mid), 10, 200, 200));
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(3 * kCell + mid, 1 * kCell + mid), 90, 60, 30));
+    // Outside the 12-pixel button the cell stays the black background.
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(1 * kCell, 1 * kCell), 0, 0, 0));
+    const int level = 30 * rare->GetColor();
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(4 * kCell + mid, 4 * kCell + mid), level, level, level));
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(2 * kCell + mid, 6 * kCell), 255, 240, 96));
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(2 * kCell + mid, 7 * kCell - 1), 255, 240, 96));
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(2 * kCell + mid, 6 * kCell + mid), kGemRgb[hintedColour][0],
+                                           kGemRgb[hintedColour][1], kGemRgb[hintedColour][2]));
+}
+
 // Frames of a round played through touches, summed at fixed ticks. The stored sums are this
 // drawing's pictures; see the top of the file for printing new ones.
 TEST_F(BoardDrawingGLTest, FrameSumsAtFixedTicksMatchTheStoredPictures) {
