@@ -2,10 +2,16 @@
 // configuration sequences reach the server in their order, and an expired
 // session (error 102) cancels everything queued and tells every owner.
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/data/sync/ConnectedDataManager.h"
+#include "TavoAppFramework/files/FileDriver.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/data/sync/PlayerDataCacheAdapter.h"
 #include "game/data/sync/SyncAdapters.h"
 #include "game/data/sync/SyncTaskFactory.h"
 #include "game/net/IdentityUpgradeTask.h"
@@ -215,6 +221,57 @@ TEST_F(SyncServerTest, LoginRunsAuthorisationReportLeaderboardAndConfigurationIn
     EXPECT_EQ(sync->GetLoginState(), Tavo::ELoginState::LOGGED_IN);
     ASSERT_FALSE(host.popups.empty());
     EXPECT_EQ(host.popups.back().mTitle, "WELCOME!");
+}
+
+TEST_F(SyncServerTest, LoginOnTheRealPlayerDataSavesTheSocialUsersFile)
+{
+    const std::string root = ::testing::TempDir() + "/sync-login-" + std::to_string(::getpid()) + "/";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    Tavo::DiskFileDriver files(Tavo::AppFolderLayout::UnderRoot(root));
+    ASSERT_TRUE(files.Init());
+    std::filesystem::create_directories(files.GetDocumentsPath() + "userdata");
+    Tavo::PlayerDataCache cache(&files);
+    cache.SetCurrentUserId("u-1");
+    cache.mRecords.emplace_back("u-1");
+    // The catalogue's lifetime as an applied client configuration leaves it.
+    cache.SetCatalogLifetime(0);
+    Tavo::PlayerDataCacheAdapter adapter(cache);
+
+    // The same manager set-up as the fixture's, on the real player data.
+    Tavo::SetNetAppServices(nullptr);
+    Tavo::SetRequestEnvironment(&environment);
+    sync.reset();
+    Tavo::ConnectedDataManager::Services services;
+    services.host = &realStateHost;
+    services.playerData = &adapter;
+    services.tasks = factory.get();
+    services.network = manager.get();
+    services.urls = urls;
+    services.dispatcher = &dispatcher;
+    services.http = driver.get();
+    sync = std::make_unique<Tavo::ConnectedDataManager>(services);
+    syncEnvironment = std::make_unique<Tavo::ManagerRequestEnvironment>(*sync, &environment);
+    syncServices = std::make_unique<Tavo::ManagerNetAppServices>(*sync, nullptr);
+    Tavo::SetRequestEnvironment(syncEnvironment.get());
+    Tavo::SetNetAppServices(syncServices.get());
+    sync->SetSyncEnabled(true);
+
+    sync->StartLoginSequence();
+    ASSERT_TRUE(Loop([&] { return sync->GetLoginState() != Tavo::ELoginState::LOGIN_PENDING; }));
+    EXPECT_EQ(sync->GetLoginState(), Tavo::ELoginState::LOGGED_IN);
+
+    Tavo::PlayerDataCache reread(&files);
+    ASSERT_TRUE(reread.Load("u-1")) << "the login saved the player's file";
+    EXPECT_TRUE(reread.mCounters.mHasLoggedIn);
+    ASSERT_EQ(reread.mRecords.size(), 1u);
+    EXPECT_EQ(reread.mRecords[0].mId, "u-1");
+
+    Tavo::SetNetAppServices(nullptr);
+    Tavo::SetRequestEnvironment(&environment);
+    sync.reset();
+    Tavo::ConnectedDataTaskSequence::DeleteFinishedTasks();
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(SyncServerTest, AGoodConfigurationFetchesTheFeatureConfigurations)
