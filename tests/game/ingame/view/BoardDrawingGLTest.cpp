@@ -17,6 +17,7 @@
 #include "TavoAppFramework/core/Crc32.h"
 #include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/graphics/SysFont.h"
 #include "game/core/Board.h"
 #include "game/core/Gem.h"
 #include "game/core/KruspScoreKeeper.h"
@@ -183,6 +184,35 @@ TEST_F(BoardDrawingGLTest, PiecesRareGemAndHintBracketsHaveTheirOwnPictures) {
     EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(2 * kCell + mid, 7 * kCell - 1), 255, 240, 96));
     EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(2 * kCell + mid, 6 * kCell + mid), kGemRgb[hintedColour][0],
                                            kGemRgb[hintedColour][1], kGemRgb[hintedColour][2]));
+}
+
+// A multiplier gem carries its "x" label in white, centred in the cell; without the label font
+// the gem is drawn alone.
+TEST_F(BoardDrawingGLTest, MultiplierGemShowsItsLabelWithTheLabelFont) {
+    TickUntilSettled();
+    KruspCore::Board* grid = engine->GetBoard();
+    int row = 3;
+    int column = 0;
+    while (column < 8 && grid->GetGem(row, column)->GetColor() == 7) ++column;  // not on a white gem
+    ASSERT_LT(column, 8);
+    grid->GetGem(row, column)->SetKind(KruspCore::kGemMultiplier, true);
+    const auto whitePixels = [&] {
+        const auto rgba = sContext->ReadPixelsRGBA(column * kCell, row * kCell, kCell, kCell);
+        int white = 0;
+        for (size_t i = 0; i + 3 < rgba.size(); i += 4) white += rgba[i] > 200 && rgba[i + 1] > 200 && rgba[i + 2] > 200;
+        return white;
+    };
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(whitePixels(), 0);
+    {
+        Tavo::SysFont font("Sans", 10);
+        ASSERT_TRUE(Tavo::SysFont::GetLastError().empty()) << Tavo::SysFont::GetLastError();
+        art.gemText = &font;
+        ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_GT(whitePixels(), 4);
+        art.gemText = nullptr;
+    }
+    Tavo::SysFont::ReleaseSharedFont();
 }
 
 // Frames of a round played through touches, summed at fixed ticks. The stored sums are this
