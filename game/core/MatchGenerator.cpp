@@ -66,7 +66,7 @@ bool MatchGeneratorLineMayMatch(const MatchGeneratorCellView& view, int first, i
     return false;
 }
 
-bool MatchGeneratorBoardMayMatchByLines(const std::array<Gem*, 64>& cells, const std::vector<int>& overrides) {
+uint32_t MatchGeneratorLinesMayMatchByLines(const std::array<Gem*, 64>& cells, const std::vector<int>& overrides) {
     MatchGeneratorCellView view;
     for (int index = 0; index < 64; ++index) {
         Gem* gem = cells[static_cast<size_t>(index)];
@@ -77,20 +77,21 @@ bool MatchGeneratorBoardMayMatchByLines(const std::array<Gem*, 64>& cells, const
         view.opens[static_cast<size_t>(index)] = present && gem->GetKind() != kGemHypercube;
         view.joins[static_cast<size_t>(index)] = present && gem->IsMatchable();
     }
+    uint32_t lines = 0;
     for (int column = 0; column < 8; ++column) {
-        if (MatchGeneratorLineMayMatch(view, column, 8)) return true;
+        if (MatchGeneratorLineMayMatch(view, column, 8)) lines |= uint32_t{1} << column;
     }
     for (int row = 0; row < 8; ++row) {
-        if (MatchGeneratorLineMayMatch(view, row * 8, 1)) return true;
+        if (MatchGeneratorLineMayMatch(view, row * 8, 1)) lines |= uint32_t{1} << (8 + row);
     }
-    return false;
+    return lines;
 }
 
-// The same question as MatchGeneratorBoardMayMatchByLines, asked of the whole board at once with
+// The same question as MatchGeneratorLinesMayMatchByLines, asked of the whole board at once with
 // one bit per cell (bit i = cell i): a run of three starts at cell p when p can open or join, p + 1
 // and p + 2 (p + 8 and p + 16 down a column) join, and all three are of one colour or wildcards.
 // Clears every gem's in-match mark on the way, as the scan does first.
-bool MatchGeneratorBoardMayMatch(const std::array<Gem*, 64>& cells, const std::vector<int>& overrides) {
+uint32_t MatchGeneratorLinesMayMatch(const std::array<Gem*, 64>& cells, const std::vector<int>& overrides) {
     constexpr uint64_t kFirstColumn = 0x0101010101010101ull;
     constexpr uint64_t kFirstRow = 0xffull;
     constexpr uint64_t kRunStartColumns = 0x3f3f3f3f3f3f3f3full;  // columns 0-5
@@ -117,19 +118,29 @@ bool MatchGeneratorBoardMayMatch(const std::array<Gem*, 64>& cells, const std::v
         }
     }
     // A colour outside the usual range takes the cell-by-cell look.
-    if (!plainColors) return MatchGeneratorBoardMayMatchByLines(cells, overrides);
+    if (!plainColors) return MatchGeneratorLinesMayMatchByLines(cells, overrides);
 
     const uint64_t wild = byColor[GemColors::kWildcard];
     const uint64_t rowStarts = ((opens & kFirstColumn) | (joins & ~kFirstColumn)) & (joins >> 1) & (joins >> 2) &
                                kRunStartColumns;
     const uint64_t columnStarts = ((opens & kFirstRow) | (joins & ~kFirstRow)) & (joins >> 8) & (joins >> 16);
-    if ((rowStarts | columnStarts) == 0) return false;
+    if ((rowStarts | columnStarts) == 0) return 0;
+    uint64_t rowRuns = 0;
+    uint64_t columnRuns = 0;
     for (int color = 1; color < GemColors::kWildcard; ++color) {
         const uint64_t of = byColor[static_cast<size_t>(color)] | wild;
-        if ((rowStarts & of & (of >> 1) & (of >> 2)) != 0) return true;
-        if ((columnStarts & of & (of >> 8) & (of >> 16)) != 0) return true;
+        rowRuns |= rowStarts & of & (of >> 1) & (of >> 2);
+        columnRuns |= columnStarts & of & (of >> 8) & (of >> 16);
     }
-    return false;
+    // Folds the run starts onto one byte per direction: bit c = column c, bit 8 + r = row r.
+    uint64_t columns = columnRuns | (columnRuns >> 32);
+    columns |= columns >> 16;
+    columns |= columns >> 8;
+    uint32_t lines = static_cast<uint32_t>(columns & 0xffu);
+    for (int row = 0; row < 8; ++row) {
+        if (((rowRuns >> (8 * row)) & 0xffu) != 0) lines |= uint32_t{1} << (8 + row);
+    }
+    return lines;
 }
 
 }  // namespace
@@ -146,13 +157,17 @@ void MatchGenerator::FindMatches(const std::array<Gem*, 64>& cells,
                                  const std::vector<int>& overrides, std::vector<MatchSet*>& out) {
     m_matches.clear();
     // Most ticks hold no new match: a quick look for three cells that could form one spares the
-    // matcher (which would find nothing and leave nothing behind).
-    if (!MatchGeneratorBoardMayMatch(cells, overrides)) {
+    // matcher (which would find nothing and leave nothing behind), on the whole board or on each
+    // line without such three cells. Every line starts the matcher afresh, so a line passed over
+    // changes nothing for the next.
+    const uint32_t lines = MatchGeneratorLinesMayMatch(cells, overrides);
+    if (lines == 0) {
         out.clear();
         return;
     }
 
     for (int column = 0; column < 8; ++column) {
+        if ((lines & (uint32_t{1} << column)) == 0) continue;
         m_matcher->Begin(cells[static_cast<size_t>(column)],
                          GetColorOverride(overrides, 0, column));
         for (int row = 1; row < 8; ++row) {
@@ -162,6 +177,7 @@ void MatchGenerator::FindMatches(const std::array<Gem*, 64>& cells,
         Keep(m_matcher->End());
     }
     for (int row = 0; row < 8; ++row) {
+        if ((lines & (uint32_t{1} << (8 + row))) == 0) continue;
         m_matcher->Begin(cells[static_cast<size_t>(row * 8)], GetColorOverride(overrides, row * 8, 0));
         for (int column = 1; column < 8; ++column) {
             Keep(m_matcher->Next(cells[static_cast<size_t>(row * 8 + column)],

@@ -23,16 +23,49 @@ bool MoveFinder::CanPair(const Gem* h, const Gem* g) const {
            g->GetKind() == kGemDazuzuzAzuri;
 }
 
+namespace {
+
+// The two partners of each line a swap in one direction could complete: their steps from the gem
+// (row, column) and their cell offsets.
+struct LineCheck {
+    int dr1, dc1, dr2, dc2, a, b;
+};
+constexpr LineCheck kLinesUp[4] = {{-1, -2, -1, -1, -10, -9},
+                                   {-1, -1, -1, 1, -9, -7},
+                                   {-1, 1, -1, 2, -7, -6},
+                                   {-2, 0, -3, 0, -16, -24}};
+constexpr LineCheck kLinesRight[4] = {{-2, 1, -1, 1, -15, -7},
+                                      {-1, 1, 1, 1, -7, 9},
+                                      {1, 1, 2, 1, 9, 17},
+                                      {0, 2, 0, 3, 2, 3}};
+constexpr LineCheck kLinesDown[4] = {{1, -2, 1, -1, 6, 7},
+                                     {1, -1, 1, 1, 7, 9},
+                                     {1, 1, 1, 2, 9, 10},
+                                     {2, 0, 3, 0, 16, 24}};
+constexpr LineCheck kLinesLeft[4] = {{-2, -1, -1, -1, -17, -9},
+                                     {-1, -1, 1, -1, -9, 7},
+                                     {1, -1, 2, -1, 7, 15},
+                                     {0, -2, 0, -3, -2, -3}};
+
+}  // namespace
+
 static Gem* CellAt(const MoveFinder::Cells& cells, int index) {
     if (index < 0 || index >= 64) return nullptr;
     return cells[static_cast<size_t>(index)];
 }
 
+// Whether the line through cells n + a and n + b counts for g (MarkLine without the marks).
+static bool LineCounts(const MoveFinder::Cells& cells, const Gem* g, int n, int a, int b) {
+    const Gem* first = CellAt(cells, n + a);
+    const Gem* second = CellAt(cells, n + b);
+    if (first == nullptr || second == nullptr) return false;
+    return g->GetKind() != kGemDazuzuzAzuri || first->GetColor() == second->GetColor();
+}
+
 bool MoveFinder::MarkLine(const Cells& cells, Gem* g, int n, int a, int b) {
+    if (!LineCounts(cells, g, n, a, b)) return false;
     Gem* first = CellAt(cells, n + a);
     Gem* second = CellAt(cells, n + b);
-    if (first == nullptr || second == nullptr) return false;
-    if (g->GetKind() == kGemDazuzuzAzuri && first->GetColor() != second->GetColor()) return false;
     g->SetHintMove(true);
     first->SetHintPartner(true);
     second->SetHintPartner(true);
@@ -79,6 +112,55 @@ void MoveFinder::FindMoves(const Cells& cells, std::vector<MoveData*>& out) {
     }
 }
 
+bool MoveFinder::HasMove(const Cells& cells) const {
+    for (const Gem* gem : cells) {
+        if (gem != nullptr && GemHasMove(cells, gem)) return true;
+    }
+    return false;
+}
+
+// The listing below, asked only whether it would list anything for g.
+bool MoveFinder::GemHasMove(const Cells& cells, const Gem* g) const {
+    const int r = g->GetRow();
+    const int c = g->GetColumn();
+    if (r < 0 || r > 7 || c < 0 || c > 7) return false;
+    const int n = r * 8 + c;
+    const MovePolicy& policy = *g->GetMovePolicy();
+    if (!policy.GetForce(MovePolicy::kWhole)) return false;
+
+    auto cell = [&](int dr, int dc) -> const Gem* {
+        const int row = r + dr;
+        const int column = c + dc;
+        if (row < 0 || row > 7 || column < 0 || column > 7) return nullptr;
+        return cells[static_cast<size_t>(row * 8 + column)];
+    };
+    auto S = [&](int dr, int dc) { return CanPair(cell(dr, dc), g); };
+
+    const Gem* up = r >= 1 ? cell(-1, 0) : nullptr;
+    const Gem* right = c <= 6 ? cell(0, 1) : nullptr;
+    const Gem* down = r <= 6 ? cell(1, 0) : nullptr;
+    const Gem* left = c >= 1 ? cell(0, -1) : nullptr;
+    const bool upOk = up != nullptr && up->GetMovePolicy()->GetAllow(MovePolicy::kUp);
+    const bool rightOk = right != nullptr && right->GetMovePolicy()->GetAllow(MovePolicy::kLeft);
+    const bool downOk = down != nullptr && down->GetMovePolicy()->GetAllow(MovePolicy::kDown);
+    const bool leftOk = left != nullptr && left->GetMovePolicy()->GetAllow(MovePolicy::kRight);
+    if ((upOk && policy.GetForce(MovePolicy::kDown)) || (rightOk && policy.GetForce(MovePolicy::kRight)) ||
+        (downOk && policy.GetForce(MovePolicy::kUp)) || (leftOk && policy.GetForce(MovePolicy::kLeft))) {
+        return true;
+    }
+    // As in the listing, the last of a direction's lines whose partners pair decides it.
+    auto lines = [&](bool ok, const LineCheck (&checks)[4]) {
+        if (!ok) return false;
+        bool result = false;
+        for (const LineCheck& check : checks) {
+            if (S(check.dr1, check.dc1) && S(check.dr2, check.dc2)) result = LineCounts(cells, g, n, check.a, check.b);
+        }
+        return result;
+    };
+    return lines(upOk, kLinesUp) || lines(rightOk, kLinesRight) || lines(downOk, kLinesDown) ||
+           lines(leftOk, kLinesLeft);
+}
+
 void MoveFinder::FindMovesForGem(const Cells& board, Gem* g, std::vector<MoveData*>& out) {
     if (g == nullptr) return;
     // Recording a move changes no cell, so the cells are read in place.
@@ -120,39 +202,20 @@ void MoveFinder::FindMovesForGem(const Cells& board, Gem* g, std::vector<MoveDat
     forced(downOk, MovePolicy::kUp, down);
     forced(leftOk, MovePolicy::kLeft, left);
 
-    struct Check {
-        int dr1, dc1, dr2, dc2, a, b;
-    };
-    auto lines = [&](bool ok, Gem* neighbour, const Check (&checks)[4]) {
+    auto lines = [&](bool ok, Gem* neighbour, const LineCheck (&checks)[4]) {
         if (!ok) return;
         bool result = false;
-        for (const Check& check : checks) {
+        for (const LineCheck& check : checks) {
             if (S(check.dr1, check.dc1) && S(check.dr2, check.dc2)) {
                 result = MarkLine(cells, g, n, check.a, check.b);
             }
         }
         if (result) AddMove(g, neighbour, out);
     };
-    static constexpr Check kUp[4] = {{-1, -2, -1, -1, -10, -9},
-                                     {-1, -1, -1, 1, -9, -7},
-                                     {-1, 1, -1, 2, -7, -6},
-                                     {-2, 0, -3, 0, -16, -24}};
-    static constexpr Check kRight[4] = {{-2, 1, -1, 1, -15, -7},
-                                        {-1, 1, 1, 1, -7, 9},
-                                        {1, 1, 2, 1, 9, 17},
-                                        {0, 2, 0, 3, 2, 3}};
-    static constexpr Check kDown[4] = {{1, -2, 1, -1, 6, 7},
-                                       {1, -1, 1, 1, 7, 9},
-                                       {1, 1, 1, 2, 9, 10},
-                                       {2, 0, 3, 0, 16, 24}};
-    static constexpr Check kLeft[4] = {{-2, -1, -1, -1, -17, -9},
-                                       {-1, -1, 1, -1, -9, 7},
-                                       {1, -1, 2, -1, 7, 15},
-                                       {0, -2, 0, -3, -2, -3}};
-    lines(upOk, up, kUp);
-    lines(rightOk, right, kRight);
-    lines(downOk, down, kDown);
-    lines(leftOk, left, kLeft);
+    lines(upOk, up, kLinesUp);
+    lines(rightOk, right, kLinesRight);
+    lines(downOk, down, kLinesDown);
+    lines(leftOk, left, kLinesLeft);
 }
 
 }  // namespace KruspCore

@@ -14,7 +14,7 @@ class MovePool;
 // Lists every swap that would complete a line of three, or that a gem's move policy forces as a
 // move by itself, and marks the dudu involved (hintMove on the moving gem, hintPartner on the
 // others) so that hints can be shown and a board without moves detected.
-class MoveFinder {
+class MoveFinder final {
 public:
     using Cells = std::array<Gem*, 64>;
 
@@ -37,10 +37,13 @@ public:
 
     // The same over a bare cell array.
     void FindMoves(const Cells& cells, std::vector<MoveData*>& out);
+    // Whether FindMoves would list any move, without listing or marking anything.
+    bool HasMove(const Cells& cells) const;
     void FindMovesForGem(const Cells& cells, Gem* g, std::vector<MoveData*>& out);
 
 private:
     MovePool* Pool() const;
+    bool GemHasMove(const Cells& cells, const Gem* g) const;
 
     KruspLogic* m_logic = nullptr;
     MovePool* m_pool = nullptr;

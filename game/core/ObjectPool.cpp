@@ -18,6 +18,7 @@ IPoolObject* ObjectPool::Acquire() {
         record = Create();
         if (record == nullptr) return nullptr;  // only the untyped base makes nothing
         m_all.push_back(record);
+        ReserveFreeList();
         ++m_nextFresh;
     }
     record->Reset();
@@ -39,6 +40,13 @@ void ObjectPool::Preallocate(int count) {
         if (record == nullptr) return;
         m_all.push_back(record);
     }
+    ReserveFreeList();
+}
+
+void ObjectPool::ReserveFreeList() {
+    // The free list never holds more than every record made: room for all of them is taken when a
+    // record is made, so handing records back never allocates.
+    if (m_free.capacity() < m_all.size()) m_free.reserve(m_all.capacity());
 }
 
 ObjectPool::~ObjectPool() {

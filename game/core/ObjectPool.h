@@ -37,6 +37,8 @@ public:
     int GetNextFreshIndex() const { return m_nextFresh; }
 
 private:
+    void ReserveFreeList();
+
     std::vector<IPoolObject*> m_all;
     std::vector<IPoolObject*> m_free;
     int m_nextFresh = 0;
