@@ -392,6 +392,19 @@ void DefaultAssetsEffects(CatalogueBuilder& out)
     out.File(kEffectsGroup, "particles/horseshoe.vpf", AssetKind::Effect, "PIEFFECT_HORSESHOE", "PIEffect",
              DefaultAssetsLayeredEffect(1, {"Sparks"}, "", 12.0f, 40.0f, "sparkle.png"));
 
+    // The blazing steed's horseshoe, which grows and fades where the steed explodes.
+    out.Picture(kEffectsGroup, "images/fx/horseshoe.png", AssetKind::Texture, "IMAGE_HORSESHOE", [] {
+        Canvas shoe(64, 64);
+        GemArt::DrawShape(
+            shoe, 0, 0, 64, 64,
+            [](float u, float v) {
+                const float d = std::sqrt(u * u + v * v);
+                return d > 0.5f && d < 0.9f && v > -0.45f;
+            },
+            [](float, float v) { return v > 0.6f ? 0xFFF0F4F8u : 0xFFB8C0CCu; });
+        return shoe;
+    }());
+
     // The flame gem's bursts.
     out.Picture(kEffectsGroup, "anims/flame_ring.png", AssetKind::Texture, "", [] {
         Canvas flame(64, 64);
@@ -603,7 +616,8 @@ std::string MakeUiData(const std::vector<Asset>& assets)
     scenes << "\"lightning\": {\"tex\": " << image("IMAGE_LIGHTNING_TEX") << ", \"main\": "
            << image("IMAGE_LIGHTNING_MAIN") << ", \"center\": " << image("IMAGE_LIGHTNING_CENTER")
            << ", \"blur\": " << image("IMAGE_LIGHTNING_BLUR") << "}}, ";
-    scenes << "\"steed\": {\"horseshoe\": " << particles("PIEFFECT_HORSESHOE") << "}}";
+    scenes << "\"steed\": {\"horseshoe\": " << image("IMAGE_HORSESHOE")
+           << ", \"horseshoe_sparks\": " << particles("PIEFFECT_HORSESHOE") << "}}";
     // The same elements in every design size the UI library picks from.
     std::ostringstream out;
     out << "{";

@@ -21,6 +21,7 @@
 #include "TavoAppFramework/resources/ImageResourceServices.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
 #include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
+#include "TavoAppFramework/widgets/UIBase.h"
 #include "TavoAppFramework/widgets/UIData.h"
 #include "tools/assets/DefaultAssets.h"
 #include "tools/assets/GemArt.h"
@@ -327,8 +328,16 @@ TEST_F(DefaultBundleTest, TheUiDataNamesTheBoardsElementsInEveryDesignSize)
         ASSERT_TRUE(data.LoadText(text, size)) << size;
         for (const char* element : {".game_assets.red_strip", ".game_assets.white_strip", ".game_assets.hint.bottom",
                                     ".game_assets.fx.stargem", ".game_assets.fx.multiplier", ".game_assets.fx.hypercube",
-                                    ".game_assets.lightning.main", ".game_assets.tip1_arrow", ".steed.horseshoe"})
+                                    ".game_assets.lightning.main", ".game_assets.tip1_arrow", ".steed.horseshoe",
+                                    ".steed.horseshoe_sparks"})
             EXPECT_NE(data.Find(element), nullptr) << size << element;
+        // The steed's explosion grows a picture; its sparks are a particle element.
+        for (const auto& [element, type] :
+             {std::pair{".steed.horseshoe", "Image"}, std::pair{".steed.horseshoe_sparks", "PIE"}}) {
+            std::string found;
+            EXPECT_TRUE(Tavo::ReadUIString(data.Find(element), ".TYPE", found)) << size << element;
+            EXPECT_EQ(found, type) << size << element;
+        }
     }
 }
 
