@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/TouchRecord.h"
@@ -61,6 +63,9 @@ private:
 
 void ProgramBoardServices::SwitchToState(int32_t state)
 {
+    // The board hands over to the results once the round's score is credited.
+    if (state == kStateGameOver)
+        RecordResults();
     mApp.SetGameState(state);
 }
 
@@ -86,7 +91,7 @@ void ProgramBoardServices::SetLocalBestScore(int64_t score)
     mScreens.SetLastRound(results);
 }
 
-void ProgramBoardServices::Save()
+void ProgramBoardServices::RecordResults()
 {
     RoundResults results = mScreens.GetLastRound();
     results.score = mFinalScore;
@@ -137,8 +142,12 @@ ProgramRoundScreen::~ProgramRoundScreen()
 {
     // The display leaves with its round (and takes the game view with it), so the next round
     // opens it afresh.
-    if (CocosSceneManager::GetInstance()->IsViewVisible("GameUI"))
-        CocosSceneManager::GetInstance()->HideView("GameUI");
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    const std::vector<std::string>& scenes = manager->GetSceneStack();
+    if (!scenes.empty() && scenes.back() == "GameUI")
+        manager->PopScene();
+    else if (manager->IsViewVisible("GameUI"))
+        manager->HideView("GameUI");
     if (mHudHost)
         mHudHost->Forget();
     mWidgets.RemoveWidget(mScreen.get());

@@ -46,12 +46,13 @@ public:
     int64_t GetStoredFinalScore() const override { return mFinalScore; }
     int64_t GetLocalBestScore() const override;
     void SetLocalBestScore(int64_t score) override;
-    // The round's results record: kept for the results screen and written to the support log.
-    void Save() override;
 
     void SetCrashReportValue(const std::string& key, const std::string& value) override;
 
 private:
+    // The round's results record: kept for the results screen and written to the support log.
+    void RecordResults();
+
     IVtrKruspApplication& mApp;
     ShellScreens& mScreens;
     std::function<int32_t()> mMatches;
