@@ -207,3 +207,43 @@ TEST_F(AdProductTest, RewardedPurchaseCountsTheAdOrTheClaim)
 }
 
 }  // namespace
+
+#include "game/features/store/CurrencyManager.h"
+#include "game/features/store/InternalPurchaseGateway.h"
+#include "game/features/store/PurchaseObserver.h"
+#include "game/features/store/PurchaseRewardGranter.h"
+#include "tests/game/features/store/StoreTestHost.h"
+
+namespace {
+
+TEST_F(AdProductTest, AlreadyClaimedReplyCarriesTheServersClaimTime)
+{
+    StoreTest::TestStoreHost host([](Tavo::IDataTask&) {}, nullptr, nullptr);
+    Tavo::CurrencyManager currencies;
+    Tavo::PurchaseObserver observer(host, currencies);
+    Tavo::PurchaseRewardGranter granter(host, currencies, observer);
+    Tavo::InternalPurchaseGateway gateway(host, catalogue, observer, granter, currencies);
+    auto* product = dynamic_cast<AdPurchasableProductInfo*>(catalogue.FindProduct("free"));
+    ASSERT_NE(product, nullptr);
+
+    struct Case {
+        const char* reply;
+        const char* featureId;
+        int64_t claimed;
+    } const cases[] = {
+        {R"({"status":"error","reason":"already claimed","freeChestLastSetTime":4242})", "", 4242},
+        {R"({"status":"failed","reason":"already claimed"})", "", 1000},  // the host's clock
+        {R"({"status":"error","reason":"already claimed","freeChestLastSetTime":"9"})", "", 1000},
+        {R"({"status":"error","reason":"already claimed","freeChestLastSetTime":4242})", "quest", 777},
+        {R"({"status":"error","reason":"Insufficient balance","freeChestLastSetTime":4242})", "", 777},
+    };
+    for (const Case& c : cases) {
+        product->SetLastClaimedTime(777);
+        Tavo::PurchaseInfo purchase(product, "T", Tavo::PurchaseInfo::kClaim, c.featureId);
+        const auto reply = StoreJson(c.reply);
+        gateway.OnInternalPurchaseResponse(&purchase, &reply);
+        EXPECT_EQ(product->GetLastClaimedTime(), c.claimed) << c.reply << c.featureId;
+    }
+}
+
+}  // namespace

@@ -73,8 +73,8 @@ TEST(StoreEventTracker, EventsCarryProductWalletAndWho)
 TEST(LastMonetizationDate, DaysSincePurchaseForTargetingAndSaving)
 {
     Tavo::LastMonetizationDateProvider provider;
-    const int64_t now = 1700000000;
-    provider.SetDeviceClock([now] { return now; });
+    constexpr int64_t now = 1700000000;
+    provider.SetDeviceClock([] { return now; });
     struct Case {
         int64_t date;
         const char* days;
