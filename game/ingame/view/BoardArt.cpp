@@ -1,5 +1,6 @@
 #include "game/ingame/view/BoardArt.h"
 
+#include "TavoAppFramework/graphics/Font.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/reflection/RtDb.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
@@ -31,6 +32,11 @@ Image* ResourceImageSource::FindImage(const std::string& name) {
     return picture != nullptr ? picture->mImageComponent.mImage : nullptr;
 }
 
+Font* ResourceImageSource::FindFont(const std::string& name) {
+    if (name.empty()) return nullptr;
+    return static_cast<Font*>(FindResourceObject(name.c_str(), Font::StaticRtClass()));
+}
+
 Image* OwnedImageSource::FindImage(const std::string& name) {
     const auto it = mImages.find(name);
     return it == mImages.end() ? nullptr : it->second.get();
@@ -48,6 +54,7 @@ void BoardArt::Load(IBoardImageSource& source) {
     detonator = source.FindImage(kDetonator);
     specials = source.FindImage(kSpecials);
     hintBracket = source.FindImage(kHintBracket);
+    gemText = source.FindFont(kGemTextFont);
     sparkle = source.FindImage(kSparkle);
     sparklet = source.FindImage(kSparklet);
     fireParticle = source.FindImage(kFireParticle);

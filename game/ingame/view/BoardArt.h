@@ -19,6 +19,11 @@ class IBoardImageSource {
 public:
     virtual ~IBoardImageSource() = default;
     virtual Image* FindImage(const std::string& name) = 0;
+    // A font by its resource name; null when there is none (the default: sources of pictures only).
+    virtual Font* FindFont(const std::string& name) {
+        (void)name;
+        return nullptr;
+    }
 };
 
 class ISceneBuilder;
@@ -30,6 +35,7 @@ class ResourceImageSource : public IBoardImageSource {
 public:
     explicit ResourceImageSource(ISceneBuilder* builder = nullptr) : mBuilder(builder) {}
     Image* FindImage(const std::string& name) override;
+    Font* FindFont(const std::string& name) override;
 
 private:
     ISceneBuilder* mBuilder;
@@ -59,6 +65,7 @@ struct BoardArt {
     static constexpr const char* kSpecials = "game_assets.specials";
     static constexpr int kSpecialsColumns = 8;
     static constexpr const char* kHintBracket = "game_assets.hint.bottom";
+    static constexpr const char* kGemTextFont = "FONT_EXPORT_TXT_SMALL";
     static constexpr const char* kSparkle = "IMAGE_SPARKLE";
     static constexpr const char* kSparklet = "IMAGE_SPARKLET";
     static constexpr const char* kFireParticle = "IMAGE_FIREPARTICLE";
