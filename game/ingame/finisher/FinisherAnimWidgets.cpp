@@ -149,6 +149,30 @@ std::array<float, 2> ResolveFinisherPlacement(const FinisherPlacement& placement
     return {placement.xOffset * stage.screenWidth - stage.boardX, placement.yOffset * stage.screenHeight - stage.boardY};
 }
 
+std::shared_ptr<FinisherAnimArt> MakeFinisherAnimArt(const FinisherArtNames& names)
+{
+    auto art = std::make_shared<FinisherAnimArt>();
+    art->designWidth = names.designWidth;
+    art->preview = VexAnimClip::FindShared(names.preview);
+    art->startNotification = VexAnimClip::FindShared(names.startNotification);
+    art->actorGlobalIntro = VexAnimClip::FindShared(names.actorGlobalIntro);
+    art->actorGlobalExit = VexAnimClip::FindShared(names.actorGlobalExit);
+    const auto fill = [](const std::map<int32_t, std::string>& from,
+                         std::map<int32_t, std::shared_ptr<IFinisherAnimClip>>& to) {
+        for (const auto& [state, name] : from) {
+            if (auto clip = VexAnimClip::FindShared(name)) to[state] = std::move(clip);
+        }
+    };
+    fill(names.actorIntro, art->actorIntro);
+    fill(names.actorAction, art->actorAction);
+    fill(names.actorExit, art->actorExit);
+    art->makeProp = [prop = names.prop] { return VexAnimClip::CloneNamed(prop); };
+    art->eventName = [record = names.recordName](const std::string& base) {
+        return base.empty() || record.empty() ? std::string() : base + "_" + record;
+    };
+    return art;
+}
+
 // ---- Common part -------------------------------------------------------------------------------
 
 void FinisherAnimWidgetBase::PostEvent(const std::string& base) const

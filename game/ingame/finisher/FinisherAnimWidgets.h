@@ -55,6 +55,26 @@ struct FinisherAnimArt {
     std::function<std::string(const std::string& base)> eventName;
 };
 
+// The names a finisher's downloaded content gives its animations, as resource names of the
+// animation player; empty names stand for missing art.
+struct FinisherArtNames {
+    std::string recordName;  // the finisher's content name, the suffix of its sound events
+    float designWidth = 640;
+    std::string preview;
+    std::string startNotification;
+    std::string actorGlobalIntro;
+    std::string actorGlobalExit;
+    std::map<int32_t, std::string> actorIntro;
+    std::map<int32_t, std::string> actorAction;
+    std::map<int32_t, std::string> actorExit;
+    std::string prop;
+};
+
+// The art the widgets play, looked up by name: shared clips of the animation resources, a private
+// copy of the prop animation for each prop, and sound events named base + "_" + the record's name.
+// A name without a loaded animation leaves that clip out.
+std::shared_ptr<FinisherAnimArt> MakeFinisherAnimArt(const FinisherArtNames& names);
+
 // A placement of the finisher configuration in board coordinates: cells from the board's top-left
 // corner, or fractions of the screen.
 std::array<float, 2> ResolveFinisherPlacement(const FinisherPlacement& placement, const FinisherAnimStage& stage);

@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "../../../TavoAppFramework/effects/WriterNames.h"
 #include "TavoAppFramework/effects/AnimPlayer.h"
@@ -90,6 +92,38 @@ TEST(VexAnimClipTest, TransformReplacesTheEarlierOne) {
     EXPECT_FLOAT_EQ(m.m10, -std::sin(a));
     EXPECT_FLOAT_EQ(m.m11, std::cos(a));
     EXPECT_FLOAT_EQ(m.m02, 0.0f);
+}
+
+struct ActorListener : Tavo::IFinisherActorListener {
+    std::vector<int32_t> phases;
+    void OnAnimationFinished(int32_t phase) override { phases.push_back(phase); }
+};
+
+TEST(VexAnimClipTest, ArtFromNamesWithoutLoadedAnimationsStillLetsTheFinisherRun) {
+    Tavo::FinisherArtNames names;
+    names.recordName = "Owl";
+    names.designWidth = 320;
+    names.preview = "no.preview";
+    names.actorIntro[0] = "no.intro";
+    names.prop = "no.prop";
+    auto art = Tavo::MakeFinisherAnimArt(names);
+    EXPECT_FLOAT_EQ(art->designWidth, 320.0f);
+    EXPECT_EQ(art->preview, nullptr);
+    EXPECT_EQ(art->startNotification, nullptr);
+    EXPECT_TRUE(art->actorIntro.empty());
+    EXPECT_EQ(art->makeProp(), nullptr);
+    EXPECT_EQ(art->eventName("Play_Rozazi_enter"), "Play_Rozazi_enter_Owl");
+    EXPECT_EQ(art->eventName(""), "");
+
+    std::vector<std::string> sounds;
+    Tavo::FinisherAnimStage stage;
+    stage.postSound = [&](const std::string& event) { sounds.push_back(event); };
+    Tavo::FinisherActorWidget actor(art, stage, nullptr, [] { return 0; });
+    ActorListener listener;
+    actor.AddHandler(&listener);
+    actor.PlayPhase(Tavo::FinisherActorWidget::kPhaseIntro);
+    EXPECT_EQ(listener.phases, std::vector<int32_t>{Tavo::FinisherActorWidget::kPhaseIntro});
+    EXPECT_TRUE(sounds.empty());
 }
 
 }  // namespace
