@@ -63,7 +63,6 @@ struct BoardArt {
     static constexpr const char* kDetonator = "game_assets.detonator";
     // Every special kind in every colour: one column per kind (0 to 7), one row per colour (1 to 7).
     static constexpr const char* kSpecials = "game_assets.specials";
-    static constexpr int kSpecialsColumns = 8;
     static constexpr const char* kHintBracket = "game_assets.hint.bottom";
     static constexpr const char* kGemTextFont = "FONT_EXPORT_TXT_SMALL";
     static constexpr const char* kSparkle = "IMAGE_SPARKLE";
