@@ -41,6 +41,8 @@ bool Board::Draw(int streamId, int count, int& out) {
 }
 
 void Board::SetCells(const std::vector<Gem*>& cells) {
+    // The dudu put in may carry start flags the engine has not seen.
+    Gem::NoteStartMarkRaised();
     for (int i = 0; i < kCellCount; ++i) {
         Gem* gem = static_cast<size_t>(i) < cells.size() ? cells[static_cast<size_t>(i)] : nullptr;
         m_cells[static_cast<size_t>(i)] = gem;

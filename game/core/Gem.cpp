@@ -90,6 +90,7 @@ void Gem::Blast(bool once) {
     if (once && m_blasted) return;
     m_blasted = once;
     SetHitState(true);
+    NoteStartMarkRaised();
     m_hitStarted = true;
 }
 
@@ -109,6 +110,7 @@ void Gem::StartTimerTicks(int ticks) {
 // The three pairs share one rule: a state that has started this tick can only be widened; a state
 // already on stays on; otherwise it begins, with the start flag raised unless the gem is gone.
 static void EnterState(bool& started, bool& state, bool on, bool shattered) {
+    if (on) Gem::NoteStartMarkRaised();
     if (started) {
         state = state || on;
     } else if (!on || state) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,6 +52,13 @@ public:
     void SetMatched(int matchNumber);
     void ShatterBy(const Gem& cause);
     void Blast(bool once);
+
+    // Counts, per thread, every time a gem's match, hit or detonation start flag or its detonation
+    // request may have been raised. While it stays the same, a board seen without any of them still
+    // has none, and the engine's passes over started dudu have nothing to do.
+    static uint64_t StartMarksRaised() { return s_startMarksRaised; }
+    // For whoever puts dudu in cells other than the board's own refill.
+    static void NoteStartMarkRaised() { ++s_startMarksRaised; }
 
     bool IsShattered() const { return m_shattered; }
     bool IsMarked() const { return m_marked; }
@@ -206,9 +214,14 @@ public:
     bool IsHintPartner() const { return m_hintPartner; }
     void SetHintPartner(bool on) { m_hintPartner = on; }
     bool IsDetonateRequested() const { return m_detonateRequested; }
-    void SetDetonateRequested(bool on) { m_detonateRequested = on; }
+    void SetDetonateRequested(bool on) {
+        if (on) NoteStartMarkRaised();
+        m_detonateRequested = on;
+    }
 
 private:
+    static inline thread_local uint64_t s_startMarksRaised = 0;
+
     // The part of Update after the age step.
     void UpdateTimers();
     // Clears the mark, the shattered, match, hit and detonation states and the timer.

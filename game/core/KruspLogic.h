@@ -408,6 +408,8 @@ private:
     int64_t CurrentScore() const;
     bool IsLastHurrahRunning() const;
     bool AnyTimerOrDetonationRunning() const;
+    // Whether a board gem may have a start flag or a detonation request up (false only when none has).
+    bool AnyStartMarks();
     bool AllCellsIdle() const;
     MoveData* MoveAt(int index) const;
     void TellSpecialLogicsMatchStarted(Gem* gem);
@@ -532,6 +534,9 @@ private:
     bool running_ = false;
     bool dailyChallengeSelected_ = false;
     int64_t scoredTotal_ = 0;
+    // The count of raised start flags (Gem::StartMarksRaised) at which the board was last seen
+    // without any.
+    uint64_t quietStartMarks_ = ~uint64_t{0};
     std::array<int, 8> counters_{};
 };
 

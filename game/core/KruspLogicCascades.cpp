@@ -299,7 +299,21 @@ void KruspLogic::TellSpecialLogicsDetonationStarted(Gem* gem) {
     rareGemTokenLogic_->OnGemDestroyed(gem);
 }
 
+bool KruspLogic::AnyStartMarks() {
+    const uint64_t raised = Gem::StartMarksRaised();
+    if (raised == quietStartMarks_) return false;
+    const bool any = CascadesAnyGem(board_->GetCellArray(), [](const Gem* gem) {
+        return gem->HasMatchStarted() || gem->HasHitStarted() || gem->HasDetonationStarted() ||
+               gem->IsDetonateRequested();
+    });
+    // Flags are raised only where the count moves on, and dudu come into cells either fresh from
+    // the refill (without flags) or with the count moved on: the board stays quiet until it moves.
+    if (!any) quietStartMarks_ = raised;
+    return any;
+}
+
 void KruspLogic::ProcessMatchStarts() {
+    if (!AnyStartMarks()) return;
     if (!CascadesAnyGem(board_->GetCellArray(), [](const Gem* gem) { return gem->HasMatchStarted(); })) return;
     // A snapshot: the passes may move dudu between cells.
     const Board::Cells cells = board_->GetCellArray();
@@ -312,6 +326,7 @@ void KruspLogic::ProcessMatchStarts() {
 }
 
 void KruspLogic::ProcessHitStarts() {
+    if (!AnyStartMarks()) return;
     if (!CascadesAnyGem(board_->GetCellArray(), [](const Gem* gem) { return gem->HasHitStarted(); })) return;
     // A snapshot: the passes may move dudu between cells.
     const Board::Cells cells = board_->GetCellArray();
@@ -323,6 +338,7 @@ void KruspLogic::ProcessHitStarts() {
 }
 
 void KruspLogic::ProcessDetonationStarts() {
+    if (!AnyStartMarks()) return;
     const auto started = [](const Gem* gem) { return gem->IsDetonateRequested() || gem->HasDetonationStarted(); };
     if (!CascadesAnyGem(board_->GetCellArray(), started)) return;
     // A snapshot: the passes may move dudu between cells.
@@ -352,6 +368,8 @@ void KruspLogic::UpdateMultiplierDudu() {
 void KruspLogic::CreateGemEvents() {
     // Creating events does not start or end the last hurrah.
     const bool lastHurrah = IsLastHurrahRunning();
+    // Outside the last hurrah only started dudu get events.
+    if (!lastHurrah && !AnyStartMarks()) return;
     for (Gem* gem : board_->GetCellArray()) {
         if (gem == nullptr) continue;
         // Locked dudu (a gift token holds them until its collection ends) get no
@@ -493,10 +511,8 @@ bool KruspLogic::IsBoardPlayable(bool skipMatchCheck) {
         matchSetPool_->ReleaseList(sets, true);
         if (anyMatch) return false;
     }
-    board_->GetMoveFinder()->FindMoves(*board_, possibleMoves_);
-    const bool anyMove = !possibleMoves_.empty();
-    movePool_->ReleaseList(possibleMoves_);
-    return anyMove;
+    // Only whether there is a move counts: the finder stops at the first and lists nothing.
+    return board_->GetMoveFinder()->HasMove(board_->GetCellArray());
 }
 
 // ---- Falling ------------------------------------------------------------------------

@@ -320,3 +320,39 @@ TEST(ColumnDataTest, StartsAndResetsToMinusOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every way a start flag or a detonation request goes up moves the count on, so the engine never
+// takes a board with a started gem for a quiet one; taking flags down leaves it.
+TEST(GemTest, RaisingAStartFlagMovesTheStartMarkCountOn) {
+    struct Case {
+        const char* name;
+        void (*raise)(Gem&);
+        bool (*raised)(const Gem&);
+    };
+    const Case cases[] = {
+        {"match", [](Gem& g) { g.SetMatchState(true); }, [](const Gem& g) { return g.HasMatchStarted(); }},
+        {"hit", [](Gem& g) { g.SetHitState(true); }, [](const Gem& g) { return g.HasHitStarted(); }},
+        {"detonation", [](Gem& g) { g.SetDetonationState(true); }, [](const Gem& g) { return g.HasDetonationStarted(); }},
+        {"blast", [](Gem& g) { g.Blast(false); }, [](const Gem& g) { return g.HasHitStarted(); }},
+        {"timer runs out", [](Gem& g) { g.StartTimerTicks(1); g.Update(); },
+         [](const Gem& g) { return g.HasDetonationStarted(); }},
+        {"detonation request", [](Gem& g) { g.SetDetonateRequested(true); }, [](const Gem& g) { return g.IsDetonateRequested(); }},
+    };
+    for (const Case& c : cases) {
+        Gem gem;
+        gem.Reset();
+        const uint64_t before = Gem::StartMarksRaised();
+        c.raise(gem);
+        EXPECT_TRUE(c.raised(gem)) << c.name;
+        EXPECT_NE(Gem::StartMarksRaised(), before) << c.name;
+        const uint64_t raised = Gem::StartMarksRaised();
+        gem.ClearStartFlags();
+        gem.SetDetonateRequested(false);
+        gem.Reset();
+        EXPECT_EQ(Gem::StartMarksRaised(), raised) << c.name << ": lowering flags leaves the count";
+    }
+}
+
+}  // namespace

@@ -235,3 +235,54 @@ TEST_F(MoveFinderTest, CanPairComparesOwnColoursOfMatchableDudu) {
 }
 
 }  // namespace
+
+// The quick question gives the listing's answer on every kind of board (plain ones with and without
+// moves, forced directions, a gem without whole-gem force, a dazuzuz azuri whose last line fails,
+// a hypercube) and marks nothing.
+TEST_F(MoveFinderTest, HasMoveAnswersWhetherTheListingWouldListAnything) {
+    struct Case {
+        const char* name;
+        std::string pattern;
+        void (*prepare)(TestBoard&);
+    };
+    const std::string upMove = With(kNoMoveBoard, {{3 * 8 + 2, 'R'}, {3 * 8 + 3, 'R'}});
+    const std::string zOnly = With(kNoMoveBoard, {{4 * 8 + 4, 'Z'}});
+    const std::vector<Case> cases = {
+        {"no move", kNoMoveBoard, nullptr},
+        {"one up move", upMove, nullptr},
+        {"forced down", kNoMoveBoard,
+         [](TestBoard& b) { b.At(5, 5)->GetMovePolicy()->SetForce(MovePolicy::kDown, true); }},
+        {"mover without whole force", upMove,
+         [](TestBoard& b) { b.At(4, 4)->GetMovePolicy()->SetForce(MovePolicy::kWhole, false); }},
+        {"partner refuses", upMove, [](TestBoard& b) { b.At(3, 4)->GetMovePolicy()->SetAllow(MovePolicy::kUp, false); }},
+        {"dazuzuz azuri alone", zOnly, nullptr},
+        {"dazuzuz azuri, last line fails", With(zOnly, {{3 * 8 + 3, 'P'}, {3 * 8 + 5, 'P'}}), nullptr},
+        {"hypercube", kNoMoveBoard,
+         [](TestBoard& b) {
+             Gem* cube = b.At(3, 3);
+             cube->SetKind(kGemHypercube, true);
+             cube->SetColor(0);
+             cube->GetMovePolicy()->SetForceAll(true);
+         }},
+    };
+    const MoveFinder& finder = *t.board.GetMoveFinder();
+    for (const Case& c : cases) {
+        t.Load(c.pattern);
+        if (c.prepare != nullptr) c.prepare(t);
+        for (Gem* gem : t.board.GetCellArray()) gem->SetHintPartner(true);
+        const bool quick = finder.HasMove(t.board.GetCellArray());
+        for (Gem* gem : t.board.GetCellArray()) EXPECT_TRUE(gem->IsHintPartner()) << c.name << ": nothing is marked";
+        EXPECT_EQ(quick, !Current().empty()) << c.name;
+    }
+    std::mt19937 random(77);
+    int withMove = 0;
+    for (int board = 0; board < 200; ++board) {
+        std::string pattern(64, 'R');
+        for (char& cell : pattern) cell = "RGBYP"[random() % 5];
+        t.Load(pattern);
+        const bool quick = finder.HasMove(t.board.GetCellArray());
+        EXPECT_EQ(quick, !Current().empty()) << pattern;
+        withMove += quick ? 1 : 0;
+    }
+    EXPECT_GT(withMove, 0);
+}
