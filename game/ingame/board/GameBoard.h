@@ -47,6 +47,7 @@
 #include "game/ingame/board/GameObjective.h"
 #include "game/ingame/board/HintView.h"
 #include "game/ingame/effects/EffectsManager.h"
+#include "game/ingame/effects/RewardFlyEffects.h"
 #include "game/ingame/effects/TextEffect.h"
 
 namespace KruspCore {
@@ -114,7 +115,8 @@ class GameBoard : public GemBoard,
                   public KruspCore::IKruspLogicUpdateHandler,
                   public KruspCore::IKruspScoreKeeperHandler,
                   public KruspCore::ILastHurrahLogicHandler,
-                  public KruspCore::IKruspLogicDelegate {
+                  public KruspCore::IKruspLogicDelegate,
+                  public ICoinFlyBoard {
 public:
     // Dispatcher messages the board sends.
     static constexpr int32_t kMsgIntro = 92;
@@ -122,6 +124,8 @@ public:
     static constexpr int32_t kMsgHold = 94;
     static constexpr int32_t kMsgBoostsApplied = 95;
     static constexpr int32_t kMsgCoinTouch = 160;
+    // The particle effect that sparkles on a gem holding a coin.
+    static constexpr const char* kCoinSparkleEffect = ".game_assets.fx.coinsparkle";
     // Ticks of the start sequence and of the wait after the round is over.
     static constexpr int32_t kIntroTicks = 90;
     static constexpr int32_t kGoTicks = 300;
@@ -165,8 +169,8 @@ public:
     static bool AreDuduAdjacent(const KruspCore::Gem* a, const KruspCore::Gem* b);
     void CancelSelection();
     int32_t GetGemPan(const KruspCore::Gem* gem) const;
-    float GetGemCenterX(const KruspCore::Gem* gem) const;
-    float GetGemCenterY(const KruspCore::Gem* gem) const;
+    float GetGemCenterX(const KruspCore::Gem* gem) const override;
+    float GetGemCenterY(const KruspCore::Gem* gem) const override;
 
     // ---- Drawing (the board's picture; see game/ingame/view) -------------------------------
     // The whole board: flash, effects under the dudu, the dudu, the lightning overlay with the lit
@@ -223,8 +227,35 @@ public:
     // The finisher interface's announcements.
     void ShowGoText();
     void ShowExtraTime(int32_t minutes, int32_t seconds);
-    void OnCoinFlightArrived(int32_t coins);
-    void OnCoinFlightSkipped(int32_t coins);
+    // A coin flight's end: each flight calls exactly one of these once, and only then does the
+    // board stop waiting for it before the round may end.
+    void OnCoinFlightArrived(int32_t coins) override;
+    void OnCoinFlightSkipped(int32_t coins) override;
+
+    // ---- Coin flights as the flying coin sees the board -------------------------------------
+    // Where coins land (the HUD's coin counter, board pixels) and how high their arc rises; the
+    // screen sets them once its layout is known. Coins without a gem start at the coin source.
+    void SetCoinTarget(float x, float y, float arcHeight) {
+        mCoinTargetX = x;
+        mCoinTargetY = y;
+        mCoinArcHeight = arcHeight;
+    }
+    void SetCoinSource(float x, float y) {
+        mCoinSourceX = x;
+        mCoinSourceY = y;
+    }
+    // The coin picture strip (not owned); without one the flights still run and credit, unseen.
+    void SetCoinStrip(Image* strip) { mCoinStrip = strip; }
+    float GetCoinTargetX() const override { return mCoinTargetX; }
+    float GetCoinTargetY() const override { return mCoinTargetY; }
+    float GetCoinArcHeight() const override { return mCoinArcHeight; }
+    float GetCoinSourceX() const override { return mCoinSourceX; }
+    float GetCoinSourceY() const override { return mCoinSourceY; }
+    void CountCoinFlight() override { ++mCoinsInFlight; }
+    void PostSound(const std::string& event) override { Post(event); }
+    // Coins that finished their flight at the counter, and flights cut short, this round.
+    int32_t GetCoinsLanded() const { return mCoinsLanded; }
+    int32_t GetCoinFlightsSkipped() const { return mCoinFlightsSkipped; }
 
     // ---- State for tests and the display ---------------------------------------------------
     int64_t GetDisplayedScore() const { return mDisplayedScore; }
@@ -393,6 +424,11 @@ private:
     bool mRoundCompleted = false;
     bool mAborted = false;
     int32_t mCoinsInFlight = 0;
+    int32_t mCoinsLanded = 0;
+    int32_t mCoinFlightsSkipped = 0;
+    float mCoinTargetX = 0, mCoinTargetY = 0, mCoinArcHeight = 0;
+    float mCoinSourceX = 0, mCoinSourceY = 0;
+    Image* mCoinStrip = nullptr;
     int32_t mEndDelay = kEndDelayTicks;
     int32_t mEndMultiplierAdjust = 0;
     bool mDebugPanel = false;

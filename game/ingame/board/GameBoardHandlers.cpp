@@ -24,6 +24,8 @@
 #include "game/core/TimerLogic.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/board/SoundHandler.h"
+#include "game/ingame/effects/ResourceEffects.h"
+#include "game/ingame/effects/RewardFlyEffects.h"
 
 namespace Tavo {
 
@@ -70,15 +72,36 @@ bool GameBoard::HoldsRoundEnd(bool characterChanged, bool popupOpen, bool prePre
 // ---- Coins -------------------------------------------------------------------------------------
 
 void GameBoard::OnCoinPlaced(KruspCore::CoinToken* token) {
-    (void)token;
     if (mLogic.GetTimerLogic()->IsTimeUp()) return;
     Post("play_coin_created");
+    if (!mSetup.highQuality || token == nullptr || token->gem == nullptr) return;
+    // The sparkle follows the coin's gem; without its particle resource it is dead from the start
+    // and the manager drops it, so a board without art behaves the same.
+    ParticleEffect* sparkle = ParticleEffect::Create(kCoinSparkleEffect, mSetup.screenWidth / 640.0f);
+    if (sparkle == nullptr) return;
+    sparkle->attachedGem = token->gem;
+    sparkle->doubleUpdate = true;
+    sparkle->SetCellSize({mCellWidth, mCellHeight});
+    mEffects.AddEffect(sparkle);
 }
 
 void GameBoard::OnCoinCollected(KruspCore::CoinToken* token) {
-    // The coin counts as landed at once: the flight to the counter is art only and must not decide
-    // when the round may end.
-    if (token != nullptr && token->value == 100) OnCoinFlightArrived(100);
+    if (token == nullptr || token->value != 100) return;
+    // The flight is an effect of mEffects, moved only by the board's logic ticks, and the round
+    // end waits for mCoinsInFlight to reach 0: the round therefore ends on the same tick at any
+    // frame rate, and a replay gives the same result.
+    auto* coin = NewEffect<CoinFlyEffect>(*this, mCoinStrip, mCellHeight * 0.5f, token->value,
+                                          mSetup.screenWidth / 640.0f, mServices.dispatcher);
+    if (coin == nullptr) {
+        // The effect pool is exhausted: the coins land at once rather than never.
+        ++mCoinsInFlight;
+        OnCoinFlightArrived(token->value);
+        return;
+    }
+    mEffects.AddEffect(coin);
+    // A flight without a gem starts at the coin source and counts itself through CountCoinFlight.
+    if (token->gem != nullptr) ++mCoinsInFlight;
+    coin->Start(token->gem, true);
 }
 
 void GameBoard::OnBonusCoinsAdded(int count) {
@@ -87,11 +110,12 @@ void GameBoard::OnBonusCoinsAdded(int count) {
 
 void GameBoard::OnCoinFlightSkipped(int32_t coins) {
     (void)coins;
+    ++mCoinFlightsSkipped;
     mCoinsInFlight = std::max(mCoinsInFlight - 1, 0);
 }
 
 void GameBoard::OnCoinFlightArrived(int32_t coins) {
-    (void)coins;
+    mCoinsLanded += std::max(coins, 0);
     mCoinsInFlight = std::max(mCoinsInFlight - 1, 0);
 }
 

@@ -1,0 +1,124 @@
+// Which board effect each coin event makes, and that every coin flight credits the board exactly
+// once, driven by the board's own ticks.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "game/core/Board.h"
+#include "game/core/CoinToken.h"
+#include "game/core/Gem.h"
+#include "game/ingame/board/GameBoard.h"
+#include "game/ingame/effects/Effect.h"
+#include "game/ingame/effects/RewardFlyEffects.h"
+#include "tests/game/ingame/IngameTestDoubles.h"
+
+namespace IngameTest {
+namespace {
+
+struct CoinBoard {
+    explicit CoinBoard(bool highQuality = true) : engine(MakeBoardEngine(3000)) {
+        Tavo::BoardRoundSetup setup;
+        setup.seed = 11;
+        setup.highQuality = highQuality;
+        board = std::make_unique<Tavo::GameBoard>(*engine, Tavo::TRect<int>{0, 0, 640, 640}, services.Services(), setup);
+        board->GetHintView().SetAutoHints(false);
+        for (int i = 0; i < Tavo::GameBoard::kGoTicks + 60; ++i) board->UpdateStep();
+        board->SetCoinTarget(600.0f, 20.0f, 40.0f);
+        gem = engine->GetBoard()->GetGem(3, 3);
+    }
+    size_t Count(int kind) { return board->GetEffects().GetLayer(kind).size(); }
+    int CountSounds(const std::string& name) const {
+        return static_cast<int>(std::count(services.sound.log.begin(), services.sound.log.end(), name));
+    }
+    std::unique_ptr<KruspCore::KruspLogic> engine;
+    RecordingServices services;
+    std::unique_ptr<Tavo::GameBoard> board;
+    KruspCore::Gem* gem = nullptr;
+};
+
+TEST(BoardEffectCreationTest, CoinEventsMakeTheirEffectKinds) {
+    struct Row {
+        const char* what;
+        bool collected;  // collected, else placed
+        int value;
+        bool withGem;
+        bool highQuality;
+        size_t coinFlights, particles;
+        int inFlight;
+    };
+    const Row rows[] = {
+        {"placed coin sparkles on its gem", false, 100, true, true, 0, 1, 0},
+        {"placed coin on a plain device", false, 100, true, false, 0, 0, 0},
+        {"placed coin without a gem", false, 100, false, true, 0, 0, 0},
+        {"collected coin flies from its gem", true, 100, true, true, 1, 0, 1},
+        {"collected coin without a gem flies from the source", true, 100, false, true, 1, 0, 1},
+        {"other coin values do not fly", true, 5, true, true, 0, 0, 0},
+    };
+    for (const Row& r : rows) {
+        CoinBoard b(r.highQuality);
+        ASSERT_NE(b.gem, nullptr);
+        const size_t flightsBefore = b.Count(Tavo::Effect::kCoinFly);
+        const size_t particlesBefore = b.Count(Tavo::Effect::kParticle);
+        KruspCore::CoinToken token;
+        token.value = r.value;
+        token.gem = r.withGem ? b.gem : nullptr;
+        if (r.collected) {
+            b.board->OnCoinCollected(&token);
+        } else {
+            b.board->OnCoinPlaced(&token);
+        }
+        EXPECT_EQ(b.Count(Tavo::Effect::kCoinFly) - flightsBefore, r.coinFlights) << r.what;
+        EXPECT_EQ(b.Count(Tavo::Effect::kParticle) - particlesBefore, r.particles) << r.what;
+        EXPECT_EQ(b.board->GetCoinsInFlight(), r.inFlight) << r.what;
+        EXPECT_EQ(b.CountSounds("play_coin_cashed"), r.coinFlights > 0 ? 1 : 0) << r.what;
+        EXPECT_EQ(b.CountSounds("play_coin_created"), r.collected ? 0 : 1) << r.what;
+    }
+}
+
+TEST(BoardEffectCreationTest, CoinFlightStartsAtItsGemAndAimsAtTheCounter) {
+    CoinBoard b;
+    KruspCore::CoinToken token;
+    token.value = 100;
+    token.gem = b.gem;
+    b.board->OnCoinCollected(&token);
+    const auto& flights = b.board->GetEffects().GetLayer(Tavo::Effect::kCoinFly);
+    ASSERT_EQ(flights.size(), 1u);
+    auto* coin = static_cast<Tavo::CoinFlyEffect*>(flights.front());
+    EXPECT_FLOAT_EQ(coin->x, b.board->GetGemCenterX(b.gem));
+    EXPECT_FLOAT_EQ(coin->y, b.board->GetGemCenterY(b.gem));
+    EXPECT_EQ(coin->GetTargetX(), 600);
+    EXPECT_EQ(coin->GetTargetY(), 20 - 40);
+}
+
+TEST(BoardEffectCreationTest, EachCoinFlightCreditsExactlyOnce) {
+    // Two flights land through ticks; a third is cut short by a touch and then keeps ticking.
+    CoinBoard b;
+    KruspCore::CoinToken first, second;
+    first.value = second.value = 100;
+    first.gem = b.gem;
+    b.board->OnCoinCollected(&first);
+    b.board->OnCoinCollected(&second);
+    EXPECT_EQ(b.board->GetCoinsInFlight(), 2);
+    for (int i = 0; i < 150; ++i) b.board->UpdateStep();
+    EXPECT_EQ(b.board->GetCoinsInFlight(), 0);
+    EXPECT_EQ(b.board->GetCoinsLanded(), 200);
+    EXPECT_EQ(b.board->GetCoinFlightsSkipped(), 0);
+
+    KruspCore::CoinToken third;
+    third.value = 100;
+    third.gem = b.gem;
+    b.board->OnCoinCollected(&third);
+    b.services.dispatcher.Send(Tavo::CoinFlyEffect::kMsgCoinTouch);
+    b.services.dispatcher.Send(Tavo::CoinFlyEffect::kMsgCoinTouch);
+    for (int i = 0; i < 150; ++i) b.board->UpdateStep();
+    EXPECT_EQ(b.board->GetCoinsInFlight(), 0);
+    EXPECT_EQ(b.board->GetCoinsLanded(), 200);
+    EXPECT_EQ(b.board->GetCoinFlightsSkipped(), 1);
+    EXPECT_EQ(b.board->GetEffects().GetLayer(Tavo::Effect::kCoinFly).size(), 0u);
+}
+
+}  // namespace
+}  // namespace IngameTest
