@@ -93,18 +93,19 @@ public:
 
     bool IsUntouched() const;
     // Read for every cell in several whole-board passes of each tick, hence inline.
+    // The flags are combined with | rather than || : one test per gem instead of a branch per flag.
     bool IsMatchable() const {
-        return m_matchAllowed && !m_shattered && (!m_swapping || m_swappingBack) && !m_matched && !m_hit &&
-               !m_detonated && m_kind != kGemHypercube;
+        return m_matchAllowed & !(m_shattered | (m_swapping & !m_swappingBack) | m_matched | m_hit | m_detonated) &
+               (m_kind != kGemHypercube);
     }
-    bool IsIdle() const {
-        return !m_shattered && !m_swapping && !m_falling && !m_matchStarted && !m_hitStarted &&
-               !m_detonationStarted && !m_matched && !m_hit && !m_detonated && m_timer <= 0.0f && !m_inMatch;
-    }
+    bool IsIdle() const { return IsSettled() & !(m_swapping | m_inMatch); }
     bool IsSettled() const {
-        return !m_shattered && !m_falling && !m_matchStarted && !m_hitStarted && !m_detonationStarted && !m_matched &&
-               !m_hit && !m_detonated && m_timer <= 0.0f;
+        return !(m_shattered | m_falling | m_matchStarted | m_hitStarted | m_detonationStarted | m_matched | m_hit |
+                 m_detonated) &
+               (m_timer <= 0.0f);
     }
+    // Matched, hit, swapping or falling: the dudu whose credit passes to the dudu above them.
+    bool IsInMotion() const { return m_matched | m_hit | m_swapping | m_falling; }
     void ClearStartFlags() { m_matchStarted = m_hitStarted = m_detonationStarted = false; }
 
     void SetAuxFlag1(bool on) { m_auxFlag1 = on; }

@@ -420,26 +420,30 @@ void KruspLogic::UpdateColumnData() {
     const Board::Cells& board = board_->GetCellArray();
     for (int column = 0; column < kColumns; ++column) {
         ColumnData* data = columnData_[static_cast<size_t>(column)].get();
+        // The column's credit is kept in locals while its dudu are walked and stored once after.
+        int columnMatch = data->matchNumber;
+        int columnMove = data->moveId;
         int runMove = -1;
         int runMatch = -1;
         for (int row = kRows - 1; row >= 0; --row) {
             Gem* gem = board[static_cast<size_t>(row * kColumns + column)];
             if (gem == nullptr) continue;
-            const bool moving = gem->IsMatched() || gem->IsHit() || gem->IsSwapping() || gem->IsFalling();
-            if (moving) {
+            if (gem->IsInMotion()) {
                 runMatch = std::max(runMatch, gem->GetMatchNumber());
                 runMove = std::max(runMove, gem->GetMoveId());
-                data->matchNumber = std::max(data->matchNumber, runMatch);
-                data->moveId = std::max(data->moveId, runMove);
+                columnMatch = std::max(columnMatch, runMatch);
+                columnMove = std::max(columnMove, runMove);
             }
             if (gem->GetMatchNumber() < runMatch) gem->SetMatchNumber(runMatch);
             if (gem->GetMoveId() < runMove) gem->SetMoveId(runMove);
             // A new gem that has not entered the board yet takes the column's credit.
             if (gem->GetY() < -1.0f) {
-                gem->SetMoveId(data->moveId);
-                gem->SetMatchNumber(data->matchNumber);
+                gem->SetMoveId(columnMove);
+                gem->SetMatchNumber(columnMatch);
             }
         }
+        data->matchNumber = columnMatch;
+        data->moveId = columnMove;
     }
 }
 
