@@ -228,6 +228,10 @@ public:
     // A "UIBehavior" report, version "1.0"; alwaysSend skips the sampling.
     virtual void SubmitUIBehavior(const std::string& userId, const std::string& type, const std::string& subtype1,
                                   const std::string& subtype2, bool alwaysSend) = 0;
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    // Drops the sampling: every report is kept (the board's cheat panel).
+    virtual void ClearSamplingKey() {}
+#endif
 };
 
 // Who is told when a page of the in-app browser closes or asks for an action.

@@ -21,4 +21,12 @@ void AppMetrics::SubmitUIBehavior(const std::string& userId, const std::string& 
     mMetrics.SubmitReport();
 }
 
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+void AppMetrics::ClearSamplingKey()
+{
+    // Reports are kept when their sample value lies above the key: a key of 0 keeps them all.
+    mMetrics.SetSamplingKey(0.0);
+}
+#endif
+
 } // namespace Tavo

@@ -17,6 +17,9 @@ public:
 
     void SubmitUIBehavior(const std::string& userId, const std::string& type, const std::string& subtype1,
                           const std::string& subtype2, bool alwaysSend) override;
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    void ClearSamplingKey() override;
+#endif
 
 private:
     MetricsManager& mMetrics;

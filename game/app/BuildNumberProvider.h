@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/app/UpdateDialogManager.h"
+#include "game/net/AdvertTargeting.h"
 
 namespace Tavo {
 

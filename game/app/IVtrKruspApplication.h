@@ -23,6 +23,8 @@ public:
     virtual float GetUIScale() = 0;
     virtual AppDriver* GetAppDriver() = 0;
     virtual IDiagDriver* GetDiagDriver() = 0;
+    // The frame rate the app driver last measured; what the board samples for its round report.
+    virtual double GetDiagnosticValue() = 0;
     virtual void CheckIfAppUpdated() = 0;
     virtual bool IsAppUpdated() = 0;
     virtual bool IsInputBlocked() = 0;

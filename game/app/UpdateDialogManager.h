@@ -53,11 +53,4 @@ private:
     std::function<uint64_t()> mClock;
 };
 
-// One of the ad-targeting parameter providers.
-class IAdvertTargetingProvider {
-public:
-    virtual ~IAdvertTargetingProvider() = default;
-    virtual void GetAdvertTargetingParams(std::map<std::string, std::string>& params) = 0;
-};
-
 } // namespace Tavo

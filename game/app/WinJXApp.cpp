@@ -8,10 +8,15 @@
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/core/StringUtils.h"
+#include "game/app/AppBoardCheats.h"
 #include "game/app/AppleSignIn.h"
 #include "game/app/CrashReport.h"
 #include "game/app/DesignResolution.h"
 #include "game/app/EventsWebView.h"
+#include "game/features/store/StoreAppHost.h"
+#include "game/features/store/StoreController.h"
+#include "game/net/DataTask.h"
+#include "game/net/URLManager.h"
 #include "game/screens/net/NetworkLoader.h"
 
 namespace Tavo {
@@ -42,6 +47,9 @@ WinJXApp::WinJXApp(AppPlatform platform, WinJXAppServices services)
     });
     gWinJXApp = this;
     mContentReadyEvent.Add(Delegate0(this, &WinJXApp::OnContentReady));
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    mBoardCheats = std::make_unique<AppBoardCheatServices>(*this);
+#endif
     SetCrashReportClient(mServices.platform);
     SetCrashReportPlayerIdSource([this] {
         const std::string id = GetCurrentUserId();
@@ -77,6 +85,7 @@ WinJXApp::~WinJXApp()
     if (AppDriver* driver = GetAppDriver())
         driver->mOpenUrlListeners.Remove(Delegate1wRet<bool, const TavoURL&>(this, &WinJXApp::OnOpenURL));
     mEventsWebView.reset();
+    StopStore();
     DropCurrentScreen();
     if (mRareGemOffer) {
         SafeDeleteWidget(mRareGemOffer);
@@ -151,6 +160,9 @@ void WinJXApp::Init()
         mServices.data->Init();
         mProxy.SetConnectedData(mServices.data);
     }
+
+    StartupStep("Store");
+    StartStore();
 
     StartupStep("SupportLog");
     if (GetUserFolders()) {

@@ -27,7 +27,17 @@ class AppleSignIn;
 struct Color;
 class EventsWebView;
 class Graphics;
+class IDataTask;
+class INetworkServiceManager;
+class IPurchaseDriver;
 class Image;
+class PlayerDataCache;
+class StoreAppHost;
+class StoreController;
+class URLManager;
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+class IBoardCheatServices;
+#endif
 
 // The game subsystems and platform services the application works with. All
 // are optional and not owned: a missing one skips the steps that need it.
@@ -68,6 +78,18 @@ struct WinJXAppServices {
     std::function<Image*(const std::string& id)> findImage;
     // The widget manager's vertical offset: the bars above and below the design area.
     std::function<int32_t()> widgetOffsetY;
+
+    // The store. Its purchases go through the platform's purchase driver; its host reads the
+    // player data (none: the service locator's). Without a driver or player data there is no
+    // store. The product list is requested through `network` (none: the process-wide network
+    // service) at the addresses of `urls` (none: the application's own URL manager).
+    IPurchaseDriver* purchaseDriver = nullptr;
+    PlayerDataCache* playerData = nullptr;
+    INetworkServiceManager* network = nullptr;
+    std::shared_ptr<URLManager> urls;
+    // Runs a request task of the store as its own task sequence (the connected-data
+    // manager's); none: the application updates the store's tasks itself every step.
+    std::function<void(const std::string& name, std::unique_ptr<IDataTask> task)> addTaskSequence;
 };
 
 // The game's application object: the one instance of the application class
@@ -107,6 +129,21 @@ public:
     WinJXAppProxy& GetProxy() { return mProxy; }
     EventsWebView* GetEventsWebView() const { return mEventsWebView.get(); }
     const WinJXAppServices& GetServices() const { return mServices; }
+    // The store made at start-up (null when the platform has no purchase driver or no player data).
+    StoreController* GetStoreController() const { return mStore.get(); }
+    StoreAppHost* GetStoreHost() const { return mStoreHost.get(); }
+    // Asks the store for its product list; false when there is no store or it could not ask.
+    bool FetchProductList();
+    // Store request tasks the application runs itself and that have not ended yet.
+    size_t GetPendingStoreTaskCount() const { return mStoreTasks.size(); }
+    // The frame rate the app driver last measured (0 until the frame-rate meter measured one);
+    // the board samples it during a round for its end-of-round report.
+    double GetDiagnosticValue() const;
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    // What the board's cheats reach through the application (daily-challenge selection,
+    // sampling key, keep-awake, resource groups).
+    IBoardCheatServices* GetBoardCheatServices() const { return mBoardCheats.get(); }
+#endif
 
     // Raised by the content agent when all its updates are done.
     Event0 mContentReadyEvent;
@@ -306,6 +343,9 @@ public:
 
 private:
     void StartupStep(const char* name);
+    void StartStore();
+    void StopStore();
+    void UpdateStoreTasks();
     void OnContentReady() { mContentReady = true; }
     void SetupEngine();
     void EnterGameState(int32_t state);
@@ -372,6 +412,15 @@ private:
     // Without a revenue SDK there is no age gate to wait for: the consent
     // flow counts as done once the loading screen finishes.
     bool mConsentWithoutSdk = false;
+    // The store and the request tasks it runs without a connected-data manager. The tasks
+    // refer to the controller, so they go first.
+    std::shared_ptr<URLManager> mStoreUrls;
+    std::unique_ptr<StoreAppHost> mStoreHost;
+    std::unique_ptr<StoreController> mStore;
+    std::vector<std::unique_ptr<IDataTask>> mStoreTasks;
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    std::unique_ptr<IBoardCheatServices> mBoardCheats;
+#endif
 };
 
 } // namespace Tavo

@@ -42,6 +42,7 @@ void WinJXApp::Update()
         async->Update();
     if (NetworkServiceManager::HasInstance())
         NetworkServiceManager::GetInstance().ProcessPendingSlots();
+    UpdateStoreTasks();
     if (mServices.data)
         mServices.data->Update();
     if (mNotificationsEnabled)

@@ -9,6 +9,7 @@ int32_t WinJXAppProxy::GetDesignHeight() { return mApp.GetDesignHeight(); }
 float WinJXAppProxy::GetUIScale() { return mApp.GetUIScale(); }
 AppDriver* WinJXAppProxy::GetAppDriver() { return mApp.GetAppDriver(); }
 IDiagDriver* WinJXAppProxy::GetDiagDriver() { return mApp.GetDiagDriver(); }
+double WinJXAppProxy::GetDiagnosticValue() { return mApp.GetDiagnosticValue(); }
 void WinJXAppProxy::CheckIfAppUpdated() { mApp.CheckIfAppUpdated(); }
 bool WinJXAppProxy::IsAppUpdated() { return mApp.IsAppUpdated(); }
 bool WinJXAppProxy::IsInputBlocked() { return mApp.IsInputBlocked(); }

@@ -22,6 +22,7 @@ public:
     float GetUIScale() override;
     AppDriver* GetAppDriver() override;
     IDiagDriver* GetDiagDriver() override;
+    double GetDiagnosticValue() override;
     void CheckIfAppUpdated() override;
     bool IsAppUpdated() override;
     bool IsInputBlocked() override;

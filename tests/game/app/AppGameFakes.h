@@ -5,6 +5,7 @@
 // so a test can check what happened and in which order.
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -379,7 +380,10 @@ private:
 // A whole application on the scripted shell of the framework tests, an
 // in-memory registry and the recording doubles.
 struct AppRig {
-    explicit AppRig(const std::string& root, bool withData = true, Tavo::IRevenueSdk* revenueSdk = nullptr)
+    // `extra` adds to the platform and the services before the application is made.
+    using Extra = std::function<void(Tavo::AppPlatform&, Tavo::WinJXAppServices&)>;
+    explicit AppRig(const std::string& root, bool withData = true, Tavo::IRevenueSdk* revenueSdk = nullptr,
+                    const Extra& extra = {})
         : platform(journal), screens(journal), factory(journal), data(journal), sound(journal), resources(journal),
           rareGems(journal)
     {
@@ -407,6 +411,8 @@ struct AppRig {
             gameCenter = made.get();
             return made;
         };
+        if (extra)
+            extra(base, services);
         app = std::make_unique<Tavo::WinJXApp>(std::move(base), std::move(services));
     }
 

@@ -1,0 +1,87 @@
+#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/core/SystemGofer.h"
+#include "game/app/WinJXApp.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/features/store/AdPurchasableProductInfo.h"
+#include "game/features/store/CurrencyManager.h"
+#include "game/features/store/StoreAppHost.h"
+#include "game/features/store/StoreController.h"
+#include "game/net/DataTask.h"
+#include "game/net/NetworkServiceManager.h"
+#include "game/net/URLManager.h"
+
+namespace Tavo {
+
+void WinJXApp::StartStore()
+{
+    PlayerDataCache* data = mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
+    if (!mServices.purchaseDriver || !data)
+        return;
+
+    mStoreUrls = mServices.urls;
+    if (!mStoreUrls)
+        mStoreUrls = std::make_shared<URLManager>(
+            [this](const std::string& key, const std::string& value) { RegistryWriteString(key, value); });
+
+    StoreAppServices services;
+    services.network = mServices.network ? mServices.network : &NetworkServiceManager::GetInstance();
+    services.urls = mStoreUrls;
+    services.isReachable = mServices.isNetworkReachable;
+    if (mServices.addTaskSequence) {
+        services.addTaskSequence = mServices.addTaskSequence;
+    } else {
+        services.addTaskSequence = [this](const std::string&, std::unique_ptr<IDataTask> task) {
+            if (task)
+                mStoreTasks.push_back(std::move(task));
+        };
+    }
+
+    CurrencyManager& currencies = CurrencyManager::GetInstance();
+    mStoreHost = std::make_unique<StoreAppHost>(*data, currencies, std::move(services));
+    mStore = std::make_unique<StoreController>(*mStoreHost, *mServices.purchaseDriver, nullptr, currencies);
+    StoreController::SetInstance(mStore.get());
+    AdPurchasableProductInfo::SetServices(mStoreHost.get());
+}
+
+void WinJXApp::StopStore()
+{
+    // Tasks still running hold the controller as their host.
+    mStoreTasks.clear();
+    if (mStoreHost)
+        AdPurchasableProductInfo::SetServices(nullptr);
+    mStore.reset();
+    mStoreHost.reset();
+    mStoreUrls.reset();
+}
+
+bool WinJXApp::FetchProductList()
+{
+    return mStore && mStore->FetchProductList();
+}
+
+void WinJXApp::UpdateStoreTasks()
+{
+    if (mStoreTasks.empty())
+        return;
+    // A reply may add tasks while these run: they come after the running ones and run from the
+    // next step.
+    std::vector<std::unique_ptr<IDataTask>> running;
+    running.swap(mStoreTasks);
+    std::vector<std::unique_ptr<IDataTask>> kept;
+    for (auto& task : running) {
+        task->Update(GetHttpDriver());
+        if (!IsFinalTaskStatus(task->GetStatus()))
+            kept.push_back(std::move(task));
+    }
+    for (auto& task : mStoreTasks)
+        kept.push_back(std::move(task));
+    mStoreTasks.swap(kept);
+}
+
+double WinJXApp::GetDiagnosticValue() const
+{
+    AppDriver* driver = GetAppDriver();
+    return driver ? driver->GetMeasuredFPS() : 0.0;
+}
+
+} // namespace Tavo
