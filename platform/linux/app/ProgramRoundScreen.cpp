@@ -114,14 +114,15 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
     : mServices(app, screens)
 {
     mWidgets.SetScreenRects({0, 0, width, height}, {0, 0, width, height});
+    // The boost scripts' actions work on the process-wide engine: the round plays on it.
     KruspCore::DeletionHelperManager::Global().SetHelper(&LogicDeletionHelper::GetInstance());
-    mEngine = std::make_unique<KruspCore::KruspLogic>(nullptr);
+    mEngine = &KruspCore::KruspLogic::GetInstance();
     mBoosts = std::make_unique<ProgramBoosts>(*mEngine, ProgramBoosts::Defaults());
     if (!mBoosts->GetError().empty())
         ConnectionLog::LogInfo(__LINE__, "Round", "boosts left out: " + mBoosts->GetError());
     mBoosts->Equip();
     GameScreenSetup setup;
-    setup.engine = mEngine.get();
+    setup.engine = mEngine;
     setup.services.states = &mServices;
     setup.services.player = &mServices;
     setup.services.tracking = &mServices;
@@ -133,7 +134,7 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
         CocosSceneManager::GetInstance()->GoToScene("GameUI", false, std::make_shared<InGameHudViewData>(mHudHost));
     };
     mScreen = std::make_unique<GameScreen>(setup, replay);
-    KruspCore::KruspLogic* engine = mEngine.get();
+    KruspCore::KruspLogic* engine = mEngine;
     mServices.SetMatchCounter([engine] { return engine->GetMatchCount(); });
     mWidgets.AddWidget(mScreen.get());
 }

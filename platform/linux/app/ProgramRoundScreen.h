@@ -90,7 +90,7 @@ private:
     void EngineTouch(int phase, const TouchRecord& touch);
 
     ProgramBoardServices mServices;
-    std::unique_ptr<KruspCore::KruspLogic> mEngine;
+    KruspCore::KruspLogic* mEngine;
     std::unique_ptr<ProgramBoosts> mBoosts;
     WidgetManager mWidgets;
     std::unique_ptr<GameScreen> mScreen;
