@@ -8,6 +8,9 @@
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/graphics/Color.h"
 #include "TavoAppFramework/graphics/Graphics.h"
+#include "engine/cocostudio/CSLoader.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/ingame/finisher/FinisherConfig.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 #include "game/ingame/finisher/FinisherUIInterface.h"
@@ -71,8 +74,112 @@ FinisherPopupWidget::FinisherPopupWidget(const FinisherDescriptor* descriptor, F
 
 FinisherPopupWidget::~FinisherPopupWidget()
 {
+    ReleaseLayout();
     mPurchases.reset();
     if (mSubscribed && QZ::Messaging::GetDispatcher()) QZ::Messaging::GetDispatcher()->UnsubscribeAll(this);
+}
+
+// ---- Layout ---------------------------------------------------------------------------------------
+
+namespace {
+
+cocos2d::Node* Child(const cocos2d::Node* parent, const char* name)
+{
+    return parent ? parent->getChildByName(name) : nullptr;
+}
+
+template <class T>
+T* ChildAs(const cocos2d::Node* parent, const char* name)
+{
+    return dynamic_cast<T*>(Child(parent, name));
+}
+
+void Show(cocos2d::Node* node, bool visible)
+{
+    if (node) node->setVisible(visible);
+}
+
+} // namespace
+
+bool FinisherPopupWidget::LoadLayout(const std::string& file)
+{
+    ReleaseLayout();
+    cocos2d::Node* root = cocos2d::CSLoader::createNode(file);
+    if (!root) return false;
+    root->retain();
+    mNodes.root = root;
+    BindNodes();
+    return true;
+}
+
+void FinisherPopupWidget::ReleaseLayout()
+{
+    if (!mNodes.root) return;
+    for (cocos2d::ui::Button* button : {mNodes.useButton, mNodes.closeButton}) {
+        if (button) button->addClickEventListener(nullptr);
+    }
+    mNodes.root->release();
+    mNodes = FinisherPopupNodes();
+}
+
+void FinisherPopupWidget::BindNodes()
+{
+    cocos2d::Node* root = mNodes.root;
+    mNodes.backgroundAnchor = Child(root, "BG_Anim");
+    mNodes.timerAnchor = Child(root, "Timer_Anim");
+    mNodes.timerOverlapAnchor = Child(root, "Timer_Overlap_Anim");
+    cocos2d::Node* container = Child(root, "UI_Container");
+    mNodes.container = container;
+    mNodes.timeText = ChildAs<cocos2d::ui::Text>(container, "Text_Time");
+    mNodes.finisherText = ChildAs<cocos2d::ui::Text>(container, "Text_Rozazi");
+    mNodes.freeBlock = Child(container, "Free_Block");
+    mNodes.paidBlock = Child(container, "Paid_Block");
+    mNodes.coinImage = Child(mNodes.paidBlock, "Coin");
+    mNodes.shardImage = Child(mNodes.paidBlock, "Shard");
+    mNodes.coinPrice = ChildAs<cocos2d::ui::Text>(mNodes.paidBlock, "Coin_Price");
+    mNodes.dollarPrice = ChildAs<cocos2d::ui::Text>(mNodes.paidBlock, "Dollar_Price");
+    mNodes.useButton = ChildAs<cocos2d::ui::Button>(container, "FINISHER_POPUP_USE");
+    mNodes.closeButton = ChildAs<cocos2d::ui::Button>(container, "FINISHER_POPUP_CLOSE");
+
+    // The container waits for the end of the intro.
+    Show(container, mContainerVisible);
+    if (mNodes.timeText) mNodes.timeText->setString(mTimeText);
+    Show(mNodes.freeBlock, mFree);
+    Show(mNodes.paidBlock, !mFree);
+    if (!mFree && mDescriptor) {
+        const FinisherCost& cost = mDescriptor->cost;
+        if (cost.IsCurrency()) {
+            Show(mNodes.dollarPrice, false);
+            if (mNodes.coinPrice) mNodes.coinPrice->setString(mPriceText);
+            const int32_t type = FinisherCurrencyType(cost.type);
+            if (type == 0 || type == 3) {
+                Show(mNodes.coinImage, type == 0);
+                Show(mNodes.shardImage, type == 3);
+            }
+        } else {
+            Show(mNodes.dollarPrice, true);
+            if (mNodes.dollarPrice) mNodes.dollarPrice->setString(mPriceText);
+            Show(mNodes.coinImage, false);
+            Show(mNodes.shardImage, false);
+            Show(mNodes.coinPrice, false);
+        }
+    }
+    if (mDescriptor && mNodes.finisherText) {
+        const std::string text = mDescriptor->GetPopupText("rozazi_text");
+        if (!text.empty()) mNodes.finisherText->setString(text);
+    }
+    // A button's name is the message it sends.
+    for (cocos2d::ui::Button* button : {mNodes.useButton, mNodes.closeButton}) {
+        if (!button) continue;
+        const std::string name = button->getName();
+        button->addClickEventListener([this, name](cocos2d::Ref*) { OnButton(name); });
+    }
+}
+
+void FinisherPopupWidget::SetContainerVisible(bool visible)
+{
+    mContainerVisible = visible;
+    Show(mNodes.container, visible);
 }
 
 void FinisherPopupWidget::AddHandler(IFinisherPopupHandler* handler)
@@ -179,7 +286,7 @@ void FinisherPopupWidget::RunPhase()
             mContent.timerOverlap->Play(0);
         if (frame == mContent.introEnd) {
             mPhase = 1;
-            mContainerVisible = true;
+            SetContainerVisible(true);
             if (mContent.timer) mContent.timer->Play(0);
         }
         break;
@@ -218,14 +325,28 @@ void FinisherPopupWidget::Draw(Graphics* g)
         g->FillRect(0, 0, mWidth, mHeight);
         g->PopState();
     }
-    auto drawClip = [&](IFinisherPopupClip* clip) {
+    // An animation is scaled to its anchor's width and centred on it; without a layout the anchor
+    // is the popup's own width at its top.
+    const float rootHeight = mNodes.root ? mNodes.root->getContentSize().height : 0.0f;
+    auto drawClip = [&](IFinisherPopupClip* clip, const cocos2d::Node* anchor) {
         if (!clip || !clip->IsPlaying() || !(clip->GetWidth() > 0.0f)) return;
-        const float scale = static_cast<float>(width) / clip->GetWidth();
-        clip->Draw(g, scale, static_cast<int32_t>(static_cast<float>(width) / 2 - scale * clip->GetWidth() / 2), 0);
+        float left = 0.0f, top = 0.0f, span = static_cast<float>(width);
+        if (anchor) {
+            const cocos2d::Size& size = anchor->getContentSize();
+            const cocos2d::Vec2& pivot = anchor->getAnchorPoint();
+            span = size.width;
+            left = anchor->getPositionX() - size.width * pivot.x;
+            // The layout's y runs up from the root's bottom; the popup's runs down from its top.
+            top = rootHeight - (anchor->getPositionY() + size.height * (1.0f - pivot.y));
+        }
+        if (!(span > 0.0f)) return;
+        const float scale = span / clip->GetWidth();
+        clip->Draw(g, scale, static_cast<int32_t>(span / 2 - scale * clip->GetWidth() / 2 + left),
+                   static_cast<int32_t>(top));
     };
-    if (mPhase != -1) drawClip(background);
-    if (mPhase == 1) drawClip(mContent.timer.get());
-    if (mPhase == 0 || mPhase == 1) drawClip(mContent.timerOverlap.get());
+    if (mPhase != -1) drawClip(background, mNodes.backgroundAnchor);
+    if (mPhase == 1) drawClip(mContent.timer.get(), mNodes.timerAnchor);
+    if (mPhase == 0 || mPhase == 1) drawClip(mContent.timerOverlap.get(), mNodes.timerOverlapAnchor);
 }
 
 void FinisherPopupWidget::DrawOverlay(Graphics* g)
@@ -284,7 +405,7 @@ void FinisherPopupWidget::Activate()
 void FinisherPopupWidget::Close(bool accepted)
 {
     if (mPhase == 2 || mPhase == 3 || mFinished) return;
-    mContainerVisible = false;
+    SetContainerVisible(false);
     mAccepted = accepted;
     mPhase = 2;
     if (mContent.background) mContent.background->Play(mContent.idleEnd + 1);

@@ -26,6 +26,14 @@
 #include "game/ingame/finisher/FinisherEvent.h"
 #include "game/ingame/finisher/FinisherPurchaseManager.h"
 
+namespace cocos2d {
+class Node;
+namespace ui {
+class Button;
+class Text;
+} // namespace ui
+} // namespace cocos2d
+
 namespace Tavo {
 
 class FinisherDescriptor;
@@ -79,11 +87,33 @@ struct FinisherOfferServices {
 // "currency3" 3); -1 for any other key.
 int32_t FinisherCurrencyType(const std::string& typeKey);
 
+// The nodes of the offer's layout the popup works with; each is null when the layout lacks it.
+struct FinisherPopupNodes {
+    cocos2d::Node* root = nullptr;
+    // Only position and width: where the three animations are drawn.
+    cocos2d::Node* backgroundAnchor = nullptr;
+    cocos2d::Node* timerAnchor = nullptr;
+    cocos2d::Node* timerOverlapAnchor = nullptr;
+    cocos2d::Node* container = nullptr;
+    cocos2d::ui::Text* timeText = nullptr;
+    cocos2d::ui::Text* finisherText = nullptr;
+    cocos2d::Node* freeBlock = nullptr;
+    cocos2d::Node* paidBlock = nullptr;
+    cocos2d::Node* coinImage = nullptr;
+    cocos2d::Node* shardImage = nullptr;
+    cocos2d::ui::Text* coinPrice = nullptr;
+    cocos2d::ui::Text* dollarPrice = nullptr;
+    cocos2d::ui::Button* useButton = nullptr;
+    cocos2d::ui::Button* closeButton = nullptr;
+};
+
 class FinisherPopupWidget : public Widget, public QZ::Messaging::IHandler, public IFinisherPurchaseListener {
 public:
     static constexpr int32_t kMsgClosing = 170;
     static constexpr int32_t kMsgButtonPressed = 171;
     static constexpr float kDimFactor = 0.87f;
+    // The generated layout of the shared offer panel (the scene ".finisher.Owl_Popup").
+    static constexpr const char* kOwlLayoutFile = "Scene_Game/Layer_FinisherPopup.csb";
 
     FinisherPopupWidget(const FinisherDescriptor* descriptor, FinisherPopupContent content,
                         FinisherOfferServices services, bool primary, bool inventoryFinisher,
@@ -96,6 +126,13 @@ public:
     void RemoveHandler(IFinisherPopupHandler* handler);
     // Told of the decision (true accepted) right after the handlers.
     void SetDecisionCallback(std::function<void(bool accepted)> callback) { mDecision = std::move(callback); }
+
+    // Loads the offer's layout through the engine's layout loader and binds its nodes: the price
+    // and time texts are filled in, the free or paid block shown, the container hidden until the
+    // intro ends, and the use and close buttons send their names to OnButton. False (the popup
+    // still runs, drawing its animations across its own width) when the file cannot be loaded.
+    bool LoadLayout(const std::string& file = kOwlLayoutFile);
+    const FinisherPopupNodes& GetNodes() const { return mNodes; }
 
     void Update() override;
     void Draw(Graphics* g) override;
@@ -137,6 +174,9 @@ private:
     void Sound(const std::string& event) const;
     int32_t Price() const;
     std::string ProductId() const;
+    void BindNodes();
+    void SetContainerVisible(bool visible);
+    void ReleaseLayout();
 
     const FinisherDescriptor* mDescriptor;
     FinisherPopupContent mContent;
@@ -162,6 +202,7 @@ private:
     std::string mTimeText;
     std::string mLayoutName;
     bool mSubscribed = false;
+    FinisherPopupNodes mNodes;
 };
 
 // Shows the offer popup whenever the finisher UI offers its finisher and answers the UI with the
