@@ -60,6 +60,10 @@ namespace Tavo {
 
 class EndOfGameFanfareAudioListener;
 class Font;
+class ParticleEffect;
+class RodudezIziruExplodeEffect;
+class UIImage;
+class VexAnimEffect;
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 class GameBoardCheats;
 class RandomMonkeyTester;
@@ -126,6 +130,13 @@ public:
     static constexpr int32_t kMsgCoinTouch = 160;
     // The particle effect that sparkles on a gem holding a coin.
     static constexpr const char* kCoinSparkleEffect = ".game_assets.fx.coinsparkle";
+    // The particle files and animations of special dudu.
+    static constexpr const char* kStarGemEffect = ".game_assets.fx.stargem";
+    static constexpr const char* kHypercubeEffect = ".game_assets.fx.hypercube";
+    static constexpr const char* kMultiplierEffect = ".game_assets.fx.multiplier";
+    static constexpr const char* kFlameGemCreationAnim = "VEXANIM_FLAME_GEM_CREATION";
+    static constexpr const char* kFlameGemExplosionAnim = "VEXANIM_FLAME_GEM_EXPLOSION";
+    static constexpr float kStarGemScale = 0.79951984f;
     // Ticks of the start sequence and of the wait after the round is over.
     static constexpr int32_t kIntroTicks = 90;
     static constexpr int32_t kGoTicks = 300;
@@ -194,6 +205,16 @@ public:
     void SpawnHypercubeSparkle(KruspCore::Gem* gem);
     // Lightning of a star gem along its row and column, and of a hypercube's explosion to every gem
     // it jumps to (targetColour: the colour it destroys, lit over the dark overlay).
+    // Special-gem art: the star gem's front (under the dudu) and back particles, the hypercube's
+    // and the multiplier's particles (full-effect devices only), each following its gem; the flame
+    // gem's creation sound and animation and its explosion sparks and animation.
+    void CreateStarGemEffects(KruspCore::Gem* gem);
+    void CreateHypercubeEffect(KruspCore::Gem* gem);
+    void CreateMultiplierGemEffect(KruspCore::Gem* gem);
+    void CreateFlameGemEffect(KruspCore::Gem* gem);
+    void CreateFlameGemExplosion(KruspCore::Gem* gem);
+    // The steed's horseshoe over a gem, drawn with the steed widget's picture (not owned).
+    RodudezIziruExplodeEffect* ShowHorseshoe(const KruspCore::Gem* gem, UIImage* element);
     LightningStorm* CreateLightningStorm(const KruspCore::Gem* gem);
     LightningStorm* CreateHypercubeLightning(KruspCore::HypercubeExplodeEvent* event, int32_t targetColour);
     const std::vector<std::unique_ptr<LightningStorm>>& GetLightningStorms() const { return mLightningStorms; }
@@ -333,7 +354,7 @@ public:
     void OnTimeChange(int remaining) override;
     void OnDurationChange(int oldDuration, int newDuration) override;
     void OnTimePhaseEnd() override;
-    void OnFlameGemCreated(KruspCore::FlameGemCreateEvent* event) override { (void)event; }
+    void OnFlameGemCreated(KruspCore::FlameGemCreateEvent* event) override;
     void OnFlameGemExploded(KruspCore::FlameGemExplodeEvent* event) override;
     void OnFlameGemBlast(KruspCore::Gem* gem, std::vector<KruspCore::Gem*>& dudu) override {
         (void)gem;
@@ -366,6 +387,8 @@ private:
     void CreditRound();
     void Send(int32_t message);
     int32_t Post(const std::string& name);
+    ParticleEffect* AttachGemParticles(const char* resource, KruspCore::Gem* gem, float scale, bool doubleUpdate);
+    VexAnimEffect* PlayGemAnimation(const char* resource, const KruspCore::Gem* gem);
     void PostPanned(const KruspCore::Gem* gem, const std::string& name);
     bool IsRoundOver() const;
     bool IsLastHurrahRunning() const;

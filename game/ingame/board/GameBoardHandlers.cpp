@@ -10,6 +10,7 @@
 #include "game/core/CoinToken.h"
 #include "game/core/CoinTokenLogic.h"
 #include "game/core/Config.h"
+#include "game/core/FlameGemCreateEvent.h"
 #include "game/core/FlameGemExplodeEvent.h"
 #include "game/core/Gem.h"
 #include "game/core/HypercubeExplodeEvent.h"
@@ -220,12 +221,16 @@ void GameBoard::OnFlameGemExploded(KruspCore::FlameGemExplodeEvent* event) {
     mEffectsUnder.KillEffectsOnGem(gem);
     mEffects.KillEffectsOnGem(gem);
     Post("play_bomb_explode");
-    SpawnSparkles(gem, 6);
+    CreateFlameGemExplosion(gem);
+}
+
+void GameBoard::OnFlameGemCreated(KruspCore::FlameGemCreateEvent* event) {
+    if (event != nullptr) CreateFlameGemEffect(event->GetGem());
 }
 
 void GameBoard::OnStarGemCreated(KruspCore::StarGemCreateEvent* event) {
-    (void)event;
     Post("play_stargem_created");
+    if (event != nullptr) CreateStarGemEffects(event->GetGem());
 }
 
 void GameBoard::OnStarGemExploded(KruspCore::StarGemExplodeEvent* event) {
@@ -237,8 +242,8 @@ void GameBoard::OnStarGemExploded(KruspCore::StarGemExplodeEvent* event) {
 }
 
 void GameBoard::OnHypercubeCreated(KruspCore::HypercubeCreateEvent* event) {
-    (void)event;
     Post("play_hypergem_create");
+    if (event != nullptr) CreateHypercubeEffect(event->GetGem());
 }
 
 void GameBoard::OnHypercubeExploded(KruspCore::HypercubeExplodeEvent* event) {
@@ -256,7 +261,9 @@ void GameBoard::OnHypercubeExploded(KruspCore::HypercubeExplodeEvent* event) {
 }
 
 void GameBoard::OnMultiplierGemCreated(KruspCore::Gem* gem) {
-    if (gem != nullptr && gem->GetKind() == 1) Post("Play_Multiplier_activated");
+    if (gem == nullptr || gem->GetKind() != 1) return;
+    Post("Play_Multiplier_activated");
+    CreateMultiplierGemEffect(gem);
 }
 
 void GameBoard::OnMultiplierChanged() { Post("play_multiplier_trigger"); }

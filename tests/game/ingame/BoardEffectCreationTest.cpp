@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/core/Board.h"
 #include "game/core/CoinToken.h"
@@ -118,6 +119,65 @@ TEST(BoardEffectCreationTest, EachCoinFlightCreditsExactlyOnce) {
     EXPECT_EQ(b.board->GetCoinsLanded(), 200);
     EXPECT_EQ(b.board->GetCoinFlightsSkipped(), 1);
     EXPECT_EQ(b.board->GetEffects().GetLayer(Tavo::Effect::kCoinFly).size(), 0u);
+}
+
+
+TEST(BoardEffectCreationTest, SpecialDuduAndTheSteedMakeTheirEffectKinds) {
+    using Tavo::Effect;
+    struct Row {
+        const char* what;
+        int gemKind;
+        bool highQuality;
+        void (*make)(Tavo::GameBoard&, KruspCore::Gem*);
+        int kind;
+        size_t under, over;
+        const char* sound;
+    };
+    const Row rows[] = {
+        {"star gem front and back", 3, true, [](Tavo::GameBoard& b, KruspCore::Gem* g) { b.CreateStarGemEffects(g); },
+         Effect::kParticle, 1, 1, nullptr},
+        {"hypercube", 4, true, [](Tavo::GameBoard& b, KruspCore::Gem* g) { b.CreateHypercubeEffect(g); },
+         Effect::kParticle, 1, 0, nullptr},
+        {"hypercube art on a plain gem", 0, true,
+         [](Tavo::GameBoard& b, KruspCore::Gem* g) { b.CreateHypercubeEffect(g); }, Effect::kParticle, 0, 0, nullptr},
+        {"multiplier gem", 1, true, [](Tavo::GameBoard& b, KruspCore::Gem* g) { b.OnMultiplierGemCreated(g); },
+         Effect::kParticle, 0, 1, "Play_Multiplier_activated"},
+        {"multiplier gem on a plain device", 1, false,
+         [](Tavo::GameBoard& b, KruspCore::Gem* g) { b.OnMultiplierGemCreated(g); }, Effect::kParticle, 0, 0,
+         "Play_Multiplier_activated"},
+        {"flame gem", 2, true, [](Tavo::GameBoard& b, KruspCore::Gem* g) { b.CreateFlameGemEffect(g); },
+         Effect::kAnimation, 0, 1, "play_flamegem_created"},
+        {"flame gem art on a plain gem", 0, true,
+         [](Tavo::GameBoard& b, KruspCore::Gem* g) { b.CreateFlameGemEffect(g); }, Effect::kAnimation, 0, 0, nullptr},
+        {"flame gem explosion", 2, true, [](Tavo::GameBoard& b, KruspCore::Gem* g) { b.CreateFlameGemExplosion(g); },
+         Effect::kAnimation, 0, 1, nullptr},
+        {"steed horseshoe", 0, true,
+         [](Tavo::GameBoard& b, KruspCore::Gem* g) { b.ShowHorseshoe(g, nullptr); }, Effect::kExplosion, 0, 1, nullptr},
+    };
+    for (const Row& r : rows) {
+        CoinBoard b(r.highQuality);
+        ASSERT_NE(b.gem, nullptr);
+        b.gem->SetKind(r.gemKind, true);
+        const size_t under = b.board->GetEffectsUnder().GetLayer(r.kind).size();
+        const size_t over = b.Count(r.kind);
+        const size_t sounds = b.services.sound.log.size();
+        r.make(*b.board, b.gem);
+        EXPECT_EQ(b.board->GetEffectsUnder().GetLayer(r.kind).size() - under, r.under) << r.what;
+        EXPECT_EQ(b.Count(r.kind) - over, r.over) << r.what;
+        const std::vector<std::string> posted(b.services.sound.log.begin() + static_cast<std::ptrdiff_t>(sounds),
+                                              b.services.sound.log.end());
+        EXPECT_EQ(posted, r.sound ? std::vector<std::string>{r.sound} : std::vector<std::string>{}) << r.what;
+        // Gem-following effects follow this gem; the others stand at its cell centre.
+        for (const Tavo::EffectsManager* m : {&b.board->GetEffectsUnder(), &b.board->GetEffects()}) {
+            for (const Effect* e : m->GetLayer(r.kind)) {
+                if (r.kind == Effect::kParticle) {
+                    EXPECT_EQ(e->attachedGem, b.gem) << r.what;
+                } else {
+                    EXPECT_FLOAT_EQ(e->x, b.board->GetGemCenterX(b.gem)) << r.what;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

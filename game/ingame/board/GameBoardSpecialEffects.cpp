@@ -1,0 +1,114 @@
+// The board's art for special dudu and for the steed: particle files that follow a special gem,
+// the flame gem's creation and explosion animations and the steed's horseshoe. Without their
+// resources the effects are dead from the start, so a board without art plays the same round.
+
+#include "TavoAppFramework/effects/AnimPlayer.h"
+#include "TavoAppFramework/effects/PIEffectRecords.h"
+#include "game/core/Gem.h"
+#include "game/ingame/board/GameBoard.h"
+#include "game/ingame/board/SharedNumerics.h"
+#include "game/ingame/effects/ResourceEffects.h"
+
+namespace Tavo {
+
+namespace {
+
+// The particle files of special dudu hold one layer per gem colour; `first` is the layer of the
+// outline index 0, and only the gem's own colour layer stays visible.
+void ShowColourLayerOnly(ParticleEffect& effect, int first, int colour) {
+    const int index = GetGemOutlineIndex(colour);
+    for (int k = 0; k < 7; ++k) {
+        if (LayerInstance* layer = effect.GetLayer(first + k)) layer->SetVisible(k == index);
+    }
+}
+
+void SwitchOffEmitter(ParticleEffect& effect, int layerIndex, const char* emitterName) {
+    LayerInstance* layer = effect.GetLayer(layerIndex);
+    if (layer == nullptr) return;
+    if (EmitterInstance* emitter = layer->GetEmitter(emitterName)) emitter->enabled = false;
+}
+
+}  // namespace
+
+ParticleEffect* GameBoard::AttachGemParticles(const char* resource, KruspCore::Gem* gem, float scale,
+                                              bool doubleUpdate) {
+    if (gem == nullptr) return nullptr;
+    ParticleEffect* effect = ParticleEffect::Create(resource, mSetup.screenWidth / 640.0f);
+    if (effect == nullptr) return nullptr;  // the pool is exhausted: the gem shows no particles
+    effect->attachedGem = gem;
+    effect->scale = scale;
+    effect->doubleUpdate = doubleUpdate;
+    effect->SetEmitAfter(true);
+    effect->SetCellSize({mCellWidth, mCellHeight});
+    return effect;
+}
+
+void GameBoard::CreateStarGemEffects(KruspCore::Gem* gem) {
+    if (gem == nullptr) return;
+    const int colour = gem->GetColor();
+    if (ParticleEffect* front = AttachGemParticles(kStarGemEffect, gem, kStarGemScale, true)) {
+        ShowColourLayerOnly(*front, 0, colour);
+        if (LayerInstance* top = front->GetLayer("Top")) top->SetVisible(false);
+        SwitchOffEmitter(*front, colour + 1, "Stars");
+        mEffectsUnder.AddEffect(front);
+    }
+    if (ParticleEffect* back = AttachGemParticles(kStarGemEffect, gem, kStarGemScale, false)) {
+        ShowColourLayerOnly(*back, 1, colour);
+        SwitchOffEmitter(*back, colour + 1, "Glow");
+        mEffects.AddEffect(back);
+    }
+}
+
+void GameBoard::CreateHypercubeEffect(KruspCore::Gem* gem) {
+    if (gem == nullptr || gem->GetKind() != 4) return;
+    if (ParticleEffect* cube = AttachGemParticles(kHypercubeEffect, gem, 0.8f, false)) mEffectsUnder.AddEffect(cube);
+}
+
+void GameBoard::CreateMultiplierGemEffect(KruspCore::Gem* gem) {
+    if (gem == nullptr || !mSetup.highQuality) return;
+    if (ParticleEffect* glow = AttachGemParticles(kMultiplierEffect, gem, 0.6f, true)) {
+        ShowColourLayerOnly(*glow, 1, gem->GetColor());
+        mEffects.AddEffect(glow);
+    }
+}
+
+VexAnimEffect* GameBoard::PlayGemAnimation(const char* resource, const KruspCore::Gem* gem) {
+    if (gem == nullptr) return nullptr;
+    VexAnimEffect* anim = VexAnimEffect::Create(resource, nullptr, mSetup.screenWidth / 640.0f);
+    if (anim == nullptr) return nullptr;
+    anim->x = GetGemCenterX(gem);
+    anim->y = GetGemCenterY(gem);
+    // Four cells wide whatever the animation's own size.
+    if (VexAnim* source = anim->GetAnim(); source != nullptr && source->mAnimRect.mWidth > 0) {
+        anim->scaleX = anim->scaleY = 4.0f * mCellWidth / static_cast<float>(source->mAnimRect.mWidth);
+    }
+    anim->doubleSpeed = false;
+    anim->Play();
+    anim->Update();
+    mEffects.AddEffect(anim);
+    return anim;
+}
+
+void GameBoard::CreateFlameGemEffect(KruspCore::Gem* gem) {
+    if (gem == nullptr || gem->GetKind() != 2) return;
+    Post("play_flamegem_created");
+    PlayGemAnimation(kFlameGemCreationAnim, gem);
+}
+
+void GameBoard::CreateFlameGemExplosion(KruspCore::Gem* gem) {
+    SpawnSparkles(gem, 6);
+    PlayGemAnimation(kFlameGemExplosionAnim, gem);
+}
+
+RodudezIziruExplodeEffect* GameBoard::ShowHorseshoe(const KruspCore::Gem* gem, UIImage* element) {
+    if (gem == nullptr) return nullptr;
+    auto* shoe = NewEffect<RodudezIziruExplodeEffect>(element, mSetup.screenWidth / 640.0f);
+    if (shoe == nullptr) return nullptr;
+    shoe->x = GetGemCenterX(gem);
+    shoe->y = GetGemCenterY(gem);
+    shoe->age = 0;
+    mEffects.AddEffect(shoe);
+    return shoe;
+}
+
+}  // namespace Tavo
