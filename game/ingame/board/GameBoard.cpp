@@ -216,6 +216,10 @@ void GameBoard::NewGame(bool repeat) {
     mWarningInterval = 0;
     mGemHitCooldown = 0;
     mCoinsInFlight = 0;
+    mCoinsLanded = 0;
+    mCoinFlightsSkipped = 0;
+    mBonusSeconds = 0;
+    mTokenTimeLandings = 0;
     mEndDelay = kEndDelayTicks;
     mEndMultiplierAdjust = 0;
     mPeakSpeedBonus = 0;

@@ -120,7 +120,8 @@ class GameBoard : public GemBoard,
                   public KruspCore::IKruspScoreKeeperHandler,
                   public KruspCore::ILastHurrahLogicHandler,
                   public KruspCore::IKruspLogicDelegate,
-                  public ICoinFlyBoard {
+                  public ICoinFlyBoard,
+                  public ITokenFlyBoard {
 public:
     // Dispatcher messages the board sends.
     static constexpr int32_t kMsgIntro = 92;
@@ -274,6 +275,27 @@ public:
     float GetCoinSourceY() const override { return mCoinSourceY; }
     void CountCoinFlight() override { ++mCoinsInFlight; }
     void PostSound(const std::string& event) override { Post(event); }
+    // ---- Rare-gem token flights as the flying token sees the board ---------------------------
+    // A time token flying from its gem to the timer point for `seconds` bonus seconds, in the
+    // board's effects and ticked with the round (80 ticks). `image` (not owned) is the token's
+    // picture strip; null flies unseen. Null when the effect pool refuses.
+    TokenTimeFlyEffect* StartTokenTimeFly(const KruspCore::Gem* gem, KruspCore::RareGemToken* token, int32_t seconds,
+                                          Image* image);
+    static constexpr int32_t kTokenFlightTicks = 80;
+    void SetTimerPoint(int32_t x, int32_t y) {
+        mTimerPointX = x;
+        mTimerPointY = y;
+    }
+    float GetCellWidth() const override { return mCellWidth; }
+    float GetCellHeight() const override { return mCellHeight; }
+    void AddBonusSeconds(int32_t seconds) override { mBonusSeconds += seconds; }
+    void OnTokenCashed(KruspCore::RareGemToken* token) override;
+    void CountTokenCollected() override;
+    void OnTokenTimeAdded() override { ++mTokenTimeLandings; }
+    // The round's bonus-time counter (whole seconds) and the time tokens that reached the timer.
+    int32_t GetBonusSeconds() const { return mBonusSeconds; }
+    int32_t GetTokenTimeLandings() const { return mTokenTimeLandings; }
+
     // Coins that finished their flight at the counter, and flights cut short, this round.
     int32_t GetCoinsLanded() const { return mCoinsLanded; }
     int32_t GetCoinFlightsSkipped() const { return mCoinFlightsSkipped; }
@@ -391,7 +413,7 @@ private:
     VexAnimEffect* PlayGemAnimation(const char* resource, const KruspCore::Gem* gem);
     void PostPanned(const KruspCore::Gem* gem, const std::string& name);
     bool IsRoundOver() const;
-    bool IsLastHurrahRunning() const;
+    bool IsLastHurrahRunning() const override;
     // The debug monkey is playing (never in a player's build).
     bool IsMonkeyRunning() const;
     bool IsEngineHolding() const;
@@ -448,6 +470,9 @@ private:
     bool mAborted = false;
     int32_t mCoinsInFlight = 0;
     int32_t mCoinsLanded = 0;
+    int32_t mBonusSeconds = 0;
+    int32_t mTokenTimeLandings = 0;
+    int32_t mTimerPointX = 0, mTimerPointY = 0;
     int32_t mCoinFlightsSkipped = 0;
     float mCoinTargetX = 0, mCoinTargetY = 0, mCoinArcHeight = 0;
     float mCoinSourceX = 0, mCoinSourceY = 0;

@@ -5,6 +5,8 @@
 #include "TavoAppFramework/effects/AnimPlayer.h"
 #include "TavoAppFramework/effects/PIEffectRecords.h"
 #include "game/core/Gem.h"
+#include "game/core/KruspLogic.h"
+#include "game/core/raregems/RareGemTokenLogic.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/board/SharedNumerics.h"
 #include "game/ingame/effects/ResourceEffects.h"
@@ -109,6 +111,24 @@ RodudezIziruExplodeEffect* GameBoard::ShowHorseshoe(const KruspCore::Gem* gem, U
     shoe->age = 0;
     mEffects.AddEffect(shoe);
     return shoe;
+}
+
+TokenTimeFlyEffect* GameBoard::StartTokenTimeFly(const KruspCore::Gem* gem, KruspCore::RareGemToken* token,
+                                                int32_t seconds, Image* image) {
+    auto* flight = NewEffect<TokenTimeFlyEffect>(*this, seconds * 100, kTokenFlightTicks, mTimerPointX, mTimerPointY,
+                                                 mSetup.screenWidth / 640.0f);
+    if (flight == nullptr) return nullptr;
+    flight->Start(gem, token, image);
+    mEffects.AddEffect(flight);
+    return flight;
+}
+
+void GameBoard::OnTokenCashed(KruspCore::RareGemToken* token) {
+    if (KruspCore::RareGemTokenLogic* tokens = mLogic.GetRareGemTokenLogic()) tokens->TokenDidFinishCollectionAnimation(token);
+}
+
+void GameBoard::CountTokenCollected() {
+    if (KruspCore::RareGemTokenLogic* tokens = mLogic.GetRareGemTokenLogic()) tokens->CountToken();
 }
 
 }  // namespace Tavo

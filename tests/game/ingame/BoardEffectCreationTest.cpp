@@ -11,6 +11,8 @@
 #include "game/core/Board.h"
 #include "game/core/CoinToken.h"
 #include "game/core/Gem.h"
+#include "game/core/KruspLogic.h"
+#include "game/core/raregems/RareGemTokenLogic.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/effects/Effect.h"
 #include "game/ingame/effects/RewardFlyEffects.h"
@@ -178,6 +180,24 @@ TEST(BoardEffectCreationTest, SpecialDuduAndTheSteedMakeTheirEffectKinds) {
             }
         }
     }
+}
+
+TEST(BoardEffectCreationTest, ATimeTokenFliesToTheTimerAndAddsItsSecondsOnce) {
+    CoinBoard b;
+    b.board->SetTimerPoint(500, 30);
+    const int countedBefore = b.engine->GetRareGemTokenLogic()->GetTokensCounted();
+    Tavo::TokenTimeFlyEffect* flight = b.board->StartTokenTimeFly(b.gem, nullptr, 5, nullptr);
+    ASSERT_NE(flight, nullptr);
+    EXPECT_EQ(b.Count(Tavo::Effect::kTokenTimeFly), 1u);
+    EXPECT_FLOAT_EQ(flight->x, b.board->GetGemCenterX(b.gem));
+    EXPECT_EQ(b.CountSounds("play_coin_cashed"), 1);
+    for (int i = 0; i < Tavo::GameBoard::kTokenFlightTicks - 2; ++i) b.board->UpdateStep();
+    EXPECT_EQ(b.board->GetBonusSeconds(), 0);
+    for (int i = 0; i < 40; ++i) b.board->UpdateStep();
+    EXPECT_EQ(b.board->GetBonusSeconds(), 5);
+    EXPECT_EQ(b.board->GetTokenTimeLandings(), 1);
+    EXPECT_EQ(b.engine->GetRareGemTokenLogic()->GetTokensCounted(), countedBefore + 1);
+    EXPECT_EQ(b.Count(Tavo::Effect::kTokenTimeFly), 0u);
 }
 
 }  // namespace
