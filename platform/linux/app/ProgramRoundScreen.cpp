@@ -16,6 +16,7 @@
 #include "game/app/CrashReport.h"
 #include "game/app/GameStates.h"
 #include "game/app/IVtrKruspApplication.h"
+#include "game/app/WinJXApp.h"
 #include "game/core/Board.h"
 #include "game/core/DeletionHelperManager.h"
 #include "game/core/Gem.h"
@@ -102,6 +103,11 @@ void ProgramBoardServices::RecordResults()
                                std::to_string(results.matches));
 }
 
+double ProgramBoardServices::GetDiagnosticValue() const
+{
+    return mApp.GetDiagnosticValue();
+}
+
 void ProgramBoardServices::SetCrashReportValue(const std::string& key, const std::string& value)
 {
     Tavo::SetCrashReportValue(key, value, false);
@@ -126,6 +132,11 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
     setup.services.states = &mServices;
     setup.services.player = &mServices;
     setup.services.tracking = &mServices;
+#ifdef TAVO_DEBUG_TOOLS
+    // The board's cheat panel reaches what only the application holds.
+    if (WinJXApp* application = WinJXApp::GetInstance())
+        setup.services.cheats = application->GetBoardCheatServices();
+#endif
     setup.round.seed = seed;
     setup.screenWidth = width;
     setup.screenHeight = height;

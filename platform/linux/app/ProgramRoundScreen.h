@@ -48,6 +48,8 @@ public:
     void SetLocalBestScore(int64_t score) override;
 
     void SetCrashReportValue(const std::string& key, const std::string& value) override;
+    // The frame rate the application measures, which the board samples for its round report.
+    double GetDiagnosticValue() const override;
 
 private:
     // The round's results record: kept for the results screen and written to the support log.
