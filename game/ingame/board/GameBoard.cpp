@@ -66,6 +66,11 @@ GameBoard::GameBoard(KruspCore::KruspLogic& engine, const TRect<int>& rect, cons
       mRandom(std::make_unique<KruspCore::MersenneTwister>(), engine.GetErrorLogger()),
       mScorePopupsMultiplied(static_cast<float>(setup.screenWidth) / 640.0f),
       mScorePopupsPlain(static_cast<float>(setup.screenWidth) / 640.0f) {
+    // Until the screen says where the counters are, coins and time tokens fly to the middle of the
+    // board's top edge.
+    mCoinTargetX = mCoinSourceX = static_cast<float>(mWidth / 2);
+    mCoinArcHeight = mCellHeight;
+    mTimerPointX = mWidth / 2;
     mLogic.AddDelegate(this);
     RegisterHandlers();
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
