@@ -268,6 +268,7 @@ public:
     }
     // The coin picture strip (not owned); without one the flights still run and credit, unseen.
     void SetCoinStrip(Image* strip) { mCoinStrip = strip; }
+    Image* GetCoinStrip() const { return mCoinStrip; }
     float GetCoinTargetX() const override { return mCoinTargetX; }
     float GetCoinTargetY() const override { return mCoinTargetY; }
     float GetCoinArcHeight() const override { return mCoinArcHeight; }
@@ -286,6 +287,8 @@ public:
         mTimerPointX = x;
         mTimerPointY = y;
     }
+    int32_t GetTimerPointX() const { return mTimerPointX; }
+    int32_t GetTimerPointY() const { return mTimerPointY; }
     float GetCellWidth() const override { return mCellWidth; }
     float GetCellHeight() const override { return mCellHeight; }
     void AddBonusSeconds(int32_t seconds) override { mBonusSeconds += seconds; }
@@ -293,6 +296,9 @@ public:
     void CountTokenCollected() override;
     void OnTokenTimeAdded() override { ++mTokenTimeLandings; }
     // The round's bonus-time counter (whole seconds) and the time tokens that reached the timer.
+    // The counter is a tally only: the clock gets a token's time from the rules engine when it
+    // is told the token was cashed (recorded, so a replay adds it too); adding the counter to the
+    // clock as well would give every token's time twice.
     int32_t GetBonusSeconds() const { return mBonusSeconds; }
     int32_t GetTokenTimeLandings() const { return mTokenTimeLandings; }
 

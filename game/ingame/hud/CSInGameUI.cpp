@@ -1,6 +1,7 @@
 #include "game/ingame/hud/CSInGameUI.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "TavoAppFramework/core/StringUtils.h"
@@ -167,6 +168,7 @@ void CSInGameUI::LoadMembers()
     LayoutBoardSquare();
     CreateBoardInSquare();
     ChooseScoreText();
+    PlaceBoardPoints();
 
     if (m_multiplierFx && m_multiplierGroup) m_multiplierFx->setPosition(m_multiplierGroup->getPosition());
     if (m_replayNode) m_replayNode->setVisible(IsReplay());
@@ -214,6 +216,41 @@ void CSInGameUI::CreateBoardInSquare()
                                        m_square.side, Tavo::HudCalls::ScreenWidth(), offset.first, offset.second);
     Tavo::HudCalls::SetGamePaused(false);
     if (m_host) m_host->CreateBoard(m_boardRect);
+}
+
+void CSInGameUI::PlaceBoardPoints()
+{
+    const float visibleHeight = cocos2d::Director::getInstance()->getVisibleSize().height;
+    const std::pair<int32_t, int32_t> offset = Tavo::HudCalls::ScreenOffset();
+    // A point given in `node`'s parent's space, in board pixels.
+    auto toBoard = [&](const cocos2d::Node* node, const cocos2d::Vec2& local, int32_t& x, int32_t& y) {
+        const cocos2d::Node* parent = node->getParent();
+        const cocos2d::Vec2 world = parent ? parent->convertToWorldSpace(local) : local;
+        Tavo::WorldToBoardPoint(world.x, world.y, visibleHeight, offset.first, offset.second, m_boardRect, x, y);
+    };
+    Tavo::HudBoardPoints points;
+    int32_t x = 0;
+    int32_t y = 0;
+    if (m_coinIcon) {
+        toBoard(m_coinIcon, m_coinIcon->getPosition(), x, y);
+        points.coinTargetX = static_cast<float>(x) + m_coinIcon->getContentSize().width;
+        points.coinTargetY = static_cast<float>(y);
+        points.coinArcHeight = m_coinIcon->getContentSize().height * 5.0f;
+    }
+    if (m_timerText) toBoard(m_timerText, m_timerText->getPosition(), points.timerX, points.timerY);
+    if (m_multiplierGroup) {
+        // The multiplier's position is a layout point (y up): it goes through the same conversion
+        // as the others, or coins without a gem would start below the board.
+        cocos2d::Vec2 source = m_multiplierGroup->getPosition();
+        if (m_boardPanel && m_square.side <= m_boardPanel->getContentSize().width && m_multiplierText)
+            source.x -= m_multiplierText->getContentSize().width;
+        source.y -= 0.25f * m_multiplierGroup->getContentSize().height;
+        toBoard(m_multiplierGroup, cocos2d::Vec2(std::trunc(source.x), std::trunc(source.y)), x, y);
+        points.coinSourceX = static_cast<float>(x);
+        points.coinSourceY = static_cast<float>(y);
+    }
+    m_boardPoints = points;
+    if (m_host) m_host->PlaceBoardPoints(points);
 }
 
 void CSInGameUI::ChooseScoreText()

@@ -142,6 +142,7 @@ public:
     Tavo::IInGameHudHost* GetHost() const { return m_host; }
     const Tavo::BoardSquare& GetBoardSquare() const { return m_square; }
     const Tavo::TRect<int>& GetBoardRect() const { return m_boardRect; }
+    const Tavo::HudBoardPoints& GetBoardPoints() const { return m_boardPoints; }
     int32_t GetZidozOziValue() const { return m_zidozOziValue; }
     int32_t GetZidozOziStep() const { return m_zidozOziStep; }
     bool IsUpdating() const { return m_updating; }
@@ -155,6 +156,7 @@ private:
     void BindNodes();
     void LayoutBoardSquare();
     void CreateBoardInSquare();
+    void PlaceBoardPoints();
     void ChooseScoreText();
     void InitializeButtonActions();
     void SaveNodeColours();
@@ -177,6 +179,7 @@ private:
     std::map<int32_t, cocos2d::Color4B> m_savedColours;
     Tavo::BoardSquare m_square;
     Tavo::TRect<int> m_boardRect;
+    Tavo::HudBoardPoints m_boardPoints;
     std::string m_lastMultiplierAnimation;
 
     cocos2d::Node* m_multiplierGroup = nullptr;

@@ -37,6 +37,15 @@ TRect<int> BoardRectangle(float centreX, float centreY, float visibleHeight, flo
                       static_cast<int>(s));
 }
 
+void WorldToBoardPoint(float worldX, float worldY, float visibleHeight, int32_t offsetX, int32_t offsetY,
+                       const TRect<int>& board, int32_t& boardX, int32_t& boardY)
+{
+    const int32_t frameworkX = static_cast<int32_t>(worldX - static_cast<float>(offsetX));
+    const int32_t frameworkY = static_cast<int32_t>(visibleHeight - worldY - static_cast<float>(offsetY));
+    boardX = frameworkX - board.mX;
+    boardY = frameworkY - board.mY;
+}
+
 std::string HudTimerText(const HudClock& clock)
 {
     if (clock.roundOver) return "Game Over";

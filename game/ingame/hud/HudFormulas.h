@@ -34,6 +34,24 @@ struct BoardSquare {
 // half the height it lost.
 BoardSquare FitBoardSquare(const BoardSquareInput& in);
 
+// Where the board's reward flights go, in board pixels (y down, origin at the board's top left):
+// coins land at the coin counter and rise in an arc as high as five counter icons; coins without
+// a gem start at the multiplier; time tokens fly to the timer text.
+struct HudBoardPoints {
+    float coinTargetX = 0;
+    float coinTargetY = 0;
+    float coinArcHeight = 0;
+    float coinSourceX = 0;
+    float coinSourceY = 0;
+    int32_t timerX = 0;
+    int32_t timerY = 0;
+};
+
+// A world point of the display (y up) in the board's pixels: first a framework point (whole
+// pixels, y down, less the widget manager's offset), then relative to the board rectangle.
+void WorldToBoardPoint(float worldX, float worldY, float visibleHeight, int32_t offsetX, int32_t offsetY,
+                       const TRect<int>& board, int32_t& boardX, int32_t& boardY);
+
 // The board widget's rectangle from the checkered box's world centre (y up), the visible height,
 // the square's side, the framework screen width and the widget manager's offset.
 TRect<int> BoardRectangle(float centreX, float centreY, float visibleHeight, float side, int32_t screenWidth,

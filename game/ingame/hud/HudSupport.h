@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "TavoAppFramework/graphics/Rect.h"
+#include "game/ingame/hud/HudFormulas.h"
 #include "game/screens/framework/CocosViewData.h"
 
 namespace cocos2d {
@@ -33,6 +34,9 @@ public:
     virtual bool IsReplay() const = 0;
     // `rect` is in framework pixels, top-down, relative to the widget manager's origin.
     virtual void CreateBoard(const TRect<int>& rect) = 0;
+    // Where the board's coins and time tokens fly (board pixels), once the display is laid out;
+    // the host keeps them for any board it makes later.
+    virtual void PlaceBoardPoints(const HudBoardPoints& points) = 0;
 };
 
 // The "GameUI" view's user data: the host that opened it (not owned unless `keep` holds it).
@@ -52,6 +56,7 @@ public:
     GameBoard* GetBoard() const override { return m_screen.GetBoard(); }
     bool IsReplay() const override { return m_screen.IsReplay(); }
     void CreateBoard(const TRect<int>& rect) override { m_screen.CreateBoard(rect); }
+    void PlaceBoardPoints(const HudBoardPoints& points) override { m_screen.PlaceBoardPoints(points); }
 
 private:
     Screen& m_screen;

@@ -82,6 +82,8 @@ void GameScreen::CreateBoard(const TRect<int>& rect) {
     round.screenHeight = mSetup.screenHeight;
     mBoard = new GameBoard(*mEngine, rect, mSetup.services, round);
     mBoard->SetArt(&mArt);
+    mBoard->SetCoinStrip(mArt.coinStrip);
+    if (mHasBoardPoints) PlaceBoardPoints(mBoardPoints);
     AddWidget(mBoard);
     if (mIsTutorial) {
         auto* mask = new TutorialMask(this);
@@ -89,6 +91,15 @@ void GameScreen::CreateBoard(const TRect<int>& rect) {
         AddWidget(mask);
     }
     mTipBobAmplitude = static_cast<int32_t>(mBoard->GetCellWidth() * 3.0f * 0.25f);
+}
+
+void GameScreen::PlaceBoardPoints(const HudBoardPoints& points) {
+    mBoardPoints = points;
+    mHasBoardPoints = true;
+    if (mBoard == nullptr) return;
+    mBoard->SetCoinTarget(points.coinTargetX, points.coinTargetY, points.coinArcHeight);
+    mBoard->SetCoinSource(points.coinSourceX, points.coinSourceY);
+    mBoard->SetTimerPoint(points.timerX, points.timerY);
 }
 
 void GameScreen::ShowTipArrow(const TipArrowInfo& info) {

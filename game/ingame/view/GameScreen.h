@@ -85,6 +85,8 @@ public:
 
     // Replaces the board by a new one in `rect` (screen pixels).
     void CreateBoard(const TRect<int>& rect) override;
+    // The display's coin counter, coin source and timer points; kept for a board made later.
+    void PlaceBoardPoints(const HudBoardPoints& points) override;
     void ShowTipArrow(const TipArrowInfo& info);
     void DrawTutorialHighlight(Graphics* g);
     void PlayTokenEffect(bool start);
@@ -117,6 +119,8 @@ private:
     BoardArt mArt;
     bool mIsReplay;
     GameBoard* mBoard = nullptr;
+    HudBoardPoints mBoardPoints;
+    bool mHasBoardPoints = false;
     bool mIsTutorial = false;
     bool mTokenEffectPlaying = false;
     UIImage* mTipArrow = nullptr;

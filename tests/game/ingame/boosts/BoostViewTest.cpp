@@ -29,6 +29,7 @@ public:
     Tavo::GameBoard* GetBoard() const override { return nullptr; }
     bool IsReplay() const override { return false; }
     void CreateBoard(const Tavo::TRect<int>&) override {}
+    void PlaceBoardPoints(const Tavo::HudBoardPoints&) override {}
 };
 
 // A script node that answers true (an activation condition that always holds).

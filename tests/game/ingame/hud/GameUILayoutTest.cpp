@@ -21,8 +21,10 @@ public:
     Tavo::GameBoard* GetBoard() const override { return nullptr; }
     bool IsReplay() const override { return replay; }
     void CreateBoard(const Tavo::TRect<int>& rect) override { rects.push_back(rect); }
+    void PlaceBoardPoints(const Tavo::HudBoardPoints& placed) override { points.push_back(placed); }
     bool replay = false;
     std::vector<Tavo::TRect<int>> rects;
+    std::vector<Tavo::HudBoardPoints> points;
 };
 
 std::string InGameRegistry()
@@ -113,6 +115,52 @@ TEST_F(GameUILayoutTest, TheBoardIsCreatedInTheFittedSquare)
         EXPECT_EQ(host.rects[0].mWidth, c.rect.mWidth);
         EXPECT_EQ(host.rects[0].mHeight, c.rect.mHeight);
         CocosSceneManager::DestroyInstance();
+    }
+}
+
+TEST_F(GameUILayoutTest, CoinsAndTokensFlyToTheCountersInBoardPixels)
+{
+    // At 640 x 960 the board sits at (45, 215); the layout puts the coin icon (36 x 36) at
+    // (60, 910) and the timer text at (560, 910), y up, and the multiplier group (120 x 60) at
+    // (80, 820).
+    CSInGameUI* hud = Open(960);
+    ASSERT_NE(hud, nullptr);
+    ASSERT_EQ(host.points.size(), 1u);
+    const Tavo::HudBoardPoints& p = host.points[0];
+    EXPECT_FLOAT_EQ(p.coinTargetX, 60 + 36 - 45);
+    EXPECT_FLOAT_EQ(p.coinTargetY, 960 - 910 - 215);
+    EXPECT_FLOAT_EQ(p.coinArcHeight, 36 * 5);
+    EXPECT_EQ(p.timerX, 560 - 45);
+    EXPECT_EQ(p.timerY, 960 - 910 - 215);
+    // The board square (549) is narrower than its panel (620): the source moves left by the
+    // multiplier text's width, and a quarter of the group's height down the screen.
+    auto* multiplier = dynamic_cast<cocos2d::ui::Text*>(hud->GetHudElement(7));
+    ASSERT_NE(multiplier, nullptr);
+    const float textWidth = multiplier->getContentSize().width;
+    ASSERT_GT(textWidth, 0.0f);
+    EXPECT_FLOAT_EQ(p.coinSourceX, static_cast<float>(static_cast<int>(80 - textWidth) - 45));
+    EXPECT_FLOAT_EQ(p.coinSourceY, 960 - (820 - 15) - 215);
+    EXPECT_FLOAT_EQ(hud->GetBoardPoints().timerX, p.timerX);
+}
+
+TEST(HudBoardPointTest, WorldPointsBecomeBoardPixels)
+{
+    struct Case {
+        float x, y, visibleHeight;
+        int32_t offsetX, offsetY;
+        Tavo::TRect<int> board;
+        int32_t boardX, boardY;
+    } cases[] = {
+        {96.0f, 910.0f, 960.0f, 0, 0, {45, 215, 549, 549}, 51, -165},
+        {96.7f, 910.2f, 960.0f, 0, 0, {45, 215, 549, 549}, 51, -166},  // framework pixels truncate
+        {300.0f, 100.0f, 1136.0f, 20, 30, {100, 446, 438, 438}, 180, 560},
+    };
+    for (const Case& c : cases) {
+        int32_t x = 0;
+        int32_t y = 0;
+        Tavo::WorldToBoardPoint(c.x, c.y, c.visibleHeight, c.offsetX, c.offsetY, c.board, x, y);
+        EXPECT_EQ(x, c.boardX) << c.x;
+        EXPECT_EQ(y, c.boardY) << c.y;
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "TavoAppFramework/app/TouchRecord.h"
 #include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/graphics/MemoryImage.h"
 #include "TavoAppFramework/widgets/WidgetManager.h"
 #include "game/core/Board.h"
 #include "game/core/Gem.h"
@@ -79,6 +80,45 @@ TEST(GameScreenTest, ASecondBoardReplacesTheFirstAndTakesTheCellSize) {
     EXPECT_TRUE(screen.OnMessage("msg_hint"));
     EXPECT_EQ(second->GetTapCooldown(), Tavo::GameBoard::kHintCooldownTicks);
     EXPECT_FALSE(screen.OnBackButton());
+}
+
+TEST(GameScreenTest, TheDisplaysPointsAndTheCoinStripReachEveryBoard) {
+    ScreenFixture f;
+    auto strip = std::make_shared<Tavo::MemoryImage>();
+    strip->Create(64, 8);
+    f.pictures.Add(Tavo::BoardArt::kCoinStrip, strip);
+    Tavo::HudBoardPoints points;
+    points.coinTargetX = 51;
+    points.coinTargetY = -165;
+    points.coinArcHeight = 180;
+    points.coinSourceX = -10;
+    points.coinSourceY = -60;
+    points.timerX = 515;
+    points.timerY = -150;
+    Tavo::GameScreen screen(f.setup, false);
+    screen.CreateBoard({0, 0, 400, 400});
+    Tavo::GameBoard* before = screen.GetBoard();
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before->GetCoinStrip(), strip.get());
+    // Until the display places them, coins and tokens fly to the middle of the top edge.
+    EXPECT_FLOAT_EQ(before->GetCoinTargetX(), 200.0f);
+    EXPECT_EQ(before->GetTimerPointX(), 200);
+    auto expectPlaced = [&](const Tavo::GameBoard& board) {
+        EXPECT_EQ(board.GetCoinStrip(), strip.get());
+        EXPECT_FLOAT_EQ(board.GetCoinTargetX(), 51.0f);
+        EXPECT_FLOAT_EQ(board.GetCoinTargetY(), -165.0f);
+        EXPECT_FLOAT_EQ(board.GetCoinArcHeight(), 180.0f);
+        EXPECT_FLOAT_EQ(board.GetCoinSourceX(), -10.0f);
+        EXPECT_FLOAT_EQ(board.GetCoinSourceY(), -60.0f);
+        EXPECT_EQ(board.GetTimerPointX(), 515);
+        EXPECT_EQ(board.GetTimerPointY(), -150);
+    };
+    // The board that is there takes the points, and so does one made later.
+    screen.PlaceBoardPoints(points);
+    expectPlaced(*before);
+    screen.CreateBoard({0, 0, 512, 512});
+    ASSERT_NE(screen.GetBoard(), nullptr);
+    expectPlaced(*screen.GetBoard());
 }
 
 TEST(GameScreenTest, EndingTheScreenStopsTheDisplayAndClearsTheSceneName) {
