@@ -47,6 +47,9 @@ void GameBoard::CancelSelection() {
 void GameBoard::MouseDown(int x, int y, int clickCount) {
     (void)clickCount;
     if (mSetup.replay) return;
+    // A touch while coins fly ends their flights at once: each flight credits the board as it
+    // leaves, so the round's end no longer waits for them.
+    if (mCoinsInFlight > 0 && mServices.dispatcher != nullptr) mServices.dispatcher->Send(kMsgCoinTouch);
     if (IsRoundOver() || IsLastHurrahRunning() || mLogic.GetTimerLogic()->IsTimeUp()) return;
     mDragActive = true;
     mDragStartX = x;

@@ -123,6 +123,44 @@ TEST(BoardEffectCreationTest, EachCoinFlightCreditsExactlyOnce) {
     EXPECT_EQ(b.board->GetEffects().GetLayer(Tavo::Effect::kCoinFly).size(), 0u);
 }
 
+class CoinTouchCounter : public QZ::Messaging::IHandler {
+public:
+    bool HandleMessage(int32_t id, void*) override {
+        touches += id == Tavo::GameBoard::kMsgCoinTouch ? 1 : 0;
+        return true;
+    }
+    int touches = 0;
+};
+
+TEST(BoardEffectCreationTest, ATouchOnTheBoardWhileCoinsFlyCutsThemShortAndStillSelects) {
+    CoinBoard b;
+    CoinTouchCounter counter;
+    b.services.dispatcher.Subscribe(&counter, Tavo::GameBoard::kMsgCoinTouch);
+    const int x = static_cast<int>(b.board->GetGemCenterX(b.gem));
+    const int y = static_cast<int>(b.board->GetGemCenterY(b.gem));
+
+    // No coins in the air: a touch is only a touch.
+    b.board->MouseDown(x, y, 1);
+    EXPECT_EQ(counter.touches, 0);
+    EXPECT_EQ(b.board->GetSelectedGem(), b.gem);
+    b.board->MouseDown(x, y, 1);  // the second click on it lets it go again
+
+    KruspCore::CoinToken first, second;
+    first.value = second.value = 100;
+    first.gem = b.gem;
+    b.board->OnCoinCollected(&first);
+    b.board->OnCoinCollected(&second);
+    ASSERT_EQ(b.board->GetCoinsInFlight(), 2);
+    b.board->MouseDown(x, y, 1);
+    EXPECT_EQ(counter.touches, 1);
+    EXPECT_EQ(b.board->GetCoinsInFlight(), 0);
+    EXPECT_EQ(b.board->GetCoinFlightsSkipped(), 2);
+    EXPECT_EQ(b.board->GetSelectedGem(), b.gem);
+    // With every flight ended, the next touch sends nothing more.
+    b.board->MouseDown(x, y, 1);
+    EXPECT_EQ(counter.touches, 1);
+    b.services.dispatcher.UnsubscribeAll(&counter);
+}
 
 TEST(BoardEffectCreationTest, SpecialDuduAndTheSteedMakeTheirEffectKinds) {
     using Tavo::Effect;
