@@ -477,6 +477,49 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
              AssetPathResolver::PathToResourceId("", "_Game/GameHud.json"), "File",
              std::vector<uint8_t>(json.begin(), json.end()));
 
+    // The boost icons: each boost's piece on a disc whose colour tells the slot's look; an icon
+    // that cannot be pressed now is drawn dimmer.
+    auto lookStyle = [](const std::string& look) -> std::pair<uint32_t, float> {
+        if (look == "active") return {0xFF3890E0u, 1.0f};
+        if (look == "press") return {0xFF90D0FFu, 1.0f};
+        if (look == "inactive") return {0xFF505860u, 0.7f};
+        return {0xFF303438u, 0.45f};
+    };
+    const std::vector<std::string>& boosts = BoostIconNames();
+    const std::vector<std::string>& looks = BoostIconLooks();
+    const int icon = kBoostIconSize;
+    Canvas icons(icon * static_cast<int>(looks.size()), icon * static_cast<int>(boosts.size()));
+    std::vector<std::pair<std::string, std::array<int, 4>>> iconFrames;
+    for (std::size_t b = 0; b < boosts.size(); ++b) {
+        const int piece = boosts[b] == "Detonator" ? 6 : 7;
+        for (std::size_t l = 0; l < looks.size(); ++l) {
+            const int x = static_cast<int>(l) * icon;
+            const int y = static_cast<int>(b) * icon;
+            const std::pair<uint32_t, float> style = lookStyle(looks[l]);
+            const uint32_t disc = style.first;
+            const float light = style.second;
+            GemArt::DrawShape(icons, x, y, icon, icon, GemArt::Circle(0.96f), [disc](float, float) { return disc; });
+            Canvas drawn(icon, icon);
+            GemArt::DrawGem(drawn, icon / 8, icon / 8, icon * 3 / 4, 7, piece, 0);
+            auto dim = [light](uint32_t channel) { return static_cast<uint32_t>(static_cast<float>(channel) * light); };
+            for (int py = 0; py < icon; ++py) {
+                for (int px = 0; px < icon; ++px) {
+                    const uint32_t p = drawn.At(px, py);
+                    icons.Blend(x + px, y + py,
+                                (p & 0xFF000000u) | dim(p >> 16 & 0xFF) << 16 | dim(p >> 8 & 0xFF) << 8 | dim(p & 0xFF),
+                                1.0f);
+                }
+            }
+            iconFrames.push_back({BoostIconFrame(boosts[b], looks[l]), {x, y, icon, icon}});
+        }
+    }
+    const std::string iconPicture = DefaultAssetsPathWithoutExtension(kBoostIconSheet) + ".png";
+    out.Picture(kBoardGroup, iconPicture, AssetKind::Picture, AssetPathResolver::PathToResourceId("", iconPicture), icons,
+                static_cast<int>(looks.size()), static_cast<int>(boosts.size()));
+    const std::string iconJson = DefaultAssetsSheetJson(iconFrames, icons.width, icons.height);
+    out.File(kBoardGroup, kBoostIconSheet, AssetKind::Data, AssetPathResolver::PathToResourceId("", kBoostIconSheet),
+             "File", std::vector<uint8_t>(iconJson.begin(), iconJson.end()));
+
     // The boost slots' feedback particles, named as the engine layer's particle files.
     out.File(kBoardGroup, "Particles/particle_BoostFeedback.plist", AssetKind::Effect,
              AssetPathResolver::PathToResourceId("", "Particles/particle_BoostFeedback.plist"), "File",
@@ -487,6 +530,23 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
 }
 
 }  // namespace
+
+const std::vector<std::string>& BoostIconNames()
+{
+    static const std::vector<std::string> names = {"Scramble", "Detonator"};
+    return names;
+}
+
+const std::vector<std::string>& BoostIconLooks()
+{
+    static const std::vector<std::string> looks = {"active", "press", "inactive", "unavailable"};
+    return looks;
+}
+
+std::string BoostIconFrame(const std::string& boost, const std::string& look)
+{
+    return "Scene_Game/boost_" + boost + "_" + look + ".png";
+}
 
 const std::vector<std::string>& GroupNames()
 {

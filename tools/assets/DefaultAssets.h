@@ -69,6 +69,15 @@ std::string MakeGroupList(const std::vector<Asset>& assets);
 bool WriteCatalogue(const std::string& inputFolder, const std::string& bundleFolder, const std::vector<Asset>& assets,
                     std::string& error);
 
+// The boost slots' icons: one sheet in the engine layer's sheet form (its picture beside it, with
+// the same name ending in ".png"), holding a frame per boost and slot look, named as a slot asks
+// for it ("Scene_Game/boost_<boost>_<look>.png"). The boosts are the program's own.
+constexpr const char* kBoostIconSheet = "_Game/BoostIcons.json";
+const std::vector<std::string>& BoostIconNames();
+const std::vector<std::string>& BoostIconLooks();
+std::string BoostIconFrame(const std::string& boost, const std::string& look);
+constexpr int kBoostIconSize = 96;
+
 // The manifest font ids and the system font face they use.
 constexpr const char* kSystemFontFace = "DejaVu Sans";
 

@@ -11,6 +11,7 @@
 #include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/ImageHost.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Director.h"
 #include "engine/platform/GLView.h"
 #include "game/app/CrashReport.h"
@@ -29,6 +30,7 @@
 #include "game/screens/framework/CocosSceneManager.h"
 #include "platform/linux/app/ProgramBoosts.h"
 #include "platform/linux/app/ShellScreens.h"
+#include "tools/assets/DefaultAssets.h"
 
 namespace Tavo {
 
@@ -54,6 +56,11 @@ public:
     {
         if (mScreen)
             mScreen->CreateBoard(rect);
+    }
+    void PlaceBoardPoints(const HudBoardPoints& points) override
+    {
+        if (mScreen)
+            mScreen->PlaceBoardPoints(points);
     }
 
 private:
@@ -141,6 +148,11 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
     setup.screenWidth = width;
     setup.screenHeight = height;
     setup.openDisplay = [this](GameScreen& screen) {
+        // The boost slots take their icons from the sheet of the default resources; without it
+        // they stay empty and the round plays on.
+        cocos2d::SpriteFrameCache* frames = cocos2d::SpriteFrameCache::getInstance();
+        if (!frames->addSpriteFramesWithFile(DefaultAssets::kBoostIconSheet))
+            ConnectionLog::LogInfo(__LINE__, "Round", "no boost icons: " + frames->getLastError());
         mHudHost = std::make_shared<ProgramHudHost>(&screen);
         CocosSceneManager::GetInstance()->GoToScene("GameUI", false, std::make_shared<InGameHudViewData>(mHudHost));
     };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "game/core/actions/BoostV2Logic.h"
 #include "game/core/actions/IBoostV2Handler.h"
 #include "platform/linux/app/ProgramBoosts.h"
+#include "tools/assets/DefaultAssets.h"
 
 namespace {
 
@@ -86,3 +88,11 @@ TEST(ProgramBoostsTest, ABoostWhoseScriptDoesNotParseIsLeftOutAndNamed)
 }
 
 } // namespace
+
+TEST(ProgramBoostsTest, EveryProgramBoostHasItsIconsInTheDefaultResources)
+{
+    const std::vector<std::string>& icons = Tavo::DefaultAssets::BoostIconNames();
+    ASSERT_FALSE(Tavo::ProgramBoosts::Defaults().empty());
+    for (const Tavo::ProgramBoostDefinition& definition : Tavo::ProgramBoosts::Defaults())
+        EXPECT_NE(std::find(icons.begin(), icons.end(), definition.id), icons.end()) << definition.id;
+}

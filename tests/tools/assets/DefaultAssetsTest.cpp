@@ -23,6 +23,10 @@
 #include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
 #include "TavoAppFramework/widgets/UIBase.h"
 #include "TavoAppFramework/widgets/UIData.h"
+#include "engine/2d/SpriteFrame.h"
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/base/Data.h"
+#include "engine/base/Ref.h"
 #include "tools/assets/DefaultAssets.h"
 #include "tools/assets/GemArt.h"
 #include "tools/assets/PictureStreamsDriver.h"
@@ -342,3 +346,74 @@ TEST_F(DefaultBundleTest, TheUiDataNamesTheBoardsElementsInEveryDesignSize)
 }
 
 }  // namespace
+
+TEST_F(DefaultBundleTest, EveryBoostIconIsAFrameOfTheIconSheetAndTheIconsTellBoostsAndLooksApart)
+{
+    const std::string picturePath = std::string(DA::kBoostIconSheet).substr(0, std::string(DA::kBoostIconSheet).rfind('.')) + ".png";
+    const DA::Asset* sheet = nullptr;
+    const DA::Asset* picture = nullptr;
+    for (const DA::Asset& asset : assets) {
+        if (asset.path == DA::kBoostIconSheet)
+            sheet = &asset;
+        if (asset.path == picturePath)
+            picture = &asset;
+    }
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(picture, nullptr);
+    const std::vector<uint8_t> pictureBytes = FileOf(*picture);
+    const auto pixels = ImageLib::DecodePNG(pictureBytes.data(), pictureBytes.size());
+    ASSERT_NE(pixels, nullptr);
+
+    cocos2d::SpriteFrameCache* cache = cocos2d::SpriteFrameCache::getInstance();
+    const std::vector<uint8_t> sheetBytes = FileOf(*sheet);
+    ASSERT_TRUE(cache->addSpriteFramesWithFileContent(cocos2d::Data(sheetBytes.data(), sheetBytes.size()), picturePath,
+                                                      DA::kBoostIconSheet))
+        << cache->getLastError();
+    // The colour a quarter of the icon in from its left edge on its middle row (the disc) and at
+    // the centre (the boost's piece).
+    auto colourAt = [&](const std::string& boost, const std::string& look, float across) -> uint32_t {
+        const cocos2d::SpriteFrame* frame = cache->getSpriteFrameByName(DA::BoostIconFrame(boost, look));
+        if (frame == nullptr)
+            return 0;
+        const cocos2d::Rect& rect = frame->getRect();
+        EXPECT_EQ(static_cast<int>(rect.size.width), DA::kBoostIconSize);
+        const int x = static_cast<int>(rect.origin.x + rect.size.width * across);
+        const int y = static_cast<int>(rect.origin.y + rect.size.height * 0.5f);
+        return pixels->GetPixels()[y * pixels->GetWidth() + x];
+    };
+    // Pixels where two boosts' icons of one look differ visibly.
+    auto DifferingIconPixels = [&](const std::string& a, const std::string& b, const std::string& look) {
+        const cocos2d::SpriteFrame* first = cache->getSpriteFrameByName(DA::BoostIconFrame(a, look));
+        const cocos2d::SpriteFrame* second = cache->getSpriteFrameByName(DA::BoostIconFrame(b, look));
+        if (first == nullptr || second == nullptr)
+            return 0;
+        int count = 0;
+        const int width = static_cast<int>(pixels->GetWidth());
+        for (int y = 0; y < DA::kBoostIconSize; ++y) {
+            for (int x = 0; x < DA::kBoostIconSize; ++x) {
+                const uint32_t p = pixels->GetPixels()[(static_cast<int>(first->getRect().origin.y) + y) * width +
+                                                       static_cast<int>(first->getRect().origin.x) + x];
+                const uint32_t q = pixels->GetPixels()[(static_cast<int>(second->getRect().origin.y) + y) * width +
+                                                       static_cast<int>(second->getRect().origin.x) + x];
+                count += ColourDistance(p, q) > 60;
+            }
+        }
+        return count;
+    };
+    ASSERT_EQ(DA::BoostIconNames(), (std::vector<std::string>{"Scramble", "Detonator"}));
+    for (const std::string& look : DA::BoostIconLooks()) {
+        for (const std::string& boost : DA::BoostIconNames()) {
+            SCOPED_TRACE(boost + " " + look);
+            EXPECT_NE(cache->getSpriteFrameByName(DA::BoostIconFrame(boost, look)), nullptr);
+            EXPECT_EQ(colourAt(boost, look, 0.1f) >> 24, 0xFFu);  // the disc is opaque
+        }
+        // Same look, same disc; the pieces differ.
+        EXPECT_LE(ColourDistance(colourAt("Scramble", look, 0.1f), colourAt("Detonator", look, 0.1f)), 6) << look;
+        EXPECT_GT(DifferingIconPixels("Scramble", "Detonator", look), DA::kBoostIconSize * DA::kBoostIconSize / 20)
+            << look;
+    }
+    for (const std::string& boost : DA::BoostIconNames())
+        EXPECT_GT(ColourDistance(colourAt(boost, "active", 0.1f), colourAt(boost, "unavailable", 0.1f)), 60) << boost;
+    cache->removeSpriteFramesFromFile(DA::kBoostIconSheet);
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();  // the frames' last owner
+}
