@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/FileStore.h"
 #include "TavoAppFramework/effects/AnimPlayer.h"
 #include "TavoAppFramework/effects/PIEffect.h"
@@ -137,6 +138,19 @@ bool LinuxAppResources::IsGroupLoaded(const std::string& name) const
 {
     ResourceGroup* group = mStarted ? mManager->FindGroup(name) : nullptr;
     return group != nullptr && group->IsLoaded();
+}
+
+bool LinuxAppResources::ReadBundleFile(const std::string& path, Buffer& buffer)
+{
+    if (!mStarted || !mStreams)
+        return false;
+    const uint32_t group = mStreams->GetGroupForFile(path, true, true);
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    if (group == RSB::kNoGroup || !mStreams->GetFileData(group, path, data, size) || data == nullptr)
+        return false;
+    buffer.SetDataBytes(data, size);
+    return true;
 }
 
 void LinuxAppResources::ReleaseAll()

@@ -8,6 +8,7 @@
 
 namespace Tavo {
 
+class Buffer;
 class DiskFileDriver;
 class ImageResourceServices;
 class PictureStreamsDriver;
@@ -34,6 +35,11 @@ public:
     void UnloadGroups(const std::vector<std::string>& names) override;
     bool IsGroupLoaded(const std::string& name) const override;
     void ReleaseAll() override;
+
+    // The bytes of a plain file packed in the bundle (`path` as the manifest names it), its group
+    // loaded on demand; false when the bundle holds no such file. The engine's file loads (sprite
+    // sheets, layouts' data) find what the application's disk reader cannot.
+    bool ReadBundleFile(const std::string& path, Buffer& buffer);
 
     bool IsStarted() const { return mStarted; }
     const std::string& GetError() const { return mError; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/app/TavoAppBase.h"
 #include "TavoAppFramework/gles2/iPhoneOSRenderDeviceES20.h"
 #include "engine/base/Director.h"
 #include "engine/platform/EngineFileHooks.h"
@@ -50,7 +51,14 @@ void ShellScreens::InitAndRunFirstScene()
     mEngineStarted = true;
     // Layout, picture and font loads of the engine go through the application's files and
     // resources; the generated layouts are found on disk first.
-    InstallEngineFileHooks();
+    // The application's own reader first (its in-memory files, then the file driver), then the
+    // files packed in the bundle.
+    InstallEngineFileHooks([bundle = mBundleFileReader](const std::string& path, Buffer& buffer) {
+        TavoAppBase* app = TavoAppBase::GetInstance();
+        if (app != nullptr && app->ReadBufferFromFile(path, buffer))
+            return true;
+        return bundle && bundle(path, buffer);
+    });
     cocos2d::FileUtils::getInstance()->addSearchPath(mLayoutsFolder);
     ScreenServices& services = GetScreenServices();
     services.setCrashReportValue = [](const std::string& key, const std::string& value) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@ class RenderDeviceBackend;
 
 namespace Tavo {
 
+class Buffer;
 class GameView;
 class WinJXApp;
 
@@ -43,6 +45,12 @@ public:
     ShellScreens(const ShellScreens&) = delete;
     ShellScreens& operator=(const ShellScreens&) = delete;
     void SetApp(WinJXApp* app) { mApp = app; }
+    // Reads what the engine loads and the application's files do not hold: the files packed in
+    // the resource bundle (sprite sheets, their pictures' data). Set before the first scene.
+    void SetBundleFileReader(std::function<bool(const std::string& path, Buffer& buffer)> reader)
+    {
+        mBundleFileReader = std::move(reader);
+    }
     // The first round plays this seed (later rounds the seeds after it);
     // without it every run plays the same fixed series of seeds.
     void SetFirstSeed(int32_t seed)
@@ -85,6 +93,7 @@ private:
     GameView* mView;
     std::string mLayoutsFolder;
     WinJXApp* mApp = nullptr;
+    std::function<bool(const std::string& path, Buffer& buffer)> mBundleFileReader;
     std::unique_ptr<cocos2d::RenderDeviceBackend> mBackend;
     bool mEngineStarted = false;
     std::string mCurrent;

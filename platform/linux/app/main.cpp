@@ -13,6 +13,7 @@
 
 #include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/FileStore.h"
 #include "TavoAppFramework/graphics/SysFont.h"
 #include "platform/linux/CurlHttpDriver.h"
@@ -203,11 +204,15 @@ int main(int argc, char** argv)
         // exist, the shell's screens lead from the loading screen straight into a round on
         // the drawn game screen.
         Tavo::LinuxAppServices services(keychain, &shell);
+        // The resources outlive the screens, whose engine reads files packed in the bundle.
+        Tavo::LinuxAppResources resources(options.bundleDir, (std::filesystem::path(caches) / "resources").string(),
+                                          kViewWidth, kViewHeight);
         Tavo::ShellScreens screens(view.get(), kLayoutsDir);
         if (options.haveSeed)
             screens.SetFirstSeed(options.seed);
-        Tavo::LinuxAppResources resources(options.bundleDir, (std::filesystem::path(caches) / "resources").string(),
-                                          kViewWidth, kViewHeight);
+        screens.SetBundleFileReader([&resources](const std::string& path, Tavo::Buffer& buffer) {
+            return resources.ReadBundleFile(path, buffer);
+        });
         Tavo::WinJXAppServices game;
         game.platform = &services;
         game.screens = &screens;
