@@ -75,6 +75,7 @@ GameBoard::GameBoard(KruspCore::KruspLogic& engine, const TRect<int>& rect, cons
     RegisterHandlers();
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     mMonkey = std::make_unique<RandomMonkeyTester>();
+    if (services.cheats != nullptr) mMonkey->SetServices(services.cheats->GetMonkeyServices());
     mCheats = std::make_unique<GameBoardCheats>(*this, services.cheats);
 #endif
     NewGame(false);
@@ -161,6 +162,16 @@ void GameBoard::PostPanned(const KruspCore::Gem* gem, const std::string& name) {
 bool GameBoard::IsRoundOver() const { return mLogic.IsGameOver(); }
 
 bool GameBoard::IsLastHurrahRunning() const { return mLogic.GetLastHurrahLogic()->IsRunning(); }
+
+void GameBoard::DrawMonkeyOverlay(Graphics* g) {
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    if (mMonkey->IsRunning()) {
+        mMonkey->DrawOverlay(g, mHudRoot, mRoundsStarted, mY, static_cast<int32_t>(mCellHeight));
+    }
+#else
+    (void)g;
+#endif
+}
 
 bool GameBoard::IsMonkeyRunning() const {
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS

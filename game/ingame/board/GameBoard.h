@@ -59,6 +59,7 @@ class KruspLogic;
 namespace Tavo {
 
 class EndOfGameFanfareAudioListener;
+class WidgetContainer;
 class Font;
 class ParticleEffect;
 class RodudezIziruExplodeEffect;
@@ -339,6 +340,11 @@ public:
     RandomMonkeyTester* GetMonkey() const { return mMonkey.get(); }
     int32_t GetMonkeyOptions() const { return mMonkeyOptions; }
 #endif
+    // The UI root that holds the HUD; the debug monkey writes its game line over the HUD timer.
+    void SetHudRoot(WidgetContainer* root) { mHudRoot = root; }
+    // While the debug monkey plays: its game number and set-up over the HUD (nothing otherwise,
+    // and nothing at all outside debug-tool builds).
+    void DrawMonkeyOverlay(Graphics* g);
     bool IsFrozen() const { return mFrozen; }
     bool IsDebugPanelOpen() const { return mDebugPanel; }
     bool IsStepMode() const { return mStepMode; }
@@ -457,6 +463,7 @@ private:
     IBoardCharacter* mCharacter;
 
     int32_t mRoundsStarted = 0;
+    WidgetContainer* mHudRoot = nullptr;
     bool mTimeUp = false;
     bool mLowTime = false;
     int32_t mTickCount = 0;

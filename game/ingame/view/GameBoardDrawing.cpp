@@ -89,6 +89,8 @@ void GameBoard::Draw(Graphics* g) {
     }
     // 6
     DrawSelectionAndCounter(g, selected != nullptr ? selected : mSelectedGem);
+    // 7
+    DrawMonkeyOverlay(g);
     // 10: the storms over everything the board draws itself.
     for (const auto& storm : mLightningStorms) storm->Draw(g);
     // The effects over the dudu come last, above everything the board draws itself.

@@ -17,6 +17,7 @@ class Gem;
 namespace Tavo {
 
 class GameBoard;
+class IMonkeyServices;
 
 // What the board's cheats reach beyond the board and the rules engine: the rare-gem power, the
 // character manager, the application's daily-challenge selection, metrics and the device. The
@@ -48,6 +49,8 @@ public:
     virtual void AddRareGemCheats(CheatManager& cheats) { (void)cheats; }
     virtual void SetNinePickerPrize(int32_t value) { (void)value; }
     virtual void ReadRareGemCheats(CheatManager& cheats) { (void)cheats; }
+    // What the debug monkey reaches beyond the board; null leaves it without outside services.
+    virtual IMonkeyServices* GetMonkeyServices() { return nullptr; }
 };
 
 // The board's part in the cheat panel and the listener of its debug buttons. It registers with

@@ -1,5 +1,8 @@
 #include "game/ingame/board/debug/RandomMonkeyTester.h"
 
+#include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/widgets/UIBase.h"
 #include "game/core/Board.h"
 #include "game/core/KruspLogic.h"
 #include "game/core/MoveData.h"
@@ -18,12 +21,25 @@ void RandomMonkeyTester::Toggle(bool cycleDudu) {
     mCycleDudu = cycleDudu;
     mFirstCycle = cycleDudu && mGemIndex == -1;
     mMoveDelay = kFirstMoveDelay;
+    mServices->LogInfo("Setup", "Starting Random Monkey Testing");
 }
 
-void RandomMonkeyTester::NextGem() {
-    ++mGemIndex;
-    if (mGemIndex >= static_cast<int32_t>(mRareGems.size())) mGemIndex = -1;
+void RandomMonkeyTester::Stop() {
+    mRunning = false;
+    if (mServices->HasDailyChallenge()) mServices->SetDailyChallengeTest(false);
 }
+
+int32_t RandomMonkeyTester::FirstAvailableFrom(int32_t from) const {
+    const auto count = static_cast<int32_t>(mRareGems.size());
+    for (int32_t i = from < 0 ? 0 : from; i < count; ++i) {
+        if (!mServices->HasRareGemTracker() || mServices->IsRareGemAvailable(mRareGems[static_cast<size_t>(i)])) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void RandomMonkeyTester::NextGem() { mGemIndex = FirstAvailableFrom(mGemIndex + 1); }
 
 std::string RandomMonkeyTester::GetCurrentGemName() const {
     if (mGemIndex < 0 || mGemIndex >= static_cast<int32_t>(mRareGems.size())) return {};
@@ -53,31 +69,111 @@ int32_t RandomMonkeyTester::Draw(int32_t low, int32_t high) {
 }
 
 void RandomMonkeyTester::SetUpNextGame(int32_t& options) {
+    mMoveDelay = kFirstMoveDelay;
+    if (!mCycleDudu && Draw(0, 99) >= 76) {
+        if (mServices->HasRareGemTracker()) mServices->UnloadRareGemArt();
+        SetUpDailyChallengeGame();
+        return;
+    }
+    if (mServices->HasDailyChallenge()) mServices->SetDailyChallengeActive(false);
     if (!mCycleDudu && Draw(0, 99) >= 7) {
         options = 0;
         const int32_t bits = Draw(0, 2) + 1;
         for (int32_t i = 0; i < bits; ++i) options |= 1 << Draw(0, kOptionBits - 1);
     }
     ChooseRareGem();
-    mMoveDelay = kFirstMoveDelay;
 }
 
 void RandomMonkeyTester::ChooseRareGem() {
-    mChosenGem.clear();
+    const bool tracker = mServices->HasRareGemTracker();
+    if (tracker) mServices->UnloadRareGemArt();
     const auto count = static_cast<int32_t>(mRareGems.size());
-    if (count == 0) return;
+    int32_t chosen = -1;
     if (!mCycleDudu) {
-        if (Draw(0, 99) <= 65) return;
-        mChosenGem = mRareGems[static_cast<size_t>(Draw(0, count - 1))];
-        return;
-    }
-    if (mGemIndex < 0 && !mFirstCycle) {
+        if (Draw(0, 99) > 65 && count > 0) {
+            // The draw is where the search starts, not the pick; the search ends with the list.
+            chosen = FirstAvailableFrom(Draw(0, count - 1));
+        }
+    } else if (mFirstCycle) {
+        chosen = FirstAvailableFrom(mGemIndex);
+        mGemIndex = chosen < 0 || chosen + 1 >= count ? -1 : chosen + 1;
+    } else if (mGemIndex < 0) {
         mGemIndex = 0;
-        return;
+    } else {
+        chosen = FirstAvailableFrom(mGemIndex);
+        mGemIndex = chosen;
     }
-    const int32_t at = mGemIndex < 0 ? 0 : mGemIndex;
-    if (at < count) mChosenGem = mRareGems[static_cast<size_t>(at)];
-    if (mFirstCycle) mGemIndex = at + 1 < count ? at + 1 : -1;
+    mChosenGem = chosen < 0 ? std::string() : mRareGems[static_cast<size_t>(chosen)];
+    if (!tracker) return;
+    if (!mChosenGem.empty() && mServices->RareGemHasArt(mChosenGem)) {
+        mServices->LoadRareGemArt(mChosenGem, kRareGemArtScale);
+    }
+    mServices->EquipRareGem(mChosenGem);
+}
+
+void RandomMonkeyTester::SetUpDailyChallengeGame() {
+    StructuredData document;
+    document.BeginObject();
+    document.BeginObject("config");
+    document.BeginArray("colors");
+    for (const char* colour : {"yellow", "red", "green", "purple"}) document.AddString(nullptr, colour);
+    const int32_t extraColours = Draw(0, 2);
+    if (extraColours >= 1) document.AddString(nullptr, "white");
+    if (extraColours == 2) document.AddString(nullptr, "blue");
+    document.EndArray();
+    document.BeginArray("starCatGoals");
+    for (const int64_t goal : {100000, 400000, 800000}) document.AddInt64(nullptr, goal);
+    document.EndArray();
+    document.AddString("starCatType", "points");
+    document.AddInt64("gameDurationSeconds", 15 + 5 * Draw(0, 20));
+    document.AddInt64("blazingSpeedLengthSeconds", 4 + Draw(0, 15));
+    document.AddInt64("multiplierGemLogicMaxMultipliers", 7 + Draw(0, 2));
+    document.BeginArray("kruspScoreKeeperMatchPoints");
+    int64_t points = 0;
+    for (int i = 0; i < 6; ++i) {
+        points += 100 + 100 * Draw(0, 2);
+        document.AddInt64(nullptr, points);
+    }
+    document.EndArray();
+    // Drawn and not used: it keeps the sequence of later draws where soak logs expect it.
+    (void)Draw(0, 2);
+    document.AddString("challengeTitle", "Daily Challenge Test");
+    document.AddString("challengeBody", "Daily Challenge Body");
+    ChooseRareGem();
+    document.AddString("rareGem", mServices->HasRareGemTracker() ? mServices->GetActiveRareGemName().c_str()
+                                                                  : mChosenGem.c_str());
+    // The daily challenge brings its own rare gem.
+    if (mServices->HasRareGemTracker()) mServices->EquipRareGem({});
+    document.EndObject();
+    document.EndObject();
+    if (!mServices->HasDailyChallenge()) return;
+    mServices->LoadDailyChallenge(document);
+    mServices->SetDailyChallengeActive(true);
+    mServices->SetDailyChallengeTest(true);
+}
+
+std::string RandomMonkeyTester::OverlayText(int32_t gameNumber) const {
+    std::string text = "Game #" + std::to_string(gameNumber);
+    if (mServices->HasDailyChallenge() && mServices->IsDailyChallengeActive()) text += "; *DC* ";
+    const std::string gem = mServices->GetActiveRareGemName();
+    if (!gem.empty()) text += "; " + gem;
+    return text;
+}
+
+void RandomMonkeyTester::DrawOverlay(Graphics* g, WidgetContainer* root, int32_t gameNumber, int32_t offset,
+                                     int32_t height) {
+    if (g == nullptr) return;
+    UIBase* slider = mServices->FindUiObject("timer", root);
+    UIBase* text = mServices->FindUiObject("time_count", root);
+    if (slider == nullptr || text == nullptr) return;
+    g->PushState();
+    g->SetColor(Color(255, 255, 255, 255));
+    Font* font = mServices->FindFont(mServices->GetScreenSizeClass() == 3 ? "FONT_EXPORT_3X_TXT_SMALL"
+                                                                           : "FONT_EXPORT_TXT_SMALL");
+    if (font != nullptr) g->SetFont(font);
+    const std::string line = OverlayText(gameNumber);
+    g->DrawString(std::wstring(line.begin(), line.end()), 0, height / 2 - offset + text->mY + slider->mY);
+    g->PopState();
 }
 
 }  // namespace Tavo
