@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "TavoAppFramework/core/StringUtils.h"
+#include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/widgets/EditWidget.h"
+#include "TavoAppFramework/widgets/WidgetContainer.h"
 #include "game/core/Board.h"
 #include "game/core/CoinToken.h"
 #include "game/core/CoinTokenLogic.h"
@@ -25,8 +27,21 @@
 namespace IngameTest {
 namespace {
 
+// What the monkey reaches beyond the board: its log lines and HUD lookups, recorded.
+struct MonkeyHooks : Tavo::IMonkeyServices {
+    std::vector<std::string> lines;
+    std::vector<std::pair<std::string, Tavo::WidgetContainer*>> lookups;
+    void LogInfo(const std::string& tag, const std::string& message) override { lines.push_back(tag + ": " + message); }
+    Tavo::UIBase* FindUiObject(const std::string& path, Tavo::WidgetContainer* root) override {
+        lookups.emplace_back(path, root);
+        return nullptr;
+    }
+};
+
 // What the cheats reach beyond the board, recorded.
 struct CheatWorld : Tavo::IBoardCheatServices {
+    MonkeyHooks monkey;
+    Tavo::IMonkeyServices* GetMonkeyServices() override { return &monkey; }
     std::string selection;
     std::vector<std::string> calls;
     bool tokenGem = false;
@@ -282,6 +297,20 @@ TEST_F(BoardCheatsTest, DailyChallengeAndMonkeyGemButtonsRelabelThemselves) {
         cheats->CloseScreen(true);
     }
     EXPECT_FALSE(board->GetMonkey()->IsRunning());
+}
+
+TEST_F(BoardCheatsTest, TheBoardHandsTheMonkeyItsServicesAndHudRoot) {
+    Tavo::WidgetContainer hud;
+    board->SetHudRoot(&hud);
+    board->DrawMonkeyOverlay(nullptr);
+    EXPECT_TRUE(world.monkey.lookups.empty()) << "no overlay while the monkey is off";
+    Pass({}, {"Monkey Random"});
+    ASSERT_TRUE(board->GetMonkey()->IsRunning());
+    EXPECT_EQ(world.monkey.lines, (std::vector<std::string>{"Setup: Starting Random Monkey Testing"}));
+    Tavo::Graphics g;
+    board->DrawMonkeyOverlay(&g);
+    ASSERT_FALSE(world.monkey.lookups.empty());
+    EXPECT_EQ(world.monkey.lookups.front(), std::make_pair(std::string("timer"), &hud));
 }
 
 TEST_F(BoardCheatsTest, TheMonkeyButtonsSwitchTheMonkeyAndRestartTheRound) {
