@@ -36,14 +36,16 @@ bool ReadEngineFileThroughFramework(const std::string& fullPath, cocos2d::Data& 
     return true;
 }
 
+bool ReadEngineFileThroughApplication(const std::string& path, Buffer& buffer)
+{
+    TavoAppBase* app = TavoAppBase::GetInstance();
+    return app != nullptr && app->ReadBufferFromFile(path, buffer);
+}
+
 void InstallEngineFileHooks(EngineFileReader reader)
 {
-    if (!reader) {
-        reader = [](const std::string& path, Buffer& buffer) {
-            TavoAppBase* app = TavoAppBase::GetInstance();
-            return app != nullptr && app->ReadBufferFromFile(path, buffer);
-        };
-    }
+    if (!reader)
+        reader = ReadEngineFileThroughApplication;
     cocos2d::FileUtils::Hooks hooks;
     hooks.isResourceName = EngineHookNamesResource;
     hooks.resolveMissing = [](const std::string& name) {

@@ -12,6 +12,10 @@ class Buffer;
 // Reads a file of the framework into a buffer; false when it cannot.
 using EngineFileReader = std::function<bool(const std::string& path, Buffer& buffer)>;
 
+// The default read of the hooks: the running application's file reader (its in-memory files
+// first, then the file driver); false without an application.
+bool ReadEngineFileThroughApplication(const std::string& path, Buffer& buffer);
+
 // Makes every file load of the engine layer go through the framework: names holding
 // "RESFILE_" are resource ids served as they stand; a path not found on disk is tried as the
 // asset resource id of the path; a resource id that names a plain-file resource is read from

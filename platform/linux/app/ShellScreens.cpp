@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
-#include "TavoAppFramework/app/TavoAppBase.h"
 #include "TavoAppFramework/gles2/iPhoneOSRenderDeviceES20.h"
 #include "engine/base/Director.h"
 #include "engine/platform/EngineFileHooks.h"
@@ -54,10 +53,7 @@ void ShellScreens::InitAndRunFirstScene()
     // The application's own reader first (its in-memory files, then the file driver), then the
     // files packed in the bundle.
     InstallEngineFileHooks([bundle = mBundleFileReader](const std::string& path, Buffer& buffer) {
-        TavoAppBase* app = TavoAppBase::GetInstance();
-        if (app != nullptr && app->ReadBufferFromFile(path, buffer))
-            return true;
-        return bundle && bundle(path, buffer);
+        return ReadEngineFileThroughApplication(path, buffer) || (bundle && bundle(path, buffer));
     });
     cocos2d::FileUtils::getInstance()->addSearchPath(mLayoutsFolder);
     ScreenServices& services = GetScreenServices();
