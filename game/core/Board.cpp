@@ -43,6 +43,7 @@ bool Board::Draw(int streamId, int count, int& out) {
 void Board::SetCells(const std::vector<Gem*>& cells) {
     // The dudu put in may carry start flags the engine has not seen.
     Gem::NoteStartMarkRaised();
+    Gem::NoteStateChanged();
     for (int i = 0; i < kCellCount; ++i) {
         Gem* gem = static_cast<size_t>(i) < cells.size() ? cells[static_cast<size_t>(i)] : nullptr;
         m_cells[static_cast<size_t>(i)] = gem;
@@ -70,6 +71,7 @@ void Board::Reset() {
     m_nextGemId = 0;
     m_newDudu.clear();
     m_cells.fill(nullptr);
+    Gem::NoteStateChanged();
     std::fill(m_removedPerColor.begin(), m_removedPerColor.end(), 0);
     m_matchGenerator->Reset();
     m_duduById.clear();
@@ -178,13 +180,23 @@ std::vector<Gem*> Board::GetRandomIdleDuduOfTypeAndColor(int kind, int color, in
 }
 
 bool Board::AreAllDuduIdle() const {
-    return std::all_of(m_cells.begin(), m_cells.end(),
-                       [](Gem* gem) { return gem != nullptr && gem->IsIdle(); });
+    // Asked several times a tick; the answer holds while no gem or cell changes.
+    const uint64_t at = Gem::StateChanges();
+    if (m_idleKnown && m_idleAt == at) return m_idle;
+    m_idle = std::all_of(m_cells.begin(), m_cells.end(), [](Gem* gem) { return gem != nullptr && gem->IsIdle(); });
+    m_idleAt = at;
+    m_idleKnown = true;
+    return m_idle;
 }
 
 bool Board::AreAllDuduSettled() const {
-    return std::all_of(m_cells.begin(), m_cells.end(),
-                       [](Gem* gem) { return gem != nullptr && gem->IsSettled(); });
+    const uint64_t at = Gem::StateChanges();
+    if (m_settledKnown && m_settledAt == at) return m_settled;
+    m_settled =
+        std::all_of(m_cells.begin(), m_cells.end(), [](Gem* gem) { return gem != nullptr && gem->IsSettled(); });
+    m_settledAt = at;
+    m_settledKnown = true;
+    return m_settled;
 }
 
 bool Board::IsMostlyIdle() const {
@@ -212,6 +224,7 @@ void Board::SwapDudu(Gem* a, Gem* b) {
     auto inBoard = [](int row, int column) {
         return row >= 0 && row < kRows && column >= 0 && column < kColumns;
     };
+    Gem::NoteStateChanged();
     if (inBoard(rowA, columnA)) m_cells[static_cast<size_t>(CellIndex(rowA, columnA))] = b;
     if (inBoard(rowB, columnB)) m_cells[static_cast<size_t>(CellIndex(rowB, columnB))] = a;
     a->SetCell(rowB, columnB);
@@ -280,6 +293,7 @@ std::vector<Gem*> Board::FillEmptyCells() {
             }
             m_duduById[static_cast<size_t>(id)] = gem;
             m_cells[static_cast<size_t>(CellIndex(row, column))] = gem;
+            Gem::NoteStateChanged();
             m_newDudu.push_back(gem);
             height -= 2.0f;
         }
@@ -288,6 +302,8 @@ std::vector<Gem*> Board::FillEmptyCells() {
 }
 
 void Board::Collapse() {
+    // A second collapse of a board nothing has touched since the last one moves nothing.
+    if (m_collapsedValid && Gem::StateChanges() == m_collapsedAt) return;
     for (int column = 0; column < kColumns; ++column) {
         int target = kRows;
         for (int row = kRows - 1; row >= 0; --row) {
@@ -301,6 +317,7 @@ void Board::Collapse() {
                 }
                 ++m_removedCount;
                 cell = nullptr;
+                Gem::NoteStateChanged();
                 continue;
             }
             if (gem->GetRow() == target - 1) {
@@ -310,6 +327,7 @@ void Board::Collapse() {
                 target = gem->GetRow();
             } else {
                 cell = nullptr;
+                Gem::NoteStateChanged();
                 gem->SetRow(target - 1);
                 gem->SetStamp(NextStamp());
                 m_cells[static_cast<size_t>(CellIndex(target - 1, column))] = gem;
@@ -317,6 +335,8 @@ void Board::Collapse() {
             }
         }
     }
+    m_collapsedAt = Gem::StateChanges();
+    m_collapsedValid = true;
 }
 
 void Board::ConvertNewDuduToFlame(int color, float chance) {

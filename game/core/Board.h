@@ -129,6 +129,16 @@ private:
     GemPool m_gemPool;
     std::vector<Gem*> m_duduById;
     std::vector<int> m_removedPerColor;
+    // The gem state count when the last collapse finished (see Gem::StateChanges).
+    uint64_t m_collapsedAt = 0;
+    bool m_collapsedValid = false;
+    // The last answers of AreAllDuduIdle and AreAllDuduSettled and the counts they hold for.
+    mutable uint64_t m_idleAt = 0;
+    mutable uint64_t m_settledAt = 0;
+    mutable bool m_idleKnown = false;
+    mutable bool m_settledKnown = false;
+    mutable bool m_idle = false;
+    mutable bool m_settled = false;
 };
 
 }  // namespace KruspCore

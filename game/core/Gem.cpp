@@ -18,6 +18,7 @@ void Gem::PrepareForDeletion() {
 }
 
 void Gem::ClearPlayState() {
+    NoteStateChanged();
     m_marked = false;
     m_shattered = false;
     m_matchStarted = m_matched = false;
@@ -28,7 +29,7 @@ void Gem::ClearPlayState() {
 }
 
 void Gem::Reset() {
-    ClearPlayState();
+    ClearPlayState();  // notes the change
     m_auxFlag1 = false;
     m_blasted = false;
     m_auxFlag2 = false;
@@ -53,6 +54,8 @@ void Gem::Reset() {
     m_scale = 1.0f;
     m_x = -1.0f;
     m_y = -1.0f;
+    ++s_positionChanges;
+    ++s_creditChanges;
     m_fallSpeed = 0.0f;
     m_points = 0;
     m_bonusPoints = 0;
@@ -72,12 +75,14 @@ void Gem::Reset() {
 }
 
 void Gem::SetMatched(int matchNumber) {
-    m_matchNumber = matchNumber;
+    ChangeCredit(m_matchNumber, matchNumber);
     SetMatchState(true);
 }
 
 void Gem::ShatterBy(const Gem& cause) {
     if (m_locked || m_protectTicks > 0) return;
+    NoteStateChanged();
+    ++s_creditChanges;
     m_moveId = cause.m_moveId;
     m_destroyerId = cause.m_id;
     m_destroyerColor = cause.m_color;
@@ -88,6 +93,7 @@ void Gem::ShatterBy(const Gem& cause) {
 void Gem::Blast(bool once) {
     if (m_locked) return;
     if (once && m_blasted) return;
+    NoteStateChanged();
     m_blasted = once;
     SetHitState(true);
     NoteStartMarkRaised();
@@ -96,6 +102,7 @@ void Gem::Blast(bool once) {
 
 void Gem::Mark() {
     if (m_protectTicks > 0) return;
+    NoteStateChanged();
     m_matchStarted = false;
     m_matched = true;
     m_marked = true;
@@ -103,6 +110,7 @@ void Gem::Mark() {
 
 void Gem::StartTimerTicks(int ticks) {
     StartTimer(static_cast<float>(ticks));
+    NoteStateChanged();
     m_matchStarted = false;
     m_matched = false;
 }
@@ -111,6 +119,7 @@ void Gem::StartTimerTicks(int ticks) {
 // already on stays on; otherwise it begins, with the start flag raised unless the gem is gone.
 static void EnterState(bool& started, bool& state, bool on, bool shattered) {
     if (on) Gem::NoteStartMarkRaised();
+    Gem::NoteStateChanged();
     if (started) {
         state = state || on;
     } else if (!on || state) {
@@ -125,6 +134,7 @@ void Gem::SetMatchState(bool on) { EnterState(m_matchStarted, m_matched, on, m_s
 
 void Gem::SetHitState(bool on) {
     if (m_locked || m_protectTicks > 0) return;
+    NoteStateChanged();
     EnterState(m_hitStarted, m_hit, on, m_shattered);
     m_matchStarted = false;
     m_matched = true;
@@ -133,6 +143,7 @@ void Gem::SetHitState(bool on) {
 void Gem::SetDetonationState(bool on) {
     if (m_locked) return;
     if (m_protectTicks > 0 && !m_matchStarted) return;
+    NoteStateChanged();
     EnterState(m_detonationStarted, m_detonated, on, m_shattered);
     m_matchStarted = false;
     m_matched = true;
@@ -142,6 +153,7 @@ void Gem::SetDetonationState(bool on) {
 
 void Gem::StartTimer(float ticks) {
     if (!(ticks > 0.0f) || m_timerRunning) return;
+    NoteStateChanged();
     m_hitStarted = false;
     m_hit = true;
     m_timer = ticks;
@@ -155,7 +167,7 @@ bool Gem::IsUntouched() const {
 
 void Gem::SetKind(int kind, bool force) {
     if (!force && !IsKindBelow(kind)) return;
-    ClearPlayState();
+    ClearPlayState();  // notes the change
     m_detonateAfterLanding = false;
     m_age = 0;
     m_kind = kind;
@@ -166,18 +178,19 @@ void Gem::SetKind(int kind, bool force) {
 
 void Gem::UpdateTimers() {
     if (m_landingPending && IsIdle() && m_y == static_cast<float>(m_row)) {
+        NoteStateChanged();
         m_landingPending = false;
         m_landed = true;
     }
     if (m_protectTicks > 0) --m_protectTicks;
-    if (m_timer > 0.0f) m_timer -= 1.0f;
+    if (m_timer > 0.0f) SetTimerValue(m_timer - 1.0f);
     // A timer that was started with a fraction steps past zero; treating "zero or less" as expired
     // keeps such a gem from holding the board for the rest of the round.
     if (m_timerRunning && m_timer <= 0.0f) {
         if (m_detonated) return;
         if (m_detonateAfterLanding && m_falling) return;
         if (m_kind == kGemCornerLeft || m_kind == kGemCornerRight) {
-            m_locked = false;
+            ChangeState(m_locked, false);
             Blast(false);
         } else {
             SetDetonationState(true);

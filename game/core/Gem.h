@@ -60,6 +60,17 @@ public:
     // For whoever puts dudu in cells other than the board's own refill.
     static void NoteStartMarkRaised() { ++s_startMarksRaised; }
 
+    // Counts, per thread, every change to what the board's whole-board passes read of a gem: its
+    // colour, kind, cell, state flags and whether its timer has run out, and (through the board)
+    // every change of a cell's gem. While it stays the same, a pass over the board that depends on
+    // nothing else gives the result it gave last time, so the engine may keep that result.
+    static uint64_t StateChanges() { return s_stateChanges; }
+    static void NoteStateChanged() { ++s_stateChanges; }
+    // The same for the display positions (x and y) and the fall speed.
+    static uint64_t PositionChanges() { return s_positionChanges; }
+    // The same for the cascade credit (move id and match number).
+    static uint64_t CreditChanges() { return s_creditChanges; }
+
     bool IsShattered() const { return m_shattered; }
     bool IsMarked() const { return m_marked; }
     bool HasMatchStarted() const { return m_matchStarted; }
@@ -72,13 +83,13 @@ public:
     bool IsDetonated() const { return m_detonated; }
     bool GetAuxFlag2() const { return m_auxFlag2; }
 
-    void SetShattered(bool on) { m_shattered = on; }
+    void SetShattered(bool on) { ChangeState(m_shattered, on); }
     void MarkDetonated() {
-        m_detonated = true;
-        m_timerRunning = true;
+        ChangeState(m_detonated, true);
+        ChangeState(m_timerRunning, true);
     }
     void Mark();
-    void SetAuxFlag2(bool on) { m_auxFlag2 = on; }
+    void SetAuxFlag2(bool on) { ChangeState(m_auxFlag2, on); }
     void StartTimerTicks(int ticks);
 
     void SetMatchState(bool on);
@@ -87,8 +98,8 @@ public:
 
     void StartTimer(float ticks);
     void ArmDetonationOnLanding() {
-        m_timerRunning = true;
-        m_detonateAfterLanding = true;
+        ChangeState(m_timerRunning, true);
+        ChangeState(m_detonateAfterLanding, true);
     }
 
     bool IsUntouched() const;
@@ -106,11 +117,16 @@ public:
     }
     // Matched, hit, swapping or falling: the dudu whose credit passes to the dudu above them.
     bool IsInMotion() const { return m_matched | m_hit | m_swapping | m_falling; }
-    void ClearStartFlags() { m_matchStarted = m_hitStarted = m_detonationStarted = false; }
+    void ClearStartFlags() {
+        if (m_matchStarted | m_hitStarted | m_detonationStarted) {
+            m_matchStarted = m_hitStarted = m_detonationStarted = false;
+            ++s_stateChanges;
+        }
+    }
 
-    void SetAuxFlag1(bool on) { m_auxFlag1 = on; }
+    void SetAuxFlag1(bool on) { ChangeState(m_auxFlag1, on); }
     bool GetAuxFlag1() const { return m_auxFlag1; }
-    void SetAuxFlag3(bool on) { m_auxFlag3 = on; }
+    void SetAuxFlag3(bool on) { ChangeState(m_auxFlag3, on); }
     bool GetAuxFlag3() const { return m_auxFlag3; }
 
     bool IsBottomCorner() const { return m_row == 7 && (m_column == 0 || m_column == 7); }
@@ -136,32 +152,32 @@ public:
     void SetId(int id) { m_id = id; }
     int GetKind() const { return m_kind; }
     int GetColor() const { return m_color; }
-    void SetColor(int color) { m_color = color; }
+    void SetColor(int color) { ChangeState(m_color, color); }
     int GetRow() const { return m_row; }
     int GetColumn() const { return m_column; }
-    void SetRow(int row) { m_row = row; }
-    void SetColumn(int column) { m_column = column; }
+    void SetRow(int row) { ChangeState(m_row, row); }
+    void SetColumn(int column) { ChangeState(m_column, column); }
     void SetCell(int row, int column) {
-        m_row = row;
-        m_column = column;
+        ChangeState(m_row, row);
+        ChangeState(m_column, column);
     }
     float GetX() const { return m_x; }
     float GetY() const { return m_y; }
-    void SetX(float x) { m_x = x; }
-    void SetY(float y) { m_y = y; }
+    void SetX(float x) { ChangePosition(m_x, x); }
+    void SetY(float y) { ChangePosition(m_y, y); }
     void SetPosition(float x, float y) {
-        m_x = x;
-        m_y = y;
+        ChangePosition(m_x, x);
+        ChangePosition(m_y, y);
     }
     float GetScale() const { return m_scale; }
     void SetScale(float scale) { m_scale = scale; }
     float GetFallSpeed() const { return m_fallSpeed; }
-    void SetFallSpeed(float speed) { m_fallSpeed = speed; }
+    void SetFallSpeed(float speed) { ChangePosition(m_fallSpeed, speed); }
 
     int GetMoveId() const { return m_moveId; }
-    void SetMoveId(int moveId) { m_moveId = moveId; }
+    void SetMoveId(int moveId) { ChangeCredit(m_moveId, moveId); }
     int GetMatchNumber() const { return m_matchNumber; }
-    void SetMatchNumber(int number) { m_matchNumber = number; }
+    void SetMatchNumber(int number) { ChangeCredit(m_matchNumber, number); }
     int GetDestroyerId() const { return m_destroyerId; }
     void SetDestroyerId(int id) { m_destroyerId = id; }
     int GetDestroyerColor() const { return m_destroyerColor; }
@@ -170,7 +186,7 @@ public:
     void SetDestroyerKind(int kind) { m_destroyerKind = kind; }
 
     bool IsLocked() const { return m_locked; }
-    void SetLocked(bool on) { m_locked = on; }
+    void SetLocked(bool on) { ChangeState(m_locked, on); }
     int GetProtectTicks() const { return m_protectTicks; }
     void SetProtectTicks(int ticks) { m_protectTicks = ticks; }
     int GetStamp() const { return m_stamp; }
@@ -179,10 +195,10 @@ public:
 
     bool IsBlasted() const { return m_blasted; }
     bool IsDetonateAfterLanding() const { return m_detonateAfterLanding; }
-    void SetTimer(float ticks) { m_timer = ticks; }
-    void SetTimerRunning(bool on) { m_timerRunning = on; }
+    void SetTimer(float ticks) { SetTimerValue(ticks); }
+    void SetTimerRunning(bool on) { ChangeState(m_timerRunning, on); }
     bool IsMatchAllowed() const { return m_matchAllowed; }
-    void SetMatchAllowed(bool on) { m_matchAllowed = on; }
+    void SetMatchAllowed(bool on) { ChangeState(m_matchAllowed, on); }
 
     MovePolicy* GetMovePolicy() const { return m_movePolicy.get(); }
 
@@ -199,29 +215,58 @@ public:
     const TagTable& GetTags2() const { return m_tags2; }
 
     bool IsFalling() const { return m_falling; }
-    void SetFalling(bool on) { m_falling = on; }
+    void SetFalling(bool on) { ChangeState(m_falling, on); }
     bool IsSwapping() const { return m_swapping; }
-    void SetSwapping(bool on) { m_swapping = on; }
+    void SetSwapping(bool on) { ChangeState(m_swapping, on); }
     bool IsSwappingBack() const { return m_swappingBack; }
-    void SetSwappingBack(bool on) { m_swappingBack = on; }
+    void SetSwappingBack(bool on) { ChangeState(m_swappingBack, on); }
     bool IsLandingPending() const { return m_landingPending; }
-    void SetLandingPending(bool on) { m_landingPending = on; }
+    void SetLandingPending(bool on) { ChangeState(m_landingPending, on); }
     bool HasLanded() const { return m_landed; }
-    void SetLanded(bool on) { m_landed = on; }
+    void SetLanded(bool on) { ChangeState(m_landed, on); }
     bool IsHintMove() const { return m_hintMove; }
-    void SetHintMove(bool on) { m_hintMove = on; }
+    void SetHintMove(bool on) { ChangeState(m_hintMove, on); }
     bool IsInMatch() const { return m_inMatch; }
-    void SetInMatch(bool on) { m_inMatch = on; }
+    void SetInMatch(bool on) { ChangeState(m_inMatch, on); }
     bool IsHintPartner() const { return m_hintPartner; }
-    void SetHintPartner(bool on) { m_hintPartner = on; }
+    void SetHintPartner(bool on) { ChangeState(m_hintPartner, on); }
     bool IsDetonateRequested() const { return m_detonateRequested; }
     void SetDetonateRequested(bool on) {
         if (on) NoteStartMarkRaised();
-        m_detonateRequested = on;
+        ChangeState(m_detonateRequested, on);
     }
 
 private:
     static inline thread_local uint64_t s_startMarksRaised = 0;
+    static inline thread_local uint64_t s_stateChanges = 0;
+    static inline thread_local uint64_t s_positionChanges = 0;
+    static inline thread_local uint64_t s_creditChanges = 0;
+
+    template <typename T>
+    static void ChangeState(T& field, T value) {
+        if (field != value) {
+            field = value;
+            ++s_stateChanges;
+        }
+    }
+    static void ChangeCredit(int& field, int value) {
+        if (field != value) {
+            field = value;
+            ++s_creditChanges;
+        }
+    }
+    // NaN never compares equal, so a NaN position always counts as a change.
+    static void ChangePosition(float& field, float value) {
+        if (field != value) {
+            field = value;
+            ++s_positionChanges;
+        }
+    }
+    // Only whether the timer has run out is read by the board's passes.
+    void SetTimerValue(float ticks) {
+        if ((m_timer <= 0.0f) != (ticks <= 0.0f)) ++s_stateChanges;
+        m_timer = ticks;
+    }
 
     // The part of Update after the age step.
     void UpdateTimers();

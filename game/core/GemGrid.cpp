@@ -9,15 +9,24 @@ GemGrid::GemGrid(int rows, int columns)
     m_cells.assign(static_cast<size_t>(m_size), nullptr);
 }
 
-void GemGrid::Reset() { Clear(); }
+void GemGrid::Reset() {
+    ++m_outsideWrites;
+    ClearAll();
+}
 
 void* GemGrid::Get(int row, int column) const {
     return Holds(row, column) ? m_cells[IndexOf(row, column)] : nullptr;
 }
 
-void GemGrid::Set(int row, int column, void* value) { Put(row, column, value); }
+void GemGrid::Set(int row, int column, void* value) {
+    ++m_outsideWrites;
+    Put(row, column, value);
+}
 
-void GemGrid::Clear() { ClearAll(); }
+void GemGrid::Clear() {
+    ++m_outsideWrites;
+    ClearAll();
+}
 
 void GemGrid::ClearAll() { std::fill(m_cells.begin(), m_cells.end(), nullptr); }
 

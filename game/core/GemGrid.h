@@ -27,6 +27,9 @@ public:
         if (Holds(row, column)) m_cells[IndexOf(row, column)] = value;
     }
     void ClearAll();
+    // Counts the writes made through Reset, Set and Clear, so the engine knows when a grid it
+    // filled itself has been changed by someone else.
+    unsigned long long GetOutsideWrites() const { return m_outsideWrites; }
 
 private:
     bool Holds(int row, int column) const { return row >= 0 && column >= 0 && row < m_rows && column < m_columns; }
@@ -38,6 +41,7 @@ private:
     int m_rows;
     int m_columns;
     int m_size;
+    unsigned long long m_outsideWrites = 0;
     // Row-major.
     std::vector<void*> m_cells;
 };

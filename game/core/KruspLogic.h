@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <utility>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -168,6 +169,8 @@ public:
     void RebuildGemGrid();
     void UpdateSwaps();
     void FindMatches();
+    // Whether the last cascade-credit pass changed nothing and nothing has changed since.
+    bool ColumnCreditAtRest() const;
     void UpdateColumnData();
     void StartPendingEvents();
     void UpdateEvents();
@@ -486,6 +489,24 @@ private:
     // Scratch lists of the match scan in FindMatches and IsBoardPlayable.
     std::vector<MatchSet*> foundMatchSets_;
     std::vector<MatchSet*> playableMatchSets_;
+    // The gem state count after the last match scan that started no match (see Gem::StateChanges).
+    uint64_t quietMatchScanAt_ = 0;
+    bool quietMatchScanValid_ = false;
+    // The counts the gem grid was last filled at.
+    uint64_t gemGridStateAt_ = 0;
+    uint64_t gemGridPositionsAt_ = 0;
+    uint64_t gemGridWritesAt_ = 0;
+    bool gemGridValid_ = false;
+    // The counts after the last fall pass that changed nothing.
+    uint64_t fallRestStateAt_ = 0;
+    uint64_t fallRestPositionsAt_ = 0;
+    bool fallRestValid_ = false;
+    // The counts and column credit after the last credit pass that changed nothing.
+    uint64_t columnCreditStateAt_ = 0;
+    uint64_t columnCreditPositionsAt_ = 0;
+    uint64_t columnCreditAt_ = 0;
+    std::array<std::pair<int, int>, kColumns> columnCreditKept_{};
+    bool columnCreditRestValid_ = false;
     mutable uint64_t movesStamp_ = 1;
     std::vector<MoveData*> possibleMoves_;
     std::vector<Match*> matchesThisTick_;

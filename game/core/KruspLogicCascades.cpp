@@ -219,6 +219,12 @@ void KruspLogic::CancelPendingSwaps() {
 // ---- Matches ----------------------------------------------------------------------
 
 void KruspLogic::FindMatches() {
+    // A scan that started no match leaves nothing behind but the in-match marks it set; while no
+    // gem or cell has changed since, the next scan would find the same and start nothing either.
+    // Colour overrides can change without any gem changing, so with overrides the scan always runs.
+    const bool plainColors = board_->GetColorOverrides().empty();
+    if (plainColors && quietMatchScanValid_ && Gem::StateChanges() == quietMatchScanAt_) return;
+    const size_t matchesBefore = matchesThisTick_.size();
     // A list kept from tick to tick: a set found again every tick while its dudu fall costs no
     // allocation.
     std::vector<MatchSet*>& sets = foundMatchSets_;
@@ -243,6 +249,8 @@ void KruspLogic::FindMatches() {
         matchSetPool_->ReleaseTyped(set, false);
     }
     sets.clear();
+    quietMatchScanValid_ = plainColors && matchesThisTick_.size() == matchesBefore;
+    quietMatchScanAt_ = Gem::StateChanges();
 }
 
 Gem* KruspLogic::PickSpecialGem(const Match* match, int maxKind) const {
@@ -416,7 +424,25 @@ void KruspLogic::ScoreQueuedValues() {
 
 // ---- Cascade credit ---------------------------------------------------------------
 
+bool KruspLogic::ColumnCreditAtRest() const {
+    if (!columnCreditRestValid_ || Gem::StateChanges() != columnCreditStateAt_ ||
+        Gem::PositionChanges() != columnCreditPositionsAt_ || Gem::CreditChanges() != columnCreditAt_) {
+        return false;
+    }
+    for (int column = 0; column < kColumns; ++column) {
+        const ColumnData* data = columnData_[static_cast<size_t>(column)].get();
+        const auto& kept = columnCreditKept_[static_cast<size_t>(column)];
+        if (data->matchNumber != kept.first || data->moveId != kept.second) return false;
+    }
+    return true;
+}
+
 void KruspLogic::UpdateColumnData() {
+    // A pass that changed nothing, over a board and columns nothing has changed since, would
+    // change nothing again.
+    if (ColumnCreditAtRest()) return;
+    const uint64_t creditBefore = Gem::CreditChanges();
+    bool columnsChanged = false;
     const Board::Cells& board = board_->GetCellArray();
     for (int column = 0; column < kColumns; ++column) {
         ColumnData* data = columnData_[static_cast<size_t>(column)].get();
@@ -442,8 +468,18 @@ void KruspLogic::UpdateColumnData() {
                 gem->SetMatchNumber(columnMatch);
             }
         }
+        columnsChanged = columnsChanged || data->matchNumber != columnMatch || data->moveId != columnMove;
         data->matchNumber = columnMatch;
         data->moveId = columnMove;
+    }
+    columnCreditRestValid_ = !columnsChanged && Gem::CreditChanges() == creditBefore;
+    if (!columnCreditRestValid_) return;
+    columnCreditStateAt_ = Gem::StateChanges();
+    columnCreditPositionsAt_ = Gem::PositionChanges();
+    columnCreditAt_ = Gem::CreditChanges();
+    for (int column = 0; column < kColumns; ++column) {
+        const ColumnData* data = columnData_[static_cast<size_t>(column)].get();
+        columnCreditKept_[static_cast<size_t>(column)] = {data->matchNumber, data->moveId};
     }
 }
 
@@ -522,8 +558,17 @@ bool KruspLogic::IsBoardPlayable(bool skipMatchCheck) {
 // ---- Falling ------------------------------------------------------------------------
 
 void KruspLogic::UpdateFallingDudu(float speed) {
-    const float acceleration = currentConfig_->gravity * speed;
     duduLanded_ = false;
+    // A pass that moved nothing, landed nothing hard and changed no gem, over a board nothing has
+    // changed since, would do the same again.
+    const uint64_t stateBefore = Gem::StateChanges();
+    const uint64_t positionsBefore = Gem::PositionChanges();
+    if (fallRestValid_ && stateBefore == fallRestStateAt_ && positionsBefore == fallRestPositionsAt_ &&
+        currentConfig_->landingSpeedThreshold > 0.0f) {
+        boardReady_ = true;
+        return;
+    }
+    const float acceleration = currentConfig_->gravity * speed;
     int hardLandings = 0;
     bool moving = false;
     const Board::Cells& board = board_->GetCellArray();
@@ -537,14 +582,15 @@ void KruspLogic::UpdateFallingDudu(float speed) {
                 floorRow = static_cast<float>(row);
                 continue;
             }
-            gem->SetFalling(true);
+            // Set once per gem: a gem that lands this tick never counts as having started to fall.
+            bool falling = true;
             const float v = gem->GetFallSpeed();
             float y = gem->GetY() + v;
             const float rowY = static_cast<float>(gem->GetRow());
             if (y >= rowY) {
                 y = rowY;
                 gem->SetFallSpeed(0.0f);
-                gem->SetFalling(false);
+                falling = false;
                 if (v >= currentConfig_->landingSpeedThreshold) ++hardLandings;
                 below = 0.0f;
                 floorRow = rowY;
@@ -559,6 +605,7 @@ void KruspLogic::UpdateFallingDudu(float speed) {
                 moving = true;
                 floorRow = y;
             }
+            gem->SetFalling(falling);
             gem->SetY(y);
         }
     }
@@ -568,6 +615,10 @@ void KruspLogic::UpdateFallingDudu(float speed) {
         duduLanded_ = true;
     }
     if (!moving) boardReady_ = true;
+    fallRestValid_ = !moving && hardLandings == 0 && Gem::StateChanges() == stateBefore &&
+                     Gem::PositionChanges() == positionsBefore;
+    fallRestStateAt_ = stateBefore;
+    fallRestPositionsAt_ = positionsBefore;
 }
 
 void KruspLogic::ClearUpwardVelocities() {
@@ -595,6 +646,11 @@ void KruspLogic::PushDuduAway(float x, float y, float strength) {
 }
 
 void KruspLogic::RebuildGemGrid() {
+    // Unchanged cells and positions give the same grid, unless someone else wrote to it.
+    if (gemGridValid_ && Gem::StateChanges() == gemGridStateAt_ && Gem::PositionChanges() == gemGridPositionsAt_ &&
+        gemGrid_->GetOutsideWrites() == gemGridWritesAt_) {
+        return;
+    }
     // The engine's own grid: filled without the virtual calls.
     gemGrid_->ClearAll();
     for (Gem* gem : board_->GetCellArray()) {
@@ -603,6 +659,10 @@ void KruspLogic::RebuildGemGrid() {
         const int column = static_cast<int>(gem->GetX() + 0.5f);
         gemGrid_->Put(row, column, gem);
     }
+    gemGridValid_ = true;
+    gemGridStateAt_ = Gem::StateChanges();
+    gemGridPositionsAt_ = Gem::PositionChanges();
+    gemGridWritesAt_ = gemGrid_->GetOutsideWrites();
 }
 
 void KruspLogic::UpdateDudu() {
