@@ -224,7 +224,8 @@ void Board::SwapDudu(Gem* a, Gem* b) {
     auto inBoard = [](int row, int column) {
         return row >= 0 && row < kRows && column >= 0 && column < kColumns;
     };
-    Gem::NoteStateChanged();
+    Gem::NoteCellChanged(columnA);
+    Gem::NoteCellChanged(columnB);
     if (inBoard(rowA, columnA)) m_cells[static_cast<size_t>(CellIndex(rowA, columnA))] = b;
     if (inBoard(rowB, columnB)) m_cells[static_cast<size_t>(CellIndex(rowB, columnB))] = a;
     a->SetCell(rowB, columnB);
@@ -293,7 +294,7 @@ std::vector<Gem*> Board::FillEmptyCells() {
             }
             m_duduById[static_cast<size_t>(id)] = gem;
             m_cells[static_cast<size_t>(CellIndex(row, column))] = gem;
-            Gem::NoteStateChanged();
+            Gem::NoteCellChanged(column);
             m_newDudu.push_back(gem);
             height -= 2.0f;
         }
@@ -317,7 +318,7 @@ void Board::Collapse() {
                 }
                 ++m_removedCount;
                 cell = nullptr;
-                Gem::NoteStateChanged();
+                Gem::NoteCellChanged(column);
                 continue;
             }
             if (gem->GetRow() == target - 1) {
@@ -327,7 +328,7 @@ void Board::Collapse() {
                 target = gem->GetRow();
             } else {
                 cell = nullptr;
-                Gem::NoteStateChanged();
+                Gem::NoteCellChanged(column);
                 gem->SetRow(target - 1);
                 gem->SetStamp(NextStamp());
                 m_cells[static_cast<size_t>(CellIndex(target - 1, column))] = gem;

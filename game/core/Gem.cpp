@@ -18,7 +18,7 @@ void Gem::PrepareForDeletion() {
 }
 
 void Gem::ClearPlayState() {
-    NoteStateChanged();
+    NoteChange();
     m_marked = false;
     m_shattered = false;
     m_matchStarted = m_matched = false;
@@ -56,6 +56,7 @@ void Gem::Reset() {
     m_y = -1.0f;
     ++s_positionChanges;
     ++s_creditChanges;
+    NoteChange();
     m_fallSpeed = 0.0f;
     m_points = 0;
     m_bonusPoints = 0;
@@ -81,7 +82,7 @@ void Gem::SetMatched(int matchNumber) {
 
 void Gem::ShatterBy(const Gem& cause) {
     if (m_locked || m_protectTicks > 0) return;
-    NoteStateChanged();
+    NoteChange();
     ++s_creditChanges;
     m_moveId = cause.m_moveId;
     m_destroyerId = cause.m_id;
@@ -93,7 +94,7 @@ void Gem::ShatterBy(const Gem& cause) {
 void Gem::Blast(bool once) {
     if (m_locked) return;
     if (once && m_blasted) return;
-    NoteStateChanged();
+    NoteChange();
     m_blasted = once;
     SetHitState(true);
     NoteStartMarkRaised();
@@ -102,7 +103,7 @@ void Gem::Blast(bool once) {
 
 void Gem::Mark() {
     if (m_protectTicks > 0) return;
-    NoteStateChanged();
+    NoteChange();
     m_matchStarted = false;
     m_matched = true;
     m_marked = true;
@@ -110,7 +111,7 @@ void Gem::Mark() {
 
 void Gem::StartTimerTicks(int ticks) {
     StartTimer(static_cast<float>(ticks));
-    NoteStateChanged();
+    NoteChange();
     m_matchStarted = false;
     m_matched = false;
 }
@@ -118,8 +119,8 @@ void Gem::StartTimerTicks(int ticks) {
 // The three pairs share one rule: a state that has started this tick can only be widened; a state
 // already on stays on; otherwise it begins, with the start flag raised unless the gem is gone.
 static void EnterState(bool& started, bool& state, bool on, bool shattered) {
+    // The callers count the change.
     if (on) Gem::NoteStartMarkRaised();
-    Gem::NoteStateChanged();
     if (started) {
         state = state || on;
     } else if (!on || state) {
@@ -130,11 +131,14 @@ static void EnterState(bool& started, bool& state, bool on, bool shattered) {
     }
 }
 
-void Gem::SetMatchState(bool on) { EnterState(m_matchStarted, m_matched, on, m_shattered); }
+void Gem::SetMatchState(bool on) {
+    NoteChange();
+    EnterState(m_matchStarted, m_matched, on, m_shattered);
+}
 
 void Gem::SetHitState(bool on) {
     if (m_locked || m_protectTicks > 0) return;
-    NoteStateChanged();
+    NoteChange();
     EnterState(m_hitStarted, m_hit, on, m_shattered);
     m_matchStarted = false;
     m_matched = true;
@@ -143,7 +147,7 @@ void Gem::SetHitState(bool on) {
 void Gem::SetDetonationState(bool on) {
     if (m_locked) return;
     if (m_protectTicks > 0 && !m_matchStarted) return;
-    NoteStateChanged();
+    NoteChange();
     EnterState(m_detonationStarted, m_detonated, on, m_shattered);
     m_matchStarted = false;
     m_matched = true;
@@ -153,7 +157,7 @@ void Gem::SetDetonationState(bool on) {
 
 void Gem::StartTimer(float ticks) {
     if (!(ticks > 0.0f) || m_timerRunning) return;
-    NoteStateChanged();
+    NoteChange();
     m_hitStarted = false;
     m_hit = true;
     m_timer = ticks;
@@ -178,7 +182,7 @@ void Gem::SetKind(int kind, bool force) {
 
 void Gem::UpdateTimers() {
     if (m_landingPending && IsIdle() && m_y == static_cast<float>(m_row)) {
-        NoteStateChanged();
+        NoteChange();
         m_landingPending = false;
         m_landed = true;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -65,7 +66,20 @@ public:
     // every change of a cell's gem. While it stays the same, a pass over the board that depends on
     // nothing else gives the result it gave last time, so the engine may keep that result.
     static uint64_t StateChanges() { return s_stateChanges; }
-    static void NoteStateChanged() { ++s_stateChanges; }
+    // For changes made outside a gem (a cell of the board given another gem): counts as a change
+    // of every column.
+    static void NoteStateChanged() {
+        ++s_stateChanges;
+        for (uint64_t& count : s_columnChanges) ++count;
+    }
+    // A change of the gem in a cell of that column (0-7).
+    static void NoteCellChanged(int column) {
+        ++s_stateChanges;
+        ++s_columnChanges[static_cast<size_t>(column) & 7u];
+    }
+    // Counts every change the three counts above and below see, of the dudu of one column (the
+    // column a gem stands in, 0-7; a gem outside the board counts as column 7).
+    static uint64_t ColumnChanges(int column) { return s_columnChanges[static_cast<size_t>(column) & 7u]; }
     // The same for the display positions (x and y) and the fall speed.
     static uint64_t PositionChanges() { return s_positionChanges; }
     // The same for the cascade credit (move id and match number).
@@ -120,7 +134,7 @@ public:
     void ClearStartFlags() {
         if (m_matchStarted | m_hitStarted | m_detonationStarted) {
             m_matchStarted = m_hitStarted = m_detonationStarted = false;
-            ++s_stateChanges;
+            NoteChange();
         }
     }
 
@@ -156,10 +170,16 @@ public:
     int GetRow() const { return m_row; }
     int GetColumn() const { return m_column; }
     void SetRow(int row) { ChangeState(m_row, row); }
-    void SetColumn(int column) { ChangeState(m_column, column); }
+    // A gem that moves to another column is a change of both.
+    void SetColumn(int column) {
+        if (m_column == column) return;
+        NoteChange();
+        m_column = column;
+        NoteChange();
+    }
     void SetCell(int row, int column) {
         ChangeState(m_row, row);
-        ChangeState(m_column, column);
+        SetColumn(column);
     }
     float GetX() const { return m_x; }
     float GetY() const { return m_y; }
@@ -241,30 +261,38 @@ private:
     static inline thread_local uint64_t s_stateChanges = 0;
     static inline thread_local uint64_t s_positionChanges = 0;
     static inline thread_local uint64_t s_creditChanges = 0;
+    static inline thread_local std::array<uint64_t, 8> s_columnChanges{};
+
+    void NoteChange() {
+        ++s_stateChanges;
+        ++s_columnChanges[static_cast<size_t>(m_column) & 7u];
+    }
 
     template <typename T>
-    static void ChangeState(T& field, T value) {
+    void ChangeState(T& field, T value) {
         if (field != value) {
             field = value;
-            ++s_stateChanges;
+            NoteChange();
         }
     }
-    static void ChangeCredit(int& field, int value) {
+    void ChangeCredit(int& field, int value) {
         if (field != value) {
             field = value;
             ++s_creditChanges;
+            ++s_columnChanges[static_cast<size_t>(m_column) & 7u];
         }
     }
     // NaN never compares equal, so a NaN position always counts as a change.
-    static void ChangePosition(float& field, float value) {
+    void ChangePosition(float& field, float value) {
         if (field != value) {
             field = value;
             ++s_positionChanges;
+            ++s_columnChanges[static_cast<size_t>(m_column) & 7u];
         }
     }
     // Only whether the timer has run out is read by the board's passes.
     void SetTimerValue(float ticks) {
-        if ((m_timer <= 0.0f) != (ticks <= 0.0f)) ++s_stateChanges;
+        if ((m_timer <= 0.0f) != (ticks <= 0.0f)) NoteChange();
         m_timer = ticks;
     }
 

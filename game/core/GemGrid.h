@@ -27,6 +27,10 @@ public:
         if (Holds(row, column)) m_cells[IndexOf(row, column)] = value;
     }
     void ClearAll();
+    // The row-major cells and the size without virtual calls, for the engine's own refill.
+    void** CellData() { return m_cells.data(); }
+    int RowCount() const { return m_rows; }
+    int ColumnCount() const { return m_columns; }
     // Counts the writes made through Reset, Set and Clear, so the engine knows when a grid it
     // filled itself has been changed by someone else.
     unsigned long long GetOutsideWrites() const { return m_outsideWrites; }

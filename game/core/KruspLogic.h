@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <utility>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -169,8 +168,6 @@ public:
     void RebuildGemGrid();
     void UpdateSwaps();
     void FindMatches();
-    // Whether the last cascade-credit pass changed nothing and nothing has changed since.
-    bool ColumnCreditAtRest() const;
     void UpdateColumnData();
     void StartPendingEvents();
     void UpdateEvents();
@@ -497,16 +494,20 @@ private:
     uint64_t gemGridPositionsAt_ = 0;
     uint64_t gemGridWritesAt_ = 0;
     bool gemGridValid_ = false;
-    // The counts after the last fall pass that changed nothing.
-    uint64_t fallRestStateAt_ = 0;
-    uint64_t fallRestPositionsAt_ = 0;
-    bool fallRestValid_ = false;
-    // The counts and column credit after the last credit pass that changed nothing.
-    uint64_t columnCreditStateAt_ = 0;
-    uint64_t columnCreditPositionsAt_ = 0;
-    uint64_t columnCreditAt_ = 0;
-    std::array<std::pair<int, int>, kColumns> columnCreditKept_{};
-    bool columnCreditRestValid_ = false;
+    // Whether every gem was drawn in its own column when the grid was last filled, and each
+    // column's change count then.
+    bool gemGridAligned_ = false;
+    std::array<uint64_t, kColumns> gemGridColumnAt_{};
+    // Per column, the column's change count (see Gem::ColumnChanges) after the last fall or
+    // credit pass over it that changed nothing, and the column credit that pass left.
+    struct PassRest {
+        uint64_t at = 0;
+        int matchNumber = 0;
+        int moveId = 0;
+        bool valid = false;
+    };
+    std::array<PassRest, kColumns> fallRest_{};
+    std::array<PassRest, kColumns> creditRest_{};
     mutable uint64_t movesStamp_ = 1;
     std::vector<MoveData*> possibleMoves_;
     std::vector<Match*> matchesThisTick_;

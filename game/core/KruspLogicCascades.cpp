@@ -424,28 +424,17 @@ void KruspLogic::ScoreQueuedValues() {
 
 // ---- Cascade credit ---------------------------------------------------------------
 
-bool KruspLogic::ColumnCreditAtRest() const {
-    if (!columnCreditRestValid_ || Gem::StateChanges() != columnCreditStateAt_ ||
-        Gem::PositionChanges() != columnCreditPositionsAt_ || Gem::CreditChanges() != columnCreditAt_) {
-        return false;
-    }
-    for (int column = 0; column < kColumns; ++column) {
-        const ColumnData* data = columnData_[static_cast<size_t>(column)].get();
-        const auto& kept = columnCreditKept_[static_cast<size_t>(column)];
-        if (data->matchNumber != kept.first || data->moveId != kept.second) return false;
-    }
-    return true;
-}
-
 void KruspLogic::UpdateColumnData() {
-    // A pass that changed nothing, over a board and columns nothing has changed since, would
-    // change nothing again.
-    if (ColumnCreditAtRest()) return;
-    const uint64_t creditBefore = Gem::CreditChanges();
-    bool columnsChanged = false;
     const Board::Cells& board = board_->GetCellArray();
     for (int column = 0; column < kColumns; ++column) {
         ColumnData* data = columnData_[static_cast<size_t>(column)].get();
+        // A column whose last pass changed nothing, with nothing changed in it since, would change
+        // nothing again.
+        PassRest& rest = creditRest_[static_cast<size_t>(column)];
+        const uint64_t before = Gem::ColumnChanges(column);
+        if (rest.valid && rest.at == before && rest.matchNumber == data->matchNumber && rest.moveId == data->moveId) {
+            continue;
+        }
         // The column's credit is kept in locals while its dudu are walked and stored once after.
         int columnMatch = data->matchNumber;
         int columnMove = data->moveId;
@@ -468,18 +457,12 @@ void KruspLogic::UpdateColumnData() {
                 gem->SetMatchNumber(columnMatch);
             }
         }
-        columnsChanged = columnsChanged || data->matchNumber != columnMatch || data->moveId != columnMove;
+        rest.valid = Gem::ColumnChanges(column) == before && data->matchNumber == columnMatch && data->moveId == columnMove;
+        rest.at = before;
+        rest.matchNumber = columnMatch;
+        rest.moveId = columnMove;
         data->matchNumber = columnMatch;
         data->moveId = columnMove;
-    }
-    columnCreditRestValid_ = !columnsChanged && Gem::CreditChanges() == creditBefore;
-    if (!columnCreditRestValid_) return;
-    columnCreditStateAt_ = Gem::StateChanges();
-    columnCreditPositionsAt_ = Gem::PositionChanges();
-    columnCreditAt_ = Gem::CreditChanges();
-    for (int column = 0; column < kColumns; ++column) {
-        const ColumnData* data = columnData_[static_cast<size_t>(column)].get();
-        columnCreditKept_[static_cast<size_t>(column)] = {data->matchNumber, data->moveId};
     }
 }
 
@@ -558,21 +541,21 @@ bool KruspLogic::IsBoardPlayable(bool skipMatchCheck) {
 // ---- Falling ------------------------------------------------------------------------
 
 void KruspLogic::UpdateFallingDudu(float speed) {
-    duduLanded_ = false;
-    // A pass that moved nothing, landed nothing hard and changed no gem, over a board nothing has
-    // changed since, would do the same again.
-    const uint64_t stateBefore = Gem::StateChanges();
-    const uint64_t positionsBefore = Gem::PositionChanges();
-    if (fallRestValid_ && stateBefore == fallRestStateAt_ && positionsBefore == fallRestPositionsAt_ &&
-        currentConfig_->landingSpeedThreshold > 0.0f) {
-        boardReady_ = true;
-        return;
-    }
     const float acceleration = currentConfig_->gravity * speed;
+    duduLanded_ = false;
+    // Without a positive threshold a gem at rest would count as a hard landing every tick.
+    const bool restHolds = currentConfig_->landingSpeedThreshold > 0.0f;
     int hardLandings = 0;
     bool moving = false;
     const Board::Cells& board = board_->GetCellArray();
     for (int column = 0; column < kColumns; ++column) {
+        // A column whose last pass moved nothing, landed nothing hard and changed no gem, with
+        // nothing changed in it since, would do the same again.
+        PassRest& rest = fallRest_[static_cast<size_t>(column)];
+        const uint64_t before = Gem::ColumnChanges(column);
+        if (restHolds && rest.valid && rest.at == before) continue;
+        int columnHardLandings = 0;
+        bool columnMoving = false;
         float floorRow = 8.0f;
         float below = 0.0f;
         for (int row = kRows - 1; row >= 0; --row) {
@@ -591,7 +574,7 @@ void KruspLogic::UpdateFallingDudu(float speed) {
                 y = rowY;
                 gem->SetFallSpeed(0.0f);
                 falling = false;
-                if (v >= currentConfig_->landingSpeedThreshold) ++hardLandings;
+                if (v >= currentConfig_->landingSpeedThreshold) ++columnHardLandings;
                 below = 0.0f;
                 floorRow = rowY;
             } else if (y >= floorRow - 1.0f) {
@@ -602,12 +585,16 @@ void KruspLogic::UpdateFallingDudu(float speed) {
             } else {
                 below = acceleration + v;
                 gem->SetFallSpeed(below);
-                moving = true;
+                columnMoving = true;
                 floorRow = y;
             }
             gem->SetFalling(falling);
             gem->SetY(y);
         }
+        hardLandings += columnHardLandings;
+        moving = moving || columnMoving;
+        rest.valid = !columnMoving && columnHardLandings == 0 && Gem::ColumnChanges(column) == before;
+        rest.at = before;
     }
     // The host plays a landing sound at most once per 9 ticks.
     if (hardLandings > 0 && std::abs(landingMark_ - tickCount_) >= 9) {
@@ -615,10 +602,6 @@ void KruspLogic::UpdateFallingDudu(float speed) {
         duduLanded_ = true;
     }
     if (!moving) boardReady_ = true;
-    fallRestValid_ = !moving && hardLandings == 0 && Gem::StateChanges() == stateBefore &&
-                     Gem::PositionChanges() == positionsBefore;
-    fallRestStateAt_ = stateBefore;
-    fallRestPositionsAt_ = positionsBefore;
 }
 
 void KruspLogic::ClearUpwardVelocities() {
@@ -646,23 +629,69 @@ void KruspLogic::PushDuduAway(float x, float y, float strength) {
 }
 
 void KruspLogic::RebuildGemGrid() {
+    const uint64_t writes = gemGrid_->GetOutsideWrites();
     // Unchanged cells and positions give the same grid, unless someone else wrote to it.
     if (gemGridValid_ && Gem::StateChanges() == gemGridStateAt_ && Gem::PositionChanges() == gemGridPositionsAt_ &&
-        gemGrid_->GetOutsideWrites() == gemGridWritesAt_) {
+        writes == gemGridWritesAt_) {
         return;
     }
-    // The engine's own grid: filled without the virtual calls.
-    gemGrid_->ClearAll();
-    for (Gem* gem : board_->GetCellArray()) {
-        if (gem == nullptr) continue;
-        const int row = static_cast<int>(gem->GetY() + 0.5f);
-        const int column = static_cast<int>(gem->GetX() + 0.5f);
-        gemGrid_->Put(row, column, gem);
+    // The engine's own grid: filled without the virtual calls, its size read once. Each gem goes
+    // to the cell its display position rounds to; of two gems in one cell the later cell's wins.
+    void** grid = gemGrid_->CellData();
+    const unsigned rows = static_cast<unsigned>(gemGrid_->RowCount());
+    const unsigned columns = static_cast<unsigned>(gemGrid_->ColumnCount());
+    const auto drawnColumn = [](const Gem* gem) {
+        // A negative column wraps to a large unsigned one and is left out with the rest.
+        return static_cast<unsigned>(static_cast<int>(gem->GetX() + 0.5f));
+    };
+    const auto put = [&](Gem* gem) {
+        if (gem == nullptr) return;
+        const auto row = static_cast<unsigned>(static_cast<int>(gem->GetY() + 0.5f));
+        const unsigned column = drawnColumn(gem);
+        if (row < rows && column < columns) grid[static_cast<size_t>(row) * columns + column] = gem;
+    };
+    const Board::Cells& board = board_->GetCellArray();
+
+    // While every gem is drawn in its own column, each column of the grid holds only the gems of
+    // that column of the board, and a column in which nothing has changed keeps its part.
+    bool byColumn = gemGridValid_ && gemGridAligned_ && writes == gemGridWritesAt_ && rows == kRows &&
+                    columns == kColumns;
+    std::array<bool, kColumns> stale{};
+    for (int column = 0; byColumn && column < kColumns; ++column) {
+        stale[static_cast<size_t>(column)] = Gem::ColumnChanges(column) != gemGridColumnAt_[static_cast<size_t>(column)];
+        if (!stale[static_cast<size_t>(column)]) continue;
+        for (int row = 0; row < kRows; ++row) {
+            const Gem* gem = board[static_cast<size_t>(row * kColumns + column)];
+            if (gem != nullptr && drawnColumn(gem) != static_cast<unsigned>(column)) {
+                byColumn = false;
+                break;
+            }
+        }
+    }
+    if (byColumn) {
+        for (int column = 0; column < kColumns; ++column) {
+            if (!stale[static_cast<size_t>(column)]) continue;
+            for (int row = 0; row < kRows; ++row) grid[static_cast<size_t>(row * kColumns + column)] = nullptr;
+            for (int row = 0; row < kRows; ++row) put(board[static_cast<size_t>(row * kColumns + column)]);
+        }
+    } else {
+        std::fill_n(grid, static_cast<size_t>(rows) * columns, nullptr);
+        bool aligned = true;
+        for (size_t index = 0; index < board.size(); ++index) {
+            Gem* gem = board[index];
+            if (gem == nullptr) continue;
+            put(gem);
+            aligned = aligned && drawnColumn(gem) == static_cast<unsigned>(index % kColumns);
+        }
+        gemGridAligned_ = aligned;
     }
     gemGridValid_ = true;
     gemGridStateAt_ = Gem::StateChanges();
     gemGridPositionsAt_ = Gem::PositionChanges();
-    gemGridWritesAt_ = gemGrid_->GetOutsideWrites();
+    gemGridWritesAt_ = writes;
+    for (int column = 0; column < kColumns; ++column) {
+        gemGridColumnAt_[static_cast<size_t>(column)] = Gem::ColumnChanges(column);
+    }
 }
 
 void KruspLogic::UpdateDudu() {
