@@ -155,7 +155,8 @@ public:
         ClearStartFlags();
         if (m_shattered) return;
         ++m_age;
-        if (m_landingPending || m_protectTicks > 0 || m_timer > 0.0f || m_timerRunning) UpdateTimers();
+        // One test rather than a branch per field: most dudu have none of them.
+        if (m_landingPending | m_timerRunning | (m_protectTicks > 0) | (m_timer > 0.0f)) UpdateTimers();
     }
 
     // Column, "x", row, in decimal: "3x5" names column 3, row 5.
@@ -290,9 +291,10 @@ private:
             ++s_columnChanges[static_cast<size_t>(m_column) & 7u];
         }
     }
-    // Only whether the timer has run out is read by the board's passes.
+    // Only whether the timer has run out is read by the board's passes (asked both ways, which
+    // differ for a timer that is not a number).
     void SetTimerValue(float ticks) {
-        if ((m_timer <= 0.0f) != (ticks <= 0.0f)) NoteChange();
+        if ((m_timer <= 0.0f) != (ticks <= 0.0f) || (m_timer > 0.0f) != (ticks > 0.0f)) NoteChange();
         m_timer = ticks;
     }
 

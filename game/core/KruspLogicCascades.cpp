@@ -469,11 +469,15 @@ void KruspLogic::UpdateColumnData() {
 // ---- Refilling --------------------------------------------------------------------
 
 bool KruspLogic::AnyTimerOrDetonationRunning() const {
-    for (Gem* gem : board_->GetCellArray()) {
-        if (gem == nullptr) continue;
-        if ((gem->IsTimerRunning() && gem->GetTimer() > 0.0f) || gem->HasDetonationStarted()) return true;
-    }
-    return false;
+    // A timer counting down changes the answer only when it runs out, which the count sees.
+    const uint64_t at = Gem::StateChanges();
+    if (timersRunningKnown_ && timersRunningAt_ == at) return timersRunning_;
+    timersRunning_ = std::any_of(board_->GetCellArray().begin(), board_->GetCellArray().end(), [](const Gem* gem) {
+        return gem != nullptr && ((gem->IsTimerRunning() && gem->GetTimer() > 0.0f) || gem->HasDetonationStarted());
+    });
+    timersRunningAt_ = at;
+    timersRunningKnown_ = true;
+    return timersRunning_;
 }
 
 void KruspLogic::RefillBoard(bool skipMatchCheck, bool keepColors) {
