@@ -20,12 +20,12 @@ void Gem::PrepareForDeletion() {
 void Gem::ClearPlayState() {
     NoteChange();
     m_marked = false;
-    m_shattered = false;
-    m_matchStarted = m_matched = false;
-    m_hitStarted = m_hit = false;
-    m_detonationStarted = m_detonated = false;
+    m_tick.shattered = false;
+    m_tick.matchStarted = m_matched = false;
+    m_tick.hitStarted = m_hit = false;
+    m_tick.detonationStarted = m_detonated = false;
     m_timer = 0.0f;
-    m_timerRunning = false;
+    m_tick.timerRunning = false;
 }
 
 void Gem::Reset() {
@@ -66,7 +66,7 @@ void Gem::Reset() {
     m_falling = false;
     m_swapping = false;
     m_swappingBack = false;
-    m_landingPending = false;
+    m_tick.landingPending = false;
     m_landed = false;
     m_hintMove = false;
     m_inMatch = false;
@@ -98,13 +98,13 @@ void Gem::Blast(bool once) {
     m_blasted = once;
     SetHitState(true);
     NoteStartMarkRaised();
-    m_hitStarted = true;
+    m_tick.hitStarted = true;
 }
 
 void Gem::Mark() {
     if (m_protectTicks > 0) return;
     NoteChange();
-    m_matchStarted = false;
+    m_tick.matchStarted = false;
     m_matched = true;
     m_marked = true;
 }
@@ -112,7 +112,7 @@ void Gem::Mark() {
 void Gem::StartTimerTicks(int ticks) {
     StartTimer(static_cast<float>(ticks));
     NoteChange();
-    m_matchStarted = false;
+    m_tick.matchStarted = false;
     m_matched = false;
 }
 
@@ -133,40 +133,40 @@ static void EnterState(bool& started, bool& state, bool on, bool shattered) {
 
 void Gem::SetMatchState(bool on) {
     NoteChange();
-    EnterState(m_matchStarted, m_matched, on, m_shattered);
+    EnterState(m_tick.matchStarted, m_matched, on, m_tick.shattered);
 }
 
 void Gem::SetHitState(bool on) {
     if (m_locked || m_protectTicks > 0) return;
     NoteChange();
-    EnterState(m_hitStarted, m_hit, on, m_shattered);
-    m_matchStarted = false;
+    EnterState(m_tick.hitStarted, m_hit, on, m_tick.shattered);
+    m_tick.matchStarted = false;
     m_matched = true;
 }
 
 void Gem::SetDetonationState(bool on) {
     if (m_locked) return;
-    if (m_protectTicks > 0 && !m_matchStarted) return;
+    if (m_protectTicks > 0 && !m_tick.matchStarted) return;
     NoteChange();
-    EnterState(m_detonationStarted, m_detonated, on, m_shattered);
-    m_matchStarted = false;
+    EnterState(m_tick.detonationStarted, m_detonated, on, m_tick.shattered);
+    m_tick.matchStarted = false;
     m_matched = true;
-    m_hitStarted = false;
+    m_tick.hitStarted = false;
     m_hit = true;
 }
 
 void Gem::StartTimer(float ticks) {
-    if (!(ticks > 0.0f) || m_timerRunning) return;
+    if (!(ticks > 0.0f) || m_tick.timerRunning) return;
     NoteChange();
-    m_hitStarted = false;
+    m_tick.hitStarted = false;
     m_hit = true;
     m_timer = ticks;
-    m_timerRunning = true;
+    m_tick.timerRunning = true;
 }
 
 bool Gem::IsUntouched() const {
-    return !m_shattered && !m_matched && !m_hit && !m_detonated && !m_detonateAfterLanding &&
-           !m_timerRunning;
+    return !m_tick.shattered && !m_matched && !m_hit && !m_detonated && !m_detonateAfterLanding &&
+           !m_tick.timerRunning;
 }
 
 void Gem::SetKind(int kind, bool force) {
@@ -181,16 +181,16 @@ void Gem::SetKind(int kind, bool force) {
 }
 
 void Gem::UpdateTimers() {
-    if (m_landingPending && IsIdle() && m_y == static_cast<float>(m_row)) {
+    if (m_tick.landingPending && IsIdle() && m_y == static_cast<float>(m_row)) {
         NoteChange();
-        m_landingPending = false;
+        m_tick.landingPending = false;
         m_landed = true;
     }
     if (m_protectTicks > 0) --m_protectTicks;
     if (m_timer > 0.0f) SetTimerValue(m_timer - 1.0f);
     // A timer that was started with a fraction steps past zero; treating "zero or less" as expired
     // keeps such a gem from holding the board for the rest of the round.
-    if (m_timerRunning && m_timer <= 0.0f) {
+    if (m_tick.timerRunning && m_timer <= 0.0f) {
         if (m_detonated) return;
         if (m_detonateAfterLanding && m_falling) return;
         if (m_kind == kGemCornerLeft || m_kind == kGemCornerRight) {

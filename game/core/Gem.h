@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +28,31 @@ enum GemKind : int {
     kGemCornerRight = 7,  // looked for in the bottom-right corner by the screen
     kGemRare = 8,         // only as a GemData kind
 };
+
+// The flags a gem's tick reads, side by side so that the tick reads them as one word.
+struct GemTickFlags {
+    bool matchStarted = false;
+    bool hitStarted = false;
+    bool detonationStarted = false;
+    bool shattered = false;
+    bool landingPending = false;
+    bool timerRunning = false;
+    bool unused1 = false;
+    bool unused2 = false;
+};
+static_assert(sizeof(GemTickFlags) == sizeof(uint64_t));
+
+namespace GemTick {
+// The bits of the word that hold the flag at that offset of GemTickFlags.
+constexpr uint64_t Byte(size_t offset) {
+    return std::endian::native == std::endian::little ? uint64_t{0xff} << (8 * offset)
+                                                      : uint64_t{0xff} << (8 * (sizeof(GemTickFlags) - 1 - offset));
+}
+constexpr uint64_t kStartFlags = Byte(offsetof(GemTickFlags, matchStarted)) | Byte(offsetof(GemTickFlags, hitStarted)) |
+                                 Byte(offsetof(GemTickFlags, detonationStarted));
+constexpr uint64_t kShatteredFlag = Byte(offsetof(GemTickFlags, shattered));
+constexpr uint64_t kTimerFlags = Byte(offsetof(GemTickFlags, landingPending)) | Byte(offsetof(GemTickFlags, timerRunning));
+}  // namespace GemTick
 
 // One gem of the board: colour, kind, cell, display position, state flags and timers.
 //
@@ -85,22 +113,22 @@ public:
     // The same for the cascade credit (move id and match number).
     static uint64_t CreditChanges() { return s_creditChanges; }
 
-    bool IsShattered() const { return m_shattered; }
+    bool IsShattered() const { return m_tick.shattered; }
     bool IsMarked() const { return m_marked; }
-    bool HasMatchStarted() const { return m_matchStarted; }
-    bool HasHitStarted() const { return m_hitStarted; }
-    bool HasDetonationStarted() const { return m_detonationStarted; }
-    bool IsTimerRunning() const { return m_timerRunning; }
+    bool HasMatchStarted() const { return m_tick.matchStarted; }
+    bool HasHitStarted() const { return m_tick.hitStarted; }
+    bool HasDetonationStarted() const { return m_tick.detonationStarted; }
+    bool IsTimerRunning() const { return m_tick.timerRunning; }
     float GetTimer() const { return m_timer; }
     bool IsMatched() const { return m_matched; }
     bool IsHit() const { return m_hit; }
     bool IsDetonated() const { return m_detonated; }
     bool GetAuxFlag2() const { return m_auxFlag2; }
 
-    void SetShattered(bool on) { ChangeState(m_shattered, on); }
+    void SetShattered(bool on) { ChangeState(m_tick.shattered, on); }
     void MarkDetonated() {
         ChangeState(m_detonated, true);
-        ChangeState(m_timerRunning, true);
+        ChangeState(m_tick.timerRunning, true);
     }
     void Mark();
     void SetAuxFlag2(bool on) { ChangeState(m_auxFlag2, on); }
@@ -112,7 +140,7 @@ public:
 
     void StartTimer(float ticks);
     void ArmDetonationOnLanding() {
-        ChangeState(m_timerRunning, true);
+        ChangeState(m_tick.timerRunning, true);
         ChangeState(m_detonateAfterLanding, true);
     }
 
@@ -120,20 +148,26 @@ public:
     // Read for every cell in several whole-board passes of each tick, hence inline.
     // The flags are combined with | rather than || : one test per gem instead of a branch per flag.
     bool IsMatchable() const {
-        return m_matchAllowed & !(m_shattered | (m_swapping & !m_swappingBack) | m_matched | m_hit | m_detonated) &
+        return m_matchAllowed & !(m_tick.shattered | (m_swapping & !m_swappingBack) | m_matched | m_hit | m_detonated) &
                (m_kind != kGemHypercube);
     }
     bool IsIdle() const { return IsSettled() & !(m_swapping | m_inMatch); }
     bool IsSettled() const {
-        return !(m_shattered | m_falling | m_matchStarted | m_hitStarted | m_detonationStarted | m_matched | m_hit |
+        return !(m_tick.shattered | m_falling | m_tick.matchStarted | m_tick.hitStarted | m_tick.detonationStarted | m_matched | m_hit |
                  m_detonated) &
                (m_timer <= 0.0f);
     }
     // Matched, hit, swapping or falling: the dudu whose credit passes to the dudu above them.
     bool IsInMotion() const { return m_matched | m_hit | m_swapping | m_falling; }
+    // The bytes of the tick flags as one word, in memory order.
+    uint64_t TickWord() const {
+        uint64_t word = 0;
+        std::memcpy(&word, &m_tick, sizeof word);
+        return word;
+    }
     void ClearStartFlags() {
-        if (m_matchStarted | m_hitStarted | m_detonationStarted) {
-            m_matchStarted = m_hitStarted = m_detonationStarted = false;
+        if ((TickWord() & GemTick::kStartFlags) != 0) {
+            m_tick.matchStarted = m_tick.hitStarted = m_tick.detonationStarted = false;
             NoteChange();
         }
     }
@@ -152,11 +186,16 @@ public:
     // One logic tick. Most dudu on most ticks only clear their start flags and age; that part is
     // inline, the rest (landing, protection, timers) is not.
     void Update() {
-        ClearStartFlags();
-        if (m_shattered) return;
+        // The flags are read once, as one word; clearing the start flags leaves the others.
+        const uint64_t word = TickWord();
+        if ((word & GemTick::kStartFlags) != 0) {
+            m_tick.matchStarted = m_tick.hitStarted = m_tick.detonationStarted = false;
+            NoteChange();
+        }
+        if ((word & GemTick::kShatteredFlag) != 0) return;
         ++m_age;
         // One test rather than a branch per field: most dudu have none of them.
-        if (m_landingPending | m_timerRunning | (m_protectTicks > 0) | (m_timer > 0.0f)) UpdateTimers();
+        if (((word & GemTick::kTimerFlags) != 0) | (m_protectTicks > 0) | (m_timer > 0.0f)) UpdateTimers();
     }
 
     // Column, "x", row, in decimal: "3x5" names column 3, row 5.
@@ -217,7 +256,7 @@ public:
     bool IsBlasted() const { return m_blasted; }
     bool IsDetonateAfterLanding() const { return m_detonateAfterLanding; }
     void SetTimer(float ticks) { SetTimerValue(ticks); }
-    void SetTimerRunning(bool on) { ChangeState(m_timerRunning, on); }
+    void SetTimerRunning(bool on) { ChangeState(m_tick.timerRunning, on); }
     bool IsMatchAllowed() const { return m_matchAllowed; }
     void SetMatchAllowed(bool on) { ChangeState(m_matchAllowed, on); }
 
@@ -241,8 +280,8 @@ public:
     void SetSwapping(bool on) { ChangeState(m_swapping, on); }
     bool IsSwappingBack() const { return m_swappingBack; }
     void SetSwappingBack(bool on) { ChangeState(m_swappingBack, on); }
-    bool IsLandingPending() const { return m_landingPending; }
-    void SetLandingPending(bool on) { ChangeState(m_landingPending, on); }
+    bool IsLandingPending() const { return m_tick.landingPending; }
+    void SetLandingPending(bool on) { ChangeState(m_tick.landingPending, on); }
     bool HasLanded() const { return m_landed; }
     void SetLanded(bool on) { ChangeState(m_landed, on); }
     bool IsHintMove() const { return m_hintMove; }
@@ -303,17 +342,13 @@ private:
     // Clears the mark, the shattered, match, hit and detonation states and the timer.
     void ClearPlayState();
 
+    GemTickFlags m_tick;
     bool m_marked = false;
     bool m_auxFlag1 = false;
-    bool m_shattered = false;
-    bool m_matchStarted = false;
     bool m_matched = false;
-    bool m_hitStarted = false;
     bool m_hit = false;
-    bool m_detonationStarted = false;
     bool m_detonated = false;
     float m_timer = 0.0f;
-    bool m_timerRunning = false;
     bool m_detonateAfterLanding = false;
     bool m_blasted = false;
     bool m_auxFlag2 = false;
@@ -345,7 +380,6 @@ private:
     bool m_falling = false;
     bool m_swapping = false;
     bool m_swappingBack = false;
-    bool m_landingPending = false;
     bool m_landed = false;
     bool m_hintMove = false;
     bool m_inMatch = false;
