@@ -42,6 +42,10 @@ KruspScoreKeeper::KruspScoreKeeper(RulesContextRef context) : m_context(std::mov
 
 KruspScoreKeeper::~KruspScoreKeeper() = default;
 
+bool KruspScoreKeeper::IsBeingDestroyed(const Gem& gem) {
+    return gem.IsMatched() || gem.IsHit() || gem.IsDetonated();
+}
+
 void KruspScoreKeeper::NotifyHandlers(ScoreData* data) {
     for (size_t i = 0; i < m_handlers.size(); ++i) m_handlers[i]->OnScoreData(data);
 }
@@ -61,6 +65,11 @@ void KruspScoreKeeper::EnsureScoreObjects(int gemCount, int matchCount, int move
     gemCount = std::min(gemCount, kMaxAccumulators);
     matchCount = std::min(matchCount, kMaxAccumulators);
     moveCount = std::min(moveCount, kMaxAccumulators);
+    // Most ticks grow nothing.
+    if (static_cast<int>(m_gemScores.size()) >= gemCount && static_cast<int>(m_matchScores.size()) >= matchCount &&
+        static_cast<int>(m_cascadeScores.size()) >= moveCount) {
+        return;
+    }
     const int level = CurrentGemMultiplier();
     while (static_cast<int>(m_gemScores.size()) < gemCount) {
         GemScore* score = m_gemScorePool->AcquireTyped();
@@ -244,12 +253,13 @@ void KruspScoreKeeper::ScoreDestroyedDudu(const std::vector<Gem*>& cells) {
     };
 
     for (Gem* h : cells) {
-        if (h == nullptr || (h->GetPoints() <= 0 && h->GetBonusPoints() <= 0)) continue;
+        // The cheapest tests first: most cells hold a gem that is not being destroyed.
+        if (h == nullptr || !IsBeingDestroyed(*h) || h->GetTimer() > 0.0f) continue;
+        if (h->GetPoints() <= 0 && h->GetBonusPoints() <= 0) continue;
         const int id = h->GetId();
         const bool notYetScored = id < 1 || id >= static_cast<int>(m_scoredDudu.size()) ||
                                   m_scoredDudu[static_cast<size_t>(id)] == nullptr;
-        const bool destroyed = h->IsMatched() || h->IsHit() || h->IsDetonated();
-        if (!notYetScored || !destroyed || h->GetTimer() > 0.0f) continue;
+        if (!notYetScored) continue;
 
         if (id >= 0 && id < kMaxAccumulators) {
             if (static_cast<int>(m_scoredDudu.size()) <= id) {
@@ -426,13 +436,36 @@ int64_t KruspScoreKeeper::GetTotal() const {
     return s + m_extraTotal;
 }
 
+bool KruspScoreKeeper::AnyBeingDestroyed(const Board* board, const std::vector<Gem*>& cells,
+                                         uint64_t cellsTakenAt) {
+    const uint64_t now = Gem::StateChanges();
+    if (m_calmValid && m_calmBoard == board && m_calmAt == now) return false;
+    bool any = false;
+    for (const Gem* gem : cells) {
+        if (gem != nullptr && IsBeingDestroyed(*gem)) {
+            any = true;
+            break;
+        }
+    }
+    // The answer holds for later ticks only while the list is still the board's cells and nothing
+    // of them changes.
+    m_calmValid = !any && cellsTakenAt == now;
+    m_calmBoard = board;
+    m_calmAt = now;
+    return any;
+}
+
 void KruspScoreKeeper::Update(bool boardSettled) {
-    const std::vector<Match*> matches = m_context->GetMatchesThisTick();
+    // The tick's matches, copied into a list kept from tick to tick (no allocation once grown).
+    const std::vector<Match*>& tickMatches = m_context->GetMatchesThisTick();
+    m_matchSnapshot.assign(tickMatches.begin(), tickMatches.end());
+    const std::vector<Match*>& matches = m_matchSnapshot;
     Board* board = m_context->GetBoard();
     // The cells as they are now, in a list kept from tick to tick.
     std::vector<Gem*>& cells = m_cellSnapshot;
     cells.clear();
     if (board != nullptr) cells.assign(board->GetCellArray().begin(), board->GetCellArray().end());
+    const uint64_t cellsTakenAt = Gem::StateChanges();
 
     TimerLogic* timer = m_context->GetTimerLogic();
     m_time = timer != nullptr ? timer->GetElapsed() : 0;
@@ -444,7 +477,8 @@ void KruspScoreKeeper::Update(bool boardSettled) {
                        static_cast<int>(m_context->GetMoves().size()));
     m_context->AwardCoins();
     ScoreMatches(matches);
-    ScoreDestroyedDudu(cells);
+    // Only a gem being destroyed can be scored by the walk: a board without one skips it.
+    if (AnyBeingDestroyed(board, cells, cellsTakenAt)) ScoreDestroyedDudu(cells);
 }
 
 void KruspScoreKeeper::AddCellModifier(const std::string& cellLabel, void* modifier) {

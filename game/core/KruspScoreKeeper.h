@@ -15,6 +15,7 @@
 
 namespace KruspCore {
 
+class Board;
 class Gem;
 class IKruspScoreKeeperHandler;
 class Match;
@@ -100,6 +101,11 @@ private:
     // a null value is skipped.
     void AppendTagged(ScoreValue* value, const char* kind, bool multiplied, bool lastHurrah);
     ScoreData* NewReport();
+    // Matched, hit or detonated: the states in which the destroyed-dudu walk scores a gem.
+    static bool IsBeingDestroyed(const Gem& gem);
+    // Whether any gem of cells is being destroyed. cells was taken from board when the gem state
+    // counter stood at cellsTakenAt; a "no" is kept while that counter does not move.
+    bool AnyBeingDestroyed(const Board* board, const std::vector<Gem*>& cells, uint64_t cellsTakenAt);
     // Reports one gem score for gem h (the accumulator of id scoreIndex).
     void ReportGemScore(GemScore* score, int scoreIndex, Gem* h, bool gemAward, void* modifier);
 
@@ -126,6 +132,11 @@ private:
     // Stands in as the gem of awards made without one.
     std::unique_ptr<Gem> m_blankGem;
     std::vector<Gem*> m_cellSnapshot;
+    std::vector<Match*> m_matchSnapshot;
+    // The last "no gem is being destroyed" answer: for which board and at which gem state count.
+    bool m_calmValid = false;
+    const Board* m_calmBoard = nullptr;
+    uint64_t m_calmAt = 0;
 };
 
 }  // namespace KruspCore
