@@ -1,5 +1,7 @@
 #include "game/core/MoveFinder.h"
 
+#include <memory>
+
 #include "game/core/Board.h"
 #include "game/core/Gem.h"
 #include "game/core/KruspLogic.h"
@@ -47,7 +49,41 @@ constexpr LineCheck kLinesLeft[4] = {{-2, -1, -1, -1, -17, -9},
                                      {1, -1, 2, -1, 7, 15},
                                      {0, -2, 0, -3, -2, -3}};
 
+// The board with a border of three empty cells on every side, so that every partner of a line
+// check can be read without a bounds test.
+constexpr int kBorder = 3;
+constexpr int kSide = 8 + 2 * kBorder;
+constexpr int Padded(int row, int column) { return (row + kBorder) * kSide + column + kBorder; }
+constexpr int PaddedStep(int dr, int dc) { return dr * kSide + dc; }
+
 }  // namespace
+
+// What the line checks read of a cell (the inputs of CanPair for h): whether it holds a matchable
+// gem, whether that gem is a dazuzuz azuri, and its colour.
+struct MoveFinder::PairCell {
+    bool matchable = false;
+    bool wild = false;
+    int color = 0;
+};
+
+struct MoveFinder::PairGrid {
+    std::array<PairCell, kSide * kSide> cells{};
+};
+
+MoveFinder::~MoveFinder() = default;
+
+void MoveFinder::FillPairGrid(const Cells& cells) const {
+    if (m_pairGrid == nullptr) m_pairGrid = std::make_unique<PairGrid>();
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            const Gem* gem = cells[static_cast<size_t>(row * 8 + column)];
+            PairCell& cell = m_pairGrid->cells[static_cast<size_t>(Padded(row, column))];
+            cell.matchable = gem != nullptr && gem->IsMatchable();
+            cell.wild = gem != nullptr && gem->GetKind() == kGemDazuzuzAzuri;
+            cell.color = gem != nullptr ? gem->GetColor() : 0;
+        }
+    }
+}
 
 static Gem* CellAt(const MoveFinder::Cells& cells, int index) {
     if (index < 0 || index >= 64) return nullptr;
@@ -107,12 +143,16 @@ void MoveFinder::FindMoves(const Cells& cells, std::vector<MoveData*>& out) {
             gem->SetHintPartner(false);
         }
     }
+    // Marking and listing change nothing the line checks read, so one look at the board serves
+    // every gem.
+    FillPairGrid(cells);
     for (Gem* gem : cells) {
-        if (gem != nullptr) FindMovesForGem(cells, gem, out);
+        if (gem != nullptr) ListMovesForGem(cells, gem, out);
     }
 }
 
 bool MoveFinder::HasMove(const Cells& cells) const {
+    FillPairGrid(cells);
     for (const Gem* gem : cells) {
         if (gem != nullptr && GemHasMove(cells, gem)) return true;
     }
@@ -134,7 +174,14 @@ bool MoveFinder::GemHasMove(const Cells& cells, const Gem* g) const {
         if (row < 0 || row > 7 || column < 0 || column > 7) return nullptr;
         return cells[static_cast<size_t>(row * 8 + column)];
     };
-    auto S = [&](int dr, int dc) { return CanPair(cell(dr, dc), g); };
+    // CanPair(cell(dr, dc), g) read from the grid.
+    const PairCell* here = &m_pairGrid->cells[static_cast<size_t>(Padded(r, c))];
+    const bool gWild = g->GetKind() == kGemDazuzuzAzuri;
+    const int gColor = g->GetColor();
+    auto S = [&](int dr, int dc) {
+        const PairCell& h = here[PaddedStep(dr, dc)];
+        return h.matchable && (h.color == gColor || h.wild || gWild);
+    };
 
     const Gem* up = r >= 1 ? cell(-1, 0) : nullptr;
     const Gem* right = c <= 6 ? cell(0, 1) : nullptr;
@@ -161,8 +208,13 @@ bool MoveFinder::GemHasMove(const Cells& cells, const Gem* g) const {
            lines(leftOk, kLinesLeft);
 }
 
-void MoveFinder::FindMovesForGem(const Cells& board, Gem* g, std::vector<MoveData*>& out) {
+void MoveFinder::FindMovesForGem(const Cells& cells, Gem* g, std::vector<MoveData*>& out) {
     if (g == nullptr) return;
+    FillPairGrid(cells);
+    ListMovesForGem(cells, g, out);
+}
+
+void MoveFinder::ListMovesForGem(const Cells& board, Gem* g, std::vector<MoveData*>& out) {
     // Recording a move changes no cell, so the cells are read in place.
     const Cells& cells = board;
     const int r = g->GetRow();
@@ -178,7 +230,14 @@ void MoveFinder::FindMovesForGem(const Cells& board, Gem* g, std::vector<MoveDat
         if (row < 0 || row > 7 || column < 0 || column > 7) return nullptr;
         return cells[static_cast<size_t>(row * 8 + column)];
     };
-    auto S = [&](int dr, int dc) { return CanPair(cell(dr, dc), g); };
+    // CanPair(cell(dr, dc), g) read from the grid.
+    const PairCell* here = &m_pairGrid->cells[static_cast<size_t>(Padded(r, c))];
+    const bool gWild = g->GetKind() == kGemDazuzuzAzuri;
+    const int gColor = g->GetColor();
+    auto S = [&](int dr, int dc) {
+        const PairCell& h = here[PaddedStep(dr, dc)];
+        return h.matchable && (h.color == gColor || h.wild || gWild);
+    };
 
     Gem* up = r >= 1 ? cell(-1, 0) : nullptr;
     Gem* right = c <= 6 ? cell(0, 1) : nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace KruspCore {
@@ -29,7 +30,7 @@ public:
     // whose two partners share a colour.
     virtual bool MarkLine(const Cells& cells, Gem* g, int n, int a, int b);
     virtual void AddMove(Gem* g, Gem* other, std::vector<MoveData*>& out);
-    virtual ~MoveFinder() = default;
+    virtual ~MoveFinder();
     virtual void Reset() {}
     // out is emptied (its records are not handed back) and filled gem by gem in cell order.
     virtual void FindMoves(const Board& board, std::vector<MoveData*>& out);
@@ -42,11 +43,20 @@ public:
     void FindMovesForGem(const Cells& cells, Gem* g, std::vector<MoveData*>& out);
 
 private:
+    struct PairCell;
+    struct PairGrid;
+
     MovePool* Pool() const;
+    // Reads what the line checks need of every cell into the grid.
+    void FillPairGrid(const Cells& cells) const;
+    // Both read the grid, which must have been filled from cells.
     bool GemHasMove(const Cells& cells, const Gem* g) const;
+    void ListMovesForGem(const Cells& cells, Gem* g, std::vector<MoveData*>& out);
 
     KruspLogic* m_logic = nullptr;
     MovePool* m_pool = nullptr;
+    // Scratch of the listing and the quick question; its border cells never hold a gem.
+    mutable std::unique_ptr<PairGrid> m_pairGrid;
 };
 
 }  // namespace KruspCore
