@@ -5,6 +5,7 @@
 namespace KruspCore {
 
 void CascadeScore::Reset() {
+    ++s_changes;
     m_open = true;
     m_gemCount = 0;
     m_matchCounter = 0;
@@ -18,6 +19,7 @@ bool CascadeScore::AddGem(Gem* gem) {
     if (m_duduById[id] != nullptr) return false;
     m_duduById[id] = gem;
     ++m_gemCount;
+    ++s_changes;
     return true;
 }
 

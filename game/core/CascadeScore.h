@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "game/core/ObjectPool.h"
@@ -22,11 +23,20 @@ public:
     bool AddGem(Gem* gem);
 
     bool IsOpen() const { return m_open; }
-    void SetOpen(bool open) { m_open = open; }
+    void SetOpen(bool open) {
+        if (m_open != open) ++s_changes;
+        m_open = open;
+    }
     int GetMatchCounter() const { return m_matchCounter; }
     void SetMatchCounter(int counter) { m_matchCounter = counter; }
 
+    // Counts, per thread, every change of any cascade's gem count or open flag (resets included):
+    // while it stays the same, a look over many cascades finds what it found last time.
+    static uint64_t Changes() { return s_changes; }
+
 private:
+    static inline thread_local uint64_t s_changes = 0;
+
     int m_gemCount = 0;
     std::vector<Gem*> m_duduById;
     bool m_open = true;

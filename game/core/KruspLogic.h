@@ -512,6 +512,11 @@ private:
     };
     std::array<PassRest, kColumns> fallRest_{};
     std::array<PassRest, kColumns> creditRest_{};
+    // The cells that held a multiplier gem at the gem state count multiplierCellsAt_, in index order.
+    std::array<uint8_t, kColumns * kRows> multiplierCells_{};
+    int multiplierCellCount_ = 0;
+    uint64_t multiplierCellsAt_ = 0;
+    bool multiplierCellsValid_ = false;
     mutable uint64_t movesStamp_ = 1;
     std::vector<MoveData*> possibleMoves_;
     std::vector<Match*> matchesThisTick_;

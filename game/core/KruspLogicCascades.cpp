@@ -365,9 +365,31 @@ void KruspLogic::ProcessDetonationStarts() {
 }
 
 void KruspLogic::UpdateMultiplierDudu() {
-    // Only multiplier dudu have a value to refresh.
-    for (Gem* gem : board_->GetCellArray()) {
-        if (gem != nullptr && gem->GetKind() == kGemMultiplier) multiplierGemLogic_->RefreshGemValue(gem);
+    // Only multiplier dudu have a value to refresh. Which cells hold one changes only with the gem
+    // state count, so the cells are looked for again only when it has moved.
+    const Board::Cells& cells = board_->GetCellArray();
+    const uint64_t state = Gem::StateChanges();
+    if (!multiplierCellsValid_ || multiplierCellsAt_ != state) {
+        multiplierCellCount_ = 0;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            if (cells[i] != nullptr && cells[i]->GetKind() == kGemMultiplier) {
+                multiplierCells_[static_cast<size_t>(multiplierCellCount_++)] = static_cast<uint8_t>(i);
+            }
+        }
+        multiplierCellsAt_ = state;
+        multiplierCellsValid_ = true;
+    }
+    for (int k = 0; k < multiplierCellCount_; ++k) {
+        size_t i = multiplierCells_[static_cast<size_t>(k)];
+        multiplierGemLogic_->RefreshGemValue(cells[i]);
+        if (Gem::StateChanges() == state) continue;
+        // The refresh changed the board: the rest of the cells are walked as they are now.
+        multiplierCellsValid_ = false;
+        for (++i; i < cells.size(); ++i) {
+            Gem* gem = cells[i];
+            if (gem != nullptr && gem->GetKind() == kGemMultiplier) multiplierGemLogic_->RefreshGemValue(gem);
+        }
+        return;
     }
 }
 

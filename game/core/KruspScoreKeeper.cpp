@@ -58,7 +58,25 @@ void KruspScoreKeeper::ClearMoveMarks(const std::vector<Gem*>& dudu) {
         gem->SetStamp(0);
     }
     for (size_t i = m_firstOpenCascade; i < m_cascadeScores.size(); ++i) m_cascadeScores[i]->SetOpen(false);
+    if (m_firstOpenCascade != m_cascadeScores.size()) ++m_cascadeListChanges;
     m_firstOpenCascade = m_cascadeScores.size();
+}
+
+int KruspScoreKeeper::GetLargestOpenCascade() const {
+    if (m_largestOpenValid && m_largestOpenAt == CascadeScore::Changes() &&
+        m_largestOpenListAt == m_cascadeListChanges) {
+        return m_largestOpen;
+    }
+    int size = 0;
+    for (size_t i = std::min(m_firstOpenCascade, m_cascadeScores.size()); i < m_cascadeScores.size(); ++i) {
+        const CascadeScore* cascade = m_cascadeScores[i];
+        if (cascade != nullptr && cascade->IsOpen()) size = std::max(size, cascade->GetGemCount());
+    }
+    m_largestOpen = size;
+    m_largestOpenAt = CascadeScore::Changes();
+    m_largestOpenListAt = m_cascadeListChanges;
+    m_largestOpenValid = true;
+    return size;
 }
 
 void KruspScoreKeeper::EnsureScoreObjects(int gemCount, int matchCount, int moveCount) {
@@ -83,6 +101,7 @@ void KruspScoreKeeper::EnsureScoreObjects(int gemCount, int matchCount, int move
     }
     while (static_cast<int>(m_cascadeScores.size()) < moveCount) {
         m_cascadeScores.push_back(m_cascadeScorePool->AcquireTyped());
+        ++m_cascadeListChanges;
     }
 }
 
@@ -338,6 +357,7 @@ void KruspScoreKeeper::Reset() {
     m_matchScores.clear();
     m_cascadeScores.clear();
     m_firstOpenCascade = 0;
+    ++m_cascadeListChanges;
     m_gemScores.clear();
     m_matchesThisTick = 0;
     m_longestCascade = 0;

@@ -82,6 +82,8 @@ public:
     // The cascades before this index are closed (a settled board closed them and nothing reopens
     // a cascade), so a look for open ones may start here.
     size_t GetFirstOpenCascade() const { return m_firstOpenCascade; }
+    // The most dudu any open cascade has counted (0 without one).
+    int GetLargestOpenCascade() const;
     const std::vector<GemScore*>& GetGemScores() const { return m_gemScores; }
     ScoreValuePool& GetScoreValuePool() { return *m_scoreValuePool; }
 
@@ -133,6 +135,13 @@ private:
     std::unique_ptr<Gem> m_blankGem;
     std::vector<Gem*> m_cellSnapshot;
     std::vector<Match*> m_matchSnapshot;
+    // Moves whenever the cascade list or its first open index changes.
+    uint64_t m_cascadeListChanges = 0;
+    // The last largest open cascade, with the counts it was found at.
+    mutable int m_largestOpen = 0;
+    mutable uint64_t m_largestOpenAt = 0;
+    mutable uint64_t m_largestOpenListAt = 0;
+    mutable bool m_largestOpenValid = false;
     // The last "no gem is being destroyed" answer: for which board and at which gem state count.
     bool m_calmValid = false;
     const Board* m_calmBoard = nullptr;

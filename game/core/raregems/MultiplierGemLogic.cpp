@@ -228,13 +228,7 @@ void MultiplierGemLogic::OnAfterLiveSpawn() {
     if (IsLastHurrahRunning() || m_remaining == 0) return;
     const Config& config = *m_logic->GetConfig();
 
-    int size = 0;
-    const KruspScoreKeeper* keeper = m_logic->GetScoreKeeper();
-    const std::vector<CascadeScore*>& cascades = keeper->GetCascadeScores();
-    for (size_t i = std::min(keeper->GetFirstOpenCascade(), cascades.size()); i < cascades.size(); ++i) {
-        const CascadeScore* cascade = cascades[i];
-        if (cascade != nullptr && cascade->IsOpen()) size = std::max(size, cascade->GetGemCount());
-    }
+    const int size = m_logic->GetScoreKeeper()->GetLargestOpenCascade();
 
     if (m_decayCounter == 0) {
         m_decayCounter = config.multiplierGemLogicDeltaRate;

@@ -349,6 +349,21 @@ TEST_F(ScoreKeeperTest, DestroyedGemWaitsForItsStateAndTimer) {
     EXPECT_EQ(keeper->GetValues().size(), 1u);
 }
 
+// The tick skips the destroyed-dudu walk while no gem is being destroyed; points alone do not end
+// that, a gem being hit does.
+TEST_F(ScoreKeeperTest, UpdateScoresAGemDestroyedAfterCalmTicks) {
+    keeper->Update(false);
+    Gem* gem = tb.At(2, 2);
+    gem->SetPoints(100);
+    keeper->Update(false);
+    EXPECT_TRUE(keeper->GetValues().empty());
+    gem->SetHitState(true);
+    keeper->Update(false);
+    ASSERT_EQ(keeper->GetValues().size(), 1u);
+    EXPECT_EQ(keeper->GetTotal(), 100);
+    EXPECT_EQ(gem->GetPoints(), 0);
+}
+
 TEST_F(ScoreKeeperTest, DestroyedGemOfAMatchIsCreditedToTheMatchAndItsMove) {
     NewMove();
     MoveData* move = NewMove();  // move ids above 0 are credited

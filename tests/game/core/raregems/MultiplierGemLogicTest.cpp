@@ -166,6 +166,43 @@ TEST_F(MultiplierGemLogicTest, AGoingOffMultiplierGemIsPaidDestroyedAndLogged) {
     EXPECT_EQ(use->multiplierIndex, 2);
 }
 
+// The engine's per-tick refresh keeps the cells of multiplier dudu while no gem changes; a gem that
+// becomes one is refreshed from the next pass on, and every refresh shows the current level.
+TEST_F(MultiplierGemLogicTest, TheTickRefreshFollowsNewMultiplierDuduAndTheLevel) {
+    Gem* first = MultiplierGem(2, 2);
+    engine->UpdateMultiplierDudu();
+    EXPECT_EQ(multiplier->GetGemValue(first), 2);
+    Gem* second = At(6, 1);
+    engine->UpdateMultiplierDudu();
+    EXPECT_EQ(multiplier->GetGemValue(second), 0) << "not a multiplier gem yet";
+    second->SetKind(KruspCore::kGemMultiplier);
+    ASSERT_TRUE(multiplier->SetMultiplier(4));
+    engine->UpdateMultiplierDudu();
+    EXPECT_EQ(multiplier->GetGemValue(first), 5);
+    EXPECT_EQ(multiplier->GetGemValue(second), 5);
+    ASSERT_TRUE(multiplier->SetMultiplier(6));
+    engine->UpdateMultiplierDudu();  // nothing on the board changed, the level did
+    EXPECT_EQ(multiplier->GetGemValue(first), 7);
+    EXPECT_EQ(multiplier->GetGemValue(second), 7);
+}
+
+// The size that arms a multiplier gem follows gems counted, cascades opened and cascades closed.
+TEST_F(MultiplierGemLogicTest, TheLargestOpenCascadeFollowsItsCascades) {
+    KruspCore::KruspScoreKeeper* keeper = engine->GetScoreKeeper();
+    OpenCascade(3);
+    EXPECT_EQ(keeper->GetLargestOpenCascade(), 3);
+    keeper->GetCascadeScores().front()->AddGem(engine->GetGemAtIndex(10));
+    EXPECT_EQ(keeper->GetLargestOpenCascade(), 4);
+    keeper->EnsureScoreObjects(0, 0, 2);
+    KruspCore::CascadeScore* second = keeper->GetCascadeScores()[1];
+    for (int i = 20; i < 26; ++i) second->AddGem(engine->GetGemAtIndex(i));
+    EXPECT_EQ(keeper->GetLargestOpenCascade(), 6);
+    second->SetOpen(false);
+    EXPECT_EQ(keeper->GetLargestOpenCascade(), 4);
+    keeper->ClearMoveMarks({});
+    EXPECT_EQ(keeper->GetLargestOpenCascade(), 0);
+}
+
 TEST_F(MultiplierGemLogicTest, WhoMayBecomeAMultiplierGem) {
     Gem* normal = At(3, 3);
     Gem* flame = At(3, 4);
