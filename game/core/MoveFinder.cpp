@@ -56,6 +56,24 @@ constexpr int kSide = 8 + 2 * kBorder;
 constexpr int Padded(int row, int column) { return (row + kBorder) * kSide + column + kBorder; }
 constexpr int PaddedStep(int dr, int dc) { return dr * kSide + dc; }
 
+// A direction's line checks with both partners' steps in the bordered grid.
+struct GridCheck {
+    int step1, step2, a, b;
+};
+using GridChecks = std::array<GridCheck, 4>;
+constexpr GridChecks ToGrid(const LineCheck (&checks)[4]) {
+    GridChecks out{};
+    for (size_t i = 0; i < out.size(); ++i) {
+        const LineCheck& c = checks[i];
+        out[i] = {PaddedStep(c.dr1, c.dc1), PaddedStep(c.dr2, c.dc2), c.a, c.b};
+    }
+    return out;
+}
+constexpr GridChecks kGridUp = ToGrid(kLinesUp);
+constexpr GridChecks kGridRight = ToGrid(kLinesRight);
+constexpr GridChecks kGridDown = ToGrid(kLinesDown);
+constexpr GridChecks kGridLeft = ToGrid(kLinesLeft);
+
 }  // namespace
 
 // What the line checks read of a cell (the inputs of CanPair for h): whether it holds a matchable
@@ -178,8 +196,8 @@ bool MoveFinder::GemHasMove(const Cells& cells, const Gem* g) const {
     const PairCell* here = &m_pairGrid->cells[static_cast<size_t>(Padded(r, c))];
     const bool gWild = g->GetKind() == kGemDazuzuzAzuri;
     const int gColor = g->GetColor();
-    auto S = [&](int dr, int dc) {
-        const PairCell& h = here[PaddedStep(dr, dc)];
+    auto S = [&](int step) {
+        const PairCell& h = here[step];
         return h.matchable && (h.color == gColor || h.wild || gWild);
     };
 
@@ -196,16 +214,21 @@ bool MoveFinder::GemHasMove(const Cells& cells, const Gem* g) const {
         return true;
     }
     // As in the listing, the last of a direction's lines whose partners pair decides it.
-    auto lines = [&](bool ok, const LineCheck (&checks)[4]) {
+    auto lines = [&](bool ok, const GridChecks& checks) {
         if (!ok) return false;
         bool result = false;
-        for (const LineCheck& check : checks) {
-            if (S(check.dr1, check.dc1) && S(check.dr2, check.dc2)) result = LineCounts(cells, g, n, check.a, check.b);
+        for (const GridCheck& check : checks) {
+            if (S(check.step1) && S(check.step2)) {
+                result = LineCounts(cells, g, n, check.a, check.b);
+                // Only a dazuzuz azuri has lines that do not count: for any other gem the first
+                // pairing line settles it.
+                if (!gWild) return true;
+            }
         }
         return result;
     };
-    return lines(upOk, kLinesUp) || lines(rightOk, kLinesRight) || lines(downOk, kLinesDown) ||
-           lines(leftOk, kLinesLeft);
+    return lines(upOk, kGridUp) || lines(rightOk, kGridRight) || lines(downOk, kGridDown) ||
+           lines(leftOk, kGridLeft);
 }
 
 void MoveFinder::FindMovesForGem(const Cells& cells, Gem* g, std::vector<MoveData*>& out) {
@@ -234,8 +257,8 @@ void MoveFinder::ListMovesForGem(const Cells& board, Gem* g, std::vector<MoveDat
     const PairCell* here = &m_pairGrid->cells[static_cast<size_t>(Padded(r, c))];
     const bool gWild = g->GetKind() == kGemDazuzuzAzuri;
     const int gColor = g->GetColor();
-    auto S = [&](int dr, int dc) {
-        const PairCell& h = here[PaddedStep(dr, dc)];
+    auto S = [&](int step) {
+        const PairCell& h = here[step];
         return h.matchable && (h.color == gColor || h.wild || gWild);
     };
 
@@ -261,20 +284,18 @@ void MoveFinder::ListMovesForGem(const Cells& board, Gem* g, std::vector<MoveDat
     forced(downOk, MovePolicy::kUp, down);
     forced(leftOk, MovePolicy::kLeft, left);
 
-    auto lines = [&](bool ok, Gem* neighbour, const LineCheck (&checks)[4]) {
+    auto lines = [&](bool ok, Gem* neighbour, const GridChecks& checks) {
         if (!ok) return;
         bool result = false;
-        for (const LineCheck& check : checks) {
-            if (S(check.dr1, check.dc1) && S(check.dr2, check.dc2)) {
-                result = MarkLine(cells, g, n, check.a, check.b);
-            }
+        for (const GridCheck& check : checks) {
+            if (S(check.step1) && S(check.step2)) result = MarkLine(cells, g, n, check.a, check.b);
         }
         if (result) AddMove(g, neighbour, out);
     };
-    lines(upOk, up, kLinesUp);
-    lines(rightOk, right, kLinesRight);
-    lines(downOk, down, kLinesDown);
-    lines(leftOk, left, kLinesLeft);
+    lines(upOk, up, kGridUp);
+    lines(rightOk, right, kGridRight);
+    lines(downOk, down, kGridDown);
+    lines(leftOk, left, kGridLeft);
 }
 
 }  // namespace KruspCore
