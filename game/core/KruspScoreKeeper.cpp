@@ -1,6 +1,7 @@
 #include "game/core/KruspScoreKeeper.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "game/core/Board.h"
 #include "game/core/Config.h"
@@ -259,11 +260,36 @@ void KruspScoreKeeper::ScoreMatches(const std::vector<Match*>& matches) {
 }
 
 void KruspScoreKeeper::ScoreDestroyedDudu(const std::vector<Gem*>& cells) {
-    const bool lastHurrah = IsLastHurrahRunning();
+    DestroyedPass pass{IsLastHurrahRunning(), false};
+    for (Gem* h : cells) {
+        // The cheapest test first: most cells hold a gem that is not being destroyed.
+        if (h != nullptr && IsBeingDestroyed(*h)) ScoreDestroyedGem(h, pass);
+    }
+}
+
+void KruspScoreKeeper::ScoreDestroyedCells(const std::vector<Gem*>& cells, uint64_t destroyed, uint64_t foundAt) {
+    DestroyedPass pass{IsLastHurrahRunning(), false};
+    while (destroyed != 0) {
+        size_t i = static_cast<size_t>(std::countr_zero(destroyed));
+        destroyed &= destroyed - 1;
+        ScoreDestroyedGem(cells[i], pass);
+        if (Gem::StateChanges() == foundAt) continue;
+        // An award changed some gem: the rest of the cells are looked at as they are now.
+        for (++i; i < cells.size(); ++i) {
+            Gem* h = cells[i];
+            if (h != nullptr && IsBeingDestroyed(*h)) ScoreDestroyedGem(h, pass);
+        }
+        return;
+    }
+}
+
+// h: a gem being destroyed.
+void KruspScoreKeeper::ScoreDestroyedGem(Gem* h, DestroyedPass& pass) {
+    const bool lastHurrah = pass.lastHurrah;
     auto tag = [&](ScoreValue* value, const char* kind, bool multiplied) {
         AppendTagged(value, kind, multiplied, lastHurrah);
     };
-    bool modifierFound = false;
+    bool& modifierFound = pass.modifierFound;
     auto lookUpModifier = [&](const Gem* gem) -> void* {
         if (modifierFound) return nullptr;
         void* modifier = FindCellModifier(gem);
@@ -271,76 +297,73 @@ void KruspScoreKeeper::ScoreDestroyedDudu(const std::vector<Gem*>& cells) {
         return modifier;
     };
 
-    for (Gem* h : cells) {
-        // The cheapest tests first: most cells hold a gem that is not being destroyed.
-        if (h == nullptr || !IsBeingDestroyed(*h) || h->GetTimer() > 0.0f) continue;
-        if (h->GetPoints() <= 0 && h->GetBonusPoints() <= 0) continue;
-        const int id = h->GetId();
-        const bool notYetScored = id < 1 || id >= static_cast<int>(m_scoredDudu.size()) ||
-                                  m_scoredDudu[static_cast<size_t>(id)] == nullptr;
-        if (!notYetScored) continue;
+    if (h->GetTimer() > 0.0f) return;
+    if (h->GetPoints() <= 0 && h->GetBonusPoints() <= 0) return;
+    const int id = h->GetId();
+    const bool notYetScored = id < 1 || id >= static_cast<int>(m_scoredDudu.size()) ||
+                              m_scoredDudu[static_cast<size_t>(id)] == nullptr;
+    if (!notYetScored) return;
 
-        if (id >= 0 && id < kMaxAccumulators) {
-            if (static_cast<int>(m_scoredDudu.size()) <= id) {
-                m_scoredDudu.resize(static_cast<size_t>(id) + 1, nullptr);
-            }
-            m_scoredDudu[static_cast<size_t>(id)] = h;
+    if (id >= 0 && id < kMaxAccumulators) {
+        if (static_cast<int>(m_scoredDudu.size()) <= id) {
+            m_scoredDudu.resize(static_cast<size_t>(id) + 1, nullptr);
         }
+        m_scoredDudu[static_cast<size_t>(id)] = h;
+    }
 
-        const int moveId = h->GetMoveId();
-        const bool startedNow = h->HasMatchStarted() || h->HasHitStarted() ||
-                                h->HasDetonationStarted() ||
-                                (h->IsTimerRunning() && h->GetTimer() == 0.0f);
-        if (moveId > 0 && moveId < static_cast<int>(m_context->GetMoves().size()) && startedNow) {
-            CascadeScore* cascade = CascadeScoreAt(moveId);
-            MoveData* record = MoveAt(moveId);
-            if (cascade != nullptr && cascade->AddGem(h) && record != nullptr) ++record->duduScored;
-        }
+    const int moveId = h->GetMoveId();
+    const bool startedNow = h->HasMatchStarted() || h->HasHitStarted() ||
+                            h->HasDetonationStarted() ||
+                            (h->IsTimerRunning() && h->GetTimer() == 0.0f);
+    if (moveId > 0 && moveId < static_cast<int>(m_context->GetMoves().size()) && startedNow) {
+        CascadeScore* cascade = CascadeScoreAt(moveId);
+        MoveData* record = MoveAt(moveId);
+        if (cascade != nullptr && cascade->AddGem(h) && record != nullptr) ++record->duduScored;
+    }
 
-        GemScore* reported = nullptr;
-        int reportedIndex = -1;
-        const int points = h->GetPoints();
-        if (points > 0) {
-            if (h->GetMatchNumber() < 0) {
-                const int owner = h->GetDestroyerId() >= 0 ? h->GetDestroyerId() : id;
-                GemScore* gs = GemScoreAt(owner);
-                if (gs != nullptr) {
-                    gs->SetGemMultiplier(CurrentGemMultiplier());
-                    tag(gs->AddPoints(points, m_time, true, false), ScoreTags::kBase, true);
-                    gs->SetScored(true);
-                    reported = gs;
-                    reportedIndex = owner;
-                }
-            } else if (MatchScore* ms = MatchScoreAt(h->GetMatchNumber(), true)) {
-                tag(ms->AddPoints(points, m_time, true), ScoreTags::kBase, true);
-                ScoreData* data = NewReport();
-                data->points = ms->GetTotal();
-                data->scoreIndex = h->GetMatchNumber();
-                data->x = h->GetX();
-                data->y = h->GetY();
-                data->cellModifier = lookUpModifier(h);
-                NotifyHandlers(data);
-            }
-        }
-
-        if (h->GetBonusPoints() > 0) {
-            if (GemScore* gs = GemScoreAt(id)) {
+    GemScore* reported = nullptr;
+    int reportedIndex = -1;
+    const int points = h->GetPoints();
+    if (points > 0) {
+        if (h->GetMatchNumber() < 0) {
+            const int owner = h->GetDestroyerId() >= 0 ? h->GetDestroyerId() : id;
+            GemScore* gs = GemScoreAt(owner);
+            if (gs != nullptr) {
                 gs->SetGemMultiplier(CurrentGemMultiplier());
-                tag(gs->AddPoints(h->GetBonusPoints(), m_time, false, h->IsBonusUnmultiplied()),
-                    ScoreTags::kBonus, false);
+                tag(gs->AddPoints(points, m_time, true, false), ScoreTags::kBase, true);
                 gs->SetScored(true);
                 reported = gs;
-                reportedIndex = id;
+                reportedIndex = owner;
             }
+        } else if (MatchScore* ms = MatchScoreAt(h->GetMatchNumber(), true)) {
+            tag(ms->AddPoints(points, m_time, true), ScoreTags::kBase, true);
+            ScoreData* data = NewReport();
+            data->points = ms->GetTotal();
+            data->scoreIndex = h->GetMatchNumber();
+            data->x = h->GetX();
+            data->y = h->GetY();
+            data->cellModifier = lookUpModifier(h);
+            NotifyHandlers(data);
         }
-
-        if (reported != nullptr) {
-            ReportGemScore(reported, reportedIndex, h, h->GetKind() == kGemMultiplier,
-                           lookUpModifier(h));
-        }
-        h->SetPoints(0);
-        h->SetBonusPoints(0);
     }
+
+    if (h->GetBonusPoints() > 0) {
+        if (GemScore* gs = GemScoreAt(id)) {
+            gs->SetGemMultiplier(CurrentGemMultiplier());
+            tag(gs->AddPoints(h->GetBonusPoints(), m_time, false, h->IsBonusUnmultiplied()),
+                ScoreTags::kBonus, false);
+            gs->SetScored(true);
+            reported = gs;
+            reportedIndex = id;
+        }
+    }
+
+    if (reported != nullptr) {
+        ReportGemScore(reported, reportedIndex, h, h->GetKind() == kGemMultiplier,
+                       lookUpModifier(h));
+    }
+    h->SetPoints(0);
+    h->SetBonusPoints(0);
 }
 
 void KruspScoreKeeper::AddHandler(IKruspScoreKeeperHandler* handler) {
@@ -456,23 +479,22 @@ int64_t KruspScoreKeeper::GetTotal() const {
     return s + m_extraTotal;
 }
 
-bool KruspScoreKeeper::AnyBeingDestroyed(const Board* board, const std::vector<Gem*>& cells,
-                                         uint64_t cellsTakenAt) {
+uint64_t KruspScoreKeeper::DestroyedCells(const Board* board, const std::vector<Gem*>& cells,
+                                          uint64_t cellsTakenAt) {
     const uint64_t now = Gem::StateChanges();
-    if (m_calmValid && m_calmBoard == board && m_calmAt == now) return false;
-    bool any = false;
-    for (const Gem* gem : cells) {
-        if (gem != nullptr && IsBeingDestroyed(*gem)) {
-            any = true;
-            break;
-        }
+    if (m_destroyedValid && m_destroyedBoard == board && m_destroyedAt == now) return m_destroyedCells;
+    uint64_t found = 0;
+    for (size_t i = 0; i < cells.size() && i < 64; ++i) {
+        const Gem* gem = cells[i];
+        if (gem != nullptr && IsBeingDestroyed(*gem)) found |= uint64_t{1} << i;
     }
     // The answer holds for later ticks only while the list is still the board's cells and nothing
     // of them changes.
-    m_calmValid = !any && cellsTakenAt == now;
-    m_calmBoard = board;
-    m_calmAt = now;
-    return any;
+    m_destroyedValid = cellsTakenAt == now && cells.size() <= 64;
+    m_destroyedBoard = board;
+    m_destroyedAt = now;
+    m_destroyedCells = found;
+    return found;
 }
 
 void KruspScoreKeeper::Update(bool boardSettled) {
@@ -497,8 +519,13 @@ void KruspScoreKeeper::Update(bool boardSettled) {
                        static_cast<int>(m_context->GetMoves().size()));
     m_context->AwardCoins();
     ScoreMatches(matches);
-    // Only a gem being destroyed can be scored by the walk: a board without one skips it.
-    if (AnyBeingDestroyed(board, cells, cellsTakenAt)) ScoreDestroyedDudu(cells);
+    // Only a gem being destroyed can be scored: the walk visits only the cells holding one.
+    if (cells.size() > 64) {
+        ScoreDestroyedDudu(cells);
+        return;
+    }
+    const uint64_t destroyed = DestroyedCells(board, cells, cellsTakenAt);
+    if (destroyed != 0) ScoreDestroyedCells(cells, destroyed, Gem::StateChanges());
 }
 
 void KruspScoreKeeper::AddCellModifier(const std::string& cellLabel, void* modifier) {

@@ -105,9 +105,20 @@ private:
     ScoreData* NewReport();
     // Matched, hit or detonated: the states in which the destroyed-dudu walk scores a gem.
     static bool IsBeingDestroyed(const Gem& gem);
-    // Whether any gem of cells is being destroyed. cells was taken from board when the gem state
-    // counter stood at cellsTakenAt; a "no" is kept while that counter does not move.
-    bool AnyBeingDestroyed(const Board* board, const std::vector<Gem*>& cells, uint64_t cellsTakenAt);
+    // What one destroyed-dudu walk shares between its gems.
+    struct DestroyedPass {
+        bool lastHurrah;
+        bool modifierFound;
+    };
+    // The walk's step for a gem being destroyed.
+    void ScoreDestroyedGem(Gem* h, DestroyedPass& pass);
+    // The cells of cells (at most 64) holding a gem being destroyed, as bits by index. cells was
+    // taken from board when the gem state count stood at cellsTakenAt; the answer is kept while
+    // that count does not move.
+    uint64_t DestroyedCells(const Board* board, const std::vector<Gem*>& cells, uint64_t cellsTakenAt);
+    // The walk over the given cells only, found at gem state count foundAt; should an award change
+    // a gem, the cells after it are walked in full.
+    void ScoreDestroyedCells(const std::vector<Gem*>& cells, uint64_t destroyed, uint64_t foundAt);
     // Reports one gem score for gem h (the accumulator of id scoreIndex).
     void ReportGemScore(GemScore* score, int scoreIndex, Gem* h, bool gemAward, void* modifier);
 
@@ -142,10 +153,11 @@ private:
     mutable uint64_t m_largestOpenAt = 0;
     mutable uint64_t m_largestOpenListAt = 0;
     mutable bool m_largestOpenValid = false;
-    // The last "no gem is being destroyed" answer: for which board and at which gem state count.
-    bool m_calmValid = false;
-    const Board* m_calmBoard = nullptr;
-    uint64_t m_calmAt = 0;
+    // The last look for gems being destroyed: its board, gem state count and cells found.
+    bool m_destroyedValid = false;
+    const Board* m_destroyedBoard = nullptr;
+    uint64_t m_destroyedAt = 0;
+    uint64_t m_destroyedCells = 0;
 };
 
 }  // namespace KruspCore
