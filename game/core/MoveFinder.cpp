@@ -214,7 +214,8 @@ bool MoveFinder::GemHasMove(const Cells& cells, const Gem* g) const {
         return true;
     }
     // As in the listing, the last of a direction's lines whose partners pair decides it.
-    auto lines = [&](bool ok, const GridChecks& checks) {
+    // Inlined at each of its four uses, so that the table's steps become constants.
+    auto lines = [&](bool ok, const GridChecks& checks) __attribute__((always_inline)) {
         if (!ok) return false;
         bool result = false;
         for (const GridCheck& check : checks) {
@@ -284,7 +285,8 @@ void MoveFinder::ListMovesForGem(const Cells& board, Gem* g, std::vector<MoveDat
     forced(downOk, MovePolicy::kUp, down);
     forced(leftOk, MovePolicy::kLeft, left);
 
-    auto lines = [&](bool ok, Gem* neighbour, const GridChecks& checks) {
+    // Inlined at each of its four uses, so that the table's steps become constants.
+    auto lines = [&](bool ok, Gem* neighbour, const GridChecks& checks) __attribute__((always_inline)) {
         if (!ok) return;
         bool result = false;
         for (const GridCheck& check : checks) {
