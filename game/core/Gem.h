@@ -99,15 +99,20 @@ public:
     static void NoteStateChanged() {
         ++s_stateChanges;
         for (uint64_t& count : s_columnChanges) ++count;
+        for (uint64_t& count : s_columnStateChanges) ++count;
     }
     // A change of the gem in a cell of that column (0-7).
     static void NoteCellChanged(int column) {
         ++s_stateChanges;
         ++s_columnChanges[static_cast<size_t>(column) & 7u];
+        ++s_columnStateChanges[static_cast<size_t>(column) & 7u];
     }
     // Counts every change the three counts above and below see, of the dudu of one column (the
     // column a gem stands in, 0-7; a gem outside the board counts as column 7).
     static uint64_t ColumnChanges(int column) { return s_columnChanges[static_cast<size_t>(column) & 7u]; }
+    // The same, leaving out display positions and fall speeds, except that a gem whose y passes
+    // -1 (coming into the board from above it) counts.
+    static uint64_t ColumnStateChanges(int column) { return s_columnStateChanges[static_cast<size_t>(column) & 7u]; }
     // The same for the display positions (x and y) and the fall speed.
     static uint64_t PositionChanges() { return s_positionChanges; }
     // The same for the cascade credit (move id and match number).
@@ -224,10 +229,10 @@ public:
     float GetX() const { return m_x; }
     float GetY() const { return m_y; }
     void SetX(float x) { ChangePosition(m_x, x); }
-    void SetY(float y) { ChangePosition(m_y, y); }
+    void SetY(float y) { ChangeY(y); }
     void SetPosition(float x, float y) {
         ChangePosition(m_x, x);
-        ChangePosition(m_y, y);
+        ChangeY(y);
     }
     float GetScale() const { return m_scale; }
     void SetScale(float scale) { m_scale = scale; }
@@ -302,10 +307,12 @@ private:
     static inline thread_local uint64_t s_positionChanges = 0;
     static inline thread_local uint64_t s_creditChanges = 0;
     static inline thread_local std::array<uint64_t, 8> s_columnChanges{};
+    static inline thread_local std::array<uint64_t, 8> s_columnStateChanges{};
 
     void NoteChange() {
         ++s_stateChanges;
         ++s_columnChanges[static_cast<size_t>(m_column) & 7u];
+        ++s_columnStateChanges[static_cast<size_t>(m_column) & 7u];
     }
 
     template <typename T>
@@ -320,6 +327,7 @@ private:
             field = value;
             ++s_creditChanges;
             ++s_columnChanges[static_cast<size_t>(m_column) & 7u];
+            ++s_columnStateChanges[static_cast<size_t>(m_column) & 7u];
         }
     }
     // NaN never compares equal, so a NaN position always counts as a change.
@@ -329,6 +337,10 @@ private:
             ++s_positionChanges;
             ++s_columnChanges[static_cast<size_t>(m_column) & 7u];
         }
+    }
+    void ChangeY(float y) {
+        if ((m_y < -1.0f) != (y < -1.0f)) ++s_columnStateChanges[static_cast<size_t>(m_column) & 7u];
+        ChangePosition(m_y, y);
     }
     // Only whether the timer has run out is read by the board's passes (asked both ways, which
     // differ for a timer that is not a number).

@@ -451,9 +451,9 @@ void KruspLogic::UpdateColumnData() {
     for (int column = 0; column < kColumns; ++column) {
         ColumnData* data = columnData_[static_cast<size_t>(column)].get();
         // A column whose last pass changed nothing, with nothing changed in it since, would change
-        // nothing again.
+        // nothing again. Of the positions only whether a gem is still above the board is read.
         PassRest& rest = creditRest_[static_cast<size_t>(column)];
-        const uint64_t before = Gem::ColumnChanges(column);
+        const uint64_t before = Gem::ColumnStateChanges(column);
         if (rest.valid && rest.at == before && rest.matchNumber == data->matchNumber && rest.moveId == data->moveId) {
             continue;
         }
@@ -479,7 +479,7 @@ void KruspLogic::UpdateColumnData() {
                 gem->SetMatchNumber(columnMatch);
             }
         }
-        rest.valid = Gem::ColumnChanges(column) == before && data->matchNumber == columnMatch && data->moveId == columnMove;
+        rest.valid = Gem::ColumnStateChanges(column) == before && data->matchNumber == columnMatch && data->moveId == columnMove;
         rest.at = before;
         rest.matchNumber = columnMatch;
         rest.moveId = columnMove;
@@ -591,11 +591,18 @@ void KruspLogic::UpdateFallingDudu(float speed) {
                 floorRow = static_cast<float>(row);
                 continue;
             }
+            const float v = gem->GetFallSpeed();
+            const float rowY = static_cast<float>(gem->GetRow());
+            // A gem at rest in its row lands again without a change (and, with a positive
+            // threshold, softly): only the floor moves up to it.
+            if (restHolds && v == 0.0f && gem->GetY() == rowY && !gem->IsFalling()) {
+                below = 0.0f;
+                floorRow = rowY;
+                continue;
+            }
             // Set once per gem: a gem that lands this tick never counts as having started to fall.
             bool falling = true;
-            const float v = gem->GetFallSpeed();
             float y = gem->GetY() + v;
-            const float rowY = static_cast<float>(gem->GetRow());
             if (y >= rowY) {
                 y = rowY;
                 gem->SetFallSpeed(0.0f);

@@ -99,6 +99,24 @@ TEST(GemChangeCountTest, TimersCountOnlyWhenTheyRunOutAndMovingColumnsCountsBoth
     EXPECT_NE(Gem::ColumnChanges(6), moved.other);
 }
 
+TEST(GemChangeCountTest, TheColumnStateCountLeavesPositionsOutButSeesAGemComeIntoTheBoard) {
+    Gem gem;
+    gem.Reset();
+    gem.SetCell(0, 4);
+    gem.SetPosition(4.0f, -3.0f);
+    uint64_t before = Gem::ColumnStateChanges(4);
+    gem.SetY(-2.0f);
+    gem.SetFallSpeed(0.5f);
+    EXPECT_EQ(Gem::ColumnStateChanges(4), before) << "still above the board";
+    gem.SetY(-0.5f);
+    EXPECT_NE(Gem::ColumnStateChanges(4), before) << "passed -1";
+    before = Gem::ColumnStateChanges(4);
+    gem.SetY(0.0f);
+    EXPECT_EQ(Gem::ColumnStateChanges(4), before);
+    gem.SetMoveId(3);
+    EXPECT_NE(Gem::ColumnStateChanges(4), before) << "credit counts";
+}
+
 // A board left quiet for some ticks (so that every kept result is in use), then changed once.
 class QuietBoardTest : public EngineTest {
 protected:
