@@ -285,6 +285,7 @@ std::vector<Gem*> Board::FillEmptyCells() {
             const int id = m_nextGemId++;
             gem->SetId(id);
             gem->Reset();  // leaves the id
+            gem->FollowAgeClock(m_logic != nullptr ? &m_ageClock : nullptr);
             gem->SetCell(row, column);
             gem->SetPosition(static_cast<float>(column), height);
             gem->SetStamp(NextStamp());

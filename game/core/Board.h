@@ -106,6 +106,9 @@ public:
     int GetStamp() const { return m_stamp; }
     int GetNextGemId() const { return m_nextGemId; }
     KruspLogic* GetLogic() const { return m_logic; }
+    // The engine's board counts its ticks here; the dudu it makes age by it (see
+    // Gem::FollowAgeClock). A board of its own host makes dudu that age by their own ticks.
+    void AdvanceAgeClock() { ++m_ageClock; }
 
 private:
     void Init();
@@ -124,6 +127,8 @@ private:
     std::unique_ptr<MoveFinder> m_moveFinder;
     int m_nextGemId = 0;
     Cells m_cells{};
+    // Declared before the gem pool, so that it outlives the dudu that follow it.
+    uint64_t m_ageClock = 0;
     std::vector<Gem*> m_newDudu;
     std::unique_ptr<MatchGenerator> m_matchGenerator;
     GemPool m_gemPool;

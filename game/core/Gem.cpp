@@ -19,6 +19,7 @@ void Gem::PrepareForDeletion() {
 
 void Gem::ClearPlayState() {
     NoteChange();
+    SettleAge();
     m_marked = false;
     m_tick.shattered = false;
     m_tick.matchStarted = m_matched = false;
@@ -41,6 +42,7 @@ void Gem::Reset() {
         m_movePolicy = std::make_unique<MovePolicy>();
     }
     m_age = 0;
+    if (m_ageClock != nullptr) m_ageMark = *m_ageClock;
     m_kind = 0;
     m_moveId = -1;
     m_matchNumber = -1;
@@ -174,6 +176,7 @@ void Gem::SetKind(int kind, bool force) {
     ClearPlayState();  // notes the change
     m_detonateAfterLanding = false;
     m_age = 0;
+    if (m_ageClock != nullptr) m_ageMark = *m_ageClock;
     m_kind = kind;
     m_locked = false;
     m_protectTicks = kProtectTicks;

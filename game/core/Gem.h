@@ -130,7 +130,11 @@ public:
     bool IsDetonated() const { return m_detonated; }
     bool GetAuxFlag2() const { return m_auxFlag2; }
 
-    void SetShattered(bool on) { ChangeState(m_tick.shattered, on); }
+    void SetShattered(bool on) {
+        if (on == m_tick.shattered) return;
+        SettleAge();
+        ChangeState(m_tick.shattered, on);
+    }
     void MarkDetonated() {
         ChangeState(m_detonated, true);
         ChangeState(m_tick.timerRunning, true);
@@ -189,7 +193,8 @@ public:
     void SetKind(int kind, bool force = false);
 
     // One logic tick. Most dudu on most ticks only clear their start flags and age; that part is
-    // inline, the rest (landing, protection, timers) is not.
+    // inline, the rest (landing, protection, timers) is not. A gem that follows an age clock ages
+    // with the clock instead, whether or not its tick is run.
     void Update() {
         // The flags are read once, as one word; clearing the start flags leaves the others.
         const uint64_t word = TickWord();
@@ -198,7 +203,7 @@ public:
             NoteChange();
         }
         if ((word & GemTick::kShatteredFlag) != 0) return;
-        ++m_age;
+        if (m_ageClock == nullptr) ++m_age;
         // One test rather than a branch per field: most dudu have none of them.
         if (((word & GemTick::kTimerFlags) != 0) | (m_protectTicks > 0) | (m_timer > 0.0f)) UpdateTimers();
     }
@@ -253,10 +258,35 @@ public:
     bool IsLocked() const { return m_locked; }
     void SetLocked(bool on) { ChangeState(m_locked, on); }
     int GetProtectTicks() const { return m_protectTicks; }
-    void SetProtectTicks(int ticks) { m_protectTicks = ticks; }
+    // Whether a gem is protected is read by the engine when it decides which dudu need a tick.
+    void SetProtectTicks(int ticks) {
+        if ((m_protectTicks > 0) != (ticks > 0)) NoteChange();
+        m_protectTicks = ticks;
+    }
     int GetStamp() const { return m_stamp; }
     void SetStamp(int stamp) { m_stamp = stamp; }
-    int GetAge() const { return m_age; }
+    // Ticks lived since the gem was made or last changed kind, not counting those it spent shattered.
+    int GetAge() const {
+        if (m_ageClock == nullptr || m_tick.shattered) return m_age;
+        return m_age + static_cast<int>(*m_ageClock - m_ageMark);
+    }
+    // The engine's board counts its ticks on one clock, so that a gem on it ages without a tick of
+    // its own: from now on the gem ages by one each time the clock moves on, while it is not
+    // shattered. Null goes back to ageing by the gem's own tick. The clock must outlive the gem's use.
+    void FollowAgeClock(const uint64_t* clock) {
+        SettleAge();
+        m_ageClock = clock;
+        m_ageMark = clock != nullptr ? *clock : 0;
+    }
+    bool FollowsAgeClock() const { return m_ageClock != nullptr; }
+    // Whether the gem's own tick has more to do than age: start flags to clear, or landing,
+    // protection or a timer to run. A shattered gem's tick does nothing but clear flags.
+    bool NeedsTick() const {
+        const uint64_t word = TickWord();
+        if ((word & GemTick::kStartFlags) != 0) return true;
+        if ((word & GemTick::kShatteredFlag) != 0) return false;
+        return m_ageClock == nullptr || (word & GemTick::kTimerFlags) != 0 || m_protectTicks > 0 || m_timer > 0.0f;
+    }
 
     bool IsBlasted() const { return m_blasted; }
     bool IsDetonateAfterLanding() const { return m_detonateAfterLanding; }
@@ -338,6 +368,11 @@ private:
             ++s_columnChanges[static_cast<size_t>(m_column) & 7u];
         }
     }
+    // Folds the clock's ticks so far into m_age.
+    void SettleAge() {
+        m_age = GetAge();
+        if (m_ageClock != nullptr) m_ageMark = *m_ageClock;
+    }
     void ChangeY(float y) {
         if ((m_y < -1.0f) != (y < -1.0f)) ++s_columnStateChanges[static_cast<size_t>(m_column) & 7u];
         ChangePosition(m_y, y);
@@ -368,6 +403,9 @@ private:
     bool m_matchAllowed = true;
     std::unique_ptr<MovePolicy> m_movePolicy;
     int m_age = 0;
+    // With a clock, the age is m_age plus the clock's ticks since m_ageMark (while not shattered).
+    const uint64_t* m_ageClock = nullptr;
+    uint64_t m_ageMark = 0;
     int m_kind = 0;
     int m_id = -1;
     int m_moveId = -1;

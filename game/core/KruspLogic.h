@@ -512,6 +512,9 @@ private:
     };
     std::array<PassRest, kColumns> fallRest_{};
     std::array<PassRest, kColumns> creditRest_{};
+    // Per column, the column's state count after the last walk of the dudu's own ticks in which no
+    // gem was left with more to do than age.
+    std::array<PassRest, kColumns> tickRest_{};
     // The cells that held a multiplier gem at the gem state count multiplierCellsAt_, in index order.
     std::array<uint8_t, kColumns * kRows> multiplierCells_{};
     int multiplierCellCount_ = 0;

@@ -728,9 +728,24 @@ void KruspLogic::RebuildGemGrid() {
 }
 
 void KruspLogic::UpdateDudu() {
-    // A gem's own tick touches only that gem (never the board), so the cells are walked in place.
-    for (Gem* gem : board_->GetCellArray()) {
-        if (gem != nullptr) gem->Update();
+    // Every gem the board made ages by one with its clock, whether or not its tick runs below.
+    board_->AdvanceAgeClock();
+    // A gem's own tick touches only that gem (never the board), so the cells are walked in place,
+    // in any order. A column whose dudu last had nothing to do beyond ageing, with nothing changed
+    // in it since, still has nothing to do.
+    const Board::Cells& cells = board_->GetCellArray();
+    for (int column = 0; column < kColumns; ++column) {
+        PassRest& rest = tickRest_[static_cast<size_t>(column)];
+        if (rest.valid && rest.at == Gem::ColumnStateChanges(column)) continue;
+        bool quiet = true;
+        for (int row = 0; row < kRows; ++row) {
+            Gem* gem = cells[static_cast<size_t>(row * kColumns + column)];
+            if (gem == nullptr) continue;
+            gem->Update();
+            quiet = quiet && !gem->NeedsTick();
+        }
+        rest.valid = quiet;
+        rest.at = Gem::ColumnStateChanges(column);
     }
 }
 

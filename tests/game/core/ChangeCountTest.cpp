@@ -8,6 +8,7 @@
 #include <string>
 
 #include "EngineTestSupport.h"
+#include "game/core/Gem.h"
 #include "game/core/GemGrid.h"
 
 namespace KruspTest {
@@ -117,6 +118,33 @@ TEST(GemChangeCountTest, TheColumnStateCountLeavesPositionsOutButSeesAGemComeInt
     EXPECT_NE(Gem::ColumnStateChanges(4), before) << "credit counts";
 }
 
+TEST(GemChangeCountTest, AGemOnAnAgeClockAgesWithTheClockAndNotWhileShattered) {
+    uint64_t clock = 40;
+    Gem gem;
+    gem.Reset();
+    gem.Update();
+    EXPECT_EQ(gem.GetAge(), 1) << "without a clock its own tick ages it";
+    gem.FollowAgeClock(&clock);
+    EXPECT_EQ(gem.GetAge(), 1);
+    ++clock;
+    gem.Update();  // the same tick: the clock has aged it already
+    EXPECT_EQ(gem.GetAge(), 2);
+    clock += 3;
+    EXPECT_EQ(gem.GetAge(), 5);
+    gem.SetShattered(true);
+    clock += 10;
+    EXPECT_EQ(gem.GetAge(), 5) << "a shattered gem does not age";
+    gem.SetKind(kGemStar);
+    EXPECT_EQ(gem.GetAge(), 0) << "a new kind starts afresh";
+    ++clock;
+    EXPECT_EQ(gem.GetAge(), 1);
+    gem.FollowAgeClock(nullptr);
+    ++clock;
+    EXPECT_EQ(gem.GetAge(), 1);
+    gem.Update();
+    EXPECT_EQ(gem.GetAge(), 2);
+}
+
 // A board left quiet for some ticks (so that every kept result is in use), then changed once.
 class QuietBoardTest : public EngineTest {
 protected:
@@ -185,6 +213,24 @@ TEST_F(QuietBoardTest, TheGemGridFollowsAGemMovedAcrossColumns) {
     engine->GetGemGrid()->Set(0, 0, nullptr);
     engine->RebuildGemGrid();
     EXPECT_EQ(engine->GetGemGrid()->Get(0, 0), At(0, 0));
+}
+
+TEST_F(QuietBoardTest, DuduInQuietColumnsAgeEveryTickAndTheirTimersStillRun) {
+    Gem* quiet = At(4, 4);
+    const int age = quiet->GetAge();
+    Tick(7);
+    EXPECT_EQ(quiet->GetAge(), age + 7);
+    // Protection set on a gem of a quiet column wears off tick by tick.
+    quiet->SetProtectTicks(3);
+    Tick(2);
+    EXPECT_EQ(quiet->GetProtectTicks(), 1);
+    Tick(2);
+    EXPECT_EQ(quiet->GetProtectTicks(), 0);
+    // A timer started there runs out and detonates the gem.
+    Gem* timed = At(6, 6);
+    timed->StartTimerTicks(2);
+    Tick(3);
+    EXPECT_TRUE(timed->IsDetonated());
 }
 
 TEST_F(QuietBoardTest, IdleAndSettledAnswersFollowTheGems) {
