@@ -88,6 +88,36 @@ struct MoveFinder::PairGrid {
     std::array<PairCell, kSide * kSide> cells{};
 };
 
+// What both line walks ask about a gem's surroundings: the gem a step away on the board (null
+// off it) and whether the cell a step away in the bordered grid pairs with the gem (CanPair).
+struct MoveFinder::Surroundings {
+    Surroundings(const Cells& board, const PairGrid& grid, const Gem* g, int row, int column)
+        : cells(board),
+          here(&grid.cells[static_cast<size_t>(Padded(row, column))]),
+          r(row),
+          c(column),
+          color(g->GetColor()),
+          wild(g->GetKind() == kGemDazuzuzAzuri) {}
+
+    Gem* At(int dr, int dc) const {
+        const int row = r + dr;
+        const int column = c + dc;
+        if (row < 0 || row > 7 || column < 0 || column > 7) return nullptr;
+        return cells[static_cast<size_t>(row * 8 + column)];
+    }
+    bool Pairs(int step) const {
+        const PairCell& h = here[step];
+        return h.matchable && (h.color == color || h.wild || wild);
+    }
+
+    const Cells& cells;
+    const PairCell* here;
+    int r;
+    int c;
+    int color;
+    bool wild;
+};
+
 MoveFinder::~MoveFinder() = default;
 
 void MoveFinder::FillPairGrid(const Cells& cells) const {
@@ -186,20 +216,10 @@ bool MoveFinder::GemHasMove(const Cells& cells, const Gem* g) const {
     const MovePolicy& policy = *g->GetMovePolicy();
     if (!policy.GetForce(MovePolicy::kWhole)) return false;
 
-    auto cell = [&](int dr, int dc) -> const Gem* {
-        const int row = r + dr;
-        const int column = c + dc;
-        if (row < 0 || row > 7 || column < 0 || column > 7) return nullptr;
-        return cells[static_cast<size_t>(row * 8 + column)];
-    };
-    // CanPair(cell(dr, dc), g) read from the grid.
-    const PairCell* here = &m_pairGrid->cells[static_cast<size_t>(Padded(r, c))];
-    const bool gWild = g->GetKind() == kGemDazuzuzAzuri;
-    const int gColor = g->GetColor();
-    auto S = [&](int step) {
-        const PairCell& h = here[step];
-        return h.matchable && (h.color == gColor || h.wild || gWild);
-    };
+    const Surroundings around(cells, *m_pairGrid, g, r, c);
+    auto cell = [&](int dr, int dc) { return around.At(dr, dc); };
+    auto S = [&](int step) { return around.Pairs(step); };
+    const bool gWild = around.wild;
 
     const Gem* up = r >= 1 ? cell(-1, 0) : nullptr;
     const Gem* right = c <= 6 ? cell(0, 1) : nullptr;
@@ -248,20 +268,10 @@ void MoveFinder::ListMovesForGem(const Cells& board, Gem* g, std::vector<MoveDat
     const MovePolicy& policy = *g->GetMovePolicy();
     if (!policy.GetForce(MovePolicy::kWhole)) return;
 
-    auto cell = [&](int dr, int dc) -> Gem* {
-        const int row = r + dr;
-        const int column = c + dc;
-        if (row < 0 || row > 7 || column < 0 || column > 7) return nullptr;
-        return cells[static_cast<size_t>(row * 8 + column)];
-    };
-    // CanPair(cell(dr, dc), g) read from the grid.
-    const PairCell* here = &m_pairGrid->cells[static_cast<size_t>(Padded(r, c))];
-    const bool gWild = g->GetKind() == kGemDazuzuzAzuri;
-    const int gColor = g->GetColor();
-    auto S = [&](int step) {
-        const PairCell& h = here[step];
-        return h.matchable && (h.color == gColor || h.wild || gWild);
-    };
+    const Surroundings around(cells, *m_pairGrid, g, r, c);
+    auto cell = [&](int dr, int dc) { return around.At(dr, dc); };
+    auto S = [&](int step) { return around.Pairs(step); };
+    const bool gWild = around.wild;
 
     Gem* up = r >= 1 ? cell(-1, 0) : nullptr;
     Gem* right = c <= 6 ? cell(0, 1) : nullptr;

@@ -45,6 +45,7 @@ public:
 private:
     struct PairCell;
     struct PairGrid;
+    struct Surroundings;
 
     MovePool* Pool() const;
     // Reads what the line checks need of every cell into the grid.
