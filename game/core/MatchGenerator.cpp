@@ -91,10 +91,10 @@ uint32_t MatchGeneratorLinesMayMatchByLines(const std::array<Gem*, 64>& cells, c
 // one bit per cell (bit i = cell i): a run of three starts at cell p when p can open or join, p + 1
 // and p + 2 (p + 8 and p + 16 down a column) join, and all three are of one colour or wildcards.
 // Clears every gem's in-match mark on the way, as the scan does first.
+uint32_t MatchGeneratorLinesFromBits(uint64_t opens, uint64_t joins,
+                                     const std::array<uint64_t, GemColors::kWildcard + 1>& byColor);
+
 uint32_t MatchGeneratorLinesMayMatch(const std::array<Gem*, 64>& cells, const std::vector<int>& overrides) {
-    constexpr uint64_t kFirstColumn = 0x0101010101010101ull;
-    constexpr uint64_t kFirstRow = 0xffull;
-    constexpr uint64_t kRunStartColumns = 0x3f3f3f3f3f3f3f3full;  // columns 0-5
     std::array<uint64_t, GemColors::kWildcard + 1> byColor{};
     uint64_t opens = 0;
     uint64_t joins = 0;
@@ -119,7 +119,14 @@ uint32_t MatchGeneratorLinesMayMatch(const std::array<Gem*, 64>& cells, const st
     }
     // A colour outside the usual range takes the cell-by-cell look.
     if (!plainColors) return MatchGeneratorLinesMayMatchByLines(cells, overrides);
+    return MatchGeneratorLinesFromBits(opens, joins, byColor);
+}
 
+uint32_t MatchGeneratorLinesFromBits(uint64_t opens, uint64_t joins,
+                                     const std::array<uint64_t, GemColors::kWildcard + 1>& byColor) {
+    constexpr uint64_t kFirstColumn = 0x0101010101010101ull;
+    constexpr uint64_t kFirstRow = 0xffull;
+    constexpr uint64_t kRunStartColumns = 0x3f3f3f3f3f3f3f3full;  // columns 0-5
     const uint64_t wild = byColor[GemColors::kWildcard];
     const uint64_t rowStarts = ((opens & kFirstColumn) | (joins & ~kFirstColumn)) & (joins >> 1) & (joins >> 2) &
                                kRunStartColumns;
@@ -143,9 +150,68 @@ uint32_t MatchGeneratorLinesMayMatch(const std::array<Gem*, 64>& cells, const st
     return lines;
 }
 
+// The view of one column, clearing its gems' in-match marks on the way as the scan does first.
+void ViewColumn(const std::array<Gem*, 64>& cells, int column, MatchGenerator::ColumnView& view) {
+    view = MatchGenerator::ColumnView{};
+    for (int row = 0; row < 8; ++row) {
+        const int index = row * 8 + column;
+        Gem* gem = cells[static_cast<size_t>(index)];
+        if (gem == nullptr) {
+            view.byColor[0] |= uint64_t{1} << index;
+            continue;
+        }
+        gem->SetInMatch(false);
+        const int color = gem->GetColor();
+        const bool present = color != 0;
+        const uint64_t bit = uint64_t{1} << index;
+        if (present && gem->GetKind() != kGemHypercube) view.opens |= bit;
+        if (present && gem->IsMatchable()) view.joins |= bit;
+        if (color < 0 || color > GemColors::kWildcard) {
+            view.plainColors = false;
+        } else {
+            view.byColor[static_cast<size_t>(color)] |= bit;
+        }
+    }
+}
+
 }  // namespace
 
-void MatchGenerator::Reset() { m_matcher->Reset(); }
+void MatchGenerator::Reset() {
+    m_matcher->Reset();
+    m_viewedCells = nullptr;
+}
+
+uint32_t MatchGenerator::LinesThatMayMatch(const std::array<Gem*, 64>& cells, const std::vector<int>& overrides) {
+    if (!overrides.empty()) {
+        m_viewedCells = nullptr;
+        return MatchGeneratorLinesMayMatch(cells, overrides);
+    }
+    static_assert(std::tuple_size_v<decltype(ColumnView::byColor)> == GemColors::kWildcard + 1);
+    if (m_viewedCells != &cells) {
+        for (ColumnView& view : m_columnViews) view.valid = false;
+        m_viewedCells = &cells;
+    }
+    std::array<uint64_t, GemColors::kWildcard + 1> byColor{};
+    uint64_t opens = 0;
+    uint64_t joins = 0;
+    for (int column = 0; column < 8; ++column) {
+        ColumnView& view = m_columnViews[static_cast<size_t>(column)];
+        if (!view.valid || view.at != Gem::ColumnStateChanges(column)) {
+            ViewColumn(cells, column, view);
+            // Taken after the marks are cleared: a mark set by this scan's matches moves the count on.
+            view.at = Gem::ColumnStateChanges(column);
+            view.valid = true;
+        }
+        if (!view.plainColors) {
+            m_viewedCells = nullptr;
+            return MatchGeneratorLinesMayMatch(cells, overrides);
+        }
+        opens |= view.opens;
+        joins |= view.joins;
+        for (size_t color = 0; color < byColor.size(); ++color) byColor[color] |= view.byColor[color];
+    }
+    return MatchGeneratorLinesFromBits(opens, joins, byColor);
+}
 
 void MatchGenerator::Keep(Match* match) {
     if (match == nullptr) return;
@@ -160,7 +226,7 @@ void MatchGenerator::FindMatches(const std::array<Gem*, 64>& cells,
     // matcher (which would find nothing and leave nothing behind), on the whole board or on each
     // line without such three cells. Every line starts the matcher afresh, so a line passed over
     // changes nothing for the next.
-    const uint32_t lines = MatchGeneratorLinesMayMatch(cells, overrides);
+    const uint32_t lines = LinesThatMayMatch(cells, overrides);
     if (lines == 0) {
         out.clear();
         return;

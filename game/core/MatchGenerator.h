@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -36,15 +37,34 @@ public:
     // The matches found by the last scan, in detection order.
     const std::vector<Match*>& GetMatches() const { return m_matches; }
 
+    // What the quick look before the scan reads of one column's cells, one bit per cell (bit
+    // row x 8 + column): which can start a run, which can join one, and the cells of each colour.
+    struct ColumnView {
+        uint64_t opens = 0;
+        uint64_t joins = 0;
+        std::array<uint64_t, 9> byColor{};
+        // No colour outside 0 to the wildcard.
+        bool plainColors = true;
+        // The column's state count when the view was taken (see Gem::ColumnStateChanges).
+        uint64_t at = 0;
+        bool valid = false;
+    };
+
 private:
     MatchSetPool* SetPool() const;
     void Keep(Match* match);
+    // The lines that may hold a run, as the quick look finds them; 0 for none.
+    uint32_t LinesThatMayMatch(const std::array<Gem*, 64>& cells, const std::vector<int>& overrides);
 
     KruspLogic* m_logic = nullptr;
     MatchSetPool* m_matchSetPool = nullptr;
     std::unique_ptr<Matcher> m_matcher;
     std::vector<Match*> m_matches;
     std::vector<Match*> m_queue;
+    // The quick look's views of the columns of the cells last looked at without colour overrides;
+    // a column in which no gem or cell has changed since keeps its view.
+    std::array<ColumnView, 8> m_columnViews{};
+    const void* m_viewedCells = nullptr;
 };
 
 }  // namespace KruspCore

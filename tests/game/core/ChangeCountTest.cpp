@@ -180,6 +180,18 @@ TEST_F(QuietBoardTest, ARecolouredGemCompletesALineThatIsMatchedOnTheNextTick) {
     EXPECT_FALSE(At(3, 0)->IsMatched());
 }
 
+TEST_F(QuietBoardTest, ALineAcrossColumnsIsFoundWhenOnlyPartOfItChanges) {
+    // Row 0 of the quiet board reads R G B ...: two recoloured cells complete a line with the red
+    // of column 0, whose column has not changed.
+    const int red = ColorOfLetter('R');
+    At(0, 1)->SetColor(red);
+    At(0, 2)->SetColor(red);
+    Tick();
+    for (int column = 0; column < 3; ++column) EXPECT_TRUE(At(0, column)->IsMatched()) << column;
+    EXPECT_FALSE(At(0, 3)->IsMatched());
+    EXPECT_FALSE(At(1, 0)->IsMatched());
+}
+
 TEST_F(QuietBoardTest, AShatteredGemLeavesItsCellAndTheGemsAboveMoveDown) {
     Gem* above = At(3, 5);
     At(4, 5)->SetShattered(true);
