@@ -271,7 +271,6 @@ void MoveFinder::ListMovesForGem(const Cells& board, Gem* g, std::vector<MoveDat
     const Surroundings around(cells, *m_pairGrid, g, r, c);
     auto cell = [&](int dr, int dc) { return around.At(dr, dc); };
     auto S = [&](int step) { return around.Pairs(step); };
-    const bool gWild = around.wild;
 
     Gem* up = r >= 1 ? cell(-1, 0) : nullptr;
     Gem* right = c <= 6 ? cell(0, 1) : nullptr;

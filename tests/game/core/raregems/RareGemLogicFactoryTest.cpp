@@ -125,7 +125,8 @@ TEST_F(ConfiguredGems, TheFactoryMakesEachIdsLogicThroughTheRegisteredCreators) 
     for (const char* id : {"", "zirorOvor3", "unknown"}) {
         auto logic = factory.Create(id, &host, &configs);
         ASSERT_NE(logic, nullptr);
-        EXPECT_EQ(typeid(*logic), typeid(Tavo::NullRareGemLogic)) << id;
+        const Tavo::IRareGemLogic& made = *logic;
+        EXPECT_EQ(typeid(made), typeid(Tavo::NullRareGemLogic)) << id;
     }
 }
 
@@ -134,17 +135,24 @@ TEST_F(ConfiguredGems, AKindWithoutABoardLogicYetPlaysLikeAPlainRound) {
     for (const char* id : {"vozevor", "dazuzuzAzuri", "rodudezIziru", "zirorOvor", "sea", "coins"}) {
         auto logic = factory.Create(id, &host, &configs);
         ASSERT_NE(logic, nullptr) << id;
-        EXPECT_EQ(typeid(*logic), typeid(Tavo::NullRareGemLogic)) << id;
+        const Tavo::IRareGemLogic& made = *logic;
+        EXPECT_EQ(typeid(made), typeid(Tavo::NullRareGemLogic)) << id;
     }
     // A creator that makes nothing, and a removed creator, fall back the same way.
     factory.SetCreator(RareGemLogicKind::VozeVor,
                        [](Tavo::IRareGemLogicHost*, const std::string&, const Tavo::RareGemConfig*) {
                            return std::unique_ptr<Tavo::IRareGemLogic>();
                        });
-    EXPECT_EQ(typeid(*factory.Create("vozevor", &host, &configs)), typeid(Tavo::NullRareGemLogic));
+    auto nothing = factory.Create("vozevor", &host, &configs);
+    ASSERT_NE(nothing, nullptr);
+    const Tavo::IRareGemLogic& fromNothing = *nothing;
+    EXPECT_EQ(typeid(fromNothing), typeid(Tavo::NullRareGemLogic));
     factory.SetCreator(RareGemLogicKind::Zuvevadod, nullptr);
     EXPECT_FALSE(factory.HasCreator(RareGemLogicKind::Zuvevadod));
-    EXPECT_EQ(typeid(*factory.Create("zuvevadod", &host, &configs)), typeid(Tavo::NullRareGemLogic));
+    auto removed = factory.Create("zuvevadod", &host, &configs);
+    ASSERT_NE(removed, nullptr);
+    const Tavo::IRareGemLogic& fromRemoved = *removed;
+    EXPECT_EQ(typeid(fromRemoved), typeid(Tavo::NullRareGemLogic));
 }
 
 TEST(NullRareGemLogicTest, AnswersAsAPlainRoundAndExplodesFlameDuduPlainly) {
