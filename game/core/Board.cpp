@@ -182,21 +182,16 @@ std::vector<Gem*> Board::GetRandomIdleDuduOfTypeAndColor(int kind, int color, in
 bool Board::AreAllDuduIdle() const {
     // Asked several times a tick; the answer holds while no gem or cell changes.
     const uint64_t at = Gem::StateChanges();
-    if (m_idleKnown && m_idleAt == at) return m_idle;
-    m_idle = std::all_of(m_cells.begin(), m_cells.end(), [](Gem* gem) { return gem != nullptr && gem->IsIdle(); });
-    m_idleAt = at;
-    m_idleKnown = true;
-    return m_idle;
+    if (m_idle.HoldsAt(at)) return m_idle.value;
+    return m_idle.Keep(at, std::all_of(m_cells.begin(), m_cells.end(),
+                                       [](Gem* gem) { return gem != nullptr && gem->IsIdle(); }));
 }
 
 bool Board::AreAllDuduSettled() const {
     const uint64_t at = Gem::StateChanges();
-    if (m_settledKnown && m_settledAt == at) return m_settled;
-    m_settled =
-        std::all_of(m_cells.begin(), m_cells.end(), [](Gem* gem) { return gem != nullptr && gem->IsSettled(); });
-    m_settledAt = at;
-    m_settledKnown = true;
-    return m_settled;
+    if (m_settled.HoldsAt(at)) return m_settled.value;
+    return m_settled.Keep(at, std::all_of(m_cells.begin(), m_cells.end(),
+                                          [](Gem* gem) { return gem != nullptr && gem->IsSettled(); }));
 }
 
 bool Board::IsMostlyIdle() const {

@@ -7,6 +7,7 @@
 #include "game/core/Gem.h"
 #include "game/core/IBoard.h"
 #include "game/core/IBoardHost.h"
+#include "game/core/KeptResult.h"
 
 namespace KruspCore {
 
@@ -138,12 +139,8 @@ private:
     uint64_t m_collapsedAt = 0;
     bool m_collapsedValid = false;
     // The last answers of AreAllDuduIdle and AreAllDuduSettled and the counts they hold for.
-    mutable uint64_t m_idleAt = 0;
-    mutable uint64_t m_settledAt = 0;
-    mutable bool m_idleKnown = false;
-    mutable bool m_settledKnown = false;
-    mutable bool m_idle = false;
-    mutable bool m_settled = false;
+    mutable KeptResult<bool> m_idle;
+    mutable KeptResult<bool> m_settled;
 };
 
 }  // namespace KruspCore

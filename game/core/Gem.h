@@ -104,15 +104,15 @@ public:
     // A change of the gem in a cell of that column (0-7).
     static void NoteCellChanged(int column) {
         ++s_stateChanges;
-        ++s_columnChanges[static_cast<size_t>(column) & 7u];
-        ++s_columnStateChanges[static_cast<size_t>(column) & 7u];
+        ++s_columnChanges[ColumnSlot(column)];
+        ++s_columnStateChanges[ColumnSlot(column)];
     }
     // Counts every change the three counts above and below see, of the dudu of one column (the
     // column a gem stands in, 0-7; a gem outside the board counts as column 7).
-    static uint64_t ColumnChanges(int column) { return s_columnChanges[static_cast<size_t>(column) & 7u]; }
+    static uint64_t ColumnChanges(int column) { return s_columnChanges[ColumnSlot(column)]; }
     // The same, leaving out display positions and fall speeds, except that a gem whose y passes
     // -1 (coming into the board from above it) counts.
-    static uint64_t ColumnStateChanges(int column) { return s_columnStateChanges[static_cast<size_t>(column) & 7u]; }
+    static uint64_t ColumnStateChanges(int column) { return s_columnStateChanges[ColumnSlot(column)]; }
     // The same for the display positions (x and y) and the fall speed.
     static uint64_t PositionChanges() { return s_positionChanges; }
     // The same for the cascade credit (move id and match number).
@@ -175,10 +175,7 @@ public:
         return word;
     }
     void ClearStartFlags() {
-        if ((TickWord() & GemTick::kStartFlags) != 0) {
-            m_tick.matchStarted = m_tick.hitStarted = m_tick.detonationStarted = false;
-            NoteChange();
-        }
+        if ((TickWord() & GemTick::kStartFlags) != 0) DropStartFlags();
     }
 
     void SetAuxFlag1(bool on) { ChangeState(m_auxFlag1, on); }
@@ -198,10 +195,7 @@ public:
     void Update() {
         // The flags are read once, as one word; clearing the start flags leaves the others.
         const uint64_t word = TickWord();
-        if ((word & GemTick::kStartFlags) != 0) {
-            m_tick.matchStarted = m_tick.hitStarted = m_tick.detonationStarted = false;
-            NoteChange();
-        }
+        if ((word & GemTick::kStartFlags) != 0) DropStartFlags();
         if ((word & GemTick::kShatteredFlag) != 0) return;
         if (m_ageClock == nullptr) ++m_age;
         // One test rather than a branch per field: most dudu have none of them.
@@ -339,10 +333,12 @@ private:
     static inline thread_local std::array<uint64_t, 8> s_columnChanges{};
     static inline thread_local std::array<uint64_t, 8> s_columnStateChanges{};
 
-    void NoteChange() {
-        ++s_stateChanges;
-        ++s_columnChanges[static_cast<size_t>(m_column) & 7u];
-        ++s_columnStateChanges[static_cast<size_t>(m_column) & 7u];
+    // The slot of a column's counts; a gem outside the board (column -1) counts as column 7.
+    static size_t ColumnSlot(int column) { return static_cast<size_t>(column) & 7u; }
+    void NoteChange() { NoteCellChanged(m_column); }
+    void DropStartFlags() {
+        m_tick.matchStarted = m_tick.hitStarted = m_tick.detonationStarted = false;
+        NoteChange();
     }
 
     template <typename T>
@@ -356,8 +352,8 @@ private:
         if (field != value) {
             field = value;
             ++s_creditChanges;
-            ++s_columnChanges[static_cast<size_t>(m_column) & 7u];
-            ++s_columnStateChanges[static_cast<size_t>(m_column) & 7u];
+            ++s_columnChanges[ColumnSlot(m_column)];
+            ++s_columnStateChanges[ColumnSlot(m_column)];
         }
     }
     // NaN never compares equal, so a NaN position always counts as a change.
@@ -365,7 +361,7 @@ private:
         if (field != value) {
             field = value;
             ++s_positionChanges;
-            ++s_columnChanges[static_cast<size_t>(m_column) & 7u];
+            ++s_columnChanges[ColumnSlot(m_column)];
         }
     }
     // Folds the clock's ticks so far into m_age.
@@ -374,7 +370,7 @@ private:
         if (m_ageClock != nullptr) m_ageMark = *m_ageClock;
     }
     void ChangeY(float y) {
-        if ((m_y < -1.0f) != (y < -1.0f)) ++s_columnStateChanges[static_cast<size_t>(m_column) & 7u];
+        if ((m_y < -1.0f) != (y < -1.0f)) ++s_columnStateChanges[ColumnSlot(m_column)];
         ChangePosition(m_y, y);
     }
     // Only whether the timer has run out is read by the board's passes (asked both ways, which

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/core/ILastHurrahLogicHandler.h"
+#include "game/core/KeptResult.h"
 
 namespace KruspCore {
 
@@ -494,10 +495,8 @@ private:
     uint64_t gemGridPositionsAt_ = 0;
     uint64_t gemGridWritesAt_ = 0;
     bool gemGridValid_ = false;
-    // The last answer of AnyTimerOrDetonationRunning and the count it holds for.
-    mutable uint64_t timersRunningAt_ = 0;
-    mutable bool timersRunningKnown_ = false;
-    mutable bool timersRunning_ = false;
+    // The last answer of AnyTimerOrDetonationRunning.
+    mutable KeptResult<bool> timersRunning_;
     // Whether every gem was drawn in its own column when the grid was last filled, and each
     // column's change count then.
     bool gemGridAligned_ = false;

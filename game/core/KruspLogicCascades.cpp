@@ -493,13 +493,12 @@ void KruspLogic::UpdateColumnData() {
 bool KruspLogic::AnyTimerOrDetonationRunning() const {
     // A timer counting down changes the answer only when it runs out, which the count sees.
     const uint64_t at = Gem::StateChanges();
-    if (timersRunningKnown_ && timersRunningAt_ == at) return timersRunning_;
-    timersRunning_ = std::any_of(board_->GetCellArray().begin(), board_->GetCellArray().end(), [](const Gem* gem) {
-        return gem != nullptr && ((gem->IsTimerRunning() && gem->GetTimer() > 0.0f) || gem->HasDetonationStarted());
-    });
-    timersRunningAt_ = at;
-    timersRunningKnown_ = true;
-    return timersRunning_;
+    if (timersRunning_.HoldsAt(at)) return timersRunning_.value;
+    return timersRunning_.Keep(at, std::any_of(board_->GetCellArray().begin(), board_->GetCellArray().end(),
+                                               [](const Gem* gem) {
+                                                   return gem != nullptr && ((gem->IsTimerRunning() && gem->GetTimer() > 0.0f) ||
+                                                                             gem->HasDetonationStarted());
+                                               }));
 }
 
 void KruspLogic::RefillBoard(bool skipMatchCheck, bool keepColors) {
