@@ -668,7 +668,7 @@ bool AppDriver::IsKeyboardShown() { return mShell.IsTextFieldActive(); }
 int32_t AppDriver::GetBuildNumber() { return mShell.GetBundleVersionNumber(); }
 std::string AppDriver::GetVersionString() { return mShell.GetDisplayVersion(); }
 
-std::string AppDriver::CreateUUID()
+std::string NewRandomUuid()
 {
     std::random_device device;
     uint8_t bytes[16];
@@ -689,6 +689,8 @@ std::string AppDriver::CreateUUID()
     }
     return text;
 }
+
+std::string AppDriver::CreateUUID() { return NewRandomUuid(); }
 
 std::string AppDriver::GetCountryCode()
 {

@@ -25,6 +25,9 @@ class TavoAppBase;
 // It takes the part the platform's own application driver plays on a phone;
 // everything platform-specific goes through the shell interface, so the
 // same driver runs under the Linux shell and under scripted tests.
+// A new random (version 4) UUID as 36-character lower-case text with dashes.
+std::string NewRandomUuid();
+
 class AppDriver : public IAppDriver {
 public:
     AppDriver(TavoAppBase& app, IPlatformShell& shell, IRegistryStore* registry);

@@ -12,13 +12,6 @@ namespace {
 
 IAdProductServices* g_adProductServices = nullptr;
 
-// Only integer members count; text and decimal numbers give the default.
-int64_t IntegerMember(const StructuredData::Node& record, const char* name, int64_t fallback)
-{
-    const StructuredData::Node* member = record.FindMember(name);
-    return member != nullptr && member->IsInt64() ? member->GetInt64Value() : fallback;
-}
-
 int32_t ClampTo32(int64_t value)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
@@ -48,14 +41,14 @@ bool AdPurchasableProductInfo::Deserialize(const Node* record)
 {
     if (record == nullptr || !ProductInfo::Deserialize(record))
         return false;
-    m_activationPeriod = IntegerMember(*record, "activationPeriod", m_defaultActivationPeriod);
+    m_activationPeriod = record->GetMemberInt64("activationPeriod", m_defaultActivationPeriod);
     if (m_activationPeriod <= 0 && GetSku() != m_ftueFreeChestSku)
         SetPurchasable(false);
-    m_lastClaimedTime = IntegerMember(*record, "lastClaimedTime", m_defaultLastClaimedTime);
+    m_lastClaimedTime = record->GetMemberInt64("lastClaimedTime", m_defaultLastClaimedTime);
     int32_t defaultLimit = 0;
     if (g_adProductServices != nullptr)
         defaultLimit = g_adProductServices->GetFreeStoreAdLimit(g_adProductServices->IsCurrentPlayerSpender());
-    m_adLimit = ClampTo32(IntegerMember(*record, "adLimit", std::max(defaultLimit, 0)));
+    m_adLimit = ClampTo32(record->GetMemberInt64("adLimit", std::max(defaultLimit, 0)));
     if (g_adProductServices != nullptr) {
         if (const auto claim = g_adProductServices->FindFreeProductClaim(GetSku())) {
             m_lastAdWatchedTime = claim->mLastAdWatchedTime;

@@ -26,15 +26,6 @@ std::string NarrowBytes(const std::wstring& text)
     return out;
 }
 
-std::wstring WidenBytes(const std::string& bytes)
-{
-    std::wstring out;
-    out.reserve(bytes.size());
-    for (char c : bytes)
-        out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // A plain decimal number, 0 for anything else ("inf", "nan", hexadecimal).
 double DecimalNumber(const std::string& text)
 {
@@ -200,14 +191,13 @@ void ProductMenuGroup::Deserialize(const Node* node)
         json::ReadText(item, ".mTitle", entry.title);
         std::string bytes;
         if (json::ReadText(item, ".mPrice", bytes))
-            entry.price = WidenBytes(bytes);
+            entry.price = NarrowToWideString(bytes);
         json::ReadText(item, ".mType", entry.type);
         json::ReadInt32(item, ".mAmt", entry.amount);
         bytes.clear();
         if (json::ReadText(item, ".mStrikePrice", bytes))
-            entry.strikePrice = WidenBytes(bytes);
-        if (const Node* key = item->FindMember("mPriceSortKey"); key != nullptr && (key->IsDouble() || key->IsInt64()))
-            entry.priceSortKey = key->IsDouble() ? key->GetDoubleValue() : static_cast<double>(key->GetInt64Value());
+            entry.strikePrice = NarrowToWideString(bytes);
+        entry.priceSortKey = item->GetMemberDouble("mPriceSortKey", entry.priceSortKey);
         json::ReadBool(item, ".mIsSpecialsFromMossel", entry.specials);
         json::ReadText(item, ".mOfferText", entry.offerText);
         json::ReadText(item, ".mSKUBucket", entry.skuBucket);

@@ -31,8 +31,7 @@ uint64_t RewardElement::AmountOf(const Node& entry)
 {
     const Node* amount = entry.FindMember("amount");
     if (amount == nullptr) {
-        const Node* value = entry.FindMember("value");
-        const int64_t integer = value != nullptr && value->IsInt64() ? value->GetInt64Value() : 0;
+        const int64_t integer = entry.GetMemberInt64("value", 0);
         return integer > 0 ? static_cast<uint64_t>(integer) : 0;
     }
     if (amount->IsInt64()) {

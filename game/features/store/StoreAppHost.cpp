@@ -1,10 +1,10 @@
 #include "game/features/store/StoreAppHost.h"
 
 #include <cmath>
-#include <cstdio>
 #include <ctime>
 #include <limits>
 
+#include "TavoAppFramework/app/AppDriver.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/SessionData.h"
 #include "game/data/UserTracker.h"
@@ -17,7 +17,7 @@
 namespace Tavo {
 
 StoreAppHost::StoreAppHost(PlayerDataCache& data, CurrencyManager& currencies, StoreAppServices services)
-    : m_data(data), m_currencies(currencies), m_services(std::move(services)), m_random(std::random_device{}())
+    : m_data(data), m_currencies(currencies), m_services(std::move(services))
 {
 }
 
@@ -46,16 +46,7 @@ double StoreAppHost::GetAppTime() const
 
 std::string StoreAppHost::CreateUuid()
 {
-    // A random (version 4) UUID in its dashed form.
-    uint64_t high = m_random();
-    uint64_t low = m_random();
-    high = (high & ~0xF000ull) | 0x4000ull;
-    low = (low & ~(0xC000ull << 48)) | (0x8000ull << 48);
-    char text[37];
-    std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx", static_cast<unsigned>(high >> 32),
-                  static_cast<unsigned>((high >> 16) & 0xFFFF), static_cast<unsigned>(high & 0xFFFF),
-                  static_cast<unsigned>(low >> 48), static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFull));
-    return text;
+    return NewRandomUuid();
 }
 
 std::string StoreAppHost::GetRecentlyPurchasedSku() const

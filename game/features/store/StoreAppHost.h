@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "game/features/store/AdPurchasableProductInfo.h"
@@ -83,7 +82,6 @@ private:
     PlayerDataCache& m_data;
     CurrencyManager& m_currencies;
     StoreAppServices m_services;
-    std::mt19937_64 m_random;
 };
 
 }  // namespace Tavo

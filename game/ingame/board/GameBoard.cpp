@@ -381,12 +381,12 @@ bool GameBoard::TickBody() {
     if (mMonkey->IsRunning()) {
         if (mMonkeyRestartDelay > 0) {
             if (--mMonkeyRestartDelay == 0) {
-                mMonkey->StartNextGame(mMonkeyOptions);
+                mMonkey->SetUpNextGame(mMonkeyOptions);
                 NewGame(false);
             }
             return false;
         }
-        if (mLogic.GetBoard()->AreAllDuduIdle() && mMonkey->WantsMove()) mMonkey->PlayMove(mLogic);
+        if (mLogic.GetBoard()->AreAllDuduIdle() && mMonkey->TickMoveDelay()) mMonkey->PlayMove(mLogic);
     }
 #endif
     // T2

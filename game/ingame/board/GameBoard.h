@@ -129,7 +129,7 @@ public:
     static constexpr int32_t kMsgPlay = 93;
     static constexpr int32_t kMsgHold = 94;
     static constexpr int32_t kMsgBoostsApplied = 95;
-    static constexpr int32_t kMsgCoinTouch = 160;
+    static constexpr int32_t kMsgCoinTouch = CoinFlyEffect::kMsgCoinTouch;
     // The particle effect that sparkles on a gem holding a coin.
     static constexpr const char* kCoinSparkleEffect = ".game_assets.fx.coinsparkle";
     // The particle files and animations of special dudu.

@@ -124,7 +124,7 @@ VexAnimEffect* VexAnimEffect::Create(const std::string& resourceName, VexAnimLis
 }
 
 VexAnimEffect::VexAnimEffect(const VexAnim* source, VexAnimListener* listener, float screenScale)
-    : Effect(kAnimation, screenScale), mListener(listener) {
+    : Effect(kAnimation, screenScale) {
     alphaStep = 0;
     if (source != nullptr) mAnim = VexAnim::Clone(*source);
     if (mAnim == nullptr) {

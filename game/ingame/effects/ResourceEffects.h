@@ -83,7 +83,6 @@ public:
 
 private:
     std::unique_ptr<VexAnim> mAnim;
-    VexAnimListener* mListener;
     EffectCellSize mCell;
 };
 

@@ -39,8 +39,7 @@ CoinFlyEffect::CoinFlyEffect(ICoinFlyBoard& board, Image* coinStrip, float coinH
     curveA.SetCurveLinked(kCoinBrightnessCurve, &mProgress);
     if (mCoinStrip != nullptr && mCoinStrip->GetCellHeight() > 0)
         mImageScale = coinHeight / static_cast<float>(mCoinStrip->GetCellHeight());
-    if (mDispatcher != nullptr && !mDispatcher->IsSubscribed(this, kMsgCoinTouch))
-        mDispatcher->Subscribe(this, kMsgCoinTouch);
+    if (mDispatcher != nullptr) mDispatcher->Subscribe(this, kMsgCoinTouch);
 }
 
 CoinFlyEffect::~CoinFlyEffect() {

@@ -119,6 +119,9 @@ void GameBoard::DrawDudu(Graphics* g, const KruspCore::Gem** selected, int pass)
     // 2: collect, grouped by colour so consecutive draws share a picture.
     std::vector<KruspCore::Gem*>& dudu = mDrawOrder;
     dudu.clear();
+    // The multiplier label is the same on every multiplier gem: made at most once per pass.
+    std::wstring multiplierText;
+    int multiplierTextW = -1;
     for (int row = 0; row < 8; ++row) {
         for (int column = 0; column < 8; ++column) {
             KruspCore::Gem* gem = grid->GetGem(row, column);
@@ -192,10 +195,14 @@ void GameBoard::DrawDudu(Graphics* g, const KruspCore::Gem** selected, int pass)
                         std::clamp(frame, 0, cells - 1));
 
         if (kind == KruspCore::kGemMultiplier && !shrinking && mArt->gemText != nullptr) {
-            const std::string label = "x" + std::to_string(BoardDrawingMultiplierLabel(mLogic));
-            const std::wstring text(label.begin(), label.end());
             Font* font = mArt->gemText;
-            const int textW = font->StringWidth(text);
+            if (multiplierTextW < 0) {
+                const std::string label = "x" + std::to_string(BoardDrawingMultiplierLabel(mLogic));
+                multiplierText.assign(label.begin(), label.end());
+                multiplierTextW = font->StringWidth(multiplierText);
+            }
+            const std::wstring& text = multiplierText;
+            const int textW = multiplierTextW;
             const int textH = font->GetHeight();
             g->PushState();
             g->SetFont(font);
@@ -233,7 +240,7 @@ void GameBoard::DrawHypercubeGem(Graphics* g, const KruspCore::Gem* gem) {
 void GameBoard::DrawSelectionAndCounter(Graphics* g, const KruspCore::Gem* selected) {
     if (mArt == nullptr) return;
     // The hint: brackets above and below every hinted gem, until the round is over.
-    if (mArt->hintBracket != nullptr && !IsRoundOver()) {
+    if (mArt->hintBracket != nullptr && mHintView.GetFlashCount() != 0 && !IsRoundOver()) {
         if (KruspCore::Board* grid = mLogic.GetBoard()) {
             Image* bracket = mArt->hintBracket;
             const int w = bracket->GetCellWidth();

@@ -88,14 +88,11 @@ public:
     bool IsRunning() const { return mRunning; }
     // Counts the move delay down; true once it has run out (and from then on).
     bool TickMoveDelay();
-    bool WantsMove() { return TickMoveDelay(); }
-    void ResetMoveDelay() { mMoveDelay = kFirstMoveDelay; }
     // Requests the swap of the first move the engine's move finder offers; false when none.
     bool PlayMove(KruspCore::KruspLogic& engine);
     // Draws the next round's set-up: a daily-challenge test game, or option bits (one to three of
     // five, or the previous ones) and a rare gem.
     void SetUpNextGame(int32_t& options);
-    void StartNextGame(int32_t& options) { SetUpNextGame(options); }
 
     // The rare dudu in catalogue order; the tester picks among those available to the player.
     void SetRareGems(std::vector<std::string> names) { mRareGems = std::move(names); }
