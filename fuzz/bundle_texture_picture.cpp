@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz/FuzzScratch.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/resources/streams/RSBBundleWriter.h"
 #include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
@@ -24,7 +25,7 @@ namespace {
 struct BundlePictureFuzzPlace {
     std::string root = (std::filesystem::path(std::filesystem::exists("/dev/shm") ? "/dev/shm"
                                                                                    : std::filesystem::temp_directory_path()) /
-                        ("tavo_fuzz_bundlepicture_" + std::to_string(::getpid())))
+                        (FuzzScratchName("tavo_fuzz_bundlepicture_")))
                            .string();
     std::string folder = root + "/packs/";
     Tavo::DiskFileDriver files{Tavo::AppFolderLayout::UnderRoot(root)};

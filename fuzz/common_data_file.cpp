@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz/FuzzScratch.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "game/data/CommonDataCache.h"
 
@@ -21,7 +22,7 @@ namespace {
 Tavo::DiskFileDriver& CommonDataFuzzDriver()
 {
     static std::unique_ptr<Tavo::DiskFileDriver> driver = [] {
-        const std::string root = "/tmp/fuzz-common-data-" + std::to_string(::getpid()) + "/";
+        const std::string root = FuzzScratchName("/tmp/fuzz-common-data-") + "/";
         std::filesystem::create_directories(root);
         auto made = std::make_unique<Tavo::DiskFileDriver>(Tavo::AppFolderLayout::UnderRoot(root));
         if (!made->Init())

@@ -10,13 +10,14 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz/FuzzScratch.h"
 #include "TavoAppFramework/resources/streams/MemoryResStreamsDriver.h"
 #include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
 
 namespace {
 
 struct RsbDirectoryFuzzPlace {
-    std::string root = (std::filesystem::path(std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path()) / ("tavo_fuzz_rsbdir_" + std::to_string(::getpid()))).string();
+    std::string root = (std::filesystem::path(std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path()) / (FuzzScratchName("tavo_fuzz_rsbdir_"))).string();
     std::string folder = root + "/packs/";
     Tavo::DiskFileDriver files{Tavo::AppFolderLayout::UnderRoot(root)};
     RsbDirectoryFuzzPlace()

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz/FuzzScratch.h"
 #include "TavoAppFramework/resources/streams/MemoryResStreamsDriver.h"
 #include "TavoAppFramework/resources/streams/RSBBundleWriter.h"
 #include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
@@ -18,7 +19,7 @@
 namespace {
 
 struct RsbGroupFuzzPlace {
-    std::string root = (std::filesystem::path(std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path()) / ("tavo_fuzz_rsbgroup_" + std::to_string(::getpid()))).string();
+    std::string root = (std::filesystem::path(std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path()) / (FuzzScratchName("tavo_fuzz_rsbgroup_"))).string();
     std::string folder = root + "/packs/";
     Tavo::DiskFileDriver files{Tavo::AppFolderLayout::UnderRoot(root)};
     RsbGroupFuzzPlace()

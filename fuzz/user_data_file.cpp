@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz/FuzzScratch.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "game/data/PlayerDataCache.h"
 
@@ -21,7 +22,7 @@ namespace {
 Tavo::DiskFileDriver& UserDataFuzzDriver()
 {
     static std::unique_ptr<Tavo::DiskFileDriver> driver = [] {
-        const std::string root = "/tmp/fuzz-user-data-" + std::to_string(::getpid()) + "/";
+        const std::string root = FuzzScratchName("/tmp/fuzz-user-data-") + "/";
         std::filesystem::create_directories(root);
         auto made = std::make_unique<Tavo::DiskFileDriver>(Tavo::AppFolderLayout::UnderRoot(root));
         if (!made->Init())

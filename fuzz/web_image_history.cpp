@@ -9,11 +9,12 @@
 #include <string>
 #include <unistd.h>
 
+#include "fuzz/FuzzScratch.h"
 #include "TavoAppFramework/widgets/WebImageManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = "/tmp/fuzz_web_image_history_" + std::to_string(getpid()) + ".json";
+    static const std::string path = FuzzScratchName("/tmp/fuzz_web_image_history_") + ".json";
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

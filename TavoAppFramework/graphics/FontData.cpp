@@ -323,6 +323,8 @@ bool FontData::HandleCommand(const ListDataElement& params) {
         std::vector<std::int32_t> v;
         if (!GetIntListValue(p[2].get(), v) || v.size() != 2)
             return typeError();
+        if (!FontGeometryInRange(v[0]) || !FontGeometryInRange(v[1]))
+            return Error(L"Offset out of range");
         layer->mOffsetX = v[0];
         layer->mOffsetY = v[1];
         return true;
@@ -345,6 +347,8 @@ bool FontData::HandleCommand(const ListDataElement& params) {
                 skipped = true;
                 continue;
             }
+            if (word == L"LAYERSETCHARWIDTHS" && !FontGeometryInRange(values[i]))
+                return Error(L"Width out of range");
             (word == L"LAYERSETCHARWIDTHS" ? rec->mWidth : rec->mOrder) = values[i];
         }
         return !skipped || typeError();
@@ -372,6 +376,12 @@ bool FontData::HandleCommand(const ListDataElement& params) {
                 skipped = true;
                 continue;
             }
+            if (imageMap && (v[2] < 0 || v[3] < 0 || !FontGeometryInRange(v[0]) ||
+                             !FontGeometryInRange(v[1]) || !FontGeometryInRange(v[2]) ||
+                             !FontGeometryInRange(v[3])))
+                return Error(L"Image rectangle out of bounds");
+            if (!imageMap && (!FontGeometryInRange(v[0]) || !FontGeometryInRange(v[1])))
+                return Error(L"Offset out of range");
             if (imageMap && v[2] >= 1 &&
                 (v[0] < 0 || v[1] < 0 ||
                  static_cast<std::int64_t>(v[0]) + v[2] > layer->mImage->GetWidth() ||
@@ -393,10 +403,10 @@ bool FontData::HandleCommand(const ListDataElement& params) {
             }
         }
         if (imageMap) {
-            std::int32_t tallest = 0;
+            std::int64_t tallest = 0;
             for (const FontCharInfo& r : layer->mCharData.Records())
-                tallest = std::max<std::int32_t>(tallest, r.mRectHeight + r.mOffsetY);
-            layer->mDefaultHeight = tallest;
+                tallest = std::max<std::int64_t>(tallest, std::int64_t{r.mRectHeight} + r.mOffsetY);
+            layer->mDefaultHeight = static_cast<std::int32_t>(tallest);
         }
         return !skipped || typeError();
     }

@@ -13,6 +13,15 @@ namespace Tavo {
 class FontData;
 class Image;
 
+// Glyph geometry (sheet positions, sizes, offsets, advances) comes from descriptors and cache
+// files. Every such value is kept within this many pixels either way, so that the sums made
+// when laying out, repacking and scaling a layer cannot overflow; a record beyond it is refused.
+constexpr std::int32_t kFontGeometryLimit = 1 << 20;
+
+inline bool FontGeometryInRange(std::int64_t v) {
+    return v >= -kFontGeometryLimit && v <= kFontGeometryLimit;
+}
+
 // One character of one font layer. All fields are zero when the record is created.
 struct FontCharInfo {
     std::int32_t mRectX = 0, mRectY = 0, mRectWidth = 0, mRectHeight = 0;  // on the sheet
@@ -23,6 +32,15 @@ struct FontCharInfo {
     std::int32_t mOrder = 0;                  // added to the layer's base order when drawing
     std::int32_t mSlot = 0;                   // table slot holding the character
 };
+
+// Whether a record's geometry is one a font can have: every value within the limit above, and
+// no negative sheet size.
+inline bool GlyphRecordInRange(const FontCharInfo& r) {
+    return r.mRectWidth >= 0 && r.mRectHeight >= 0 && FontGeometryInRange(r.mRectX) &&
+           FontGeometryInRange(r.mRectY) && FontGeometryInRange(r.mRectWidth) &&
+           FontGeometryInRange(r.mRectHeight) && FontGeometryInRange(r.mOffsetX) &&
+           FontGeometryInRange(r.mOffsetY) && FontGeometryInRange(r.mWidth);
+}
 
 struct FontKerningEntry {
     std::uint16_t mSecond = 0;

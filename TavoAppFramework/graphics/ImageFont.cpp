@@ -241,16 +241,18 @@ void ImageFont::BuildScaledLayer(FontLayer& layer, ActiveFontLayer& active, doub
             if (layer.mImage)
                 g.DrawImage(layer.mImage.get(), x, static_cast<int>(r.mOffsetY - top),
                             Rect(r.mRectX, r.mRectY, r.mRectWidth, r.mRectHeight), 1.0f);
-            int oldWidth = r.mRectWidth;
+            // Each cell is as wide as the sheet's own total counted it (a negative width
+            // draws nothing), so x stays below the sheet's width, which the size check bounds.
+            int cellWidth = std::max(0, r.mRectWidth) + 2;
             // Offsets come from cache records and descriptors: step left without wrapping.
             if (r.mOffsetX > std::numeric_limits<int>::min())
                 r.mOffsetX -= 1;
             r.mOffsetY = static_cast<int>(top);
             r.mRectX = x;
             r.mRectY = 0;
-            r.mRectWidth = oldWidth + 2;
+            r.mRectWidth = cellWidth;
             r.mRectHeight = static_cast<int>(bottom - top);
-            x += oldWidth + 2;
+            x += cellWidth;
         }
         layer.mImage = sheet;
     }

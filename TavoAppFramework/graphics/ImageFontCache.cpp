@@ -356,6 +356,8 @@ bool ImageFont::ReadCacheRecord(const std::uint8_t* bytes, std::size_t size) {
             rec->mKerningCount = r.Get<std::uint16_t>();
             rec->mWidth = r.I32();
             rec->mOrder = r.I32();
+            if (!GlyphRecordInRange(*rec))
+                return false;  // geometry no font has: refused, nothing changes
         }
         layer.mColorMult = r.Colour();
         layer.mColorAdd = r.Colour();
@@ -363,6 +365,8 @@ bool ImageFont::ReadCacheRecord(const std::uint8_t* bytes, std::size_t size) {
         layer.mDrawMode = r.I32();
         layer.mOffsetX = r.I32();
         layer.mOffsetY = r.I32();
+        if (!FontGeometryInRange(layer.mOffsetX) || !FontGeometryInRange(layer.mOffsetY))
+            return false;
         for (std::int32_t* v : {&layer.mSpacing, &layer.mMinPointSize, &layer.mMaxPointSize,
                                 &layer.mPointSize, &layer.mAscent, &layer.mAscentPadding,
                                 &layer.mHeight, &layer.mDefaultHeight, &layer.mLineSpacingOffset,

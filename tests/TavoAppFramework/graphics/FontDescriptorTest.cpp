@@ -55,6 +55,13 @@ TEST(FontDescriptor, CommandErrors) {
         {L"CreateLayer M; LayerSetCharWidths M ('a' 'b') (1);", false, L"List Size Mismatch"},
         {L"CreateLayer M; LayerSetCharWidths M ('a' 'bc') (1 2);", false, L"Invalid Paramater Type"},
         {L"CreateLayer M; LayerSetOffset M (1 2 3);", false, L"Invalid Paramater Type"},
+        {L"CreateLayer M; LayerSetOffset M (2000000 0);", false, L"Offset out of range"},
+        {L"CreateLayer M; LayerSetCharOffsets M ('a') ((0 -2147483000));", false, L"Offset out of range"},
+        {L"CreateLayer M; LayerSetCharWidths M ('a') (2147483000);", false, L"Width out of range"},
+        {L"CreateLayer M; LayerSetImage M 'a.png'; LayerSetImageMap M ('a') ((0 0 0 2147483000));",
+         false, L"Image rectangle out of bounds"},
+        {L"CreateLayer M; LayerSetImage M 'a.png'; LayerSetImageMap M ('a') ((0 0 -4 1));", false,
+         L"Image rectangle out of bounds"},
     };
     for (const Case& c : cases) {
         FontData d;

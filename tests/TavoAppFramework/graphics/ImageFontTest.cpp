@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -241,6 +244,46 @@ TEST_F(ImageFontFixture, StaleOrDamagedCachesAreRebuilt) {
         .write(damaged.data(), static_cast<std::streamsize>(damaged.size()));
     ImageFont font(descriptor);  // read or refused, never read past the end
     font.StringWidth(L"AVB");
+}
+
+// A record whose glyph geometry no font can have (a negative or huge sheet width, an offset near
+// the int range's end) is refused whole: the font keeps what it had and still lays out text.
+TEST_F(ImageFontFixture, CacheRecordsWithGeometryOutOfRangeAreRefused) {
+    ImageFont source(descriptor);
+    std::vector<std::uint8_t> record(source.WriteCacheRecord(nullptr, 0));
+    source.WriteCacheRecord(record.data(), record.size());
+    // Main's 'A': sheet rectangle (0 0 8 12), offsets (0 0), as six little-endian int32s.
+    const std::int32_t glyph[] = {0, 0, 8, 12, 0, 0};
+    auto at = std::search(record.begin(), record.end(), reinterpret_cast<const std::uint8_t*>(glyph),
+                          reinterpret_cast<const std::uint8_t*>(glyph) + sizeof(glyph));
+    ASSERT_NE(at, record.end());
+    const std::size_t glyphAt = static_cast<std::size_t>(at - record.begin());
+    struct Case {
+        int field;  // 0..5: x, y, width, height, offset x, offset y
+        std::int32_t value;
+        bool read;
+    };
+    const Case cases[] = {
+        {2, 10, true},
+        {4, -3, true},
+        {2, -1, false},
+        {3, -5, false},
+        {2, Tavo::kFontGeometryLimit + 1, false},
+        {2, -2147483627, false},
+        {4, -33554423, false},
+        {5, std::numeric_limits<std::int32_t>::max(), false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> bytes = record;
+        std::memcpy(bytes.data() + glyphAt + 4 * c.field, &c.value, 4);
+        ImageFont font(descriptor);
+        const int before = font.StringWidth(L"AB");
+        EXPECT_EQ(font.ReadCacheRecord(bytes.data(), bytes.size()), c.read) << c.field << " " << c.value;
+        if (!c.read)
+            EXPECT_EQ(font.StringWidth(L"AB"), before);
+        font.SetPointSize(33);  // scaled layers are built from whatever was read
+        Layout(font, L"AVB");
+    }
 }
 
 TEST_F(ImageFontFixture, FailedDescriptorsDrawNothing) {
