@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 
 #include "TavoAppFramework/app/HttpDriver.h"
 #include "TavoAppFramework/core/FileStore.h"
@@ -41,6 +43,58 @@ bool ResumableParseCount(const std::string& text, uint64_t& value)
     return true;
 }
 
+// The partial files that live downloads of this process are using.
+std::mutex& ResumableClaimsLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::set<std::string>& ResumableClaims()
+{
+    static std::set<std::string> claims;
+    return claims;
+}
+
+// Whether text is a relative path of plain parts: no empty, "." or ".." part, no backslash, no
+// control byte.
+bool ResumablePlainRelativePath(const std::string& text)
+{
+    if (text.empty() || text.front() == '/') {
+        return false;
+    }
+    for (char c : text) {
+        if (c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            return false;
+        }
+    }
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find('/', start);
+        const std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part.empty() || part == "." || part == "..") {
+            return false;
+        }
+        if (end == std::string::npos) {
+            return true;
+        }
+        start = end + 1;
+    }
+}
+
+// A folder with its links resolved (as far as it exists), without a trailing separator.
+std::string ResumableRealFolder(const fs::path& folder, std::error_code& ec)
+{
+    fs::path real = fs::weakly_canonical(folder, ec);
+    if (ec) {
+        return std::string();
+    }
+    while (!real.has_filename() && real.has_relative_path()) {
+        real = real.parent_path();
+    }
+    return real.string();
+}
+
 } // namespace
 
 ResumableRequestInfo::ResumableRequestInfo(const StructuredData& description, int64_t diskBufferSize,
@@ -53,6 +107,10 @@ ResumableRequestInfo::ResumableRequestInfo(const StructuredData& description, in
       mCacheFolder(cacheFolder),
       mDiscardExisting(resumePosition == -1)
 {
+    const int64_t maxDownload = mDescription.GetInt64("$.maxDownloadBytes", 0);
+    if (maxDownload > 0 && static_cast<uint64_t>(maxDownload) < mMaxSize) {
+        mMaxSize = static_cast<uint64_t>(maxDownload);
+    }
     if (!mCacheFolder.empty()) {
         std::error_code ec;
         fs::create_directories(mCacheFolder, ec);
@@ -62,7 +120,61 @@ ResumableRequestInfo::ResumableRequestInfo(const StructuredData& description, in
     }
 }
 
-ResumableRequestInfo::~ResumableRequestInfo() = default;
+ResumableRequestInfo::~ResumableRequestInfo()
+{
+    ReleasePartial();
+}
+
+void ResumableRequestInfo::ReleasePartial()
+{
+    std::lock_guard<std::mutex> lock(ResumableClaimsLock());
+    if (mClaimedPartial) {
+        ResumableClaims().erase(mPartialPath);
+        mClaimedPartial = false;
+    }
+}
+
+bool ResumableRequestInfo::ConfineTarget(const std::string& targetPath, const std::vector<std::string>& folders,
+                                         std::string& confined)
+{
+    confined.clear();
+    if (targetPath.empty()) {
+        return false;
+    }
+    for (const std::string& folder : folders) {
+        if (folder.size() < 2 || folder.front() != '/') {
+            continue;  // only absolute folders count
+        }
+        const std::string root = folder.back() == '/' ? folder : folder + '/';
+        std::string relative;
+        if (targetPath.front() != '/') {
+            if (&folder != &folders.front()) {
+                return false;  // a relative target belongs to the first folder only
+            }
+            relative = targetPath;
+        } else if (targetPath.compare(0, root.size(), root) == 0) {
+            relative = targetPath.substr(root.size());
+        } else {
+            continue;
+        }
+        if (!ResumablePlainRelativePath(relative)) {
+            return false;
+        }
+        // The folders on the way may exist already: none of them may lead out through a link.
+        std::error_code ec;
+        const std::string rootText = ResumableRealFolder(root.substr(0, root.size() - 1), ec);
+        const std::string parentText = ResumableRealFolder(fs::path(root + relative).parent_path(), ec);
+        if (ec || rootText.empty() || parentText.empty()) {
+            return false;
+        }
+        if (parentText != rootText && parentText.compare(0, rootText.size() + 1, rootText + "/") != 0) {
+            return false;
+        }
+        confined = root + relative;
+        return true;
+    }
+    return false;
+}
 
 void ResumableRequestInfo::Attach(NetworkServiceManager* service, AsyncTaskManager* tasks,
                                   NetworkServiceListener* listener, uint64_t userValue, int32_t requestId)
@@ -121,7 +233,7 @@ std::string ResumableRequestInfo::PartialFileName(const std::string& targetPath,
             return std::string();  // control bytes (a zero above all) make no file name
         }
     }
-    return "partial_" + stem + "_" + MD5DigestToDecimalString(url);
+    return "partial_" + stem + "_" + MD5DigestToDecimalString(url + '\n' + targetPath);
 }
 
 bool ResumableRequestInfo::ParseContentRange(const std::string& text, uint64_t& first, uint64_t& last,
@@ -209,6 +321,12 @@ ResumableRequestInfo::Prepared ResumableRequestInfo::PrepareRequest(IHttpTransac
                                                                     const std::string& url)
 {
     transaction->SetHeader("Accept-Encoding", "identity");
+    std::string confined;
+    if (mTargetPath.empty() || !ConfineTarget(mTargetPath, mTargetFolders, confined)) {
+        Fail(kBadTargetPath);
+        return Prepared::Error;
+    }
+    mTargetPath = confined;
     std::string name = PartialFileName(mTargetPath, url);
     if (name.empty() || mCacheFolder.empty()) {
         Fail(kBadTargetPath);
@@ -216,6 +334,16 @@ ResumableRequestInfo::Prepared ResumableRequestInfo::PrepareRequest(IHttpTransac
     }
     mPartialPath = mCacheFolder + name;
     mMetaPath = mPartialPath + ".txt";
+    {
+        // Two downloads of one URL to one target at once would write one partial file and one
+        // meta file over each other: the later one is refused while the earlier lives.
+        std::lock_guard<std::mutex> lock(ResumableClaimsLock());
+        if (!mClaimedPartial && !ResumableClaims().insert(mPartialPath).second) {
+            Fail(kCouldNotCreateFile);
+            return Prepared::Error;
+        }
+        mClaimedPartial = true;
+    }
     if (mTasks) {
         for (int n = 0;; ++n) {
             std::string queueName = name + "_" + std::to_string(n);
@@ -273,7 +401,7 @@ bool ResumableRequestInfo::OnResponse(long status, const std::string& contentRan
         uint64_t total = 0;
         bool exact = status == 206 && mResumePosition > 0 && ParseContentRange(contentRange, first, last, total) &&
                      first == mResumePosition && total == mExpectedSize && last + 1 == total;
-        if (!exact) {
+        if (!exact || total > mMaxSize) {
             DeletePartialFiles();
             return Fail(kSizeMismatch);
         }
@@ -287,6 +415,11 @@ bool ResumableRequestInfo::OnResponse(long status, const std::string& contentRan
     // The whole file (a fresh download, or a server that ignored the range).
     mValidator = lastModified.size() > 63 ? lastModified.substr(0, 63) : lastModified;
     mExpectedSize = contentLength >= 0 ? static_cast<uint64_t>(contentLength) : kUnknownSize;
+    if (mExpectedSize != kUnknownSize && mExpectedSize > mMaxSize) {
+        mExpectedSize = kUnknownSize;
+        DeletePartialFiles();
+        return Fail(kSizeMismatch);
+    }
     mResumePosition = 0;
     mReceived = 0;
     AddTask(std::make_unique<AsyncCreateFileOfSizeTask>(shared_from_this()));
@@ -351,6 +484,11 @@ bool ResumableRequestInfo::WriteBuffer(int index)
 
 bool ResumableRequestInfo::MoveToTarget()
 {
+    // Checked again right before folders are made: a link may have appeared on the way since.
+    std::string confined;
+    if (!ConfineTarget(mTargetPath, mTargetFolders, confined) || confined != mTargetPath) {
+        return false;
+    }
     std::error_code ec;
     fs::path target(mTargetPath);
     if (target.has_parent_path()) {
@@ -377,7 +515,7 @@ ResumableRequestInfo::Written ResumableRequestInfo::Write(const void* bytes, siz
     if (mCurrent < 0) {
         return Written::SendAgain;  // the transfer was already given up
     }
-    if (mExpectedSize != kUnknownSize && mReceived + length > mExpectedSize) {
+    if ((mExpectedSize != kUnknownSize && mReceived + length > mExpectedSize) || mReceived + length > mMaxSize) {
         Fail(kSizeMismatch);
         return Written::Failed;
     }

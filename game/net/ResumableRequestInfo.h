@@ -47,6 +47,9 @@ public:
     static constexpr uint64_t kUnknownSize = UINT64_MAX;
     static constexpr uint64_t kMaxPreallocateBytes = 256ull * 1024ull * 1024ull;
     static constexpr int64_t kMaxResumeCount = 2147483647;
+    // The largest file a download may bring, announced or not; a description's
+    // "maxDownloadBytes" can only lower it. Past it the download fails with kSizeMismatch.
+    static constexpr uint64_t kMaxDownloadBytes = uint64_t{1} << 30;
 
     enum class Prepared { Send, AlreadyComplete, Error };
     enum class Written { Kept, Failed, SendAgain };
@@ -93,6 +96,9 @@ public:
     // reply that is not a body for the file): queues what arrived for the
     // disk and ends the queue quietly.
     void Abandon();
+    // The download has ended (its end is being reported, or it is sent again as a new request):
+    // another download may take its partial file from now on.
+    void ReleasePartial();
     // True when the download's queue has nothing to do, has ended or is gone.
     bool IsFinished() const;
     // Ends the download's queue unless it is gone or has ended.
@@ -107,9 +113,18 @@ public:
     const std::string& GetQueueName() const { return mQueueName; }
     const StructuredData& GetDescription() const { return mDescription; }
 
-    // "partial_" + bare file name of the target without extension + "_" + URL digest; empty when
-    // the target has no usable file name.
+    // "partial_" + bare file name of the target without extension + "_" + digest of the URL and
+    // the whole target path (two downloads to different folders never share a partial file);
+    // empty when the target has no usable file name.
     static std::string PartialFileName(const std::string& targetPath, const std::string& url);
+    // The folders a download may land in (absolute; the app's writable folders). A target is an
+    // absolute path under one of them, or a relative one placed under the first; "." and ".."
+    // parts, empty parts, backslashes and control bytes are refused, and so is a target whose
+    // folders lead elsewhere through a symbolic link. Without folders every target is refused.
+    void SetTargetFolders(std::vector<std::string> folders) { mTargetFolders = std::move(folders); }
+    // The target as an absolute path under one of the folders; false (out empty) when refused.
+    static bool ConfineTarget(const std::string& targetPath, const std::vector<std::string>& folders,
+                              std::string& confined);
     // Parses "bytes first-last/total" (total may be "*"); false for anything else.
     static bool ParseContentRange(const std::string& text, uint64_t& first, uint64_t& last, uint64_t& total);
     // Error data of a download error: {"url", "errorID": "<domain>: code"} for
@@ -136,11 +151,15 @@ private:
     StructuredData mDescription;
     size_t mDiskBufferSize;
     std::string mTargetPath;
+    std::vector<std::string> mTargetFolders;
+    // The partial file this download holds: no other download in the process uses it meanwhile.
+    bool mClaimedPartial = false;
     std::string mCacheFolder;
     std::string mPartialPath;
     std::string mMetaPath;
     std::string mQueueName;
     uint64_t mExpectedSize = kUnknownSize;  // main thread, fixed before any task runs
+    uint64_t mMaxSize = kMaxDownloadBytes;
     uint64_t mReceived = 0;                 // main thread
     bool mDiscardExisting = false;
     int mErrorCode = 0;                     // main thread
