@@ -913,9 +913,16 @@ bool RSBResStreamsManager::ReleaseGroupIndex(const std::string& name)
     if (id == RSB::kNoGroup || (id & RSB::kCompositeBit) || id >= mGroups.size())
         return false;
     Group& group = *mGroups[id];
-    // A group loaded into a pool slot leaves only through UnloadGroup, which frees the slot.
-    if (group.mSeparateHeader.empty() && (group.mState == kRsbResident || group.mState == kRsbPreparing))
+    // A group loaded (or loading) into a pool slot leaves only through UnloadGroup, which frees
+    // the slot: only a separately read header goes here.
+    if (group.mState == kRsbResident || group.mState == kRsbPreparing) {
+        if (!group.mSeparateHeader.empty() && group.mHeader == group.mSeparateHeader.data()) {
+            group.mHeader = nullptr;
+            group.mFileIndex = {};
+        }
+        group.mSeparateHeader.clear();
         return true;
+    }
     group.mState = kRsbNotResident;
     group.mSeparateHeader.clear();
     group.mHeader = nullptr;

@@ -328,6 +328,16 @@ TEST_F(RSBBundle, GroupIndexAloneLocatesFilesInTheGroupFile)
     EXPECT_TRUE(manager->ReleaseGroupIndex("UI"));
     EXPECT_EQ(manager->GetGroup(0)->mState, Tavo::kRsbResident);
     EXPECT_EQ(Text("images/title.txt"), "title text");
+    // So does one whose index was read before it loaded; its slot is free again after the unload.
+    EXPECT_TRUE(manager->UnloadGroup("UI"));
+    ASSERT_TRUE(manager->LoadGroupIndex("UI"));
+    ASSERT_TRUE(manager->ForceLoadGroup("UI", "test"));
+    EXPECT_TRUE(manager->ReleaseGroupIndex("UI"));
+    EXPECT_EQ(manager->GetGroup(0)->mState, Tavo::kRsbResident);
+    EXPECT_EQ(Text("data/level1.json"), "{\"level\":1}");
+    EXPECT_TRUE(manager->UnloadGroup("UI"));
+    ASSERT_TRUE(manager->ForceLoadGroup("Sounds", "test"));
+    ASSERT_TRUE(manager->ForceLoadGroup("UI", "test"));  // pool "Main" has two slots
 }
 
 }  // namespace RSBBundleTests

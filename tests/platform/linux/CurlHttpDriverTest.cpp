@@ -253,17 +253,30 @@ TEST_F(CurlHttpDriverTest, RefusedConnectionsAndBadUrlsFail)
     f->Release();
 }
 
+// A self-signed certificate for 127.0.0.1 with its key, in a folder of its own that goes with it.
+struct LoopbackCertificate {
+    explicit LoopbackCertificate(const std::string& prefix)
+        : dir(std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()))),
+          cert((dir / "cert.pem").string()), key((dir / "key.pem").string())
+    {
+        std::filesystem::create_directories(dir);
+        const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -keyout '" + key + "' -out '" + cert +
+                                    "' -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 >/dev/null 2>&1";
+        made = std::system(command.c_str()) == 0;
+    }
+    ~LoopbackCertificate() { std::filesystem::remove_all(dir); }
+
+    std::filesystem::path dir;
+    std::string cert, key;
+    bool made = false;
+};
+
 TEST_F(CurlHttpDriverTest, AServerWithAnUntrustedCertificateIsRefused)
 {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("tls_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
-    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -keyout '" + key + "' -out '" + cert +
-                                "' -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const LoopbackCertificate certificate("tls_");
+    ASSERT_TRUE(certificate.made);
     {
-        LoopbackHttpServer tls({"--tls", cert, key});
+        LoopbackHttpServer tls({"--tls", certificate.cert, certificate.key});
         ASSERT_GT(tls.Port(), 0);
         RecordingHttpListener listener;
         Tavo::IHttpTransaction* t = mDriver.CreateTransaction("GET", "https://127.0.0.1:" + std::to_string(tls.Port()) + "/final", 2048);
@@ -276,7 +289,6 @@ TEST_F(CurlHttpDriverTest, AServerWithAnUntrustedCertificateIsRefused)
         EXPECT_EQ(t->GetErrorCode(), 60);  // the peer's certificate could not be verified
         t->Release();
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(CurlHttpDriverTest, AnHttpsRequestFollowsOnlyHttpsRedirects)
@@ -287,18 +299,13 @@ TEST_F(CurlHttpDriverTest, AnHttpsRequestFollowsOnlyHttpsRedirects)
         EXPECT_STREQ(Tavo::CurlHttpDriver::RedirectProtocolsFor(url), "http,https") << url;
 
     // A loopback https server whose certificate the driver is told to trust.
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("tls_redirect_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
-    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -keyout '" + key + "' -out '" + cert +
-                                "' -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const LoopbackCertificate certificate("tls_redirect_");
+    ASSERT_TRUE(certificate.made);
     {
-        LoopbackHttpServer tls({"--tls", cert, key});
+        LoopbackHttpServer tls({"--tls", certificate.cert, certificate.key});
         ASSERT_GT(tls.Port(), 0);
         Tavo::CurlHttpDriver driver{nullptr};
-        driver.SetCertificateAuthorities(cert);
+        driver.SetCertificateAuthorities(certificate.cert);
         const std::string https = "https://127.0.0.1:" + std::to_string(tls.Port());
         auto run = [&](const std::string& method, const std::string& url, RecordingHttpListener& listener) {
             Tavo::IHttpTransaction* t = driver.CreateTransaction(method, url, 2048);
@@ -338,7 +345,6 @@ TEST_F(CurlHttpDriverTest, AnHttpsRequestFollowsOnlyHttpsRedirects)
         EXPECT_EQ(plain.body, "final");
         c->Release();
     }
-    std::filesystem::remove_all(dir);
 }
 
 // ---- network status -----------------------------------------------------------
