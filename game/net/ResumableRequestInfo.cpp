@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <set>
+#include <map>
 
 #include "TavoAppFramework/app/HttpDriver.h"
 #include "TavoAppFramework/core/FileStore.h"
@@ -50,10 +50,24 @@ std::mutex& ResumableClaimsLock()
     return lock;
 }
 
-std::set<std::string>& ResumableClaims()
+// Partial file path -> the identity of the download using it.
+std::map<std::string, std::string>& ResumableClaims()
 {
-    static std::set<std::string> claims;
+    static std::map<std::string, std::string> claims;
     return claims;
+}
+
+// The third line of a meta file: whose partial file it is (empty in files written before it was kept).
+std::string ResumableMetaIdentity(const std::string& metaPath)
+{
+    std::ifstream meta(metaPath, std::ios::binary);
+    std::string line;
+    for (int i = 0; i < 3; ++i) {
+        if (!std::getline(meta, line)) {
+            return std::string();
+        }
+    }
+    return line;
 }
 
 // Whether text is a relative path of plain parts: no empty, "." or ".." part, no backslash, no
@@ -233,7 +247,7 @@ std::string ResumableRequestInfo::PartialFileName(const std::string& targetPath,
             return std::string();  // control bytes (a zero above all) make no file name
         }
     }
-    return "partial_" + stem + "_" + MD5DigestToDecimalString(url + '\n' + targetPath);
+    return "partial_" + stem + "_" + MD5DigestToDecimalString(url);
 }
 
 bool ResumableRequestInfo::ParseContentRange(const std::string& text, uint64_t& first, uint64_t& last,
@@ -294,7 +308,7 @@ bool ResumableRequestInfo::WriteMetaFile()
     std::string text;
     {
         std::lock_guard<std::recursive_mutex> lock(mMutex);
-        text = std::to_string(mResumePosition) + '\n' + mValidator + '\n';
+        text = std::to_string(mResumePosition) + '\n' + mValidator + '\n' + mIdentity + '\n';
     }
     return WriteFileReplacing(mMetaPath, text.data(), text.size());
 }
@@ -332,18 +346,36 @@ ResumableRequestInfo::Prepared ResumableRequestInfo::PrepareRequest(IHttpTransac
         Fail(kBadTargetPath);
         return Prepared::Error;
     }
-    mPartialPath = mCacheFolder + name;
-    mMetaPath = mPartialPath + ".txt";
+    mIdentity = MD5ToHexString(url + '\n' + mTargetPath);
     {
-        // Two downloads of one URL to one target at once would write one partial file and one
-        // meta file over each other: the later one is refused while the earlier lives.
+        // The file name rule is kept so that partial files already on disk are found again,
+        // but it gives unrelated downloads one name often. No two live downloads ever share a
+        // partial file and its meta file: a name held by another download, or whose meta file
+        // names another download, gives way to one made of this download's own identity. The
+        // same download twice at once is refused while the first lives.
         std::lock_guard<std::mutex> lock(ResumableClaimsLock());
-        if (!mClaimedPartial && !ResumableClaims().insert(mPartialPath).second) {
-            Fail(kCouldNotCreateFile);
-            return Prepared::Error;
+        std::map<std::string, std::string>& claims = ResumableClaims();
+        if (!mClaimedPartial) {
+            std::string path = mCacheFolder + name;
+            auto held = claims.find(path);
+            const std::string owner = held != claims.end() ? held->second : ResumableMetaIdentity(path + ".txt");
+            if (held != claims.end() || (!owner.empty() && owner != mIdentity)) {
+                if (owner == mIdentity) {
+                    Fail(kCouldNotCreateFile);
+                    return Prepared::Error;
+                }
+                path = mCacheFolder + name.substr(0, name.rfind('_') + 1) + mIdentity;
+                if (claims.count(path) != 0) {
+                    Fail(kCouldNotCreateFile);
+                    return Prepared::Error;
+                }
+            }
+            claims.emplace(path, mIdentity);
+            mClaimedPartial = true;
+            mPartialPath = path;
         }
-        mClaimedPartial = true;
     }
+    mMetaPath = mPartialPath + ".txt";
     if (mTasks) {
         for (int n = 0;; ++n) {
             std::string queueName = name + "_" + std::to_string(n);

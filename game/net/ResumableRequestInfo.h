@@ -2,16 +2,17 @@
 
 // A resumable download: the body of a request goes through two disk buffers
 // into a partial file in the private cache area, with a meta file next to it
-// that records how many bytes are safely on disk and the server's
-// "Last-Modified". When the download is interrupted, the next request for the
+// that records how many bytes are safely on disk, the server's
+// "Last-Modified" and whose download it is. When the download is interrupted, the next request for the
 // same URL and target asks only for the rest ("Range" from the recorded
 // count, "If-Range" with the validator). The reply's "Content-Range" must
 // continue exactly at the recorded count and name the same total, or nothing
 // of it is written; a server that ignores the range (200 without
 // "Content-Range") restarts the file from zero. Sizes are 64-bit; the partial
 // file is pre-allocated only up to kMaxPreallocateBytes; partial and meta
-// files are named by the URL's digest and the target's bare file name, so
-// they always stay in the cache area.
+// files are named by the URL's digest and the target's bare file name (or,
+// when another download holds that name, by a digest of URL and target), so
+// they always stay in the cache area and no two downloads share them.
 //
 // The main thread only copies body chunks into a buffer; creating, writing
 // and moving the file are tasks of the download's own queue of the
@@ -113,9 +114,9 @@ public:
     const std::string& GetQueueName() const { return mQueueName; }
     const StructuredData& GetDescription() const { return mDescription; }
 
-    // "partial_" + bare file name of the target without extension + "_" + digest of the URL and
-    // the whole target path (two downloads to different folders never share a partial file);
-    // empty when the target has no usable file name.
+    // "partial_" + bare file name of the target without extension + "_" + URL digest; empty when
+    // the target has no usable file name. A download whose name is taken by another one uses the
+    // same name with its own identity (digest of URL and target) in place of the URL digest.
     static std::string PartialFileName(const std::string& targetPath, const std::string& url);
     // The folders a download may land in (absolute; the app's writable folders). A target is an
     // absolute path under one of them, or a relative one placed under the first; "." and ".."
@@ -154,6 +155,8 @@ private:
     std::vector<std::string> mTargetFolders;
     // The partial file this download holds: no other download in the process uses it meanwhile.
     bool mClaimedPartial = false;
+    // Hex digest of URL and target, kept as the meta file's third line.
+    std::string mIdentity;
     std::string mCacheFolder;
     std::string mPartialPath;
     std::string mMetaPath;

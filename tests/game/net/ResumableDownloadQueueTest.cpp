@@ -250,11 +250,19 @@ TEST_F(ResumableDownloadQueueTest, ALiveDownloadKeepsItsPartialFileToItself)
     auto other = MakeInfo(folder + "b/pack.zip");
     ASSERT_EQ(other->PrepareRequest(&third, kUrl), Tavo::ResumableRequestInfo::Prepared::Send);
     EXPECT_NE(other->GetPartialPath(), first->GetPartialPath());
-    // Once the first is gone its pair can be downloaded again.
+    // Once the first is gone its pair can be downloaded again; but a partial file another
+    // download left under the name keeps its bytes, and this one takes a name of its own.
+    const std::string firstPartial = first->GetPartialPath();
     first.reset();
+    QueueTestWrite(firstPartial, "theirs");
+    QueueTestWrite(firstPartial + ".txt", "6\nV\n0123456789abcdef0123456789abcdef\n");
     QueueTestTransaction fourth;
     auto again = MakeInfo(folder + "a/pack.zip");
     EXPECT_EQ(again->PrepareRequest(&fourth, kUrl), Tavo::ResumableRequestInfo::Prepared::Send);
+    EXPECT_NE(again->GetPartialPath(), firstPartial);
+    EXPECT_NE(again->GetPartialPath(), other->GetPartialPath());
+    EXPECT_EQ(QueueTestRead(firstPartial), "theirs");
+    EXPECT_TRUE(fourth.headers.count("Range") == 0);
 }
 
 TEST_F(ResumableDownloadQueueTest, DownloadsStayUnderTheirTargetFolders)
