@@ -199,10 +199,16 @@ std::string RSBResStreamsManager::CheckDirectory()
             if (textureStride < RSB::kTextureEntryMinSize || textureTable > size ||
                 first + textures > (size - textureTable) / textureStride)
                 return "group textures outside the directory";
+            uint64_t textureBytes = 0;
             for (uint32_t t = 0; t < textures; ++t) {
-                std::string problem = CheckTextureEntry(d + textureTable + (first + t) * textureStride);
+                const uint8_t* texture = d + textureTable + (first + t) * textureStride;
+                std::string problem = CheckTextureEntry(texture);
                 if (!problem.empty())
                     return problem;
+                // The driver makes room for every texture of a group when the group loads.
+                textureBytes += mServices.mDriver->GetTextureDataSize(texture);
+                if (textureBytes > kMaxGroupTextureBytes)
+                    return "group textures larger than a group may hold";
             }
         }
     }

@@ -59,6 +59,8 @@ public:
     static constexpr uint32_t kMaxDirectorySize = 64u << 20;
     // A pool never has more slots than this, whatever its entry says.
     static constexpr uint32_t kMaxPoolSlots = 4096;
+    // The texture data of one group, all textures together (sixteen 2048 x 2048 BGRA textures).
+    static constexpr uint64_t kMaxGroupTextureBytes = uint64_t{256} << 20;
 
     // The thread that makes the manager is its main thread.
     explicit RSBResStreamsManager(RSBManagerServices services);

@@ -264,6 +264,12 @@ TEST_F(RSBBundle, DamagedDirectoriesAreRefused)
              PutWord(b.data() + 0x5C, 0xFFFF0001);
          },
          false},
+        // A tile pitch of 16 MB on the tiled 100 x 100 texture (128 rows of tiles): 2 GB of texture data.
+        {"texture data past the group cap",
+         [](std::vector<uint8_t>& b) {
+             PutWord(b.data() + Tavo::RSB::Word(b.data() + 0x58) + Tavo::RSB::Word(b.data() + 0x5C) + 8, 16u << 20);
+         },
+         false},
         // 4096 slots of 512 KB: 2 GB, over what the texture driver allocates.
         {"pool past the driver's cap",
          [](std::vector<uint8_t>& b) {
