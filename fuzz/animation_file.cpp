@@ -1,7 +1,7 @@
 // fuzz-deps: tavo_effects
 // Animation files of any bytes: the loader must refuse or load them without reading past the
-// data or allocating from an unchecked count, and whatever loads must play, loop, run its
-// frame commands and draw for a while without fault.
+// data or allocating from an unchecked count or past its size limit, and whatever loads must
+// play, loop, run its frame commands and draw for hundreds of updates without fault.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,9 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Tavo::Graphics g(&dest);
     anim.mInterpolate = (size & 1) != 0;
     anim.Play(0, true);
-    for (int i = 0; i < 40; ++i) {
+    // Enough updates for fast nested sprites to run their clocks and loop counts far out (an
+    // overflow once took about a hundred), drawing now and then.
+    for (int i = 0; i < 400; ++i) {
         anim.Update();
-        if (i % 8 == 0)
+        if (i % 50 == 0)
             anim.Draw(&g);
     }
     anim.PlayLabel("a", true);

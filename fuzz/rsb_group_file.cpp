@@ -1,8 +1,9 @@
 // fuzz-deps: tavo_resources
 // Arbitrary bytes as a group file of a fixed, well-formed bundle: the group
 // is loaded through the threaded read/inflate/decode pipeline into a memory
-// driver, then its files are looked up and read. A damaged header, index or
-// texture part must fail the load, never read outside the slot or textures.
+// driver, then its files are looked up and read, also after its index is read
+// again while it is resident. A damaged or short header, index or texture part
+// must fail the load, never read outside the slot or textures.
 #include <unistd.h>
 
 #include <cstddef>
@@ -70,9 +71,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             manager.GetImage(0, path);
         }
+        // Reading the index of a group that is already resident keeps its files readable.
+        manager.LoadGroupIndex("G");
+        const uint8_t* bytes = nullptr;
+        uint32_t length = 0;
+        if (manager.GetFileData(0, "dir/b.bin", bytes, length) && length > 0) {
+            volatile uint8_t sum = 0;
+            for (uint32_t i = 0; i < length; ++i)
+                sum = static_cast<uint8_t>(sum + bytes[i]);
+        }
+        manager.ReleaseGroupIndex("G");
+        manager.UnloadGroup("G");
     }
     uint32_t offset = 0, length = 0;
     if (manager.LoadGroupIndex("G"))
         manager.GetFileLocation(0, "dir/b.bin", offset, length);
+    manager.ReleaseGroupIndex("G");
     return 0;
 }

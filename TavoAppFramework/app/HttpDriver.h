@@ -5,6 +5,7 @@
 // responses and status changes. The platform shell implements them.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,7 +44,7 @@ public:
     virtual void* GetUserData() const = 0;
     virtual long GetStatusCode() const = 0;         // 0 before the header
     virtual std::string GetStatusLine() const = 0;
-    virtual int GetContentLength() const = 0;       // -1 when unknown
+    virtual int64_t GetContentLength() const = 0;   // -1 when unknown; 64 bits: downloads may pass 2 GB
     virtual std::string GetResponseHeader(const std::string& name) const = 0;
     virtual std::string GetSerializedRequest() const = 0;
     virtual std::string GetErrorMessage() const = 0;

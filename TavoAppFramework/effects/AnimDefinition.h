@@ -4,6 +4,7 @@
 // frame the complete, precomputed stage of objects (images or nested sprites) with their
 // placement, colour and cut. One definition is shared by an animation and its clones.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -97,6 +98,13 @@ struct VAImage {
 struct AnimFileLimits {
     static constexpr std::int32_t kMaxObjectId = 65535;
     static constexpr std::int32_t kMaxCount = 32767;
+    // A nested sprite's time scale: 1/256 lets a child run 256 times faster than its parent,
+    // far past what any animation needs, while a smaller one makes a child run millions of
+    // frames per update.
+    static constexpr float kMinTimeScale = 1.0f / 256.0f;
+    // What a loaded definition may cost in memory (frames keep whole copies of their stage,
+    // sprites a record per object id). The game's animations take well under a megabyte.
+    static constexpr std::size_t kMaxLoadedBytes = std::size_t{32} << 20;
 };
 
 using AnimRemapRules = std::vector<std::pair<std::string, std::string>>;

@@ -202,6 +202,13 @@ private:
             return Fail(std::string("Invalid ") + what + " count");
         return true;
     }
+    // Counts bytes the definition will hold; false (and the file refused) past the limit.
+    bool Spend(std::size_t bytes) {
+        if (bytes > AnimFileLimits::kMaxLoadedBytes - mSpent)
+            return Fail("Animation too large");
+        mSpent += bytes;
+        return true;
+    }
     bool CheckId(std::int32_t id) {
         if (id < 0 || id > AnimFileLimits::kMaxObjectId)
             return Fail("Invalid object id");
@@ -222,6 +229,7 @@ private:
     std::size_t mSize;
     std::size_t mPos = 0;
     bool mShort = false;
+    std::size_t mSpent = 0;
     std::vector<std::vector<std::string>> mParsedFiles;  // per image entry
 };
 
@@ -305,10 +313,13 @@ bool AnimFileReader::ReadFrame(VASpriteDef& sprite, std::vector<VAObjectInst>& s
                 return Fail("Invalid sprite reference");
             if (!obj.isSprite && (obj.resource < 0 || static_cast<std::size_t>(obj.resource) >= mAnim.mImages.size()))
                 return Fail("Invalid image reference");
-            if (obj.isSprite && !(obj.timeScale > 0.0f))
+            if (obj.isSprite && !(obj.timeScale >= AnimFileLimits::kMinTimeScale))
                 return Fail("Invalid time scale");
-            if (static_cast<std::size_t>(id) >= sprite.objectDefs.size())
+            if (static_cast<std::size_t>(id) >= sprite.objectDefs.size()) {
+                if (!Spend((static_cast<std::size_t>(id) + 1 - sprite.objectDefs.size()) * sizeof(VAObjectDef)))
+                    return false;
                 sprite.objectDefs.resize(static_cast<std::size_t>(id) + 1);
+            }
             VAObjectDef& def = sprite.objectDefs[static_cast<std::size_t>(id)];
             def.name = hasName ? mAnim.mDef->Intern(name) : nullptr;
             def.sprite = obj.isSprite ? &mAnim.mDef->sprites[static_cast<std::size_t>(obj.resource)] : nullptr;
@@ -391,7 +402,11 @@ bool AnimFileReader::ReadFrame(VASpriteDef& sprite, std::vector<VAObjectInst>& s
         }
     }
     std::sort(stage.begin(), stage.end(), [](const VAObjectInst& a, const VAObjectInst& b) { return a.id < b.id; });
-    frame.objects = stage;
+    // Every frame keeps its own copy of the stage, exactly as large as the stage.
+    if (!Spend(stage.size() * sizeof(VAObjectInst)))
+        return false;
+    frame.objects.reserve(stage.size());
+    frame.objects.assign(stage.begin(), stage.end());
     for (VAObjectInst& o : stage)
         o.preRollFrames = 0;
     return !mShort || Fail("Truncated file");
@@ -406,9 +421,14 @@ bool AnimFileReader::ReadSprite(VASpriteDef& sprite) {
     } else {
         sprite.frameRate = mAnim.mFrameRate;
     }
+    // A negative rate would run the clock backwards without end.
+    if (!(sprite.frameRate >= 0.0f))
+        return Fail("Invalid frame rate");
     const std::int32_t frameCount = I16();
     if (frameCount < 0 || static_cast<std::size_t>(frameCount) > Left())
         return Fail("Invalid frame count");
+    if (!Spend(static_cast<std::size_t>(std::max(frameCount, 1)) * sizeof(VAFrame)))
+        return false;
     std::int32_t start = 0;
     std::int32_t length = frameCount - 1;
     if (mAnim.mVersion >= 5) {
@@ -460,6 +480,8 @@ bool AnimFileReader::Read() {
     if (!CheckCount(spriteCount, "sprite"))
         return false;
     // Sprites may refer to each other in any order: create the table first.
+    if (!Spend(static_cast<std::size_t>(spriteCount) * sizeof(VASpriteDef)))
+        return false;
     mAnim.mDef->sprites.resize(static_cast<std::size_t>(spriteCount));
     for (VASpriteDef& sprite : mAnim.mDef->sprites)
         if (!ReadSprite(sprite))

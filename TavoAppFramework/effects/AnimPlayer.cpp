@@ -3,6 +3,7 @@
 #include "TavoAppFramework/effects/PIEffect.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tavo {
 
@@ -45,8 +46,10 @@ std::int32_t VexAnim::GetLabelFrame(const std::string& label) const {
 }
 
 void VexAnim::InitSpriteInst(VASpriteInst* inst, VASpriteDef* sprite) {
-    if (inst == mMainInst.get())
+    if (inst == mMainInst.get()) {
         mInstanceBudget = kMaxInstances;
+        mSlotBudget = kMaxSlots;
+    }
     inst->holdCount = 0;
     inst->frameTime = 0;
     inst->loopCount = 0;
@@ -54,7 +57,13 @@ void VexAnim::InitSpriteInst(VASpriteInst* inst, VASpriteDef* sprite) {
     inst->lastParentFrame = -1;
     inst->sprite = sprite;
     inst->slots.clear();
-    inst->slots.resize(sprite->objectDefs.size());
+    // The main instance always gets its slots; a child past the budget stays without them
+    // (an instance without slots draws and plays no objects).
+    const std::size_t slots = sprite->objectDefs.size();
+    if (inst != mMainInst.get() && slots > mSlotBudget)
+        return;
+    mSlotBudget -= std::min(slots, mSlotBudget);
+    inst->slots.resize(slots);
     for (std::size_t i = 0; i < sprite->objectDefs.size(); ++i) {
         VAObjectSlot& slot = inst->slots[i];
         slot.name = sprite->objectDefs[i].name;
@@ -74,6 +83,7 @@ void VexAnim::InitSpriteInst(VASpriteInst* inst, VASpriteDef* sprite) {
     }
     if (inst == mMainInst.get()) {
         mInstanceBudget = kMaxInstances;
+        mSlotBudget = kMaxSlots;
         PreRoll();
     }
 }
@@ -205,10 +215,13 @@ void VexAnim::AdvanceFrame(VASpriteInst* inst, const VAObjectInst* parentObj, fl
     const float s = parentObj != nullptr ? parentObj->timeScale : 1.0f;
     inst->frameTime += sprite->frameRate * mUpdatePeriodMs / 1000.0f * fraction / s;
     if (inst != mMainInst.get()) {
-        if (inst->Frame() >= count) {
-            const std::int32_t loops = inst->Frame() / count;
-            inst->loopCount += loops;
-            inst->frameTime -= static_cast<float>(loops * count);
+        if (inst->frameTime >= static_cast<float>(count)) {
+            // Whole loops in floating point: a fast child may run far past the int range.
+            const double loops = std::floor(static_cast<double>(inst->frameTime) / count);
+            inst->loopCount += static_cast<std::int64_t>(std::min(loops, 1.0e15));
+            inst->frameTime = static_cast<float>(std::fmod(static_cast<double>(inst->frameTime), count));
+            if (!(inst->frameTime >= 0.0f && inst->frameTime < static_cast<float>(count)))
+                inst->frameTime = 0;
         }
     } else {
         const std::int32_t start = sprite->workAreaStart;
@@ -228,10 +241,10 @@ void VexAnim::AdvanceFrame(VASpriteInst* inst, const VAObjectInst* parentObj, fl
             ++inst->loopCount;
         } else if (inst->Frame() > end) {
             // Back into the work area, however far the step went.
-            const std::int32_t over = inst->Frame() - end - 1;
-            const std::int32_t loops = over / (len + 1) + 1;
+            const std::int64_t over = std::int64_t{inst->Frame()} - end - 1;
+            const std::int64_t loops = over / (std::int64_t{len} + 1) + 1;
             inst->loopCount += loops;
-            inst->frameTime -= static_cast<float>(loops * (len + 1));
+            inst->frameTime -= static_cast<float>(loops * (std::int64_t{len} + 1));
         }
     }
     inst->frameChanged = inst->Frame() != f;
@@ -246,7 +259,7 @@ void VexAnim::AdvanceFrame(VASpriteInst* inst, const VAObjectInst* parentObj, fl
         if (!obj.isSprite || static_cast<std::size_t>(obj.id) >= inst->slots.size())
             continue;
         if (VASpriteInst* child = inst->slots[static_cast<std::size_t>(obj.id)].child.get())
-            AdvanceFrame(child, &obj, fraction / s);
+            AdvanceFrame(child, &obj, std::min(fraction / s, kMaxChildFraction));
     }
 }
 
@@ -265,7 +278,7 @@ void VexAnim::FramesHit(VASpriteInst* inst, const VAObjectInst* parentObj) {
         return;
     }
     const std::int32_t count = static_cast<std::int32_t>(inst->sprite->frames.size());
-    const std::int32_t a = inst->Frame() + inst->loopCount * count;
+    const std::int64_t a = inst->Frame() + inst->loopCount * count;
     for (const VAObjectInst& obj : frame.objects) {
         if (!obj.isSprite || static_cast<std::size_t>(obj.id) >= inst->slots.size())
             continue;

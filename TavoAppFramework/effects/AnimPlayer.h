@@ -100,9 +100,11 @@ struct VASpriteInst {
     VASpriteInst* parent = nullptr;
     std::int32_t holdCount = 0;
     float frameTime = 0;
-    std::int32_t loopCount = 0;
+    // 64 bits: a fast child loops many times an update, and the absolute frame numbers made
+    // from it (frame + loops * count) must not overflow in a long-running animation.
+    std::int64_t loopCount = 0;
     bool frameChanged = false;
-    std::int32_t lastParentFrame = -1;
+    std::int64_t lastParentFrame = -1;
     TavoMatrix3 transform;
     Color color{255, 255, 255, 255};
     std::vector<VAObjectSlot> slots;
@@ -110,7 +112,14 @@ struct VASpriteInst {
     std::vector<VAParticleEffect> effects;
 
     virtual ~VASpriteInst() = default;
-    std::int32_t Frame() const { return static_cast<std::int32_t>(frameTime); }
+    // The whole frame of frameTime, held inside the int range (and 0 for a clock that is not a
+    // number), so that the conversion is always defined.
+    std::int32_t Frame() const {
+        constexpr float kLimit = 1.0e9f;
+        if (!(frameTime > -kLimit))
+            return frameTime < 0 ? -1000000000 : 0;
+        return frameTime < kLimit ? static_cast<std::int32_t>(frameTime) : 1000000000;
+    }
     const VAFrame& CurrentFrame() const;
 };
 
@@ -261,7 +270,14 @@ protected:
 
 private:
     static constexpr int kMaxInstances = 4096;
+    // Object slots all the instances of one tree may hold: a slot per object id, and ids go up
+    // to 65535, so instances alone could otherwise take gigabytes.
+    static constexpr std::size_t kMaxSlots = std::size_t{1} << 18;
+    // The most a nested sprite's clock is sped up relative to the main one, however its time
+    // scales multiply down the nesting.
+    static constexpr float kMaxChildFraction = 4096.0f;
     int mInstanceBudget = kMaxInstances;
+    std::size_t mSlotBudget = kMaxSlots;
     void InitSpriteInst(VASpriteInst* inst, VASpriteDef* sprite);
     void PreRoll();
     void AdvanceFrame(VASpriteInst* inst, const VAObjectInst* parentObj, float fraction);

@@ -440,6 +440,11 @@ void PIEffect::ReadTexture()
     auto texture = std::make_unique<MultiTexture>();
     texture->name = ReadString();
     texture->frameCount = ReadI16();
+    if (texture->frameCount < 0) {
+        SetError("Bad texture frame count");
+        readFailed = true;
+        return;
+    }
     auto addFrame = [&](Image* image, Rect r, float ax, float ay, float w, float h) {
         TextureFrame f;
         f.texture = texture.get();
@@ -467,13 +472,19 @@ void PIEffect::ReadTexture()
         if (image == nullptr) {
             SetError("Unable to load image: " + imageFile);
         } else {
-            if (image->mNumRows == 1 && image->mNumCols == 1) {
-                image->mNumRows = rows > 0 ? rows : 0;
-                image->mNumCols = rows > 0 ? texture->frameCount / rows : 0;
+            // The image is shared with every other user of the file: its own cell grid wins,
+            // and an image without one is cut by the effect's grid here, never by changing it.
+            std::int32_t gridRows = image->mNumRows, gridCols = image->mNumCols;
+            if (gridRows == 1 && gridCols == 1) {
+                gridRows = rows > 0 ? rows : 0;
+                gridCols = rows > 0 ? texture->frameCount / rows : 0;
             }
+            const std::int32_t cellWidth = gridCols > 0 ? image->GetWidth() / gridCols : 0;
+            const std::int32_t cellHeight = gridRows > 0 ? image->GetHeight() / gridRows : 0;
             OnImageLoaded(image);
             for (std::int32_t n = 0; n < texture->frameCount; ++n) {
-                Rect r = image->GetCellRect(n);
+                Rect r = gridCols > 0 ? Rect(n % gridCols * cellWidth, n / gridCols * cellHeight, cellWidth, cellHeight)
+                                      : Rect(0, 0, 0, cellHeight);
                 if (texture->insetFrames)
                     r = Rect(r.mX + 1, r.mY + 1, r.mWidth - 2, r.mHeight - 2);
                 addFrame(image, r, 0.0f, 0.0f, static_cast<float>(image->GetWidth()),

@@ -113,6 +113,7 @@ public:
     int Seek(uint64_t) override { return 0; }
     bool Read(void*, uint64_t) override { return false; }
     int GetReadStatus() override { return mFailed ? 2 : 0; }
+    uint64_t GetBytesRead() override { return 0; }
     uint32_t GetAlignment() override { return static_cast<uint32_t>(IFileDriver::kReadAlignment); }
 
 private:
@@ -156,21 +157,27 @@ public:
     bool Read(void* destination, uint64_t size) override
     {
         mFailed = false;
-        if (mDescriptor < 0 || (size > 0 && destination == nullptr) ||
-            ReadAt(mDescriptor, static_cast<uint8_t*>(destination), size, mReadPosition) < 0) {
+        mBytesRead = 0;
+        const int64_t got = mDescriptor < 0 || (size > 0 && destination == nullptr)
+                                ? -1
+                                : ReadAt(mDescriptor, static_cast<uint8_t*>(destination), size, mReadPosition);
+        if (got < 0) {
             mFailed = true;
             return false;
         }
         mCompleted = true;
+        mBytesRead = static_cast<uint64_t>(got);
         mReadPosition += size;
         return true;
     }
     int GetReadStatus() override { return mFailed && mCompleted ? 2 : 0; }
+    uint64_t GetBytesRead() override { return mBytesRead; }
     uint32_t GetAlignment() override { return static_cast<uint32_t>(IFileDriver::kReadAlignment); }
 
 private:
     uint64_t mFileSize;
     uint64_t mReadPosition = 0;
+    uint64_t mBytesRead = 0;
     bool mCompleted = false;
     bool mFailed = true;
     int mDescriptor = -1;

@@ -71,6 +71,10 @@ public:
     virtual bool Read(void* destination, uint64_t size) = 0;
     // 0 idle, 1 a read in flight, 2 failed.
     virtual int GetReadStatus() = 0;
+    // How many bytes the last finished Read delivered: fewer than asked when
+    // it ran into the end of the file, which a reader of a fixed size must
+    // take as a short (failed) read.
+    virtual uint64_t GetBytesRead() = 0;
     virtual uint32_t GetAlignment() = 0;
 };
 

@@ -82,7 +82,6 @@ std::string UISceneTypeOf(const UINode* node) {
 
 UILibSceneBuilder::UILibSceneBuilder(int factor)
     : nativeResolution(factor),
-      groupPattern("^.*_([0-9]+)x$", std::regex::ECMAScript | std::regex::icase),
       nullBase(std::make_unique<UINullElement<UIBase>>()),
       nullImage(std::make_unique<UINullImage>()),
       nullButton(std::make_unique<UINullButton>()),
@@ -263,10 +262,19 @@ bool UILibSceneBuilder::LoadStreamGroups(const std::string& sceneName) {
 }
 
 int UILibSceneBuilder::GetGroupResolution(const std::string& groupName) const {
-    std::smatch match;
-    if (!std::regex_match(groupName, match, groupPattern))
+    // A name "<anything>_<digits>x" (x in either case), matched by hand: a library regular
+    // expression recurses once per character and a downloaded scene can name a group of any
+    // length. The digits run from the last '_' to the closing x; like the pattern's ".", the
+    // part before it holds no line break.
+    if (groupName.size() < 3 || (groupName.back() != 'x' && groupName.back() != 'X'))
         return -1;
-    const std::string digits = match[1].str();
+    const std::size_t underscore = groupName.rfind('_');
+    if (underscore == std::string::npos || underscore + 2 >= groupName.size() ||
+        groupName.find_first_of("\n\r") < underscore)
+        return -1;
+    const std::string digits = groupName.substr(underscore + 1, groupName.size() - underscore - 2);
+    if (digits.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
     if (digits.size() > 9)
         return -1;  // no factor is that large; keeps the conversion in range
     return std::stoi(digits);

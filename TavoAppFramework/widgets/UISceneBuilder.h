@@ -5,7 +5,6 @@
 // out shared placeholder elements (null objects) in place of null.
 
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "TavoAppFramework/widgets/UIBase.h"
@@ -84,7 +83,6 @@ private:
     void Report(const char* format, const std::string& a, int b = 0, int c = 0);
     bool LoadGroupsOf(const UINode* node);
 
-    std::regex groupPattern;
     std::unique_ptr<UIBase> nullBase;
     std::unique_ptr<UIImage> nullImage;
     std::unique_ptr<UIButton> nullButton;

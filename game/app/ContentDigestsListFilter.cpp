@@ -2,6 +2,7 @@
 
 #include "TavoAppFramework/app/IAppDriver.h"
 #include "TavoAppFramework/core/PathUtils.h"
+#include "TavoAppFramework/files/ContentDigestScanner.h"
 
 std::string RegistryAccessTavo::GetString(const std::string& key)
 {
@@ -59,7 +60,9 @@ void ContentDigestsListFilter::BuildDownloadList()
         lines.resize(kMaxListLines);
     for (const std::string& line : lines) {
         ContentDigestEntry entry;
-        if (!mParser->ParseLine(line, entry.name, entry.digest))
+        // A listed name becomes a path under the download folder: one that could leave it (absolute,
+        // with a backslash, or with an empty, "." or ".." part) is never selected.
+        if (!mParser->ParseLine(line, entry.name, entry.digest) || !Tavo::ContentDigestScanner::IsSafeName(entry.name))
             continue;
         if (NeedsDownload(entry)) {
             SetLocalDirectory(entry);

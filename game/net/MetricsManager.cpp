@@ -19,9 +19,12 @@ namespace Tavo {
 
 namespace {
 
+// Every entry of "Throttles" is checked: an object with a numeric "value" and, when present, a
+// boolean "admin".
 const char* const kMetricsWelkSchema =
-    R"({"type":"object","Throttles":{"type":"object","additionalProperties":{"type":"object","properties":)"
-    R"({"value":{"type":"number","required":true},"admin":{"type":"boolean","required":false}}}}})";
+    R"({"type":"object","properties":{"Throttles":{"type":"object","required":true,"additionalProperties":)"
+    R"({"type":"object","properties":)"
+    R"({"value":{"type":"number","required":true},"admin":{"type":"boolean","required":false}}}}}})";
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "TavoAppFramework/core/FormatString.h"
+#include "TavoAppFramework/files/FileDriver.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
 #include "TavoAppFramework/reflection/JsonReader.h"
 #include "TavoAppFramework/reflection/JsonSchemaValidator.h"
@@ -21,8 +22,17 @@ struct NsmProcessState {
     NetworkServiceManager* instance = nullptr;
     IHttpDriver* defaultDriver = nullptr;
     std::string resumableFolder;
+    std::vector<std::string> downloadFolders;
     std::function<void(const std::string&)> traceSink;
 };
+
+// The cap of a reply of this content type, lowered by the request's own limit.
+uint64_t NsmReplyCap(const std::string& contentType, uint64_t requestLimit)
+{
+    const uint64_t cap = contentType.starts_with("image") ? NetworkServiceManager::kMaxPictureReplyBytes
+                                                           : NetworkServiceManager::kMaxDataReplyBytes;
+    return requestLimit > 0 ? std::min(cap, requestLimit) : cap;
+}
 
 NsmProcessState& NsmState()
 {
@@ -98,6 +108,28 @@ void NetworkServiceManager::SetResumableCacheFolder(const std::string& folder)
 std::string NetworkServiceManager::GetResumableCacheFolder()
 {
     return NsmState().resumableFolder;
+}
+
+void NetworkServiceManager::SetDownloadTargetFolders(std::vector<std::string> folders)
+{
+    NsmState().downloadFolders = std::move(folders);
+}
+
+std::vector<std::string> NetworkServiceManager::GetDownloadTargetFolders()
+{
+    if (!NsmState().downloadFolders.empty()) {
+        return NsmState().downloadFolders;
+    }
+    std::vector<std::string> folders;
+    if (IFileDriver* files = GetFileDriver()) {
+        for (const std::string& folder :
+             {files->GetDocumentsPath(), files->GetCachesPath(), files->GetApplicationSupportPath()}) {
+            if (!folder.empty()) {
+                folders.push_back(folder);
+            }
+        }
+    }
+    return folders;
 }
 
 void NetworkServiceManager::SetTraceSink(std::function<void(const std::string&)> sink)
@@ -491,6 +523,8 @@ int32_t NetworkServiceManager::StartRequest(const StructuredData& description, i
     record->listener = listener;
     record->priority = priority;
     record->requestId = requestId;
+    const int64_t maxReplyBytes = description.GetInt64("$.maxReplyBytes", 0);
+    record->maxReplyBytes = maxReplyBytes > 0 ? static_cast<uint64_t>(maxReplyBytes) : 0;
 
     if (!CanHandleUrlRequest(url) || !mDriver) {
         Trace(FormatString("URL validation failed for url %s", url.c_str()));
@@ -513,6 +547,7 @@ int32_t NetworkServiceManager::StartRequest(const StructuredData& description, i
         record->resumeInfo = std::make_shared<ResumableRequestInfo>(
             description, description.GetInt64("$.diskBufferSize", kDefaultDiskBufferSize), target ? target : "",
             description.GetInt64("$.resumePos", 0), GetResumableCacheFolder());
+        record->resumeInfo->SetTargetFolders(GetDownloadTargetFolders());
         record->resumeInfo->Attach(this, mAsync.get(), listener, userValue, requestId);
         mDownloads.erase(std::remove_if(mDownloads.begin(), mDownloads.end(),
                                         [](const std::weak_ptr<ResumableRequestInfo>& d) { return d.expired(); }),
@@ -721,6 +756,12 @@ void NetworkServiceManager::OnTransactionResponse(IHttpTransaction* transaction)
     slot->response.clear();
     NetworkRequestRecord& record = *slot->record;
     if (!record.resumeInfo) {
+        // A reply that announces more than its cap fails before any of it is kept.
+        const int64_t length = transaction->GetContentLength();
+        if (length > 0 && static_cast<uint64_t>(length) >
+                              NsmReplyCap(transaction->GetResponseHeader("Content-Type"), record.maxReplyBytes)) {
+            FailReplyTooLarge(slot);
+        }
         return;
     }
     long status = transaction->GetStatusCode();
@@ -785,8 +826,21 @@ void NetworkServiceManager::OnTransactionData(IHttpTransaction* transaction, con
         }
         return;
     }
+    // Without a length (or with a false one) the reply is cut off at its cap.
+    const uint64_t cap = NsmReplyCap(transaction->GetResponseHeader("Content-Type"), record.maxReplyBytes);
+    if (slot->response.size() + static_cast<uint64_t>(count) > cap) {
+        FailReplyTooLarge(slot);
+        return;
+    }
     const char* start = static_cast<const char*>(bytes);
     slot->response.insert(slot->response.end(), start, start + count);
+}
+
+void NetworkServiceManager::FailReplyTooLarge(NetworkSlot* slot)
+{
+    // What arrived goes at once; the rest of the transfer is ignored until the slot closes.
+    std::vector<char>().swap(slot->response);
+    FailRequest(slot, kReplyTooLargeError);
 }
 
 void NetworkServiceManager::OnTransactionError(IHttpTransaction* transaction)

@@ -81,6 +81,9 @@ struct NetworkRequestRecord {
     int32_t priority = 0;
     std::string traceLabel;
     int32_t requestId = -1;
+    // The most the reply may hold in memory ("maxReplyBytes" of the description, 0: the cap
+    // for its kind alone).
+    uint64_t maxReplyBytes = 0;
     std::shared_ptr<ResumableRequestInfo> resumeInfo;  // shared with the download's queued tasks
     int state = Active;
     bool cancelled = false;
@@ -116,6 +119,13 @@ public:
     static constexpr int kDefaultDiskBufferSize = 1048576;
     static constexpr const char* kDefaultChannelName = "*default*";
     static constexpr const char* kHttpStatusErrorDomain = "com.vexlin.HttpResponseCode";
+    // Replies are gathered in memory up to a size that depends on what they are: pictures may be
+    // larger than data. A reply that says or turns out to be longer fails its request with
+    // kReplyTooLargeError, and what had arrived is freed. A description's "maxReplyBytes" can
+    // only lower the cap.
+    static constexpr uint64_t kMaxDataReplyBytes = uint64_t{16} << 20;
+    static constexpr uint64_t kMaxPictureReplyBytes = uint64_t{32} << 20;
+    static constexpr const char* kReplyTooLargeError = "com.vexlin.HttpResponseTooLarge";
 
     // `driver` makes the transactions (not owned; null: every send is refused).
     explicit NetworkServiceManager(IHttpDriver* driver);
@@ -136,6 +146,10 @@ public:
     // The folder partial downloads live in (ends with '/'; empty: none).
     static void SetResumableCacheFolder(const std::string& folder);
     static std::string GetResumableCacheFolder();
+    // The folders downloads may be moved into (absolute). Empty (the default): the writable
+    // folders of the app's file driver (Documents, Caches, Application Support).
+    static void SetDownloadTargetFolders(std::vector<std::string> folders);
+    static std::vector<std::string> GetDownloadTargetFolders();
 
     // {"url": url (or "unknown from HttpTransactionError" when empty), "errorID": errorId}
     static void MakeErrorData(StructuredData& target, const std::string& url, const std::string& errorId);
@@ -213,6 +227,7 @@ private:
     bool CheckSlot(NetworkSlot* slot);
     void FailRequest(NetworkSlot* slot, const std::string& errorId);
     void FailResumable(NetworkSlot* slot);
+    void FailReplyTooLarge(NetworkSlot* slot);
     // Ends a download's request without telling the listener: its queue does.
     void CloseDownloadQuietly(NetworkSlot* slot);
     void CloseRecord(NetworkRequestRecord& record);

@@ -72,6 +72,8 @@ void AsyncResumeRequestErrorTask::Execute()
     if (NetworkServiceManager* service = mInfo->GetService()) {
         service->DetachDownload(mInfo.get());
     }
+    // A listener may start the download again from inside the call.
+    mInfo->ReleasePartial();
     listener->ServiceRequestFailed(data, mInfo->GetUserValue());
 }
 
@@ -84,6 +86,8 @@ void AsyncRemakeRequestTask::Execute()
 {
     NetworkServiceListener* listener = mInfo->GetListener();
     NetworkServiceManager* service = mInfo->GetService();
+    // The request sent again is a download of its own, on the same partial file.
+    mInfo->ReleasePartial();
     if (service && listener != DummyNetworkServiceListener::Get()) {
         service->SendRequestWithId(mInfo->GetDescription(), mInfo->GetRequestId(), listener, mInfo->GetUserValue());
     }
@@ -96,6 +100,7 @@ AsyncQueueCompletedSuccessfullyTask::AsyncQueueCompletedSuccessfullyTask(std::sh
 
 void AsyncQueueCompletedSuccessfullyTask::Execute()
 {
+    mInfo->ReleasePartial();
     mInfo->GetListener()->ServiceRequestCompletedToFile(mInfo->GetTargetPath(), mInfo->GetUserValue());
 }
 

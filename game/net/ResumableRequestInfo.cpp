@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <map>
 
 #include "TavoAppFramework/app/HttpDriver.h"
 #include "TavoAppFramework/core/FileStore.h"
@@ -41,6 +43,72 @@ bool ResumableParseCount(const std::string& text, uint64_t& value)
     return true;
 }
 
+// The partial files that live downloads of this process are using.
+std::mutex& ResumableClaimsLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+// Partial file path -> the identity of the download using it.
+std::map<std::string, std::string>& ResumableClaims()
+{
+    static std::map<std::string, std::string> claims;
+    return claims;
+}
+
+// The third line of a meta file: whose partial file it is (empty in files written before it was kept).
+std::string ResumableMetaIdentity(const std::string& metaPath)
+{
+    std::ifstream meta(metaPath, std::ios::binary);
+    std::string line;
+    for (int i = 0; i < 3; ++i) {
+        if (!std::getline(meta, line)) {
+            return std::string();
+        }
+    }
+    return line;
+}
+
+// Whether text is a relative path of plain parts: no empty, "." or ".." part, no backslash, no
+// control byte.
+bool ResumablePlainRelativePath(const std::string& text)
+{
+    if (text.empty() || text.front() == '/') {
+        return false;
+    }
+    for (char c : text) {
+        if (c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            return false;
+        }
+    }
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find('/', start);
+        const std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part.empty() || part == "." || part == "..") {
+            return false;
+        }
+        if (end == std::string::npos) {
+            return true;
+        }
+        start = end + 1;
+    }
+}
+
+// A folder with its links resolved (as far as it exists), without a trailing separator.
+std::string ResumableRealFolder(const fs::path& folder, std::error_code& ec)
+{
+    fs::path real = fs::weakly_canonical(folder, ec);
+    if (ec) {
+        return std::string();
+    }
+    while (!real.has_filename() && real.has_relative_path()) {
+        real = real.parent_path();
+    }
+    return real.string();
+}
+
 } // namespace
 
 ResumableRequestInfo::ResumableRequestInfo(const StructuredData& description, int64_t diskBufferSize,
@@ -53,6 +121,10 @@ ResumableRequestInfo::ResumableRequestInfo(const StructuredData& description, in
       mCacheFolder(cacheFolder),
       mDiscardExisting(resumePosition == -1)
 {
+    const int64_t maxDownload = mDescription.GetInt64("$.maxDownloadBytes", 0);
+    if (maxDownload > 0 && static_cast<uint64_t>(maxDownload) < mMaxSize) {
+        mMaxSize = static_cast<uint64_t>(maxDownload);
+    }
     if (!mCacheFolder.empty()) {
         std::error_code ec;
         fs::create_directories(mCacheFolder, ec);
@@ -62,7 +134,61 @@ ResumableRequestInfo::ResumableRequestInfo(const StructuredData& description, in
     }
 }
 
-ResumableRequestInfo::~ResumableRequestInfo() = default;
+ResumableRequestInfo::~ResumableRequestInfo()
+{
+    ReleasePartial();
+}
+
+void ResumableRequestInfo::ReleasePartial()
+{
+    std::lock_guard<std::mutex> lock(ResumableClaimsLock());
+    if (mClaimedPartial) {
+        ResumableClaims().erase(mPartialPath);
+        mClaimedPartial = false;
+    }
+}
+
+bool ResumableRequestInfo::ConfineTarget(const std::string& targetPath, const std::vector<std::string>& folders,
+                                         std::string& confined)
+{
+    confined.clear();
+    if (targetPath.empty()) {
+        return false;
+    }
+    for (const std::string& folder : folders) {
+        if (folder.size() < 2 || folder.front() != '/') {
+            continue;  // only absolute folders count
+        }
+        const std::string root = folder.back() == '/' ? folder : folder + '/';
+        std::string relative;
+        if (targetPath.front() != '/') {
+            if (&folder != &folders.front()) {
+                return false;  // a relative target belongs to the first folder only
+            }
+            relative = targetPath;
+        } else if (targetPath.compare(0, root.size(), root) == 0) {
+            relative = targetPath.substr(root.size());
+        } else {
+            continue;
+        }
+        if (!ResumablePlainRelativePath(relative)) {
+            return false;
+        }
+        // The folders on the way may exist already: none of them may lead out through a link.
+        std::error_code ec;
+        const std::string rootText = ResumableRealFolder(root.substr(0, root.size() - 1), ec);
+        const std::string parentText = ResumableRealFolder(fs::path(root + relative).parent_path(), ec);
+        if (ec || rootText.empty() || parentText.empty()) {
+            return false;
+        }
+        if (parentText != rootText && parentText.compare(0, rootText.size() + 1, rootText + "/") != 0) {
+            return false;
+        }
+        confined = root + relative;
+        return true;
+    }
+    return false;
+}
 
 void ResumableRequestInfo::Attach(NetworkServiceManager* service, AsyncTaskManager* tasks,
                                   NetworkServiceListener* listener, uint64_t userValue, int32_t requestId)
@@ -182,7 +308,7 @@ bool ResumableRequestInfo::WriteMetaFile()
     std::string text;
     {
         std::lock_guard<std::recursive_mutex> lock(mMutex);
-        text = std::to_string(mResumePosition) + '\n' + mValidator + '\n';
+        text = std::to_string(mResumePosition) + '\n' + mValidator + '\n' + mIdentity + '\n';
     }
     return WriteFileReplacing(mMetaPath, text.data(), text.size());
 }
@@ -209,12 +335,46 @@ ResumableRequestInfo::Prepared ResumableRequestInfo::PrepareRequest(IHttpTransac
                                                                     const std::string& url)
 {
     transaction->SetHeader("Accept-Encoding", "identity");
+    std::string confined;
+    if (mTargetPath.empty() || !ConfineTarget(mTargetPath, mTargetFolders, confined)) {
+        Fail(kBadTargetPath);
+        return Prepared::Error;
+    }
+    mTargetPath = confined;
     std::string name = PartialFileName(mTargetPath, url);
     if (name.empty() || mCacheFolder.empty()) {
         Fail(kBadTargetPath);
         return Prepared::Error;
     }
-    mPartialPath = mCacheFolder + name;
+    mIdentity = MD5ToHexString(url + '\n' + mTargetPath);
+    {
+        // The file name rule is kept so that partial files already on disk are found again,
+        // but it gives unrelated downloads one name often. No two live downloads ever share a
+        // partial file and its meta file: a name held by another download, or whose meta file
+        // names another download, gives way to one made of this download's own identity. The
+        // same download twice at once is refused while the first lives.
+        std::lock_guard<std::mutex> lock(ResumableClaimsLock());
+        std::map<std::string, std::string>& claims = ResumableClaims();
+        if (!mClaimedPartial) {
+            std::string path = mCacheFolder + name;
+            auto held = claims.find(path);
+            const std::string owner = held != claims.end() ? held->second : ResumableMetaIdentity(path + ".txt");
+            if (held != claims.end() || (!owner.empty() && owner != mIdentity)) {
+                if (owner == mIdentity) {
+                    Fail(kCouldNotCreateFile);
+                    return Prepared::Error;
+                }
+                path = mCacheFolder + name.substr(0, name.rfind('_') + 1) + mIdentity;
+                if (claims.count(path) != 0) {
+                    Fail(kCouldNotCreateFile);
+                    return Prepared::Error;
+                }
+            }
+            claims.emplace(path, mIdentity);
+            mClaimedPartial = true;
+            mPartialPath = path;
+        }
+    }
     mMetaPath = mPartialPath + ".txt";
     if (mTasks) {
         for (int n = 0;; ++n) {
@@ -273,7 +433,7 @@ bool ResumableRequestInfo::OnResponse(long status, const std::string& contentRan
         uint64_t total = 0;
         bool exact = status == 206 && mResumePosition > 0 && ParseContentRange(contentRange, first, last, total) &&
                      first == mResumePosition && total == mExpectedSize && last + 1 == total;
-        if (!exact) {
+        if (!exact || total > mMaxSize) {
             DeletePartialFiles();
             return Fail(kSizeMismatch);
         }
@@ -287,6 +447,11 @@ bool ResumableRequestInfo::OnResponse(long status, const std::string& contentRan
     // The whole file (a fresh download, or a server that ignored the range).
     mValidator = lastModified.size() > 63 ? lastModified.substr(0, 63) : lastModified;
     mExpectedSize = contentLength >= 0 ? static_cast<uint64_t>(contentLength) : kUnknownSize;
+    if (mExpectedSize != kUnknownSize && mExpectedSize > mMaxSize) {
+        mExpectedSize = kUnknownSize;
+        DeletePartialFiles();
+        return Fail(kSizeMismatch);
+    }
     mResumePosition = 0;
     mReceived = 0;
     AddTask(std::make_unique<AsyncCreateFileOfSizeTask>(shared_from_this()));
@@ -351,6 +516,11 @@ bool ResumableRequestInfo::WriteBuffer(int index)
 
 bool ResumableRequestInfo::MoveToTarget()
 {
+    // Checked again right before folders are made: a link may have appeared on the way since.
+    std::string confined;
+    if (!ConfineTarget(mTargetPath, mTargetFolders, confined) || confined != mTargetPath) {
+        return false;
+    }
     std::error_code ec;
     fs::path target(mTargetPath);
     if (target.has_parent_path()) {
@@ -377,7 +547,7 @@ ResumableRequestInfo::Written ResumableRequestInfo::Write(const void* bytes, siz
     if (mCurrent < 0) {
         return Written::SendAgain;  // the transfer was already given up
     }
-    if (mExpectedSize != kUnknownSize && mReceived + length > mExpectedSize) {
+    if ((mExpectedSize != kUnknownSize && mReceived + length > mExpectedSize) || mReceived + length > mMaxSize) {
         Fail(kSizeMismatch);
         return Written::Failed;
     }

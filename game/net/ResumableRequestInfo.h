@@ -2,16 +2,17 @@
 
 // A resumable download: the body of a request goes through two disk buffers
 // into a partial file in the private cache area, with a meta file next to it
-// that records how many bytes are safely on disk and the server's
-// "Last-Modified". When the download is interrupted, the next request for the
+// that records how many bytes are safely on disk, the server's
+// "Last-Modified" and whose download it is. When the download is interrupted, the next request for the
 // same URL and target asks only for the rest ("Range" from the recorded
 // count, "If-Range" with the validator). The reply's "Content-Range" must
 // continue exactly at the recorded count and name the same total, or nothing
 // of it is written; a server that ignores the range (200 without
 // "Content-Range") restarts the file from zero. Sizes are 64-bit; the partial
 // file is pre-allocated only up to kMaxPreallocateBytes; partial and meta
-// files are named by the URL's digest and the target's bare file name, so
-// they always stay in the cache area.
+// files are named by the URL's digest and the target's bare file name (or,
+// when another download holds that name, by a digest of URL and target), so
+// they always stay in the cache area and no two downloads share them.
 //
 // The main thread only copies body chunks into a buffer; creating, writing
 // and moving the file are tasks of the download's own queue of the
@@ -47,6 +48,9 @@ public:
     static constexpr uint64_t kUnknownSize = UINT64_MAX;
     static constexpr uint64_t kMaxPreallocateBytes = 256ull * 1024ull * 1024ull;
     static constexpr int64_t kMaxResumeCount = 2147483647;
+    // The largest file a download may bring, announced or not; a description's
+    // "maxDownloadBytes" can only lower it. Past it the download fails with kSizeMismatch.
+    static constexpr uint64_t kMaxDownloadBytes = uint64_t{1} << 30;
 
     enum class Prepared { Send, AlreadyComplete, Error };
     enum class Written { Kept, Failed, SendAgain };
@@ -93,6 +97,9 @@ public:
     // reply that is not a body for the file): queues what arrived for the
     // disk and ends the queue quietly.
     void Abandon();
+    // The download has ended (its end is being reported, or it is sent again as a new request):
+    // another download may take its partial file from now on.
+    void ReleasePartial();
     // True when the download's queue has nothing to do, has ended or is gone.
     bool IsFinished() const;
     // Ends the download's queue unless it is gone or has ended.
@@ -108,8 +115,17 @@ public:
     const StructuredData& GetDescription() const { return mDescription; }
 
     // "partial_" + bare file name of the target without extension + "_" + URL digest; empty when
-    // the target has no usable file name.
+    // the target has no usable file name. A download whose name is taken by another one uses the
+    // same name with its own identity (digest of URL and target) in place of the URL digest.
     static std::string PartialFileName(const std::string& targetPath, const std::string& url);
+    // The folders a download may land in (absolute; the app's writable folders). A target is an
+    // absolute path under one of them, or a relative one placed under the first; "." and ".."
+    // parts, empty parts, backslashes and control bytes are refused, and so is a target whose
+    // folders lead elsewhere through a symbolic link. Without folders every target is refused.
+    void SetTargetFolders(std::vector<std::string> folders) { mTargetFolders = std::move(folders); }
+    // The target as an absolute path under one of the folders; false (out empty) when refused.
+    static bool ConfineTarget(const std::string& targetPath, const std::vector<std::string>& folders,
+                              std::string& confined);
     // Parses "bytes first-last/total" (total may be "*"); false for anything else.
     static bool ParseContentRange(const std::string& text, uint64_t& first, uint64_t& last, uint64_t& total);
     // Error data of a download error: {"url", "errorID": "<domain>: code"} for
@@ -136,11 +152,17 @@ private:
     StructuredData mDescription;
     size_t mDiskBufferSize;
     std::string mTargetPath;
+    std::vector<std::string> mTargetFolders;
+    // The partial file this download holds: no other download in the process uses it meanwhile.
+    bool mClaimedPartial = false;
+    // Hex digest of URL and target, kept as the meta file's third line.
+    std::string mIdentity;
     std::string mCacheFolder;
     std::string mPartialPath;
     std::string mMetaPath;
     std::string mQueueName;
     uint64_t mExpectedSize = kUnknownSize;  // main thread, fixed before any task runs
+    uint64_t mMaxSize = kMaxDownloadBytes;
     uint64_t mReceived = 0;                 // main thread
     bool mDiscardExisting = false;
     int mErrorCode = 0;                     // main thread

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <curl/curl.h>
 #include <ifaddrs.h>
+#include <strings.h>
 #include <net/if.h>
 
 #include "TavoAppFramework/core/FormatString.h"
@@ -110,16 +111,16 @@ public:
     long GetStatusCode() const override { return mHeaderDelivered || mDone ? mStatusCode : 0; }
     std::string GetStatusLine() const override { return mHeaderDelivered || mDone ? mStatusLine : std::string(); }
 
-    int GetContentLength() const override
+    int64_t GetContentLength() const override
     {
         const std::string text = GetResponseHeader("Content-Length");
-        if (text.empty() || text.size() > 10)
+        // 18 digits always fit in 63 bits.
+        if (text.empty() || text.size() > 18)
             return -1;
         for (char c : text)
             if (!std::isdigit(static_cast<unsigned char>(c)))
                 return -1;
-        const long long value = std::stoll(text);
-        return value > INT32_MAX ? -1 : static_cast<int>(value);
+        return std::stoll(text);
     }
 
     std::string GetResponseHeader(const std::string& name) const override
@@ -311,7 +312,9 @@ void CurlHttpTransaction::Start()
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, CurlHttpDriver::RedirectProtocolsFor(mUrl));
+    if (!mDriver->GetCertificateAuthorities().empty())
+        curl_easy_setopt(e, CURLOPT_CAINFO, mDriver->GetCertificateAuthorities().c_str());
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlHttpTransaction::WriteCallback);
@@ -540,6 +543,15 @@ void LinuxReachabilityMonitor::Poll()
     const IHttpDriver::NetworkStatus status = ReadStatus();
     if (status != IHttpDriver::NotDetermined)
         mCallback(status);
+}
+
+const char* CurlHttpDriver::RedirectProtocolsFor(const std::string& url)
+{
+    // The scheme as curl reads it: leading blanks skipped, case ignored.
+    const std::size_t start = url.find_first_not_of(" \t\r\n");
+    const bool https = start != std::string::npos && url.size() - start >= 8 &&
+                       strncasecmp(url.c_str() + start, "https://", 8) == 0;
+    return https ? "https" : "http,https";
 }
 
 std::unique_ptr<IHttpDriver> CreateCurlHttpDriver()

@@ -20,7 +20,8 @@ class CurlHttpTransaction;
 // threads: each Update advances every running transaction a little (never
 // blocking) and delivers the listener calls from there, on the caller's
 // thread. Certificate and host-name checks are always on; only http and
-// https are allowed, redirects included. The network status comes from the
+// https are allowed, redirects included, and an https request is only ever
+// redirected to https. The network status comes from the
 // reachability monitor it is given.
 class CurlHttpDriver : public IHttpDriver {
 public:
@@ -34,6 +35,15 @@ public:
     NetworkStatus GetNetworkStatus() const override { return mStatus; }
     void AddNetworkStatusListener(INetworkStatusListener* listener) override;
     void RemoveNetworkStatusListener(INetworkStatusListener* listener) override;
+
+    // Trusts the certificate authorities in this PEM file instead of the system's (empty: the
+    // system's again), for a deployment that runs its own authority. Checks stay on either way.
+    void SetCertificateAuthorities(const std::string& pemFile) { mCertificateAuthorities = pemFile; }
+    const std::string& GetCertificateAuthorities() const { return mCertificateAuthorities; }
+
+    // The schemes a request to `url` may be redirected to: an https request only to https (a
+    // redirect to plain http would resend its body and headers in clear), others to either.
+    static const char* RedirectProtocolsFor(const std::string& url);
 
     // ---- used by the transactions --------------------------------------------
     bool StartTransfer(CurlHttpTransaction* transaction);
@@ -51,6 +61,7 @@ private:
     std::set<CurlHttpTransaction*> mRunning;
     std::set<CurlHttpTransaction*> mAll;
     int mInCallbacks = 0;
+    std::string mCertificateAuthorities;
 };
 
 // A network status from the machine's interfaces: reachable while an

@@ -75,6 +75,76 @@ bool J2kFormatOf(const std::uint8_t* data, std::size_t size, OPJ_CODEC_FORMAT& f
     return false;
 }
 
+// What the decoder allocates as soon as it reads the image header grows with the tile and
+// component counts, before any check of ours on the parsed header could run: the code stream's
+// own header (SIZ) is read here first. Real pictures have a handful of tiles.
+constexpr std::uint64_t kJ2kMaxTiles = 1024;
+
+std::uint32_t J2kBig32(const std::uint8_t* at)
+{
+    return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
+}
+
+// The offset of the code stream: 0 for a raw code stream, the contents of the top-level "jp2c"
+// box for a JP2 file; false when there is none.
+bool J2kCodeStreamOffset(const std::uint8_t* data, std::size_t size, OPJ_CODEC_FORMAT format, std::size_t& offset)
+{
+    if (format == OPJ_CODEC_J2K) {
+        offset = 0;
+        return true;
+    }
+    std::size_t at = 0;
+    while (size - at >= 8) {
+        std::uint64_t length = J2kBig32(data + at);
+        std::size_t header = 8;
+        if (length == 1) {
+            if (size - at < 16)
+                return false;
+            length = std::uint64_t{J2kBig32(data + at + 8)} << 32 | J2kBig32(data + at + 12);
+            header = 16;
+        } else if (length == 0) {
+            length = size - at;  // the last box runs to the end of the file
+        }
+        if (std::memcmp(data + at + 4, "jp2c", 4) == 0) {
+            offset = at + header;
+            return true;
+        }
+        if (length < header || length > size - at)
+            return false;
+        at += static_cast<std::size_t>(length);
+    }
+    return false;
+}
+
+// Checks the code stream's SIZ marker segment: 1 to 4 components, a canvas within the caps and
+// at most kJ2kMaxTiles tiles.
+bool J2kSizeSegmentAcceptable(const std::uint8_t* data, std::size_t size, OPJ_CODEC_FORMAT format)
+{
+    std::size_t at = 0;
+    // SOC, SIZ, Lsiz, Rsiz, then eight 32-bit words and Csiz.
+    if (!J2kCodeStreamOffset(data, size, format, at) || size - at < 4 + 2 + 2 + 32 + 2)
+        return false;
+    const std::uint8_t* siz = data + at;
+    if (siz[0] != 0xFF || siz[1] != 0x4F || siz[2] != 0xFF || siz[3] != 0x51)
+        return false;
+    const std::uint8_t* word = siz + 8;
+    const std::uint64_t xsiz = J2kBig32(word), ysiz = J2kBig32(word + 4);
+    const std::uint64_t xosiz = J2kBig32(word + 8), yosiz = J2kBig32(word + 12);
+    const std::uint64_t xtsiz = J2kBig32(word + 16), ytsiz = J2kBig32(word + 20);
+    const std::uint64_t xtosiz = J2kBig32(word + 24), ytosiz = J2kBig32(word + 28);
+    const std::uint32_t components = std::uint32_t{word[32]} << 8 | word[33];
+    if (components < 1 || components > 4 || xsiz <= xosiz || ysiz <= yosiz || xtsiz == 0 || ytsiz == 0 ||
+        xtosiz > xosiz || ytosiz > yosiz)
+        return false;
+    const std::int64_t width = static_cast<std::int64_t>(xsiz - xosiz);
+    const std::int64_t height = static_cast<std::int64_t>(ysiz - yosiz);
+    if (!IsAcceptableSize(width, height) || width * height > kJ2kMaxCanvasPixels)
+        return false;
+    const std::uint64_t across = (xsiz - xtosiz + xtsiz - 1) / xtsiz;
+    const std::uint64_t down = (ysiz - ytosiz + ytsiz - 1) / ytsiz;
+    return across * down <= kJ2kMaxTiles;
+}
+
 // The header's promises that the picture can be built: component count,
 // precision, steps and canvas size.
 bool J2kHeaderAcceptable(const opj_image_t* image)
@@ -176,7 +246,7 @@ std::unique_ptr<Image> J2kBuildPicture(const opj_image_t* image)
 std::unique_ptr<Image> DecodeJPEG2000(const std::uint8_t* data, std::size_t size)
 {
     OPJ_CODEC_FORMAT format = OPJ_CODEC_UNKNOWN;
-    if (data == nullptr || !J2kFormatOf(data, size, format))
+    if (data == nullptr || !J2kFormatOf(data, size, format) || !J2kSizeSegmentAcceptable(data, size, format))
         return nullptr;
     J2kMemoryStream memory{data, size, 0};
     opj_stream_t* stream = opj_stream_create(64 * 1024, OPJ_TRUE);

@@ -46,12 +46,43 @@ void PngPrintError(png_structp png, png_const_charp message)
 
 void PngIgnoreWarning(png_structp, png_const_charp) {}
 
+// The largest ancillary chunk (after inflating) and the most text, palette and unknown chunks
+// libpng keeps of one file.
+constexpr png_alloc_size_t kPngMaxChunkBytes = 4 * 1024 * 1024;
+constexpr png_uint_32 kPngMaxCachedChunks = 128;
+
+// libpng takes a chunk longer than its cap for a warning only ("benign") and then allocates the
+// length the chunk states: the chunk list is walked here first, and a file with a chunk other
+// than image data longer than the cap is refused before libpng sees it.
+bool PngChunksWithinCaps(const std::uint8_t* data, std::size_t size)
+{
+    std::size_t at = 8;  // after the signature
+    while (size >= 12 && at <= size - 12) {
+        const std::uint64_t length = std::uint64_t{data[at]} << 24 | std::uint64_t{data[at + 1]} << 16 |
+                                     std::uint64_t{data[at + 2]} << 8 | data[at + 3];
+        const bool imageData = std::memcmp(data + at + 4, "IDAT", 4) == 0;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0)
+            return true;
+        if (length > 0x7FFFFFFFu || (!imageData && length > kPngMaxChunkBytes))
+            return false;
+        if (length > size - at - 12)
+            return true;  // cut short: libpng stops at the end of the data
+        at += 12 + static_cast<std::size_t>(length);
+    }
+    return true;
+}
+
 // Reads the header and sets up the conversion to 8-bit B, G, R, A.
 bool PngHeaderPhase(png_structp png, png_infop info, png_uint_32* width, png_uint_32* height)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_user_limits(png, kMaxImageDimension, kMaxImageDimension);
+    // Compressed text and profiles are inflated up to the chunk cap, and only so many of the
+    // chunks libpng keeps are kept. The pictures the game uses need nothing near these; image
+    // data is read in rows and is not held by the cap.
+    png_set_chunk_malloc_max(png, kPngMaxChunkBytes);
+    png_set_chunk_cache_max(png, kPngMaxCachedChunks);
     png_read_info(png, info);
     int bitDepth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(png, info, width, height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
@@ -77,6 +108,8 @@ bool PngRowsPhase(png_structp png, png_infop info, png_bytepp rows)
 
 std::unique_ptr<Image> PngDecodeFromMemory(PngMemoryReader& reader)
 {
+    if (!PngChunksWithinCaps(reader.mData + reader.mPosition, reader.mSize - reader.mPosition))
+        return nullptr;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr)
         return nullptr;

@@ -225,7 +225,9 @@ bool FileDataSource::ReadBlock(PipeBlock& block)
     }
     block.mReadOffset = 0;
     block.mFillEnd = n;
-    return accepted && status == 0;
+    // A file that ends before the bytes the group declares is damaged: the
+    // block would otherwise carry whatever the buffer held before.
+    return accepted && status == 0 && mFile->GetBytesRead() >= n;
 }
 
 void FileDataSource::Work(void* self)

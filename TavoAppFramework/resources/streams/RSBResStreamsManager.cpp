@@ -72,7 +72,7 @@ bool RSBResStreamsManager::FindInSearchPaths(const std::string& name, std::strin
     return false;
 }
 
-bool RSBResStreamsManager::ReadBlocks(IFile& file, uint8_t* destination, uint32_t size)
+bool RSBResStreamsManager::ReadBlocks(IFile& file, uint8_t* destination, uint32_t size, uint64_t needed)
 {
     if (!file.Read(destination, size))
         return false;
@@ -81,7 +81,7 @@ bool RSBResStreamsManager::ReadBlocks(IFile& file, uint8_t* destination, uint32_
         sched_yield();
         status = file.GetReadStatus();
     }
-    return status == 0;
+    return status == 0 && file.GetBytesRead() >= needed;
 }
 
 bool RSBResStreamsManager::ReadDirectory()
@@ -89,9 +89,10 @@ bool RSBResStreamsManager::ReadDirectory()
     mDirectory.clear();
     std::vector<uint8_t> first(RSB::kDirectoryReadBlock, 0);
     mBundleFile->Seek(0);
-    if (!ReadBlocks(*mBundleFile, first.data(), RSB::kDirectoryReadBlock))
-        return false;
     const uint64_t fileSize = mBundleFile->GetSize();
+    if (!ReadBlocks(*mBundleFile, first.data(), RSB::kDirectoryReadBlock,
+                    std::min<uint64_t>(fileSize, RSB::kDirectoryReadBlock)))
+        return false;
     uint32_t magic = RSB::Word(first.data());
     uint32_t version = RSB::Word(first.data() + RSB::kHdrVersion);
     const bool swapped = magic != RSB::kMagic;
@@ -111,7 +112,7 @@ bool RSBResStreamsManager::ReadDirectory()
     std::memcpy(mDirectory.data(), first.data(), std::min<uint32_t>(size, RSB::kDirectoryReadBlock));
     if (size > RSB::kDirectoryReadBlock) {
         std::vector<uint8_t> rest((size - RSB::kDirectoryReadBlock + 2047) / 2048 * 2048, 0);
-        if (!ReadBlocks(*mBundleFile, rest.data(), static_cast<uint32_t>(rest.size()))) {
+        if (!ReadBlocks(*mBundleFile, rest.data(), static_cast<uint32_t>(rest.size()), size - RSB::kDirectoryReadBlock)) {
             mDirectory.clear();
             return false;
         }
@@ -165,6 +166,13 @@ std::string RSBResStreamsManager::CheckDirectory()
     const uint32_t poolStride = word(RSB::kHdrPoolEntrySize);
     if (poolStride < RSB::kPoolEntryMinSize || !RSB::RangeInside(poolTable, uint64_t{poolCount} * poolStride, size))
         return "pool table outside the directory";
+    for (uint32_t p = 0; p < poolCount; ++p) {
+        const uint8_t* entry = d + poolTable + uint64_t{p} * poolStride;
+        // The same slot-count clamp as Init; a pool no driver would allocate is a damaged bundle.
+        const uint64_t slots = std::min<uint32_t>(RSB::Word(entry + RSB::kPoolSlotCount), kMaxPoolSlots);
+        if (slots * RSB::Word(entry + RSB::kPoolSlotSize) > BaseResStreamsDriver::kMaxPoolBytes)
+            return "pool larger than a driver allocates";
+    }
     const uint32_t groupCount = word(RSB::kHdrGroupCount), groupTable = word(RSB::kHdrGroupTableOffset);
     const uint32_t groupStride = word(RSB::kHdrGroupEntrySize);
     if (groupStride < RSB::kGroupEntryMinSize || !RSB::RangeInside(groupTable, uint64_t{groupCount} * groupStride, size))
@@ -186,13 +194,21 @@ std::string RSBResStreamsManager::CheckDirectory()
         const uint32_t textures = RSB::Word(entry + RSB::kGrpTextureCount);
         if (textures > 0) {
             const uint64_t first = RSB::Word(entry + RSB::kGrpFirstTexture);
-            if (textureStride < RSB::kTextureEntryMinSize ||
-                !RSB::RangeInside(textureTable, (first + textures) * textureStride, size))
+            // first + textures < 2^33 and the stride < 2^32, so the product could wrap past 64 bits:
+            // compare the entry count with what the directory can hold instead.
+            if (textureStride < RSB::kTextureEntryMinSize || textureTable > size ||
+                first + textures > (size - textureTable) / textureStride)
                 return "group textures outside the directory";
+            uint64_t textureBytes = 0;
             for (uint32_t t = 0; t < textures; ++t) {
-                std::string problem = CheckTextureEntry(d + textureTable + (first + t) * textureStride);
+                const uint8_t* texture = d + textureTable + (first + t) * textureStride;
+                std::string problem = CheckTextureEntry(texture);
                 if (!problem.empty())
                     return problem;
+                // The driver makes room for every texture of a group when the group loads.
+                textureBytes += mServices.mDriver->GetTextureDataSize(texture);
+                if (textureBytes > kMaxGroupTextureBytes)
+                    return "group textures larger than a group may hold";
             }
         }
     }
@@ -256,7 +272,7 @@ bool RSBResStreamsManager::Init(const std::vector<std::string>& searchPaths, con
         pool->mName = RSB::ReadName(entry);
         pool->mSlotSize = RSB::Word(entry + RSB::kPoolSlotSize);
         pool->mSecondSize = RSB::Word(entry + RSB::kPoolSecondSize);
-        pool->mSlotCount = std::min<uint32_t>(RSB::Word(entry + RSB::kPoolSlotCount), 4096);
+        pool->mSlotCount = std::min<uint32_t>(RSB::Word(entry + RSB::kPoolSlotCount), kMaxPoolSlots);
         pool->mFlags = RSB::Word(entry + RSB::kPoolFlags);
         pool->mOccupants.assign(pool->mSlotCount, nullptr);
         pool->mTextureHolders.assign(pool->mSlotCount, nullptr);
@@ -611,7 +627,9 @@ void RSBResStreamsManager::StartResidentLoad(LoadDesc& desc)
     if (!pool.mAllocated && mServices.mDriver->AllocatePool(pool))
         pool.mAllocated = true;
     if (!pool.mAllocated) {
-        // No memory for the pool: this load fails, nothing else does.
+        // No memory for the pool: this load fails, nothing else does. The group
+        // takes the slot it was queued for, so that the unload frees it again.
+        group.mSlot = desc.mSlot;
         desc.mFailed = true;
         desc.mResidentDone = desc.mTextureDone = true;
         mCurrent = nullptr;
@@ -852,6 +870,11 @@ bool RSBResStreamsManager::LoadGroupIndex(const std::string& name)
     if (id == RSB::kNoGroup || (id & RSB::kCompositeBit) || id >= mGroups.size())
         return false;
     Group& group = *mGroups[id];
+    // A resident group already holds its header and index in its pool slot,
+    // and its files are served from there: a separately read header would
+    // be far shorter than the loaded bytes the group answers for.
+    if (group.mState == kRsbResident)
+        return group.mHeader != nullptr;
     std::string path;
     if (!FindInSearchPaths(name + ".rsg", path)) {
         DebugTrace("Could not find file %s trying to load group file index", (name + ".rsg").c_str());
@@ -862,19 +885,22 @@ bool RSBResStreamsManager::LoadGroupIndex(const std::string& name)
         return false;
     std::vector<uint8_t> first(RSB::kDirectoryReadBlock, 0);
     file->Seek(0);
-    bool ok = ReadBlocks(*file, first.data(), RSB::kDirectoryReadBlock);
+    const uint64_t fileSize = file->GetSize();
+    bool ok = ReadBlocks(*file, first.data(), RSB::kDirectoryReadBlock,
+                         std::min<uint64_t>(fileSize, RSB::kDirectoryReadBlock));
     if (ok) {
         const uint32_t indexSize = RSB::Word(first.data() + RSB::kRsgIndexSize);
         const uint32_t indexOffset = RSB::Word(first.data() + RSB::kRsgIndexOffset);
         const uint64_t n = GroupHeaderReadSize(indexSize, indexOffset);
         ok = indexOffset % 4 == 0 && n <= kMaxDirectorySize && RSB::RangeInside(indexOffset, indexSize, n) &&
-             RSB::RangeInside(indexOffset, indexSize, file->GetSize());
+             RSB::RangeInside(indexOffset, indexSize, fileSize);
         if (ok) {
             std::vector<uint8_t> header(n, 0);
             std::memcpy(header.data(), first.data(), std::min<uint64_t>(n, RSB::kDirectoryReadBlock));
             if (n > RSB::kDirectoryReadBlock)
                 ok = ReadBlocks(*file, header.data() + RSB::kDirectoryReadBlock,
-                                static_cast<uint32_t>(n - RSB::kDirectoryReadBlock));
+                                static_cast<uint32_t>(n - RSB::kDirectoryReadBlock),
+                                uint64_t{indexOffset} + indexSize - std::min<uint64_t>(uint64_t{indexOffset} + indexSize, RSB::kDirectoryReadBlock));
             if (ok) {
                 group.mSeparateHeader = std::move(header);
                 group.mHeader = group.mSeparateHeader.data();
@@ -893,6 +919,16 @@ bool RSBResStreamsManager::ReleaseGroupIndex(const std::string& name)
     if (id == RSB::kNoGroup || (id & RSB::kCompositeBit) || id >= mGroups.size())
         return false;
     Group& group = *mGroups[id];
+    // A group loaded (or loading) into a pool slot leaves only through UnloadGroup, which frees
+    // the slot: only a separately read header goes here.
+    if (group.mState == kRsbResident || group.mState == kRsbPreparing) {
+        if (!group.mSeparateHeader.empty() && group.mHeader == group.mSeparateHeader.data()) {
+            group.mHeader = nullptr;
+            group.mFileIndex = {};
+        }
+        group.mSeparateHeader.clear();
+        return true;
+    }
     group.mState = kRsbNotResident;
     group.mSeparateHeader.clear();
     group.mHeader = nullptr;

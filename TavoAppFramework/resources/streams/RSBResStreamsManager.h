@@ -57,6 +57,10 @@ public:
 
     // Largest directory or group header accepted.
     static constexpr uint32_t kMaxDirectorySize = 64u << 20;
+    // A pool never has more slots than this, whatever its entry says.
+    static constexpr uint32_t kMaxPoolSlots = 4096;
+    // The texture data of one group, all textures together (sixteen 2048 x 2048 BGRA textures).
+    static constexpr uint64_t kMaxGroupTextureBytes = uint64_t{256} << 20;
 
     // The thread that makes the manager is its main thread.
     explicit RSBResStreamsManager(RSBManagerServices services);
@@ -120,7 +124,9 @@ public:
 private:
     bool FindInSearchPaths(const std::string& name, std::string& path);
     bool ReadDirectory();
-    bool ReadBlocks(IFile& file, uint8_t* destination, uint32_t size);
+    // Reads `size` bytes (a whole number of blocks); false unless at least
+    // `needed` of them came from the file.
+    bool ReadBlocks(IFile& file, uint8_t* destination, uint32_t size, uint64_t needed);
     // Empty when the directory is sound.
     std::string CheckDirectory();
     std::string CheckTextureEntry(const uint8_t* entry);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -234,6 +235,26 @@ TEST_F(AnimFixture, RefusesMalformedFiles) {
                      }), "Move of an object that is not on stage"});
     cases.push_back({"count beyond the data", withFrame([](AnimFileWriter& w) { w.U8(0x02).U8(255).I16(30000); }),
                      "Invalid add count"});
+    {
+        // A child sprite at 1/65536 of its parent's time would run millions of frames an update.
+        AnimFileWriter w;
+        w.Header(6).I16(1).Image("ball.png").I16(1).Sprite("child", 100, 1, 0, 0).U8(0);
+        w.U8(1).Sprite("main", 100, 1, 0, 0).U8(0x02).U8(1).AddSpriteObject(1, 0, 1.0 / 65536);
+        cases.push_back({"time scale 1/65536", w, "Invalid time scale"});
+    }
+    { AnimFileWriter w; w.Header(6).I16(1).Image("ball.png").I16(0).U8(1).Sprite("main", -30, 1, 0, 0).U8(0);
+      cases.push_back({"negative frame rate", w, "Invalid frame rate"}); }
+    {
+        // 2000 objects on stage for 2000 frames: four million copies of an object from 8 KB.
+        AnimFileWriter w;
+        w.Header(6).I16(1).Image("ball.png").I16(0).U8(1).Sprite("main", 100, 2000, 0, 0);
+        w.U8(0x02).U8(255).I16(2000);
+        for (int id = 0; id < 2000; ++id)
+            w.U16(0x07FF).I32(id).U8(0);
+        for (int f = 1; f < 2000; ++f)
+            w.U8(0);
+        cases.push_back({"stage copies past the size limit", w, "Animation too large"});
+    }
     { AnimFileWriter w; w.Header(6).I16(1).Image("missing.png");
       cases.push_back({"missing image", w, "Unable to load image: missing.png (missing.png)"}); }
     for (Case& c : cases) {
@@ -245,6 +266,72 @@ TEST_F(AnimFixture, RefusesMalformedFiles) {
         EXPECT_FALSE(a.LoadBytes(c.file.bytes.data(), c.file.bytes.size(), "anims\\x.vam"));
         EXPECT_EQ(a.mError, c.error);
     }
+}
+
+// A table of sprites nested in each other: sprite 0 (10 frames, one image), then each next
+// sprite holds `copies` of the one before at `timeScale`; the main sprite holds the last one.
+AnimFileWriter AnimNestedFile(int depth, int copies, double timeScale, int lastObjectId = 1) {
+    AnimFileWriter w;
+    w.Header(6).I16(1).Image("ball.png").I16(depth);
+    w.Sprite("s0", 100, 10, 0, 9).U8(0x02).U8(1);
+    if (lastObjectId < 2047)
+        w.AddImageObject(lastObjectId, 0);
+    else
+        w.U16(0x07FF).I32(lastObjectId).U8(0);
+    for (int f = 1; f < 10; ++f)
+        w.U8(0);
+    for (int s = 1; s < depth; ++s) {
+        w.Sprite("s" + std::to_string(s), 100, 10, 0, 9).U8(0x02).U8(static_cast<unsigned>(copies));
+        for (int c = 0; c < copies; ++c)
+            w.AddSpriteObject(c + 1, s - 1, timeScale);
+        for (int f = 1; f < 10; ++f)
+            w.U8(0);
+    }
+    w.U8(1).Sprite("main", 100, 10, 0, 9).U8(0x02).U8(static_cast<unsigned>(copies));
+    for (int c = 0; c < copies; ++c)
+        w.AddSpriteObject(c + 1, depth - 1, timeScale);
+    for (int f = 1; f < 10; ++f)
+        w.U8(0);
+    return w;
+}
+
+std::size_t AnimSlotsInTree(const Tavo::VASpriteInst* inst) {
+    std::size_t n = inst->slots.size();
+    for (const Tavo::VAObjectSlot& slot : inst->slots)
+        if (slot.child != nullptr)
+            n += AnimSlotsInTree(slot.child.get());
+    return n;
+}
+
+TEST_F(AnimFixture, FastNestedSpritesKeepTheirClocksInRange) {
+    // Three levels at the smallest time scale taken: the innermost runs a million frames an update.
+    ASSERT_TRUE(Load(AnimNestedFile(3, 1, 1.0 / 256))) << anim.mError;
+    ASSERT_TRUE(anim.Play(0, true));
+    const Tavo::VASpriteInst* inner = anim.mMainInst.get();
+    while (!inner->slots.empty() && inner->slots.back().child != nullptr)
+        inner = inner->slots.back().child.get();
+    for (int i = 0; i < 3000; ++i)
+        anim.Update();
+    // Far past what 32-bit loop and frame counts held before they overflowed (some 1300 updates).
+    EXPECT_GT(inner->loopCount, std::int64_t{100000000});
+    EXPECT_GE(inner->Frame(), 0);
+    EXPECT_LT(inner->Frame(), 10);
+    // A clock far out of range still reads as a frame without an undefined conversion.
+    Tavo::VASpriteInst probe;
+    for (float t : {3.0e10f, -3.0e10f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        probe.frameTime = t;
+        const std::int32_t f = probe.Frame();
+        EXPECT_TRUE(f == 1000000000 || f == -1000000000 || f == 0) << t;
+    }
+}
+
+TEST_F(AnimFixture, InstancesShareABudgetOfObjectSlots) {
+    // 64 x 64 instances of a sprite whose object id is 65535: 65536 slots each, gigabytes in all.
+    ASSERT_TRUE(Load(AnimNestedFile(2, 64, 1.0, 65535))) << anim.mError;
+    ASSERT_TRUE(anim.Play(0, true));
+    EXPECT_LE(AnimSlotsInTree(anim.mMainInst.get()), std::size_t{1} << 18);
+    for (int i = 0; i < 20; ++i)
+        anim.Update();
 }
 
 } // namespace

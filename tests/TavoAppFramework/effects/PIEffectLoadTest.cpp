@@ -42,6 +42,23 @@ TEST(PIEffectLoad, CompactEffectLoadsItsRecords)
     ASSERT_EQ(effect.layerInstances[0].emitters.size(), 1u);
     EXPECT_EQ(effect.layerInstances[0].emitters[0].particleTypeState.size(), 1u);
     EXPECT_NE(effect.definition->emitterTypes[0]->particleTypes[0].overLifeTable, nullptr);
+    // The effect's grid cut its frames; the shared image keeps its own.
+    EXPECT_EQ(effect.images["spark.png"]->mNumCols, 1);
+    EXPECT_EQ(effect.images["spark.png"]->mNumRows, 1);
+}
+
+TEST(PIEffectLoad, NegativeFrameCountIsRefusedAndLeavesTheSharedImageAlone)
+{
+    for (const std::int16_t frames : {std::int16_t{-6}, std::int16_t{-32768}}) {
+        WEffect fx = TavoTest::SimpleEffect(20.0f, 2.0f);
+        fx.textures[0].frameCount = frames;
+        fx.textures[0].rows = 1;
+        TableImageEffect effect;
+        effect.images["spark.png"] = TavoTest::SolidImage(64, 64, 0xFFFFFFFFu);
+        EXPECT_FALSE(LoadWritten(effect, fx)) << frames;
+        EXPECT_EQ(effect.images["spark.png"]->mNumCols, 1) << frames;
+        EXPECT_EQ(effect.images["spark.png"]->mNumRows, 1) << frames;
+    }
 }
 
 TEST(PIEffectLoad, TaggedEffectCarriesItsPixelsAndTypeListTextures)

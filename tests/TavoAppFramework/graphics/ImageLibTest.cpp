@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -208,6 +209,72 @@ TEST(ImageLibPngTest, OversizedHeaderIsRefused)
     EXPECT_EQ(ImageLib::DecodePNG(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()), nullptr);
 }
 
+} // namespace
+
+// The heap a decoder holds at its peak, seen through the sanitizer's allocation hooks (absent
+// without AddressSanitizer: the measuring tests are then skipped).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                                         void (*)(const volatile void*)) __attribute__((weak));
+extern "C" std::size_t __sanitizer_get_allocated_size(const volatile void*) __attribute__((weak));
+
+namespace {
+
+struct ImagePeakMeter {
+    static inline std::atomic<bool> on{false};
+    static inline std::atomic<std::int64_t> live{0};
+    static inline std::atomic<std::int64_t> peak{0};
+    static void Malloc(const volatile void*, std::size_t size)
+    {
+        if (!on)
+            return;
+        const std::int64_t now = live += static_cast<std::int64_t>(size);
+        std::int64_t seen = peak;
+        while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+        }
+    }
+    static void Free(const volatile void* p)
+    {
+        if (on && p != nullptr)
+            live -= static_cast<std::int64_t>(__sanitizer_get_allocated_size(p));
+    }
+    static bool Available()
+    {
+        static const bool installed = __sanitizer_install_malloc_and_free_hooks != nullptr &&
+                                      __sanitizer_get_allocated_size != nullptr &&
+                                      __sanitizer_install_malloc_and_free_hooks(&Malloc, &Free) != 0;
+        return installed;
+    }
+    // The peak of what `decode` held above what it started with.
+    template <typename F>
+    static std::int64_t Measure(F decode)
+    {
+        live = 0;
+        peak = 0;
+        on = true;
+        decode();
+        on = false;
+        return peak;
+    }
+};
+
+TEST(ImageLibPngTest, AChunkLongerThanTheCapIsNeverAllocated)
+{
+    if (!ImagePeakMeter::Available())
+        GTEST_SKIP() << "needs AddressSanitizer's allocation hooks";
+    // A small valid file with a text chunk after its header that claims 0x73737373 bytes, cut at 157.
+    std::string png = fx::EncodePng({1, 1, PNG_COLOR_TYPE_RGB, 8, false, {1, 2, 3}, {}, {}});
+    const std::size_t afterHeader = png.find("IHDR") + 4 + 13 + 4;
+    std::string chunk("\x73\x73\x73\x73tEXtComment", 15);
+    chunk += std::string(200, 's');
+    png.insert(afterHeader, chunk);
+    png.resize(157);
+    std::unique_ptr<LibImage> image;
+    const std::int64_t peak = ImagePeakMeter::Measure(
+        [&] { image = ImageLib::DecodePNG(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()); });
+    EXPECT_EQ(image, nullptr);
+    EXPECT_LT(peak, std::int64_t{16} << 20);
+}
+
 TEST(ImageLibJpegTest, ColourAndGreyDecodeCloseToTheirSource)
 {
     // Flat 8 x 8 blocks survive quality 100 without subsampling almost exactly.
@@ -284,6 +351,30 @@ TEST(ImageLibJpeg2000Test, LosslessComponentsAndRefusals)
     EXPECT_EQ(ImageLib::DecodeJPEG2000(reinterpret_cast<const std::uint8_t*>(five.data()), five.size()), nullptr);
     const std::string twelve = fx::EncodeJ2k({red, green, blue}, w, h, 12, false, false);
     EXPECT_EQ(ImageLib::DecodeJPEG2000(reinterpret_cast<const std::uint8_t*>(twelve.data()), twelve.size()), nullptr);
+    // A code stream that declares more tiles or components than a picture needs is refused from
+    // its size segment, before the decoder sizes anything by it.
+    {
+        std::vector<std::int32_t> plane(64 * 64, 90);
+        const std::string big = fx::EncodeJ2k({plane}, 64, 64, 8, false, false);
+        ASSERT_EQ(static_cast<unsigned char>(big[2]), 0xFF);
+        ASSERT_EQ(static_cast<unsigned char>(big[3]), 0x51);
+        const auto put32 = [](std::string& b, std::size_t at, std::uint32_t v) {
+            for (int i = 0; i < 4; ++i)
+                b[at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (24 - 8 * i));
+        };
+        ASSERT_NE(ImageLib::DecodeJPEG2000(reinterpret_cast<const std::uint8_t*>(big.data()), big.size()), nullptr);
+        std::string tiny = big;  // 64 x 64 tiles of one pixel
+        put32(tiny, 8 + 16, 1);
+        put32(tiny, 8 + 20, 1);
+        EXPECT_EQ(ImageLib::DecodeJPEG2000(reinterpret_cast<const std::uint8_t*>(tiny.data()), tiny.size()), nullptr);
+        std::string wide = big;  // a canvas of 2^31 x 64
+        put32(wide, 8, 0x80000000u);
+        EXPECT_EQ(ImageLib::DecodeJPEG2000(reinterpret_cast<const std::uint8_t*>(wide.data()), wide.size()), nullptr);
+        std::string many = big;  // 16384 components
+        many[8 + 32] = 0x40;
+        many[8 + 33] = 0x00;
+        EXPECT_EQ(ImageLib::DecodeJPEG2000(reinterpret_cast<const std::uint8_t*>(many.data()), many.size()), nullptr);
+    }
     const std::string cut = cases[0].bytes.substr(0, cases[0].bytes.size() / 2);
     std::unique_ptr<LibImage> partial =
         ImageLib::DecodeJPEG2000(reinterpret_cast<const std::uint8_t*>(cut.data()), cut.size());

@@ -16,6 +16,12 @@ std::vector<uint8_t> BundleBytesOf(const std::string& text) { return {text.begin
 
 class RSBBundle : public BundleFixture {
 protected:
+    // Appends zero bytes to a directory and makes its size word say so.
+    static void Grow(std::vector<uint8_t>& directory, uint32_t bytes)
+    {
+        directory.resize(directory.size() + bytes, 0);
+        Tavo::RSB::PutWord(directory.data() + 0x6C, static_cast<uint32_t>(directory.size()));
+    }
     // Pool "Main" (2 slots) holds UI and Sounds; pool "Small" (1 slot) holds A and B.
     void Pack()
     {
@@ -170,6 +176,60 @@ TEST_F(RSBBundle, DamagedTexturePartFailsOnlyItsOwnLoad)
     EXPECT_EQ(Text("images/title.txt"), "title text");
 }
 
+TEST_F(RSBBundle, GroupFileCutShortFailsItsLoad)
+{
+    Pack();
+    ASSERT_TRUE(Open());
+    std::string error;
+    std::vector<uint8_t> bytes = writer.BuildGroupFile(1, error);
+    const std::string click = "click";
+    const auto at = std::search(bytes.begin(), bytes.end(), click.begin(), click.end());
+    ASSERT_NE(at, bytes.end());
+    // The file ends two bytes into "click": the rest would be stale pool memory.
+    bytes.erase(at + 2, bytes.end());
+    Overwrite("Sounds.rsg", bytes);
+    EXPECT_FALSE(manager->ForceLoadGroup("Sounds", "test"));
+    EXPECT_EQ(manager->GetGroup(1)->mState, Tavo::kRsbNotResident);
+    EXPECT_EQ(Text("sounds/click.bin"), "<none>");
+    // The slot went back: the whole file loads afterwards.
+    Overwrite("Sounds.rsg", writer.BuildGroupFile(1, error));
+    ASSERT_TRUE(manager->ForceLoadGroup("Sounds", "test"));
+    EXPECT_EQ(Text("sounds/click.bin"), "click");
+}
+
+// A driver that has no memory for the first pool it is asked for.
+class PoolRefusingDriver : public Tavo::MemoryResStreamsDriver {
+public:
+    bool AllocatePool(Tavo::RSBPool& pool) override
+    {
+        if (mRefusals > 0) {
+            --mRefusals;
+            return false;
+        }
+        return MemoryResStreamsDriver::AllocatePool(pool);
+    }
+    int mRefusals = 1;
+};
+
+TEST_F(RSBBundle, FailedPoolAllocationGivesTheSlotBack)
+{
+    Pack();
+    PoolRefusingDriver refusing;
+    Tavo::RSBManagerServices services;
+    services.mFiles = files.get();
+    services.mDriver = &refusing;
+    Tavo::RSBResStreamsManager streams(services);
+    ASSERT_TRUE(streams.Init({folder}, "main.rsb"));
+    // Pool "Small" has one slot: it must be free again after the failed load.
+    EXPECT_FALSE(streams.ForceLoadGroup("A", "test"));
+    EXPECT_EQ(streams.GetGroup(2)->mState, Tavo::kRsbNotResident);
+    ASSERT_TRUE(streams.ForceLoadGroup("A", "test"));
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    ASSERT_TRUE(streams.GetFileData(Tavo::kNoStreamGroup, "a.txt", data, size));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), "a");
+}
+
 TEST_F(RSBBundle, DamagedDirectoriesAreRefused)
 {
     Pack();
@@ -193,6 +253,31 @@ TEST_F(RSBBundle, DamagedDirectoriesAreRefused)
         {"slot too small", [](std::vector<uint8_t>& b) { PutWord(b.data() + Tavo::RSB::Word(b.data() + 0x4C) + 0x80, 16); }, false},
         {"texture width 0", [](std::vector<uint8_t>& b) { PutWord(b.data() + Tavo::RSB::Word(b.data() + 0x58), 0); }, false},
         {"row pitch too small", [](std::vector<uint8_t>& b) { PutWord(b.data() + Tavo::RSB::Word(b.data() + 0x58) + 8, 4); }, false},
+        {"padded past 64 KB", [](std::vector<uint8_t>& b) { Grow(b, 70000); }, true},
+        // (0xFFFFFFFF + 65537) * 0xFFFF0001 wraps to 65536: a 64-bit product would pass the range check.
+        {"texture range wrapping past 64 bits",
+         [](std::vector<uint8_t>& b) {
+             Grow(b, 70000);
+             uint8_t* ui = b.data() + Tavo::RSB::Word(b.data() + 0x2C);
+             PutWord(ui + 0xC4, 65537);
+             PutWord(ui + 0xC8, 0xFFFFFFFF);
+             PutWord(b.data() + 0x5C, 0xFFFF0001);
+         },
+         false},
+        // A tile pitch of 16 MB on the tiled 100 x 100 texture (128 rows of tiles): 2 GB of texture data.
+        {"texture data past the group cap",
+         [](std::vector<uint8_t>& b) {
+             PutWord(b.data() + Tavo::RSB::Word(b.data() + 0x58) + Tavo::RSB::Word(b.data() + 0x5C) + 8, 16u << 20);
+         },
+         false},
+        // 4096 slots of 512 KB: 2 GB, over what the texture driver allocates.
+        {"pool past the driver's cap",
+         [](std::vector<uint8_t>& b) {
+             uint8_t* pool = b.data() + Tavo::RSB::Word(b.data() + 0x4C);
+             PutWord(pool + 0x80, 512u << 10);
+             PutWord(pool + 0x88, 4096);
+         },
+         false},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bytes = good;
@@ -240,6 +325,25 @@ TEST_F(RSBBundle, GroupIndexAloneLocatesFilesInTheGroupFile)
     EXPECT_FALSE(manager->LoadGroupIndex("UI_ALL"));
     EXPECT_TRUE(manager->ReleaseGroupIndex("Sounds"));
     EXPECT_FALSE(manager->GetFileLocation(1, "sounds/click.bin", offset, size));
+
+    // A resident group keeps serving its files from its slot, and keeps its slot.
+    ASSERT_TRUE(manager->ForceLoadGroup("UI", "test"));
+    ASSERT_TRUE(manager->LoadGroupIndex("UI"));
+    EXPECT_EQ(Text("images/title.txt"), "title text");
+    EXPECT_EQ(Text("data/level1.json"), "{\"level\":1}");
+    EXPECT_TRUE(manager->ReleaseGroupIndex("UI"));
+    EXPECT_EQ(manager->GetGroup(0)->mState, Tavo::kRsbResident);
+    EXPECT_EQ(Text("images/title.txt"), "title text");
+    // So does one whose index was read before it loaded; its slot is free again after the unload.
+    EXPECT_TRUE(manager->UnloadGroup("UI"));
+    ASSERT_TRUE(manager->LoadGroupIndex("UI"));
+    ASSERT_TRUE(manager->ForceLoadGroup("UI", "test"));
+    EXPECT_TRUE(manager->ReleaseGroupIndex("UI"));
+    EXPECT_EQ(manager->GetGroup(0)->mState, Tavo::kRsbResident);
+    EXPECT_EQ(Text("data/level1.json"), "{\"level\":1}");
+    EXPECT_TRUE(manager->UnloadGroup("UI"));
+    ASSERT_TRUE(manager->ForceLoadGroup("Sounds", "test"));
+    ASSERT_TRUE(manager->ForceLoadGroup("UI", "test"));  // pool "Main" has two slots
 }
 
 }  // namespace RSBBundleTests

@@ -96,8 +96,12 @@ TEST_F(UISceneBuilderTest, GroupPatternSelectsByFactorSuffix) {
         int factor;
     };
     for (const Case& c : {Case{"Shop_2x", 2}, Case{"Shop_1X", 1}, Case{"Shop_12x", 12}, Case{"Shop", -1},
-                          Case{"Shop_x", -1}, Case{"Shop_2xy", -1}, Case{"Shop_99999999999x", -1}})
+                          Case{"Shop_x", -1}, Case{"Shop_2xy", -1}, Case{"Shop_99999999999x", -1},
+                          Case{"_3x", 3}, Case{"A_B_4x", 4}, Case{"A_4_x", -1}, Case{"Sh\nop_2x", -1}, Case{"_x", -1}})
         EXPECT_EQ(builder.GetGroupResolution(c.name), c.factor) << c.name;
+    // A downloaded scene can name a group of any length: no recursion per character.
+    EXPECT_EQ(builder.GetGroupResolution(std::string(60000, 'a') + "_2x"), 2);
+    EXPECT_EQ(builder.GetGroupResolution(std::string(60000, '1') + "x"), -1);
 
     class Loader : public Tavo::IUIGroupLoader {
     public:

@@ -419,6 +419,9 @@ TEST(AppTables, DigestListFilter)
                     "SHA1(fonts/b.ttf)= dd",         // exists, recorded different: selected
                     "SHA1(x/dudu/a/b)= ee",          // exists, not a gem path, no record: selected
                     "SHA1(top.txt)= ff",             // missing: selected
+                    // names that would leave the download folder: never selected
+                    "SHA1(../escape.txt)= 01", "SHA1(fonts/../../escape.txt)= 02", "SHA1(/etc/escape)= 03",
+                    "SHA1(fonts\\..\\..\\escape.txt)= 04", "SHA1(fonts//a.ttf)= 05", "SHA1(./top.txt)= 06",
                     "garbage"};
     files->existing = {"dudu/Blue_Gem/dudu/Blue_Gem/anim", "dudu/Red_Gem/dudu/Red_Gem/anim", "fonts/fonts/a.ttf",
                        "fonts/fonts/b.ttf", "x/dudu/a/x/dudu/a/b"};

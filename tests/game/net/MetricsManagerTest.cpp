@@ -135,6 +135,34 @@ TEST_F(MetricsManagerTest, QueueKeepsTheNewestThousandAndRemovesOnRequest)
     EXPECT_FALSE(metrics->RemoveQueuedReports([](const Tavo::Report&) { return true; }));
 }
 
+TEST(MetricsThrottleSchemaTest, EveryThrottleEntryIsChecked)
+{
+    Tavo::StructuredData schema = NetTest::FromJson(Tavo::MetricsManager::GetThrottleSchemaText());
+    ASSERT_FALSE(schema.IsEmpty());
+    struct Case {
+        const char* reply;
+        bool valid;
+    };
+    const Case cases[] = {
+        {R"({"Throttles":{"SessionReport":{"value":0.5},"PurchaseReport":{"value":1,"admin":true}}})", true},
+        {R"({"Throttles":{}})", true},
+        {R"({"Throttles":{"SessionReport":{"value":"high"}}})", false},
+        {R"({"Throttles":{"SessionReport":{}}})", false},
+        {R"({"Throttles":{"SessionReport":{"value":0.5,"admin":"yes"}}})", false},
+        {R"({"Throttles":{"SessionReport":7}})", false},
+        {R"({"Throttles":[]})", false},
+        {R"({"Other":1})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        Tavo::StructuredData reply = NetTest::FromJson(c.reply);
+        Tavo::StructuredData errors;
+        errors.BeginObject();
+        EXPECT_EQ(reply.Validate(&schema, &errors), c.valid);
+        errors.EndObject();
+    }
+}
+
 TEST(MetricsUrlTest, OnlySecureOrLocalAddressesAreTaken)
 {
     struct Case {

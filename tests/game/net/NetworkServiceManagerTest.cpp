@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <malloc.h>
 
 #include "NetTestSupport.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
@@ -306,6 +307,126 @@ TEST(NsmUrlTest, PathsJoinWithOneSlashAndParamsBecomeTheQuery)
     Tavo::StructuredData params = NetTest::FromJson(R"({"a":"x y","b":"1","skip":{"c":1},"list":["p","q"]})");
     EXPECT_EQ(Tavo::NetworkServiceManager::BuildUrl("http://h/", "p", params.GetRoot()),
               "http://h/p?a=x%20y&b=1&list=p,q");
+}
+
+TEST_F(NsmTest, AReplyLongerThanItsCapFailsItsRequest)
+{
+    const uint64_t cap = 1 << 20;
+    server.AddRoute("/t/big", [](const ServerRequest&, GameServer&) {
+        return ServerReply::Bytes(std::string(3 << 20, 'x'), "text/plain");
+    });
+    server.AddRoute("/t/fits", [](const ServerRequest&, GameServer&) {
+        return ServerReply::Bytes(std::string(1 << 19, 'y'), "text/plain");
+    });
+    const struct {
+        const char* path;
+        const char* kind;
+    } cases[] = {{"/t/big", "failed"}, {"/t/fits", "raw"}};
+    uint64_t userValue = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Tavo::StructuredData description = NetTest::FromJson(
+            "{\"url\":\"" + server.GetRootUrl() + "\",\"path\":\"" + (c.path + 1) + "\",\"maxReplyBytes\":" +
+            std::to_string(cap) + "}");
+        ASSERT_GE(manager->SendRequest(description, &listener, userValue), 0);
+        ASSERT_TRUE(RunUntilEnded(userValue));
+        EXPECT_EQ(listener.events.back().kind, c.kind);
+        if (std::string(c.kind) == "failed") {
+            EXPECT_EQ(listener.events.back().text, Tavo::NetworkServiceManager::kReplyTooLargeError);
+        }
+        ++userValue;
+    }
+    // The caps of the kinds themselves: pictures may be larger than data.
+    EXPECT_LT(Tavo::NetworkServiceManager::kMaxDataReplyBytes, Tavo::NetworkServiceManager::kMaxPictureReplyBytes);
+}
+
+// A driver whose transactions the test feeds by hand: a reply without a length, chunk by chunk.
+class HandFedTransaction : public Tavo::IHttpTransaction {
+public:
+    void SetListener(Tavo::IHttpListener*) override {}
+    void SetUserData(void* data) override { userData = data; }
+    void SetHeader(const std::string&, const std::string&) override {}
+    void SetBody(const void*, std::size_t) override {}
+    void SetTimeout(int) override {}
+    void SetSlackCerts(bool) override {}
+    void SetBasicAuth(const std::string&, const std::string&) override {}
+    void Start() override {}
+    void Release() override { released = true; }
+    std::string GetUrl() const override { return "http://127.0.0.1/endless"; }
+    void* GetUserData() const override { return userData; }
+    long GetStatusCode() const override { return 200; }
+    std::string GetStatusLine() const override { return "HTTP/1.1 200 OK"; }
+    int64_t GetContentLength() const override { return -1; }
+    std::string GetResponseHeader(const std::string& name) const override
+    {
+        return name == "Content-Type" ? "application/json" : "";
+    }
+    std::string GetSerializedRequest() const override { return ""; }
+    std::string GetErrorMessage() const override { return ""; }
+    long GetErrorCode() const override { return 0; }
+    std::string GetErrorDescription() const override { return ""; }
+
+    void* userData = nullptr;
+    bool released = false;
+};
+
+class HandFedDriver : public Tavo::IHttpDriver {
+public:
+    void Update() override {}
+    Tavo::IHttpTransaction* CreateTransaction(const std::string&, const std::string&, std::size_t) override
+    {
+        transactions.push_back(std::make_unique<HandFedTransaction>());
+        return transactions.back().get();
+    }
+    NetworkStatus GetNetworkStatus() const override { return ReachableViaWiFi; }
+    void AddNetworkStatusListener(Tavo::INetworkStatusListener*) override {}
+    void RemoveNetworkStatusListener(Tavo::INetworkStatusListener*) override {}
+
+    std::vector<std::unique_ptr<HandFedTransaction>> transactions;
+};
+
+} // namespace
+
+// The heap in use: the sanitizer's count under AddressSanitizer, the C library's otherwise.
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
+namespace {
+
+size_t NsmHeapInUse()
+{
+    if (__sanitizer_get_current_allocated_bytes != nullptr) {
+        return __sanitizer_get_current_allocated_bytes();
+    }
+    return mallinfo2().uordblks;
+}
+
+TEST(NsmReplyCapTest, AnEndlessReplyFailsAtItsCapWithoutGrowingMemory)
+{
+    HandFedDriver driver;
+    Tavo::NetworkServiceManager manager(&driver);
+    RecordingListener listener;
+    Tavo::StructuredData description = NetTest::FromJson("{\"url\":\"http://127.0.0.1/endless\"}");
+    ASSERT_GE(manager.SendRequest(description, &listener, 5), 0);
+    ASSERT_EQ(driver.transactions.size(), 1u);
+    HandFedTransaction* t = driver.transactions[0].get();
+    manager.OnTransactionResponse(t);
+    // Four times the cap for data replies, in 64 KB chunks of one buffer.
+    const std::vector<char> chunk(64 << 10, ' ');
+    const size_t before = NsmHeapInUse();
+    size_t peak = before;
+    const uint64_t total = 4 * Tavo::NetworkServiceManager::kMaxDataReplyBytes;
+    for (uint64_t sent = 0; sent < total; sent += chunk.size()) {
+        manager.OnTransactionData(t, chunk.data(), static_cast<long>(chunk.size()));
+        peak = std::max(peak, NsmHeapInUse());
+    }
+    ASSERT_EQ(listener.events.size(), 1u);
+    EXPECT_EQ(listener.events[0].kind, "failed");
+    EXPECT_EQ(listener.events[0].text, Tavo::NetworkServiceManager::kReplyTooLargeError);
+    // At most the cap (and the vector's doubling) was ever held, and it is freed again.
+    EXPECT_LT(peak - before, 2 * Tavo::NetworkServiceManager::kMaxDataReplyBytes + (1 << 20));
+    EXPECT_LT(NsmHeapInUse(), before + (1 << 20));
+    manager.ProcessPendingSlots();
+    EXPECT_TRUE(t->released);
 }
 
 } // namespace

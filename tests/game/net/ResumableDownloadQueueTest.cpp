@@ -35,7 +35,7 @@ public:
     void* GetUserData() const override { return nullptr; }
     long GetStatusCode() const override { return 200; }
     std::string GetStatusLine() const override { return ""; }
-    int GetContentLength() const override { return -1; }
+    int64_t GetContentLength() const override { return -1; }
     std::string GetResponseHeader(const std::string&) const override { return ""; }
     std::string GetSerializedRequest() const override { return ""; }
     std::string GetErrorMessage() const override { return ""; }
@@ -87,11 +87,15 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    std::shared_ptr<Tavo::ResumableRequestInfo> MakeInfo(const std::string& target, int64_t resumePos = 0)
+    // `extra`: more members of the description (JSON text after a comma).
+    std::shared_ptr<Tavo::ResumableRequestInfo> MakeInfo(const std::string& target, int64_t resumePos = 0,
+                                                         const std::string& extra = std::string())
     {
-        Tavo::StructuredData description = NetTest::FromJson("{\"url\":\"" + kUrl + "\"}");
+        Tavo::StructuredData description =
+            NetTest::FromJson("{\"url\":\"" + kUrl + "\"" + (extra.empty() ? "" : "," + extra) + "}");
         auto info = std::make_shared<Tavo::ResumableRequestInfo>(description, kBufferSize, target, resumePos,
                                                                  folder + "cacheArea/");
+        info->SetTargetFolders({folder});
         info->Attach(nullptr, &tasks, &listener, 7, 1);
         return info;
     }
@@ -208,6 +212,7 @@ TEST_F(ResumableDownloadQueueTest, AWholePartialFileIsMovedWithoutSendingAndPair
     ASSERT_EQ(probe->PrepareRequest(&transaction, kUrl), Tavo::ResumableRequestInfo::Prepared::Send);
     const std::string partial = probe->GetPartialPath();
     const std::string firstQueue = probe->GetQueueName();
+    probe->ReleasePartial();  // the probe's download has ended: its partial file is free again
     const std::string bytes = QueueTestBytes(5000);
     QueueTestWrite(partial, bytes);
     QueueTestWrite(partial + ".txt", "5000\nV\n");
@@ -229,6 +234,125 @@ TEST_F(ResumableDownloadQueueTest, AWholePartialFileIsMovedWithoutSendingAndPair
     probe->Finish();
     Pump();
     EXPECT_EQ(tasks.GetQueueCount(), 0u);
+}
+
+TEST_F(ResumableDownloadQueueTest, ALiveDownloadKeepsItsPartialFileToItself)
+{
+    auto first = MakeInfo(folder + "a/pack.zip");
+    ASSERT_EQ(first->PrepareRequest(&transaction, kUrl), Tavo::ResumableRequestInfo::Prepared::Send);
+    // The same URL to the same target while the first lives: refused, the files stay the first's.
+    QueueTestTransaction second;
+    auto same = MakeInfo(folder + "a/pack.zip");
+    EXPECT_EQ(same->PrepareRequest(&second, kUrl), Tavo::ResumableRequestInfo::Prepared::Error);
+    EXPECT_EQ(same->GetErrorCode(), Tavo::ResumableRequestInfo::kCouldNotCreateFile);
+    // The same URL and file name in another folder has partial files of its own.
+    QueueTestTransaction third;
+    auto other = MakeInfo(folder + "b/pack.zip");
+    ASSERT_EQ(other->PrepareRequest(&third, kUrl), Tavo::ResumableRequestInfo::Prepared::Send);
+    EXPECT_NE(other->GetPartialPath(), first->GetPartialPath());
+    // Once the first is gone its pair can be downloaded again; but a partial file another
+    // download left under the name keeps its bytes, and this one takes a name of its own.
+    const std::string firstPartial = first->GetPartialPath();
+    first.reset();
+    QueueTestWrite(firstPartial, "theirs");
+    QueueTestWrite(firstPartial + ".txt", "6\nV\n0123456789abcdef0123456789abcdef\n");
+    QueueTestTransaction fourth;
+    auto again = MakeInfo(folder + "a/pack.zip");
+    EXPECT_EQ(again->PrepareRequest(&fourth, kUrl), Tavo::ResumableRequestInfo::Prepared::Send);
+    EXPECT_NE(again->GetPartialPath(), firstPartial);
+    EXPECT_NE(again->GetPartialPath(), other->GetPartialPath());
+    EXPECT_EQ(QueueTestRead(firstPartial), "theirs");
+    EXPECT_TRUE(fourth.headers.count("Range") == 0);
+}
+
+TEST_F(ResumableDownloadQueueTest, DownloadsStayUnderTheirTargetFolders)
+{
+    const std::string outside = ::testing::TempDir() + "/net-download-outside-" + std::to_string(::getpid()) + "/";
+    fs::remove_all(outside);
+    fs::create_directories(outside);
+    fs::create_directory_symlink(outside, folder + "link");
+    struct Case {
+        std::string target;
+        bool inside;
+    };
+    const Case cases[] = {
+        {folder + "dl/pack.zip", true},
+        {"rel/pack.zip", true},  // relative: under the first folder
+        {folder + "../pack.zip", false},
+        {folder + "dl/../../pack.zip", false},
+        {folder + "dl/./pack.zip", false},
+        {folder + "dl//pack.zip", false},
+        {"../pack.zip", false},
+        {outside + "pack.zip", false},
+        {"/etc/pack.zip", false},
+        {folder + "dl\\..\\..\\pack.zip", false},
+        {folder + "link/pack.zip", false},  // a folder on the way leads outside
+        {folder.substr(0, folder.size() - 1) + "-sibling/pack.zip", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        std::string confined;
+        EXPECT_EQ(Tavo::ResumableRequestInfo::ConfineTarget(c.target, {folder}, confined), c.inside);
+        QueueTestTransaction t;
+        auto info = MakeInfo(c.target);
+        EXPECT_EQ(info->PrepareRequest(&t, kUrl), c.inside ? Tavo::ResumableRequestInfo::Prepared::Send
+                                                           : Tavo::ResumableRequestInfo::Prepared::Error);
+        if (!c.inside) {
+            EXPECT_EQ(info->GetErrorCode(), Tavo::ResumableRequestInfo::kBadTargetPath);
+        } else {
+            EXPECT_EQ(info->GetTargetPath().rfind(folder, 0), 0u);
+        }
+    }
+    std::string confined;
+    EXPECT_FALSE(Tavo::ResumableRequestInfo::ConfineTarget(folder + "x.zip", {}, confined));
+    EXPECT_FALSE(Tavo::ResumableRequestInfo::ConfineTarget("x.zip", {"relative/"}, confined));
+
+    // A link that appears on the way after the request was prepared: the move is refused.
+    const std::string bytes = QueueTestBytes(3000);
+    auto info = MakeInfo(folder + "late/pack.zip");
+    ASSERT_EQ(info->PrepareRequest(&transaction, kUrl), Tavo::ResumableRequestInfo::Prepared::Send);
+    fs::create_directory_symlink(outside, folder + "late");
+    ASSERT_TRUE(info->OnResponse(200, "", "", static_cast<int64_t>(bytes.size())));
+    ASSERT_EQ(info->Write(bytes.data(), bytes.size()), Tavo::ResumableRequestInfo::Written::Kept);
+    ASSERT_TRUE(info->Complete());
+    for (int i = 0; i < 8; ++i) {
+        Pump();
+    }
+    ASSERT_EQ(listener.events.size(), 1u);
+    EXPECT_EQ(listener.events[0], "failed {\"errorID\":1403,\"error\":\"failed_to_copy_file\"}");
+    EXPECT_TRUE(fs::is_empty(outside));
+    fs::remove_all(outside);
+}
+
+TEST_F(ResumableDownloadQueueTest, DownloadsAreCappedWithOrWithoutALength)
+{
+    const std::string bytes = QueueTestBytes(6000);
+    // Without a length: the body is cut off where it passes the cap.
+    auto unannounced = MakeInfo(folder + "a.zip", 0, "\"maxDownloadBytes\":5000");
+    ASSERT_EQ(unannounced->PrepareRequest(&transaction, kUrl), Tavo::ResumableRequestInfo::Prepared::Send);
+    ASSERT_TRUE(unannounced->OnResponse(200, "", "", -1));
+    EXPECT_EQ(unannounced->Write(bytes.data(), 4000), Tavo::ResumableRequestInfo::Written::Kept);
+    EXPECT_EQ(unannounced->Write(bytes.data() + 4000, 2000), Tavo::ResumableRequestInfo::Written::Failed);
+    EXPECT_EQ(unannounced->GetErrorCode(), Tavo::ResumableRequestInfo::kSizeMismatch);
+    // An announced length past the cap fails before any byte is kept, 64-bit lengths included.
+    const struct {
+        std::string extra;
+        int64_t length;
+        const char* range;
+    } refused[] = {
+        {"\"maxDownloadBytes\":5000", 6000, ""},
+        {"", 5000000000ll, ""},
+    };
+    int n = 0;
+    for (const auto& r : refused) {
+        SCOPED_TRACE(n);
+        QueueTestTransaction t;
+        auto info = MakeInfo(folder + "b" + std::to_string(n++) + ".zip", 0, r.extra);
+        ASSERT_EQ(info->PrepareRequest(&t, kUrl), Tavo::ResumableRequestInfo::Prepared::Send);
+        EXPECT_FALSE(info->OnResponse(200, r.range, "", r.length));
+        EXPECT_EQ(info->GetErrorCode(), Tavo::ResumableRequestInfo::kSizeMismatch);
+    }
 }
 
 } // namespace

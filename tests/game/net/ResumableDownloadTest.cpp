@@ -37,6 +37,7 @@ protected:
         folder = ::testing::TempDir() + "/net-resumable-" + std::to_string(::getpid()) + "/";
         fs::remove_all(folder);
         Tavo::NetworkServiceManager::SetResumableCacheFolder(folder + "cacheArea/");
+        Tavo::NetworkServiceManager::SetDownloadTargetFolders({folder + "out/", folder});
         ASSERT_TRUE(server.Start());
         driver = NetTest::MakeHttpDriver();
         manager = std::make_unique<Tavo::NetworkServiceManager>(driver.get());
@@ -48,6 +49,7 @@ protected:
         manager.reset();
         Tavo::NetworkServiceManager::DestroyInstance();
         Tavo::NetworkServiceManager::SetResumableCacheFolder("");
+        Tavo::NetworkServiceManager::SetDownloadTargetFolders({});
         driver.reset();
         server.Stop();
         fs::remove_all(folder);
@@ -97,7 +99,7 @@ TEST_F(ResumableDownloadTest, InterruptedDownloadResumesWithRangeAndEndsIdentica
 
     Download(target, 2);
     ASSERT_TRUE(WaitForEnd(2));
-    ASSERT_EQ(listener.events.back().kind, "file");
+    ASSERT_EQ(listener.events.back().kind, "file") << listener.events.back().text;
     EXPECT_EQ(listener.events.back().text, target);
     EXPECT_TRUE(ResumableReadFile(target) == bytes);
 
@@ -139,6 +141,22 @@ TEST_F(ResumableDownloadTest, BadTargetsAndShortBodiesFail)
     EXPECT_EQ(listener.events[0].kind, "failed");
     EXPECT_EQ(listener.events[0].text, "com.vexlin.ResumeRequestError: 1404");
     EXPECT_EQ(server.CountRequests("/files/pack.zip"), 0u);
+
+    // Targets that would land outside the download folders: refused before sending, nothing written.
+    const std::string escapes[] = {folder + "out/../../escape.zip", "../escape.zip", "/tmp/escape-" + std::to_string(::getpid()),
+                                   folder + "out\\..\\..\\escape.zip"};
+    uint64_t userValue = 10;
+    for (const std::string& target : escapes) {
+        SCOPED_TRACE(target);
+        listener.events.clear();
+        EXPECT_EQ(Download(target, userValue++), -1);
+        ASSERT_EQ(listener.events.size(), 1u);
+        EXPECT_EQ(listener.events[0].text, "com.vexlin.ResumeRequestError: 1404");
+    }
+    EXPECT_EQ(server.CountRequests("/files/pack.zip"), 0u);
+    EXPECT_FALSE(fs::exists(fs::path(folder).parent_path().parent_path() / "escape.zip"));
+    EXPECT_FALSE(fs::exists("/tmp/escape-" + std::to_string(::getpid())));
+    listener.events.clear();
 
     // A body that claims more than it sends never lands at the target.
     server.AddRoute("/files/short.bin", [](const TavoTest::ServerRequest&, GameServer&) {

@@ -144,7 +144,7 @@ TEST_F(CurlHttpDriverTest, StatusBodyAndHeadersOfAResponse)
         EXPECT_EQ(listener.events, (std::vector<std::string>{"response " + std::to_string(c.status), "complete"}));
         EXPECT_EQ(listener.body, c.body);
         EXPECT_EQ(t->GetStatusCode(), c.status);
-        EXPECT_EQ(t->GetContentLength(), static_cast<int>(c.body.size()));
+        EXPECT_EQ(t->GetContentLength(), static_cast<int64_t>(c.body.size()));
         EXPECT_EQ(t->GetUrl(), Url(c.path));
         EXPECT_EQ(t->GetErrorDescription(), "");
         t->Release();
@@ -253,17 +253,30 @@ TEST_F(CurlHttpDriverTest, RefusedConnectionsAndBadUrlsFail)
     f->Release();
 }
 
+// A self-signed certificate for 127.0.0.1 with its key, in a folder of its own that goes with it.
+struct LoopbackCertificate {
+    explicit LoopbackCertificate(const std::string& prefix)
+        : dir(std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()))),
+          cert((dir / "cert.pem").string()), key((dir / "key.pem").string())
+    {
+        std::filesystem::create_directories(dir);
+        const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -keyout '" + key + "' -out '" + cert +
+                                    "' -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 >/dev/null 2>&1";
+        made = std::system(command.c_str()) == 0;
+    }
+    ~LoopbackCertificate() { std::filesystem::remove_all(dir); }
+
+    std::filesystem::path dir;
+    std::string cert, key;
+    bool made = false;
+};
+
 TEST_F(CurlHttpDriverTest, AServerWithAnUntrustedCertificateIsRefused)
 {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("tls_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
-    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -keyout '" + key + "' -out '" + cert +
-                                "' -days 1 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const LoopbackCertificate certificate("tls_");
+    ASSERT_TRUE(certificate.made);
     {
-        LoopbackHttpServer tls({"--tls", cert, key});
+        LoopbackHttpServer tls({"--tls", certificate.cert, certificate.key});
         ASSERT_GT(tls.Port(), 0);
         RecordingHttpListener listener;
         Tavo::IHttpTransaction* t = mDriver.CreateTransaction("GET", "https://127.0.0.1:" + std::to_string(tls.Port()) + "/final", 2048);
@@ -276,7 +289,62 @@ TEST_F(CurlHttpDriverTest, AServerWithAnUntrustedCertificateIsRefused)
         EXPECT_EQ(t->GetErrorCode(), 60);  // the peer's certificate could not be verified
         t->Release();
     }
-    std::filesystem::remove_all(dir);
+}
+
+TEST_F(CurlHttpDriverTest, AnHttpsRequestFollowsOnlyHttpsRedirects)
+{
+    for (const char* url : {"https://h/x", "HTTPS://h/x", "  https://h/x"})
+        EXPECT_STREQ(Tavo::CurlHttpDriver::RedirectProtocolsFor(url), "https") << url;
+    for (const char* url : {"http://h/x", "httpsx", ""})
+        EXPECT_STREQ(Tavo::CurlHttpDriver::RedirectProtocolsFor(url), "http,https") << url;
+
+    // A loopback https server whose certificate the driver is told to trust.
+    const LoopbackCertificate certificate("tls_redirect_");
+    ASSERT_TRUE(certificate.made);
+    {
+        LoopbackHttpServer tls({"--tls", certificate.cert, certificate.key});
+        ASSERT_GT(tls.Port(), 0);
+        Tavo::CurlHttpDriver driver{nullptr};
+        driver.SetCertificateAuthorities(certificate.cert);
+        const std::string https = "https://127.0.0.1:" + std::to_string(tls.Port());
+        auto run = [&](const std::string& method, const std::string& url, RecordingHttpListener& listener) {
+            Tavo::IHttpTransaction* t = driver.CreateTransaction(method, url, 2048);
+            if (method == "POST")
+                t->SetBody("secret=1", 8);
+            t->SetListener(&listener);
+            t->Start();
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+            while (!listener.done && std::chrono::steady_clock::now() < deadline) {
+                driver.Update();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            return t;
+        };
+        // https to https is followed.
+        RecordingHttpListener secure;
+        Tavo::IHttpTransaction* a = run("GET", https + "/redirect", secure);
+        EXPECT_EQ(secure.events, (std::vector<std::string>{"response 200", "complete"}));
+        EXPECT_EQ(secure.body, "final");
+        a->Release();
+        // https to plain http is refused, for a GET and for a POST whose body would go in clear.
+        for (const char* method : {"GET", "POST"}) {
+            SCOPED_TRACE(method);
+            RecordingHttpListener downgraded;
+            Tavo::IHttpTransaction* b =
+                run(method, https + "/goto/http%3A%2F%2F127.0.0.1%3A" + std::to_string(sServer->Port()) + "%2Ffinal",
+                    downgraded);
+            EXPECT_EQ(downgraded.events, (std::vector<std::string>{"error"}));
+            EXPECT_NE(downgraded.body, "final");
+            EXPECT_EQ(b->GetErrorCode(), 1);  // the redirect's protocol is not allowed
+            b->Release();
+        }
+        // A plain http request may still be redirected to http.
+        RecordingHttpListener plain;
+        Tavo::IHttpTransaction* c =
+            run("GET", Url("/goto/http%3A%2F%2F127.0.0.1%3A" + std::to_string(sServer->Port()) + "%2Ffinal"), plain);
+        EXPECT_EQ(plain.body, "final");
+        c->Release();
+    }
 }
 
 // ---- network status -----------------------------------------------------------

@@ -6,13 +6,15 @@
   /slow            answers after 3 seconds
   /auth            200 "welcome" for Basic user:secret, else 401
   /redirect        302 to /final;   /final  200 "final"
-  POST /echo       the request body
+  /goto/<url>      302 to the (percent-encoded) url
+  POST /echo       the request body;  POST /goto/<url> as GET
 Optional: --tls CERT KEY serves HTTPS with that certificate."""
 import base64
 import http.server
 import ssl
 import sys
 import time
+import urllib.parse
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -48,6 +50,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.reply(200, "welcome")
             else:
                 self.reply(401, "who are you", [("WWW-Authenticate", 'Basic realm="t"')])
+        elif path.startswith("/goto/"):
+            self.reply(302, "moved", [("Location", urllib.parse.unquote(path[len("/goto/"):]))])
         elif path == "/redirect":
             self.reply(302, "moved", [("Location", "/final")])
         elif path == "/final":
@@ -58,6 +62,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
         body = self.rfile.read(length)
+        if self.path.startswith("/goto/"):
+            self.do_GET()
+            return
         self.reply(200, body if self.path == "/echo" else b"")
 
 
