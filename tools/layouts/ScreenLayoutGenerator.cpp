@@ -28,6 +28,8 @@ using ScreenLayouts::Label;
 using ScreenLayouts::ButtonNode;
 using ScreenLayouts::InGameLayouts;
 using ScreenLayouts::InGameViews;
+using ScreenLayouts::MenuLayouts;
+using ScreenLayouts::MenuViews;
 
 void WriteValue(Tavo::StructuredData& out, const char* key, const Value& value)
 {
@@ -280,6 +282,7 @@ std::vector<ViewEntry> Views()
                      {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearest")}}});
 #endif
     for (ViewEntry& view : InGameViews()) views.push_back(std::move(view));
+    for (ViewEntry& view : MenuViews()) views.push_back(std::move(view));
     return views;
 }
 
@@ -331,6 +334,7 @@ int main(int argc, char** argv)
     };
     layouts[10].root.Set("touchEnabled", true);
     for (Layout& layout : InGameLayouts()) layouts.push_back(std::move(layout));
+    for (Layout& layout : MenuLayouts()) layouts.push_back(std::move(layout));
     bool ok = true;
     for (const Layout& layout : layouts) ok = WriteLayout(folder, layout) && ok;
     ok = WriteRegistry(folder) && ok;
