@@ -26,6 +26,8 @@ struct FeatureServices {
     std::function<void()> restartRound;                   // the round starts again (pause: restart)
     std::function<bool()> isNetworkReachable;
     std::function<void(const std::string& url)> openLink;  // a checked web address of the game
+    std::function<std::string()> displayVersion;          // "3.4.1"
+    std::function<int()> buildNumber;                     // 512
 
     // --- the player's profile (the player data cache) ------------------------------------
     // A profile flag or number by its key ("enableToasters", "vkqUnlocked", "opacity",
@@ -38,6 +40,7 @@ struct FeatureServices {
     std::function<int64_t(const std::string& key)> playerValue;  // ".mGamesPlayed", ...
     std::function<void(const std::string& key, int64_t value)> setPlayerValue;
     std::function<bool()> isSocialLoggedIn;
+    std::function<void()> startSocialLogin;
     // Registry values of the application ("IsATTDenied", "SeenTutorial", ...).
     std::function<bool(const std::string& key)> registryFlag;
     std::function<void(const std::string& key, bool value)> setRegistryFlag;
@@ -46,7 +49,8 @@ struct FeatureServices {
     std::function<void(int music)> setMusic;  // 1: the menu music
     std::function<bool()> isMusicPaused;
     std::function<void(bool on)> setMusicBus;
-    std::function<void(bool on)> setSoundBus;
+    std::function<void(float volume)> setMusicVolume;
+    std::function<void(float volume)> setSfxVolume;
 
     // --- telemetry (the ids only when the player allowed usage sharing) --------------------
     std::function<void(int eventType, const std::vector<std::pair<int, std::string>>& slots)> trackCustomEvent;
@@ -60,9 +64,13 @@ struct FeatureServices {
     std::function<bool()> isInTournamentMode;     // tournaments
     std::function<bool()> hasFreeSpin;            // the spin board
     std::function<void(int source)> openSpinBoard;
+    std::function<bool()> isDailyChallengeActive;  // a daily-challenge round is played
     std::function<bool()> isDailyChallengeEnabled;
     std::function<void()> enterDailyChallenge;
     std::function<void(const std::string& tab, const std::string& source)> openStore;
+    // Currencies: 0 coins, 1 gold bars, 2 diamonds, 3 shards.
+    std::function<int64_t(int currency)> currencyBalance;
+    std::function<void(int currency, int64_t amount, bool announce)> addPendingAmount;
     std::function<bool()> canExecuteAction;       // the interstitial-action registry
     std::function<void(const std::string& command)> executeAction;
 };

@@ -19,6 +19,7 @@ void RegisterFrameworkScreenReaders()
     RegisterScreenReader<CSBackKey>("CSBackKey");
     RegisterScreenReader<CLDoveravoziScrim>("CLDoveravoziScrim");
     Tavo::RegisterToasterReaders();
+    RegisterMenuScreenReaders();
 #ifdef TAVO_DEBUG_TOOLS
     RegisterScreenReader<CSServerSelect>("CSServerSelect");
     RegisterScreenReader<CLServerSelectElement>("CLServerSelectElement");

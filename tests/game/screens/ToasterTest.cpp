@@ -162,7 +162,7 @@ TEST_F(ToasterTest, ProgressIsCappedAtItsTarget)
 TEST_F(ToasterTest, ActiveNeedsStateSwitchAndNoBlockerAndIsAnnouncedOnChange)
 {
     ScreenMessageLog log({162, 163});
-    StartManager(RegistryJson({ViewJson("Home", "Common/Scene_BG.csb", "SplashState")}));
+    StartManager(RegistryJson({ViewJson("Home", "Common/Scene_Blank.csb", "SplashState")}));
     ToasterManager::InstallScreenHooks();
     EXPECT_TRUE(manager->CanShowToasters());
     manager->SetToastersActive(true);
@@ -188,7 +188,7 @@ class ToasterSceneTest : public ToasterTest {
 protected:
     Tavo::SceneToaster* Start()
     {
-        StartManager(RegistryJson({ViewJson("Home", "Common/Scene_BG.csb", "SplashState"),
+        StartManager(RegistryJson({ViewJson("Home", "Common/Scene_Blank.csb", "SplashState"),
                                    ViewJson("SceneToaster", "Scene_Toaster/Scene_Toaster.csb", "CommonState",
                                             R"("zDepth":"Nearest","unloadOnClose":false)")}));
         CocosSceneManager::GetInstance()->GoToScene("Home", false);

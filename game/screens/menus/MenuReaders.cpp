@@ -1,0 +1,16 @@
+#include "game/screens/gameend/CSGameEnd.h"
+#include "game/screens/menus/CSMainMenu.h"
+#include "game/screens/menus/CSPauseMenu.h"
+#include "game/screens/menus/MenuFrame.h"
+#include "game/screens/menus/MenuPages.h"
+
+void RegisterMenuScreenReaders()
+{
+    RegisterScreenReader<CSMainMenu>("CSMainMenu");
+    RegisterScreenReader<CSSceneBackground>("CSSceneBackground");
+    RegisterScreenReader<CLTopHUD>("CLTopHUD");
+    RegisterScreenReader<CLCurrencyPanel>("CLCurrencyPanel");
+    RegisterScreenReader<CSPauseMenu>("CSPauseMenu");
+    RegisterMenuPageReaders();
+    RegisterGameEndReaders();
+}
