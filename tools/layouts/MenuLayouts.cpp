@@ -56,8 +56,10 @@ Layout ToasterScene()
 Layout ScreenLayout(const std::string& file, const std::string& name, const std::string& customClass, Numbers colour,
                     double opacity = 255)
 {
+    // The screen classes are widgets, whose anchor is their centre unless the layout says.
     Layout layout{file, Screen("Layout", name, customClass), 0, {}, {}};
-    layout.root.Set("size", Numbers{640, 960}).Set("backgroundColor", std::move(colour)).Set("backgroundOpacity", opacity);
+    layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0});
+    if (opacity > 0) layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, std::move(colour), opacity));
     return layout;
 }
 
@@ -128,7 +130,7 @@ Layout MainMenu()
 LayoutNode TopBar()
 {
     LayoutNode bar = Screen("Layout", "Layer_TopHUD", "CLTopHUD");
-    bar.Set("size", Numbers{640, 90}).Set("position", Numbers{0, 0});
+    bar.Set("size", Numbers{640, 90}).Set("position", Numbers{0, 0}).Set("anchor", Numbers{0, 0});
     bar.Add(ButtonNode("Btn_Settings", "Text_Settings", "SET", 50, 45, 80, 70, kMenuGrey));
     bar.Add(ButtonNode("Btn_Store", "Text_Store", "STORE", 590, 45, 90, 70, kMenuGold));
     for (const char* hidden : {"Btn_LTO", "Btn_Msg", "Btn_FreeCoins", "Btn_SaleBanner", "FreeChestBanner"})
@@ -159,7 +161,7 @@ Layout Background()
 Layout CurrencyPanel()
 {
     Layout layout{"Common/Scene_Currency_Panel.csb", Screen("Layout", "CurrencyPanel", "CLCurrencyPanel"), 20, {}, {}};
-    layout.root.Set("size", Numbers{640, 960});
+    layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0});
     LayoutNode strip = Panel("Panel_TopHud", 130, 880, 380, 70, Numbers{30, 40, 80});
     const char* const icons[] = {"FileNode_Coins", "FileNode_Chips", "FileNode_Shards", "FileNode_LightSeeds"};
     const char* const texts[] = {"Text_Coin", "Text_Chips", "Text_Shards", "Text_LightSeeds"};
@@ -219,11 +221,12 @@ LayoutNode CurrencyResult(const std::string& name, const std::string& icon, doub
 LayoutNode BoardStatsPage()
 {
     LayoutNode page = Screen("Layout", "Layer_BoardStats", "CSGameBoardStats");
-    page.Set("size", Numbers{520, 300}).Set("backgroundColor", Numbers{40, 60, 110}).Set("backgroundOpacity", 255.0);
+    page.Set("size", Numbers{520, 240}).Set("anchor", Numbers{0, 0});
+    page.Add(Panel("Panel_StatsBG", 0, 0, 520, 240, Numbers{40, 60, 110}));
     const char* const captions[] = {"Missed matches", "Missed per second", "Special dudu", "Rare gem", "Best multiplier"};
     for (int i = 0; i < 5; ++i) {
-        page.Add(Label(std::string("Txt_Caption0") + std::to_string(i + 1), captions[i], 160, 260 - 50 * i, 22));
-        page.Add(Label("Txt_Number0" + std::to_string(i + 1) + "_1", "0", 420, 260 - 50 * i, 24));
+        page.Add(Label(std::string("Txt_Caption0") + std::to_string(i + 1), captions[i], 160, 215 - 42 * i, 22));
+        page.Add(Label("Txt_Number0" + std::to_string(i + 1) + "_1", "0", 420, 215 - 42 * i, 24));
     }
     return page;
 }
@@ -319,8 +322,8 @@ Layout Credits()
 LayoutNode HowToPlayLayer()
 {
     LayoutNode layer = Screen("Layout", "FileNode_HowToPlay", "CLHowToPlay");
-    layer.Set("size", Numbers{540, 700}).Set("position", Numbers{50, 130}).Set("backgroundColor", kMenuPlate);
-    layer.Set("backgroundOpacity", 255.0);
+    layer.Set("size", Numbers{540, 700}).Set("position", Numbers{50, 130}).Set("anchor", Numbers{0, 0});
+    layer.Add(Panel("Panel_HowToPlayBG", 0, 0, 540, 700, kMenuPlate));
     const char* const pages[] = {"Swap two gems to line up three or more.", "Special gems clear more of the board.",
                                  "Score as much as you can before the clock runs out."};
     for (int i = 0; i < 3; ++i) {
