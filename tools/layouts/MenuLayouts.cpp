@@ -361,6 +361,34 @@ Layout SocialConnect()
     return layout;
 }
 
+Layout TipHand()
+{
+    Layout layout{"Scene_FTUE/Layer_TipHand.csb", Screen("Layout", "TipHand", "CLTipHand"), 50, {}, {}};
+    layout.root.Set("size", Numbers{120, 120}).Set("anchor", Numbers{0.5, 0.5});
+    const char* const panels[] = {"Panel_LeftToRight", "Panel_RightToLeft", "Panel_TopToBottom", "Panel_BottomToTop",
+                                  "Panel_Tap"};
+    for (const char* panel : panels) layout.root.Add(Panel(panel, 30, 30, 60, 60, Numbers{250, 220, 190}).Set("visible", false));
+    layout.root.Add(Panel("Panel_6", 0, 0, 10, 10, kMenuGrey));
+    layout.animations = {{"animation_LeftToRight", 0, 10}, {"animation_RightToLeft", 10, 20},
+                         {"animation_TopToBottom", 20, 30}, {"animation_BottomToTop", 30, 40}, {"animation_Tap", 40, 50}};
+    layout.tracks = {Track{"Panel_LeftToRight", "position", {{0, Numbers{0, 30}}, {10, Numbers{60, 30}}}},
+                     Track{"Panel_RightToLeft", "position", {{10, Numbers{60, 30}}, {20, Numbers{0, 30}}}},
+                     Track{"Panel_TopToBottom", "position", {{20, Numbers{30, 60}}, {30, Numbers{30, 0}}}},
+                     Track{"Panel_BottomToTop", "position", {{30, Numbers{30, 0}}, {40, Numbers{30, 60}}}},
+                     Track{"Panel_Tap", "scale", {{40, Numbers{1, 1}}, {45, Numbers{0.8, 0.8}}, {50, Numbers{1, 1}}}}};
+    return layout;
+}
+
+Layout Arrow()
+{
+    Layout layout{"Scene_FTUE/Layer_Arrow.csb", Screen("Layout", "Arrow", "CLArrow"), 20, {}, {}};
+    layout.root.Set("size", Numbers{40, 60});
+    layout.root.Add(Panel("Panel_Arrow", 0, 0, 40, 60, kMenuGold));
+    layout.animations = {{"animation_BottomToTop", 0, 20}};
+    layout.tracks = {Track{"Panel_Arrow", "position", {{0, Numbers{0, 0}}, {10, Numbers{0, -10}}, {20, Numbers{0, 0}}}}};
+    return layout;
+}
+
 } // namespace
 
 std::vector<Layout> MenuLayouts()
@@ -374,7 +402,9 @@ std::vector<Layout> MenuLayouts()
             Credits(),
             HowToPlay("Scene_HowToPlay/Scene_HowToPlay.csb", "HowToPlay", "CSHowToPlay"),
             HowToPlay("Scene_HowToPlay/Scene_WhatsNew.csb", "whatsNew", "CSWhatsNew"),
-            SocialConnect()};
+            SocialConnect(),
+            TipHand(),
+            Arrow()};
 }
 
 std::vector<ViewEntry> MenuViews()

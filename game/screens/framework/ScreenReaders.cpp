@@ -3,6 +3,7 @@
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/Loaders.h"
 #include "game/screens/common/ToasterViews.h"
+#include "game/screens/common/TutorialPointers.h"
 #include "game/screens/framework/CocosScreenClass.h"
 
 #ifdef TAVO_DEBUG_TOOLS
@@ -19,6 +20,7 @@ void RegisterFrameworkScreenReaders()
     RegisterScreenReader<CSBackKey>("CSBackKey");
     RegisterScreenReader<CLDoveravoziScrim>("CLDoveravoziScrim");
     Tavo::RegisterToasterReaders();
+    RegisterTutorialPointerReaders();
     RegisterMenuScreenReaders();
 #ifdef TAVO_DEBUG_TOOLS
     RegisterScreenReader<CSServerSelect>("CSServerSelect");
