@@ -389,6 +389,128 @@ Layout Arrow()
     return layout;
 }
 
+LayoutNode Entry(const std::string& name, const std::string& label, double y)
+{
+    return ButtonNode(name, "Text" + name.substr(3), label, 240, y, 400, 54, kMenuPlate);
+}
+
+LayoutNode SwitchRow(const std::string& box, const std::string& label, double y)
+{
+    LayoutNode row = Area("Row_" + box, 240, y, 400, 50);
+    row.Add(Label("Text_" + box, label, 120, 25, 24));
+    row.Add(Check(box, 340, 25));
+    return row;
+}
+
+LayoutNode ConsentEntry(const std::string& name, const std::string& label, double y)
+{
+    LayoutNode entry = Entry(name, label, y);
+    entry.Add(Label("LABEL_ON", "ON", 360, 27, 20).Set("textColor", Numbers{120, 240, 120, 255}));
+    entry.Add(Label("LABEL_OFF", "OFF", 360, 27, 20).Set("textColor", Numbers{240, 120, 120, 255}));
+    return entry;
+}
+
+LayoutNode SettingsPage(const std::string& page, const std::string& inner)
+{
+    LayoutNode holder = Make("Layout", page);
+    holder.Set("size", Numbers{480, 600});
+    LayoutNode content = Make("Layout", inner);
+    content.Set("size", Numbers{480, 600});
+    holder.Add(std::move(content));
+    return holder;
+}
+
+Layout Settings()
+{
+    Layout layout = ScreenLayout("Scene_Options/Scene_Options.csb", "SettingsMenu", "CSSettingsMenu", Numbers{0, 0, 0}, 150);
+    layout.root.Set("touchEnabled", true);
+    layout.root.Add(Panel("Panel_Frame", 60, 100, 520, 780, Numbers{30, 50, 100}));
+    // The screen's own close comes before the pages' closes in the search by name.
+    layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "CLOSE", 320, 150, 200, 70, kMenuRed));
+    LayoutNode tabs = Area("ButtonPanel", 320, 820, 480, 70);
+    tabs.Add(ButtonNode("Btn_Settings", "Text_TabSettings", "SETTINGS", 80, 35, 150, 60, kMenuGold));
+    tabs.Add(ButtonNode("Btn_Help", "Text_TabHelp", "HELP", 240, 35, 150, 60, kMenuGold));
+    tabs.Add(ButtonNode("Btn_MainLegal", "Text_TabLegal", "LEGAL", 400, 35, 150, 60, kMenuGold));
+    layout.root.Add(std::move(tabs));
+
+    LayoutNode settings = SettingsPage("FileNode_Settings", "Settings");
+    LayoutNode& s = settings.children.back();
+    s.Add(Label("Txt_Music", "Music", 80, 560, 24));
+    s.Add(SliderNode("Slider_Music", 300, 560));
+    s.Add(Label("Txt_Sfx", "Sound FX", 80, 500, 24));
+    s.Add(SliderNode("Slider_Sound_FX", 300, 500));
+    s.Add(SwitchRow("CheckBox_Auto_Hints", "Auto Hints", 440));
+    s.Add(SwitchRow("CheckBox_RenewBoosts", "Renew Boosts", 385));
+    s.Add(SwitchRow("CheckBox_Toasters", "Toasters", 330));
+    s.Add(SwitchRow("CheckBox_Notifications", "Notifications", 275));
+    s.Add(Entry("Btn_Howtoplay", "HOW TO PLAY", 200));
+    for (const char* hidden : {"Btn_Login", "Btn_Logout", "Btn_Login_Android", "Btn_Logout_Android", "Btn_Login_Apple",
+                               "Btn_GC", "Btn_Game_Brightness"})
+        s.Add(Entry(hidden, "", 130).Set("visible", false));
+    s.Add(Label("Txt_ProductVersion", "", 240, 70, 18));
+
+    LayoutNode help = SettingsPage("FileNode_Help", "Help");
+    LayoutNode& h = help.children.back();
+    h.Add(ButtonNode("Btn_Close", "Text_HelpClose", "X", 440, 570, 50, 50, kMenuRed));
+    h.Add(Label("Text_PlayerID", "", 240, 540, 24));
+    h.Add(Label("Txt_Player_ID_Footer", "Tap the ID to copy it.", 240, 505, 18));
+    h.Add(Entry("Btn_Support", "SUPPORT", 430));
+    h.Add(Entry("Btn_Tutorial", "TUTORIAL", 360));
+    h.Add(Entry("Btn_Review", "REVIEW", 290));
+    h.Add(Entry("Btn_Fanpage", "FAN PAGE", 220));
+    h.Add(Entry("Btn_Credits", "CREDITS", 150));
+
+    LayoutNode legal = SettingsPage("FileNode_Legal", "Legal");
+    LayoutNode& l = legal.children.back();
+    l.Add(ButtonNode("Btn_Close", "Text_LegalClose", "X", 440, 570, 50, 50, kMenuRed));
+    l.Add(Entry("Btn_Legal", "LEGAL NOTES", 540));
+    l.Add(Entry("Btn_EULA", "TERMS OF USE", 480));
+    l.Add(Entry("Btn_Privacy", "PRIVACY", 420));
+    l.Add(ConsentEntry("Btn_UsageSharing", "USAGE SHARING", 350));
+    l.Add(ConsentEntry("Btn_QZInGameTargetedAds", "TARGETED ADS", 280));
+    l.Add(ConsentEntry("Btn_ThirdPartyTargetedAds", "PARTNER ADS", 210));
+    l.Add(Entry("Btn_DeleteMyAccount", "DELETE MY ACCOUNT", 140));
+    l.Add(Entry("Btn_Impressum", "IMPRESSUM", 70));
+
+    LayoutNode pager = Sized("PageView", "PageView_Tabs", 320, 480, 480, 600);
+    pager.Add(std::move(settings));
+    pager.Add(std::move(help));
+    pager.Add(std::move(legal));
+    layout.root.Add(std::move(pager));
+    return layout;
+}
+
+Layout DeleteAccount()
+{
+    Layout layout = ScreenLayout("Scene_Options/Scene_DeleteMyAccount.csb", "DeleteMyAccountPopup", "CSDeleteMyAccountPopup",
+                                 Numbers{0, 0, 0}, 150);
+    layout.root.Set("touchEnabled", true);
+    LayoutNode panel = Panel("Panel_Delete", 70, 300, 500, 360, kMenuPlate);
+    LayoutNode text = Label("Text_Question", "Delete your account? Your progress and purchases will be lost.", 250, 270, 26);
+    text.Set("areaSize", Numbers{440, 0}).Set("hAlign", std::string("center"));
+    panel.Add(std::move(text));
+    panel.Add(ButtonNode("Button_Delete", "Text_Delete", "DELETE", 140, 140, 200, 70, kMenuRed));
+    panel.Add(ButtonNode("Button_Cancel", "Text_Cancel", "CANCEL", 360, 140, 200, 70, kMenuGrey));
+    panel.Add(ButtonNode("Button_MoreDetails", "Text_MoreDetails", "MORE DETAILS", 250, 50, 300, 50, kMenuGrey));
+    layout.root.Add(std::move(panel));
+    return layout;
+}
+
+Layout PostDeletion()
+{
+    Layout layout = ScreenLayout("Scene_Options/Scene_PostDeletion.csb", "PostDeletionPopup", "CSPostDeletionPopup",
+                                 Numbers{0, 0, 0}, 200);
+    layout.root.Set("touchEnabled", true);
+    LayoutNode panel = Panel("Panel_PostDeletion", 70, 300, 500, 360, kMenuPlate);
+    panel.Add(Label("TitleText", "", 250, 310, 32));
+    LayoutNode text = Label("DescriptionText", "", 250, 180, 22);
+    text.Set("areaSize", Numbers{440, 0}).Set("hAlign", std::string("center"));
+    panel.Add(std::move(text));
+    panel.Add(ButtonNode("Btn_OK", "Text_OK", "OK", 250, 50, 160, 60, kMenuGreen));
+    layout.root.Add(std::move(panel));
+    return layout;
+}
+
 } // namespace
 
 std::vector<Layout> MenuLayouts()
@@ -403,6 +525,9 @@ std::vector<Layout> MenuLayouts()
             HowToPlay("Scene_HowToPlay/Scene_HowToPlay.csb", "HowToPlay", "CSHowToPlay"),
             HowToPlay("Scene_HowToPlay/Scene_WhatsNew.csb", "whatsNew", "CSWhatsNew"),
             SocialConnect(),
+            Settings(),
+            DeleteAccount(),
+            PostDeletion(),
             TipHand(),
             Arrow()};
 }
@@ -426,6 +551,11 @@ std::vector<ViewEntry> MenuViews()
         {"whatsNew", "Scene_HowToPlay/Scene_WhatsNew.csb", "CommonState", {{"isPopup", true}, {"zDepth", std::string("Near")}}},
         {"Credits", "Scene_Options/Scene_Credits.csb", "CommonState",
          {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
+        {"SettingsMenu", "Scene_Options/Scene_Options.csb", "CommonState", {{"isPopup", true}, {"zDepth", std::string("Near")}}},
+        {"DeleteMyAccountPopup", "Scene_Options/Scene_DeleteMyAccount.csb", "CommonState",
+         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
+        {"PostDeletionPopup", "Scene_Options/Scene_PostDeletion.csb", "CommonState",
+         {{"isPopup", true}, {"zDepth", std::string("Nearer")}}},
         {"FBConnect", "Scene_FBConnect/Scene_FBConnect.csb", "CommonState", {{"isPopup", true}, {"zDepth", std::string("Near")}}},
     };
 }

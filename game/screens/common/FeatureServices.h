@@ -68,6 +68,22 @@ struct FeatureServices {
     std::function<bool()> isDailyChallengeEnabled;
     std::function<void()> enterDailyChallenge;
     std::function<void(const std::string& tab, const std::string& source)> openStore;
+    // Consent (kinds: 0 usage sharing, 1 the game's own targeted ads, 2 other companies' ads).
+    std::function<bool(int kind)> isConsentEnabled;
+    std::function<void(int kind, bool enabled)> setConsentEnabled;
+    std::function<bool(int kind)> isConsentInteractable;
+    std::function<void()> markOptedOutFromTargeting;
+    std::function<void(std::function<void()> done)> showAdConsent;
+    // The account, the device and its country.
+    std::function<bool()> isDefaultUser;                  // logged in neither socially nor with Apple
+    std::function<std::string()> identityId;              // the identity-platform id
+    std::function<std::string(const std::string& key)> registryText;
+    std::function<void(const std::string& text)> copyToClipboard;
+    std::function<std::string()> deviceCountry;           // "DE"
+    std::function<void()> startDeleteAccount;
+    std::function<void()> startTutorial;                  // the tutorial round again
+    std::function<bool()> areNotificationsOn;
+    std::function<void(bool on)> setNotificationsOn;
     // Currencies: 0 coins, 1 gold bars, 2 diamonds, 3 shards.
     std::function<int64_t(int currency)> currencyBalance;
     std::function<void(int currency, int64_t amount, bool announce)> addPendingAmount;

@@ -1,6 +1,8 @@
 #include "game/screens/gameend/CSGameEnd.h"
 #include "game/screens/menus/CSMainMenu.h"
 #include "game/screens/menus/CSPauseMenu.h"
+#include "game/screens/menus/CSSettingsMenu.h"
+#include "game/screens/menus/ConsentPopups.h"
 #include "game/screens/menus/MenuFrame.h"
 #include "game/screens/menus/MenuPages.h"
 
@@ -11,6 +13,8 @@ void RegisterMenuScreenReaders()
     RegisterScreenReader<CLTopHUD>("CLTopHUD");
     RegisterScreenReader<CLCurrencyPanel>("CLCurrencyPanel");
     RegisterScreenReader<CSPauseMenu>("CSPauseMenu");
+    RegisterScreenReader<CSSettingsMenu>("CSSettingsMenu");
+    RegisterConsentPopupReaders();
     RegisterMenuPageReaders();
     RegisterGameEndReaders();
 }
