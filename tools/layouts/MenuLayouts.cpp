@@ -141,7 +141,8 @@ LayoutNode TopBar()
 Layout Background()
 {
     Layout layout = ScreenLayout("Common/Scene_BG.csb", "BG", "CSSceneBackground", Numbers{16, 20, 36});
-    layout.root.Add(Image("Image_BG", 320, 480, 640, 960, Numbers{16, 20, 36}).Set("visible", false));
+    // The backdrop picture, shown once the screen has loaded it (untinted).
+    layout.root.Add(Sized("ImageView", "Image_BG", 320, 480, 640, 960).Set("visible", false));
     LayoutNode tournament = Panel("Panel_Tournament_BG", 0, 0, 640, 960, Numbers{60, 30, 90}, 0);
     layout.root.Add(std::move(tournament));
     LayoutNode top = Panel("Panel_TopHud", 0, 870, 640, 90, Numbers{20, 30, 60});
@@ -280,7 +281,7 @@ Layout GameEnd()
     big.Add(Label("Text_Timer", "", 280, 420, 18));
     big.Add(Panel("Layer_TournamentCost", 400, 400, 120, 30, kMenuGold));
     layout.root.Add(std::move(big));
-    layout.root.Add(Image("Star_Medal", 560, 800, 80, 80, kMenuGold));
+    layout.root.Add(Sized("ImageView", "Star_Medal", 560, 800, 80, 80));
     layout.root.Add(Label("Text_StarMedal", "", 560, 800, 22));
     layout.root.Add(Image("Finisher", 80, 800, 80, 80, kMenuPink));
     for (int i = 1; i <= 3; ++i) {

@@ -104,8 +104,9 @@ void CSSceneBackground::RefreshBackground()
         // The backdrop pictures are sprite-sheet frames where the bundle has them; the layout's
         // own plain backdrop stays otherwise.
         const std::string frame = dailyChallenge ? "Common/bg_dailychallenges.png" : "Common/MainMenu_BG.png";
-        if (cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame))
-            m_backdrop->loadTexture(frame, cocos2d::ui::Widget::TextureResType::PLIST);
+        if (cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame) &&
+            m_backdrop->loadTexture(frame, cocos2d::ui::Widget::TextureResType::PLIST))
+            m_backdrop->setVisible(true);
     }
     if (!dailyChallenge) {
         if (FeatureCalls::InTournamentMode()) {

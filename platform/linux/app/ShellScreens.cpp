@@ -5,6 +5,7 @@
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/TouchRecord.h"
 #include "TavoAppFramework/gles2/iPhoneOSRenderDeviceES20.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Director.h"
 #include "engine/platform/EngineFileHooks.h"
 #include "engine/platform/FileUtils.h"
@@ -20,6 +21,7 @@
 #include "game/screens/framework/ScreenServices.h"
 #include "platform/linux/GameView.h"
 #include "platform/linux/app/ProgramMenus.h"
+#include "tools/assets/DefaultAssets.h"
 
 namespace Tavo {
 
@@ -96,6 +98,11 @@ void ShellScreens::InitAndRunFirstScene()
     director->setClearColor(cocos2d::Color4F(23 / 255.0f, 82 / 255.0f, 107 / 255.0f, 1.0f));
 
     CSInGameUI::RegisterReaders();
+    // The menus' pictures (star medals, backdrops) from the bundle; without them the screens
+    // keep their plain layout looks.
+    cocos2d::SpriteFrameCache* frames = cocos2d::SpriteFrameCache::getInstance();
+    if (!frames->addSpriteFramesWithFile(DefaultAssets::kMenuArtSheet))
+        ConnectionLog::LogInfo(__LINE__, "Screens", "no menu pictures: " + frames->getLastError());
     CocosSceneManager* manager = CocosSceneManager::GetInstance();
     manager->Initialize();
     manager->AttachToDirector();

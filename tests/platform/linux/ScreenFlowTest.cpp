@@ -78,6 +78,11 @@ TEST_F(ScreenFlowTest, MainMenuRoundPauseResumeResultsMainMenuSettings)
     const std::string output((std::istreambuf_iterator<char>(out)), {});
     ASSERT_EQ(status, 0) << output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
 
+    // The menus' pictures come from the bundle the build made.
+    std::ifstream logFile(mDir / "data/Caches/L1_VexLog.txt");
+    const std::string log((std::istreambuf_iterator<char>(logFile)), {});
+    EXPECT_EQ(log.find("no menu pictures"), std::string::npos);
+
     const uint32_t green = 0x28A046, red = 0xB43232, plate = 0x285AAA, gold = 0xF0C83C, grey = 0x5A5A5A;
     // Spots beside the buttons' labels.
     Expect("menu", {{"Play", 200, 640, green}, {"the leaderboard page", 320, 450, 0x32508C}, {"settings", 20, 20, grey}});
