@@ -193,8 +193,6 @@ void CSGameEnd::LoadMembers()
 
 void CSGameEnd::InitButtonActions()
 {
-    const FeatureServices& services = GetFeatureServices();
-    (void)services;
     if (m_playAgain)
         m_playAgain->addClickEventListener([](cocos2d::Ref*) {
             MenuSupport::SendMessage(kMsgReleaseCurrency);

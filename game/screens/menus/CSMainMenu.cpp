@@ -158,7 +158,6 @@ void CSMainMenu::AddButtonClickListeners()
     auto explain = [](cocos2d::ui::Button* button, const std::string& text, float offset) {
         Tavo::CLToolTip::Show(button, text, true, true, offset);
     };
-    const FeatureServices& services = GetFeatureServices();
     if (m_play)
         m_play->addClickEventListener([](cocos2d::Ref*) {
             ScreenServiceCalls::PostSound("play_button_press");
@@ -216,7 +215,6 @@ void CSMainMenu::AddButtonClickListeners()
             }
             if (Ask(MenuHooks().isEventsAvailable)) Run(MenuHooks().openEvents);
         });
-    (void)services;
 }
 
 void CSMainMenu::AttachToScene()
