@@ -40,7 +40,7 @@ const GameEndServices& EndHooks()
     return GetGameEndServices();
 }
 
-void ShowIf(cocos2d::Node* node, bool visible)
+void ShowResultNode(cocos2d::Node* node, bool visible)
 {
     if (node) node->setVisible(visible);
 }
@@ -133,14 +133,14 @@ void CSGameEnd::LoadMembers()
 
     m_smallPanel = Child<Layout>(this, "FileNode_PostGame_SmallPanel");
     m_highScoreParticles = m_smallPanel ? m_smallPanel->getChildByName("Particle_HighScore") : nullptr;
-    ShowIf(m_highScoreParticles, false);
+    ShowResultNode(m_highScoreParticles, false);
     m_header = Child<Text>(m_smallPanel, "Text_NewHighScore");
     m_tournamentName = Child<Text>(m_smallPanel, "Text_TournamentName");
     // Rounds with an objective icon show the score on the objective layer; the objective icons
     // are the objective tracker's, which has none here.
-    ShowIf(m_smallPanel ? m_smallPanel->getChildByName("Layer_Objective") : nullptr, false);
+    ShowResultNode(m_smallPanel ? m_smallPanel->getChildByName("Layer_Objective") : nullptr, false);
     m_score = Child<Text>(m_smallPanel, "Text_Score");
-    ShowIf(m_score, true);
+    ShowResultNode(m_score, true);
     m_currencies = Child<Layout>(m_smallPanel, "Panel_Currencies");
     m_currenciesCaption = Child<Text>(m_smallPanel, "Text_Header");
     m_coinsPanel = Child<Layout>(m_smallPanel, "Panel_Coins");
@@ -155,7 +155,7 @@ void CSGameEnd::LoadMembers()
     m_starMedal = Child<ImageView>(this, "Star_Medal");
     m_starMedalText = Child<Text>(this, "Text_StarMedal");
     m_celebration = Child<Layout>(this, "Panel_Celebrations");
-    ShowIf(m_celebration, false);
+    ShowResultNode(m_celebration, false);
     m_watchAd = Child<Layout>(m_smallPanel, "Watch_AD");
     m_watchAdButton = Child<Button>(m_watchAd, "Btn_Watch_AD");
     for (int i = 1; i <= 3; ++i) {
@@ -175,7 +175,7 @@ void CSGameEnd::LoadMembers()
             auto* event = dynamic_cast<cocostudio::timeline::EventFrame*>(frame);
             if (!event || event->getEvent() != "PlayConfetti") return;
             if (m_round.score >= 1 && m_round.score >= m_round.highScore) {
-                ShowIf(m_celebration, true);
+                ShowResultNode(m_celebration, true);
                 ScreenServiceCalls::PostSound("Play_SFX_New_PostGame_Celebratory");
             } else {
                 ScreenServiceCalls::PostSound("Play_SFX_New_Postgame_Normal");
@@ -206,7 +206,7 @@ void CSGameEnd::InitButtonActions()
             if (GetFeatureServices().setGameState) GetFeatureServices().setGameState(6);
         });
     // Sharing needs the social network, which this build does not have: the entry is hidden.
-    ShowIf(m_share, FeatureCalls::SocialLoggedIn());
+    ShowResultNode(m_share, FeatureCalls::SocialLoggedIn());
     if (m_watchAdButton) m_watchAdButton->addClickEventListener([this](cocos2d::Ref*) { ExecuteWatchAdButton(); });
 }
 
@@ -216,14 +216,14 @@ void CSGameEnd::FillResultPanel()
 {
     m_round = EndHooks().lastRound ? EndHooks().lastRound() : RoundResultRecord();
     m_coinsEarned = static_cast<int32_t>(m_round.coinsEarned);
-    ShowIf(m_rareGemImage, !m_round.rareGem.empty());
-    ShowIf(m_sharePanel, false);
+    ShowResultNode(m_rareGemImage, !m_round.rareGem.empty());
+    ShowResultNode(m_sharePanel, false);
     for (int slot = 0; slot < 3; ++slot) {
         const std::string name = EndHooks().equippedBoost ? EndHooks().equippedBoost(slot) : std::string();
         cocos2d::ui::Text* level = m_boostLevels[static_cast<size_t>(slot)];
         if (name.empty()) {
-            ShowIf(level, false);
-            ShowIf(m_levelBackers[static_cast<size_t>(slot)], false);
+            ShowResultNode(level, false);
+            ShowResultNode(m_levelBackers[static_cast<size_t>(slot)], false);
             continue;
         }
         const int value = EndHooks().boostLevel ? EndHooks().boostLevel(name) : 1;
@@ -237,7 +237,7 @@ void CSGameEnd::FillResultPanel()
             level->setString(value < max ? "LVL " + std::to_string(value) : "Max LVL");
         }
     }
-    ShowIf(m_tournamentName, false);
+    ShowResultNode(m_tournamentName, false);
     const bool tournament = FeatureCalls::InTournamentMode();
     if (m_score) m_score->setString(MenuSupport::Grouped(m_round.score));
     const int64_t best = m_round.highScore;
@@ -248,10 +248,10 @@ void CSGameEnd::FillResultPanel()
         m_header->setString(newHigh ? "NEW HIGH SCORE" : m_round.objectiveHeader);
     }
     if (m_score) m_score->setColor(colour);
-    ShowIf(m_highScoreParticles, newHigh);
+    ShowResultNode(m_highScoreParticles, newHigh);
     const int medal = tournament ? -1 : StarMedalIndex(m_round.score);
-    ShowIf(m_starMedal, medal >= 0);
-    ShowIf(m_starMedalText, medal >= 0);
+    ShowResultNode(m_starMedal, medal >= 0);
+    ShowResultNode(m_starMedalText, medal >= 0);
     if (medal >= 0) {
         const std::string name = GetStarMedalName(medal);
         const std::string frame = "Common/" + name + ".png";
@@ -259,17 +259,17 @@ void CSGameEnd::FillResultPanel()
             m_starMedal->loadTexture(frame, cocos2d::ui::Widget::TextureResType::PLIST);
         if (m_starMedalText) m_starMedalText->setString(StarMedalText(name));
     }
-    ShowIf(m_finisher, !m_round.finisher.empty());
-    if (m_coinsEarned == 0) ShowIf(m_currenciesCaption, false);
+    ShowResultNode(m_finisher, !m_round.finisher.empty());
+    if (m_coinsEarned == 0) ShowResultNode(m_currenciesCaption, false);
     if (m_coinsText) m_coinsText->setString(MenuSupport::Grouped(m_coinsEarned));
     if (m_round.shardsEarned >= 1) {
-        ShowIf(m_currenciesCaption, true);
-        ShowIf(m_shardsPanel, true);
+        ShowResultNode(m_currenciesCaption, true);
+        ShowResultNode(m_shardsPanel, true);
         if (m_shardsText) m_shardsText->setString(std::to_string(m_round.shardsEarned));
     } else {
-        ShowIf(m_shardsPanel, false);
+        ShowResultNode(m_shardsPanel, false);
     }
-    ShowIf(m_diamondsPanel, false);
+    ShowResultNode(m_diamondsPanel, false);
     m_visiblePanels.clear();
     for (cocos2d::ui::Layout* panel : {m_coinsPanel, m_shardsPanel, m_diamondsPanel})
         if (PanelIfVisible(panel)) m_visiblePanels.push_back(panel);
@@ -327,10 +327,10 @@ void CSGameEnd::AttachToScene()
 void CSGameEnd::InitLeaderboardPanel()
 {
     // Tournaments are not built yet: the weekly leaderboard's place, no tournament entries.
-    ShowIf(m_tournamentTimer, false);
-    ShowIf(m_tournamentButton, false);
-    ShowIf(getChildByName("Layer_TournamentCost"), false);
-    ShowIf(m_playAgain, true);
+    ShowResultNode(m_tournamentTimer, false);
+    ShowResultNode(m_tournamentButton, false);
+    ShowResultNode(getChildByName("Layer_TournamentCost"), false);
+    ShowResultNode(m_playAgain, true);
     if (m_lbHeader) m_lbHeader->setString("WEEKLY LEADERBOARD");
 }
 
@@ -391,7 +391,7 @@ void CSGameEnd::Update(float dt)
     if (!m_doubleCoinsUsed) {
         const bool available = IsDoubleCoinsAvailable();
         const bool offer = available && m_coinsEarned >= 1 && m_expandDone;
-        ShowIf(m_watchAd, offer);
+        ShowResultNode(m_watchAd, offer);
         if (m_currencies) m_currencies->setPosition(offer ? m_currenciesHome : m_currenciesLowered);
     }
 }
@@ -502,7 +502,7 @@ void CSGameEnd::UpdateSharePanel()
 {
     if (!FeatureCalls::SocialLoggedIn()) return;
     const bool flag = EndHooks().isRareGemShareFlagSet && EndHooks().isRareGemShareFlagSet();
-    ShowIf(m_sharePanel, flag && !m_round.rareGem.empty());
+    ShowResultNode(m_sharePanel, flag && !m_round.rareGem.empty());
 }
 
 void CSGameEnd::EndAnimationNode(GameEndAnimationNode* node)
@@ -601,7 +601,7 @@ void CSGameEnd::OnDoubleCoinsReward(bool success)
     if (hooks.grantDoubleCoins) hooks.grantDoubleCoins(m_coinsEarned, spend > 0.0);
     if (m_coinsText) m_coinsText->setString(MenuSupport::Grouped(2 * static_cast<int64_t>(m_coinsEarned)));
     m_doubleCoinsUsed = true;
-    ShowIf(m_watchAd, false);
+    ShowResultNode(m_watchAd, false);
     CLCurrencyPanel::BalanceChange change{kCoins, 0, true};
     MenuSupport::SendMessage(kMsgBalanceChanged, &change);
     if (m_currencies) m_currencies->setPosition(m_currenciesLowered);
@@ -629,7 +629,7 @@ void CSGameEnd::OnDoubleCoinsReward(bool success)
 bool CSGameEnd::HandleMessage(int32_t messageId, void*)
 {
     if (messageId == kMsgTouchEnded && m_skipAllowed) Skip();
-    else if (messageId == kMsgRareGemShared) ShowIf(m_sharePanel, false);
+    else if (messageId == kMsgRareGemShared) ShowResultNode(m_sharePanel, false);
     return true;
 }
 

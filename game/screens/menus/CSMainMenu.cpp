@@ -34,22 +34,22 @@ const MainMenuServices& MenuHooks()
     return GetMainMenuServices();
 }
 
-bool Ask(const std::function<bool()>& hook)
+bool MenuHookSays(const std::function<bool()>& hook)
 {
     return hook && hook();
 }
 
-void Run(const std::function<void()>& hook)
+void RunMenuHook(const std::function<void()>& hook)
 {
     if (hook) hook();
 }
 
-void ShowAlert(CLNotificationAlert* alert, bool visible)
+void ShowMenuAlert(CLNotificationAlert* alert, bool visible)
 {
     if (alert) alert->setVisible(visible);
 }
 
-void ShowNode(cocos2d::Node* node, bool visible)
+void ShowMenuNode(cocos2d::Node* node, bool visible)
 {
     if (node) node->setVisible(visible);
 }
@@ -138,11 +138,11 @@ void CSMainMenu::LoadMembers()
     }
     if (MenuHooks().setDownloaderMenuOnTop) MenuHooks().setDownloaderMenuOnTop(true);
     for (CLNotificationAlert* alert : {m_eventsAlert, m_dailySpinAlert, m_dailyChallengeAlert, m_itemBoxAlert})
-        ShowAlert(alert, false);
-    ShowNode(m_downloadIndicator, false);
+        ShowMenuAlert(alert, false);
+    ShowMenuNode(m_downloadIndicator, false);
     for (cocos2d::ui::Button* button : {m_itemBox, m_dailySpin, m_dailyChallenge, m_events}) SetFeatureLook(button, false);
-    ShowNode(m_freePanel, false);
-    ShowNode(m_glow, false);
+    ShowMenuNode(m_freePanel, false);
+    ShowMenuNode(m_glow, false);
     SetBackKeyEnabled(true);
 }
 
@@ -161,12 +161,12 @@ void CSMainMenu::AddButtonClickListeners()
     if (m_play)
         m_play->addClickEventListener([](cocos2d::Ref*) {
             ScreenServiceCalls::PostSound("play_button_press");
-            Run(MenuHooks().clearCurrentTournament);
+            RunMenuHook(MenuHooks().clearCurrentTournament);
             if (GetFeatureServices().proceedToPreGame) GetFeatureServices().proceedToPreGame(0);
         });
     if (m_itemBox)
         m_itemBox->addClickEventListener([this, explain](cocos2d::Ref*) {
-            Run(MenuHooks().clearCurrentTournament);
+            RunMenuHook(MenuHooks().clearCurrentTournament);
             ScreenServiceCalls::PostSound("Play_generic_tap");
             if (!m_itemBox->isBright()) {
                 explain(m_itemBox, "Continue playing to unlock Item Box", -0.07f);
@@ -188,13 +188,13 @@ void CSMainMenu::AddButtonClickListeners()
         });
     if (m_dailyChallenge)
         m_dailyChallenge->addClickEventListener([this, explain](cocos2d::Ref*) {
-            Run(MenuHooks().clearCurrentTournament);
+            RunMenuHook(MenuHooks().clearCurrentTournament);
             ScreenServiceCalls::PostSound("Play_generic_tap");
             if (!m_dailyChallenge->isBright()) {
                 explain(m_dailyChallenge, "Continue playing to unlock Daily Challenge", 0.5f);
                 return;
             }
-            Run(GetFeatureServices().enterDailyChallenge);
+            RunMenuHook(GetFeatureServices().enterDailyChallenge);
         });
     if (m_events)
         m_events->addClickEventListener([this, explain](cocos2d::Ref*) {
@@ -213,7 +213,7 @@ void CSMainMenu::AddButtonClickListeners()
                         0.99f);
                 return;
             }
-            if (Ask(MenuHooks().isEventsAvailable)) Run(MenuHooks().openEvents);
+            if (MenuHookSays(MenuHooks().isEventsAvailable)) RunMenuHook(MenuHooks().openEvents);
         });
 }
 
@@ -223,13 +223,13 @@ void CSMainMenu::AttachToScene()
     m_attached = false;
     if (MenuHooks().setFeaturePromoAllowed) MenuHooks().setFeaturePromoAllowed(true);
     if (m_pages) m_pages->setTouchEnabled(FeatureCalls::ProfileFlag("tournamentsunlocked"));
-    if (m_dailyChallenge) m_dailyChallenge->setEnabled(Ask(services.isDailyChallengeEnabled));
+    if (m_dailyChallenge) m_dailyChallenge->setEnabled(MenuHookSays(services.isDailyChallengeEnabled));
     FeatureCalls::SetMusic(1);
     MenuSupport::SendMessage(kMsgRefreshBalances);
     MenuSupport::PostMessage(kMsgRetractCurrency);
     for (cocos2d::ui::Button* button : {m_itemBox, m_dailySpin, m_dailyChallenge, m_events}) SetFeatureLook(button, false);
-    ShowNode(m_freePanel, false);
-    ShowNode(m_glow, false);
+    ShowMenuNode(m_freePanel, false);
+    ShowMenuNode(m_glow, false);
     UpdateItemBoxAndSpinButtons();
     for (int id : {kMsgUpdatePackage, 58, 60, kMsgDownloadState, kMsgTutorialFlowDone, kMsgTournamentsUnlocked})
         MenuSupport::SubscribeOnce(this, id);
@@ -241,9 +241,9 @@ void CSMainMenu::AttachToScene()
     SetPlayModePage(0, true, 1);
     if (remembered != -1) gSavedPlayModePage = remembered;
     // Without tournaments the tournament page is hidden and the leaderboard shows.
-    ShowNode(m_tournamentLayer, FeatureCalls::ProfileFlag("tournamentsunlocked"));
+    ShowMenuNode(m_tournamentLayer, FeatureCalls::ProfileFlag("tournamentsunlocked"));
     if (m_pages) m_pages->scrollToItem(gSavedPlayModePage == 1 ? 1 : 0);
-    if (Ask(MenuHooks().releaseDeferredConfigRequests)) MenuSupport::SendMessage(kMsgConfigReceived);
+    if (MenuHookSays(MenuHooks().releaseDeferredConfigRequests)) MenuSupport::SendMessage(kMsgConfigReceived);
     TrackingConsentBookkeeping();
     ReportPrivacyStatus();
 }
@@ -256,7 +256,7 @@ void CSMainMenu::PostAttachToScene()
     if (gSavedPlayModePage == 1) {
         SetPlayModePage(1, true, 0);
     } else {
-        Run(MenuHooks().clearCurrentTournament);
+        RunMenuHook(MenuHooks().clearCurrentTournament);
         SetPlayModePage(0, false, 0);
     }
     if (m_pages)
@@ -315,35 +315,35 @@ bool CSMainMenu::IsMenuFree() const
 
 void CSMainMenu::PeriodicUpdate(float)
 {
-    if (IsMenuFree() && Ask(MenuHooks().showPendingRatePrompt)) return;
+    if (IsMenuFree() && MenuHookSays(MenuHooks().showPendingRatePrompt)) return;
     if (IsMenuFree()) CocosSceneManager::GetInstance()->ShowPendingPopups();
     UpdateDailyChallengeButton();
     UpdateEventsButton();
     UpdateItemBoxAndSpinButtons();
     if (FeatureCalls::TutorialFlowRunning()) return;
-    if (Ask(MenuHooks().isEventsPageOpen)) return;
+    if (MenuHookSays(MenuHooks().isEventsPageOpen)) return;
     CheckForcedUpdate();
     UpdateInHouseInterstitial();
     CheckSocialConnectPrompt();
-    if (IsMenuFree()) Run(MenuHooks().handlePendingDeepLink);
+    if (IsMenuFree()) RunMenuHook(MenuHooks().handlePendingDeepLink);
     CheckContentDownloadSuccess();
     CheckOffers();
-    if (!Ask(MenuHooks().isPurchaseInProgress)) Run(MenuHooks().processNextCompletedPurchase);
+    if (!MenuHookSays(MenuHooks().isPurchaseInProgress)) RunMenuHook(MenuHooks().processNextCompletedPurchase);
 }
 
 void CSMainMenu::CheckForcedUpdate()
 {
-    if (Ask(MenuHooks().isForcedUpdatePending) && IsMenuFree()) Run(MenuHooks().showForcedUpdate);
+    if (MenuHookSays(MenuHooks().isForcedUpdatePending) && IsMenuFree()) RunMenuHook(MenuHooks().showForcedUpdate);
 }
 
 void CSMainMenu::UpdateInHouseInterstitial()
 {
     if (IsMenuFree()) {
-        Run(MenuHooks().updateInterstitial);
+        RunMenuHook(MenuHooks().updateInterstitial);
         return;
     }
     const int state = MenuHooks().interstitialState ? MenuHooks().interstitialState() : 0;
-    if (state != 0 && state != 5) Run(MenuHooks().updateInterstitial);
+    if (state != 0 && state != 5) RunMenuHook(MenuHooks().updateInterstitial);
 }
 
 void CSMainMenu::CheckSocialConnectPrompt()
@@ -353,12 +353,12 @@ void CSMainMenu::CheckSocialConnectPrompt()
     if (games != 3 && games != 20 && games != 50 && games != 150) return;
     if (games <= FeatureCalls::PlayerValue("socialConnectPromptGames")) return;
     if (GetFeatureServices().setPlayerValue) GetFeatureServices().setPlayerValue("socialConnectPromptGames", games);
-    Run(MenuHooks().showSocialConnect);
+    RunMenuHook(MenuHooks().showSocialConnect);
 }
 
 void CSMainMenu::CheckContentDownloadSuccess()
 {
-    if (Ask(MenuHooks().takeDownloadCompleted)) Run(MenuHooks().showDownloadSuccess);
+    if (MenuHookSays(MenuHooks().takeDownloadCompleted)) RunMenuHook(MenuHooks().showDownloadSuccess);
 }
 
 void CSMainMenu::CheckOffers()
@@ -367,19 +367,19 @@ void CSMainMenu::CheckOffers()
     if (FeatureCalls::GameState() != 6 || !IsMenuFree() || (services.busyCount && services.busyCount() > 0)) return;
     if (m_offerwallCheckPending) {
         m_offerwallCheckPending = false;
-        Run(MenuHooks().startOfferwallFetch);
+        RunMenuHook(MenuHooks().startOfferwallFetch);
         return;
     }
-    if (Ask(MenuHooks().tryOpenQuestBoard)) return;
+    if (MenuHookSays(MenuHooks().tryOpenQuestBoard)) return;
     if (TryOpenFreeSpin()) return;
-    Ask(MenuHooks().tryShowFeaturePromo);
+    MenuHookSays(MenuHooks().tryShowFeaturePromo);
 }
 
 bool CSMainMenu::TryOpenFreeSpin()
 {
     const FeatureServices& services = GetFeatureServices();
-    if (!FeatureCalls::ProfileFlag("dailyspinunlocked") || !Ask(MenuHooks().isDailySpinTutorialDone) || !IsMenuFree() ||
-        !Ask(MenuHooks().isFreeSpinOffered) || !Ask(services.hasFreeSpin))
+    if (!FeatureCalls::ProfileFlag("dailyspinunlocked") || !MenuHookSays(MenuHooks().isDailySpinTutorialDone) || !IsMenuFree() ||
+        !MenuHookSays(MenuHooks().isFreeSpinOffered) || !MenuHookSays(services.hasFreeSpin))
         return false;
     if (services.openSpinBoard) services.openSpinBoard(0);
     return true;
@@ -391,22 +391,22 @@ void CSMainMenu::UpdateItemBoxAndSpinButtons()
 {
     const bool itemBox = FeatureCalls::ProfileFlag("harvestAndInventoryUnlocked");
     SetFeatureLook(m_itemBox, itemBox);
-    ShowAlert(m_itemBoxAlert, itemBox && FeatureCalls::PlayerValue(".mNewInventoryItemsAvailable") != 0);
+    ShowMenuAlert(m_itemBoxAlert, itemBox && FeatureCalls::PlayerValue(".mNewInventoryItemsAvailable") != 0);
     const bool spin = FeatureCalls::ProfileFlag("dailyspinunlocked");
-    ShowAlert(m_dailySpinAlert, spin && Ask(GetFeatureServices().hasFreeSpin));
+    ShowMenuAlert(m_dailySpinAlert, spin && MenuHookSays(GetFeatureServices().hasFreeSpin));
     SetFeatureLook(m_dailySpin, spin);
 }
 
 void CSMainMenu::UpdateEventsButton()
 {
     if (m_events) m_events->setEnabled(true);
-    if (FeatureCalls::ProfileFlag("eventsunlocked") && Ask(MenuHooks().isEventsAvailable)) {
+    if (FeatureCalls::ProfileFlag("eventsunlocked") && MenuHookSays(MenuHooks().isEventsAvailable)) {
         std::string title = MenuHooks().eventsTitle ? MenuHooks().eventsTitle() : std::string();
         if (m_eventsTitle) m_eventsTitle->setString(title.empty() ? "Daily Event" : title);
-        ShowAlert(m_eventsAlert, Ask(MenuHooks().hasNewEvents));
+        ShowMenuAlert(m_eventsAlert, MenuHookSays(MenuHooks().hasNewEvents));
         SetFeatureLook(m_events, true);
     } else {
-        ShowAlert(m_eventsAlert, false);
+        ShowMenuAlert(m_eventsAlert, false);
         SetFeatureLook(m_events, false);
     }
 }
@@ -414,18 +414,18 @@ void CSMainMenu::UpdateEventsButton()
 void CSMainMenu::UpdateDailyChallengeButton()
 {
     // The daily challenge's retry cost and attempts are its own; without it the button is unlit.
-    const bool on = FeatureCalls::ProfileFlag("dailychallengeunlocked") && Ask(GetFeatureServices().isDailyChallengeEnabled);
+    const bool on = FeatureCalls::ProfileFlag("dailychallengeunlocked") && MenuHookSays(GetFeatureServices().isDailyChallengeEnabled);
     SetFeatureLook(m_dailyChallenge, on);
     if (!on) {
-        ShowAlert(m_dailyChallengeAlert, false);
-        ShowNode(m_freePanel, false);
-        ShowNode(m_glow, false);
+        ShowMenuAlert(m_dailyChallengeAlert, false);
+        ShowMenuNode(m_freePanel, false);
+        ShowMenuNode(m_glow, false);
     }
 }
 
 void CSMainMenu::UpdateContentDownloaderFocus()
 {
-    if (FeatureCalls::TutorialFlowRunning() || Ask(MenuHooks().isEventsPageOpen)) return;
+    if (FeatureCalls::TutorialFlowRunning() || MenuHookSays(MenuHooks().isEventsPageOpen)) return;
     CocosSceneManager* manager = CocosSceneManager::GetInstance();
     bool onTop = manager->GetTopViewName() == "MainMenu";
     if (onTop && IsMenuBlocked()) {
@@ -447,8 +447,8 @@ bool CSMainMenu::HandleMessage(int32_t messageId, void* payload)
     case kMsgDownloadState:
         if (payload) {
             const int32_t state = *static_cast<const int32_t*>(payload);
-            if (state == 5 || state == 6 || state == 7) ShowNode(m_downloadIndicator, false);
-            else if (state == 3) ShowNode(m_downloadIndicator, true);
+            if (state == 5 || state == 6 || state == 7) ShowMenuNode(m_downloadIndicator, false);
+            else if (state == 3) ShowMenuNode(m_downloadIndicator, true);
         }
         break;
     case kMsgTournamentsUnlocked:
@@ -477,10 +477,10 @@ void CSMainMenu::ReportPrivacyStatus()
     // The report carries the device and user ids: it goes only with the player's consent to
     // usage sharing.
     if (!FeatureCalls::ProfileFlag("sendstats")) return;
-    const bool coppa = Ask(MenuHooks().isCoppaRestricted);
+    const bool coppa = MenuHookSays(MenuHooks().isCoppaRestricted);
     auto consent = [](int kind) { return MenuHooks().isConsentEnabled && MenuHooks().isConsentEnabled(kind); };
     std::string att;
-    if (!Ask(MenuHooks().isTrackingTransparencyApplicable)) {
+    if (!MenuHookSays(MenuHooks().isTrackingTransparencyApplicable)) {
         att = "ATT - notApplicable";
     } else {
         const std::string status = MenuHooks().trackingStatusName ? MenuHooks().trackingStatusName() : std::string();

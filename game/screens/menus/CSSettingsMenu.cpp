@@ -21,24 +21,24 @@ const char* const kTabNames[3] = {"Btn_Settings", "Btn_Help", "Btn_MainLegal"};
 const char* const kPageNames[3] = {"Settings", "Help", "Legal"};
 const char* const kConsentEntries[3] = {"Btn_UsageSharing", "Btn_QZInGameTargetedAds", "Btn_ThirdPartyTargetedAds"};
 
-bool Online()
+bool SettingsOnline()
 {
     const FeatureServices& services = GetFeatureServices();
     return !services.isNetworkReachable || services.isNetworkReachable();
 }
 
-void NoNetwork(const std::string& message)
+void SettingsNoNetwork(const std::string& message)
 {
     MenuSupport::ShowConfirmation("NO NETWORK CONNECTION", message, "OK", "OK", "", "", nullptr);
 }
 
-void StoreFlag(cocos2d::Ref* sender, const char* key)
+void StoreSettingsFlag(cocos2d::Ref* sender, const char* key)
 {
     auto* box = dynamic_cast<cocos2d::ui::CheckBox*>(sender);
     if (box && GetFeatureServices().setProfileFlag) GetFeatureServices().setProfileFlag(key, box->isSelected());
 }
 
-std::string Reversed(const std::string& text, size_t from, size_t to)
+std::string ReversedPiece(const std::string& text, size_t from, size_t to)
 {
     return std::string(text.rbegin() + static_cast<std::ptrdiff_t>(text.size() - to),
                        text.rbegin() + static_cast<std::ptrdiff_t>(text.size() - from));
@@ -52,8 +52,8 @@ std::string CSSettingsMenu::MakeSupportPlayerId(const std::string& identityId, c
     const std::string t = timestamp.substr(0, 16);
     const size_t i1 = identityId.size() / 3, i2 = identityId.size() * 2 / 3;
     const size_t t1 = t.size() / 3, t2 = t.size() * 2 / 3;
-    return "P" + Reversed(t, 0, t1) + Reversed(identityId, i2, identityId.size()) + Reversed(t, t1, t2) +
-           Reversed(identityId, 0, i1) + Reversed(t, t2, t.size()) + Reversed(identityId, i1, i2);
+    return "P" + ReversedPiece(t, 0, t1) + ReversedPiece(identityId, i2, identityId.size()) + ReversedPiece(t, t1, t2) +
+           ReversedPiece(identityId, 0, i1) + ReversedPiece(t, t2, t.size()) + ReversedPiece(identityId, i1, i2);
 }
 
 // --- binding -----------------------------------------------------------------------------------
@@ -157,11 +157,11 @@ void CSSettingsMenu::InitializeSettings()
         if (box) box->addEventListener([action = std::move(action)](cocos2d::Ref* s, cocos2d::ui::CheckBox::EventType) { action(s); });
     };
     click(m_autoHints, [](cocos2d::Ref* s) {
-        StoreFlag(s, "autohint");
+        StoreSettingsFlag(s, "autohint");
         ScreenServiceCalls::PostSound("play_click");
     });
     click(m_renewBoosts, [](cocos2d::Ref* s) {
-        StoreFlag(s, "boostrenew");
+        StoreSettingsFlag(s, "boostrenew");
         ScreenServiceCalls::PostSound("play_click");
     });
     click(m_notifications, [](cocos2d::Ref* s) {
@@ -170,7 +170,7 @@ void CSSettingsMenu::InitializeSettings()
         if (box && GetFeatureServices().setNotificationsOn) GetFeatureServices().setNotificationsOn(box->isSelected());
     });
     click(m_toasters, [](cocos2d::Ref* s) {
-        StoreFlag(s, "enableToasters");
+        StoreSettingsFlag(s, "enableToasters");
         MenuSupport::SendMessage(kMsgToastersSwitched);
         ScreenServiceCalls::PostSound("play_click");
     });
@@ -308,15 +308,15 @@ void CSSettingsMenu::InitializeButtonActions()
         if (GetFeatureServices().showAdConsent) GetFeatureServices().showAdConsent([this] { RefreshConsentMarks(2); });
     }));
     bind(m_deleteAccount, tap([] {
-        if (Online()) CocosSceneManager::GetInstance()->ShowPopup("DeleteMyAccountPopup");
-        else NoNetwork("Please connect to a network in order to access Support.");
+        if (SettingsOnline()) CocosSceneManager::GetInstance()->ShowPopup("DeleteMyAccountPopup");
+        else SettingsNoNetwork("Please connect to a network in order to access Support.");
     }));
 }
 
 void CSSettingsMenu::OpenLink(const std::string& link, const std::string& offlineMessage)
 {
-    if (!Online()) {
-        NoNetwork(offlineMessage);
+    if (!SettingsOnline()) {
+        SettingsNoNetwork(offlineMessage);
         return;
     }
     if (GetFeatureServices().openLink) GetFeatureServices().openLink(link);

@@ -11,7 +11,7 @@
 namespace {
 
 // A button is lit or unlit only while it is enabled: a disabled one keeps its look.
-void Light(cocos2d::ui::Button* button, bool lit)
+void LightConsentButton(cocos2d::ui::Button* button, bool lit)
 {
     if (button && button->isEnabled()) button->setHighlighted(lit);
 }
@@ -37,8 +37,8 @@ void IGDPRConsentPopup::SetButtonsInitState()
     const FeatureServices& services = GetFeatureServices();
     const bool enabled = services.isConsentEnabled && services.isConsentEnabled(m_kind);
     m_consent = enabled;
-    Light(m_onButton, m_inverted ? !enabled : enabled);
-    Light(m_offButton, m_inverted ? enabled : !enabled);
+    LightConsentButton(m_onButton, m_inverted ? !enabled : enabled);
+    LightConsentButton(m_offButton, m_inverted ? enabled : !enabled);
 }
 
 void IGDPRConsentPopup::OnButtonSelected()
@@ -60,8 +60,8 @@ void IGDPRConsentPopup::Select(bool on, const char* trace)
     ScreenServiceCalls::PostSound("Play_generic_tap");
     const FeatureServices& services = GetFeatureServices();
     if (!on && services.markOptedOutFromTargeting) services.markOptedOutFromTargeting();
-    Light(m_onButton, on);
-    Light(m_offButton, !on);
+    LightConsentButton(m_onButton, on);
+    LightConsentButton(m_offButton, !on);
     m_consent = m_inverted ? m_step == 2 : m_step == 1;
     if (services.setConsentEnabled) services.setConsentEnabled(m_kind, m_consent);
     OnConsentChanged();
