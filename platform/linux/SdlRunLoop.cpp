@@ -57,8 +57,10 @@ bool SdlRunLoop::Run()
             ticked = true;
             nextTick = std::max(nextTick + LinuxAppDelegate::kTimerInterval, now);
         }
-        if (ticked)
+        if (ticked) {
             ++mFrames;
+            StepScript();
+        }
         if (mOptions.frames > 0 && mFrames >= mOptions.frames)
             mQuit = true;
         if (!ticked) {
@@ -71,7 +73,56 @@ bool SdlRunLoop::Run()
     if (!mInBackground)
         mDelegate.DidEnterBackground();
     mDelegate.WillTerminate();
-    return mOptions.screenshot.empty() || mView.ScreenshotTaken();
+    return mScriptError.empty() && (mOptions.screenshot.empty() || mView.ScreenshotTaken());
+}
+
+void SdlRunLoop::StepScript()
+{
+    const std::vector<InputStep>& steps = mOptions.script.Steps();
+    if (steps.empty())
+        return;
+    if (mStep >= steps.size()) {
+        // Done: two more frames draw a requested shot, then the run ends.
+        if (++mFramesAfterScript >= 2)
+            mQuit = true;
+        return;
+    }
+    constexpr uintptr_t kScriptTouchId = 0x5C;
+    const InputStep& step = steps[mStep];
+    const double now = NowSeconds();
+    switch (step.kind) {
+    case InputStep::kWait:
+        if (mOptions.frontView && mOptions.frontView() == step.text) {
+            mStepFrames = 0;
+            ++mStep;
+            StepScript();
+        } else if (++mStepFrames > kScriptWaitFrames) {
+            mScriptError = "the input script waited in vain for " + step.text +
+                           (mOptions.frontView ? " (in front: " + mOptions.frontView() + ")" : std::string());
+            mQuit = true;
+        }
+        break;
+    case InputStep::kTap:
+        if (!mScriptTapDown) {
+            TouchDown(kScriptTouchId, step.x, step.y, now);
+            mScriptTapDown = true;
+        } else {
+            TouchUp(kScriptTouchId, step.x, step.y, now);
+            mScriptTapDown = false;
+            ++mStep;
+        }
+        break;
+    case InputStep::kFrames:
+        if (++mStepFrames >= step.count) {
+            mStepFrames = 0;
+            ++mStep;
+        }
+        break;
+    case InputStep::kShot:
+        mView.RequestScreenshot(step.text);
+        ++mStep;
+        break;
+    }
 }
 
 TouchRecord SdlRunLoop::MakeTouch(uintptr_t id, float x, float y, int32_t phase, double timestamp)

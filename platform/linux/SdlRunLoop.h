@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
 #include "TavoAppFramework/app/TouchRecord.h"
+#include "platform/linux/InputScript.h"
 
 union SDL_Event;
 
@@ -18,6 +20,10 @@ class LinuxShell;
 struct RunOptions {
     int frames = -1;            // stop after this many frames (-1: until the window closes)
     std::string screenshot;     // PNG of the last frame when frames are counted
+    // Input played by the loop itself, one step at a time after each frame; the run ends when
+    // it is done. `frontView` names the view in front, which "wait" steps wait for.
+    InputScript script;
+    std::function<std::string()> frontView;
 };
 
 // The program's main loop on SDL: pumps window events into the delegate
@@ -34,6 +40,10 @@ public:
     bool Run();
     void HandleEvent(const SDL_Event& event);
     int GetFramesRun() const { return mFrames; }
+    // Why the script stopped short (a "wait" that timed out); empty when it ran through.
+    const std::string& GetScriptError() const { return mScriptError; }
+    // Frames a "wait" step waits at most.
+    static constexpr int kScriptWaitFrames = 7200;
 
 private:
     TouchRecord MakeTouch(uintptr_t id, float x, float y, int32_t phase, double timestamp);
@@ -42,6 +52,7 @@ private:
     void TouchUp(uintptr_t id, float x, float y, double timestamp);
     void TypeText(const char* utf8);
     double NowSeconds();
+    void StepScript();
 
     LinuxAppDelegate& mDelegate;
     AppDriver& mDriver;
@@ -54,6 +65,11 @@ private:
     bool mMouseDown = false;
     std::map<uintptr_t, TouchRecord> mLastTouch;
     std::map<uintptr_t, TouchRecord> mFirstTouch;
+    size_t mStep = 0;
+    int mStepFrames = 0;
+    bool mScriptTapDown = false;
+    int mFramesAfterScript = 0;
+    std::string mScriptError;
 };
 
 } // namespace Tavo

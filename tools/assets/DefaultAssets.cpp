@@ -520,6 +520,43 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     out.File(kBoardGroup, kBoostIconSheet, AssetKind::Data, AssetPathResolver::PathToResourceId("", kBoostIconSheet),
              "File", std::vector<uint8_t>(iconJson.begin(), iconJson.end()));
 
+    // The menu pictures: star medals (gold for thousands, platinum for millions) and two
+    // backdrops, dark vertical gradients.
+    const std::vector<std::string>& medals = StarMedalNames();
+    const int medal = kStarMedalSize;
+    const int backdropWidth = 64, backdropHeight = 96;
+    Canvas menuArt(medal * static_cast<int>(medals.size()), medal + backdropHeight);
+    std::vector<std::pair<std::string, std::array<int, 4>>> menuFrames;
+    for (std::size_t m = 0; m < medals.size(); ++m) {
+        const bool millions = medals[m].back() == 'm';
+        const uint32_t face = millions ? 0xFFD8E0F0u : 0xFFF0C040u;
+        const uint32_t ring = millions ? 0xFF8090B0u : 0xFFB07818u;
+        const int x = static_cast<int>(m) * medal;
+        GemArt::DrawShape(menuArt, x, 0, medal, medal, GemArt::Circle(0.95f), [ring](float, float) { return ring; });
+        GemArt::DrawShape(menuArt, x, 0, medal, medal, GemArt::Circle(0.8f), [face](float, float) { return face; });
+        GemArt::DrawShape(menuArt, x, 0, medal, medal, GemArt::Polygon(5, 0.62f, 0.26f, -1.5708f),
+                          [ring](float, float) { return ring; });
+        menuFrames.push_back({"Common/" + medals[m] + ".png", {x, 0, medal, medal}});
+    }
+    const std::pair<const char*, uint32_t> backdrops[] = {{"Common/MainMenu_BG.png", 0xFF101424u},
+                                                          {"Common/bg_dailychallenges.png", 0xFF241018u}};
+    for (int b = 0; b < 2; ++b) {
+        const int x = b * backdropWidth;
+        const uint32_t base = backdrops[b].second;
+        GemArt::DrawShape(menuArt, x, medal, backdropWidth, backdropHeight, [](float, float) { return true; },
+                          [base](float, float v) {
+                              const auto lift = static_cast<uint32_t>((1.0f - v) * 6.0f);
+                              return base + (lift << 16) + (lift << 8) + lift;
+                          });
+        menuFrames.push_back({backdrops[b].first, {x, medal, backdropWidth, backdropHeight}});
+    }
+    const std::string menuPicture = DefaultAssetsPathWithoutExtension(kMenuArtSheet) + ".png";
+    out.Picture(kBoardGroup, menuPicture, AssetKind::Picture, AssetPathResolver::PathToResourceId("", menuPicture),
+                menuArt);
+    const std::string menuJson = DefaultAssetsSheetJson(menuFrames, menuArt.width, menuArt.height);
+    out.File(kBoardGroup, kMenuArtSheet, AssetKind::Data, AssetPathResolver::PathToResourceId("", kMenuArtSheet), "File",
+             std::vector<uint8_t>(menuJson.begin(), menuJson.end()));
+
     // The boost slots' feedback particles, named as the engine layer's particle files.
     out.File(kBoardGroup, "Particles/particle_BoostFeedback.plist", AssetKind::Effect,
              AssetPathResolver::PathToResourceId("", "Particles/particle_BoostFeedback.plist"), "File",
@@ -530,6 +567,14 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
 }
 
 }  // namespace
+
+const std::vector<std::string>& StarMedalNames()
+{
+    static const std::vector<std::string> names = {"sm_25",  "sm_50",  "sm_75",  "sm_100", "sm_125", "sm_150", "sm_175",
+                                                   "sm_200", "sm_225", "sm_250", "sm_300", "sm_350", "sm_400", "sm_450",
+                                                   "sm_500", "sm_1m",  "sm_3m",  "sm_5m",  "sm_10m"};
+    return names;
+}
 
 const std::vector<std::string>& BoostIconNames()
 {

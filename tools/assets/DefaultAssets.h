@@ -78,6 +78,13 @@ const std::vector<std::string>& BoostIconLooks();
 std::string BoostIconFrame(const std::string& boost, const std::string& look);
 constexpr int kBoostIconSize = 96;
 
+// The menu screens' pictures: one sheet in the same form, holding the results screen's star
+// medals ("Common/sm_25.png" ... "Common/sm_10m.png") and the backdrops of the main menu and the
+// daily challenge ("Common/MainMenu_BG.png", "Common/bg_dailychallenges.png").
+constexpr const char* kMenuArtSheet = "_Game/MenuArt.json";
+const std::vector<std::string>& StarMedalNames();
+constexpr int kStarMedalSize = 80;
+
 // The manifest font ids and the system font face they use.
 constexpr const char* kSystemFontFace = "DejaVu Sans";
 

@@ -21,31 +21,6 @@ constexpr double kBoardSide = 620;
 constexpr double kBoardX = 320;
 constexpr double kBoardY = 470;
 
-LayoutNode Sized(const std::string& type, const std::string& name, double x, double y, double w, double h,
-                 Numbers anchor = Numbers{0.5, 0.5})
-{
-    LayoutNode node = Make(type, name);
-    node.Set("size", Numbers{w, h}).Set("position", Numbers{x, y}).Set("anchor", std::move(anchor));
-    if (type != "Node") node.Set("ignoreSize", false);
-    return node;
-}
-
-LayoutNode Image(const std::string& name, double x, double y, double w, double h, Numbers colour)
-{
-    return Sized("ImageView", name, x, y, w, h).Set("color", std::move(colour));
-}
-
-LayoutNode Bar(const std::string& name, double x, double y, double w, double h)
-{
-    return Sized("LoadingBar", name, x, y, w, h).Set("percent", 100.0);
-}
-
-// A panel whose only job is to mark a place and a size (no background).
-LayoutNode Area(const std::string& name, double x, double y, double w, double h, Numbers anchor = Numbers{0.5, 0.5})
-{
-    return Sized("Layout", name, x, y, w, h, std::move(anchor)).Set("backgroundOpacity", 0.0);
-}
-
 // The 8 x 8 cell grid: "line1".."line8" from the top, each with "tile1".."tile8" from the left.
 LayoutNode CheckeredBox()
 {

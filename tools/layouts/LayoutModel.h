@@ -102,9 +102,40 @@ inline LayoutNode ButtonNode(const std::string& name, const std::string& labelNa
     return button;
 }
 
+// A node of a given type, place, size and anchor.
+inline LayoutNode Sized(const std::string& type, const std::string& name, double x, double y, double w, double h,
+                 Numbers anchor = Numbers{0.5, 0.5})
+{
+    LayoutNode node = Make(type, name);
+    node.Set("size", Numbers{w, h}).Set("position", Numbers{x, y}).Set("anchor", std::move(anchor));
+    if (type != "Node") node.Set("ignoreSize", false);
+    return node;
+}
+
+inline LayoutNode Image(const std::string& name, double x, double y, double w, double h, Numbers colour)
+{
+    return Sized("ImageView", name, x, y, w, h).Set("color", std::move(colour));
+}
+
+inline LayoutNode Bar(const std::string& name, double x, double y, double w, double h)
+{
+    return Sized("LoadingBar", name, x, y, w, h).Set("percent", 100.0);
+}
+
+// A panel whose only job is to mark a place and a size (no background).
+inline LayoutNode Area(const std::string& name, double x, double y, double w, double h, Numbers anchor = Numbers{0.5, 0.5})
+{
+    return Sized("Layout", name, x, y, w, h, std::move(anchor)).Set("backgroundOpacity", 0.0);
+}
+
 // The in-game screen's layouts (heads-up display, game view, boost slot and the timelines they
 // run) and their registry entries; defined in InGameLayouts.cpp.
 std::vector<Layout> InGameLayouts();
 std::vector<ViewEntry> InGameViews();
+
+// The menu screens' layouts (toasters, main menu, background, results, pause, settings and the
+// pages and popups they open) and their registry entries; defined in MenuLayouts.cpp.
+std::vector<Layout> MenuLayouts();
+std::vector<ViewEntry> MenuViews();
 
 } // namespace ScreenLayouts

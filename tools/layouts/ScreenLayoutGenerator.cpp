@@ -28,6 +28,8 @@ using ScreenLayouts::Label;
 using ScreenLayouts::ButtonNode;
 using ScreenLayouts::InGameLayouts;
 using ScreenLayouts::InGameViews;
+using ScreenLayouts::MenuLayouts;
+using ScreenLayouts::MenuViews;
 
 void WriteValue(Tavo::StructuredData& out, const char* key, const Value& value)
 {
@@ -205,21 +207,34 @@ Layout FullScreen(const std::string& file, const std::string& name, const std::s
     return layout;
 }
 
-Layout MainMenu()
+Layout BackKey()
 {
-    Layout layout = FullScreen("Scene_Mainmenu/Scene_Mainmenu.csb", "MainMenu", "", Numbers{30, 60, 120}, 255);
-    layout.root.Add(Label("Text_Title", "Main Menu", 320, 800, 48));
+    Layout layout{"Common/Layer_BackKey.csb", Screen("Layout", "SoftwareBackKey", "CSBackKey"), 0, {}, {}};
+    layout.root.Set("size", Numbers{96, 96}).Set("position", Numbers{16, 16});
+    layout.root.Add(ButtonNode("Button_Back", "Text_Back", "<", 48, 48, 80, 80, Numbers{90, 90, 90}));
+    return layout;
+}
+
+// A plain screen and one that fades in and out: empty scenes, and the screens of tests.
+Layout Blank()
+{
+    return FullScreen("Common/Scene_Blank.csb", "Blank", "", Numbers{16, 20, 36}, 255);
+}
+
+Layout Fade()
+{
+    Layout layout = FullScreen("Common/Scene_Fade.csb", "Fade", "", Numbers{30, 60, 120}, 255);
+    layout.root.Add(Label("Text_Title", "", 320, 800, 48));
     layout.duration = 20;
     layout.animations = {{"animation_in", 0, 10}, {"animation_out", 10, 20}};
     layout.tracks = {Track{"Text_Title", "opacity", {{0, 0.0}, {10, 255.0}, {20, 0.0}}}};
     return layout;
 }
 
-Layout BackKey()
+Layout Scrim()
 {
-    Layout layout{"Common/Layer_BackKey.csb", Screen("Layout", "SoftwareBackKey", "CSBackKey"), 0, {}, {}};
-    layout.root.Set("size", Numbers{96, 96}).Set("position", Numbers{16, 16});
-    layout.root.Add(ButtonNode("Button_Back", "Text_Back", "<", 48, 48, 80, 80, Numbers{90, 90, 90}));
+    Layout layout = FullScreen("Common/Layer_Scrim.csb", "DoveravoziScrim", "CLDoveravoziScrim", Numbers{0, 0, 0}, 150);
+    layout.root.Set("touchEnabled", true);
     return layout;
 }
 
@@ -264,22 +279,20 @@ std::vector<ViewEntry> Views()
         {"Loading", "Common/Scene_Loading.csb", "CommonState", {{"zDepth", std::string("Nearer")}}},
         {"StateLoader", "Common/Scene_State_Loader.csb", "CommonState",
          {{"zDepth", std::string("Nearer")}, {"unloadOnClose", false}}},
-        {"BG", "Common/Scene_BG.csb", "CommonState", {{"zDepth", std::string("Farthest")}}},
-        {"CurrencyPanel", "Common/Scene_Currency_Panel.csb", "CommonState", {{"zDepth", std::string("Near")}}},
-        {"GenericPopup", "Common/Scene_GenericPopup.csb", "CommonState", {{"isPopup", true}, {"zDepth", std::string("Near")}}},
+        // Generic popups come in front at once, also over the pause screen that asks to confirm.
+        {"GenericPopup", "Common/Scene_GenericPopup.csb", "CommonState",
+         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Near")}}},
         {"SoftwareBackKey", "Common/Layer_BackKey.csb", "CommonState",
          {{"zDepth", std::string("Nearest")}, {"renderPostDoveravozi", true}}},
         {"DoveravoziScrim", "Common/Layer_Scrim.csb", "CommonState",
          {{"isPopup", true}, {"zDepth", std::string("Nearer")}, {"allowToasters", false}}},
-        {"MainMenu", "Scene_Mainmenu/Scene_Mainmenu.csb", "MenuState",
-         {{"animIN", std::string("animation_in")}, {"animOUT", std::string("animation_out")}, {"hasBG", true},
-          {"showCurrencyPanel", true}, {"preloadView", true}}},
     };
 #ifdef SCREEN_LAYOUTS_WITH_DEBUG_SCREENS
     views.push_back({"ServerSelect", "Scene_ServerSelect/Scene_ServerSelect.csb", "CommonState",
                      {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearest")}}});
 #endif
     for (ViewEntry& view : InGameViews()) views.push_back(std::move(view));
+    for (ViewEntry& view : MenuViews()) views.push_back(std::move(view));
     return views;
 }
 
@@ -320,17 +333,16 @@ int main(int argc, char** argv)
         Alert(),
         NetworkLoader(),
         BackKey(),
-        MainMenu(),
-        FullScreen("Common/Scene_BG.csb", "BG", "", Numbers{16, 20, 36}, 255),
-        FullScreen("Common/Scene_Currency_Panel.csb", "CurrencyPanel", "", Numbers{0, 0, 0}, 0),
-        FullScreen("Common/Layer_Scrim.csb", "DoveravoziScrim", "CLDoveravoziScrim", Numbers{0, 0, 0}, 150),
+        Blank(),
+        Fade(),
+        Scrim(),
 #ifdef SCREEN_LAYOUTS_WITH_DEBUG_SCREENS
         ServerSelect(),
         ServerSelectElement(),
 #endif
     };
-    layouts[10].root.Set("touchEnabled", true);
     for (Layout& layout : InGameLayouts()) layouts.push_back(std::move(layout));
+    for (Layout& layout : MenuLayouts()) layouts.push_back(std::move(layout));
     bool ok = true;
     for (const Layout& layout : layouts) ok = WriteLayout(folder, layout) && ok;
     ok = WriteRegistry(folder) && ok;

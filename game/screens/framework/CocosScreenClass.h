@@ -51,3 +51,5 @@ void RegisterScreenReader(const std::string& className)
 // explicit rather than by static initialisers, which a static library would drop; the scene
 // manager calls it at start-up and a second call changes nothing.
 void RegisterFrameworkScreenReaders();
+// The menu screens and the results screen (called by RegisterFrameworkScreenReaders).
+void RegisterMenuScreenReaders();

@@ -2,6 +2,8 @@
 #include "game/screens/common/CSBackKey.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/Loaders.h"
+#include "game/screens/common/ToasterViews.h"
+#include "game/screens/common/TutorialPointers.h"
 #include "game/screens/framework/CocosScreenClass.h"
 
 #ifdef TAVO_DEBUG_TOOLS
@@ -17,6 +19,9 @@ void RegisterFrameworkScreenReaders()
     RegisterScreenReader<Tavo::CLToolTip>("CLToolTip");
     RegisterScreenReader<CSBackKey>("CSBackKey");
     RegisterScreenReader<CLDoveravoziScrim>("CLDoveravoziScrim");
+    Tavo::RegisterToasterReaders();
+    RegisterTutorialPointerReaders();
+    RegisterMenuScreenReaders();
 #ifdef TAVO_DEBUG_TOOLS
     RegisterScreenReader<CSServerSelect>("CSServerSelect");
     RegisterScreenReader<CLServerSelectElement>("CLServerSelectElement");

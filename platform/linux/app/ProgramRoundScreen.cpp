@@ -38,9 +38,6 @@ namespace {
 
 enum EngineTouchPhase { kEngineTouchBegan, kEngineTouchMoved, kEngineTouchEnded };
 
-// The closing of the pause menu as the in-game display hears it.
-char gPauseMenuName[] = "PauseMenu";
-
 } // namespace
 
 // The game screen as the in-game display sees it. The display may let go of its host only after
@@ -104,7 +101,8 @@ void ProgramBoardServices::RecordResults()
     RoundResults results = mScreens.GetLastRound();
     results.score = mFinalScore;
     results.matches = mMatches ? mMatches() : 0;
-    mScreens.SetLastRound(results);
+    results.coins = mCoins;
+    mScreens.RecordRound(results);
     ConnectionLog::LogInfo(__LINE__, "Round",
                            "round over: score " + std::to_string(results.score) + ", matches " +
                                std::to_string(results.matches));
@@ -233,13 +231,10 @@ void ProgramRoundScreen::EngineTouch(int phase, const TouchRecord& touch)
 
 void ProgramRoundScreen::TouchBegan(const TouchRecord& touch)
 {
-    if (HudCalls::IsGamePaused()) {
-        // No pause menu yet: a tap closes the pause as closing the menu would.
-        mPauseTap = true;
-        if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
-            dispatcher->Send(CSInGameUI::kMsgPopupClosed, gPauseMenuName);
+    // While paused the pause screen over the round takes the touches, through the shell.
+    if (HudCalls::IsGamePaused())
         return;
-    }
+    mTouchDown = true;
     EngineTouch(kEngineTouchBegan, touch);
     TouchRecord board = touch;
     mWidgets.TouchBegan(&board);
@@ -247,7 +242,7 @@ void ProgramRoundScreen::TouchBegan(const TouchRecord& touch)
 
 void ProgramRoundScreen::TouchMoved(const TouchRecord& touch)
 {
-    if (mPauseTap)
+    if (!mTouchDown)
         return;
     EngineTouch(kEngineTouchMoved, touch);
     TouchRecord board = touch;
@@ -256,10 +251,9 @@ void ProgramRoundScreen::TouchMoved(const TouchRecord& touch)
 
 void ProgramRoundScreen::TouchEnded(const TouchRecord& touch)
 {
-    if (mPauseTap) {
-        mPauseTap = false;
+    if (!mTouchDown)
         return;
-    }
+    mTouchDown = false;
     EngineTouch(kEngineTouchEnded, touch);
     TouchRecord board = touch;
     mWidgets.TouchEnded(&board);

@@ -26,6 +26,7 @@ struct RoundResults {
     int64_t score = 0;
     int32_t matches = 0;
     int64_t best = 0;
+    int64_t coins = 0;  // the round's coin payout
 };
 
 // The board's view of the application in this program: the state switch goes to the application
@@ -43,6 +44,7 @@ public:
     int32_t GetOpenPopupCount() const override;
 
     void StoreFinalScore(int64_t score) override { mFinalScore = score; }
+    void StorePayouts(int64_t coins, int64_t) override { mCoins = coins; }
     int64_t GetStoredFinalScore() const override { return mFinalScore; }
     int64_t GetLocalBestScore() const override;
     void SetLocalBestScore(int64_t score) override;
@@ -59,6 +61,7 @@ private:
     ShellScreens& mScreens;
     std::function<int32_t()> mMatches;
     int64_t mFinalScore = 0;
+    int64_t mCoins = 0;
 };
 
 // One round on the drawn game screen: the screen (board, effects, tutorial helpers) lives in a
@@ -67,7 +70,7 @@ private:
 // for the board. The process-wide rules engine plays the round and carries the program's
 // boosts, which the display puts into its boost slots. Mouse input reaches both the display's
 // buttons and boost slots (through the engine view) and the board (through the widget manager).
-// While the display's pause is on, the next tap ends it: the program has no pause menu yet.
+// While the display's pause is on, the pause screen over it takes the touches.
 class ProgramRoundScreen : public IFrameworkScreen {
 public:
     ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& screens, int32_t seed, bool replay, int32_t width,
@@ -97,7 +100,7 @@ private:
     WidgetManager mWidgets;
     std::unique_ptr<GameScreen> mScreen;
     std::shared_ptr<ProgramHudHost> mHudHost;
-    bool mPauseTap = false;
+    bool mTouchDown = false;  // a touch began on the round (not under a pause)
     bool mBoardLogged = false;
 };
 

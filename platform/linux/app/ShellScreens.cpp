@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/app/TouchRecord.h"
 #include "TavoAppFramework/gles2/iPhoneOSRenderDeviceES20.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Director.h"
 #include "engine/platform/EngineFileHooks.h"
 #include "engine/platform/FileUtils.h"
@@ -14,10 +16,12 @@
 #include "game/app/GameStates.h"
 #include "game/app/WinJXApp.h"
 #include "game/ingame/hud/CSInGameUI.h"
+#include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/ScreenServices.h"
 #include "platform/linux/GameView.h"
-#include "platform/linux/app/ShellPainter.h"
+#include "platform/linux/app/ProgramMenus.h"
+#include "tools/assets/DefaultAssets.h"
 
 namespace Tavo {
 
@@ -34,6 +38,9 @@ ShellScreens::ShellScreens(GameView* view, std::string layoutsFolder)
 
 ShellScreens::~ShellScreens()
 {
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+        dispatcher->UnsubscribeAll(this);
+    mMenus.reset();
     if (!mEngineStarted)
         return;
     CocosSceneManager::DestroyInstance();
@@ -43,15 +50,27 @@ ShellScreens::~ShellScreens()
     GetScreenServices() = ScreenServices();
 }
 
+void ShellScreens::SetApp(WinJXApp* app)
+{
+    mApp = app;
+    mMenus = app ? std::make_unique<ProgramMenus>(*app, *this) : nullptr;
+}
+
+void ShellScreens::RecordRound(const RoundResults& results)
+{
+    mLastRound = results;
+    if (mMenus)
+        mMenus->AddRoundCoins(results.coins);
+}
+
 void ShellScreens::InitAndRunFirstScene()
 {
     if (mEngineStarted)
         return;
     mEngineStarted = true;
-    // Layout, picture and font loads of the engine go through the application's files and
-    // resources; the generated layouts are found on disk first.
-    // The application's own reader first (its in-memory files, then the file driver), then the
-    // files packed in the bundle.
+    // Layout, picture and font loads of the engine go through the application's own reader
+    // (its in-memory files, then the file driver), then the files packed in the bundle; the
+    // generated layouts are found on disk first.
     InstallEngineFileHooks([bundle = mBundleFileReader](const std::string& path, Buffer& buffer) {
         return ReadEngineFileThroughApplication(path, buffer) || (bundle && bundle(path, buffer));
     });
@@ -75,59 +94,126 @@ void ShellScreens::InitAndRunFirstScene()
                                   cocos2d::ResolutionPolicy::FIXED_WIDTH);
     director->setOpenGLView(view);
     director->setAnimationInterval(kEngineFrameSeconds);
-    // Behind the in-game display: the program's own deep teal rather than black.
+    // Behind the screens: the program's own deep teal rather than black.
     director->setClearColor(cocos2d::Color4F(23 / 255.0f, 82 / 255.0f, 107 / 255.0f, 1.0f));
 
     CSInGameUI::RegisterReaders();
+    // The menus' pictures (star medals, backdrops) from the bundle; without them the screens
+    // keep their plain layout looks.
+    cocos2d::SpriteFrameCache* frames = cocos2d::SpriteFrameCache::getInstance();
+    if (!frames->addSpriteFramesWithFile(DefaultAssets::kMenuArtSheet))
+        ConnectionLog::LogInfo(__LINE__, "Screens", "no menu pictures: " + frames->getLastError());
     CocosSceneManager* manager = CocosSceneManager::GetInstance();
     manager->Initialize();
     manager->AttachToDirector();
-    if (!manager->HasView("GameUI"))
-        ConnectionLog::LogInfo(__LINE__, "Screens", "no in-game display in the view registry under " + mLayoutsFolder);
+    if (!manager->HasView("GameUI") || !manager->HasView("MainMenu"))
+        ConnectionLog::LogInfo(__LINE__, "Screens", "the view registry under " + mLayoutsFolder + " lacks screens");
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) {
+        dispatcher->Subscribe(this, WinJXApp::kMsgTouchBegan);
+        dispatcher->Subscribe(this, WinJXApp::kMsgTouchEnded);
+    }
 }
 
-bool ShellScreens::DrawEngineScene()
+std::string ShellScreens::GetFrontViewName() const
 {
-    iPhoneOSRenderDeviceES20* device = mView ? mView->GetRenderDevice() : nullptr;
-    if (!device || !mEngineStarted)
-        return false;
-    int32_t width = 0, height = 0;
-    mView->GetPixelSize(width, height);
-    if (!mBackend)
-        mBackend = std::make_unique<cocos2d::RenderDeviceBackend>(device, width, height);
-    mBackend->setTargetSize(width, height);
-    cocos2d::Director* director = cocos2d::Director::getInstance();
-    director->getRenderer()->setBackend(mBackend.get());
-    director->drawScene();
-    return true;
+    if (!mEngineStarted)
+        return std::string();
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    if (manager->IsTransitionBusy() || manager->GetPhase() != 0)
+        return std::string();
+    const std::string front = manager->GetFrontViewName();
+    return front.empty() ? manager->GetTopViewName() : front;
 }
 
-void ShellScreens::Enter(const std::string& name)
+bool ShellScreens::InRound() const
 {
-    mCurrent = name;
-    mFrames = 0;
+    return mApp && (mApp->GetGameState() == kStateGame || mApp->GetGameState() == kStateReplayGame);
+}
+
+void ShellScreens::RequestScene(const std::string& name)
+{
+    if (!mEngineStarted || !CocosSceneManager::GetInstance()->HasView(name))
+        return;
+    mRequestedScene = name;
+    RunRequests();
+}
+
+void ShellScreens::RunRequests()
+{
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    if (mRequestedScene.empty() || manager->IsTransitionBusy() || manager->GetPhase() != 0)
+        return;
+    const std::string name = mRequestedScene;
+    mRequestedScene.clear();
+    manager->GoToScene(name, false);
+}
+
+void ShellScreens::CloseAllPopups()
+{
+    if (mEngineStarted)
+        CocosSceneManager::GetInstance()->CloseAllPopups();
 }
 
 void ShellScreens::ShowView(const std::string& name, int32_t userData)
 {
     (void)userData;
-    if (name == "Loading" || name == "TutorialView" || name == "MainMenu")
-        Enter(name);
+    // The resources load before the first frame: loading finishes at once, and the scene
+    // manager's loader covers the way into the main menu.
+    if (name == "Loading")
+        mFinishLoading = true;
+    else if (name == "TutorialView")
+        mSkipTutorial = true;
+    else if (name == "BoostLoadOutView")
+        mStartRound = true;
+    else if (mEngineStarted && CocosSceneManager::GetInstance()->HasView(name))
+        CocosSceneManager::GetInstance()->ShowView(name);
 }
 
 void ShellScreens::HideView(const std::string& name)
 {
-    if (name == mCurrent)
-        mCurrent.clear();
+    if (mEngineStarted && CocosSceneManager::GetInstance()->IsViewVisible(name))
+        CocosSceneManager::GetInstance()->HideView(name);
+}
+
+bool ShellScreens::HasPopup() const
+{
+    return mEngineStarted && CocosSceneManager::GetInstance()->HasPopup();
+}
+
+bool ShellScreens::HandleBackButton()
+{
+    return mEngineStarted && CocosSceneManager::GetInstance()->OnBackButton();
+}
+
+void ShellScreens::UpdateToasters()
+{
+    if (mEngineStarted)
+        CocosSceneManager::GetInstance()->RefreshToasters();
 }
 
 void ShellScreens::ShowGenericPopup(const GenericPopupInfo& popup)
 {
-    // No popup widgets yet: the text goes to the support log and the popup
-    // counts as dismissed.
     ConnectionLog::LogInfo(__LINE__, "Popup", popup.title + ": " + popup.message);
+    if (!mEngineStarted) {
+        if (popup.onButton)
+            popup.onButton(popup.negativeText.empty() ? std::string() : popup.negativeId);
+        return;
+    }
+    auto info = CocosGenericPopUpInfo::Create();
+    info->SetTitle(popup.title);
+    info->SetMessage(popup.message);
+    info->SetButtonInfo(CocosGenericPopUpButtonInfo::Create());
+    info->buttonInfo->SetPositiveButton(popup.positiveText.empty() ? "OK" : popup.positiveText, popup.positiveId);
+    info->buttonInfo->SetNegativeButton(popup.negativeText, popup.negativeId);
     if (popup.onButton)
-        popup.onButton(popup.negativeText.empty() ? std::string() : popup.negativeId);
+        info->clickCallback = [done = popup.onButton](std::string id) { done(id); };
+    CocosSceneManager::GetInstance()->ShowPopup("GenericPopup", info);
+}
+
+void ShellScreens::OpenInGamePauseMenu()
+{
+    if (mEngineStarted && InRound())
+        CocosSceneManager::GetInstance()->ShowPopup("PauseMenu");
 }
 
 void ShellScreens::ShowFullScreenLoader(std::function<void()> onDone)
@@ -146,50 +232,68 @@ IFrameworkScreen* ShellScreens::CreateGameScreen(IVtrKruspApplication& app, int3
     return new ProgramRoundScreen(app, *this, static_cast<int32_t>(seed & 0x7FFFFFFFu), mode == 1, width, height);
 }
 
+bool ShellScreens::HandleMessage(int32_t messageId, void* payload)
+{
+    // In a round without a popup the round's screen hands the touches to the engine itself.
+    if (!payload || !mEngineStarted || (InRound() && !HasPopup()))
+        return true;
+    cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView();
+    if (!view)
+        return true;
+    const auto* touch = static_cast<const TouchRecord*>(payload);
+    const intptr_t id = static_cast<intptr_t>(touch->id);
+    const float x = static_cast<float>(touch->x), y = static_cast<float>(touch->y);
+    if (messageId == WinJXApp::kMsgTouchBegan)
+        view->handleTouchesBegin(1, &id, &x, &y);
+    else if (messageId == WinJXApp::kMsgTouchEnded)
+        view->handleTouchesEnd(1, &id, &x, &y);
+    return true;
+}
+
+bool ShellScreens::DrawEngineScene()
+{
+    iPhoneOSRenderDeviceES20* device = mView ? mView->GetRenderDevice() : nullptr;
+    if (!device || !mEngineStarted)
+        return false;
+    int32_t width = 0, height = 0;
+    mView->GetPixelSize(width, height);
+    if (!mBackend)
+        mBackend = std::make_unique<cocos2d::RenderDeviceBackend>(device, width, height);
+    mBackend->setTargetSize(width, height);
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    director->getRenderer()->setBackend(mBackend.get());
+    director->drawScene();
+    return true;
+}
+
 void ShellScreens::DrawFrame()
 {
-    ++mFrames;
-    if (mEngineStarted)
-        cocos2d::Director::getInstance()->tick(kEngineFrameSeconds);
-    // During a round the engine's scene is the in-game display; the round's screen draws the
-    // board over it.
-    if (mApp && (mApp->GetGameState() == kStateGame || mApp->GetGameState() == kStateReplayGame) &&
-        DrawEngineScene())
-        return;
-    ShellPainter painter(mView);
-    int32_t w = 0, h = 0;
-    if (!painter.Begin(w, h))
-        return;
-    painter.Clear(23, 82, 107);
-    if (mCurrent == "Loading") {
-        // A bar that fills while the loading screen is up.
-        const int32_t barWidth = w * 3 / 4;
-        const int32_t filled = barWidth * std::min(mFrames, kLoadingFrames) / kLoadingFrames;
-        painter.Fill((w - barWidth) / 2, h * 2 / 3, barWidth, h / 40 + 4, 12, 40, 56);
-        painter.Fill((w - barWidth) / 2, h * 2 / 3, filled, h / 40 + 4, 250, 199, 46);
-        painter.Fill(w / 2 - w / 8, h / 4, w / 4, w / 4, 217, 64, 89);
-        if (mFrames == kLoadingFrames && mApp)
+    if (mApp) {
+        if (mFinishLoading) {
+            mFinishLoading = false;
             mApp->OnLoadingFinished();
-    } else if (mCurrent == "MainMenu" || mCurrent == "TutorialView") {
-        // No menus yet: straight into a round.
-        if (mApp && mApp->GetGameState() != kStateGame) {
-            mCurrent.clear();
+        }
+        // No tutorial round yet: the tutorial counts as seen, and the main menu follows.
+        if (mSkipTutorial) {
+            mSkipTutorial = false;
             mApp->SetTutorialSeen(true);
+            mApp->SetGameState(kStateMainMenu);
+        }
+        // No boost loadout yet: the round starts at once.
+        if (mStartRound) {
+            mStartRound = false;
             mApp->StartGame();
         }
-    } else if (mCurrent == "GameEnd") {
-        // The results: one bar per thousand points (at most ten), one thin bar per match (at most 40).
-        const int32_t bars = static_cast<int32_t>(std::min<int64_t>(10, mLastRound.score / 1000 + 1));
-        for (int32_t i = 0; i < bars; ++i)
-            painter.Fill(w / 8, h / 6 + i * (h / 24), w * 3 / 4, h / 32, 250, 199, 46);
-        const int32_t ticks = std::min(40, mLastRound.matches);
-        for (int32_t i = 0; i < ticks; ++i)
-            painter.Fill(w / 8 + i * (w * 3 / 4) / 40, h * 3 / 4, std::max(2, w / 100), h / 20, 255, 255, 255);
-        if (mFrames >= kResultsFrames && mApp) {
-            mCurrent.clear();
-            mApp->SetGameState(kStateLoading);
-        }
     }
+    if (!mEngineStarted)
+        return;
+    RunRequests();
+    // The round's display has no background of the menus behind it.
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    if (InRound() && manager->GetTopViewName() == "GameUI" && manager->IsViewVisible("BG"))
+        manager->HideView("BG");
+    cocos2d::Director::getInstance()->tick(kEngineFrameSeconds);
+    DrawEngineScene();
 }
 
 } // namespace Tavo

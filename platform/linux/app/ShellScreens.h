@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/app/AppGameSeams.h"
 #include "platform/linux/app/ProgramRoundScreen.h"
 
@@ -17,25 +18,17 @@ namespace Tavo {
 class Buffer;
 class GameView;
 class WinJXApp;
+class ProgramMenus;
 
-// The screens of the program until the screen library's menus exist: the
-// loading screen, then (where the main menu or the tutorial would show)
-// straight into a round on the drawn game screen, and the results after it,
-// which lead back to the loading screen. Views and scenes it does not know
-// are ignored, as the screen manager ignores unknown names.
-//
-// It also owns the engine layer's side of the program: the engine view over
-// the game view, the scene manager with the generated view registry and
-// layouts, and the engine's drawing through the game view's render device.
-// The engine's scene advances one sixtieth of a second per drawn frame and
-// is drawn during a round (the in-game display); the loading screen and the
-// results are painted as plain rectangles.
-class ShellScreens : public IAppScreens, public IFrameworkScreenFactory {
+// The program's screens on the engine layer: the engine view over the game view, the scene
+// manager with the generated view registry and layouts, and the engine's drawing through the
+// game view's render device. The application's states open the screen library's views: the
+// loading screen and the main menu, the round (the drawn game screen under the in-game display),
+// the pause screen, the results and back. Scene requests made while a scene change is still
+// running wait for it to end. The steps of features not built yet (the boost loadout, the
+// tutorial round) are passed over: Play leads straight into a round.
+class ShellScreens : public IAppScreens, public IFrameworkScreenFactory, public QZ::Messaging::IHandler {
 public:
-    // The default resources load before the first frame: the loading screen
-    // only shows its bar filling for a moment.
-    static constexpr int32_t kLoadingFrames = 4;
-    static constexpr int32_t kResultsFrames = 150;
     // The layouts are made for this width; the height follows the view.
     static constexpr int32_t kDesignWidth = 640;
 
@@ -44,7 +37,7 @@ public:
     ~ShellScreens() override;
     ShellScreens(const ShellScreens&) = delete;
     ShellScreens& operator=(const ShellScreens&) = delete;
-    void SetApp(WinJXApp* app) { mApp = app; }
+    void SetApp(WinJXApp* app);
     // Reads what the engine loads and the application's files do not hold: the files packed in
     // the resource bundle (sprite sheets, their pictures' data). Set before the first scene.
     void SetBundleFileReader(std::function<bool(const std::string& path, Buffer& buffer)> reader)
@@ -60,22 +53,25 @@ public:
     }
     // The round's results record; the best score lasts the run.
     void SetLastRound(const RoundResults& results) { mLastRound = results; }
+    // A round ended with these results: its coins go into the wallet.
+    void RecordRound(const RoundResults& results);
     const RoundResults& GetLastRound() const { return mLastRound; }
-    const std::string& GetCurrentView() const { return mCurrent; }
+    // The view in front: the front popup, else the top scene ("" while none).
+    std::string GetFrontViewName() const;
 
     void InitAndRunFirstScene() override;
-    void CloseAllPopups() override {}
+    void CloseAllPopups() override;
     void ShowView(const std::string& name, int32_t userData) override;
     void HideView(const std::string& name) override;
-    void ChangeScene(const std::string& name) override { Enter(name); }
-    void PushScene(const std::string& name) override { Enter(name); }
-    bool HasPopup() const override { return false; }
-    bool HandleBackButton() override { return false; }
-    void UpdateToasters() override {}
-    void ResetViews() override { mCurrent.clear(); }
+    void ChangeScene(const std::string& name) override { RequestScene(name); }
+    void PushScene(const std::string& name) override { RequestScene(name); }
+    bool HasPopup() const override;
+    bool HandleBackButton() override;
+    void UpdateToasters() override;
+    void ResetViews() override { mRequestedScene.clear(); }
     void ShowGenericPopup(const GenericPopupInfo& popup) override;
     void QueueGenericPopup(const GenericPopupInfo& popup) override { ShowGenericPopup(popup); }
-    void OpenInGamePauseMenu() override {}
+    void OpenInGamePauseMenu() override;
     void ShowFullScreenLoader(std::function<void()> onDone) override;
     void HideFullScreenLoader() override {}
     void DrawFrame() override;
@@ -85,19 +81,29 @@ public:
     IFrameworkScreen* CreateDailyChallengeScreen(IVtrKruspApplication&) override { return nullptr; }
     IFrameworkScreen* CreateRareGemOffer(IVtrKruspApplication&, bool, bool) override { return nullptr; }
 
+    // The application's touch messages reach the engine's screens outside rounds and while a
+    // popup covers the round (in a round the round's screen hands touches on itself).
+    bool HandleMessage(int32_t messageId, void* payload) override;
+
 private:
-    void Enter(const std::string& name);
+    void RequestScene(const std::string& name);
+    void RunRequests();
+    bool InRound() const;
     // Draws the engine's scene through the render device; false without one.
     bool DrawEngineScene();
 
     GameView* mView;
     std::string mLayoutsFolder;
     WinJXApp* mApp = nullptr;
+    std::unique_ptr<ProgramMenus> mMenus;
     std::function<bool(const std::string& path, Buffer& buffer)> mBundleFileReader;
     std::unique_ptr<cocos2d::RenderDeviceBackend> mBackend;
     bool mEngineStarted = false;
-    std::string mCurrent;
-    int32_t mFrames = 0;
+    std::string mRequestedScene;
+    // Steps the shell takes for the application on the next frame (never inside its calls).
+    bool mFinishLoading = false;
+    bool mSkipTutorial = false;
+    bool mStartRound = false;
     RoundResults mLastRound;
     uint32_t mRounds = 0;
     int32_t mFirstSeed = 0;

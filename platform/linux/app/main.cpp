@@ -2,13 +2,15 @@
 // is a display, a headless EGL context where there is none.
 //
 //   tavo_game [--seed N] [--frames N] [--screenshot file.png] [--headless] [--data-dir DIR]
-//             [--bundle DIR]
+//             [--bundle DIR] [--input SCRIPT]
 
 #include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "TavoAppFramework/app/AppDriver.h"
@@ -65,6 +67,25 @@ bool ParseProgramNumber(const char* text, long low, long high, long& number)
     return *end == '\0' && number >= low && number <= high;
 }
 
+// The text of an input script file (at most 1 MiB).
+bool ReadInputScript(const char* path, std::string& text, std::string& error)
+{
+    constexpr std::uintmax_t kMaxScriptBytes = 1u << 20;
+    std::error_code code;
+    const std::uintmax_t size = std::filesystem::file_size(path, code);
+    if (code || size > kMaxScriptBytes) {
+        error = code ? "cannot read " + std::string(path) : "the script is larger than 1 MiB";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        error = "cannot read " + std::string(path);
+        return false;
+    }
+    return true;
+}
+
 bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
 {
     for (int i = 1; i < argc; ++i) {
@@ -99,6 +120,13 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
                 return false;
             }
             options.run.screenshot = text;
+        } else if (arg == "--input") {
+            const char* text = value();
+            std::string script, error;
+            if (!text || !ReadInputScript(text, script, error) || !options.run.script.Parse(script, &error)) {
+                std::fprintf(stderr, "--input needs an input script: %s\n", text ? error.c_str() : "no file named");
+                return false;
+            }
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--data-dir") {
@@ -110,7 +138,7 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
             options.dataDir = text;
         } else if (arg == "--help") {
             std::printf("tavo_game [--seed N] [--frames N] [--screenshot file.png] [--headless] [--data-dir DIR]"
-                        " [--bundle DIR]\n");
+                        " [--bundle DIR] [--input SCRIPT]\n");
             std::exit(0);
         }
         // Anything else is left to the framework's own command line.
@@ -200,8 +228,7 @@ int main(int argc, char** argv)
 
     int status = 0;
     {
-        // The game's application object on this shell. Until the screen library's menus
-        // exist, the shell's screens lead from the loading screen straight into a round on
+        // The game's application object on this shell, with the screen library's menus around
         // the drawn game screen.
         Tavo::LinuxAppServices services(keychain, &shell);
         // The resources outlive the screens, whose engine reads files packed in the bundle.
@@ -233,6 +260,7 @@ int main(int argc, char** argv)
         }
         diagDriver->SetAppDriver(driver);
         Tavo::LinuxAppDelegate delegate(app, *driver, shell);
+        options.run.frontView = [&screens] { return screens.GetFrontViewName(); };
         Tavo::SdlRunLoop loop(delegate, *driver, *view, shell, options.run);
         bool ran = false;
         shell.SetRunLoop([&](Tavo::AppDriver&) {
@@ -243,7 +271,10 @@ int main(int argc, char** argv)
         if (!view->GetRenderDeviceError().empty())
             std::fprintf(stderr, "tavo_game: drawing without the render device: %s\n",
                          view->GetRenderDeviceError().c_str());
-        if (!ran) {
+        if (!loop.GetScriptError().empty()) {
+            std::fprintf(stderr, "tavo_game: %s\n", loop.GetScriptError().c_str());
+            status = 1;
+        } else if (!ran) {
             std::fprintf(stderr, "tavo_game: %s\n",
                          view->GetScreenshotError().empty() ? "the run failed" : view->GetScreenshotError().c_str());
             status = 1;

@@ -20,7 +20,7 @@ namespace common_screens_test {
 std::string PopupRegistry()
 {
     return RegistryJson({
-        ViewJson("Home", "Common/Scene_BG.csb", "SplashState"),
+        ViewJson("Home", "Common/Scene_Blank.csb", "SplashState"),
         ViewJson("GenericPopup", "Common/Scene_GenericPopup.csb", "SplashState", R"("isPopup":true)"),
         ViewJson("DoveravoziScrim", "Common/Layer_Scrim.csb", "SplashState", R"("isPopup":true)"),
         ViewJson("SoftwareBackKey", "Common/Layer_BackKey.csb", "SplashState"),

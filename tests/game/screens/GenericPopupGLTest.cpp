@@ -90,7 +90,7 @@ Tavo::EglContext* GenericPopupGLTest::sContext = nullptr;
 TEST_F(GenericPopupGLTest, PanelAndButtonsAreWhereTheLayoutPutsThem)
 {
     CocosSceneManager* manager = StartManager(RegistryJson({
-        ViewJson("Home", "Common/Scene_BG.csb", "SplashState"),
+        ViewJson("Home", "Common/Scene_Blank.csb", "SplashState"),
         ViewJson("GenericPopup", "Common/Scene_GenericPopup.csb", "SplashState", R"("isPopup":true)"),
     }));
     manager->GoToScene("Home", false);

@@ -31,7 +31,7 @@ class NetworkLoaderOverlayTest : public ScreenTest {};
 TEST_F(NetworkLoaderOverlayTest, NestedShowsCountAndOnlyTheFirstConfigures)
 {
     RegisterScreenReader<RecordingOverlay>("NetworkLoader");
-    CocosSceneManager* manager = StartManager(RegistryJson({ViewJson("Home", "Common/Scene_BG.csb", "SplashState")}));
+    CocosSceneManager* manager = StartManager(RegistryJson({ViewJson("Home", "Common/Scene_Blank.csb", "SplashState")}));
     FullScreenNetworkLoader* loader = FullScreenNetworkLoader::GetInstance();
     RecordingOverlay::calls.clear();
 

@@ -16,9 +16,9 @@ namespace scene_manager_test {
 const char* const kLoading = "Common/Scene_Loading.csb";
 const char* const kStateLoader = "Common/Scene_State_Loader.csb";
 const char* const kPopup = "Common/Scene_GenericPopup.csb";
-const char* const kPlain = "Common/Scene_BG.csb";          // no screen class, no animation
+const char* const kPlain = "Common/Scene_Blank.csb";          // no screen class, no animation
 const char* const kBackKey = "Common/Layer_BackKey.csb";    // a screen class root, back key off
-const char* const kMenu = "Scene_Mainmenu/Scene_Mainmenu.csb";  // in and out animations
+const char* const kMenu = "Common/Scene_Fade.csb";  // in and out animations
 
 std::string FixtureRegistry()
 {

@@ -21,7 +21,7 @@ TEST_F(ServerSelectTest, TappingLiveSecuredRecordsTheLiveEnvironment)
     SetServerEnvironmentSwitch([&](const ServerEnvironmentChoice& choice) { stored.push_back(choice.environment); });
     ScreenMessageLog log({ScreenMessage::kServerSelected});
     CocosSceneManager* manager = StartManager(RegistryJson({
-        ViewJson("Home", "Common/Scene_BG.csb", "SplashState"),
+        ViewJson("Home", "Common/Scene_Blank.csb", "SplashState"),
         ViewJson("ServerSelect", "Scene_ServerSelect/Scene_ServerSelect.csb", "SplashState", R"("isPopup":true)"),
     }));
     manager->GoToScene("Home", false);

@@ -94,13 +94,16 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(mDir); }
 
-    // Runs the program headless for the frames and reads its last frame.
-    void Shoot(const std::string& options, ScreenshotPicture& picture)
+    // Runs the program headless: Play on the main menu, then `frames` frames of the round, whose
+    // last frame it reads.
+    void Shoot(const std::string& options, int frames, ScreenshotPicture& picture)
     {
         ASSERT_TRUE(std::filesystem::exists(kScreenshotProgram)) << kScreenshotProgram;
         const std::string shot = (mDir / "shot.png").string();
+        const std::string script = (mDir / "play.txt").string();
+        std::ofstream(script) << "wait MainMenu\ntap 320 660\nwait GameUI\nframes " << frames << "\nshot " << shot << "\n";
         const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + kScreenshotProgram +
-                                    "' --headless " + options + " --screenshot '" + shot + "' --data-dir '" +
+                                    "' --headless " + options + " --input '" + script + "' --data-dir '" +
                                     (mDir / "data").string() + "' >'" + (mDir / "out.txt").string() + "' 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         ASSERT_TRUE(ReadScreenshotPicture(shot, picture));
@@ -121,7 +124,7 @@ TEST_F(GameScreenshotTest, TheRoundShowsGemsOfTheGemColoursAtCellCentres)
     ScreenshotPicture picture;
     // Frames run at the display's pace: enough of them for the gems to have dropped in even
     // on a busy machine.
-    Shoot("--seed 4242 --frames 360", picture);
+    Shoot("--seed 4242", 360, picture);
     ASSERT_EQ(picture.width, 640);
     ASSERT_EQ(picture.height, 960);
     std::set<uint32_t> colours;
@@ -161,7 +164,7 @@ TEST_F(GameScreenshotTest, ASeedOutsideItsRangeOrMissingIsRefused)
 TEST_F(GameScreenshotTest, AMissingBundleStillPlaysTheRound)
 {
     ScreenshotPicture picture;
-    Shoot("--seed 5 --frames 360 --bundle '" + (mDir / "nowhere").string() + "'", picture);
+    Shoot("--seed 5 --bundle '" + (mDir / "nowhere").string() + "'", 360, picture);
     EXPECT_EQ(picture.width, 640);
     // The round plays all the same (without gem pictures): its board is dealt and comes to rest.
     const std::string log = SupportLog();

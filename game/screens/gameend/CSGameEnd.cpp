@@ -1,0 +1,678 @@
+#include "game/screens/gameend/CSGameEnd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/cocostudio/ActionTimeline.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/Text.h"
+#include "game/screens/common/FeatureServices.h"
+#include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/CocosView.h"
+#include "game/screens/framework/ScreenServices.h"
+#include "game/screens/gameend/CurrencyTrail.h"
+#include "game/screens/menus/MenuFrame.h"
+#include "game/screens/menus/MenuSupport.h"
+
+GameEndServices& GetGameEndServices()
+{
+    static GameEndServices services;
+    return services;
+}
+
+namespace {
+
+constexpr const char* kUpdateKey = "GameEndUpdate";
+constexpr const char* kIntroAnimation = "animation_PostGame_Intro";
+constexpr const char* kExpandAnimation = "animation_PostGameExpand";
+constexpr const char* kSmallPanelAnimation = "animation_PostGameSmallPanel";
+constexpr int kCoins = 0;
+constexpr int kShards = 3;
+
+const GameEndServices& EndHooks()
+{
+    return GetGameEndServices();
+}
+
+void ShowResultNode(cocos2d::Node* node, bool visible)
+{
+    if (node) node->setVisible(visible);
+}
+
+cocos2d::ui::Layout* PanelIfVisible(cocos2d::ui::Layout* panel)
+{
+    return panel && panel->isVisible() ? panel : nullptr;
+}
+
+} // namespace
+
+CSGameEnd::CSGameEnd() = default;
+CSGameEnd::~CSGameEnd() = default;
+
+// --- star medals -------------------------------------------------------------------------------
+
+int CSGameEnd::StarMedalIndex(int64_t score)
+{
+    if (score < 25000) return -1;
+    if (score <= 249999) return static_cast<int>(score / 25000 - 1);
+    if (score <= 499999) return static_cast<int>((score - 250000) / 50000 + 9);
+    if (score < 1000000) return 14;
+    if (score < 3000000) return 15;
+    if (score < 5000000) return 16;
+    if (score < 10000000) return 17;
+    return 18;
+}
+
+std::string CSGameEnd::GetStarMedalName(int index)
+{
+    static const char* const names[] = {"sm_25",  "sm_50",  "sm_75",  "sm_100", "sm_125", "sm_150", "sm_175",
+                                        "sm_200", "sm_225", "sm_250", "sm_300", "sm_350", "sm_400", "sm_450",
+                                        "sm_500", "sm_1m",  "sm_3m",  "sm_5m",  "sm_10m"};
+    return index >= 0 && index < 19 ? names[index] : "";
+}
+
+std::string CSGameEnd::StarMedalText(const std::string& name)
+{
+    if (name.size() < 3) return "";
+    std::string text = name.substr(3);
+    const size_t m = text.find('m');
+    if (m != std::string::npos) text[m] = 'M';
+    else text += "K";
+    return text;
+}
+
+std::string CSGameEnd::GetTutorialButtonName(int index)
+{
+    return index == 0 ? "Btn_PlayAgain" : index == 1 ? "Btn_Home" : "";
+}
+
+cocos2d::Node* CSGameEnd::GetTutorialButton(int index) const
+{
+    return index == 0 ? static_cast<cocos2d::Node*>(m_playAgain)
+           : index == 1 ? static_cast<cocos2d::Node*>(m_home)
+           : index == 2 ? static_cast<cocos2d::Node*>(m_shardsPanel)
+                        : nullptr;
+}
+
+// --- binding -----------------------------------------------------------------------------------
+
+void CSGameEnd::LoadMembers()
+{
+    using cocos2d::ui::Button;
+    using cocos2d::ui::ImageView;
+    using cocos2d::ui::Layout;
+    using cocos2d::ui::Text;
+    using MenuSupport::Child;
+    m_coinsEarned = 0;
+    m_doubleCoinsUsed = m_expandDone = m_smallPanelShown = false;
+    m_current = nullptr;
+    m_root = std::make_unique<GameEndAnimationNode>(this);
+    m_trail.reset();
+    m_boostIcons.clear();
+    m_boostLevels.clear();
+    m_levelBackers.clear();
+    m_visiblePanels.clear();
+    m_pageDots.clear();
+    m_skipAllowed = true;
+    m_timeline = GetOwnerView() ? GetOwnerView()->timeline : nullptr;
+
+    m_bigPanel = Child<Layout>(this, "FileNode_PostGame_BigPanel");
+    m_statsPages = Child<cocos2d::ui::PageView>(m_bigPanel, "PageView_Stats");
+    m_share = Child<Button>(m_bigPanel, "Btn_fshare");
+    m_playAgain = Child<Button>(m_bigPanel, "Btn_PlayAgain");
+    m_home = Child<Button>(m_bigPanel, "Btn_Home");
+    m_lbHeader = Child<Text>(m_bigPanel, "Text_LBHeader");
+    m_tournamentButton = Child<Button>(m_bigPanel, "Btn_TournamentLB");
+    m_tournamentTimer = Child<Text>(m_bigPanel, "Text_Timer");
+
+    m_smallPanel = Child<Layout>(this, "FileNode_PostGame_SmallPanel");
+    m_highScoreParticles = m_smallPanel ? m_smallPanel->getChildByName("Particle_HighScore") : nullptr;
+    ShowResultNode(m_highScoreParticles, false);
+    m_header = Child<Text>(m_smallPanel, "Text_NewHighScore");
+    m_tournamentName = Child<Text>(m_smallPanel, "Text_TournamentName");
+    // Rounds with an objective icon show the score on the objective layer; the objective icons
+    // are the objective tracker's, which has none here.
+    ShowResultNode(m_smallPanel ? m_smallPanel->getChildByName("Layer_Objective") : nullptr, false);
+    m_score = Child<Text>(m_smallPanel, "Text_Score");
+    ShowResultNode(m_score, true);
+    m_currencies = Child<Layout>(m_smallPanel, "Panel_Currencies");
+    m_currenciesCaption = Child<Text>(m_smallPanel, "Text_Header");
+    m_coinsPanel = Child<Layout>(m_smallPanel, "Panel_Coins");
+    m_coinsText = Child<Text>(m_coinsPanel, "Text_Currency");
+    m_shardsPanel = Child<Layout>(m_smallPanel, "Panel_Shards");
+    m_shardsText = Child<Text>(m_shardsPanel, "Text_Currency");
+    m_diamondsPanel = Child<Layout>(m_smallPanel, "Panel_Diamonds");
+    m_rareGemPanel = Child<Layout>(m_smallPanel, "Panel_RG");
+    m_sharePanel = Child<Layout>(m_smallPanel, "Panel_BtnShare");
+    m_rareGemImage = Child<ImageView>(m_rareGemPanel, "RG");
+    m_finisher = Child<ImageView>(this, "Finisher");
+    m_starMedal = Child<ImageView>(this, "Star_Medal");
+    m_starMedalText = Child<Text>(this, "Text_StarMedal");
+    m_celebration = Child<Layout>(this, "Panel_Celebrations");
+    ShowResultNode(m_celebration, false);
+    m_watchAd = Child<Layout>(m_smallPanel, "Watch_AD");
+    m_watchAdButton = Child<Button>(m_watchAd, "Btn_Watch_AD");
+    for (int i = 1; i <= 3; ++i) {
+        const std::string n = std::to_string(i);
+        auto* icon = Child<ImageView>(m_rareGemPanel, ("Boost_Icon_0" + n).c_str());
+        m_boostIcons.push_back(icon);
+        m_boostLevels.push_back(Child<Text>(icon, ("Text_Level_0" + n).c_str()));
+        m_levelBackers.push_back(Child<ImageView>(this, ("Image_LevelBacker_" + n).c_str()));
+        m_pageDots.push_back(Child<ImageView>(this, ("Image_Page" + n + "Dot").c_str()));
+    }
+    if (m_currencies) {
+        m_currenciesHome = m_currencies->getPosition();
+        m_currenciesLowered = m_currenciesHome - cocos2d::Vec2(0, m_currencies->getContentSize().height / 6.5f);
+    }
+    if (m_timeline)
+        m_timeline->setFrameEventCallFunc([this](cocostudio::timeline::Frame* frame) {
+            auto* event = dynamic_cast<cocostudio::timeline::EventFrame*>(frame);
+            if (!event || event->getEvent() != "PlayConfetti") return;
+            if (m_round.score >= 1 && m_round.score >= m_round.highScore) {
+                ShowResultNode(m_celebration, true);
+                ScreenServiceCalls::PostSound("Play_SFX_New_PostGame_Celebratory");
+            } else {
+                ScreenServiceCalls::PostSound("Play_SFX_New_Postgame_Normal");
+            }
+        });
+    SetBackKeyEnabled(true);
+    InitButtonActions();
+    if (m_statsPages)
+        m_statsPages->addEventListener([this](cocos2d::Ref*, cocos2d::ui::PageView::EventType) {
+            m_currentPage = static_cast<int>(m_statsPages->getCurrentPageIndex());
+            for (size_t i = 0; i < m_pageDots.size(); ++i)
+                if (m_pageDots[i]) m_pageDots[i]->setOpacity(static_cast<int>(i) == m_currentPage ? 255 : 100);
+        });
+}
+
+void CSGameEnd::InitButtonActions()
+{
+    if (m_playAgain)
+        m_playAgain->addClickEventListener([](cocos2d::Ref*) {
+            MenuSupport::SendMessage(kMsgReleaseCurrency);
+            ScreenServiceCalls::PostSound("Play_generic_tap");
+            if (GetFeatureServices().proceedToPreGame) GetFeatureServices().proceedToPreGame(0);
+        });
+    if (m_home)
+        m_home->addClickEventListener([](cocos2d::Ref*) {
+            MenuSupport::SendMessage(kMsgReleaseCurrency);
+            ScreenServiceCalls::PostSound("Play_generic_tap");
+            if (GetFeatureServices().setGameState) GetFeatureServices().setGameState(6);
+        });
+    // Sharing needs the social network, which this build does not have: the entry is hidden.
+    ShowResultNode(m_share, FeatureCalls::SocialLoggedIn());
+    if (m_watchAdButton) m_watchAdButton->addClickEventListener([this](cocos2d::Ref*) { ExecuteWatchAdButton(); });
+}
+
+// --- the result card ---------------------------------------------------------------------------
+
+void CSGameEnd::FillResultPanel()
+{
+    m_round = EndHooks().lastRound ? EndHooks().lastRound() : RoundResultRecord();
+    m_coinsEarned = static_cast<int32_t>(m_round.coinsEarned);
+    ShowResultNode(m_rareGemImage, !m_round.rareGem.empty());
+    ShowResultNode(m_sharePanel, false);
+    for (int slot = 0; slot < 3; ++slot) {
+        const std::string name = EndHooks().equippedBoost ? EndHooks().equippedBoost(slot) : std::string();
+        cocos2d::ui::Text* level = m_boostLevels[static_cast<size_t>(slot)];
+        if (name.empty()) {
+            ShowResultNode(level, false);
+            ShowResultNode(m_levelBackers[static_cast<size_t>(slot)], false);
+            continue;
+        }
+        const int value = EndHooks().boostLevel ? EndHooks().boostLevel(name) : 1;
+        const int max = EndHooks().boostMaxLevel ? EndHooks().boostMaxLevel(name) : 1;
+        if (cocos2d::ui::ImageView* icon = m_boostIcons[static_cast<size_t>(slot)]) {
+            icon->setOpacity(255);
+            icon->setVisible(true);
+        }
+        if (level) {
+            level->setVisible(true);
+            level->setString(value < max ? "LVL " + std::to_string(value) : "Max LVL");
+        }
+    }
+    ShowResultNode(m_tournamentName, false);
+    const bool tournament = FeatureCalls::InTournamentMode();
+    if (m_score) m_score->setString(MenuSupport::Grouped(m_round.score));
+    const int64_t best = m_round.highScore;
+    const bool newHigh = m_round.objectiveHeader == "Your Score" && m_round.score >= 1 && m_round.score >= best;
+    const cocos2d::Color3B colour = newHigh ? cocos2d::Color3B(255, 255, 0) : cocos2d::Color3B(255, 255, 255);
+    if (m_header) {
+        m_header->setColor(colour);
+        m_header->setString(newHigh ? "NEW HIGH SCORE" : m_round.objectiveHeader);
+    }
+    if (m_score) m_score->setColor(colour);
+    ShowResultNode(m_highScoreParticles, newHigh);
+    const int medal = tournament ? -1 : StarMedalIndex(m_round.score);
+    ShowResultNode(m_starMedal, medal >= 0);
+    ShowResultNode(m_starMedalText, medal >= 0);
+    if (medal >= 0) {
+        const std::string name = GetStarMedalName(medal);
+        const std::string frame = "Common/" + name + ".png";
+        if (m_starMedal && cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame))
+            m_starMedal->loadTexture(frame, cocos2d::ui::Widget::TextureResType::PLIST);
+        if (m_starMedalText) m_starMedalText->setString(StarMedalText(name));
+    }
+    ShowResultNode(m_finisher, !m_round.finisher.empty());
+    if (m_coinsEarned == 0) ShowResultNode(m_currenciesCaption, false);
+    if (m_coinsText) m_coinsText->setString(MenuSupport::Grouped(m_coinsEarned));
+    if (m_round.shardsEarned >= 1) {
+        ShowResultNode(m_currenciesCaption, true);
+        ShowResultNode(m_shardsPanel, true);
+        if (m_shardsText) m_shardsText->setString(std::to_string(m_round.shardsEarned));
+    } else {
+        ShowResultNode(m_shardsPanel, false);
+    }
+    ShowResultNode(m_diamondsPanel, false);
+    m_visiblePanels.clear();
+    for (cocos2d::ui::Layout* panel : {m_coinsPanel, m_shardsPanel, m_diamondsPanel})
+        if (PanelIfVisible(panel)) m_visiblePanels.push_back(panel);
+    if (m_shardsPanel) ArrangeCurrencyPanels(m_visiblePanels, 2, m_shardsPanel->getPosition());
+}
+
+void CSGameEnd::ArrangeCurrencyPanels(const std::vector<cocos2d::ui::Layout*>& panels, int mode, cocos2d::Vec2 start)
+{
+    if (panels.empty()) return;
+    cocos2d::Vec2 point = start;
+    if (mode == 2) {
+        const size_t n = panels.size();
+        const float k = std::max(static_cast<float>((n + 1) / 2) - 1.0f + (n % 2 == 0 ? 0.5f : 0.0f), 0.0f);
+        point.x -= k * panels.front()->getContentSize().width;
+        mode = 0;
+    }
+    for (size_t i = 0; i < panels.size(); ++i) {
+        if (i > 0) {
+            const cocos2d::Size previous = panels[i - 1]->getContentSize();
+            if (mode == 0) point.x += previous.width + 10;
+            else if (mode == 1) point.x -= previous.width + 10;
+            else if (mode == 3) point.y -= previous.height + 10;
+            else if (mode == 4) point.y += previous.height + 10;
+        }
+        panels[i]->setPosition(point);
+    }
+}
+
+// --- life cycle --------------------------------------------------------------------------------
+
+void CSGameEnd::AttachToScene()
+{
+    m_coinsBanked = m_shardsBanked = true;
+    FillResultPanel();
+    if (m_round.coinsEarned > 0 || m_round.shardsEarned > 0 || FeatureCalls::TutorialFlowRunning()) {
+        // The currency panel first shows the balance before the round; each currency is banked
+        // when its trail's first particle arrives (or at a skip).
+        if (GetFeatureServices().addPendingAmount) {
+            GetFeatureServices().addPendingAmount(kCoins, -m_round.coinsEarned, false);
+            GetFeatureServices().addPendingAmount(kShards, -m_round.shardsEarned, false);
+        }
+        m_coinsBanked = m_shardsBanked = false;
+    }
+    m_trailAmountBanked = false;
+    schedule([this](float dt) { Update(dt); }, kUpdateKey);
+    BuildSequence();
+    m_currentPage = 0;
+    MenuSupport::SendMessage(kMsgExpandCurrency);
+    MenuSupport::SendMessage(kMsgUnfocusCurrency);
+    MenuSupport::SendMessage(kMsgHubLeft);
+    for (int id : {kMsgRareGemShared, kMsgTouchEnded, kMsgAdEvent}) MenuSupport::SubscribeOnce(this, id);
+    InitLeaderboardPanel();
+}
+
+void CSGameEnd::InitLeaderboardPanel()
+{
+    // Tournaments are not built yet: the weekly leaderboard's place, no tournament entries.
+    ShowResultNode(m_tournamentTimer, false);
+    ShowResultNode(m_tournamentButton, false);
+    ShowResultNode(getChildByName("Layer_TournamentCost"), false);
+    ShowResultNode(m_playAgain, true);
+    if (m_lbHeader) m_lbHeader->setString("WEEKLY LEADERBOARD");
+}
+
+void CSGameEnd::DetachFromScene()
+{
+    unschedule(kUpdateKey);
+    for (int id : {kMsgRareGemShared, kMsgTouchEnded, 117, 116, 112, kMsgAdEvent}) MenuSupport::UnsubscribeIfAny(this, id);
+}
+
+void CSGameEnd::OnViewUnloaded()
+{
+    m_current = nullptr;
+    m_root.reset();
+    m_trail.reset();
+    m_boostIcons.clear();
+    m_boostLevels.clear();
+    m_levelBackers.clear();
+    m_visiblePanels.clear();
+    m_pageDots.clear();
+}
+
+bool CSGameEnd::OnBackKey()
+{
+    if (GetFeatureServices().setGameState) GetFeatureServices().setGameState(6);
+    return true;
+}
+
+// --- the sequence ------------------------------------------------------------------------------
+
+void CSGameEnd::BuildSequence()
+{
+    if (!m_root) m_root = std::make_unique<GameEndAnimationNode>(this);
+    m_root->ClearChildren();
+    m_current = nullptr;
+    auto step = [this](uint32_t type, float duration = 0.0f) {
+        m_root->AddChild(std::make_unique<GameEndAnimationNode>(this, type, 1, true, duration));
+    };
+    if (m_round.coinsEarned > 0 || m_round.shardsEarned > 0) m_trail = std::make_unique<CurrencyTrail>(this);
+    step(GameEndAnimation::kIntro);
+    step(GameEndAnimation::kWait, 0.1f);
+    step(GameEndAnimation::kSmallPanel);
+    if (m_round.coinsEarned >= 1) {
+        step(GameEndAnimation::kCoinTrail);
+        step(GameEndAnimation::kWait, 0.2f);
+    }
+    if (m_round.shardsEarned >= 1) {
+        step(GameEndAnimation::kShardTrail);
+        step(GameEndAnimation::kWait, 0.2f);
+    }
+    if (m_round.coinsEarned < 1 && m_round.shardsEarned < 1) step(GameEndAnimation::kWait, 0.5f);
+    step(GameEndAnimation::kExpand);
+    m_sequenceRunning = true;
+}
+
+void CSGameEnd::Update(float dt)
+{
+    if (m_sequenceRunning && m_root && !m_root->GetChildren().empty()) m_root->Update(dt);
+    if (!m_doubleCoinsUsed) {
+        const bool available = IsDoubleCoinsAvailable();
+        const bool offer = available && m_coinsEarned >= 1 && m_expandDone;
+        ShowResultNode(m_watchAd, offer);
+        if (m_currencies) m_currencies->setPosition(offer ? m_currenciesHome : m_currenciesLowered);
+    }
+}
+
+void CSGameEnd::PlayPanelAnimation(const std::string& name, bool expand)
+{
+    if (!m_timeline || m_timeline->getAnimationInfoCount() == 0 || !m_timeline->IsAnimationInfoExists(name)) {
+        if (expand) OnExpandEnded(name);
+        else CompleteCurrent();
+        return;
+    }
+    stopAllActions();
+    runAction(m_timeline);
+    m_timeline->play(name, false);
+    m_timeline->setAnimationStartedCallback([](const std::string&) {});
+    m_timeline->setAnimationFinishedCallback([this, expand](const std::string& ended) {
+        if (expand) OnExpandEnded(ended);
+        else OnAnimationEnded(ended);
+    });
+}
+
+void CSGameEnd::JumpToEnd(const std::string& name)
+{
+    if (!m_timeline || !m_timeline->IsAnimationInfoExists(name)) return;
+    stopAllActions();
+    runAction(m_timeline);
+    m_timeline->setAnimationFinishedCallback(nullptr);
+    m_timeline->gotoFrameAndPause(m_timeline->getAnimationInfo(name).endIndex);
+}
+
+void CSGameEnd::CompleteCurrent()
+{
+    if (m_current) m_current->CompleteOnce();
+}
+
+void CSGameEnd::BeginAnimationNode(GameEndAnimationNode* node)
+{
+    m_current = node;
+    switch (node->GetData()->type) {
+    case GameEndAnimation::kIntro: PlayPanelAnimation(kIntroAnimation, false); break;
+    case GameEndAnimation::kExpand: {
+        bool focus = true;
+        MenuSupport::SendMessage(kMsgFocusCurrency, &focus);
+        PlayPanelAnimation(kExpandAnimation, true);
+        break;
+    }
+    case GameEndAnimation::kSmallPanel: PlayPanelAnimation(kSmallPanelAnimation, false); break;
+    case GameEndAnimation::kScoreboardWipe:
+        ScreenServiceCalls::PostSound("Play_SFX_New_PostgameScoreboardWipe");
+        if (m_statsPages) m_statsPages->scrollToItem(1);
+        node->CompleteOnce();
+        break;
+    case GameEndAnimation::kCoinTrail: StartTrail(kCoins); break;
+    case GameEndAnimation::kShardTrail: StartTrail(kShards); break;
+    default: break;
+    }
+}
+
+void CSGameEnd::StartTrail(int currency)
+{
+    if (!m_trail) m_trail = std::make_unique<CurrencyTrail>(this);
+    cocos2d::ui::Layout* panel = currency == kCoins ? m_coinsPanel : m_shardsPanel;
+    auto* icon = MenuSupport::Child<cocos2d::ui::ImageView>(panel, currency == kCoins ? "CoinIcon" : "ShardIcon");
+    cocos2d::Node* target = nullptr;
+    // The balance the trail adds to: the currency panel's text, found through its view.
+    if (CocosView* view = CocosSceneManager::GetInstance()->GetView("CurrencyPanel"); view && view->root)
+        target = view->root->getChildByName(currency == kCoins ? "Text_Coin" : "Text_LightSeeds");
+    if (!target) target = MenuSupport::Child<cocos2d::ui::ImageView>(panel, "CurrencyBG");
+    cocos2d::Vec2 start = panel ? convertToNodeSpace(panel->getParent()->convertToWorldSpace(panel->getPosition())) : cocos2d::Vec2();
+    if (icon && icon->getParent()) {
+        const cocos2d::Vec2 corner =
+            icon->getPosition() - cocos2d::Vec2(0.5f * icon->getContentSize().width, 0.5f * icon->getContentSize().height);
+        start = convertToNodeSpace(icon->getParent()->convertToWorldSpace(corner));
+    }
+    if (currency == kCoins) m_trail->Play(8, kCoins, start, target, 0.8f, 0.2f);
+    else m_trail->Play(10, kShards, start, target, 1.3f, 0.2f);
+}
+
+bool CSGameEnd::StepTrail(GameEndAnimationNode* node, float dt)
+{
+    if (!m_trail) return true;
+    m_trail->SetActive(true);
+    m_trail->Update(dt);
+    if (m_trail->ArrivedCount() >= 1 && !m_trailAmountBanked) {
+        Bank(node->GetData()->type == GameEndAnimation::kCoinTrail ? kCoins : kShards);
+        m_trailAmountBanked = true;
+    }
+    return m_trail->IsFinished();
+}
+
+void CSGameEnd::SendShardTrailEnded()
+{
+    MenuSupport::SendMessage(kMsgShardTrailEnded);
+}
+
+void CSGameEnd::Bank(int currency)
+{
+    bool& banked = currency == kCoins ? m_coinsBanked : m_shardsBanked;
+    if (banked) return;
+    banked = true;
+    const int64_t amount = currency == kCoins ? m_round.coinsEarned : m_round.shardsEarned;
+    if (GetFeatureServices().addPendingAmount) GetFeatureServices().addPendingAmount(currency, amount, true);
+    CLCurrencyPanel::BalanceChange change{currency, 0, true};
+    MenuSupport::SendMessage(kMsgBalanceChanged, &change);
+}
+
+void CSGameEnd::UpdateSharePanel()
+{
+    if (!FeatureCalls::SocialLoggedIn()) return;
+    const bool flag = EndHooks().isRareGemShareFlagSet && EndHooks().isRareGemShareFlagSet();
+    ShowResultNode(m_sharePanel, flag && !m_round.rareGem.empty());
+}
+
+void CSGameEnd::EndAnimationNode(GameEndAnimationNode* node)
+{
+    switch (node->GetData()->type) {
+    case GameEndAnimation::kExpand:
+        MenuSupport::SendMessage(kMsgExpandFinished);
+        UpdateSharePanel();
+        if (EndHooks().showRatePrompt) EndHooks().showRatePrompt();
+        FeatureCalls::SetMusic(1);
+        m_expandDone = true;
+        break;
+    case GameEndAnimation::kSmallPanel: m_smallPanelShown = true; break;
+    case GameEndAnimation::kCoinTrail:
+    case GameEndAnimation::kShardTrail: m_trailAmountBanked = false; break;
+    default: break;
+    }
+}
+
+void CSGameEnd::OnAnimationEnded(const std::string&)
+{
+    CompleteCurrent();
+}
+
+void CSGameEnd::OnExpandEnded(const std::string&)
+{
+    CompleteCurrent();
+    m_skipAllowed = false;
+    // The weekly leaderboard panel is the tournaments subsystem's; outside tournaments the
+    // statistics turn to their second page.
+    if (FeatureCalls::InTournamentMode()) return;
+    if (!m_root) return;
+    m_root->AddChild(std::make_unique<GameEndAnimationNode>(this, GameEndAnimation::kWait, 1, true, 0.3f));
+    m_root->AddChild(std::make_unique<GameEndAnimationNode>(this, GameEndAnimation::kScoreboardWipe, 1, true, 0.0f));
+    m_sequenceRunning = true;
+}
+
+void CSGameEnd::Skip()
+{
+    if (!m_skipAllowed) return;
+    m_sequenceRunning = false;
+    m_current = nullptr;
+    if (m_root) m_root->ClearChildren();
+    Bank(kCoins);
+    Bank(kShards);
+    if (m_trail) m_trail->Stop();
+    if (!m_smallPanelShown) {
+        JumpToEnd(kSmallPanelAnimation);
+        m_smallPanelShown = true;
+    }
+    bool focus = true;
+    MenuSupport::SendMessage(kMsgFocusCurrency, &focus);
+    UpdateSharePanel();
+    JumpToEnd(kExpandAnimation);
+    m_expandDone = true;
+    MenuSupport::SendMessage(kMsgExpandFinished);
+    OnExpandEnded(kExpandAnimation);
+    MenuSupport::UnsubscribeIfAny(this, kMsgTouchEnded);
+}
+
+// --- double coins ------------------------------------------------------------------------------
+
+bool CSGameEnd::IsDoubleCoinsAvailable() const
+{
+    const GameEndServices& hooks = EndHooks();
+    const bool spender = hooks.lifetimeSpend && hooks.lifetimeSpend() > 0.0;
+    if (!hooks.isAdFrequencyEnabled || !hooks.isAdFrequencyEnabled()) return false;
+    if (!hooks.isDoubleCoinsByAdAllowed || !hooks.isDoubleCoinsByAdAllowed()) return false;
+    if (!hooks.isRewardedAdAvailable || !hooks.isRewardedAdAvailable(kDoubleCoinsAd)) return false;
+    const int watched = hooks.doubleCoinsAdsWatched ? hooks.doubleCoinsAdsWatched(spender) : 0;
+    const int limit = hooks.doubleCoinsAdLimit ? hooks.doubleCoinsAdLimit(spender) : 0;
+    if (watched >= limit) return false;
+    const int64_t cap = hooks.doubleCoinsRewardCap ? hooks.doubleCoinsRewardCap(spender) : 0;
+    return m_coinsEarned <= cap;
+}
+
+void CSGameEnd::ExecuteWatchAdButton()
+{
+    ScreenServiceCalls::PostSound("Play_generic_tap");
+    if (m_trail) m_trail->Stop();
+    if (!EndHooks().showRewardedAd) return;
+    // The callback holds the screen only while it stays loaded: an ad that ends after the
+    // screen went finds nothing to reward here.
+    retain();
+    EndHooks().showRewardedAd(kDoubleCoinsAd, "DoubleCoins", [this](bool success) {
+        if (m_root) OnDoubleCoinsReward(success);
+        release();
+    });
+}
+
+void CSGameEnd::OnDoubleCoinsReward(bool success)
+{
+    if (!success || m_doubleCoinsUsed) return;
+    const GameEndServices& hooks = EndHooks();
+    const double spend = hooks.lifetimeSpend ? hooks.lifetimeSpend() : 0.0;
+    if (hooks.grantDoubleCoins) hooks.grantDoubleCoins(m_coinsEarned, spend > 0.0);
+    if (m_coinsText) m_coinsText->setString(MenuSupport::Grouped(2 * static_cast<int64_t>(m_coinsEarned)));
+    m_doubleCoinsUsed = true;
+    ShowResultNode(m_watchAd, false);
+    CLCurrencyPanel::BalanceChange change{kCoins, 0, true};
+    MenuSupport::SendMessage(kMsgBalanceChanged, &change);
+    if (m_currencies) m_currencies->setPosition(m_currenciesLowered);
+    if (!m_skipAllowed && m_root) {
+        m_root->AddChild(std::make_unique<GameEndAnimationNode>(this, GameEndAnimation::kWait, 1, true, 0.2f));
+        m_root->AddChild(std::make_unique<GameEndAnimationNode>(this, GameEndAnimation::kCoinTrail, 1, true, 0.0f));
+    }
+    m_sequenceRunning = true;
+    char coins[64], spent[64];
+    std::snprintf(coins, sizeof coins, "%lf", static_cast<double>(m_coinsEarned));
+    std::snprintf(spent, sizeof spent, "%lf", spend);
+    constexpr int kText = 15;
+    FeatureCalls::Track(kDoubleCoinsEvent, {{kText, "DoubleCoins"},
+                                            {kText, ""},
+                                            {kText, "Coins"},
+                                            {kText, coins},
+                                            {kText, "Video Completed"},
+                                            {kText, spent},
+                                            {kText, "Double_Coins"},
+                                            {kText, FeatureCalls::DeviceId()},
+                                            {kText, FeatureCalls::UserId()},
+                                            {kText, FeatureCalls::SessionId()}});
+}
+
+bool CSGameEnd::HandleMessage(int32_t messageId, void*)
+{
+    if (messageId == kMsgTouchEnded && m_skipAllowed) Skip();
+    else if (messageId == kMsgRareGemShared) ShowResultNode(m_sharePanel, false);
+    return true;
+}
+
+// --- board statistics --------------------------------------------------------------------------
+
+std::string CSGameBoardStats::FormatRate(int32_t missedMatches, int32_t roundTime)
+{
+    float seconds = static_cast<float>(roundTime) / 100.0f;
+    if (seconds == 0.0f) seconds = 0.001f;
+    std::ostringstream out;
+    out.precision(2);
+    out << static_cast<float>(missedMatches) / seconds;
+    return out.str();
+}
+
+void CSGameBoardStats::LoadMembers()
+{
+    for (int i = 0; i < 5; ++i)
+        m_numbers[i] = MenuSupport::Child<cocos2d::ui::Text>(this, ("Txt_Number0" + std::to_string(i + 1) + "_1").c_str());
+}
+
+std::string CSGameBoardStats::GetNumber(int index) const
+{
+    return index >= 0 && index < 5 && m_numbers[index] ? m_numbers[index]->getString() : "";
+}
+
+void CSGameBoardStats::AttachToScene()
+{
+    const RoundResultRecord r = GetGameEndServices().lastRound ? GetGameEndServices().lastRound() : RoundResultRecord();
+    const std::string values[5] = {std::to_string(r.missedMatches), FormatRate(r.missedMatches, r.roundTime),
+                                   std::to_string(r.flameGems + r.starGems + r.hypercubes),
+                                   std::to_string(r.rareGemCounter), std::to_string(r.highestMultiplier)};
+    for (int i = 0; i < 5; ++i)
+        if (m_numbers[i]) m_numbers[i]->setString(values[i]);
+}
+
+void CSGameBoardStats::DetachFromScene()
+{
+    if (GetGameEndServices().resetRoundStats) GetGameEndServices().resetRoundStats();
+}
+
+void RegisterGameEndReaders()
+{
+    RegisterScreenReader<CSGameEnd>("CSGameEnd");
+    RegisterScreenReader<CSGameBoardStats>("CSGameBoardStats");
+}

@@ -1,0 +1,506 @@
+#include "game/screens/menus/CSMainMenu.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/Text.h"
+#include "game/screens/common/CLToolTip.h"
+#include "game/screens/common/CocosGenericPopup.h"
+#include "game/screens/common/FeatureServices.h"
+#include "game/screens/common/Loaders.h"
+#include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/CocosView.h"
+#include "game/screens/framework/ScreenServices.h"
+#include "game/screens/menus/MainMenuServices.h"
+#include "game/screens/menus/MenuSupport.h"
+
+MainMenuServices& GetMainMenuServices()
+{
+    static MainMenuServices services;
+    return services;
+}
+
+namespace {
+
+// Kept outside the screen, so that they outlive its unloading.
+int gSavedPlayModePage = -1;
+bool gFirstActivationDone = false;
+
+const char* const kAuthorized = "ATTrackingManagerAuthorizationStatusAuthorized";
+
+const MainMenuServices& MenuHooks()
+{
+    return GetMainMenuServices();
+}
+
+bool MenuHookSays(const std::function<bool()>& hook)
+{
+    return hook && hook();
+}
+
+void RunMenuHook(const std::function<void()>& hook)
+{
+    if (hook) hook();
+}
+
+void ShowMenuAlert(CLNotificationAlert* alert, bool visible)
+{
+    if (alert) alert->setVisible(visible);
+}
+
+void ShowMenuNode(cocos2d::Node* node, bool visible)
+{
+    if (node) node->setVisible(visible);
+}
+
+} // namespace
+
+int CSMainMenu::GetSavedPlayModePage()
+{
+    return gSavedPlayModePage;
+}
+
+void CSMainMenu::ResetProcessState()
+{
+    gSavedPlayModePage = -1;
+    gFirstActivationDone = false;
+}
+
+std::string CSMainMenu::GetTutorialElementName(int index)
+{
+    static const char* const names[] = {"Btn_Play", "Btn_Inventory", "Btn_DS", "Btn_DC", "Btn_Events", "Layer_Leaderboard"};
+    return index >= 0 && index < 6 ? names[index] : "";
+}
+
+cocos2d::ui::Widget* CSMainMenu::GetTutorialElement(int id) const
+{
+    switch (id) {
+    case 1: return m_itemBox;
+    case 2: return m_dailySpin;
+    case 3: return m_dailyChallenge;
+    case 4: return m_events;
+    case 7: return m_dailySpinPanel;
+    case 8: return m_dailySpinAlert;
+    default: return nullptr;
+    }
+}
+
+cocos2d::Node* CSMainMenu::GetTutorialLayer(int id) const
+{
+    return id == 5 ? m_leaderboardNode : nullptr;
+}
+
+void CSMainMenu::ScrollToPage(int mode)
+{
+    if (!m_pages) return;
+    if (mode == 1) m_pages->scrollToItem(1);
+    else if (mode == 2) m_pages->setCurrentPageIndex(1);
+}
+
+void CSMainMenu::ScrollToLeaderboardPage(int mode)
+{
+    if (!m_pages) return;
+    if (mode == 1) m_pages->scrollToItem(0);
+    else if (mode == 2) m_pages->setCurrentPageIndex(0);
+}
+
+// --- life cycle --------------------------------------------------------------------------------
+
+void CSMainMenu::LoadMembers()
+{
+    using MenuSupport::Child;
+    m_leaderboardNode = getChildByName("Layer_Leaderboard");
+    m_play = Child<cocos2d::ui::Button>(this, "Btn_Play");
+    m_itemBox = Child<cocos2d::ui::Button>(this, "Btn_Inventory");
+    m_dailySpin = Child<cocos2d::ui::Button>(this, "Btn_DS");
+    m_dailySpinPanel = Child<cocos2d::ui::Layout>(this, "Panel_DailySpin");
+    m_dailyChallenge = Child<cocos2d::ui::Button>(this, "Btn_DC");
+    m_events = Child<cocos2d::ui::Button>(this, "Btn_Events");
+    m_eventsTitle = Child<cocos2d::ui::Text>(m_events, "Label");
+    m_freePanel = Child<cocos2d::ui::Layout>(this, "Panel_Free");
+    m_eventsAlert = Child<CLNotificationAlert>(this, "Alert_Events");
+    m_dailySpinAlert = Child<CLNotificationAlert>(this, "Alert_DS");
+    m_dailyChallengeAlert = Child<CLNotificationAlert>(this, "Alert_DC");
+    m_itemBoxAlert = Child<CLNotificationAlert>(this, "Alert_Itembox");
+    m_glow = Child<cocos2d::ui::ImageView>(getChildByName("Panel_DailyChallenge"), "Image_Glow");
+    m_downloadIndicator = getChildByName("Download_Indicator");
+    m_pages = Child<cocos2d::ui::PageView>(this, "PageView_PlayMode");
+    m_tournamentLayer = getChildByName("Layer_Tournament");
+    if (auto* layer = dynamic_cast<cocos2d::ui::Widget*>(m_leaderboardNode)) layer->setPropagateTouchEvents(true);
+    if (auto* layer = dynamic_cast<cocos2d::ui::Widget*>(m_tournamentLayer)) layer->setPropagateTouchEvents(true);
+    AddButtonClickListeners();
+    if (!gFirstActivationDone) {
+        const FeatureServices& services = GetFeatureServices();
+        const bool updated = services.wasAppUpdated && services.wasAppUpdated();
+        MenuSupport::SendMessage(updated ? kMsgFirstActivationUpdated : kMsgFirstActivation);
+        gFirstActivationDone = true;
+    }
+    if (MenuHooks().setDownloaderMenuOnTop) MenuHooks().setDownloaderMenuOnTop(true);
+    for (CLNotificationAlert* alert : {m_eventsAlert, m_dailySpinAlert, m_dailyChallengeAlert, m_itemBoxAlert})
+        ShowMenuAlert(alert, false);
+    ShowMenuNode(m_downloadIndicator, false);
+    for (cocos2d::ui::Button* button : {m_itemBox, m_dailySpin, m_dailyChallenge, m_events}) SetFeatureLook(button, false);
+    ShowMenuNode(m_freePanel, false);
+    ShowMenuNode(m_glow, false);
+    SetBackKeyEnabled(true);
+}
+
+void CSMainMenu::SetFeatureLook(cocos2d::ui::Button* button, bool bright)
+{
+    if (button) button->setBright(bright);
+}
+
+void CSMainMenu::AddButtonClickListeners()
+{
+    // A feature counts as unlocked exactly when its button is bright; an unlit one explains the
+    // lock in a tooltip instead of acting.
+    auto explain = [](cocos2d::ui::Button* button, const std::string& text, float offset) {
+        Tavo::CLToolTip::Show(button, text, true, true, offset);
+    };
+    if (m_play)
+        m_play->addClickEventListener([](cocos2d::Ref*) {
+            ScreenServiceCalls::PostSound("play_button_press");
+            RunMenuHook(MenuHooks().clearCurrentTournament);
+            if (GetFeatureServices().proceedToPreGame) GetFeatureServices().proceedToPreGame(0);
+        });
+    if (m_itemBox)
+        m_itemBox->addClickEventListener([this, explain](cocos2d::Ref*) {
+            RunMenuHook(MenuHooks().clearCurrentTournament);
+            ScreenServiceCalls::PostSound("Play_generic_tap");
+            if (!m_itemBox->isBright()) {
+                explain(m_itemBox, "Continue playing to unlock Item Box", -0.07f);
+                return;
+            }
+            struct InventoryPage : CocosViewData {
+                int page = 3;
+            };
+            CocosSceneManager::GetInstance()->ShowPopup("Inventory", std::make_shared<InventoryPage>());
+        });
+    if (m_dailySpin)
+        m_dailySpin->addClickEventListener([this, explain](cocos2d::Ref*) {
+            if (m_dailySpin->isBright()) {
+                if (GetFeatureServices().openSpinBoard) GetFeatureServices().openSpinBoard(1);
+                return;
+            }
+            ScreenServiceCalls::PostSound("Play_generic_tap");
+            explain(m_dailySpin, "Continue playing to unlock Duzav Uduz", 0.5f);
+        });
+    if (m_dailyChallenge)
+        m_dailyChallenge->addClickEventListener([this, explain](cocos2d::Ref*) {
+            RunMenuHook(MenuHooks().clearCurrentTournament);
+            ScreenServiceCalls::PostSound("Play_generic_tap");
+            if (!m_dailyChallenge->isBright()) {
+                explain(m_dailyChallenge, "Continue playing to unlock Daily Challenge", 0.5f);
+                return;
+            }
+            RunMenuHook(GetFeatureServices().enterDailyChallenge);
+        });
+    if (m_events)
+        m_events->addClickEventListener([this, explain](cocos2d::Ref*) {
+            ScreenServiceCalls::PostSound("Play_generic_tap");
+            const FeatureServices& hooks = GetFeatureServices();
+            if (hooks.isNetworkReachable && !hooks.isNetworkReachable()) {
+                MenuSupport::ShowConfirmation("NO NETWORK CONNECTION",
+                                              "Please connect to a network in order to use this feature!", "OK", "OK",
+                                              "", "", nullptr);
+                return;
+            }
+            if (!m_events->isBright()) {
+                explain(m_events,
+                        FeatureCalls::ProfileFlag("eventsunlocked") ? "New Events Coming Soon"
+                                                                    : "Continue playing to unlock Events",
+                        0.99f);
+                return;
+            }
+            if (MenuHookSays(MenuHooks().isEventsAvailable)) RunMenuHook(MenuHooks().openEvents);
+        });
+}
+
+void CSMainMenu::AttachToScene()
+{
+    const FeatureServices& services = GetFeatureServices();
+    m_attached = false;
+    if (MenuHooks().setFeaturePromoAllowed) MenuHooks().setFeaturePromoAllowed(true);
+    if (m_pages) m_pages->setTouchEnabled(FeatureCalls::ProfileFlag("tournamentsunlocked"));
+    if (m_dailyChallenge) m_dailyChallenge->setEnabled(MenuHookSays(services.isDailyChallengeEnabled));
+    FeatureCalls::SetMusic(1);
+    MenuSupport::SendMessage(kMsgRefreshBalances);
+    MenuSupport::PostMessage(kMsgRetractCurrency);
+    for (cocos2d::ui::Button* button : {m_itemBox, m_dailySpin, m_dailyChallenge, m_events}) SetFeatureLook(button, false);
+    ShowMenuNode(m_freePanel, false);
+    ShowMenuNode(m_glow, false);
+    UpdateItemBoxAndSpinButtons();
+    for (int id : {kMsgUpdatePackage, 58, 60, kMsgDownloadState, kMsgTutorialFlowDone, kMsgTournamentsUnlocked})
+        MenuSupport::SubscribeOnce(this, id);
+    if (MenuHooks().setInterstitialPlacement) MenuHooks().setInterstitialPlacement("MainMenu");
+    MenuSupport::SendMessage(kMsgMenuEntered);
+    // The leaderboard look is put in place without animation, then the page the player left on
+    // is restored.
+    const int remembered = gSavedPlayModePage;
+    SetPlayModePage(0, true, 1);
+    if (remembered != -1) gSavedPlayModePage = remembered;
+    // Without tournaments the tournament page is hidden and the leaderboard shows.
+    ShowMenuNode(m_tournamentLayer, FeatureCalls::ProfileFlag("tournamentsunlocked"));
+    if (m_pages) m_pages->scrollToItem(gSavedPlayModePage == 1 ? 1 : 0);
+    if (MenuHookSays(MenuHooks().releaseDeferredConfigRequests)) MenuSupport::SendMessage(kMsgConfigReceived);
+    TrackingConsentBookkeeping();
+    ReportPrivacyStatus();
+}
+
+void CSMainMenu::PostAttachToScene()
+{
+    m_offerwallCheckPending = true;
+    MenuSupport::SendMessage(kMsgMenuAttached);
+    schedule([this](float dt) { PeriodicUpdate(dt); }, kPeriodicSeconds, kPeriodicKey);
+    if (gSavedPlayModePage == 1) {
+        SetPlayModePage(1, true, 0);
+    } else {
+        RunMenuHook(MenuHooks().clearCurrentTournament);
+        SetPlayModePage(0, false, 0);
+    }
+    if (m_pages)
+        m_pages->addEventListener([this](cocos2d::Ref*, cocos2d::ui::PageView::EventType) {
+            const int page = static_cast<int>(m_pages->getCurrentPageIndex());
+            if (page == m_lastPage) return;
+            m_lastPage = page;
+            if (page != 0) ScreenServiceCalls::PostSound("Play_SFX_Tournament_Columns");
+            SetPlayModePage(page, true, 0);
+        });
+    m_attached = true;
+    // The results screen is not needed any more: its memory goes.
+    if (CocosView* results = CocosSceneManager::GetInstance()->GetView("GameEnd"))
+        if (results->IsLoaded() && !results->shown) results->Release();
+}
+
+void CSMainMenu::DetachFromScene()
+{
+    if (MenuHooks().setInterstitialPlacement) MenuHooks().setInterstitialPlacement("");
+    MenuSupport::SendMessage(kMsgHubLeft);
+    unschedule(kPeriodicKey);
+    for (int id : {kMsgUpdatePackage, 58, 60, kMsgDownloadState, kMsgTutorialFlowDone, kMsgTournamentsUnlocked})
+        MenuSupport::UnsubscribeIfAny(this, id);
+    if (m_pages) m_pages->addEventListener(nullptr);
+}
+
+void CSMainMenu::OnViewUnloaded()
+{
+    if (MenuHooks().setDownloaderMenuOnTop) MenuHooks().setDownloaderMenuOnTop(false);
+}
+
+// --- play-mode pages ---------------------------------------------------------------------------
+
+void CSMainMenu::SetPlayModePage(int page, bool force, intptr_t payload)
+{
+    if (page == gSavedPlayModePage && !force) return;
+    gSavedPlayModePage = page;
+    MenuSupport::SendMessage(page == 1 ? kMsgTournamentPage : kMsgLeaderboardPage, MenuSupport::IntPayload(payload));
+}
+
+// --- the blocked test and the periodic update --------------------------------------------------
+
+bool CSMainMenu::IsMenuBlocked() const
+{
+    const FeatureServices& services = GetFeatureServices();
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    return (services.busyCount && services.busyCount() > 0) || manager->HasPopup() ||
+           FullScreenNetworkLoader::GetInstance()->GetShowCount() > 0 || manager->IsViewVisible("VKQScene") ||
+           manager->IsPopupQueued("OfferwallRewardsReceived");
+}
+
+bool CSMainMenu::IsMenuFree() const
+{
+    return !IsMenuBlocked() && !FeatureCalls::TutorialFlowRunning();
+}
+
+void CSMainMenu::PeriodicUpdate(float)
+{
+    if (IsMenuFree() && MenuHookSays(MenuHooks().showPendingRatePrompt)) return;
+    if (IsMenuFree()) CocosSceneManager::GetInstance()->ShowPendingPopups();
+    UpdateDailyChallengeButton();
+    UpdateEventsButton();
+    UpdateItemBoxAndSpinButtons();
+    if (FeatureCalls::TutorialFlowRunning()) return;
+    if (MenuHookSays(MenuHooks().isEventsPageOpen)) return;
+    CheckForcedUpdate();
+    UpdateInHouseInterstitial();
+    CheckSocialConnectPrompt();
+    if (IsMenuFree()) RunMenuHook(MenuHooks().handlePendingDeepLink);
+    CheckContentDownloadSuccess();
+    CheckOffers();
+    if (!MenuHookSays(MenuHooks().isPurchaseInProgress)) RunMenuHook(MenuHooks().processNextCompletedPurchase);
+}
+
+void CSMainMenu::CheckForcedUpdate()
+{
+    if (MenuHookSays(MenuHooks().isForcedUpdatePending) && IsMenuFree()) RunMenuHook(MenuHooks().showForcedUpdate);
+}
+
+void CSMainMenu::UpdateInHouseInterstitial()
+{
+    if (IsMenuFree()) {
+        RunMenuHook(MenuHooks().updateInterstitial);
+        return;
+    }
+    const int state = MenuHooks().interstitialState ? MenuHooks().interstitialState() : 0;
+    if (state != 0 && state != 5) RunMenuHook(MenuHooks().updateInterstitial);
+}
+
+void CSMainMenu::CheckSocialConnectPrompt()
+{
+    const int64_t games = FeatureCalls::PlayerValue(".mGamesPlayed");
+    if (!IsMenuFree() || FeatureCalls::SocialLoggedIn() || FeatureCalls::PlayerValue(".mHasLoggedIn") != 0) return;
+    if (games != 3 && games != 20 && games != 50 && games != 150) return;
+    if (games <= FeatureCalls::PlayerValue("socialConnectPromptGames")) return;
+    if (GetFeatureServices().setPlayerValue) GetFeatureServices().setPlayerValue("socialConnectPromptGames", games);
+    RunMenuHook(MenuHooks().showSocialConnect);
+}
+
+void CSMainMenu::CheckContentDownloadSuccess()
+{
+    if (MenuHookSays(MenuHooks().takeDownloadCompleted)) RunMenuHook(MenuHooks().showDownloadSuccess);
+}
+
+void CSMainMenu::CheckOffers()
+{
+    const FeatureServices& services = GetFeatureServices();
+    if (FeatureCalls::GameState() != 6 || !IsMenuFree() || (services.busyCount && services.busyCount() > 0)) return;
+    if (m_offerwallCheckPending) {
+        m_offerwallCheckPending = false;
+        RunMenuHook(MenuHooks().startOfferwallFetch);
+        return;
+    }
+    if (MenuHookSays(MenuHooks().tryOpenQuestBoard)) return;
+    if (TryOpenFreeSpin()) return;
+    MenuHookSays(MenuHooks().tryShowFeaturePromo);
+}
+
+bool CSMainMenu::TryOpenFreeSpin()
+{
+    const FeatureServices& services = GetFeatureServices();
+    if (!FeatureCalls::ProfileFlag("dailyspinunlocked") || !MenuHookSays(MenuHooks().isDailySpinTutorialDone) || !IsMenuFree() ||
+        !MenuHookSays(MenuHooks().isFreeSpinOffered) || !MenuHookSays(services.hasFreeSpin))
+        return false;
+    if (services.openSpinBoard) services.openSpinBoard(0);
+    return true;
+}
+
+// --- feature buttons ---------------------------------------------------------------------------
+
+void CSMainMenu::UpdateItemBoxAndSpinButtons()
+{
+    const bool itemBox = FeatureCalls::ProfileFlag("harvestAndInventoryUnlocked");
+    SetFeatureLook(m_itemBox, itemBox);
+    ShowMenuAlert(m_itemBoxAlert, itemBox && FeatureCalls::PlayerValue(".mNewInventoryItemsAvailable") != 0);
+    const bool spin = FeatureCalls::ProfileFlag("dailyspinunlocked");
+    ShowMenuAlert(m_dailySpinAlert, spin && MenuHookSays(GetFeatureServices().hasFreeSpin));
+    SetFeatureLook(m_dailySpin, spin);
+}
+
+void CSMainMenu::UpdateEventsButton()
+{
+    if (m_events) m_events->setEnabled(true);
+    if (FeatureCalls::ProfileFlag("eventsunlocked") && MenuHookSays(MenuHooks().isEventsAvailable)) {
+        std::string title = MenuHooks().eventsTitle ? MenuHooks().eventsTitle() : std::string();
+        if (m_eventsTitle) m_eventsTitle->setString(title.empty() ? "Daily Event" : title);
+        ShowMenuAlert(m_eventsAlert, MenuHookSays(MenuHooks().hasNewEvents));
+        SetFeatureLook(m_events, true);
+    } else {
+        ShowMenuAlert(m_eventsAlert, false);
+        SetFeatureLook(m_events, false);
+    }
+}
+
+void CSMainMenu::UpdateDailyChallengeButton()
+{
+    // The daily challenge's retry cost and attempts are its own; without it the button is unlit.
+    const bool on = FeatureCalls::ProfileFlag("dailychallengeunlocked") && MenuHookSays(GetFeatureServices().isDailyChallengeEnabled);
+    SetFeatureLook(m_dailyChallenge, on);
+    if (!on) {
+        ShowMenuAlert(m_dailyChallengeAlert, false);
+        ShowMenuNode(m_freePanel, false);
+        ShowMenuNode(m_glow, false);
+    }
+}
+
+void CSMainMenu::UpdateContentDownloaderFocus()
+{
+    if (FeatureCalls::TutorialFlowRunning() || MenuHookSays(MenuHooks().isEventsPageOpen)) return;
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    bool onTop = manager->GetTopViewName() == "MainMenu";
+    if (onTop && IsMenuBlocked()) {
+        const std::string front = manager->GetTopPopupName();
+        onTop = front == "Inventory" || front == "CSTourHistory" || front == "TourInfoAndLB";
+    }
+    if (MenuHooks().setDownloaderMenuOnTop) MenuHooks().setDownloaderMenuOnTop(onTop);
+}
+
+bool CSMainMenu::HandleMessage(int32_t messageId, void* payload)
+{
+    switch (messageId) {
+    case kMsgUpdatePackage:
+    case 58:
+    case 60:
+    case kMsgTutorialFlowDone:
+        UpdateContentDownloaderFocus();
+        break;
+    case kMsgDownloadState:
+        if (payload) {
+            const int32_t state = *static_cast<const int32_t*>(payload);
+            if (state == 5 || state == 6 || state == 7) ShowMenuNode(m_downloadIndicator, false);
+            else if (state == 3) ShowMenuNode(m_downloadIndicator, true);
+        }
+        break;
+    case kMsgTournamentsUnlocked:
+        if (m_pages) m_pages->setTouchEnabled(true);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+// --- privacy -----------------------------------------------------------------------------------
+
+void CSMainMenu::TrackingConsentBookkeeping()
+{
+    const FeatureServices& services = GetFeatureServices();
+    const std::string status = MenuHooks().trackingStatusName ? MenuHooks().trackingStatusName() : std::string();
+    const bool wasDenied = FeatureCalls::RegistryFlag("IsATTDenied");
+    if (!services.setRegistryFlag) return;
+    if (status == kAuthorized && wasDenied) services.setRegistryFlag("OpenSettingsToEnable3rdPartyAds", true);
+    services.setRegistryFlag("IsATTDenied", status != kAuthorized);
+}
+
+void CSMainMenu::ReportPrivacyStatus()
+{
+    // The report carries the device and user ids: it goes only with the player's consent to
+    // usage sharing.
+    if (!FeatureCalls::ProfileFlag("sendstats")) return;
+    const bool coppa = MenuHookSays(MenuHooks().isCoppaRestricted);
+    auto consent = [](int kind) { return MenuHooks().isConsentEnabled && MenuHooks().isConsentEnabled(kind); };
+    std::string att;
+    if (!MenuHookSays(MenuHooks().isTrackingTransparencyApplicable)) {
+        att = "ATT - notApplicable";
+    } else {
+        const std::string status = MenuHooks().trackingStatusName ? MenuHooks().trackingStatusName() : std::string();
+        att = status == kAuthorized                                         ? "ATT - authorized"
+              : status == "ATTrackingManagerAuthorizationStatusRestricted"    ? "ATT - restricted"
+              : status == "ATTrackingManagerAuthorizationStatusNotDetermined" ? "ATT - notDetermined"
+                                                                              : "ATT - denied";
+    }
+    if (coppa) att = "ATT - notDetermined";
+    constexpr int kText = 15;
+    FeatureCalls::Track(
+        kPrivacyEvent,
+        {{kText, coppa ? "COPPA - Y" : "COPPA - N"},
+         {kText, consent(1) ? "Opt-Out - N" : "Opt-Out - Y"},
+         {kText, !coppa && consent(2) ? "3rd party Ads Opt-Out - N" : "3rd party Ads Opt-Out - Y"},
+         {kText, !coppa && consent(2) ? "GDPR Consent - N" : "GDPR Consent - Y"},
+         {kText, coppa ? "CCPA Consent - Y" : "CCPA Consent - N"},
+         {kText, ""},
+         {kText, att},
+         {kText, FeatureCalls::DeviceId()},
+         {kText, FeatureCalls::UserId()},
+         {kText, FeatureCalls::SessionId()}});
+}

@@ -1,0 +1,404 @@
+#include "game/screens/menus/CSSettingsMenu.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/Text.h"
+#include "game/screens/common/FeatureServices.h"
+#include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/CocosView.h"
+#include "game/screens/framework/ScreenServices.h"
+#include "game/screens/menus/MenuSupport.h"
+
+namespace {
+
+constexpr int kMsgClosedUnhandled = 58;
+const char* const kTabNames[3] = {"Btn_Settings", "Btn_Help", "Btn_MainLegal"};
+const char* const kPageNames[3] = {"Settings", "Help", "Legal"};
+const char* const kConsentEntries[3] = {"Btn_UsageSharing", "Btn_QZInGameTargetedAds", "Btn_ThirdPartyTargetedAds"};
+
+bool SettingsOnline()
+{
+    const FeatureServices& services = GetFeatureServices();
+    return !services.isNetworkReachable || services.isNetworkReachable();
+}
+
+void SettingsNoNetwork(const std::string& message)
+{
+    MenuSupport::ShowConfirmation("NO NETWORK CONNECTION", message, "OK", "OK", "", "", nullptr);
+}
+
+void StoreSettingsFlag(cocos2d::Ref* sender, const char* key)
+{
+    auto* box = dynamic_cast<cocos2d::ui::CheckBox*>(sender);
+    if (box && GetFeatureServices().setProfileFlag) GetFeatureServices().setProfileFlag(key, box->isSelected());
+}
+
+std::string ReversedPiece(const std::string& text, size_t from, size_t to)
+{
+    return std::string(text.rbegin() + static_cast<std::ptrdiff_t>(text.size() - to),
+                       text.rbegin() + static_cast<std::ptrdiff_t>(text.size() - from));
+}
+
+} // namespace
+
+std::string CSSettingsMenu::MakeSupportPlayerId(const std::string& identityId, const std::string& timestamp)
+{
+    if (identityId.empty()) return "";
+    const std::string t = timestamp.substr(0, 16);
+    const size_t i1 = identityId.size() / 3, i2 = identityId.size() * 2 / 3;
+    const size_t t1 = t.size() / 3, t2 = t.size() * 2 / 3;
+    return "P" + ReversedPiece(t, 0, t1) + ReversedPiece(identityId, i2, identityId.size()) + ReversedPiece(t, t1, t2) +
+           ReversedPiece(identityId, 0, i1) + ReversedPiece(t, t2, t.size()) + ReversedPiece(identityId, i1, i2);
+}
+
+// --- binding -----------------------------------------------------------------------------------
+
+void CSSettingsMenu::LoadMembers()
+{
+    using cocos2d::ui::Button;
+    using cocos2d::ui::Text;
+    using MenuSupport::Child;
+    m_pager = Child<cocos2d::ui::PageView>(this, "PageView_Tabs");
+    m_tabBar = Child<cocos2d::ui::Layout>(this, "ButtonPanel");
+    for (int i = 0; i < 3; ++i) {
+        m_tabs[i] = Child<Button>(m_tabBar, kTabNames[i]);
+        m_pages[i] = Child<cocos2d::ui::Widget>(this, kPageNames[i]);
+        if (m_pages[i]) m_pages[i]->setPropagateTouchEvents(true);
+    }
+    m_settingsPanel = Child<cocos2d::ui::Layout>(this, "Settings");
+    m_music = Child<cocos2d::ui::Slider>(this, "Slider_Music");
+    m_sfx = Child<cocos2d::ui::Slider>(this, "Slider_Sound_FX");
+    m_autoHints = Child<cocos2d::ui::CheckBox>(this, "CheckBox_Auto_Hints");
+    m_renewBoosts = Child<cocos2d::ui::CheckBox>(this, "CheckBox_RenewBoosts");
+    m_toasters = Child<cocos2d::ui::CheckBox>(this, "CheckBox_Toasters");
+    m_notifications = Child<cocos2d::ui::CheckBox>(this, "CheckBox_Notifications");
+    m_musicLabel = Child<Text>(this, "Txt_Music");
+    m_sfxLabel = Child<Text>(this, "Txt_Sfx");
+    m_version = Child<Text>(this, "Txt_ProductVersion");
+    m_playerIdLabel = Child<Text>(m_pages[1], "Text_PlayerID");
+    m_footer = Child<Text>(m_pages[1], "Txt_Player_ID_Footer");
+    m_sfxBase = m_sfxLabel ? m_sfxLabel->getString() : "";
+    m_musicBase = m_musicLabel ? m_musicLabel->getString() : "";
+    m_footerBase = m_footer ? m_footer->getString() : "";
+    for (int i = 0; i < 3; ++i) m_consent[i] = Child<Button>(m_pages[2], kConsentEntries[i]);
+    m_impressum = Child<Button>(m_pages[2], "Btn_Impressum");
+    m_deleteAccount = Child<Button>(m_pages[2], "Btn_DeleteMyAccount");
+    // The consent entries are placed from the layout's positions at every attach, so a view
+    // kept loaded does not drift.
+    cocos2d::ui::Button* entries[5] = {m_consent[0], m_consent[1], m_consent[2], m_deleteAccount, m_impressum};
+    for (int i = 0; i < 5; ++i) m_entryY[i] = entries[i] ? entries[i]->getPositionY() : 0.0f;
+    // Social login, Sign in with Apple, Game Center and the brightness popup are not offered here.
+    for (const char* name : {"Btn_Login", "Btn_Logout", "Btn_Login_Android", "Btn_Logout_Android", "Btn_Login_Apple", "Btn_GC"})
+        if (auto* button = Child<Button>(this, name)) {
+            button->setEnabled(FeatureCalls::GameState() == 6);
+            button->setVisible(false);
+        }
+    if (auto* brightness = Child<Button>(this, "Btn_Game_Brightness"))
+        brightness->setVisible(CocosSceneManager::GetInstance()->HasView("GameBrightness"));
+    m_currentTab = 0;
+}
+
+void CSSettingsMenu::AttachToScene()
+{
+    InitializeSettings();
+    InitializeButtonActions();
+    SetBackKeyEnabled(true);
+    if (m_pager) {
+        m_pageWidth = m_pager->getContentSize().width;
+        m_pagePositions[0] = m_pager->getInnerContainerPosition().x;
+        m_pagePositions[1] = m_pagePositions[0] + m_pageWidth;
+        m_pagePositions[2] = m_pagePositions[1] + m_pageWidth;
+    }
+    ScrollToPage(0);
+    UpdateTabs(0);
+    MenuSupport::SubscribeOnce(this, kMsgClosedUnhandled);
+    const FeatureServices& services = GetFeatureServices();
+    if (m_impressum)
+        m_impressum->setVisible(services.deviceCountry && services.deviceCountry() == "DE" && services.openLink);
+    if (m_deleteAccount) m_deleteAccount->setVisible(true);
+}
+
+void CSSettingsMenu::DetachFromScene()
+{
+    ScrollToPage(0);
+    UpdateTabs(0);
+    MenuSupport::UnsubscribeIfAny(this, kMsgClosedUnhandled);
+}
+
+void CSSettingsMenu::ScrollToPage(int page)
+{
+    if (m_pager) m_pager->setCurrentPageIndex(page);
+}
+
+void CSSettingsMenu::InitializeSettings()
+{
+    const FeatureServices& services = GetFeatureServices();
+    if (m_footer) m_footer->setString(m_footerBase);
+    m_pendingMusic = 0;
+    const float music = static_cast<float>(FeatureCalls::ProfileNumber("musicvolume", 0.75));
+    const float sfx = static_cast<float>(FeatureCalls::ProfileNumber("sfxvolume", 0.75));
+    if (m_music) {
+        m_music->setPercent(static_cast<int>(music * 100.0f));
+        m_music->addEventListener([this](cocos2d::Ref* s, cocos2d::ui::Slider::EventType t) { OnMusicSliderEvent(s, t); });
+    }
+    if (m_sfx) {
+        m_sfx->setPercent(static_cast<int>(sfx * 100.0f));
+        m_sfx->addEventListener([this](cocos2d::Ref* s, cocos2d::ui::Slider::EventType t) { OnSfxSliderEvent(s, t); });
+    }
+    if (m_autoHints) m_autoHints->setSelected(FeatureCalls::ProfileFlag("autohint"));
+    if (m_renewBoosts) m_renewBoosts->setSelected(FeatureCalls::ProfileFlag("boostrenew"));
+    if (m_toasters) m_toasters->setSelected(FeatureCalls::ProfileFlag("enableToasters"));
+    auto click = [](cocos2d::ui::CheckBox* box, std::function<void(cocos2d::Ref*)> action) {
+        if (box) box->addEventListener([action = std::move(action)](cocos2d::Ref* s, cocos2d::ui::CheckBox::EventType) { action(s); });
+    };
+    click(m_autoHints, [](cocos2d::Ref* s) {
+        StoreSettingsFlag(s, "autohint");
+        ScreenServiceCalls::PostSound("play_click");
+    });
+    click(m_renewBoosts, [](cocos2d::Ref* s) {
+        StoreSettingsFlag(s, "boostrenew");
+        ScreenServiceCalls::PostSound("play_click");
+    });
+    click(m_notifications, [](cocos2d::Ref* s) {
+        ScreenServiceCalls::PostSound("play_click");
+        auto* box = dynamic_cast<cocos2d::ui::CheckBox*>(s);
+        if (box && GetFeatureServices().setNotificationsOn) GetFeatureServices().setNotificationsOn(box->isSelected());
+    });
+    click(m_toasters, [](cocos2d::Ref* s) {
+        StoreSettingsFlag(s, "enableToasters");
+        MenuSupport::SendMessage(kMsgToastersSwitched);
+        ScreenServiceCalls::PostSound("play_click");
+    });
+    if (m_version) m_version->setString(MenuSupport::VersionText());
+    // The player ID: a player without an account gets one made of the identity id and the
+    // time the last account was deleted.
+    if (!services.isDefaultUser || services.isDefaultUser()) {
+        std::string stamp = services.registryText ? services.registryText("deletionTimestamp") : std::string();
+        if (stamp.empty()) stamp = kDefaultDeletionTime;
+        m_playerId = MakeSupportPlayerId(services.identityId ? services.identityId() : std::string(), stamp);
+    } else {
+        m_playerId = FeatureCalls::UserId();
+    }
+    if (m_playerIdLabel) m_playerIdLabel->setString(m_playerId);
+    if (m_notifications) m_notifications->setSelected(services.areNotificationsOn && services.areNotificationsOn());
+    UpdateVolumeLabels();
+    PlaceConsentEntries();
+}
+
+void CSSettingsMenu::PlaceConsentEntries()
+{
+    const FeatureServices& services = GetFeatureServices();
+    auto interactable = [&services](int kind) { return services.isConsentInteractable && services.isConsentInteractable(kind); };
+    // From the layout's places: each entry not offered moves the ones below it up one place.
+    cocos2d::ui::Button* order[5] = {m_consent[0], m_consent[1], m_consent[2], m_deleteAccount, m_impressum};
+    int place = 0;
+    for (int i = 0; i < 5; ++i) {
+        cocos2d::ui::Button* entry = order[i];
+        const bool shown = !(i == 1 || i == 2) || interactable(i);
+        if (!entry) continue;
+        entry->setVisible(shown);
+        if (!shown) continue;
+        entry->setPositionY(m_entryY[place++]);
+    }
+    for (int kind = 0; kind < 3; ++kind) RefreshConsentMarks(kind);
+}
+
+void CSSettingsMenu::RefreshConsentMarks(int kind)
+{
+    if (kind < 0 || kind > 2 || !m_consent[kind]) return;
+    const FeatureServices& services = GetFeatureServices();
+    const bool on = services.isConsentEnabled && services.isConsentEnabled(kind);
+    if (cocos2d::Node* mark = m_consent[kind]->getChildByName("LABEL_ON")) mark->setVisible(on);
+    if (cocos2d::Node* mark = m_consent[kind]->getChildByName("LABEL_OFF")) mark->setVisible(!on);
+}
+
+void CSSettingsMenu::SetPagesVisible(bool visible)
+{
+    if (m_settingsPanel) m_settingsPanel->setVisible(visible);
+    if (m_tabBar) m_tabBar->setVisible(visible);
+}
+
+void CSSettingsMenu::InitializeButtonActions()
+{
+    using cocos2d::ui::Button;
+    using MenuSupport::Child;
+    if (m_pager)
+        m_pager->addEventListener([this](cocos2d::Ref*, cocos2d::ui::PageView::EventType) {
+            UpdateTabs(static_cast<int>(m_pager->getCurrentPageIndex()));
+        });
+    auto bind = [](Button* button, std::function<void()> action) {
+        if (button) button->addClickEventListener([action = std::move(action)](cocos2d::Ref*) { action(); });
+    };
+    auto tap = [](std::function<void()> action) {
+        return [action = std::move(action)] {
+            ScreenServiceCalls::PostSound("Play_generic_tap");
+            action();
+        };
+    };
+    for (int i = 0; i < 3; ++i)
+        bind(m_tabs[i], [this, i] {
+            ScrollToPage(i);
+            UpdateTabs(i);
+            if (i != 1 && m_footer) m_footer->setString(m_footerBase);
+            ScreenServiceCalls::PostSound("Play_generic_tap");
+        });
+    bind(Child<Button>(this, "Btn_Close"), [this] { OnBackKey(); });
+    bind(Child<Button>(m_pages[1], "Btn_Close"), [this] { OnBackKey(); });
+    bind(Child<Button>(m_pages[2], "Btn_Close"), [this] { OnBackKey(); });
+    bind(Child<Button>(this, "Btn_Howtoplay"), tap([this] {
+        SetPagesVisible(false);
+        CocosSceneManager::GetInstance()->ShowPopup("HowToPlay");
+    }));
+    bind(Child<Button>(m_pages[1], "Btn_Credits"), tap([this] {
+        SetPagesVisible(false);
+        if (m_pages[1]) m_pages[1]->setVisible(false);
+        CocosSceneManager::GetInstance()->ShowPopup("Credits");
+    }));
+    bind(Child<Button>(m_pages[1], "Btn_Tutorial"), tap([this] {
+        const int state = FeatureCalls::GameState();
+        if (state == 7 || state == 8) {
+            MenuSupport::ShowConfirmation("START TUTORIAL?", "Any Rare Dudu and Boosts will be canceled.  Are you sure?",
+                                          "YES", "TUTORIAL_EXIT", "NO", "CANCEL",
+                                          [this](std::string name) { OnConfirmPopupResult(name); });
+            return;
+        }
+        OnBackKey();
+        if (GetFeatureServices().startTutorial) GetFeatureServices().startTutorial();
+    }));
+    if (m_playerIdLabel) {
+        m_playerIdLabel->setTouchEnabled(true);
+        m_playerIdLabel->addClickEventListener([this](cocos2d::Ref*) {
+            if (m_playerId.empty()) return;
+            ScreenServiceCalls::PostSound("Play_generic_tap");
+            if (GetFeatureServices().copyToClipboard) GetFeatureServices().copyToClipboard(m_playerId);
+            if (m_footer) m_footer->setString("ID copied to Clipboard.");
+        });
+    }
+    // Web links leave the game; without a way to open them their entries are hidden.
+    const bool links = static_cast<bool>(GetFeatureServices().openLink);
+    struct Link {
+        cocos2d::ui::Widget* page;
+        const char* button;
+        const char* path;
+        const char* offline;
+    };
+    const Link entries[] = {
+        {m_pages[1], "Btn_Support", "/en/contact-us/new/?product=vantrelle-krusp", "Please connect to a network in order to access Support."},
+        {m_pages[1], "Btn_Review", "review", "Please connect to a network in order to review this Awesome Game!"},
+        {m_pages[1], "Btn_Fanpage", "fanpage", "Please connect to a network in order to access Support."},
+        {m_pages[2], "Btn_Legal", "/vtr/mobile/iosUniversal/legalese.php", "Please connect to a network in order to access Legal."},
+        {m_pages[2], "Btn_EULA", "/en", "Please connect to a network in order to access Legal."},
+        {m_pages[2], "Btn_Privacy", "/en", "Please connect to a network in order to access Legal."},
+        {m_pages[2], "Btn_Impressum", "/de-de/legal/impressum-swiss", "Please connect to a network in order to access Support."},
+    };
+    for (const Link& link : entries) {
+        Button* button = Child<Button>(link.page, link.button);
+        if (!button) continue;
+        if (!links && button != m_impressum) button->setVisible(false);
+        bind(button, tap([this, path = std::string(link.path), offline = std::string(link.offline)] { OpenLink(path, offline); }));
+    }
+    bind(m_consent[0], tap([] { CocosSceneManager::GetInstance()->ShowPopup("UsageSharingConsentPopup"); }));
+    bind(m_consent[1], tap([] { CocosSceneManager::GetInstance()->ShowPopup("QZTargetedAdsConsentPopup"); }));
+    bind(m_consent[2], tap([this] {
+        if (GetFeatureServices().showAdConsent) GetFeatureServices().showAdConsent([this] { RefreshConsentMarks(2); });
+    }));
+    bind(m_deleteAccount, tap([] {
+        if (SettingsOnline()) CocosSceneManager::GetInstance()->ShowPopup("DeleteMyAccountPopup");
+        else SettingsNoNetwork("Please connect to a network in order to access Support.");
+    }));
+}
+
+void CSSettingsMenu::OpenLink(const std::string& link, const std::string& offlineMessage)
+{
+    if (!SettingsOnline()) {
+        SettingsNoNetwork(offlineMessage);
+        return;
+    }
+    if (GetFeatureServices().openLink) GetFeatureServices().openLink(link);
+}
+
+void CSSettingsMenu::UpdateTabs(int page)
+{
+    if (m_pager && m_pageWidth > 0.0f) {
+        const float x = std::fabs(m_pager->getInnerContainerPosition().x);
+        for (int i = 0; i < 3; ++i) {
+            const float d = std::fabs(x - m_pagePositions[i]);
+            const float s = d > m_pageWidth ? 0.2f : d * 0.2f / m_pageWidth;
+            if (m_tabs[i]) m_tabs[i]->setScale(1.2f - s);
+        }
+    }
+    if (page == m_currentTab) return;
+    m_currentTab = page;
+    ScreenServiceCalls::PostSound("Play_tabs_switch");
+    if (page < 0 || page > 2) return;
+    for (int i = 0; i < 3; ++i)
+        if (m_tabs[i]) m_tabs[i]->setEnabled(i != page);
+}
+
+void CSSettingsMenu::UpdateVolumeLabels()
+{
+    if (m_musicLabel)
+        m_musicLabel->setString(
+            MenuSupport::VolumeLabel(m_musicBase, static_cast<float>(FeatureCalls::ProfileNumber("musicvolume", 0.75))));
+    if (m_sfxLabel)
+        m_sfxLabel->setString(
+            MenuSupport::VolumeLabel(m_sfxBase, static_cast<float>(FeatureCalls::ProfileNumber("sfxvolume", 0.75))));
+}
+
+void CSSettingsMenu::OnMusicSliderEvent(cocos2d::Ref* sender, cocos2d::ui::Slider::EventType type)
+{
+    auto* slider = dynamic_cast<cocos2d::ui::Slider*>(sender);
+    if (type != cocos2d::ui::Slider::EventType::ON_PERCENTAGE_CHANGED || !slider) return;
+    const MenuSupport::MusicChange change = MenuSupport::ApplyMusicSlider(slider->getPercent());
+    if (change.pendingSwitch != 0) m_pendingMusic = change.pendingSwitch;
+    UpdateVolumeLabels();
+}
+
+void CSSettingsMenu::OnSfxSliderEvent(cocos2d::Ref* sender, cocos2d::ui::Slider::EventType type)
+{
+    auto* slider = dynamic_cast<cocos2d::ui::Slider*>(sender);
+    if (type != cocos2d::ui::Slider::EventType::ON_PERCENTAGE_CHANGED || !slider) return;
+    MenuSupport::ApplySfxSlider(slider->getPercent());
+    UpdateVolumeLabels();
+    ScreenServiceCalls::PostSound("play_combo_3");
+}
+
+void CSSettingsMenu::OnConfirmPopupResult(const std::string& buttonName)
+{
+    if (buttonName != "TUTORIAL_EXIT") return;
+    OnBackKey();
+    if (GetFeatureServices().startTutorial) GetFeatureServices().startTutorial();
+}
+
+bool CSSettingsMenu::OnBackKey()
+{
+    // A music switch held back while the music was paused is made now.
+    m_pendingMusic = MenuSupport::ApplyPendingMusicSwitch(m_pendingMusic);
+    retain();
+    autorelease();
+    CocosSceneManager::GetInstance()->ClosePopup("SettingsMenu");
+    if (GetFeatureServices().saveProfile) GetFeatureServices().saveProfile();
+    return true;
+}
+
+bool CSSettingsMenu::HandleMessage(int32_t messageId, void* payload)
+{
+    if (messageId != kMsgClosedUnhandled || !payload) return true;
+    const char* name = static_cast<const char*>(payload);
+    if (std::strcmp(name, "HowToPlay") == 0) {
+        SetPagesVisible(true);
+    } else if (std::strcmp(name, "Credits") == 0) {
+        if (m_pages[1]) m_pages[1]->setVisible(true);
+        SetPagesVisible(true);
+    } else if (std::strcmp(name, "UsageSharingConsentPopup") == 0) {
+        RefreshConsentMarks(0);
+    } else if (std::strcmp(name, "QZTargetedAdsConsentPopup") == 0) {
+        RefreshConsentMarks(1);
+    }
+    return true;
+}

@@ -1,0 +1,138 @@
+#include "game/screens/menus/ConsentPopups.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/screens/common/FeatureServices.h"
+#include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/CocosView.h"
+#include "game/screens/framework/ScreenServices.h"
+#include "game/screens/menus/MenuSupport.h"
+
+namespace {
+
+// A button is lit or unlit only while it is enabled: a disabled one keeps its look.
+void LightConsentButton(cocos2d::ui::Button* button, bool lit)
+{
+    if (button && button->isEnabled()) button->setHighlighted(lit);
+}
+
+} // namespace
+
+// --- the consent mix-in ------------------------------------------------------------------------
+
+void IGDPRConsentPopup::ShowStep(int step)
+{
+    m_step = step;
+    if (step == 0) SetButtonsInitState();
+    else if (step == 1) OnButtonSelected();
+    else if (step == 2) OffButtonSelected();
+}
+
+void IGDPRConsentPopup::SetButtonsInitState()
+{
+    if (!m_onButton || !m_offButton) {
+        m_trace = "IGDPRConsentPopup SetButtonsInitState On or Off button is not set";
+        return;
+    }
+    const FeatureServices& services = GetFeatureServices();
+    const bool enabled = services.isConsentEnabled && services.isConsentEnabled(m_kind);
+    m_consent = enabled;
+    LightConsentButton(m_onButton, m_inverted ? !enabled : enabled);
+    LightConsentButton(m_offButton, m_inverted ? enabled : !enabled);
+}
+
+void IGDPRConsentPopup::OnButtonSelected()
+{
+    Select(true, "IGDPRConsentPopup OnButtonSelected On or Off button is not set");
+}
+
+void IGDPRConsentPopup::OffButtonSelected()
+{
+    Select(false, "IGDPRConsentPopup OffButtonSelected On or Off button is not set");
+}
+
+void IGDPRConsentPopup::Select(bool on, const char* trace)
+{
+    if (!m_onButton || !m_offButton) {
+        m_trace = trace;
+        return;
+    }
+    ScreenServiceCalls::PostSound("Play_generic_tap");
+    const FeatureServices& services = GetFeatureServices();
+    if (!on && services.markOptedOutFromTargeting) services.markOptedOutFromTargeting();
+    LightConsentButton(m_onButton, on);
+    LightConsentButton(m_offButton, !on);
+    m_consent = m_inverted ? m_step == 2 : m_step == 1;
+    if (services.setConsentEnabled) services.setConsentEnabled(m_kind, m_consent);
+    OnConsentChanged();
+}
+
+void IGDPRConsentPopup::OnCloseClicked()
+{
+    if (m_viewName.empty()) {
+        m_trace = "IGDPRConsentPopup OnCloseClicked viewName is not set";
+        return;
+    }
+    ScreenServiceCalls::PostSound("Play_generic_tap");
+    CocosSceneManager::GetInstance()->ClosePopup(m_viewName);
+}
+
+// --- account deletion --------------------------------------------------------------------------
+
+void CSDeleteMyAccountPopup::CloseOwn()
+{
+    retain();
+    autorelease();
+    CocosSceneManager::GetInstance()->ClosePopup(GetOwnerView() ? GetOwnerView()->name : std::string("DeleteMyAccountPopup"));
+}
+
+void CSDeleteMyAccountPopup::LoadMembers()
+{
+    using MenuSupport::Child;
+    if (auto* cancel = Child<cocos2d::ui::Button>(this, "Button_Cancel"))
+        cancel->addClickEventListener([this](cocos2d::Ref*) {
+            ScreenServiceCalls::PostSound("Play_generic_tap");
+            CloseOwn();
+        });
+    if (auto* erase = Child<cocos2d::ui::Button>(this, "Button_Delete"))
+        erase->addClickEventListener([this](cocos2d::Ref*) {
+            ScreenServiceCalls::PostSound("Play_generic_tap");
+            if (GetFeatureServices().startDeleteAccount) GetFeatureServices().startDeleteAccount();
+            CloseOwn();
+        });
+    if (auto* details = Child<cocos2d::ui::Button>(this, "Button_MoreDetails"))
+        details->addClickEventListener([](cocos2d::Ref*) {
+            ScreenServiceCalls::PostSound("Play_generic_tap");
+            if (GetFeatureServices().openLink) GetFeatureServices().openLink("/en-gb/help/account/close-qz-account/");
+        });
+}
+
+void CSPostDeletionPopup::LoadMembers()
+{
+    using MenuSupport::Child;
+    m_title = Child<cocos2d::ui::Text>(this, "TitleText");
+    m_description = Child<cocos2d::ui::Text>(this, "DescriptionText");
+    if (auto* ok = Child<cocos2d::ui::Button>(this, "Btn_OK")) ok->setVisible(false);
+}
+
+void CSPostDeletionPopup::AttachToScene()
+{
+    SetBackKeyEnabled(false);
+    const auto* cancelled = GetOwnerView() ? CocosViewDataAs<CocosFlagData>(GetOwnerView()->userData) : nullptr;
+    if (cancelled && cancelled->value) {
+        if (m_title) m_title->setString("Deletion stopped");
+        if (m_description) m_description->setString("Your account has not been deleted.");
+        return;
+    }
+    if (m_title) m_title->setString("We will miss you!");
+    if (m_description)
+        m_description->setString("Your account has been successfully deleted. Kindly revoke access to your apple id by "
+                                 "going to your device settings -> apps using apple id. Please quit and relaunch the "
+                                 "game to start playing again.");
+}
+
+void RegisterConsentPopupReaders()
+{
+    RegisterScreenReader<CSDeleteMyAccountPopup>("CSDeleteMyAccountPopup");
+    RegisterScreenReader<CSPostDeletionPopup>("CSPostDeletionPopup");
+}

@@ -1,0 +1,20 @@
+#include "game/screens/gameend/CSGameEnd.h"
+#include "game/screens/menus/CSMainMenu.h"
+#include "game/screens/menus/CSPauseMenu.h"
+#include "game/screens/menus/CSSettingsMenu.h"
+#include "game/screens/menus/ConsentPopups.h"
+#include "game/screens/menus/MenuFrame.h"
+#include "game/screens/menus/MenuPages.h"
+
+void RegisterMenuScreenReaders()
+{
+    RegisterScreenReader<CSMainMenu>("CSMainMenu");
+    RegisterScreenReader<CSSceneBackground>("CSSceneBackground");
+    RegisterScreenReader<CLTopHUD>("CLTopHUD");
+    RegisterScreenReader<CLCurrencyPanel>("CLCurrencyPanel");
+    RegisterScreenReader<CSPauseMenu>("CSPauseMenu");
+    RegisterScreenReader<CSSettingsMenu>("CSSettingsMenu");
+    RegisterConsentPopupReaders();
+    RegisterMenuPageReaders();
+    RegisterGameEndReaders();
+}

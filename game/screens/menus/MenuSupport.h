@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace cocos2d {
+class Node;
+}
+namespace QZ::Messaging {
+class IHandler;
+}
+
+// Small pieces the menu screens and the results screen share.
+namespace MenuSupport {
+
+// A child found anywhere below `under` by name, of the given class (null otherwise).
+template <class T>
+T* Child(cocos2d::Node* under, const char* name);
+
+// A volume counts as on above 0.01, compared in double precision: a slider at 1 percent gives
+// 0.01f, which lies below 0.01, so 2 percent is the smallest "on".
+bool VolumeIsOn(float volume);
+// The label of a volume: its base, or the base and " (off)".
+std::string VolumeLabel(const std::string& base, float volume);
+
+// A move of the music slider to `percent`. The music bus is switched at once unless the music is
+// paused, when the switch waits (pending: 1 on, 2 off) and the volume stays as the slider gave
+// it; switched off at once, the volume becomes 0. Applies the volume and stores "musicvolume".
+struct MusicChange {
+    float volume = 0.0f;
+    int pendingSwitch = 0;
+};
+MusicChange ApplyMusicSlider(int percent);
+// A move of the sound-effect slider: applied and stored as it is, nothing muted.
+float ApplySfxSlider(int percent);
+// Applies a pending music switch (1 on, 2 off); returns 0, the new pending value.
+int ApplyPendingMusicSwitch(int pending);
+
+// A number with digit-group separators ("1,234,567").
+std::string Grouped(int64_t value);
+
+// "v3.4.1 (512)".
+std::string VersionText();
+
+// A two-button generic popup whose pressed button's name goes to `callback`.
+void ShowConfirmation(const std::string& title, const std::string& message, const std::string& yesLabel,
+                      const std::string& yesName, const std::string& noLabel, const std::string& noName,
+                      std::function<void(std::string)> callback);
+
+// The integer payloads of messages 130 and 132 travel in the pointer itself.
+inline void* IntPayload(intptr_t value)
+{
+    return reinterpret_cast<void*>(value);
+}
+inline intptr_t PayloadInt(void* payload)
+{
+    return reinterpret_cast<intptr_t>(payload);
+}
+
+void SendMessage(int id, void* payload = nullptr);
+void PostMessage(int id);
+// Subscribes when not yet subscribed (priority 0); unsubscribes when subscribed (any priority).
+void SubscribeOnce(QZ::Messaging::IHandler* handler, int id);
+void UnsubscribeIfAny(QZ::Messaging::IHandler* handler, int id);
+
+} // namespace MenuSupport
+
+#include "engine/2d/Node.h"
+
+template <class T>
+T* MenuSupport::Child(cocos2d::Node* under, const char* name)
+{
+    return under ? dynamic_cast<T*>(under->getChildByName(name)) : nullptr;
+}

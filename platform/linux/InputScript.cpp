@@ -1,0 +1,82 @@
+#include "platform/linux/InputScript.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace Tavo {
+
+namespace {
+
+bool ReadNumber(std::istringstream& in, double low, double high, double& value)
+{
+    std::string word;
+    if (!(in >> word)) return false;
+    char* end = nullptr;
+    value = std::strtod(word.c_str(), &end);
+    return end && *end == '\0' && !word.empty() && std::isfinite(value) && value >= low && value <= high;
+}
+
+bool AtEnd(std::istringstream& in)
+{
+    std::string rest;
+    return !(in >> rest);
+}
+
+// A view or file name: printable, without blanks.
+bool ReadName(std::istringstream& in, std::string& name)
+{
+    if (!(in >> name)) return false;
+    for (unsigned char c : name)
+        if (c < 0x21 || c == 0x7F) return false;
+    return true;
+}
+
+} // namespace
+
+bool InputScript::Parse(const std::string& text, std::string* error)
+{
+    m_steps.clear();
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "input script line " + std::to_string(number) + ": " + why;
+        m_steps.clear();
+        return false;
+    };
+    while (std::getline(lines, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream in(line);
+        std::string word;
+        if (!(in >> word) || word[0] == '#') continue;
+        if (static_cast<int>(m_steps.size()) >= kMaxSteps) return fail("too many steps");
+        InputStep step;
+        double a = 0, b = 0;
+        if (word == "wait") {
+            step.kind = InputStep::kWait;
+            if (!ReadName(in, step.text)) return fail("wait needs a view name");
+        } else if (word == "tap") {
+            step.kind = InputStep::kTap;
+            if (!ReadNumber(in, 0, kMaxCoordinate, a) || !ReadNumber(in, 0, kMaxCoordinate, b))
+                return fail("tap needs two coordinates from 0 to 100000");
+            step.x = static_cast<float>(a);
+            step.y = static_cast<float>(b);
+        } else if (word == "frames") {
+            step.kind = InputStep::kFrames;
+            if (!ReadNumber(in, 1, kMaxFrames, a) || a != std::floor(a)) return fail("frames needs a whole number from 1");
+            step.count = static_cast<int>(a);
+        } else if (word == "shot") {
+            step.kind = InputStep::kShot;
+            if (!ReadName(in, step.text)) return fail("shot needs a file name");
+        } else {
+            return fail("unknown step \"" + word.substr(0, 40) + "\"");
+        }
+        if (!AtEnd(in)) return fail("more than the step takes");
+        m_steps.push_back(std::move(step));
+    }
+    return true;
+}
+
+} // namespace Tavo

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Tavo {
+
+// A script of input the program plays by itself (tests, demonstrations), one step a line:
+//   wait <ViewName>   until that view is in front (the front popup, else the top scene)
+//   tap <x> <y>       a press and release at a window point, in window pixels
+//   frames <n>        let n frames pass
+//   shot <file.png>   write the next drawn frame as PNG
+// Blank lines and lines starting with '#' are skipped. Anything else refuses the script.
+struct InputStep {
+    enum Kind { kWait, kTap, kFrames, kShot };
+    Kind kind = kFrames;
+    std::string text;  // view name or file name
+    float x = 0.0f, y = 0.0f;
+    int count = 0;
+};
+
+class InputScript {
+public:
+    static constexpr int kMaxSteps = 10000;
+    static constexpr int kMaxFrames = 1000000;
+    static constexpr float kMaxCoordinate = 100000.0f;
+
+    // False with a message naming the line when the text is not a script.
+    bool Parse(const std::string& text, std::string* error);
+    const std::vector<InputStep>& Steps() const { return m_steps; }
+    bool Empty() const { return m_steps.empty(); }
+
+private:
+    std::vector<InputStep> m_steps;
+};
+
+} // namespace Tavo

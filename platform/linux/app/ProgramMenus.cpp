@@ -1,0 +1,91 @@
+#include "platform/linux/app/ProgramMenus.h"
+
+#include "TavoAppFramework/app/ConnectionLog.h"
+#include "game/app/GameStates.h"
+#include "game/app/WinJXApp.h"
+#include "game/screens/common/FeatureServices.h"
+#include "game/screens/common/ToasterManager.h"
+#include "game/screens/gameend/GameEndServices.h"
+#include "game/screens/menus/MainMenuServices.h"
+#include "platform/linux/app/ShellScreens.h"
+
+namespace Tavo {
+
+ProgramMenus::ProgramMenus(WinJXApp& app, ShellScreens& screens) : mApp(app), mScreens(screens)
+{
+    // The player's settings as a new profile has them.
+    mNumbers = {{"musicvolume", 0.75}, {"sfxvolume", 0.75}, {"opacity", 1.0}};
+    mFlags = {{"autohint", true}, {"boostrenew", true}, {"enableToasters", true}};
+    Install();
+}
+
+ProgramMenus::~ProgramMenus()
+{
+    GetFeatureServices() = FeatureServices();
+    GetMainMenuServices() = MainMenuServices();
+    GetGameEndServices() = GameEndServices();
+    ToasterManager::ResetInstance();
+}
+
+void ProgramMenus::AddRoundCoins(int64_t coins)
+{
+    if (coins > 0) mBalance[0] += coins;
+}
+
+int64_t ProgramMenus::Balance(int currency) const
+{
+    return currency >= 0 && currency < 4 ? mBalance[currency] + mPending[currency] : 0;
+}
+
+void ProgramMenus::Install()
+{
+    FeatureServices& f = GetFeatureServices();
+    f = FeatureServices();
+    f.gameState = [this] { return mApp.GetGameState(); };
+    f.gameStateName = [this] { return GetGameStateName(mApp.GetGameState()); };
+    f.setGameState = [this](int state) { mApp.SetGameState(state); };
+    f.proceedToPreGame = [this](int mode) { mApp.ProceedToPreGame(mode); };
+    f.busyCount = [this] { return mApp.GetOpenDialogCount(); };
+    f.displayVersion = [] { return std::string("1.0"); };
+    f.buildNumber = [] { return 1; };
+    f.profileFlag = [this](const std::string& key) {
+        auto it = mFlags.find(key);
+        return it != mFlags.end() && it->second;
+    };
+    f.setProfileFlag = [this](const std::string& key, bool value) { mFlags[key] = value; };
+    f.profileNumber = [this](const std::string& key, double fallback) {
+        auto it = mNumbers.find(key);
+        return it != mNumbers.end() ? it->second : fallback;
+    };
+    f.setProfileNumber = [this](const std::string& key, double value) { mNumbers[key] = value; };
+    f.playerValue = [this](const std::string& key) {
+        auto it = mPlayer.find(key);
+        return it != mPlayer.end() ? it->second : int64_t{0};
+    };
+    f.setPlayerValue = [this](const std::string& key, int64_t value) { mPlayer[key] = value; };
+    f.registryFlag = [this](const std::string& key) {
+        bool value = false;
+        return mApp.RegistryReadBool(key, value) && value;
+    };
+    f.setRegistryFlag = [this](const std::string& key, bool value) { mApp.RegistryWriteBool(key, value); };
+    f.currencyBalance = [this](int currency) { return Balance(currency); };
+    f.addPendingAmount = [this](int currency, int64_t amount, bool) {
+        if (currency >= 0 && currency < 4) mPending[currency] += amount;
+    };
+
+    GetMainMenuServices() = MainMenuServices();
+    GameEndServices& g = GetGameEndServices();
+    g = GameEndServices();
+    g.lastRound = [this] {
+        const RoundResults& last = mScreens.GetLastRound();
+        RoundResultRecord record;
+        record.score = last.score;
+        record.coinsEarned = last.coins;
+        record.highScore = last.best;
+        record.missedMatches = 0;
+        return record;
+    };
+    ToasterManager::InstallScreenHooks();
+}
+
+} // namespace Tavo

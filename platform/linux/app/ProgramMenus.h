@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace Tavo {
+
+class WinJXApp;
+class ShellScreens;
+
+// What the menu screens and the results screen reach of the game in this program: the
+// application's states and round, a profile of the player's settings and a wallet that the
+// rounds' coins go into, both for the run. Features the program does not have (tournaments,
+// quests, the spin board, the daily challenge, the store, rewarded ads, the social network)
+// are left out of the services, so their screens' entries stay hidden.
+class ProgramMenus {
+public:
+    ProgramMenus(WinJXApp& app, ShellScreens& screens);
+    ~ProgramMenus();
+    ProgramMenus(const ProgramMenus&) = delete;
+    ProgramMenus& operator=(const ProgramMenus&) = delete;
+
+    // The coins of a round that ended go into the wallet.
+    void AddRoundCoins(int64_t coins);
+    int64_t Balance(int currency) const;
+
+private:
+    void Install();
+
+    WinJXApp& mApp;
+    ShellScreens& mScreens;
+    std::map<std::string, bool> mFlags;
+    std::map<std::string, double> mNumbers;
+    std::map<std::string, int64_t> mPlayer;
+    int64_t mBalance[4] = {};
+    int64_t mPending[4] = {};
+};
+
+} // namespace Tavo

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/Text.h"
+#include "game/screens/common/FeatureServices.h"
+#include "game/screens/gameend/CSGameEnd.h"
+#include "game/screens/gameend/CurrencyTrail.h"
+#include "tests/game/screens/MenuTestSupport.h"
+#include "tests/game/screens/ScreenTestSupport.h"
+
+namespace game_end_test {
+
+// The results screen over a blank scene; the round's record and the currency calls recorded.
+class GameEndTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        GetFeatureServices() = FeatureServices();
+        GetGameEndServices() = GameEndServices();
+        GetFeatureServices().addPendingAmount = [this](int currency, int64_t amount, bool announce) {
+            log.push_back("pending " + std::to_string(currency) + " " + std::to_string(amount) +
+                          (announce ? " announced" : ""));
+        };
+        GetFeatureServices().setGameState = [this](int state) { log.push_back("state " + std::to_string(state)); };
+        GetGameEndServices().lastRound = [this] { return round; };
+    }
+    void TearDown() override
+    {
+        GetFeatureServices() = FeatureServices();
+        GetGameEndServices() = GameEndServices();
+        ScreenTest::TearDown();
+    }
+    CSGameEnd* Show()
+    {
+        CocosSceneManager* manager = StartManager(RegistryJson({
+            MenuViewJson("Home", "Common/Scene_Blank.csb"),
+            MenuViewJson("GameEnd", "Scene_PostGame/Scene_PostGame.csb"),
+        }));
+        manager->GoToScene("GameEnd", false);
+        return dynamic_cast<CSGameEnd*>(manager->GetView("GameEnd")->root);
+    }
+    // The type of the step that began last, or -1.
+    static int Current(CSGameEnd* screen)
+    {
+        int type = -1;
+        for (const auto& child : screen->GetRoot()->GetChildren())
+            if (child->GetRunState() == 1 || child->GetRunState() == 2) type = static_cast<int>(child->GetData()->type);
+        return type;
+    }
+    std::string Text(CSGameEnd* screen, const char* name)
+    {
+        auto* text = dynamic_cast<cocos2d::ui::Text*>(screen->getChildByName(name));
+        return text ? text->getString() : "<none>";
+    }
+
+    RoundResultRecord round;
+    std::vector<std::string> log;
+};
+
+TEST_F(GameEndTest, CoinsOnlyRunIntroWaitSmallPanelTrailWaitExpandAndBankAtTheFirstParticle)
+{
+    round.score = 12345;
+    round.coinsEarned = 40;
+    std::vector<std::string> messages;
+    MessageRecorder recorder(messages, {78, 81, 82, 96, 100, 134});
+    CSGameEnd* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(messages, (std::vector<std::string>{"msg 78", "msg 82", "msg 100"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"pending 0 -40", "pending 3 0"}));
+    EXPECT_FALSE(screen->AreCoinsBanked());
+
+    // Frame by frame at 1/60 s: when each step begins, and when the coins are banked.
+    std::vector<std::pair<int, int>> begins;  // frame, type
+    int banked = -1, firstArrival = -1, trailStart = -1;
+    int last = -2;
+    for (int frame = 1; frame <= 400 && !screen->IsExpandDone(); ++frame) {
+        Frame();
+        const int now = Current(screen);
+        if (now != last && now != -1) begins.emplace_back(frame, now);
+        last = now;
+        if (now == GameEndAnimation::kCoinTrail && trailStart < 0) trailStart = frame;
+        if (screen->GetTrail() && screen->GetTrail()->ArrivedCount() > 0 && firstArrival < 0) firstArrival = frame;
+        if (screen->AreCoinsBanked() && banked < 0) banked = frame;
+    }
+    ASSERT_TRUE(screen->IsExpandDone());
+    std::vector<int> types;
+    for (const auto& b : begins) types.push_back(b.second);
+    // The end of the expand adds the 0.3 s wait before the scoreboard wipe, begun in that frame.
+    EXPECT_EQ(types, (std::vector<int>{GameEndAnimation::kIntro, GameEndAnimation::kWait, GameEndAnimation::kSmallPanel,
+                                       GameEndAnimation::kCoinTrail, GameEndAnimation::kWait, GameEndAnimation::kExpand,
+                                       GameEndAnimation::kWait}));
+    // Intro (10 frames), then 0.1 s: the small panel begins 6 or 7 frames after the wait.
+    EXPECT_NEAR(begins[2].first - begins[1].first, 6.5, 1.0);
+    // The balance rises when the first particle arrives (0.8 s into the trail), not at its start.
+    EXPECT_EQ(banked, firstArrival);
+    EXPECT_NEAR(banked - trailStart, 48, 2);
+    EXPECT_NE(std::find(log.begin(), log.end(), "pending 0 40 announced"), log.end());
+    // The expand waits 0.2 s after the trail has finished.
+    EXPECT_NEAR(begins[5].first - begins[4].first, 12.5, 1.0);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "msg 134"), 1);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "msg 96"), 0) << "no shard trail";
+    // Outside tournaments the statistics turn to their second page 0.3 s later.
+    Frames(30);
+    EXPECT_TRUE(screen->GetRoot()->GetChildren().back()->GetData()->type == GameEndAnimation::kScoreboardWipe);
+    EXPECT_EQ(screen->GetRoot()->GetChildren().back()->GetRunState(), 4);
+}
+
+TEST_F(GameEndTest, NoEarningsWaitHalfASecondBeforeTheExpand)
+{
+    CSGameEnd* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    std::vector<int> types;
+    for (const auto& child : screen->GetRoot()->GetChildren()) types.push_back(static_cast<int>(child->GetData()->type));
+    EXPECT_EQ(types, (std::vector<int>{1, 0, 3, 0, 2}));
+    EXPECT_FLOAT_EQ(screen->GetRoot()->GetChildren()[3]->GetData()->duration, 0.5f);
+    EXPECT_TRUE(log.empty()) << "nothing pending without earnings";
+    EXPECT_TRUE(screen->AreCoinsBanked());
+}
+
+TEST_F(GameEndTest, ASkipBanksAndJumpsToTheLastFramesOnce)
+{
+    round.coinsEarned = 10;
+    round.shardsEarned = 2;
+    std::vector<std::string> messages;
+    MessageRecorder recorder(messages, {81, 134});
+    CSGameEnd* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    Frames(3);  // during the intro
+    log.clear();
+    cocos2d::Vec2 touch;
+    QZ::Messaging::GetDispatcher()->Send(CSGameEnd::kMsgTouchEnded, &touch);
+    EXPECT_EQ(log, (std::vector<std::string>{"pending 0 10 announced", "pending 3 2 announced"}));
+    EXPECT_TRUE(screen->IsSmallPanelShown());
+    EXPECT_TRUE(screen->IsExpandDone());
+    EXPECT_FALSE(screen->IsSkipAllowed());
+    EXPECT_EQ(messages, (std::vector<std::string>{"msg 81", "msg 134"}));
+    EXPECT_TRUE(screen->getChildByName("FileNode_PostGame_BigPanel")->isVisible()) << "at the expand's last frame";
+    // The wait and the scoreboard wipe follow; a second skip does nothing.
+    ASSERT_EQ(screen->GetRoot()->GetChildren().size(), 2u);
+    log.clear();
+    QZ::Messaging::GetDispatcher()->Send(CSGameEnd::kMsgTouchEnded, &touch);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(screen->GetRoot()->GetChildren().size(), 2u);
+}
+
+TEST_F(GameEndTest, HeaderAndScoreAndCurrencyPanels)
+{
+    round.score = 1234567;
+    round.highScore = 1000;
+    round.coinsEarned = 1500;
+    CSGameEnd* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(Text(screen, "Text_Score"), "1,234,567");
+    EXPECT_EQ(Text(screen, "Text_NewHighScore"), "NEW HIGH SCORE");
+    EXPECT_EQ(Text(screen, "Text_StarMedal"), "1M");
+    EXPECT_FALSE(screen->getChildByName("Panel_Shards")->isVisible());
+    EXPECT_EQ(Text(screen, "Text_Currency"), "1,500");
+
+    round.objectiveHeader = "Dudu Destroyed";
+    round.score = 0;
+    round.highScore = 0;
+    round.coinsEarned = 0;
+    screen->DetachFromScene();
+    screen->AttachToScene();
+    EXPECT_EQ(Text(screen, "Text_NewHighScore"), "Dudu Destroyed");
+    EXPECT_FALSE(screen->getChildByName("Star_Medal")->isVisible());
+    EXPECT_TRUE(screen->OnBackKey());
+    EXPECT_EQ(log.back(), "state 6");
+}
+
+TEST(GameEndTables, StarMedals)
+{
+    struct Case {
+        int64_t score;
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {{24999, "", ""},           {25000, "sm_25", "25K"},    {249999, "sm_225", "225K"},
+                          {250000, "sm_250", "250K"}, {299999, "sm_250", "250K"}, {300000, "sm_300", "300K"},
+                          {499999, "sm_450", "450K"}, {500000, "sm_500", "500K"}, {999999, "sm_500", "500K"},
+                          {1000000, "sm_1m", "1M"},   {2999999, "sm_1m", "1M"},   {3000000, "sm_3m", "3M"},
+                          {5000000, "sm_5m", "5M"},   {10000000, "sm_10m", "10M"}, {99000000, "sm_10m", "10M"}};
+    for (const Case& c : cases) {
+        const std::string name = CSGameEnd::GetStarMedalName(CSGameEnd::StarMedalIndex(c.score));
+        EXPECT_EQ(name, c.name) << c.score;
+        EXPECT_EQ(CSGameEnd::StarMedalText(name), c.text) << c.score;
+    }
+}
+
+TEST(GameEndTables, BoardStatisticsRate)
+{
+    struct Case {
+        int32_t missed, roundTime;
+        const char* rate;
+    };
+    const Case cases[] = {{30, 6000, "0.5"}, {125, 6000, "2.1"}, {0, 6000, "0"}, {3, 0, "3e+03"}, {7, -1, "-7e+02"}};
+    for (const Case& c : cases) EXPECT_EQ(CSGameBoardStats::FormatRate(c.missed, c.roundTime), c.rate) << c.missed;
+}
+
+TEST_F(GameEndTest, DoubleCoinsAvailability)
+{
+    struct Case {
+        bool frequency, allowed, adReady;
+        double spend;
+        int watchedSpender, watchedOther;
+        int64_t coins;
+        bool available;
+    };
+    // Limits: 3 ads for spenders, 2 for others; caps: 500 coins for spenders, 100 for others.
+    const Case cases[] = {
+        {true, true, true, 0.0, 0, 0, 100, true},
+        {true, true, true, 0.0, 0, 0, 101, false},   // above the non-spender cap
+        {true, true, true, 5.0, 0, 0, 101, true},    // a spender's cap is higher
+        {true, true, true, 0.0, 0, 2, 10, false},    // non-spender limit reached
+        {true, true, true, 0.0, 9, 1, 10, true},     // the spender count does not matter
+        {false, true, true, 0.0, 0, 0, 10, false},
+        {true, false, true, 0.0, 0, 0, 10, false},
+        {true, true, false, 0.0, 0, 0, 10, false},
+    };
+    CSGameEnd* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    GameEndServices& hooks = GetGameEndServices();
+    const Case* current = nullptr;
+    hooks.isAdFrequencyEnabled = [&current] { return current->frequency; };
+    hooks.isDoubleCoinsByAdAllowed = [&current] { return current->allowed; };
+    hooks.isRewardedAdAvailable = [&current](int type) { return type == 4 && current->adReady; };
+    hooks.lifetimeSpend = [&current] { return current->spend; };
+    hooks.doubleCoinsAdsWatched = [&current](bool spender) { return spender ? current->watchedSpender : current->watchedOther; };
+    hooks.doubleCoinsAdLimit = [](bool spender) { return spender ? 3 : 2; };
+    hooks.doubleCoinsRewardCap = [](bool spender) { return spender ? int64_t{500} : int64_t{100}; };
+    for (const Case& c : cases) {
+        current = &c;
+        round.coinsEarned = c.coins;
+        screen->DetachFromScene();
+        screen->AttachToScene();
+        EXPECT_EQ(screen->IsDoubleCoinsAvailable(), c.available) << c.coins << " " << c.spend;
+    }
+}
+
+TEST_F(GameEndTest, TheDoubleCoinsRewardDoublesOnceAndFliesAgain)
+{
+    round.coinsEarned = 30;
+    CSGameEnd* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    std::vector<int64_t> granted;
+    GetGameEndServices().grantDoubleCoins = [&granted](int64_t coins, bool) { granted.push_back(coins); };
+    std::vector<std::string> events;
+    GetFeatureServices().trackCustomEvent = [&events](int type, const std::vector<std::pair<int, std::string>>& slots) {
+        events.push_back(std::to_string(type) + " " + slots[3].second);
+    };
+    cocos2d::Vec2 touch;
+    QZ::Messaging::GetDispatcher()->Send(CSGameEnd::kMsgTouchEnded, &touch);
+    const size_t steps = screen->GetRoot()->GetChildren().size();
+    screen->OnDoubleCoinsReward(false);
+    EXPECT_TRUE(granted.empty()) << "a failed ad changes nothing";
+    screen->OnDoubleCoinsReward(true);
+    screen->OnDoubleCoinsReward(true);
+    EXPECT_EQ(granted, (std::vector<int64_t>{30}));
+    EXPECT_EQ(Text(screen, "Text_Currency"), "60");
+    EXPECT_EQ(events, (std::vector<std::string>{"3730 30.000000"}));
+    ASSERT_EQ(screen->GetRoot()->GetChildren().size(), steps + 2) << "a wait and a coin trail";
+    EXPECT_EQ(screen->GetRoot()->GetChildren().back()->GetData()->type, GameEndAnimation::kCoinTrail);
+}
+
+} // namespace game_end_test

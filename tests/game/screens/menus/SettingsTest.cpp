@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/Text.h"
+#include "game/screens/common/CocosGenericPopup.h"
+#include "game/screens/common/FeatureServices.h"
+#include "game/screens/menus/CSSettingsMenu.h"
+#include "game/screens/menus/ConsentPopups.h"
+#include "tests/game/screens/MenuTestSupport.h"
+#include "tests/game/screens/ScreenTestSupport.h"
+
+namespace settings_test {
+
+class SettingsTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        GetFeatureServices() = FeatureServices();
+        FeatureServices& f = GetFeatureServices();
+        f.gameState = [this] { return state; };
+        f.profileFlag = [this](const std::string& key) { return flags[key]; };
+        f.setProfileFlag = [this](const std::string& key, bool value) { flags[key] = value; };
+        f.profileNumber = [this](const std::string& key, double fallback) {
+            return numbers.count(key) ? numbers[key] : fallback;
+        };
+        f.setProfileNumber = [this](const std::string& key, double value) { numbers[key] = value; };
+        f.isMusicPaused = [this] { return musicPaused; };
+        f.setMusicBus = [this](bool on) { calls.push_back(on ? "bus on" : "bus off"); };
+        f.saveProfile = [this] { calls.push_back("save"); };
+        f.isConsentEnabled = [this](int kind) { return consent[kind]; };
+        f.setConsentEnabled = [this](int kind, bool on) {
+            consent[kind] = on;
+            calls.push_back("consent " + std::to_string(kind) + " " + std::to_string(on));
+        };
+        f.isConsentInteractable = [this](int kind) { return interactable[kind]; };
+        f.markOptedOutFromTargeting = [this] { calls.push_back("opted out"); };
+        f.identityId = [] { return std::string("1234567890"); };
+        f.registryText = [this](const std::string& key) { return registry[key]; };
+        f.isNetworkReachable = [this] { return online; };
+        f.startDeleteAccount = [this] { calls.push_back("delete account"); };
+    }
+    void TearDown() override
+    {
+        GetFeatureServices() = FeatureServices();
+        ScreenTest::TearDown();
+    }
+    CSSettingsMenu* Open()
+    {
+        CocosSceneManager* manager = StartManager(RegistryJson({
+            MenuViewJson("Home", "Common/Scene_Blank.csb"),
+            MenuViewJson("SettingsMenu", "Scene_Options/Scene_Options.csb", R"("isPopup":true)"),
+            MenuViewJson("GenericPopup", "Common/Scene_GenericPopup.csb", R"("isPopup":true,"isPriorityPopup":true)"),
+            MenuViewJson("DeleteMyAccountPopup", "Scene_Options/Scene_DeleteMyAccount.csb",
+                         R"("isPopup":true,"isPriorityPopup":true)"),
+            MenuViewJson("PostDeletionPopup", "Scene_Options/Scene_PostDeletion.csb", R"("isPopup":true)"),
+        }));
+        manager->GoToScene("Home", false);
+        Frames(2);
+        manager->ShowPopup("SettingsMenu");
+        Frames(2);
+        return dynamic_cast<CSSettingsMenu*>(manager->GetView("SettingsMenu")->root);
+    }
+    cocos2d::ui::Widget* Find(cocos2d::Node* under, const char* name)
+    {
+        return dynamic_cast<cocos2d::ui::Widget*>(under->getChildByName(name));
+    }
+
+    int state = 6;
+    bool musicPaused = false, online = true;
+    std::map<std::string, bool> flags;
+    std::map<std::string, double> numbers;
+    std::map<std::string, std::string> registry;
+    std::map<int, bool> consent, interactable;
+    std::vector<std::string> calls;
+};
+
+TEST_F(SettingsTest, AMusicSwitchHeldBackWhileMusicIsPausedIsMadeOnClose)
+{
+    CSSettingsMenu* menu = Open();
+    ASSERT_NE(menu, nullptr);
+    auto* slider = dynamic_cast<cocos2d::ui::Slider*>(menu->getChildByName("Slider_Music"));
+    ASSERT_NE(slider, nullptr);
+    musicPaused = true;
+    slider->setPercent(1);
+    menu->OnMusicSliderEvent(slider, cocos2d::ui::Slider::EventType::ON_PERCENTAGE_CHANGED);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_NEAR(numbers["musicvolume"], 0.01, 1e-6);
+    EXPECT_EQ(dynamic_cast<cocos2d::ui::Text*>(menu->getChildByName("Txt_Music"))->getString(), "Music (off)");
+    EXPECT_EQ(menu->GetPendingMusicSwitch(), 2);
+    EXPECT_TRUE(menu->OnBackKey());
+    EXPECT_EQ(calls, (std::vector<std::string>{"bus off", "save"}));
+}
+
+TEST_F(SettingsTest, TheToasterSwitchIsStoredAndAnnounced)
+{
+    flags["enableToasters"] = true;
+    std::vector<std::string> messages;
+    MessageRecorder recorder(messages, {161});
+    CSSettingsMenu* menu = Open();
+    ASSERT_NE(menu, nullptr);
+    auto* box = dynamic_cast<cocos2d::ui::CheckBox*>(menu->getChildByName("CheckBox_Toasters"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isSelected());
+    TapCentre(box);
+    EXPECT_FALSE(flags["enableToasters"]);
+    EXPECT_EQ(messages, (std::vector<std::string>{"msg 161"}));
+}
+
+TEST_F(SettingsTest, TabsSwitchOnceAndTheDetachGoesBackToTheFirst)
+{
+    CSSettingsMenu* menu = Open();
+    ASSERT_NE(menu, nullptr);
+    sounds.clear();
+    menu->UpdateTabs(2);
+    EXPECT_EQ(menu->GetCurrentTab(), 2);
+    menu->UpdateTabs(2);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "Play_tabs_switch"), 1);
+    EXPECT_FALSE(Find(menu, "Btn_MainLegal")->isEnabled());
+    EXPECT_TRUE(Find(menu, "Btn_Settings")->isEnabled());
+    menu->DetachFromScene();
+    EXPECT_EQ(menu->GetCurrentTab(), 0);
+}
+
+TEST_F(SettingsTest, ThePlayerIdComesFromTheIdentityAndTheDeletionTime)
+{
+    CSSettingsMenu* menu = Open();
+    ASSERT_NE(menu, nullptr);
+    const std::string first = menu->GetPlayerIdText();
+    EXPECT_EQ(first.size(), 21u);
+    EXPECT_EQ(first[0], 'P');
+    EXPECT_EQ(first, CSSettingsMenu::MakeSupportPlayerId("1234567890", "1270425600"));
+    registry["deletionTimestamp"] = "1700000000";
+    menu->DetachFromScene();
+    menu->AttachToScene();
+    EXPECT_NE(menu->GetPlayerIdText(), first);
+    EXPECT_EQ(CSSettingsMenu::MakeSupportPlayerId("", "1270425600"), "");
+    EXPECT_EQ(CSSettingsMenu::MakeSupportPlayerId("ab", "1"), CSSettingsMenu::MakeSupportPlayerId("ab", "1"));
+    EXPECT_EQ(CSSettingsMenu::MakeSupportPlayerId("ab", "12345678901234567890").size(), 1u + 2u + 16u);
+}
+
+TEST_F(SettingsTest, ConsentEntriesNotOfferedMoveTheOthersUpFromTheLayoutsPlaces)
+{
+    consent[0] = true;
+    interactable[2] = true;
+    CSSettingsMenu* menu = Open();
+    ASSERT_NE(menu, nullptr);
+    auto y = [&](const char* name) { return Find(menu, name)->getPositionY(); };
+    EXPECT_FALSE(Find(menu, "Btn_QZInGameTargetedAds")->isVisible());
+    EXPECT_TRUE(Find(menu, "Btn_ThirdPartyTargetedAds")->isVisible());
+    EXPECT_EQ(y("Btn_ThirdPartyTargetedAds"), 280);
+    EXPECT_EQ(y("Btn_DeleteMyAccount"), 210);
+    EXPECT_TRUE(Find(menu, "Btn_UsageSharing")->getChildByName("LABEL_ON")->isVisible());
+    EXPECT_FALSE(Find(menu, "Btn_UsageSharing")->getChildByName("LABEL_OFF")->isVisible());
+    // Shown again, the entries do not drift; with both kinds not offered, two places up.
+    interactable[2] = false;
+    menu->DetachFromScene();
+    menu->AttachToScene();
+    menu->DetachFromScene();
+    menu->AttachToScene();
+    EXPECT_EQ(y("Btn_DeleteMyAccount"), 280);
+    EXPECT_EQ(y("Btn_UsageSharing"), 350);
+}
+
+TEST_F(SettingsTest, DeletionPopupsCancelDeleteAndTheNeutralTextOfAStoppedDeletion)
+{
+    CSSettingsMenu* menu = Open();
+    ASSERT_NE(menu, nullptr);
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    online = false;
+    TapCentre(Find(menu, "Btn_MainLegal"));
+    TapCentre(Find(menu, "Btn_DeleteMyAccount"));
+    EXPECT_FALSE(manager->IsPopupQueued("DeleteMyAccountPopup")) << "offline: the no-network popup instead";
+    EXPECT_TRUE(manager->IsPopupQueued("GenericPopup"));
+    manager->ClosePopup("GenericPopup");
+    online = true;
+    manager->ShowPopup("DeleteMyAccountPopup");
+    Frames(2);
+    cocos2d::Node* question = manager->GetView("DeleteMyAccountPopup")->root;
+    TapCentre(Find(question, "Button_Cancel"));
+    Frames(2);
+    EXPECT_FALSE(manager->IsPopupQueued("DeleteMyAccountPopup"));
+    EXPECT_TRUE(calls.empty()) << "cancel starts nothing";
+    manager->ShowPopup("DeleteMyAccountPopup");
+    Frames(2);
+    TapCentre(Find(manager->GetView("DeleteMyAccountPopup")->root, "Button_Delete"));
+    Frames(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"delete account"}));
+    EXPECT_FALSE(manager->IsPopupQueued("DeleteMyAccountPopup"));
+
+    // After the sequence: the settings have closed by then.
+    manager->CloseAllPopups();
+    Frames(2);
+    manager->ShowPopup("PostDeletionPopup");
+    Frames(2);
+    cocos2d::Node* after = manager->GetView("PostDeletionPopup")->root;
+    EXPECT_EQ(dynamic_cast<cocos2d::ui::Text*>(after->getChildByName("TitleText"))->getString(), "We will miss you!");
+    EXPECT_FALSE(after->getChildByName("Btn_OK")->isVisible());
+    manager->CloseAllPopups();
+    Frames(2);
+    manager->ShowPopup("PostDeletionPopup", std::make_shared<CocosFlagData>(true));
+    Frames(2);
+    after = manager->GetView("PostDeletionPopup")->root;
+    EXPECT_EQ(dynamic_cast<cocos2d::ui::Text*>(after->getChildByName("DescriptionText"))->getString(),
+              "Your account has not been deleted.");
+}
+
+// --- the consent mix-in ------------------------------------------------------------------------
+
+// A consent popup as the meta-game popups make it: two buttons and a kind.
+class ConsentDouble : public IGDPRConsentPopup {
+public:
+    ConsentDouble(int kind, bool inverted)
+    {
+        on = cocos2d::ui::Button::create();
+        off = cocos2d::ui::Button::create();
+        on->retain();
+        off->retain();
+        m_onButton = on;
+        m_offButton = off;
+        m_kind = kind;
+        m_inverted = inverted;
+        m_viewName = "UsageSharingConsentPopup";
+    }
+    ~ConsentDouble() override
+    {
+        on->release();
+        off->release();
+    }
+    bool OnConsentChanged() override
+    {
+        ++changes;
+        return true;
+    }
+    cocos2d::ui::Button* on;
+    cocos2d::ui::Button* off;
+    int changes = 0;
+};
+
+TEST_F(SettingsTest, ConsentStepsStoreTheChoiceAndTheInvertedOneStoresTheOpposite)
+{
+    StartManager(RegistryJson({MenuViewJson("Home", "Common/Scene_Blank.csb")}));
+    consent[0] = true;
+    ConsentDouble popup(0, false);
+    popup.ShowStep(0);
+    EXPECT_TRUE(popup.on->isHighlighted());
+    EXPECT_FALSE(popup.off->isHighlighted());
+    popup.ShowStep(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"opted out", "consent 0 0"}));
+    EXPECT_TRUE(popup.off->isHighlighted());
+    EXPECT_FALSE(popup.GetConsentState());
+    calls.clear();
+    popup.ShowStep(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"consent 0 1"})) << "On does not clear the opt-out mark";
+    EXPECT_EQ(popup.changes, 2);
+
+    ConsentDouble inverted(1, true);
+    calls.clear();
+    inverted.ShowStep(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"consent 1 0"}));
+    calls.clear();
+    inverted.ShowStep(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"opted out", "consent 1 1"}));
+    // A disabled On button keeps its look; other steps are only remembered.
+    inverted.on->setEnabled(false);
+    inverted.on->setHighlighted(false);
+    inverted.ShowStep(0);
+    EXPECT_FALSE(inverted.on->isHighlighted());
+    calls.clear();
+    inverted.ShowStep(7);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(SettingsTest, AConsentPopupWithoutItsButtonsOrNameOnlyTraces)
+{
+    class Bare : public IGDPRConsentPopup {
+    public:
+        bool OnConsentChanged() override { return true; }
+    } bare;
+    bare.ShowStep(1);
+    EXPECT_EQ(bare.GetLastTrace(), "IGDPRConsentPopup OnButtonSelected On or Off button is not set");
+    bare.OnCloseClicked();
+    EXPECT_EQ(bare.GetLastTrace(), "IGDPRConsentPopup OnCloseClicked viewName is not set");
+    EXPECT_TRUE(calls.empty());
+}
+
+} // namespace settings_test

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "ProgramTestSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A colour of the generated layouts, as 0xRRGGBB.
+struct Spot {
+    const char* what;
+    int x, y;  // in the picture (y down)
+    uint32_t colour;
+};
+
+bool Near(uint32_t a, uint32_t b)
+{
+    for (int shift : {16, 8, 0})
+        if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > 8) return false;
+    return true;
+}
+
+// The program under Xvfb, driven by an input script: main menu, Play, the round, its pause
+// screen, resume, the round's end, the results, home, and the settings. Each screen is written
+// out and its key elements are looked for where the layouts put them.
+class ScreenFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mDir = std::filesystem::temp_directory_path() / ("screenflow_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(mDir);
+    }
+    void TearDown() override { std::filesystem::remove_all(mDir); }
+    std::string Shot(const std::string& name) const { return (mDir / (name + ".png")).string(); }
+    void Expect(const std::string& name, const std::vector<Spot>& spots)
+    {
+        TavoProgramTest::Screenshot picture;
+        ASSERT_TRUE(TavoProgramTest::ReadScreenshot(Shot(name), picture)) << name;
+        ASSERT_EQ(picture.width, 640);
+        ASSERT_EQ(picture.height, 960);
+        for (const Spot& spot : spots) {
+            const uint32_t got = picture.At(spot.x, spot.y);
+            EXPECT_TRUE(Near(got, spot.colour)) << name << ": " << spot.what << " at (" << spot.x << ", " << spot.y
+                                                << ") is " << std::hex << got << ", not " << spot.colour;
+        }
+    }
+    std::filesystem::path mDir;
+};
+
+TEST_F(ScreenFlowTest, MainMenuRoundPauseResumeResultsMainMenuSettings)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // Window points: the design (640 x 960, y up) turned upside down.
+    const std::string script = "wait MainMenu\nframes 20\nshot " + Shot("menu") +
+                               "\ntap 320 660\n"        // Play
+                               "wait GameUI\nframes 400\nshot " + Shot("round") +
+                               "\ntap 590 120\n"        // the round's pause button
+                               "wait PauseMenu\nframes 10\nshot " + Shot("pause") +
+                               "\ntap 320 490\n"        // Resume
+                               "wait GameUI\nwait GameEnd\nframes 200\nshot " + Shot("results") +
+                               "\ntap 450 840\n"        // Home
+                               "wait MainMenu\nframes 30\nshot " + Shot("menu2") +
+                               "\ntap 50 45\n"          // the top bar's settings
+                               "wait SettingsMenu\nframes 20\nshot " + Shot("settings") + "\n";
+    const std::string scriptFile = (mDir / "flow.txt").string();
+    std::ofstream(scriptFile) << script;
+    const std::string command = std::string("xvfb-run -a -s '-screen 0 800x1000x24' '") + TavoProgramTest::kGameProgram +
+                                "' --seed 5 --input '" + scriptFile + "' --data-dir '" + (mDir / "data").string() +
+                                "' >'" + (mDir / "out.txt").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream out(mDir / "out.txt");
+    const std::string output((std::istreambuf_iterator<char>(out)), {});
+    ASSERT_EQ(status, 0) << output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
+
+    // The menus' pictures come from the bundle the build made.
+    std::ifstream logFile(mDir / "data/Caches/L1_VexLog.txt");
+    const std::string log((std::istreambuf_iterator<char>(logFile)), {});
+    EXPECT_EQ(log.find("no menu pictures"), std::string::npos);
+
+    const uint32_t green = 0x28A046, red = 0xB43232, plate = 0x285AAA, gold = 0xF0C83C, grey = 0x5A5A5A;
+    // Spots beside the buttons' labels.
+    Expect("menu", {{"Play", 200, 640, green}, {"the leaderboard page", 320, 450, 0x32508C}, {"settings", 20, 20, grey}});
+    Expect("round", {{"the pause button", 610, 100, 0x46466E}});
+    Expect("pause", {{"the pause panel", 90, 770, plate}, {"Resume", 180, 470, green}, {"Main menu", 190, 660, red}});
+    Expect("results", {{"Play again", 100, 820, green}, {"Home", 360, 820, red}, {"the result card", 80, 150, plate}});
+    Expect("menu2", {{"Play", 200, 640, green}});
+    Expect("settings", {{"the Settings tab", 80, 115, gold}, {"Close", 240, 790, red}, {"How to play", 140, 580, plate}});
+}
+
+} // namespace

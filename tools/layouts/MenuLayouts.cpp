@@ -1,0 +1,564 @@
+// The menu screens' layouts: the toaster layer, the main menu with its background, top bar and
+// currency panel, the results screen, the pause screen, settings with its pages and popups,
+// credits, how to play, what's new, social connect and the tutorial pointer. Only node and
+// animation names are fixed by the code that binds them; the look is plain coloured panels.
+#include <string>
+#include <vector>
+
+#include "tools/layouts/LayoutModel.h"
+
+namespace ScreenLayouts {
+
+namespace {
+
+const Numbers kMenuNavy{30, 60, 120};
+const Numbers kMenuPlate{40, 90, 170};
+const Numbers kMenuGreen{40, 160, 70};
+const Numbers kMenuRed{180, 50, 50};
+const Numbers kMenuGold{240, 200, 60};
+const Numbers kMenuGrey{90, 90, 90};
+const Numbers kMenuPink{220, 90, 150};
+
+Layout ToasterScene()
+{
+    // The banner sits at the top of the screen; its intro slides it down, its outro back up.
+    Layout layout{"Scene_Toaster/Scene_Toaster.csb", Screen("Layout", "SceneToaster", "SceneToaster"), 60, {}, {}};
+    layout.root.Set("size", Numbers{640, 960});
+    LayoutNode banner = Screen("Layout", "FileNode_Toaster", "ToasterView");
+    banner.Set("size", Numbers{560, 110}).Set("position", Numbers{40, 960});
+    banner.Add(Image("Image_Backer_Pink", 280, 55, 560, 110, kMenuPink));
+    banner.Add(Image("Image_Backer_Green", 280, 55, 560, 110, kMenuGreen));
+    banner.Add(Image("Image_FeatureIcon", 50, 55, 70, 70, kMenuGold));
+    banner.Add(Image("Image_TaskIcon", 510, 55, 50, 50, kMenuGold));
+    banner.Add(Image("Image_CheckMark", 510, 85, 30, 30, Numbers{255, 255, 255}));
+    banner.Add(Label("Text_Header", "", 280, 80, 24));
+    banner.Add(Label("Text_Header_CenterAligned", "", 280, 55, 26));
+    banner.Add(Label("Text_TaskCount", "", 510, 20, 18));
+    LayoutNode progress = Area("Panel_ProgressBar", 280, 35, 360, 24);
+    progress.Add(Bar("LoadingBar", 180, 12, 360, 24));
+    progress.Add(Label("Text_LoadingBar", "", 180, 12, 18));
+    banner.Add(std::move(progress));
+    banner.Add(Area("Panel_Toaster_Progress", 280, 55, 560, 110));
+    layout.root.Add(std::move(banner));
+    layout.animations = {{"animationToaster_Intro", 0, 10},
+                         {"animationToaster_idle", 10, 20},
+                         {"animationToaster_Outro", 20, 30},
+                         {"animation_Toaster_MissionCompleted", 30, 45},
+                         {"animation_Toaster_MissionCompleted_Outro", 45, 60}};
+    layout.tracks = {Track{"FileNode_Toaster", "position",
+                           {{0, Numbers{40, 960}}, {10, Numbers{40, 830}}, {20, Numbers{40, 830}}, {30, Numbers{40, 960}},
+                            {45, Numbers{40, 830}}, {60, Numbers{40, 960}}}}};
+    return layout;
+}
+
+
+// A full-screen screen-class root.
+Layout ScreenLayout(const std::string& file, const std::string& name, const std::string& customClass, Numbers colour,
+                    double opacity = 255)
+{
+    // The screen classes are widgets, whose anchor is their centre unless the layout says.
+    Layout layout{file, Screen("Layout", name, customClass), 0, {}, {}};
+    layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0});
+    if (opacity > 0) layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, std::move(colour), opacity));
+    return layout;
+}
+
+// A notification badge as the menus embed it.
+LayoutNode AlertNode(const std::string& name, double x, double y)
+{
+    LayoutNode alert = Screen("Layout", name, "CLNotificationAlert");
+    alert.Set("size", Numbers{32, 32}).Set("position", Numbers{x, y}).Set("backgroundColor", kMenuRed);
+    alert.Set("backgroundOpacity", 255.0);
+    alert.Add(Label("Text_Alert", "!", 16, 16, 20));
+    return alert;
+}
+
+LayoutNode FeatureButton(const std::string& name, const std::string& label, double x, double y)
+{
+    return ButtonNode(name, "Label", label, x, y, 130, 90, kMenuPlate);
+}
+
+LayoutNode Check(const std::string& name, double x, double y)
+{
+    LayoutNode box = Sized("CheckBox", name, x, y, 48, 48);
+    box.Add(Panel(name + "_Frame", 0, 0, 48, 48, kMenuGrey));
+    return box;
+}
+
+LayoutNode SliderNode(const std::string& name, double x, double y)
+{
+    LayoutNode slider = Sized("Slider", name, x, y, 300, 30);
+    slider.Add(Panel(name + "_Track", 0, 10, 300, 10, kMenuGrey));
+    return slider;
+}
+
+Layout MainMenu()
+{
+    Layout layout = ScreenLayout("Scene_Mainmenu/Scene_Mainmenu.csb", "MainMenu", "CSMainMenu", kMenuNavy, 0);
+    layout.root.Add(Label("Text_Title", "Vantrelle Krusp", 320, 820, 52));
+    LayoutNode pages = Sized("PageView", "PageView_PlayMode", 320, 560, 560, 300);
+    LayoutNode leaderboard = Panel("Layer_Leaderboard", 0, 0, 560, 300, Numbers{50, 80, 140});
+    leaderboard.Add(Label("Text_LeaderboardTitle", "WEEKLY LEADERBOARD", 280, 260, 28));
+    pages.Add(std::move(leaderboard));
+    LayoutNode tournament = Panel("Layer_Tournament", 0, 0, 560, 300, Numbers{90, 50, 130});
+    tournament.Add(Label("Text_TournamentTitle", "TOURNAMENTS", 280, 260, 28));
+    pages.Add(std::move(tournament));
+    layout.root.Add(std::move(pages));
+    layout.root.Add(ButtonNode("Btn_Play", "Text_Play", "PLAY", 320, 300, 300, 110, kMenuGreen));
+    layout.root.Add(FeatureButton("Btn_Inventory", "ITEM BOX", 90, 130));
+    LayoutNode spin = Area("Panel_DailySpin", 240, 130, 140, 100);
+    spin.Add(FeatureButton("Btn_DS", "SPIN", 70, 50));
+    layout.root.Add(std::move(spin));
+    LayoutNode challenge = Area("Panel_DailyChallenge", 400, 130, 140, 100);
+    challenge.Add(Image("Image_Glow", 70, 50, 140, 100, kMenuGold));
+    challenge.Add(FeatureButton("Btn_DC", "DAILY", 70, 50));
+    challenge.Add(Panel("Panel_Free", 90, 70, 50, 30, kMenuGreen));
+    layout.root.Add(std::move(challenge));
+    layout.root.Add(FeatureButton("Btn_Events", "EVENTS", 550, 130));
+    layout.root.Add(AlertNode("Alert_Itembox", 140, 165));
+    layout.root.Add(AlertNode("Alert_DS", 290, 165));
+    layout.root.Add(AlertNode("Alert_DC", 450, 165));
+    layout.root.Add(AlertNode("Alert_Events", 600, 165));
+    layout.root.Add(Panel("Download_Indicator", 580, 880, 40, 40, kMenuGold));
+    layout.duration = 20;
+    layout.animations = {{"animation_in", 0, 10}, {"animation_out", 10, 20}};
+    layout.tracks = {Track{"Text_Title", "opacity", {{0, 0.0}, {10, 255.0}, {20, 0.0}}}};
+    return layout;
+}
+
+// The top bar, which the background embeds over its top-bar area.
+LayoutNode TopBar()
+{
+    LayoutNode bar = Screen("Layout", "Layer_TopHUD", "CLTopHUD");
+    bar.Set("size", Numbers{640, 90}).Set("position", Numbers{0, 0}).Set("anchor", Numbers{0, 0});
+    bar.Add(ButtonNode("Btn_Settings", "Text_Settings", "SET", 50, 45, 80, 70, kMenuGrey));
+    bar.Add(ButtonNode("Btn_Store", "Text_Store", "STORE", 590, 45, 90, 70, kMenuGold));
+    for (const char* hidden : {"Btn_LTO", "Btn_Msg", "Btn_FreeCoins", "Btn_SaleBanner", "FreeChestBanner"})
+        bar.Add(ButtonNode(hidden, std::string("Text_") + hidden, "", 320, 45, 60, 60, kMenuPink).Set("visible", false));
+    return bar;
+}
+
+Layout Background()
+{
+    Layout layout = ScreenLayout("Common/Scene_BG.csb", "BG", "CSSceneBackground", Numbers{16, 20, 36});
+    // The backdrop picture, shown once the screen has loaded it (untinted).
+    layout.root.Add(Sized("ImageView", "Image_BG", 320, 480, 640, 960).Set("visible", false));
+    LayoutNode tournament = Panel("Panel_Tournament_BG", 0, 0, 640, 960, Numbers{60, 30, 90}, 0);
+    layout.root.Add(std::move(tournament));
+    LayoutNode top = Panel("Panel_TopHud", 0, 870, 640, 90, Numbers{20, 30, 60});
+    top.Add(TopBar());
+    layout.root.Add(std::move(top));
+    layout.root.Add(Image("Image_OpacityControl", 320, 480, 640, 960, Numbers{0, 0, 0}).Set("opacity", 0.0));
+    layout.duration = 40;
+    layout.animations = {{"animation_Leaderboard_BG", 0, 10},
+                         {"animation_Tournament_BG", 10, 20},
+                         {"animation_Tournament_BG_Intro", 20, 30},
+                         {"animation_Tournament_BG_Outro", 30, 40}};
+    layout.tracks = {Track{"Panel_Tournament_BG", "opacity",
+                           {{0, 0.0}, {10, 0.0}, {11, 255.0}, {20, 255.0}, {21, 0.0}, {30, 255.0}, {31, 255.0}, {40, 0.0}}}};
+    return layout;
+}
+
+Layout CurrencyPanel()
+{
+    Layout layout{"Common/Scene_Currency_Panel.csb", Screen("Layout", "CurrencyPanel", "CLCurrencyPanel"), 20, {}, {}};
+    layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0});
+    LayoutNode strip = Panel("Panel_TopHud", 130, 880, 380, 70, Numbers{30, 40, 80});
+    const char* const icons[] = {"FileNode_Coins", "FileNode_Chips", "FileNode_Shards", "FileNode_LightSeeds"};
+    const char* const texts[] = {"Text_Coin", "Text_Chips", "Text_Shards", "Text_LightSeeds"};
+    const char* const adds[] = {"AddCoins", "AddChips", "AddShards", "AddLightSeeds"};
+    const Numbers colours[] = {kMenuGold, Numbers{230, 230, 240}, Numbers{120, 220, 250}, Numbers{200, 120, 250}};
+    for (int i = 0; i < 4; ++i) {
+        LayoutNode row = Area(std::string("Panel_Row") + std::to_string(i), 190, 35 - 60 * i, 380, 56);
+        row.Add(Panel(icons[i], 10, 8, 40, 40, colours[i]));
+        row.Add(Label(texts[i], "0", 190, 28, 26));
+        row.Add(ButtonNode(adds[i], std::string("Text_") + adds[i], "+", 350, 28, 40, 40, kMenuGreen));
+        if (i > 0) row.Set("visible", false);
+        strip.Add(std::move(row));
+    }
+    strip.Add(Area("Panel_Arrow", 190, -10, 120, 24));
+    layout.root.Add(std::move(strip));
+    layout.root.Add(Image("Image_PhoneMask", 320, 950, 640, 20, Numbers{0, 0, 0}).Set("visible", false));
+    layout.animations = {{"animation_CurrencyExpand", 0, 10}, {"animation_CurrencyRetract", 10, 20}};
+    std::vector<Track> tracks;
+    for (int i = 1; i < 4; ++i)
+        tracks.push_back(Track{"Panel_Row" + std::to_string(i), "visible", {{0, true}, {10, false}}});
+    layout.tracks = tracks;
+    return layout;
+}
+
+Layout PauseMenu()
+{
+    Layout layout = ScreenLayout("Scene_Pause/Scene_Pause.csb", "PauseMenu", "CSPauseMenu", Numbers{0, 0, 0}, 150);
+    layout.root.Set("touchEnabled", true);
+    LayoutNode panel = Panel("Panel_Pause", 70, 180, 500, 620, kMenuPlate);
+    panel.Add(Label("Text_Paused", "PAUSED", 250, 580, 40));
+    panel.Add(Label("MusicLabel", "Music", 90, 500, 24));
+    panel.Add(SliderNode("Slider_Music", 320, 500));
+    panel.Add(Label("SFXLabel", "Sound FX", 90, 440, 24));
+    panel.Add(SliderNode("Slider_Sound_FX", 320, 440));
+    panel.Add(Label("Text_AutoHints", "Auto Hints", 150, 380, 22));
+    panel.Add(Check("Auto_Hints", 260, 380));
+    panel.Add(Label("Text_RenewBoosts", "Renew Boosts", 360, 380, 22));
+    panel.Add(Check("RenewBoosts", 460, 380));
+    panel.Add(ButtonNode("Btn_Resume", "Text_Resume", "RESUME", 250, 290, 300, 80, kMenuGreen));
+    panel.Add(ButtonNode("Btn_Restart", "Text_Restart", "RESTART", 130, 190, 200, 70, kMenuGold));
+    panel.Add(ButtonNode("Btn_Howtoplay", "Text_Howtoplay", "HOW TO PLAY", 370, 190, 200, 70, kMenuGrey));
+    panel.Add(ButtonNode("Btn_MainMenu", "Text_MainMenu", "MAIN MENU", 250, 100, 300, 70, kMenuRed));
+    panel.Add(Label("ProductVersion", "", 250, 30, 18));
+    layout.root.Add(std::move(panel));
+    return layout;
+}
+
+LayoutNode CurrencyResult(const std::string& name, const std::string& icon, double x, Numbers colour)
+{
+    LayoutNode panel = Panel(name, x, 20, 150, 60, Numbers{20, 40, 80});
+    panel.Add(Image(icon, 30, 30, 40, 40, std::move(colour)));
+    panel.Add(Image("CurrencyBG", 100, 30, 90, 40, Numbers{10, 20, 40}));
+    panel.Add(Label("Text_Currency", "0", 100, 30, 24));
+    return panel;
+}
+
+LayoutNode BoardStatsPage()
+{
+    LayoutNode page = Screen("Layout", "Layer_BoardStats", "CSGameBoardStats");
+    page.Set("size", Numbers{520, 240}).Set("anchor", Numbers{0, 0});
+    page.Add(Panel("Panel_StatsBG", 0, 0, 520, 240, Numbers{40, 60, 110}));
+    const char* const captions[] = {"Missed matches", "Missed per second", "Special dudu", "Rare gem", "Best multiplier"};
+    for (int i = 0; i < 5; ++i) {
+        page.Add(Label(std::string("Txt_Caption0") + std::to_string(i + 1), captions[i], 160, 215 - 42 * i, 22));
+        page.Add(Label("Txt_Number0" + std::to_string(i + 1) + "_1", "0", 420, 215 - 42 * i, 24));
+    }
+    return page;
+}
+
+Layout GameEnd()
+{
+    Layout layout = ScreenLayout("Scene_PostGame/Scene_PostGame.csb", "GameEnd", "CSGameEnd", Numbers{0, 0, 0}, 0);
+    // The result card.
+    LayoutNode small = Panel("FileNode_PostGame_SmallPanel", 60, 520, 520, 320, kMenuPlate);
+    small.Add(Label("Text_NewHighScore", "Your Score", 260, 285, 30));
+    small.Add(Label("Text_TournamentName", "", 260, 255, 20));
+    small.Add(Label("Text_Score", "0", 260, 225, 44));
+    LayoutNode objective = Area("Layer_Objective", 260, 225, 300, 60);
+    objective.Add(Image("Image_Icon", 30, 30, 40, 40, kMenuGold));
+    objective.Add(Label("Text_Score", "0", 170, 30, 40));
+    small.Add(std::move(objective));
+    small.Add(Sized("Node", "Particle_HighScore", 260, 225, 10, 10));
+    LayoutNode rareGem = Area("Panel_RG", 260, 150, 480, 70);
+    rareGem.Add(Image("RG", 40, 35, 60, 60, kMenuPink));
+    for (int i = 1; i <= 3; ++i) {
+        LayoutNode icon = Image("Boost_Icon_0" + std::to_string(i), 120 + 90 * i, 35, 60, 60, kMenuGrey);
+        icon.Add(Label("Text_Level_0" + std::to_string(i), "", 30, -8, 16));
+        rareGem.Add(std::move(icon));
+    }
+    small.Add(std::move(rareGem));
+    small.Add(Label("Text_Header", "EARNED", 260, 105, 20));
+    LayoutNode currencies = Area("Panel_Currencies", 0, 0, 520, 100, Numbers{0, 0});
+    currencies.Add(CurrencyResult("Panel_Coins", "CoinIcon", 185, kMenuGold));
+    currencies.Add(CurrencyResult("Panel_Shards", "ShardIcon", 185, Numbers{200, 120, 250}));
+    currencies.Add(CurrencyResult("Panel_Diamonds", "DiamondIcon", 185, Numbers{120, 220, 250}));
+    small.Add(std::move(currencies));
+    LayoutNode share = Area("Panel_BtnShare", 460, 40, 80, 50);
+    share.Add(ButtonNode("Button_18", "Text_Share", "SHARE", 40, 25, 80, 50, kMenuGreen));
+    small.Add(std::move(share));
+    LayoutNode watch = Area("Watch_AD", 460, 100, 100, 50);
+    watch.Add(ButtonNode("Btn_Watch_AD", "Text_WatchAd", "x2", 50, 25, 100, 50, kMenuGold));
+    small.Add(std::move(watch));
+    layout.root.Add(std::move(small));
+    // The expanded panel.
+    LayoutNode big = Panel("FileNode_PostGame_BigPanel", 40, 60, 560, 440, Numbers{30, 50, 100});
+    LayoutNode stats = Sized("PageView", "PageView_Stats", 280, 300, 520, 240);
+    stats.Add(BoardStatsPage());
+    LayoutNode leaderboard = Panel("FileNode_LB", 0, 0, 520, 240, Numbers{50, 80, 140});
+    leaderboard.Add(Label("Text_LBHeader", "WEEKLY LEADERBOARD", 260, 210, 24));
+    stats.Add(std::move(leaderboard));
+    big.Add(std::move(stats));
+    big.Add(ButtonNode("Btn_PlayAgain", "Text_PlayAgain", "PLAY AGAIN", 150, 60, 220, 80, kMenuGreen));
+    big.Add(ButtonNode("Btn_Home", "Text_Home", "HOME", 410, 60, 220, 80, kMenuRed));
+    big.Add(ButtonNode("Btn_fshare", "Text_fshare", "SHARE", 280, 150, 120, 50, kMenuGrey));
+    big.Add(ButtonNode("Btn_TournamentLB", "Text_TournamentLB", "TOURNAMENT", 280, 150, 160, 50, kMenuGrey));
+    big.Add(Label("Text_Timer", "", 280, 420, 18));
+    big.Add(Panel("Layer_TournamentCost", 400, 400, 120, 30, kMenuGold));
+    layout.root.Add(std::move(big));
+    layout.root.Add(Sized("ImageView", "Star_Medal", 560, 800, 80, 80));
+    layout.root.Add(Label("Text_StarMedal", "", 560, 800, 22));
+    layout.root.Add(Image("Finisher", 80, 800, 80, 80, kMenuPink));
+    for (int i = 1; i <= 3; ++i) {
+        layout.root.Add(Image("Image_LevelBacker_" + std::to_string(i), 0, 0, 1, 1, kMenuGrey).Set("visible", false));
+        layout.root.Add(Image("Image_Page" + std::to_string(i) + "Dot", 290 + 30 * (i - 2), 40, 14, 14, Numbers{255, 255, 255}));
+    }
+    LayoutNode celebration = Area("Panel_Celebrations", 320, 480, 640, 960);
+    celebration.Add(Sized("Node", "Particle_1", 200, 700, 10, 10));
+    celebration.Add(Sized("Node", "Particle_2", 440, 700, 10, 10));
+    layout.root.Add(std::move(celebration));
+    layout.root.Add(Area("Layer_TournamentError", 320, 280, 500, 200).Set("visible", false));
+    // The reveal: the card drops in, then the big panel rises from below.
+    layout.duration = 40;
+    layout.animations = {{"animation_PostGame_Intro", 0, 10}, {"animation_PostGameSmallPanel", 10, 20},
+                         {"animation_PostGameExpand", 20, 40}};
+    layout.tracks = {Track{"FileNode_PostGame_SmallPanel", "opacity", {{0, 0.0}, {10, 0.0}, {20, 255.0}}},
+                     Track{"FileNode_PostGame_BigPanel", "visible", {{0, false}, {20, false}, {21, true}}},
+                     Track{"FileNode_PostGame_BigPanel", "position", {{0, Numbers{40, -440}}, {21, Numbers{40, -440}},
+                                                                      {40, Numbers{40, 60}}}},
+                     Track{"FileNode_PostGame_SmallPanel", "visible", {{0, true}}},
+                     Track{"Panel_Celebrations", "visible", {{0, false}}}};
+    return layout;
+}
+
+Layout Credits()
+{
+    Layout layout = ScreenLayout("Scene_Options/Scene_Credits.csb", "Credits", "CSCredits", Numbers{0, 0, 0}, 200);
+    layout.root.Set("touchEnabled", true);
+    LayoutNode view = Make("ScrollView", "ScrollView_Credits");
+    view.Set("size", Numbers{500, 700}).Set("position", Numbers{70, 140}).Set("direction", std::string("vertical"));
+    view.Set("innerSize", Numbers{500, 1800});
+    const char* const lines[] = {"VANTRELLE KRUSP", "Design", "Engineering", "Art", "Sound", "Testing", "Thanks"};
+    for (int i = 0; i < 7; ++i) view.Add(Label(std::string("Text_Credit") + std::to_string(i), lines[i], 250, 1700 - 250 * i, 30));
+    layout.root.Add(std::move(view));
+    layout.root.Add(ButtonNode("Button_Close", "Text_Close", "CLOSE", 320, 80, 200, 70, kMenuRed));
+    return layout;
+}
+
+LayoutNode HowToPlayLayer()
+{
+    LayoutNode layer = Screen("Layout", "FileNode_HowToPlay", "CLHowToPlay");
+    layer.Set("size", Numbers{540, 700}).Set("position", Numbers{50, 130}).Set("anchor", Numbers{0, 0});
+    layer.Add(Panel("Panel_HowToPlayBG", 0, 0, 540, 700, kMenuPlate));
+    const char* const pages[] = {"Swap two gems to line up three or more.", "Special gems clear more of the board.",
+                                 "Score as much as you can before the clock runs out."};
+    for (int i = 0; i < 3; ++i) {
+        LayoutNode page = Area("Panel_Page" + std::to_string(i + 1), 270, 400, 500, 400);
+        LayoutNode text = Label("Text_Page" + std::to_string(i + 1), pages[i], 250, 200, 26);
+        text.Set("areaSize", Numbers{460, 0}).Set("hAlign", std::string("center"));
+        page.Add(std::move(text));
+        layer.Add(std::move(page));
+    }
+    layer.Add(ButtonNode("Btn_Prev", "Text_Prev", "<", 80, 120, 100, 70, kMenuGrey));
+    layer.Add(ButtonNode("Btn_Next", "Text_Next", ">", 460, 120, 100, 70, kMenuGrey));
+    layer.Add(ButtonNode("Btn_Close", "Text_Close", "CLOSE", 270, 50, 200, 70, kMenuRed));
+    return layer;
+}
+
+Layout HowToPlay(const std::string& file, const std::string& name, const std::string& customClass)
+{
+    Layout layout = ScreenLayout(file, name, customClass, Numbers{0, 0, 0}, 150);
+    layout.root.Set("touchEnabled", true);
+    layout.root.Add(HowToPlayLayer());
+    return layout;
+}
+
+Layout SocialConnect()
+{
+    Layout layout = ScreenLayout("Scene_FBConnect/Scene_FBConnect.csb", "FBConnect", "CSFacebookConnect", Numbers{0, 0, 0}, 150);
+    layout.root.Set("touchEnabled", true);
+    LayoutNode panel = Panel("Panel_Connect", 70, 330, 500, 300, kMenuPlate);
+    LayoutNode text = Label("Text_Connect", "Connect to play with your friends!", 250, 210, 28);
+    text.Set("areaSize", Numbers{440, 0}).Set("hAlign", std::string("center"));
+    panel.Add(std::move(text));
+    panel.Add(ButtonNode("Button_Login", "Text_Login", "CONNECT", 140, 70, 200, 70, kMenuGreen));
+    panel.Add(ButtonNode("Button_NoThanks", "Text_NoThanks", "NO THANKS", 360, 70, 200, 70, kMenuGrey));
+    layout.root.Add(std::move(panel));
+    return layout;
+}
+
+Layout TipHand()
+{
+    Layout layout{"Scene_FTUE/Layer_TipHand.csb", Screen("Layout", "TipHand", "CLTipHand"), 50, {}, {}};
+    layout.root.Set("size", Numbers{120, 120}).Set("anchor", Numbers{0.5, 0.5});
+    const char* const panels[] = {"Panel_LeftToRight", "Panel_RightToLeft", "Panel_TopToBottom", "Panel_BottomToTop",
+                                  "Panel_Tap"};
+    for (const char* panel : panels) layout.root.Add(Panel(panel, 30, 30, 60, 60, Numbers{250, 220, 190}).Set("visible", false));
+    layout.root.Add(Panel("Panel_6", 0, 0, 10, 10, kMenuGrey));
+    layout.animations = {{"animation_LeftToRight", 0, 10}, {"animation_RightToLeft", 10, 20},
+                         {"animation_TopToBottom", 20, 30}, {"animation_BottomToTop", 30, 40}, {"animation_Tap", 40, 50}};
+    layout.tracks = {Track{"Panel_LeftToRight", "position", {{0, Numbers{0, 30}}, {10, Numbers{60, 30}}}},
+                     Track{"Panel_RightToLeft", "position", {{10, Numbers{60, 30}}, {20, Numbers{0, 30}}}},
+                     Track{"Panel_TopToBottom", "position", {{20, Numbers{30, 60}}, {30, Numbers{30, 0}}}},
+                     Track{"Panel_BottomToTop", "position", {{30, Numbers{30, 0}}, {40, Numbers{30, 60}}}},
+                     Track{"Panel_Tap", "scale", {{40, Numbers{1, 1}}, {45, Numbers{0.8, 0.8}}, {50, Numbers{1, 1}}}}};
+    return layout;
+}
+
+Layout Arrow()
+{
+    Layout layout{"Scene_FTUE/Layer_Arrow.csb", Screen("Layout", "Arrow", "CLArrow"), 20, {}, {}};
+    layout.root.Set("size", Numbers{40, 60});
+    layout.root.Add(Panel("Panel_Arrow", 0, 0, 40, 60, kMenuGold));
+    layout.animations = {{"animation_BottomToTop", 0, 20}};
+    layout.tracks = {Track{"Panel_Arrow", "position", {{0, Numbers{0, 0}}, {10, Numbers{0, -10}}, {20, Numbers{0, 0}}}}};
+    return layout;
+}
+
+LayoutNode Entry(const std::string& name, const std::string& label, double y)
+{
+    return ButtonNode(name, "Text" + name.substr(3), label, 240, y, 400, 54, kMenuPlate);
+}
+
+LayoutNode SwitchRow(const std::string& box, const std::string& label, double y)
+{
+    LayoutNode row = Area("Row_" + box, 240, y, 400, 50);
+    row.Add(Label("Text_" + box, label, 120, 25, 24));
+    row.Add(Check(box, 340, 25));
+    return row;
+}
+
+LayoutNode ConsentEntry(const std::string& name, const std::string& label, double y)
+{
+    LayoutNode entry = Entry(name, label, y);
+    entry.Add(Label("LABEL_ON", "ON", 360, 27, 20).Set("textColor", Numbers{120, 240, 120, 255}));
+    entry.Add(Label("LABEL_OFF", "OFF", 360, 27, 20).Set("textColor", Numbers{240, 120, 120, 255}));
+    return entry;
+}
+
+LayoutNode SettingsPage(const std::string& page, const std::string& inner)
+{
+    LayoutNode holder = Make("Layout", page);
+    holder.Set("size", Numbers{480, 600});
+    LayoutNode content = Make("Layout", inner);
+    content.Set("size", Numbers{480, 600});
+    holder.Add(std::move(content));
+    return holder;
+}
+
+Layout Settings()
+{
+    Layout layout = ScreenLayout("Scene_Options/Scene_Options.csb", "SettingsMenu", "CSSettingsMenu", Numbers{0, 0, 0}, 150);
+    layout.root.Set("touchEnabled", true);
+    layout.root.Add(Panel("Panel_Frame", 60, 100, 520, 780, Numbers{30, 50, 100}));
+    // The screen's own close comes before the pages' closes in the search by name.
+    layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "CLOSE", 320, 150, 200, 70, kMenuRed));
+    LayoutNode tabs = Area("ButtonPanel", 320, 820, 480, 70);
+    tabs.Add(ButtonNode("Btn_Settings", "Text_TabSettings", "SETTINGS", 80, 35, 150, 60, kMenuGold));
+    tabs.Add(ButtonNode("Btn_Help", "Text_TabHelp", "HELP", 240, 35, 150, 60, kMenuGold));
+    tabs.Add(ButtonNode("Btn_MainLegal", "Text_TabLegal", "LEGAL", 400, 35, 150, 60, kMenuGold));
+    layout.root.Add(std::move(tabs));
+
+    LayoutNode settings = SettingsPage("FileNode_Settings", "Settings");
+    LayoutNode& s = settings.children.back();
+    s.Add(Label("Txt_Music", "Music", 80, 560, 24));
+    s.Add(SliderNode("Slider_Music", 300, 560));
+    s.Add(Label("Txt_Sfx", "Sound FX", 80, 500, 24));
+    s.Add(SliderNode("Slider_Sound_FX", 300, 500));
+    s.Add(SwitchRow("CheckBox_Auto_Hints", "Auto Hints", 440));
+    s.Add(SwitchRow("CheckBox_RenewBoosts", "Renew Boosts", 385));
+    s.Add(SwitchRow("CheckBox_Toasters", "Toasters", 330));
+    s.Add(SwitchRow("CheckBox_Notifications", "Notifications", 275));
+    s.Add(Entry("Btn_Howtoplay", "HOW TO PLAY", 200));
+    for (const char* hidden : {"Btn_Login", "Btn_Logout", "Btn_Login_Android", "Btn_Logout_Android", "Btn_Login_Apple",
+                               "Btn_GC", "Btn_Game_Brightness"})
+        s.Add(Entry(hidden, "", 130).Set("visible", false));
+    s.Add(Label("Txt_ProductVersion", "", 240, 70, 18));
+
+    LayoutNode help = SettingsPage("FileNode_Help", "Help");
+    LayoutNode& h = help.children.back();
+    h.Add(ButtonNode("Btn_Close", "Text_HelpClose", "X", 440, 570, 50, 50, kMenuRed));
+    h.Add(Label("Text_PlayerID", "", 240, 540, 24));
+    h.Add(Label("Txt_Player_ID_Footer", "Tap the ID to copy it.", 240, 505, 18));
+    h.Add(Entry("Btn_Support", "SUPPORT", 430));
+    h.Add(Entry("Btn_Tutorial", "TUTORIAL", 360));
+    h.Add(Entry("Btn_Review", "REVIEW", 290));
+    h.Add(Entry("Btn_Fanpage", "FAN PAGE", 220));
+    h.Add(Entry("Btn_Credits", "CREDITS", 150));
+
+    LayoutNode legal = SettingsPage("FileNode_Legal", "Legal");
+    LayoutNode& l = legal.children.back();
+    l.Add(ButtonNode("Btn_Close", "Text_LegalClose", "X", 440, 570, 50, 50, kMenuRed));
+    l.Add(Entry("Btn_Legal", "LEGAL NOTES", 540));
+    l.Add(Entry("Btn_EULA", "TERMS OF USE", 480));
+    l.Add(Entry("Btn_Privacy", "PRIVACY", 420));
+    l.Add(ConsentEntry("Btn_UsageSharing", "USAGE SHARING", 350));
+    l.Add(ConsentEntry("Btn_QZInGameTargetedAds", "TARGETED ADS", 280));
+    l.Add(ConsentEntry("Btn_ThirdPartyTargetedAds", "PARTNER ADS", 210));
+    l.Add(Entry("Btn_DeleteMyAccount", "DELETE MY ACCOUNT", 140));
+    l.Add(Entry("Btn_Impressum", "IMPRESSUM", 70));
+
+    LayoutNode pager = Sized("PageView", "PageView_Tabs", 320, 480, 480, 600);
+    pager.Add(std::move(settings));
+    pager.Add(std::move(help));
+    pager.Add(std::move(legal));
+    layout.root.Add(std::move(pager));
+    return layout;
+}
+
+Layout DeleteAccount()
+{
+    Layout layout = ScreenLayout("Scene_Options/Scene_DeleteMyAccount.csb", "DeleteMyAccountPopup", "CSDeleteMyAccountPopup",
+                                 Numbers{0, 0, 0}, 150);
+    layout.root.Set("touchEnabled", true);
+    LayoutNode panel = Panel("Panel_Delete", 70, 300, 500, 360, kMenuPlate);
+    LayoutNode text = Label("Text_Question", "Delete your account? Your progress and purchases will be lost.", 250, 270, 26);
+    text.Set("areaSize", Numbers{440, 0}).Set("hAlign", std::string("center"));
+    panel.Add(std::move(text));
+    panel.Add(ButtonNode("Button_Delete", "Text_Delete", "DELETE", 140, 140, 200, 70, kMenuRed));
+    panel.Add(ButtonNode("Button_Cancel", "Text_Cancel", "CANCEL", 360, 140, 200, 70, kMenuGrey));
+    panel.Add(ButtonNode("Button_MoreDetails", "Text_MoreDetails", "MORE DETAILS", 250, 50, 300, 50, kMenuGrey));
+    layout.root.Add(std::move(panel));
+    return layout;
+}
+
+Layout PostDeletion()
+{
+    Layout layout = ScreenLayout("Scene_Options/Scene_PostDeletion.csb", "PostDeletionPopup", "CSPostDeletionPopup",
+                                 Numbers{0, 0, 0}, 200);
+    layout.root.Set("touchEnabled", true);
+    LayoutNode panel = Panel("Panel_PostDeletion", 70, 300, 500, 360, kMenuPlate);
+    panel.Add(Label("TitleText", "", 250, 310, 32));
+    LayoutNode text = Label("DescriptionText", "", 250, 180, 22);
+    text.Set("areaSize", Numbers{440, 0}).Set("hAlign", std::string("center"));
+    panel.Add(std::move(text));
+    panel.Add(ButtonNode("Btn_OK", "Text_OK", "OK", 250, 50, 160, 60, kMenuGreen));
+    layout.root.Add(std::move(panel));
+    return layout;
+}
+
+} // namespace
+
+std::vector<Layout> MenuLayouts()
+{
+    return {ToasterScene(),
+            MainMenu(),
+            Background(),
+            CurrencyPanel(),
+            PauseMenu(),
+            GameEnd(),
+            Credits(),
+            HowToPlay("Scene_HowToPlay/Scene_HowToPlay.csb", "HowToPlay", "CSHowToPlay"),
+            HowToPlay("Scene_HowToPlay/Scene_WhatsNew.csb", "whatsNew", "CSWhatsNew"),
+            SocialConnect(),
+            Settings(),
+            DeleteAccount(),
+            PostDeletion(),
+            TipHand(),
+            Arrow()};
+}
+
+std::vector<ViewEntry> MenuViews()
+{
+    return {
+        {"SceneToaster", "Scene_Toaster/Scene_Toaster.csb", "CommonState",
+         {{"zDepth", std::string("Nearest")}, {"unloadOnClose", false}}},
+        {"BG", "Common/Scene_BG.csb", "CommonState", {{"zDepth", std::string("Farthest")}}},
+        {"CurrencyPanel", "Common/Scene_Currency_Panel.csb", "CommonState", {{"zDepth", std::string("Near")}}},
+        {"MainMenu", "Scene_Mainmenu/Scene_Mainmenu.csb", "MenuState",
+         {{"animIN", std::string("animation_in")}, {"animOUT", std::string("animation_out")}, {"hasBG", true},
+          {"showCurrencyPanel", true}, {"preloadView", true}}},
+        {"GameEnd", "Scene_PostGame/Scene_PostGame.csb", "MenuState",
+         {{"hasBG", true}, {"hideTopHUD", true}, {"showCurrencyPanel", true}}},
+        // Popups over a round or a popup: shown at once, in front of the popup that opened them.
+        {"PauseMenu", "Scene_Pause/Scene_Pause.csb", "CommonState", {{"isPopup", true}, {"zDepth", std::string("Near")}}},
+        {"HowToPlay", "Scene_HowToPlay/Scene_HowToPlay.csb", "CommonState",
+         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
+        {"whatsNew", "Scene_HowToPlay/Scene_WhatsNew.csb", "CommonState", {{"isPopup", true}, {"zDepth", std::string("Near")}}},
+        {"Credits", "Scene_Options/Scene_Credits.csb", "CommonState",
+         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
+        {"SettingsMenu", "Scene_Options/Scene_Options.csb", "CommonState", {{"isPopup", true}, {"zDepth", std::string("Near")}}},
+        {"DeleteMyAccountPopup", "Scene_Options/Scene_DeleteMyAccount.csb", "CommonState",
+         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
+        {"PostDeletionPopup", "Scene_Options/Scene_PostDeletion.csb", "CommonState",
+         {{"isPopup", true}, {"zDepth", std::string("Nearer")}}},
+        {"FBConnect", "Scene_FBConnect/Scene_FBConnect.csb", "CommonState", {{"isPopup", true}, {"zDepth", std::string("Near")}}},
+    };
+}
+
+} // namespace ScreenLayouts
