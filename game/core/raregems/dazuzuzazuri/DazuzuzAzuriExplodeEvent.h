@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "game/core/events/IKruspEvent.h"
-#include "game/core/specials/DazuzuzAzuriDelayData.h"
+#include "game/core/raregems/dazuzuzazuri/DazuzuzAzuriDelayData.h"
 #include "game/core/support/ObjectPool.h"
 
 namespace KruspCore {

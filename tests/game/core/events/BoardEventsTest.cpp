@@ -4,8 +4,8 @@
 #include "game/core/events/MatchEvent.h"
 #include "game/core/events/ShatterEvent.h"
 #include "game/core/gems/Gem.h"
+#include "game/core/raregems/dazuzuzazuri/DazuzuzAzuriDelayData.h"
 #include "game/core/scoring/MultiplierUseData.h"
-#include "game/core/specials/DazuzuzAzuriDelayData.h"
 #include "game/core/specials/StarGemDelayData.h"
 
 namespace {

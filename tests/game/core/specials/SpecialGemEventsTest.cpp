@@ -7,7 +7,7 @@
 #include "game/core/api/IEventContext.h"
 #include "game/core/config/Config.h"
 #include "game/core/gems/GemGrid.h"
-#include "game/core/specials/DazuzuzAzuriCreateEvent.h"
+#include "game/core/raregems/dazuzuzazuri/DazuzuzAzuriCreateEvent.h"
 #include "game/core/specials/FlameGemCreateEvent.h"
 #include "game/core/specials/FlameGemExplodeEvent.h"
 #include "game/core/specials/HypercubeCreateEvent.h"

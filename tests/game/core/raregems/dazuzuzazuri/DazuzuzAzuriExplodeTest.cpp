@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "game/core/gems/GemGrid.h"
+#include "game/core/raregems/dazuzuzazuri/DazuzuzAzuriDelayData.h"
 #include "game/core/raregems/dazuzuzazuri/DazuzuzAzuriExplodeEvent.h"
 #include "game/core/raregems/dazuzuzazuri/DazuzuzAzuriLogic.h"
-#include "game/core/specials/DazuzuzAzuriDelayData.h"
 #include "tests/game/core/EngineTestSupport.h"
 
 namespace KruspTest {

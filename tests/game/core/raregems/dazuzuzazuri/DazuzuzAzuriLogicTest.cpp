@@ -11,6 +11,7 @@
 #include "game/core/matching/Match.h"
 #include "game/core/matching/MatchSet.h"
 #include "game/core/random/KruspRandom.h"
+#include "game/core/raregems/dazuzuzazuri/DazuzuzAzuriCreateEvent.h"
 #include "game/core/raregems/dazuzuzazuri/DazuzuzAzuriExplodeEvent.h"
 #include "game/core/raregems/dazuzuzazuri/DazuzuzAzuriLogic.h"
 #include "game/core/raregems/dazuzuzazuri/DazuzuzAzuriRGLogic.h"
@@ -19,7 +20,6 @@
 #include "game/core/raregems/rules/IRareGemLogicHandler.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
-#include "game/core/specials/DazuzuzAzuriCreateEvent.h"
 #include "tests/game/core/EngineTestSupport.h"
 
 namespace KruspTest {
