@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Board.h"
-#include "game/core/DeletionHelperManager.h"
-#include "game/core/Gem.h"
-#include "game/core/GemColors.h"
-#include "game/core/IBoardHost.h"
-#include "game/core/LogicDeletionHelper.h"
-#include "game/core/Match.h"
-#include "game/core/MatchSet.h"
-#include "game/core/MoveData.h"
-#include "game/core/MoveFinder.h"
+#include "game/core/board/Board.h"
+#include "game/core/board/IBoardHost.h"
+#include "game/core/board/MoveFinder.h"
+#include "game/core/gems/Gem.h"
+#include "game/core/matching/Match.h"
+#include "game/core/matching/MatchSet.h"
+#include "game/core/matching/MoveData.h"
+#include "game/core/support/DeletionHelperManager.h"
+#include "game/core/support/GemColors.h"
+#include "game/core/support/LogicDeletionHelper.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "game/core/Config.h"
-#include "game/core/DeletionHelperManager.h"
-#include "game/core/KruspLogic.h"
-#include "game/core/LogicDeletionHelper.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/config/Config.h"
+#include "game/core/support/DeletionHelperManager.h"
+#include "game/core/support/LogicDeletionHelper.h"
 #include "tests/game/core/HeadlessPlayer.h"
 
 namespace {

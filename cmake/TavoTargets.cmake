@@ -100,18 +100,35 @@ function(tavo_subsystem_library target)
   endif()
 endfunction()
 
-# tavo_test_folder(<folder under tests/> DEPS <libs...> [NO_UNITY] [UNITY_SKIP <files...>] [NO_PCH])
+# tavo_test_folder(<folder under tests/> DEPS <libs...> [NO_UNITY] [UNITY_SKIP <files...>] [NO_PCH]
+#                  [RECURSE [EXCLUDE_DIRS <dirs...>]])
 # All test sources of one folder make one executable, test_<folder with _>; CTest still
 # lists, runs and reports every test by its own name. The GoogleTest headers are
 # precompiled once per executable when TAVO_TEST_PCH is on (NO_PCH opts a folder out).
-# UNITY_SKIP names files of the folder.
+# UNITY_SKIP names files of the folder (with their sub-folder under RECURSE). RECURSE takes
+# the sources of the folder's topic sub-folders into the same executable, except those under
+# EXCLUDE_DIRS (sub-folders that have a test program of their own).
 #
 # TAVO_TEST_DATA_DIR names tests/<folder>/data relative to the directory the tests run in
 # (the build tree's tests/ folder, which CTest uses): an absolute path would differ between
 # clones and defeat the compiler cache for every test source.
 function(tavo_test_folder folder)
-  cmake_parse_arguments(ARG "NO_UNITY;NO_PCH" "" "DEPS;UNITY_SKIP" ${ARGN})
-  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  cmake_parse_arguments(ARG "NO_UNITY;NO_PCH;RECURSE" "" "DEPS;UNITY_SKIP;EXCLUDE_DIRS" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+    foreach(_dir IN LISTS ARG_EXCLUDE_DIRS)
+      set(_kept)
+      foreach(_file IN LISTS _tests)
+        string(FIND ${_file} ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/${_dir}/ _at)
+        if(NOT _at EQUAL 0)
+          list(APPEND _kept ${_file})
+        endif()
+      endforeach()
+      set(_tests ${_kept})
+    endforeach()
+  else()
+    file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  endif()
   if(NOT _tests)
     return()
   endif()

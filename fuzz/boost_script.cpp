@@ -9,12 +9,12 @@
 
 #include "TavoAppFramework/reflection/JsonReader.h"
 #include "TavoAppFramework/reflection/StructuredData.h"
-#include "game/core/DeletionHelperManager.h"
-#include "game/core/KruspLogic.h"
-#include "game/core/LogicDeletionHelper.h"
 #include "game/core/actions/ActionGraphBuilder.h"
 #include "game/core/actions/BoostV2InGame.h"
 #include "game/core/actions/BoostV2Logic.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/support/DeletionHelperManager.h"
+#include "game/core/support/LogicDeletionHelper.h"
 
 namespace {
 

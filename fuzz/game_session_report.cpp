@@ -9,7 +9,7 @@
 #include "TavoAppFramework/reflection/JsonReader.h"
 #include "TavoAppFramework/reflection/JsonWriter.h"
 #include "TavoAppFramework/reflection/StructuredData.h"
-#include "game/core/GameSessionReport.h"
+#include "game/core/replay/GameSessionReport.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "TavoAppFramework/reflection/JsonReader.h"
 #include "TavoAppFramework/reflection/JsonWriter.h"
 #include "TavoAppFramework/reflection/StructuredData.h"
-#include "game/core/raregems/RareGemCatalogue.h"
-#include "game/core/raregems/RareGemConfig.h"
+#include "game/core/raregems/catalogue/RareGemCatalogue.h"
+#include "game/core/raregems/catalogue/RareGemConfig.h"
 
 namespace {
 

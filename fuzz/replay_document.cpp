@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "game/core/DeletionHelperManager.h"
-#include "game/core/KruspLogic.h"
-#include "game/core/LogicDeletionHelper.h"
-#include "game/core/ReplayDocument.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/replay/ReplayDocument.h"
+#include "game/core/support/DeletionHelperManager.h"
+#include "game/core/support/LogicDeletionHelper.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/GameSessionStats.h"
+#include "game/core/replay/GameSessionStats.h"
 
 namespace Tavo {
 

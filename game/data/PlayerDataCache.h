@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "TavoAppFramework/reflection/StructuredData.h"
+#include "game/core/raregems/catalogue/RareGemCatalogue.h"
 #include "game/data/DataFileStore.h"
 #include "game/data/PlayerRecord.h"
 #include "game/data/RareGemInventory.h"
-#include "game/core/raregems/RareGemCatalogue.h"
 
 namespace Tavo {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "TavoAppFramework/reflection/StructuredData.h"
-#include "game/core/GameSessionStats.h"
+#include "game/core/replay/GameSessionStats.h"
 
 namespace Tavo {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "TavoAppFramework/reflection/StructuredData.h"
-#include "game/core/GameSessionReport.h"
+#include "game/core/replay/GameSessionReport.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/RareGemInventory.h"
 

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <memory>
 
-#include "game/core/ActionQueue.h"
-#include "game/core/Config.h"
-#include "game/core/ConvertNonCascadingDuduEvent.h"
-#include "game/core/Gem.h"
-#include "game/core/GenericBlockingEvent.h"
-#include "game/core/KruspLogic.h"
-#include "game/core/MoveData.h"
 #include "game/core/actions/BoostV2.h"
 #include "game/core/actions/BoostV2InGame.h"
 #include "game/core/actions/BoostV2Logic.h"
 #include "game/core/actions/EquippedRareGem.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/config/Config.h"
+#include "game/core/events/ActionQueue.h"
+#include "game/core/events/ConvertNonCascadingDuduEvent.h"
+#include "game/core/events/GenericBlockingEvent.h"
+#include "game/core/gems/Gem.h"
+#include "game/core/matching/MoveData.h"
 
 namespace KruspCore {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "game/core/IKruspLogicUpdateHandler.h"
 #include "game/core/actions/ActionNode.h"
 #include "game/core/actions/IBoostV2Handler.h"
+#include "game/core/api/IKruspLogicUpdateHandler.h"
 
 namespace KruspCore {
 

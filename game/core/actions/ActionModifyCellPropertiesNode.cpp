@@ -4,18 +4,18 @@
 #include <memory>
 #include <vector>
 
-#include "game/core/ActionQueue.h"
-#include "game/core/Board.h"
-#include "game/core/Gem.h"
-#include "game/core/KruspLogic.h"
-#include "game/core/KruspScoreKeeper.h"
-#include "game/core/LastHurrahLogic.h"
-#include "game/core/Match.h"
-#include "game/core/ScoreData.h"
-#include "game/core/TimerLogic.h"
 #include "game/core/actions/BoardEffectNodes.h"
 #include "game/core/actions/BoostV2.h"
 #include "game/core/actions/BoostV2Logic.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/board/Board.h"
+#include "game/core/clock/LastHurrahLogic.h"
+#include "game/core/clock/TimerLogic.h"
+#include "game/core/events/ActionQueue.h"
+#include "game/core/gems/Gem.h"
+#include "game/core/matching/Match.h"
+#include "game/core/scoring/KruspScoreKeeper.h"
+#include "game/core/scoring/ScoreData.h"
 
 namespace KruspCore {
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <utility>
 
-#include "game/core/IKruspLogicEventHandler.h"
-#include "game/core/IKruspScoreKeeperHandler.h"
-#include "game/core/ILastHurrahLogicHandler.h"
-#include "game/core/ITimerLogicTimeChangeHandler.h"
 #include "game/core/actions/ActionNode.h"
 #include "game/core/actions/IBoostV2Handler.h"
+#include "game/core/api/IKruspLogicEventHandler.h"
+#include "game/core/api/ILastHurrahLogicHandler.h"
+#include "game/core/clock/ITimerLogicTimeChangeHandler.h"
+#include "game/core/scoring/IKruspScoreKeeperHandler.h"
 
 namespace KruspCore {
 

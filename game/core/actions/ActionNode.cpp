@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 
-#include "game/core/ActionQueue.h"
-#include "game/core/KruspLogic.h"
 #include "game/core/actions/BoostV2.h"
 #include "game/core/actions/BoostV2Logic.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/events/ActionQueue.h"
 
 namespace KruspCore {
 

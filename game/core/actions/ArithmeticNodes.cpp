@@ -1,7 +1,7 @@
 #include "game/core/actions/ArithmeticNodes.h"
 
-#include "game/core/KruspLogic.h"
-#include "game/core/KruspRandom.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/random/KruspRandom.h"
 
 namespace KruspCore {
 

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <memory>
 
-#include "game/core/ActionQueue.h"
-#include "game/core/Board.h"
-#include "game/core/Config.h"
-#include "game/core/Gem.h"
-#include "game/core/KruspLogic.h"
-#include "game/core/KruspRandom.h"
 #include "game/core/actions/BoostV2.h"
 #include "game/core/actions/BoostV2InGame.h"
 #include "game/core/actions/EquippedRareGem.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/board/Board.h"
+#include "game/core/config/Config.h"
+#include "game/core/events/ActionQueue.h"
+#include "game/core/gems/Gem.h"
+#include "game/core/random/KruspRandom.h"
 
 namespace KruspCore {
 

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "game/core/ActionQueue.h"
-#include "game/core/Gem.h"
-#include "game/core/KruspLogic.h"
-#include "game/core/LastHurrahLogic.h"
-#include "game/core/MoveData.h"
-#include "game/core/SwapData.h"
-#include "game/core/TimerLogic.h"
 #include "game/core/actions/ActionNode.h"
 #include "game/core/actions/BoostV2Logic.h"
 #include "game/core/actions/EquippedRareGem.h"
 #include "game/core/actions/ParameterNodes.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/board/SwapData.h"
+#include "game/core/clock/LastHurrahLogic.h"
+#include "game/core/clock/TimerLogic.h"
+#include "game/core/events/ActionQueue.h"
+#include "game/core/gems/Gem.h"
+#include "game/core/matching/MoveData.h"
 
 namespace KruspCore {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "game/core/IKruspLogicEventHandler.h"
-#include "game/core/IKruspLogicHandler.h"
-#include "game/core/IKruspLogicSpawnHandler.h"
-#include "game/core/ITimerLogicTimeChangeHandler.h"
 #include "game/core/actions/IBoostV2Handler.h"
+#include "game/core/api/IKruspLogicEventHandler.h"
+#include "game/core/api/IKruspLogicHandler.h"
+#include "game/core/api/IKruspLogicSpawnHandler.h"
+#include "game/core/clock/ITimerLogicTimeChangeHandler.h"
 
 namespace KruspCore {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "game/core/ActionQueue.h"
-#include "game/core/ConvertNonCascadingDuduEvent.h"
-#include "game/core/KruspLogic.h"
-#include "game/core/TimerLogic.h"
 #include "game/core/actions/ActionNode.h"
 #include "game/core/actions/BoostV2.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/clock/TimerLogic.h"
+#include "game/core/events/ActionQueue.h"
+#include "game/core/events/ConvertNonCascadingDuduEvent.h"
 
 namespace KruspCore {
 

@@ -1,8 +1,8 @@
 #include "game/core/actions/EquippedRareGem.h"
 
-#include "game/core/KruspLogic.h"
-#include "game/core/raregems/RGLogic.h"
-#include "game/core/raregems/RareDuduLogic.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/raregems/rules/RGLogic.h"
+#include "game/core/raregems/rules/RareDuduLogic.h"
 
 namespace KruspCore {
 

@@ -1,6 +1,5 @@
 // The table of built-in action kinds.
 
-#include "game/core/KruspLogic.h"
 #include "game/core/actions/ActionConvertRandomGemNode.h"
 #include "game/core/actions/ActionGraphBuilder.h"
 #include "game/core/actions/ActionModifyCellPropertiesNode.h"
@@ -8,6 +7,7 @@
 #include "game/core/actions/BoardEffectNodes.h"
 #include "game/core/actions/ComparisonNodes.h"
 #include "game/core/actions/ScoreActionNodes.h"
+#include "game/core/api/KruspLogic.h"
 
 namespace KruspCore {
 

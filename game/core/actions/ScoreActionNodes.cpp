@@ -2,15 +2,15 @@
 
 #include <vector>
 
-#include "game/core/BlazingSpeedLogic.h"
-#include "game/core/Board.h"
-#include "game/core/Gem.h"
-#include "game/core/KruspLogic.h"
-#include "game/core/KruspSpeedBonus.h"
-#include "game/core/LastHurrahLogic.h"
-#include "game/core/TimerLogic.h"
 #include "game/core/actions/BoostV2Logic.h"
-#include "game/core/raregems/MultiplierGemLogic.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/board/Board.h"
+#include "game/core/clock/BlazingSpeedLogic.h"
+#include "game/core/clock/KruspSpeedBonus.h"
+#include "game/core/clock/LastHurrahLogic.h"
+#include "game/core/clock/TimerLogic.h"
+#include "game/core/gems/Gem.h"
+#include "game/core/specials/MultiplierGemLogic.h"
 
 namespace KruspCore {
 

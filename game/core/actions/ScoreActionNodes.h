@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "game/core/ILastHurrahLogicHandler.h"
-#include "game/core/ITimerLogicTimeChangeHandler.h"
 #include "game/core/actions/ActionNode.h"
+#include "game/core/api/ILastHurrahLogicHandler.h"
+#include "game/core/clock/ITimerLogicTimeChangeHandler.h"
 
 namespace KruspCore {
 

@@ -1,7 +1,7 @@
 #include "game/data/debug/DebugMailReports.h"
 
 #include "TavoAppFramework/app/AppSeams.h"
-#include "game/core/raregems/RareGemMenuGroup.h"
+#include "game/core/raregems/catalogue/RareGemMenuGroup.h"
 
 namespace Tavo::DebugMail {
 

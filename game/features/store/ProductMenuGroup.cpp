@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "TavoAppFramework/core/StringUtils.h"
-#include "game/core/raregems/RareGemJsonValues.h"
+#include "game/core/raregems/catalogue/RareGemJsonValues.h"
 #include "game/features/store/ProductInfo.h"
 
 namespace Tavo {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/raregems/MenuGroup.h"
+#include "game/core/raregems/catalogue/MenuGroup.h"
 
 namespace Tavo {
 

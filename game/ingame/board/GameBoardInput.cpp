@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
-#include "game/core/Board.h"
-#include "game/core/Gem.h"
-#include "game/core/KruspLogic.h"
-#include "game/core/LastHurrahLogic.h"
-#include "game/core/MoveData.h"
-#include "game/core/MoveFinder.h"
-#include "game/core/ObjectPool.h"
-#include "game/core/TimerLogic.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/board/Board.h"
+#include "game/core/board/MoveFinder.h"
+#include "game/core/clock/LastHurrahLogic.h"
+#include "game/core/clock/TimerLogic.h"
+#include "game/core/gems/Gem.h"
+#include "game/core/matching/MoveData.h"
+#include "game/core/support/ObjectPool.h"
 #include "game/ingame/board/GameBoard.h"
 
 namespace Tavo {

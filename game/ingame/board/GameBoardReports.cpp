@@ -6,13 +6,13 @@
 #include <string>
 #include <utility>
 
-#include "game/core/BlazingSpeedLogic.h"
-#include "game/core/Config.h"
-#include "game/core/KruspLogic.h"
-#include "game/core/KruspScoreKeeper.h"
-#include "game/core/TimerLogic.h"
 #include "game/core/actions/BoostV2.h"
 #include "game/core/actions/BoostV2Logic.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/clock/BlazingSpeedLogic.h"
+#include "game/core/clock/TimerLogic.h"
+#include "game/core/config/Config.h"
+#include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 

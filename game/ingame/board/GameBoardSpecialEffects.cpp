@@ -4,9 +4,9 @@
 
 #include "TavoAppFramework/effects/AnimPlayer.h"
 #include "TavoAppFramework/effects/PIEffectRecords.h"
-#include "game/core/Gem.h"
-#include "game/core/KruspLogic.h"
-#include "game/core/raregems/RareGemTokenLogic.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/gems/Gem.h"
+#include "game/core/raregems/rules/RareGemTokenLogic.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/board/SharedNumerics.h"
 #include "game/ingame/effects/ResourceEffects.h"

@@ -3,13 +3,13 @@
 #include <utility>
 #include <vector>
 
-#include "game/core/Board.h"
-#include "game/core/GemColors.h"
-#include "game/core/HypercubeLogic.h"
-#include "game/core/KruspLogic.h"
-#include "game/core/KruspScoreKeeper.h"
-#include "game/core/raregems/FlameGemLogic.h"
-#include "game/core/raregems/StarGemLogic.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/board/Board.h"
+#include "game/core/scoring/KruspScoreKeeper.h"
+#include "game/core/specials/FlameGemLogic.h"
+#include "game/core/specials/HypercubeLogic.h"
+#include "game/core/specials/StarGemLogic.h"
+#include "game/core/support/GemColors.h"
 
 namespace Tavo {
 

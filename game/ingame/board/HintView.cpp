@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/core/Board.h"
+#include "game/core/board/Board.h"
 
 namespace Tavo {
 

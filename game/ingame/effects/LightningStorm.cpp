@@ -7,8 +7,8 @@
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/RenderDevice.h"
-#include "game/core/Gem.h"
-#include "game/core/HypercubeExplodeEvent.h"
+#include "game/core/gems/Gem.h"
+#include "game/core/specials/HypercubeExplodeEvent.h"
 #include "game/ingame/board/SharedNumerics.h"
 #include "game/ingame/effects/EffectsManager.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/IHypercubeExplodeEventHandler.h"
+#include "game/core/specials/IHypercubeExplodeEventHandler.h"
 
 namespace KruspCore {
 class Gem;

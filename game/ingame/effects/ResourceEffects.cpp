@@ -12,7 +12,7 @@
 #include "TavoAppFramework/widgets/UIImage.h"
 #include "TavoAppFramework/widgets/UIPIEffect.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
-#include "game/core/Gem.h"
+#include "game/core/gems/Gem.h"
 #include "game/ingame/effects/EffectsManager.h"
 
 namespace Tavo {

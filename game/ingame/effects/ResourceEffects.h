@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "game/core/CustomCurvedValImpl.h"
+#include "game/core/support/CustomCurvedValImpl.h"
 #include "game/ingame/effects/Effect.h"
 
 namespace Tavo {

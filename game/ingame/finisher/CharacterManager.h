@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/ICharacterManager.h"
+#include "game/core/finisher/ICharacterManager.h"
 #include "game/ingame/board/BoardFinisherHooks.h"
 
 namespace Tavo {

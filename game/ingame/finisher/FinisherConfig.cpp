@@ -11,8 +11,8 @@
 #include "TavoAppFramework/reflection/JsonWriter.h"
 #include "TavoAppFramework/reflection/LeadingNumber.h"
 #include "TavoAppFramework/reflection/StructuredData.h"
-#include "game/core/KruspLogic.h"
-#include "game/core/KruspRandom.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/random/KruspRandom.h"
 
 namespace Tavo {
 

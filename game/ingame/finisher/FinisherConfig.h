@@ -17,10 +17,10 @@
 #include <string_view>
 #include <vector>
 
-#include "game/core/GemData.h"
-#include "game/core/IFinisherConfig.h"
-#include "game/core/IFinisherConfigState.h"
-#include "game/core/IFinisherFrame.h"
+#include "game/core/finisher/GemData.h"
+#include "game/core/finisher/IFinisherConfig.h"
+#include "game/core/finisher/IFinisherConfigState.h"
+#include "game/core/finisher/IFinisherFrame.h"
 
 namespace KruspCore {
 class KruspLogic;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "TavoAppFramework/core/MTRand.h"
-#include "game/core/Board.h"
-#include "game/core/GemColors.h"
-#include "game/core/KruspLogic.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/board/Board.h"
+#include "game/core/support/GemColors.h"
 
 namespace Tavo {
 

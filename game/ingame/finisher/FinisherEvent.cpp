@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "game/core/BlazingSpeedLogic.h"
-#include "game/core/Board.h"
-#include "game/core/FinisherActor.h"
-#include "game/core/FinisherIndicatorLogic.h"
-#include "game/core/IFinisherConfig.h"
-#include "game/core/KruspLogic.h"
-#include "game/core/TimerLogic.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/board/Board.h"
+#include "game/core/clock/BlazingSpeedLogic.h"
+#include "game/core/clock/TimerLogic.h"
+#include "game/core/finisher/FinisherActor.h"
+#include "game/core/finisher/FinisherIndicatorLogic.h"
+#include "game/core/finisher/IFinisherConfig.h"
 
 namespace Tavo {
 

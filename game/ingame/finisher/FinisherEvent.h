@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "game/core/IKruspEvent.h"
-#include "game/core/IKruspLogicDelegate.h"
-#include "game/core/ITimerLogicTimeChangeHandler.h"
-#include "game/core/ITimerLogicTimePhaseEndHandler.h"
+#include "game/core/api/IKruspLogicDelegate.h"
+#include "game/core/clock/ITimerLogicTimeChangeHandler.h"
+#include "game/core/clock/ITimerLogicTimePhaseEndHandler.h"
+#include "game/core/events/IKruspEvent.h"
 
 namespace KruspCore {
 class FinisherActor;

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "game/core/KruspLogic.h"
-#include "game/core/KruspScoreKeeper.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/ingame/finisher/FinisherEvent.h"
 #include "game/ingame/finisher/FinisherUIInterface.h"
 

@@ -1,7 +1,7 @@
 #include "game/ingame/finisher/FinisherUIInterface.h"
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
-#include "game/core/IFinisherAnimHandler.h"
+#include "game/core/finisher/IFinisherAnimHandler.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/finisher/FinisherConfig.h"
 #include "game/ingame/finisher/FinisherTracker.h"

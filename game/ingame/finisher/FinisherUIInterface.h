@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/IFinisherUI.h"
+#include "game/core/finisher/IFinisherUI.h"
 #include "game/ingame/finisher/FinisherEvent.h"
 
 namespace QZ::Messaging {

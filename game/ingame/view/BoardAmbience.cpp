@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "TavoAppFramework/core/MTRand.h"
-#include "game/core/Board.h"
-#include "game/core/Gem.h"
-#include "game/core/KruspLogic.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/board/Board.h"
+#include "game/core/gems/Gem.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/board/SharedNumerics.h"
 #include "game/ingame/view/BoardArt.h"

@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "TavoAppFramework/core/MTRand.h"
-#include "game/core/Config.h"
-#include "game/core/Gem.h"
-#include "game/core/HypercubeExplodeEvent.h"
-#include "game/core/KruspLogic.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/config/Config.h"
+#include "game/core/gems/Gem.h"
+#include "game/core/specials/HypercubeExplodeEvent.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/board/SharedNumerics.h"
 #include "game/ingame/effects/LightningStorm.h"

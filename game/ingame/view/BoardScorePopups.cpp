@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "game/core/Board.h"
-#include "game/core/Gem.h"
-#include "game/core/KruspLogic.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/board/Board.h"
+#include "game/core/gems/Gem.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/effects/ScoreEffect.h"
 

@@ -6,7 +6,7 @@
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/TavoMatrix.h"
-#include "game/core/Gem.h"
+#include "game/core/gems/Gem.h"
 #include "game/ingame/effects/EffectsManager.h"
 #include "game/ingame/view/BoardArt.h"
 

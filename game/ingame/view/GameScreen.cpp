@@ -9,9 +9,9 @@
 #include "TavoAppFramework/resources/ResourceManager.h"
 #include "TavoAppFramework/widgets/UIImage.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
-#include "game/core/DeletionHelperManager.h"
-#include "game/core/KruspLogic.h"
-#include "game/core/LogicDeletionHelper.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/support/DeletionHelperManager.h"
+#include "game/core/support/LogicDeletionHelper.h"
 
 namespace Tavo {
 

@@ -2,11 +2,11 @@
 
 #include "TavoAppFramework/reflection/JsonReader.h"
 #include "TavoAppFramework/reflection/StructuredData.h"
-#include "game/core/KruspLogic.h"
 #include "game/core/actions/ActionGraphBuilder.h"
 #include "game/core/actions/BoostV2.h"
 #include "game/core/actions/BoostV2Logic.h"
 #include "game/core/actions/ParameterNodes.h"
+#include "game/core/api/KruspLogic.h"
 
 namespace Tavo {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "game/core/FinisherActor.h"
-#include "game/core/FinisherProp.h"
-#include "game/core/Gem.h"
-#include "game/core/IFinisherConfig.h"
-#include "game/core/IFinisherFrame.h"
-#include "game/core/IFinisherStep.h"
-#include "game/core/IFinisherUI.h"
+#include "game/core/finisher/FinisherActor.h"
+#include "game/core/finisher/FinisherProp.h"
+#include "game/core/finisher/IFinisherConfig.h"
+#include "game/core/finisher/IFinisherFrame.h"
+#include "game/core/finisher/IFinisherStep.h"
+#include "game/core/finisher/IFinisherUI.h"
+#include "game/core/gems/Gem.h"
 
 namespace KruspTest {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Config.h"
-#include "game/core/IRulesContext.h"
-#include "game/core/MoveData.h"
+#include "game/core/api/IRulesContext.h"
+#include "game/core/config/Config.h"
+#include "game/core/matching/MoveData.h"
 
 namespace KruspCore::Testing {
 

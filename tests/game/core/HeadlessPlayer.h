@@ -7,11 +7,11 @@
 #include <cstddef>
 #include <vector>
 
-#include "game/core/Board.h"
-#include "game/core/KruspLogic.h"
-#include "game/core/MoveData.h"
-#include "game/core/MoveFinder.h"
-#include "game/core/TimerLogic.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/board/Board.h"
+#include "game/core/board/MoveFinder.h"
+#include "game/core/clock/TimerLogic.h"
+#include "game/core/matching/MoveData.h"
 
 namespace KruspCore {
 

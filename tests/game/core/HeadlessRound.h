@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Config.h"
-#include "game/core/DeletionHelperManager.h"
-#include "game/core/Gem.h"
-#include "game/core/KruspLogic.h"
-#include "game/core/KruspScoreKeeper.h"
-#include "game/core/LogicDeletionHelper.h"
-#include "game/core/ReplayDocument.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/config/Config.h"
+#include "game/core/gems/Gem.h"
+#include "game/core/replay/ReplayDocument.h"
+#include "game/core/scoring/KruspScoreKeeper.h"
+#include "game/core/support/DeletionHelperManager.h"
+#include "game/core/support/LogicDeletionHelper.h"
 #include "tests/game/core/HeadlessPlayer.h"
 
 namespace KruspTest {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/core/GemColors.h"
+#include "game/core/support/GemColors.h"
 
 namespace KruspTest {
 

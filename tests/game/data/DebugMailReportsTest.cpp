@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TavoAppFramework/app/AppSeams.h"
-#include "game/core/raregems/RareGemMenuGroup.h"
+#include "game/core/raregems/catalogue/RareGemMenuGroup.h"
 #include "game/data/debug/DebugMailReports.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <tuple>
 #include <vector>
 
-#include "game/core/Board.h"
-#include "game/core/Gem.h"
-#include "game/core/KruspScoreKeeper.h"
-#include "game/core/TimerLogic.h"
+#include "game/core/board/Board.h"
+#include "game/core/clock/TimerLogic.h"
+#include "game/core/gems/Gem.h"
+#include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/ingame/board/GameBoard.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Board.h"
-#include "game/core/CoinToken.h"
-#include "game/core/Gem.h"
-#include "game/core/KruspLogic.h"
-#include "game/core/raregems/RareGemTokenLogic.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/board/Board.h"
+#include "game/core/gems/Gem.h"
+#include "game/core/raregems/rules/RareGemTokenLogic.h"
+#include "game/core/tokens/CoinToken.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/effects/Effect.h"
 #include "game/ingame/effects/RewardFlyEffects.h"

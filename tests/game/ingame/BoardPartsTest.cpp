@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "TavoAppFramework/core/MTRand.h"
-#include "game/core/KruspLogic.h"
-#include "game/core/KruspScoreKeeper.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/ingame/board/GameObjective.h"
 #include "game/ingame/board/HintView.h"
 #include "game/ingame/board/SharedNumerics.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "game/core/KruspLogic.h"
 #include "game/core/actions/BoostV2.h"
 #include "game/core/actions/BoostV2Logic.h"
+#include "game/core/api/KruspLogic.h"
 #include "game/ingame/board/GameBoard.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "game/core/KruspScoreKeeper.h"
-#include "game/core/ReplayDocument.h"
+#include "game/core/replay/ReplayDocument.h"
+#include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/ingame/board/GameBoard.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
 

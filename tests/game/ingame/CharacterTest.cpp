@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/KruspLogic.h"
+#include "game/core/api/KruspLogic.h"
 #include "game/ingame/finisher/CharacterManager.h"
 #include "game/ingame/finisher/FinisherDecision.h"
 #include "game/ingame/finisher/FinisherEvent.h"

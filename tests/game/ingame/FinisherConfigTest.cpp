@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/GemData.h"
+#include "game/core/finisher/GemData.h"
 #include "game/ingame/finisher/FinisherConfig.h"
 #include "game/ingame/finisher/FinisherConfigProbe.h"
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Config.h"
-#include "game/core/KruspScoreKeeper.h"
-#include "game/core/ReplayDocument.h"
-#include "game/core/TimerLogic.h"
+#include "game/core/clock/TimerLogic.h"
+#include "game/core/config/Config.h"
+#include "game/core/replay/ReplayDocument.h"
+#include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/finisher/FinisherEvent.h"
 #include "game/ingame/finisher/FinisherTracker.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "game/core/DeletionHelperManager.h"
-#include "game/core/KruspLogic.h"
-#include "game/core/LogicDeletionHelper.h"
 #include "game/core/actions/BoostV2.h"
 #include "game/core/actions/BoostV2Logic.h"
 #include "game/core/actions/IBoostV2Handler.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/support/DeletionHelperManager.h"
+#include "game/core/support/LogicDeletionHelper.h"
 #include "platform/linux/app/ProgramBoosts.h"
 #include "tools/assets/DefaultAssets.h"
 

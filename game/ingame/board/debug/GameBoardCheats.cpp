@@ -5,15 +5,15 @@
 #include <climits>
 #include <cstdio>
 
-#include "game/core/BlazingSpeedLogic.h"
-#include "game/core/Board.h"
-#include "game/core/CoinToken.h"
-#include "game/core/CoinTokenLogic.h"
-#include "game/core/Config.h"
-#include "game/core/Gem.h"
-#include "game/core/KruspLogic.h"
-#include "game/core/KruspScoreKeeper.h"
-#include "game/core/TimerLogic.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/board/Board.h"
+#include "game/core/clock/BlazingSpeedLogic.h"
+#include "game/core/clock/TimerLogic.h"
+#include "game/core/config/Config.h"
+#include "game/core/gems/Gem.h"
+#include "game/core/scoring/KruspScoreKeeper.h"
+#include "game/core/tokens/CoinToken.h"
+#include "game/core/tokens/CoinTokenLogic.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/board/debug/RandomMonkeyTester.h"
 

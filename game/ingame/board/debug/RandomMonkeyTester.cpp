@@ -3,11 +3,11 @@
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/reflection/StructuredData.h"
 #include "TavoAppFramework/widgets/UIBase.h"
-#include "game/core/Board.h"
-#include "game/core/KruspLogic.h"
-#include "game/core/MoveData.h"
-#include "game/core/MoveFinder.h"
-#include "game/core/ObjectPool.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/board/Board.h"
+#include "game/core/board/MoveFinder.h"
+#include "game/core/matching/MoveData.h"
+#include "game/core/support/ObjectPool.h"
 
 namespace Tavo {
 

@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "ActionTestSupport.h"
-#include "game/core/ConvertNonCascadingDuduEvent.h"
-#include "game/core/GenericBlockingEvent.h"
-#include "game/core/KruspRNGManager.h"
-#include "game/core/KruspRandom.h"
-#include "game/core/Config.h"
-#include "game/core/KruspScoreKeeper.h"
-#include "game/core/ReplayData.h"
 #include "game/core/actions/ActionConvertRandomGemNode.h"
 #include "game/core/actions/ActionModifyCellPropertiesNode.h"
 #include "game/core/actions/BoardEffectNodes.h"
+#include "game/core/config/Config.h"
+#include "game/core/events/ConvertNonCascadingDuduEvent.h"
+#include "game/core/events/GenericBlockingEvent.h"
+#include "game/core/random/KruspRNGManager.h"
+#include "game/core/random/KruspRandom.h"
+#include "game/core/replay/ReplayData.h"
+#include "game/core/scoring/KruspScoreKeeper.h"
 
 namespace KruspTest {
 namespace {

@@ -10,11 +10,11 @@
 
 #include "TavoAppFramework/reflection/JsonReader.h"
 #include "TavoAppFramework/reflection/StructuredData.h"
-#include "game/core/KruspLogic.h"
 #include "game/core/actions/ActionGraphBuilder.h"
 #include "game/core/actions/BoostV2InGame.h"
 #include "game/core/actions/BoostV2Logic.h"
 #include "game/core/actions/ParameterNodes.h"
+#include "game/core/api/KruspLogic.h"
 
 namespace KruspTest {
 

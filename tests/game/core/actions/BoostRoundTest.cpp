@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "ActionTestSupport.h"
+#include "game/core/board/MoveFinder.h"
+#include "game/core/matching/MoveData.h"
+#include "game/core/replay/ReplayData.h"
+#include "game/core/replay/ReplayDocument.h"
+#include "game/core/scoring/KruspScoreKeeper.h"
 #include "tests/game/core/HeadlessRound.h"
 #include "tests/game/core/RoundScenarios.h"
-#include "game/core/MoveData.h"
-#include "game/core/MoveFinder.h"
-#include "game/core/KruspScoreKeeper.h"
-#include "game/core/ReplayData.h"
-#include "game/core/ReplayDocument.h"
 
 namespace KruspTest {
 namespace {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "ActionTestSupport.h"
-#include "game/core/LastHurrahLogic.h"
-#include "game/core/MoveData.h"
-#include "game/core/ReplayData.h"
-#include "game/core/SwapData.h"
 #include "game/core/actions/BoostV2.h"
+#include "game/core/board/SwapData.h"
+#include "game/core/clock/LastHurrahLogic.h"
+#include "game/core/matching/MoveData.h"
+#include "game/core/replay/ReplayData.h"
 
 namespace KruspTest {
 namespace {

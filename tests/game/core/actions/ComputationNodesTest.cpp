@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "ActionTestSupport.h"
-#include "game/core/IErrorLogger.h"
-#include "game/core/KruspRNGManager.h"
-#include "game/core/KruspRandom.h"
 #include "game/core/actions/ArithmeticNodes.h"
 #include "game/core/actions/ComparisonNodes.h"
+#include "game/core/random/KruspRNGManager.h"
+#include "game/core/random/KruspRandom.h"
+#include "game/core/support/IErrorLogger.h"
 
 namespace KruspTest {
 namespace {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "ActionTestSupport.h"
-#include "game/core/BlazingSpeedLogic.h"
-#include "game/core/KruspSpeedBonus.h"
-#include "game/core/LastHurrahLogic.h"
 #include "game/core/actions/ScoreActionNodes.h"
-#include "game/core/raregems/MultiplierGemLogic.h"
+#include "game/core/clock/BlazingSpeedLogic.h"
+#include "game/core/clock/KruspSpeedBonus.h"
+#include "game/core/clock/LastHurrahLogic.h"
+#include "game/core/specials/MultiplierGemLogic.h"
 
 namespace KruspTest {
 namespace {

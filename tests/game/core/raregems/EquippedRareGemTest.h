@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "game/core/KruspLogic.h"
-#include "game/core/raregems/RareDuduLogic.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/raregems/rules/RareDuduLogic.h"
 #include "tests/game/core/EngineTestSupport.h"
 #include "tests/game/core/raregems/RareGemTestSupport.h"
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Board.h"
-#include "game/core/KruspLogic.h"
-#include "game/core/raregems/AttackPattern.h"
-#include "game/core/raregems/IRodudezIziruRGLogicHandler.h"
-#include "game/core/raregems/IVozevorRGLogicHandler.h"
-#include "game/core/raregems/IZirorOvorRGLogicHandler.h"
-#include "game/core/raregems/ZirorOvorGemExplodeEvent.h"
-#include "game/core/raregems/ZirorOvorRGLogic.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/board/Board.h"
+#include "game/core/raregems/rodudeziziru/IRodudezIziruRGLogicHandler.h"
+#include "game/core/raregems/vozevor/IVozevorRGLogicHandler.h"
+#include "game/core/raregems/zirorovor/AttackPattern.h"
+#include "game/core/raregems/zirorovor/IZirorOvorRGLogicHandler.h"
+#include "game/core/raregems/zirorovor/ZirorOvorGemExplodeEvent.h"
+#include "game/core/raregems/zirorovor/ZirorOvorRGLogic.h"
 
 namespace KruspTest {
 

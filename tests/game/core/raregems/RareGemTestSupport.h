@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Gem.h"
-#include "game/core/KruspLogic.h"
-#include "game/core/LastHurrahLogic.h"
-#include "game/core/raregems/IRareGemLogicHandler.h"
-#include "game/core/raregems/IRareGemTokenLogicHandler.h"
-#include "game/core/raregems/RGLogic.h"
-#include "game/core/raregems/RareDuduLogic.h"
-#include "game/core/raregems/RareGemToken.h"
-#include "game/core/raregems/RareGemTokenLogic.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/clock/LastHurrahLogic.h"
+#include "game/core/gems/Gem.h"
+#include "game/core/raregems/rules/IRareGemLogicHandler.h"
+#include "game/core/raregems/rules/IRareGemTokenLogicHandler.h"
+#include "game/core/raregems/rules/RGLogic.h"
+#include "game/core/raregems/rules/RareDuduLogic.h"
+#include "game/core/raregems/rules/RareGemToken.h"
+#include "game/core/raregems/rules/RareGemTokenLogic.h"
 
 namespace KruspTest {
 

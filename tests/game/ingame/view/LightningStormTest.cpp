@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/MTRand.h"
-#include "game/core/Gem.h"
+#include "game/core/gems/Gem.h"
 #include "game/ingame/effects/EffectsManager.h"
 #include "game/ingame/effects/LightningStorm.h"
 #include "tests/game/ingame/IngameTestDoubles.h"

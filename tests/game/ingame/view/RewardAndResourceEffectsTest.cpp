@@ -13,7 +13,7 @@
 #include "TavoAppFramework/widgets/UIImage.h"
 #include "TavoAppFramework/widgets/UIPIEffect.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
-#include "game/core/Gem.h"
+#include "game/core/gems/Gem.h"
 #include "game/ingame/effects/EffectsManager.h"
 #include "game/ingame/effects/ResourceEffects.h"
 #include "game/ingame/effects/RewardFlyEffects.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "TavoAppFramework/core/MTRand.h"
-#include "game/core/Board.h"
-#include "game/core/Gem.h"
+#include "game/core/board/Board.h"
+#include "game/core/gems/Gem.h"
 #include "game/ingame/effects/ScoreEffect.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
 

@@ -1,9 +1,0 @@
-#include "game/core/Config.h"
-
-#include "game/core/GemColors.h"
-
-namespace KruspCore {
-
-Config::Config() : colors(GemColors().GetColorIndices()) {}
-
-}  // namespace KruspCore

@@ -1,0 +1,124 @@
+#include "game/core/clock/TimerLogic.h"
+
+#include <algorithm>
+
+#include "game/core/clock/ITimerLogicTimeChangeHandler.h"
+#include "game/core/clock/ITimerLogicTimeDurationChangeHandler.h"
+#include "game/core/clock/ITimerLogicTimePhaseEndHandler.h"
+#include "game/core/config/Config.h"
+
+namespace KruspCore {
+
+namespace {
+
+template <class T>
+void RemoveFirst(std::vector<T*>& list, T* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it != list.end()) list.erase(it);
+}
+
+}  // namespace
+
+TimerLogic::TimerLogic(RulesContextRef context)
+    : m_context(std::move(context)), m_duration(m_context->GetConfig().gameDuration) {}
+
+TimerLogic::~TimerLogic() = default;
+
+// The lists are indexed afresh on every step: a handler may add another while it is told.
+void TimerLogic::NotifyPhaseEnd() {
+    for (size_t i = 0; i < m_phaseEndHandlers.size(); ++i) m_phaseEndHandlers[i]->OnTimePhaseEnd();
+}
+
+void TimerLogic::NotifyTimeChange() {
+    for (size_t i = 0; i < m_timeChangeHandlers.size(); ++i) {
+        m_timeChangeHandlers[i]->OnTimeChange(m_remaining);
+    }
+}
+
+void TimerLogic::NotifyDurationChange(int oldDuration) {
+    for (size_t i = 0; i < m_durationChangeHandlers.size(); ++i) {
+        m_durationChangeHandlers[i]->OnDurationChange(oldDuration, m_duration);
+    }
+}
+
+void TimerLogic::ClearFlags() {
+    m_paused = false;
+    m_timeUp = false;
+}
+
+void TimerLogic::Reset() {
+    ClearFlags();
+    m_extraTime = 0;
+    const int length = m_context->GetConfig().gameDuration;
+    m_remaining = length;
+    m_duration = length;
+    m_totalTime = length;
+}
+
+void TimerLogic::Update() {
+    if (m_paused) return;
+    if (m_remaining >= 1) {
+        m_timeUp = false;
+        --m_remaining;
+        if (m_remaining == 0) {
+            if (m_extraTime >= 1) {
+                m_remaining = m_extraTime;
+                SetDuration(m_duration + m_extraTime);
+                m_extraTime = 0;
+            } else {
+                m_timeUp = true;
+            }
+        }
+        NotifyTimeChange();
+    }
+    NotifyPhaseEnd();
+}
+
+void TimerLogic::AddTimeChangeHandler(ITimerLogicTimeChangeHandler* handler) {
+    m_timeChangeHandlers.push_back(handler);
+}
+
+void TimerLogic::RemoveTimeChangeHandler(ITimerLogicTimeChangeHandler* handler) {
+    RemoveFirst(m_timeChangeHandlers, handler);
+}
+
+void TimerLogic::AddPhaseEndHandler(ITimerLogicTimePhaseEndHandler* handler) {
+    m_phaseEndHandlers.push_back(handler);
+}
+
+void TimerLogic::RemovePhaseEndHandler(ITimerLogicTimePhaseEndHandler* handler) {
+    RemoveFirst(m_phaseEndHandlers, handler);
+}
+
+void TimerLogic::AddDurationChangeHandler(ITimerLogicTimeDurationChangeHandler* handler) {
+    m_durationChangeHandlers.push_back(handler);
+}
+
+void TimerLogic::RemoveDurationChangeHandler(ITimerLogicTimeDurationChangeHandler* handler) {
+    RemoveFirst(m_durationChangeHandlers, handler);
+}
+
+void TimerLogic::SetDuration(int ticks) {
+    const int old = m_duration;
+    m_duration = ticks;
+    if (m_remaining > ticks) m_remaining = ticks;
+    NotifyDurationChange(old);
+}
+
+void TimerLogic::AddExtraTimeAtEnd(int ticks) {
+    m_extraTime += ticks;
+    m_totalTime += ticks;
+}
+
+void TimerLogic::AddTime(int ticks) {
+    m_remaining += ticks;
+    m_totalTime += ticks;
+}
+
+void TimerLogic::End() {
+    m_remaining = 0;
+    m_extraTime = 0;
+    m_timeUp = true;
+}
+
+}  // namespace KruspCore

@@ -1,0 +1,751 @@
+// The engine's board steps: swaps, matches, gem events, score, cascade
+// credit, refilling and falling.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "game/core/api/KruspLogic.h"
+#include "game/core/board/Board.h"
+#include "game/core/board/MoveFinder.h"
+#include "game/core/board/SwapData.h"
+#include "game/core/clock/BlazingSpeedLogic.h"
+#include "game/core/clock/KruspSpeedBonus.h"
+#include "game/core/clock/LastHurrahLogic.h"
+#include "game/core/clock/TimerLogic.h"
+#include "game/core/config/Config.h"
+#include "game/core/events/MatchEvent.h"
+#include "game/core/events/ShatterEvent.h"
+#include "game/core/finisher/FinisherIndicatorLogic.h"
+#include "game/core/gems/ColumnData.h"
+#include "game/core/gems/Gem.h"
+#include "game/core/gems/GemGrid.h"
+#include "game/core/gems/MovePolicy.h"
+#include "game/core/matching/Match.h"
+#include "game/core/matching/MatchSet.h"
+#include "game/core/matching/MoveData.h"
+#include "game/core/random/KruspRandom.h"
+#include "game/core/raregems/colorchange/ColorChangeRGLogic.h"
+#include "game/core/raregems/dazuzuzazuri/DazuzuzAzuriLogic.h"
+#include "game/core/raregems/rules/RareGemTokenLogic.h"
+#include "game/core/replay/ReplayData.h"
+#include "game/core/scoring/KruspScoreKeeper.h"
+#include "game/core/scoring/ScoreValue.h"
+#include "game/core/specials/FlameGemLogic.h"
+#include "game/core/specials/HypercubeLogic.h"
+#include "game/core/specials/MultiplierGemLogic.h"
+#include "game/core/specials/StarGemLogic.h"
+
+namespace KruspCore {
+
+namespace {
+
+bool IsHypercube(const Gem* gem) { return gem->GetKind() == 4; }
+bool IsCornerKind(const Gem* gem) { return gem->GetKind() == 6 || gem->GetKind() == 7; }
+
+// Whether any cell holds a gem the test picks. The start passes below look first: on most ticks no
+// gem has started anything, and the snapshot of the board they would take is then spared.
+template <typename Test>
+bool CascadesAnyGem(const Board::Cells& cells, Test test) {
+    for (Gem* gem : cells) {
+        if (gem != nullptr && test(gem)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// ---- Cells ----------------------------------------------------------------------
+
+int KruspLogic::GetCellIndex(const Gem* gem) const {
+    if (gem == nullptr) return -1;
+    return gem->GetRow() * kColumns + gem->GetColumn();
+}
+
+Gem* KruspLogic::GetGemAtIndex(int index) const {
+    if (index < 0) return nullptr;
+    return board_->GetGem(index / kColumns, index % kColumns);
+}
+
+void KruspLogic::AddMove(MoveData* move) {
+    move->moveId = static_cast<int>(moves_.size());
+    moves_.push_back(move);
+    NoteMovesChanged();
+}
+
+MoveData* KruspLogic::MoveAt(int index) const {
+    if (index < 0 || index >= static_cast<int>(moves_.size())) return nullptr;
+    // The caller may credit the move.
+    NoteMovesChanged();
+    return moves_[static_cast<size_t>(index)];
+}
+
+bool KruspLogic::AllCellsIdle() const { return board_->AreAllDuduIdle(); }
+
+// ---- Swaps ------------------------------------------------------------------------
+
+bool KruspLogic::RequestSwap(Gem* gem, int row, int column) {
+    if (replaying_) return false;
+    // With no time left the swap is swallowed.
+    if (timerLogic_->GetRemaining() <= 0) return true;
+    if (!blockingEvents_.empty()) return false;
+    if (!CanSwap(gem, row, column)) return false;
+    Gem* other = board_->GetGem(row, column);
+    ReplayData* entry = AcquireReplayData();
+    entry->AppendInt(gem->GetId());
+    entry->AppendInt(other->GetId());
+    RecordReplayEntry(kCodeSwap, entry, kModeLogAndApply);
+    return true;
+}
+
+bool KruspLogic::CanSwap(Gem* gem, int row, int column) const {
+    if (gem == nullptr || !gem->IsIdle()) return false;
+    if (static_cast<unsigned>(row) >= static_cast<unsigned>(kRows) ||
+        static_cast<unsigned>(column) >= static_cast<unsigned>(kColumns)) {
+        return false;
+    }
+    Gem* target = board_->GetGem(row, column);
+    if (target == nullptr || !target->IsIdle()) return false;
+    const int dRow = row - gem->GetRow();
+    const int dColumn = column - gem->GetColumn();
+    if (std::abs(dRow) + std::abs(dColumn) != 1) return false;
+    if (!gem->GetMovePolicy()->IsMoveAllowed(dColumn, dRow)) return false;
+    if (!target->GetMovePolicy()->IsMoveAllowed(-dColumn, -dRow)) return false;
+    return true;
+}
+
+bool KruspLogic::StartSwap(MoveData* move) {
+    Gem* g1 = move->gem;
+    Gem* g2 = move->other;
+    const int targetRow = static_cast<int>(move->target.GetY());
+    const int targetColumn = static_cast<int>(move->target.GetX());
+    if (!CanSwap(g1, targetRow, targetColumn)) return false;
+    g1->SetAuxFlag1(false);
+    if (g2 == nullptr || g2->IsSwapping() || g1->IsSwapping()) return false;
+
+    // A hypercube swapped with a gem goes off at once in that gem's colour,
+    // without a swap animation.
+    auto detonate = [&](Gem* hypercube, int color) {
+        g1->SetMoveId(move->moveId);
+        g2->SetMoveId(move->moveId);
+        move->madeMatch = true;
+        hypercube->SetColor(color);
+        hypercube->SetDestroyerColor(color);
+        hypercube->SetHitState(true);
+    };
+    // Two hypercubes swapped with each other count as one more use.
+    if (IsHypercube(g1) && IsHypercube(g2)) hypercubeLogic_->CountUse();
+    if (IsHypercube(g1)) {
+        if (IsHypercube(g2) || g2->GetKind() == 5) {
+            g1->SetColor(0);
+            detonate(g1, 0);
+            return true;
+        }
+        if (!IsCornerKind(g2)) {
+            detonate(g1, g2->GetColor());
+            return true;
+        }
+    } else if (IsHypercube(g2)) {
+        if (g1->GetKind() == 5) {
+            g1->SetColor(0);
+            detonate(g2, 0);
+            return true;
+        }
+        if (!IsCornerKind(g1)) {
+            detonate(g2, g1->GetColor());
+            return true;
+        }
+    }
+
+    g1->SetMoveId(move->moveId);
+    g2->SetMoveId(move->moveId);
+    g1->SetSwapping(true);
+    g2->SetSwapping(true);
+    swapMade_ = true;
+    SwapData* swap = swapDataPool_->AcquireTyped(speedFactor_, move);
+    pendingSwaps_.push_back(swap);
+    NotifySwapStarted(swap);
+    return true;
+}
+
+void KruspLogic::UpdateSwaps() {
+    completedSwaps_.clear();
+    successfulSwaps_.clear();
+    bool allDone = true;
+    for (size_t i = 0; i < pendingSwaps_.size(); ++i) {
+        SwapData* swap = pendingSwaps_[i];
+        swap->Update();
+        if (allDone) allDone = swap->IsFinished();
+        freeSwapMade_ = freeSwapMade_ || swap->IsFreeSwap();
+        if (!swap->IsFinished()) continue;
+        completedSwaps_.push_back(swap);
+        MoveData* move = swap->GetMove();
+        if (move != nullptr && move->madeMatch) {
+            Gem* g1 = move->gem;
+            Gem* g2 = move->other;
+            if (g1 != nullptr && g1->IsInMatch()) {
+                lastMatchedColor_ = g1->GetColor();
+            } else if (g2 != nullptr) {
+                lastMatchedColor_ = g2->GetColor();
+            }
+            successfulSwaps_.push_back(swap);
+        }
+        NotifySwapCompleted(swap);
+    }
+    if (!successfulSwaps_.empty() && allDone) {
+        LogReplay("\nREPLAY : sucessfullyCompletedSwaps");
+        SwapData* last = successfulSwaps_.back();
+        successfulSwaps_.pop_back();
+        NotifySwapsResolved(last);
+        successfulSwaps_.clear();
+    }
+    // Swap records stay with their pool until the next game.
+    if (allDone) pendingSwaps_.clear();
+}
+
+void KruspLogic::CancelPendingSwaps() {
+    for (SwapData* swap : pendingSwaps_) {
+        MoveData* move = swap->GetMove();
+        for (Gem* gem : {move != nullptr ? move->gem : nullptr, move != nullptr ? move->other : nullptr}) {
+            if (gem == nullptr) continue;
+            gem->SetSwapping(false);
+            gem->SetSwappingBack(false);
+        }
+        NotifySwapCancelled(swap);
+    }
+    pendingSwaps_.clear();
+}
+
+// ---- Matches ----------------------------------------------------------------------
+
+void KruspLogic::FindMatches() {
+    // A scan that started no match leaves nothing behind but the in-match marks it set; while no
+    // gem or cell has changed since, the next scan would find the same and start nothing either.
+    // Colour overrides can change without any gem changing, so with overrides the scan always runs.
+    const bool plainColors = board_->GetColorOverrides().empty();
+    if (plainColors && quietMatchScanValid_ && Gem::StateChanges() == quietMatchScanAt_) return;
+    const size_t matchesBefore = matchesThisTick_.size();
+    // A list kept from tick to tick: a set found again every tick while its dudu fall costs no
+    // allocation.
+    std::vector<MatchSet*>& sets = foundMatchSets_;
+    board_->FindMatches(sets);
+    for (MatchSet* set : sets) {
+        if (set->HasUnsettledGem()) {
+            // Not yet: a gem of the set is falling or swapping back.
+            matchSetPool_->ReleaseTyped(set, true);
+            continue;
+        }
+        for (Match* match : set->GetMatches()) {
+            match->SetNumber(matchCount_);
+            matchesThisTick_.push_back(match);
+            ++matchCount_;
+            int moveId = -1;
+            for (Gem* gem : match->GetDudu()) {
+                gem->SetMatched(match->GetNumber());
+                moveId = std::max(moveId, gem->GetMoveId());
+            }
+            for (Gem* gem : match->GetDudu()) gem->SetMoveId(moveId);
+        }
+        matchSetPool_->ReleaseTyped(set, false);
+    }
+    sets.clear();
+    quietMatchScanValid_ = plainColors && matchesThisTick_.size() == matchesBefore;
+    quietMatchScanAt_ = Gem::StateChanges();
+}
+
+Gem* KruspLogic::PickSpecialGem(const Match* match, int maxKind) const {
+    const int centerColumn = match->GetMinColumn() +
+                             static_cast<int>(std::floor((match->GetMaxColumn() - match->GetMinColumn()) * 0.5));
+    const int centerRow =
+        match->GetMinRow() + static_cast<int>(std::floor((match->GetMaxRow() - match->GetMinRow()) * 0.5));
+    Gem* pick = nullptr;
+    for (Gem* s : match->GetDudu()) {
+        if (s->GetKind() > maxKind) continue;
+        // A gift-token gem was locked by the token logic when its match started;
+        // the pick itself does not pass over it.
+        const int row = s->GetRow();
+        const int column = s->GetColumn();
+        Gem* p = (pick == nullptr || (centerColumn <= column && column < pick->GetColumn())) ? s : pick;
+        if (column <= centerColumn && p->GetColumn() < column) p = s;
+        if (centerRow <= row && row < p->GetRow()) p = s;
+        if (row <= centerRow && p->GetRow() < row) p = s;
+        // The gem that moved last (normally the one the player swapped in) wins.
+        pick = (p->GetStamp() < s->GetStamp()) ? s : p;
+    }
+    return pick;
+}
+
+// The colour-change, prism, star, flame, hypercube, multiplier and rare-gem-token
+// logics are told, in that order (all seven are part of the engine).
+void KruspLogic::TellSpecialLogicsMatchStarted(Gem* gem) {
+    colorChangeRGLogic_->OnGemMatched(gem);
+    dazuzuzAzuriLogic_->OnGemMatched(gem);
+    starGemLogic_->OnGemMatched(gem);
+    flameGemLogic_->OnGemMatched(gem);
+    hypercubeLogic_->OnGemMatchStarted(gem);
+    multiplierGemLogic_->OnGemMatched(gem);
+    rareGemTokenLogic_->OnGemMatched(gem);
+}
+
+void KruspLogic::TellSpecialLogicsHitStarted(Gem* gem) {
+    colorChangeRGLogic_->OnGemShattered(gem);
+    dazuzuzAzuriLogic_->OnGemShattered(gem);
+    starGemLogic_->OnGemShattered(gem);
+    flameGemLogic_->OnGemShattered(gem);
+    hypercubeLogic_->OnGemHitStarted(gem);
+    multiplierGemLogic_->OnGemShattered(gem);
+    rareGemTokenLogic_->OnGemShattered(gem);
+}
+
+void KruspLogic::TellSpecialLogicsDetonationStarted(Gem* gem) {
+    colorChangeRGLogic_->OnGemDestroyed(gem);
+    dazuzuzAzuriLogic_->OnGemDestroyed(gem);
+    starGemLogic_->OnGemDestroyed(gem);
+    flameGemLogic_->OnGemDestroyed(gem);
+    hypercubeLogic_->OnGemDetonationStarted(gem);
+    multiplierGemLogic_->OnGemDestroyed(gem);
+    rareGemTokenLogic_->OnGemDestroyed(gem);
+}
+
+bool KruspLogic::AnyStartMarks() {
+    const uint64_t raised = Gem::StartMarksRaised();
+    if (raised == quietStartMarks_) return false;
+    const bool any = CascadesAnyGem(board_->GetCellArray(), [](const Gem* gem) {
+        return gem->HasMatchStarted() || gem->HasHitStarted() || gem->HasDetonationStarted() ||
+               gem->IsDetonateRequested();
+    });
+    // Flags are raised only where the count moves on, and dudu come into cells either fresh from
+    // the refill (without flags) or with the count moved on: the board stays quiet until it moves.
+    if (!any) quietStartMarks_ = raised;
+    return any;
+}
+
+void KruspLogic::ProcessMatchStarts() {
+    if (!AnyStartMarks()) return;
+    if (!CascadesAnyGem(board_->GetCellArray(), [](const Gem* gem) { return gem->HasMatchStarted(); })) return;
+    // A snapshot: the passes may move dudu between cells.
+    const Board::Cells cells = board_->GetCellArray();
+    for (Gem* gem : cells) {
+        if (gem == nullptr || !gem->HasMatchStarted()) continue;
+        if (gem->HasTags()) NotifySpecialGemTriggered(gem);
+        if (replaying_ && ApplyReplayGemEntry(gem)) gem->SetMatchState(true);
+        TellSpecialLogicsMatchStarted(gem);
+    }
+}
+
+void KruspLogic::ProcessHitStarts() {
+    if (!AnyStartMarks()) return;
+    if (!CascadesAnyGem(board_->GetCellArray(), [](const Gem* gem) { return gem->HasHitStarted(); })) return;
+    // A snapshot: the passes may move dudu between cells.
+    const Board::Cells cells = board_->GetCellArray();
+    for (Gem* gem : cells) {
+        if (gem == nullptr || !gem->HasHitStarted()) continue;
+        if (replaying_ && ApplyReplayGemEntry(gem)) gem->SetHitState(true);
+        TellSpecialLogicsHitStarted(gem);
+    }
+}
+
+void KruspLogic::ProcessDetonationStarts() {
+    if (!AnyStartMarks()) return;
+    const auto started = [](const Gem* gem) { return gem->IsDetonateRequested() || gem->HasDetonationStarted(); };
+    if (!CascadesAnyGem(board_->GetCellArray(), started)) return;
+    // A snapshot: the passes may move dudu between cells.
+    const Board::Cells cells = board_->GetCellArray();
+    for (Gem* gem : cells) {
+        if (gem == nullptr) continue;
+        if (!gem->IsDetonateRequested() && !gem->HasDetonationStarted()) continue;
+        const int kind = gem->GetKind();
+        if (kind >= 2 && kind <= 5) NotifySpecialGemTriggered(gem);
+        gem->SetDetonateRequested(false);
+        if (!gem->HasDetonationStarted()) continue;
+        if (replaying_ && ApplyReplayGemEntry(gem)) gem->SetDetonationState(true);
+        TellSpecialLogicsDetonationStarted(gem);
+        gem->ClearStartFlags();
+    }
+}
+
+void KruspLogic::UpdateMultiplierDudu() {
+    // Only multiplier dudu have a value to refresh. Which cells hold one changes only with the gem
+    // state count, so the cells are looked for again only when it has moved.
+    const Board::Cells& cells = board_->GetCellArray();
+    const uint64_t state = Gem::StateChanges();
+    if (!multiplierCellsValid_ || multiplierCellsAt_ != state) {
+        multiplierCellCount_ = 0;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            if (cells[i] != nullptr && cells[i]->GetKind() == kGemMultiplier) {
+                multiplierCells_[static_cast<size_t>(multiplierCellCount_++)] = static_cast<uint8_t>(i);
+            }
+        }
+        multiplierCellsAt_ = state;
+        multiplierCellsValid_ = true;
+    }
+    for (int k = 0; k < multiplierCellCount_; ++k) {
+        size_t i = multiplierCells_[static_cast<size_t>(k)];
+        multiplierGemLogic_->RefreshGemValue(cells[i]);
+        if (Gem::StateChanges() == state) continue;
+        // The refresh changed the board: the rest of the cells are walked as they are now.
+        multiplierCellsValid_ = false;
+        for (++i; i < cells.size(); ++i) {
+            Gem* gem = cells[i];
+            if (gem != nullptr && gem->GetKind() == kGemMultiplier) multiplierGemLogic_->RefreshGemValue(gem);
+        }
+        return;
+    }
+}
+
+// ---- Gem events -------------------------------------------------------------------
+
+void KruspLogic::CreateGemEvents() {
+    // Creating events does not start or end the last hurrah.
+    const bool lastHurrah = IsLastHurrahRunning();
+    // Outside the last hurrah only started dudu get events.
+    if (!lastHurrah && !AnyStartMarks()) return;
+    for (Gem* gem : board_->GetCellArray()) {
+        if (gem == nullptr) continue;
+        // Locked dudu (a gift token holds them until its collection ends) get no
+        // event: the token logic gives them back to play.
+        if (!gem->IsLocked() && gem->HasHitStarted()) {
+            lateEvents_.push_back(shatterEventPool_->AcquireTyped(gem));
+            eventsCreated_ = true;
+        } else if (!gem->IsLocked() && gem->HasMatchStarted()) {
+            lateEvents_.push_back(matchEventPool_->AcquireTyped(gem));
+            eventsCreated_ = true;
+        }
+        if (lastHurrah && gem->GetKind() == 1 && gem->GetTimer() == 0.0f && gem->IsTimerRunning()) {
+            gem->Blast(true);
+            if (gem->HasHitStarted()) {
+                lateEvents_.push_back(shatterEventPool_->AcquireTyped(gem));
+                eventsCreated_ = true;
+            }
+        }
+    }
+}
+
+// ---- Score ------------------------------------------------------------------------
+
+ScoreValue* KruspLogic::QueueScoreValue(int points) {
+    ScoreValue* value = GetScoreKeeper()->GetScoreValuePool().AcquireTyped(points, tickCount_);
+    queuedValues_.push_back(value);
+    return value;
+}
+
+void KruspLogic::ScoreQueuedValues() {
+    for (ScoreValue* value : queuedValues_) {
+        NotifyPointsScored(value);
+        scoredTotal_ += value->GetPoints();
+        scoredValues_.push_back(value);
+    }
+    queuedValues_.clear();
+    KruspScoreKeeper* keeper = GetScoreKeeper();
+    speedBonus_->Update();
+    keeper->SetSpeedPoints(speedBonus_->GetSpeedPoints());
+    keeper->Update(blockingEvents_.empty() && AllCellsIdle());
+    blazingSpeedLogic_->Update(matchesThisTick_);
+    finisherIndicatorLogic_->Update();
+}
+
+// ---- Cascade credit ---------------------------------------------------------------
+
+void KruspLogic::UpdateColumnData() {
+    const Board::Cells& board = board_->GetCellArray();
+    for (int column = 0; column < kColumns; ++column) {
+        ColumnData* data = columnData_[static_cast<size_t>(column)].get();
+        // A column whose last pass changed nothing, with nothing changed in it since, would change
+        // nothing again. Of the positions only whether a gem is still above the board is read.
+        PassRest& rest = creditRest_[static_cast<size_t>(column)];
+        const uint64_t before = Gem::ColumnStateChanges(column);
+        if (rest.valid && rest.at == before && rest.matchNumber == data->matchNumber && rest.moveId == data->moveId) {
+            continue;
+        }
+        // The column's credit is kept in locals while its dudu are walked and stored once after.
+        int columnMatch = data->matchNumber;
+        int columnMove = data->moveId;
+        int runMove = -1;
+        int runMatch = -1;
+        for (int row = kRows - 1; row >= 0; --row) {
+            Gem* gem = board[static_cast<size_t>(row * kColumns + column)];
+            if (gem == nullptr) continue;
+            if (gem->IsInMotion()) {
+                runMatch = std::max(runMatch, gem->GetMatchNumber());
+                runMove = std::max(runMove, gem->GetMoveId());
+                columnMatch = std::max(columnMatch, runMatch);
+                columnMove = std::max(columnMove, runMove);
+            }
+            if (gem->GetMatchNumber() < runMatch) gem->SetMatchNumber(runMatch);
+            if (gem->GetMoveId() < runMove) gem->SetMoveId(runMove);
+            // A new gem that has not entered the board yet takes the column's credit.
+            if (gem->GetY() < -1.0f) {
+                gem->SetMoveId(columnMove);
+                gem->SetMatchNumber(columnMatch);
+            }
+        }
+        rest.valid = Gem::ColumnStateChanges(column) == before && data->matchNumber == columnMatch && data->moveId == columnMove;
+        rest.at = before;
+        rest.matchNumber = columnMatch;
+        rest.moveId = columnMove;
+        data->matchNumber = columnMatch;
+        data->moveId = columnMove;
+    }
+}
+
+// ---- Refilling --------------------------------------------------------------------
+
+bool KruspLogic::AnyTimerOrDetonationRunning() const {
+    // A timer counting down changes the answer only when it runs out, which the count sees.
+    const uint64_t at = Gem::StateChanges();
+    if (timersRunning_.HoldsAt(at)) return timersRunning_.value;
+    return timersRunning_.Keep(at, std::any_of(board_->GetCellArray().begin(), board_->GetCellArray().end(),
+                                               [](const Gem* gem) {
+                                                   return gem != nullptr && ((gem->IsTimerRunning() && gem->GetTimer() > 0.0f) ||
+                                                                             gem->HasDetonationStarted());
+                                               }));
+}
+
+void KruspLogic::RefillBoard(bool skipMatchCheck, bool keepColors) {
+    if (AnyTimerOrDetonationRunning()) return;
+    NotifyBeforeSpawn();
+    board_->Collapse();
+    SpawnDudu(skipMatchCheck, keepColors);
+    // The score total is summed only when a rare gem will drop flame dudu by it.
+    if (!keepColors && RareGemDropsFlamesOnSpawn()) {
+        ApplyRareGemFlameOnSpawn(static_cast<float>(GetScoreKeeper()->GetTotal()));
+    }
+    NotifyAfterSpawn();
+    if (!replaying_ && running_) NotifyAfterLiveSpawn();
+    // Tokens and coins dropped on the new dudu are taken up here in a replay.
+    ReachReplayMoment();
+}
+
+void KruspLogic::SpawnDudu(bool skipMatchCheck, bool keepColors) {
+    const std::vector<Gem*> fresh = board_->FillEmptyCells();
+    if (fresh.empty()) return;
+
+    if (fresh.size() == 1) {
+        // One new gem: try the colours in a shuffled order and keep the first
+        // that leaves a playable board.
+        spawnOptions_ = currentConfig_->colors;
+        const int n = static_cast<int>(spawnOptions_.size());
+        KruspRandom* stream = GetSpawnRandom();
+        for (int i = 0; i < n; ++i) {
+            int k = stream->NextIntInRange(0.0f, static_cast<float>(n));
+            // A draw of exactly 1.0 would pick one past the end.
+            k = std::clamp(k, 0, n - 1);
+            LogReplay("\nREPLAY : SpawnDudu optionIndex");
+            std::swap(spawnOptions_[static_cast<size_t>(i)], spawnOptions_[static_cast<size_t>(k)]);
+        }
+        for (int option : spawnOptions_) {
+            fresh.front()->SetColor(option);
+            if (IsBoardPlayable(skipMatchCheck)) break;
+        }
+        return;
+    }
+
+    if (keepColors) {
+        // Nothing changes between two asks: one is enough.
+        IsBoardPlayable(skipMatchCheck);
+        return;
+    }
+    for (int attempt = 0; attempt < kMaxRecolorAttempts; ++attempt) {
+        board_->AssignRandomColors(fresh);
+        if (IsBoardPlayable(skipMatchCheck)) break;
+    }
+}
+
+bool KruspLogic::IsBoardPlayable(bool skipMatchCheck) {
+    if (!skipMatchCheck) {
+        std::vector<MatchSet*>& sets = playableMatchSets_;
+        board_->FindMatches(sets);
+        const bool anyMatch = !sets.empty();
+        matchSetPool_->ReleaseList(sets, true);
+        if (anyMatch) return false;
+    }
+    // Only whether there is a move counts: the finder stops at the first and lists nothing.
+    return board_->GetMoveFinder()->HasMove(board_->GetCellArray());
+}
+
+// ---- Falling ------------------------------------------------------------------------
+
+void KruspLogic::UpdateFallingDudu(float speed) {
+    const float acceleration = currentConfig_->gravity * speed;
+    duduLanded_ = false;
+    // Without a positive threshold a gem at rest would count as a hard landing every tick.
+    const bool restHolds = currentConfig_->landingSpeedThreshold > 0.0f;
+    int hardLandings = 0;
+    bool moving = false;
+    const Board::Cells& board = board_->GetCellArray();
+    for (int column = 0; column < kColumns; ++column) {
+        // A column whose last pass moved nothing, landed nothing hard and changed no gem, with
+        // nothing changed in it since, would do the same again.
+        PassRest& rest = fallRest_[static_cast<size_t>(column)];
+        const uint64_t before = Gem::ColumnChanges(column);
+        if (restHolds && rest.valid && rest.at == before) continue;
+        int columnHardLandings = 0;
+        bool columnMoving = false;
+        float floorRow = 8.0f;
+        float below = 0.0f;
+        for (int row = kRows - 1; row >= 0; --row) {
+            Gem* gem = board[static_cast<size_t>(row * kColumns + column)];
+            if (gem == nullptr) continue;
+            if (gem->IsSwapping() || (gem->IsMatched() && !gem->IsLocked())) {
+                floorRow = static_cast<float>(row);
+                continue;
+            }
+            const float v = gem->GetFallSpeed();
+            const float rowY = static_cast<float>(gem->GetRow());
+            // A gem at rest in its row lands again without a change (and, with a positive
+            // threshold, softly): only the floor moves up to it.
+            if (restHolds && v == 0.0f && gem->GetY() == rowY && !gem->IsFalling()) {
+                below = 0.0f;
+                floorRow = rowY;
+                continue;
+            }
+            // Set once per gem: a gem that lands this tick never counts as having started to fall.
+            bool falling = true;
+            float y = gem->GetY() + v;
+            if (y >= rowY) {
+                y = rowY;
+                gem->SetFallSpeed(0.0f);
+                falling = false;
+                if (v >= currentConfig_->landingSpeedThreshold) ++columnHardLandings;
+                below = 0.0f;
+                floorRow = rowY;
+            } else if (y >= floorRow - 1.0f) {
+                // Caught up with the gem below.
+                y = floorRow - 1.0f;
+                gem->SetFallSpeed(below);
+                floorRow = floorRow - 1.0f;
+            } else {
+                below = acceleration + v;
+                gem->SetFallSpeed(below);
+                columnMoving = true;
+                floorRow = y;
+            }
+            gem->SetFalling(falling);
+            gem->SetY(y);
+        }
+        hardLandings += columnHardLandings;
+        moving = moving || columnMoving;
+        rest.valid = !columnMoving && columnHardLandings == 0 && Gem::ColumnChanges(column) == before;
+        rest.at = before;
+    }
+    // The host plays a landing sound at most once per 9 ticks.
+    if (hardLandings > 0 && std::abs(landingMark_ - tickCount_) >= 9) {
+        landingMark_ = tickCount_;
+        duduLanded_ = true;
+    }
+    if (!moving) boardReady_ = true;
+}
+
+void KruspLogic::ClearUpwardVelocities() {
+    for (Gem* gem : board_->GetCellArray()) {
+        if (gem != nullptr && gem->GetFallSpeed() < 0.0f) gem->SetFallSpeed(0.0f);
+    }
+}
+
+void KruspLogic::PushDuduAway(float x, float y, float strength) {
+    for (int column = 0; column < kColumns; ++column) {
+        float push = 0.0f;
+        for (int row = kRows - 1; row >= 0; --row) {
+            Gem* gem = board_->GetGem(row, column);
+            if (gem == nullptr || !(gem->GetY() < y)) continue;
+            const float dx = gem->GetX() - x;
+            const float dy = gem->GetY() - y;
+            const float distance = std::sqrt(dx * dx + dy * dy);
+            const float p = strength / (std::max(distance - 1.0f, 0.0f) + 1.0f) *
+                            std::fabs(std::sin(std::atan2(dy, dx))) * -0.0390625f;
+            // The first gem above the point sets the push of the whole column.
+            if (push == 0.0f) push = p;
+            gem->SetFallSpeed(std::min(push, gem->GetFallSpeed()));
+        }
+    }
+}
+
+void KruspLogic::RebuildGemGrid() {
+    const uint64_t writes = gemGrid_->GetOutsideWrites();
+    // Unchanged cells and positions give the same grid, unless someone else wrote to it.
+    if (gemGridValid_ && Gem::StateChanges() == gemGridStateAt_ && Gem::PositionChanges() == gemGridPositionsAt_ &&
+        writes == gemGridWritesAt_) {
+        return;
+    }
+    // The engine's own grid: filled without the virtual calls, its size read once. Each gem goes
+    // to the cell its display position rounds to; of two gems in one cell the later cell's wins.
+    void** grid = gemGrid_->CellData();
+    const unsigned rows = static_cast<unsigned>(gemGrid_->RowCount());
+    const unsigned columns = static_cast<unsigned>(gemGrid_->ColumnCount());
+    const auto drawnColumn = [](const Gem* gem) {
+        // A negative column wraps to a large unsigned one and is left out with the rest.
+        return static_cast<unsigned>(static_cast<int>(gem->GetX() + 0.5f));
+    };
+    const auto put = [&](Gem* gem) {
+        if (gem == nullptr) return;
+        const auto row = static_cast<unsigned>(static_cast<int>(gem->GetY() + 0.5f));
+        const unsigned column = drawnColumn(gem);
+        if (row < rows && column < columns) grid[static_cast<size_t>(row) * columns + column] = gem;
+    };
+    const Board::Cells& board = board_->GetCellArray();
+
+    // While every gem is drawn in its own column, each column of the grid holds only the gems of
+    // that column of the board, and a column in which nothing has changed keeps its part.
+    bool byColumn = gemGridValid_ && gemGridAligned_ && writes == gemGridWritesAt_ && rows == kRows &&
+                    columns == kColumns;
+    std::array<bool, kColumns> stale{};
+    for (int column = 0; byColumn && column < kColumns; ++column) {
+        stale[static_cast<size_t>(column)] = Gem::ColumnChanges(column) != gemGridColumnAt_[static_cast<size_t>(column)];
+        if (!stale[static_cast<size_t>(column)]) continue;
+        for (int row = 0; row < kRows; ++row) {
+            const Gem* gem = board[static_cast<size_t>(row * kColumns + column)];
+            if (gem != nullptr && drawnColumn(gem) != static_cast<unsigned>(column)) {
+                byColumn = false;
+                break;
+            }
+        }
+    }
+    if (byColumn) {
+        for (int column = 0; column < kColumns; ++column) {
+            if (!stale[static_cast<size_t>(column)]) continue;
+            for (int row = 0; row < kRows; ++row) grid[static_cast<size_t>(row * kColumns + column)] = nullptr;
+            for (int row = 0; row < kRows; ++row) put(board[static_cast<size_t>(row * kColumns + column)]);
+        }
+    } else {
+        std::fill_n(grid, static_cast<size_t>(rows) * columns, nullptr);
+        bool aligned = true;
+        for (size_t index = 0; index < board.size(); ++index) {
+            Gem* gem = board[index];
+            if (gem == nullptr) continue;
+            put(gem);
+            aligned = aligned && drawnColumn(gem) == static_cast<unsigned>(index % kColumns);
+        }
+        gemGridAligned_ = aligned;
+    }
+    gemGridValid_ = true;
+    gemGridStateAt_ = Gem::StateChanges();
+    gemGridPositionsAt_ = Gem::PositionChanges();
+    gemGridWritesAt_ = writes;
+    for (int column = 0; column < kColumns; ++column) {
+        gemGridColumnAt_[static_cast<size_t>(column)] = Gem::ColumnChanges(column);
+    }
+}
+
+void KruspLogic::UpdateDudu() {
+    // Every gem the board made ages by one with its clock, whether or not its tick runs below.
+    board_->AdvanceAgeClock();
+    // A gem's own tick touches only that gem (never the board), so the cells are walked in place,
+    // in any order. A column whose dudu last had nothing to do beyond ageing, with nothing changed
+    // in it since, still has nothing to do.
+    const Board::Cells& cells = board_->GetCellArray();
+    for (int column = 0; column < kColumns; ++column) {
+        PassRest& rest = tickRest_[static_cast<size_t>(column)];
+        if (rest.valid && rest.at == Gem::ColumnStateChanges(column)) continue;
+        bool quiet = true;
+        for (int row = 0; row < kRows; ++row) {
+            Gem* gem = cells[static_cast<size_t>(row * kColumns + column)];
+            if (gem == nullptr) continue;
+            gem->Update();
+            quiet = quiet && !gem->NeedsTick();
+        }
+        rest.valid = quiet;
+        rest.at = Gem::ColumnStateChanges(column);
+    }
+}
+
+} // namespace KruspCore

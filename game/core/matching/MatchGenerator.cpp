@@ -1,0 +1,286 @@
+#include "game/core/matching/MatchGenerator.h"
+
+#include <cstdint>
+
+#include "game/core/api/KruspLogic.h"
+#include "game/core/gems/Gem.h"
+#include "game/core/matching/Match.h"
+#include "game/core/matching/MatchSet.h"
+#include "game/core/support/GemColors.h"
+
+namespace KruspCore {
+
+MatchGenerator::MatchGenerator(KruspLogic* logic)
+    : m_logic(logic), m_matcher(std::make_unique<Matcher>(logic)) {}
+
+MatchGenerator::MatchGenerator(MatchPool* matchPool, MatchSetPool* matchSetPool)
+    : m_matchSetPool(matchSetPool), m_matcher(std::make_unique<Matcher>(matchPool)) {}
+
+MatchSetPool* MatchGenerator::SetPool() const {
+    if (m_matchSetPool != nullptr) return m_matchSetPool;
+    return m_logic != nullptr ? m_logic->GetMatchSetPool() : nullptr;
+}
+
+int MatchGenerator::GetColorOverride(const std::vector<int>& overrides, int position, int column) {
+    if (overrides.empty()) return 0;
+    const long index = static_cast<long>(position) + column;
+    if (index < 0 || index >= static_cast<long>(overrides.size())) return 0;
+    return overrides[static_cast<size_t>(index)];
+}
+
+namespace {
+
+// Each cell's matching colour (its override or its own), whether the matcher takes it as the first
+// cell of a line (present, coloured, no hypercube) and whether it takes it after another (present,
+// coloured, matchable).
+struct MatchGeneratorCellView {
+    std::array<int, 64> colors;
+    std::array<bool, 64> opens;
+    std::array<bool, 64> joins;
+};
+
+// Whether a line of eight cells (first, first + step, ...) has three neighbours the matcher could
+// join into one run: each taken by the matcher, of one real colour once wildcards are left out.
+// Every match the matcher makes holds such three cells, so a board without them has no match.
+bool MatchGeneratorLineMayMatch(const MatchGeneratorCellView& view, int first, int step) {
+    for (int i = 0; i + 2 < 8; ++i) {
+        const int c0 = first + i * step;
+        const int c1 = c0 + step;
+        const int c2 = c1 + step;
+        if (!(i == 0 ? view.opens[static_cast<size_t>(c0)] : view.joins[static_cast<size_t>(c0)])) continue;
+        if (!view.joins[static_cast<size_t>(c1)] || !view.joins[static_cast<size_t>(c2)]) continue;
+        int real = 0;
+        bool oneColor = true;
+        for (int cell : {c0, c1, c2}) {
+            const int color = view.colors[static_cast<size_t>(cell)];
+            if (color == GemColors::kWildcard) continue;
+            if (real == 0) {
+                real = color;
+            } else if (color != real) {
+                oneColor = false;
+                break;
+            }
+        }
+        if (oneColor) return true;
+    }
+    return false;
+}
+
+uint32_t MatchGeneratorLinesMayMatchByLines(const std::array<Gem*, 64>& cells, const std::vector<int>& overrides) {
+    MatchGeneratorCellView view;
+    for (int index = 0; index < 64; ++index) {
+        Gem* gem = cells[static_cast<size_t>(index)];
+        const int overrideColor = MatchGenerator::GetColorOverride(overrides, index - index % 8, index % 8);
+        const int color = overrideColor != 0 ? overrideColor : (gem != nullptr ? gem->GetColor() : 0);
+        const bool present = gem != nullptr && color != 0;
+        view.colors[static_cast<size_t>(index)] = color;
+        view.opens[static_cast<size_t>(index)] = present && gem->GetKind() != kGemHypercube;
+        view.joins[static_cast<size_t>(index)] = present && gem->IsMatchable();
+    }
+    uint32_t lines = 0;
+    for (int column = 0; column < 8; ++column) {
+        if (MatchGeneratorLineMayMatch(view, column, 8)) lines |= uint32_t{1} << column;
+    }
+    for (int row = 0; row < 8; ++row) {
+        if (MatchGeneratorLineMayMatch(view, row * 8, 1)) lines |= uint32_t{1} << (8 + row);
+    }
+    return lines;
+}
+
+// The same question as MatchGeneratorLinesMayMatchByLines, asked of the whole board at once with
+// one bit per cell (bit i = cell i): a run of three starts at cell p when p can open or join, p + 1
+// and p + 2 (p + 8 and p + 16 down a column) join, and all three are of one colour or wildcards.
+// Clears every gem's in-match mark on the way, as the scan does first.
+uint32_t MatchGeneratorLinesFromBits(uint64_t opens, uint64_t joins,
+                                     const std::array<uint64_t, GemColors::kWildcard + 1>& byColor);
+
+uint32_t MatchGeneratorLinesMayMatch(const std::array<Gem*, 64>& cells, const std::vector<int>& overrides) {
+    std::array<uint64_t, GemColors::kWildcard + 1> byColor{};
+    uint64_t opens = 0;
+    uint64_t joins = 0;
+    bool plainColors = true;
+    const bool anyOverride = !overrides.empty();
+    for (int index = 0; index < 64; ++index) {
+        Gem* gem = cells[static_cast<size_t>(index)];
+        if (gem != nullptr) gem->SetInMatch(false);
+        const int overrideColor = anyOverride ? MatchGenerator::GetColorOverride(overrides, index - index % 8, index % 8) : 0;
+        const int color = overrideColor != 0 ? overrideColor : (gem != nullptr ? gem->GetColor() : 0);
+        const bool present = gem != nullptr && color != 0;
+        const bool open = present && gem->GetKind() != kGemHypercube;
+        const bool join = present && gem->IsMatchable();
+        const uint64_t bit = uint64_t{1} << index;
+        if (open) opens |= bit;
+        if (join) joins |= bit;
+        if (color < 0 || color > GemColors::kWildcard) {
+            plainColors = false;
+        } else {
+            byColor[static_cast<size_t>(color)] |= bit;
+        }
+    }
+    // A colour outside the usual range takes the cell-by-cell look.
+    if (!plainColors) return MatchGeneratorLinesMayMatchByLines(cells, overrides);
+    return MatchGeneratorLinesFromBits(opens, joins, byColor);
+}
+
+uint32_t MatchGeneratorLinesFromBits(uint64_t opens, uint64_t joins,
+                                     const std::array<uint64_t, GemColors::kWildcard + 1>& byColor) {
+    constexpr uint64_t kFirstColumn = 0x0101010101010101ull;
+    constexpr uint64_t kFirstRow = 0xffull;
+    constexpr uint64_t kRunStartColumns = 0x3f3f3f3f3f3f3f3full;  // columns 0-5
+    const uint64_t wild = byColor[GemColors::kWildcard];
+    const uint64_t rowStarts = ((opens & kFirstColumn) | (joins & ~kFirstColumn)) & (joins >> 1) & (joins >> 2) &
+                               kRunStartColumns;
+    const uint64_t columnStarts = ((opens & kFirstRow) | (joins & ~kFirstRow)) & (joins >> 8) & (joins >> 16);
+    if ((rowStarts | columnStarts) == 0) return 0;
+    uint64_t rowRuns = 0;
+    uint64_t columnRuns = 0;
+    for (int color = 1; color < GemColors::kWildcard; ++color) {
+        const uint64_t of = byColor[static_cast<size_t>(color)] | wild;
+        rowRuns |= rowStarts & of & (of >> 1) & (of >> 2);
+        columnRuns |= columnStarts & of & (of >> 8) & (of >> 16);
+    }
+    // Folds the run starts onto one byte per direction: bit c = column c, bit 8 + r = row r.
+    uint64_t columns = columnRuns | (columnRuns >> 32);
+    columns |= columns >> 16;
+    columns |= columns >> 8;
+    uint32_t lines = static_cast<uint32_t>(columns & 0xffu);
+    for (int row = 0; row < 8; ++row) {
+        if (((rowRuns >> (8 * row)) & 0xffu) != 0) lines |= uint32_t{1} << (8 + row);
+    }
+    return lines;
+}
+
+// The view of one column, clearing its gems' in-match marks on the way as the scan does first.
+void ViewColumn(const std::array<Gem*, 64>& cells, int column, MatchGenerator::ColumnView& view) {
+    view = MatchGenerator::ColumnView{};
+    for (int row = 0; row < 8; ++row) {
+        const int index = row * 8 + column;
+        Gem* gem = cells[static_cast<size_t>(index)];
+        if (gem == nullptr) {
+            view.byColor[0] |= uint64_t{1} << index;
+            continue;
+        }
+        gem->SetInMatch(false);
+        const int color = gem->GetColor();
+        const bool present = color != 0;
+        const uint64_t bit = uint64_t{1} << index;
+        if (present && gem->GetKind() != kGemHypercube) view.opens |= bit;
+        if (present && gem->IsMatchable()) view.joins |= bit;
+        if (color < 0 || color > GemColors::kWildcard) {
+            view.plainColors = false;
+        } else {
+            view.byColor[static_cast<size_t>(color)] |= bit;
+        }
+    }
+}
+
+}  // namespace
+
+void MatchGenerator::Reset() {
+    m_matcher->Reset();
+    m_viewedCells = nullptr;
+}
+
+uint32_t MatchGenerator::LinesThatMayMatch(const std::array<Gem*, 64>& cells, const std::vector<int>& overrides) {
+    if (!overrides.empty()) {
+        m_viewedCells = nullptr;
+        return MatchGeneratorLinesMayMatch(cells, overrides);
+    }
+    static_assert(std::tuple_size_v<decltype(ColumnView::byColor)> == GemColors::kWildcard + 1);
+    if (m_viewedCells != &cells) {
+        for (ColumnView& view : m_columnViews) view.valid = false;
+        m_viewedCells = &cells;
+    }
+    std::array<uint64_t, GemColors::kWildcard + 1> byColor{};
+    uint64_t opens = 0;
+    uint64_t joins = 0;
+    for (int column = 0; column < 8; ++column) {
+        ColumnView& view = m_columnViews[static_cast<size_t>(column)];
+        if (!view.valid || view.at != Gem::ColumnStateChanges(column)) {
+            ViewColumn(cells, column, view);
+            // Taken after the marks are cleared: a mark set by this scan's matches moves the count on.
+            view.at = Gem::ColumnStateChanges(column);
+            view.valid = true;
+        }
+        if (!view.plainColors) {
+            m_viewedCells = nullptr;
+            return MatchGeneratorLinesMayMatch(cells, overrides);
+        }
+        opens |= view.opens;
+        joins |= view.joins;
+        for (size_t color = 0; color < byColor.size(); ++color) byColor[color] |= view.byColor[color];
+    }
+    return MatchGeneratorLinesFromBits(opens, joins, byColor);
+}
+
+void MatchGenerator::Keep(Match* match) {
+    if (match == nullptr) return;
+    m_matches.push_back(match);
+    for (Gem* gem : match->GetDudu()) gem->SetInMatch(true);
+}
+
+void MatchGenerator::FindMatches(const std::array<Gem*, 64>& cells,
+                                 const std::vector<int>& overrides, std::vector<MatchSet*>& out) {
+    m_matches.clear();
+    // Most ticks hold no new match: a quick look for three cells that could form one spares the
+    // matcher (which would find nothing and leave nothing behind), on the whole board or on each
+    // line without such three cells. Every line starts the matcher afresh, so a line passed over
+    // changes nothing for the next.
+    const uint32_t lines = LinesThatMayMatch(cells, overrides);
+    if (lines == 0) {
+        out.clear();
+        return;
+    }
+
+    for (int column = 0; column < 8; ++column) {
+        if ((lines & (uint32_t{1} << column)) == 0) continue;
+        m_matcher->Begin(cells[static_cast<size_t>(column)],
+                         GetColorOverride(overrides, 0, column));
+        for (int row = 1; row < 8; ++row) {
+            Keep(m_matcher->Next(cells[static_cast<size_t>(row * 8 + column)],
+                                 GetColorOverride(overrides, row * 8, column)));
+        }
+        Keep(m_matcher->End());
+    }
+    for (int row = 0; row < 8; ++row) {
+        if ((lines & (uint32_t{1} << (8 + row))) == 0) continue;
+        m_matcher->Begin(cells[static_cast<size_t>(row * 8)], GetColorOverride(overrides, row * 8, 0));
+        for (int column = 1; column < 8; ++column) {
+            Keep(m_matcher->Next(cells[static_cast<size_t>(row * 8 + column)],
+                                 GetColorOverride(overrides, row * 8, column)));
+        }
+        Keep(m_matcher->End());
+    }
+
+    for (size_t k = 0; k < m_matches.size(); ++k) {
+        for (size_t l = k + 1; l < m_matches.size(); ++l) {
+            if (m_matches[k]->Intersects(*m_matches[l])) {
+                m_matches[k]->AddLink(m_matches[l]);
+                m_matches[l]->AddLink(m_matches[k]);
+            }
+        }
+    }
+
+    out.clear();
+    m_queue.clear();
+    MatchSetPool* setPool = SetPool();
+    if (setPool == nullptr) return;
+    for (Match* first : m_matches) {
+        if (first->GetMatchSet() != nullptr) continue;
+        MatchSet* set = setPool->AcquireTyped();
+        m_queue.assign(1, first);
+        size_t head = 0;
+        while (head < m_queue.size()) {
+            Match* match = m_queue[head++];
+            if (match->GetMatchSet() != nullptr) continue;
+            set->AddMatch(match);
+            match->SetMatchSet(set);
+            for (Match* link : match->GetLinks()) m_queue.push_back(link);
+        }
+        m_queue.clear();
+        set->CollectDudu();
+        out.push_back(set);
+    }
+}
+
+}  // namespace KruspCore

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "game/core/matching/Matcher.h"
+
+namespace KruspCore {
+
+class Gem;
+class KruspLogic;
+class Match;
+class MatchPool;
+class MatchSet;
+class MatchSetPool;
+
+// Scans the 16 lines of the board for runs and groups touching runs into match sets.
+// Columns are scanned before rows and lines in index order, so vertical matches always come first.
+class MatchGenerator {
+public:
+    // The engine gives the match and match-set pools.
+    explicit MatchGenerator(KruspLogic* logic);
+    // For use without an engine.
+    MatchGenerator(MatchPool* matchPool, MatchSetPool* matchSetPool);
+
+    // The override colour of a cell: 0 when the list is empty or the index falls outside it.
+    static int GetColorOverride(const std::vector<int>& overrides, int position, int column);
+    virtual ~MatchGenerator() = default;
+    virtual void Reset();
+    // cells: the 64 cells, row-major. out is emptied and receives the sets in the order of their
+    // first match.
+    virtual void FindMatches(const std::array<Gem*, 64>& cells, const std::vector<int>& overrides,
+                             std::vector<MatchSet*>& out);
+
+    // The matches found by the last scan, in detection order.
+    const std::vector<Match*>& GetMatches() const { return m_matches; }
+
+    // What the quick look before the scan reads of one column's cells, one bit per cell (bit
+    // row x 8 + column): which can start a run, which can join one, and the cells of each colour.
+    struct ColumnView {
+        uint64_t opens = 0;
+        uint64_t joins = 0;
+        std::array<uint64_t, 9> byColor{};
+        // No colour outside 0 to the wildcard.
+        bool plainColors = true;
+        // The column's state count when the view was taken (see Gem::ColumnStateChanges).
+        uint64_t at = 0;
+        bool valid = false;
+    };
+
+private:
+    MatchSetPool* SetPool() const;
+    void Keep(Match* match);
+    // The lines that may hold a run, as the quick look finds them; 0 for none.
+    uint32_t LinesThatMayMatch(const std::array<Gem*, 64>& cells, const std::vector<int>& overrides);
+
+    KruspLogic* m_logic = nullptr;
+    MatchSetPool* m_matchSetPool = nullptr;
+    std::unique_ptr<Matcher> m_matcher;
+    std::vector<Match*> m_matches;
+    std::vector<Match*> m_queue;
+    // The quick look's views of the columns of the cells last looked at without colour overrides;
+    // a column in which no gem or cell has changed since keeps its view.
+    std::array<ColumnView, 8> m_columnViews{};
+    const void* m_viewedCells = nullptr;
+};
+
+}  // namespace KruspCore

@@ -1,0 +1,111 @@
+#include "game/core/scoring/ComplimentLogic.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "game/core/config/Config.h"
+#include "game/core/matching/MoveData.h"
+#include "game/core/scoring/IComplimentLogicHandler.h"
+#include "game/core/support/ScoreArithmetic.h"
+
+namespace KruspCore {
+
+ComplimentLogic::ComplimentLogic(RulesContextRef context) : m_context(std::move(context)) {}
+
+ComplimentLogic::~ComplimentLogic() = default;
+
+void ComplimentLogic::NotifyCompliment(int level) {
+    for (size_t i = 0; i < m_handlers.size(); ++i) m_handlers[i]->OnCompliment(level);
+}
+
+namespace {
+
+// steps^1.5 as the score takes it; small step counts come from a table filled with the very same
+// expression, so every move scores exactly as before without a pow call per move and tick.
+float ComplimentCascadePower(int steps) {
+    const auto compute = [](int s) {
+        return static_cast<float>(std::max(std::pow(static_cast<double>(s), 1.5), 0.0));
+    };
+    static const std::array<float, 256> table = [&] {
+        std::array<float, 256> values{};
+        for (int s = 0; s < 256; ++s) values[static_cast<size_t>(s)] = compute(s);
+        return values;
+    }();
+    return steps < 256 ? table[static_cast<size_t>(steps)] : compute(steps);
+}
+
+// floor((scored / 15)^1.5), from a table for the usual counts (filled with the same expression).
+float ComplimentScoredPower(int scored) {
+    const auto compute = [](int n) { return std::floor(std::pow(static_cast<float>(n) / 15.0f, 1.5f)); };
+    static const std::array<float, 1024> table = [&] {
+        std::array<float, 1024> values{};
+        for (int n = 0; n < 1024; ++n) values[static_cast<size_t>(n)] = compute(n);
+        return values;
+    }();
+    return scored >= 0 && scored < 1024 ? table[static_cast<size_t>(scored)] : compute(scored);
+}
+
+}  // namespace
+
+int ComplimentLogic::ScoreMove(const MoveData& move) const {
+    using ScoreArithmetic::TruncToInt;
+    const int steps = std::max(move.cascade - 1, 0);
+    const float cascadePower = ComplimentCascadePower(steps);
+    const int a = TruncToInt(std::floor(cascadePower));
+    const int b = std::max(2 * move.flamesDetonated, 1);
+    const int c = std::max(TruncToInt(2.5f * static_cast<float>(move.starsDetonated) - 1.0f), 0);
+    const int d = std::max(3 * move.hypercubesDetonated, 1);
+    const int e = std::max(8 * move.longestMatch - 40, 0);
+    const int s = b + move.flamesMade + d + move.starsMade + c + 2 * move.hypercubesMade + a + e - 2;
+    const float f = ComplimentScoredPower(move.duduScored);
+    return TruncToInt(f + static_cast<float>(s));
+}
+
+int ComplimentLogic::ComputeComplimentScore() {
+    // Nothing is told while the list is read, so the engine's own list is read in place.
+    // The moves that are over are skipped; the context says where the ones in progress start.
+    const std::vector<MoveData*>& moves = m_context->GetMoves();
+    int best = 0;
+    bool any = false;
+    for (size_t i = std::min(m_context->GetFirstActiveMove(), moves.size()); i < moves.size(); ++i) {
+        const MoveData* move = moves[i];
+        if (move == nullptr || !move->active) continue;
+        const int score = ScoreMove(*move);
+        if (!any || score > best) best = score;
+        any = true;
+    }
+    return any ? best : 0;
+}
+
+void ComplimentLogic::Update() {
+    // The score changes only with the moves: kept while their stamp stays the same.
+    const uint64_t stamp = m_context->GetMovesStamp();
+    if (stamp == 0 || stamp != m_scoreStamp) {
+        m_score = ComputeComplimentScore();
+        m_scoreStamp = stamp;
+    }
+    const int score = m_score;
+    if (score == 0) {
+        m_nextThreshold = 0;
+        return;
+    }
+    const std::vector<int>& thresholds = m_context->GetConfig().complimentThresholds;
+    const int n = static_cast<int>(thresholds.size());
+    if (m_nextThreshold >= n || score < thresholds[static_cast<size_t>(m_nextThreshold)]) return;
+    int level = m_nextThreshold;
+    while (m_nextThreshold < n && score >= thresholds[static_cast<size_t>(m_nextThreshold)]) {
+        level = m_nextThreshold;
+        ++m_nextThreshold;
+    }
+    NotifyCompliment(level);
+}
+
+void ComplimentLogic::AddHandler(IComplimentLogicHandler* handler) { m_handlers.push_back(handler); }
+
+void ComplimentLogic::RemoveHandler(IComplimentLogicHandler* handler) {
+    auto it = std::find(m_handlers.begin(), m_handlers.end(), handler);
+    if (it != m_handlers.end()) m_handlers.erase(it);
+}
+
+}  // namespace KruspCore

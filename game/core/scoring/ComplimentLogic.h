@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "game/core/api/EngineRulesContext.h"
+
+namespace KruspCore {
+
+class IComplimentLogicHandler;
+class MoveData;
+
+// Scores how spectacular the moves whose cascades still run are, and tells its handlers each
+// time that score crosses the next of the rule set's compliment thresholds. Each threshold is
+// announced at most once per cascade period; a jump over several announces only the highest.
+class ComplimentLogic {
+public:
+    explicit ComplimentLogic(RulesContextRef context);
+    ComplimentLogic(const ComplimentLogic&) = delete;
+    ComplimentLogic& operator=(const ComplimentLogic&) = delete;
+    virtual ~ComplimentLogic();
+
+    virtual void NotifyCompliment(int level);
+    // The best score among the moves still in progress; 0 without any.
+    virtual int ComputeComplimentScore();
+    virtual int ScoreMove(const MoveData& move) const;
+    virtual void AddHandler(IComplimentLogicHandler* handler);
+    virtual void RemoveHandler(IComplimentLogicHandler* handler);
+    virtual void Reset() {
+        m_nextThreshold = 0;
+        m_scoreStamp = 0;
+    }
+    virtual void Update();
+
+    int GetNextThresholdIndex() const { return m_nextThreshold; }
+
+private:
+    RulesContextRef m_context;
+    int m_nextThreshold = 0;
+    // The last computed score and the moves' stamp it was computed at (0: none kept).
+    uint64_t m_scoreStamp = 0;
+    int m_score = 0;
+    std::vector<IComplimentLogicHandler*> m_handlers;
+};
+
+}  // namespace KruspCore

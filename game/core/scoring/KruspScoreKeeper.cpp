@@ -1,0 +1,542 @@
+#include "game/core/scoring/KruspScoreKeeper.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "game/core/api/IRulesContext.h"
+#include "game/core/board/Board.h"
+#include "game/core/clock/LastHurrahLogic.h"
+#include "game/core/clock/TimerLogic.h"
+#include "game/core/config/Config.h"
+#include "game/core/gems/Gem.h"
+#include "game/core/matching/Match.h"
+#include "game/core/matching/MoveData.h"
+#include "game/core/scoring/IKruspScoreKeeperHandler.h"
+#include "game/core/scoring/ScoreTags.h"
+#include "game/core/support/PoolManager.h"
+#include "game/core/support/ScoreArithmetic.h"
+
+namespace KruspCore {
+
+using ScoreArithmetic::TruncToInt;
+using ScoreArithmetic::TruncToInt64;
+
+KruspScoreKeeper::KruspScoreKeeper(RulesContextRef context) : m_context(std::move(context)) {
+    IRulesContext* ctx = m_context.get();
+    PoolManager* manager = ctx->GetPoolManager();
+    auto join = [manager](ObjectPool* pool) {
+        if (manager != nullptr) manager->AddPool(pool);
+    };
+    m_scoreValuePool = std::make_unique<ScoreValuePool>();
+    join(m_scoreValuePool.get());
+    m_matchScorePool = std::make_unique<MatchScorePool>(ctx, MatchScore::kPreallocated);
+    join(m_matchScorePool.get());
+    m_gemScorePool = std::make_unique<GemScorePool>(ctx, GemScore::kPreallocated);
+    join(m_gemScorePool.get());
+    m_cascadeScorePool = std::make_unique<CascadeScorePool>();
+    join(m_cascadeScorePool.get());
+    m_scoreDataPool = std::make_unique<ScoreDataPool>();
+    join(m_scoreDataPool.get());
+    m_blankGem = std::make_unique<Gem>();
+    Reset();
+}
+
+KruspScoreKeeper::~KruspScoreKeeper() = default;
+
+bool KruspScoreKeeper::IsBeingDestroyed(const Gem& gem) {
+    return gem.IsMatched() || gem.IsHit() || gem.IsDetonated();
+}
+
+void KruspScoreKeeper::NotifyHandlers(ScoreData* data) {
+    for (size_t i = 0; i < m_handlers.size(); ++i) m_handlers[i]->OnScoreData(data);
+}
+
+void KruspScoreKeeper::ClearMoveMarks(const std::vector<Gem*>& dudu) {
+    for (Gem* gem : dudu) {
+        if (gem == nullptr) continue;
+        gem->SetMoveId(-1);
+        gem->SetMatchNumber(-1);
+        gem->SetStamp(0);
+    }
+    for (size_t i = m_firstOpenCascade; i < m_cascadeScores.size(); ++i) m_cascadeScores[i]->SetOpen(false);
+    if (m_firstOpenCascade != m_cascadeScores.size()) ++m_cascadeListChanges;
+    m_firstOpenCascade = m_cascadeScores.size();
+}
+
+int KruspScoreKeeper::GetLargestOpenCascade() const {
+    if (m_largestOpenValid && m_largestOpenAt == CascadeScore::Changes() &&
+        m_largestOpenListAt == m_cascadeListChanges) {
+        return m_largestOpen;
+    }
+    int size = 0;
+    for (size_t i = std::min(m_firstOpenCascade, m_cascadeScores.size()); i < m_cascadeScores.size(); ++i) {
+        const CascadeScore* cascade = m_cascadeScores[i];
+        if (cascade != nullptr && cascade->IsOpen()) size = std::max(size, cascade->GetGemCount());
+    }
+    m_largestOpen = size;
+    m_largestOpenAt = CascadeScore::Changes();
+    m_largestOpenListAt = m_cascadeListChanges;
+    m_largestOpenValid = true;
+    return size;
+}
+
+void KruspScoreKeeper::EnsureScoreObjects(int gemCount, int matchCount, int moveCount) {
+    gemCount = std::min(gemCount, kMaxAccumulators);
+    matchCount = std::min(matchCount, kMaxAccumulators);
+    moveCount = std::min(moveCount, kMaxAccumulators);
+    // Most ticks grow nothing.
+    if (static_cast<int>(m_gemScores.size()) >= gemCount && static_cast<int>(m_matchScores.size()) >= matchCount &&
+        static_cast<int>(m_cascadeScores.size()) >= moveCount) {
+        return;
+    }
+    const int level = CurrentGemMultiplier();
+    while (static_cast<int>(m_gemScores.size()) < gemCount) {
+        GemScore* score = m_gemScorePool->AcquireTyped();
+        score->SetGemMultiplier(level);
+        m_gemScores.push_back(score);
+    }
+    while (static_cast<int>(m_matchScores.size()) < matchCount) {
+        MatchScore* score = m_matchScorePool->AcquireTyped();
+        score->SetMatchMultiplier(level);
+        m_matchScores.push_back(score);
+    }
+    while (static_cast<int>(m_cascadeScores.size()) < moveCount) {
+        m_cascadeScores.push_back(m_cascadeScorePool->AcquireTyped());
+        ++m_cascadeListChanges;
+    }
+}
+
+MatchScore* KruspScoreKeeper::MatchScoreAt(int matchNumber, bool grow) {
+    if (matchNumber < 0) return nullptr;
+    if (matchNumber < static_cast<int>(m_matchScores.size())) {
+        return m_matchScores[static_cast<size_t>(matchNumber)];
+    }
+    if (!grow || matchNumber >= kMaxAccumulators) return nullptr;
+    EnsureScoreObjects(0, matchNumber + 1, 0);
+    return m_matchScores[static_cast<size_t>(matchNumber)];
+}
+
+GemScore* KruspScoreKeeper::GemScoreAt(int gemId) {
+    if (gemId < 0 || gemId >= kMaxAccumulators) return nullptr;
+    if (gemId >= static_cast<int>(m_gemScores.size())) EnsureScoreObjects(gemId + 1, 0, 0);
+    return m_gemScores[static_cast<size_t>(gemId)];
+}
+
+CascadeScore* KruspScoreKeeper::CascadeScoreAt(int moveId) const {
+    if (moveId < 0 || moveId >= static_cast<int>(m_cascadeScores.size())) return nullptr;
+    return m_cascadeScores[static_cast<size_t>(moveId)];
+}
+
+MoveData* KruspScoreKeeper::MoveAt(int moveId) const {
+    const std::vector<MoveData*>& moves = m_context->GetMoves();
+    if (moveId < 0 || moveId >= static_cast<int>(moves.size())) return nullptr;
+    // The record is about to be credited.
+    m_context->NoteMovesChanged();
+    return moves[static_cast<size_t>(moveId)];
+}
+
+bool KruspScoreKeeper::IsLastHurrahRunning() const {
+    LastHurrahLogic* lastHurrah = m_context->GetLastHurrahLogic();
+    return lastHurrah != nullptr && lastHurrah->IsRunning();
+}
+
+int KruspScoreKeeper::CurrentGemMultiplier() const { return m_context->GetGemMultiplierLevel(); }
+
+ScoreData* KruspScoreKeeper::NewReport() { return m_scoreDataPool->AcquireTyped(); }
+
+void KruspScoreKeeper::ReportGemScore(GemScore* score, int scoreIndex, Gem* h, bool gemAward,
+                                      void* modifier) {
+    ScoreData* data = NewReport();
+    data->points = TruncToInt64(score->GetTotal());
+    data->scoreIndex = scoreIndex;
+    data->gem = h;
+    Board* board = m_context->GetBoard();
+    const Gem* byId = board != nullptr ? board->GetGemById(scoreIndex) : nullptr;
+    if (byId != nullptr) {
+        data->x = byId->GetX();
+        data->y = byId->GetY();
+        data->color = byId->GetColor();
+    }
+    data->gemAward = gemAward;
+    data->cellModifier = modifier;
+    NotifyHandlers(data);
+}
+
+void KruspScoreKeeper::AppendTagged(ScoreValue* value, const char* kind, bool multiplied,
+                                    bool lastHurrah) {
+    if (value == nullptr) return;
+    if (lastHurrah) value->AddTag(ScoreTags::kLastHurrah);
+    value->AddTag(kind);
+    if (multiplied) value->AddTag(ScoreTags::kMultiplied);
+    Append(value);
+}
+
+void KruspScoreKeeper::ScoreMatches(const std::vector<Match*>& matches) {
+    const Config& config = m_context->GetConfig();
+    const bool lastHurrah = IsLastHurrahRunning();
+    auto tag = [&](ScoreValue* value, const char* kind, bool multiplied) {
+        AppendTagged(value, kind, multiplied, lastHurrah);
+    };
+    bool modifierFound = false;
+
+    for (Match* match : matches) {
+        if (match == nullptr) continue;
+        MatchScore* ms = MatchScoreAt(match->GetNumber(), true);
+        if (ms == nullptr) continue;  // a match without a number is not scored
+        const std::vector<Gem*>& dudu = match->GetDudu();
+        CascadeScore* cs = CascadeScoreAt(match->GetMoveId());
+        if (cs == nullptr) cs = m_cascadeScorePool->AcquireTyped();
+        MoveData* record = MoveAt(match->GetMoveId());
+
+        void* modifier = nullptr;
+        if (!modifierFound) {
+            for (Gem* gem : dudu) {
+                modifier = FindCellModifier(gem);
+                if (modifier != nullptr) {
+                    modifierFound = true;
+                    break;
+                }
+            }
+        }
+
+        // Base award: the match's points by size, scaled by its colour's factor. A colour or size
+        // beyond the tables scores with factor 1.0 or the largest size's points.
+        const int count = match->GetDuduCount();
+        const std::vector<int>& table = config.kruspScoreKeeperMatchPoints;
+        int sizePoints = 0;
+        if (!table.empty()) {
+            sizePoints = table[static_cast<size_t>(std::clamp(count, 0, static_cast<int>(table.size()) - 1))];
+        }
+        const int color = match->GetColor();
+        const float factor = color >= 0 && color < static_cast<int>(config.colorMultipliers.size())
+                                 ? config.colorMultipliers[static_cast<size_t>(color)]
+                                 : 1.0f;
+        const int base = TruncToInt(factor * static_cast<float>(sizePoints));
+        tag(ms->AddPoints(base, m_time, true), ScoreTags::kBase, true);
+
+        if (cs->GetMatchCounter() == 0) {
+            tag(ms->AddPoints(m_speedPoints, m_time, true), ScoreTags::kSpeed, true);
+        }
+
+        const int step = cs->GetMatchCounter();
+        cs->SetMatchCounter(step + 1);
+        if (record != nullptr) record->cascade = step + 1;
+        for (Gem* gem : dudu) {
+            if (cs->AddGem(gem) && record != nullptr) ++record->duduScored;
+        }
+        if (record != nullptr) record->longestMatch = std::max(record->longestMatch, count);
+
+        tag(ms->AddPoints(ScoreArithmetic::Wrap(static_cast<int64_t>(config.scoreKeeperValue) * step),
+                          m_time, true),
+            ScoreTags::kCascade, true);
+
+        m_longestCascade = std::max(m_longestCascade, cs->GetMatchCounter());
+        m_duduMatched += count;
+
+        ScoreData* data = NewReport();
+        data->points = ms->GetTotal();
+        data->scoreIndex = match->GetNumber();
+        data->color = (!dudu.empty() && dudu.front() != nullptr) ? dudu.front()->GetColor() : 0;
+        const float minColumn = static_cast<float>(match->GetMinColumn());
+        const float minRow = static_cast<float>(match->GetMinRow());
+        data->x = minColumn + (static_cast<float>(match->GetMaxColumn()) - minColumn) * 0.5f;
+        data->y = minRow + (static_cast<float>(match->GetMaxRow()) - minRow) * 0.5f;
+        data->cellModifier = modifier;
+        NotifyHandlers(data);
+
+        for (Gem* gem : dudu) {
+            if (gem == nullptr || gem->GetBonusPoints() <= 0) continue;
+            GemScore* gs = GemScoreAt(gem->GetId());
+            if (gs == nullptr) continue;
+            gs->SetGemMultiplier(CurrentGemMultiplier());
+            ScoreValue* value =
+                gs->AddPoints(gem->GetBonusPoints(), m_time, false, gem->IsBonusUnmultiplied());
+            tag(value, ScoreTags::kBonus, false);
+            gs->SetScored(true);
+            ReportGemScore(gs, gem->GetId(), gem, true, nullptr);
+            gem->SetBonusPoints(0);
+        }
+    }
+}
+
+void KruspScoreKeeper::ScoreDestroyedDudu(const std::vector<Gem*>& cells) {
+    DestroyedPass pass{IsLastHurrahRunning(), false};
+    for (Gem* h : cells) {
+        // The cheapest test first: most cells hold a gem that is not being destroyed.
+        if (h != nullptr && IsBeingDestroyed(*h)) ScoreDestroyedGem(h, pass);
+    }
+}
+
+void KruspScoreKeeper::ScoreDestroyedCells(const std::vector<Gem*>& cells, uint64_t destroyed, uint64_t foundAt) {
+    DestroyedPass pass{IsLastHurrahRunning(), false};
+    while (destroyed != 0) {
+        size_t i = static_cast<size_t>(std::countr_zero(destroyed));
+        destroyed &= destroyed - 1;
+        ScoreDestroyedGem(cells[i], pass);
+        if (Gem::StateChanges() == foundAt) continue;
+        // An award changed some gem: the rest of the cells are looked at as they are now.
+        for (++i; i < cells.size(); ++i) {
+            Gem* h = cells[i];
+            if (h != nullptr && IsBeingDestroyed(*h)) ScoreDestroyedGem(h, pass);
+        }
+        return;
+    }
+}
+
+// h: a gem being destroyed.
+void KruspScoreKeeper::ScoreDestroyedGem(Gem* h, DestroyedPass& pass) {
+    const bool lastHurrah = pass.lastHurrah;
+    auto tag = [&](ScoreValue* value, const char* kind, bool multiplied) {
+        AppendTagged(value, kind, multiplied, lastHurrah);
+    };
+    bool& modifierFound = pass.modifierFound;
+    auto lookUpModifier = [&](const Gem* gem) -> void* {
+        if (modifierFound) return nullptr;
+        void* modifier = FindCellModifier(gem);
+        if (modifier != nullptr) modifierFound = true;
+        return modifier;
+    };
+
+    if (h->GetTimer() > 0.0f) return;
+    if (h->GetPoints() <= 0 && h->GetBonusPoints() <= 0) return;
+    const int id = h->GetId();
+    const bool notYetScored = id < 1 || id >= static_cast<int>(m_scoredDudu.size()) ||
+                              m_scoredDudu[static_cast<size_t>(id)] == nullptr;
+    if (!notYetScored) return;
+
+    if (id >= 0 && id < kMaxAccumulators) {
+        if (static_cast<int>(m_scoredDudu.size()) <= id) {
+            m_scoredDudu.resize(static_cast<size_t>(id) + 1, nullptr);
+        }
+        m_scoredDudu[static_cast<size_t>(id)] = h;
+    }
+
+    const int moveId = h->GetMoveId();
+    const bool startedNow = h->HasMatchStarted() || h->HasHitStarted() ||
+                            h->HasDetonationStarted() ||
+                            (h->IsTimerRunning() && h->GetTimer() == 0.0f);
+    if (moveId > 0 && moveId < static_cast<int>(m_context->GetMoves().size()) && startedNow) {
+        CascadeScore* cascade = CascadeScoreAt(moveId);
+        MoveData* record = MoveAt(moveId);
+        if (cascade != nullptr && cascade->AddGem(h) && record != nullptr) ++record->duduScored;
+    }
+
+    GemScore* reported = nullptr;
+    int reportedIndex = -1;
+    const int points = h->GetPoints();
+    if (points > 0) {
+        if (h->GetMatchNumber() < 0) {
+            const int owner = h->GetDestroyerId() >= 0 ? h->GetDestroyerId() : id;
+            GemScore* gs = GemScoreAt(owner);
+            if (gs != nullptr) {
+                gs->SetGemMultiplier(CurrentGemMultiplier());
+                tag(gs->AddPoints(points, m_time, true, false), ScoreTags::kBase, true);
+                gs->SetScored(true);
+                reported = gs;
+                reportedIndex = owner;
+            }
+        } else if (MatchScore* ms = MatchScoreAt(h->GetMatchNumber(), true)) {
+            tag(ms->AddPoints(points, m_time, true), ScoreTags::kBase, true);
+            ScoreData* data = NewReport();
+            data->points = ms->GetTotal();
+            data->scoreIndex = h->GetMatchNumber();
+            data->x = h->GetX();
+            data->y = h->GetY();
+            data->cellModifier = lookUpModifier(h);
+            NotifyHandlers(data);
+        }
+    }
+
+    if (h->GetBonusPoints() > 0) {
+        if (GemScore* gs = GemScoreAt(id)) {
+            gs->SetGemMultiplier(CurrentGemMultiplier());
+            tag(gs->AddPoints(h->GetBonusPoints(), m_time, false, h->IsBonusUnmultiplied()),
+                ScoreTags::kBonus, false);
+            gs->SetScored(true);
+            reported = gs;
+            reportedIndex = id;
+        }
+    }
+
+    if (reported != nullptr) {
+        ReportGemScore(reported, reportedIndex, h, h->GetKind() == kGemMultiplier,
+                       lookUpModifier(h));
+    }
+    h->SetPoints(0);
+    h->SetBonusPoints(0);
+}
+
+void KruspScoreKeeper::AddHandler(IKruspScoreKeeperHandler* handler) {
+    m_handlers.push_back(handler);
+}
+
+void KruspScoreKeeper::RemoveHandler(IKruspScoreKeeperHandler* handler) {
+    auto it = std::find(m_handlers.begin(), m_handlers.end(), handler);
+    if (it != m_handlers.end()) m_handlers.erase(it);
+}
+
+void KruspScoreKeeper::Reset() {
+    m_speedPoints = 0;
+    m_matchScores.clear();
+    m_cascadeScores.clear();
+    m_firstOpenCascade = 0;
+    ++m_cascadeListChanges;
+    m_gemScores.clear();
+    m_matchesThisTick = 0;
+    m_longestCascade = 0;
+    m_duduMatched = 0;
+    m_values.clear();
+    m_time = 0;
+    m_extraTotal = 0;
+    m_scoredDudu.clear();
+    m_cellModifiers.clear();
+}
+
+void KruspScoreKeeper::AddScore(int points, Gem* gem) {
+    ScoreData* data = nullptr;
+    if (gem != nullptr) {
+        MatchScore* ms = gem->GetMatchNumber() >= 0 ? MatchScoreAt(gem->GetMatchNumber(), false) : nullptr;
+        if (ms != nullptr) {
+            ScoreValue* value = ms->AddPoints(points, m_time, true);
+            if (value != nullptr) {
+                value->AddTag(ScoreTags::kBase);
+                value->AddTag(ScoreTags::kMultiplied);
+                Append(value);
+            }
+            data = NewReport();
+            data->points = ms->GetTotal();
+            data->scoreIndex = gem->GetMatchNumber();
+        } else {
+            const int owner = gem->GetDestroyerId() >= 0 ? gem->GetDestroyerId() : gem->GetId();
+            GemScore* gs = GemScoreAt(owner);
+            data = NewReport();
+            data->scoreIndex = owner;
+            if (gs != nullptr) {
+                gs->SetGemMultiplier(CurrentGemMultiplier());
+                ScoreValue* value = gs->AddPoints(points, m_time, true, false);
+                if (value != nullptr) {
+                    value->AddTag(ScoreTags::kBase);
+                    value->AddTag(ScoreTags::kMultiplied);
+                    Append(value);
+                }
+                gs->SetScored(true);
+                data->points = TruncToInt64(gs->GetTotal());
+            } else {
+                data->points = points;
+            }
+        }
+        data->gem = gem;
+        data->x = gem->GetX();
+        data->y = gem->GetY();
+        data->color = gem->GetColor();
+    } else {
+        ScoreValue* value = m_scoreValuePool->AcquireTyped(points, m_time);
+        value->AddTag(ScoreTags::kLastHurrah);
+        Append(value);
+        m_extraTotal += points;
+        m_blankGem->Reset();
+        data = NewReport();
+        data->points = points;
+        data->scoreIndex = 0;
+        data->gem = m_blankGem.get();
+        data->x = 0.0f;
+        data->y = 0.0f;
+        data->color = 0;
+    }
+    data->cellModifier = FindCellModifier(data->gem);
+    NotifyHandlers(data);
+}
+
+int64_t KruspScoreKeeper::GetLastHurrahTotal() const {
+    int64_t sum = 0;
+    for (const ScoreValue* value : m_values) {
+        if (value->HasTag(ScoreTags::kLastHurrah)) sum += value->GetPoints();
+    }
+    return sum;
+}
+
+int64_t KruspScoreKeeper::GetSpeedTotal() const {
+    int64_t sum = 0;
+    for (const ScoreValue* value : m_values) {
+        if (value->HasTag(ScoreTags::kSpeed)) sum += value->GetPoints();
+    }
+    return sum;
+}
+
+void KruspScoreKeeper::ApplyMatchMultiplier(int matchNumber) {
+    if (IsLastHurrahRunning()) return;
+    if (MatchScore* ms = MatchScoreAt(matchNumber, false)) {
+        ms->SetMatchMultiplier(CurrentGemMultiplier());
+    }
+}
+
+int64_t KruspScoreKeeper::GetTotal() const {
+    int64_t s = 0;
+    for (auto it = m_matchScores.rbegin(); it != m_matchScores.rend(); ++it) s += (*it)->GetTotal();
+    for (auto it = m_gemScores.rbegin(); it != m_gemScores.rend(); ++it) {
+        s = TruncToInt64((*it)->GetTotal() + static_cast<float>(s));
+    }
+    return s + m_extraTotal;
+}
+
+uint64_t KruspScoreKeeper::DestroyedCells(const Board* board, const std::vector<Gem*>& cells,
+                                          uint64_t cellsTakenAt) {
+    const uint64_t now = Gem::StateChanges();
+    if (m_destroyedValid && m_destroyedBoard == board && m_destroyedAt == now) return m_destroyedCells;
+    uint64_t found = 0;
+    for (size_t i = 0; i < cells.size() && i < 64; ++i) {
+        const Gem* gem = cells[i];
+        if (gem != nullptr && IsBeingDestroyed(*gem)) found |= uint64_t{1} << i;
+    }
+    // The answer holds for later ticks only while the list is still the board's cells and nothing
+    // of them changes.
+    m_destroyedValid = cellsTakenAt == now && cells.size() <= 64;
+    m_destroyedBoard = board;
+    m_destroyedAt = now;
+    m_destroyedCells = found;
+    return found;
+}
+
+void KruspScoreKeeper::Update(bool boardSettled) {
+    // The tick's matches, copied into a list kept from tick to tick (no allocation once grown).
+    const std::vector<Match*>& tickMatches = m_context->GetMatchesThisTick();
+    m_matchSnapshot.assign(tickMatches.begin(), tickMatches.end());
+    const std::vector<Match*>& matches = m_matchSnapshot;
+    Board* board = m_context->GetBoard();
+    // The cells as they are now, in a list kept from tick to tick.
+    std::vector<Gem*>& cells = m_cellSnapshot;
+    cells.clear();
+    if (board != nullptr) cells.assign(board->GetCellArray().begin(), board->GetCellArray().end());
+    const uint64_t cellsTakenAt = Gem::StateChanges();
+
+    TimerLogic* timer = m_context->GetTimerLogic();
+    m_time = timer != nullptr ? timer->GetElapsed() : 0;
+    m_matchesThisTick = static_cast<int>(matches.size());
+    m_longestCascade = 0;
+
+    if (boardSettled && matches.empty()) ClearMoveMarks(cells);
+    EnsureScoreObjects(board != nullptr ? board->GetNextGemId() : 0, m_context->GetMatchCount(),
+                       static_cast<int>(m_context->GetMoves().size()));
+    m_context->AwardCoins();
+    ScoreMatches(matches);
+    // Only a gem being destroyed can be scored: the walk visits only the cells holding one.
+    if (cells.size() > 64) {
+        ScoreDestroyedDudu(cells);
+        return;
+    }
+    const uint64_t destroyed = DestroyedCells(board, cells, cellsTakenAt);
+    if (destroyed != 0) ScoreDestroyedCells(cells, destroyed, Gem::StateChanges());
+}
+
+void KruspScoreKeeper::AddCellModifier(const std::string& cellLabel, void* modifier) {
+    m_cellModifiers.emplace(cellLabel, modifier);
+}
+
+void* KruspScoreKeeper::FindCellModifier(const Gem* gem) const {
+    // Most rounds mark no cell: no label to spell out then.
+    if (gem == nullptr || m_cellModifiers.empty()) return nullptr;
+    auto it = m_cellModifiers.find(gem->GetCellLabel());
+    return it == m_cellModifiers.end() ? nullptr : it->second;
+}
+
+}  // namespace KruspCore

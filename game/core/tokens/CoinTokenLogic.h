@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "game/core/api/IKruspLogicSpawnHandler.h"
+#include "game/core/api/IKruspLogicUpdateHandler.h"
+#include "game/core/clock/ITimerLogicTimeChangeHandler.h"
+#include "game/core/specials/IMultiplierGemLogicHandler.h"
+
+namespace KruspCore {
+
+class CoinToken;
+class CoinTokenPool;
+class Gem;
+class ICoinTokenLogicHandler;
+class KruspLogic;
+class KruspRandom;
+
+// Coin tokens: while the round runs, a coin now and then lands on a freshly refilled gem of one
+// colour and is collected (paying score points) when that gem is matched, hit or changed. At the
+// end of the round, as the last step of the last hurrah, the coins left on the board are collected
+// one by one and every multiplier level above 1 becomes one more bonus coin; then the logic tells
+// the last hurrah that it is done (IsCoinsDone).
+//
+// Its draws come from a stream of its own, seeded with the round's seed; the coins it places reach
+// the replay log through the engine (PlaceCoinToken).
+class CoinTokenLogic : public ITimerLogicTimeChangeHandler,
+                       public IKruspLogicUpdateHandler,
+                       public IKruspLogicSpawnHandler,
+                       public IMultiplierGemLogicHandler {
+public:
+    // Key of a coin token in a gem's first tag table.
+    static constexpr const char* kCoinTag = "Coin";
+
+    explicit CoinTokenLogic(KruspLogic* logic);
+    CoinTokenLogic(const CoinTokenLogic&) = delete;
+    CoinTokenLogic& operator=(const CoinTokenLogic&) = delete;
+    ~CoinTokenLogic() override;
+
+    // One clock step: the wait for the next coin runs down (it may pass below 0).
+    void OnTimeChange(int remaining) override;
+    virtual void ConvertMultiplierTick();
+    virtual void CollectCandidates();
+    virtual void TrySpawnCoin();
+    virtual void AddBonusCoin();
+    virtual void Collect(CoinToken* token, bool award);
+    virtual void NotifyCoinPlaced(CoinToken* token);
+    virtual void NotifyCoinCollected(CoinToken* token);
+    virtual void NotifyBonusCoinsAdded();
+    virtual int GetMultiplierLevel() const { return m_multiplierLevel; }
+    // A new round.
+    virtual void Reset();
+    virtual void AddHandler(ICoinTokenLogicHandler* handler);
+    virtual void RemoveHandler(ICoinTokenLogicHandler* handler);
+    // Every waiting token is collected on the next board update; returns how many.
+    virtual int CollectAllSoon();
+    // One call of the last hurrah's coin phase.
+    virtual void CollectCoinsTick();
+    // Pays the points of collected coins through the active score keeper.
+    virtual void AwardCoins();
+    virtual void PlaceCoin(Gem* gem);
+    virtual void AddOffBoardCoinFrom(int value, void* source);
+    virtual void AddOffBoardCoin(int value);
+    virtual uint32_t GetCollectedValue(bool includeOffBoard) const;
+
+    // IKruspLogicUpdateHandler
+    void OnUpdateStarted() override {}
+    void OnBoardUpdated() override;
+    void OnUpdateFinished() override {}
+    // IKruspLogicSpawnHandler
+    void OnBeforeSpawn() override {}
+    void OnAfterSpawn() override {}
+    void OnAfterLiveSpawn() override;
+    // IMultiplierGemLogicHandler
+    void OnMultiplierGemCreated(Gem* gem) override;
+    void OnMultiplierChanged() override;
+
+    virtual int CountUncollected() const;
+    // The player asked to skip the bonus-coin count.
+    void RequestSkip() { m_skipRequested = true; }
+
+    bool IsCoinsDone() const { return m_coinsDone; }
+    bool IsCoinsEnabled() const { return m_coinsEnabled; }
+    void SetCoinsEnabled(bool enabled) { m_coinsEnabled = enabled; }
+    bool IsAllCollected() const { return m_allCollected; }
+    bool IsSkipRequested() const { return m_skipRequested; }
+    int GetSpawnCountdown() const { return m_spawnCountdown; }
+    void SetSpawnCountdown(int ticks) { m_spawnCountdown = ticks; }
+    int GetCollectionCountdown() const { return m_collectionCountdown; }
+    int GetFinalCountdown() const { return m_finalCountdown; }
+    const std::vector<Gem*>& GetCandidates() const { return m_candidates; }
+    const std::vector<CoinToken*>& GetTokens() const { return m_tokens; }
+    const std::vector<CoinToken*>& GetCollectedTokens() const { return m_collectedTokens; }
+    const std::vector<CoinToken*>& GetOffBoardTokens() const { return m_offBoardTokens; }
+    KruspRandom* GetRandom() const { return m_random.get(); }
+
+private:
+    CoinToken* NewToken(int value);
+    void SeedStreamOnce();
+
+    int m_multiplierLevel = 1;
+    int m_spawnCountdown = 0;
+    std::vector<Gem*> m_candidates;
+    int m_finalCountdown = 3;
+    KruspLogic* m_logic;
+    int m_collectionCountdown = 0;
+    int m_spawnInterval = 0;
+    std::unique_ptr<CoinTokenPool> m_tokenPool;
+    std::vector<ICoinTokenLogicHandler*> m_handlers;
+    std::unique_ptr<KruspRandom> m_random;
+    // Seeded with the round's seed before its first draw of a round: the seed entry is applied
+    // only after the new-game reset, which would otherwise seed it with the previous round's seed.
+    bool m_streamSeeded = false;
+    std::vector<CoinToken*> m_tokens;
+    std::vector<CoinToken*> m_collectedTokens;
+    std::vector<CoinToken*> m_offBoardTokens;
+    bool m_coinsDone = false;
+    bool m_coinsEnabled = true;
+    bool m_allCollected = false;
+    bool m_skipRequested = false;
+};
+
+}  // namespace KruspCore

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/core/clock/ITimerLogicTimeChangeHandler.h"
+#include "game/core/clock/ITimerLogicTimeDurationChangeHandler.h"
+#include "game/core/clock/ITimerLogicTimePhaseEndHandler.h"
+#include "game/core/clock/InfiniteTimeLogic.h"
+#include "game/core/clock/TimerLogic.h"
+#include "tests/game/core/FakeRulesContext.h"
+
+namespace KruspCore {
+namespace {
+
+struct Recorder : ITimerLogicTimeChangeHandler,
+                  ITimerLogicTimePhaseEndHandler,
+                  ITimerLogicTimeDurationChangeHandler {
+    std::vector<int> times;
+    int phaseEnds = 0;
+    std::vector<std::pair<int, int>> durations;
+    void OnTimeChange(int remaining) override { times.push_back(remaining); }
+    void OnTimePhaseEnd() override { ++phaseEnds; }
+    void OnDurationChange(int oldDuration, int newDuration) override {
+        durations.emplace_back(oldDuration, newDuration);
+    }
+};
+
+class TimerLogicTest : public ::testing::Test {
+protected:
+    TimerLogicTest() : timer(&context) {
+        context.timer = &timer;
+        timer.AddTimeChangeHandler(&rec);
+        timer.AddPhaseEndHandler(&rec);
+        timer.AddDurationChangeHandler(&rec);
+    }
+
+    Testing::FakeRulesContext context;
+    TimerLogic timer;
+    Recorder rec;
+};
+
+TEST_F(TimerLogicTest, ConstructionAndReset) {
+    EXPECT_EQ(timer.GetRemaining(), 0);
+    EXPECT_EQ(timer.GetDuration(), 6000);
+    EXPECT_FALSE(timer.IsRunning());
+    timer.Reset();
+    EXPECT_EQ(timer.GetRemaining(), 6000);
+    EXPECT_EQ(timer.GetDuration(), 6000);
+    EXPECT_EQ(timer.GetElapsed(), 0);
+    EXPECT_EQ(timer.GetTotalTime(), 6000);
+    EXPECT_TRUE(timer.IsRunning());
+
+    context.config.gameDuration = 3000;  // a mode with a shorter round
+    timer.Reset();
+    EXPECT_EQ(timer.GetRemaining(), 3000);
+    EXPECT_EQ(timer.GetTotalTime(), 3000);
+}
+
+TEST_F(TimerLogicTest, DefaultRoundRunsOutAfter6000Ticks) {
+    timer.Reset();
+    for (int i = 0; i < 6000; ++i) timer.Update();
+    EXPECT_EQ(timer.GetRemaining(), 0);
+    EXPECT_TRUE(timer.IsTimeUp());
+    EXPECT_FALSE(timer.IsRunning());
+    EXPECT_EQ(timer.GetElapsed(), 6000);
+    ASSERT_EQ(rec.times.size(), 6000u);
+    EXPECT_EQ(rec.times.front(), 5999);
+    EXPECT_EQ(rec.times.back(), 0);
+    EXPECT_EQ(rec.phaseEnds, 6000);
+    // After running out only the phase-end handlers keep hearing from it.
+    timer.Update();
+    timer.Update();
+    EXPECT_EQ(rec.times.size(), 6000u);
+    EXPECT_EQ(rec.phaseEnds, 6002);
+}
+
+TEST_F(TimerLogicTest, PausedClockDoesNothing) {
+    timer.Reset();
+    timer.SetPaused(true);
+    for (int i = 0; i < 10; ++i) timer.Update();
+    EXPECT_EQ(timer.GetRemaining(), 6000);
+    EXPECT_TRUE(rec.times.empty());
+    EXPECT_EQ(rec.phaseEnds, 0);
+    timer.ClearFlags();
+    timer.Update();
+    EXPECT_EQ(timer.GetRemaining(), 5999);
+}
+
+TEST_F(TimerLogicTest, SetDurationLowersRemainingAndNotifies) {
+    timer.Reset();
+    timer.SetDuration(4000);
+    EXPECT_EQ(timer.GetRemaining(), 4000);
+    EXPECT_EQ(rec.durations, (std::vector<std::pair<int, int>>{{6000, 4000}}));
+    timer.SetDuration(9000);  // raising the length leaves the ticks left alone
+    EXPECT_EQ(timer.GetRemaining(), 4000);
+    EXPECT_EQ(timer.GetElapsed(), 5000);
+}
+
+TEST_F(TimerLogicTest, ExtraTimeBecomesASecondPhase) {
+    timer.Reset();
+    timer.AddExtraTimeAtEnd(300);
+    EXPECT_EQ(timer.GetTotalTime(), 6300);
+    EXPECT_EQ(timer.GetRemaining(), 6000);
+    timer.SetRemaining(1);
+    timer.Update();
+    EXPECT_EQ(timer.GetRemaining(), 300);
+    EXPECT_EQ(timer.GetDuration(), 6300);
+    EXPECT_EQ(timer.GetElapsed(), 6000);
+    EXPECT_EQ(timer.GetExtraTime(), 0);
+    EXPECT_FALSE(timer.IsTimeUp());
+    EXPECT_EQ(rec.times.back(), 300);
+    EXPECT_EQ(rec.durations, (std::vector<std::pair<int, int>>{{6000, 6300}}));
+    for (int i = 0; i < 300; ++i) timer.Update();
+    EXPECT_TRUE(timer.IsTimeUp());
+    EXPECT_EQ(timer.GetRemaining(), 0);
+}
+
+TEST_F(TimerLogicTest, EndStopsAtOnceWithoutTellingAnyone) {
+    timer.Reset();
+    timer.AddExtraTimeAtEnd(50);
+    timer.End();
+    EXPECT_EQ(timer.GetRemaining(), 0);
+    EXPECT_EQ(timer.GetExtraTime(), 0);
+    EXPECT_TRUE(timer.IsTimeUp());
+    EXPECT_FALSE(timer.IsRunning());
+    EXPECT_TRUE(rec.times.empty());
+    EXPECT_EQ(rec.phaseEnds, 0);
+}
+
+TEST_F(TimerLogicTest, AddTimeRaisesRemainingSilently) {
+    timer.Reset();
+    timer.AddTime(250);
+    EXPECT_EQ(timer.GetRemaining(), 6250);
+    EXPECT_EQ(timer.GetDuration(), 6000);
+    EXPECT_EQ(timer.GetTotalTime(), 6250);
+    EXPECT_TRUE(rec.durations.empty());
+    // A negative grant that empties the clock leaves only the phase-end calls.
+    timer.AddTime(-7000);
+    timer.Update();
+    EXPECT_EQ(timer.GetRemaining(), -750);
+    EXPECT_TRUE(rec.times.empty());
+    EXPECT_EQ(rec.phaseEnds, 1);
+    EXPECT_FALSE(timer.IsTimeUp());
+}
+
+struct AddsAnother : ITimerLogicTimePhaseEndHandler {
+    TimerLogic* timer = nullptr;
+    ITimerLogicTimePhaseEndHandler* other = nullptr;
+    void OnTimePhaseEnd() override {
+        if (other != nullptr) {
+            timer->AddPhaseEndHandler(other);
+            other = nullptr;
+        }
+    }
+};
+
+TEST_F(TimerLogicTest, HandlersAddedDuringNotificationAreToldInTheSamePass) {
+    Recorder late;
+    AddsAnother adder;
+    adder.timer = &timer;
+    adder.other = &late;
+    timer.AddPhaseEndHandler(&adder);
+    timer.Reset();
+    timer.Update();
+    EXPECT_EQ(late.phaseEnds, 1);
+}
+
+TEST_F(TimerLogicTest, RemoveTakesOnlyTheFirstRegistration) {
+    Recorder twice;
+    timer.AddTimeChangeHandler(&twice);
+    timer.AddTimeChangeHandler(&twice);
+    timer.Reset();
+    timer.Update();
+    EXPECT_EQ(twice.times.size(), 2u);
+    timer.RemoveTimeChangeHandler(&twice);
+    timer.Update();
+    EXPECT_EQ(twice.times.size(), 3u);
+    timer.RemoveTimeChangeHandler(&twice);
+    timer.RemoveTimeChangeHandler(&twice);  // absent: nothing happens
+    timer.Update();
+    EXPECT_EQ(twice.times.size(), 3u);
+}
+
+TEST_F(TimerLogicTest, EnabledInfiniteTimeHoldsTheClock) {
+    InfiniteTimeLogic infinite(&context);
+    infinite.Register();
+    timer.Reset();
+    infinite.Reset();
+    timer.Update();
+    timer.Update();
+    EXPECT_EQ(timer.GetRemaining(), 5998);
+    infinite.SetEnabled(true);
+    for (int i = 0; i < 100; ++i) timer.Update();
+    EXPECT_EQ(timer.GetRemaining(), 5997);  // the first tick after enabling counted down
+    EXPECT_EQ(infinite.GetAnchor(), 5997);
+    infinite.Reset();
+    EXPECT_FALSE(infinite.IsEnabled());
+    timer.Update();
+    EXPECT_EQ(timer.GetRemaining(), 5996);
+}
+
+}  // namespace
+}  // namespace KruspCore

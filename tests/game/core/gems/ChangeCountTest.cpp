@@ -1,0 +1,262 @@
+// The engine keeps the results of its whole-board passes while the gems' change counts stand
+// still. These tests show that every change such a pass reads moves a count, and that a change
+// made after the board has been quiet for a while is seen on the next tick.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "game/core/gems/Gem.h"
+#include "game/core/gems/GemGrid.h"
+#include "tests/game/core/EngineTestSupport.h"
+
+namespace KruspTest {
+namespace {
+
+using KruspCore::Gem;
+
+struct Counts {
+    uint64_t state = Gem::StateChanges();
+    uint64_t position = Gem::PositionChanges();
+    uint64_t credit = Gem::CreditChanges();
+    uint64_t own = 0;
+    uint64_t other = 0;
+};
+
+Counts Take(int ownColumn, int otherColumn) {
+    Counts counts;
+    counts.own = Gem::ColumnChanges(ownColumn);
+    counts.other = Gem::ColumnChanges(otherColumn);
+    return counts;
+}
+
+TEST(GemChangeCountTest, EveryChangeAPassReadsMovesTheCountsOfItsColumnOnly) {
+    enum Kind { kState, kPosition, kCredit };
+    struct Case {
+        const char* name;
+        Kind kind;
+        std::function<void(Gem&)> change;
+        // Entering a state counts every time, whether or not it was on already.
+        bool repeatCounts = false;
+    };
+    const Case cases[] = {
+        {"colour", kState, [](Gem& g) { g.SetColor(4); }},
+        {"falling", kState, [](Gem& g) { g.SetFalling(true); }},
+        {"swapping", kState, [](Gem& g) { g.SetSwapping(true); }},
+        {"in a match", kState, [](Gem& g) { g.SetInMatch(true); }},
+        {"not matchable", kState, [](Gem& g) { g.SetMatchAllowed(false); }},
+        {"locked", kState, [](Gem& g) { g.SetLocked(true); }},
+        {"shattered", kState, [](Gem& g) { g.SetShattered(true); }},
+        {"matched", kState, [](Gem& g) { g.SetMatchState(true); }, true},
+        {"row", kState, [](Gem& g) { g.SetRow(2); }},
+        {"timer set", kState, [](Gem& g) { g.SetTimer(3.0f); }},
+        {"y", kPosition, [](Gem& g) { g.SetY(2.5f); }},
+        {"x", kPosition, [](Gem& g) { g.SetX(3.5f); }},
+        {"fall speed", kPosition, [](Gem& g) { g.SetFallSpeed(0.25f); }},
+        {"move id", kCredit, [](Gem& g) { g.SetMoveId(9); }},
+        {"match number", kCredit, [](Gem& g) { g.SetMatchNumber(9); }},
+    };
+    for (const Case& c : cases) {
+        Gem gem;
+        gem.Reset();
+        gem.SetCell(4, 3);
+        const Counts before = Take(3, 5);
+        c.change(gem);
+        const Counts after = Take(3, 5);
+        EXPECT_EQ(after.state != before.state, c.kind == kState) << c.name;
+        EXPECT_EQ(after.position != before.position, c.kind == kPosition) << c.name;
+        EXPECT_EQ(after.credit != before.credit, c.kind == kCredit) << c.name;
+        EXPECT_NE(after.own, before.own) << c.name << ": its own column";
+        EXPECT_EQ(after.other, before.other) << c.name << ": another column";
+
+        // The same value again is no change.
+        if (c.repeatCounts) continue;
+        const Counts settled = Take(3, 5);
+        c.change(gem);
+        const Counts again = Take(3, 5);
+        EXPECT_EQ(again.state, settled.state) << c.name;
+        EXPECT_EQ(again.position, settled.position) << c.name;
+        EXPECT_EQ(again.credit, settled.credit) << c.name;
+        EXPECT_EQ(again.own, settled.own) << c.name;
+    }
+}
+
+TEST(GemChangeCountTest, TimersCountOnlyWhenTheyRunOutAndMovingColumnsCountsBoth) {
+    Gem gem;
+    gem.Reset();
+    gem.SetCell(4, 3);
+    gem.StartTimer(2.0f);
+    uint64_t before = Gem::StateChanges();
+    gem.Update();  // 2 -> 1: still running
+    EXPECT_EQ(Gem::StateChanges(), before);
+    gem.Update();  // 1 -> 0: ran out (and the gem detonates)
+    EXPECT_NE(Gem::StateChanges(), before);
+    EXPECT_TRUE(gem.IsDetonated());
+
+    const Counts moved = Take(3, 6);
+    gem.SetColumn(6);
+    EXPECT_NE(Gem::ColumnChanges(3), moved.own);
+    EXPECT_NE(Gem::ColumnChanges(6), moved.other);
+}
+
+TEST(GemChangeCountTest, TheColumnStateCountLeavesPositionsOutButSeesAGemComeIntoTheBoard) {
+    Gem gem;
+    gem.Reset();
+    gem.SetCell(0, 4);
+    gem.SetPosition(4.0f, -3.0f);
+    uint64_t before = Gem::ColumnStateChanges(4);
+    gem.SetY(-2.0f);
+    gem.SetFallSpeed(0.5f);
+    EXPECT_EQ(Gem::ColumnStateChanges(4), before) << "still above the board";
+    gem.SetY(-0.5f);
+    EXPECT_NE(Gem::ColumnStateChanges(4), before) << "passed -1";
+    before = Gem::ColumnStateChanges(4);
+    gem.SetY(0.0f);
+    EXPECT_EQ(Gem::ColumnStateChanges(4), before);
+    gem.SetMoveId(3);
+    EXPECT_NE(Gem::ColumnStateChanges(4), before) << "credit counts";
+}
+
+TEST(GemChangeCountTest, AGemOnAnAgeClockAgesWithTheClockAndNotWhileShattered) {
+    uint64_t clock = 40;
+    Gem gem;
+    gem.Reset();
+    gem.Update();
+    EXPECT_EQ(gem.GetAge(), 1) << "without a clock its own tick ages it";
+    gem.FollowAgeClock(&clock);
+    EXPECT_EQ(gem.GetAge(), 1);
+    ++clock;
+    gem.Update();  // the same tick: the clock has aged it already
+    EXPECT_EQ(gem.GetAge(), 2);
+    clock += 3;
+    EXPECT_EQ(gem.GetAge(), 5);
+    gem.SetShattered(true);
+    clock += 10;
+    EXPECT_EQ(gem.GetAge(), 5) << "a shattered gem does not age";
+    gem.SetKind(KruspCore::kGemStar);
+    EXPECT_EQ(gem.GetAge(), 0) << "a new kind starts afresh";
+    ++clock;
+    EXPECT_EQ(gem.GetAge(), 1);
+    gem.FollowAgeClock(nullptr);
+    ++clock;
+    EXPECT_EQ(gem.GetAge(), 1);
+    gem.Update();
+    EXPECT_EQ(gem.GetAge(), 2);
+}
+
+// A board left quiet for some ticks (so that every kept result is in use), then changed once.
+class QuietBoardTest : public EngineTest {
+protected:
+    void SetUp() override {
+        StartRound();
+        Lay(kQuietBoard);
+        engine->Resume();
+        Tick(5);
+        ASSERT_TRUE(board().AreAllDuduIdle());
+    }
+};
+
+TEST_F(QuietBoardTest, ARaisedGemFallsAgain) {
+    Gem* gem = At(3, 2);
+    gem->SetY(0.0f);
+    Tick(2);  // the first tick gives it speed, the second moves it
+    EXPECT_TRUE(gem->IsFalling());
+    EXPECT_GT(gem->GetY(), 0.0f);
+    EXPECT_LT(gem->GetY(), 3.0f);
+    EXPECT_FALSE(board().AreAllDuduIdle());
+    Tick(120);
+    EXPECT_FLOAT_EQ(gem->GetY(), 3.0f);
+    EXPECT_FALSE(gem->IsFalling());
+}
+
+TEST_F(QuietBoardTest, ARecolouredGemCompletesALineThatIsMatchedOnTheNextTick) {
+    // Column 0 of the quiet board reads R B G Y ...: reds in rows 0-2 make a line over the yellow.
+    const int red = ColorOfLetter('R');
+    ASSERT_FALSE(At(0, 0)->IsMatched());
+    for (int row = 0; row < 3; ++row) At(row, 0)->SetColor(red);
+    Tick();
+    for (int row = 0; row < 3; ++row) EXPECT_TRUE(At(row, 0)->IsMatched()) << row;
+    EXPECT_FALSE(At(3, 0)->IsMatched());
+}
+
+TEST_F(QuietBoardTest, ALineAcrossColumnsIsFoundWhenOnlyPartOfItChanges) {
+    // Row 0 of the quiet board reads R G B ...: two recoloured cells complete a line with the red
+    // of column 0, whose column has not changed.
+    const int red = ColorOfLetter('R');
+    At(0, 1)->SetColor(red);
+    At(0, 2)->SetColor(red);
+    Tick();
+    for (int column = 0; column < 3; ++column) EXPECT_TRUE(At(0, column)->IsMatched()) << column;
+    EXPECT_FALSE(At(0, 3)->IsMatched());
+    EXPECT_FALSE(At(1, 0)->IsMatched());
+}
+
+TEST_F(QuietBoardTest, AShatteredGemLeavesItsCellAndTheGemsAboveMoveDown) {
+    Gem* above = At(3, 5);
+    At(4, 5)->SetShattered(true);
+    Tick();
+    EXPECT_EQ(At(4, 5), above);
+    EXPECT_EQ(above->GetRow(), 4);
+    EXPECT_EQ(board().GetRemovedCount(), 1);
+}
+
+TEST_F(QuietBoardTest, TheGemGridFollowsAGemMovedAcrossColumns) {
+    Gem* gem = At(6, 2);
+    engine->RebuildGemGrid();
+    ASSERT_EQ(engine->GetGemGrid()->Get(6, 2), gem);
+    // Drawn over its left neighbour, as in a swap: of two gems in one place the later cell's wins.
+    gem->SetX(1.0f);
+    engine->RebuildGemGrid();
+    EXPECT_EQ(engine->GetGemGrid()->Get(6, 1), gem);
+    EXPECT_EQ(engine->GetGemGrid()->Get(6, 2), nullptr);
+    gem->SetX(2.0f);
+    engine->RebuildGemGrid();
+    EXPECT_EQ(engine->GetGemGrid()->Get(6, 2), gem);
+    EXPECT_EQ(engine->GetGemGrid()->Get(6, 1), At(6, 1));
+    // Then only its column changes.
+    gem->SetY(5.0f);
+    engine->RebuildGemGrid();
+    EXPECT_EQ(engine->GetGemGrid()->Get(5, 2), gem);
+    EXPECT_EQ(engine->GetGemGrid()->Get(6, 2), nullptr);
+    EXPECT_EQ(engine->GetGemGrid()->Get(5, 1), At(5, 1));
+
+    // A write by someone else is not kept over by the engine's own refill.
+    engine->GetGemGrid()->Set(0, 0, nullptr);
+    engine->RebuildGemGrid();
+    EXPECT_EQ(engine->GetGemGrid()->Get(0, 0), At(0, 0));
+}
+
+TEST_F(QuietBoardTest, DuduInQuietColumnsAgeEveryTickAndTheirTimersStillRun) {
+    Gem* quiet = At(4, 4);
+    const int age = quiet->GetAge();
+    Tick(7);
+    EXPECT_EQ(quiet->GetAge(), age + 7);
+    // Protection set on a gem of a quiet column wears off tick by tick.
+    quiet->SetProtectTicks(3);
+    Tick(2);
+    EXPECT_EQ(quiet->GetProtectTicks(), 1);
+    Tick(2);
+    EXPECT_EQ(quiet->GetProtectTicks(), 0);
+    // A timer started there runs out and detonates the gem.
+    Gem* timed = At(6, 6);
+    timed->StartTimerTicks(2);
+    Tick(3);
+    EXPECT_TRUE(timed->IsDetonated());
+}
+
+TEST_F(QuietBoardTest, IdleAndSettledAnswersFollowTheGems) {
+    ASSERT_TRUE(board().AreAllDuduSettled());
+    At(2, 2)->SetSwapping(true);
+    EXPECT_FALSE(board().AreAllDuduIdle());
+    EXPECT_TRUE(board().AreAllDuduSettled());
+    At(2, 2)->SetSwapping(false);
+    EXPECT_TRUE(board().AreAllDuduIdle());
+    At(5, 6)->SetTimer(2.0f);
+    EXPECT_FALSE(board().AreAllDuduSettled());
+    At(5, 6)->SetTimer(0.0f);
+    EXPECT_TRUE(board().AreAllDuduSettled());
+}
+
+}  // namespace
+}  // namespace KruspTest

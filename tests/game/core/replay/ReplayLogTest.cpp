@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/core/board/MoveFinder.h"
+#include "game/core/config/Config.h"
+#include "game/core/matching/MoveData.h"
+#include "game/core/replay/ReplayData.h"
+#include "game/core/replay/ReplayDocument.h"
+#include "tests/game/core/EngineTestSupport.h"
+
+namespace KruspTest {
+namespace {
+
+using KruspCore::ReplayDocument;
+
+// Notes the clock at every swap start and replay marker.
+class ClockWatcher : public RecordingObserver {
+public:
+    explicit ClockWatcher(KruspLogic& engine) : engine_(&engine) {}
+    void Watch(KruspLogic& engine) { engine_ = &engine; }
+    void OnSwapStarted(KruspCore::SwapData* swap) override {
+        RecordingObserver::OnSwapStarted(swap);
+        swapStarts.push_back({engine_->GetTickCount(), engine_->GetTimerLogic()->GetRemaining()});
+    }
+    void OnReplayMarker() override {
+        RecordingObserver::OnReplayMarker();
+        markers.push_back(engine_->GetTimerLogic()->GetRemaining());
+    }
+    struct Start {
+        int tick;
+        int remaining;
+        bool operator==(const Start&) const = default;
+    };
+    std::vector<Start> swapStarts;
+    std::vector<int> markers;
+
+private:
+    KruspLogic* engine_;
+};
+
+class ReplayLogTest : public EngineTest {
+protected:
+    // The host's way into a round: new game, resume, start.
+    static void Begin(KruspLogic& e, int seed, bool replaying) {
+        e.NewGame(seed, false, replaying, 0);
+        e.Resume();
+        e.StartGame();
+    }
+
+    // Ticks until the board has landed and every gem is idle.
+    static void TickUntilIdle(KruspLogic& e) {
+        for (int i = 0; i < 500 && !(e.IsBoardReady() && e.GetBoard()->AreAllDuduIdle()); ++i) e.Update();
+        ASSERT_TRUE(e.GetBoard()->AreAllDuduIdle());
+    }
+
+    // The first possible move of the board: the gem and its neighbour's cell.
+    static std::pair<Gem*, std::pair<int, int>> FirstMove(KruspLogic& e, int skip = 0) {
+        std::vector<KruspCore::MoveData*> moves;
+        e.GetBoard()->GetMoveFinder()->FindMoves(*e.GetBoard(), moves);
+        std::pair<Gem*, std::pair<int, int>> result{nullptr, {0, 0}};
+        if (static_cast<int>(moves.size()) > skip) {
+            KruspCore::MoveData* m = moves[static_cast<size_t>(skip)];
+            result = {m->gem, {static_cast<int>(m->target.GetY()), static_cast<int>(m->target.GetX())}};
+        }
+        e.GetMovePool()->ReleaseList(moves);
+        return result;
+    }
+
+    // Loads the live engine's saved log into a second engine and starts its replay.
+    std::unique_ptr<KruspLogic> Replay(const std::string& text, RecordingObserver* observer = nullptr) {
+        auto replay = std::make_unique<KruspLogic>(&logger);
+        ReplayDocument document;
+        std::string error;
+        EXPECT_TRUE(ReplayDocument::Parse(text, document, error)) << error;
+        EXPECT_TRUE(document.LoadInto(*replay, error)) << error;
+        if (observer != nullptr) observer->RegisterWith(*replay);
+        if (auto* watcher = dynamic_cast<ClockWatcher*>(observer)) watcher->Watch(*replay);
+        Begin(*replay, 1, true);
+        return replay;
+    }
+
+    static std::string Saved(KruspLogic& e) { return ReplayDocument::FromEngine(e).ToJson(); }
+
+    static std::string Entry(std::initializer_list<std::string> fields) {
+        std::string out = "[";
+        for (const auto& f : fields) out += (out.size() > 1 ? ",\"" : "\"") + f + "\"";
+        return out + "]";
+    }
+    static std::string Log(const std::vector<std::string>& entries) {
+        std::string out = R"({"logic_version":11,"score":0,"replay_moves":[)";
+        for (size_t i = 0; i < entries.size(); ++i) out += (i > 0 ? "," : "") + entries[i];
+        return out + "]}";
+    }
+};
+
+TEST_F(ReplayLogTest, AnEntryIsStampedWithTheMomentAndAppliedAtTheSameTickInReplay) {
+    ClockWatcher live(*engine);
+    live.RegisterWith(*engine);
+    Begin(*engine, 777, false);
+    TickUntilIdle(*engine);
+    const auto move = FirstMove(*engine);
+    ASSERT_NE(move.first, nullptr);
+    const int remaining = Remaining();
+    ASSERT_TRUE(engine->RequestSwap(move.first, move.second.first, move.second.second));
+    EXPECT_EQ(engine->GetReplayLog().back()->GetInt(1), engine->GetReplayMoment());
+    engine->Update();
+    ASSERT_EQ(live.swapStarts.size(), 1u);
+    EXPECT_EQ(live.swapStarts[0].remaining, remaining);
+
+    auto replay = std::make_unique<KruspLogic>(&logger);
+    ClockWatcher replayed(*replay);
+    {
+        ReplayDocument document;
+        std::string error;
+        ASSERT_TRUE(ReplayDocument::Parse(Saved(*engine), document, error)) << error;
+        ASSERT_TRUE(document.LoadInto(*replay, error)) << error;
+    }
+    replayed.RegisterWith(*replay);
+    Begin(*replay, 1, true);
+    EXPECT_EQ(replay->GetGameSeed(), 777) << "the recorded seed, not NewGame's";
+    for (int i = 0; i < live.swapStarts[0].tick + 5; ++i) replay->Update();
+    EXPECT_EQ(replayed.swapStarts, live.swapStarts);
+}
+
+TEST_F(ReplayLogTest, TwoSwapsOfOneTickApplyTogetherLiveAndInReplay) {
+    ClockWatcher live(*engine);
+    live.RegisterWith(*engine);
+    Begin(*engine, 31337, false);
+    TickUntilIdle(*engine);
+    // Two swaps on different dudu.
+    const auto first = FirstMove(*engine);
+    ASSERT_NE(first.first, nullptr);
+    std::pair<Gem*, std::pair<int, int>> second{nullptr, {0, 0}};
+    for (int skip = 1; skip < 40 && second.first == nullptr; ++skip) {
+        auto candidate = FirstMove(*engine, skip);
+        if (candidate.first == nullptr) break;
+        Gem* target = engine->GetBoard()->GetGem(candidate.second.first, candidate.second.second);
+        Gem* firstTarget = engine->GetBoard()->GetGem(first.second.first, first.second.second);
+        if (candidate.first != first.first && candidate.first != firstTarget && target != first.first &&
+            target != firstTarget) {
+            second = candidate;
+        }
+    }
+    ASSERT_NE(second.first, nullptr);
+    ASSERT_TRUE(engine->RequestSwap(first.first, first.second.first, first.second.second));
+    ASSERT_TRUE(engine->RequestSwap(second.first, second.second.first, second.second.second));
+    engine->Update();
+    ASSERT_EQ(live.swapStarts.size(), 2u);
+    EXPECT_EQ(live.swapStarts[0].tick, live.swapStarts[1].tick);
+
+    auto replay = std::make_unique<KruspLogic>(&logger);
+    ClockWatcher replayed(*replay);
+    {
+        ReplayDocument document;
+        std::string error;
+        ASSERT_TRUE(ReplayDocument::Parse(Saved(*engine), document, error)) << error;
+        ASSERT_TRUE(document.LoadInto(*replay, error)) << error;
+    }
+    replayed.RegisterWith(*replay);
+    Begin(*replay, 1, true);
+    for (int i = 0; i < live.swapStarts[0].tick + 5; ++i) replay->Update();
+    EXPECT_EQ(replayed.swapStarts, live.swapStarts) << "both on the tick they started live";
+}
+
+TEST_F(ReplayLogTest, ModesDecideWhetherAnEntryIsAppliedLoggedOrBoth) {
+    StartRound();
+    engine->Resume();
+    struct Case {
+        int mode;
+        bool applied;
+        bool logged;
+    };
+    const Case cases[] = {
+        {KruspLogic::kModeLogAndApply, true, true},
+        {KruspLogic::kModeApplyOnly, true, false},
+        {KruspLogic::kModeLogOnly, false, true},
+        {0, false, false},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        Gem* gem = At(row++, 0);
+        const int before = gem->GetColor();
+        const int color = before == 7 ? 6 : 7;
+        const size_t logged = engine->GetReplayLog().size();
+        engine->RecordGemColorChanged(gem, color, -1, c.mode);
+        Tick();
+        EXPECT_EQ(gem->GetColor(), c.applied ? color : before) << c.mode;
+        EXPECT_EQ(engine->GetReplayLog().size(), logged + (c.logged ? 1 : 0)) << c.mode;
+    }
+    const KruspCore::ReplayData* entry = engine->GetReplayLog().back();
+    EXPECT_EQ(entry->GetCode(), KruspLogic::kCodeGemColor);
+    EXPECT_EQ(entry->GetFieldCount(), 6u) << "code, time, gem, colour, move, score";
+}
+
+TEST_F(ReplayLogTest, NothingTimedIsRecordedWhilePausedUnlessRecordingAlways) {
+    StartRound();
+    engine->Resume();
+    Tick(3);
+    engine->Pause();
+    engine->RecordReplayMarker(KruspLogic::kModeLogOnly);
+    engine->RecordTimeBonus(100, KruspLogic::kModeLogAndApply);
+    EXPECT_EQ(engine->GetReplayLog().size(), 2u);
+    EXPECT_EQ(engine->GetApplyQueueSize(), 0u);
+
+    engine->NewGame(5, true, false, 0);
+    engine->Resume();
+    Tick(3);
+    engine->Pause();
+    engine->RecordReplayMarker(KruspLogic::kModeLogOnly);
+    EXPECT_EQ(engine->GetReplayLog().size(), 3u);
+}
+
+TEST_F(ReplayLogTest, BeforeTheClockStartsEntriesAreRecordedWithoutRunning) {
+    StartRound();
+    ASSERT_FALSE(engine->IsRunning());
+    engine->RecordReplayMarker(KruspLogic::kModeLogOnly);
+    EXPECT_EQ(engine->GetReplayLog().size(), 3u);
+}
+
+TEST_F(ReplayLogTest, RecordingOperationsDoNothingWhileReplaying) {
+    auto replay = Replay(Log({Entry({"-1", "9", "0"}), Entry({"-8", "0", "0"})}));
+    Gem* gem = replay->GetGemAtIndex(0);
+    EXPECT_FALSE(replay->RequestSwap(gem, 0, 1));
+    replay->RecordGemColorChanged(gem, 3, -1, KruspLogic::kModeLogAndApply);
+    replay->RecordSpecialGemCreated(gem, 2, -1, KruspLogic::kModeLogAndApply);
+    replay->RecordReplayMarker(KruspLogic::kModeLogOnly);
+    replay->RecordTimeBonus(10, KruspLogic::kModeLogAndApply);
+    replay->RequestBoost("b", 1.0f);
+    replay->RequestBoostCommand("b", "Click");
+    replay->RecordBoostEvent("b", 1, 2, 3, 4, 5);
+    replay->PlaceCoinToken(gem);
+    EXPECT_EQ(replay->GetReplayLog().size(), 2u);
+    EXPECT_EQ(replay->GetApplyQueueSize(), 0u);
+}
+
+TEST_F(ReplayLogTest, ABoostValueIsWrittenWithSixDecimalsAndDetonatesWithItsWholePart) {
+    StartRound();
+    engine->Resume();
+    Tick();
+    Gem* special = At(2, 2);
+    special->SetKind(2, true);
+    special->SetProtectTicks(0);
+    engine->RequestBoost("Detonator", 35.0f);
+    const KruspCore::ReplayData* entry = engine->GetReplayLog().back();
+    EXPECT_EQ(entry->GetField(2), "Detonator");
+    EXPECT_EQ(entry->GetField(3), "35.000000");
+    Tick();
+    EXPECT_TRUE(special->IsTimerRunning());
+    EXPECT_FLOAT_EQ(special->GetTimer(), 35.0f);
+    EXPECT_EQ(special->GetDestroyerKind(), 2);
+}
+
+TEST_F(ReplayLogTest, ALiveGemEntryForABusyGemIsDeferredAndDroppedAtTheEnd) {
+    StartRound();
+    engine->Resume();
+    Gem* busy = At(3, 3);
+    busy->StartTimer(50.0f);
+    Gem* untouched = At(4, 4);
+    const size_t logged = engine->GetReplayLog().size();
+    engine->RecordSpecialGemCreated(busy, 2, -1, KruspLogic::kModeLogAndApply);
+    engine->RecordGemColorChanged(untouched, 6, -1, KruspLogic::kModeLogAndApply);
+    Tick();
+    EXPECT_EQ(engine->GetDeferredCount(), 1u);
+    EXPECT_EQ(untouched->GetColor(), 6);
+    EXPECT_EQ(engine->GetReplayLog().size(), logged + 2);
+
+    engine->OnLastHurrahFinished();
+    ASSERT_EQ(engine->GetReplayLog().size(), logged + 1);
+    EXPECT_EQ(engine->GetReplayLog().back()->GetCode(), KruspLogic::kCodeGemColor);
+    EXPECT_EQ(engine->GetDeferredCount(), 0u);
+}
+
+TEST_F(ReplayLogTest, AGemEntryNamingAMoveThatDoesNotExistIsRefused) {
+    StartRound();
+    engine->Resume();
+    Gem* gem = At(1, 1);
+    const int before = gem->GetColor();
+    engine->RecordGemColorChanged(gem, before == 7 ? 6 : 7, 99, KruspLogic::kModeLogAndApply);
+    Tick();
+    EXPECT_EQ(gem->GetColor(), before);
+    EXPECT_EQ(logger.Count("\nREPLAY : gem entry names a move that does not exist"), 1);
+    EXPECT_EQ(engine->GetGemEventQueueSize(), 0u);
+}
+
+TEST_F(ReplayLogTest, AGemEntryWithAnExistingMoveTakesThatMovesId) {
+    StartRound();
+    engine->Resume();
+    KruspCore::MoveData* move = engine->GetMovePool()->AcquireTyped();
+    engine->AddMove(move);
+    Gem* gem = At(2, 5);
+    engine->RecordGemColorChanged(gem, 4, 0, KruspLogic::kModeLogAndApply);
+    engine->ApplyQueuedReplayEntries();
+    EXPECT_EQ(gem->GetColor(), 4);
+    EXPECT_EQ(gem->GetMoveId(), 0);
+}
+
+TEST_F(ReplayLogTest, ARecordedAnswerPausesTheReplayUntilTheHostAnswers) {
+    const std::string text = Log({Entry({"-1", "5", "0"}), Entry({"-8", "0", "0"}),
+                                  Entry({"-4", "Finisher", "1", "0"}), Entry({"3", "40", "0"})});
+    {
+        ClockWatcher waiting(*engine);
+        auto replay = Replay(text, &waiting);
+        EXPECT_EQ(waiting.Count("rozazi:Finisher:1"), 1);
+        EXPECT_TRUE(replay->IsReplayPaused());
+        for (int i = 0; i < 20; ++i) replay->Update();
+        EXPECT_TRUE(waiting.markers.empty()) << "the replay waits for the answer";
+        EXPECT_TRUE(replay->IsAnyDelegateBusy());
+    }
+    ClockWatcher answered(*engine);
+    auto replay = Replay(text, &answered);
+    replay->Update();
+    replay->RecordRozazi("Finisher", true);
+    EXPECT_FALSE(replay->IsReplayPaused());
+    for (int i = 0; i < 20; ++i) replay->Update();
+    // Recorded at moment 40 (in the fifth tick): taken up in that tick once the host answered.
+    EXPECT_EQ(answered.markers.size(), 1u);
+    EXPECT_FALSE(replay->IsAnyDelegateBusy());
+}
+
+TEST_F(ReplayLogTest, WithoutAReplayHandlerARecordedAnswerDoesNotHoldTheReplay) {
+    const std::string text = Log({Entry({"-1", "5", "0"}), Entry({"-8", "0", "0"}),
+                                  Entry({"-4", "Finisher", "0", "0"}), Entry({"3", "5990", "0"})});
+    auto replay = Replay(text);
+    EXPECT_FALSE(replay->IsReplayPaused());
+    for (int i = 0; i < 20; ++i) replay->Update();
+    EXPECT_FALSE(replay->IsAnyDelegateBusy());
+}
+
+TEST_F(ReplayLogTest, AGemThatNeverAppearsStallsItsQueueAndTellsTheHost) {
+    const std::string text =
+        Log({Entry({"-1", "5", "0"}), Entry({"-8", "0", "0"}), Entry({"1", "5", "500", "3", "-1", "0"}),
+             Entry({"1", "5", "7", "3", "-1", "0"})});
+    RecordingObserver observer;
+    auto replay = Replay(text, &observer);
+    const int colorBefore = replay->GetBoard()->GetGemById(7)->GetColor();
+    for (int i = 0; i < 10; ++i) replay->Update();
+    EXPECT_EQ(observer.Count("stalled"), 0) << "not yet 10 ticks late";
+    for (int i = 0; i < 20; ++i) replay->Update();
+    EXPECT_GT(observer.Count("stalled"), 0);
+    EXPECT_EQ(replay->GetGemEventQueueSize(), 2u) << "the entry behind waits too";
+    EXPECT_EQ(replay->GetBoard()->GetGemById(7)->GetColor(), colorBefore);
+}
+
+TEST_F(ReplayLogTest, AnEntryThatCanNeverBecomeDueDoesNotHoldTheEndOfTheRound) {
+    // Stamped far beyond any moment the round can reach.
+    const std::string text =
+        Log({Entry({"-1", "5", "0"}), Entry({"-8", "0", "0"}), Entry({"3", "2000000000", "0"})});
+    auto replay = std::make_unique<KruspLogic>(&logger);
+    replay->GetDefaultConfig()->gameDuration = 40;
+    ReplayDocument document;
+    std::string error;
+    ASSERT_TRUE(ReplayDocument::Parse(text, document, error)) << error;
+    ASSERT_TRUE(document.LoadInto(*replay, error)) << error;
+    ClockWatcher observer(*replay);
+    observer.RegisterWith(*replay);
+    Begin(*replay, 1, true);
+    for (int i = 0; i < 30; ++i) replay->Update();
+    EXPECT_FALSE(replay->IsReplayDamaged()) << "not while the clock runs";
+    for (int i = 0; i < 2000 && !replay->IsGameOver(); ++i) replay->Update();
+    EXPECT_TRUE(replay->IsGameOver());
+    EXPECT_TRUE(replay->IsReplayDamaged());
+    EXPECT_TRUE(observer.markers.empty());
+    EXPECT_EQ(logger.Count("\nREPLAY : skipped entries that can no longer become due"), 1);
+}
+
+TEST_F(ReplayLogTest, MovesStayActiveUntilTheBoardIsIdle) {
+    StartRound();
+    engine->Resume();
+    KruspCore::MoveData* move = engine->GetMovePool()->AcquireTyped();
+    engine->AddMove(move);
+    At(3, 3)->SetFalling(true);
+    engine->ApplyQueuedReplayEntries();
+    EXPECT_TRUE(move->active);
+    At(3, 3)->SetFalling(false);
+    engine->ApplyQueuedReplayEntries();
+    EXPECT_FALSE(move->active);
+    At(3, 3)->SetFalling(true);
+    engine->ApplyQueuedReplayEntries();
+    EXPECT_FALSE(move->active) << "a move never becomes active again";
+}
+
+} // namespace
+} // namespace KruspTest
