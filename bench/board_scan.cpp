@@ -18,7 +18,7 @@
 #include "game/core/MoveData.h"
 #include "game/core/MoveFinder.h"
 
-namespace {
+namespace board_scan_bench {
 
 using namespace KruspCore;
 
@@ -86,4 +86,4 @@ void BM_FindMoves(benchmark::State& state) {
 }
 BENCHMARK(BM_FindMoves);
 
-}  // namespace
+}  // namespace board_scan_bench

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/reflection/JsonReader.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/core/DeletionHelperManager.h"
 #include "game/core/KruspLogic.h"
 #include "game/core/LogicDeletionHelper.h"

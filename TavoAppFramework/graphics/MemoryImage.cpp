@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "TavoAppFramework/graphics/RenderDevice3D.h"
-#include "TavoAppFramework/reflection/RtDb.h"
+#include "TavoAppFramework/reflection/runtime/RtDb.h"
 
 namespace Tavo {
 

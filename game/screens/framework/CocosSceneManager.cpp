@@ -44,6 +44,11 @@ CocosSceneManager* CocosSceneManager::GetInstance()
     return g_sceneManager;
 }
 
+ICocosViewHost& ICocosViewHost::Get()
+{
+    return *CocosSceneManager::GetInstance();
+}
+
 void CocosSceneManager::DestroyInstance()
 {
     delete g_sceneManager;
@@ -171,6 +176,11 @@ int CocosSceneManager::GetDepthValue(const std::string& zDepthName)
 void CocosSceneManager::AddNodeToScene(cocos2d::Node* node, const std::string& zDepthName)
 {
     if (node && m_sceneRoot) m_sceneRoot->addChild(node, GetDepthValue(zDepthName));
+}
+
+void CocosSceneManager::SortSceneNodes()
+{
+    if (m_sceneRoot) m_sceneRoot->sortAllChildren();
 }
 
 const std::string& CocosSceneManager::LoaderName() const

@@ -11,6 +11,7 @@
 #include "TavoAppFramework/widgets/UIDialog.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/CocosViewData.h"
+#include "game/screens/framework/ICocosViewHost.h"
 
 namespace cocos2d {
 class EventListenerCustom;
@@ -57,7 +58,7 @@ void PostScreenMessage(int id);
 //
 // View data handed to ShowPopup/ShowView/ChangeScene is owned from then on (dropped requests
 // included). Main thread only.
-class CocosSceneManager : public QZ::Messaging::IHandler, public Tavo::IBackButtonable {
+class CocosSceneManager : public QZ::Messaging::IHandler, public Tavo::IBackButtonable, public ICocosViewHost {
 public:
     static constexpr float kTransitionTimeout = 10.0f;
 
@@ -76,9 +77,9 @@ public:
 
     CocosView* GetView(const std::string& name) const;
     bool HasView(const std::string& name) const { return GetView(name) != nullptr; }
-    bool IsViewVisible(const std::string& name) const;
-    void ShowView(const std::string& name, CocosViewDataPtr userData = nullptr);
-    void HideView(const std::string& name);
+    bool IsViewVisible(const std::string& name) const override;
+    void ShowView(const std::string& name, CocosViewDataPtr userData = nullptr) override;
+    void HideView(const std::string& name) override;
     void ChangeScene(const std::string& name, bool withBackPath, CocosViewDataPtr userData = nullptr);
     void GoToScene(const std::string& name, bool withBackPath, CocosViewDataPtr userData = nullptr);
     void PopScene();
@@ -96,7 +97,7 @@ public:
     std::vector<std::string> GetPopupQueueNames() const;
     void AddPendingPopup(const std::string& name, CocosViewDataPtr info);
     void ShowPendingPopups();
-    void ShowTopPopup();
+    void ShowTopPopup() override;
 
     void LoadScenesWithStateID(const std::string& state);
     void UnLoadScenesWithStateID(const std::string& state);
@@ -107,17 +108,18 @@ public:
     void ReloadAllViews();
     void UnloadAllViews(bool keepTutorial);
     static int GetDepthValue(const std::string& zDepthName);
-    void AddNodeToScene(cocos2d::Node* node, const std::string& zDepthName);
-    void RefreshToasters();
+    void AddNodeToScene(cocos2d::Node* node, const std::string& zDepthName) override;
+    void SortSceneNodes() override;
+    void RefreshToasters() override;
     void RefreshDepthTest();
 
     bool HandleMessage(int32_t messageId, void* payload) override;
     bool OnBackButton() override;
 
     // Called by views when a scene's show or hide completes.
-    void OnSceneShowStarted(const std::string& animation);
-    void OnSceneShown();
-    void OnSceneHidden();
+    void OnSceneShowStarted(const std::string& animation) override;
+    void OnSceneShown() override;
+    void OnSceneHidden() override;
 
     cocos2d::Scene* GetSceneRoot() const { return m_sceneRoot; }
     bool IsTransitionBusy() const { return m_transitionBusy; }

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "TavoAppFramework/core/RtonStream.h"
-#include "TavoAppFramework/reflection/RtDb.h"
-#include "TavoAppFramework/reflection/RtDbTable.h"
-#include "TavoAppFramework/reflection/RtSerialCommand.h"
-#include "TavoAppFramework/reflection/RtonWriter.h"
+#include "TavoAppFramework/reflection/rton/RtonWriter.h"
+#include "TavoAppFramework/reflection/runtime/RtDb.h"
+#include "TavoAppFramework/reflection/runtime/RtDbTable.h"
+#include "TavoAppFramework/reflection/runtime/RtSerialCommand.h"
 
 namespace {
 

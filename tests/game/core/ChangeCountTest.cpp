@@ -134,7 +134,7 @@ TEST(GemChangeCountTest, AGemOnAnAgeClockAgesWithTheClockAndNotWhileShattered) {
     gem.SetShattered(true);
     clock += 10;
     EXPECT_EQ(gem.GetAge(), 5) << "a shattered gem does not age";
-    gem.SetKind(kGemStar);
+    gem.SetKind(KruspCore::kGemStar);
     EXPECT_EQ(gem.GetAge(), 0) << "a new kind starts afresh";
     ++clock;
     EXPECT_EQ(gem.GetAge(), 1);

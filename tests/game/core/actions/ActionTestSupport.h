@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "TavoAppFramework/reflection/JsonReader.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/core/ActionQueue.h"
 #include "game/core/Board.h"
 #include "game/core/Config.h"
