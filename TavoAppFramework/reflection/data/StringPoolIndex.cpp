@@ -51,6 +51,29 @@ uint32_t PoolHashTag(uint64_t hash)
     return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
+// The whole-string hash: eight bytes at a time, each word mixed in by a multiply.
+uint64_t WholeStringHash(const char* bytes, size_t length)
+{
+    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    uint64_t hash = 0x2545F4914F6CDD1Dull ^ (length * kMul);
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        hash = (hash ^ word) * kMul;
+        hash ^= hash >> 29;
+    }
+    if (i < length) {
+        uint64_t word = 0;
+        for (size_t shift = 0; i < length; ++i, shift += 8)
+            word |= uint64_t(static_cast<unsigned char>(bytes[i])) << shift;
+        hash = (hash ^ word) * kMul;
+        hash ^= hash >> 29;
+    }
+    hash *= kMul;
+    return hash ^ (hash >> 32);
+}
+
 // First slot to probe for a tag in a table of mask + 1 slots (a power of two).
 size_t PoolSlotOf(uint32_t tag, size_t mask)
 {
@@ -92,24 +115,29 @@ size_t StringPoolIndex::FindOrAppend(std::vector<char>& pool, const char* bytes,
     const bool plain = (length != 0 && std::memchr(bytes, '\0', length) != nullptr) ||
                        pool.size() + length >= kMaxIndexedPool;
     size_t found = kNotFound;
+    uint64_t hash = 0;
     if (plain) {
         found = FindBySearch(pool, bytes, length);
     } else {
         CatchUp(pool);
-        uint64_t hash = 0;
-        for (size_t i = 0; i < length; ++i)
-            hash = PoolHashAppend(hash, bytes[i]);
+        hash = HashOf(bytes, length);
         found = FindOrInsert(pool, hash, bytes, length, kNotFound);
     }
     if (found != kNotFound)
         return found;
 
     const size_t offset = pool.size();
+    const bool caughtUp = !plain && m_indexedLength == offset;
     if (length != 0)
         pool.insert(pool.end(), bytes, bytes + length);
     pool.push_back('\0');
-    if (!plain)
+    if (caughtUp && m_sharing == Sharing::kWholeStrings) {
+        // The one new entry, with the hash already at hand.
+        FindOrInsert(pool, hash, pool.data() + offset, length, offset);
+        m_indexedLength = pool.size();
+    } else if (!plain) {
         CatchUp(pool);
+    }
     return offset;
 }
 
@@ -123,9 +151,24 @@ void StringPoolIndex::CatchUp(const std::vector<char>& pool)
         if (nul == nullptr)
             return;  // an unterminated tail is indexed once a NUL ends it
         const size_t length = static_cast<size_t>(static_cast<const char*>(nul) - start);
-        AddStringTails(pool, m_indexedLength, length);
+        if (m_sharing == Sharing::kTails) {
+            AddStringTails(pool, m_indexedLength, length);
+        } else {
+            const char* text = pool.data() + m_indexedLength;
+            FindOrInsert(pool, HashOf(text, length), text, length, m_indexedLength);
+        }
         m_indexedLength += length + 1;
     }
+}
+
+uint64_t StringPoolIndex::HashOf(const char* bytes, size_t length) const
+{
+    if (m_sharing == Sharing::kWholeStrings)
+        return WholeStringHash(bytes, length);
+    uint64_t hash = 0;
+    for (size_t i = 0; i < length; ++i)
+        hash = PoolHashAppend(hash, bytes[i]);
+    return hash;
 }
 
 // Records the string at `offset` and each of its tails, longest first. Once a

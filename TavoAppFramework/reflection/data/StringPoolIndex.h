@@ -22,13 +22,22 @@ class StringPoolIndex {
 public:
     static constexpr size_t kNotFound = static_cast<size_t>(-1);
 
+    // What a string is found as: the tail of any string of the pool (the
+    // answer of a whole-pool search), or only an equal whole string. Whole
+    // strings cost one entry each whatever their length, which keeps building
+    // a tree linear; tails cost one entry per byte.
+    enum class Sharing { kTails, kWholeStrings };
+
+    explicit StringPoolIndex(Sharing sharing = Sharing::kTails) : m_sharing(sharing) {}
+
     // Forget everything and give the memory back; the next call indexes the
     // pool from its start.
     void Reset();
 
-    // Offset of the first place `bytes` followed by a NUL appears in `pool`;
-    // when there is none, appends the bytes and a NUL and returns where they
-    // start. Bytes holding a NUL themselves are looked for by a plain search.
+    // Offset of the first place `bytes` followed by a NUL appears in `pool`
+    // (with kWholeStrings: the first string of the pool equal to them); when
+    // there is none, appends the bytes and a NUL and returns where they start.
+    // Bytes holding a NUL themselves are looked for by a plain search.
     size_t FindOrAppend(std::vector<char>& pool, const char* bytes, size_t length);
 
     // The same answer found by searching the whole pool (kNotFound when absent):
@@ -46,11 +55,13 @@ private:
 
     void CatchUp(const std::vector<char>& pool);
     void AddStringTails(const std::vector<char>& pool, size_t offset, size_t length);
+    uint64_t HashOf(const char* bytes, size_t length) const;
     // With `offset` != kNotFound, records it when the string is not there yet.
     size_t FindOrInsert(const std::vector<char>& pool, uint64_t hash, const char* bytes, size_t length,
                         size_t offset);
     void Grow();
 
+    Sharing m_sharing;
     std::vector<Slot> m_slots;
     size_t m_used = 0;
     size_t m_indexedLength = 0;  // bytes of the pool covered

@@ -2,6 +2,7 @@
 
 #include "TavoAppFramework/core/StringUtils.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -59,6 +60,7 @@ void StructuredData::AssignFrom(const StructuredData& other)
     m_nodes = other.m_nodes;
     m_openStack = other.m_openStack;
     m_recordedPoolLength = other.m_recordedPoolLength;
+    m_poolShared = other.m_poolShared;
     m_state = other.m_state;
     m_schema = other.m_schema;
     RebasePointers(other.m_pool.data(), other.m_pool.size(), m_pool.data());
@@ -72,6 +74,7 @@ void StructuredData::ResetContents()
     m_schema = nullptr;
     m_pool.clear();
     m_poolIndex.Reset();
+    m_poolShared = true;
     m_recordedPoolLength = 0;
     m_depth = -1;
     m_filterMatched = -1;
@@ -135,6 +138,8 @@ const char* StructuredData::FindOrAddPoolString(const char* bytes, size_t length
         }
     } else {
         offset = m_poolIndex.FindOrAppend(m_pool, bytes, length);
+        if (m_pool.size() != oldSize)
+            m_poolShared = false;  // appended, where a tail of an earlier string might have served
     }
     if (m_pool.data() != oldBase)
         RebasePointers(oldBase, oldSize, m_pool.data());
@@ -165,8 +170,6 @@ bool StructuredData::AcceptsWrite() const
 StructuredData::Node& StructuredData::AppendNode(const char* name, NodeType type)
 {
     const char* interned = InternString(name);
-    for (uint32_t index : m_openStack)
-        m_nodes[index].m_value.container.span += 1;
     if (!m_openStack.empty())
         m_nodes[m_openStack.back()].m_value.container.childCount += 1;
     m_nodes.emplace_back();
@@ -236,8 +239,11 @@ void StructuredData::CloseContainer()
         if (!(oldDepth > m_filterMatched))
             m_filterMatched = m_depth;
     }
-    if (!m_openStack.empty())
+    if (!m_openStack.empty()) {
+        const uint32_t index = m_openStack.back();
+        m_nodes[index].m_value.container.span = static_cast<uint32_t>(m_nodes.size() - index);
         m_openStack.pop_back();
+    }
     if (oldDepth == 0) {
         if (m_state == State::Building) {
             m_state = State::Built;
@@ -247,6 +253,25 @@ void StructuredData::CloseContainer()
             m_state = State::Loaded;
         }
     }
+}
+
+void StructuredData::SyncOpenSpansNow() const
+{
+    for (uint32_t index : m_openStack)
+        m_nodes[index].m_value.container.span = static_cast<uint32_t>(m_nodes.size() - index);
+}
+
+void StructuredData::Reserve(size_t nodes, size_t poolBytes)
+{
+    // Geometric growth, so that many small reserves stay linear in all.
+    const auto grow = [](auto& vector, size_t more) {
+        const size_t wanted = vector.size() + more;
+        if (wanted > vector.capacity())
+            vector.reserve(std::max(wanted, vector.capacity() * 2));
+    };
+    grow(m_nodes, nodes);
+    if (m_state != State::Loading)
+        grow(m_pool, poolBytes);
 }
 
 void StructuredData::AddNull(const char* name)
@@ -302,6 +327,7 @@ void StructuredData::AddValue(const char* name, const Node* node)
     // Copying from this very tree: work from a snapshot, since appending moves
     // both the nodes and the pool.
     if (!m_nodes.empty() && node >= m_nodes.data() && node < m_nodes.data() + m_nodes.size()) {
+        SyncOpenSpans();
         StructuredData snapshot(*this);
         const std::string nameCopy = name != nullptr ? std::string(name) : std::string();
         AddValue(name != nullptr ? nameCopy.c_str() : nullptr, &snapshot.m_nodes[node - m_nodes.data()]);
@@ -342,6 +368,7 @@ void StructuredData::AddValue(const char* name, const Node* node)
 
 const StructuredData::Node* StructuredData::Find(const char* path) const
 {
+    SyncOpenSpans();
     if (path == nullptr || m_nodes.empty() || path[0] != '$')
         return nullptr;
     if (path[1] == '\0')
@@ -435,6 +462,7 @@ void StructuredData::RemoveLastNode()
 {
     if (m_nodes.empty())
         return;
+    SyncOpenSpans();
     const size_t last = m_nodes.size() - 1;
     if (!m_openStack.empty() && m_openStack.back() == last)
         m_openStack.pop_back();

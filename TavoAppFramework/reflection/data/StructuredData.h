@@ -9,6 +9,9 @@
 //
 // Children of a container C are the nodes C+1 .. C+span-1; walk them with
 //   for (auto* c = n->ChildrenBegin(); c != n->ChildrenEnd(); c = c->Next())
+// The writer counts a node into its parent only; the spans of the containers
+// still open are brought up to date whenever the tree hands out a node (root,
+// index or path), so a walk from there sees what was written so far.
 //
 // Node and string pointers handed out stay valid until the tree changes: any
 // addition may grow the node array or the pool and move them.
@@ -173,10 +176,18 @@ public:
     bool IsEmpty() const { return m_nodes.empty(); }
     bool IsFinished() const { return m_state == State::Loaded || m_state == State::Built; }
     State GetState() const { return m_state; }
-    const Node* GetRoot() const { return m_nodes.empty() ? nullptr : m_nodes.data(); }
+    const Node* GetRoot() const
+    {
+        SyncOpenSpans();
+        return m_nodes.empty() ? nullptr : m_nodes.data();
+    }
     size_t GetNodeCount() const { return m_nodes.size(); }
     size_t GetNodeCountOf() const { return GetNodeCount(); }
-    const Node* GetNode(size_t index) const { return index < m_nodes.size() ? &m_nodes[index] : nullptr; }
+    const Node* GetNode(size_t index) const
+    {
+        SyncOpenSpans();
+        return index < m_nodes.size() ? &m_nodes[index] : nullptr;
+    }
     int32_t GetDepth() const { return m_depth; }
     size_t GetOpenContainerCount() const { return m_openStack.size(); }
     const StructuredData* GetSchema() const { return m_schema; }
@@ -204,6 +215,11 @@ public:
     bool GetBool(const char* path, bool defaultValue = false) const;
     const Node* GetObject(const char* path) const;
     const Node* GetArray(const char* path) const;
+
+    // Room for `nodes` more nodes and `poolBytes` more pool bytes, so that a
+    // reader that knows the size of its input grows neither step by step.
+    // The pool is left alone while a loader decodes text inside it.
+    void Reserve(size_t nodes, size_t poolBytes);
 
     // Appends the root object's members as "?a=1&b=text" (or "&..." when out is not empty).
     void AppendUrlQuery(std::string& out) const;
@@ -243,6 +259,13 @@ private:
     bool AcceptsWrite() const;
     Node& AppendNode(const char* name, NodeType type);
     void CloseContainer();
+    // Gives every open container the span of what it holds so far.
+    void SyncOpenSpans() const
+    {
+        if (!m_openStack.empty())
+            SyncOpenSpansNow();
+    }
+    void SyncOpenSpansNow() const;
     void RebasePointers(const char* oldBase, size_t oldSize, const char* newBase);
     bool ReadBinaryNode(Buffer& in, int32_t version, Node& node);
     bool CheckStructure() const;
@@ -251,9 +274,15 @@ private:
 
     std::vector<char> m_pool;
     // Finds strings already in m_pool while a tree is built; dropped whenever
-    // the pool is replaced and once the tree is finished.
-    StringPoolIndex m_poolIndex;
-    std::vector<Node> m_nodes;
+    // the pool is replaced and once the tree is finished. Whole strings only:
+    // the binary form's pool, which also shares tails of longer strings, is
+    // made by RebuildStringPool when the tree is written.
+    StringPoolIndex m_poolIndex{StringPoolIndex::Sharing::kWholeStrings};
+    // False once the writer appended a string the pool may already have held
+    // as the tail of a longer one: WriteBinary then rebuilds the pool.
+    bool m_poolShared = true;
+    // Mutable for the spans of open containers only (SyncOpenSpans).
+    mutable std::vector<Node> m_nodes;
     State m_state = State::Building;
     size_t m_recordedPoolLength = 0;
     std::vector<uint32_t> m_openStack;

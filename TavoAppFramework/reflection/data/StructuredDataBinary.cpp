@@ -66,6 +66,23 @@ void StructuredData::RebuildStringPool()
         ref.hasValue = node.m_type == NodeType::String && node.m_value.str != nullptr;
         ref.valueOffset = ref.hasValue ? internInto(node.m_value.str) : 0;
     }
+    m_poolShared = true;
+    m_recordedPoolLength = m_pool.size();
+    // A pool already laid out this way stays where it is, and so do the
+    // pointers into it.
+    const char* base = m_pool.data();
+    const auto same = [&](const char* p, bool has, size_t offset) {
+        return has ? p == base + offset : p == nullptr;
+    };
+    bool unchanged = pool == m_pool;
+    for (size_t i = 0; unchanged && i < m_nodes.size(); ++i) {
+        const Node& node = m_nodes[i];
+        unchanged = same(node.m_name, refs[i].hasName, refs[i].nameOffset) &&
+                    (node.m_type != NodeType::String ||
+                     same(node.m_value.str, refs[i].hasValue, refs[i].valueOffset));
+    }
+    if (unchanged)
+        return;
     m_pool.swap(pool);
     m_poolIndex.Reset();
     for (size_t i = 0; i < m_nodes.size(); ++i) {
@@ -82,7 +99,8 @@ void StructuredData::WriteBinary(Buffer& out)
 {
     if (m_state == State::Loading || m_state == State::Loaded)
         CompactStringPool();
-    if (m_pool.size() > m_recordedPoolLength) {
+    SyncOpenSpans();
+    if (m_pool.size() > m_recordedPoolLength || !m_poolShared) {
         RebuildStringPool();
     } else {
         // Every stored pointer must be a pool offset; anything else is brought in.

@@ -1,6 +1,7 @@
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 
 #include <atomic>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,10 +23,29 @@ bool EndsWithCompressedSuffix(const char* path) {
     return length >= 2 && path[length - 2] == '.' && path[length - 1] == 'Z';
 }
 
-bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 bool IsNumberChar(char c) {
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+}
+
+// Bytes that end a run of plain string bytes: the quote, the backslash and
+// the line breaks (which the position counts).
+struct StringStops {
+    bool stop[256] = {};
+    constexpr StringStops() {
+        stop[static_cast<unsigned char>('"')] = true;
+        stop[static_cast<unsigned char>('\\')] = true;
+        stop[static_cast<unsigned char>('\r')] = true;
+        stop[static_cast<unsigned char>('\n')] = true;
+    }
+};
+constexpr StringStops kStringStops;
+
+// An upper bound of the values in a text: every value but the first follows
+// a comma or opens a container, or is the first of one.
+size_t CountValuesAtMost(const char* start, const char* end) {
+    size_t count = 1;
+    for (const char* p = start; p < end; ++p) count += (*p == ',') + (*p == '[') + (*p == '{');
+    return count;
 }
 
 int HexDigitValue(char c) {
@@ -86,8 +106,12 @@ char JsonReader::NextChar() {
     return c;
 }
 
-void JsonReader::SkipWhiteSpace() {
-    while (m_cursor != m_end && IsWhiteSpace(*m_cursor)) NextChar();
+// Consumes bytes up to `to`, none of them a line break.
+void JsonReader::Advance(char* to) {
+    if (to == m_cursor) return;
+    m_column += static_cast<int32_t>(to - m_cursor);
+    m_previous = to[-1];
+    m_cursor = to;
 }
 
 // Consumes the rest of a keyword when it follows; the first letter is already read.
@@ -96,6 +120,35 @@ bool JsonReader::Match(const char* pattern, int length) {
     if (std::memcmp(m_cursor, pattern, static_cast<size_t>(length)) != 0) return false;
     for (int i = 0; i < length; ++i) NextChar();
     return true;
+}
+
+// White space, with the position kept in registers (the reader's own fields
+// could be changed by any write through a char pointer).
+void JsonReader::SkipWhiteSpace() {
+    char* cursor = m_cursor;
+    if (cursor == m_end || static_cast<unsigned char>(*cursor) > ' ') return;
+    int32_t line = m_line;
+    int32_t column = m_column;
+    char previous = m_previous;
+    for (; cursor != m_end; ++cursor) {
+        const char c = *cursor;
+        if (c == ' ' || c == '\t') {
+            ++column;
+        } else if (c == '\r') {
+            ++line;
+            column = 1;
+        } else if (c == '\n') {
+            if (previous != '\r') ++line;
+            column = 1;
+        } else {
+            break;
+        }
+        previous = c;
+    }
+    m_cursor = cursor;
+    m_line = line;
+    m_column = column;
+    m_previous = previous;
 }
 
 void JsonReader::ReadToken(Token& token) {
@@ -110,7 +163,11 @@ void JsonReader::ReadToken(Token& token) {
         token.end = m_cursor;
         return;
     }
-    const char c = NextChar();
+    // Not a line break (white space is skipped): the column moves on by one.
+    const char c = *m_cursor++;
+    ++m_column;
+    m_previous = c;
+    token.escaped = false;
     switch (c) {
         case '{': token.type = kTokenObjectBegin; break;
         case '}': token.type = kTokenObjectEnd; break;
@@ -121,8 +178,14 @@ void JsonReader::ReadToken(Token& token) {
         case '"': {
             token.type = kTokenError;  // until the closing quote is seen
             while (m_cursor != m_end) {
+                // Plain bytes in one step; quotes, escapes and line breaks one by one.
+                char* plain = m_cursor;
+                while (plain != m_end && !kStringStops.stop[static_cast<unsigned char>(*plain)]) ++plain;
+                Advance(plain);
+                if (m_cursor == m_end) break;
                 const char s = NextChar();
                 if (s == '\\') {
+                    token.escaped = true;
                     if (m_cursor != m_end) NextChar();
                 } else if (s == '"') {
                     token.type = kTokenString;
@@ -159,7 +222,9 @@ void JsonReader::ReadToken(Token& token) {
         default:
             if (c == '-' || (c >= '0' && c <= '9')) {
                 token.type = kTokenNumber;
-                while (m_cursor != m_end && IsNumberChar(*m_cursor)) NextChar();
+                char* digits = m_cursor;
+                while (digits != m_end && IsNumberChar(*digits)) ++digits;
+                Advance(digits);
             } else {
                 token.type = kTokenError;
             }
@@ -178,6 +243,13 @@ bool JsonReader::Parse(char* start, char* end, StructuredData& output, Structure
     Reset(start, end);
     m_output = &output;
     m_errors = errors;
+
+    // Room for every node and string up front: the tree never grows step by
+    // step. A text inside the tree's own pool must not be moved.
+    const size_t length = static_cast<size_t>(m_end - m_start);
+    const char* pool = output.GetPoolData();
+    const bool textInPool = pool != nullptr && m_start >= pool && m_start < pool + output.GetPoolLength();
+    output.Reserve(CountValuesAtMost(m_start, m_end), textInPool ? 0 : length + 1);
 
     size_t errorsCount = 0;
     if (m_errors != nullptr) {
@@ -391,6 +463,14 @@ bool JsonReader::DecodeString(const Token& token, const char*& decoded) {
     char* out = token.start;
     char* current = token.start + 1;
     char* end = token.end - 1;  // the closing quote
+    if (!token.escaped) {
+        // Nothing to decode: the bytes move down by one.
+        const size_t length = static_cast<size_t>(end - current);
+        std::memmove(out, current, length);
+        out[length] = '\0';
+        decoded = token.start;
+        return true;
+    }
     while (current < end) {
         const char c = *current++;
         if (c != '\\') {
@@ -485,8 +565,17 @@ bool JsonReader::DecodeNumber(const Token& token, const char* name) {
 }
 
 bool JsonReader::DecodeDouble(const Token& token, const char* name) {
-    const std::string text(token.start, token.end);
+    // A number written the usual way is read exactly, as the C library reads
+    // it; anything else (a sign inside, a bare exponent, a value out of
+    // range) goes through the C library's reading of its leading part.
     double value = 0.0;
+    const std::from_chars_result quick = std::from_chars(token.start, token.end, value);
+    if (quick.ec == std::errc() && quick.ptr == token.end) {
+        m_output->AddDouble(name, value);
+        return true;
+    }
+    const std::string text(token.start, token.end);
+    value = 0.0;
     if (std::sscanf(text.c_str(), "%lf", &value) != 1) {
         const std::string message = "'" + text + "' is not a number.";
         AddError(message.c_str(), token);

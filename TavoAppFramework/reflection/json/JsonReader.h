@@ -85,11 +85,13 @@ private:
         char* end = nullptr;
         int32_t line = 1;
         int32_t column = 1;
+        bool escaped = false;  // a string holding a backslash
     };
 
     void Reset(char* start, char* end);
     char NextChar();
     void SkipWhiteSpace();
+    void Advance(char* to);
     void ReadToken(Token& token);
     void ReadTokenSkippingComments(Token& token);
     bool Match(const char* pattern, int length);

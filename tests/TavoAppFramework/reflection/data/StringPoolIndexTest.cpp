@@ -139,8 +139,9 @@ TEST(StringPoolIndex, ResetStartsOverOnAReplacedPool)
     EXPECT_EQ(index.FindOrAppend(pool, "first", 5), 6u);
 }
 
-// Trees parsed into a building tree hold the pool and string offsets the
-// whole-pool search gave: names and values in document order.
+// Trees parsed into a building tree hold each distinct string once, in
+// document order (names and values); their binary form holds the pool and
+// string offsets the whole-pool search gives, tails shared.
 struct PoolLayout {
     std::vector<char> pool;
     std::vector<size_t> offsets;  // per node: name, value (npos when absent)
@@ -159,12 +160,27 @@ PoolLayout LayoutOf(const StructuredData& tree)
     return layout;
 }
 
-PoolLayout ReferenceLayout(const StructuredData& tree)
+// Whole strings only: the first equal string of the pool, else appended.
+size_t WholeStringIntern(std::vector<char>& pool, const std::string& text)
+{
+    for (size_t offset = 0; offset < pool.size(); offset += std::strlen(pool.data() + offset) + 1) {
+        if (text == pool.data() + offset)
+            return offset;
+    }
+    const size_t offset = pool.size();
+    pool.insert(pool.end(), text.begin(), text.end());
+    pool.push_back('\0');
+    return offset;
+}
+
+PoolLayout ReferenceLayout(const StructuredData& tree, bool tails = true)
 {
     PoolLayout layout;
     layout.pool.push_back('\0');
-    const auto intern = [&layout](const char* text) {
-        return text == nullptr ? std::string::npos : ReferenceIntern(layout.pool, text);
+    const auto intern = [&layout, tails](const char* text) {
+        if (text == nullptr)
+            return std::string::npos;
+        return tails ? ReferenceIntern(layout.pool, text) : WholeStringIntern(layout.pool, text);
     };
     for (size_t i = 0; i < tree.GetNodeCount(); ++i) {
         layout.offsets.push_back(intern(tree.GetNode(i)->GetName()));
@@ -213,10 +229,13 @@ TEST(StringPoolIndex, ParsedTreeKeepsThePoolTheSearchGave)
         StructuredData tree;
         ASSERT_TRUE(Tavo::JsonReader().Parse(copy.data(), copy.data() + copy.size(), tree, nullptr));
         const PoolLayout built = LayoutOf(tree);
+        const PoolLayout whole = ReferenceLayout(tree, false);
+        EXPECT_EQ(built.pool, whole.pool);
+        EXPECT_EQ(built.offsets, whole.offsets);
         const PoolLayout reference = ReferenceLayout(tree);
-        EXPECT_EQ(built.pool, reference.pool);
-        EXPECT_EQ(built.offsets, reference.offsets);
         EXPECT_EQ(BinaryDigest(tree), document.binaryDigest);
+        EXPECT_EQ(LayoutOf(tree).pool, reference.pool);
+        EXPECT_EQ(LayoutOf(tree).offsets, reference.offsets);
 
         // A tree read in place gets its pool rebuilt the same way when compacted.
         StructuredData inPlace;

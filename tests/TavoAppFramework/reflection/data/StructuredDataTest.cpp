@@ -298,17 +298,21 @@ TEST(StructuredData, WideStringWidensBytesWithoutDecoding)
     EXPECT_EQ(static_cast<uint32_t>(wide[1]), 0xA9u);
 }
 
-TEST(StructuredData, InterningSharesEqualStringsAndTails)
+// The writer shares equal whole strings; the pool as the binary form writes it
+// (CompactStringPool) also shares tails of longer strings.
+TEST(StructuredData, InterningSharesEqualStringsAndCompactingSharesTails)
 {
     StructuredData tree;
     tree.BeginObject(nullptr);
     tree.AddString("k", "abc");
     const size_t afterAbc = tree.GetPoolLength();
-    tree.AddString("k", "bc");  // tail of "abc"
+    tree.AddString("k", "bc");  // tail of "abc", kept apart while writing
+    const size_t afterBc = tree.GetPoolLength();
+    EXPECT_EQ(afterBc, afterAbc + 3);
     tree.AddString("k", "abc");
-    EXPECT_EQ(tree.GetPoolLength(), afterAbc);
+    EXPECT_EQ(tree.GetPoolLength(), afterBc);
     tree.AddString("", "");
-    EXPECT_EQ(tree.GetPoolLength(), afterAbc);
+    EXPECT_EQ(tree.GetPoolLength(), afterBc);
     tree.EndObject();
 
     const Node* root = tree.GetRoot();
@@ -317,13 +321,20 @@ TEST(StructuredData, InterningSharesEqualStringsAndTails)
     const Node* second = first->Next();
     const Node* third = second->Next();
     const Node* fourth = third->Next();
-    EXPECT_EQ(second->GetStringValue(), first->GetStringValue() + 1);
+    EXPECT_STREQ(second->GetStringValue(), "bc");
     EXPECT_EQ(third->GetStringValue(), first->GetStringValue());
     EXPECT_EQ(first->GetName(), second->GetName());
     // Empty strings and names sit at pool offset 0.
     EXPECT_EQ(fourth->GetStringValue(), tree.GetPoolData());
     EXPECT_EQ(fourth->GetName(), tree.GetPoolData());
     EXPECT_EQ(tree.GetPoolData()[0], '\0');
+
+    tree.CompactStringPool();
+    EXPECT_EQ(tree.GetPoolLength(), afterAbc);
+    first = tree.GetRoot()->ChildrenBegin();
+    second = first->Next();
+    EXPECT_EQ(second->GetStringValue(), first->GetStringValue() + 1);
+    EXPECT_EQ(first->Next()->Next()->GetStringValue(), first->GetStringValue());
 
     // The pool moves as it grows; stored pointers follow it.
     for (int i = 0; i < 500; ++i)
