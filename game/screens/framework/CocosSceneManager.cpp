@@ -28,16 +28,6 @@ void SetEngineEventsEnabled(bool enabled)
 
 } // namespace
 
-void SendScreenMessage(int id, void* payload)
-{
-    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) dispatcher->Send(id, payload);
-}
-
-void PostScreenMessage(int id)
-{
-    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) dispatcher->Post(id);
-}
-
 CocosSceneManager* CocosSceneManager::GetInstance()
 {
     if (!g_sceneManager) new CocosSceneManager();

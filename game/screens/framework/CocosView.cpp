@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "engine/2d/Node.h"
@@ -13,6 +14,7 @@
 #include "engine/cocostudio/CSLoader.h"
 #include "game/screens/framework/ICocosViewHost.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
+#include "game/screens/framework/ScreenMessages.h"
 #include "game/screens/framework/ScreenServices.h"
 
 namespace {
