@@ -18,7 +18,7 @@
 #include "game/core/support/GemColors.h"
 #include "game/core/support/LogicDeletionHelper.h"
 
-namespace {
+namespace board_scan_bench {
 
 using namespace KruspCore;
 
@@ -86,4 +86,4 @@ void BM_FindMoves(benchmark::State& state) {
 }
 BENCHMARK(BM_FindMoves);
 
-}  // namespace
+}  // namespace board_scan_bench

@@ -2,7 +2,10 @@
 // Loading a bundle of a few hundred textures through the threaded read /
 // inflate / decode pipeline into the memory driver: each iteration loads one
 // group of 30 textures (with a few resident files) and unloads it again.
+// Beside it, inflating the same texture data on one thread: the CPU time of
+// every thread of the process is counted, so waiting threads that spin show.
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <unistd.h>
 
@@ -25,6 +28,9 @@ struct BundleBenchPlace {
                            .string();
     std::string folder = root + "/packs/";
     Tavo::DiskFileDriver files{Tavo::AppFolderLayout::UnderRoot(root)};
+    // Per group: the stored texture data deflated as the writer does, and its size inflated.
+    std::vector<std::vector<uint8_t>> packedTextures;
+    std::vector<uLong> textureBytes;
 
     BundleBenchPlace()
     {
@@ -35,6 +41,7 @@ struct BundleBenchPlace {
         const uint32_t formats[] = {Tavo::kRsbTexBGRA8888, Tavo::kRsbTexRGB565Tiled, Tavo::kRsbTexRGBA4444};
         for (int g = 0; g < kBenchGroups; ++g) {
             const uint32_t group = writer.AddGroup("Group" + std::to_string(g), pool);
+            std::vector<uint8_t> textureData;
             for (int f = 0; f < 4; ++f)
                 writer.AddFile(group, "data/g" + std::to_string(g) + "_" + std::to_string(f) + ".json",
                                std::vector<uint8_t>(1000 + 100 * f, static_cast<uint8_t>(f)));
@@ -45,9 +52,16 @@ struct BundleBenchPlace {
                     pixels[i] = 0xFF000000u | static_cast<uint32_t>((i * 2654435761u + t) & 0xFFFFFF);
                 Tavo::RSBTexture texture;
                 Tavo::EncodeRSBTexture(formats[t % 3], size, size, pixels, texture);
+                textureData.insert(textureData.end(), texture.mData.begin(), texture.mData.end());
                 writer.AddTexture(group, "images/g" + std::to_string(g) + "_" + std::to_string(t) + ".ptx",
                                   std::move(texture));
             }
+            uLongf packed = compressBound(static_cast<uLong>(textureData.size()));
+            std::vector<uint8_t> deflated(packed);
+            compress2(deflated.data(), &packed, textureData.data(), static_cast<uLong>(textureData.size()), 6);
+            deflated.resize(packed);
+            packedTextures.push_back(std::move(deflated));
+            textureBytes.push_back(static_cast<uLong>(textureData.size()));
         }
         std::string error;
         writer.Write(folder, "main.rsb", error);
@@ -55,10 +69,16 @@ struct BundleBenchPlace {
     ~BundleBenchPlace() { std::filesystem::remove_all(root); }
 };
 
+BundleBenchPlace& Place()
+{
+    static BundleBenchPlace place;
+    return place;
+}
+
 // state.range(0): read block size in KiB (the decompression blocks are four times as large).
 void BM_BundleGroupLoad(benchmark::State& state)
 {
-    static BundleBenchPlace place;
+    BundleBenchPlace& place = Place();
     const auto kib = static_cast<uint32_t>(state.range(0));
     Tavo::MemoryResStreamsDriver driver(kib * 1024, kib * 4096);
     Tavo::RSBManagerServices services;
@@ -83,6 +103,33 @@ void BM_BundleGroupLoad(benchmark::State& state)
     state.counters["textures_per_second"] =
         benchmark::Counter(static_cast<double>(groups * kBenchTexturesPerGroup), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BundleGroupLoad)->Arg(4)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BundleGroupLoad)
+    ->Arg(4)
+    ->Arg(128)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
+// The yardstick: the same groups' texture data inflated in one piece.
+void BM_InflateGroupTextures(benchmark::State& state)
+{
+    BundleBenchPlace& place = Place();
+    std::vector<uint8_t> out;
+    int64_t groups = 0;
+    for (auto _ : state) {
+        const size_t g = static_cast<size_t>(groups % kBenchGroups);
+        out.resize(place.textureBytes[g]);
+        uLongf length = place.textureBytes[g];
+        if (uncompress(out.data(), &length, place.packedTextures[g].data(),
+                       static_cast<uLong>(place.packedTextures[g].size())) != Z_OK) {
+            state.SkipWithError("inflate failed");
+            return;
+        }
+        benchmark::DoNotOptimize(out.data());
+        ++groups;
+    }
+    state.counters["groups_per_second"] = benchmark::Counter(static_cast<double>(groups), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_InflateGroupTextures)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace

@@ -5,6 +5,7 @@
 // the engine layer's own: building triangles and device images); and drawn on the OpenGL ES 2
 // device (Mesa's software rasteriser behind a headless EGL context, the frame finished each time
 // so the GPU work is counted).
+// CPU time counts every thread of the process (driver and worker threads too).
 
 #include <benchmark/benchmark.h>
 
@@ -104,7 +105,7 @@ void EngineFrameHeadless(benchmark::State& state)
 {
     RunEngineFrames(state, EngineMainLoopStep);
 }
-BENCHMARK(EngineFrameHeadless)->Arg(60)->Arg(120)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EngineFrameHeadless)->Arg(60)->Arg(120)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 void EngineFrameThroughRenderDevice(benchmark::State& state)
 {
@@ -113,7 +114,7 @@ void EngineFrameThroughRenderDevice(benchmark::State& state)
     RunEngineFrames(state, EngineMainLoopStep);
     cocos2d::Director::getInstance()->getRenderer()->setBackend(nullptr);
 }
-BENCHMARK(EngineFrameThroughRenderDevice)->Arg(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EngineFrameThroughRenderDevice)->Arg(60)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 void EngineFrameDrawnOnGL(benchmark::State& state)
 {
@@ -147,6 +148,6 @@ void EngineFrameDrawnOnGL(benchmark::State& state)
     Tavo::ImageHost::SetInstance(nullptr);
     Tavo::DeviceImageDriver::SetInstance(nullptr);
 }
-BENCHMARK(EngineFrameDrawnOnGL)->Arg(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EngineFrameDrawnOnGL)->Arg(60)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 } // namespace

@@ -3,6 +3,7 @@
 // bar with text) drawn through the graphics context: on the OpenGL ES 2 device (Mesa's software
 // rasteriser behind a headless EGL context, read back at the end of each frame so the GPU work
 // is counted), and into a memory image by the software device, side by side.
+// CPU time counts every thread of the process (driver and worker threads too).
 
 #include <benchmark/benchmark.h>
 
@@ -111,7 +112,7 @@ void BM_BoardFrameOnGles2(benchmark::State& state)
     state.counters["draws"] = stats.mDrawCalls / static_cast<double>(state.iterations());
     state.counters["uploads"] = stats.mUploads / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_BoardFrameOnGles2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFrameOnGles2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_BoardFrameIntoMemoryImage(benchmark::State& state)
 {
@@ -127,6 +128,6 @@ void BM_BoardFrameIntoMemoryImage(benchmark::State& state)
     }
     Tavo::SysFont::ReleaseSharedFont();
 }
-BENCHMARK(BM_BoardFrameIntoMemoryImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardFrameIntoMemoryImage)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace

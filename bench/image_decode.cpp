@@ -1,13 +1,16 @@
 // bench-deps: tavo_graphics
 // Decoding a 1024 x 1024 picture: PNG (written by the image library) and JPEG
 // (made by libjpeg at quality 90), each into 32-bit pixels and then into a
-// memory image as the resource manager does it.
+// memory image as the resource manager does it (which takes the decoded array
+// over). Beside them, libjpeg-turbo decoding the same file straight into
+// 32-bit pixels, the least the JPEG path can cost.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -96,7 +99,9 @@ void DecodeInto(benchmark::State& state, const std::string& bytes)
             break;
         }
         Tavo::MemoryImage memory;
-        memory.SetPixels(image->GetPixels(), image->GetWidth(), image->GetHeight(), true);
+        const int width = image->GetWidth();
+        const int height = image->GetHeight();
+        memory.AdoptPixels(std::move(image->mPixels), width, height, true);
         benchmark::DoNotOptimize(memory.GetPixels());
     }
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
@@ -106,7 +111,33 @@ void DecodeInto(benchmark::State& state, const std::string& bytes)
 void BM_DecodePng1024(benchmark::State& state) { DecodeInto<&ImageLib::DecodePNG>(state, PngBytes()); }
 void BM_DecodeJpeg1024(benchmark::State& state) { DecodeInto<&ImageLib::DecodeJPEG>(state, JpegBytes()); }
 
+void BM_LibjpegTurboDirect1024(benchmark::State& state)
+{
+    const std::string& bytes = JpegBytes();
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kSide) * kSide);
+    for (auto _ : state) {
+        jpeg_decompress_struct cinfo{};
+        jpeg_error_mgr errors{};
+        cinfo.err = jpeg_std_error(&errors);
+        jpeg_create_decompress(&cinfo);
+        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        jpeg_read_header(&cinfo, TRUE);
+        cinfo.out_color_space = JCS_EXT_BGRA;
+        jpeg_start_decompress(&cinfo);
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW row = reinterpret_cast<JSAMPROW>(pixels.data() + cinfo.output_scanline * kSide);
+            jpeg_read_scanlines(&cinfo, &row, 1);
+        }
+        jpeg_finish_decompress(&cinfo);
+        jpeg_destroy_decompress(&cinfo);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kSide * kSide);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
 }  // namespace
 
 BENCHMARK(BM_DecodePng1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeJpeg1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibjpegTurboDirect1024)->Unit(benchmark::kMillisecond);

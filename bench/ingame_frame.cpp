@@ -3,6 +3,7 @@
 // drawn board (dudu, effects, selection) on the OpenGL ES 2 device over Mesa's software rasteriser,
 // read back at the end of each frame so the GPU work is counted; side by side with the tick alone.
 // The frame budget at 60 frames a second is 16.7 ms.
+// CPU time counts every thread of the process (driver and worker threads too).
 
 #include <benchmark/benchmark.h>
 
@@ -47,7 +48,7 @@ void BM_IngameTickOnly(benchmark::State& state) {
     BenchRound round;
     for (auto _ : state) round.Tick();
 }
-BENCHMARK(BM_IngameTickOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IngameTickOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_IngameFrameOnGles2(benchmark::State& state) {
     std::string error;
@@ -91,6 +92,6 @@ void BM_IngameFrameOnGles2(benchmark::State& state) {
     Tavo::DeviceImageDriver::SetInstance(nullptr);
     driver.reset();
 }
-BENCHMARK(BM_IngameFrameOnGles2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IngameFrameOnGles2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace

@@ -1,17 +1,21 @@
 // bench-deps: tavo_reflection jsoncpp_lib
-// Our JSON reader beside jsoncpp on the same documents: a few small
-// configuration-sized texts and one generated document of several megabytes.
+// Our JSON reader (the tree builder and the in-place reader) beside jsoncpp and
+// RapidJSON (DOM and in-situ) on the same generated documents: configuration-
+// sized texts, records of 1 to 8 MB, and a megabyte nested 4 and 500 deep.
+// Both of ours, and RapidJSON in-situ, copy the text before each read (they
+// change it); the throughput counts the document's bytes.
 
 #include <benchmark/benchmark.h>
 #include <json/json.h>
+#include <rapidjson/document.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/reflection/JsonReader.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 
 namespace {
 
@@ -52,43 +56,71 @@ std::string StoreConfiguration() {
     return text + "]";
 }
 
-// Several megabytes of records: nested objects, arrays, escapes and numbers.
-std::string LargeDocument() {
+// One record of the large documents: nested objects, arrays, escapes and numbers.
+void AppendRecord(std::string& text, int i) {
+    text += "{\"id\":";
+    text += std::to_string(i);
+    text += ",\"uid\":\"player-";
+    text += std::to_string(i * 7919);
+    text += "\",\"score\":";
+    text += std::to_string(i * 1.25);
+    text += ",\"xp\":";
+    text += std::to_string(i * 100003LL);
+    text += ",\"name\":\"Gr\\u00fcn \\\"";
+    text += std::to_string(i);
+    text += "\\\" \\ud83d\\ude00\",\"flags\":[true,false,null],\"stats\":{\"games\":";
+    text += std::to_string(i % 500);
+    text += ",\"ratio\":0.";
+    text += std::to_string(i % 1000);
+    text += ",\"history\":[1,2,3,4,5,6,7,8]}}";
+}
+
+// Records up to about `bytes` bytes.
+std::string RecordsDocument(size_t bytes) {
     std::string text = "{\"records\":[";
-    for (int i = 0; i < 25000; ++i) {
+    for (int i = 0; text.size() < bytes; ++i) {
         if (i != 0) text += ',';
-        text += "{\"id\":";
-        text += std::to_string(i);
-        text += ",\"uid\":\"player-";
-        text += std::to_string(i * 7919);
-        text += "\",\"score\":";
-        text += std::to_string(i * 1.25);
-        text += ",\"xp\":";
-        text += std::to_string(i * 100003LL);
-        text += ",\"name\":\"Gr\\u00fcn \\\"";
-        text += std::to_string(i);
-        text += "\\\" \\ud83d\\ude00\",\"flags\":[true,false,null],\"stats\":{\"games\":";
-        text += std::to_string(i % 500);
-        text += ",\"ratio\":0.";
-        text += std::to_string(i % 1000);
-        text += ",\"history\":[1,2,3,4,5,6,7,8]}}";
+        AppendRecord(text, i);
     }
     text += "]}";
     return text;
 }
 
+// About `bytes` bytes of chains `depth` objects deep (the root array counts as
+// one level): each level holds a few members of its own and the next level.
+std::string NestedDocument(size_t bytes, int depth) {
+    std::string text = "[";
+    for (int chain = 0; text.size() < bytes; ++chain) {
+        if (chain != 0) text += ',';
+        for (int level = 1; level < depth; ++level) {
+            text += "{\"level\":" + std::to_string(level) + ",\"tag\":\"chain-" + std::to_string(chain) +
+                    "\",\"weight\":0." + std::to_string(level % 97) + ",\"next\":";
+        }
+        text += "null";
+        text.append(static_cast<size_t>(depth - 1), '}');
+    }
+    return text + "]";
+}
+
+constexpr size_t kMegabyte = 1024 * 1024;
+
 const std::vector<Document>& Documents() {
     static const std::vector<Document> documents = {
         {"request", RequestDescription()},
-        {"client_config", ClientConfiguration()},
+        {"2KB config", ClientConfiguration()},
         {"store_config", StoreConfiguration()},
-        {"large", LargeDocument()},
+        {"1MB", RecordsDocument(kMegabyte)},
+        {"2MB", RecordsDocument(2 * kMegabyte)},
+        {"4MB", RecordsDocument(4 * kMegabyte)},
+        {"8MB", RecordsDocument(8 * kMegabyte)},
+        {"1MB depth 4", NestedDocument(kMegabyte, 4)},
+        {"1MB depth 500", NestedDocument(kMegabyte, 500)},
     };
     return documents;
 }
 
 void SetCounters(benchmark::State& state, const Document& document) {
-    state.SetLabel(document.name);
+    state.SetLabel(std::string(document.name) + " (" + std::to_string(document.text.size()) + " bytes)");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(document.text.size()));
 }
 
@@ -141,8 +173,38 @@ void BM_JsonCppParse(benchmark::State& state) {
     SetCounters(state, document);
 }
 
-BENCHMARK(BM_TavoParse)->DenseRange(0, 3);
-BENCHMARK(BM_TavoParseInPlace)->DenseRange(0, 3);
-BENCHMARK(BM_JsonCppParse)->DenseRange(0, 3);
+// RapidJSON's tree, with comments allowed as ours are.
+void BM_RapidJsonDom(benchmark::State& state) {
+    const Document& document = Documents()[static_cast<size_t>(state.range(0))];
+    for (auto _ : state) {
+        rapidjson::Document tree;
+        tree.Parse<rapidjson::kParseCommentsFlag>(document.text.data(), document.text.size());
+        if (tree.HasParseError()) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(tree.IsObject());
+    }
+    SetCounters(state, document);
+}
+
+// RapidJSON decoding strings inside the text, from a fresh copy each round.
+void BM_RapidJsonInSitu(benchmark::State& state) {
+    const Document& document = Documents()[static_cast<size_t>(state.range(0))];
+    std::vector<char> text(document.text.size() + 1);
+    for (auto _ : state) {
+        std::memcpy(text.data(), document.text.data(), document.text.size());
+        text.back() = '\0';
+        rapidjson::Document tree;
+        tree.ParseInsitu<rapidjson::kParseCommentsFlag>(text.data());
+        if (tree.HasParseError()) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(tree.IsObject());
+    }
+    SetCounters(state, document);
+}
+
+constexpr int kDocumentCount = 9;
+BENCHMARK(BM_TavoParse)->DenseRange(0, kDocumentCount - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TavoParseInPlace)->DenseRange(0, kDocumentCount - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JsonCppParse)->DenseRange(0, kDocumentCount - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RapidJsonDom)->DenseRange(0, kDocumentCount - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RapidJsonInSitu)->DenseRange(0, kDocumentCount - 1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Particles updated and drawn per second for an effect of a few thousand live particles: the
 // update of one tick, and one draw into a graphics whose 3-D device records nothing (so the
 // cost is the effect's own: stepping, colours, placement and batching).
+// CPU time counts every thread of the process (driver and worker threads too).
 
 #include <benchmark/benchmark.h>
 
@@ -118,7 +119,7 @@ void BM_ParticleUpdate(benchmark::State& state)
     state.counters["particles"] = effect->CountParticles();
     state.counters["updated/s"] = benchmark::Counter(static_cast<double>(particles), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ParticleUpdate);
+BENCHMARK(BM_ParticleUpdate)->MeasureProcessCPUTime();
 
 void BM_ParticleDraw(benchmark::State& state)
 {
@@ -140,6 +141,6 @@ void BM_ParticleDraw(benchmark::State& state)
     state.counters["particles"] = effect->CountParticles();
     state.counters["drawn/s"] = benchmark::Counter(static_cast<double>(particles), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ParticleDraw);
+BENCHMARK(BM_ParticleDraw)->MeasureProcessCPUTime();
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "TavoAppFramework/core/Crc32.h"
 #include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/core/RtonStream.h"
-#include "TavoAppFramework/reflection/RtonWriter.h"
+#include "TavoAppFramework/reflection/rton/RtonWriter.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
 
 namespace {

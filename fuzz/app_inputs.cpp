@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/reflection/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/app/ContentDigestsListFilter.h"
 #include "game/app/EventsWebView.h"
 #include "game/app/OfflineLeaderboard.h"

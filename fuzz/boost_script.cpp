@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/reflection/JsonReader.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/support/DeletionHelperManager.h"
+#include "game/core/support/LogicDeletionHelper.h"
 #include "game/core/actions/ActionGraphBuilder.h"
 #include "game/core/actions/BoostV2InGame.h"
 #include "game/core/actions/BoostV2Logic.h"

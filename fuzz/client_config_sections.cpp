@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/Buffer.h"
-#include "TavoAppFramework/reflection/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/net/requests/ClientConfigSections.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "TavoAppFramework/reflection/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/screens/gameend/FeedItem.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

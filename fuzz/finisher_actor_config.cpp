@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "TavoAppFramework/reflection/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/resources/FinisherActorConfig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "TavoAppFramework/core/Buffer.h"
-#include "TavoAppFramework/reflection/JsonReader.h"
-#include "TavoAppFramework/reflection/JsonWriter.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonWriter.h"
 
 namespace {
 

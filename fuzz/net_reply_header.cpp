@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "TavoAppFramework/reflection/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/net/AccountDeletionTask.h"
 #include "game/net/ReplyHeader.h"
 

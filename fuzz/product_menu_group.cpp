@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "TavoAppFramework/reflection/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/features/store/ProductMenuGroup.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "TavoAppFramework/reflection/JsonReader.h"
-#include "TavoAppFramework/reflection/JsonWriter.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonWriter.h"
 #include "game/core/raregems/catalogue/RareGemCatalogue.h"
 #include "game/core/raregems/catalogue/RareGemConfig.h"
 

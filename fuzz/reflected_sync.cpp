@@ -10,18 +10,18 @@
 #include <vector>
 
 #include "TavoAppFramework/core/CurvedVal.h"
-#include "TavoAppFramework/reflection/CurvedValReflection.h"
-#include "TavoAppFramework/reflection/FrameworkTypes.h"
-#include "TavoAppFramework/reflection/MemberOffset.h"
-#include "TavoAppFramework/reflection/RClass.h"
-#include "TavoAppFramework/reflection/RCustomType.h"
-#include "TavoAppFramework/reflection/RReferenceType.h"
-#include "TavoAppFramework/reflection/RSimpleType.h"
-#include "TavoAppFramework/reflection/RSymbolDatabase.h"
-#include "TavoAppFramework/reflection/RVectorAccessor.h"
-#include "TavoAppFramework/reflection/RtonDocument.h"
-#include "TavoAppFramework/reflection/RtonWriter.h"
-#include "TavoAppFramework/reflection/SymbolBuilder.h"
+#include "TavoAppFramework/reflection/rton/RtonDocument.h"
+#include "TavoAppFramework/reflection/rton/RtonWriter.h"
+#include "TavoAppFramework/reflection/types/CurvedValReflection.h"
+#include "TavoAppFramework/reflection/types/FrameworkTypes.h"
+#include "TavoAppFramework/reflection/types/MemberOffset.h"
+#include "TavoAppFramework/reflection/types/RClass.h"
+#include "TavoAppFramework/reflection/types/RCustomType.h"
+#include "TavoAppFramework/reflection/types/RReferenceType.h"
+#include "TavoAppFramework/reflection/types/RSimpleType.h"
+#include "TavoAppFramework/reflection/types/RSymbolDatabase.h"
+#include "TavoAppFramework/reflection/types/RVectorAccessor.h"
+#include "TavoAppFramework/reflection/types/SymbolBuilder.h"
 
 namespace {
 

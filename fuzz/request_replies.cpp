@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/reflection/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/net/ReplyHeader.h"
 #include "game/net/requests/AccountTasks.h"
 #include "game/net/requests/AppleSignInTasks.h"

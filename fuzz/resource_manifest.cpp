@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "TavoAppFramework/files/BaseResource.h"
-#include "TavoAppFramework/reflection/RtDb.h"
-#include "TavoAppFramework/reflection/RtDbTable.h"
+#include "TavoAppFramework/reflection/runtime/RtDb.h"
+#include "TavoAppFramework/reflection/runtime/RtDbTable.h"
 #include "TavoAppFramework/resources/ResourceGroup.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
 

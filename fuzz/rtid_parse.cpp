@@ -2,10 +2,10 @@
 // Reads arbitrary text as a run-time id in both widths, prints what it got
 // and reads that back, against a database holding a few named objects.
 
-#include "TavoAppFramework/reflection/RtClass.h"
-#include "TavoAppFramework/reflection/RtDb.h"
-#include "TavoAppFramework/reflection/RtId.h"
-#include "TavoAppFramework/reflection/RtPooledString.h"
+#include "TavoAppFramework/reflection/runtime/RtClass.h"
+#include "TavoAppFramework/reflection/runtime/RtDb.h"
+#include "TavoAppFramework/reflection/runtime/RtId.h"
+#include "TavoAppFramework/reflection/runtime/RtPooledString.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "TavoAppFramework/reflection/RtonDocument.h"
-#include "TavoAppFramework/reflection/RtonTypeCodes.h"
+#include "TavoAppFramework/reflection/rton/RtonDocument.h"
+#include "TavoAppFramework/reflection/rton/RtonTypeCodes.h"
 
 namespace {
 

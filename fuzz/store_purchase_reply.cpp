@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/reflection/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/InternalPurchaseGateway.h"
 #include "game/features/store/ProductCatalogue.h"

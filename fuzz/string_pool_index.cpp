@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/reflection/StringPoolIndex.h"
+#include "TavoAppFramework/reflection/data/StringPoolIndex.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,7 +3,7 @@
 // must be safe to walk and query, and must survive being written and read back.
 
 #include "TavoAppFramework/core/Buffer.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/reflection/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/data/CommonDataCache.h"
 #include "game/data/sync/ConnectedDataManager.h"
 #include "game/data/sync/ForcedUpdateUrl.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
-#include "TavoAppFramework/reflection/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/screens/common/ToasterManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "TavoAppFramework/reflection/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/net/ReplyHeader.h"
 #include "game/net/requests/TournamentReplies.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 
 #include <cstdint>
 #include <memory>

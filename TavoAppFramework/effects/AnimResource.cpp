@@ -10,8 +10,8 @@
 #include "TavoAppFramework/files/FileDriver.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
-#include "TavoAppFramework/reflection/RtDb.h"
-#include "TavoAppFramework/reflection/RtStrongPtr.h"
+#include "TavoAppFramework/reflection/runtime/RtDb.h"
+#include "TavoAppFramework/reflection/runtime/RtStrongPtr.h"
 #include "TavoAppFramework/resources/ResourceInfoTypes.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
 

@@ -9,8 +9,8 @@
 #include "TavoAppFramework/core/PathUtils.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
-#include "TavoAppFramework/reflection/RtDb.h"
-#include "TavoAppFramework/reflection/RtStrongPtr.h"
+#include "TavoAppFramework/reflection/runtime/RtDb.h"
+#include "TavoAppFramework/reflection/runtime/RtStrongPtr.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
 
 namespace Tavo {

@@ -1,7 +1,7 @@
 #include "TavoAppFramework/files/BaseResource.h"
 
-#include "TavoAppFramework/reflection/ResourceInfoClass.h"
-#include "TavoAppFramework/reflection/RtProtocol.h"
+#include "TavoAppFramework/reflection/runtime/ResourceInfoClass.h"
+#include "TavoAppFramework/reflection/runtime/RtProtocol.h"
 
 namespace Tavo {
 

@@ -17,9 +17,9 @@
 #include <cstdint>
 #include <string>
 
-#include "TavoAppFramework/reflection/RtClass.h"
-#include "TavoAppFramework/reflection/RtId.h"
-#include "TavoAppFramework/reflection/RtObject.h"
+#include "TavoAppFramework/reflection/runtime/RtClass.h"
+#include "TavoAppFramework/reflection/runtime/RtId.h"
+#include "TavoAppFramework/reflection/runtime/RtObject.h"
 
 namespace Tavo {
 

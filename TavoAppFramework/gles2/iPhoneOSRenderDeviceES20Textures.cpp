@@ -10,7 +10,7 @@
 #include "TavoAppFramework/gles2/iPhoneOSRenderDeviceES20.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
-#include "TavoAppFramework/reflection/RtDb.h"
+#include "TavoAppFramework/reflection/runtime/RtDb.h"
 
 namespace Tavo {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <tuple>
+#include <utility>
 
 #include "TavoAppFramework/core/NumberFormat.h"
 #include "TavoAppFramework/core/PathUtils.h"
@@ -30,7 +31,7 @@ std::shared_ptr<Image> FontDataDecodeImage(const std::string& path) {
     if (!decoded || !decoded->GetPixels())
         return nullptr;
     auto image = std::make_shared<MemoryImage>();
-    if (!image->SetPixels(decoded->GetPixels(), decoded->GetWidth(), decoded->GetHeight(), true))
+    if (!image->AdoptPixels(std::move(decoded->mPixels), decoded->GetWidth(), decoded->GetHeight(), true))
         return nullptr;
     image->mFilePath = path;
     return image;

@@ -6,9 +6,9 @@
 #include "TavoAppFramework/graphics/ImageHost.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
 #include "TavoAppFramework/graphics/RenderDevice3D.h"
-#include "TavoAppFramework/reflection/ImageReflection.h"
-#include "TavoAppFramework/reflection/RtSerialCommand.h"
-#include "TavoAppFramework/reflection/RtonWriter.h"
+#include "TavoAppFramework/reflection/rton/RtonWriter.h"
+#include "TavoAppFramework/reflection/runtime/RtSerialCommand.h"
+#include "TavoAppFramework/reflection/types/ImageReflection.h"
 
 namespace Tavo {
 

@@ -19,7 +19,7 @@
 
 #include "TavoAppFramework/files/BaseResource.h"
 #include "TavoAppFramework/graphics/Rect.h"
-#include "TavoAppFramework/reflection/RtId.h"
+#include "TavoAppFramework/reflection/runtime/RtId.h"
 
 namespace Tavo {
 

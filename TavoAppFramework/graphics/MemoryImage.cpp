@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "TavoAppFramework/graphics/RenderDevice3D.h"
-#include "TavoAppFramework/reflection/RtDb.h"
+#include "TavoAppFramework/reflection/runtime/RtDb.h"
 
 namespace Tavo {
 
@@ -251,11 +251,29 @@ bool MemoryImage::SetPixels(const std::uint32_t* pixels, int width, int height, 
     const std::size_t count = PixelCount();
     if (count != 0)
         std::memcpy(mPixels.get(), pixels, count * sizeof(std::uint32_t));
-    mPixels[count] = kGuardWord;
+    PixelsReplaced(commit);
+    return true;
+}
+
+bool MemoryImage::AdoptPixels(std::unique_ptr<std::uint32_t[]> pixels, int width, int height, bool commit)
+{
+    if (pixels == nullptr || !IsValidSize(width, height))
+        return false;
+    mColorIndices.reset();
+    mColorTable.reset();
+    mWidth = width;
+    mHeight = height;
+    mPixels = std::move(pixels);
+    PixelsReplaced(commit);
+    return true;
+}
+
+void MemoryImage::PixelsReplaced(bool commit)
+{
+    mPixels[PixelCount()] = kGuardWord;
     PixelsChanged();
     if (commit)
         CommitPixels();
-    return true;
 }
 
 bool MemoryImage::SetPalettizedPixels(const std::uint32_t* colorTable, const std::uint8_t* indices, int width,

@@ -87,6 +87,11 @@ public:
     // Copies width x height pixels in. Passing the image's own array does
     // nothing. False (image unchanged) for a refused size or null pixels.
     virtual bool SetPixels(const std::uint32_t* pixels, int width, int height, bool commit);
+    // The same without a copy: the image takes the array over. It holds
+    // width x height words and room for the guard word after them (as a
+    // decoded picture's array does). False (image unchanged) for a refused
+    // size or a null array.
+    bool AdoptPixels(std::unique_ptr<std::uint32_t[]> pixels, int width, int height, bool commit);
     // A blank picture of the size; its pixels (zeros) appear on the first
     // GetPixels. False (image unchanged) for a refused size.
     virtual bool Create(int width, int height);
@@ -186,6 +191,8 @@ protected:
 
 private:
     void RecomputeTransparencyFlags();
+    // After new pixels: the guard word, the change count, the commit.
+    void PixelsReplaced(bool commit);
     // The picture of the parent atlas sheet, copied into pixels; false when
     // there is no usable parent.
     bool CopyFromAtlasParent(std::uint32_t* pixels);

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "TavoAppFramework/core/StringUtils.h"
-#include "TavoAppFramework/reflection/StructuredDataDigest.h"
+#include "TavoAppFramework/reflection/json/StructuredDataDigest.h"
 
 namespace Tavo {
 

@@ -7,7 +7,7 @@
 #include "TavoAppFramework/graphics/ImageFont.h"
 #include "TavoAppFramework/graphics/RenderEffectDefinition.h"
 #include "TavoAppFramework/graphics/SysFont.h"
-#include "TavoAppFramework/reflection/ResourceInfoClass.h"
+#include "TavoAppFramework/reflection/runtime/ResourceInfoClass.h"
 #include "TavoAppFramework/resources/ResourceInfoTypes.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
 #include "TavoAppFramework/resources/ResourceObjects.h"

@@ -1,5 +1,7 @@
 #include "TavoAppFramework/resources/ImageResourceServices.h"
 
+#include <utility>
+
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
@@ -72,8 +74,9 @@ BaseResource* ImageResourceServices::DecodeImageFile(const std::string& path, in
     if (!keepPixels)
         image->mFlags |= kImageFlag_NotKept;
     image->mFilePath = path;
-    if (!image->ToMemoryImage()->SetPixels(picture->GetPixels(), picture->GetWidth(), picture->GetHeight(),
-                                           passThrough != 0)) {
+    // The decoded array becomes the image's own: no copy.
+    if (!image->ToMemoryImage()->AdoptPixels(std::move(picture->mPixels), picture->GetWidth(), picture->GetHeight(),
+                                             passThrough != 0)) {
         RtObject::Destroy(image);
         return nullptr;
     }

@@ -3,8 +3,8 @@
 #include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/files/BaseResource.h"
-#include "TavoAppFramework/reflection/RtDb.h"
-#include "TavoAppFramework/reflection/RtDbTable.h"
+#include "TavoAppFramework/reflection/runtime/RtDb.h"
+#include "TavoAppFramework/reflection/runtime/RtDbTable.h"
 #include "TavoAppFramework/resources/ResourceInfoTypes.h"
 #include "TavoAppFramework/resources/ResourceObjects.h"
 

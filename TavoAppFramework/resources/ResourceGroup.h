@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/reflection/RtClass.h"
-#include "TavoAppFramework/reflection/RtId.h"
-#include "TavoAppFramework/reflection/RtObject.h"
+#include "TavoAppFramework/reflection/runtime/RtClass.h"
+#include "TavoAppFramework/reflection/runtime/RtId.h"
+#include "TavoAppFramework/reflection/runtime/RtObject.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
 
 namespace Tavo {

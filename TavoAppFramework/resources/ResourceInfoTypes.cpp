@@ -6,9 +6,9 @@
 
 #include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/files/BaseResource.h"
-#include "TavoAppFramework/reflection/RtDb.h"
-#include "TavoAppFramework/reflection/RtDbTable.h"
-#include "TavoAppFramework/reflection/RtonDocument.h"
+#include "TavoAppFramework/reflection/rton/RtonDocument.h"
+#include "TavoAppFramework/reflection/runtime/RtDb.h"
+#include "TavoAppFramework/reflection/runtime/RtDbTable.h"
 #include "TavoAppFramework/resources/ResourceGroup.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
 #include "TavoAppFramework/resources/ResourceObjects.h"

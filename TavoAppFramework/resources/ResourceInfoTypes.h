@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "TavoAppFramework/reflection/ResourceInfoClass.h"
+#include "TavoAppFramework/reflection/runtime/ResourceInfoClass.h"
 #include "TavoAppFramework/resources/ResourceSeams.h"
 
 namespace Tavo {

@@ -27,9 +27,9 @@
 #include <utility>
 #include <vector>
 
-#include "TavoAppFramework/reflection/ResourceInfoClass.h"
-#include "TavoAppFramework/reflection/RtId.h"
-#include "TavoAppFramework/reflection/RtStrongPtr.h"
+#include "TavoAppFramework/reflection/runtime/ResourceInfoClass.h"
+#include "TavoAppFramework/reflection/runtime/RtId.h"
+#include "TavoAppFramework/reflection/runtime/RtStrongPtr.h"
 #include "TavoAppFramework/resources/ResourceSeams.h"
 
 namespace Tavo {

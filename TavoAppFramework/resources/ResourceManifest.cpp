@@ -7,9 +7,9 @@
 #include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/core/PathUtils.h"
 #include "TavoAppFramework/core/StringUtils.h"
-#include "TavoAppFramework/reflection/RtDb.h"
-#include "TavoAppFramework/reflection/RtDbTable.h"
-#include "TavoAppFramework/reflection/RtonDocument.h"
+#include "TavoAppFramework/reflection/rton/RtonDocument.h"
+#include "TavoAppFramework/reflection/runtime/RtDb.h"
+#include "TavoAppFramework/reflection/runtime/RtDbTable.h"
 #include "TavoAppFramework/resources/ResourceGroup.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
 

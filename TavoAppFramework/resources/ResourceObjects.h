@@ -3,7 +3,7 @@
 // Small helpers the resource code shares for reaching objects in the
 // database without side effects.
 
-#include "TavoAppFramework/reflection/RtId.h"
+#include "TavoAppFramework/reflection/runtime/RtId.h"
 
 namespace Tavo {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/reflection/RtId.h"
+#include "TavoAppFramework/reflection/runtime/RtId.h"
 
 namespace Tavo {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 
 namespace Tavo {
 

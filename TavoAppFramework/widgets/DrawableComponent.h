@@ -11,7 +11,7 @@
 #include "TavoAppFramework/graphics/Color.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/Rect.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 
 namespace Tavo {
 

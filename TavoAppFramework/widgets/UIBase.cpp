@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "TavoAppFramework/reflection/RtDb.h"
-#include "TavoAppFramework/reflection/RtObject.h"
+#include "TavoAppFramework/reflection/runtime/RtDb.h"
+#include "TavoAppFramework/reflection/runtime/RtObject.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
 
 namespace Tavo {

@@ -8,7 +8,7 @@
 
 #include "TavoAppFramework/graphics/Color.h"
 #include "TavoAppFramework/graphics/Rect.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/widgets/Widget.h"
 
 namespace Tavo {

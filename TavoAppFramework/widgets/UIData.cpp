@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "TavoAppFramework/reflection/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 
 namespace Tavo {
 

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "TavoAppFramework/core/FileStore.h"
-#include "TavoAppFramework/reflection/JsonReader.h"
-#include "TavoAppFramework/reflection/JsonWriter.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonWriter.h"
 #include "TavoAppFramework/widgets/WebImage.h"
 
 namespace Tavo {

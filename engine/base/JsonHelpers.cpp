@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "TavoAppFramework/reflection/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "engine/base/Data.h"
 
 namespace cocos2d {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 
 namespace cocos2d {
 

@@ -5,7 +5,7 @@
 
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/net/AsyncTaskManager.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/URLManager.h"

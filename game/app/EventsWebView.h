@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/app/AppGameSeams.h"
 
 namespace Tavo {

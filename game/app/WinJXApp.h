@@ -13,7 +13,7 @@
 #include "TavoAppFramework/app/TavoURL.h"
 #include "TavoAppFramework/core/Event.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/app/AppGameSeams.h"
 #include "game/app/DeviceIdentity.h"
 #include "game/app/GameStates.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/data/DataFileStore.h"
 
 namespace Tavo {

@@ -8,7 +8,7 @@
 #include "TavoAppFramework/core/HexFormat.h"
 #include "TavoAppFramework/core/SHA256.h"
 #include "TavoAppFramework/files/FileDriver.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 
 namespace Tavo {
 

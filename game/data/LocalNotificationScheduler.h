@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/data/PlatformServices.h"
 
 namespace Tavo {

@@ -1,7 +1,7 @@
 #include "game/data/LocaleProvider.h"
 
 #include "TavoAppFramework/core/StringUtils.h"
-#include "TavoAppFramework/reflection/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 
 namespace Tavo {
 

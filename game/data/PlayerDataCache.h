@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/core/raregems/catalogue/RareGemCatalogue.h"
 #include "game/data/DataFileStore.h"
 #include "game/data/PlayerRecord.h"

@@ -4,7 +4,7 @@
 
 #include "SessionSalt.h"
 #include "TavoAppFramework/core/SHA256.h"
-#include "TavoAppFramework/reflection/Base64.h"
+#include "TavoAppFramework/reflection/data/Base64.h"
 
 namespace Tavo {
 

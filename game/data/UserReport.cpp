@@ -6,7 +6,7 @@
 #include "TavoAppFramework/core/HexFormat.h"
 #include "TavoAppFramework/core/MD5.h"
 #include "TavoAppFramework/core/StringUtils.h"
-#include "TavoAppFramework/reflection/JsonWriter.h"
+#include "TavoAppFramework/reflection/json/JsonWriter.h"
 #include "game/data/CommonDataCache.h"
 #include "game/data/DataFileStore.h"
 #include "game/data/GameRoundStats.h"

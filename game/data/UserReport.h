@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/core/replay/GameSessionReport.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/RareGemInventory.h"

@@ -8,7 +8,7 @@
 #include "TavoAppFramework/app/TavoURL.h"
 #include "TavoAppFramework/core/SHA256.h"
 #include "TavoAppFramework/core/StringUtils.h"
-#include "TavoAppFramework/reflection/Base64.h"
+#include "TavoAppFramework/reflection/data/Base64.h"
 #include "game/net/MetricsStateFile.h"
 #include "game/net/NetLog.h"
 #include "game/net/NetworkServiceManager.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "TavoAppFramework/app/MetricsReport.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/net/NetworkServiceListener.h"
 
 namespace Tavo {

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "TavoAppFramework/app/MetricsReport.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 
 namespace Tavo {
 

@@ -8,9 +8,9 @@
 #include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
-#include "TavoAppFramework/reflection/JsonReader.h"
-#include "TavoAppFramework/reflection/JsonSchemaValidator.h"
-#include "TavoAppFramework/reflection/JsonWriter.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonSchemaValidator.h"
+#include "TavoAppFramework/reflection/json/JsonWriter.h"
 #include "game/net/AsyncTaskManager.h"
 #include "game/net/ResumableRequestInfo.h"
 

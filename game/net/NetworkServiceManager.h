@@ -22,7 +22,7 @@
 
 #include "TavoAppFramework/app/HttpDriver.h"
 #include "TavoAppFramework/core/Buffer.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/net/NetworkServiceListener.h"
 
 namespace Tavo {

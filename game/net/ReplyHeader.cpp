@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/net/NetLog.h"
 #include "game/net/RequestEnvironment.h"
 

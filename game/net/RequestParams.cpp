@@ -5,7 +5,7 @@
 #include "NetSalts.h"
 #include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/core/MD5.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/net/RequestEnvironment.h"
 
 namespace Tavo {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/net/AsyncTaskManager.h"
 
 namespace Tavo {

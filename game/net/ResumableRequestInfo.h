@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 
 namespace Tavo {
 

@@ -1,7 +1,7 @@
 #include "platform/linux/LocalNotifications.h"
 
-#include "TavoAppFramework/reflection/JsonWriter.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
+#include "TavoAppFramework/reflection/json/JsonWriter.h"
 #include "platform/linux/PrivateFile.h"
 
 namespace Tavo {

@@ -13,7 +13,7 @@
 #include "TavoAppFramework/effects/AnimFileWriter.h"
 #include "TavoAppFramework/effects/EffectFileWriter.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
-#include "TavoAppFramework/reflection/RtonWriter.h"
+#include "TavoAppFramework/reflection/rton/RtonWriter.h"
 #include "engine/platform/AssetPathResolver.h"
 #include "tools/assets/GemArt.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "TavoAppFramework/core/FileStore.h"
-#include "TavoAppFramework/reflection/JsonWriter.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
+#include "TavoAppFramework/reflection/json/JsonWriter.h"
 #include "tools/layouts/LayoutModel.h"
 
 namespace {

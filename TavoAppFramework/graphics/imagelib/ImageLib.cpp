@@ -1,5 +1,6 @@
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstring>
@@ -73,12 +74,21 @@ std::unique_ptr<Image> MergeAlpha(std::unique_ptr<Image> color, std::unique_ptr<
 
 std::unique_ptr<Image> Image::Create(std::int32_t width, std::int32_t height)
 {
+    std::unique_ptr<Image> image = CreateUnset(width, height);
+    if (image != nullptr)
+        std::fill_n(image->mPixels.get(), image->GetPixelCount() + 1, 0u);
+    return image;
+}
+
+std::unique_ptr<Image> Image::CreateUnset(std::int32_t width, std::int32_t height)
+{
     if (!IsAcceptableSize(width, height))
         return nullptr;
     auto image = std::make_unique<Image>();
     image->mWidth = width;
     image->mHeight = height;
-    image->mPixels.reset(new std::uint32_t[image->GetPixelCount() + 1]());
+    image->mPixels.reset(new std::uint32_t[image->GetPixelCount() + 1]);
+    image->mPixels[image->GetPixelCount()] = 0;
     return image;
 }
 

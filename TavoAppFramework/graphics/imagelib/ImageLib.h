@@ -44,6 +44,8 @@ public:
 
     // A picture of the size with every pixel 0; null for a refused size.
     static std::unique_ptr<Image> Create(std::int32_t width, std::int32_t height);
+    // The same with the pixels left unset, for a decoder that writes every one.
+    static std::unique_ptr<Image> CreateUnset(std::int32_t width, std::int32_t height);
 
     std::int32_t GetWidth() const { return mWidth; }
     std::int32_t GetHeight() const { return mHeight; }

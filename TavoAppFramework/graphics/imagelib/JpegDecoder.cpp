@@ -4,6 +4,8 @@
 // running; the phase helpers hold only plain values so no destructor is
 // skipped. Warnings are not printed.
 
+#include <algorithm>
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
@@ -47,6 +49,19 @@ void JpegLimitScans(j_common_ptr cinfo)
 // Working memory libjpeg may take for one picture.
 constexpr long kJpegMaxMemory = 768L * 1024 * 1024;
 
+// Colour pictures are written by libjpeg-turbo straight into the 32-bit
+// pixels (0xAARRGGBB words, alpha 0xFF): the word's bytes in memory order.
+#if defined(JCS_EXTENSIONS)
+constexpr bool kJpegWritesPixels = true;
+constexpr J_COLOR_SPACE kJpegPixelSpace = std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+#else
+constexpr bool kJpegWritesPixels = false;
+constexpr J_COLOR_SPACE kJpegPixelSpace = JCS_RGB;
+#endif
+
+// Rows asked of libjpeg at a time.
+constexpr int kJpegRowsPerRead = 16;
+
 // Header and output set-up; false on any decoder error or an unsupported
 // picture (only 1 and 3 components are read).
 bool JpegHeaderPhase(jpeg_decompress_struct* cinfo, JpegErrorManager* errors, const std::uint8_t* data,
@@ -58,14 +73,35 @@ bool JpegHeaderPhase(jpeg_decompress_struct* cinfo, JpegErrorManager* errors, co
     if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK)
         return false;
     if (cinfo->num_components == 3)
-        cinfo->out_color_space = JCS_RGB;
+        cinfo->out_color_space = kJpegWritesPixels ? kJpegPixelSpace : JCS_RGB;
     else if (cinfo->num_components == 1)
         cinfo->out_color_space = JCS_GRAYSCALE;
     else
         return false;
     jpeg_calc_output_dimensions(cinfo);
     return IsAcceptableSize(cinfo->output_width, cinfo->output_height) &&
-           (cinfo->output_components == 1 || cinfo->output_components == 3);
+           (cinfo->output_components == 1 || cinfo->output_components == 3 ||
+            (kJpegWritesPixels && cinfo->output_components == 4));
+}
+
+// Colour pictures in the pixel layout: rows go straight into the picture.
+bool JpegScanIntoPixels(jpeg_decompress_struct* cinfo, JpegErrorManager* errors, std::uint32_t* pixels)
+{
+    if (setjmp(errors->mJump))
+        return false;
+    jpeg_start_decompress(cinfo);
+    const std::size_t width = cinfo->output_width;
+    while (cinfo->output_scanline < cinfo->output_height) {
+        JSAMPROW rows[kJpegRowsPerRead];
+        const JDIMENSION first = cinfo->output_scanline;
+        const JDIMENSION count = std::min<JDIMENSION>(kJpegRowsPerRead, cinfo->output_height - first);
+        for (JDIMENSION i = 0; i < count; ++i)
+            rows[i] = reinterpret_cast<JSAMPROW>(pixels + (first + i) * width);
+        if (jpeg_read_scanlines(cinfo, rows, count) == 0)
+            return false;
+    }
+    jpeg_finish_decompress(cinfo);
+    return true;
 }
 
 bool JpegScanPhase(jpeg_decompress_struct* cinfo, JpegErrorManager* errors, std::uint8_t* line, std::uint32_t* pixels)
@@ -114,11 +150,18 @@ std::unique_ptr<Image> DecodeJPEG(const std::uint8_t* data, std::size_t size)
 
     std::unique_ptr<Image> image;
     if (JpegHeaderPhase(&cinfo, &errors, data, size)) {
-        image = Image::Create(static_cast<std::int32_t>(cinfo.output_width),
-                              static_cast<std::int32_t>(cinfo.output_height));
+        // Every pixel is written before the picture is handed out.
+        image = Image::CreateUnset(static_cast<std::int32_t>(cinfo.output_width),
+                                   static_cast<std::int32_t>(cinfo.output_height));
         if (image != nullptr) {
-            std::vector<std::uint8_t> line(static_cast<std::size_t>(cinfo.output_width) * 3 + 16);
-            if (!JpegScanPhase(&cinfo, &errors, line.data(), image->GetPixels()))
+            bool ok;
+            if (cinfo.output_components == 4) {
+                ok = JpegScanIntoPixels(&cinfo, &errors, image->GetPixels());
+            } else {
+                std::vector<std::uint8_t> line(static_cast<std::size_t>(cinfo.output_width) * 3 + 16);
+                ok = JpegScanPhase(&cinfo, &errors, line.data(), image->GetPixels());
+            }
+            if (!ok)
                 image.reset();
         }
     }

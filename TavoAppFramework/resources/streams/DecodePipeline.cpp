@@ -443,10 +443,24 @@ void DecodeSink::Deliver(uint32_t units)
         Finish(true);
 }
 
+void IPipeSegment::WaitForWork(uint32_t)
+{
+    sched_yield();
+}
+
+void DecodeSink::WaitForWork(uint32_t milliseconds)
+{
+    // Blocks come through the upstream's output queue; its end and its stop
+    // wake that queue too. A pump that consumed something may have more to do.
+    if (!mFinished && mStalled)
+        mUpstream.GetOutputQueue().Wait(milliseconds);
+}
+
 void DecodeSink::Pump()
 {
     if (mFinished)
         return;
+    mStalled = true;
     BlockQueue& output = mUpstream.GetOutputQueue();
     // 1. Fill the current block up to at least one unit.
     if (mCurrent == nullptr)
@@ -471,6 +485,7 @@ void DecodeSink::Pump()
         const uint32_t available = mCurrent->Unread() / mUnitSize;
         const uint32_t n = std::min(mUnitsToConsume - mUnitsDone, available);
         if (n > 0) {
+            mStalled = false;
             if (mUnitsDone < mUnitsToDeliver) {
                 Deliver(std::min(mUnitsToDeliver - mUnitsDone, n));
                 if (mFinished)
@@ -551,6 +566,12 @@ void Pipeline::PumpAll()
 {
     for (auto& segment : mSegments)
         segment->Pump();
+}
+
+void Pipeline::WaitForWork(uint32_t milliseconds)
+{
+    if (!mSegments.empty())
+        mSegments.back()->WaitForWork(milliseconds);
 }
 
 void Pipeline::StopAll()

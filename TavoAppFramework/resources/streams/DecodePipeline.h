@@ -107,6 +107,10 @@ public:
     virtual void Pump() = 0;
     virtual bool IsFinished() = 0;
     virtual bool HasFailed() = 0;
+    // Lets the thread that pumps the segment sleep until it may have work (a
+    // block arrived, the upstream ended or was stopped), at most `milliseconds`.
+    // The default gives the processor up once.
+    virtual void WaitForWork(uint32_t milliseconds);
 };
 
 class IDataSource : public IPipeSegment {
@@ -246,6 +250,7 @@ public:
     void Pump() override;
     bool IsFinished() override { return mFinished; }
     bool HasFailed() override { return mFailed; }
+    void WaitForWork(uint32_t milliseconds) override;
 
 private:
     void LoadTexture();
@@ -268,6 +273,8 @@ private:
     uint32_t mUnitSize = 0;
     bool mFinished = false;
     bool mFailed = false;
+    // The last pump consumed nothing: only a new block can help.
+    bool mStalled = false;
 };
 
 // Copies the source's bytes into a destination buffer on its own thread.
@@ -300,6 +307,8 @@ public:
     void Add(std::unique_ptr<IPipeSegment> segment) { mSegments.push_back(std::move(segment)); }
     void StartAll();
     void PumpAll();
+    // Sleeps until the last segment may have work (see IPipeSegment::WaitForWork).
+    void WaitForWork(uint32_t milliseconds);
     void StopAll();
     bool IsFinished();
     bool HasFailed();

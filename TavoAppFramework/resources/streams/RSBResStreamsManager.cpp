@@ -13,6 +13,10 @@ namespace Tavo {
 
 namespace {
 
+// The longest a forced load sleeps between pumps when no block arrives; every
+// block, the end of a segment and a stop wake it sooner.
+constexpr uint32_t kForceLoadWaitMs = 10;
+
 uint32_t RsbMgrBytesPerRow(uint32_t format, uint32_t width)
 {
     return BaseResStreamsDriver::BytesPerPixel(format) * width;
@@ -508,8 +512,14 @@ bool RSBResStreamsManager::ForceLoadGroup(uint32_t id, const char* reason)
             return false;
         }
         Update();
-        if (std::this_thread::get_id() == mMainThread)
-            sched_yield();
+        // The main thread pumps the pipeline: it sleeps until a block arrives
+        // rather than spinning while the reading and inflating threads work.
+        if (std::this_thread::get_id() == mMainThread) {
+            if (mPipeline != nullptr)
+                mPipeline->WaitForWork(kForceLoadWaitMs);
+            else
+                sched_yield();
+        }
     }
     return IsGroupLoaded(id);
 }

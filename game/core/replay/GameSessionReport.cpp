@@ -5,7 +5,7 @@
 
 #include "RequestSalt.h"
 #include "TavoAppFramework/core/MD5.h"
-#include "TavoAppFramework/reflection/JsonWriter.h"
+#include "TavoAppFramework/reflection/json/JsonWriter.h"
 #include "game/core/support/GemColors.h"
 
 namespace Tavo {

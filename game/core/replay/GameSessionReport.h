@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/core/replay/GameSessionStats.h"
 
 namespace Tavo {

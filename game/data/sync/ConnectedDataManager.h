@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/data/sync/ForcedUpdateUrl.h"
 #include "game/data/sync/IConnectedDataManager.h"
 #include "game/data/sync/SyncSeams.h"

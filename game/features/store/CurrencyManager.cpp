@@ -1,6 +1,6 @@
 #include "game/features/store/CurrencyManager.h"
 
-#include "TavoAppFramework/reflection/LeadingNumber.h"
+#include "TavoAppFramework/reflection/types/LeadingNumber.h"
 
 namespace Tavo {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "game/features/store/CurrencyAccount.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 
 namespace Tavo {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 
 namespace Tavo {
 

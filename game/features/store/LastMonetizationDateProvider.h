@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/net/AdvertTargeting.h"
 
 namespace Tavo {

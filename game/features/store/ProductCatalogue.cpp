@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "TavoAppFramework/reflection/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 
 namespace Tavo {
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/net/requests/VXGetProductListTask.h"
 
 namespace Tavo {

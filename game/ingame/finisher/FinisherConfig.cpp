@@ -7,10 +7,10 @@
 #include <cstdlib>
 
 #include "TavoAppFramework/core/MD5.h"
-#include "TavoAppFramework/reflection/JsonReader.h"
-#include "TavoAppFramework/reflection/JsonWriter.h"
-#include "TavoAppFramework/reflection/LeadingNumber.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonWriter.h"
+#include "TavoAppFramework/reflection/types/LeadingNumber.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/random/KruspRandom.h"
 

@@ -2,7 +2,7 @@
 
 #include "TavoAppFramework/graphics/Font.h"
 #include "TavoAppFramework/graphics/Image.h"
-#include "TavoAppFramework/reflection/RtDb.h"
+#include "TavoAppFramework/reflection/runtime/RtDb.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
 #include "TavoAppFramework/widgets/UIImage.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/net/requests/VXRequestTask.h"
 
 namespace Tavo {

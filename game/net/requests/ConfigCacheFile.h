@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <string>
 
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 
 namespace Tavo {
 

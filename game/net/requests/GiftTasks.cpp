@@ -1,6 +1,6 @@
 #include "game/net/requests/GiftTasks.h"
 
-#include "TavoAppFramework/reflection/JsonWriter.h"
+#include "TavoAppFramework/reflection/json/JsonWriter.h"
 #include "game/net/ReplyHeader.h"
 #include "game/net/requests/ReplyValues.h"
 

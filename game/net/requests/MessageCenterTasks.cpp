@@ -1,6 +1,6 @@
 #include "game/net/requests/MessageCenterTasks.h"
 
-#include "TavoAppFramework/reflection/JsonWriter.h"
+#include "TavoAppFramework/reflection/json/JsonWriter.h"
 #include "game/net/ReplyHeader.h"
 
 namespace Tavo {

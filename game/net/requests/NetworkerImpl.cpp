@@ -1,6 +1,6 @@
 #include "game/net/requests/NetworkerImpl.h"
 
-#include "TavoAppFramework/reflection/JsonWriter.h"
+#include "TavoAppFramework/reflection/json/JsonWriter.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/RequestEnvironment.h"
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/net/DataTask.h"
 
 namespace Tavo {

@@ -1,6 +1,6 @@
 #include "game/net/requests/VXGetClientConfigTask.h"
 
-#include "TavoAppFramework/reflection/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/net/ReplyHeader.h"
 #include "game/net/requests/ClientConfigSections.h"
 #include "game/net/requests/ConfigCacheFile.h"

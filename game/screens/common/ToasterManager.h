@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/screens/common/ToasterViews.h"
 
 namespace Tavo {

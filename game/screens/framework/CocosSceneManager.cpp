@@ -28,20 +28,15 @@ void SetEngineEventsEnabled(bool enabled)
 
 } // namespace
 
-void SendScreenMessage(int id, void* payload)
-{
-    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) dispatcher->Send(id, payload);
-}
-
-void PostScreenMessage(int id)
-{
-    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) dispatcher->Post(id);
-}
-
 CocosSceneManager* CocosSceneManager::GetInstance()
 {
     if (!g_sceneManager) new CocosSceneManager();
     return g_sceneManager;
+}
+
+ICocosViewHost& ICocosViewHost::Get()
+{
+    return *CocosSceneManager::GetInstance();
 }
 
 void CocosSceneManager::DestroyInstance()
@@ -171,6 +166,11 @@ int CocosSceneManager::GetDepthValue(const std::string& zDepthName)
 void CocosSceneManager::AddNodeToScene(cocos2d::Node* node, const std::string& zDepthName)
 {
     if (node && m_sceneRoot) m_sceneRoot->addChild(node, GetDepthValue(zDepthName));
+}
+
+void CocosSceneManager::SortSceneNodes()
+{
+    if (m_sceneRoot) m_sceneRoot->sortAllChildren();
 }
 
 const std::string& CocosSceneManager::LoaderName() const

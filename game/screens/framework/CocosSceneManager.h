@@ -11,38 +11,14 @@
 #include "TavoAppFramework/widgets/UIDialog.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/CocosViewData.h"
+#include "game/screens/framework/ICocosViewHost.h"
+#include "game/screens/framework/ScreenMessages.h"
 
 namespace cocos2d {
 class EventListenerCustom;
 class Node;
 class Scene;
 } // namespace cocos2d
-
-// Numbered messages of the screen framework (payload of 54..61: the view's name as a C string).
-namespace ScreenMessage {
-constexpr int kPopScene = 2;
-constexpr int kLoaderAppeared = 4;
-constexpr int kLoaderJobsDone = 5;
-constexpr int kSceneShown = 54;
-constexpr int kSceneClosed = 55;
-constexpr int kPopupShown = 56;
-constexpr int kPopupClosed = 57;
-constexpr int kPopupClosedUnhandled = 58;
-constexpr int kPopupAttached = 59;
-constexpr int kSceneAttached = 60;
-constexpr int kSceneHiding = 61;
-constexpr int kTouchBegan = 76;
-constexpr int kCurrencyPanelFocus = 81;
-constexpr int kCurrencyPanelUnfocus = 82;
-constexpr int kCurrencyPanelReleased = 83;
-constexpr int kViewUnloaded = 102;
-constexpr int kServerSelected = 133;
-constexpr int kTooltipHidden = 169;
-} // namespace ScreenMessage
-
-// Sends a message at once through the process-wide dispatcher (nothing when there is none).
-void SendScreenMessage(int id, void* payload = nullptr);
-void PostScreenMessage(int id);
 
 // The one owner of the engine-based interface: the view registry, the scene root every view
 // hangs under, the scene stack, the popup queue (shown one at a time, front first), free-standing
@@ -57,7 +33,7 @@ void PostScreenMessage(int id);
 //
 // View data handed to ShowPopup/ShowView/ChangeScene is owned from then on (dropped requests
 // included). Main thread only.
-class CocosSceneManager : public QZ::Messaging::IHandler, public Tavo::IBackButtonable {
+class CocosSceneManager : public QZ::Messaging::IHandler, public Tavo::IBackButtonable, public ICocosViewHost {
 public:
     static constexpr float kTransitionTimeout = 10.0f;
 
@@ -76,9 +52,9 @@ public:
 
     CocosView* GetView(const std::string& name) const;
     bool HasView(const std::string& name) const { return GetView(name) != nullptr; }
-    bool IsViewVisible(const std::string& name) const;
-    void ShowView(const std::string& name, CocosViewDataPtr userData = nullptr);
-    void HideView(const std::string& name);
+    bool IsViewVisible(const std::string& name) const override;
+    void ShowView(const std::string& name, CocosViewDataPtr userData = nullptr) override;
+    void HideView(const std::string& name) override;
     void ChangeScene(const std::string& name, bool withBackPath, CocosViewDataPtr userData = nullptr);
     void GoToScene(const std::string& name, bool withBackPath, CocosViewDataPtr userData = nullptr);
     void PopScene();
@@ -96,7 +72,7 @@ public:
     std::vector<std::string> GetPopupQueueNames() const;
     void AddPendingPopup(const std::string& name, CocosViewDataPtr info);
     void ShowPendingPopups();
-    void ShowTopPopup();
+    void ShowTopPopup() override;
 
     void LoadScenesWithStateID(const std::string& state);
     void UnLoadScenesWithStateID(const std::string& state);
@@ -107,17 +83,18 @@ public:
     void ReloadAllViews();
     void UnloadAllViews(bool keepTutorial);
     static int GetDepthValue(const std::string& zDepthName);
-    void AddNodeToScene(cocos2d::Node* node, const std::string& zDepthName);
-    void RefreshToasters();
+    void AddNodeToScene(cocos2d::Node* node, const std::string& zDepthName) override;
+    void SortSceneNodes() override;
+    void RefreshToasters() override;
     void RefreshDepthTest();
 
     bool HandleMessage(int32_t messageId, void* payload) override;
     bool OnBackButton() override;
 
     // Called by views when a scene's show or hide completes.
-    void OnSceneShowStarted(const std::string& animation);
-    void OnSceneShown();
-    void OnSceneHidden();
+    void OnSceneShowStarted(const std::string& animation) override;
+    void OnSceneShown() override;
+    void OnSceneHidden() override;
 
     cocos2d::Scene* GetSceneRoot() const { return m_sceneRoot; }
     bool IsTransitionBusy() const { return m_transitionBusy; }

@@ -4,15 +4,17 @@
 #include <cstdlib>
 #include <vector>
 
+#include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/core/StringUtils.h"
-#include "TavoAppFramework/reflection/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/ParticleSystemQuad.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/cocostudio/CSLoader.h"
-#include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/ICocosViewHost.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
+#include "game/screens/framework/ScreenMessages.h"
 #include "game/screens/framework/ScreenServices.h"
 
 namespace {
@@ -20,9 +22,9 @@ namespace {
 // A view whose root is marked with this pass is drawn after the framework's own widgets.
 constexpr int kRenderPassAfterWidgets = 2;
 
-CocosSceneManager* ViewManager()
+ICocosViewHost& ViewHost()
 {
-    return CocosSceneManager::GetInstance();
+    return ICocosViewHost::Get();
 }
 
 } // namespace
@@ -149,9 +151,9 @@ void CocosView::ParseFromRegistry(const Tavo::StructuredData::Node* element)
 
 void CocosView::Load()
 {
-    CocosSceneManager* manager = ViewManager();
+    ICocosViewHost& host = ViewHost();
     if (root) {
-        if (manager->GetSceneRoot()) manager->GetSceneRoot()->sortAllChildren();
+        host.SortSceneNodes();
         return;
     }
     if (!SpriteSheetName.empty()) cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(SpriteSheetName);
@@ -171,7 +173,7 @@ void CocosView::Load()
     root->setVisible(false);
     root->setPositionZ(renderPostDoveravozi ? -2.0f : -1000.0f);
     root->retain();
-    if (manager->GetSceneRoot()) manager->GetSceneRoot()->addChild(root, CocosSceneManager::GetDepthValue(zDepth));
+    host.AddNodeToScene(root, zDepth);
     timeline = cocos2d::CSLoader::createTimeline(csbFilename);
     if (timeline) timeline->retain();
     Activate();
@@ -289,7 +291,7 @@ void CocosView::FinishShow(bool standalone)
         SendViewMessage(ScreenMessage::kPopupShown, ScreenMessage::kSceneShown);
         ForEachLifeCycleNode(&ICocosViewLifeCycle::PostAttachToScene);
     } else {
-        ViewManager()->OnSceneShown();
+        ViewHost().OnSceneShown();
     }
 }
 
@@ -310,7 +312,7 @@ void CocosView::Show(bool standalone)
         if (standalone) {
             if (animation == animIN) OnShown();
         } else {
-            ViewManager()->OnSceneShowStarted(animation);
+            ViewHost().OnSceneShowStarted(animation);
         }
     });
     timeline->setAnimationFinishedCallback([this, standalone](const std::string&) { FinishShow(standalone); });
@@ -371,7 +373,7 @@ void CocosView::PlayClose(bool byRequest)
 {
     if (!root || !root->isVisible()) {
         // Hiding a view that is not on screen: a scene change must not wait for it.
-        if (!byRequest) ViewManager()->OnSceneHidden();
+        if (!byRequest) ViewHost().OnSceneHidden();
         return;
     }
     if (!HasAnimation(animOUT)) {
@@ -386,7 +388,7 @@ void CocosView::PlayClose(bool byRequest)
 void CocosView::CompleteClose(bool byRequest)
 {
     if (!byRequest) {
-        ViewManager()->OnSceneHidden();
+        ViewHost().OnSceneHidden();
         return;
     }
     SendViewMessage(ScreenMessage::kPopupClosed, ScreenMessage::kSceneClosed);
@@ -413,7 +415,7 @@ void CocosView::CompletePopupClose()
     if (unloadOnClose) Release();
     else Hide();
     ReleaseCurrencyPanel();
-    ViewManager()->ShowTopPopup();
+    ViewHost().ShowTopPopup();
     RefreshToasters();
 }
 
@@ -469,8 +471,8 @@ void CocosView::Unload()
 void CocosView::UpdateCurrencyPanel()
 {
     if (!showCurrencyPanel) return;
-    CocosSceneManager* manager = ViewManager();
-    if (!manager->IsViewVisible("CurrencyPanel")) manager->ShowView("CurrencyPanel");
+    ICocosViewHost& host = ViewHost();
+    if (!host.IsViewVisible("CurrencyPanel")) host.ShowView("CurrencyPanel", nullptr);
     if (focusCurrencyPanel) {
         bool focus = true;
         SendScreenMessage(ScreenMessage::kCurrencyPanelFocus, &focus);
@@ -483,7 +485,7 @@ void CocosView::ReleaseCurrencyPanel()
 {
     if (!showCurrencyPanel) return;
     SendScreenMessage(ScreenMessage::kCurrencyPanelReleased);
-    ViewManager()->HideView("CurrencyPanel");
+    ViewHost().HideView("CurrencyPanel");
 }
 
 void CocosPopupView::UpdateCurrencyPanel()
@@ -497,8 +499,8 @@ void CocosPopupView::UpdateCurrencyPanel()
         focus = false;
     }
     if (!showCurrencyPanel && !focusCurrencyPanel) return;
-    CocosSceneManager* manager = ViewManager();
-    if (!manager->IsViewVisible("CurrencyPanel")) manager->ShowView("CurrencyPanel");
+    ICocosViewHost& host = ViewHost();
+    if (!host.IsViewVisible("CurrencyPanel")) host.ShowView("CurrencyPanel", nullptr);
     if (focusCurrencyPanel) SendScreenMessage(ScreenMessage::kCurrencyPanelFocus, &focus);
     else SendScreenMessage(ScreenMessage::kCurrencyPanelUnfocus);
 }
@@ -511,12 +513,12 @@ void CocosPopupView::ReleaseCurrencyPanel()
 void CocosView::RefreshBackground()
 {
     if (!hasBG) return;
-    CocosSceneManager* manager = ViewManager();
-    manager->HideView("BG");
-    if (!manager->IsViewVisible("BG")) manager->ShowView("BG", std::make_shared<CocosFlagData>(hideTopHUD));
+    ICocosViewHost& host = ViewHost();
+    host.HideView("BG");
+    if (!host.IsViewVisible("BG")) host.ShowView("BG", std::make_shared<CocosFlagData>(hideTopHUD));
 }
 
 void CocosView::RefreshToasters()
 {
-    ViewManager()->RefreshToasters();
+    ViewHost().RefreshToasters();
 }

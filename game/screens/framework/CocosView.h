@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/screens/framework/CocosViewData.h"
 
 namespace cocos2d {

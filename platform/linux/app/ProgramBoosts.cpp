@@ -1,7 +1,8 @@
 #include "platform/linux/app/ProgramBoosts.h"
 
-#include "TavoAppFramework/reflection/JsonReader.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "game/core/api/KruspLogic.h"
 #include "game/core/actions/ActionGraphBuilder.h"
 #include "game/core/actions/BoostV2.h"
 #include "game/core/actions/BoostV2Logic.h"

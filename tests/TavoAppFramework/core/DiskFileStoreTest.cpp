@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace disk_file_store_test {
+
 using namespace Tavo;
 using Bytes = std::vector<std::uint8_t>;
 namespace fs = std::filesystem;
@@ -129,3 +131,5 @@ TEST_F(DiskFileStoreTest, RelativePathsStayInsideTheRoot) {
     EXPECT_FALSE(unrooted.WriteFile("relative.txt", "x", 1));
     EXPECT_FALSE(fs::exists("relative.txt"));
 }
+
+}  // namespace disk_file_store_test

@@ -13,6 +13,8 @@
 #include "TavoAppFramework/core/FileStore.h"
 #include "TavoAppFramework/core/ResourcePackFiles.h"
 
+namespace file_read_test {
+
 using namespace Tavo;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -373,3 +375,5 @@ TEST_F(AppFileIOTest, StreamOverLooseFileOrNull) {
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->GetSize(), 0u);
 }
+
+}  // namespace file_read_test

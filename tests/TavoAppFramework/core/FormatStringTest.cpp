@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <string>
 
+namespace format_string_test {
+
 using namespace Tavo;
 
 namespace {
@@ -72,3 +74,5 @@ TEST(FormatWideStringTest, TextBeyondTheLargestBufferGivesEmpty) {
     const std::wstring tooLong(kFormatMaxUnits, L'w');
     EXPECT_EQ(FormatWideString(L"%ls", tooLong.c_str()), L"");
 }
+
+}  // namespace format_string_test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace game_constants_test {
+
 using namespace Tavo;
 
 namespace {
@@ -145,3 +147,5 @@ TEST(GameConstantsTest, StandardEaseCurves) {
     EXPECT_NEAR(kEaseSpeedUpSlowDown.Evaluate(0.5f), 0.5f, 1e-6f);  // symmetric
     EXPECT_LT(kEaseSpeedUpSlowDown.Evaluate(0.25f), 0.25f);
 }
+
+}  // namespace game_constants_test

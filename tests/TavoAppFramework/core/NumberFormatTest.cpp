@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+namespace number_format_test {
+
 using namespace Tavo;
 
 namespace {
@@ -132,3 +134,5 @@ TEST(FormatFloatTest, GeneralNotationWithSignificantDigits) {
     for (const Case& c : cases)
         EXPECT_EQ(FormatFloat(c.value, c.precision), c.text) << c.value;
 }
+
+}  // namespace number_format_test

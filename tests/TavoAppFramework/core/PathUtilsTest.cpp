@@ -7,6 +7,8 @@
 
 #include "TavoAppFramework/core/FolderServices.h"
 
+namespace path_utils_test {
+
 using namespace Tavo;
 
 TEST(ResolveRelativePathTest, Table) {
@@ -149,3 +151,5 @@ TEST_F(FolderServicesTest, DiskServicesCreateAndRemoveTrees) {
 
     fs::remove_all(root);
 }
+
+}  // namespace path_utils_test

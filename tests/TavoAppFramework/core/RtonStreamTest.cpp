@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace rton_stream_test {
+
 using namespace Tavo;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -228,3 +230,5 @@ TEST(RtonStreamStringTest, ImpossibleWideCountsFailWithoutConsuming) {
         EXPECT_TRUE(stream.HasReadError());
     }
 }
+
+}  // namespace rton_stream_test

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace string_utils_test {
+
 using namespace Tavo;
 
 namespace {
@@ -286,3 +288,5 @@ TEST(DecodeXmlEntitiesTest, Table) {
     for (const Case& c : cases)
         EXPECT_EQ(DecodeXmlEntities(c.input), c.output);
 }
+
+}  // namespace string_utils_test

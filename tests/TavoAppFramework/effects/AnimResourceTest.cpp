@@ -13,7 +13,7 @@
 #include "../resources/ResourceTestSupport.h"
 #include "TavoAppFramework/effects/AnimPlayer.h"
 #include "TavoAppFramework/files/FileDriver.h"
-#include "TavoAppFramework/reflection/RtDb.h"
+#include "TavoAppFramework/reflection/runtime/RtDb.h"
 #include "TavoAppFramework/resources/ResourceGroup.h"
 #include "TavoAppFramework/resources/ResourceInfoTypes.h"
 #include "TavoAppFramework/resources/ResourceManager.h"

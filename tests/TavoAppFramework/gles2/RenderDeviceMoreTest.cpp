@@ -6,7 +6,7 @@
 #include "GLDeviceFixture.h"
 #include "TavoAppFramework/gles2/DeviceImage.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
-#include "TavoAppFramework/reflection/RtClass.h"
+#include "TavoAppFramework/reflection/runtime/RtClass.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GLDeviceFixture.h"
+#include "TavoAppFramework/app/AppSeams.h"
 #include "TavoAppFramework/gles2/DeviceImage.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/SysFont.h"

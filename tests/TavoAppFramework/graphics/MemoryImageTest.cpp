@@ -2,14 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TavoAppFramework/core/RtonStream.h"
-#include "TavoAppFramework/reflection/RtDb.h"
-#include "TavoAppFramework/reflection/RtDbTable.h"
-#include "TavoAppFramework/reflection/RtSerialCommand.h"
-#include "TavoAppFramework/reflection/RtonWriter.h"
+#include "TavoAppFramework/reflection/rton/RtonWriter.h"
+#include "TavoAppFramework/reflection/runtime/RtDb.h"
+#include "TavoAppFramework/reflection/runtime/RtDbTable.h"
+#include "TavoAppFramework/reflection/runtime/RtSerialCommand.h"
 
 namespace {
 
@@ -165,6 +167,30 @@ TEST(MemoryImageTest, SizesAreBounded)
     EXPECT_TRUE(MemoryImage::IsValidSize(MemoryImage::kMaxDimension, 1024));
     EXPECT_FALSE(MemoryImage::IsValidSize(4096, 4097));
     EXPECT_FALSE(image.SetPixels(nullptr, 2, 2, true));
+}
+
+// A decoded picture's array is taken over, not copied; refused sizes and a null
+// array leave the image as it was.
+TEST(MemoryImageTest, AdoptPixelsTakesTheArrayOver)
+{
+    MemoryImage image;
+    ASSERT_TRUE(image.Create(3, 3));
+    const int changes = image.mChangeCount;
+    std::unique_ptr<std::uint32_t[]> pixels(new std::uint32_t[2 * 2 + 1]{0xFF102030u, 0x80FFFFFFu, 0xFF000000u, 0xFF0000FFu, 7u});
+    const std::uint32_t* array = pixels.get();
+    ASSERT_TRUE(image.AdoptPixels(std::move(pixels), 2, 2, true));
+    EXPECT_EQ(image.GetPixels(), array);
+    EXPECT_EQ(image.GetWidth(), 2);
+    EXPECT_EQ(image.GetHeight(), 2);
+    EXPECT_EQ(image.GetPixels()[1], 0x80FFFFFFu);
+    EXPECT_EQ(image.GetPixels()[4], MemoryImage::kGuardWord);
+    EXPECT_GT(image.mChangeCount, changes);
+    EXPECT_EQ(image.mHasPartialAlpha, 1);  // committed: the half-transparent pixel counts
+
+    EXPECT_FALSE(image.AdoptPixels(nullptr, 2, 2, true));
+    EXPECT_FALSE(image.AdoptPixels(std::unique_ptr<std::uint32_t[]>(new std::uint32_t[2]), -1, 1, true));
+    EXPECT_EQ(image.GetPixels(), array);
+    EXPECT_EQ(image.GetWidth(), 2);
 }
 
 TEST(MemoryImageTest, CommitRecomputesTransparencyFlags)

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "TavoAppFramework/reflection/JsonReader.h"
-#include "TavoAppFramework/reflection/StructuredDataDigest.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "TavoAppFramework/reflection/json/StructuredDataDigest.h"
 #include "TavoAppFramework/resources/FinisherActorConfig.h"
 
 namespace {

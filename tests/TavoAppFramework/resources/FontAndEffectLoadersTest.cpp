@@ -12,7 +12,7 @@
 #include "TavoAppFramework/graphics/MemoryImage.h"
 #include "TavoAppFramework/graphics/RenderEffectDefinition.h"
 #include "TavoAppFramework/graphics/SysFont.h"
-#include "TavoAppFramework/reflection/RtDb.h"
+#include "TavoAppFramework/reflection/runtime/RtDb.h"
 #include "TavoAppFramework/resources/FontAndEffectLoaders.h"
 #include "TavoAppFramework/resources/ResourceGroup.h"
 #include "TavoAppFramework/resources/ResourceInfoTypes.h"

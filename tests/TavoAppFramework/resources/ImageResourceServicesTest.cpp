@@ -9,7 +9,7 @@
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
-#include "TavoAppFramework/reflection/RtDb.h"
+#include "TavoAppFramework/reflection/runtime/RtDb.h"
 #include "TavoAppFramework/resources/ResourceGroup.h"
 
 namespace ImageResourceServicesTests {

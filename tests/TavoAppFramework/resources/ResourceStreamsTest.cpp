@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ResourceTestSupport.h"
-#include "TavoAppFramework/reflection/RtDb.h"
+#include "TavoAppFramework/reflection/runtime/RtDb.h"
 #include "TavoAppFramework/resources/ResourceGroup.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
 

@@ -13,7 +13,7 @@
 
 #include "TavoAppFramework/core/RtonStream.h"
 #include "TavoAppFramework/files/BaseResource.h"
-#include "TavoAppFramework/reflection/RtonWriter.h"
+#include "TavoAppFramework/reflection/rton/RtonWriter.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
 #include "TavoAppFramework/resources/ResourceSeams.h"
 

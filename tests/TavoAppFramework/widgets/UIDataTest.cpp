@@ -7,7 +7,7 @@
 
 #include "TavoAppFramework/core/AppFileIO.h"
 #include "TavoAppFramework/core/FileStore.h"
-#include "TavoAppFramework/reflection/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/widgets/UIData.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "../effects/WriterNames.h"
 #include "../effects/EffectTestSupport.h"
 #include "../resources/ResourceTestSupport.h"
-#include "TavoAppFramework/reflection/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/resources/ResourceGroup.h"
 #include "TavoAppFramework/widgets/DrawableComponent.h"
 #include "TavoAppFramework/widgets/ProxyWidget.h"

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "TavoAppFramework/app/TavoAppBase.h"
-#include "TavoAppFramework/reflection/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/app/BuildNumberProvider.h"
 #include "game/app/ContentDigestsListFilter.h"
 #include "game/app/DesignResolution.h"

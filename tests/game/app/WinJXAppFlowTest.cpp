@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "TavoAppFramework/reflection/JsonReader.h"
 #include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/widgets/UIDialog.h"
 #include "TavoAppFramework/widgets/WidgetManager.h"
 #include "engine/base/ObjectFactory.h"

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "TavoAppFramework/reflection/JsonReader.h"
-#include "TavoAppFramework/reflection/JsonWriter.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonWriter.h"
 #include "game/data/CommonDataCache.h"
 #include "game/data/LocalNotificationScheduler.h"
 

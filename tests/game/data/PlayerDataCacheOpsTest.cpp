@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "DataTestSupport.h"
-#include "TavoAppFramework/reflection/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/data/PlayerDataCache.h"
 
 namespace {

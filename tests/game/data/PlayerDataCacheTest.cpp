@@ -4,7 +4,7 @@
 
 #include "DataTestSupport.h"
 #include "TavoAppFramework/core/Buffer.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/data/PlayerDataCache.h"
 
 namespace {

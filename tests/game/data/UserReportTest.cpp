@@ -4,7 +4,7 @@
 
 #include "DataTestSupport.h"
 #include "TavoAppFramework/core/MD5.h"
-#include "TavoAppFramework/reflection/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "UserReportTestSupport.h"
 #include "game/data/CommonDataCache.h"
 #include "game/data/GameRoundStats.h"

@@ -11,7 +11,7 @@
 
 #include "TavoAppFramework/graphics/Font.h"
 #include "TavoAppFramework/graphics/Graphics.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/widgets/UIBase.h"
 #include "game/ingame/board/debug/RandomMonkeyTester.h"
 

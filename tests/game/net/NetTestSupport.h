@@ -15,8 +15,8 @@
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/RequestEnvironment.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
-#include "TavoAppFramework/reflection/JsonReader.h"
-#include "TavoAppFramework/reflection/JsonWriter.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonWriter.h"
 #include "platform/linux/CurlHttpDriver.h"
 
 namespace NetTest {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/reflection/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/ToasterManager.h"
 #include "game/screens/common/ToasterViews.h"

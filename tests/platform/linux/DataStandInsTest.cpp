@@ -6,8 +6,8 @@
 #include <fstream>
 #include <vector>
 
-#include "TavoAppFramework/reflection/JsonReader.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "platform/linux/AppleSignIn.h"
 #include "platform/linux/LocalNotifications.h"
 #include "platform/linux/MailComposer.h"

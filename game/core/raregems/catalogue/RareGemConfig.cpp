@@ -1,7 +1,7 @@
 #include "game/core/raregems/catalogue/RareGemConfig.h"
 
-#include "TavoAppFramework/reflection/JsonReader.h"
-#include "TavoAppFramework/reflection/StructuredDataDigest.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "TavoAppFramework/reflection/json/StructuredDataDigest.h"
 #include "game/core/raregems/catalogue/RareGemJsonValues.h"
 #include "game/core/support/GemColors.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/core/raregems/catalogue/RGMaxTokenInfo.h"
 
 namespace Tavo {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 
 namespace KruspCore {
 class KruspLogic;

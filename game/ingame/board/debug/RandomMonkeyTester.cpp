@@ -1,7 +1,7 @@
 #include "game/ingame/board/debug/RandomMonkeyTester.h"
 
 #include "TavoAppFramework/graphics/Graphics.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/widgets/UIBase.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"

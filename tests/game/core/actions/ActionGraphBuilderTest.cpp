@@ -16,7 +16,7 @@
 #include "game/core/actions/ScoreActionNodes.h"
 
 namespace KruspTest {
-namespace {
+namespace action_graph_builder_test {
 
 using namespace KruspCore;
 
@@ -307,5 +307,5 @@ TEST(ScriptBuilderTest, ValueNodesFromLiterals) {
     EXPECT_EQ(empty->Process(), nullptr);
 }
 
-} // namespace
+} // namespace action_graph_builder_test
 } // namespace KruspTest

@@ -12,8 +12,17 @@
 #include <utility>
 #include <vector>
 
-#include "TavoAppFramework/reflection/JsonReader.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/board/Board.h"
+#include "game/core/clock/TimerLogic.h"
+#include "game/core/config/Config.h"
+#include "game/core/events/ActionQueue.h"
+#include "game/core/gems/Gem.h"
+#include "game/core/support/DeletionHelperManager.h"
+#include "game/core/support/GemColors.h"
+#include "game/core/support/LogicDeletionHelper.h"
 #include "game/core/actions/ActionGraphBuilder.h"
 #include "game/core/actions/BoostV2InGame.h"
 #include "game/core/actions/BoostV2Logic.h"

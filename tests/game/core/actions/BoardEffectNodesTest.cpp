@@ -20,7 +20,7 @@
 #include "game/core/scoring/KruspScoreKeeper.h"
 
 namespace KruspTest {
-namespace {
+namespace board_effect_nodes_test {
 
 using namespace KruspCore;
 
@@ -363,5 +363,5 @@ TEST_F(BoardEffectTest, NoEquippedRareGemIsAnEmptyText) {
     EXPECT_EQ(id->GetValue(), "");
 }
 
-} // namespace
+} // namespace board_effect_nodes_test
 } // namespace KruspTest

@@ -19,7 +19,7 @@
 #include "tests/game/core/RoundScenarios.h"
 
 namespace KruspTest {
-namespace {
+namespace boost_round_test {
 
 using namespace KruspCore;
 
@@ -146,5 +146,5 @@ TEST_P(BoostRoundTest, ARoundWithScriptedBoostsEndsAndReplaysToTheSameScoreAndBo
 
 INSTANTIATE_TEST_SUITE_P(Seeds, BoostRoundTest, ::testing::Values(3, 77, 1700000001));
 
-} // namespace
+} // namespace boost_round_test
 } // namespace KruspTest

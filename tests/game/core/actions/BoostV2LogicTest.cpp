@@ -14,7 +14,7 @@
 #include "game/core/replay/ReplayData.h"
 
 namespace KruspTest {
-namespace {
+namespace boost_v2_logic_test {
 
 using namespace KruspCore;
 
@@ -356,5 +356,5 @@ TEST_F(BoostTest, SpecialGemBlastsCountOnlyWithTheParameter) {
     EXPECT_EQ(view.Count("feedback:8:1"), 1);
 }
 
-} // namespace
+} // namespace boost_v2_logic_test
 } // namespace KruspTest

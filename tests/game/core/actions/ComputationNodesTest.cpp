@@ -18,7 +18,7 @@
 #include "game/core/support/IErrorLogger.h"
 
 namespace KruspTest {
-namespace {
+namespace computation_nodes_test {
 
 using namespace KruspCore;
 
@@ -504,5 +504,5 @@ TEST(RandomNodesNameTest, TheRandomIntegerActionName) {
     EXPECT_EQ(ActionRandomIntNode::GetActionName(), "ActionRandomInt");
 }
 
-} // namespace
+} // namespace computation_nodes_test
 } // namespace KruspTest

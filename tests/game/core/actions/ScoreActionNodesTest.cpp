@@ -14,7 +14,7 @@
 #include "game/core/specials/MultiplierGemLogic.h"
 
 namespace KruspTest {
-namespace {
+namespace score_action_nodes_test {
 
 using namespace KruspCore;
 
@@ -265,5 +265,5 @@ TEST_F(ScoreActionTest, ForcedViewStates) {
                                                        "ui:Booster:0:X:INFOTYPE_NONE:PROGRESSTYPE_NONE"}));
 }
 
-} // namespace
+} // namespace score_action_nodes_test
 } // namespace KruspTest

@@ -7,7 +7,7 @@
 #include "game/core/matching/MatchSet.h"
 #include "tests/game/core/BoardFixtures.h"
 
-namespace {
+namespace board_test {
 
 using namespace KruspCore;
 using KruspTest::Labels;
@@ -430,4 +430,4 @@ TEST_F(BoardTest, ShatterDuduShattersEveryListedGem) {
     EXPECT_FALSE(t.At(2, 2)->IsShattered());
 }
 
-}  // namespace
+}  // namespace board_test

@@ -8,7 +8,7 @@
 #include "game/core/board/MoveFinder.h"
 #include "tests/game/core/BoardFixtures.h"
 
-namespace {
+namespace move_finder_test {
 
 using namespace KruspCore;
 using KruspTest::kNoMoveBoard;
@@ -234,8 +234,6 @@ TEST_F(MoveFinderTest, CanPairComparesOwnColoursOfMatchableDudu) {
     EXPECT_TRUE(finder.CanPair(red, green));
 }
 
-}  // namespace
-
 // The quick question gives the listing's answer on every kind of board (plain ones with and without
 // moves, forced directions, a gem without whole-gem force, a dazuzuz azuri whose last line fails,
 // a hypercube) and marks nothing.
@@ -286,3 +284,5 @@ TEST_F(MoveFinderTest, HasMoveAnswersWhetherTheListingWouldListAnything) {
     }
     EXPECT_GT(withMove, 0);
 }
+
+}  // namespace move_finder_test

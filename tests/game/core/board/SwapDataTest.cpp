@@ -7,7 +7,7 @@
 #include "game/core/matching/MoveData.h"
 #include "tests/game/core/BoardFixtures.h"
 
-namespace {
+namespace swap_data_test {
 
 using namespace KruspCore;
 using KruspTest::kNoMoveBoard;
@@ -196,4 +196,4 @@ TEST_F(SwapDataTest, ResetTakesTheDurationsFromTheRuleSet) {
     EXPECT_FALSE(swap.IsFreeSwap());
 }
 
-}  // namespace
+}  // namespace swap_data_test

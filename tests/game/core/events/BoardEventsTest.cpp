@@ -8,7 +8,7 @@
 #include "game/core/scoring/MultiplierUseData.h"
 #include "game/core/specials/StarGemDelayData.h"
 
-namespace {
+namespace board_events_test {
 
 using namespace KruspCore;
 
@@ -127,4 +127,4 @@ TEST(SmallRecordsTest, ResetClearsThem) {
     EXPECT_EQ(use->color, 0);
 }
 
-}  // namespace
+}  // namespace board_events_test

@@ -5,7 +5,7 @@
 #include "game/core/gems/GemGrid.h"
 #include "game/core/gems/MovePolicy.h"
 
-namespace {
+namespace gem_test {
 
 using namespace KruspCore;
 
@@ -319,10 +319,6 @@ TEST(ColumnDataTest, StartsAndResetsToMinusOne) {
     EXPECT_EQ(column.matchNumber, -1);
 }
 
-}  // namespace
-
-namespace {
-
 // Every way a start flag or a detonation request goes up moves the count on, so the engine never
 // takes a board with a started gem for a quiet one; taking flags down leaves it.
 TEST(GemTest, RaisingAStartFlagMovesTheStartMarkCountOn) {
@@ -355,4 +351,4 @@ TEST(GemTest, RaisingAStartFlagMovesTheStartMarkCountOn) {
     }
 }
 
-}  // namespace
+}  // namespace gem_test

@@ -8,7 +8,7 @@
 #include "game/core/matching/MatchSet.h"
 #include "tests/game/core/BoardFixtures.h"
 
-namespace {
+namespace matcher_test {
 
 using namespace KruspCore;
 using KruspTest::Labels;
@@ -286,4 +286,4 @@ TEST(MatchSetTest, UnsettledWhenAGemFallsOrSwapsBack) {
     EXPECT_TRUE(set.HasUnsettledGem());
 }
 
-}  // namespace
+}  // namespace matcher_test

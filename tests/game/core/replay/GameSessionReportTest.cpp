@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/reflection/JsonReader.h"
-#include "TavoAppFramework/reflection/JsonWriter.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonWriter.h"
 #include "game/core/replay/GameSessionReport.h"
 
 namespace {

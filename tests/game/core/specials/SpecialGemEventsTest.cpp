@@ -18,7 +18,7 @@
 #include "game/core/specials/StarGemExplodeEvent.h"
 #include "tests/game/core/BoardFixtures.h"
 
-namespace {
+namespace special_gem_events_test {
 
 using namespace KruspCore;
 using KruspTest::kNoMoveBoard;
@@ -452,4 +452,4 @@ TEST_F(HypercubeExplodeTest, ResetForgetsJumpsAndListeners) {
     EXPECT_FALSE(event->IsFinished());
 }
 
-}  // namespace
+}  // namespace special_gem_events_test

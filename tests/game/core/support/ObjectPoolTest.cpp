@@ -12,7 +12,7 @@
 #include "game/core/support/Point2D.h"
 #include "game/core/support/PoolManager.h"
 
-namespace {
+namespace object_pool_test {
 
 using namespace KruspCore;
 
@@ -322,4 +322,4 @@ TEST(PreallocationTest, EnginePoolsMakeTheirRecordsInAdvance) {
     EXPECT_EQ(GemPool().GetCreatedCount(), 0u);
 }
 
-}  // namespace
+}  // namespace object_pool_test

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/reflection/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/sync/ConnectedDataManager.h"
 #include "game/data/sync/PlayerDataCacheAdapter.h"

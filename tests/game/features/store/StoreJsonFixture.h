@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TavoAppFramework/reflection/JsonReader.h"
-#include "TavoAppFramework/reflection/StructuredData.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 
 // Reads a JSON text the way a server reply is read.
 inline Tavo::StructuredData StoreJson(const std::string& text)

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/reflection/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/screens/gameend/FeedItem.h"
 
 namespace feed_item_test {

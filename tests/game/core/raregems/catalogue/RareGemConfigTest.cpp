@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TavoAppFramework/reflection/StructuredDataDigest.h"
+#include "TavoAppFramework/reflection/json/StructuredDataDigest.h"
 #include "game/core/raregems/catalogue/RareGemConfig.h"
 #include "tests/game/core/raregems/RareGemJsonSupport.h"
 

@@ -1,0 +1,601 @@
+#include "TavoAppFramework/reflection/json/JsonReader.h"
+
+#include <atomic>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "TavoAppFramework/core/AppFileIO.h"
+#include "TavoAppFramework/core/Buffer.h"
+
+namespace Tavo {
+namespace {
+
+// Integers whose magnitude has reached this before another digit is added
+// are read as doubles: everything up to 9223372036854775799 stays exact.
+constexpr uint64_t kIntegerDigitLimit = 922337203685477580ULL;
+
+std::atomic<AppFileIO*> g_fileSource{nullptr};
+
+bool EndsWithCompressedSuffix(const char* path) {
+    const size_t length = std::strlen(path);
+    return length >= 2 && path[length - 2] == '.' && path[length - 1] == 'Z';
+}
+
+bool IsNumberChar(char c) {
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+}
+
+// Bytes that end a run of plain string bytes: the quote, the backslash and
+// the line breaks (which the position counts).
+struct StringStops {
+    bool stop[256] = {};
+    constexpr StringStops() {
+        stop[static_cast<unsigned char>('"')] = true;
+        stop[static_cast<unsigned char>('\\')] = true;
+        stop[static_cast<unsigned char>('\r')] = true;
+        stop[static_cast<unsigned char>('\n')] = true;
+    }
+};
+constexpr StringStops kStringStops;
+
+// An upper bound of the values in a text: every value but the first follows
+// a comma or opens a container, or is the first of one.
+size_t CountValuesAtMost(const char* start, const char* end) {
+    size_t count = 1;
+    for (const char* p = start; p < end; ++p) count += (*p == ',') + (*p == '[') + (*p == '{');
+    return count;
+}
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Writes a code point as UTF-8 at out; returns the new end. Code points above
+// U+10FFFF write nothing.
+char* WriteUtf8(char* out, uint32_t cp) {
+    if (cp <= 0x7F) {
+        *out++ = static_cast<char>(cp);
+    } else if (cp <= 0x7FF) {
+        *out++ = static_cast<char>(0xC0 | (cp >> 6));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp <= 0xFFFF) {
+        *out++ = static_cast<char>(0xE0 | (cp >> 12));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp <= 0x10FFFF) {
+        *out++ = static_cast<char>(0xF0 | (cp >> 18));
+        *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+}  // namespace
+
+void JsonReader::Reset(char* start, char* end) {
+    if (start == nullptr || end == nullptr || end < start) end = start;
+    m_start = start;
+    m_end = end;
+    m_cursor = start;
+    m_line = 1;
+    m_column = 1;
+    m_previous = '\0';
+    m_depth = 0;
+}
+
+// Reads one character and keeps the line and column up to date: CR, and LF
+// not directly after CR, start a new line.
+char JsonReader::NextChar() {
+    const char c = *m_cursor++;
+    if (c == '\r') {
+        ++m_line;
+        m_column = 1;
+    } else if (c == '\n') {
+        if (m_previous != '\r') ++m_line;
+        m_column = 1;
+    } else {
+        ++m_column;
+    }
+    m_previous = c;
+    return c;
+}
+
+// Consumes bytes up to `to`, none of them a line break.
+void JsonReader::Advance(char* to) {
+    if (to == m_cursor) return;
+    m_column += static_cast<int32_t>(to - m_cursor);
+    m_previous = to[-1];
+    m_cursor = to;
+}
+
+// Consumes the rest of a keyword when it follows; the first letter is already read.
+bool JsonReader::Match(const char* pattern, int length) {
+    if (m_end - m_cursor < length) return false;
+    if (std::memcmp(m_cursor, pattern, static_cast<size_t>(length)) != 0) return false;
+    for (int i = 0; i < length; ++i) NextChar();
+    return true;
+}
+
+// White space, with the position kept in registers (the reader's own fields
+// could be changed by any write through a char pointer).
+void JsonReader::SkipWhiteSpace() {
+    char* cursor = m_cursor;
+    if (cursor == m_end || static_cast<unsigned char>(*cursor) > ' ') return;
+    int32_t line = m_line;
+    int32_t column = m_column;
+    char previous = m_previous;
+    for (; cursor != m_end; ++cursor) {
+        const char c = *cursor;
+        if (c == ' ' || c == '\t') {
+            ++column;
+        } else if (c == '\r') {
+            ++line;
+            column = 1;
+        } else if (c == '\n') {
+            if (previous != '\r') ++line;
+            column = 1;
+        } else {
+            break;
+        }
+        previous = c;
+    }
+    m_cursor = cursor;
+    m_line = line;
+    m_column = column;
+    m_previous = previous;
+}
+
+void JsonReader::ReadToken(Token& token) {
+    SkipWhiteSpace();
+    token.start = m_cursor;
+    token.line = m_line;
+    token.column = m_column;
+    if (m_cursor == m_end || *m_cursor == '\0') {
+        // The end of the text, or a NUL that ends it early; not consumed, so
+        // every later read sees the end again.
+        token.type = kTokenEndOfStream;
+        token.end = m_cursor;
+        return;
+    }
+    // Not a line break (white space is skipped): the column moves on by one.
+    const char c = *m_cursor++;
+    ++m_column;
+    m_previous = c;
+    token.escaped = false;
+    switch (c) {
+        case '{': token.type = kTokenObjectBegin; break;
+        case '}': token.type = kTokenObjectEnd; break;
+        case '[': token.type = kTokenArrayBegin; break;
+        case ']': token.type = kTokenArrayEnd; break;
+        case ',': token.type = kTokenArraySeparator; break;
+        case ':': token.type = kTokenMemberSeparator; break;
+        case '"': {
+            token.type = kTokenError;  // until the closing quote is seen
+            while (m_cursor != m_end) {
+                // Plain bytes in one step; quotes, escapes and line breaks one by one.
+                char* plain = m_cursor;
+                while (plain != m_end && !kStringStops.stop[static_cast<unsigned char>(*plain)]) ++plain;
+                Advance(plain);
+                if (m_cursor == m_end) break;
+                const char s = NextChar();
+                if (s == '\\') {
+                    token.escaped = true;
+                    if (m_cursor != m_end) NextChar();
+                } else if (s == '"') {
+                    token.type = kTokenString;
+                    break;
+                }
+            }
+            break;
+        }
+        case 't': token.type = Match("rue", 3) ? kTokenTrue : kTokenError; break;
+        case 'f': token.type = Match("alse", 4) ? kTokenFalse : kTokenError; break;
+        case 'n': token.type = Match("ull", 3) ? kTokenNull : kTokenError; break;
+        case '/': {
+            token.type = kTokenError;
+            if (m_cursor == m_end) break;
+            const char next = NextChar();
+            if (next == '/') {
+                token.type = kTokenComment;
+                while (m_cursor != m_end) {
+                    const char s = NextChar();
+                    if (s == '\r' || s == '\n') break;
+                }
+            } else if (next == '*') {
+                while (m_cursor != m_end) {
+                    const char s = NextChar();
+                    if (s == '*' && m_cursor != m_end && *m_cursor == '/') {
+                        NextChar();
+                        token.type = kTokenComment;
+                        break;
+                    }
+                }
+            }
+            break;
+        }
+        default:
+            if (c == '-' || (c >= '0' && c <= '9')) {
+                token.type = kTokenNumber;
+                char* digits = m_cursor;
+                while (digits != m_end && IsNumberChar(*digits)) ++digits;
+                Advance(digits);
+            } else {
+                token.type = kTokenError;
+            }
+            break;
+    }
+    token.end = m_cursor;
+}
+
+void JsonReader::ReadTokenSkippingComments(Token& token) {
+    do {
+        ReadToken(token);
+    } while (token.type == kTokenComment);
+}
+
+bool JsonReader::Parse(char* start, char* end, StructuredData& output, StructuredData* errors) {
+    Reset(start, end);
+    m_output = &output;
+    m_errors = errors;
+
+    // Room for every node and string up front: the tree never grows step by
+    // step. A text inside the tree's own pool must not be moved.
+    const size_t length = static_cast<size_t>(m_end - m_start);
+    const char* pool = output.GetPoolData();
+    const bool textInPool = pool != nullptr && m_start >= pool && m_start < pool + output.GetPoolLength();
+    output.Reserve(CountValuesAtMost(m_start, m_end), textInPool ? 0 : length + 1);
+
+    size_t errorsCount = 0;
+    if (m_errors != nullptr) {
+        errorsCount = m_errors->GetNodeCount();
+        m_errors->BeginArray("jsonParseErrors");
+    }
+
+    const bool ok = ReadValue(nullptr);
+
+    // Whatever follows the value is not looked at beyond one token.
+    Token trailing;
+    ReadTokenSkippingComments(trailing);
+
+    if (m_errors != nullptr) {
+        if (ok)
+            m_errors->TruncateNodes(errorsCount);
+        else
+            m_errors->EndArray();
+    }
+    m_output = nullptr;
+    m_errors = nullptr;
+    return ok;
+}
+
+void JsonReader::SetFileSource(AppFileIO* files) { g_fileSource.store(files); }
+
+AppFileIO* JsonReader::GetFileSource() { return g_fileSource.load(); }
+
+bool JsonReader::ParseFile(const char* path, StructuredData& output, StructuredData* errors) {
+    AppFileIO* files = g_fileSource.load();
+    if (files == nullptr) {
+        if (errors != nullptr) {
+            errors->AddString("filePath", path != nullptr ? path : "");
+            errors->AddNull("fileReadError");
+        }
+        output.ResetForLoad();
+        return false;
+    }
+    return ParseFile(*files, path, output, errors);
+}
+
+bool JsonReader::ParseFile(AppFileIO& files, const char* path, StructuredData& output, StructuredData* errors) {
+    const char* shownPath = path != nullptr ? path : "";
+    size_t errorsCount = 0;
+    if (errors != nullptr) {
+        errorsCount = errors->GetNodeCount();
+        errors->AddString("filePath", shownPath);
+    }
+
+    // The file's bytes become the tree's pool and nodes point into them.
+    output.ResetForLoad();
+    bool ok = false;
+    if (path != nullptr) {
+        Buffer bytes;
+        const bool read = EndsWithCompressedSuffix(path) ? files.ReadCompressedFile(path, bytes)
+                                                         : files.ReadBufferFromFile(path, bytes);
+        if (read) {
+            const size_t length = bytes.GetDataLen();
+            char* text = output.PreparePoolForLoad(length);
+            if (length != 0) std::memcpy(text, bytes.GetDataPtr(), length);
+            ok = Parse(text, text + length, output, errors);
+        }
+    }
+
+    if (errors != nullptr) {
+        if (ok)
+            errors->TruncateNodes(errorsCount);
+        else
+            errors->AddNull("fileReadError");
+    }
+    return ok;
+}
+
+bool JsonReader::IsObjectOrArrayText(const char* start, const char* end) {
+    // Tokenising only reads the text.
+    Reset(const_cast<char*>(start), const_cast<char*>(end));
+    Token token;
+    ReadTokenSkippingComments(token);
+    return token.type == kTokenObjectBegin || token.type == kTokenArrayBegin;
+}
+
+bool JsonReader::ReadValue(const char* name) {
+    Token token;
+    ReadTokenSkippingComments(token);
+    switch (token.type) {
+        case kTokenObjectBegin:
+        case kTokenArrayBegin: {
+            if (m_depth >= kMaxDepth) {
+                AddError(kTooDeepMessage, token);
+                return false;
+            }
+            ++m_depth;
+            const bool isObject = token.type == kTokenObjectBegin;
+            bool ok;
+            if (isObject) {
+                m_output->BeginObject(name);
+                ok = ReadObject();
+                m_output->EndObject();
+            } else {
+                m_output->BeginArray(name);
+                ok = ReadArray();
+                m_output->EndArray();
+            }
+            --m_depth;
+            return ok;
+        }
+        case kTokenString: {
+            const char* decoded = nullptr;
+            if (!DecodeString(token, decoded)) return false;
+            m_output->AddString(name, decoded);
+            return true;
+        }
+        case kTokenNumber:
+            return DecodeNumber(token, name);
+        case kTokenTrue:
+            m_output->AddBool(name, true);
+            return true;
+        case kTokenFalse:
+            m_output->AddBool(name, false);
+            return true;
+        case kTokenNull:
+            m_output->AddNull(name);
+            return true;
+        default:
+            AddError("Syntax error: value, object or array expected.", token);
+            return false;
+    }
+}
+
+void JsonReader::Recover(int stopType) {
+    const size_t errorsCount = m_errors != nullptr ? m_errors->GetNodeCount() : 0;
+    Token token;
+    do {
+        ReadToken(token);
+    } while (token.type != stopType && token.type != kTokenEndOfStream);
+    if (m_errors != nullptr) m_errors->TruncateNodes(errorsCount);
+}
+
+bool JsonReader::ReadObject() {
+    Token token;
+    bool first = true;
+    for (;;) {
+        ReadTokenSkippingComments(token);
+        if (first && token.type == kTokenObjectEnd) return true;  // {}
+        first = false;
+
+        if (token.type != kTokenString) {
+            // Also a "}" after a comma: trailing commas are refused.
+            AddError("Missing '}' or object member name", token);
+            Recover(kTokenObjectEnd);
+            return false;
+        }
+        const char* name = nullptr;
+        if (!DecodeString(token, name)) {
+            Recover(kTokenObjectEnd);
+            return false;
+        }
+
+        Token colon;
+        ReadToken(colon);  // no comment is allowed between a name and its colon
+        if (colon.type != kTokenMemberSeparator) {
+            AddError("Missing ':' after object member name", colon);
+            Recover(kTokenObjectEnd);
+            return false;
+        }
+
+        if (!ReadValue(name)) {
+            Recover(kTokenObjectEnd);
+            return false;
+        }
+
+        Token separator;
+        ReadToken(separator);
+        if (separator.type == kTokenObjectEnd) return true;
+        if (separator.type == kTokenArraySeparator) continue;
+        if (separator.type == kTokenComment) {
+            // After a comment any token but "}" serves as the separator.
+            ReadTokenSkippingComments(separator);
+            if (separator.type == kTokenObjectEnd) return true;
+            continue;
+        }
+        AddError("Missing ',' or '}' in object declaration", separator);
+        Recover(kTokenObjectEnd);
+        return false;
+    }
+}
+
+bool JsonReader::ReadArray() {
+    SkipWhiteSpace();
+    if (m_cursor != m_end && *m_cursor == ']') {
+        Token close;
+        ReadToken(close);
+        return true;  // []
+    }
+    bool ok = ReadValue(nullptr);
+    while (ok) {
+        Token token;
+        ReadTokenSkippingComments(token);
+        if (token.type == kTokenArrayEnd) return true;
+        // Any other token serves as the separator and is dropped.
+        ok = ReadValue(nullptr);
+    }
+    Recover(kTokenArrayEnd);
+    return false;
+}
+
+// Decodes the string token in place: the output starts at the opening quote
+// and trails the input, so unread text is never overwritten. The result is
+// NUL-terminated and starts at the opening quote's address.
+bool JsonReader::DecodeString(const Token& token, const char*& decoded) {
+    char* out = token.start;
+    char* current = token.start + 1;
+    char* end = token.end - 1;  // the closing quote
+    if (!token.escaped) {
+        // Nothing to decode: the bytes move down by one.
+        const size_t length = static_cast<size_t>(end - current);
+        std::memmove(out, current, length);
+        out[length] = '\0';
+        decoded = token.start;
+        return true;
+    }
+    while (current < end) {
+        const char c = *current++;
+        if (c != '\\') {
+            *out++ = c;
+            continue;
+        }
+        if (current == end) {
+            AddError("Empty escape sequence in string", token, end);
+            return false;
+        }
+        const char escape = *current++;
+        switch (escape) {
+            case '"': *out++ = '"'; break;
+            case '/': *out++ = '/'; break;
+            case '\\': *out++ = '\\'; break;
+            case 'b': *out++ = '\b'; break;
+            case 'f': *out++ = '\f'; break;
+            case 'n': *out++ = '\n'; break;
+            case 'r': *out++ = '\r'; break;
+            case 't': *out++ = '\t'; break;
+            case 'u': {
+                uint32_t codePoint = 0;
+                if (!DecodeUnicodeCodePoint(token, current, end, codePoint)) return false;
+                out = WriteUtf8(out, codePoint);  // U+0000 writes the NUL that ends the string
+                break;
+            }
+            default:
+                AddError("Bad escape sequence in string", token, current);
+                return false;
+        }
+    }
+    *out = '\0';
+    decoded = token.start;
+    return true;
+}
+
+bool JsonReader::DecodeUnicodeCodePoint(const Token& token, char*& current, char* end, uint32_t& codePoint) {
+    if (!DecodeUnicodeEscapeSequence(token, current, end, codePoint)) return false;
+    if (codePoint < 0xD800 || codePoint > 0xDBFF) return true;  // a lone low surrogate is kept as it is
+
+    if (end - current < 6) {
+        AddError("additional six characters expected to parse unicode surrogate pair.", token, current);
+        return false;
+    }
+    if (*current++ != '\\' || *current++ != 'u') {
+        AddError("expecting another \\u token to begin the second half of a unicode surrogate pair", token,
+                 current);
+        return false;
+    }
+    uint32_t second = 0;
+    if (!DecodeUnicodeEscapeSequence(token, current, end, second)) return false;
+    codePoint = 0x10000 + ((codePoint & 0x3FF) << 10) + (second & 0x3FF);
+    return true;
+}
+
+bool JsonReader::DecodeUnicodeEscapeSequence(const Token& token, char*& current, char* end, uint32_t& value) {
+    if (end - current < 4) {
+        AddError("Bad unicode escape sequence in string: four digits expected.", token, current);
+        return false;
+    }
+    value = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int digit = HexDigitValue(*current++);
+        if (digit < 0) {
+            AddError("Bad unicode escape sequence in string: hexadecimal digit expected.", token, current);
+            return false;
+        }
+        value = (value << 4) | static_cast<uint32_t>(digit);
+    }
+    return true;
+}
+
+bool JsonReader::DecodeNumber(const Token& token, const char* name) {
+    for (const char* p = token.start; p != token.end; ++p) {
+        const char c = *p;
+        if (c == '+' || c == '.' || c == 'e' || c == 'E' || (c == '-' && p != token.start))
+            return DecodeDouble(token, name);
+    }
+    const char* p = token.start;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    uint64_t value = 0;
+    for (; p != token.end; ++p) {
+        const char c = *p;
+        if (c < '0' || c > '9') return DecodeDouble(token, name);
+        if (value >= kIntegerDigitLimit) return DecodeDouble(token, name);
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    const int64_t magnitude = static_cast<int64_t>(value);
+    m_output->AddInt64(name, negative ? -magnitude : magnitude);
+    return true;
+}
+
+bool JsonReader::DecodeDouble(const Token& token, const char* name) {
+    // A number written the usual way is read exactly, as the C library reads
+    // it; anything else (a sign inside, a bare exponent, a value out of
+    // range) goes through the C library's reading of its leading part.
+    double value = 0.0;
+    const std::from_chars_result quick = std::from_chars(token.start, token.end, value);
+    if (quick.ec == std::errc() && quick.ptr == token.end) {
+        m_output->AddDouble(name, value);
+        return true;
+    }
+    const std::string text(token.start, token.end);
+    value = 0.0;
+    if (std::sscanf(text.c_str(), "%lf", &value) != 1) {
+        const std::string message = "'" + text + "' is not a number.";
+        AddError(message.c_str(), token);
+        return false;
+    }
+    m_output->AddDouble(name, value);
+    return true;
+}
+
+void JsonReader::AddError(const char* message, const Token& token, const char* extraAt) {
+    if (m_errors == nullptr) return;
+    m_errors->BeginObject(nullptr);
+    m_errors->AddString("message", message);
+    m_errors->BeginObject("token");
+    m_errors->AddInt64("type", token.type);
+    m_errors->AddInt64("line", token.line);
+    m_errors->AddInt64("column", token.column);
+    m_errors->EndObject();
+    if (extraAt != nullptr) m_errors->AddInt64("extra", extraAt - token.start);
+    m_errors->EndObject();
+}
+
+}  // namespace Tavo
