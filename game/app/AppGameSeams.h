@@ -157,6 +157,9 @@ public:
     virtual void RefreshAdSettings() = 0;
     virtual void StartUpdateLegalTrackers(int32_t reason) = 0;
     virtual void OnTerminate() = 0;
+    // The application is going: every request task ends now, while the network
+    // service it runs on still exists.
+    virtual void Shutdown() {}
     // The daily challenge the lookup argument names; null when there is none
     // (also while the player data keeps no daily challenges).
     virtual IDailyChallenge* GetDailyChallenge(int32_t which) { (void)which; return nullptr; }

@@ -74,6 +74,18 @@ void AddLocalRoutes(GameServer& server, LocalGame& game)
     }
 }
 
+bool LocalGameServer::Start(std::string& error, int port)
+{
+    if (!mGame.Prepare(error))
+        return false;
+    AddLocalRoutes(mServer, mGame);
+    if (!mServer.Start(port)) {
+        error = "cannot listen on 127.0.0.1:" + std::to_string(port);
+        return false;
+    }
+    return true;
+}
+
 std::vector<std::string> LocalRoutePaths()
 {
     std::vector<std::string> paths;

@@ -60,6 +60,22 @@ void AddLocalRoutes(GameServer& server, LocalGame& game);
 // Every path the local server answers, as given in the tables.
 std::vector<std::string> LocalRoutePaths();
 
+// The local game server whole: its folder's state and the server with every
+// local route, started on 127.0.0.1 (a free port when `port` is 0).
+class LocalGameServer {
+public:
+    explicit LocalGameServer(const std::string& folder) : mGame(folder) {}
+    // Prepares the folder and starts serving; false (with `error`) when either fails.
+    bool Start(std::string& error, int port = 0);
+    void Stop() { mServer.Stop(); }
+    GameServer& Server() { return mServer; }
+    LocalGame& Game() { return mGame; }
+
+private:
+    LocalGame mGame;
+    GameServer mServer;
+};
+
 // The player's wallet members ("coins", "currency1", "currency3") copied into a reply.
 void CopyWallet(const Json::Value& player, Json::Value& reply);
 

@@ -19,7 +19,6 @@
 #include <pthread.h>
 
 #include "tools/gameserver/GameServer.h"
-#include "tools/gameserver/LocalGame.h"
 #include "tools/gameserver/LocalRoutes.h"
 
 namespace {
@@ -77,13 +76,8 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    TavoServer::LocalGame game(options.folder);
-    std::string error;
-    if (!game.Prepare(error)) {
-        std::fprintf(stderr, "tavo_gameserver: %s\n", error.c_str());
-        return 1;
-    }
-    TavoServer::GameServer server;
+    TavoServer::LocalGameServer local(options.folder);
+    TavoServer::GameServer& server = local.Server();
     server.SetKeepRequests(false);
     server.SetRequestLog([](const TavoServer::ServerRequest& request, int status) {
         std::time_t now = std::time(nullptr);
@@ -92,9 +86,9 @@ int main(int argc, char** argv)
         std::printf("%s %s %s %d\n", stamp, request.method.c_str(), request.path.c_str(), status);
         std::fflush(stdout);
     });
-    TavoServer::AddLocalRoutes(server, game);
-    if (!server.Start(options.port)) {
-        std::fprintf(stderr, "tavo_gameserver: cannot listen on 127.0.0.1:%d\n", options.port);
+    std::string error;
+    if (!local.Start(error, options.port)) {
+        std::fprintf(stderr, "tavo_gameserver: %s\n", error.c_str());
         return 1;
     }
     std::printf("tavo_gameserver: listening on 127.0.0.1:%d, folder %s\n", server.GetPort(), options.folder.c_str());

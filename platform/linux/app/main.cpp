@@ -17,6 +17,8 @@
 #include "TavoAppFramework/core/FileStore.h"
 #include "TavoAppFramework/graphics/SysFont.h"
 #include "platform/linux/CurlHttpDriver.h"
+#include "platform/linux/ExceptionReportPost.h"
+#include "platform/linux/StandInStore.h"
 #include "platform/linux/GameView.h"
 #include "platform/linux/LinuxAppDelegate.h"
 #include "platform/linux/LinuxDiagDriver.h"
@@ -27,6 +29,7 @@
 #include "game/app/WinJXApp.h"
 #include "platform/linux/app/LinuxAppResources.h"
 #include "platform/linux/app/LinuxAppServices.h"
+#include "platform/linux/app/ProgramConnectedData.h"
 #include "platform/linux/app/ShellScreens.h"
 
 namespace {
@@ -194,6 +197,8 @@ int main(int argc, char** argv)
     platform.files = std::make_unique<Tavo::DiskFileStore>(documents);
     platform.registry = std::make_unique<Tavo::PrivateValueStore>(preferences);
     platform.http = Tavo::CreateCurlHttpDriver();
+    Tavo::IHttpDriver* http = platform.http.get();
+    const std::string appSupport = platform.folders->GetAppSupportFolder();
     auto diag = std::make_unique<Tavo::LinuxDiagDriver>(installId);
     Tavo::LinuxDiagDriver* diagDriver = diag.get();
     platform.diag = std::move(diag);
@@ -213,7 +218,34 @@ int main(int argc, char** argv)
         screens.SetBundleFileReader([&resources](const std::string& path, Tavo::Buffer& buffer) {
             return resources.ReadBundleFile(path, buffer);
         });
+        // The synthetic id names this install to the game server; made on the first launch.
+        if (services.LoadSyntheticId().empty())
+            services.StoreSyntheticId(Tavo::NewProgramInstallId());
+        // The platform store: nothing is charged; purchases are validated by the game server.
+        Tavo::StandInStore store(Tavo::ProgramStoreCatalogue());
+        Tavo::ProgramConnectedData::Settings dataSettings;
+        dataSettings.documentsFolder = documents;
+        dataSettings.cachesFolder = caches;
+        dataSettings.appSupportFolder = appSupport;
+        dataSettings.keychainFolder = keychain;
+        dataSettings.http = http;
+        dataSettings.syntheticId = [&services] { return services.LoadSyntheticId(); };
+        dataSettings.pump = [&store] { store.Update(); };
+        Tavo::WinJXApp* application = nullptr;
+        dataSettings.fetchProductList = [&application] {
+            if (application)
+                application->FetchProductList();
+        };
+        Tavo::ProgramConnectedData connected(std::move(dataSettings));
         Tavo::WinJXAppServices game;
+        game.data = &connected;
+        game.playerData = connected.GetPlayerData();
+        game.urls = connected.GetUrls();
+        game.purchaseDriver = &store;
+        game.metricsServerUrl = connected.GetMetricsServerUrl();
+        game.exceptionReportSender = [](const Tavo::ExceptionReport& report, int timeoutSeconds) {
+            return Tavo::PostFormBlocking(report.url, report.body, timeoutSeconds);
+        };
         game.platform = &services;
         game.screens = &screens;
         game.screenFactory = &screens;
@@ -224,6 +256,7 @@ int main(int argc, char** argv)
         // Settings stay where earlier builds of this program kept them.
         game.registryRoot = "Vexlin\\VantrelleKrusp";
         Tavo::WinJXApp app(std::move(platform), std::move(game));
+        application = &app;
         screens.SetApp(&app);
         Tavo::AppDriver* driver = app.GetAppDriver();
         if (!driver) {

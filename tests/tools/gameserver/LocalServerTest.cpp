@@ -163,7 +163,7 @@ TEST_F(LocalServerTest, PlayerIdsNeverSteerAPathOutOfTheFolder)
 
 TEST_F(LocalServerTest, AReceiptIsGrantedOnceAndAForeignOneIsRefused)
 {
-    const std::string receipt = R"({"receipt":"standin-receipt:7:coins.small"})";
+    const std::string receipt = R"({"receipt":"standin-receipt:7:com.krusp.match3.coins.small"})";
     const Json::Value first = Call("iosUniversal/validateReciptV2.php", "", receipt);
     const Json::Value again = Call("iosUniversal/validateReciptV2.php", "", receipt);
     EXPECT_EQ(first["wallet"]["coins"].asInt(), 2000);
@@ -171,6 +171,10 @@ TEST_F(LocalServerTest, AReceiptIsGrantedOnceAndAForeignOneIsRefused)
     EXPECT_EQ(again["wallet"]["coins"].asInt(), 2000);
     EXPECT_EQ(again["transactions"].size(), 0u);
     EXPECT_EQ(Call("iosUniversal/validateReciptV2.php", "", R"({"receipt":"forged"})")["error_code"].asInt(), 100);
+    // An unknown product is validated but grants nothing.
+    const Json::Value unknown =
+        Call("iosUniversal/validateReciptV2.php", "", R"({"receipt":"standin-receipt:8:com.krusp.match3.coins.xsmall"})");
+    EXPECT_EQ(unknown["wallet"]["coins"].asInt(), 2000);
 }
 
 TEST_F(LocalServerTest, MetricsBatchesAndClientErrorsAreAppendedToTheirLogs)

@@ -7,14 +7,19 @@ namespace TavoServer {
 
 namespace {
 
-// The catalogue entry of a sku (null when none).
-Json::Value FindSku(const Json::Value& catalogue, const std::string& sku)
+// The catalogue entry a store product id names: the id is the entry's sku, or
+// ends with '.' and the sku (the client puts its store prefix and category first).
+Json::Value FindSku(const Json::Value& catalogue, const std::string& productId)
 {
     for (const Json::Value& product : catalogue["products"])
         for (const Json::Value& group : product["groups"])
-            for (const Json::Value& entry : group["skus"])
-                if (entry.get("sku", "").asString() == sku)
+            for (const Json::Value& entry : group["skus"]) {
+                const std::string sku = entry.get("sku", "").asString();
+                if (!sku.empty() && (productId == sku || (productId.size() > sku.size() &&
+                                                          productId.compare(productId.size() - sku.size(), sku.size(), sku) == 0 &&
+                                                          productId[productId.size() - sku.size() - 1] == '.')))
                     return entry;
+            }
     return Json::Value();
 }
 
@@ -38,7 +43,7 @@ ServerReply ValidateReceipt(LocalRequest& r)
         return ServerReply::Error(100);
     const std::string transaction = receipt.substr(prefix.size(), split - prefix.size());
     const Json::Value sku = FindSku(r.game.ReadData("products.json"), receipt.substr(split + 1));
-    const Json::Int64 amount = sku.get("type", "").asString() == "coins" ? sku.get("amount", 0).asInt64() : 0;
+    const Json::Int64 amount = sku.get("type", "").asString() == "coin" ? sku.get("amount", 0).asInt64() : 0;
     bool granted = false;
     const Json::Value player = r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
         Json::Value& done = p["transactions"];
