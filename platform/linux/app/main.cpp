@@ -30,6 +30,9 @@
 #include "platform/linux/app/LinuxAppResources.h"
 #include "platform/linux/app/LinuxAppServices.h"
 #include "platform/linux/app/ProgramConnectedData.h"
+#include "platform/linux/app/ProgramSound.h"
+#include "platform/linux/sound/EventSoundBank.h"
+#include "platform/linux/sound/SoundDrivers.h"
 #include "platform/linux/app/ShellScreens.h"
 
 namespace {
@@ -199,6 +202,20 @@ int main(int argc, char** argv)
     platform.http = Tavo::CreateCurlHttpDriver();
     Tavo::IHttpDriver* http = platform.http.get();
     const std::string appSupport = platform.folders->GetAppSupportFolder();
+    // Sound: the SDL audio device where there is a display; headless runs (or no device) record
+    // the events they are asked to play instead.
+    std::unique_ptr<Tavo::EventAudioDriver> soundDriver;
+    if (haveDisplay) {
+        auto device = std::make_unique<Tavo::SdlAudioDriver>();
+        if (device->Init())
+            soundDriver = std::move(device);
+        else
+            std::fprintf(stderr, "tavo_game: no audio device (%s); sound is recorded only\n", SDL_GetError());
+    }
+    if (!soundDriver)
+        soundDriver = std::make_unique<Tavo::RecordingAudioDriver>();
+    Tavo::EventAudioDriver* audio = soundDriver.get();
+    platform.sound = std::move(soundDriver);
     auto diag = std::make_unique<Tavo::LinuxDiagDriver>(installId);
     Tavo::LinuxDiagDriver* diagDriver = diag.get();
     platform.diag = std::move(diag);
@@ -212,6 +229,27 @@ int main(int argc, char** argv)
         // The resources outlive the screens, whose engine reads files packed in the bundle.
         Tavo::LinuxAppResources resources(options.bundleDir, (std::filesystem::path(caches) / "resources").string(),
                                           kViewWidth, kViewHeight);
+        // The manifest's sound banks load into the sound layer, read from the bundle. The host is
+        // withdrawn after the application (and its sound driver) and before the resources go.
+        Tavo::EventSoundBank::StaticRtClass();
+        Tavo::SetSoundBankHost(&audio->GetEngine(), [&resources](const std::string& path, std::vector<uint8_t>& bytes) {
+            Tavo::Buffer buffer;
+            if (!resources.ReadBundleFile(path, buffer))
+                return false;
+            const uint8_t* data = static_cast<const uint8_t*>(buffer.GetDataPtr());
+            bytes.assign(data, data + buffer.GetDataLen());
+            return true;
+        });
+        struct SoundBankHostScope {
+            ~SoundBankHostScope() { Tavo::SetSoundBankHost(nullptr, {}); }
+        } soundBankHostScope;
+        Tavo::ProgramSound sound(
+            *audio,
+            [&resources](const std::string& group) {
+                resources.LoadGroups({group});
+                return resources.IsGroupLoaded(group);
+            },
+            [&resources](const std::string& group) { resources.UnloadGroups({group}); });
         Tavo::ShellScreens screens(view.get(), kLayoutsDir);
         if (options.haveSeed)
             screens.SetFirstSeed(options.seed);
@@ -246,6 +284,7 @@ int main(int argc, char** argv)
         game.exceptionReportSender = [](const Tavo::ExceptionReport& report, int timeoutSeconds) {
             return Tavo::PostFormBlocking(report.url, report.body, timeoutSeconds);
         };
+        game.sound = &sound;
         game.platform = &services;
         game.screens = &screens;
         game.screenFactory = &screens;
