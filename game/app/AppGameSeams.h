@@ -222,6 +222,8 @@ public:
     virtual void UnloadGroups(const std::vector<std::string>& names) = 0;
     virtual bool IsGroupLoaded(const std::string& name) const = 0;
     virtual void ReleaseAll() = 0;
+    // Whether the resources hold a file of this path (none known: false).
+    virtual bool FileExists(const std::string& path) const { (void)path; return false; }
 };
 
 // The metrics manager's report calls.

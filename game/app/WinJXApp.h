@@ -221,6 +221,10 @@ public:
     // ---- sound and resources ----------------------------------------------------
     void IsUserPlayingMusic();
     void ApplySoundSettings();
+    // Mutes or unmutes the music bus (the sound system's "Mute_Music_Bus" and "Unmute_Music_Bus").
+    void SetMusicBusMuted(bool muted);
+    // Whether the resources hold the file of the resolution name.
+    bool ResourceFileExists(const std::string& name) const;
     void SetFlameLoopIntensity(float intensity);
     void StopFlameLoop();
     bool IsFlameLoopPlaying() const { return mFlameLoopPlaying; }

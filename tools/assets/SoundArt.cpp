@@ -120,9 +120,10 @@ SoundBankData MakeDefaultSoundBank()
     event("stop_flameloop", A::Stop, "flameloop");
     event("play_music", A::PlayLooped, "music", 1.0f, BankEvent::Bus::Music);
     event("stop_music", A::Stop, "music", 1.0f, BankEvent::Bus::Music);
-    // Switches and bus commands of the music system: nothing to play here.
-    for (const char* quiet : {"set_switch_music_end", "Mute_Music_Bus", "Unmute_Music_Bus"})
-        event(quiet, A::Nothing, "");
+    // The music system's switch has nothing to play here; the bus commands mute and unmute the music.
+    event("set_switch_music_end", A::Nothing, "");
+    event("Mute_Music_Bus", A::MuteBus, "", 1.0f, BankEvent::Bus::Music);
+    event("Unmute_Music_Bus", A::UnmuteBus, "", 1.0f, BankEvent::Bus::Music);
     return bank;
 }
 

@@ -8,7 +8,8 @@
 //   per event: name (u16 length + bytes), action (u8), bus (u8), gain (f32), sound name (u16 length + bytes)
 //
 // Actions: 0 play, 1 play looped, 2 stop every voice of the sound, 3 nothing
-// (an event the game posts that has no sound yet). Buses: 0 effects, 1 music.
+// (an event the game posts that has no sound yet), 4 mute the event's bus,
+// 5 unmute it (no sound named). Buses: 0 effects, 1 music.
 // The reader checks every length against the file and refuses counts and
 // sizes beyond the limits below; a damaged file gives an error, never a crash.
 
@@ -26,7 +27,7 @@ struct BankSound {
 };
 
 struct BankEvent {
-    enum class Action : uint8_t { Play = 0, PlayLooped = 1, Stop = 2, Nothing = 3 };
+    enum class Action : uint8_t { Play = 0, PlayLooped = 1, Stop = 2, Nothing = 3, MuteBus = 4, UnmuteBus = 5 };
     enum class Bus : uint8_t { Effects = 0, Music = 1 };
     std::string name;
     Action action = Action::Play;

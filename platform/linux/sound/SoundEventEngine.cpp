@@ -18,7 +18,8 @@ bool SoundEventEngine::LoadBank(const std::string& bankName, SoundBankData data,
     for (const BankSound& sound : bank->data.sounds)
         bank->sounds[sound.name] = &sound;
     for (const BankEvent& event : bank->data.events) {
-        const bool needsSound = event.action != BankEvent::Action::Nothing;
+        const bool needsSound = event.action == BankEvent::Action::Play ||
+                                event.action == BankEvent::Action::PlayLooped || event.action == BankEvent::Action::Stop;
         if (needsSound && !bank->sounds.count(event.sound)) {
             error = "event " + event.name + " names the missing sound " + event.sound;
             return false;
@@ -79,7 +80,8 @@ uint32_t SoundEventEngine::PostEvent(const std::string& eventName, std::function
         mNextId = 1;
     if (onEnd)
         mPending[id] = std::move(onEnd);
-    const BankSound* sound = event->action == BankEvent::Action::Nothing ? nullptr : owner->sounds.at(event->sound);
+    auto named = owner->sounds.find(event->sound);
+    const BankSound* sound = named == owner->sounds.end() ? nullptr : named->second;
     switch (event->action) {
     case BankEvent::Action::Play:
     case BankEvent::Action::PlayLooped:
@@ -105,6 +107,10 @@ uint32_t SoundEventEngine::PostEvent(const std::string& eventName, std::function
                 ++it;
             }
         }
+        break;
+    case BankEvent::Action::MuteBus:
+    case BankEvent::Action::UnmuteBus:
+        mMutedBuses[static_cast<size_t>(event->bus)] = event->action == BankEvent::Action::MuteBus;
         break;
     case BankEvent::Action::Nothing:
         break;
@@ -146,6 +152,8 @@ float SoundEventEngine::BusGain(BankEvent::Bus bus) const
         auto it = mParameters.find(name);
         return it == mParameters.end() ? 0.0f : it->second;
     };
+    if (mMutedBuses[static_cast<size_t>(bus)])
+        return 0.0f;
     const float master = std::clamp(get("master_volume"), 0.0f, 1.0f);
     const float busVolume = std::clamp(get(bus == BankEvent::Bus::Music ? "music_volume" : "sfx_volume"), 0.0f, 100.0f);
     return master * busVolume / 100.0f;

@@ -8,7 +8,8 @@
 //
 // Volume parameters: "master_volume" 0 to 1, "sfx_volume" and "music_volume"
 // 0 to 100 (as the sound manager sets them); other parameters are kept and
-// read back but change nothing yet.
+// read back but change nothing yet. A bus muted by a mute event stays silent
+// until an unmute event, whatever its volume.
 
 #include <cstddef>
 #include <cstdint>
@@ -77,6 +78,7 @@ private:
     // Callbacks of posted events, by playing id, until the event ends.
     std::map<uint32_t, std::function<void()>> mPending;
     std::vector<uint32_t> mEnded;
+    bool mMutedBuses[2] = {false, false};
     uint32_t mNextId = 1;
 };
 

@@ -27,6 +27,8 @@ Tavo::SoundBankData SmallBank()
     bank.events.push_back({"loop_tone", BankEvent::Action::PlayLooped, BankEvent::Bus::Music, 1.0f, "tone"});
     bank.events.push_back({"stop_tone", BankEvent::Action::Stop, BankEvent::Bus::Effects, 1.0f, "tone"});
     bank.events.push_back({"switch", BankEvent::Action::Nothing, BankEvent::Bus::Effects, 1.0f, ""});
+    bank.events.push_back({"mute_music", BankEvent::Action::MuteBus, BankEvent::Bus::Music, 1.0f, ""});
+    bank.events.push_back({"unmute_music", BankEvent::Action::UnmuteBus, BankEvent::Bus::Music, 1.0f, ""});
     return bank;
 }
 
@@ -48,7 +50,7 @@ TEST(SoundBankFileTest, ABankReadsBackAsWrittenAndDamagedFilesAreRefused)
     ASSERT_TRUE(Tavo::ReadSoundBank(bytes.data(), bytes.size(), read, error)) << error;
     ASSERT_EQ(read.sounds.size(), 1u);
     EXPECT_EQ(read.sounds[0].samples, SmallBank().sounds[0].samples);
-    ASSERT_EQ(read.events.size(), 4u);
+    ASSERT_EQ(read.events.size(), 6u);
     EXPECT_EQ(read.events[1].action, BankEvent::Action::PlayLooped);
     EXPECT_EQ(read.events[1].bus, BankEvent::Bus::Music);
 
@@ -62,7 +64,8 @@ TEST(SoundBankFileTest, ABankReadsBackAsWrittenAndDamagedFilesAreRefused)
     std::vector<uint8_t> badAction = bytes;
     // The first event's action byte follows its name ("play_tone", after the two-byte length).
     const size_t event = bytes.size() - (2 + 9 + 1 + 1 + 4 + 2 + 4) - (2 + 9 + 1 + 1 + 4 + 2 + 4) -
-                         (2 + 9 + 1 + 1 + 4 + 2 + 4) - (2 + 6 + 1 + 1 + 4 + 2);
+                         (2 + 9 + 1 + 1 + 4 + 2 + 4) - (2 + 6 + 1 + 1 + 4 + 2) - (2 + 10 + 1 + 1 + 4 + 2) -
+                         (2 + 12 + 1 + 1 + 4 + 2);
     badAction[event + 2 + 9] = 9;
     std::vector<uint8_t> trailing = bytes;
     trailing.push_back(0);
@@ -75,7 +78,7 @@ TEST(SoundBankFileTest, ABankReadsBackAsWrittenAndDamagedFilesAreRefused)
     for (const Case& c : cases) {
         Tavo::SoundBankData untouched = SmallBank();
         EXPECT_FALSE(Tavo::ReadSoundBank(c.bytes.data(), c.bytes.size(), untouched, error)) << c.what;
-        EXPECT_EQ(untouched.events.size(), 4u) << c.what;
+        EXPECT_EQ(untouched.events.size(), 6u) << c.what;
     }
 }
 
@@ -145,6 +148,14 @@ TEST(SoundEventEngineTest, TheVolumeParametersScaleTheirBuses)
         EXPECT_NEAR(Peak(engine, 50), c.expected, 1e-4) << c.event << " " << c.master << " " << c.sfx;
         engine.StopPlaying(id);
     }
+    // A muted bus is silent whatever its volume, until it is unmuted.
+    engine.SetParameter("music_volume", 100.0f);
+    engine.PostEvent("mute_music");
+    uint32_t music = engine.PostEvent("loop_tone");
+    EXPECT_EQ(Peak(engine, 50), 0.0f);
+    engine.PostEvent("unmute_music");
+    EXPECT_NEAR(Peak(engine, 50), full, 1e-4);
+    engine.StopPlaying(music);
     // A bank whose event names a sound it lacks is refused whole.
     Tavo::SoundBankData broken = SmallBank();
     broken.events.push_back({"play_missing", BankEvent::Action::Play, BankEvent::Bus::Effects, 1.0f, "missing"});
