@@ -41,6 +41,8 @@ TavoAppBase::TavoAppBase(AppPlatform platform) : mShell(platform.shell)
     mRegistryStore = std::move(platform.registry);
     mSoundDriver = std::move(platform.sound);
     mGamepadDriver = std::make_unique<NullGamepadDriver>();
+    mLeaderboardDriver = CreateNullLeaderboardDriver();
+    mAchievementDriver = CreateNullAchievementDriver();
     mHttpDriver = std::move(platform.http);
     mDiagDriver = std::move(platform.diag);
     gAppBase = this;
@@ -65,6 +67,8 @@ TavoAppBase::~TavoAppBase()
     mAppDriver.reset();
     mSoundDriver.reset();
     mGamepadDriver.reset();
+    mLeaderboardDriver.reset();
+    mAchievementDriver.reset();
     mHttpDriver.reset();
     mDiagDriver.reset();
     mRegistryStore.reset();
@@ -98,6 +102,10 @@ void TavoAppBase::Init()
         mDiagDriver->Init();
     if (mGamepadDriver)
         mGamepadDriver->Init(reinterpret_cast<intptr_t>(this));
+    if (mLeaderboardDriver)
+        mLeaderboardDriver->Init();
+    if (mAchievementDriver)
+        mAchievementDriver->Init();
 }
 
 void TavoAppBase::Update()
@@ -111,6 +119,10 @@ void TavoAppBase::Update()
         mHttpDriver->Update();
     if (mDiagDriver)
         mDiagDriver->Update();
+    if (mLeaderboardDriver)
+        mLeaderboardDriver->Update();
+    if (mAchievementDriver)
+        mAchievementDriver->Update();
     mAppClock += mTiming.stepSeconds;
 }
 

@@ -13,6 +13,7 @@
 #include "TavoAppFramework/app/DiagDriver.h"
 #include "TavoAppFramework/app/GamepadDriver.h"
 #include "TavoAppFramework/app/HttpDriver.h"
+#include "TavoAppFramework/app/LeaderboardDrivers.h"
 #include "TavoAppFramework/app/IRegistryStore.h"
 #include "TavoAppFramework/app/UserFolders.h"
 #include "TavoAppFramework/core/FileStore.h"
@@ -239,6 +240,8 @@ public:
     IHttpDriver* GetHttpDriver() const { return mHttpDriver.get(); }
     IDiagDriver* GetDiagDriver() const { return mDiagDriver.get(); }
     IGamepadDriver* GetGamepadDriver() const { return mGamepadDriver.get(); }
+    ILeaderboardDriver* GetLeaderboardDriver() const { return mLeaderboardDriver.get(); }
+    IAchievementDriver* GetAchievementDriver() const { return mAchievementDriver.get(); }
     IUserFolders* GetUserFolders() const { return mFolders.get(); }
     IFileStore* GetFileStore() const { return mFiles.get(); }
     ISoundManager* GetSoundManager() const { return mSoundManager; }
@@ -277,6 +280,8 @@ protected:
     std::unique_ptr<IInteractiveAudioDriver> mSoundDriver;
     IGraphicsDriver* mGraphicsDriver = nullptr;  // owned by the app driver
     std::unique_ptr<IGamepadDriver> mGamepadDriver;
+    std::unique_ptr<ILeaderboardDriver> mLeaderboardDriver;
+    std::unique_ptr<IAchievementDriver> mAchievementDriver;
     std::unique_ptr<IHttpDriver> mHttpDriver;
     std::unique_ptr<IDiagDriver> mDiagDriver;
     IWidgetLayer* mWidgets = nullptr;

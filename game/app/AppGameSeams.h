@@ -157,6 +157,9 @@ public:
     virtual void RefreshAdSettings() = 0;
     virtual void StartUpdateLegalTrackers(int32_t reason) = 0;
     virtual void OnTerminate() = 0;
+    // The application is going: every request task ends now, while the network
+    // service it runs on still exists.
+    virtual void Shutdown() {}
     // The daily challenge the lookup argument names; null when there is none
     // (also while the player data keeps no daily challenges).
     virtual IDailyChallenge* GetDailyChallenge(int32_t which) { (void)which; return nullptr; }
@@ -219,6 +222,8 @@ public:
     virtual void UnloadGroups(const std::vector<std::string>& names) = 0;
     virtual bool IsGroupLoaded(const std::string& name) const = 0;
     virtual void ReleaseAll() = 0;
+    // Whether the resources hold a file of this path (none known: false).
+    virtual bool FileExists(const std::string& path) const { (void)path; return false; }
 };
 
 // The metrics manager's report calls.

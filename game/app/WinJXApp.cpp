@@ -9,6 +9,7 @@
 #include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "game/app/AppBoardCheats.h"
+#include "game/app/AppMetrics.h"
 #include "game/app/AppleSignIn.h"
 #include "game/app/CrashReport.h"
 #include "game/app/DesignResolution.h"
@@ -16,6 +17,8 @@
 #include "game/features/store/StoreAppHost.h"
 #include "game/features/store/StoreController.h"
 #include "game/net/DataTask.h"
+#include "game/net/MetricsManager.h"
+#include "game/net/NetworkServiceManager.h"
 #include "game/net/URLManager.h"
 #include "game/screens/net/NetworkLoader.h"
 
@@ -93,6 +96,16 @@ WinJXApp::~WinJXApp()
     }
     mServiceHost.Uninstall();
     ProcessDeferredDeletes();
+    if (mServices.data)
+        mServices.data->Shutdown();
+    if (mOwnMetrics) {
+        mOwnMetrics.reset();
+        MetricsManager::DestroyInstance();
+    }
+    if (mOwnsNetworkService) {
+        NetworkServiceManager::DestroyInstance();
+        NetworkServiceManager::SetDefaultHttpDriver(nullptr);
+    }
     ConnectionLog::Close();
     // The log's clock and diagnostics belong to this application.
     ConnectionLog::SetClock(nullptr);
@@ -138,6 +151,26 @@ void WinJXApp::Init()
     StartupStep("OfflineLeaderboard");
     LoadOfflineLeaderboard();
 
+    StartupStep("NetworkService");
+    if (!mServices.network && GetHttpDriver()) {
+        NetworkServiceManager::SetDefaultHttpDriver(GetHttpDriver());
+        mServices.network = &NetworkServiceManager::GetInstance();
+        mOwnsNetworkService = true;
+    }
+
+    StartupStep("Metrics");
+    if (mOwnsNetworkService && !mServices.metrics) {
+        MetricsManager& metrics = MetricsManager::GetInstance();
+        metrics.SetNetworkService(mServices.network, "MTR");
+        metrics.SetProductName("VantrelleKrusp");
+        if (mServices.isNetworkReachable) {
+            auto reachable = mServices.isNetworkReachable;
+            metrics.SetNetworkStatusSource([reachable] { return reachable() ? 1 : 0; });
+        }
+        mOwnMetrics = std::make_unique<AppMetrics>(metrics);
+        mServices.metrics = mOwnMetrics.get();
+    }
+
     StartupStep("EventsWebView");
     EventsWebViewHost host;
     host.data = mServices.data;
@@ -159,6 +192,19 @@ void WinJXApp::Init()
     if (mServices.data) {
         mServices.data->Init();
         mProxy.SetConnectedData(mServices.data);
+    }
+
+    StartupStep("MetricsServer");
+    if (mOwnMetrics) {
+        MetricsManager& metrics = MetricsManager::GetInstance();
+        if (mServices.data) {
+            metrics.SetServerUrl(mServices.data->GetServerUrl());
+            metrics.SetClientVersion(mServices.data->GetClientVersionString());
+        }
+        // The device id of every request: a digest of the synthetic id, never the id itself.
+        metrics.MakeDeviceId(mSecondaryId);
+        if (!mServices.metricsServerUrl.empty())
+            metrics.SetMetricsServerUrl(mServices.metricsServerUrl);
     }
 
     StartupStep("Store");
@@ -266,6 +312,18 @@ void WinJXApp::Init()
     StartupStep("FirstSync");
     if (mServices.data)
         mServices.data->StartSequence("INIT_SYNC_SEQ");
+
+    StartupStep("SessionReport");
+    if (mOwnMetrics) {
+        MetricsManager& metrics = MetricsManager::GetInstance();
+        metrics.CreateSessionReport("SessionStart", "1.0");
+        metrics.SetSnsUserId(GetCurrentUserId() == kDefaultUserId ? std::string() : GetCurrentUserId());
+        metrics.AddDeviceId("DeviceID");
+        metrics.AddLaunchInfo();
+        metrics.AddLoggedIn(mServices.data && mServices.data->IsPlayerLoggedIn());
+        metrics.SubmitReport();
+        metrics.OnAppBecameActive();
+    }
 
     StartupStep("AgeGate");
     if (mServices.revenueSdk)

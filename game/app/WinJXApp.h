@@ -84,6 +84,10 @@ struct WinJXAppServices {
     // store. The product list is requested through `network` (none: the process-wide network
     // service) at the addresses of `urls` (none: the application's own URL manager).
     IPurchaseDriver* purchaseDriver = nullptr;
+    // Where the metrics batches go (checked by the metrics manager; empty: reports stay
+    // queued). With an HTTP driver and no `network`, the application makes the process-wide
+    // network service and the metrics manager itself at start-up.
+    std::string metricsServerUrl;
     PlayerDataCache* playerData = nullptr;
     INetworkServiceManager* network = nullptr;
     std::shared_ptr<URLManager> urls;
@@ -217,6 +221,10 @@ public:
     // ---- sound and resources ----------------------------------------------------
     void IsUserPlayingMusic();
     void ApplySoundSettings();
+    // Mutes or unmutes the music bus (the sound system's "Mute_Music_Bus" and "Unmute_Music_Bus").
+    void SetMusicBusMuted(bool muted);
+    // Whether the resources hold the file of the resolution name.
+    bool ResourceFileExists(const std::string& name) const;
     void SetFlameLoopIntensity(float intensity);
     void StopFlameLoop();
     bool IsFlameLoopPlaying() const { return mFlameLoopPlaying; }
@@ -418,6 +426,10 @@ private:
     std::unique_ptr<StoreAppHost> mStoreHost;
     std::unique_ptr<StoreController> mStore;
     std::vector<std::unique_ptr<IDataTask>> mStoreTasks;
+    // The network service and metrics manager the application made at start-up (see
+    // WinJXAppServices::metricsServerUrl); both go when it does.
+    bool mOwnsNetworkService = false;
+    std::unique_ptr<IAppMetrics> mOwnMetrics;
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     std::unique_ptr<IBoardCheatServices> mBoardCheats;
 #endif

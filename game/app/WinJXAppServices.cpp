@@ -71,7 +71,7 @@ void WinJXApp::ApplySoundSettings()
     if (!mServices.sound || !mServices.sound->IsInitialised())
         return;
     const float music = mServices.sound->GetPlayerMusicVolume();
-    mServices.sound->PostEvent(music <= 0.0f ? "Mute_Music_Bus" : "Unmute_Music_Bus");
+    SetMusicBusMuted(music <= 0.0f);
     SetMusicVolume(music);
     SetSfxVolume(mServices.sound->GetPlayerSfxVolume());
 }
@@ -138,6 +138,17 @@ void WinJXApp::UnloadResourceGroup(const std::string& name)
 bool WinJXApp::IsResourceGroupLoaded(const std::string& name) const
 {
     return mServices.resources && mServices.resources->IsGroupLoaded(GetResolutionName(name));
+}
+
+bool WinJXApp::ResourceFileExists(const std::string& name) const
+{
+    return mServices.resources && mServices.resources->FileExists(GetResolutionName(name));
+}
+
+void WinJXApp::SetMusicBusMuted(bool muted)
+{
+    if (mServices.sound)
+        mServices.sound->PostEvent(muted ? "Mute_Music_Bus" : "Unmute_Music_Bus");
 }
 
 void WinJXApp::UnloadResolutionGroup(const std::string& name)

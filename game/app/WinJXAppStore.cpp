@@ -8,6 +8,7 @@
 #include "game/features/store/StoreController.h"
 #include "game/net/DataTask.h"
 #include "game/net/NetworkServiceManager.h"
+#include "game/net/RequestEnvironment.h"
 #include "game/net/URLManager.h"
 
 namespace Tavo {
@@ -27,6 +28,11 @@ void WinJXApp::StartStore()
     services.network = mServices.network ? mServices.network : &NetworkServiceManager::GetInstance();
     services.urls = mStoreUrls;
     services.isReachable = mServices.isNetworkReachable;
+    // The identity platform's id: with it even the default user may fetch the catalogue.
+    services.playerServicesId = [] {
+        IRequestEnvironment* environment = GetRequestEnvironment();
+        return environment ? environment->GetCorvaneId() : std::string();
+    };
     if (mServices.addTaskSequence) {
         services.addTaskSequence = mServices.addTaskSequence;
     } else {

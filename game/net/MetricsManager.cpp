@@ -39,6 +39,33 @@ MetricsManager::MetricsManager()
     mSamplingKey = std::uniform_real_distribution<double>(0.0, 1.0)(device);
 }
 
+namespace {
+std::unique_ptr<MetricsManager> gMetricsManager;
+} // namespace
+
+MetricsManager& MetricsManager::GetInstance()
+{
+    if (!gMetricsManager)
+        gMetricsManager = std::make_unique<MetricsManager>();
+    return *gMetricsManager;
+}
+
+bool MetricsManager::HasInstance()
+{
+    return gMetricsManager != nullptr;
+}
+
+void MetricsManager::DestroyInstance()
+{
+    gMetricsManager.reset();
+}
+
+void MetricsManager::OnAppBecameActive()
+{
+    CheckThrottleRefresh(true);
+    SendQueuedReports();
+}
+
 MetricsManager::~MetricsManager()
 {
     if (mService && !mInFlight.empty()) {

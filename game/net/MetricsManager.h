@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,16 @@ public:
 
     MetricsManager();
     ~MetricsManager() override;
+
+    // The application's one manager, made on first use. It is destroyed only
+    // by DestroyInstance, which the application calls before the network
+    // service goes (a batch in flight is cancelled on the service).
+    static MetricsManager& GetInstance();
+    static bool HasInstance();
+    static void DestroyInstance();
+    // The app came to the foreground: throttles are refreshed when due (a
+    // success stamped in the future is pulled back to now) and the queue is sent.
+    void OnAppBecameActive();
 
     // Stores both and registers the throttle reply schema with the service.
     void SetNetworkService(INetworkServiceManager* service, const std::string& channel);

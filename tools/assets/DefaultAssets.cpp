@@ -16,6 +16,7 @@
 #include "TavoAppFramework/reflection/rton/RtonWriter.h"
 #include "engine/platform/AssetPathResolver.h"
 #include "tools/assets/GemArt.h"
+#include "tools/assets/SoundArt.h"
 
 namespace Tavo::DefaultAssets {
 
@@ -595,7 +596,7 @@ std::string BoostIconFrame(const std::string& boost, const std::string& look)
 
 const std::vector<std::string>& GroupNames()
 {
-    static const std::vector<std::string> names = {kGemsGroup, kEffectsGroup, kBoardGroup};
+    static const std::vector<std::string> names = {kGemsGroup, kEffectsGroup, kBoardGroup, kSoundGroup};
     return names;
 }
 
@@ -607,6 +608,8 @@ bool MakeCatalogue(const std::string& fontFolder, std::vector<Asset>& assets, st
     DefaultAssetsGems(out);
     DefaultAssetsEffects(out);
     DefaultAssetsBoardAndHud(out);
+    out.File(kSoundGroup, kSoundBankPath, AssetKind::Data, kSoundBankId, "SoundBank",
+             WriteSoundBank(MakeDefaultSoundBank()));
     for (const char* face : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
         std::vector<uint8_t> bytes;
         const std::string path = fontFolder + "/" + face;

@@ -153,6 +153,17 @@ bool LinuxAppResources::ReadBundleFile(const std::string& path, Buffer& buffer)
     return true;
 }
 
+bool LinuxAppResources::FileExists(const std::string& path) const
+{
+    if (mStarted && mStreams && mStreams->GetGroupForFile(path, false, false) != RSB::kNoGroup)
+        return true;
+    // A loose file must stay inside the bundle folder.
+    if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos)
+        return false;
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::path(mBundleFolder) / path, error);
+}
+
 void LinuxAppResources::ReleaseAll()
 {
     if (mManager)

@@ -35,6 +35,8 @@ public:
     void UnloadGroups(const std::vector<std::string>& names) override;
     bool IsGroupLoaded(const std::string& name) const override;
     void ReleaseAll() override;
+    // A file packed in the bundle, or loose in the bundle folder.
+    bool FileExists(const std::string& path) const override;
 
     // The bytes of a plain file packed in the bundle (`path` as the manifest names it), its group
     // loaded on demand; false when the bundle holds no such file. The engine's file loads (sprite

@@ -17,6 +17,7 @@
 #include "game/app/CrashReport.h"
 #include "game/app/GameStates.h"
 #include "game/app/IVtrKruspApplication.h"
+#include "platform/linux/app/ProgramSound.h"
 #include "game/app/WinJXApp.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
@@ -137,6 +138,8 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
     setup.services.states = &mServices;
     setup.services.player = &mServices;
     setup.services.tracking = &mServices;
+    if (auto* sound = dynamic_cast<ProgramSound*>(app.GetSoundManager()))
+        setup.services.sound = &sound->Board();
 #ifdef TAVO_DEBUG_TOOLS
     // The board's cheat panel reaches what only the application holds.
     if (WinJXApp* application = WinJXApp::GetInstance())

@@ -19,6 +19,8 @@
 #include "TavoAppFramework/core/FileStore.h"
 #include "TavoAppFramework/graphics/SysFont.h"
 #include "platform/linux/CurlHttpDriver.h"
+#include "platform/linux/ExceptionReportPost.h"
+#include "platform/linux/StandInStore.h"
 #include "platform/linux/GameView.h"
 #include "platform/linux/LinuxAppDelegate.h"
 #include "platform/linux/LinuxDiagDriver.h"
@@ -29,6 +31,10 @@
 #include "game/app/WinJXApp.h"
 #include "platform/linux/app/LinuxAppResources.h"
 #include "platform/linux/app/LinuxAppServices.h"
+#include "platform/linux/app/ProgramConnectedData.h"
+#include "platform/linux/app/ProgramSound.h"
+#include "platform/linux/sound/EventSoundBank.h"
+#include "platform/linux/sound/SoundDrivers.h"
 #include "platform/linux/app/ShellScreens.h"
 
 namespace {
@@ -222,6 +228,22 @@ int main(int argc, char** argv)
     platform.files = std::make_unique<Tavo::DiskFileStore>(documents);
     platform.registry = std::make_unique<Tavo::PrivateValueStore>(preferences);
     platform.http = Tavo::CreateCurlHttpDriver();
+    Tavo::IHttpDriver* http = platform.http.get();
+    const std::string appSupport = platform.folders->GetAppSupportFolder();
+    // Sound: the SDL audio device where there is a display; headless runs (or no device) record
+    // the events they are asked to play instead.
+    std::unique_ptr<Tavo::EventAudioDriver> soundDriver;
+    if (haveDisplay) {
+        auto device = std::make_unique<Tavo::SdlAudioDriver>();
+        if (device->Init())
+            soundDriver = std::move(device);
+        else
+            std::fprintf(stderr, "tavo_game: no audio device (%s); sound is recorded only\n", SDL_GetError());
+    }
+    if (!soundDriver)
+        soundDriver = std::make_unique<Tavo::RecordingAudioDriver>();
+    Tavo::EventAudioDriver* audio = soundDriver.get();
+    platform.sound = std::move(soundDriver);
     auto diag = std::make_unique<Tavo::LinuxDiagDriver>(installId);
     Tavo::LinuxDiagDriver* diagDriver = diag.get();
     platform.diag = std::move(diag);
@@ -234,13 +256,62 @@ int main(int argc, char** argv)
         // The resources outlive the screens, whose engine reads files packed in the bundle.
         Tavo::LinuxAppResources resources(options.bundleDir, (std::filesystem::path(caches) / "resources").string(),
                                           kViewWidth, kViewHeight);
+        // The manifest's sound banks load into the sound layer, read from the bundle. The host is
+        // withdrawn after the application (and its sound driver) and before the resources go.
+        Tavo::EventSoundBank::StaticRtClass();
+        Tavo::SetSoundBankHost(&audio->GetEngine(), [&resources](const std::string& path, std::vector<uint8_t>& bytes) {
+            Tavo::Buffer buffer;
+            if (!resources.ReadBundleFile(path, buffer))
+                return false;
+            const uint8_t* data = static_cast<const uint8_t*>(buffer.GetDataPtr());
+            bytes.assign(data, data + buffer.GetDataLen());
+            return true;
+        });
+        struct SoundBankHostScope {
+            ~SoundBankHostScope() { Tavo::SetSoundBankHost(nullptr, {}); }
+        } soundBankHostScope;
+        Tavo::ProgramSound sound(
+            *audio,
+            [&resources](const std::string& group) {
+                resources.LoadGroups({group});
+                return resources.IsGroupLoaded(group);
+            },
+            [&resources](const std::string& group) { resources.UnloadGroups({group}); });
         Tavo::ShellScreens screens(view.get(), kLayoutsDir);
         if (options.haveSeed)
             screens.SetFirstSeed(options.seed);
         screens.SetBundleFileReader([&resources](const std::string& path, Tavo::Buffer& buffer) {
             return resources.ReadBundleFile(path, buffer);
         });
+        // The synthetic id names this install to the game server; made on the first launch.
+        if (services.LoadSyntheticId().empty())
+            services.StoreSyntheticId(Tavo::NewProgramInstallId());
+        // The platform store: nothing is charged; purchases are validated by the game server.
+        Tavo::StandInStore store(Tavo::ProgramStoreCatalogue());
+        Tavo::ProgramConnectedData::Settings dataSettings;
+        dataSettings.documentsFolder = documents;
+        dataSettings.cachesFolder = caches;
+        dataSettings.appSupportFolder = appSupport;
+        dataSettings.keychainFolder = keychain;
+        dataSettings.http = http;
+        dataSettings.syntheticId = [&services] { return services.LoadSyntheticId(); };
+        dataSettings.pump = [&store] { store.Update(); };
+        Tavo::WinJXApp* application = nullptr;
+        dataSettings.fetchProductList = [&application] {
+            if (application)
+                application->FetchProductList();
+        };
+        Tavo::ProgramConnectedData connected(std::move(dataSettings));
         Tavo::WinJXAppServices game;
+        game.data = &connected;
+        game.playerData = connected.GetPlayerData();
+        game.urls = connected.GetUrls();
+        game.purchaseDriver = &store;
+        game.metricsServerUrl = connected.GetMetricsServerUrl();
+        game.exceptionReportSender = [](const Tavo::ExceptionReport& report, int timeoutSeconds) {
+            return Tavo::PostFormBlocking(report.url, report.body, timeoutSeconds);
+        };
+        game.sound = &sound;
         game.platform = &services;
         game.screens = &screens;
         game.screenFactory = &screens;
@@ -251,6 +322,7 @@ int main(int argc, char** argv)
         // Settings stay where earlier builds of this program kept them.
         game.registryRoot = "Vexlin\\VantrelleKrusp";
         Tavo::WinJXApp app(std::move(platform), std::move(game));
+        application = &app;
         screens.SetApp(&app);
         Tavo::AppDriver* driver = app.GetAppDriver();
         if (!driver) {

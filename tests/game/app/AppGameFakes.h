@@ -371,7 +371,13 @@ public:
         return std::find(loaded.begin(), loaded.end(), name) != loaded.end();
     }
     void ReleaseAll() override { loaded.clear(); }
+    bool FileExists(const std::string& path) const override
+    {
+        asked.push_back(path);
+        return std::find(files.begin(), files.end(), path) != files.end();
+    }
     mutable std::vector<std::string> asked;
+    std::vector<std::string> files;
 
 private:
     Journal& mJournal;

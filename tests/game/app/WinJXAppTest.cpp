@@ -544,3 +544,23 @@ TEST_F(WinJXAppTest, ConsentHandOverEstimatesAndKeepsTheBirthDate)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WinJXAppTest, TheMusicBusAndResourceFilesGoThroughTheirServices)
+{
+    auto rig = Start();
+    Tavo::WinJXApp& app = *rig->app;
+    rig->journal.clear();
+    app.SetMusicBusMuted(true);
+    app.SetMusicBusMuted(false);
+    EXPECT_EQ(rig->journal, (std::vector<std::string>{"sound.Mute_Music_Bus", "sound.Unmute_Music_Bus"}));
+
+    // A 320-wide design asks for the name itself (wider than 1500 would add "_3X").
+    rig->resources.files = {"sounds/WiseInit.bnk"};
+    EXPECT_TRUE(app.ResourceFileExists("sounds/WiseInit.bnk"));
+    EXPECT_FALSE(app.ResourceFileExists("sounds/Other.bnk"));
+    EXPECT_EQ(rig->resources.asked.back(), "sounds/Other.bnk");
+}
+
+} // namespace

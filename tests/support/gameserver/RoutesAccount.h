@@ -8,9 +8,9 @@
 // unknown code 9, "numeric" gets the integer status 1; any other is accepted
 // (with a stray code 2 that must not matter).
 
-namespace TavoTest {
+#include "gameserver/GameServer.h"
 
-class GameServer;
+namespace TavoTest {
 
 void AddAccountRoutes(GameServer& server);
 

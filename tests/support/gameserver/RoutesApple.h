@@ -9,9 +9,9 @@
 
 #include <string>
 
-namespace TavoTest {
+#include "gameserver/GameServer.h"
 
-class GameServer;
+namespace TavoTest {
 
 void AddAppleRoutes(GameServer& server, const std::string& requestSalt);
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-namespace TavoTest {
+#include "gameserver/GameServer.h"
 
-class GameServer;
+namespace TavoTest {
 
 // The client configuration reply the config routes answer with.
 const std::string& ClientConfigFixtureReply();

@@ -6,9 +6,9 @@
 // quest player "q-77") and the high-score reset. Every route refuses bad
 // common values with error 101.
 
-namespace TavoTest {
+#include "gameserver/GameServer.h"
 
-class GameServer;
+namespace TavoTest {
 
 void AddFeatureRoutes(GameServer& server);
 

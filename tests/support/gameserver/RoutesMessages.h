@@ -3,9 +3,9 @@
 // Message-center routes of the test game server: the message lists, and the
 // clear of a tab, refused when one of the ids to remove is "locked".
 
-namespace TavoTest {
+#include "gameserver/GameServer.h"
 
-class GameServer;
+namespace TavoTest {
 
 void AddMessageCenterRoutes(GameServer& server);
 

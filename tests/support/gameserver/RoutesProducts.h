@@ -6,9 +6,9 @@
 // and the offerwall reward (25 shards; error 101 when the request checksum
 // does not match the server's salt).
 
-namespace TavoTest {
+#include "gameserver/GameServer.h"
 
-class GameServer;
+namespace TavoTest {
 
 void AddProductRoutes(GameServer& server);
 

@@ -11,9 +11,9 @@
 
 #include <string>
 
-namespace TavoTest {
+#include "gameserver/GameServer.h"
 
-class GameServer;
+namespace TavoTest {
 
 // The validation reply of a gift id (an empty reply for an unknown one).
 std::string GiftFixtureReply(const std::string& giftId);

@@ -6,9 +6,9 @@
 // Rewarded-video tracking refuses the board "capped" and every free-coins
 // reward as over the cap, and reports the usage counts either way.
 
-namespace TavoTest {
+#include "gameserver/GameServer.h"
 
-class GameServer;
+namespace TavoTest {
 
 void AddStoreRoutes(GameServer& server);
 

@@ -3,9 +3,9 @@
 // Tournament routes of the test game server: the catalogue and a user's
 // progress (which belongs to "u-server" whoever asks).
 
-namespace TavoTest {
+#include "gameserver/GameServer.h"
 
-class GameServer;
+namespace TavoTest {
 
 void AddTournamentRoutes(GameServer& server);
 

@@ -8,9 +8,9 @@
 
 #include <string>
 
-namespace TavoTest {
+#include "gameserver/GameServer.h"
 
-class GameServer;
+namespace TavoTest {
 
 const std::string& UserReportFixtureReply();
 void AddUserReportRoutes(GameServer& server);

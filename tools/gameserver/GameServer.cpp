@@ -1,4 +1,4 @@
-#include "gameserver/GameServer.h"
+#include "tools/gameserver/GameServer.h"
 
 #include <httplib.h>
 #include <openssl/evp.h>
@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cstdio>
 
-namespace TavoTest {
+namespace TavoServer {
 
 std::string ServerMd5Hex(const std::string& bytes)
 {
@@ -156,13 +156,30 @@ std::vector<ServerRequest> GameServer::GetRequests(const std::string& path) cons
 
 size_t GameServer::CountRequests(const std::string& path) const
 {
-    return GetRequests(path).size();
+    std::lock_guard<std::mutex> lock(mMutex);
+    auto it = mCounts.find(FullPath(path));
+    return it == mCounts.end() ? 0 : it->second;
+}
+
+void GameServer::SetRequestLog(RequestLog log)
+{
+    std::lock_guard<std::mutex> lock(mLogMutex);
+    mRequestLog = std::move(log);
+}
+
+void GameServer::SetKeepRequests(bool keep)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mKeepRequests = keep;
+    if (!keep)
+        mRequests.clear();
 }
 
 void GameServer::ClearRequests()
 {
     std::lock_guard<std::mutex> lock(mMutex);
     mRequests.clear();
+    mCounts.clear();
     mMaxActive.clear();
 }
 
@@ -214,7 +231,9 @@ ServerReply GameServer::Dispatch(ServerRequest& request)
     bool scripted = false;
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        mRequests.push_back(request);
+        if (mKeepRequests)
+            mRequests.push_back(request);
+        ++mCounts[request.path];
         int& active = mActive[request.path];
         ++active;
         int& most = mMaxActive[request.path];
@@ -253,10 +272,15 @@ ServerReply GameServer::Dispatch(ServerRequest& request)
         std::lock_guard<std::mutex> lock(mMutex);
         --mActive[request.path];
     }
+    {
+        std::lock_guard<std::mutex> lock(mLogMutex);
+        if (mRequestLog)
+            mRequestLog(request, reply.status);
+    }
     return reply;
 }
 
-bool GameServer::Start()
+bool GameServer::Start(int port)
 {
     if (mThread.joinable()) {
         return true;
@@ -313,7 +337,11 @@ bool GameServer::Start()
     mImpl->http.Get(".*", serve);
     mImpl->http.Post(".*", serve);
     mImpl->http.set_keep_alive_max_count(100);
-    mPort = mImpl->http.bind_to_any_port("127.0.0.1");
+    if (port > 0) {
+        mPort = mImpl->http.bind_to_port("127.0.0.1", port) ? port : 0;
+    } else {
+        mPort = mImpl->http.bind_to_any_port("127.0.0.1");
+    }
     if (mPort <= 0) {
         return false;
     }
@@ -338,4 +366,4 @@ void GameServer::Stop()
     }
 }
 
-} // namespace TavoTest
+} // namespace TavoServer

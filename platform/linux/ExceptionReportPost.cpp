@@ -1,0 +1,43 @@
+#include "platform/linux/ExceptionReportPost.h"
+
+#include <curl/curl.h>
+
+namespace Tavo {
+
+namespace {
+
+size_t DropReplyBody(char*, size_t size, size_t count, void*)
+{
+    return size * count;
+}
+
+bool IsReportAddress(const std::string& url)
+{
+    return url.rfind("https://", 0) == 0 || url.rfind("http://127.0.0.1:", 0) == 0 ||
+           url.rfind("http://127.0.0.1/", 0) == 0;
+}
+
+} // namespace
+
+bool PostFormBlocking(const std::string& url, const std::string& body, int timeoutSeconds)
+{
+    if (!IsReportAddress(url) || timeoutSeconds <= 0)
+        return false;
+    CURL* curl = curl_easy_init();
+    if (!curl)
+        return false;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DropReplyBody);
+    const CURLcode result = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+    return result == CURLE_OK && status >= 200 && status < 300;
+}
+
+} // namespace Tavo

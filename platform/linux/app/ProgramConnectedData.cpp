@@ -1,0 +1,440 @@
+#include "platform/linux/app/ProgramConnectedData.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <iterator>
+
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/files/FileDriver.h"
+#include "game/app/DeviceIdentity.h"
+#include "game/data/CommonDataCache.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/data/sync/ConnectedDataManager.h"
+#include "game/data/sync/PlayerDataCacheAdapter.h"
+#include "game/data/sync/SyncAdapters.h"
+#include "game/data/sync/SyncTaskFactory.h"
+#include "game/features/store/ProductInfo.h"
+#include "game/net/NetworkServiceManager.h"
+#include "game/net/RequestParams.h"
+#include "game/net/ServerTimeTask.h"
+#include "game/net/TaskSequence.h"
+#include "game/net/URLManager.h"
+#include "game/net/requests/ClientConfigHost.h"
+#include "platform/linux/KeychainItem.h"
+#include "platform/linux/app/ProgramUserReport.h"
+
+namespace Tavo {
+
+namespace {
+
+// The keychain item of the identity platform's id the server confirmed.
+constexpr const char* kIdentityItem = "VtrKruspCorvaneID";
+
+// Who the player is to the game server: the id the server confirmed at the
+// identity upgrade, else the application's synthetic id.
+class ProgramIdentity {
+public:
+    ProgramIdentity(std::string keychainFolder, std::function<std::string()> syntheticId)
+        : mFolder(std::move(keychainFolder)), mSyntheticId(std::move(syntheticId))
+    {
+    }
+    std::string Get() const
+    {
+        KeychainItem item(mFolder, kIdentityItem);
+        const std::string confirmed = item.IsValid() ? item.GetValue("value") : std::string();
+        return confirmed.empty() && mSyntheticId ? mSyntheticId() : confirmed;
+    }
+    std::string Synthetic() const { return mSyntheticId ? mSyntheticId() : std::string(); }
+    void Set(const std::string& id) const
+    {
+        KeychainItem item(mFolder, kIdentityItem);
+        if (item.IsValid())
+            item.SetValue("value", id);
+    }
+
+private:
+    std::string mFolder;
+    std::function<std::string()> mSyntheticId;
+};
+
+// The request environment under the manager's: identity, build and device.
+class ProgramEnvironment final : public IRequestEnvironment {
+public:
+    ProgramEnvironment(const ProgramIdentity& identity, std::string clientVersion, PlayerDataCache& player)
+        : mIdentity(identity), mClientVersion(std::move(clientVersion)), mPlayer(player)
+    {
+    }
+    bool PlayerIsLoggedIn() const override { return false; }
+    std::string GetUserId() const override { return mPlayer.GetCurrentUserId(); }
+    bool IsLimitedLogin() const override { return false; }
+    std::string GetAccessToken() const override { return {}; }
+    int64_t GetAccessTokenExpiry() const override { return 0; }
+    bool PlayerIsAppleSignIn() const override { return false; }
+    std::string GetAppleId() const override { return {}; }
+    std::string GetCorvaneId() const override { return mIdentity.Get(); }
+    std::string GetSecondaryId() const override { return mIdentity.Synthetic(); }
+    void SetSecondaryId(const std::string& id) override { mIdentity.Set(id); }
+    std::string GetClientVersionString() const override { return mClientVersion; }
+    int GetClientBuild() const override { return std::atoi(mClientVersion.c_str()); }
+    std::string GetHardwareModel() const override { return Tavo::GetHardwareModel(); }
+    std::string GetOsVersion() const override { return "Linux"; }
+    int GetLoginState() const override { return 0; }
+    void RequestAuthentication() override {}
+    void OnSessionExpired() override {}
+    void ShowForcedUpdate(const std::string&, const std::string&) override {}
+    void SetCrashReportValue(const std::string&, const std::string&) override {}
+
+private:
+    const ProgramIdentity& mIdentity;
+    std::string mClientVersion;
+    PlayerDataCache& mPlayer;
+};
+
+// The application as the manager sees it on this program.
+class ProgramSyncHost final : public ISyncAppHost {
+public:
+    ProgramSyncHost(const ProgramIdentity& identity, int32_t versionCode, std::function<void()> fetchProductList)
+        : mIdentity(identity), mVersionCode(versionCode), mFetchProductList(std::move(fetchProductList))
+    {
+    }
+    void FetchProductList() override
+    {
+        if (mFetchProductList)
+            mFetchProductList();
+    }
+    std::string GetCorvaneId() const override { return mIdentity.Get(); }
+    std::string GetSecondaryId() const override { return mIdentity.Synthetic(); }
+    void SetSecondaryId(const std::string& id) override
+    {
+        if (!id.empty())
+            mIdentity.Set(id);
+    }
+    int32_t GetBundleVersionNumber() const override { return mVersionCode; }
+    int32_t GetAppVersionCode() const override { return mVersionCode; }
+    std::string GetDeviceId() const override { return GetRequestDeviceId(); }
+
+private:
+    const ProgramIdentity& mIdentity;
+    int32_t mVersionCode;
+    std::function<void()> mFetchProductList;
+};
+
+// What the client configuration request needs of the program.
+class ProgramConfigHost final : public IClientConfigHost {
+public:
+    ProgramConfigHost(const ProgramIdentity& identity, PlayerDataCache& player, std::string documents)
+        : mIdentity(identity), mPlayer(player), mDocuments(std::move(documents))
+    {
+    }
+    std::string CachedCorvaneId() const override { return mIdentity.Get(); }
+    std::string DocumentsFolder() const override { return mDocuments; }
+    void PostMessage(int messageId) override
+    {
+        if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+            dispatcher->Post(messageId);
+    }
+    int64_t DeviceClock() const override { return static_cast<int64_t>(std::time(nullptr)); }
+    std::string CurrentUserId() const override { return mPlayer.GetCurrentUserId(); }
+    void SavePlayerData() override { mPlayer.Save(); }
+
+private:
+    const ProgramIdentity& mIdentity;
+    PlayerDataCache& mPlayer;
+    std::string mDocuments;
+};
+
+} // namespace
+
+std::string NewProgramInstallId()
+{
+    return NewProgramTransactionId();
+}
+
+std::vector<PlatformProductRecord> ProgramStoreCatalogue()
+{
+    const std::string prefix = ProductInfo::GetStoreIdPrefix();
+    return {{prefix + ".coins.small", L"Pile of coins", L"1000 coins", L"$0.99", 0.99f},
+            {prefix + ".coins.large", L"Chest of coins", L"6000 coins", L"$4.99", 4.99f}};
+}
+
+namespace {
+
+AppFolderLayout ProgramLayout(const ProgramConnectedData::Settings& settings)
+{
+    AppFolderLayout layout = AppFolderLayout::UnderRoot(settings.documentsFolder);
+    layout.mDocumentsPath = settings.documentsFolder;
+    layout.mCachesPath = settings.cachesFolder;
+    layout.mApplicationSupportPath = settings.appSupportFolder;
+    return layout;
+}
+
+} // namespace
+
+struct ProgramConnectedData::Parts {
+    explicit Parts(const Settings& settings)
+        : files(ProgramLayout(settings)),
+          player(&files),
+          common(&files, CommonDataCache::AppVersion{std::atoi(settings.clientVersion.c_str()), settings.clientVersion}),
+          adapter(player),
+          identity(settings.keychainFolder, settings.syntheticId),
+          environment(identity, settings.clientVersion, player),
+          host(identity, std::atoi(settings.clientVersion.c_str()), settings.fetchProductList),
+          configHost(identity, player, settings.documentsFolder),
+          reports(player, [this] { return identity.Get(); }, [this] { return identity.Synthetic(); },
+                  [this] { return manager && manager->mSyncingOnLaunch; })
+    {
+        files.Init();
+    }
+
+    DiskFileDriver files;
+    PlayerDataCache player;
+    CommonDataCache common;
+    PlayerDataCacheAdapter adapter;
+    ProgramIdentity identity;
+    ProgramEnvironment environment;
+    ProgramSyncHost host;
+    ProgramConfigHost configHost;
+    std::unique_ptr<ConnectedDataManager> manager;
+    ProgramUserReports reports;
+    std::unique_ptr<SyncTaskFactory> factory;
+    std::unique_ptr<ManagerRequestEnvironment> managerEnvironment;
+    std::unique_ptr<ManagerNetAppServices> managerServices;
+};
+
+ProgramConnectedData::ProgramConnectedData(Settings settings)
+    : mSettings(std::move(settings)), mLoopbackPort(GetLoopbackServerPortSetting())
+{
+    mUrls = std::make_shared<URLManager>(mSettings.registryWrite);
+    if (mLoopbackPort != 0)
+        mUrls->SetLoopbackEnvironment(mLoopbackPort);
+    mParts = std::make_unique<Parts>(mSettings);
+}
+
+ProgramConnectedData::~ProgramConnectedData()
+{
+    Shutdown();
+}
+
+PlayerDataCache* ProgramConnectedData::GetPlayerData() const
+{
+    return mParts ? &mParts->player : nullptr;
+}
+
+std::string ProgramConnectedData::GetMetricsServerUrl() const
+{
+    return mLoopbackPort != 0 ? mUrls->GetHostRootUrl() + "metrics/batch" : std::string();
+}
+
+void ProgramConnectedData::Init()
+{
+    if (!mParts || mParts->manager)
+        return;
+    // The application made the process-wide network service in the step before.
+    INetworkServiceManager* network = &NetworkServiceManager::GetInstance();
+    SyncTaskFactory::Hosts hosts;
+    hosts.clientConfig = &mParts->configHost;
+    mParts->factory = std::make_unique<SyncTaskFactory>(network, mUrls, hosts);
+    for (SyncTask kind : {SyncTask::SendUserReport, SyncTask::SendDefaultUserReport}) {
+        mParts->factory->SetCreator(kind, [this, network](const SyncTaskArgs&) {
+            return mParts->reports.MakeTask(network, mUrls);
+        });
+    }
+    ConnectedDataManager::Services services;
+    services.host = &mParts->host;
+    services.playerData = &mParts->adapter;
+    services.commonData = &mParts->common;
+    services.tasks = mParts->factory.get();
+    services.network = network;
+    services.urls = mUrls;
+    services.dispatcher = QZ::Messaging::GetDispatcher();
+    services.http = mSettings.http;
+    mParts->manager = std::make_unique<ConnectedDataManager>(services);
+    mParts->managerEnvironment = std::make_unique<ManagerRequestEnvironment>(*mParts->manager, &mParts->environment);
+    mParts->managerServices = std::make_unique<ManagerNetAppServices>(*mParts->manager, nullptr);
+    SetRequestEnvironment(mParts->managerEnvironment.get());
+    SetNetAppServices(mParts->managerServices.get());
+    mParts->manager->Init();
+}
+
+void ProgramConnectedData::Update()
+{
+    if (mParts && mParts->manager)
+        mParts->manager->Update();
+    if (mSettings.pump)
+        mSettings.pump();
+}
+
+void ProgramConnectedData::ResumeSequences()
+{
+    if (mParts && mParts->manager)
+        mParts->manager->ResumeSession();
+}
+
+void ProgramConnectedData::StartSequence(const std::string& name)
+{
+    if (!mParts || !mParts->manager)
+        return;
+    if (name == "INIT_SYNC_SEQ") {
+        mParts->manager->SetSyncEnabled(true);
+        mParts->manager->StartInitSyncSequence();
+    } else if (name == "INIT_COPPA_SEQ") {
+        mParts->manager->StartInitCoppaSequence();
+    }
+}
+
+void ProgramConnectedData::AddTaskSequence(const std::string& sequenceName, const std::string& taskName,
+                                           const std::string& argument)
+{
+    (void)argument;
+    if (!mParts || !mParts->manager)
+        return;
+    if (taskName == "VXGetCurrentServerTimeTask")
+        mParts->manager->AddTaskSequence(
+            sequenceName, std::make_unique<VXGetCurrentServerTimeTask>(&NetworkServiceManager::GetInstance(), mUrls));
+}
+
+void ProgramConnectedData::SaveUserData(bool switchToDefaultUser)
+{
+    if (mParts && mParts->manager)
+        mParts->manager->SaveUserData(switchToDefaultUser);
+}
+
+void ProgramConnectedData::LoadUserData(const std::string& id, bool appleUser)
+{
+    if (!mParts)
+        return;
+    mParts->player.Load(id);
+    if (appleUser)
+        mParts->player.mAppleUserId = id;
+}
+
+void ProgramConnectedData::DeleteLocalUserData()
+{
+    if (mParts)
+        mParts->player.DeleteAllUserFiles();
+}
+
+void ProgramConnectedData::SetupForUser(const std::string& id, bool flag)
+{
+    if (mParts && mParts->manager)
+        mParts->manager->SetupForUser(id, flag);
+}
+
+void ProgramConnectedData::OnFocusGained()
+{
+    if (mParts && mParts->manager)
+        mParts->manager->OnAppGotFocus();
+}
+
+void ProgramConnectedData::OnFocusLost()
+{
+    if (mParts && mParts->manager)
+        mParts->manager->OnAppLostFocus();
+}
+
+void ProgramConnectedData::RecordClientVersionCode()
+{
+    if (mParts && mParts->manager)
+        mParts->manager->StoreClientVersionCode();
+}
+
+int32_t ProgramConnectedData::GetClientVersionCode() const
+{
+    return mParts && mParts->manager ? mParts->manager->GetClientVersionCode() : 0;
+}
+
+std::string ProgramConnectedData::GetServerUrl() const
+{
+    return mUrls->GetServerUrl();
+}
+
+std::string ProgramConnectedData::GetWebPagesUrl() const
+{
+    return mUrls->GetHostRootUrl();
+}
+
+std::string ProgramConnectedData::TakeLastSocialId()
+{
+    if (!mParts)
+        return {};
+    std::string id;
+    id.swap(mParts->common.mLastLoggedInSocialId);
+    return id;
+}
+
+std::string ProgramConnectedData::TakeLastAppleId()
+{
+    if (!mParts)
+        return {};
+    std::string id;
+    id.swap(mParts->common.mLastSignedInAppleId);
+    return id;
+}
+
+bool ProgramConnectedData::IsResumingLogin() const
+{
+    return mParts && mParts->manager && mParts->manager->IsResumePending();
+}
+
+bool ProgramConnectedData::IsLoginPending() const
+{
+    return mParts && mParts->manager && mParts->manager->IsLoginPending();
+}
+
+bool ProgramConnectedData::IsPlayerLoggedIn() const
+{
+    return mParts && mParts->manager && mParts->manager->GetLoginState() == ELoginState::LOGGED_IN;
+}
+
+bool ProgramConnectedData::IsAppleSignedIn() const
+{
+    return mParts && mParts->manager && mParts->manager->GetAppleSignInState() == EAppleSignInState::SIGNED_IN;
+}
+
+std::string ProgramConnectedData::GetUserId() const
+{
+    return mParts ? mParts->player.GetCurrentUserId() : std::string();
+}
+
+std::string ProgramConnectedData::GetDeviceId() const
+{
+    return GetRequestDeviceId();
+}
+
+bool ProgramConnectedData::IsFeatureUnlocked(const std::string& step) const
+{
+    (void)step;
+    return false;
+}
+
+bool ProgramConnectedData::HasPendingUserReport() const
+{
+    return mParts && mParts->manager && mParts->manager->IsUserReportPending();
+}
+
+void ProgramConnectedData::StartUpdateLegalTrackers(int32_t reason)
+{
+    if (mParts && mParts->manager)
+        mParts->manager->StartUpdateLegalTrackersSequence(reason, nullptr);
+}
+
+void ProgramConnectedData::OnTerminate()
+{
+    if (mParts && mParts->manager)
+        mParts->manager->SaveUserData(false);
+}
+
+void ProgramConnectedData::Shutdown()
+{
+    if (!mParts || !mParts->manager)
+        return;
+    SetNetAppServices(nullptr);
+    SetRequestEnvironment(nullptr);
+    mParts->managerServices.reset();
+    mParts->managerEnvironment.reset();
+    mParts->manager.reset();
+    ConnectedDataTaskSequence::DeleteFinishedTasks();
+    mParts->factory.reset();
+}
+
+} // namespace Tavo

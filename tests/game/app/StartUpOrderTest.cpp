@@ -1,0 +1,104 @@
+// The application's start-up order: every step in its place, the network
+// service and the metrics manager made by the application when it has an HTTP
+// driver, and the start's session report reaching the metrics server (the
+// local game server here).
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "game/net/MetricsManager.h"
+#include "game/net/NetworkServiceManager.h"
+#include "platform/linux/CurlHttpDriver.h"
+#include "tests/game/app/AppGameFakes.h"
+#include "tools/gameserver/GameServer.h"
+#include "tools/gameserver/LocalRoutes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class StartUpOrderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::remove_all(mRoot);
+        fs::create_directories(mRoot);
+        std::string error;
+        ASSERT_TRUE(mLocal.Start(error)) << error;
+    }
+    void TearDown() override
+    {
+        mLocal.Stop();
+        fs::remove_all(mRoot);
+    }
+
+    std::unique_ptr<AppTest::AppRig> Start(bool withHttp)
+    {
+        auto rig = std::make_unique<AppTest::AppRig>(
+            (mRoot / "app").string(), true, nullptr, [&](Tavo::AppPlatform& base, Tavo::WinJXAppServices& services) {
+                if (withHttp)
+                    base.http = Tavo::CreateCurlHttpDriver();
+                services.metricsServerUrl = mServer.GetRootUrl() + "metrics/batch";
+            });
+        EXPECT_TRUE(rig->app->Run());
+        rig->app->Init();
+        rig->app->OnLaunchFinished();
+        return rig;
+    }
+
+    fs::path mRoot = fs::temp_directory_path() / ("startuporder_" + std::to_string(::getpid()));
+    TavoServer::LocalGameServer mLocal{(mRoot / "server").string()};
+    TavoServer::GameServer& mServer = mLocal.Server();
+};
+
+TEST_F(StartUpOrderTest, EveryStepRunsInItsPlaceAndTheSessionReportReachesTheMetricsServer)
+{
+    auto rig = Start(true);
+    const char* const steps[] = {
+        "step ServiceLocator", "step OfflineLeaderboard", "step NetworkService", "step Metrics",
+        "step EventsWebView", "step SecondaryId", "platform.LoadSyntheticId", "step ConnectedData", "data.Init",
+        "step MetricsServer", "step Store", "step SupportLog", "step OpenUrlHook", "step AppUpdateCheck",
+        "data.RecordClientVersionCode", "step Resources", "resources.Start 1 main.rsb", "step Music",
+        "step LastLoggedInIds", "step PlayerSetup", "data.SetupForUser _DEFAULTUSER_", "step RegistryFlags",
+        "step Engine", "screens.InitAndRunFirstScene", "step RendererCheck", "step Session", "step FirstSync",
+        "data.StartSequence INIT_SYNC_SEQ", "step SessionReport", "step AgeGate", "data.ResumeSequences"};
+    long last = -1;
+    for (const char* step : steps) {
+        const long at = AppTest::JournalIndex(rig->journal, step);
+        ASSERT_GT(at, last) << step;
+        last = at;
+    }
+    ASSERT_TRUE(Tavo::MetricsManager::HasInstance());
+    Tavo::MetricsManager& metrics = Tavo::MetricsManager::GetInstance();
+    EXPECT_EQ(metrics.GetMetricsServerUrl(), mServer.GetRootUrl() + "metrics/batch");
+    EXPECT_FALSE(metrics.GetDeviceId().empty());
+
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (mServer.CountRequests("/metrics/batch") == 0 && std::chrono::steady_clock::now() < limit) {
+        rig->app->Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const auto batches = mServer.GetRequests("/metrics/batch");
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_NE(batches.front().body.find("SessionStart"), std::string::npos);
+
+    rig.reset();
+    EXPECT_FALSE(Tavo::MetricsManager::HasInstance());
+    EXPECT_FALSE(Tavo::NetworkServiceManager::HasInstance());
+}
+
+TEST_F(StartUpOrderTest, WithoutAnHttpDriverThereIsNoNetworkServiceAndNoMetricsManager)
+{
+    auto rig = Start(false);
+    EXPECT_TRUE(AppTest::JournalHas(rig->journal, "step Metrics"));
+    EXPECT_FALSE(Tavo::MetricsManager::HasInstance());
+    EXPECT_FALSE(Tavo::NetworkServiceManager::HasInstance());
+    EXPECT_TRUE(rig->app->IsInitialised());
+}
+
+} // namespace

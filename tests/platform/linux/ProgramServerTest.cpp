@@ -1,0 +1,99 @@
+// The program against the local game server: its start-up logs in (the
+// identity upgrade), fetches its configuration, syncs (the user report),
+// opens the store (the product list) and sends metrics (the throttles and a
+// report batch); a second start is the same player.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ProgramTestSupport.h"
+#include "tools/gameserver/GameServer.h"
+#include "tools/gameserver/LocalRoutes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProgramServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::remove_all(mDir);
+        std::string error;
+        ASSERT_TRUE(mLocal.Start(error)) << error;
+    }
+    void TearDown() override
+    {
+        mLocal.Stop();
+        fs::remove_all(mDir);
+    }
+
+    void RunProgram()
+    {
+        ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
+        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY TAVO_LOOPBACK_SERVER_PORT=" +
+                                    std::to_string(mServer.GetPort()) + " '" + TavoProgramTest::kGameProgram +
+                                    "' --headless --frames 300 --data-dir '" + (mDir / "data").string() +
+                                    "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    // Where a path first appears among the requests (-1: never).
+    long FirstIndexOf(const std::string& path) const
+    {
+        const std::vector<TavoServer::ServerRequest> requests = mServer.GetRequests();
+        const std::string full = TavoServer::GameServer::FullPath(path);
+        for (size_t i = 0; i < requests.size(); ++i)
+            if (requests[i].path == full)
+                return static_cast<long>(i);
+        return -1;
+    }
+
+    fs::path mDir = fs::temp_directory_path() / ("programserver_" + std::to_string(::getpid()));
+    TavoServer::LocalGameServer mLocal{(mDir / "server").string()};
+    TavoServer::GameServer& mServer = mLocal.Server();
+};
+
+TEST_F(ProgramServerTest, StartUpLogsInFetchesTheConfigurationSyncsOpensTheStoreAndSendsMetrics)
+{
+    RunProgram();
+    const long login = FirstIndexOf("iosUniversal/upgradeCorvane.php");
+    const long config = FirstIndexOf("iosUniversal/getConfigV2.php");
+    const long sync = FirstIndexOf("iosUniversal/updateUserV2.php");
+    ASSERT_GE(login, 0);
+    EXPECT_GT(config, login);
+    EXPECT_GT(sync, login);
+    EXPECT_GT(FirstIndexOf("kruspV2/getProducts.php"), config);
+    EXPECT_GE(FirstIndexOf("iosUniversal/vantrellekruspWelk.php"), 0);
+    EXPECT_GE(FirstIndexOf("/metrics/batch"), 0);
+    for (const auto& request : mServer.GetRequests())
+        EXPECT_TRUE(mServer.CheckCommonParams(request)) << request.path;
+    // Every request names the same player: the synthetic id of this install.
+    const auto upgrade = mServer.GetRequests("iosUniversal/upgradeCorvane.php").front();
+    const std::string player = upgrade.Param("secondary_id");
+    EXPECT_EQ(player.size(), 32u);
+    EXPECT_EQ(mServer.GetRequests("iosUniversal/getConfigV2.php").front().Param("secondary_id"), player);
+    EXPECT_FALSE(upgrade.Param("device_id").empty());
+    EXPECT_TRUE(fs::exists(mDir / "server" / "players" / (player + ".json")));
+}
+
+TEST_F(ProgramServerTest, ASecondStartIsTheSamePlayer)
+{
+    RunProgram();
+    RunProgram();
+    const auto upgrades = mServer.GetRequests("iosUniversal/upgradeCorvane.php");
+    ASSERT_EQ(upgrades.size(), 2u);
+    EXPECT_EQ(upgrades[0].Param("secondary_id"), upgrades[1].Param("secondary_id"));
+    size_t players = 0;
+    for (const auto& entry : fs::directory_iterator(mDir / "server" / "players"))
+        players += entry.path().extension() == ".json";
+    EXPECT_EQ(players, 1u);
+}
+
+} // namespace

@@ -1,0 +1,198 @@
+// The local game server: every route of its tables answers, players' state
+// lives in files under its folder (ids never leave it), a receipt is granted
+// once, and each request reaches the request log.
+
+#include <httplib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include <gtest/gtest.h>
+
+#include "tools/gameserver/GameServer.h"
+#include "tools/gameserver/LocalGame.h"
+#include "tools/gameserver/LocalRoutes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LocalServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() /
+                 ("tavo-localserver-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        StartServer();
+    }
+
+    void TearDown() override
+    {
+        StopServer();
+        fs::remove_all(folder);
+    }
+
+    void StartServer()
+    {
+        game = std::make_unique<TavoServer::LocalGame>(folder.string());
+        std::string error;
+        ASSERT_TRUE(game->Prepare(error)) << error;
+        server = std::make_unique<TavoServer::GameServer>();
+        server->SetRequestLog([this](const TavoServer::ServerRequest& request, int status) {
+            std::lock_guard<std::mutex> lock(logMutex);
+            log.push_back(request.method + " " + request.path + " " + std::to_string(status));
+        });
+        TavoServer::AddLocalRoutes(*server, *game);
+        ASSERT_TRUE(server->Start());
+    }
+
+    void StopServer()
+    {
+        if (server)
+            server->Stop();
+        server.reset();
+        game.reset();
+    }
+
+    // The path of a route under the server, with the player's common values.
+    std::string Target(const std::string& path, const std::string& query = "") const
+    {
+        return TavoServer::GameServer::FullPath(path) + "?platform=1&client_version=100&device_id=" + device +
+               "&updateQuestProgress=1&countryCode=US&txn=t1&action=upgrade&boost_id=scramble&apple_id=a1"
+               "&checksum=c&userName=Sunny" +
+               query;
+    }
+
+    Json::Value Call(const std::string& path, const std::string& query = "", const std::string& body = "{}",
+                     int* status = nullptr)
+    {
+        httplib::Client client("127.0.0.1", server->GetPort());
+        auto result = client.Post(Target(path, query), body, "application/json");
+        Json::Value value;
+        if (!result)
+            return value;
+        if (status)
+            *status = result->status;
+        TavoServer::ParseJson(result->body, value);
+        return value;
+    }
+
+    fs::path folder;
+    std::string device = "device-1";
+    std::unique_ptr<TavoServer::LocalGame> game;
+    std::unique_ptr<TavoServer::GameServer> server;
+    std::mutex logMutex;
+    std::vector<std::string> log;
+};
+
+TEST_F(LocalServerTest, PrepareWritesEveryDataFileOnceAndKeepsEditedFiles)
+{
+    for (const std::string& name : TavoServer::LocalGame::DataFileNames())
+        EXPECT_TRUE(fs::exists(folder / "data" / name)) << name;
+    std::ofstream(folder / "data" / "throttles.json") << R"({"Edited":{"value":0.25}})";
+    StopServer();
+    StartServer();
+    EXPECT_DOUBLE_EQ(Call("iosUniversal/vantrellekruspWelk.php")["Throttles"]["Edited"]["value"].asDouble(), 0.25);
+}
+
+TEST_F(LocalServerTest, EveryRouteOfTheTablesAnswersAndIsLogged)
+{
+    const std::vector<std::string> paths = TavoServer::LocalRoutePaths();
+    ASSERT_GT(paths.size(), 40u);
+    for (const std::string& path : paths) {
+        int status = 0;
+        Call(path, "", "{\"receipt\":\"standin-receipt:1:coins.small\"}", &status);
+        EXPECT_EQ(status, 200) << path;
+    }
+    std::lock_guard<std::mutex> lock(logMutex);
+    ASSERT_EQ(log.size(), paths.size());
+    EXPECT_EQ(log.front(), "POST " + TavoServer::GameServer::FullPath(paths.front()) + " 200");
+}
+
+TEST_F(LocalServerTest, MalformedCommonValuesAreRefusedAndUnknownPathsAreNotFound)
+{
+    httplib::Client client("127.0.0.1", server->GetPort());
+    for (const char* query : {"?platform=2", "?client_version=1x", "?client_version="}) {
+        auto result = client.Get("/vtr/mobile/kruspV2/getQuests.php" + std::string(query));
+        ASSERT_TRUE(result) << query;
+        Json::Value reply;
+        ASSERT_TRUE(TavoServer::ParseJson(result->body, reply));
+        EXPECT_EQ(reply["error_code"].asInt(), 101) << query;
+    }
+    int status = 0;
+    Call("kruspV2/noSuchRoute.php", "", "{}", &status);
+    EXPECT_EQ(status, 404);
+}
+
+TEST_F(LocalServerTest, PlayerStateIsKeptInItsFileAcrossRestarts)
+{
+    Call("/events/storeName.php");
+    Call("iosUniversal/updateUserV2.php", "", R"({"high_score":"4200","xp":"31"})");
+    Call("iosUniversal/updateUserV2.php", "", R"({"high_score":"100"})");
+    StopServer();
+    StartServer();
+    const Json::Value config = Call("iosUniversal/getConfigV2.php");
+    EXPECT_EQ(config["userName"].asString(), "Sunny");
+    EXPECT_EQ(config["high_score"].asString(), "4200");
+    EXPECT_EQ(config["xp"].asString(), "31");
+    EXPECT_EQ(config["corvaneId"].asString(), TavoServer::LocalGame::IdForDevice(device));
+    EXPECT_TRUE(fs::exists(folder / "players" / (TavoServer::LocalGame::IdForDevice(device) + ".json")));
+}
+
+TEST_F(LocalServerTest, PlayerIdsNeverSteerAPathOutOfTheFolder)
+{
+    struct Case {
+        std::string id;
+        bool plain;
+    };
+    const Case cases[] = {{"cv-42", true}, {"../../escape", false}, {"/tmp/abs", false},
+                          {"a/b", false},  {"..", false},           {std::string(65, 'a'), false}};
+    for (const Case& c : cases) {
+        const std::string name = TavoServer::LocalGame::PlayerFileName(c.id);
+        EXPECT_EQ(name == c.id, c.plain) << c.id;
+        EXPECT_EQ(name.find_first_of("/."), std::string::npos) << c.id;
+    }
+    Call("/events/storeName.php", "&secondary_id=..%2F..%2Fescape");
+    EXPECT_FALSE(fs::exists(folder.parent_path() / "escape.json"));
+    EXPECT_TRUE(fs::exists(folder / "players" / (TavoServer::LocalGame::PlayerFileName("../../escape") + ".json")));
+}
+
+TEST_F(LocalServerTest, AReceiptIsGrantedOnceAndAForeignOneIsRefused)
+{
+    const std::string receipt = R"({"receipt":"standin-receipt:7:com.krusp.match3.coins.small"})";
+    const Json::Value first = Call("iosUniversal/validateReciptV2.php", "", receipt);
+    const Json::Value again = Call("iosUniversal/validateReciptV2.php", "", receipt);
+    EXPECT_EQ(first["wallet"]["coins"].asInt(), 2000);
+    EXPECT_EQ(first["transactions"][0]["order_id"].asString(), "7");
+    EXPECT_EQ(again["wallet"]["coins"].asInt(), 2000);
+    EXPECT_EQ(again["transactions"].size(), 0u);
+    EXPECT_EQ(Call("iosUniversal/validateReciptV2.php", "", R"({"receipt":"forged"})")["error_code"].asInt(), 100);
+    // An unknown product is validated but grants nothing.
+    const Json::Value unknown =
+        Call("iosUniversal/validateReciptV2.php", "", R"({"receipt":"standin-receipt:8:com.krusp.match3.coins.xsmall"})");
+    EXPECT_EQ(unknown["wallet"]["coins"].asInt(), 2000);
+}
+
+TEST_F(LocalServerTest, MetricsBatchesAndClientErrorsAreAppendedToTheirLogs)
+{
+    Call("/metrics/batch", "", R"({"reports":[1]})");
+    Call("/metrics/batch", "", R"({"reports":[2]})");
+    std::ifstream metrics(folder / "metrics.log");
+    std::string line;
+    int lines = 0;
+    while (std::getline(metrics, line))
+        ++lines;
+    EXPECT_EQ(lines, 2);
+    httplib::Client client("127.0.0.1", server->GetPort());
+    httplib::MultipartFormDataItems form = {{"error", "boom", "", ""}};
+    ASSERT_TRUE(client.Post("/vtr/mobile/iosUniversal/logClientError.php?client_version=99999", form));
+    std::ifstream errors(folder / "client-errors.log");
+    ASSERT_TRUE(std::getline(errors, line));
+    EXPECT_EQ(line, "error=boom");
+}
+
+} // namespace

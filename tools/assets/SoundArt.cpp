@@ -1,0 +1,130 @@
+#include "tools/assets/SoundArt.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Tavo::DefaultAssets {
+
+namespace {
+
+constexpr uint32_t kSoundRate = 22050;
+constexpr double kTwoPi = 6.283185307179586;
+
+// Sums sine partials at the given frequencies under an attack-decay envelope.
+std::vector<int16_t> SoundArtTone(const std::vector<double>& frequencies, double seconds, double decay,
+                                  double level = 0.5)
+{
+    const size_t count = static_cast<size_t>(seconds * kSoundRate);
+    std::vector<int16_t> samples(count);
+    for (size_t i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / kSoundRate;
+        const double attack = std::min(1.0, t / 0.005);
+        const double envelope = attack * std::exp(-t * decay);
+        double value = 0.0;
+        for (double f : frequencies)
+            value += std::sin(kTwoPi * f * t);
+        value *= level * envelope / static_cast<double>(frequencies.size());
+        samples[i] = static_cast<int16_t>(std::lround(value * 32767.0));
+    }
+    return samples;
+}
+
+// A noise burst (a fixed-seed generator: the same bytes every build).
+std::vector<int16_t> SoundArtNoise(double seconds, double decay, double level)
+{
+    const size_t count = static_cast<size_t>(seconds * kSoundRate);
+    std::vector<int16_t> samples(count);
+    uint32_t state = 0x12345678u;
+    double low = 0.0;
+    for (size_t i = 0; i < count; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const double white = static_cast<double>(state >> 8) / static_cast<double>(1u << 24) * 2.0 - 1.0;
+        low += (white - low) * 0.3;
+        const double t = static_cast<double>(i) / kSoundRate;
+        samples[i] = static_cast<int16_t>(std::lround(low * level * std::exp(-t * decay) * 32767.0));
+    }
+    return samples;
+}
+
+// A loop whose ends meet: whole cycles of each partial in two seconds.
+std::vector<int16_t> SoundArtMusicLoop()
+{
+    const std::vector<double> chord = {110.0, 165.0, 220.0, 277.5};
+    const size_t count = 2 * kSoundRate;
+    std::vector<int16_t> samples(count);
+    for (size_t i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / kSoundRate;
+        double value = 0.0;
+        for (double f : chord)
+            value += std::sin(kTwoPi * f * t);
+        samples[i] = static_cast<int16_t>(std::lround(value / chord.size() * 0.2 * 32767.0));
+    }
+    return samples;
+}
+
+} // namespace
+
+SoundBankData MakeDefaultSoundBank()
+{
+    SoundBankData bank;
+    auto sound = [&bank](const std::string& name, std::vector<int16_t> samples) {
+        bank.sounds.push_back({name, kSoundRate, std::move(samples)});
+    };
+    auto event = [&bank](const std::string& name, BankEvent::Action action, const std::string& target,
+                         float gain = 1.0f, BankEvent::Bus bus = BankEvent::Bus::Effects) {
+        bank.events.push_back({name, action, bus, gain, target});
+    };
+    using A = BankEvent::Action;
+
+    sound("click", SoundArtNoise(0.04, 90.0, 0.5));
+    sound("rotate", SoundArtTone({660.0, 990.0}, 0.12, 30.0, 0.35));
+    sound("shatter", SoundArtNoise(0.3, 14.0, 0.7));
+    sound("explode", SoundArtNoise(0.7, 6.0, 0.9));
+    sound("hit", SoundArtTone({220.0, 330.0}, 0.15, 25.0, 0.5));
+    sound("coin", SoundArtTone({1318.5, 1975.5}, 0.25, 12.0, 0.4));
+    sound("go", SoundArtTone({523.25, 659.25, 783.99}, 0.6, 4.0));
+    sound("warning", SoundArtTone({880.0}, 0.2, 8.0, 0.45));
+    sound("chime", SoundArtTone({783.99, 1046.5}, 0.5, 5.0, 0.45));
+    sound("gemmade", SoundArtTone({587.33, 880.0, 1174.7}, 0.4, 7.0, 0.45));
+    sound("flameloop", SoundArtTone({70.0, 105.0}, 1.0, 0.0, 0.25));
+    sound("music", SoundArtMusicLoop());
+    // A rising step per combo and speed level.
+    for (int level = 2; level <= 9; ++level) {
+        const double base = 440.0 * std::pow(2.0, (level - 2) / 12.0 * 2.0);
+        sound("step" + std::to_string(level), SoundArtTone({base, base * 1.5}, 0.25, 10.0, 0.45));
+        event("play_combo_" + std::to_string(level), A::Play, "step" + std::to_string(level));
+        event("play_speed_" + std::to_string(level), A::Play, "step" + std::to_string(level), 0.8f);
+    }
+
+    event("play_select", A::Play, "click");
+    event("Play_generic_tap", A::Play, "click");
+    event("play_start_rotate", A::Play, "rotate");
+    event("play_gem_shatters", A::Play, "shatter");
+    event("play_bomb_explode", A::Play, "explode");
+    event("play_gem_hit", A::Play, "hit");
+    event("play_coin_created", A::Play, "coin");
+    event("play_coin_cashed", A::Play, "coin", 1.2f);
+    event("play_go", A::Play, "go");
+    event("play_warning1", A::Play, "warning");
+    event("play_flamegem_created", A::Play, "gemmade");
+    event("Play_Multiplier_activated", A::Play, "gemmade", 1.2f);
+    event("play_blazingspeed", A::Play, "gemmade");
+    event("play_voice_blazingspeed", A::Play, "gemmade");
+    event("play_flamebonus", A::Play, "gemmade");
+    for (const char* voice : {"play_voice_thirtyseconds", "play_voice_oneminute", "play_voice_timeup",
+                              "play_voice_anewhighscore"})
+        event(voice, A::Play, "chime");
+    event("play_flameloop", A::PlayLooped, "flameloop");
+    event("stop_flameloop", A::Stop, "flameloop");
+    event("play_music", A::PlayLooped, "music", 1.0f, BankEvent::Bus::Music);
+    event("stop_music", A::Stop, "music", 1.0f, BankEvent::Bus::Music);
+    // The music system's switch has nothing to play here; the bus commands mute and unmute the music.
+    event("set_switch_music_end", A::Nothing, "");
+    event("Mute_Music_Bus", A::MuteBus, "", 1.0f, BankEvent::Bus::Music);
+    event("Unmute_Music_Bus", A::UnmuteBus, "", 1.0f, BankEvent::Bus::Music);
+    return bank;
+}
+
+} // namespace Tavo::DefaultAssets

@@ -1,0 +1,19 @@
+#pragma once
+
+// The default sound bank, made by our own code at build time: tones, chords,
+// clicks and noise bursts for the events the game posts, and a soft looping
+// chord on the music bus. Events the game posts that have no sound of their
+// own yet play nothing but still end (so waits on them finish).
+
+#include "platform/linux/sound/SoundBankFile.h"
+
+namespace Tavo::DefaultAssets {
+
+// The bank's group and file in the bundle (the sound manager loads the group by this name).
+constexpr const char* kSoundGroup = "WiseInit";
+constexpr const char* kSoundBankPath = "sounds/WiseInit.bnk";
+constexpr const char* kSoundBankId = "SOUNDBANK_WISEINIT";
+
+SoundBankData MakeDefaultSoundBank();
+
+} // namespace Tavo::DefaultAssets

@@ -1,0 +1,176 @@
+#pragma once
+
+// The game server core: HTTP on 127.0.0.1, on a free port (or one asked for),
+// in a thread of its own. It answers the request paths of the client from a
+// route table, records every request, can be scripted to fail, and tells a
+// request log about each request it served. The tests start one per test;
+// the local game server program (tavo_gameserver) serves the game with it.
+//
+// Adding routes
+// -------------
+// Routes are matched on the exact request path (without the query), for GET
+// and POST alike. A route file (tools/gameserver/routes/ for the program,
+// tests/support/gameserver/ for test fixtures) defines one function that adds
+// its routes:
+//
+//     namespace TavoServer {
+//     void AddSomethingRoutes(GameServer& server)
+//     {
+//         server.AddRoute("kruspV2/doSomething.php", [](const ServerRequest& request, GameServer& server) {
+//             if (!server.CheckCommonParams(request)) return ServerReply::Error(101);
+//             return ServerReply::Json(R"({"result":"success","value":3})");
+//         });
+//     }
+//     }
+//
+// declares it in a header next to it (RoutesSomething.h), and the tests that
+// need those routes call it after constructing the server (before or after
+// Start). A path given without a leading '/' is taken relative to the game
+// server folder, "/vtr/mobile/"; a path starting with '/' is taken as it is.
+// The routes of the network layer itself are added by AddCoreRoutes.
+//
+// Scripted failures (ScriptFailure) apply to the next `count` requests of a
+// path before its route runs: an HTTP status, a delay longer than the client's
+// time-out, an error reply header (error codes 100..104), or a body cut off
+// after some bytes. Download routes may also be told to ignore "Range".
+//
+// The server never trusts the client's checksums; CheckCommonParams only
+// tells a test whether the client computed what it should have.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace TavoServer {
+
+class GameServer;
+
+struct ServerRequest {
+    std::string method;
+    std::string path;  // as requested, without the query
+    std::multimap<std::string, std::string> query;
+    std::string rawQuery;  // the query as sent, without '?'
+    std::multimap<std::string, std::string> headers;  // names in lower case
+    std::string body;  // empty for multipart forms, whose fields are in `form`
+    std::map<std::string, std::string> form;
+
+    // The first value of a query parameter, or `fallback`.
+    std::string Param(const std::string& name, const std::string& fallback = std::string()) const;
+    bool HasParam(const std::string& name) const { return query.count(name) > 0; }
+    std::string Header(const std::string& lowerName) const;
+    // The parameter names in the order they were sent.
+    std::vector<std::string> QueryKeys() const;
+};
+
+struct ServerReply {
+    int status = 200;
+    std::string contentType = "application/json";
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+    // Sends only this many bytes of the body, then drops the connection
+    // (-1: the whole body).
+    long cutAfter = -1;
+
+    static ServerReply Json(const std::string& json, int status = 200);
+    // {"result":"error","error_code":code}
+    static ServerReply Error(int code);
+    static ServerReply Status(int status);
+    static ServerReply Bytes(const std::string& bytes, const std::string& contentType);
+};
+
+using RouteHandler = std::function<ServerReply(const ServerRequest& request, GameServer& server)>;
+
+struct ScriptedFailure {
+    enum class Kind { Status, Delay, ErrorCode, CutBody };
+    Kind kind = Kind::Status;
+    int value = 500;        // status, error code, delay in milliseconds, or bytes kept
+    int count = 1;          // how many requests of the path it applies to
+};
+
+class GameServer {
+public:
+    GameServer();
+    ~GameServer();
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
+
+    // Binds 127.0.0.1 on a free port (or on `port` when it is not 0) and
+    // serves in a thread; false when it cannot.
+    bool Start(int port = 0);
+    // Stops serving and wakes every scripted delay; safe to call twice.
+    void Stop();
+    int GetPort() const { return mPort; }
+    // "http://127.0.0.1:<port>/"
+    std::string GetRootUrl() const;
+    // "http://127.0.0.1:<port>/vtr/mobile/"
+    std::string GetServerUrl() const;
+
+    void AddRoute(const std::string& path, RouteHandler handler);
+    void RemoveRoute(const std::string& path);
+    void ScriptFailure(const std::string& path, ScriptedFailure failure);
+    void ClearScripts();
+
+    // Told each request once it has been answered, with the reply's status
+    // (on the server's threads, one request at a time). None: nothing is logged.
+    using RequestLog = std::function<void(const ServerRequest& request, int status)>;
+    void SetRequestLog(RequestLog log);
+    // Keeps no list of requests (a long-running server); CountRequests still counts.
+    void SetKeepRequests(bool keep);
+
+    // Every request so far, in arrival order; for one path (as given to AddRoute).
+    std::vector<ServerRequest> GetRequests() const;
+    std::vector<ServerRequest> GetRequests(const std::string& path) const;
+    size_t CountRequests(const std::string& path) const;
+    void ClearRequests();
+    // Requests being handled right now, and the most seen at once, per path.
+    int GetMaxConcurrent(const std::string& path) const;
+
+    // ---- the server's view of the client's common parameters -----------------
+    // The salt the server expects the request checksum to use.
+    void SetChecksumSalt(const std::string& salt18) { mChecksumSalt = salt18; }
+    const std::string& GetChecksumSalt() const { return mChecksumSalt; }
+    // "checksum" = MD5(salt + "secondary_id") when both are present.
+    bool ChecksumMatches(const ServerRequest& request) const;
+    // "platform" is "1" and every value of "client_version" is a number.
+    bool CheckCommonParams(const ServerRequest& request) const;
+
+    // Waits up to `milliseconds` or until Stop; false when stopped.
+    bool WaitOrStop(int milliseconds);
+
+    // Normalises a route path: relative paths live under "/vtr/mobile/".
+    static std::string FullPath(const std::string& path);
+
+private:
+    struct Impl;
+    ServerReply Dispatch(ServerRequest& request);
+
+    std::unique_ptr<Impl> mImpl;
+    int mPort = 0;
+    std::thread mThread;
+    mutable std::mutex mMutex;
+    std::condition_variable mStopCondition;
+    bool mStopping = false;
+    std::map<std::string, RouteHandler> mRoutes;
+    std::map<std::string, std::vector<ScriptedFailure>> mScripts;
+    std::vector<ServerRequest> mRequests;
+    std::map<std::string, size_t> mCounts;
+    std::map<std::string, int> mActive;
+    std::map<std::string, int> mMaxActive;
+    std::string mChecksumSalt;
+    std::mutex mLogMutex;
+    RequestLog mRequestLog;
+    bool mKeepRequests = true;
+};
+
+// MD5 of the bytes as 32 lowercase hex digits (the server's own, so that it
+// does not reuse the client's code to check the client).
+std::string ServerMd5Hex(const std::string& bytes);
+
+} // namespace TavoServer

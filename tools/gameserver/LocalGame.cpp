@@ -1,0 +1,169 @@
+#include "tools/gameserver/LocalGame.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "tools/gameserver/GameServer.h"
+
+namespace TavoServer {
+
+namespace fs = std::filesystem;
+
+bool ParseJson(const std::string& text, Json::Value& value)
+{
+    Json::CharReaderBuilder builder;
+    builder["stackLimit"] = 64;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value parsed;
+    std::string errors;
+    if (!reader->parse(text.data(), text.data() + text.size(), &parsed, &errors))
+        return false;
+    value = std::move(parsed);
+    return true;
+}
+
+std::string WriteJson(const Json::Value& value)
+{
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    return Json::writeString(builder, value);
+}
+
+namespace {
+
+bool ReadWholeFile(const fs::path& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return true;
+}
+
+// Writes beside the file and renames over it, so a reader never sees half a file.
+bool ReplaceFile(const fs::path& path, const std::string& text)
+{
+    const fs::path temporary = path.string() + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out || !(out << text))
+            return false;
+    }
+    std::error_code error;
+    fs::rename(temporary, path, error);
+    return !error;
+}
+
+bool IsPlainId(const std::string& id)
+{
+    if (id.empty() || id.size() > 64)
+        return false;
+    for (unsigned char c : id)
+        if (!std::isalnum(c) && c != '-' && c != '_')
+            return false;
+    return true;
+}
+
+} // namespace
+
+LocalGame::LocalGame(std::string folder) : mFolder(std::move(folder)) {}
+
+bool LocalGame::Prepare(std::string& error)
+{
+    std::error_code code;
+    fs::create_directories(fs::path(mFolder) / "data", code);
+    if (!code)
+        fs::create_directories(fs::path(mFolder) / "players", code);
+    if (code) {
+        error = "cannot make " + mFolder + ": " + code.message();
+        return false;
+    }
+    for (const std::string& name : DataFileNames()) {
+        const fs::path path = fs::path(mFolder) / "data" / name;
+        if (!fs::exists(path) && !ReplaceFile(path, DefaultDataFile(name) + "\n")) {
+            error = "cannot write " + path.string();
+            return false;
+        }
+    }
+    return true;
+}
+
+Json::Value LocalGame::ReadData(const std::string& name) const
+{
+    Json::Value value;
+    std::string text;
+    if (ReadWholeFile(fs::path(mFolder) / "data" / name, text) && ParseJson(text, value) && value.isObject())
+        return value;
+    ParseJson(DefaultDataFile(name), value);
+    return value;
+}
+
+std::string LocalGame::PlayerFileName(const std::string& playerId)
+{
+    return IsPlainId(playerId) ? playerId : "h-" + ServerMd5Hex(playerId);
+}
+
+std::string LocalGame::IdForDevice(const std::string& deviceId)
+{
+    return "cv-" + ServerMd5Hex(deviceId).substr(0, 16);
+}
+
+std::string LocalGame::PlayerIdOf(const ServerRequest& request)
+{
+    const std::string secondary = request.Param("secondary_id");
+    if (!secondary.empty())
+        return secondary;
+    const std::string device = request.Param("device_id");
+    if (!device.empty())
+        return IdForDevice(device);
+    const std::string social = request.Param("user_id");
+    return social.empty() || social == "1" ? std::string("anonymous") : social;
+}
+
+std::string LocalGame::PlayerPath(const std::string& playerId) const
+{
+    return (fs::path(mFolder) / "players" / (PlayerFileName(playerId) + ".json")).string();
+}
+
+Json::Value LocalGame::LoadPlayer(const std::string& playerId) const
+{
+    Json::Value player;
+    std::string text;
+    if (ReadWholeFile(PlayerPath(playerId), text) && ParseJson(text, player) && player.isObject())
+        return player;
+    player = ReadData("player_defaults.json");
+    player["id"] = playerId;
+    return player;
+}
+
+void LocalGame::SavePlayer(const std::string& playerId, const Json::Value& player) const
+{
+    Json::StreamWriterBuilder builder;
+    ReplaceFile(PlayerPath(playerId), Json::writeString(builder, player) + "\n");
+}
+
+Json::Value LocalGame::GetPlayer(const std::string& playerId)
+{
+    std::lock_guard<std::mutex> lock(mPlayersMutex);
+    return LoadPlayer(playerId);
+}
+
+bool LocalGame::DeletePlayer(const std::string& playerId)
+{
+    std::lock_guard<std::mutex> lock(mPlayersMutex);
+    std::error_code error;
+    return fs::remove(PlayerPath(playerId), error);
+}
+
+void LocalGame::AppendLog(const std::string& name, const std::string& line)
+{
+    std::lock_guard<std::mutex> lock(mLogMutex);
+    std::ofstream out(fs::path(mFolder) / name, std::ios::app);
+    out << line << '\n';
+}
+
+} // namespace TavoServer

@@ -1,0 +1,85 @@
+#pragma once
+
+// The local game server's state: a folder of its own holding the data files it
+// serves ("data/": configuration, catalogue, tournaments, quests, spin boards,
+// daily challenge, messages, throttles, finishers, characters, notifications)
+// and one file per player ("players/<id>.json"). The data files are written
+// with their defaults when missing, so a developer may edit them between runs;
+// each request reads the current file.
+//
+// Player ids come from the client and never steer a path: an id made only of
+// letters, digits, '-' and '_' (at most 64) names its file as it is; any other
+// id is replaced by a digest of it.
+
+#include <json/json.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace TavoServer {
+
+struct ServerRequest;
+
+class LocalGame {
+public:
+    // The data file names the server generates and serves.
+    static const std::vector<std::string>& DataFileNames();
+    // The default contents of a data file (empty for an unknown name).
+    static std::string DefaultDataFile(const std::string& name);
+
+    explicit LocalGame(std::string folder);
+
+    // Makes the folders and writes each missing data file; false (with
+    // `error`) when the folder cannot be used.
+    bool Prepare(std::string& error);
+    const std::string& GetFolder() const { return mFolder; }
+
+    // A data file as JSON; its default when the file is missing or damaged
+    // (a damaged file is left as it is and logged once by the caller).
+    Json::Value ReadData(const std::string& name) const;
+
+    // The file name a player id maps to (without folder or extension).
+    static std::string PlayerFileName(const std::string& playerId);
+    // The id the server hands a device at its identity upgrade.
+    static std::string IdForDevice(const std::string& deviceId);
+    // Who asks: the server-assigned id ("secondary_id"), else the id of the
+    // device ("device_id"), else the social id ("user_id"), else "anonymous".
+    static std::string PlayerIdOf(const ServerRequest& request);
+
+    // Reads, changes and writes one player's state under the store's lock.
+    // A new player starts with the defaults of "player_defaults.json".
+    template <typename Change>
+    Json::Value WithPlayer(const std::string& playerId, Change change)
+    {
+        std::lock_guard<std::mutex> lock(mPlayersMutex);
+        Json::Value player = LoadPlayer(playerId);
+        const Json::Value before = player;
+        change(player);
+        if (player != before)
+            SavePlayer(playerId, player);
+        return player;
+    }
+    Json::Value GetPlayer(const std::string& playerId);
+    // Removes the player's file; false when there was none.
+    bool DeletePlayer(const std::string& playerId);
+
+    // Appends one line to a log file in the folder ("metrics.log", ...).
+    void AppendLog(const std::string& name, const std::string& line);
+
+private:
+    Json::Value LoadPlayer(const std::string& playerId) const;
+    void SavePlayer(const std::string& playerId, const Json::Value& player) const;
+    std::string PlayerPath(const std::string& playerId) const;
+
+    std::string mFolder;
+    std::mutex mPlayersMutex;
+    std::mutex mLogMutex;
+};
+
+// Parses JSON text; false (value untouched) when it is not JSON.
+bool ParseJson(const std::string& text, Json::Value& value);
+// Compact JSON text of a value.
+std::string WriteJson(const Json::Value& value);
+
+} // namespace TavoServer

@@ -1,0 +1,82 @@
+// The default data files of the local game server: what a fresh server folder
+// serves until a developer edits them.
+
+#include <map>
+
+#include "tools/gameserver/LocalGame.h"
+
+namespace TavoServer {
+
+namespace {
+
+const std::map<std::string, std::string>& DefaultDataFiles()
+{
+    static const std::map<std::string, std::string> files = {
+        {"player_defaults.json", R"({
+  "coins": 1000, "currency1": 0, "currency3": 10, "xp": 0, "high_score": 0,
+  "gamesPlayed": 0, "userName": "", "medals": "0:0",
+  "boosts": {}, "questProgress": {}, "tournaments": {}, "legalTrackers": {}
+})"},
+        {"config.json", R"({
+  "result": "success",
+  "firstConnect": 0,
+  "appPermissions": "",
+  "throttles": {"enableSaveNCUserData": 1, "finisher": true, "dailyChallenge": 1},
+  "drgVersion": "1",
+  "dlcTimestamp": 0,
+  "isOfferwallEnabled": "false",
+  "syncDelay": "1800",
+  "feeds": [],
+  "featuredGem": {"first": "flame", "second": "star"},
+  "boost_menu": [{"name": "normal", "id": "boosts-normal"}],
+  "rare_gem_menu": [{"name": "normal", "id": "raregems-normal"}],
+  "messagesStore": [{"config": {"messagesConfigs": [{"type": "poke", "limit": 5}]}}],
+  "adFrequency": {"freeCoins": {"spender": "0", "nonSpender": 0}},
+  "legalTrackers": {"usageShare": 1},
+  "ftue": {"flows": []},
+  "first_spin": false,
+  "adCapData": {"freeCoins": {"count": "0"}},
+  "coin_bonus": {"coins": 0},
+  "clientId": "1"
+})"},
+        {"throttles.json", R"({"SessionReport": {"value": 1.0}, "PurchaseReport": {"value": 1.0},
+  "UIBehavior": {"value": 1.0}, "GamePlay": {"value": 1.0}})"},
+        {"products.json", R"({"freeChestDuration": 3600,
+  "products": [{"sku": "coins.small", "price": "0.99", "type": "coins", "groups": [{"name": "REGULAR", "skus": [
+    {"sku": "small", "type": "coin", "price_usd": "0.99", "amount": 1000},
+    {"sku": "large", "type": "coin", "price_usd": "4.99", "amount": 6000}]}]}],
+  "groups": [{"id": "REGULAR"}]})"},
+        {"boosts.json", R"({"configs": [
+  {"id": "scramble", "levels": 3}, {"id": "detonator", "levels": 3}, {"id": "multiplier", "levels": 3}]})"},
+        {"finishers.json", R"({"configs": [{"id": "finisher-default"}]})"},
+        {"characters.json", R"({"configs": [{"id": "character-default"}]})"},
+        {"notifications.json", R"({"GrantResetIn": "3600", "LocalNotifications": []})"},
+        {"messages.json", R"({"messages": []})"},
+        {"tournaments.json", R"({"tournamentExpiry": 604800, "tournaments": [{"id": "weekly"}]})"},
+        {"quests.json", R"({"quests": [{"id": "quest-play3", "goal": 3, "reward": {"coins": 250}}]})"},
+        {"spinboards.json", R"({"boards": [{"id": "daily", "slots": [50, 100, 150, 200, 250, 500]}]})"},
+        {"dailychallenge.json", R"({"challenges": [{"id": "daily", "goal": 50000, "reward": {"coins": 200}}]})"},
+    };
+    return files;
+}
+
+} // namespace
+
+const std::vector<std::string>& LocalGame::DataFileNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list;
+        for (const auto& [name, text] : DefaultDataFiles())
+            list.push_back(name);
+        return list;
+    }();
+    return names;
+}
+
+std::string LocalGame::DefaultDataFile(const std::string& name)
+{
+    auto it = DefaultDataFiles().find(name);
+    return it == DefaultDataFiles().end() ? std::string() : it->second;
+}
+
+} // namespace TavoServer

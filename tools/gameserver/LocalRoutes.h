@@ -1,0 +1,82 @@
+#pragma once
+
+// The routes of the local game server. Each route file under routes/ holds a
+// table of {path, handler}; AddLocalRoutes adds every table to the server.
+// Adding a route is one line in a table and one function:
+//
+//     ServerReply GetSomething(LocalRequest& r)
+//     {
+//         Json::Value reply = r.Success();
+//         reply["something"] = r.game.ReadData("something.json");
+//         return r.Reply(reply);
+//     }
+//     ... {"kruspV2/getSomething.php", GetSomething}, ...
+//
+// (a new data file also gets its default in LocalGameData.cpp). Every route
+// refuses a request whose common values are malformed with error 101 before
+// its handler runs.
+
+#include <json/json.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/gameserver/GameServer.h"
+#include "tools/gameserver/LocalGame.h"
+
+namespace TavoServer {
+
+struct LocalRequest {
+    const ServerRequest& request;
+    LocalGame& game;
+    std::string playerId;
+
+    // {"result":"success","currentServerTime":<now>}
+    Json::Value Success() const;
+    static ServerReply Reply(const Json::Value& json) { return ServerReply::Json(WriteJson(json)); }
+    // A data file as the reply, with "result":"success" added.
+    ServerReply DataReply(const std::string& name) const;
+    // The request's body as JSON (null when it is not JSON).
+    Json::Value BodyJson() const;
+    // A parameter of the query, else of the form, else of a JSON body.
+    std::string Value(const std::string& name) const;
+};
+
+using LocalHandler = ServerReply (*)(LocalRequest& request);
+
+struct LocalRoute {
+    const char* path;
+    LocalHandler handler;
+};
+
+// The route tables of the files under routes/.
+const std::vector<LocalRoute>& CoreRoutes();
+const std::vector<LocalRoute>& PlayerRoutes();
+const std::vector<LocalRoute>& StoreRoutes();
+const std::vector<LocalRoute>& FeatureRoutes();
+
+// Adds every route of every table; `game` must outlive the server.
+void AddLocalRoutes(GameServer& server, LocalGame& game);
+// Every path the local server answers, as given in the tables.
+std::vector<std::string> LocalRoutePaths();
+
+// The local game server whole: its folder's state and the server with every
+// local route, started on 127.0.0.1 (a free port when `port` is 0).
+class LocalGameServer {
+public:
+    explicit LocalGameServer(const std::string& folder) : mGame(folder) {}
+    // Prepares the folder and starts serving; false (with `error`) when either fails.
+    bool Start(std::string& error, int port = 0);
+    void Stop() { mServer.Stop(); }
+    GameServer& Server() { return mServer; }
+    LocalGame& Game() { return mGame; }
+
+private:
+    LocalGame mGame;
+    GameServer mServer;
+};
+
+// The player's wallet members ("coins", "currency1", "currency3") copied into a reply.
+void CopyWallet(const Json::Value& player, Json::Value& reply);
+
+} // namespace TavoServer

@@ -1,0 +1,111 @@
+// The network layer's own routes and the configuration: server time, the
+// identity upgrade, metrics throttles and batches, client error reports, the
+// client configuration with its follow-ups (finishers, characters, local
+// notifications).
+
+#include "tools/gameserver/LocalRoutes.h"
+
+namespace TavoServer {
+
+namespace {
+
+ServerReply ServerTime(LocalRequest& r)
+{
+    return r.Reply(r.Success());
+}
+
+ServerReply UpgradeIdentity(LocalRequest& r)
+{
+    Json::Value reply = r.Success();
+    const std::string device = r.request.Param("device_id");
+    reply["corvaneId"] = !r.request.Param("secondary_id").empty() ? r.request.Param("secondary_id")
+                         : device.empty()                          ? std::string()
+                                                                   : LocalGame::IdForDevice(device);
+    if (reply["corvaneId"].asString().empty())
+        return ServerReply::Error(101);
+    r.game.WithPlayer(reply["corvaneId"].asString(), [](Json::Value&) {});
+    return r.Reply(reply);
+}
+
+ServerReply Throttles(LocalRequest& r)
+{
+    Json::Value reply(Json::objectValue);
+    reply["Throttles"] = r.game.ReadData("throttles.json");
+    return r.Reply(reply);
+}
+
+ServerReply MetricsBatch(LocalRequest& r)
+{
+    if (r.request.method != "POST")
+        return ServerReply::Status(405);
+    r.game.AppendLog("metrics.log", r.request.body);
+    Json::Value reply(Json::objectValue);
+    reply["ok"] = true;
+    return r.Reply(reply);
+}
+
+ServerReply ClientError(LocalRequest& r)
+{
+    std::string line;
+    for (const auto& [name, value] : r.request.form)
+        line += (line.empty() ? "" : " | ") + name + "=" + value;
+    r.game.AppendLog("client-errors.log", line.empty() ? r.request.body : line);
+    return r.Reply(r.Success());
+}
+
+ServerReply ClientConfig(LocalRequest& r)
+{
+    if (!r.request.HasParam("device_id"))
+        return ServerReply::Error(101);
+    Json::Value reply = r.game.ReadData("config.json");
+    const Json::Value player = r.game.GetPlayer(r.playerId);
+    reply["result"] = "success";
+    reply["currentServerTime"] = r.Success()["currentServerTime"];
+    reply["corvaneId"] = r.playerId;
+    CopyWallet(player, reply);
+    reply["xp"] = std::to_string(player.get("xp", 0).asInt64());
+    reply["high_score"] = std::to_string(player.get("high_score", 0).asInt64());
+    reply["userName"] = player.get("userName", "");
+    reply["medals"] = player.get("medals", "0:0");
+    reply["gamesPlayed"] = player.get("gamesPlayed", 0);
+    return r.Reply(reply);
+}
+
+ServerReply Finishers(LocalRequest& r)
+{
+    Json::Value reply = r.Success();
+    reply["finishers"] = r.game.ReadData("finishers.json");
+    reply["gemCharacters"] = r.game.ReadData("characters.json");
+    return r.Reply(reply);
+}
+
+ServerReply LocalNotifications(LocalRequest& r)
+{
+    Json::Value reply = r.Success();
+    reply["LNConfig"] = r.game.ReadData("notifications.json");
+    return r.Reply(reply);
+}
+
+} // namespace
+
+const std::vector<LocalRoute>& CoreRoutes()
+{
+    static const std::vector<LocalRoute> routes = {
+        {"kruspV2/getCurrentServerTime.php", ServerTime},
+        {"iosUniversal/upgradeCorvane.php", UpgradeIdentity},
+        {"iosUniversal/vantrellekruspWelk.php", Throttles},
+        {"/metrics/batch", MetricsBatch},
+        {"iosUniversal/logClientError.php", ClientError},
+        {"iosUniversal/getConfigV2.php", ClientConfig},
+        {"iosStandAlone/getConfig.php", ClientConfig},
+        {"iosUniversal/getFinishers.php", Finishers},
+        {"iosStandAlone/getFinishers.php", Finishers},
+        {"iosUniversal/getGemCharacters.php", Finishers},
+        {"iosStandAlone/getGemCharacters.php", Finishers},
+        {"iosUniversal/localNotificationsV2.php", LocalNotifications},
+        {"iosStandAlone/localNotificationsV2.php", LocalNotifications},
+    };
+    return routes;
+}
+
+} // namespace TavoServer

@@ -1,0 +1,138 @@
+// The player's own routes: wallet, user report, nickname, legal trackers,
+// Sign in with Apple, account deletion and the high-score reset. Each reads
+// and writes the asking player's file only.
+
+#include <cstdlib>
+
+#include "tools/gameserver/LocalRoutes.h"
+
+namespace TavoServer {
+
+namespace {
+
+// A whole number from a report value; false when the text is not one.
+bool ReportNumber(const std::string& text, Json::Int64& number)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (*end != '\0' || value < 0)
+        return false;
+    number = value;
+    return true;
+}
+
+ServerReply Wallet(LocalRequest& r)
+{
+    if (!r.request.HasParam("updateQuestProgress"))
+        return ServerReply::Error(101);
+    const Json::Value player = r.game.GetPlayer(r.playerId);
+    Json::Value reply = r.Success();
+    CopyWallet(player, reply);
+    reply["inventory"]["uberGemGrants"] = Json::objectValue;
+    reply["questProgress"] = player.get("questProgress", Json::objectValue);
+    return r.Reply(reply);
+}
+
+ServerReply UserReport(LocalRequest& r)
+{
+    if (r.request.method != "POST" || r.Value("txn").empty())
+        return ServerReply::Error(101);
+    const Json::Value player = r.game.WithPlayer(r.playerId, [&r](Json::Value& p) {
+        Json::Int64 number = 0;
+        if (ReportNumber(r.Value("high_score"), number) && number > p.get("high_score", 0).asInt64())
+            p["high_score"] = number;
+        if (ReportNumber(r.Value("xp"), number) && number > p.get("xp", 0).asInt64())
+            p["xp"] = number;
+        p["lastReport"] = r.Value("txn");
+    });
+    Json::Value reply = r.Success();
+    CopyWallet(player, reply);
+    reply["xp"] = std::to_string(player.get("xp", 0).asInt64());
+    reply["high_score"] = player.get("high_score", 0);
+    reply["inventory"]["uberGemGrants"] = Json::objectValue;
+    reply["tour_leaderboards"] = Json::arrayValue;
+    reply["toasters"] = Json::arrayValue;
+    return r.Reply(reply);
+}
+
+ServerReply StoreName(LocalRequest& r)
+{
+    const std::string name = r.request.Param("userName");
+    Json::Value reply = r.Success();
+    if (name.empty() || name.size() > 32) {
+        reply["status"] = "error";
+        reply["code"] = "1";
+        return r.Reply(reply);
+    }
+    r.game.WithPlayer(r.playerId, [&name](Json::Value& p) { p["userName"] = name; });
+    reply["status"] = "success";
+    return r.Reply(reply);
+}
+
+ServerReply LegalTrackers(LocalRequest& r)
+{
+    r.game.WithPlayer(r.playerId, [&r](Json::Value& p) {
+        for (const auto& [name, value] : r.request.query)
+            if (name.rfind("consent", 0) == 0 || name == "usageShare")
+                p["legalTrackers"][name] = value;
+    });
+    return r.Reply(r.Success());
+}
+
+ServerReply AppleSignIn(LocalRequest& r)
+{
+    if (!r.request.HasParam("apple_id"))
+        return ServerReply::Error(101);
+    r.game.WithPlayer(r.playerId, [&r](Json::Value& p) { p["appleId"] = r.request.Param("apple_id"); });
+    Json::Value reply = r.Success();
+    reply["status"] = "success";
+    reply["primaryId"] = r.playerId;
+    return r.Reply(reply);
+}
+
+ServerReply StatusSuccess(LocalRequest& r)
+{
+    Json::Value reply = r.Success();
+    reply["status"] = "success";
+    return r.Reply(reply);
+}
+
+ServerReply DeleteAccount(LocalRequest& r)
+{
+    if (!r.request.HasParam("checksum"))
+        return ServerReply::Error(101);
+    r.game.DeletePlayer(r.playerId);
+    Json::Value reply = r.Success();
+    reply["deletionTimestamp"] = reply["currentServerTime"];
+    return r.Reply(reply);
+}
+
+ServerReply ResetHighScore(LocalRequest& r)
+{
+    r.game.WithPlayer(r.playerId, [](Json::Value& p) { p["high_score"] = 0; });
+    return r.Reply(r.Success());
+}
+
+} // namespace
+
+const std::vector<LocalRoute>& PlayerRoutes()
+{
+    static const std::vector<LocalRoute> routes = {
+        {"iosStandAlone/getUserWallet.php", Wallet},
+        {"iosUniversal/getUserWallet.php", Wallet},
+        {"iosStandAlone/updateUser.php", UserReport},
+        {"iosUniversal/updateUserV2.php", UserReport},
+        {"/events/storeName.php", StoreName},
+        {"kruspV2/updateLegalTrackers.php", LegalTrackers},
+        {"kruspV2/validateAppleSignIn.php", AppleSignIn},
+        {"kruspV2/syncProfiles.php", StatusSuccess},
+        {"kruspV2/createAppleLink.php", StatusSuccess},
+        {"kruspV2/appleAccountDelete.php", DeleteAccount},
+        {"kruspV2/resetHighScore.php", ResetHighScore},
+    };
+    return routes;
+}
+
+} // namespace TavoServer

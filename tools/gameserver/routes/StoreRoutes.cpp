@@ -1,0 +1,114 @@
+// The store's routes: the catalogue, receipt validation (each transaction
+// granted once), currency purchases, the offerwall and rewarded-video tracking.
+
+#include "tools/gameserver/LocalRoutes.h"
+
+namespace TavoServer {
+
+namespace {
+
+// The catalogue entry a store product id names: the id is the entry's sku, or
+// ends with '.' and the sku (the client puts its store prefix and category first).
+Json::Value FindSku(const Json::Value& catalogue, const std::string& productId)
+{
+    for (const Json::Value& product : catalogue["products"])
+        for (const Json::Value& group : product["groups"])
+            for (const Json::Value& entry : group["skus"]) {
+                const std::string sku = entry.get("sku", "").asString();
+                if (!sku.empty() && (productId == sku || (productId.size() > sku.size() &&
+                                                          productId.compare(productId.size() - sku.size(), sku.size(), sku) == 0 &&
+                                                          productId[productId.size() - sku.size() - 1] == '.')))
+                    return entry;
+            }
+    return Json::Value();
+}
+
+ServerReply Products(LocalRequest& r)
+{
+    if (!r.request.HasParam("countryCode"))
+        return ServerReply::Error(101);
+    return r.DataReply("products.json");
+}
+
+// Receipts of the Linux stand-in store read "standin-receipt:<transaction>:<product>";
+// any other receipt is refused (error 100), as a real server refuses one it cannot verify.
+ServerReply ValidateReceipt(LocalRequest& r)
+{
+    if (r.request.HasParam("receipt"))
+        return ServerReply::Error(101);  // a receipt never travels in the query
+    const std::string receipt = r.Value("receipt");
+    const std::string prefix = "standin-receipt:";
+    const size_t split = receipt.find(':', prefix.size());
+    if (receipt.rfind(prefix, 0) != 0 || split == std::string::npos)
+        return ServerReply::Error(100);
+    const std::string transaction = receipt.substr(prefix.size(), split - prefix.size());
+    const Json::Value sku = FindSku(r.game.ReadData("products.json"), receipt.substr(split + 1));
+    const Json::Int64 amount = sku.get("type", "").asString() == "coin" ? sku.get("amount", 0).asInt64() : 0;
+    bool granted = false;
+    const Json::Value player = r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
+        Json::Value& done = p["transactions"];
+        for (const Json::Value& id : done)
+            if (id.asString() == transaction)
+                return;
+        done.append(transaction);
+        p["coins"] = p.get("coins", 0).asInt64() + amount;
+        granted = true;
+    });
+    Json::Value reply = r.Success();
+    reply["corvaneId"] = r.playerId;
+    CopyWallet(player, reply["wallet"]);
+    reply["wallet"]["spins"] = player.get("spins", 0);
+    reply["inventory"]["uberGemGrants"] = Json::objectValue;
+    reply["transactions"] = Json::arrayValue;
+    if (granted) {
+        Json::Value entry(Json::objectValue);
+        entry["order_id"] = transaction;
+        entry["coins"] = amount;
+        reply["transactions"].append(entry);
+    }
+    return r.Reply(reply);
+}
+
+ServerReply PurchaseCurrency(LocalRequest& r)
+{
+    const Json::Value player = r.game.GetPlayer(r.playerId);
+    Json::Value reply = r.Success();
+    CopyWallet(player, reply);
+    return r.Reply(reply);
+}
+
+ServerReply OfferwallReward(LocalRequest& r)
+{
+    Json::Value reply = r.Success();
+    reply["currency3"] = "0";
+    return r.Reply(reply);
+}
+
+ServerReply TrackAd(LocalRequest& r)
+{
+    Json::Value reply = r.Success();
+    if (r.request.Param("placement") == "DAILYSPIN") {
+        reply["usage"]["dailySpin"]["boardId"] = r.request.Param("boardId");
+        reply["usage"]["dailySpin"]["count"] = 1;
+    } else {
+        reply["usage"]["freeCoins"]["count"] = "1";
+    }
+    return r.Reply(reply);
+}
+
+} // namespace
+
+const std::vector<LocalRoute>& StoreRoutes()
+{
+    static const std::vector<LocalRoute> routes = {
+        {"kruspV2/getProducts.php", Products},
+        {"iosUniversal/validateReciptV2.php", ValidateReceipt},
+        {"iosStandAlone/validateRecipt.php", ValidateReceipt},
+        {"kruspV2/purchaseCurrency.php", PurchaseCurrency},
+        {"kruspV2/getOfferwallReward.php", OfferwallReward},
+        {"kruspV2/trackAd.php", TrackAd},
+    };
+    return routes;
+}
+
+} // namespace TavoServer
