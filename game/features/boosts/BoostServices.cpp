@@ -1,0 +1,118 @@
+#include "game/features/boosts/BoostServices.h"
+
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "game/data/InventorySyncManager.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/data/RareGemInventory.h"
+#include "game/screens/common/CocosGenericPopup.h"
+#include "game/screens/framework/CocosSceneManager.h"
+
+namespace Tavo {
+
+// ---- the player's boost state ----------------------------------------------------------------
+
+int32_t PlayerDataBoosts::GetOwnedLevel(const std::string& boostId) const
+{
+    return mData.GetBoostLevel(boostId);
+}
+
+int32_t PlayerDataBoosts::GetProgress(const std::string& boostId) const
+{
+    return mData.GetBoostProgress(boostId);
+}
+
+void PlayerDataBoosts::ApplyBoostReply(const StructuredData& reply)
+{
+    const StructuredData::Node* inventory = reply.Find("$.inventory");
+    if (inventory != nullptr && inventory->IsObject() && mInventory != nullptr) {
+        RareGemInventory server;
+        server.Read(inventory);
+        mInventory->SetInventoryDataFromServerTotal(server);
+    }
+    // Levels replace the stored ones (and bring their progress); progress alone is merged.
+    if (reply.Find("$.boostsV2") != nullptr)
+        mData.ReadBoostsV2(reply);
+    else
+        mData.ReadBoostsV2Progress(reply);
+    mData.Save();
+}
+
+std::string PlayerDataBoosts::GetLoadoutSlot(int32_t slot) const
+{
+    return slot >= 0 && slot < BoostManager::kSlotCount ? mLoadout[static_cast<size_t>(slot)] : std::string();
+}
+
+void PlayerDataBoosts::SetLoadoutSlot(int32_t slot, const std::string& boostId)
+{
+    if (slot >= 0 && slot < BoostManager::kSlotCount)
+        mLoadout[static_cast<size_t>(slot)] = boostId;
+}
+
+// ---- popups ------------------------------------------------------------------------------------
+
+void SceneBoostPopups::ShowOutOfCurrency(const std::string& currency, const std::string& source)
+{
+    auto info = std::make_shared<OutofCurrencyPopupInfo>();
+    info->currency = currency;
+    info->source = source;
+    CocosSceneManager::GetInstance()->ShowPopup("OutofCurrency", info);
+}
+
+void SceneBoostPopups::ShowMessage(const std::string& title, const std::string& message)
+{
+    auto info = CocosGenericPopUpInfo::Create();
+    info->SetTitle(title);
+    info->SetMessage(message);
+    CocosGenericPopUpButtonInfo* buttons = CocosGenericPopUpButtonInfo::Create();
+    buttons->SetPositiveButton("OK", "");
+    buttons->SetNegativeButton("", "");
+    info->SetButtonInfo(buttons);
+    CocosSceneManager::GetInstance()->ShowPopup("GenericPopup", info);
+}
+
+// ---- the requests' host ----------------------------------------------------------------------
+
+std::string BoostNetHost::CachedCorvaneId() const
+{
+    return mIdentity.corvaneId ? mIdentity.corvaneId() : std::string();
+}
+
+std::string BoostNetHost::AdvertisingId() const
+{
+    return mIdentity.advertisingId ? mIdentity.advertisingId() : std::string();
+}
+
+std::string BoostNetHost::VendorId() const
+{
+    return mIdentity.vendorId ? mIdentity.vendorId() : std::string();
+}
+
+int32_t BoostNetHost::GamesPlayed() const
+{
+    return mIdentity.gamesPlayed ? mIdentity.gamesPlayed() : 0;
+}
+
+void BoostNetHost::PostMessage(int messageId)
+{
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+        dispatcher->Post(messageId);
+}
+
+int32_t BoostNetHost::OwnedBoostLevel(const std::string& boostId) const
+{
+    return mBoosts.GetBoostLevel(boostId, BoostManager::kLevelModeOwned);
+}
+
+void BoostNetHost::ReadBoostsV2(const StructuredData& reply)
+{
+    if (IBoostPlayer* player = mBoosts.GetServices().player)
+        player->ApplyBoostReply(reply);
+}
+
+void BoostNetHost::ReadSharedReplyParts(const StructuredData& reply)
+{
+    if (mIdentity.sharedReplyParts)
+        mIdentity.sharedReplyParts(reply);
+}
+
+} // namespace Tavo

@@ -1,0 +1,86 @@
+#pragma once
+
+// The boost manager's services as the game provides them: the player's boost state over the
+// player data cache, the popups through the scene manager, and the boost requests' host (the
+// configuration download, the manage and progress requests) over the boost manager.
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "game/features/boosts/BoostManager.h"
+#include "game/net/requests/BoostTasks.h"
+#include "game/screens/framework/CocosViewData.h"
+
+namespace Tavo {
+
+class InventorySyncManager;
+class PlayerDataCache;
+
+// The player's levels and unlock progress from the player data cache; the server's inventory of a
+// reply goes to the inventory sync manager. The loadout is kept here until the profile settings
+// that store it exist.
+class PlayerDataBoosts : public IBoostPlayer {
+public:
+    PlayerDataBoosts(PlayerDataCache& data, InventorySyncManager* inventory) : mData(data), mInventory(inventory) {}
+
+    int32_t GetOwnedLevel(const std::string& boostId) const override;
+    int32_t GetProgress(const std::string& boostId) const override;
+    void ApplyBoostReply(const StructuredData& reply) override;
+    std::string GetLoadoutSlot(int32_t slot) const override;
+    void SetLoadoutSlot(int32_t slot, const std::string& boostId) override;
+    void SetLoadoutGameMode(const std::string& gameModeId) override { mGameMode = gameModeId; }
+    const std::string& GetLoadoutGameMode() const { return mGameMode; }
+
+private:
+    PlayerDataCache& mData;
+    InventorySyncManager* mInventory;
+    std::array<std::string, BoostManager::kSlotCount> mLoadout;
+    std::string mGameMode;
+};
+
+// User data of the "OutofCurrency" popup.
+struct OutofCurrencyPopupInfo : CocosViewData {
+    std::string currency;
+    std::string source;
+};
+
+// "OutofCurrency" and "GenericPopup" through the scene manager.
+class SceneBoostPopups : public IBoostPopups {
+public:
+    void ShowOutOfCurrency(const std::string& currency, const std::string& source) override;
+    void ShowMessage(const std::string& title, const std::string& message) override;
+};
+
+// What the boost requests ask of the game, answered by the boost manager and the player's data.
+class BoostNetHost : public IBoostHost {
+public:
+    struct Identity {
+        std::function<std::string()> corvaneId, advertisingId, vendorId;
+        std::function<int32_t()> gamesPlayed;
+        // Toasters, quest and boost progress that ride along on a manage reply.
+        std::function<void(const StructuredData&)> sharedReplyParts;
+    };
+
+    BoostNetHost(BoostManager& boosts, Identity identity) : mBoosts(boosts), mIdentity(std::move(identity)) {}
+
+    std::string CachedCorvaneId() const override;
+    std::string AdvertisingId() const override;
+    std::string VendorId() const override;
+    int32_t GamesPlayed() const override;
+    std::string DocumentsFolder() const override { return mBoosts.GetServices().documentsFolder; }
+    void SetConfigReloadFlag() override { mBoosts.SetReloadFlag(); }
+    void LoadCachedConfig() override { mBoosts.LoadCachedConfig(); }
+    void PostMessage(int messageId) override;
+    int32_t OwnedBoostLevel(const std::string& boostId) const override;
+    void ReadBoostsV2(const StructuredData& reply) override;
+    void ApplyBoostUpdate(const StructuredData& reply) override { mBoosts.ApplyBoostServerResponse(reply); }
+    void ReadSharedReplyParts(const StructuredData& reply) override;
+
+private:
+    BoostManager& mBoosts;
+    Identity mIdentity;
+};
+
+} // namespace Tavo
