@@ -39,6 +39,10 @@ public:
             for (const auto* b = boosts->ChildrenBegin(); b < boosts->ChildrenEnd(); b = b->Next())
                 levels[b->GetName()] = static_cast<int32_t>(b->GetInt64Value());
         }
+        if (const Tavo::StructuredData::Node* counters = reply.Find("$.user_boostsV2_progress")) {
+            for (const auto* c = counters->ChildrenBegin(); c < counters->ChildrenEnd(); c = c->Next())
+                progress[c->GetName()] = static_cast<int32_t>(c->GetInt64Value());
+        }
         const char* result = reply.GetString("$.result", "");
         replies.push_back(result ? result : "");
     }
