@@ -520,6 +520,11 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     out.File(kBoardGroup, kBoostIconSheet, AssetKind::Data, AssetPathResolver::PathToResourceId("", kBoostIconSheet),
              "File", std::vector<uint8_t>(iconJson.begin(), iconJson.end()));
 
+    // The boost configuration used until the game server's has been cached.
+    const std::string& boostConfig = DefaultBoostConfig();
+    out.File(kBoardGroup, kBoostConfigPath, AssetKind::Data, AssetPathResolver::PathToResourceId("", kBoostConfigPath),
+             "File", std::vector<uint8_t>(boostConfig.begin(), boostConfig.end()));
+
     // The boost slots' feedback particles, named as the engine layer's particle files.
     out.File(kBoardGroup, "Particles/particle_BoostFeedback.plist", AssetKind::Effect,
              AssetPathResolver::PathToResourceId("", "Particles/particle_BoostFeedback.plist"), "File",

@@ -78,6 +78,11 @@ const std::vector<std::string>& BoostIconLooks();
 std::string BoostIconFrame(const std::string& boost, const std::string& look);
 constexpr int kBoostIconSize = 96;
 
+// The boost configuration shipped with the resources ("boost_config.json", a plain file read by
+// name): the program's own boosts in the configuration document's form.
+constexpr const char* kBoostConfigPath = "boost_config.json";
+const std::string& DefaultBoostConfig();
+
 // The manifest font ids and the system font face they use.
 constexpr const char* kSystemFontFace = "DejaVu Sans";
 

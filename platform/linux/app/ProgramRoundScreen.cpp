@@ -23,6 +23,8 @@
 #include "game/core/Gem.h"
 #include "game/core/KruspLogic.h"
 #include "game/core/LogicDeletionHelper.h"
+#include "game/core/actions/BoostV2.h"
+#include "game/features/boosts/BoostManager.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/hud/CSInGameUI.h"
 #include "game/ingame/hud/HudSupport.h"
@@ -130,10 +132,16 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
     // The boost scripts' actions work on the process-wide engine: the round plays on it.
     KruspCore::DeletionHelperManager::Global().SetHelper(&LogicDeletionHelper::GetInstance());
     mEngine = &KruspCore::KruspLogic::GetInstance();
-    mBoosts = std::make_unique<ProgramBoosts>(*mEngine, ProgramBoosts::Defaults());
+    IUserFolders* folders = WinJXApp::GetInstance() ? WinJXApp::GetInstance()->GetUserFolders() : nullptr;
+    mBoosts = std::make_unique<ProgramBoosts>(*mEngine, BoostManager::GetInstance(),
+                                              folders ? folders->GetDocumentsFolder() : std::string());
     if (!mBoosts->GetError().empty())
-        ConnectionLog::LogInfo(__LINE__, "Round", "boosts left out: " + mBoosts->GetError());
-    mBoosts->Equip();
+        ConnectionLog::LogInfo(__LINE__, "Round", "boosts: " + mBoosts->GetError());
+    mBoosts->Equip(replay);
+    std::string names;
+    for (KruspCore::BoostV2* boost : mBoosts->GetBoosts())
+        names += (names.empty() ? "" : ", ") + boost->GetName();
+    ConnectionLog::LogInfo(__LINE__, "Round", "round boosts: " + (names.empty() ? std::string("none") : names));
     GameScreenSetup setup;
     setup.engine = mEngine;
     setup.services.states = &mServices;
