@@ -1,6 +1,7 @@
 #include "game/features/boosts/BoostServices.h"
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "game/core/actions/BoostV2InGame.h"
 #include "game/data/InventorySyncManager.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/RareGemInventory.h"
@@ -113,6 +114,11 @@ void BoostNetHost::ReadSharedReplyParts(const StructuredData& reply)
 {
     if (mIdentity.sharedReplyParts)
         mIdentity.sharedReplyParts(reply);
+}
+
+KruspCore::BoostV2* BoostManagerRoundSource::FindRoundBoost(const std::string& name) const
+{
+    return mBoosts.FindInGameBoost(name);
 }
 
 } // namespace Tavo

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/features/boosts/BoostManager.h"
+#include "game/ingame/boosts/CLInGameBoostConsole.h"
 #include "game/net/requests/BoostTasks.h"
 #include "game/screens/framework/CocosViewData.h"
 
@@ -81,6 +82,17 @@ public:
 private:
     BoostManager& mBoosts;
     Identity mIdentity;
+};
+
+// The in-round slots and the round's boosts of the boost manager, for the in-game boost console.
+class BoostManagerRoundSource : public IInRoundBoostSource {
+public:
+    explicit BoostManagerRoundSource(BoostManager& boosts) : mBoosts(boosts) {}
+    std::string GetInRoundBoostName(int32_t slot) const override { return mBoosts.GetEquippedBoostName(slot, true); }
+    KruspCore::BoostV2* FindRoundBoost(const std::string& name) const override;
+
+private:
+    BoostManager& mBoosts;
 };
 
 } // namespace Tavo

@@ -10,6 +10,8 @@
 #include "game/core/KruspLogic.h"
 #include "game/core/actions/BoostV2InGame.h"
 #include "game/features/boosts/BoostManager.h"
+#include "game/features/boosts/BoostServices.h"
+#include "game/ingame/boosts/CLInGameBoostConsole.h"
 
 namespace Tavo {
 
@@ -45,6 +47,10 @@ ProgramBoosts::ProgramBoosts(KruspCore::KruspLogic& engine, BoostManager& boosts
     : mEngine(engine), mManager(boosts)
 {
     static ProgramBoostPlayer player;
+    // The display's boost console binds its slots to the manager's in-round slots.
+    static BoostManagerRoundSource source(BoostManager::GetInstance());
+    if (&mManager == &BoostManager::GetInstance())
+        CLInGameBoostConsole::SetBoostSource(&source);
     if (mManager.GetServices().player == nullptr) {
         BoostManagerServices services;
         services.player = &player;
