@@ -66,6 +66,12 @@ void AddBoostShopRoutes(GameServer& server, std::shared_ptr<BoostShop> shop)
             return ServerReply::Error(101);
         return Manage(request, *shop);
     });
+    server.AddRoute("iosStandAlone/getBoostV2Configs.php", [shop](const ServerRequest& request, GameServer& s) {
+        if (!s.CheckCommonParams(request))
+            return ServerReply::Error(101);
+        std::lock_guard<std::mutex> lock(shop->mutex);
+        return ServerReply::Json(shop->configDocument);
+    });
     server.AddRoute("kruspV2/getBoostProgress.php", [shop](const ServerRequest& request, GameServer& s) {
         if (!s.CheckCommonParams(request))
             return ServerReply::Error(101);

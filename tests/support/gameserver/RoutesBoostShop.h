@@ -10,7 +10,9 @@
 //   - an upgrade of a boost not unlocked: "failed", "resultCode" 3;
 //   - a price above the wallet: "failed", "resultCode" 4;
 //   - otherwise the price is taken and the level raised: "success".
-// "kruspV2/getBoostProgress.php" answers the levels and "user_boostsV2_progress".
+// "kruspV2/getBoostProgress.php" answers the levels and "user_boostsV2_progress";
+// "iosStandAlone/getBoostV2Configs.php" (replacing the feature routes' one) answers the shop's
+// configuration document.
 
 #include <map>
 #include <memory>
@@ -35,6 +37,8 @@ struct BoostShop {
     std::map<std::string, Price> unlockPrices;
     // The price of the step from level n + 1 at index n.
     std::map<std::string, std::vector<Price>> upgradePrices;
+    // The boost configuration reply, JSON text.
+    std::string configDocument = R"({"result":"success","configs":[]})";
 };
 
 void AddBoostShopRoutes(GameServer& server, std::shared_ptr<BoostShop> shop);

@@ -267,3 +267,47 @@ TEST_F(BoostPurchaseTest, ASkillUnlockIsFreeAndProgressComesFromTheServer)
 }
 
 } // namespace
+
+namespace {
+
+// The configuration comes from the server's reply, cached under the documents folder; until a
+// reply is cached the shipped copy serves.
+TEST_F(BoostPurchaseTest, TheServersConfigurationIsCachedAndReplacesTheShippedCopy)
+{
+    Tavo::BoostManagerServices services = boosts.GetServices();
+    services.documentsFolder = documents.string();
+    bool inRound = false;
+    services.isInRound = [&inRound] { return inRound; };
+    boosts.SetServices(services);
+
+    // A failed download keeps the shipped copy.
+    server.ScriptFailure("iosStandAlone/getBoostV2Configs.php", {});
+    Tavo::VXGetBoostConfig failed(manager.get(), urls, host);
+    EXPECT_EQ(Run(failed), Tavo::TASK_ERROR);
+    EXPECT_EQ(boosts.GetConfigs().size(), 3u);
+
+    // A reply that arrives during a round is cached, and read once the round is over.
+    shop->configDocument = R"({"result":"success","configs":[{"Root":{"Id":{"String":{"value":"Gemerator"}}}},
+                                                              {"Root":{"Id":{"String":{"value":"../x"}}}}]})";
+    inRound = true;
+    Tavo::VXGetBoostConfig during(manager.get(), urls, host);
+    EXPECT_EQ(Run(during), Tavo::TASK_DONE);
+    EXPECT_EQ(boosts.GetConfigs().size(), 3u);
+    EXPECT_TRUE(boosts.GetReloadFlag());
+    inRound = false;
+    ASSERT_TRUE(boosts.LoadCachedConfig());
+    ASSERT_EQ(boosts.GetConfigs().size(), 1u);
+    EXPECT_NE(boosts.FindBoostConfig("Gemerator"), nullptr);
+    EXPECT_EQ(boosts.GetSkippedConfigCount(), 1);
+
+    // The next start reads the cached reply, not the shipped copy.
+    BoostManager restarted;
+    bool shippedRead = false;
+    services.readShippedConfig = [&shippedRead](Tavo::Buffer&) { return shippedRead = true; };
+    restarted.SetServices(services);
+    ASSERT_TRUE(restarted.LoadCachedConfig());
+    EXPECT_FALSE(shippedRead);
+    EXPECT_NE(restarted.FindBoostConfig("Gemerator"), nullptr);
+}
+
+} // namespace
