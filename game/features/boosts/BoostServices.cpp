@@ -5,6 +5,8 @@
 #include "game/data/InventorySyncManager.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/RareGemInventory.h"
+#include "game/data/sync/ConnectedDataManager.h"
+#include "game/data/sync/SyncTaskFactory.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/framework/CocosSceneManager.h"
 
@@ -114,6 +116,44 @@ void BoostNetHost::ReadSharedReplyParts(const StructuredData& reply)
 {
     if (mIdentity.sharedReplyParts)
         mIdentity.sharedReplyParts(reply);
+}
+
+// ---- requests through the connected-data manager ----------------------------------------------
+
+void ConnectedBoostRequests::StartManageBoost(const std::string& boostId, bool upgrade, bool skillUnlock,
+                                              IBoostResponseHandler& handler)
+{
+    (void)handler;
+    if (upgrade)
+        mData.StartUpgradeBoostSequence(boostId);
+    else
+        mData.StartUnlockBoostSequence(boostId, skillUnlock);
+}
+
+void ConnectedBoostRequests::StartProgressFetch()
+{
+    mData.AddTaskSequence("VXGetBoostProgressTask", std::make_unique<VXGetBoostProgressTask>(mNetwork, mUrls, mHost));
+}
+
+void RegisterBoostTasks(SyncTaskFactory& factory, INetworkServiceManager* network, std::shared_ptr<URLManager> urls,
+                        IBoostHost& host, BoostManager& boosts)
+{
+    factory.SetCreator(SyncTask::BoostConfig, [network, urls, &host](const SyncTaskArgs&) -> std::unique_ptr<IDataTask> {
+        return std::make_unique<VXGetBoostConfig>(network, urls, host);
+    });
+    factory.SetCreator(SyncTask::ManageBoost,
+                       [network, urls, &host, &boosts](const SyncTaskArgs& args) -> std::unique_ptr<IDataTask> {
+                           // Texts: the boost id and the unlock kind ("" upgrade, "skill", "cost").
+                           if (args.mTexts.empty())
+                               return nullptr;
+                           const std::string kind = args.mTexts.size() > 1 ? args.mTexts[1] : std::string();
+                           const bool upgrade = kind.empty();
+                           IBoostResponseHandler& handler =
+                               upgrade ? static_cast<IBoostResponseHandler&>(boosts.GetUpgradeManager())
+                                       : static_cast<IBoostResponseHandler&>(boosts.GetUnlockManager());
+                           return std::make_unique<VXManageBoostTask>(network, urls, host, handler, args.mTexts[0],
+                                                                      upgrade, kind == "skill");
+                       });
 }
 
 KruspCore::BoostV2* BoostManagerRoundSource::FindRoundBoost(const std::string& name) const

@@ -16,8 +16,12 @@
 
 namespace Tavo {
 
+class ConnectedDataManager;
+class INetworkServiceManager;
 class InventorySyncManager;
 class PlayerDataCache;
+class SyncTaskFactory;
+class URLManager;
 
 // The player's levels and unlock progress from the player data cache; the server's inventory of a
 // reply goes to the inventory sync manager. The loadout is kept here until the profile settings
@@ -83,6 +87,35 @@ private:
     BoostManager& mBoosts;
     Identity mIdentity;
 };
+
+// The boost requests as task sequences of the connected-data manager: the manage request runs after
+// the pending user reports are flushed; the progress request runs on its own.
+class ConnectedBoostRequests : public IBoostRequests {
+public:
+    ConnectedBoostRequests(ConnectedDataManager& data, INetworkServiceManager* network, std::shared_ptr<URLManager> urls,
+                           IBoostHost& host, std::function<bool()> reachable)
+        : mData(data), mNetwork(network), mUrls(std::move(urls)), mHost(host), mReachable(std::move(reachable))
+    {
+    }
+    bool IsNetworkReachable() const override { return mReachable && mReachable(); }
+    // The handler is the manager's own: the task factory hands the ending to the boost manager's
+    // unlock or upgrade manager (RegisterBoostTasks).
+    void StartManageBoost(const std::string& boostId, bool upgrade, bool skillUnlock,
+                          IBoostResponseHandler& handler) override;
+    void StartProgressFetch() override;
+
+private:
+    ConnectedDataManager& mData;
+    INetworkServiceManager* mNetwork;
+    std::shared_ptr<URLManager> mUrls;
+    IBoostHost& mHost;
+    std::function<bool()> mReachable;
+};
+
+// Makes the sync task factory build the boost configuration download and the manage requests,
+// whose endings reach the boost manager's unlock and upgrade managers.
+void RegisterBoostTasks(SyncTaskFactory& factory, INetworkServiceManager* network, std::shared_ptr<URLManager> urls,
+                        IBoostHost& host, BoostManager& boosts);
 
 // The in-round slots and the round's boosts of the boost manager, for the in-game boost console.
 class BoostManagerRoundSource : public IInRoundBoostSource {

@@ -12,6 +12,7 @@
 #include "BoostTestSupport.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "game/features/boosts/BoostServices.h"
+#include "game/data/sync/SyncTaskFactory.h"
 #include "game/features/store/CurrencyManager.h"
 #include "gameserver/RoutesBoostShop.h"
 #include "tests/game/net/requests/RequestTestFixture.h"
@@ -22,32 +23,31 @@ using Tavo::BoostManager;
 
 constexpr int32_t kCoins = 0;
 
-// The requests go to the loopback server as the real tasks; the test runs them to their end.
+// The requests go to the loopback server as the real tasks, made by the sync task factory as the
+// connected-data manager has them made; the test runs them to their end.
 class LoopbackBoostRequests : public Tavo::IBoostRequests {
 public:
-    explicit LoopbackBoostRequests(Tavo::IBoostHost& host) : mHost(host) {}
-
     bool IsNetworkReachable() const override { return reachable; }
-    void StartManageBoost(const std::string& id, bool upgrade, bool skill, Tavo::IBoostResponseHandler& handler) override
+    void StartManageBoost(const std::string& id, bool upgrade, bool skill, Tavo::IBoostResponseHandler&) override
     {
-        task = std::make_unique<Tavo::VXManageBoostTask>(network, urls, mHost, handler, id,
-                                                          upgrade, skill);
+        Tavo::SyncTaskArgs args;
+        args.mTexts = {id, upgrade ? "" : (skill ? "skill" : "cost")};
+        task = factory->Create(Tavo::SyncTask::ManageBoost, args);
         ++manageRequests;
     }
     void StartProgressFetch() override
     {
-        progressTask = std::make_unique<Tavo::VXGetBoostProgressTask>(network, urls, mHost);
+        progressTask = std::make_unique<Tavo::VXGetBoostProgressTask>(network, urls, *host);
     }
 
+    std::unique_ptr<Tavo::SyncTaskFactory> factory;
     Tavo::NetworkServiceManager* network = nullptr;
     std::shared_ptr<Tavo::URLManager> urls;
+    Tavo::IBoostHost* host = nullptr;
     bool reachable = true;
     int manageRequests = 0;
-    std::unique_ptr<Tavo::VXManageBoostTask> task;
+    std::unique_ptr<Tavo::IDataTask> task;
     std::unique_ptr<Tavo::VXGetBoostProgressTask> progressTask;
-
-private:
-    Tavo::IBoostHost& mHost;
 };
 
 class BoostPurchaseTest : public TavoTest::RequestTaskTest {
@@ -57,6 +57,9 @@ protected:
         RequestTaskTest::SetUp();
         requests.network = manager.get();
         requests.urls = urls;
+        requests.host = &host;
+        requests.factory = std::make_unique<Tavo::SyncTaskFactory>(manager.get(), urls, Tavo::SyncTaskFactory::Hosts{});
+        Tavo::RegisterBoostTasks(*requests.factory, manager.get(), urls, host, boosts);
         shop->wallet = {{"coins", 1000}, {"currency2", 50}};
         shop->levels = {{"ExtraTime", 1}};
         shop->unlockPrices["Scrambler"] = {"coins", 900};
@@ -99,7 +102,7 @@ protected:
     BoostTest::RecordingPopups popups;
     BoostManager boosts;
     Tavo::BoostNetHost host{boosts, {}};
-    LoopbackBoostRequests requests{host};
+    LoopbackBoostRequests requests;
     BoostTest::MessageLog messages;
 };
 
@@ -282,8 +285,10 @@ TEST_F(BoostPurchaseTest, TheServersConfigurationIsCachedAndReplacesTheShippedCo
 
     // A failed download keeps the shipped copy.
     server.ScriptFailure("iosStandAlone/getBoostV2Configs.php", {});
-    Tavo::VXGetBoostConfig failed(manager.get(), urls, host);
-    EXPECT_EQ(Run(failed), Tavo::TASK_ERROR);
+    // The download as the connected-data manager's factory makes it.
+    std::unique_ptr<Tavo::IDataTask> failed = requests.factory->Create(Tavo::SyncTask::BoostConfig, {});
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(Run(*failed), Tavo::TASK_ERROR);
     EXPECT_EQ(boosts.GetConfigs().size(), 3u);
 
     // A reply that arrives during a round is cached, and read once the round is over.
