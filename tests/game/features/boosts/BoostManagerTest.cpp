@@ -12,6 +12,9 @@
 #include "BoostTestSupport.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/reflection/JsonReader.h"
+#include "game/data/InventorySyncManager.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/features/boosts/BoostServices.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/net/requests/ConfigCacheFile.h"
 
@@ -234,6 +237,34 @@ TEST_F(BoostManagerTest, ErrorPopupsByCode)
         boosts.ShowBoostErrorPopup(c.code);
         EXPECT_EQ(popups.shown, std::vector<std::string>{c.text}) << c.code;
     }
+}
+
+} // namespace
+
+
+namespace {
+
+TEST(PlayerDataBoostsTest, RepliesReachTheLevelsProgressAndInventory)
+{
+    Tavo::PlayerDataCache data(nullptr);
+    Tavo::InventorySyncManager inventory(data);
+    Tavo::PlayerDataBoosts player(data, &inventory);
+    player.ApplyBoostReply(Parse(R"({"boostsV2": {"ExtraTime": 3}, "user_boostsV2_progress": {"Detonator": 4},
+                                     "inventory": {"uberGemGrants": {"gemA": 2}}})"));
+    EXPECT_EQ(player.GetOwnedLevel("ExtraTime"), 3);
+    EXPECT_EQ(player.GetOwnedLevel("Detonator"), 0);
+    EXPECT_EQ(player.GetProgress("Detonator"), 4);
+    EXPECT_EQ(data.mInventory.mGrants["gemA"], 2);
+    // Progress alone is merged; the levels stay.
+    player.ApplyBoostReply(Parse(R"({"user_boostsV2_progress": {"Scrambler": 1}})"));
+    EXPECT_EQ(player.GetOwnedLevel("ExtraTime"), 3);
+    EXPECT_EQ(player.GetProgress("Scrambler"), 1);
+    EXPECT_EQ(player.GetProgress("Detonator"), 4);
+
+    player.SetLoadoutSlot(1, "Detonator");
+    player.SetLoadoutSlot(7, "Nowhere");
+    EXPECT_EQ(player.GetLoadoutSlot(1), "Detonator");
+    EXPECT_EQ(player.GetLoadoutSlot(7), "");
 }
 
 } // namespace
