@@ -557,6 +557,10 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     const std::string menuJson = DefaultAssetsSheetJson(menuFrames, menuArt.width, menuArt.height);
     out.File(kBoardGroup, kMenuArtSheet, AssetKind::Data, AssetPathResolver::PathToResourceId("", kMenuArtSheet), "File",
              std::vector<uint8_t>(menuJson.begin(), menuJson.end()));
+    // The boost configuration used until the game server's has been cached.
+    const std::string& boostConfig = DefaultBoostConfig();
+    out.File(kBoardGroup, kBoostConfigPath, AssetKind::Data, AssetPathResolver::PathToResourceId("", kBoostConfigPath),
+             "File", std::vector<uint8_t>(boostConfig.begin(), boostConfig.end()));
 
     // The boost slots' feedback particles, named as the engine layer's particle files.
     out.File(kBoardGroup, "Particles/particle_BoostFeedback.plist", AssetKind::Effect,

@@ -111,8 +111,8 @@ Layout GameUI()
     objective.Add(Image("Image_Icon", 40, 30, 48, 48, kHudGold));
     root.Add(std::move(objective));
 
-    LayoutNode console = Sized("Widget", "FileNode_BoostConsole", 320, 90, 480, 150);
-    console.Add(Boost("Boost_Slot_1", 90)).Add(Boost("Boost_Slot_2", 240)).Add(Boost("Boost_Slot_3", 390));
+    LayoutNode console = Make("ProjectNode", "FileNode_BoostConsole");
+    console.Set("file", std::string("Scene_Game/Layer_BoostConsole.csb")).Set("position", Numbers{80, 15});
     root.Add(std::move(console));
     return layout;
 }
@@ -169,6 +169,18 @@ const std::vector<std::string>& SlotAnimations()
         "animation_NonInteractive_NoProc",           "animation_NonInteractive_Unavailable",
     };
     return names;
+}
+
+// The boost console: three slot views, bound to the round's boosts by the console.
+Layout BoostConsole()
+{
+    Layout layout{"Scene_Game/Layer_BoostConsole.csb", Screen("Widget", "BoostConsole", "CLInGameBoostConsole"), 0,
+                  {}, {}};
+    layout.root.Set("size", Numbers{480, 150}).Set("anchor", Numbers{0, 0});
+    layout.root.Add(Boost("FileNode_Boost_Slot_01", 90))
+        .Add(Boost("FileNode_Boost_Slot_02", 240))
+        .Add(Boost("FileNode_Boost_Slot_03", 390));
+    return layout;
 }
 
 Layout BoostSlot()
@@ -251,6 +263,7 @@ std::vector<Layout> InGameLayouts()
     return {
         GameUI(),
         GameView(),
+        BoostConsole(),
         BoostSlot(),
         FinisherOfferPopup(),
         TimelineLayout("Scene_Game/Layer_Multiplier.csb", "Layer_Multiplier",

@@ -21,6 +21,7 @@
 #include "game/core/matching/MoveData.h"
 #include "game/core/specials/MultiplierGemLogic.h"
 #include "game/ingame/board/GameBoard.h"
+#include "game/ingame/boosts/CLInGameBoostConsole.h"
 #include "game/ingame/boosts/CLInGameBoostView.h"
 #include "game/ingame/hud/CSGameView.h"
 #include "game/ingame/hud/CurrencyIcons.h"
@@ -49,6 +50,7 @@ void CSInGameUI::RegisterReaders()
     RegisterScreenReader<CSInGameUI>("CSInGameUI");
     RegisterScreenReader<CSGameView>("CSGameView");
     RegisterScreenReader<CLInGameBoostView>("CLInGameBoostView");
+    RegisterScreenReader<CLInGameBoostConsole>("CLInGameBoostConsole");
     RegisterScreenReader<CLTopHUDAnimatedCurrency>("CLTopHUDAnimatedCurrency");
     RegisterScreenReader<CLAnimatedCurrency>("CLAnimatedCurrency");
 }
@@ -358,7 +360,9 @@ void CSInGameUI::AttachToScene()
 
 int32_t CSInGameUI::FillBoostSlots()
 {
-    return ::FillBoostSlots(Tavo::FindChild(this, "FileNode_BoostConsole"), Logic());
+    cocos2d::Node* console = Tavo::FindChild(this, "FileNode_BoostConsole");
+    if (auto* boostConsole = dynamic_cast<CLInGameBoostConsole*>(console)) return boostConsole->SetupSlots();
+    return ::FillBoostSlots(console, Logic());
 }
 
 void CSInGameUI::DetachFromScene()

@@ -75,7 +75,7 @@ public:
     static constexpr int32_t kColourScoreText = 6;
 
     static CSInGameUI* create() { return CreateScreenNode<CSInGameUI>(); }
-    // Registers the readers of the display, the game view and the boost slots (once).
+    // Registers the readers of the display, the game view, the boost console and slots (once).
     static void RegisterReaders();
     ~CSInGameUI() override;
 
@@ -106,7 +106,7 @@ public:
     void Update(float dt);
     void UpdateSpeedMeter();
     void Pause();
-    // Puts the round's boosts into the boost slots of "FileNode_BoostConsole" (on message 95 and
+    // Has the boost console bind its slots to the round's boosts (on message 95 and
     // when attached); answers the number of slots filled.
     int32_t FillBoostSlots();
 

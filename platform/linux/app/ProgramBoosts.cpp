@@ -1,119 +1,107 @@
 #include "platform/linux/app/ProgramBoosts.h"
 
+#include <algorithm>
+#include <array>
+#include <map>
+#include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
-#include "game/core/api/KruspLogic.h"
+#include "engine/base/Data.h"
+#include "engine/platform/FileUtils.h"
 #include "game/core/actions/ActionGraphBuilder.h"
 #include "game/core/actions/BoostV2.h"
+#include "game/core/actions/BoostV2InGame.h"
 #include "game/core/actions/BoostV2Logic.h"
 #include "game/core/actions/ParameterNodes.h"
 #include "game/core/api/KruspLogic.h"
+#include "game/features/boosts/BoostManager.h"
+#include "game/features/boosts/BoostServices.h"
+#include "game/ingame/boosts/CLInGameBoostConsole.h"
 
 namespace Tavo {
 
 namespace {
 
-// The random streams the boost scripts draw from: conditions, then actions.
-constexpr int kConditionStream = 2;
-constexpr int kActionStream = 4;
+// The player's boost state for this run: no levels bought (the program's boosts are free) and a
+// loadout that lasts as long as the program.
+class ProgramBoostPlayer : public IBoostPlayer {
+public:
+    int32_t GetOwnedLevel(const std::string&) const override { return 0; }
+    int32_t GetProgress(const std::string&) const override { return -1; }
+    void ApplyBoostReply(const StructuredData&) override {}
+    std::string GetLoadoutSlot(int32_t slot) const override { return mLoadout[static_cast<size_t>(slot)]; }
+    void SetLoadoutSlot(int32_t slot, const std::string& id) override { mLoadout[static_cast<size_t>(slot)] = id; }
+    void SetLoadoutGameMode(const std::string&) override {}
 
-// A firing is allowed while fewer uses were made than the boost has; each firing counts one. The
-// slot reads the same two parameters to show the uses left.
-constexpr const char* kUsesLeft =
-    R"({"ActionLessThan": {"val1": {"LocalProperties": {"value": "currentUsageCount"}},
-                           "val2": {"LocalProperties": {"value": "usageCount"}}}})";
-constexpr const char* kCountUse =
-    R"({"ActionIncrementBy": {"val1": {"LocalProperties": {"value": "currentUsageCount"}},
-                              "val2": {"Number": {"value": 1}}}})";
+private:
+    std::array<std::string, BoostManager::kSlotCount> mLoadout;
+};
 
-bool ParseBoostScript(const std::string& text, StructuredData& out)
+bool ReadShippedBoostConfig(Buffer& out)
 {
-    std::string buffer = text;
-    JsonReader reader;
-    return reader.Parse(buffer.data(), buffer.data() + buffer.size(), out, nullptr) && out.GetRoot() != nullptr;
+    cocos2d::Data data;
+    if (!cocos2d::FileUtils::getInstance()->getResourceFileData(BoostManager::kShippedConfigName, &data))
+        return false;
+    out.SetDataBytes(data.getBytes(), data.getSize());
+    return true;
 }
 
 } // namespace
 
-struct ProgramBoosts::Entry {
-    explicit Entry(KruspCore::KruspLogic* engine) : boost(engine) {}
-    // The boost does not own its nodes: declared last, it goes first.
-    std::vector<std::unique_ptr<KruspCore::ParameterHolderNode>> parameters;
-    std::vector<std::unique_ptr<KruspCore::ProcessableNode>> nodes;
-    KruspCore::BoostV2 boost;
-};
-
-const std::vector<ProgramBoostDefinition>& ProgramBoosts::Defaults()
+ProgramBoosts::ProgramBoosts(KruspCore::KruspLogic& engine, BoostManager& boosts, const std::string& documentsFolder)
+    : mEngine(engine), mManager(boosts)
 {
-    static const std::vector<ProgramBoostDefinition> definitions = {
-        {"Scramble", 3, R"({"ActionScrambleDudu": {}})"},
-        {"Detonator", 1, R"({"ActionDetonateDudu": {}})"},
-    };
-    return definitions;
-}
-
-ProgramBoosts::ProgramBoosts(KruspCore::KruspLogic& engine, const std::vector<ProgramBoostDefinition>& definitions)
-    : mEngine(engine)
-{
-    using KruspCore::ActionGraphBuilder;
-    for (const ProgramBoostDefinition& definition : definitions) {
-        StructuredData parameters, condition, countUse, actions;
-        const std::string parameterText =
-            R"({"usageCount": )" + std::to_string(definition.uses) + R"(, "currentUsageCount": 0})";
-        if (definition.id.empty() || definition.uses < 1 || !ParseBoostScript(parameterText, parameters) ||
-            !ParseBoostScript(kUsesLeft, condition) || !ParseBoostScript(kCountUse, countUse) ||
-            !ParseBoostScript(definition.actions, actions)) {
-            mError += (mError.empty() ? "" : ", ") + (definition.id.empty() ? std::string("(unnamed)") : definition.id);
-            continue;
-        }
-        auto entry = std::make_unique<Entry>(&engine);
-        std::vector<KruspCore::ParameterHolderNode*> holders;
-        for (const char* name : {"usageCount", "currentUsageCount"}) {
-            entry->parameters.push_back(
-                ActionGraphBuilder::MakeParameterHolder(name, parameters.GetRoot()->FindMember(name), kConditionStream));
-            holders.push_back(entry->parameters.back().get());
-        }
-        auto build = [&](const StructuredData& script, int stream) {
-            KruspCore::BoostV2::NodeList list;
-            for (auto& node : ActionGraphBuilder::BuildNodes(script.GetRoot(), holders, "", definition.id, stream)) {
-                if (auto* action = dynamic_cast<KruspCore::ActionNode*>(node.get()))
-                    list.push_back(action);
-                entry->nodes.push_back(std::move(node));
-            }
-            return list;
-        };
-        KruspCore::BoostV2& boost = entry->boost;
-        boost.SetId(definition.id);
-        boost.SetDisplayName(definition.id);
-        boost.SetParameterNodes(holders);
-        boost.SetActivationNodes({{KruspCore::kTriggerClick, build(condition, kConditionStream)}});
-        KruspCore::BoostV2::NodeList list = build(actions, kActionStream);
-        for (KruspCore::ActionNode* node : build(countUse, kActionStream))
-            list.push_back(node);
-        boost.SetActions(list);
-        mEntries.push_back(std::move(entry));
+    static ProgramBoostPlayer player;
+    // The display's boost console binds its slots to the manager's in-round slots.
+    static BoostManagerRoundSource source(BoostManager::GetInstance());
+    if (&mManager == &BoostManager::GetInstance())
+        CLInGameBoostConsole::SetBoostSource(&source);
+    if (mManager.GetServices().player == nullptr) {
+        BoostManagerServices services;
+        services.player = &player;
+        services.documentsFolder = documentsFolder;
+        services.readShippedConfig = ReadShippedBoostConfig;
+        services.engine = &engine;
+        mManager.SetServices(std::move(services));
+    }
+    // Between rounds: a configuration cached meanwhile is read now.
+    mManager.LoadCachedConfig();
+    if (mManager.GetConfigs().empty()) {
+        mError = "no boost configuration";
+        return;
+    }
+    if (mManager.GetSkippedConfigCount() > 0)
+        mError = std::to_string(mManager.GetSkippedConfigCount()) + " boosts left out of the configuration";
+    if (!mManager.HasEquippedBoost(false)) {
+        // The first loadout: the configured boosts by their order, as many as there are slots.
+        std::vector<const boostV2::BoostConfig*> offered;
+        for (const auto& entry : mManager.GetConfigs())
+            offered.push_back(entry.second);
+        std::stable_sort(offered.begin(), offered.end(),
+                         [](const auto* a, const auto* b) { return a->order < b->order; });
+        for (size_t slot = 0; slot < offered.size() && slot < BoostManager::kSlotCount; ++slot)
+            mManager.EquipBoostAtSlot(offered[slot]->id, static_cast<int32_t>(slot));
     }
 }
 
 ProgramBoosts::~ProgramBoosts()
 {
-    if (KruspCore::BoostV2Logic* logic = mEngine.GetBoostLogic())
-        for (const auto& entry : mEntries)
-            logic->Forget(&entry->boost);
+    mManager.ReleaseInGameBoosts();
 }
 
-void ProgramBoosts::Equip()
+void ProgramBoosts::Equip(bool replay)
 {
-    if (KruspCore::BoostV2Logic* logic = mEngine.GetBoostLogic())
-        logic->SetBoosts(GetBoosts());
+    mBoosts.clear();
+    // A replay plays the boosts and levels of the round it replays: the in-round slots that round
+    // left behind.
+    const std::vector<std::pair<std::string, int32_t>> recorded = mManager.GetEquippedBoosts();
+    for (BoostV2InGame* boost : mManager.AssembleRoundBoosts(replay ? &recorded : nullptr))
+        mBoosts.push_back(boost);
 }
 
 std::vector<KruspCore::BoostV2*> ProgramBoosts::GetBoosts() const
 {
-    std::vector<KruspCore::BoostV2*> boosts;
-    for (const auto& entry : mEntries)
-        boosts.push_back(&entry->boost);
-    return boosts;
+    return mBoosts;
 }
 
 } // namespace Tavo

@@ -19,11 +19,13 @@
 #include "game/app/IVtrKruspApplication.h"
 #include "platform/linux/app/ProgramSound.h"
 #include "game/app/WinJXApp.h"
+#include "game/core/actions/BoostV2.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
 #include "game/core/gems/Gem.h"
 #include "game/core/support/DeletionHelperManager.h"
 #include "game/core/support/LogicDeletionHelper.h"
+#include "game/features/boosts/BoostManager.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/hud/CSInGameUI.h"
 #include "game/ingame/hud/HudSupport.h"
@@ -129,10 +131,16 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
     // The boost scripts' actions work on the process-wide engine: the round plays on it.
     KruspCore::DeletionHelperManager::Global().SetHelper(&LogicDeletionHelper::GetInstance());
     mEngine = &KruspCore::KruspLogic::GetInstance();
-    mBoosts = std::make_unique<ProgramBoosts>(*mEngine, ProgramBoosts::Defaults());
+    IUserFolders* folders = WinJXApp::GetInstance() ? WinJXApp::GetInstance()->GetUserFolders() : nullptr;
+    mBoosts = std::make_unique<ProgramBoosts>(*mEngine, BoostManager::GetInstance(),
+                                              folders ? folders->GetDocumentsFolder() : std::string());
     if (!mBoosts->GetError().empty())
-        ConnectionLog::LogInfo(__LINE__, "Round", "boosts left out: " + mBoosts->GetError());
-    mBoosts->Equip();
+        ConnectionLog::LogInfo(__LINE__, "Round", "boosts: " + mBoosts->GetError());
+    mBoosts->Equip(replay);
+    std::string names;
+    for (KruspCore::BoostV2* boost : mBoosts->GetBoosts())
+        names += (names.empty() ? "" : ", ") + boost->GetName();
+    ConnectionLog::LogInfo(__LINE__, "Round", "round boosts: " + (names.empty() ? std::string("none") : names));
     GameScreenSetup setup;
     setup.engine = mEngine;
     setup.services.states = &mServices;

@@ -67,8 +67,8 @@ private:
 // One round on the drawn game screen: the screen (board, effects, tutorial helpers) lives in a
 // widget manager of its own whose coordinates are the view's pixels; the in-game display
 // ("GameUI", with "GameView" behind it) is opened through the scene manager and asks the screen
-// for the board. The process-wide rules engine plays the round and carries the program's
-// boosts, which the display puts into its boost slots. Mouse input reaches both the display's
+// for the board. The process-wide rules engine plays the round and carries the boosts the boost
+// manager assembles from the loadout, which the display puts into its boost slots. Mouse input reaches both the display's
 // buttons and boost slots (through the engine view) and the board (through the widget manager).
 // While the display's pause is on, the pause screen over it takes the touches.
 class ProgramRoundScreen : public IFrameworkScreen {

@@ -1,0 +1,219 @@
+#include "game/features/boosts/BoostMenu.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+
+#include "TavoAppFramework/core/NumberFormat.h"
+#include "TavoAppFramework/core/StringUtils.h"
+#include "game/features/boosts/BoostAssets.h"
+#include "game/features/boosts/BoostManager.h"
+
+namespace Tavo {
+
+namespace {
+
+std::string Grouped(int32_t value)
+{
+    return WideToUtf8String(FormatGroupedInt(value));
+}
+
+// The value the level's steps set for the parameter, or none.
+std::optional<int32_t> ValueSetBy(const boostV2::UpgradeLevel& level, const std::string& name)
+{
+    if (level.values) {
+        for (const boostV2::ValuePair& pair : *level.values) {
+            if (pair.name == name)
+                return pair.value;
+        }
+    }
+    return std::nullopt;
+}
+
+int32_t ConfiguredInteger(const boostV2::Parameter& parameter)
+{
+    const StructuredData::Node* value = parameter.value;
+    if (value == nullptr)
+        return 0;
+    if (value->IsInt64())
+        return static_cast<int32_t>(std::clamp<int64_t>(value->GetInt64Value(), INT32_MIN, INT32_MAX));
+    if (value->IsDouble())
+        return static_cast<int32_t>(std::clamp(value->GetDoubleValue(), -2147483648.0, 2147483647.0));
+    return 0;
+}
+
+} // namespace
+
+void BoostMenuElement::Fill(const boostV2::BoostConfig* config, const BoostManager& boosts, const BoostAssets& art,
+                            const IBoostTutorial* tutorial)
+{
+    Reset();
+    if (config == nullptr)
+        return;
+    id = config->id;
+    level = boosts.GetBoostLevel(id, BoostManager::kLevelModeOwned);
+    displayName = config->name;
+    description = config->description;
+    artLoaded = art.IsMenuArtLoaded(id);
+    iconPath = BoostAssets::GetIconPath(id);
+    lockedIconPath = BoostAssets::GetLockedIconPath(id);
+    normalImagePath = BoostAssets::GetNormalImagePath(id);
+    disabledImagePath = BoostAssets::GetDisabledImagePath(id);
+    equippedImagePath = BoostAssets::GetEquippedImagePath(id);
+    classic = config->classic;
+
+    if (classic && tutorial != nullptr) {
+        tutorialLocked = !tutorial->IsFlowCompleted(id);
+        if (tutorial->HasBoostRewardFlag() && !tutorial->IsBoostAnnounced(id))
+            tutorialLocked = true;
+    }
+    locked = level < 1;
+    if (locked && !tutorialLocked) {
+        if (config->unlock && config->unlock->skill) {
+            unlockProgress = boosts.GetUnlockProgressPercent(id);
+            unlockDescription = boosts.GetUnlockDescription(id);
+            unlockProgressText = boosts.GetUnlockProgressText(id);
+            hasUnlockProgress = true;
+        }
+        if (config->unlock && config->unlock->cost && config->unlock->cost->amount > 0) {
+            unlockCostCurrency = config->unlock->cost->currency;
+            unlockCostText = Grouped(config->unlock->cost->amount);
+            unlockAffordable = boosts.CanAfford(*config->unlock->cost);
+            hasUnlockCost = true;
+        }
+    } else if (tutorialLocked && tutorial != nullptr) {
+        const int32_t target = tutorial->GetGamesToUnlock(id);
+        const int32_t played = tutorial->GetGamesPlayed();
+        unlockProgress = played < target ? static_cast<float>(static_cast<int64_t>(played) * 100 / target) : 100.0f;
+        char text[96];
+        std::snprintf(text, sizeof text, "Play %d games to unlock this boost", static_cast<int>(target));
+        unlockDescription = text;
+        unlockProgressText = std::to_string(played) + "/" + std::to_string(target);
+        hasUnlockProgress = true;
+    }
+    unlockComplete = unlockProgress >= 100.0f;
+    if (locked)
+        return;
+
+    const int32_t steps = static_cast<int32_t>(config->upgradeLevels.size());
+    maxLevel = steps + 1;
+    levelText = std::to_string(level) + "/" + std::to_string(maxLevel);
+    nextLevel = std::min(maxLevel, level + 1);
+    maxed = level >= maxLevel;
+    if (!maxed && level >= 1) {
+        const boostV2::UpgradeLevel& next = config->upgradeLevels[static_cast<size_t>(level - 1)];
+        upgradeCostCurrency = next.cost.currency;
+        upgradeCostText = Grouped(next.cost.amount);
+        upgradeAffordable = boosts.CanAfford(next.cost);
+        upgradeCostsDiamonds = next.cost.currency == "currency2";
+        if (!next.rewards.empty()) {
+            upgradeRewardType = next.rewards.front().type;
+            upgradeRewardAmount = next.rewards.front().amount;
+            upgradeRewardText = "x" + Grouped(upgradeRewardAmount);
+        }
+    }
+    for (int32_t i = 0; i < steps; ++i) {
+        if (config->upgradeLevels[static_cast<size_t>(i)].cost.currency == "currency2")
+            diamondLevels.push_back(i + 2);
+    }
+
+    const auto primary = std::find_if(config->parameters.begin(), config->parameters.end(),
+                                      [](const boostV2::Parameter& p) { return p.primary; });
+    if (primary == config->parameters.end()) {
+        primaryUnit = "%";
+        return;
+    }
+    const int32_t divisor = primary->name.find("time") != std::string::npos ||
+                                    primary->name.find("Time") != std::string::npos
+                                ? 100
+                                : 1;
+    auto stepValue = [&](int32_t step) -> std::optional<int32_t> {
+        if (step < 1 || step > steps)
+            return std::nullopt;
+        return ValueSetBy(config->upgradeLevels[static_cast<size_t>(step - 1)], primary->name);
+    };
+    if (level < 2) {
+        primaryValue = ConfiguredInteger(*primary) / divisor;
+        nextPrimaryValue = stepValue(1).value_or(0) / divisor;
+    } else {
+        primaryValue = stepValue(level - 1).value_or(0) / divisor;
+        const std::optional<int32_t> next = maxed ? std::nullopt : stepValue(level);
+        nextPrimaryValue = next ? *next / divisor : primaryValue;
+    }
+    primaryUnit = primary->unit;
+    primaryLabel = primary->displayName;
+}
+
+// ---- the menu group ------------------------------------------------------------------------
+
+void BoostMenuGroup::Insert(BoostMenuEntry entry)
+{
+    auto later = std::upper_bound(mEntries.begin(), mEntries.end(), entry.index,
+                                  [](int32_t index, const BoostMenuEntry& e) { return index < e.index; });
+    mEntries.insert(later, std::move(entry));
+}
+
+void BoostMenuGroup::Parse(const StructuredData::Node* node)
+{
+    MenuGroup::Parse(node);
+    mEntries.clear();
+    const StructuredData::Node* boosts = node != nullptr ? node->GetMemberArray("boosts") : nullptr;
+    if (boosts == nullptr)
+        return;
+    // An integer, or a string holding a decimal number; anything else keeps the default.
+    auto number = [](const StructuredData::Node* value, int32_t fallback) {
+        if (value == nullptr)
+            return fallback;
+        int64_t read = fallback;
+        if (value->IsInt64())
+            read = value->GetInt64Value();
+        else if (value->IsString())
+            read = std::strtoll(value->GetStringValue(), nullptr, 10);
+        return static_cast<int32_t>(std::clamp<int64_t>(read, INT32_MIN, INT32_MAX));
+    };
+    size_t read = 0;
+    for (const auto* element = boosts->ChildrenBegin(); element < boosts->ChildrenEnd() && read < kMaxEntries;
+         element = element->Next(), ++read) {
+        BoostMenuEntry entry;
+        entry.index = number(element->FindMember("index"), -1);
+        entry.cost = number(element->FindMember("cost"), -1);
+        if (const StructuredData::Node* id = element->FindMember("id")) {
+            if (id->IsString())
+                entry.id = id->GetStringValue();
+            else if (id->IsInt64())
+                entry.id = std::to_string(id->GetInt64Value());
+        }
+        Insert(std::move(entry));
+    }
+}
+
+void BoostMenuGroup::Serialize(StructuredData& writer) const
+{
+    writer.BeginArray("boostdesc");
+    for (const BoostMenuEntry& entry : mEntries) {
+        writer.BeginObject();
+        writer.AddInt64("mIndex", entry.index);
+        writer.AddString("mId", entry.id.c_str());
+        writer.AddInt64("mCost", entry.cost);
+        writer.EndObject();
+    }
+    writer.EndArray();
+}
+
+void BoostMenuGroup::Deserialize(const StructuredData::Node* node)
+{
+    const StructuredData::Node* list = node != nullptr ? node->GetMemberArray("boostdesc") : nullptr;
+    if (list == nullptr)
+        return;
+    for (const auto* element = list->ChildrenBegin(); element < list->ChildrenEnd(); element = element->Next()) {
+        BoostMenuEntry entry;
+        entry.index = static_cast<int32_t>(element->GetInt64(".mIndex", -1));
+        const char* id = element->GetString(".mId", "");
+        entry.id = id != nullptr ? id : "";
+        entry.cost = static_cast<int32_t>(element->GetInt64(".mCost", -1));
+        mEntries.push_back(std::move(entry));
+    }
+}
+
+} // namespace Tavo

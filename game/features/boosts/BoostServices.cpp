@@ -1,0 +1,164 @@
+#include "game/features/boosts/BoostServices.h"
+
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "game/core/actions/BoostV2InGame.h"
+#include "game/data/InventorySyncManager.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/data/RareGemInventory.h"
+#include "game/data/sync/ConnectedDataManager.h"
+#include "game/data/sync/SyncTaskFactory.h"
+#include "game/screens/common/CocosGenericPopup.h"
+#include "game/screens/framework/CocosSceneManager.h"
+
+namespace Tavo {
+
+// ---- the player's boost state ----------------------------------------------------------------
+
+int32_t PlayerDataBoosts::GetOwnedLevel(const std::string& boostId) const
+{
+    return mData.GetBoostLevel(boostId);
+}
+
+int32_t PlayerDataBoosts::GetProgress(const std::string& boostId) const
+{
+    return mData.GetBoostProgress(boostId);
+}
+
+void PlayerDataBoosts::ApplyBoostReply(const StructuredData& reply)
+{
+    const StructuredData::Node* inventory = reply.Find("$.inventory");
+    if (inventory != nullptr && inventory->IsObject() && mInventory != nullptr) {
+        RareGemInventory server;
+        server.Read(inventory);
+        mInventory->SetInventoryDataFromServerTotal(server);
+    }
+    // Levels replace the stored ones (and bring their progress); progress alone is merged.
+    if (reply.Find("$.boostsV2") != nullptr)
+        mData.ReadBoostsV2(reply);
+    else
+        mData.ReadBoostsV2Progress(reply);
+    mData.Save();
+}
+
+std::string PlayerDataBoosts::GetLoadoutSlot(int32_t slot) const
+{
+    return slot >= 0 && slot < BoostManager::kSlotCount ? mLoadout[static_cast<size_t>(slot)] : std::string();
+}
+
+void PlayerDataBoosts::SetLoadoutSlot(int32_t slot, const std::string& boostId)
+{
+    if (slot >= 0 && slot < BoostManager::kSlotCount)
+        mLoadout[static_cast<size_t>(slot)] = boostId;
+}
+
+// ---- popups ------------------------------------------------------------------------------------
+
+void SceneBoostPopups::ShowOutOfCurrency(const std::string& currency, const std::string& source)
+{
+    auto info = std::make_shared<OutofCurrencyPopupInfo>();
+    info->currency = currency;
+    info->source = source;
+    CocosSceneManager::GetInstance()->ShowPopup("OutofCurrency", info);
+}
+
+void SceneBoostPopups::ShowMessage(const std::string& title, const std::string& message)
+{
+    auto info = CocosGenericPopUpInfo::Create();
+    info->SetTitle(title);
+    info->SetMessage(message);
+    CocosGenericPopUpButtonInfo* buttons = CocosGenericPopUpButtonInfo::Create();
+    buttons->SetPositiveButton("OK", "");
+    buttons->SetNegativeButton("", "");
+    info->SetButtonInfo(buttons);
+    CocosSceneManager::GetInstance()->ShowPopup("GenericPopup", info);
+}
+
+// ---- the requests' host ----------------------------------------------------------------------
+
+std::string BoostNetHost::CachedCorvaneId() const
+{
+    return mIdentity.corvaneId ? mIdentity.corvaneId() : std::string();
+}
+
+std::string BoostNetHost::AdvertisingId() const
+{
+    return mIdentity.advertisingId ? mIdentity.advertisingId() : std::string();
+}
+
+std::string BoostNetHost::VendorId() const
+{
+    return mIdentity.vendorId ? mIdentity.vendorId() : std::string();
+}
+
+int32_t BoostNetHost::GamesPlayed() const
+{
+    return mIdentity.gamesPlayed ? mIdentity.gamesPlayed() : 0;
+}
+
+void BoostNetHost::PostMessage(int messageId)
+{
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+        dispatcher->Post(messageId);
+}
+
+int32_t BoostNetHost::OwnedBoostLevel(const std::string& boostId) const
+{
+    return mBoosts.GetBoostLevel(boostId, BoostManager::kLevelModeOwned);
+}
+
+void BoostNetHost::ReadBoostsV2(const StructuredData& reply)
+{
+    if (IBoostPlayer* player = mBoosts.GetServices().player)
+        player->ApplyBoostReply(reply);
+}
+
+void BoostNetHost::ReadSharedReplyParts(const StructuredData& reply)
+{
+    if (mIdentity.sharedReplyParts)
+        mIdentity.sharedReplyParts(reply);
+}
+
+// ---- requests through the connected-data manager ----------------------------------------------
+
+void ConnectedBoostRequests::StartManageBoost(const std::string& boostId, bool upgrade, bool skillUnlock,
+                                              IBoostResponseHandler& handler)
+{
+    (void)handler;
+    if (upgrade)
+        mData.StartUpgradeBoostSequence(boostId);
+    else
+        mData.StartUnlockBoostSequence(boostId, skillUnlock);
+}
+
+void ConnectedBoostRequests::StartProgressFetch()
+{
+    mData.AddTaskSequence("VXGetBoostProgressTask", std::make_unique<VXGetBoostProgressTask>(mNetwork, mUrls, mHost));
+}
+
+void RegisterBoostTasks(SyncTaskFactory& factory, INetworkServiceManager* network, std::shared_ptr<URLManager> urls,
+                        IBoostHost& host, BoostManager& boosts)
+{
+    factory.SetCreator(SyncTask::BoostConfig, [network, urls, &host](const SyncTaskArgs&) -> std::unique_ptr<IDataTask> {
+        return std::make_unique<VXGetBoostConfig>(network, urls, host);
+    });
+    factory.SetCreator(SyncTask::ManageBoost,
+                       [network, urls, &host, &boosts](const SyncTaskArgs& args) -> std::unique_ptr<IDataTask> {
+                           // Texts: the boost id and the unlock kind ("" upgrade, "skill", "cost").
+                           if (args.mTexts.empty())
+                               return nullptr;
+                           const std::string kind = args.mTexts.size() > 1 ? args.mTexts[1] : std::string();
+                           const bool upgrade = kind.empty();
+                           IBoostResponseHandler& handler =
+                               upgrade ? static_cast<IBoostResponseHandler&>(boosts.GetUpgradeManager())
+                                       : static_cast<IBoostResponseHandler&>(boosts.GetUnlockManager());
+                           return std::make_unique<VXManageBoostTask>(network, urls, host, handler, args.mTexts[0],
+                                                                      upgrade, kind == "skill");
+                       });
+}
+
+KruspCore::BoostV2* BoostManagerRoundSource::FindRoundBoost(const std::string& name) const
+{
+    return mBoosts.FindInGameBoost(name);
+}
+
+} // namespace Tavo
