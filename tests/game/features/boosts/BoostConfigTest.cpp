@@ -12,7 +12,7 @@
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/features/boosts/BoostConfig.h"
 
-namespace {
+namespace boost_config_test {
 
 using namespace Tavo::boostV2;
 
@@ -296,4 +296,4 @@ TEST(BoostConfigDocument, AtMostTheLimitOfBoostsIsRead)
     EXPECT_EQ(configs.size(), ConfigLimits::kMaxConfigs);
 }
 
-} // namespace
+} // namespace boost_config_test
