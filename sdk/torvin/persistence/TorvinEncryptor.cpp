@@ -61,6 +61,7 @@ std::optional<std::string> TorvinEncryptor::randomDataOfLength(std::size_t lengt
 
 std::optional<std::string> TorvinEncryptor::getCurrentKey()
 {
+    std::lock_guard<std::mutex> lock(mKeyMutex);
     if (mKey)
         return mKey;
     std::optional<std::string> stored = TorvinKeychainWrapper::readData(kKeychainItem, mAccessGroup);
@@ -84,21 +85,29 @@ std::optional<std::string> TorvinEncryptor::getCurrentKey()
 
 std::optional<std::string> TorvinEncryptor::getPreviousKey() const
 {
+    std::lock_guard<std::mutex> lock(mKeyMutex);
+    if (mPreviousKey)
+        return *mPreviousKey;
     const std::string vendorId = mVendorId ? mVendorId() : std::string();
     if (vendorId.empty() || mBundleId.empty())
         return std::nullopt;
     unsigned char digest[SHA256_DIGEST_LENGTH];
     SHA256(Bytes(mBundleId), mBundleId.size(), digest);
-    return DeriveKey(vendorId, std::string(reinterpret_cast<const char*>(digest), sizeof digest), mIterations);
+    mPreviousKey = DeriveKey(vendorId, std::string(reinterpret_cast<const char*>(digest), sizeof digest), mIterations);
+    return *mPreviousKey;
 }
 
 std::optional<std::string> TorvinEncryptor::getLegacyKey() const
 {
+    std::lock_guard<std::mutex> lock(mKeyMutex);
+    if (mLegacyKey)
+        return *mLegacyKey;
     if (mBundleId.empty())
         return std::nullopt;
-    return DeriveKey(mBundleId,
+    mLegacyKey = DeriveKey(mBundleId,
                      std::string(reinterpret_cast<const char*>(TavoBuild::kTorvinLegacySalt), sizeof TavoBuild::kTorvinLegacySalt),
                      mIterations);
+    return *mLegacyKey;
 }
 
 std::optional<std::string> TorvinEncryptor::encrypt(const std::string& plain)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -43,7 +44,11 @@ private:
     std::function<std::string()> mVendorId;
     std::string mBundleId;
     std::string mAccessGroup;
+    mutable std::mutex mKeyMutex;  // stores share one encryptor across threads
     std::optional<std::string> mKey;
+    // The older keys are derived once (the derivation is slow by design).
+    mutable std::optional<std::optional<std::string>> mPreviousKey;
+    mutable std::optional<std::optional<std::string>> mLegacyKey;
     unsigned mIterations = 997;
 };
 
