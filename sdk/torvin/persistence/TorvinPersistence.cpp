@@ -26,17 +26,50 @@ std::string CanonicalText(const Json::Value& value)
     return Json::writeString(builder, value);
 }
 
+constexpr int kMaxNesting = 64;
+
+// Deeper nesting than any store holds is refused before the reader sees it (the reader would
+// otherwise give up by throwing).
+bool NestingWithinLimit(const std::string& text)
+{
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting)
+                return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 std::optional<Json::Value> ParseJson(const std::string& text)
 {
+    if (!NestingWithinLimit(text))
+        return std::nullopt;
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
-    builder["stackLimit"] = 200;
+    builder["stackLimit"] = kMaxNesting * 4;
     builder["rejectDupKeys"] = false;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value value;
     std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors))
-        return std::nullopt;
+    try {
+        if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors))
+            return std::nullopt;
+    } catch (const Json::Exception&) {
+        return std::nullopt;  // the reader's own limits
+    }
     return value;
 }
 
