@@ -1,6 +1,8 @@
 #include "sdk/torvin/network/TorvinNetwork.h"
 
 #include <algorithm>
+#include <cctype>
+#include <json/writer.h>
 
 #include "platform/linux/CurlHttpDriver.h"
 
@@ -389,6 +391,134 @@ void TorvinNetworkImpl::stopPingLocked()
     if (mPingTimer && mOwnerLoop)
         mOwnerLoop->cancel(*mPingTimer);
     mPingTimer.reset();
+}
+
+namespace {
+
+std::string EncodeQueryValue(const std::string& text)
+{
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        const bool plain = std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '!' || c == '$' ||
+                           c == '\'' || c == '(' || c == ')' || c == '*' || c == ',' || c == ';' || c == ':' ||
+                           c == '@' || c == '/' || c == '?';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string DecodeQueryValue(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string ValueText(const Json::Value& value)
+{
+    if (value.isString())
+        return value.asString();
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    return Json::writeString(builder, value);
+}
+
+} // namespace
+
+std::optional<std::string> TorvinNetworkImpl::generateParameterString(const Json::Value& parameters)
+{
+    if (!parameters.isObject() || parameters.empty())
+        return std::nullopt;
+    std::string text;
+    for (const std::string& key : parameters.getMemberNames()) {
+        const Json::Value& value = parameters[key];
+        if (key.empty()) {
+            TorvinWrite(kTorvinLogWarn, "Network", "URL parameters dictionary contains invalid key.");
+            continue;
+        }
+        if (value.isNull()) {
+            TorvinWrite(kTorvinLogWarn, "Network", "URL parameters dictionary contains invalid value.");
+            continue;
+        }
+        if (value.isArray()) {
+            for (const Json::Value& element : value)
+                text += EncodeQueryValue(key) + "=" + EncodeQueryValue(ValueText(element)) + "&";
+        } else {
+            text += EncodeQueryValue(key) + "=" + EncodeQueryValue(ValueText(value)) + "&";
+        }
+    }
+    if (text.empty())
+        return std::nullopt;
+    text.pop_back();
+    return text;
+}
+
+std::optional<std::string> TorvinNetworkImpl::generateURL(const std::string& base, const Json::Value& parameters)
+{
+    if (base.empty()) {
+        TorvinWrite(kTorvinLogWarn, "Network", "Base url is blank, return nil");
+        return std::nullopt;
+    }
+    if (std::optional<std::string> query = generateParameterString(parameters))
+        return base + "?" + *query;
+    TorvinWrite(kTorvinLogWarn, "Network", "Generated URL with only base url = " + TorvinNetworkConnection::loggableUrl(base));
+    return base;
+}
+
+std::map<std::string, std::string> TorvinNetworkImpl::parseParameterString(const std::string& query)
+{
+    std::map<std::string, std::string> pairs;
+    std::size_t i = 0;
+    while (i < query.size()) {
+        const std::size_t keyEnd = query.find_first_of("=&", i);
+        const std::string key = query.substr(i, keyEnd == std::string::npos ? std::string::npos : keyEnd - i);
+        std::string value;
+        i = keyEnd == std::string::npos ? query.size() : keyEnd;
+        if (i < query.size() && query[i] == '=') {
+            const std::size_t valueEnd = query.find_first_of("=&", i + 1);
+            value = query.substr(i + 1, valueEnd == std::string::npos ? std::string::npos : valueEnd - i - 1);
+            i = valueEnd == std::string::npos ? query.size() : valueEnd;
+        }
+        pairs[DecodeQueryValue(key)] = DecodeQueryValue(value);
+        if (i < query.size())
+            ++i;  // one "&" (or a stray "=")
+    }
+    return pairs;
+}
+
+std::map<std::string, Json::Value> TorvinNetworkImpl::parseURL(const std::string& url)
+{
+    std::map<std::string, Json::Value> parts;
+    parts["url"] = url;
+    const std::size_t question = url.find('?');
+    if (question == std::string::npos) {
+        parts["base_url"] = url;
+        return parts;
+    }
+    parts["base_url"] = url.substr(0, question);
+    const std::size_t hash = url.find('#', question);
+    if (hash != std::string::npos)
+        parts["anchor"] = url.substr(hash + 1);
+    Json::Value params(Json::objectValue);
+    for (const auto& [key, value] : parseParameterString(url.substr(question + 1, hash == std::string::npos ? std::string::npos : hash - question - 1)))
+        params[key] = value;
+    parts["params"] = params;
+    return parts;
 }
 
 } // namespace QZ::Torvin

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include <json/value.h>
+
 #include "TavoAppFramework/app/HttpDriver.h"
 #include "sdk/torvin/base/TorvinComponent.h"
 #include "sdk/torvin/base/TorvinLog.h"
@@ -71,6 +73,14 @@ public:
     TorvinNetworkStatus getNetworkStatus() const;
     bool isNetworkWifi();
     static std::string stringFromTorvinNetworkStatus(int status);
+
+    // URL utilities. Query values are percent-encoded, "&", "=", "+" and "#" included, so a
+    // value can never add parameters of its own; a list value gives one pair per element.
+    static std::optional<std::string> generateParameterString(const Json::Value& parameters);
+    static std::optional<std::string> generateURL(const std::string& base, const Json::Value& parameters);
+    // "url", "base_url", and with a query "params" (decoded) and "anchor".
+    static std::map<std::string, Json::Value> parseURL(const std::string& url);
+    static std::map<std::string, std::string> parseParameterString(const std::string& query);
 
     // ---- used by the connections ----------------------------------------------------------
     bool isNetworkThread() const;

@@ -307,3 +307,30 @@ TEST_F(TorvinNetworkTest, NoCredentialOrBodyReachesTheLog)
 
 } // namespace
 } // namespace QZ::Torvin
+
+namespace QZ::Torvin {
+namespace {
+
+TEST(TorvinNetworkUrlTest, QueriesAreBuiltEncodedAndParsedBack)
+{
+    Json::Value parameters;
+    parameters["a"] = "x y&admin=1";
+    parameters["list"].append("1");
+    parameters["list"].append(2);
+    EXPECT_EQ(TorvinNetworkImpl::generateParameterString(parameters), "a=x%20y%26admin%3D1&list=1&list=2");
+    EXPECT_FALSE(TorvinNetworkImpl::generateParameterString(Json::Value(Json::objectValue)));
+    EXPECT_EQ(TorvinNetworkImpl::generateURL("https://h/p", Json::Value(Json::objectValue)), "https://h/p");
+    EXPECT_FALSE(TorvinNetworkImpl::generateURL("", parameters));
+    const auto parts = TorvinNetworkImpl::parseURL("https://h/p?a=x%20y%26admin%3D1&b&c=3#frag");
+    EXPECT_EQ(parts.at("base_url").asString(), "https://h/p");
+    EXPECT_EQ(parts.at("anchor").asString(), "frag");
+    EXPECT_EQ(parts.at("params")["a"].asString(), "x y&admin=1");
+    EXPECT_EQ(parts.at("params")["b"].asString(), "");
+    EXPECT_EQ(parts.at("params")["c"].asString(), "3");
+    const auto plain = TorvinNetworkImpl::parseURL("https://h/p");
+    EXPECT_EQ(plain.size(), 2u);
+    EXPECT_EQ(plain.at("base_url").asString(), "https://h/p");
+}
+
+} // namespace
+} // namespace QZ::Torvin
