@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <filesystem>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -37,6 +38,9 @@ public:
         mServer.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2500));
             res.set_content("late", "text/plain");
+        });
+        mServer.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(1536 * 1024, 'b'), "application/octet-stream");
         });
         mServer.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
         mServer.Post("/created", [](const httplib::Request&, httplib::Response& res) { res.status = 201; });
@@ -197,6 +201,28 @@ TEST_F(TorvinNetworkTest, StatusesAuthenticationAndTimeOutsEndAsErrors)
         if (c.timeout < 2)
             EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2400));
     }
+}
+
+TEST_F(TorvinNetworkTest, LargeBodiesGoToATargetFileOrAreRefused)
+{
+    auto inMemory = Exchange(std::make_shared<TorvinHttpRequest>(sServer->Url("/big")));
+    ASSERT_TRUE(inMemory && inMemory->response().error.has_value());
+    EXPECT_EQ(inMemory->response().error->code(), kTorvinErrorOversize);
+
+    const std::string target = mScratch.Path() + "/downloads/nested/big.bin";
+    for (int round = 0; round < 2; ++round) {  // the second replaces the first
+        auto request = std::make_shared<TorvinHttpRequest>(sServer->Url("/big"));
+        request->setTargetFilePath(target);
+        auto done = Exchange(request);
+        ASSERT_TRUE(done);
+        EXPECT_FALSE(done->response().error.has_value());
+        EXPECT_EQ(done->response().downloadedContentLength, 1536 * 1024);
+        std::error_code error;
+        EXPECT_EQ(std::filesystem::file_size(target, error), 1536u * 1024u);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mScratch.Path() + "/downloads/nested"),
+                            std::filesystem::directory_iterator()),
+              1);  // no partial file left beside it
 }
 
 TEST_F(TorvinNetworkTest, CancelEndsOnceAndTheSuspendSparesBackgroundExchanges)
