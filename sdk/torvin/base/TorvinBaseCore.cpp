@@ -66,6 +66,7 @@ TorvinBaseCore::TorvinBaseCore(TorvinCoreSettings settings) : mSettings(std::mov
                                                                   TorvinBase::configurationToName(mConfiguration));
     mPersistence = std::make_shared<TorvinPersistenceServiceImpl>(mEnvironment.get(), &mMainLoop, mSettings.keychainAccessGroup);
     mNetwork = std::make_shared<TorvinNetworkImpl>(mSettings.network, &mMainLoop);
+    mEnvironment->setPersistenceService(mPersistence.get());
 
     // The log is a process-wide object; the registry holds a stand-in with its id so that the
     // order of the built-in components stays whole.
