@@ -1,0 +1,274 @@
+#include "sdk/torvin/base/TorvinLog.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/linux/PrivateFile.h"
+
+namespace QZ::Torvin {
+
+namespace {
+
+// Default threshold of a configuration: verbose for "int" (1) and "stage" (2), else error.
+int64_t DefaultLogLevel(int configuration)
+{
+    return configuration == 1 || configuration == 2 ? kTorvinLogVerbose : kTorvinLogError;
+}
+
+bool EqualsIgnoringCase(const std::string& a, const char* b)
+{
+    std::size_t i = 0;
+    for (; i < a.size() && b[i]; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return i == a.size() && !b[i];
+}
+
+// Names whose values are credentials. "authorization" hides the rest of its line (the scheme
+// and the token); the others hide one value.
+struct SecretName {
+    const char* name;
+    bool toLineEnd;
+};
+constexpr SecretName kSecretNames[] = {
+    {"authorization", true}, {"clientsecret", false}, {"client_secret", false},
+    {"password", false},     {"api.secret", false},   {"apisecret", false},
+};
+
+} // namespace
+
+TorvinLogImpl::TorvinLogImpl() = default;
+
+TorvinLogImpl& TorvinLogImpl::getComponent()
+{
+    // Made once under the language's own guard, so two first calls give one object.
+    static TorvinLogImpl* log = new TorvinLogImpl();
+    return *log;
+}
+
+std::string TorvinLogImpl::redactSecrets(const std::string& text)
+{
+    std::string lower(text.size(), '\0');
+    std::transform(text.begin(), text.end(), lower.begin(),
+                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    std::string out = text;
+    for (const SecretName& secret : kSecretNames) {
+        const std::string name = secret.name;
+        std::size_t from = 0;
+        while ((from = lower.find(name, from)) != std::string::npos) {
+            std::size_t i = from + name.size();
+            from = i;
+            // Skip a closing quote, then the separators between the name and its value.
+            while (i < text.size() && (text[i] == '"' || text[i] == '\''))
+                ++i;
+            const std::size_t separatorsStart = i;
+            while (i < text.size() && (text[i] == ' ' || text[i] == ':' || text[i] == '=' || text[i] == '\t'))
+                ++i;
+            if (i == separatorsStart)
+                continue;  // the word alone, not a name with a value
+            while (i < text.size() && (text[i] == '"' || text[i] == '\''))
+                ++i;
+            std::size_t end = i;
+            if (secret.toLineEnd) {
+                while (end < text.size() && text[end] != '\n' && text[end] != '\r' && text[end] != '"')
+                    ++end;
+            } else {
+                while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end])) &&
+                       text[end] != '"' && text[end] != '\'' && text[end] != ',' && text[end] != '&' &&
+                       text[end] != '}' && text[end] != ';')
+                    ++end;
+            }
+            if (end > i) {
+                out.replace(i, end - i, "<redacted>");
+                lower.replace(i, end - i, "<redacted>");
+                from = i + 10;
+            }
+        }
+    }
+    return out;
+}
+
+std::string TorvinLogImpl::convertLevelToString(int64_t level)
+{
+    switch (level) {
+    case kTorvinLogAll: return "TVN_ALL";
+    case kTorvinLogVerbose: return "TVN_VERBOSE";
+    case kTorvinLogDebug: return "TVN_DEBUG";
+    case kTorvinLogInfo: return "TVN_INFO";
+    case kTorvinLogWarn: return "TVN_WARN";
+    case kTorvinLogError: return "TVN_ERROR";
+    case kTorvinLogFatal: return "TVN_FATAL";
+    default: return "TVN(" + std::to_string(level) + ")";
+    }
+}
+
+int64_t TorvinLogImpl::parseLevel(const std::string& name, int configuration)
+{
+    static const std::pair<const char*, int64_t> kNames[] = {
+        {"all", kTorvinLogAll},     {"verbose", kTorvinLogVerbose}, {"debug", kTorvinLogDebug},
+        {"info", kTorvinLogInfo},   {"warn", kTorvinLogWarn},       {"error", kTorvinLogError},
+        {"fatal", kTorvinLogFatal}, {"silent", kTorvinLogSilent},
+    };
+    for (const auto& [text, level] : kNames)
+        if (EqualsIgnoringCase(name, text))
+            return level;
+    return DefaultLogLevel(configuration);
+}
+
+void TorvinLogImpl::write(int64_t level, const TorvinLogSource* source, const std::string& content)
+{
+    write(level, source ? source->getLogSourceTitle() : std::string(), content);
+}
+
+void TorvinLogImpl::write(int64_t level, const std::string& title, const std::string& content)
+{
+    Callback callback;
+    std::string safeTitle;
+    std::string safeContent;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mMutex);
+        if (level < mThreshold || content.empty())
+            return;
+        safeTitle = redactSecrets(title);
+        safeContent = redactSecrets(content);
+        const std::string message = safeTitle.empty() ? " " + safeContent : safeTitle + "> " + safeContent;
+        if (mCaching) {
+            mCache.emplace_back(level, message);
+            return;
+        }
+        writeLineLocked(level, message);
+        callback = mCallback;
+    }
+    if (callback)
+        callback(level, safeTitle, safeContent);
+}
+
+void TorvinLogImpl::writeLineLocked(int64_t level, const std::string& message)
+{
+    std::string line = convertLevelToString(level) + ">" + message;
+    if (mMessageLengthLimit > 0 && line.size() > mMessageLengthLimit) {
+        const std::size_t cut = line.size() - mMessageLengthLimit;
+        line = line.substr(0, mMessageLengthLimit) + "... and " + std::to_string(cut) + " chars more";
+    }
+    if (mSink)
+        mSink(line);
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+    if (mFile >= 0) {
+        const std::string fileLine = line + "\n";
+        if (::write(mFile, fileLine.data(), fileLine.size()) != static_cast<ssize_t>(fileLine.size()))
+            std::fprintf(stderr, "TVN LOG> Failed to write to log file: %s\n", mFilePath.c_str());
+    }
+}
+
+int64_t TorvinLogImpl::thresholdLevel() const
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return mThreshold;
+}
+
+void TorvinLogImpl::setThresholdLevel(int64_t level)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    mThreshold = level;
+}
+
+void TorvinLogImpl::setLogCallback(Callback callback)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    mCallback = std::move(callback);
+}
+
+void TorvinLogImpl::setSystemSink(Sink sink)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    mSink = std::move(sink);
+}
+
+std::string TorvinLogImpl::getLogFilePath() const
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return mFilePath;
+}
+
+bool TorvinLogImpl::isConnected() const
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return !mCaching;
+}
+
+void TorvinLogImpl::connectToCore(const TorvinLogSettings& settings, int configuration)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    mThreshold = settings.hasLevel ? settings.level : DefaultLogLevel(configuration);
+    mMessageLengthLimit = mThreshold > kTorvinLogVerbose ? settings.messageLengthLimit : 0;
+    mMaxFileSizeBytes = (settings.maxFileSizeKiB < 1 ? 1024 : settings.maxFileSizeKiB) * 1024;
+    if (mFile >= 0) {
+        ::close(mFile);
+        mFile = -1;
+        mFilePath.clear();
+    }
+    if (!settings.fileName.empty() && settings.fileName.find('/') == std::string::npos &&
+        settings.fileName != "." && settings.fileName != ".." && !settings.documentsFolder.empty() &&
+        Tavo::MakePrivateFolder(settings.documentsFolder)) {
+        const std::string path = settings.documentsFolder + "/" + settings.fileName;
+        // The log holds the SDK's diagnostics: private to the user, and never a link elsewhere.
+        mFile = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (mFile >= 0)
+            mFilePath = path;
+        else
+            std::fprintf(stderr, "TVN LOG> Cannot create a log file at path %s\n", path.c_str());
+    }
+    checkFileSize();
+    mCaching = false;
+    for (const auto& [level, message] : mCache)
+        writeLineLocked(level, message);
+    mCache.clear();
+    mCache.shrink_to_fit();
+}
+
+void TorvinLogImpl::disconnectFromCore()
+{
+    // The log outlives the core; only the connection is forgotten.
+}
+
+void TorvinLogImpl::checkFileSize()
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (mFile < 0)
+        return;
+    struct stat info {};
+    if (::fstat(mFile, &info) == 0 && info.st_size > mMaxFileSizeBytes && ::ftruncate(mFile, 0) != 0)
+        std::fprintf(stderr, "TVN LOG> Failed to empty the log file\n");
+}
+
+void TorvinLogImpl::resetForTesting()
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (mFile >= 0)
+        ::close(mFile);
+    mFile = -1;
+    mFilePath.clear();
+    mThreshold = kTorvinLogAll;
+    mMessageLengthLimit = 0;
+    mCaching = true;
+    mCache.clear();
+    mCallback = nullptr;
+    mSink = nullptr;
+}
+
+void TorvinWrite(int64_t level, const std::string& title, const std::string& content)
+{
+    TorvinLogImpl::getComponent().write(level, title, content);
+}
+
+void TorvinWrite(int64_t level, const TorvinLogSource* source, const std::string& content)
+{
+    TorvinLogImpl::getComponent().write(level, source, content);
+}
+
+} // namespace QZ::Torvin

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TorvinTestSupport.h"
+#include "sdk/torvin/base/TorvinApplicationLifeCycle.h"
+#include "sdk/torvin/base/TorvinBaseCore.h"
+#include "sdk/torvin/base/TorvinError.h"
+#include "sdk/torvin/base/TorvinLog.h"
+
+namespace QZ::Torvin {
+namespace {
+
+// A component that writes each operation it receives, with its name, into a shared journal.
+class JournalComponent : public TorvinComponent {
+public:
+    JournalComponent(std::string id, std::vector<std::string>* journal) : mId(std::move(id)), mJournal(journal) {}
+    std::string getComponentId() const override { return mId; }
+    void setup() override { mJournal->push_back("setup " + mId); }
+    void restore() override { mJournal->push_back("restore " + mId); }
+    void suspend() override { mJournal->push_back("suspend " + mId); }
+    void resume() override { mJournal->push_back("resume " + mId); }
+    void cleanup() override
+    {
+        // Components still find each other during cleanup.
+        mJournal->push_back("cleanup " + mId + (TorvinBase::getComponent(mId) ? " found" : " lost"));
+    }
+    void teardown() override { mJournal->push_back("teardown " + mId + (TorvinBase::getComponent(mId) ? " found" : " lost")); }
+
+private:
+    std::string mId;
+    std::vector<std::string>* mJournal;
+};
+
+class TorvinCoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TorvinLogImpl::getComponent().resetForTesting();
+        TorvinLogImpl::getComponent().setSystemSink([this](const std::string& line) { mLines.push_back(line); });
+        TorvinCoreSettings settings;
+        settings.configurationName = "stage";
+        settings.bundleId = "com.example.torvintest";
+        settings.documentsFolder = mScratch.Path() + "/Documents";
+        settings.cachesFolder = mScratch.Path() + "/Caches";
+        settings.keychainFolder = mScratch.Path() + "/Keychain";
+        settings.network.reachabilityFactory = [this] {
+            return std::make_unique<TorvinTest::FakeReachabilityMonitor>(mRoute);
+        };
+        TorvinBase::injectCore(std::make_unique<TorvinBaseCore>(settings));
+        mCore = TorvinBase::getInstance();
+        mCore->componentManager().registerComponent(std::make_shared<JournalComponent>("com.qz.torvin.a", &mJournal),
+                                                    "com.qz.torvin.a");
+        mCore->componentManager().registerComponent(std::make_shared<JournalComponent>("com.qz.torvin.b", &mJournal),
+                                                    "com.qz.torvin.b");
+    }
+    void TearDown() override
+    {
+        TorvinBase::destroyCurrent();
+        TorvinLogImpl::getComponent().resetForTesting();
+    }
+    bool Logged(const std::string& text) const
+    {
+        for (const std::string& line : mLines)
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    TorvinTest::ScratchFolder mScratch;
+    std::shared_ptr<std::atomic<int>> mRoute = std::make_shared<std::atomic<int>>(2);
+    std::vector<std::string> mJournal;
+    std::vector<std::string> mLines;
+    TorvinBaseCore* mCore = nullptr;
+};
+
+TEST_F(TorvinCoreTest, BuiltInComponentsAreRegisteredInTheirOrder)
+{
+    mCore->setup();
+    std::vector<std::string> ids;
+    for (const auto& component : TorvinBase::getComponentList("com.qz.torvin."))
+        ids.push_back(component->getComponentId());
+    EXPECT_EQ(ids, (std::vector<std::string>{"com.qz.torvin.environment.application", "com.qz.torvin.log",
+                                             "com.qz.torvin.applicationlifecycle", "com.qz.torvin.persistence",
+                                             "com.qz.torvin.network", "com.qz.torvin.a", "com.qz.torvin.b"}));
+    EXPECT_EQ(TorvinBase::getConfiguration(), 2);
+    EXPECT_EQ(TorvinBase::getComponentList("com.qz.torvin.environment").size(), 1u);
+}
+
+TEST_F(TorvinCoreTest, SetUpToTeardownRunsForwardThenBackward)
+{
+    int setupFinished = 0;
+    TorvinNotificationCenter::defaultCenter().addObserver(this, TorvinBaseCore::kSetupFinishedNotification, nullptr,
+                                                          [&](const TorvinNotification&) { ++setupFinished; });
+    TorvinBase::setupTorvin();
+    EXPECT_EQ(mCore->state(), TorvinBaseCore::kSetUp);
+    mCore->onApplicationBackground();
+    mCore->onApplicationForeground();
+    TorvinBase::teardownTorvin();
+    TorvinNotificationCenter::defaultCenter().removeObserver(this);
+    EXPECT_EQ(setupFinished, 1);
+    EXPECT_EQ(mCore->state(), TorvinBaseCore::kTornDown);
+    EXPECT_EQ(mJournal, (std::vector<std::string>{
+                            "setup com.qz.torvin.a", "setup com.qz.torvin.b", "restore com.qz.torvin.a",
+                            "restore com.qz.torvin.b", "suspend com.qz.torvin.b", "suspend com.qz.torvin.a",
+                            "resume com.qz.torvin.a", "resume com.qz.torvin.b", "cleanup com.qz.torvin.b found",
+                            "cleanup com.qz.torvin.a found", "teardown com.qz.torvin.b lost",
+                            "teardown com.qz.torvin.a lost"}));
+    EXPECT_TRUE(Logged("Accessing comopnent after tear down"));
+    EXPECT_EQ(TorvinBase::getComponent("com.qz.torvin.a"), nullptr);
+}
+
+TEST_F(TorvinCoreTest, LaunchAndTerminateFromTheShellDriveTheCore)
+{
+    struct Observer : TorvinApplicationLifecycleObserver {
+        std::vector<std::string>* journal;
+        void onApplicationLaunchWithOptions(const TorvinLaunchOptions&) override { journal->push_back("observer launch"); }
+        void onApplicationBackground() override { journal->push_back("observer background"); }
+        void onApplicationTerminate() override { journal->push_back("observer terminate"); }
+    } observer;
+    observer.journal = &mJournal;
+    TorvinApplicationLifeCycleImpl* lifeCycle = mCore->applicationLifecycle();
+    lifeCycle->registerApplicationLifecycleObserver(&observer);
+    lifeCycle->notifyApplicationLaunch({});
+    EXPECT_EQ(mCore->state(), TorvinBaseCore::kLaunched);
+    lifeCycle->notifyApplicationBackground();
+    lifeCycle->notifyApplicationTerminate();
+    EXPECT_EQ(mJournal, (std::vector<std::string>{
+                            "setup com.qz.torvin.a", "setup com.qz.torvin.b", "restore com.qz.torvin.a",
+                            "restore com.qz.torvin.b", "observer launch", "observer background",
+                            "suspend com.qz.torvin.b", "suspend com.qz.torvin.a", "observer terminate",
+                            "cleanup com.qz.torvin.b found", "cleanup com.qz.torvin.a found",
+                            "teardown com.qz.torvin.b lost", "teardown com.qz.torvin.a lost"}));
+    // Destroyed for good until revived.
+    EXPECT_EQ(TorvinBase::getInstance(), nullptr);
+    TorvinBase::revive();
+}
+
+TEST_F(TorvinCoreTest, MisuseIsLoggedAndIgnored)
+{
+    const struct {
+        std::function<void()> act;
+        const char* message;
+    } cases[] = {
+        {[] { TorvinBase::getComponent("com.qz.torvin.a"); }, "Accessing component before setup"},
+        {[] { TorvinBase::teardownTorvin(); }, "Cannot teardownTorvin() before setupTorvin()."},
+        {[] { TorvinBase::setupTorvin(); TorvinBase::setupTorvin(); }, "Multiple setupTorvin() calls without teardownTorvin()."},
+        {[this] { mCore->componentManager().registerComponent(nullptr, "com.qz.torvin.none"); },
+         "Try to register invalid component with id: com.qz.torvin.none"},
+        {[this] { mCore->componentManager().registerComponentClass("NoSuchClass", "com.qz.torvin.c"); },
+         "Cannot find class with name NoSuchClass"},
+    };
+    for (const auto& c : cases) {
+        c.act();
+        EXPECT_TRUE(Logged(c.message)) << c.message;
+    }
+}
+
+TEST_F(TorvinCoreTest, ALateOrReplacingComponentIsBroughtToTheManagersStage)
+{
+    TorvinBase::setupTorvin();
+    mCore->onApplicationBackground();
+    mJournal.clear();
+    TorvinBase::registerComponent(std::make_shared<JournalComponent>("com.qz.torvin.a", &mJournal), "com.qz.torvin.a");
+    EXPECT_EQ(mJournal, (std::vector<std::string>{"resume com.qz.torvin.a", "cleanup com.qz.torvin.a found",
+                                                  "teardown com.qz.torvin.a found", "setup com.qz.torvin.a",
+                                                  "restore com.qz.torvin.a", "suspend com.qz.torvin.a"}));
+    // The id keeps its place in the order.
+    EXPECT_EQ(TorvinBase::getComponentList("com.qz.torvin.")[5]->getComponentId(), "com.qz.torvin.a");
+}
+
+TEST_F(TorvinCoreTest, ConfigurationNamesAndTheirFallback)
+{
+    EXPECT_EQ(TorvinBase::configurationFromName("live"), 3);
+    EXPECT_EQ(TorvinBase::configurationFromName("Live"), 0);
+    EXPECT_EQ(TorvinBase::configurationToName(9), "unknown");
+    TorvinCoreSettings settings;
+    settings.configurationName = "custom";
+    settings.network.reachabilityFactory = [this] { return std::make_unique<TorvinTest::FakeReachabilityMonitor>(mRoute); };
+    TorvinBaseCore core(settings);
+    EXPECT_EQ(core.configuration(), 3);
+    EXPECT_TRUE(Logged("Cannot find valid TorvinConfiguration"));
+}
+
+TEST(TorvinErrorTest, DescriptionsFollowReasonAndCause)
+{
+    const TorvinError plain = TorvinError::errorWithErrorCode(1005);
+    EXPECT_EQ(plain.description(), "TorvinError(1005) Cause: null");
+    const TorvinError withReason = TorvinError::errorWithErrorCode(1007, "Network request timeout");
+    EXPECT_EQ(withReason.description(), "TorvinError(1007): Network request timeout Cause: null");
+    const TorvinError wrapped = TorvinError::errorWithErrorCause(plain, 100);
+    EXPECT_FALSE(wrapped.reason().has_value());
+    EXPECT_EQ(wrapped.description(), "TorvinError(100) Cause:(TorvinError(1005) Cause: null)");
+}
+
+TEST(TorvinLogTest, LinesAreCachedUntilConnectedThenFilteredAndCut)
+{
+    TorvinLogImpl& log = TorvinLogImpl::getComponent();
+    log.resetForTesting();
+    std::vector<std::string> lines;
+    std::vector<std::string> callbacks;
+    log.setSystemSink([&](const std::string& line) { lines.push_back(line); });
+    log.setLogCallback([&](int64_t, const std::string&, const std::string& content) { callbacks.push_back(content); });
+    TorvinWrite(kTorvinLogAll, "Early", "held back");
+    EXPECT_TRUE(lines.empty());
+    TorvinLogSettings settings;
+    settings.hasLevel = true;
+    settings.level = kTorvinLogInfo;
+    log.connectToCore(settings, 3);
+    EXPECT_EQ(lines, (std::vector<std::string>{"TVN_ALL>Early> held back"}));
+    EXPECT_TRUE(callbacks.empty());
+    TorvinWrite(kTorvinLogDebug, "T", "below the threshold");
+    TorvinWrite(kTorvinLogSilent, "", "odd level");
+    TorvinWrite(kTorvinLogWarn, "T", std::string(1500, 'x'));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "TVN(700)> odd level");
+    EXPECT_EQ(lines[2].size(), 1000u + std::string("... and 512 chars more").size());
+    EXPECT_NE(lines[2].find("... and 512 chars more"), std::string::npos);
+    EXPECT_EQ(callbacks.size(), 2u);
+    log.resetForTesting();
+}
+
+TEST(TorvinLogTest, CredentialsAreBlankedWhateverTheLevel)
+{
+    const struct {
+        const char* in;
+        const char* secret;
+    } cases[] = {
+        {"Authorization: Basic dXNlcjpzM2NyZXQ=", "dXNlcjpzM2NyZXQ="},
+        {"{\"clientId\":\"7\",\"clientSecret\":\"hunter2-secret\"}", "hunter2-secret"},
+        {"url?client_secret=abc123&x=1", "abc123"},
+        {"password = letmein", "letmein"},
+    };
+    for (const auto& c : cases) {
+        const std::string out = TorvinLogImpl::redactSecrets(c.in);
+        EXPECT_EQ(out.find(c.secret), std::string::npos) << out;
+        EXPECT_NE(out.find("<redacted>"), std::string::npos) << out;
+    }
+    EXPECT_EQ(TorvinLogImpl::redactSecrets("no secrets here"), "no secrets here");
+}
+
+} // namespace
+} // namespace QZ::Torvin

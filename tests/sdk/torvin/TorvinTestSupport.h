@@ -1,0 +1,73 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "TavoAppFramework/app/HttpDriver.h"
+#include "sdk/torvin/base/TorvinRunLoop.h"
+
+namespace TorvinTest {
+
+// A private scratch folder, removed at the end.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        char name[] = "/tmp/torvin_test_XXXXXX";
+        mPath = ::mkdtemp(name) ? name : "/tmp/torvin_test_fallback";
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(mPath, ignored);
+    }
+    const std::string& Path() const { return mPath; }
+
+private:
+    std::string mPath;
+};
+
+// A route watcher the test sets: reports the status at start and each change when polled.
+class FakeReachabilityMonitor : public Tavo::IReachabilityMonitor {
+public:
+    explicit FakeReachabilityMonitor(std::shared_ptr<std::atomic<int>> status) : mStatus(std::move(status)) {}
+    void Start(std::function<void(Tavo::IHttpDriver::NetworkStatus)> callback) override
+    {
+        mCallback = std::move(callback);
+        mReported = mStatus->load();
+        mCallback(static_cast<Tavo::IHttpDriver::NetworkStatus>(mReported));
+    }
+    void Stop() override { mCallback = nullptr; }
+    void Poll() override
+    {
+        const int now = mStatus->load();
+        if (mCallback && now != mReported) {
+            mReported = now;
+            mCallback(static_cast<Tavo::IHttpDriver::NetworkStatus>(now));
+        }
+    }
+
+private:
+    std::shared_ptr<std::atomic<int>> mStatus;
+    std::function<void(Tavo::IHttpDriver::NetworkStatus)> mCallback;
+    int mReported = -1;
+};
+
+// Drains the owner's loop until the condition holds (at most `limit`).
+inline bool PumpUntil(QZ::Torvin::TorvinRunLoop& loop, const std::function<bool()>& done,
+                      std::chrono::milliseconds limit = std::chrono::milliseconds(15000))
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        loop.runFor(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+} // namespace TorvinTest
