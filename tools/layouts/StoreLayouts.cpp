@@ -1,5 +1,5 @@
 // The store's layouts: the store popup with its tab buttons and list, the product cell with its
-// price button, and the free-coins popup. Only node and animation names are fixed by the code
+// price button, the free-coins popup and the out-of-currency popup. Only node and animation names are fixed by the code
 // that binds them; the look is plain coloured panels.
 #include <string>
 #include <vector>
@@ -104,11 +104,24 @@ Layout FreeCoinsPopup()
     return layout;
 }
 
+Layout OutOfCurrencyPopup()
+{
+    Layout layout{"Common/Scene_OutOfCurrency.csb", Screen("Layout", "OutofCurrency", "CSOutOfCurrencyPopup"), 0, {},
+                  {}};
+    layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0}).Set("touchEnabled", true);
+    layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, Numbers{0, 0, 0}, 160));
+    layout.root.Add(Panel("Panel_OutOfCurrency", 70, 330, 500, 300, kStorePlate));
+    layout.root.Add(Label("Text_Title", "", 320, 560, 34));
+    layout.root.Add(ButtonNode("Btn_Store", "Text_Store", "STORE", 210, 410, 180, 70, kStoreGreen));
+    layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "CLOSE", 430, 410, 180, 70, kStoreRed));
+    return layout;
+}
+
 }  // namespace
 
 std::vector<Layout> StoreLayouts()
 {
-    return {StoreScene(), StoreItem(), FreeCoinsPopup()};
+    return {StoreScene(), StoreItem(), FreeCoinsPopup(), OutOfCurrencyPopup()};
 }
 
 std::vector<ViewEntry> StoreViews()
@@ -118,6 +131,8 @@ std::vector<ViewEntry> StoreViews()
          {{"isPopup", true}, {"zDepth", std::string("Near")}, {"showCurrencyPanel", true}}},
         {"OfferWallPopup", "Scene_Offerwall/Scene_Offerwall.csb", "CommonState",
          {{"isPopup", true}, {"zDepth", std::string("Near")}, {"showCurrencyPanel", true}}},
+        {"OutofCurrency", "Common/Scene_OutOfCurrency.csb", "CommonState",
+         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
     };
 }
 

@@ -4,6 +4,7 @@
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/StoreController.h"
 #include "game/features/store/screens/CSFreeCoinsPopup.h"
+#include "game/features/store/screens/CSOutOfCurrencyPopup.h"
 #include "game/features/store/screens/ProductBuyButton.h"
 #include "game/features/store/screens/StoreDialogElement.h"
 #include "game/features/store/screens/StoreScene.h"
@@ -37,6 +38,7 @@ void RegisterStoreScreenReaders()
     RegisterScreenReader<StoreDialogElement>("StoreDialogElement");
     RegisterScreenReader<ProductBuyButton>("ProductBuyButton");
     RegisterScreenReader<CSFreeCoinsPopup>("CSFreeCoinsPopup");
+    RegisterScreenReader<CSOutOfCurrencyPopup>("CSOutOfCurrencyPopup");
 }
 
 std::string StoreTabForCurrency(const std::string& currencyKey)

@@ -15,6 +15,7 @@
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/PurchaseObserver.h"
+#include "game/features/store/PurchaseRewardDialogHelper.h"
 #include "game/features/store/StoreController.h"
 #include "game/features/store/screens/CSFreeCoinsPopup.h"
 #include "game/features/store/screens/ProductBuyButton.h"
@@ -178,6 +179,8 @@ protected:
                      R"("isPopup":true,"zDepth":"Near","showCurrencyPanel":true)"),
             ViewJson("OfferWallPopup", "Scene_Offerwall/Scene_Offerwall.csb", "SplashState",
                      R"("isPopup":true,"zDepth":"Near")"),
+            ViewJson("OutofCurrency", "Common/Scene_OutOfCurrency.csb", "SplashState",
+                     R"("isPopup":true,"isPriorityPopup":true,"zDepth":"Nearer")"),
             ViewJson("GenericPopup", "Common/Scene_GenericPopup.csb", "SplashState",
                      R"("isPopup":true,"isPriorityPopup":true,"zDepth":"Nearer")"),
         }));
@@ -261,6 +264,27 @@ TEST_F(StoreScreensTest, CurrencyPanelOpensTheStoreOnTheCoinsTabOfTheCatalogue)
     Frames(2);
     ASSERT_EQ(store->GetCells().size(), 1u);
     EXPECT_EQ(store->GetCells()[0]->GetProduct()->GetSku(), "b1");
+}
+
+TEST_F(StoreScreensTest, TopBarAndOutOfCurrencyMomentsOpenTheStore)
+{
+    TapCentre(Find<cocos2d::ui::Button>("Home", "Btn_Store"));
+    Frames(30);
+    ASSERT_EQ(host->opened, std::vector<std::string>{"Store  STORE_BUTTON"});
+    ASSERT_NE(Root<Tavo::StoreScene>("Store"), nullptr);
+    EXPECT_EQ(Root<Tavo::StoreScene>("Store")->GetCurrentTabIndex(), 0);
+    manager->ClosePopup("Store");
+    Frames(60);
+
+    manager->ShowPopup("OutofCurrency", std::make_shared<Tavo::OutOfCurrencyViewData>("coins", "Finishers"));
+    Frames(30);
+    EXPECT_EQ(Find<cocos2d::ui::Text>("OutofCurrency", "Text_Title")->getString(), "NOT ENOUGH COINS");
+    TapCentre(Find<cocos2d::ui::Button>("OutofCurrency", "Btn_Store"));
+    Frames(60);
+    EXPECT_EQ(host->opened.back(), "Store coins Finishers");
+    EXPECT_FALSE(manager->IsPopupQueued("OutofCurrency"));
+    ASSERT_NE(Root<Tavo::StoreScene>("Store"), nullptr);
+    EXPECT_EQ(Root<Tavo::StoreScene>("Store")->GetCurrentTabIndex(), 2);
 }
 
 TEST_F(StoreScreensTest, CellTapPostsMessage75AndThePurchaseRaisesTheShownBalanceToTheServerTotal)
