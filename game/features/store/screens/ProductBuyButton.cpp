@@ -24,7 +24,7 @@ T* BuyButtonChild(cocos2d::Node* under, const char* name)
     return under ? dynamic_cast<T*>(under->getChildByName(name)) : nullptr;
 }
 
-std::string StreamNumber(double value)
+std::string StreamPriceNumber(double value)
 {
     std::ostringstream out;
     out << value;  // six significant digits, default notation
@@ -36,7 +36,7 @@ bool IsPriceDigit(char c)
     return (c >= '0' && c <= '9') || c == '.' || c == ',';
 }
 
-cocos2d::Size ScaledSize(const cocos2d::Node* node)
+cocos2d::Size BuyButtonScaledSize(const cocos2d::Node* node)
 {
     if (!node) return cocos2d::Size(0, 0);
     const cocos2d::Size size = node->getContentSize();
@@ -90,8 +90,8 @@ ProductPriceLook ComputeProductPriceLook(const ProductInfo& product)
     }
     const std::string symbol = UIFormat::FindCurrencySymbol(prefix);
     look.state = BUY_REAL_MONEY;
-    look.price = symbol + StreamNumber(product.GetPrice());
-    look.struckOut = symbol + StreamNumber(static_cast<double>(product.GetFullPrice()));
+    look.price = symbol + StreamPriceNumber(product.GetPrice());
+    look.struckOut = symbol + StreamPriceNumber(static_cast<double>(product.GetFullPrice()));
     return look;
 }
 
@@ -162,7 +162,7 @@ void ProductBuyButton::ApplyLook(const ProductPriceLook& look)
             m_struckOutText->setString(look.struckOut);
             if (m_struckOutPanel) {
                 m_struckOutPanel->setContentSize(
-                    cocos2d::Size(ScaledSize(m_struckOutText).width, m_struckOutPanel->getContentSize().height));
+                    cocos2d::Size(BuyButtonScaledSize(m_struckOutText).width, m_struckOutPanel->getContentSize().height));
                 CocosSceneUtils::RefreshLayout(m_struckOutPanel);
             }
         }
@@ -188,16 +188,16 @@ void ProductBuyButton::PlayLooping(const std::string& animation)
 void ProductBuyButton::LayOutPrice()
 {
     PlayLooping("animation_PurchaseDefault");
-    const cocos2d::Size button = ScaledSize(this);
-    const cocos2d::Size strike = ScaledSize(m_strikePanel);
-    const cocos2d::Size buyPanel = ScaledSize(m_buyPanel);
+    const cocos2d::Size button = BuyButtonScaledSize(this);
+    const cocos2d::Size strike = BuyButtonScaledSize(m_strikePanel);
+    const cocos2d::Size buyPanel = BuyButtonScaledSize(m_buyPanel);
     if (!m_product) return;
     const bool discounted = m_product->GetDiscount() > 0.0f;
     if (m_strikePanel) m_strikePanel->setVisible(discounted);
     if (m_buyPanel) m_buyPanel->setPositionY(discounted ? buyPanel.height / 2 : button.height / 2);
     const auto placeSideBySide = [](cocos2d::Node* icon, cocos2d::Node* text, float width) {
         if (!icon || !text) return;
-        const float w = ScaledSize(icon).width, p = ScaledSize(text).width;
+        const float w = BuyButtonScaledSize(icon).width, p = BuyButtonScaledSize(text).width;
         const float gap = std::max(width - (w + p), 0.0f) / 3.0f;
         text->setPositionX(w + gap + p / 2);
         icon->setPositionX(text->getPositionX() - w / 2 - p / 2);
@@ -229,10 +229,10 @@ void ProductBuyButton::ApplyFreeLook()
     }
     PlayLooping("animation_PurchaseDefault");
     if (m_strikePanel) m_strikePanel->setVisible(false);
-    if (m_buyPanel) m_buyPanel->setPositionY(ScaledSize(this).height / 2);
+    if (m_buyPanel) m_buyPanel->setPositionY(BuyButtonScaledSize(this).height / 2);
     if (m_currencyImage) m_currencyImage->setVisible(false);
     if (m_priceText) {
-        m_priceText->setPositionX(ScaledSize(m_buyPanel).width / 2);
+        m_priceText->setPositionX(BuyButtonScaledSize(m_buyPanel).width / 2);
         m_priceText->setString("OPEN");
     }
 }

@@ -28,12 +28,12 @@ T* CellChild(cocos2d::Node* under, const char* name)
     return under ? dynamic_cast<T*>(under->getChildByName(name)) : nullptr;
 }
 
-float ScaledHeight(const cocos2d::Node* node)
+float CellScaledHeight(const cocos2d::Node* node)
 {
     return node ? node->getContentSize().height * node->getScaleY() : 0.0f;
 }
 
-std::string ReplaceFirst(std::string text, const std::string& what, const std::string& with)
+std::string CellReplaceFirst(std::string text, const std::string& what, const std::string& with)
 {
     const size_t at = text.find(what);
     if (at != std::string::npos) text.replace(at, what.size(), with);
@@ -149,9 +149,9 @@ void StoreDialogElement::LayOutTexts()
 {
     if (!m_product || !m_title) return;
     const float h = getContentSize().height;
-    const float title = ScaledHeight(m_title);
-    const float description = ScaledHeight(m_description);
-    const float offerHeight = ScaledHeight(m_offerContainer);
+    const float title = CellScaledHeight(m_title);
+    const float description = CellScaledHeight(m_description);
+    const float offerHeight = CellScaledHeight(m_offerContainer);
     const bool hasDescription = !m_product->GetDescription().empty() && m_description;
     const bool hasOffer = !m_product->GetOfferText().empty();
     const auto placeOffer = [this](float y) {
@@ -197,13 +197,13 @@ void StoreDialogElement::UpdateAdState()
     const bool available = ad->IsAvailable();
     if (m_watchAdDescription) {
         m_watchAdDescription->setVisible(!available);
-        m_watchAdDescription->setString(ReplaceFirst(
+        m_watchAdDescription->setString(CellReplaceFirst(
             ad->GetOfferText(), "[TIMER]", UIFormat::FormatTimeRemaining(ad->GetNextAvailableTime(), 0)));
     }
     if (m_offerContainer) m_offerContainer->setVisible(false);
     if (m_title) {
         const std::string title = ad->GetTitle();
-        m_title->setString(m_displayMode == kFreeWatchAd ? ReplaceFirst(title, "Free", "Open") : title);
+        m_title->setString(m_displayMode == kFreeWatchAd ? CellReplaceFirst(title, "Free", "Open") : title);
     }
 }
 
