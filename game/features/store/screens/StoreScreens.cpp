@@ -6,6 +6,7 @@
 #include "game/features/store/screens/CSFreeCoinsPopup.h"
 #include "game/features/store/screens/CSOutOfCurrencyPopup.h"
 #include "game/features/store/screens/ProductBuyButton.h"
+#include "game/features/store/screens/RewardItems.h"
 #include "game/features/store/screens/StoreDialogElement.h"
 #include "game/features/store/screens/StoreScene.h"
 #include "game/screens/common/FeatureServices.h"
@@ -39,6 +40,8 @@ void RegisterStoreScreenReaders()
     RegisterScreenReader<ProductBuyButton>("ProductBuyButton");
     RegisterScreenReader<CSFreeCoinsPopup>("CSFreeCoinsPopup");
     RegisterScreenReader<CSOutOfCurrencyPopup>("CSOutOfCurrencyPopup");
+    RegisterScreenReader<CurrencyRewardUIItem>("CurrencyRewardUIItem");
+    RegisterScreenReader<GemRewardUIItem>("GemRewardUIItem");
 }
 
 std::string StoreTabForCurrency(const std::string& currencyKey)
