@@ -1,5 +1,5 @@
 // The store's layouts: the store popup with its tab buttons and list, the product cell with its
-// price button, the free-coins popup and the out-of-currency popup. Only node and animation names are fixed by the code
+// price button, the product popup, the free-coins popup and the out-of-currency popup. Only node and animation names are fixed by the code
 // that binds them; the look is plain coloured panels.
 #include <string>
 #include <vector>
@@ -104,6 +104,21 @@ Layout FreeCoinsPopup()
     return layout;
 }
 
+Layout ProductInfoPopup()
+{
+    Layout layout{"Scene_Store/Scene_ProductInfo.csb", Screen("Layout", "ProductInfo", "StoreItemPurchasePopup"), 0,
+                  {}, {}};
+    layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0}).Set("touchEnabled", true);
+    layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, Numbers{0, 0, 0}, 160));
+    layout.root.Add(Panel("Panel_ProductInfo", 70, 280, 500, 420, kStorePlate));
+    layout.root.Add(Image("ProductImage", 320, 590, 120, 120, kStoreGold));
+    layout.root.Add(Label("ProductTitle", "", 320, 490, 32));
+    layout.root.Add(Label("ProductDescription", "", 320, 440, 22));
+    layout.root.Add(PurchaseButton(320, 360));
+    layout.root.Add(ButtonNode("ButtonClose", "Text_Close", "X", 540, 670, 50, 50, kStoreRed));
+    return layout;
+}
+
 Layout OutOfCurrencyPopup()
 {
     Layout layout{"Common/Scene_OutOfCurrency.csb", Screen("Layout", "OutofCurrency", "CSOutOfCurrencyPopup"), 0, {},
@@ -121,7 +136,7 @@ Layout OutOfCurrencyPopup()
 
 std::vector<Layout> StoreLayouts()
 {
-    return {StoreScene(), StoreItem(), FreeCoinsPopup(), OutOfCurrencyPopup()};
+    return {StoreScene(), StoreItem(), FreeCoinsPopup(), ProductInfoPopup(), OutOfCurrencyPopup()};
 }
 
 std::vector<ViewEntry> StoreViews()
@@ -131,6 +146,10 @@ std::vector<ViewEntry> StoreViews()
          {{"isPopup", true}, {"zDepth", std::string("Near")}, {"showCurrencyPanel", true}}},
         {"OfferWallPopup", "Scene_Offerwall/Scene_Offerwall.csb", "CommonState",
          {{"isPopup", true}, {"zDepth", std::string("Near")}, {"showCurrencyPanel", true}}},
+        {"StandaloneProductInfo", "Scene_Store/Scene_ProductInfo.csb", "CommonState",
+         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
+        {"ChestInfo", "Scene_Store/Scene_ProductInfo.csb", "CommonState",
+         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
         {"OutofCurrency", "Common/Scene_OutOfCurrency.csb", "CommonState",
          {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
     };

@@ -10,6 +10,7 @@
 #include "game/data/UserTracker.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/PurchaseRewardDialogHelper.h"
+#include "game/features/store/screens/StoreItemPurchasePopup.h"
 #include "game/features/store/screens/StoreScene.h"
 #include "game/features/store/screens/StoreScreens.h"
 #include "game/net/DataTask.h"
@@ -164,6 +165,12 @@ void StoreAppHost::SelectStoreTab(const std::string& viewName, const std::string
     CocosView* view = manager ? manager->GetView(viewName) : nullptr;
     if (auto* scene = view ? dynamic_cast<StoreScene*>(view->root) : nullptr)
         scene->ShowTab(tab);
+}
+
+void StoreAppHost::ShowProductInfo(std::unique_ptr<ProductInfo> product)
+{
+    if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
+        manager->ShowPopup("StandaloneProductInfo", std::make_shared<ProductViewData>(std::move(product)));
 }
 
 bool StoreAppHost::IsPopupQueued(const std::string& viewName) const

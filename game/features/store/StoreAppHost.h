@@ -67,6 +67,7 @@ public:
     void ShowStoreView(const std::string& viewName, const std::string& tab, const std::string& source,
                        bool flag) override;
     void SelectStoreTab(const std::string& viewName, const std::string& tab) override;
+    void ShowProductInfo(std::unique_ptr<ProductInfo> product) override;
     void ClosePopup(const std::string& viewName) override;
 
     // ---- IAdProductServices ----

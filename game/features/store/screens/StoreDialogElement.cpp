@@ -12,6 +12,7 @@
 #include "game/features/store/StoreController.h"
 #include "game/features/store/StoreHost.h"
 #include "game/features/store/screens/ProductBuyButton.h"
+#include "game/features/store/screens/StoreItemPurchasePopup.h"
 #include "game/features/store/screens/StoreScreens.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/UIFormat.h"
@@ -240,7 +241,7 @@ void StoreDialogElement::OnBuyTapped(ProductInfo* product)
         }
     }
     if (m_product->GetProductType() == "chest") {
-        CocosSceneManager::GetInstance()->ShowPopup("ChestInfo");
+        CocosSceneManager::GetInstance()->ShowPopup("ChestInfo", std::make_shared<ProductViewData>(product->Clone()));
         return;
     }
     if (m_product->GetCurrencyType() == "iap") {
@@ -254,7 +255,7 @@ void StoreDialogElement::OnWatchAdTapped(ProductInfo* product)
 {
     if (!product || !m_product) return;
     if (m_product->GetProductType() == "chest") {
-        CocosSceneManager::GetInstance()->ShowPopup("ChestInfo");
+        CocosSceneManager::GetInstance()->ShowPopup("ChestInfo", std::make_shared<ProductViewData>(product->Clone()));
         return;
     }
     if (m_product->GetCurrencyType() == "iap") {

@@ -8,6 +8,7 @@
 #include "game/features/store/screens/ProductBuyButton.h"
 #include "game/features/store/screens/RewardItems.h"
 #include "game/features/store/screens/StoreDialogElement.h"
+#include "game/features/store/screens/StoreItemPurchasePopup.h"
 #include "game/features/store/screens/StoreScene.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/menus/MenuFrame.h"
@@ -42,6 +43,7 @@ void RegisterStoreScreenReaders()
     RegisterScreenReader<CSOutOfCurrencyPopup>("CSOutOfCurrencyPopup");
     RegisterScreenReader<CurrencyRewardUIItem>("CurrencyRewardUIItem");
     RegisterScreenReader<GemRewardUIItem>("GemRewardUIItem");
+    RegisterScreenReader<StoreItemPurchasePopup>("StoreItemPurchasePopup");
 }
 
 std::string StoreTabForCurrency(const std::string& currencyKey)

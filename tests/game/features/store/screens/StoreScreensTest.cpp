@@ -20,6 +20,7 @@
 #include "game/features/store/screens/CSFreeCoinsPopup.h"
 #include "game/features/store/screens/ProductBuyButton.h"
 #include "game/features/store/screens/StoreDialogElement.h"
+#include "game/features/store/screens/StoreItemPurchasePopup.h"
 #include "game/features/store/screens/StoreScene.h"
 #include "game/features/store/screens/StoreScreens.h"
 #include "game/screens/common/FeatureServices.h"
@@ -38,7 +39,8 @@ using Tavo::StandInStore;
 const char* const kScreensCatalogue = R"({"result":"success","products":[
   {"type":"coins","groups":[{"name":"REGULAR","skus":[
      {"sku":"c1","type":"coins","title":"Pile of Coins","description":"500 coins","price_usd":"4.99"},
-     {"sku":"c2","type":"coins","title":"Heap of Coins","price_usd":"9.99","label":"Best Deal"}]}]},
+     {"sku":"c2","type":"coins","title":"Heap of Coins","price_usd":"9.99","label":"Best Deal"},
+     {"sku":"g1","type":"coins","title":"Sack of Coins","cost":[{"currencyType":"currency1","price":"30"}]}]}]},
   {"type":"currency1","groups":[{"name":"BARS","skus":[
      {"sku":"b1","type":"currency1","title":"Gold Bars","price_usd":"1.99"}]}]}]})";
 
@@ -82,6 +84,11 @@ public:
         return CocosSceneManager::GetInstance()->IsPopupQueued(view);
     }
     void ClosePopup(const std::string& view) override { CocosSceneManager::GetInstance()->ClosePopup(view); }
+    void ShowProductInfo(std::unique_ptr<Tavo::ProductInfo> product) override
+    {
+        CocosSceneManager::GetInstance()->ShowPopup("StandaloneProductInfo",
+                                                    std::make_shared<Tavo::ProductViewData>(std::move(product)));
+    }
 };
 
 class MessageCounter : public QZ::Messaging::IHandler {
@@ -136,6 +143,17 @@ protected:
                                                "\",\"coins_bought\":500}]}");
         });
 
+        server.AddRoute("kruspV2/purchaseCurrency.php", [this](const TavoTest::ServerRequest& request,
+                                                               TavoTest::GameServer&) {
+            if (request.Param("sku") != "g1" || serverGoldBars < 30)
+                return TavoTest::ServerReply::Json(
+                    R"({"result":"success","status":"error","reason":"Insufficient balance"})");
+            serverGoldBars -= 30;
+            serverCoins += 1000;
+            return TavoTest::ServerReply::Json("{\"result\":\"success\",\"status\":\"successfull\",\"wallet\":{\"coins\":" +
+                                               std::to_string(serverCoins) + ",\"currency1\":" +
+                                               std::to_string(serverGoldBars) + "},\"rewards\":{\"coins_bought\":1000}}");
+        });
         Tavo::ProductInfo::SetStoreIdPrefix(kScreensPrefix);
         Tavo::CurrencyManager& currencies = Tavo::CurrencyManager::GetInstance();
         Tavo::CurrencyAccountServices accounts;
@@ -148,6 +166,7 @@ protected:
             currencies.ClearPendingAmount(type);
         }
         currencies.SetBalance(0, serverCoins);
+        currencies.SetBalance(1, serverGoldBars);
         host = std::make_unique<ScreensStoreHost>(
             [this](Tavo::IDataTask& task) {
                 task.Update(driver.get());
@@ -179,6 +198,8 @@ protected:
                      R"("isPopup":true,"zDepth":"Near","showCurrencyPanel":true)"),
             ViewJson("OfferWallPopup", "Scene_Offerwall/Scene_Offerwall.csb", "SplashState",
                      R"("isPopup":true,"zDepth":"Near")"),
+            ViewJson("StandaloneProductInfo", "Scene_Store/Scene_ProductInfo.csb", "SplashState",
+                     R"("isPopup":true,"isPriorityPopup":true,"zDepth":"Nearer")"),
             ViewJson("OutofCurrency", "Common/Scene_OutOfCurrency.csb", "SplashState",
                      R"("isPopup":true,"isPriorityPopup":true,"zDepth":"Nearer")"),
             ViewJson("GenericPopup", "Common/Scene_GenericPopup.csb", "SplashState",
@@ -231,6 +252,7 @@ protected:
     std::string ShownCoins() { return Find<cocos2d::ui::Text>("CurrencyPanel", "Text_Coin")->getString(); }
 
     int64_t serverCoins = 100;
+    int64_t serverGoldBars = 40;
     TavoTest::GameServer server;
     std::unique_ptr<Tavo::CurlHttpDriver> driver;
     std::unique_ptr<Tavo::NetworkServiceManager> network;
@@ -249,13 +271,15 @@ TEST_F(StoreScreensTest, CurrencyPanelOpensTheStoreOnTheCoinsTabOfTheCatalogue)
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(host->opened, std::vector<std::string>{"Store coins CURRENCY_PANEL"});
     EXPECT_EQ(store->GetCurrentTabIndex(), 2);
-    ASSERT_EQ(store->GetCells().size(), 2u);
+    ASSERT_EQ(store->GetCells().size(), 3u);
     std::vector<std::string> titles;
     for (Tavo::StoreDialogElement* cell : store->GetCells()) {
         titles.push_back(cell->GetProduct()->GetTitle());
         EXPECT_EQ(cell->GetDisplayMode(), Tavo::StoreDialogElement::kPurchasable);
     }
-    EXPECT_EQ(titles, (std::vector<std::string>{"Heap of Coins", "Pile of Coins"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Heap of Coins", "Pile of Coins", "Sack of Coins"}));
+    EXPECT_EQ(store->GetCells()[2]->GetBuyButton()->GetState(), Tavo::BUY_CURRENCY);
+    EXPECT_EQ(store->GetCells()[2]->GetBuyButton()->GetPriceText(), "30.0");
     EXPECT_EQ(store->GetCells()[0]->GetBuyButton()->GetPriceText(), "$9.99");
     EXPECT_EQ(store->GetCartInstanceId().size(), 32u);
 
@@ -317,6 +341,33 @@ TEST_F(StoreScreensTest, CellTapPostsMessage75AndThePurchaseRaisesTheShownBalanc
     EXPECT_EQ(messages.totals.back(), 600);
     EXPECT_EQ(ShownCoins(), "600");
     EXPECT_EQ(controller->GetPurchaseObserver().GetCurrentPurchase(), nullptr);
+}
+
+TEST_F(StoreScreensTest, GameCurrencyProductIsBoughtFromItsProductPopupThroughTheServer)
+{
+    Tavo::StoreScene* store = OpenFromCurrencyPanel();
+    ASSERT_NE(store, nullptr);
+    TapCentre(store->GetCells()[2]->GetItemPanel());
+    Frames(30);
+    auto* popup = Root<Tavo::StoreItemPurchasePopup>("StandaloneProductInfo");
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->GetProduct(), nullptr);
+    EXPECT_EQ(popup->GetProduct()->GetSku(), "g1");
+    EXPECT_EQ(Find<cocos2d::ui::Text>("StandaloneProductInfo", "ProductTitle")->getString(), "Sack of Coins");
+    EXPECT_EQ(controller->GetPurchaseObserver().GetCurrentPurchase(), nullptr);  // nothing bought yet
+
+    MessageCounter messages({Tavo::StoreMessages::kBuyProduct});
+    TapCentre(Find<cocos2d::ui::Button>("StandaloneProductInfo", "BuyButton"));
+    Frames(30);
+    EXPECT_EQ(messages.skus, std::vector<std::string>{"g1"});
+    EXPECT_FALSE(manager->IsPopupQueued("StandaloneProductInfo"));
+    PurchaseInfo* purchase = controller->GetPurchaseObserver().GetCurrentPurchase();
+    ASSERT_NE(purchase, nullptr);
+    host->RunQueued();
+    Frames(2);
+    EXPECT_TRUE(purchase->IsRewarded());
+    EXPECT_EQ(Tavo::CurrencyManager::GetInstance().GetBalance(1), 10);
+    EXPECT_EQ(ShownCoins(), "1,100");
 }
 
 TEST_F(StoreScreensTest, BackKeyClosesTheStoreOnlyWhenNoPurchaseRuns)
