@@ -6,6 +6,7 @@
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/StoreAppHost.h"
 #include "game/features/store/StoreController.h"
+#include "game/features/store/screens/StoreScreens.h"
 #include "game/net/DataTask.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/RequestEnvironment.h"
@@ -47,14 +48,23 @@ void WinJXApp::StartStore()
     mStore = std::make_unique<StoreController>(*mStoreHost, *mServices.purchaseDriver, nullptr, currencies);
     StoreController::SetInstance(mStore.get());
     AdPurchasableProductInfo::SetServices(mStoreHost.get());
+    // The store's screens, and the shown balances following every change of an account.
+    RegisterStoreScreenReaders();
+    InstallStoreEntryPoints(mStore.get());
+    CurrencyAccountServices accounts;
+    accounts.changed = [](int32_t type, int64_t shown, bool animate) { AnnounceCurrencyDisplay(type, shown, animate); };
+    currencies.SetServices(accounts);
 }
 
 void WinJXApp::StopStore()
 {
     // Tasks still running hold the controller as their host.
     mStoreTasks.clear();
-    if (mStoreHost)
+    if (mStoreHost) {
         AdPurchasableProductInfo::SetServices(nullptr);
+        InstallStoreEntryPoints(nullptr);
+        CurrencyManager::GetInstance().SetServices(CurrencyAccountServices());
+    }
     mStore.reset();
     mStoreHost.reset();
     mStoreUrls.reset();

@@ -137,5 +137,8 @@ std::vector<ViewEntry> InGameViews();
 // pages and popups they open) and their registry entries; defined in MenuLayouts.cpp.
 std::vector<Layout> MenuLayouts();
 std::vector<ViewEntry> MenuViews();
+// The store's popups and cells; defined in StoreLayouts.cpp.
+std::vector<Layout> StoreLayouts();
+std::vector<ViewEntry> StoreViews();
 
 } // namespace ScreenLayouts

@@ -30,6 +30,8 @@ using ScreenLayouts::InGameLayouts;
 using ScreenLayouts::InGameViews;
 using ScreenLayouts::MenuLayouts;
 using ScreenLayouts::MenuViews;
+using ScreenLayouts::StoreLayouts;
+using ScreenLayouts::StoreViews;
 
 void WriteValue(Tavo::StructuredData& out, const char* key, const Value& value)
 {
@@ -293,6 +295,7 @@ std::vector<ViewEntry> Views()
 #endif
     for (ViewEntry& view : InGameViews()) views.push_back(std::move(view));
     for (ViewEntry& view : MenuViews()) views.push_back(std::move(view));
+    for (ViewEntry& view : StoreViews()) views.push_back(std::move(view));
     return views;
 }
 
@@ -343,6 +346,7 @@ int main(int argc, char** argv)
     };
     for (Layout& layout : InGameLayouts()) layouts.push_back(std::move(layout));
     for (Layout& layout : MenuLayouts()) layouts.push_back(std::move(layout));
+    for (Layout& layout : StoreLayouts()) layouts.push_back(std::move(layout));
     bool ok = true;
     for (const Layout& layout : layouts) ok = WriteLayout(folder, layout) && ok;
     ok = WriteRegistry(folder) && ok;

@@ -10,9 +10,13 @@
 #include "game/data/UserTracker.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/PurchaseRewardDialogHelper.h"
+#include "game/features/store/screens/StoreItemPurchasePopup.h"
+#include "game/features/store/screens/StoreScene.h"
+#include "game/features/store/screens/StoreScreens.h"
 #include "game/net/DataTask.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/CocosView.h"
 
 namespace Tavo {
 
@@ -146,6 +150,27 @@ void StoreAppHost::ShowPurchaseResultDialog(PurchaseInfo& purchase)
 {
     PurchaseInfo* shown = &purchase;
     PurchaseRewardDialogHelper::ShowPurchaseStateChangedMessage(shown);
+}
+
+void StoreAppHost::ShowStoreView(const std::string& viewName, const std::string& tab, const std::string& source,
+                                 bool flag)
+{
+    if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
+        manager->ShowPopup(viewName, std::make_shared<StoreOpeningViewData>(tab, source, flag));
+}
+
+void StoreAppHost::SelectStoreTab(const std::string& viewName, const std::string& tab)
+{
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    CocosView* view = manager ? manager->GetView(viewName) : nullptr;
+    if (auto* scene = view ? dynamic_cast<StoreScene*>(view->root) : nullptr)
+        scene->ShowTab(tab);
+}
+
+void StoreAppHost::ShowProductInfo(std::unique_ptr<ProductInfo> product)
+{
+    if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
+        manager->ShowPopup("StandaloneProductInfo", std::make_shared<ProductViewData>(std::move(product)));
 }
 
 bool StoreAppHost::IsPopupQueued(const std::string& viewName) const

@@ -64,6 +64,10 @@ public:
     void ShowPopup(const std::string& title, const std::string& message) override;
     void ShowPurchaseResultDialog(PurchaseInfo& purchase) override;
     bool IsPopupQueued(const std::string& viewName) const override;
+    void ShowStoreView(const std::string& viewName, const std::string& tab, const std::string& source,
+                       bool flag) override;
+    void SelectStoreTab(const std::string& viewName, const std::string& tab) override;
+    void ShowProductInfo(std::unique_ptr<ProductInfo> product) override;
     void ClosePopup(const std::string& viewName) override;
 
     // ---- IAdProductServices ----

@@ -44,6 +44,7 @@ public:
     static StoreController* GetInstance();
     static void SetInstance(StoreController* controller);
 
+    IStoreHost& GetHost() { return m_host; }
     ProductCatalogue& GetProductCatalogue() { return *m_catalogue; }
     PurchaseObserver& GetPurchaseObserver() { return *m_observer; }
     PurchaseRewardGranter& GetRewardGranter() { return *m_granter; }

@@ -229,6 +229,18 @@ void CLCurrencyPanel::LoadMembers()
     static const char* const texts[kCurrencyCount] = {"Text_Coin", "Text_Chips", "Text_Shards", "Text_LightSeeds"};
     for (int i = 0; i < kCurrencyCount; ++i) m_texts[i] = Child<cocos2d::ui::Text>(this, texts[i]);
     if (cocos2d::Node* mask = getChildByName("Image_PhoneMask")) mask->setVisible(false);
+    // The "+" of coins and gold bars opens the store on the tab that sells them; like the top
+    // bar's store button, they show only when the game offers a store.
+    static const char* const adds[][2] = {{"AddCoins", "coins"}, {"AddChips", "currency1"}};
+    for (const auto& add : adds)
+        if (auto* button = Child<cocos2d::ui::Button>(this, add[0])) {
+            button->setVisible(static_cast<bool>(GetFeatureServices().openStore));
+            const std::string tab = add[1];
+            button->addClickEventListener([tab](cocos2d::Ref*) {
+                ScreenServiceCalls::PostSound("Play_generic_tap");
+                if (GetFeatureServices().openStore) GetFeatureServices().openStore(tab, "CURRENCY_PANEL");
+            });
+        }
     m_arrow = getChildByName("Panel_Arrow");
     if (auto* arrow = dynamic_cast<cocos2d::ui::Widget*>(m_arrow)) {
         arrow->setTouchEnabled(true);

@@ -1,0 +1,140 @@
+#include "game/features/store/screens/RewardItems.h"
+
+#include <cmath>
+
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Text.h"
+#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/common/UIFormat.h"
+
+namespace Tavo {
+
+namespace {
+
+template <class T>
+T* RewardChild(cocos2d::Node* under, const char* name)
+{
+    return under ? dynamic_cast<T*>(under->getChildByName(name)) : nullptr;
+}
+
+}  // namespace
+
+std::string CurrencyRewardAmountText(uint64_t minimum, uint64_t maximum)
+{
+    const std::string top = UIFormat::FormatCompactNumber(maximum, false);
+    if (minimum == 0 || minimum == maximum) return top;
+    return UIFormat::FormatCompactNumber(minimum, maximum > 100000) + " - " + top;
+}
+
+bool CurrencyRewardUIItem::HandleMessage(int32_t, void*)
+{
+    return true;
+}
+
+void CurrencyRewardUIItem::LoadMembers()
+{
+    m_icon = RewardChild<cocos2d::ui::ImageView>(this, "CurrencyImage");
+    m_amount = RewardChild<cocos2d::ui::Text>(this, "Amount");
+}
+
+void CurrencyRewardUIItem::OnViewUnloaded()
+{
+    stopAllActions();
+}
+
+void CurrencyRewardUIItem::SetReward(const std::string& currencyKey, uint64_t minimum, uint64_t maximum)
+{
+    if (m_icon)
+        m_icon->loadTexture(CocosAssetPaths::GetCurrencyIconPath(currencyKey), cocos2d::ui::Widget::TextureResType::PLIST);
+    if (m_amount) m_amount->setString(CurrencyRewardAmountText(minimum, maximum));
+}
+
+void CurrencyRewardUIItem::PlayAnimation(int mode)
+{
+    m_animation = mode == 1 ? "animation_Info" : "animation_Scaled";
+}
+
+std::string CurrencyRewardUIItem::GetAmountText() const
+{
+    return m_amount ? m_amount->getString() : std::string();
+}
+
+bool GemRewardUIItem::HandleMessage(int32_t, void*)
+{
+    return true;
+}
+
+void GemRewardUIItem::LoadMembers()
+{
+    m_image = RewardChild<cocos2d::ui::ImageView>(this, "GemImage");
+    m_count = RewardChild<cocos2d::ui::Text>(this, "GemCountText");
+    m_exclusiveTag = RewardChild<cocos2d::ui::ImageView>(this, "ExclusiveTag");
+    if (m_image) m_image->setVisible(false);
+    if (m_exclusiveTag) m_exclusiveTag->setVisible(false);
+}
+
+void GemRewardUIItem::SetReward(const std::string& gemName, int32_t count, bool exclusive)
+{
+    m_gemName = gemName;
+    if (m_image) m_image->setVisible(true);
+    if (m_count) m_count->setString(std::to_string(count));
+    if (m_exclusiveTag) m_exclusiveTag->setVisible(exclusive);
+}
+
+std::string GemRewardUIItem::GetCountText() const
+{
+    return m_count ? m_count->getString() : std::string();
+}
+
+bool GemRewardUIItem::IsExclusiveTagShown() const
+{
+    return m_exclusiveTag && m_exclusiveTag->isVisible();
+}
+
+bool GemRewardUIItem::IsGemImageShown() const
+{
+    return m_image && m_image->isVisible();
+}
+
+void StoreTabButton::Init(cocos2d::ui::Widget* button)
+{
+    m_button = button;
+    m_newTag = RewardChild<cocos2d::ui::ImageView>(button, "Image_NewTag");
+    m_newTagShown = false;
+    ApplyNewTag();
+}
+
+void StoreTabButton::ApplyNewTag()
+{
+    if (m_newTag) m_newTag->setVisible(m_newTagShown);
+}
+
+void StoreTabButton::SetNewTagVisible(bool visible)
+{
+    m_newTagShown = visible;
+    ApplyNewTag();
+}
+
+void StoreTabButton::Select()
+{
+    m_focused = true;
+    if (m_button) m_button->setEnabled(false);
+    ApplyNewTag();
+}
+
+void StoreTabButton::Unselect()
+{
+    m_focused = false;
+    if (m_button) m_button->setEnabled(true);
+    ApplyNewTag();
+}
+
+void StoreTabButton::ScaleByDistance(float position, float pageWidth)
+{
+    const float distance = std::fabs(position - m_pagePosition);
+    const float step = distance > pageWidth || pageWidth <= 0.0f ? 0.2f : distance * 0.2f / pageWidth;
+    if (m_button) m_button->setScale(1.2f - step);
+    m_focused = step < 0.01f;
+}
+
+}  // namespace Tavo

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "engine/ui/Widget.h"
+#include "game/screens/framework/CocosScreenClass.h"
+#include "game/screens/framework/ICocosViewLifeCycle.h"
+
+namespace cocos2d::ui {
+class ImageView;
+class Text;
+}  // namespace cocos2d::ui
+
+namespace Tavo {
+
+// The amount text of a currency reward: "500", or "100 - 500" for a range. The maximum, and a
+// single amount, go compact only from 100000 up; the minimum of a range from 1000 up when the
+// maximum is above 100000.
+std::string CurrencyRewardAmountText(uint64_t minimum, uint64_t maximum);
+
+// One currency reward inside reward screens: the currency's icon and its amount or range.
+class CurrencyRewardUIItem : public cocos2d::ui::Widget,
+                             public cocostudio::WidgetCallBackHandlerProtocol,
+                             public ICocosViewLifeCycle,
+                             public QZ::Messaging::IHandler {
+public:
+    static CurrencyRewardUIItem* create() { return CreateScreenNode<CurrencyRewardUIItem>(); }
+
+    bool HandleMessage(int32_t messageId, void* payload) override;
+    void LoadMembers() override;
+    void OnViewUnloaded() override;
+
+    void SetReward(const std::string& currencyKey, uint64_t minimum, uint64_t maximum);
+    // 1 the information look, anything else the scaled look.
+    void PlayAnimation(int mode);
+    std::string GetAmountText() const;
+    const std::string& GetAnimation() const { return m_animation; }
+
+private:
+    friend CurrencyRewardUIItem* CreateScreenNode<CurrencyRewardUIItem>();
+    CurrencyRewardUIItem() = default;
+
+    cocos2d::ui::Text* m_amount = nullptr;
+    cocos2d::ui::ImageView* m_icon = nullptr;
+    std::string m_animation;
+};
+
+// One rare-gem reward: the gem's picture, how many, and the exclusive tag.
+class GemRewardUIItem : public cocos2d::ui::Widget,
+                        public cocostudio::WidgetCallBackHandlerProtocol,
+                        public ICocosViewLifeCycle,
+                        public QZ::Messaging::IHandler {
+public:
+    static GemRewardUIItem* create() { return CreateScreenNode<GemRewardUIItem>(); }
+
+    bool HandleMessage(int32_t messageId, void* payload) override;
+    void LoadMembers() override;
+
+    void SetReward(const std::string& gemName, int32_t count, bool exclusive);
+    const std::string& GetGemName() const { return m_gemName; }
+    std::string GetCountText() const;
+    bool IsExclusiveTagShown() const;
+    bool IsGemImageShown() const;
+
+private:
+    friend GemRewardUIItem* CreateScreenNode<GemRewardUIItem>();
+    GemRewardUIItem() = default;
+
+    cocos2d::ui::Text* m_count = nullptr;
+    cocos2d::ui::ImageView* m_image = nullptr;
+    cocos2d::ui::ImageView* m_exclusiveTag = nullptr;
+    std::string m_gemName;
+};
+
+// The button of a store tab: its "new" marker, its selected look, and its scale by the distance
+// of the store's scroll position from the tab's page.
+class StoreTabButton {
+public:
+    void Init(cocos2d::ui::Widget* button);
+    cocos2d::ui::Widget* GetWidget() const { return m_button; }
+    void SetNewTagVisible(bool visible);
+    void Select();
+    void Unselect();
+    void ScaleByDistance(float position, float pageWidth);
+    bool IsFocused() const { return m_focused; }
+    void SetPagePosition(float position) { m_pagePosition = position; }
+
+private:
+    void ApplyNewTag();
+
+    cocos2d::ui::Widget* m_button = nullptr;
+    cocos2d::ui::ImageView* m_newTag = nullptr;
+    bool m_newTagShown = false;
+    bool m_focused = false;
+    float m_pagePosition = 0.0f;
+};
+
+}  // namespace Tavo
+
+using CurrencyRewardUIItemReader = CocosScreenReader<Tavo::CurrencyRewardUIItem>;
+using GemRewardUIItemReader = CocosScreenReader<Tavo::GemRewardUIItem>;

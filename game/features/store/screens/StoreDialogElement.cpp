@@ -1,0 +1,268 @@
+#include "game/features/store/screens/StoreDialogElement.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
+#include "game/features/store/AdPurchasableProductInfo.h"
+#include "game/features/store/ProductInfo.h"
+#include "game/features/store/RewardElement.h"
+#include "game/features/store/StoreController.h"
+#include "game/features/store/StoreHost.h"
+#include "game/features/store/screens/ProductBuyButton.h"
+#include "game/features/store/screens/StoreItemPurchasePopup.h"
+#include "game/features/store/screens/StoreScreens.h"
+#include "game/screens/common/CocosGenericPopup.h"
+#include "game/screens/common/UIFormat.h"
+#include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/ScreenServices.h"
+
+namespace Tavo {
+
+namespace {
+
+template <class T>
+T* CellChild(cocos2d::Node* under, const char* name)
+{
+    return under ? dynamic_cast<T*>(under->getChildByName(name)) : nullptr;
+}
+
+float CellScaledHeight(const cocos2d::Node* node)
+{
+    return node ? node->getContentSize().height * node->getScaleY() : 0.0f;
+}
+
+std::string CellReplaceFirst(std::string text, const std::string& what, const std::string& with)
+{
+    const size_t at = text.find(what);
+    if (at != std::string::npos) text.replace(at, what.size(), with);
+    return text;
+}
+
+}  // namespace
+
+StoreDialogElement::~StoreDialogElement() = default;
+
+bool StoreDialogElement::HandleMessage(int32_t, void*)
+{
+    return true;
+}
+
+void StoreDialogElement::LoadMembers()
+{
+    m_itemPanel = CellChild<cocos2d::ui::Layout>(this, "Panel_Item");
+    m_title = CellChild<cocos2d::ui::Text>(this, "ProductTitle");
+    m_description = CellChild<cocos2d::ui::Text>(this, "ProductDescription");
+    m_offerText = CellChild<cocos2d::ui::Text>(this, "OfferText");
+    m_offerContainer = CellChild<cocos2d::ui::Layout>(this, "OfferTextContainer");
+    m_watchAdDescription = CellChild<cocos2d::ui::Text>(this, "WatchAdDescription");
+    m_buyButton = CellChild<ProductBuyButton>(this, "BuyButtonPanel");
+    m_labelPanel = CellChild<cocos2d::ui::Layout>(this, "ProductLabelPanel");
+    m_labelText = CellChild<cocos2d::ui::Text>(this, "ProductLabelText");
+    m_infoButton = CellChild<cocos2d::ui::Button>(this, "Button_i");
+    if (m_offerContainer) m_offerContainer->setVisible(false);
+    setPropagateTouchEvents(true);
+    if (m_buyButton) {
+        m_buyButton->AddBuyListener(this, [this](ProductInfo* p) { OnBuyTapped(p); });
+        m_buyButton->AddWatchAdListener(this, [this](ProductInfo* p) { OnWatchAdTapped(p); });
+    }
+    if (m_itemPanel) {
+        m_itemPanel->setTouchEnabled(true);
+        m_itemPanel->addClickEventListener([this](cocos2d::Ref*) { OnItemTapped(); });
+    }
+    m_membersLoaded = true;
+}
+
+void StoreDialogElement::OnViewUnloaded()
+{
+    m_product.reset();
+    if (m_buyButton) m_buyButton->RemoveListeners(this);
+    stopAllActions();
+}
+
+void StoreDialogElement::AttachToScene()
+{
+    Refresh();
+    if (m_infoButton)
+        m_infoButton->addClickEventListener([this](cocos2d::Ref*) {
+            if (m_product) CocosSceneManager::GetInstance()->ShowPopup("DropRateInfo");
+        });
+}
+
+void StoreDialogElement::SetProduct(std::unique_ptr<ProductInfo> product)
+{
+    m_product = std::move(product);
+    Refresh();
+}
+
+int32_t StoreDialogElement::DisplayModeFor(ProductInfo& product)
+{
+    if (!product.IsFree()) return kPurchasable;
+    auto* ad = dynamic_cast<AdPurchasableProductInfo*>(&product);
+    if (!ad) return kFreeUnavailable;
+    if (ad->IsAvailable()) return kFreeOpen;
+    return ad->CanWatchAd() ? kFreeWatchAd : kFreeUnavailable;
+}
+
+void StoreDialogElement::Refresh()
+{
+    if (!m_membersLoaded || !m_product) return;
+    if (m_infoButton && !m_product->ShowsInfoIcon()) m_infoButton->setVisible(false);
+    if (m_title) m_title->setString(m_product->GetTitle());
+    if (m_description) m_description->setString(m_product->GetDescription());
+    if (m_watchAdDescription && !m_product->GetDisclaimer().empty()) {
+        m_watchAdDescription->setVisible(true);
+        m_watchAdDescription->setString(m_product->GetDisclaimer());
+    }
+    const std::string offer = m_product->GetOfferText();
+    if (m_offerContainer) m_offerContainer->setVisible(!offer.empty());
+    if (m_offerText && !offer.empty()) m_offerText->setString(offer);
+    std::string label = m_product->GetLabelText();
+    if (m_labelPanel) m_labelPanel->setVisible(!label.empty() && label != "free");
+    for (char& c : label) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (m_labelText) m_labelText->setString(label);
+    SetDisplayMode(DisplayModeFor(*m_product));
+    if (m_buyButton) m_buyButton->SetProduct(m_product->Clone());
+    // The price button's own look comes first; the cell's mode then overrides a free look.
+    if (m_buyButton && m_displayMode == kFreeOpen) m_buyButton->SetState(BUY_OPEN);
+    if (m_buyButton && m_displayMode == kFreeWatchAd) m_buyButton->SetState(BUY_WATCH_AD);
+    if (m_buyButton && m_displayMode == kFreeUnavailable) m_buyButton->SetState(BUY_HIDDEN);
+    UpdateAdState();
+}
+
+void StoreDialogElement::SetDisplayMode(int32_t mode)
+{
+    if (mode == m_displayMode) return;
+    m_displayMode = mode;
+    if (mode == kPurchasable) {
+        m_animation = "animation_PurchasableProduct";
+        if (m_buyButton) m_buyButton->setVisible(true);
+        if (m_watchAdDescription) m_watchAdDescription->setVisible(false);
+    } else {
+        m_animation = "animation_FreeProduct";
+    }
+    LayOutTexts();
+}
+
+void StoreDialogElement::LayOutTexts()
+{
+    if (!m_product || !m_title) return;
+    const float h = getContentSize().height;
+    const float title = CellScaledHeight(m_title);
+    const float description = CellScaledHeight(m_description);
+    const float offerHeight = CellScaledHeight(m_offerContainer);
+    const bool hasDescription = !m_product->GetDescription().empty() && m_description;
+    const bool hasOffer = !m_product->GetOfferText().empty();
+    const auto placeOffer = [this](float y) {
+        if (m_offerContainer) m_offerContainer->setPositionY(y);
+        if (m_watchAdDescription) {
+            m_watchAdDescription->setPositionY(y);
+            if (m_offerContainer) m_watchAdDescription->setPositionX(m_offerContainer->getPositionX());
+        }
+    };
+    if (m_product->GetProductType() == "chest") {
+        if (m_description) m_description->setVisible(false);
+        m_title->setPositionY(h / 2);
+        placeOffer(offerHeight / 2 + (h / 2 - title / 2 - offerHeight) / 2);
+    } else if (hasDescription && !hasOffer) {
+        m_description->setVisible(true);
+        const float g = (h - title - description) / 3;
+        m_title->setPositionY(h - g - title / 2);
+        m_description->setPositionY(m_title->getPositionY() - title / 2 - g - description / 2);
+        placeOffer(0);
+    } else if (hasDescription) {
+        m_description->setVisible(true);
+        const float g = (h - title - description - offerHeight) / 4;
+        m_title->setPositionY(h - g - title / 2);
+        m_description->setPositionY(m_title->getPositionY() - title / 2 - g - description / 2);
+        placeOffer(m_description->getPositionY() - description / 2 - g - offerHeight / 2);
+    } else {
+        if (m_description) {
+            m_description->setVisible(false);
+            m_description->setPositionY(0);
+        }
+        const float g = (h - title - offerHeight) / 3;
+        m_title->setPositionY(h - g - title / 2);
+        placeOffer(m_title->getPositionY() - title / 2 - g - offerHeight / 2);
+    }
+}
+
+void StoreDialogElement::UpdateAdState()
+{
+    if (!m_membersLoaded) return;
+    auto* ad = dynamic_cast<AdPurchasableProductInfo*>(m_product.get());
+    if (!ad) return;
+    SetDisplayMode(DisplayModeFor(*ad));
+    const bool available = ad->IsAvailable();
+    if (m_watchAdDescription) {
+        m_watchAdDescription->setVisible(!available);
+        m_watchAdDescription->setString(CellReplaceFirst(
+            ad->GetOfferText(), "[TIMER]", UIFormat::FormatTimeRemaining(ad->GetNextAvailableTime(), 0)));
+    }
+    if (m_offerContainer) m_offerContainer->setVisible(false);
+    if (m_title) {
+        const std::string title = ad->GetTitle();
+        m_title->setString(m_displayMode == kFreeWatchAd ? CellReplaceFirst(title, "Free", "Open") : title);
+    }
+}
+
+void StoreDialogElement::OnItemTapped()
+{
+    if (m_buyButton && m_buyButton->GetState() == BUY_HIDDEN) return;
+    if (m_buyButton && m_buyButton->GetState() == BUY_WATCH_AD) OnWatchAdTapped(m_product.get());
+    else OnBuyTapped(m_product.get());
+    ScreenServiceCalls::PostSound("Play_generic_tap");
+}
+
+void StoreDialogElement::ShowSpinsMaxedOut()
+{
+    auto popup = CocosGenericPopUpInfo::Create();
+    popup->SetTitle("SPINS MAXED OUT");
+    char text[96];
+    std::snprintf(text, sizeof text, "Number of spins in your possession cannot exceed %d.", kMaxSpinsHeld);
+    popup->SetMessage(text);
+    CocosSceneManager::GetInstance()->ShowPopup("GenericPopup", std::move(popup));
+}
+
+void StoreDialogElement::OnBuyTapped(ProductInfo* product)
+{
+    if (!product || !m_product) return;
+    if (m_product->GetProductType() == "spins") {
+        // A spins product without rewards grants nothing and is never capped.
+        const auto rewards = m_product->GetRewardElements();
+        StoreController* store = StoreController::GetInstance();
+        const int64_t held = store ? store->GetHost().GetSpinCount() : 0;
+        const int64_t granted = rewards.empty() || !rewards[0] ? 0 : static_cast<int64_t>(rewards[0]->GetMaxAmount());
+        if (held + granted > kMaxSpinsHeld) {
+            ShowSpinsMaxedOut();
+            return;
+        }
+    }
+    if (m_product->GetProductType() == "chest") {
+        CocosSceneManager::GetInstance()->ShowPopup("ChestInfo", std::make_shared<ProductViewData>(product->Clone()));
+        return;
+    }
+    if (m_product->GetCurrencyType() == "iap") {
+        SendProductMessage(StoreMessages::kBuyProduct, *product);
+        return;
+    }
+    if (StoreController* store = StoreController::GetInstance()) store->ShowStandaloneProductInfo(*product);
+}
+
+void StoreDialogElement::OnWatchAdTapped(ProductInfo* product)
+{
+    if (!product || !m_product) return;
+    if (m_product->GetProductType() == "chest") {
+        CocosSceneManager::GetInstance()->ShowPopup("ChestInfo", std::make_shared<ProductViewData>(product->Clone()));
+        return;
+    }
+    if (m_product->GetCurrencyType() == "iap") {
+        SendProductMessage(StoreMessages::kWatchAdForProduct, *product);
+        return;
+    }
+    if (StoreController* store = StoreController::GetInstance()) store->ShowStandaloneProductInfo(*product);
+}
+
+}  // namespace Tavo

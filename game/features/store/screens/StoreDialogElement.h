@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "engine/ui/Widget.h"
+#include "game/screens/framework/CocosScreenClass.h"
+#include "game/screens/framework/ICocosViewLifeCycle.h"
+
+namespace cocos2d::ui {
+class Button;
+class Layout;
+class Text;
+}  // namespace cocos2d::ui
+
+namespace Tavo {
+
+class ProductBuyButton;
+class ProductInfo;
+
+// Spin totals above this are refused: the spin board holds no more.
+constexpr int32_t kMaxSpinsHeld = 265;
+
+// One cell of a store list ("Scene_Store/Layer_Item.csb"): one product's title, texts, label
+// and price button. It buys nothing itself: a tap sends message 75 (or 74 for an ad) with a
+// copy of its product, and the store scene starts the purchase.
+class StoreDialogElement : public cocos2d::ui::Widget,
+                           public cocostudio::WidgetCallBackHandlerProtocol,
+                           public ICocosViewLifeCycle,
+                           public QZ::Messaging::IHandler {
+public:
+    // Display modes: 0 bought, 1 free and open now, 2 free behind an ad, 3 free and not offered,
+    // 4 not decided yet.
+    enum DisplayMode : int32_t { kPurchasable = 0, kFreeOpen = 1, kFreeWatchAd = 2, kFreeUnavailable = 3, kUnset = 4 };
+
+    static StoreDialogElement* create() { return CreateScreenNode<StoreDialogElement>(); }
+    ~StoreDialogElement() override;
+
+    bool HandleMessage(int32_t messageId, void* payload) override;
+    void LoadMembers() override;
+    void OnViewUnloaded() override;
+    void AttachToScene() override;
+
+    void SetProduct(std::unique_ptr<ProductInfo> product);
+    ProductInfo* GetProduct() const { return m_product.get(); }
+    ProductBuyButton* GetBuyButton() const { return m_buyButton; }
+    cocos2d::ui::Layout* GetItemPanel() const { return m_itemPanel; }
+    int32_t GetDisplayMode() const { return m_displayMode; }
+    const std::string& GetAnimation() const { return m_animation; }
+    void Refresh();
+    void UpdateAdState();
+    void SetDisplayMode(int32_t mode);
+    void OnItemTapped();
+    void OnBuyTapped(ProductInfo* product);
+    void OnWatchAdTapped(ProductInfo* product);
+    // The display mode a product asks for.
+    static int32_t DisplayModeFor(ProductInfo& product);
+
+private:
+    friend StoreDialogElement* CreateScreenNode<StoreDialogElement>();
+    StoreDialogElement() = default;
+    void LayOutTexts();
+    void ShowSpinsMaxedOut();
+
+    cocos2d::ui::Layout* m_itemPanel = nullptr;
+    cocos2d::ui::Text* m_title = nullptr;
+    cocos2d::ui::Text* m_description = nullptr;
+    cocos2d::ui::Text* m_offerText = nullptr;
+    cocos2d::ui::Layout* m_offerContainer = nullptr;
+    cocos2d::ui::Text* m_watchAdDescription = nullptr;
+    ProductBuyButton* m_buyButton = nullptr;
+    cocos2d::ui::Layout* m_labelPanel = nullptr;
+    cocos2d::ui::Text* m_labelText = nullptr;
+    cocos2d::ui::Button* m_infoButton = nullptr;
+    std::string m_animation;
+    bool m_membersLoaded = false;
+    int32_t m_displayMode = kUnset;
+    std::unique_ptr<ProductInfo> m_product;
+};
+
+}  // namespace Tavo
+
+using StoreDialogElementReader = CocosScreenReader<Tavo::StoreDialogElement>;

@@ -1,0 +1,68 @@
+#include "game/features/store/screens/StoreScreens.h"
+
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "game/features/store/ProductInfo.h"
+#include "game/features/store/StoreController.h"
+#include "game/features/store/screens/CSFreeCoinsPopup.h"
+#include "game/features/store/screens/CSOutOfCurrencyPopup.h"
+#include "game/features/store/screens/ProductBuyButton.h"
+#include "game/features/store/screens/RewardItems.h"
+#include "game/features/store/screens/StoreDialogElement.h"
+#include "game/features/store/screens/StoreItemPurchasePopup.h"
+#include "game/features/store/screens/StoreScene.h"
+#include "game/screens/common/FeatureServices.h"
+#include "game/screens/menus/MenuFrame.h"
+
+namespace Tavo {
+
+void AnnounceCurrencyDisplay(int32_t currency, int64_t shown, bool animate)
+{
+    QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
+    if (!dispatcher) return;
+    CLCurrencyPanel::BalanceChange change;
+    change.currency = currency;
+    change.total = shown;
+    change.animate = animate;
+    dispatcher->Send(StoreMessages::kCurrencyDisplayChanged, &change);
+}
+
+void SendProductMessage(int32_t messageId, const ProductInfo& product)
+{
+    QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
+    if (!dispatcher) return;
+    std::unique_ptr<ProductInfo> copy = product.Clone();
+    dispatcher->Send(messageId, copy.get());
+}
+
+void RegisterStoreScreenReaders()
+{
+    RegisterScreenReader<StoreScene>("StoreScene");
+    RegisterScreenReader<StoreDialogElement>("StoreDialogElement");
+    RegisterScreenReader<ProductBuyButton>("ProductBuyButton");
+    RegisterScreenReader<CSFreeCoinsPopup>("CSFreeCoinsPopup");
+    RegisterScreenReader<CSOutOfCurrencyPopup>("CSOutOfCurrencyPopup");
+    RegisterScreenReader<CurrencyRewardUIItem>("CurrencyRewardUIItem");
+    RegisterScreenReader<GemRewardUIItem>("GemRewardUIItem");
+    RegisterScreenReader<StoreItemPurchasePopup>("StoreItemPurchasePopup");
+}
+
+std::string StoreTabForCurrency(const std::string& currencyKey)
+{
+    if (currencyKey == "coins" || currencyKey == "currency1") return currencyKey;
+    return StoreScene::GetTabId(0);
+}
+
+void InstallStoreEntryPoints(StoreController* controller)
+{
+    FeatureServices& services = GetFeatureServices();
+    if (!controller) {
+        services.openStore = nullptr;
+        return;
+    }
+    // Looked up at every tap: the application may replace its controller.
+    services.openStore = [](const std::string& tab, const std::string& source) {
+        if (StoreController* store = StoreController::GetInstance()) store->OpenStore(tab, source, false);
+    };
+}
+
+}  // namespace Tavo
