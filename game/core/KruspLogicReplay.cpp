@@ -138,6 +138,17 @@ void KruspLogic::RequestBoostCommand(const std::string& name, const std::string&
     RecordReplayEntry(kCodeBoostCommand, entry, kModeLogOnly);
 }
 
+bool KruspLogic::TakeDueBoostCommand(const std::string& name, const std::string& trigger) {
+    // Entries applied from the log (a replayed press) never take the next one out of turn.
+    if (!replaying_ || replayPaused_ || advancingReplay_) return false;
+    if (replayCursor_ >= static_cast<int>(replayLog_.size())) return false;
+    const ReplayData* entry = replayLog_[static_cast<size_t>(replayCursor_)];
+    if (entry->GetCode() != kCodeBoostCommand || StampOf(entry) != replayMoment_) return false;
+    if (entry->GetField(2) != name || entry->GetField(3) != trigger) return false;
+    ++replayCursor_;
+    return true;
+}
+
 void KruspLogic::RecordBoostEvent(const std::string& name, int a, int b, int c, int d, int e) {
     if (replaying_) return;
     ReplayData* entry = AcquireReplayData();

@@ -111,6 +111,11 @@ struct RoundScenario {
     const char* gem;
     // Configures a data-driven gem the way the board side does from its record.
     void (*configure)(KruspCore::RGLogic&);
+    // Boost rounds: 0 presses the detonation on every fourth move the player makes; above 0 the
+    // player acts only once the board has rested that many ticks, and every fourth action is the
+    // detonation when the board holds something to set off (the same player the boost round
+    // test plays).
+    int restTicks = 0;
 };
 
 inline void ConfigureSoakTokenGem(KruspCore::RGLogic& rg, const char* type) {
@@ -151,6 +156,7 @@ inline const std::vector<RoundScenario>& AllRoundScenarios() {
              rg.LoadColorChangePattern("xxx,xcx,xxx");
          }},
         {"boosts", RoundPower::kBoosts, "", nullptr},
+        {"boostsAtRest", RoundPower::kBoosts, "", nullptr, 6},
     };
     return scenarios;
 }
@@ -302,8 +308,20 @@ public:
         m_engine->Resume();
         m_engine->StartGame();
         int turn = 0;
+        int rest = 0;
         for (int tick = 0; tick < tickLimit && !m_engine->IsGameOver(); ++tick) {
-            if (live) {
+            if (live && m_scenario.restTicks > 0) {
+                rest = AtRest() ? rest + 1 : 0;
+                if (rest >= m_scenario.restTicks) {
+                    if (turn % 4 == 3 && m_engine->CountBoardSpecials() > 0) {
+                        boosts[0]->boost.OnClicked("Detonate");
+                        rest = 0;
+                    } else if (KruspCore::SwapListedMove(*m_engine, turn)) {
+                        rest = 0;
+                    }
+                    ++turn;
+                }
+            } else if (live) {
                 if (!boosts.empty() && turn % 4 == 3 && AtRest() && m_engine->CountBoardSpecials() > 0) {
                     // Every fourth action presses the detonation, when there is something to set off.
                     boosts[0]->boost.OnClicked("Detonate");
