@@ -310,7 +310,14 @@ void KruspLogic::ApplyReplayEntry(ReplayData* entry) {
         move->gem = board_->GetGemById(entry->GetInt(2));
         AddMove(move);
         move->other = board_->GetGemById(entry->GetInt(3));
-        if (move->gem != nullptr && move->other != nullptr) {
+        if (move->gem == nullptr || move->other == nullptr || move->gem == move->other) {
+            // A live swap names two gems on the board; one that cannot be made would turn the
+            // rest of the replay into another round, so the replay is no longer sound.
+            if (replaying_) {
+                replayDamaged_ = true;
+                LogReplay("\nREPLAY : swap names a gem that is not on the board");
+            }
+        } else {
             Gem* gem = move->gem;
             Gem* other = move->other;
             move->position.Set(static_cast<float>(gem->GetColumn()), static_cast<float>(gem->GetRow()));
@@ -360,6 +367,7 @@ void KruspLogic::ApplyPendingGemReplayEntries() {
             }
             if (move == nullptr) {
                 // A damaged entry names a move the round never made.
+                if (replaying_) replayDamaged_ = true;
                 LogReplay("\nREPLAY : gem entry names a move that does not exist");
                 break;
             }
@@ -369,6 +377,7 @@ void KruspLogic::ApplyPendingGemReplayEntries() {
             } else {
                 const int color = entry->GetInt(3);
                 if (color < 0 || color > 8) {
+                    if (replaying_) replayDamaged_ = true;
                     LogReplay("\nREPLAY : gem entry names a colour that does not exist");
                     break;
                 }

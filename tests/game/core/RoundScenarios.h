@@ -206,6 +206,8 @@ struct RoundRecord {
     int ticks = 0;
     int matches = 0;
     bool over = false;
+    // A replay that found an entry it could not apply.
+    bool damaged = false;
     // Colour, kind and id of every cell, row 0 first (-1s for an empty cell).
     std::vector<int> board;
     std::vector<uint64_t> hashes;
@@ -340,6 +342,7 @@ public:
         record.ticks = m_engine->GetTickCount();
         record.matches = m_engine->GetMatchCount();
         record.over = m_engine->IsGameOver();
+        record.damaged = m_engine->IsReplayDamaged();
         for (int i = 0; i < 64; ++i) {
             const KruspCore::Gem* gem = m_engine->GetGemAtIndex(i);
             record.board.push_back(gem != nullptr ? gem->GetColor() : -1);
@@ -395,6 +398,7 @@ inline std::string DescribeRoundMismatch(const RoundPair& pair) {
     if (!live.over) return "the live round did not end within " + std::to_string(live.ticks) + " ticks";
     if (!replayed.over) return "the replay did not end within " + std::to_string(replayed.ticks) + " ticks";
     std::string out;
+    if (replayed.damaged) out += "the replay of a sound log was found damaged; ";
     const size_t n = std::min(live.hashes.size(), replayed.hashes.size());
     for (size_t i = 0; i < n; ++i) {
         if (live.hashes[i] != replayed.hashes[i]) {
