@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
             if (mismatch.empty()) continue;
             ++scenarioFailures;
             std::printf("FAIL %s seed %d: %s\n", scenario.name, seed, mismatch.c_str());
+            std::fflush(stdout);
         }
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
