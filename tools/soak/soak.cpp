@@ -1,5 +1,5 @@
 // The round soak: plays every kind of round (no power, each rare gem, the token gems, the colour
-// changer, boosts fired live) for many seeds at full length, replays each saved log in a fresh
+// changer, boosts fired live and at rest) for many seeds at full length, replays each saved log in a fresh
 // engine, and fails when a round does not end within its bound or its replay differs from the
 // live round in score, ticks, final board or the board hash of any tick.
 //
@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
             if (mismatch.empty()) continue;
             ++scenarioFailures;
             std::printf("FAIL %s seed %d: %s\n", scenario.name, seed, mismatch.c_str());
+            std::fflush(stdout);
         }
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -92,7 +92,9 @@ int32_t BoostV2::TryActivate(const std::string& trigger) {
     const bool holds = CheckActivation(trigger);
     if (!holds) {
         for (IBoostV2Handler* listener : ListenersCopy()) listener->OnBoostActivationRefused(m_id);
-    } else if (m_logic == nullptr || !m_logic->IsReplaying()) {
+    } else if (m_logic == nullptr || !m_logic->IsReplaying() || m_logic->TakeDueBoostCommand(m_id, trigger)) {
+        // A replay fires here only the firing its log recorded at this point of the tick; the
+        // rest of its log's firings come when the replay reaches them.
         Activate(trigger);
     }
     return holds ? 1 : 0;

@@ -215,6 +215,11 @@ public:
     ScoreValue* QueueScoreValue(int points);
     void RequestBoost(const std::string& name, float value);
     void RequestBoostCommand(const std::string& name, const std::string& trigger);
+    // In a replay, takes the recorded firing of that boost by that trigger when it is the log's
+    // next entry and was recorded at this very moment, so that the boost fires at the point of the
+    // tick it fired live (a time-tick firing inside the clock's update, before the last hurrah
+    // looks at the board). False when there is no such entry; the log moves on as before.
+    bool TakeDueBoostCommand(const std::string& name, const std::string& trigger);
     void RecordSpecialGemCreated(Gem* gem, int kind, int moveIndex, int mode);
     void RecordBoostEvent(const std::string& name, int a, int b, int c, int d, int e);
     void PlaceRareGemToken(Gem* gem);

@@ -492,12 +492,17 @@ void KruspLogic::UpdateColumnData() {
 
 bool KruspLogic::AnyTimerOrDetonationRunning() const {
     // A timer counting down changes the answer only when it runs out, which the count sees.
+    // A shattered gem's timer never counts down again (the gem has gone off and waits only to be
+    // taken away), so it holds nothing: a gem set off by the last hurrah and blown up by another
+    // blast before its own timer ran out would otherwise keep the board from refilling for ever.
     const uint64_t at = Gem::StateChanges();
     if (timersRunning_.HoldsAt(at)) return timersRunning_.value;
     return timersRunning_.Keep(at, std::any_of(board_->GetCellArray().begin(), board_->GetCellArray().end(),
                                                [](const Gem* gem) {
-                                                   return gem != nullptr && ((gem->IsTimerRunning() && gem->GetTimer() > 0.0f) ||
-                                                                             gem->HasDetonationStarted());
+                                                   return gem != nullptr &&
+                                                          ((gem->IsTimerRunning() && gem->GetTimer() > 0.0f &&
+                                                            !gem->IsShattered()) ||
+                                                           gem->HasDetonationStarted());
                                                }));
 }
 

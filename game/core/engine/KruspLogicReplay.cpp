@@ -138,6 +138,17 @@ void KruspLogic::RequestBoostCommand(const std::string& name, const std::string&
     RecordReplayEntry(kCodeBoostCommand, entry, kModeLogOnly);
 }
 
+bool KruspLogic::TakeDueBoostCommand(const std::string& name, const std::string& trigger) {
+    // Entries applied from the log (a replayed press) never take the next one out of turn.
+    if (!replaying_ || replayPaused_ || advancingReplay_) return false;
+    if (replayCursor_ >= static_cast<int>(replayLog_.size())) return false;
+    const ReplayData* entry = replayLog_[static_cast<size_t>(replayCursor_)];
+    if (entry->GetCode() != kCodeBoostCommand || StampOf(entry) != replayMoment_) return false;
+    if (entry->GetField(2) != name || entry->GetField(3) != trigger) return false;
+    ++replayCursor_;
+    return true;
+}
+
 void KruspLogic::RecordBoostEvent(const std::string& name, int a, int b, int c, int d, int e) {
     if (replaying_) return;
     ReplayData* entry = AcquireReplayData();
@@ -299,7 +310,14 @@ void KruspLogic::ApplyReplayEntry(ReplayData* entry) {
         move->gem = board_->GetGemById(entry->GetInt(2));
         AddMove(move);
         move->other = board_->GetGemById(entry->GetInt(3));
-        if (move->gem != nullptr && move->other != nullptr) {
+        if (move->gem == nullptr || move->other == nullptr || move->gem == move->other) {
+            // A live swap names two gems on the board; one that cannot be made would turn the
+            // rest of the replay into another round, so the replay is no longer sound.
+            if (replaying_) {
+                replayDamaged_ = true;
+                LogReplay("\nREPLAY : swap names a gem that is not on the board");
+            }
+        } else {
             Gem* gem = move->gem;
             Gem* other = move->other;
             move->position.Set(static_cast<float>(gem->GetColumn()), static_cast<float>(gem->GetRow()));
@@ -349,6 +367,7 @@ void KruspLogic::ApplyPendingGemReplayEntries() {
             }
             if (move == nullptr) {
                 // A damaged entry names a move the round never made.
+                if (replaying_) replayDamaged_ = true;
                 LogReplay("\nREPLAY : gem entry names a move that does not exist");
                 break;
             }
@@ -358,6 +377,7 @@ void KruspLogic::ApplyPendingGemReplayEntries() {
             } else {
                 const int color = entry->GetInt(3);
                 if (color < 0 || color > 8) {
+                    if (replaying_) replayDamaged_ = true;
                     LogReplay("\nREPLAY : gem entry names a colour that does not exist");
                     break;
                 }

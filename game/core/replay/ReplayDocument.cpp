@@ -514,6 +514,16 @@ bool ReplayDocument::CheckEntry(const std::vector<std::string>& fields, std::str
             return false;
         }
     }
+    if (code == KruspLogic::kCodeSwap) {
+        int64_t first = 0;
+        int64_t second = 0;
+        ParseStrictInt(fields[2], 0, kInt32Max, first);
+        ParseStrictInt(fields[3], 0, kInt32Max, second);
+        if (first == second) {
+            error = "the swap names gem " + fields[2] + " twice";
+            return false;
+        }
+    }
     return true;
 }
 

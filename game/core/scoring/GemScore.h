@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/core/scoring/ScoreSums.h"
 #include "game/core/support/ObjectPool.h"
 
 namespace KruspCore {
@@ -25,6 +26,12 @@ public:
     void SetGemMultiplier(int multiplier) { m_gemMultiplier = multiplier; }
     int GetGemMultiplier() const { return m_gemMultiplier; }
     bool IsScored() const { return m_scored; }
+    // The keeper whose sums follow this total (null for none); the total moves over at once.
+    void FollowIn(ScoreSums* sums) {
+        if (m_sums != nullptr) m_sums->MoveGem(m_total, 0);
+        m_sums = sums;
+        if (m_sums != nullptr) m_sums->MoveGem(0, m_total);
+    }
     void SetScored(bool scored) { m_scored = scored; }
 
 private:
@@ -32,6 +39,7 @@ private:
     int m_gemMultiplier = 1;
     int m_total = 0;
     bool m_scored = false;
+    ScoreSums* m_sums = nullptr;
 };
 
 using GemScorePool = ContextObjectPool<GemScore, IRulesContext>;

@@ -41,7 +41,13 @@ KruspScoreKeeper::KruspScoreKeeper(RulesContextRef context) : m_context(std::mov
     Reset();
 }
 
-KruspScoreKeeper::~KruspScoreKeeper() = default;
+KruspScoreKeeper::~KruspScoreKeeper() { ForgetScoreObjects(); }
+
+void KruspScoreKeeper::ForgetScoreObjects() {
+    for (MatchScore* score : m_matchScores) score->FollowIn(nullptr);
+    for (GemScore* score : m_gemScores) score->FollowIn(nullptr);
+    m_sums = ScoreSums();
+}
 
 bool KruspScoreKeeper::IsBeingDestroyed(const Gem& gem) {
     return gem.IsMatched() || gem.IsHit() || gem.IsDetonated();
@@ -93,11 +99,13 @@ void KruspScoreKeeper::EnsureScoreObjects(int gemCount, int matchCount, int move
     while (static_cast<int>(m_gemScores.size()) < gemCount) {
         GemScore* score = m_gemScorePool->AcquireTyped();
         score->SetGemMultiplier(level);
+        score->FollowIn(&m_sums);
         m_gemScores.push_back(score);
     }
     while (static_cast<int>(m_matchScores.size()) < matchCount) {
         MatchScore* score = m_matchScorePool->AcquireTyped();
         score->SetMatchMultiplier(level);
+        score->FollowIn(&m_sums);
         m_matchScores.push_back(score);
     }
     while (static_cast<int>(m_cascadeScores.size()) < moveCount) {
@@ -377,6 +385,7 @@ void KruspScoreKeeper::RemoveHandler(IKruspScoreKeeperHandler* handler) {
 
 void KruspScoreKeeper::Reset() {
     m_speedPoints = 0;
+    ForgetScoreObjects();
     m_matchScores.clear();
     m_cascadeScores.clear();
     m_firstOpenCascade = 0;
@@ -471,6 +480,14 @@ void KruspScoreKeeper::ApplyMatchMultiplier(int matchNumber) {
 }
 
 int64_t KruspScoreKeeper::GetTotal() const {
+    // The total has always been the match totals summed, then each gem total added in single
+    // precision and truncated, newest first. While every partial sum of that walk stays within
+    // the integers a float holds exactly, it is the plain sum, kept as the totals change; a round
+    // scoring beyond that takes the walk itself.
+    constexpr int64_t kExactInFloat = int64_t{1} << 24;
+    if (ScoreSums::Size(m_sums.matches) + m_sums.gemSizes <= kExactInFloat) {
+        return m_sums.matches + m_sums.gems + m_extraTotal;
+    }
     int64_t s = 0;
     for (auto it = m_matchScores.rbegin(); it != m_matchScores.rend(); ++it) s += (*it)->GetTotal();
     for (auto it = m_gemScores.rbegin(); it != m_gemScores.rend(); ++it) {

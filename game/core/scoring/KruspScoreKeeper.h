@@ -119,6 +119,8 @@ private:
     // The walk over the given cells only, found at gem state count foundAt; should an award change
     // a gem, the cells after it are walked in full.
     void ScoreDestroyedCells(const std::vector<Gem*>& cells, uint64_t destroyed, uint64_t foundAt);
+    // Lets go of the accumulators' totals: none of them counts in the keeper's sums any more.
+    void ForgetScoreObjects();
     // Reports one gem score for gem h (the accumulator of id scoreIndex).
     void ReportGemScore(GemScore* score, int scoreIndex, Gem* h, bool gemAward, void* modifier);
 
@@ -138,6 +140,8 @@ private:
     std::vector<CascadeScore*> m_cascadeScores;
     size_t m_firstOpenCascade = 0;
     std::vector<GemScore*> m_gemScores;
+    // The sums of the totals in m_matchScores and m_gemScores, kept by the accumulators.
+    ScoreSums m_sums;
     int m_matchesThisTick = 0;
     int m_longestCascade = 0;
     int m_duduMatched = 0;

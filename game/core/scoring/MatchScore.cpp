@@ -12,6 +12,7 @@ using ScoreArithmetic::Wrap;
 
 void MatchScore::Reset() {
     m_matchMultiplier = 1;
+    if (m_sums != nullptr) m_sums->MoveMatch(m_total, 0);
     m_total = 0;
 }
 
@@ -32,7 +33,9 @@ ScoreValue* MatchScore::AddPoints(int points, int time, bool alwaysMultiply) {
             v = ScoreArithmetic::TruncToInt(static_cast<float>(v) * bonusMultiplier);
         }
     }
+    const int before = m_total;
     m_total = Wrap(static_cast<int64_t>(m_total) + v);
+    if (m_sums != nullptr) m_sums->MoveMatch(before, m_total);
     KruspScoreKeeper* keeper = m_context->GetScoreKeeper();
     return keeper != nullptr ? keeper->GetScoreValuePool().AcquireTyped(v, time) : nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/core/scoring/ScoreSums.h"
 #include "game/core/support/ObjectPool.h"
 
 namespace KruspCore {
@@ -23,11 +24,18 @@ public:
     ScoreValue* AddPoints(int points, int time, bool alwaysMultiply);
     void SetMatchMultiplier(int multiplier) { m_matchMultiplier = multiplier; }
     int GetMatchMultiplier() const { return m_matchMultiplier; }
+    // The keeper whose sums follow this total (null for none); the total moves over at once.
+    void FollowIn(ScoreSums* sums) {
+        if (m_sums != nullptr) m_sums->MoveMatch(m_total, 0);
+        m_sums = sums;
+        if (m_sums != nullptr) m_sums->MoveMatch(0, m_total);
+    }
 
 private:
     IRulesContext* m_context;
     int m_matchMultiplier = 1;
     int m_total = 0;
+    ScoreSums* m_sums = nullptr;
 };
 
 using MatchScorePool = ContextObjectPool<MatchScore, IRulesContext>;

@@ -111,6 +111,11 @@ struct RoundScenario {
     const char* gem;
     // Configures a data-driven gem the way the board side does from its record.
     void (*configure)(KruspCore::RGLogic&);
+    // Boost rounds: 0 presses the detonation on every fourth move the player makes; above 0 the
+    // player acts only once the board has rested that many ticks, and every fourth action is the
+    // detonation when the board holds something to set off (the same player the boost round
+    // test plays).
+    int restTicks = 0;
 };
 
 inline void ConfigureSoakTokenGem(KruspCore::RGLogic& rg, const char* type) {
@@ -151,6 +156,7 @@ inline const std::vector<RoundScenario>& AllRoundScenarios() {
              rg.LoadColorChangePattern("xxx,xcx,xxx");
          }},
         {"boosts", RoundPower::kBoosts, "", nullptr},
+        {"boostsAtRest", RoundPower::kBoosts, "", nullptr, 6},
     };
     return scenarios;
 }
@@ -200,6 +206,8 @@ struct RoundRecord {
     int ticks = 0;
     int matches = 0;
     bool over = false;
+    // A replay that found an entry it could not apply.
+    bool damaged = false;
     // Colour, kind and id of every cell, row 0 first (-1s for an empty cell).
     std::vector<int> board;
     std::vector<uint64_t> hashes;
@@ -302,8 +310,20 @@ public:
         m_engine->Resume();
         m_engine->StartGame();
         int turn = 0;
+        int rest = 0;
         for (int tick = 0; tick < tickLimit && !m_engine->IsGameOver(); ++tick) {
-            if (live) {
+            if (live && m_scenario.restTicks > 0) {
+                rest = AtRest() ? rest + 1 : 0;
+                if (rest >= m_scenario.restTicks) {
+                    if (turn % 4 == 3 && m_engine->CountBoardSpecials() > 0) {
+                        boosts[0]->boost.OnClicked("Detonate");
+                        rest = 0;
+                    } else if (KruspCore::SwapListedMove(*m_engine, turn)) {
+                        rest = 0;
+                    }
+                    ++turn;
+                }
+            } else if (live) {
                 if (!boosts.empty() && turn % 4 == 3 && AtRest() && m_engine->CountBoardSpecials() > 0) {
                     // Every fourth action presses the detonation, when there is something to set off.
                     boosts[0]->boost.OnClicked("Detonate");
@@ -322,6 +342,7 @@ public:
         record.ticks = m_engine->GetTickCount();
         record.matches = m_engine->GetMatchCount();
         record.over = m_engine->IsGameOver();
+        record.damaged = m_engine->IsReplayDamaged();
         for (int i = 0; i < 64; ++i) {
             const KruspCore::Gem* gem = m_engine->GetGemAtIndex(i);
             record.board.push_back(gem != nullptr ? gem->GetColor() : -1);
@@ -377,6 +398,7 @@ inline std::string DescribeRoundMismatch(const RoundPair& pair) {
     if (!live.over) return "the live round did not end within " + std::to_string(live.ticks) + " ticks";
     if (!replayed.over) return "the replay did not end within " + std::to_string(replayed.ticks) + " ticks";
     std::string out;
+    if (replayed.damaged) out += "the replay of a sound log was found damaged; ";
     const size_t n = std::min(live.hashes.size(), replayed.hashes.size());
     for (size_t i = 0; i < n; ++i) {
         if (live.hashes[i] != replayed.hashes[i]) {

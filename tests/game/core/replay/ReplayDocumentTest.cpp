@@ -122,6 +122,7 @@ TEST(ReplayDocumentTest, RefusesDamagedReplaysWithAClearReason) {
         {"empty time", WithMoves(R"([["1001","","1","2","0"]])"), "field 1 of code 1001"},
         {"negative gem id", WithMoves(R"([["1001","5","-1","2","0"]])"), "is not a gem id"},
         {"gem id too big", WithMoves(R"([["1001","5","3000000000","2","0"]])"), "is not a gem id"},
+        {"swap of one gem with itself", WithMoves(R"([["1001","5","3","3","0"]])"), "the swap names gem 3 twice"},
         {"colour out of range", WithMoves(R"([["1","5","3","9","0","0"]])"), "not a gem colour"},
         {"kind out of range", WithMoves(R"([["0","5","3","12","0","0"]])"), "not a gem kind"},
         {"move index not a number", WithMoves(R"([["0","5","3","2","x","0"]])"), "field 4 of code 0"},

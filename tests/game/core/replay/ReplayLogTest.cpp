@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -163,6 +164,54 @@ TEST_F(ReplayLogTest, TwoSwapsOfOneTickApplyTogetherLiveAndInReplay) {
     Begin(*replay, 1, true);
     for (int i = 0; i < live.swapStarts[0].tick + 5; ++i) replay->Update();
     EXPECT_EQ(replayed.swapStarts, live.swapStarts) << "both on the tick they started live";
+}
+
+// Tournament replays come from the server: an entry the replay cannot make happen marks it damaged
+// rather than letting the rest of it play as another round. The entries are changed after the
+// document's checks, as a log that passes them can still name gems the board never has.
+TEST_F(ReplayLogTest, AnEntryTheReplayCannotApplyMarksItDamaged) {
+    Begin(*engine, 777, false);
+    TickUntilIdle(*engine);
+    const auto move = FirstMove(*engine);
+    ASSERT_NE(move.first, nullptr);
+    ASSERT_TRUE(engine->RequestSwap(move.first, move.second.first, move.second.second));
+    for (int i = 0; i < 10; ++i) engine->Update();
+    const int ticks = engine->GetTickCount();
+    const std::string saved = Saved(*engine);
+
+    using Fields = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        // Changes the swap's fields, or adds entries behind it.
+        std::function<void(Fields& swap, std::vector<Fields>& added)> change;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"sound", [](Fields&, std::vector<Fields>&) {}, false},
+        {"first gem missing", [](Fields& swap, std::vector<Fields>&) { swap[2] = "999999"; }, true},
+        {"second gem missing", [](Fields& swap, std::vector<Fields>&) { swap[3] = "999999"; }, true},
+        {"one gem twice", [](Fields& swap, std::vector<Fields>&) { swap[3] = swap[2]; }, true},
+        {"colour for a move never made",
+         [](Fields& swap, std::vector<Fields>& added) { added.push_back({"1", swap[1], swap[2], "3", "500", "0"}); },
+         true},
+    };
+    for (const Case& c : cases) {
+        auto replay = Replay(saved);
+        auto& log = replay->GetReplayLog();
+        auto swap = std::find_if(log.begin(), log.end(),
+                                 [](const KruspCore::ReplayData* e) { return e->GetCode() == KruspLogic::kCodeSwap; });
+        ASSERT_NE(swap, log.end());
+        std::vector<Fields> added;
+        c.change((*swap)->fields, added);
+        size_t at = static_cast<size_t>(swap - log.begin()) + 1;
+        for (const Fields& fields : added) {
+            KruspCore::ReplayData* entry = replay->GetReplayDataPool()->AcquireTyped();
+            for (const std::string& field : fields) entry->Append(field);
+            log.insert(log.begin() + static_cast<std::ptrdiff_t>(at++), entry);
+        }
+        for (int i = 0; i < ticks; ++i) replay->Update();
+        EXPECT_EQ(replay->IsReplayDamaged(), c.damaged) << c.what;
+    }
 }
 
 TEST_F(ReplayLogTest, ModesDecideWhetherAnEntryIsAppliedLoggedOrBoth) {

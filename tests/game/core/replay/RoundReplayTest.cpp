@@ -1,7 +1,10 @@
 // Full-length rounds (6000 clock ticks) of the kinds whose replays used to part from the live
 // round: boosts fired live (a detonation recorded with its boost's firing landed a tick late), the
 // colour changer (its flame dudu were made a tick early on replay), gift tokens (a gem whose token
-// was collected before it was matched stayed locked, and the round never ended). Each round must
+// was collected before it was matched stayed locked, and the round never ended), boosts fired at
+// rest (a scramble fired on the tick the clock ran out was replayed after the last hurrah had
+// looked at the board), the colour changer again (a gem set off by the last hurrah and blown up
+// before its timer ran out held the board for ever). Each round must
 // end by itself and its saved log, replayed in a fresh engine, must give the same board hash at
 // every tick, the same score, ticks and final board. The soak program plays many more seeds.
 
@@ -42,7 +45,8 @@ TEST_P(RoundReplayTest, TheRoundEndsAndItsReplayRepeatsEveryTick) {
 INSTANTIATE_TEST_SUITE_P(Seeds, RoundReplayTest,
                          ::testing::Values(FullRoundCase{"boosts", 1700000000}, FullRoundCase{"boosts", 2},
                                            FullRoundCase{"colourChanger", 22}, FullRoundCase{"giftTokens", -1},
-                                           FullRoundCase{"giftTokens", 2}, FullRoundCase{"timeTokens", 5}),
+                                           FullRoundCase{"giftTokens", 2}, FullRoundCase{"timeTokens", 5},
+                                           FullRoundCase{"boostsAtRest", 99}, FullRoundCase{"colourChanger", 80}),
                          FullRoundCaseName);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/core/scoring/ScoreTags.h"
 #include "game/core/support/PoolManager.h"
+#include "game/core/support/ScoreArithmetic.h"
 #include "tests/game/core/BoardFixtures.h"
 #include "tests/game/core/FakeRulesContext.h"
 
@@ -438,6 +439,42 @@ TEST_F(ScoreKeeperTest, TotalAddsGemScoresInSinglePrecision) {
     keeper->GetMatchScores()[0]->AddPoints(1, 0, true);
     keeper->GetGemScores()[0]->AddPoints(16777216, 0, true, false);
     EXPECT_EQ(keeper->GetTotal(), 16777216);  // 16777217 is not a float
+}
+
+// The total the keeper keeps as awards arrive is, after every award, the walk it has always made:
+// match totals summed, then each gem total added in single precision and truncated, newest first.
+TEST_F(ScoreKeeperTest, TheKeptTotalIsTheSinglePrecisionWalkAfterEveryAward) {
+    const auto walk = [this] {
+        int64_t s = 0;
+        const auto& matches = keeper->GetMatchScores();
+        const auto& gems = keeper->GetGemScores();
+        for (auto it = matches.rbegin(); it != matches.rend(); ++it) s += (*it)->GetTotal();
+        for (auto it = gems.rbegin(); it != gems.rend(); ++it) {
+            s = ScoreArithmetic::TruncToInt64((*it)->GetTotal() + static_cast<float>(s));
+        }
+        return s + keeper->GetExtraTotal();
+    };
+    // Small awards, then awards that carry the sums past what a float holds exactly, then a
+    // negative one, an accumulator reset by its pool and a keeper reset.
+    const int awards[] = {50, 250, 1000, -30, 4000000, 7000001, 3, 9000000, -16000000, 123457};
+    uint32_t pick = 12345;
+    for (int round = 0; round < 2; ++round) {
+        keeper->EnsureScoreObjects(40, 12, 0);
+        for (int i = 0; i < 400; ++i) {
+            pick = pick * 1103515245u + 12345u;
+            const int points = awards[(pick >> 8) % (i < 200 ? 4 : 10)];
+            if ((pick >> 20) % 3 == 0) {
+                keeper->GetMatchScores()[(pick >> 4) % 12]->AddPoints(points, 0, false);
+            } else {
+                keeper->GetGemScores()[(pick >> 4) % 40]->AddPoints(points, 0, false, true);
+            }
+            if (i == 300) keeper->GetGemScores()[7]->Reset();
+            if (i % 50 == 0) keeper->AddScore(points, nullptr);
+            ASSERT_EQ(keeper->GetTotal(), walk()) << "award " << i << " of round " << round;
+        }
+        keeper->Reset();
+        EXPECT_EQ(keeper->GetTotal(), 0);
+    }
 }
 
 TEST_F(ScoreKeeperTest, LastHurrahTagsTheTickAwards) {
