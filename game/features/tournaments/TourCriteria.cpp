@@ -2,19 +2,9 @@
 
 #include <algorithm>
 
+#include "game/features/tournaments/TourJsonValues.h"
+
 namespace Tavo {
-
-namespace {
-
-int64_t IntMember(const StructuredData::Node& node, const char* name, int64_t fallback)
-{
-    const StructuredData::Node* member = node.FindMember(name);
-    return member != nullptr && member->IsInt64() ? member->GetInt64Value() : fallback;
-}
-
-int ClampToInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
-
-}  // namespace
 
 bool TourRGCriterion::Matches(const std::string& rareGemName, int) const
 {
@@ -68,7 +58,7 @@ bool TourBoostCriterion::Parse(const Node* node)
     if (node == nullptr || node->IsNull()) return false;
     m_boostId = node->IsObject() ? node->GetMemberString("boost", "") : "";
     if (m_boostId == "none") m_boostId.clear();
-    m_level = node->IsObject() ? ClampToInt(IntMember(*node, "level", 0)) : 0;
+    m_level = TourClampInt(TourIntMember(node, "level", 0));
     if (!m_boostId.empty()) m_kind = m_level > 0 ? 0 : 1;
     else m_kind = m_level > 0 ? 2 : 3;
     return true;
@@ -98,8 +88,8 @@ bool TourCriteria::Parse(const Node* node)
         m_maxBoosts = 3;
         return true;
     }
-    m_useRareGemFromInventory = IntMember(*node, "shouldUseRGFromInventory", 0) != 0;
-    m_maxBoosts = ClampToInt(IntMember(*node, "maxBoosts", 3));
+    m_useRareGemFromInventory = TourIntMember(node, "shouldUseRGFromInventory", 0) != 0;
+    m_maxBoosts = TourClampInt(TourIntMember(node, "maxBoosts", 3));
     if (m_maxBoosts <= 0) return true;
     if (const Node* boosts = node->GetMemberArray("boosts")) {
         for (const Node* element = boosts->ChildrenBegin();

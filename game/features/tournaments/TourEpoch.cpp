@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "game/features/tournaments/TourJsonValues.h"
+
 namespace Tavo {
 
 TourEpoch::TourEpoch(std::function<int64_t()> clock) : m_clock(std::move(clock)) {}
@@ -24,10 +26,7 @@ bool TourEpoch::ApplyServerConfig(const StructuredData& reply)
 
 bool TourEpoch::Load(const StructuredData::Node* saved)
 {
-    auto intOf = [saved](const char* name, int64_t fallback) {
-        const auto* member = saved != nullptr ? saved->FindMember(name) : nullptr;
-        return member != nullptr && member->IsInt64() ? member->GetInt64Value() : fallback;
-    };
+    auto intOf = [saved](const char* name, int64_t fallback) { return TourIntMember(saved, name, fallback); };
     m_epoch = intOf("tournamentEpoch", kDefaultEpoch);
     m_length = intOf("tournamentLength", kDefaultLength);
     m_lastKnownId = intOf("lastKnownTournamentId", 0);

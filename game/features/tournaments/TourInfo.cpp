@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/core/support/GemColors.h"
+#include "game/features/tournaments/TourJsonValues.h"
 
 namespace Tavo {
 
@@ -11,20 +12,12 @@ namespace {
 
 constexpr int kJitterSpanSeconds = 29;
 
-int64_t IntOf(const StructuredData::Node& node, const char* name, int64_t fallback)
-{
-    const StructuredData::Node* member = node.FindMember(name);
-    return member != nullptr && member->IsInt64() ? member->GetInt64Value() : fallback;
-}
-
-int ClampInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
-
 void ReadCost(const StructuredData::Node& node, const char* name, std::pair<std::string, int64_t>& cost)
 {
     const StructuredData::Node* object = node.GetMemberObject(name);
     if (object == nullptr) return;
     cost.first = object->GetMemberString("type", "");
-    cost.second = IntOf(*object, "value", 0);
+    cost.second = TourIntMember(object, "value", 0);
 }
 
 // Short form of a time span: the two largest units ("2d 3h", "5m 12s").
@@ -53,13 +46,13 @@ bool TourInfo::Deserialize(const Node* node)
     m_label = node->GetMemberString("label", "");
     m_iconUrl = node->GetMemberString("iconUrl", "");
     m_bgUrl = node->GetMemberString("bgUrl", "");
-    m_priority = ClampInt(IntOf(*node, "priority", 0));
+    m_priority = TourClampInt(TourIntMember(node, "priority", 0));
     const std::string category = node->GetMemberString("category", "common");
     m_category = category == "vip" ? kVip : category == "rare" ? kRare : kCommon;
-    m_startTime = IntOf(*node, "startTime", 0);
-    m_endTime = IntOf(*node, "endTime", 0);
-    const int64_t size = IntOf(*node, "leaderboardSize", kDefaultLeaderboardSize);
-    m_leaderboardSize = size == 0 ? kDefaultLeaderboardSize : ClampInt(size);
+    m_startTime = TourIntMember(node, "startTime", 0);
+    m_endTime = TourIntMember(node, "endTime", 0);
+    const int64_t size = TourIntMember(node, "leaderboardSize", kDefaultLeaderboardSize);
+    m_leaderboardSize = size == 0 ? kDefaultLeaderboardSize : TourClampInt(size);
     ReadCost(*node, "joiningCost", m_joiningCost);
     ReadCost(*node, "retryCost", m_retryCost);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/features/tournaments/TourJsonValues.h"
+
 namespace Tavo {
 
 TourProgress::TourProgress(std::string userId, TourContext& context, const TourCatalogue& catalogue,
@@ -97,10 +99,7 @@ bool TourProgress::Parse(const StructuredData::Node* tournaments, TourCatalogue&
             continue;
         }
         auto entry = Entry(id);
-        auto intOf = [element](const char* name, int64_t fallback) {
-            const auto* member = element->FindMember(name);
-            return member != nullptr && member->IsInt64() ? member->GetInt64Value() : fallback;
-        };
+        auto intOf = [element](const char* name, int64_t fallback) { return TourIntMember(element, name, fallback); };
         auto tour = catalogue.GetTourInfo(id);
         const int64_t size = intOf("leaderboardSize", tour ? tour->GetLeaderboardSize() : TourInfo::kDefaultLeaderboardSize);
         entry->leaderboardSize = static_cast<int>(std::clamp<int64_t>(size, 0, INT32_MAX));

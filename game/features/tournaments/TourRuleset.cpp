@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/core/support/KruspCoreErrorLogger.h"
+#include "game/features/tournaments/TourJsonValues.h"
 #include "TavoAppFramework/reflection/json/StructuredDataDigest.h"
 
 namespace Tavo {
@@ -124,12 +125,10 @@ bool TourRuleset::ReadColors(const Node& node)
 
 bool TourRuleset::ReadDuration(const Node& node, int defaultDurationSeconds)
 {
-    const Node* member = node.FindMember("gameDurationSeconds");
-    int64_t seconds = member != nullptr && member->IsInt64() ? member->GetInt64Value() : defaultDurationSeconds;
+    int64_t seconds = TourIntMember(&node, "gameDurationSeconds", defaultDurationSeconds);
     if (seconds == 0) seconds = kZeroDurationSeconds;
-    // Far outside the valid range either way; held so that the member keeps a readable value.
-    seconds = std::clamp<int64_t>(seconds, INT32_MIN, INT32_MAX);
-    m_gameDurationSeconds = static_cast<int>(seconds);
+    // Values beyond an int are far outside the valid range either way.
+    m_gameDurationSeconds = TourClampInt(seconds);
     if (!TourRuleSetValidator::GetInstance().ValidateGameDuration(m_gameDurationSeconds)) return false;
     const int minutes = m_gameDurationSeconds / 60;
     const int rest = m_gameDurationSeconds % 60;

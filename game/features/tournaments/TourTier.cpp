@@ -3,19 +3,15 @@
 #include <algorithm>
 
 #include "game/features/store/RewardElement.h"
+#include "game/features/tournaments/TourJsonValues.h"
 
 namespace Tavo {
 
 bool TourTier::Parse(const Node* node)
 {
     if (node == nullptr || node->IsNull()) return false;
-    auto rank = [node](const char* name) {
-        const Node* member = node->IsObject() ? node->FindMember(name) : nullptr;
-        const int64_t value = member != nullptr && member->IsInt64() ? member->GetInt64Value() : 1;
-        return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-    };
-    m_minRank = rank("minRank");
-    m_maxRank = rank("maxRank");
+    m_minRank = TourClampInt(TourIntMember(node, "minRank", 1));
+    m_maxRank = TourClampInt(TourIntMember(node, "maxRank", 1));
     m_loaded = true;
     m_reward = std::make_shared<ProductInfo>();
     const Node* reward = node->IsObject() ? node->GetMemberObject("reward") : nullptr;
