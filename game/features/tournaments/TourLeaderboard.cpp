@@ -138,6 +138,31 @@ int TourLeaderboardController::EnsureCurrentLoaded(bool fetchWhenEmpty)
     return leaderboard->GetLoadState();
 }
 
+void TourLeaderboardController::OnTourStateChanged(const std::string& tourId, bool userReportPending)
+{
+    auto current = m_controller.GetCurrentTourInfo();
+    if (!current || tourId != m_controller.GetCurrentTourId() || current->GetState() != TourInfo::kEnded ||
+        userReportPending)
+        return;
+    for (auto& [key, leaderboard] : m_leaderboards) {
+        if (leaderboard->GetScorePostState() == TourLeaderboard::kRejected) continue;
+        leaderboard->SetAutoUpdate(false);
+        Refresh(*leaderboard);
+    }
+}
+
+void TourLeaderboardController::AutoRefreshTick()
+{
+    const double now = m_controller.Now();
+    if (now - m_lastAutoRefresh < static_cast<double>(m_controller.GetProgressCallFrequency())) return;
+    m_lastAutoRefresh = now;
+    for (auto& [key, leaderboard] : m_leaderboards) {
+        if (!leaderboard->IsAutoUpdate()) continue;
+        m_controller.Send(TourMessages::kAutoRefreshStarting, std::string());
+        Refresh(*leaderboard);
+    }
+}
+
 void TourLeaderboardController::OnLeaderboardReply(const std::string& userId, const std::string& tourId,
                                                    const StructuredData::Node* entries)
 {

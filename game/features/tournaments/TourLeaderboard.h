@@ -83,6 +83,14 @@ public:
     // current tournament).
     int EnsureCurrentLoaded(bool fetchWhenEmpty);
 
+    // Message 112: when the current tournament has ended, every leaderboard whose score was not
+    // rejected stops its automatic refresh and fetches once more (unless a user report is still
+    // queued, whose reply brings the list).
+    void OnTourStateChanged(const std::string& tourId, bool userReportPending);
+    // The automatic refresh, due every progress call frequency: message 119 and a fetch of each
+    // leaderboard that asks for it.
+    void AutoRefreshTick();
+
     void OnLeaderboardReply(const std::string& userId, const std::string& tourId, const StructuredData::Node* entries);
     void OnLeaderboardFailed(const std::string& userId, const std::string& tourId);
     // The user report's "$.tour_leaderboards": each element's verdict and fresh list.
@@ -92,6 +100,7 @@ private:
     TourController& m_controller;
     Requester m_requester;
     std::map<std::string, std::unique_ptr<TourLeaderboard>> m_leaderboards;
+    double m_lastAutoRefresh = 0;
 };
 
 }  // namespace Tavo

@@ -163,3 +163,27 @@ TEST(PokeControllerTest, ConfirmingOfflineEndsThePokeWithTheNoNetworkPopup)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TourLeaderboardTest, TheEndOfTheCurrentTournamentFetchesOnceMoreAndStopsAutoRefresh)
+{
+    Reply(kFive);
+    TourLeaderboard& board = *boards.GetCurrentTourLeaderboard();
+    board.SetAutoUpdate(true);
+    world.now += 301;
+    boards.AutoRefreshTick();
+    EXPECT_EQ(world.Count(Tavo::TourMessages::kAutoRefreshStarting), 1);
+    EXPECT_EQ(requests.size(), 1u);
+    boards.AutoRefreshTick();  // not due again yet
+    EXPECT_EQ(requests.size(), 1u);
+
+    world.Tour("t").SetState(Tavo::TourInfo::kEnded);
+    boards.OnTourStateChanged("t", true);  // a queued user report brings the list itself
+    EXPECT_EQ(requests.size(), 1u);
+    boards.OnTourStateChanged("t", false);
+    EXPECT_EQ(requests.size(), 2u);
+    EXPECT_FALSE(board.IsAutoUpdate());
+}
+
+}  // namespace
