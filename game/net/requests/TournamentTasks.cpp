@@ -68,6 +68,7 @@ void VXGetToursTask::ServiceRequestCompleted(StructuredData& reply, uint64_t use
         Fail(TASK_ERROR, "ResponseParsingFailed");
         return;
     }
+    mHost.OnToursReplyRead(reply);
     mHost.OnToursReceived(catalogue);
     SetStatus(TASK_DONE);
 }
@@ -126,6 +127,7 @@ void VXRefreshTourProgressTask::ServiceRequestCompleted(StructuredData& reply, u
     (void)userValue;
     TourProgressReply progress;
     if (TournamentReplies::ReadProgress(reply, ReadHeader(reply), mTourUserId, progress)) {
+        mHost.OnProgressReplyRead(mTourUserId, reply);
         mHost.OnProgressReceived(progress);
         SetStatus(TASK_DONE);
     } else {

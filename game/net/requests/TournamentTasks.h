@@ -17,6 +17,14 @@ public:
     // The tournament user id (the tracker's id while none is cached).
     virtual std::string TournamentUserId() const = 0;
     virtual void OnToursReceived(const TourCatalogueReply& catalogue) = 0;
+    // The whole reply behind a catalogue or progress that was read (the tournament records
+    // read their own members from it); called just before the matching On...Received.
+    virtual void OnToursReplyRead(const StructuredData& reply) { (void)reply; }
+    virtual void OnProgressReplyRead(const std::string& tourUserId, const StructuredData& reply)
+    {
+        (void)tourUserId;
+        (void)reply;
+    }
     virtual void SetCatalogueFetchFailed() = 0;
     virtual void OnProgressReceived(const TourProgressReply& progress) = 0;
     virtual void SetProgressFetchFailed(const std::string& tourUserId) = 0;

@@ -1,0 +1,127 @@
+#pragma once
+
+// The hub of the tournament feature: owns the catalogue, the progress handler, the schedule of
+// upcoming tournament state changes and the identity of the current tournament, runs the
+// one-second tick while the player is in the menus and keeps the current tournament's rule set
+// applied to the rules core.
+//
+// The controller sends its numbered messages through TourServices::send and handles the ones
+// of its own records (112, 113, 123, 124) itself before they go out, so the wiring subscribes it
+// on the dispatcher only to the screen framework's 58 and 61.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game/features/tournaments/TourCatalogue.h"
+#include "game/features/tournaments/TourProgress.h"
+
+namespace Tavo {
+
+struct TourServices {
+    std::function<double()> clock;                                        // the app clock
+    std::function<void(int, const std::string&)> send;                   // numbered messages
+    std::function<void(const std::string&, const std::string&)> crashValue;
+    std::function<bool()> tournamentsEnabled;                             // "enableTournaments"
+    std::function<bool()> networkAvailable;
+    std::function<bool()> clientConfigReceived;
+    std::function<std::string()> trackerUserId;                           // "_DEFAULTUSER_" while none
+    std::function<std::string()> platformId;
+    std::function<int()> gameState;
+    std::function<int()> defaultGameDurationSeconds;
+    std::function<void(const ITourRulesetValues*)> applyRuleset;          // null clears
+    std::function<bool()> requestCatalogue;                               // queues the catalogue request
+    std::function<bool(const std::string&)> requestProgress;              // queues a progress request
+    std::function<void()> refreshBoostProgress;
+    uint32_t randomSeed = 5489u;
+};
+
+// A min-heap of state changes by due time, the earliest on top.
+class TourStateSchedule {
+public:
+    void Clear() { m_heap.clear(); }
+    void Push(const TourStateChange& change);
+    bool Empty() const { return m_heap.empty(); }
+    const TourStateChange& Top() const { return m_heap.front(); }
+    TourStateChange Pop();
+    size_t Size() const { return m_heap.size(); }
+
+private:
+    std::vector<TourStateChange> m_heap;
+};
+
+class TourController : public TourContext {
+public:
+    static constexpr const char* kDefaultUserId = "_DEFAULTUSER_";
+
+    explicit TourController(TourServices services);
+    ~TourController() override = default;
+    TourController(const TourController&) = delete;
+    TourController& operator=(const TourController&) = delete;
+
+    // TourContext
+    double Now() const override;
+    void Send(int messageId, const std::string& payload) override;
+    void SetCrashValue(const std::string& key, const std::string& value) override;
+    int64_t GetTourExpiry() const override { return m_catalogue.GetExpiry(); }
+    int64_t GetTourEndGracePeriod() const override { return m_catalogue.GetEndGracePeriod(); }
+    bool HasJoinedTour(const std::string& tourId) override;
+    void RequestResultsSync() override;
+    int GetDefaultGameDurationSeconds() const override;
+    std::mt19937& RandomEngine() override { return m_random; }
+
+    bool IsTournamentsEnabled() const;
+    // Asks for the catalogue (when old or forced) and the player's progress; starts the tick.
+    void FetchTourConfigAndProgress(bool force);
+    bool IsTicking() const { return m_ticking; }
+    // The catalogue reply arrived (null: it failed).
+    void OnCatalogueReply(const StructuredData* reply);
+    // A progress reply arrived for the user (null: it failed).
+    void OnProgressReply(const std::string& userId, const StructuredData* reply);
+
+    std::string GetUserId() const;
+    void SetUserId(const std::string& userId) { m_userIdOverride = userId; }
+    std::string GetCurrentTourId() const { return m_currentTourId; }
+    bool IsInTournamentMode() const { return !m_currentTourId.empty(); }
+    std::shared_ptr<TourInfo> GetCurrentTourInfo() const;
+    void SetCurrentTour(const std::string& tourId);
+    void ClearCurrentTour();
+    bool CanPlayCurrentTour();
+
+    TourCatalogue& GetTourCatalogue() { return m_catalogue; }
+    TourProgressHandler& GetProgressHandler() { return m_progressHandler; }
+    int64_t GetProgressCallFrequency() const { return m_catalogue.GetProgressCallFrequency(); }
+    const TourStateSchedule& GetSchedule() const { return m_schedule; }
+    bool IsClaimFlowActive() const { return m_claimFlow; }
+    void SetClaimFlowActive(bool active) { m_claimFlow = active; }
+
+    // The one-second tick: time-left text, progress refresh, due state changes. Runs only in
+    // the menu game states (main menu, boosts, game over, statistics, rare-gem offer).
+    void Update1Sec();
+    bool HandleMessage(int messageId, const std::string& payload);
+
+    bool CompareActiveTours(const std::string& a, const std::string& b);
+    bool CompareTourHistory(const std::string& a, const std::string& b) const;
+
+private:
+    void RebuildSchedule();
+    void TickSchedule();
+    void TickProgress();
+    void OnTourStateChanged(const std::string& tourId);
+
+    TourServices m_services;
+    std::mt19937 m_random;
+    std::string m_userIdOverride;
+    TourCatalogue m_catalogue;
+    TourProgressHandler m_progressHandler;
+    TourStateSchedule m_schedule;
+    std::string m_currentTourId;
+    bool m_rebuildPending = false;
+    bool m_claimFlow = false;
+    bool m_ticking = false;
+};
+
+}  // namespace Tavo
