@@ -270,8 +270,13 @@ void StructuredData::Reserve(size_t nodes, size_t poolBytes)
             vector.reserve(std::max(wanted, vector.capacity() * 2));
     };
     grow(m_nodes, nodes);
-    if (m_state != State::Loading)
-        grow(m_pool, poolBytes);
+    if (m_state == State::Loading)
+        return;
+    // Pointers into the pool follow it when it moves.
+    const char* oldBase = m_pool.data();
+    const size_t oldSize = m_pool.size();
+    grow(m_pool, poolBytes);
+    RebasePointers(oldBase, oldSize, m_pool.data());
 }
 
 void StructuredData::AddNull(const char* name)

@@ -345,6 +345,21 @@ TEST(StructuredData, InterningSharesEqualStringsAndCompactingSharesTails)
     EXPECT_EQ(tree.InternString(nullptr), nullptr);
 }
 
+// Room reserved ahead moves the pool; the strings the nodes hold follow it.
+TEST(StructuredData, ReserveKeepsStringsReadable)
+{
+    StructuredData tree;
+    tree.BeginObject(nullptr);
+    tree.AddString("name", "first value");
+    tree.Reserve(100, 1 << 20);
+    tree.AddString("other", "second value");
+    tree.EndObject();
+    tree.Reserve(100, 1 << 21);
+    EXPECT_STREQ(tree.GetString("$.name"), "first value");
+    EXPECT_STREQ(tree.GetString("$.other"), "second value");
+    EXPECT_EQ(tree.GetRoot()->GetSpan(), 3u);
+}
+
 TEST(StructuredData, AddStringFromOwnPoolSurvivesGrowth)
 {
     StructuredData tree;
