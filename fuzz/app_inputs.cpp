@@ -140,10 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Tavo::EventsWebView view(host);
         view.ParseAvailability(config);
         std::string url = "https://events.example/" + view.GetEventsAccessPath();
-        std::string logged;
-        view.AppendUserQuery(url, &logged);
-        if (logged.find("secret-token") != std::string::npos)
-            __builtin_trap();
+        view.AppendUserQuery(url);
         (void)view.IsEventsAvailable();
         break;
     }

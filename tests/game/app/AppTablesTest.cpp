@@ -79,7 +79,7 @@ struct EventsRig {
     }
 };
 
-TEST(AppTables, EventsQueryEncodesEveryValueAndKeepsTheTokenOffPlainHttp)
+TEST(AppTables, EventsQueryEncodesEveryValueAndNeverCarriesTheToken)
 {
     struct Case {
         const char* url;
@@ -91,7 +91,7 @@ TEST(AppTables, EventsQueryEncodesEveryValueAndKeepsTheTokenOffPlainHttp)
     const Case cases[] = {
         {"https://e.example/p", false, false, false, "?&"},
         {"https://e.example/p?a=1", false, false, false, "&&"},
-        {"https://e.example/p", true, false, false, "?user_id=u%20%261&oauth_token=tok%26secret&"},
+        {"https://e.example/p", true, false, false, "?user_id=u%20%261&"},
         {"https://e.example/p", true, true, false, "?user_id=u%20%261&limited_login=1&"},
         {"http://e.example/p", true, false, false, "?user_id=u%20%261&"},
         {"https://e.example/p", false, false, true, "?&apple_id=a%2fb&"},
@@ -105,10 +105,8 @@ TEST(AppTables, EventsQueryEncodesEveryValueAndKeepsTheTokenOffPlainHttp)
         rig.data.appleId = "a/b";
         Tavo::EventsWebView view = rig.Make();
         std::string url = c.url;
-        std::string logged;
-        view.AppendUserQuery(url, &logged);
+        view.AppendUserQuery(url);
         EXPECT_EQ(url, std::string(c.url) + c.expectedQuery + tail) << c.url;
-        EXPECT_EQ(logged.find("secret"), std::string::npos) << logged;
     }
 }
 
