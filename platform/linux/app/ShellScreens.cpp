@@ -23,6 +23,7 @@ namespace Tavo {
 
 namespace {
 
+// The engine's nominal frame interval (its actions' and timelines' frame rate).
 constexpr float kEngineFrameSeconds = 1.0f / 60.0f;
 
 } // namespace
@@ -149,8 +150,10 @@ IFrameworkScreen* ShellScreens::CreateGameScreen(IVtrKruspApplication& app, int3
 void ShellScreens::DrawFrame()
 {
     ++mFrames;
+    // The engine follows the time that passed, whatever the frame rate.
+    const float step = mEngineClock.NextStep();
     if (mEngineStarted)
-        cocos2d::Director::getInstance()->tick(kEngineFrameSeconds);
+        cocos2d::Director::getInstance()->tick(step);
     // During a round the engine's scene is the in-game display; the round's screen draws the
     // board over it.
     if (mApp && (mApp->GetGameState() == kStateGame || mApp->GetGameState() == kStateReplayGame) &&

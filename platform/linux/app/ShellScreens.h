@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/app/AppGameSeams.h"
+#include "platform/linux/EngineFrameClock.h"
 #include "platform/linux/app/ProgramRoundScreen.h"
 
 namespace cocos2d {
@@ -27,8 +28,8 @@ class WinJXApp;
 // It also owns the engine layer's side of the program: the engine view over
 // the game view, the scene manager with the generated view registry and
 // layouts, and the engine's drawing through the game view's render device.
-// The engine's scene advances one sixtieth of a second per drawn frame and
-// is drawn during a round (the in-game display); the loading screen and the
+// The engine's scene advances by the time that passed between drawn frames
+// and is drawn during a round (the in-game display); the loading screen and the
 // results are painted as plain rectangles.
 class ShellScreens : public IAppScreens, public IFrameworkScreenFactory {
 public:
@@ -96,6 +97,7 @@ private:
     std::function<bool(const std::string& path, Buffer& buffer)> mBundleFileReader;
     std::unique_ptr<cocos2d::RenderDeviceBackend> mBackend;
     bool mEngineStarted = false;
+    EngineFrameClock mEngineClock;
     std::string mCurrent;
     int32_t mFrames = 0;
     RoundResults mLastRound;
