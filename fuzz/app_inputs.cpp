@@ -140,11 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Tavo::EventsWebView view(host);
         view.ParseAvailability(config);
         std::string url = "https://events.example/" + view.GetEventsAccessPath();
-        std::string logged;
         const std::size_t given = url.size();
-        view.AppendUserQuery(url, &logged);
+        view.AppendUserQuery(url);
         // Only what the view wrote can leak the token: the input may spell it in the address.
-        if (logged.size() < given || logged.find("secret-token", given) != std::string::npos)
+        if (url.size() < given || url.find("secret-token", given) != std::string::npos)
             __builtin_trap();
         (void)view.IsEventsAvailable();
         break;

@@ -26,15 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!buffer.AtEnd() && steps++ < size * 8 + 16) {
         const std::uint64_t before = buffer.mReadBitPos;
         switch (choice % 6) {
+        // A text cut off by the end is padded to its declared length, which the
+        // 16-bit count bounds.
         case 0: {
             const std::string text = buffer.ReadString();
-            if (text.size() > size)
+            if (text.size() > Tavo::Buffer::kMaxStringLength)
                 __builtin_trap();
             break;
         }
         case 1: {
             const std::wstring text = buffer.ReadWideString();
-            if (text.size() * 4 > size)
+            if (text.size() > Tavo::Buffer::kMaxStringLength)
                 __builtin_trap();
             break;
         }

@@ -324,10 +324,10 @@ std::string Buffer::ReadString() {
     const std::int32_t count = ReadStringCount();
     if (count <= 0)
         return {};
-    if (static_cast<std::size_t>(count) > GetBytesLeft()) {
-        FailCountedRead();
-        return {};
-    }
+    // A text cut off by the end of the data is padded with NULs to its declared
+    // length (at most 32,767 bytes); the read error tells the caller it was cut.
+    if (static_cast<std::size_t>(count) > GetBytesLeft())
+        mReadError = true;
     std::string text(static_cast<std::size_t>(count), '\0');
     ReadBytes(text.data(), text.size());
     return text;
@@ -337,10 +337,9 @@ std::wstring Buffer::ReadWideString() {
     const std::int32_t count = ReadStringCount();
     if (count <= 0)
         return {};
-    if (static_cast<std::size_t>(count) > GetBytesLeft() / 4) {
-        FailCountedRead();
-        return {};
-    }
+    // As ReadString: missing bytes read as 0, the read error is set.
+    if (static_cast<std::size_t>(count) > GetBytesLeft() / 4)
+        mReadError = true;
     std::wstring text;
     text.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i)

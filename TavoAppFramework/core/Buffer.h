@@ -15,12 +15,14 @@ namespace Tavo {
 // Multi-byte values are little-endian.
 //
 // Fixed-size reads never fail: bytes missing at the end read as 0 and the read
-// position stops at the end. Reads whose length comes from the data itself
-// (strings, byte vectors, embedded buffers) only accept a count that fits in
-// what is left; a larger count is treated as corrupt data: the value comes
-// back empty and the read position moves to the end of the data. Any short
-// read raises a sticky flag (HasReadError) so a caller can tell real data from
-// the zero padding once it has read a whole record.
+// position stops at the end. Strings, whose 16-bit count bounds them, read the
+// same way: a text cut off by the end comes back padded with NULs to its
+// declared length. Byte vectors and embedded buffers, whose 32-bit count could
+// ask for gigabytes, only accept a count that fits in what is left; a larger
+// count is treated as corrupt data: the value comes back empty and the read
+// position moves to the end of the data. Any short read raises a sticky flag
+// (HasReadError) so a caller can tell real data from the zero padding once it
+// has read a whole record.
 class Buffer {
 public:
     // Longest text the 16-bit count of WriteString / WriteWideString can hold.

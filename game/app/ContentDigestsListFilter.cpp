@@ -3,6 +3,7 @@
 #include "TavoAppFramework/app/IAppDriver.h"
 #include "TavoAppFramework/core/PathUtils.h"
 #include "TavoAppFramework/files/ContentDigestScanner.h"
+#include "game/net/requests/ContentUpdateRequestQueue.h"
 
 std::string RegistryAccessTavo::GetString(const std::string& key)
 {
@@ -76,7 +77,9 @@ bool ContentDigestsListFilter::NeedsDownload(const ContentDigestEntry& entry)
     const std::string path = Tavo::GetDirectoryPart(entry.name, false) + "/" + entry.name;
     if (!mFiles || !mFiles->FileExists(path))
         return true;
-    const std::string recorded = mRecordedDigests ? mRecordedDigests->GetString(entry.name) : std::string();
+    const std::string recorded = mRecordedDigests
+                                     ? mRecordedDigests->GetString(Tavo::ContentUpdateRequestQueue::FileDigestKey(entry.name))
+                                     : std::string();
     if (!recorded.empty())
         return recorded != entry.digest;
     std::string gem;

@@ -110,37 +110,32 @@ bool EventsWebView::ArePriorityDuduAvailable() const
     return true;
 }
 
-void EventsWebView::AppendUserQuery(std::string& url, std::string* forLog) const
+void EventsWebView::AppendUserQuery(std::string& url) const
 {
-    const bool secure = LowercaseString(url.substr(0, 8)) == "https://";
     // The separator, then "user_id" directly, every later parameter after "&": a logged-out
     // player's query starts "?&client_version=".
     std::string query = url.find('?') == std::string::npos ? "?" : "&";
-    std::string logged = query;
-    auto add = [&](const char* name, const std::string& value, bool secret) {
+    auto add = [&](const char* name, const std::string& value) {
         const std::string lead = std::string(name) == "user_id" ? "" : "&";
         query += lead + name + "=" + URLEncode(value);
-        logged += lead + name + "=" + (secret ? std::string(kTokenPlaceholder) : URLEncode(value));
     };
     IConnectedData* data = mHost.data;
     if (data && data->IsPlayerLoggedIn()) {
-        add("user_id", data->GetUserId(), false);
+        add("user_id", data->GetUserId());
+        // The access token stays out: an address is kept in browser history
+        // and, for a browser outside the process, shown to every local user.
         if (data->IsLimitedLogin())
-            add("limited_login", "1", false);
-        else if (secure)
-            add("oauth_token", data->GetAccessToken(), true);  // never over plain http
+            add("limited_login", "1");
     }
     if (data && data->IsAppleSignedIn())
-        add("apple_id", data->GetAppleId(), false);
-    add("client_version", data ? data->GetClientVersionString() : std::string(), false);
-    add("device_id", data ? data->GetDeviceId() : std::string(), false);
-    add("secondary_id", mHost.getPlayerServicesId ? mHost.getPlayerServicesId() : std::string(), false);
-    add("old_secondary_id", mHost.getSecondaryId ? mHost.getSecondaryId() : std::string(), false);
-    add("platform", "IPHONE", false);
+        add("apple_id", data->GetAppleId());
+    add("client_version", data ? data->GetClientVersionString() : std::string());
+    add("device_id", data ? data->GetDeviceId() : std::string());
+    add("secondary_id", mHost.getPlayerServicesId ? mHost.getPlayerServicesId() : std::string());
+    add("old_secondary_id", mHost.getSecondaryId ? mHost.getSecondaryId() : std::string());
+    add("platform", "IPHONE");
     if (mHost.topNotchSize > 0)
-        add("topNotchSize", std::to_string(mHost.topNotchSize), false);
-    if (forLog)
-        *forLog = url + logged;
+        add("topNotchSize", std::to_string(mHost.topNotchSize));
     url += query;
 }
 
@@ -148,8 +143,7 @@ bool EventsWebView::OpenBuilt(std::string url)
 {
     if (!mHost.platform)
         return false;
-    std::string forLog;
-    AppendUserQuery(url, &forLog);
+    AppendUserQuery(url);
     if (!IsTrustedPage(url))
         return false;
     return mHost.platform->OpenInAppBrowser(url, this, false);

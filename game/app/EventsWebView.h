@@ -35,13 +35,12 @@ struct EventsWebViewHost {
 // query.
 //
 // Every query value is percent-encoded. Pages are opened only over https,
-// since their query carries the player's ids and, for a social-network player,
-// the access token; the token never reaches a log line. Page actions are run
+// since their query carries the player's ids; the access token is never put
+// into a page address. Page actions are run
 // only for pages served from the configured events host.
 class EventsWebView : public IBrowserDelegate {
 public:
     static constexpr const char* kDefaultButtonName = "Daily Event";
-    static constexpr const char* kTokenPlaceholder = "<token>";
 
     explicit EventsWebView(EventsWebViewHost host);
 
@@ -61,9 +60,9 @@ public:
     bool OpenEventsPath(const std::string& path);
     bool OpenPage(const std::string& url);
 
-    // Appends the player's identity query. `forLog` receives the same URL with
-    // the access token masked (may be null).
-    void AppendUserQuery(std::string& url, std::string* forLog) const;
+    // Appends the player's identity query. The address is never logged: it
+    // carries the player's ids.
+    void AppendUserQuery(std::string& url) const;
 
     void OnBrowserClosed() override;
     void OnActionTriggered(const std::string& action, const std::string& pageUrl) override;

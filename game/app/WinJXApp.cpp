@@ -239,7 +239,9 @@ void WinJXApp::Init()
         std::vector<std::string> locations;
         if (mServices.data && GetUserFolders()) {
             Buffer version;
-            const std::string contentFolder = GetUserFolders()->GetAppSupportFolder() + "content/";
+            // Downloaded content lives in the not-backed-up part of Application Support (the
+            // file driver's "No_Backup/" folder), where the content agent installs it.
+            const std::string contentFolder = GetUserFolders()->GetAppSupportFolder() + "No_Backup/content/";
             if (ReadBufferFromFile(contentFolder + "zzversion", version)) {
                 const std::string text(reinterpret_cast<const char*>(version.GetDataPtr()), version.GetDataLen());
                 const long code = std::strtol(text.c_str(), nullptr, 10);

@@ -4,6 +4,7 @@
 #include "game/data/PlayerDataCache.h"
 #include "game/features/store/AdPurchasableProductInfo.h"
 #include "game/features/store/CurrencyManager.h"
+#include "game/features/store/LastMonetizationDateProvider.h"
 #include "game/features/store/StoreAppHost.h"
 #include "game/features/store/StoreController.h"
 #include "game/features/store/screens/StoreScreens.h"
@@ -34,6 +35,7 @@ void WinJXApp::StartStore()
         IRequestEnvironment* environment = GetRequestEnvironment();
         return environment ? environment->GetCorvaneId() : std::string();
     };
+    services.isThrottleEnabled = mServices.isThrottleEnabled;
     if (mServices.addTaskSequence) {
         services.addTaskSequence = mServices.addTaskSequence;
     } else {
@@ -42,6 +44,10 @@ void WinJXApp::StartStore()
                 mStoreTasks.push_back(std::move(task));
         };
     }
+
+    // Every recorded purchase dates the player's last monetization for ad targeting.
+    data->SetPurchaseRecordedHook(
+        [](int64_t appClock) { LastMonetizationDateProvider::GetInstance().SetDate(appClock); });
 
     CurrencyManager& currencies = CurrencyManager::GetInstance();
     mStoreHost = std::make_unique<StoreAppHost>(*data, currencies, std::move(services));

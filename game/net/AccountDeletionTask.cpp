@@ -5,6 +5,7 @@
 #include "game/net/ReplyHeader.h"
 #include "game/net/RequestEnvironment.h"
 #include "game/net/RequestParams.h"
+#include "game/net/RequestSpec.h"
 
 namespace Tavo {
 
@@ -25,17 +26,12 @@ void VXDeleteMyAccount::TrackEvent(int eventId, const std::string& firstSlot) co
 
 void VXDeleteMyAccount::Send()
 {
-    StructuredData description;
-    BeginDescription(description, kPath);
-    RequestParams::UserAuthParams(description, RequestParams::UserAuthForm::LoggedInOrGuestOne);
-    RequestParams::AppleIdParam(description);
-    RequestParams::SecondaryIdParams(description);
-    RequestParams::ClientParams(description);
-    RequestParams::HardwareParams(description);
-    RequestParams::PlatformParam(description);
-    RequestParams::RequestChecksumParam(description);
-    FinishDescription(description);
-    SendDescription(description);
+    const RequestIdentity id = CurrentRequestIdentity();
+    RequestSpec spec(kChannel, kPath);
+    AddUserAuthParams(spec, id, LoginForm::UserOneWhenGuest);
+    AddIdentityAndDeviceParams(spec, id);
+    AddRequestChecksumParam(spec, id, CurrentRequestSalts());
+    SendDescription(spec.ToDescription(GetServerUrl()));
     GetNetAppServices().ShowFullScreenLoader("Account Deletion");
     TrackEvent(kEventSent, FormatString("%ld", static_cast<long>(GetNetAppServices().GetCurrentServerTime())));
 }

@@ -4,7 +4,7 @@
 #include "game/net/NetLog.h"
 #include "game/net/ReplyHeader.h"
 #include "game/net/RequestEnvironment.h"
-#include "game/net/RequestParams.h"
+#include "game/net/RequestSpec.h"
 
 namespace Tavo {
 
@@ -44,20 +44,17 @@ void VXUpgradeCorvane::SetStatus(int32_t status)
 
 void VXUpgradeCorvane::Send()
 {
-    StructuredData description;
-    BeginDescription(description, kPath);
-    RequestParams::UserAuthParams(description, RequestParams::UserAuthForm::WhenLoggedIn);
-    RequestParams::AppleIdParam(description);
-    description.AddString("secondary_id", mSecondaryId.c_str());
-    description.AddString("old_secondary_id", mOldSecondaryId.c_str());
-    description.AddString("device_id", GetRequestDeviceId().c_str());
-    description.AddString("sell_id", GetNetAppServices().GetSellId().c_str());
-    IRequestEnvironment* environment = GetRequestEnvironment();
-    description.AddString("client_version", environment ? environment->GetClientVersionString().c_str() : "-1");
-    description.EndObject();  // params
-    description.AddString("trace", "VXUpgradeCorvaneTask");
-    FinishDescription(description);
-    SendDescription(description);
+    const RequestIdentity id = CurrentRequestIdentity();
+    RequestSpec spec(kChannel, kPath);
+    AddUserAuthParams(spec, id, LoginForm::OnlyWhenLoggedIn);
+    AddAppleIdParam(spec, id);
+    spec.Add("secondary_id", mSecondaryId);
+    spec.Add("old_secondary_id", mOldSecondaryId);
+    spec.Add("device_id", id.deviceId);
+    spec.Add("sell_id", GetNetAppServices().GetSellId());
+    spec.Add("client_version", id.clientVersion);
+    spec.SetTrace("VXUpgradeCorvaneTask");
+    SendDescription(spec.ToDescription(GetServerUrl()));
     SetCrashReportValue(kCrashKey, "Execute");
 }
 

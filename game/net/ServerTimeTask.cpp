@@ -2,8 +2,7 @@
 
 #include "game/net/NetAppServices.h"
 #include "game/net/ReplyHeader.h"
-#include "game/net/RequestEnvironment.h"
-#include "game/net/RequestParams.h"
+#include "game/net/RequestSpec.h"
 
 namespace Tavo {
 
@@ -23,13 +22,12 @@ void VXGetCurrentServerTimeTask::FailedToSend()
 
 void VXGetCurrentServerTimeTask::Send()
 {
-    StructuredData description;
-    BeginDescription(description, kPath);
-    RequestParams::ClientParams(description);
-    RequestParams::HardwareParams(description);
-    RequestParams::PlatformParam(description);
-    FinishDescription(description);
-    SendDescription(description);
+    const RequestIdentity id = CurrentRequestIdentity();
+    RequestSpec spec(kChannel, kPath);
+    AddClientParams(spec, id);
+    AddHardwareParams(spec, id);
+    AddPlatformParam(spec);
+    SendDescription(spec.ToDescription(GetServerUrl()));
     SetCrashReportValue(GetDebugName(), "Execute");
 }
 

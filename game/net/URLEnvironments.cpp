@@ -12,6 +12,7 @@ const char* const kEnvHostAds = "ads.vantrellekrusp.example";
 const char* const kEnvHostPush = "push.vantrellekrusp.example";
 const char* const kEnvHostAlmost = "almost.vantrellekrusp.example";
 const char* const kEnvHostAlmostCdn = "cdn-almost.vantrellekrusp.example";
+#if defined(TAVO_DEBUG_TOOLS)
 const char* const kEnvHostIntegration = "int.vantrellekrusp.example";
 const char* const kEnvHostIntegrationCdn = "cdn-int.vantrellekrusp.example";
 const char* const kEnvHostStagingAds = "ads-staging.vantrellekrusp.example";
@@ -20,7 +21,6 @@ const char* const kEnvHostBeta = "beta.vantrellekrusp.example";
 const char* const kEnvHostBetaCdn = "cdn-beta.vantrellekrusp.example";
 const char* const kEnvHostTest = "test.vantrellekrusp.example";
 const char* const kEnvHostTestAlt = "test-alt.vantrellekrusp.example";
-#if defined(TAVO_DEBUG_TOOLS)
 const char* const kEnvHostBetaOrigin = "origin-beta.vantrellekrusp.example";
 const char* const kEnvHostContentTest = "content-test.vantrellekrusp.example";
 const char* const kEnvHostAuxDev = "aux-dev.vantrellekrusp.example";
@@ -30,11 +30,11 @@ const char* const kEnvHostLocalDev = "local-dev.vantrellekrusp.example";
 // Social-network application ids per deployment (decimal digit strings).
 const char* const kEnvAppIdLive = "10000000001";
 const char* const kEnvAppIdAlmost = "100000000002";
+const char* const kEnvAppIdTest = "10000000005";  // also the loopback environment's
+#if defined(TAVO_DEBUG_TOOLS)
 const char* const kEnvAppIdIntegration = "1000000000000003";
 const char* const kEnvAppIdBeta = "100000000000004";
-const char* const kEnvAppIdTest = "10000000005";
 const char* const kEnvAppIdTestAlt = "1000000000000006";
-#if defined(TAVO_DEBUG_TOOLS)
 const char* const kEnvAppIdLocal = "10000000007";
 #endif
 
@@ -73,8 +73,6 @@ URLDatabaseInterface::Values EnvValues(const EnvIdentity& identity, std::string 
 
 std::string EnvLiveAds() { return EnvUrl(true, kEnvHostAds, 0, "/"); }
 std::string EnvLivePush() { return EnvUrl(true, kEnvHostPush, 0, "/push/1.0"); }
-std::string EnvStagingAds() { return EnvUrl(true, kEnvHostStagingAds, 0, "/"); }
-std::string EnvDevPush() { return EnvUrl(false, kEnvHostDevPush, 0, "/push/1.0/"); }
 
 // One game-server host with optional port: server URL and host root.
 URLDatabaseInterface::Values EnvOnHost(const EnvIdentity& identity, bool secure, const char* host, int port,
@@ -84,12 +82,17 @@ URLDatabaseInterface::Values EnvOnHost(const EnvIdentity& identity, bool secure,
                      std::move(assets), std::move(mossel), std::move(push));
 }
 
+#if defined(TAVO_DEBUG_TOOLS)
+std::string EnvStagingAds() { return EnvUrl(true, kEnvHostStagingAds, 0, "/"); }
+std::string EnvDevPush() { return EnvUrl(false, kEnvHostDevPush, 0, "/push/1.0/"); }
+
 // The remote test deployments: the game-server host also serves content.
 URLDatabaseInterface::Values EnvTestLike(const EnvIdentity& identity, bool secure, const char* host, int port)
 {
     return EnvOnHost(identity, secure, host, port, EnvUrl(secure, host, port, "/vtr/mobile_assets/"), EnvStagingAds(),
                      EnvDevPush());
 }
+#endif
 
 } // namespace
 
@@ -102,6 +105,7 @@ URLDatabaseInterface::Values UrlEnvironmentValues(UrlEnvironmentKind kind)
     case UrlEnvironmentKind::Almost:
         return EnvOnHost({"ALMOST", "ALMOST", "vantrellekruspalmos", kEnvAppIdAlmost}, true, kEnvHostAlmost, 9888,
                          EnvUrl(true, kEnvHostAlmostCdn, 0, "/vtr/mobile_assets/"), EnvLiveAds(), EnvLivePush());
+#if defined(TAVO_DEBUG_TOOLS)
     case UrlEnvironmentKind::IntegrationSecured:
         return EnvOnHost({"IntegrationSecured", "Integration Secured", "vantrellekruspint", kEnvAppIdIntegration},
                          true, kEnvHostIntegration, 9889,
@@ -116,7 +120,6 @@ URLDatabaseInterface::Values UrlEnvironmentValues(UrlEnvironmentKind kind)
     case UrlEnvironmentKind::TestAlternate:
         return EnvTestLike({"TESTAlternate", "TESTAlternate", "vantrellekruspalt", kEnvAppIdTestAlt}, true,
                            kEnvHostTestAlt, 9886);
-#if defined(TAVO_DEBUG_TOOLS)
     case UrlEnvironmentKind::LiveUnsecured:
         return EnvOnHost({"LIVEUnsecured", "LIVEUnsecured", "vantrellekrusp", kEnvAppIdLive}, false, kEnvHostLive,
                          0, EnvUrl(false, kEnvHostLive, 0, "/vtr/mobile_assets/"), EnvLiveAds(), EnvLivePush());
@@ -208,11 +211,11 @@ URLDatabaseInterface::~URLDatabaseInterface()
 
 TAVO_URL_ENVIRONMENT_CTOR(URLDatabaseLive, Live, true)
 TAVO_URL_ENVIRONMENT_CTOR(URLDatabaseAlmost, Almost, true)
+#if defined(TAVO_DEBUG_TOOLS)
 TAVO_URL_ENVIRONMENT_CTOR(URLDatabaseIntegrationSecured, IntegrationSecured, false)
 TAVO_URL_ENVIRONMENT_CTOR(URLDatabaseBeta, Beta, false)
 TAVO_URL_ENVIRONMENT_CTOR(URLDatabaseTest, Test, false)
 TAVO_URL_ENVIRONMENT_CTOR(URLDatabaseTestAlternate, TestAlternate, false)
-#if defined(TAVO_DEBUG_TOOLS)
 TAVO_URL_ENVIRONMENT_CTOR(URLDatabaseLiveUnsecured, LiveUnsecured, true)
 TAVO_URL_ENVIRONMENT_CTOR(URLDatabaseAlmostUnsecured, AlmostUnsecured, true)
 TAVO_URL_ENVIRONMENT_CTOR(URLDatabaseIntegrationUnsecured, IntegrationUnsecured, false)

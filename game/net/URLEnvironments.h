@@ -3,9 +3,11 @@
 // Server environments: fixed bundles of the endpoints of one deployment of
 // the back end. One exists at a time, owned by the URL manager.
 //
-// The player's program knows only the secured (https) environments and the
-// loopback one; the unsecured (http) environments of the remote hosts exist
-// only in debug-tool builds, because they would carry tokens in clear. The
+// The player's program knows only the production environments (LIVE and
+// ALMOST, every address https) and the loopback one; the development
+// deployments (integration, BETA, the test hosts, which reach content or push
+// hosts over plain http) and every unsecured environment exist only in
+// debug-tool builds. The
 // loopback environment talks to a server on this machine only
 // (http://127.0.0.1:<port>/), so its plain http never leaves the machine.
 
@@ -113,11 +115,11 @@ private:
 
 TAVO_URL_ENVIRONMENT(URLDatabaseLive)
 TAVO_URL_ENVIRONMENT(URLDatabaseAlmost)
+#if defined(TAVO_DEBUG_TOOLS)
 TAVO_URL_ENVIRONMENT(URLDatabaseIntegrationSecured)
 TAVO_URL_ENVIRONMENT(URLDatabaseBeta)
 TAVO_URL_ENVIRONMENT(URLDatabaseTest)
 TAVO_URL_ENVIRONMENT(URLDatabaseTestAlternate)
-#if defined(TAVO_DEBUG_TOOLS)
 TAVO_URL_ENVIRONMENT(URLDatabaseLiveUnsecured)
 TAVO_URL_ENVIRONMENT(URLDatabaseAlmostUnsecured)
 TAVO_URL_ENVIRONMENT(URLDatabaseIntegrationUnsecured)
@@ -140,11 +142,11 @@ namespace Tavo {
 enum class UrlEnvironmentKind {
     Live,
     Almost,
+#if defined(TAVO_DEBUG_TOOLS)
     IntegrationSecured,
     Beta,
     Test,
     TestAlternate,
-#if defined(TAVO_DEBUG_TOOLS)
     LiveUnsecured,
     AlmostUnsecured,
     IntegrationUnsecured,

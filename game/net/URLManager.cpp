@@ -40,6 +40,7 @@ void URLManager::SetAlmostEnvironment(bool unsecured)
     Install(TAVO_URL_PICK(URLDatabaseAlmost, URLDatabaseAlmostUnsecured));
 }
 
+#if defined(TAVO_DEBUG_TOOLS)
 void URLManager::SetBetaEnvironment(bool unsecured)
 {
     Install(TAVO_URL_PICK(URLDatabaseBeta, URLDatabaseBetaUnsecured));
@@ -59,9 +60,7 @@ void URLManager::SetIntegrationEnvironment(bool unsecured)
 {
     Install(TAVO_URL_PICK(URLDatabaseIntegrationSecured, URLDatabaseIntegrationUnsecured));
 }
-#undef TAVO_URL_PICK
 
-#if defined(TAVO_DEBUG_TOOLS)
 void URLManager::SetTestDLCAlternateEnvironment()
 {
     Install(std::make_unique<URLDatabaseTestDLCAlternate>());
@@ -72,6 +71,7 @@ void URLManager::SetLocalEnvironment()
     Install(std::make_unique<URLDatabaseLocal>());
 }
 #endif
+#undef TAVO_URL_PICK
 
 void URLManager::SetLoopbackEnvironment(int port)
 {

@@ -1,10 +1,12 @@
 #include "platform/linux/LinuxShell.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <time.h>
 
 #include "TavoAppFramework/app/AppSeams.h"
@@ -125,8 +127,14 @@ bool LinuxShell::OpenUrl(const std::string& url)
     pid_t child = 0;
     if (::posix_spawnp(&child, opener, nullptr, nullptr, argv, environ) != 0)
         return false;
-    int status = 0;
-    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // The opener may take long (a browser starting, a chooser dialog): the frame
+    // loop does not wait for it. A detached waiter reaps the child.
+    std::thread([child] {
+        int status = 0;
+        while (::waitpid(child, &status, 0) == -1 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
 }
 
 void LinuxShell::CopyToClipboard(const std::string& text)

@@ -45,7 +45,9 @@ public:
     void MakeGLContextCurrent() override;
     std::unique_ptr<IGraphicsDriver> CreateGraphicsDriver(AppDriver& driver, TavoAppBase& app) override;
     // Only web links are handed to the desktop's opener, started without a
-    // shell and with the URL as a single argument.
+    // shell and with the URL as a single argument. OpenUrl answers once the
+    // opener has started and never waits for it to finish; the address is
+    // visible to every local user, so it must carry no secret.
     bool CanOpenUrl(const std::string& url) override;
     bool OpenUrl(const std::string& url) override;
     void CopyToClipboard(const std::string& text) override;

@@ -2,6 +2,10 @@
 
 #include "platform/linux/PrivateFile.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace Tavo {
 
 namespace {
@@ -25,12 +29,27 @@ bool LinuxMailComposer::ComposeEmail(const std::string& subject, const std::stri
 {
     if (mOutbox.empty() || !MakePrivateFolder(mOutbox))
         return false;
-    // The file name is ours alone: nothing the caller passes can steer it.
-    const std::string path = mOutbox + "/mail-" + std::to_string(mCount + 1) + ".txt";
+    // The file name is ours alone: nothing the caller passes can steer it. The
+    // outbox outlives the process, so the next number is one no file holds yet,
+    // claimed by creating the file exclusively (another process may write too).
+    std::string path;
+    for (int attempt = 0; attempt < kMaxNumberSearch && path.empty(); ++attempt) {
+        const std::string candidate = mOutbox + "/mail-" + std::to_string(++mLastNumber) + ".txt";
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            path = candidate;
+        } else if (errno != EEXIST) {
+            return false;
+        }
+    }
     const std::string text = "To: " + MailHeaderValue(recipient) + "\nSubject: " + MailHeaderValue(subject) +
                              "\nContent-Type: " + MailHeaderValue(mimeType) + "\n\n" + body;
-    if (!WritePrivateFileAtomically(path, text))
+    if (path.empty() || !WritePrivateFileAtomically(path, text)) {
+        if (!path.empty())
+            ::unlink(path.c_str());
         return false;
+    }
     ++mCount;
     mLastMailPath = path;
     return true;

@@ -1,8 +1,9 @@
 #pragma once
 
 // Mail composition on the Linux shell: each mail is written as a text file
-// into an outbox folder instead of opening a mail program. Without an outbox
-// the device counts as one that cannot send mail.
+// ("mail-<n>.txt", numbered on from the mails already there) into an outbox
+// folder instead of opening a mail program. Without an outbox the device
+// counts as one that cannot send mail.
 
 #include <string>
 
@@ -19,12 +20,16 @@ public:
 
     // Path of the last mail written; empty when none was.
     const std::string& GetLastMailPath() const { return mLastMailPath; }
+    // Mails this composer wrote.
     int GetMailCount() const { return mCount; }
 
 private:
+    static constexpr int kMaxNumberSearch = 100000;
+
     std::string mOutbox;
     std::string mLastMailPath;
     int mCount = 0;
+    int mLastNumber = 0;  // the highest number this composer tried
 };
 
 }  // namespace Tavo

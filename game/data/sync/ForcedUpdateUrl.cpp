@@ -26,8 +26,9 @@ bool IsTrustedUpdateUrl(const std::string& url, const std::vector<std::string>& 
     if (schemeEnd == std::string::npos) {
         return false;
     }
-    std::string scheme = lowered.substr(0, schemeEnd);
-    if (scheme != "http" && scheme != "https") {
+    // Only https: over plain http anybody on the way could replace the store
+    // page the player is sent to.
+    if (lowered.substr(0, schemeEnd) != "https") {
         return false;
     }
     // The authority ends at the first '/', '?' or '#'; user information in it

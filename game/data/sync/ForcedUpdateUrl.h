@@ -1,7 +1,7 @@
 #pragma once
 
 // The address a forced-update reply asks the game to open comes from the
-// network: it is stored and opened only when it is a plain http(s) address on
+// network: it is stored and opened only when it is a plain https address on
 // one of the store hosts the game expects.
 
 #include <string>
@@ -13,7 +13,7 @@ namespace Tavo {
 // and its subdomains).
 const std::vector<std::string>& DefaultUpdateHosts();
 
-// True for "http://" or "https://" addresses without user information,
+// True for "https://" addresses without user information,
 // white space, control characters or backslashes, whose host is one of
 // `hosts` or a subdomain of one.
 bool IsTrustedUpdateUrl(const std::string& url, const std::vector<std::string>& hosts);

@@ -26,7 +26,7 @@ RequestSpec InternalPurchaseTask::BuildRequest() const
     args.sku = args.hasProduct ? m_purchase.GetProduct()->GetSku() : std::string();
     args.transactionId = m_purchase.transactionId;
     args.spinBoardId = m_purchase.GetFeatureId();
-    return BuildInternalPurchaseRequest(CurrentIdentity(), args, CurrentSalts());
+    return BuildInternalPurchaseRequest(CurrentRequestIdentity(), args, CurrentRequestSalts());
 }
 
 void InternalPurchaseTask::Fail(int status, const char* step)

@@ -140,7 +140,7 @@ void PurchaseFlowController::TrackChestPurchase(const std::string& orderId)
 void PurchaseFlowController::OnReceiptValidated(const std::string& platformTransactionId,
                                                 const std::string& corvaneId)
 {
-    (void)corvaneId;
+    m_host.StampLastPurchaseTime(corvaneId);
     // The server holds the purchase now: the store may forget it.
     m_driver.FinishTransaction(platformTransactionId);
 

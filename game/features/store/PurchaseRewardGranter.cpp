@@ -65,6 +65,9 @@ PurchaseRewardGranter::PurchaseRewardGranter(IStoreHost& host, CurrencyManager& 
 
 bool PurchaseRewardGranter::GrantRewards(PurchaseInfo& purchase, const Node* rewards)
 {
+    // A reply may list one order twice: a purchase is rewarded once.
+    if (purchase.IsRewarded())
+        return false;
     if (rewards == nullptr) {
         purchase.SetState(PurchaseInfo::kRewardFailed);
         return false;
@@ -78,6 +81,8 @@ bool PurchaseRewardGranter::GrantRewards(PurchaseInfo& purchase, const Node* rew
 
 bool PurchaseRewardGranter::GrantPremiumSpinBoard(PurchaseInfo& purchase, const Node* board)
 {
+    if (purchase.IsRewarded())
+        return false;
     if (board == nullptr) {
         purchase.SetState(PurchaseInfo::kRewardFailed);
         return false;

@@ -23,6 +23,7 @@ public:
     PurchaseRewardGranter(IStoreHost& host, CurrencyManager& currencies, PurchaseObserver& observer);
 
     // State 16 and true with a rewards node; state 15 and false without one.
+    // Both grants do nothing and answer false for a purchase already rewarded.
     bool GrantRewards(PurchaseInfo& purchase, const Node* rewards);
     // A premium spin board: loads it and rewards the purchase. Without a
     // board the purchase fails (15): the player paid for a board the answer

@@ -68,11 +68,19 @@ void StoreAppHost::RecordPurchase(float usdPrice)
     if (PlayerRecord* player = UserTracker(m_data).GetCurrentUser()) {
         // A price that is no number must not poison the lifetime spend.
         if (std::isfinite(usdPrice) && usdPrice > 0.0f)
-            player->AddLifeTimeSpent(usdPrice);
+            player->AddLifeTimeSpent(static_cast<double>(usdPrice) * 100.0);
     }
     m_data.RecordPurchase(static_cast<int64_t>(std::trunc(GetAppTime())));
-    m_data.StampLastPurchaseTime(GetUnixTime());
     m_data.Save();
+}
+
+void StoreAppHost::StampLastPurchaseTime(const std::string& accountId)
+{
+    if (m_data.GetCurrentUserId() != PlayerDataCache::kDefaultUserId)
+        return;
+    const bool guestDataKept = m_services.isThrottleEnabled && m_services.isThrottleEnabled("enableSaveNCUserData");
+    if (!guestDataKept || accountId.empty())
+        m_data.StampLastPurchaseTime(GetUnixTime());
 }
 
 void StoreAppHost::SaveUserData()

@@ -37,6 +37,8 @@ struct StoreAppServices {
     std::function<std::string()> playerServicesId;
     std::function<std::string()> countryCode;
     std::function<std::string()> premiumSpinBoardId;
+    // Whether a server switch is on; without one every switch is off.
+    std::function<bool(const std::string& name)> isThrottleEnabled;
 };
 
 class StoreAppHost : public IStoreHost, public IAdProductServices {
@@ -53,6 +55,7 @@ public:
     std::string GetRecentlyPurchasedSku() const override;
     void SetRecentlyPurchasedSku(const std::string& storeProductId) override;
     void RecordPurchase(float usdPrice) override;
+    void StampLastPurchaseTime(const std::string& accountId) override;
     void SaveUserData() override;
     ProductListTargeting GetProductListTargeting() const override;
     std::string GetPremiumSpinBoardId() const override;

@@ -52,9 +52,14 @@ public:
     virtual ProductListTargeting GetProductListTargeting() const { return ProductListTargeting(); }
     virtual std::string GetRecentlyPurchasedSku() const { return std::string(); }
     virtual void SetRecentlyPurchasedSku(const std::string& storeProductId) { (void)storeProductId; }
-    // A validated real-money purchase: lifetime spend, purchase count, last
-    // monetization date, then a save of the player data.
+    // A validated real-money purchase: lifetime spend (the US-dollar price ×
+    // 100), purchase count, last monetization date, then a save of the player
+    // data.
     virtual void RecordPurchase(float usdPrice) { (void)usdPrice; }
+    // A receipt the server confirmed, with the identity-platform account id of
+    // its reply: stamps the last purchase time of a default-user player when
+    // the guest-data switch is off or the reply names no account.
+    virtual void StampLastPurchaseTime(const std::string& accountId) { (void)accountId; }
     virtual void SaveUserData() {}
     virtual void SetInventoryFromServer(const Node* inventory) { (void)inventory; }
     // Quest progress, toasters and boost progress riding on a purchase reply.

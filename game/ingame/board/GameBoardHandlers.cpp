@@ -124,7 +124,14 @@ void GameBoard::OnCoinFlightArrived(int32_t coins) {
 
 void GameBoard::OnBlazingSpeedStarted() {
     if (IsRoundOver() || IsLastHurrahRunning()) return;
-    Post("play_blazingspeed");
+    // The steed's rare gem announces Blazing Speed with its own voice.
+    if (mServices.player->GetActiveRareGem() == "rodudezIziru") {
+        Post("play_voice_rodudeziziru");
+        Post("play_steed_flame");
+    } else {
+        Post("play_voice_blazingspeed");
+    }
+    Post("play_flamebonus");
 }
 
 void GameBoard::OnBlazingSpeedProgress() {

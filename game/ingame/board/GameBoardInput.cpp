@@ -55,7 +55,8 @@ void GameBoard::MouseDown(int x, int y, int clickCount) {
     mDragStartX = x;
     mDragStartY = y;
     KruspCore::Gem* gem = GetGemAtPoint(static_cast<float>(x), static_cast<float>(y));
-    if (gem == nullptr) {
+    // No gem, or a lightning storm striking the board: nothing may be selected.
+    if (gem == nullptr || !mLightningStorms.empty()) {
         CancelSelection();
         return;
     }

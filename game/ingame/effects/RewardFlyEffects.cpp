@@ -15,6 +15,9 @@ namespace {
 // The coin's flight position runs 0 to 1 in 100 ticks; the arc lifts it on the way; curve B sizes
 // and curve A brightens the coin, both following the flight.
 constexpr const char* kCoinProgressCurve = "b+0,1,0.01,1,#### 0####    C~###    P~###";
+// The progress advances by exactly a hundredth per tick. The curve text's step is kept at single
+// precision, and a hundred of those sum to just under 1: the coin would land a tick late.
+constexpr double kCoinProgressStep = 0.01;
 constexpr const char* kCoinArcCurve = "b+1,-1,0.01,1,P### %m###  kP###~?###     4####";
 constexpr const char* kCoinSourceArcCurve = "b+1,-1,0.01,1,P###         ~####";
 constexpr const char* kCoinSizeCurve = "b+0,1,0.01,1,P### ~~###      QPoi: O:###";
@@ -71,7 +74,7 @@ void CoinFlyEffect::Update() {
     y = mStartY - p * (mStartY - static_cast<float>(mTargetY));
     mSpin += 0.01f;
     if (mSpin >= 0.7f) mSpin -= 0.7f;
-    mProgress.Tick();
+    mProgress.Increment(kCoinProgressStep);
     mArc.Tick();
     if (mProgress.IsDone()) Finish(true);
 }
@@ -194,7 +197,7 @@ void SimpleCoinFlyEffect::Update() {
     mCurrentY = static_cast<int32_t>(startY - p * (startY - static_cast<float>(targetY)));
     mSpin += 0.01f;
     if (mSpin >= 0.7f) mSpin -= 0.7f;
-    mProgress.Tick();
+    mProgress.Increment(kCoinProgressStep);
     if (mProgress.IsDone()) {
         mFinished = true;
         if (mListener != nullptr) mListener->OnCoinArrived(mValue, this);

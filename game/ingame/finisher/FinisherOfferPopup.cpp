@@ -431,6 +431,8 @@ bool FinisherPopupWidget::OnButton(const std::string& messageName)
         return true;
     }
     if (messageName != "FINISHER_POPUP_USE" || !mDescriptor) return false;
+    // A popup already closing has made its decision: a late press must not spend.
+    if (mPhase == 2 || mPhase == 3 || mFinished) return false;
     const FinisherCost& cost = mDescriptor->cost;
     if (!cost.IsCurrency() && !mInventoryFinisher) {
         if (mPurchases) mPurchases->PurchaseFinisher(ProductId());
@@ -438,12 +440,15 @@ bool FinisherPopupWidget::OnButton(const std::string& messageName)
     }
     const int32_t type = FinisherCurrencyType(cost.type);
     const int32_t price = Price();
-    const int64_t balance = mServices.balance ? mServices.balance(type) : 0;
-    if (balance < price) {
-        if (mServices.showOutOfCurrency) mServices.showOutOfCurrency(cost.type, "FINISHER_POPUP");
-        return false;
+    // An inventory finisher whose cost is a store product is free and has no currency to spend.
+    if (type >= 0) {
+        const int64_t balance = mServices.balance ? mServices.balance(type) : 0;
+        if (balance < price) {
+            if (mServices.showOutOfCurrency) mServices.showOutOfCurrency(cost.type, "FINISHER_POPUP");
+            return false;
+        }
+        if (mServices.spend) mServices.spend(type, price, "FinisherPurchased", std::string("With") + CurrencyName(type));
     }
-    if (mServices.spend) mServices.spend(type, price, "FinisherPurchased", std::string("With") + CurrencyName(type));
     FinisherSessionRecord& record = FinisherSessionRecord::Get();
     record.assetId = mDescriptor->assetId;
     record.kind = price != 0 ? 1 : 0;

@@ -30,6 +30,7 @@ void FinisherTracker::StartFinishers(int32_t introValue, bool showInTournament, 
     (void)showInTournament;
     if (mRun != nullptr) return;  // one finisher per round
     std::string chosen;
+    bool fromInventory = false;
     if (replay) {
         // A replay shows the finisher the round recorded, by its asset name.
         for (const auto& d : mFinishers.GetDescriptors()) {
@@ -40,6 +41,7 @@ void FinisherTracker::StartFinishers(int32_t introValue, bool showInTournament, 
                                                     std::chrono::system_clock::now().time_since_epoch()).count());
         const auto ids = mFinishers.GetAvailableFinisherIds(now, mEngine.IsDailyChallengeConfig(), mDownloaded, mDecide);
         if (!ids.empty()) chosen = ids.front();
+        fromInventory = !chosen.empty() && chosen == mFinishers.GetInventoryFinisher(now, mEngine.IsDailyChallengeConfig());
     }
     FinisherDescriptor* descriptor = chosen.empty() ? nullptr : mFinishers.FindDescriptor(chosen);
     if (descriptor == nullptr) {
@@ -55,6 +57,8 @@ void FinisherTracker::StartFinishers(int32_t introValue, bool showInTournament, 
     record.assetId = descriptor->assetId;
     mUI = std::make_unique<FinisherUIInterface>(descriptor, mDispatcher, mBoard);
     if (mPresenter) mUI->SetPopupPresenter(mPresenter);
+    // A granted finisher is used up by taking it; a replay shows the recorded round and takes nothing.
+    if (fromInventory) mUI->SetAcceptedCallback([this, chosen] { mFinishers.ConsumeInventoryFinisher(chosen); });
     mRun = std::make_unique<FinisherEvent>(mUI.get(), &mEngine, descriptor, descriptor->assetId,
                                            descriptor->extraTime, introValue >= 1 ? 1 : 0, 0);
     ++mRunsStarted;

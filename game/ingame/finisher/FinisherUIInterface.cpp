@@ -26,6 +26,7 @@ void FinisherUIInterface::AnswerPopup(bool accepted) {
     IFinisherPopupHandler* handler = mPopup;
     FinisherSessionRecord::Get().taken = accepted;
     if (accepted) {
+        if (mAccepted) mAccepted();
         handler->OnPopupAccepted();
     } else {
         handler->OnPopupDeclined();

@@ -56,6 +56,7 @@ GameScreen::~GameScreen() {
     mSetup.services.dispatcher->Send(kMsgStopDisplay);
     RemoveAllWidgets(true, false);
     mBoard = nullptr;
+    mTutorialMask = nullptr;
     mTipArrow = nullptr;
     mSetup.services.tracking->SetCrashReportValue("DoveravoziSceneName", "");
 }
@@ -77,6 +78,12 @@ void GameScreen::CreateBoard(const TRect<int>& rect) {
         delete mBoard;
         mBoard = nullptr;
     }
+    // The mask goes with the board it covers: a new board gets one new mask above it.
+    if (mTutorialMask != nullptr) {
+        RemoveWidget(mTutorialMask);
+        delete mTutorialMask;
+        mTutorialMask = nullptr;
+    }
     BoardRoundSetup round = mSetup.round;
     round.screenWidth = mSetup.screenWidth;
     round.screenHeight = mSetup.screenHeight;
@@ -86,9 +93,9 @@ void GameScreen::CreateBoard(const TRect<int>& rect) {
     if (mHasBoardPoints) PlaceBoardPoints(mBoardPoints);
     AddWidget(mBoard);
     if (mIsTutorial) {
-        auto* mask = new TutorialMask(this);
-        mask->Resize(0, 0, mSetup.screenWidth, mSetup.screenHeight);
-        AddWidget(mask);
+        mTutorialMask = new TutorialMask(this);
+        mTutorialMask->Resize(0, 0, mSetup.screenWidth, mSetup.screenHeight);
+        AddWidget(mTutorialMask);
     }
     mTipBobAmplitude = static_cast<int32_t>(mBoard->GetCellWidth() * 3.0f * 0.25f);
 }

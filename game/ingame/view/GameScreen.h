@@ -36,6 +36,7 @@ namespace Tavo {
 class ISceneBuilder;
 class UIImage;
 class GameScreen;
+class TutorialMask;
 
 // A framework widget that stands for a whole screen; it takes the back key or not.
 class SceneWidget : public Widget, public IBackButtonable {};
@@ -119,6 +120,7 @@ private:
     BoardArt mArt;
     bool mIsReplay;
     GameBoard* mBoard = nullptr;
+    TutorialMask* mTutorialMask = nullptr;  // a child widget, only in tutorial mode
     HudBoardPoints mBoardPoints;
     bool mHasBoardPoints = false;
     bool mIsTutorial = false;

@@ -25,7 +25,7 @@ bool VXGetUserWallet::QuestProgressFlagFromLink(const std::string& link)
 
 RequestSpec VXGetUserWallet::BuildRequest() const
 {
-    const RequestIdentity id = CurrentIdentity();
+    const RequestIdentity id = CurrentRequestIdentity();
     RequestSpec spec(kChannel, StandAloneOrUniversal(id, "getUserWallet.php"));
     spec.SetTrace("VXGetUserWalletTask");
     AddUserAuthParams(spec, id);
@@ -98,14 +98,10 @@ std::string VXSetUserProfileName::RequestBaseUrl() const
 
 RequestSpec VXSetUserProfileName::BuildRequest() const
 {
-    const RequestIdentity id = CurrentIdentity();
+    const RequestIdentity id = CurrentRequestIdentity();
     RequestSpec spec(kChannel, "events/storeName.php");
     spec.Add("userName", mUserName);
-    AddAppleIdParam(spec, id);
-    AddSecondaryIdParams(spec, id);
-    AddClientParams(spec, id);
-    AddHardwareParams(spec, id);
-    AddPlatformParam(spec);
+    AddIdentityAndDeviceParams(spec, id);
     return spec;
 }
 
@@ -184,14 +180,10 @@ VXUpdateLegalTrackers::VXUpdateLegalTrackers(INetworkServiceManager* networkServ
 
 RequestSpec VXUpdateLegalTrackers::BuildRequest() const
 {
-    const RequestIdentity id = CurrentIdentity();
+    const RequestIdentity id = CurrentRequestIdentity();
     RequestSpec spec(kChannel, "kruspV2/updateLegalTrackers.php");
     AddUserAuthParams(spec, id, LoginForm::UserOneWhenGuest);
-    AddAppleIdParam(spec, id);
-    AddSecondaryIdParams(spec, id);
-    AddClientParams(spec, id);
-    AddHardwareParams(spec, id);
-    AddPlatformParam(spec);
+    AddIdentityAndDeviceParams(spec, id);
     const bool all = mTrackerKind < UsageSharing || mTrackerKind > ThirdPartyTargetedAds;
     auto consent = [this](int32_t kind) { return mConsent && mConsent(kind); };
     if (all || mTrackerKind == UsageSharing)

@@ -49,7 +49,7 @@ VXValidateAppleSignIn::VXValidateAppleSignIn(INetworkServiceManager* networkServ
 
 RequestSpec VXValidateAppleSignIn::BuildRequest() const
 {
-    const RequestIdentity id = CurrentIdentity();
+    const RequestIdentity id = CurrentRequestIdentity();
     RequestSpec spec(kChannel, "kruspV2/validateAppleSignIn.php");
     AddUserAuthParams(spec, id, LoginForm::UserOneWhenGuest);
     spec.Add("apple_id", mAppleId);
@@ -112,11 +112,11 @@ void VXValidateAppleSignIn::ServiceRequestCompleted(StructuredData& reply, uint6
         if (!mHost.PlayerDataIsAppleSignIn())
             SwitchToPrimary(primaryId, false);
         mHost.ShowProfileChoicePopup("WARNING", "Your Facebook profile will overwrite your Apple profile. Are you sure?",
-                                     mAppleId, "", "", CurrentIdentity().userId);
+                                     mAppleId, "", "", CurrentRequestIdentity().userId);
         AppleEnd(*this, TASK_CANCELLED, "CANCELLED", "VXValidateAppleSignIn");
         return;
     }
-    if (!CurrentIdentity().loggedIn)
+    if (!CurrentRequestIdentity().loggedIn)
         mHost.PostMessage(IAppleSignInHost::kMessageSignedInWithoutSocial);
     AppleEnd(*this, TASK_DONE, "DONE", "VXValidateAppleSignIn");
 }
@@ -153,7 +153,7 @@ RequestSpec VXSyncProfiles::BuildRequest() const
 {
     ProfileSyncArgs args = mArgs;
     args.sellId = mHost.SellId();
-    return BuildProfileSyncRequest(CurrentIdentity(), args, CurrentSalts());
+    return BuildProfileSyncRequest(CurrentRequestIdentity(), args, CurrentRequestSalts());
 }
 
 void VXSyncProfiles::ServiceRequestCompleted(StructuredData& reply, uint64_t userValue)
@@ -194,7 +194,7 @@ VXCreateAppleLink::VXCreateAppleLink(INetworkServiceManager* networkService, std
 
 RequestSpec VXCreateAppleLink::BuildRequest() const
 {
-    const RequestIdentity id = CurrentIdentity();
+    const RequestIdentity id = CurrentRequestIdentity();
     RequestSpec spec(kChannel, "kruspV2/createAppleLink.php");
     AddUserAuthParams(spec, id, LoginForm::UserOneWhenGuest);
     spec.Add("apple_id", mAppleId);

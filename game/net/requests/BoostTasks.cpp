@@ -12,7 +12,7 @@ namespace {
 // The login block, secondary ids and client values of the progress and reset requests.
 RequestSpec BoostPlayerRequest(const char* channel, const char* path, const IBoostHost& host)
 {
-    RequestIdentity id = VXRequestTask::CurrentIdentity();
+    RequestIdentity id = CurrentRequestIdentity();
     id.secondaryId = host.CachedCorvaneId();
     RequestSpec spec(channel, path);
     AddUserAuthParams(spec, id, LoginForm::AlwaysWithoutExpiry);
@@ -36,7 +36,7 @@ VXGetBoostConfig::VXGetBoostConfig(INetworkServiceManager* networkService, std::
 
 RequestSpec VXGetBoostConfig::BuildRequest() const
 {
-    RequestIdentity id = CurrentIdentity();
+    RequestIdentity id = CurrentRequestIdentity();
     id.secondaryId = mHost.CachedCorvaneId();
     // The only path written with a leading "/"; the network service joins it
     // to the server folder like any other.
@@ -119,7 +119,7 @@ std::string VXManageBoostTask::StepKey() const
 
 RequestSpec VXManageBoostTask::BuildRequest() const
 {
-    const RequestIdentity id = CurrentIdentity();
+    const RequestIdentity id = CurrentRequestIdentity();
     RequestSpec spec(kChannel, "kruspV2/manageBoost.php");
     AddUserAuthParams(spec, id, LoginForm::AlwaysWithoutExpiry);
     AddAppleIdParam(spec, id);

@@ -17,7 +17,7 @@ CachedConfigTask::CachedConfigTask(const std::string& channel, std::string debug
 
 RequestSpec CachedConfigTask::BuildRequest() const
 {
-    const RequestIdentity id = CurrentIdentity();
+    const RequestIdentity id = CurrentRequestIdentity();
     RequestSpec spec(GetChannel(), StandAloneOrUniversal(id, mFile.c_str()));
     AddUserAuthParams(spec, id);
     AddAppleIdParam(spec, id);

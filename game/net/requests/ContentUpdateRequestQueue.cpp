@@ -120,7 +120,7 @@ void ContentUpdateRequestQueue::CommitActive()
     if (mRegistry) {
         mRegistry(mName, mActive->masterDigest);
         for (const auto& listing : mActive->listings)
-            mRegistry(kFileDigestPrefix + listing.fileName, listing.digest);
+            mRegistry(FileDigestKey(listing.fileName), listing.digest);
     }
     mActive.reset();
 }

@@ -33,6 +33,9 @@ public:
     using RegistryWriter = std::function<void(const std::string& key, const std::string& value)>;
 
     static constexpr const char* kFileDigestPrefix = "ContentDigest/";
+    // The registry key of a content file's digest: written here when a request
+    // is committed, read by the digest-list filter to skip unchanged files.
+    static std::string FileDigestKey(const std::string& fileName) { return kFileDigestPrefix + fileName; }
 
     ContentUpdateRequestQueue(std::string name, RegistryWriter registry);
 

@@ -16,7 +16,7 @@ VXValidateGift::VXValidateGift(INetworkServiceManager* networkService, std::shar
 
 RequestSpec VXValidateGift::BuildRequest() const
 {
-    const RequestIdentity id = CurrentIdentity();
+    const RequestIdentity id = CurrentRequestIdentity();
     RequestSpec spec(kChannel, "iosStandAlone/validateAndAwardGift.php");
     AddClientParams(spec, id);
     AddUserAuthParams(spec, id, LoginForm::Always);
@@ -91,7 +91,7 @@ std::string VXRareGemShareTask::BuildMessageParamSets(const std::vector<std::str
 
 RequestSpec VXRareGemShareTask::BuildRequest() const
 {
-    const RequestIdentity id = CurrentIdentity();
+    const RequestIdentity id = CurrentRequestIdentity();
     RequestSpec spec(kChannel, "iosStandAlone/dadeVevIrezeCreate.php");
     spec.Add("api", "graph");
     AddUserAuthParams(spec, id, LoginForm::Always);

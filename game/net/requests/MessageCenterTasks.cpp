@@ -15,7 +15,7 @@ VXGetMessageCenterConfig::VXGetMessageCenterConfig(INetworkServiceManager* netwo
 
 RequestSpec VXGetMessageCenterConfig::BuildRequest() const
 {
-    RequestIdentity id = CurrentIdentity();
+    RequestIdentity id = CurrentRequestIdentity();
     RequestSpec spec(GetChannel(), StandAloneOrUniversal(id, "getMessageCenterList.php"));
     AddUserAuthParams(spec, id);
     AddAppleIdParam(spec, id);
@@ -102,7 +102,7 @@ std::string VXClearMessageCenterMsgsTask::RemoveAllText(const std::vector<std::s
 
 RequestSpec VXClearMessageCenterMsgsTask::BuildRequest() const
 {
-    const RequestIdentity id = CurrentIdentity();
+    const RequestIdentity id = CurrentRequestIdentity();
     RequestSpec spec(GetChannel(), StandAloneOrUniversal(id, "ClearMessages.php"));
     AddUserAuthParams(spec, id);
     AddAppleIdParam(spec, id);

@@ -15,18 +15,14 @@ VXGetVKQCatalogueAndProgressTask::VXGetVKQCatalogueAndProgressTask(INetworkServi
 
 RequestSpec VXGetVKQCatalogueAndProgressTask::BuildRequest() const
 {
-    RequestIdentity id = CurrentIdentity();
+    RequestIdentity id = CurrentRequestIdentity();
     // Under a full social login the quest server knows the player by its own id.
     const std::string questId = mHost.QuestPlayerId();
     if (id.loggedIn && !id.limitedLogin && !questId.empty())
         id.userId = questId;
     RequestSpec spec(kChannel, "kruspV2/getQuests.php");
     AddUserAuthParams(spec, id, LoginForm::UserOneWhenGuest);
-    AddAppleIdParam(spec, id);
-    AddSecondaryIdParams(spec, id);
-    AddClientParams(spec, id);
-    AddHardwareParams(spec, id);
-    AddPlatformParam(spec);
+    AddIdentityAndDeviceParams(spec, id);
     return spec;
 }
 
@@ -78,7 +74,7 @@ VXResetHighScoreTask::VXResetHighScoreTask(INetworkServiceManager* networkServic
 
 RequestSpec VXResetHighScoreTask::BuildRequest() const
 {
-    const RequestIdentity id = CurrentIdentity();
+    const RequestIdentity id = CurrentRequestIdentity();
     RequestSpec spec(kChannel, "kruspV2/resetHighScore.php");
     AddUserAuthParams(spec, id, LoginForm::AlwaysWithoutExpiry);
     AddAppleIdParam(spec, id);

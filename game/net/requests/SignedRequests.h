@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/net/requests/RequestSpec.h"
+#include "game/net/RequestSpec.h"
 
 namespace Tavo {
 

@@ -49,7 +49,7 @@ VXGetLeaderboardTask::VXGetLeaderboardTask(INetworkServiceManager* networkServic
 
 RequestSpec VXGetLeaderboardTask::BuildRequest() const
 {
-    RequestIdentity id = CurrentIdentity();
+    RequestIdentity id = CurrentRequestIdentity();
     RequestSpec spec = SocialGraphRequest(kChannel, "iosStandAlone/getLeaderboardV2.php", id, mHost.SocialUserId());
     AddClientParams(spec, id);
     AddAppleIdParam(spec, id);
@@ -64,7 +64,7 @@ RequestSpec VXGetLeaderboardTask::BuildRequest() const
 
 void VXGetLeaderboardTask::Send()
 {
-    const RequestIdentity id = CurrentIdentity();
+    const RequestIdentity id = CurrentRequestIdentity();
     if (SocialIsDefaultUser(id)) {
         SetStatus(TASK_DONE);
         return;
@@ -115,7 +115,7 @@ void VXGetLeaderboardTask::ServiceRequestCompleted(StructuredData& reply, uint64
 
 void VXGetLeaderboardTask::TrackStanding()
 {
-    const RequestIdentity id = CurrentIdentity();
+    const RequestIdentity id = CurrentRequestIdentity();
     if (!id.loggedIn)
         return;
     LeaderboardStanding standing = ComputeLeaderboardStanding(mHost.SortRecordsByHighScore(), id.userId);
@@ -136,7 +136,7 @@ VXGetScrapbooksTask::VXGetScrapbooksTask(INetworkServiceManager* networkService,
 
 RequestSpec VXGetScrapbooksTask::BuildRequest() const
 {
-    RequestIdentity id = CurrentIdentity();
+    RequestIdentity id = CurrentRequestIdentity();
     RequestSpec spec = SocialGraphRequest(kChannel, "iosStandAlone/getScrapbook.php", id, mUserId);
     AddAppleIdParam(spec, id);
     AddClientParams(spec, id);
@@ -175,7 +175,7 @@ VXRegisterPokeTask::VXRegisterPokeTask(INetworkServiceManager* networkService, s
 
 RequestSpec VXRegisterPokeTask::BuildRequest() const
 {
-    RequestIdentity id = CurrentIdentity();
+    RequestIdentity id = CurrentRequestIdentity();
     RequestSpec spec = SocialGraphRequest(kChannel, "iosStandAlone/registerPoke.php", id, mHost.SocialUserId());
     spec.Add("client_version", id.clientVersion);
     AddAppleIdParam(spec, id);
@@ -186,7 +186,7 @@ RequestSpec VXRegisterPokeTask::BuildRequest() const
 
 void VXRegisterPokeTask::Send()
 {
-    if (SocialIsDefaultUser(CurrentIdentity())) {
+    if (SocialIsDefaultUser(CurrentRequestIdentity())) {
         SetStatus(TASK_DONE);
         return;
     }
@@ -230,7 +230,7 @@ VXRegisterRivalStatusTask::VXRegisterRivalStatusTask(INetworkServiceManager* net
 
 RequestSpec VXRegisterRivalStatusTask::BuildRequest() const
 {
-    RequestIdentity id = CurrentIdentity();
+    RequestIdentity id = CurrentRequestIdentity();
     RequestSpec spec = SocialGraphRequest(kChannel, "iosStandAlone/flagRival.php", id, mHost.SocialUserId());
     AddClientParams(spec, id);
     AddAppleIdParam(spec, id);
@@ -241,7 +241,7 @@ RequestSpec VXRegisterRivalStatusTask::BuildRequest() const
 
 void VXRegisterRivalStatusTask::Send()
 {
-    if (SocialIsDefaultUser(CurrentIdentity())) {
+    if (SocialIsDefaultUser(CurrentRequestIdentity())) {
         SetStatus(TASK_DONE);
         return;
     }

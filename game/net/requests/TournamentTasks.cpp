@@ -24,14 +24,10 @@ VXGetToursTask::VXGetToursTask(INetworkServiceManager* networkService, std::shar
 
 RequestSpec VXGetToursTask::BuildRequest() const
 {
-    const RequestIdentity id = CurrentIdentity();
+    const RequestIdentity id = CurrentRequestIdentity();
     RequestSpec spec(GetChannel(), "kruspV2/getAllTournaments.php");
     AddTournamentLoginParams(spec, id, mHost.TournamentUserId());
-    AddAppleIdParam(spec, id);
-    AddSecondaryIdParams(spec, id);
-    AddClientParams(spec, id);
-    AddHardwareParams(spec, id);
-    AddPlatformParam(spec);
+    AddIdentityAndDeviceParams(spec, id);
     return spec;
 }
 
@@ -85,7 +81,7 @@ VXRefreshTourProgressTask::VXRefreshTourProgressTask(INetworkServiceManager* net
 
 RequestSpec VXRefreshTourProgressTask::BuildRequest() const
 {
-    const RequestIdentity id = CurrentIdentity();
+    const RequestIdentity id = CurrentRequestIdentity();
     RequestSpec spec(GetChannel(), "kruspV2/getTournamentProgress.php");
     AddTournamentLoginParams(spec, id, mHost.TournamentUserId());
     AddAppleIdParam(spec, id);

@@ -36,7 +36,7 @@ VXGetClientConfigTask::VXGetClientConfigTask(INetworkServiceManager* networkServ
 
 RequestSpec VXGetClientConfigTask::BuildRequest() const
 {
-    RequestIdentity id = CurrentIdentity();
+    RequestIdentity id = CurrentRequestIdentity();
     // The secondary id is the connected-data manager's copy, refreshed when the
     // fetch sequence starts, not a fresh read.
     id.secondaryId = mHost.CachedCorvaneId();

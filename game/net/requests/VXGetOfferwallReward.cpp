@@ -13,7 +13,7 @@ VXGetOfferwallReward::VXGetOfferwallReward(INetworkServiceManager* networkServic
 
 RequestSpec VXGetOfferwallReward::BuildRequest() const
 {
-    const RequestIdentity id = CurrentIdentity();
+    const RequestIdentity id = CurrentRequestIdentity();
     RequestSpec spec(kChannel, "kruspV2/getOfferwallReward.php");
     if (id.loggedIn) {
         // This endpoint names the player "userId".
@@ -24,12 +24,8 @@ RequestSpec VXGetOfferwallReward::BuildRequest() const
         for (const auto& [key, value] : login.Body())
             spec.Add(key, value);
     }
-    AddAppleIdParam(spec, id);
-    AddSecondaryIdParams(spec, id);
-    AddClientParams(spec, id);
-    AddHardwareParams(spec, id);
-    AddPlatformParam(spec);
-    AddRequestChecksumParam(spec, id, CurrentSalts());
+    AddIdentityAndDeviceParams(spec, id);
+    AddRequestChecksumParam(spec, id, CurrentRequestSalts());
     return spec;
 }
 

@@ -45,7 +45,7 @@ VXGetProductListTask::VXGetProductListTask(INetworkServiceManager* networkServic
 
 RequestSpec VXGetProductListTask::BuildRequest() const
 {
-    return BuildProductListRequest(CurrentIdentity(), mHost.Targeting(), mHost.Now());
+    return BuildProductListRequest(CurrentRequestIdentity(), mHost.Targeting(), mHost.Now());
 }
 
 void VXGetProductListTask::Fail(const char* where, const char* warning)

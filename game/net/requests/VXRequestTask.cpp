@@ -1,8 +1,6 @@
 #include "game/net/requests/VXRequestTask.h"
 
 #include "game/net/ReplyHeader.h"
-#include "game/net/RequestEnvironment.h"
-#include "game/net/RequestParams.h"
 
 namespace Tavo {
 
@@ -13,33 +11,6 @@ VXRequestTask::VXRequestTask(const std::string& channel, std::string debugName, 
       mCrashKey(std::move(crashKey))
 {
     SetTypeName(mDebugName);
-}
-
-RequestIdentity VXRequestTask::CurrentIdentity()
-{
-    RequestIdentity id;
-    id.deviceId = GetRequestDeviceId();
-    const IRequestEnvironment* env = GetRequestEnvironment();
-    if (env == nullptr)
-        return id;
-    id.loggedIn = env->PlayerIsLoggedIn();
-    id.limitedLogin = env->IsLimitedLogin();
-    id.userId = env->GetUserId();
-    id.accessToken = env->GetAccessToken();
-    id.tokenExpiry = env->GetAccessTokenExpiry();
-    id.appleSignIn = env->PlayerIsAppleSignIn();
-    id.appleId = env->GetAppleId();
-    id.secondaryId = env->GetCorvaneId();
-    id.oldSecondaryId = env->GetSecondaryId();
-    id.clientVersion = env->GetClientVersionString();
-    id.hardwareVersion = env->GetHardwareModel();
-    id.osVersion = env->GetOsVersion();
-    return id;
-}
-
-RequestSalts VXRequestTask::CurrentSalts()
-{
-    return {GetRequestSalt(), GetRequestChecksumSalt()};
 }
 
 void VXRequestTask::Send()

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/net/NetworkRequestTask.h"
-#include "game/net/requests/RequestSpec.h"
+#include "game/net/RequestSpec.h"
 
 namespace Tavo {
 
@@ -21,11 +21,6 @@ public:
 
     // The request this task sends now; Send() sends exactly this.
     virtual RequestSpec BuildRequest() const = 0;
-
-    // The player and device values of the process-wide request environment.
-    static RequestIdentity CurrentIdentity();
-    // The build's salts.
-    static RequestSalts CurrentSalts();
 
 protected:
     void Send() override;

@@ -24,7 +24,7 @@ VXSendUserReportTask::VXSendUserReportTask(const char* channel, const char* debu
 
 RequestSpec VXSendUserReportTask::BuildRequest() const
 {
-    const RequestIdentity id = CurrentIdentity();
+    const RequestIdentity id = CurrentRequestIdentity();
     RequestSpec spec(GetChannel(), id.loggedIn ? "iosStandAlone/updateUser.php" : "iosUniversal/updateUserV2.php");
     spec.ForcePost();
     if (id.loggedIn) {
@@ -53,7 +53,7 @@ RequestSpec VXSendUserReportTask::BuildRequest() const
 
 void VXSendUserReportTask::Send()
 {
-    const RequestIdentity id = CurrentIdentity();
+    const RequestIdentity id = CurrentRequestIdentity();
     const std::string cached = mHost.CachedIdentityId();
     const std::string identity = cached.empty() ? id.oldSecondaryId : cached;
     // Nothing to report, or a guest whose data may not be kept on the server.

@@ -35,7 +35,7 @@ VXTrackAdRewardTask::VXTrackAdRewardTask(INetworkServiceManager* networkService,
 
 RequestSpec VXTrackAdRewardTask::BuildRequest() const
 {
-    const RequestIdentity id = CurrentIdentity();
+    const RequestIdentity id = CurrentRequestIdentity();
     RequestSpec spec(kChannel, "kruspV2/trackAd.php");
     AddUserAuthParams(spec, id);
     AddAppleIdParam(spec, id);

@@ -19,7 +19,7 @@ VXValidateReceiptTask::VXValidateReceiptTask(INetworkServiceManager* networkServ
 
 RequestSpec VXValidateReceiptTask::BuildRequest() const
 {
-    const RequestIdentity id = CurrentIdentity();
+    const RequestIdentity id = CurrentRequestIdentity();
     RequestSpec spec(kChannel, id.loggedIn ? "iosStandAlone/validateRecipt.php" : "iosUniversal/validateReciptV2.php");
     AddUserAuthParams(spec, id, LoginForm::UserOneWhenGuest);
     AddAppleIdParam(spec, id);

@@ -9,10 +9,16 @@ namespace Tavo {
 
 class IPlatformShell;
 
+// The address without the query parameters that carry secrets (the access
+// token and the like); the other parameters keep their order and form.
+std::string WithoutSecretQueryParams(const std::string& url);
+
 // The platform services of the application on Linux. Crash-report keys are
 // kept in memory and their events go to the support log (there is no crash
-// uploader on this platform); the synthetic user id lives in the app's
-// private keychain folder; pages open in the system browser.
+// uploader on this platform), with the values of keys naming a player's id
+// hidden; the synthetic user id lives in the app's
+// private keychain folder; pages open in the system browser, without
+// their secret query parameters.
 class LinuxAppServices : public IAppPlatformServices {
 public:
     // `keychainFolder` is the app's private keychain folder (made by the shell's

@@ -2,7 +2,7 @@
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/data/PlayerDataCache.h"
-#include "game/net/requests/RequestSpec.h"
+#include "game/net/RequestSpec.h"
 #include "game/net/requests/VXSendUserReportTask.h"
 #include "platform/linux/app/ProgramUserReport.h"
 

@@ -27,6 +27,7 @@ namespace Tavo {
 
 namespace {
 
+// The engine's nominal frame interval (its actions' and timelines' frame rate).
 constexpr float kEngineFrameSeconds = 1.0f / 60.0f;
 
 } // namespace
@@ -292,7 +293,8 @@ void ShellScreens::DrawFrame()
     CocosSceneManager* manager = CocosSceneManager::GetInstance();
     if (InRound() && manager->GetTopViewName() == "GameUI" && manager->IsViewVisible("BG"))
         manager->HideView("BG");
-    cocos2d::Director::getInstance()->tick(kEngineFrameSeconds);
+    // The engine follows the time that passed, whatever the frame rate.
+    cocos2d::Director::getInstance()->tick(mEngineClock.NextStep());
     DrawEngineScene();
 }
 

@@ -7,6 +7,7 @@
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/app/AppGameSeams.h"
+#include "platform/linux/EngineFrameClock.h"
 #include "platform/linux/app/ProgramRoundScreen.h"
 
 namespace cocos2d {
@@ -104,6 +105,8 @@ private:
     bool mFinishLoading = false;
     bool mSkipTutorial = false;
     bool mStartRound = false;
+    // The engine's step per drawn frame: the time that passed.
+    EngineFrameClock mEngineClock;
     RoundResults mLastRound;
     uint32_t mRounds = 0;
     int32_t mFirstSeed = 0;

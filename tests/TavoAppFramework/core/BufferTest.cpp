@@ -220,31 +220,44 @@ TEST(BufferReadTest, StringCountRules) {
     EXPECT_EQ(nothing.ReadWideString(), L"");
 }
 
-TEST(BufferReadTest, CountsBeyondTheDataAreRejectedNotPadded) {
+TEST(BufferReadTest, StringsCutShortArePaddedWithNuls) {
     struct Case {
         const char* name;
         Bytes data;
-        int kind;  // 0 string, 1 wide string, 2 byte vector
+        std::string text;
     };
     const Case cases[] = {
-        {"string cut short", {0x05, 0x00, 0x61, 0x62}, 0},
-        {"string of the largest count", {0xFF, 0x7F, 0x61}, 0},
-        {"wide string cut mid character", {0x02, 0x00, 0x61, 0, 0, 0, 0x62, 0}, 1},
-        {"vector cut short", {0x03, 0, 0, 0, 0x01, 0x02}, 2},
-        {"vector of 2 GiB", {0xFF, 0xFF, 0xFF, 0x7F, 0x01}, 2},
-        {"vector count cut short", {0x01, 0x00}, 2},
+        {"cut short", {0x05, 0x00, 0x61, 0x62}, std::string("ab\0\0\0", 5)},
+        {"only the count", {0x03, 0x00}, std::string(3, '\0')},
+        {"the largest count", {0xFF, 0x7F, 0x61}, "a" + std::string(0x7FFE, '\0')},
     };
     for (const Case& c : cases) {
         Buffer buffer = FromBytes(c.data);
-        if (c.kind == 0) {
-            EXPECT_EQ(buffer.ReadString(), "") << c.name;
-        } else if (c.kind == 1) {
-            EXPECT_EQ(buffer.ReadWideString(), L"") << c.name;
-        } else {
-            Bytes out{42};
-            EXPECT_FALSE(buffer.ReadByteVector(out)) << c.name;
-            EXPECT_TRUE(out.empty()) << c.name;
-        }
+        EXPECT_EQ(buffer.ReadString(), c.text) << c.name;
+        EXPECT_TRUE(buffer.HasReadError()) << c.name;
+        EXPECT_TRUE(buffer.AtEnd()) << c.name;
+    }
+    Buffer wide = FromBytes({0x02, 0x00, 0x61, 0, 0, 0, 0x62, 0});
+    EXPECT_EQ(wide.ReadWideString(), std::wstring(L"a") + L'b');
+    EXPECT_TRUE(wide.HasReadError());
+    EXPECT_TRUE(wide.AtEnd());
+}
+
+TEST(BufferReadTest, VectorCountsBeyondTheDataAreRejectedNotPadded) {
+    struct Case {
+        const char* name;
+        Bytes data;
+    };
+    const Case cases[] = {
+        {"vector cut short", {0x03, 0, 0, 0, 0x01, 0x02}},
+        {"vector of 2 GiB", {0xFF, 0xFF, 0xFF, 0x7F, 0x01}},
+        {"vector count cut short", {0x01, 0x00}},
+    };
+    for (const Case& c : cases) {
+        Buffer buffer = FromBytes(c.data);
+        Bytes out{42};
+        EXPECT_FALSE(buffer.ReadByteVector(out)) << c.name;
+        EXPECT_TRUE(out.empty()) << c.name;
         EXPECT_TRUE(buffer.HasReadError()) << c.name;
         EXPECT_TRUE(buffer.AtEnd()) << c.name;
     }

@@ -16,6 +16,7 @@
 #include "game/app/PushNotificationRegistrationMetrics.h"
 #include "game/app/RevenueSdkValues.h"
 #include "game/app/UpdateDialogManager.h"
+#include "game/net/requests/ContentUpdateRequestQueue.h"
 #include "tests/game/app/AppGameFakes.h"
 
 namespace {
@@ -79,7 +80,7 @@ struct EventsRig {
     }
 };
 
-TEST(AppTables, EventsQueryEncodesEveryValueAndKeepsTheTokenOffPlainHttp)
+TEST(AppTables, EventsQueryEncodesEveryValueAndNeverCarriesTheToken)
 {
     struct Case {
         const char* url;
@@ -91,7 +92,7 @@ TEST(AppTables, EventsQueryEncodesEveryValueAndKeepsTheTokenOffPlainHttp)
     const Case cases[] = {
         {"https://e.example/p", false, false, false, "?&"},
         {"https://e.example/p?a=1", false, false, false, "&&"},
-        {"https://e.example/p", true, false, false, "?user_id=u%20%261&oauth_token=tok%26secret&"},
+        {"https://e.example/p", true, false, false, "?user_id=u%20%261&"},
         {"https://e.example/p", true, true, false, "?user_id=u%20%261&limited_login=1&"},
         {"http://e.example/p", true, false, false, "?user_id=u%20%261&"},
         {"https://e.example/p", false, false, true, "?&apple_id=a%2fb&"},
@@ -105,10 +106,8 @@ TEST(AppTables, EventsQueryEncodesEveryValueAndKeepsTheTokenOffPlainHttp)
         rig.data.appleId = "a/b";
         Tavo::EventsWebView view = rig.Make();
         std::string url = c.url;
-        std::string logged;
-        view.AppendUserQuery(url, &logged);
+        view.AppendUserQuery(url);
         EXPECT_EQ(url, std::string(c.url) + c.expectedQuery + tail) << c.url;
-        EXPECT_EQ(logged.find("secret"), std::string::npos) << logged;
     }
 }
 
@@ -425,7 +424,8 @@ TEST(AppTables, DigestListFilter)
                     "garbage"};
     files->existing = {"dudu/Blue_Gem/dudu/Blue_Gem/anim", "dudu/Red_Gem/dudu/Red_Gem/anim", "fonts/fonts/a.ttf",
                        "fonts/fonts/b.ttf", "x/dudu/a/x/dudu/a/b"};
-    registry->values = {{"fonts/a.ttf", "cc"}, {"fonts/b.ttf", "old"}};
+    registry->values = {{"ContentDigest/fonts/a.ttf", "cc"}, {"ContentDigest/fonts/b.ttf", "old"},
+                        {"fonts/b.ttf", "dd"}};  // a bare name is no recorded digest
     ContentDigestsListFilter filter(std::make_shared<HashListingParser>(), files, registry);
     filter.BuildDownloadList();
     EXPECT_TRUE(filter.GetDownloadList().empty());  // no list path yet
@@ -445,6 +445,28 @@ TEST(AppTables, DigestListFilter)
     EXPECT_EQ(filter.GetDownloadList().size(), 4u);
     filter.ClearDownloadList();
     EXPECT_TRUE(filter.GetDownloadList().empty());
+}
+
+// What the content-update queue records for a committed file, the filter reads back: an unchanged
+// file present on disk is not downloaded again.
+TEST(AppTables, DigestsTheQueueRecordsKeepUnchangedFilesFromDownloadingAgain)
+{
+    auto registry = std::make_shared<MapRegistry>();
+    Tavo::ContentUpdateRequestQueue queue(
+        "ContentMaster", [&registry](const std::string& key, const std::string& value) { registry->SetString(key, value); });
+    ASSERT_TRUE(queue.Enqueue({{0, {"fonts/a.ttf"}}}));
+    queue.SetCurrentListings({{"fonts/a.ttf", "cc", ""}});
+    queue.FinishCurrent({"fonts/a.ttf"});
+    queue.CommitActive();
+
+    auto files = std::make_shared<MapFiles>();
+    files->lines = {"SHA1(fonts/a.ttf)= cc", "SHA1(fonts/c.ttf)= ee"};
+    files->existing = {"fonts/fonts/a.ttf", "fonts/fonts/c.ttf"};
+    ContentDigestsListFilter filter(std::make_shared<HashListingParser>(), files, registry);
+    filter.SetListPath("digests.txt");
+    filter.BuildDownloadList();
+    ASSERT_EQ(filter.GetDownloadList().size(), 1u);
+    EXPECT_EQ(filter.GetDownloadList()[0].name, "fonts/c.ttf");
 }
 
 TEST(AppTables, DateOfBirthEstimateIsExactInUtc)

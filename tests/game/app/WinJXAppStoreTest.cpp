@@ -17,6 +17,7 @@
 #include "game/data/PlayerDataCache.h"
 #include "game/data/UserTracker.h"
 #include "game/features/store/CurrencyManager.h"
+#include "game/features/store/LastMonetizationDateProvider.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/PurchaseInfo.h"
 #include "game/features/store/StoreController.h"
@@ -148,6 +149,13 @@ TEST_F(WinJXAppStoreTest, StartUpMakesTheStoreWhichFetchesItsCatalogueAndSellsTh
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(states.back(), Tavo::PurchaseInfo::kRewarded);
     EXPECT_EQ(Tavo::CurrencyManager::GetInstance().GetBalance(0), 600);
+    // The validated purchase: the lifetime spend grows by the price × 100, the last monetization
+    // date is recorded, and a logged-in player's last purchase time stays unstamped.
+    EXPECT_NEAR(Tavo::UserTracker(data).GetCurrentUser()->mLifeTimeSpent, 99.0, 1e-4);
+    EXPECT_EQ(data.mCounters.mNumPurchases, 1);
+    EXPECT_NE(Tavo::LastMonetizationDateProvider::GetInstance().GetDate(), -1);
+    EXPECT_EQ(data.GetLastPurchaseTime(), -1);
+    Tavo::LastMonetizationDateProvider::GetInstance().SetDate(-1);
 }
 
 TEST_F(WinJXAppStoreTest, WithoutAPurchaseDriverThereIsNoStore)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <unistd.h>
 
@@ -38,6 +39,30 @@ protected:
 
     std::filesystem::path mRoot;
 };
+
+// Downloaded content is used first when its version file, in the not-backed-up content folder,
+// names a version not below the client's (40 in the fake data).
+TEST_F(WinJXAppTest, DownloadedContentComesFirstWhenItsVersionFileAllows)
+{
+    struct Case {
+        const char* folder;
+        const char* version;
+        const char* started;
+    };
+    const Case cases[] = {
+        {"No_Backup/content", "50\n", "resources.Start 2 main.rsb"},
+        {"No_Backup/content", "39", "resources.Start 1 main.rsb"},
+        {"content", "50", "resources.Start 1 main.rsb"},  // not where the content agent installs
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " " + c.version);
+        std::filesystem::remove_all(mRoot);
+        std::filesystem::create_directories(mRoot / c.folder);
+        std::ofstream(mRoot / c.folder / "zzversion") << c.version;
+        auto rig = Start();
+        EXPECT_NE(AppTest::JournalIndex(rig->journal, c.started), -1L);
+    }
+}
 
 TEST_F(WinJXAppTest, HeadlessStartRunsTheStepsInOrderAndReachesTheMenu)
 {

@@ -150,6 +150,20 @@ TEST(BoardBehaviourTest, TouchesSelectSwapAndSwipes) {
     EXPECT_EQ(selects, 8);
 }
 
+// While a lightning storm strikes, a touch selects nothing and drops the selection there was.
+TEST(BoardBehaviourTest, ATouchDuringALightningStormSelectsNothing) {
+    BoardAtGo at;
+    Tavo::GameBoard& board = *at.board;
+    const int half = static_cast<int>(board.GetCellWidth() / 2);
+    board.MouseDown(half, half, 1);
+    ASSERT_EQ(board.GetSelectState(), 1);
+    ASSERT_NE(board.CreateLightningStorm(at.engine->GetBoard()->GetGem(4, 4)), nullptr);
+    const int x = static_cast<int>(2.5f * board.GetCellWidth());
+    board.MouseDown(x, x, 1);
+    EXPECT_EQ(board.GetSelectState(), 0);
+    EXPECT_EQ(board.GetSelectedGem(), nullptr);
+}
+
 TEST(BoardBehaviourTest, HintRequestsAreRationedByTheCooldown) {
     BoardAtGo at(false);
     Tavo::GameBoard& board = *at.board;

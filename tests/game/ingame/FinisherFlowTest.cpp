@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,7 +106,8 @@ struct FinisherRound {
 // A round of `roundTicks` with the fixture documents; the presenter answers the offer after 30
 // ticks (accept or decline).
 FinisherRound PlayFinisherRound(KruspCore::KruspLogic& engine, bool accept, bool replay = false,
-                                const std::string& replayLog = "") {
+                                const std::string& replayLog = "", const char* finishersDocument = kFinishersDocument,
+                                const std::function<void(Tavo::FinisherTracker&)>& afterRound = nullptr) {
     FinisherRound out;
     if (replay) {
         KruspCore::ReplayDocument document;
@@ -115,7 +117,8 @@ FinisherRound PlayFinisherRound(KruspCore::KruspLogic& engine, bool accept, bool
     }
     RecordingServices services;
     Tavo::FinisherTracker tracker(engine, &services.dispatcher);
-    EXPECT_TRUE(tracker.LoadConfig(kFinishersDocument, 0));
+    EXPECT_TRUE(tracker.LoadConfig(finishersDocument, 0));
+    tracker.SetClock([] { return int64_t{1700000000}; });
     EXPECT_TRUE(tracker.LoadConfig(kCharactersDocument, 1));
     tracker.SetContentCheck([](const std::string& asset) { return asset == "blaze_art"; });
     tracker.SetDecisionEvaluator([](const std::string&) { return true; });
@@ -150,6 +153,7 @@ FinisherRound PlayFinisherRound(KruspCore::KruspLogic& engine, bool accept, bool
     out.extraTime = engine.GetTimerLogic()->GetTotalTime() - engine.GetConfig()->gameDuration - Tavo::GameBoard::kGoTicks;
     out.score = engine.GetScoreKeeper()->GetTotal();
     if (!replay) out.replay = KruspCore::ReplayDocument::FromEngine(engine).ToJson();
+    if (afterRound) afterRound(tracker);
     return out;
 }
 
@@ -184,6 +188,24 @@ TEST(FinisherFlowTest, AnAcceptedFinisherRunsEveryStateAddsItsTimeAndIsRecorded)
     ASSERT_TRUE(replayed.handedOver);
     EXPECT_EQ(replayed.score, round.score);
     EXPECT_EQ(replayed.extraTime, 500);
+}
+
+// A granted finisher with one use: taking it uses the grant up, passing on it keeps it.
+TEST(FinisherFlowTest, TakingAGrantedFinisherUsesTheGrant) {
+    const std::string granted = std::string(kFinishersDocument).insert(
+        std::string(R"({"finishers":{)").size(),
+        R"("inventory":[{"id":"g1","end_time":1800000000,"items":[{"finisherName":"blaze","quantity":1}]}],)");
+    for (const bool accept : {true, false}) {
+        SCOPED_TRACE(accept);
+        auto engine = MakeBoardEngine(1000);
+        std::string left = "?";
+        const FinisherRound round = PlayFinisherRound(*engine, accept, false, "", granted.c_str(),
+                                                      [&left](Tavo::FinisherTracker& tracker) {
+                                                          left = tracker.GetConfig(0).GetInventoryFinisher(1700000000, false);
+                                                      });
+        ASSERT_TRUE(round.handedOver);
+        EXPECT_EQ(left, accept ? "" : "blaze");
+    }
 }
 
 TEST(FinisherFlowTest, ADeclinedFinisherGoesFromTheOfferToTheEnd) {

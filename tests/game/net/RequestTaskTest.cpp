@@ -5,6 +5,7 @@
 #include "game/net/IdentityUpgradeTask.h"
 #include "game/net/NetAppServices.h"
 #include "game/net/RequestParams.h"
+#include "game/net/RequestSpec.h"
 #include "game/net/ServerTimeTask.h"
 #include "game/net/TaskSequence.h"
 #include "game/net/URLManager.h"
@@ -195,7 +196,7 @@ TEST_F(RequestTaskTest, AccountDeletionSendsTheCommonBlockAndWipesOnConfirmation
     sequence.Abort(Tavo::TASK_CANCELLED);
 }
 
-TEST_F(RequestTaskTest, AccountDeletionLoggedInSendsTokenAndFailureLeavesDataAlone)
+TEST_F(RequestTaskTest, AccountDeletionLoggedInPostsTheTokenAndFailureLeavesDataAlone)
 {
     environment.loggedIn = true;
     environment.userId = "u-9";
@@ -206,7 +207,11 @@ TEST_F(RequestTaskTest, AccountDeletionLoggedInSendsTokenAndFailureLeavesDataAlo
     auto requests = server.GetRequests(Tavo::VXDeleteMyAccount::kPath);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].Param("user_id"), "u-9");
-    EXPECT_EQ(requests[0].Param("oauth_token"), "token-abc");
+    // The token travels only in the body, never in the address.
+    EXPECT_FALSE(requests[0].HasParam("oauth_token"));
+    EXPECT_EQ(requests[0].rawQuery.find("token-abc"), std::string::npos);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].body, R"({"oauth_token":"token-abc"})");
     EXPECT_EQ(requests[0].Param("expires"), "1700000000");
     EXPECT_FALSE(requests[0].HasParam("limited_login"));
     EXPECT_EQ(app.calls, (std::vector<std::string>{"show:Account Deletion", "tap:0", "hide"}));
@@ -240,6 +245,23 @@ TEST_F(RequestTaskTest, IdentityUpgradeStoresOnlyAConfirmedId)
                                                                  "sell_id", "client_version"}));
     EXPECT_EQ(requests[0].Param("sell_id"), "sell-5");
     EXPECT_FALSE(requests[0].HasParam("checksum"));
+    Tavo::VXUpgradeCorvane::ResetUpgradeStateForTesting();
+}
+
+TEST_F(RequestTaskTest, IdentityUpgradeOfALoggedInPlayerPostsTheToken)
+{
+    TavoTest::AddIdentityRoutes(server, routes);
+    routes.corvaneId = "cv-42";
+    environment.loggedIn = true;
+    Tavo::VXUpgradeCorvane task(manager.get(), urls, "syn-3", "cv-7");
+    Run(task);
+    auto requests = server.GetRequests(Tavo::VXUpgradeCorvane::kPath);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].QueryKeys(), (std::vector<std::string>{"user_id", "expires", "secondary_id",
+                                                                 "old_secondary_id", "device_id", "sell_id",
+                                                                 "client_version"}));
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].body, R"({"oauth_token":"token-abc"})");
     Tavo::VXUpgradeCorvane::ResetUpgradeStateForTesting();
 }
 
@@ -287,32 +309,38 @@ TEST(RequestChecksumTest, SaltedMd5OfTheIdentityPlatformId)
     EXPECT_EQ(Tavo::GetRequestSalt().size(), 17u);
 }
 
-TEST(RequestParamsTest, LoginBlockFormsFollowTheTrackerAndTheDriver)
+TEST(RequestParamsTest, LoginBlockFormsFollowTheTrackerAndKeepTheTokenInTheBody)
 {
     struct Case {
         bool loggedIn;
         bool limited;
-        Tavo::RequestParams::UserAuthForm form;
-        const char* expected;
+        Tavo::LoginForm form;
+        const char* query;
+        const char* body;
     };
-    using Form = Tavo::RequestParams::UserAuthForm;
+    using Form = Tavo::LoginForm;
     const Case cases[] = {
-        {false, false, Form::WhenLoggedIn, "{}"},
-        {false, false, Form::LoggedInOrGuestOne, R"({"user_id":"1"})"},
-        {false, false, Form::Always, R"({"user_id":"_DEFAULTUSER_","oauth_token":"token-abc","expires":"1700000000"})"},
-        {true, true, Form::WhenLoggedIn, R"({"user_id":"_DEFAULTUSER_","limited_login":"1"})"},
-        {true, false, Form::AlwaysWithoutExpiry, R"({"user_id":"_DEFAULTUSER_","oauth_token":"token-abc"})"},
+        {false, false, Form::OnlyWhenLoggedIn, "", ""},
+        {false, false, Form::UserOneWhenGuest, "user_id=1", ""},
+        {false, false, Form::Always, "user_id=_DEFAULTUSER_&expires=1700000000", "oauth_token=token-abc"},
+        {true, true, Form::OnlyWhenLoggedIn, "user_id=_DEFAULTUSER_&limited_login=1", ""},
+        {true, false, Form::AlwaysWithoutExpiry, "user_id=_DEFAULTUSER_", "oauth_token=token-abc"},
+    };
+    auto join = [](const std::vector<Tavo::RequestSpec::Param>& params) {
+        std::string out;
+        for (const auto& [key, value] : params)
+            out += (out.empty() ? "" : "&") + key + "=" + value;
+        return out;
     };
     for (const Case& c : cases) {
         NetTest::FakeRequestEnvironment environment;
         environment.loggedIn = c.loggedIn;
         environment.limitedLogin = c.limited;
         NetTest::ScopedRequestEnvironment scoped(&environment);
-        Tavo::StructuredData params;
-        params.BeginObject();
-        Tavo::RequestParams::UserAuthParams(params, c.form);
-        params.EndObject();
-        EXPECT_EQ(NetTest::ToJson(params), c.expected);
+        Tavo::RequestSpec spec("CH", "p.php");
+        Tavo::AddUserAuthParams(spec, Tavo::CurrentRequestIdentity(), c.form);
+        EXPECT_EQ(join(spec.Query()), c.query);
+        EXPECT_EQ(join(spec.Body()), c.body);
     }
 }
 

@@ -95,16 +95,17 @@ TEST(URLManagerTest, SelectionsWriteTheRegistryAndFire)
         const char* label;
     };
     const Case cases[] = {
-        {[&] { urls.SetIntegrationEnvironment(false); }, "IntegrationSecured", "Integration Secured"},
+        {[&] { urls.SetAlmostEnvironment(false); }, "ALMOST", "ALMOST"},
         {[&] { urls.SetLiveEnvironment(false); }, "LIVE", "LIVE"},
         {[&] { urls.SetLoopbackEnvironment(4567); }, "LOOPBACK", "LOOPBACK"},
 #if defined(TAVO_DEBUG_TOOLS)
+        {[&] { urls.SetIntegrationEnvironment(false); }, "IntegrationSecured", "Integration Secured"},
         {[&] { urls.SetTestAlternateEnvironment(true); }, "TESTAlternateUnsecured", "TESTAlternate Unsecured"},
         {[&] { urls.SetLocalEnvironment(); }, "LOCAL", "TEST"},
         {[&] { urls.SetTestDLCAlternateEnvironment(); }, "TESTDLCAlternate", "TEST"},
 #else
         // The player's program never selects a plain-http remote environment.
-        {[&] { urls.SetTestAlternateEnvironment(true); }, "TESTAlternate", "TESTAlternate"},
+        {[&] { urls.SetAlmostEnvironment(true); }, "ALMOST", "ALMOST"},
 #endif
     };
     for (const Case& c : cases) {
@@ -130,6 +131,21 @@ TEST(URLManagerTest, SelectionsWriteTheRegistryAndFire)
     urls.SetLiveEnvironment(false);
     EXPECT_EQ(fired, 0);
 }
+
+#if !defined(TAVO_DEBUG_TOOLS)
+// Every value the kind can take, including those a build leaves out (they
+// answer with the live values): none of the player's program's remote
+// addresses is plain http.
+TEST(URLManagerTest, ThePlayersProgramHoldsNoPlainHttpAddress)
+{
+    for (int kind = 0; kind < 16; ++kind) {
+        const URLDatabaseInterface::Values values = Tavo::UrlEnvironmentValues(static_cast<Tavo::UrlEnvironmentKind>(kind));
+        for (const std::string& url :
+             {values.serverUrl, values.hostRootUrl, values.assetsUrl, values.mosselUrl, values.pushUrl})
+            EXPECT_EQ(url.rfind("https://", 0), 0u) << values.name << ": " << url;
+    }
+}
+#endif
 
 TEST(URLManagerTest, BaseUrlsBecomeTagsAfterLowercasing)
 {

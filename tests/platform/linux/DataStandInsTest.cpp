@@ -141,6 +141,14 @@ TEST(LinuxMailComposerTest, WritesEachMailToTheOutboxAndRefusesWithoutOne)
     EXPECT_EQ(composer.GetMailCount(), 1);
     EXPECT_EQ(SlurpFile(composer.GetLastMailPath()),
               "To: dev@example.com\nSubject: Report Bcc: x@y\nContent-Type: text/plain\n\nline 1\nline 2");
+
+    // A later run (a new composer over the same outbox) keeps the earlier mail.
+    const std::string first = composer.GetLastMailPath();
+    Tavo::LinuxMailComposer laterRun(folder);
+    ASSERT_TRUE(laterRun.ComposeEmail("Second", "body 2", "dev@example.com", "text/plain"));
+    EXPECT_NE(laterRun.GetLastMailPath(), first);
+    EXPECT_NE(SlurpFile(first).find("line 1"), std::string::npos);
+    EXPECT_NE(SlurpFile(laterRun.GetLastMailPath()).find("body 2"), std::string::npos);
     std::filesystem::remove_all(folder);
 }
 

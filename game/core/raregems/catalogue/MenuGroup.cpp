@@ -11,7 +11,7 @@ void MenuGroup::Serialize(StructuredData& writer) const {
     writer.AddInt64("mStartTime", mStartTime);
     writer.AddInt64("mEndTime", mEndTime);
     writer.AddString("mDisplayName", mDisplayName.c_str());
-    writer.AddInt64("mLTORemainingTime", mLTORemainingTime);
+    writer.AddDouble("mLTORemainingTime", mLTORemainingTime);
 }
 
 void MenuGroup::Deserialize(const StructuredData::Node* node) {
@@ -20,7 +20,7 @@ void MenuGroup::Deserialize(const StructuredData::Node* node) {
     json::ReadInt64(node, ".mStartTime", mStartTime);
     json::ReadInt64(node, ".mEndTime", mEndTime);
     json::ReadText(node, ".mDisplayName", mDisplayName);
-    json::ReadInt64(node, ".mLTORemainingTime", mLTORemainingTime);
+    json::ReadDouble(node, ".mLTORemainingTime", mLTORemainingTime);
 }
 
 void MenuGroup::Parse(const StructuredData::Node* node) {
@@ -29,7 +29,7 @@ void MenuGroup::Parse(const StructuredData::Node* node) {
     json::ReadInt64(node, ".nextStart", mStartTime);
     json::ReadInt64(node, ".nextEnd", mEndTime);
     json::ReadText(node, ".displayName", mDisplayName);
-    json::ReadInt64(node, ".remainingTime", mLTORemainingTime);
+    json::ReadDouble(node, ".remainingTime", mLTORemainingTime);
 }
 
 bool MenuGroup::IsActiveAt(int64_t now) const {

@@ -30,7 +30,7 @@ public:
     int64_t mStartTime = 0;
     int64_t mEndTime = 0;
     std::string mDisplayName;
-    int64_t mLTORemainingTime = 0;
+    double mLTORemainingTime = 0.0;  // seconds, with the fraction the server sends
 };
 
 // The first group of the list whose window holds now, or null. Now is taken as the application's

@@ -1,5 +1,6 @@
 #include "game/core/raregems/catalogue/RareGemJsonValues.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -54,7 +55,7 @@ bool ReadInt32(const Node* node, int32_t& out) {
     return true;
 }
 
-bool ReadFloat(const Node* node, float& out) {
+bool ReadDouble(const Node* node, double& out) {
     if (node == nullptr) return false;
     double value = 0.0;
     if (node->IsDouble()) {
@@ -68,10 +69,16 @@ bool ReadFloat(const Node* node, float& out) {
         return false;
     }
     if (std::isnan(value)) return false;
+    constexpr double kMax = std::numeric_limits<double>::max();
+    out = std::clamp(value, -kMax, kMax);
+    return true;
+}
+
+bool ReadFloat(const Node* node, float& out) {
+    double value = 0.0;
+    if (!ReadDouble(node, value)) return false;
     constexpr double kMax = std::numeric_limits<float>::max();
-    if (value > kMax) value = kMax;
-    if (value < -kMax) value = -kMax;
-    out = static_cast<float>(value);
+    out = static_cast<float>(std::clamp(value, -kMax, kMax));
     return true;
 }
 
@@ -103,6 +110,7 @@ bool ReadBool(const Node* node, bool& out) {
 bool ReadText(const Node* base, const char* path, std::string& out) { return ReadText(At(base, path), out); }
 bool ReadInt32(const Node* base, const char* path, int32_t& out) { return ReadInt32(At(base, path), out); }
 bool ReadInt64(const Node* base, const char* path, int64_t& out) { return ReadInt64(At(base, path), out); }
+bool ReadDouble(const Node* base, const char* path, double& out) { return ReadDouble(At(base, path), out); }
 bool ReadFloat(const Node* base, const char* path, float& out) { return ReadFloat(At(base, path), out); }
 bool ReadBool(const Node* base, const char* path, bool& out) { return ReadBool(At(base, path), out); }
 

@@ -21,8 +21,10 @@ bool ReadText(const Node* node, std::string& out);
 bool ReadInt32(const Node* node, int32_t& out);
 // 64-bit whole number: an integer, or text through string-to-integer conversion.
 bool ReadInt64(const Node* node, int64_t& out);
-// Float: a real or an integer converted, or text through string-to-number conversion. Values
-// beyond the float range are held at the largest float of that sign; NaN is refused.
+// Double: a real or an integer converted, or text through string-to-number conversion. Infinite
+// values are held at the largest double of that sign; NaN is refused.
+bool ReadDouble(const Node* node, double& out);
+// Float: as ReadDouble, values beyond the float range held at the largest float of that sign.
 bool ReadFloat(const Node* node, float& out);
 // Flag: a boolean; an integer (not 0 is true); text "true" / "false", other text true when its
 // leading whole number is not 0.
@@ -32,6 +34,7 @@ bool ReadBool(const Node* node, bool& out);
 bool ReadText(const Node* base, const char* path, std::string& out);
 bool ReadInt32(const Node* base, const char* path, int32_t& out);
 bool ReadInt64(const Node* base, const char* path, int64_t& out);
+bool ReadDouble(const Node* base, const char* path, double& out);
 bool ReadFloat(const Node* base, const char* path, float& out);
 bool ReadBool(const Node* base, const char* path, bool& out);
 

@@ -77,14 +77,16 @@ TEST(ContentStateTest, SpeedMeterSamplesEveryThreeSeconds)
     EXPECT_EQ(meter.GetAverage(), -1);
 }
 
-TEST(ForcedUpdateUrlTest, OnlyPlainStoreAddressesPass)
+TEST(ForcedUpdateUrlTest, OnlyPlainSecuredStoreAddressesPass)
 {
     struct Case {
         const char* url;
         bool trusted;
     } cases[] = {
         {"https://apps.apple.com/app/id123", true},
-        {"http://itunes.apple.com/app/id1?mt=8", true},
+        {"https://itunes.apple.com/app/id1?mt=8", true},
+        {"http://itunes.apple.com/app/id1?mt=8", false},
+        {"HTTP://apps.apple.com/x", false},
         {"HTTPS://Apps.Apple.com/x", true},
         {"https://eu.apps.apple.com/x", true},
         {"https://apps.apple.com.evil.example/x", false},

@@ -15,7 +15,7 @@ using Tavo::ProductMenuEntry;
 using Tavo::ProductMenuGroup;
 
 const char* const kMenuReply = R"({"name":"WEEKEND","nextStart":100,"nextEnd":900,"displayName":"Weekend",
-  "remainingTime":55,"skus":[
+  "remainingTime":55.75,"skus":[
    {"sku":25,"type":"coin","price_usd":"4.99","title":"Pile","description":7,"amount":"300","discount":"20"},
    {"sku":"big","type":"bundle","price_usd":"\u20ac9","full_price_usd":12,"label":"hot","offerText":"Wow",
     "isSpecialsMossel":"true","bundles":{"coin":"500","spin":3,"raregem":[
@@ -46,6 +46,7 @@ TEST_F(ProductMenuGroupTest, ServerEntriesByType)
     EXPECT_EQ(group.mStartTime, 100);
     EXPECT_EQ(group.mEndTime, 900);
     EXPECT_EQ(group.mDisplayName, "Weekend");
+    EXPECT_DOUBLE_EQ(group.mLTORemainingTime, 55.75);
     ASSERT_EQ(group.GetEntries().size(), 8u);
 
     const ProductMenuEntry& coin = group.GetEntries()[0];
@@ -94,16 +95,40 @@ TEST_F(ProductMenuGroupTest, ServerEntriesByType)
     EXPECT_EQ(group.GetEntries().size(), 16u);
 }
 
+// The saved form of a group read from the fixture reply.
+template <class Group>
+Tavo::StructuredData SavedFixtureGroup()
+{
+    Group group;
+    const auto reply = StoreJson(kMenuReply);
+    group.Parse(reply.GetRoot());
+    Tavo::StructuredData saved;
+    saved.BeginObject();
+    group.Serialize(saved);
+    saved.EndObject();
+    return saved;
+}
+
+// The base group keeps the fraction of the remaining time through its saved form; a saved whole
+// number still reads.
+TEST_F(ProductMenuGroupTest, TheBaseGroupKeepsTheRemainingTimesFraction)
+{
+    const Tavo::StructuredData saved = SavedFixtureGroup<Tavo::MenuGroup>();
+    Tavo::MenuGroup loaded;
+    loaded.Deserialize(saved.GetRoot());
+    EXPECT_DOUBLE_EQ(loaded.mLTORemainingTime, 55.75);
+    const auto older = StoreJson(R"({"mLTORemainingTime":12})");
+    loaded.Deserialize(older.GetRoot());
+    EXPECT_DOUBLE_EQ(loaded.mLTORemainingTime, 12.0);
+}
+
 TEST_F(ProductMenuGroupTest, SavedFormRoundTrip)
 {
     ProductMenuGroup group;
     const auto reply = StoreJson(kMenuReply);
     group.Parse(reply.GetRoot());
 
-    Tavo::StructuredData saved;
-    saved.BeginObject();
-    group.Serialize(saved);
-    saved.EndObject();
+    const Tavo::StructuredData saved = SavedFixtureGroup<ProductMenuGroup>();
     const Tavo::StructuredData::Node* root = saved.GetRoot();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->FindMember("mDisplayName"), nullptr);

@@ -125,4 +125,21 @@ TEST_F(RewardGrantingTest, GrantingEndsThePurchaseAndRecordsItsCurrencyFlows)
     EXPECT_EQ(board.GetState(), PurchaseInfo::kRewardFailed);
 }
 
+// A reply that lists one order twice grants it once: no second set of reward
+// elements, save or currency flows.
+TEST_F(RewardGrantingTest, APurchaseIsRewardedOnlyOnce)
+{
+    auto product = Product(R"({"sku":"g1","type":"coins","cost":[{"currencyType":"currency1","price":"30"}]})");
+    PurchaseInfo bought(product.get(), "TX", PurchaseInfo::kCurrency, "");
+    const auto reply = StoreJson(R"({"coins_bought":1000})");
+    EXPECT_TRUE(granter.GrantRewards(bought, reply.GetRoot()));
+    EXPECT_FALSE(granter.GrantRewards(bought, reply.GetRoot()));
+    EXPECT_FALSE(granter.GrantPremiumSpinBoard(bought, reply.GetRoot()));
+    EXPECT_EQ(bought.GetRewards().size(), 1u);
+    EXPECT_EQ(bought.GetRewardAmount("coins"), 1000u);
+    EXPECT_EQ(bought.GetState(), PurchaseInfo::kRewarded);
+    EXPECT_EQ(host.saves, 1);
+    EXPECT_EQ(flows.lines.size(), 2u);
+}
+
 }  // namespace

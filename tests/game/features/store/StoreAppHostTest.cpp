@@ -52,9 +52,8 @@ TEST_F(StoreAppHostTest, PurchaseIsRecordedInThePlayerData)
     host->RecordPurchase(4.99f);
     host->RecordPurchase(std::numeric_limits<float>::quiet_NaN());
     EXPECT_TRUE(host->IsCurrentPlayerSpender());
-    EXPECT_NEAR(Tavo::UserTracker(data).GetCurrentUser()->mLifeTimeSpent, 4.99, 1e-5);
+    EXPECT_NEAR(Tavo::UserTracker(data).GetCurrentUser()->mLifeTimeSpent, 499.0, 1e-3);
     EXPECT_EQ(data.mCounters.mNumPurchases, 2);
-    EXPECT_GE(data.GetLastPurchaseTime(), 1700000000);
 
     host->SetRecentlyPurchasedSku("org.example.game.coins.c1");
     EXPECT_EQ(data.mCounters.mRecentlyPurchasedProductSku, "org.example.game.coins.c1");
@@ -62,7 +61,7 @@ TEST_F(StoreAppHostTest, PurchaseIsRecordedInThePlayerData)
 
     currencies.SetBalance(0, 1234);
     const Tavo::ProductListTargeting targeting = host->GetProductListTargeting();
-    EXPECT_NEAR(targeting.lifetimeSpent, 4.99, 1e-5);
+    EXPECT_NEAR(targeting.lifetimeSpent, 499.0, 1e-3);
     EXPECT_EQ(targeting.coinBalance, 1234);
     EXPECT_EQ(targeting.totalPurchases, 2);
     EXPECT_EQ(targeting.countryCode, "FR");
@@ -98,6 +97,39 @@ TEST_F(StoreAppHostTest, AdFundedProductUsesSavedClaimsAndLimits)
     Tavo::AdPurchasableProductInfo spent;
     ASSERT_TRUE(spent.Deserialize(record.GetRoot()));
     EXPECT_EQ(spent.GetAdLimit(), 6);
+}
+
+// Only a default-user player's confirmed purchase stamps the last purchase
+// time, and then only while guest data is not kept on the server or the reply
+// names no account.
+TEST_F(StoreAppHostTest, TheLastPurchaseTimeIsStampedOnlyForTheDefaultUser)
+{
+    struct Case {
+        const char* user;
+        bool guestDataKept;
+        const char* accountId;
+        bool stamped;
+    };
+    const Case cases[] = {
+        {"player-1", false, "", false},
+        {PlayerDataCache::kDefaultUserId, false, "cv-1", true},
+        {PlayerDataCache::kDefaultUserId, true, "", true},
+        {PlayerDataCache::kDefaultUserId, true, "cv-1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + (c.guestDataKept ? " kept " : " not kept ") + c.accountId);
+        data.SetCurrentUserId(c.user);
+        data.StampLastPurchaseTime(-1);
+        Tavo::StoreAppServices withSwitch = services;
+        withSwitch.isThrottleEnabled = [&c](const std::string& name) {
+            return c.guestDataKept && name == "enableSaveNCUserData";
+        };
+        StoreAppHost switched(data, currencies, withSwitch);
+        switched.RecordPurchase(1.0f);
+        EXPECT_EQ(data.GetLastPurchaseTime(), -1);
+        switched.StampLastPurchaseTime(c.accountId);
+        EXPECT_EQ(data.GetLastPurchaseTime() != -1, c.stamped);
+    }
 }
 
 TEST_F(StoreAppHostTest, MissingApplicationServicesFailSafely)

@@ -186,6 +186,19 @@ TEST_F(FinisherOfferPopupTest, UsingItSpendsTheExactBalanceAndClosesTheOtherPopu
     EXPECT_EQ(selections, std::vector<std::string>{"taken:owl"});
 }
 
+TEST_F(FinisherOfferPopupTest, APressAfterThePopupBeganClosingSpendsNothing)
+{
+    coins = 200;
+    auto popup = Make();
+    ToWaiting(*popup);
+    popup->Close(false);
+    EXPECT_FALSE(popup->OnButton("FINISHER_POPUP_USE"));
+    EXPECT_TRUE(spends.empty());
+    EXPECT_FALSE(popup->IsAccepted());
+    EXPECT_FALSE(Tavo::FinisherSessionRecord::Get().taken);
+    EXPECT_EQ(log.calls, std::vector<std::string>{"declined"});
+}
+
 TEST_F(FinisherOfferPopupTest, TooLittleCurrencyAsksForMoreAndKeepsTheOfferOpen)
 {
     coins = 199;
@@ -206,9 +219,18 @@ TEST_F(FinisherOfferPopupTest, FreeOffersAndMissingArt)
 {
     struct Case {
         bool inventory;
+        const char* costType;
         int32_t costValue;
-    } cases[] = {{true, 200}, {false, 0}};
+        std::vector<std::string> spends;
+    } cases[] = {
+        {true, "coins", 200, {"0:0:FinisherPurchased:Withcoins"}},
+        {false, "coins", 0, {"0:0:FinisherPurchased:Withcoins"}},
+        // An inventory finisher sold in the store has no currency: nothing is spent.
+        {true, "product", 7, {}},
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.costType);
+        descriptor.cost.type = c.costType;
         descriptor.cost.value = c.costValue;
         spends.clear();
         log.calls.clear();
@@ -216,10 +238,11 @@ TEST_F(FinisherOfferPopupTest, FreeOffersAndMissingArt)
         EXPECT_TRUE(popup->IsFree());
         ToWaiting(*popup);
         EXPECT_TRUE(popup->OnButton("FINISHER_POPUP_USE"));
-        EXPECT_EQ(spends, std::vector<std::string>{"0:0:FinisherPurchased:Withcoins"});
+        EXPECT_EQ(spends, c.spends);
         EXPECT_EQ(Tavo::FinisherSessionRecord::Get().kind, 0);
         EXPECT_EQ(log.calls, std::vector<std::string>{"accepted"});
     }
+    descriptor.cost.type = "coins";
 
     log.calls.clear();
     auto bare = Make(false, false);

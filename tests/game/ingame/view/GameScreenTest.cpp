@@ -214,6 +214,26 @@ TEST(GameScreenTest, DragAndTwoClicksSwapThroughTheBoard) {
     }
 }
 
+// Each new board of a tutorial round gets one mask above it; the old board's mask goes with it.
+TEST(GameScreenTest, ATutorialBoardKeepsOneMaskAboveIt) {
+    ScreenFixture f;
+    Tavo::GameScreen screen(f.setup, false);
+    screen.SetTutorial(true);
+    for (int board = 0; board < 3; ++board) screen.CreateBoard({0, 0, 400, 400});
+    int masks = 0;
+    size_t at = 0, maskAt = 0, boardAt = 0;
+    for (const Tavo::Widget* child : screen.GetChildren()) {
+        if (dynamic_cast<const Tavo::TutorialMask*>(child) != nullptr) {
+            ++masks;
+            maskAt = at;
+        }
+        if (child == screen.GetBoard()) boardAt = at;
+        ++at;
+    }
+    EXPECT_EQ(masks, 1);
+    EXPECT_GT(maskAt, boardAt);
+}
+
 TEST(GameScreenTest, TutorialHighlightLeavesTheStepsRectangleOpen) {
     ScreenFixture f;
     std::vector<Tavo::TRect<int>> holes;

@@ -84,11 +84,8 @@ TEST(CoinFlyEffectTest, LandsAfterHundredTicksAndPlaysTheLandingSoundOnlyAboveHu
         Tavo::EffectsManager manager;
         manager.AddEffect(coin);
         EXPECT_TRUE(dispatcher.IsSubscribed(coin, Tavo::CoinFlyEffect::kMsgCoinTouch));
-        // The progress curve steps 0.01 per tick; summing the step lands on its end after 100
-        // ticks, or one later when the sum falls just short of 1.
-        const int ticks = TicksUntilDead(manager, coin);
-        EXPECT_GE(ticks, 100) << c.coins;
-        EXPECT_LE(ticks, 101) << c.coins;
+        // The progress steps a hundredth per tick: the coin lands on the 100th.
+        EXPECT_EQ(TicksUntilDead(manager, coin), 100) << c.coins;
         EXPECT_EQ(board.arrived, std::vector<int32_t>{c.coins});
         EXPECT_TRUE(board.skipped.empty());
         EXPECT_EQ(board.sounds.size(), c.sounds);
@@ -351,8 +348,7 @@ TEST(SimpleCoinFlyEffectTest, FliesToItsTargetAndTellsTheListenerOnce) {
         fly.Update();
         ++updates;
     }
-    EXPECT_GE(updates, 100);
-    EXPECT_LE(updates, 101);
+    EXPECT_EQ(updates, 100);
     EXPECT_NEAR(fly.GetCurrentX(), 500, 1);
     EXPECT_NEAR(fly.GetCurrentY(), 40, 1);
     for (int i = 0; i < 10; ++i) fly.Update();

@@ -1,7 +1,7 @@
 #pragma once
 
-// What a server request sends, before it becomes a request description for
-// the network service: the channel, the endpoint path, the query parameters in
+// The one request builder of the client. What a server request sends, before
+// it becomes a request description for the network service: the channel, the endpoint path, the query parameters in
 // their order and the members of the JSON body.
 //
 // Secrets and personal data (the social token, store receipts, the date of
@@ -91,6 +91,11 @@ private:
     StructuredData mBodyObject;
 };
 
+// The player and device values of the process-wide request environment.
+RequestIdentity CurrentRequestIdentity();
+// The build's salts.
+RequestSalts CurrentRequestSalts();
+
 // The common parameter groups.
 enum class LoginForm {
     OnlyWhenLoggedIn,    // nothing at all for a player who is not logged in
@@ -106,6 +111,9 @@ void AddClientParams(RequestSpec& spec, const RequestIdentity& id);
 void AddHardwareParams(RequestSpec& spec, const RequestIdentity& id);
 void AddPlatformParam(RequestSpec& spec);
 void AddRequestChecksumParam(RequestSpec& spec, const RequestIdentity& id, const RequestSalts& salts);
+// The block most requests send after the login: Apple id, secondary ids,
+// client, hardware and platform, in that order.
+void AddIdentityAndDeviceParams(RequestSpec& spec, const RequestIdentity& id);
 
 // Paths that differ for players logged in with the social network.
 inline std::string StandAloneOrUniversal(const RequestIdentity& id, const char* file)

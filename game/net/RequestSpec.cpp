@@ -1,7 +1,8 @@
-#include "game/net/requests/RequestSpec.h"
+#include "game/net/RequestSpec.h"
 
 #include <algorithm>
 
+#include "game/net/RequestEnvironment.h"
 #include "game/net/RequestParams.h"
 
 namespace Tavo {
@@ -61,6 +62,33 @@ StructuredData RequestSpec::ToDescription(const std::string& serverUrl) const
     description.AddString("channel", mChannel.c_str());
     description.EndObject();
     return description;
+}
+
+RequestIdentity CurrentRequestIdentity()
+{
+    RequestIdentity id;
+    id.deviceId = GetRequestDeviceId();
+    const IRequestEnvironment* env = GetRequestEnvironment();
+    if (env == nullptr)
+        return id;
+    id.loggedIn = env->PlayerIsLoggedIn();
+    id.limitedLogin = env->IsLimitedLogin();
+    id.userId = env->GetUserId();
+    id.accessToken = env->GetAccessToken();
+    id.tokenExpiry = env->GetAccessTokenExpiry();
+    id.appleSignIn = env->PlayerIsAppleSignIn();
+    id.appleId = env->GetAppleId();
+    id.secondaryId = env->GetCorvaneId();
+    id.oldSecondaryId = env->GetSecondaryId();
+    id.clientVersion = env->GetClientVersionString();
+    id.hardwareVersion = env->GetHardwareModel();
+    id.osVersion = env->GetOsVersion();
+    return id;
+}
+
+RequestSalts CurrentRequestSalts()
+{
+    return {GetRequestSalt(), GetRequestChecksumSalt()};
 }
 
 std::string DecimalText(int64_t value)
@@ -124,6 +152,15 @@ void AddPlatformParam(RequestSpec& spec)
 void AddRequestChecksumParam(RequestSpec& spec, const RequestIdentity& id, const RequestSalts& salts)
 {
     spec.Add("checksum", ComputeRequestChecksumWith(salts.salt18, id.secondaryId));
+}
+
+void AddIdentityAndDeviceParams(RequestSpec& spec, const RequestIdentity& id)
+{
+    AddAppleIdParam(spec, id);
+    AddSecondaryIdParams(spec, id);
+    AddClientParams(spec, id);
+    AddHardwareParams(spec, id);
+    AddPlatformParam(spec);
 }
 
 } // namespace Tavo
