@@ -21,9 +21,9 @@
 #include <utility>
 #include <vector>
 
-namespace TavoTest {
+#include "gameserver/GameServer.h"
 
-class GameServer;
+namespace TavoTest {
 
 struct BoostShop {
     struct Price {

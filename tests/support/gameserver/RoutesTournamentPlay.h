@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-namespace TavoTest {
+#include "gameserver/GameServer.h"
 
-class GameServer;
+namespace TavoTest {
 
 struct GeneratedTours {
     int64_t serverNow = 1700000000;
