@@ -33,7 +33,7 @@ VXGetTourLeaderboardTask::VXGetTourLeaderboardTask(INetworkServiceManager* netwo
 
 RequestSpec VXGetTourLeaderboardTask::BuildRequest() const
 {
-    const RequestIdentity id = CurrentIdentity();
+    const RequestIdentity id = CurrentRequestIdentity();
     RequestSpec spec(GetChannel(), "kruspV2/getTournamentLeaderboard.php");
     spec.Add("user_id", mUserId);
     spec.Add("tour_id", mTourId);
@@ -97,7 +97,7 @@ VXGetReplayDataTask::VXGetReplayDataTask(INetworkServiceManager* networkService,
 
 RequestSpec VXGetReplayDataTask::BuildRequest() const
 {
-    const RequestIdentity id = CurrentIdentity();
+    const RequestIdentity id = CurrentRequestIdentity();
     RequestSpec spec(GetChannel(), "kruspV2/getReplayData.php");
     if (id.loggedIn) spec.Add("user_id", id.userId);
     AddSocialLoginParams(spec, id);
