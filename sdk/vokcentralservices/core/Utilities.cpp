@@ -1,5 +1,7 @@
 #include "sdk/vokcentralservices/core/Utilities.h"
 
+#include "TavoAppFramework/core/HexFormat.h"
+
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
@@ -70,13 +72,7 @@ void typeError(std::string* error, const char* expected, const Json& value)
 
 int hexValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    return Tavo::HexDigitValue(c);
 }
 
 } // namespace
@@ -254,13 +250,7 @@ std::string hmacSha256Hex(const std::uint8_t* key, std::size_t keyLength, const 
     if (!HMAC(EVP_sha256(), key ? key : &kEmpty, static_cast<int>(keyLength), message ? message : &kEmpty,
               messageLength, digest, &digestLength))
         return {};
-    static const char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < digestLength; ++i) {
-        out += kHex[digest[i] >> 4];
-        out += kHex[digest[i] & 15];
-    }
-    return out;
+    return Tavo::HexOfBytes(digest, digestLength);
 }
 
 Json getByPath(const Json& root, const std::string& path, std::string* error)
@@ -282,135 +272,115 @@ Json getByPath(const Json& root, const std::string& path, std::string* error)
     return *current;
 }
 
-bool getBool(const Json& root, const std::string& path, bool def, std::string* error)
+namespace {
+
+// Runs the shared part of every typed getter: the default for an absent value, the zero value
+// after an error, else `convert`, which returns false for a value of the wrong type.
+template <typename T, typename Convert>
+T readTyped(const Json& root, const std::string& path, const T& def, std::string* error, const char* expected,
+            Convert convert)
 {
     Json value;
     switch (lookUp(root, path, error, value)) {
     case Lookup::Zero:
-        return false;
+        return T{};
     case Lookup::Default:
         return def;
     case Lookup::Value:
         break;
     }
-    if (value.is_boolean())
-        return value.get<bool>();
-    typeError(error, "Expected bool, got ", value);
-    return false;
+    T out{};
+    if (convert(value, out))
+        return out;
+    typeError(error, expected, value);
+    return T{};
 }
 
-double getDouble(const Json& root, const std::string& path, double def, std::string* error)
+std::int64_t truncatedInt(const Json& value)
 {
-    Json value;
-    switch (lookUp(root, path, error, value)) {
-    case Lookup::Zero:
-        return 0.0;
-    case Lookup::Default:
-        return def;
-    case Lookup::Value:
-        break;
-    }
-    if (value.is_number())
-        return value.get<double>();
-    typeError(error, "Expected number, got ", value);
-    return 0.0;
-}
-
-std::int64_t getInt(const Json& root, const std::string& path, std::int64_t def, std::string* error)
-{
-    Json value;
-    switch (lookUp(root, path, error, value)) {
-    case Lookup::Zero:
-        return 0;
-    case Lookup::Default:
-        return def;
-    case Lookup::Value:
-        break;
-    }
     if (value.is_number_integer())
         return value.get<std::int64_t>();
     if (value.is_number_unsigned()) {
         auto u = value.get<std::uint64_t>();
         return u > static_cast<std::uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<std::int64_t>(u);
     }
-    if (value.is_number_float()) {
-        // Out-of-range numbers saturate rather than overflow the conversion.
-        double d = std::trunc(value.get<double>());
-        if (std::isnan(d))
-            return 0;
-        if (d >= 9.2233720368547758e18)
-            return INT64_MAX;
-        if (d <= -9.2233720368547758e18)
-            return INT64_MIN;
-        return static_cast<std::int64_t>(d);
+    // Out-of-range numbers saturate rather than overflow the conversion.
+    double d = std::trunc(value.get<double>());
+    if (std::isnan(d))
+        return 0;
+    if (d >= 9.2233720368547758e18)
+        return INT64_MAX;
+    if (d <= -9.2233720368547758e18)
+        return INT64_MIN;
+    return static_cast<std::int64_t>(d);
+}
+
+template <typename T>
+bool collectItems(const Json& value, std::vector<T>& out, bool (Json::*keep)() const noexcept)
+{
+    if (!value.is_array())
+        return false;
+    for (const Json& item : value) {
+        if ((item.*keep)())
+            out.push_back(item.get<T>());
     }
-    typeError(error, "Expected number, got ", value);
-    return 0;
+    return true;
+}
+
+} // namespace
+
+bool getBool(const Json& root, const std::string& path, bool def, std::string* error)
+{
+    return readTyped(root, path, def, error, "Expected bool, got ", [](const Json& v, bool& out) {
+        if (!v.is_boolean())
+            return false;
+        out = v.get<bool>();
+        return true;
+    });
+}
+
+double getDouble(const Json& root, const std::string& path, double def, std::string* error)
+{
+    return readTyped(root, path, def, error, "Expected number, got ", [](const Json& v, double& out) {
+        if (!v.is_number())
+            return false;
+        out = v.get<double>();
+        return true;
+    });
+}
+
+std::int64_t getInt(const Json& root, const std::string& path, std::int64_t def, std::string* error)
+{
+    return readTyped(root, path, def, error, "Expected number, got ", [](const Json& v, std::int64_t& out) {
+        if (!v.is_number())
+            return false;
+        out = truncatedInt(v);
+        return true;
+    });
 }
 
 std::string getString(const Json& root, const std::string& path, const std::string& def, std::string* error)
 {
-    Json value;
-    switch (lookUp(root, path, error, value)) {
-    case Lookup::Zero:
-        return {};
-    case Lookup::Default:
-        return def;
-    case Lookup::Value:
-        break;
-    }
-    if (value.is_string())
-        return value.get<std::string>();
-    typeError(error, "Expected string, got ", value);
-    return {};
+    return readTyped(root, path, def, error, "Expected string, got ", [](const Json& v, std::string& out) {
+        if (!v.is_string())
+            return false;
+        out = v.get<std::string>();
+        return true;
+    });
 }
 
 std::vector<std::string> getStringArray(const Json& root, const std::string& path,
                                         const std::vector<std::string>& def, std::string* error)
 {
-    Json value;
-    switch (lookUp(root, path, error, value)) {
-    case Lookup::Zero:
-        return {};
-    case Lookup::Default:
-        return def;
-    case Lookup::Value:
-        break;
-    }
-    if (!value.is_array()) {
-        typeError(error, "Expected object, got ", value);
-        return {};
-    }
-    std::vector<std::string> out;
-    for (const Json& item : value) {
-        if (item.is_string())
-            out.push_back(item.get<std::string>());
-    }
-    return out;
+    return readTyped(root, path, def, error, "Expected object, got ",
+                     [](const Json& v, std::vector<std::string>& out) { return collectItems(v, out, &Json::is_string); });
 }
 
 std::vector<Json> getObjectArray(const Json& root, const std::string& path, const std::vector<Json>& def,
                                  std::string* error)
 {
-    Json value;
-    switch (lookUp(root, path, error, value)) {
-    case Lookup::Zero:
-        return {};
-    case Lookup::Default:
-        return def;
-    case Lookup::Value:
-        break;
-    }
-    if (!value.is_array()) {
-        typeError(error, "Expected object, got ", value);
-        return {};
-    }
-    std::vector<Json> out;
-    for (const Json& item : value) {
-        if (item.is_object())
-            out.push_back(item);
-    }
-    return out;
+    return readTyped(root, path, def, error, "Expected object, got ",
+                     [](const Json& v, std::vector<Json>& out) { return collectItems(v, out, &Json::is_object); });
 }
 
 } // namespace vokcentralservices
