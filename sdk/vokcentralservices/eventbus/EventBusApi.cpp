@@ -15,9 +15,22 @@ using vokcentralservices::Json;
 
 constexpr std::uintptr_t kSharedBusHandle = 42;
 
+// Buses live until the process ends. At exit each remaining bus tells its subscribers
+// "unsubscribed" and drains its worker, so that self-owning subscribers such as the routing
+// logic end cleanly rather than with a thread still running.
 struct EventBusRegistry {
     std::mutex mutex;
     std::map<std::uintptr_t, std::shared_ptr<EventBusServer>> servers;
+    ~EventBusRegistry()
+    {
+        std::map<std::uintptr_t, std::shared_ptr<EventBusServer>> remaining;
+        {
+            std::lock_guard lock(mutex);
+            remaining.swap(servers);
+        }
+        for (auto& [handle, server] : remaining)
+            server->shutdown();
+    }
 };
 
 EventBusRegistry& registry()

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace vokcentralservices::test {
 
 namespace {
@@ -200,6 +202,28 @@ TEST_F(RoutingLogicTest, TheCampaignConfigurationIsRequestedOncePerSession)
     }
     settle();
     EXPECT_EQ(central->events("#csdk.vokCentralServices.tags").size(), 3u);
+}
+
+} // namespace vokcentralservices::test
+
+namespace vokcentralservices::test {
+
+TEST(SharedEventBus, IsCreatedOnceWithOneRoutingLogicWhateverTheThreads)
+{
+    vokeventbus_EventBus handles[2] = {};
+    std::thread a([&] { handles[0] = vokeventbus_shared(); });
+    std::thread b([&] { handles[1] = vokeventbus_shared(); });
+    a.join();
+    b.join();
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(handles[0]), 42u);
+    EXPECT_EQ(handles[0], handles[1]);
+    BusRecorder errors(handles[0], "shared-errors", {"#eb.error"});
+    MinEvent control{"#eb.logic", "bogus", nullptr, nullptr};
+    vokeventbus_publish(handles[0], TOKEN_GLOBAL, kMinEventSize, &control);
+    errors.drain();
+    auto got = errors.events("#eb.error");
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].sender, "@eb.logic");
 }
 
 } // namespace vokcentralservices::test
