@@ -220,6 +220,7 @@ TEST(SharedEventBus, IsCreatedOnceWithOneRoutingLogicWhateverTheThreads)
     BusRecorder errors(handles[0], "shared-errors", {"#eb.error"});
     MinEvent control{"#eb.logic", "bogus", nullptr, nullptr};
     vokeventbus_publish(handles[0], TOKEN_GLOBAL, kMinEventSize, &control);
+    errors.waitFor("#eb.error", "error");
     errors.drain();
     auto got = errors.events("#eb.error");
     ASSERT_EQ(got.size(), 1u);
