@@ -191,6 +191,28 @@ TEST_F(RoutingLogicTest, RepeatedCentralServicesStartsLeaveOneAnalyticsIdRule)
     EXPECT_EQ(central->events("#csdk.vokCentralServices").size(), 1u);
 }
 
+TEST_F(RoutingLogicTest, AModuleStartReportsItsVersionOnceAnalyticsIsReady)
+{
+    BusRecorder profile(bus, "profile-watch", {"#csdk.vokCentralServices.profileService"});
+    ads->publish("#sdk.evt", "initialized", R"({"name": "VokAds", "version": "3.0"})");
+    settle();
+    EXPECT_TRUE(analytics->events("#csdk.vokAnalytics").empty());
+    analytics->publish("#sdk.evt", "initialized", R"({"name": "VokAnalytics", "version": "7.1", "ZubSDKVersion": "2.0"})");
+    settle();
+    auto toAnalytics = analytics->events("#csdk.vokAnalytics");
+    ASSERT_EQ(toAnalytics.size(), 3u);
+    EXPECT_EQ(toAnalytics[0].action, "getConfig");
+    EXPECT_EQ(toAnalytics[1].json()["st3"], "VokAnalytics");
+    EXPECT_EQ(toAnalytics[1].json()["data"], (Json{{"ZubSDKVersion", "2.0"}, {"version", "7.1"}}));
+    EXPECT_EQ(toAnalytics[2].json()["st3"], "VokAds");
+    EXPECT_EQ(toAnalytics[2].json()["data"]["ZubSDKVersion"], "2.0");
+    auto updates = profile.events("#csdk.vokCentralServices.profileService");
+    ASSERT_EQ(updates.size(), 3u);
+    EXPECT_EQ(updates[0].json()["name"], "zubsdk_version");
+    EXPECT_EQ(updates[1].json()["name"], "VokAnalytics_version");
+    EXPECT_EQ(updates[2].json()["name"], "VokAds_version");
+}
+
 TEST_F(RoutingLogicTest, TheCampaignConfigurationIsRequestedOncePerSession)
 {
     centralReadyWithDevice();
