@@ -7,6 +7,7 @@
 
 #include "TavoAppFramework/core/AppFileIO.h"
 #include "TavoAppFramework/core/Buffer.h"
+#include "TavoAppFramework/core/HexFormat.h"
 
 namespace Tavo {
 namespace {
@@ -26,13 +27,6 @@ bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\
 
 bool IsNumberChar(char c) {
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
-}
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // Writes a code point as UTF-8 at out; returns the new end. Code points above
