@@ -2,22 +2,8 @@
 
 #include <cstring>
 
+#include "TavoAppFramework/core/HexFormat.h"
 #include "TavoAppFramework/core/StringUtils.h"
-
-namespace {
-
-int UrlHexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
 
 TavoURL::TavoURL(const std::string& text) : mText(text)
 {
@@ -142,8 +128,8 @@ std::string TavoURL::PercentDecode(const std::string& text)
         const char c = text[i];
         if (c == '+') {
             out.push_back(' ');
-        } else if (c == '%' && i + 2 < text.size() && UrlHexDigitValue(text[i + 1]) >= 0 && UrlHexDigitValue(text[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(UrlHexDigitValue(text[i + 1]) * 16 + UrlHexDigitValue(text[i + 2])));
+        } else if (c == '%' && i + 2 < text.size() && Tavo::HexDigitValue(text[i + 1]) >= 0 && Tavo::HexDigitValue(text[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(Tavo::HexDigitValue(text[i + 1]) * 16 + Tavo::HexDigitValue(text[i + 2])));
             i += 2;
         } else {
             out.push_back(c);

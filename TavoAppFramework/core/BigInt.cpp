@@ -1,25 +1,13 @@
 #include "TavoAppFramework/core/BigInt.h"
 
+#include "TavoAppFramework/core/HexFormat.h"
+
 #include <algorithm>
 #include <bit>
 #include <climits>
 #include <ostream>
 
 namespace Tavo {
-
-namespace {
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return 0;
-}
-
-}  // namespace
 
 BigInt::BigInt(std::int32_t value) {
     mDigits.reserve(8);
@@ -39,7 +27,7 @@ BigInt::BigInt(std::string_view hexText) {
     const std::size_t nibbles = hexText.size();
     mDigits.assign((nibbles + 3) / 4, 0);
     for (std::size_t i = 0; i < nibbles; ++i) {
-        const int value = HexDigitValue(hexText[nibbles - 1 - i]);
+        const int value = std::max(0, HexDigitValue(hexText[nibbles - 1 - i]));
         mDigits[i / 4] = static_cast<std::uint16_t>(mDigits[i / 4] | (value << (4 * (i % 4))));
     }
     Trim();

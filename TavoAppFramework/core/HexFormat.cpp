@@ -16,4 +16,14 @@ std::string HexOfWord(std::uint32_t word) {
     return FormatString("%08x", static_cast<unsigned>(word));
 }
 
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 }  // namespace Tavo

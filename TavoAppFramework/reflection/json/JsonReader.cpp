@@ -8,6 +8,7 @@
 
 #include "TavoAppFramework/core/AppFileIO.h"
 #include "TavoAppFramework/core/Buffer.h"
+#include "TavoAppFramework/core/HexFormat.h"
 
 namespace Tavo {
 namespace {
@@ -46,13 +47,6 @@ size_t CountValuesAtMost(const char* start, const char* end) {
     size_t count = 1;
     for (const char* p = start; p < end; ++p) count += (*p == ',') + (*p == '[') + (*p == '{');
     return count;
-}
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // Writes a code point as UTF-8 at out; returns the new end. Code points above

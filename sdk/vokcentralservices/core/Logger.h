@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vokcentralservices {
+
+// What the logger needs of the platform object: its log and its on-screen toast. The platform
+// object implements this; tests put in a recorder.
+class LogPlatform {
+public:
+    virtual ~LogPlatform() = default;
+    virtual void log(std::int32_t level, const std::string& tag, const std::string& message) = 0;
+    virtual void showToast(const std::string& message) = 0;
+};
+
+// A host-supplied sink and level filter with the tag of one component; an immutable value
+// used from any thread. Levels: 0 debug, 20 information, 40 warning.
+class Logger {
+public:
+    using Sink = std::function<void(std::int32_t level, const std::string& tag, const std::string& message)>;
+    using Filter = std::function<bool(std::int32_t level, const std::string& tag)>;
+
+    // An empty sink becomes the platform's log (and, with both flags, a toast for each warning);
+    // an empty filter passes level 20 and above.
+    Logger(std::shared_ptr<LogPlatform> platform, Sink sink, Filter filter, bool debugAll, bool toastWarnings);
+
+    static Logger withTag(const Logger& logger, std::string tag);
+
+    void log(std::int32_t level, const std::string& message) const;
+    void debug(const std::string& message) const { log(0, message); }
+    void info(const std::string& message) const { log(20, message); }
+    void warning(const std::string& message) const { log(40, message); }
+    // Callers building an expensive debug line ask first.
+    bool isDebugEnabled() const { return mFilter(0, mTag); }
+    const std::string& tag() const { return mTag; }
+
+    // A filter that passes every level (the "debug.all" setting).
+    static Filter acceptAll();
+
+private:
+    Sink mSink;
+    Filter mFilter;
+    std::string mTag;
+};
+
+} // namespace vokcentralservices

@@ -1,0 +1,69 @@
+#pragma once
+#include "sdk/vokcentralservices/core/JsonText.h"
+#include "sdk/vokcentralservices/logic/RoutingState.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vokcentralservices {
+
+// The one party that listens on every module's event channel, remembers what the modules
+// announced and publishes requests to the modules that need a value, at once or through
+// deferred rules. Lives on the bus worker: nothing here is locked, nothing may be called from
+// another thread. It owns itself while subscribed and is destroyed by its "unsubscribed".
+//
+// A module's announcements are taken only from that module: an event on "#csdk.<module>…evt"
+// counts only when its publishing token belongs to a subscription of the module's command
+// channel "#csdk.<module>", and a life-cycle event on "#sdk.evt" only when it comes from a
+// subscriber of the named module's command channel. The event's sender text is free for any
+// publisher to write, so it is never trusted; refused events are reported as "badSender".
+class RoutingLogic {
+public:
+    // Subscribes a new logic as "@eb.logic" on the bus; it keeps itself alive.
+    static void create(vokeventbus_EventBus eventBus);
+
+    // The rule engine: appends the new rules (replacing by key), runs every pending rule whose
+    // condition holds on the new state, newest first, then makes the new state current.
+    void runRules(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, RoutingState newState,
+                  std::vector<RoutingRule> newRules);
+
+    const RoutingState& state() const { return *mState; }
+    std::size_t pendingRuleCount() const { return mPendingRules.size(); }
+
+private:
+    RoutingLogic();
+    static void eventBusCallback(vokeventbus_EventBus eventBus, vokeventbus_TokenInternal* token, const char* id,
+                                 std::size_t evtSize, const MinEvent* evt, void* hData);
+    void handle(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, const char* id, std::size_t evtSize,
+                const MinEvent* evt);
+    bool publisherOwnsChannel(vokeventbus_EventBus bus, const std::string& channel, const Json& data) const;
+
+    void onModuleLifeCycle(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, const std::string& action,
+                           const Json& data);
+    void onAnalytics(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, const std::string& action,
+                     const Json& data);
+    void onCentralServices(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, const std::string& action,
+                           const Json& data);
+    void onAds(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, const std::string& action,
+               const Json& data);
+
+    void requestConfig(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, const std::string& configName,
+                       const std::string& defaultConfig, bool remoteOnly);
+    void requestCrossPromoCampaignConfig(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token,
+                                         const std::string& sessionID);
+    void commit(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, RoutingState newState)
+    {
+        runRules(bus, token, std::move(newState), {});
+    }
+
+    std::shared_ptr<RoutingLogic> mSelf;
+    std::unique_ptr<RoutingState> mState;
+    std::vector<RoutingRule> mPendingRules;
+};
+
+// Publishes a configuration to the module that owns it, in the form that module expects.
+void forwardConfig(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, const std::string& configName,
+                   const std::string& configText, const std::string& source);
+
+} // namespace vokcentralservices

@@ -1,0 +1,62 @@
+#pragma once
+#include "sdk/vokcentralservices/eventbus/EventBus.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace vokcentralservices {
+
+// What the modules have announced; copied whole for every event that changes it. Defaults:
+// strings empty, flags false, ageOfUser 0, maps empty.
+struct RoutingState {
+    std::string analyticsDeviceID;
+    std::string userID;
+    std::string marketingUserID;
+    std::string appName;
+    std::string environment;
+    std::string revID;
+    std::string sessionID;
+    std::string advertisingID;
+    std::string androidID;
+    std::string zubsdkVersion;
+    bool consentReceived = false;
+    bool gdprApplies = false;
+    bool ageGateApplies = false;
+    bool underAge = false;
+    std::int32_t ageOfUser = 0;
+    bool teen = false;
+    bool targetedAdsAccepted = false;
+    bool ccpaAppliesForAds = false;
+    bool ccpaAppliesOutsideOfAds = false;
+    bool attApplies = false;
+    bool attAccepted = false;
+    bool qzTargetedMarketing = false;
+    bool adsReady = false;
+    bool analyticsReady = false;
+    bool appTrackingReady = false;
+    bool centralServicesReady = false;
+    bool iapReady = false;
+    bool marketingReady = false;
+    bool customerSupportReady = false;
+    bool quenmarchLCMReady = false;
+    bool quenmarchSecurityReady = false;
+    bool shouldSync = false;
+    std::string crossPromoConfigSessionID;
+    std::map<std::string, std::string> tagPreloadResults; // tag name -> "true" / "false"
+    std::map<std::string, std::string> sdkTagNames;       // module name -> tag name
+};
+
+// A deferred delivery: pending until its condition holds on the state, then run once.
+struct RoutingRule {
+    std::string name; // log name only; several rules may share one
+    std::function<bool(const RoutingState&)> condition;
+    std::function<void(vokeventbus_EventBus, vokeventbus_TokenInternal*, const RoutingState&)> action;
+    int replacementKey = 0; // non-zero: a new rule replaces the pending rule with the same key
+};
+
+enum class TagPreloadState { Preloaded, PreloadPending, NotPreloaded };
+TagPreloadState tagPreloadState(const RoutingState& state, const std::string& tagName);
+
+} // namespace vokcentralservices

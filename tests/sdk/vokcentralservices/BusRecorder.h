@@ -1,0 +1,120 @@
+#pragma once
+// A subscriber that records what reaches it, for tests that drive a bus from outside.
+#include "sdk/vokcentralservices/core/JsonText.h"
+#include "sdk/vokcentralservices/eventbus/EventBus.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace vokcentralservices::test {
+
+struct RecordedEvent {
+    std::string channel;
+    std::string action;
+    std::string sender;
+    std::string data;
+    vokeventbus_TokenInternal* token = nullptr;
+    Json json() const
+    {
+        Json out;
+        std::string error;
+        parseJson(data, out, error);
+        return out;
+    }
+};
+
+class BusRecorder {
+public:
+    BusRecorder(vokeventbus_EventBus bus, const char* id, std::vector<std::string> channels) : mBus(bus)
+    {
+        channels.push_back("#test.fence");
+        std::vector<const char*> names;
+        for (const std::string& c : channels)
+            names.push_back(c.c_str());
+        names.push_back(nullptr);
+        mToken = vokeventbus_subscribe(bus, TOKEN_GLOBAL, id, names.data(), &BusRecorder::handler, this);
+        waitFor([](const RecordedEvent& e) { return e.channel == "#me" && e.action == "subscribed"; });
+    }
+    ~BusRecorder()
+    {
+        if (mToken) {
+            vokeventbus_unsubscribe(mBus, mToken);
+            waitFor([](const RecordedEvent& e) { return e.channel == "#me" && e.action == "unsubscribed"; });
+        }
+    }
+
+    vokeventbus_TokenInternal* token() const { return mToken; }
+
+    // Publishes as this subscriber.
+    void publish(const char* channel, const char* action, const char* data, const char* sender = nullptr)
+    {
+        MinEvent evt{channel, action, sender, data};
+        vokeventbus_publish(mBus, mToken, kMinEventSize, &evt);
+    }
+
+    // Waits (up to five seconds) for an event matching the predicate and returns it.
+    RecordedEvent waitFor(const std::function<bool(const RecordedEvent&)>& match)
+    {
+        std::unique_lock lock(mMutex);
+        RecordedEvent found;
+        mWake.wait_for(lock, std::chrono::seconds(5), [&] {
+            for (const RecordedEvent& e : mEvents) {
+                if (match(e)) {
+                    found = e;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return found;
+    }
+    RecordedEvent waitFor(const std::string& channel, const std::string& action)
+    {
+        return waitFor([&](const RecordedEvent& e) { return e.channel == channel && e.action == action; });
+    }
+
+    // Lets every event published so far be delivered: publishes a marker and waits for it.
+    void drain()
+    {
+        static std::atomic<int> marks{0};
+        std::string mark = std::to_string(++marks);
+        MinEvent evt{"#test.fence", mark.c_str(), nullptr, nullptr};
+        vokeventbus_publish(mBus, TOKEN_GLOBAL, kMinEventSize, &evt);
+        waitFor([&](const RecordedEvent& e) { return e.channel == "#test.fence" && e.action == mark; });
+    }
+
+    std::vector<RecordedEvent> events(const std::string& channel) const
+    {
+        std::lock_guard lock(mMutex);
+        std::vector<RecordedEvent> out;
+        for (const RecordedEvent& e : mEvents) {
+            if (e.channel == channel)
+                out.push_back(e);
+        }
+        return out;
+    }
+
+private:
+    static void handler(vokeventbus_EventBus, vokeventbus_TokenInternal* token, const char*, std::size_t,
+                        const MinEvent* evt, void* hData)
+    {
+        auto* self = static_cast<BusRecorder*>(hData);
+        std::lock_guard lock(self->mMutex);
+        self->mEvents.push_back({evt->channel ? evt->channel : "", evt->action ? evt->action : "",
+                                 evt->sender ? evt->sender : "", evt->data ? evt->data : "", token});
+        self->mWake.notify_all();
+    }
+
+    vokeventbus_EventBus mBus;
+    vokeventbus_TokenInternal* mToken = nullptr;
+    mutable std::mutex mMutex;
+    std::condition_variable mWake;
+    std::vector<RecordedEvent> mEvents;
+};
+
+} // namespace vokcentralservices::test
