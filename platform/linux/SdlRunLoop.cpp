@@ -92,11 +92,14 @@ void SdlRunLoop::StepScript()
     const double now = NowSeconds();
     switch (step.kind) {
     case InputStep::kWait:
+        if (mWaitStart < 0.0)
+            mWaitStart = now;
         if (mOptions.frontView && mOptions.frontView() == step.text) {
             mStepFrames = 0;
+            mWaitStart = -1.0;
             ++mStep;
             StepScript();
-        } else if (++mStepFrames > kScriptWaitFrames) {
+        } else if (now - mWaitStart > kScriptWaitSeconds) {
             mScriptError = "the input script waited in vain for " + step.text +
                            (mOptions.frontView ? " (in front: " + mOptions.frontView() + ")" : std::string());
             mQuit = true;

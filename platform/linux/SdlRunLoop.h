@@ -42,8 +42,9 @@ public:
     int GetFramesRun() const { return mFrames; }
     // Why the script stopped short (a "wait" that timed out); empty when it ran through.
     const std::string& GetScriptError() const { return mScriptError; }
-    // Frames a "wait" step waits at most.
-    static constexpr int kScriptWaitFrames = 7200;
+    // Seconds a "wait" step waits at most: the round's clock runs on real time, so a frame
+    // count would run out sooner the faster the frames come.
+    static constexpr double kScriptWaitSeconds = 240.0;
 
 private:
     TouchRecord MakeTouch(uintptr_t id, float x, float y, int32_t phase, double timestamp);
@@ -67,6 +68,7 @@ private:
     std::map<uintptr_t, TouchRecord> mFirstTouch;
     size_t mStep = 0;
     int mStepFrames = 0;
+    double mWaitStart = -1.0;  // when the current "wait" step began; negative before it does
     bool mScriptTapDown = false;
     int mFramesAfterScript = 0;
     std::string mScriptError;

@@ -294,7 +294,8 @@ void ShellScreens::DrawFrame()
     if (InRound() && manager->GetTopViewName() == "GameUI" && manager->IsViewVisible("BG"))
         manager->HideView("BG");
     // The engine follows the time that passed, whatever the frame rate.
-    cocos2d::Director::getInstance()->tick(mEngineClock.NextStep());
+    const float step = mEngineClock.NextStep();
+    cocos2d::Director::getInstance()->tick(mFixedEngineStep > 0.0f ? mFixedEngineStep : step);
     DrawEngineScene();
 }
 

@@ -35,6 +35,9 @@ public:
 
     // `layoutsFolder` holds the generated layouts and the view registry.
     ShellScreens(GameView* view, std::string layoutsFolder);
+    // Steps the engine by `seconds` every drawn frame instead of the time that passed
+    // (scripted runs, whose steps count frames).
+    void UseFixedEngineStep(float seconds) { mFixedEngineStep = seconds; }
     ~ShellScreens() override;
     ShellScreens(const ShellScreens&) = delete;
     ShellScreens& operator=(const ShellScreens&) = delete;
@@ -105,8 +108,9 @@ private:
     bool mFinishLoading = false;
     bool mSkipTutorial = false;
     bool mStartRound = false;
-    // The engine's step per drawn frame: the time that passed.
+    // The engine's step per drawn frame: the time that passed, or a fixed step when set.
     EngineFrameClock mEngineClock;
+    float mFixedEngineStep = 0.0f;
     RoundResults mLastRound;
     uint32_t mRounds = 0;
     int32_t mFirstSeed = 0;

@@ -280,6 +280,10 @@ int main(int argc, char** argv)
         Tavo::ShellScreens screens(view.get(), kLayoutsDir);
         if (options.haveSeed)
             screens.SetFirstSeed(options.seed);
+        // A scripted run counts its waits in frames: its engine steps a fixed 1/60 s a frame,
+        // so a script gives the same screens however fast the machine draws.
+        if (!options.run.script.Steps().empty())
+            screens.UseFixedEngineStep(1.0f / 60.0f);
         screens.SetBundleFileReader([&resources](const std::string& path, Tavo::Buffer& buffer) {
             return resources.ReadBundleFile(path, buffer);
         });
