@@ -2,6 +2,7 @@
 
 #include "game/net/NetAppServices.h"
 #include "game/net/ReplyHeader.h"
+#include "game/net/RequestEnvironment.h"
 #include "game/net/RequestSpec.h"
 
 namespace Tavo {

@@ -1,6 +1,7 @@
 #include "game/net/requests/VXRequestTask.h"
 
 #include "game/net/ReplyHeader.h"
+#include "game/net/RequestEnvironment.h"
 
 namespace Tavo {
 
