@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "engine/ui/Text.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/ToasterManager.h"
 #include "game/screens/common/ToasterViews.h"
