@@ -578,6 +578,58 @@ bool AppDriver::OpenURL(const std::string& url, bool quitAfter)
     return opened;
 }
 
+bool AppDriver::OpenURLInApp(const std::string& url, IBrowserDelegate* delegate, bool keepCloseButton, bool flag)
+{
+    return mShell.OpenUrlInApp(url, delegate, keepCloseButton, flag);
+}
+
+void AppDriver::SetRenderOption(Image* image)
+{
+    if (mGraphicsDriver)
+        mGraphicsDriver->SetRenderOption(image);
+}
+
+Image* AppDriver::GetOptimizedImage(const std::string& path)
+{
+    return mGraphicsDriver ? mGraphicsDriver->GetOptimizedImage(path) : nullptr;
+}
+
+bool AppDriver::ConvertImage(Image* image, int32_t format, int32_t flags, int32_t quality)
+{
+    return mGraphicsDriver && mGraphicsDriver->ConvertImage(image, format, flags, quality);
+}
+
+bool AppDriver::IsSystemVersionAtLeast(const std::string& version)
+{
+    return CompareVersionTexts(mShell.GetOSVersionString(), version) >= 0;
+}
+
+int AppDriver::CompareVersionTexts(const std::string& a, const std::string& b)
+{
+    // Dotted parts compare as numbers (12.10 is above 12.4); a missing part
+    // counts as 0, and the digits of a part stop at its first non-digit.
+    std::size_t i = 0, j = 0;
+    while (i < a.size() || j < b.size()) {
+        auto part = [](const std::string& text, std::size_t& at) {
+            uint64_t value = 0;
+            while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+                if (value < 1000000000000ull)
+                    value = value * 10 + static_cast<uint64_t>(text[at] - '0');
+                ++at;
+            }
+            while (at < text.size() && text[at] != '.')
+                ++at;
+            if (at < text.size())
+                ++at;
+            return value;
+        };
+        const uint64_t left = part(a, i), right = part(b, j);
+        if (left != right)
+            return left < right ? -1 : 1;
+    }
+    return 0;
+}
+
 void AppDriver::ReadCommandLine()
 {
     const int count = mShell.GetProcessArgumentCount();

@@ -93,6 +93,14 @@ public:
     void ShowKeyboard() override;
     void HideKeyboard() override;
     bool IsKeyboardShown() override;
+    bool OpenURLInApp(const std::string& url, IBrowserDelegate* delegate, bool keepCloseButton, bool flag) override;
+    void SetRenderOption(Image* image) override;
+    Image* GetOptimizedImage(const std::string& path) override;
+    bool ConvertImage(Image* image, int32_t format, int32_t flags, int32_t quality) override;
+    // True unless the system's version is lower (numeric comparison of the dotted parts).
+    bool IsSystemVersionAtLeast(const std::string& version) override;
+    // -1, 0 or 1 as `a` is lower than, equal to or above `b`.
+    static int CompareVersionTexts(const std::string& a, const std::string& b);
 
     bool RegistryGetValueNames(const std::string& key, std::vector<std::string>& names) override;
     bool RegistryReadString(const std::string& name, std::string& value) override;

@@ -13,6 +13,7 @@
 namespace Tavo {
 
 class Buffer;
+class Image;
 class TavoAppBase;
 
 // The render side of the platform: begin a frame, present it, and the render
@@ -27,6 +28,26 @@ public:
     virtual void ApplyOrientation(int32_t orientation) { (void)orientation; }
     virtual void OnFocusGained() {}
     virtual void OnFocusLost() {}
+    // The render option: the image whose device data is to be released.
+    virtual void SetRenderOption(Image* image) { (void)image; }
+    // A picture loaded in the device's optimised form; null when it can't be.
+    virtual Image* GetOptimizedImage(const std::string& path) { (void)path; return nullptr; }
+    // Converts the image's pixels into another layout of the device; false
+    // when the driver has no such conversion.
+    virtual bool ConvertImage(Image* image, int32_t format, int32_t flags, int32_t quality)
+    {
+        (void)image; (void)format; (void)flags; (void)quality;
+        return false;
+    }
+};
+
+// Who is told when a page of the in-app browser closes or asks for an action.
+class IBrowserDelegate {
+public:
+    virtual ~IBrowserDelegate() = default;
+    virtual void OnBrowserClosed() = 0;
+    // `pageUrl` is the page that asked; actions are trusted only from known pages.
+    virtual void OnActionTriggered(const std::string& action, const std::string& pageUrl) = 0;
 };
 
 // The widget tree as the application base and the app driver drive it.

@@ -17,6 +17,8 @@ class TavoURL;
 namespace Tavo {
 
 class Buffer;
+class IBrowserDelegate;
+class Image;
 
 class IAppDriver {
 public:
@@ -51,6 +53,12 @@ public:
     virtual void ShowKeyboard() = 0;
     virtual void HideKeyboard() = 0;
     virtual bool IsKeyboardShown() = 0;
+    virtual bool OpenURLInApp(const std::string& url, IBrowserDelegate* delegate, bool keepCloseButton, bool flag) = 0;
+    // Hands the graphics driver the image whose device data goes.
+    virtual void SetRenderOption(Image* image) = 0;
+    virtual Image* GetOptimizedImage(const std::string& path) = 0;
+    virtual bool ConvertImage(Image* image, int32_t format, int32_t flags, int32_t quality) = 0;
+    virtual bool IsSystemVersionAtLeast(const std::string& version) = 0;
 
     virtual bool RegistryGetValueNames(const std::string& key, std::vector<std::string>& names) = 0;
     virtual bool RegistryReadString(const std::string& name, std::string& value) = 0;

@@ -12,6 +12,7 @@
 namespace Tavo {
 
 class AppDriver;
+class IBrowserDelegate;
 class IGraphicsDriver;
 class TavoAppBase;
 
@@ -43,6 +44,18 @@ public:
 
     virtual bool CanOpenUrl(const std::string& url) = 0;
     virtual bool OpenUrl(const std::string& url) = 0;
+    // Opens a page in the in-app browser; the delegate hears when it closes.
+    // False when there is no browser for it.
+    virtual bool OpenUrlInApp(const std::string& url, IBrowserDelegate* delegate, bool keepCloseButton, bool flag)
+    {
+        (void)url; (void)delegate; (void)keepCloseButton; (void)flag;
+        return false;
+    }
+    // The operating system's version text ("6.1.0"); empty when unknown.
+    virtual std::string GetOSVersionString() { return std::string(); }
+    // The top inset (points) the game view keeps clear of notches and bars.
+    virtual bool HasSafeAreaInsets() { return GetSafeAreaInsets() > 0; }
+    virtual int32_t GetSafeAreaInsets() { return 0; }
     virtual void CopyToClipboard(const std::string& text) = 0;
     virtual void ActivateTextField() = 0;
     virtual void DeactivateTextField() = 0;

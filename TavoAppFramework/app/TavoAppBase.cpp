@@ -64,6 +64,7 @@ TavoAppBase::~TavoAppBase()
     // Queued objects are dropped without deleting them: their owners may be
     // gone already at this point.
     mDeferredDeletes.clear();
+    mImageSlotTable.reset();
     mAppDriver.reset();
     mSoundDriver.reset();
     mGamepadDriver.reset();
@@ -98,14 +99,32 @@ void TavoAppBase::Init()
         mSoundDriver->Init();
     if (mAppDriver)
         mAppDriver->Init();
-    if (mDiagDriver)
-        mDiagDriver->Init();
-    if (mGamepadDriver)
-        mGamepadDriver->Init(reinterpret_cast<intptr_t>(this));
     if (mLeaderboardDriver)
         mLeaderboardDriver->Init();
     if (mAchievementDriver)
         mAchievementDriver->Init();
+    if (mDiagDriver)
+        mDiagDriver->Init();
+    if (mGamepadDriver)
+        mGamepadDriver->Init(reinterpret_cast<intptr_t>(this));
+}
+
+std::vector<ImageSlotRecord>* TavoAppBase::GetImageSlotTable()
+{
+    if (!mImageSlotTable)
+        mImageSlotTable = std::make_unique<std::vector<ImageSlotRecord>>();
+    return mImageSlotTable.get();
+}
+
+void TavoAppBase::SetRenderOption(Image* image)
+{
+    if (mAppDriver)
+        mAppDriver->SetRenderOption(image);
+}
+
+bool TavoAppBase::OpenURLInApp(const std::string& url, IBrowserDelegate* delegate, bool keepCloseButton, bool flag)
+{
+    return mAppDriver && mAppDriver->OpenURLInApp(url, delegate, keepCloseButton, flag);
 }
 
 void TavoAppBase::Update()

@@ -28,6 +28,12 @@ class Buffer;
 class IPlatformShell;
 class ResourceManager;
 
+// A picture's slot as the image code records it.
+struct ImageSlotRecord {
+    const Image* image = nullptr;
+    int32_t slot = -1;
+};
+
 // What the platform hands the application base at construction: the shell it
 // runs on and the drivers it made. The base owns every driver; those a
 // platform lacks stay null and are skipped.
@@ -98,6 +104,11 @@ public:
     bool IsMainThread() const { return std::this_thread::get_id() == mMainThread; }
     bool IsDevelopmentSwitchSet() const { return mDevelopmentSwitch; }
     void SoundUpdate();
+    // The image code's per-image slot records: made empty on the first call,
+    // the same vector afterwards, destroyed with the application.
+    std::vector<ImageSlotRecord>* GetImageSlotTable();
+    // The app driver's render option: the graphics driver releases the image's device data.
+    void SetRenderOption(Image* image);
 
     // ---- hooks and operations derived classes replace ------------------------
     virtual void OnLoadingThreadFinished() {}
@@ -125,6 +136,7 @@ public:
     virtual void OnURLOpened(const std::string& url);
     virtual bool CanOpenURL(const std::wstring& url);
     virtual bool OpenURL(const std::string& url, bool quitAfter);
+    virtual bool OpenURLInApp(const std::string& url, IBrowserDelegate* delegate, bool keepCloseButton, bool flag);
     virtual std::string GetInfoText() { return std::string(); }
     virtual void OnTerminate() {}
     virtual void ReadCommandLine();
@@ -337,6 +349,7 @@ protected:
     std::map<int32_t, IDialog*> mDialogs;
     std::list<IDialog*> mDialogList;
     std::list<std::pair<int32_t, IWidgetObject*>> mDeferredDeletes;
+    std::unique_ptr<std::vector<ImageSlotRecord>> mImageSlotTable;
     std::thread::id mMainThread;
 
 public:

@@ -17,6 +17,7 @@
 namespace Tavo {
 
 class IVtrKruspApplication;
+class RSBResStreamsManager;
 
 // The application's top-level state as listeners see it.
 struct SceneState {
@@ -224,6 +225,8 @@ public:
     virtual void ReleaseAll() = 0;
     // Whether the resources hold a file of this path (none known: false).
     virtual bool FileExists(const std::string& path) const { (void)path; return false; }
+    // The resource-pack manager under the groups (null without one).
+    virtual RSBResStreamsManager* GetResStreamsManager() const { return nullptr; }
 };
 
 // The metrics manager's report calls.
@@ -237,15 +240,6 @@ public:
     // Drops the sampling: every report is kept (the board's cheat panel).
     virtual void ClearSamplingKey() {}
 #endif
-};
-
-// Who is told when a page of the in-app browser closes or asks for an action.
-class IBrowserDelegate {
-public:
-    virtual ~IBrowserDelegate() = default;
-    virtual void OnBrowserClosed() = 0;
-    // `pageUrl` is the page that asked; actions are trusted only from known pages.
-    virtual void OnActionTriggered(const std::string& action, const std::string& pageUrl) = 0;
 };
 
 // The platform's leaderboard service (the game calls it "Game Center"). The

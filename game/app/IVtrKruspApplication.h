@@ -10,6 +10,8 @@ class IDiagDriver;
 class IWidgetLayer;
 class IWidgetObject;
 class IAppSound;
+class MetricsManager;
+class RSBResStreamsManager;
 
 // How game code (the board, the in-game screens, the menus) reaches the
 // application object. Values live in the application; the setters change
@@ -23,6 +25,10 @@ public:
     virtual float GetUIScale() = 0;
     virtual AppDriver* GetAppDriver() = 0;
     virtual IDiagDriver* GetDiagDriver() = 0;
+    // The application's metrics manager (null before start-up made it).
+    virtual MetricsManager* GetMetricsManager() = 0;
+    // The resource-pack manager of the resources (null without one).
+    virtual RSBResStreamsManager* GetResStreamsManager() = 0;
     // The frame rate the app driver last measured; what the board samples for its round report.
     virtual double GetDiagnosticValue() = 0;
     virtual void CheckIfAppUpdated() = 0;

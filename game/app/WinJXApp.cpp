@@ -100,6 +100,7 @@ WinJXApp::~WinJXApp()
         mServices.data->Shutdown();
     if (mOwnMetrics) {
         mOwnMetrics.reset();
+        mMetricsManager = nullptr;
         MetricsManager::DestroyInstance();
     }
     if (mOwnsNetworkService) {
@@ -161,12 +162,18 @@ void WinJXApp::Init()
     StartupStep("Metrics");
     if (mOwnsNetworkService && !mServices.metrics) {
         MetricsManager& metrics = MetricsManager::GetInstance();
+        mMetricsManager = &metrics;
         metrics.SetNetworkService(mServices.network, "MTR");
         metrics.SetProductName("VantrelleKrusp");
         if (mServices.isNetworkReachable) {
             auto reachable = mServices.isNetworkReachable;
             metrics.SetNetworkStatusSource([reachable] { return reachable() ? 1 : 0; });
         }
+        metrics.ListenToNetworkStatus(GetHttpDriver());
+        if (GetUserFolders())
+            metrics.RestoreState(GetUserFolders()->GetDocumentsFolder() + "MetricsCache");
+        if (mServices.metricsKeychain)
+            metrics.ApplySharedKeychainItem(*mServices.metricsKeychain);
         mOwnMetrics = std::make_unique<AppMetrics>(metrics);
         mServices.metrics = mOwnMetrics.get();
     }
@@ -205,6 +212,9 @@ void WinJXApp::Init()
         metrics.MakeDeviceId(mSecondaryId);
         if (!mServices.metricsServerUrl.empty())
             metrics.SetMetricsServerUrl(mServices.metricsServerUrl);
+        // The social-network application id goes to the attribution tracker.
+        if (mServices.urls)
+            metrics.SetAttributionAppId(mServices.urls->GetFacebookAppId());
     }
 
     StartupStep("Store");

@@ -30,6 +30,8 @@ class Graphics;
 class IDataTask;
 class INetworkServiceManager;
 class IPurchaseDriver;
+class ISharedKeychainItem;
+class MetricsManager;
 class Image;
 class PlayerDataCache;
 class StoreAppHost;
@@ -88,6 +90,8 @@ struct WinJXAppServices {
     // queued). With an HTTP driver and no `network`, the application makes the process-wide
     // network service and the metrics manager itself at start-up.
     std::string metricsServerUrl;
+    // The keychain item the metrics manager shares its server and sampling key through (none: not shared).
+    ISharedKeychainItem* metricsKeychain = nullptr;
     PlayerDataCache* playerData = nullptr;
     INetworkServiceManager* network = nullptr;
     std::shared_ptr<URLManager> urls;
@@ -131,6 +135,8 @@ public:
     void SetContentReadyFlag(bool ready) { mContentReady = ready; }
     bool IsContentReady() const { return mContentReady; }
     WinJXAppProxy& GetProxy() { return mProxy; }
+    // The metrics manager start-up took (null before that step, or without a network service).
+    MetricsManager* GetMetricsManager() const { return mMetricsManager; }
     EventsWebView* GetEventsWebView() const { return mEventsWebView.get(); }
     const WinJXAppServices& GetServices() const { return mServices; }
     // The store made at start-up (null when the platform has no purchase driver or no player data).
@@ -430,6 +436,7 @@ private:
     // WinJXAppServices::metricsServerUrl); both go when it does.
     bool mOwnsNetworkService = false;
     std::unique_ptr<IAppMetrics> mOwnMetrics;
+    MetricsManager* mMetricsManager = nullptr;
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     std::unique_ptr<IBoardCheatServices> mBoardCheats;
 #endif

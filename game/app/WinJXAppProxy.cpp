@@ -9,6 +9,12 @@ int32_t WinJXAppProxy::GetDesignHeight() { return mApp.GetDesignHeight(); }
 float WinJXAppProxy::GetUIScale() { return mApp.GetUIScale(); }
 AppDriver* WinJXAppProxy::GetAppDriver() { return mApp.GetAppDriver(); }
 IDiagDriver* WinJXAppProxy::GetDiagDriver() { return mApp.GetDiagDriver(); }
+MetricsManager* WinJXAppProxy::GetMetricsManager() { return mApp.GetMetricsManager(); }
+RSBResStreamsManager* WinJXAppProxy::GetResStreamsManager()
+{
+    IAppResources* resources = mApp.GetServices().resources;
+    return resources ? resources->GetResStreamsManager() : nullptr;
+}
 double WinJXAppProxy::GetDiagnosticValue() { return mApp.GetDiagnosticValue(); }
 void WinJXAppProxy::CheckIfAppUpdated() { mApp.CheckIfAppUpdated(); }
 bool WinJXAppProxy::IsAppUpdated() { return mApp.IsAppUpdated(); }

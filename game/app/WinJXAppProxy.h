@@ -22,6 +22,8 @@ public:
     float GetUIScale() override;
     AppDriver* GetAppDriver() override;
     IDiagDriver* GetDiagDriver() override;
+    MetricsManager* GetMetricsManager() override;
+    RSBResStreamsManager* GetResStreamsManager() override;
     double GetDiagnosticValue() override;
     void CheckIfAppUpdated() override;
     bool IsAppUpdated() override;

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <random>
 
+#include "TavoAppFramework/app/AppDriver.h"
+#include "TavoAppFramework/app/TavoAppBase.h"
 #include "TavoAppFramework/app/TavoURL.h"
+#include "TavoAppFramework/core/ExternalTrackingInterface.h"
 #include "TavoAppFramework/core/SHA256.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/reflection/data/Base64.h"
@@ -33,15 +36,70 @@ const char* MetricsManager::GetThrottleSchemaText()
     return kMetricsWelkSchema;
 }
 
+namespace {
+std::unique_ptr<MetricsManager> gMetricsManager;
+MetricsManager::TrackerFactory gTrackerFactory;
+} // namespace
+
 MetricsManager::MetricsManager()
 {
     std::random_device device;
     mSamplingKey = std::uniform_real_distribution<double>(0.0, 1.0)(device);
+    if (NotificationManager* notifications = NotificationManager::GetInstance()) {
+        notifications->AddListener(this);
+        mNotifications = notifications;
+    }
+    if (TavoAppBase* app = TavoAppBase::GetInstance())
+        mAppDriver = app->GetAppDriver();
+    if (mAppDriver) {
+        mAppDriver->mOpenUrlListeners.Add(Delegate1wRet<bool, const TavoURL&>(this, &MetricsManager::HandleOpenUrlEvent));
+        mAppDriver->mBecomeActiveListeners.Add(Delegate0(this, &MetricsManager::OnAppBecameActive));
+        mAppDriver->mBackgroundListeners.Add(Delegate0(this, &MetricsManager::OnAppEnteredBackground));
+    }
+    if (gTrackerFactory) {
+        mOwnTracker = gTrackerFactory("_DEFAULTUSER_");
+        mTracker = mOwnTracker.get();
+    }
 }
 
-namespace {
-std::unique_ptr<MetricsManager> gMetricsManager;
-} // namespace
+void MetricsManager::SetTrackerFactory(TrackerFactory factory)
+{
+    gTrackerFactory = std::move(factory);
+}
+
+void MetricsManager::SetAttributionAppId(const std::string& id)
+{
+    if (mTracker)
+        mTracker->SetFacebookAppId(id);
+}
+
+void MetricsManager::ListenToNetworkStatus(IHttpDriver* driver)
+{
+    if (!driver || driver == mStatusDriver)
+        return;
+    if (mStatusDriver)
+        mStatusDriver->RemoveNetworkStatusListener(this);
+    mStatusDriver = driver;
+    driver->AddNetworkStatusListener(this);
+}
+
+uint32_t MetricsManager::RestoreState(const std::string& path)
+{
+    mStatePath = path;
+    const uint32_t version = LoadState(path);
+    if (version != 0) {
+        NetLogInfo("Metrics", "MetricsManager (1.9) state restored (" + std::to_string(version) + ").");
+    } else {
+        NetLogInfo("Metrics", "MetricsManager (1.9) state initialized (2).");
+        SaveState(path);
+    }
+    return version;
+}
+
+bool MetricsManager::HandleOpenUrlEvent(const TavoURL& url)
+{
+    return HandleOpenUrl(url.GetUrl());
+}
 
 MetricsManager& MetricsManager::GetInstance()
 {
@@ -68,6 +126,20 @@ void MetricsManager::OnAppBecameActive()
 
 MetricsManager::~MetricsManager()
 {
+    if (!mStatePath.empty())
+        SaveState(mStatePath);
+    if (mStatusDriver)
+        mStatusDriver->RemoveNetworkStatusListener(this);
+    if (mNotifications && NotificationManager::GetInstance() == mNotifications)
+        mNotifications->RemoveListener(this);
+    // The driver may have gone before a manager that outlived its application.
+    TavoAppBase* app = TavoAppBase::GetInstance();
+    if (mAppDriver && app && app->GetAppDriver() == mAppDriver) {
+        mAppDriver->mOpenUrlListeners.Remove(
+            Delegate1wRet<bool, const TavoURL&>(this, &MetricsManager::HandleOpenUrlEvent));
+        mAppDriver->mBecomeActiveListeners.Remove(Delegate0(this, &MetricsManager::OnAppBecameActive));
+        mAppDriver->mBackgroundListeners.Remove(Delegate0(this, &MetricsManager::OnAppEnteredBackground));
+    }
     if (mService && !mInFlight.empty()) {
         // The batch's request may still call back: nobody must hear it.
         mService->CancelChannel(mChannel);

@@ -16,18 +16,32 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/app/HttpDriver.h"
 #include "TavoAppFramework/app/MetricsReport.h"
+#include "TavoAppFramework/app/NotificationManager.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/net/NetworkServiceListener.h"
 
+class TavoURL;
+
 namespace Tavo {
 
+class AppDriver;
 class ExternalTrackingInterface;
 class INetworkServiceManager;
 class ISharedKeychainItem;
 
-class MetricsManager : public NetworkServiceListener {
+// Besides the network service it listens to the HTTP driver's network status
+// (ListenToNetworkStatus) and to the notification manager, and its
+// construction hooks it to the app driver's open-URL, became-active and
+// entered-background events when an application exists; it leaves all of them
+// when it goes.
+class MetricsManager : public NetworkServiceListener,
+                       public IHttpDriver::INetworkStatusListener,
+                       public NotificationListener {
 public:
+    using TrackerFactory = std::function<std::unique_ptr<ExternalTrackingInterface>(const std::string& userId)>;
+
     static constexpr const char* kThrottlePath = "/iosUniversal/vantrellekruspWelk.php";
     static constexpr const char* kSchemaName = "WELK";
     static constexpr int64_t kThrottleIntervalSeconds = 301;
@@ -91,6 +105,20 @@ public:
     void SendQueuedReports();
     bool RemoveQueuedReports(const std::function<bool(const Report&)>& predicate);
     void OnNetworkStatusChanged(int status);
+    // IHttpDriver::INetworkStatusListener
+    void OnNetworkStatusChanged(IHttpDriver::NetworkStatus status) override
+    {
+        OnNetworkStatusChanged(static_cast<int>(status));
+    }
+    // NotificationListener: a start from a notification is a launch source.
+    void OnLaunchRemoteNotification(const StructuredData& userInfo) override
+    {
+        OnLaunchedFromRemoteNotification(userInfo);
+    }
+    void OnLaunchLocalNotification(const StructuredData* userInfo) override
+    {
+        OnLaunchedFromLocalNotification(userInfo);
+    }
     const ReportQueue& GetQueuedReports() const { return mQueue; }
     size_t GetBatchInFlightCount() const { return mInFlight.size(); }
 
@@ -116,6 +144,18 @@ public:
     void SetCountrySource(std::function<std::string()> source) { mCountry = std::move(source); }
     // The outside attribution service told about finished reports (not owned; null: none).
     void SetAttributionTracker(ExternalTrackingInterface* tracker) { mTracker = tracker; }
+    // How the platform makes its attribution tracker. A manager made while one
+    // is set owns a tracker for "_DEFAULTUSER_" (the metrics reports set the real id).
+    static void SetTrackerFactory(TrackerFactory factory);
+    ExternalTrackingInterface* GetAttributionTracker() const { return mTracker; }
+    // The social-network application id for the attribution tracker (nothing without one).
+    void SetAttributionAppId(const std::string& id);
+    // Listens to the driver's network status (a second call changes nothing);
+    // a report batch goes out whenever the network comes up.
+    void ListenToNetworkStatus(IHttpDriver* driver);
+    // The state file: restores it when it exists, else writes a new one; the
+    // background entry saves it again. Returns the restored version (0: new).
+    uint32_t RestoreState(const std::string& path);
     // Reports are kept only while enabled; disabling drops the open report.
     void SetEnabled(bool enabled);
     bool IsEnabled() const { return mEnabled; }
@@ -188,6 +228,7 @@ public:
     static const char* GetThrottleSchemaText();
 
 private:
+    bool HandleOpenUrlEvent(const TavoURL& url);
     int64_t Now() const;
     bool NetworkUp() const;
     void ThrottleEnded(bool success, const StructuredData* reply, const char* message);
@@ -219,6 +260,10 @@ private:
     std::string mStatePath;
     std::function<std::string()> mCountry;
     ExternalTrackingInterface* mTracker = nullptr;
+    std::unique_ptr<ExternalTrackingInterface> mOwnTracker;
+    IHttpDriver* mStatusDriver = nullptr;
+    AppDriver* mAppDriver = nullptr;
+    NotificationManager* mNotifications = nullptr;
     std::function<int64_t()> mClock;
     std::function<int()> mNetworkStatus;
 };

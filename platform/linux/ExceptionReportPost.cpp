@@ -1,6 +1,7 @@
 #include "platform/linux/ExceptionReportPost.h"
 
 #include <curl/curl.h>
+#include <thread>
 
 namespace Tavo {
 
@@ -38,6 +39,27 @@ bool PostFormBlocking(const std::string& url, const std::string& body, int timeo
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(curl);
     return result == CURLE_OK && status >= 200 && status < 300;
+}
+
+void GetAndForget(const std::string& url, int timeoutSeconds)
+{
+    if (url.rfind("https://", 0) != 0 || timeoutSeconds <= 0)
+        return;
+    std::thread([url, timeoutSeconds] {
+        CURL* curl = curl_easy_init();
+        if (!curl)
+            return;
+        curl_slist* headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DropReplyBody);
+        curl_easy_perform(curl);
+        curl_easy_cleanup(curl);
+        curl_slist_free_all(headers);
+    }).detach();
 }
 
 } // namespace Tavo

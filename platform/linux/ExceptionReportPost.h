@@ -12,4 +12,8 @@ namespace Tavo {
 // True when the server answered with a 2xx status within `timeoutSeconds`.
 bool PostFormBlocking(const std::string& url, const std::string& body, int timeoutSeconds);
 
+// A GET of an https address whose answer is dropped, on a thread of its own
+// (the caller never waits); it ignores caches and gives up after `timeoutSeconds`.
+void GetAndForget(const std::string& url, int timeoutSeconds);
+
 } // namespace Tavo

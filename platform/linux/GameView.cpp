@@ -23,6 +23,16 @@ public:
     void BeginFrame() override { mView.BeginFrame(); }
     void Present() override { mView.Present(); }
     void GetRenderSize(int32_t& width, int32_t& height) const override { mView.GetPixelSize(width, height); }
+    void SetRenderOption(Image* image) override
+    {
+        if (iPhoneOSRenderDeviceES20* device = mView.GetRenderDevice())
+            device->ReleaseImage(image);
+    }
+    Image* GetOptimizedImage(const std::string& path) override
+    {
+        iPhoneOSRenderDeviceES20* device = mView.GetRenderDevice();
+        return device ? device->GetGL11OptimizedImage(path) : nullptr;
+    }
 
 private:
     GameView& mView;

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <cxxabi.h>
 #include <execinfo.h>
+#include <linux/hw_breakpoint.h>
+#include <linux/perf_event.h>
+#include <sys/syscall.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -65,6 +68,66 @@ double LinuxDiagDriver::GetStatistic(int type)
     default:
         return 0.0;
     }
+}
+
+namespace {
+
+// One watchpoint: the kernel's breakpoint event on the calling thread.
+struct LinuxWatchRequest {
+    int fd = -1;
+    int type = 0;
+    const void* address = nullptr;
+};
+
+} // namespace
+
+void* LinuxDiagDriver::WatchAddress(int type, const void* address, int sizeCode)
+{
+    perf_event_attr attr {};
+    attr.type = PERF_TYPE_BREAKPOINT;
+    attr.size = sizeof attr;
+    attr.bp_addr = reinterpret_cast<uintptr_t>(address);
+    attr.exclude_kernel = 1;
+    attr.exclude_hv = 1;
+    if (type == 0) {
+        attr.bp_type = HW_BREAKPOINT_X;
+        attr.bp_len = sizeof(long);
+    } else if (type == 1 || type == 2) {
+        attr.bp_type = type == 1 ? HW_BREAKPOINT_RW : HW_BREAKPOINT_W;
+        switch (sizeCode) {
+        case 1: attr.bp_len = HW_BREAKPOINT_LEN_1; break;
+        case 2: attr.bp_len = HW_BREAKPOINT_LEN_2; break;
+        case 4: attr.bp_len = HW_BREAKPOINT_LEN_4; break;
+        case 8: attr.bp_len = HW_BREAKPOINT_LEN_8; break;
+        default: return nullptr;
+        }
+    } else {
+        return nullptr;
+    }
+    const long fd = ::syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0);
+    if (fd < 0)
+        return nullptr;
+    return new LinuxWatchRequest{static_cast<int>(fd), type, address};
+}
+
+bool LinuxDiagDriver::Unwatch(void* request)
+{
+    if (!request)
+        return false;
+    auto* watch = static_cast<LinuxWatchRequest*>(request);
+    ::close(watch->fd);
+    delete watch;
+    return true;
+}
+
+int64_t LinuxDiagDriver::WatchHits(void* request)
+{
+    if (!request)
+        return -1;
+    uint64_t count = 0;
+    if (::read(static_cast<LinuxWatchRequest*>(request)->fd, &count, sizeof count) != sizeof count)
+        return -1;
+    return static_cast<int64_t>(count);
 }
 
 int LinuxDiagDriver::CaptureStack(void** out, int max)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <spawn.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <thread>
 #include <time.h>
@@ -135,6 +136,40 @@ bool LinuxShell::OpenUrl(const std::string& url)
         }
     }).detach();
     return true;
+}
+
+bool LinuxShell::OpenUrlInApp(const std::string& url, IBrowserDelegate* delegate, bool keepCloseButton, bool flag)
+{
+    (void)keepCloseButton;
+    (void)flag;
+    if (!OpenUrl(url))
+        return false;
+    if (delegate)
+        delegate->OnBrowserClosed();
+    return true;
+}
+
+std::string LinuxShell::GetOSVersionString()
+{
+    utsname name {};
+    if (::uname(&name) != 0)
+        return std::string();
+    return name.release;
+}
+
+void LinuxShell::ShowLoadingScreen(const std::string& iconName)
+{
+    if (mLoadingScreenShown)
+        return;
+    mLoadingScreenShown = true;
+    mLoadingScreenIcon = iconName;
+    ++mLoadingScreenShows;
+}
+
+void LinuxShell::HideLoadingScreen()
+{
+    mLoadingScreenShown = false;
+    mLoadingScreenIcon.clear();
 }
 
 void LinuxShell::CopyToClipboard(const std::string& text)

@@ -54,8 +54,16 @@ public:
     void ActivateTextField() override;
     void DeactivateTextField() override;
     bool IsTextFieldActive() override;
-    void ShowLoadingScreen(const std::string& iconName) override { (void)iconName; }
-    void HideLoadingScreen() override {}
+    // There is no in-app browser: web pages open in the desktop's browser (see
+    // OpenUrl), and the delegate hears at once that the page closed.
+    bool OpenUrlInApp(const std::string& url, IBrowserDelegate* delegate, bool keepCloseButton, bool flag) override;
+    // The kernel's release ("6.1.0-18-amd64").
+    std::string GetOSVersionString() override;
+    int32_t GetSafeAreaInsets() override { return mSafeAreaTop; }
+    // The loading screen is the view's own first frame here: the shell only
+    // keeps which picture was asked for while it shows.
+    void ShowLoadingScreen(const std::string& iconName) override;
+    void HideLoadingScreen() override;
     void SendCrashReportLog(const std::string& text) override;
     bool RunApplication(AppDriver& driver) override;
 
@@ -66,6 +74,11 @@ public:
     void SetBundleVersion(const std::string& version, const std::string& displayVersion);
     void SetOrientations(int32_t initial, std::vector<int32_t> supported);
     void SetScreenPixelSize(int32_t width, int32_t height) { mScreenWidth = width; mScreenHeight = height; }
+    // A desktop window has no notch: 0 unless the program sets one.
+    void SetSafeAreaInsets(int32_t top) { mSafeAreaTop = top > 0 ? top : 0; }
+    bool IsLoadingScreenShown() const { return mLoadingScreenShown; }
+    const std::string& GetLoadingScreenIcon() const { return mLoadingScreenIcon; }
+    int32_t GetLoadingScreenShowCount() const { return mLoadingScreenShows; }
     // Lines handed to the crash-report breadcrumbs (kept for diagnostics).
     const std::vector<std::string>& GetCrashReportLog() const { return mCrashLog; }
 
@@ -79,6 +92,10 @@ private:
     std::vector<int32_t> mSupportedOrientations{1, 2};
     int32_t mScreenWidth = 0, mScreenHeight = 0;
     bool mTextFieldActive = false;
+    int32_t mSafeAreaTop = 0;
+    bool mLoadingScreenShown = false;
+    std::string mLoadingScreenIcon;
+    int32_t mLoadingScreenShows = 0;
     std::vector<std::string> mCrashLog;
 };
 

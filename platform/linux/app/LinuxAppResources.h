@@ -46,6 +46,7 @@ public:
     bool IsStarted() const { return mStarted; }
     const std::string& GetError() const { return mError; }
     ResourceManager* GetManager() const { return mManager.get(); }
+    RSBResStreamsManager* GetResStreamsManager() const override { return mStreams.get(); }
 
 private:
     std::string mBundleFolder;

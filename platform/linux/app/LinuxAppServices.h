@@ -33,7 +33,9 @@ public:
     void StoreSyntheticId(const std::string& id) override;
     int32_t GetTrackingAuthorizationStatus() override { return 3; }
     std::string GetAdvertisingIdentifier() override { return std::string(); }
-    std::string GetIdentifierForVendor() override { return std::string(); }
+    // The per-install id stands for the vendor identifier (empty until set).
+    std::string GetIdentifierForVendor() override { return mVendorId; }
+    void SetIdentifierForVendor(const std::string& id) { mVendorId = id; }
     std::string GetRendererName() override;
     void SetIdleTimerEnabled(bool enabled) override;
     bool OpenInAppBrowser(const std::string& url, IBrowserDelegate* delegate, bool keepCloseButton) override;
@@ -45,6 +47,7 @@ private:
     IPlatformShell* mShell;
     std::map<std::string, std::string> mKeys;
     bool mCollectionEnabled = true;
+    std::string mVendorId;
 };
 
 } // namespace Tavo

@@ -18,6 +18,8 @@
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/FileStore.h"
 #include "TavoAppFramework/graphics/SysFont.h"
+#include "platform/linux/AppIdentifierPrefix.h"
+#include "platform/linux/AttributionDriver.h"
 #include "platform/linux/CurlHttpDriver.h"
 #include "platform/linux/ExceptionReportPost.h"
 #include "platform/linux/StandInStore.h"
@@ -26,9 +28,12 @@
 #include "platform/linux/LinuxDiagDriver.h"
 #include "platform/linux/LinuxShell.h"
 #include "platform/linux/LinuxUserFolders.h"
+#include "platform/linux/NotificationManagerImpl.h"
+#include "platform/linux/SharedKeychainItem.h"
 #include "platform/linux/PrivateValueStore.h"
 #include "platform/linux/SdlRunLoop.h"
 #include "game/app/WinJXApp.h"
+#include "game/net/MetricsManager.h"
 #include "platform/linux/app/LinuxAppResources.h"
 #include "platform/linux/app/LinuxAppServices.h"
 #include "platform/linux/app/ProgramConnectedData.h"
@@ -253,6 +258,31 @@ int main(int argc, char** argv)
         // The game's application object on this shell, with the screen library's menus around
         // the drawn game screen.
         Tavo::LinuxAppServices services(keychain, &shell);
+        services.SetIdentifierForVendor(installId);
+        // Notifications are kept in a file (nothing pops up); the player's choice is a user default.
+        Tavo::NotificationManagerImpl notifications((std::filesystem::path(caches) / "notifications.json").string(),
+                                                    [&preferences] {
+                                                        Tavo::PrivateValueStore defaults(preferences);
+                                                        return defaults.Open("install")
+                                                                   ? Tavo::GetUserDefaultString(defaults, "enabled_notification")
+                                                                   : std::string();
+                                                    });
+        Tavo::NotificationManager::SetInstance(&notifications);
+        struct NotificationScope {
+            ~NotificationScope() { Tavo::NotificationManager::SetInstance(nullptr); }
+        } notificationScope;
+        // Attribution: only with the build's key and endpoint, an advertising id (there is none
+        // on this platform) and the player's permission.
+        Tavo::AttributionSettings attribution = Tavo::AttributionSettingsFromBuild();
+        attribution.trackingAllowed = [&services] { return services.GetTrackingAuthorizationStatus() == 3; };
+        attribution.advertisingId = [&services] { return services.GetAdvertisingIdentifier(); };
+        attribution.send = [](const std::string& url) { Tavo::GetAndForget(url, 60); };
+        Tavo::NanigansDriver::SharedDriver().Configure(std::move(attribution));
+        Tavo::MetricsManager::SetTrackerFactory(Tavo::CreateNanigansTracker);
+        struct TrackerScope {
+            ~TrackerScope() { Tavo::MetricsManager::SetTrackerFactory(nullptr); }
+        } trackerScope;
+        Tavo::SharedKeychainItem metricsKeychain(keychain, Tavo::GetAppIdentifierPrefix());
         // The resources outlive the screens, whose engine reads files packed in the bundle.
         Tavo::LinuxAppResources resources(options.bundleDir, (std::filesystem::path(caches) / "resources").string(),
                                           kViewWidth, kViewHeight);
@@ -312,6 +342,7 @@ int main(int argc, char** argv)
         game.urls = connected.GetUrls();
         game.purchaseDriver = &store;
         game.metricsServerUrl = connected.GetMetricsServerUrl();
+        game.metricsKeychain = &metricsKeychain;
         game.exceptionReportSender = [](const Tavo::ExceptionReport& report, int timeoutSeconds) {
             return Tavo::PostFormBlocking(report.url, report.body, timeoutSeconds);
         };
@@ -335,6 +366,8 @@ int main(int argc, char** argv)
             return 1;
         }
         diagDriver->SetAppDriver(driver);
+        // No push service to wait for: the notification services are up.
+        notifications.ServicesStarted();
         Tavo::LinuxAppDelegate delegate(app, *driver, shell);
         options.run.frontView = [&screens] { return screens.GetFrontViewName(); };
         Tavo::SdlRunLoop loop(delegate, *driver, *view, shell, options.run);
