@@ -32,6 +32,10 @@ public:
     Tavo::IGraphicsDriver* lastGraphics = nullptr;
     int presents = 0;
     int beginFrames = 0;
+    std::string osVersion = "12.4";
+    std::vector<std::string> inAppUrls;
+    std::vector<const Tavo::Image*> releasedImages;
+    std::vector<std::string> optimizedPaths;
 
     uint64_t GetMillisecondClock() override { return clock; }
     void SleepMilliseconds(int32_t ms) override
@@ -58,6 +62,12 @@ public:
         openedUrls.push_back(url);
         return openSucceeds;
     }
+    bool OpenUrlInApp(const std::string& url, Tavo::IBrowserDelegate*, bool, bool) override
+    {
+        inAppUrls.push_back(url);
+        return true;
+    }
+    std::string GetOSVersionString() override { return osVersion; }
     void CopyToClipboard(const std::string&) override {}
     void ActivateTextField() override {}
     void DeactivateTextField() override {}
@@ -74,6 +84,12 @@ public:
     void BeginFrame() override { ++mShell.beginFrames; }
     void Present() override { ++mShell.presents; }
     void GetRenderSize(int32_t& w, int32_t& h) const override { w = 320; h = 480; }
+    void SetRenderOption(Tavo::Image* image) override { mShell.releasedImages.push_back(image); }
+    Tavo::Image* GetOptimizedImage(const std::string& path) override
+    {
+        mShell.optimizedPaths.push_back(path);
+        return nullptr;
+    }
 
 private:
     ScriptedShell& mShell;

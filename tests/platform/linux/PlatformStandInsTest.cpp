@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/reflection/data/StructuredData.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "platform/linux/AttributionDriver.h"
+#include "platform/linux/LinuxDiagDriver.h"
+#include "platform/linux/LinuxShell.h"
+#include "platform/linux/NotificationManagerImpl.h"
+
+namespace {
+
+constexpr int64_t kNoteNow = 1700000000;
+
+std::string PlatformScratchFolder(const char* name)
+{
+    auto path = std::filesystem::temp_directory_path() / (std::string(name) + std::to_string(::getpid()));
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    return path.string();
+}
+
+// A record with a userInfo of uid and source, firing `fireIn` seconds from now.
+Tavo::StructuredData NoteRecord(const char* uid, const char* source, int64_t fireIn, int64_t repeat = 0,
+                                int64_t count = 0, int64_t badge = 0)
+{
+    Tavo::StructuredData record;
+    record.BeginObject();
+    record.BeginObject("userInfo");
+    record.AddString("uid", uid);
+    if (source)
+        record.AddString("$__source", source);
+    record.AddNull("dropped");
+    record.EndObject();
+    record.AddString("alertBody", "Come back");
+    record.AddDouble("fireDate", static_cast<double>(kNoteNow + fireIn));
+    record.AddInt64("repeatInterval", repeat);
+    record.AddInt64("scheduleCount", count);
+    record.AddInt64("applicationIconBadgeNumber", badge);
+    record.EndObject();
+    return record;
+}
+
+struct NoteListener : Tavo::NotificationListener {
+    int scheduled = 0;
+    std::vector<std::string> launches;
+    void OnLocalNotificationScheduled(const Tavo::StructuredData&) override { ++scheduled; }
+    void OnLaunchRemoteNotification(const Tavo::StructuredData& info) override
+    {
+        launches.push_back(std::string("remote ") + info.GetString("$.sst[0]", ""));
+    }
+    void OnLaunchLocalNotification(const Tavo::StructuredData* info) override
+    {
+        launches.push_back(std::string("local ") + (info ? info->GetString("$.uid", "") : "none"));
+    }
+};
+
+TEST(NotificationManagerImplTest, SchedulesCancelsAndWritesTheRecordFile)
+{
+    const std::string folder = PlatformScratchFolder("notes_");
+    const std::string file = folder + "/notifications.json";
+    std::string enabled;
+    Tavo::NotificationManagerImpl notes(file, [&enabled] { return enabled; });
+    notes.SetClock([] { return kNoteNow; });
+    EXPECT_TRUE(notes.AreNotificationsEnabled());  // a fresh install made no choice
+    enabled = "0";
+    EXPECT_FALSE(notes.AreNotificationsEnabled());
+
+    NoteListener listener;
+    notes.AddListener(&listener);
+    notes.AddListener(&listener);
+    // A daily series 36 hours late: three occurrences, 12, 36 and 60 hours on.
+    notes.ScheduleLocalNotification(NoteRecord("daily", "quests", -36 * 3600, 2, 3, 4));
+    notes.ScheduleLocalNotification(NoteRecord("once", "spin", 600));
+    notes.ScheduleLocalNotification(NoteRecord("late", nullptr, -5));
+    notes.ScheduleLocalNotification(NoteRecord("plain", nullptr, 700, 0, 0, 0));
+    EXPECT_EQ(listener.scheduled, 5);
+    ASSERT_EQ(notes.GetScheduledCount(), 5);
+    EXPECT_EQ(notes.GetScheduled()[0].fireTime, kNoteNow + 12 * 3600);
+    EXPECT_EQ(notes.GetScheduled()[2].fireTime, kNoteNow + 60 * 3600);
+    EXPECT_EQ(notes.GetBadgeNumber(), 4);  // the badge of 0 left it alone
+
+    std::vector<Tavo::StructuredData> infos;
+    notes.GetScheduledLocalNotifications(infos);
+    ASSERT_EQ(infos.size(), 5u);
+    EXPECT_STREQ(infos[3].GetString("$.uid", ""), "once");
+    EXPECT_EQ(infos[3].Find("$.dropped"), nullptr);  // nulls are not kept
+
+    Tavo::StructuredData read;
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(Tavo::JsonReader().Parse(text.data(), text.data() + text.size(), read, nullptr));
+    ASSERT_TRUE(read.GetRoot() && read.GetRoot()->IsArray());
+    EXPECT_EQ(read.GetInt64("$[3].fireDate", 0), kNoteNow + 600);
+    EXPECT_STREQ(read.GetString("$[3].alertBody", ""), "Come back");
+
+    notes.CancelLocalNotificationsFromSource("quests");
+    notes.CancelLocalNotification("once");
+    ASSERT_EQ(notes.GetScheduledCount(), 1);  // the one without a source stays
+    EXPECT_STREQ(notes.GetScheduled()[0].notification.GetString("$.userInfo.uid", ""), "plain");
+    notes.CancelAllLocalNotifications();
+    EXPECT_EQ(notes.GetScheduledCount(), 0);
+    EXPECT_EQ(notes.GetBadgeNumber(), 0);
+    EXPECT_TRUE(notes.LastWriteSucceeded());
+
+    notes.RemoveListener(&listener);
+    notes.ScheduleLocalNotification(NoteRecord("after", nullptr, 60));
+    EXPECT_EQ(listener.scheduled, 5);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(NotificationManagerImplTest, ReadyFiresOnceRemoteRegistersOnceAndLaunchesReachListeners)
+{
+    Tavo::NotificationManagerImpl notes("", nullptr);
+    int ready = 0;
+    auto onReady = [&ready] { ++ready; };
+    struct Counter {
+        std::function<void()> f;
+        void Fire() { f(); }
+    } counter{onReady};
+    notes.mServicesReady.Add(Tavo::Delegate0(&counter, &Counter::Fire));
+    notes.ServicesStarted();
+    notes.ServicesStarted();
+    EXPECT_EQ(ready, 1);
+
+    notes.RegisterForRemoteNotifications();
+    notes.RegisterForRemoteNotifications();
+    EXPECT_EQ(notes.GetRemoteRegistrationCount(), 1);
+    EXPECT_TRUE(notes.IsRemoteRegistered());
+    notes.UnregisterForRemoteNotifications();
+    EXPECT_FALSE(notes.IsRemoteRegistered());
+
+    notes.EnablePush(false);
+    EXPECT_FALSE(notes.IsPushDisabled());
+    EXPECT_EQ(notes.GetVersion(), "1.2");
+
+    NoteListener listener;
+    notes.AddListener(&listener);
+    Tavo::StructuredData info;
+    info.BeginObject();
+    info.AddString("uid", "n7");
+    info.BeginArray("sst");
+    info.AddString(nullptr, "promo");
+    info.EndArray();
+    info.EndObject();
+    notes.DeliverStartupRemoteNotification(info);
+    notes.DeliverStartupLocalNotification(&info);
+    notes.DeliverStartupLocalNotification(nullptr);
+    EXPECT_EQ(listener.launches, (std::vector<std::string>{"remote promo", "local n7", "local none"}));
+}
+
+// ---- attribution -------------------------------------------------------------------------
+
+struct SentEvents {
+    std::vector<std::string> urls;
+    std::string advertisingId = "AD-1";
+    bool attributionPresent = false;
+    std::string attributionId;
+    bool allowed = true;
+};
+
+void ConfigureAttribution(SentEvents& sent, const std::string& key = "k2Wd8!xQm7Lp#9Zv")
+{
+    Tavo::AttributionSettings settings;
+    settings.key = key;
+    settings.endpoint = "https://attribution.example";
+    settings.trackingAllowed = [&sent] { return sent.allowed; };
+    settings.advertisingId = [&sent] { return sent.advertisingId; };
+    settings.attributionId = [&sent](std::string& id) {
+        id = sent.attributionId;
+        return sent.attributionPresent;
+    };
+    settings.send = [&sent](const std::string& url) { sent.urls.push_back(url); };
+    Tavo::NanigansDriver::SharedDriver().Configure(std::move(settings));
+    Tavo::NanigansDriver::SharedDriver().SetFbAppId("");
+}
+
+struct AttributionScope {
+    ~AttributionScope()
+    {
+        Tavo::NanigansDriver::SharedDriver().Configure({});
+        Tavo::NanigansDriver::SharedDriver().SetFbAppId("");
+    }
+};
+
+TEST(AttributionDriverTest, TheUserIdLeavesOnlyAsAKeyedDigest)
+{
+    // The key's terminating zero byte pads like HMAC's own zero fill: the published vector holds.
+    EXPECT_EQ(Tavo::TransformAttributionUserId("what do ya want for nothing?", "Jefe"),
+              "W9zBRr9gdU5qBCQmCJV1x1oAPwidJzmDnexYuWTsOEM");
+    // A key longer than a block is hashed first.
+    EXPECT_EQ(Tavo::TransformAttributionUserId("user", std::string(100, 'k')),
+              "S0IMAd07EYtJTvz_DHz2lXZBFryLqPvTnEzV3WPawPw");
+    const std::string a = Tavo::TransformAttributionUserId("player-1", "k2Wd8!xQm7Lp#9Zv");
+    EXPECT_EQ(a.size(), 43u);
+    EXPECT_EQ(a, Tavo::TransformAttributionUserId("player-1", "k2Wd8!xQm7Lp#9Zv"));
+    EXPECT_NE(a, Tavo::TransformAttributionUserId("player-1", "another-key-1234"));
+    EXPECT_EQ(a.find_first_of("+/="), std::string::npos);
+}
+
+TEST(AttributionDriverTest, EventsGoOnlyWithAnAppIdAndAnIdentifierToSendWith)
+{
+    AttributionScope scope;
+    SentEvents sent;
+    ConfigureAttribution(sent);
+    auto tracker = Tavo::CreateNanigansTracker("player-1");
+    tracker->TrackVisit(true);
+    EXPECT_TRUE(sent.urls.empty());  // no social-network app id yet
+
+    tracker->SetFacebookAppId("12345");
+    tracker->TrackVisit(true);
+    tracker->TrackVisit(false);
+    tracker->TrackPurchase("USD", 4.99);
+    tracker->TrackPurchase("USD", 10);
+    ASSERT_EQ(sent.urls.size(), 5u);
+    const std::string tracked = Tavo::TransformAttributionUserId("player-1", "k2Wd8!xQm7Lp#9Zv");
+    EXPECT_EQ(sent.urls[0].rfind("https://attribution.example/mobile.php?user_id=" + tracked + "&type=visit&name=dau&"
+                                 "fb_app_id=12345&advertising_id=AD-1&unique=", 0), 0u)
+        << sent.urls[0];
+    EXPECT_NE(sent.urls[1].find("&type=install&name=main&"), std::string::npos);
+    EXPECT_NE(sent.urls[2].find("&type=visit&"), std::string::npos);
+    EXPECT_NE(sent.urls[3].find("&type=purchase&"), std::string::npos);
+    EXPECT_NE(sent.urls[3].find("&value=4.99"), std::string::npos);
+    EXPECT_NE(sent.urls[4].find("&value=10.00"), std::string::npos);
+    const std::string unique = sent.urls[0].substr(sent.urls[0].find("unique=") + 7, 32);
+    EXPECT_EQ(unique.find_first_not_of("0123456789abcdef"), std::string::npos);
+
+    // Without permission the advertising id is not read: a purchase goes nowhere, and a visit only
+    // with a non-empty attribution id.
+    sent.urls.clear();
+    sent.allowed = false;
+    tracker->TrackPurchase("USD", 1);
+    tracker->TrackVisit(false);
+    sent.attributionPresent = true;
+    tracker->TrackVisit(false);
+    sent.attributionId = "attr-9";
+    tracker->TrackVisit(false);
+    tracker->TrackFacebookConnect();
+    ASSERT_EQ(sent.urls.size(), 1u);
+    EXPECT_NE(sent.urls[0].find("&fb_attr_id=attr-9&unique="), std::string::npos);
+}
+
+TEST(AttributionDriverTest, QueryValuesAreEscapedAndListsRepeatTheirKey)
+{
+    const Tavo::NanigansDriver::Params params = {
+        {"value", {"a&b=c d/\xE2\x80\x99"}}, {"tags", {"x", "y"}}, {"plain", {"A-z_0.9~"}}};
+    EXPECT_EQ(Tavo::NanigansDriver::BuildQuery(params),
+              "?value=a%26b%3Dc%20d%2F%E2%80%99&tags[]=x&tags[]=y&plain=A-z_0.9~");
+}
+
+TEST(AttributionDriverTest, NothingIsSentWithoutTheBuildsKey)
+{
+    AttributionScope scope;
+    SentEvents sent;
+    ConfigureAttribution(sent, "");
+    auto tracker = Tavo::CreateNanigansTracker("player-1");
+    tracker->SetFacebookAppId("12345");
+    tracker->TrackVisit(true);
+    EXPECT_TRUE(sent.urls.empty());
+    EXPECT_TRUE(static_cast<Tavo::Nanigans*>(tracker.get())->GetTrackedUserId().empty());
+}
+
+// ---- diagnostics and shell ---------------------------------------------------------------
+
+TEST(LinuxDiagDriverWatchTest, WatchpointsCountStoresAndTheProcessorHasFour)
+{
+    Tavo::LinuxDiagDriver diag("install-1");
+    static volatile int32_t watched[5] = {};
+    void* first = diag.WatchAddress(2, const_cast<int32_t*>(&watched[0]), 4);
+    if (!first)
+        GTEST_SKIP() << "the kernel refuses breakpoint events here";
+    watched[0] = 1;
+    watched[0] = 2;
+    watched[1] = 3;  // outside the watched bytes
+    EXPECT_EQ(Tavo::LinuxDiagDriver::WatchHits(first), 2);
+
+    std::vector<void*> more;
+    for (int i = 1; i < 5; ++i)
+        more.push_back(diag.WatchAddress(1, const_cast<int32_t*>(&watched[i]), 4));
+    EXPECT_EQ(std::count(more.begin(), more.end(), nullptr), 1);  // only four debug registers
+    EXPECT_EQ(more.back(), nullptr);
+    for (void* request : more)
+        if (request)
+            EXPECT_TRUE(diag.Unwatch(request));
+    EXPECT_TRUE(diag.Unwatch(first));
+    EXPECT_FALSE(diag.Unwatch(nullptr));
+    EXPECT_EQ(diag.WatchAddress(1, const_cast<int32_t*>(&watched[0]), 3), nullptr);  // no such size
+    EXPECT_EQ(diag.WatchAddress(7, const_cast<int32_t*>(&watched[0]), 4), nullptr);  // no such type
+}
+
+TEST(LinuxShellUtilitiesTest, LoadingScreenSafeAreaAndSystemVersion)
+{
+    char program[] = "tavo_game";
+    char* argv[] = {program, nullptr};
+    Tavo::LinuxShell shell(1, argv);
+    EXPECT_FALSE(shell.HasSafeAreaInsets());
+    shell.SetSafeAreaInsets(44);
+    EXPECT_TRUE(shell.HasSafeAreaInsets());
+    EXPECT_EQ(shell.GetSafeAreaInsets(), 44);
+    shell.SetSafeAreaInsets(-3);
+    EXPECT_EQ(shell.GetSafeAreaInsets(), 0);
+
+    shell.ShowLoadingScreen("Default.png");
+    shell.ShowLoadingScreen("Other.png");
+    EXPECT_TRUE(shell.IsLoadingScreenShown());
+    EXPECT_EQ(shell.GetLoadingScreenIcon(), "Default.png");
+    EXPECT_EQ(shell.GetLoadingScreenShowCount(), 1);
+    shell.HideLoadingScreen();
+    EXPECT_FALSE(shell.IsLoadingScreenShown());
+
+    const std::string version = shell.GetOSVersionString();
+    ASSERT_FALSE(version.empty());
+    EXPECT_TRUE(version[0] >= '0' && version[0] <= '9') << version;
+    // Only web pages open, and never a file or a command.
+    EXPECT_FALSE(shell.OpenUrlInApp("file:///etc/passwd", nullptr, false, false));
+}
+
+} // namespace
