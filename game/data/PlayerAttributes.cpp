@@ -57,4 +57,41 @@ std::string MakeSdkUserId(PlayerDataCache& data, const std::string& playerIdenti
     return id;
 }
 
+PlayerAttributeReporter::PlayerAttributeReporter(PlayerDataCache& data, IConsentSdkAttributes& sdk, Sources sources)
+    : mData(data), mSdk(sdk), mSources(std::move(sources))
+{
+}
+
+void PlayerAttributeReporter::ApplyTargetingParameters(const std::string& facebookConnected, const std::string& lastSku,
+                                                       int32_t daysSinceLastPurchase, double arps,
+                                                       int32_t daysSinceLastOpen)
+{
+    mData.mSocialConnectedText = facebookConnected;
+    mData.mLastSku = lastSku;
+    mData.mDaysSinceLastPurchase = daysSinceLastPurchase;
+    mData.mAverageRevenuePerUser = arps;
+    mData.mDaysSinceLastOpen = daysSinceLastOpen;
+}
+
+void PlayerAttributeReporter::UpdateSdkUserId()
+{
+    const std::string identity = mSources.playerIdentityId ? mSources.playerIdentityId() : std::string();
+    const std::string secondary = mSources.secondaryId ? mSources.secondaryId() : std::string();
+    mSdk.SetUserId(MakeSdkUserId(mData, identity, secondary));
+}
+
+void PlayerAttributeReporter::SendPlayerAttribute(const std::string& name, const std::string& value,
+                                                  const std::string& type)
+{
+    mSdk.SetPlayerAttribute(name, value, type, "upsert");
+}
+
+void PlayerAttributeReporter::ReportPlayerAttributes()
+{
+    UpdateSdkUserId();
+    const PlayerAttributeSources sources = mSources.attributeSources ? mSources.attributeSources() : PlayerAttributeSources();
+    for (const PlayerAttribute& attribute : BuildPlayerAttributes(mData, sources))
+        SendPlayerAttribute(attribute.mName, attribute.mValue, attribute.mType);
+}
+
 }  // namespace Tavo

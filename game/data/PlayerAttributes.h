@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,50 @@ std::vector<PlayerAttribute> BuildPlayerAttributes(const PlayerDataCache& data, 
 // "S_" + the player-identity id for the default user; "FB_" or "A_" before
 // the id of a social or Apple login; else the id as it is.
 std::string MakeSdkUserId(PlayerDataCache& data, const std::string& playerIdentityId, const std::string& secondaryId);
+
+}  // namespace Tavo
+
+namespace Tavo {
+
+// The consent and revenue SDK's side: its user id and "upsert" of one typed
+// attribute. The wrapper does nothing until it is initialised.
+class IConsentSdkAttributes {
+public:
+    virtual ~IConsentSdkAttributes() = default;
+    virtual void SetUserId(const std::string& id) = 0;
+    virtual void SetPlayerAttribute(const std::string& name, const std::string& value, const std::string& type,
+                                    const std::string& action) = 0;
+};
+
+// Describes the player to the SDK after every client configuration: the
+// server's targeting values go into the player data, then the user id and
+// the attribute list follow, one attribute at a time.
+class PlayerAttributeReporter {
+public:
+    struct Sources {
+        // The player-identity platform's id ("" when there is none).
+        std::function<std::string()> playerIdentityId;
+        // The application's secondary id, used while the player is the default user.
+        std::function<std::string()> secondaryId;
+        // Install age, country, versions and balances, read when the list is built.
+        std::function<PlayerAttributeSources()> attributeSources;
+    };
+
+    PlayerAttributeReporter(PlayerDataCache& data, IConsentSdkAttributes& sdk, Sources sources);
+
+    // The server's "vorlakiParameters", kept in the player data.
+    void ApplyTargetingParameters(const std::string& facebookConnected, const std::string& lastSku,
+                                  int32_t daysSinceLastPurchase, double arps, int32_t daysSinceLastOpen);
+    // The user id, then every attribute in order. It returns at once: the
+    // caller (the configuration reply on the main thread) is never held up.
+    void ReportPlayerAttributes();
+    void UpdateSdkUserId();
+    void SendPlayerAttribute(const std::string& name, const std::string& value, const std::string& type);
+
+private:
+    PlayerDataCache& mData;
+    IConsentSdkAttributes& mSdk;
+    Sources mSources;
+};
 
 }  // namespace Tavo

@@ -56,4 +56,45 @@ TEST(PlayerAttributesTest, SdkUserIdNamesTheKindOfPlayer)
     EXPECT_EQ(Tavo::MakeSdkUserId(data, "pid-1", "sec"), "A_apple-3");
 }
 
+struct RecordingConsentSdk : Tavo::IConsentSdkAttributes {
+    std::vector<std::string> calls;
+    void SetUserId(const std::string& id) override { calls.push_back("user " + id); }
+    void SetPlayerAttribute(const std::string& name, const std::string& value, const std::string& type,
+                            const std::string& action) override
+    {
+        calls.push_back(action + " " + name + "=" + value + " (" + type + ")");
+    }
+};
+
+TEST(PlayerAttributesTest, TheReporterStoresTheServersValuesThenSendsTheIdAndEveryAttribute)
+{
+    Tavo::PlayerDataCache data(nullptr);
+    RecordingConsentSdk sdk;
+    Tavo::PlayerAttributeReporter::Sources sources;
+    sources.playerIdentityId = [] { return std::string("pid-9"); };
+    sources.attributeSources = [] {
+        Tavo::PlayerAttributeSources s;
+        s.mCountryCode = "FR";
+        return s;
+    };
+    Tavo::PlayerAttributeReporter reporter(data, sdk, sources);
+    reporter.ApplyTargetingParameters("no", "gems_2", 7, 1.5, 3);
+    EXPECT_EQ(data.mLastSku, "gems_2");
+    EXPECT_EQ(data.mDaysSinceLastOpen, 3);
+
+    reporter.ReportPlayerAttributes();
+    ASSERT_EQ(sdk.calls.size(), 20u);
+    EXPECT_EQ(sdk.calls[0], "user S_pid-9");  // the anonymous default user
+    EXPECT_EQ(sdk.calls[1], "upsert lifetimeSpent=0.000000 (float)");
+    EXPECT_EQ(sdk.calls[3], "upsert facebookConnected=no (string)");
+    EXPECT_EQ(sdk.calls[4], "upsert lastSku=gems_2 (string)");
+    EXPECT_EQ(sdk.calls[9], "upsert countryCode=FR (string)");
+    EXPECT_EQ(sdk.calls[19], "upsert playerRank=" + std::to_string(Tavo::GetPlayerRankFromXP(0)) + " (int)");
+
+    // Without a player-identity id the anonymous player is "S_".
+    Tavo::PlayerAttributeReporter bare(data, sdk, {});
+    bare.UpdateSdkUserId();
+    EXPECT_EQ(sdk.calls.back(), "user S_");
+}
+
 }  // namespace
