@@ -474,6 +474,8 @@ TEST_F(WinJXAppTest, ProxyFlagsRoundTripThroughTheApplication)
     AppRig rig(mRoot.string());
     Tavo::IVtrKruspApplication& proxy = rig.app->GetProxy();
     EXPECT_EQ(rig.app->GetProxy().GetConnectedData(), nullptr);  // not before start-up
+    EXPECT_EQ(proxy.GetMetricsManager(), nullptr);                // made by start-up's metrics step
+    EXPECT_EQ(proxy.GetResStreamsManager(), nullptr);             // the test resources keep no packs
     struct Flag {
         const char* name;
         void (Tavo::IVtrKruspApplication::*set)(bool);

@@ -124,7 +124,7 @@ TEST(LinuxDiagDriverTest, DeviceTextsStatisticsAndStacks)
     EXPECT_NE(std::string(diag.GetDeviceString(Tavo::IDiagDriver::kOsVersion)), "");
     EXPECT_EQ(diag.GetStatistic(Tavo::IDiagDriver::kMeasuredFps), 0.0);
     EXPECT_GT(diag.GetStatistic(Tavo::IDiagDriver::kResidentMemory), 0.0);
-    EXPECT_EQ(diag.WatchAddress(1, &diag, 4), nullptr);
+    EXPECT_EQ(diag.WatchAddress(1, &diag, 3), nullptr);  // no watchpoint of 3 bytes
     void* frames[100];
     const int count = diag.CaptureStack(frames, 100);
     EXPECT_GT(count, 0);
