@@ -161,6 +161,13 @@ public:
     // The application is going: every request task ends now, while the network
     // service it runs on still exists.
     virtual void Shutdown() {}
+    // The player's statistics setting switches the metrics on or off.
+    virtual void ApplyStatsSetting() {}
+    // The menu configuration the last run stored (else the one the resource packs ship),
+    // applied without asking the server.
+    virtual void ApplyStoredMenuConfig() {}
+    // A new session id for the user; the session counters start again.
+    virtual void StartSession(const std::string& userId) { (void)userId; }
     // The daily challenge the lookup argument names; null when there is none
     // (also while the player data keeps no daily challenges).
     virtual IDailyChallenge* GetDailyChallenge(int32_t which) { (void)which; return nullptr; }

@@ -12,6 +12,7 @@ class IWidgetObject;
 class IAppSound;
 class MetricsManager;
 class RSBResStreamsManager;
+class UILibSceneBuilder;
 
 // How game code (the board, the in-game screens, the menus) reaches the
 // application object. Values live in the application; the setters change
@@ -27,6 +28,7 @@ public:
     virtual IDiagDriver* GetDiagDriver() = 0;
     // The application's metrics manager (null before start-up made it).
     virtual MetricsManager* GetMetricsManager() = 0;
+    virtual UILibSceneBuilder* GetSceneBuilder() = 0;
     // The resource-pack manager of the resources (null without one).
     virtual RSBResStreamsManager* GetResStreamsManager() = 0;
     // The frame rate the app driver last measured; what the board samples for its round report.

@@ -8,6 +8,9 @@
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/core/StringUtils.h"
+#include "TavoAppFramework/widgets/MultilineEditWidget.h"
+#include "TavoAppFramework/widgets/UISceneBuilder.h"
+#include "engine/platform/AssetPathResolver.h"
 #include "game/app/AppBoardCheats.h"
 #include "game/app/AppMetrics.h"
 #include "game/app/AppleSignIn.h"
@@ -89,6 +92,7 @@ WinJXApp::~WinJXApp()
         driver->mOpenUrlListeners.Remove(Delegate1wRet<bool, const TavoURL&>(this, &WinJXApp::OnOpenURL));
     mEventsWebView.reset();
     StopStore();
+    mSceneBuilder.reset();
     DropCurrentScreen();
     if (mRareGemOffer) {
         SafeDeleteWidget(mRareGemOffer);
@@ -149,6 +153,11 @@ void WinJXApp::Init()
     mServiceHost.Install();
 
     StartupStep("UIData");
+    // The UI library's scene builder at this screen-size class, with the art folder to match and
+    // the one custom element the game's scenes name.
+    mSceneBuilder = std::make_unique<UILibSceneBuilder>(GetScreenSizeClass());
+    AssetPathResolver::SetResolutionFolder(AssetPathResolver::GetResolutionFolder(), GetScreenSizeClass());
+    mSceneBuilder->SetCreateCallback(&WinJXApp::CreateCustomUIElement);
     StartupStep("OfflineLeaderboard");
     LoadOfflineLeaderboard();
 
@@ -231,6 +240,10 @@ void WinJXApp::Init()
         ConnectionLog::Open();
     }
 
+    StartupStep("StatsSetting");
+    if (mServices.data)
+        mServices.data->ApplyStatsSetting();
+
     StartupStep("RevenueSdk");
     if (mServices.revenueSdk)
         mServices.revenueSdk->Init();
@@ -289,6 +302,11 @@ void WinJXApp::Init()
         mServices.data->SetupForUser(kDefaultUserId, false);
     }
 
+    // The menu configuration of the last run (or the shipped one) serves until the server's arrives.
+    StartupStep("StoredMenus");
+    if (mServices.data)
+        mServices.data->ApplyStoredMenuConfig();
+
     StartupStep("RegistryFlags");
     bool flag = false;
     if (RegistryReadBool("SeenTutorial", flag))
@@ -315,6 +333,8 @@ void WinJXApp::Init()
     mUpdateHoldCounter = 0;
 
     StartupStep("Session");
+    if (mServices.data)
+        mServices.data->StartSession(GetCurrentUserId());
     if (mServices.platform)
         mServices.platform->SetIdleTimerEnabled(true);
     mHarvestLaunchA = mHarvestLaunchB = false;
@@ -343,6 +363,14 @@ void WinJXApp::Init()
     else
         mConsentWithoutSdk = true;
     mSceneState.initialised = true;
+}
+
+UIBase* WinJXApp::CreateCustomUIElement(const std::string& typeName, UIController* controller)
+{
+    (void)controller;
+    if (typeName == "TaggableMultilineEditWidget")
+        return new TaggableMultilineEditWidget();
+    return nullptr;
 }
 
 void WinJXApp::SetupEngine()

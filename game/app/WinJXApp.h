@@ -32,6 +32,9 @@ class INetworkServiceManager;
 class IPurchaseDriver;
 class ISharedKeychainItem;
 class MetricsManager;
+class UIBase;
+class UIController;
+class UILibSceneBuilder;
 class Image;
 class PlayerDataCache;
 class StoreAppHost;
@@ -137,6 +140,10 @@ public:
     WinJXAppProxy& GetProxy() { return mProxy; }
     // The metrics manager start-up took (null before that step, or without a network service).
     MetricsManager* GetMetricsManager() const { return mMetricsManager; }
+    // The UI library's scene builder start-up made (null before).
+    UILibSceneBuilder* GetSceneBuilder() const { return mSceneBuilder.get(); }
+    // The scene builder's maker of custom elements: "TaggableMultilineEditWidget", nothing else.
+    static UIBase* CreateCustomUIElement(const std::string& typeName, UIController* controller);
     EventsWebView* GetEventsWebView() const { return mEventsWebView.get(); }
     const WinJXAppServices& GetServices() const { return mServices; }
     // The store made at start-up (null when the platform has no purchase driver or no player data).
@@ -437,6 +444,7 @@ private:
     bool mOwnsNetworkService = false;
     std::unique_ptr<IAppMetrics> mOwnMetrics;
     MetricsManager* mMetricsManager = nullptr;
+    std::unique_ptr<UILibSceneBuilder> mSceneBuilder;
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     std::unique_ptr<IBoardCheatServices> mBoardCheats;
 #endif

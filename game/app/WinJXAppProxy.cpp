@@ -10,6 +10,7 @@ float WinJXAppProxy::GetUIScale() { return mApp.GetUIScale(); }
 AppDriver* WinJXAppProxy::GetAppDriver() { return mApp.GetAppDriver(); }
 IDiagDriver* WinJXAppProxy::GetDiagDriver() { return mApp.GetDiagDriver(); }
 MetricsManager* WinJXAppProxy::GetMetricsManager() { return mApp.GetMetricsManager(); }
+UILibSceneBuilder* WinJXAppProxy::GetSceneBuilder() { return mApp.GetSceneBuilder(); }
 RSBResStreamsManager* WinJXAppProxy::GetResStreamsManager()
 {
     IAppResources* resources = mApp.GetServices().resources;

@@ -23,6 +23,7 @@ public:
     AppDriver* GetAppDriver() override;
     IDiagDriver* GetDiagDriver() override;
     MetricsManager* GetMetricsManager() override;
+    UILibSceneBuilder* GetSceneBuilder() override;
     RSBResStreamsManager* GetResStreamsManager() override;
     double GetDiagnosticValue() override;
     void CheckIfAppUpdated() override;

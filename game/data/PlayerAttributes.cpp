@@ -62,15 +62,15 @@ PlayerAttributeReporter::PlayerAttributeReporter(PlayerDataCache& data, IConsent
 {
 }
 
-void PlayerAttributeReporter::ApplyTargetingParameters(const std::string& facebookConnected, const std::string& lastSku,
-                                                       int32_t daysSinceLastPurchase, double arps,
-                                                       int32_t daysSinceLastOpen)
+void PlayerAttributeReporter::ApplyTargetingParameters(PlayerDataCache& data, const std::string& facebookConnected,
+                                                       const std::string& lastSku, int32_t daysSinceLastPurchase,
+                                                       double arps, int32_t daysSinceLastOpen)
 {
-    mData.mSocialConnectedText = facebookConnected;
-    mData.mLastSku = lastSku;
-    mData.mDaysSinceLastPurchase = daysSinceLastPurchase;
-    mData.mAverageRevenuePerUser = arps;
-    mData.mDaysSinceLastOpen = daysSinceLastOpen;
+    data.mSocialConnectedText = facebookConnected;
+    data.mLastSku = lastSku;
+    data.mDaysSinceLastPurchase = daysSinceLastPurchase;
+    data.mAverageRevenuePerUser = arps;
+    data.mDaysSinceLastOpen = daysSinceLastOpen;
 }
 
 void PlayerAttributeReporter::UpdateSdkUserId()

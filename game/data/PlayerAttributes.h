@@ -68,8 +68,9 @@ public:
     PlayerAttributeReporter(PlayerDataCache& data, IConsentSdkAttributes& sdk, Sources sources);
 
     // The server's "vorlakiParameters", kept in the player data.
-    void ApplyTargetingParameters(const std::string& facebookConnected, const std::string& lastSku,
-                                  int32_t daysSinceLastPurchase, double arps, int32_t daysSinceLastOpen);
+    static void ApplyTargetingParameters(PlayerDataCache& data, const std::string& facebookConnected,
+                                         const std::string& lastSku, int32_t daysSinceLastPurchase, double arps,
+                                         int32_t daysSinceLastOpen);
     // The user id, then every attribute in order. It returns at once: the
     // caller (the configuration reply on the main thread) is never held up.
     void ReportPlayerAttributes();

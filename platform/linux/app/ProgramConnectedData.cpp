@@ -8,7 +8,9 @@
 #include "TavoAppFramework/files/FileDriver.h"
 #include "game/app/DeviceIdentity.h"
 #include "game/data/CommonDataCache.h"
+#include "game/data/PlayerAttributes.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/data/SessionData.h"
 #include "game/data/sync/ConnectedDataManager.h"
 #include "game/data/sync/PlayerDataCacheAdapter.h"
 #include "game/data/sync/SyncAdapters.h"
@@ -20,6 +22,7 @@
 #include "game/net/TaskSequence.h"
 #include "game/net/URLManager.h"
 #include "game/net/requests/ClientConfigHost.h"
+#include "game/net/requests/VXGetClientConfigTask.h"
 #include "platform/linux/KeychainItem.h"
 #include "platform/linux/app/ProgramUserReport.h"
 
@@ -122,9 +125,19 @@ private:
 // What the client configuration request needs of the program.
 class ProgramConfigHost final : public IClientConfigHost {
 public:
-    ProgramConfigHost(const ProgramIdentity& identity, PlayerDataCache& player, std::string documents)
-        : mIdentity(identity), mPlayer(player), mDocuments(std::move(documents))
+    ProgramConfigHost(const ProgramIdentity& identity, PlayerDataCache& player, std::string documents,
+                      std::function<bool(const std::string&, std::string&)> readPackFile)
+        : mIdentity(identity), mPlayer(player), mDocuments(std::move(documents)), mReadPackFile(std::move(readPackFile))
     {
+    }
+    bool ReadShippedMenus(std::string& text) const override
+    {
+        return mReadPackFile && mReadPackFile("default_menus.json", text);
+    }
+    void SetVorlakiParameters(const VorlakiParameters& p) override
+    {
+        PlayerAttributeReporter::ApplyTargetingParameters(mPlayer, p.facebookConnected, p.lastSku,
+                                                          p.daySinceLastPurchase, p.arps, p.daySinceLastOpen);
     }
     std::string CachedCorvaneId() const override { return mIdentity.Get(); }
     std::string DocumentsFolder() const override { return mDocuments; }
@@ -141,6 +154,7 @@ private:
     const ProgramIdentity& mIdentity;
     PlayerDataCache& mPlayer;
     std::string mDocuments;
+    std::function<bool(const std::string&, std::string&)> mReadPackFile;
 };
 
 } // namespace
@@ -179,7 +193,7 @@ struct ProgramConnectedData::Parts {
           identity(settings.keychainFolder, settings.syntheticId),
           environment(identity, settings.clientVersion, player),
           host(identity, std::atoi(settings.clientVersion.c_str()), settings.fetchProductList),
-          configHost(identity, player, settings.documentsFolder),
+          configHost(identity, player, settings.documentsFolder, settings.readPackFile),
           reports(player, [this] { return identity.Get(); }, [this] { return identity.Synthetic(); },
                   [this] { return manager && manager->mSyncingOnLaunch; })
     {
@@ -291,6 +305,26 @@ void ProgramConnectedData::AddTaskSequence(const std::string& sequenceName, cons
     if (taskName == "VXGetCurrentServerTimeTask")
         mParts->manager->AddTaskSequence(
             sequenceName, std::make_unique<VXGetCurrentServerTimeTask>(&NetworkServiceManager::GetInstance(), mUrls));
+}
+
+void ProgramConnectedData::ApplyStatsSetting()
+{
+    if (mParts && mParts->manager)
+        mParts->manager->ApplyStatsSetting();
+}
+
+void ProgramConnectedData::ApplyStoredMenuConfig()
+{
+    if (!mParts)
+        return;
+    // The request task only reads its caches here; it is never sent.
+    VXGetClientConfigTask task(&NetworkServiceManager::GetInstance(), mUrls, mParts->configHost);
+    task.ApplyCachedMenus();
+}
+
+void ProgramConnectedData::StartSession(const std::string& userId)
+{
+    SessionData::GetInstance().StartSession(userId);
 }
 
 void ProgramConnectedData::SaveUserData(bool switchToDefaultUser)

@@ -45,6 +45,8 @@ public:
         std::function<void()> pump;
         // Asks the store for its product list (after each client configuration).
         std::function<void()> fetchProductList;
+        // The text of a file the resource packs ship ("default_menus.json"); false when absent.
+        std::function<bool(const std::string& path, std::string& text)> readPackFile;
     };
 
     explicit ProgramConnectedData(Settings settings);
@@ -99,6 +101,9 @@ public:
     void StartUpdateLegalTrackers(int32_t reason) override;
     void OnTerminate() override;
     void Shutdown() override;
+    void ApplyStatsSetting() override;
+    void ApplyStoredMenuConfig() override;
+    void StartSession(const std::string& userId) override;
 
 private:
     struct Parts;

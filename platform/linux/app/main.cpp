@@ -330,6 +330,13 @@ int main(int argc, char** argv)
         dataSettings.http = http;
         dataSettings.syntheticId = [&services] { return services.LoadSyntheticId(); };
         dataSettings.pump = [&store] { store.Update(); };
+        dataSettings.readPackFile = [&resources](const std::string& path, std::string& text) {
+            Tavo::Buffer buffer;
+            if (!resources.ReadBundleFile(path, buffer))
+                return false;
+            text.assign(reinterpret_cast<const char*>(buffer.GetDataPtr()), buffer.GetDataLen());
+            return true;
+        };
         Tavo::WinJXApp* application = nullptr;
         dataSettings.fetchProductList = [&application] {
             if (application)

@@ -275,6 +275,12 @@ public:
     void OnFocusGained() override { mJournal.push_back("data.OnFocusGained"); }
     void OnFocusLost() override { mJournal.push_back("data.OnFocusLost"); }
     void RecordClientVersionCode() override { mJournal.push_back("data.RecordClientVersionCode"); }
+    void ApplyStatsSetting() override { mJournal.push_back("data.ApplyStatsSetting"); }
+    void ApplyStoredMenuConfig() override { mJournal.push_back("data.ApplyStoredMenuConfig"); }
+    void StartSession(const std::string& id) override
+    {
+        mJournal.push_back("data.StartSession" + (id.empty() ? std::string() : " " + id));
+    }
     int32_t GetClientVersionCode() const override { return 40; }
     std::string GetClientVersionString() const override { return "4.0 beta"; }
     std::string GetServerUrl() const override { return "https://game.vantrelle.example/"; }

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "TavoAppFramework/widgets/MultilineEditWidget.h"
+#include "TavoAppFramework/widgets/UISceneBuilder.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
 #include "platform/linux/CurlHttpDriver.h"
@@ -60,13 +62,15 @@ TEST_F(StartUpOrderTest, EveryStepRunsInItsPlaceAndTheSessionReportReachesTheMet
 {
     auto rig = Start(true);
     const char* const steps[] = {
-        "step ServiceLocator", "step OfflineLeaderboard", "step NetworkService", "step Metrics",
+        "step ServiceLocator", "step UIData", "step OfflineLeaderboard", "step NetworkService", "step Metrics",
         "step EventsWebView", "step SecondaryId", "platform.LoadSyntheticId", "step ConnectedData", "data.Init",
-        "step MetricsServer", "step Store", "step SupportLog", "step OpenUrlHook", "step AppUpdateCheck",
-        "data.RecordClientVersionCode", "step Resources", "resources.Start 1 main.rsb", "step Music",
-        "step LastLoggedInIds", "step PlayerSetup", "data.SetupForUser _DEFAULTUSER_", "step RegistryFlags",
-        "step Engine", "screens.InitAndRunFirstScene", "step RendererCheck", "step Session", "step FirstSync",
-        "data.StartSequence INIT_SYNC_SEQ", "step SessionReport", "step AgeGate", "data.ResumeSequences"};
+        "step MetricsServer", "step Store", "step SupportLog", "step StatsSetting", "data.ApplyStatsSetting",
+        "step OpenUrlHook", "step AppUpdateCheck", "data.RecordClientVersionCode", "step Resources",
+        "resources.Start 1 main.rsb", "step Music", "step LastLoggedInIds", "step PlayerSetup",
+        "data.SetupForUser _DEFAULTUSER_", "step StoredMenus", "data.ApplyStoredMenuConfig", "step RegistryFlags",
+        "step Engine", "screens.InitAndRunFirstScene", "step RendererCheck", "step Session", "data.StartSession _DEFAULTUSER_",
+        "step FirstSync", "data.StartSequence INIT_SYNC_SEQ", "step SessionReport", "step AgeGate",
+        "data.ResumeSequences"};
     long last = -1;
     for (const char* step : steps) {
         const long at = AppTest::JournalIndex(rig->journal, step);
@@ -77,6 +81,15 @@ TEST_F(StartUpOrderTest, EveryStepRunsInItsPlaceAndTheSessionReportReachesTheMet
     Tavo::MetricsManager& metrics = Tavo::MetricsManager::GetInstance();
     EXPECT_EQ(metrics.GetMetricsServerUrl(), mServer.GetRootUrl() + "metrics/batch");
     EXPECT_FALSE(metrics.GetDeviceId().empty());
+    // The game reaches the manager and the scene builder through the application's proxy; the
+    // manager keeps its state in the Documents folder from the start.
+    EXPECT_EQ(rig->app->GetProxy().GetMetricsManager(), &metrics);
+    ASSERT_NE(rig->app->GetProxy().GetSceneBuilder(), nullptr);
+    EXPECT_EQ(rig->app->GetProxy().GetSceneBuilder()->nativeResolution, rig->app->GetScreenSizeClass());
+    EXPECT_TRUE(fs::exists(mRoot / "app" / "MetricsCache"));
+    EXPECT_EQ(Tavo::WinJXApp::CreateCustomUIElement("TaggableMultilineEditWidgetX", nullptr), nullptr);
+    std::unique_ptr<Tavo::UIBase> edit(Tavo::WinJXApp::CreateCustomUIElement("TaggableMultilineEditWidget", nullptr));
+    EXPECT_NE(dynamic_cast<Tavo::TaggableMultilineEditWidget*>(edit.get()), nullptr);
 
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (mServer.CountRequests("/metrics/batch") == 0 && std::chrono::steady_clock::now() < limit) {

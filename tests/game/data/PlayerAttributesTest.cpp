@@ -78,7 +78,7 @@ TEST(PlayerAttributesTest, TheReporterStoresTheServersValuesThenSendsTheIdAndEve
         return s;
     };
     Tavo::PlayerAttributeReporter reporter(data, sdk, sources);
-    reporter.ApplyTargetingParameters("no", "gems_2", 7, 1.5, 3);
+    Tavo::PlayerAttributeReporter::ApplyTargetingParameters(data, "no", "gems_2", 7, 1.5, 3);
     EXPECT_EQ(data.mLastSku, "gems_2");
     EXPECT_EQ(data.mDaysSinceLastOpen, 3);
 
