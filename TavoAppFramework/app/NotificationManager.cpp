@@ -10,6 +10,8 @@ NotificationManager* gNotificationManager = nullptr;
 
 // The longest series a record may ask for: a year of daily notifications.
 constexpr int64_t kMaxScheduleCount = 366;
+// Day offsets beyond a century are not a schedule (and would overflow the clock).
+constexpr int64_t kMaxOffsetDays = 36500;
 
 } // namespace
 
@@ -39,7 +41,10 @@ std::vector<int64_t> PlanLocalNotification(const StructuredData& record, int64_t
     std::vector<int64_t> fireTimes;
     int64_t fireTime = 0;
     if (record.GetBool("$.useLocalTime", false)) {
-        fireTime = now + record.GetInt64("$.offsetDaysOnLocalTime", 0) * 86400;
+        const int64_t days = record.GetInt64("$.offsetDaysOnLocalTime", 0);
+        if (days < -kMaxOffsetDays || days > kMaxOffsetDays)
+            return fireTimes;
+        fireTime = now + days * 86400;
     } else {
         const double fireDate = record.GetDouble("$.fireDate", 0.0);
         if (fireDate > 0.0 && fireDate < 9.2e18)
