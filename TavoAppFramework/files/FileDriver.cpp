@@ -490,7 +490,8 @@ bool DiskFileDriver::CopyTree(const std::string& from, const std::string& to)
     for (auto it = std::filesystem::recursive_directory_iterator(source, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
         const std::filesystem::path relative = std::filesystem::relative(it->path(), source, error);
-        if (error || relative.filename() == ".DS_Store")
+        // Only the folder listing at the top is left out; one further down is copied like any file.
+        if (error || relative == ".DS_Store")
             continue;
         const std::filesystem::path destination = std::filesystem::path(target) / relative;
         if (it->is_directory(error))

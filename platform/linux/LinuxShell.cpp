@@ -207,10 +207,11 @@ bool LinuxShell::RunApplication(AppDriver& driver)
     return mRunLoop ? mRunLoop(driver) : false;
 }
 
-void LinuxShell::SetBundleVersion(const std::string& version, const std::string& displayVersion)
+void LinuxShell::SetBundleVersion(const std::string& version, const std::string& shortVersion,
+                                  const std::string* versionSuffix)
 {
     mBundleVersion = version;
-    mDisplayVersion = displayVersion;
+    mDisplayVersion = versionSuffix ? shortVersion + "." + *versionSuffix : shortVersion;
 }
 
 void LinuxShell::SetOrientations(int32_t initial, std::vector<int32_t> supported)

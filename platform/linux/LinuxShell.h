@@ -71,7 +71,10 @@ public:
     void SetView(ILinuxView* view) { mView = view; }
     ILinuxView* GetView() const { return mView; }
     void SetRunLoop(std::function<bool(AppDriver&)> loop) { mRunLoop = std::move(loop); }
-    void SetBundleVersion(const std::string& version, const std::string& displayVersion);
+    // The build number and the version shown to the player: the short version,
+    // then "." and the suffix when the build has one (5.2 and 1 show 5.2.1).
+    void SetBundleVersion(const std::string& version, const std::string& shortVersion,
+                          const std::string* versionSuffix = nullptr);
     void SetOrientations(int32_t initial, std::vector<int32_t> supported);
     void SetScreenPixelSize(int32_t width, int32_t height) { mScreenWidth = width; mScreenHeight = height; }
     // A desktop window has no notch: 0 unless the program sets one.

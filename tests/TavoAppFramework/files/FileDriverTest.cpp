@@ -239,9 +239,11 @@ TEST_F(FileDriverTest, TreesContainersAndLinkRepair)
     const std::string docs = driver->GetDocumentsPath();
     ASSERT_TRUE(driver->WriteFile(docs + "tree/a/one.txt", "1", 1));
     ASSERT_TRUE(driver->WriteFile(docs + "tree/.DS_Store", "x", 1));
+    ASSERT_TRUE(driver->WriteFile(docs + "tree/a/.DS_Store", "y", 1));
     EXPECT_TRUE(driver->CopyTree(docs + "tree", docs + "copy"));
     EXPECT_TRUE(driver->Exists(docs + "copy/a/one.txt"));
     EXPECT_FALSE(driver->Exists(docs + "copy/.DS_Store"));
+    EXPECT_TRUE(driver->Exists(docs + "copy/a/.DS_Store"));
     EXPECT_TRUE(driver->CopyTree(docs + "tree/a/one.txt", docs + "nothing"));  // not a folder: nothing copied
     EXPECT_FALSE(driver->Exists(docs + "nothing"));
 

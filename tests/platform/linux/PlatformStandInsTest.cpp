@@ -319,6 +319,14 @@ TEST(LinuxShellUtilitiesTest, LoadingScreenSafeAreaAndSystemVersion)
     shell.HideLoadingScreen();
     EXPECT_FALSE(shell.IsLoadingScreenShown());
 
+    shell.SetBundleVersion("77", "5.2");
+    EXPECT_EQ(shell.GetDisplayVersion(), "5.2");
+    EXPECT_EQ(shell.GetBundleVersionNumber(), 77);
+    const std::string suffix = "1";
+    shell.SetBundleVersion("", "5.2", &suffix);
+    EXPECT_EQ(shell.GetDisplayVersion(), "5.2.1");
+    EXPECT_EQ(shell.GetBundleVersionNumber(), -1);  // no build number
+
     const std::string version = shell.GetOSVersionString();
     ASSERT_FALSE(version.empty());
     EXPECT_TRUE(version[0] >= '0' && version[0] <= '9') << version;
