@@ -13,6 +13,9 @@ class IAppSound;
 class MetricsManager;
 class RSBResStreamsManager;
 class UILibSceneBuilder;
+class Graphics;
+class IFileStore;
+struct Color;
 
 // How game code (the board, the in-game screens, the menus) reaches the
 // application object. Values live in the application; the setters change
@@ -29,6 +32,13 @@ public:
     // The application's metrics manager (null before start-up made it).
     virtual MetricsManager* GetMetricsManager() = 0;
     virtual UILibSceneBuilder* GetSceneBuilder() = 0;
+    // The application's file side (the app folders' reads and writes).
+    virtual IFileStore* GetFileDriver() = 0;
+    virtual void DrawCornerMask(Graphics* g, int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+    virtual void DrawScreenBorder(Graphics* g, const Color& color) = 0;
+    virtual void ShowMessageCenter(int32_t source) = 0;
+    virtual void DismissMessageCenter() = 0;
+    virtual void EnsureGameCenter() = 0;
     // The resource-pack manager of the resources (null without one).
     virtual RSBResStreamsManager* GetResStreamsManager() = 0;
     // The frame rate the app driver last measured; what the board samples for its round report.

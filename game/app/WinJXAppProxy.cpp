@@ -11,6 +11,15 @@ AppDriver* WinJXAppProxy::GetAppDriver() { return mApp.GetAppDriver(); }
 IDiagDriver* WinJXAppProxy::GetDiagDriver() { return mApp.GetDiagDriver(); }
 MetricsManager* WinJXAppProxy::GetMetricsManager() { return mApp.GetMetricsManager(); }
 UILibSceneBuilder* WinJXAppProxy::GetSceneBuilder() { return mApp.GetSceneBuilder(); }
+IFileStore* WinJXAppProxy::GetFileDriver() { return mApp.GetFileStore(); }
+void WinJXAppProxy::DrawCornerMask(Graphics* g, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    mApp.DrawCornerMask(g, x, y, width, height);
+}
+void WinJXAppProxy::DrawScreenBorder(Graphics* g, const Color& color) { mApp.DrawScreenBorder(g, color); }
+void WinJXAppProxy::ShowMessageCenter(int32_t source) { mApp.ShowMessageCenter(source); }
+void WinJXAppProxy::DismissMessageCenter() { mApp.DismissMessageCenter(); }
+void WinJXAppProxy::EnsureGameCenter() { mApp.EnsureGameCenter(); }
 RSBResStreamsManager* WinJXAppProxy::GetResStreamsManager()
 {
     IAppResources* resources = mApp.GetServices().resources;

@@ -24,6 +24,12 @@ public:
     IDiagDriver* GetDiagDriver() override;
     MetricsManager* GetMetricsManager() override;
     UILibSceneBuilder* GetSceneBuilder() override;
+    IFileStore* GetFileDriver() override;
+    void DrawCornerMask(Graphics* g, int32_t x, int32_t y, int32_t width, int32_t height) override;
+    void DrawScreenBorder(Graphics* g, const Color& color) override;
+    void ShowMessageCenter(int32_t source) override;
+    void DismissMessageCenter() override;
+    void EnsureGameCenter() override;
     RSBResStreamsManager* GetResStreamsManager() override;
     double GetDiagnosticValue() override;
     void CheckIfAppUpdated() override;

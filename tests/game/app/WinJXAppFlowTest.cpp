@@ -196,7 +196,7 @@ TEST_F(WinJXAppFlowTest, LeaderboardServiceIsMadeOnFirstUseAndRetriesItsLogin)
     ASSERT_NE(rig->gameCenter, nullptr);
     EXPECT_EQ(std::count(j.begin(), j.end(), "gc.Login"), 1);
     EXPECT_FALSE(JournalHas(j, "gc.Show"));
-    app.EnsureGameCenter();
+    app.GetProxy().EnsureGameCenter();
     EXPECT_EQ(std::count(j.begin(), j.end(), "gc.Login"), 1);
 
     // A failed retry shows nothing and keeps the service; a successful one shows.
@@ -332,7 +332,12 @@ TEST_F(WinJXAppFlowTest, MessageCenterDialogsAndWidgetManagerGoToTheirServices)
 
     app.ShowMessageCenter(3);
     app.DismissMessageCenter();
-    EXPECT_EQ(center.calls, (std::vector<std::string>{"show 3 data", "dismiss"}));
+    // Game code reaches the same through the proxy.
+    Tavo::IVtrKruspApplication& proxy = app.GetProxy();
+    proxy.ShowMessageCenter(4);
+    proxy.DismissMessageCenter();
+    EXPECT_EQ(center.calls, (std::vector<std::string>{"show 3 data", "dismiss", "show 4 data", "dismiss"}));
+    EXPECT_EQ(proxy.GetFileDriver(), app.GetFileStore());
     EXPECT_EQ(center.app, &app.GetProxy());
 
     app.NewDialog(5, true, L"Header", L"Lines", L"OK", 3);
