@@ -274,6 +274,8 @@ public:
 class IMessageCenter {
 public:
     virtual ~IMessageCenter() = default;
+    // Start-up: the manager makes its configuration and listens for its messages.
+    virtual void CreateConfig() {}
     // `source` says which button opened it (for the reports).
     virtual void Show(IVtrKruspApplication& app, IConnectedData* data, int32_t source) = 0;
     virtual void Dismiss() = 0;

@@ -229,6 +229,10 @@ void WinJXApp::Init()
     StartupStep("Store");
     StartStore();
 
+    StartupStep("MessageCenter");
+    if (mServices.messageCenter)
+        mServices.messageCenter->CreateConfig();
+
     StartupStep("SupportLog");
     if (GetUserFolders()) {
         ConnectionLog::SetCachesFolder(GetUserFolders()->GetCachesFolder());

@@ -301,6 +301,7 @@ TEST_F(WinJXAppFlowTest, MessageCenterDialogsAndWidgetManagerGoToTheirServices)
             calls.push_back("show " + std::to_string(source) + (data ? " data" : ""));
         }
         void Dismiss() override { calls.push_back("dismiss"); }
+        void CreateConfig() override { calls.push_back("config"); }
     } center;
     struct Dialogs : Tavo::IAppDialogFactory {
         int32_t buttonHeight = 0, buttonMode = 0;
@@ -336,7 +337,7 @@ TEST_F(WinJXAppFlowTest, MessageCenterDialogsAndWidgetManagerGoToTheirServices)
     Tavo::IVtrKruspApplication& proxy = app.GetProxy();
     proxy.ShowMessageCenter(4);
     proxy.DismissMessageCenter();
-    EXPECT_EQ(center.calls, (std::vector<std::string>{"show 3 data", "dismiss", "show 4 data", "dismiss"}));
+    EXPECT_EQ(center.calls, (std::vector<std::string>{"config", "show 3 data", "dismiss", "show 4 data", "dismiss"}));
     EXPECT_EQ(proxy.GetFileDriver(), app.GetFileStore());
     EXPECT_EQ(center.app, &app.GetProxy());
 
