@@ -29,6 +29,7 @@
 #include "platform/linux/PrivateValueStore.h"
 #include "platform/linux/SdlRunLoop.h"
 #include "game/app/WinJXApp.h"
+#include "game/net/URLManager.h"
 #include "platform/linux/app/LinuxAppResources.h"
 #include "platform/linux/app/LinuxAppServices.h"
 #include "platform/linux/app/ProgramConnectedData.h"
@@ -311,6 +312,14 @@ int main(int argc, char** argv)
         game.playerData = connected.GetPlayerData();
         game.urls = connected.GetUrls();
         game.purchaseDriver = &store;
+        // The store and the metrics ask whether the network is there: the local game server on
+        // loopback always is; otherwise the machine's interfaces say.
+        game.isNetworkReachable = [http] {
+            if (Tavo::GetLoopbackServerPortSetting() != 0)
+                return true;
+            const Tavo::IHttpDriver::NetworkStatus status = http->GetNetworkStatus();
+            return status == Tavo::IHttpDriver::ReachableViaWWAN || status == Tavo::IHttpDriver::ReachableViaWiFi;
+        };
         game.metricsServerUrl = connected.GetMetricsServerUrl();
         game.exceptionReportSender = [](const Tavo::ExceptionReport& report, int timeoutSeconds) {
             return Tavo::PostFormBlocking(report.url, report.body, timeoutSeconds);
@@ -337,6 +346,7 @@ int main(int argc, char** argv)
         diagDriver->SetAppDriver(driver);
         Tavo::LinuxAppDelegate delegate(app, *driver, shell);
         options.run.frontView = [&screens] { return screens.GetFrontViewName(); };
+        options.run.writeTexts = [&screens](const std::string& file) { return screens.WriteScreenTexts(file); };
         Tavo::SdlRunLoop loop(delegate, *driver, *view, shell, options.run);
         bool ran = false;
         shell.SetRunLoop([&](Tavo::AppDriver&) {
