@@ -132,9 +132,9 @@ void StoreDialogElement::Refresh()
     UpdateAdState();
 }
 
-void StoreDialogElement::SetDisplayMode(int32_t mode)
+bool StoreDialogElement::ApplyModeLook(int32_t mode)
 {
-    if (mode == m_displayMode) return;
+    if (mode == m_displayMode) return false;
     m_displayMode = mode;
     if (mode == kPurchasable) {
         m_animation = "animation_PurchasableProduct";
@@ -143,7 +143,17 @@ void StoreDialogElement::SetDisplayMode(int32_t mode)
     } else {
         m_animation = "animation_FreeProduct";
     }
-    LayOutTexts();
+    return true;
+}
+
+void StoreDialogElement::SetDisplayMode(int32_t mode)
+{
+    if (ApplyModeLook(mode)) LayOutTexts();
+}
+
+void LTOStoreDialogElement::SetDisplayMode(int32_t mode)
+{
+    ApplyModeLook(mode);
 }
 
 void StoreDialogElement::LayOutTexts()

@@ -5,9 +5,11 @@
 #include "game/features/store/StoreController.h"
 #include "game/features/store/screens/CSFreeCoinsPopup.h"
 #include "game/features/store/screens/CSOutOfCurrencyPopup.h"
+#include "game/features/store/screens/LTOStoreScene.h"
 #include "game/features/store/screens/ProductBuyButton.h"
 #include "game/features/store/screens/RewardItems.h"
 #include "game/features/store/screens/StoreDialogElement.h"
+#include "game/features/store/screens/StoreItemChestPurchasePopup.h"
 #include "game/features/store/screens/StoreItemPurchasePopup.h"
 #include "game/features/store/screens/StoreScene.h"
 #include "game/screens/common/FeatureServices.h"
@@ -38,12 +40,16 @@ void RegisterStoreScreenReaders()
 {
     RegisterScreenReader<StoreScene>("StoreScene");
     RegisterScreenReader<StoreDialogElement>("StoreDialogElement");
+    RegisterScreenReader<StoreDialogFeaturedElement>("StoreDialogFeaturedElement");
+    RegisterScreenReader<LTOStoreDialogElement>("LTOStoreDialogElement");
+    RegisterScreenReader<LTOStoreScene>("LTOStoreScene");
     RegisterScreenReader<ProductBuyButton>("ProductBuyButton");
     RegisterScreenReader<CSFreeCoinsPopup>("CSFreeCoinsPopup");
     RegisterScreenReader<CSOutOfCurrencyPopup>("CSOutOfCurrencyPopup");
     RegisterScreenReader<CurrencyRewardUIItem>("CurrencyRewardUIItem");
     RegisterScreenReader<GemRewardUIItem>("GemRewardUIItem");
     RegisterScreenReader<StoreItemPurchasePopup>("StoreItemPurchasePopup");
+    RegisterScreenReader<StoreItemChestPurchasePopup>("StoreItemChestPurchasePopup");
 }
 
 std::string StoreTabForCurrency(const std::string& currencyKey)

@@ -1,0 +1,155 @@
+// The store's offer screens under the headless engine: the chest popup with what the chest
+// holds, the featured cells, and the limited-time store.
+
+#include "tests/game/features/store/screens/StoreScreensFixture.h"
+
+#include "game/features/store/ProductInfoGroup.h"
+#include "game/features/store/screens/LTOStoreScene.h"
+#include "game/features/store/screens/RewardItems.h"
+#include "game/features/store/screens/StoreItemChestPurchasePopup.h"
+
+namespace store_screens_test {
+
+TEST(StoreRewardRows, ItemsGoInOneOrTwoRowsOverTheContainer)
+{
+    struct Case {
+        size_t count;
+        std::vector<cocos2d::Vec2> points;
+    };
+    // Items 100 x 50 over a container at (0, 0) of 500 x 100: the middle line is at 50.
+    const Case cases[] = {
+        {0, {}},
+        // Three in one row: four equal gaps of 50, centred on the middle line.
+        {3, {{50, 25}, {200, 25}, {350, 25}}},
+        // Five: rows of 3 and 2, the 2 spread over the span of the first 3 (50..450), an item lower.
+        {5, {{50, 50}, {200, 50}, {350, 50}, {116.667f, 0}, {283.333f, 0}}},
+        // Nine: 4 (gaps of 20), then 5 over the span of the 4 (20..480): the gap goes negative.
+        {9, {{20, 50}, {140, 50}, {260, 50}, {380, 50}, {13.3333f, 0}, {106.667f, 0}, {200, 0}, {293.333f, 0},
+             {386.667f, 0}}},
+        // Wider than the container: no gap, they start at its left edge.
+        {4, {{0, 25}, {100, 25}, {200, 25}, {300, 25}}},
+    };
+    for (const Case& c : cases) {
+        const cocos2d::Size container = c.count == 4 ? cocos2d::Size(300, 100) : cocos2d::Size(500, 100);
+        const auto points = Tavo::LayOutRewardRows(c.count, cocos2d::Size(100, 50), cocos2d::Vec2(0, 0), container);
+        ASSERT_EQ(points.size(), c.points.size()) << c.count;
+        for (size_t i = 0; i < points.size(); ++i) {
+            EXPECT_NEAR(points[i].x, c.points[i].x, 0.01) << c.count << " item " << i;
+            EXPECT_NEAR(points[i].y, c.points[i].y, 0.01) << c.count << " item " << i;
+        }
+    }
+}
+
+TEST_F(StoreScreensTest, AChestCellOpensItsPopupWithWhatTheChestHolds)
+{
+    Tavo::StoreScene* store = OpenFromCurrencyPanel();
+    ASSERT_NE(store, nullptr);
+    TapCentre(Find<cocos2d::ui::Button>("Store", "Layer_Btn_Chests"));
+    Frames(2);
+    ASSERT_EQ(store->GetCells().size(), 1u);
+    TapCentre(store->GetCells()[0]->GetItemPanel());
+    Frames(30);
+    auto* popup = Root<Tavo::StoreItemChestPurchasePopup>("ChestInfo");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(Find<cocos2d::ui::Text>("ChestInfo", "ProductTitle")->getString(), "Gem Chest");
+    EXPECT_EQ(popup->GetAnimation(), "animation_Both");
+
+    // Coins (the guaranteed 100 and the drawn 1,000 fold into one reward) and gold bars over the
+    // currency row, the two gems over the gem row, in the product's order.
+    std::vector<std::string> currencies;
+    for (const auto& [reward, node] : popup->GetCurrencyItems()) {
+        auto* item = dynamic_cast<Tavo::CurrencyRewardUIItem*>(node);
+        ASSERT_NE(item, nullptr);
+        currencies.push_back(reward->GetType() + " " + item->GetAmountText());
+        EXPECT_EQ(item->GetAnimation(), "animation_Scaled");
+    }
+    EXPECT_EQ(currencies, (std::vector<std::string>{"coins 1,100", "currency1 5"}));
+    std::vector<std::string> gems;
+    for (const auto& [reward, node] : popup->GetGemItems()) {
+        auto* item = dynamic_cast<Tavo::GemRewardUIItem*>(node);
+        ASSERT_NE(item, nullptr);
+        gems.push_back(item->GetGemName() + " " + item->GetCountText() + (item->IsExclusiveTagShown() ? " exclusive" : ""));
+    }
+    EXPECT_EQ(gems, (std::vector<std::string>{"Flame 1 exclusive", "Frost 2"}));
+    // Two items of 110 over the 520-wide currency row at (60, 440): gaps of 100, centred on its middle.
+    ASSERT_EQ(popup->GetCurrencyItems().size(), 2u);
+    EXPECT_NEAR(popup->GetCurrencyItems()[0].second->getPositionX(), 160, 0.01);
+    EXPECT_NEAR(popup->GetCurrencyItems()[1].second->getPositionX(), 370, 0.01);
+    EXPECT_NEAR(popup->GetCurrencyItems()[0].second->getPositionY(), 440, 0.01);
+    EXPECT_NEAR(popup->GetGemItems()[0].second->getPositionY(), 290, 0.01);
+    EXPECT_EQ(popup->GetTutorialElement(0), Find<cocos2d::ui::Button>("ChestInfo", "ButtonClose"));
+
+    // Buying from it hands the chest to the store and closes the chest popup.
+    MessageCounter messages({Tavo::StoreMessages::kBuyProduct});
+    TapCentre(Find<cocos2d::ui::Button>("ChestInfo", "BuyButton"));
+    Frames(30);
+    EXPECT_EQ(messages.skus, std::vector<std::string>{"k1"});
+    EXPECT_FALSE(manager->IsPopupQueued("ChestInfo"));
+    ASSERT_NE(controller->GetPurchaseObserver().GetCurrentPurchase(), nullptr);
+    EXPECT_EQ(controller->GetPurchaseObserver().GetCurrentPurchase()->GetProduct()->GetSku(), "k1");
+}
+
+TEST_F(StoreScreensTest, TheProductsSharingTheFirstProductsLabelGetTheFeaturedCell)
+{
+    Tavo::StoreScene* store = OpenFromCurrencyPanel();
+    ASSERT_NE(store, nullptr);
+    ASSERT_EQ(store->GetCells().size(), 3u);
+    EXPECT_NE(dynamic_cast<Tavo::StoreDialogFeaturedElement*>(store->GetCells()[0]), nullptr);  // best deal
+    EXPECT_EQ(dynamic_cast<Tavo::StoreDialogFeaturedElement*>(store->GetCells()[1]), nullptr);
+    EXPECT_EQ(dynamic_cast<Tavo::StoreDialogFeaturedElement*>(store->GetCells()[2]), nullptr);
+    EXPECT_EQ(store->GetCells()[0]->GetAnimation(), "animation_PurchasableProduct");
+}
+
+TEST_F(StoreScreensTest, TheLimitedTimeStoreListsItsOffersUnderTheCountdownAndMarksThem)
+{
+    controller->OpenLtoStore("MAIN_MENU");
+    Frames(30);
+    EXPECT_EQ(host->opened, std::vector<std::string>{"LTOStore LTO MAIN_MENU"});
+    auto* lto = Root<Tavo::LTOStoreScene>("LTOStore");
+    ASSERT_NE(lto, nullptr);
+    ASSERT_EQ(lto->GetCells().size(), 2u);
+    EXPECT_EQ(lto->GetEntryAnimation(), "animation_2Entries");
+    for (Tavo::StoreDialogElement* cell : lto->GetCells()) {
+        EXPECT_NE(dynamic_cast<Tavo::LTOStoreDialogElement*>(cell), nullptr);
+        EXPECT_EQ(cell->GetProduct()->GetStoreSection(), "LTO");
+    }
+    EXPECT_EQ(controller->GetProductCatalogue().FindProduct("l1")->GetStoreSection(), "LTO");
+    EXPECT_TRUE(lto->IsBannerShown());
+    EXPECT_EQ(lto->GetBannerText().rfind("Sale ends in ", 0), 0u) << lto->GetBannerText();
+    EXPECT_EQ(lto->GetBannerText().find("[TIMER]"), std::string::npos);
+    EXPECT_TRUE(host->storeNotice);
+    std::vector<std::string> reported;
+    for (const auto& [id, values] : host->events)
+        for (const std::string& value : values)
+            if (value == "LTO_OPENED" || value == "STORE_OPENED") reported.push_back(value);
+    EXPECT_EQ(reported, (std::vector<std::string>{"LTO_OPENED", "STORE_OPENED"}));
+
+    // A purchase started from it carries the limited-time flag.
+    Tavo::SendProductMessage(Tavo::StoreMessages::kBuyProduct, *lto->GetCells()[0]->GetProduct());
+    Frames(2);
+    Tavo::PurchaseInfo* purchase = controller->GetPurchaseObserver().GetCurrentPurchase();
+    ASSERT_NE(purchase, nullptr);
+    EXPECT_EQ(purchase->GetProduct()->GetStoreSection(), "LTO");
+
+    lto->Close();
+    Frames(30);
+    EXPECT_FALSE(manager->IsPopupQueued("LTOStore"));
+}
+
+TEST_F(StoreScreensTest, ALimitedTimeCellKeepsItsTextsWhereItsLayoutPutsThem)
+{
+    controller->OpenLtoStore("MAIN_MENU");
+    Frames(30);
+    auto* lto = Root<Tavo::LTOStoreScene>("LTOStore");
+    ASSERT_NE(lto, nullptr);
+    ASSERT_FALSE(lto->GetCells().empty());
+    Tavo::StoreDialogElement* cell = lto->GetCells()[0];
+    auto* title = dynamic_cast<cocos2d::ui::Text*>(cell->GetItemPanel()->getChildByName("ProductTitle"));
+    ASSERT_NE(title, nullptr);
+    const float y = title->getPositionY();
+    cell->SetDisplayMode(Tavo::StoreDialogElement::kFreeOpen);
+    EXPECT_EQ(cell->GetAnimation(), "animation_FreeProduct");
+    EXPECT_FLOAT_EQ(title->getPositionY(), y);
+}
+
+}  // namespace store_screens_test
