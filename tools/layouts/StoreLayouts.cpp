@@ -18,9 +18,9 @@ const Numbers kStoreRed{180, 50, 50};
 const Numbers kStorePink{220, 90, 150};
 
 // The price button as cells and product popups embed it.
-LayoutNode PurchaseButton(double x, double y)
+LayoutNode PurchaseButton(double x, double y, const std::string& name = "BuyButtonPanel")
 {
-    LayoutNode button = Screen("Layout", "BuyButtonPanel", "ProductBuyButton");
+    LayoutNode button = Screen("Layout", name, "ProductBuyButton");
     button.Set("size", Numbers{180, 90}).Set("position", Numbers{x, y}).Set("anchor", Numbers{0.5, 0.5});
     LayoutNode buy = Make("Button", "BuyButton");
     buy.Set("size", Numbers{180, 60}).Set("position", Numbers{90, 30}).Set("anchor", Numbers{0.5, 0.5});
@@ -188,6 +188,58 @@ Layout ChestInfoPopup()
     return layout;
 }
 
+// One row of a drop table: the gem's picture and its chance.
+Layout LootBoxItem()
+{
+    Layout layout{"Scene_Store/Layer_LootBoxItem.csb", Screen("Layout", "LootBoxItem", "CLLootBoxUIItem"), 0, {}, {}};
+    layout.root.Set("size", Numbers{220, 50}).Set("anchor", Numbers{0, 0});
+    layout.root.Add(Image("Image_RG", 30, 25, 40, 40, kStorePink));
+    layout.root.Add(Label("Text_RGWeight", "", 140, 25, 22));
+    return layout;
+}
+
+LayoutNode LootBoxRow(const std::string& name, double y)
+{
+    LayoutNode row = Make("ProjectNode", name);
+    row.Set("file", std::string("Scene_Store/Layer_LootBoxItem.csb")).Set("position", Numbers{10, y});
+    return row;
+}
+
+// A drop table: its header over four rows.
+Layout DropRateTable()
+{
+    Layout layout{"Scene_Store/Layer_DroprateTable.csb", Screen("Layout", "DropRateTable", "CLLootBoxTable"), 0, {},
+                  {}};
+    layout.root.Set("size", Numbers{240, 270}).Set("anchor", Numbers{0, 0});
+    layout.root.Add(Label("Text_Header", "", 120, 245, 22));
+    for (int i = 0; i < 4; ++i)
+        layout.root.Add(LootBoxRow("FileNode_Item" + std::to_string(i + 1), 170 - 55 * i));
+    return layout;
+}
+
+// The drop-rate popup: currency columns, the drop tables and the price button.
+Layout DropRateInfoPopup()
+{
+    Layout layout = DimmedPopup("Scene_Store/Scene_Droprateinfo.csb", "DropRateInfo", "CSDropRateInfo");
+    layout.root.Add(Panel("Panel_DropRate", 40, 130, 560, 700, kStorePlate));
+    layout.root.Add(Image("ProductImage", 320, 750, 90, 90, kStoreGold));
+    layout.root.Add(Label("ProductTitle", "", 320, 680, 30));
+    LayoutNode currencies = Area("Panel_CurrencyReward", 60, 540, 520, 110, Numbers{0, 0});
+    currencies.Add(Area("FileNode_LayerCurrencyReward", 0, 0, 110, 110, Numbers{0, 0}));
+    layout.root.Add(std::move(currencies));
+    LayoutNode tables = Area("Panel_TableParent", 80, 250, 480, 270, Numbers{0, 0});
+    LayoutNode first = Make("ProjectNode", "FileNode_DummyTable");
+    first.Set("file", std::string("Scene_Store/Layer_DroprateTable.csb")).Set("position", Numbers{0, 0});
+    tables.Add(std::move(first));
+    layout.root.Add(std::move(tables));
+    layout.root.Add(Panel("Panel_GridLineMidTop", 80, 525, 480, 2, Numbers{200, 200, 220}));
+    layout.root.Add(Panel("Panel_GridLineMid", 319, 250, 2, 270, Numbers{200, 200, 220}));
+    layout.root.Add(Label("Text_RewardRGCount", "", 320, 225, 24));
+    layout.root.Add(PurchaseButton(320, 175, "FileNode_PurchaseButton"));
+    layout.root.Add(ButtonNode("ButtonClose", "Text_Close", "X", 570, 800, 50, 50, kStoreRed));
+    return layout;
+}
+
 Layout OutOfCurrencyPopup()
 {
     Layout layout = DimmedPopup("Common/Scene_OutOfCurrency.csb", "OutofCurrency", "CSOutOfCurrencyPopup");
@@ -205,7 +257,8 @@ std::vector<Layout> StoreLayouts()
     return {StoreScene(),     StoreItem(),     FreeCoinsPopup(), ProductInfoPopup(), OutOfCurrencyPopup(),
             CurrencyReward(), RareGemReward(), ChestInfoPopup(),
             StoreItem("Scene_Store/Layer_Feature_Item.csb", "StoreDialogFeaturedElement"),
-            StoreItem("Scene_Store/Layer_LTO_Item.csb", "LTOStoreDialogElement"), LimitedTimeStore()};
+            StoreItem("Scene_Store/Layer_LTO_Item.csb", "LTOStoreDialogElement"), LimitedTimeStore(),
+            LootBoxItem(), DropRateTable(), DropRateInfoPopup()};
 }
 
 std::vector<ViewEntry> StoreViews()
@@ -220,6 +273,8 @@ std::vector<ViewEntry> StoreViews()
         {"StandaloneProductInfo", "Scene_Store/Scene_ProductInfo.csb", "CommonState",
          {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
         {"ChestInfo", "Scene_Store/Scene_ItemInfo.csb", "CommonState",
+         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
+        {"DropRateInfo", "Scene_Store/Scene_Droprateinfo.csb", "CommonState",
          {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
         {"OutofCurrency", "Common/Scene_OutOfCurrency.csb", "CommonState",
          {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},

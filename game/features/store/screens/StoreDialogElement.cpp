@@ -87,7 +87,10 @@ void StoreDialogElement::AttachToScene()
     Refresh();
     if (m_infoButton)
         m_infoButton->addClickEventListener([this](cocos2d::Ref*) {
-            if (m_product) CocosSceneManager::GetInstance()->ShowPopup("DropRateInfo");
+            // The popup gets its own copy: the cell may go while the popup is up.
+            if (m_product)
+                CocosSceneManager::GetInstance()->ShowPopup("DropRateInfo",
+                                                            std::make_shared<ProductViewData>(m_product->Clone()));
         });
 }
 

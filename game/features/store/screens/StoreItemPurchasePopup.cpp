@@ -82,12 +82,7 @@ void StoreItemPurchasePopup::Close()
 
 void StoreItemPurchasePopup::HandToStore(int32_t messageId, ProductInfo* product)
 {
-    if (!product) return;
-    // Closing may unload this popup inside the tap: it stays alive to the end of the frame.
-    retain();
-    SendProductMessage(messageId, *product);
-    Close();
-    autorelease();
+    if (product) HandProductToStore(this, messageId, *product, ViewName());
 }
 
 }  // namespace Tavo

@@ -3,6 +3,7 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/StoreController.h"
+#include "game/features/store/screens/CSDropRateInfo.h"
 #include "game/features/store/screens/CSFreeCoinsPopup.h"
 #include "game/features/store/screens/CSOutOfCurrencyPopup.h"
 #include "game/features/store/screens/LTOStoreScene.h"
@@ -13,6 +14,7 @@
 #include "game/features/store/screens/StoreItemPurchasePopup.h"
 #include "game/features/store/screens/StoreScene.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/menus/MenuFrame.h"
 
 namespace Tavo {
@@ -36,6 +38,15 @@ void SendProductMessage(int32_t messageId, const ProductInfo& product)
     dispatcher->Send(messageId, copy.get());
 }
 
+void HandProductToStore(cocos2d::Node* popup, int32_t messageId, const ProductInfo& product, const std::string& view)
+{
+    // Closing may unload the popup inside the tap.
+    if (popup) popup->retain();
+    SendProductMessage(messageId, product);
+    if (CocosSceneManager* manager = CocosSceneManager::GetInstance()) manager->ClosePopup(view);
+    if (popup) popup->autorelease();
+}
+
 void RegisterStoreScreenReaders()
 {
     RegisterScreenReader<StoreScene>("StoreScene");
@@ -50,6 +61,9 @@ void RegisterStoreScreenReaders()
     RegisterScreenReader<GemRewardUIItem>("GemRewardUIItem");
     RegisterScreenReader<StoreItemPurchasePopup>("StoreItemPurchasePopup");
     RegisterScreenReader<StoreItemChestPurchasePopup>("StoreItemChestPurchasePopup");
+    RegisterScreenReader<CLLootBoxUIItem>("CLLootBoxUIItem");
+    RegisterScreenReader<CLLootBoxTable>("CLLootBoxTable");
+    RegisterScreenReader<CSDropRateInfo>("CSDropRateInfo");
 }
 
 std::string StoreTabForCurrency(const std::string& currencyKey)

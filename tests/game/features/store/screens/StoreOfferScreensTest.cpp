@@ -1,9 +1,11 @@
 // The store's offer screens under the headless engine: the chest popup with what the chest
-// holds, the featured cells, and the limited-time store.
+// holds, the drop-rate popup, the featured cells, and the limited-time store.
 
 #include "tests/game/features/store/screens/StoreScreensFixture.h"
 
 #include "game/features/store/ProductInfoGroup.h"
+#include "game/features/store/RewardElement.h"
+#include "game/features/store/screens/CSDropRateInfo.h"
 #include "game/features/store/screens/LTOStoreScene.h"
 #include "game/features/store/screens/RewardItems.h"
 #include "game/features/store/screens/StoreItemChestPurchasePopup.h"
@@ -150,6 +152,133 @@ TEST_F(StoreScreensTest, ALimitedTimeCellKeepsItsTextsWhereItsLayoutPutsThem)
     cell->SetDisplayMode(Tavo::StoreDialogElement::kFreeOpen);
     EXPECT_EQ(cell->GetAnimation(), "animation_FreeProduct");
     EXPECT_FLOAT_EQ(title->getPositionY(), y);
+}
+
+std::unique_ptr<Tavo::ProductInfo> DropProduct(const std::string& json)
+{
+    auto product = std::make_unique<Tavo::ProductInfo>();
+    EXPECT_TRUE(product->Deserialize(StoreJson(json).GetRoot())) << json;
+    return product;
+}
+
+std::vector<std::string> DropTableText(const Tavo::DropTable& table)
+{
+    std::vector<std::string> text;
+    for (const Tavo::DropEntry& entry : table) {
+        const auto* gem = dynamic_cast<const Tavo::GemRewardElement*>(entry.reward.get());
+        text.push_back((gem ? gem->GetGemName() : "?") + " " + std::to_string(static_cast<int>(entry.chance * 1000)));
+    }
+    return text;
+}
+
+TEST(StoreDropRates, TablesByBucketWithTheGuaranteedOneFirst)
+{
+    auto product = DropProduct(R"({"sku":"d","type":"chest","rewards":{
+        "variable":[{"drawCount":1,"choices":[{"type":"gem","name":"A","amount":1,"weight":1},
+                                             {"type":"gem","name":"B","amount":1,"weight":3},
+                                             {"type":"coins","amount":50,"weight":4}]},
+                    {"drawCount":1,"choices":[{"type":"gem","name":"C","amount":1}]}],
+        "guaranteed":[{"type":"gem","name":"G","amount":1},{"type":"coins","amount":100}]}})");
+    const std::vector<Tavo::DropTable> tables = Tavo::BuildDropTables(*product);
+    ASSERT_EQ(tables.size(), 3u);
+    // Chances are weights over the whole bucket (coins weigh in); a bucket without weights gives
+    // 1 when guaranteed, else 0.
+    EXPECT_EQ(DropTableText(tables[0]), std::vector<std::string>{"G 1000"});
+    EXPECT_EQ(DropTableText(tables[1]), (std::vector<std::string>{"A 125", "B 375"}));
+    EXPECT_EQ(DropTableText(tables[2]), std::vector<std::string>{"C 0"});
+    EXPECT_TRUE(Tavo::BuildDropTables(*DropProduct(R"({"sku":"e","rewards":{"guaranteed":[{"type":"coins","amount":5}]}})"))
+                    .empty());
+    EXPECT_EQ(Tavo::RareGemCountText(1), "1 RARE GEM");
+    EXPECT_EQ(Tavo::RareGemCountText(3), "3 RARE DUDU");
+    EXPECT_EQ(Tavo::RareGemCountText(0), "0 RARE DUDU");
+}
+
+TEST(StoreDropRates, CurrencyColumnsPutDiamondsLast)
+{
+    auto product = DropProduct(R"({"sku":"d","type":"chest","rewards":{"guaranteed":[
+        {"type":"currency2","amount":3},{"type":"currency3","amount":7},{"type":"coins","amount":100},
+        {"type":"currency1","amount":5},{"type":"finisher","amount":1}]}})");
+    std::vector<std::string> order;
+    for (const auto& column : Tavo::DropRateCurrencyColumns(*product)) order.push_back(column.front()->GetType());
+    EXPECT_EQ(order, (std::vector<std::string>{"coins", "currency1", "currency3", "currency2"}));
+}
+
+TEST_F(StoreScreensTest, TheDropRatePopupShowsTheChestsCurrenciesAndGemTablesAndBuysFromThere)
+{
+    const auto show = [this](const std::string& json) {
+        manager->ShowPopup("DropRateInfo", std::make_shared<Tavo::ProductViewData>(DropProduct(json)));
+        Frames(30);
+        return Root<Tavo::CSDropRateInfo>("DropRateInfo");
+    };
+    // A guaranteed gem and a drawn one: two tables side by side with the grid between them.
+    Tavo::CSDropRateInfo* popup = show(R"({"sku":"k1","type":"chest","title":"Gem Chest",
+        "cost":[{"currencyType":"currency1","price":"20"}],
+        "rewards":{"guaranteed":[{"type":"coins","amount":100},{"type":"gem","name":"Flame","amount":1}],
+                   "variable":[{"drawCount":1,"choices":[{"type":"gem","name":"Frost","amount":1,"weight":1},
+                                                         {"type":"currency1","amount":5,"weight":3}]}]}})");
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->GetFirstTable(), nullptr);
+    EXPECT_EQ(Find<cocos2d::ui::Text>("DropRateInfo", "ProductTitle")->getString(), "Gem Chest");
+    ASSERT_EQ(popup->GetCurrencyColumns().size(), 2u);
+    EXPECT_EQ(dynamic_cast<Tavo::CurrencyRewardUIItem*>(popup->GetCurrencyColumns()[0])->GetAmountText(), "100");
+    EXPECT_LT(popup->GetCurrencyColumns()[0]->getPositionX(), popup->GetCurrencyColumns()[1]->getPositionX());
+    ASSERT_NE(popup->GetSecondTable(), nullptr);
+    EXPECT_TRUE(popup->AreGridLinesShown());
+    ASSERT_EQ(popup->GetFirstTable()->GetShownRows().size(), 1u);
+    EXPECT_EQ(popup->GetFirstTable()->GetShownRows()[0]->GetWeightText(), "100.00%");
+    ASSERT_EQ(popup->GetSecondTable()->GetShownRows().size(), 1u);
+    EXPECT_EQ(popup->GetSecondTable()->GetShownRows()[0]->GetGemName(), "Frost");
+    EXPECT_EQ(popup->GetSecondTable()->GetShownRows()[0]->GetWeightText(), "25.00%");
+    EXPECT_EQ(popup->GetRareGemCountText(), "2 RARE DUDU");
+
+    // Six gems in one bucket: the first table shows four without its header, the second goes on.
+    popup->ShowProduct(*DropProduct(R"({"sku":"k6","type":"chest","rewards":{"variable":[{"drawCount":1,"choices":[
+        {"type":"gem","name":"A","amount":1,"weight":1},{"type":"gem","name":"B","amount":1,"weight":2},
+        {"type":"gem","name":"C","amount":1,"weight":3},{"type":"gem","name":"D","amount":1,"weight":4},
+        {"type":"gem","name":"E","amount":1,"weight":5},{"type":"gem","name":"F","amount":1,"weight":5}]}]}})"));
+    EXPECT_TRUE(popup->GetCurrencyColumns().empty());
+    ASSERT_NE(popup->GetSecondTable(), nullptr);
+    EXPECT_FALSE(popup->AreGridLinesShown());
+    EXPECT_EQ(popup->GetFirstTable()->GetShownRows().size(), 4u);
+    EXPECT_FALSE(popup->GetFirstTable()->GetHeader()->isVisible());
+    EXPECT_TRUE(popup->GetSecondTable()->IsContinuation());
+    ASSERT_EQ(popup->GetSecondTable()->GetShownRows().size(), 2u);
+    EXPECT_EQ(popup->GetFirstTable()->GetShownRows()[0]->GetWeightText(), "25.00%");  // the likeliest first
+    EXPECT_EQ(popup->GetSecondTable()->GetShownRows()[1]->GetGemName(), "A");
+    EXPECT_EQ(popup->GetSecondTable()->GetHeader()->getString(), "2 OF BELOW");
+    EXPECT_EQ(popup->GetRareGemCountText(), "2 RARE DUDU");
+
+    // No gems: no table, no grid, no count.
+    popup->ShowProduct(*DropProduct(R"({"sku":"k0","type":"chest","rewards":{"guaranteed":[{"type":"coins","amount":9}]}})"));
+    EXPECT_EQ(popup->GetSecondTable(), nullptr);
+    EXPECT_FALSE(popup->GetFirstTable()->isVisible());
+    EXPECT_FALSE(popup->AreGridLinesShown());
+    EXPECT_EQ(popup->GetRareGemCountText(), "");
+
+    MessageCounter messages({Tavo::StoreMessages::kBuyProduct});
+    popup->GetBuyButton()->FireBuy();
+    Frames(30);
+    EXPECT_EQ(messages.skus, std::vector<std::string>{"k0"});
+    EXPECT_FALSE(manager->IsPopupQueued("DropRateInfo"));
+}
+
+TEST_F(StoreScreensTest, TheInfoButtonOfACellOpensTheDropRatesOfItsProduct)
+{
+    Tavo::StoreScene* store = OpenFromCurrencyPanel();
+    ASSERT_NE(store, nullptr);
+    TapCentre(Find<cocos2d::ui::Button>("Store", "Layer_Btn_Chests"));
+    Frames(2);
+    ASSERT_EQ(store->GetCells().size(), 1u);
+    auto* info = dynamic_cast<cocos2d::ui::Button*>(store->GetCells()[0]->GetItemPanel()->getChildByName("Button_i"));
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(info->isVisible());
+    TapCentre(info);
+    Frames(30);
+    auto* popup = Root<Tavo::CSDropRateInfo>("DropRateInfo");
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->GetProduct(), nullptr);
+    EXPECT_EQ(popup->GetProduct()->GetSku(), "k1");
+    EXPECT_EQ(popup->GetRareGemCountText(), "2 RARE DUDU");
 }
 
 }  // namespace store_screens_test

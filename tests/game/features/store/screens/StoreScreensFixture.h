@@ -45,7 +45,7 @@ const char* const kScreensCatalogue = R"({"result":"success","products":[
   {"type":"currency1","groups":[{"name":"BARS","skus":[
      {"sku":"b1","type":"currency1","title":"Gold Bars","price_usd":"1.99"}]}]},
   {"type":"chest","groups":[{"name":"CHESTS","skus":[
-     {"sku":"k1","type":"chest","title":"Gem Chest","description":"Coins, bars and a rare gem",
+     {"sku":"k1","type":"chest","title":"Gem Chest","description":"Coins, bars and a rare gem","showInfoIcon":"1",
       "cost":[{"currencyType":"currency1","price":"20"}],
       "rewards":{"guaranteed":[{"type":"coins","amount":100},{"type":"currency1","amount":5},
                                {"type":"gem","name":"Flame","amount":1,"isExclusive":true}],
@@ -213,6 +213,8 @@ protected:
                      R"("isPopup":true,"zDepth":"Near")"),
             ViewJson("LTOStore", "Scene_Store/Scene_LTO.csb", "SplashState",
                      R"("isPopup":true,"zDepth":"Near","showCurrencyPanel":true)"),
+            ViewJson("DropRateInfo", "Scene_Store/Scene_Droprateinfo.csb", "SplashState",
+                     R"("isPopup":true,"isPriorityPopup":true,"zDepth":"Nearer")"),
             ViewJson("ChestInfo", "Scene_Store/Scene_ItemInfo.csb", "SplashState",
                      R"("isPopup":true,"isPriorityPopup":true,"zDepth":"Nearer")"),
             ViewJson("StandaloneProductInfo", "Scene_Store/Scene_ProductInfo.csb", "SplashState",
