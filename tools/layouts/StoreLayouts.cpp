@@ -1,6 +1,8 @@
-// The store's layouts: the store popup with its tab buttons and list, the product cell with its
-// price button, the product popup, the free-coins popup and the out-of-currency popup. Only node and animation names are fixed by the code
-// that binds them; the look is plain coloured panels.
+// The store's layouts: the store popup with its tab buttons and list, the product cells (plain,
+// featured, limited-time) with their price button, the limited-time store, the product and chest
+// popups with the reward items, the drop-rate popup with its tables, the free-coins, offerwall
+// payout, harvest offer and out-of-currency popups. Only node and animation names are fixed by
+// the code that binds them; the look is plain coloured panels.
 #include <string>
 #include <vector>
 
@@ -240,6 +242,48 @@ Layout DropRateInfoPopup()
     return layout;
 }
 
+// The offerwall's payout: the shards it paid and the way to the store.
+Layout OfferwallRewardsPopup()
+{
+    Layout layout = DimmedPopup("Scene_Offerwall/Scene_OfferwallRewards.csb", "OfferwallRewardsReceived",
+                                "CSOfferwallRewardsReceived");
+    layout.root.Add(Panel("Panel_Offerwall", 70, 330, 500, 300, kStorePlate));
+    layout.root.Add(Label("Text_ShardsCount", "", 320, 540, 40));
+    layout.root.Add(ButtonNode("Btn_Store", "Text_Store", "STORE", 210, 410, 180, 70, kStoreGreen));
+    layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "CLOSE", 430, 410, 180, 70, kStoreRed));
+    return layout;
+}
+
+// A price of the harvest view: a panel with its coin amount.
+LayoutNode HarvestPrice(const std::string& name, double x, double y, Numbers colour)
+{
+    LayoutNode panel = Panel(name, x, y, 200, 50, std::move(colour));
+    panel.Add(Label("Text_Coin", "", 100, 25, 26));
+    return panel;
+}
+
+// The rare-gem offer before a round.
+Layout HarvestViewPopup()
+{
+    Layout layout = DimmedPopup("Scene_Harvest/Scene_HarvestView.csb", "HarvestView", "CSHarvestViewPopup");
+    layout.root.Add(Panel("Panel_Harvest", 40, 170, 560, 640, kStorePlate));
+    layout.root.Add(Sized("Node", "FileNode_Godrays", 320, 640, 200, 200));
+    LayoutNode holder = Area("Panel_GemHolder", 320, 640, 160, 160);
+    holder.Add(Image("Gem_Image", 80, 80, 140, 140, kStorePink));
+    layout.root.Add(std::move(holder));
+    layout.root.Add(Image("LTO_Image", 520, 760, 80, 40, kStoreRed));
+    layout.root.Add(Label("Text_GemName", "", 320, 530, 34));
+    layout.root.Add(Label("Text_GemInfo", "", 320, 480, 20));
+    layout.root.Add(HarvestPrice("Panel_Base_Price", 110, 390, kStoreBack));
+    layout.root.Add(HarvestPrice("Panel_Streak_Price", 330, 390, kStoreGold));
+    layout.root.Add(HarvestPrice("Panel_Current_Price", 220, 390, kStoreGold));
+    layout.root.Add(Bar("Progress_Bar", 320, 360, 400, 16));
+    layout.root.Add(ButtonNode("Btn_ActivateNow", "Text_ActivateNow", "ACTIVATE", 200, 270, 200, 70, kStoreGreen));
+    layout.root.Add(ButtonNode("Btn_NoThanks", "Text_NoThanks", "NO THANKS", 440, 270, 200, 70, kStorePlate));
+    layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "X", 570, 780, 50, 50, kStoreRed));
+    return layout;
+}
+
 Layout OutOfCurrencyPopup()
 {
     Layout layout = DimmedPopup("Common/Scene_OutOfCurrency.csb", "OutofCurrency", "CSOutOfCurrencyPopup");
@@ -258,7 +302,7 @@ std::vector<Layout> StoreLayouts()
             CurrencyReward(), RareGemReward(), ChestInfoPopup(),
             StoreItem("Scene_Store/Layer_Feature_Item.csb", "StoreDialogFeaturedElement"),
             StoreItem("Scene_Store/Layer_LTO_Item.csb", "LTOStoreDialogElement"), LimitedTimeStore(),
-            LootBoxItem(), DropRateTable(), DropRateInfoPopup()};
+            LootBoxItem(), DropRateTable(), DropRateInfoPopup(), OfferwallRewardsPopup(), HarvestViewPopup()};
 }
 
 std::vector<ViewEntry> StoreViews()
@@ -276,6 +320,10 @@ std::vector<ViewEntry> StoreViews()
          {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
         {"DropRateInfo", "Scene_Store/Scene_Droprateinfo.csb", "CommonState",
          {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
+        {"OfferwallRewardsReceived", "Scene_Offerwall/Scene_OfferwallRewards.csb", "CommonState",
+         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
+        {"HarvestView", "Scene_Harvest/Scene_HarvestView.csb", "CommonState",
+         {{"isPopup", true}, {"zDepth", std::string("Near")}, {"showCurrencyPanel", true}}},
         {"OutofCurrency", "Common/Scene_OutOfCurrency.csb", "CommonState",
          {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
     };

@@ -30,6 +30,9 @@ float g_ltoTimerElapsed = 0.0f;
 
 void LTOStoreScene::LoadMembers()
 {
+    // As in the store, the back key closes it only while no purchase runs (the scene manager
+    // would close a popup that leaves the key to it at any time).
+    SetBackKeyEnabled(true);
     StoreController* store = StoreController::GetInstance();
     if (store)
         m_tracker = std::make_unique<StoreEventTracker>(store->GetHost(), store->GetProductCatalogue(),

@@ -5,6 +5,8 @@
 #include "game/features/store/StoreController.h"
 #include "game/features/store/screens/CSDropRateInfo.h"
 #include "game/features/store/screens/CSFreeCoinsPopup.h"
+#include "game/features/store/screens/CSHarvestViewPopup.h"
+#include "game/features/store/screens/CSOfferwallRewardsReceived.h"
 #include "game/features/store/screens/CSOutOfCurrencyPopup.h"
 #include "game/features/store/screens/LTOStoreScene.h"
 #include "game/features/store/screens/ProductBuyButton.h"
@@ -64,6 +66,8 @@ void RegisterStoreScreenReaders()
     RegisterScreenReader<CLLootBoxUIItem>("CLLootBoxUIItem");
     RegisterScreenReader<CLLootBoxTable>("CLLootBoxTable");
     RegisterScreenReader<CSDropRateInfo>("CSDropRateInfo");
+    RegisterScreenReader<CSOfferwallRewardsReceived>("CSOfferwallRewardsReceived");
+    RegisterScreenReader<CSHarvestViewPopup>("CSHarvestViewPopup");
 }
 
 std::string StoreTabForCurrency(const std::string& currencyKey)

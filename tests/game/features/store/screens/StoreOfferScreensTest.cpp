@@ -1,11 +1,14 @@
 // The store's offer screens under the headless engine: the chest popup with what the chest
-// holds, the drop-rate popup, the featured cells, and the limited-time store.
+// holds, the drop-rate popup, the featured cells, the limited-time store, the offerwall payout
+// and the rare-gem offer before a round.
 
 #include "tests/game/features/store/screens/StoreScreensFixture.h"
 
 #include "game/features/store/ProductInfoGroup.h"
 #include "game/features/store/RewardElement.h"
 #include "game/features/store/screens/CSDropRateInfo.h"
+#include "game/features/store/screens/CSHarvestViewPopup.h"
+#include "game/features/store/screens/CSOfferwallRewardsReceived.h"
 #include "game/features/store/screens/LTOStoreScene.h"
 #include "game/features/store/screens/RewardItems.h"
 #include "game/features/store/screens/StoreItemChestPurchasePopup.h"
@@ -279,6 +282,160 @@ TEST_F(StoreScreensTest, TheInfoButtonOfACellOpensTheDropRatesOfItsProduct)
     ASSERT_NE(popup->GetProduct(), nullptr);
     EXPECT_EQ(popup->GetProduct()->GetSku(), "k1");
     EXPECT_EQ(popup->GetRareGemCountText(), "2 RARE DUDU");
+}
+
+TEST_F(StoreScreensTest, TheOfferwallPayoutShowsItsShardsAndOnlyItsButtonsCloseIt)
+{
+    std::vector<std::string> metrics;
+    GetOfferwallRewardsServices().sendAdMetric = [&metrics](const std::string& category, const std::string& action,
+                                                            const std::string& label, int64_t value) {
+        metrics.push_back(category + " " + action + " " + label + " " + std::to_string(value));
+    };
+    ShowOfferwallRewardsPopup(0);
+    Frames(30);
+    EXPECT_FALSE(manager->IsPopupQueued("OfferwallRewardsReceived"));
+    ShowOfferwallRewardsPopup(25);
+    Frames(30);
+    auto* popup = Root<CSOfferwallRewardsReceived>("OfferwallRewardsReceived");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetShardsText(), "+25 Shards");
+    EXPECT_EQ(metrics, std::vector<std::string>{"mainMenu rewarded shards 25"});
+    EXPECT_TRUE(manager->OnBackButton());
+    Frames(30);
+    EXPECT_TRUE(manager->IsPopupQueued("OfferwallRewardsReceived"));
+    TapCentre(Find<cocos2d::ui::Button>("OfferwallRewardsReceived", "Btn_Store"));
+    Frames(30);
+    EXPECT_FALSE(manager->IsPopupQueued("OfferwallRewardsReceived"));
+    EXPECT_EQ(CSOfferwallRewardsReceived::ShardsText(-5), "+-5 Shards");
+    GetOfferwallRewardsServices() = OfferwallRewardsServices();
+}
+
+TEST(HarvestOffer, StreakPriceAndProgressHoldPastTheEndOfTheStreak)
+{
+    struct Case {
+        int32_t streak;
+        std::vector<int32_t> prices;
+        int32_t price;
+        float progress;
+    };
+    const Case cases[] = {{0, {900, 700, 500}, 900, 0.0f},   {2, {900, 700, 500}, 500, 66.6667f},
+                          {5, {900, 700, 500}, 500, 100.0f}, {-1, {900, 700, 500}, 900, 0.0f},
+                          {3, {}, 1200, 0.0f}};
+    for (const Case& c : cases) {
+        Tavo::HarvestOfferInfo offer;
+        offer.baseCost = 1200;
+        offer.streakCount = c.streak;
+        offer.streakPrices = c.prices;
+        EXPECT_EQ(offer.StreakPrice(), c.price) << c.streak;
+        EXPECT_NEAR(offer.StreakProgress(), c.progress, 0.01) << c.streak;
+    }
+}
+
+// The rare-gem offer controller as the popup sees it, recording what it is asked.
+class RecordingHarvestController : public Tavo::IHarvestOfferController {
+public:
+    std::string GetGemName() const override { return "Flame"; }
+    bool IsFreeOffer() const override { return free; }
+    Tavo::HarvestOfferInfo LoadOffer(const std::string& gem) override
+    {
+        calls.push_back("load " + gem);
+        return offer;
+    }
+    bool ResourceExists(const std::string&) const override { return false; }
+    void EquipGem(const std::string& gem, int32_t price) override { calls.push_back("equip " + gem + " " + std::to_string(price)); }
+    void DeclineGem(const std::string& gem) override { calls.push_back("decline " + gem); }
+    bool FromLiveOps() const override { return liveOps; }
+    bool FromInventoryGrant() const override { return false; }
+    void ShowBoostLoadout(const std::string& entry) override { calls.push_back("loadout " + entry); }
+    void ReturnToMainMenu() override { calls.push_back("main menu"); }
+    void UnloadResources() override {}
+
+    Tavo::HarvestOfferInfo offer;
+    bool free = false;
+    bool liveOps = false;
+    std::vector<std::string> calls;
+};
+
+TEST_F(StoreScreensTest, TheHarvestOfferShowsItsPriceAndActivatesOnlyWithTheCoinsForIt)
+{
+    auto controller = std::make_shared<RecordingHarvestController>();
+    controller->offer.displayName = "Flame Gem";
+    controller->offer.description = "Sets the board alight";
+    controller->offer.baseCost = 1200;
+    controller->offer.streakPrices = {900, 700, 500};
+    controller->offer.streakCount = 1;
+    const auto show = [&] {
+        manager->ShowPopup("HarvestView", std::make_shared<Tavo::HarvestViewData>(controller));
+        Frames(30);
+        return Root<Tavo::CSHarvestViewPopup>("HarvestView");
+    };
+    const auto text = [this](const char* panel) {
+        auto* p = Find<cocos2d::ui::Layout>("HarvestView", panel);
+        auto* t = p ? dynamic_cast<cocos2d::ui::Text*>(p->getChildByName("Text_Coin")) : nullptr;
+        return p && p->isVisible() && t ? t->getString() : std::string("<hidden>");
+    };
+    // On a streak: the base price beside the streak's, and the streak's word instead of the gem's.
+    Tavo::CSHarvestViewPopup* popup = show();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(Find<cocos2d::ui::Text>("HarvestView", "Text_GemName")->getString(), "Flame Gem");
+    EXPECT_EQ(popup->GetPrice(), 700);
+    EXPECT_EQ(text("Panel_Base_Price"), "1,200");
+    EXPECT_EQ(text("Panel_Streak_Price"), "700");
+    EXPECT_EQ(text("Panel_Current_Price"), "<hidden>");
+    EXPECT_EQ(Find<cocos2d::ui::Text>("HarvestView", "Text_GemInfo")->getString(),
+              "You're on a streak! Continue using this Rare Gem at a special discounted price!");
+
+    // 100 coins short: the out-of-coins popup opens over the offer; nothing is equipped.
+    Tavo::CurrencyManager::GetInstance().SetBalance(0, 600);
+    popup->ActivateNow();
+    Frames(30);
+    EXPECT_TRUE(manager->IsPopupQueued("OutofCurrency"));
+    EXPECT_TRUE(manager->IsPopupQueued("HarvestView"));
+    EXPECT_EQ(controller->calls, std::vector<std::string>{"load Flame"});
+    manager->ClosePopup("OutofCurrency");
+    Frames(30);
+
+    // Exactly enough: equipped at the streak's price, then on to the boost loadout.
+    Tavo::CurrencyManager::GetInstance().SetBalance(0, 700);
+    TapCentre(Find<cocos2d::ui::Button>("HarvestView", "Btn_ActivateNow"));
+    Frames(30);
+    EXPECT_EQ(controller->calls, (std::vector<std::string>{"load Flame", "equip Flame 700", "loadout HarvestScreen"}));
+    EXPECT_FALSE(manager->IsPopupQueued("HarvestView"));
+
+    // A free offer costs nothing, whatever the balance.
+    controller->free = true;
+    controller->calls.clear();
+    Tavo::CurrencyManager::GetInstance().SetBalance(0, 0);
+    popup = show();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(text("Panel_Current_Price"), "Free!");
+    EXPECT_EQ(text("Panel_Streak_Price"), "<hidden>");
+    popup->ActivateNow();
+    Frames(30);
+    EXPECT_EQ(controller->calls, (std::vector<std::string>{"load Flame", "equip Flame 0", "loadout HarvestScreen"}));
+}
+
+TEST_F(StoreScreensTest, DecliningTheHarvestOfferGoesOnOrBacksOutLikeTheBackKey)
+{
+    auto controller = std::make_shared<RecordingHarvestController>();
+    controller->offer.baseCost = 900;
+    controller->offer.streakPrices = {900};
+    controller->liveOps = true;
+    manager->ShowPopup("HarvestView", std::make_shared<Tavo::HarvestViewData>(controller));
+    Frames(30);
+    auto* popup = Root<Tavo::CSHarvestViewPopup>("HarvestView");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(Find<cocos2d::ui::Layout>("HarvestView", "Panel_Base_Price")->isVisible(), false);
+    TapCentre(Find<cocos2d::ui::Button>("HarvestView", "Btn_NoThanks"));
+    Frames(2);
+    EXPECT_EQ(controller->calls, (std::vector<std::string>{"load Flame", "decline Flame", "loadout Mossel"}));
+    controller->calls.clear();
+    EXPECT_TRUE(popup->OnBackKey());
+    EXPECT_EQ(controller->calls, (std::vector<std::string>{"decline Flame", "main menu"}));
+    controller->calls.clear();
+    TapCentre(Find<cocos2d::ui::Button>("HarvestView", "Btn_Close"));
+    Frames(2);
+    EXPECT_EQ(controller->calls, (std::vector<std::string>{"decline Flame", "main menu"}));
 }
 
 }  // namespace store_screens_test
