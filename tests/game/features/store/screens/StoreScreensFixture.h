@@ -203,30 +203,30 @@ protected:
         };
         Tavo::RegisterStoreScreenReaders();
         Tavo::InstallStoreEntryPoints(controller.get());
+        // Store views near the front (with the currency panel where the store shows it), and
+        // the priority popups in front of them.
+        const auto nearPopup = [](const char* name, const char* file, bool currencyPanel) {
+            return ViewJson(name, file, "SplashState",
+                            currencyPanel ? R"("isPopup":true,"zDepth":"Near","showCurrencyPanel":true)"
+                                          : R"("isPopup":true,"zDepth":"Near")");
+        };
+        const auto priorityPopup = [](const char* name, const char* file) {
+            return ViewJson(name, file, "SplashState", R"("isPopup":true,"isPriorityPopup":true,"zDepth":"Nearer")");
+        };
         manager = StartManager(RegistryJson({
             ViewJson("BG", "Common/Scene_BG.csb", "SplashState", R"("zDepth":"Farthest")"),
             ViewJson("CurrencyPanel", "Common/Scene_Currency_Panel.csb", "SplashState", R"("zDepth":"Near")"),
             ViewJson("Home", "Common/Scene_BG.csb", "SplashState", R"("showCurrencyPanel":true)"),
-            ViewJson("Store", "Scene_Store/Scene_Store.csb", "SplashState",
-                     R"("isPopup":true,"zDepth":"Near","showCurrencyPanel":true)"),
-            ViewJson("OfferWallPopup", "Scene_Offerwall/Scene_Offerwall.csb", "SplashState",
-                     R"("isPopup":true,"zDepth":"Near")"),
-            ViewJson("LTOStore", "Scene_Store/Scene_LTO.csb", "SplashState",
-                     R"("isPopup":true,"zDepth":"Near","showCurrencyPanel":true)"),
-            ViewJson("DropRateInfo", "Scene_Store/Scene_Droprateinfo.csb", "SplashState",
-                     R"("isPopup":true,"isPriorityPopup":true,"zDepth":"Nearer")"),
-            ViewJson("OfferwallRewardsReceived", "Scene_Offerwall/Scene_OfferwallRewards.csb", "SplashState",
-                     R"("isPopup":true,"isPriorityPopup":true,"zDepth":"Nearer")"),
-            ViewJson("HarvestView", "Scene_Harvest/Scene_HarvestView.csb", "SplashState",
-                     R"("isPopup":true,"zDepth":"Near")"),
-            ViewJson("ChestInfo", "Scene_Store/Scene_ItemInfo.csb", "SplashState",
-                     R"("isPopup":true,"isPriorityPopup":true,"zDepth":"Nearer")"),
-            ViewJson("StandaloneProductInfo", "Scene_Store/Scene_ProductInfo.csb", "SplashState",
-                     R"("isPopup":true,"isPriorityPopup":true,"zDepth":"Nearer")"),
-            ViewJson("OutofCurrency", "Common/Scene_OutOfCurrency.csb", "SplashState",
-                     R"("isPopup":true,"isPriorityPopup":true,"zDepth":"Nearer")"),
-            ViewJson("GenericPopup", "Common/Scene_GenericPopup.csb", "SplashState",
-                     R"("isPopup":true,"isPriorityPopup":true,"zDepth":"Nearer")"),
+            nearPopup("Store", "Scene_Store/Scene_Store.csb", true),
+            nearPopup("OfferWallPopup", "Scene_Offerwall/Scene_Offerwall.csb", false),
+            nearPopup("LTOStore", "Scene_Store/Scene_LTO.csb", true),
+            nearPopup("HarvestView", "Scene_Harvest/Scene_HarvestView.csb", false),
+            priorityPopup("DropRateInfo", "Scene_Store/Scene_Droprateinfo.csb"),
+            priorityPopup("OfferwallRewardsReceived", "Scene_Offerwall/Scene_OfferwallRewards.csb"),
+            priorityPopup("ChestInfo", "Scene_Store/Scene_ItemInfo.csb"),
+            priorityPopup("StandaloneProductInfo", "Scene_Store/Scene_ProductInfo.csb"),
+            priorityPopup("OutofCurrency", "Common/Scene_OutOfCurrency.csb"),
+            priorityPopup("GenericPopup", "Common/Scene_GenericPopup.csb"),
         }));
         manager->GoToScene("Home", false);
         Frames(30);
