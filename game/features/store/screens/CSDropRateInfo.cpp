@@ -41,6 +41,12 @@ uint64_t DropHighAmount(const RewardElement& reward)
     return reward.IsGuaranteed() ? reward.GetGuaranteedAmount() : reward.GetAmountRange().max;
 }
 
+void DropLifeCycleNodes(CocosView& view, cocos2d::Node* node)
+{
+    for (cocos2d::Node* child : node->getChildren()) DropLifeCycleNodes(view, child);
+    view.UnregisterLifeCycleNode(node);
+}
+
 }  // namespace
 
 std::vector<DropTable> BuildDropTables(const ProductInfo& product)
@@ -199,9 +205,15 @@ CLLootBoxTable* CSDropRateInfo::GetFirstTable() const
 
 void CSDropRateInfo::Clear()
 {
-    for (cocos2d::Node* column : m_columns) column->removeFromParent();
+    // What a fill added leaves the view with every screen node under it.
+    CocosView* view = GetOwnerView();
+    const auto drop = [view](cocos2d::Node* node) {
+        if (view) DropLifeCycleNodes(*view, node);
+        node->removeFromParent();
+    };
+    for (cocos2d::Node* column : m_columns) drop(column);
     m_columns.clear();
-    if (m_secondTable) m_secondTable->removeFromParent();
+    if (m_secondTable) drop(m_secondTable);
     m_secondTable = nullptr;
     if (m_countText) {
         m_countText->setString("");

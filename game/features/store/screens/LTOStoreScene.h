@@ -42,6 +42,8 @@ public:
     const std::string& GetEntryAnimation() const { return m_entryAnimation; }
     std::string GetBannerText() const;
     bool IsBannerShown() const;
+    // The banner's clock ticks from the moment the banner shows.
+    bool IsTimerTicking() const { return m_timerTicking; }
 
 protected:
     void FillCurrentTab() override {}

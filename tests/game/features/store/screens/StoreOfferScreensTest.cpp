@@ -120,6 +120,7 @@ TEST_F(StoreScreensTest, TheLimitedTimeStoreListsItsOffersUnderTheCountdownAndMa
     }
     EXPECT_EQ(controller->GetProductCatalogue().FindProduct("l1")->GetStoreSection(), "LTO");
     EXPECT_TRUE(lto->IsBannerShown());
+    EXPECT_TRUE(lto->IsTimerTicking());
     EXPECT_EQ(lto->GetBannerText().rfind("Sale ends in ", 0), 0u) << lto->GetBannerText();
     EXPECT_EQ(lto->GetBannerText().find("[TIMER]"), std::string::npos);
     EXPECT_TRUE(host->storeNotice);
