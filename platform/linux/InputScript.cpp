@@ -70,6 +70,9 @@ bool InputScript::Parse(const std::string& text, std::string* error)
         } else if (word == "shot") {
             step.kind = InputStep::kShot;
             if (!ReadName(in, step.text)) return fail("shot needs a file name");
+        } else if (word == "texts") {
+            step.kind = InputStep::kTexts;
+            if (!ReadName(in, step.text)) return fail("texts needs a file name");
         } else {
             return fail("unknown step \"" + word.substr(0, 40) + "\"");
         }

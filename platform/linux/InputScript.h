@@ -10,9 +10,10 @@ namespace Tavo {
 //   tap <x> <y>       a press and release at a window point, in window pixels
 //   frames <n>        let n frames pass
 //   shot <file.png>   write the next drawn frame as PNG
+//   texts <file>      write the texts on screen, one "<node name> <text>" a line
 // Blank lines and lines starting with '#' are skipped. Anything else refuses the script.
 struct InputStep {
-    enum Kind { kWait, kTap, kFrames, kShot };
+    enum Kind { kWait, kTap, kFrames, kShot, kTexts };
     Kind kind = kFrames;
     std::string text;  // view name or file name
     float x = 0.0f, y = 0.0f;

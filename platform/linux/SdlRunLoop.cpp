@@ -125,6 +125,13 @@ void SdlRunLoop::StepScript()
         mView.RequestScreenshot(step.text);
         ++mStep;
         break;
+    case InputStep::kTexts:
+        if (!mOptions.writeTexts || !mOptions.writeTexts(step.text)) {
+            mScriptError = "the input script could not write the texts on screen to " + step.text;
+            mQuit = true;
+        }
+        ++mStep;
+        break;
     }
 }
 

@@ -24,6 +24,8 @@ struct RunOptions {
     // it is done. `frontView` names the view in front, which "wait" steps wait for.
     InputScript script;
     std::function<std::string()> frontView;
+    // Writes the texts on screen to a file for a "texts" step; false when it could not.
+    std::function<bool(const std::string& file)> writeTexts;
 };
 
 // The program's main loop on SDL: pumps window events into the delegate

@@ -43,8 +43,8 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "UIBehavior": {"value": 1.0}, "GamePlay": {"value": 1.0}})"},
         {"products.json", R"({"freeChestDuration": 3600,
   "products": [{"sku": "coins.small", "price": "0.99", "type": "coins", "groups": [{"name": "REGULAR", "skus": [
-    {"sku": "small", "type": "coin", "price_usd": "0.99", "amount": 1000},
-    {"sku": "large", "type": "coin", "price_usd": "4.99", "amount": 6000}]}]}],
+    {"sku": "small", "type": "coin", "price_usd": "0.99", "amount": 1000, "title": "Pile of coins", "description": "1,000 coins"},
+    {"sku": "large", "type": "coin", "price_usd": "4.99", "amount": 6000, "title": "Chest of coins", "description": "6,000 coins"}]}]}],
   "groups": [{"id": "REGULAR"}]})"},
         {"boosts.json", R"({"configs": [
   {"id": "scramble", "levels": 3}, {"id": "detonator", "levels": 3}, {"id": "multiplier", "levels": 3}]})"},

@@ -1,6 +1,8 @@
-// The store's layouts: the store popup with its tab buttons and list, the product cell with its
-// price button, the product popup, the free-coins popup and the out-of-currency popup. Only node and animation names are fixed by the code
-// that binds them; the look is plain coloured panels.
+// The store's layouts: the store popup with its tab buttons and list, the product cells (plain,
+// featured, limited-time) with their price button, the limited-time store, the product and chest
+// popups with the reward items, the drop-rate popup with its tables, the free-coins, offerwall
+// payout, harvest offer and out-of-currency popups. Only node and animation names are fixed by
+// the code that binds them; the look is plain coloured panels.
 #include <string>
 #include <vector>
 
@@ -18,9 +20,9 @@ const Numbers kStoreRed{180, 50, 50};
 const Numbers kStorePink{220, 90, 150};
 
 // The price button as cells and product popups embed it.
-LayoutNode PurchaseButton(double x, double y)
+LayoutNode PurchaseButton(double x, double y, const std::string& name = "BuyButtonPanel")
 {
-    LayoutNode button = Screen("Layout", "BuyButtonPanel", "ProductBuyButton");
+    LayoutNode button = Screen("Layout", name, "ProductBuyButton");
     button.Set("size", Numbers{180, 90}).Set("position", Numbers{x, y}).Set("anchor", Numbers{0.5, 0.5});
     LayoutNode buy = Make("Button", "BuyButton");
     buy.Set("size", Numbers{180, 60}).Set("position", Numbers{90, 30}).Set("anchor", Numbers{0.5, 0.5});
@@ -42,6 +44,15 @@ LayoutNode PurchaseButton(double x, double y)
     return button;
 }
 
+// A popup over the whole design area, behind it a dimming backdrop.
+Layout DimmedPopup(const std::string& file, const std::string& name, const std::string& customClass, int duration = 0)
+{
+    Layout layout{file, Screen("Layout", name, customClass), duration, {}, {}};
+    layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0}).Set("touchEnabled", true);
+    layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, Numbers{0, 0, 0}, 160));
+    return layout;
+}
+
 Layout StoreScene()
 {
     Layout layout{"Scene_Store/Scene_Store.csb", Screen("Layout", "Store", "StoreScene"), 0, {}, {}};
@@ -61,9 +72,11 @@ Layout StoreScene()
     return layout;
 }
 
-Layout StoreItem()
+// A product cell; the featured and limited-time cells are the same cell under their own class.
+Layout StoreItem(const std::string& file = "Scene_Store/Layer_Item.csb",
+                 const std::string& customClass = "StoreDialogElement")
 {
-    Layout layout{"Scene_Store/Layer_Item.csb", Screen("Layout", "StoreItem", "StoreDialogElement"), 20, {}, {}};
+    Layout layout{file, Screen("Layout", "StoreItem", customClass), 20, {}, {}};
     layout.root.Set("size", Numbers{600, 150}).Set("anchor", Numbers{0, 0});
     LayoutNode item = Panel("Panel_Item", 0, 0, 600, 150, kStorePlate);
     item.Set("touchEnabled", true);
@@ -87,10 +100,7 @@ Layout StoreItem()
 
 Layout FreeCoinsPopup()
 {
-    Layout layout{"Scene_Offerwall/Scene_Offerwall.csb", Screen("Layout", "OfferWallPopup", "CSFreeCoinsPopup"), 40,
-                  {}, {}};
-    layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0}).Set("touchEnabled", true);
-    layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, Numbers{0, 0, 0}, 160));
+    Layout layout = DimmedPopup("Scene_Offerwall/Scene_Offerwall.csb", "OfferWallPopup", "CSFreeCoinsPopup", 40);
     layout.root.Add(Panel("Panel_FreeCoins", 70, 250, 500, 460, kStorePlate));
     layout.root.Add(Label("Text_FreeCoinsTitle", "FREE COINS", 320, 660, 40));
     layout.root.Add(Image("Btn_Gacha_Box_close", 320, 520, 140, 140, kStoreGold).Set("touchEnabled", true));
@@ -106,10 +116,7 @@ Layout FreeCoinsPopup()
 
 Layout ProductInfoPopup()
 {
-    Layout layout{"Scene_Store/Scene_ProductInfo.csb", Screen("Layout", "ProductInfo", "StoreItemPurchasePopup"), 0,
-                  {}, {}};
-    layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0}).Set("touchEnabled", true);
-    layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, Numbers{0, 0, 0}, 160));
+    Layout layout = DimmedPopup("Scene_Store/Scene_ProductInfo.csb", "ProductInfo", "StoreItemPurchasePopup");
     layout.root.Add(Panel("Panel_ProductInfo", 70, 280, 500, 420, kStorePlate));
     layout.root.Add(Image("ProductImage", 320, 590, 120, 120, kStoreGold));
     layout.root.Add(Label("ProductTitle", "", 320, 490, 32));
@@ -119,12 +126,167 @@ Layout ProductInfoPopup()
     return layout;
 }
 
+// The limited-time store: a sale banner with its countdown over one list of cells.
+Layout LimitedTimeStore()
+{
+    Layout layout{"Scene_Store/Scene_LTO.csb", Screen("Layout", "LTOStore", "LTOStoreScene"), 30, {}, {}};
+    layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0}).Set("touchEnabled", true);
+    layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, kStoreBack, 230));
+    LayoutNode banner = Panel("SaleOfferBannerPanel", 20, 720, 600, 90, kStorePink);
+    banner.Add(Label("SaleOfferBannerText", "", 320, 45, 26));
+    banner.Add(Image("Layer_HappyHourTimerIcon", 40, 45, 40, 40, kStoreGold));
+    layout.root.Add(std::move(banner));
+    LayoutNode list = Make("ScrollView", "ScrollView_Item");
+    list.Set("size", Numbers{600, 560}).Set("position", Numbers{20, 130}).Set("direction", std::string("vertical"));
+    list.Set("innerSize", Numbers{600, 560});
+    layout.root.Add(std::move(list));
+    layout.root.Add(Area("DummyLTOItem", 20, 0, 600, 150, Numbers{0, 0}));
+    layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "CLOSE", 320, 65, 200, 70, kStoreRed));
+    layout.animations = {{"animation_1Entry", 0, 10}, {"animation_2Entries", 10, 20}, {"animation_default", 20, 30}};
+    return layout;
+}
+
+// One currency reward: its icon and amount.
+Layout CurrencyReward()
+{
+    Layout layout{"Common/Layer_CurrencyReward.csb", Screen("Layout", "CurrencyReward", "CurrencyRewardUIItem"), 20,
+                  {}, {}};
+    layout.root.Set("size", Numbers{110, 110}).Set("anchor", Numbers{0, 0});
+    layout.root.Add(Panel("Panel_CurrencyPlate", 0, 0, 110, 110, kStoreBack));
+    layout.root.Add(Image("CurrencyImage", 55, 70, 50, 50, kStoreGold));
+    layout.root.Add(Label("Amount", "", 55, 22, 20));
+    layout.animations = {{"animation_Scaled", 0, 10}, {"animation_Info", 10, 20}};
+    return layout;
+}
+
+// One rare-gem reward: the gem's picture, how many, and the exclusive tag.
+Layout RareGemReward()
+{
+    Layout layout{"Common/Layer_RareGemReward.csb", Screen("Layout", "RareGemReward", "GemRewardUIItem"), 0, {}, {}};
+    layout.root.Set("size", Numbers{110, 110}).Set("anchor", Numbers{0, 0});
+    layout.root.Add(Panel("Panel_GemPlate", 0, 0, 110, 110, kStoreBack));
+    layout.root.Add(Image("GemImage", 55, 65, 60, 60, kStorePink));
+    layout.root.Add(Label("GemCountText", "", 55, 18, 20));
+    layout.root.Add(Image("ExclusiveTag", 90, 95, 30, 16, kStoreRed));
+    return layout;
+}
+
+// The chest popup: the product popup with rows of what the chest holds.
+Layout ChestInfoPopup()
+{
+    Layout layout = DimmedPopup("Scene_Store/Scene_ItemInfo.csb", "ChestInfo", "StoreItemChestPurchasePopup", 30);
+    layout.root.Add(Panel("Panel_ProductInfo", 40, 170, 560, 620, kStorePlate));
+    layout.root.Add(Image("ProductImage", 320, 700, 110, 110, kStoreGold));
+    layout.root.Add(Label("ProductTitle", "", 320, 620, 32));
+    layout.root.Add(Label("ProductDescription", "", 320, 580, 20));
+    layout.root.Add(Area("CurrencyRewardContainer", 60, 440, 520, 110, Numbers{0, 0}));
+    layout.root.Add(Area("GemContainer", 60, 290, 520, 110, Numbers{0, 0}));
+    layout.root.Add(Area("DummyCurrencyReward", 0, 0, 110, 110, Numbers{0, 0}));
+    layout.root.Add(Area("DummyRareGemReward", 0, 0, 110, 110, Numbers{0, 0}));
+    layout.root.Add(Area("Panel_Root", 0, 0, 640, 960, Numbers{0, 0}));
+    layout.root.Add(PurchaseButton(320, 220));
+    layout.root.Add(ButtonNode("ButtonClose", "Text_Close", "X", 570, 760, 50, 50, kStoreRed));
+    layout.animations = {{"animation_Currencies", 0, 10}, {"animation_Dudu", 10, 20}, {"animation_Both", 20, 30}};
+    return layout;
+}
+
+// One row of a drop table: the gem's picture and its chance.
+Layout LootBoxItem()
+{
+    Layout layout{"Scene_Store/Layer_LootBoxItem.csb", Screen("Layout", "LootBoxItem", "CLLootBoxUIItem"), 0, {}, {}};
+    layout.root.Set("size", Numbers{220, 50}).Set("anchor", Numbers{0, 0});
+    layout.root.Add(Image("Image_RG", 30, 25, 40, 40, kStorePink));
+    layout.root.Add(Label("Text_RGWeight", "", 140, 25, 22));
+    return layout;
+}
+
+LayoutNode LootBoxRow(const std::string& name, double y)
+{
+    LayoutNode row = Make("ProjectNode", name);
+    row.Set("file", std::string("Scene_Store/Layer_LootBoxItem.csb")).Set("position", Numbers{10, y});
+    return row;
+}
+
+// A drop table: its header over four rows.
+Layout DropRateTable()
+{
+    Layout layout{"Scene_Store/Layer_DroprateTable.csb", Screen("Layout", "DropRateTable", "CLLootBoxTable"), 0, {},
+                  {}};
+    layout.root.Set("size", Numbers{240, 270}).Set("anchor", Numbers{0, 0});
+    layout.root.Add(Label("Text_Header", "", 120, 245, 22));
+    for (int i = 0; i < 4; ++i)
+        layout.root.Add(LootBoxRow("FileNode_Item" + std::to_string(i + 1), 170 - 55 * i));
+    return layout;
+}
+
+// The drop-rate popup: currency columns, the drop tables and the price button.
+Layout DropRateInfoPopup()
+{
+    Layout layout = DimmedPopup("Scene_Store/Scene_Droprateinfo.csb", "DropRateInfo", "CSDropRateInfo");
+    layout.root.Add(Panel("Panel_DropRate", 40, 130, 560, 700, kStorePlate));
+    layout.root.Add(Image("ProductImage", 320, 750, 90, 90, kStoreGold));
+    layout.root.Add(Label("ProductTitle", "", 320, 680, 30));
+    LayoutNode currencies = Area("Panel_CurrencyReward", 60, 540, 520, 110, Numbers{0, 0});
+    currencies.Add(Area("FileNode_LayerCurrencyReward", 0, 0, 110, 110, Numbers{0, 0}));
+    layout.root.Add(std::move(currencies));
+    LayoutNode tables = Area("Panel_TableParent", 80, 250, 480, 270, Numbers{0, 0});
+    LayoutNode first = Make("ProjectNode", "FileNode_DummyTable");
+    first.Set("file", std::string("Scene_Store/Layer_DroprateTable.csb")).Set("position", Numbers{0, 0});
+    tables.Add(std::move(first));
+    layout.root.Add(std::move(tables));
+    layout.root.Add(Panel("Panel_GridLineMidTop", 80, 525, 480, 2, Numbers{200, 200, 220}));
+    layout.root.Add(Panel("Panel_GridLineMid", 319, 250, 2, 270, Numbers{200, 200, 220}));
+    layout.root.Add(Label("Text_RewardRGCount", "", 320, 225, 24));
+    layout.root.Add(PurchaseButton(320, 175, "FileNode_PurchaseButton"));
+    layout.root.Add(ButtonNode("ButtonClose", "Text_Close", "X", 570, 800, 50, 50, kStoreRed));
+    return layout;
+}
+
+// The offerwall's payout: the shards it paid and the way to the store.
+Layout OfferwallRewardsPopup()
+{
+    Layout layout = DimmedPopup("Scene_Offerwall/Scene_OfferwallRewards.csb", "OfferwallRewardsReceived",
+                                "CSOfferwallRewardsReceived");
+    layout.root.Add(Panel("Panel_Offerwall", 70, 330, 500, 300, kStorePlate));
+    layout.root.Add(Label("Text_ShardsCount", "", 320, 540, 40));
+    layout.root.Add(ButtonNode("Btn_Store", "Text_Store", "STORE", 210, 410, 180, 70, kStoreGreen));
+    layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "CLOSE", 430, 410, 180, 70, kStoreRed));
+    return layout;
+}
+
+// A price of the harvest view: a panel with its coin amount.
+LayoutNode HarvestPrice(const std::string& name, double x, double y, Numbers colour)
+{
+    LayoutNode panel = Panel(name, x, y, 200, 50, std::move(colour));
+    panel.Add(Label("Text_Coin", "", 100, 25, 26));
+    return panel;
+}
+
+// The rare-gem offer before a round.
+Layout HarvestViewPopup()
+{
+    Layout layout = DimmedPopup("Scene_Harvest/Scene_HarvestView.csb", "HarvestView", "CSHarvestViewPopup");
+    layout.root.Add(Panel("Panel_Harvest", 40, 170, 560, 640, kStorePlate));
+    layout.root.Add(Sized("Node", "FileNode_Godrays", 320, 640, 200, 200));
+    LayoutNode holder = Area("Panel_GemHolder", 320, 640, 160, 160);
+    holder.Add(Image("Gem_Image", 80, 80, 140, 140, kStorePink));
+    layout.root.Add(std::move(holder));
+    layout.root.Add(Image("LTO_Image", 520, 760, 80, 40, kStoreRed));
+    layout.root.Add(Label("Text_GemName", "", 320, 530, 34));
+    layout.root.Add(Label("Text_GemInfo", "", 320, 480, 20));
+    layout.root.Add(HarvestPrice("Panel_Base_Price", 110, 390, kStoreBack));
+    layout.root.Add(HarvestPrice("Panel_Streak_Price", 330, 390, kStoreGold));
+    layout.root.Add(HarvestPrice("Panel_Current_Price", 220, 390, kStoreGold));
+    layout.root.Add(Bar("Progress_Bar", 320, 360, 400, 16));
+    layout.root.Add(ButtonNode("Btn_ActivateNow", "Text_ActivateNow", "ACTIVATE", 200, 270, 200, 70, kStoreGreen));
+    layout.root.Add(ButtonNode("Btn_NoThanks", "Text_NoThanks", "NO THANKS", 440, 270, 200, 70, kStorePlate));
+    layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "X", 570, 780, 50, 50, kStoreRed));
+    return layout;
+}
+
 Layout OutOfCurrencyPopup()
 {
-    Layout layout{"Common/Scene_OutOfCurrency.csb", Screen("Layout", "OutofCurrency", "CSOutOfCurrencyPopup"), 0, {},
-                  {}};
-    layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0}).Set("touchEnabled", true);
-    layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, Numbers{0, 0, 0}, 160));
+    Layout layout = DimmedPopup("Common/Scene_OutOfCurrency.csb", "OutofCurrency", "CSOutOfCurrencyPopup");
     layout.root.Add(Panel("Panel_OutOfCurrency", 70, 330, 500, 300, kStorePlate));
     layout.root.Add(Label("Text_Title", "", 320, 560, 34));
     layout.root.Add(ButtonNode("Btn_Store", "Text_Store", "STORE", 210, 410, 180, 70, kStoreGreen));
@@ -136,7 +298,11 @@ Layout OutOfCurrencyPopup()
 
 std::vector<Layout> StoreLayouts()
 {
-    return {StoreScene(), StoreItem(), FreeCoinsPopup(), ProductInfoPopup(), OutOfCurrencyPopup()};
+    return {StoreScene(),     StoreItem(),     FreeCoinsPopup(), ProductInfoPopup(), OutOfCurrencyPopup(),
+            CurrencyReward(), RareGemReward(), ChestInfoPopup(),
+            StoreItem("Scene_Store/Layer_Feature_Item.csb", "StoreDialogFeaturedElement"),
+            StoreItem("Scene_Store/Layer_LTO_Item.csb", "LTOStoreDialogElement"), LimitedTimeStore(),
+            LootBoxItem(), DropRateTable(), DropRateInfoPopup(), OfferwallRewardsPopup(), HarvestViewPopup()};
 }
 
 std::vector<ViewEntry> StoreViews()
@@ -144,12 +310,20 @@ std::vector<ViewEntry> StoreViews()
     return {
         {"Store", "Scene_Store/Scene_Store.csb", "CommonState",
          {{"isPopup", true}, {"zDepth", std::string("Near")}, {"showCurrencyPanel", true}}},
+        {"LTOStore", "Scene_Store/Scene_LTO.csb", "CommonState",
+         {{"isPopup", true}, {"zDepth", std::string("Near")}, {"showCurrencyPanel", true}}},
         {"OfferWallPopup", "Scene_Offerwall/Scene_Offerwall.csb", "CommonState",
          {{"isPopup", true}, {"zDepth", std::string("Near")}, {"showCurrencyPanel", true}}},
         {"StandaloneProductInfo", "Scene_Store/Scene_ProductInfo.csb", "CommonState",
          {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
-        {"ChestInfo", "Scene_Store/Scene_ProductInfo.csb", "CommonState",
+        {"ChestInfo", "Scene_Store/Scene_ItemInfo.csb", "CommonState",
          {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
+        {"DropRateInfo", "Scene_Store/Scene_Droprateinfo.csb", "CommonState",
+         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
+        {"OfferwallRewardsReceived", "Scene_Offerwall/Scene_OfferwallRewards.csb", "CommonState",
+         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
+        {"HarvestView", "Scene_Harvest/Scene_HarvestView.csb", "CommonState",
+         {{"isPopup", true}, {"zDepth", std::string("Near")}, {"showCurrencyPanel", true}}},
         {"OutofCurrency", "Common/Scene_OutOfCurrency.csb", "CommonState",
          {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
     };

@@ -83,6 +83,11 @@ void StoreAppHost::StampLastPurchaseTime(const std::string& accountId)
         m_data.StampLastPurchaseTime(GetUnixTime());
 }
 
+void StoreAppHost::SetStoreNoticeFlag(bool visited)
+{
+    m_data.SetStoreNoticeFlag(visited);
+}
+
 void StoreAppHost::SaveUserData()
 {
     m_data.Save();

@@ -57,6 +57,7 @@ public:
     void RecordPurchase(float usdPrice) override;
     void StampLastPurchaseTime(const std::string& accountId) override;
     void SaveUserData() override;
+    void SetStoreNoticeFlag(bool visited) override;
     ProductListTargeting GetProductListTargeting() const override;
     std::string GetPremiumSpinBoardId() const override;
     void ShowRewardedAd(int32_t placement, const std::string& productType,

@@ -61,6 +61,8 @@ public:
     // the guest-data switch is off or the reply names no account.
     virtual void StampLastPurchaseTime(const std::string& accountId) { (void)accountId; }
     virtual void SaveUserData() {}
+    // Marks that the player has seen the limited-time store ("mHasVisitedLTO").
+    virtual void SetStoreNoticeFlag(bool visited) { (void)visited; }
     virtual void SetInventoryFromServer(const Node* inventory) { (void)inventory; }
     // Quest progress, toasters and boost progress riding on a purchase reply.
     virtual void ReadSharedReplyParts(const StructuredData& reply, bool questProgress)

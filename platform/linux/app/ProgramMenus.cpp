@@ -3,6 +3,7 @@
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "game/app/GameStates.h"
 #include "game/app/WinJXApp.h"
+#include "game/features/store/CurrencyManager.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/ToasterManager.h"
 #include "game/screens/gameend/GameEndServices.h"
@@ -34,7 +35,10 @@ void ProgramMenus::AddRoundCoins(int64_t coins)
 
 int64_t ProgramMenus::Balance(int currency) const
 {
-    return currency >= 0 && currency < 4 ? mBalance[currency] + mPending[currency] : 0;
+    if (currency < 0 || currency >= 4) return 0;
+    // The accounts follow the game server's totals (purchases, syncs); the coins of this run's
+    // rounds come on top.
+    return CurrencyManager::GetInstance().GetBalance(currency) + mBalance[currency] + mPending[currency];
 }
 
 void ProgramMenus::Install()

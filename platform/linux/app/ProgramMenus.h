@@ -10,10 +10,10 @@ class WinJXApp;
 class ShellScreens;
 
 // What the menu screens and the results screen reach of the game in this program: the
-// application's states and round, a profile of the player's settings and a wallet that the
-// rounds' coins go into, both for the run. Features the program does not have (tournaments,
-// quests, the spin board, the daily challenge, the store, rewarded ads, the social network)
-// are left out of the services, so their screens' entries stay hidden.
+// application's states and round, a profile of the player's settings for the run, and the
+// balances of the currency accounts with the coins of the run's rounds on top. Features the
+// program does not have (tournaments, quests, the spin board, the daily challenge, rewarded
+// ads, the social network) are left out of the services, so their screens' entries stay hidden.
 class ProgramMenus {
 public:
     ProgramMenus(WinJXApp& app, ShellScreens& screens);

@@ -2,6 +2,7 @@
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/features/store/CurrencyManager.h"
 #include "game/net/RequestSpec.h"
 #include "game/net/requests/VXSendUserReportTask.h"
 #include "platform/linux/app/ProgramUserReport.h"
@@ -43,7 +44,7 @@ public:
             dispatcher->Post(messageId);
     }
     void SetSpinReportFlag(bool) override {}
-    // The server's balances become the stored ones.
+    // The server's balances become the stored ones, and the accounts' totals that the screens show.
     void UpdateBalancesFromServer(const StructuredData& reply) override
     {
         const char* names[] = {"coins", "currency1", "currency2", "currency3"};
@@ -51,6 +52,8 @@ public:
             const std::string path = std::string("$.") + names[type];
             mPlayer.mStoredBalances[type] = reply.GetInt64(path.c_str(), mPlayer.mStoredBalances[type]);
         }
+        CurrencyManager::GetInstance().UpdateBalancesFromServerJson(reply.GetRoot(), "Server sync", "UserReport", "", "",
+                                                                    false);
     }
     void ReadBoosts(const StructuredData&) override {}
     void SetXp(int64_t) override {}

@@ -1,6 +1,7 @@
 #include "platform/linux/app/ShellScreens.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/TouchRecord.h"
@@ -12,6 +13,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/renderer/RenderDeviceBackend.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/ui/Text.h"
 #include "game/app/CrashReport.h"
 #include "game/app/GameStates.h"
 #include "game/app/WinJXApp.h"
@@ -124,6 +126,34 @@ std::string ShellScreens::GetFrontViewName() const
         return std::string();
     const std::string front = manager->GetFrontViewName();
     return front.empty() ? manager->GetTopViewName() : front;
+}
+
+namespace {
+
+void WriteVisibleTexts(const cocos2d::Node* node, std::ostream& out)
+{
+    if (!node || !node->isVisible())
+        return;
+    if (const auto* text = dynamic_cast<const cocos2d::ui::Text*>(node)) {
+        std::string line = text->getString();
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        out << node->getName() << ' ' << line << '\n';
+    }
+    for (const cocos2d::Node* child : node->getChildren())
+        WriteVisibleTexts(child, out);
+}
+
+} // namespace
+
+bool ShellScreens::WriteScreenTexts(const std::string& file) const
+{
+    std::ofstream out(file, std::ios::trunc);
+    if (!out)
+        return false;
+    if (mEngineStarted)
+        WriteVisibleTexts(cocos2d::Director::getInstance()->getRunningScene(), out);
+    out.flush();
+    return static_cast<bool>(out);
 }
 
 bool ShellScreens::InRound() const

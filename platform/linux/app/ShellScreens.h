@@ -62,6 +62,9 @@ public:
     const RoundResults& GetLastRound() const { return mLastRound; }
     // The view in front: the front popup, else the top scene ("" while none).
     std::string GetFrontViewName() const;
+    // Writes every text widget drawn now, one "<node name> <text>" a line, parents before children
+    // (scripted runs read the screen's numbers from it); false when the file cannot be written.
+    bool WriteScreenTexts(const std::string& file) const;
 
     void InitAndRunFirstScene() override;
     void CloseAllPopups() override;

@@ -34,6 +34,7 @@
 #include "platform/linux/SdlRunLoop.h"
 #include "game/app/WinJXApp.h"
 #include "game/net/MetricsManager.h"
+#include "game/net/URLManager.h"
 #include "platform/linux/app/LinuxAppResources.h"
 #include "platform/linux/app/LinuxAppServices.h"
 #include "platform/linux/app/ProgramConnectedData.h"
@@ -348,6 +349,14 @@ int main(int argc, char** argv)
         game.playerData = connected.GetPlayerData();
         game.urls = connected.GetUrls();
         game.purchaseDriver = &store;
+        // The store and the metrics ask whether the network is there: the local game server on
+        // loopback always is; otherwise the machine's interfaces say.
+        game.isNetworkReachable = [http] {
+            if (Tavo::GetLoopbackServerPortSetting() != 0)
+                return true;
+            const Tavo::IHttpDriver::NetworkStatus status = http->GetNetworkStatus();
+            return status == Tavo::IHttpDriver::ReachableViaWWAN || status == Tavo::IHttpDriver::ReachableViaWiFi;
+        };
         game.metricsServerUrl = connected.GetMetricsServerUrl();
         game.metricsKeychain = &metricsKeychain;
         game.exceptionReportSender = [](const Tavo::ExceptionReport& report, int timeoutSeconds) {
@@ -377,6 +386,7 @@ int main(int argc, char** argv)
         notifications.ServicesStarted();
         Tavo::LinuxAppDelegate delegate(app, *driver, shell);
         options.run.frontView = [&screens] { return screens.GetFrontViewName(); };
+        options.run.writeTexts = [&screens](const std::string& file) { return screens.WriteScreenTexts(file); };
         Tavo::SdlRunLoop loop(delegate, *driver, *view, shell, options.run);
         bool ran = false;
         shell.SetRunLoop([&](Tavo::AppDriver&) {

@@ -13,22 +13,25 @@ TEST(InputScriptTest, StepsAreReadInOrder)
     ASSERT_TRUE(script.Parse("# the flow\r\nwait MainMenu\n\n  tap 320 660.5\nframes 30\nshot /tmp/a b.png\n", &error) ==
                 false);
     EXPECT_NE(error.find("line 6"), std::string::npos) << error;
-    ASSERT_TRUE(script.Parse("# the flow\r\nwait MainMenu\n\n  tap 320 660.5\nframes 30\nshot /tmp/a.png\n", &error))
+    ASSERT_TRUE(script.Parse("# the flow\r\nwait MainMenu\n\n  tap 320 660.5\nframes 30\nshot /tmp/a.png\ntexts /tmp/a.txt\n",
+                             &error))
         << error;
-    ASSERT_EQ(script.Steps().size(), 4u);
+    ASSERT_EQ(script.Steps().size(), 5u);
     EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kWait);
     EXPECT_EQ(script.Steps()[0].text, "MainMenu");
     EXPECT_EQ(script.Steps()[1].kind, Tavo::InputStep::kTap);
     EXPECT_FLOAT_EQ(script.Steps()[1].y, 660.5f);
     EXPECT_EQ(script.Steps()[2].count, 30);
     EXPECT_EQ(script.Steps()[3].text, "/tmp/a.png");
+    EXPECT_EQ(script.Steps()[4].kind, Tavo::InputStep::kTexts);
+    EXPECT_EQ(script.Steps()[4].text, "/tmp/a.txt");
 }
 
 TEST(InputScriptTest, AnythingElseRefusesTheWholeScript)
 {
     const char* const bad[] = {"jump 1 2",        "tap 1",          "tap -1 2",   "tap 1 nan",  "tap 1e6 2",
                                "frames 0",        "frames 1.5",     "frames 2000000", "wait",   "shot",
-                               "wait A B",        "tap 1 2 3",      "frames 3x"};
+                               "wait A B",        "tap 1 2 3",      "frames 3x",      "texts",  "texts a b"};
     for (const char* text : bad) {
         Tavo::InputScript script;
         std::string error;

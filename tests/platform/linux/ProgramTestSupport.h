@@ -29,6 +29,16 @@ struct Screenshot {
     }
 };
 
+// Two 0xRRGGBB colours that differ by at most `tolerance` in each channel.
+inline bool NearColour(uint32_t a, uint32_t b, int tolerance = 8)
+{
+    for (int shift : {16, 8, 0}) {
+        const int difference = static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF);
+        if (difference > tolerance || difference < -tolerance) return false;
+    }
+    return true;
+}
+
 inline bool ReadScreenshot(const std::string& path, Screenshot& out)
 {
     png_image image {};

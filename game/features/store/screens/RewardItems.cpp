@@ -1,6 +1,7 @@
 #include "game/features/store/screens/RewardItems.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
@@ -92,6 +93,37 @@ bool GemRewardUIItem::IsExclusiveTagShown() const
 }
 
 bool GemRewardUIItem::IsGemImageShown() const
+{
+    return m_image && m_image->isVisible();
+}
+
+bool CLLootBoxUIItem::HandleMessage(int32_t, void*)
+{
+    return true;
+}
+
+void CLLootBoxUIItem::LoadMembers()
+{
+    m_image = RewardChild<cocos2d::ui::ImageView>(this, "Image_RG");
+    m_weight = RewardChild<cocos2d::ui::Text>(this, "Text_RGWeight");
+    if (m_image) m_image->setVisible(false);
+}
+
+void CLLootBoxUIItem::SetRareGem(const std::string& gemName, float percent)
+{
+    m_gemName = gemName;
+    if (m_image) m_image->setVisible(true);
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f%%", static_cast<double>(percent));
+    if (m_weight) m_weight->setString(text);
+}
+
+std::string CLLootBoxUIItem::GetWeightText() const
+{
+    return m_weight ? m_weight->getString() : std::string();
+}
+
+bool CLLootBoxUIItem::IsGemImageShown() const
 {
     return m_image && m_image->isVisible();
 }

@@ -74,6 +74,32 @@ private:
     std::string m_gemName;
 };
 
+// One rare gem of a drop table: the gem's picture and its drop chance, "12.50%".
+class CLLootBoxUIItem : public cocos2d::ui::Widget,
+                        public cocostudio::WidgetCallBackHandlerProtocol,
+                        public ICocosViewLifeCycle,
+                        public QZ::Messaging::IHandler {
+public:
+    static CLLootBoxUIItem* create() { return CreateScreenNode<CLLootBoxUIItem>(); }
+
+    bool HandleMessage(int32_t messageId, void* payload) override;
+    void LoadMembers() override;
+
+    // `percent` is the chance in per cent.
+    void SetRareGem(const std::string& gemName, float percent);
+    const std::string& GetGemName() const { return m_gemName; }
+    std::string GetWeightText() const;
+    bool IsGemImageShown() const;
+
+private:
+    friend CLLootBoxUIItem* CreateScreenNode<CLLootBoxUIItem>();
+    CLLootBoxUIItem() = default;
+
+    cocos2d::ui::Text* m_weight = nullptr;
+    cocos2d::ui::ImageView* m_image = nullptr;
+    std::string m_gemName;
+};
+
 // The button of a store tab: its "new" marker, its selected look, and its scale by the distance
 // of the store's scroll position from the tab's page.
 class StoreTabButton {
@@ -101,3 +127,4 @@ private:
 
 using CurrencyRewardUIItemReader = CocosScreenReader<Tavo::CurrencyRewardUIItem>;
 using GemRewardUIItemReader = CocosScreenReader<Tavo::GemRewardUIItem>;
+using CLLootBoxUIItemReader = CocosScreenReader<Tavo::CLLootBoxUIItem>;

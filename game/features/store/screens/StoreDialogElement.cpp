@@ -87,7 +87,10 @@ void StoreDialogElement::AttachToScene()
     Refresh();
     if (m_infoButton)
         m_infoButton->addClickEventListener([this](cocos2d::Ref*) {
-            if (m_product) CocosSceneManager::GetInstance()->ShowPopup("DropRateInfo");
+            // The popup gets its own copy: the cell may go while the popup is up.
+            if (m_product)
+                CocosSceneManager::GetInstance()->ShowPopup("DropRateInfo",
+                                                            std::make_shared<ProductViewData>(m_product->Clone()));
         });
 }
 
@@ -132,9 +135,9 @@ void StoreDialogElement::Refresh()
     UpdateAdState();
 }
 
-void StoreDialogElement::SetDisplayMode(int32_t mode)
+bool StoreDialogElement::ApplyModeLook(int32_t mode)
 {
-    if (mode == m_displayMode) return;
+    if (mode == m_displayMode) return false;
     m_displayMode = mode;
     if (mode == kPurchasable) {
         m_animation = "animation_PurchasableProduct";
@@ -143,7 +146,17 @@ void StoreDialogElement::SetDisplayMode(int32_t mode)
     } else {
         m_animation = "animation_FreeProduct";
     }
-    LayOutTexts();
+    return true;
+}
+
+void StoreDialogElement::SetDisplayMode(int32_t mode)
+{
+    if (ApplyModeLook(mode)) LayOutTexts();
+}
+
+void LTOStoreDialogElement::SetDisplayMode(int32_t mode)
+{
+    ApplyModeLook(mode);
 }
 
 void StoreDialogElement::LayOutTexts()

@@ -51,17 +51,22 @@ public:
     const std::string& GetAnimation() const { return m_animation; }
     void Refresh();
     void UpdateAdState();
-    void SetDisplayMode(int32_t mode);
+    // A change of mode changes the look (animation, price button) and lays the texts out again.
+    virtual void SetDisplayMode(int32_t mode);
     void OnItemTapped();
     void OnBuyTapped(ProductInfo* product);
     void OnWatchAdTapped(ProductInfo* product);
     // The display mode a product asks for.
     static int32_t DisplayModeFor(ProductInfo& product);
 
+protected:
+    StoreDialogElement() = default;
+    // The look of a mode; false when the mode is the one shown already.
+    bool ApplyModeLook(int32_t mode);
+    void LayOutTexts();
+
 private:
     friend StoreDialogElement* CreateScreenNode<StoreDialogElement>();
-    StoreDialogElement() = default;
-    void LayOutTexts();
     void ShowSpinsMaxedOut();
 
     cocos2d::ui::Layout* m_itemPanel = nullptr;
@@ -82,4 +87,33 @@ private:
 
 }  // namespace Tavo
 
+namespace Tavo {
+
+// The cell of the products that share the label of a tab's first product
+// ("Scene_Store/Layer_Feature_Item.csb"): the ordinary cell in the featured layout.
+class StoreDialogFeaturedElement : public StoreDialogElement {
+public:
+    static StoreDialogFeaturedElement* create() { return CreateScreenNode<StoreDialogFeaturedElement>(); }
+
+private:
+    friend StoreDialogFeaturedElement* CreateScreenNode<StoreDialogFeaturedElement>();
+    StoreDialogFeaturedElement() = default;
+};
+
+// The cell of the limited-time store ("Scene_Store/Layer_LTO_Item.csb"): its texts stay where
+// its layout puts them when the mode changes.
+class LTOStoreDialogElement : public StoreDialogElement {
+public:
+    static LTOStoreDialogElement* create() { return CreateScreenNode<LTOStoreDialogElement>(); }
+    void SetDisplayMode(int32_t mode) override;
+
+private:
+    friend LTOStoreDialogElement* CreateScreenNode<LTOStoreDialogElement>();
+    LTOStoreDialogElement() = default;
+};
+
+}  // namespace Tavo
+
 using StoreDialogElementReader = CocosScreenReader<Tavo::StoreDialogElement>;
+using StoreDialogFeaturedElementReader = CocosScreenReader<Tavo::StoreDialogFeaturedElement>;
+using LTOStoreDialogElementReader = CocosScreenReader<Tavo::LTOStoreDialogElement>;

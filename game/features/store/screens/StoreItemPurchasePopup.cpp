@@ -52,10 +52,16 @@ void StoreItemPurchasePopup::AttachToScene()
     CocosView* view = GetOwnerView();
     const auto* data = view ? CocosViewDataAs<ProductViewData>(view->userData) : nullptr;
     m_product = data && data->product ? data->product->Clone() : nullptr;
+    Refresh();
+}
+
+void StoreItemPurchasePopup::Refresh()
+{
     if (!m_product) return;
-    if (m_title) m_title->setString(m_product->GetTitle());
-    if (m_description) m_description->setString(m_product->GetDescription());
     if (m_buyButton) m_buyButton->SetProduct(m_product->Clone());
+    if (m_title) m_title->setString(m_product->GetTitle());
+    const std::string second = m_product->GetDescription2();
+    if (m_description) m_description->setString(second.empty() ? m_product->GetDescription() : second);
 }
 
 bool StoreItemPurchasePopup::OnBackKey()
@@ -76,12 +82,7 @@ void StoreItemPurchasePopup::Close()
 
 void StoreItemPurchasePopup::HandToStore(int32_t messageId, ProductInfo* product)
 {
-    if (!product) return;
-    // Closing may unload this popup inside the tap: it stays alive to the end of the frame.
-    retain();
-    SendProductMessage(messageId, *product);
-    Close();
-    autorelease();
+    if (product) HandProductToStore(this, messageId, *product, ViewName());
 }
 
 }  // namespace Tavo

@@ -49,10 +49,14 @@ public:
     // Sends message 75 (or 74) with the product, then closes.
     void HandToStore(int32_t messageId, ProductInfo* product);
     void Close();
+    // Shows the held product: price button, title, and the second description when it has one.
+    virtual void Refresh();
+
+protected:
+    StoreItemPurchasePopup();
 
 private:
     friend StoreItemPurchasePopup* CreateScreenNode<StoreItemPurchasePopup>();
-    StoreItemPurchasePopup();
     std::string ViewName() const;
 
     std::unique_ptr<ProductInfo> m_product;

@@ -166,10 +166,17 @@ void StoreScene::FillCurrentTab()
     if (!group) return;
     const float width = m_list->getContentSize().width;
     float total = 0.0f;
-    for (ProductInfo* product : group->GetSortedProducts(1, true)) {
+    const std::vector<ProductInfo*> products = group->GetSortedProducts(1, true);
+    // The products that share the first one's label (featured, popular, special, best deal)
+    // get the featured cell.
+    const int firstLabel = !products.empty() && products.front() ? products.front()->GetLabelKind() : -1;
+    for (ProductInfo* product : products) {
         if (!product || !product->IsPurchasable()) continue;
-        auto* cell = dynamic_cast<StoreDialogElement*>(
-            CocosSceneUtils::CreateNodeSized("Scene_Store/Layer_Item.csb", view, cocos2d::Size(width, 150)));
+        const bool featured = firstLabel >= ProductInfo::kLabelFeatured && firstLabel <= ProductInfo::kLabelBestDeal &&
+                              product->GetLabelKind() == firstLabel;
+        auto* cell = dynamic_cast<StoreDialogElement*>(CocosSceneUtils::CreateNodeSized(
+            featured ? "Scene_Store/Layer_Feature_Item.csb" : "Scene_Store/Layer_Item.csb", view,
+            cocos2d::Size(width, 150)));
         if (!cell) continue;
         cell->SetProduct(product->Clone());
         m_cells.push_back(cell);

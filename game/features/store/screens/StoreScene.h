@@ -50,9 +50,9 @@ public:
 
     // The tab id of index 0..3, "" for any other.
     static std::string GetTabId(int index);
-    void Close();
+    virtual void Close();
     // An empty name opens the first tab; a name that is no tab opens the chest tab.
-    void ShowTab(const std::string& name);
+    virtual void ShowTab(const std::string& name);
     void SelectTab(int index);
     int GetCurrentTabIndex() const { return m_currentIndex; }
     const std::vector<StoreDialogElement*>& GetCells() const { return m_cells; }
@@ -62,23 +62,25 @@ public:
     // Once a second: the free cells count down to their next availability.
     void Update(float dt);
 
+protected:
+    StoreScene();
+    virtual void FillCurrentTab();
+    void ClearCells();
+
+    cocos2d::ui::ScrollView* m_list = nullptr;
+    cocos2d::ui::Button* m_close = nullptr;
+    std::vector<StoreDialogElement*> m_cells;
+    std::unique_ptr<StoreEventTracker> m_tracker;
+
 private:
     friend StoreScene* CreateScreenNode<StoreScene>();
-    StoreScene();
-    void FillCurrentTab();
-    void ClearCells();
     void ShowActionNotAllowed();
     void OnPurchaseFinished(PurchaseInfo& purchase);
     StoreDialogElement* FindCell(const std::string& sku) const;
 
-    cocos2d::ui::ScrollView* m_list = nullptr;
-    cocos2d::ui::Button* m_close = nullptr;
     cocos2d::ui::Button* m_tabButtons[kTabCount] = {};
-    std::vector<StoreDialogElement*> m_cells;
-    std::unique_ptr<StoreEventTracker> m_tracker;
     std::string m_cartInstanceId;
     int m_currentIndex = kNoTab;
-    float m_elapsed = 0.0f;
 };
 
 }  // namespace Tavo

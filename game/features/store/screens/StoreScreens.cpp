@@ -3,14 +3,20 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/StoreController.h"
+#include "game/features/store/screens/CSDropRateInfo.h"
 #include "game/features/store/screens/CSFreeCoinsPopup.h"
+#include "game/features/store/screens/CSHarvestViewPopup.h"
+#include "game/features/store/screens/CSOfferwallRewardsReceived.h"
 #include "game/features/store/screens/CSOutOfCurrencyPopup.h"
+#include "game/features/store/screens/LTOStoreScene.h"
 #include "game/features/store/screens/ProductBuyButton.h"
 #include "game/features/store/screens/RewardItems.h"
 #include "game/features/store/screens/StoreDialogElement.h"
+#include "game/features/store/screens/StoreItemChestPurchasePopup.h"
 #include "game/features/store/screens/StoreItemPurchasePopup.h"
 #include "game/features/store/screens/StoreScene.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/menus/MenuFrame.h"
 
 namespace Tavo {
@@ -34,16 +40,34 @@ void SendProductMessage(int32_t messageId, const ProductInfo& product)
     dispatcher->Send(messageId, copy.get());
 }
 
+void HandProductToStore(cocos2d::Node* popup, int32_t messageId, const ProductInfo& product, const std::string& view)
+{
+    // Closing may unload the popup inside the tap.
+    if (popup) popup->retain();
+    SendProductMessage(messageId, product);
+    if (CocosSceneManager* manager = CocosSceneManager::GetInstance()) manager->ClosePopup(view);
+    if (popup) popup->autorelease();
+}
+
 void RegisterStoreScreenReaders()
 {
     RegisterScreenReader<StoreScene>("StoreScene");
     RegisterScreenReader<StoreDialogElement>("StoreDialogElement");
+    RegisterScreenReader<StoreDialogFeaturedElement>("StoreDialogFeaturedElement");
+    RegisterScreenReader<LTOStoreDialogElement>("LTOStoreDialogElement");
+    RegisterScreenReader<LTOStoreScene>("LTOStoreScene");
     RegisterScreenReader<ProductBuyButton>("ProductBuyButton");
     RegisterScreenReader<CSFreeCoinsPopup>("CSFreeCoinsPopup");
     RegisterScreenReader<CSOutOfCurrencyPopup>("CSOutOfCurrencyPopup");
     RegisterScreenReader<CurrencyRewardUIItem>("CurrencyRewardUIItem");
     RegisterScreenReader<GemRewardUIItem>("GemRewardUIItem");
     RegisterScreenReader<StoreItemPurchasePopup>("StoreItemPurchasePopup");
+    RegisterScreenReader<StoreItemChestPurchasePopup>("StoreItemChestPurchasePopup");
+    RegisterScreenReader<CLLootBoxUIItem>("CLLootBoxUIItem");
+    RegisterScreenReader<CLLootBoxTable>("CLLootBoxTable");
+    RegisterScreenReader<CSDropRateInfo>("CSDropRateInfo");
+    RegisterScreenReader<CSOfferwallRewardsReceived>("CSOfferwallRewardsReceived");
+    RegisterScreenReader<CSHarvestViewPopup>("CSHarvestViewPopup");
 }
 
 std::string StoreTabForCurrency(const std::string& currencyKey)

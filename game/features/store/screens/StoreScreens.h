@@ -10,6 +10,10 @@
 
 #include "game/screens/framework/CocosViewData.h"
 
+namespace cocos2d {
+class Node;
+}
+
 namespace Tavo {
 
 class ProductInfo;
@@ -43,6 +47,10 @@ void AnnounceCurrencyDisplay(int32_t currency, int64_t shown, bool animate);
 
 // Sends message 74 or 75 with a copy of the product; the receiver reads it during the call.
 void SendProductMessage(int32_t messageId, const ProductInfo& product);
+
+// A product popup's buy or watch-ad tap: sends message 74 or 75 with a copy of the product, then
+// closes the popup view; the popup node stays alive to the end of the frame.
+void HandProductToStore(cocos2d::Node* popup, int32_t messageId, const ProductInfo& product, const std::string& view);
 
 // Registers the layout readers of the store's screen classes; a second call changes nothing.
 void RegisterStoreScreenReaders();

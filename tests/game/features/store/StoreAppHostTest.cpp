@@ -66,6 +66,11 @@ TEST_F(StoreAppHostTest, PurchaseIsRecordedInThePlayerData)
     EXPECT_EQ(targeting.totalPurchases, 2);
     EXPECT_EQ(targeting.countryCode, "FR");
     EXPECT_EQ(host->GetUserId(), "player-1");
+
+    // A visit of the limited-time store is kept in the player data.
+    EXPECT_FALSE(data.GetStoreNoticeFlag());
+    host->SetStoreNoticeFlag(true);
+    EXPECT_TRUE(data.GetStoreNoticeFlag());
 }
 
 TEST_F(StoreAppHostTest, AdFundedProductUsesSavedClaimsAndLimits)

@@ -1,0 +1,442 @@
+// The store's offer screens under the headless engine: the chest popup with what the chest
+// holds, the drop-rate popup, the featured cells, the limited-time store, the offerwall payout
+// and the rare-gem offer before a round.
+
+#include "tests/game/features/store/screens/StoreScreensFixture.h"
+
+#include "game/features/store/ProductInfoGroup.h"
+#include "game/features/store/RewardElement.h"
+#include "game/features/store/screens/CSDropRateInfo.h"
+#include "game/features/store/screens/CSHarvestViewPopup.h"
+#include "game/features/store/screens/CSOfferwallRewardsReceived.h"
+#include "game/features/store/screens/LTOStoreScene.h"
+#include "game/features/store/screens/RewardItems.h"
+#include "game/features/store/screens/StoreItemChestPurchasePopup.h"
+
+namespace store_screens_test {
+
+TEST(StoreRewardRows, ItemsGoInOneOrTwoRowsOverTheContainer)
+{
+    struct Case {
+        size_t count;
+        std::vector<cocos2d::Vec2> points;
+    };
+    // Items 100 x 50 over a container at (0, 0) of 500 x 100: the middle line is at 50.
+    const Case cases[] = {
+        {0, {}},
+        // Three in one row: four equal gaps of 50, centred on the middle line.
+        {3, {{50, 25}, {200, 25}, {350, 25}}},
+        // Five: rows of 3 and 2, the 2 spread over the span of the first 3 (50..450), an item lower.
+        {5, {{50, 50}, {200, 50}, {350, 50}, {116.667f, 0}, {283.333f, 0}}},
+        // Nine: 4 (gaps of 20), then 5 over the span of the 4 (20..480): the gap goes negative.
+        {9, {{20, 50}, {140, 50}, {260, 50}, {380, 50}, {13.3333f, 0}, {106.667f, 0}, {200, 0}, {293.333f, 0},
+             {386.667f, 0}}},
+        // Wider than the container: no gap, they start at its left edge.
+        {4, {{0, 25}, {100, 25}, {200, 25}, {300, 25}}},
+    };
+    for (const Case& c : cases) {
+        const cocos2d::Size container = c.count == 4 ? cocos2d::Size(300, 100) : cocos2d::Size(500, 100);
+        const auto points = Tavo::LayOutRewardRows(c.count, cocos2d::Size(100, 50), cocos2d::Vec2(0, 0), container);
+        ASSERT_EQ(points.size(), c.points.size()) << c.count;
+        for (size_t i = 0; i < points.size(); ++i) {
+            EXPECT_NEAR(points[i].x, c.points[i].x, 0.01) << c.count << " item " << i;
+            EXPECT_NEAR(points[i].y, c.points[i].y, 0.01) << c.count << " item " << i;
+        }
+    }
+}
+
+TEST_F(StoreScreensTest, AChestCellOpensItsPopupWithWhatTheChestHolds)
+{
+    Tavo::StoreScene* store = OpenFromCurrencyPanel();
+    ASSERT_NE(store, nullptr);
+    TapCentre(Find<cocos2d::ui::Button>("Store", "Layer_Btn_Chests"));
+    Frames(2);
+    ASSERT_EQ(store->GetCells().size(), 1u);
+    TapCentre(store->GetCells()[0]->GetItemPanel());
+    Frames(30);
+    auto* popup = Root<Tavo::StoreItemChestPurchasePopup>("ChestInfo");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(Find<cocos2d::ui::Text>("ChestInfo", "ProductTitle")->getString(), "Gem Chest");
+    EXPECT_EQ(popup->GetAnimation(), "animation_Both");
+
+    // Coins (the guaranteed 100 and the drawn 1,000 fold into one reward) and gold bars over the
+    // currency row, the two gems over the gem row, in the product's order.
+    std::vector<std::string> currencies;
+    for (const auto& [reward, node] : popup->GetCurrencyItems()) {
+        auto* item = dynamic_cast<Tavo::CurrencyRewardUIItem*>(node);
+        ASSERT_NE(item, nullptr);
+        currencies.push_back(reward->GetType() + " " + item->GetAmountText());
+        EXPECT_EQ(item->GetAnimation(), "animation_Scaled");
+    }
+    EXPECT_EQ(currencies, (std::vector<std::string>{"coins 1,100", "currency1 5"}));
+    std::vector<std::string> gems;
+    for (const auto& [reward, node] : popup->GetGemItems()) {
+        auto* item = dynamic_cast<Tavo::GemRewardUIItem*>(node);
+        ASSERT_NE(item, nullptr);
+        gems.push_back(item->GetGemName() + " " + item->GetCountText() + (item->IsExclusiveTagShown() ? " exclusive" : ""));
+    }
+    EXPECT_EQ(gems, (std::vector<std::string>{"Flame 1 exclusive", "Frost 2"}));
+    // Two items of 110 over the 520-wide currency row at (60, 440): gaps of 100, centred on its middle.
+    ASSERT_EQ(popup->GetCurrencyItems().size(), 2u);
+    EXPECT_NEAR(popup->GetCurrencyItems()[0].second->getPositionX(), 160, 0.01);
+    EXPECT_NEAR(popup->GetCurrencyItems()[1].second->getPositionX(), 370, 0.01);
+    EXPECT_NEAR(popup->GetCurrencyItems()[0].second->getPositionY(), 440, 0.01);
+    EXPECT_NEAR(popup->GetGemItems()[0].second->getPositionY(), 290, 0.01);
+    EXPECT_EQ(popup->GetTutorialElement(0), Find<cocos2d::ui::Button>("ChestInfo", "ButtonClose"));
+
+    // Buying from it hands the chest to the store and closes the chest popup.
+    MessageCounter messages({Tavo::StoreMessages::kBuyProduct});
+    TapCentre(Find<cocos2d::ui::Button>("ChestInfo", "BuyButton"));
+    Frames(30);
+    EXPECT_EQ(messages.skus, std::vector<std::string>{"k1"});
+    EXPECT_FALSE(manager->IsPopupQueued("ChestInfo"));
+    ASSERT_NE(controller->GetPurchaseObserver().GetCurrentPurchase(), nullptr);
+    EXPECT_EQ(controller->GetPurchaseObserver().GetCurrentPurchase()->GetProduct()->GetSku(), "k1");
+}
+
+TEST_F(StoreScreensTest, TheProductsSharingTheFirstProductsLabelGetTheFeaturedCell)
+{
+    Tavo::StoreScene* store = OpenFromCurrencyPanel();
+    ASSERT_NE(store, nullptr);
+    ASSERT_EQ(store->GetCells().size(), 3u);
+    EXPECT_NE(dynamic_cast<Tavo::StoreDialogFeaturedElement*>(store->GetCells()[0]), nullptr);  // best deal
+    EXPECT_EQ(dynamic_cast<Tavo::StoreDialogFeaturedElement*>(store->GetCells()[1]), nullptr);
+    EXPECT_EQ(dynamic_cast<Tavo::StoreDialogFeaturedElement*>(store->GetCells()[2]), nullptr);
+    EXPECT_EQ(store->GetCells()[0]->GetAnimation(), "animation_PurchasableProduct");
+}
+
+TEST_F(StoreScreensTest, TheLimitedTimeStoreListsItsOffersUnderTheCountdownAndMarksThem)
+{
+    controller->OpenLtoStore("MAIN_MENU");
+    Frames(30);
+    EXPECT_EQ(host->opened, std::vector<std::string>{"LTOStore LTO MAIN_MENU"});
+    auto* lto = Root<Tavo::LTOStoreScene>("LTOStore");
+    ASSERT_NE(lto, nullptr);
+    ASSERT_EQ(lto->GetCells().size(), 2u);
+    EXPECT_EQ(lto->GetEntryAnimation(), "animation_2Entries");
+    for (Tavo::StoreDialogElement* cell : lto->GetCells()) {
+        EXPECT_NE(dynamic_cast<Tavo::LTOStoreDialogElement*>(cell), nullptr);
+        EXPECT_EQ(cell->GetProduct()->GetStoreSection(), "LTO");
+    }
+    EXPECT_EQ(controller->GetProductCatalogue().FindProduct("l1")->GetStoreSection(), "LTO");
+    EXPECT_TRUE(lto->IsBannerShown());
+    EXPECT_TRUE(lto->IsTimerTicking());
+    EXPECT_EQ(lto->GetBannerText().rfind("Sale ends in ", 0), 0u) << lto->GetBannerText();
+    EXPECT_EQ(lto->GetBannerText().find("[TIMER]"), std::string::npos);
+    EXPECT_TRUE(host->storeNotice);
+    std::vector<std::string> reported;
+    for (const auto& [id, values] : host->events)
+        for (const std::string& value : values)
+            if (value == "LTO_OPENED" || value == "STORE_OPENED") reported.push_back(value);
+    EXPECT_EQ(reported, (std::vector<std::string>{"LTO_OPENED", "STORE_OPENED"}));
+
+    // A purchase started from it carries the limited-time flag.
+    Tavo::SendProductMessage(Tavo::StoreMessages::kBuyProduct, *lto->GetCells()[0]->GetProduct());
+    Frames(2);
+    Tavo::PurchaseInfo* purchase = controller->GetPurchaseObserver().GetCurrentPurchase();
+    ASSERT_NE(purchase, nullptr);
+    EXPECT_EQ(purchase->GetProduct()->GetStoreSection(), "LTO");
+
+    lto->Close();
+    Frames(30);
+    EXPECT_FALSE(manager->IsPopupQueued("LTOStore"));
+}
+
+TEST_F(StoreScreensTest, ALimitedTimeCellKeepsItsTextsWhereItsLayoutPutsThem)
+{
+    controller->OpenLtoStore("MAIN_MENU");
+    Frames(30);
+    auto* lto = Root<Tavo::LTOStoreScene>("LTOStore");
+    ASSERT_NE(lto, nullptr);
+    ASSERT_FALSE(lto->GetCells().empty());
+    Tavo::StoreDialogElement* cell = lto->GetCells()[0];
+    auto* title = dynamic_cast<cocos2d::ui::Text*>(cell->GetItemPanel()->getChildByName("ProductTitle"));
+    ASSERT_NE(title, nullptr);
+    const float y = title->getPositionY();
+    cell->SetDisplayMode(Tavo::StoreDialogElement::kFreeOpen);
+    EXPECT_EQ(cell->GetAnimation(), "animation_FreeProduct");
+    EXPECT_FLOAT_EQ(title->getPositionY(), y);
+}
+
+std::unique_ptr<Tavo::ProductInfo> DropProduct(const std::string& json)
+{
+    auto product = std::make_unique<Tavo::ProductInfo>();
+    EXPECT_TRUE(product->Deserialize(StoreJson(json).GetRoot())) << json;
+    return product;
+}
+
+std::vector<std::string> DropTableText(const Tavo::DropTable& table)
+{
+    std::vector<std::string> text;
+    for (const Tavo::DropEntry& entry : table) {
+        const auto* gem = dynamic_cast<const Tavo::GemRewardElement*>(entry.reward.get());
+        text.push_back((gem ? gem->GetGemName() : "?") + " " + std::to_string(static_cast<int>(entry.chance * 1000)));
+    }
+    return text;
+}
+
+TEST(StoreDropRates, TablesByBucketWithTheGuaranteedOneFirst)
+{
+    auto product = DropProduct(R"({"sku":"d","type":"chest","rewards":{
+        "variable":[{"drawCount":1,"choices":[{"type":"gem","name":"A","amount":1,"weight":1},
+                                             {"type":"gem","name":"B","amount":1,"weight":3},
+                                             {"type":"coins","amount":50,"weight":4}]},
+                    {"drawCount":1,"choices":[{"type":"gem","name":"C","amount":1}]}],
+        "guaranteed":[{"type":"gem","name":"G","amount":1},{"type":"coins","amount":100}]}})");
+    const std::vector<Tavo::DropTable> tables = Tavo::BuildDropTables(*product);
+    ASSERT_EQ(tables.size(), 3u);
+    // Chances are weights over the whole bucket (coins weigh in); a bucket without weights gives
+    // 1 when guaranteed, else 0.
+    EXPECT_EQ(DropTableText(tables[0]), std::vector<std::string>{"G 1000"});
+    EXPECT_EQ(DropTableText(tables[1]), (std::vector<std::string>{"A 125", "B 375"}));
+    EXPECT_EQ(DropTableText(tables[2]), std::vector<std::string>{"C 0"});
+    EXPECT_TRUE(Tavo::BuildDropTables(*DropProduct(R"({"sku":"e","rewards":{"guaranteed":[{"type":"coins","amount":5}]}})"))
+                    .empty());
+    EXPECT_EQ(Tavo::RareGemCountText(1), "1 RARE GEM");
+    EXPECT_EQ(Tavo::RareGemCountText(3), "3 RARE DUDU");
+    EXPECT_EQ(Tavo::RareGemCountText(0), "0 RARE DUDU");
+}
+
+TEST(StoreDropRates, CurrencyColumnsPutDiamondsLast)
+{
+    auto product = DropProduct(R"({"sku":"d","type":"chest","rewards":{"guaranteed":[
+        {"type":"currency2","amount":3},{"type":"currency3","amount":7},{"type":"coins","amount":100},
+        {"type":"currency1","amount":5},{"type":"finisher","amount":1}]}})");
+    std::vector<std::string> order;
+    for (const auto& column : Tavo::DropRateCurrencyColumns(*product)) order.push_back(column.front()->GetType());
+    EXPECT_EQ(order, (std::vector<std::string>{"coins", "currency1", "currency3", "currency2"}));
+}
+
+TEST_F(StoreScreensTest, TheDropRatePopupShowsTheChestsCurrenciesAndGemTablesAndBuysFromThere)
+{
+    const auto show = [this](const std::string& json) {
+        manager->ShowPopup("DropRateInfo", std::make_shared<Tavo::ProductViewData>(DropProduct(json)));
+        Frames(30);
+        return Root<Tavo::CSDropRateInfo>("DropRateInfo");
+    };
+    // A guaranteed gem and a drawn one: two tables side by side with the grid between them.
+    Tavo::CSDropRateInfo* popup = show(R"({"sku":"k1","type":"chest","title":"Gem Chest",
+        "cost":[{"currencyType":"currency1","price":"20"}],
+        "rewards":{"guaranteed":[{"type":"coins","amount":100},{"type":"gem","name":"Flame","amount":1}],
+                   "variable":[{"drawCount":1,"choices":[{"type":"gem","name":"Frost","amount":1,"weight":1},
+                                                         {"type":"currency1","amount":5,"weight":3}]}]}})");
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->GetFirstTable(), nullptr);
+    EXPECT_EQ(Find<cocos2d::ui::Text>("DropRateInfo", "ProductTitle")->getString(), "Gem Chest");
+    ASSERT_EQ(popup->GetCurrencyColumns().size(), 2u);
+    EXPECT_EQ(dynamic_cast<Tavo::CurrencyRewardUIItem*>(popup->GetCurrencyColumns()[0])->GetAmountText(), "100");
+    EXPECT_LT(popup->GetCurrencyColumns()[0]->getPositionX(), popup->GetCurrencyColumns()[1]->getPositionX());
+    ASSERT_NE(popup->GetSecondTable(), nullptr);
+    EXPECT_TRUE(popup->AreGridLinesShown());
+    ASSERT_EQ(popup->GetFirstTable()->GetShownRows().size(), 1u);
+    EXPECT_EQ(popup->GetFirstTable()->GetShownRows()[0]->GetWeightText(), "100.00%");
+    ASSERT_EQ(popup->GetSecondTable()->GetShownRows().size(), 1u);
+    EXPECT_EQ(popup->GetSecondTable()->GetShownRows()[0]->GetGemName(), "Frost");
+    EXPECT_EQ(popup->GetSecondTable()->GetShownRows()[0]->GetWeightText(), "25.00%");
+    EXPECT_EQ(popup->GetRareGemCountText(), "2 RARE DUDU");
+
+    // Six gems in one bucket: the first table shows four without its header, the second goes on.
+    popup->ShowProduct(*DropProduct(R"({"sku":"k6","type":"chest","rewards":{"variable":[{"drawCount":1,"choices":[
+        {"type":"gem","name":"A","amount":1,"weight":1},{"type":"gem","name":"B","amount":1,"weight":2},
+        {"type":"gem","name":"C","amount":1,"weight":3},{"type":"gem","name":"D","amount":1,"weight":4},
+        {"type":"gem","name":"E","amount":1,"weight":5},{"type":"gem","name":"F","amount":1,"weight":5}]}]}})"));
+    EXPECT_TRUE(popup->GetCurrencyColumns().empty());
+    ASSERT_NE(popup->GetSecondTable(), nullptr);
+    EXPECT_FALSE(popup->AreGridLinesShown());
+    EXPECT_EQ(popup->GetFirstTable()->GetShownRows().size(), 4u);
+    EXPECT_FALSE(popup->GetFirstTable()->GetHeader()->isVisible());
+    EXPECT_TRUE(popup->GetSecondTable()->IsContinuation());
+    ASSERT_EQ(popup->GetSecondTable()->GetShownRows().size(), 2u);
+    EXPECT_EQ(popup->GetFirstTable()->GetShownRows()[0]->GetWeightText(), "25.00%");  // the likeliest first
+    EXPECT_EQ(popup->GetSecondTable()->GetShownRows()[1]->GetGemName(), "A");
+    EXPECT_EQ(popup->GetSecondTable()->GetHeader()->getString(), "2 OF BELOW");
+    EXPECT_EQ(popup->GetRareGemCountText(), "2 RARE DUDU");
+
+    // No gems: no table, no grid, no count.
+    popup->ShowProduct(*DropProduct(R"({"sku":"k0","type":"chest","rewards":{"guaranteed":[{"type":"coins","amount":9}]}})"));
+    EXPECT_EQ(popup->GetSecondTable(), nullptr);
+    EXPECT_FALSE(popup->GetFirstTable()->isVisible());
+    EXPECT_FALSE(popup->AreGridLinesShown());
+    EXPECT_EQ(popup->GetRareGemCountText(), "");
+
+    MessageCounter messages({Tavo::StoreMessages::kBuyProduct});
+    popup->GetBuyButton()->FireBuy();
+    Frames(30);
+    EXPECT_EQ(messages.skus, std::vector<std::string>{"k0"});
+    EXPECT_FALSE(manager->IsPopupQueued("DropRateInfo"));
+}
+
+TEST_F(StoreScreensTest, TheInfoButtonOfACellOpensTheDropRatesOfItsProduct)
+{
+    Tavo::StoreScene* store = OpenFromCurrencyPanel();
+    ASSERT_NE(store, nullptr);
+    TapCentre(Find<cocos2d::ui::Button>("Store", "Layer_Btn_Chests"));
+    Frames(2);
+    ASSERT_EQ(store->GetCells().size(), 1u);
+    auto* info = dynamic_cast<cocos2d::ui::Button*>(store->GetCells()[0]->GetItemPanel()->getChildByName("Button_i"));
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(info->isVisible());
+    TapCentre(info);
+    Frames(30);
+    auto* popup = Root<Tavo::CSDropRateInfo>("DropRateInfo");
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->GetProduct(), nullptr);
+    EXPECT_EQ(popup->GetProduct()->GetSku(), "k1");
+    EXPECT_EQ(popup->GetRareGemCountText(), "2 RARE DUDU");
+}
+
+TEST_F(StoreScreensTest, TheOfferwallPayoutShowsItsShardsAndOnlyItsButtonsCloseIt)
+{
+    std::vector<std::string> metrics;
+    GetOfferwallRewardsServices().sendAdMetric = [&metrics](const std::string& category, const std::string& action,
+                                                            const std::string& label, int64_t value) {
+        metrics.push_back(category + " " + action + " " + label + " " + std::to_string(value));
+    };
+    ShowOfferwallRewardsPopup(0);
+    Frames(30);
+    EXPECT_FALSE(manager->IsPopupQueued("OfferwallRewardsReceived"));
+    ShowOfferwallRewardsPopup(25);
+    Frames(30);
+    auto* popup = Root<CSOfferwallRewardsReceived>("OfferwallRewardsReceived");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetShardsText(), "+25 Shards");
+    EXPECT_EQ(metrics, std::vector<std::string>{"mainMenu rewarded shards 25"});
+    EXPECT_TRUE(manager->OnBackButton());
+    Frames(30);
+    EXPECT_TRUE(manager->IsPopupQueued("OfferwallRewardsReceived"));
+    TapCentre(Find<cocos2d::ui::Button>("OfferwallRewardsReceived", "Btn_Store"));
+    Frames(30);
+    EXPECT_FALSE(manager->IsPopupQueued("OfferwallRewardsReceived"));
+    EXPECT_EQ(CSOfferwallRewardsReceived::ShardsText(-5), "+-5 Shards");
+    GetOfferwallRewardsServices() = OfferwallRewardsServices();
+}
+
+TEST(HarvestOffer, StreakPriceAndProgressHoldPastTheEndOfTheStreak)
+{
+    struct Case {
+        int32_t streak;
+        std::vector<int32_t> prices;
+        int32_t price;
+        float progress;
+    };
+    const Case cases[] = {{0, {900, 700, 500}, 900, 0.0f},   {2, {900, 700, 500}, 500, 66.6667f},
+                          {5, {900, 700, 500}, 500, 100.0f}, {-1, {900, 700, 500}, 900, 0.0f},
+                          {3, {}, 1200, 0.0f}};
+    for (const Case& c : cases) {
+        Tavo::HarvestOfferInfo offer;
+        offer.baseCost = 1200;
+        offer.streakCount = c.streak;
+        offer.streakPrices = c.prices;
+        EXPECT_EQ(offer.StreakPrice(), c.price) << c.streak;
+        EXPECT_NEAR(offer.StreakProgress(), c.progress, 0.01) << c.streak;
+    }
+}
+
+// The rare-gem offer controller as the popup sees it, recording what it is asked.
+class RecordingHarvestController : public Tavo::IHarvestOfferController {
+public:
+    std::string GetGemName() const override { return "Flame"; }
+    bool IsFreeOffer() const override { return free; }
+    Tavo::HarvestOfferInfo LoadOffer(const std::string& gem) override
+    {
+        calls.push_back("load " + gem);
+        return offer;
+    }
+    bool ResourceExists(const std::string&) const override { return false; }
+    void EquipGem(const std::string& gem, int32_t price) override { calls.push_back("equip " + gem + " " + std::to_string(price)); }
+    void DeclineGem(const std::string& gem) override { calls.push_back("decline " + gem); }
+    bool FromLiveOps() const override { return liveOps; }
+    bool FromInventoryGrant() const override { return false; }
+    void ShowBoostLoadout(const std::string& entry) override { calls.push_back("loadout " + entry); }
+    void ReturnToMainMenu() override { calls.push_back("main menu"); }
+    void UnloadResources() override {}
+
+    Tavo::HarvestOfferInfo offer;
+    bool free = false;
+    bool liveOps = false;
+    std::vector<std::string> calls;
+};
+
+TEST_F(StoreScreensTest, TheHarvestOfferShowsItsPriceAndActivatesOnlyWithTheCoinsForIt)
+{
+    auto controller = std::make_shared<RecordingHarvestController>();
+    controller->offer.displayName = "Flame Gem";
+    controller->offer.description = "Sets the board alight";
+    controller->offer.baseCost = 1200;
+    controller->offer.streakPrices = {900, 700, 500};
+    controller->offer.streakCount = 1;
+    const auto show = [&] {
+        manager->ShowPopup("HarvestView", std::make_shared<Tavo::HarvestViewData>(controller));
+        Frames(30);
+        return Root<Tavo::CSHarvestViewPopup>("HarvestView");
+    };
+    const auto text = [this](const char* panel) {
+        auto* p = Find<cocos2d::ui::Layout>("HarvestView", panel);
+        auto* t = p ? dynamic_cast<cocos2d::ui::Text*>(p->getChildByName("Text_Coin")) : nullptr;
+        return p && p->isVisible() && t ? t->getString() : std::string("<hidden>");
+    };
+    // On a streak: the base price beside the streak's, and the streak's word instead of the gem's.
+    Tavo::CSHarvestViewPopup* popup = show();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(Find<cocos2d::ui::Text>("HarvestView", "Text_GemName")->getString(), "Flame Gem");
+    EXPECT_EQ(popup->GetPrice(), 700);
+    EXPECT_EQ(text("Panel_Base_Price"), "1,200");
+    EXPECT_EQ(text("Panel_Streak_Price"), "700");
+    EXPECT_EQ(text("Panel_Current_Price"), "<hidden>");
+    EXPECT_EQ(Find<cocos2d::ui::Text>("HarvestView", "Text_GemInfo")->getString(),
+              "You're on a streak! Continue using this Rare Gem at a special discounted price!");
+
+    // 100 coins short: the out-of-coins popup opens over the offer; nothing is equipped.
+    Tavo::CurrencyManager::GetInstance().SetBalance(0, 600);
+    popup->ActivateNow();
+    Frames(30);
+    EXPECT_TRUE(manager->IsPopupQueued("OutofCurrency"));
+    EXPECT_TRUE(manager->IsPopupQueued("HarvestView"));
+    EXPECT_EQ(controller->calls, std::vector<std::string>{"load Flame"});
+    manager->ClosePopup("OutofCurrency");
+    Frames(30);
+
+    // Exactly enough: equipped at the streak's price, then on to the boost loadout.
+    Tavo::CurrencyManager::GetInstance().SetBalance(0, 700);
+    TapCentre(Find<cocos2d::ui::Button>("HarvestView", "Btn_ActivateNow"));
+    Frames(30);
+    EXPECT_EQ(controller->calls, (std::vector<std::string>{"load Flame", "equip Flame 700", "loadout HarvestScreen"}));
+    EXPECT_FALSE(manager->IsPopupQueued("HarvestView"));
+
+    // A free offer costs nothing, whatever the balance.
+    controller->free = true;
+    controller->calls.clear();
+    Tavo::CurrencyManager::GetInstance().SetBalance(0, 0);
+    popup = show();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(text("Panel_Current_Price"), "Free!");
+    EXPECT_EQ(text("Panel_Streak_Price"), "<hidden>");
+    popup->ActivateNow();
+    Frames(30);
+    EXPECT_EQ(controller->calls, (std::vector<std::string>{"load Flame", "equip Flame 0", "loadout HarvestScreen"}));
+}
+
+TEST_F(StoreScreensTest, DecliningTheHarvestOfferGoesOnOrBacksOutLikeTheBackKey)
+{
+    auto controller = std::make_shared<RecordingHarvestController>();
+    controller->offer.baseCost = 900;
+    controller->offer.streakPrices = {900};
+    controller->liveOps = true;
+    manager->ShowPopup("HarvestView", std::make_shared<Tavo::HarvestViewData>(controller));
+    Frames(30);
+    auto* popup = Root<Tavo::CSHarvestViewPopup>("HarvestView");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(Find<cocos2d::ui::Layout>("HarvestView", "Panel_Base_Price")->isVisible(), false);
+    TapCentre(Find<cocos2d::ui::Button>("HarvestView", "Btn_NoThanks"));
+    Frames(2);
+    EXPECT_EQ(controller->calls, (std::vector<std::string>{"load Flame", "decline Flame", "loadout Mossel"}));
+    controller->calls.clear();
+    EXPECT_TRUE(popup->OnBackKey());
+    EXPECT_EQ(controller->calls, (std::vector<std::string>{"decline Flame", "main menu"}));
+    controller->calls.clear();
+    TapCentre(Find<cocos2d::ui::Button>("HarvestView", "Btn_Close"));
+    Frames(2);
+    EXPECT_EQ(controller->calls, (std::vector<std::string>{"decline Flame", "main menu"}));
+}
+
+}  // namespace store_screens_test
