@@ -16,6 +16,7 @@
 #include "game/app/EventsWebView.h"
 #include "game/features/store/StoreAppHost.h"
 #include "game/features/store/StoreController.h"
+#include "game/features/tournaments/TourFeature.h"
 #include "game/net/DataTask.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
@@ -88,6 +89,7 @@ WinJXApp::~WinJXApp()
     if (AppDriver* driver = GetAppDriver())
         driver->mOpenUrlListeners.Remove(Delegate1wRet<bool, const TavoURL&>(this, &WinJXApp::OnOpenURL));
     mEventsWebView.reset();
+    StopTournaments();
     StopStore();
     DropCurrentScreen();
     if (mRareGemOffer) {
@@ -209,6 +211,9 @@ void WinJXApp::Init()
 
     StartupStep("Store");
     StartStore();
+
+    StartupStep("Tournaments");
+    StartTournaments();
 
     StartupStep("SupportLog");
     if (GetUserFolders()) {

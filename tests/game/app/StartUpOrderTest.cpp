@@ -62,7 +62,7 @@ TEST_F(StartUpOrderTest, EveryStepRunsInItsPlaceAndTheSessionReportReachesTheMet
     const char* const steps[] = {
         "step ServiceLocator", "step OfflineLeaderboard", "step NetworkService", "step Metrics",
         "step EventsWebView", "step SecondaryId", "platform.LoadSyntheticId", "step ConnectedData", "data.Init",
-        "step MetricsServer", "step Store", "step SupportLog", "step OpenUrlHook", "step AppUpdateCheck",
+        "step MetricsServer", "step Store", "step Tournaments", "step SupportLog", "step OpenUrlHook", "step AppUpdateCheck",
         "data.RecordClientVersionCode", "step Resources", "resources.Start 1 main.rsb", "step Music",
         "step LastLoggedInIds", "step PlayerSetup", "data.SetupForUser _DEFAULTUSER_", "step RegistryFlags",
         "step Engine", "screens.InitAndRunFirstScene", "step RendererCheck", "step Session", "step FirstSync",
