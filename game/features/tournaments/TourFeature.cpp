@@ -108,6 +108,7 @@ TourFeature::TourFeature(TourFeatureServices services)
         Queue(std::make_unique<VXRegisterPokeTask>(m_services.network, m_services.urls, *m_pokeHost, target.mId));
     };
     m_pokes = std::make_unique<PokeController>(std::move(pokes));
+    m_referee.SetAnnounce([this] { Send(TourMessages::kRefereeVerdict, std::string()); });
 
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) {
         for (int32_t id : kTourFeatureMessages)
@@ -174,6 +175,8 @@ void TourFeature::ApplyRuleset(const ITourRulesetValues* rules)
 
 void TourFeature::Send(int messageId, const std::string& payload)
 {
+    if (messageId == TourMessages::kCurrentTourChanged)
+        if (auto tour = m_controller->GetCurrentTourInfo()) m_referee.SetCriteria(tour->GetCriteria());
     QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
     if (dispatcher == nullptr) return;
     // Handlers read the payload as a C string during the delivery only.

@@ -18,6 +18,7 @@
 #include "game/features/tournaments/TourController.h"
 #include "game/features/tournaments/TourLeaderboard.h"
 #include "game/features/tournaments/TourNetHost.h"
+#include "game/features/tournaments/TourReferee.h"
 
 namespace KruspCore {
 class KruspLogic;
@@ -81,6 +82,8 @@ public:
     TourLeaderboardController& GetLeaderboards() { return *m_leaderboards; }
     TourNetHost& GetNetHost() { return *m_netHost; }
     PokeController& GetPokes() { return *m_pokes; }
+    // The loadout against the current tournament's entry criteria (they follow message 111).
+    TourReferee& GetReferee() { return m_referee; }
     ReplayFile& GetReplayFile() { return m_replayFile; }
     size_t GetPendingTaskCount() const { return m_tasks.size() + m_incoming.size(); }
 
@@ -111,6 +114,7 @@ private:
     std::unique_ptr<PokeHost> m_pokeHost;
     std::unique_ptr<PokeController> m_pokes;
     ReplayFile m_replayFile;
+    TourReferee m_referee;
     std::vector<std::unique_ptr<IDataTask>> m_tasks;
     std::vector<std::unique_ptr<IDataTask>> m_incoming;
     PlayerRecord* m_pokeTarget = nullptr;

@@ -1,0 +1,75 @@
+#include "game/features/tournaments/screens/TourScreens.h"
+
+#include "game/features/tournaments/TourFeature.h"
+#include "game/features/tournaments/screens/TourCriteriaPopup.h"
+#include "game/features/tournaments/screens/TourHistory.h"
+#include "game/features/tournaments/screens/TourInfoScreen.h"
+#include "game/features/tournaments/screens/TourLobby.h"
+#include "game/screens/common/CocosGenericPopup.h"
+#include "game/screens/framework/CocosSceneManager.h"
+
+namespace Tavo {
+
+TourScreenServices& GetTourScreenServices()
+{
+    static TourScreenServices services;
+    return services;
+}
+
+void RegisterTourScreenReaders()
+{
+    RegisterScreenReader<CLTourMenu>("CLTourMenu");
+    RegisterScreenReader<CLActiveTourElement>("CLActiveTourElement");
+    RegisterScreenReader<CSTourInfoAndLB>("CSTourInfoAndLB");
+    RegisterScreenReader<CLTourLeaderboardElement>("CLTourLeaderboardElement");
+    RegisterScreenReader<CSTourHistory>("CSTourHistory");
+    RegisterScreenReader<CLInactiveTourElement>("CLInactiveTourElement");
+    RegisterScreenReader<CSTourHelp>("CSTourHelp");
+    RegisterScreenReader<InvalidTourCriteriaPopup>("InvalidTourCriteriaPopup");
+    RegisterScreenReader<CLTourCriterion>("CLTourCriterion");
+}
+
+TourFeature* TourScreensFeature()
+{
+    return TourFeature::GetInstance();
+}
+
+TourController* TourScreensController()
+{
+    TourFeature* feature = TourFeature::GetInstance();
+    return feature ? &feature->GetController() : nullptr;
+}
+
+std::shared_ptr<TourProgress> TourScreensProgress()
+{
+    TourController* controller = TourScreensController();
+    if (!controller) return nullptr;
+    const std::string user = controller->GetUserId();
+    if (!controller->GetProgressHandler().HasProgressRecord(user)) return nullptr;
+    return controller->GetProgressHandler().GetUserProgress(user);
+}
+
+bool TourScreensNetworkAvailable()
+{
+    const auto& network = GetTourScreenServices().networkAvailable;
+    return !network || network();
+}
+
+void ShowTourInfo(int tab)
+{
+    CocosSceneManager::GetInstance()->ShowPopup(TourViews::kInfoAndLeaderboard, std::make_shared<TourTabViewData>(tab));
+}
+
+void ShowTourNotice(const std::string& title, const std::string& message)
+{
+    CocosGenericPopUpButtonInfo* buttons = CocosGenericPopUpButtonInfo::Create();
+    buttons->SetPositiveButton("OK", "");
+    buttons->SetNegativeButton("", "");
+    auto popup = CocosGenericPopUpInfo::Create();
+    popup->SetTitle(title);
+    popup->SetMessage(message);
+    popup->SetButtonInfo(buttons);
+    CocosSceneManager::GetInstance()->ShowPopup("GenericPopup", std::move(popup));
+}
+
+}  // namespace Tavo

@@ -1,0 +1,225 @@
+// The tournament screens' layouts: the lobby layer with its card, the information and
+// leaderboard popup with its row, the history popup with its row, the help popup and the
+// invalid-criteria popup with its rule line. Only node names bind; the look is plain panels.
+#include <string>
+#include <vector>
+
+#include "tools/layouts/LayoutModel.h"
+
+namespace ScreenLayouts {
+
+namespace {
+
+const Numbers kTourBack{20, 30, 60};
+const Numbers kTourPlate{45, 60, 120};
+const Numbers kTourGold{235, 190, 60};
+const Numbers kTourGreen{40, 150, 80};
+const Numbers kTourRed{175, 50, 50};
+const Numbers kTourGrey{90, 90, 110};
+
+// A full-screen popup root with a dimmed backdrop and a plate.
+Layout TourPopup(const std::string& file, const std::string& name, const std::string& customClass)
+{
+    Layout layout{file, Screen("Layout", name, customClass), 0, {}, {}};
+    layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0}).Set("touchEnabled", true);
+    layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, Numbers{0, 0, 0}, 170));
+    layout.root.Add(Panel("Panel_Plate", 30, 80, 580, 800, kTourBack));
+    return layout;
+}
+
+Layout TourLobby()
+{
+    Layout layout{"Scene_Mainmenu/Layer_Tournament.csb", Screen("Layout", "Tournament", "CLTourMenu"), 20, {}, {}};
+    layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0});
+    layout.root.Add(Panel("Panel_TournamentBack", 0, 0, 640, 960, kTourBack));
+    layout.root.Add(Area("Layer_HeaderDecor", 320, 880, 640, 120));
+    layout.root.Add(Label("Text_TournamentTitle", "CHAMPIONS", 320, 880, 44));
+    layout.root.Add(ButtonNode("Btn_History", "Text_History", "HISTORY", 140, 800, 200, 60, kTourPlate));
+    layout.root.Add(ButtonNode("Btn_Help_Tournament", "Text_Help", "?", 560, 800, 60, 60, kTourPlate));
+    layout.root.Add(Label("Debug_Text_Timer", "", 320, 760, 18));
+    layout.root.Add(Area("Panel_ElementContainer", 320, 680, 600, 170));
+    LayoutNode list = Make("ScrollView", "ScrollView_ActiveTours_extended");
+    list.Set("size", Numbers{600, 620}).Set("position", Numbers{20, 120}).Set("direction", std::string("vertical"));
+    list.Set("innerSize", Numbers{600, 620});
+    layout.root.Add(std::move(list));
+    LayoutNode error = Area("Layer_TournamentError", 320, 430, 600, 400);
+    error.Add(Label("Text_TournamentError", "", 300, 250, 26));
+    error.Add(ButtonNode("Btn_Refresh", "Text_Refresh", "REFRESH", 300, 130, 220, 70, kTourGreen));
+    layout.root.Add(std::move(error));
+    layout.animations = {{"animation_Tournament", 0, 10}, {"animation_Error", 10, 20}};
+    return layout;
+}
+
+Layout TourCard()
+{
+    Layout layout{"Scene_Tournament/Layer_TournamentElement.csb",
+                  Screen("Layout", "TournamentElement", "CLActiveTourElement"), 40, {}, {}};
+    layout.root.Set("size", Numbers{600, 170}).Set("anchor", Numbers{0, 0});
+    LayoutNode root = Panel("Panel_Root", 300, 85, 600, 170, kTourPlate);
+    root.Set("anchor", Numbers{0.5, 0.5}).Set("touchEnabled", true);
+    root.Add(Image("BGImage", 300, 85, 600, 170, kTourPlate));
+    root.Add(Panel("Panel_Glow", 0, 0, 600, 170, kTourGold, 60));
+    root.Add(Image("IconImage", 70, 95, 100, 100, kTourGold));
+    root.Add(Label("TitleText", "", 300, 140, 30));
+    root.Add(Label("EndTimeText", "", 300, 105, 22));
+    root.Add(Label("Middle_Text", "", 300, 70, 22));
+    root.Add(Image("Bottom_Text_Image", 300, 30, 360, 30, kTourGrey));
+    root.Add(Label("Bottom_Text", "", 300, 30, 20));
+    root.Add(Image("Image_PositionTag", 540, 130, 90, 40, kTourGold));
+    root.Add(Label("Position_Text", "", 540, 130, 24));
+    root.Add(Image("Label_Image", 70, 25, 110, 30, kTourRed));
+    root.Add(Label("Label_Text", "", 70, 25, 18));
+    LayoutNode cost = Area("Layer_Cost", 540, 50, 110, 50);
+    cost.Add(Label("Text_Cost", "", 55, 25, 20));
+    root.Add(std::move(cost));
+    layout.root.Add(std::move(root));
+    layout.animations = {{"animation_Ongoing", 0, 10},
+                         {"animation_Computing", 10, 20},
+                         {"animation_Ended", 20, 30},
+                         {"animation_EndedNotJoined", 30, 40}};
+    return layout;
+}
+
+Layout TourInfoAndLeaderboard()
+{
+    Layout layout = TourPopup("Scene_Tournament_Info_LB/Scene_Tournament_Info_LB.csb", "TourInfoAndLB",
+                              "CSTourInfoAndLB");
+    layout.root.Add(Image("Image_TournamentIcon", 100, 800, 90, 90, kTourGold));
+    layout.root.Add(Label("Text_TournamentName", "", 340, 820, 34));
+    layout.root.Add(Label("Text_Description", "", 340, 775, 20));
+    layout.root.Add(Label("Text_Timer", "", 340, 740, 22));
+    layout.root.Add(Label("Text_DLC", "", 320, 705, 18));
+    layout.root.Add(ButtonNode("Btn_Info", "Text_Info", "INFO", 200, 680, 180, 50, kTourPlate));
+    layout.root.Add(ButtonNode("Btn_LB", "Text_LB", "RANKS", 440, 680, 180, 50, kTourPlate));
+    layout.root.Add(ButtonNode("Btn_TieBreaker", "Text_TieBreaker", "TIE", 560, 740, 60, 40, kTourGrey));
+    LayoutNode info = Area("Tournament_Info", 320, 420, 560, 460);
+    info.Add(Label("Text_Participants", "", 280, 420, 22));
+    info.Add(Label("Text_Requirements", "", 280, 340, 22));
+    info.Add(Label("Text_Rules", "", 280, 260, 22));
+    info.Add(Label("Text_Rewards", "", 280, 140, 22));
+    layout.root.Add(std::move(info));
+    LayoutNode board = Area("Tournament_LB", 320, 420, 560, 460);
+    LayoutNode list = Make("ScrollView", "ScrollView_LB");
+    list.Set("size", Numbers{560, 460}).Set("position", Numbers{0, 0}).Set("direction", std::string("vertical"));
+    list.Set("innerSize", Numbers{560, 460});
+    board.Add(std::move(list));
+    layout.root.Add(std::move(board));
+    LayoutNode cost = Area("Layer_Cost", 320, 145, 400, 90);
+    cost.Add(Label("Text_EntryCost", "", 200, 75, 20));
+    cost.Add(ButtonNode("Btn_Play", "Text_Play", "PLAY", 200, 35, 220, 60, kTourGreen));
+    layout.root.Add(std::move(cost));
+    layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "X", 575, 845, 56, 56, kTourRed));
+    // Last: over everything, taking touches only while the slider or the tool tip is open.
+    LayoutNode dismiss = Area("Scene_Info_Dismiss", 320, 480, 640, 960);
+    layout.root.Add(dismiss.Set("touchEnabled", false));
+    return layout;
+}
+
+Layout TourLeaderboardRow()
+{
+    Layout layout{"Scene_Tournament_Info_LB/Layer_Tournament_LB_Element.csb",
+                  Screen("Layout", "TournamentLBElement", "CLTourLeaderboardElement"), 0, {}, {}};
+    layout.root.Set("size", Numbers{560, 80}).Set("anchor", Numbers{0, 0});
+    LayoutNode row = Panel("Panel_PlayerData", 280, 40, 560, 80, kTourPlate);
+    row.Set("anchor", Numbers{0.5, 0.5}).Set("touchEnabled", true);
+    row.Add(Area("Layer_RankTierBG", 40, 40, 70, 70));
+    row.Add(Label("Text_Rank", "", 40, 40, 26));
+    row.Add(Image("Image_UserProfile", 110, 40, 60, 60, kTourGrey));
+    row.Add(Label("Text_PlayerName", "", 240, 52, 22));
+    row.Add(Label("Text_HighScore", "", 240, 22, 20));
+    row.Add(Image("Image_Tiebreaker_Icon", 350, 40, 30, 30, kTourGold).Set("visible", false));
+    LayoutNode reward = Area("LB_Reward", 440, 40, 120, 60);
+    reward.Add(Label("Text_Reward", "", 60, 30, 18));
+    row.Add(std::move(reward));
+    row.Add(ButtonNode("Btn_LeaderBoardSlider", "Text_Slider", ">", 530, 40, 40, 60, kTourGrey));
+    row.Add(Area("Layer_TournamentLB_Shine", 280, 40, 560, 80));
+    layout.root.Add(std::move(row));
+    return layout;
+}
+
+Layout TourHistoryPopup()
+{
+    Layout layout = TourPopup("Scene_Tournament/Scene_TournamentHistory.csb", "CSTourHistory", "CSTourHistory");
+    layout.root.Add(Label("Text_HistoryTitle", "HISTORY", 320, 820, 36));
+    layout.root.Add(Area("Panel_HistoryElement", 320, 700, 560, 110));
+    LayoutNode list = Make("ScrollView", "ScrollView_History_extended");
+    list.Set("size", Numbers{560, 620}).Set("position", Numbers{40, 140}).Set("direction", std::string("vertical"));
+    list.Set("innerSize", Numbers{560, 620});
+    layout.root.Add(std::move(list));
+    layout.root.Add(Label("NoHistory_Text", "", 320, 450, 24));
+    layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "CLOSE", 320, 110, 200, 60, kTourRed));
+    return layout;
+}
+
+Layout TourHistoryRow()
+{
+    Layout layout{"Scene_Tournament/Layer_HistoryElement.csb",
+                  Screen("Layout", "HistoryElement", "CLInactiveTourElement"), 0, {}, {}};
+    layout.root.Set("size", Numbers{560, 110}).Set("anchor", Numbers{0, 0});
+    LayoutNode item = Panel("Panel_Item", 280, 55, 560, 110, kTourPlate);
+    item.Set("anchor", Numbers{0.5, 0.5}).Set("touchEnabled", true);
+    item.Add(Image("Icon_Image", 60, 55, 80, 80, kTourGold));
+    item.Add(Label("Title_Text", "", 260, 80, 26));
+    item.Add(Label("EndTime_Text", "", 260, 40, 20));
+    item.Add(Label("Position_Text", "", 480, 75, 24));
+    item.Add(Label("RewardClaimed_Text", "", 480, 35, 18));
+    layout.root.Add(std::move(item));
+    return layout;
+}
+
+Layout TourHelpPopup()
+{
+    Layout layout = TourPopup("Scene_Tournament/Scene_TournamentHelp.csb", "TournamentHelp", "CSTourHelp");
+    layout.root.Add(Label("Text_HelpTitle", "HOW CHAMPIONS WORKS", 320, 820, 32));
+    layout.root.Add(Label("Text_HelpJoin", "Join a contest and play its rounds.", 320, 640, 22));
+    layout.root.Add(Label("Text_HelpScore", "Your best score ranks you on its leaderboard.", 320, 560, 22));
+    layout.root.Add(Label("Text_HelpRewards", "When it ends, claim the reward of your rank.", 320, 480, 22));
+    layout.root.Add(ButtonNode("Button_Close", "Text_Close", "CLOSE", 320, 150, 200, 60, kTourRed));
+    layout.root.Add(ButtonNode("Btn_GetStarted", "Text_GetStarted", "GET STARTED", 320, 150, 240, 60, kTourGreen));
+    return layout;
+}
+
+Layout TourCriteriaPopup()
+{
+    Layout layout = TourPopup("Scene_Boost/Scene_TournamentCriteria.csb", "InvalidTourCriteriaPopup",
+                              "InvalidTourCriteriaPopup");
+    layout.root.Add(Label("Text_CriteriaTitle", "CONTEST RULES", 320, 760, 32));
+    LayoutNode rules = Panel("Panel_Ruleset", 70, 300, 500, 400, kTourPlate);
+    rules.Add(Area("Panel_RuleItem", 250, 370, 480, 50));
+    layout.root.Add(std::move(rules));
+    layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "OK", 320, 220, 200, 60, kTourGreen));
+    return layout;
+}
+
+Layout TourRuleLine()
+{
+    Layout layout{"Scene_Boost/Layer_RuleItems.csb", Screen("Layout", "RuleItem", "CLTourCriterion"), 20, {}, {}};
+    layout.root.Set("size", Numbers{480, 50}).Set("anchor", Numbers{0, 0});
+    layout.root.Add(Image("Image_Met", 25, 25, 30, 30, kTourGreen));
+    layout.root.Add(Image("Image_NotMet", 25, 25, 30, 30, kTourRed));
+    layout.root.Add(Label("Text_Rules", "", 250, 25, 20));
+    layout.animations = {{"animation_Met", 0, 10}, {"animation_NotMet", 10, 20}};
+    return layout;
+}
+
+}  // namespace
+
+std::vector<Layout> TourLayouts()
+{
+    return {TourLobby(),         TourCard(),      TourInfoAndLeaderboard(), TourLeaderboardRow(), TourHistoryPopup(),
+            TourHistoryRow(),    TourHelpPopup(), TourCriteriaPopup(),      TourRuleLine()};
+}
+
+std::vector<ViewEntry> TourViews()
+{
+    const std::vector<std::pair<std::string, Value>> popup = {{"isPopup", true}, {"zDepth", std::string("Near")}};
+    return {
+        {"TourInfoAndLB", "Scene_Tournament_Info_LB/Scene_Tournament_Info_LB.csb", "CommonState", popup},
+        {"CSTourHistory", "Scene_Tournament/Scene_TournamentHistory.csb", "CommonState", popup},
+        {"TournamentHelp", "Scene_Tournament/Scene_TournamentHelp.csb", "CommonState", popup},
+        {"InvalidTourCriteriaPopup", "Scene_Boost/Scene_TournamentCriteria.csb", "CommonState",
+         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
+    };
+}
+
+}  // namespace ScreenLayouts
