@@ -35,7 +35,6 @@ class PlayerDataCache;
 class StoreAppHost;
 class StoreController;
 class TourFeature;
-class IReplayAssets;
 class URLManager;
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 class IBoardCheatServices;
@@ -432,8 +431,6 @@ private:
     std::unique_ptr<StoreAppHost> mStoreHost;
     std::unique_ptr<StoreController> mStore;
     std::vector<std::unique_ptr<IDataTask>> mStoreTasks;
-    // The tournaments with the replay checks of this device; the feature refers to the checks.
-    std::unique_ptr<IReplayAssets> mReplayAssets;
     std::unique_ptr<TourFeature> mTournaments;
     // The network service and metrics manager the application made at start-up (see
     // WinJXAppServices::metricsServerUrl); both go when it does.

@@ -1,6 +1,7 @@
 #include "game/features/tournaments/TourFeature.h"
 
 #include <cmath>
+#include <optional>
 
 #include "game/core/api/KruspLogic.h"
 #include "game/core/config/Config.h"
@@ -41,6 +42,35 @@ void ShowTourGenericPopup(const std::string& title, const std::string& message, 
     info->clickCallback = std::move(callback);
     CocosSceneManager::GetInstance()->ShowPopup("GenericPopup", info);
 }
+
+// The replay checks of a device that keeps only rare gems and the current tournament.
+class TourBasicReplayAssets final : public IReplayAssets {
+public:
+    TourBasicReplayAssets(std::function<bool(const std::string&)> rareGemAvailable, const TourController& controller)
+        : m_rareGemAvailable(std::move(rareGemAvailable)), m_controller(controller)
+    {
+    }
+    bool IsRareGemAvailable(const std::string& name) const override
+    {
+        return m_rareGemAvailable && m_rareGemAvailable(name);
+    }
+    bool IsRareGemConsumable(const std::string&) const override { return false; }
+    std::optional<std::string> OwnedRareGemChecksum(const std::string&) const override { return std::nullopt; }
+    std::optional<Checksums> CharacterConfig(const std::string&) const override { return std::nullopt; }
+    std::optional<Checksums> RozaziConfig(const std::string&) const override { return std::nullopt; }
+    std::optional<std::string> BoostConfigChecksum(const std::string&) const override { return std::nullopt; }
+    std::optional<std::string> CurrentTourRulesetChecksum() const override
+    {
+        auto tour = m_controller.GetCurrentTourInfo();
+        if (!tour || !tour->GetRuleset()) return std::nullopt;
+        return tour->GetRuleset()->GetChecksum();
+    }
+    int LogicVersion() const override { return KruspCore::Config().logicVersion; }
+
+private:
+    std::function<bool(const std::string&)> m_rareGemAvailable;
+    const TourController& m_controller;
+};
 
 }  // namespace
 
@@ -84,6 +114,10 @@ TourFeature::TourFeature(TourFeatureServices services)
     m_leaderboards->SetRequester(
         [this](const std::string& userId, const std::string& tourId) { return RequestLeaderboard(userId, tourId); });
     m_netHost = std::make_unique<TourNetHost>(*m_controller, *m_leaderboards);
+    if (!m_services.replayAssets) {
+        m_ownReplayAssets = std::make_unique<TourBasicReplayAssets>(m_services.isRareGemAvailable, *m_controller);
+        m_services.replayAssets = m_ownReplayAssets.get();
+    }
     m_pokeHost = std::make_unique<PokeHost>(*this);
 
     PokeController::Services pokes;

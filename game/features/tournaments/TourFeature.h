@@ -45,8 +45,11 @@ struct TourFeatureServices {
     std::function<KruspCore::KruspLogic*()> engine;
     // Where the last round's replay is kept.
     std::string documentsFolder;
-    // What a replay's header is checked against on this device (none: no replay plays).
+    // What a replay's header is checked against on this device (none: the rare gems that
+    // isRareGemAvailable names and the current tournament's rule set, and nothing else: no owned
+    // consumable gem, character, rozazi or boost configuration).
     const IReplayAssets* replayAssets = nullptr;
+    std::function<bool(const std::string& gem)> isRareGemAvailable;
     // The poke's limit per day, the player's own record and its popups and loader (none: the
     // generic popup and the full-screen loader of the scene manager).
     std::function<int()> pokeLimit;
@@ -114,6 +117,7 @@ private:
     std::unique_ptr<PokeHost> m_pokeHost;
     std::unique_ptr<PokeController> m_pokes;
     ReplayFile m_replayFile;
+    std::unique_ptr<IReplayAssets> m_ownReplayAssets;
     TourReferee m_referee;
     std::vector<std::unique_ptr<IDataTask>> m_tasks;
     std::vector<std::unique_ptr<IDataTask>> m_incoming;

@@ -62,14 +62,7 @@ void ShowTourInfo(int tab)
 
 void ShowTourNotice(const std::string& title, const std::string& message)
 {
-    CocosGenericPopUpButtonInfo* buttons = CocosGenericPopUpButtonInfo::Create();
-    buttons->SetPositiveButton("OK", "");
-    buttons->SetNegativeButton("", "");
-    auto popup = CocosGenericPopUpInfo::Create();
-    popup->SetTitle(title);
-    popup->SetMessage(message);
-    popup->SetButtonInfo(buttons);
-    CocosSceneManager::GetInstance()->ShowPopup("GenericPopup", std::move(popup));
+    ShowGenericNotice(title, message);
 }
 
 }  // namespace Tavo

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <optional>
 
 #include "game/core/config/Config.h"
 #include "game/core/config/ConfigKeys.h"
@@ -20,26 +19,6 @@ namespace {
 
 using Tavo::TourFeature;
 using Tavo::TourReplay;
-
-// This device has no rare gem, no rozazi and no boost; its tournament is the feature's current one.
-class FeatureAssets : public Tavo::IReplayAssets {
-public:
-    explicit FeatureAssets(Tavo::TourController* controller) : m_controller(controller) {}
-    bool IsRareGemAvailable(const std::string&) const override { return false; }
-    bool IsRareGemConsumable(const std::string&) const override { return false; }
-    std::optional<std::string> OwnedRareGemChecksum(const std::string&) const override { return std::nullopt; }
-    std::optional<Checksums> CharacterConfig(const std::string&) const override { return std::nullopt; }
-    std::optional<Checksums> RozaziConfig(const std::string&) const override { return std::nullopt; }
-    std::optional<std::string> BoostConfigChecksum(const std::string&) const override { return std::nullopt; }
-    std::optional<std::string> CurrentTourRulesetChecksum() const override
-    {
-        auto tour = m_controller != nullptr ? m_controller->GetCurrentTourInfo() : nullptr;
-        if (!tour || !tour->GetRuleset()) return std::nullopt;
-        return tour->GetRuleset()->GetChecksum();
-    }
-    int LogicVersion() const override { return KruspCore::Config().logicVersion; }
-    Tavo::TourController* m_controller;
-};
 
 class TourFeatureTest : public TavoTest::RequestTaskTest {
 protected:
@@ -62,7 +41,6 @@ protected:
         services.platformId = [] { return std::string(); };
         services.engine = [this] { return engine.get(); };
         services.documentsFolder = documents.string();
-        services.replayAssets = &assets;
         services.pokeLimit = [] { return 1; };
         services.ownRecord = [this] { return &own; };
         services.showPopup = [this](const std::string& title, const std::string& message, const std::string&,
@@ -72,7 +50,6 @@ protected:
         services.showLoader = [this] { ++loader; };
         services.hideLoader = [this] { --loader; };
         feature = std::make_unique<TourFeature>(services);
-        assets.m_controller = &feature->GetController();
     }
     void TearDown() override
     {
@@ -99,7 +76,6 @@ protected:
     double now = static_cast<double>(tours.serverNow);
     bool enabled = true;
     std::unique_ptr<KruspCore::KruspLogic> engine;
-    FeatureAssets assets{nullptr};
     Tavo::PlayerRecord own{"u1"};
     std::vector<std::string> popups;
     int loader = 0;
@@ -196,7 +172,7 @@ TEST_F(TourFeatureTest, TheLastRoundsReplayFileReadsBackAndPlaysToTheSameScore)
     ASSERT_TRUE(feature->GetReplayFile().ReadReplay(read, error)) << error;
     EXPECT_EQ(read.header.score, score);
     EXPECT_EQ(read.header.boosts.size(), 3u);
-    EXPECT_EQ(read.header.tourRulesetChecksum, *assets.CurrentTourRulesetChecksum());
+    EXPECT_EQ(read.header.tourRulesetChecksum, feature->GetController().GetCurrentTourInfo()->GetRuleset()->GetChecksum());
     Tavo::StructuredData tree;
     ASSERT_TRUE(feature->GetReplayFile().LoadLastGameReplay(tree));  // what the user report sends
     EXPECT_NE(tree.GetRoot()->FindMember("replay_moves"), nullptr);

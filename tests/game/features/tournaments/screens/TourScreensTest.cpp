@@ -144,18 +144,6 @@ protected:
             return feature->GetPendingTaskCount() == 0;
         }));
     }
-    template <class T>
-    T* Root(const std::string& view)
-    {
-        CocosView* v = manager->GetView(view);
-        return v ? dynamic_cast<T*>(v->root) : nullptr;
-    }
-    template <class T>
-    T* Find(const std::string& view, const char* name)
-    {
-        CocosView* v = manager->GetView(view);
-        return v && v->root ? dynamic_cast<T*>(v->root->getChildByName(name)) : nullptr;
-    }
     Tavo::CLTourMenu* Lobby() { return Root<Tavo::CLTourMenu>("Lobby"); }
     Tavo::CLActiveTourElement* Card(const std::string& id)
     {
