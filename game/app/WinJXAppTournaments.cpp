@@ -33,6 +33,7 @@ void WinJXApp::StartTournaments()
     services.isThrottleEnabled = mServices.isThrottleEnabled;
     services.isNetworkReachable = mServices.isNetworkReachable;
     services.gameState = [this] { return GetGameState(); };
+    services.setGameState = [this](int state) { SetGameState(state); };
     services.trackerUserId = [this] {
         return mServices.data ? mServices.data->GetUserId() : std::string(kDefaultUserId);
     };

@@ -9,6 +9,7 @@
 #include "game/core/config/RuleSetConfig.h"
 #include "game/net/DataTask.h"
 #include "game/net/requests/SocialTasks.h"
+#include "game/features/tournaments/screens/TourScreens.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/Loaders.h"
 #include "game/screens/framework/CocosSceneManager.h"
@@ -279,6 +280,10 @@ bool TourFeature::HandleMessage(int32_t messageId, void* payload)
         return true;
     }
     const char* text = static_cast<const char*>(payload);
+    if (messageId == kMsgViewShown) {
+        ReturnToTournament(text != nullptr ? std::string(text) : std::string());
+        return true;
+    }
     m_controller->HandleMessage(messageId, text != nullptr ? std::string(text) : std::string());
     return true;
 }
@@ -298,12 +303,40 @@ int TourFeature::PlayLastGameReplay(KruspCore::KruspLogic& engine, std::string& 
 {
     TourReplay replay;
     if (!m_replayFile.ReadReplay(replay, error)) return TourReplay::kNoHeader;
-    if (m_services.replayAssets == nullptr) {
-        error = "no replay assets on this device";
-        return TourReplay::kNoHeader;
-    }
+    return PlayReplay(replay, engine, error);
+}
+
+int TourFeature::PlayReplay(const TourReplay& replay, KruspCore::KruspLogic& engine, std::string& error)
+{
     ReplayDataManager manager(*m_services.replayAssets);
+    manager.SetStartRound([this] {
+        const int state = m_services.gameState ? m_services.gameState() : 0;
+        m_savedGameState = state == kStateGameOver ? kStateMainMenu : state;
+        if (m_services.setGameState) m_services.setGameState(kStateReplay);
+    });
     return manager.PlayReplay(replay, engine, error);
+}
+
+void TourFeature::FinishReplay()
+{
+    if (m_services.setGameState) m_services.setGameState(m_savedGameState);
+    if (!m_controller->IsInTournamentMode()) return;
+    m_returnToTour = true;
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+        if (!dispatcher->IsSubscribed(this, kMsgViewShown)) dispatcher->Subscribe(this, kMsgViewShown, 0);
+}
+
+void TourFeature::ReturnToTournament(const std::string& viewName)
+{
+    if (!m_returnToTour || (viewName != "MainMenu" && viewName != "BoostLoadOutView")) return;
+    CocosSceneManager* scenes = CocosSceneManager::GetInstance();
+    if (m_controller->GetProgressHandler().IsTourFinishedForUser(m_controller->GetUserId(),
+                                                                 m_controller->GetCurrentTourId()))
+        scenes->ShowPopup(TourViews::kHistory, nullptr);
+    ShowTourInfo(2);
+    m_returnToTour = false;
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+        dispatcher->Unsubscribe(this, kMsgViewShown, QZ::Messaging::Dispatcher::kAnyPriority);
 }
 
 }  // namespace Tavo

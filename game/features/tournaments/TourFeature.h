@@ -38,6 +38,8 @@ struct TourFeatureServices {
     std::function<bool(const std::string& throttle)> isThrottleEnabled;
     std::function<bool()> isNetworkReachable;
     std::function<int()> gameState;
+    // Switches the application's game state (the replay round and back; none: nothing switches).
+    std::function<void(int state)> setGameState;
     std::function<std::string()> trackerUserId;
     std::function<std::string()> platformId;
     std::function<void(const std::string& key, const std::string& value)> crashValue;
@@ -63,6 +65,10 @@ struct TourFeatureServices {
 class TourFeature : public QZ::Messaging::IHandler {
 public:
     static constexpr const char* kThrottle = "enableTournaments";
+    static constexpr int kStateMainMenu = 6;
+    static constexpr int kStateReplay = 9;
+    static constexpr int kStateGameOver = 10;
+    static constexpr int kMsgViewShown = 54;
     static constexpr int kPokeSending = PokeController::kPokeSending;
     static constexpr int kPokeAccepted = PokeController::kPokeAccepted;
     static constexpr int kPokeFailed = PokeController::kPokeFailed;
@@ -98,9 +104,16 @@ public:
     // the current tournament's rule-set checksum, replaces the last round's file. assets null:
     // the header could not be collected and the file holds the empty tree.
     bool SaveRoundReplay(const KruspCore::KruspLogic& engine, const ReplayHeader* assets);
-    // Loads the last round's replay into the engine when it is playable here; returns its state
-    // (7 when there is no readable file).
+    // Loads the last round's replay into the engine when it is playable here and switches to the
+    // replay round (game state 9), remembering the state to return to (the main menu for game
+    // over); returns its state (7 when there is no readable file).
     int PlayLastGameReplay(KruspCore::KruspLogic& engine, std::string& error);
+    int PlayReplay(const TourReplay& replay, KruspCore::KruspLogic& engine, std::string& error);
+    // The replay round was closed: back to the remembered state; during a tournament the next
+    // main menu or boost screen (message 54) opens its history (when it is over for the player)
+    // and its leaderboard again.
+    void FinishReplay();
+    bool IsReturningToTournament() const { return m_returnToTour; }
 
 private:
     class PokeHost;
@@ -109,6 +122,7 @@ private:
     void Send(int messageId, const std::string& payload);
     void OnPokeMessage(int messageId);
     void ApplyRuleset(const ITourRulesetValues* rules);
+    void ReturnToTournament(const std::string& viewName);
 
     TourFeatureServices m_services;
     std::unique_ptr<TourController> m_controller;
@@ -123,6 +137,8 @@ private:
     std::vector<std::unique_ptr<IDataTask>> m_incoming;
     PlayerRecord* m_pokeTarget = nullptr;
     double m_lastTick = -1.0;
+    int m_savedGameState = 0;
+    bool m_returnToTour = false;
     bool m_clientConfigReceived = false;
     bool m_rulesApplied = false;
 };

@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "game/core/api/KruspLogic.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/screens/TourCriteriaPopup.h"
 #include "game/features/tournaments/screens/TourHistory.h"
@@ -126,7 +127,8 @@ protected:
         services.clock = [this] { return now; };
         services.isThrottleEnabled = [](const std::string&) { return true; };
         services.isNetworkReachable = [] { return true; };
-        services.gameState = [] { return 6; };
+        services.gameState = [this] { return gameState; };
+        services.setGameState = [this](int state) { gameState = state; };
         services.trackerUserId = [] { return std::string("u1"); };
         services.platformId = [] { return std::string(); };
         feature = std::make_unique<Tavo::TourFeature>(services);
@@ -164,6 +166,7 @@ protected:
     std::unique_ptr<Tavo::TourFeature> feature;
     CocosSceneManager* manager = nullptr;
     int rounds = 0;
+    int gameState = 6;
 };
 
 TEST_F(TourScreensTest, TheLobbyListsTheTournamentsThePlayerCanOpen)
@@ -328,6 +331,38 @@ TEST_F(TourScreensTest, HistoryListsFinishedTournamentsAndHelpOffersItsCloseButt
     TapCentre(help->GetCloseButton());
     Frames(30);
     EXPECT_FALSE(manager->IsPopupQueued("TournamentHelp"));
+}
+
+}  // namespace tour_screens_test
+
+namespace tour_screens_test {
+
+TEST_F(TourScreensTest, AfterATournamentReplayTheNextMainMenuOpensTheLeaderboardAgain)
+{
+    // A rival's replay without moves is refused; nothing switches.
+    Tavo::TourReplay replay;
+    std::string error;
+    replay.header.parsed = true;
+    replay.header.logicVersion = 11;
+    EXPECT_EQ(feature->PlayReplay(replay, KruspCore::KruspLogic::GetInstance(), error), Tavo::TourReplay::kNoMoves);
+    EXPECT_EQ(gameState, 6);
+
+    feature->GetController().SetCurrentTour("tour-d");
+    gameState = 9;
+    feature->FinishReplay();
+    EXPECT_TRUE(feature->IsReturningToTournament());
+    ScreenMessageLog views({54});
+    std::string name = "Leaderboard";
+    QZ::Messaging::GetDispatcher()->Send(54, name.data());
+    EXPECT_TRUE(feature->IsReturningToTournament());
+    name = "MainMenu";
+    QZ::Messaging::GetDispatcher()->Send(54, name.data());
+    Frames(30);
+    EXPECT_FALSE(feature->IsReturningToTournament());
+    // tour-d is over for the player: its history first, then its leaderboard.
+    EXPECT_EQ(manager->GetPopupQueueNames(), (std::vector<std::string>{"CSTourHistory", "TourInfoAndLB"}));
+    QZ::Messaging::GetDispatcher()->Send(54, name.data());
+    EXPECT_EQ(manager->GetPopupQueueNames().size(), 2u);
 }
 
 }  // namespace tour_screens_test
