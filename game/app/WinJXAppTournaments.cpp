@@ -50,6 +50,13 @@ void WinJXApp::StartTournaments()
     // The tournament screens, and what they ask of the application.
     RegisterTourScreenReaders();
     GetTourScreenServices().networkAvailable = mServices.isNetworkReachable;
+    // The entry was charged: the round goes through the pre-game steps under the current
+    // tournament's rule set, and without a loadout screen to turn back from the entry is used.
+    GetTourScreenServices().playCurrentTour = [this] {
+        if (mTournaments)
+            mTournaments->GetEntryCost().ConsumeEntry();
+        ProceedToPreGame(0);
+    };
 }
 
 void WinJXApp::StopTournaments()

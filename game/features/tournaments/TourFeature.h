@@ -16,6 +16,7 @@
 #include "game/features/tournaments/PokeController.h"
 #include "game/features/tournaments/ReplayFile.h"
 #include "game/features/tournaments/TourController.h"
+#include "game/features/tournaments/TourEntryCost.h"
 #include "game/features/tournaments/TourLeaderboard.h"
 #include "game/features/tournaments/TourNetHost.h"
 #include "game/features/tournaments/TourReferee.h"
@@ -93,6 +94,8 @@ public:
     PokeController& GetPokes() { return *m_pokes; }
     // The loadout against the current tournament's entry criteria (they follow message 111).
     TourReferee& GetReferee() { return m_referee; }
+    // The entry of the current tournament, charged once and refundable until its round starts.
+    TourEntryCostHandler& GetEntryCost() { return m_entryCost; }
     ReplayFile& GetReplayFile() { return m_replayFile; }
     size_t GetPendingTaskCount() const { return m_tasks.size() + m_incoming.size(); }
 
@@ -133,6 +136,7 @@ private:
     ReplayFile m_replayFile;
     std::unique_ptr<IReplayAssets> m_ownReplayAssets;
     TourReferee m_referee;
+    TourEntryCostHandler m_entryCost;
     std::vector<std::unique_ptr<IDataTask>> m_tasks;
     std::vector<std::unique_ptr<IDataTask>> m_incoming;
     PlayerRecord* m_pokeTarget = nullptr;

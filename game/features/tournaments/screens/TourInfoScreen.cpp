@@ -9,7 +9,9 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "game/data/PlayerRecord.h"
+#include "game/features/store/CurrencyManager.h"
 #include "game/features/store/ProductInfo.h"
+#include "game/features/store/PurchaseRewardDialogHelper.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/screens/common/CocosSceneUtils.h"
@@ -326,6 +328,17 @@ void CSTourInfoAndLB::OnPlay()
         CocosSceneManager::GetInstance()->ShowPopup(TourViews::kInvalidCriteria, nullptr);
         return;
     }
+    // The entry is charged once; a balance below the cost opens the out-of-currency popup.
+    const int charged = feature->GetEntryCost().ChargeEntryCost(feature->GetController(), CurrencyManager::GetInstance());
+    if (charged == TourEntryCostHandler::kNotEnoughCurrency) {
+        auto progress = TourScreensProgress();
+        const bool joined = progress && progress->GetProgressInfo(m_tour->GetTourId());
+        const std::string currency = (joined ? m_tour->GetRetryCost() : m_tour->GetJoiningCost()).first;
+        CocosSceneManager::GetInstance()->ShowPopup("OutofCurrency",
+                                                    std::make_shared<OutOfCurrencyViewData>(currency, "TOURNAMENT"));
+        return;
+    }
+    if (charged != TourEntryCostHandler::kEntered && charged != TourEntryCostHandler::kAlreadyCharged) return;
     if (GetTourScreenServices().playCurrentTour) GetTourScreenServices().playCurrentTour();
 }
 

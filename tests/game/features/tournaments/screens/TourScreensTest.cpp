@@ -14,6 +14,8 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "game/core/api/KruspLogic.h"
+#include "game/features/store/CurrencyManager.h"
+#include "game/features/store/screens/StoreScreens.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/screens/TourCriteriaPopup.h"
 #include "game/features/tournaments/screens/TourHistory.h"
@@ -89,6 +91,7 @@ protected:
         ASSERT_EQ(feature->GetController().GetTourCatalogue().GetTours().size(), 4u);
 
         Tavo::RegisterTourScreenReaders();
+        Tavo::RegisterStoreScreenReaders();
         const std::string popup = R"("isPopup":true,"zDepth":"Near")";
         manager = StartManager(RegistryJson({
             ViewJson("Lobby", "Scene_Mainmenu/Layer_Tournament.csb", "SplashState"),
@@ -96,6 +99,8 @@ protected:
             ViewJson("CSTourHistory", "Scene_Tournament/Scene_TournamentHistory.csb", "SplashState", popup),
             ViewJson("TournamentHelp", "Scene_Tournament/Scene_TournamentHelp.csb", "SplashState", popup),
             ViewJson("InvalidTourCriteriaPopup", "Scene_Boost/Scene_TournamentCriteria.csb", "SplashState",
+                     R"("isPopup":true,"isPriorityPopup":true,"zDepth":"Nearer")"),
+            ViewJson("OutofCurrency", "Common/Scene_OutOfCurrency.csb", "SplashState",
                      R"("isPopup":true,"isPriorityPopup":true,"zDepth":"Nearer")"),
             ViewJson("GenericPopup", "Common/Scene_GenericPopup.csb", "SplashState",
                      R"("isPopup":true,"isPriorityPopup":true,"zDepth":"Nearer")"),
@@ -267,12 +272,29 @@ TEST_F(TourScreensTest, PlayWithALoadoutThatBreaksTheCriteriaListsThem)
     Frames(30);
     EXPECT_FALSE(manager->IsPopupQueued("InvalidTourCriteriaPopup"));
 
-    // One boost meets them: Play starts the round.
+    // One boost meets them; without the retry cost the out-of-currency popup opens instead.
     referee.SetSlot(1, "", 0);
     ASSERT_TRUE(referee.IsValid());
+    Tavo::CurrencyManager& currencies = Tavo::CurrencyManager::GetInstance();
+    currencies.SetBalance(0, 10);
+    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Play"));
+    Frames(30);
+    EXPECT_EQ(rounds, 0);
+    EXPECT_TRUE(manager->IsPopupQueued("OutofCurrency"));
+    EXPECT_EQ(currencies.GetBalance(0), 10);
+    manager->ClosePopup("OutofCurrency");
+    Frames(30);
+
+    // With the coins, Play spends the retry cost once and starts the round.
+    currencies.SetBalance(0, 100);
     TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Play"));
     Frames(2);
     EXPECT_EQ(rounds, 1);
+    EXPECT_EQ(currencies.GetBalance(0) + currencies.GetPendingAmount(0), 75);
+    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Play"));
+    Frames(2);
+    EXPECT_EQ(rounds, 2);
+    EXPECT_EQ(currencies.GetBalance(0) + currencies.GetPendingAmount(0), 75);
 }
 
 TEST_F(TourScreensTest, TheCriteriaLinesFollowTheReferee)
