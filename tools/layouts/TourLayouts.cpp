@@ -27,24 +27,23 @@ Layout TourPopup(const std::string& file, const std::string& name, const std::st
     return layout;
 }
 
+// The lobby fills the main menu's tournament page (560 x 300): a row of buttons over the list.
 Layout TourLobby()
 {
     Layout layout{"Scene_Mainmenu/Layer_Tournament.csb", Screen("Layout", "Tournament", "CLTourMenu"), 20, {}, {}};
-    layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0});
-    layout.root.Add(Panel("Panel_TournamentBack", 0, 0, 640, 960, kTourBack));
-    layout.root.Add(Area("Layer_HeaderDecor", 320, 880, 640, 120));
-    layout.root.Add(Label("Text_TournamentTitle", "CHAMPIONS", 320, 880, 44));
-    layout.root.Add(ButtonNode("Btn_History", "Text_History", "HISTORY", 140, 800, 200, 60, kTourPlate));
-    layout.root.Add(ButtonNode("Btn_Help_Tournament", "Text_Help", "?", 560, 800, 60, 60, kTourPlate));
-    layout.root.Add(Label("Debug_Text_Timer", "", 320, 760, 18));
-    layout.root.Add(Area("Panel_ElementContainer", 320, 680, 600, 170));
+    layout.root.Set("size", Numbers{560, 300}).Set("anchor", Numbers{0, 0});
+    layout.root.Add(Area("Layer_HeaderDecor", 280, 275, 560, 50));
+    layout.root.Add(ButtonNode("Btn_History", "Text_History", "HISTORY", 90, 275, 160, 44, kTourPlate));
+    layout.root.Add(ButtonNode("Btn_Help_Tournament", "Text_Help", "?", 525, 275, 44, 44, kTourPlate));
+    layout.root.Add(Label("Debug_Text_Timer", "", 300, 275, 16));
+    layout.root.Add(Area("Panel_ElementContainer", 280, 190, 540, 110));
     LayoutNode list = Make("ScrollView", "ScrollView_ActiveTours_extended");
-    list.Set("size", Numbers{600, 620}).Set("position", Numbers{20, 120}).Set("direction", std::string("vertical"));
-    list.Set("innerSize", Numbers{600, 620});
+    list.Set("size", Numbers{540, 240}).Set("position", Numbers{10, 5}).Set("direction", std::string("vertical"));
+    list.Set("innerSize", Numbers{540, 240});
     layout.root.Add(std::move(list));
-    LayoutNode error = Area("Layer_TournamentError", 320, 430, 600, 400);
-    error.Add(Label("Text_TournamentError", "", 300, 250, 26));
-    error.Add(ButtonNode("Btn_Refresh", "Text_Refresh", "REFRESH", 300, 130, 220, 70, kTourGreen));
+    LayoutNode error = Area("Layer_TournamentError", 280, 125, 540, 240);
+    error.Add(Label("Text_TournamentError", "", 270, 160, 22));
+    error.Add(ButtonNode("Btn_Refresh", "Text_Refresh", "REFRESH", 270, 70, 200, 60, kTourGreen));
     layout.root.Add(std::move(error));
     layout.animations = {{"animation_Tournament", 0, 10}, {"animation_Error", 10, 20}};
     return layout;
@@ -54,23 +53,23 @@ Layout TourCard()
 {
     Layout layout{"Scene_Tournament/Layer_TournamentElement.csb",
                   Screen("Layout", "TournamentElement", "CLActiveTourElement"), 40, {}, {}};
-    layout.root.Set("size", Numbers{600, 170}).Set("anchor", Numbers{0, 0});
-    LayoutNode root = Panel("Panel_Root", 300, 85, 600, 170, kTourPlate);
+    layout.root.Set("size", Numbers{540, 110}).Set("anchor", Numbers{0, 0});
+    LayoutNode root = Panel("Panel_Root", 270, 55, 540, 110, kTourPlate);
     root.Set("anchor", Numbers{0.5, 0.5}).Set("touchEnabled", true);
-    root.Add(Image("BGImage", 300, 85, 600, 170, kTourPlate));
-    root.Add(Panel("Panel_Glow", 0, 0, 600, 170, kTourGold, 60));
-    root.Add(Image("IconImage", 70, 95, 100, 100, kTourGold));
-    root.Add(Label("TitleText", "", 300, 140, 30));
-    root.Add(Label("EndTimeText", "", 300, 105, 22));
-    root.Add(Label("Middle_Text", "", 300, 70, 22));
-    root.Add(Image("Bottom_Text_Image", 300, 30, 360, 30, kTourGrey));
-    root.Add(Label("Bottom_Text", "", 300, 30, 20));
-    root.Add(Image("Image_PositionTag", 540, 130, 90, 40, kTourGold));
-    root.Add(Label("Position_Text", "", 540, 130, 24));
-    root.Add(Image("Label_Image", 70, 25, 110, 30, kTourRed));
-    root.Add(Label("Label_Text", "", 70, 25, 18));
-    LayoutNode cost = Area("Layer_Cost", 540, 50, 110, 50);
-    cost.Add(Label("Text_Cost", "", 55, 25, 20));
+    root.Add(Image("BGImage", 270, 55, 540, 110, kTourPlate));
+    root.Add(Panel("Panel_Glow", 0, 0, 540, 110, kTourGold, 60));
+    root.Add(Image("IconImage", 50, 60, 70, 70, kTourGold));
+    root.Add(Label("TitleText", "", 260, 88, 26));
+    root.Add(Label("EndTimeText", "", 260, 62, 18));
+    root.Add(Label("Middle_Text", "", 260, 38, 18));
+    root.Add(Image("Bottom_Text_Image", 260, 14, 300, 22, kTourGrey));
+    root.Add(Label("Bottom_Text", "", 260, 14, 16));
+    root.Add(Image("Image_PositionTag", 485, 85, 80, 32, kTourGold));
+    root.Add(Label("Position_Text", "", 485, 85, 20));
+    root.Add(Image("Label_Image", 50, 14, 90, 22, kTourRed));
+    root.Add(Label("Label_Text", "", 50, 14, 14));
+    LayoutNode cost = Area("Layer_Cost", 485, 35, 100, 40);
+    cost.Add(Label("Text_Cost", "", 50, 20, 18));
     root.Add(std::move(cost));
     layout.root.Add(std::move(root));
     layout.animations = {{"animation_Ongoing", 0, 10},

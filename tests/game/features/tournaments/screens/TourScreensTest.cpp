@@ -12,6 +12,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/features/store/CurrencyManager.h"
@@ -22,7 +23,9 @@
 #include "game/features/tournaments/screens/TourInfoScreen.h"
 #include "game/features/tournaments/screens/TourLobby.h"
 #include "game/features/tournaments/screens/TourScreens.h"
+#include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/UIFormat.h"
+#include "game/screens/menus/CSMainMenu.h"
 #include "gameserver/RoutesTournamentPlay.h"
 #include "tests/game/net/requests/RequestTestFixture.h"
 #include "tests/game/screens/ScreenTestSupport.h"
@@ -92,9 +95,11 @@ protected:
 
         Tavo::RegisterTourScreenReaders();
         Tavo::RegisterStoreScreenReaders();
+        RegisterMenuScreenReaders();
         const std::string popup = R"("isPopup":true,"zDepth":"Near")";
         manager = StartManager(RegistryJson({
             ViewJson("Lobby", "Scene_Mainmenu/Layer_Tournament.csb", "SplashState"),
+            ViewJson("MainMenu", "Scene_Mainmenu/Scene_Mainmenu.csb", "SplashState"),
             ViewJson("TourInfoAndLB", "Scene_Tournament_Info_LB/Scene_Tournament_Info_LB.csb", "SplashState", popup),
             ViewJson("CSTourHistory", "Scene_Tournament/Scene_TournamentHistory.csb", "SplashState", popup),
             ViewJson("TournamentHelp", "Scene_Tournament/Scene_TournamentHelp.csb", "SplashState", popup),
@@ -152,6 +157,14 @@ protected:
         }));
     }
     Tavo::CLTourMenu* Lobby() { return Root<Tavo::CLTourMenu>("Lobby"); }
+    // Taps the last card of the lobby, scrolled into view.
+    void TapLastCard()
+    {
+        Find<cocos2d::ui::ScrollView>("Lobby", "ScrollView_ActiveTours_extended")->jumpToBottom();
+        Frames(2);
+        TapCentre(Lobby()->GetCells().back()->GetRootPanel());
+        Frames(30);
+    }
     Tavo::CLActiveTourElement* Card(const std::string& id)
     {
         for (Tavo::CLActiveTourElement* cell : Lobby()->GetCells())
@@ -216,8 +229,7 @@ TEST_F(TourScreensTest, TheLobbyShowsLoadingAFailedCatalogueAndAnEmptyList)
 TEST_F(TourScreensTest, ACardOpensTheLeaderboardTabWhoseRowOpensTheSlider)
 {
     ScreenMessageLog messages({Tavo::TourScreenMessages::kOpenSlider, Tavo::TourScreenMessages::kCloseSlider});
-    TapCentre(Card("tour-a")->GetRootPanel());
-    Frames(30);
+    TapLastCard();
     EXPECT_EQ(feature->GetController().GetCurrentTourId(), "tour-a");
     auto* info = Root<Tavo::CSTourInfoAndLB>("TourInfoAndLB");
     ASSERT_NE(info, nullptr);
@@ -253,8 +265,7 @@ TEST_F(TourScreensTest, ACardOpensTheLeaderboardTabWhoseRowOpensTheSlider)
 
 TEST_F(TourScreensTest, PlayWithALoadoutThatBreaksTheCriteriaListsThem)
 {
-    TapCentre(Card("tour-a")->GetRootPanel());
-    Frames(30);
+    TapLastCard();
     Tavo::TourReferee& referee = feature->GetReferee();
     referee.SetSlot(0, "scramble", 1);
     referee.SetSlot(1, "detonator", 1);
@@ -385,6 +396,25 @@ TEST_F(TourScreensTest, AfterATournamentReplayTheNextMainMenuOpensTheLeaderboard
     EXPECT_EQ(manager->GetPopupQueueNames(), (std::vector<std::string>{"CSTourHistory", "TourInfoAndLB"}));
     QZ::Messaging::GetDispatcher()->Send(54, name.data());
     EXPECT_EQ(manager->GetPopupQueueNames().size(), 2u);
+}
+
+}  // namespace tour_screens_test
+
+namespace tour_screens_test {
+
+TEST_F(TourScreensTest, TheMainMenusTournamentPageHoldsTheLobby)
+{
+    GetFeatureServices() = FeatureServices();
+    GetFeatureServices().profileFlag = [](const std::string& key) { return key == "tournamentsunlocked"; };
+    CSMainMenu::ResetProcessState();
+    manager->GoToScene("MainMenu", false);
+    Frames(60);
+    auto* lobby = Find<Tavo::CLTourMenu>("MainMenu", "FileNode_TournamentLobby");
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_EQ(lobby->GetState(), Tavo::CLTourMenu::kTourList);
+    EXPECT_EQ(lobby->GetTourIds(), (std::vector<std::string>{"tour-c", "tour-b", "tour-a"}));
+    EXPECT_EQ(lobby->GetCells().size(), 3u);
+    GetFeatureServices() = FeatureServices();
 }
 
 }  // namespace tour_screens_test
