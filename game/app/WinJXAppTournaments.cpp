@@ -1,9 +1,12 @@
 #include <chrono>
 
 #include "TavoAppFramework/app/UserFolders.h"
+#include "TavoAppFramework/core/SystemGofer.h"
 #include "game/app/CrashReport.h"
 #include "game/app/WinJXApp.h"
 #include "game/core/api/KruspLogic.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/data/UserTracker.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/net/NetworkServiceManager.h"
@@ -46,6 +49,11 @@ void WinJXApp::StartTournaments()
     if (GetUserFolders())
         services.documentsFolder = GetUserFolders()->GetDocumentsFolder();
     services.isRareGemAvailable = mServices.isRareGemAvailable;
+    // The poke's own record: the current user of the player data.
+    services.ownRecord = [this]() -> const PlayerRecord* {
+        PlayerDataCache* data = mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
+        return data ? UserTracker(*data).GetCurrentUser() : nullptr;
+    };
     mTournaments = std::make_unique<TourFeature>(std::move(services));
     // The tournament screens, and what they ask of the application.
     RegisterTourScreenReaders();
