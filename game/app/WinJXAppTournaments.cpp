@@ -5,6 +5,8 @@
 #include "game/app/CrashReport.h"
 #include "game/app/WinJXApp.h"
 #include "game/core/api/KruspLogic.h"
+#include "game/core/support/DeletionHelperManager.h"
+#include "game/core/support/LogicDeletionHelper.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/UserTracker.h"
 #include "game/features/tournaments/TourFeature.h"
@@ -45,7 +47,12 @@ void WinJXApp::StartTournaments()
         return environment ? environment->GetCorvaneId() : std::string();
     };
     services.crashValue = [](const std::string& key, const std::string& value) { SetCrashReportValue(key, value, false); };
-    services.engine = [] { return &KruspCore::KruspLogic::GetInstance(); };
+    // The process-wide engine the rounds play on, with the host's deletion helper as the round
+    // screen installs it (the engine may be made here first, when a tournament becomes current).
+    services.engine = [] {
+        KruspCore::DeletionHelperManager::Global().SetHelper(&LogicDeletionHelper::GetInstance());
+        return &KruspCore::KruspLogic::GetInstance();
+    };
     if (GetUserFolders())
         services.documentsFolder = GetUserFolders()->GetDocumentsFolder();
     services.isRareGemAvailable = mServices.isRareGemAvailable;

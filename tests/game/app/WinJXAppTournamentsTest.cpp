@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/config/Config.h"
+#include "game/core/config/ConfigKeys.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/URLManager.h"
@@ -86,6 +89,14 @@ TEST_F(WinJXAppTournamentsTest, TheClientConfigurationLoadsTheTournamentsThrough
     EXPECT_EQ(catalogue.GetTours().size(), 3u);
     EXPECT_EQ(catalogue.GetTours().at("tour-1")->GetState(), Tavo::TourInfo::kOngoing);
     EXPECT_GT(server.CountRequests("kruspV2/getTournamentProgress.php"), 0u);
+
+    // The current tournament's rule set runs the process-wide engine's rounds until it is cleared.
+    KruspCore::KruspLogic& engine = KruspCore::KruspLogic::GetInstance();
+    const KruspCore::Config* normal = engine.GetConfig();
+    feature->GetController().SetCurrentTour("tour-1");
+    EXPECT_EQ(engine.GetConfig()->gameDuration, 60 * KruspCore::ConfigKeys::kTicksPerSecond);
+    feature->GetController().ClearCurrentTour();
+    EXPECT_EQ(engine.GetConfig(), normal);
 
     rig.reset();
     EXPECT_EQ(Tavo::TourFeature::GetInstance(), nullptr);
