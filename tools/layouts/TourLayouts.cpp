@@ -27,6 +27,29 @@ Layout TourPopup(const std::string& file, const std::string& name, const std::st
     return layout;
 }
 
+// A vertical list.
+LayoutNode TourList(const std::string& name, double x, double y, double w, double h)
+{
+    LayoutNode list = Make("ScrollView", name);
+    list.Set("size", Numbers{w, h}).Set("position", Numbers{x, y}).Set("direction", std::string("vertical"));
+    return list.Set("innerSize", Numbers{w, h});
+}
+
+// A list cell's layout of the given size, and the panel that fills it and takes its taps.
+Layout TourCellLayout(const std::string& file, const std::string& name, const std::string& customClass, int duration,
+                      double w, double h)
+{
+    Layout layout{file, Screen("Layout", name, customClass), duration, {}, {}};
+    layout.root.Set("size", Numbers{w, h}).Set("anchor", Numbers{0, 0});
+    return layout;
+}
+
+LayoutNode TourTapPanel(const std::string& name, double w, double h)
+{
+    LayoutNode panel = Panel(name, w / 2, h / 2, w, h, kTourPlate);
+    return panel.Set("anchor", Numbers{0.5, 0.5}).Set("touchEnabled", true);
+}
+
 // The lobby fills the main menu's tournament page (560 x 300): a row of buttons over the list.
 Layout TourLobby()
 {
@@ -37,9 +60,7 @@ Layout TourLobby()
     layout.root.Add(ButtonNode("Btn_Help_Tournament", "Text_Help", "?", 525, 275, 44, 44, kTourPlate));
     layout.root.Add(Label("Debug_Text_Timer", "", 300, 275, 16));
     layout.root.Add(Area("Panel_ElementContainer", 280, 190, 540, 110));
-    LayoutNode list = Make("ScrollView", "ScrollView_ActiveTours_extended");
-    list.Set("size", Numbers{540, 240}).Set("position", Numbers{10, 5}).Set("direction", std::string("vertical"));
-    list.Set("innerSize", Numbers{540, 240});
+    LayoutNode list = TourList("ScrollView_ActiveTours_extended", 10, 5, 540, 240);
     layout.root.Add(std::move(list));
     LayoutNode error = Area("Layer_TournamentError", 280, 125, 540, 240);
     error.Add(Label("Text_TournamentError", "", 270, 160, 22));
@@ -51,11 +72,9 @@ Layout TourLobby()
 
 Layout TourCard()
 {
-    Layout layout{"Scene_Tournament/Layer_TournamentElement.csb",
-                  Screen("Layout", "TournamentElement", "CLActiveTourElement"), 40, {}, {}};
-    layout.root.Set("size", Numbers{540, 110}).Set("anchor", Numbers{0, 0});
-    LayoutNode root = Panel("Panel_Root", 270, 55, 540, 110, kTourPlate);
-    root.Set("anchor", Numbers{0.5, 0.5}).Set("touchEnabled", true);
+    Layout layout = TourCellLayout("Scene_Tournament/Layer_TournamentElement.csb", "TournamentElement",
+                                   "CLActiveTourElement", 40, 540, 110);
+    LayoutNode root = TourTapPanel("Panel_Root", 540, 110);
     root.Add(Image("BGImage", 270, 55, 540, 110, kTourPlate));
     root.Add(Panel("Panel_Glow", 0, 0, 540, 110, kTourGold, 60));
     root.Add(Image("IconImage", 50, 60, 70, 70, kTourGold));
@@ -98,9 +117,7 @@ Layout TourInfoAndLeaderboard()
     info.Add(Label("Text_Rewards", "", 280, 140, 22));
     layout.root.Add(std::move(info));
     LayoutNode board = Area("Tournament_LB", 320, 420, 560, 460);
-    LayoutNode list = Make("ScrollView", "ScrollView_LB");
-    list.Set("size", Numbers{560, 460}).Set("position", Numbers{0, 0}).Set("direction", std::string("vertical"));
-    list.Set("innerSize", Numbers{560, 460});
+    LayoutNode list = TourList("ScrollView_LB", 0, 0, 560, 460);
     board.Add(std::move(list));
     layout.root.Add(std::move(board));
     LayoutNode cost = Area("Layer_Cost", 320, 145, 400, 90);
@@ -116,11 +133,9 @@ Layout TourInfoAndLeaderboard()
 
 Layout TourLeaderboardRow()
 {
-    Layout layout{"Scene_Tournament_Info_LB/Layer_Tournament_LB_Element.csb",
-                  Screen("Layout", "TournamentLBElement", "CLTourLeaderboardElement"), 0, {}, {}};
-    layout.root.Set("size", Numbers{560, 80}).Set("anchor", Numbers{0, 0});
-    LayoutNode row = Panel("Panel_PlayerData", 280, 40, 560, 80, kTourPlate);
-    row.Set("anchor", Numbers{0.5, 0.5}).Set("touchEnabled", true);
+    Layout layout = TourCellLayout("Scene_Tournament_Info_LB/Layer_Tournament_LB_Element.csb", "TournamentLBElement",
+                                   "CLTourLeaderboardElement", 0, 560, 80);
+    LayoutNode row = TourTapPanel("Panel_PlayerData", 560, 80);
     row.Add(Area("Layer_RankTierBG", 40, 40, 70, 70));
     row.Add(Label("Text_Rank", "", 40, 40, 26));
     row.Add(Image("Image_UserProfile", 110, 40, 60, 60, kTourGrey));
@@ -141,9 +156,7 @@ Layout TourHistoryPopup()
     Layout layout = TourPopup("Scene_Tournament/Scene_TournamentHistory.csb", "CSTourHistory", "CSTourHistory");
     layout.root.Add(Label("Text_HistoryTitle", "HISTORY", 320, 820, 36));
     layout.root.Add(Area("Panel_HistoryElement", 320, 700, 560, 110));
-    LayoutNode list = Make("ScrollView", "ScrollView_History_extended");
-    list.Set("size", Numbers{560, 620}).Set("position", Numbers{40, 140}).Set("direction", std::string("vertical"));
-    list.Set("innerSize", Numbers{560, 620});
+    LayoutNode list = TourList("ScrollView_History_extended", 40, 140, 560, 620);
     layout.root.Add(std::move(list));
     layout.root.Add(Label("NoHistory_Text", "", 320, 450, 24));
     layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "CLOSE", 320, 110, 200, 60, kTourRed));
@@ -152,11 +165,9 @@ Layout TourHistoryPopup()
 
 Layout TourHistoryRow()
 {
-    Layout layout{"Scene_Tournament/Layer_HistoryElement.csb",
-                  Screen("Layout", "HistoryElement", "CLInactiveTourElement"), 0, {}, {}};
-    layout.root.Set("size", Numbers{560, 110}).Set("anchor", Numbers{0, 0});
-    LayoutNode item = Panel("Panel_Item", 280, 55, 560, 110, kTourPlate);
-    item.Set("anchor", Numbers{0.5, 0.5}).Set("touchEnabled", true);
+    Layout layout = TourCellLayout("Scene_Tournament/Layer_HistoryElement.csb", "HistoryElement",
+                                   "CLInactiveTourElement", 0, 560, 110);
+    LayoutNode item = TourTapPanel("Panel_Item", 560, 110);
     item.Add(Image("Icon_Image", 60, 55, 80, 80, kTourGold));
     item.Add(Label("Title_Text", "", 260, 80, 26));
     item.Add(Label("EndTime_Text", "", 260, 40, 20));
@@ -192,8 +203,7 @@ Layout TourCriteriaPopup()
 
 Layout TourRuleLine()
 {
-    Layout layout{"Scene_Boost/Layer_RuleItems.csb", Screen("Layout", "RuleItem", "CLTourCriterion"), 20, {}, {}};
-    layout.root.Set("size", Numbers{480, 50}).Set("anchor", Numbers{0, 0});
+    Layout layout = TourCellLayout("Scene_Boost/Layer_RuleItems.csb", "RuleItem", "CLTourCriterion", 20, 480, 50);
     layout.root.Add(Image("Image_Met", 25, 25, 30, 30, kTourGreen));
     layout.root.Add(Image("Image_NotMet", 25, 25, 30, 30, kTourRed));
     layout.root.Add(Label("Text_Rules", "", 250, 25, 20));

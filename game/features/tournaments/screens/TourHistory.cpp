@@ -157,26 +157,17 @@ void CSTourHistory::AttachToScene()
     ClearRows();
     CocosView* view = GetOwnerView();
     if (!view || !m_list || empty) return;
-    const float width = m_list->getContentSize().width;
-    const cocos2d::Size size(width, m_cellSize.height > 0 ? m_cellSize.height : 120.0f);
+    const cocos2d::Size size(m_list->getContentSize().width, m_cellSize.height > 0 ? m_cellSize.height : 110.0f);
+    std::vector<cocos2d::Node*> nodes;
     for (const std::string& id : m_history) {
         auto* row = dynamic_cast<CLInactiveTourElement*>(
             CocosSceneUtils::CreateNodeSized("Scene_Tournament/Layer_HistoryElement.csb", view, size));
         if (!row) continue;
         row->SetTourId(id);
         m_rows.push_back(row);
+        nodes.push_back(row);
     }
-    const float height = std::max(static_cast<float>(m_rows.size()) * (size.height + kHistoryRowGap),
-                                  m_list->getContentSize().height);
-    m_list->setInnerContainerSize(cocos2d::Size(width, height));
-    float y = height;
-    for (CLInactiveTourElement* row : m_rows) {
-        row->setAnchorPoint(cocos2d::Vec2(0, 0));
-        row->setPosition(cocos2d::Vec2(0, y - size.height));
-        m_list->addChild(row);
-        y -= size.height + kHistoryRowGap;
-    }
-    m_list->jumpToTop();
+    StackTourCells(m_list, nodes, size.height, kHistoryRowGap);
 }
 
 void CSTourHistory::DetachFromScene()
@@ -186,13 +177,7 @@ void CSTourHistory::DetachFromScene()
 
 void CSTourHistory::ClearRows()
 {
-    CocosView* view = GetOwnerView();
-    for (CLInactiveTourElement* row : m_rows) {
-        row->DetachFromScene();
-        if (view) view->UnregisterLifeCycleNode(row);
-    }
-    m_rows.clear();
-    if (m_list) m_list->removeAllChildrenWithCleanup(true);
+    DropTourCells(GetOwnerView(), m_list, m_rows);
 }
 
 std::string CSTourHistory::GetEmptyText() const

@@ -344,14 +344,8 @@ void CSTourInfoAndLB::OnPlay()
 
 void CSTourInfoAndLB::ClearRows()
 {
-    CocosView* view = GetOwnerView();
-    for (CLTourLeaderboardElement* element : m_rowElements) {
-        element->DetachFromScene();
-        if (view) view->UnregisterLifeCycleNode(element);
-    }
-    m_rowElements.clear();
+    DropTourCells(GetOwnerView(), m_lbList, m_rowElements);
     m_rows.clear();
-    if (m_lbList) m_lbList->removeAllChildrenWithCleanup(true);
 }
 
 void CSTourInfoAndLB::RefreshLeaderboard()
@@ -366,8 +360,8 @@ void CSTourInfoAndLB::RefreshLeaderboard()
         feature->GetLeaderboards().EnsureCurrentLoaded(true);
         return;
     }
-    const float width = m_lbList->getContentSize().width;
-    const cocos2d::Size size(width, 80.0f);
+    const cocos2d::Size size(m_lbList->getContentSize().width, 80.0f);
+    std::vector<cocos2d::Node*> nodes;
     for (const auto& entry : board.GetEntries()) {
         if (!entry) continue;
         auto row = std::make_unique<TourLeaderboardRow>();
@@ -381,18 +375,9 @@ void CSTourInfoAndLB::RefreshLeaderboard()
         element->SetData(row.get());
         m_rows.push_back(std::move(row));
         m_rowElements.push_back(element);
+        nodes.push_back(element);
     }
-    const float height = std::max(static_cast<float>(m_rowElements.size()) * (size.height + kRowGap),
-                                  m_lbList->getContentSize().height);
-    m_lbList->setInnerContainerSize(cocos2d::Size(width, height));
-    float y = height;
-    for (CLTourLeaderboardElement* element : m_rowElements) {
-        element->setAnchorPoint(cocos2d::Vec2(0, 0));
-        element->setPosition(cocos2d::Vec2(0, y - size.height));
-        m_lbList->addChild(element);
-        y -= size.height + kRowGap;
-    }
-    m_lbList->jumpToTop();
+    StackTourCells(m_lbList, nodes, size.height, kRowGap);
 }
 
 bool CSTourInfoAndLB::HandleMessage(int32_t messageId, void* payload)

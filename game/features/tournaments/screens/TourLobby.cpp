@@ -466,14 +466,7 @@ void CLTourMenu::RefreshTourList()
 
 void CLTourMenu::ClearCells()
 {
-    CocosView* view = GetOwnerView();
-    for (CLActiveTourElement* cell : m_cells) {
-        cell->DetachFromScene();
-        cell->OnViewUnloaded();
-        if (view) view->UnregisterLifeCycleNode(cell);
-    }
-    m_cells.clear();
-    if (m_list) m_list->removeAllChildrenWithCleanup(true);
+    DropTourCells(GetOwnerView(), m_list, m_cells);
 }
 
 void CLTourMenu::BuildCells()
@@ -481,26 +474,17 @@ void CLTourMenu::BuildCells()
     ClearCells();
     CocosView* view = GetOwnerView();
     if (!view || !m_list) return;
-    const float width = m_list->getContentSize().width;
-    const cocos2d::Size size(width, m_cellSize.height > 0 ? m_cellSize.height : 180.0f);
+    const cocos2d::Size size(m_list->getContentSize().width, m_cellSize.height > 0 ? m_cellSize.height : 110.0f);
+    std::vector<cocos2d::Node*> nodes;
     for (const std::string& id : m_tourIds) {
         auto* cell = dynamic_cast<CLActiveTourElement*>(
             CocosSceneUtils::CreateNodeSized("Scene_Tournament/Layer_TournamentElement.csb", view, size));
         if (!cell) continue;
         cell->SetTournament(id);
         m_cells.push_back(cell);
+        nodes.push_back(cell);
     }
-    const float total = static_cast<float>(m_cells.size()) * (size.height + kLobbyCellGap);
-    const float height = std::max(total, m_list->getContentSize().height);
-    m_list->setInnerContainerSize(cocos2d::Size(width, height));
-    float y = height;
-    for (CLActiveTourElement* cell : m_cells) {
-        cell->setAnchorPoint(cocos2d::Vec2(0, 0));
-        cell->setPosition(cocos2d::Vec2(0, y - size.height));
-        m_list->addChild(cell);
-        y -= size.height + kLobbyCellGap;
-    }
-    m_list->jumpToTop();
+    StackTourCells(m_list, nodes, size.height, kLobbyCellGap);
 }
 
 void CLTourMenu::OnRefresh()

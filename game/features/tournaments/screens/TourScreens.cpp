@@ -1,5 +1,7 @@
 #include "game/features/tournaments/screens/TourScreens.h"
 
+#include <algorithm>
+
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/screens/TourCriteriaPopup.h"
 #include "game/features/tournaments/screens/TourHistory.h"
@@ -58,6 +60,22 @@ bool TourScreensNetworkAvailable()
 void ShowTourInfo(int tab)
 {
     CocosSceneManager::GetInstance()->ShowPopup(TourViews::kInfoAndLeaderboard, std::make_shared<TourTabViewData>(tab));
+}
+
+void StackTourCells(cocos2d::ui::ScrollView* list, const std::vector<cocos2d::Node*>& cells, float cellHeight, float gap)
+{
+    if (!list) return;
+    const float width = list->getContentSize().width;
+    const float height = std::max(static_cast<float>(cells.size()) * (cellHeight + gap), list->getContentSize().height);
+    list->setInnerContainerSize(cocos2d::Size(width, height));
+    float y = height;
+    for (cocos2d::Node* cell : cells) {
+        cell->setAnchorPoint(cocos2d::Vec2(0, 0));
+        cell->setPosition(cocos2d::Vec2(0, y - cellHeight));
+        list->addChild(cell);
+        y -= cellHeight + gap;
+    }
+    list->jumpToTop();
 }
 
 void ShowTourNotice(const std::string& title, const std::string& message)

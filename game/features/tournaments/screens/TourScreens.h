@@ -8,7 +8,11 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
 #include "engine/2d/Node.h"
+#include "engine/ui/ScrollView.h"
+#include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/CocosViewData.h"
 
 namespace Tavo {
@@ -63,6 +67,23 @@ bool TourScreensNetworkAvailable();
 void ShowTourInfo(int tab);
 // The generic popup with one "OK" button and no action.
 void ShowTourNotice(const std::string& title, const std::string& message);
+
+// Stacks the cells in the list from its top down, gap apart (the inner area at least the list's
+// height), and shows the top.
+void StackTourCells(cocos2d::ui::ScrollView* list, const std::vector<cocos2d::Node*>& cells, float cellHeight, float gap);
+
+// Takes the cells out of their view's life cycle and out of the list.
+template <class Cell>
+void DropTourCells(CocosView* view, cocos2d::ui::ScrollView* list, std::vector<Cell*>& cells)
+{
+    for (Cell* cell : cells) {
+        cell->DetachFromScene();
+        cell->OnViewUnloaded();
+        if (view) view->UnregisterLifeCycleNode(cell);
+    }
+    cells.clear();
+    if (list) list->removeAllChildrenWithCleanup(true);
+}
 
 template <class T>
 T* TourChild(cocos2d::Node* under, const char* name)
