@@ -98,6 +98,23 @@ Layout TourCard()
     return layout;
 }
 
+// The panel beside a leaderboard row: the boosts and rare gem used, the tie-breaker score and the
+// watch-replay button.
+LayoutNode TourSlider()
+{
+    LayoutNode slider = Screen("Layout", "Layer_LBSlider", "CLTourLeaderboardSlider");
+    slider.Set("size", Numbers{300, 140}).Set("position", Numbers{300, 420}).Set("anchor", Numbers{0, 0});
+    slider.Add(Panel("Panel_SliderBack", 0, 0, 300, 140, kTourGrey));
+    for (int i = 0; i < 3; ++i) {
+        slider.Add(Image("LB_Boost" + std::to_string(i), 40 + 70 * i, 100, 50, 50, kTourGold));
+        slider.Add(Label("Level_Boost" + std::to_string(i), "", 40 + 70 * i, 65, 14));
+    }
+    slider.Add(Image("LB_RG", 255, 100, 50, 50, kTourRed));
+    slider.Add(Label("Text_Score_Name", "", 255, 65, 14));
+    slider.Add(ButtonNode("Btn_WatchReplay", "Text_WatchReplay", "WATCH", 150, 25, 160, 40, kTourGreen));
+    return slider;
+}
+
 Layout TourInfoAndLeaderboard()
 {
     Layout layout = TourPopup("Scene_Tournament_Info_LB/Scene_Tournament_Info_LB.csb", "TourInfoAndLB",
@@ -125,9 +142,10 @@ Layout TourInfoAndLeaderboard()
     cost.Add(ButtonNode("Btn_Play", "Text_Play", "PLAY", 200, 35, 220, 60, kTourGreen));
     layout.root.Add(std::move(cost));
     layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "X", 575, 845, 56, 56, kTourRed));
-    // Last: over everything, taking touches only while the slider or the tool tip is open.
+    // Over everything but the slider, taking touches only while the slider or the tool tip is open.
     LayoutNode dismiss = Area("Scene_Info_Dismiss", 320, 480, 640, 960);
     layout.root.Add(dismiss.Set("touchEnabled", false));
+    layout.root.Add(TourSlider());
     return layout;
 }
 

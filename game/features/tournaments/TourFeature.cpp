@@ -115,6 +115,12 @@ TourFeature::TourFeature(TourFeatureServices services)
     m_leaderboards->SetRequester(
         [this](const std::string& userId, const std::string& tourId) { return RequestLeaderboard(userId, tourId); });
     m_netHost = std::make_unique<TourNetHost>(*m_controller, *m_leaderboards);
+    m_netHost->SetReplayListener([this](const std::string&, const std::string&, const TourReplay& replay) {
+        if (!m_replayArrived) return;
+        ReplayArrived arrived = std::move(m_replayArrived);
+        m_replayArrived = nullptr;
+        arrived(&replay);
+    });
     if (!m_services.replayAssets) {
         m_ownReplayAssets = std::make_unique<TourBasicReplayAssets>(m_services.isRareGemAvailable, *m_controller);
         m_services.replayAssets = m_ownReplayAssets.get();
@@ -239,6 +245,18 @@ bool TourFeature::RequestReplayData(const std::string& replayUserId, const std::
     return true;
 }
 
+bool TourFeature::FetchReplay(const std::string& replayUserId, const std::string& tourId, ReplayArrived arrived)
+{
+    if (m_replayArrived || !RequestReplayData(replayUserId, tourId)) return false;
+    m_replayArrived = std::move(arrived);
+    return true;
+}
+
+bool TourFeature::IsReplayEnabled() const
+{
+    return m_services.isThrottleEnabled && m_services.isThrottleEnabled(kReplayThrottle);
+}
+
 void TourFeature::Update(IHttpDriver* http)
 {
     for (auto& task : m_incoming) m_tasks.push_back(std::move(task));
@@ -254,6 +272,12 @@ void TourFeature::Update(IHttpDriver* http)
         // loader goes and the next poke may start.
         if (dynamic_cast<VXRegisterPokeTask*>(task.get()) != nullptr && m_pokes->IsPokeRunning())
             OnPokeMessage(kPokeFailed);
+        // A replay fetch that brought no replay (failed, or refused by the replay reader).
+        if (dynamic_cast<VXGetReplayDataTask*>(task.get()) != nullptr && m_replayArrived) {
+            ReplayArrived arrived = std::move(m_replayArrived);
+            m_replayArrived = nullptr;
+            arrived(nullptr);
+        }
     }
     m_tasks.swap(kept);
 

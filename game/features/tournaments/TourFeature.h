@@ -66,6 +66,7 @@ struct TourFeatureServices {
 class TourFeature : public QZ::Messaging::IHandler {
 public:
     static constexpr const char* kThrottle = "enableTournaments";
+    static constexpr const char* kReplayThrottle = "replay";
     static constexpr int kStateMainMenu = 6;
     static constexpr int kStateReplay = 9;
     static constexpr int kStateGameOver = 10;
@@ -102,6 +103,16 @@ public:
     // Asks for a leaderboard / another player's full replay; false when it could not be queued.
     bool RequestLeaderboard(const std::string& userId, const std::string& tourId);
     bool RequestReplayData(const std::string& replayUserId, const std::string& tourId);
+    // Fetches another player's full replay for a tournament leaderboard entry (which keeps it);
+    // arrived is told the replay, or null when none came (refused or failed). One fetch at a time.
+    using ReplayArrived = std::function<void(const TourReplay* replay)>;
+    bool FetchReplay(const std::string& replayUserId, const std::string& tourId, ReplayArrived arrived);
+    // The server switch "replay".
+    bool IsReplayEnabled() const;
+    // What a replay's header is checked against here.
+    const IReplayAssets& GetReplayAssets() const { return *m_services.replayAssets; }
+    // The engine the rounds and replays play on (null without one).
+    KruspCore::KruspLogic* GetEngine() const { return m_services.engine ? m_services.engine() : nullptr; }
 
     // The end of a round that was not a replay: its replay, with the assets the round used and
     // the current tournament's rule-set checksum, replaces the last round's file. assets null:
@@ -143,6 +154,7 @@ private:
     double m_lastTick = -1.0;
     int m_savedGameState = 0;
     bool m_returnToTour = false;
+    ReplayArrived m_replayArrived;
     bool m_clientConfigReceived = false;
     bool m_rulesApplied = false;
 };

@@ -13,6 +13,7 @@
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/PurchaseRewardDialogHelper.h"
 #include "game/features/tournaments/TourFeature.h"
+#include "game/features/tournaments/TourReplay.h"
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/framework/CocosSceneManager.h"
@@ -52,6 +53,16 @@ int InfoGameState()
 void SendInfoMessage(int32_t id, void* payload)
 {
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) dispatcher->Send(id, payload);
+}
+
+// Plays a leaderboard row's replay; none, or one that does not play here, gets the notice.
+void PlaySliderReplay(const TourReplay* replay)
+{
+    TourFeature* feature = TourScreensFeature();
+    KruspCore::KruspLogic* engine = feature ? feature->GetEngine() : nullptr;
+    std::string error;
+    if (!replay || !engine || feature->PlayReplay(*replay, *engine, error) != TourReplay::kPlayable)
+        ShowTourNotice("Oops!", "Cannot get replay now. Please try again later.");
 }
 
 }  // namespace
@@ -128,6 +139,116 @@ void CLTourLeaderboardElement::OpenSlider()
     m_row->sliderAnchor[0] = world.x;
     m_row->sliderAnchor[1] = world.y;
     SendInfoMessage(TourScreenMessages::kOpenSlider, m_row);
+}
+
+// ---- the slider ----------------------------------------------------------------------------
+
+void CLTourLeaderboardSlider::LoadMembers()
+{
+    m_watch = TourChild<cocos2d::ui::Button>(this, "Btn_WatchReplay");
+    if (m_watch) {
+        m_watch->setEnabled(false);
+        m_watch->addClickEventListener([this](cocos2d::Ref*) { OnWatchReplay(); });
+    }
+    for (int i = 0; i < kBoostSlots; ++i)
+        m_levels[i] = TourChild<cocos2d::ui::Text>(this, ("Level_Boost" + std::to_string(i)).c_str());
+    m_tieBreaker = TourChild<cocos2d::ui::Text>(this, "Text_Score_Name");
+    m_row = nullptr;
+    setVisible(false);
+}
+
+void CLTourLeaderboardSlider::AttachToScene()
+{
+    QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
+    for (int32_t id : {TourScreenMessages::kOpenSlider, TourScreenMessages::kCloseSlider})
+        if (dispatcher && !dispatcher->IsSubscribed(this, id)) dispatcher->Subscribe(this, id, 0);
+}
+
+void CLTourLeaderboardSlider::DetachFromScene()
+{
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+        for (int32_t id : {TourScreenMessages::kOpenSlider, TourScreenMessages::kCloseSlider})
+            if (dispatcher->IsSubscribed(this, id))
+                dispatcher->Unsubscribe(this, id, QZ::Messaging::Dispatcher::kAnyPriority);
+    unschedule("CLTourLeaderboardSliderWatch");
+}
+
+bool CLTourLeaderboardSlider::HandleMessage(int32_t messageId, void* payload)
+{
+    if (messageId == TourScreenMessages::kOpenSlider && payload) {
+        Open(static_cast<TourLeaderboardRow*>(payload));
+    } else if (messageId == TourScreenMessages::kCloseSlider) {
+        unschedule("CLTourLeaderboardSliderWatch");
+        setVisible(false);
+    }
+    return true;
+}
+
+void CLTourLeaderboardSlider::Open(TourLeaderboardRow* row)
+{
+    m_row = row;
+    if (!row || !row->player) return;
+    if (getParent()) {
+        const cocos2d::Vec2 local =
+            getParent()->convertToNodeSpace(cocos2d::Vec2(row->sliderAnchor[0], row->sliderAnchor[1]));
+        setPosition(cocos2d::Vec2(local.x - getContentSize().width, local.y - getContentSize().height / 2));
+    }
+    setVisible(true);
+    for (int i = 0; i < kBoostSlots; ++i) {
+        if (!m_levels[i]) continue;
+        const auto& boosts = row->player->mBoosts;
+        m_levels[i]->setString(i < static_cast<int>(boosts.size()) ? "LVL " + std::to_string(boosts[i].mLevel)
+                                                                    : std::string());
+    }
+    if (m_tieBreaker)
+        m_tieBreaker->setString(row->isTied ? std::to_string(row->player->mSecondaryScore) : std::string());
+    ScreenServiceCalls::PostSound("Play_generic_tap");
+    RefreshWatchButton();
+    schedule([this](float) { RefreshWatchButton(); }, 3.0f, "CLTourLeaderboardSliderWatch");
+}
+
+std::string CLTourLeaderboardSlider::GetLevelText(int slot) const
+{
+    return slot >= 0 && slot < kBoostSlots ? InfoText(m_levels[slot]) : std::string();
+}
+
+std::string CLTourLeaderboardSlider::GetTieBreakerText() const
+{
+    return InfoText(m_tieBreaker);
+}
+
+bool CLTourLeaderboardSlider::IsWatchEnabled() const
+{
+    return m_watch && m_watch->isEnabled();
+}
+
+void CLTourLeaderboardSlider::RefreshWatchButton()
+{
+    TourFeature* feature = TourScreensFeature();
+    bool usable = false;
+    if (feature && feature->IsReplayEnabled() && m_row && m_row->player) {
+        ReplayHeader header;
+        TourReplay::ParseHeader(m_row->player->GetReplayData().GetRoot(), header);
+        const int state = TourReplay::GetReplayState(header, feature->GetReplayAssets());
+        usable = state == TourReplay::kPlayable || state == TourReplay::kNoMoves;
+    }
+    if (m_watch) {
+        m_watch->setBright(usable);
+        m_watch->setEnabled(usable);
+    }
+}
+
+void CLTourLeaderboardSlider::OnWatchReplay()
+{
+    TourFeature* feature = TourScreensFeature();
+    if (!feature || !m_row || !m_row->player) return;
+    TourReplay replay;
+    std::string error;
+    const bool read = TourReplay::ReadTree(m_row->player->GetReplayData().GetRoot(), replay, error);
+    if (read && replay.header.moveCount >= 1) PlaySliderReplay(&replay);
+    else if (!feature->FetchReplay(m_row->player->mId, feature->GetController().GetCurrentTourId(), PlaySliderReplay))
+        PlaySliderReplay(nullptr);
+    SendInfoMessage(TourScreenMessages::kCloseSlider, nullptr);
 }
 
 // ---- the popup -----------------------------------------------------------------------------

@@ -78,6 +78,42 @@ private:
     cocos2d::ui::Text* m_rewardText = nullptr;
 };
 
+// The panel that slides out beside a leaderboard row (message 118, closed by 119): the boosts and
+// levels and the rare gem the player used, the tie-breaker score of a tied rank, and the button
+// that watches the player's round as a replay (fetched from the server when the row has only its
+// header).
+class CLTourLeaderboardSlider : public cocos2d::ui::Widget,
+                                public cocostudio::WidgetCallBackHandlerProtocol,
+                                public ICocosViewLifeCycle,
+                                public QZ::Messaging::IHandler {
+public:
+    static constexpr int kBoostSlots = 3;
+    static CLTourLeaderboardSlider* create() { return CreateScreenNode<CLTourLeaderboardSlider>(); }
+
+    bool HandleMessage(int32_t messageId, void* payload) override;
+    void LoadMembers() override;
+    void OnViewUnloaded() override {}
+    void AttachToScene() override;
+    void DetachFromScene() override;
+
+    void Open(TourLeaderboardRow* row);
+    void RefreshWatchButton();
+    void OnWatchReplay();
+    bool IsWatchEnabled() const;
+    std::string GetLevelText(int slot) const;
+    std::string GetTieBreakerText() const;
+    cocos2d::ui::Button* GetWatchButton() const { return m_watch; }
+
+private:
+    friend CLTourLeaderboardSlider* CreateScreenNode<CLTourLeaderboardSlider>();
+    CLTourLeaderboardSlider() = default;
+
+    cocos2d::ui::Button* m_watch = nullptr;
+    cocos2d::ui::Text* m_levels[kBoostSlots] = {};
+    cocos2d::ui::Text* m_tieBreaker = nullptr;
+    TourLeaderboardRow* m_row = nullptr;
+};
+
 class CSTourInfoAndLB : public cocos2d::ui::Widget,
                         public cocostudio::WidgetCallBackHandlerProtocol,
                         public ICocosViewLifeCycle,

@@ -24,6 +24,7 @@ void RegisterTourScreenReaders()
     RegisterScreenReader<CLActiveTourElement>("CLActiveTourElement");
     RegisterScreenReader<CSTourInfoAndLB>("CSTourInfoAndLB");
     RegisterScreenReader<CLTourLeaderboardElement>("CLTourLeaderboardElement");
+    RegisterScreenReader<CLTourLeaderboardSlider>("CLTourLeaderboardSlider");
     RegisterScreenReader<CSTourHistory>("CSTourHistory");
     RegisterScreenReader<CLInactiveTourElement>("CLInactiveTourElement");
     RegisterScreenReader<CSTourHelp>("CSTourHelp");

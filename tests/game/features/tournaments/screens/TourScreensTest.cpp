@@ -27,6 +27,7 @@
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/menus/CSMainMenu.h"
 #include "gameserver/RoutesTournamentPlay.h"
+#include "tests/game/core/HeadlessRound.h"
 #include "tests/game/net/requests/RequestTestFixture.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
@@ -141,6 +142,7 @@ protected:
         services.setGameState = [this](int state) { gameState = state; };
         services.trackerUserId = [] { return std::string("u1"); };
         services.platformId = [] { return std::string(); };
+        services.engine = [this] { return roundEngine.get(); };
         feature = std::make_unique<Tavo::TourFeature>(services);
     }
     void LoadTournaments()
@@ -185,6 +187,7 @@ protected:
     CocosSceneManager* manager = nullptr;
     int rounds = 0;
     int gameState = 6;
+    std::unique_ptr<KruspCore::KruspLogic> roundEngine = KruspTest::MakeRoundEngine(1500);
 };
 
 TEST_F(TourScreensTest, TheLobbyListsTheTournamentsThePlayerCanOpen)
@@ -250,10 +253,32 @@ TEST_F(TourScreensTest, ACardOpensTheLeaderboardTabWhoseRowOpensTheSlider)
     Frames(2);
     ASSERT_EQ(messages.Count(Tavo::TourScreenMessages::kOpenSlider), 1);
     EXPECT_EQ(info->GetPendingDismissMessage(), Tavo::TourScreenMessages::kCloseSlider);
+    // The slider shows beside the row, its replay watchable once its moves are fetched.
+    auto* slider = Find<Tavo::CLTourLeaderboardSlider>("TourInfoAndLB", "Layer_LBSlider");
+    ASSERT_NE(slider, nullptr);
+    EXPECT_TRUE(slider->isVisible());
+    EXPECT_TRUE(slider->IsWatchEnabled());
+    EXPECT_EQ(slider->GetTieBreakerText(), "");
     TapCentre(Find<cocos2d::ui::Layout>("TourInfoAndLB", "Scene_Info_Dismiss"));
     Frames(2);
     EXPECT_EQ(messages.Count(Tavo::TourScreenMessages::kCloseSlider), 1);
     EXPECT_EQ(info->GetPendingDismissMessage(), 0);
+
+    // Watching fetches the rival's moves and plays them as the replay round.
+    messages.entries.clear();
+    TapCentre(info->GetRowElements()[0]->GetPlayerPanel());
+    Frames(2);
+    TapCentre(slider->GetWatchButton());
+    Frames(2);
+    EXPECT_EQ(messages.Count(Tavo::TourScreenMessages::kOpenSlider), 1);
+    EXPECT_EQ(messages.Count(Tavo::TourScreenMessages::kCloseSlider), 1);
+    EXPECT_EQ(feature->GetPendingTaskCount(), 1u);
+    EXPECT_FALSE(slider->isVisible());
+    RunTasks();
+    EXPECT_EQ(server.CountRequests("kruspV2/getReplayData.php"), 1u);
+    EXPECT_EQ(manager->GetPopupQueueNames(), std::vector<std::string>{"TourInfoAndLB"});
+    EXPECT_EQ(gameState, 9);
+    EXPECT_EQ(roundEngine->GetReplayLog().size(), 3u);
 
     // The info tab tells the rules.
     TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Info"));
