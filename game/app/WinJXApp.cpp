@@ -19,6 +19,7 @@
 #include "game/app/EventsWebView.h"
 #include "game/features/store/StoreAppHost.h"
 #include "game/features/store/StoreController.h"
+#include "game/features/tournaments/TourFeature.h"
 #include "game/net/DataTask.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
@@ -91,6 +92,7 @@ WinJXApp::~WinJXApp()
     if (AppDriver* driver = GetAppDriver())
         driver->mOpenUrlListeners.Remove(Delegate1wRet<bool, const TavoURL&>(this, &WinJXApp::OnOpenURL));
     mEventsWebView.reset();
+    StopTournaments();
     StopStore();
     mSceneBuilder.reset();
     DropCurrentScreen();
@@ -228,6 +230,9 @@ void WinJXApp::Init()
 
     StartupStep("Store");
     StartStore();
+
+    StartupStep("Tournaments");
+    StartTournaments();
 
     StartupStep("MessageCenter");
     if (mServices.messageCenter)

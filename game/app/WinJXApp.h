@@ -39,6 +39,7 @@ class Image;
 class PlayerDataCache;
 class StoreAppHost;
 class StoreController;
+class TourFeature;
 class URLManager;
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 class IBoardCheatServices;
@@ -149,6 +150,8 @@ public:
     // The store made at start-up (null when the platform has no purchase driver or no player data).
     StoreController* GetStoreController() const { return mStore.get(); }
     StoreAppHost* GetStoreHost() const { return mStoreHost.get(); }
+    // The tournaments made at start-up (null without a network service).
+    TourFeature* GetTourFeature() const { return mTournaments.get(); }
     // Asks the store for its product list; false when there is no store or it could not ask.
     bool FetchProductList();
     // Store request tasks the application runs itself and that have not ended yet.
@@ -367,6 +370,8 @@ private:
     void StartStore();
     void StopStore();
     void UpdateStoreTasks();
+    void StartTournaments();
+    void StopTournaments();
     void OnContentReady() { mContentReady = true; }
     void SetupEngine();
     void EnterGameState(int32_t state);
@@ -439,6 +444,7 @@ private:
     std::unique_ptr<StoreAppHost> mStoreHost;
     std::unique_ptr<StoreController> mStore;
     std::vector<std::unique_ptr<IDataTask>> mStoreTasks;
+    std::unique_ptr<TourFeature> mTournaments;
     // The network service and metrics manager the application made at start-up (see
     // WinJXAppServices::metricsServerUrl); both go when it does.
     bool mOwnsNetworkService = false;

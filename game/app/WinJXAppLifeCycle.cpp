@@ -9,6 +9,7 @@
 #include "TavoAppFramework/widgets/WidgetManager.h"
 #include "game/app/CrashReport.h"
 #include "game/app/WinJXApp.h"
+#include "game/features/tournaments/TourFeature.h"
 #include "game/net/AsyncTaskManager.h"
 #include "game/net/NetworkServiceManager.h"
 
@@ -43,6 +44,8 @@ void WinJXApp::Update()
     if (NetworkServiceManager::HasInstance())
         NetworkServiceManager::GetInstance().ProcessPendingSlots();
     UpdateStoreTasks();
+    if (mTournaments)
+        mTournaments->Update(GetHttpDriver());
     if (mServices.data)
         mServices.data->Update();
     if (mNotificationsEnabled)

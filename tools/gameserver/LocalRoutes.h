@@ -54,6 +54,11 @@ const std::vector<LocalRoute>& CoreRoutes();
 const std::vector<LocalRoute>& PlayerRoutes();
 const std::vector<LocalRoute>& StoreRoutes();
 const std::vector<LocalRoute>& FeatureRoutes();
+const std::vector<LocalRoute>& TournamentRoutes();
+
+// The user report's tournament game reports (JSON text) joined into the player's tournaments:
+// each joins its tournament, and a played round's score becomes the best when it is higher.
+void RecordTournamentReports(const std::string& reportsJson, Json::Value& player);
 
 // Adds every route of every table; `game` must outlive the server.
 void AddLocalRoutes(GameServer& server, LocalGame& game);

@@ -141,4 +141,8 @@ std::vector<ViewEntry> MenuViews();
 std::vector<Layout> StoreLayouts();
 std::vector<ViewEntry> StoreViews();
 
+// The tournament screens' layouts and registry entries; defined in TourLayouts.cpp.
+std::vector<Layout> TourLayouts();
+std::vector<ViewEntry> TourViews();
+
 } // namespace ScreenLayouts

@@ -101,7 +101,10 @@ Layout MainMenu()
     leaderboard.Add(Label("Text_LeaderboardTitle", "WEEKLY LEADERBOARD", 280, 260, 28));
     pages.Add(std::move(leaderboard));
     LayoutNode tournament = Panel("Layer_Tournament", 0, 0, 560, 300, Numbers{90, 50, 130});
-    tournament.Add(Label("Text_TournamentTitle", "TOURNAMENTS", 280, 260, 28));
+    // The tournament lobby fills the page.
+    LayoutNode lobby = Make("ProjectNode", "FileNode_TournamentLobby");
+    lobby.Set("file", std::string("Scene_Mainmenu/Layer_Tournament.csb")).Set("position", Numbers{0, 0});
+    tournament.Add(std::move(lobby));
     pages.Add(std::move(tournament));
     layout.root.Add(std::move(pages));
     layout.root.Add(ButtonNode("Btn_Play", "Text_Play", "PLAY", 320, 300, 300, 110, kMenuGreen));

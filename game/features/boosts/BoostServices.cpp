@@ -63,14 +63,7 @@ void SceneBoostPopups::ShowOutOfCurrency(const std::string& currency, const std:
 
 void SceneBoostPopups::ShowMessage(const std::string& title, const std::string& message)
 {
-    auto info = CocosGenericPopUpInfo::Create();
-    info->SetTitle(title);
-    info->SetMessage(message);
-    CocosGenericPopUpButtonInfo* buttons = CocosGenericPopUpButtonInfo::Create();
-    buttons->SetPositiveButton("OK", "");
-    buttons->SetNegativeButton("", "");
-    info->SetButtonInfo(buttons);
-    CocosSceneManager::GetInstance()->ShowPopup("GenericPopup", info);
+    ShowGenericNotice(title, message);
 }
 
 // ---- the requests' host ----------------------------------------------------------------------

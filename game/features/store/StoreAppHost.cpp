@@ -146,17 +146,7 @@ std::string StoreAppHost::GetPlayerServicesId() const
 
 void StoreAppHost::ShowPopup(const std::string& title, const std::string& message)
 {
-    CocosSceneManager* manager = CocosSceneManager::GetInstance();
-    if (manager == nullptr)
-        return;
-    CocosGenericPopUpButtonInfo* buttons = CocosGenericPopUpButtonInfo::Create();
-    buttons->SetPositiveButton("OK", "");
-    buttons->SetNegativeButton("", "");
-    auto popup = CocosGenericPopUpInfo::Create();
-    popup->SetTitle(title);
-    popup->SetMessage(message);
-    popup->SetButtonInfo(buttons);
-    manager->ShowPopup("GenericPopup", std::move(popup));
+    ShowGenericNotice(title, message);
 }
 
 void StoreAppHost::ShowPurchaseResultDialog(PurchaseInfo& purchase)

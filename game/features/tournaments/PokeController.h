@@ -23,7 +23,7 @@ public:
                            const std::string&, const std::string&)> showPopup;
         std::function<void()> hideLoader;
         std::function<void()> showLoader;
-        std::function<void(const PlayerRecord&)> sendPoke;  // messages 48, 49, 50 follow
+        std::function<void(PlayerRecord&)> sendPoke;  // messages 48, 49, 50 follow
     };
     static constexpr int kPokeSending = 48;
     static constexpr int kPokeAccepted = 49;

@@ -74,6 +74,8 @@ public:
     std::mt19937& RandomEngine() override { return m_random; }
 
     bool IsTournamentsEnabled() const;
+    // The application's game state (0 without one).
+    int GetGameState() const { return m_services.gameState ? m_services.gameState() : 0; }
     // Asks for the catalogue (when old or forced) and the player's progress; starts the tick.
     void FetchTourConfigAndProgress(bool force);
     bool IsTicking() const { return m_ticking; }

@@ -14,15 +14,9 @@
 #include "game/features/tournaments/TourCriteria.h"
 #include "game/features/tournaments/TourRuleset.h"
 #include "game/features/tournaments/TourTier.h"
+#include "game/ingame/board/GameObjective.h"
 
 namespace Tavo {
-
-// The goal of a tournament round: "score", or another type with a gem colour (0 none, 1..7,
-// -1 a colour name the rules core does not know).
-struct GameObjective {
-    std::string type = "score";
-    int color = 0;
-};
 
 struct TourStateChange {
     int64_t dueTime = 0;

@@ -147,3 +147,17 @@ bool CocosSceneGenericPopup::OnBackKey()
     CocosSceneManager::GetInstance()->CloseTopPopup();
     return true;
 }
+
+void ShowGenericNotice(const std::string& title, const std::string& message)
+{
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    if (manager == nullptr) return;
+    CocosGenericPopUpButtonInfo* buttons = CocosGenericPopUpButtonInfo::Create();
+    buttons->SetPositiveButton("OK", "");
+    buttons->SetNegativeButton("", "");
+    auto popup = CocosGenericPopUpInfo::Create();
+    popup->SetTitle(title);
+    popup->SetMessage(message);
+    popup->SetButtonInfo(buttons);
+    manager->ShowPopup("GenericPopup", std::move(popup));
+}

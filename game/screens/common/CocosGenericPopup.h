@@ -62,6 +62,9 @@ public:
     std::string fontName;
 };
 
+// Shows "GenericPopup" with a title, a message and one "OK" button that only closes it.
+void ShowGenericNotice(const std::string& title, const std::string& message);
+
 // The one reusable message box: header, description, one or two buttons. A press hands the
 // button's name to the info's callback (while the popup is still open), plays the tap sound
 // and closes the popup; the back key hands over the negative name, silently.

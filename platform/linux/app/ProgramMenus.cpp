@@ -4,6 +4,7 @@
 #include "game/app/GameStates.h"
 #include "game/app/WinJXApp.h"
 #include "game/features/store/CurrencyManager.h"
+#include "game/features/tournaments/TourFeature.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/ToasterManager.h"
 #include "game/screens/gameend/GameEndServices.h"
@@ -77,7 +78,17 @@ void ProgramMenus::Install()
         if (currency >= 0 && currency < 4) mPending[currency] += amount;
     };
 
+    // The tournaments the application made (looked up at each call: they come and go with it).
+    f.isInTournamentMode = [] {
+        TourFeature* tournaments = TourFeature::GetInstance();
+        return tournaments != nullptr && tournaments->GetController().IsInTournamentMode();
+    };
+
     GetMainMenuServices() = MainMenuServices();
+    GetMainMenuServices().clearCurrentTournament = [] {
+        if (TourFeature* tournaments = TourFeature::GetInstance())
+            tournaments->GetController().ClearCurrentTour();
+    };
     GameEndServices& g = GetGameEndServices();
     g = GameEndServices();
     g.lastRound = [this] {

@@ -26,6 +26,7 @@
 #include "game/core/support/DeletionHelperManager.h"
 #include "game/core/support/LogicDeletionHelper.h"
 #include "game/features/boosts/BoostManager.h"
+#include "game/features/tournaments/TourFeature.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/hud/CSInGameUI.h"
 #include "game/ingame/hud/HudSupport.h"
@@ -111,6 +112,20 @@ void ProgramBoardServices::RecordResults()
                                std::to_string(results.matches));
 }
 
+void ProgramBoardServices::SaveReplay()
+{
+    TourFeature* tournaments = TourFeature::GetInstance();
+    if (tournaments == nullptr || mReplayEngine == nullptr)
+        return;
+    // No rare gem, character or rozazi plays in this program's rounds: only the boosts are named.
+    ReplayHeader assets;
+    if (mReplayBoosts)
+        for (const auto& [name, level] : mReplayBoosts())
+            assets.boosts.push_back({name, level, ""});
+    if (!tournaments->SaveRoundReplay(*mReplayEngine, &assets))
+        ConnectionLog::LogInfo(__LINE__, "Round", "the round's replay file could not be written");
+}
+
 double ProgramBoardServices::GetDiagnosticValue() const
 {
     return mApp.GetDiagnosticValue();
@@ -168,6 +183,14 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
     mScreen = std::make_unique<GameScreen>(setup, replay);
     KruspCore::KruspLogic* engine = mEngine;
     mServices.SetMatchCounter([engine] { return engine->GetMatchCount(); });
+    ProgramBoosts* boosts = mBoosts.get();
+    mServices.SetReplaySource(engine, [boosts] {
+        std::vector<std::pair<std::string, int32_t>> named;
+        for (KruspCore::BoostV2* boost : boosts->GetBoosts())
+            if (boost != nullptr)
+                named.emplace_back(boost->GetName(), boost->GetLevel());
+        return named;
+    });
     mWidgets.AddWidget(mScreen.get());
 }
 

@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "TavoAppFramework/widgets/WidgetManager.h"
 #include "game/app/AppGameSeams.h"
@@ -38,12 +40,21 @@ public:
 
     // The rules engine whose match count goes into the results (not owned; may be null).
     void SetMatchCounter(std::function<int32_t()> matches) { mMatches = std::move(matches); }
+    // The engine of the round and the boosts it was played with (name and level), for its replay.
+    void SetReplaySource(KruspCore::KruspLogic* engine,
+                         std::function<std::vector<std::pair<std::string, int32_t>>()> boosts)
+    {
+        mReplayEngine = engine;
+        mReplayBoosts = std::move(boosts);
+    }
 
     void SwitchToState(int32_t state) override;
     bool IsAppPaused() const override;
     int32_t GetOpenPopupCount() const override;
 
     void StoreFinalScore(int64_t score) override { mFinalScore = score; }
+    // The round's replay replaces the last round's file (the tournaments keep it).
+    void SaveReplay() override;
     void StorePayouts(int64_t coins, int64_t) override { mCoins = coins; }
     int64_t GetStoredFinalScore() const override { return mFinalScore; }
     int64_t GetLocalBestScore() const override;
@@ -60,6 +71,8 @@ private:
     IVtrKruspApplication& mApp;
     ShellScreens& mScreens;
     std::function<int32_t()> mMatches;
+    KruspCore::KruspLogic* mReplayEngine = nullptr;
+    std::function<std::vector<std::pair<std::string, int32_t>>()> mReplayBoosts;
     int64_t mFinalScore = 0;
     int64_t mCoins = 0;
 };

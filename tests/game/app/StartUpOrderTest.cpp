@@ -64,7 +64,7 @@ TEST_F(StartUpOrderTest, EveryStepRunsInItsPlaceAndTheSessionReportReachesTheMet
     const char* const steps[] = {
         "step ServiceLocator", "step UIData", "step OfflineLeaderboard", "step NetworkService", "step Metrics",
         "step EventsWebView", "step SecondaryId", "platform.LoadSyntheticId", "step ConnectedData", "data.Init",
-        "step MetricsServer", "step Store", "step MessageCenter", "step SupportLog", "step StatsSetting", "data.ApplyStatsSetting",
+        "step MetricsServer", "step Store", "step Tournaments", "step MessageCenter", "step SupportLog", "step StatsSetting", "data.ApplyStatsSetting",
         "step OpenUrlHook", "step AppUpdateCheck", "data.RecordClientVersionCode", "step Resources",
         "resources.Start 1 main.rsb", "step Music", "step LastLoggedInIds", "step PlayerSetup",
         "data.SetupForUser _DEFAULTUSER_", "step StoredMenus", "data.ApplyStoredMenuConfig", "step RegistryFlags",

@@ -13,6 +13,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/ui/Widget.h"
 #include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
 
 #ifndef TAVO_SCREEN_LAYOUTS_DIR
@@ -105,6 +106,19 @@ protected:
         float x = point.x, y = view->getFrameSize().height - point.y;
         view->handleTouchesBegin(1, &id, &x, &y);
         view->handleTouchesEnd(1, &id, &x, &y);
+    }
+    // The root of a view of the scene manager, and a node below it by name, as their classes.
+    template <class T>
+    static T* Root(const std::string& view)
+    {
+        CocosView* v = CocosSceneManager::GetInstance()->GetView(view);
+        return v ? dynamic_cast<T*>(v->root) : nullptr;
+    }
+    template <class T>
+    static T* Find(const std::string& view, const char* name)
+    {
+        CocosView* v = CocosSceneManager::GetInstance()->GetView(view);
+        return v && v->root ? dynamic_cast<T*>(v->root->getChildByName(name)) : nullptr;
     }
     // A tap on the centre of a widget whose anchor is its centre.
     static void TapCentre(cocos2d::ui::Widget* widget) { Tap(widget->getWorldPosition()); }

@@ -196,3 +196,58 @@ TEST_F(LocalServerTest, MetricsBatchesAndClientErrorsAreAppendedToTheirLogs)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LocalServerTest, TournamentsAreGeneratedForTheWeekAndAReportedRoundRanksThePlayer)
+{
+    const Json::Value catalogue = Call("kruspV2/getAllTournaments.php");
+    ASSERT_EQ(catalogue["tournaments"].size(), 4u);
+    const Json::Int64 now = catalogue["currentServerTime"].asInt64();
+    const Json::Value& blitz = catalogue["tournaments"][0];
+    EXPECT_EQ(blitz["tournamentId"].asString(), "weekly-blitz");
+    EXPECT_LE(blitz["startTime"].asInt64(), now);
+    EXPECT_GT(blitz["endTime"].asInt64(), now);
+    EXPECT_EQ(blitz["endTime"].asInt64() - blitz["startTime"].asInt64(), 604800);
+    EXPECT_EQ((blitz["startTime"].asInt64() - 1233079200) % 604800, 0);
+    EXPECT_FALSE(blitz.isMember("startOffset"));
+    EXPECT_LE(catalogue["tournaments"][2]["endTime"].asInt64(), now);  // last week's has ended
+
+    // Not joined: no progress, and the leaderboard holds the generated rivals only.
+    EXPECT_EQ(Call("kruspV2/getTournamentProgress.php")["tournaments"].size(), 0u);
+    EXPECT_EQ(Call("kruspV2/getTournamentLeaderboard.php", "&tour_id=weekly-blitz")["leaderboard"].size(), 8u);
+
+    // Joining (a dummy report) and then a played round.
+    const std::string joined = R"([{"tourId":"weekly-blitz","score":0,"isDummy":true}])";
+    const std::string played = R"([{"tourId":"weekly-blitz","score":9999999,"isDummy":false}])";
+    Call("iosUniversal/updateUserV2.php", "", Json::valueToQuotedString(joined.c_str()).insert(0, R"({"GameSessionTournamentReports":)") + "}");
+    Json::Value progress = Call("kruspV2/getTournamentProgress.php")["tournaments"];
+    ASSERT_EQ(progress.size(), 1u);
+    EXPECT_EQ(progress[0]["standing"].asInt(), 9);
+    EXPECT_EQ(progress[0]["status"].asString(), "active");
+    Call("iosUniversal/updateUserV2.php", "", Json::valueToQuotedString(played.c_str()).insert(0, R"({"GameSessionTournamentReports":)") + "}");
+    progress = Call("kruspV2/getTournamentProgress.php")["tournaments"];
+    EXPECT_EQ(progress[0]["standing"].asInt(), 1);
+    EXPECT_EQ(progress[0]["score"].asInt64(), 9999999);
+    const Json::Value board = Call("kruspV2/getTournamentLeaderboard.php", "&tour_id=weekly-blitz")["leaderboard"];
+    ASSERT_EQ(board.size(), 9u);
+    EXPECT_EQ(board[0]["player_score"].asInt64(), 9999999);
+    EXPECT_FALSE(board[0].isMember("replay_data"));
+    EXPECT_EQ(board[1]["replay_data"]["replay_asset_dependency"]["logic_version"].asInt(), 11);
+
+    // A rival's replay; unknown tournaments and players are refused.
+    const Json::Value replay = Call("kruspV2/getReplayData.php", "&tour_id=weekly-blitz&replay_user_id=bot-1");
+    EXPECT_EQ(replay["replay_data"]["replay_moves"].size(), 1u);
+    EXPECT_EQ(Call("kruspV2/getReplayData.php", "&tour_id=weekly-blitz&replay_user_id=bot-99")["error_code"].asInt(), 101);
+    EXPECT_EQ(Call("kruspV2/getTournamentLeaderboard.php", "&tour_id=nope")["error_code"].asInt(), 101);
+}
+
+TEST_F(LocalServerTest, PokesAreCountedPerRecipientAndDay)
+{
+    EXPECT_EQ(Call("iosStandAlone/registerPoke.php", "&poke_recipient=bot-1")["PokeCount"].asInt(), 1);
+    EXPECT_EQ(Call("iosStandAlone/registerPoke.php", "&poke_recipient=bot-1")["PokeCount"].asInt(), 2);
+    EXPECT_EQ(Call("iosStandAlone/registerPoke.php", "&poke_recipient=bot-2")["PokeCount"].asInt(), 1);
+    EXPECT_EQ(Call("iosStandAlone/registerPoke.php")["result"].asString(), "fail");
+}
+
+}  // namespace

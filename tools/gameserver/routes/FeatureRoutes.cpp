@@ -1,6 +1,6 @@
-// Feature routes: boosts, quests, tournaments, the spin board, the message
-// center and the social requests (leaderboard, scrapbook, pokes, rivals,
-// gifts, shares). Configurations come from the data files; progress is kept
+// Feature routes: boosts, quests, the spin board, the message center and the
+// social requests (leaderboard, scrapbook, rivals, gifts, shares); the
+// tournaments and pokes have their own table. Configurations come from the data files; progress is kept
 // in the player's file.
 
 #include "tools/gameserver/LocalRoutes.h"
@@ -62,28 +62,6 @@ ServerReply ClaimQuestReward(LocalRequest& r)
     });
     Json::Value reply = r.Success();
     CopyWallet(player, reply);
-    return r.Reply(reply);
-}
-
-ServerReply Tournaments(LocalRequest& r)
-{
-    return r.DataReply("tournaments.json");
-}
-
-ServerReply TournamentProgress(LocalRequest& r)
-{
-    Json::Value reply = r.Success();
-    reply["user_id"] = r.playerId;
-    reply["tournaments"] = Json::arrayValue;
-    const Json::Value player = r.game.GetPlayer(r.playerId);
-    for (const Json::Value& tournament : r.game.ReadData("tournaments.json")["tournaments"]) {
-        const std::string id = tournament.get("id", "").asString();
-        Json::Value entry(Json::objectValue);
-        entry["id"] = id;
-        entry["score"] = std::to_string(player["tournaments"].get(id, 0).asInt64());
-        reply["tournaments"].append(entry);
-    }
-    reply["toasters"] = Json::arrayValue;
     return r.Reply(reply);
 }
 
@@ -160,8 +138,6 @@ const std::vector<LocalRoute>& FeatureRoutes()
         {"kruspV2/resetBoost.php", ResetBoost},
         {"kruspV2/getQuests.php", Quests},
         {"kruspV2/claimQuestReward.php", ClaimQuestReward},
-        {"kruspV2/getAllTournaments.php", Tournaments},
-        {"kruspV2/getTournamentProgress.php", TournamentProgress},
         {"kruspV2/claimSpin.php", ClaimSpin},
         {"iosUniversal/getMessageCenterList.php", MessageList},
         {"iosStandAlone/getMessageCenterList.php", MessageList},
@@ -169,7 +145,6 @@ const std::vector<LocalRoute>& FeatureRoutes()
         {"iosStandAlone/ClearMessages.php", ClearMessages},
         {"iosStandAlone/getLeaderboardV2.php", Leaderboard},
         {"iosStandAlone/getScrapbook.php", Scrapbook},
-        {"iosStandAlone/registerPoke.php", Success},
         {"iosStandAlone/flagRival.php", FlagRival},
         {"iosStandAlone/validateAndAwardGift.php", ValidateGift},
         {"iosStandAlone/dadeVevIrezeCreate.php", Success},

@@ -46,6 +46,7 @@ ServerReply UserReport(LocalRequest& r)
         if (ReportNumber(r.Value("xp"), number) && number > p.get("xp", 0).asInt64())
             p["xp"] = number;
         p["lastReport"] = r.Value("txn");
+        RecordTournamentReports(r.Value("GameSessionTournamentReports"), p);
     });
     Json::Value reply = r.Success();
     CopyWallet(player, reply);

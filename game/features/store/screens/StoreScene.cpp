@@ -213,14 +213,7 @@ void StoreScene::Update(float dt)
 
 void StoreScene::ShowActionNotAllowed()
 {
-    CocosGenericPopUpButtonInfo* buttons = CocosGenericPopUpButtonInfo::Create();
-    buttons->SetPositiveButton("OK", "");
-    buttons->SetNegativeButton("", "");
-    auto popup = CocosGenericPopUpInfo::Create();
-    popup->SetTitle("Action Not Allowed");
-    popup->SetMessage("Please complete onoging purchase to intiate new one.");
-    popup->SetButtonInfo(buttons);
-    CocosSceneManager::GetInstance()->ShowPopup("GenericPopup", std::move(popup));
+    ShowGenericNotice("Action Not Allowed", "Please complete onoging purchase to intiate new one.");
 }
 
 bool StoreScene::BuyOrClaimProduct(const ProductInfo& product)

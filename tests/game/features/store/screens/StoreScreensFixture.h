@@ -248,18 +248,6 @@ protected:
         server.Stop();
     }
 
-    template <class T>
-    T* Root(const std::string& view)
-    {
-        CocosView* v = manager->GetView(view);
-        return v ? dynamic_cast<T*>(v->root) : nullptr;
-    }
-    template <class T>
-    T* Find(const std::string& view, const char* name)
-    {
-        CocosView* v = manager->GetView(view);
-        return v && v->root ? dynamic_cast<T*>(v->root->getChildByName(name)) : nullptr;
-    }
     // Opens the store through the currency panel's "+" of coins.
     Tavo::StoreScene* OpenFromCurrencyPanel()
     {

@@ -1,0 +1,71 @@
+#include "game/features/tournaments/ReplayFile.h"
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "TavoAppFramework/core/Buffer.h"
+#include "TavoAppFramework/core/FileStore.h"
+#include "game/core/replay/ReplayDocument.h"
+
+namespace Tavo {
+
+std::string ReplayFile::GetPath() const
+{
+    if (m_folder.empty()) return kFileName;
+    return m_folder.back() == '/' ? m_folder + kFileName : m_folder + "/" + kFileName;
+}
+
+bool ReplayFile::Write(const TourReplay* replay) const
+{
+    StructuredData tree;
+    if (replay != nullptr && replay->header.parsed) {
+        replay->Write(tree);
+    } else {
+        tree.BeginObject();
+        tree.EndObject();
+    }
+    Buffer bytes;
+    tree.WriteBinary(bytes);
+    return WriteFileReplacing(GetPath(), bytes.GetDataPtr(), bytes.GetDataLen());
+}
+
+bool ReplayFile::ReadBytes(const uint8_t* data, size_t size, StructuredData& out)
+{
+    out.Clear();
+    // A replay's binary form is smaller than its text, so the text bound holds for it too.
+    if (data == nullptr || size == 0 || size > KruspCore::ReplayDocument::kMaxTextBytes) return false;
+    Buffer buffer;
+    buffer.SetDataBytes(data, size);
+    if (!out.ReadBinary(buffer) || out.GetRoot() == nullptr || !out.GetRoot()->IsObject()) {
+        out.Clear();
+        return false;
+    }
+    return true;
+}
+
+bool ReplayFile::ReadTree(StructuredData& out) const
+{
+    std::ifstream in(GetPath(), std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size <= 0 || static_cast<uint64_t>(size) > KruspCore::ReplayDocument::kMaxTextBytes) return false;
+    in.seekg(0, std::ios::beg);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
+    return ReadBytes(bytes.data(), bytes.size(), out);
+}
+
+bool ReplayFile::ReadReplay(TourReplay& out, std::string& error) const
+{
+    out = TourReplay();
+    StructuredData tree;
+    if (!ReadTree(tree)) {
+        error = "no readable replay file";
+        return false;
+    }
+    return TourReplay::ReadTree(tree.GetRoot(), out, error);
+}
+
+}  // namespace Tavo

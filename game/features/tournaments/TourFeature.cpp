@@ -1,0 +1,366 @@
+#include "game/features/tournaments/TourFeature.h"
+
+#include <cmath>
+#include <optional>
+
+#include "game/core/api/KruspLogic.h"
+#include "game/core/config/Config.h"
+#include "game/core/config/ConfigKeys.h"
+#include "game/core/config/RuleSetConfig.h"
+#include "game/net/DataTask.h"
+#include "game/net/requests/SocialTasks.h"
+#include "game/features/tournaments/screens/TourScreens.h"
+#include "game/screens/common/CocosGenericPopup.h"
+#include "game/screens/common/Loaders.h"
+#include "game/screens/framework/CocosSceneManager.h"
+
+namespace Tavo {
+
+namespace {
+
+TourFeature* gTourFeature = nullptr;
+
+// The engine's round configuration outside tournaments and daily challenges.
+constexpr int kDefaultConfigKind = 0;
+
+// Messages the feature takes from the dispatcher.
+constexpr int32_t kTourFeatureMessages[] = {TourMessages::kClientConfigReceived, TourMessages::kPopupClosed,
+                                            TourMessages::kSceneViewClosed};
+
+void ShowTourGenericPopup(const std::string& title, const std::string& message, const std::string& yesText,
+                          const std::string& yesAction, const std::string& noText, const std::string& noAction,
+                          std::function<void(std::string)> callback)
+{
+    auto info = CocosGenericPopUpInfo::Create();
+    info->SetTitle(title);
+    info->SetMessage(message);
+    if (!yesText.empty() || !noText.empty()) {
+        auto* buttons = new CocosGenericPopUpButtonInfo();
+        if (!yesText.empty()) buttons->SetPositiveButton(yesText, yesAction);
+        if (!noText.empty()) buttons->SetNegativeButton(noText, noAction);
+        info->SetButtonInfo(buttons);
+    }
+    info->clickCallback = std::move(callback);
+    CocosSceneManager::GetInstance()->ShowPopup("GenericPopup", info);
+}
+
+// The replay checks of a device that keeps only rare gems and the current tournament.
+class TourBasicReplayAssets final : public IReplayAssets {
+public:
+    TourBasicReplayAssets(std::function<bool(const std::string&)> rareGemAvailable, const TourController& controller)
+        : m_rareGemAvailable(std::move(rareGemAvailable)), m_controller(controller)
+    {
+    }
+    bool IsRareGemAvailable(const std::string& name) const override
+    {
+        return m_rareGemAvailable && m_rareGemAvailable(name);
+    }
+    bool IsRareGemConsumable(const std::string&) const override { return false; }
+    std::optional<std::string> OwnedRareGemChecksum(const std::string&) const override { return std::nullopt; }
+    std::optional<Checksums> CharacterConfig(const std::string&) const override { return std::nullopt; }
+    std::optional<Checksums> RozaziConfig(const std::string&) const override { return std::nullopt; }
+    std::optional<std::string> BoostConfigChecksum(const std::string&) const override { return std::nullopt; }
+    std::optional<std::string> CurrentTourRulesetChecksum() const override
+    {
+        auto tour = m_controller.GetCurrentTourInfo();
+        if (!tour || !tour->GetRuleset()) return std::nullopt;
+        return tour->GetRuleset()->GetChecksum();
+    }
+    int LogicVersion() const override { return KruspCore::Config().logicVersion; }
+
+private:
+    std::function<bool(const std::string&)> m_rareGemAvailable;
+    const TourController& m_controller;
+};
+
+}  // namespace
+
+// The social host as the poke request sees it: the request reads the player's id and reports
+// the poke's new count and its messages; the leaderboard parts of the host belong to the weekly
+// leaderboard's requests and are never called by the poke.
+class TourFeature::PokeHost final : public ISocialHost {
+public:
+    explicit PokeHost(TourFeature& feature) : m_feature(feature) {}
+    std::string SocialUserId() const override
+    {
+        return m_feature.m_services.trackerUserId ? m_feature.m_services.trackerUserId() : std::string();
+    }
+    bool HasFriendsList() const override { return false; }
+    std::string FriendsListJson() const override { return "[]"; }
+    int32_t FriendCount() const override { return 0; }
+    void ClearOtherUsers() override {}
+    bool ReadLeaderboardEntry(const std::string&, const StructuredData::Node&) override { return false; }
+    void SetAppFriends(int64_t) override {}
+    std::vector<std::string> SortRecordsByHighScore() override { return {}; }
+    void TrackStanding(const LeaderboardStanding&) override {}
+    bool HasAnyPlayerRecord() const override { return false; }
+    void SetScrapbook(const std::string&, const StructuredData&) override {}
+    void SetPokeCount(const std::string& userId, int32_t count) override
+    {
+        if (m_feature.m_pokeTarget != nullptr && m_feature.m_pokeTarget->mId == userId)
+            m_feature.m_pokeTarget->mPokeCount = count;
+    }
+    void SetRivalFlag(const std::string&, bool) override {}
+    void PostMessage(int messageId, bool) override { m_feature.OnPokeMessage(messageId); }
+
+private:
+    TourFeature& m_feature;
+};
+
+TourFeature::TourFeature(TourFeatureServices services)
+    : m_services(std::move(services)), m_replayFile(m_services.documentsFolder)
+{
+    m_controller = std::make_unique<TourController>(ControllerServices());
+    m_leaderboards = std::make_unique<TourLeaderboardController>(*m_controller);
+    m_leaderboards->SetRequester(
+        [this](const std::string& userId, const std::string& tourId) { return RequestLeaderboard(userId, tourId); });
+    m_netHost = std::make_unique<TourNetHost>(*m_controller, *m_leaderboards);
+    m_netHost->SetReplayListener([this](const std::string&, const std::string&, const TourReplay& replay) {
+        if (!m_replayArrived) return;
+        ReplayArrived arrived = std::move(m_replayArrived);
+        m_replayArrived = nullptr;
+        arrived(&replay);
+    });
+    if (!m_services.replayAssets) {
+        m_ownReplayAssets = std::make_unique<TourBasicReplayAssets>(m_services.isRareGemAvailable, *m_controller);
+        m_services.replayAssets = m_ownReplayAssets.get();
+    }
+    m_pokeHost = std::make_unique<PokeHost>(*this);
+
+    PokeController::Services pokes;
+    pokes.networkAvailable = m_services.isNetworkReachable;
+    pokes.pokeLimit = m_services.pokeLimit;
+    pokes.ownRecord = m_services.ownRecord;
+    pokes.showPopup = m_services.showPopup;
+    if (!pokes.showPopup) {
+        pokes.showPopup = [this](const std::string& title, const std::string& message, const std::string& yesText,
+                                 const std::string& yesAction, const std::string& noText, const std::string& noAction) {
+            ShowTourGenericPopup(title, message, yesText, yesAction, noText, noAction,
+                                 [this](std::string action) { m_pokes->OnPopupAction(action); });
+        };
+    }
+    pokes.showLoader = m_services.showLoader;
+    if (!pokes.showLoader)
+        pokes.showLoader = [] { FullScreenNetworkLoader::GetInstance()->Show(false, 0, nullptr); };
+    pokes.hideLoader = m_services.hideLoader;
+    if (!pokes.hideLoader) pokes.hideLoader = [] { FullScreenNetworkLoader::GetInstance()->Hide(); };
+    pokes.sendPoke = [this](PlayerRecord& target) {
+        m_pokeTarget = &target;
+        Queue(std::make_unique<VXRegisterPokeTask>(m_services.network, m_services.urls, *m_pokeHost, target.mId));
+    };
+    m_pokes = std::make_unique<PokeController>(std::move(pokes));
+    m_referee.SetAnnounce([this] { Send(TourMessages::kRefereeVerdict, std::string()); });
+
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) {
+        for (int32_t id : kTourFeatureMessages)
+            if (!dispatcher->IsSubscribed(this, id)) dispatcher->Subscribe(this, id, 0);
+    }
+    gTourFeature = this;
+}
+
+TourFeature::~TourFeature()
+{
+    if (gTourFeature == this) gTourFeature = nullptr;
+    // Tasks still running hold the hosts.
+    m_tasks.clear();
+    m_incoming.clear();
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) dispatcher->UnsubscribeAll(this);
+    if (m_rulesApplied) ApplyRuleset(nullptr);
+}
+
+TourFeature* TourFeature::GetInstance() { return gTourFeature; }
+
+TourServices TourFeature::ControllerServices()
+{
+    TourServices services;
+    services.clock = m_services.clock;
+    services.send = [this](int id, const std::string& payload) { Send(id, payload); };
+    services.crashValue = m_services.crashValue;
+    services.tournamentsEnabled = [this] {
+        return m_services.isThrottleEnabled && m_services.isThrottleEnabled(kThrottle);
+    };
+    services.networkAvailable = m_services.isNetworkReachable;
+    services.clientConfigReceived = [this] { return m_clientConfigReceived; };
+    services.trackerUserId = m_services.trackerUserId;
+    services.platformId = m_services.platformId;
+    services.gameState = m_services.gameState;
+    services.defaultGameDurationSeconds = [this] {
+        KruspCore::KruspLogic* engine = m_services.engine ? m_services.engine() : nullptr;
+        return engine != nullptr ? engine->GetConfig()->gameDuration / KruspCore::ConfigKeys::kTicksPerSecond : 60;
+    };
+    services.applyRuleset = [this](const ITourRulesetValues* rules) { ApplyRuleset(rules); };
+    services.requestCatalogue = [this] {
+        Queue(std::make_unique<VXGetToursTask>(m_services.network, m_services.urls, *m_netHost));
+        return true;
+    };
+    services.requestProgress = [this](const std::string& userId) {
+        Queue(std::make_unique<VXRefreshTourProgressTask>(m_services.network, m_services.urls, *m_netHost, userId));
+        return true;
+    };
+    return services;
+}
+
+void TourFeature::ApplyRuleset(const ITourRulesetValues* rules)
+{
+    KruspCore::KruspLogic* engine = m_services.engine ? m_services.engine() : nullptr;
+    if (engine == nullptr) return;
+    if (rules != nullptr) {
+        ApplyRuleSetToConfig(rules, *engine);
+        m_rulesApplied = true;
+    } else if (m_rulesApplied) {
+        // Only the configuration this feature selected is put back; a daily challenge's stays.
+        engine->SelectConfig(kDefaultConfigKind);
+        m_rulesApplied = false;
+    }
+}
+
+void TourFeature::Send(int messageId, const std::string& payload)
+{
+    if (messageId == TourMessages::kCurrentTourChanged)
+        if (auto tour = m_controller->GetCurrentTourInfo()) m_referee.SetCriteria(tour->GetCriteria());
+    QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
+    if (dispatcher == nullptr) return;
+    // Handlers read the payload as a C string during the delivery only.
+    std::string text = payload;
+    dispatcher->Send(messageId, text.data());
+}
+
+void TourFeature::Queue(std::unique_ptr<IDataTask> task)
+{
+    // A reply may queue tasks while the running ones update: they wait for the next step.
+    if (task) m_incoming.push_back(std::move(task));
+}
+
+bool TourFeature::RequestLeaderboard(const std::string& userId, const std::string& tourId)
+{
+    if (userId.empty() || tourId.empty()) return false;
+    Queue(std::make_unique<VXGetTourLeaderboardTask>(m_services.network, m_services.urls, *m_netHost, userId, tourId));
+    return true;
+}
+
+bool TourFeature::RequestReplayData(const std::string& replayUserId, const std::string& tourId)
+{
+    if (replayUserId.empty()) return false;
+    Queue(std::make_unique<VXGetReplayDataTask>(m_services.network, m_services.urls, *m_netHost, replayUserId, tourId));
+    return true;
+}
+
+bool TourFeature::FetchReplay(const std::string& replayUserId, const std::string& tourId, ReplayArrived arrived)
+{
+    if (m_replayArrived || !RequestReplayData(replayUserId, tourId)) return false;
+    m_replayArrived = std::move(arrived);
+    return true;
+}
+
+bool TourFeature::IsReplayEnabled() const
+{
+    return m_services.isThrottleEnabled && m_services.isThrottleEnabled(kReplayThrottle);
+}
+
+void TourFeature::Update(IHttpDriver* http)
+{
+    for (auto& task : m_incoming) m_tasks.push_back(std::move(task));
+    m_incoming.clear();
+    std::vector<std::unique_ptr<IDataTask>> kept;
+    for (auto& task : m_tasks) {
+        task->Update(http);
+        if (!IsFinalTaskStatus(task->GetStatus())) {
+            kept.push_back(std::move(task));
+            continue;
+        }
+        // A poke that ended without an answer (a guest is never sent) ends as failed, so the
+        // loader goes and the next poke may start.
+        if (dynamic_cast<VXRegisterPokeTask*>(task.get()) != nullptr && m_pokes->IsPokeRunning())
+            OnPokeMessage(kPokeFailed);
+        // A replay fetch that brought no replay (failed, or refused by the replay reader).
+        if (dynamic_cast<VXGetReplayDataTask*>(task.get()) != nullptr && m_replayArrived) {
+            ReplayArrived arrived = std::move(m_replayArrived);
+            m_replayArrived = nullptr;
+            arrived(nullptr);
+        }
+    }
+    m_tasks.swap(kept);
+
+    const double now = m_services.clock ? m_services.clock() : 0.0;
+    if (m_lastTick < 0 || now < m_lastTick) m_lastTick = now;
+    if (now - m_lastTick >= 1.0) {
+        m_lastTick += std::floor(now - m_lastTick);
+        m_controller->Update1Sec();
+    }
+}
+
+void TourFeature::OnPokeMessage(int messageId)
+{
+    m_pokes->HandleMessage(messageId);
+    if (messageId == kPokeAccepted || messageId == kPokeFailed) m_pokeTarget = nullptr;
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) dispatcher->Send(messageId, nullptr);
+}
+
+bool TourFeature::HandleMessage(int32_t messageId, void* payload)
+{
+    if (messageId == TourMessages::kClientConfigReceived) {
+        m_clientConfigReceived = true;
+        if (m_controller->IsTournamentsEnabled()) m_controller->FetchTourConfigAndProgress(true);
+        return true;
+    }
+    const char* text = static_cast<const char*>(payload);
+    if (messageId == kMsgViewShown) {
+        ReturnToTournament(text != nullptr ? std::string(text) : std::string());
+        return true;
+    }
+    m_controller->HandleMessage(messageId, text != nullptr ? std::string(text) : std::string());
+    return true;
+}
+
+bool TourFeature::SaveRoundReplay(const KruspCore::KruspLogic& engine, const ReplayHeader* assets)
+{
+    if (assets == nullptr) return m_replayFile.Write(nullptr);
+    ReplayHeader header = *assets;
+    header.tourRulesetChecksum.clear();
+    if (auto tour = m_controller->GetCurrentTourInfo())
+        if (auto rules = tour->GetRuleset()) header.tourRulesetChecksum = rules->GetChecksum();
+    const TourReplay replay = TourReplay::FromRound(engine, header);
+    return m_replayFile.Write(&replay);
+}
+
+int TourFeature::PlayLastGameReplay(KruspCore::KruspLogic& engine, std::string& error)
+{
+    TourReplay replay;
+    if (!m_replayFile.ReadReplay(replay, error)) return TourReplay::kNoHeader;
+    return PlayReplay(replay, engine, error);
+}
+
+int TourFeature::PlayReplay(const TourReplay& replay, KruspCore::KruspLogic& engine, std::string& error)
+{
+    ReplayDataManager manager(*m_services.replayAssets);
+    manager.SetStartRound([this] {
+        const int state = m_services.gameState ? m_services.gameState() : 0;
+        m_savedGameState = state == kStateGameOver ? kStateMainMenu : state;
+        if (m_services.setGameState) m_services.setGameState(kStateReplay);
+    });
+    return manager.PlayReplay(replay, engine, error);
+}
+
+void TourFeature::FinishReplay()
+{
+    if (m_services.setGameState) m_services.setGameState(m_savedGameState);
+    if (!m_controller->IsInTournamentMode()) return;
+    m_returnToTour = true;
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+        if (!dispatcher->IsSubscribed(this, kMsgViewShown)) dispatcher->Subscribe(this, kMsgViewShown, 0);
+}
+
+void TourFeature::ReturnToTournament(const std::string& viewName)
+{
+    if (!m_returnToTour || (viewName != "MainMenu" && viewName != "BoostLoadOutView")) return;
+    CocosSceneManager* scenes = CocosSceneManager::GetInstance();
+    if (m_controller->GetProgressHandler().IsTourFinishedForUser(m_controller->GetUserId(),
+                                                                 m_controller->GetCurrentTourId()))
+        scenes->ShowPopup(TourViews::kHistory, nullptr);
+    ShowTourInfo(2);
+    m_returnToTour = false;
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+        dispatcher->Unsubscribe(this, kMsgViewShown, QZ::Messaging::Dispatcher::kAnyPriority);
+}
+
+}  // namespace Tavo

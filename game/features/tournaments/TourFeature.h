@@ -1,0 +1,162 @@
+#pragma once
+
+// The tournament feature as the running program has it: the controller with its catalogue and
+// progress, the leaderboards, the request tasks they queue (run by this object each update
+// step), the one-second tick, the replay of the last round on the device and the leaderboard
+// poke with its request. The application makes one at start-up and hands it the numbered
+// messages of the dispatcher; everything else reaches the feature through its accessors.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "game/features/tournaments/PokeController.h"
+#include "game/features/tournaments/ReplayFile.h"
+#include "game/features/tournaments/TourController.h"
+#include "game/features/tournaments/TourEntryCost.h"
+#include "game/features/tournaments/TourLeaderboard.h"
+#include "game/features/tournaments/TourNetHost.h"
+#include "game/features/tournaments/TourReferee.h"
+
+namespace KruspCore {
+class KruspLogic;
+}
+
+namespace Tavo {
+
+class IDataTask;
+class IHttpDriver;
+class INetworkServiceManager;
+class URLManager;
+
+struct TourFeatureServices {
+    INetworkServiceManager* network = nullptr;
+    std::shared_ptr<URLManager> urls;
+    std::function<double()> clock;
+    std::function<bool(const std::string& throttle)> isThrottleEnabled;
+    std::function<bool()> isNetworkReachable;
+    std::function<int()> gameState;
+    // Switches the application's game state (the replay round and back; none: nothing switches).
+    std::function<void(int state)> setGameState;
+    std::function<std::string()> trackerUserId;
+    std::function<std::string()> platformId;
+    std::function<void(const std::string& key, const std::string& value)> crashValue;
+    // The rules engine the current tournament's rule set goes into (none: no engine yet).
+    std::function<KruspCore::KruspLogic*()> engine;
+    // Where the last round's replay is kept.
+    std::string documentsFolder;
+    // What a replay's header is checked against on this device (none: the rare gems that
+    // isRareGemAvailable names and the current tournament's rule set, and nothing else: no owned
+    // consumable gem, character, rozazi or boost configuration).
+    const IReplayAssets* replayAssets = nullptr;
+    std::function<bool(const std::string& gem)> isRareGemAvailable;
+    // The poke's limit per day, the player's own record and its popups and loader (none: the
+    // generic popup and the full-screen loader of the scene manager).
+    std::function<int()> pokeLimit;
+    std::function<const PlayerRecord*()> ownRecord;
+    std::function<void(const std::string&, const std::string&, const std::string&, const std::string&,
+                       const std::string&, const std::string&)> showPopup;
+    std::function<void()> showLoader;
+    std::function<void()> hideLoader;
+};
+
+class TourFeature : public QZ::Messaging::IHandler {
+public:
+    static constexpr const char* kThrottle = "enableTournaments";
+    static constexpr const char* kReplayThrottle = "replay";
+    static constexpr int kStateMainMenu = 6;
+    static constexpr int kStateReplay = 9;
+    static constexpr int kStateGameOver = 10;
+    static constexpr int kMsgViewShown = 54;
+    static constexpr int kPokeSending = PokeController::kPokeSending;
+    static constexpr int kPokeAccepted = PokeController::kPokeAccepted;
+    static constexpr int kPokeFailed = PokeController::kPokeFailed;
+
+    explicit TourFeature(TourFeatureServices services);
+    ~TourFeature() override;
+    TourFeature(const TourFeature&) = delete;
+    TourFeature& operator=(const TourFeature&) = delete;
+
+    // The instance the running program made (null before and after it).
+    static TourFeature* GetInstance();
+
+    // Runs the queued request tasks and, once a second of the clock, the controller's tick.
+    void Update(IHttpDriver* http);
+    // Message 29 (client configuration received) asks for the catalogue and the progress, when
+    // tournaments are switched on; 58 and 61 go to the controller.
+    bool HandleMessage(int32_t messageId, void* payload) override;
+
+    TourController& GetController() { return *m_controller; }
+    TourLeaderboardController& GetLeaderboards() { return *m_leaderboards; }
+    TourNetHost& GetNetHost() { return *m_netHost; }
+    PokeController& GetPokes() { return *m_pokes; }
+    // The loadout against the current tournament's entry criteria (they follow message 111).
+    TourReferee& GetReferee() { return m_referee; }
+    // The entry of the current tournament, charged once and refundable until its round starts.
+    TourEntryCostHandler& GetEntryCost() { return m_entryCost; }
+    ReplayFile& GetReplayFile() { return m_replayFile; }
+    size_t GetPendingTaskCount() const { return m_tasks.size() + m_incoming.size(); }
+
+    // Asks for a leaderboard / another player's full replay; false when it could not be queued.
+    bool RequestLeaderboard(const std::string& userId, const std::string& tourId);
+    bool RequestReplayData(const std::string& replayUserId, const std::string& tourId);
+    // Fetches another player's full replay for a tournament leaderboard entry (which keeps it);
+    // arrived is told the replay, or null when none came (refused or failed). One fetch at a time.
+    using ReplayArrived = std::function<void(const TourReplay* replay)>;
+    bool FetchReplay(const std::string& replayUserId, const std::string& tourId, ReplayArrived arrived);
+    // The server switch "replay".
+    bool IsReplayEnabled() const;
+    // What a replay's header is checked against here.
+    const IReplayAssets& GetReplayAssets() const { return *m_services.replayAssets; }
+    // The engine the rounds and replays play on (null without one).
+    KruspCore::KruspLogic* GetEngine() const { return m_services.engine ? m_services.engine() : nullptr; }
+
+    // The end of a round that was not a replay: its replay, with the assets the round used and
+    // the current tournament's rule-set checksum, replaces the last round's file. assets null:
+    // the header could not be collected and the file holds the empty tree.
+    bool SaveRoundReplay(const KruspCore::KruspLogic& engine, const ReplayHeader* assets);
+    // Loads the last round's replay into the engine when it is playable here and switches to the
+    // replay round (game state 9), remembering the state to return to (the main menu for game
+    // over); returns its state (7 when there is no readable file).
+    int PlayLastGameReplay(KruspCore::KruspLogic& engine, std::string& error);
+    int PlayReplay(const TourReplay& replay, KruspCore::KruspLogic& engine, std::string& error);
+    // The replay round was closed: back to the remembered state; during a tournament the next
+    // main menu or boost screen (message 54) opens its history (when it is over for the player)
+    // and its leaderboard again.
+    void FinishReplay();
+    bool IsReturningToTournament() const { return m_returnToTour; }
+
+private:
+    class PokeHost;
+    TourServices ControllerServices();
+    void Queue(std::unique_ptr<IDataTask> task);
+    void Send(int messageId, const std::string& payload);
+    void OnPokeMessage(int messageId);
+    void ApplyRuleset(const ITourRulesetValues* rules);
+    void ReturnToTournament(const std::string& viewName);
+
+    TourFeatureServices m_services;
+    std::unique_ptr<TourController> m_controller;
+    std::unique_ptr<TourLeaderboardController> m_leaderboards;
+    std::unique_ptr<TourNetHost> m_netHost;
+    std::unique_ptr<PokeHost> m_pokeHost;
+    std::unique_ptr<PokeController> m_pokes;
+    ReplayFile m_replayFile;
+    std::unique_ptr<IReplayAssets> m_ownReplayAssets;
+    TourReferee m_referee;
+    TourEntryCostHandler m_entryCost;
+    std::vector<std::unique_ptr<IDataTask>> m_tasks;
+    std::vector<std::unique_ptr<IDataTask>> m_incoming;
+    PlayerRecord* m_pokeTarget = nullptr;
+    double m_lastTick = -1.0;
+    int m_savedGameState = 0;
+    bool m_returnToTour = false;
+    ReplayArrived m_replayArrived;
+    bool m_clientConfigReceived = false;
+    bool m_rulesApplied = false;
+};
+
+}  // namespace Tavo

@@ -1,0 +1,530 @@
+#include "game/features/tournaments/screens/TourInfoScreen.h"
+
+#include <algorithm>
+
+#include "TavoAppFramework/core/NumberFormat.h"
+#include "TavoAppFramework/core/StringUtils.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "game/data/PlayerRecord.h"
+#include "game/features/store/CurrencyManager.h"
+#include "game/features/store/ProductInfo.h"
+#include "game/features/store/PurchaseRewardDialogHelper.h"
+#include "game/features/tournaments/TourFeature.h"
+#include "game/features/tournaments/TourReplay.h"
+#include "game/features/tournaments/screens/TourScreens.h"
+#include "game/screens/common/CocosSceneUtils.h"
+#include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/CocosView.h"
+#include "game/screens/common/UIFormat.h"
+#include "game/screens/framework/ScreenServices.h"
+
+namespace Tavo {
+
+namespace {
+
+const int32_t kInfoMessages[] = {TourMessages::kTourStateChanged, TourMessages::kLeaderboardChanged,
+                                 TourScreenMessages::kOpenSlider, TourScreenMessages::kCloseSlider,
+                                 TourScreenMessages::kTieBreakerOpen, TourScreenMessages::kTieBreakerClose};
+// A game state in which the player is choosing a loadout or looking at a round's results.
+constexpr int kBoostsGameState = 7;
+constexpr int kGameOverGameState = 10;
+constexpr int kMainMenuGameState = 6;
+constexpr float kRowGap = 4.0f;
+
+std::string InfoText(const cocos2d::ui::Text* text)
+{
+    return text ? text->getString() : std::string();
+}
+
+void SetInfoText(cocos2d::Node* under, const char* name, const std::string& value)
+{
+    if (auto* text = TourChild<cocos2d::ui::Text>(under, name)) text->setString(value);
+}
+
+int InfoGameState()
+{
+    TourFeature* feature = TourScreensFeature();
+    return feature ? feature->GetController().GetGameState() : 0;
+}
+
+void SendInfoMessage(int32_t id, void* payload)
+{
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) dispatcher->Send(id, payload);
+}
+
+// Plays a leaderboard row's replay; none, or one that does not play here, gets the notice.
+void PlaySliderReplay(const TourReplay* replay)
+{
+    TourFeature* feature = TourScreensFeature();
+    KruspCore::KruspLogic* engine = feature ? feature->GetEngine() : nullptr;
+    std::string error;
+    if (!replay || !engine || feature->PlayReplay(*replay, *engine, error) != TourReplay::kPlayable)
+        ShowTourNotice("Oops!", "Cannot get replay now. Please try again later.");
+}
+
+}  // namespace
+
+// ---- a leaderboard row ---------------------------------------------------------------------
+
+void CLTourLeaderboardElement::LoadMembers()
+{
+    m_score = TourChild<cocos2d::ui::Text>(this, "Text_HighScore");
+    m_name = TourChild<cocos2d::ui::Text>(this, "Text_PlayerName");
+    m_rank = TourChild<cocos2d::ui::Text>(this, "Text_Rank");
+    m_sliderButton = TourChild<cocos2d::ui::Button>(this, "Btn_LeaderBoardSlider");
+    m_playerPanel = TourChild<cocos2d::ui::Layout>(this, "Panel_PlayerData");
+    m_tieBreaker = getChildByName("Image_Tiebreaker_Icon");
+    m_reward = TourChild<cocos2d::ui::Layout>(this, "LB_Reward");
+    m_rewardText = TourChild<cocos2d::ui::Text>(this, "Text_Reward");
+    m_row = nullptr;
+    if (m_playerPanel) {
+        m_playerPanel->setPropagateTouchEvents(true);
+        m_playerPanel->setTouchEnabled(true);
+        m_playerPanel->addClickEventListener([this](cocos2d::Ref*) { OpenSlider(); });
+    }
+}
+
+void CLTourLeaderboardElement::AttachToScene()
+{
+    QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
+    if (dispatcher && !dispatcher->IsSubscribed(this, 120)) dispatcher->Subscribe(this, 120, 0);
+}
+
+void CLTourLeaderboardElement::DetachFromScene()
+{
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+        dispatcher->Unsubscribe(this, 120, QZ::Messaging::Dispatcher::kAnyPriority);
+}
+
+bool CLTourLeaderboardElement::HandleMessage(int32_t messageId, void* payload)
+{
+    // 120: the tie-breaker popup asks for the slider of a player's row.
+    if (messageId == 120 && m_row && payload == m_row->player) OpenSlider();
+    return true;
+}
+
+void CLTourLeaderboardElement::SetData(TourLeaderboardRow* row)
+{
+    m_row = row;
+    if (!row || !row->player) return;
+    TourController* controller = TourScreensController();
+    const bool own = controller && row->player->mId == controller->GetUserId();
+    std::string name = own ? std::string("YOU") : row->player->mName;
+    if (name.size() > kMaxNameLength) name = name.substr(0, kMaxNameLength) + "...";
+    if (m_name) m_name->setString(name);
+    if (m_rank) m_rank->setString(std::to_string(row->rank));
+    if (m_score) m_score->setString(WideToNarrowString(FormatGroupedInt64(row->player->mHighScore)));
+    if (m_tieBreaker) m_tieBreaker->setVisible(row->isTied);
+    auto product = row->rewardTier ? row->rewardTier->GetReward() : nullptr;
+    if (m_reward) m_reward->setVisible(product != nullptr);
+    if (m_rewardText)
+        m_rewardText->setString(product ? product->GetTitle().empty() ? product->GetSku() : product->GetTitle()
+                                        : std::string());
+}
+
+std::string CLTourLeaderboardElement::GetRankText() const { return InfoText(m_rank); }
+std::string CLTourLeaderboardElement::GetNameText() const { return InfoText(m_name); }
+std::string CLTourLeaderboardElement::GetScoreText() const { return InfoText(m_score); }
+std::string CLTourLeaderboardElement::GetRewardText() const { return InfoText(m_rewardText); }
+
+void CLTourLeaderboardElement::OpenSlider()
+{
+    if (!m_row) return;
+    cocos2d::Node* anchor = m_sliderButton ? static_cast<cocos2d::Node*>(m_sliderButton) : this;
+    const cocos2d::Vec2 world = anchor->getParent() ? anchor->getParent()->convertToWorldSpace(anchor->getPosition())
+                                                     : anchor->getPosition();
+    m_row->sliderAnchor[0] = world.x;
+    m_row->sliderAnchor[1] = world.y;
+    SendInfoMessage(TourScreenMessages::kOpenSlider, m_row);
+}
+
+// ---- the slider ----------------------------------------------------------------------------
+
+void CLTourLeaderboardSlider::LoadMembers()
+{
+    m_watch = TourChild<cocos2d::ui::Button>(this, "Btn_WatchReplay");
+    if (m_watch) {
+        m_watch->setEnabled(false);
+        m_watch->addClickEventListener([this](cocos2d::Ref*) { OnWatchReplay(); });
+    }
+    for (int i = 0; i < kBoostSlots; ++i)
+        m_levels[i] = TourChild<cocos2d::ui::Text>(this, ("Level_Boost" + std::to_string(i)).c_str());
+    m_tieBreaker = TourChild<cocos2d::ui::Text>(this, "Text_Score_Name");
+    m_row = nullptr;
+    setVisible(false);
+}
+
+void CLTourLeaderboardSlider::AttachToScene()
+{
+    QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
+    for (int32_t id : {TourScreenMessages::kOpenSlider, TourScreenMessages::kCloseSlider})
+        if (dispatcher && !dispatcher->IsSubscribed(this, id)) dispatcher->Subscribe(this, id, 0);
+}
+
+void CLTourLeaderboardSlider::DetachFromScene()
+{
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+        for (int32_t id : {TourScreenMessages::kOpenSlider, TourScreenMessages::kCloseSlider})
+            if (dispatcher->IsSubscribed(this, id))
+                dispatcher->Unsubscribe(this, id, QZ::Messaging::Dispatcher::kAnyPriority);
+    unschedule("CLTourLeaderboardSliderWatch");
+}
+
+bool CLTourLeaderboardSlider::HandleMessage(int32_t messageId, void* payload)
+{
+    if (messageId == TourScreenMessages::kOpenSlider && payload) {
+        Open(static_cast<TourLeaderboardRow*>(payload));
+    } else if (messageId == TourScreenMessages::kCloseSlider) {
+        unschedule("CLTourLeaderboardSliderWatch");
+        setVisible(false);
+    }
+    return true;
+}
+
+void CLTourLeaderboardSlider::Open(TourLeaderboardRow* row)
+{
+    m_row = row;
+    if (!row || !row->player) return;
+    if (getParent()) {
+        const cocos2d::Vec2 local =
+            getParent()->convertToNodeSpace(cocos2d::Vec2(row->sliderAnchor[0], row->sliderAnchor[1]));
+        setPosition(cocos2d::Vec2(local.x - getContentSize().width, local.y - getContentSize().height / 2));
+    }
+    setVisible(true);
+    for (int i = 0; i < kBoostSlots; ++i) {
+        if (!m_levels[i]) continue;
+        const auto& boosts = row->player->mBoosts;
+        m_levels[i]->setString(i < static_cast<int>(boosts.size()) ? "LVL " + std::to_string(boosts[i].mLevel)
+                                                                    : std::string());
+    }
+    if (m_tieBreaker)
+        m_tieBreaker->setString(row->isTied ? std::to_string(row->player->mSecondaryScore) : std::string());
+    ScreenServiceCalls::PostSound("Play_generic_tap");
+    RefreshWatchButton();
+    schedule([this](float) { RefreshWatchButton(); }, 3.0f, "CLTourLeaderboardSliderWatch");
+}
+
+std::string CLTourLeaderboardSlider::GetLevelText(int slot) const
+{
+    return slot >= 0 && slot < kBoostSlots ? InfoText(m_levels[slot]) : std::string();
+}
+
+std::string CLTourLeaderboardSlider::GetTieBreakerText() const
+{
+    return InfoText(m_tieBreaker);
+}
+
+bool CLTourLeaderboardSlider::IsWatchEnabled() const
+{
+    return m_watch && m_watch->isEnabled();
+}
+
+void CLTourLeaderboardSlider::RefreshWatchButton()
+{
+    TourFeature* feature = TourScreensFeature();
+    bool usable = false;
+    if (feature && feature->IsReplayEnabled() && m_row && m_row->player) {
+        ReplayHeader header;
+        TourReplay::ParseHeader(m_row->player->GetReplayData().GetRoot(), header);
+        const int state = TourReplay::GetReplayState(header, feature->GetReplayAssets());
+        usable = state == TourReplay::kPlayable || state == TourReplay::kNoMoves;
+    }
+    if (m_watch) {
+        m_watch->setBright(usable);
+        m_watch->setEnabled(usable);
+    }
+}
+
+void CLTourLeaderboardSlider::OnWatchReplay()
+{
+    TourFeature* feature = TourScreensFeature();
+    if (!feature || !m_row || !m_row->player) return;
+    TourReplay replay;
+    std::string error;
+    const bool read = TourReplay::ReadTree(m_row->player->GetReplayData().GetRoot(), replay, error);
+    if (read && replay.header.moveCount >= 1) PlaySliderReplay(&replay);
+    else if (!feature->FetchReplay(m_row->player->mId, feature->GetController().GetCurrentTourId(), PlaySliderReplay))
+        PlaySliderReplay(nullptr);
+    SendInfoMessage(TourScreenMessages::kCloseSlider, nullptr);
+}
+
+// ---- the popup -----------------------------------------------------------------------------
+
+void CSTourInfoAndLB::LoadMembers()
+{
+    m_close = TourChild<cocos2d::ui::Button>(this, "Btn_Close");
+    m_info = TourChild<cocos2d::ui::Button>(this, "Btn_Info");
+    m_lb = TourChild<cocos2d::ui::Button>(this, "Btn_LB");
+    m_tieBreaker = TourChild<cocos2d::ui::Button>(this, "Btn_TieBreaker");
+    m_play = TourChild<cocos2d::ui::Button>(this, "Btn_Play");
+    m_infoPanel = getChildByName("Tournament_Info");
+    m_lbPanel = getChildByName("Tournament_LB");
+    m_lbList = TourChild<cocos2d::ui::ScrollView>(this, "ScrollView_LB");
+    m_timer = TourChild<cocos2d::ui::Text>(this, "Text_Timer");
+    m_dlc = TourChild<cocos2d::ui::Text>(this, "Text_DLC");
+    m_costText = TourChild<cocos2d::ui::Text>(this, "Text_EntryCost");
+    m_dismiss = TourChild<cocos2d::ui::Layout>(this, "Scene_Info_Dismiss");
+    m_cost = TourChild<cocos2d::ui::Layout>(this, "Layer_Cost");
+    if (m_close) m_close->addClickEventListener([this](cocos2d::Ref*) { Close(); });
+    if (m_info) m_info->addClickEventListener([this](cocos2d::Ref*) { ShowTab(kInfoTab, false); });
+    if (m_lb) m_lb->addClickEventListener([this](cocos2d::Ref*) { ShowTab(kLeaderboardTab, false); });
+    if (m_play) m_play->addClickEventListener([this](cocos2d::Ref*) { OnPlay(); });
+    if (m_dismiss)
+        m_dismiss->addClickEventListener([this](cocos2d::Ref*) {
+            if (m_pendingDismiss != 0) SendInfoMessage(m_pendingDismiss, nullptr);
+            ScreenServiceCalls::PostSound("Play_generic_close");
+        });
+    if (m_tieBreaker)
+        m_tieBreaker->addClickEventListener([](cocos2d::Ref*) {
+            ScreenServiceCalls::PostSound("Play_generic_tap");
+            SendInfoMessage(TourScreenMessages::kTieBreakerOpen, nullptr);
+        });
+    TourController* controller = TourScreensController();
+    auto tour = controller ? controller->GetCurrentTourInfo() : nullptr;
+    if (m_tieBreaker) m_tieBreaker->setVisible(tour && tour->GetObjective() && tour->GetObjective()->type != "score");
+    m_tour.reset();
+    if (m_cost) m_cost->setVisible(false);
+    if (m_timer) m_timer->setVisible(false);
+}
+
+void CSTourInfoAndLB::OnViewUnloaded()
+{
+    ClearRows();
+}
+
+void CSTourInfoAndLB::AttachToScene()
+{
+    if (m_cost) m_cost->setVisible(false);
+    if (m_timer) m_timer->setVisible(false);
+    TourController* controller = TourScreensController();
+    m_tour = controller ? controller->GetCurrentTourInfo() : nullptr;
+    if (!m_tour) {
+        Close();
+        return;
+    }
+    CocosView* view = GetOwnerView();
+    const auto* data = view ? CocosViewDataAs<TourTabViewData>(view->userData) : nullptr;
+    int tab = data ? data->tab : 0;
+    if (tab == 0) {
+        auto progress = TourScreensProgress();
+        tab = progress && progress->GetProgressInfo(m_tour->GetTourId()) ? kLeaderboardTab : kInfoTab;
+    }
+    ShowTab(tab, true);
+    SetInfoText(this, "Text_TournamentName", m_tour->GetName());
+    SetInfoText(this, "Text_Description", m_tour->GetDescription());
+    FillInfoPanel();
+    if (m_dlc) m_dlc->setVisible(false);
+    UpdateEntryCost();
+    m_tour->UpdateTimeLeftText();
+    if (m_timer) {
+        m_timer->setString(m_tour->GetTimeLeftText());
+        m_timer->setVisible(true);
+    }
+    schedule(
+        [this](float) {
+            if (m_tour && m_timer) m_timer->setString(m_tour->GetTimeLeftText());
+        },
+        1.0f, "CSTourInfoAndLBTimer");
+    SetBackKeyEnabled(true);
+    QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
+    for (int32_t id : kInfoMessages)
+        if (dispatcher && !dispatcher->IsSubscribed(this, id)) dispatcher->Subscribe(this, id, 0);
+    RefreshLeaderboard();
+}
+
+void CSTourInfoAndLB::DetachFromScene()
+{
+    unschedule("CSTourInfoAndLBTimer");
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+        for (int32_t id : kInfoMessages)
+            if (dispatcher->IsSubscribed(this, id))
+                dispatcher->Unsubscribe(this, id, QZ::Messaging::Dispatcher::kAnyPriority);
+}
+
+bool CSTourInfoAndLB::OnBackKey()
+{
+    Close();
+    return true;
+}
+
+void CSTourInfoAndLB::Close()
+{
+    TourController* controller = TourScreensController();
+    if (controller && InfoGameState() == kMainMenuGameState) controller->ClearCurrentTour();
+    CocosSceneManager::GetInstance()->ClosePopup(TourViews::kInfoAndLeaderboard);
+}
+
+void CSTourInfoAndLB::ShowTab(int tab, bool onOpen)
+{
+    (void)onOpen;
+    m_tab = tab;
+    const bool info = tab == kInfoTab;
+    if (m_infoPanel) m_infoPanel->setVisible(info);
+    if (m_lbPanel) m_lbPanel->setVisible(!info);
+    if (m_info) m_info->setVisible(!info);
+    if (m_lb) m_lb->setVisible(info && !(m_tour && m_tour->GetState() == TourInfo::kComputingResults));
+}
+
+void CSTourInfoAndLB::SetCostState(int state)
+{
+    m_costState = state;
+    if (m_play) m_play->setEnabled(state == kCostPlay);
+}
+
+bool CSTourInfoAndLB::IsCostShown() const
+{
+    return m_cost && m_cost->isVisible();
+}
+
+void CSTourInfoAndLB::UpdateEntryCost()
+{
+    if (!m_tour || !m_cost) return;
+    TourController* controller = TourScreensController();
+    auto progress = TourScreensProgress();
+    const bool joined = progress && progress->GetProgressInfo(m_tour->GetTourId());
+    const int gameState = InfoGameState();
+    if (m_tour->GetState() == TourInfo::kComputingResults) {
+        SetCostState(kCostComputing);
+        m_cost->setVisible(joined);
+    } else if (m_tour->GetState() == TourInfo::kOngoing && gameState != kBoostsGameState &&
+               gameState != kGameOverGameState) {
+        SetCostState(kCostPlay);
+        m_cost->setVisible(true);
+    } else {
+        m_cost->setVisible(false);
+    }
+    const auto cost = joined ? m_tour->GetRetryCost() : m_tour->GetJoiningCost();
+    if (m_costText)
+        m_costText->setString((joined ? std::string("RETRY ") : std::string("JOIN ")) +
+                              (cost.second > 0 ? std::to_string(cost.second) + " " + cost.first : std::string("FREE")));
+    if (m_tab == kInfoTab && m_lb && controller) m_lb->setVisible(controller->CanPlayCurrentTour());
+}
+
+void CSTourInfoAndLB::FillInfoPanel()
+{
+    if (!m_tour) return;
+    SetInfoText(m_infoPanel, "Text_Participants",
+                "Top " + std::to_string(m_tour->GetLeaderboardSize()) + " players are ranked");
+    std::string requirements;
+    if (auto criteria = m_tour->GetCriteria()) {
+        requirements = criteria->GetBoostRequirementText();
+        if (auto gem = criteria->GetRGCriterion(); gem && gem->GetRequirement() != TourRGCriterion::kNoRequirement)
+            requirements += (requirements.empty() ? "" : "\n") + gem->GetDisplayText();
+    }
+    SetInfoText(m_infoPanel, "Text_Requirements", requirements.empty() ? std::string("No requirements") : requirements);
+    std::string rules;
+    if (auto ruleset = m_tour->GetRuleset()) {
+        rules = std::to_string(ruleset->GetGameDurationSeconds()) + " second rounds";
+        if (ruleset->IsEternalBlazingSpeed()) rules += ", blazing speed all round";
+        if (ruleset->IsFastGemDrop()) rules += ", fast gem drop";
+    }
+    SetInfoText(m_infoPanel, "Text_Rules", rules);
+    std::string rewards;
+    for (const auto& tier : m_tour->GetRewardTiers()) {
+        if (!tier) continue;
+        const std::string ranks = tier->GetMinRank() == tier->GetMaxRank()
+                                      ? UIFormat::FormatOrdinal(tier->GetMinRank())
+                                      : UIFormat::FormatOrdinal(tier->GetMinRank()) + " - " +
+                                            UIFormat::FormatOrdinal(tier->GetMaxRank());
+        auto product = tier->GetReward();
+        rewards += (rewards.empty() ? "" : "\n") + ranks + ": " + (product ? product->GetSku() : std::string("-"));
+    }
+    SetInfoText(m_infoPanel, "Text_Rewards", rewards);
+}
+
+std::string CSTourInfoAndLB::GetInfoText(const char* name) const
+{
+    return InfoText(TourChild<cocos2d::ui::Text>(m_infoPanel, name));
+}
+
+void CSTourInfoAndLB::OnPlay()
+{
+    TourFeature* feature = TourScreensFeature();
+    if (!feature || !m_tour || m_costState != kCostPlay) return;
+    ScreenServiceCalls::PostSound("Play_generic_tap");
+    if (!feature->GetReferee().IsValid()) {
+        CocosSceneManager::GetInstance()->ShowPopup(TourViews::kInvalidCriteria, nullptr);
+        return;
+    }
+    // The entry is charged once; a balance below the cost opens the out-of-currency popup.
+    const int charged = feature->GetEntryCost().ChargeEntryCost(feature->GetController(), CurrencyManager::GetInstance());
+    if (charged == TourEntryCostHandler::kNotEnoughCurrency) {
+        auto progress = TourScreensProgress();
+        const bool joined = progress && progress->GetProgressInfo(m_tour->GetTourId());
+        const std::string currency = (joined ? m_tour->GetRetryCost() : m_tour->GetJoiningCost()).first;
+        CocosSceneManager::GetInstance()->ShowPopup("OutofCurrency",
+                                                    std::make_shared<OutOfCurrencyViewData>(currency, "TOURNAMENT"));
+        return;
+    }
+    if (charged != TourEntryCostHandler::kEntered && charged != TourEntryCostHandler::kAlreadyCharged) return;
+    if (GetTourScreenServices().playCurrentTour) GetTourScreenServices().playCurrentTour();
+}
+
+void CSTourInfoAndLB::ClearRows()
+{
+    DropTourCells(GetOwnerView(), m_lbList, m_rowElements);
+    m_rows.clear();
+}
+
+void CSTourInfoAndLB::RefreshLeaderboard()
+{
+    ClearRows();
+    TourFeature* feature = TourScreensFeature();
+    CocosView* view = GetOwnerView();
+    if (!feature || !m_tour || !view || !m_lbList) return;
+    TourController& controller = feature->GetController();
+    TourLeaderboard& board = feature->GetLeaderboards().GetLeaderboard(controller.GetUserId(), m_tour->GetTourId());
+    if (board.GetEntryCount() == 0) {
+        feature->GetLeaderboards().EnsureCurrentLoaded(true);
+        return;
+    }
+    const cocos2d::Size size(m_lbList->getContentSize().width, 80.0f);
+    std::vector<cocos2d::Node*> nodes;
+    for (const auto& entry : board.GetEntries()) {
+        if (!entry) continue;
+        auto row = std::make_unique<TourLeaderboardRow>();
+        row->player = entry.get();
+        row->rank = board.GetRankOf(entry->mId);
+        row->rewardTier = m_tour->GetTierForRank(row->rank);
+        row->isTied = board.IsTied(entry.get());
+        auto* element = dynamic_cast<CLTourLeaderboardElement*>(CocosSceneUtils::CreateNodeSized(
+            "Scene_Tournament_Info_LB/Layer_Tournament_LB_Element.csb", view, size));
+        if (!element) continue;
+        element->SetData(row.get());
+        m_rows.push_back(std::move(row));
+        m_rowElements.push_back(element);
+        nodes.push_back(element);
+    }
+    StackTourCells(m_lbList, nodes, size.height, kRowGap);
+}
+
+bool CSTourInfoAndLB::HandleMessage(int32_t messageId, void* payload)
+{
+    switch (messageId) {
+    case TourMessages::kTourStateChanged:
+        if (m_tour && payload && m_tour->GetTourId() == static_cast<const char*>(payload)) UpdateEntryCost();
+        break;
+    case TourMessages::kLeaderboardChanged:
+        if (m_tour && payload && m_tour->GetTourId() == static_cast<const char*>(payload)) RefreshLeaderboard();
+        break;
+    case TourScreenMessages::kOpenSlider:
+    case TourScreenMessages::kTieBreakerOpen:
+        if (m_dismiss) m_dismiss->setTouchEnabled(true);
+        m_pendingDismiss = messageId == TourScreenMessages::kOpenSlider ? TourScreenMessages::kCloseSlider
+                                                                         : TourScreenMessages::kTieBreakerClose;
+        break;
+    case TourScreenMessages::kCloseSlider:
+    case TourScreenMessages::kTieBreakerClose:
+        m_pendingDismiss = 0;
+        if (m_dismiss) m_dismiss->setTouchEnabled(false);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+}  // namespace Tavo

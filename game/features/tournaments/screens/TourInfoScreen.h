@@ -1,0 +1,178 @@
+#pragma once
+
+// The current tournament's information and leaderboard popup ("TourInfoAndLB"): two tabs (the
+// information panel with requirements, rules and reward tiers; the leaderboard list), the name,
+// description and time left, the entry-cost layer whose Play button starts the round when the
+// loadout meets the entry criteria and opens "InvalidTourCriteriaPopup" when it does not, and a
+// full-screen layer that closes the leaderboard slider or the tie-breaker tool tip.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "engine/ui/Widget.h"
+#include "game/screens/framework/CocosScreenClass.h"
+#include "game/screens/framework/ICocosViewLifeCycle.h"
+
+namespace cocos2d::ui {
+class Button;
+class Layout;
+class ScrollView;
+class Text;
+}  // namespace cocos2d::ui
+
+namespace Tavo {
+
+class PlayerRecord;
+class TourInfo;
+class TourTier;
+
+// One row of a tournament leaderboard as the list keeps it; the element writes the slider anchor
+// and hands the row to the slider with message 118.
+struct TourLeaderboardRow {
+    const PlayerRecord* player = nullptr;
+    int rank = 0;
+    std::shared_ptr<TourTier> rewardTier;
+    float sliderAnchor[2] = {0.0f, 0.0f};
+    bool isTied = false;
+};
+
+class CLTourLeaderboardElement : public cocos2d::ui::Widget,
+                                 public cocostudio::WidgetCallBackHandlerProtocol,
+                                 public ICocosViewLifeCycle,
+                                 public QZ::Messaging::IHandler {
+public:
+    static constexpr size_t kMaxNameLength = 15;
+    static CLTourLeaderboardElement* create() { return CreateScreenNode<CLTourLeaderboardElement>(); }
+
+    bool HandleMessage(int32_t messageId, void* payload) override;
+    void LoadMembers() override;
+    void OnViewUnloaded() override {}
+    void AttachToScene() override;
+    void DetachFromScene() override;
+
+    void SetData(TourLeaderboardRow* row);
+    const TourLeaderboardRow* GetRow() const { return m_row; }
+    cocos2d::ui::Layout* GetPlayerPanel() const { return m_playerPanel; }
+    std::string GetRankText() const;
+    std::string GetNameText() const;
+    std::string GetScoreText() const;
+    std::string GetRewardText() const;
+    // Anchors the slider at the row and sends message 118 with it.
+    void OpenSlider();
+
+private:
+    friend CLTourLeaderboardElement* CreateScreenNode<CLTourLeaderboardElement>();
+    CLTourLeaderboardElement() = default;
+
+    TourLeaderboardRow* m_row = nullptr;
+    cocos2d::ui::Text* m_score = nullptr;
+    cocos2d::ui::Text* m_name = nullptr;
+    cocos2d::ui::Text* m_rank = nullptr;
+    cocos2d::ui::Button* m_sliderButton = nullptr;
+    cocos2d::ui::Layout* m_playerPanel = nullptr;
+    cocos2d::Node* m_tieBreaker = nullptr;
+    cocos2d::ui::Layout* m_reward = nullptr;
+    cocos2d::ui::Text* m_rewardText = nullptr;
+};
+
+// The panel that slides out beside a leaderboard row (message 118, closed by 119): the boosts and
+// levels and the rare gem the player used, the tie-breaker score of a tied rank, and the button
+// that watches the player's round as a replay (fetched from the server when the row has only its
+// header).
+class CLTourLeaderboardSlider : public cocos2d::ui::Widget,
+                                public cocostudio::WidgetCallBackHandlerProtocol,
+                                public ICocosViewLifeCycle,
+                                public QZ::Messaging::IHandler {
+public:
+    static constexpr int kBoostSlots = 3;
+    static CLTourLeaderboardSlider* create() { return CreateScreenNode<CLTourLeaderboardSlider>(); }
+
+    bool HandleMessage(int32_t messageId, void* payload) override;
+    void LoadMembers() override;
+    void OnViewUnloaded() override {}
+    void AttachToScene() override;
+    void DetachFromScene() override;
+
+    void Open(TourLeaderboardRow* row);
+    void RefreshWatchButton();
+    void OnWatchReplay();
+    bool IsWatchEnabled() const;
+    std::string GetLevelText(int slot) const;
+    std::string GetTieBreakerText() const;
+    cocos2d::ui::Button* GetWatchButton() const { return m_watch; }
+
+private:
+    friend CLTourLeaderboardSlider* CreateScreenNode<CLTourLeaderboardSlider>();
+    CLTourLeaderboardSlider() = default;
+
+    cocos2d::ui::Button* m_watch = nullptr;
+    cocos2d::ui::Text* m_levels[kBoostSlots] = {};
+    cocos2d::ui::Text* m_tieBreaker = nullptr;
+    TourLeaderboardRow* m_row = nullptr;
+};
+
+class CSTourInfoAndLB : public cocos2d::ui::Widget,
+                        public cocostudio::WidgetCallBackHandlerProtocol,
+                        public ICocosViewLifeCycle,
+                        public QZ::Messaging::IHandler {
+public:
+    enum Tab : int { kInfoTab = 1, kLeaderboardTab = 2 };
+    // What the entry-cost layer shows.
+    enum CostState : int { kCostPlay = 0, kCostWaitForContent = 1, kCostComputing = 2 };
+
+    static CSTourInfoAndLB* create() { return CreateScreenNode<CSTourInfoAndLB>(); }
+
+    bool HandleMessage(int32_t messageId, void* payload) override;
+    bool OnBackKey() override;
+    void LoadMembers() override;
+    void OnViewUnloaded() override;
+    void AttachToScene() override;
+    void DetachFromScene() override;
+
+    void ShowTab(int tab, bool onOpen);
+    int GetCurrentTab() const { return m_tab; }
+    int GetPendingDismissMessage() const { return m_pendingDismiss; }
+    int GetCostState() const { return m_costState; }
+    bool IsCostShown() const;
+    // The entry button: the round when the loadout meets the criteria, else the popup that
+    // lists them.
+    void OnPlay();
+    void Close();
+    // The rows of the leaderboard tab, rebuilt from the current tournament's leaderboard.
+    void RefreshLeaderboard();
+    const std::vector<CLTourLeaderboardElement*>& GetRowElements() const { return m_rowElements; }
+    std::string GetInfoText(const char* name) const;
+
+private:
+    friend CSTourInfoAndLB* CreateScreenNode<CSTourInfoAndLB>();
+    CSTourInfoAndLB() = default;
+    void UpdateEntryCost();
+    void FillInfoPanel();
+    void ClearRows();
+    void SetCostState(int state);
+
+    cocos2d::ui::Button* m_close = nullptr;
+    cocos2d::ui::Button* m_info = nullptr;
+    cocos2d::ui::Button* m_lb = nullptr;
+    cocos2d::ui::Button* m_tieBreaker = nullptr;
+    cocos2d::ui::Button* m_play = nullptr;
+    cocos2d::Node* m_infoPanel = nullptr;
+    cocos2d::Node* m_lbPanel = nullptr;
+    cocos2d::ui::ScrollView* m_lbList = nullptr;
+    cocos2d::ui::Text* m_timer = nullptr;
+    cocos2d::ui::Text* m_dlc = nullptr;
+    cocos2d::ui::Text* m_costText = nullptr;
+    cocos2d::ui::Layout* m_dismiss = nullptr;
+    cocos2d::ui::Layout* m_cost = nullptr;
+    std::shared_ptr<TourInfo> m_tour;
+    std::vector<std::unique_ptr<TourLeaderboardRow>> m_rows;
+    std::vector<CLTourLeaderboardElement*> m_rowElements;
+    int m_tab = kInfoTab;
+    int m_pendingDismiss = 0;
+    int m_costState = kCostPlay;
+};
+
+}  // namespace Tavo

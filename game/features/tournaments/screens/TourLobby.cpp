@@ -1,0 +1,501 @@
+#include "game/features/tournaments/screens/TourLobby.h"
+
+#include <algorithm>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "game/features/tournaments/TourFeature.h"
+#include "game/features/tournaments/screens/TourScreens.h"
+#include "game/screens/common/CocosSceneUtils.h"
+#include "game/screens/common/UIFormat.h"
+#include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/CocosView.h"
+#include "game/screens/framework/ScreenServices.h"
+
+namespace Tavo {
+
+namespace {
+
+const int32_t kLobbyMessages[] = {TourMessages::kClientConfigReceived, TourMessages::kPopupClosed,
+                                  TourMessages::kProgressSyncChanged, TourMessages::kCatalogueStateChanged,
+                                  TourMessages::kStandingChanged, TourMessages::kScheduleValidated};
+const int32_t kCardMessages[] = {TourMessages::kTourStateChanged, TourMessages::kResultsTimeMoved};
+constexpr float kLobbyCellGap = 8.0f;
+
+void SetLobbyText(cocos2d::ui::Text* text, const std::string& value)
+{
+    if (text) text->setString(value);
+}
+
+std::string LobbyText(const cocos2d::ui::Text* text)
+{
+    return text ? text->getString() : std::string();
+}
+
+void SubscribeLobby(QZ::Messaging::IHandler* handler, const int32_t* ids, size_t count)
+{
+    QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
+    for (size_t i = 0; dispatcher && i < count; ++i)
+        if (!dispatcher->IsSubscribed(handler, ids[i])) dispatcher->Subscribe(handler, ids[i], 0);
+}
+
+void UnsubscribeLobby(QZ::Messaging::IHandler* handler, const int32_t* ids, size_t count)
+{
+    QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
+    for (size_t i = 0; dispatcher && i < count; ++i)
+        if (dispatcher->IsSubscribed(handler, ids[i]))
+            dispatcher->Unsubscribe(handler, ids[i], QZ::Messaging::Dispatcher::kAnyPriority);
+}
+
+}  // namespace
+
+// ---- the card ------------------------------------------------------------------------------
+
+void CLActiveTourElement::LoadMembers()
+{
+    m_title = TourChild<cocos2d::ui::Text>(this, "TitleText");
+    m_endTimeText = TourChild<cocos2d::ui::Text>(this, "EndTimeText");
+    m_position = TourChild<cocos2d::ui::Text>(this, "Position_Text");
+    m_positionTag = TourChild<cocos2d::ui::ImageView>(this, "Image_PositionTag");
+    m_bottomImage = TourChild<cocos2d::ui::ImageView>(this, "Bottom_Text_Image");
+    m_bottom = TourChild<cocos2d::ui::Text>(this, "Bottom_Text");
+    m_middle = TourChild<cocos2d::ui::Text>(this, "Middle_Text");
+    m_labelImage = TourChild<cocos2d::ui::ImageView>(this, "Label_Image");
+    m_label = TourChild<cocos2d::ui::Text>(this, "Label_Text");
+    m_cost = TourChild<cocos2d::ui::Text>(this, "Text_Cost");
+    m_root = TourChild<cocos2d::ui::Layout>(this, "Panel_Root");
+    m_glow = TourChild<cocos2d::ui::Layout>(this, "Panel_Glow");
+    if (m_glow) m_glow->setVisible(false);
+    if (m_root) {
+        m_root->setTouchEnabled(true);
+        m_root->addTouchEventListener([this](cocos2d::Ref*, cocos2d::ui::Widget::TouchEventType type) {
+            const bool began = type == cocos2d::ui::Widget::TouchEventType::BEGAN;
+            m_root->setScale(began ? 0.98f : 1.0f);
+            if (m_glow) m_glow->setVisible(began);
+        });
+        m_root->addClickEventListener([this](cocos2d::Ref*) { OnTap(); });
+    }
+    SubscribeLobby(this, kCardMessages, std::size(kCardMessages));
+}
+
+void CLActiveTourElement::OnViewUnloaded()
+{
+    UnsubscribeLobby(this, kCardMessages, std::size(kCardMessages));
+    unschedule("CLActiveTourElementTimers");
+}
+
+void CLActiveTourElement::AttachToScene()
+{
+    schedule([this](float) { UpdateTimers(); }, 1.0f, "CLActiveTourElementTimers");
+}
+
+void CLActiveTourElement::DetachFromScene()
+{
+    unschedule("CLActiveTourElementTimers");
+}
+
+bool CLActiveTourElement::HandleMessage(int32_t messageId, void* payload)
+{
+    if ((messageId == TourMessages::kTourStateChanged || messageId == TourMessages::kResultsTimeMoved) && payload &&
+        m_tour && m_tourId == static_cast<const char*>(payload))
+        SetTournament(m_tourId);
+    return true;
+}
+
+std::string CLActiveTourElement::GetTitle() const { return LobbyText(m_title); }
+std::string CLActiveTourElement::GetStatusText() const { return LobbyText(m_endTimeText); }
+std::string CLActiveTourElement::GetMiddleText() const { return LobbyText(m_middle); }
+std::string CLActiveTourElement::GetBottomText() const { return LobbyText(m_bottom); }
+std::string CLActiveTourElement::GetPositionText() const { return LobbyText(m_position); }
+std::string CLActiveTourElement::GetCostText() const { return LobbyText(m_cost); }
+
+bool CLActiveTourElement::SetTournament(const std::string& tourId)
+{
+    m_tourId = tourId;
+    TourController* controller = TourScreensController();
+    m_tour = controller ? controller->GetTourCatalogue().GetTourInfo(tourId) : nullptr;
+    if (!m_tour) return true;
+
+    auto progress = TourScreensProgress();
+    auto info = progress ? progress->GetProgressInfo(tourId) : nullptr;
+    const bool joined = info != nullptr;
+    const auto cost = joined ? m_tour->GetRetryCost() : m_tour->GetJoiningCost();
+    SetLobbyText(m_cost, cost.second > 0 ? std::to_string(cost.second) + " " + cost.first : std::string("FREE"));
+    SetLobbyText(m_title, m_tour->GetName());
+    if (m_labelImage) m_labelImage->setVisible(!m_tour->GetLabel().empty());
+    SetLobbyText(m_label, m_tour->GetLabel());
+    m_endTime = static_cast<int64_t>(m_tour->GetEndTime());
+    m_rewardExpiryTime = static_cast<int64_t>(m_tour->GetExpiryTime());
+
+    const int standing = progress ? progress->GetStanding(tourId) : 0;
+    auto tier = m_tour->GetTierForRank(standing);
+    bool hasReward = tier && tier->GetReward();
+    const double now = controller->Now();
+    bool over = false;
+    bool expired = false;
+    if (now >= static_cast<double>(m_endTime)) {
+        over = m_tour->GetState() >= TourInfo::kEnded;
+        expired = now >= static_cast<double>(m_rewardExpiryTime);
+    }
+    if (info) {
+        SetStanding(standing);
+        if (progress->IsRewardClaimed(tourId)) hasReward = false;
+    } else {
+        hasReward = false;
+    }
+    int state = kNotJoined;
+    if (now < static_cast<double>(m_endTime)) state = joined ? kJoined : kNotJoined;
+    else if (joined && !expired) state = !over ? kComputing : (hasReward ? kClaimReward : kEnded);
+    else state = expired ? kEndedNotJoined : kEnded;
+    SetDisplayState(state);
+    return true;
+}
+
+void CLActiveTourElement::SetDisplayState(int state)
+{
+    if (state != m_state) m_previousState = m_state;
+    m_state = state;
+    if (m_positionTag) m_positionTag->setVisible(state == kNone || state == kJoined || state == kClaimReward || state == kEnded);
+    switch (state) {
+    case kNotJoined:
+    case kJoined:
+        SetLobbyText(m_middle, "");
+        SetLobbyText(m_bottom, "");
+        break;
+    case kComputing:
+        SetLobbyText(m_middle, "Your results are loading...");
+        SetLobbyText(m_bottom, "");
+        if (m_bottomImage) m_bottomImage->setVisible(false);
+        UpdateEndTimeText();
+        UpdateResultsWaitText();
+        break;
+    case kClaimReward:
+        SetLobbyText(m_middle, "Claim your Reward");
+        SetLobbyText(m_bottom, "");
+        if (m_bottomImage) m_bottomImage->setVisible(false);
+        SetLobbyText(m_endTimeText, "Ended");
+        UpdateEndTimeText();
+        UpdateRewardExpiryText();
+        break;
+    case kEnded:
+        SetLobbyText(m_middle, m_previousState == kClaimReward ? "Reward Claimed" : "");
+        SetLobbyText(m_bottom, "");
+        if (m_bottomImage) m_bottomImage->setVisible(false);
+        UpdateEndTimeText();
+        break;
+    case kEndedNotJoined:
+        SetLobbyText(m_middle, "");
+        SetLobbyText(m_bottom, "Expired");
+        if (m_bottomImage) m_bottomImage->setVisible(true);
+        UpdateEndTimeText();
+        break;
+    default:
+        break;
+    }
+    if (m_tour) UpdateTimers();
+}
+
+void CLActiveTourElement::UpdateTimers()
+{
+    if (!m_tour) return;
+    if (m_state == kClaimReward || m_state == kEnded) UpdateRewardExpiryText();
+    else if (m_state == kComputing) UpdateResultsWaitText();
+    else UpdateEndTimeText();
+}
+
+void CLActiveTourElement::UpdateEndTimeText()
+{
+    if (!m_endTimeText || !m_endTimeText->isVisible()) return;
+    bool running = false;
+    const std::string left = UIFormat::FormatTimeRemainingEx(running, m_endTime, 0);
+    m_endTimeText->setString(running ? left : std::string("Ended"));
+}
+
+void CLActiveTourElement::UpdateResultsWaitText()
+{
+    if (!m_tour) return;
+    bool running = false;
+    const std::string left =
+        UIFormat::FormatTimeRemainingEx(running, static_cast<int64_t>(m_tour->GetResultsTime()), 0);
+    if (!running) {
+        SetLobbyText(m_bottom, "");
+        if (m_bottomImage) m_bottomImage->setVisible(false);
+        return;
+    }
+    SetLobbyText(m_bottom, "This should take " + left);
+    if (m_bottomImage) m_bottomImage->setVisible(true);
+}
+
+void CLActiveTourElement::UpdateRewardExpiryText()
+{
+    bool running = false;
+    const std::string left = UIFormat::FormatTimeRemainingEx(running, m_rewardExpiryTime, 0);
+    if (!running) {
+        if (m_state != kEndedNotJoined) {
+            SetLobbyText(m_bottom, "");
+            if (m_bottomImage) m_bottomImage->setVisible(false);
+        }
+        return;
+    }
+    if (m_state != kClaimReward) return;
+    SetLobbyText(m_bottom, "Reward expires in " + left);
+    if (m_bottomImage) m_bottomImage->setVisible(true);
+}
+
+void CLActiveTourElement::SetStanding(int standing)
+{
+    SetLobbyText(m_position, standing < 1 ? std::string("?") : UIFormat::FormatOrdinal(standing));
+}
+
+void CLActiveTourElement::OnTap()
+{
+    TourController* controller = TourScreensController();
+    if (!controller) return;
+    if (m_state == kClaimReward) {
+        if (m_tour && GetTourScreenServices().claimReward) {
+            controller->SetCurrentTour(m_tourId);
+            GetTourScreenServices().claimReward(m_tourId);
+        }
+        return;
+    }
+    if (!TourScreensNetworkAvailable()) {
+        ShowTourNotice("No Internet", "Please make sure you are connected to the internet in order to play in champions mode.");
+        return;
+    }
+    controller->SetCurrentTour(m_tourId);
+    const bool leaderboard = (m_state == kJoined || m_state == kEnded) && controller->CanPlayCurrentTour();
+    ShowTourInfo(leaderboard ? 2 : 1);
+}
+
+// ---- the lobby -----------------------------------------------------------------------------
+
+void CLTourMenu::LoadMembers()
+{
+    m_history = TourChild<cocos2d::ui::Button>(this, "Btn_History");
+    m_help = TourChild<cocos2d::ui::Button>(this, "Btn_Help_Tournament");
+    m_debugTimer = TourChild<cocos2d::ui::Text>(this, "Debug_Text_Timer");
+    m_errorLayer = TourChild<cocos2d::ui::Layout>(this, "Layer_TournamentError");
+    m_errorText = TourChild<cocos2d::ui::Text>(this, "Text_TournamentError");
+    m_refresh = TourChild<cocos2d::ui::Button>(this, "Btn_Refresh");
+    m_list = TourChild<cocos2d::ui::ScrollView>(this, "ScrollView_ActiveTours_extended");
+    if (m_history) {
+        m_history->setVisible(true);
+        m_history->addClickEventListener([](cocos2d::Ref*) {
+            CocosSceneManager::GetInstance()->ShowPopup(TourViews::kHistory, nullptr);
+        });
+    }
+    if (m_help)
+        m_help->addClickEventListener([](cocos2d::Ref*) {
+            CocosSceneManager::GetInstance()->ShowPopup(TourViews::kHelp, std::make_shared<CocosFlagData>(true));
+        });
+    if (m_refresh) m_refresh->addClickEventListener([this](cocos2d::Ref*) { OnRefresh(); });
+    if (m_debugTimer) m_debugTimer->setVisible(false);
+    if (auto* sample = TourChild<cocos2d::ui::Layout>(this, "Panel_ElementContainer")) {
+        m_cellSize = cocos2d::Size(sample->getContentSize().width * sample->getScaleX(),
+                                   sample->getContentSize().height * sample->getScaleY());
+        sample->setVisible(false);
+    }
+    if (m_list) {
+        m_list->setDirection(cocos2d::ui::ScrollView::Direction::VERTICAL);
+        m_list->setPropagateTouchEvents(true);
+    }
+    m_tourIds.clear();
+    SetState(kLoading, false, "");
+}
+
+void CLTourMenu::OnViewUnloaded()
+{
+    ClearCells();
+}
+
+void CLTourMenu::AttachToScene()
+{
+    SubscribeLobby(this, kLobbyMessages, std::size(kLobbyMessages));
+    DecideState();
+}
+
+void CLTourMenu::DetachFromScene()
+{
+    UnsubscribeLobby(this, kLobbyMessages, std::size(kLobbyMessages));
+    m_tourIds.clear();
+    // The next decision applies its state even when it equals the one before hiding.
+    m_state = kNone;
+}
+
+bool CLTourMenu::HandleMessage(int32_t messageId, void* payload)
+{
+    switch (messageId) {
+    case TourMessages::kStandingChanged: {
+        const std::string tourId = payload ? static_cast<const char*>(payload) : "";
+        TourController* controller = TourScreensController();
+        auto progress = TourScreensProgress();
+        for (CLActiveTourElement* cell : m_cells)
+            if (cell->GetTourId() == tourId) {
+                cell->SetStanding(progress ? progress->GetStanding(tourId) : 0);
+                break;
+            }
+        auto tour = controller ? controller->GetTourCatalogue().GetTourInfo(tourId) : nullptr;
+        if (tour && (tour->GetState() == TourInfo::kExpired || (progress && progress->IsRewardClaimed(tourId))))
+            DecideState();
+        break;
+    }
+    case TourMessages::kPopupClosed: {
+        TourController* controller = TourScreensController();
+        const std::string view = payload ? static_cast<const char*>(payload) : "";
+        if (!controller || view != "ChestOpeningSequence" || !controller->IsClaimFlowActive()) break;
+        controller->SetClaimFlowActive(false);
+        if (controller->GetCurrentTourInfo()) ShowTourInfo(controller->CanPlayCurrentTour() ? 2 : 1);
+        break;
+    }
+    case TourMessages::kClientConfigReceived:
+    case TourMessages::kProgressSyncChanged:
+    case TourMessages::kCatalogueStateChanged:
+    case TourMessages::kScheduleValidated:
+        DecideState();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+std::string CLTourMenu::GetErrorText() const { return LobbyText(m_errorText); }
+
+void CLTourMenu::SetErrorLayer(int mode, const std::string& text, bool refresh)
+{
+    m_errorMode = mode;
+    if (m_errorLayer) m_errorLayer->setVisible(mode != kErrorOff);
+    SetLobbyText(m_errorText, text);
+    if (m_refresh) m_refresh->setVisible(refresh);
+}
+
+void CLTourMenu::SetState(int state, bool keepScroll, const std::string& message)
+{
+    if (m_state == kTourList && keepScroll && m_list) {
+        const cocos2d::Vec2 position = m_list->getInnerContainerPosition();
+        if (position.y < m_savedScrollY) m_list->setInnerContainerPosition(cocos2d::Vec2(position.x, m_savedScrollY));
+    }
+    if (state == m_state && state != kUnavailable) return;
+    m_state = state;
+    const bool network = TourScreensNetworkAvailable();
+    bool listShown = false;
+    bool historyEnabled = false;
+    switch (state) {
+    case kUnavailable:
+        SetErrorLayer(kErrorText, "Krusp Champions is currently not available, please check back soon", false);
+        break;
+    case kLoading:
+        SetErrorLayer(kErrorLoading, "", false);
+        break;
+    case kTourList:
+        SetErrorLayer(kErrorOff, "", false);
+        listShown = true;
+        historyEnabled = true;
+        break;
+    case kMessage:
+        SetErrorLayer(kErrorText, message, false);
+        historyEnabled = true;
+        break;
+    default:
+        if (network) SetErrorLayer(kErrorFailed, "An error occured while loading Contests", true);
+        else SetErrorLayer(kErrorNoNetwork, "Check your device settings and then REFRESH", true);
+        break;
+    }
+    if (m_history) m_history->setEnabled(historyEnabled);
+    if (m_list) m_list->setVisible(listShown);
+}
+
+void CLTourMenu::DecideState()
+{
+    TourController* controller = TourScreensController();
+    if (!controller || !controller->IsTournamentsEnabled()) {
+        SetState(kUnavailable, false, "");
+        return;
+    }
+    const int catalogue = controller->GetTourCatalogue().GetState();
+    auto progress = TourScreensProgress();
+    const int sync = progress ? progress->GetSyncState() : 0;
+    const bool network = TourScreensNetworkAvailable();
+    if (catalogue == TourCatalogue::kLoaded && sync == 2) {
+        if (!network) SetState(kError, false, "");
+        else RefreshTourList();
+    } else if (catalogue == TourCatalogue::kFetchFailed) {
+        SetState(kCatalogueError, false, "");
+    } else if (catalogue == TourCatalogue::kInitial || catalogue == TourCatalogue::kFetching || sync == 0) {
+        SetState(network ? kLoading : kCatalogueError, false, "");
+    } else if (sync != 1) {
+        SetState(kError, false, "");
+    }
+}
+
+void CLTourMenu::RefreshTourList()
+{
+    TourController* controller = TourScreensController();
+    if (!controller || !controller->IsTournamentsEnabled()) {
+        SetState(kUnavailable, false, "");
+        return;
+    }
+    m_tourIds.clear();
+    const auto tours = controller->GetTourCatalogue().GetTours();
+    auto progress = TourScreensProgress();
+    if (!progress) return;
+    for (const auto& [id, tour] : tours) {
+        if (!tour) continue;
+        const int state = tour->GetState();
+        auto info = progress->GetProgressInfo(id);
+        bool listed = state == TourInfo::kNotStarted || state == TourInfo::kOngoing;
+        if (state == TourInfo::kComputingResults && info) listed = true;
+        if (state == TourInfo::kEnded && info && !progress->IsRewardClaimed(id) &&
+            tour->GetTierForRank(progress->GetStanding(id)))
+            listed = true;
+        if (listed) m_tourIds.push_back(id);
+    }
+    std::sort(m_tourIds.begin(), m_tourIds.end(), [controller](const std::string& a, const std::string& b) {
+        return controller->CompareActiveTours(a, b);
+    });
+    if (m_list) m_savedScrollY = m_list->getInnerContainerPosition().y;
+    const bool hadCells = !m_cells.empty();
+    BuildCells();
+    SetState(kTourList, hadCells, "");
+    if (m_tourIds.empty())
+        SetState(kMessage, false, "There are no contests running right now. Please check back soon.");
+}
+
+void CLTourMenu::ClearCells()
+{
+    DropTourCells(GetOwnerView(), m_list, m_cells);
+}
+
+void CLTourMenu::BuildCells()
+{
+    ClearCells();
+    CocosView* view = GetOwnerView();
+    if (!view || !m_list) return;
+    const cocos2d::Size size(m_list->getContentSize().width, m_cellSize.height > 0 ? m_cellSize.height : 110.0f);
+    std::vector<cocos2d::Node*> nodes;
+    for (const std::string& id : m_tourIds) {
+        auto* cell = dynamic_cast<CLActiveTourElement*>(
+            CocosSceneUtils::CreateNodeSized("Scene_Tournament/Layer_TournamentElement.csb", view, size));
+        if (!cell) continue;
+        cell->SetTournament(id);
+        m_cells.push_back(cell);
+        nodes.push_back(cell);
+    }
+    StackTourCells(m_list, nodes, size.height, kLobbyCellGap);
+}
+
+void CLTourMenu::OnRefresh()
+{
+    if (!TourScreensNetworkAvailable()) return;
+    TourController* controller = TourScreensController();
+    if (!controller) return;
+    if (controller->GetTourCatalogue().IsLoaded() && m_state != kCatalogueError)
+        controller->GetProgressHandler().SyncProgress(controller->GetUserId(), true, false);
+    else
+        controller->FetchTourConfigAndProgress(true);
+}
+
+}  // namespace Tavo

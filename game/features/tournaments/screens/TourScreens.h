@@ -1,0 +1,94 @@
+#pragma once
+
+// What the tournament screens share: the readers of their classes, the tab the info screen opens
+// on, the seams they ask of the game (starting a tournament round, claiming a reward, the
+// network), their numbered messages and a few small helpers.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <vector>
+
+#include "engine/2d/Node.h"
+#include "engine/ui/ScrollView.h"
+#include "game/screens/framework/CocosView.h"
+#include "game/screens/framework/CocosViewData.h"
+
+namespace Tavo {
+
+class TourController;
+class TourFeature;
+class TourInfo;
+class TourProgress;
+
+namespace TourScreenMessages {
+inline constexpr int kDownloadInstalled = 33;
+inline constexpr int kOpenSlider = 118;       // payload: the TourLeaderboardRow
+inline constexpr int kCloseSlider = 119;
+inline constexpr int kTieBreakerOpen = 121;
+inline constexpr int kTieBreakerClose = 122;
+}  // namespace TourScreenMessages
+
+// The view names of the tournament screens.
+namespace TourViews {
+inline constexpr const char* kInfoAndLeaderboard = "TourInfoAndLB";
+inline constexpr const char* kHistory = "CSTourHistory";
+inline constexpr const char* kHelp = "TournamentHelp";
+inline constexpr const char* kInvalidCriteria = "InvalidTourCriteriaPopup";
+}  // namespace TourViews
+
+// The tab "TourInfoAndLB" opens on: 1 the information, 2 the leaderboard, 0 the screen's choice.
+class TourTabViewData : public CocosViewData {
+public:
+    explicit TourTabViewData(int value) : tab(value) {}
+    int tab;
+};
+
+struct TourScreenServices {
+    // The current tournament's round with the loadout the referee approved (none: nothing starts).
+    std::function<void()> playCurrentTour;
+    // Claims the reward of an ended tournament (none: the card's claim does nothing).
+    std::function<void(const std::string& tourId)> claimReward;
+    // Whether the network is there (none: it is).
+    std::function<bool()> networkAvailable;
+};
+TourScreenServices& GetTourScreenServices();
+
+void RegisterTourScreenReaders();
+
+// The running tournament feature's parts (null without one).
+TourFeature* TourScreensFeature();
+TourController* TourScreensController();
+// The tournament user's progress record (null without the feature or a record).
+std::shared_ptr<TourProgress> TourScreensProgress();
+bool TourScreensNetworkAvailable();
+// Opens "TourInfoAndLB" on a tab.
+void ShowTourInfo(int tab);
+// The generic popup with one "OK" button and no action.
+void ShowTourNotice(const std::string& title, const std::string& message);
+
+// Stacks the cells in the list from its top down, gap apart (the inner area at least the list's
+// height), and shows the top.
+void StackTourCells(cocos2d::ui::ScrollView* list, const std::vector<cocos2d::Node*>& cells, float cellHeight, float gap);
+
+// Takes the cells out of their view's life cycle and out of the list.
+template <class Cell>
+void DropTourCells(CocosView* view, cocos2d::ui::ScrollView* list, std::vector<Cell*>& cells)
+{
+    for (Cell* cell : cells) {
+        cell->DetachFromScene();
+        cell->OnViewUnloaded();
+        if (view) view->UnregisterLifeCycleNode(cell);
+    }
+    cells.clear();
+    if (list) list->removeAllChildrenWithCleanup(true);
+}
+
+template <class T>
+T* TourChild(cocos2d::Node* under, const char* name)
+{
+    return under ? dynamic_cast<T*>(under->getChildByName(name)) : nullptr;
+}
+
+}  // namespace Tavo

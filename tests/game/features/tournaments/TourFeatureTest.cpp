@@ -1,0 +1,213 @@
+// The tournament feature as the program runs it, against the test game server: the client
+// configuration starts the fetches, the queued tasks run in the update step, the current
+// tournament's rule set goes into the engine, a poke reaches the server, and the last round's
+// replay file reads back and plays.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "game/core/config/Config.h"
+#include "game/core/config/ConfigKeys.h"
+#include "game/core/config/RuleSetConfig.h"
+#include "game/features/tournaments/TourFeature.h"
+#include "gameserver/RoutesTournamentPlay.h"
+#include "tests/game/core/HeadlessRound.h"
+#include "tests/game/net/requests/RequestTestFixture.h"
+
+namespace {
+
+using Tavo::TourFeature;
+using Tavo::TourReplay;
+
+class TourFeatureTest : public TavoTest::RequestTaskTest {
+protected:
+    void SetUp() override
+    {
+        RequestTaskTest::SetUp();
+        TavoTest::AddTournamentPlayRoutes(server, tours);
+        environment.userId = "u1";
+        QZ::Messaging::CreateDispatcher();
+        engine = KruspTest::MakeRoundEngine(1500);
+
+        Tavo::TourFeatureServices services;
+        services.network = manager.get();
+        services.urls = urls;
+        services.clock = [this] { return now; };
+        services.isThrottleEnabled = [this](const std::string& name) { return enabled && name == "enableTournaments"; };
+        services.isNetworkReachable = [] { return true; };
+        services.gameState = [] { return 6; };
+        services.trackerUserId = [] { return std::string("u1"); };
+        services.platformId = [] { return std::string(); };
+        services.engine = [this] { return engine.get(); };
+        services.documentsFolder = documents.string();
+        services.pokeLimit = [] { return 1; };
+        services.ownRecord = [this] { return &own; };
+        services.showPopup = [this](const std::string& title, const std::string& message, const std::string&,
+                                    const std::string&, const std::string&, const std::string&) {
+            popups.push_back(title + ": " + message);
+        };
+        services.showLoader = [this] { ++loader; };
+        services.hideLoader = [this] { --loader; };
+        feature = std::make_unique<TourFeature>(services);
+    }
+    void TearDown() override
+    {
+        feature.reset();
+        engine.reset();
+        RequestTaskTest::TearDown();
+    }
+
+    // Update steps until the feature's queued tasks have all ended.
+    bool RunTasks()
+    {
+        return NetTest::RunUntil(*driver, [this] {
+            feature->Update(driver.get());
+            return feature->GetPendingTaskCount() == 0;
+        });
+    }
+    void LoadTournaments()
+    {
+        QZ::Messaging::GetDispatcher()->Send(Tavo::TourMessages::kClientConfigReceived, nullptr);
+        ASSERT_TRUE(RunTasks());
+    }
+
+    TavoTest::GeneratedTours tours;
+    double now = static_cast<double>(tours.serverNow);
+    bool enabled = true;
+    std::unique_ptr<KruspCore::KruspLogic> engine;
+    Tavo::PlayerRecord own{"u1"};
+    std::vector<std::string> popups;
+    int loader = 0;
+    std::unique_ptr<TourFeature> feature;
+};
+
+TEST_F(TourFeatureTest, TheClientConfigurationFetchesTheTournamentsAndTheTickMovesThem)
+{
+    LoadTournaments();
+    Tavo::TourController& controller = feature->GetController();
+    ASSERT_EQ(controller.GetTourCatalogue().GetTours().size(), 3u);
+    EXPECT_TRUE(controller.GetProgressHandler().HasJoinedTour("u1", "tour-1"));
+    ASSERT_EQ(controller.GetSchedule().Size(), 3u);
+
+    // tour-1 ends six days on: the one-second tick validates it once its time has come.
+    auto tour = controller.GetTourCatalogue().GetTours().at("tour-1");
+    ASSERT_EQ(tour->GetState(), Tavo::TourInfo::kOngoing);
+    feature->Update(driver.get());
+    now += 6 * 86400 + 1;
+    feature->Update(driver.get());
+    EXPECT_NE(tour->GetState(), Tavo::TourInfo::kOngoing);
+
+    EXPECT_TRUE(feature->RequestLeaderboard("u1", "tour-1"));
+    ASSERT_TRUE(RunTasks());
+    EXPECT_EQ(feature->GetLeaderboards().GetLeaderboard("u1", "tour-1").GetRankOf("u1"), 6);
+}
+
+TEST_F(TourFeatureTest, TournamentsSwitchedOffFetchNothing)
+{
+    enabled = false;
+    QZ::Messaging::GetDispatcher()->Send(Tavo::TourMessages::kClientConfigReceived, nullptr);
+    EXPECT_EQ(feature->GetPendingTaskCount(), 0u);
+    EXPECT_TRUE(feature->GetController().GetTourCatalogue().GetTours().empty());
+}
+
+TEST_F(TourFeatureTest, TheCurrentTournamentsRuleSetRunsTheRoundUntilItIsCleared)
+{
+    LoadTournaments();
+    const KruspCore::Config* normal = engine->GetConfig();
+    feature->GetController().SetCurrentTour("tour-1");
+    EXPECT_NE(engine->GetConfig(), normal);
+    EXPECT_EQ(engine->GetConfig()->gameDuration, 60 * KruspCore::ConfigKeys::kTicksPerSecond);
+    feature->GetController().ClearCurrentTour();
+    EXPECT_EQ(engine->GetConfig(), normal);
+}
+
+TEST_F(TourFeatureTest, AConfirmedPokeReachesTheServerAndCountsOnTheTarget)
+{
+    own.mHighScore = 500;
+    Tavo::PlayerRecord target("p3");
+    target.mName = "Player 3";
+    target.mHighScore = 300;
+    feature->GetPokes().RequestPoke(&target);
+    ASSERT_EQ(popups, std::vector<std::string>{"Poke: Are you sure you want to poke Player 3 ?"});
+    feature->GetPokes().OnPopupAction("CONFIRM");
+    ASSERT_TRUE(RunTasks());
+    EXPECT_EQ(target.mPokeCount, 1);
+    EXPECT_FALSE(feature->GetPokes().IsPokeRunning());
+    EXPECT_EQ(loader, 0);
+
+    // The server's limit reached: refused without a request.
+    feature->GetPokes().RequestPoke(&target);
+    EXPECT_EQ(popups.back(), "Poke: You can poke a person maximum once per day.\n");
+    feature->GetPokes().OnPopupAction("OKAY");
+    EXPECT_EQ(feature->GetPendingTaskCount(), 0u);
+}
+
+TEST_F(TourFeatureTest, AGuestsPokeIsNeverSentAndEndsAsFailed)
+{
+    environment.userId = "_DEFAULTUSER_";
+    own.mHighScore = 500;
+    Tavo::PlayerRecord target("p3");
+    feature->GetPokes().RequestPoke(&target);
+    feature->GetPokes().OnPopupAction("CONFIRM");
+    ASSERT_TRUE(RunTasks());
+    EXPECT_FALSE(feature->GetPokes().IsPokeRunning());
+    EXPECT_EQ(target.mPokeCount, 0);
+}
+
+TEST_F(TourFeatureTest, TheLastRoundsReplayFileReadsBackAndPlaysToTheSameScore)
+{
+    LoadTournaments();
+    feature->GetController().SetCurrentTour("tour-1");
+    engine->NewGame(5489, false, false, 0);
+    KruspTest::RunHeadlessRound(*engine, true, 20000);
+    ASSERT_TRUE(engine->IsGameOver());
+    const int64_t score = engine->GetScoreKeeper()->GetTotal();
+
+    Tavo::ReplayHeader header;
+    header.boosts = {{"", 0, ""}, {"", 0, ""}, {"", 0, ""}};
+    ASSERT_TRUE(feature->SaveRoundReplay(*engine, &header));
+    TourReplay read;
+    std::string error;
+    ASSERT_TRUE(feature->GetReplayFile().ReadReplay(read, error)) << error;
+    EXPECT_EQ(read.header.score, score);
+    EXPECT_EQ(read.header.boosts.size(), 3u);
+    EXPECT_EQ(read.header.tourRulesetChecksum, feature->GetController().GetCurrentTourInfo()->GetRuleset()->GetChecksum());
+    Tavo::StructuredData tree;
+    ASSERT_TRUE(feature->GetReplayFile().LoadLastGameReplay(tree));  // what the user report sends
+    EXPECT_NE(tree.GetRoot()->FindMember("replay_moves"), nullptr);
+
+    // The replay runs under the tournament's rule set, as the live round did.
+    auto replayed = KruspTest::MakeRoundEngine(1500);
+    Tavo::ApplyRuleSetToConfig(feature->GetController().GetCurrentTourInfo()->GetRuleset().get(), *replayed);
+    ASSERT_EQ(feature->PlayLastGameReplay(*replayed, error), TourReplay::kPlayable) << error;
+    replayed->NewGame(0, false, true, 0);
+    KruspTest::RunHeadlessRound(*replayed, false, 20000);
+    EXPECT_EQ(replayed->GetScoreKeeper()->GetTotal(), score);
+
+    // Outside the tournament its rule set is not there to check against.
+    feature->GetController().ClearCurrentTour();
+    EXPECT_EQ(feature->PlayLastGameReplay(*replayed, error), TourReplay::kRulesetDiffers);
+}
+
+TEST_F(TourFeatureTest, AnUncollectedHeaderOrADamagedFileReplaysNothing)
+{
+    ASSERT_TRUE(feature->SaveRoundReplay(*engine, nullptr));
+    std::string error;
+    EXPECT_EQ(feature->PlayLastGameReplay(*engine, error), TourReplay::kNoHeader);
+
+    Tavo::ReplayHeader header;
+    engine->NewGame(7, false, false, 0);
+    KruspTest::RunHeadlessRound(*engine, true, 20000);
+    ASSERT_TRUE(feature->SaveRoundReplay(*engine, &header));
+    const std::string path = feature->GetReplayFile().GetPath();
+    const auto size = std::filesystem::file_size(path);
+    std::filesystem::resize_file(path, size / 2);
+    Tavo::StructuredData tree;
+    EXPECT_FALSE(feature->GetReplayFile().LoadLastGameReplay(tree));
+    EXPECT_EQ(feature->PlayLastGameReplay(*engine, error), TourReplay::kNoHeader);
+    std::filesystem::remove(path);
+    EXPECT_EQ(feature->PlayLastGameReplay(*engine, error), TourReplay::kNoHeader);
+}
+
+}  // namespace

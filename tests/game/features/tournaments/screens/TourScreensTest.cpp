@@ -1,0 +1,445 @@
+// The tournament screens under the headless engine, on a catalogue and progress fixture served by
+// the test game server: the lobby lists the tournaments the player can open, a card opens the
+// information and leaderboard popup on the leaderboard tab, a leaderboard row opens the slider
+// (message 118), Play with a loadout that breaks the criteria lists them in their popup, and the
+// history and help popups.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/features/store/CurrencyManager.h"
+#include "game/features/store/screens/StoreScreens.h"
+#include "game/features/tournaments/TourFeature.h"
+#include "game/features/tournaments/screens/TourCriteriaPopup.h"
+#include "game/features/tournaments/screens/TourHistory.h"
+#include "game/features/tournaments/screens/TourInfoScreen.h"
+#include "game/features/tournaments/screens/TourLobby.h"
+#include "game/features/tournaments/screens/TourScreens.h"
+#include "game/screens/common/FeatureServices.h"
+#include "game/screens/common/UIFormat.h"
+#include "game/screens/menus/CSMainMenu.h"
+#include "gameserver/RoutesTournamentPlay.h"
+#include "tests/game/core/HeadlessRound.h"
+#include "tests/game/net/requests/RequestTestFixture.h"
+#include "tests/game/screens/ScreenTestSupport.h"
+
+namespace tour_screens_test {
+
+constexpr int64_t kNow = 1700000000;
+
+std::string ScreensTour(const std::string& id, const std::string& name, const char* category, int64_t start,
+                        int64_t end, const std::string& extra)
+{
+    return R"({"tournamentId":")" + id + R"(","name":")" + name + R"(","description":"d","category":")" + category +
+           R"(","startTime":)" + std::to_string(start) + R"(,"endTime":)" + std::to_string(end) +
+           R"(,"joiningCost":{"type":"coins","value":100},"retryCost":{"type":"coins","value":25})"
+           R"(,"ruleSet":{"gameDurationSeconds":60})" + extra + "}";
+}
+
+// Four tournaments: two running (the player joined the common one, whose criteria allow one
+// boost), one ended with a reward waiting, one ended without a reward for the player's rank.
+std::string ScreensCatalogue()
+{
+    const std::string tiers10 =
+        R"(,"rewardTiers":[{"minRank":1,"maxRank":10,"reward":{"sku":"chest-silver","type":"coins","amount":100}}])";
+    const std::string tiers3 =
+        R"(,"rewardTiers":[{"minRank":1,"maxRank":3,"reward":{"sku":"chest-gold","type":"coins","amount":500}}])";
+    return R"({"result":"success","tournaments":[)" +
+           ScreensTour("tour-a", "Blitz", "common", kNow - 3600, kNow + 6 * 86400,
+                       R"(,"criteria":{"rgRequirement":"none","maxBoosts":1})" + tiers10) + "," +
+           ScreensTour("tour-b", "Vip Sprint", "vip", kNow - 3600, kNow + 5 * 86400, tiers10) + "," +
+           ScreensTour("tour-c", "Last Cup", "common", kNow - 8 * 86400, kNow - 86400, tiers10) + "," +
+           ScreensTour("tour-d", "Old Cup", "common", kNow - 9 * 86400, kNow - 2 * 86400, tiers3) + "]}";
+}
+
+const char* const kScreensProgress = R"({"result":"success","user_id":"u1","tournaments":[
+  {"id":"tour-a","standing":6,"score":100,"claimed":false,"status":"active"},
+  {"id":"tour-c","standing":6,"score":100,"claimed":false,"status":"inactive"},
+  {"id":"tour-d","standing":6,"score":100,"claimed":false,"status":"inactive"}]})";
+
+class TourScreensTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        TavoTest::GeneratedTours tours;
+        tours.serverNow = kNow;
+        TavoTest::AddTournamentPlayRoutes(server, tours);
+        server.AddRoute("kruspV2/getAllTournaments.php", [this](const TavoTest::ServerRequest&, TavoTest::GameServer&) {
+            return TavoTest::ServerReply::Json(catalogueJson);
+        });
+        server.AddRoute("kruspV2/getTournamentProgress.php", [this](const TavoTest::ServerRequest&, TavoTest::GameServer&) {
+            return TavoTest::ServerReply::Json(progressJson);
+        });
+        ASSERT_TRUE(server.Start());
+        driver = NetTest::MakeHttpDriver();
+        Tavo::NetworkServiceManager::SetDefaultHttpDriver(driver.get());
+        network = std::make_unique<Tavo::NetworkServiceManager>(driver.get());
+        urls = std::make_shared<Tavo::URLManager>(Tavo::URLManager::RegistryWriter());
+        urls->SetLoopbackEnvironment(server.GetPort());
+        environment.userId = "u1";
+        Tavo::UIFormat::SetClock([this] { return now; });
+
+        MakeFeature();
+        Tavo::GetTourScreenServices() = Tavo::TourScreenServices();
+        Tavo::GetTourScreenServices().playCurrentTour = [this] { ++rounds; };
+        LoadTournaments();
+        ASSERT_EQ(feature->GetController().GetTourCatalogue().GetTours().size(), 4u);
+
+        Tavo::RegisterTourScreenReaders();
+        Tavo::RegisterStoreScreenReaders();
+        RegisterMenuScreenReaders();
+        const std::string popup = R"("isPopup":true,"zDepth":"Near")";
+        manager = StartManager(RegistryJson({
+            ViewJson("Lobby", "Scene_Mainmenu/Layer_Tournament.csb", "SplashState"),
+            ViewJson("MainMenu", "Scene_Mainmenu/Scene_Mainmenu.csb", "SplashState"),
+            ViewJson("TourInfoAndLB", "Scene_Tournament_Info_LB/Scene_Tournament_Info_LB.csb", "SplashState", popup),
+            ViewJson("CSTourHistory", "Scene_Tournament/Scene_TournamentHistory.csb", "SplashState", popup),
+            ViewJson("TournamentHelp", "Scene_Tournament/Scene_TournamentHelp.csb", "SplashState", popup),
+            ViewJson("InvalidTourCriteriaPopup", "Scene_Boost/Scene_TournamentCriteria.csb", "SplashState",
+                     R"("isPopup":true,"isPriorityPopup":true,"zDepth":"Nearer")"),
+            ViewJson("OutofCurrency", "Common/Scene_OutOfCurrency.csb", "SplashState",
+                     R"("isPopup":true,"isPriorityPopup":true,"zDepth":"Nearer")"),
+            ViewJson("GenericPopup", "Common/Scene_GenericPopup.csb", "SplashState",
+                     R"("isPopup":true,"isPriorityPopup":true,"zDepth":"Nearer")"),
+        }));
+        manager->GoToScene("Lobby", false);
+        Frames(30);
+    }
+
+    void TearDown() override
+    {
+        ScreenTest::TearDown();
+        Tavo::GetTourScreenServices() = Tavo::TourScreenServices();
+        Tavo::UIFormat::SetClock(nullptr);
+        feature.reset();
+        network.reset();
+        Tavo::NetworkServiceManager::DestroyInstance();
+        Tavo::NetworkServiceManager::SetDefaultHttpDriver(nullptr);
+        driver.reset();
+        server.Stop();
+    }
+
+    // A fresh tournament feature over the server's current fixture.
+    void MakeFeature()
+    {
+        feature.reset();
+        Tavo::TourFeatureServices services;
+        services.network = network.get();
+        services.urls = urls;
+        services.clock = [this] { return now; };
+        services.isThrottleEnabled = [](const std::string&) { return true; };
+        services.isNetworkReachable = [] { return true; };
+        services.gameState = [this] { return gameState; };
+        services.setGameState = [this](int state) { gameState = state; };
+        services.trackerUserId = [] { return std::string("u1"); };
+        services.platformId = [] { return std::string(); };
+        services.engine = [this] { return roundEngine.get(); };
+        feature = std::make_unique<Tavo::TourFeature>(services);
+    }
+    void LoadTournaments()
+    {
+        QZ::Messaging::GetDispatcher()->Send(Tavo::TourMessages::kClientConfigReceived, nullptr);
+        RunTasks();
+    }
+    void RunTasks()
+    {
+        ASSERT_TRUE(NetTest::RunUntil(*driver, [this] {
+            feature->Update(driver.get());
+            QZ::Messaging::GetDispatcher()->DispatchPending();
+            return feature->GetPendingTaskCount() == 0;
+        }));
+    }
+    Tavo::CLTourMenu* Lobby() { return Root<Tavo::CLTourMenu>("Lobby"); }
+    // Taps the last card of the lobby, scrolled into view.
+    void TapLastCard()
+    {
+        Find<cocos2d::ui::ScrollView>("Lobby", "ScrollView_ActiveTours_extended")->jumpToBottom();
+        Frames(2);
+        TapCentre(Lobby()->GetCells().back()->GetRootPanel());
+        Frames(30);
+    }
+    Tavo::CLActiveTourElement* Card(const std::string& id)
+    {
+        for (Tavo::CLActiveTourElement* cell : Lobby()->GetCells())
+            if (cell->GetTourId() == id) return cell;
+        return nullptr;
+    }
+
+    double now = static_cast<double>(kNow);
+    std::string catalogueJson = ScreensCatalogue();
+    std::string progressJson = kScreensProgress;
+    TavoTest::GameServer server;
+    std::unique_ptr<Tavo::CurlHttpDriver> driver;
+    std::unique_ptr<Tavo::NetworkServiceManager> network;
+    std::shared_ptr<Tavo::URLManager> urls;
+    NetTest::FakeRequestEnvironment environment;
+    NetTest::ScopedRequestEnvironment scopedEnvironment{&environment};
+    std::unique_ptr<Tavo::TourFeature> feature;
+    CocosSceneManager* manager = nullptr;
+    int rounds = 0;
+    int gameState = 6;
+    std::unique_ptr<KruspCore::KruspLogic> roundEngine = KruspTest::MakeRoundEngine(1500);
+};
+
+TEST_F(TourScreensTest, TheLobbyListsTheTournamentsThePlayerCanOpen)
+{
+    Tavo::CLTourMenu* lobby = Lobby();
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_EQ(lobby->GetState(), Tavo::CLTourMenu::kTourList);
+    // Ended with a reward waiting first, then the running ones by category (vip first); the
+    // ended tournament without a reward for the player's rank is history, not listed.
+    EXPECT_EQ(lobby->GetTourIds(), (std::vector<std::string>{"tour-c", "tour-b", "tour-a"}));
+    ASSERT_EQ(lobby->GetCells().size(), 3u);
+    EXPECT_EQ(Card("tour-a")->GetTitle(), "Blitz");
+    EXPECT_EQ(Card("tour-a")->GetDisplayState(), Tavo::CLActiveTourElement::kJoined);
+    EXPECT_EQ(Card("tour-a")->GetPositionText(), "6th");
+    EXPECT_EQ(Card("tour-a")->GetStatusText(), "6d");
+    EXPECT_EQ(Card("tour-a")->GetCostText(), "25 coins");
+    EXPECT_EQ(Card("tour-b")->GetDisplayState(), Tavo::CLActiveTourElement::kNotJoined);
+    EXPECT_EQ(Card("tour-b")->GetCostText(), "100 coins");
+    EXPECT_EQ(Card("tour-c")->GetDisplayState(), Tavo::CLActiveTourElement::kClaimReward);
+    EXPECT_EQ(Card("tour-c")->GetMiddleText(), "Claim your Reward");
+    EXPECT_EQ(Card("tour-c")->GetBottomText(), "Reward expires in 6d");
+}
+
+TEST_F(TourScreensTest, TheLobbyShowsLoadingAFailedCatalogueAndAnEmptyList)
+{
+    Tavo::CLTourMenu* lobby = Lobby();
+    lobby->SetState(Tavo::CLTourMenu::kCatalogueError, false, "");
+    EXPECT_EQ(lobby->GetErrorMode(), Tavo::CLTourMenu::kErrorFailed);
+    EXPECT_EQ(lobby->GetErrorText(), "An error occured while loading Contests");
+    // A catalogue of one long-expired tournament: nothing to list.
+    catalogueJson = R"({"result":"success","tournaments":[)" +
+                    ScreensTour("tour-z", "Gone", "common", kNow - 60 * 86400, kNow - 30 * 86400, "") + "]}";
+    progressJson = R"({"result":"success","user_id":"u1","tournaments":[]})";
+    MakeFeature();
+    LoadTournaments();
+    Frames(2);
+    EXPECT_EQ(lobby->GetState(), Tavo::CLTourMenu::kMessage) << ::testing::PrintToString(lobby->GetTourIds());
+    EXPECT_EQ(lobby->GetErrorText(), "There are no contests running right now. Please check back soon.");
+    EXPECT_TRUE(Find<cocos2d::ui::Button>("Lobby", "Btn_History")->isEnabled());
+}
+
+TEST_F(TourScreensTest, ACardOpensTheLeaderboardTabWhoseRowOpensTheSlider)
+{
+    ScreenMessageLog messages({Tavo::TourScreenMessages::kOpenSlider, Tavo::TourScreenMessages::kCloseSlider});
+    TapLastCard();
+    EXPECT_EQ(feature->GetController().GetCurrentTourId(), "tour-a");
+    auto* info = Root<Tavo::CSTourInfoAndLB>("TourInfoAndLB");
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(manager->IsPopupQueued("TourInfoAndLB"));
+    EXPECT_EQ(info->GetCurrentTab(), Tavo::CSTourInfoAndLB::kLeaderboardTab);
+    EXPECT_TRUE(info->IsCostShown());
+
+    // The leaderboard arrives and fills the tab.
+    RunTasks();
+    Frames(2);
+    ASSERT_EQ(info->GetRowElements().size(), 6u);
+    EXPECT_EQ(info->GetRowElements()[0]->GetRankText(), "1");
+    EXPECT_EQ(info->GetRowElements()[0]->GetNameText(), "Player 1");
+    EXPECT_EQ(info->GetRowElements()[0]->GetScoreText(), "5,000");
+    EXPECT_EQ(info->GetRowElements()[5]->GetNameText(), "YOU");
+
+    TapCentre(info->GetRowElements()[1]->GetPlayerPanel());
+    Frames(2);
+    ASSERT_EQ(messages.Count(Tavo::TourScreenMessages::kOpenSlider), 1);
+    EXPECT_EQ(info->GetPendingDismissMessage(), Tavo::TourScreenMessages::kCloseSlider);
+    // The slider shows beside the row, its replay watchable once its moves are fetched.
+    auto* slider = Find<Tavo::CLTourLeaderboardSlider>("TourInfoAndLB", "Layer_LBSlider");
+    ASSERT_NE(slider, nullptr);
+    EXPECT_TRUE(slider->isVisible());
+    EXPECT_TRUE(slider->IsWatchEnabled());
+    EXPECT_EQ(slider->GetTieBreakerText(), "");
+    TapCentre(Find<cocos2d::ui::Layout>("TourInfoAndLB", "Scene_Info_Dismiss"));
+    Frames(2);
+    EXPECT_EQ(messages.Count(Tavo::TourScreenMessages::kCloseSlider), 1);
+    EXPECT_EQ(info->GetPendingDismissMessage(), 0);
+
+    // Watching fetches the rival's moves and plays them as the replay round.
+    messages.entries.clear();
+    TapCentre(info->GetRowElements()[0]->GetPlayerPanel());
+    Frames(2);
+    TapCentre(slider->GetWatchButton());
+    Frames(2);
+    EXPECT_EQ(messages.Count(Tavo::TourScreenMessages::kOpenSlider), 1);
+    EXPECT_EQ(messages.Count(Tavo::TourScreenMessages::kCloseSlider), 1);
+    EXPECT_EQ(feature->GetPendingTaskCount(), 1u);
+    EXPECT_FALSE(slider->isVisible());
+    RunTasks();
+    EXPECT_EQ(server.CountRequests("kruspV2/getReplayData.php"), 1u);
+    EXPECT_EQ(manager->GetPopupQueueNames(), std::vector<std::string>{"TourInfoAndLB"});
+    EXPECT_EQ(gameState, 9);
+    EXPECT_EQ(roundEngine->GetReplayLog().size(), 3u);
+
+    // The info tab tells the rules.
+    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Info"));
+    Frames(2);
+    EXPECT_EQ(info->GetCurrentTab(), Tavo::CSTourInfoAndLB::kInfoTab);
+    EXPECT_EQ(info->GetInfoText("Text_Rules"), "60 second rounds");
+    EXPECT_EQ(info->GetInfoText("Text_Rewards"), "1st - 10th: chest-silver");
+}
+
+TEST_F(TourScreensTest, PlayWithALoadoutThatBreaksTheCriteriaListsThem)
+{
+    TapLastCard();
+    Tavo::TourReferee& referee = feature->GetReferee();
+    referee.SetSlot(0, "scramble", 1);
+    referee.SetSlot(1, "detonator", 1);
+    ASSERT_FALSE(referee.IsValid());
+    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Play"));
+    Frames(30);
+    EXPECT_EQ(rounds, 0);
+    auto* popup = Root<Tavo::InvalidTourCriteriaPopup>("InvalidTourCriteriaPopup");
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(manager->IsPopupQueued("InvalidTourCriteriaPopup"));
+    ASSERT_EQ(popup->GetLines().size(), 1u);
+    EXPECT_EQ(popup->GetLines()[0]->GetText(), "Must not equip more than 1 Boost");
+    EXPECT_FALSE(popup->GetLines()[0]->IsMet());
+    TapCentre(Find<cocos2d::ui::Button>("InvalidTourCriteriaPopup", "Btn_Close"));
+    Frames(30);
+    EXPECT_FALSE(manager->IsPopupQueued("InvalidTourCriteriaPopup"));
+
+    // One boost meets them; without the retry cost the out-of-currency popup opens instead.
+    referee.SetSlot(1, "", 0);
+    ASSERT_TRUE(referee.IsValid());
+    Tavo::CurrencyManager& currencies = Tavo::CurrencyManager::GetInstance();
+    currencies.SetBalance(0, 10);
+    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Play"));
+    Frames(30);
+    EXPECT_EQ(rounds, 0);
+    EXPECT_TRUE(manager->IsPopupQueued("OutofCurrency"));
+    EXPECT_EQ(currencies.GetBalance(0), 10);
+    manager->ClosePopup("OutofCurrency");
+    Frames(30);
+
+    // With the coins, Play spends the retry cost once and starts the round.
+    currencies.SetBalance(0, 100);
+    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Play"));
+    Frames(2);
+    EXPECT_EQ(rounds, 1);
+    EXPECT_EQ(currencies.GetBalance(0) + currencies.GetPendingAmount(0), 75);
+    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Play"));
+    Frames(2);
+    EXPECT_EQ(rounds, 2);
+    EXPECT_EQ(currencies.GetBalance(0) + currencies.GetPendingAmount(0), 75);
+}
+
+TEST_F(TourScreensTest, TheCriteriaLinesFollowTheReferee)
+{
+    struct Case {
+        const char* criteria;
+        std::vector<std::string> slots;
+        std::string rareGem;
+        std::vector<std::pair<std::string, bool>> lines;
+    };
+    const Case cases[] = {
+        {R"({"maxBoosts":2})", {"a", "b", "c"}, "", {{"Must not equip more than 2 Boosts", false}}},
+        {R"({"maxBoosts":0})", {}, "", {}},
+        {R"({"maxBoosts":0})", {"a"}, "", {{"Must not Equip any Boost", false}}},
+        {R"({"maxBoosts":3,"rgRequirement":"AnyRG"})", {}, "", {{"Any Rare Gem.", false}}},
+        {R"({"maxBoosts":3,"rgRequirement":"none"})", {"a"}, "", {}},
+    };
+    for (const Case& c : cases) {
+        Tavo::StructuredData tree;
+        std::vector<char> text(c.criteria, c.criteria + std::char_traits<char>::length(c.criteria) + 1);
+        Tavo::JsonReader reader;
+        ASSERT_TRUE(reader.Parse(text.data(), text.data() + text.size() - 1, tree, nullptr));
+        auto criteria = std::make_shared<Tavo::TourCriteria>();
+        criteria->Parse(tree.GetRoot());
+        Tavo::TourReferee referee;
+        referee.SetCriteria(criteria);
+        for (size_t i = 0; i < c.slots.size(); ++i) referee.SetSlot(static_cast<int>(i), c.slots[i], 1);
+        std::vector<std::pair<std::string, bool>> lines;
+        for (const auto& line : Tavo::TourCriterionLines(referee)) lines.emplace_back(line.text, line.met);
+        EXPECT_EQ(lines, c.lines) << c.criteria;
+    }
+}
+
+TEST_F(TourScreensTest, HistoryListsFinishedTournamentsAndHelpOffersItsCloseButton)
+{
+    TapCentre(Find<cocos2d::ui::Button>("Lobby", "Btn_History"));
+    Frames(30);
+    auto* history = Root<Tavo::CSTourHistory>("CSTourHistory");
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->GetHistory(), std::vector<std::string>{"tour-d"});
+    ASSERT_EQ(history->GetRows().size(), 1u);
+    EXPECT_EQ(history->GetRows()[0]->GetText("Title_Text"), "Old Cup");
+    EXPECT_EQ(history->GetRows()[0]->GetText("Position_Text"), "6th");
+    EXPECT_EQ(history->GetRows()[0]->GetText("EndTime_Text"), "2d ago");
+    EXPECT_FALSE(history->IsEmptyTextShown());
+    TapCentre(Find<cocos2d::ui::Button>("CSTourHistory", "Btn_Close"));
+    Frames(30);
+
+    TapCentre(Find<cocos2d::ui::Button>("Lobby", "Btn_Help_Tournament"));
+    Frames(30);
+    ASSERT_TRUE(manager->IsPopupQueued("TournamentHelp"));
+    auto* help = Root<Tavo::CSTourHelp>("TournamentHelp");
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->GetCloseButton()->isVisible());
+    EXPECT_FALSE(help->GetStartedButton()->isVisible());
+    TapCentre(help->GetCloseButton());
+    Frames(30);
+    EXPECT_FALSE(manager->IsPopupQueued("TournamentHelp"));
+}
+
+}  // namespace tour_screens_test
+
+namespace tour_screens_test {
+
+TEST_F(TourScreensTest, AfterATournamentReplayTheNextMainMenuOpensTheLeaderboardAgain)
+{
+    // A rival's replay without moves is refused; nothing switches.
+    Tavo::TourReplay replay;
+    std::string error;
+    replay.header.parsed = true;
+    replay.header.logicVersion = 11;
+    EXPECT_EQ(feature->PlayReplay(replay, KruspCore::KruspLogic::GetInstance(), error), Tavo::TourReplay::kNoMoves);
+    EXPECT_EQ(gameState, 6);
+
+    feature->GetController().SetCurrentTour("tour-d");
+    gameState = 9;
+    feature->FinishReplay();
+    EXPECT_TRUE(feature->IsReturningToTournament());
+    ScreenMessageLog views({54});
+    std::string name = "Leaderboard";
+    QZ::Messaging::GetDispatcher()->Send(54, name.data());
+    EXPECT_TRUE(feature->IsReturningToTournament());
+    name = "MainMenu";
+    QZ::Messaging::GetDispatcher()->Send(54, name.data());
+    Frames(30);
+    EXPECT_FALSE(feature->IsReturningToTournament());
+    // tour-d is over for the player: its history first, then its leaderboard.
+    EXPECT_EQ(manager->GetPopupQueueNames(), (std::vector<std::string>{"CSTourHistory", "TourInfoAndLB"}));
+    QZ::Messaging::GetDispatcher()->Send(54, name.data());
+    EXPECT_EQ(manager->GetPopupQueueNames().size(), 2u);
+}
+
+}  // namespace tour_screens_test
+
+namespace tour_screens_test {
+
+TEST_F(TourScreensTest, TheMainMenusTournamentPageHoldsTheLobby)
+{
+    GetFeatureServices() = FeatureServices();
+    GetFeatureServices().profileFlag = [](const std::string& key) { return key == "tournamentsunlocked"; };
+    CSMainMenu::ResetProcessState();
+    manager->GoToScene("MainMenu", false);
+    Frames(60);
+    auto* lobby = Find<Tavo::CLTourMenu>("MainMenu", "FileNode_TournamentLobby");
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_EQ(lobby->GetState(), Tavo::CLTourMenu::kTourList);
+    EXPECT_EQ(lobby->GetTourIds(), (std::vector<std::string>{"tour-c", "tour-b", "tour-a"}));
+    EXPECT_EQ(lobby->GetCells().size(), 3u);
+    GetFeatureServices() = FeatureServices();
+}
+
+}  // namespace tour_screens_test

@@ -1,0 +1,246 @@
+// Tournament routes: the catalogue generated from "tournaments.json", the player's progress,
+// leaderboards of generated rivals with the player's own best score, the rivals' replay data
+// and pokes. Tournament times in the data file are offsets from the start of the current
+// weekly period, so the generated tournaments stay put for the week and move on with it.
+// Scores arrive with the user report (its tournament game reports); the first report of a
+// tournament, dummy or not, joins the player to it.
+
+#include <algorithm>
+#include <ctime>
+
+#include "tools/gameserver/LocalRoutes.h"
+
+namespace TavoServer {
+
+namespace {
+
+// The weekly periods the tournaments follow.
+constexpr Json::Int64 kTourEpoch = 1233079200;
+constexpr Json::Int64 kTourPeriod = 604800;
+
+Json::Int64 PeriodStart(Json::Int64 now)
+{
+    if (now < kTourEpoch) return kTourEpoch;
+    return kTourEpoch + (now - kTourEpoch) / kTourPeriod * kTourPeriod;
+}
+
+Json::Int64 ServerNow()
+{
+    return static_cast<Json::Int64>(std::time(nullptr));
+}
+
+// The catalogue's tournaments with their times made absolute.
+Json::Value GeneratedTours(const LocalGame& game)
+{
+    const Json::Value data = game.ReadData("tournaments.json");
+    const Json::Int64 start = PeriodStart(ServerNow());
+    Json::Value tours(Json::arrayValue);
+    for (const Json::Value& tour : data["tournaments"]) {
+        if (!tour.isObject() || !tour["tournamentId"].isString()) continue;
+        Json::Value out = tour;
+        out.removeMember("startOffset");
+        out.removeMember("endOffset");
+        out["startTime"] = start + tour.get("startOffset", 0).asInt64();
+        out["endTime"] = start + tour.get("endOffset", kTourPeriod).asInt64();
+        tours.append(out);
+    }
+    return tours;
+}
+
+const Json::Value* FindTour(const Json::Value& tours, const std::string& id)
+{
+    for (const Json::Value& tour : tours)
+        if (tour["tournamentId"].asString() == id) return &tour;
+    return nullptr;
+}
+
+// A small deterministic number from a text (the rivals of a tournament differ by tournament).
+unsigned TextHash(const std::string& text)
+{
+    unsigned hash = 2166136261u;
+    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
+    return hash;
+}
+
+struct Standing {
+    std::string userId;
+    std::string name;
+    Json::Int64 score = 0;
+};
+
+// The generated rivals "bot-1".."bot-N" and the player when joined, best first; the player
+// goes before a rival of the same score.
+std::vector<Standing> Leaderboard(const LocalGame& game, const std::string& tourId, const std::string& playerId,
+                                  const Json::Value& player)
+{
+    const Json::Value data = game.ReadData("tournaments.json");
+    const int rivals = std::clamp(data.get("generatedPlayers", 8).asInt(), 0, 100);
+    std::vector<Standing> list;
+    const unsigned seed = TextHash(tourId);
+    for (int i = 1; i <= rivals; ++i) {
+        const Json::Int64 score = 20000 * (rivals + 1 - i) + static_cast<Json::Int64>((seed >> (i % 16)) % 10000);
+        list.push_back({"bot-" + std::to_string(i), "Rival " + std::to_string(i), score});
+    }
+    const Json::Value& entry = player["tournaments"][tourId];
+    if (entry.isObject()) list.push_back({playerId, player.get("userName", "You").asString(), entry.get("score", 0).asInt64()});
+    std::stable_sort(list.begin(), list.end(), [&playerId](const Standing& a, const Standing& b) {
+        if (a.score != b.score) return a.score > b.score;
+        return a.userId == playerId && b.userId != playerId;
+    });
+    return list;
+}
+
+int RankOf(const std::vector<Standing>& list, const std::string& userId)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].userId == userId) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+// A rival's replay header (its moves come with the replay-data request).
+Json::Value ReplayHeader(Json::Int64 score)
+{
+    Json::Value header(Json::objectValue);
+    for (const char* key : {"name", "checksum", "character_config_name", "character_config_checksum",
+                            "character_asset_name", "character_asset_checksum"})
+        header["raregem_data"][key] = "";
+    for (const char* key : {"config_name", "config_checksum", "asset_name", "asset_checksum"})
+        header["rozazi_data"][key] = "";
+    header["boosts_data"] = Json::arrayValue;
+    header["tour_data"]["tour_ruleset_checksum"] = "";
+    header["logic_version"] = 11;
+    header["score"] = score;
+    Json::Value tree(Json::objectValue);
+    tree["replay_asset_dependency"] = header;
+    return tree;
+}
+
+ServerReply Tournaments(LocalRequest& r)
+{
+    const Json::Value data = r.game.ReadData("tournaments.json");
+    Json::Value reply = r.Success();
+    for (const char* key : {"tournamentExpiry", "tournamentEndGracePeriod", "tournamentProgressCallFrequency"})
+        if (data.isMember(key)) reply[key] = data[key];
+    reply["tournaments"] = GeneratedTours(r.game);
+    return r.Reply(reply);
+}
+
+ServerReply TournamentProgress(LocalRequest& r)
+{
+    const Json::Value player = r.game.GetPlayer(r.playerId);
+    const Json::Value tours = GeneratedTours(r.game);
+    const Json::Int64 now = ServerNow();
+    Json::Value reply = r.Success();
+    // The player's tournament identity is the server's id of the player.
+    reply["user_id"] = r.playerId;
+    reply["tournaments"] = Json::arrayValue;
+    for (const std::string& id : player["tournaments"].getMemberNames()) {
+        const Json::Value* tour = FindTour(tours, id);
+        const Json::Value& entry = player["tournaments"][id];
+        if (tour == nullptr || !entry.isObject()) continue;
+        const std::vector<Standing> board = Leaderboard(r.game, id, r.playerId, player);
+        Json::Value out(Json::objectValue);
+        out["id"] = id;
+        out["score"] = entry.get("score", 0).asInt64();
+        out["standing"] = RankOf(board, r.playerId);
+        out["claimed"] = entry.get("claimed", false).asBool();
+        out["status"] = (*tour)["endTime"].asInt64() > now ? "active" : "inactive";
+        reply["tournaments"].append(out);
+    }
+    reply["toasters"] = Json::arrayValue;
+    return r.Reply(reply);
+}
+
+ServerReply TournamentLeaderboard(LocalRequest& r)
+{
+    const std::string tourId = r.Value("tour_id");
+    if (FindTour(GeneratedTours(r.game), tourId) == nullptr) return ServerReply::Error(101);
+    const Json::Value player = r.game.GetPlayer(r.playerId);
+    Json::Value reply = r.Success();
+    reply["leaderboard"] = Json::arrayValue;
+    for (const Standing& standing : Leaderboard(r.game, tourId, r.playerId, player)) {
+        Json::Value entry(Json::objectValue);
+        entry["user_id"] = standing.userId;
+        entry["name"] = standing.name;
+        entry["player_score"] = standing.score;
+        if (standing.userId != r.playerId) entry["replay_data"] = ReplayHeader(standing.score);
+        reply["leaderboard"].append(entry);
+    }
+    return r.Reply(reply);
+}
+
+ServerReply ReplayData(LocalRequest& r)
+{
+    const std::string tourId = r.Value("tour_id");
+    const std::string rival = r.Value("replay_user_id");
+    const Json::Value player = r.game.GetPlayer(r.playerId);
+    for (const Standing& standing : Leaderboard(r.game, tourId, r.playerId, player)) {
+        if (standing.userId != rival || rival == r.playerId) continue;
+        // The rivals never played a round: their replays hold the round's start only.
+        Json::Value tree = ReplayHeader(standing.score);
+        Json::Value moves(Json::arrayValue);
+        Json::Value start(Json::arrayValue);
+        start.append("-1");
+        start.append("1");
+        start.append("0");
+        moves.append(start);
+        tree["replay_moves"] = moves;
+        Json::Value reply = r.Success();
+        reply["replay_data"] = tree;
+        return r.Reply(reply);
+    }
+    return ServerReply::Error(101);
+}
+
+ServerReply RegisterPoke(LocalRequest& r)
+{
+    const std::string recipient = r.Value("poke_recipient");
+    Json::Value reply = r.Success();
+    if (recipient.empty() || recipient == r.playerId) {
+        reply["result"] = "fail";
+        return r.Reply(reply);
+    }
+    const std::string day = std::to_string(ServerNow() / 86400);
+    const Json::Value player = r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
+        if (p["pokes"]["day"].asString() != day) {
+            p["pokes"] = Json::objectValue;
+            p["pokes"]["day"] = day;
+        }
+        p["pokes"]["sent"][recipient] = p["pokes"]["sent"].get(recipient, 0).asInt() + 1;
+    });
+    reply["PokeCount"] = player["pokes"]["sent"][recipient];
+    return r.Reply(reply);
+}
+
+} // namespace
+
+void RecordTournamentReports(const std::string& reportsJson, Json::Value& player)
+{
+    Json::Value reports;
+    if (reportsJson.empty() || !ParseJson(reportsJson, reports) || !reports.isArray()) return;
+    for (const Json::Value& report : reports) {
+        if (!report.isObject() || !report["tourId"].isString() || report["tourId"].asString().empty()) continue;
+        Json::Value& entry = player["tournaments"][report["tourId"].asString()];
+        if (!entry.isObject()) {
+            entry = Json::objectValue;
+            entry["score"] = 0;
+            entry["claimed"] = false;
+        }
+        const Json::Int64 score = report.get("score", 0).isInt64() ? report.get("score", 0).asInt64() : 0;
+        if (!report.get("isDummy", true).asBool() && score > entry["score"].asInt64()) entry["score"] = score;
+    }
+}
+
+const std::vector<LocalRoute>& TournamentRoutes()
+{
+    static const std::vector<LocalRoute> routes = {
+        {"kruspV2/getAllTournaments.php", Tournaments},
+        {"kruspV2/getTournamentProgress.php", TournamentProgress},
+        {"kruspV2/getTournamentLeaderboard.php", TournamentLeaderboard},
+        {"kruspV2/getReplayData.php", ReplayData},
+        {"iosStandAlone/registerPoke.php", RegisterPoke},
+    };
+    return routes;
+}
+
+} // namespace TavoServer

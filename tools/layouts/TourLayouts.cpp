@@ -1,0 +1,252 @@
+// The tournament screens' layouts: the lobby layer with its card, the information and
+// leaderboard popup with its row, the history popup with its row, the help popup and the
+// invalid-criteria popup with its rule line. Only node names bind; the look is plain panels.
+#include <string>
+#include <vector>
+
+#include "tools/layouts/LayoutModel.h"
+
+namespace ScreenLayouts {
+
+namespace {
+
+const Numbers kTourBack{20, 30, 60};
+const Numbers kTourPlate{45, 60, 120};
+const Numbers kTourGold{235, 190, 60};
+const Numbers kTourGreen{40, 150, 80};
+const Numbers kTourRed{175, 50, 50};
+const Numbers kTourGrey{90, 90, 110};
+
+// A full-screen popup root with a dimmed backdrop and a plate.
+Layout TourPopup(const std::string& file, const std::string& name, const std::string& customClass)
+{
+    Layout layout{file, Screen("Layout", name, customClass), 0, {}, {}};
+    layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0}).Set("touchEnabled", true);
+    layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, Numbers{0, 0, 0}, 170));
+    layout.root.Add(Panel("Panel_Plate", 30, 80, 580, 800, kTourBack));
+    return layout;
+}
+
+// A vertical list.
+LayoutNode TourList(const std::string& name, double x, double y, double w, double h)
+{
+    LayoutNode list = Make("ScrollView", name);
+    list.Set("size", Numbers{w, h}).Set("position", Numbers{x, y}).Set("direction", std::string("vertical"));
+    return list.Set("innerSize", Numbers{w, h});
+}
+
+// A list cell's layout of the given size, and the panel that fills it and takes its taps.
+Layout TourCellLayout(const std::string& file, const std::string& name, const std::string& customClass, int duration,
+                      double w, double h)
+{
+    Layout layout{file, Screen("Layout", name, customClass), duration, {}, {}};
+    layout.root.Set("size", Numbers{w, h}).Set("anchor", Numbers{0, 0});
+    return layout;
+}
+
+LayoutNode TourTapPanel(const std::string& name, double w, double h)
+{
+    LayoutNode panel = Panel(name, w / 2, h / 2, w, h, kTourPlate);
+    return panel.Set("anchor", Numbers{0.5, 0.5}).Set("touchEnabled", true);
+}
+
+// The lobby fills the main menu's tournament page (560 x 300): a row of buttons over the list.
+Layout TourLobby()
+{
+    Layout layout{"Scene_Mainmenu/Layer_Tournament.csb", Screen("Layout", "Tournament", "CLTourMenu"), 20, {}, {}};
+    layout.root.Set("size", Numbers{560, 300}).Set("anchor", Numbers{0, 0});
+    layout.root.Add(Area("Layer_HeaderDecor", 280, 275, 560, 50));
+    layout.root.Add(ButtonNode("Btn_History", "Text_History", "HISTORY", 90, 275, 160, 44, kTourPlate));
+    layout.root.Add(ButtonNode("Btn_Help_Tournament", "Text_Help", "?", 525, 275, 44, 44, kTourPlate));
+    layout.root.Add(Label("Debug_Text_Timer", "", 300, 275, 16));
+    layout.root.Add(Area("Panel_ElementContainer", 280, 190, 540, 110));
+    LayoutNode list = TourList("ScrollView_ActiveTours_extended", 10, 5, 540, 240);
+    layout.root.Add(std::move(list));
+    LayoutNode error = Area("Layer_TournamentError", 280, 125, 540, 240);
+    error.Add(Label("Text_TournamentError", "", 270, 160, 22));
+    error.Add(ButtonNode("Btn_Refresh", "Text_Refresh", "REFRESH", 270, 70, 200, 60, kTourGreen));
+    layout.root.Add(std::move(error));
+    layout.animations = {{"animation_Tournament", 0, 10}, {"animation_Error", 10, 20}};
+    return layout;
+}
+
+Layout TourCard()
+{
+    Layout layout = TourCellLayout("Scene_Tournament/Layer_TournamentElement.csb", "TournamentElement",
+                                   "CLActiveTourElement", 40, 540, 110);
+    LayoutNode root = TourTapPanel("Panel_Root", 540, 110);
+    root.Add(Image("BGImage", 270, 55, 540, 110, kTourPlate));
+    root.Add(Panel("Panel_Glow", 0, 0, 540, 110, kTourGold, 60));
+    root.Add(Image("IconImage", 50, 60, 70, 70, kTourGold));
+    root.Add(Label("TitleText", "", 260, 88, 26));
+    root.Add(Label("EndTimeText", "", 260, 62, 18));
+    root.Add(Label("Middle_Text", "", 260, 38, 18));
+    root.Add(Image("Bottom_Text_Image", 260, 14, 300, 22, kTourGrey));
+    root.Add(Label("Bottom_Text", "", 260, 14, 16));
+    root.Add(Image("Image_PositionTag", 485, 85, 80, 32, kTourGold));
+    root.Add(Label("Position_Text", "", 485, 85, 20));
+    root.Add(Image("Label_Image", 50, 14, 90, 22, kTourRed));
+    root.Add(Label("Label_Text", "", 50, 14, 14));
+    LayoutNode cost = Area("Layer_Cost", 485, 35, 100, 40);
+    cost.Add(Label("Text_Cost", "", 50, 20, 18));
+    root.Add(std::move(cost));
+    layout.root.Add(std::move(root));
+    layout.animations = {{"animation_Ongoing", 0, 10},
+                         {"animation_Computing", 10, 20},
+                         {"animation_Ended", 20, 30},
+                         {"animation_EndedNotJoined", 30, 40}};
+    return layout;
+}
+
+// The panel beside a leaderboard row: the boosts and rare gem used, the tie-breaker score and the
+// watch-replay button.
+LayoutNode TourSlider()
+{
+    LayoutNode slider = Screen("Layout", "Layer_LBSlider", "CLTourLeaderboardSlider");
+    slider.Set("size", Numbers{300, 140}).Set("position", Numbers{300, 420}).Set("anchor", Numbers{0, 0});
+    slider.Add(Panel("Panel_SliderBack", 0, 0, 300, 140, kTourGrey));
+    for (int i = 0; i < 3; ++i) {
+        slider.Add(Image("LB_Boost" + std::to_string(i), 40 + 70 * i, 100, 50, 50, kTourGold));
+        slider.Add(Label("Level_Boost" + std::to_string(i), "", 40 + 70 * i, 65, 14));
+    }
+    slider.Add(Image("LB_RG", 255, 100, 50, 50, kTourRed));
+    slider.Add(Label("Text_Score_Name", "", 255, 65, 14));
+    slider.Add(ButtonNode("Btn_WatchReplay", "Text_WatchReplay", "WATCH", 150, 25, 160, 40, kTourGreen));
+    return slider;
+}
+
+Layout TourInfoAndLeaderboard()
+{
+    Layout layout = TourPopup("Scene_Tournament_Info_LB/Scene_Tournament_Info_LB.csb", "TourInfoAndLB",
+                              "CSTourInfoAndLB");
+    layout.root.Add(Image("Image_TournamentIcon", 100, 800, 90, 90, kTourGold));
+    layout.root.Add(Label("Text_TournamentName", "", 340, 820, 34));
+    layout.root.Add(Label("Text_Description", "", 340, 775, 20));
+    layout.root.Add(Label("Text_Timer", "", 340, 740, 22));
+    layout.root.Add(Label("Text_DLC", "", 320, 705, 18));
+    layout.root.Add(ButtonNode("Btn_Info", "Text_Info", "INFO", 200, 680, 180, 50, kTourPlate));
+    layout.root.Add(ButtonNode("Btn_LB", "Text_LB", "RANKS", 440, 680, 180, 50, kTourPlate));
+    layout.root.Add(ButtonNode("Btn_TieBreaker", "Text_TieBreaker", "TIE", 560, 740, 60, 40, kTourGrey));
+    LayoutNode info = Area("Tournament_Info", 320, 420, 560, 460);
+    info.Add(Label("Text_Participants", "", 280, 420, 22));
+    info.Add(Label("Text_Requirements", "", 280, 340, 22));
+    info.Add(Label("Text_Rules", "", 280, 260, 22));
+    info.Add(Label("Text_Rewards", "", 280, 140, 22));
+    layout.root.Add(std::move(info));
+    LayoutNode board = Area("Tournament_LB", 320, 420, 560, 460);
+    LayoutNode list = TourList("ScrollView_LB", 0, 0, 560, 460);
+    board.Add(std::move(list));
+    layout.root.Add(std::move(board));
+    LayoutNode cost = Area("Layer_Cost", 320, 145, 400, 90);
+    cost.Add(Label("Text_EntryCost", "", 200, 75, 20));
+    cost.Add(ButtonNode("Btn_Play", "Text_Play", "PLAY", 200, 35, 220, 60, kTourGreen));
+    layout.root.Add(std::move(cost));
+    layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "X", 575, 845, 56, 56, kTourRed));
+    // Over everything but the slider, taking touches only while the slider or the tool tip is open.
+    LayoutNode dismiss = Area("Scene_Info_Dismiss", 320, 480, 640, 960);
+    layout.root.Add(dismiss.Set("touchEnabled", false));
+    layout.root.Add(TourSlider());
+    return layout;
+}
+
+Layout TourLeaderboardRow()
+{
+    Layout layout = TourCellLayout("Scene_Tournament_Info_LB/Layer_Tournament_LB_Element.csb", "TournamentLBElement",
+                                   "CLTourLeaderboardElement", 0, 560, 80);
+    LayoutNode row = TourTapPanel("Panel_PlayerData", 560, 80);
+    row.Add(Area("Layer_RankTierBG", 40, 40, 70, 70));
+    row.Add(Label("Text_Rank", "", 40, 40, 26));
+    row.Add(Image("Image_UserProfile", 110, 40, 60, 60, kTourGrey));
+    row.Add(Label("Text_PlayerName", "", 240, 52, 22));
+    row.Add(Label("Text_HighScore", "", 240, 22, 20));
+    row.Add(Image("Image_Tiebreaker_Icon", 350, 40, 30, 30, kTourGold).Set("visible", false));
+    LayoutNode reward = Area("LB_Reward", 440, 40, 120, 60);
+    reward.Add(Label("Text_Reward", "", 60, 30, 18));
+    row.Add(std::move(reward));
+    row.Add(ButtonNode("Btn_LeaderBoardSlider", "Text_Slider", ">", 530, 40, 40, 60, kTourGrey));
+    row.Add(Area("Layer_TournamentLB_Shine", 280, 40, 560, 80));
+    layout.root.Add(std::move(row));
+    return layout;
+}
+
+Layout TourHistoryPopup()
+{
+    Layout layout = TourPopup("Scene_Tournament/Scene_TournamentHistory.csb", "CSTourHistory", "CSTourHistory");
+    layout.root.Add(Label("Text_HistoryTitle", "HISTORY", 320, 820, 36));
+    layout.root.Add(Area("Panel_HistoryElement", 320, 700, 560, 110));
+    LayoutNode list = TourList("ScrollView_History_extended", 40, 140, 560, 620);
+    layout.root.Add(std::move(list));
+    layout.root.Add(Label("NoHistory_Text", "", 320, 450, 24));
+    layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "CLOSE", 320, 110, 200, 60, kTourRed));
+    return layout;
+}
+
+Layout TourHistoryRow()
+{
+    Layout layout = TourCellLayout("Scene_Tournament/Layer_HistoryElement.csb", "HistoryElement",
+                                   "CLInactiveTourElement", 0, 560, 110);
+    LayoutNode item = TourTapPanel("Panel_Item", 560, 110);
+    item.Add(Image("Icon_Image", 60, 55, 80, 80, kTourGold));
+    item.Add(Label("Title_Text", "", 260, 80, 26));
+    item.Add(Label("EndTime_Text", "", 260, 40, 20));
+    item.Add(Label("Position_Text", "", 480, 75, 24));
+    item.Add(Label("RewardClaimed_Text", "", 480, 35, 18));
+    layout.root.Add(std::move(item));
+    return layout;
+}
+
+Layout TourHelpPopup()
+{
+    Layout layout = TourPopup("Scene_Tournament/Scene_TournamentHelp.csb", "TournamentHelp", "CSTourHelp");
+    layout.root.Add(Label("Text_HelpTitle", "HOW CHAMPIONS WORKS", 320, 820, 32));
+    layout.root.Add(Label("Text_HelpJoin", "Join a contest and play its rounds.", 320, 640, 22));
+    layout.root.Add(Label("Text_HelpScore", "Your best score ranks you on its leaderboard.", 320, 560, 22));
+    layout.root.Add(Label("Text_HelpRewards", "When it ends, claim the reward of your rank.", 320, 480, 22));
+    layout.root.Add(ButtonNode("Button_Close", "Text_Close", "CLOSE", 320, 150, 200, 60, kTourRed));
+    layout.root.Add(ButtonNode("Btn_GetStarted", "Text_GetStarted", "GET STARTED", 320, 150, 240, 60, kTourGreen));
+    return layout;
+}
+
+Layout TourCriteriaPopup()
+{
+    Layout layout = TourPopup("Scene_Boost/Scene_TournamentCriteria.csb", "InvalidTourCriteriaPopup",
+                              "InvalidTourCriteriaPopup");
+    layout.root.Add(Label("Text_CriteriaTitle", "CONTEST RULES", 320, 760, 32));
+    LayoutNode rules = Panel("Panel_Ruleset", 70, 300, 500, 400, kTourPlate);
+    rules.Add(Area("Panel_RuleItem", 250, 370, 480, 50));
+    layout.root.Add(std::move(rules));
+    layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "OK", 320, 220, 200, 60, kTourGreen));
+    return layout;
+}
+
+Layout TourRuleLine()
+{
+    Layout layout = TourCellLayout("Scene_Boost/Layer_RuleItems.csb", "RuleItem", "CLTourCriterion", 20, 480, 50);
+    layout.root.Add(Image("Image_Met", 25, 25, 30, 30, kTourGreen));
+    layout.root.Add(Image("Image_NotMet", 25, 25, 30, 30, kTourRed));
+    layout.root.Add(Label("Text_Rules", "", 250, 25, 20));
+    layout.animations = {{"animation_Met", 0, 10}, {"animation_NotMet", 10, 20}};
+    return layout;
+}
+
+}  // namespace
+
+std::vector<Layout> TourLayouts()
+{
+    return {TourLobby(),         TourCard(),      TourInfoAndLeaderboard(), TourLeaderboardRow(), TourHistoryPopup(),
+            TourHistoryRow(),    TourHelpPopup(), TourCriteriaPopup(),      TourRuleLine()};
+}
+
+std::vector<ViewEntry> TourViews()
+{
+    const std::vector<std::pair<std::string, Value>> popup = {{"isPopup", true}, {"zDepth", std::string("Near")}};
+    return {
+        {"TourInfoAndLB", "Scene_Tournament_Info_LB/Scene_Tournament_Info_LB.csb", "CommonState", popup},
+        {"CSTourHistory", "Scene_Tournament/Scene_TournamentHistory.csb", "CommonState", popup},
+        {"TournamentHelp", "Scene_Tournament/Scene_TournamentHelp.csb", "CommonState", popup},
+        {"InvalidTourCriteriaPopup", "Scene_Boost/Scene_TournamentCriteria.csb", "CommonState",
+         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
+    };
+}
+
+}  // namespace ScreenLayouts
