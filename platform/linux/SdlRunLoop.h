@@ -47,8 +47,10 @@ public:
     // before, however long it took, and the frames are drawn back to back. The application's
     // update steps (the rules, the round's clock) and the engine's actions all follow it, so a
     // script's frame counts mean the same game time on any machine at any frame rate; with the
-    // wall clock a fast machine drew "frames 400" before a round's opening had run out.
-    static constexpr double kScriptFrameSeconds = 1.0 / 60.0;
+    // wall clock a fast machine drew "frames 400" before a round's opening had run out. A frame
+    // is 1/30 s, so a scripted minute of play is 1800 frames; the engine's actions and timelines
+    // go by time and only step coarser than at the display's rate.
+    static constexpr double kScriptFrameSeconds = 1.0 / 30.0;
     // Wall-clock seconds a "wait" step waits at most: however fast or slow the frames come, a
     // view that never shows ends the run.
     static constexpr double kScriptWaitSeconds = 240.0;

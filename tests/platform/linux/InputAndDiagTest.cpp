@@ -115,11 +115,11 @@ TEST_F(InputEventTest, WindowEventsDriveTheLifeCycle)
                                                      "OnForeground"}));
 }
 
-TEST_F(InputEventTest, AScriptedRunKeepsItsOwnClockOfASixtiethOfASecondAFrame)
+TEST_F(InputEventTest, AScriptedRunKeepsItsOwnClockOfAThirtiethOfASecondAFrame)
 {
     // However fast or slow the frames come (here one stalls for a third of a second), every
     // frame gives the application the update steps of one script frame: the driver counts whole
-    // milliseconds, 16 a frame, in 10 ms steps.
+    // milliseconds, 33 a frame, in 10 ms steps.
     mApp->SetBoolProperty("drivers.ios.use_displaylink", true);
     Tavo::RunOptions options;
     std::string error;
@@ -132,7 +132,7 @@ TEST_F(InputEventTest, AScriptedRunKeepsItsOwnClockOfASixtiethOfASecondAFrame)
     ASSERT_TRUE(loop.Run());
     EXPECT_EQ(std::count(mApp->calls.begin(), mApp->calls.end(), "Draw"), loop.GetFramesRun());
     EXPECT_EQ(loop.GetFramesRun(), 122);  // the script's frames and two to draw a last shot
-    EXPECT_EQ(mApp->GetUpdateCount(), (loop.GetFramesRun() - 1) * 16 / 10);
+    EXPECT_EQ(mApp->GetUpdateCount(), (loop.GetFramesRun() - 1) * 33 / 10);
 }
 
 TEST(LinuxDiagDriverTest, DeviceTextsStatisticsAndStacks)
