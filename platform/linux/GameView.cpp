@@ -81,6 +81,12 @@ std::unique_ptr<GameView> GameView::CreateWindowed(const std::string& title, int
     return view;
 }
 
+void GameView::SetWaitForRefresh(bool wait)
+{
+    if (mWindow && mContext)
+        mContext->SetSwapInterval(wait ? 1 : 0);
+}
+
 std::unique_ptr<GameView> GameView::CreateHeadless(int width, int height, std::string* error)
 {
     std::unique_ptr<GameView> view(new GameView());

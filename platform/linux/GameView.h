@@ -40,6 +40,8 @@ public:
     bool IsTextInputActive() override;
 
     bool IsHeadless() const { return mWindow == nullptr; }
+    // Whether a window's swap waits for the display's refresh (it does unless told otherwise).
+    void SetWaitForRefresh(bool wait);
     SDL_Window* GetWindow() const { return mWindow; }
     EglContext* GetContext() const { return mContext.get(); }
     // The OpenGL ES 2 render device, made with the graphics driver; null

@@ -28,11 +28,19 @@ double SdlRunLoop::NowSeconds()
     return static_cast<double>(mShell.GetMillisecondClock()) / 1000.0;
 }
 
+double SdlRunLoop::ScriptClock() const
+{
+    return static_cast<double>(mFrames) * kScriptFrameSeconds;
+}
+
 bool SdlRunLoop::Run()
 {
     mDelegate.Launch();
     mDelegate.DidBecomeActive();
     double nextTick = NowSeconds();
+    const bool scripted = !mOptions.script.Empty();
+    if (scripted)
+        mView.SetWaitForRefresh(false);
     while (!mQuit) {
         SDL_Event event;
         while (SDL_PollEvent(&event))
@@ -47,8 +55,9 @@ bool SdlRunLoop::Run()
         const double now = NowSeconds();
         bool ticked = false;
         if (mDelegate.HasDisplayLink()) {
-            if (!mDelegate.IsDisplayLinkPaused() && now >= nextTick) {
-                mDelegate.DisplayTick(now);
+            // A scripted run draws its frames back to back, each a script frame after the last.
+            if (!mDelegate.IsDisplayLinkPaused() && (scripted || now >= nextTick)) {
+                mDelegate.DisplayTick(scripted ? ScriptClock() : now);
                 ticked = true;
                 nextTick = mView.IsHeadless() ? std::max(nextTick + kHeadlessFrameSeconds, now) : now;
             }
@@ -90,6 +99,7 @@ void SdlRunLoop::StepScript()
     constexpr uintptr_t kScriptTouchId = 0x5C;
     const InputStep& step = steps[mStep];
     const double now = NowSeconds();
+    const double frameTime = ScriptClock();
     switch (step.kind) {
     case InputStep::kWait:
         if (mWaitStart < 0.0)
@@ -107,10 +117,10 @@ void SdlRunLoop::StepScript()
         break;
     case InputStep::kTap:
         if (!mScriptTapDown) {
-            TouchDown(kScriptTouchId, step.x, step.y, now);
+            TouchDown(kScriptTouchId, step.x, step.y, frameTime);
             mScriptTapDown = true;
         } else {
-            TouchUp(kScriptTouchId, step.x, step.y, now);
+            TouchUp(kScriptTouchId, step.x, step.y, frameTime);
             mScriptTapDown = false;
             ++mStep;
         }

@@ -31,7 +31,8 @@ struct RunOptions {
 // The program's main loop on SDL: pumps window events into the delegate
 // (life cycle) and the app driver (touches, gestures, keys), and ticks the
 // frame clock: once per display refresh (a window's swap waits for it; the
-// headless view is paced at 60 Hz) or the 1/30 s timer.
+// headless view is paced at 60 Hz) or the 1/30 s timer. A run with an input
+// script ticks the display link on the script's own clock.
 class SdlRunLoop {
 public:
     SdlRunLoop(LinuxAppDelegate& delegate, AppDriver& driver, GameView& view, LinuxShell& shell, RunOptions options);
@@ -44,8 +45,16 @@ public:
     int GetFramesRun() const { return mFrames; }
     // Why the script stopped short (a "wait" that timed out); empty when it ran through.
     const std::string& GetScriptError() const { return mScriptError; }
-    // Seconds a "wait" step waits at most: the round's clock runs on real time, so a frame
-    // count would run out sooner the faster the frames come.
+    // A scripted run keeps its own clock: every frame is kScriptFrameSeconds after the one
+    // before, however long it took, and the frames are drawn back to back. The application's
+    // update steps (the rules, the round's clock) and the engine's actions all follow it, so a
+    // script's frame counts mean the same game time on any machine at any frame rate; with the
+    // wall clock a fast machine drew "frames 400" before a round's opening had run out. A frame
+    // is 1/30 s, so a scripted minute of play is 1800 frames; the engine's actions and timelines
+    // go by time and only step coarser than at the display's rate.
+    static constexpr double kScriptFrameSeconds = 1.0 / 30.0;
+    // Wall-clock seconds a "wait" step waits at most: however fast or slow the frames come, a
+    // view that never shows ends the run.
     static constexpr double kScriptWaitSeconds = 240.0;
 
 private:
@@ -55,6 +64,8 @@ private:
     void TouchUp(uintptr_t id, float x, float y, double timestamp);
     void TypeText(const char* utf8);
     double NowSeconds();
+    // The scripted run's time of the current frame (see kScriptFrameSeconds).
+    double ScriptClock() const;
     void StepScript();
 
     LinuxAppDelegate& mDelegate;

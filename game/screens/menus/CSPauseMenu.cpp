@@ -32,15 +32,10 @@ void CSPauseMenu::LoadMembers()
     m_restart = Child<cocos2d::ui::Button>(this, "Btn_Restart");
     m_resume = Child<cocos2d::ui::Button>(this, "Btn_Resume");
     m_howToPlay = Child<cocos2d::ui::Button>(this, "Btn_Howtoplay");
-    m_sfx = Child<cocos2d::ui::Slider>(this, "Slider_Sound_FX");
-    m_music = Child<cocos2d::ui::Slider>(this, "Slider_Music");
     m_autoHints = Child<cocos2d::ui::CheckBox>(this, "Auto_Hints");
     m_renewBoosts = Child<cocos2d::ui::CheckBox>(this, "RenewBoosts");
-    m_musicLabel = Child<cocos2d::ui::Text>(this, "MusicLabel");
-    m_sfxLabel = Child<cocos2d::ui::Text>(this, "SFXLabel");
     m_version = Child<cocos2d::ui::Text>(this, "ProductVersion");
-    m_sfxBase = m_sfxLabel ? m_sfxLabel->getString() : std::string();
-    m_musicBase = m_musicLabel ? m_musicLabel->getString() : std::string();
+    m_volumes.Load(this, "Slider_Music", "Slider_Sound_FX", "MusicLabel", "SFXLabel");
 }
 
 void CSPauseMenu::AttachToScene()
@@ -57,17 +52,7 @@ void CSPauseMenu::DetachFromScene()
 
 void CSPauseMenu::InitializeUI()
 {
-    m_pendingMusic = 0;
-    const float music = static_cast<float>(FeatureCalls::ProfileNumber("musicvolume", 0.75));
-    const float sfx = static_cast<float>(FeatureCalls::ProfileNumber("sfxvolume", 0.75));
-    if (m_music) {
-        m_music->setPercent(static_cast<int>(music * 100.0f));
-        m_music->addEventListener([this](cocos2d::Ref* s, cocos2d::ui::Slider::EventType t) { OnMusicSliderEvent(s, t); });
-    }
-    if (m_sfx) {
-        m_sfx->setPercent(static_cast<int>(sfx * 100.0f));
-        m_sfx->addEventListener([this](cocos2d::Ref* s, cocos2d::ui::Slider::EventType t) { OnSfxSliderEvent(s, t); });
-    }
+    m_volumes.Attach();
     if (m_autoHints) {
         m_autoHints->setSelected(FeatureCalls::ProfileFlag("autohint"));
         m_autoHints->addEventListener([](cocos2d::Ref* s, cocos2d::ui::CheckBox::EventType) { SetProfileFlagFrom(s, "autohint"); });
@@ -97,34 +82,6 @@ void CSPauseMenu::InitializeUI()
             CocosSceneManager::GetInstance()->ShowPopup("HowToPlay");
         }));
     if (m_version) m_version->setString(MenuSupport::VersionText());
-    UpdateVolumeLabels();
-}
-
-void CSPauseMenu::UpdateVolumeLabels()
-{
-    if (m_musicLabel)
-        m_musicLabel->setString(MenuSupport::VolumeLabel(
-            m_musicBase, static_cast<float>(FeatureCalls::ProfileNumber("musicvolume", 0.75))));
-    if (m_sfxLabel)
-        m_sfxLabel->setString(
-            MenuSupport::VolumeLabel(m_sfxBase, static_cast<float>(FeatureCalls::ProfileNumber("sfxvolume", 0.75))));
-}
-
-void CSPauseMenu::OnMusicSliderEvent(cocos2d::Ref* sender, cocos2d::ui::Slider::EventType type)
-{
-    auto* slider = dynamic_cast<cocos2d::ui::Slider*>(sender);
-    if (type != cocos2d::ui::Slider::EventType::ON_PERCENTAGE_CHANGED || !slider) return;
-    const MenuSupport::MusicChange change = MenuSupport::ApplyMusicSlider(slider->getPercent());
-    if (change.pendingSwitch != 0) m_pendingMusic = change.pendingSwitch;
-    UpdateVolumeLabels();
-}
-
-void CSPauseMenu::OnSfxSliderEvent(cocos2d::Ref* sender, cocos2d::ui::Slider::EventType type)
-{
-    auto* slider = dynamic_cast<cocos2d::ui::Slider*>(sender);
-    if (type != cocos2d::ui::Slider::EventType::ON_PERCENTAGE_CHANGED || !slider) return;
-    MenuSupport::ApplySfxSlider(slider->getPercent());
-    UpdateVolumeLabels();
 }
 
 std::string CSPauseMenu::ConfirmationMessage() const
@@ -175,7 +132,7 @@ bool CSPauseMenu::OnBackKey()
 {
     const FeatureServices& services = GetFeatureServices();
     if (services.setSfxVolume) services.setSfxVolume(static_cast<float>(FeatureCalls::ProfileNumber("sfxvolume", 0.75)));
-    m_pendingMusic = MenuSupport::ApplyPendingMusicSwitch(m_pendingMusic);
+    m_volumes.ApplyPendingSwitch();
     // Closing may unload this screen: keep the node to the end of the frame.
     retain();
     autorelease();

@@ -8,6 +8,7 @@
 #include "engine/ui/Widget.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
+#include "game/screens/menus/MenuSupport.h"
 
 namespace cocos2d::ui {
 class Button;
@@ -31,20 +32,25 @@ public:
     void DetachFromScene() override;
     bool OnBackKey() override;
 
-    void OnMusicSliderEvent(cocos2d::Ref* sender, cocos2d::ui::Slider::EventType type);
-    void OnSfxSliderEvent(cocos2d::Ref* sender, cocos2d::ui::Slider::EventType type);
+    void OnMusicSliderEvent(cocos2d::Ref* sender, cocos2d::ui::Slider::EventType type)
+    {
+        m_volumes.OnMusicSliderEvent(sender, type);
+    }
+    void OnSfxSliderEvent(cocos2d::Ref* sender, cocos2d::ui::Slider::EventType type)
+    {
+        m_volumes.OnSfxSliderEvent(sender, type);
+    }
     void ShowMainMenuConfirmation();
     void ShowRestartConfirmation();
     void OnConfirmPopupResult(const std::string& buttonName);
     // 1 the main-menu button, 0 the restart button.
     cocos2d::ui::Button* GetButton(int which) const;
-    int GetPendingMusicSwitch() const { return m_pendingMusic; }
+    int GetPendingMusicSwitch() const { return m_volumes.GetPendingMusicSwitch(); }
 
 private:
     friend CSPauseMenu* CreateScreenNode<CSPauseMenu>();
     CSPauseMenu() = default;
     void InitializeUI();
-    void UpdateVolumeLabels();
     std::string ConfirmationMessage() const;
 
     cocos2d::ui::Layout* m_panel = nullptr;
@@ -52,16 +58,10 @@ private:
     cocos2d::ui::Button* m_restart = nullptr;
     cocos2d::ui::Button* m_resume = nullptr;
     cocos2d::ui::Button* m_howToPlay = nullptr;
-    cocos2d::ui::Slider* m_sfx = nullptr;
-    cocos2d::ui::Slider* m_music = nullptr;
     cocos2d::ui::CheckBox* m_autoHints = nullptr;
     cocos2d::ui::CheckBox* m_renewBoosts = nullptr;
-    cocos2d::ui::Text* m_musicLabel = nullptr;
-    cocos2d::ui::Text* m_sfxLabel = nullptr;
     cocos2d::ui::Text* m_version = nullptr;
-    std::string m_sfxBase;
-    std::string m_musicBase;
-    int m_pendingMusic = 0;
+    MenuSupport::VolumeControls m_volumes;
 };
 
 using CSPauseMenuReader = CocosScreenReader<CSPauseMenu>;

@@ -71,19 +71,14 @@ void CSSettingsMenu::LoadMembers()
         if (m_pages[i]) m_pages[i]->setPropagateTouchEvents(true);
     }
     m_settingsPanel = Child<cocos2d::ui::Layout>(this, "Settings");
-    m_music = Child<cocos2d::ui::Slider>(this, "Slider_Music");
-    m_sfx = Child<cocos2d::ui::Slider>(this, "Slider_Sound_FX");
     m_autoHints = Child<cocos2d::ui::CheckBox>(this, "CheckBox_Auto_Hints");
     m_renewBoosts = Child<cocos2d::ui::CheckBox>(this, "CheckBox_RenewBoosts");
     m_toasters = Child<cocos2d::ui::CheckBox>(this, "CheckBox_Toasters");
     m_notifications = Child<cocos2d::ui::CheckBox>(this, "CheckBox_Notifications");
-    m_musicLabel = Child<Text>(this, "Txt_Music");
-    m_sfxLabel = Child<Text>(this, "Txt_Sfx");
+    m_volumes.Load(this, "Slider_Music", "Slider_Sound_FX", "Txt_Music", "Txt_Sfx");
     m_version = Child<Text>(this, "Txt_ProductVersion");
     m_playerIdLabel = Child<Text>(m_pages[1], "Text_PlayerID");
     m_footer = Child<Text>(m_pages[1], "Txt_Player_ID_Footer");
-    m_sfxBase = m_sfxLabel ? m_sfxLabel->getString() : "";
-    m_musicBase = m_musicLabel ? m_musicLabel->getString() : "";
     m_footerBase = m_footer ? m_footer->getString() : "";
     for (int i = 0; i < 3; ++i) m_consent[i] = Child<Button>(m_pages[2], kConsentEntries[i]);
     m_impressum = Child<Button>(m_pages[2], "Btn_Impressum");
@@ -139,17 +134,8 @@ void CSSettingsMenu::InitializeSettings()
 {
     const FeatureServices& services = GetFeatureServices();
     if (m_footer) m_footer->setString(m_footerBase);
-    m_pendingMusic = 0;
-    const float music = static_cast<float>(FeatureCalls::ProfileNumber("musicvolume", 0.75));
-    const float sfx = static_cast<float>(FeatureCalls::ProfileNumber("sfxvolume", 0.75));
-    if (m_music) {
-        m_music->setPercent(static_cast<int>(music * 100.0f));
-        m_music->addEventListener([this](cocos2d::Ref* s, cocos2d::ui::Slider::EventType t) { OnMusicSliderEvent(s, t); });
-    }
-    if (m_sfx) {
-        m_sfx->setPercent(static_cast<int>(sfx * 100.0f));
-        m_sfx->addEventListener([this](cocos2d::Ref* s, cocos2d::ui::Slider::EventType t) { OnSfxSliderEvent(s, t); });
-    }
+    // An effects move is heard at once.
+    m_volumes.Attach([] { ScreenServiceCalls::PostSound("play_combo_3"); });
     if (m_autoHints) m_autoHints->setSelected(FeatureCalls::ProfileFlag("autohint"));
     if (m_renewBoosts) m_renewBoosts->setSelected(FeatureCalls::ProfileFlag("boostrenew"));
     if (m_toasters) m_toasters->setSelected(FeatureCalls::ProfileFlag("enableToasters"));
@@ -186,7 +172,6 @@ void CSSettingsMenu::InitializeSettings()
     }
     if (m_playerIdLabel) m_playerIdLabel->setString(m_playerId);
     if (m_notifications) m_notifications->setSelected(services.areNotificationsOn && services.areNotificationsOn());
-    UpdateVolumeLabels();
     PlaceConsentEntries();
 }
 
@@ -340,34 +325,6 @@ void CSSettingsMenu::UpdateTabs(int page)
         if (m_tabs[i]) m_tabs[i]->setEnabled(i != page);
 }
 
-void CSSettingsMenu::UpdateVolumeLabels()
-{
-    if (m_musicLabel)
-        m_musicLabel->setString(
-            MenuSupport::VolumeLabel(m_musicBase, static_cast<float>(FeatureCalls::ProfileNumber("musicvolume", 0.75))));
-    if (m_sfxLabel)
-        m_sfxLabel->setString(
-            MenuSupport::VolumeLabel(m_sfxBase, static_cast<float>(FeatureCalls::ProfileNumber("sfxvolume", 0.75))));
-}
-
-void CSSettingsMenu::OnMusicSliderEvent(cocos2d::Ref* sender, cocos2d::ui::Slider::EventType type)
-{
-    auto* slider = dynamic_cast<cocos2d::ui::Slider*>(sender);
-    if (type != cocos2d::ui::Slider::EventType::ON_PERCENTAGE_CHANGED || !slider) return;
-    const MenuSupport::MusicChange change = MenuSupport::ApplyMusicSlider(slider->getPercent());
-    if (change.pendingSwitch != 0) m_pendingMusic = change.pendingSwitch;
-    UpdateVolumeLabels();
-}
-
-void CSSettingsMenu::OnSfxSliderEvent(cocos2d::Ref* sender, cocos2d::ui::Slider::EventType type)
-{
-    auto* slider = dynamic_cast<cocos2d::ui::Slider*>(sender);
-    if (type != cocos2d::ui::Slider::EventType::ON_PERCENTAGE_CHANGED || !slider) return;
-    MenuSupport::ApplySfxSlider(slider->getPercent());
-    UpdateVolumeLabels();
-    ScreenServiceCalls::PostSound("play_combo_3");
-}
-
 void CSSettingsMenu::OnConfirmPopupResult(const std::string& buttonName)
 {
     if (buttonName != "TUTORIAL_EXIT") return;
@@ -378,7 +335,7 @@ void CSSettingsMenu::OnConfirmPopupResult(const std::string& buttonName)
 bool CSSettingsMenu::OnBackKey()
 {
     // A music switch held back while the music was paused is made now.
-    m_pendingMusic = MenuSupport::ApplyPendingMusicSwitch(m_pendingMusic);
+    m_volumes.ApplyPendingSwitch();
     retain();
     autorelease();
     CocosSceneManager::GetInstance()->ClosePopup("SettingsMenu");

@@ -8,6 +8,7 @@
 #include "engine/ui/Widget.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
+#include "game/screens/menus/MenuSupport.h"
 
 namespace cocos2d::ui {
 class Button;
@@ -42,12 +43,18 @@ public:
     bool OnBackKey() override;
 
     void UpdateTabs(int page);
-    void OnMusicSliderEvent(cocos2d::Ref* sender, cocos2d::ui::Slider::EventType type);
-    void OnSfxSliderEvent(cocos2d::Ref* sender, cocos2d::ui::Slider::EventType type);
+    void OnMusicSliderEvent(cocos2d::Ref* sender, cocos2d::ui::Slider::EventType type)
+    {
+        m_volumes.OnMusicSliderEvent(sender, type);
+    }
+    void OnSfxSliderEvent(cocos2d::Ref* sender, cocos2d::ui::Slider::EventType type)
+    {
+        m_volumes.OnSfxSliderEvent(sender, type);
+    }
     void OnConfirmPopupResult(const std::string& buttonName);
     void RefreshConsentMarks(int kind);
     int GetCurrentTab() const { return m_currentTab; }
-    int GetPendingMusicSwitch() const { return m_pendingMusic; }
+    int GetPendingMusicSwitch() const { return m_volumes.GetPendingMusicSwitch(); }
     const std::string& GetPlayerIdText() const { return m_playerId; }
 
 private:
@@ -55,7 +62,6 @@ private:
     CSSettingsMenu() = default;
     void InitializeSettings();
     void InitializeButtonActions();
-    void UpdateVolumeLabels();
     void PlaceConsentEntries();
     void OpenLink(const std::string& link, const std::string& offlineMessage);
     void ScrollToPage(int page);
@@ -66,18 +72,14 @@ private:
     cocos2d::ui::Button* m_tabs[3] = {};
     cocos2d::ui::Widget* m_pages[3] = {};
     cocos2d::ui::Layout* m_settingsPanel = nullptr;
-    cocos2d::ui::Slider* m_music = nullptr;
-    cocos2d::ui::Slider* m_sfx = nullptr;
     cocos2d::ui::CheckBox* m_autoHints = nullptr;
     cocos2d::ui::CheckBox* m_renewBoosts = nullptr;
     cocos2d::ui::CheckBox* m_toasters = nullptr;
     cocos2d::ui::CheckBox* m_notifications = nullptr;
-    cocos2d::ui::Text* m_musicLabel = nullptr;
-    cocos2d::ui::Text* m_sfxLabel = nullptr;
     cocos2d::ui::Text* m_version = nullptr;
     cocos2d::ui::Text* m_playerIdLabel = nullptr;
     cocos2d::ui::Text* m_footer = nullptr;
-    std::string m_sfxBase, m_musicBase, m_footerBase, m_playerId;
+    std::string m_footerBase, m_playerId;
     // The consent and account entries of the Legal page, with their layout positions.
     cocos2d::ui::Button* m_consent[3] = {};
     cocos2d::ui::Button* m_impressum = nullptr;
@@ -86,7 +88,7 @@ private:
     int m_currentTab = 0;
     float m_pagePositions[3] = {};
     float m_pageWidth = 0.0f;
-    int m_pendingMusic = 0;
+    MenuSupport::VolumeControls m_volumes;
 };
 
 using CSSettingsMenuReader = CocosScreenReader<CSSettingsMenu>;

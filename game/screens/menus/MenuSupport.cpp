@@ -3,6 +3,7 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/core/NumberFormat.h"
 #include "TavoAppFramework/core/StringUtils.h"
+#include "engine/ui/Text.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/framework/CocosSceneManager.h"
@@ -49,6 +50,60 @@ int ApplyPendingMusicSwitch(int pending)
 {
     if (pending != 0 && GetFeatureServices().setMusicBus) GetFeatureServices().setMusicBus(pending == 1);
     return 0;
+}
+
+void VolumeControls::Load(cocos2d::Node* under, const char* musicSlider, const char* sfxSlider,
+                          const char* musicLabel, const char* sfxLabel)
+{
+    m_music = Child<cocos2d::ui::Slider>(under, musicSlider);
+    m_sfx = Child<cocos2d::ui::Slider>(under, sfxSlider);
+    m_musicLabel = Child<cocos2d::ui::Text>(under, musicLabel);
+    m_sfxLabel = Child<cocos2d::ui::Text>(under, sfxLabel);
+    m_musicBase = m_musicLabel ? m_musicLabel->getString() : std::string();
+    m_sfxBase = m_sfxLabel ? m_sfxLabel->getString() : std::string();
+}
+
+void VolumeControls::Attach(std::function<void()> afterSfxMove)
+{
+    m_pendingMusic = 0;
+    m_afterSfxMove = std::move(afterSfxMove);
+    const float music = static_cast<float>(FeatureCalls::ProfileNumber("musicvolume", 0.75));
+    const float sfx = static_cast<float>(FeatureCalls::ProfileNumber("sfxvolume", 0.75));
+    if (m_music) {
+        m_music->setPercent(static_cast<int>(music * 100.0f));
+        m_music->addEventListener([this](cocos2d::Ref* s, cocos2d::ui::Slider::EventType t) { OnMusicSliderEvent(s, t); });
+    }
+    if (m_sfx) {
+        m_sfx->setPercent(static_cast<int>(sfx * 100.0f));
+        m_sfx->addEventListener([this](cocos2d::Ref* s, cocos2d::ui::Slider::EventType t) { OnSfxSliderEvent(s, t); });
+    }
+    UpdateLabels();
+}
+
+void VolumeControls::OnMusicSliderEvent(cocos2d::Ref* sender, cocos2d::ui::Slider::EventType type)
+{
+    auto* slider = dynamic_cast<cocos2d::ui::Slider*>(sender);
+    if (type != cocos2d::ui::Slider::EventType::ON_PERCENTAGE_CHANGED || !slider) return;
+    const MusicChange change = ApplyMusicSlider(slider->getPercent());
+    if (change.pendingSwitch != 0) m_pendingMusic = change.pendingSwitch;
+    UpdateLabels();
+}
+
+void VolumeControls::OnSfxSliderEvent(cocos2d::Ref* sender, cocos2d::ui::Slider::EventType type)
+{
+    auto* slider = dynamic_cast<cocos2d::ui::Slider*>(sender);
+    if (type != cocos2d::ui::Slider::EventType::ON_PERCENTAGE_CHANGED || !slider) return;
+    ApplySfxSlider(slider->getPercent());
+    UpdateLabels();
+    if (m_afterSfxMove) m_afterSfxMove();
+}
+
+void VolumeControls::UpdateLabels()
+{
+    if (m_musicLabel)
+        m_musicLabel->setString(VolumeLabel(m_musicBase, static_cast<float>(FeatureCalls::ProfileNumber("musicvolume", 0.75))));
+    if (m_sfxLabel)
+        m_sfxLabel->setString(VolumeLabel(m_sfxBase, static_cast<float>(FeatureCalls::ProfileNumber("sfxvolume", 0.75))));
 }
 
 std::string Grouped(int64_t value)

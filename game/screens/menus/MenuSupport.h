@@ -4,8 +4,13 @@
 #include <functional>
 #include <string>
 
+#include "engine/ui/Controls.h"
+
 namespace cocos2d {
 class Node;
+}
+namespace cocos2d::ui {
+class Text;
 }
 namespace QZ::Messaging {
 class IHandler;
@@ -36,6 +41,36 @@ MusicChange ApplyMusicSlider(int percent);
 float ApplySfxSlider(int percent);
 // Applies a pending music switch (1 on, 2 off); returns 0, the new pending value.
 int ApplyPendingMusicSwitch(int pending);
+
+// The music and sound-effect sliders with their labels, as the pause and settings screens show
+// them. Each move is applied and stored (ApplyMusicSlider, ApplySfxSlider) and both labels are
+// redone; a music switch held back while the music is paused waits for ApplyPendingSwitch.
+class VolumeControls {
+public:
+    // The sliders and labels found below `under` by name; the labels' layout texts are the bases.
+    void Load(cocos2d::Node* under, const char* musicSlider, const char* sfxSlider, const char* musicLabel,
+              const char* sfxLabel);
+    // Sets the sliders from the stored volumes, listens to them and labels them; no switch is
+    // pending. `afterSfxMove` (may be empty) runs after each move of the effects slider.
+    void Attach(std::function<void()> afterSfxMove = {});
+    void OnMusicSliderEvent(cocos2d::Ref* sender, cocos2d::ui::Slider::EventType type);
+    void OnSfxSliderEvent(cocos2d::Ref* sender, cocos2d::ui::Slider::EventType type);
+    // Makes the held-back music switch, if any.
+    void ApplyPendingSwitch() { m_pendingMusic = ApplyPendingMusicSwitch(m_pendingMusic); }
+    // 0 none, 1 on, 2 off.
+    int GetPendingMusicSwitch() const { return m_pendingMusic; }
+
+private:
+    void UpdateLabels();
+
+    cocos2d::ui::Slider* m_music = nullptr;
+    cocos2d::ui::Slider* m_sfx = nullptr;
+    cocos2d::ui::Text* m_musicLabel = nullptr;
+    cocos2d::ui::Text* m_sfxLabel = nullptr;
+    std::string m_musicBase, m_sfxBase;
+    std::function<void()> m_afterSfxMove;
+    int m_pendingMusic = 0;
+};
 
 // A number with digit-group separators ("1,234,567").
 std::string Grouped(int64_t value);

@@ -311,10 +311,10 @@ int main(int argc, char** argv)
         Tavo::ShellScreens screens(view.get(), kLayoutsDir);
         if (options.haveSeed)
             screens.SetFirstSeed(options.seed);
-        // A scripted run counts its waits in frames: its engine steps a fixed 1/60 s a frame,
-        // so a script gives the same screens however fast the machine draws.
-        if (!options.run.script.Steps().empty())
-            screens.UseFixedEngineStep(1.0f / 60.0f);
+        // A scripted run counts in frames: its engine steps the run loop's script frame, as the
+        // application's updates do, so a script gives the same screens however fast the machine draws.
+        if (!options.run.script.Empty())
+            screens.UseFixedEngineStep(static_cast<float>(Tavo::SdlRunLoop::kScriptFrameSeconds));
         screens.SetBundleFileReader([&resources](const std::string& path, Tavo::Buffer& buffer) {
             return resources.ReadBundleFile(path, buffer);
         });

@@ -122,8 +122,8 @@ protected:
 TEST_F(GameScreenshotTest, TheRoundShowsGemsOfTheGemColoursAtCellCentres)
 {
     ScreenshotPicture picture;
-    // Frames run at the display's pace: enough of them for the gems to have dropped in even
-    // on a busy machine.
+    // A scripted frame is 1/30 s of game time on any machine: 360 of them are twelve seconds,
+    // long after the gems came to rest.
     Shoot("--seed 4242", 360, picture);
     ASSERT_EQ(picture.width, 640);
     ASSERT_EQ(picture.height, 960);

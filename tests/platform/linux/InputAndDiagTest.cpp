@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <algorithm>
 #include <filesystem>
 
 #include "../../TavoAppFramework/app/AppTestDoubles.h"
@@ -112,6 +113,26 @@ TEST_F(InputEventTest, WindowEventsDriveTheLifeCycle)
     EXPECT_EQ(mApp->calls, (std::vector<std::string>{"OnLostFocus", "OnBackground", "OnBackground",
                                                      "OnWillEnterForeground", "OnForeground", "OnGotFocus",
                                                      "OnForeground"}));
+}
+
+TEST_F(InputEventTest, AScriptedRunKeepsItsOwnClockOfAThirtiethOfASecondAFrame)
+{
+    // However fast or slow the frames come (here one stalls for a third of a second), every
+    // frame gives the application the update steps of one script frame: the driver counts whole
+    // milliseconds, 33 a frame, in 10 ms steps.
+    mApp->SetBoolProperty("drivers.ios.use_displaylink", true);
+    Tavo::RunOptions options;
+    std::string error;
+    ASSERT_TRUE(options.script.Parse("frames 60\nwait Slow\nframes 60\n", &error)) << error;
+    options.frontView = [] {
+        SDL_Delay(300);
+        return std::string("Slow");
+    };
+    Tavo::SdlRunLoop loop(*mDelegate, *mApp->GetAppDriver(), *mView, *mLinuxShell, options);
+    ASSERT_TRUE(loop.Run());
+    EXPECT_EQ(std::count(mApp->calls.begin(), mApp->calls.end(), "Draw"), loop.GetFramesRun());
+    EXPECT_EQ(loop.GetFramesRun(), 122);  // the script's frames and two to draw a last shot
+    EXPECT_EQ(mApp->GetUpdateCount(), (loop.GetFramesRun() - 1) * 33 / 10);
 }
 
 TEST(LinuxDiagDriverTest, DeviceTextsStatisticsAndStacks)

@@ -53,11 +53,7 @@ protected:
     std::filesystem::path mDir;
 };
 
-// Off until the round of the scripted program starts again: with the local server, the sound
-// layer and the boost manager joined in, the scripted round stays at its start (the clock shows
-// 1:00 after 400 frames and the pause button opens nothing), so the script waits in vain for the
-// pause screen. The screens it walks through are tested one by one in the screen tests.
-TEST_F(ScreenFlowTest, DISABLED_MainMenuRoundPauseResumeResultsMainMenuSettings)
+TEST_F(ScreenFlowTest, MainMenuRoundPauseResumeResultsMainMenuSettings)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // Window points: the design (640 x 960, y up) turned upside down.
