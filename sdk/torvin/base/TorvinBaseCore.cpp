@@ -1,6 +1,5 @@
 #include "sdk/torvin/base/TorvinBaseCore.h"
 
-#include "sdk/torvin/base/TorvinApplicationEnvironment.h"
 #include "sdk/torvin/persistence/TorvinKeychainWrapper.h"
 #include "sdk/torvin/persistence/TorvinPersistence.h"
 
@@ -61,12 +60,12 @@ TorvinBaseCore::TorvinBaseCore(TorvinCoreSettings settings) : mSettings(std::mov
         TorvinKeychainWrapper::setFolder(mSettings.keychainFolder);
 
     mLifeCycle = std::make_shared<TorvinApplicationLifeCycleImpl>(this);
-    mEnvironment = std::make_shared<TorvinApplicationEnvironment>(mSettings.bundleId, mSettings.appVersion,
-                                                                  mSettings.documentsFolder, mSettings.cachesFolder,
+    mEnvironment = std::make_shared<TorvinApplicationEnvironment>(mSettings.application,
                                                                   TorvinBase::configurationToName(mConfiguration));
     mPersistence = std::make_shared<TorvinPersistenceServiceImpl>(mEnvironment.get(), &mMainLoop, mSettings.keychainAccessGroup);
     mNetwork = std::make_shared<TorvinNetworkImpl>(mSettings.network, &mMainLoop);
     mEnvironment->setPersistenceService(mPersistence.get());
+    mEnvironment->setNetwork(mNetwork.get());
 
     // The log is a process-wide object; the registry holds a stand-in with its id so that the
     // order of the built-in components stays whole.

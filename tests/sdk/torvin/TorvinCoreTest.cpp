@@ -43,9 +43,7 @@ protected:
         TorvinLogImpl::getComponent().setSystemSink([this](const std::string& line) { mLines.push_back(line); });
         TorvinCoreSettings settings;
         settings.configurationName = "stage";
-        settings.bundleId = "com.example.torvintest";
-        settings.documentsFolder = mScratch.Path() + "/Documents";
-        settings.cachesFolder = mScratch.Path() + "/Caches";
+        settings.application = TorvinTest::TestApplication(mScratch.Path());
         settings.keychainFolder = mScratch.Path() + "/Keychain";
         settings.network.reachabilityFactory = [this] {
             return std::make_unique<TorvinTest::FakeReachabilityMonitor>(mRoute);
