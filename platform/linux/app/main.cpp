@@ -36,6 +36,7 @@
 #include "platform/linux/sound/EventSoundBank.h"
 #include "platform/linux/sound/SoundDrivers.h"
 #include "platform/linux/app/ShellScreens.h"
+#include "sdk/torvin/shell/TorvinShellHost.h"
 
 namespace {
 
@@ -292,6 +293,8 @@ int main(int argc, char** argv)
             services.StoreSyntheticId(Tavo::NewProgramInstallId());
         // The platform store: nothing is charged; purchases are validated by the game server.
         Tavo::StandInStore store(Tavo::ProgramStoreCatalogue());
+        // The player-services SDK, made once the app driver exists and run in every update step.
+        std::unique_ptr<QZ::Torvin::TorvinShellHost> torvin;
         Tavo::ProgramConnectedData::Settings dataSettings;
         dataSettings.documentsFolder = documents;
         dataSettings.cachesFolder = caches;
@@ -299,7 +302,11 @@ int main(int argc, char** argv)
         dataSettings.keychainFolder = keychain;
         dataSettings.http = http;
         dataSettings.syntheticId = [&services] { return services.LoadSyntheticId(); };
-        dataSettings.pump = [&store] { store.Update(); };
+        dataSettings.pump = [&store, &torvin] {
+            store.Update();
+            if (torvin)
+                torvin->frame();
+        };
         Tavo::WinJXApp* application = nullptr;
         dataSettings.fetchProductList = [&application] {
             if (application)
@@ -335,6 +342,18 @@ int main(int argc, char** argv)
             return 1;
         }
         diagDriver->SetAppDriver(driver);
+        QZ::Torvin::TorvinCoreSettings torvinSettings;
+        torvinSettings.configurationName = "live";
+        torvinSettings.application.bundleId = "com.vexlin.vantrellekrusp";
+        torvinSettings.application.name = "Vantrelle Krusp";
+        torvinSettings.application.version = shell.GetBundleVersion();
+        torvinSettings.application.documentsFolder = documents;
+        torvinSettings.application.cachesFolder = caches;
+        torvinSettings.application.displayWidth = kViewWidth;
+        torvinSettings.application.displayHeight = kViewHeight;
+        torvinSettings.keychainFolder = keychain;
+        torvin = std::make_unique<QZ::Torvin::TorvinShellHost>(std::move(torvinSettings), driver);
+        torvin->launch();
         Tavo::LinuxAppDelegate delegate(app, *driver, shell);
         options.run.frontView = [&screens] { return screens.GetFrontViewName(); };
         Tavo::SdlRunLoop loop(delegate, *driver, *view, shell, options.run);
@@ -344,6 +363,7 @@ int main(int argc, char** argv)
             return ran;
         });
         app.Run();
+        torvin->terminate();
         if (!view->GetRenderDeviceError().empty())
             std::fprintf(stderr, "tavo_game: drawing without the render device: %s\n",
                          view->GetRenderDeviceError().c_str());
