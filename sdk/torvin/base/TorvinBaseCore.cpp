@@ -1,5 +1,8 @@
 #include "sdk/torvin/base/TorvinBaseCore.h"
 
+#include "sdk/torvin/corvane/TorvinCorvaneEnvironment.h"
+#include "sdk/torvin/corvane/TorvinCorvaneIdManager.h"
+#include "sdk/torvin/corvane/TorvinCorvaneNetwork.h"
 #include "sdk/torvin/persistence/TorvinKeychainWrapper.h"
 #include "sdk/torvin/persistence/TorvinPersistence.h"
 
@@ -75,12 +78,17 @@ TorvinBaseCore::TorvinBaseCore(TorvinCoreSettings settings) : mSettings(std::mov
         void suspend() override { TorvinLogImpl::getComponent().checkFileSize(); }
         void resume() override { TorvinLogImpl::getComponent().checkFileSize(); }
     };
-    // The Corvane, local-notification and telemetry components join later in this order.
+    // The local-notification and telemetry components are not part of this build; the Corvane
+    // components follow the network in their order.
     mManager.registerComponent(mEnvironment, TorvinApplicationEnvironment::kComponentId);
     mManager.registerComponent(std::make_shared<LogComponent>(), "com.qz.torvin.log");
     mManager.registerComponent(mLifeCycle, TorvinApplicationLifeCycleImpl::kComponentId);
     mManager.registerComponent(mPersistence, TorvinPersistenceServiceImpl::kComponentId);
     mManager.registerComponent(mNetwork, TorvinNetworkImpl::kComponentId);
+    mManager.registerComponent(std::make_shared<TorvinCorvaneIdManagerImpl>(this), TorvinCorvaneIdManagerImpl::kComponentId);
+    mManager.registerComponent(std::make_shared<TorvinCorvaneEnvironmentImpl>(this, mSettings.corvane),
+                               TorvinCorvaneEnvironmentImpl::kComponentId);
+    mManager.registerComponent(std::make_shared<TorvinCorvaneNetworkImpl>(this), TorvinCorvaneGateway::kComponentId);
 }
 
 TorvinBaseCore::~TorvinBaseCore()

@@ -10,6 +10,7 @@
 #include "sdk/torvin/base/TorvinComponentManager.h"
 #include "sdk/torvin/base/TorvinLog.h"
 #include "sdk/torvin/base/TorvinRunLoop.h"
+#include "sdk/torvin/corvane/TorvinCorvaneSettings.h"
 #include "sdk/torvin/network/TorvinNetwork.h"
 
 namespace QZ::Torvin {
@@ -27,6 +28,7 @@ struct TorvinCoreSettings {
     std::string keychainAccessGroup;
     TorvinLogSettings log;
     TorvinNetworkSettings network;
+    TorvinCorvaneSettings corvane;
 };
 
 // The SDK's spine: knows the configuration, makes the built-in components, keeps them in the

@@ -83,9 +83,11 @@ TEST_F(TorvinCoreTest, BuiltInComponentsAreRegisteredInTheirOrder)
         ids.push_back(component->getComponentId());
     EXPECT_EQ(ids, (std::vector<std::string>{"com.qz.torvin.environment.application", "com.qz.torvin.log",
                                              "com.qz.torvin.applicationlifecycle", "com.qz.torvin.persistence",
-                                             "com.qz.torvin.network", "com.qz.torvin.a", "com.qz.torvin.b"}));
+                                             "com.qz.torvin.network", "com.qz.torvin.corvaneidmanager",
+                                             "com.qz.torvin.environment.corvane", "com.qz.torvin.corvanenetwork",
+                                             "com.qz.torvin.a", "com.qz.torvin.b"}));
     EXPECT_EQ(TorvinBase::getConfiguration(), 2);
-    EXPECT_EQ(TorvinBase::getComponentList("com.qz.torvin.environment").size(), 1u);
+    EXPECT_EQ(TorvinBase::getComponentList("com.qz.torvin.environment").size(), 2u);
 }
 
 TEST_F(TorvinCoreTest, SetUpToTeardownRunsForwardThenBackward)
@@ -167,7 +169,7 @@ TEST_F(TorvinCoreTest, ALateOrReplacingComponentIsBroughtToTheManagersStage)
                                                   "teardown com.qz.torvin.a found", "setup com.qz.torvin.a",
                                                   "restore com.qz.torvin.a", "suspend com.qz.torvin.a"}));
     // The id keeps its place in the order.
-    EXPECT_EQ(TorvinBase::getComponentList("com.qz.torvin.")[5]->getComponentId(), "com.qz.torvin.a");
+    EXPECT_EQ(TorvinBase::getComponentList("com.qz.torvin.")[8]->getComponentId(), "com.qz.torvin.a");
 }
 
 TEST_F(TorvinCoreTest, ConfigurationNamesAndTheirFallback)
