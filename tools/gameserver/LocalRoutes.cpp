@@ -53,7 +53,8 @@ namespace {
 const std::vector<const std::vector<LocalRoute>*>& AllTables()
 {
     static const std::vector<const std::vector<LocalRoute>*> tables = {&CoreRoutes(), &PlayerRoutes(),
-                                                                      &StoreRoutes(), &FeatureRoutes()};
+                                                                      &StoreRoutes(), &FeatureRoutes(),
+                                                                      &PlayerServicesRoutes()};
     return tables;
 }
 

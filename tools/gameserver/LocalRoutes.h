@@ -54,6 +54,7 @@ const std::vector<LocalRoute>& CoreRoutes();
 const std::vector<LocalRoute>& PlayerRoutes();
 const std::vector<LocalRoute>& StoreRoutes();
 const std::vector<LocalRoute>& FeatureRoutes();
+const std::vector<LocalRoute>& PlayerServicesRoutes();
 
 // Adds every route of every table; `game` must outlive the server.
 void AddLocalRoutes(GameServer& server, LocalGame& game);
