@@ -29,6 +29,7 @@
 #include "platform/linux/PrivateValueStore.h"
 #include "platform/linux/SdlRunLoop.h"
 #include "game/app/WinJXApp.h"
+#include "game/net/URLManager.h"
 #include "platform/linux/app/LinuxAppResources.h"
 #include "platform/linux/app/LinuxAppServices.h"
 #include "platform/linux/app/ProgramConnectedData.h"
@@ -352,6 +353,10 @@ int main(int argc, char** argv)
         torvinSettings.application.displayWidth = kViewWidth;
         torvinSettings.application.displayHeight = kViewHeight;
         torvinSettings.keychainFolder = keychain;
+        // Against the local game server its director serves the player services; otherwise the
+        // build's director settings hold.
+        if (const int port = Tavo::GetLoopbackServerPortSetting())
+            torvinSettings.corvane.liveDirectorUrl = "http://127.0.0.1:" + std::to_string(port);
         torvin = std::make_unique<QZ::Torvin::TorvinShellHost>(std::move(torvinSettings), driver);
         torvin->launch();
         Tavo::LinuxAppDelegate delegate(app, *driver, shell);

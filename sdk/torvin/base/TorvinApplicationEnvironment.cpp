@@ -326,36 +326,39 @@ void TorvinApplicationEnvironment::refreshAgeCompliance()
     });
 }
 
+std::optional<TorvinError> TorvinApplicationEnvironment::readAgeRequirement(const std::optional<Json::Value>& reply, int& age)
+{
+    if (!reply || !reply->isObject())
+        return TorvinError::errorWithErrorCode(kTorvinErrorBadServerResponse, std::string("Empty response from server"));
+    if (const Json::Value& code = (*reply)["code"]; code.isNumeric() && code.asDouble() >= 1) {
+        const Json::Value& message = (*reply)["message"];
+        std::optional<std::string> reason;
+        if (message.isString() && !message.asString().empty())
+            reason = message.asString();
+        const int number = code.asDouble() > INT32_MAX ? INT32_MAX : static_cast<int>(code.asDouble());
+        return TorvinError(nullptr, "CorvaneServerError", number, reason);
+    }
+    const Json::Value& requirements = (*reply)["agerequirements"];
+    if (!requirements.isObject())
+        return TorvinError::errorWithErrorCode(kTorvinErrorBadServerResponse,
+                                               std::string("Invalid response from server about age requirements."));
+    const Json::Value& minimum = requirements["minLegalRegAge"];
+    if (!minimum.isNumeric() || minimum.asDouble() < 1 || minimum.asDouble() > 1000) {
+        Json::StreamWriterBuilder writer;
+        writer["indentation"] = "";
+        return TorvinError::errorWithErrorCode(kTorvinErrorBadServerResponse, "Invalid response from server about minimum age as " +
+                                                                                  Json::writeString(writer, minimum) + ".");
+    }
+    age = static_cast<int>(minimum.asDouble());
+    return std::nullopt;
+}
+
 void TorvinApplicationEnvironment::finishAgeRefresh(const std::optional<TorvinError>& transportError,
                                                     const std::optional<Json::Value>& reply)
 {
     // A failed exchange is a failed refresh: listeners must not take it for a fresh age.
-    std::optional<TorvinError> error = transportError;
     int age = 0;
-    if (!error) {
-        if (!reply || !reply->isObject()) {
-            error = TorvinError::errorWithErrorCode(kTorvinErrorBadServerResponse, std::string("Empty response from server"));
-        } else if (const Json::Value& code = (*reply)["code"]; code.isNumeric() && code.asDouble() >= 1) {
-            const Json::Value& message = (*reply)["message"];
-            std::optional<std::string> reason;
-            if (message.isString() && !message.asString().empty())
-                reason = message.asString();
-            const int number = code.asDouble() > INT32_MAX ? INT32_MAX : static_cast<int>(code.asDouble());
-            error = TorvinError(nullptr, "CorvaneServerError", number, reason);
-        } else if (const Json::Value& requirements = (*reply)["agerequirements"]; !requirements.isObject()) {
-            error = TorvinError::errorWithErrorCode(kTorvinErrorBadServerResponse,
-                                                    std::string("Invalid response from server about age requirements."));
-        } else if (const Json::Value& minimum = requirements["minLegalRegAge"];
-                   !minimum.isNumeric() || minimum.asDouble() < 1 || minimum.asDouble() > 1000) {
-            Json::StreamWriterBuilder writer;
-            writer["indentation"] = "";
-            error = TorvinError::errorWithErrorCode(kTorvinErrorBadServerResponse,
-                                                    "Invalid response from server about minimum age as " +
-                                                        Json::writeString(writer, minimum) + ".");
-        } else {
-            age = static_cast<int>(minimum.asDouble());
-        }
-    }
+    std::optional<TorvinError> error = transportError ? transportError : readAgeRequirement(reply, age);
     if (error) {
         TorvinWrite(kTorvinLogError, this, "Application Environment: refreshAgeCompliance - Error during refresh: " + error->description());
         postAgeRefreshed(error);

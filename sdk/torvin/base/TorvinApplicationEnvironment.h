@@ -104,6 +104,8 @@ public:
     // Whether the network is OK; if not, waits for its first status change (once at a time).
     bool checkAndListenForNetworkStatus();
     void requestAttributionData();
+    // The geo-IP reply's minimum age, or why the reply can't give one.
+    static std::optional<TorvinError> readAgeRequirement(const std::optional<Json::Value>& reply, int& age);
 
     std::map<std::string, std::string> getPlayerIdMap() const;
     void setPlayerId(const std::string& value, const std::string& key);

@@ -10,6 +10,7 @@
 #include "sdk/torvin/base/TorvinBaseCore.h"
 #include "sdk/torvin/corvane/TorvinCorvaneIdManager.h"
 #include "sdk/torvin/corvane/TorvinCorvaneNetwork.h"
+#include "TorvinDirectorUrls.h"
 
 namespace QZ::Torvin {
 
@@ -33,23 +34,34 @@ TorvinCorvaneEnvironmentUpdater::TorvinCorvaneEnvironmentUpdater(TorvinBaseCore*
 {
 }
 
+bool TorvinCorvaneEnvironmentUpdater::isAcceptableDirectorUrl(const std::string& url)
+{
+    // A secure web address, or this machine (the local game server).
+    for (const char* prefix : {"https://", "http://127.0.0.1:", "http://localhost:"})
+        if (url.rfind(prefix, 0) == 0 && url.size() > std::string(prefix).size())
+            return url.find_first_of(" \"\\\r\n") == std::string::npos;
+    return false;
+}
+
 std::string TorvinCorvaneEnvironmentUpdater::getCorvaneDirectorServerUrl() const
 {
+    auto pick = [](const std::string& given, const char* built) { return given.empty() ? std::string(built) : given; };
+    const std::string live = pick(mSettings.liveDirectorUrl, TavoBuild::kTorvinDirectorUrlLive);
     const int configuration = mCore ? mCore->configuration() : 3;
     switch (configuration) {
-    case 1: return mSettings.intDirectorUrl;
-    case 2: return mSettings.stageDirectorUrl;
-    case 3: return mSettings.liveDirectorUrl;
+    case 1: return pick(mSettings.intDirectorUrl, TavoBuild::kTorvinDirectorUrlInt);
+    case 2: return pick(mSettings.stageDirectorUrl, TavoBuild::kTorvinDirectorUrlStage);
+    case 3: return live;
     case 4:
 #ifdef TAVO_DEBUG_TOOLS
         if (!mSettings.customDirectorUrl.empty())
             return mSettings.customDirectorUrl;
 #endif
-        return mSettings.liveDirectorUrl;
+        return live;
     default:
         TorvinWrite(kTorvinLogFatal, this,
                     "Request for Corvane Director server URL with unknown TorvinConfiguration, " + std::to_string(configuration) + ".");
-        return mSettings.liveDirectorUrl;
+        return live;
     }
 }
 
@@ -173,12 +185,20 @@ void TorvinCorvaneEnvironmentUpdater::callCorvaneGetDirection()
         loadConfig(*reply);
         return;
     }
+    const std::string director = getCorvaneDirectorServerUrl();
+    if (!isAcceptableDirectorUrl(director)) {
+        TorvinWrite(kTorvinLogError, this, "getDirection: no secure director URL for this configuration");
+        onStartUpSequenceFinished(TorvinError::errorWithErrorCode(kTorvinErrorInvalidArgument,
+                                                                  std::string("No secure Corvane director URL is set.")),
+                                  std::nullopt);
+        return;
+    }
     std::map<std::string, std::string> parameters{{"bundleId", bundleId},
                                                   {"deviceString", device},
                                                   {"serverEnvironment", getCorvaneServerEnvironmentName()},
                                                   {"sdkVer", TorvinBase::kVersion},
                                                   {"apiVer", kApiVersion}};
-    sendGet(getCorvaneDirectorServerUrl(), kDirectionApi, parameters, [this](const auto& done) {
+    sendGet(director, kDirectionApi, parameters, [this](const auto& done) {
         TorvinWrite(kTorvinLogInfo, kUpdaterTitle, "GetDirection finished; completion callback triggered");
         const TorvinCorvaneResponse& response = done->response();
         const std::optional<TorvinError> error = response.error();
@@ -208,17 +228,23 @@ void TorvinCorvaneEnvironmentUpdater::callCorvaneGetDirection()
     });
 }
 
+std::map<std::string, std::string> TorvinCorvaneEnvironmentUpdater::serverUrlsOf(const Json::Value& reply)
+{
+    std::map<std::string, std::string> urls;
+    const Json::Value& servers = reply.isObject() ? reply["serverData"] : Json::Value::nullSingleton();
+    if (servers.isArray())
+        for (const Json::Value& entry : servers)
+            if (entry.isObject() && entry["key"].isString() && entry["value"].isString())
+                urls[entry["key"].asString()] = entry["value"].asString();
+    return urls;
+}
+
 void TorvinCorvaneEnvironmentUpdater::loadConfig(const Json::Value& reply)
 {
     mNew.mostRecentDirectorResponseTimestamp =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     mNew.directionResponse = reply;
-    mNew.serverUrls.clear();
-    const Json::Value& servers = reply["serverData"];
-    if (servers.isArray())
-        for (const Json::Value& entry : servers)
-            if (entry.isObject() && entry["key"].isString() && entry["value"].isString())
-                mNew.serverUrls[entry["key"].asString()] = entry["value"].asString();
+    mNew.serverUrls = serverUrlsOf(reply);
     if (mPrevious && !mPrevious->qzDeviceId.empty())
         callCorvaneValidateQZDeviceId();
     else

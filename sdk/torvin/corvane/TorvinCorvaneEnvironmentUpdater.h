@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,7 +45,12 @@ public:
 
     static bool isTimeoutResponseCode(int code) { return code == kTorvinErrorTimeout || code == -1001; }
     static bool canRetryCallWithResponseCode(int code) { return !isTimeoutResponseCode(code) && code != kTorvinErrorCancelled; }
+    // The director reply's "serverData" as a map of role to URL (a later entry wins).
+    static std::map<std::string, std::string> serverUrlsOf(const Json::Value& reply);
+    // The director of the core's configuration: the settings' URL, else the build setting's.
     std::string getCorvaneDirectorServerUrl() const;
+    // An https:// address, or http:// on this machine (the local game server).
+    static bool isAcceptableDirectorUrl(const std::string& url);
     std::string getCorvaneServerEnvironmentName() const;
 
 private:

@@ -12,6 +12,7 @@
 
 #include "sdk/torvin/base/TorvinComponent.h"
 #include "sdk/torvin/base/TorvinLog.h"
+#include "sdk/torvin/base/TorvinRunLoop.h"
 #include "sdk/torvin/network/TorvinCorvaneGateway.h"
 #include "sdk/torvin/network/TorvinHttpRecords.h"
 

@@ -9,9 +9,11 @@
 #include "TorvinTestSupport.h"
 #include "sdk/torvin/base/TorvinBaseCore.h"
 #include "sdk/torvin/corvane/TorvinCorvaneEnvironment.h"
+#include "sdk/torvin/corvane/TorvinCorvaneEnvironmentUpdater.h"
 #include "sdk/torvin/corvane/TorvinCorvaneIdManager.h"
 #include "sdk/torvin/corvane/TorvinCorvaneNetwork.h"
 #include "sdk/torvin/persistence/TorvinKeychainWrapper.h"
+#include "sdk/torvin/persistence/TorvinPersistence.h"
 #include "tools/gameserver/LocalRoutes.h"
 
 namespace QZ::Torvin {
@@ -267,6 +269,20 @@ TEST_F(TorvinCorvaneTest, OnlyTheAuthenticatorThatLoggedInLogsOut)
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes[0], (TorvinUserInfo{{"previousCorvaneId", *anonymous}, {"currentCorvaneId", "1234"}}));
     EXPECT_EQ(changes[1], (TorvinUserInfo{{"previousCorvaneId", "1234"}, {"currentCorvaneId", *anonymous}}));
+}
+
+TEST(TorvinCorvaneUpdaterTest, OnlySecureOrLocalDirectorsAreAsked)
+{
+    const struct {
+        const char* url;
+        bool accepted;
+    } cases[] = {
+        {"https://director.example.com", true}, {"http://127.0.0.1:8080", true}, {"http://localhost:9", true},
+        {"http://director.example.com", false}, {"https://", false},          {"", false},
+        {"file:///etc/passwd", false},          {"https://a b", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TorvinCorvaneEnvironmentUpdater::isAcceptableDirectorUrl(c.url), c.accepted) << c.url;
 }
 
 TEST(TorvinCorvaneResponseTest, RepliesAreObjectsAndNegativeResultCodesAreErrors)
