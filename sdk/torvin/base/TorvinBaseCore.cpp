@@ -4,6 +4,8 @@
 #include "sdk/torvin/corvane/TorvinCorvaneIdManager.h"
 #include "sdk/torvin/corvane/TorvinCorvaneNetwork.h"
 #include "sdk/torvin/persistence/TorvinKeychainWrapper.h"
+#include "sdk/torvin/push/TorvinPushKVL.h"
+#include "TorvinBuildSettings.h"
 #include "sdk/torvin/persistence/TorvinPersistence.h"
 
 namespace QZ::Torvin {
@@ -89,6 +91,13 @@ TorvinBaseCore::TorvinBaseCore(TorvinCoreSettings settings) : mSettings(std::mov
     mManager.registerComponent(std::make_shared<TorvinCorvaneEnvironmentImpl>(this, mSettings.corvane),
                                TorvinCorvaneEnvironmentImpl::kComponentId);
     mManager.registerComponent(std::make_shared<TorvinCorvaneNetworkImpl>(this), TorvinCorvaneGateway::kComponentId);
+    // The push component is the first of the components that join after the built-in ones.
+    TorvinPushSettings push = mSettings.push;
+    if (!push.apiKey && *TavoBuild::kTorvinPushApiKey)
+        push.apiKey = TavoBuild::kTorvinPushApiKey;
+    if (!push.apiSecret && *TavoBuild::kTorvinPushApiSecret)
+        push.apiSecret = TavoBuild::kTorvinPushApiSecret;
+    mManager.registerComponent(std::make_shared<TorvinPushKVLImpl>(this, std::move(push)), TorvinPushKVLImpl::kComponentId);
 }
 
 TorvinBaseCore::~TorvinBaseCore()

@@ -12,6 +12,7 @@
 #include "sdk/torvin/base/TorvinRunLoop.h"
 #include "sdk/torvin/corvane/TorvinCorvaneSettings.h"
 #include "sdk/torvin/network/TorvinNetwork.h"
+#include "sdk/torvin/push/TorvinPushSettings.h"
 
 namespace QZ::Torvin {
 
@@ -29,6 +30,7 @@ struct TorvinCoreSettings {
     TorvinLogSettings log;
     TorvinNetworkSettings network;
     TorvinCorvaneSettings corvane;
+    TorvinPushSettings push;
 };
 
 // The SDK's spine: knows the configuration, makes the built-in components, keeps them in the

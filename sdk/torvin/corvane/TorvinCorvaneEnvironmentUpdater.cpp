@@ -10,7 +10,7 @@
 #include "sdk/torvin/base/TorvinBaseCore.h"
 #include "sdk/torvin/corvane/TorvinCorvaneIdManager.h"
 #include "sdk/torvin/corvane/TorvinCorvaneNetwork.h"
-#include "TorvinDirectorUrls.h"
+#include "TorvinBuildSettings.h"
 
 namespace QZ::Torvin {
 

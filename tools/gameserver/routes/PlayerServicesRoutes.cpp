@@ -11,6 +11,9 @@ namespace TavoServer {
 
 namespace {
 
+// The product id the director reports: the push routes below are this game's.
+constexpr int kLocalProductId = 3400;
+
 // This server's own base URL as the client reached it; only a loopback host with a port is
 // accepted, so a reply never points the client elsewhere.
 std::string OwnBaseUrl(const ServerRequest& request)
@@ -48,13 +51,14 @@ ServerReply Direction(LocalRequest& r)
     Json::Value reply = r.game.ReadData("director.json");
     reply["resultCode"] = 0;
     Json::Value servers(Json::arrayValue);
-    for (const char* role : {"corvane.user", "geoip.url", "push.url", "tracking.url"}) {
+    for (const char* role : {"corvane.user", "geoip.url", "tracking.url", "ens.url"}) {
         Json::Value entry(Json::objectValue);
         entry["key"] = role;
-        entry["value"] = base;
+        entry["value"] = std::string(role) == "ens.url" ? base + "/ens" : base;
         servers.append(entry);
     }
     reply["serverData"] = servers;
+    reply["productId"] = kLocalProductId;
     return r.Reply(reply);
 }
 
@@ -97,6 +101,37 @@ ServerReply AgeRequirements(LocalRequest& r)
     return r.Reply(reply);
 }
 
+// Push registration and notification events: Basic authorisation with the credentials of
+// "push.json" (none there: no check), a JSON body; kept in "push.log".
+ServerReply PushRecord(LocalRequest& r, const char* kind)
+{
+    if (r.request.method != "POST")
+        return ServerReply::Status(405);
+    const Json::Value credentials = r.game.ReadData("push.json");
+    const std::string key = credentials.get("apiKey", "").asString();
+    const std::string secret = credentials.get("apiSecret", "").asString();
+    if ((!key.empty() || !secret.empty()) && r.request.Header("authorization") != "Basic " + ServerBase64(key + ":" + secret))
+        return ServerReply::Json(R"({"error": "unauthorized"})", 401);
+    const Json::Value body = r.BodyJson();
+    if (!body.isObject())
+        return ServerReply::Json(R"({"error": "the body is not a JSON object"})", 400);
+    Json::Value line(Json::objectValue);
+    line["kind"] = kind;
+    line["body"] = body;
+    r.game.AppendLog("push.log", WriteJson(line));
+    return ServerReply::Json(R"({"status": "ok"})");
+}
+
+ServerReply PushDevice(LocalRequest& r)
+{
+    return PushRecord(r, "device");
+}
+
+ServerReply PushEvent(LocalRequest& r)
+{
+    return PushRecord(r, "event");
+}
+
 } // namespace
 
 const std::vector<LocalRoute>& PlayerServicesRoutes()
@@ -107,6 +142,8 @@ const std::vector<LocalRoute>& PlayerServicesRoutes()
         {"/user/api/iphone/validateDeviceID", ValidateDeviceId},
         {"/user/api/iphone/getAnonUid", GetAnonymousId},
         {"/rest/agerequirements/ip", AgeRequirements},
+        {"/ens/games/3400/devices", PushDevice},
+        {"/ens/games/3400/events", PushEvent},
     };
     return routes;
 }
