@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include <json/writer.h>
+
 #include "sdk/torvin/base/TorvinBaseCore.h"
 #include "sdk/torvin/corvane/TorvinCorvaneEnvironment.h"
 #include "sdk/torvin/persistence/TorvinPersistence.h"
