@@ -4,7 +4,9 @@
 #include "sdk/torvin/corvane/TorvinCorvaneIdManager.h"
 #include "sdk/torvin/corvane/TorvinCorvaneNetwork.h"
 #include "sdk/torvin/persistence/TorvinKeychainWrapper.h"
+#include "sdk/torvin/notifications/TorvinLocalNotifications.h"
 #include "sdk/torvin/push/TorvinPushKVL.h"
+#include "sdk/torvin/telemetry/TorvinOperationalTelemetryDispatch.h"
 #include "TorvinBuildSettings.h"
 #include "sdk/torvin/persistence/TorvinPersistence.h"
 
@@ -80,8 +82,7 @@ TorvinBaseCore::TorvinBaseCore(TorvinCoreSettings settings) : mSettings(std::mov
         void suspend() override { TorvinLogImpl::getComponent().checkFileSize(); }
         void resume() override { TorvinLogImpl::getComponent().checkFileSize(); }
     };
-    // The local-notification and telemetry components are not part of this build; the Corvane
-    // components follow the network in their order.
+    // The Corvane components follow the network in their order.
     mManager.registerComponent(mEnvironment, TorvinApplicationEnvironment::kComponentId);
     mManager.registerComponent(std::make_shared<LogComponent>(), "com.qz.torvin.log");
     mManager.registerComponent(mLifeCycle, TorvinApplicationLifeCycleImpl::kComponentId);
@@ -91,6 +92,10 @@ TorvinBaseCore::TorvinBaseCore(TorvinCoreSettings settings) : mSettings(std::mov
     mManager.registerComponent(std::make_shared<TorvinCorvaneEnvironmentImpl>(this, mSettings.corvane),
                                TorvinCorvaneEnvironmentImpl::kComponentId);
     mManager.registerComponent(std::make_shared<TorvinCorvaneNetworkImpl>(this), TorvinCorvaneGateway::kComponentId);
+    mManager.registerComponent(std::make_shared<TorvinLocalNotificationsImpl>(this, mSettings.notificationCenter),
+                               TorvinLocalNotificationsImpl::kComponentId);
+    mManager.registerComponent(std::make_shared<TorvinOperationalTelemetryDispatchImpl>(),
+                               TorvinOperationalTelemetryDispatchImpl::kComponentId);
     // The push component is the first of the components that join after the built-in ones.
     TorvinPushSettings push = mSettings.push;
     if (!push.apiKey && *TavoBuild::kTorvinPushApiKey)

@@ -17,6 +17,7 @@
 namespace QZ::Torvin {
 
 class TorvinPersistenceServiceImpl;
+class TorvinLocalNotificationCenter;
 
 // What the core reads at start (on other platforms from the app's property lists).
 struct TorvinCoreSettings {
@@ -31,6 +32,8 @@ struct TorvinCoreSettings {
     TorvinNetworkSettings network;
     TorvinCorvaneSettings corvane;
     TorvinPushSettings push;
+    // The platform's notification center for local notifications; none: the platform has none.
+    std::shared_ptr<TorvinLocalNotificationCenter> notificationCenter;
 };
 
 // The SDK's spine: knows the configuration, makes the built-in components, keeps them in the

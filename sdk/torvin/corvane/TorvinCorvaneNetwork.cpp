@@ -1,5 +1,7 @@
 #include "sdk/torvin/corvane/TorvinCorvaneNetwork.h"
 
+#include <algorithm>
+
 #include <openssl/rand.h>
 
 #include <json/reader.h>
@@ -8,6 +10,7 @@
 #include "sdk/torvin/base/TorvinBaseCore.h"
 #include "sdk/torvin/corvane/TorvinCorvaneEnvironment.h"
 #include "sdk/torvin/corvane/TorvinCorvaneIdManager.h"
+#include "sdk/torvin/telemetry/TorvinOperationalTelemetryDispatch.h"
 
 namespace QZ::Torvin {
 
@@ -158,6 +161,7 @@ void TorvinCorvaneNetworkConnection::send()
                 self->mResponse.httpResponse = done->response();
             }
             self->mResponse.parseData();
+            self->logTelemetry(done);
             self->complete();
         });
     std::lock_guard<std::mutex> lock(mMutex);
@@ -165,6 +169,29 @@ void TorvinCorvaneNetworkConnection::send()
         mHandle = handle;
     if (mCancelled && mHandle)
         mHandle->cancel();
+}
+
+void TorvinCorvaneNetworkConnection::logTelemetry(const std::shared_ptr<TorvinNetworkConnection>& done)
+{
+    TorvinBaseCore* core = mNetwork->core();
+    if (!core || !core->isActive()) {
+        TorvinWrite(kTorvinLogVerbose, "CorvaneNetworkConnection", "BaseCore not active for operational telemetry logging.");
+        return;
+    }
+    auto dispatch = std::dynamic_pointer_cast<TorvinOperationalTelemetryDispatchImpl>(
+        core->componentManager().getComponent(TorvinOperationalTelemetryDispatchImpl::kComponentId));
+    if (!dispatch)
+        return;
+    const TorvinHttpResponse http = done->response();
+    std::map<std::string, std::string> event{{"url", TorvinNetworkConnection::loggableUrl(done->request().url())},
+                                             {"statusCode", std::to_string(http.statusCode)},
+                                             {"downloadedSize", std::to_string(http.downloadedContentLength)}};
+    if (http.error)
+        event["errorCode"] = std::to_string(http.error->code());
+    if (mResponse.jsonData() && (*mResponse.jsonData())["resultCode"].isNumeric())
+        event["CORVANE_RESULT_CODE"] =
+            std::to_string(static_cast<long long>(std::clamp((*mResponse.jsonData())["resultCode"].asDouble(), -9e15, 9e15)));
+    dispatch->logEvent(TorvinOperationalTelemetryDispatchImpl::kNetworkType, event);
 }
 
 void TorvinCorvaneNetworkConnection::errorPriorToSend(const TorvinError& error)

@@ -94,6 +94,8 @@ public:
 
 private:
     void complete();
+    // The finished exchange as a network-metrics event, with the Corvane result code.
+    void logTelemetry(const std::shared_ptr<TorvinNetworkConnection>& done);
 
     TorvinCorvaneNetworkImpl* mNetwork;
     std::shared_ptr<TorvinCorvaneRequest> mRequest;
