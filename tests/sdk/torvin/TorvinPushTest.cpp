@@ -6,6 +6,7 @@
 #include <json/reader.h>
 
 #include "TorvinLocalServer.h"
+#include "sdk/torvin/push/PNDelegates.h"
 #include "sdk/torvin/push/QZDPPushService.h"
 #include "sdk/torvin/push/TorvinPushKVL.h"
 
@@ -161,6 +162,39 @@ TEST_F(TorvinPushTest, ReceivedNotificationsAreTrackedByTheirFlag)
     mPush->trackPNReceivedByApplication(TorvinPushKVLImpl::kActive, {{"messageId", "m"}});
     mCore->mainRunLoop().runFor(std::chrono::milliseconds(50));
     EXPECT_EQ(mServer.Server().CountRequests(kEventsPath), expected);
+}
+
+// The portable core's delegates hand status and text, or a null text for a body that is not UTF-8.
+TEST(TorvinPushDelegateTest, ReportsBecomeCallbacksWithStatusAndText)
+{
+    std::vector<std::string> heard;
+    auto record = [&heard](const char* name) {
+        return [&heard, name](int status, const char* text) {
+            heard.push_back(std::string(name) + " " + std::to_string(status) + " " + (text ? text : "(null)"));
+        };
+    };
+    PNStdDelegate delegate;
+    delegate.receivedRegistrationData("ignored", 200);  // no callback: nothing but the log line
+    delegate.registerCallback = record("register");
+    delegate.errorCallback = record("error");
+    delegate.trackingCallback = record("tracking");
+    delegate.receivedRegistrationData("{\"ok\":1}", 201);
+    delegate.receivedRegistrationData(std::string("\xff\xfe", 2), 200);
+    delegate.connectionError(TorvinError(nullptr, TorvinError::kHttpDomain, 404, std::string("gone")));
+    delegate.receivedEventTrackingResponse("t", 204);
+    delegate.trackingCallback = nullptr;
+    delegate.receivedEventTrackingResponse("t", 204);
+    EXPECT_EQ(heard, (std::vector<std::string>{"register 201 {\"ok\":1}", "register 200 (null)", "error 0 gone", "tracking 204 t"}));
+
+    struct Receiver {
+        std::vector<int> statuses;
+        void OnInApp(int status, const char*) { statuses.push_back(status); }
+    } receiver;
+    PNFastDelegate fast;
+    fast.receivedInAppNotificationResponse("[]", 200);
+    fast.inAppCallback = Tavo::Delegate2<int, const char*>(&receiver, &Receiver::OnInApp);
+    fast.receivedInAppNotificationResponse("[]", 200);
+    EXPECT_EQ(receiver.statuses, std::vector<int>{200});
 }
 
 } // namespace
