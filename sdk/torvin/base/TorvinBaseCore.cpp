@@ -1,5 +1,6 @@
 #include "sdk/torvin/base/TorvinBaseCore.h"
 
+#include "sdk/torvin/core/TorvinCppComponentManager.h"
 #include "sdk/torvin/corvane/TorvinCorvaneEnvironment.h"
 #include "sdk/torvin/corvane/TorvinCorvaneIdManager.h"
 #include "sdk/torvin/corvane/TorvinCorvaneNetwork.h"
@@ -103,6 +104,8 @@ TorvinBaseCore::TorvinBaseCore(TorvinCoreSettings settings) : mSettings(std::mov
     if (!push.apiSecret && *TavoBuild::kTorvinPushApiSecret)
         push.apiSecret = TavoBuild::kTorvinPushApiSecret;
     mManager.registerComponent(std::make_shared<TorvinPushKVLImpl>(this, std::move(push)), TorvinPushKVLImpl::kComponentId);
+    // The portable core's components join through their wrappers.
+    Base::TorvinCppComponentManager::getInstance().registerWithNativeRegistry(mManager);
 }
 
 TorvinBaseCore::~TorvinBaseCore()

@@ -30,16 +30,12 @@ TorvinCppNetworkClientManager::~TorvinCppNetworkClientManager()
 
 std::shared_ptr<TorvinCppNetworkClientManager> TorvinCppNetworkClientManager::getComponent()
 {
-    static std::shared_ptr<TorvinCppNetworkClientManager>* manager = [] {
-        auto* made = new std::shared_ptr<TorvinCppNetworkClientManager>(std::make_shared<TorvinCppNetworkClientManager>());
-        (*made)->restore();
-        return made;
-    }();
-    return *manager;
+    return std::static_pointer_cast<TorvinCppNetworkClientManager>(TorvinCppComponentManager::getInstance().getComponent(kComponentId));
 }
 
 void TorvinCppNetworkClientManager::addClient(const std::shared_ptr<TorvinCppNetworkClientImpl>& client)
 {
+    startWorkThread();
     {
         std::lock_guard<std::recursive_mutex> lock(mMutex);
         mClientsToAdd.insert(client);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "TavoAppFramework/app/HttpDriver.h"
+#include "sdk/torvin/core/TorvinCppComponentManager.h"
 #include "sdk/torvin/core/TorvinCppThreadPool.h"
 
 namespace QZ::Torvin::Base {
@@ -37,21 +38,22 @@ protected:
 // The portable core's HTTP machinery: one work thread (a pool task) that owns the platform's HTTP
 // driver (certificates always verified), prepares the clients handed to it, moves their transfers
 // forward and lets go of the clients that ended. With no transfer it sleeps until a client arrives.
-class TorvinCppNetworkClientManager {
+class TorvinCppNetworkClientManager : public BaseInternal::TorvinCppComponent {
 public:
     static constexpr const char* kComponentId = "com.qz.torvin.cpp.networkclientmanager";
     using DriverFactory = std::function<std::unique_ptr<Tavo::IHttpDriver>()>;
 
     // The Linux libcurl driver unless another factory is given.
     explicit TorvinCppNetworkClientManager(DriverFactory factory = nullptr);
-    ~TorvinCppNetworkClientManager();
-    // The process's manager (made and started on first use).
+    ~TorvinCppNetworkClientManager() override;
+    // The registered manager, used without a type test.
     static std::shared_ptr<TorvinCppNetworkClientManager> getComponent();
 
-    void restore() { startWorkThread(); }
+    void restore() override { startWorkThread(); }
     // Tells every client in flight that the application goes to the background.
-    void suspend();
+    void suspend() override;
 
+    // Starts the work thread when it doesn't run yet.
     void addClient(const std::shared_ptr<TorvinCppNetworkClientImpl>& client);
     void removeClient(const std::shared_ptr<TorvinCppNetworkClientImpl>& client);
     void startWorkThread();

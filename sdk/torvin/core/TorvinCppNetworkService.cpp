@@ -6,16 +6,15 @@ namespace QZ::Torvin::Base {
 
 std::shared_ptr<TorvinCppNetworkService> TorvinCppNetworkService::getService()
 {
-    static std::shared_ptr<TorvinCppNetworkService>* service =
-        new std::shared_ptr<TorvinCppNetworkService>(std::make_shared<TorvinCppNetworkService>());
-    return *service;
+    return TorvinCppComponentManager::getInstance().getComponent<TorvinCppNetworkService>(kComponentId);
 }
 
 std::shared_ptr<TorvinCppHttpClient> TorvinCppNetworkService::send(const TorvinCppHttpRequest& request)
 {
     TorvinWrite(kTorvinLogVerbose, "TorvinCppNetworkServiceImpl", "send called...");
     auto client = std::make_shared<TorvinCppHttpClientImpl>(request);
-    TorvinCppNetworkClientManager::getComponent()->addClient(client);
+    if (std::shared_ptr<TorvinCppNetworkClientManager> manager = TorvinCppNetworkClientManager::getComponent())
+        manager->addClient(client);
     return client;
 }
 

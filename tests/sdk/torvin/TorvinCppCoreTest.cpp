@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "sdk/torvin/base/TorvinLog.h"
+#include "sdk/torvin/core/TorvinCppComponentManager.h"
 #include "sdk/torvin/core/TorvinCppNetworkService.h"
 #include "sdk/torvin/core/TorvinCppThreadPool.h"
 
@@ -228,6 +229,27 @@ TEST_F(TorvinCppCoreTest, DataConsumedByTheCallbackLeavesOnlyTheTail)
     EXPECT_EQ(lines, (std::vector<std::string>{"one", "two"}));
     EXPECT_EQ(client->getResponse().data.text(), "three-without-end");
     EXPECT_EQ(client->getResponse().downloadedSize, 25u);
+}
+
+TEST(TorvinCppComponentTest, ComponentsAreFoundByIdWithATypeTest)
+{
+    std::vector<std::string> lines;
+    TorvinLogImpl::getComponent().resetForTesting();
+    TorvinLogImpl::getComponent().setSystemSink([&](const std::string& line) { lines.push_back(line); });
+    TorvinLogSettings settings;
+    settings.hasLevel = true;
+    settings.level = kTorvinLogError;
+    TorvinLogImpl::getComponent().connectToCore(settings, 1);
+    TorvinCppComponentManager& registry = TorvinCppComponentManager::getInstance();
+    EXPECT_TRUE(registry.getComponent<TorvinCppNetworkService>(TorvinCppNetworkService::kComponentId));
+    EXPECT_EQ(TorvinCppNetworkClientManager::getComponent(), registry.getComponent(TorvinCppNetworkClientManager::kComponentId));
+    // The wrong type: none, with the error line; an unknown id: none, quietly.
+    EXPECT_FALSE(registry.getComponent<TorvinCppNetworkService>(TorvinCppNetworkClientManager::kComponentId));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("getComponent(com.qz.torvin.cpp.networkclientmanager) : Error casting component"), std::string::npos);
+    EXPECT_FALSE(registry.getComponent<TorvinCppNetworkService>("com.qz.torvin.cpp.unknown"));
+    EXPECT_EQ(lines.size(), 1u);
+    TorvinLogImpl::getComponent().resetForTesting();
 }
 
 TEST(TorvinCppHttpUrlTest, ParametersAreEncodedInNameOrder)
