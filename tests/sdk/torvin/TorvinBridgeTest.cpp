@@ -9,6 +9,9 @@
 #include "sdk/torvin/base/TorvinApplicationLifeCycle.h"
 #include "sdk/torvin/core/ApplicationLifeCycleBridge.h"
 #include "sdk/torvin/core/BridgeConversions.h"
+#include "sdk/torvin/core/TorvinCppPlatform.h"
+#include "sdk/torvin/base/TorvinLog.h"
+#include "sdk/torvin/base/TorvinRunLoop.h"
 #include "sdk/torvin/core/TorvinCppError.h"
 
 namespace QZ::Torvin::Base {
@@ -95,6 +98,43 @@ TEST(TorvinBridgeTest, TheLifeCycleReachesPortableObservers)
     bridge.removeObserver(&first);
     bridge.removeObserver(&second);
     lifeCycle.unregisterApplicationLifecycleObserver(&bridge);
+}
+
+TEST(TorvinBridgeTest, PlatformServicesLogAndPostForThePortableCore)
+{
+    std::vector<std::string> lines;
+    TorvinLogImpl::getComponent().resetForTesting();
+    TorvinLogImpl::getComponent().setSystemSink([&](const std::string& line) { lines.push_back(line); });
+    TorvinLogSettings settings;
+    settings.hasLevel = true;
+    settings.level = kTorvinLogInfo;
+    settings.messageLengthLimit = 0;
+    TorvinLogImpl::getComponent().connectToCore(settings, 1);
+    EXPECT_EQ(Log::writeWithFormat(kTorvinLogDebug, "T", "%s", "below"), kTorvinLogInfo);
+    EXPECT_TRUE(lines.empty());
+    Log::writeWithFormat(kTorvinLogWarn, "T", "%d apples", 3);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("3 apples"), std::string::npos);
+    const std::string longText(20000, 'x');
+    Log::writeWithFormat(kTorvinLogWarn, "T", "%s", longText.c_str());
+    EXPECT_NE(lines.back().find(std::string(16383, 'x')), std::string::npos);
+    EXPECT_EQ(lines.back().find(std::string(16384, 'x')), std::string::npos);
+    TorvinLogImpl::getComponent().resetForTesting();
+
+    std::vector<TorvinNotification> posted;
+    int token = 0;
+    TorvinNotificationCenter::defaultCenter().addObserver(&token, "portable.test", nullptr,
+                                                          [&](const TorvinNotification& n) { posted.push_back(n); });
+    Json::Value info(Json::objectValue);
+    info["dob"] = 86400;
+    Platform::postNotification("portable.test", info);
+    Platform::postNotification("portable.test", Json::Value());
+    TorvinNotificationCenter::defaultCenter().removeObserver(&token);
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0].userInfo, (TorvinUserInfo{{"dob", "86400"}}));
+    EXPECT_TRUE(posted[1].userInfo.empty());
+    // Without an active core there is no store.
+    EXPECT_FALSE(Platform::getPersistence("", 1));
 }
 
 } // namespace
