@@ -9,6 +9,7 @@
 #include "sdk/torvin/base/TorvinApplicationLifeCycle.h"
 #include "sdk/torvin/core/ApplicationLifeCycleBridge.h"
 #include "sdk/torvin/core/BridgeConversions.h"
+#include "sdk/torvin/core/NotificationListenerBridge.h"
 #include "sdk/torvin/core/TorvinCppPlatform.h"
 #include "sdk/torvin/base/TorvinLog.h"
 #include "sdk/torvin/base/TorvinRunLoop.h"
@@ -133,6 +134,22 @@ TEST(TorvinBridgeTest, PlatformServicesLogAndPostForThePortableCore)
     ASSERT_EQ(posted.size(), 2u);
     EXPECT_EQ(posted[0].userInfo, (TorvinUserInfo{{"dob", "86400"}}));
     EXPECT_TRUE(posted[1].userInfo.empty());
+    // A portable listener hears the native notification with its user info as JSON.
+    std::vector<Json::Value> heard;
+    std::shared_ptr<NotificationListenerBridge> listener = NotificationListenerBridge::listen(
+        "portable.test", [&](const std::string& name, const Json::Value& user, const NotificationListener& handle) {
+            EXPECT_EQ(name, "portable.test");
+            EXPECT_EQ(handle.bridge()->name(), "portable.test");
+            heard.push_back(user);
+        });
+    std::shared_ptr<NotificationListenerBridge> silent = NotificationListenerBridge::listen("portable.test", nullptr);
+    TorvinNotificationCenter::defaultCenter().post("portable.test", nullptr, {{"result", "1"}});
+    TorvinNotificationCenter::defaultCenter().post("portable.test");
+    listener.reset();
+    TorvinNotificationCenter::defaultCenter().post("portable.test");
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0]["result"], "1");
+    EXPECT_TRUE(heard[1].isObject() && heard[1].empty());
     // Without an active core there is no store.
     EXPECT_FALSE(Platform::getPersistence("", 1));
 }
