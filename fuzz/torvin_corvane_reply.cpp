@@ -1,7 +1,8 @@
 // fuzz-deps: torvin_sdk
 // Arbitrary bytes as a Corvane server's reply: the reply reader, then what the start-up sequence
 // and the environment read of a director reply (server URLs, ids, the archived record read
-// back), and the geo-IP service's minimum age.
+// back), and the geo-IP service's minimum age; the same bytes through the SDK's Base64 and JSON
+// text helpers.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "TorvinFuzzLog.h"
 #include "sdk/torvin/base/TorvinApplicationEnvironment.h"
+#include "sdk/torvin/base/TorvinUtility.h"
 #include "sdk/torvin/corvane/TorvinCorvaneEnvironmentUpdater.h"
 #include "sdk/torvin/corvane/TorvinCorvaneNetwork.h"
 #include "sdk/torvin/corvane/TorvinEnvironmentDataContainer.h"
@@ -20,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)quiet;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
+    (void)QZ::Torvin::TorvinUtility::base64DataFromString(bytes);
+    if (std::optional<Json::Value> parsed = QZ::Torvin::TorvinUtility::convertJSONStringToObject(bytes))
+        (void)QZ::Torvin::TorvinUtility::convertObjectToJSONString(*parsed);
     std::optional<Json::Value> json;
     std::optional<QZ::Torvin::TorvinError> error;
     QZ::Torvin::TorvinCorvaneResponse::parseBody(bytes, json, error);

@@ -8,6 +8,7 @@
 #include <json/writer.h>
 
 #include "sdk/torvin/base/TorvinBaseCore.h"
+#include "sdk/torvin/base/TorvinUtility.h"
 #include "sdk/torvin/corvane/TorvinCorvaneEnvironment.h"
 #include "sdk/torvin/corvane/TorvinCorvaneIdManager.h"
 #include "sdk/torvin/telemetry/TorvinOperationalTelemetryDispatch.h"
@@ -288,13 +289,7 @@ std::string TorvinCorvaneNetworkImpl::generateSessionId()
         return std::string();
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
-    static const char* kHex = "0123456789abcdef";
-    std::string id;
-    for (unsigned char b : bytes) {
-        id += kHex[b >> 4];
-        id += kHex[b & 15];
-    }
-    return id;
+    return TorvinUtility::convertDataToHexStr(std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
 }
 
 std::string TorvinCorvaneNetworkImpl::getValidSessionId()

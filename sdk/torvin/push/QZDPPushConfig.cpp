@@ -5,6 +5,7 @@
 #include <sys/utsname.h>
 
 #include "sdk/torvin/base/TorvinApplicationEnvironment.h"
+#include "sdk/torvin/base/TorvinUtility.h"
 
 namespace QZ::Torvin {
 
@@ -75,15 +76,8 @@ Json::Value QZDPPushConfig::convertToDictionary() const
     put("deviceType", deviceType);
     put("operatingSystem", operatingSystem);
     put("manufacturer", manufacturer);
-    if (registrationIdentifier) {
-        static const char* kHex = "0123456789abcdef";
-        std::string hex;
-        for (unsigned char byte : *registrationIdentifier) {
-            hex += kHex[byte >> 4];
-            hex += kHex[byte & 15];
-        }
-        body["registrationIdentifier"] = hex;
-    }
+    if (registrationIdentifier)
+        body["registrationIdentifier"] = TorvinUtility::convertDataToHexStr(*registrationIdentifier);
     put("deviceIdentifier", deviceIdentifier);
     put("model", model);
     put("appVersion", appVersion);

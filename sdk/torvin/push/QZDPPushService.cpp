@@ -4,8 +4,8 @@
 #include <ctime>
 
 #include <json/writer.h>
-#include <openssl/evp.h>
 
+#include "sdk/torvin/core/BridgeConversions.h"
 #include "sdk/torvin/corvane/TorvinCorvaneEnvironment.h"
 #include "sdk/torvin/network/TorvinNetwork.h"
 
@@ -56,11 +56,7 @@ QZDPPushService::QZDPPushService(std::string serverUrl, std::string gameId, std:
 std::string QZDPPushService::basicAuthorization(const std::string& key, const std::string& secret)
 {
     const std::string plain = key + ":" + secret;
-    std::string encoded(4 * ((plain.size() + 2) / 3) + 1, '\0');
-    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
-                                       reinterpret_cast<const unsigned char*>(plain.data()), static_cast<int>(plain.size()));
-    encoded.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
-    return "Basic " + encoded;
+    return "Basic " + Base::base64Encode(reinterpret_cast<const uint8_t*>(plain.data()), plain.size());
 }
 
 void QZDPPushService::startWithConfig(QZDPPushConfig& config, std::optional<std::string> clientToken,
