@@ -189,6 +189,12 @@ bool TorvinKeychainUtility::existsWithIdentifier(const std::string& identifier, 
     return TorvinKeychainWrapper::exists(identifier, accessGroup);
 }
 
+TorvinComponentRegistrar::TorvinComponentRegistrar(const std::string& componentId, const std::string& className)
+{
+    if (TorvinBaseCore* core = TorvinBase::getInstance())
+        core->componentManager().registerComponentClass(className, componentId);
+}
+
 void QaBase::reviveApp()
 {
     TorvinBase::revive();

@@ -44,6 +44,13 @@ public:
     static bool existsWithIdentifier(const std::string& identifier, const std::string& accessGroup);
 };
 
+// Registers a component class (entered with TorvinComponentManager::registerClass) under its id
+// with the current core's registry when constructed.
+class TorvinComponentRegistrar {
+public:
+    TorvinComponentRegistrar(const std::string& componentId, const std::string& className);
+};
+
 // The QA hook: the next use of the SDK makes a new core.
 class QaBase {
 public:

@@ -10,6 +10,7 @@
 #include "sdk/torvin/base/TorvinBaseCore.h"
 #include "sdk/torvin/base/TorvinError.h"
 #include "sdk/torvin/base/TorvinLog.h"
+#include "sdk/torvin/base/TorvinUtility.h"
 
 namespace QZ::Torvin {
 namespace {
@@ -173,6 +174,19 @@ TEST_F(TorvinCoreTest, ALateOrReplacingComponentIsBroughtToTheManagersStage)
                                                   "restore com.qz.torvin.a", "suspend com.qz.torvin.a"}));
     // The id keeps its place in the order.
     EXPECT_EQ(TorvinBase::getComponentList("com.qz.torvin.")[13]->getComponentId(), "com.qz.torvin.a");
+}
+
+TEST_F(TorvinCoreTest, ARegistrarRegistersAClassByName)
+{
+    TorvinComponentManager::registerClass("JournalComponentC", [this] {
+        return std::make_shared<JournalComponent>("com.qz.torvin.c", &mJournal);
+    });
+    TorvinComponentRegistrar registrar("com.qz.torvin.c", "JournalComponentC");
+    TorvinComponentRegistrar unknown("com.qz.torvin.d", "NoSuchClass");
+    TorvinBase::setupTorvin();
+    EXPECT_TRUE(TorvinBase::getComponent("com.qz.torvin.c"));
+    EXPECT_FALSE(TorvinBase::getComponent("com.qz.torvin.d"));
+    EXPECT_TRUE(Logged("Cannot find class with name NoSuchClass"));
 }
 
 TEST_F(TorvinCoreTest, ConfigurationNamesAndTheirFallback)
