@@ -38,6 +38,7 @@
 #include "platform/linux/sound/SoundDrivers.h"
 #include "platform/linux/app/ShellScreens.h"
 #include "sdk/torvin/shell/TorvinShellHost.h"
+#include "sdk/torvin/shell/TorvinShellNotificationCenter.h"
 
 namespace {
 
@@ -353,6 +354,9 @@ int main(int argc, char** argv)
         torvinSettings.application.displayWidth = kViewWidth;
         torvinSettings.application.displayHeight = kViewHeight;
         torvinSettings.keychainFolder = keychain;
+        // Local notifications are recorded, as the shell's own are.
+        torvinSettings.notificationCenter = std::make_shared<QZ::Torvin::TorvinShellNotificationCenter>(
+            (std::filesystem::path(documents) / "torvin-local-notifications.json").string());
         // Against the local game server its director serves the player services; otherwise the
         // build's director settings hold.
         if (const int port = Tavo::GetLoopbackServerPortSetting())

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include <json/reader.h>
 #include <string>
 #include <vector>
 
@@ -9,6 +13,7 @@
 #include "sdk/torvin/notifications/TorvinLocalNotifications.h"
 #include "sdk/torvin/persistence/TorvinKeychainWrapper.h"
 #include "sdk/torvin/persistence/TorvinPersistence.h"
+#include "sdk/torvin/shell/TorvinShellNotificationCenter.h"
 
 namespace QZ::Torvin {
 namespace {
@@ -117,6 +122,32 @@ TEST_F(TorvinLocalNotificationsTest, TheSwitchIsKeptAndOffSchedulesNothing)
     EXPECT_TRUE(mNotifications->setBadgeCount(1000000));
     EXPECT_TRUE(mNotifications->setBadgeCount(-1));
     EXPECT_EQ(mNotifications->getBadgeCount(), 999999u);
+}
+
+// The shell's center keeps what is pending, in a private record file.
+TEST(TorvinShellNotificationCenterTest, PendingNotificationsAreRecorded)
+{
+    TorvinTest::ScratchFolder scratch;
+    const std::string file = scratch.Path() + "/record.json";
+    TorvinShellNotificationCenter center(file);
+    std::optional<std::string> failure = std::string("not called");
+    TorvinLocalNotificationRequest request{"id-1", "Title", "Body", {{"pushId", "id-1"}}, std::chrono::system_clock::from_time_t(2000000000)};
+    center.add(request, [&](std::optional<std::string> error) { failure = error; });
+    EXPECT_FALSE(failure);
+    request.title = "Again";
+    center.add(request, nullptr);  // the same id replaces the earlier one
+    center.setBadgeCount(4);
+    ASSERT_EQ(center.pending().size(), 1u);
+    std::ifstream in(file);
+    Json::Value record;
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &record, nullptr));
+    EXPECT_EQ(record["badge"], 4);
+    EXPECT_EQ(record["pending"][0]["title"], "Again");
+    EXPECT_EQ(record["pending"][0]["fireDate"].asInt64(), 2000000000);
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    center.remove("id-1");
+    EXPECT_TRUE(center.pending().empty());
 }
 
 } // namespace
