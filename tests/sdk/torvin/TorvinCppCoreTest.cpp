@@ -49,7 +49,8 @@ public:
             res.status = 404;
             res.set_content("no such thing", "text/plain");
         });
-        mServer.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+        mServer.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            ++mSlowRequests;
             std::this_thread::sleep_for(std::chrono::milliseconds(2500));
             res.set_content("late", "text/plain");
         });
@@ -67,6 +68,8 @@ public:
         mThread.join();
     }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(mPort) + path; }
+    // Requests of "/slow" that have arrived.
+    std::atomic<int> mSlowRequests{0};
 
 private:
     httplib::Server mServer;
@@ -185,8 +188,9 @@ TEST_F(TorvinCppCoreTest, CancelEndsOnceAndSuspendSparesTheExchangesThatContinue
 {
     std::shared_ptr<TorvinCppNetworkService> service = TorvinCppNetworkService::getService();
     Outcome cancelled;
+    const int before = sServer->mSlowRequests;
     std::shared_ptr<TorvinCppHttpClient> client = service->send(Request(TorvinCppHttpRequest::GET, sServer->Url("/slow"), cancelled));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(Eventually([&] { return sServer->mSlowRequests > before; }));
     client->cancel();
     client->cancel();
     client->wait();
@@ -200,7 +204,8 @@ TEST_F(TorvinCppCoreTest, CancelEndsOnceAndSuspendSparesTheExchangesThatContinue
     TorvinCppHttpRequest keep = Request(TorvinCppHttpRequest::GET, sServer->Url("/slow"), continuing);
     keep.continueOnSuspend = true;
     std::shared_ptr<TorvinCppHttpClient> second = service->send(keep);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Both exchanges are in flight once the server has them.
+    ASSERT_TRUE(Eventually([&] { return sServer->mSlowRequests >= before + 3; }));
     TorvinCppNetworkClientManager::getComponent()->suspend();
     first->wait();
     second->wait();
