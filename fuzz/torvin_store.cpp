@@ -8,6 +8,7 @@
 #include <string>
 
 #include "FuzzScratch.h"
+#include "TorvinFuzzLog.h"
 #include "sdk/torvin/base/TorvinLog.h"
 #include "sdk/torvin/persistence/TorvinEncryptor.h"
 #include "sdk/torvin/persistence/TorvinKeychainWrapper.h"
@@ -20,12 +21,7 @@ QZ::Torvin::TorvinEncryptor& FuzzEncryptor()
     static QZ::Torvin::TorvinEncryptor* encryptor = [] {
         const std::string folder = std::filesystem::temp_directory_path().string() + "/" + FuzzScratchName("torvin_store_");
         QZ::Torvin::TorvinKeychainWrapper::setFolder(folder);
-        QZ::Torvin::TorvinLogImpl& log = QZ::Torvin::TorvinLogImpl::getComponent();
-        log.setSystemSink([](const std::string&) {});
-        QZ::Torvin::TorvinLogSettings settings;
-        settings.hasLevel = true;
-        settings.level = QZ::Torvin::kTorvinLogAll;
-        log.connectToCore(settings, 3);
+        QuietTorvinLogForFuzzing();
         auto* made = new QZ::Torvin::TorvinEncryptor([] { return std::string("fuzz-vendor"); }, "com.example.fuzz");
         made->getCurrentKey();
         return made;

@@ -24,6 +24,15 @@ std::string ServerMd5Hex(const std::string& bytes)
     return hex;
 }
 
+std::string ServerBase64(const std::string& bytes)
+{
+    std::string encoded(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
+                                       reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    encoded.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    return encoded;
+}
+
 std::string ServerRequest::Param(const std::string& name, const std::string& fallback) const
 {
     auto it = query.find(name);

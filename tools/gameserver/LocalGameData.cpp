@@ -40,6 +40,14 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "coin_bonus": {"coins": 0},
   "clientId": "1"
 })"},
+        // What the player-services director knows of the app (its service URLs are added per
+        // request) and the minimum age the geo-IP service reports.
+        {"director.json", R"({"sellId": 12, "hwId": 5601, "clientId": "local-client",
+  "clientSecret": "local-client-secret", "mdmAppKey": "local-app-key", "appUpgrade": 0, "telemetryFreq": 300,
+  "disabledFeatures": []})"},
+        {"agerequirements.json", R"({"minLegalRegAge": 13})"},
+        // The push service's credentials; empty ones accept any registration.
+        {"push.json", R"({"apiKey": "", "apiSecret": ""})"},
         {"throttles.json", R"({"SessionReport": {"value": 1.0}, "PurchaseReport": {"value": 1.0},
   "UIBehavior": {"value": 1.0}, "GamePlay": {"value": 1.0}})"},
         {"products.json", R"({"freeChestDuration": 3600,

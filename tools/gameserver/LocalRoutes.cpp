@@ -54,7 +54,8 @@ const std::vector<const std::vector<LocalRoute>*>& AllTables()
 {
     static const std::vector<const std::vector<LocalRoute>*> tables = {&CoreRoutes(), &PlayerRoutes(),
                                                                       &StoreRoutes(), &FeatureRoutes(),
-                                                                      &TournamentRoutes()};
+                                                                      &TournamentRoutes(),
+                                                                      &PlayerServicesRoutes()};
     return tables;
 }
 

@@ -42,6 +42,8 @@
 #include "platform/linux/sound/EventSoundBank.h"
 #include "platform/linux/sound/SoundDrivers.h"
 #include "platform/linux/app/ShellScreens.h"
+#include "sdk/torvin/shell/TorvinShellHost.h"
+#include "sdk/torvin/shell/TorvinShellNotificationCenter.h"
 
 namespace {
 
@@ -323,6 +325,8 @@ int main(int argc, char** argv)
             services.StoreSyntheticId(Tavo::NewProgramInstallId());
         // The platform store: nothing is charged; purchases are validated by the game server.
         Tavo::StandInStore store(Tavo::ProgramStoreCatalogue());
+        // The player-services SDK, made once the app driver exists and run in every update step.
+        std::unique_ptr<QZ::Torvin::TorvinShellHost> torvin;
         Tavo::ProgramConnectedData::Settings dataSettings;
         dataSettings.documentsFolder = documents;
         dataSettings.cachesFolder = caches;
@@ -330,7 +334,11 @@ int main(int argc, char** argv)
         dataSettings.keychainFolder = keychain;
         dataSettings.http = http;
         dataSettings.syntheticId = [&services] { return services.LoadSyntheticId(); };
-        dataSettings.pump = [&store] { store.Update(); };
+        dataSettings.pump = [&store, &torvin] {
+            store.Update();
+            if (torvin)
+                torvin->frame();
+        };
         dataSettings.readPackFile = [&resources](const std::string& path, std::string& text) {
             Tavo::Buffer buffer;
             if (!resources.ReadBundleFile(path, buffer))
@@ -384,6 +392,25 @@ int main(int argc, char** argv)
         diagDriver->SetAppDriver(driver);
         // No push service to wait for: the notification services are up.
         notifications.ServicesStarted();
+        QZ::Torvin::TorvinCoreSettings torvinSettings;
+        torvinSettings.configurationName = "live";
+        torvinSettings.application.bundleId = "com.vexlin.vantrellekrusp";
+        torvinSettings.application.name = "Vantrelle Krusp";
+        torvinSettings.application.version = shell.GetBundleVersion();
+        torvinSettings.application.documentsFolder = documents;
+        torvinSettings.application.cachesFolder = caches;
+        torvinSettings.application.displayWidth = kViewWidth;
+        torvinSettings.application.displayHeight = kViewHeight;
+        torvinSettings.keychainFolder = keychain;
+        // Local notifications are recorded, as the shell's own are.
+        torvinSettings.notificationCenter = std::make_shared<QZ::Torvin::TorvinShellNotificationCenter>(
+            (std::filesystem::path(documents) / "torvin-local-notifications.json").string());
+        // Against the local game server its director serves the player services; otherwise the
+        // build's director settings hold.
+        if (const int port = Tavo::GetLoopbackServerPortSetting())
+            torvinSettings.corvane.liveDirectorUrl = "http://127.0.0.1:" + std::to_string(port);
+        torvin = std::make_unique<QZ::Torvin::TorvinShellHost>(std::move(torvinSettings), driver);
+        torvin->launch();
         Tavo::LinuxAppDelegate delegate(app, *driver, shell);
         options.run.frontView = [&screens] { return screens.GetFrontViewName(); };
         options.run.writeTexts = [&screens](const std::string& file) { return screens.WriteScreenTexts(file); };
@@ -394,6 +421,7 @@ int main(int argc, char** argv)
             return ran;
         });
         app.Run();
+        torvin->terminate();
         if (!view->GetRenderDeviceError().empty())
             std::fprintf(stderr, "tavo_game: drawing without the render device: %s\n",
                          view->GetRenderDeviceError().c_str());

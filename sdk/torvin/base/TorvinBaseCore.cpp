@@ -1,7 +1,14 @@
 #include "sdk/torvin/base/TorvinBaseCore.h"
 
-#include "sdk/torvin/base/TorvinApplicationEnvironment.h"
+#include "sdk/torvin/core/TorvinCppComponentManager.h"
+#include "sdk/torvin/corvane/TorvinCorvaneEnvironment.h"
+#include "sdk/torvin/corvane/TorvinCorvaneIdManager.h"
+#include "sdk/torvin/corvane/TorvinCorvaneNetwork.h"
 #include "sdk/torvin/persistence/TorvinKeychainWrapper.h"
+#include "sdk/torvin/notifications/TorvinLocalNotifications.h"
+#include "sdk/torvin/push/TorvinPushKVL.h"
+#include "sdk/torvin/telemetry/TorvinOperationalTelemetryDispatch.h"
+#include "TorvinBuildSettings.h"
 #include "sdk/torvin/persistence/TorvinPersistence.h"
 
 namespace QZ::Torvin {
@@ -61,12 +68,12 @@ TorvinBaseCore::TorvinBaseCore(TorvinCoreSettings settings) : mSettings(std::mov
         TorvinKeychainWrapper::setFolder(mSettings.keychainFolder);
 
     mLifeCycle = std::make_shared<TorvinApplicationLifeCycleImpl>(this);
-    mEnvironment = std::make_shared<TorvinApplicationEnvironment>(mSettings.bundleId, mSettings.appVersion,
-                                                                  mSettings.documentsFolder, mSettings.cachesFolder,
+    mEnvironment = std::make_shared<TorvinApplicationEnvironment>(mSettings.application,
                                                                   TorvinBase::configurationToName(mConfiguration));
     mPersistence = std::make_shared<TorvinPersistenceServiceImpl>(mEnvironment.get(), &mMainLoop, mSettings.keychainAccessGroup);
     mNetwork = std::make_shared<TorvinNetworkImpl>(mSettings.network, &mMainLoop);
     mEnvironment->setPersistenceService(mPersistence.get());
+    mEnvironment->setNetwork(mNetwork.get());
 
     // The log is a process-wide object; the registry holds a stand-in with its id so that the
     // order of the built-in components stays whole.
@@ -76,12 +83,29 @@ TorvinBaseCore::TorvinBaseCore(TorvinCoreSettings settings) : mSettings(std::mov
         void suspend() override { TorvinLogImpl::getComponent().checkFileSize(); }
         void resume() override { TorvinLogImpl::getComponent().checkFileSize(); }
     };
-    // The Corvane, local-notification and telemetry components join later in this order.
+    // The Corvane components follow the network in their order.
     mManager.registerComponent(mEnvironment, TorvinApplicationEnvironment::kComponentId);
     mManager.registerComponent(std::make_shared<LogComponent>(), "com.qz.torvin.log");
     mManager.registerComponent(mLifeCycle, TorvinApplicationLifeCycleImpl::kComponentId);
     mManager.registerComponent(mPersistence, TorvinPersistenceServiceImpl::kComponentId);
     mManager.registerComponent(mNetwork, TorvinNetworkImpl::kComponentId);
+    mManager.registerComponent(std::make_shared<TorvinCorvaneIdManagerImpl>(this), TorvinCorvaneIdManagerImpl::kComponentId);
+    mManager.registerComponent(std::make_shared<TorvinCorvaneEnvironmentImpl>(this, mSettings.corvane),
+                               TorvinCorvaneEnvironmentImpl::kComponentId);
+    mManager.registerComponent(std::make_shared<TorvinCorvaneNetworkImpl>(this), TorvinCorvaneGateway::kComponentId);
+    mManager.registerComponent(std::make_shared<TorvinLocalNotificationsImpl>(this, mSettings.notificationCenter),
+                               TorvinLocalNotificationsImpl::kComponentId);
+    mManager.registerComponent(std::make_shared<TorvinOperationalTelemetryDispatchImpl>(),
+                               TorvinOperationalTelemetryDispatchImpl::kComponentId);
+    // The push component is the first of the components that join after the built-in ones.
+    TorvinPushSettings push = mSettings.push;
+    if (!push.apiKey && *TavoBuild::kTorvinPushApiKey)
+        push.apiKey = TavoBuild::kTorvinPushApiKey;
+    if (!push.apiSecret && *TavoBuild::kTorvinPushApiSecret)
+        push.apiSecret = TavoBuild::kTorvinPushApiSecret;
+    mManager.registerComponent(std::make_shared<TorvinPushKVLImpl>(this, std::move(push)), TorvinPushKVLImpl::kComponentId);
+    // The portable core's components join through their wrappers.
+    Base::TorvinCppComponentManager::getInstance().registerWithNativeRegistry(mManager);
 }
 
 TorvinBaseCore::~TorvinBaseCore()

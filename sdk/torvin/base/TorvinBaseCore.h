@@ -5,31 +5,35 @@
 #include <string>
 #include <vector>
 
+#include "sdk/torvin/base/TorvinApplicationEnvironment.h"
 #include "sdk/torvin/base/TorvinApplicationLifeCycle.h"
 #include "sdk/torvin/base/TorvinComponentManager.h"
 #include "sdk/torvin/base/TorvinLog.h"
 #include "sdk/torvin/base/TorvinRunLoop.h"
+#include "sdk/torvin/corvane/TorvinCorvaneSettings.h"
 #include "sdk/torvin/network/TorvinNetwork.h"
+#include "sdk/torvin/push/TorvinPushSettings.h"
 
 namespace QZ::Torvin {
 
-class TorvinApplicationEnvironment;
 class TorvinPersistenceServiceImpl;
+class TorvinLocalNotificationCenter;
 
 // What the core reads at start (on other platforms from the app's property lists).
 struct TorvinCoreSettings {
     // "int", "stage", "live" or "manual"; anything else (or "custom") means "live".
     std::string configurationName;
-    std::string bundleId;
-    std::string appVersion;
-    // The app's folders: Documents and Caches (the shell's user folders) and the private
-    // keychain folder.
-    std::string documentsFolder;
-    std::string cachesFolder;
+    // Bundle id, name, version, the user's Documents and Caches folders, the screen.
+    TorvinApplicationFacts application;
+    // The shell's private keychain folder.
     std::string keychainFolder;
     std::string keychainAccessGroup;
     TorvinLogSettings log;
     TorvinNetworkSettings network;
+    TorvinCorvaneSettings corvane;
+    TorvinPushSettings push;
+    // The platform's notification center for local notifications; none: the platform has none.
+    std::shared_ptr<TorvinLocalNotificationCenter> notificationCenter;
 };
 
 // The SDK's spine: knows the configuration, makes the built-in components, keeps them in the

@@ -18,6 +18,12 @@ enum TorvinErrorCode : int {
     kTorvinErrorBadServerResponse = 1006,
     kTorvinErrorTimeout = 1007,
     kTorvinErrorConnection = 1010,
+    kTorvinErrorCorvaneServerUnavailable = 2001,
+    kTorvinErrorDirectorTimeout = 2002,
+    kTorvinErrorGetDeviceIdFailed = 2003,
+    kTorvinErrorValidateDeviceIdFailed = 2004,
+    kTorvinErrorGetAnonymousIdFailed = 2005,
+    kTorvinErrorUpdateNotStarted = 2006,
 };
 
 // The SDK's error: a domain (normally "TorvinError", also "HttpError" with an HTTP status as

@@ -10,6 +10,7 @@
 #include "sdk/torvin/base/TorvinBaseCore.h"
 #include "sdk/torvin/base/TorvinError.h"
 #include "sdk/torvin/base/TorvinLog.h"
+#include "sdk/torvin/base/TorvinUtility.h"
 
 namespace QZ::Torvin {
 namespace {
@@ -43,9 +44,7 @@ protected:
         TorvinLogImpl::getComponent().setSystemSink([this](const std::string& line) { mLines.push_back(line); });
         TorvinCoreSettings settings;
         settings.configurationName = "stage";
-        settings.bundleId = "com.example.torvintest";
-        settings.documentsFolder = mScratch.Path() + "/Documents";
-        settings.cachesFolder = mScratch.Path() + "/Caches";
+        settings.application = TorvinTest::TestApplication(mScratch.Path());
         settings.keychainFolder = mScratch.Path() + "/Keychain";
         settings.network.reachabilityFactory = [this] {
             return std::make_unique<TorvinTest::FakeReachabilityMonitor>(mRoute);
@@ -85,9 +84,14 @@ TEST_F(TorvinCoreTest, BuiltInComponentsAreRegisteredInTheirOrder)
         ids.push_back(component->getComponentId());
     EXPECT_EQ(ids, (std::vector<std::string>{"com.qz.torvin.environment.application", "com.qz.torvin.log",
                                              "com.qz.torvin.applicationlifecycle", "com.qz.torvin.persistence",
-                                             "com.qz.torvin.network", "com.qz.torvin.a", "com.qz.torvin.b"}));
+                                             "com.qz.torvin.network", "com.qz.torvin.corvaneidmanager",
+                                             "com.qz.torvin.environment.corvane", "com.qz.torvin.corvanenetwork",
+                                             "com.qz.torvin.base.localNotifications",
+                                             "com.qz.torvin.operationaltelemetrydispatch", "com.qz.torvin.pushkvl",
+                                             "com.qz.torvin.cpp.networkclientmanager",
+                                             "com.qz.torvin.cpp.networkservice", "com.qz.torvin.a", "com.qz.torvin.b"}));
     EXPECT_EQ(TorvinBase::getConfiguration(), 2);
-    EXPECT_EQ(TorvinBase::getComponentList("com.qz.torvin.environment").size(), 1u);
+    EXPECT_EQ(TorvinBase::getComponentList("com.qz.torvin.environment").size(), 2u);
 }
 
 TEST_F(TorvinCoreTest, SetUpToTeardownRunsForwardThenBackward)
@@ -169,7 +173,20 @@ TEST_F(TorvinCoreTest, ALateOrReplacingComponentIsBroughtToTheManagersStage)
                                                   "teardown com.qz.torvin.a found", "setup com.qz.torvin.a",
                                                   "restore com.qz.torvin.a", "suspend com.qz.torvin.a"}));
     // The id keeps its place in the order.
-    EXPECT_EQ(TorvinBase::getComponentList("com.qz.torvin.")[5]->getComponentId(), "com.qz.torvin.a");
+    EXPECT_EQ(TorvinBase::getComponentList("com.qz.torvin.")[13]->getComponentId(), "com.qz.torvin.a");
+}
+
+TEST_F(TorvinCoreTest, ARegistrarRegistersAClassByName)
+{
+    TorvinComponentManager::registerClass("JournalComponentC", [this] {
+        return std::make_shared<JournalComponent>("com.qz.torvin.c", &mJournal);
+    });
+    TorvinComponentRegistrar registrar("com.qz.torvin.c", "JournalComponentC");
+    TorvinComponentRegistrar unknown("com.qz.torvin.d", "NoSuchClass");
+    TorvinBase::setupTorvin();
+    EXPECT_TRUE(TorvinBase::getComponent("com.qz.torvin.c"));
+    EXPECT_FALSE(TorvinBase::getComponent("com.qz.torvin.d"));
+    EXPECT_TRUE(Logged("Cannot find class with name NoSuchClass"));
 }
 
 TEST_F(TorvinCoreTest, ConfigurationNamesAndTheirFallback)

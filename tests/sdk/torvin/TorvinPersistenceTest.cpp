@@ -21,9 +21,7 @@ protected:
     void SetUp() override
     {
         TorvinKeychainWrapper::setFolder(mScratch.Path() + "/Keychain");
-        mEnvironment = std::make_unique<TorvinApplicationEnvironment>("com.example.torvintest", "1.0",
-                                                                      mScratch.Path() + "/Documents",
-                                                                      mScratch.Path() + "/Caches", "live");
+        mEnvironment = std::make_unique<TorvinApplicationEnvironment>(TorvinTest::TestApplication(mScratch.Path()), "live");
         mEnvironment->setup();
         mService = std::make_unique<TorvinPersistenceServiceImpl>(mEnvironment.get(), &mLoop, std::string());
         mService->setup();

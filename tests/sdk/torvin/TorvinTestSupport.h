@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "TavoAppFramework/app/HttpDriver.h"
+#include "sdk/torvin/base/TorvinApplicationEnvironment.h"
 #include "sdk/torvin/base/TorvinRunLoop.h"
 
 namespace TorvinTest {
@@ -30,6 +31,17 @@ public:
 private:
     std::string mPath;
 };
+
+// The test application's facts, its folders under `root`.
+inline QZ::Torvin::TorvinApplicationFacts TestApplication(const std::string& root)
+{
+    QZ::Torvin::TorvinApplicationFacts facts;
+    facts.bundleId = "com.example.torvintest";
+    facts.version = "1.0";
+    facts.documentsFolder = root + "/Documents";
+    facts.cachesFolder = root + "/Caches";
+    return facts;
+}
 
 // A route watcher the test sets: reports the status at start and each change when polled.
 class FakeReachabilityMonitor : public Tavo::IReachabilityMonitor {

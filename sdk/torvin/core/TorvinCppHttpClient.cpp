@@ -1,0 +1,257 @@
+#include "sdk/torvin/core/TorvinCppHttpClient.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+
+#include "sdk/torvin/base/TorvinLog.h"
+
+namespace QZ::Torvin::Base {
+
+namespace {
+
+std::atomic<int32_t> gNextRequestId{0};
+
+const char* MethodWord(TorvinCppHttpRequest::Method method)
+{
+    switch (method) {
+    case TorvinCppHttpRequest::HEAD: return "HEAD";
+    case TorvinCppHttpRequest::POST: return "POST";
+    case TorvinCppHttpRequest::PUT: return "PUT";
+    case TorvinCppHttpRequest::DELETE: return "DELETE";
+    case TorvinCppHttpRequest::PATCH: return "PATCH";
+    default: return "GET";
+    }
+}
+
+std::string Escape(const std::string& text)
+{
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+// Transport failure codes of the platform's libcurl driver.
+constexpr long kUnsupportedProtocol = 1;
+constexpr long kMalformedUrl = 3;
+constexpr long kCouldNotConnect = 7;
+constexpr long kTimedOut = 28;
+// The driver's own inactivity time-out, as its description names it.
+constexpr const char* kDriverTimeout = "com.vexlin.framework.ErrorDomain: 100";
+
+} // namespace
+
+TorvinCppHttpClientImpl::TorvinCppHttpClientImpl(TorvinCppHttpRequest request) : mRequest(std::move(request)) {}
+
+TorvinCppHttpClientImpl::~TorvinCppHttpClientImpl()
+{
+    if (mFile)
+        std::fclose(mFile);
+}
+
+std::string TorvinCppHttpClientImpl::fullUrl(const std::string& url, const std::multimap<std::string, std::string>& parameters)
+{
+    if (parameters.empty())
+        return url;
+    std::string query;
+    for (const auto& [name, value] : parameters)
+        query += "&" + Escape(name) + "=" + Escape(value);
+    query[0] = '?';
+    std::string base = url;
+    if (!base.empty() && base.back() == '/')
+        base.pop_back();
+    return base + query;
+}
+
+int TorvinCppHttpClientImpl::codeForTransportError(long transportCode, const std::string& description)
+{
+    if (transportCode == kUnsupportedProtocol || transportCode == kMalformedUrl)
+        return TorvinCppError::UnsupportedConnection;
+    if (transportCode == kCouldNotConnect)
+        return TorvinCppError::UnreachableHost;
+    if (transportCode == kTimedOut || description == kDriverTimeout)
+        return TorvinCppError::Timeout;
+    return TorvinCppError::Connection;
+}
+
+bool TorvinCppHttpClientImpl::setup(Tavo::IHttpDriver& driver)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    mRequestId = gNextRequestId++;
+    if (mComplete)
+        return false;
+    if (!mRequest.downloadPath.empty()) {
+        mFile = std::fopen(mRequest.downloadPath.c_str(), "w+b");
+        if (!mFile) {
+            finishWithError(TorvinCppError::Unexpected, "Cannot create file handle for file " + mRequest.downloadPath);
+            return false;
+        }
+    }
+    mFullUrl = fullUrl(mRequest.url, mRequest.parameters);
+    mTransaction = driver.CreateTransaction(MethodWord(mRequest.method), mFullUrl, 0);
+    if (!mTransaction) {
+        finishWithError(TorvinCppError::Unexpected, "Cannot create an HTTP transaction");
+        return false;
+    }
+    mTransaction->SetListener(this);
+    for (const auto& [name, value] : mRequest.headers)
+        mTransaction->SetHeader(name, value);
+    const bool withBody = mRequest.method == TorvinCppHttpRequest::POST || mRequest.method == TorvinCppHttpRequest::PUT ||
+                          mRequest.method == TorvinCppHttpRequest::PATCH;
+    if (withBody)
+        mTransaction->SetBody(mRequest.body.data(), mRequest.body.size());
+    mTransaction->SetTimeout(static_cast<int>(mRequest.timeout > 0 && mRequest.timeout < INT32_MAX ? mRequest.timeout : 0));
+    TorvinWrite(kTorvinLogDebug, "HttpClient",
+                "> REQUEST ID " + std::to_string(mRequestId) + " BEGIN\n> " + MethodWord(mRequest.method) + " " + mFullUrl);
+    mTransaction->Start();
+    return true;
+}
+
+void TorvinCppHttpClientImpl::releaseTransaction()
+{
+    if (mTransaction) {
+        mTransaction->SetListener(nullptr);
+        mTransaction->Release();
+        mTransaction = nullptr;
+    }
+}
+
+void TorvinCppHttpClientImpl::onRemoved()
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    releaseTransaction();
+}
+
+void TorvinCppHttpClientImpl::OnTransactionResponse(Tavo::IHttpTransaction* transaction)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (mComplete)
+        return;
+    mResponse.statusCode = transaction->GetStatusCode();
+    const int64_t length = transaction->GetContentLength();
+    mResponse.expectedSize = length > 0 ? static_cast<uint64_t>(length) : 0;
+    mResponse.headers.clear();
+    for (const auto& [name, value] : transaction->GetResponseHeaders())
+        mResponse.headers[name] = value;
+    if (mRequest.headersCallback)
+        mRequest.headersCallback(*this, mResponse.headers);
+    if (!mFile && length > 0 && length < (int64_t{1} << 26))
+        mReceiveBuffer.reserve(static_cast<std::size_t>(length));
+}
+
+void TorvinCppHttpClientImpl::OnTransactionData(Tavo::IHttpTransaction*, const void* bytes, long count)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (mComplete || count <= 0)
+        return;
+    if (mFile) {
+        if (std::fwrite(bytes, 1, static_cast<std::size_t>(count), mFile) != static_cast<std::size_t>(count))
+            finishWithError(TorvinCppError::Unexpected, "Cannot write to file " + mRequest.downloadPath);
+        return;
+    }
+    mResponse.downloadedSize += static_cast<uint64_t>(count);
+    mReceiveBuffer.append(static_cast<const char*>(bytes), static_cast<std::size_t>(count));
+    mResponse.data = {reinterpret_cast<const uint8_t*>(mReceiveBuffer.data()), mReceiveBuffer.size()};
+    if (mRequest.dataCallback) {
+        const std::size_t consumed = std::min(mRequest.dataCallback(*this, mResponse.data), mReceiveBuffer.size());
+        if (consumed > 0) {
+            mReceiveBuffer.erase(0, consumed);
+            mResponse.data = {reinterpret_cast<const uint8_t*>(mReceiveBuffer.data()), mReceiveBuffer.size()};
+        }
+    }
+}
+
+void TorvinCppHttpClientImpl::OnTransactionComplete(Tavo::IHttpTransaction* transaction)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (mComplete)
+        return;
+    mResponse.url = transaction->GetUrl();
+    mResponse.statusCode = transaction->GetStatusCode();
+    finish();
+}
+
+void TorvinCppHttpClientImpl::OnTransactionError(Tavo::IHttpTransaction* transaction)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (mComplete)
+        return;
+    mResponse.url = transaction->GetUrl();
+    mResponse.statusCode = transaction->GetStatusCode();
+    const long code = transaction->GetErrorCode();
+    const std::string description = transaction->GetErrorDescription();
+    const std::string message = transaction->GetErrorMessage();
+    TorvinWrite(kTorvinLogError, "HttpClient", "Transport error " + description + " : " + message);
+    finishWithError(codeForTransportError(code, description), message.empty() ? description : message);
+}
+
+void TorvinCppHttpClientImpl::finishWithError(int code, const std::string& reason)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (mComplete)
+        return;
+    mResponse.error = TorvinCppError(code, reason);
+    if (mRequest.errorCallback) {
+        TorvinWrite(kTorvinLogInfo, "HttpClient", "finishWithError completed; callback triggered");
+        mRequest.errorCallback(*this, mResponse.error);
+    }
+    finish();
+}
+
+void TorvinCppHttpClientImpl::finish()
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (mComplete)
+        return;
+    mComplete = true;
+    if (std::shared_ptr<TorvinCppNetworkClientManager> manager = TorvinCppNetworkClientManager::getComponent())
+        manager->removeClient(shared_from_this());
+    if (mFile) {
+        if (std::fclose(mFile) != 0)
+            TorvinWrite(kTorvinLogError, "HttpClient", "Error closing file");
+        mFile = nullptr;
+    }
+    mResponse.data = {reinterpret_cast<const uint8_t*>(mReceiveBuffer.data()), mReceiveBuffer.size()};
+    TorvinWrite(kTorvinLogDebug, "HttpClient",
+                "> REQUEST ID " + std::to_string(mRequestId) + " COMPLETE\n> STATUS: " + std::to_string(mResponse.statusCode));
+    if (mRequest.completionCallback) {
+        TorvinWrite(kTorvinLogInfo, "HttpClient", "finish completed; callback triggered");
+        mRequest.completionCallback(*this);
+    }
+    mCondition.notify_all();
+}
+
+bool TorvinCppHttpClientImpl::isComplete() const
+{
+    std::lock_guard<std::recursive_mutex> lock(const_cast<std::recursive_mutex&>(mMutex));
+    return mComplete;
+}
+
+void TorvinCppHttpClientImpl::wait()
+{
+    std::unique_lock<std::recursive_mutex> lock(mMutex);
+    mCondition.wait(lock, [this] { return mComplete; });
+}
+
+void TorvinCppHttpClientImpl::cancel()
+{
+    finishWithError(TorvinCppError::Cancelled, "Operation cancelled by caller.");
+}
+
+void TorvinCppHttpClientImpl::onSuspend()
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    if (!mRequest.continueOnSuspend)
+        finishWithError(TorvinCppError::Cancelled, "Operation canceled due to app suspend.");
+}
+
+} // namespace QZ::Torvin::Base

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "sdk/torvin/core/TorvinCppError.h"
+#include "sdk/torvin/core/TorvinCppNetworkClientManager.h"
+
+namespace QZ::Torvin::Base {
+
+class TorvinCppHttpClient;
+
+struct TorvinCppHttpRequest {
+    enum Method : int32_t { GET = 0, HEAD = 1, POST = 2, PUT = 3, DELETE = 4, PATCH = 5 };
+
+    TorvinCppHttpRequest(Method method, std::string url, std::function<void(TorvinCppHttpClient&)> completion)
+        : url(std::move(url)), method(method), completionCallback(std::move(completion))
+    {
+    }
+
+    std::string url;
+    Method method;
+    std::multimap<std::string, std::string> parameters;
+    std::map<std::string, std::string> headers;
+    // Sent by POST, PUT and PATCH.
+    std::string body;
+    bool continueOnSuspend = false;
+    // Seconds without progress before the exchange ends with 1007.
+    int64_t timeout = 60;
+    // Not empty: the body goes to this file instead of memory.
+    std::string downloadPath;
+    std::function<void(TorvinCppHttpClient&, const std::map<std::string, std::string>&)> headersCallback;
+    // Shown every byte not yet consumed; answers how many leading bytes it consumed.
+    std::function<std::size_t(TorvinCppHttpClient&, const TorvinCppData&)> dataCallback;
+    // Once, when the exchange fails, before the completion.
+    std::function<void(TorvinCppHttpClient&, const TorvinCppError&)> errorCallback;
+    // Once, whatever the outcome.
+    std::function<void(TorvinCppHttpClient&)> completionCallback;
+};
+
+struct TorvinCppHttpResponse {
+    std::string url;
+    int64_t statusCode = 0;
+    std::map<std::string, std::string> headers;
+    uint64_t expectedSize = 0;
+    uint64_t downloadedSize = 0;
+    TorvinCppData data;
+    TorvinCppError error;
+};
+
+// One HTTP exchange of the portable core. It ends exactly once: with the reply (any HTTP
+// status), a transport failure (1001 bad address, 1003 unreachable host, 1007 time-out, 1010
+// other), a cancel or the application's suspend (1005).
+class TorvinCppHttpClient {
+public:
+    virtual ~TorvinCppHttpClient() = default;
+    virtual const TorvinCppHttpRequest& getRequest() const = 0;
+    virtual const TorvinCppHttpResponse& getResponse() const = 0;
+    virtual bool isComplete() const = 0;
+    // Not on the manager's work thread.
+    virtual void wait() = 0;
+    virtual void cancel() = 0;
+};
+
+class TorvinCppHttpClientImpl : public TorvinCppNetworkClientImpl, public TorvinCppHttpClient, public Tavo::IHttpListener {
+public:
+    explicit TorvinCppHttpClientImpl(TorvinCppHttpRequest request);
+    ~TorvinCppHttpClientImpl() override;
+
+    std::string getLogTitle() const override { return "HttpClient"; }
+    bool setup(Tavo::IHttpDriver& driver) override;
+    void onSuspend() override;
+    void onRemoved() override;
+
+    const TorvinCppHttpRequest& getRequest() const override { return mRequest; }
+    const TorvinCppHttpResponse& getResponse() const override { return mResponse; }
+    bool isComplete() const override;
+    void wait() override;
+    void cancel() override;
+
+    void OnTransactionResponse(Tavo::IHttpTransaction* transaction) override;
+    void OnTransactionData(Tavo::IHttpTransaction* transaction, const void* bytes, long count) override;
+    void OnTransactionComplete(Tavo::IHttpTransaction* transaction) override;
+    void OnTransactionError(Tavo::IHttpTransaction* transaction) override;
+
+    // The URL with the parameters: "?" and name=value pairs joined by "&" in name order (a name
+    // given twice keeps its order), every byte but letters, digits and "-._~" percent-encoded;
+    // one trailing "/" of the URL is dropped when parameters follow.
+    static std::string fullUrl(const std::string& url, const std::multimap<std::string, std::string>& parameters);
+    // The transport's failure as the portable core's code.
+    static int codeForTransportError(long transportCode, const std::string& description);
+
+private:
+    void finish();
+    void finishWithError(int code, const std::string& reason);
+    void releaseTransaction();
+
+    TorvinCppHttpRequest mRequest;
+    TorvinCppHttpResponse mResponse;
+    int32_t mRequestId = 0;
+    std::string mFullUrl;
+    std::FILE* mFile = nullptr;
+    Tavo::IHttpTransaction* mTransaction = nullptr;
+    bool mComplete = false;
+    std::condition_variable_any mCondition;
+};
+
+} // namespace QZ::Torvin::Base

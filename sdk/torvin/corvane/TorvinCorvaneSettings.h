@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace QZ::Torvin {
+
+// Where the Corvane director is. The director URLs are build settings (secure web URLs) or, for
+// a program run against the local game server, that server's loopback address.
+struct TorvinCorvaneSettings {
+    std::string intDirectorUrl;
+    std::string stageDirectorUrl;
+    std::string liveDirectorUrl;
+    // The "custom" configuration's director and environment name. Honoured only in builds with
+    // the debug tools: a player build never takes the director from a setting.
+    std::string customDirectorUrl;
+    std::string customEnvironmentName;
+    // The "manual" configuration: the director reply read from this file, no request sent.
+    std::string localDirectionFile;
+};
+
+} // namespace QZ::Torvin

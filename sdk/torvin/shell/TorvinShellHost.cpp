@@ -1,0 +1,42 @@
+#include "sdk/torvin/shell/TorvinShellHost.h"
+
+namespace QZ::Torvin {
+
+TorvinShellHost::TorvinShellHost(TorvinCoreSettings settings, Tavo::IAppDriver* driver)
+{
+    TorvinBase::configure(std::move(settings));
+    mCore = TorvinBase::getInstance();
+    if (mCore && driver)
+        mCore->applicationLifecycle()->attachToAppDriver(driver);
+}
+
+TorvinShellHost::~TorvinShellHost()
+{
+    terminate();
+}
+
+void TorvinShellHost::launch()
+{
+    if (mCore && !mTerminated)
+        mCore->applicationLifecycle()->notifyApplicationLaunch({});
+}
+
+int TorvinShellHost::frame()
+{
+    return mTerminated ? 0 : TorvinBase::runMainLoop();
+}
+
+void TorvinShellHost::terminate()
+{
+    if (!mCore || mTerminated)
+        return;
+    mTerminated = true;
+    // The life-cycle component stops hearing the driver before the core goes.
+    mCore->applicationLifecycle()->attachToAppDriver(nullptr);
+    mCore->applicationLifecycle()->notifyApplicationTerminate();
+    // Set up explicitly, the core waits at termination for its owner's teardown.
+    if (mCore->state() == TorvinBaseCore::kQuitting)
+        mCore->teardown();
+}
+
+} // namespace QZ::Torvin

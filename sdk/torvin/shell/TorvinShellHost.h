@@ -1,0 +1,38 @@
+#pragma once
+
+#include "sdk/torvin/base/TorvinBaseCore.h"
+
+namespace Tavo {
+class IAppDriver;
+}
+
+namespace QZ::Torvin {
+
+// The SDK inside a program on this shell: makes the core from the program's settings (its
+// folders, the application's facts), lets the life-cycle component hear the shell's background,
+// foreground, active and inactive events through the app driver, launches the SDK, runs the
+// SDK's main run loop once a frame, and ends it when the program ends. One per process.
+class TorvinShellHost {
+public:
+    TorvinShellHost(TorvinCoreSettings settings, Tavo::IAppDriver* driver);
+    // Terminates the SDK (when still running) and lets go of the driver.
+    ~TorvinShellHost();
+    TorvinShellHost(const TorvinShellHost&) = delete;
+    TorvinShellHost& operator=(const TorvinShellHost&) = delete;
+
+    // The application finished launching: the core sets up and restores every component.
+    void launch();
+    // The owner's frame: network results, save timers and notifications that are due.
+    int frame();
+    // The application ends: components clean up and go down in reverse order, and the core is
+    // destroyed (later lookups find none).
+    void terminate();
+
+    TorvinBaseCore* core() const { return mCore; }
+
+private:
+    TorvinBaseCore* mCore = nullptr;
+    bool mTerminated = false;
+};
+
+} // namespace QZ::Torvin

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "TorvinLocalServer.h"
+#include "TorvinTestSupport.h"
+#include "sdk/torvin/base/TorvinBaseCore.h"
+#include "sdk/torvin/corvane/TorvinCorvaneEnvironment.h"
+#include "sdk/torvin/corvane/TorvinCorvaneEnvironmentUpdater.h"
+#include "sdk/torvin/corvane/TorvinCorvaneIdManager.h"
+#include "sdk/torvin/corvane/TorvinCorvaneNetwork.h"
+#include "sdk/torvin/persistence/TorvinKeychainWrapper.h"
+#include "sdk/torvin/persistence/TorvinPersistence.h"
+#include "tools/gameserver/LocalRoutes.h"
+
+namespace QZ::Torvin {
+namespace {
+
+// The SDK's start-up against the local game server.
+class TorvinCorvaneTest : public TorvinLocalServerTest {};
+
+TEST_F(TorvinCorvaneTest, StartUpYieldsTheIdsAndKeepsThemEncrypted)
+{
+    Launch();
+    ASSERT_TRUE(PumpUntilFinished());
+    EXPECT_EQ(mFinished[0], (TorvinUserInfo{{"result", "1"}}));
+    EXPECT_EQ(Count(kDirectorPath), 1u);
+    EXPECT_EQ(Count(kDeviceIdPath), 1u);
+    EXPECT_EQ(Count(kAnonymousPath), 1u);
+    const std::optional<std::string> device = Environment()->getQZDeviceId();
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->rfind("qzd-", 0), 0u);
+    const std::optional<std::string> id = Ids()->getCorvaneId();
+    ASSERT_TRUE(id);
+    EXPECT_EQ(id->find_first_not_of("0123456789"), std::string::npos);
+    EXPECT_EQ(Ids()->getAnonymousCorvaneId(), id);
+    EXPECT_EQ(Environment()->getSellId(), "12");
+    EXPECT_EQ(Environment()->getKestromClientSecret(), "local-client-secret");
+
+    // The director request carries the app's facts and the Corvane headers.
+    const TavoServer::ServerRequest direction = mServer.Server().GetRequests(kDirectorPath).at(0);
+    EXPECT_EQ(direction.Param("bundleId"), "com.example.torvintest");
+    EXPECT_EQ(direction.Param("serverEnvironment"), "live");
+    EXPECT_EQ(direction.Param("appVer"), "1.0");
+    EXPECT_EQ(direction.Header("sdk-type"), "Torvin");
+    EXPECT_EQ(direction.Header("qzm-session").size(), 32u);
+    // Later requests name the player.
+    EXPECT_EQ(mServer.Server().GetRequests(kAnonymousPath).at(0).Param("qzdeviceid"), *device);
+
+    // Neither the client secret nor the ids lie in the clear in the SDK's files.
+    mCore->persistenceService()->synchronize();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(mScratch.Path() + "/Caches/Torvin")) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.find("local-client-secret"), std::string::npos) << entry.path();
+    }
+    EXPECT_FALSE(Logged("local-client-secret"));
+
+    // After a restart the fresh record and the ids come back without a request.
+    Launch();
+    mCore->mainRunLoop().runPending();
+    EXPECT_EQ(Ids()->getCorvaneId(), id);
+    EXPECT_EQ(Environment()->getQZDeviceId(), device);
+    EXPECT_EQ(Count(kDirectorPath), 1u);
+    // A later update validates the device id it holds and keeps the anonymous id.
+    Environment()->startCorvaneEnvironmentUpdate();
+    ASSERT_TRUE(PumpUntilFinished(2));
+    EXPECT_EQ(mFinished[1], (TorvinUserInfo{{"result", "1"}}));
+    EXPECT_EQ(Count(kValidatePath), 1u);
+    EXPECT_EQ(Count(kDeviceIdPath), 1u);
+    EXPECT_EQ(Count(kAnonymousPath), 1u);
+}
+
+TEST_F(TorvinCorvaneTest, EachStepIsTriedFourTimesAtMost)
+{
+    const struct {
+        const char* path;
+        int failures;
+        const char* result;
+        std::size_t directorCalls;
+    } cases[] = {
+        {kDirectorPath, 3, "1", 4},
+        {kDirectorPath, 4, "0", 4},
+        {kDeviceIdPath, 4, "0", 1},
+        {kAnonymousPath, 3, "1", 1},
+        {kAnonymousPath, 4, "0", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " failing " + std::to_string(c.failures));
+        // A fresh install each time.
+        TorvinBase::destroyCurrent();
+        std::filesystem::remove_all(mScratch.Path() + "/Caches");
+        std::filesystem::remove_all(mScratch.Path() + "/Documents");
+        mServer.Server().ClearRequests();
+        mFinished.clear();
+        mServer.Server().ScriptFailure(c.path, {TavoServer::ScriptedFailure::Kind::Status, 500, c.failures});
+        Launch();
+        ASSERT_TRUE(PumpUntilFinished());
+        EXPECT_EQ(mFinished[0]["result"], c.result);
+        EXPECT_EQ(Count(kDirectorPath), c.directorCalls);
+        EXPECT_EQ(Count(c.path), static_cast<std::size_t>(std::min(c.failures + 1, 4)));
+        mServer.Server().ClearScripts();
+    }
+    EXPECT_TRUE(Logged("GetDirection, call failed. Making retry attempt number 3."));
+    EXPECT_TRUE(Logged("GetQZDeviceId call failed"));
+}
+
+TEST_F(TorvinCorvaneTest, AnUnavailableDirectorEndsAtOnceAndHoldsOffTheNextUpdate)
+{
+    mServer.Server().AddRoute(kDirectorPath, [](const TavoServer::ServerRequest&, TavoServer::GameServer&) {
+        return TavoServer::ServerReply::Json(R"({"resultCode": -70002, "message": "down for maintenance"})");
+    });
+    Launch();
+    ASSERT_TRUE(PumpUntilFinished());
+    EXPECT_EQ(mFinished[0]["result"], "0");
+    EXPECT_EQ(mFinished[0]["error"].rfind("TorvinError(2001)", 0), 0u) << mFinished[0]["error"];
+    EXPECT_EQ(Count(kDirectorPath), 1u);
+    EXPECT_TRUE(Environment()->isInCorvaneEnvironmentUpdateRateLimitingPeriod());
+    std::optional<TorvinError> refused = Environment()->checkAndInitiateCorvaneEnvironmentUpdate();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->reason(), "Corvane environment update rate limit in effect.");
+    // A request that needs the director's data is refused with that error, nothing sent.
+    bool failed = false;
+    auto network = std::dynamic_pointer_cast<TorvinCorvaneNetworkImpl>(TorvinBase::getComponent(TorvinCorvaneGateway::kComponentId));
+    network->sendRequest(network->makeRequest("/anything", kTorvinGet), [&](const auto& done) {
+        failed = done->response().error() && done->response().error()->code() == kTorvinErrorUpdateNotStarted;
+    });
+    EXPECT_TRUE(failed);
+    // Resuming lifts the limit.
+    mCore->onApplicationBackground();
+    mCore->onApplicationForeground();
+    EXPECT_FALSE(Environment()->isInCorvaneEnvironmentUpdateRateLimitingPeriod());
+}
+
+TEST_F(TorvinCorvaneTest, RequestsWaitForTheDirectorAndTheAgeComesFromTheGeoIpService)
+{
+    mRoute->store(Tavo::IHttpDriver::NotReachable);
+    Launch();
+    mCore->mainRunLoop().runPending();
+    // Offline: the age refresh waits for the network, the update too.
+    mCore->applicationEnvironment()->refreshAgeCompliance();
+    std::vector<TorvinUserInfo> ages;
+    TorvinNotificationCenter::defaultCenter().addObserver(
+        this, TorvinApplicationEnvironment::kAgeComplianceRefreshedNotification, nullptr,
+        [&](const TorvinNotification& n) { ages.push_back(n.userInfo); });
+    EXPECT_EQ(Count(kDirectorPath), 0u);
+    mRoute->store(Tavo::IHttpDriver::ReachableViaWiFi);
+    ASSERT_TRUE(TorvinTest::PumpUntil(mCore->mainRunLoop(), [&] { return !ages.empty() && !mFinished.empty(); }));
+    EXPECT_EQ(ages[0], (TorvinUserInfo{{"result", "1"}}));
+    EXPECT_EQ(mCore->applicationEnvironment()->getAgeCompliance(), 13);
+    // The geo-IP request went out after the director's reply, to the server it named.
+    const std::vector<TavoServer::ServerRequest> all = mServer.Server().GetRequests();
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.front().path, kDirectorPath);
+    EXPECT_EQ(all.back().path, "/rest/agerequirements/ip");
+    EXPECT_EQ(all.back().Param("appVer"), "1.0");
+    EXPECT_EQ(all.back().Header("sdk-version"), TorvinBase::kVersion);
+}
+
+TEST_F(TorvinCorvaneTest, OnlyTheAuthenticatorThatLoggedInLogsOut)
+{
+    Launch();
+    ASSERT_TRUE(PumpUntilFinished());
+    std::shared_ptr<TorvinCorvaneIdManagerImpl> ids = Ids();
+    const std::optional<std::string> anonymous = ids->getAnonymousCorvaneId();
+    std::vector<TorvinUserInfo> changes;
+    TorvinNotificationCenter::defaultCenter().addObserver(
+        this, TorvinCorvaneIdManagerImpl::kCorvaneIdChangedNotification, nullptr,
+        [&](const TorvinNotification& n) { changes.push_back(n.userInfo); });
+    const struct {
+        std::function<std::optional<TorvinError>()> act;
+        int code;  // 0: accepted
+    } steps[] = {
+        {[&] { return ids->logoutFromAuthenticator("social"); }, kTorvinIdAlreadyInState},
+        {[&] { return ids->loginWithCorvaneId("12a4", "social"); }, kTorvinIdNotNumeric},
+        {[&] { return ids->loginWithCorvaneId("1234", ""); }, kTorvinIdNoAuthenticator},
+        {[&] { return ids->loginWithCorvaneId("1234", "social"); }, 0},
+        {[&] { return ids->loginWithCorvaneId("5678", "apple"); }, kTorvinIdAlreadyInState},
+        {[&] { return ids->logoutFromAuthenticator("apple"); }, kTorvinIdWrongAuthenticator},
+        {[&] { return ids->logoutFromAuthenticator("social"); }, 0},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        std::optional<TorvinError> error = steps[i].act();
+        EXPECT_EQ(error ? error->code() : 0, steps[i].code) << "step " << i;
+        if (error)
+            EXPECT_EQ(error->domain(), TorvinCorvaneIdManagerImpl::kErrorDomain);
+        if (i == 3)
+            EXPECT_EQ(ids->getCorvaneId(), "1234");
+    }
+    EXPECT_EQ(ids->getCorvaneId(), anonymous);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0], (TorvinUserInfo{{"previousCorvaneId", *anonymous}, {"currentCorvaneId", "1234"}}));
+    EXPECT_EQ(changes[1], (TorvinUserInfo{{"previousCorvaneId", "1234"}, {"currentCorvaneId", *anonymous}}));
+}
+
+TEST(TorvinCorvaneUpdaterTest, OnlySecureOrLocalDirectorsAreAsked)
+{
+    const struct {
+        const char* url;
+        bool accepted;
+    } cases[] = {
+        {"https://director.example.com", true}, {"http://127.0.0.1:8080", true}, {"http://localhost:9", true},
+        {"http://director.example.com", false}, {"https://", false},          {"", false},
+        {"file:///etc/passwd", false},          {"https://a b", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TorvinCorvaneEnvironmentUpdater::isAcceptableDirectorUrl(c.url), c.accepted) << c.url;
+}
+
+TEST(TorvinCorvaneResponseTest, RepliesAreObjectsAndNegativeResultCodesAreErrors)
+{
+    const struct {
+        const char* body;
+        bool json;
+        const char* error;  // the description's beginning, empty: none
+    } cases[] = {
+        {R"({"resultCode": 0, "deviceId": "d"})", true, ""},
+        {R"({"resultCode": -20094, "message": "delete the cached id"})", true, "CorvaneServerError(-20094): delete the cached id"},
+        {"[1, 2]", false, "TorvinError(1006): Unparseable corvane json response [1, 2]"},
+        {"", false, "TorvinError(1006)"},
+        {"{\"a\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]"
+         "]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}",
+         false, "TorvinError(1006)"},
+    };
+    for (const auto& c : cases) {
+        std::optional<Json::Value> json;
+        std::optional<TorvinError> error;
+        TorvinCorvaneResponse::parseBody(c.body, json, error);
+        EXPECT_EQ(json.has_value(), c.json) << c.body;
+        EXPECT_EQ(error ? error->description().rfind(c.error, 0) : std::string::npos,
+                  *c.error ? 0u : std::string::npos)
+            << c.body << " -> " << (error ? error->description() : "none");
+    }
+}
+
+} // namespace
+} // namespace QZ::Torvin

@@ -1,0 +1,429 @@
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sdk/torvin/base/TorvinLog.h"
+#include "sdk/torvin/core/TorvinCppComponentManager.h"
+#include "sdk/torvin/core/TorvinCppNetworkService.h"
+#include "sdk/torvin/core/TorvinCppThreadPool.h"
+
+namespace QZ::Torvin::Base {
+namespace {
+
+// Waits (at most 15 s) until the condition holds.
+bool Eventually(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+class CppHttpServer {
+public:
+    CppHttpServer()
+    {
+        mServer.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            std::string query;
+            for (const auto& [name, value] : req.params)
+                query += name + "=" + value + ";";
+            res.set_header("X-Reply", "yes");
+            res.set_content(query, "text/plain");
+        });
+        mServer.Post("/echo", [](const httplib::Request& req, httplib::Response& res) { res.set_content(req.body, "text/plain"); });
+        mServer.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("no such thing", "text/plain");
+        });
+        mServer.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            ++mSlowRequests;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            res.set_content("late", "text/plain");
+        });
+        mServer.Get("/lines", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("one\ntwo\nthree-without-end", "text/plain");
+        });
+        mPort = mServer.bind_to_any_port("127.0.0.1");
+        mThread = std::thread([this] { mServer.listen_after_bind(); });
+        while (!mServer.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~CppHttpServer()
+    {
+        mServer.stop();
+        mThread.join();
+    }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(mPort) + path; }
+    // Requests of "/slow" that have arrived.
+    std::atomic<int> mSlowRequests{0};
+
+private:
+    httplib::Server mServer;
+    int mPort = 0;
+    std::thread mThread;
+};
+
+// What one exchange reported, in order.
+struct Outcome {
+    std::mutex mutex;
+    std::vector<std::string> calls;
+    int errorCode = 0;
+    void Add(const std::string& call)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        calls.push_back(call);
+    }
+    std::vector<std::string> Calls()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return calls;
+    }
+};
+
+TorvinCppHttpRequest Request(TorvinCppHttpRequest::Method method, const std::string& url, Outcome& outcome)
+{
+    TorvinCppHttpRequest request(method, url, [&outcome](TorvinCppHttpClient& client) {
+        outcome.Add(client.isComplete() ? "complete" : "complete-but-not-marked");
+    });
+    request.errorCallback = [&outcome](TorvinCppHttpClient&, const TorvinCppError& error) {
+        outcome.errorCode = error.getCode();
+        outcome.Add("error");
+    };
+    return request;
+}
+
+class TorvinCppCoreTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { sServer = new CppHttpServer(); }
+    static void TearDownTestSuite()
+    {
+        delete sServer;
+        sServer = nullptr;
+    }
+    void SetUp() override
+    {
+        TorvinLogImpl::getComponent().resetForTesting();
+        TorvinLogImpl::getComponent().setSystemSink([](const std::string&) {});
+        TorvinLogSettings settings;
+        settings.hasLevel = true;
+        settings.level = kTorvinLogAll;
+        TorvinLogImpl::getComponent().connectToCore(settings, 1);
+    }
+    void TearDown() override { TorvinLogImpl::getComponent().resetForTesting(); }
+
+    static CppHttpServer* sServer;
+};
+
+CppHttpServer* TorvinCppCoreTest::sServer = nullptr;
+
+TEST_F(TorvinCppCoreTest, ExchangesEndOnceWithTheirStatusOrMappedError)
+{
+    std::shared_ptr<TorvinCppNetworkService> service = TorvinCppNetworkService::getService();
+    // A reply of any status completes without an error.
+    Outcome ok;
+    TorvinCppHttpRequest get = Request(TorvinCppHttpRequest::GET, sServer->Url("/echo"), ok);
+    get.parameters = {{"b", "x"}, {"a", "1 2"}, {"a", "3&4"}};
+    std::map<std::string, std::string> headers;
+    get.headersCallback = [&](TorvinCppHttpClient&, const std::map<std::string, std::string>& h) { headers = h; };
+    std::shared_ptr<TorvinCppHttpClient> client = service->send(get);
+    client->wait();
+    EXPECT_EQ(ok.Calls(), std::vector<std::string>{"complete"});
+    EXPECT_EQ(client->getResponse().statusCode, 200);
+    EXPECT_FALSE(client->getResponse().error.isError());
+    EXPECT_EQ(client->getResponse().data.text(), "a=1 2;a=3&4;b=x;");
+    EXPECT_EQ(headers["X-Reply"], "yes");
+
+    Outcome missing;
+    client = service->send(Request(TorvinCppHttpRequest::GET, sServer->Url("/missing"), missing));
+    client->wait();
+    EXPECT_EQ(missing.Calls(), std::vector<std::string>{"complete"});
+    EXPECT_EQ(client->getResponse().statusCode, 404);
+    EXPECT_EQ(client->getResponse().data.text(), "no such thing");
+
+    Outcome posted;
+    TorvinCppHttpRequest post = Request(TorvinCppHttpRequest::POST, sServer->Url("/echo"), posted);
+    post.body = "{\"k\": 1}";
+    client = service->send(post);
+    client->wait();
+    EXPECT_EQ(client->getResponse().data.text(), "{\"k\": 1}");
+
+    // Failures: the error callback, then the completion, each once.
+    CppHttpServer* server = sServer;
+    const struct {
+        std::string url;
+        int64_t timeout;
+        int code;
+    } failures[] = {
+        {server->Url("/slow"), 1, TorvinCppError::Timeout},
+        {"http://127.0.0.1:1/closed", 10, TorvinCppError::UnreachableHost},
+        {"nosuchscheme://x", 10, TorvinCppError::UnsupportedConnection},
+    };
+    for (const auto& f : failures) {
+        Outcome failed;
+        TorvinCppHttpRequest request = Request(TorvinCppHttpRequest::GET, f.url, failed);
+        request.timeout = f.timeout;
+        client = service->send(request);
+        client->wait();
+        EXPECT_EQ(failed.Calls(), (std::vector<std::string>{"error", "complete"})) << f.url;
+        EXPECT_EQ(failed.errorCode, f.code) << f.url;
+        EXPECT_EQ(client->getResponse().error.getCode(), f.code) << f.url;
+    }
+}
+
+TEST_F(TorvinCppCoreTest, CancelEndsOnceAndSuspendSparesTheExchangesThatContinue)
+{
+    std::shared_ptr<TorvinCppNetworkService> service = TorvinCppNetworkService::getService();
+    Outcome cancelled;
+    const int before = sServer->mSlowRequests;
+    std::shared_ptr<TorvinCppHttpClient> client = service->send(Request(TorvinCppHttpRequest::GET, sServer->Url("/slow"), cancelled));
+    ASSERT_TRUE(Eventually([&] { return sServer->mSlowRequests > before; }));
+    client->cancel();
+    client->cancel();
+    client->wait();
+    EXPECT_EQ(cancelled.Calls(), (std::vector<std::string>{"error", "complete"}));
+    EXPECT_EQ(client->getResponse().error.getCode(), TorvinCppError::Cancelled);
+    EXPECT_EQ(client->getResponse().error.getReason(), "Operation cancelled by caller.");
+
+    Outcome suspended;
+    Outcome continuing;
+    std::shared_ptr<TorvinCppHttpClient> first = service->send(Request(TorvinCppHttpRequest::GET, sServer->Url("/slow"), suspended));
+    TorvinCppHttpRequest keep = Request(TorvinCppHttpRequest::GET, sServer->Url("/slow"), continuing);
+    keep.continueOnSuspend = true;
+    std::shared_ptr<TorvinCppHttpClient> second = service->send(keep);
+    // Both exchanges are in flight once the server has them.
+    ASSERT_TRUE(Eventually([&] { return sServer->mSlowRequests >= before + 3; }));
+    TorvinCppNetworkClientManager::getComponent()->suspend();
+    first->wait();
+    second->wait();
+    EXPECT_EQ(first->getResponse().error.getReason(), "Operation canceled due to app suspend.");
+    EXPECT_EQ(continuing.Calls(), std::vector<std::string>{"complete"});
+    EXPECT_EQ(second->getResponse().data.text(), "late");
+    // The late reply of the cancelled exchange changes nothing.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(suspended.Calls(), (std::vector<std::string>{"error", "complete"}));
+}
+
+TEST_F(TorvinCppCoreTest, DataConsumedByTheCallbackLeavesOnlyTheTail)
+{
+    Outcome outcome;
+    std::vector<std::string> lines;
+    TorvinCppHttpRequest request = Request(TorvinCppHttpRequest::GET, sServer->Url("/lines"), outcome);
+    request.dataCallback = [&](TorvinCppHttpClient&, const TorvinCppData& data) {
+        const std::string text = data.text();
+        std::size_t used = 0;
+        for (std::size_t end; (end = text.find('\n', used)) != std::string::npos; used = end + 1)
+            lines.push_back(text.substr(used, end - used));
+        return used;
+    };
+    std::shared_ptr<TorvinCppHttpClient> client = TorvinCppNetworkService::getService()->send(request);
+    client->wait();
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(client->getResponse().data.text(), "three-without-end");
+    EXPECT_EQ(client->getResponse().downloadedSize, 25u);
+}
+
+TEST(TorvinCppComponentTest, ComponentsAreFoundByIdWithATypeTest)
+{
+    std::vector<std::string> lines;
+    TorvinLogImpl::getComponent().resetForTesting();
+    TorvinLogImpl::getComponent().setSystemSink([&](const std::string& line) { lines.push_back(line); });
+    TorvinLogSettings settings;
+    settings.hasLevel = true;
+    settings.level = kTorvinLogError;
+    TorvinLogImpl::getComponent().connectToCore(settings, 1);
+    TorvinCppComponentManager& registry = TorvinCppComponentManager::getInstance();
+    EXPECT_TRUE(registry.getComponent<TorvinCppNetworkService>(TorvinCppNetworkService::kComponentId));
+    EXPECT_EQ(TorvinCppNetworkClientManager::getComponent(), registry.getComponent(TorvinCppNetworkClientManager::kComponentId));
+    // The wrong type: none, with the error line; an unknown id: none, quietly.
+    EXPECT_FALSE(registry.getComponent<TorvinCppNetworkService>(TorvinCppNetworkClientManager::kComponentId));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("getComponent(com.qz.torvin.cpp.networkclientmanager) : Error casting component"), std::string::npos);
+    EXPECT_FALSE(registry.getComponent<TorvinCppNetworkService>("com.qz.torvin.cpp.unknown"));
+    EXPECT_EQ(lines.size(), 1u);
+    TorvinLogImpl::getComponent().resetForTesting();
+}
+
+TEST(TorvinCppHttpUrlTest, ParametersAreEncodedInNameOrder)
+{
+    EXPECT_EQ(TorvinCppHttpClientImpl::fullUrl("http://h/p/", {{"a", "1 2"}, {"b", "x"}}), "http://h/p?a=1%202&b=x");
+    EXPECT_EQ(TorvinCppHttpClientImpl::fullUrl("http://h/p/", {}), "http://h/p/");
+    EXPECT_EQ(TorvinCppHttpClientImpl::fullUrl("http://h", {{"n", "2"}, {"n", "1"}, {"m", "&="}}), "http://h?m=%26%3D&n=2&n=1");
+}
+
+// A loopback TCP server that sends back every byte it receives.
+class EchoServer {
+public:
+    EchoServer()
+    {
+        mListener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(mListener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(mListener, reinterpret_cast<sockaddr*>(&address), &length);
+        mPort = ntohs(address.sin_port);
+        ::listen(mListener, 4);
+        mThread = std::thread([this] {
+            const int peer = ::accept(mListener, nullptr, nullptr);
+            if (peer < 0)
+                return;
+            char buffer[256];
+            for (ssize_t n; (n = ::recv(peer, buffer, sizeof buffer, 0)) > 0;)
+                ::send(peer, buffer, static_cast<std::size_t>(n), MSG_NOSIGNAL);
+            ::close(peer);
+        });
+    }
+    ~EchoServer()
+    {
+        ::shutdown(mListener, SHUT_RDWR);
+        ::close(mListener);
+        mThread.join();
+    }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(mPort); }
+
+private:
+    int mListener = -1;
+    int mPort = 0;
+    std::thread mThread;
+};
+
+TEST(TorvinCppSocketTest, AnEchoComesBackAndTheConnectionEndsOnce)
+{
+    EchoServer echo;
+    Outcome outcome;
+    std::string received;
+    std::mutex receivedMutex;
+    TorvinCppSocketRequest request;
+    request.url = echo.Address();
+    request.connectTimeout = 5;
+    request.connectedCallback = [&](TorvinCppSocketClient&) { outcome.Add("connected"); };
+    request.disconnectedCallback = [&](TorvinCppSocketClient&) { outcome.Add("disconnected"); };
+    request.errorCallback = [&](TorvinCppSocketClient&, const TorvinCppError& error) {
+        outcome.errorCode = error.getCode();
+        outcome.Add("error");
+    };
+    // Whole lines only: a partial line waits for the rest.
+    request.dataCallback = [&](TorvinCppSocketClient&, const TorvinCppData& data) {
+        const std::string text = data.text();
+        const std::size_t end = text.rfind('\n');
+        if (end == std::string::npos)
+            return std::size_t{0};
+        std::lock_guard<std::mutex> lock(receivedMutex);
+        received += text.substr(0, end + 1);
+        return end + 1;
+    };
+    std::shared_ptr<TorvinCppSocketClient> client = TorvinCppNetworkService::getService()->send(request);
+    ASSERT_TRUE(Eventually([&] { return client->getState() == TorvinCppSocketClient::Connected; }));
+    const std::string part1 = "hello wo";
+    const std::string part2 = "rld\nbye\n";
+    EXPECT_EQ(client->sendData({reinterpret_cast<const uint8_t*>(part1.data()), part1.size()}), part1.size());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(client->sendData({reinterpret_cast<const uint8_t*>(part2.data()), part2.size()}), part2.size());
+    ASSERT_TRUE(Eventually([&] {
+        std::lock_guard<std::mutex> lock(receivedMutex);
+        return received == "hello world\nbye\n";
+    }));
+    client->close();
+    client->close();
+    EXPECT_EQ(client->getState(), TorvinCppSocketClient::Disconnected);
+    EXPECT_EQ(outcome.Calls(), (std::vector<std::string>{"connected", "disconnected"}));
+    // Sending on a closed connection is refused with 1005.
+    EXPECT_EQ(client->sendData({reinterpret_cast<const uint8_t*>(part1.data()), part1.size()}), 0u);
+    EXPECT_EQ(outcome.errorCode, TorvinCppError::Cancelled);
+}
+
+TEST(TorvinCppSocketTest, ARefusedConnectionReportsOnceAndEndsDisconnected)
+{
+    Outcome outcome;
+    TorvinCppSocketRequest request;
+    request.url = "127.0.0.1:1";
+    request.connectTimeout = 5;
+    request.connectedCallback = [&](TorvinCppSocketClient&) { outcome.Add("connected"); };
+    request.disconnectedCallback = [&](TorvinCppSocketClient&) { outcome.Add("disconnected"); };
+    request.errorCallback = [&](TorvinCppSocketClient&, const TorvinCppError& error) {
+        outcome.errorCode = error.getCode();
+        outcome.Add("error");
+    };
+    std::shared_ptr<TorvinCppSocketClient> client = TorvinCppNetworkService::getService()->send(request);
+    ASSERT_TRUE(Eventually([&] { return client->getState() == TorvinCppSocketClient::Disconnected; }));
+    EXPECT_EQ(outcome.Calls(), std::vector<std::string>{"error"});
+    EXPECT_EQ(outcome.errorCode, TorvinCppError::Connection);
+}
+
+TEST(TorvinCppSocketTest, AddressesSplitIntoHostAndPort)
+{
+    const struct {
+        const char* url;
+        bool tls;
+        bool ok;
+        const char* host;
+        const char* port;
+    } cases[] = {
+        {"example.com:7000", false, true, "example.com", "7000"}, {"wss://example.com/path", true, true, "example.com", "443"},
+        {"[::1]:9", false, true, "::1", "9"},                      {"host:port", false, false, "", ""},
+        {":80", false, false, "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string host;
+        std::string port;
+        EXPECT_EQ(TorvinCppSocketClientImpl::splitAddress(c.url, c.tls, host, port), c.ok) << c.url;
+        if (c.ok) {
+            EXPECT_EQ(host, c.host) << c.url;
+            EXPECT_EQ(port, c.port) << c.url;
+        }
+    }
+}
+
+TEST(TorvinCppThreadPoolTest, TasksRunOnReusedThreadsAndLoopsEndWhenCancelled)
+{
+    TorvinCppThreadPool& pool = TorvinCppThreadPool::getInstance();
+    std::atomic<int> ran{0};
+    std::shared_ptr<TorvinCppTask> first = pool.execute([&] { ++ran; }, "first");
+    first->wait();
+    first->wait();  // already run: returns at once
+    // A thread that became idle is reused.
+    ASSERT_TRUE(Eventually([&] { return pool.idleThreadCount() > 0; }));
+    const std::size_t threads = pool.threadCount();
+    pool.execute([&] { ++ran; }, nullptr)->wait();
+    EXPECT_EQ(pool.threadCount(), threads);
+    // A loop runs until its task is cancelled; a task cannot wait for itself.
+    auto self = std::make_shared<std::shared_ptr<TorvinCppTask>>();
+    std::atomic<bool> ready{false};
+    std::atomic<int> passes{0};
+    std::shared_ptr<TorvinCppTask> loop = pool.execute(
+        [&, self] {
+            while (!ready)
+                std::this_thread::yield();
+            (*self)->wait();  // refused: the task runs on this thread
+            while (!(*self)->isCancelled()) {
+                ++passes;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        },
+        "loop");
+    *self = loop;
+    ready = true;
+    ASSERT_TRUE(Eventually([&] { return passes > 3; }));
+    loop->cancel();
+    loop->wait();
+    EXPECT_TRUE(loop->isCancelled());
+    EXPECT_GE(ran.load(), 2);
+}
+
+} // namespace
+} // namespace QZ::Torvin::Base
