@@ -22,7 +22,7 @@ namespace {
 using Tavo::StructuredData;
 
 // Every host at once; `applied` counts what a reply changed.
-struct FuzzRepliesHost : Tavo::IUserReportHost, Tavo::ISocialHost, Tavo::IGiftHost, Tavo::IAppleSignInHost,
+struct FuzzRepliesHost : Tavo::IUserReportSendHost, Tavo::ISocialHost, Tavo::IGiftHost, Tavo::IAppleSignInHost,
                          Tavo::IWalletHost, Tavo::IBoostHost, Tavo::IBoostResponseHandler, Tavo::IQuestBoardHost,
                          Tavo::IProductListHost {
     int applied = 0;

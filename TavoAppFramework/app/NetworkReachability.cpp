@@ -15,7 +15,7 @@ IPopupPresenter* GetPopupPresenter() { return gPopupPresenter.load(); }
 
 int ShowNoNetworkConnectionPopup(const std::wstring& message)
 {
-    GenericPopupInfo info;
+    ReachabilityPopupInfo info;
     info.title = WideToNarrowString(std::wstring(L"NO NETWORK CONNECTION"));
     info.message = WideToNarrowString(message);
     info.positiveLabel = "OK";

@@ -31,7 +31,7 @@ private:
 
 // A generic popup as the screen manager shows it: title, message and up to
 // two buttons (an empty label means no button).
-struct GenericPopupInfo {
+struct ReachabilityPopupInfo {
     std::string title;
     std::string message;
     std::string positiveLabel;
@@ -45,7 +45,7 @@ struct GenericPopupInfo {
 class IPopupPresenter {
 public:
     virtual ~IPopupPresenter() = default;
-    virtual void ShowView(const std::string& viewName, const GenericPopupInfo& info) = 0;
+    virtual void ShowView(const std::string& viewName, const ReachabilityPopupInfo& info) = 0;
 };
 
 // Process-wide presenter, not owned; null until the screen manager exists.

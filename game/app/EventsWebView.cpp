@@ -4,6 +4,7 @@
 
 #include "TavoAppFramework/app/TavoURL.h"
 #include "TavoAppFramework/core/StringUtils.h"
+#include "game/net/RequestSpec.h"
 
 namespace Tavo {
 
@@ -112,27 +113,22 @@ bool EventsWebView::ArePriorityDuduAvailable() const
 
 void EventsWebView::AppendUserQuery(std::string& url) const
 {
-    // The separator, then "user_id" directly, every later parameter after "&": a logged-out
-    // player's query starts "?&client_version=".
+    // No token and no player or device id goes into the address: a page address
+    // is kept in browser history and server logs, and a browser outside the
+    // process shows its command line to every local user. The page learns who
+    // the player is from its own session, not from the address.
     std::string query = url.find('?') == std::string::npos ? "?" : "&";
+    bool first = true;
     auto add = [&](const char* name, const std::string& value) {
-        const std::string lead = std::string(name) == "user_id" ? "" : "&";
-        query += lead + name + "=" + URLEncode(value);
+        if (RequestSpec::IsSecretKey(name))
+            return;
+        query += std::string(first ? "" : "&") + name + "=" + URLEncode(value);
+        first = false;
     };
     IConnectedData* data = mHost.data;
-    if (data && data->IsPlayerLoggedIn()) {
-        add("user_id", data->GetUserId());
-        // The access token stays out: an address is kept in browser history
-        // and, for a browser outside the process, shown to every local user.
-        if (data->IsLimitedLogin())
-            add("limited_login", "1");
-    }
-    if (data && data->IsAppleSignedIn())
-        add("apple_id", data->GetAppleId());
+    if (data && data->IsPlayerLoggedIn() && data->IsLimitedLogin())
+        add("limited_login", "1");
     add("client_version", data ? data->GetClientVersionString() : std::string());
-    add("device_id", data ? data->GetDeviceId() : std::string());
-    add("secondary_id", mHost.getPlayerServicesId ? mHost.getPlayerServicesId() : std::string());
-    add("old_secondary_id", mHost.getSecondaryId ? mHost.getSecondaryId() : std::string());
     add("platform", "IPHONE");
     if (mHost.topNotchSize > 0)
         add("topNotchSize", std::to_string(mHost.topNotchSize));

@@ -60,8 +60,8 @@ public:
     bool OpenEventsPath(const std::string& path);
     bool OpenPage(const std::string& url);
 
-    // Appends the player's identity query. The address is never logged: it
-    // carries the player's ids.
+    // Appends the page's query: the client's version and platform, never a
+    // token or a player or device id.
     void AppendUserQuery(std::string& url) const;
 
     void OnBrowserClosed() override;

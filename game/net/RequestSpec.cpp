@@ -9,7 +9,9 @@ namespace Tavo {
 
 bool RequestSpec::IsSecretKey(const std::string& key)
 {
-    static const char* const kSecrets[] = {"oauth_token", "receipt", "dob", "idfa"};
+    static const char* const kSecrets[] = {"oauth_token", "receipt",    "dob",          "idfa",
+                                           "user_id",     "device_id",  "apple_id",     "secondary_id",
+                                           "old_secondary_id",          "replay_user_id", "userId"};
     return std::any_of(std::begin(kSecrets), std::end(kSecrets), [&](const char* s) { return key == s; });
 }
 

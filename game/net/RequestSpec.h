@@ -5,10 +5,10 @@
 // their order and the members of the JSON body.
 //
 // Secrets and personal data (the social token, store receipts, the date of
-// birth, the advertising id) are never put into the URL, where server and
-// proxy logs would keep them: Add() routes those keys into the POST body and
-// the request becomes a POST. Every other key stays in the query, in the order
-// it was added.
+// birth, the advertising id, and every player and device id) are never put
+// into the URL, where server and proxy logs would keep them: Add() routes
+// those keys into the POST body and the request becomes a POST. Every other
+// key stays in the query, in the order it was added.
 
 #include <cstdint>
 #include <string>
@@ -52,10 +52,11 @@ public:
     RequestSpec() = default;
     RequestSpec(std::string channel, std::string path) : mChannel(std::move(channel)), mPath(std::move(path)) {}
 
-    // Adds one parameter: secrets go to the body, the rest to the query.
+    // Adds one parameter: secrets and ids go to the body, the rest to the query.
     void Add(const std::string& key, const std::string& value);
     void AddBool(const std::string& key, bool value) { Add(key, value ? "true" : "false"); }
 
+    // A key whose value never goes into an address: a secret, or an id of the player or the device.
     static bool IsSecretKey(const std::string& key);
 
     // A label for the network service's trace of this request.

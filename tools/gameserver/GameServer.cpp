@@ -1,12 +1,14 @@
 #include "tools/gameserver/GameServer.h"
 
 #include <httplib.h>
+#include <json/json.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 namespace TavoServer {
 
@@ -35,8 +37,35 @@ std::string ServerBase64(const std::string& bytes)
 
 std::string ServerRequest::Param(const std::string& name, const std::string& fallback) const
 {
-    auto it = query.find(name);
-    return it == query.end() ? fallback : it->second;
+    if (auto it = query.find(name); it != query.end())
+        return it->second;
+    auto member = bodyParams.find(name);
+    return member == bodyParams.end() ? fallback : member->second;
+}
+
+void ServerRequest::ReadBodyParams()
+{
+    bodyParams.clear();
+    if (body.empty() || body.front() != '{')
+        return;
+    Json::CharReaderBuilder builder;
+    builder["stackLimit"] = 64;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    std::string errors;
+    if (!reader->parse(body.data(), body.data() + body.size(), &root, &errors) || !root.isObject())
+        return;
+    for (const std::string& name : root.getMemberNames()) {
+        const Json::Value& value = root[name];
+        if (value.isString())
+            bodyParams[name] = value.asString();
+        else if (value.isBool())
+            bodyParams[name] = value.asBool() ? "true" : "false";
+        else if (value.isIntegral())
+            bodyParams[name] = value.isInt64() ? std::to_string(value.asInt64()) : std::to_string(value.asUInt64());
+        else if (value.isNumeric())
+            bodyParams[name] = value.asString();
+    }
 }
 
 std::string ServerRequest::Header(const std::string& lowerName) const
@@ -316,6 +345,7 @@ bool GameServer::Start(int port)
             request.headers.emplace(lower, value);
         }
         request.body = in.body;
+        request.ReadBodyParams();
         for (const auto& [name, file] : in.files) {
             request.form[name] = file.content;
         }

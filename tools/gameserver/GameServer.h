@@ -60,10 +60,18 @@ struct ServerRequest {
     std::multimap<std::string, std::string> headers;  // names in lower case
     std::string body;  // empty for multipart forms, whose fields are in `form`
     std::map<std::string, std::string> form;
+    // The top-level text, number and true/false members of a JSON body: the
+    // client sends secrets and ids there, never in the address.
+    std::map<std::string, std::string> bodyParams;
 
-    // The first value of a query parameter, or `fallback`.
+    // The first value of a query parameter, else the JSON body's member of
+    // that name, else `fallback`.
     std::string Param(const std::string& name, const std::string& fallback = std::string()) const;
-    bool HasParam(const std::string& name) const { return query.count(name) > 0; }
+    bool HasParam(const std::string& name) const { return InQuery(name) || bodyParams.count(name) > 0; }
+    // Whether the address itself carries the parameter.
+    bool InQuery(const std::string& name) const { return query.count(name) > 0; }
+    // Fills bodyParams from `body` when it is a JSON object; anything else is left alone.
+    void ReadBodyParams();
     std::string Header(const std::string& lowerName) const;
     // The parameter names in the order they were sent.
     std::vector<std::string> QueryKeys() const;

@@ -19,10 +19,9 @@ RequestSpec VXGetOfferwallReward::BuildRequest() const
         // This endpoint names the player "userId".
         RequestSpec login;
         AddUserAuthParams(login, id);
-        for (const auto& [key, value] : login.Query())
-            spec.Add(key == "user_id" ? "userId" : key, value);
-        for (const auto& [key, value] : login.Body())
-            spec.Add(key, value);
+        for (const auto* part : {&login.Query(), &login.Body()})
+            for (const auto& [key, value] : *part)
+                spec.Add(key == "user_id" ? "userId" : key, value);
     }
     AddIdentityAndDeviceParams(spec, id);
     AddRequestChecksumParam(spec, id, CurrentRequestSalts());

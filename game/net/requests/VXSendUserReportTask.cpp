@@ -9,14 +9,14 @@
 namespace Tavo {
 
 VXSendUserReportTask::VXSendUserReportTask(INetworkServiceManager* networkService,
-                                           std::shared_ptr<URLManager> urlManager, IUserReportHost& host)
+                                           std::shared_ptr<URLManager> urlManager, IUserReportSendHost& host)
     : VXSendUserReportTask(kChannel, "VXSendUserReportTask", networkService, std::move(urlManager), host)
 {
 }
 
 VXSendUserReportTask::VXSendUserReportTask(const char* channel, const char* debugName,
                                            INetworkServiceManager* networkService,
-                                           std::shared_ptr<URLManager> urlManager, IUserReportHost& host)
+                                           std::shared_ptr<URLManager> urlManager, IUserReportSendHost& host)
     : VXRequestTask(channel, debugName, "VXSendUserReportTask", networkService, std::move(urlManager)),
       mHost(host)
 {
@@ -64,7 +64,7 @@ void VXSendUserReportTask::Send()
     }
     VXRequestTask::Send();
     if (GetStatus() < TASK_DONE)
-        mHost.PostMessage(IUserReportHost::kMessageUserReportState, IUserReportHost::Sent);
+        mHost.PostMessage(IUserReportSendHost::kMessageUserReportState, IUserReportSendHost::Sent);
 }
 
 void VXSendUserReportTask::SetStatus(int32_t status)
@@ -75,9 +75,9 @@ void VXSendUserReportTask::SetStatus(int32_t status)
         return;
     mHost.HideFullScreenLoader();
     if (status == TASK_DONE)
-        mHost.PostMessage(IUserReportHost::kMessageUserReportState, IUserReportHost::Finished);
+        mHost.PostMessage(IUserReportSendHost::kMessageUserReportState, IUserReportSendHost::Finished);
     else if (status == TASK_CANCELLED || status == TASK_ERROR)
-        mHost.PostMessage(IUserReportHost::kMessageUserReportState, IUserReportHost::Failed);
+        mHost.PostMessage(IUserReportSendHost::kMessageUserReportState, IUserReportSendHost::Failed);
 }
 
 void VXSendUserReportTask::CancelExternalExecution()
@@ -183,7 +183,7 @@ void VXSendUserReportTask::ServiceRequestCompleted(StructuredData& reply, uint64
 
 VXSendDefaultUserReportTask::VXSendDefaultUserReportTask(INetworkServiceManager* networkService,
                                                          std::shared_ptr<URLManager> urlManager,
-                                                         IUserReportHost& defaultUserHost)
+                                                         IUserReportSendHost& defaultUserHost)
     : VXSendUserReportTask(kChannel, "VXSendDefaultUserReportTask", networkService, std::move(urlManager),
                            defaultUserHost)
 {

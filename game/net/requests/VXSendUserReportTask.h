@@ -39,12 +39,12 @@ struct TourEntryCost {
 };
 
 // The player data, user report and connected-data manager behind one report.
-class IUserReportHost {
+class IUserReportSendHost {
 public:
     static constexpr int kMessageUserReportState = 116;
     enum SyncState : int { Sent = 1, Finished = 2, Failed = 3 };
 
-    virtual ~IUserReportHost() = default;
+    virtual ~IUserReportSendHost() = default;
 
     // ---- the report ------------------------------------------------------------------
     virtual bool ReportNeedsFlush() const = 0;
@@ -100,7 +100,7 @@ public:
     static constexpr const char* kThrottleSaveGuestData = "enableSaveNCUserData";
 
     VXSendUserReportTask(INetworkServiceManager* networkService, std::shared_ptr<URLManager> urlManager,
-                         IUserReportHost& host);
+                         IUserReportSendHost& host);
 
     // The user id of the player whose report this is, taken when the task is queued.
     void SetCapturedUserId(std::string userId) { mCapturedUserId = std::move(userId); }
@@ -116,16 +116,16 @@ public:
 
 protected:
     VXSendUserReportTask(const char* channel, const char* debugName, INetworkServiceManager* networkService,
-                         std::shared_ptr<URLManager> urlManager, IUserReportHost& host);
+                         std::shared_ptr<URLManager> urlManager, IUserReportSendHost& host);
     void Send() override;
-    IUserReportHost& Host() const { return mHost; }
+    IUserReportSendHost& Host() const { return mHost; }
     // "$.showRMA": a boolean, a non-zero integer, "true", or text with a non-zero leading number.
     void ApplyRateMyApp(const StructuredData& reply);
 
 private:
     void ApplyPlayerState(const StructuredData& reply);
     void ApplyTourLeaderboards(const StructuredData& reply);
-    IUserReportHost& mHost;
+    IUserReportSendHost& mHost;
     std::string mCapturedUserId;
 };
 
@@ -134,7 +134,7 @@ public:
     static constexpr const char* kChannel = "VX_DEFAULT_SEND_USER";
 
     VXSendDefaultUserReportTask(INetworkServiceManager* networkService, std::shared_ptr<URLManager> urlManager,
-                                IUserReportHost& defaultUserHost);
+                                IUserReportSendHost& defaultUserHost);
 
     void ServiceRequestCompleted(StructuredData& reply, uint64_t userValue) override;
 

@@ -10,7 +10,7 @@
 namespace Tavo {
 
 // The player's user report as the report request sends it and applies its answer.
-class ProgramUserReports::Host final : public IUserReportHost {
+class ProgramUserReports::Host final : public IUserReportSendHost {
 public:
     Host(PlayerDataCache& player, std::function<std::string()> platformId, std::function<std::string()> syntheticId,
          std::function<bool()> syncingOnLaunch)

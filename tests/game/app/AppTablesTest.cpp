@@ -80,22 +80,21 @@ struct EventsRig {
     }
 };
 
-TEST(AppTables, EventsQueryEncodesEveryValueAndNeverCarriesTheToken)
+TEST(AppTables, EventsQueryEncodesEveryValueAndCarriesNoTokenOrId)
 {
     struct Case {
         const char* url;
         bool loggedIn, limited, apple;
         const char* expectedQuery;
     };
-    const std::string tail = "client_version=4%2e0%20beta&device_id=dev%231&secondary_id=&old_secondary_id=old%202"
-                             "&platform=IPHONE";
+    const std::string tail = "client_version=4%2e0%20beta&platform=IPHONE";
     const Case cases[] = {
-        {"https://e.example/p", false, false, false, "?&"},
-        {"https://e.example/p?a=1", false, false, false, "&&"},
-        {"https://e.example/p", true, false, false, "?user_id=u%20%261&"},
-        {"https://e.example/p", true, true, false, "?user_id=u%20%261&limited_login=1&"},
-        {"http://e.example/p", true, false, false, "?user_id=u%20%261&"},
-        {"https://e.example/p", false, false, true, "?&apple_id=a%2fb&"},
+        {"https://e.example/p", false, false, false, "?"},
+        {"https://e.example/p?a=1", false, false, false, "&"},
+        {"https://e.example/p", true, false, false, "?"},
+        {"https://e.example/p", true, true, false, "?limited_login=1&"},
+        {"http://e.example/p", true, false, false, "?"},
+        {"https://e.example/p", false, false, true, "?"},
     };
     for (const Case& c : cases) {
         EventsRig rig;
@@ -108,6 +107,8 @@ TEST(AppTables, EventsQueryEncodesEveryValueAndNeverCarriesTheToken)
         std::string url = c.url;
         view.AppendUserQuery(url);
         EXPECT_EQ(url, std::string(c.url) + c.expectedQuery + tail) << c.url;
+        for (const char* id : {"user_id", "apple_id", "device_id", "secondary_id", "oauth_token", "u%20"})
+            EXPECT_EQ(url.find(id), std::string::npos) << id << " in " << url;
     }
 }
 
@@ -170,7 +171,7 @@ TEST(AppTables, EventsPagesOpenOverHttpsAndActionsComeOnlyFromTheEventsHost)
 
     EXPECT_TRUE(view.OpenEventsPath("/events/spring"));
     ASSERT_EQ(rig.platform.openedPages.size(), 1u);
-    EXPECT_EQ(rig.platform.openedPages[0].rfind("https://events.vantrelle.example/events/spring?&client_version=", 0),
+    EXPECT_EQ(rig.platform.openedPages[0].rfind("https://events.vantrelle.example/events/spring?client_version=", 0),
               0u);
     EXPECT_FALSE(view.OpenEventsPath("again"));  // one page at a time
     view.OnBrowserClosed();

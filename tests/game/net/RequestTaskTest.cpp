@@ -120,11 +120,13 @@ TEST_F(RequestTaskTest, ServerTimeSendsFiveParametersAndSetsTheClock)
     auto requests = server.GetRequests(Tavo::VXGetCurrentServerTimeTask::kPath);
     ASSERT_EQ(requests.size(), 1u);
     const std::multimap<std::string, std::string> expected = {
-        {"client_version", "4321"}, {"device_id", "device-1"}, {"hardware_version", "iPhone14.2"},
-        {"os_version", "6.1"},      {"platform", "1"}};
+        {"client_version", "4321"}, {"hardware_version", "iPhone14.2"}, {"os_version", "6.1"}, {"platform", "1"}};
     EXPECT_EQ(requests[0].query, expected);
-    EXPECT_EQ(requests[0].QueryKeys(), (std::vector<std::string>{"client_version", "device_id", "hardware_version",
-                                                                 "os_version", "platform"}));
+    EXPECT_EQ(requests[0].QueryKeys(),
+              (std::vector<std::string>{"client_version", "hardware_version", "os_version", "platform"}));
+    // The device id travels in the body, never in the address.
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].bodyParams, (std::map<std::string, std::string>{{"device_id", "device-1"}}));
     EXPECT_EQ(environment.crashValues["VXGetCurrentServerTimeTask"], "Execute");
 }
 
@@ -168,11 +170,7 @@ TEST_F(RequestTaskTest, AccountDeletionSendsTheCommonBlockAndWipesOnConfirmation
     ASSERT_EQ(requests.size(), 1u);
     const auto& query = requests[0].query;
     const std::multimap<std::string, std::string> expected = {
-        {"user_id", "1"},
-        {"secondary_id", "cv-7"},
-        {"old_secondary_id", "syn-3"},
         {"client_version", "4321"},
-        {"device_id", "device-1"},
         {"hardware_version", "Linux.x86_64"},
         {"os_version", "6.1"},
         {"platform", "1"},
@@ -180,8 +178,10 @@ TEST_F(RequestTaskTest, AccountDeletionSendsTheCommonBlockAndWipesOnConfirmation
     };
     EXPECT_EQ(query, expected);
     EXPECT_EQ(requests[0].QueryKeys(),
-              (std::vector<std::string>{"user_id", "secondary_id", "old_secondary_id", "client_version", "device_id",
-                                        "hardware_version", "os_version", "platform", "checksum"}));
+              (std::vector<std::string>{"client_version", "hardware_version", "os_version", "platform", "checksum"}));
+    const std::map<std::string, std::string> ids = {
+        {"user_id", "1"}, {"secondary_id", "cv-7"}, {"old_secondary_id", "syn-3"}, {"device_id", "device-1"}};
+    EXPECT_EQ(requests[0].bodyParams, ids);
     EXPECT_TRUE(server.ChecksumMatches(requests[0]));
     // Confirmed: the wipe ran in order and the task ended as cancelled.
     const std::vector<std::string> calls = {"show:Account Deletion", "resetRegistry", "resetPlayers",
@@ -208,10 +208,11 @@ TEST_F(RequestTaskTest, AccountDeletionLoggedInPostsTheTokenAndFailureLeavesData
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].Param("user_id"), "u-9");
     // The token travels only in the body, never in the address.
-    EXPECT_FALSE(requests[0].HasParam("oauth_token"));
+    EXPECT_FALSE(requests[0].InQuery("oauth_token"));
     EXPECT_EQ(requests[0].rawQuery.find("token-abc"), std::string::npos);
     EXPECT_EQ(requests[0].method, "POST");
-    EXPECT_EQ(requests[0].body, R"({"oauth_token":"token-abc"})");
+    EXPECT_EQ(requests[0].bodyParams.at("oauth_token"), "token-abc");
+    EXPECT_EQ(requests[0].rawQuery.find("u-9"), std::string::npos);
     EXPECT_EQ(requests[0].Param("expires"), "1700000000");
     EXPECT_FALSE(requests[0].HasParam("limited_login"));
     EXPECT_EQ(app.calls, (std::vector<std::string>{"show:Account Deletion", "tap:0", "hide"}));
@@ -241,8 +242,10 @@ TEST_F(RequestTaskTest, IdentityUpgradeStoresOnlyAConfirmedId)
     }
     auto requests = server.GetRequests(Tavo::VXUpgradeCorvane::kPath);
     ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[0].QueryKeys(), (std::vector<std::string>{"secondary_id", "old_secondary_id", "device_id",
-                                                                 "sell_id", "client_version"}));
+    EXPECT_EQ(requests[0].QueryKeys(), (std::vector<std::string>{"sell_id", "client_version"}));
+    EXPECT_EQ(requests[0].bodyParams, (std::map<std::string, std::string>{{"device_id", "device-1"},
+                                                                          {"old_secondary_id", "syn-3"},
+                                                                          {"secondary_id", "cv-7"}}));
     EXPECT_EQ(requests[0].Param("sell_id"), "sell-5");
     EXPECT_FALSE(requests[0].HasParam("checksum"));
     Tavo::VXUpgradeCorvane::ResetUpgradeStateForTesting();
@@ -257,11 +260,10 @@ TEST_F(RequestTaskTest, IdentityUpgradeOfALoggedInPlayerPostsTheToken)
     Run(task);
     auto requests = server.GetRequests(Tavo::VXUpgradeCorvane::kPath);
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].QueryKeys(), (std::vector<std::string>{"user_id", "expires", "secondary_id",
-                                                                 "old_secondary_id", "device_id", "sell_id",
-                                                                 "client_version"}));
+    EXPECT_EQ(requests[0].QueryKeys(), (std::vector<std::string>{"expires", "sell_id", "client_version"}));
     EXPECT_EQ(requests[0].method, "POST");
-    EXPECT_EQ(requests[0].body, R"({"oauth_token":"token-abc"})");
+    EXPECT_EQ(requests[0].bodyParams.at("oauth_token"), "token-abc");
+    EXPECT_EQ(requests[0].rawQuery.find("u-9"), std::string::npos);
     Tavo::VXUpgradeCorvane::ResetUpgradeStateForTesting();
 }
 
@@ -309,7 +311,7 @@ TEST(RequestChecksumTest, SaltedMd5OfTheIdentityPlatformId)
     EXPECT_EQ(Tavo::GetRequestSalt().size(), 17u);
 }
 
-TEST(RequestParamsTest, LoginBlockFormsFollowTheTrackerAndKeepTheTokenInTheBody)
+TEST(RequestParamsTest, LoginBlockFormsFollowTheTrackerAndKeepTheTokenAndIdInTheBody)
 {
     struct Case {
         bool loggedIn;
@@ -321,10 +323,10 @@ TEST(RequestParamsTest, LoginBlockFormsFollowTheTrackerAndKeepTheTokenInTheBody)
     using Form = Tavo::LoginForm;
     const Case cases[] = {
         {false, false, Form::OnlyWhenLoggedIn, "", ""},
-        {false, false, Form::UserOneWhenGuest, "user_id=1", ""},
-        {false, false, Form::Always, "user_id=_DEFAULTUSER_&expires=1700000000", "oauth_token=token-abc"},
-        {true, true, Form::OnlyWhenLoggedIn, "user_id=_DEFAULTUSER_&limited_login=1", ""},
-        {true, false, Form::AlwaysWithoutExpiry, "user_id=_DEFAULTUSER_", "oauth_token=token-abc"},
+        {false, false, Form::UserOneWhenGuest, "", "user_id=1"},
+        {false, false, Form::Always, "expires=1700000000", "user_id=_DEFAULTUSER_&oauth_token=token-abc"},
+        {true, true, Form::OnlyWhenLoggedIn, "limited_login=1", "user_id=_DEFAULTUSER_"},
+        {true, false, Form::AlwaysWithoutExpiry, "", "user_id=_DEFAULTUSER_&oauth_token=token-abc"},
     };
     auto join = [](const std::vector<Tavo::RequestSpec::Param>& params) {
         std::string out;

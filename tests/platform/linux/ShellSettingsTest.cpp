@@ -139,8 +139,8 @@ struct ShellScriptedMonitor : Tavo::IReachabilityMonitor {
 };
 
 struct ShellPopupRecorder : Tavo::IPopupPresenter {
-    std::vector<std::pair<std::string, Tavo::GenericPopupInfo>> shown;
-    void ShowView(const std::string& view, const Tavo::GenericPopupInfo& info) override { shown.emplace_back(view, info); }
+    std::vector<std::pair<std::string, Tavo::ReachabilityPopupInfo>> shown;
+    void ShowView(const std::string& view, const Tavo::ReachabilityPopupInfo& info) override { shown.emplace_back(view, info); }
 };
 
 TEST_F(ShellSettingsTest, ReachabilityChangesDecideTheNoNetworkPopup)

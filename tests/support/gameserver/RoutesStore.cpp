@@ -10,7 +10,7 @@ void AddStoreRoutes(GameServer& server)
 {
     auto validate = [](const ServerRequest& request, GameServer&) {
         // The receipt travels in the JSON body, never in the query.
-        if (request.HasParam("receipt") || request.body.find("\"receipt\"") == std::string::npos)
+        if (request.InQuery("receipt") || request.body.find("\"receipt\"") == std::string::npos)
             return ServerReply::Error(101);
         if (request.body.find("bad-receipt") != std::string::npos)
             return ServerReply::Error(100);

@@ -34,7 +34,7 @@ ServerReply Products(LocalRequest& r)
 // any other receipt is refused (error 100), as a real server refuses one it cannot verify.
 ServerReply ValidateReceipt(LocalRequest& r)
 {
-    if (r.request.HasParam("receipt"))
+    if (r.request.InQuery("receipt"))
         return ServerReply::Error(101);  // a receipt never travels in the query
     const std::string receipt = r.Value("receipt");
     const std::string prefix = "standin-receipt:";

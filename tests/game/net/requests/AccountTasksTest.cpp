@@ -54,14 +54,16 @@ TEST_F(AccountTasksTest, WalletRefreshAppliesBalancesInventoryAndProgress)
         bool questFlag;
         const char* path;
         std::string query;
+        std::string body;  // the ids, which never travel in the address
     };
     const Case cases[] = {
         {"guest without the switch", false, false, true, "iosUniversal/getUserWallet.php",
-         "updateQuestProgress=true&device_id=&client_version=4321"},
+         "updateQuestProgress=true&client_version=4321", "device_id="},
         {"guest with the switch", false, true, false, "iosUniversal/getUserWallet.php",
-         "secondary_id=cv-3&old_secondary_id=app-sec&updateQuestProgress=false&device_id=&client_version=4321"},
+         "updateQuestProgress=false&client_version=4321", "device_id=&old_secondary_id=app-sec&secondary_id=cv-3"},
         {"social player", true, false, false, "iosStandAlone/getUserWallet.php",
-         "user_id=fb&expires=1700000000&updateQuestProgress=false&device_id=&client_version=4321"},
+         "expires=1700000000&updateQuestProgress=false&client_version=4321",
+         "device_id=&oauth_token=token-abc&user_id=fb"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,9 +76,9 @@ TEST_F(AccountTasksTest, WalletRefreshAppliesBalancesInventoryAndProgress)
         EXPECT_EQ(Run(task), Tavo::TASK_DONE);
         EXPECT_EQ(host.log, (std::vector<std::string>{"coins 700 Events", "inventory 4", "quests 2"}));
         auto request = server.GetRequests(c.path).back();
-        request.query.erase("device_id");
-        request.query.emplace("device_id", "");
+        request.bodyParams["device_id"] = "";
         EXPECT_EQ(TavoTest::DecodedQuery(request), c.query);
+        EXPECT_EQ(TavoTest::DecodedBody(request), c.body);
     }
 
     server.ScriptFailure("iosUniversal/getUserWallet.php", {TavoTest::ScriptedFailure::Kind::ErrorCode, 101});
@@ -156,7 +158,8 @@ TEST_F(AccountTasksTest, LegalTrackersSendTheConsentOfTheirKind)
         EXPECT_EQ(Run(task), Tavo::TASK_DONE);
         const auto request = server.GetRequests("kruspV2/updateLegalTrackers.php").back();
         const std::string query = TavoTest::DecodedQuery(request);
-        EXPECT_EQ(query.substr(0, 10), "user_id=1&");
+        EXPECT_FALSE(request.InQuery("user_id"));
+        EXPECT_EQ(request.Param("user_id"), "1");
         EXPECT_EQ(query.substr(query.find("platform=1&") + 11), c.keys);
     }
     server.ScriptFailure("kruspV2/updateLegalTrackers.php", {TavoTest::ScriptedFailure::Kind::ErrorCode, 100});

@@ -84,7 +84,10 @@ TEST_F(CachedConfigTasksTest, EveryEndingAppliesTheCacheAndFailuresStayFailures)
         ASSERT_EQ(finisherHost.applied, std::vector<std::string>{c.expectedApplied});
         const auto request = server.GetRequests(c.path).back();
         EXPECT_FALSE(request.HasParam("user_id"));
-        EXPECT_EQ(request.method, "GET");
+        // Only the device id is sent, and it goes in the body.
+        EXPECT_EQ(request.method, "POST");
+        EXPECT_TRUE(request.query.empty() || !request.InQuery("device_id"));
+        EXPECT_EQ(request.bodyParams.count("device_id"), 1u);
         StructuredData cached;
         EXPECT_TRUE(Tavo::ConfigCacheFile(documents.string(), first->CacheName()).Load(cached));
         EXPECT_STREQ(cached.GetString("$.result", ""), "success");

@@ -145,8 +145,8 @@ TEST_F(ClientConfigTaskTest, FixtureReplyReachesTheReceiversAndTheMenusCache)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "POST");
     EXPECT_FALSE(requests[0].HasParam("user_id"));
-    EXPECT_FALSE(requests[0].HasParam("idfa"));
-    EXPECT_FALSE(requests[0].HasParam("dob"));
+    EXPECT_FALSE(requests[0].InQuery("idfa"));
+    EXPECT_FALSE(requests[0].InQuery("dob"));
     EXPECT_EQ(requests[0].Param("gamesPlayed"), "8");
     EXPECT_EQ(requests[0].Param("sendFTUE"), "false");
     const StructuredData body = NetTest::FromJson(requests[0].body);

@@ -95,10 +95,9 @@ TEST_F(FeatureTasksTest, BoostConfigIsCachedAndEveryEndingAsksForALoad)
     ASSERT_TRUE(Tavo::ConfigCacheFile(boosts.documents, Tavo::ConfigCacheFile::kBoostConfig).Load(cached));
     EXPECT_STREQ(cached.GetString("$.configs[0].id", ""), "b1");
     const auto request = server.GetRequests("iosStandAlone/getBoostV2Configs.php").back();
-    EXPECT_EQ(TavoTest::DecodedQuery(request), "client_version=4321&device_id=" + request.Param("device_id") +
-                                                   "&idfv=vendor-id&gamesPlayed=12&secondary_id=cached-cv"
-                                                   "&old_secondary_id=app-sec");
-    EXPECT_EQ(request.body, R"({"idfa":"ad-id"})");
+    EXPECT_EQ(TavoTest::DecodedQuery(request), "client_version=4321&idfv=vendor-id&gamesPlayed=12");
+    EXPECT_EQ(TavoTest::DecodedBody(request), "device_id=" + request.Param("device_id") +
+                                                  "&idfa=ad-id&old_secondary_id=app-sec&secondary_id=cached-cv");
 
     struct Case {
         const char* name;
@@ -156,11 +155,12 @@ TEST_F(FeatureTasksTest, ManageBoostReportsEveryOutcomeToItsHandler)
         EXPECT_EQ(boosts.log, c.log);
         EXPECT_EQ(environment.crashValues[c.stepKey], c.step);
         const auto request = server.GetRequests("kruspV2/manageBoost.php").back();
-        // Nobody is logged in, yet the default user and the token are sent; the token in the body.
+        // Nobody is logged in, yet the default user and the token are sent; they and the ids in the body.
         EXPECT_EQ(TavoTest::DecodedQuery(request),
-                  "user_id=_DEFAULTUSER_&secondary_id=&old_secondary_id=app-sec&client_version=4321&device_id=" +
-                      request.Param("device_id") + "&boost_id=" + c.boost + "&platform=1&" + c.query);
-        EXPECT_EQ(request.body, R"({"oauth_token":"token-abc"})");
+                  "client_version=4321&boost_id=" + std::string(c.boost) + "&platform=1&" + c.query);
+        EXPECT_EQ(TavoTest::DecodedBody(request), "device_id=" + request.Param("device_id") +
+                                                      "&oauth_token=token-abc&old_secondary_id=app-sec&secondary_id="
+                                                      "&user_id=_DEFAULTUSER_");
     }
 }
 

@@ -53,7 +53,8 @@ TEST_F(MessageCenterTasksTest, ListsArriveOrTheFailureIsPosted)
     std::vector<std::string> keys;
     for (const auto& [key, value] : request.query)
         keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"client_version", "device_id"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"client_version"}));
+    EXPECT_EQ(request.bodyParams.count("device_id"), 1u);
 
     host.log.clear();
     server.ScriptFailure("iosUniversal/getMessageCenterList.php", {TavoTest::ScriptedFailure::Kind::ErrorCode, 104, 1});

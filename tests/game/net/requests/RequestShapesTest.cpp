@@ -58,52 +58,52 @@ struct ShapeCase {
 TEST(RequestShapesTest, SignedRequestsMatchTheirStoredShape)
 {
     using TavoTest::ServerMd5Hex;
-    const std::string common = "secondary_id=cv1&old_secondary_id=old1&client_version=812&device_id=dev";
+    // Every player and device id goes in the body, in the order it was added; the rest stays in the query.
+    const std::string client = "client_version=812";
+    const std::string ids = "secondary_id=cv1&old_secondary_id=old1&device_id=dev";
     const std::string hardware = "hardware_version=Pad7.2&os_version=17.1";
     const ShapeCase cases[] = {
         {"guest currency purchase",
          [] {
              return Tavo::BuildInternalPurchaseRequest(ShapeGuest(), {0, true, "sku.coins", "TX1", ""}, kTestSalts);
          },
-         "VX_INTERNAL_PURCHASE", "kruspV2/purchaseCurrency.php", "GET",
-         "user_id=1&" + common + "&" + hardware +
-             "&sku=sku.coins&transactionId=TX1&platform=1&requestType=currency&featureId=&checksum=" +
+         "VX_INTERNAL_PURCHASE", "kruspV2/purchaseCurrency.php", "POST",
+         client + "&" + hardware + "&sku=sku.coins&transactionId=TX1&platform=1&requestType=currency&featureId=&checksum=" +
              ServerMd5Hex("TX1sku.coins" + kTestSalts.salt17),
-         ""},
+         "user_id=1&" + ids},
         {"quest claim hashes the board id",
          [] {
              return Tavo::BuildInternalPurchaseRequest(ShapeSocial(true), {4, true, "q", "TX2", "board9"}, kTestSalts);
          },
-         "VX_INTERNAL_PURCHASE", "kruspV2/claimQuestReward.php", "GET",
-         "user_id=u5&limited_login=1&" + common + "&" + hardware +
+         "VX_INTERNAL_PURCHASE", "kruspV2/claimQuestReward.php", "POST",
+         "limited_login=1&" + client + "&" + hardware +
              "&sku=q&transactionId=TX2&platform=1&requestType=questClaim&featureId=board9&checksum=" +
              ServerMd5Hex("TX2board9" + kTestSalts.salt17),
-         ""},
+         "user_id=u5&" + ids},
         {"purchase without product has no checksum",
          [] { return Tavo::BuildInternalPurchaseRequest(ShapeGuest(), {9, false, "", "TX3", ""}, kTestSalts); },
-         "VX_INTERNAL_PURCHASE", "kruspV2/purchaseCurrency.php", "GET",
-         "user_id=1&" + common + "&" + hardware + "&sku=&transactionId=TX3&platform=1&requestType=&featureId=&checksum=",
-         ""},
+         "VX_INTERNAL_PURCHASE", "kruspV2/purchaseCurrency.php", "POST",
+         client + "&" + hardware + "&sku=&transactionId=TX3&platform=1&requestType=&featureId=&checksum=",
+         "user_id=1&" + ids},
         {"paid spin claim of a guest",
          [] { return Tavo::BuildSpinClaimRequest(ShapeGuest(), {"B", 0, 1, 0}, kTestSalts); },
-         "VX_CLAIM_SPINBOARD_REWARD", "kruspV2/claimSpin.php", "GET",
-         common + "&boardId=B&cellId=0,1&validator=2&type=paid&csm=" + ServerMd5Hex("B0,1paid" + kTestSalts.salt17) +
+         "VX_CLAIM_SPINBOARD_REWARD", "kruspV2/claimSpin.php", "POST",
+         client + "&boardId=B&cellId=0,1&validator=2&type=paid&csm=" + ServerMd5Hex("B0,1paid" + kTestSalts.salt17) +
              "&platform=1",
-         ""},
+         ids},
         {"ad spin claim keeps the token out of the query",
          [] { return Tavo::BuildSpinClaimRequest(ShapeSocial(false), {"wk", 7, 3, 5}, kTestSalts); },
          "VX_CLAIM_SPINBOARD_REWARD", "kruspV2/claimSpin.php", "POST",
-         "user_id=u5&expires=1700000000&" + common + "&boardId=wk&cellId=7,3&validator=2&type=ad&csm=" +
+         "expires=1700000000&" + client + "&boardId=wk&cellId=7,3&validator=2&type=ad&csm=" +
              ServerMd5Hex("wk7,3ad" + kTestSalts.salt17) + "&platform=1",
-         "oauth_token=tok"},
+         "user_id=u5&oauth_token=tok&" + ids},
         {"profile sync puts the salt between the ids",
          [] { return Tavo::BuildProfileSyncRequest(ShapeGuest(), {"fb1", "ap1", "sell", "sel", "con"}, kTestSalts); },
-         "VX_SyncProfiles", "kruspV2/syncProfiles.php", "GET",
-         "user_id=1&sourceFbId=fb1&apple_id=ap1&secondary_id=cv1&old_secondary_id=old1&selectedProfileId=sel"
-         "&conflictedProfileId=con&checksum=" +
-             ServerMd5Hex("sel" + kTestSalts.salt17 + "con") + "&sell_id=sell&client_version=812&device_id=dev&" +
-             hardware + "&platform=1",
-         ""},
+         "VX_SyncProfiles", "kruspV2/syncProfiles.php", "POST",
+         "sourceFbId=fb1&selectedProfileId=sel&conflictedProfileId=con&checksum=" +
+             ServerMd5Hex("sel" + kTestSalts.salt17 + "con") + "&sell_id=sell&" + client + "&" + hardware +
+             "&platform=1",
+         "user_id=1&apple_id=ap1&" + ids},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,11 +131,14 @@ TEST(RequestShapesTest, DescriptionCarriesSecretsOnlyInItsBody)
     spec.Add("user_id", "u");
     spec.Add("oauth_token", "secret");
     spec.Add("receipt", "R");
+    spec.Add("sku", "s");
     const Tavo::StructuredData description = spec.ToDescription("https://host/");
     EXPECT_STREQ(description.GetString("$.url", ""), "https://host/");
     EXPECT_STREQ(description.GetString("$.method", ""), "POST");
-    EXPECT_STREQ(description.GetString("$.params.user_id", ""), "u");
-    EXPECT_EQ(description.Find("$.params.oauth_token"), nullptr);
+    EXPECT_STREQ(description.GetString("$.params.sku", ""), "s");
+    for (const char* key : {"$.params.user_id", "$.params.oauth_token", "$.params.receipt"})
+        EXPECT_EQ(description.Find(key), nullptr) << key;
+    EXPECT_STREQ(description.GetString("$.postData.user_id", ""), "u");
     EXPECT_STREQ(description.GetString("$.postData.oauth_token", ""), "secret");
     EXPECT_STREQ(description.GetString("$.postData.receipt", ""), "R");
     EXPECT_STREQ(description.GetString("$.channel", ""), "CH");

@@ -29,6 +29,15 @@ inline std::string DecodedQuery(const ServerRequest& request)
     return out;
 }
 
+// The JSON body's plain members, "key=value" joined by "&", in key order.
+inline std::string DecodedBody(const ServerRequest& request)
+{
+    std::string out;
+    for (const auto& [key, value] : request.bodyParams)
+        out += (out.empty() ? "" : "&") + key + "=" + value;
+    return out;
+}
+
 class RequestTaskTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -85,7 +85,9 @@ TEST_F(SocialTasksTest, LeaderboardFillsRecordsAndTracksTheStanding)
     const auto request = server.GetRequests("iosStandAlone/getLeaderboardV2.php").back();
     EXPECT_EQ(request.QueryKeys().front(), "api");
     EXPECT_EQ(request.Param("user_id"), "fb-me");
-    EXPECT_EQ(request.body, R"({"oauth_token":"token-abc","friendsFBData":"[{\"id\":\"a\"}]"})");
+    EXPECT_FALSE(request.InQuery("user_id"));
+    EXPECT_EQ(request.Param("oauth_token"), "token-abc");
+    EXPECT_EQ(request.Param("friendsFBData"), R"([{"id":"a"}])");
 
     server.ScriptFailure("iosStandAlone/getLeaderboardV2.php", {TavoTest::ScriptedFailure::Kind::ErrorCode, 100});
     RecordingSocialHost refused;

@@ -69,22 +69,21 @@ TEST(ProductListRequestTest, GuestsSendTargetingAndPlayersTheirLogin)
         std::string query;
         std::string body;
     };
-    const std::string tail = "&device_id=dev&client_version=812&platform=1";
+    // The ids go in the body, in the order they were added.
+    const std::string tail = "&client_version=812&platform=1";
     const Case cases[] = {
         {"guest", guest, targeting,
          "lifeTimeSpent=12.500000&coinBalance=3400&daysSinceInstall=10&installTime=1799135995&gamesPlayed=31"
-         "&totalPurchases=2&lastPurchaseDays=2&lastMonetization=1799740801&secondary_id=cv&old_secondary_id=old"
+         "&totalPurchases=2&lastPurchaseDays=2&lastMonetization=1799740801"
          "&playerRank=7&countryCode=NZ" + tail,
-         ""},
+         "secondary_id=cv&old_secondary_id=old&device_id=dev"},
         {"guest who never bought", guest, never,
          "lifeTimeSpent=12.500000&coinBalance=3400&daysSinceInstall=10&installTime=1799135995&gamesPlayed=31"
-         "&totalPurchases=2&lastPurchaseDays=-1&lastMonetization=-1&secondary_id=cv&old_secondary_id=old"
+         "&totalPurchases=2&lastPurchaseDays=-1&lastMonetization=-1"
          "&playerRank=1&countryCode=" + tail,
-         ""},
-        {"logged in", player, targeting,
-         "user_id=u9&expires=1700000000&apple_id=ap&secondary_id=cv&old_secondary_id=old&playerRank=7&countryCode=NZ" +
-             tail,
-         "oauth_token=tok"},
+         "secondary_id=cv&old_secondary_id=old&device_id=dev"},
+        {"logged in", player, targeting, "expires=1700000000&playerRank=7&countryCode=NZ" + tail,
+         "user_id=u9&oauth_token=tok&apple_id=ap&secondary_id=cv&old_secondary_id=old&device_id=dev"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,7 +132,7 @@ TEST_F(StoreRequestsTest, ProductListReachesTheStoreAndEveryFailureToo)
         EXPECT_EQ(Run(task), c.status);
         EXPECT_EQ(host.log, c.log);
         const auto request = server.GetRequests("kruspV2/getProducts.php").back();
-        EXPECT_EQ(request.method, "GET");
+        EXPECT_EQ(request.method, "POST");  // the ids go in the body
         EXPECT_EQ(request.Param("playerRank"), "1");
         EXPECT_EQ(request.Param("lastPurchaseDays"), "-1");
         EXPECT_FALSE(request.HasParam("user_id"));

@@ -48,7 +48,7 @@ TEST_F(TournamentTasksTest, GoodRepliesAreAppliedAndErrorRepliesMarkTheFetchFail
     // A full social login names the tournament user, and the token stays out of the URL.
     const auto request = server.GetRequests("kruspV2/getAllTournaments.php").back();
     EXPECT_EQ(request.Param("user_id"), "tour-7");
-    EXPECT_FALSE(request.HasParam("oauth_token"));
+    EXPECT_FALSE(request.InQuery("oauth_token"));
 
     host.log.clear();
     for (const char* path : {"kruspV2/getAllTournaments.php", "kruspV2/getTournamentProgress.php"})

@@ -11,10 +11,10 @@
 
 namespace {
 
-using Tavo::IUserReportHost;
+using Tavo::IUserReportSendHost;
 using Tavo::StructuredData;
 
-class RecordingReportHost : public IUserReportHost {
+class RecordingReportHost : public IUserReportSendHost {
 public:
     bool needsFlush = true;
     std::string txn = "txn-1";
@@ -147,10 +147,10 @@ TEST_F(UserReportTaskTest, LoggedInReportAppliesTheServersPlayerState)
     const auto request = server.GetRequests("iosStandAlone/updateUser.php").back();
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(TavoTest::DecodedQuery(request),
-              "api=graph&user_id=u1&expires=1700000000&device_id=" + request.Param("device_id") +
-                  "&client_version=4321&finisherId=fin-3&finisherCostValue=40&finisherCostType=coins&games=4&nc=false"
-                  "&SyncingOnLaunch=true&txn=txn-1");
-    EXPECT_EQ(request.body, R"({"oauth_token":"token-abc","replays":["r1"]})");
+              "api=graph&expires=1700000000&client_version=4321&finisherId=fin-3&finisherCostValue=40"
+              "&finisherCostType=coins&games=4&nc=false&SyncingOnLaunch=true&txn=txn-1");
+    EXPECT_EQ(request.body, R"({"user_id":"u1","oauth_token":"token-abc","device_id":")" + request.Param("device_id") +
+                                R"(","replays":["r1"]})");
     EXPECT_EQ(environment.crashValues["VXSendUserReportTask"], "DONE");
 }
 
