@@ -139,10 +139,10 @@ size_t StringPoolIndex::FindOrAppendText(std::vector<char>& pool, const char* by
         return FindBySearchOrAppend(pool, bytes, length);
     if (m_indexedLength != pool.size())
         CatchUp(pool);
-    const uint64_t hash = HashOf(bytes, length);
     const size_t offset = pool.size();
     if (m_sharing == Sharing::kWholeStrings && m_indexedLength == offset) {
         // One probe finds the string or the slot its entry goes to.
+        const uint64_t hash = WholeStringHash(bytes, length);
         if ((m_used + 1) * 2 > m_slots.size())
             Grow();
         const uint32_t tag = PoolHashTag(hash);
@@ -166,7 +166,7 @@ size_t StringPoolIndex::FindOrAppendText(std::vector<char>& pool, const char* by
         m_indexedLength = pool.size();
         return offset;
     }
-    const size_t found = FindOrInsert(pool, hash, bytes, length, kNotFound);
+    const size_t found = FindOrInsert(pool, HashOf(bytes, length), bytes, length, kNotFound);
     if (found != kNotFound)
         return found;
     pool.insert(pool.end(), bytes, bytes + length);

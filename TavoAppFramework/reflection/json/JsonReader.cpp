@@ -21,6 +21,8 @@ namespace {
 // Integers whose magnitude has reached this before another digit is added
 // are read as doubles: everything up to 9223372036854775799 stays exact.
 constexpr uint64_t kIntegerDigitLimit = 922337203685477580ULL;
+// Digits that can never reach the limit: it has eighteen.
+constexpr ptrdiff_t kSafeDigits = 18;
 
 std::atomic<AppFileIO*> g_fileSource{nullptr};
 
@@ -72,26 +74,21 @@ char* SkipPlainStringBytes(char* p, char* end) {
     return p;
 }
 
-// Moves `length` bytes from `from` down to `to` (to < from), front to back,
-// eight at a time: every word is read before the write that overlaps it.
-void MoveBytesDown(char* to, const char* from, size_t length) {
-    if (length > 64) {
-        std::memmove(to, from, length);
-        return;
-    }
-    size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, from + i, 8);
-        std::memcpy(to + i, &word, 8);
-    }
-    for (; i < length; ++i) to[i] = from[i];
-}
-
 // An upper bound of the values in a text: every value but the first follows
 // a comma or opens a container, or is the first of one.
 size_t CountValuesAtMost(const char* start, const char* end) {
     size_t count = 1;
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i bracket = _mm_set1_epi8('[');
+    const __m128i brace = _mm_set1_epi8('{');
+    for (; end - start >= 16; start += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, bracket)),
+                                          _mm_cmpeq_epi8(bytes, brace));
+        count += static_cast<size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(hits))));
+    }
+#endif
     // Blocks of at most 255 bytes count into one byte each, which vectorises.
     while (start < end) {
         const size_t block = std::min<size_t>(static_cast<size_t>(end - start), 255);
@@ -104,6 +101,28 @@ size_t CountValuesAtMost(const char* start, const char* end) {
         start += block;
     }
     return count;
+}
+
+// Reads "[-]digits.digits" of at most fifteen digits in all: the digits and
+// the power of ten are both exact as doubles, so their quotient is the
+// correctly rounded value, as the library would read it.
+bool ReadShortDecimal(const char* p, const char* end, double& value) {
+    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr ptrdiff_t kMaxDigits = 15;
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    const char* const integerStart = p;
+    uint64_t digits = 0;
+    for (; p != end && IsDigit(*p); ++p) digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    const ptrdiff_t integerDigits = p - integerStart;
+    if (integerDigits == 0 || p == end || *p != '.') return false;
+    const char* const fractionStart = ++p;
+    for (; p != end && IsDigit(*p); ++p) digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    const ptrdiff_t fractionDigits = p - fractionStart;
+    if (p != end || fractionDigits == 0 || integerDigits + fractionDigits > kMaxDigits) return false;
+    value = static_cast<double>(digits) / kPowersOfTen[fractionDigits];
+    if (negative) value = -value;
+    return true;
 }
 
 // Writes a code point as UTF-8 at out; returns the new end. Code points above
@@ -212,15 +231,22 @@ void JsonReader::ReadStringRest(Token& token) {
 void JsonReader::ReadNumberRest(Token& token, char first) {
     token.type = kTokenNumber;
     char* p = m_cursor;
-    // Integers whose magnitude has reached the limit before another digit is
-    // added are read as doubles.
     uint64_t value = first == '-' ? 0 : static_cast<uint64_t>(first - '0');
+    for (; p != m_end && IsDigit(*p); ++p) value = value * 10 + static_cast<uint64_t>(*p - '0');
+    // Integers whose magnitude has reached the limit before another digit is
+    // added are read as doubles: only runs of more than kSafeDigits digits
+    // can, and are read again with the limit.
     bool integer = true;
-    for (; p != m_end && IsDigit(*p); ++p) {
-        if (value >= kIntegerDigitLimit)
-            integer = false;
-        else
-            value = value * 10 + static_cast<uint64_t>(*p - '0');
+    char* const digits = first == '-' ? m_cursor : m_cursor - 1;
+    if (p - digits > kSafeDigits) {
+        value = 0;
+        for (const char* d = digits; d != p; ++d) {
+            if (value >= kIntegerDigitLimit) {
+                integer = false;
+                break;
+            }
+            value = value * 10 + static_cast<uint64_t>(*d - '0');
+        }
     }
     if (p != m_end && IsNumberChar(*p)) {
         integer = false;  // a fraction, an exponent or a sign inside
@@ -538,19 +564,17 @@ bool JsonReader::ReadArray() {
     return false;
 }
 
-// Decodes the string token in place: the output starts at the opening quote
-// and trails the input, so unread text is never overwritten. The result is
-// NUL-terminated and starts at the opening quote's address.
+// Decodes the string token in place. A string without escapes stays where it
+// is and its closing quote becomes the NUL that ends it; any other is written
+// from the opening quote on, trailing the input, so unread text is never
+// overwritten. The result is NUL-terminated.
 bool JsonReader::DecodeString(const Token& token, const char*& decoded) {
     char* out = token.start;
     char* current = token.start + 1;
     char* end = token.end - 1;  // the closing quote
     if (!token.escaped) {
-        // Nothing to decode: the bytes move down by one.
-        const size_t length = static_cast<size_t>(end - current);
-        MoveBytesDown(out, current, length);
-        out[length] = '\0';
-        decoded = token.start;
+        *end = '\0';
+        decoded = current;
         return true;
     }
     while (current < end) {
@@ -637,6 +661,10 @@ bool JsonReader::DecodeDouble(const Token& token, const char* name) {
     // it; anything else (a sign inside, a bare exponent, a value out of
     // range) goes through the C library's reading of its leading part.
     double value = 0.0;
+    if (ReadShortDecimal(token.start, token.end, value)) {
+        m_output->AddDouble(name, value);
+        return true;
+    }
     const std::from_chars_result quick = std::from_chars(token.start, token.end, value);
     if (quick.ec == std::errc() && quick.ptr == token.end) {
         m_output->AddDouble(name, value);
