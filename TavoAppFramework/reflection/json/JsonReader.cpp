@@ -82,11 +82,17 @@ size_t CountValuesAtMost(const char* start, const char* end) {
     const __m128i comma = _mm_set1_epi8(',');
     const __m128i bracket = _mm_set1_epi8('[');
     const __m128i brace = _mm_set1_epi8('{');
-    for (; end - start >= 16; start += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
-        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, bracket)),
-                                          _mm_cmpeq_epi8(bytes, brace));
-        count += static_cast<size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(hits))));
+    // Each lane counts up to 255 hits (a hit compares as -1), then the lanes are summed.
+    while (end - start >= 16) {
+        __m128i lanes = _mm_setzero_si128();
+        for (int step = 0; step < 255 && end - start >= 16; ++step, start += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
+            const __m128i hits = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, bracket)), _mm_cmpeq_epi8(bytes, brace));
+            lanes = _mm_sub_epi8(lanes, hits);
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
     }
 #endif
     // Blocks of at most 255 bytes count into one byte each, which vectorises.
