@@ -190,7 +190,9 @@ bool JsonReader::Match(const char* pattern, int length) {
     return true;
 }
 
-void JsonReader::SkipWhiteSpace() {
+// The tokenizer's steps are inlined into the readers of values, names and
+// separators, which call them for every token.
+[[gnu::always_inline]] inline void JsonReader::SkipWhiteSpace() {
     char* cursor = m_cursor;
     for (; cursor != m_end; ++cursor) {
         const char c = *cursor;
@@ -212,7 +214,7 @@ void JsonReader::BeginToken(Token& token) {
 }
 
 // After the opening quote: up to and with the closing quote.
-void JsonReader::ReadStringRest(Token& token) {
+[[gnu::always_inline]] inline void JsonReader::ReadStringRest(Token& token) {
     token.type = kTokenError;  // until the closing quote is seen
     while (m_cursor != m_end) {
         m_cursor = SkipPlainStringBytes(m_cursor, m_end);
@@ -234,7 +236,7 @@ void JsonReader::ReadStringRest(Token& token) {
 
 // After the first character (a digit or '-'): the rest of the number, read
 // as an integer on the way when it is one.
-void JsonReader::ReadNumberRest(Token& token, char first) {
+[[gnu::always_inline]] inline void JsonReader::ReadNumberRest(Token& token, char first) {
     token.type = kTokenNumber;
     char* p = m_cursor;
     uint64_t value = first == '-' ? 0 : static_cast<uint64_t>(first - '0');
@@ -264,7 +266,7 @@ void JsonReader::ReadNumberRest(Token& token, char first) {
     token.magnitude = value;
 }
 
-void JsonReader::ReadToken(Token& token) {
+[[gnu::always_inline]] inline void JsonReader::ReadToken(Token& token) {
     SkipWhiteSpace();
     BeginToken(token);
     if (m_cursor == m_end || *m_cursor == '\0') {
