@@ -35,7 +35,7 @@ bool IsNumberChar(char c) {
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsJsonDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Bytes that end a run of plain string bytes: the quote, the backslash, the
 // line breaks (which the position counts) and NUL (which ends the decoded
@@ -119,11 +119,11 @@ bool ReadShortDecimal(const char* p, const char* end, double& value) {
     if (negative) ++p;
     const char* const integerStart = p;
     uint64_t digits = 0;
-    for (; p != end && IsDigit(*p); ++p) digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    for (; p != end && IsJsonDigit(*p); ++p) digits = digits * 10 + static_cast<uint64_t>(*p - '0');
     const ptrdiff_t integerDigits = p - integerStart;
     if (integerDigits == 0 || p == end || *p != '.') return false;
     const char* const fractionStart = ++p;
-    for (; p != end && IsDigit(*p); ++p) digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    for (; p != end && IsJsonDigit(*p); ++p) digits = digits * 10 + static_cast<uint64_t>(*p - '0');
     const ptrdiff_t fractionDigits = p - fractionStart;
     if (p != end || fractionDigits == 0 || integerDigits + fractionDigits > kMaxDigits) return false;
     value = static_cast<double>(digits) / kPowersOfTen[fractionDigits];
@@ -240,7 +240,7 @@ void JsonReader::BeginToken(Token& token) {
     token.type = kTokenNumber;
     char* p = m_cursor;
     uint64_t value = first == '-' ? 0 : static_cast<uint64_t>(first - '0');
-    for (; p != m_end && IsDigit(*p); ++p) value = value * 10 + static_cast<uint64_t>(*p - '0');
+    for (; p != m_end && IsJsonDigit(*p); ++p) value = value * 10 + static_cast<uint64_t>(*p - '0');
     // Integers whose magnitude has reached the limit before another digit is
     // added are read as doubles: only runs of more than kSafeDigits digits
     // can, and are read again with the limit.
@@ -312,7 +312,7 @@ void JsonReader::BeginToken(Token& token) {
             break;
         }
         default:
-            if (c == '-' || IsDigit(c)) {
+            if (c == '-' || IsJsonDigit(c)) {
                 ReadNumberRest(token, c);
                 return;
             }

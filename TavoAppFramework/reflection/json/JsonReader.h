@@ -88,7 +88,7 @@ private:
         int32_t line;
         const char* lineStart;
         bool escaped;      // a string holding a backslash or a NUL: decoded byte by byte
-        bool integer;      // a number written as an optional '-' and digits that fits in 63 bits
+        bool integer;      // a number of an optional '-' and digits few enough to stay exact
         uint64_t magnitude;  // its value without the sign
     };
 
