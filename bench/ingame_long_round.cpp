@@ -26,19 +26,20 @@ struct LongRound {
                                                   setup);
         for (int i = 0; i < 400; ++i) board->UpdateStep();  // past the start sequence
     }
-    // Plays the given number of ticks; returns the processor time they took, in seconds (the
-    // thread's own time, which other work on a shared machine moves little).
+    // Plays the given number of ticks; returns the processor time they took, in seconds: the
+    // process's, so work a tick hands to other threads counts too, and other work on a shared
+    // machine moves it little.
     double Play(int ticks) {
-        const double start = ThreadSeconds();
+        const double start = ProcessSeconds();
         for (int i = 0; i < ticks; ++i) {
             board->UpdateStep();
             if (board->GetTickCount() % 40 == 0) IngameTest::TouchFirstMove(*board);
         }
-        return ThreadSeconds() - start;
+        return ProcessSeconds() - start;
     }
-    static double ThreadSeconds() {
+    static double ProcessSeconds() {
         timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
         return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
     }
     IngameTest::RecordingServices services;
@@ -60,6 +61,6 @@ void BM_IngameLongRoundTick(benchmark::State& state) {
     state.counters["last_us_per_tick"] = last / rounds / kWindowTicks * 1e6;
     state.counters["last/first"] = last / first;
 }
-BENCHMARK(BM_IngameLongRoundTick)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_IngameLongRoundTick)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
 }  // namespace

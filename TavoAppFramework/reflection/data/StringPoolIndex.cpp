@@ -105,39 +105,73 @@ size_t StringPoolIndex::FindOrAppend(std::vector<char>& pool, const char* bytes,
 {
     if (bytes == nullptr)
         length = 0;
+    if (length != 0 && std::memchr(bytes, '\0', length) != nullptr)
+        return FindBySearchOrAppend(pool, bytes, length);
+    return FindOrAppendText(pool, bytes, length);
+}
+
+// Bytes holding a NUL, or a pool too large for 32-bit offsets: found by a
+// plain search, appended whole when absent and indexed from their last NUL on.
+size_t StringPoolIndex::FindBySearchOrAppend(std::vector<char>& pool, const char* bytes, size_t length)
+{
+    const size_t found = FindBySearch(pool, bytes, length);
+    if (found != kNotFound)
+        return found;
+    const size_t offset = pool.size();
+    const std::vector<char> copy(bytes, bytes + length);  // the bytes may lie in the pool itself
+    pool.insert(pool.end(), copy.begin(), copy.end());
+    pool.push_back('\0');
+    return offset;
+}
+
+size_t StringPoolIndex::FindOrAppendText(std::vector<char>& pool, const char* bytes, size_t length)
+{
+    if (bytes == nullptr)
+        length = 0;
     const auto at = reinterpret_cast<uintptr_t>(bytes);
     const auto base = reinterpret_cast<uintptr_t>(pool.data());
     if (length != 0 && at >= base && at < base + pool.size()) {
         // Bytes from this very pool: appending them would read the block while it grows.
         const std::vector<char> copy(bytes, bytes + length);
-        return FindOrAppend(pool, copy.data(), copy.size());
+        return FindOrAppendText(pool, copy.data(), copy.size());
     }
-    const bool plain = (length != 0 && std::memchr(bytes, '\0', length) != nullptr) ||
-                       pool.size() + length >= kMaxIndexedPool;
-    size_t found = kNotFound;
-    uint64_t hash = 0;
-    if (plain) {
-        found = FindBySearch(pool, bytes, length);
-    } else {
+    if (pool.size() + length >= kMaxIndexedPool)
+        return FindBySearchOrAppend(pool, bytes, length);
+    if (m_indexedLength != pool.size())
         CatchUp(pool);
-        hash = HashOf(bytes, length);
-        found = FindOrInsert(pool, hash, bytes, length, kNotFound);
+    const size_t offset = pool.size();
+    if (m_sharing == Sharing::kWholeStrings && m_indexedLength == offset) {
+        // One probe finds the string or the slot its entry goes to.
+        const uint64_t hash = WholeStringHash(bytes, length);
+        if ((m_used + 1) * 2 > m_slots.size())
+            Grow();
+        const uint32_t tag = PoolHashTag(hash);
+        const size_t mask = m_slots.size() - 1;
+        size_t slot = PoolSlotOf(tag, mask);
+        for (;; slot = (slot + 1) & mask) {
+            const Slot& entry = m_slots[slot];
+            if (entry.offsetP1 == 0)
+                break;
+            if (entry.tag != tag)
+                continue;
+            const size_t candidate = entry.offsetP1 - 1;
+            if (candidate + length < offset && pool[candidate + length] == '\0' &&
+                std::memcmp(pool.data() + candidate, bytes, length) == 0)
+                return candidate;
+        }
+        pool.insert(pool.end(), bytes, bytes + length);
+        pool.push_back('\0');
+        m_slots[slot] = Slot{tag, static_cast<uint32_t>(offset + 1)};
+        m_used += 1;
+        m_indexedLength = pool.size();
+        return offset;
     }
+    const size_t found = FindOrInsert(pool, HashOf(bytes, length), bytes, length, kNotFound);
     if (found != kNotFound)
         return found;
-
-    const size_t offset = pool.size();
-    const bool caughtUp = !plain && m_indexedLength == offset;
-    if (length != 0)
-        pool.insert(pool.end(), bytes, bytes + length);
+    pool.insert(pool.end(), bytes, bytes + length);
     pool.push_back('\0');
-    if (caughtUp && m_sharing == Sharing::kWholeStrings) {
-        // The one new entry, with the hash already at hand.
-        FindOrInsert(pool, hash, pool.data() + offset, length, offset);
-        m_indexedLength = pool.size();
-    } else if (!plain) {
-        CatchUp(pool);
-    }
+    CatchUp(pool);
     return offset;
 }
 

@@ -39,6 +39,8 @@ public:
     // there is none, appends the bytes and a NUL and returns where they start.
     // Bytes holding a NUL themselves are looked for by a plain search.
     size_t FindOrAppend(std::vector<char>& pool, const char* bytes, size_t length);
+    // The same for bytes known to hold no NUL (a C string and its length).
+    size_t FindOrAppendText(std::vector<char>& pool, const char* bytes, size_t length);
 
     // The same answer found by searching the whole pool (kNotFound when absent):
     // for pools still being written, and what the index must always agree with.
@@ -53,6 +55,7 @@ private:
         uint32_t offsetP1; // offset + 1; 0 marks an empty slot
     };
 
+    size_t FindBySearchOrAppend(std::vector<char>& pool, const char* bytes, size_t length);
     void CatchUp(const std::vector<char>& pool);
     void AddStringTails(const std::vector<char>& pool, size_t offset, size_t length);
     uint64_t HashOf(const char* bytes, size_t length) const;

@@ -112,10 +112,15 @@ const char* StructuredData::InternString(const char* text)
             m_pool.push_back('\0');
         return nullptr;
     }
-    return FindOrAddPoolString(text, std::strlen(text));
+    return AddPoolString(text, std::strlen(text), false);
 }
 
 const char* StructuredData::FindOrAddPoolString(const char* bytes, size_t length)
+{
+    return AddPoolString(bytes, length, true);
+}
+
+const char* StructuredData::AddPoolString(const char* bytes, size_t length, bool mayHoldNul)
 {
     if (bytes == nullptr)
         length = 0;
@@ -137,7 +142,8 @@ const char* StructuredData::FindOrAddPoolString(const char* bytes, size_t length
             m_pool.push_back('\0');
         }
     } else {
-        offset = m_poolIndex.FindOrAppend(m_pool, bytes, length);
+        offset = mayHoldNul ? m_poolIndex.FindOrAppend(m_pool, bytes, length)
+                            : m_poolIndex.FindOrAppendText(m_pool, bytes, length);
         if (m_pool.size() != oldSize)
             m_poolShared = false;  // appended, where a tail of an earlier string might have served
     }
@@ -169,15 +175,12 @@ bool StructuredData::AcceptsWrite() const
 
 StructuredData::Node& StructuredData::AppendNode(const char* name, NodeType type)
 {
-    const char* interned = InternString(name);
+    // A loader's names stay where it decoded them.
+    const char* stored = m_state == State::Loading || m_state == State::Loaded ? name : InternString(name);
     if (!m_openStack.empty())
         m_nodes[m_openStack.back()].m_value.container.childCount += 1;
-    m_nodes.emplace_back();
-    Node& node = m_nodes.back();
-    node.m_type = type;
-    node.m_name = interned;
-    node.m_schema = nullptr;
-    return node;
+    m_nodes.push_back(Node(type, stored));
+    return m_nodes.back();
 }
 
 void StructuredData::BeginObject(const char* name)

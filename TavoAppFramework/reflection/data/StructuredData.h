@@ -126,6 +126,8 @@ public:
         std::string ValueToString() const;
 
     private:
+        Node(NodeType type, const char* name) : m_type(type), m_name(name), m_value{}, m_schema(nullptr) {}
+
         static const char* StringOr(const Node* node, const char* defaultValue);
         static int64_t Int64Or(const Node* node, int64_t defaultValue);
         static double DoubleOr(const Node* node, double defaultValue);
@@ -257,6 +259,7 @@ public:
 
 private:
     bool AcceptsWrite() const;
+    const char* AddPoolString(const char* bytes, size_t length, bool mayHoldNul);
     Node& AppendNode(const char* name, NodeType type);
     void CloseContainer();
     // Gives every open container the span of what it holds so far.

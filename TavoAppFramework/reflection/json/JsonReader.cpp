@@ -1,10 +1,15 @@
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "TavoAppFramework/core/AppFileIO.h"
 #include "TavoAppFramework/core/Buffer.h"
@@ -16,6 +21,8 @@ namespace {
 // Integers whose magnitude has reached this before another digit is added
 // are read as doubles: everything up to 9223372036854775799 stays exact.
 constexpr uint64_t kIntegerDigitLimit = 922337203685477580ULL;
+// Digits that can never reach the limit: it has eighteen.
+constexpr ptrdiff_t kSafeDigits = 18;
 
 std::atomic<AppFileIO*> g_fileSource{nullptr};
 
@@ -28,8 +35,11 @@ bool IsNumberChar(char c) {
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
 }
 
-// Bytes that end a run of plain string bytes: the quote, the backslash and
-// the line breaks (which the position counts).
+bool IsJsonDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Bytes that end a run of plain string bytes: the quote, the backslash, the
+// line breaks (which the position counts) and NUL (which ends the decoded
+// string early, so the string is decoded byte by byte).
 struct StringStops {
     bool stop[256] = {};
     constexpr StringStops() {
@@ -37,16 +47,88 @@ struct StringStops {
         stop[static_cast<unsigned char>('\\')] = true;
         stop[static_cast<unsigned char>('\r')] = true;
         stop[static_cast<unsigned char>('\n')] = true;
+        stop[0] = true;
     }
 };
 constexpr StringStops kStringStops;
+
+// The first stop byte in [p, end), or end: sixteen bytes a step where the
+// processor compares them at once.
+char* SkipPlainStringBytes(char* p, char* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i quotes = _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash));
+        const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(bytes, lineFeed));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(quotes, breaks), _mm_cmpeq_epi8(bytes, zero)));
+        if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    while (p != end && !kStringStops.stop[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+}
 
 // An upper bound of the values in a text: every value but the first follows
 // a comma or opens a container, or is the first of one.
 size_t CountValuesAtMost(const char* start, const char* end) {
     size_t count = 1;
-    for (const char* p = start; p < end; ++p) count += (*p == ',') + (*p == '[') + (*p == '{');
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i bracket = _mm_set1_epi8('[');
+    const __m128i brace = _mm_set1_epi8('{');
+    // Each lane counts up to 255 hits (a hit compares as -1), then the lanes are summed.
+    while (end - start >= 16) {
+        __m128i lanes = _mm_setzero_si128();
+        for (int step = 0; step < 255 && end - start >= 16; ++step, start += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
+            const __m128i hits = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, bracket)), _mm_cmpeq_epi8(bytes, brace));
+            lanes = _mm_sub_epi8(lanes, hits);
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
+    }
+#endif
+    // Blocks of at most 255 bytes count into one byte each, which vectorises.
+    while (start < end) {
+        const size_t block = std::min<size_t>(static_cast<size_t>(end - start), 255);
+        uint8_t inBlock = 0;
+        for (size_t i = 0; i < block; ++i) {
+            const char c = start[i];
+            inBlock += static_cast<uint8_t>((c == ',') | (c == '[') | (c == '{'));
+        }
+        count += inBlock;
+        start += block;
+    }
     return count;
+}
+
+// Reads "[-]digits.digits" of at most fifteen digits in all: the digits and
+// the power of ten are both exact as doubles, so their quotient is the
+// correctly rounded value, as the library would read it.
+bool ReadShortDecimal(const char* p, const char* end, double& value) {
+    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr ptrdiff_t kMaxDigits = 15;
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    const char* const integerStart = p;
+    uint64_t digits = 0;
+    for (; p != end && IsJsonDigit(*p); ++p) digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    const ptrdiff_t integerDigits = p - integerStart;
+    if (integerDigits == 0 || p == end || *p != '.') return false;
+    const char* const fractionStart = ++p;
+    for (; p != end && IsJsonDigit(*p); ++p) digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    const ptrdiff_t fractionDigits = p - fractionStart;
+    if (p != end || fractionDigits == 0 || integerDigits + fractionDigits > kMaxDigits) return false;
+    value = static_cast<double>(digits) / kPowersOfTen[fractionDigits];
+    if (negative) value = -value;
+    return true;
 }
 
 // Writes a code point as UTF-8 at out; returns the new end. Code points above
@@ -78,78 +160,115 @@ void JsonReader::Reset(char* start, char* end) {
     m_end = end;
     m_cursor = start;
     m_line = 1;
-    m_column = 1;
-    m_previous = '\0';
+    m_lineStart = start;
     m_depth = 0;
 }
 
-// Reads one character and keeps the line and column up to date: CR, and LF
-// not directly after CR, start a new line.
+// Counts the line break at `at` (a CR or an LF): CR, and LF not directly
+// after CR, start a new line. Bytes behind the cursor are changed only inside
+// string tokens already read, never their closing quote, so the byte before a
+// line break is still the one that was read.
+void JsonReader::BreakLine(const char* at) {
+    if (*at == '\r' || at == m_start || at[-1] != '\r') ++m_line;
+    m_lineStart = at + 1;
+}
+
+// Reads one character and keeps the position up to date.
 char JsonReader::NextChar() {
-    const char c = *m_cursor++;
-    if (c == '\r') {
-        ++m_line;
-        m_column = 1;
-    } else if (c == '\n') {
-        if (m_previous != '\r') ++m_line;
-        m_column = 1;
-    } else {
-        ++m_column;
-    }
-    m_previous = c;
+    const char c = *m_cursor;
+    if (c == '\r' || c == '\n') BreakLine(m_cursor);
+    ++m_cursor;
     return c;
 }
 
-// Consumes bytes up to `to`, none of them a line break.
-void JsonReader::Advance(char* to) {
-    if (to == m_cursor) return;
-    m_column += static_cast<int32_t>(to - m_cursor);
-    m_previous = to[-1];
-    m_cursor = to;
-}
-
-// Consumes the rest of a keyword when it follows; the first letter is already read.
+// Consumes the rest of a keyword when it follows; the first letter is already
+// read. Keywords hold no line break.
 bool JsonReader::Match(const char* pattern, int length) {
     if (m_end - m_cursor < length) return false;
     if (std::memcmp(m_cursor, pattern, static_cast<size_t>(length)) != 0) return false;
-    for (int i = 0; i < length; ++i) NextChar();
+    m_cursor += length;
     return true;
 }
 
-// White space, with the position kept in registers (the reader's own fields
-// could be changed by any write through a char pointer).
-void JsonReader::SkipWhiteSpace() {
+// The tokenizer's steps are inlined into the readers of values, names and
+// separators, which call them for every token.
+[[gnu::always_inline]] inline void JsonReader::SkipWhiteSpace() {
     char* cursor = m_cursor;
-    if (cursor == m_end || static_cast<unsigned char>(*cursor) > ' ') return;
-    int32_t line = m_line;
-    int32_t column = m_column;
-    char previous = m_previous;
     for (; cursor != m_end; ++cursor) {
         const char c = *cursor;
-        if (c == ' ' || c == '\t') {
-            ++column;
-        } else if (c == '\r') {
-            ++line;
-            column = 1;
-        } else if (c == '\n') {
-            if (previous != '\r') ++line;
-            column = 1;
-        } else {
+        if (static_cast<unsigned char>(c) > ' ') break;
+        if (c == '\r' || c == '\n') {
+            BreakLine(cursor);
+        } else if (c != ' ' && c != '\t') {
             break;
         }
-        previous = c;
     }
     m_cursor = cursor;
-    m_line = line;
-    m_column = column;
-    m_previous = previous;
 }
 
-void JsonReader::ReadToken(Token& token) {
-    SkipWhiteSpace();
+void JsonReader::BeginToken(Token& token) {
     token.start = m_cursor;
     token.line = m_line;
-    token.column = m_column;
+    token.lineStart = m_lineStart;
+    token.escaped = false;
+}
+
+// After the opening quote: up to and with the closing quote.
+[[gnu::always_inline]] inline void JsonReader::ReadStringRest(Token& token) {
+    token.type = kTokenError;  // until the closing quote is seen
+    while (m_cursor != m_end) {
+        m_cursor = SkipPlainStringBytes(m_cursor, m_end);
+        if (m_cursor == m_end) break;
+        const char s = NextChar();
+        if (s == '"') {
+            token.type = kTokenString;
+            break;
+        }
+        if (s == '\\') {
+            token.escaped = true;
+            if (m_cursor != m_end) NextChar();
+        } else if (s == '\0') {
+            token.escaped = true;
+        }
+    }
+    token.end = m_cursor;
+}
+
+// After the first character (a digit or '-'): the rest of the number, read
+// as an integer on the way when it is one.
+[[gnu::always_inline]] inline void JsonReader::ReadNumberRest(Token& token, char first) {
+    token.type = kTokenNumber;
+    char* p = m_cursor;
+    uint64_t value = first == '-' ? 0 : static_cast<uint64_t>(first - '0');
+    for (; p != m_end && IsJsonDigit(*p); ++p) value = value * 10 + static_cast<uint64_t>(*p - '0');
+    // Integers whose magnitude has reached the limit before another digit is
+    // added are read as doubles: only runs of more than kSafeDigits digits
+    // can, and are read again with the limit.
+    bool integer = true;
+    char* const digits = first == '-' ? m_cursor : m_cursor - 1;
+    if (p - digits > kSafeDigits) {
+        value = 0;
+        for (const char* d = digits; d != p; ++d) {
+            if (value >= kIntegerDigitLimit) {
+                integer = false;
+                break;
+            }
+            value = value * 10 + static_cast<uint64_t>(*d - '0');
+        }
+    }
+    if (p != m_end && IsNumberChar(*p)) {
+        integer = false;  // a fraction, an exponent or a sign inside
+        while (p != m_end && IsNumberChar(*p)) ++p;
+    }
+    m_cursor = p;
+    token.end = p;
+    token.integer = integer;
+    token.magnitude = value;
+}
+
+[[gnu::always_inline]] inline void JsonReader::ReadToken(Token& token) {
+    SkipWhiteSpace();
+    BeginToken(token);
     if (m_cursor == m_end || *m_cursor == '\0') {
         // The end of the text, or a NUL that ends it early; not consumed, so
         // every later read sees the end again.
@@ -157,11 +276,8 @@ void JsonReader::ReadToken(Token& token) {
         token.end = m_cursor;
         return;
     }
-    // Not a line break (white space is skipped): the column moves on by one.
+    // Not a line break (white space is skipped).
     const char c = *m_cursor++;
-    ++m_column;
-    m_previous = c;
-    token.escaped = false;
     switch (c) {
         case '{': token.type = kTokenObjectBegin; break;
         case '}': token.type = kTokenObjectEnd; break;
@@ -169,25 +285,7 @@ void JsonReader::ReadToken(Token& token) {
         case ']': token.type = kTokenArrayEnd; break;
         case ',': token.type = kTokenArraySeparator; break;
         case ':': token.type = kTokenMemberSeparator; break;
-        case '"': {
-            token.type = kTokenError;  // until the closing quote is seen
-            while (m_cursor != m_end) {
-                // Plain bytes in one step; quotes, escapes and line breaks one by one.
-                char* plain = m_cursor;
-                while (plain != m_end && !kStringStops.stop[static_cast<unsigned char>(*plain)]) ++plain;
-                Advance(plain);
-                if (m_cursor == m_end) break;
-                const char s = NextChar();
-                if (s == '\\') {
-                    token.escaped = true;
-                    if (m_cursor != m_end) NextChar();
-                } else if (s == '"') {
-                    token.type = kTokenString;
-                    break;
-                }
-            }
-            break;
-        }
+        case '"': ReadStringRest(token); return;
         case 't': token.type = Match("rue", 3) ? kTokenTrue : kTokenError; break;
         case 'f': token.type = Match("alse", 4) ? kTokenFalse : kTokenError; break;
         case 'n': token.type = Match("ull", 3) ? kTokenNull : kTokenError; break;
@@ -214,14 +312,11 @@ void JsonReader::ReadToken(Token& token) {
             break;
         }
         default:
-            if (c == '-' || (c >= '0' && c <= '9')) {
-                token.type = kTokenNumber;
-                char* digits = m_cursor;
-                while (digits != m_end && IsNumberChar(*digits)) ++digits;
-                Advance(digits);
-            } else {
-                token.type = kTokenError;
+            if (c == '-' || IsJsonDigit(c)) {
+                ReadNumberRest(token, c);
+                return;
             }
+            token.type = kTokenError;
             break;
     }
     token.end = m_cursor;
@@ -330,26 +425,8 @@ bool JsonReader::ReadValue(const char* name) {
     ReadTokenSkippingComments(token);
     switch (token.type) {
         case kTokenObjectBegin:
-        case kTokenArrayBegin: {
-            if (m_depth >= kMaxDepth) {
-                AddError(kTooDeepMessage, token);
-                return false;
-            }
-            ++m_depth;
-            const bool isObject = token.type == kTokenObjectBegin;
-            bool ok;
-            if (isObject) {
-                m_output->BeginObject(name);
-                ok = ReadObject();
-                m_output->EndObject();
-            } else {
-                m_output->BeginArray(name);
-                ok = ReadArray();
-                m_output->EndArray();
-            }
-            --m_depth;
-            return ok;
-        }
+        case kTokenArrayBegin:
+            return ReadContainer(token, name);
         case kTokenString: {
             const char* decoded = nullptr;
             if (!DecodeString(token, decoded)) return false;
@@ -373,6 +450,26 @@ bool JsonReader::ReadValue(const char* name) {
     }
 }
 
+bool JsonReader::ReadContainer(const Token& token, const char* name) {
+    if (m_depth >= kMaxDepth) {
+        AddError(kTooDeepMessage, token);
+        return false;
+    }
+    ++m_depth;
+    bool ok;
+    if (token.type == kTokenObjectBegin) {
+        m_output->BeginObject(name);
+        ok = ReadObject();
+        m_output->EndObject();
+    } else {
+        m_output->BeginArray(name);
+        ok = ReadArray();
+        m_output->EndArray();
+    }
+    --m_depth;
+    return ok;
+}
+
 void JsonReader::Recover(int stopType) {
     const size_t errorsCount = m_errors != nullptr ? m_errors->GetNodeCount() : 0;
     Token token;
@@ -382,6 +479,8 @@ void JsonReader::Recover(int stopType) {
     if (m_errors != nullptr) m_errors->TruncateNodes(errorsCount);
 }
 
+// The separators that follow a name or a value are mostly the very next
+// byte: they are taken from the text directly, anything else as a token.
 bool JsonReader::ReadObject() {
     Token token;
     bool first = true;
@@ -402,12 +501,18 @@ bool JsonReader::ReadObject() {
             return false;
         }
 
-        Token colon;
-        ReadToken(colon);  // no comment is allowed between a name and its colon
-        if (colon.type != kTokenMemberSeparator) {
-            AddError("Missing ':' after object member name", colon);
-            Recover(kTokenObjectEnd);
-            return false;
+        // No comment is allowed between a name and its colon.
+        SkipWhiteSpace();
+        if (m_cursor != m_end && *m_cursor == ':') {
+            ++m_cursor;
+        } else {
+            Token colon;
+            ReadToken(colon);
+            if (colon.type != kTokenMemberSeparator) {
+                AddError("Missing ':' after object member name", colon);
+                Recover(kTokenObjectEnd);
+                return false;
+            }
         }
 
         if (!ReadValue(name)) {
@@ -415,10 +520,19 @@ bool JsonReader::ReadObject() {
             return false;
         }
 
+        SkipWhiteSpace();
+        if (m_cursor != m_end) {
+            if (*m_cursor == ',') {
+                ++m_cursor;
+                continue;
+            }
+            if (*m_cursor == '}') {
+                ++m_cursor;
+                return true;
+            }
+        }
         Token separator;
         ReadToken(separator);
-        if (separator.type == kTokenObjectEnd) return true;
-        if (separator.type == kTokenArraySeparator) continue;
         if (separator.type == kTokenComment) {
             // After a comment any token but "}" serves as the separator.
             ReadTokenSkippingComments(separator);
@@ -434,35 +548,41 @@ bool JsonReader::ReadObject() {
 bool JsonReader::ReadArray() {
     SkipWhiteSpace();
     if (m_cursor != m_end && *m_cursor == ']') {
-        Token close;
-        ReadToken(close);
+        ++m_cursor;
         return true;  // []
     }
     bool ok = ReadValue(nullptr);
     while (ok) {
-        Token token;
-        ReadTokenSkippingComments(token);
-        if (token.type == kTokenArrayEnd) return true;
-        // Any other token serves as the separator and is dropped.
+        SkipWhiteSpace();
+        if (m_cursor != m_end && *m_cursor == ']') {
+            ++m_cursor;
+            return true;
+        }
+        if (m_cursor != m_end && *m_cursor == ',') {
+            ++m_cursor;
+        } else {
+            Token token;
+            ReadTokenSkippingComments(token);
+            if (token.type == kTokenArrayEnd) return true;
+            // Any other token serves as the separator and is dropped.
+        }
         ok = ReadValue(nullptr);
     }
     Recover(kTokenArrayEnd);
     return false;
 }
 
-// Decodes the string token in place: the output starts at the opening quote
-// and trails the input, so unread text is never overwritten. The result is
-// NUL-terminated and starts at the opening quote's address.
+// Decodes the string token in place. A string without escapes stays where it
+// is and its closing quote becomes the NUL that ends it; any other is written
+// from the opening quote on, trailing the input, so unread text is never
+// overwritten. The result is NUL-terminated.
 bool JsonReader::DecodeString(const Token& token, const char*& decoded) {
     char* out = token.start;
     char* current = token.start + 1;
     char* end = token.end - 1;  // the closing quote
     if (!token.escaped) {
-        // Nothing to decode: the bytes move down by one.
-        const size_t length = static_cast<size_t>(end - current);
-        std::memmove(out, current, length);
-        out[length] = '\0';
-        decoded = token.start;
+        *end = '\0';
+        decoded = current;
         return true;
     }
     while (current < end) {
@@ -538,23 +658,9 @@ bool JsonReader::DecodeUnicodeEscapeSequence(const Token& token, char*& current,
 }
 
 bool JsonReader::DecodeNumber(const Token& token, const char* name) {
-    for (const char* p = token.start; p != token.end; ++p) {
-        const char c = *p;
-        if (c == '+' || c == '.' || c == 'e' || c == 'E' || (c == '-' && p != token.start))
-            return DecodeDouble(token, name);
-    }
-    const char* p = token.start;
-    const bool negative = *p == '-';
-    if (negative) ++p;
-    uint64_t value = 0;
-    for (; p != token.end; ++p) {
-        const char c = *p;
-        if (c < '0' || c > '9') return DecodeDouble(token, name);
-        if (value >= kIntegerDigitLimit) return DecodeDouble(token, name);
-        value = value * 10 + static_cast<uint64_t>(c - '0');
-    }
-    const int64_t magnitude = static_cast<int64_t>(value);
-    m_output->AddInt64(name, negative ? -magnitude : magnitude);
+    if (!token.integer) return DecodeDouble(token, name);
+    const int64_t magnitude = static_cast<int64_t>(token.magnitude);
+    m_output->AddInt64(name, *token.start == '-' ? -magnitude : magnitude);
     return true;
 }
 
@@ -563,6 +669,10 @@ bool JsonReader::DecodeDouble(const Token& token, const char* name) {
     // it; anything else (a sign inside, a bare exponent, a value out of
     // range) goes through the C library's reading of its leading part.
     double value = 0.0;
+    if (ReadShortDecimal(token.start, token.end, value)) {
+        m_output->AddDouble(name, value);
+        return true;
+    }
     const std::from_chars_result quick = std::from_chars(token.start, token.end, value);
     if (quick.ec == std::errc() && quick.ptr == token.end) {
         m_output->AddDouble(name, value);
@@ -586,7 +696,7 @@ void JsonReader::AddError(const char* message, const Token& token, const char* e
     m_errors->BeginObject("token");
     m_errors->AddInt64("type", token.type);
     m_errors->AddInt64("line", token.line);
-    m_errors->AddInt64("column", token.column);
+    m_errors->AddInt64("column", static_cast<int32_t>(token.start - token.lineStart) + 1);
     m_errors->EndObject();
     if (extraAt != nullptr) m_errors->AddInt64("extra", extraAt - token.start);
     m_errors->EndObject();

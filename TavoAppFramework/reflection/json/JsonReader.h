@@ -79,24 +79,32 @@ public:
     bool IsObjectOrArrayText(const char* start, const char* end);
 
 private:
+    // Tokens carry their start's line and the first byte of that line; the
+    // column is counted from there when an error needs it.
     struct Token {
-        int type = kTokenEndOfStream;
-        char* start = nullptr;
-        char* end = nullptr;
-        int32_t line = 1;
-        int32_t column = 1;
-        bool escaped = false;  // a string holding a backslash
+        int type;
+        char* start;
+        char* end;
+        int32_t line;
+        const char* lineStart;
+        bool escaped;      // a string holding a backslash or a NUL: decoded byte by byte
+        bool integer;      // a number of an optional '-' and digits few enough to stay exact
+        uint64_t magnitude;  // its value without the sign
     };
 
     void Reset(char* start, char* end);
     char NextChar();
+    void BreakLine(const char* at);
     void SkipWhiteSpace();
-    void Advance(char* to);
+    void BeginToken(Token& token);
     void ReadToken(Token& token);
     void ReadTokenSkippingComments(Token& token);
+    void ReadStringRest(Token& token);
+    void ReadNumberRest(Token& token, char first);
     bool Match(const char* pattern, int length);
 
     bool ReadValue(const char* name);
+    bool ReadContainer(const Token& token, const char* name);
     bool ReadObject();
     bool ReadArray();
     bool DecodeString(const Token& token, const char*& decoded);
@@ -113,8 +121,7 @@ private:
     char* m_end = nullptr;
     char* m_cursor = nullptr;
     int32_t m_line = 1;
-    int32_t m_column = 1;
-    char m_previous = '\0';
+    const char* m_lineStart = nullptr;  // the byte after the last line break read
     int m_depth = 0;
 };
 

@@ -126,6 +126,12 @@ void PipeThread::Body(void* self)
     thread->mDoneSignal.notify_all();
 }
 
+void PipeThread::WaitForEnd(uint32_t milliseconds)
+{
+    std::unique_lock<std::mutex> lock(mDoneMutex);
+    mDoneSignal.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return mDone || mEnded.load(); });
+}
+
 void PipeThread::Stop(const std::function<void()>& wake)
 {
     if (!mJoinable)
@@ -533,6 +539,12 @@ void BufferSink::Stop()
 bool BufferSink::IsFinished() { return mFilled.load() >= mExpected || (mStarted.load() && mThread.HasEnded()); }
 
 bool BufferSink::HasFailed() { return mStarted.load() && mThread.HasEnded() && mFilled.load() < mExpected; }
+
+void BufferSink::WaitForWork(uint32_t milliseconds)
+{
+    if (mStarted.load() && !IsFinished())
+        mThread.WaitForEnd(milliseconds);
+}
 
 void BufferSink::Work(void* self)
 {

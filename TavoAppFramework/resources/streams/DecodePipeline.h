@@ -82,6 +82,8 @@ public:
     bool StopRequested() const { return mState.load() == kStopRequested; }
     // The body has run to its end (or never started).
     bool HasEnded() const { return mEnded.load(); }
+    // Sleeps until the body has ended, at most `milliseconds`.
+    void WaitForEnd(uint32_t milliseconds);
     const std::string& GetName() const { return mName; }
 
 private:
@@ -288,6 +290,8 @@ public:
     // Filled, or ended short (then it has failed).
     bool IsFinished() override;
     bool HasFailed() override;
+    // Its own thread does the work: the pump sleeps until that thread ends.
+    void WaitForWork(uint32_t milliseconds) override;
 
 private:
     static void Work(void* self);

@@ -4,7 +4,9 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -203,6 +205,27 @@ TEST(JsonReaderTest, IntegersStayExactUpToTheLimitThenBecomeDoubles) {
     EXPECT_EQ(root->GetElement(10)->GetDoubleValue(), 20.0);
 }
 
+TEST(JsonReaderTest, DecimalsReadAsTheLibraryReadsThem) {
+    // Short decimals take a quicker path than long ones; both give the
+    // correctly rounded value, to the last bit.
+    const char* const decimals[] = {"0.1", "-2.25", "0.3", "123456789.012345", "1.23456789012345",
+                                    "99999999999999.9", "0.000001", "-0.0", "1.000000000000001",
+                                    "0.30000000000000004", "9007199254740.993", "1234567890123456.7"};
+    std::string json = "[";
+    for (const char* decimal : decimals) json += std::string(json.size() > 1 ? "," : "") + decimal;
+    json += "]";
+    StructuredData output;
+    ASSERT_TRUE(ParseText(json, output));
+    const Node* root = output.GetRoot();
+    for (uint32_t i = 0; i < std::size(decimals); ++i) {
+        const Node* element = root->GetElement(i);
+        ASSERT_TRUE(element->IsDouble()) << decimals[i];
+        const double expected = std::strtod(decimals[i], nullptr);
+        EXPECT_EQ(element->GetDoubleValue(), expected) << decimals[i];
+        EXPECT_EQ(std::signbit(element->GetDoubleValue()), std::signbit(expected)) << decimals[i];
+    }
+}
+
 TEST(JsonReaderTest, OutOfRangeDoublesBecomeInfinities) {
     StructuredData output;
     ASSERT_TRUE(ParseText("[1e999,-1e+999,1e-999]", output));
@@ -213,7 +236,7 @@ TEST(JsonReaderTest, OutOfRangeDoublesBecomeInfinities) {
 
 TEST(JsonReaderTest, StringEscapesDecodeToUtf8) {
     struct Case {
-        const char* json;
+        std::string json;
         std::string value;
     };
     const Case cases[] = {
@@ -226,6 +249,7 @@ TEST(JsonReaderTest, StringEscapesDecodeToUtf8) {
         {R"("a\u0000b")", "a"},                     // U+0000 ends the string
         {"\"caf\xC3\xA9 \xFF\x80\"", "caf\xC3\xA9 \xFF\x80"},  // high bytes are copied unchanged
         {"\"line\nfeed\"", "line\nfeed"},
+        {std::string("\"a\0b\"", 5), "a"},  // so does a NUL byte
         {R"("")", ""},
     };
     for (const Case& c : cases) {
