@@ -29,7 +29,7 @@ void PlayerDataBoosts::ApplyBoostReply(const StructuredData& reply)
     const StructuredData::Node* inventory = reply.Find("$.inventory");
     if (inventory != nullptr && inventory->IsObject() && mInventory != nullptr) {
         RareGemInventory server;
-        server.Read(inventory);
+        server.Load(inventory);
         mInventory->SetInventoryDataFromServerTotal(server);
     }
     // Levels replace the stored ones (and bring their progress); progress alone is merged.
