@@ -87,40 +87,36 @@ protected:
     const RareGemDescriptor* mDescriptor;
 };
 
-// A gem not downloaded or not playable here: selecting it explains that.
-class InventoryUnavailableItem : public InventoryItem {
+// A gem the player cannot use: selecting it explains why; its maximum is set by the creator.
+class InventoryBlockedItem : public InventoryItem {
 public:
-    InventoryUnavailableItem(IInventoryItemHost& host, InventoryEntryKey key, int32_t count, int32_t price, bool inUse,
-                             const RareGemDescriptor* descriptor, int32_t maxCount)
+    InventoryBlockedItem(IInventoryItemHost& host, InventoryEntryKey key, int32_t count, int32_t price, bool inUse,
+                         const RareGemDescriptor* descriptor, int32_t maxCount)
         : InventoryItem(host, std::move(key), count, price, inUse, descriptor), mMaxCount(maxCount)
     {
     }
-    void OnSelected() override;
     int32_t GetPrice() const override { return 0; }
     int32_t GetMaxCount() const override { return mMaxCount; }
-    int32_t GetKind() const override { return kKindUnavailable; }
     bool IsUsable() const override { return false; }
 
 private:
     int32_t mMaxCount;
 };
 
-// A gem kept in the vault until it is released.
-class InventoryVaultedItem : public InventoryItem {
+// A gem not downloaded or not playable here.
+class InventoryUnavailableItem : public InventoryBlockedItem {
 public:
-    InventoryVaultedItem(IInventoryItemHost& host, InventoryEntryKey key, int32_t count, int32_t price, bool inUse,
-                         const RareGemDescriptor* descriptor, int32_t maxCount)
-        : InventoryItem(host, std::move(key), count, price, inUse, descriptor), mMaxCount(maxCount)
-    {
-    }
+    using InventoryBlockedItem::InventoryBlockedItem;
     void OnSelected() override;
-    int32_t GetPrice() const override { return 0; }
-    int32_t GetMaxCount() const override { return mMaxCount; }
-    int32_t GetKind() const override { return kKindVaulted; }
-    bool IsUsable() const override { return false; }
+    int32_t GetKind() const override { return kKindUnavailable; }
+};
 
-private:
-    int32_t mMaxCount;
+// A gem kept in the vault until it is released.
+class InventoryVaultedItem : public InventoryBlockedItem {
+public:
+    using InventoryBlockedItem::InventoryBlockedItem;
+    void OnSelected() override;
+    int32_t GetKind() const override { return kKindVaulted; }
 };
 
 // A gem shared with the player: selecting it opens its rare-gem offer.
