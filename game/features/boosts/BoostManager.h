@@ -71,6 +71,10 @@ struct BoostManagerServices {
     std::string documentsFolder;
     // Reads the shipped "boost_config.json" through the app's file reading (packs first).
     std::function<bool(Buffer& out)> readShippedConfig;
+    // Telemetry: a custom event of (key type, value) pairs, and the three values that end the
+    // game's events (the metrics device id, the user id, the session id). Unset: not tracked.
+    std::function<void(int32_t type, const std::vector<std::pair<int, std::string>>& values)> trackEvent;
+    std::function<std::vector<std::string>()> eventContext;
     // The rules engine the round's boosts are built for; null: the process-wide engine.
     KruspCore::KruspLogic* engine = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -267,6 +268,53 @@ TEST_F(BoostPurchaseTest, ASkillUnlockIsFreeAndProgressComesFromTheServer)
     requests.progressTask.reset();
     EXPECT_FALSE(boosts.FetchBoostProgressIfNeeded());
     EXPECT_EQ(requests.progressTask, nullptr);
+}
+
+// Completed purchases are tracked as event 4103; the cost's currency flow is tracked once, when it
+// is held, and an upgrade's reward when the server confirms it.
+TEST_F(BoostPurchaseTest, CompletedPurchasesAreTrackedWithTheirCurrencyFlows)
+{
+    struct FlowLog : Tavo::ICurrencyFlowSink {
+        void OnCurrencyFlow(const Tavo::CurrencyFlow& flow) override
+        {
+            lines.push_back(flow.currency + " " + std::to_string(flow.amount) + " " + flow.source + " " + flow.subtype +
+                            " " + flow.subtype2);
+        }
+        std::vector<std::string> lines;
+    } flows;
+    Tavo::CurrencyAccountServices accounts;
+    accounts.flows = &flows;
+    currency.SetServices(accounts);
+    std::vector<std::string> events;
+    Tavo::BoostManagerServices services = boosts.GetServices();
+    services.trackEvent = [&events](int32_t type, const std::vector<std::pair<int, std::string>>& values) {
+        std::string line = std::to_string(type);
+        for (const auto& [key, value] : values)
+            line += "|" + std::to_string(key) + ":" + value;
+        events.push_back(line);
+    };
+    services.eventContext = [] { return std::vector<std::string>{"device", "user"}; };
+    boosts.SetServices(services);
+
+    boosts.UpgradeBoost("ExtraTime");
+    Finish();
+    boosts.UnlockBoost("Scrambler");
+    // The server refuses the unlock for lack of funds after the upgrade: nothing is tracked for it.
+    Finish();
+    currency.SetBalance(kCoins, 2000);
+    shop->wallet["coins"] = 2000;
+    boosts.UnlockBoost("Scrambler");
+    Finish();
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "4103|15:LoadOut Screen|15:ExtraTime|15:2|15:400,0,0,0|15:0,0,0,5|15:Upgrade|0:|15:device|15:user|15:",
+                          "4103|15:LoadOut Screen|15:Scrambler|15:1|15:900,0,0,0|15:0,0,0,0|15:Currency Unlock|0:|15:device|"
+                          "15:user|15:"}));
+    ASSERT_GE(flows.lines.size(), 3u);
+    EXPECT_EQ(flows.lines[0], "coins -400 Boost Upgrade ExtraTime 2");
+    EXPECT_EQ(flows.lines[1], "currency3 5 Boost Upgrade ExtraTime 2");
+    EXPECT_EQ(std::count(flows.lines.begin(), flows.lines.end(), "coins -900 Boost Unlock Scrambler "), 1);
+    EXPECT_EQ(Tavo::FormatCurrencyQuad("currency1", 7), "0,7,0,0");
+    EXPECT_EQ(Tavo::FormatCurrencyQuad("gems", 7), "0,0,0,0");
 }
 
 } // namespace
