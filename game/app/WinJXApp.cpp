@@ -88,6 +88,7 @@ WinJXApp::~WinJXApp()
     if (AppDriver* driver = GetAppDriver())
         driver->mOpenUrlListeners.Remove(Delegate1wRet<bool, const TavoURL&>(this, &WinJXApp::OnOpenURL));
     mEventsWebView.reset();
+    StopBoosts();
     StopStore();
     DropCurrentScreen();
     if (mRareGemOffer) {
@@ -252,6 +253,10 @@ void WinJXApp::Init()
         locations.push_back("");
         mServices.resources->Start(locations, "main.rsb", "properties\\resources.rton");
     }
+
+    // After the resources: the first configuration comes from the shipped copy until a reply is cached.
+    StartupStep("Boosts");
+    StartBoosts();
 
     StartupStep("Music");
     mFullEffects = true;

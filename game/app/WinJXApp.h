@@ -24,6 +24,10 @@
 namespace Tavo {
 
 class AppleSignIn;
+class BoostManager;
+class InventorySyncManager;
+class PlayerDataBoosts;
+class SceneBoostPopups;
 struct Color;
 class EventsWebView;
 class Graphics;
@@ -353,6 +357,11 @@ private:
     void StartupStep(const char* name);
     void StartStore();
     void StopStore();
+    // The boost manager over the player data, the currency manager, the scene's popups and the
+    // connected data's boost requests.
+    void StartBoosts();
+    void StopBoosts();
+    void RefreshBoostConfig();
     void UpdateStoreTasks();
     void OnContentReady() { mContentReady = true; }
     void SetupEngine();
@@ -425,6 +434,9 @@ private:
     std::shared_ptr<URLManager> mStoreUrls;
     std::unique_ptr<StoreAppHost> mStoreHost;
     std::unique_ptr<StoreController> mStore;
+    std::unique_ptr<InventorySyncManager> mBoostInventory;
+    std::unique_ptr<PlayerDataBoosts> mBoostPlayer;
+    std::unique_ptr<SceneBoostPopups> mBoostPopups;
     std::vector<std::unique_ptr<IDataTask>> mStoreTasks;
     // The network service and metrics manager the application made at start-up (see
     // WinJXAppServices::metricsServerUrl); both go when it does.

@@ -124,6 +124,9 @@ bool BoostManager::LoadCachedConfig()
     Buffer shipped;
     if (!mServices.readShippedConfig || !mServices.readShippedConfig(shipped)) {
         ConnectionLog::LogInfo(__LINE__, "Boosts", std::string("Boosts:: no ") + kShippedConfigName);
+        // Nothing to play with yet (the resources may not be readable so early): the next call
+        // tries again.
+        mReload = mConfigs.empty();
         return false;
     }
     document = std::make_unique<StructuredData>();

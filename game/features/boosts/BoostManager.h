@@ -110,7 +110,8 @@ public:
     // Id to record, in id order.
     std::map<std::string, const boostV2::BoostConfig*> GetConfigs() const;
     // Outside a round and while the reload flag is set, loads the cached reply, or the shipped
-    // copy when no usable reply is cached, and parses it. True when a document was parsed.
+    // copy when no usable reply is cached, and parses it. True when a document was parsed. While
+    // no configuration was ever read, a missing shipped copy leaves the flag set.
     bool LoadCachedConfig();
     // Writes the reply to the cache file; the reload flag is set only when the file now holds it.
     bool SaveCachedConfig(const StructuredData& reply);

@@ -63,7 +63,7 @@ TEST_F(StartUpOrderTest, EveryStepRunsInItsPlaceAndTheSessionReportReachesTheMet
         "step ServiceLocator", "step OfflineLeaderboard", "step NetworkService", "step Metrics",
         "step EventsWebView", "step SecondaryId", "platform.LoadSyntheticId", "step ConnectedData", "data.Init",
         "step MetricsServer", "step Store", "step SupportLog", "step OpenUrlHook", "step AppUpdateCheck",
-        "data.RecordClientVersionCode", "step Resources", "resources.Start 1 main.rsb", "step Music",
+        "data.RecordClientVersionCode", "step Resources", "resources.Start 1 main.rsb", "step Boosts", "step Music",
         "step LastLoggedInIds", "step PlayerSetup", "data.SetupForUser _DEFAULTUSER_", "step RegistryFlags",
         "step Engine", "screens.InitAndRunFirstScene", "step RendererCheck", "step Session", "step FirstSync",
         "data.StartSequence INIT_SYNC_SEQ", "step SessionReport", "step AgeGate", "data.ResumeSequences"};
