@@ -361,6 +361,13 @@ TEST_F(BoostPurchaseTest, TheServersConfigurationIsCachedAndReplacesTheShippedCo
     ASSERT_TRUE(restarted.LoadCachedConfig());
     EXPECT_FALSE(shippedRead);
     EXPECT_NE(restarted.FindBoostConfig("Gemerator"), nullptr);
+
+    // A cached reply none of whose boosts is usable offers nothing: the shipped copy serves.
+    shop->configDocument = R"({"result":"success","configs":[{"Root":{"Id":{"String":{"value":"../x"}}}}]})";
+    Tavo::VXGetBoostConfig broken(manager.get(), urls, host);
+    EXPECT_EQ(Run(broken), Tavo::TASK_DONE);
+    EXPECT_EQ(boosts.GetConfigs().size(), 3u);
+    EXPECT_EQ(boosts.FindBoostConfig("Gemerator"), nullptr);
 }
 
 } // namespace
