@@ -66,6 +66,11 @@ void RareGemInventory::SetOfferableGems(OfferableGems source)
     OfferableGemsSource() = std::move(source);
 }
 
+std::vector<std::string> RareGemInventory::GetOfferableGems()
+{
+    return OfferableGemsSource() ? OfferableGemsSource()() : std::vector<std::string>();
+}
+
 int32_t RareGemInventory::EntryTypeOf(InventoryMap map)
 {
     switch (map) {
@@ -181,8 +186,8 @@ void RareGemInventory::RebuildOwnedCounts(IVisitInventoryItems* visitor)
     }
     if (visitor == nullptr)
         return;
-    if (mShowOffers && OfferableGemsSource()) {
-        for (const std::string& gem : OfferableGemsSource()())
+    if (mShowOffers) {
+        for (const std::string& gem : GetOfferableGems())
             visitor->VisitOfferItem({gem, kShareEntry, InventoryMap::None}, 1);
     }
     for (const auto& [gem, count] : mOwned)

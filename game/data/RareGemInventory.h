@@ -56,6 +56,7 @@ public:
 
     // Process-wide; main thread only.
     static void SetOfferableGems(OfferableGems source);
+    static std::vector<std::string> GetOfferableGems();
     // The entry type a map's entries carry (none: 0).
     static int32_t EntryTypeOf(InventoryMap map);
 

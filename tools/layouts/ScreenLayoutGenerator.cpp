@@ -32,6 +32,8 @@ using ScreenLayouts::MenuLayouts;
 using ScreenLayouts::MenuViews;
 using ScreenLayouts::StoreLayouts;
 using ScreenLayouts::StoreViews;
+using ScreenLayouts::BoostLayouts;
+using ScreenLayouts::BoostViews;
 
 void WriteValue(Tavo::StructuredData& out, const char* key, const Value& value)
 {
@@ -296,6 +298,7 @@ std::vector<ViewEntry> Views()
     for (ViewEntry& view : InGameViews()) views.push_back(std::move(view));
     for (ViewEntry& view : MenuViews()) views.push_back(std::move(view));
     for (ViewEntry& view : StoreViews()) views.push_back(std::move(view));
+    for (ViewEntry& view : BoostViews()) views.push_back(std::move(view));
     return views;
 }
 
@@ -347,6 +350,7 @@ int main(int argc, char** argv)
     for (Layout& layout : InGameLayouts()) layouts.push_back(std::move(layout));
     for (Layout& layout : MenuLayouts()) layouts.push_back(std::move(layout));
     for (Layout& layout : StoreLayouts()) layouts.push_back(std::move(layout));
+    for (Layout& layout : BoostLayouts()) layouts.push_back(std::move(layout));
     bool ok = true;
     for (const Layout& layout : layouts) ok = WriteLayout(folder, layout) && ok;
     ok = WriteRegistry(folder) && ok;

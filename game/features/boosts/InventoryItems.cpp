@@ -68,10 +68,12 @@ void InventoryGrantItem::OnSelected()
     mHost.ResetCounters();
     mHost.RestoreCounters(mKey.mGemId, HasContinuousStreak());
     mInUse = true;
-    if (mHost.IsViewVisible("Inventory"))
-        mHost.ClosePopup("Inventory");
-    if (!mHost.IsViewVisible("BoostLoadOutView"))
-        mHost.ShowBoostLoadout("Items");
+    // Closing the inventory clears its cards, which deletes this item: nothing of it is used after.
+    IInventoryItemHost& host = mHost;
+    if (host.IsViewVisible("Inventory"))
+        host.ClosePopup("Inventory");
+    if (!host.IsViewVisible("BoostLoadOutView"))
+        host.ShowBoostLoadout("Items");
 }
 
 int32_t InventoryGrantItem::GetMaxCount() const

@@ -1,0 +1,24 @@
+#include "game/features/boosts/screens/InventoryScreens.h"
+
+#include "game/features/boosts/screens/CLInventoryItem.h"
+#include "game/features/boosts/screens/CLInventoryList.h"
+#include "game/features/boosts/screens/CLLevelUpgradeAnim.h"
+#include "game/features/boosts/screens/CSInventory.h"
+
+namespace Tavo {
+
+InventoryScreenServices& GetInventoryScreenServices()
+{
+    static InventoryScreenServices services;
+    return services;
+}
+
+void RegisterBoostScreenReaders()
+{
+    RegisterScreenReader<CSInventory>("CSInventory");
+    RegisterScreenReader<CLInventoryList>("CLInventoryList");
+    RegisterScreenReader<CLInventoryItem>("CLInventoryItem");
+    RegisterScreenReader<CLLevelUpgradeAnim>("CLLevelUpgradeAnim");
+}
+
+} // namespace Tavo

@@ -1,0 +1,126 @@
+// The boost and inventory layouts: the inventory popup with its list, featured block and status
+// line, the inventory card, and the ready-to-upgrade element of the boost cards. Only node and
+// animation names are fixed by the code that binds them; the look is plain coloured panels.
+#include <string>
+#include <vector>
+
+#include "tools/layouts/LayoutModel.h"
+
+namespace ScreenLayouts {
+
+namespace {
+
+const Numbers kInventoryBack{30, 25, 60};
+const Numbers kInventoryPlate{60, 50, 120};
+const Numbers kInventoryCard{90, 80, 170};
+const Numbers kInventoryGem{200, 60, 200};
+const Numbers kInventoryGold{240, 200, 60};
+const Numbers kInventoryRed{180, 50, 50};
+const Numbers kInventoryGreen{40, 160, 70};
+
+constexpr double kCardWidth = 180;
+constexpr double kCardHeight = 200;
+
+// One inventory card: the whole card is a Layer_RG layout, embedded where the list holds one.
+LayoutNode InventoryCard(const std::string& name, double x, double y)
+{
+    LayoutNode card = Screen("Layout", name, "CLInventoryItem");
+    card.Set("size", Numbers{kCardWidth, kCardHeight}).Set("position", Numbers{x, y}).Set("anchor", Numbers{0, 0});
+    LayoutNode panel = Panel("Panel_GemCard", 0, 0, kCardWidth, kCardHeight, kInventoryCard);
+    panel.Set("touchEnabled", true);
+    card.Add(std::move(panel));
+    LayoutNode icon = Image("Image_GemIcon", 90, 120, 100, 100, kInventoryGem);
+    icon.Add(Label("Text_UseNow", "", 50, -15, 20));
+    card.Add(std::move(icon));
+    card.Add(Image("Image_CountBG", 150, 175, 50, 40, kInventoryPlate));
+    card.Add(Label("Text_UseCount", "", 150, 175, 40));
+    card.Add(Image("Image_MailItem", 30, 175, 36, 28, kInventoryGold));
+    card.Add(Label("Text_CoinAmount", "", 90, 25, 22));
+    return card;
+}
+
+const std::vector<std::string>& InventoryCardAnimations()
+{
+    static const std::vector<std::string> names = {"animation_GemInUse", "animation_GemUnavailable",
+                                                   "animation_GemVaulted", "animation_GemShares",
+                                                   "animation_GemGrant"};
+    return names;
+}
+
+Layout InventoryCardLayout()
+{
+    Layout layout{"Scene_Inventory/Layer_RG.csb", InventoryCard("InventoryCard", 0, 0), 0, {}, {}};
+    const int step = 20;
+    Track glow{"Image_GemIcon", "opacity", {}};
+    const std::vector<std::string>& names = InventoryCardAnimations();
+    for (size_t i = 0; i < names.size(); ++i) {
+        const int start = static_cast<int>(i) * step;
+        layout.animations.push_back(Animation{names[i], start, start + step});
+        glow.frames.push_back({start, 255.0});
+        glow.frames.push_back({start + step / 2, i == 1 || i == 2 ? 90.0 : 200.0});
+        glow.frames.push_back({start + step, 255.0});
+    }
+    layout.duration = static_cast<int>(names.size()) * step;
+    layout.tracks.push_back(std::move(glow));
+    return layout;
+}
+
+Layout InventoryScene()
+{
+    Layout layout{"Scene_Inventory/Scene_Inventory.csb", Screen("Layout", "Inventory", "CSInventory"), 40, {}, {}};
+    layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0}).Set("touchEnabled", true);
+    layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, kInventoryBack, 235));
+    LayoutNode list = Screen("Layout", "Layer_Inventory", "CLInventoryList");
+    list.Set("size", Numbers{640, 960}).Set("position", Numbers{0, 0}).Set("anchor", Numbers{0, 0});
+    list.Set("backgroundOpacity", 0.0);
+    list.Add(Label("Text_Your_RG", "YOUR RARE DUDU", 320, 880, 40));
+    list.Add(Label("Text_Status", "", 320, 880, 28).Set("visible", false));
+    list.Add(ButtonNode("Button_Refresh", "Text_Refresh", "REFRESH", 540, 820, 160, 50, kInventoryGreen));
+    LayoutNode scroll = Make("ScrollView", "ScrollView_Inventory");
+    scroll.Set("size", Numbers{600, 660}).Set("position", Numbers{20, 130}).Set("direction", std::string("vertical"));
+    scroll.Set("innerSize", Numbers{600, 660});
+    LayoutNode featured = Panel("Panel_Featured", 0, 440, 600, 220, kInventoryPlate, 120);
+    for (int i = 0; i < 4; ++i)
+        featured.Add(InventoryCard("FeaturedRG" + std::to_string(i), 6 + 148.5 * i, 10).Set("scale", Numbers{0.75, 0.75}));
+    scroll.Add(std::move(featured));
+    scroll.Add(InventoryCard("FileNode_Dummy", 0, 0));
+    list.Add(std::move(scroll));
+    layout.root.Add(std::move(list));
+    layout.root.Add(ButtonNode("Button_Close", "Text_Close", "CLOSE", 320, 65, 200, 70, kInventoryRed));
+    layout.animations = {{"animation_InventoryIntro", 0, 10},
+                         {"animation_InventoryViewMore", 10, 20},
+                         {"animation_Open", 20, 40}};
+    Track open{"Layer_Inventory", "opacity", {{20, 0.0}, {40, 255.0}}};
+    layout.tracks.push_back(std::move(open));
+    return layout;
+}
+
+// The ready-to-upgrade element the boost cards hold: a pulsing plate in coins or diamonds.
+Layout ReadyToUpgrade()
+{
+    Layout layout{"Scene_Boost/Layer_ReadyToUpgrade.csb", Screen("Layout", "ReadyToUpgrade", "CLLevelUpgradeAnim"),
+                  40, {}, {}};
+    layout.root.Set("size", Numbers{120, 40}).Set("anchor", Numbers{0.5, 0.5});
+    layout.root.Add(Panel("Panel_ReadyToUpgrade", 0, 0, 120, 40, kInventoryGreen));
+    layout.root.Add(Label("Text_ReadyToUpgrade", "UPGRADE!", 60, 20, 22));
+    layout.animations = {{"animation_ReadyToUpgrade", 0, 20}, {"animation_ReadyToUpgradeDiamond", 20, 40}};
+    Track pulse{"Panel_ReadyToUpgrade", "scale", {{0, Numbers{1, 1}}, {10, Numbers{1.2, 1.2}}, {20, Numbers{1, 1}},
+                                                 {20, Numbers{1, 1}}, {30, Numbers{1.3, 1.3}}, {40, Numbers{1, 1}}}};
+    layout.tracks.push_back(std::move(pulse));
+    return layout;
+}
+
+}  // namespace
+
+std::vector<Layout> BoostLayouts()
+{
+    return {InventoryScene(), InventoryCardLayout(), ReadyToUpgrade()};
+}
+
+std::vector<ViewEntry> BoostViews()
+{
+    return {{"Inventory", "Scene_Inventory/Scene_Inventory.csb", "CommonState",
+             {{"isPopup", true}, {"zDepth", std::string("Near")}}}};
+}
+
+}  // namespace ScreenLayouts
