@@ -16,28 +16,10 @@
 #include "game/features/boosts/screens/CLInventoryList.h"
 #include "game/features/boosts/screens/CSInventory.h"
 #include "game/features/boosts/screens/InventoryScreens.h"
+#include "tests/game/features/boosts/screens/InventoryTestSupport.h"
 #include "tests/game/screens/ScreenGLTestSupport.h"
 
 namespace inventory_screen_gl_test {
-
-// Selection is not exercised here: every item answers as a gem the catalogue knows.
-class CatalogueHost : public Tavo::IInventoryItemHost {
-public:
-    bool IsInCatalogue(const std::string&) const override { return true; }
-    void EquipRareGem(const std::string&, int32_t, const Tavo::InventoryEntryKey&) override {}
-    void ResetCounters() override {}
-    void RestoreCounters(const std::string&, bool) override {}
-    bool LoadResourceGroup(const std::string&) override { return false; }
-    void PostSound(const std::string&) override {}
-    void SetHarvestLaunchFlagB(bool) override {}
-    int32_t GetGameState() const override { return 6; }
-    void SetGameState(int32_t) override {}
-    void ShowRareGemOffer(const std::string&, const Tavo::InventoryEntryKey&, bool) override {}
-    void ShowBoostLoadout(const std::string&) override {}
-    bool IsViewVisible(const std::string&) const override { return false; }
-    void ClosePopup(const std::string&) override {}
-    void ShowNotice(const std::string&, const std::string&) override {}
-};
 
 class InventoryScreenGLTest : public ScreenGLTest {
 protected:
@@ -76,7 +58,7 @@ protected:
 
     Tavo::PlayerDataCache data{nullptr};
     Tavo::InventorySyncManager sync{data};
-    CatalogueHost host;
+    inventory_test::RecordingItemHost host;
 };
 
 TEST_F(InventoryScreenGLTest, CardsAreDrawnWhereTheListPlacedThem)

@@ -21,39 +21,12 @@
 #include "game/features/boosts/screens/CLLevelUpgradeAnim.h"
 #include "game/features/boosts/screens/CSInventory.h"
 #include "game/features/boosts/screens/InventoryScreens.h"
+#include "tests/game/features/boosts/screens/InventoryTestSupport.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
 namespace inventory_screens_test {
 
-using Tavo::InventoryEntryKey;
-
-class RecordingItemHost : public Tavo::IInventoryItemHost {
-public:
-    bool IsInCatalogue(const std::string& gemId) const override { return gemId != "jade"; }
-    void EquipRareGem(const std::string& gemId, int32_t, const InventoryEntryKey&) override
-    {
-        calls.push_back("equip " + gemId);
-    }
-    void ResetCounters() override {}
-    void RestoreCounters(const std::string&, bool) override {}
-    bool LoadResourceGroup(const std::string&) override { return false; }
-    void PostSound(const std::string&) override {}
-    void SetHarvestLaunchFlagB(bool) override {}
-    int32_t GetGameState() const override { return 6; }
-    void SetGameState(int32_t) override {}
-    void ShowRareGemOffer(const std::string& gemId, const InventoryEntryKey&, bool) override
-    {
-        calls.push_back("offer " + gemId);
-    }
-    void ShowBoostLoadout(const std::string& source) override { calls.push_back("loadout " + source); }
-    bool IsViewVisible(const std::string& view) const override
-    {
-        return CocosSceneManager::GetInstance()->IsViewVisible(view);
-    }
-    void ClosePopup(const std::string& view) override { CocosSceneManager::GetInstance()->ClosePopup(view); }
-    void ShowNotice(const std::string& title, const std::string&) override { calls.push_back("notice " + title); }
-    std::vector<std::string> calls;
-};
+using inventory_test::RecordingItemHost;
 
 Tavo::RareGemDescriptor Gem(const std::string& id, int32_t cost, bool vaulted = false)
 {
@@ -83,6 +56,7 @@ protected:
         services = Tavo::InventoryScreenServices();
         services.inventory = [this] { return &sync; };
         services.itemHost = &host;
+        host.unknown = {"jade"};
         // Jade has not been downloaded; onyx is in the vault.
         services.isRareGemAvailable = [](const std::string& gem) { return gem != "jade"; };
         services.descriptors = [] {
