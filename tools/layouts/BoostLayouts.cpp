@@ -1,5 +1,5 @@
 // The boost and inventory layouts: the inventory popup with its list, featured block and status
-// line, the inventory card, and the ready-to-upgrade element of the boost cards. Only node and
+// line, the inventory card, the boost card and its ready-to-upgrade element. Only node and
 // animation names are fixed by the code that binds them; the look is plain coloured panels.
 #include <string>
 #include <vector>
@@ -96,13 +96,52 @@ Layout InventoryScene()
 }
 
 // The ready-to-upgrade element the boost cards hold: a pulsing plate in coins or diamonds.
+LayoutNode ReadyToUpgradeNode(const std::string& name, double x, double y)
+{
+    LayoutNode node = Screen("Layout", name, "CLLevelUpgradeAnim");
+    node.Set("size", Numbers{120, 40}).Set("position", Numbers{x, y}).Set("anchor", Numbers{0.5, 0.5});
+    node.Add(Panel("Panel_ReadyToUpgrade", 0, 0, 120, 40, kInventoryGreen));
+    node.Add(Label("Text_ReadyToUpgrade", "UPGRADE!", 60, 20, 22));
+    return node;
+}
+
+// The boost card of the loadout's grid and equipped slots.
+Layout BoostCard()
+{
+    Layout layout{"Scene_Boost/Layer_Cards.csb", Screen("Layout", "BoostCard", "CLBoostCard"), 0, {}, {}};
+    layout.root.Set("size", Numbers{150, 200}).Set("anchor", Numbers{0.5, 0.5});
+    layout.root.Add(Panel("Panel_CardRoot", 0, 0, 150, 200, kInventoryCard));
+    LayoutNode info = Area("Panel_Info", 75, 100, 150, 200);
+    info.Set("touchEnabled", true);
+    layout.root.Add(std::move(info));
+    layout.root.Add(Image("Icon_Boost", 75, 115, 100, 100, kInventoryGem));
+    layout.root.Add(Label("Text_Level_Number", "", 75, 25, 24));
+    layout.root.Add(Bar("ProgressBar", 75, 50, 120, 14));
+    layout.root.Add(Label("Text_UnlockProgress", "", 75, 50, 18));
+    layout.root.Add(ReadyToUpgradeNode("FileNode_ReadyToUpgrade", 75, 180).Set("visible", false));
+    layout.root.Add(Image("Image_Equip", 130, 180, 30, 30, kInventoryGold));
+    const char* const states[] = {"animation_ToEquipSlot",         "animation_Card_Locked_New",
+                                  "animation_Card_Locked",         "animation_Card_ReadyTo_Unlock",
+                                  "animation_Card_Unlocked",       "animation_Card_Equipped",
+                                  "animation_EquippedSlot",        "animation_CardNotAvailable",
+                                  "animation_Card_Unavailable"};
+    const int step = 10;
+    Track fade{"Icon_Boost", "opacity", {}};
+    for (int i = 0; i < 9; ++i) {
+        layout.animations.push_back(Animation{states[i], i * step, (i + 1) * step});
+        // Locked, not available and unavailable cards show their icon dimmed.
+        const bool dim = i == 1 || i == 2 || i == 7 || i == 8;
+        fade.frames.push_back({i * step, dim ? 110.0 : 255.0});
+        fade.frames.push_back({(i + 1) * step, dim ? 110.0 : 255.0});
+    }
+    layout.duration = 9 * step;
+    layout.tracks.push_back(std::move(fade));
+    return layout;
+}
+
 Layout ReadyToUpgrade()
 {
-    Layout layout{"Scene_Boost/Layer_ReadyToUpgrade.csb", Screen("Layout", "ReadyToUpgrade", "CLLevelUpgradeAnim"),
-                  40, {}, {}};
-    layout.root.Set("size", Numbers{120, 40}).Set("anchor", Numbers{0.5, 0.5});
-    layout.root.Add(Panel("Panel_ReadyToUpgrade", 0, 0, 120, 40, kInventoryGreen));
-    layout.root.Add(Label("Text_ReadyToUpgrade", "UPGRADE!", 60, 20, 22));
+    Layout layout{"Scene_Boost/Layer_ReadyToUpgrade.csb", ReadyToUpgradeNode("ReadyToUpgrade", 0, 0), 40, {}, {}};
     layout.animations = {{"animation_ReadyToUpgrade", 0, 20}, {"animation_ReadyToUpgradeDiamond", 20, 40}};
     Track pulse{"Panel_ReadyToUpgrade", "scale", {{0, Numbers{1, 1}}, {10, Numbers{1.2, 1.2}}, {20, Numbers{1, 1}},
                                                  {20, Numbers{1, 1}}, {30, Numbers{1.3, 1.3}}, {40, Numbers{1, 1}}}};
@@ -114,7 +153,7 @@ Layout ReadyToUpgrade()
 
 std::vector<Layout> BoostLayouts()
 {
-    return {InventoryScene(), InventoryCardLayout(), ReadyToUpgrade()};
+    return {InventoryScene(), InventoryCardLayout(), ReadyToUpgrade(), BoostCard()};
 }
 
 std::vector<ViewEntry> BoostViews()

@@ -1,5 +1,6 @@
 #include "game/features/boosts/screens/InventoryScreens.h"
 
+#include "game/features/boosts/screens/CLBoostCard.h"
 #include "game/features/boosts/screens/CLInventoryItem.h"
 #include "game/features/boosts/screens/CLInventoryList.h"
 #include "game/features/boosts/screens/CLLevelUpgradeAnim.h"
@@ -19,6 +20,7 @@ void RegisterBoostScreenReaders()
     RegisterScreenReader<CLInventoryList>("CLInventoryList");
     RegisterScreenReader<CLInventoryItem>("CLInventoryItem");
     RegisterScreenReader<CLLevelUpgradeAnim>("CLLevelUpgradeAnim");
+    RegisterScreenReader<CLBoostCard>("CLBoostCard");
 }
 
 } // namespace Tavo

@@ -47,7 +47,8 @@ struct InventoryScreenServices {
 
 InventoryScreenServices& GetInventoryScreenServices();
 
-// Registers CSInventory, CLInventoryList, CLInventoryItem and CLLevelUpgradeAnim with the engine.
+// Registers CSInventory, CLInventoryList, CLInventoryItem, CLLevelUpgradeAnim and CLBoostCard with the
+// engine.
 void RegisterBoostScreenReaders();
 
 } // namespace Tavo

@@ -57,11 +57,7 @@ TEST(BoostArtTest, MenuArtNeedsBothPackagesAndIsListedOnce)
     Tavo::BoostManager boosts;
     Tavo::BoostManagerServices services;
     services.player = &player;
-    services.readShippedConfig = [](Tavo::Buffer& out) {
-        const std::string text = BoostTest::ThreeBoostDocument();
-        out.SetDataBytes(text.data(), text.size());
-        return true;
-    };
+    services.readShippedConfig = BoostTest::ReadThreeBoostDocument;
     boosts.SetServices(services);
     ASSERT_TRUE(boosts.LoadCachedConfig());
 

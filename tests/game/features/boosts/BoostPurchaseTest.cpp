@@ -76,11 +76,7 @@ protected:
         services.currency = &currency;
         services.popups = &popups;
         services.requests = &requests;
-        services.readShippedConfig = [](Tavo::Buffer& out) {
-            const std::string text = BoostTest::ThreeBoostDocument();
-            out.SetDataBytes(text.data(), text.size());
-            return true;
-        };
+        services.readShippedConfig = BoostTest::ReadThreeBoostDocument;
         boosts.SetServices(services);
         ASSERT_TRUE(boosts.LoadCachedConfig());
     }

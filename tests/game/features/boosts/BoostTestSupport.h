@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/features/boosts/BoostManager.h"
@@ -141,6 +142,14 @@ inline const char* ThreeBoostDocument()
         {"ActionGreaterThan": {"val1": {"ActionDetonatableGemCount": {}}, "val2": {"N": {"value": 0}}}}}}]}},
     "Actions": {"Array": {"value": [{"ActionDetonateDudu": {}}]}}}}
 ]})";
+}
+
+// Reads the three-boost document as the shipped configuration.
+inline bool ReadThreeBoostDocument(Tavo::Buffer& out)
+{
+    const std::string text = ThreeBoostDocument();
+    out.SetDataBytes(text.data(), text.size());
+    return true;
 }
 
 } // namespace BoostTest
