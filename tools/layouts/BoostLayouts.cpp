@@ -1,5 +1,5 @@
 // The boost and inventory layouts: the inventory popup with its list, featured block and status
-// line, the inventory card, the boost card and its ready-to-upgrade element. Only node and
+// line, the inventory card, the loadout with its boost cards and their ready-to-upgrade element. Only node and
 // animation names are fixed by the code that binds them; the look is plain coloured panels.
 #include <string>
 #include <vector>
@@ -106,20 +106,26 @@ LayoutNode ReadyToUpgradeNode(const std::string& name, double x, double y)
 }
 
 // The boost card of the loadout's grid and equipped slots.
-Layout BoostCard()
+LayoutNode BoostCardNode(const std::string& name, double x, double y)
 {
-    Layout layout{"Scene_Boost/Layer_Cards.csb", Screen("Layout", "BoostCard", "CLBoostCard"), 0, {}, {}};
-    layout.root.Set("size", Numbers{150, 200}).Set("anchor", Numbers{0.5, 0.5});
-    layout.root.Add(Panel("Panel_CardRoot", 0, 0, 150, 200, kInventoryCard));
+    LayoutNode card = Screen("Layout", name, "CLBoostCard");
+    card.Set("size", Numbers{150, 200}).Set("position", Numbers{x, y}).Set("anchor", Numbers{0.5, 0.5});
+    card.Add(Panel("Panel_CardRoot", 0, 0, 150, 200, kInventoryCard));
     LayoutNode info = Area("Panel_Info", 75, 100, 150, 200);
     info.Set("touchEnabled", true);
-    layout.root.Add(std::move(info));
-    layout.root.Add(Image("Icon_Boost", 75, 115, 100, 100, kInventoryGem));
-    layout.root.Add(Label("Text_Level_Number", "", 75, 25, 24));
-    layout.root.Add(Bar("ProgressBar", 75, 50, 120, 14));
-    layout.root.Add(Label("Text_UnlockProgress", "", 75, 50, 18));
-    layout.root.Add(ReadyToUpgradeNode("FileNode_ReadyToUpgrade", 75, 180).Set("visible", false));
-    layout.root.Add(Image("Image_Equip", 130, 180, 30, 30, kInventoryGold));
+    card.Add(std::move(info));
+    card.Add(Image("Icon_Boost", 75, 115, 100, 100, kInventoryGem));
+    card.Add(Label("Text_Level_Number", "", 75, 25, 24));
+    card.Add(Bar("ProgressBar", 75, 50, 120, 14));
+    card.Add(Label("Text_UnlockProgress", "", 75, 50, 18));
+    card.Add(ReadyToUpgradeNode("FileNode_ReadyToUpgrade", 75, 180).Set("visible", false));
+    card.Add(Image("Image_Equip", 130, 180, 30, 30, kInventoryGold));
+    return card;
+}
+
+Layout BoostCard()
+{
+    Layout layout{"Scene_Boost/Layer_Cards.csb", BoostCardNode("BoostCard", 0, 0), 0, {}, {}};
     const char* const states[] = {"animation_ToEquipSlot",         "animation_Card_Locked_New",
                                   "animation_Card_Locked",         "animation_Card_ReadyTo_Unlock",
                                   "animation_Card_Unlocked",       "animation_Card_Equipped",
@@ -139,6 +145,29 @@ Layout BoostCard()
     return layout;
 }
 
+// The loadout: the boost grid, three equipped slots, hint and header, home and play.
+Layout BoostLoadOut()
+{
+    Layout layout{"Scene_Boost/Scene_BoostLoadOut.csb", Screen("Layout", "BoostLoadOut", "CSBoostLoadOut"), 0, {}, {}};
+    layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0}).Set("touchEnabled", true);
+    layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, kInventoryBack));
+    layout.root.Add(Label("Text_LBResets_Time", "", 320, 900, 34));
+    layout.root.Add(Label("Text_Contextual", "", 320, 850, 22));
+    for (int i = 0; i < 3; ++i)
+        layout.root.Add(BoostCardNode("FileNode_Card" + std::to_string(i + 1), 150 + 170 * i, 700));
+    LayoutNode panel = Panel("Panel_Boost", 20, 150, 600, 420, kInventoryPlate, 120);
+    panel.Set("touchEnabled", true);
+    layout.root.Add(std::move(panel));
+    LayoutNode grid = Make("ScrollView", "ScrollView_Boost");
+    grid.Set("size", Numbers{600, 420}).Set("position", Numbers{20, 150}).Set("direction", std::string("vertical"));
+    grid.Set("innerSize", Numbers{600, 420});
+    layout.root.Add(std::move(grid));
+    layout.root.Add(BoostCardNode("Boost_Element_Dummy", 100, 360).Set("scale", Numbers{0.8, 0.8}).Set("visible", false));
+    layout.root.Add(ButtonNode("Btn_Home", "Text_Home", "HOME", 170, 75, 200, 80, kInventoryRed));
+    layout.root.Add(ButtonNode("Btn_Play", "Text_Play", "PLAY", 470, 75, 240, 90, kInventoryGreen));
+    return layout;
+}
+
 Layout ReadyToUpgrade()
 {
     Layout layout{"Scene_Boost/Layer_ReadyToUpgrade.csb", ReadyToUpgradeNode("ReadyToUpgrade", 0, 0), 40, {}, {}};
@@ -153,13 +182,14 @@ Layout ReadyToUpgrade()
 
 std::vector<Layout> BoostLayouts()
 {
-    return {InventoryScene(), InventoryCardLayout(), ReadyToUpgrade(), BoostCard()};
+    return {InventoryScene(), InventoryCardLayout(), ReadyToUpgrade(), BoostCard(), BoostLoadOut()};
 }
 
 std::vector<ViewEntry> BoostViews()
 {
     return {{"Inventory", "Scene_Inventory/Scene_Inventory.csb", "CommonState",
-             {{"isPopup", true}, {"zDepth", std::string("Near")}}}};
+             {{"isPopup", true}, {"zDepth", std::string("Near")}}},
+            {"BoostLoadOutView", "Scene_Boost/Scene_BoostLoadOut.csb", "CommonState", {}}};
 }
 
 }  // namespace ScreenLayouts

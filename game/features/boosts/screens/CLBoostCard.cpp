@@ -55,6 +55,9 @@ void CLBoostCard::LoadMembers()
     mUnlockText = FindBoostCardChild<cocos2d::ui::Text>(this, "Text_UnlockProgress");
     mUnlockBar = FindBoostCardChild<cocos2d::ui::LoadingBar>(this, "ProgressBar");
     mReadyToUpgrade = FindBoostCardChild<CLLevelUpgradeAnim>(this, "FileNode_ReadyToUpgrade");
+    // The marker's timeline is ready whether or not its view activated it before the card.
+    if (mReadyToUpgrade)
+        mReadyToUpgrade->LoadMembers();
     mContestMarker = FindBoostCardChild<cocos2d::ui::ImageView>(this, "Image_Equip");
     if (mContestMarker)
         mContestMarker->setVisible(false);

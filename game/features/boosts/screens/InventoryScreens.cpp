@@ -4,6 +4,7 @@
 #include "game/features/boosts/screens/CLInventoryItem.h"
 #include "game/features/boosts/screens/CLInventoryList.h"
 #include "game/features/boosts/screens/CLLevelUpgradeAnim.h"
+#include "game/features/boosts/screens/CSBoostLoadOut.h"
 #include "game/features/boosts/screens/CSInventory.h"
 
 namespace Tavo {
@@ -21,6 +22,7 @@ void RegisterBoostScreenReaders()
     RegisterScreenReader<CLInventoryItem>("CLInventoryItem");
     RegisterScreenReader<CLLevelUpgradeAnim>("CLLevelUpgradeAnim");
     RegisterScreenReader<CLBoostCard>("CLBoostCard");
+    RegisterScreenReader<CSBoostLoadOut>("CSBoostLoadOut");
 }
 
 } // namespace Tavo

@@ -47,8 +47,8 @@ struct InventoryScreenServices {
 
 InventoryScreenServices& GetInventoryScreenServices();
 
-// Registers CSInventory, CLInventoryList, CLInventoryItem, CLLevelUpgradeAnim and CLBoostCard with the
-// engine.
+// Registers the inventory screen, its list and cards, the loadout, its boost cards and their
+// ready-to-upgrade element with the engine.
 void RegisterBoostScreenReaders();
 
 } // namespace Tavo

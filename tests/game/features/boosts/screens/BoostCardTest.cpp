@@ -31,18 +31,6 @@ public:
     std::vector<std::string> calls;
 };
 
-// Counts the manage requests the managers would send.
-class CountingRequests : public Tavo::IBoostRequests {
-public:
-    bool IsNetworkReachable() const override { return true; }
-    void StartManageBoost(const std::string& id, bool upgrade, bool, Tavo::IBoostResponseHandler&) override
-    {
-        sent.push_back((upgrade ? "upgrade " : "unlock ") + id);
-    }
-    void StartProgressFetch() override {}
-    std::vector<std::string> sent;
-};
-
 Tavo::BoostMenuElement Element(const std::string& id)
 {
     Tavo::BoostMenuElement element;
@@ -68,7 +56,6 @@ protected:
         ASSERT_NE(card, nullptr);
         card->retain();
         card->LoadMembers();
-        card->GetReadyToUpgradeMarker()->LoadMembers();
         card->SetOwner(&owner);
     }
     void TearDown() override
@@ -175,7 +162,7 @@ TEST_F(BoostCardTest, AnAffordableUpgradeShowsTheMarkerAndTheUpgradeSpendsThroug
     currency.SetBalance(0, 1000);
     BoostTest::MemoryPlayer player;
     player.levels = {{"ExtraTime", 1}};
-    CountingRequests requests;
+    BoostTest::CountingRequests requests;
     Tavo::BoostManagerServices services;
     services.player = &player;
     services.currency = &currency;
