@@ -25,6 +25,7 @@ namespace Tavo {
 
 class AppleSignIn;
 class BoostManager;
+class IInventoryItemHost;
 class InventorySyncManager;
 class PlayerDataBoosts;
 class SceneBoostPopups;
@@ -437,6 +438,8 @@ private:
     std::unique_ptr<InventorySyncManager> mBoostInventory;
     std::unique_ptr<PlayerDataBoosts> mBoostPlayer;
     std::unique_ptr<SceneBoostPopups> mBoostPopups;
+    std::unique_ptr<IInventoryItemHost> mInventoryItemHost;
+    bool mStartGamePending = false;
     std::vector<std::unique_ptr<IDataTask>> mStoreTasks;
     // The network service and metrics manager the application made at start-up (see
     // WinJXAppServices::metricsServerUrl); both go when it does.

@@ -1,5 +1,6 @@
 #include <cctype>
 #include <ctime>
+#include <utility>
 
 #include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
@@ -43,6 +44,9 @@ void WinJXApp::Update()
     if (NetworkServiceManager::HasInstance())
         NetworkServiceManager::GetInstance().ProcessPendingSlots();
     UpdateStoreTasks();
+    // The loadout's Play, taken outside the engine's input handling.
+    if (std::exchange(mStartGamePending, false))
+        StartGame();
     if (mServices.data)
         mServices.data->Update();
     if (mNotificationsEnabled)

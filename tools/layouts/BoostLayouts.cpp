@@ -189,7 +189,7 @@ std::vector<ViewEntry> BoostViews()
 {
     return {{"Inventory", "Scene_Inventory/Scene_Inventory.csb", "CommonState",
              {{"isPopup", true}, {"zDepth", std::string("Near")}}},
-            {"BoostLoadOutView", "Scene_Boost/Scene_BoostLoadOut.csb", "CommonState", {}}};
+            {"BoostLoadOutView", "Scene_Boost/Scene_BoostLoadOut.csb", "BoostState", {{"hasBG", true}}}};
 }
 
 }  // namespace ScreenLayouts

@@ -10,7 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/features/boosts/InventoryItems.h"
 #include "game/features/boosts/screens/CLInventoryItem.h"
-#include "game/features/boosts/screens/InventoryScreens.h"
+#include "game/features/boosts/screens/BoostScreens.h"
 #include "game/screens/common/CocosAssetPaths.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/framework/CocosView.h"
@@ -101,7 +101,7 @@ void CLInventoryList::VisitOfferItem(const Tavo::InventoryEntryKey& key, int32_t
 
 void CLInventoryList::SetupElement(const Tavo::InventoryEntryKey& key, int32_t count, Visit visit)
 {
-    Tavo::InventoryScreenServices& services = Tavo::GetInventoryScreenServices();
+    Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
     if (services.itemHost == nullptr)
         return;
     const bool inUse = key.mGemId == mPendingGrant.mGemId && key.mMap == mPendingGrant.mMap;
@@ -258,7 +258,7 @@ std::vector<CLInventoryItem*> CLInventoryList::GetCellsOfKind(int32_t kind) cons
 
 void CLInventoryList::UpdateDownloadStatus()
 {
-    const Tavo::InventoryScreenServices& services = Tavo::GetInventoryScreenServices();
+    const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
     const Tavo::InventoryContentState content =
         services.contentState ? services.contentState() : Tavo::InventoryContentState();
     const auto show = [this](bool title, const char* text) {
@@ -314,7 +314,7 @@ void CLInventoryList::ShowDownloadProgress(int32_t state, int32_t percent)
 
 void CLInventoryList::OnRefreshPressed()
 {
-    const Tavo::InventoryScreenServices& services = Tavo::GetInventoryScreenServices();
+    const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
     if (!services.isNetworkAvailable || !services.isNetworkAvailable()) {
         if (services.showNoNetworkPopup)
             services.showNoNetworkPopup("Please connect to a network in order to refresh the inventory.");

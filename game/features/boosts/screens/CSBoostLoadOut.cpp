@@ -12,6 +12,7 @@
 #include "game/features/boosts/BoostManager.h"
 #include "game/features/boosts/BoostPurchaseManagers.h"
 #include "game/features/boosts/ContestBoostRequirements.h"
+#include "game/features/boosts/screens/BoostScreens.h"
 #include "game/screens/common/CocosAssetPaths.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/framework/CocosView.h"
@@ -64,6 +65,19 @@ void CSBoostLoadOut::LoadMembers()
                 SetScreenState(kMain);
             });
         }
+    // Play and Home lead on without the checks and confirmations of a full loadout.
+    if (auto* play = FindLoadOutChild<cocos2d::ui::Button>(this, "Btn_Play"))
+        play->addClickEventListener([](cocos2d::Ref*) {
+            ScreenServiceCalls::PostSound("play_button_press");
+            if (Tavo::GetBoostScreenServices().playRound)
+                Tavo::GetBoostScreenServices().playRound();
+        });
+    if (auto* home = FindLoadOutChild<cocos2d::ui::Button>(this, "Btn_Home"))
+        home->addClickEventListener([](cocos2d::Ref*) {
+            ScreenServiceCalls::PostSound("play_button_press");
+            if (Tavo::GetBoostScreenServices().goHome)
+                Tavo::GetBoostScreenServices().goHome();
+        });
     if (mSlots[0])
         mCardSize = mSlots[0]->getContentSize();
     if (mCardTemplate)
@@ -124,7 +138,9 @@ bool CSBoostLoadOut::HandleMessage(int32_t messageId, void* payload)
 
 bool CSBoostLoadOut::OnBackKey()
 {
-    if (mState == kCardOpen || mState == kChoosingSlot || mState == kPanel)
+    if (mState == kMain && Tavo::GetBoostScreenServices().goHome)
+        Tavo::GetBoostScreenServices().goHome();
+    else if (mState == kCardOpen || mState == kChoosingSlot || mState == kPanel)
         SetScreenState(kMain);
     return true;
 }

@@ -5,7 +5,7 @@
 #include "game/data/InventorySyncManager.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/features/boosts/screens/CLInventoryList.h"
-#include "game/features/boosts/screens/InventoryScreens.h"
+#include "game/features/boosts/screens/BoostScreens.h"
 #include "game/ingame/hud/HudSupport.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
@@ -43,7 +43,7 @@ void CSInventory::AttachToScene()
     mTimeline = Tavo::CreateRetainedTimeline(kLayout);
     PlayOpenAnimation(mode);
     RefreshInventory();
-    const Tavo::InventoryScreenServices& services = Tavo::GetInventoryScreenServices();
+    const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
     if (Tavo::InventorySyncManager* inventory = services.inventory ? services.inventory() : nullptr)
         inventory->GetPlayerData().mCounters.mNewInventoryItemsAvailable = false;
 }
@@ -61,7 +61,7 @@ void CSInventory::PlayOpenAnimation(int32_t mode)
 
 void CSInventory::RefreshInventory()
 {
-    const Tavo::InventoryScreenServices& services = Tavo::GetInventoryScreenServices();
+    const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
     Tavo::InventorySyncManager* sync = services.inventory ? services.inventory() : nullptr;
     if (!sync || !mList)
         return;

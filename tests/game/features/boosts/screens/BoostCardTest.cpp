@@ -16,7 +16,7 @@
 #include "game/features/boosts/BoostManager.h"
 #include "game/features/boosts/screens/CLBoostCard.h"
 #include "game/features/boosts/screens/CLLevelUpgradeAnim.h"
-#include "game/features/boosts/screens/InventoryScreens.h"
+#include "game/features/boosts/screens/BoostScreens.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/screens/common/FeatureServices.h"
 #include "tests/game/features/boosts/BoostTestSupport.h"

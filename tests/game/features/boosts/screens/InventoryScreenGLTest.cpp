@@ -15,7 +15,7 @@
 #include "game/features/boosts/screens/CLInventoryItem.h"
 #include "game/features/boosts/screens/CLInventoryList.h"
 #include "game/features/boosts/screens/CSInventory.h"
-#include "game/features/boosts/screens/InventoryScreens.h"
+#include "game/features/boosts/screens/BoostScreens.h"
 #include "tests/game/features/boosts/screens/InventoryTestSupport.h"
 #include "tests/game/screens/ScreenGLTestSupport.h"
 
@@ -27,8 +27,8 @@ protected:
     {
         ScreenGLTest::SetUp();
         Tavo::RegisterBoostScreenReaders();
-        Tavo::InventoryScreenServices& services = Tavo::GetInventoryScreenServices();
-        services = Tavo::InventoryScreenServices();
+        Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+        services = Tavo::BoostScreenServices();
         services.inventory = [this] { return &sync; };
         services.itemHost = &host;
         services.isRareGemAvailable = [](const std::string&) { return true; };
@@ -42,7 +42,7 @@ protected:
     void TearDown() override
     {
         ScreenGLTest::TearDown();
-        Tavo::GetInventoryScreenServices() = Tavo::InventoryScreenServices();
+        Tavo::GetBoostScreenServices() = Tavo::BoostScreenServices();
     }
     // A point inside the card's plate, clear of its icon and texts, in window pixels.
     static cocos2d::Vec2 PlatePoint(CLInventoryItem* card)

@@ -20,7 +20,7 @@
 #include "game/features/boosts/screens/CLInventoryList.h"
 #include "game/features/boosts/screens/CLLevelUpgradeAnim.h"
 #include "game/features/boosts/screens/CSInventory.h"
-#include "game/features/boosts/screens/InventoryScreens.h"
+#include "game/features/boosts/screens/BoostScreens.h"
 #include "tests/game/features/boosts/screens/InventoryTestSupport.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
@@ -52,8 +52,8 @@ protected:
         Tavo::RareGemInventory::SetOfferableGems([] {
             return std::vector<std::string>{"topaz", "beryl", "amber", "coral", "topaz2", "onyx"};
         });
-        Tavo::InventoryScreenServices& services = Tavo::GetInventoryScreenServices();
-        services = Tavo::InventoryScreenServices();
+        Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+        services = Tavo::BoostScreenServices();
         services.inventory = [this] { return &sync; };
         services.itemHost = &host;
         host.unknown = {"jade"};
@@ -82,7 +82,7 @@ protected:
     void TearDown() override
     {
         ScreenTest::TearDown();
-        Tavo::GetInventoryScreenServices() = Tavo::InventoryScreenServices();
+        Tavo::GetBoostScreenServices() = Tavo::BoostScreenServices();
         Tavo::RareGemInventory::SetOfferableGems(nullptr);
     }
 

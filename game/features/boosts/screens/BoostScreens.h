@@ -1,8 +1,8 @@
 #pragma once
 
-// What the inventory screen and the boost elements need of the game, and the registration of
-// their readers. Every service is optional: unset, it answers "none" (no content check, no
-// network, no offers, no catalogue, no inventory).
+// What the loadout, the inventory screen and their elements need of the game, and the registration
+// of their readers. Every service is optional: unset, it answers "none" (no content check, no
+// network, no catalogue, no inventory, no way into a round).
 
 #include <cstdint>
 #include <functional>
@@ -30,7 +30,7 @@ struct InventoryContentState {
     bool downloadPermitted = false;
 };
 
-struct InventoryScreenServices {
+struct BoostScreenServices {
     std::function<InventoryContentState()> contentState;
     std::function<bool()> isNetworkAvailable;
     // Clears the refresh cool-down and fetches the client configuration again.
@@ -43,9 +43,12 @@ struct InventoryScreenServices {
     std::function<InventorySyncManager*()> inventory;
     // What the items do when selected; without one the list makes no items.
     IInventoryItemHost* itemHost = nullptr;
+    // The loadout's Play and Home: the round with the loadout, and back to the main menu.
+    std::function<void()> playRound;
+    std::function<void()> goHome;
 };
 
-InventoryScreenServices& GetInventoryScreenServices();
+BoostScreenServices& GetBoostScreenServices();
 
 // Registers the inventory screen, its list and cards, the loadout, its boost cards and their
 // ready-to-upgrade element with the engine.

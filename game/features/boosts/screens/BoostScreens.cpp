@@ -1,4 +1,4 @@
-#include "game/features/boosts/screens/InventoryScreens.h"
+#include "game/features/boosts/screens/BoostScreens.h"
 
 #include "game/features/boosts/screens/CLBoostCard.h"
 #include "game/features/boosts/screens/CLInventoryItem.h"
@@ -9,9 +9,9 @@
 
 namespace Tavo {
 
-InventoryScreenServices& GetInventoryScreenServices()
+BoostScreenServices& GetBoostScreenServices()
 {
-    static InventoryScreenServices services;
+    static BoostScreenServices services;
     return services;
 }
 
