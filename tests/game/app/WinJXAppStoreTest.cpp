@@ -17,6 +17,7 @@
 #include "game/data/PlayerDataCache.h"
 #include "game/data/UserTracker.h"
 #include "game/features/boosts/BoostManager.h"
+#include "game/features/boosts/screens/BoostScreens.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/LastMonetizationDateProvider.h"
 #include "game/features/store/ProductInfo.h"
@@ -202,9 +203,22 @@ TEST_F(WinJXAppStoreTest, StartUpGivesTheBoostManagerThePlayerTheCurrenciesAndTh
     data.mBoostLevels["ExtraTime"] = 3;
     EXPECT_EQ(services.player->GetOwnedLevel("ExtraTime"), 3);
 
+    // The loadout's Play starts the round on the next update, its Home returns to the main menu.
+    Tavo::BoostScreenServices& screens = Tavo::GetBoostScreenServices();
+    ASSERT_TRUE(screens.playRound && screens.goHome && screens.itemHost && screens.inventory);
+    EXPECT_NE(screens.inventory(), nullptr);
+    rig->app->SetGameState(Tavo::kStateBoosts);
+    screens.playRound();
+    EXPECT_EQ(rig->app->GetGameState(), Tavo::kStateBoosts);
+    rig->app->Update();
+    EXPECT_EQ(rig->app->GetGameState(), Tavo::kStateGame);
+    screens.goHome();
+    EXPECT_EQ(rig->app->GetGameState(), Tavo::kStateMainMenu);
+
     rig.reset();
     EXPECT_EQ(boosts.GetServices().player, nullptr) << "nothing of the application is left behind";
     EXPECT_EQ(boosts.GetServices().requests, nullptr);
+    EXPECT_FALSE(Tavo::GetBoostScreenServices().playRound);
 }
 
 TEST_F(WinJXAppStoreTest, ClosingTheApplicationWithARequestRunningLeavesNoStoreBehind)

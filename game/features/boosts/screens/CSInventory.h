@@ -8,7 +8,7 @@
 
 #include "engine/ui/Widget.h"
 #include "game/screens/framework/CocosScreenClass.h"
-#include "game/screens/framework/CocosViewData.h"
+#include "game/screens/common/InventoryOpenMode.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
 
 namespace cocos2d::ui {
@@ -18,14 +18,6 @@ namespace cocostudio::timeline {
 class ActionTimeline;
 }
 class CLInventoryList;
-
-namespace Tavo {
-// The view data of "Inventory".
-struct InventoryOpenMode : CocosViewData {
-    explicit InventoryOpenMode(int32_t value = 3) : mode(value) {}
-    int32_t mode;
-};
-} // namespace Tavo
 
 class CSInventory : public cocos2d::ui::Widget,
                     public cocostudio::WidgetCallBackHandlerProtocol,
