@@ -1,6 +1,7 @@
 #include "game/features/boosts/screens/BoostScreens.h"
 
 #include "game/features/boosts/screens/CLBoostCard.h"
+#include "game/features/boosts/screens/CLBoostOpenCard.h"
 #include "game/features/boosts/screens/CLInventoryItem.h"
 #include "game/features/boosts/screens/CLInventoryList.h"
 #include "game/features/boosts/screens/CLLevelUpgradeAnim.h"
@@ -23,6 +24,7 @@ void RegisterBoostScreenReaders()
     RegisterScreenReader<CLLevelUpgradeAnim>("CLLevelUpgradeAnim");
     RegisterScreenReader<CLBoostCard>("CLBoostCard");
     RegisterScreenReader<CSBoostLoadOut>("CSBoostLoadOut");
+    RegisterScreenReader<CLBoostOpenCard>("CLBoostOpenCard");
 }
 
 } // namespace Tavo

@@ -13,6 +13,7 @@
 #include "game/features/boosts/BoostPurchaseManagers.h"
 #include "game/features/boosts/ContestBoostRequirements.h"
 #include "game/features/boosts/screens/BoostScreens.h"
+#include "game/features/boosts/screens/CLBoostOpenCard.h"
 #include "game/screens/common/CocosAssetPaths.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/framework/CocosView.h"
@@ -51,6 +52,11 @@ void CSBoostLoadOut::LoadMembers()
     mHint = FindLoadOutChild<cocos2d::ui::Text>(this, "Text_Contextual");
     mHeader = FindLoadOutChild<cocos2d::ui::Text>(this, "Text_LBResets_Time");
     mCardTemplate = getChildByName("Boost_Element_Dummy");
+    mOpenPanel = getChildByName("Panel_OpenCard");
+    mOpenScrim = getChildByName("Panel_ScrimOpenCard");
+    mOpenCard = FindLoadOutChild<CLBoostOpenCard>(mOpenPanel, "Boost_Element");
+    if (mOpenCard)
+        mOpenCard->SetLoadOut(this);
     for (int32_t i = 0; i < 3; ++i) {
         const std::string name = "FileNode_Card" + std::to_string(i + 1);
         mSlots[static_cast<size_t>(i)] = FindLoadOutChild<CLBoostCard>(this, name.c_str());
@@ -289,6 +295,10 @@ void CSBoostLoadOut::SetScreenState(int32_t state, int32_t slot)
     if (state == mState)
         return;
     mState = state;
+    // The opened card shows while it is open or waits for the slot to replace.
+    for (cocos2d::Node* node : {mOpenPanel, mOpenScrim})
+        if (node)
+            node->setVisible(state == kCardOpen || state == kChoosingSlot);
     // The move into a slot ends with the equip; without its animation it ends at once.
     if (state == kMoving && slot >= 0 && slot < 3) {
         EquipOpenCardAtSlot(slot);
@@ -308,6 +318,8 @@ void CSBoostLoadOut::OnBoostCardSelected(const Tavo::BoostMenuElement& element)
     ScreenServiceCalls::PostSound("Play_SFX_New_BoostInfoPopUpOpen");
     SetScreenState(kCardOpen);
     mOpened = element;
+    if (mOpenCard)
+        mOpenCard->SetBoostElement(element);
 }
 
 void CSBoostLoadOut::ShowUnlockPanel(const Tavo::BoostMenuElement& element)
@@ -377,9 +389,4 @@ void CSBoostLoadOut::CloseOpenCard()
 {
     ScreenServiceCalls::PostSound("Play_SFX_New_BoostInfoPopUpClose");
     SetScreenState(kMain);
-}
-
-void CSBoostLoadOut::UpgradeOpenedBoost()
-{
-    Tavo::BoostManager::GetInstance().UpgradeBoost(mOpened.id);
 }

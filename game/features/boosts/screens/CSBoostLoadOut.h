@@ -26,6 +26,8 @@ class ScrollView;
 class Text;
 } // namespace cocos2d::ui
 
+class CLBoostOpenCard;
+
 class CSBoostLoadOut : public cocos2d::ui::Widget,
                        public cocostudio::WidgetCallBackHandlerProtocol,
                        public ICocosViewLifeCycle,
@@ -56,9 +58,6 @@ public:
     void UseOpenedBoost();
     void RemoveOpenedBoost();
     void CloseOpenCard();
-    // Asks the boost manager for the opened boost's next level (its cost held through the currency
-    // manager).
-    void UpgradeOpenedBoost();
 
     // ---- the grid and the slots
     void RebuildBoostList(bool refreshCards);
@@ -71,6 +70,7 @@ public:
 
     int32_t GetScreenState() const { return mState; }
     const Tavo::BoostMenuElement& GetOpenedElement() const { return mOpened; }
+    CLBoostOpenCard* GetOpenCard() const { return mOpenCard; }
     const std::vector<CLBoostCard*>& GetGridCards() const { return mGridCards; }
     CLBoostCard* GetSlotCard(int32_t slot) const;
     const std::vector<Tavo::BoostMenuElement>& GetElements() const { return mElements; }
@@ -86,6 +86,9 @@ private:
     cocos2d::ui::Text* mHint = nullptr;
     cocos2d::ui::Text* mHeader = nullptr;
     cocos2d::Node* mCardTemplate = nullptr;
+    cocos2d::Node* mOpenPanel = nullptr;
+    cocos2d::Node* mOpenScrim = nullptr;
+    CLBoostOpenCard* mOpenCard = nullptr;
     std::array<CLBoostCard*, 3> mSlots{};
     cocos2d::Size mCardSize;
     float mCardScale = 1.0f;

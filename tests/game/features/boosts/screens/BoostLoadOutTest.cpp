@@ -12,6 +12,7 @@
 #include "game/features/boosts/BoostAssets.h"
 #include "game/features/boosts/BoostManager.h"
 #include "game/features/boosts/screens/CLBoostCard.h"
+#include "game/features/boosts/screens/CLBoostOpenCard.h"
 #include "game/features/boosts/screens/CSBoostLoadOut.h"
 #include "game/features/boosts/screens/BoostScreens.h"
 #include "game/features/store/CurrencyManager.h"
@@ -121,10 +122,14 @@ TEST_F(BoostLoadOutTest, EquippingTheOpenedBoostFillsTheFirstFreeSlotAndPosts114
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(Hint(screen), "Equip a Rare Gem and up to three boosts for better scores.");
     SlotLog log;
-    GridCard(screen, "ExtraTime")->OnInfoPanelClicked();
+    // Taps: the grid card opens the boost, the opened card's Use equips it.
+    TapCentre(dynamic_cast<cocos2d::ui::Widget*>(GridCard(screen, "ExtraTime")->getChildByName("Panel_Info")));
+    Frames(2);
     EXPECT_EQ(screen->GetScreenState(), CSBoostLoadOut::kCardOpen);
     EXPECT_EQ(screen->GetOpenedElement().id, "ExtraTime");
-    screen->UseOpenedBoost();
+    ASSERT_NE(screen->GetOpenCard(), nullptr);
+    TapCentre(dynamic_cast<cocos2d::ui::Widget*>(screen->GetOpenCard()->getChildByName("Btn_Use")));
+    Frames(2);
     EXPECT_EQ(log.lines, std::vector<std::string>{"0 ExtraTime 1"});
     EXPECT_EQ(boosts().GetEquippedBoostName(0, false), "ExtraTime");
     EXPECT_EQ(screen->GetSlotCard(0)->GetElement().id, "ExtraTime");
@@ -183,9 +188,13 @@ TEST_F(BoostLoadOutTest, AnUpgradeOfTheOpenedBoostHoldsItsCostThroughTheCurrency
     EXPECT_TRUE(extraTime->GetReadyToUpgradeMarker()->isVisible());
     EXPECT_EQ(extraTime->GetReadyToUpgradeMarker()->GetPlayingAnimation(), "animation_ReadyToUpgrade");
     extraTime->OnInfoPanelClicked();
-    screen->UpgradeOpenedBoost();
+    ASSERT_NE(screen->GetOpenCard(), nullptr);
+    EXPECT_TRUE(screen->GetOpenCard()->getParent()->isVisible()) << "the opened card shows";
+    EXPECT_EQ(screen->GetOpenCard()->GetElement().id, "ExtraTime");
+    screen->GetOpenCard()->OnUpgrade();
     EXPECT_EQ(requests.sent, std::vector<std::string>{"upgrade ExtraTime"});
     EXPECT_EQ(currency.GetBalance(0), 600);
+    EXPECT_FALSE(screen->GetOpenCard()->getParent()->isVisible()) << "the upgrade closes the card";
     // The manager's failure message rebuilds the grid and returns to the main state.
     QZ::Messaging::GetDispatcher()->Send(Tavo::BoostPurchase::kMsgFailed, nullptr);
     EXPECT_EQ(screen->GetScreenState(), CSBoostLoadOut::kMain);
