@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/2d/Node.h"
 #include "game/core/raregems/catalogue/RareGemDescriptor.h"
 
 namespace Tavo {
@@ -49,6 +50,13 @@ struct BoostScreenServices {
 };
 
 BoostScreenServices& GetBoostScreenServices();
+
+// The direct child of that name and class; null when missing or of another class.
+template <class T>
+T* BoostScreenChild(cocos2d::Node* parent, const char* name)
+{
+    return parent ? dynamic_cast<T*>(parent->getChildByName(name)) : nullptr;
+}
 
 // Registers the inventory screen, its list and cards, the loadout, its boost cards and their
 // ready-to-upgrade element with the engine.

@@ -6,6 +6,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "game/features/boosts/BoostManager.h"
+#include "game/features/boosts/screens/BoostScreens.h"
 #include "game/features/boosts/screens/CLLevelUpgradeAnim.h"
 #include "game/ingame/hud/HudSupport.h"
 #include "game/screens/common/CLToolTip.h"
@@ -13,12 +14,6 @@
 #include "game/screens/common/FeatureServices.h"
 
 namespace {
-
-template <class T>
-T* FindBoostCardChild(cocos2d::Node* parent, const char* name)
-{
-    return parent ? dynamic_cast<T*>(parent->getChildByName(name)) : nullptr;
-}
 
 std::string TouchedKey(const std::string& boostId)
 {
@@ -49,16 +44,16 @@ const char* CLBoostCard::StateAnimation(int32_t state)
 
 void CLBoostCard::LoadMembers()
 {
-    mInfo = FindBoostCardChild<cocos2d::ui::Layout>(this, "Panel_Info");
-    mIcon = FindBoostCardChild<cocos2d::ui::ImageView>(this, "Icon_Boost");
-    mLevel = FindBoostCardChild<cocos2d::ui::Text>(this, "Text_Level_Number");
-    mUnlockText = FindBoostCardChild<cocos2d::ui::Text>(this, "Text_UnlockProgress");
-    mUnlockBar = FindBoostCardChild<cocos2d::ui::LoadingBar>(this, "ProgressBar");
-    mReadyToUpgrade = FindBoostCardChild<CLLevelUpgradeAnim>(this, "FileNode_ReadyToUpgrade");
+    mInfo = Tavo::BoostScreenChild<cocos2d::ui::Layout>(this, "Panel_Info");
+    mIcon = Tavo::BoostScreenChild<cocos2d::ui::ImageView>(this, "Icon_Boost");
+    mLevel = Tavo::BoostScreenChild<cocos2d::ui::Text>(this, "Text_Level_Number");
+    mUnlockText = Tavo::BoostScreenChild<cocos2d::ui::Text>(this, "Text_UnlockProgress");
+    mUnlockBar = Tavo::BoostScreenChild<cocos2d::ui::LoadingBar>(this, "ProgressBar");
+    mReadyToUpgrade = Tavo::BoostScreenChild<CLLevelUpgradeAnim>(this, "FileNode_ReadyToUpgrade");
     // The marker's timeline is ready whether or not its view activated it before the card.
     if (mReadyToUpgrade)
         mReadyToUpgrade->LoadMembers();
-    mContestMarker = FindBoostCardChild<cocos2d::ui::ImageView>(this, "Image_Equip");
+    mContestMarker = Tavo::BoostScreenChild<cocos2d::ui::ImageView>(this, "Image_Equip");
     if (mContestMarker)
         mContestMarker->setVisible(false);
     Tavo::ReleaseTimeline(mTimeline);

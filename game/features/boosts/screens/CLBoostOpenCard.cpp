@@ -7,27 +7,18 @@
 #include "engine/ui/Text.h"
 #include "game/features/boosts/BoostManager.h"
 #include "game/features/boosts/ContestBoostRequirements.h"
+#include "game/features/boosts/screens/BoostScreens.h"
 #include "game/features/boosts/screens/CSBoostLoadOut.h"
 #include "game/screens/framework/ScreenServices.h"
 
-namespace {
-
-template <class T>
-T* FindOpenCardChild(cocos2d::Node* parent, const char* name)
-{
-    return parent ? dynamic_cast<T*>(parent->getChildByName(name)) : nullptr;
-}
-
-} // namespace
-
 void CLBoostOpenCard::LoadMembers()
 {
-    mName = FindOpenCardChild<cocos2d::ui::Text>(this, "Text_Boost_Name");
-    mDescription = FindOpenCardChild<cocos2d::ui::Text>(this, "Text_Description");
-    mLevel = FindOpenCardChild<cocos2d::ui::Text>(this, "Text_Boost_Level");
-    mLevelProgress = FindOpenCardChild<cocos2d::ui::Text>(this, "Text_LevelProgress");
-    mCriteria = FindOpenCardChild<cocos2d::ui::Text>(this, "Text_BoostCriteria");
-    mUse = FindOpenCardChild<cocos2d::ui::Button>(this, "Btn_Use");
+    mName = Tavo::BoostScreenChild<cocos2d::ui::Text>(this, "Text_Boost_Name");
+    mDescription = Tavo::BoostScreenChild<cocos2d::ui::Text>(this, "Text_Description");
+    mLevel = Tavo::BoostScreenChild<cocos2d::ui::Text>(this, "Text_Boost_Level");
+    mLevelProgress = Tavo::BoostScreenChild<cocos2d::ui::Text>(this, "Text_LevelProgress");
+    mCriteria = Tavo::BoostScreenChild<cocos2d::ui::Text>(this, "Text_BoostCriteria");
+    mUse = Tavo::BoostScreenChild<cocos2d::ui::Button>(this, "Btn_Use");
     if (mCriteria)
         mCriteria->setVisible(false);
     const std::pair<const char*, void (CLBoostOpenCard::*)()> buttons[] = {{"Btn_Use", &CLBoostOpenCard::OnUse},
@@ -36,7 +27,7 @@ void CLBoostOpenCard::LoadMembers()
                                                                          {"Btn_Unlock", &CLBoostOpenCard::OnUnlock},
                                                                          {"Btn_Close", &CLBoostOpenCard::OnClose}};
     for (const auto& [name, action] : buttons)
-        if (auto* button = FindOpenCardChild<cocos2d::ui::Button>(this, name))
+        if (auto* button = Tavo::BoostScreenChild<cocos2d::ui::Button>(this, name))
             button->addClickEventListener([this, action = action](cocos2d::Ref*) { (this->*action)(); });
 }
 

@@ -7,19 +7,10 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "game/features/boosts/InventoryItems.h"
+#include "game/features/boosts/screens/BoostScreens.h"
 #include "game/ingame/hud/HudSupport.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/framework/CocosSceneManager.h"
-
-namespace {
-
-template <class T>
-T* FindInventoryCardChild(cocos2d::Node* parent, const char* name)
-{
-    return parent ? dynamic_cast<T*>(parent->getChildByName(name)) : nullptr;
-}
-
-} // namespace
 
 CLInventoryItem::~CLInventoryItem()
 {
@@ -35,13 +26,13 @@ void CLInventoryItem::LoadMembers()
 
 void CLInventoryItem::InitializeMembers()
 {
-    mCoinAmount = FindInventoryCardChild<cocos2d::ui::Text>(this, "Text_CoinAmount");
-    mUseCount = FindInventoryCardChild<cocos2d::ui::Text>(this, "Text_UseCount");
-    mIcon = FindInventoryCardChild<cocos2d::ui::ImageView>(this, "Image_GemIcon");
-    mUseNow = FindInventoryCardChild<cocos2d::ui::Text>(mIcon, "Text_UseNow");
-    mCard = FindInventoryCardChild<cocos2d::ui::Layout>(this, "Panel_GemCard");
-    mMail = FindInventoryCardChild<cocos2d::ui::ImageView>(this, "Image_MailItem");
-    mCountBackground = FindInventoryCardChild<cocos2d::ui::ImageView>(this, "Image_CountBG");
+    mCoinAmount = Tavo::BoostScreenChild<cocos2d::ui::Text>(this, "Text_CoinAmount");
+    mUseCount = Tavo::BoostScreenChild<cocos2d::ui::Text>(this, "Text_UseCount");
+    mIcon = Tavo::BoostScreenChild<cocos2d::ui::ImageView>(this, "Image_GemIcon");
+    mUseNow = Tavo::BoostScreenChild<cocos2d::ui::Text>(mIcon, "Text_UseNow");
+    mCard = Tavo::BoostScreenChild<cocos2d::ui::Layout>(this, "Panel_GemCard");
+    mMail = Tavo::BoostScreenChild<cocos2d::ui::ImageView>(this, "Image_MailItem");
+    mCountBackground = Tavo::BoostScreenChild<cocos2d::ui::ImageView>(this, "Image_CountBG");
     if (!mTimeline)
         mTimeline = Tavo::CreateRetainedTimeline(kLayout);
     if (mCard && !mBound) {

@@ -9,8 +9,8 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "game/features/boosts/InventoryItems.h"
-#include "game/features/boosts/screens/CLInventoryItem.h"
 #include "game/features/boosts/screens/BoostScreens.h"
+#include "game/features/boosts/screens/CLInventoryItem.h"
 #include "game/screens/common/CocosAssetPaths.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/framework/CocosView.h"
@@ -19,32 +19,26 @@ namespace {
 
 constexpr const char* kStatusUpdateKey = "InventoryDownloadStatus";
 
-template <class T>
-T* FindInventoryListChild(cocos2d::Node* parent, const char* name)
-{
-    return parent ? dynamic_cast<T*>(parent->getChildByName(name)) : nullptr;
-}
-
 } // namespace
 
 void CLInventoryList::LoadMembers()
 {
-    mScroll = FindInventoryListChild<cocos2d::ui::ScrollView>(this, "ScrollView_Inventory");
-    mFeaturedPanel = FindInventoryListChild<cocos2d::ui::Layout>(mScroll, "Panel_Featured");
+    mScroll = Tavo::BoostScreenChild<cocos2d::ui::ScrollView>(this, "ScrollView_Inventory");
+    mFeaturedPanel = Tavo::BoostScreenChild<cocos2d::ui::Layout>(mScroll, "Panel_Featured");
     if (!mFeaturedPanel)
-        mFeaturedPanel = FindInventoryListChild<cocos2d::ui::Layout>(this, "Panel_Featured");
-    mRefresh = FindInventoryListChild<cocos2d::ui::Button>(this, "Button_Refresh");
-    mStatus = FindInventoryListChild<cocos2d::ui::Text>(this, "Text_Status");
-    mTitle = FindInventoryListChild<cocos2d::ui::Text>(this, "Text_Your_RG");
+        mFeaturedPanel = Tavo::BoostScreenChild<cocos2d::ui::Layout>(this, "Panel_Featured");
+    mRefresh = Tavo::BoostScreenChild<cocos2d::ui::Button>(this, "Button_Refresh");
+    mStatus = Tavo::BoostScreenChild<cocos2d::ui::Text>(this, "Text_Status");
+    mTitle = Tavo::BoostScreenChild<cocos2d::ui::Text>(this, "Text_Your_RG");
     for (int i = 0; i < kFeaturedCount; ++i) {
         const std::string name = "FeaturedRG" + std::to_string(i);
-        mFeatured[static_cast<size_t>(i)] = FindInventoryListChild<CLInventoryItem>(mFeaturedPanel, name.c_str());
+        mFeatured[static_cast<size_t>(i)] = Tavo::BoostScreenChild<CLInventoryItem>(mFeaturedPanel, name.c_str());
         if (CLInventoryItem* cell = mFeatured[static_cast<size_t>(i)])
             cell->SetItemData(nullptr);
     }
-    mTemplate = FindInventoryListChild<CLInventoryItem>(mScroll, "FileNode_Dummy");
+    mTemplate = Tavo::BoostScreenChild<CLInventoryItem>(mScroll, "FileNode_Dummy");
     if (!mTemplate)
-        mTemplate = FindInventoryListChild<CLInventoryItem>(this, "FileNode_Dummy");
+        mTemplate = Tavo::BoostScreenChild<CLInventoryItem>(this, "FileNode_Dummy");
     if (mTemplate) {
         mTemplate->setVisible(false);
         mCellSize = mTemplate->getContentSize();

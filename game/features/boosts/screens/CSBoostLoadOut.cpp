@@ -25,12 +25,6 @@ namespace {
 constexpr int32_t kMsgBoostConfigs = 26;
 constexpr int32_t kMsgEquipDone = 91;
 
-template <class T>
-T* FindLoadOutChild(cocos2d::Node* parent, const char* name)
-{
-    return parent ? dynamic_cast<T*>(parent->getChildByName(name)) : nullptr;
-}
-
 constexpr const char* kClassicBoosts[] = {"Scrambler", "ExtraTime", "Mystery", "Detonator", "Multiplier"};
 
 } // namespace
@@ -48,23 +42,23 @@ CLBoostCard* CSBoostLoadOut::GetSlotCard(int32_t slot) const
 
 void CSBoostLoadOut::LoadMembers()
 {
-    mGrid = FindLoadOutChild<cocos2d::ui::ScrollView>(this, "ScrollView_Boost");
-    mHint = FindLoadOutChild<cocos2d::ui::Text>(this, "Text_Contextual");
-    mHeader = FindLoadOutChild<cocos2d::ui::Text>(this, "Text_LBResets_Time");
+    mGrid = Tavo::BoostScreenChild<cocos2d::ui::ScrollView>(this, "ScrollView_Boost");
+    mHint = Tavo::BoostScreenChild<cocos2d::ui::Text>(this, "Text_Contextual");
+    mHeader = Tavo::BoostScreenChild<cocos2d::ui::Text>(this, "Text_LBResets_Time");
     mCardTemplate = getChildByName("Boost_Element_Dummy");
     mOpenPanel = getChildByName("Panel_OpenCard");
     mOpenScrim = getChildByName("Panel_ScrimOpenCard");
-    mOpenCard = FindLoadOutChild<CLBoostOpenCard>(mOpenPanel, "Boost_Element");
+    mOpenCard = Tavo::BoostScreenChild<CLBoostOpenCard>(mOpenPanel, "Boost_Element");
     if (mOpenCard)
         mOpenCard->SetLoadOut(this);
     for (int32_t i = 0; i < 3; ++i) {
         const std::string name = "FileNode_Card" + std::to_string(i + 1);
-        mSlots[static_cast<size_t>(i)] = FindLoadOutChild<CLBoostCard>(this, name.c_str());
+        mSlots[static_cast<size_t>(i)] = Tavo::BoostScreenChild<CLBoostCard>(this, name.c_str());
         if (CLBoostCard* card = mSlots[static_cast<size_t>(i)])
             card->SetOwner(this);
     }
     for (const char* scrim : {"Panel_ScrimOpenCard", "Panel_ScrimHUD", "Panel_ScrimRG", "Panel_ScrimCenter", "Panel_Boost"})
-        if (auto* panel = FindLoadOutChild<cocos2d::ui::Layout>(this, scrim)) {
+        if (auto* panel = Tavo::BoostScreenChild<cocos2d::ui::Layout>(this, scrim)) {
             panel->setTouchEnabled(true);
             panel->addClickEventListener([this](cocos2d::Ref*) {
                 ScreenServiceCalls::PostSound("play_button_press");
@@ -72,13 +66,13 @@ void CSBoostLoadOut::LoadMembers()
             });
         }
     // Play and Home lead on without the checks and confirmations of a full loadout.
-    if (auto* play = FindLoadOutChild<cocos2d::ui::Button>(this, "Btn_Play"))
+    if (auto* play = Tavo::BoostScreenChild<cocos2d::ui::Button>(this, "Btn_Play"))
         play->addClickEventListener([](cocos2d::Ref*) {
             ScreenServiceCalls::PostSound("play_button_press");
             if (Tavo::GetBoostScreenServices().playRound)
                 Tavo::GetBoostScreenServices().playRound();
         });
-    if (auto* home = FindLoadOutChild<cocos2d::ui::Button>(this, "Btn_Home"))
+    if (auto* home = Tavo::BoostScreenChild<cocos2d::ui::Button>(this, "Btn_Home"))
         home->addClickEventListener([](cocos2d::Ref*) {
             ScreenServiceCalls::PostSound("play_button_press");
             if (Tavo::GetBoostScreenServices().goHome)
