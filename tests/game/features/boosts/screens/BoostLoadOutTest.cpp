@@ -13,6 +13,7 @@
 #include "game/features/boosts/BoostManager.h"
 #include "game/features/boosts/screens/CLBoostCard.h"
 #include "game/features/boosts/screens/CLBoostOpenCard.h"
+#include "game/features/boosts/screens/CLLevelUpgradeAnim.h"
 #include "game/features/boosts/screens/CSBoostLoadOut.h"
 #include "game/features/boosts/screens/BoostScreens.h"
 #include "game/features/store/CurrencyManager.h"
