@@ -16,6 +16,8 @@
 
 namespace Tavo {
 
+class BoostManager;
+class IBoostRequests;
 class IVtrKruspApplication;
 class RSBResStreamsManager;
 
@@ -171,6 +173,10 @@ public:
     // The daily challenge the lookup argument names; null when there is none
     // (also while the player data keeps no daily challenges).
     virtual IDailyChallenge* GetDailyChallenge(int32_t which) { (void)which; return nullptr; }
+    // Makes the connected data's request tasks reach the boost manager (the configuration
+    // download, the unlock, upgrade and progress requests) and gives the requests the manager
+    // sends; null when there are none. Called after Init; the requests live until Shutdown.
+    virtual IBoostRequests* AttachBoosts(BoostManager& boosts) { (void)boosts; return nullptr; }
 };
 
 // The consent record the revenue SDK reports.

@@ -17,6 +17,9 @@
 #include "game/app/CrashReport.h"
 #include "game/app/DesignResolution.h"
 #include "game/app/EventsWebView.h"
+#include "game/data/InventorySyncManager.h"
+#include "game/features/boosts/BoostServices.h"
+#include "game/features/boosts/InventoryItems.h"
 #include "game/features/store/StoreAppHost.h"
 #include "game/features/store/StoreController.h"
 #include "game/features/tournaments/TourFeature.h"
@@ -93,6 +96,7 @@ WinJXApp::~WinJXApp()
         driver->mOpenUrlListeners.Remove(Delegate1wRet<bool, const TavoURL&>(this, &WinJXApp::OnOpenURL));
     mEventsWebView.reset();
     StopTournaments();
+    StopBoosts();
     StopStore();
     mSceneBuilder.reset();
     DropCurrentScreen();
@@ -284,6 +288,10 @@ void WinJXApp::Init()
         locations.push_back("");
         mServices.resources->Start(locations, "main.rsb", "properties\\resources.rton");
     }
+
+    // After the resources: the first configuration comes from the shipped copy until a reply is cached.
+    StartupStep("Boosts");
+    StartBoosts();
 
     StartupStep("Music");
     mFullEffects = true;

@@ -24,6 +24,11 @@
 namespace Tavo {
 
 class AppleSignIn;
+class BoostManager;
+class IInventoryItemHost;
+class InventorySyncManager;
+class PlayerDataBoosts;
+class SceneBoostPopups;
 struct Color;
 class EventsWebView;
 class Graphics;
@@ -369,6 +374,11 @@ private:
     void StartupStep(const char* name);
     void StartStore();
     void StopStore();
+    // The boost manager over the player data, the currency manager, the scene's popups and the
+    // connected data's boost requests.
+    void StartBoosts();
+    void StopBoosts();
+    void RefreshBoostConfig();
     void UpdateStoreTasks();
     void StartTournaments();
     void StopTournaments();
@@ -443,6 +453,11 @@ private:
     std::shared_ptr<URLManager> mStoreUrls;
     std::unique_ptr<StoreAppHost> mStoreHost;
     std::unique_ptr<StoreController> mStore;
+    std::unique_ptr<InventorySyncManager> mBoostInventory;
+    std::unique_ptr<PlayerDataBoosts> mBoostPlayer;
+    std::unique_ptr<SceneBoostPopups> mBoostPopups;
+    std::unique_ptr<IInventoryItemHost> mInventoryItemHost;
+    bool mStartGamePending = false;
     std::vector<std::unique_ptr<IDataTask>> mStoreTasks;
     std::unique_ptr<TourFeature> mTournaments;
     // The network service and metrics manager the application made at start-up (see

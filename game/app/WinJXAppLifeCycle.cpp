@@ -1,5 +1,6 @@
 #include <cctype>
 #include <ctime>
+#include <utility>
 
 #include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
@@ -46,6 +47,9 @@ void WinJXApp::Update()
     UpdateStoreTasks();
     if (mTournaments)
         mTournaments->Update(GetHttpDriver());
+    // The loadout's Play, taken outside the engine's input handling.
+    if (std::exchange(mStartGamePending, false))
+        StartGame();
     if (mServices.data)
         mServices.data->Update();
     if (mNotificationsEnabled)

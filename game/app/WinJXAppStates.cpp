@@ -31,6 +31,9 @@ void WinJXApp::SetGameState(int32_t state)
     mSceneState.previousState = mSceneState.gameState;
     mSceneState.gameState = state;
     mGameScreen = nullptr;
+    // Between rounds the boost configuration a reply cached meanwhile is read.
+    if (state == kStateMainMenu || state == kStateBoosts)
+        RefreshBoostConfig();
     EnterGameState(state);
 
     mStateChangeEvent.Fire(mSceneState);

@@ -43,12 +43,12 @@ void InventorySyncManager::SetTemporaryCopy(const RareGemInventory& inventory)
         mTemporaryCopy = inventory;
 }
 
-GemKey InventorySyncManager::GetPendingGrant() const
+InventoryEntryKey InventorySyncManager::GetPendingGrant() const
 {
     return mData.mPendingGrant;
 }
 
-void InventorySyncManager::SetPendingGrant(const GemKey& key)
+void InventorySyncManager::SetPendingGrant(const InventoryEntryKey& key)
 {
     mData.mPendingGrant = key;
     mData.mGrantLock = false;
@@ -58,23 +58,23 @@ void InventorySyncManager::ConsumePendingGrant(IInventoryMetricsReporter& report
 {
     if (mUseTemporaryCopy)
         return;
-    GemKey& pending = mData.mPendingGrant;
-    if (pending.mName.empty() || mData.mGrantLock) {
-        if (pending.mKind == 1 && !mData.mGrantLock)
+    InventoryEntryKey& pending = mData.mPendingGrant;
+    if (pending.mGemId.empty() || mData.mGrantLock) {
+        if (pending.mEntryType == RareGemInventory::kShareEntry && !mData.mGrantLock)
             reporter.ReportLoss();
         return;
     }
     RareGemInventory& active = GetActiveInventory();
     RareGemInventory& delta = mData.GetUserReport().GetInventoryDelta();
-    if (active.GiftCount(pending.mName) >= 1)
-        delta.EnsureGiftEntry(pending.mName);
+    if (active.GetCount(InventoryMap::Gifts, pending.mGemId) >= 1)
+        delta.EnsureEntry(InventoryMap::Gifts, pending.mGemId);
     mData.mGrantLock = true;
     active.RebuildOwnedCounts(&reporter);
     if (pending.mMap != InventoryMap::None) {
         active.ConsumeOne(pending);
         delta.ConsumeOne(pending);
     }
-    pending = GemKey();
+    pending = InventoryEntryKey();
     mData.mGrantLock = false;
     reporter.ReportLoss();
 }
@@ -94,8 +94,8 @@ void InventorySyncManager::SetInventoryDataFromServerTotal(const RareGemInventor
     RareGemInventory& active = GetActiveInventory();
     if (mLog)
         mLog("SetInventoryDataFromServerTotal",
-             "Server Inventory Sync was: " + active.DescribeForLog() + " to: " + server.DescribeForLog(), false);
-    if (server.HasMoreThan(active))
+             "Server Inventory Sync was: " + active.Describe() + " to: " + server.Describe(), false);
+    if (active.HasGainedAny(server))
         mData.mCounters.mNewInventoryItemsAvailable = true;
     if (&server != &mData.mInventory)
         mData.mInventory = server;

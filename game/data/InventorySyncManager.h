@@ -37,9 +37,9 @@ public:
     RareGemInventory& GetActiveInventory();
     void SetTemporaryCopy(const RareGemInventory& inventory);
 
-    GemKey GetPendingGrant() const;
+    InventoryEntryKey GetPendingGrant() const;
     // Sets the grant of the next round and unlocks it.
-    void SetPendingGrant(const GemKey& key);
+    void SetPendingGrant(const InventoryEntryKey& key);
     // Takes one use of the pending grant, once.
     void ConsumePendingGrant(IInventoryMetricsReporter& reporter);
     void AddGrant(const std::string& gemName, IInventoryMetricsReporter& reporter);
@@ -47,9 +47,9 @@ public:
     // temporary copy) and the player data is saved.
     void SetInventoryDataFromServerTotal(const RareGemInventory& server);
 
-    static GemKey GetGrantKey(const std::string& name) { return {name, 2, InventoryMap::Grants}; }
-    static GemKey GetShareKey(const std::string& name) { return {name, 1, InventoryMap::Shares}; }
-    static GemKey GetGiftKey(const std::string& name) { return {name, 3, InventoryMap::Gifts}; }
+    static InventoryEntryKey GetGrantKey(const std::string& name) { return RareGemInventory::MakeGrantKey(name); }
+    static InventoryEntryKey GetShareKey(const std::string& name) { return RareGemInventory::MakeShareKey(name); }
+    static InventoryEntryKey GetGiftKey(const std::string& name) { return RareGemInventory::MakeGiftKey(name); }
 
 private:
     PlayerDataCache& mData;

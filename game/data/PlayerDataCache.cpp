@@ -72,7 +72,7 @@ void PlayerDataCache::ResetToDefaults()
     mInventory.Clear();
     mNextRareGemOffer = -1;
     mGamesSinceRareGemOffer = 0;
-    mPendingGrant = GemKey();
+    mPendingGrant = InventoryEntryKey();
     mGrantLock = true;
     for (int type = 0; type < kCurrencyTypes; ++type)
         RestoreBalance(type, type == 0 ? kDefaultCoins : 0);
@@ -279,7 +279,7 @@ void PlayerDataCache::WriteDocument(StructuredData& doc) const
     }
     doc.EndArray();
     doc.BeginObject("inventory");
-    mInventory.Write(doc);
+    mInventory.Save(doc);
     doc.EndObject();
     doc.AddBool("mNewInventoryItemsAvailable", c.mNewInventoryItemsAvailable);
     doc.BeginObject("BoostLevelMap");
@@ -425,7 +425,8 @@ void PlayerDataCache::ReadCounters(const PdcNode& root)
         mNextRareGemOffer = ReadInt32Member(*offer, "mNextRGOffer", mNextRareGemOffer);
         mGamesSinceRareGemOffer = ReadInt32Member(*offer, "mNumGamesSinceOffer", mGamesSinceRareGemOffer);
     }
-    mInventory.Read(root.GetMemberObject("inventory"));
+    mInventory.Clear();
+    mInventory.Load(root.GetMemberObject("inventory"));
     c.mNewInventoryItemsAvailable = root.GetMemberBool("mNewInventoryItemsAvailable", c.mNewInventoryItemsAvailable);
 }
 

@@ -233,7 +233,7 @@ public:
     int32_t mGamesSinceRareGemOffer = 0;
     // Only in memory: the grant waiting for the next round and its lock
     // (locked after a reset until a grant is set).
-    GemKey mPendingGrant;
+    InventoryEntryKey mPendingGrant;
     bool mGrantLock = true;
     // Only in memory: the tutorial's texts for the user report, whether the
     // events are unlocked (games before are tutorial games), the server's

@@ -185,7 +185,7 @@ void UserReport::Save(StructuredData& w) const
     w.EndArray();
     w.AddInt64("mFirstSpinSpunUniversal", mFirstSpinSpunUniversal);
     w.BeginObject("inventoryDelta");
-    mInventoryDelta.Write(w);
+    mInventoryDelta.Save(w);
     w.EndObject();
     UrWriteReports(w, "GameSessionReports", mGameReports);
     UrWriteReports(w, "GameSessionTournamentReports", mTournamentReports);
@@ -239,7 +239,8 @@ void UserReport::Load(const UrNode* node)
         mPayoutGroups.push_back(std::move(group));
     });
     mFirstSpinSpunUniversal = static_cast<int32_t>(UrInt64(*report, "mFirstSpinSpunUniversal", mFirstSpinSpunUniversal));
-    mInventoryDelta.Read(report->GetMemberObject("inventoryDelta"));
+    mInventoryDelta.Clear();
+    mInventoryDelta.Load(report->GetMemberObject("inventoryDelta"));
     // Without the common data the default limit applies: the finished games
     // are kept rather than dropped.
     const uint32_t limit = SessionReportLimit();
@@ -386,7 +387,7 @@ std::string UserReport::ChecksumIdentity(bool loggedIn, const std::string& curre
 std::string UserReport::ComputeChecksum(const std::string& identity, const std::string& medalText,
                                         const std::string& payoutText, int64_t score) const
 {
-    std::string text = mInventoryDelta.ChecksumText() + identity + std::to_string(score);
+    std::string text = mInventoryDelta.CanonicalText() + identity + std::to_string(score);
     for (int32_t type = 0; type < kReportCurrencyTypes; ++type)
         text += std::to_string(Delta(type));
     if (!mTournamentReports.empty())
@@ -434,7 +435,7 @@ void UserReport::WriteRequestFields(StructuredData& w, bool anonymous, const std
     w.AddString("challengeID", challenge.mAttempts == 0 ? "" : challenge.mChallengeId.c_str());
     StructuredData inventory;
     inventory.BeginObject();
-    mInventoryDelta.Write(inventory);
+    mInventoryDelta.Save(inventory);
     inventory.EndObject();
     w.AddString("inventory", UrCompactJson(inventory).c_str());
 }

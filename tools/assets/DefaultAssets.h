@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/assets/DefaultBoostConfig.h"
+
 namespace Tavo::DefaultAssets {
 
 enum class AssetKind {
@@ -84,10 +86,6 @@ constexpr int kBoostIconSize = 96;
 constexpr const char* kMenuArtSheet = "_Game/MenuArt.json";
 const std::vector<std::string>& StarMedalNames();
 constexpr int kStarMedalSize = 80;
-// The boost configuration shipped with the resources ("boost_config.json", a plain file read by
-// name): the program's own boosts in the configuration document's form.
-constexpr const char* kBoostConfigPath = "boost_config.json";
-const std::string& DefaultBoostConfig();
 
 // The manifest font ids and the system font face they use.
 constexpr const char* kSystemFontFace = "DejaVu Sans";

@@ -1,7 +1,7 @@
 // The boost configuration the default resources ship: the boosts the program offers, in the
 // server's document form, used until a configuration reply has been cached.
 
-#include "tools/assets/DefaultAssets.h"
+#include "tools/assets/DefaultBoostConfig.h"
 
 namespace Tavo::DefaultAssets {
 

@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "tools/assets/DefaultBoostConfig.h"
 #include "tools/gameserver/LocalGame.h"
 
 namespace TavoServer {
@@ -55,8 +56,8 @@ const std::map<std::string, std::string>& DefaultDataFiles()
     {"sku": "small", "type": "coin", "price_usd": "0.99", "amount": 1000, "title": "Pile of coins", "description": "1,000 coins"},
     {"sku": "large", "type": "coin", "price_usd": "4.99", "amount": 6000, "title": "Chest of coins", "description": "6,000 coins"}]}]}],
   "groups": [{"id": "REGULAR"}]})"},
-        {"boosts.json", R"({"configs": [
-  {"id": "scramble", "levels": 3}, {"id": "detonator", "levels": 3}, {"id": "multiplier", "levels": 3}]})"},
+        // The boosts the program ships, so a reply the client caches keeps them.
+        {"boosts.json", Tavo::DefaultAssets::DefaultBoostConfig()},
         {"finishers.json", R"({"configs": [{"id": "finisher-default"}]})"},
         {"characters.json", R"({"configs": [{"id": "character-default"}]})"},
         {"notifications.json", R"({"GrantResetIn": "3600", "LocalNotifications": []})"},

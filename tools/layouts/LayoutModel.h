@@ -140,6 +140,10 @@ std::vector<ViewEntry> MenuViews();
 // The store's popups and cells; defined in StoreLayouts.cpp.
 std::vector<Layout> StoreLayouts();
 std::vector<ViewEntry> StoreViews();
+// The inventory popup, its cards and the boost cards' ready-to-upgrade element; defined in
+// BoostLayouts.cpp.
+std::vector<Layout> BoostLayouts();
+std::vector<ViewEntry> BoostViews();
 
 // The tournament screens' layouts and registry entries; defined in TourLayouts.cpp.
 std::vector<Layout> TourLayouts();

@@ -117,13 +117,17 @@ bool BoostManager::LoadCachedConfig()
     if (!mServices.documentsFolder.empty() &&
         ConfigCacheFile(mServices.documentsFolder, ConfigCacheFile::kBoostConfig).Load(*document)) {
         const StructuredData::Node* configs = document->Find("$.configs");
-        if (configs != nullptr && configs->IsArray())
-            return ParseDocument(std::move(document));
+        // A reply whose every boost breaks a bound offers nothing: the shipped copy serves instead.
+        if (configs != nullptr && configs->IsArray() && ParseDocument(std::move(document)) && !mConfigs.empty())
+            return true;
         ConnectionLog::LogInfo(__LINE__, "Boosts", "Boosts:: the cached configuration holds no boosts");
     }
     Buffer shipped;
     if (!mServices.readShippedConfig || !mServices.readShippedConfig(shipped)) {
         ConnectionLog::LogInfo(__LINE__, "Boosts", std::string("Boosts:: no ") + kShippedConfigName);
+        // Nothing to play with yet (the resources may not be readable so early): the next call
+        // tries again.
+        mReload = mConfigs.empty();
         return false;
     }
     document = std::make_unique<StructuredData>();

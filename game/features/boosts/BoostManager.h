@@ -71,6 +71,10 @@ struct BoostManagerServices {
     std::string documentsFolder;
     // Reads the shipped "boost_config.json" through the app's file reading (packs first).
     std::function<bool(Buffer& out)> readShippedConfig;
+    // Telemetry: a custom event of (key type, value) pairs, and the three values that end the
+    // game's events (the metrics device id, the user id, the session id). Unset: not tracked.
+    std::function<void(int32_t type, const std::vector<std::pair<int, std::string>>& values)> trackEvent;
+    std::function<std::vector<std::string>()> eventContext;
     // The rules engine the round's boosts are built for; null: the process-wide engine.
     KruspCore::KruspLogic* engine = nullptr;
 };
@@ -106,7 +110,8 @@ public:
     // Id to record, in id order.
     std::map<std::string, const boostV2::BoostConfig*> GetConfigs() const;
     // Outside a round and while the reload flag is set, loads the cached reply, or the shipped
-    // copy when no usable reply is cached, and parses it. True when a document was parsed.
+    // copy when no usable reply is cached, and parses it. True when a document was parsed. While
+    // no configuration was ever read, a missing shipped copy leaves the flag set.
     bool LoadCachedConfig();
     // Writes the reply to the cache file; the reload flag is set only when the file now holds it.
     bool SaveCachedConfig(const StructuredData& reply);

@@ -19,12 +19,27 @@ void SendPurchaseMessage(int32_t id, void* payload)
         dispatcher->Send(id, payload);
 }
 
+constexpr int kPurchaseTextKey = 15;
+constexpr int kPurchaseEmptyKey = 0;
+
 } // namespace
+
+std::string FormatCurrencyQuad(const std::string& currencyKey, int64_t amount)
+{
+    const int32_t type = CurrencyAccount::GetCurrencyTypeFromString(currencyKey);
+    std::string text;
+    for (int32_t place = 0; place < 4; ++place) {
+        if (place > 0)
+            text += ',';
+        text += place == type ? std::to_string(amount) : "0";
+    }
+    return text;
+}
 
 // ---- the held spend ----------------------------------------------------------------------------
 
 bool BoostSpend::Take(CurrencyManager* currency, const boostV2::Cost& cost, const std::string& reason,
-                      const std::string& boostId)
+                      const std::string& boostId, const std::string& detail)
 {
     if (mHeld)
         return false;
@@ -37,7 +52,7 @@ bool BoostSpend::Take(CurrencyManager* currency, const boostV2::Cost& cost, cons
         return false;
     // The server charges the purchase itself: the held amount stays out of the reported change.
     const int64_t delta = currency->GetCurrencyDelta(type);
-    if (!currency->Spend(type, cost.amount, reason, boostId, "", "", false))
+    if (!currency->Spend(type, cost.amount, reason, boostId, detail, "", false))
         return false;
     currency->SetCurrencyDelta(type, delta);
     mHeld = cost;
@@ -61,7 +76,7 @@ void BoostSpend::GiveBack(CurrencyManager* currency, const std::string& boostId)
 // ---- the shared request handling -------------------------------------------------------------
 
 bool BoostPurchaseManager::Start(const std::string& boostId, const boostV2::Cost* cost, bool upgrade,
-                                 bool skillUnlock, const char* source)
+                                 bool skillUnlock, const char* source, const std::string& flowDetail)
 {
     if (mPending)
         return false;
@@ -71,7 +86,7 @@ bool BoostPurchaseManager::Start(const std::string& boostId, const boostV2::Cost
         return false;
     }
     if (cost != nullptr && !mSpend.Take(mBoosts.GetServices().currency, *cost, upgrade ? "Boost Upgrade" : "Boost Unlock",
-                                        boostId)) {
+                                        boostId, flowDetail)) {
         mBoosts.ShowOutOfCurrencyPopup(cost->currency, source);
         return false;
     }
@@ -107,8 +122,25 @@ void BoostPurchaseManager::OnBoostSucceeded(const std::string& boostId, const St
         SendPurchaseMessage(BoostPurchase::kMsgFailed, nullptr);
         return;
     }
+    TrackSuccess(boostId);
     std::string id = boostId;
     SendPurchaseMessage(BoostPurchase::kMsgSucceeded, &id);
+}
+
+void BoostPurchaseManager::TrackPurchaseEvent(const std::string& boostId, int32_t level, const std::string& cost,
+                                              const std::string& reward, const char* kind) const
+{
+    const BoostManagerServices& services = mBoosts.GetServices();
+    if (!services.trackEvent)
+        return;
+    std::vector<std::pair<int, std::string>> values{{kPurchaseTextKey, "LoadOut Screen"}, {kPurchaseTextKey, boostId},
+                                                    {kPurchaseTextKey, std::to_string(level)}, {kPurchaseTextKey, cost},
+                                                    {kPurchaseTextKey, reward}, {kPurchaseTextKey, kind}, {kPurchaseEmptyKey, ""}};
+    std::vector<std::string> context = services.eventContext ? services.eventContext() : std::vector<std::string>();
+    context.resize(3);
+    for (std::string& value : context)
+        values.emplace_back(kPurchaseTextKey, std::move(value));
+    services.trackEvent(BoostPurchase::kEventBoostPurchase, values);
 }
 
 void BoostPurchaseManager::OnBoostFailed(const std::string& boostId, const StructuredData* reply)
@@ -172,6 +204,14 @@ void BoostUnlockManager::ShowOutOfFunds(const std::string& boostId)
     mBoosts.ShowOutOfCurrencyPopup(cost != nullptr ? cost->currency : std::string(), "BOOST_UNLOCK");
 }
 
+void BoostUnlockManager::TrackSuccess(const std::string& boostId)
+{
+    const boostV2::Cost* cost = mSkill ? nullptr : mBoosts.GetUnlockCost(boostId);
+    TrackPurchaseEvent(boostId, mBoosts.GetBoostLevel(boostId, BoostManager::kLevelModeOwned),
+                       cost != nullptr ? FormatCurrencyQuad(cost->currency, cost->amount) : FormatCurrencyQuad("", 0),
+                       FormatCurrencyQuad("", 0), mSkill ? "Skill Unlock" : "Currency Unlock");
+}
+
 int32_t BoostUnlockManager::Progress(const std::string& boostId) const
 {
     const IBoostPlayer* player = mBoosts.GetServices().player;
@@ -207,7 +247,24 @@ bool BoostUpgradeManager::RequestUpgrade(const std::string& boostId)
     if (IsRequestPending() || !mBoosts.CanUpgrade(boostId))
         return false;
     const boostV2::Cost cost = mBoosts.GetUpgradeCost(boostId, -1);
-    return Start(boostId, &cost, true, false, "BOOST_UPGRADE");
+    const int32_t next = mBoosts.GetBoostLevel(boostId, BoostManager::kLevelModeOwned) + 1;
+    return Start(boostId, &cost, true, false, "BOOST_UPGRADE", std::to_string(next));
+}
+
+void BoostUpgradeManager::TrackSuccess(const std::string& boostId)
+{
+    const int32_t level = mBoosts.GetBoostLevel(boostId, BoostManager::kLevelModeOwned);
+    const boostV2::Cost cost = level > 1 ? mBoosts.GetUpgradeCost(boostId, level - 1) : boostV2::Cost{"", 0};
+    const std::vector<boostV2::Reward>* rewards = mBoosts.GetUpgradeRewards(boostId, level - 1);
+    const boostV2::Reward* reward = rewards != nullptr && !rewards->empty() ? &rewards->front() : nullptr;
+    TrackPurchaseEvent(boostId, level, FormatCurrencyQuad(cost.currency, cost.amount),
+                       reward != nullptr ? FormatCurrencyQuad(reward->type, reward->amount) : FormatCurrencyQuad("", 0),
+                       "Upgrade");
+    // The reward's flow; the cost's was tracked when it was held.
+    CurrencyManager* currency = mBoosts.GetServices().currency;
+    const int32_t type = reward != nullptr ? CurrencyAccount::GetCurrencyTypeFromString(reward->type) : -1;
+    if (currency != nullptr && type >= 0)
+        currency->TrackCurrencyFlow(type, reward->amount, "Boost Upgrade", boostId, std::to_string(level), "");
 }
 
 void BoostUpgradeManager::ShowOutOfFunds(const std::string& boostId)

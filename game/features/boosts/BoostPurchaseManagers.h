@@ -9,11 +9,14 @@
 // amount is held from the wallet while the request runs, and a request that fails, is refused or
 // is cancelled gives it back exactly once; a server wallet in the reply then settles the balance.
 // The server charges the purchase itself, so the held amount never enters the change the user
-// report tells the server.
+// report tells the server. The currency flow of the cost is tracked when the amount is held (and
+// its give-back tracked as a refund), not again when the server confirms.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/features/boosts/BoostConfig.h"
 #include "game/net/requests/BoostTasks.h"
@@ -46,13 +49,18 @@ public:
     virtual void ShowMessage(const std::string& title, const std::string& message) = 0;
 };
 
+// "a,b,c,d": the amount in the place of its currency among coins, gold bars, diamonds and shards, 0
+// elsewhere; "0,0,0,0" for a currency key not among them.
+std::string FormatCurrencyQuad(const std::string& currencyKey, int64_t amount);
+
 // The amount a purchase holds from the wallet until the server has answered.
 class BoostSpend {
 public:
     // Takes the cost (nothing for an amount of 0); false, with nothing changed, when the currency is
     // unknown or the balance does not cover it.
+    // The flow is tracked with the reason, the boost id and the detail.
     bool Take(CurrencyManager* currency, const boostV2::Cost& cost, const std::string& reason,
-              const std::string& boostId);
+              const std::string& boostId, const std::string& detail = {});
     // Gives a held amount back; does nothing when nothing is held (so at most once per Take).
     void GiveBack(CurrencyManager* currency, const std::string& boostId);
     // The server settled the purchase: the held amount is spent for good.
@@ -75,6 +83,8 @@ struct BoostPurchase {
     static constexpr int32_t kStatusAlreadyUnlocked = 8;
     static constexpr int32_t kStatusNotCompleted = 9;
     static constexpr int32_t kStatusNoNetwork = 10;
+    // The telemetry event of a completed unlock or upgrade.
+    static constexpr int32_t kEventBoostPurchase = 4103;
 };
 
 // What the two managers share: one request at a time, the held spend and the reply handling.
@@ -90,10 +100,17 @@ public:
     void OnBoostFailed(const std::string& boostId, const StructuredData* reply) override;
 
 protected:
-    // Starts the request after taking the cost; false when nothing was sent.
+    // Starts the request after taking the cost (its flow tracked with the detail); false when
+    // nothing was sent.
     bool Start(const std::string& boostId, const boostV2::Cost* cost, bool upgrade, bool skillUnlock,
-               const char* source);
+               const char* source, const std::string& flowDetail = {});
     virtual bool IsUpgrade() const = 0;
+    // Telemetry of a completed purchase, after the reply was applied.
+    virtual void TrackSuccess(const std::string& boostId) = 0;
+    // Sends event 4103: "LoadOut Screen", the boost id, the level, cost and reward as currency
+    // quads, the kind, an empty value and the game events' context values.
+    void TrackPurchaseEvent(const std::string& boostId, int32_t level, const std::string& cost,
+                            const std::string& reward, const char* kind) const;
     // The out-of-currency popup of a refusal for lack of funds (result code 4).
     virtual void ShowOutOfFunds(const std::string& boostId) = 0;
 
@@ -124,6 +141,7 @@ public:
 protected:
     bool IsUpgrade() const override { return false; }
     void ShowOutOfFunds(const std::string& boostId) override;
+    void TrackSuccess(const std::string& boostId) override;
 
 private:
     int32_t Progress(const std::string& boostId) const;
@@ -140,6 +158,7 @@ public:
 protected:
     bool IsUpgrade() const override { return true; }
     void ShowOutOfFunds(const std::string& boostId) override;
+    void TrackSuccess(const std::string& boostId) override;
 };
 
 } // namespace Tavo

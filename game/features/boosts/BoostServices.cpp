@@ -1,6 +1,9 @@
 #include "game/features/boosts/BoostServices.h"
 
+#include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "engine/base/Data.h"
+#include "engine/platform/FileUtils.h"
 #include "game/core/actions/BoostV2InGame.h"
 #include "game/data/InventorySyncManager.h"
 #include "game/data/PlayerDataCache.h"
@@ -29,7 +32,7 @@ void PlayerDataBoosts::ApplyBoostReply(const StructuredData& reply)
     const StructuredData::Node* inventory = reply.Find("$.inventory");
     if (inventory != nullptr && inventory->IsObject() && mInventory != nullptr) {
         RareGemInventory server;
-        server.Read(inventory);
+        server.Load(inventory);
         mInventory->SetInventoryDataFromServerTotal(server);
     }
     // Levels replace the stored ones (and bring their progress); progress alone is merged.
@@ -147,6 +150,15 @@ void RegisterBoostTasks(SyncTaskFactory& factory, INetworkServiceManager* networ
                            return std::make_unique<VXManageBoostTask>(network, urls, host, handler, args.mTexts[0],
                                                                       upgrade, kind == "skill");
                        });
+}
+
+bool ReadShippedBoostConfig(Buffer& out)
+{
+    cocos2d::Data data;
+    if (!cocos2d::FileUtils::getInstance()->getResourceFileData(BoostManager::kShippedConfigName, &data))
+        return false;
+    out.SetDataBytes(data.getBytes(), data.getSize());
+    return true;
 }
 
 KruspCore::BoostV2* BoostManagerRoundSource::FindRoundBoost(const std::string& name) const

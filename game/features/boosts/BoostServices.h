@@ -16,6 +16,7 @@
 
 namespace Tavo {
 
+class Buffer;
 class ConnectedDataManager;
 class INetworkServiceManager;
 class InventorySyncManager;
@@ -116,6 +117,9 @@ private:
 // whose endings reach the boost manager's unlock and upgrade managers.
 void RegisterBoostTasks(SyncTaskFactory& factory, INetworkServiceManager* network, std::shared_ptr<URLManager> urls,
                         IBoostHost& host, BoostManager& boosts);
+
+// Reads the shipped "boost_config.json" of the resources through the engine's file reading.
+bool ReadShippedBoostConfig(Buffer& out);
 
 // The in-round slots and the round's boosts of the boost manager, for the in-game boost console.
 class BoostManagerRoundSource : public IInRoundBoostSource {

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
 #include <utility>
 #include <vector>
 
 #include "game/data/RareGemInventory.h"
-#include "game/features/store/CurrencyAccount.h"
 #include "game/net/NetAppServices.h"
 
 namespace Tavo {
@@ -18,30 +16,12 @@ namespace {
 constexpr int kInventoryEvent = 4117;
 constexpr int kTextKey = 15;
 
-int32_t Sum(const RareGemInventory::CountMap& counts)
-{
-    int64_t total = 0;
-    for (const auto& [gem, count] : counts)
-        total = CurrencySaturatingAdd(total, count);
-    return static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
-}
-
 } // namespace
 
 InventoryTotals CountInventory(const RareGemInventory& inventory)
 {
-    InventoryTotals totals;
-    totals.shareEntries = static_cast<int32_t>(inventory.mShares.size());
-    totals.shareTotal = Sum(inventory.mShares);
-    const int64_t owned = static_cast<int64_t>(Sum(inventory.mGrants)) + Sum(inventory.mGifts);
-    totals.grantAndGiftTotal = static_cast<int32_t>(std::clamp<int64_t>(owned, INT32_MIN, INT32_MAX));
-    std::set<std::string> gems;
-    for (const auto& entry : inventory.mGrants)
-        gems.insert(entry.first);
-    for (const auto& entry : inventory.mGifts)
-        gems.insert(entry.first);
-    totals.distinctGems = static_cast<int32_t>(gems.size());
-    return totals;
+    return {inventory.GetShareEntryCount(), inventory.GetShareTotal(), inventory.GetGrantAndGiftTotal(),
+            inventory.GetDistinctGemCount()};
 }
 
 std::array<std::string, 8> InventoryReportChunks(const RareGemInventory& inventory)

@@ -32,8 +32,9 @@ std::unique_ptr<InventoryMetricsReporter> InventoryMetricsReporter::Create(
     return reporter;
 }
 
-void InventoryMetricsReporter::VisitFreeItem(const std::string& name, int32_t count)
+void InventoryMetricsReporter::VisitOwnedItem(const InventoryEntryKey& key, int32_t count)
 {
+    const std::string& name = key.mGemId;
     m_record.freeItems = Plus(m_record.freeItems, count);
     m_record.allItems = Plus(m_record.allItems, count);
     if (name == m_record.itemSubtype) {
@@ -42,8 +43,9 @@ void InventoryMetricsReporter::VisitFreeItem(const std::string& name, int32_t co
     }
 }
 
-void InventoryMetricsReporter::VisitPaidItem(const std::string& name, int32_t count)
+void InventoryMetricsReporter::VisitShareItem(const InventoryEntryKey& key, int32_t count)
 {
+    const std::string& name = key.mGemId;
     m_record.paidItems = Plus(m_record.paidItems, count);
     m_record.allItems = Plus(m_record.allItems, count);
     if (name == m_record.itemSubtype) {
@@ -52,9 +54,9 @@ void InventoryMetricsReporter::VisitPaidItem(const std::string& name, int32_t co
     }
 }
 
-void InventoryMetricsReporter::VisitOtherItem(const std::string& name, int32_t count)
+void InventoryMetricsReporter::VisitOfferItem(const InventoryEntryKey& key, int32_t count)
 {
-    VisitPaidItem(name, count);
+    VisitShareItem(key, count);
 }
 
 void InventoryMetricsReporter::Report(int32_t quantity) const

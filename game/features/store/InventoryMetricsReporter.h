@@ -5,9 +5,8 @@
 // paid slots of that gem are. The inventory visits the reporter to give the
 // totals; then it reports a gain or a loss.
 //
-// The inventory's visitor calls its three operations VisitFreeItem,
-// VisitPaidItem and VisitOtherItem; those are this reporter's "on free / paid
-// / other items".
+// The inventory's visitor shows it the owned totals, the shares and the
+// offers; those are this reporter's free, paid and other items.
 
 #include <cstdint>
 #include <memory>
@@ -70,9 +69,12 @@ public:
                                                             const std::string& itemType,
                                                             const std::string& itemSubtype, int32_t slotKind);
 
-    void VisitFreeItem(const std::string& name, int32_t count) override;
-    void VisitPaidItem(const std::string& name, int32_t count) override;
-    void VisitOtherItem(const std::string& name, int32_t count) override;
+    // Free items.
+    void VisitOwnedItem(const InventoryEntryKey& key, int32_t count) override;
+    // Paid items.
+    void VisitShareItem(const InventoryEntryKey& key, int32_t count) override;
+    // Other items, counted as paid ones.
+    void VisitOfferItem(const InventoryEntryKey& key, int32_t count) override;
     void ReportGain() override { Report(1); }
     void ReportLoss() override { Report(-1); }
 

@@ -99,6 +99,9 @@ void CSStateLoader::OnViewUnloaded()
 void CSStateLoader::update(float)
 {
     if (m_done) return;
+    // A job may take down the view that holds this loader (a scene change asked for meanwhile):
+    // the loader stays alive to the end of its step.
+    retain();
     CocosSceneManager* manager = CocosSceneManager::GetInstance();
     if (manager->HasNoPendingJobs()) {
         PostScreenMessage(ScreenMessage::kLoaderJobsDone);
@@ -108,6 +111,7 @@ void CSStateLoader::update(float)
     }
     const int percent = static_cast<int>(LoaderProgressPercent(m_total, manager->GetPendingJobCount()));
     if (m_text) m_text->setString(std::to_string(percent) + "%");
+    release();
 }
 
 // --- start-up loader ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "game/screens/common/CLToolTip.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/common/InventoryOpenMode.h"
 #include "game/screens/common/Loaders.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
@@ -172,10 +173,7 @@ void CSMainMenu::AddButtonClickListeners()
                 explain(m_itemBox, "Continue playing to unlock Item Box", -0.07f);
                 return;
             }
-            struct InventoryPage : CocosViewData {
-                int page = 3;
-            };
-            CocosSceneManager::GetInstance()->ShowPopup("Inventory", std::make_shared<InventoryPage>());
+            CocosSceneManager::GetInstance()->ShowPopup("Inventory", std::make_shared<Tavo::InventoryOpenMode>(3));
         });
     if (m_dailySpin)
         m_dailySpin->addClickEventListener([this, explain](cocos2d::Ref*) {

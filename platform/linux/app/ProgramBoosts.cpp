@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
-#include "engine/base/Data.h"
-#include "engine/platform/FileUtils.h"
 #include "game/core/actions/ActionGraphBuilder.h"
 #include "game/core/actions/BoostV2.h"
 #include "game/core/actions/BoostV2InGame.h"
@@ -36,15 +33,6 @@ public:
 private:
     std::array<std::string, BoostManager::kSlotCount> mLoadout;
 };
-
-bool ReadShippedBoostConfig(Buffer& out)
-{
-    cocos2d::Data data;
-    if (!cocos2d::FileUtils::getInstance()->getResourceFileData(BoostManager::kShippedConfigName, &data))
-        return false;
-    out.SetDataBytes(data.getBytes(), data.getSize());
-    return true;
-}
 
 } // namespace
 

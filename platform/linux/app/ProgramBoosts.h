@@ -12,11 +12,13 @@ namespace Tavo {
 
 class BoostManager;
 
-// The boosts of the program's rounds, assembled by the boost manager: its configuration is the
-// cached server reply under the documents folder or, until one is cached, the "boost_config.json"
-// of the default resources; the player's loadout (kept for the run, there being no player data
-// yet) starts with the configured boosts in their order. The boosts live in the manager's cache
-// for the round and are released with this object.
+// The boosts of the program's rounds, assembled by the boost manager over the services the
+// application gave it at start-up (the player data, the currencies, the connected data's requests);
+// its configuration is the cached server reply under the documents folder or, until one is cached,
+// the "boost_config.json" of the default resources. Without the application's services (a test)
+// it uses a player of its own whose loadout lasts the run. An empty loadout starts with the
+// configured boosts in their order. The boosts live in the manager's cache for the round and are
+// released with this object.
 class ProgramBoosts {
 public:
     // `documentsFolder` may be empty (no cached reply is read then).

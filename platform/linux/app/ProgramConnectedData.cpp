@@ -4,6 +4,7 @@
 #include <ctime>
 #include <iterator>
 
+#include "TavoAppFramework/app/HttpDriver.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "game/app/DeviceIdentity.h"
@@ -15,6 +16,7 @@
 #include "game/data/sync/PlayerDataCacheAdapter.h"
 #include "game/data/sync/SyncAdapters.h"
 #include "game/data/sync/SyncTaskFactory.h"
+#include "game/features/boosts/BoostServices.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/RequestParams.h"
@@ -213,6 +215,8 @@ struct ProgramConnectedData::Parts {
     std::unique_ptr<SyncTaskFactory> factory;
     std::unique_ptr<ManagerRequestEnvironment> managerEnvironment;
     std::unique_ptr<ManagerNetAppServices> managerServices;
+    std::unique_ptr<BoostNetHost> boostHost;
+    std::unique_ptr<ConnectedBoostRequests> boostRequests;
 };
 
 ProgramConnectedData::ProgramConnectedData(Settings settings)
@@ -452,6 +456,23 @@ void ProgramConnectedData::StartUpdateLegalTrackers(int32_t reason)
         mParts->manager->StartUpdateLegalTrackersSequence(reason, nullptr);
 }
 
+IBoostRequests* ProgramConnectedData::AttachBoosts(BoostManager& boosts)
+{
+    if (!mParts || !mParts->manager || !mParts->factory)
+        return nullptr;
+    INetworkServiceManager* network = &NetworkServiceManager::GetInstance();
+    BoostNetHost::Identity identity;
+    identity.corvaneId = [this] { return mParts->identity.Get(); };
+    identity.vendorId = [] { return GetRequestDeviceId(); };
+    identity.gamesPlayed = [this] { return mParts->player.mCounters.mGamesPlayed; };
+    mParts->boostHost = std::make_unique<BoostNetHost>(boosts, std::move(identity));
+    RegisterBoostTasks(*mParts->factory, network, mUrls, *mParts->boostHost, boosts);
+    IHttpDriver* http = mSettings.http;
+    mParts->boostRequests = std::make_unique<ConnectedBoostRequests>(
+        *mParts->manager, network, mUrls, *mParts->boostHost, [http] { return http && http->IsNetworkAvailable(); });
+    return mParts->boostRequests.get();
+}
+
 void ProgramConnectedData::OnTerminate()
 {
     if (mParts && mParts->manager)
@@ -468,7 +489,9 @@ void ProgramConnectedData::Shutdown()
     mParts->managerEnvironment.reset();
     mParts->manager.reset();
     ConnectedDataTaskSequence::DeleteFinishedTasks();
+    mParts->boostRequests.reset();
     mParts->factory.reset();
+    mParts->boostHost.reset();
 }
 
 } // namespace Tavo

@@ -99,6 +99,7 @@ public:
     void ApplyNotificationSetting() override {}
     void RefreshAdSettings() override {}
     void StartUpdateLegalTrackers(int32_t reason) override;
+    IBoostRequests* AttachBoosts(BoostManager& boosts) override;
     void OnTerminate() override;
     void Shutdown() override;
     void ApplyStatsSetting() override;

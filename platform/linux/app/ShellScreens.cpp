@@ -194,8 +194,10 @@ void ShellScreens::ShowView(const std::string& name, int32_t userData)
         mFinishLoading = true;
     else if (name == "TutorialView")
         mSkipTutorial = true;
-    else if (name == "BoostLoadOutView")
+    else if (name == "BoostLoadOutView" && !(mEngineStarted && CocosSceneManager::GetInstance()->HasView(name)))
         mStartRound = true;
+    else if (name == "BoostLoadOutView")
+        mShowLoadout = true;
     else if (mEngineStarted && CocosSceneManager::GetInstance()->HasView(name))
         CocosSceneManager::GetInstance()->ShowView(name);
 }
@@ -310,7 +312,12 @@ void ShellScreens::DrawFrame()
             mApp->SetTutorialSeen(true);
             mApp->SetGameState(kStateMainMenu);
         }
-        // No boost loadout yet: the round starts at once.
+        // The loadout is a scene of its own; Play on it starts the round.
+        if (mShowLoadout && mEngineStarted) {
+            mShowLoadout = false;
+            CocosSceneManager::GetInstance()->GoToScene("BoostLoadOutView", false);
+        }
+        // Without a loadout view the round starts at once.
         if (mStartRound) {
             mStartRound = false;
             mApp->StartGame();

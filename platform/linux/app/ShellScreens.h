@@ -111,6 +111,7 @@ private:
     bool mFinishLoading = false;
     bool mSkipTutorial = false;
     bool mStartRound = false;
+    bool mShowLoadout = false;
     // The engine's step per drawn frame: the time that passed, or a fixed step when set.
     EngineFrameClock mEngineClock;
     float mFixedEngineStep = 0.0f;

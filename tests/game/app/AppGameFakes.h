@@ -316,7 +316,13 @@ public:
     }
     void OnTerminate() override {}
     Tavo::IDailyChallenge* GetDailyChallenge(int32_t) override { return dailyChallenge; }
+    Tavo::IBoostRequests* AttachBoosts(Tavo::BoostManager&) override
+    {
+        mJournal.push_back("data.AttachBoosts");
+        return boostRequests;
+    }
     Tavo::IDailyChallenge* dailyChallenge = nullptr;
+    Tavo::IBoostRequests* boostRequests = nullptr;
     int updates = 0;
 
 private:

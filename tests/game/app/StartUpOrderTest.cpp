@@ -66,7 +66,7 @@ TEST_F(StartUpOrderTest, EveryStepRunsInItsPlaceAndTheSessionReportReachesTheMet
         "step EventsWebView", "step SecondaryId", "platform.LoadSyntheticId", "step ConnectedData", "data.Init",
         "step MetricsServer", "step Store", "step Tournaments", "step MessageCenter", "step SupportLog", "step StatsSetting", "data.ApplyStatsSetting",
         "step OpenUrlHook", "step AppUpdateCheck", "data.RecordClientVersionCode", "step Resources",
-        "resources.Start 1 main.rsb", "step Music", "step LastLoggedInIds", "step PlayerSetup",
+        "resources.Start 1 main.rsb", "step Boosts", "step Music", "step LastLoggedInIds", "step PlayerSetup",
         "data.SetupForUser _DEFAULTUSER_", "step StoredMenus", "data.ApplyStoredMenuConfig", "step RegistryFlags",
         "step Engine", "screens.InitAndRunFirstScene", "step RendererCheck", "step Session", "data.StartSession _DEFAULTUSER_",
         "step FirstSync", "data.StartSequence INIT_SYNC_SEQ", "step SessionReport", "step AgeGate",

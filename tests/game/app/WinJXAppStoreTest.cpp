@@ -16,6 +16,8 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/UserTracker.h"
+#include "game/features/boosts/BoostManager.h"
+#include "game/features/boosts/screens/BoostScreens.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/LastMonetizationDateProvider.h"
 #include "game/features/store/ProductInfo.h"
@@ -166,6 +168,57 @@ TEST_F(WinJXAppStoreTest, WithoutAPurchaseDriverThereIsNoStore)
     EXPECT_EQ(Tavo::StoreController::GetInstance(), nullptr);
     EXPECT_FALSE(rig->app->FetchProductList());
     EXPECT_EQ(server.CountRequests("kruspV2/getProducts.php"), 0u);
+}
+
+// The boost manager works over the same player data and currencies, with the connected data's
+// boost requests; the application's states tell it when a round is on.
+TEST_F(WinJXAppStoreTest, StartUpGivesTheBoostManagerThePlayerTheCurrenciesAndTheRequests)
+{
+    struct NoRequests : Tavo::IBoostRequests {
+        bool IsNetworkReachable() const override { return false; }
+        void StartManageBoost(const std::string&, bool, bool, Tavo::IBoostResponseHandler&) override {}
+        void StartProgressFetch() override {}
+    } requests;
+    Tavo::BoostManager& boosts = Tavo::BoostManager::GetInstance();
+    rig = std::make_unique<AppRig>(mRoot.string(), true, nullptr,
+                                   [&](Tavo::AppPlatform&, Tavo::WinJXAppServices& services) {
+                                       services.playerData = &data;
+                                   });
+    rig->data.boostRequests = &requests;
+    ASSERT_TRUE(rig->app->Run());
+    rig->app->Init();
+    EXPECT_GT(JournalIndex(rig->journal, "data.AttachBoosts"), JournalIndex(rig->journal, "data.Init"));
+    const Tavo::BoostManagerServices& services = boosts.GetServices();
+    ASSERT_NE(services.player, nullptr);
+    EXPECT_EQ(services.currency, &Tavo::CurrencyManager::GetInstance());
+    EXPECT_EQ(services.requests, &requests);
+    EXPECT_NE(services.popups, nullptr);
+    ASSERT_TRUE(services.isInRound);
+    rig->app->SetGameState(Tavo::kStateGame);
+    EXPECT_TRUE(services.isInRound());
+    rig->app->SetGameState(Tavo::kStateMainMenu);
+    EXPECT_FALSE(services.isInRound());
+
+    // The player's levels are the player data's.
+    data.mBoostLevels["ExtraTime"] = 3;
+    EXPECT_EQ(services.player->GetOwnedLevel("ExtraTime"), 3);
+
+    // The loadout's Play starts the round on the next update, its Home returns to the main menu.
+    Tavo::BoostScreenServices& screens = Tavo::GetBoostScreenServices();
+    ASSERT_TRUE(screens.playRound && screens.goHome && screens.itemHost && screens.inventory);
+    EXPECT_NE(screens.inventory(), nullptr);
+    rig->app->SetGameState(Tavo::kStateBoosts);
+    screens.playRound();
+    EXPECT_EQ(rig->app->GetGameState(), Tavo::kStateBoosts);
+    rig->app->Update();
+    EXPECT_EQ(rig->app->GetGameState(), Tavo::kStateGame);
+    screens.goHome();
+    EXPECT_EQ(rig->app->GetGameState(), Tavo::kStateMainMenu);
+
+    rig.reset();
+    EXPECT_EQ(boosts.GetServices().player, nullptr) << "nothing of the application is left behind";
+    EXPECT_EQ(boosts.GetServices().requests, nullptr);
+    EXPECT_FALSE(Tavo::GetBoostScreenServices().playRound);
 }
 
 TEST_F(WinJXAppStoreTest, ClosingTheApplicationWithARequestRunningLeavesNoStoreBehind)

@@ -8,9 +8,13 @@
 namespace {
 
 struct InventoryReporterDouble : Tavo::IInventoryMetricsReporter {
-    void VisitFreeItem(const std::string& name, int32_t count) override { seen.push_back("free " + name + " " + std::to_string(count)); }
-    void VisitPaidItem(const std::string& name, int32_t count) override { seen.push_back("paid " + name + " " + std::to_string(count)); }
-    void VisitOtherItem(const std::string& name, int32_t count) override { seen.push_back("other " + name + " " + std::to_string(count)); }
+    void VisitOwnedItem(const Tavo::InventoryEntryKey& key, int32_t count) override { Seen("owned", key, count); }
+    void VisitShareItem(const Tavo::InventoryEntryKey& key, int32_t count) override { Seen("share", key, count); }
+    void VisitOfferItem(const Tavo::InventoryEntryKey& key, int32_t count) override { Seen("offer", key, count); }
+    void Seen(const char* kind, const Tavo::InventoryEntryKey& key, int32_t count)
+    {
+        seen.push_back(std::string(kind) + " " + key.mGemId + " " + std::to_string(count));
+    }
     void ReportLoss() override { ++losses; }
     void ReportGain() override { ++gains; }
     std::vector<std::string> seen;
@@ -44,8 +48,8 @@ TEST_F(InventorySyncManagerTest, PendingGrantIsConsumedOnceAndOnlyAfterItWasSet)
     EXPECT_EQ(mCache.mInventory.mGrants.at("moon"), 1);
     EXPECT_EQ(Delta().mGrants.at("moon"), -1);
     EXPECT_EQ(mReporter.losses, 1);
-    EXPECT_EQ(mSync.GetPendingGrant(), Tavo::GemKey());
-    EXPECT_EQ(mReporter.seen, (std::vector<std::string>{"free moon 2", "other sun 1"}));
+    EXPECT_EQ(mSync.GetPendingGrant(), Tavo::InventoryEntryKey());
+    EXPECT_EQ(mReporter.seen, (std::vector<std::string>{"owned moon 2", "owned sun 1"}));
 }
 
 TEST_F(InventorySyncManagerTest, GiftsAreUsedFirstAndTheReportFollows)

@@ -55,7 +55,7 @@ TEST_F(ProcessWideInstancesTest, InventorySyncFollowsTheLocatorsPlayerData)
     EXPECT_EQ(Tavo::InventorySyncManager::GetInstance(), sync) << "one instance";
 
     sync->SetPendingGrant(Tavo::InventorySyncManager::GetGrantKey("moon"));
-    EXPECT_EQ(cache->mPendingGrant.mName, "moon") << "changes land in the locator's player data";
+    EXPECT_EQ(cache->mPendingGrant.mGemId, "moon") << "changes land in the locator's player data";
 
     // A new locator (and with it new player data) gets a manager bound to it.
     Tavo::SystemGofer::Shutdown();

@@ -101,7 +101,9 @@ protected:
         ASSERT_TRUE(std::filesystem::exists(kScreenshotProgram)) << kScreenshotProgram;
         const std::string shot = (mDir / "shot.png").string();
         const std::string script = (mDir / "play.txt").string();
-        std::ofstream(script) << "wait MainMenu\ntap 320 660\nwait GameUI\nframes " << frames << "\nshot " << shot << "\n";
+        // Play on the main menu, then Play on the loadout.
+        std::ofstream(script) << "wait MainMenu\ntap 320 660\nwait BoostLoadOutView\ntap 470 885\nwait GameUI\nframes "
+                              << frames << "\nshot " << shot << "\n";
         const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + kScreenshotProgram +
                                     "' --headless " + options + " --input '" + script + "' --data-dir '" +
                                     (mDir / "data").string() + "' >'" + (mDir / "out.txt").string() + "' 2>&1";

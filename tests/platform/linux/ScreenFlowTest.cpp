@@ -59,6 +59,7 @@ TEST_F(ScreenFlowTest, MainMenuRoundPauseResumeResultsMainMenuSettings)
     // Window points: the design (640 x 960, y up) turned upside down.
     const std::string script = "wait MainMenu\nframes 20\nshot " + Shot("menu") +
                                "\ntap 320 660\n"        // Play
+                               "wait BoostLoadOutView\ntap 470 885\n"  // the loadout's Play
                                "wait GameUI\nframes 400\nshot " + Shot("round") +
                                "\ntap 590 120\n"        // the round's pause button
                                "wait PauseMenu\nframes 10\nshot " + Shot("pause") +

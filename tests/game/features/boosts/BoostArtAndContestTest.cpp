@@ -15,18 +15,7 @@ namespace {
 
 using Tavo::BoostAssets;
 
-class ArtFiles : public Tavo::IBoostArtResources {
-public:
-    std::string resolution = "2x";
-    std::set<std::string> present;
-    std::vector<std::string> calls;
-    std::string GetArtResolution() const override { return resolution; }
-    bool IsGroupFilePresent(const std::string& group) const override { return present.count(group) != 0; }
-    void LoadGroup(const std::string& group) override { calls.push_back("load " + group); }
-    void UnloadGroup(const std::string& group) override { calls.push_back("unload " + group); }
-    void AddSpriteSheet(const std::string& plist) override { calls.push_back("add " + plist); }
-    void RemoveSpriteSheet(const std::string& plist) override { calls.push_back("remove " + plist); }
-};
+using BoostTest::ArtFiles;
 
 TEST(BoostArtTest, NamesAreMadeFromPlainIdsOnly)
 {
@@ -57,11 +46,7 @@ TEST(BoostArtTest, MenuArtNeedsBothPackagesAndIsListedOnce)
     Tavo::BoostManager boosts;
     Tavo::BoostManagerServices services;
     services.player = &player;
-    services.readShippedConfig = [](Tavo::Buffer& out) {
-        const std::string text = BoostTest::ThreeBoostDocument();
-        out.SetDataBytes(text.data(), text.size());
-        return true;
-    };
+    services.readShippedConfig = BoostTest::ReadThreeBoostDocument;
     boosts.SetServices(services);
     ASSERT_TRUE(boosts.LoadCachedConfig());
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,11 +76,7 @@ protected:
         services.currency = &currency;
         services.popups = &popups;
         services.requests = &requests;
-        services.readShippedConfig = [](Tavo::Buffer& out) {
-            const std::string text = BoostTest::ThreeBoostDocument();
-            out.SetDataBytes(text.data(), text.size());
-            return true;
-        };
+        services.readShippedConfig = BoostTest::ReadThreeBoostDocument;
         boosts.SetServices(services);
         ASSERT_TRUE(boosts.LoadCachedConfig());
     }
@@ -269,6 +266,53 @@ TEST_F(BoostPurchaseTest, ASkillUnlockIsFreeAndProgressComesFromTheServer)
     EXPECT_EQ(requests.progressTask, nullptr);
 }
 
+// Completed purchases are tracked as event 4103; the cost's currency flow is tracked once, when it
+// is held, and an upgrade's reward when the server confirms it.
+TEST_F(BoostPurchaseTest, CompletedPurchasesAreTrackedWithTheirCurrencyFlows)
+{
+    struct FlowLog : Tavo::ICurrencyFlowSink {
+        void OnCurrencyFlow(const Tavo::CurrencyFlow& flow) override
+        {
+            lines.push_back(flow.currency + " " + std::to_string(flow.amount) + " " + flow.source + " " + flow.subtype +
+                            " " + flow.subtype2);
+        }
+        std::vector<std::string> lines;
+    } flows;
+    Tavo::CurrencyAccountServices accounts;
+    accounts.flows = &flows;
+    currency.SetServices(accounts);
+    std::vector<std::string> events;
+    Tavo::BoostManagerServices services = boosts.GetServices();
+    services.trackEvent = [&events](int32_t type, const std::vector<std::pair<int, std::string>>& values) {
+        std::string line = std::to_string(type);
+        for (const auto& [key, value] : values)
+            line += "|" + std::to_string(key) + ":" + value;
+        events.push_back(line);
+    };
+    services.eventContext = [] { return std::vector<std::string>{"device", "user"}; };
+    boosts.SetServices(services);
+
+    boosts.UpgradeBoost("ExtraTime");
+    Finish();
+    boosts.UnlockBoost("Scrambler");
+    // The server refuses the unlock for lack of funds after the upgrade: nothing is tracked for it.
+    Finish();
+    currency.SetBalance(kCoins, 2000);
+    shop->wallet["coins"] = 2000;
+    boosts.UnlockBoost("Scrambler");
+    Finish();
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "4103|15:LoadOut Screen|15:ExtraTime|15:2|15:400,0,0,0|15:0,0,0,5|15:Upgrade|0:|15:device|15:user|15:",
+                          "4103|15:LoadOut Screen|15:Scrambler|15:1|15:900,0,0,0|15:0,0,0,0|15:Currency Unlock|0:|15:device|"
+                          "15:user|15:"}));
+    ASSERT_GE(flows.lines.size(), 3u);
+    EXPECT_EQ(flows.lines[0], "coins -400 Boost Upgrade ExtraTime 2");
+    EXPECT_EQ(flows.lines[1], "currency3 5 Boost Upgrade ExtraTime 2");
+    EXPECT_EQ(std::count(flows.lines.begin(), flows.lines.end(), "coins -900 Boost Unlock Scrambler "), 1);
+    EXPECT_EQ(Tavo::FormatCurrencyQuad("currency1", 7), "0,7,0,0");
+    EXPECT_EQ(Tavo::FormatCurrencyQuad("gems", 7), "0,0,0,0");
+}
+
 } // namespace
 
 namespace {
@@ -313,6 +357,13 @@ TEST_F(BoostPurchaseTest, TheServersConfigurationIsCachedAndReplacesTheShippedCo
     ASSERT_TRUE(restarted.LoadCachedConfig());
     EXPECT_FALSE(shippedRead);
     EXPECT_NE(restarted.FindBoostConfig("Gemerator"), nullptr);
+
+    // A cached reply none of whose boosts is usable offers nothing: the shipped copy serves.
+    shop->configDocument = R"({"result":"success","configs":[{"Root":{"Id":{"String":{"value":"../x"}}}}]})";
+    Tavo::VXGetBoostConfig broken(manager.get(), urls, host);
+    EXPECT_EQ(Run(broken), Tavo::TASK_DONE);
+    EXPECT_EQ(boosts.GetConfigs().size(), 3u);
+    EXPECT_EQ(boosts.FindBoostConfig("Gemerator"), nullptr);
 }
 
 } // namespace

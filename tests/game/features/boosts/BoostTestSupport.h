@@ -5,11 +5,14 @@
 
 #include <array>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
+#include "game/features/boosts/BoostAssets.h"
 #include "game/features/boosts/BoostManager.h"
 
 namespace BoostTest {
@@ -90,6 +93,32 @@ public:
     std::vector<std::string> messages;
 };
 
+// Records the manage requests the managers would send, always reachable.
+class CountingRequests : public Tavo::IBoostRequests {
+public:
+    bool IsNetworkReachable() const override { return true; }
+    void StartManageBoost(const std::string& id, bool upgrade, bool, Tavo::IBoostResponseHandler&) override
+    {
+        sent.push_back((upgrade ? "upgrade " : "unlock ") + id);
+    }
+    void StartProgressFetch() override {}
+    std::vector<std::string> sent;
+};
+
+// The boosts' art files: the groups named present exist; every load and unload is recorded.
+class ArtFiles : public Tavo::IBoostArtResources {
+public:
+    std::string resolution = "2x";
+    std::set<std::string> present;
+    std::vector<std::string> calls;
+    std::string GetArtResolution() const override { return resolution; }
+    bool IsGroupFilePresent(const std::string& group) const override { return present.count(group) != 0; }
+    void LoadGroup(const std::string& group) override { calls.push_back("load " + group); }
+    void UnloadGroup(const std::string& group) override { calls.push_back("unload " + group); }
+    void AddSpriteSheet(const std::string& plist) override { calls.push_back("add " + plist); }
+    void RemoveSpriteSheet(const std::string& plist) override { calls.push_back("remove " + plist); }
+};
+
 // Three boosts: "ExtraTime" (free, two upgrade steps raising the round's extra time), "Scrambler"
 // (unlocked for 900 coins, scrambles the board every 450 clock ticks, one upgrade step paid in
 // diamonds) and "Detonator" (a skill unlock after 10 games, three steps, fired by a press).
@@ -141,6 +170,14 @@ inline const char* ThreeBoostDocument()
         {"ActionGreaterThan": {"val1": {"ActionDetonatableGemCount": {}}, "val2": {"N": {"value": 0}}}}}}]}},
     "Actions": {"Array": {"value": [{"ActionDetonateDudu": {}}]}}}}
 ]})";
+}
+
+// Reads the three-boost document as the shipped configuration.
+inline bool ReadThreeBoostDocument(Tavo::Buffer& out)
+{
+    const std::string text = ThreeBoostDocument();
+    out.SetDataBytes(text.data(), text.size());
+    return true;
 }
 
 } // namespace BoostTest

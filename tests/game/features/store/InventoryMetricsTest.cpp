@@ -29,13 +29,18 @@ public:
     void SendInventoryEvent(const InventoryMetricsRecord& record) override { sent.push_back(record); }
 };
 
+Tavo::InventoryEntryKey Owned(const std::string& gem)
+{
+    return {gem, 3, Tavo::InventoryMap::Owned};
+}
+
 // Visits a small inventory: Ruby has 2 free and 1 paid, Opal 4 free and 1 other.
 void VisitInventory(Tavo::IVisitInventoryItems& visitor)
 {
-    visitor.VisitFreeItem("Ruby", 2);
-    visitor.VisitFreeItem("Opal", 4);
-    visitor.VisitPaidItem("Ruby", 1);
-    visitor.VisitOtherItem("Opal", 1);
+    visitor.VisitOwnedItem(Owned("Ruby"), 2);
+    visitor.VisitOwnedItem(Owned("Opal"), 4);
+    visitor.VisitShareItem(Tavo::RareGemInventory::MakeShareKey("Ruby"), 1);
+    visitor.VisitOfferItem({"Opal", 1, Tavo::InventoryMap::None}, 1);
 }
 
 TEST(InventoryMetrics, VisitTotals)
@@ -43,7 +48,7 @@ TEST(InventoryMetrics, VisitTotals)
     FakeMetricsServices services;
     auto reporter = InventoryMetricsReporter::Create(services, "Reward", "Grant", "RareGem", "Ruby", 2);
     VisitInventory(*reporter);
-    reporter->VisitFreeItem("Ruby", 1);  // a second visit of the gem: assigned, while sums grow
+    reporter->VisitOwnedItem(Owned("Ruby"), 1);  // a second visit of the gem: assigned, while sums grow
     const InventoryMetricsRecord& record = reporter->GetRecord();
     EXPECT_EQ(record.environment, "LIVE");
     EXPECT_EQ(record.source, "Reward");
@@ -85,7 +90,7 @@ TEST(InventoryMetrics, GainsAndLossesBySlot)
                                                          "Ruby", c.slotKind);
         VisitInventory(*reporter);
         if (c.extraFree > 0)
-            reporter->VisitFreeItem("Ruby", 2 + c.extraFree);
+            reporter->VisitOwnedItem(Owned("Ruby"), 2 + c.extraFree);
         const InventoryMetricsRecord before = reporter->GetRecord();
         if (c.gain)
             reporter->ReportGain();

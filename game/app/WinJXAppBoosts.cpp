@@ -1,0 +1,142 @@
+#include "TavoAppFramework/app/UserFolders.h"
+#include "TavoAppFramework/core/SystemGofer.h"
+#include "game/app/WinJXApp.h"
+#include "game/data/InventorySyncManager.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/features/boosts/BoostManager.h"
+#include "game/features/boosts/BoostServices.h"
+#include "game/features/boosts/InventoryItems.h"
+#include "game/features/boosts/screens/BoostScreens.h"
+#include "game/features/store/CurrencyManager.h"
+#include "game/net/MetricsManager.h"
+#include "game/net/NetAppServices.h"
+#include "game/screens/common/CocosGenericPopup.h"
+#include "game/screens/framework/CocosSceneManager.h"
+
+namespace Tavo {
+
+namespace {
+
+// What an inventory card's item does in this application. There is no rare-gem tracker yet: a gem
+// counts as known when the application may play it, and equipping or counting streaks does nothing.
+class AppInventoryItemHost final : public IInventoryItemHost {
+public:
+    explicit AppInventoryItemHost(WinJXApp& app) : mApp(app) {}
+    bool IsInCatalogue(const std::string& gemId) const override
+    {
+        const auto& available = mApp.GetServices().isRareGemAvailable;
+        return available && available(gemId);
+    }
+    void EquipRareGem(const std::string&, int32_t, const InventoryEntryKey&) override {}
+    void ResetCounters() override {}
+    void RestoreCounters(const std::string&, bool) override {}
+    bool LoadResourceGroup(const std::string&) override { return false; }
+    void PostSound(const std::string& event) override
+    {
+        if (IAppSound* sound = mApp.GetServices().sound)
+            sound->PostEvent(event);
+    }
+    void SetHarvestLaunchFlagB(bool value) override { mApp.SetHarvestLaunchFlagB(value); }
+    int32_t GetGameState() const override { return mApp.GetGameState(); }
+    void SetGameState(int32_t state) override { mApp.SetGameState(state); }
+    void ShowRareGemOffer(const std::string& gemId, const InventoryEntryKey&, bool) override
+    {
+        mApp.OfferRareGem(gemId, RareGemOfferRecord(), 0);
+    }
+    void ShowBoostLoadout(const std::string& source) override { mApp.ShowBoostLoadout(source); }
+    bool IsViewVisible(const std::string& view) const override
+    {
+        CocosSceneManager* manager = CocosSceneManager::GetInstance();
+        return manager && manager->IsViewVisible(view);
+    }
+    void ClosePopup(const std::string& view) override
+    {
+        if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
+            manager->ClosePopup(view);
+    }
+    void ShowNotice(const std::string& title, const std::string& message) override
+    {
+        auto info = CocosGenericPopUpInfo::Create();
+        info->SetTitle(title);
+        info->SetMessage(message);
+        if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
+            manager->ShowPopup("GenericPopup", info);
+    }
+
+private:
+    WinJXApp& mApp;
+};
+
+} // namespace
+
+void WinJXApp::StartBoosts()
+{
+    PlayerDataCache* data = mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
+    if (!data)
+        return;
+    // The inventory of a boost reply goes through the one inventory sync manager of that data.
+    InventorySyncManager* inventory = InventorySyncManager::GetInstance();
+    if (!inventory || &inventory->GetPlayerData() != data) {
+        mBoostInventory = std::make_unique<InventorySyncManager>(*data);
+        inventory = mBoostInventory.get();
+    }
+    mBoostPlayer = std::make_unique<PlayerDataBoosts>(*data, inventory);
+    mBoostPopups = std::make_unique<SceneBoostPopups>();
+
+    BoostManager& boosts = BoostManager::GetInstance();
+    BoostManagerServices services;
+    services.player = mBoostPlayer.get();
+    services.currency = &CurrencyManager::GetInstance();
+    services.popups = mBoostPopups.get();
+    services.requests = mServices.data ? mServices.data->AttachBoosts(boosts) : nullptr;
+    services.isInRound = [this] {
+        const int32_t state = GetGameState();
+        return state == kStateGame || state == kStateReplayGame || state == kStateGameOver;
+    };
+    if (GetUserFolders())
+        services.documentsFolder = GetUserFolders()->GetDocumentsFolder();
+    services.readShippedConfig = ReadShippedBoostConfig;
+    services.trackEvent = [](int32_t type, const std::vector<std::pair<int, std::string>>& values) {
+        GetNetAppServices().TrackCustomEvent(type, values);
+    };
+    services.eventContext = [this] {
+        const std::string device = mOwnMetrics ? MetricsManager::GetInstance().GetDeviceId() : std::string();
+        return std::vector<std::string>{device, mServices.data ? mServices.data->GetUserId() : std::string(),
+                                        GetNetAppServices().GetSessionId()};
+    };
+    boosts.SetServices(std::move(services));
+    boosts.LoadCachedConfig();
+
+    // The loadout and the inventory screens.
+    RegisterBoostScreenReaders();
+    mInventoryItemHost = std::make_unique<AppInventoryItemHost>(*this);
+    BoostScreenServices& screens = GetBoostScreenServices();
+    screens = BoostScreenServices();
+    screens.inventory = [inventory] { return inventory; };
+    screens.itemHost = mInventoryItemHost.get();
+    screens.isRareGemAvailable = mServices.isRareGemAvailable;
+    screens.isNetworkAvailable = mServices.isNetworkReachable;
+    // The round starts on the next update, not inside the button's touch handling.
+    screens.playRound = [this] { mStartGamePending = true; };
+    screens.goHome = [this] { SetGameState(kStateMainMenu); };
+}
+
+void WinJXApp::RefreshBoostConfig()
+{
+    if (mBoostPlayer)
+        BoostManager::GetInstance().LoadCachedConfig();
+}
+
+void WinJXApp::StopBoosts()
+{
+    if (!mBoostPlayer)
+        return;
+    BoostManager::GetInstance().SetServices(BoostManagerServices());
+    GetBoostScreenServices() = BoostScreenServices();
+    mInventoryItemHost.reset();
+    mBoostPopups.reset();
+    mBoostPlayer.reset();
+    mBoostInventory.reset();
+}
+
+} // namespace Tavo

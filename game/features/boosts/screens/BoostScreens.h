@@ -1,0 +1,65 @@
+#pragma once
+
+// What the loadout, the inventory screen and their elements need of the game, and the registration
+// of their readers. Every service is optional: unset, it answers "none" (no content check, no
+// network, no catalogue, no inventory, no way into a round).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/2d/Node.h"
+#include "game/core/raregems/catalogue/RareGemDescriptor.h"
+
+namespace Tavo {
+
+class IInventoryItemHost;
+class InventorySyncManager;
+
+// The download state of rare-gem content the inventory's status line reads.
+struct InventoryContentState {
+    // 0 none or starting, 2 waiting for mobile-network permission, 3 digest lists, 4 files,
+    // 5 arrived or nothing new, 6 cancelled, 7 failed.
+    int32_t state = 0;
+    int32_t percent = 0;
+    // A client-configuration request is outstanding.
+    bool configRefreshPending = false;
+    // Every downloaded content group is installed.
+    bool allInstalled = false;
+    // Wi-Fi, or cellular with the player's permission.
+    bool downloadPermitted = false;
+};
+
+struct BoostScreenServices {
+    std::function<InventoryContentState()> contentState;
+    std::function<bool()> isNetworkAvailable;
+    // Clears the refresh cool-down and fetches the client configuration again.
+    std::function<void()> startConfigRefresh;
+    std::function<void(const std::string& message)> showNoNetworkPopup;
+    // The rare-gem tracker: whether a gem can be played here, the catalogue's descriptors.
+    std::function<bool(const std::string& gemId)> isRareGemAvailable;
+    std::function<std::vector<RareGemDescriptor>()> descriptors;
+    // The inventory sync manager (the active inventory and its pending grant).
+    std::function<InventorySyncManager*()> inventory;
+    // What the items do when selected; without one the list makes no items.
+    IInventoryItemHost* itemHost = nullptr;
+    // The loadout's Play and Home: the round with the loadout, and back to the main menu.
+    std::function<void()> playRound;
+    std::function<void()> goHome;
+};
+
+BoostScreenServices& GetBoostScreenServices();
+
+// The direct child of that name and class; null when missing or of another class.
+template <class T>
+T* BoostScreenChild(cocos2d::Node* parent, const char* name)
+{
+    return parent ? dynamic_cast<T*>(parent->getChildByName(name)) : nullptr;
+}
+
+// Registers the inventory screen, its list and cards, the loadout, its boost cards and their
+// ready-to-upgrade element with the engine.
+void RegisterBoostScreenReaders();
+
+} // namespace Tavo

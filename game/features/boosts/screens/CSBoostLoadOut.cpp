@@ -1,0 +1,386 @@
+#include "game/features/boosts/screens/CSBoostLoadOut.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/cocostudio/CSLoader.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "game/features/boosts/BoostAssets.h"
+#include "game/features/boosts/BoostManager.h"
+#include "game/features/boosts/BoostPurchaseManagers.h"
+#include "game/features/boosts/ContestBoostRequirements.h"
+#include "game/features/boosts/screens/BoostScreens.h"
+#include "game/features/boosts/screens/CLBoostOpenCard.h"
+#include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/common/CocosSceneUtils.h"
+#include "game/screens/framework/CocosView.h"
+#include "game/screens/framework/ScreenServices.h"
+
+namespace {
+
+// Messages of the loadout.
+constexpr int32_t kMsgBoostConfigs = 26;
+constexpr int32_t kMsgEquipDone = 91;
+
+constexpr const char* kClassicBoosts[] = {"Scrambler", "ExtraTime", "Mystery", "Detonator", "Multiplier"};
+
+} // namespace
+
+CSBoostLoadOut::~CSBoostLoadOut()
+{
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+        dispatcher->UnsubscribeAll(this);
+}
+
+CLBoostCard* CSBoostLoadOut::GetSlotCard(int32_t slot) const
+{
+    return slot >= 0 && slot < 3 ? mSlots[static_cast<size_t>(slot)] : nullptr;
+}
+
+void CSBoostLoadOut::LoadMembers()
+{
+    mGrid = Tavo::BoostScreenChild<cocos2d::ui::ScrollView>(this, "ScrollView_Boost");
+    mHint = Tavo::BoostScreenChild<cocos2d::ui::Text>(this, "Text_Contextual");
+    mHeader = Tavo::BoostScreenChild<cocos2d::ui::Text>(this, "Text_LBResets_Time");
+    mCardTemplate = getChildByName("Boost_Element_Dummy");
+    mOpenPanel = getChildByName("Panel_OpenCard");
+    mOpenScrim = getChildByName("Panel_ScrimOpenCard");
+    mOpenCard = Tavo::BoostScreenChild<CLBoostOpenCard>(mOpenPanel, "Boost_Element");
+    if (mOpenCard)
+        mOpenCard->SetLoadOut(this);
+    for (int32_t i = 0; i < 3; ++i) {
+        const std::string name = "FileNode_Card" + std::to_string(i + 1);
+        mSlots[static_cast<size_t>(i)] = Tavo::BoostScreenChild<CLBoostCard>(this, name.c_str());
+        if (CLBoostCard* card = mSlots[static_cast<size_t>(i)])
+            card->SetOwner(this);
+    }
+    for (const char* scrim : {"Panel_ScrimOpenCard", "Panel_ScrimHUD", "Panel_ScrimRG", "Panel_ScrimCenter", "Panel_Boost"})
+        if (auto* panel = Tavo::BoostScreenChild<cocos2d::ui::Layout>(this, scrim)) {
+            panel->setTouchEnabled(true);
+            panel->addClickEventListener([this](cocos2d::Ref*) {
+                ScreenServiceCalls::PostSound("play_button_press");
+                SetScreenState(kMain);
+            });
+        }
+    // Play and Home lead on without the checks and confirmations of a full loadout.
+    if (auto* play = Tavo::BoostScreenChild<cocos2d::ui::Button>(this, "Btn_Play"))
+        play->addClickEventListener([](cocos2d::Ref*) {
+            ScreenServiceCalls::PostSound("play_button_press");
+            if (Tavo::GetBoostScreenServices().playRound)
+                Tavo::GetBoostScreenServices().playRound();
+        });
+    if (auto* home = Tavo::BoostScreenChild<cocos2d::ui::Button>(this, "Btn_Home"))
+        home->addClickEventListener([](cocos2d::Ref*) {
+            ScreenServiceCalls::PostSound("play_button_press");
+            if (Tavo::GetBoostScreenServices().goHome)
+                Tavo::GetBoostScreenServices().goHome();
+        });
+    if (mSlots[0])
+        mCardSize = mSlots[0]->getContentSize();
+    if (mCardTemplate)
+        mCardScale = mCardTemplate->getScaleX();
+    RebuildBoostList(false);
+    SetBackKeyEnabled(true);
+}
+
+void CSBoostLoadOut::Subscribe(bool on)
+{
+    QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
+    if (!dispatcher)
+        return;
+    for (int32_t id : {Tavo::BoostPurchase::kMsgSucceeded, Tavo::BoostPurchase::kMsgFailed, kMsgBoostConfigs}) {
+        if (on && !dispatcher->IsSubscribed(this, id))
+            dispatcher->Subscribe(this, id, 0);
+        else if (!on && dispatcher->IsSubscribed(this, id))
+            dispatcher->Unsubscribe(this, id, -9999);
+    }
+}
+
+void CSBoostLoadOut::AttachToScene()
+{
+    Tavo::ContestBoostRequirements::GetInstance().Load();
+    Subscribe(true);
+    Tavo::BoostManager::GetInstance().LoadCachedConfig();
+    RebuildBoostList(true);
+    UpdateContextualText();
+    if (mHeader)
+        mHeader->setString("EQUIP RARE GEM & BOOSTS");
+    mState = kNone;
+}
+
+void CSBoostLoadOut::PostAttachToScene()
+{
+    SetScreenState(kMain);
+}
+
+void CSBoostLoadOut::DetachFromScene()
+{
+    Tavo::ContestBoostRequirements::GetInstance().Clear();
+    Subscribe(false);
+}
+
+bool CSBoostLoadOut::HandleMessage(int32_t messageId, void* payload)
+{
+    if (messageId == kMsgBoostConfigs) {
+        RebuildBoostList(true);
+    } else if (messageId == Tavo::BoostPurchase::kMsgSucceeded) {
+        const auto* id = static_cast<const std::string*>(payload);
+        ShowUnlockPanel(FindBoostElement(id ? *id : std::string()));
+    } else if (messageId == Tavo::BoostPurchase::kMsgFailed) {
+        RebuildBoostList(true);
+        SetScreenState(kMain);
+    }
+    return true;
+}
+
+bool CSBoostLoadOut::OnBackKey()
+{
+    if (mState == kMain && Tavo::GetBoostScreenServices().goHome)
+        Tavo::GetBoostScreenServices().goHome();
+    else if (mState == kCardOpen || mState == kChoosingSlot || mState == kPanel)
+        SetScreenState(kMain);
+    return true;
+}
+
+// ---- the grid --------------------------------------------------------------------------------
+
+std::vector<const Tavo::boostV2::BoostConfig*> CSBoostLoadOut::GetOrderedBoostConfigs()
+{
+    const std::map<std::string, const Tavo::boostV2::BoostConfig*> configs = Tavo::BoostManager::GetInstance().GetConfigs();
+    std::vector<const Tavo::boostV2::BoostConfig*> ordered;
+    for (const char* id : kClassicBoosts) {
+        const auto found = configs.find(id);
+        ordered.push_back(found != configs.end() ? found->second : nullptr);
+    }
+    std::vector<const Tavo::boostV2::BoostConfig*> rest;
+    for (const auto& [id, config] : configs)
+        if (std::find(std::begin(kClassicBoosts), std::end(kClassicBoosts), id) == std::end(kClassicBoosts))
+            rest.push_back(config);
+    std::stable_sort(rest.begin(), rest.end(), [](const auto* a, const auto* b) {
+        return a != nullptr && b != nullptr && b->order > a->order;
+    });
+    ordered.insert(ordered.end(), rest.begin(), rest.end());
+    return ordered;
+}
+
+Tavo::BoostMenuElement CSBoostLoadOut::FindBoostElement(const std::string& id) const
+{
+    for (const Tavo::BoostMenuElement& element : mElements)
+        if (element.id == id)
+            return element;
+    return Tavo::BoostMenuElement();
+}
+
+void CSBoostLoadOut::RebuildBoostList(bool refreshCards)
+{
+    Tavo::BoostManager& boosts = Tavo::BoostManager::GetInstance();
+    Tavo::BoostAssets& art = Tavo::BoostAssets::GetInstance();
+    art.LoadMenuArt(boosts);
+    mElements.clear();
+    for (const Tavo::boostV2::BoostConfig* config : GetOrderedBoostConfigs()) {
+        Tavo::BoostMenuElement element;
+        element.Fill(config, boosts, art, nullptr);
+        mElements.push_back(std::move(element));
+    }
+    LayoutBoostGrid();
+    if (refreshCards)
+        RefreshEquippedBoostCards();
+}
+
+void CSBoostLoadOut::LayoutBoostGrid()
+{
+    if (!mGrid)
+        return;
+    const size_t n = mElements.size();
+    const size_t rows = (n + kColumns - 1) / kColumns;
+    const float width = mGrid->getContentSize().width * mGrid->getScaleX();
+    const float height = mGrid->getContentSize().height * mGrid->getScaleY();
+    const float cw = mCardSize.width * mCardScale;
+    const float ch = mCardSize.height * mCardScale;
+    const float gx = (width - kColumns * cw) / (kColumns + 1);
+    const float gy = 0.7f * (height - 2 * ch) / 3;
+    const float inner = std::max(height, static_cast<float>(rows) * ch + static_cast<float>(rows + 1) * gy);
+    float x = gx;
+    float y = static_cast<float>(rows == 0 ? 0 : rows - 1) * ch + static_cast<float>(rows) * gy;
+    for (size_t i = 0; i < n; ++i) {
+        CLBoostCard* card = i < mGridCards.size() ? mGridCards[i] : nullptr;
+        if (!card) {
+            card = dynamic_cast<CLBoostCard*>(
+                CocosSceneUtils::CreateNodeSized(CLBoostCard::kLayout, GetOwnerView(), mCardSize));
+            if (!card)
+                break;
+            // A card made after the view's activation binds its members now.
+            card->LoadMembers();
+            card->setScale(mCardScale);
+            card->SetOwner(this);
+            mGrid->addChild(card);
+            mGridCards.push_back(card);
+        }
+        card->setPosition(cocos2d::Vec2(x + cw / 2, y + ch / 2));
+        if (i % kColumns == kColumns - 1) {
+            x = gx;
+            y -= ch + gy;
+        } else {
+            x += gx + cw;
+        }
+    }
+    while (mGridCards.size() > n) {
+        CLBoostCard* card = mGridCards.back();
+        mGridCards.pop_back();
+        if (CocosView* view = GetOwnerView())
+            view->UnregisterLifeCycleNode(card);
+        mGrid->removeChild(card, true);
+    }
+    if (mCardTemplate)
+        mCardTemplate->setVisible(false);
+    mGrid->setInnerContainerSize(cocos2d::Size(width, inner));
+    CocosSceneUtils::RefreshLayout(mGrid);
+}
+
+void CSBoostLoadOut::RefreshEquippedBoostCards()
+{
+    Tavo::BoostManager& boosts = Tavo::BoostManager::GetInstance();
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        CLBoostCard* card = mSlots[static_cast<size_t>(slot)];
+        const std::string id = boosts.GetEquippedBoostName(slot, false);
+        if (id.empty()) {
+            if (card)
+                card->SetBoostElement(Tavo::BoostMenuElement());
+            continue;
+        }
+        const Tavo::BoostMenuElement element = FindBoostElement(id);
+        if (element.id.empty() || element.locked) {
+            boosts.EquipBoostAtSlot("", slot);
+            if (card)
+                card->SetBoostElement(Tavo::BoostMenuElement());
+            continue;
+        }
+        if (card) {
+            card->SetBoostElement(element);
+            card->SetCardState(Tavo::kCardEquippedSlot, true);
+        }
+        // The payload lives for the delivery; receivers copy what they keep.
+        Tavo::BoostSlotChangedMessage message{slot, id, element.level};
+        if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+            dispatcher->Send(Tavo::BoostManager::kMsgSlotChanged, &message);
+    }
+    for (size_t i = 0; i < mGridCards.size() && i < mElements.size(); ++i)
+        mGridCards[i]->SetBoostElement(mElements[i]);
+}
+
+void CSBoostLoadOut::UpdateContextualText()
+{
+    if (!mHint)
+        return;
+    // Without a rare-gem tracker no rare gem is equipped.
+    const bool boosts = Tavo::BoostManager::GetInstance().HasEquippedBoost(false);
+    mHint->setVisible(true);
+    mHint->setString(boosts ? "Equip a Rare Gem for better scores."
+                            : "Equip a Rare Gem and up to three boosts for better scores.");
+}
+
+// ---- states and card actions ---------------------------------------------------------------------
+
+void CSBoostLoadOut::SetScreenState(int32_t state, int32_t slot)
+{
+    if (state == mState)
+        return;
+    mState = state;
+    // The opened card shows while it is open or waits for the slot to replace.
+    for (cocos2d::Node* node : {mOpenPanel, mOpenScrim})
+        if (node)
+            node->setVisible(state == kCardOpen || state == kChoosingSlot);
+    // The move into a slot ends with the equip; without its animation it ends at once.
+    if (state == kMoving && slot >= 0 && slot < 3) {
+        EquipOpenCardAtSlot(slot);
+        if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+            dispatcher->Send(kMsgEquipDone, nullptr);
+        SetScreenState(kMain);
+    }
+}
+
+void CSBoostLoadOut::OnBoostCardSelected(const Tavo::BoostMenuElement& element)
+{
+    if (mState == kChoosingSlot) {
+        ScreenServiceCalls::PostSound("Play_SFX_New_SwappingBoost");
+        SetScreenState(kMoving, Tavo::BoostManager::GetInstance().FindSlotOfBoost(element.id, false));
+        return;
+    }
+    ScreenServiceCalls::PostSound("Play_SFX_New_BoostInfoPopUpOpen");
+    SetScreenState(kCardOpen);
+    mOpened = element;
+    if (mOpenCard)
+        mOpenCard->SetBoostElement(element);
+}
+
+void CSBoostLoadOut::ShowUnlockPanel(const Tavo::BoostMenuElement& element)
+{
+    SetScreenState(kPanel);
+    mOpened = element;
+    // The celebration panel is not part of this screen yet: the list shows the new level at once.
+    RebuildBoostList(true);
+}
+
+void CSBoostLoadOut::UseOpenedBoost()
+{
+    Tavo::BoostManager& boosts = Tavo::BoostManager::GetInstance();
+    if (boosts.IsBoostEquipped(mOpened.id)) {
+        ScreenServiceCalls::PostSound("play_boost_bad_click");
+        boosts.ShowBoostErrorPopup(1);
+        SetScreenState(kMain);
+        return;
+    }
+    const int32_t slot = boosts.FindFirstEmptySlot(false);
+    if (slot < 0) {
+        SetScreenState(kChoosingSlot);
+        ScreenServiceCalls::PostSound("play_boost_bad_click");
+        return;
+    }
+    SetScreenState(kMoving, slot);
+    ScreenServiceCalls::PostSound("Play_SFX_New_EquipBoost");
+}
+
+void CSBoostLoadOut::EquipOpenCardAtSlot(int32_t slot)
+{
+    CLBoostCard* card = mSlots[static_cast<size_t>(slot)];
+    const std::string previous = card ? card->GetElement().id : std::string();
+    Tavo::BoostManager::GetInstance().EquipBoostAtSlot(mOpened.id, slot);
+    if (card) {
+        card->SetBoostElement(FindBoostElement(mOpened.id));
+        card->SetCardState(Tavo::kCardEquippedSlot, true);
+    }
+    for (CLBoostCard* grid : mGridCards) {
+        if (grid->GetElement().id == mOpened.id) {
+            grid->SetCardState(Tavo::kCardEquipped, true);
+            if (previous.empty())
+                break;
+        } else if (!previous.empty() && grid->GetElement().id == previous) {
+            grid->SetCardState(Tavo::kCardUnlocked, true);
+        }
+    }
+    UpdateContextualText();
+}
+
+void CSBoostLoadOut::RemoveOpenedBoost()
+{
+    ScreenServiceCalls::PostSound("Play_SFX_New_UnequipBoost");
+    SetScreenState(kMain);
+    const int32_t slot = Tavo::BoostManager::GetInstance().UnequipBoost(mOpened.id);
+    if (CLBoostCard* card = GetSlotCard(slot))
+        card->SetBoostElement(Tavo::BoostMenuElement());
+    for (CLBoostCard* grid : mGridCards)
+        if (grid->GetElement().id == mOpened.id) {
+            grid->SetCardState(Tavo::kCardUnlocked, true);
+            break;
+        }
+    UpdateContextualText();
+}
+
+void CSBoostLoadOut::CloseOpenCard()
+{
+    ScreenServiceCalls::PostSound("Play_SFX_New_BoostInfoPopUpClose");
+    SetScreenState(kMain);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+// The pre-round loadout screen ("BoostLoadOutView"): the grid of boost cards, the three
+// equipped-slot cards, the hint and header texts, and the screen states through which a card is
+// opened, its boost moved into a slot, a slot chosen for replacement or the boost removed. The
+// equipped boosts live in the boost manager's loadout; the screen only shows them.
+//
+// The opened card and the unlock/upgrade panel act on the boost this screen keeps as the opened
+// element; without their animations each state change runs its follow-up at once.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "engine/ui/Widget.h"
+#include "game/features/boosts/BoostMenu.h"
+#include "game/features/boosts/screens/CLBoostCard.h"
+#include "game/screens/framework/CocosScreenClass.h"
+#include "game/screens/framework/ICocosViewLifeCycle.h"
+
+namespace cocos2d::ui {
+class Button;
+class ScrollView;
+class Text;
+} // namespace cocos2d::ui
+
+class CLBoostOpenCard;
+
+class CSBoostLoadOut : public cocos2d::ui::Widget,
+                       public cocostudio::WidgetCallBackHandlerProtocol,
+                       public ICocosViewLifeCycle,
+                       public QZ::Messaging::IHandler,
+                       public Tavo::IBoostCardOwner {
+public:
+    static constexpr const char* kViewName = "BoostLoadOutView";
+    static constexpr int kColumns = 4;
+
+    // Screen states.
+    enum ScreenState : int32_t { kNone = 0, kMain = 1, kCardOpen = 2, kMoving = 3, kChoosingSlot = 4, kPanel = 5 };
+
+    static CSBoostLoadOut* create() { return CreateScreenNode<CSBoostLoadOut>(); }
+    ~CSBoostLoadOut() override;
+
+    bool HandleMessage(int32_t messageId, void* payload) override;
+    bool OnBackKey() override;
+    void LoadMembers() override;
+    void AttachToScene() override;
+    void PostAttachToScene() override;
+    void DetachFromScene() override;
+
+    // ---- the cards' requests
+    void OnBoostCardSelected(const Tavo::BoostMenuElement& element) override;
+    void ShowUnlockPanel(const Tavo::BoostMenuElement& element) override;
+
+    // ---- the opened card's buttons
+    void UseOpenedBoost();
+    void RemoveOpenedBoost();
+    void CloseOpenCard();
+
+    // ---- the grid and the slots
+    void RebuildBoostList(bool refreshCards);
+    void RefreshEquippedBoostCards();
+    void UpdateContextualText();
+    void SetScreenState(int32_t state, int32_t slot = 0);
+    // The configurations in grid order: the five classic boosts first, then the rest by order value.
+    static std::vector<const Tavo::boostV2::BoostConfig*> GetOrderedBoostConfigs();
+    Tavo::BoostMenuElement FindBoostElement(const std::string& id) const;
+
+    int32_t GetScreenState() const { return mState; }
+    const Tavo::BoostMenuElement& GetOpenedElement() const { return mOpened; }
+    CLBoostOpenCard* GetOpenCard() const { return mOpenCard; }
+    const std::vector<CLBoostCard*>& GetGridCards() const { return mGridCards; }
+    CLBoostCard* GetSlotCard(int32_t slot) const;
+    const std::vector<Tavo::BoostMenuElement>& GetElements() const { return mElements; }
+
+private:
+    friend CSBoostLoadOut* CreateScreenNode<CSBoostLoadOut>();
+    CSBoostLoadOut() = default;
+    void LayoutBoostGrid();
+    void EquipOpenCardAtSlot(int32_t slot);
+    void Subscribe(bool on);
+
+    cocos2d::ui::ScrollView* mGrid = nullptr;
+    cocos2d::ui::Text* mHint = nullptr;
+    cocos2d::ui::Text* mHeader = nullptr;
+    cocos2d::Node* mCardTemplate = nullptr;
+    cocos2d::Node* mOpenPanel = nullptr;
+    cocos2d::Node* mOpenScrim = nullptr;
+    CLBoostOpenCard* mOpenCard = nullptr;
+    std::array<CLBoostCard*, 3> mSlots{};
+    cocos2d::Size mCardSize;
+    float mCardScale = 1.0f;
+    int32_t mState = kNone;
+    Tavo::BoostMenuElement mOpened;
+    std::vector<Tavo::BoostMenuElement> mElements;
+    std::vector<CLBoostCard*> mGridCards;
+};
+
+using CSBoostLoadOutReader = CocosScreenReader<CSBoostLoadOut>;

@@ -1,0 +1,204 @@
+// The loadout screen under the headless engine: the grid in its order, the equipped slots from the
+// player's loadout, equipping an opened boost into the first free slot (message 114), replacing a
+// boost when all slots are full, removing one, and an upgrade held through the currency manager.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/ui/Text.h"
+#include "game/features/boosts/BoostAssets.h"
+#include "game/features/boosts/BoostManager.h"
+#include "game/features/boosts/screens/CLBoostCard.h"
+#include "game/features/boosts/screens/CLBoostOpenCard.h"
+#include "game/features/boosts/screens/CLLevelUpgradeAnim.h"
+#include "game/features/boosts/screens/CSBoostLoadOut.h"
+#include "game/features/boosts/screens/BoostScreens.h"
+#include "game/features/store/CurrencyManager.h"
+#include "game/screens/common/FeatureServices.h"
+#include "tests/game/features/boosts/BoostTestSupport.h"
+#include "tests/game/screens/ScreenTestSupport.h"
+
+namespace boost_loadout_test {
+
+class SlotLog : public QZ::Messaging::IHandler {
+public:
+    SlotLog() { QZ::Messaging::GetDispatcher()->Subscribe(this, Tavo::BoostManager::kMsgSlotChanged, 100); }
+    ~SlotLog() override { QZ::Messaging::GetDispatcher()->UnsubscribeAll(this); }
+    bool HandleMessage(int32_t, void* payload) override
+    {
+        const auto* change = static_cast<const Tavo::BoostSlotChangedMessage*>(payload);
+        lines.push_back(std::to_string(change->slot) + " " + change->boostId + " " + std::to_string(change->ownedLevel));
+        return true;
+    }
+    std::vector<std::string> lines;
+};
+
+class BoostLoadOutTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        Tavo::RegisterBoostScreenReaders();
+        GetFeatureServices() = FeatureServices();
+        // Every boost's menu and game art is present.
+        for (const char* id : {"EXTRATIME", "SCRAMBLER", "DETONATOR"})
+            for (const char* kind : {"_MENU_2X", "_GAME_2X"}) art.present.insert(std::string("COCOS_") + id + kind);
+        Tavo::BoostAssets::GetInstance().SetResources(&art);
+        player.levels = {{"ExtraTime", 1}, {"Scrambler", 1}, {"Detonator", 2}};
+        currency.SetBalance(0, 1000);
+        Tavo::BoostManagerServices services;
+        services.player = &player;
+        services.currency = &currency;
+        services.requests = &requests;
+        services.popups = &popups;
+        services.readShippedConfig = BoostTest::ReadThreeBoostDocument;
+        boosts().SetServices(services);
+        boosts().SetReloadFlag();
+        ASSERT_TRUE(boosts().LoadCachedConfig());
+        manager = StartManager(RegistryJson({
+            ViewJson("BoostLoadOutView", "Scene_Boost/Scene_BoostLoadOut.csb", "SplashState"),
+        }));
+    }
+    void TearDown() override
+    {
+        ScreenTest::TearDown();
+        boosts().UnequipAll();
+        boosts().SetServices(Tavo::BoostManagerServices());
+        Tavo::BoostAssets::GetInstance().SetResources(nullptr);
+        GetFeatureServices() = FeatureServices();
+    }
+    static Tavo::BoostManager& boosts() { return Tavo::BoostManager::GetInstance(); }
+    CSBoostLoadOut* Show()
+    {
+        manager->GoToScene("BoostLoadOutView", false);
+        Frames(30);
+        CocosView* view = manager->GetView("BoostLoadOutView");
+        return view ? dynamic_cast<CSBoostLoadOut*>(view->root) : nullptr;
+    }
+    CLBoostCard* GridCard(CSBoostLoadOut* screen, const std::string& id)
+    {
+        for (CLBoostCard* card : screen->GetGridCards())
+            if (card->GetElement().id == id) return card;
+        return nullptr;
+    }
+    std::string Hint(CSBoostLoadOut* screen)
+    {
+        return dynamic_cast<cocos2d::ui::Text*>(screen->getChildByName("Text_Contextual"))->getString();
+    }
+
+    BoostTest::ArtFiles art;
+    BoostTest::MemoryPlayer player;
+    Tavo::CurrencyManager currency;
+    BoostTest::CountingRequests requests;
+    BoostTest::RecordingPopups popups;
+    CocosSceneManager* manager = nullptr;
+};
+
+TEST_F(BoostLoadOutTest, TheGridFollowsTheClassicOrderAndTheSlotsTheLoadout)
+{
+    boosts().EquipBoostAtSlot("Detonator", 1);
+    SlotLog log;
+    CSBoostLoadOut* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetScreenState(), CSBoostLoadOut::kMain);
+    std::vector<std::string> ids;
+    for (const Tavo::BoostMenuElement& element : screen->GetElements()) ids.push_back(element.id);
+    // The five classic places first, empty where a boost is not configured.
+    EXPECT_EQ(ids, (std::vector<std::string>{"Scrambler", "ExtraTime", "", "Detonator", ""}));
+    EXPECT_EQ(screen->GetGridCards().size(), 5u);
+    EXPECT_EQ(GridCard(screen, "Detonator")->GetCardState(), Tavo::kCardEquipped);
+    EXPECT_EQ(GridCard(screen, "ExtraTime")->GetCardState(), Tavo::kCardUnlocked);
+    EXPECT_EQ(screen->GetSlotCard(0)->GetCardState(), Tavo::kCardToEquipSlot);
+    EXPECT_EQ(screen->GetSlotCard(1)->GetCardState(), Tavo::kCardEquippedSlot);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"1 Detonator 2"}) << "showing the slots announces them";
+    EXPECT_EQ(Hint(screen), "Equip a Rare Gem for better scores.");
+}
+
+TEST_F(BoostLoadOutTest, EquippingTheOpenedBoostFillsTheFirstFreeSlotAndPosts114)
+{
+    CSBoostLoadOut* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(Hint(screen), "Equip a Rare Gem and up to three boosts for better scores.");
+    SlotLog log;
+    // Taps: the grid card opens the boost, the opened card's Use equips it.
+    TapCentre(dynamic_cast<cocos2d::ui::Widget*>(GridCard(screen, "ExtraTime")->getChildByName("Panel_Info")));
+    Frames(2);
+    EXPECT_EQ(screen->GetScreenState(), CSBoostLoadOut::kCardOpen);
+    EXPECT_EQ(screen->GetOpenedElement().id, "ExtraTime");
+    ASSERT_NE(screen->GetOpenCard(), nullptr);
+    TapCentre(dynamic_cast<cocos2d::ui::Widget*>(screen->GetOpenCard()->getChildByName("Btn_Use")));
+    Frames(2);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"0 ExtraTime 1"});
+    EXPECT_EQ(boosts().GetEquippedBoostName(0, false), "ExtraTime");
+    EXPECT_EQ(screen->GetSlotCard(0)->GetElement().id, "ExtraTime");
+    EXPECT_EQ(screen->GetSlotCard(0)->GetCardState(), Tavo::kCardEquippedSlot);
+    EXPECT_EQ(GridCard(screen, "ExtraTime")->GetCardState(), Tavo::kCardEquipped);
+    EXPECT_EQ(screen->GetScreenState(), CSBoostLoadOut::kMain);
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "Play_SFX_New_EquipBoost"), sounds.end());
+
+    // The same boost again: the already-selected popup, nothing equipped.
+    screen->GetSlotCard(0)->OnInfoPanelClicked();
+    screen->UseOpenedBoost();
+    EXPECT_EQ(popups.shown, std::vector<std::string>{"WHOOPS! | You've already selected this Boost."});
+    EXPECT_EQ(log.lines.size(), 1u);
+
+    // The second boost goes to slot 1; removing the first empties slot 0.
+    GridCard(screen, "Scrambler")->OnInfoPanelClicked();
+    screen->UseOpenedBoost();
+    EXPECT_EQ(log.lines.back(), "1 Scrambler 1");
+    screen->GetSlotCard(0)->OnInfoPanelClicked();
+    screen->RemoveOpenedBoost();
+    EXPECT_EQ(boosts().GetEquippedBoostName(0, false), "");
+    EXPECT_EQ(screen->GetSlotCard(0)->GetCardState(), Tavo::kCardToEquipSlot);
+    EXPECT_EQ(GridCard(screen, "ExtraTime")->GetCardState(), Tavo::kCardUnlocked);
+}
+
+TEST_F(BoostLoadOutTest, WithAllSlotsFullTheTappedSlotIsReplaced)
+{
+    boosts().EquipBoostAtSlot("Scrambler", 0);
+    boosts().EquipBoostAtSlot("Detonator", 1);
+    boosts().EquipBoostAtSlot("Other", 2);
+    CSBoostLoadOut* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    // A boost the player does not have configured leaves its slot.
+    EXPECT_EQ(boosts().GetEquippedBoostName(2, false), "");
+    boosts().EquipBoostAtSlot("Scrambler", 2);
+    boosts().EquipBoostAtSlot("Scrambler", 0);
+    screen->RefreshEquippedBoostCards();
+    ASSERT_EQ(boosts().FindFirstEmptySlot(false), -1);
+
+    SlotLog log;
+    GridCard(screen, "ExtraTime")->OnInfoPanelClicked();
+    screen->UseOpenedBoost();
+    EXPECT_EQ(screen->GetScreenState(), CSBoostLoadOut::kChoosingSlot);
+    EXPECT_TRUE(log.lines.empty());
+    screen->GetSlotCard(1)->OnInfoPanelClicked();
+    EXPECT_EQ(log.lines, std::vector<std::string>{"1 ExtraTime 1"});
+    EXPECT_EQ(GridCard(screen, "Detonator")->GetCardState(), Tavo::kCardUnlocked);
+    EXPECT_EQ(GridCard(screen, "ExtraTime")->GetCardState(), Tavo::kCardEquipped);
+}
+
+TEST_F(BoostLoadOutTest, AnUpgradeOfTheOpenedBoostHoldsItsCostThroughTheCurrencyManager)
+{
+    CSBoostLoadOut* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    CLBoostCard* extraTime = GridCard(screen, "ExtraTime");
+    EXPECT_TRUE(extraTime->GetReadyToUpgradeMarker()->isVisible());
+    EXPECT_EQ(extraTime->GetReadyToUpgradeMarker()->GetPlayingAnimation(), "animation_ReadyToUpgrade");
+    extraTime->OnInfoPanelClicked();
+    ASSERT_NE(screen->GetOpenCard(), nullptr);
+    EXPECT_TRUE(screen->GetOpenCard()->getParent()->isVisible()) << "the opened card shows";
+    EXPECT_EQ(screen->GetOpenCard()->GetElement().id, "ExtraTime");
+    screen->GetOpenCard()->OnUpgrade();
+    EXPECT_EQ(requests.sent, std::vector<std::string>{"upgrade ExtraTime"});
+    EXPECT_EQ(currency.GetBalance(0), 600);
+    EXPECT_FALSE(screen->GetOpenCard()->getParent()->isVisible()) << "the upgrade closes the card";
+    // The manager's failure message rebuilds the grid and returns to the main state.
+    QZ::Messaging::GetDispatcher()->Send(Tavo::BoostPurchase::kMsgFailed, nullptr);
+    EXPECT_EQ(screen->GetScreenState(), CSBoostLoadOut::kMain);
+}
+
+} // namespace boost_loadout_test

@@ -1,0 +1,215 @@
+// The boost and inventory layouts: the inventory popup with its list, featured block and status
+// line, the inventory card, the loadout with its boost cards and their ready-to-upgrade element. Only node and
+// animation names are fixed by the code that binds them; the look is plain coloured panels.
+#include <string>
+#include <vector>
+
+#include "tools/layouts/LayoutModel.h"
+
+namespace ScreenLayouts {
+
+namespace {
+
+const Numbers kInventoryBack{30, 25, 60};
+const Numbers kInventoryPlate{60, 50, 120};
+const Numbers kInventoryCard{90, 80, 170};
+const Numbers kInventoryGem{200, 60, 200};
+const Numbers kInventoryGold{240, 200, 60};
+const Numbers kInventoryRed{180, 50, 50};
+const Numbers kInventoryGreen{40, 160, 70};
+
+constexpr double kCardWidth = 180;
+constexpr double kCardHeight = 200;
+
+// One inventory card: the whole card is a Layer_RG layout, embedded where the list holds one.
+LayoutNode InventoryCard(const std::string& name, double x, double y)
+{
+    LayoutNode card = Screen("Layout", name, "CLInventoryItem");
+    card.Set("size", Numbers{kCardWidth, kCardHeight}).Set("position", Numbers{x, y}).Set("anchor", Numbers{0, 0});
+    LayoutNode panel = Panel("Panel_GemCard", 0, 0, kCardWidth, kCardHeight, kInventoryCard);
+    panel.Set("touchEnabled", true);
+    card.Add(std::move(panel));
+    LayoutNode icon = Image("Image_GemIcon", 90, 120, 100, 100, kInventoryGem);
+    icon.Add(Label("Text_UseNow", "", 50, -15, 20));
+    card.Add(std::move(icon));
+    card.Add(Image("Image_CountBG", 150, 175, 50, 40, kInventoryPlate));
+    card.Add(Label("Text_UseCount", "", 150, 175, 40));
+    card.Add(Image("Image_MailItem", 30, 175, 36, 28, kInventoryGold));
+    card.Add(Label("Text_CoinAmount", "", 90, 25, 22));
+    return card;
+}
+
+const std::vector<std::string>& InventoryCardAnimations()
+{
+    static const std::vector<std::string> names = {"animation_GemInUse", "animation_GemUnavailable",
+                                                   "animation_GemVaulted", "animation_GemShares",
+                                                   "animation_GemGrant"};
+    return names;
+}
+
+Layout InventoryCardLayout()
+{
+    Layout layout{"Scene_Inventory/Layer_RG.csb", InventoryCard("InventoryCard", 0, 0), 0, {}, {}};
+    const int step = 20;
+    Track glow{"Image_GemIcon", "opacity", {}};
+    const std::vector<std::string>& names = InventoryCardAnimations();
+    for (size_t i = 0; i < names.size(); ++i) {
+        const int start = static_cast<int>(i) * step;
+        layout.animations.push_back(Animation{names[i], start, start + step});
+        glow.frames.push_back({start, 255.0});
+        glow.frames.push_back({start + step / 2, i == 1 || i == 2 ? 90.0 : 200.0});
+        glow.frames.push_back({start + step, 255.0});
+    }
+    layout.duration = static_cast<int>(names.size()) * step;
+    layout.tracks.push_back(std::move(glow));
+    return layout;
+}
+
+Layout InventoryScene()
+{
+    Layout layout{"Scene_Inventory/Scene_Inventory.csb", Screen("Layout", "Inventory", "CSInventory"), 40, {}, {}};
+    layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0}).Set("touchEnabled", true);
+    layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, kInventoryBack, 235));
+    LayoutNode list = Screen("Layout", "Layer_Inventory", "CLInventoryList");
+    list.Set("size", Numbers{640, 960}).Set("position", Numbers{0, 0}).Set("anchor", Numbers{0, 0});
+    list.Set("backgroundOpacity", 0.0);
+    list.Add(Label("Text_Your_RG", "YOUR RARE DUDU", 320, 880, 40));
+    list.Add(Label("Text_Status", "", 320, 880, 28).Set("visible", false));
+    list.Add(ButtonNode("Button_Refresh", "Text_Refresh", "REFRESH", 540, 820, 160, 50, kInventoryGreen));
+    LayoutNode scroll = Make("ScrollView", "ScrollView_Inventory");
+    scroll.Set("size", Numbers{600, 660}).Set("position", Numbers{20, 130}).Set("direction", std::string("vertical"));
+    scroll.Set("innerSize", Numbers{600, 660});
+    LayoutNode featured = Panel("Panel_Featured", 0, 440, 600, 220, kInventoryPlate, 120);
+    for (int i = 0; i < 4; ++i)
+        featured.Add(InventoryCard("FeaturedRG" + std::to_string(i), 6 + 148.5 * i, 10).Set("scale", Numbers{0.75, 0.75}));
+    scroll.Add(std::move(featured));
+    scroll.Add(InventoryCard("FileNode_Dummy", 0, 0));
+    list.Add(std::move(scroll));
+    layout.root.Add(std::move(list));
+    layout.root.Add(ButtonNode("Button_Close", "Text_Close", "CLOSE", 320, 65, 200, 70, kInventoryRed));
+    layout.animations = {{"animation_InventoryIntro", 0, 10},
+                         {"animation_InventoryViewMore", 10, 20},
+                         {"animation_Open", 20, 40}};
+    Track open{"Layer_Inventory", "opacity", {{20, 0.0}, {40, 255.0}}};
+    layout.tracks.push_back(std::move(open));
+    return layout;
+}
+
+// The ready-to-upgrade element the boost cards hold: a pulsing plate in coins or diamonds.
+LayoutNode ReadyToUpgradeNode(const std::string& name, double x, double y)
+{
+    LayoutNode node = Screen("Layout", name, "CLLevelUpgradeAnim");
+    node.Set("size", Numbers{120, 40}).Set("position", Numbers{x, y}).Set("anchor", Numbers{0.5, 0.5});
+    node.Add(Panel("Panel_ReadyToUpgrade", 0, 0, 120, 40, kInventoryGreen));
+    node.Add(Label("Text_ReadyToUpgrade", "UPGRADE!", 60, 20, 22));
+    return node;
+}
+
+// The boost card of the loadout's grid and equipped slots.
+LayoutNode BoostCardNode(const std::string& name, double x, double y)
+{
+    LayoutNode card = Screen("Layout", name, "CLBoostCard");
+    card.Set("size", Numbers{150, 200}).Set("position", Numbers{x, y}).Set("anchor", Numbers{0.5, 0.5});
+    card.Add(Panel("Panel_CardRoot", 0, 0, 150, 200, kInventoryCard));
+    LayoutNode info = Area("Panel_Info", 75, 100, 150, 200);
+    info.Set("touchEnabled", true);
+    card.Add(std::move(info));
+    card.Add(Image("Icon_Boost", 75, 115, 100, 100, kInventoryGem));
+    card.Add(Label("Text_Level_Number", "", 75, 25, 24));
+    card.Add(Bar("ProgressBar", 75, 50, 120, 14));
+    card.Add(Label("Text_UnlockProgress", "", 75, 50, 18));
+    card.Add(ReadyToUpgradeNode("FileNode_ReadyToUpgrade", 75, 180).Set("visible", false));
+    card.Add(Image("Image_Equip", 130, 180, 30, 30, kInventoryGold));
+    return card;
+}
+
+Layout BoostCard()
+{
+    Layout layout{"Scene_Boost/Layer_Cards.csb", BoostCardNode("BoostCard", 0, 0), 0, {}, {}};
+    const char* const states[] = {"animation_ToEquipSlot",         "animation_Card_Locked_New",
+                                  "animation_Card_Locked",         "animation_Card_ReadyTo_Unlock",
+                                  "animation_Card_Unlocked",       "animation_Card_Equipped",
+                                  "animation_EquippedSlot",        "animation_CardNotAvailable",
+                                  "animation_Card_Unavailable"};
+    const int step = 10;
+    Track fade{"Icon_Boost", "opacity", {}};
+    for (int i = 0; i < 9; ++i) {
+        layout.animations.push_back(Animation{states[i], i * step, (i + 1) * step});
+        // Locked, not available and unavailable cards show their icon dimmed.
+        const bool dim = i == 1 || i == 2 || i == 7 || i == 8;
+        fade.frames.push_back({i * step, dim ? 110.0 : 255.0});
+        fade.frames.push_back({(i + 1) * step, dim ? 110.0 : 255.0});
+    }
+    layout.duration = 9 * step;
+    layout.tracks.push_back(std::move(fade));
+    return layout;
+}
+
+// The loadout: the boost grid, three equipped slots, hint and header, home and play.
+Layout BoostLoadOut()
+{
+    Layout layout{"Scene_Boost/Scene_BoostLoadOut.csb", Screen("Layout", "BoostLoadOut", "CSBoostLoadOut"), 0, {}, {}};
+    layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0}).Set("touchEnabled", true);
+    layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, kInventoryBack));
+    layout.root.Add(Label("Text_LBResets_Time", "", 320, 900, 34));
+    layout.root.Add(Label("Text_Contextual", "", 320, 850, 22));
+    for (int i = 0; i < 3; ++i)
+        layout.root.Add(BoostCardNode("FileNode_Card" + std::to_string(i + 1), 150 + 170 * i, 700));
+    LayoutNode panel = Panel("Panel_Boost", 20, 150, 600, 420, kInventoryPlate, 120);
+    panel.Set("touchEnabled", true);
+    layout.root.Add(std::move(panel));
+    LayoutNode grid = Make("ScrollView", "ScrollView_Boost");
+    grid.Set("size", Numbers{600, 420}).Set("position", Numbers{20, 150}).Set("direction", std::string("vertical"));
+    grid.Set("innerSize", Numbers{600, 420});
+    layout.root.Add(std::move(grid));
+    layout.root.Add(BoostCardNode("Boost_Element_Dummy", 100, 360).Set("scale", Numbers{0.8, 0.8}).Set("visible", false));
+    LayoutNode scrim = Panel("Panel_ScrimOpenCard", 0, 0, 640, 960, Numbers{0, 0, 0}, 150);
+    scrim.Set("touchEnabled", true).Set("visible", false);
+    layout.root.Add(std::move(scrim));
+    LayoutNode openPanel = Area("Panel_OpenCard", 320, 480, 440, 520);
+    openPanel.Set("visible", false);
+    LayoutNode open = Screen("Layout", "Boost_Element", "CLBoostOpenCard");
+    open.Set("size", Numbers{440, 520}).Set("position", Numbers{0, 0}).Set("anchor", Numbers{0, 0});
+    open.Add(Panel("Panel_OpenCardPlate", 0, 0, 440, 520, kInventoryCard));
+    open.Add(Label("Text_Boost_Name", "", 220, 480, 34));
+    open.Add(Label("Text_Boost_Level", "", 220, 435, 26));
+    open.Add(Label("Text_LevelProgress", "", 220, 400, 20));
+    open.Add(Label("Text_Description", "", 220, 340, 20));
+    open.Add(Label("Text_BoostCriteria", "", 220, 300, 20).Set("visible", false));
+    open.Add(ButtonNode("Btn_Use", "Text_Use", "USE", 110, 200, 180, 70, kInventoryGreen));
+    open.Add(ButtonNode("Btn_Remove", "Text_Remove", "REMOVE", 330, 200, 180, 70, kInventoryRed));
+    open.Add(ButtonNode("Btn_Upgrade", "Text_Upgrade", "UPGRADE", 110, 110, 180, 70, kInventoryGold));
+    open.Add(ButtonNode("Btn_Unlock", "Text_Unlock", "UNLOCK", 330, 110, 180, 70, kInventoryGold));
+    open.Add(ButtonNode("Btn_Close", "Text_Close", "CLOSE", 220, 35, 180, 50, kInventoryPlate));
+    openPanel.Add(std::move(open));
+    layout.root.Add(std::move(openPanel));
+    layout.root.Add(ButtonNode("Btn_Home", "Text_Home", "HOME", 170, 75, 200, 80, kInventoryRed));
+    layout.root.Add(ButtonNode("Btn_Play", "Text_Play", "PLAY", 470, 75, 240, 90, kInventoryGreen));
+    return layout;
+}
+
+Layout ReadyToUpgrade()
+{
+    Layout layout{"Scene_Boost/Layer_ReadyToUpgrade.csb", ReadyToUpgradeNode("ReadyToUpgrade", 0, 0), 40, {}, {}};
+    layout.animations = {{"animation_ReadyToUpgrade", 0, 20}, {"animation_ReadyToUpgradeDiamond", 20, 40}};
+    Track pulse{"Panel_ReadyToUpgrade", "scale", {{0, Numbers{1, 1}}, {10, Numbers{1.2, 1.2}}, {20, Numbers{1, 1}},
+                                                 {20, Numbers{1, 1}}, {30, Numbers{1.3, 1.3}}, {40, Numbers{1, 1}}}};
+    layout.tracks.push_back(std::move(pulse));
+    return layout;
+}
+
+}  // namespace
+
+std::vector<Layout> BoostLayouts()
+{
+    return {InventoryScene(), InventoryCardLayout(), ReadyToUpgrade(), BoostCard(), BoostLoadOut()};
+}
+
+std::vector<ViewEntry> BoostViews()
+{
+    return {{"Inventory", "Scene_Inventory/Scene_Inventory.csb", "CommonState",
+             {{"isPopup", true}, {"zDepth", std::string("Near")}}},
+            {"BoostLoadOutView", "Scene_Boost/Scene_BoostLoadOut.csb", "BoostState", {{"hasBG", true}}}};
+}
+
+}  // namespace ScreenLayouts
