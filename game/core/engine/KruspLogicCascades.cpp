@@ -522,7 +522,8 @@ void KruspLogic::RefillBoard(bool skipMatchCheck, bool keepColors) {
 }
 
 void KruspLogic::SpawnDudu(bool skipMatchCheck, bool keepColors) {
-    const std::vector<Gem*> fresh = board_->FillEmptyCells();
+    // The board's own list: nothing below asks the board for new dudu again.
+    const std::vector<Gem*>& fresh = board_->FillEmptyCells();
     if (fresh.empty()) return;
 
     if (fresh.size() == 1) {
