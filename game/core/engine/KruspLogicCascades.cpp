@@ -691,28 +691,30 @@ void KruspLogic::RebuildGemGrid() {
     const Board::Cells& board = board_->GetCellArray();
 
     // While every gem is drawn in its own column, each column of the grid holds only the gems of
-    // that column of the board, and a column in which nothing has changed keeps its part.
+    // that column of the board, and a column in which nothing has changed keeps its part. A changed
+    // column is laid out in one walk; should a gem turn out to be drawn in another column, the whole
+    // grid is laid out afresh below, over whatever columns were written before.
     bool byColumn = gemGridValid_ && gemGridAligned_ && writes == gemGridWritesAt_ && rows == kRows &&
                     columns == kColumns;
-    std::array<bool, kColumns> stale{};
     for (int column = 0; byColumn && column < kColumns; ++column) {
-        stale[static_cast<size_t>(column)] = Gem::ColumnChanges(column) != gemGridColumnAt_[static_cast<size_t>(column)];
-        if (!stale[static_cast<size_t>(column)]) continue;
+        if (Gem::ColumnChanges(column) == gemGridColumnAt_[static_cast<size_t>(column)]) continue;
+        std::array<Gem*, kRows> drawn{};
         for (int row = 0; row < kRows; ++row) {
-            const Gem* gem = board[static_cast<size_t>(row * kColumns + column)];
-            if (gem != nullptr && drawnColumn(gem) != static_cast<unsigned>(column)) {
+            Gem* gem = board[static_cast<size_t>(row * kColumns + column)];
+            if (gem == nullptr) continue;
+            if (drawnColumn(gem) != static_cast<unsigned>(column)) {
                 byColumn = false;
                 break;
             }
+            // Of two gems drawn in one cell the later row's wins, as in put.
+            const auto drawnRow = static_cast<unsigned>(static_cast<int>(gem->GetY() + 0.5f));
+            if (drawnRow < static_cast<unsigned>(kRows)) drawn[drawnRow] = gem;
+        }
+        for (int row = 0; byColumn && row < kRows; ++row) {
+            grid[static_cast<size_t>(row * kColumns + column)] = drawn[static_cast<size_t>(row)];
         }
     }
-    if (byColumn) {
-        for (int column = 0; column < kColumns; ++column) {
-            if (!stale[static_cast<size_t>(column)]) continue;
-            for (int row = 0; row < kRows; ++row) grid[static_cast<size_t>(row * kColumns + column)] = nullptr;
-            for (int row = 0; row < kRows; ++row) put(board[static_cast<size_t>(row * kColumns + column)]);
-        }
-    } else {
+    if (!byColumn) {
         std::fill_n(grid, static_cast<size_t>(rows) * columns, nullptr);
         bool aligned = true;
         for (size_t index = 0; index < board.size(); ++index) {
