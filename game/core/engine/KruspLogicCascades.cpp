@@ -447,6 +447,10 @@ void KruspLogic::ScoreQueuedValues() {
 // ---- Cascade credit ---------------------------------------------------------------
 
 void KruspLogic::UpdateColumnData() {
+    // The column credit is written only here and by the new-game reset, which starts the walk over.
+    const uint64_t anyBefore = Gem::AnyColumnStateChanges();
+    if (creditAllRest_.valid && creditAllRest_.at == anyBefore) return;
+    bool allRest = true;
     const Board::Cells& board = board_->GetCellArray();
     for (int column = 0; column < kColumns; ++column) {
         ColumnData* data = columnData_[static_cast<size_t>(column)].get();
@@ -480,12 +484,15 @@ void KruspLogic::UpdateColumnData() {
             }
         }
         rest.valid = Gem::ColumnStateChanges(column) == before && data->matchNumber == columnMatch && data->moveId == columnMove;
+        allRest = allRest && rest.valid;
         rest.at = before;
         rest.matchNumber = columnMatch;
         rest.moveId = columnMove;
         data->matchNumber = columnMatch;
         data->moveId = columnMove;
     }
+    creditAllRest_.valid = allRest && Gem::AnyColumnStateChanges() == anyBefore;
+    creditAllRest_.at = anyBefore;
 }
 
 // ---- Refilling --------------------------------------------------------------------
@@ -578,6 +585,13 @@ void KruspLogic::UpdateFallingDudu(float speed) {
     const bool restHolds = currentConfig_->landingSpeedThreshold > 0.0f;
     int hardLandings = 0;
     bool moving = false;
+    const uint64_t anyBefore = Gem::AnyColumnChanges();
+    if (restHolds && fallAllRest_.valid && fallAllRest_.at == anyBefore) {
+        // Every column would be passed over: nothing moves and nothing lands.
+        boardReady_ = true;
+        return;
+    }
+    bool allRest = restHolds;
     const Board::Cells& board = board_->GetCellArray();
     for (int column = 0; column < kColumns; ++column) {
         // A column whose last pass moved nothing, landed nothing hard and changed no gem, with
@@ -633,7 +647,10 @@ void KruspLogic::UpdateFallingDudu(float speed) {
         moving = moving || columnMoving;
         rest.valid = !columnMoving && columnHardLandings == 0 && Gem::ColumnChanges(column) == before;
         rest.at = before;
+        allRest = allRest && rest.valid;
     }
+    fallAllRest_.valid = allRest && Gem::AnyColumnChanges() == anyBefore;
+    fallAllRest_.at = anyBefore;
     // The host plays a landing sound at most once per 9 ticks.
     if (hardLandings > 0 && std::abs(landingMark_ - tickCount_) >= 9) {
         landingMark_ = tickCount_;
@@ -740,6 +757,9 @@ void KruspLogic::UpdateDudu() {
     // A gem's own tick touches only that gem (never the board), so the cells are walked in place,
     // in any order. A column whose dudu last had nothing to do beyond ageing, with nothing changed
     // in it since, still has nothing to do.
+    const uint64_t anyBefore = Gem::AnyColumnStateChanges();
+    if (tickAllRest_.valid && tickAllRest_.at == anyBefore) return;
+    bool allRest = true;
     const Board::Cells& cells = board_->GetCellArray();
     for (int column = 0; column < kColumns; ++column) {
         PassRest& rest = tickRest_[static_cast<size_t>(column)];
@@ -753,7 +773,10 @@ void KruspLogic::UpdateDudu() {
         }
         rest.valid = quiet;
         rest.at = Gem::ColumnStateChanges(column);
+        allRest = allRest && quiet;
     }
+    tickAllRest_.valid = allRest && Gem::AnyColumnStateChanges() == anyBefore;
+    tickAllRest_.at = anyBefore;
 }
 
 } // namespace KruspCore

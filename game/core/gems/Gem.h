@@ -100,12 +100,16 @@ public:
         ++s_stateChanges;
         for (uint64_t& count : s_columnChanges) ++count;
         for (uint64_t& count : s_columnStateChanges) ++count;
+        ++s_anyColumnChanges;
+        ++s_anyColumnStateChanges;
     }
     // A change of the gem in a cell of that column (0-7).
     static void NoteCellChanged(int column) {
         ++s_stateChanges;
         ++s_columnChanges[ColumnSlot(column)];
         ++s_columnStateChanges[ColumnSlot(column)];
+        ++s_anyColumnChanges;
+        ++s_anyColumnStateChanges;
     }
     // Counts every change the three counts above and below see, of the dudu of one column (the
     // column a gem stands in, 0-7; a gem outside the board counts as column 7).
@@ -113,6 +117,11 @@ public:
     // The same, leaving out display positions and fall speeds, except that a gem whose y passes
     // -1 (coming into the board from above it) counts.
     static uint64_t ColumnStateChanges(int column) { return s_columnStateChanges[ColumnSlot(column)]; }
+    // Move on whenever the count of any column moves on (ColumnChanges and ColumnStateChanges
+    // respectively): while one stands still, so do the counts of all eight columns, and a pass that
+    // left every column at rest may skip its walk over the columns altogether.
+    static uint64_t AnyColumnChanges() { return s_anyColumnChanges; }
+    static uint64_t AnyColumnStateChanges() { return s_anyColumnStateChanges; }
     // The same for the display positions (x and y) and the fall speed.
     static uint64_t PositionChanges() { return s_positionChanges; }
     // The same for the cascade credit (move id and match number).
@@ -332,6 +341,8 @@ private:
     static inline thread_local uint64_t s_creditChanges = 0;
     static inline thread_local std::array<uint64_t, 8> s_columnChanges{};
     static inline thread_local std::array<uint64_t, 8> s_columnStateChanges{};
+    static inline thread_local uint64_t s_anyColumnChanges = 0;
+    static inline thread_local uint64_t s_anyColumnStateChanges = 0;
 
     // The slot of a column's counts; a gem outside the board (column -1) counts as column 7.
     static size_t ColumnSlot(int column) { return static_cast<size_t>(column) & 7u; }
@@ -354,6 +365,8 @@ private:
             ++s_creditChanges;
             ++s_columnChanges[ColumnSlot(m_column)];
             ++s_columnStateChanges[ColumnSlot(m_column)];
+            ++s_anyColumnChanges;
+            ++s_anyColumnStateChanges;
         }
     }
     // NaN never compares equal, so a NaN position always counts as a change.
@@ -362,6 +375,7 @@ private:
             field = value;
             ++s_positionChanges;
             ++s_columnChanges[ColumnSlot(m_column)];
+            ++s_anyColumnChanges;
         }
     }
     // Folds the clock's ticks so far into m_age.
@@ -370,7 +384,10 @@ private:
         if (m_ageClock != nullptr) m_ageMark = *m_ageClock;
     }
     void ChangeY(float y) {
-        if ((m_y < -1.0f) != (y < -1.0f)) ++s_columnStateChanges[ColumnSlot(m_column)];
+        if ((m_y < -1.0f) != (y < -1.0f)) {
+            ++s_columnStateChanges[ColumnSlot(m_column)];
+            ++s_anyColumnStateChanges;
+        }
         ChangePosition(m_y, y);
     }
     // Only whether the timer has run out is read by the board's passes (asked both ways, which
