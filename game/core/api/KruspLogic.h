@@ -497,7 +497,7 @@ private:
     bool quietMatchScanValid_ = false;
     // The counts the gem grid was last filled at.
     uint64_t gemGridStateAt_ = 0;
-    uint64_t gemGridPositionsAt_ = 0;
+    uint64_t gemGridDrawnAt_ = 0;
     uint64_t gemGridWritesAt_ = 0;
     bool gemGridValid_ = false;
     // The last answer of AnyTimerOrDetonationRunning.

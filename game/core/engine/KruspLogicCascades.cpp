@@ -685,8 +685,9 @@ void KruspLogic::PushDuduAway(float x, float y, float strength) {
 
 void KruspLogic::RebuildGemGrid() {
     const uint64_t writes = gemGrid_->GetOutsideWrites();
-    // Unchanged cells and positions give the same grid, unless someone else wrote to it.
-    if (gemGridValid_ && Gem::StateChanges() == gemGridStateAt_ && Gem::PositionChanges() == gemGridPositionsAt_ &&
+    // Unchanged cells and drawn cells give the same grid, unless someone else wrote to it: a gem
+    // falling within its row changes nothing here.
+    if (gemGridValid_ && Gem::StateChanges() == gemGridStateAt_ && Gem::DrawnChanges() == gemGridDrawnAt_ &&
         writes == gemGridWritesAt_) {
         return;
     }
@@ -714,7 +715,7 @@ void KruspLogic::RebuildGemGrid() {
     bool byColumn = gemGridValid_ && gemGridAligned_ && writes == gemGridWritesAt_ && rows == kRows &&
                     columns == kColumns;
     for (int column = 0; byColumn && column < kColumns; ++column) {
-        if (Gem::ColumnChanges(column) == gemGridColumnAt_[static_cast<size_t>(column)]) continue;
+        if (Gem::ColumnDrawnChanges(column) == gemGridColumnAt_[static_cast<size_t>(column)]) continue;
         std::array<Gem*, kRows> drawn{};
         for (int row = 0; row < kRows; ++row) {
             Gem* gem = board[static_cast<size_t>(row * kColumns + column)];
@@ -744,10 +745,10 @@ void KruspLogic::RebuildGemGrid() {
     }
     gemGridValid_ = true;
     gemGridStateAt_ = Gem::StateChanges();
-    gemGridPositionsAt_ = Gem::PositionChanges();
+    gemGridDrawnAt_ = Gem::DrawnChanges();
     gemGridWritesAt_ = writes;
     for (int column = 0; column < kColumns; ++column) {
-        gemGridColumnAt_[static_cast<size_t>(column)] = Gem::ColumnChanges(column);
+        gemGridColumnAt_[static_cast<size_t>(column)] = Gem::ColumnDrawnChanges(column);
     }
 }
 

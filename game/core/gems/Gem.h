@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -100,6 +101,7 @@ public:
         ++s_stateChanges;
         for (uint64_t& count : s_columnChanges) ++count;
         for (uint64_t& count : s_columnStateChanges) ++count;
+        for (uint64_t& count : s_columnDrawnChanges) ++count;
         ++s_anyColumnChanges;
         ++s_anyColumnStateChanges;
     }
@@ -108,6 +110,7 @@ public:
         ++s_stateChanges;
         ++s_columnChanges[ColumnSlot(column)];
         ++s_columnStateChanges[ColumnSlot(column)];
+        ++s_columnDrawnChanges[ColumnSlot(column)];
         ++s_anyColumnChanges;
         ++s_anyColumnStateChanges;
     }
@@ -124,6 +127,20 @@ public:
     static uint64_t AnyColumnStateChanges() { return s_anyColumnStateChanges; }
     // The same for the display positions (x and y) and the fall speed.
     static uint64_t PositionChanges() { return s_positionChanges; }
+    // Counts the changes of the cell a gem is drawn in (its x and y rounded as the gem grid rounds
+    // them), per thread. Moving within a cell leaves it alone, so a falling gem moves it only when
+    // it comes into the next row.
+    static uint64_t DrawnChanges() { return s_drawnChanges; }
+    // The same per column, together with every change ColumnStateChanges counts but the cascade
+    // credit: what decides which gem the grid's part of that column holds where.
+    static uint64_t ColumnDrawnChanges(int column) { return s_columnDrawnChanges[ColumnSlot(column)]; }
+    // The row or column the gem grid draws a gem at display coordinate v in; a coordinate that is
+    // not a number or lies beyond an int is never drawn, and answers one value for all of them.
+    static int64_t DrawnCell(float v) {
+        const float rounded = v + 0.5f;
+        if (!(rounded > -2147483648.0f && rounded < 2147483648.0f)) return INT64_MIN;
+        return static_cast<int>(rounded);
+    }
     // The same for the cascade credit (move id and match number).
     static uint64_t CreditChanges() { return s_creditChanges; }
 
@@ -236,10 +253,13 @@ public:
     }
     float GetX() const { return m_x; }
     float GetY() const { return m_y; }
-    void SetX(float x) { ChangePosition(m_x, x); }
+    void SetX(float x) {
+        NoteDrawnMove(m_x, x);
+        ChangePosition(m_x, x);
+    }
     void SetY(float y) { ChangeY(y); }
     void SetPosition(float x, float y) {
-        ChangePosition(m_x, x);
+        SetX(x);
         ChangeY(y);
     }
     float GetScale() const { return m_scale; }
@@ -342,6 +362,8 @@ private:
     static inline thread_local std::array<uint64_t, 8> s_columnChanges{};
     static inline thread_local std::array<uint64_t, 8> s_columnStateChanges{};
     static inline thread_local uint64_t s_anyColumnChanges = 0;
+    static inline thread_local uint64_t s_drawnChanges = 0;
+    static inline thread_local std::array<uint64_t, 8> s_columnDrawnChanges{};
     static inline thread_local uint64_t s_anyColumnStateChanges = 0;
 
     // The slot of a column's counts; a gem outside the board (column -1) counts as column 7.
@@ -383,7 +405,19 @@ private:
         m_age = GetAge();
         if (m_ageClock != nullptr) m_ageMark = *m_ageClock;
     }
+    void NoteDrawnMove(float from, float to) {
+        const float a = from + 0.5f;
+        const float b = to + 0.5f;
+        // Both well inside an int (always, on a board): converted as the grid converts them.
+        const bool moved = (std::fabs(a) < 2.0e9f) & (std::fabs(b) < 2.0e9f) ? static_cast<int>(a) != static_cast<int>(b)
+                                                                             : DrawnCell(from) != DrawnCell(to);
+        if (moved) {
+            ++s_drawnChanges;
+            ++s_columnDrawnChanges[ColumnSlot(m_column)];
+        }
+    }
     void ChangeY(float y) {
+        NoteDrawnMove(m_y, y);
         if ((m_y < -1.0f) != (y < -1.0f)) {
             ++s_columnStateChanges[ColumnSlot(m_column)];
             ++s_anyColumnStateChanges;
