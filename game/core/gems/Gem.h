@@ -409,8 +409,9 @@ private:
         const float a = from + 0.5f;
         const float b = to + 0.5f;
         // Both well inside an int (always, on a board): converted as the grid converts them.
-        const bool moved = (std::fabs(a) < 2.0e9f) & (std::fabs(b) < 2.0e9f) ? static_cast<int>(a) != static_cast<int>(b)
-                                                                             : DrawnCell(from) != DrawnCell(to);
+        const bool nearBoard = std::fabs(a) < 2.0e9f && std::fabs(b) < 2.0e9f;
+        const bool moved =
+            nearBoard ? static_cast<int>(a) != static_cast<int>(b) : DrawnCell(from) != DrawnCell(to);
         if (moved) {
             ++s_drawnChanges;
             ++s_columnDrawnChanges[ColumnSlot(m_column)];
