@@ -342,7 +342,7 @@ public:
     LastHurrahLogic* GetLastHurrahLogic() const { return lastHurrahLogic_.get(); }
     AutoHintLogic* GetAutoHintLogic() const { return autoHintLogic_.get(); }
     ComplimentLogic* GetComplimentLogic() const { return complimentLogic_.get(); }
-    ColumnData* GetColumnData(int column) const;
+    const ColumnData* GetColumnData(int column) const;
 
     // The sub-logics of the special dudu, the rare gems, the tokens and the boosts:
     // the engine builds every one of them and they are never null.
@@ -497,7 +497,7 @@ private:
     bool quietMatchScanValid_ = false;
     // The counts the gem grid was last filled at.
     uint64_t gemGridStateAt_ = 0;
-    uint64_t gemGridPositionsAt_ = 0;
+    uint64_t gemGridDrawnAt_ = 0;
     uint64_t gemGridWritesAt_ = 0;
     bool gemGridValid_ = false;
     // The last answer of AnyTimerOrDetonationRunning.
@@ -519,6 +519,16 @@ private:
     // Per column, the column's state count after the last walk of the dudu's own ticks in which no
     // gem was left with more to do than age.
     std::array<PassRest, kColumns> tickRest_{};
+    // Per pass, whether its last walk found every column at rest with nothing changed during the
+    // walk, and the any-column count (see Gem::AnyColumnChanges) it started from: while that count
+    // stands still, the whole walk would skip every column again.
+    struct AllColumnsRest {
+        uint64_t at = 0;
+        bool valid = false;
+    };
+    AllColumnsRest fallAllRest_{};
+    AllColumnsRest creditAllRest_{};
+    AllColumnsRest tickAllRest_{};
     // The cells that held a multiplier gem at the gem state count multiplierCellsAt_, in index order.
     std::array<uint8_t, kColumns * kRows> multiplierCells_{};
     int multiplierCellCount_ = 0;

@@ -263,8 +263,13 @@ void Board::FindMatches(std::vector<MatchSet*>& out) {
     m_matchGenerator->FindMatches(m_cells, m_colorOverrides, out);
 }
 
-std::vector<Gem*> Board::FillEmptyCells() {
+const std::vector<Gem*>& Board::FillEmptyCells() {
     m_newDudu.clear();
+    // A column gets new dudu only above its topmost gem, so only when its top cell is empty; on
+    // most ticks every top cell holds a gem and there is nothing to do.
+    bool topRowFull = true;
+    for (int column = 0; column < kColumns; ++column) topRowFull &= m_cells[static_cast<size_t>(column)] != nullptr;
+    if (topRowFull) return m_newDudu;
     for (int column = 0; column < kColumns; ++column) {
         int top = -1;
         for (int row = 0; row < kRows; ++row) {

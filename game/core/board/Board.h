@@ -85,7 +85,7 @@ public:
     virtual void GetDuduInBox(std::vector<Gem*>& out, float x, float y, float halfSize) const;
     virtual void FindMatches(std::vector<MatchSet*>& out);
     // Creates dudu (colour 0, kind 0) for the empty cells above each column's top gem.
-    virtual std::vector<Gem*> FillEmptyCells();
+    virtual const std::vector<Gem*>& FillEmptyCells();
     // Removes shattered dudu and moves the others down to their new rows.
     virtual void Collapse();
     // Percentage roll on the board stream for each new normal gem; a hit records a flame gem.

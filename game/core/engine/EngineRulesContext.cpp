@@ -80,8 +80,11 @@ public:
     bool HasRareGemToken(Gem* gem) const override {
         const RareGemTokenLogic* tokens = m_logic->GetRareGemTokenLogic();
         const RareDuduLogic* rare = m_logic->GetRareDuduLogic();
-        // Only while the active rare gem plays with tokens.
-        if (tokens == nullptr || rare == nullptr || rare->GetActiveTokenType().empty()) return false;
+        // Only while the active rare gem plays with tokens (asked first whether one is active at all,
+        // which most rounds answer without copying a token type).
+        if (tokens == nullptr || rare == nullptr || !rare->HasActiveRareGem() || rare->GetActiveTokenType().empty()) {
+            return false;
+        }
         return tokens->GemHasToken(gem);
     }
     bool RareGemTokenClaimsGem(Gem* gem) const override {

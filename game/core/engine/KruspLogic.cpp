@@ -292,7 +292,7 @@ KruspRandom* KruspLogic::GetRandom(int id) const { return rngManager_->GetStream
 KruspRandom* KruspLogic::GetSpawnRandom() const { return rngManager_->GetStream(KruspRNGManager::kSpawnStream); }
 KruspRandom* KruspLogic::GetBoardRandom() const { return rngManager_->GetStream(KruspRNGManager::kBoardStream); }
 
-ColumnData* KruspLogic::GetColumnData(int column) const {
+const ColumnData* KruspLogic::GetColumnData(int column) const {
     if (column < 0 || column >= static_cast<int>(columnData_.size())) return nullptr;
     return columnData_[static_cast<size_t>(column)].get();
 }
@@ -434,6 +434,7 @@ void KruspLogic::NewGame(int32_t seed, bool recordAlways, bool replaying, int32_
     deferred_.clear();
     boardReady_ = false;
     for (auto& column : columnData_) column->Reset();
+    creditAllRest_.valid = false;
 
     // 4
     gameMultiplier_ = 0;

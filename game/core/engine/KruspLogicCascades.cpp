@@ -447,6 +447,10 @@ void KruspLogic::ScoreQueuedValues() {
 // ---- Cascade credit ---------------------------------------------------------------
 
 void KruspLogic::UpdateColumnData() {
+    // The column credit is written only here and by the new-game reset, which starts the walk over.
+    const uint64_t anyBefore = Gem::AnyColumnStateChanges();
+    if (creditAllRest_.valid && creditAllRest_.at == anyBefore) return;
+    bool allRest = true;
     const Board::Cells& board = board_->GetCellArray();
     for (int column = 0; column < kColumns; ++column) {
         ColumnData* data = columnData_[static_cast<size_t>(column)].get();
@@ -480,12 +484,15 @@ void KruspLogic::UpdateColumnData() {
             }
         }
         rest.valid = Gem::ColumnStateChanges(column) == before && data->matchNumber == columnMatch && data->moveId == columnMove;
+        allRest = allRest && rest.valid;
         rest.at = before;
         rest.matchNumber = columnMatch;
         rest.moveId = columnMove;
         data->matchNumber = columnMatch;
         data->moveId = columnMove;
     }
+    creditAllRest_.valid = allRest && Gem::AnyColumnStateChanges() == anyBefore;
+    creditAllRest_.at = anyBefore;
 }
 
 // ---- Refilling --------------------------------------------------------------------
@@ -522,7 +529,8 @@ void KruspLogic::RefillBoard(bool skipMatchCheck, bool keepColors) {
 }
 
 void KruspLogic::SpawnDudu(bool skipMatchCheck, bool keepColors) {
-    const std::vector<Gem*> fresh = board_->FillEmptyCells();
+    // The board's own list: nothing below asks the board for new dudu again.
+    const std::vector<Gem*>& fresh = board_->FillEmptyCells();
     if (fresh.empty()) return;
 
     if (fresh.size() == 1) {
@@ -577,6 +585,13 @@ void KruspLogic::UpdateFallingDudu(float speed) {
     const bool restHolds = currentConfig_->landingSpeedThreshold > 0.0f;
     int hardLandings = 0;
     bool moving = false;
+    const uint64_t anyBefore = Gem::AnyColumnChanges();
+    if (restHolds && fallAllRest_.valid && fallAllRest_.at == anyBefore) {
+        // Every column would be passed over: nothing moves and nothing lands.
+        boardReady_ = true;
+        return;
+    }
+    bool allRest = restHolds;
     const Board::Cells& board = board_->GetCellArray();
     for (int column = 0; column < kColumns; ++column) {
         // A column whose last pass moved nothing, landed nothing hard and changed no gem, with
@@ -632,7 +647,10 @@ void KruspLogic::UpdateFallingDudu(float speed) {
         moving = moving || columnMoving;
         rest.valid = !columnMoving && columnHardLandings == 0 && Gem::ColumnChanges(column) == before;
         rest.at = before;
+        allRest = allRest && rest.valid;
     }
+    fallAllRest_.valid = allRest && Gem::AnyColumnChanges() == anyBefore;
+    fallAllRest_.at = anyBefore;
     // The host plays a landing sound at most once per 9 ticks.
     if (hardLandings > 0 && std::abs(landingMark_ - tickCount_) >= 9) {
         landingMark_ = tickCount_;
@@ -667,8 +685,9 @@ void KruspLogic::PushDuduAway(float x, float y, float strength) {
 
 void KruspLogic::RebuildGemGrid() {
     const uint64_t writes = gemGrid_->GetOutsideWrites();
-    // Unchanged cells and positions give the same grid, unless someone else wrote to it.
-    if (gemGridValid_ && Gem::StateChanges() == gemGridStateAt_ && Gem::PositionChanges() == gemGridPositionsAt_ &&
+    // Unchanged cells and drawn cells give the same grid, unless someone else wrote to it: a gem
+    // falling within its row changes nothing here.
+    if (gemGridValid_ && Gem::StateChanges() == gemGridStateAt_ && Gem::DrawnChanges() == gemGridDrawnAt_ &&
         writes == gemGridWritesAt_) {
         return;
     }
@@ -690,28 +709,30 @@ void KruspLogic::RebuildGemGrid() {
     const Board::Cells& board = board_->GetCellArray();
 
     // While every gem is drawn in its own column, each column of the grid holds only the gems of
-    // that column of the board, and a column in which nothing has changed keeps its part.
+    // that column of the board, and a column in which nothing has changed keeps its part. A changed
+    // column is laid out in one walk; should a gem turn out to be drawn in another column, the whole
+    // grid is laid out afresh below, over whatever columns were written before.
     bool byColumn = gemGridValid_ && gemGridAligned_ && writes == gemGridWritesAt_ && rows == kRows &&
                     columns == kColumns;
-    std::array<bool, kColumns> stale{};
     for (int column = 0; byColumn && column < kColumns; ++column) {
-        stale[static_cast<size_t>(column)] = Gem::ColumnChanges(column) != gemGridColumnAt_[static_cast<size_t>(column)];
-        if (!stale[static_cast<size_t>(column)]) continue;
+        if (Gem::ColumnDrawnChanges(column) == gemGridColumnAt_[static_cast<size_t>(column)]) continue;
+        std::array<Gem*, kRows> drawn{};
         for (int row = 0; row < kRows; ++row) {
-            const Gem* gem = board[static_cast<size_t>(row * kColumns + column)];
-            if (gem != nullptr && drawnColumn(gem) != static_cast<unsigned>(column)) {
+            Gem* gem = board[static_cast<size_t>(row * kColumns + column)];
+            if (gem == nullptr) continue;
+            if (drawnColumn(gem) != static_cast<unsigned>(column)) {
                 byColumn = false;
                 break;
             }
+            // Of two gems drawn in one cell the later row's wins, as in put.
+            const auto drawnRow = static_cast<unsigned>(static_cast<int>(gem->GetY() + 0.5f));
+            if (drawnRow < static_cast<unsigned>(kRows)) drawn[drawnRow] = gem;
+        }
+        for (int row = 0; byColumn && row < kRows; ++row) {
+            grid[static_cast<size_t>(row * kColumns + column)] = drawn[static_cast<size_t>(row)];
         }
     }
-    if (byColumn) {
-        for (int column = 0; column < kColumns; ++column) {
-            if (!stale[static_cast<size_t>(column)]) continue;
-            for (int row = 0; row < kRows; ++row) grid[static_cast<size_t>(row * kColumns + column)] = nullptr;
-            for (int row = 0; row < kRows; ++row) put(board[static_cast<size_t>(row * kColumns + column)]);
-        }
-    } else {
+    if (!byColumn) {
         std::fill_n(grid, static_cast<size_t>(rows) * columns, nullptr);
         bool aligned = true;
         for (size_t index = 0; index < board.size(); ++index) {
@@ -724,10 +745,10 @@ void KruspLogic::RebuildGemGrid() {
     }
     gemGridValid_ = true;
     gemGridStateAt_ = Gem::StateChanges();
-    gemGridPositionsAt_ = Gem::PositionChanges();
+    gemGridDrawnAt_ = Gem::DrawnChanges();
     gemGridWritesAt_ = writes;
     for (int column = 0; column < kColumns; ++column) {
-        gemGridColumnAt_[static_cast<size_t>(column)] = Gem::ColumnChanges(column);
+        gemGridColumnAt_[static_cast<size_t>(column)] = Gem::ColumnDrawnChanges(column);
     }
 }
 
@@ -737,6 +758,9 @@ void KruspLogic::UpdateDudu() {
     // A gem's own tick touches only that gem (never the board), so the cells are walked in place,
     // in any order. A column whose dudu last had nothing to do beyond ageing, with nothing changed
     // in it since, still has nothing to do.
+    const uint64_t anyBefore = Gem::AnyColumnStateChanges();
+    if (tickAllRest_.valid && tickAllRest_.at == anyBefore) return;
+    bool allRest = true;
     const Board::Cells& cells = board_->GetCellArray();
     for (int column = 0; column < kColumns; ++column) {
         PassRest& rest = tickRest_[static_cast<size_t>(column)];
@@ -750,7 +774,10 @@ void KruspLogic::UpdateDudu() {
         }
         rest.valid = quiet;
         rest.at = Gem::ColumnStateChanges(column);
+        allRest = allRest && quiet;
     }
+    tickAllRest_.valid = allRest && Gem::AnyColumnStateChanges() == anyBefore;
+    tickAllRest_.at = anyBefore;
 }
 
 } // namespace KruspCore

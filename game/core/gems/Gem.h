@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -100,12 +101,18 @@ public:
         ++s_stateChanges;
         for (uint64_t& count : s_columnChanges) ++count;
         for (uint64_t& count : s_columnStateChanges) ++count;
+        for (uint64_t& count : s_columnDrawnChanges) ++count;
+        ++s_anyColumnChanges;
+        ++s_anyColumnStateChanges;
     }
     // A change of the gem in a cell of that column (0-7).
     static void NoteCellChanged(int column) {
         ++s_stateChanges;
         ++s_columnChanges[ColumnSlot(column)];
         ++s_columnStateChanges[ColumnSlot(column)];
+        ++s_columnDrawnChanges[ColumnSlot(column)];
+        ++s_anyColumnChanges;
+        ++s_anyColumnStateChanges;
     }
     // Counts every change the three counts above and below see, of the dudu of one column (the
     // column a gem stands in, 0-7; a gem outside the board counts as column 7).
@@ -113,8 +120,27 @@ public:
     // The same, leaving out display positions and fall speeds, except that a gem whose y passes
     // -1 (coming into the board from above it) counts.
     static uint64_t ColumnStateChanges(int column) { return s_columnStateChanges[ColumnSlot(column)]; }
+    // Move on whenever the count of any column moves on (ColumnChanges and ColumnStateChanges
+    // respectively): while one stands still, so do the counts of all eight columns, and a pass that
+    // left every column at rest may skip its walk over the columns altogether.
+    static uint64_t AnyColumnChanges() { return s_anyColumnChanges; }
+    static uint64_t AnyColumnStateChanges() { return s_anyColumnStateChanges; }
     // The same for the display positions (x and y) and the fall speed.
     static uint64_t PositionChanges() { return s_positionChanges; }
+    // Counts the changes of the cell a gem is drawn in (its x and y rounded as the gem grid rounds
+    // them), per thread. Moving within a cell leaves it alone, so a falling gem moves it only when
+    // it comes into the next row.
+    static uint64_t DrawnChanges() { return s_drawnChanges; }
+    // The same per column, together with every change ColumnStateChanges counts but the cascade
+    // credit: what decides which gem the grid's part of that column holds where.
+    static uint64_t ColumnDrawnChanges(int column) { return s_columnDrawnChanges[ColumnSlot(column)]; }
+    // The row or column the gem grid draws a gem at display coordinate v in; a coordinate that is
+    // not a number or lies beyond an int is never drawn, and answers one value for all of them.
+    static int64_t DrawnCell(float v) {
+        const float rounded = v + 0.5f;
+        if (!(rounded > -2147483648.0f && rounded < 2147483648.0f)) return INT64_MIN;
+        return static_cast<int>(rounded);
+    }
     // The same for the cascade credit (move id and match number).
     static uint64_t CreditChanges() { return s_creditChanges; }
 
@@ -227,10 +253,13 @@ public:
     }
     float GetX() const { return m_x; }
     float GetY() const { return m_y; }
-    void SetX(float x) { ChangePosition(m_x, x); }
+    void SetX(float x) {
+        NoteDrawnMove(m_x, x);
+        ChangePosition(m_x, x);
+    }
     void SetY(float y) { ChangeY(y); }
     void SetPosition(float x, float y) {
-        ChangePosition(m_x, x);
+        SetX(x);
         ChangeY(y);
     }
     float GetScale() const { return m_scale; }
@@ -332,6 +361,10 @@ private:
     static inline thread_local uint64_t s_creditChanges = 0;
     static inline thread_local std::array<uint64_t, 8> s_columnChanges{};
     static inline thread_local std::array<uint64_t, 8> s_columnStateChanges{};
+    static inline thread_local uint64_t s_anyColumnChanges = 0;
+    static inline thread_local uint64_t s_drawnChanges = 0;
+    static inline thread_local std::array<uint64_t, 8> s_columnDrawnChanges{};
+    static inline thread_local uint64_t s_anyColumnStateChanges = 0;
 
     // The slot of a column's counts; a gem outside the board (column -1) counts as column 7.
     static size_t ColumnSlot(int column) { return static_cast<size_t>(column) & 7u; }
@@ -354,6 +387,8 @@ private:
             ++s_creditChanges;
             ++s_columnChanges[ColumnSlot(m_column)];
             ++s_columnStateChanges[ColumnSlot(m_column)];
+            ++s_anyColumnChanges;
+            ++s_anyColumnStateChanges;
         }
     }
     // NaN never compares equal, so a NaN position always counts as a change.
@@ -362,6 +397,7 @@ private:
             field = value;
             ++s_positionChanges;
             ++s_columnChanges[ColumnSlot(m_column)];
+            ++s_anyColumnChanges;
         }
     }
     // Folds the clock's ticks so far into m_age.
@@ -369,8 +405,24 @@ private:
         m_age = GetAge();
         if (m_ageClock != nullptr) m_ageMark = *m_ageClock;
     }
+    void NoteDrawnMove(float from, float to) {
+        const float a = from + 0.5f;
+        const float b = to + 0.5f;
+        // Both well inside an int (always, on a board): converted as the grid converts them.
+        const bool nearBoard = std::fabs(a) < 2.0e9f && std::fabs(b) < 2.0e9f;
+        const bool moved =
+            nearBoard ? static_cast<int>(a) != static_cast<int>(b) : DrawnCell(from) != DrawnCell(to);
+        if (moved) {
+            ++s_drawnChanges;
+            ++s_columnDrawnChanges[ColumnSlot(m_column)];
+        }
+    }
     void ChangeY(float y) {
-        if ((m_y < -1.0f) != (y < -1.0f)) ++s_columnStateChanges[ColumnSlot(m_column)];
+        NoteDrawnMove(m_y, y);
+        if ((m_y < -1.0f) != (y < -1.0f)) {
+            ++s_columnStateChanges[ColumnSlot(m_column)];
+            ++s_anyColumnStateChanges;
+        }
         ChangePosition(m_y, y);
     }
     // Only whether the timer has run out is read by the board's passes (asked both ways, which

@@ -128,6 +128,7 @@ void CoinTokenLogic::Reset() {
     m_spawnInterval = config.coinTokenValue3;
     // The tokens themselves go back with the pool manager's reset.
     m_tokens.clear();
+    m_firstOpenToken = 0;
     m_collectedTokens.clear();
     m_offBoardTokens.clear();
     m_coinsDone = false;
@@ -204,8 +205,17 @@ void CoinTokenLogic::CollectCoinsTick() {
     }
 }
 
+size_t CoinTokenLogic::FirstOpenToken() {
+    while (m_firstOpenToken < m_tokens.size() && m_tokens[m_firstOpenToken]->collected &&
+           m_tokens[m_firstOpenToken]->points <= 0) {
+        ++m_firstOpenToken;
+    }
+    return m_firstOpenToken;
+}
+
 void CoinTokenLogic::AwardCoins() {
-    for (CoinToken* token : m_tokens) {
+    for (size_t i = FirstOpenToken(); i < m_tokens.size(); ++i) {
+        CoinToken* token = m_tokens[i];
         if (token->points <= 0) continue;
         m_logic->GetScoreKeeper()->AddScore(token->points, token->gem);
         token->points = 0;
@@ -247,7 +257,7 @@ uint32_t CoinTokenLogic::GetCollectedValue(bool includeOffBoard) const {
 
 void CoinTokenLogic::OnBoardUpdated() {
     const Board* board = m_logic->GetBoard();
-    for (size_t i = 0; i < m_tokens.size(); ++i) {
+    for (size_t i = FirstOpenToken(); i < m_tokens.size(); ++i) {
         CoinToken* token = m_tokens[i];
         if (token->collected) continue;
         if (token->timer > 0) --token->timer;

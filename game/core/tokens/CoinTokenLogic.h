@@ -99,6 +99,11 @@ public:
 private:
     CoinToken* NewToken(int value);
     void SeedStreamOnce();
+    // The index of the first token that is not yet collected or still holds points for the score
+    // keeper. A collected token is collected for the rest of the round and its points are handed
+    // over once, so the tokens before it have nothing left to do: the per-tick walks start here,
+    // and their cost does not grow with the number of coins a long round has placed.
+    size_t FirstOpenToken();
 
     int m_multiplierLevel = 1;
     int m_spawnCountdown = 0;
@@ -114,6 +119,7 @@ private:
     // only after the new-game reset, which would otherwise seed it with the previous round's seed.
     bool m_streamSeeded = false;
     std::vector<CoinToken*> m_tokens;
+    size_t m_firstOpenToken = 0;
     std::vector<CoinToken*> m_collectedTokens;
     std::vector<CoinToken*> m_offBoardTokens;
     bool m_coinsDone = false;

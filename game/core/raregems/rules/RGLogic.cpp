@@ -230,8 +230,10 @@ void RGLogic::RegisterHandlers() {
 bool RGLogic::IsActiveGem() const {
     if (m_logic == nullptr) return false;
     const RareDuduLogic* rare = m_logic->GetRareDuduLogic();
-    if (rare == nullptr || rare->GetActive() == nullptr) return false;
-    return rare->GetActive()->GetId() == m_id;
+    const RGLogic* active = rare != nullptr ? rare->GetActive() : nullptr;
+    if (active == nullptr) return false;
+    // Asked by every rare gem on every clock step: the ids are compared in place, not copied.
+    return active == this || active->m_id == m_id;
 }
 
 bool RGLogic::IsDailyChallenge() const { return m_logic != nullptr && m_logic->IsDailyChallengeConfig(); }

@@ -118,6 +118,9 @@ bool ZirorOvorRGLogic::CanFinishLastHurrah() {
 int ZirorOvorRGLogic::GetBoardPatternIndex() const { return RGLogic::GetBoardPatternIndex(); }
 
 void ZirorOvorRGLogic::OnTimeChange(int) {
+    // A variant that is not in play neither counts nor charges: told on every clock step, it is
+    // passed by before anything else is asked.
+    if (m_state == kZirorOvorIdle && !IsActiveGem()) return;
     CountRubies();
     if (m_state == kZirorOvorIdle || m_logic == nullptr) return;
     m_now = m_logic->GetTimerLogic()->GetElapsed();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "game/core/gems/Gem.h"
@@ -118,6 +119,46 @@ TEST(GemChangeCountTest, TheColumnStateCountLeavesPositionsOutButSeesAGemComeInt
     EXPECT_NE(Gem::ColumnStateChanges(4), before) << "credit counts";
 }
 
+TEST(GemChangeCountTest, TheDrawnCountMovesOnlyWhenTheGridWouldDrawTheGemInAnotherCell) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        float fromX, fromY, toX, toY;
+        bool counts;
+    };
+    // The grid draws a gem at int(coordinate + 0.5), which truncates toward zero.
+    const Case cases[] = {
+        {"within the row", 3.0f, 2.0f, 3.0f, 2.4f, false},
+        {"into the next row", 3.0f, 2.4f, 3.0f, 2.5f, true},
+        {"within the column", 3.0f, 2.0f, 3.3f, 2.0f, false},
+        {"into the next column", 3.0f, 2.0f, 3.6f, 2.0f, true},
+        {"above the board, truncated to row 0", 3.0f, -1.2f, 3.0f, -0.2f, false},
+        {"from row -1 to row 0", 3.0f, -1.6f, 3.0f, -1.4f, true},
+        {"not a number to not a number", 3.0f, nan, 3.0f, nan, false},
+        {"not a number to a row", 3.0f, nan, 3.0f, 2.0f, true},
+        {"far beyond an int to beyond the other end", 3.0f, 1e12f, 3.0f, -1e12f, false},
+    };
+    for (const Case& c : cases) {
+        Gem gem;
+        gem.Reset();
+        gem.SetCell(2, 3);
+        gem.SetPosition(c.fromX, c.fromY);
+        const uint64_t drawn = Gem::DrawnChanges();
+        const uint64_t own = Gem::ColumnDrawnChanges(3);
+        const uint64_t other = Gem::ColumnDrawnChanges(5);
+        gem.SetPosition(c.toX, c.toY);
+        EXPECT_EQ(Gem::DrawnChanges() != drawn, c.counts) << c.name;
+        EXPECT_EQ(Gem::ColumnDrawnChanges(3) != own, c.counts) << c.name;
+        EXPECT_EQ(Gem::ColumnDrawnChanges(5), other) << c.name << ": another column";
+    }
+    Gem gem;
+    gem.Reset();
+    gem.SetCell(2, 3);
+    const uint64_t own = Gem::ColumnDrawnChanges(3);
+    gem.SetColor(2);
+    EXPECT_NE(Gem::ColumnDrawnChanges(3), own) << "a state change counts as well";
+}
+
 TEST(GemChangeCountTest, AGemOnAnAgeClockAgesWithTheClockAndNotWhileShattered) {
     uint64_t clock = 40;
     Gem gem;
@@ -220,6 +261,15 @@ TEST_F(QuietBoardTest, TheGemGridFollowsAGemMovedAcrossColumns) {
     EXPECT_EQ(engine->GetGemGrid()->Get(5, 2), gem);
     EXPECT_EQ(engine->GetGemGrid()->Get(6, 2), nullptr);
     EXPECT_EQ(engine->GetGemGrid()->Get(5, 1), At(5, 1));
+    // A move within the cell it is drawn in changes nothing; past the middle of the next row it is
+    // drawn there.
+    gem->SetY(5.4f);
+    engine->RebuildGemGrid();
+    EXPECT_EQ(engine->GetGemGrid()->Get(5, 2), gem);
+    gem->SetY(5.5f);
+    engine->RebuildGemGrid();
+    EXPECT_EQ(engine->GetGemGrid()->Get(6, 2), gem);
+    EXPECT_EQ(engine->GetGemGrid()->Get(5, 2), At(5, 2)) << "no longer drawn over the gem above it";
 
     // A write by someone else is not kept over by the engine's own refill.
     engine->GetGemGrid()->Set(0, 0, nullptr);
