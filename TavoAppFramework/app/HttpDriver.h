@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Tavo {
 
@@ -46,6 +48,9 @@ public:
     virtual std::string GetStatusLine() const = 0;
     virtual int64_t GetContentLength() const = 0;   // -1 when unknown; 64 bits: downloads may pass 2 GB
     virtual std::string GetResponseHeader(const std::string& name) const = 0;
+    // Every header of the final response as received (name, value), in order; empty when the
+    // driver does not keep them.
+    virtual std::vector<std::pair<std::string, std::string>> GetResponseHeaders() const { return {}; }
     virtual std::string GetSerializedRequest() const = 0;
     virtual std::string GetErrorMessage() const = 0;
     virtual long GetErrorCode() const = 0;

@@ -123,6 +123,7 @@ public:
         return std::stoll(text);
     }
 
+    std::vector<std::pair<std::string, std::string>> GetResponseHeaders() const override { return mResponseHeaders; }
     std::string GetResponseHeader(const std::string& name) const override
     {
         if (!(mHeaderDelivered || mDone))
