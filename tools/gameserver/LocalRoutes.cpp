@@ -54,7 +54,7 @@ const std::vector<const std::vector<LocalRoute>*>& AllTables()
 {
     static const std::vector<const std::vector<LocalRoute>*> tables = {&CoreRoutes(), &PlayerRoutes(),
                                                                       &StoreRoutes(), &FeatureRoutes(),
-                                                                      &TournamentRoutes()};
+                                                                      &TournamentRoutes(), &TagRoutes()};
     return tables;
 }
 
