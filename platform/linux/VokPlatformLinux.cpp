@@ -279,7 +279,9 @@ VokPlatformLinux::VokPlatformLinux(Settings settings) : mSettings(std::move(sett
 {
     std::error_code ignored;
     std::filesystem::create_directories(mSettings.cacheFolder, ignored);
-    mService->thread = std::thread([service = mService.get(), factory = mSettings.driverFactory] { service->main(factory); });
+    // The thread holds the service too: it may outlive this object when the last owner lets go
+    // in one of its callbacks.
+    mService->thread = std::thread([service = mService, factory = mSettings.driverFactory] { service->main(factory); });
 }
 
 VokPlatformLinux::~VokPlatformLinux()

@@ -22,7 +22,7 @@
 namespace {
 
 using vokcentralservices::HeaderMap;
-using vokcentralservices::Json;
+using VJson = vokcentralservices::Json; // jsoncpp takes the name Json here
 using vokcentralservices::VokPlatformLinux;
 
 namespace fs = std::filesystem;
@@ -95,7 +95,7 @@ TEST(VokPlatformLinux, SendsRequestsWithEveryHeaderBothWays)
     TavoServer::GameServer server;
     server.AddRoute("/vok/echo", [](const TavoServer::ServerRequest& request, TavoServer::GameServer&) {
         TavoServer::ServerReply reply = TavoServer::ServerReply::Json(
-            Json{{"method", request.method}, {"body", request.body}, {"x", request.Header("x-one")}}.dump());
+            VJson{{"method", request.method}, {"body", request.body}, {"x", request.Header("x-one")}}.dump());
         reply.headers.emplace_back("X-Integrity-Code", "abc");
         return reply;
     });
@@ -104,7 +104,7 @@ TEST(VokPlatformLinux, SendsRequestsWithEveryHeaderBothWays)
     const std::string base = server.GetRootUrl();
     const RequestResult posted = send(*platform, base + "vok/echo", "POST", {{"X-One", "1"}}, "");
     EXPECT_EQ(posted.status, 200);
-    EXPECT_EQ(Json::parse(posted.body), (Json{{"method", "POST"}, {"body", ""}, {"x", "1"}}));
+    EXPECT_EQ(VJson::parse(posted.body), (VJson{{"method", "POST"}, {"body", ""}, {"x", "1"}}));
     EXPECT_EQ(posted.headers.at("X-Integrity-Code"), "abc");
     const RequestResult missing = send(*platform, base + "vok/none", "GET", {}, "");
     EXPECT_EQ(missing.status, 404);
@@ -213,7 +213,7 @@ namespace {
 // services' command channels the way their module does (tag requests and the analytics id).
 class TestModule {
 public:
-    using Handler = std::function<void(TestModule&, const std::string& action, const Json& data)>;
+    using Handler = std::function<void(TestModule&, const std::string& action, const VJson& data)>;
 
     TestModule(const char* id, std::vector<std::string> channels, Handler handler = nullptr)
         : mHandler(std::move(handler))
@@ -227,25 +227,27 @@ public:
     ~TestModule()
     {
         vokeventbus_unsubscribe(vokeventbus_shared(), mToken);
-        waitFor("#me", "unsubscribed");
+        // The bus calls the handler until it confirms the end: wait for that however long it takes.
+        while (waitFor("#me", "unsubscribed").is_null()) {
+        }
     }
     vokeventbus_TokenInternal* token() const { return mToken; }
-    void publish(const char* channel, const char* action, const Json& data)
+    void publish(const char* channel, const char* action, const VJson& data)
     {
         vokcentralservices::publishEvent(vokeventbus_shared(), mToken, channel, action, data);
     }
     // The data of the first event on the channel with the action whose data passes `match`
     // (null after 20 seconds without one).
-    Json waitFor(const std::string& channel, const std::string& action,
-                 const std::function<bool(const Json&)>& match = nullptr)
+    VJson waitFor(const std::string& channel, const std::string& action,
+                 const std::function<bool(const VJson&)>& match = nullptr)
     {
         std::unique_lock lock(mMutex);
-        Json found;
+        VJson found;
         mWake.wait_for(lock, std::chrono::seconds(20), [&] {
             for (const auto& [c, a, d] : mEvents) {
                 if (c != channel || a != action)
                     continue;
-                Json data = d.empty() ? Json::object() : Json::parse(d, nullptr, false);
+                VJson data = d.empty() ? VJson::object() : VJson::parse(d, nullptr, false);
                 if (!match || match(data)) {
                     found = data;
                     return true;
@@ -262,13 +264,13 @@ private:
     {
         auto* self = static_cast<TestModule*>(data);
         const std::string text = evt->data ? evt->data : "";
-        {
-            std::lock_guard lock(self->mMutex);
-            self->mEvents.emplace_back(evt->channel, evt->action, text);
-            self->mWake.notify_all();
-        }
+        // The module is answered first and recorded last: once "unsubscribed" is recorded the
+        // module may be gone.
         if (self->mHandler && std::string(evt->channel) != "#me")
-            self->mHandler(*self, evt->action, text.empty() ? Json::object() : Json::parse(text, nullptr, false));
+            self->mHandler(*self, evt->action, text.empty() ? VJson::object() : VJson::parse(text, nullptr, false));
+        std::lock_guard lock(self->mMutex);
+        self->mEvents.emplace_back(evt->channel, evt->action, text);
+        self->mWake.notify_all();
     }
 
     Handler mHandler;
@@ -298,7 +300,7 @@ TEST(VokPlatformLinux, AModulesConfigurationComesFromTheLocalTagServer)
     // the analytics id the routing hands on.
     TestModule central("VokCentralServices",
                        {"#csdk.vokCentralServices", "#csdk.vokCentralServices.tags"},
-                       [&](TestModule& self, const std::string& action, const Json& data) {
+                       [&](TestModule& self, const std::string& action, const VJson& data) {
                            auto s = currentServices();
                            if (!s)
                                return;
@@ -325,7 +327,7 @@ TEST(VokPlatformLinux, AModulesConfigurationComesFromTheLocalTagServer)
     vokcentralservices::CentralServicesBuilders builders;
     builders.bus = vokeventbus_shared();
     builders.token = central.token();
-    const std::string config = Json{{"csdk",
+    const std::string config = VJson{{"csdk",
                                      {{"vokCentralServices",
                                        {{"endpoint", {{"tags", "http://127.0.0.1:" + std::to_string(local.Server().GetPort())}}},
                                         {"tags", {{"marketplace", "Linux"}, {"encryptionWhiteList", {"SDK_CONFIG_VOKADS"}}}},
@@ -339,14 +341,14 @@ TEST(VokPlatformLinux, AModulesConfigurationComesFromTheLocalTagServer)
     analytics.publish("#csdk.vokAnalytics.evt", "analyticsDeviceID", {{"id", "device-1"}});
     ads.publish("#csdk.vokAds.evt", "configRequested", {{"jsonConfig", R"({"adsEnabled":false,"mine":1})"}});
 
-    const Json reconfigure = ads.waitFor("#csdk.vokAds", "reconfigure", [](const Json& data) {
+    const VJson reconfigure = ads.waitFor("#csdk.vokAds", "reconfigure", [](const VJson& data) {
         return vokcentralservices::jsonString(data, "source") == "remote";
     });
     ASSERT_TRUE(reconfigure.is_object());
-    Json adsConfig;
+    VJson adsConfig;
     ASSERT_TRUE(vokcentralservices::parseJson(vokcentralservices::jsonString(reconfigure, "jsonConfig"), adsConfig, error));
     // The server's values over the module's defaults.
-    EXPECT_EQ(adsConfig, (Json{{"adsEnabled", true}, {"interstitialCooldownSeconds", 120}, {"mine", 1}}));
+    EXPECT_EQ(adsConfig, (VJson{{"adsEnabled", true}, {"interstitialCooldownSeconds", 120}, {"mine", 1}}));
     // The request went with an integrity key and the analytics id, and its signed reply passed.
     bool keyed = false;
     for (const TavoServer::ServerRequest& request : local.Server().GetRequests()) {
@@ -359,8 +361,8 @@ TEST(VokPlatformLinux, AModulesConfigurationComesFromTheLocalTagServer)
     MinEvent bad{"", "x", nullptr, nullptr};
     vokeventbus_publish(vokeventbus_shared(), ads.token(), kMinEventSize, &bad);
     EXPECT_EQ(vokcentralservices::jsonString(watcher.waitFor("#eb.error", "error"), "t"), "badArgs");
-    ads.publish("#csdk.nobodyListens", "hello", Json::object());
-    EXPECT_TRUE(watcher.waitFor("#eb.dead", "publish", [](const Json& data) {
+    ads.publish("#csdk.nobodyListens", "hello", VJson::object());
+    EXPECT_TRUE(watcher.waitFor("#eb.dead", "handle", [](const VJson& data) {
                            return data.dump().find("nobodyListens") != std::string::npos;
                        }).is_object());
     {
