@@ -2,6 +2,8 @@
 #include "sdk/vokcentralservices/core/EventPublishing.h"
 #include "sdk/vokcentralservices/logic/RoutingLogic.h"
 
+#include "sdk/vokcentralservices/logic/ModuleDeliveries.h"
+
 namespace vokcentralservices {
 
 namespace {
@@ -157,6 +159,21 @@ void RoutingLogic::onCentralServices(vokeventbus_EventBus bus, vokeventbus_Token
             copy.sdkTagNames[jsonString(data, "sdkName")] = name;
         }
         commit(bus, token, std::move(copy));
+    } else if (action == "consentStatusUpdated") {
+        RoutingState copy = *mState;
+        copy.consentReceived = true;
+        copy.gdprApplies = jsonBool(data, "GDPRApplies");
+        copy.ccpaAppliesForAds = jsonBool(data, "ccpaAppliesForAds");
+        copy.ccpaAppliesOutsideOfAds = jsonBool(data, "ccpaAppliesOutsideOfAds");
+        copy.ageGateApplies = jsonBool(data, "AgeGateApplies");
+        copy.underAge = jsonBool(data, "UnderAge");
+        copy.ageOfUser = static_cast<std::int32_t>(jsonInt(data, "AgeOfUser"));
+        copy.teen = jsonBool(data, "Teen");
+        copy.targetedAdsAccepted = jsonBool(data, "targetedAdsAccepted");
+        copy.attApplies = jsonBool(data, "ATTApplies");
+        copy.attAccepted = jsonBool(data, "ATTAccepted");
+        copy.qzTargetedMarketing = jsonBool(data, "qzTargetedMarketing");
+        runRules(bus, token, std::move(copy), {consentToAdsRule(false), consentToMarketingRule(false)});
     } else if (action == "userIDChanged") {
         RoutingState copy = *mState;
         copy.userID = jsonString(data, "userID");

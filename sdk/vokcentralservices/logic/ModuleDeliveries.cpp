@@ -1,0 +1,101 @@
+#include "sdk/vokcentralservices/logic/ModuleDeliveries.h"
+
+#include "sdk/vokcentralservices/core/EventPublishing.h"
+
+namespace vokcentralservices {
+
+namespace {
+
+Json consentObject(bool gdprApplies, bool targetedAdsAccepted, bool ccpaApplies, bool ageGateApplies, bool underAge,
+                   std::int32_t ageOfUser, bool teen)
+{
+    return {{"gdprApplies", gdprApplies},       {"hasConsent", targetedAdsAccepted}, {"ccpaApplies", ccpaApplies},
+            {"ccpaOptOut", !targetedAdsAccepted}, {"ageGateApplies", ageGateApplies}, {"underAgeUser", underAge},
+            {"teen", teen},                      {"ageOfUser", ageOfUser}};
+}
+
+} // namespace
+
+void sendConsentData(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, bool gdprApplies,
+                     bool targetedAdsAccepted, bool ccpaAppliesForAds, bool ccpaAppliesOutsideOfAds, bool skipAnalytics,
+                     bool ageGateApplies, bool underAge, std::int32_t ageOfUser, bool teen, bool qzTargetedMarketing)
+{
+    const Json forAds =
+        consentObject(gdprApplies, targetedAdsAccepted, ccpaAppliesForAds, ageGateApplies, underAge, ageOfUser, teen);
+    publishEvent(bus, token, "#csdk.vokAds", "updateGDPRConsentStatus", forAds);
+    Json forTracking = consentObject(gdprApplies, targetedAdsAccepted, ccpaAppliesOutsideOfAds, ageGateApplies,
+                                     underAge, ageOfUser, teen);
+    forTracking["qzTargetedMarketing"] = qzTargetedMarketing;
+    publishEvent(bus, token, "#csdk.vokAppTracking", "updateGDPRConsentStatus", forTracking);
+    publishEvent(bus, token, "#csdk.vokCustomerSupport", "updateGDPRConsentStatus", forAds);
+    if (!skipAnalytics)
+        publishEvent(bus, token, "#csdk.vokAnalytics", "updateFirebaseAdsConsentStatus", forAds);
+}
+
+void sendMarketingConsent(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, bool gdprApplies,
+                          bool targetedAdsAccepted, bool ccpaAppliesForAds, bool ageGateApplies, bool underAge,
+                          bool qzTargetedMarketing)
+{
+    const char* channel = "#csdk.vokMarketing";
+    const char* action = "setUserConsentAttributes";
+    if (gdprApplies)
+        publishEvent(bus, token, channel, action, {{"hasConsent", targetedAdsAccepted}});
+    if (ageGateApplies)
+        publishEvent(bus, token, channel, action, {{"underAgeUser", underAge}});
+    if (ccpaAppliesForAds)
+        publishEvent(bus, token, channel, action, {{"ccpaOptOut", !targetedAdsAccepted}, {"underAgeUser", underAge}});
+    publishEvent(bus, token, channel, action, {{"internalTargetedAds", qzTargetedMarketing}});
+}
+
+void sendUserIDToAds(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, const std::string& playerId,
+                     const std::string& analyticsDeviceID, const std::string& gameName, const std::string& revID,
+                     const std::string& sessionID)
+{
+    Json identity = {{"playerId", playerId}, {"analyticDeviceId", analyticsDeviceID}, {"analyticGameName", gameName}};
+    if (!revID.empty())
+        identity["revId"] = revID;
+    if (!sessionID.empty())
+        identity["sessionId"] = sessionID;
+    publishEvent(bus, token, "#csdk.vokAds", "setUserID", {{"id", dumpJson(identity)}});
+}
+
+RoutingRule userIDToAdsRule()
+{
+    return {"send NARV user ID to VokAds",
+            [](const RoutingState& s) {
+                return !s.appName.empty() && !s.analyticsDeviceID.empty() && !s.userID.empty() && s.shouldSync;
+            },
+            [](vokeventbus_EventBus b, vokeventbus_TokenInternal* t, const RoutingState& s) {
+                sendUserIDToAds(b, t, s.userID, s.analyticsDeviceID, s.appName, s.revID, s.sessionID);
+            },
+            0};
+}
+
+RoutingRule consentToAdsRule(bool fromModuleStart)
+{
+    return {"send consent data to VokAds",
+            [fromModuleStart](const RoutingState& s) {
+                return (fromModuleStart || s.adsReady) && s.consentReceived && !s.userID.empty();
+            },
+            [fromModuleStart](vokeventbus_EventBus b, vokeventbus_TokenInternal* t, const RoutingState& s) {
+                sendConsentData(b, t, s.gdprApplies, s.targetedAdsAccepted, s.ccpaAppliesForAds,
+                                s.ccpaAppliesOutsideOfAds, fromModuleStart, s.ageGateApplies, s.underAge, s.ageOfUser,
+                                s.teen, s.qzTargetedMarketing);
+            },
+            0};
+}
+
+RoutingRule consentToMarketingRule(bool fromModuleStart)
+{
+    return {"send consent data to VokMarketing",
+            [fromModuleStart](const RoutingState& s) {
+                return (fromModuleStart || s.marketingReady) && s.consentReceived && !s.userID.empty();
+            },
+            [](vokeventbus_EventBus b, vokeventbus_TokenInternal* t, const RoutingState& s) {
+                sendMarketingConsent(b, t, s.gdprApplies, s.targetedAdsAccepted, s.ccpaAppliesForAds,
+                                     s.ageGateApplies, s.underAge, s.qzTargetedMarketing);
+            },
+            0};
+}
+
+} // namespace vokcentralservices

@@ -1,0 +1,37 @@
+#pragma once
+#include "sdk/vokcentralservices/eventbus/EventBus.h"
+#include "sdk/vokcentralservices/logic/RoutingState.h"
+
+#include <cstdint>
+#include <string>
+
+namespace vokcentralservices {
+
+// The player's privacy decisions as the ads, app-tracking and customer-support modules take them
+// ("updateGDPRConsentStatus"), and, unless skipped, the analytics module
+// ("updateFirebaseAdsConsentStatus"). Only app tracking hears of the company's own targeted
+// marketing, and it gets the CCPA flag for outside the ads.
+void sendConsentData(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, bool gdprApplies,
+                     bool targetedAdsAccepted, bool ccpaAppliesForAds, bool ccpaAppliesOutsideOfAds, bool skipAnalytics,
+                     bool ageGateApplies, bool underAge, std::int32_t ageOfUser, bool teen, bool qzTargetedMarketing);
+// The same decisions as the marketing module's consent attributes, one "setUserConsentAttributes"
+// per decision that applies, the internal targeted-ads flag always last.
+void sendMarketingConsent(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, bool gdprApplies,
+                          bool targetedAdsAccepted, bool ccpaAppliesForAds, bool ageGateApplies, bool underAge,
+                          bool qzTargetedMarketing);
+// The player's identities for the ads module: "setUserID" whose "id" is the JSON text of
+// {playerId, analyticDeviceId, analyticGameName[, revId][, sessionId]}.
+void sendUserIDToAds(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, const std::string& playerId,
+                     const std::string& analyticsDeviceID, const std::string& gameName, const std::string& revID,
+                     const std::string& sessionID);
+
+// The rule "send NARV user ID to VokAds" as the ads module's start and later id events create it:
+// the state's ids once the app name, the device id and the user id are known and syncing is on.
+RoutingRule userIDToAdsRule();
+// The two consent rules; with `fromModuleStart` the ads module's rule skips analytics (a module
+// start does not repeat the consent to analytics) and does not wait for the module's flag, which
+// the start has just set.
+RoutingRule consentToAdsRule(bool fromModuleStart);
+RoutingRule consentToMarketingRule(bool fromModuleStart);
+
+} // namespace vokcentralservices

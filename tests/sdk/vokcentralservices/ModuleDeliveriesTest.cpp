@@ -1,0 +1,153 @@
+#include "BusRecorder.h"
+#include "sdk/vokcentralservices/logic/ModuleDeliveries.h"
+#include "sdk/vokcentralservices/logic/RoutingLogic.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace vokcentralservices::test {
+
+namespace {
+
+std::vector<std::string> actions(const std::vector<RecordedEvent>& events)
+{
+    std::vector<std::string> out;
+    for (const RecordedEvent& e : events)
+        out.push_back(e.action);
+    return out;
+}
+
+// One recorder per module that takes part, each listening on its command channel.
+struct ModuleBus {
+    vokeventbus_EventBus bus;
+    std::unique_ptr<BusRecorder> ads, analytics, tracking, support, marketing, central;
+
+    explicit ModuleBus(bool withLogic)
+    {
+        static std::uintptr_t handles = 8700;
+        bus = createEventBus(++handles, "EventBus-modules");
+        if (withLogic)
+            RoutingLogic::create(bus);
+        ads = std::make_unique<BusRecorder>(bus, "ads", std::vector<std::string>{"#csdk.vokAds"});
+        analytics = std::make_unique<BusRecorder>(bus, "analytics", std::vector<std::string>{"#csdk.vokAnalytics"});
+        tracking = std::make_unique<BusRecorder>(bus, "tracking", std::vector<std::string>{"#csdk.vokAppTracking"});
+        support = std::make_unique<BusRecorder>(bus, "support", std::vector<std::string>{"#csdk.vokCustomerSupport"});
+        marketing = std::make_unique<BusRecorder>(bus, "marketing", std::vector<std::string>{"#csdk.vokMarketing"});
+        central = std::make_unique<BusRecorder>(bus, "central", std::vector<std::string>{"#csdk.vokCentralServices"});
+    }
+    ~ModuleBus()
+    {
+        central.reset();
+        marketing.reset();
+        support.reset();
+        tracking.reset();
+        analytics.reset();
+        ads.reset();
+        destroyEventBus(bus);
+    }
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            ads->drain();
+    }
+};
+
+} // namespace
+
+TEST(ModuleDeliveries, ConsentGoesToEachModuleInItsOwnForm)
+{
+    ModuleBus m(false);
+    sendConsentData(m.bus, TOKEN_GLOBAL, true, false, true, false, true, true, false, 0, true, true);
+    m.settle();
+    ASSERT_EQ(m.ads->events("#csdk.vokAds").size(), 1u);
+    const Json ads = m.ads->events("#csdk.vokAds")[0].json();
+    EXPECT_EQ(ads, (Json{{"gdprApplies", true}, {"hasConsent", false}, {"ccpaApplies", true}, {"ccpaOptOut", true},
+                         {"ageGateApplies", true}, {"underAgeUser", false}, {"teen", true}, {"ageOfUser", 0}}));
+    const Json tracking = m.tracking->events("#csdk.vokAppTracking").at(0).json();
+    EXPECT_EQ(tracking.size(), 9u);
+    EXPECT_EQ(tracking["ccpaApplies"], false);
+    EXPECT_EQ(tracking["qzTargetedMarketing"], true);
+    EXPECT_EQ(m.support->events("#csdk.vokCustomerSupport").at(0).json(), ads);
+    EXPECT_TRUE(m.analytics->events("#csdk.vokAnalytics").empty());
+
+    sendConsentData(m.bus, TOKEN_GLOBAL, false, true, false, true, false, false, false, 21, false, false);
+    m.settle();
+    const auto analytics = m.analytics->events("#csdk.vokAnalytics");
+    ASSERT_EQ(analytics.size(), 1u);
+    EXPECT_EQ(analytics[0].action, "updateFirebaseAdsConsentStatus");
+    EXPECT_EQ(analytics[0].json()["ccpaOptOut"], false);
+    EXPECT_EQ(m.tracking->events("#csdk.vokAppTracking").at(1).json()["ccpaApplies"], true);
+
+    sendMarketingConsent(m.bus, TOKEN_GLOBAL, false, true, false, false, false, true);
+    sendMarketingConsent(m.bus, TOKEN_GLOBAL, true, false, true, true, true, false);
+    m.settle();
+    std::vector<Json> marketing;
+    for (const RecordedEvent& e : m.marketing->events("#csdk.vokMarketing")) {
+        EXPECT_EQ(e.action, "setUserConsentAttributes");
+        marketing.push_back(e.json());
+    }
+    EXPECT_EQ(marketing, (std::vector<Json>{{{"internalTargetedAds", true}},
+                                            {{"hasConsent", false}},
+                                            {{"underAgeUser", true}},
+                                            {{"ccpaOptOut", true}, {"underAgeUser", true}},
+                                            {{"internalTargetedAds", false}}}));
+
+    sendUserIDToAds(m.bus, TOKEN_GLOBAL, "", "dev", "game", "", "");
+    sendUserIDToAds(m.bus, TOKEN_GLOBAL, "u", "dev", "game", "rev", "ses");
+    m.settle();
+    const auto ids = m.ads->events("#csdk.vokAds");
+    ASSERT_EQ(ids.size(), 4u);
+    EXPECT_EQ(ids[2].data, R"({"id": "{\"analyticDeviceId\": \"dev\", \"analyticGameName\": \"game\", \"playerId\": \"\"}"})");
+    Json second;
+    std::string error;
+    ASSERT_TRUE(parseJson(jsonString(ids[3].json(), "id"), second, error));
+    EXPECT_EQ(second, (Json{{"playerId", "u"}, {"analyticDeviceId", "dev"}, {"analyticGameName", "game"},
+                            {"revId", "rev"}, {"sessionId", "ses"}}));
+}
+
+TEST(ModuleDeliveries, AdsAndMarketingGetIdsAndConsentWhenTheyStartAndWhenConsentChanges)
+{
+    ModuleBus m(true);
+    // The ads module starts before anything is known: its ids wait.
+    m.ads->publish("#sdk.evt", "initialized", R"({"name": "VokAds", "version": "3"})");
+    m.marketing->publish("#sdk.evt", "initialized", R"({"name": "VokMarketing", "version": "1"})");
+    m.analytics->publish("#csdk.vokAnalytics.evt", "config", R"({"appName": "game", "env": "prod"})");
+    m.analytics->publish("#csdk.vokAnalytics.evt", "analyticsDeviceID", R"({"id": "dev"})");
+    m.settle();
+    EXPECT_TRUE(m.ads->events("#csdk.vokAds").empty());
+    m.central->publish("#csdk.vokCentralServices.evt", "userIDChanged", R"({"userID": "u1", "shouldSync": true})");
+    m.settle();
+    ASSERT_EQ(actions(m.ads->events("#csdk.vokAds")), std::vector<std::string>{"setUserID"});
+    EXPECT_EQ(jsonString(m.ads->events("#csdk.vokAds")[0].json(), "id"),
+              R"({"analyticDeviceId": "dev", "analyticGameName": "game", "playerId": "u1"})");
+    EXPECT_TRUE(m.marketing->events("#csdk.vokMarketing").empty()); // no consent yet, no consent rule
+
+    m.central->publish("#csdk.vokCentralServices.evt", "consentStatusUpdated",
+                       R"({"GDPRApplies": true, "targetedAdsAccepted": true, "AgeOfUser": 15.7, "qzTargetedMarketing": true})");
+    m.settle();
+    EXPECT_EQ(actions(m.ads->events("#csdk.vokAds")), (std::vector<std::string>{"setUserID", "updateGDPRConsentStatus"}));
+    EXPECT_EQ(m.ads->events("#csdk.vokAds")[1].json()["ageOfUser"], 15);
+    EXPECT_EQ(actions(m.analytics->events("#csdk.vokAnalytics")).back(), "updateFirebaseAdsConsentStatus");
+    EXPECT_EQ(m.tracking->events("#csdk.vokAppTracking").size(), 1u);
+    EXPECT_EQ(m.support->events("#csdk.vokCustomerSupport").size(), 1u);
+    std::vector<Json> marketing;
+    for (const RecordedEvent& e : m.marketing->events("#csdk.vokMarketing"))
+        marketing.push_back(e.json());
+    EXPECT_EQ(marketing, (std::vector<Json>{{{"hasConsent", true}}, {{"internalTargetedAds", true}}}));
+
+    // The ads module starting again with the consent known: the consent (not to analytics) comes
+    // before its ids.
+    const auto firebaseUpdates = [&] {
+        const auto all = actions(m.analytics->events("#csdk.vokAnalytics"));
+        return std::count(all.begin(), all.end(), "updateFirebaseAdsConsentStatus");
+    };
+    ASSERT_EQ(firebaseUpdates(), 1);
+    m.ads->publish("#sdk.evt", "initialized", R"({"name": "VokAds", "version": "3"})");
+    m.settle();
+    EXPECT_EQ(actions(m.ads->events("#csdk.vokAds")),
+              (std::vector<std::string>{"setUserID", "updateGDPRConsentStatus", "updateGDPRConsentStatus", "setUserID"}));
+    EXPECT_EQ(firebaseUpdates(), 1);
+}
+
+} // namespace vokcentralservices::test
