@@ -166,10 +166,11 @@ TEST(Tags, UnchangedSetIsTakenFromTheCacheAndFailuresServeTheCache)
     f.platform->server = nullptr; // every request now fails
     TagRecord local = f.get("T", R"({"a":1})").get();
     EXPECT_EQ(local.set, R"({"a": 1, "b": {"y": 2}})");
-    f.recorder->drain();
-    const auto received = f.recorder->events("#csdk.vokCentralServices.evt");
-    ASSERT_GE(received.size(), 2u);
-    EXPECT_EQ(jsonString(received.back().json(), "source"), "local");
+    // The event follows the callback on the client's thread.
+    RecordedEvent fromCache = f.recorder->waitFor([](const RecordedEvent& e) {
+        return e.action == "tagReceived" && jsonString(e.json(), "source") == "local";
+    });
+    EXPECT_EQ(jsonString(fromCache.json(), "tag"), local.set);
 }
 
 TEST(Tags, CachedPayloadsAreServedAndOthersDownloaded)
