@@ -175,10 +175,23 @@ void RoutingLogic::onCentralServices(vokeventbus_EventBus bus, vokeventbus_Token
         copy.qzTargetedMarketing = jsonBool(data, "qzTargetedMarketing");
         runRules(bus, token, std::move(copy), {consentToAdsRule(false), consentToMarketingRule(false)});
     } else if (action == "userIDChanged") {
+        const std::string userID = jsonString(data, "userID");
+        const bool shouldSync = jsonBool(data, "shouldSync");
+        std::vector<RoutingRule> rules;
+        if (shouldSync)
+            rules.push_back(carriedUserIDToAdsRule(userID));
         RoutingState copy = *mState;
-        copy.userID = jsonString(data, "userID");
-        copy.shouldSync = jsonBool(data, "shouldSync");
-        commit(bus, token, std::move(copy));
+        copy.userID = userID;
+        copy.shouldSync = shouldSync;
+        runRules(bus, token, std::move(copy), std::move(rules));
+        publishEvent(bus, token, "#csdk.vokAnalytics", "setUserID", Json{{"id", userID}});
+        runRules(bus, token, *mState,
+                 {userIDToModuleRule("send user ID to AppTracking", &RoutingState::appTrackingReady,
+                                     "#csdk.vokAppTracking", userID),
+                  userIDToModuleRule("send user ID to QuenmarchSecurity", &RoutingState::quenmarchSecurityReady,
+                                     "#csdk.quenmarchsecurity", userID)});
+    } else if (action == "deviceInfo") {
+        runRules(bus, token, *mState, {deviceInfoToAnalyticsRule(data)});
     }
 }
 

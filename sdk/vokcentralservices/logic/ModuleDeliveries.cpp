@@ -98,4 +98,60 @@ RoutingRule consentToMarketingRule(bool fromModuleStart)
             0};
 }
 
+RoutingRule carriedUserIDToAdsRule(const std::string& userID)
+{
+    return {"send NARV user ID to VokAds",
+            [userID](const RoutingState& s) {
+                return s.adsReady && !s.appName.empty() && !s.analyticsDeviceID.empty() && !userID.empty();
+            },
+            [userID](vokeventbus_EventBus b, vokeventbus_TokenInternal* t, const RoutingState& s) {
+                sendUserIDToAds(b, t, userID, s.analyticsDeviceID, s.appName, s.revID, s.sessionID);
+            },
+            0};
+}
+
+RoutingRule userIDToModuleRule(const std::string& logName, bool RoutingState::*ready, const char* channel,
+                               const std::string& userID)
+{
+    const Json payload = {{"id", userID}};
+    return {logName, [ready](const RoutingState& s) { return s.*ready; },
+            [channel, payload](vokeventbus_EventBus b, vokeventbus_TokenInternal* t, const RoutingState&) {
+                publishEvent(b, t, channel, "setUserID", payload);
+            },
+            0};
+}
+
+void sendCpuEventToAnalytics(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, std::int32_t tier,
+                             bool tierFallback, const std::string& gpuVendor, const std::string& gpuName,
+                             std::int32_t cores, const std::string& cpu, double ram, const std::string& screenSize,
+                             const std::string& etc2)
+{
+    publishEvent(bus, token, "#csdk.vokAnalytics", "logCpuEvent",
+                 {{"tier", tier},
+                  {"tierfb", tierFallback},
+                  {"gpuv", gpuVendor},
+                  {"gpur", gpuName},
+                  {"cores", cores},
+                  {"cpu", cpu},
+                  {"screen_size", screenSize},
+                  {"ram", ram},
+                  {"gpu_texture", etc2}});
+}
+
+RoutingRule deviceInfoToAnalyticsRule(const Json& info)
+{
+    const auto int32 = [&](const char* key) { return static_cast<std::int32_t>(jsonInt(info, key)); };
+    const Json& ramMember = jsonMember(info, "ramAmount");
+    const double ram = ramMember.is_number() ? ramMember.get<double>() : 0.0;
+    return {"send device info (tier) to VokAnalytics", [](const RoutingState& s) { return s.analyticsReady; },
+            [tier = int32("deviceTier"), fallback = jsonBool(info, "deviceTierFallback"),
+             vendor = jsonString(info, "gpuDeviceVendor"), gpu = jsonString(info, "gpuDeviceName"),
+             cores = int32("cpuCoreCount"), cpu = jsonString(info, "cpuName"), screen = jsonString(info, "screenSize"),
+             ram, etc2 = jsonString(info, "ETC2IfSupported")](vokeventbus_EventBus b, vokeventbus_TokenInternal* t,
+                                                              const RoutingState&) {
+                sendCpuEventToAnalytics(b, t, tier, fallback, vendor, gpu, cores, cpu, ram, screen, etc2);
+            },
+            0};
+}
+
 } // namespace vokcentralservices

@@ -1,4 +1,5 @@
 #pragma once
+#include "sdk/vokcentralservices/core/JsonText.h"
 #include "sdk/vokcentralservices/eventbus/EventBus.h"
 #include "sdk/vokcentralservices/logic/RoutingState.h"
 
@@ -33,5 +34,19 @@ RoutingRule userIDToAdsRule();
 // the start has just set.
 RoutingRule consentToAdsRule(bool fromModuleStart);
 RoutingRule consentToMarketingRule(bool fromModuleStart);
+
+// The central services' user id for the ads module, carried from the event that announced it:
+// sent once the ads module, the app name and the device id are there, even if the state's user
+// id has changed since.
+RoutingRule carriedUserIDToAdsRule(const std::string& userID);
+// "setUserID" {"id": userID} on the module's channel once its flag is set.
+RoutingRule userIDToModuleRule(const std::string& logName, bool RoutingState::*ready, const char* channel,
+                               const std::string& userID);
+// The device's description from a "deviceInfo" event as the analytics module's "logCpuEvent".
+RoutingRule deviceInfoToAnalyticsRule(const Json& deviceInfo);
+void sendCpuEventToAnalytics(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, std::int32_t tier,
+                             bool tierFallback, const std::string& gpuVendor, const std::string& gpuName,
+                             std::int32_t cores, const std::string& cpu, double ram, const std::string& screenSize,
+                             const std::string& etc2);
 
 } // namespace vokcentralservices

@@ -21,7 +21,7 @@ std::vector<std::string> actions(const std::vector<RecordedEvent>& events)
 // One recorder per module that takes part, each listening on its command channel.
 struct ModuleBus {
     vokeventbus_EventBus bus;
-    std::unique_ptr<BusRecorder> ads, analytics, tracking, support, marketing, central;
+    std::unique_ptr<BusRecorder> ads, analytics, tracking, support, marketing, central, security;
 
     explicit ModuleBus(bool withLogic)
     {
@@ -35,9 +35,11 @@ struct ModuleBus {
         support = std::make_unique<BusRecorder>(bus, "support", std::vector<std::string>{"#csdk.vokCustomerSupport"});
         marketing = std::make_unique<BusRecorder>(bus, "marketing", std::vector<std::string>{"#csdk.vokMarketing"});
         central = std::make_unique<BusRecorder>(bus, "central", std::vector<std::string>{"#csdk.vokCentralServices"});
+        security = std::make_unique<BusRecorder>(bus, "security", std::vector<std::string>{"#csdk.quenmarchsecurity"});
     }
     ~ModuleBus()
     {
+        security.reset();
         central.reset();
         marketing.reset();
         support.reset();
@@ -118,7 +120,8 @@ TEST(ModuleDeliveries, AdsAndMarketingGetIdsAndConsentWhenTheyStartAndWhenConsen
     EXPECT_TRUE(m.ads->events("#csdk.vokAds").empty());
     m.central->publish("#csdk.vokCentralServices.evt", "userIDChanged", R"({"userID": "u1", "shouldSync": true})");
     m.settle();
-    ASSERT_EQ(actions(m.ads->events("#csdk.vokAds")), std::vector<std::string>{"setUserID"});
+    // The module start's rule and the one the user id event carries both deliver.
+    ASSERT_EQ(actions(m.ads->events("#csdk.vokAds")), (std::vector<std::string>{"setUserID", "setUserID"}));
     EXPECT_EQ(jsonString(m.ads->events("#csdk.vokAds")[0].json(), "id"),
               R"({"analyticDeviceId": "dev", "analyticGameName": "game", "playerId": "u1"})");
     EXPECT_TRUE(m.marketing->events("#csdk.vokMarketing").empty()); // no consent yet, no consent rule
@@ -126,8 +129,9 @@ TEST(ModuleDeliveries, AdsAndMarketingGetIdsAndConsentWhenTheyStartAndWhenConsen
     m.central->publish("#csdk.vokCentralServices.evt", "consentStatusUpdated",
                        R"({"GDPRApplies": true, "targetedAdsAccepted": true, "AgeOfUser": 15.7, "qzTargetedMarketing": true})");
     m.settle();
-    EXPECT_EQ(actions(m.ads->events("#csdk.vokAds")), (std::vector<std::string>{"setUserID", "updateGDPRConsentStatus"}));
-    EXPECT_EQ(m.ads->events("#csdk.vokAds")[1].json()["ageOfUser"], 15);
+    EXPECT_EQ(actions(m.ads->events("#csdk.vokAds")),
+              (std::vector<std::string>{"setUserID", "setUserID", "updateGDPRConsentStatus"}));
+    EXPECT_EQ(m.ads->events("#csdk.vokAds")[2].json()["ageOfUser"], 15);
     EXPECT_EQ(actions(m.analytics->events("#csdk.vokAnalytics")).back(), "updateFirebaseAdsConsentStatus");
     EXPECT_EQ(m.tracking->events("#csdk.vokAppTracking").size(), 1u);
     EXPECT_EQ(m.support->events("#csdk.vokCustomerSupport").size(), 1u);
@@ -146,8 +150,67 @@ TEST(ModuleDeliveries, AdsAndMarketingGetIdsAndConsentWhenTheyStartAndWhenConsen
     m.ads->publish("#sdk.evt", "initialized", R"({"name": "VokAds", "version": "3"})");
     m.settle();
     EXPECT_EQ(actions(m.ads->events("#csdk.vokAds")),
-              (std::vector<std::string>{"setUserID", "updateGDPRConsentStatus", "updateGDPRConsentStatus", "setUserID"}));
+              (std::vector<std::string>{"setUserID", "setUserID", "updateGDPRConsentStatus", "updateGDPRConsentStatus",
+                                        "setUserID"}));
     EXPECT_EQ(firebaseUpdates(), 1);
+}
+
+TEST(ModuleDeliveries, TheCentralServicesUserIdAndDeviceReachTheirModules)
+{
+    ModuleBus m(true);
+    const auto playerIds = [](const std::vector<RecordedEvent>& events) {
+        std::vector<std::string> out;
+        for (const RecordedEvent& e : events) {
+            Json identity;
+            std::string error;
+            const std::string id = jsonString(e.json(), "id");
+            out.push_back(parseJson(id, identity, error) ? jsonString(identity, "playerId") : id);
+        }
+        return out;
+    };
+    m.central->publish("#csdk.vokCentralServices.evt", "userIDChanged", R"({"userID": "A", "shouldSync": true})");
+    m.central->publish("#csdk.vokCentralServices.evt", "userIDChanged", R"({"userID": "B", "shouldSync": true})");
+    m.central->publish("#csdk.vokCentralServices.evt", "deviceInfo", R"({})");
+    m.analytics->publish("#csdk.vokAnalytics.evt", "config", R"({"appName": "game"})");
+    m.analytics->publish("#csdk.vokAnalytics.evt", "analyticsDeviceID", R"({"id": "dev"})");
+    m.settle();
+    EXPECT_EQ(playerIds(m.analytics->events("#csdk.vokAnalytics")), (std::vector<std::string>{"A", "B"}));
+    EXPECT_TRUE(m.ads->events("#csdk.vokAds").empty());
+    EXPECT_TRUE(m.tracking->events("#csdk.vokAppTracking").empty());
+
+    // The ads module starts: its own rule (the state's id), then the carried ids, newest first.
+    m.ads->publish("#sdk.evt", "initialized", R"({"name": "VokAds", "version": "3"})");
+    m.settle();
+    EXPECT_EQ(playerIds(m.ads->events("#csdk.vokAds")), (std::vector<std::string>{"B", "B", "A"}));
+
+    // Without sync no ads rule; every other module still hears of the (empty) id.
+    m.central->publish("#csdk.vokCentralServices.evt", "userIDChanged", R"({"shouldSync": false})");
+    m.tracking->publish("#sdk.evt", "initialized", R"({"name": "VokAppTracking", "version": "1"})");
+    m.security->publish("#sdk.evt", "initialized", R"({"name": "QuenmarchSecurity", "version": "1"})");
+    m.settle();
+    EXPECT_EQ(m.ads->events("#csdk.vokAds").size(), 3u);
+    EXPECT_EQ(playerIds(m.tracking->events("#csdk.vokAppTracking")), (std::vector<std::string>{"", "B", "A"}));
+    EXPECT_EQ(playerIds(m.security->events("#csdk.quenmarchsecurity")), (std::vector<std::string>{"", "B", "A"}));
+
+    // The device waits for the analytics module.
+    m.central->publish("#csdk.vokCentralServices.evt", "deviceInfo", R"({"deviceTier": 2, "ramAmount": 5.5, "cpuName": "x"})");
+    m.analytics->publish("#sdk.evt", "initialized", R"({"name": "VokAnalytics", "version": "7", "ZubSDKVersion": "2"})");
+    m.settle();
+    std::vector<Json> cpu;
+    for (const RecordedEvent& e : m.analytics->events("#csdk.vokAnalytics")) {
+        if (e.action == "logCpuEvent")
+            cpu.push_back(e.json());
+    }
+    const Json empty = {{"tier", 0}, {"tierfb", false}, {"gpuv", ""}, {"gpur", ""}, {"cores", 0}, {"cpu", ""},
+                        {"screen_size", ""}, {"ram", 0.0}, {"gpu_texture", ""}};
+    Json second = empty;
+    second["tier"] = 2;
+    second["ram"] = 5.5;
+    second["cpu"] = "x";
+    ASSERT_EQ(cpu.size(), 2u);
+    EXPECT_EQ(cpu[0], second); // newest first
+    EXPECT_EQ(cpu[1], empty);
+    EXPECT_TRUE(cpu[0]["ram"].is_number_float());
 }
 
 } // namespace vokcentralservices::test
