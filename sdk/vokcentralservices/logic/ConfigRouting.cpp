@@ -190,6 +190,26 @@ void RoutingLogic::onCentralServices(vokeventbus_EventBus bus, vokeventbus_Token
                                      "#csdk.vokAppTracking", userID),
                   userIDToModuleRule("send user ID to QuenmarchSecurity", &RoutingState::quenmarchSecurityReady,
                                      "#csdk.quenmarchsecurity", userID)});
+    } else if (action == "consentEvent") {
+        runRules(bus, token, *mState, {consentEventToAnalyticsRule(data)});
+    } else if (action == "forcedAgeComplete") {
+        runRules(bus, token, *mState, {forcedAgeCompleteRule()});
+    } else if (action == "qzTargetedMarketing") {
+        RoutingState copy = *mState;
+        copy.qzTargetedMarketing = jsonBool(data, "qzTargetedMarketing");
+        runRules(bus, token, std::move(copy), {targetedMarketingToAnalyticsRule()});
+    } else if (action == "ageEvent") {
+        runRules(bus, token, *mState, {ageGateDataRule(data)});
+    } else if (action == "revID") {
+        const std::string revID = jsonString(data, "revID");
+        if (revID.empty())
+            return;
+        runRules(bus, token, *mState,
+                 {revIDToAnalyticsRule(revID, jsonString(data, "userID"), jsonString(data, "initialPlatform"))});
+        runRules(bus, token, *mState, {revIDToAppTrackingRule(revID)});
+        RoutingState copy = *mState;
+        copy.revID = revID;
+        runRules(bus, token, std::move(copy), revIDStateRules());
     } else if (action == "deviceInfo") {
         runRules(bus, token, *mState, {deviceInfoToAnalyticsRule(data)});
     }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vokcentralservices {
 
@@ -44,6 +45,20 @@ RoutingRule userIDToModuleRule(const std::string& logName, bool RoutingState::*r
                                const std::string& userID);
 // The device's description from a "deviceInfo" event as the analytics module's "logCpuEvent".
 RoutingRule deviceInfoToAnalyticsRule(const Json& deviceInfo);
+// The rules of the central services' consent, age and revenue-id events.
+RoutingRule consentEventToAnalyticsRule(const Json& data);
+RoutingRule forcedAgeCompleteRule();
+RoutingRule targetedMarketingToAnalyticsRule();
+RoutingRule ageGateDataRule(const Json& data);
+// The three engine runs of a "revID" event, in their order; the third also takes the new id
+// into the state.
+RoutingRule revIDToAnalyticsRule(const std::string& revID, const std::string& userID,
+                                 const std::string& initialPlatform);
+RoutingRule revIDToAppTrackingRule(const std::string& revID);
+std::vector<RoutingRule> revIDStateRules();
+// The leading decimal number of a text ("07-2010" gives 7), 0 when there is none.
+int leadingNumber(const std::string& text);
+
 void sendCpuEventToAnalytics(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, std::int32_t tier,
                              bool tierFallback, const std::string& gpuVendor, const std::string& gpuName,
                              std::int32_t cores, const std::string& cpu, double ram, const std::string& screenSize,

@@ -21,7 +21,7 @@ std::vector<std::string> actions(const std::vector<RecordedEvent>& events)
 // One recorder per module that takes part, each listening on its command channel.
 struct ModuleBus {
     vokeventbus_EventBus bus;
-    std::unique_ptr<BusRecorder> ads, analytics, tracking, support, marketing, central, security;
+    std::unique_ptr<BusRecorder> ads, analytics, tracking, support, marketing, central, security, iap;
 
     explicit ModuleBus(bool withLogic)
     {
@@ -34,11 +34,15 @@ struct ModuleBus {
         tracking = std::make_unique<BusRecorder>(bus, "tracking", std::vector<std::string>{"#csdk.vokAppTracking"});
         support = std::make_unique<BusRecorder>(bus, "support", std::vector<std::string>{"#csdk.vokCustomerSupport"});
         marketing = std::make_unique<BusRecorder>(bus, "marketing", std::vector<std::string>{"#csdk.vokMarketing"});
-        central = std::make_unique<BusRecorder>(bus, "central", std::vector<std::string>{"#csdk.vokCentralServices"});
+        central = std::make_unique<BusRecorder>(
+            bus, "central",
+            std::vector<std::string>{"#csdk.vokCentralServices", "#csdk.vokCentralServices.profileService"});
+        iap = std::make_unique<BusRecorder>(bus, "iap", std::vector<std::string>{"#csdk.vokIAP"});
         security = std::make_unique<BusRecorder>(bus, "security", std::vector<std::string>{"#csdk.quenmarchsecurity"});
     }
     ~ModuleBus()
     {
+        iap.reset();
         security.reset();
         central.reset();
         marketing.reset();
@@ -211,6 +215,72 @@ TEST(ModuleDeliveries, TheCentralServicesUserIdAndDeviceReachTheirModules)
     EXPECT_EQ(cpu[0], second); // newest first
     EXPECT_EQ(cpu[1], empty);
     EXPECT_TRUE(cpu[0]["ram"].is_number_float());
+}
+
+TEST(ModuleDeliveries, ConsentAgeAndRevenueIdEventsWaitForTheirModules)
+{
+    ModuleBus m(true);
+    m.central->publish("#csdk.vokCentralServices.evt", "consentEvent",
+                       R"({"placement": "launch", "event": "shown", "type": "gdpr", "source": "pim", "data": {"k": 1}})");
+    m.central->publish("#csdk.vokCentralServices.evt", "ageEvent",
+                       R"({"underAgeUser": "false", "preExistingUnderAgeUser": "true", "teen": "true",
+                           "monthOfBirth": "07-2009", "gdprApplies": "true"})");
+    m.central->publish("#csdk.vokCentralServices.evt", "qzTargetedMarketing", R"({"qzTargetedMarketing": true})");
+    m.central->publish("#csdk.vokCentralServices.evt", "forcedAgeComplete", R"({})");
+    m.central->publish("#csdk.vokCentralServices.evt", "revID", R"({"revID": ""})");
+    m.settle();
+    EXPECT_TRUE(m.analytics->events("#csdk.vokAnalytics").empty());
+    EXPECT_TRUE(m.central->events("#csdk.vokCentralServices.profileService").empty());
+
+    // Analytics alone releases the consent event; the age rules also need a user id.
+    m.analytics->publish("#sdk.evt", "initialized", R"({"name": "VokAnalytics", "version": "7", "ZubSDKVersion": "2"})");
+    m.settle();
+    std::vector<RecordedEvent> analytics = m.analytics->events("#csdk.vokAnalytics");
+    const auto logEvent = std::find_if(analytics.begin(), analytics.end(), [](const RecordedEvent& e) {
+        return e.action == "logEvent" && e.json()["st1"] == "pim";
+    });
+    ASSERT_NE(logEvent, analytics.end());
+    EXPECT_EQ(logEvent->json(), (Json{{"st1", "pim"}, {"st2", "shown"}, {"st3", "gdpr"}, {"n", "launch"}, {"data", {{"k", 1}}}}));
+    const std::size_t profileBefore = m.central->events("#csdk.vokCentralServices.profileService").size();
+
+    m.central->publish("#csdk.vokCentralServices.evt", "userIDChanged", R"({"userID": "u", "shouldSync": false})");
+    m.settle();
+    std::vector<std::string> profile;
+    for (const RecordedEvent& e : m.central->events("#csdk.vokCentralServices.profileService")) {
+        const Json v = e.json();
+        profile.push_back(jsonString(v, "assoc") + " " + jsonString(v, "name") + "=" + jsonString(v, "val") + " " +
+                          jsonString(v, "op"));
+    }
+    profile.erase(profile.begin(), profile.begin() + static_cast<long>(profileBefore));
+    // Newest first: forced age, then the age gate values.
+    EXPECT_EQ(profile, (std::vector<std::string>{"device forced_age=reset_completed upsert",
+                                                 "device under_age_user=false upsert", "device teen=true upsert",
+                                                 "device month_of_birth=7 insert", "user under_age_user=false upsert",
+                                                 "user teen=true upsert", "user month_of_birth=7 insert",
+                                                 "device preexising_under_age_user=true insert"}));
+    analytics = m.analytics->events("#csdk.vokAnalytics");
+    std::vector<std::string> analyticsActions;
+    for (const RecordedEvent& e : analytics)
+        analyticsActions.push_back(e.action);
+    EXPECT_NE(std::find(analyticsActions.begin(), analyticsActions.end(), "setQZTargetedMarketing"), analyticsActions.end());
+    const auto consent = std::find_if(analytics.begin(), analytics.end(),
+                                      [](const RecordedEvent& e) { return e.action == "setUserConsentAttributes"; });
+    ASSERT_NE(consent, analytics.end());
+    EXPECT_EQ(consent->json(), (Json{{"teen", "true"}, {"underAge", "false"}, {"gdpr", "true"}}));
+    EXPECT_EQ(m.marketing->events("#csdk.vokMarketing").at(0).json(), (Json{{"month_of_birth", 7}, {"teen", "true"}}));
+
+    // A revenue id: analytics at once with what the event carried, the purchase module once it starts.
+    m.central->publish("#csdk.vokCentralServices.evt", "revID", R"({"revID": "r1", "userID": "u", "initialPlatform": "linux"})");
+    m.settle();
+    EXPECT_EQ(m.analytics->events("#csdk.vokAnalytics").back().json(),
+              (Json{{"revID", "r1"}, {"userID", "u"}, {"initialPlatform", "linux"}, {"synced", true}}));
+    EXPECT_TRUE(m.iap->events("#csdk.vokIAP").empty());
+    m.iap->publish("#sdk.evt", "initialized", R"({"name": "VokIAP", "version": "1"})");
+    m.settle();
+    ASSERT_EQ(m.iap->events("#csdk.vokIAP").size(), 1u);
+    EXPECT_EQ(m.iap->events("#csdk.vokIAP")[0].json(), (Json{{"id", "r1"}}));
+    EXPECT_EQ(leadingNumber("x7"), 0);
+    EXPECT_EQ(leadingNumber("12"), 12);
 }
 
 } // namespace vokcentralservices::test
