@@ -1,3 +1,4 @@
+#include "sdk/vokcentralservices/core/Utilities.h"
 #include "sdk/vokcentralservices/services/BusEventPublisher.h"
 
 #include "BusRecorder.h"
