@@ -131,6 +131,26 @@ GameServer::~GameServer()
     Stop();
 }
 
+bool GameServer::PathMatches(const std::string& pattern, const std::string& path)
+{
+    size_t p = 0;
+    size_t q = 0;
+    while (p < pattern.size() && q < path.size()) {
+        if (pattern[p] == '*' && (p == 0 || pattern[p - 1] == '/') &&
+            (p + 1 == pattern.size() || pattern[p + 1] == '/')) {
+            const size_t end = path.find('/', q);
+            const size_t segmentEnd = end == std::string::npos ? path.size() : end;
+            if (segmentEnd == q)
+                return false;  // a wildcard stands for one non-empty segment
+            q = segmentEnd;
+            ++p;
+        } else if (pattern[p++] != path[q++]) {
+            return false;
+        }
+    }
+    return p == pattern.size() && q == path.size();
+}
+
 std::string GameServer::FullPath(const std::string& path)
 {
     if (!path.empty() && path.front() == '/') {
@@ -287,6 +307,13 @@ ServerReply GameServer::Dispatch(ServerRequest& request)
         auto route = mRoutes.find(request.path);
         if (route != mRoutes.end()) {
             handler = route->second;
+        } else {
+            for (const auto& [pattern, patternHandler] : mRoutes) {
+                if (PathMatches(pattern, request.path)) {
+                    handler = patternHandler;
+                    break;
+                }
+            }
         }
     }
     ServerReply reply;

@@ -120,6 +120,7 @@ public:
     // "http://127.0.0.1:<port>/vtr/mobile/"
     std::string GetServerUrl() const;
 
+    // `path` may hold "*" segments (PathMatches).
     void AddRoute(const std::string& path, RouteHandler handler);
     void RemoveRoute(const std::string& path);
     void ScriptFailure(const std::string& path, ScriptedFailure failure);
@@ -154,6 +155,10 @@ public:
 
     // Normalises a route path: relative paths live under "/vtr/mobile/".
     static std::string FullPath(const std::string& path);
+    // True when the path matches the route path, in which a "*" segment stands for any one
+    // non-empty segment (paths that carry an id, such as the tag service's app id). A route of
+    // the exact path is preferred.
+    static bool PathMatches(const std::string& pattern, const std::string& path);
 
 private:
     struct Impl;

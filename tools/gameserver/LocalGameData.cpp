@@ -18,6 +18,12 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "gamesPlayed": 0, "userName": "", "medals": "0:0",
   "boosts": {}, "questProgress": {}, "tournaments": {}, "legalTrackers": {}
 })"},
+        {"tags.json", R"({
+  "SDK_CONFIG_VOKADS": {"set": {"adsEnabled": true, "interstitialCooldownSeconds": 120}},
+  "SDK_CONFIG_VOKAPPTRACKING": {"set": {"trackingEnabled": false}},
+  "SDK_CONFIG_VOKCENTRALSERVICES": {"set": {}},
+  "SDK_CONFIG_CONSENT": {"set": {"ageGateAge": 16}}
+})"},
         {"config.json", R"({
   "result": "success",
   "firstConnect": 0,

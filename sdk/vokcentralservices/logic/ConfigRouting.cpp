@@ -2,6 +2,8 @@
 #include "sdk/vokcentralservices/core/EventPublishing.h"
 #include "sdk/vokcentralservices/logic/RoutingLogic.h"
 
+#include "sdk/vokcentralservices/logic/ModuleDeliveries.h"
+
 namespace vokcentralservices {
 
 namespace {
@@ -157,11 +159,59 @@ void RoutingLogic::onCentralServices(vokeventbus_EventBus bus, vokeventbus_Token
             copy.sdkTagNames[jsonString(data, "sdkName")] = name;
         }
         commit(bus, token, std::move(copy));
-    } else if (action == "userIDChanged") {
+    } else if (action == "consentStatusUpdated") {
         RoutingState copy = *mState;
-        copy.userID = jsonString(data, "userID");
-        copy.shouldSync = jsonBool(data, "shouldSync");
-        commit(bus, token, std::move(copy));
+        copy.consentReceived = true;
+        copy.gdprApplies = jsonBool(data, "GDPRApplies");
+        copy.ccpaAppliesForAds = jsonBool(data, "ccpaAppliesForAds");
+        copy.ccpaAppliesOutsideOfAds = jsonBool(data, "ccpaAppliesOutsideOfAds");
+        copy.ageGateApplies = jsonBool(data, "AgeGateApplies");
+        copy.underAge = jsonBool(data, "UnderAge");
+        copy.ageOfUser = static_cast<std::int32_t>(jsonInt(data, "AgeOfUser"));
+        copy.teen = jsonBool(data, "Teen");
+        copy.targetedAdsAccepted = jsonBool(data, "targetedAdsAccepted");
+        copy.attApplies = jsonBool(data, "ATTApplies");
+        copy.attAccepted = jsonBool(data, "ATTAccepted");
+        copy.qzTargetedMarketing = jsonBool(data, "qzTargetedMarketing");
+        runRules(bus, token, std::move(copy), {consentToAdsRule(false), consentToMarketingRule(false)});
+    } else if (action == "userIDChanged") {
+        const std::string userID = jsonString(data, "userID");
+        const bool shouldSync = jsonBool(data, "shouldSync");
+        std::vector<RoutingRule> rules;
+        if (shouldSync)
+            rules.push_back(carriedUserIDToAdsRule(userID));
+        RoutingState copy = *mState;
+        copy.userID = userID;
+        copy.shouldSync = shouldSync;
+        runRules(bus, token, std::move(copy), std::move(rules));
+        publishEvent(bus, token, "#csdk.vokAnalytics", "setUserID", Json{{"id", userID}});
+        runRules(bus, token, *mState,
+                 {userIDToModuleRule("send user ID to AppTracking", &RoutingState::appTrackingReady,
+                                     "#csdk.vokAppTracking", userID),
+                  userIDToModuleRule("send user ID to QuenmarchSecurity", &RoutingState::quenmarchSecurityReady,
+                                     "#csdk.quenmarchsecurity", userID)});
+    } else if (action == "consentEvent") {
+        runRules(bus, token, *mState, {consentEventToAnalyticsRule(data)});
+    } else if (action == "forcedAgeComplete") {
+        runRules(bus, token, *mState, {forcedAgeCompleteRule()});
+    } else if (action == "qzTargetedMarketing") {
+        RoutingState copy = *mState;
+        copy.qzTargetedMarketing = jsonBool(data, "qzTargetedMarketing");
+        runRules(bus, token, std::move(copy), {targetedMarketingToAnalyticsRule()});
+    } else if (action == "ageEvent") {
+        runRules(bus, token, *mState, {ageGateDataRule(data)});
+    } else if (action == "revID") {
+        const std::string revID = jsonString(data, "revID");
+        if (revID.empty())
+            return;
+        runRules(bus, token, *mState,
+                 {revIDToAnalyticsRule(revID, jsonString(data, "userID"), jsonString(data, "initialPlatform"))});
+        runRules(bus, token, *mState, {revIDToAppTrackingRule(revID)});
+        RoutingState copy = *mState;
+        copy.revID = revID;
+        runRules(bus, token, std::move(copy), revIDStateRules());
+    } else if (action == "deviceInfo") {
+        runRules(bus, token, *mState, {deviceInfoToAnalyticsRule(data)});
     }
 }
 

@@ -1,5 +1,7 @@
 #include "sdk/vokcentralservices/logic/RoutingLogic.h"
 
+#include "sdk/vokcentralservices/logic/ModuleDeliveries.h"
+
 #include "sdk/vokcentralservices/core/EventPublishing.h"
 
 #include <cassert>
@@ -259,6 +261,13 @@ void RoutingLogic::onModuleLifeCycle(vokeventbus_EventBus bus, vokeventbus_Token
                           {"val", copy.zubsdkVersion},
                           {"valType", "string"},
                           {"op", "upsert"}});
+    } else if (name == "VokAds") {
+        rules.push_back(userIDToAdsRule());
+        if (copy.consentReceived)
+            rules.push_back(consentToAdsRule(true));
+    } else if (name == "VokMarketing") {
+        if (copy.consentReceived)
+            rules.push_back(consentToMarketingRule(true));
     } else if (name == "VokCentralServices") {
         rules.push_back({"send s to VokCentralServices",
                          [](const RoutingState& s) { return !s.analyticsDeviceID.empty(); },

@@ -101,7 +101,12 @@ TEST_F(LocalServerTest, PrepareWritesEveryDataFileOnceAndKeepsEditedFiles)
 
 TEST_F(LocalServerTest, EveryRouteOfTheTablesAnswersAndIsLogged)
 {
-    const std::vector<std::string> paths = TavoServer::LocalRoutePaths();
+    // Routes with a "*" segment stand for many paths and are tested on their own.
+    std::vector<std::string> paths;
+    for (const std::string& path : TavoServer::LocalRoutePaths()) {
+        if (path.find('*') == std::string::npos)
+            paths.push_back(path);
+    }
     ASSERT_GT(paths.size(), 40u);
     for (const std::string& path : paths) {
         int status = 0;
@@ -251,3 +256,42 @@ TEST_F(LocalServerTest, PokesAreCountedPerRecipientAndDay)
 }
 
 }  // namespace
+
+TEST_F(LocalServerTest, TagsAreServedConditionallyAndSignedWhenAsked)
+{
+    httplib::Client client("127.0.0.1", server->GetPort());
+    const std::string path = "/personalization/v2/games/com.example.game/tags";
+    auto first = client.Get(path + "?analyticsId=s1&name=SDK_CONFIG_VOKADS",
+                            httplib::Headers{{"X-Integrity-Key", "6F9619FF-8B86-4011-B42D-00C04FC964FF"}});
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->status, 200);
+    Json::Value reply;
+    ASSERT_TRUE(TavoServer::ParseJson(first->body, reply));
+    EXPECT_EQ(reply["status"]["code"].asInt(), 2000);
+    const Json::Value resources = reply["data"]["resources"];
+    Json::Value set;
+    ASSERT_TRUE(TavoServer::ParseJson(resources["set"].asString(), set));
+    EXPECT_TRUE(set["adsEnabled"].asBool());
+    EXPECT_EQ(resources["set_hash"].asString(), TavoServer::ServerMd5Hex(resources["set"].asString()));
+    EXPECT_EQ(first->get_header_value("X-Integrity-Code").size(), 64u);
+
+    // The set the client holds is left out; no key, no code.
+    auto second = client.Get(path + "?analyticsId=s1&name=SDK_CONFIG_VOKADS",
+                             httplib::Headers{{"X-If-Set-Not-Match", resources["set_hash"].asString()}});
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(TavoServer::ParseJson(second->body, reply));
+    EXPECT_FALSE(reply["data"]["resources"].isMember("set"));
+    EXPECT_FALSE(second->has_header("X-Integrity-Code"));
+
+    auto unknown = client.Get(path + "?analyticsId=s1&name=NO_SUCH_TAG");
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->status, 404);
+    ASSERT_TRUE(TavoServer::ParseJson(unknown->body, reply));
+    EXPECT_EQ(reply["status"]["code"].asInt(), 4104);
+    auto anonymous = client.Get(path + "?name=SDK_CONFIG_VOKADS");
+    ASSERT_TRUE(anonymous);
+    EXPECT_EQ(anonymous->status, 400);
+    auto elsewhere = client.Get("/personalization/v2/games//tags?analyticsId=s1&name=SDK_CONFIG_VOKADS");
+    ASSERT_TRUE(elsewhere);
+    EXPECT_EQ(elsewhere->status, 404);
+}

@@ -1,0 +1,83 @@
+#pragma once
+#include "sdk/vokcentralservices/core/Platform.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace Tavo {
+class IHttpDriver;
+}
+
+namespace vokcentralservices {
+
+// The central services' platform object on Linux. Requests and downloads run on the shell's
+// libcurl driver, advanced by one service thread that also runs the timers of runAfter; every
+// callback runs there. Cache files live in the given cache folder, settings in a private value
+// store in the data folder, the string store is the process's one. Downloads resume from the
+// bytes an interrupted attempt left in "<md5 of url>.dl" and are retried up to five times,
+// after 1, 2, 3, 4 and 5 seconds.
+class VokPlatformLinux : public IPlatform {
+public:
+    struct Settings {
+        std::string cacheFolder;   // files of the SDK (tags, payloads, partial downloads)
+        std::string dataFolder;    // the settings store
+        std::string bundleId;
+        std::string appVersion;
+        // Makes the HTTP driver on the service thread; empty: the shell's libcurl driver.
+        std::function<std::unique_ptr<Tavo::IHttpDriver>()> driverFactory;
+    };
+
+    explicit VokPlatformLinux(Settings settings);
+    ~VokPlatformLinux() override;
+
+    std::string getPlatformName() const override { return "linux"; }
+    bool isTagsFolderMissing() const override;
+    void sendRequest(const std::string& url, const std::string& method, const HeaderMap& headers,
+                     const std::string& body, std::int64_t timeoutMs, RequestCallback callback) override;
+    void downloadFile(const std::string& url, const std::string& path, std::int64_t timeoutMs,
+                      DownloadCallback callback, bool option) override;
+    void runAfter(std::int64_t delayMs, std::function<void()> callback) override;
+    std::string getFilePath(const std::string& name) const override;
+    bool removeFile(const std::string& path) override;
+    std::string getAppVersion() const override { return mSettings.appVersion; }
+    std::string getBundleId() const override { return mSettings.bundleId; }
+    bool createDirectory(const std::string& path, bool withIntermediates) override;
+    void readSettings(const std::string& prefix, const std::set<std::string>& keys,
+                      std::map<std::string, std::string>& out) override;
+    void writeSettings(const std::string& prefix, const std::map<std::string, std::string>& values) override;
+    std::string readSetting(const std::string& key) override;
+    void md5(std::size_t size, const std::uint8_t* bytes, std::uint8_t out[16]) override;
+    void log(std::int32_t level, const std::string& tag, const std::string& message) override;
+    void showToast(const std::string& message) override;
+    DeviceInfo getDeviceInfo() override { return {}; }
+    std::string getPreferredLanguage() override;
+    // This platform has no advertising id.
+    std::string getAdvertisingId() override { return ""; }
+    void setAppTrackingMinOS(std::int32_t major, std::int32_t minor, std::int32_t micro) override;
+    std::string makeUUID() override;
+    std::string getStoreValue(int key) override;
+    void setStoreValue(int key, const std::string& value) override;
+    void openURL(const std::string& url) override;
+    void setAppEventListener(std::function<void(const std::string& event)> listener) override;
+
+    // The shell's life cycle: "pause" when the app goes to the background, "resume" when it returns.
+    void notifyAppEvent(const std::string& event);
+    // The preferred language from a locale text such as "de_CH.UTF-8" ("de-CH"); empty for "C"/"POSIX".
+    static std::string languageFromLocale(const std::string& locale);
+
+private:
+    struct Service;
+
+    Settings mSettings;
+    std::shared_ptr<Service> mService;
+    std::mutex mMutex;
+    std::function<void(const std::string&)> mAppEventListener;
+    std::int32_t mAttMinOS[3] = {14, 5, 0};
+};
+
+} // namespace vokcentralservices

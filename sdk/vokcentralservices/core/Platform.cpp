@@ -1,0 +1,83 @@
+#include "sdk/vokcentralservices/core/Platform.h"
+
+#include "TavoAppFramework/core/HexFormat.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+namespace vokcentralservices {
+
+std::int64_t IPlatform::getTimeSeconds() const
+{
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+std::int64_t IPlatform::getTimeMillis() const
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::int64_t IPlatform::getSteadyTime() const
+{
+    return std::chrono::steady_clock::now().time_since_epoch().count();
+}
+
+void IPlatform::writeFile(const std::string& name, std::size_t size, const std::uint8_t* bytes)
+{
+    const std::string path = getFilePath(name);
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0)
+        createDirectory(path.substr(0, slash), true);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return;
+    if (size > 0)
+        std::fwrite(bytes, 1, size, file);
+    std::fclose(file);
+}
+
+bool IPlatform::readFile(const std::string& name, std::vector<std::uint8_t>& out, std::size_t* size)
+{
+    std::FILE* file = std::fopen(getFilePath(name).c_str(), "rb");
+    if (!file) {
+        if (size)
+            *size = 0;
+        return false;
+    }
+    std::size_t total = 0;
+    std::uint8_t block[16384];
+    for (;;) {
+        const std::size_t got = std::fread(block, 1, sizeof block, file);
+        if (got == 0)
+            break;
+        out.insert(out.end(), block, block + got);
+        total += got;
+    }
+    const bool readError = std::ferror(file) != 0;
+    const bool closeError = std::fclose(file) != 0;
+    if (size)
+        *size = total;
+    return !readError && !closeError;
+}
+
+std::string md5Hex(IPlatform& platform, const std::uint8_t* bytes, std::size_t size)
+{
+    std::uint8_t digest[16];
+    static const std::uint8_t kNothing = 0;
+    platform.md5(size, bytes ? bytes : &kNothing, digest);
+    return Tavo::HexOfBytes(digest, sizeof digest);
+}
+
+std::string md5Hex(IPlatform& platform, const std::string& text)
+{
+    return md5Hex(platform, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+std::string md5Hex(IPlatform& platform, const std::vector<std::uint8_t>& bytes)
+{
+    return md5Hex(platform, bytes.data(), bytes.size());
+}
+
+} // namespace vokcentralservices

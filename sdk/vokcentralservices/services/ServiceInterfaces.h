@@ -1,0 +1,160 @@
+#pragma once
+// The interfaces of the central services that the factory joins under the central-services
+// object. Their real implementations arrive service by service; until then the factory's
+// builders give the null forms (NullServices.h) for every one but the tags client.
+#include "sdk/vokcentralservices/core/JsonText.h"
+#include "sdk/vokcentralservices/services/CentralServicesListener.h"
+#include "sdk/vokcentralservices/tags/TagsService.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace vokcentralservices {
+
+// One profile write: a value of a kind, optionally in a collection.
+struct ProfileValueUpdate {
+    std::string name;
+    std::string colType;
+    std::string mapKey;
+    std::string valType;
+    std::string val;
+    std::string op;
+};
+
+class IProfileService {
+public:
+    virtual ~IProfileService() = default;
+    virtual void setEventSink(const std::weak_ptr<ICentralServicesListener>& sink) = 0;
+    // 0: first-generation tags, 1: second generation.
+    virtual void setTagsGeneration(int generation) = 0;
+    virtual void updateValue(const ProfileValueUpdate& update, bool device) = 0;
+    virtual void recordAnalyticsRequest(const std::map<std::string, std::string>& request) = 0;
+    // Writes taken but not confirmed yet, by name.
+    virtual std::map<std::string, ProfileValueUpdate> pendingWrites() const = 0;
+    virtual std::int64_t countPendingAttributeUpdates() const = 0;
+    virtual bool hasPendingAttributeUpdateFor(const std::string& field) const = 0;
+};
+
+// The outcome of one consent run as the game receives it.
+struct ContentStatus {
+    bool noticeAccepted = false;
+    bool adsAccepted = false;
+    bool personalizationAccepted = false;
+    bool underAge = false;
+    bool teen = false;
+    bool preExistingUnderAge = false;
+    bool attApplies = false;
+    bool attAccepted = false;
+};
+struct ConsentResult {
+    std::string placement;
+    std::string error;
+    bool gdprApplies = false;
+    bool ccpaApplies = false;
+    bool ageGateApplies = false;
+    ContentStatus status;
+};
+
+class IConsent {
+public:
+    class Callback {
+    public:
+        virtual ~Callback() = default;
+        virtual void onShowConsent(const std::string& placement, const std::string& status,
+                                   const std::string& error) = 0;
+        virtual void onConsentUpdated(const ConsentResult& result) = 0;
+    };
+    virtual ~IConsent() = default;
+    virtual void setCallback(std::shared_ptr<Callback> callback) = 0;
+    // "launch" or "settings".
+    virtual void show(const std::string& placement) = 0;
+    virtual bool isTargetedAdsSettingAvailable() = 0;
+    virtual bool isKnownAdult() = 0;
+    virtual bool isCmpConsentEnabled() = 0;
+};
+
+class IEmailVerificationService {
+public:
+    // (state, message): "INVALID" when the service can't be asked.
+    using Completion = std::function<void(const std::string& state, const std::string& message)>;
+    virtual ~IEmailVerificationService() = default;
+    virtual void requestPin(const std::string& email, Completion completion) = 0;
+    virtual void verify(const std::string& email, const std::string& pin, Completion completion) = 0;
+    virtual void getStatus(Completion completion) = 0;
+    virtual void setEventSink(const std::weak_ptr<ICentralServicesListener>& sink) = 0;
+    virtual void setUserID(const std::string& id) = 0;
+};
+
+struct AccountResult {
+    std::string status;
+    std::int64_t code = 0;
+    std::string message;
+};
+
+class IAccountService {
+public:
+    enum class Request { Delete, CancelDelete, Status };
+    using Completion = std::function<void(const AccountResult& result)>;
+    virtual ~IAccountService() = default;
+    virtual void accountRequest(Request request, Completion completion) = 0;
+    virtual void setUserID(const std::string& id) = 0;
+    virtual void setAnalyticsID(const std::string& id) = 0;
+};
+
+class IAlternativePayment {
+public:
+    virtual ~IAlternativePayment() = default;
+    virtual void setEventSink(const std::weak_ptr<ICentralServicesListener>& sink) = 0;
+    virtual void setUserID(const std::string& id) = 0;
+    virtual void setAnalyticsID(const std::string& id) = 0;
+    virtual void pause() = 0;
+    virtual void resume() = 0;
+    virtual void revenueReportingStatusUpdated(const Json& data) = 0;
+};
+
+class IIAPValidationService {
+public:
+    virtual ~IIAPValidationService() = default;
+    virtual void setEventSink(const std::weak_ptr<ICentralServicesListener>& sink) = 0;
+    virtual void validateInAppPurchase(const Json& data) = 0;
+};
+
+// The consent decision kept from an earlier run.
+struct StoredConsentRecord {
+    std::int64_t gdprApplies = 0;
+    std::int64_t noticeAccepted = 0;
+    std::int64_t adsAccepted = 0;
+    std::int64_t underAge = 0;
+    std::int64_t timestamp = 0;
+};
+
+// What the game holds of the central services.
+class ICentralServices {
+public:
+    virtual ~ICentralServices() = default;
+    virtual IProfileService& profileService() = 0;
+    const IProfileService& profileService() const { return const_cast<ICentralServices*>(this)->profileService(); }
+    virtual TagsService& tagsService() = 0;
+    const TagsService& tagsService() const { return const_cast<ICentralServices*>(this)->tagsService(); }
+    virtual IConsent& consent() = 0;
+    const IConsent& consent() const { return const_cast<ICentralServices*>(this)->consent(); }
+    virtual IEmailVerificationService& emailVerification() = 0;
+    const IEmailVerificationService& emailVerification() const
+    {
+        return const_cast<ICentralServices*>(this)->emailVerification();
+    }
+    virtual IAccountService& accountService() = 0;
+    const IAccountService& accountService() const { return const_cast<ICentralServices*>(this)->accountService(); }
+    virtual void setUserID(const std::string& id) = 0;
+    virtual void setAnalyticsID(const std::string& id) = 0;
+    virtual std::int32_t deviceTier() = 0;
+    virtual std::string identityPin() = 0;
+    virtual StoredConsentRecord storedConsentDecision() = 0;
+    virtual IAlternativePayment& paymentReports() = 0;
+    virtual IIAPValidationService& purchaseValidation() = 0;
+};
+
+} // namespace vokcentralservices

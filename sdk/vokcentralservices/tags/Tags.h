@@ -1,0 +1,94 @@
+#pragma once
+#include "sdk/vokcentralservices/core/EventPublishing.h"
+#include "sdk/vokcentralservices/core/Logger.h"
+#include "sdk/vokcentralservices/core/NetworkService.h"
+#include "sdk/vokcentralservices/tags/TagsService.h"
+
+#include <deque>
+#include <mutex>
+#include <set>
+#include <vector>
+
+namespace vokcentralservices {
+
+// The player's two identifiers as the tags service knows them.
+struct TagIds {
+    std::string analyticsID;
+    std::string userID;
+    std::string text() const { return "(u=" + userID + ", s=" + analyticsID + ")"; }
+};
+
+// The client of the personalization service: a tag is fetched with a conditional GET once the
+// player's analytics id is known (calls made before wait in order), the last good reply is kept
+// in the tag cache, the tag's values are merged over the caller's defaults, its payload files are
+// served from the payload cache or downloaded, and every result is announced through the
+// listener. Configuration tags of other modules are preloaded into the cache as early as the
+// stored ids allow, each outcome announced as "configPreloaded". Held by shared ownership: jobs
+// and replies keep weak links and end with "destroyed" once the client is gone.
+class Tags : public TagsService, public std::enable_shared_from_this<Tags> {
+public:
+    struct Settings {
+        std::string appID;
+        std::string baseURL;
+        std::string environment;
+        std::string marketplace;
+        std::int64_t timeoutMS = 10000;
+        std::vector<std::string> encryptionWhiteList;
+        bool useDownloadManager = false;
+        std::vector<std::string> preloadDisabled;
+        // Where "configPreloaded" goes: the central-services module's bus and token.
+        vokeventbus_EventBus bus = nullptr;
+        vokeventbus_TokenInternal* token = nullptr;
+    };
+
+    Tags(std::shared_ptr<IPlatform> platform, const Logger& logger, std::shared_ptr<NetworkService> network,
+         Settings settings);
+
+    void getTagWithHandlers(const std::string& name, const std::string& defaults, TagHandler onTag,
+                            PayloadHandler onPayload) override;
+    void setHandlers(const std::shared_ptr<WorkerThread>& worker,
+                     const std::weak_ptr<ICentralServicesListener>& listener) override;
+    void getTag(const std::string& name, const std::string& defaults, TagCallback callback) override;
+    void getTagLocal(TagRecord& out, const std::string& name, const std::string& defaults) override;
+    void setUserID(const std::string& id) override;
+    void setAnalyticsID(const std::string& id) override;
+    void preloadConfigTag(const std::string& tagName, const std::string& sdkName) override;
+
+    // The bus and token "configPreloaded" goes to, once the module has subscribed.
+    void setEventBus(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token);
+
+    using PayloadCompletion = std::function<void(const std::string& error, const PayloadInfo& info)>;
+    void getPayload(const std::string& tagName, const std::string& payloadName, const Json& description,
+                    PayloadCompletion completion);
+
+private:
+    using Completion = std::function<void(const std::string& error, const TagRecord& record, const std::string& source)>;
+    using PendingCall = std::function<void(const TagIds& ids)>;
+
+    void post(PendingCall call, const TagIds& ids);
+    void tryFlushPendingGetTagCalls(const TagIds& ids);
+    void doGetTag(const TagIds& ids, const std::string& name, Completion completion);
+    void handleTagReply(const Json& data, const NetworkError& error, const TagRecord& cached, const std::string& name,
+                        Completion completion);
+    std::string integrityKeyFor(const std::string& name);
+    void preloadTagLocked(const std::string& tagName, const std::string& sdkName);
+
+    std::shared_ptr<IPlatform> mPlatform;
+    Logger mLogger;
+    std::shared_ptr<NetworkService> mNetwork;
+    Settings mSettings;
+    std::weak_ptr<ICentralServicesListener> mListener;
+    std::weak_ptr<WorkerThread> mWorker;
+
+    std::mutex mMutex;
+    TagIds mIds;
+    std::deque<PendingCall> mPendingCalls;
+    std::set<std::string> mConfigTags;
+};
+
+// One preload of a configuration tag into the cache with the ids stored by an earlier run,
+// announced as "configPreloaded" {success, tagName, sdkName} on "#csdk.vokCentralServices.evt".
+void preloadTag(const std::shared_ptr<IPlatform>& platform, NetworkService& network, const Tags::Settings& settings,
+                const Logger& logger, const std::string& tagName, const std::string& sdkName);
+
+} // namespace vokcentralservices

@@ -1,0 +1,38 @@
+#pragma once
+#include "sdk/vokcentralservices/tags/TagCache.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vokcentralservices {
+
+class ICentralServicesListener;
+class WorkerThread;
+
+// The tags-client interface: every tags client (and the null one) offers these operations, so
+// the central-services object holds whichever it was given. The interface keeps the name the
+// central services know it by (TagsService); its operations carry the tags client's names
+// (getTag with a TagRecord, getTagLocal, preloadConfigTag, which also registers the
+// configuration tag).
+class TagsService {
+public:
+    using TagHandler = std::function<void(const std::string& tag, const std::string& rest)>;
+    using PayloadHandler = std::function<void(const std::string& tagName, const std::string& payloadName,
+                                              const std::string& metadata, const std::string& path)>;
+    using TagCallback = std::function<void(const TagRecord& result)>;
+
+    virtual ~TagsService() = default;
+    virtual void getTagWithHandlers(const std::string& name, const std::string& defaults, TagHandler onTag,
+                                    PayloadHandler onPayload) = 0;
+    virtual void setHandlers(const std::shared_ptr<WorkerThread>& worker,
+                             const std::weak_ptr<ICentralServicesListener>& listener) = 0;
+    // Delivers the tag merged over the defaults (a JSON object text, may be empty), at most once.
+    virtual void getTag(const std::string& name, const std::string& defaults, TagCallback callback) = 0;
+    virtual void getTagLocal(TagRecord& out, const std::string& name, const std::string& defaults) = 0;
+    virtual void setUserID(const std::string& id) = 0;
+    virtual void setAnalyticsID(const std::string& id) = 0;
+    virtual void preloadConfigTag(const std::string& tagName, const std::string& sdkName) = 0;
+};
+
+} // namespace vokcentralservices
