@@ -367,4 +367,23 @@ void TorvinCorvaneEnvironmentUpdater::callCorvaneGetAnonUid()
             });
 }
 
+std::shared_ptr<TorvinCorvaneNetworkConnection> TorvinCorvaneEnvironmentUpdater::sendObtainAndVerifyIds(
+    TorvinBaseCore* core, const TorvinEnvironmentDataContainer& environment,
+    std::function<void(const std::shared_ptr<TorvinCorvaneNetworkConnection>&)> completion)
+{
+    std::shared_ptr<TorvinCorvaneNetworkImpl> network = std::dynamic_pointer_cast<TorvinCorvaneNetworkImpl>(
+        core ? core->componentManager().getComponent(TorvinCorvaneGateway::kComponentId) : nullptr);
+    if (!network)
+        return nullptr;
+    std::shared_ptr<TorvinCorvaneIdManagerImpl> ids = std::dynamic_pointer_cast<TorvinCorvaneIdManagerImpl>(
+        core->componentManager().getComponent(TorvinCorvaneIdManagerImpl::kComponentId));
+    TorvinApplicationEnvironment* application = core->applicationEnvironment();
+    Json::Value body(Json::objectValue);
+    body["uid"] = ids ? ids->getAnonymousCorvaneId().value_or(std::string()) : std::string();
+    body["idfv"] = application ? application->getIdentifierForVendor() : std::string();
+    body["anonUsrTok"] = "";
+    return network->sendPostRequest(environment.getServerUrlWithKey(kUserServerKey).value_or(std::string()),
+                                    kObtainAndVerifyIdsApi, {}, {}, body, std::move(completion));
+}
+
 } // namespace QZ::Torvin
