@@ -131,6 +131,26 @@ GameServer::~GameServer()
     Stop();
 }
 
+bool GameServer::PathMatches(const std::string& pattern, const std::string& path)
+{
+    if (pattern.find('*') == std::string::npos) {
+        return false;
+    }
+    size_t p = 0;
+    size_t q = 0;
+    while (p < pattern.size() && q < path.size()) {
+        const size_t patternEnd = std::min(pattern.find('/', p), pattern.size());
+        const size_t pathEnd = std::min(path.find('/', q), path.size());
+        const std::string segment = pattern.substr(p, patternEnd - p);
+        if (segment == "*" ? pathEnd == q : segment != path.substr(q, pathEnd - q)) {
+            return false;
+        }
+        p = patternEnd + 1;
+        q = pathEnd + 1;
+    }
+    return p >= pattern.size() && q >= path.size() && (pattern.back() == '/') == (path.back() == '/');
+}
+
 std::string GameServer::FullPath(const std::string& path)
 {
     if (!path.empty() && path.front() == '/') {
@@ -285,6 +305,10 @@ ServerReply GameServer::Dispatch(ServerRequest& request)
             }
         }
         auto route = mRoutes.find(request.path);
+        if (route == mRoutes.end()) {
+            route = std::find_if(mRoutes.begin(), mRoutes.end(),
+                                 [&](const auto& entry) { return PathMatches(entry.first, request.path); });
+        }
         if (route != mRoutes.end()) {
             handler = route->second;
         }

@@ -120,7 +120,10 @@ public:
     // "http://127.0.0.1:<port>/vtr/mobile/"
     std::string GetServerUrl() const;
 
+    // A path segment "*" stands for any one non-empty segment (a route that names the player in
+    // its address); a route without one matches only its own path, and is preferred.
     void AddRoute(const std::string& path, RouteHandler handler);
+    static bool PathMatches(const std::string& pattern, const std::string& path);
     void RemoveRoute(const std::string& path);
     void ScriptFailure(const std::string& path, ScriptedFailure failure);
     void ClearScripts();

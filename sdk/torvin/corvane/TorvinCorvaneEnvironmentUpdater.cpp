@@ -8,6 +8,7 @@
 #include <json/reader.h>
 
 #include "sdk/torvin/base/TorvinBaseCore.h"
+#include "sdk/torvin/corvane/TorvinCorvaneEnvironment.h"
 #include "sdk/torvin/corvane/TorvinCorvaneIdManager.h"
 #include "sdk/torvin/corvane/TorvinCorvaneNetwork.h"
 #include "TorvinBuildSettings.h"
@@ -368,8 +369,7 @@ void TorvinCorvaneEnvironmentUpdater::callCorvaneGetAnonUid()
 }
 
 std::shared_ptr<TorvinCorvaneNetworkConnection> TorvinCorvaneEnvironmentUpdater::sendObtainAndVerifyIds(
-    TorvinBaseCore* core, const TorvinEnvironmentDataContainer& environment,
-    std::function<void(const std::shared_ptr<TorvinCorvaneNetworkConnection>&)> completion)
+    TorvinBaseCore* core, std::function<void(const std::shared_ptr<TorvinCorvaneNetworkConnection>&)> completion)
 {
     std::shared_ptr<TorvinCorvaneNetworkImpl> network = std::dynamic_pointer_cast<TorvinCorvaneNetworkImpl>(
         core ? core->componentManager().getComponent(TorvinCorvaneGateway::kComponentId) : nullptr);
@@ -381,8 +381,10 @@ std::shared_ptr<TorvinCorvaneNetworkConnection> TorvinCorvaneEnvironmentUpdater:
     Json::Value body(Json::objectValue);
     body["uid"] = ids ? ids->getAnonymousCorvaneId().value_or(std::string()) : std::string();
     body["idfv"] = application ? application->getIdentifierForVendor() : std::string();
-    body["anonUsrTok"] = "";
-    return network->sendPostRequest(environment.getServerUrlWithKey(kUserServerKey).value_or(std::string()),
+    std::shared_ptr<TorvinCorvaneEnvironmentImpl> environment = std::dynamic_pointer_cast<TorvinCorvaneEnvironmentImpl>(
+        core->componentManager().getComponent(TorvinCorvaneEnvironmentImpl::kComponentId));
+    body["anonUsrTok"] = environment ? environment->getAnonymousUserToken() : std::string();
+    return network->sendPostRequest(environment ? environment->getServerUrlWithKey(kUserServerKey).value_or(std::string()) : std::string(),
                                     kObtainAndVerifyIdsApi, {}, {}, body, std::move(completion));
 }
 

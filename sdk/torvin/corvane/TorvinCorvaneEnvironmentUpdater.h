@@ -54,11 +54,11 @@ public:
     static bool isAcceptableDirectorUrl(const std::string& url);
     std::string getCorvaneServerEnvironmentName() const;
     // The user service's request that checks the ids held, outside the sequence: a POST to the
-    // user service of the given director record with the id manager's anonymous id ("uid") and
-    // the vendor id ("idfv"), empty when unknown, and an empty "anonUsrTok".
+    // Corvane environment's user service with the id manager's anonymous id ("uid"), the vendor
+    // id ("idfv") and the anonymous user token ("anonUsrTok"), each empty when unknown. None
+    // without a Corvane network.
     static std::shared_ptr<TorvinCorvaneNetworkConnection> sendObtainAndVerifyIds(
-        TorvinBaseCore* core, const TorvinEnvironmentDataContainer& environment,
-        std::function<void(const std::shared_ptr<TorvinCorvaneNetworkConnection>&)> completion);
+        TorvinBaseCore* core, std::function<void(const std::shared_ptr<TorvinCorvaneNetworkConnection>&)> completion);
 
 private:
     using Step = void (TorvinCorvaneEnvironmentUpdater::*)();

@@ -206,16 +206,20 @@ void TorvinCorvaneNetworkConnection::send()
             self->mResponse.parseData();
             self->complete();
         },
-        std::make_shared<CorvaneOperationalTelemetryDispatch>(mNetwork->core()));
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        if (!mHandle)
-            mHandle = handle;
-        if (mCancelled && mHandle)
-            mHandle->cancel();
-    }
-    updateNetworkHeaderHandler();
-    updateNetworkProgressHandler();
+        std::make_shared<CorvaneOperationalTelemetryDispatch>(mNetwork->core()),
+        [self](const std::shared_ptr<TorvinNetworkConnection>& starting) {
+            {
+                std::lock_guard<std::mutex> lock(self->mMutex);
+                self->mHandle = starting;
+            }
+            self->updateNetworkHeaderHandler();
+            self->updateNetworkProgressHandler();
+        });
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (!mHandle)
+        mHandle = handle;
+    if (mCancelled && mHandle)
+        mHandle->cancel();
 }
 
 void TorvinCorvaneNetworkConnection::setHeaderCallback(Callback callback)

@@ -218,7 +218,8 @@ std::shared_ptr<TorvinConnectionTelemetry> TorvinNetworkImpl::telemetry() const
 
 std::shared_ptr<TorvinNetworkConnection> TorvinNetworkImpl::sendRequest(std::shared_ptr<TorvinHttpRequest> request,
                                                                         Callback completion,
-                                                                        std::shared_ptr<TorvinConnectionTelemetry> telemetry)
+                                                                        std::shared_ptr<TorvinConnectionTelemetry> telemetry,
+                                                                        const Callback& beforeStart)
 {
     if (!request)
         request = std::make_shared<TorvinHttpRequest>();
@@ -227,6 +228,8 @@ std::shared_ptr<TorvinNetworkConnection> TorvinNetworkImpl::sendRequest(std::sha
             ? std::make_shared<TorvinBackgroundNetworkConnection>(this, request, mOwnerLoop, std::move(telemetry))
             : std::make_shared<TorvinNetworkConnection>(this, request, mOwnerLoop, std::move(telemetry));
     connection->setCompletionCallback(std::move(completion));
+    if (beforeStart)
+        beforeStart(connection);
     std::unique_lock<std::recursive_mutex> lock(mMutex);
     if (mStatus == kTorvinNetworkOk && !mQuitting) {
         mQueue.push_back(connection);

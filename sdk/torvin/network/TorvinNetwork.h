@@ -66,9 +66,11 @@ public:
     void cleanup() override { stopWork(); }
 
     // The connection reports its network-metrics event to the proxy when one is given, else to
-    // the service's telemetry.
+    // the service's telemetry. `beforeStart` is called with the connection before it can start
+    // (to install its header and progress callbacks in time).
     std::shared_ptr<TorvinNetworkConnection> sendRequest(std::shared_ptr<TorvinHttpRequest> request, Callback completion,
-                                                         std::shared_ptr<TorvinConnectionTelemetry> telemetry = nullptr);
+                                                         std::shared_ptr<TorvinConnectionTelemetry> telemetry = nullptr,
+                                                         const Callback& beforeStart = nullptr);
     std::shared_ptr<TorvinNetworkConnection> sendGetRequest(const std::string& url, Callback completion);
     std::shared_ptr<TorvinNetworkConnection> sendPostRequest(const std::string& url, std::string body, Callback completion);
     std::shared_ptr<TorvinNetworkConnection> sendDeleteRequest(const std::string& url, Callback completion);

@@ -11,6 +11,7 @@
 #include "sdk/torvin/core/AuthenticationConductorBridges.h"
 #include "sdk/torvin/core/BridgeConversions.h"
 #include "sdk/torvin/core/NativeObjectRef.h"
+#include "sdk/torvin/core/TorvinCppApplicationConfiguration.h"
 #include "sdk/torvin/core/NotificationListenerBridge.h"
 #include "sdk/torvin/core/TorvinCppPlatform.h"
 #include "sdk/torvin/base/TorvinLog.h"
@@ -227,6 +228,36 @@ TEST(TorvinBridgeTest, ConductorBridgesForwardAndKeepArgumentsOnlyWhenCopied)
     EXPECT_EQ(released, 3);
     TorvinGenericAuthenticationConductorBridge(nullptr).handleLogin(std::make_shared<TrackedObject>(&released));
     EXPECT_EQ(released, 4);
+}
+
+TEST(TorvinBridgeTest, AppConfigurationSwitchesReadAsBooleansAndMissingOnesKeepTheDefault)
+{
+    using Config = TorvinCppApplicationConfiguration;
+    ASSERT_TRUE(Config::loadInformation(
+        R"({"flag": false, "one": 1, "zero": 0.0, "yes": "YES", "no": "no", "digits": " -007", "list": [true], "none": null})"));
+    const struct {
+        const char* key;
+        bool found;
+        bool value;
+    } cases[] = {{"flag", true, false}, {"one", true, true},    {"zero", true, false},  {"yes", true, true},
+                 {"no", true, false},   {"digits", true, true}, {"list", false, true}, {"none", false, true},
+                 {"missing", false, true}};
+    for (const auto& c : cases) {
+        bool value = true;
+        EXPECT_EQ(Config::getConfigValue(c.key, value), c.found) << c.key;
+        EXPECT_EQ(value, c.value) << c.key;
+    }
+    // A file that is not a JSON object is refused and the information held stays.
+    EXPECT_FALSE(Config::loadInformation("[1]"));
+    EXPECT_FALSE(Config::loadInformation("{\"flag\": "));
+    EXPECT_FALSE(Config::loadInformationFile("/nonexistent/info.json"));
+    bool value = true;
+    EXPECT_TRUE(Config::getConfigValue("flag", value));
+    EXPECT_FALSE(value);
+    Config::clearInformation();
+    EXPECT_FALSE(Config::getConfigValue("flag", value));
+    EXPECT_FALSE(Config::textAsBool("  +000"));
+    EXPECT_TRUE(Config::textAsBool("\tt"));
 }
 
 } // namespace
