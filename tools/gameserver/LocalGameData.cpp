@@ -55,6 +55,11 @@ const std::map<std::string, std::string>& DefaultDataFiles()
         {"agerequirements.json", R"({"minLegalRegAge": 13})"},
         // The push service's credentials; empty ones accept any registration.
         {"push.json", R"({"apiKey": "", "apiSecret": ""})"},
+        // In-app notifications: for everyone, and per player alias, given only with that alias's
+        // token.
+        {"inapp.json", R"({"everyone": [{"id": "welcome", "title": "Welcome", "body": "New levels every week."}],
+  "players": {"player-1": [{"id": "gift", "title": "A gift", "body": "A present waits in your inbox."}]},
+  "tokens": {"player-1": "local-inapp-token"}})"},
         {"throttles.json", R"({"SessionReport": {"value": 1.0}, "PurchaseReport": {"value": 1.0},
   "UIBehavior": {"value": 1.0}, "GamePlay": {"value": 1.0}})"},
         {"products.json", R"({"freeChestDuration": 3600,

@@ -95,8 +95,9 @@ TorvinBaseCore::TorvinBaseCore(TorvinCoreSettings settings) : mSettings(std::mov
     mManager.registerComponent(std::make_shared<TorvinCorvaneNetworkImpl>(this), TorvinCorvaneGateway::kComponentId);
     mManager.registerComponent(std::make_shared<TorvinLocalNotificationsImpl>(this, mSettings.notificationCenter),
                                TorvinLocalNotificationsImpl::kComponentId);
-    mManager.registerComponent(std::make_shared<TorvinOperationalTelemetryDispatchImpl>(),
-                               TorvinOperationalTelemetryDispatchImpl::kComponentId);
+    auto telemetry = std::make_shared<TorvinOperationalTelemetryDispatchImpl>();
+    mNetwork->setTelemetry(telemetry);
+    mManager.registerComponent(telemetry, TorvinOperationalTelemetryDispatchImpl::kComponentId);
     // The push component is the first of the components that join after the built-in ones.
     TorvinPushSettings push = mSettings.push;
     if (!push.apiKey && *TavoBuild::kTorvinPushApiKey)

@@ -8,6 +8,7 @@
 #include <json/reader.h>
 
 #include "sdk/torvin/base/TorvinBaseCore.h"
+#include "sdk/torvin/corvane/TorvinCorvaneEnvironment.h"
 #include "sdk/torvin/corvane/TorvinCorvaneIdManager.h"
 #include "sdk/torvin/corvane/TorvinCorvaneNetwork.h"
 #include "TorvinBuildSettings.h"
@@ -365,6 +366,26 @@ void TorvinCorvaneEnvironmentUpdater::callCorvaneGetAnonUid()
                 mNew.corvaneAnonymousId = std::to_string(uid.asUInt64());
                 onStartUpSequenceFinished(std::nullopt, std::nullopt);
             });
+}
+
+std::shared_ptr<TorvinCorvaneNetworkConnection> TorvinCorvaneEnvironmentUpdater::sendObtainAndVerifyIds(
+    TorvinBaseCore* core, std::function<void(const std::shared_ptr<TorvinCorvaneNetworkConnection>&)> completion)
+{
+    std::shared_ptr<TorvinCorvaneNetworkImpl> network = std::dynamic_pointer_cast<TorvinCorvaneNetworkImpl>(
+        core ? core->componentManager().getComponent(TorvinCorvaneGateway::kComponentId) : nullptr);
+    if (!network)
+        return nullptr;
+    std::shared_ptr<TorvinCorvaneIdManagerImpl> ids = std::dynamic_pointer_cast<TorvinCorvaneIdManagerImpl>(
+        core->componentManager().getComponent(TorvinCorvaneIdManagerImpl::kComponentId));
+    TorvinApplicationEnvironment* application = core->applicationEnvironment();
+    Json::Value body(Json::objectValue);
+    body["uid"] = ids ? ids->getAnonymousCorvaneId().value_or(std::string()) : std::string();
+    body["idfv"] = application ? application->getIdentifierForVendor() : std::string();
+    std::shared_ptr<TorvinCorvaneEnvironmentImpl> environment = std::dynamic_pointer_cast<TorvinCorvaneEnvironmentImpl>(
+        core->componentManager().getComponent(TorvinCorvaneEnvironmentImpl::kComponentId));
+    body["anonUsrTok"] = environment ? environment->getAnonymousUserToken() : std::string();
+    return network->sendPostRequest(environment ? environment->getServerUrlWithKey(kUserServerKey).value_or(std::string()) : std::string(),
+                                    kObtainAndVerifyIdsApi, {}, {}, body, std::move(completion));
 }
 
 } // namespace QZ::Torvin

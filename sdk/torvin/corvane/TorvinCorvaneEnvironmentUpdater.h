@@ -32,6 +32,7 @@ public:
     static constexpr const char* kGetDeviceIdApi = "/user/api/iphone/getDeviceID";
     static constexpr const char* kValidateDeviceIdApi = "/user/api/iphone/validateDeviceID";
     static constexpr const char* kGetAnonymousIdApi = "/user/api/iphone/getAnonUid";
+    static constexpr const char* kObtainAndVerifyIdsApi = "/user/api/core/obtainAndVerifyIds";
     static constexpr const char* kUserServerKey = "corvane.user";
     static constexpr unsigned kMaxRetries = 3;
 
@@ -52,6 +53,12 @@ public:
     // An https:// address, or http:// on this machine (the local game server).
     static bool isAcceptableDirectorUrl(const std::string& url);
     std::string getCorvaneServerEnvironmentName() const;
+    // The user service's request that checks the ids held, outside the sequence: a POST to the
+    // Corvane environment's user service with the id manager's anonymous id ("uid"), the vendor
+    // id ("idfv") and the anonymous user token ("anonUsrTok"), each empty when unknown. None
+    // without a Corvane network.
+    static std::shared_ptr<TorvinCorvaneNetworkConnection> sendObtainAndVerifyIds(
+        TorvinBaseCore* core, std::function<void(const std::shared_ptr<TorvinCorvaneNetworkConnection>&)> completion);
 
 private:
     using Step = void (TorvinCorvaneEnvironmentUpdater::*)();

@@ -140,6 +140,42 @@ void TorvinCorvaneNetworkConnection::start()
     mRequest->prepare(shared_from_this());
 }
 
+namespace {
+
+// A Corvane exchange's network-metrics event carries the reply's "resultCode" as
+// "CORVANE_RESULT_CODE"; it goes to the core's dispatch while the core is active.
+class CorvaneOperationalTelemetryDispatch : public TorvinConnectionTelemetry {
+public:
+    explicit CorvaneOperationalTelemetryDispatch(TorvinBaseCore* core) : mCore(core) {}
+
+    void logConnectionEvent(const TorvinNetworkConnection& connection, std::map<std::string, std::string> event) override
+    {
+        if (!mCore || !mCore->isActive()) {
+            TorvinWrite(kTorvinLogVerbose, "CorvaneNetworkConnection", "BaseCore not active for operational telemetry logging.");
+            return;
+        }
+        auto dispatch = std::dynamic_pointer_cast<TorvinOperationalTelemetryDispatchImpl>(
+            mCore->componentManager().getComponent(TorvinOperationalTelemetryDispatchImpl::kComponentId));
+        if (!dispatch)
+            return;
+        const TorvinHttpResponse http = connection.response();
+        if (!http.error && http.data) {
+            std::optional<Json::Value> json;
+            std::optional<TorvinError> error;
+            TorvinCorvaneResponse::parseBody(*http.data, json, error);
+            if (json && (*json)["resultCode"].isNumeric())
+                event["CORVANE_RESULT_CODE"] =
+                    std::to_string(static_cast<long long>(std::clamp((*json)["resultCode"].asDouble(), -9e15, 9e15)));
+        }
+        dispatch->logEvent(TorvinOperationalTelemetryDispatchImpl::kNetworkType, event);
+    }
+
+private:
+    TorvinBaseCore* mCore;
+};
+
+} // namespace
+
 void TorvinCorvaneNetworkConnection::send()
 {
     if (std::optional<TorvinError> error = mRequest->build(mNetwork->commonParameters())) {
@@ -152,18 +188,32 @@ void TorvinCorvaneNetworkConnection::send()
         return;
     }
     std::shared_ptr<TorvinCorvaneNetworkConnection> self = shared_from_this();
-    std::shared_ptr<TorvinNetworkConnection> handle =
-        network->sendRequest(mRequest->sharedHttpRequest(), [self](const std::shared_ptr<TorvinNetworkConnection>& done) {
+    std::shared_ptr<TorvinNetworkConnection> handle = network->sendRequest(
+        mRequest->sharedHttpRequest(),
+        [self](const std::shared_ptr<TorvinNetworkConnection>& done) {
             TorvinWrite(kTorvinLogInfo, "CorvaneNetworkConnection", "send sendRequest completed; callback triggered");
             {
                 std::lock_guard<std::mutex> lock(self->mMutex);
                 if (!self->mHandle)
                     self->mHandle = done;
                 self->mResponse.httpResponse = done->response();
+                // The handlers hold this connection: dropping them ends that cycle.
+                self->mHeaderCallback = nullptr;
+                self->mProgressCallback = nullptr;
             }
+            done->setHeaderCallback(nullptr);
+            done->setProgressCallback(nullptr);
             self->mResponse.parseData();
-            self->logTelemetry(done);
             self->complete();
+        },
+        std::make_shared<CorvaneOperationalTelemetryDispatch>(mNetwork->core()),
+        [self](const std::shared_ptr<TorvinNetworkConnection>& starting) {
+            {
+                std::lock_guard<std::mutex> lock(self->mMutex);
+                self->mHandle = starting;
+            }
+            self->updateNetworkHeaderHandler();
+            self->updateNetworkProgressHandler();
         });
     std::lock_guard<std::mutex> lock(mMutex);
     if (!mHandle)
@@ -172,27 +222,78 @@ void TorvinCorvaneNetworkConnection::send()
         mHandle->cancel();
 }
 
-void TorvinCorvaneNetworkConnection::logTelemetry(const std::shared_ptr<TorvinNetworkConnection>& done)
+void TorvinCorvaneNetworkConnection::setHeaderCallback(Callback callback)
 {
-    TorvinBaseCore* core = mNetwork->core();
-    if (!core || !core->isActive()) {
-        TorvinWrite(kTorvinLogVerbose, "CorvaneNetworkConnection", "BaseCore not active for operational telemetry logging.");
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mHeaderCallback = std::move(callback);
+    }
+    updateNetworkHeaderHandler();
+}
+
+void TorvinCorvaneNetworkConnection::setProgressCallback(Callback callback)
+{
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mProgressCallback = std::move(callback);
+    }
+    updateNetworkProgressHandler();
+}
+
+void TorvinCorvaneNetworkConnection::updateNetworkHeaderHandler()
+{
+    std::shared_ptr<TorvinNetworkConnection> handle;
+    bool set = false;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (!mHandle || mResponse.isCompleted())
+            return;
+        handle = mHandle;
+        set = static_cast<bool>(mHeaderCallback);
+    }
+    if (!set) {
+        handle->setHeaderCallback(nullptr);
         return;
     }
-    auto dispatch = std::dynamic_pointer_cast<TorvinOperationalTelemetryDispatchImpl>(
-        core->componentManager().getComponent(TorvinOperationalTelemetryDispatchImpl::kComponentId));
-    if (!dispatch)
+    std::shared_ptr<TorvinCorvaneNetworkConnection> self = shared_from_this();
+    handle->setHeaderCallback([self](const std::shared_ptr<TorvinNetworkConnection>&) {
+        Callback callback;
+        {
+            std::lock_guard<std::mutex> lock(self->mMutex);
+            callback = self->mHeaderCallback;
+        }
+        TorvinWrite(kTorvinLogInfo, "CorvaneNetworkConnection", "updateNetworkHeaderHandler completed; callback triggered");
+        if (callback)
+            callback(self);
+    });
+}
+
+void TorvinCorvaneNetworkConnection::updateNetworkProgressHandler()
+{
+    std::shared_ptr<TorvinNetworkConnection> handle;
+    bool set = false;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (!mHandle || mResponse.isCompleted())
+            return;
+        handle = mHandle;
+        set = static_cast<bool>(mProgressCallback);
+    }
+    if (!set) {
+        handle->setProgressCallback(nullptr);
         return;
-    const TorvinHttpResponse http = done->response();
-    std::map<std::string, std::string> event{{"url", TorvinNetworkConnection::loggableUrl(done->request().url())},
-                                             {"statusCode", std::to_string(http.statusCode)},
-                                             {"downloadedSize", std::to_string(http.downloadedContentLength)}};
-    if (http.error)
-        event["errorCode"] = std::to_string(http.error->code());
-    if (mResponse.jsonData() && (*mResponse.jsonData())["resultCode"].isNumeric())
-        event["CORVANE_RESULT_CODE"] =
-            std::to_string(static_cast<long long>(std::clamp((*mResponse.jsonData())["resultCode"].asDouble(), -9e15, 9e15)));
-    dispatch->logEvent(TorvinOperationalTelemetryDispatchImpl::kNetworkType, event);
+    }
+    std::shared_ptr<TorvinCorvaneNetworkConnection> self = shared_from_this();
+    handle->setProgressCallback([self](const std::shared_ptr<TorvinNetworkConnection>&) {
+        Callback callback;
+        {
+            std::lock_guard<std::mutex> lock(self->mMutex);
+            callback = self->mProgressCallback;
+        }
+        TorvinWrite(kTorvinLogInfo, "CorvaneNetworkConnection", "updateNetworkProgressHandler completed; callback triggered");
+        if (callback)
+            callback(self);
+    });
 }
 
 void TorvinCorvaneNetworkConnection::errorPriorToSend(const TorvinError& error)

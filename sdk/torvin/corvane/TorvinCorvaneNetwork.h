@@ -91,17 +91,24 @@ public:
     void cancel();
     TorvinCorvaneRequest& request() { return *mRequest; }
     const TorvinCorvaneResponse& response() const { return mResponse; }
+    // Called with the connection when the reply's head arrives, and as its body arrives; on the
+    // network thread, before the completion. Setting one while the exchange runs installs it
+    // at once; none clears it. Both are dropped when the exchange ends.
+    void setHeaderCallback(Callback callback);
+    void setProgressCallback(Callback callback);
 
 private:
     void complete();
-    // The finished exchange as a network-metrics event, with the Corvane result code.
-    void logTelemetry(const std::shared_ptr<TorvinNetworkConnection>& done);
+    void updateNetworkHeaderHandler();
+    void updateNetworkProgressHandler();
 
     TorvinCorvaneNetworkImpl* mNetwork;
     std::shared_ptr<TorvinCorvaneRequest> mRequest;
     TorvinCorvaneResponse mResponse;
     std::mutex mMutex;
     Callback mCompletion;
+    Callback mHeaderCallback;
+    Callback mProgressCallback;
     std::shared_ptr<TorvinNetworkConnection> mHandle;
     bool mCancelled = false;
 };

@@ -204,15 +204,32 @@ void TorvinNetworkImpl::startOnThreadLocked(const std::shared_ptr<TorvinNetworkC
     });
 }
 
+void TorvinNetworkImpl::setTelemetry(const std::shared_ptr<TorvinConnectionTelemetry>& telemetry)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    mTelemetry = telemetry;
+}
+
+std::shared_ptr<TorvinConnectionTelemetry> TorvinNetworkImpl::telemetry() const
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return mTelemetry.lock();
+}
+
 std::shared_ptr<TorvinNetworkConnection> TorvinNetworkImpl::sendRequest(std::shared_ptr<TorvinHttpRequest> request,
-                                                                        Callback completion)
+                                                                        Callback completion,
+                                                                        std::shared_ptr<TorvinConnectionTelemetry> telemetry,
+                                                                        const Callback& beforeStart)
 {
     if (!request)
         request = std::make_shared<TorvinHttpRequest>();
     std::shared_ptr<TorvinNetworkConnection> connection =
-        request->runInBackground() ? std::make_shared<TorvinBackgroundNetworkConnection>(this, request, mOwnerLoop)
-                                   : std::make_shared<TorvinNetworkConnection>(this, request, mOwnerLoop);
+        request->runInBackground()
+            ? std::make_shared<TorvinBackgroundNetworkConnection>(this, request, mOwnerLoop, std::move(telemetry))
+            : std::make_shared<TorvinNetworkConnection>(this, request, mOwnerLoop, std::move(telemetry));
     connection->setCompletionCallback(std::move(completion));
+    if (beforeStart)
+        beforeStart(connection);
     std::unique_lock<std::recursive_mutex> lock(mMutex);
     if (mStatus == kTorvinNetworkOk && !mQuitting) {
         mQueue.push_back(connection);

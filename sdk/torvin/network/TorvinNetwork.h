@@ -65,7 +65,12 @@ public:
     void resume() override;
     void cleanup() override { stopWork(); }
 
-    std::shared_ptr<TorvinNetworkConnection> sendRequest(std::shared_ptr<TorvinHttpRequest> request, Callback completion);
+    // The connection reports its network-metrics event to the proxy when one is given, else to
+    // the service's telemetry. `beforeStart` is called with the connection before it can start
+    // (to install its header and progress callbacks in time).
+    std::shared_ptr<TorvinNetworkConnection> sendRequest(std::shared_ptr<TorvinHttpRequest> request, Callback completion,
+                                                         std::shared_ptr<TorvinConnectionTelemetry> telemetry = nullptr,
+                                                         const Callback& beforeStart = nullptr);
     std::shared_ptr<TorvinNetworkConnection> sendGetRequest(const std::string& url, Callback completion);
     std::shared_ptr<TorvinNetworkConnection> sendPostRequest(const std::string& url, std::string body, Callback completion);
     std::shared_ptr<TorvinNetworkConnection> sendDeleteRequest(const std::string& url, Callback completion);
@@ -88,6 +93,9 @@ public:
     void runOnNetworkThread(std::function<void()> work);
     void removeConnection(const TorvinNetworkConnection* connection);
     bool isRunning() const;
+    // Where connections without a proxy report (the core's telemetry dispatch; held weakly).
+    void setTelemetry(const std::shared_ptr<TorvinConnectionTelemetry>& telemetry);
+    std::shared_ptr<TorvinConnectionTelemetry> telemetry() const;
 
     void startWork();
     void stopWork();
@@ -121,6 +129,7 @@ private:
     int mDetectionState = 0;
     bool mObserving = false;
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    std::weak_ptr<TorvinConnectionTelemetry> mTelemetry;
 };
 
 } // namespace QZ::Torvin

@@ -35,8 +35,9 @@ constexpr const char* kFrameworkTimeout = "com.vexlin.framework.ErrorDomain: 100
 } // namespace
 
 TorvinNetworkConnection::TorvinNetworkConnection(TorvinNetworkImpl* manager, std::shared_ptr<TorvinHttpRequest> request,
-                                                 TorvinRunLoop* callbackLoop)
-    : mManager(manager), mRequest(std::move(request)), mCallbackLoop(callbackLoop), mLoggingId(NextLoggingId())
+                                                 TorvinRunLoop* callbackLoop, std::shared_ptr<TorvinConnectionTelemetry> telemetry)
+    : mManager(manager), mRequest(std::move(request)), mCallbackLoop(callbackLoop), mLoggingId(NextLoggingId()),
+      mTelemetry(std::move(telemetry))
 {
     mResponse.url = mRequest->url();
 }
@@ -59,6 +60,64 @@ std::string TorvinNetworkConnection::loggableUrl(const std::string& url)
     if (text.size() < url.size() && url.find('?') != std::string::npos)
         text += "?<query>";
     return text;
+}
+
+std::map<std::string, std::string> TorvinNetworkConnection::operationalTelemetryEvent() const
+{
+    const std::string& url = mRequest->url();
+    const std::string withoutFragment = url.substr(0, url.find('#'));
+    const std::size_t queryStart = withoutFragment.find('?');
+    const std::string beforeQuery = withoutFragment.substr(0, queryStart);
+    const std::size_t schemeEnd = beforeQuery.find("://");
+    const std::size_t authorityStart = schemeEnd == std::string::npos ? 0 : schemeEnd + 3;
+    const std::size_t pathStart = std::min(beforeQuery.find('/', authorityStart), beforeQuery.size());
+    std::string host = beforeQuery.substr(authorityStart, pathStart - authorityStart);
+    host.erase(0, host.rfind('@') == std::string::npos ? 0 : host.rfind('@') + 1);
+    host = host.substr(0, host.rfind(':') == std::string::npos || host.back() == ']' ? host.size() : host.rfind(':'));
+    // The parameter names only.
+    std::string query;
+    if (queryStart != std::string::npos) {
+        std::size_t at = queryStart + 1;
+        while (at <= withoutFragment.size()) {
+            std::size_t end = withoutFragment.find('&', at);
+            if (end == std::string::npos)
+                end = withoutFragment.size();
+            const std::string pair = withoutFragment.substr(at, end - at);
+            if (!pair.empty())
+                query += (query.empty() ? "" : "&") + pair.substr(0, pair.find('='));
+            at = end + 1;
+        }
+    }
+
+    std::lock_guard<std::mutex> lock(mMutex);
+    std::map<std::string, std::string> event{
+        {"CONNECTIONID", mLoggingId},
+        {"URL_ABSOLUTE", loggableUrl(beforeQuery)},
+        {"URL_PROTOCOL", schemeEnd == std::string::npos ? "" : beforeQuery.substr(0, schemeEnd)},
+        {"URL_HOST", host},
+        {"URL_PATH", beforeQuery.substr(pathStart)},
+        {"URL_QUERY", query},
+        {"RESPONSE_TIME_MS",
+         mStartTime ? std::to_string(std::lround(std::chrono::duration<double, std::milli>(
+                                                      std::chrono::steady_clock::now() - *mStartTime)
+                                                      .count()))
+                    : "0"},
+        {"HTTP_STATUS_CODE", std::to_string(mResponse.statusCode)},
+        {"REQUEST_TIMED_OUT", mResponse.error && mResponse.error->code() == kTorvinErrorTimeout ? "true" : "false"}};
+    if (mResponse.error) {
+        event["TORVIN_ERROR_CODE"] = std::to_string(mResponse.error->code());
+        event["TORVIN_ERROR_DOMAIN"] = mResponse.error->domain();
+    }
+    return event;
+}
+
+void TorvinNetworkConnection::logOperationalTelemetryResponse()
+{
+    std::shared_ptr<TorvinConnectionTelemetry> telemetry = mTelemetry;
+    if (!telemetry && mManager)
+        telemetry = mManager->telemetry();
+    if (telemetry)
+        telemetry->logConnectionEvent(*this, operationalTelemetryEvent());
 }
 
 TorvinHttpResponse TorvinNetworkConnection::response() const
@@ -160,6 +219,10 @@ void TorvinNetworkConnection::runOn(Tavo::IHttpDriver* driver, TorvinRunLoop* th
         return;
     }
     mTransaction = transaction;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mStartTime = std::chrono::steady_clock::now();
+    }
     transaction->SetListener(this);
     for (const auto& [name, value] : mRequest->headers())
         transaction->SetHeader(name, value);
@@ -383,6 +446,7 @@ void TorvinNetworkConnection::finish()
     mWatchdog.reset();
     releaseTransaction();
     logCommunication();
+    logOperationalTelemetryResponse();
     {
         std::lock_guard<std::mutex> lock(mMutex);
         mResponse.isCompleted = true;

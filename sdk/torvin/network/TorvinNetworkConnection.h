@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,6 +18,15 @@
 namespace QZ::Torvin {
 
 class TorvinNetworkImpl;
+class TorvinNetworkConnection;
+
+// Where a finished connection reports its network-metrics event: the telemetry dispatch, or a
+// caller's proxy that adds fields of its own before handing the event on.
+class TorvinConnectionTelemetry {
+public:
+    virtual ~TorvinConnectionTelemetry() = default;
+    virtual void logConnectionEvent(const TorvinNetworkConnection& connection, std::map<std::string, std::string> event) = 0;
+};
 
 // One HTTP exchange of the network service, carried by a framework HTTP transaction on the
 // network thread. The completion callback is called once, on the run loop the connection was
@@ -29,8 +40,9 @@ public:
     static constexpr int64_t kMaxMemoryBody = 1048576;
     static constexpr std::size_t kFileBlock = 65536;
 
+    // Without a telemetry proxy the event goes to the network service's dispatch, if it has one.
     TorvinNetworkConnection(TorvinNetworkImpl* manager, std::shared_ptr<TorvinHttpRequest> request,
-                            TorvinRunLoop* callbackLoop);
+                            TorvinRunLoop* callbackLoop, std::shared_ptr<TorvinConnectionTelemetry> telemetry = nullptr);
     ~TorvinNetworkConnection() override;
     std::string getLogSourceTitle() const override { return "Network"; }
 
@@ -65,6 +77,12 @@ public:
 
     // The URL as the log may show it: no user information, no query.
     static std::string loggableUrl(const std::string& url);
+    // The network-metrics event of a finished exchange: "CONNECTIONID", the URL's parts
+    // ("URL_ABSOLUTE", "URL_PROTOCOL", "URL_HOST", "URL_PATH", "URL_QUERY"), "RESPONSE_TIME_MS",
+    // "HTTP_STATUS_CODE", "REQUEST_TIMED_OUT" and, after a failure, "TORVIN_ERROR_CODE" and
+    // "TORVIN_ERROR_DOMAIN". Query values and user information stay out: they can carry ids and
+    // credentials, and the events are handed to other components.
+    std::map<std::string, std::string> operationalTelemetryEvent() const;
 
 protected:
     virtual void finish();
@@ -74,6 +92,7 @@ private:
     void releaseTransaction();
     void logRequest();
     void logCommunication();
+    void logOperationalTelemetryResponse();
     bool writeBlock(bool all);
 
     TorvinNetworkImpl* mManager;
@@ -93,6 +112,8 @@ private:
     std::FILE* mFile = nullptr;
     std::string mTempPath;
     std::string mPendingFileBytes;
+    std::shared_ptr<TorvinConnectionTelemetry> mTelemetry;
+    std::optional<std::chrono::steady_clock::time_point> mStartTime;
 };
 
 // A connection that keeps going when the application is suspended.

@@ -10,6 +10,7 @@
 
 #include "sdk/torvin/base/TorvinComponent.h"
 #include "sdk/torvin/base/TorvinLog.h"
+#include "sdk/torvin/network/TorvinNetworkConnection.h"
 
 namespace QZ::Torvin {
 
@@ -26,7 +27,10 @@ struct TorvinOperationalTelemetryEvent {
 // ("com.qz.torvin.trackingimpl.corvane"). A queue three quarters full posts a warning; a full
 // one drops its oldest half before the next event joins. A negative maximum has no limit, 0
 // admits nothing.
-class TorvinOperationalTelemetryDispatchImpl : public TorvinComponent, public TorvinLogSource {
+// Every finished network connection reports here unless its caller gave a proxy.
+class TorvinOperationalTelemetryDispatchImpl : public TorvinComponent,
+                                               public TorvinConnectionTelemetry,
+                                               public TorvinLogSource {
 public:
     static constexpr const char* kComponentId = "com.qz.torvin.operationaltelemetrydispatch";
     static constexpr const char* kNetworkType = "com.qz.torvin.network";
@@ -45,6 +49,10 @@ public:
     void cleanup() override { TorvinWrite(kTorvinLogDebug, this, "cleanup"); }
 
     void logEvent(const std::string& eventType, const std::map<std::string, std::string>& eventDictionary);
+    void logConnectionEvent(const TorvinNetworkConnection&, std::map<std::string, std::string> event) override
+    {
+        logEvent(kNetworkType, event);
+    }
     // The queued events of the type, handed over (the queue starts again empty); none for an
     // unsupported or empty type.
     std::optional<std::vector<TorvinOperationalTelemetryEvent>> getEvents(const std::string& eventType);

@@ -8,7 +8,10 @@
 
 #include "sdk/torvin/base/TorvinApplicationLifeCycle.h"
 #include "sdk/torvin/core/ApplicationLifeCycleBridge.h"
+#include "sdk/torvin/core/AuthenticationConductorBridges.h"
 #include "sdk/torvin/core/BridgeConversions.h"
+#include "sdk/torvin/core/NativeObjectRef.h"
+#include "sdk/torvin/core/TorvinCppApplicationConfiguration.h"
 #include "sdk/torvin/core/NotificationListenerBridge.h"
 #include "sdk/torvin/core/TorvinCppPlatform.h"
 #include "sdk/torvin/base/TorvinLog.h"
@@ -152,6 +155,109 @@ TEST(TorvinBridgeTest, PlatformServicesLogAndPostForThePortableCore)
     EXPECT_TRUE(heard[1].isObject() && heard[1].empty());
     // Without an active core there is no store.
     EXPECT_FALSE(Platform::getPersistence("", 1));
+}
+
+struct TrackedObject : TorvinObject {
+    explicit TrackedObject(int* released) : released(released) {}
+    ~TrackedObject() override { ++*released; }
+    int* released;
+};
+
+TEST(TorvinBridgeTest, ANativeHandleReleasesItsObjectWithTheLastCopy)
+{
+    int released = 0;
+    {
+        NativeObjectRef first(std::make_shared<TrackedObject>(&released));
+        EXPECT_EQ(first.useCount(), 1);
+        {
+            NativeObjectRef copy = first;
+            NativeObjectRef assigned;
+            assigned = copy;
+            EXPECT_EQ(first.useCount(), 3);
+            EXPECT_TRUE(assigned.get<TrackedObject>());
+        }
+        EXPECT_EQ(released, 0);  // earlier copies release nothing
+        EXPECT_FALSE(first.get<TorvinError>());  // another type: none
+    }
+    EXPECT_EQ(released, 1);
+    EXPECT_FALSE(NativeObjectRef());
+    EXPECT_FALSE(NativeObjectRef().get());
+}
+
+struct RecordingConductor : TorvinGenericAuthenticationConductor, TorvinAuthenticationDrivenMigrationConductor,
+                            TorvinPlainAuthenticationConductor {
+    void handleLogin() override { calls.push_back("plain login"); }
+    void handleLogout() override { calls.push_back("logout"); }
+    void handleLogin(NativeObjectRef argument) override
+    {
+        calls.push_back("login");
+        if (keep)
+            kept.push_back(argument);
+    }
+    void handleLogout(NativeObjectRef argument) override { calls.push_back(argument ? "logout with" : "logout without"); }
+    void handlePendingMigration(NativeObjectRef argument) override
+    {
+        calls.push_back("migration");
+        kept.push_back(argument);
+    }
+    std::vector<std::string> calls;
+    std::vector<NativeObjectRef> kept;
+    bool keep = false;
+};
+
+TEST(TorvinBridgeTest, ConductorBridgesForwardAndKeepArgumentsOnlyWhenCopied)
+{
+    RecordingConductor conductor;
+    TorvinGenericAuthenticationConductorBridge generic(&conductor);
+    TorvinAuthenticationDrivenMigrationConductorBridge migration(&conductor);
+    TorvinPlainAuthenticationConductorBridge plain(&conductor);
+    int released = 0;
+    generic.handleLogin(std::make_shared<TrackedObject>(&released));
+    EXPECT_EQ(released, 1);  // not copied: released when the call returns
+    conductor.keep = true;
+    migration.handleLogin(std::make_shared<TrackedObject>(&released));
+    migration.handlePendingMigration(std::make_shared<TrackedObject>(&released));
+    EXPECT_EQ(released, 1);  // copied: alive until the last copy goes
+    generic.handleLogout(nullptr);
+    migration.handleLogout();
+    plain.handleLogin();
+    plain.handleLogout();
+    EXPECT_EQ(conductor.calls, (std::vector<std::string>{"login", "login", "migration", "logout without", "logout",
+                                                         "plain login", "logout"}));
+    conductor.kept.clear();
+    EXPECT_EQ(released, 3);
+    TorvinGenericAuthenticationConductorBridge(nullptr).handleLogin(std::make_shared<TrackedObject>(&released));
+    EXPECT_EQ(released, 4);
+}
+
+TEST(TorvinBridgeTest, AppConfigurationSwitchesReadAsBooleansAndMissingOnesKeepTheDefault)
+{
+    using Config = TorvinCppApplicationConfiguration;
+    ASSERT_TRUE(Config::loadInformation(
+        R"({"flag": false, "one": 1, "zero": 0.0, "yes": "YES", "no": "no", "digits": " -007", "list": [true], "none": null})"));
+    const struct {
+        const char* key;
+        bool found;
+        bool value;
+    } cases[] = {{"flag", true, false}, {"one", true, true},    {"zero", true, false},  {"yes", true, true},
+                 {"no", true, false},   {"digits", true, true}, {"list", false, true}, {"none", false, true},
+                 {"missing", false, true}};
+    for (const auto& c : cases) {
+        bool value = true;
+        EXPECT_EQ(Config::getConfigValue(c.key, value), c.found) << c.key;
+        EXPECT_EQ(value, c.value) << c.key;
+    }
+    // A file that is not a JSON object is refused and the information held stays.
+    EXPECT_FALSE(Config::loadInformation("[1]"));
+    EXPECT_FALSE(Config::loadInformation("{\"flag\": "));
+    EXPECT_FALSE(Config::loadInformationFile("/nonexistent/info.json"));
+    bool value = true;
+    EXPECT_TRUE(Config::getConfigValue("flag", value));
+    EXPECT_FALSE(value);
+    Config::clearInformation();
+    EXPECT_FALSE(Config::getConfigValue("flag", value));
+    EXPECT_FALSE(Config::textAsBool("  +000"));
+    EXPECT_TRUE(Config::textAsBool("\tt"));
 }
 
 } // namespace

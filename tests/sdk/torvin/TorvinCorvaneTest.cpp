@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +17,7 @@
 #include "sdk/torvin/corvane/TorvinCorvaneNetwork.h"
 #include "sdk/torvin/persistence/TorvinKeychainWrapper.h"
 #include "sdk/torvin/persistence/TorvinPersistence.h"
+#include "sdk/torvin/telemetry/TorvinOperationalTelemetryDispatch.h"
 #include "tools/gameserver/LocalRoutes.h"
 
 namespace QZ::Torvin {
@@ -197,6 +200,68 @@ TEST_F(TorvinCorvaneTest, OnlyTheAuthenticatorThatLoggedInLogsOut)
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes[0], (TorvinUserInfo{{"previousCorvaneId", *anonymous}, {"currentCorvaneId", "1234"}}));
     EXPECT_EQ(changes[1], (TorvinUserInfo{{"previousCorvaneId", "1234"}, {"currentCorvaneId", *anonymous}}));
+}
+
+TEST_F(TorvinCorvaneTest, CorvaneExchangesReportHeadProgressAndTheirResultCode)
+{
+    Launch();
+    ASSERT_TRUE(PumpUntilFinished());
+    auto dispatch = TorvinOperationalTelemetryDispatchImpl::getComponent();
+    ASSERT_TRUE(dispatch);
+    dispatch->getEvents(TorvinOperationalTelemetryDispatchImpl::kNetworkType);  // the start-up's
+    std::atomic<int> heads{0};
+    std::atomic<int> progress{0};
+    std::shared_ptr<TorvinCorvaneNetworkConnection> done;
+    std::shared_ptr<TorvinCorvaneNetworkConnection> connection =
+        TorvinCorvaneEnvironmentUpdater::sendObtainAndVerifyIds(mCore, [&](const auto& c) { done = c; });
+    ASSERT_TRUE(connection);
+    connection->setHeaderCallback([&](const auto& c) {
+        EXPECT_EQ(c, connection);
+        ++heads;
+    });
+    connection->setProgressCallback([&](const auto&) { ++progress; });
+    ASSERT_TRUE(TorvinTest::PumpUntil(mCore->mainRunLoop(), [&] { return done != nullptr; }));
+    ASSERT_FALSE(done->response().error()) << done->response().error()->description();
+    // The anonymous id held is the one the user service issued for this device.
+    EXPECT_EQ((*done->response().jsonData())["verified"], true);
+    const TavoServer::ServerRequest sent = mServer.Server().GetRequests("/user/api/core/obtainAndVerifyIds").at(0);
+    EXPECT_EQ(sent.method, "POST");
+    EXPECT_EQ(sent.Param("uid"), Ids()->getAnonymousCorvaneId().value());
+    EXPECT_EQ(sent.Param("anonUsrTok"), "");
+    EXPECT_EQ(sent.rawQuery.find("uid="), std::string::npos);
+    // Handlers set while the request is on its way are installed at once; they see its head
+    // unless the reply came first.
+    EXPECT_LE(heads.load(), 1);
+    const std::vector<TorvinOperationalTelemetryEvent> events =
+        dispatch->getEvents(TorvinOperationalTelemetryDispatchImpl::kNetworkType).value();
+    const auto event = std::find_if(events.begin(), events.end(), [](const TorvinOperationalTelemetryEvent& e) {
+        return e.eventDictionary.at("URL_PATH") == "/user/api/core/obtainAndVerifyIds";
+    });
+    ASSERT_NE(event, events.end());
+    EXPECT_EQ(event->eventDictionary.at("CORVANE_RESULT_CODE"), "0");
+    EXPECT_EQ(event->eventDictionary.at("HTTP_STATUS_CODE"), "200");
+    EXPECT_EQ(event->eventDictionary.at("URL_QUERY").find('='), std::string::npos);
+
+    // Callbacks set before the send are installed with it and called on the network thread.
+    heads = 0;
+    progress = 0;
+    done.reset();
+    std::shared_ptr<TorvinCorvaneNetworkImpl> network = std::dynamic_pointer_cast<TorvinCorvaneNetworkImpl>(
+        mCore->componentManager().getComponent(TorvinCorvaneGateway::kComponentId));
+    std::shared_ptr<TorvinCorvaneRequest> request = network->makeRequest("/user/api/iphone/getAnonUid", kTorvinGet);
+    request->baseUrl = Environment()->getServerUrlWithKey("corvane.user").value();
+    auto second = std::make_shared<TorvinCorvaneNetworkConnection>(network.get(), request, [&](const auto& c) { done = c; });
+    second->setHeaderCallback([&](const auto&) { ++heads; });
+    second->setProgressCallback([&](const auto&) { ++progress; });
+    second->send();
+    ASSERT_TRUE(TorvinTest::PumpUntil(mCore->mainRunLoop(), [&] { return done != nullptr; }));
+    EXPECT_EQ(heads.load(), 1);
+    EXPECT_GE(progress.load(), 1);
+    EXPECT_EQ((*done->response().jsonData())["resultCode"], -20002);  // no device id given
+    const std::vector<TorvinOperationalTelemetryEvent> later =
+        dispatch->getEvents(TorvinOperationalTelemetryDispatchImpl::kNetworkType).value();
+    ASSERT_FALSE(later.empty());
+    EXPECT_EQ(later.back().eventDictionary.at("CORVANE_RESULT_CODE"), "-20002");
 }
 
 TEST(TorvinCorvaneUpdaterTest, OnlySecureOrLocalDirectorsAreAsked)

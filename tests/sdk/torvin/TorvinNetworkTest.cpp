@@ -11,6 +11,7 @@
 #include "TorvinTestSupport.h"
 #include "sdk/torvin/base/TorvinLog.h"
 #include "sdk/torvin/network/TorvinNetwork.h"
+#include "sdk/torvin/telemetry/TorvinOperationalTelemetryDispatch.h"
 
 namespace QZ::Torvin {
 namespace {
@@ -356,6 +357,55 @@ TEST(TorvinNetworkUrlTest, QueriesAreBuiltEncodedAndParsedBack)
     const auto plain = TorvinNetworkImpl::parseURL("https://h/p");
     EXPECT_EQ(plain.size(), 2u);
     EXPECT_EQ(plain.at("base_url").asString(), "https://h/p");
+}
+
+TEST_F(TorvinNetworkTest, EveryExchangeReportsItsNetworkMetricsWithoutQueryValues)
+{
+    auto dispatch = std::make_shared<TorvinOperationalTelemetryDispatchImpl>();
+    mNetwork->setTelemetry(dispatch);
+    dispatch->getEvents(TorvinOperationalTelemetryDispatchImpl::kNetworkType);  // the pings' so far
+    std::shared_ptr<TorvinNetworkConnection> hello =
+        Exchange(std::make_shared<TorvinHttpRequest>("http://user:pw@127.0.0.1:" + sServer->Url("/hello?token=s3cret&x=1#top").substr(17)));
+    std::shared_ptr<TorvinNetworkConnection> missing = Exchange(std::make_shared<TorvinHttpRequest>(sServer->Url("/missing")));
+    std::vector<std::map<std::string, std::string>> events;
+    const std::vector<TorvinOperationalTelemetryEvent> queued =
+        dispatch->getEvents(TorvinOperationalTelemetryDispatchImpl::kNetworkType).value();
+    for (const TorvinOperationalTelemetryEvent& event : queued)
+        if (event.eventDictionary.at("URL_PATH") != "/ping")
+            events.push_back(event.eventDictionary);
+    ASSERT_EQ(events.size(), 2u);
+    const std::string host = "127.0.0.1:" + sServer->Url("").substr(17);
+    EXPECT_EQ(events[0].at("CONNECTIONID"), hello->loggingId());
+    EXPECT_EQ(events[0].at("URL_ABSOLUTE"), "http://" + host + "/hello");
+    EXPECT_EQ(events[0].at("URL_PROTOCOL"), "http");
+    EXPECT_EQ(events[0].at("URL_HOST"), "127.0.0.1");
+    EXPECT_EQ(events[0].at("URL_QUERY"), "token&x");
+    EXPECT_EQ(events[0].at("HTTP_STATUS_CODE"), "200");
+    EXPECT_EQ(events[0].at("REQUEST_TIMED_OUT"), "false");
+    EXPECT_EQ(events[0].count("TORVIN_ERROR_CODE"), 0u);
+    EXPECT_GE(std::stol(events[0].at("RESPONSE_TIME_MS")), 0);
+    EXPECT_EQ(events[1].at("HTTP_STATUS_CODE"), "404");
+    EXPECT_EQ(events[1].at("TORVIN_ERROR_DOMAIN"), "HttpError");
+    EXPECT_EQ(events[1].at("TORVIN_ERROR_CODE"), "404");
+    for (const auto& event : events)
+        for (const auto& [key, value] : event)
+            EXPECT_EQ(value.find("s3cret"), std::string::npos) << key;
+
+    // A caller's proxy takes the event in the dispatch's place; a refused request still reports,
+    // with a response time of 0.
+    struct Proxy : TorvinConnectionTelemetry {
+        void logConnectionEvent(const TorvinNetworkConnection&, std::map<std::string, std::string> event) override
+        {
+            events.push_back(std::move(event));
+        }
+        std::vector<std::map<std::string, std::string>> events;
+    };
+    auto proxy = std::make_shared<Proxy>();
+    mNetwork->cleanup();  // a stopped service refuses at once
+    mNetwork->sendRequest(std::make_shared<TorvinHttpRequest>(sServer->Url("/hello")), nullptr, proxy);
+    ASSERT_EQ(proxy->events.size(), 1u);
+    EXPECT_EQ(proxy->events[0].at("RESPONSE_TIME_MS"), "0");
+    EXPECT_EQ(proxy->events[0].at("TORVIN_ERROR_CODE"), "1002");
 }
 
 } // namespace

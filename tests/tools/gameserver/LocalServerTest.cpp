@@ -200,6 +200,37 @@ TEST_F(LocalServerTest, MetricsBatchesAndClientErrorsAreAppendedToTheirLogs)
     EXPECT_EQ(line, "error=boom");
 }
 
+TEST_F(LocalServerTest, InAppNotificationsForAPlayerNeedThatPlayersToken)
+{
+    httplib::Client client("127.0.0.1", server->GetPort());
+    auto Fetch = [&](const std::string& alias, const std::string& token) {
+        httplib::Headers headers;
+        if (!token.empty())
+            headers.emplace("Authorization", "Bearer " + token);
+        auto result = client.Get("/ens/games/3400/users/" + alias + "/inapp", headers);
+        Json::Value reply;
+        EXPECT_TRUE(result && result->status == 200 && TavoServer::ParseJson(result->body, reply)) << alias;
+        return reply["notifications"].size();
+    };
+    EXPECT_EQ(Fetch("player-1", "local-inapp-token"), 2u);
+    EXPECT_EQ(Fetch("player-1", ""), 1u);
+    EXPECT_EQ(Fetch("player-1", "wrong"), 1u);
+    EXPECT_EQ(Fetch("player-2", "local-inapp-token"), 1u);
+    auto nested = client.Get("/ens/games/3400/users/a/b/inapp");
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(nested->status, 404);
+
+    const struct {
+        const char* pattern;
+        const char* path;
+        bool matches;
+    } cases[] = {{"/u/*/x", "/u/a/x", true},   {"/u/*/x", "/u//x", false},  {"/u/*/x", "/u/a/x/", false},
+                 {"/u/*/x", "/u/a/b/x", false}, {"/u/*/x", "/u/a", false},   {"/u/a/x", "/u/a/x", false},
+                 {"/u/*", "/u/", false},        {"/u/*", "/u/abc", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TavoServer::GameServer::PathMatches(c.pattern, c.path), c.matches) << c.pattern << " " << c.path;
+}
+
 } // namespace
 
 namespace {

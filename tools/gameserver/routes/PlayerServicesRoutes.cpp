@@ -1,6 +1,6 @@
 // The player-services SDK's servers, all on this one server: the director (where the other
 // services are, and what it knows of the app), the user service (device ids and anonymous ids),
-// the geo-IP age requirements and push registration. The director names this server itself
+// the geo-IP age requirements, push registration and the players' in-app notifications. The director names this server itself
 // for every service role, so the whole start-up stays on loopback.
 
 #include <cctype>
@@ -94,6 +94,28 @@ ServerReply GetAnonymousId(LocalRequest& r)
     return r.Reply(reply);
 }
 
+// The user service's check of the ids a device holds: the anonymous id comes back when it is
+// the one this server issues to the vendor id's device, else a new one is issued.
+ServerReply ObtainAndVerifyIds(LocalRequest& r)
+{
+    if (r.request.method != "POST")
+        return ServerReply::Status(405);
+    const Json::Value body = r.BodyJson();
+    if (!body.isObject() || !body["uid"].isString() || !body["idfv"].isString() || !body["anonUsrTok"].isString())
+        return r.Reply(CorvaneError(-20001, "uid, idfv and anonUsrTok are required"));
+    const std::string vendor = body["idfv"].asString();
+    if (vendor.empty())
+        return r.Reply(CorvaneError(-20001, "idfv is required"));
+    const std::string device = "qzd-" + ServerMd5Hex("device:" + vendor).substr(0, 20);
+    const std::string issued = std::to_string(std::stoull(ServerMd5Hex("anonymous:" + device).substr(0, 12), nullptr, 16));
+    Json::Value reply(Json::objectValue);
+    reply["resultCode"] = 0;
+    reply["deviceId"] = device;
+    reply["uid"] = static_cast<Json::UInt64>(std::stoull(issued));
+    reply["verified"] = body["uid"].asString() == issued;
+    return r.Reply(reply);
+}
+
 ServerReply AgeRequirements(LocalRequest& r)
 {
     Json::Value reply(Json::objectValue);
@@ -132,6 +154,22 @@ ServerReply PushEvent(LocalRequest& r)
     return PushRecord(r, "event");
 }
 
+// A player's in-app notifications ("inapp.json"): those for everyone, and those for the alias in
+// the address only when the request bears that alias's token from the same file.
+ServerReply InAppNotifications(LocalRequest& r)
+{
+    const std::string prefix = "/ens/games/3400/users/";
+    const std::string alias = r.request.path.substr(prefix.size(), r.request.path.size() - prefix.size() - std::string("/inapp").size());
+    const Json::Value data = r.game.ReadData("inapp.json");
+    Json::Value reply(Json::objectValue);
+    reply["notifications"] = data.get("everyone", Json::Value(Json::arrayValue));
+    const Json::Value& token = data["tokens"][alias];
+    if (token.isString() && !token.asString().empty() && r.request.Header("authorization") == "Bearer " + token.asString())
+        for (const Json::Value& notification : data["players"][alias])
+            reply["notifications"].append(notification);
+    return ServerReply::Json(WriteJson(reply));
+}
+
 } // namespace
 
 const std::vector<LocalRoute>& PlayerServicesRoutes()
@@ -141,9 +179,11 @@ const std::vector<LocalRoute>& PlayerServicesRoutes()
         {"/user/api/iphone/getDeviceID", GetDeviceId},
         {"/user/api/iphone/validateDeviceID", ValidateDeviceId},
         {"/user/api/iphone/getAnonUid", GetAnonymousId},
+        {"/user/api/core/obtainAndVerifyIds", ObtainAndVerifyIds},
         {"/rest/agerequirements/ip", AgeRequirements},
         {"/ens/games/3400/devices", PushDevice},
         {"/ens/games/3400/events", PushEvent},
+        {"/ens/games/3400/users/*/inapp", InAppNotifications},
     };
     return routes;
 }
