@@ -52,16 +52,7 @@ void Horse::Draw(Graphics* graphics) {
 
 // ---- RodudezIziruWidget ------------------------------------------------------------------------
 
-RodudezIziruWidget::RodudezIziruWidget(GameBoard* board) : RareGemWidget(board) {
-    SetVisible(false);
-    if (Image* shoe = GetUIElement(kHorseshoe)) {
-        mHorseshoePicture = std::make_shared<ChangeableImageContainer>();
-        mHorseshoePicture->SetImage(shoe);
-        mHorseshoe = std::make_unique<UIImage>();
-        mHorseshoe->SetSharedImage(mHorseshoePicture);
-        mHorseshoe->Resize(0, 0, shoe->GetWidth(), shoe->GetHeight());
-    }
-}
+RodudezIziruWidget::RodudezIziruWidget(GameBoard* board) : RareGemWidget(board) { SetVisible(false); }
 
 RodudezIziruWidget::~RodudezIziruWidget() {
     PostSound("stop_Steed_Stampede_loop");
@@ -136,7 +127,17 @@ void RodudezIziruWidget::OnStampedeStart(int first, int value) {
 }
 
 void RodudezIziruWidget::ShowHorseshoe(KruspCore::Gem* gem) {
-    if (mBoard != nullptr && gem != nullptr) mBoard->ShowHorseshoe(gem, mHorseshoe.get());
+    if (mBoard == nullptr || gem == nullptr) return;
+    // The horseshoe element is made the first time it shows (the art may arrive after the widget).
+    Image* shoe = GetUIElement(kHorseshoe);
+    if (shoe != nullptr && mHorseshoe == nullptr) {
+        mHorseshoePicture = std::make_shared<ChangeableImageContainer>();
+        mHorseshoePicture->SetImage(shoe);
+        mHorseshoe = std::make_unique<UIImage>();
+        mHorseshoe->SetSharedImage(mHorseshoePicture);
+        mHorseshoe->Resize(0, 0, shoe->GetWidth(), shoe->GetHeight());
+    }
+    mBoard->ShowHorseshoe(gem, mHorseshoe.get());
 }
 
 // ---- RodudezIziruRareGemLogic ------------------------------------------------------------------

@@ -92,7 +92,9 @@ public:
     void StoreFinalScore(int64_t score) override { finalScore = score; }
     int64_t GetStoredFinalScore() const override { return finalScore; }
     void SubmitRound(bool completed) override { submissions.push_back(completed); }
+    std::string GetActiveRareGem() const override { return activeRareGem; }
     int64_t finalScore = -1;
+    std::string activeRareGem;
     std::vector<bool> submissions;
 };
 
