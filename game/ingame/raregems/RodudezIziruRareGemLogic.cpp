@@ -1,5 +1,7 @@
 #include "game/ingame/raregems/RodudezIziruRareGemLogic.h"
 
+#include <algorithm>
+
 #include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/Image.h"
@@ -23,6 +25,13 @@ int CelRows(const Image* image) { return image != nullptr ? std::max(1, image->m
 
 }  // namespace
 
+int HorseStep(int boardWidth, int length) {
+    if (length <= 0) return 0;
+    // At least a pixel a tick: on a board narrower than the stampede is long the horses would
+    // otherwise stand still and the round, which waits for them to leave, would never end.
+    return std::max(1, boardWidth / length);
+}
+
 // ---- Horse -------------------------------------------------------------------------------------
 
 Horse::Horse(GameBoard* board, Image* image, int length, int firstCel, float x, float y)
@@ -34,8 +43,7 @@ Horse::Horse(GameBoard* board, Image* image, int length, int firstCel, float x, 
 
 void Horse::Update() {
     ++mTickCount;
-    const int width = mBoard != nullptr ? mBoard->mWidth : 0;
-    mPosX += static_cast<float>(mLength != 0 ? width / mLength : 0);
+    mPosX += static_cast<float>(HorseStep(mBoard != nullptr ? mBoard->mWidth : 0, mLength));
     if (mTickCount > kCelTicks) {
         mTickCount -= kCelTicks;
         const int cels = CelColumns(mImage) * CelRows(mImage);
@@ -115,7 +123,7 @@ void RodudezIziruWidget::OnStampedeStart(int first, int value) {
     }
     const int width = mBoard->mWidth;
     const int length = mStampedeLength;
-    const float v = static_cast<float>(length != 0 ? width / length : 0);
+    const float v = static_cast<float>(HorseStep(width, length));
     const float c = mBoard->GetCellHeight();
     const float celHeight = static_cast<float>(image->GetHeight() / CelRows(image));
     const float x0 = -0.75f * c - static_cast<float>(mStampedeDelay) * v;

@@ -25,6 +25,10 @@ class ChangeableImageContainer;
 class GameBoard;
 class UIImage;
 
+// Pixels a horse moves a tick: the board width over the stampede's length, in whole pixels and at
+// least 1 (0 for no length).
+int HorseStep(int boardWidth, int length);
+
 // One galloping horse: a cel of the horse picture grid, moving board width / length a tick.
 class Horse : public Widget {
 public:

@@ -438,7 +438,7 @@ void VozevorWidget::DrawLasers(Graphics* graphics) const {
         } else {
             // No laser picture: a beam of 4-pixel dots from the eye to the target.
             const float ux = -std::sin(laser.angle);
-            const float uy = std::cos(laser.angle);
+            const float uy = -std::cos(laser.angle);
             for (float t = -laser.length / 2.0f; t <= laser.length / 2.0f; t += 2.0f) {
                 graphics->FillRect(static_cast<int>(ux * t) - 2, static_cast<int>(uy * t) - 2, 4, 4);
             }
