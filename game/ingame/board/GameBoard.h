@@ -271,6 +271,10 @@ public:
     int GetGemCellY(float y) const;
     // The end-of-round multiplier bonus count the display takes off during the last hurrah.
     int32_t GetEndMultiplierAdjust() const { return mEndMultiplierAdjust; }
+    // A tip's count of showings, kept across sessions (the registry value of that name).
+    int32_t GetTipCount(const std::string& key) const { return mServices.player->ReadRegistryInt(key, 0); }
+    void SetTipCount(const std::string& key, int32_t count) { mServices.player->WriteRegistryInt(key, count); }
+    bool IsDailyChallengeRound() const { return mServices.dailyChallenge->IsRunning(); }
     // KruspCore::IRareGemLogicHandler: the rules engine's active gem is the player's.
     std::string GetActiveRareGemName() override;
 

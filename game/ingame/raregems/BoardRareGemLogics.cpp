@@ -4,6 +4,7 @@
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/raregems/RodudezIziruRareGemLogic.h"
 #include "game/ingame/raregems/VozeVorRareGemLogic.h"
+#include "game/ingame/raregems/ZirorOvorRareGemLogic.h"
 
 namespace Tavo {
 
@@ -15,6 +16,10 @@ void RegisterBoardRareGemLogics(RareGemLogicFactory& factory, GameBoard& board) 
     factory.SetCreator(RareGemLogicKind::RodudezIziru,
                        [at](IRareGemLogicHost* host, const std::string&, const RareGemConfig*) {
                            return std::make_unique<RodudezIziruRareGemLogic>(host, at);
+                       });
+    factory.SetCreator(RareGemLogicKind::ZirorOvor,
+                       [at](IRareGemLogicHost* host, const std::string&, const RareGemConfig*) {
+                           return std::make_unique<ZirorOvorRareGemLogic>(host, at);
                        });
 }
 

@@ -6,7 +6,7 @@ class GameBoard;
 class RareGemLogicFactory;
 
 // Registers with the factory the board-side logics that bring a widget and so need the board:
-// the Voz'e Vor and the Rodudez Iziru.
+// the Voz'e Vor, the Rodudez Iziru and the Ziror Ovor.
 void RegisterBoardRareGemLogics(RareGemLogicFactory& factory, GameBoard& board);
 
 }  // namespace Tavo

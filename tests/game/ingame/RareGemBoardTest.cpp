@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,11 +17,14 @@
 #include "game/core/raregems/boardside/ZuvevadodRareGemLogic.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/core/raregems/vozevor/VozevorRGLogic.h"
+#include "game/core/raregems/zirorovor/ZirorOvorRGLogic.h"
 #include "game/core/replay/ReplayDocument.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
+#include "game/core/tokens/CoinTokenLogic.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/raregems/RodudezIziruRareGemLogic.h"
 #include "game/ingame/raregems/VozeVorRareGemLogic.h"
+#include "game/ingame/raregems/ZirorOvorRareGemLogic.h"
 #include "game/ingame/view/BoardArt.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
 
@@ -74,9 +78,17 @@ int64_t Count(const std::vector<std::string>& sounds, const std::string& name) {
     return std::count(sounds.begin(), sounds.end(), name);
 }
 
+// Hooks into a played round: after every tick, and once at its end while the board still lives.
+struct RoundHooks {
+    std::function<void(Tavo::GameBoard&)> onTick;
+    std::function<void(Tavo::GameBoard&)> atEnd;
+};
+
 GemRound PlayGemRound(KruspCore::KruspLogic& engine, const std::string& gem, bool live, const Tavo::BoardRoundSetup& setup,
-                      Tavo::IBoardImageSource* art) {
-    RecordingServices services;
+                      Tavo::IBoardImageSource* art, RecordingServices* shared = nullptr, const RoundHooks& hooks = {}) {
+    RecordingServices own;
+    RecordingServices& services = shared != nullptr ? *shared : own;
+    services.sound.log.clear();
     services.player.activeRareGem = gem;
     GemRound out;
     Tavo::GameBoard board(engine, {0, 0, kGemBoardSize, kGemBoardSize}, services.Services(), setup);
@@ -85,6 +97,7 @@ GemRound PlayGemRound(KruspCore::KruspLogic& engine, const std::string& gem, boo
         if (live && tick % 7 == 0) TouchFirstMove(board);
         if (board.IsTimeUp()) services.sound.EndEvents();
         board.UpdateStep();
+        if (hooks.onTick) hooks.onTick(board);
         Tavo::IRareGemLogic* logic = board.GetRareGemLogic();
         if (auto* voz = dynamic_cast<Tavo::VozeVorRareGemLogic*>(logic)) {
             const Tavo::VozevorWidget* widget = voz->GetVozevorWidget();
@@ -108,6 +121,7 @@ GemRound PlayGemRound(KruspCore::KruspLogic& engine, const std::string& gem, boo
     if (auto* rules = dynamic_cast<KruspCore::VozevorRGLogic*>(engine.GetRareDuduLogic()->FindRareGem("vozevor"))) {
         out.missedShots = rules->GetMissedShots();
     }
+    if (hooks.atEnd) hooks.atEnd(board);
     out.handedOver = board.HasHandedOver();
     out.score = engine.GetScoreKeeper()->GetTotal();
     out.sounds = services.sound.log;
@@ -139,6 +153,8 @@ TEST(RareGemBoardTest, TheBoardMakesTheLogicOfTheActiveGem) {
                                      {"vozevor", true, false, false, true},
                                      {"rodudezIziru", false, true, false, true},
                                      {"zuvevadod", false, false, true, false},
+                                     {"zirorOvor", false, false, false, true},
+                                     {"zirorOvor2", false, false, false, false},
                                      {"noSuchGem", false, false, false, false}};
     for (const Case& c : cases) {
         auto engine = MakeBoardEngine(kGemRoundTicks);
@@ -240,6 +256,111 @@ TEST(RareGemBoardTest, TheRodudezIziruHorsesGallopAtTheStampedesPaceAndHoldTheRo
     EXPECT_GT(Count(live.sounds, "play_rodudeziziru_explode"), 0);
 
     EXPECT_EQ(ReplayScore(live, "rodudezIziru", &art), live.score);
+}
+
+// A Ziror Ovor round: the rubies' coins are paid once by the belt, the count-up reaches the total,
+// the tip shows in the first three rounds ever and is skipped after, and the round's statistics
+// carry the attacks, the rubies and the board pattern.
+TEST(RareGemBoardTest, TheZirorOvorBeltPaysTheRubiesAndItsTipShowsThreeTimes) {
+    RecordingServices services;
+    for (int round = 0; round < 4; ++round) {
+        auto engine = MakeBoardEngine(kGemRoundTicks);
+        Tavo::BoardRoundSetup setup;
+        setup.seed = 4242 + round;
+        std::vector<int> states;
+        int awarded = -1;
+        int endCoins = -1;
+        float shown = -1.0f;
+        float step = 0.0f;
+        int rubiesAtAward = -1;
+        Tavo::RareGemGameStats stats;
+        int rulesAttacks = -1;
+        int rulesPattern = -1;
+        RoundHooks hooks;
+        hooks.onTick = [&](Tavo::GameBoard& board) {
+            auto* widget = dynamic_cast<Tavo::ZirorOvorWidget*>(board.GetRareGemWidget());
+            ASSERT_NE(widget, nullptr);
+            if (states.empty() || states.back() != widget->GetState()) states.push_back(widget->GetState());
+            if (widget->GetState() == Tavo::ZirorOvorWidget::kOutro && shown < 0.0f) {
+                shown = widget->GetShownRubies();
+                step = widget->GetCountStep();
+                rubiesAtAward = widget->GetTotalRubies();
+            }
+        };
+        hooks.atEnd = [&](Tavo::GameBoard& board) {
+            auto* widget = dynamic_cast<Tavo::ZirorOvorWidget*>(board.GetRareGemWidget());
+            awarded = widget->GetAwardedCoins();
+            endCoins = board.GetRareGemLogic()->GetEndGameCoins();
+            Tavo::CreateRareGemGameStatsFiller(&board)->Fill(stats);
+            auto* rules = dynamic_cast<KruspCore::ZirorOvorRGLogic*>(board.GetEngine().GetRareDuduLogic()->GetActive());
+            rulesAttacks = rules->GetAttackCount();
+            rulesPattern = rules->GetBoardPatternIndex();
+        };
+        const GemRound live = PlayGemRound(*engine, "zirorOvor", true, setup, nullptr, &services, hooks);
+        ASSERT_TRUE(live.handedOver) << "round " << round;
+        ASSERT_GT(rubiesAtAward, 0);
+        EXPECT_EQ(awarded, rubiesAtAward * 100);
+        EXPECT_EQ(endCoins, awarded);
+        EXPECT_FLOAT_EQ(step, std::max(static_cast<float>(rubiesAtAward) / 50.0f, 1.0f));
+        EXPECT_FLOAT_EQ(shown, static_cast<float>(rubiesAtAward));
+        EXPECT_EQ(Count(live.sounds, "play_zirorovor_coinaward"), 1);
+        EXPECT_EQ(Count(live.sounds, "play_zirorovor_intro"), 1);
+        EXPECT_GT(Count(live.sounds, "play_zirorovor_prestige_crowd"), 0);
+        const bool tip = std::find(states.begin(), states.end(), Tavo::ZirorOvorWidget::kTip) != states.end();
+        EXPECT_EQ(tip, round < 3) << "round " << round;
+        EXPECT_EQ(services.player.registry[Tavo::ZirorOvorWidget::kTipCountKey], std::min(round + 1, 3));
+        EXPECT_EQ(stats.rareGem, "zirorOvor");
+        EXPECT_EQ(stats.zirorOvorAttackCount, rulesAttacks);
+        EXPECT_GT(stats.zirorOvorAttackCount, 0);
+        EXPECT_EQ(stats.zirorOvorRubyTotal, rubiesAtAward);
+        EXPECT_EQ(stats.zirorOvorBoardPatternIndex, rulesPattern);
+        if (round == 0) EXPECT_EQ(ReplayScore(live, "zirorOvor", nullptr), live.score);
+    }
+}
+
+// 150 rubies at 100 coins: the belt pays 15000 coins once, counts 3 rubies a tick for 50 ticks,
+// and the round's coin tokens hold the award.
+TEST(RareGemBoardTest, TheZirorOvorBeltCountsUpOneHundredFiftyRubies) {
+    auto engine = MakeBoardEngine(kGemRoundTicks);
+    RecordingServices services;
+    services.player.activeRareGem = "zirorOvor";
+    Tavo::GameBoard board(*engine, {0, 0, kGemBoardSize, kGemBoardSize}, services.Services(), {});
+    for (int tick = 0; tick < 320; ++tick) board.UpdateStep();
+    auto* widget = dynamic_cast<Tavo::ZirorOvorWidget*>(board.GetRareGemWidget());
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(widget->IsConnected());
+    auto* rules = dynamic_cast<KruspCore::ZirorOvorRGLogic*>(engine->GetRareDuduLogic()->GetActive());
+    ASSERT_EQ(rules->GetRubyCount(), 0);
+    const uint32_t coinsBefore = engine->GetCoinTokenLogic()->GetCollectedValue(true);
+    widget->SetExtraRubies(150);
+    widget->OnAttack("prestige_attack", 0);
+    std::vector<float> shown;
+    for (int tick = 0; tick < 2000 && widget->GetState() != Tavo::ZirorOvorWidget::kOutro; ++tick) {
+        widget->Update();
+        if (widget->GetState() == Tavo::ZirorOvorWidget::kCountUp) shown.push_back(widget->GetShownRubies());
+    }
+    ASSERT_EQ(widget->GetState(), Tavo::ZirorOvorWidget::kOutro);
+    EXPECT_EQ(widget->GetAwardedCoins(), 15000);
+    EXPECT_EQ(board.GetRareGemLogic()->GetEndGameCoins(), 15000);
+    EXPECT_EQ(engine->GetCoinTokenLogic()->GetCollectedValue(true) - coinsBefore, 15000u);
+    EXPECT_FLOAT_EQ(widget->GetCountStep(), 3.0f);
+    ASSERT_EQ(shown.size(), 50u);
+    EXPECT_FLOAT_EQ(shown.back(), 150.0f);
+    EXPECT_FLOAT_EQ(shown.front(), 3.0f);
+    EXPECT_FLOAT_EQ(widget->GetShownRubies(), 150.0f);
+    EXPECT_EQ(Count(services.sound.log, "play_zirorovor_coinaward"), 1);
+}
+
+TEST(RareGemBoardTest, TheOtherZirorOvorVariantsGetTheDefaultStatistics) {
+    auto engine = MakeBoardEngine(kGemRoundTicks);
+    RecordingServices services;
+    services.player.activeRareGem = "zirorOvor2";
+    Tavo::GameBoard board(*engine, {0, 0, kGemBoardSize, kGemBoardSize}, services.Services(), {});
+    Tavo::RareGemGameStats stats;
+    Tavo::CreateRareGemGameStatsFiller(&board)->Fill(stats);
+    EXPECT_EQ(stats.rareGem, "zirorOvor2");
+    EXPECT_EQ(stats.zirorOvorAttackCount, 0);
+    EXPECT_EQ(stats.zirorOvorRubyTotal, 0);
 }
 
 }  // namespace
