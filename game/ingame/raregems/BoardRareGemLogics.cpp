@@ -2,6 +2,7 @@
 
 #include "game/core/raregems/boardside/RareGemLogicFactory.h"
 #include "game/ingame/board/GameBoard.h"
+#include "game/ingame/raregems/DazuzuzAzuriRareGemLogic.h"
 #include "game/ingame/raregems/RodudezIziruRareGemLogic.h"
 #include "game/ingame/raregems/VozeVorRareGemLogic.h"
 #include "game/ingame/raregems/ZirorOvorRareGemLogic.h"
@@ -20,6 +21,10 @@ void RegisterBoardRareGemLogics(RareGemLogicFactory& factory, GameBoard& board) 
     factory.SetCreator(RareGemLogicKind::ZirorOvor,
                        [at](IRareGemLogicHost* host, const std::string&, const RareGemConfig*) {
                            return std::make_unique<ZirorOvorRareGemLogic>(host, at);
+                       });
+    factory.SetCreator(RareGemLogicKind::DazuzuzAzuri,
+                       [at](IRareGemLogicHost* host, const std::string&, const RareGemConfig*) {
+                           return std::make_unique<DazuzuzAzuriRareGemLogic>(host, at);
                        });
 }
 

@@ -22,6 +22,7 @@
 #include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/core/tokens/CoinTokenLogic.h"
 #include "game/ingame/board/GameBoard.h"
+#include "game/ingame/raregems/DazuzuzAzuriRareGemLogic.h"
 #include "game/ingame/raregems/RodudezIziruRareGemLogic.h"
 #include "game/ingame/raregems/VozeVorRareGemLogic.h"
 #include "game/ingame/raregems/ZirorOvorRareGemLogic.h"
@@ -154,6 +155,7 @@ TEST(RareGemBoardTest, TheBoardMakesTheLogicOfTheActiveGem) {
                                      {"rodudezIziru", false, true, false, true},
                                      {"zuvevadod", false, false, true, false},
                                      {"zirorOvor", false, false, false, true},
+                                     {"dazuzuzAzuri", false, false, false, true},
                                      {"zirorOvor2", false, false, false, false},
                                      {"noSuchGem", false, false, false, false}};
     for (const Case& c : cases) {
@@ -361,6 +363,71 @@ TEST(RareGemBoardTest, TheOtherZirorOvorVariantsGetTheDefaultStatistics) {
     EXPECT_EQ(stats.rareGem, "zirorOvor2");
     EXPECT_EQ(stats.zirorOvorAttackCount, 0);
     EXPECT_EQ(stats.zirorOvorRubyTotal, 0);
+}
+
+// A Dazuzuz Azuri round: the bonus presentation runs to its final state, the fan has the six
+// default feathers and one winner, the winner's coins are paid before the presentation reports
+// done, and the board's end-of-round prize is the winner's row.
+TEST(RareGemBoardTest, TheDazuzuzAzuriBonusPaysTheWinningFeatherBeforeItIsDone) {
+    auto engine = MakeBoardEngine(kGemRoundTicks);
+    Tavo::BoardRoundSetup setup;
+    setup.seed = 4242;
+    std::vector<int> states;
+    int paidWhenDone = -1;
+    bool gateBeforeBonus = false;
+    int feathers = 0;
+    int winners = 0;
+    int golden = 0;
+    std::vector<int> amounts;
+    int wonCoins = -1;
+    int wonShards = -1;
+    int endCoins = -1;
+    int endShards = -1;
+    RoundHooks hooks;
+    hooks.onTick = [&](Tavo::GameBoard& board) {
+        auto* logic = dynamic_cast<Tavo::DazuzuzAzuriRareGemLogic*>(board.GetRareGemLogic());
+        ASSERT_NE(logic, nullptr);
+        const Tavo::DazuzuzAzuriWidget* widget = logic->GetDazuzuzAzuriWidget();
+        const int state = widget->GetBonusState();
+        if (states.empty() || states.back() != state) {
+            states.push_back(state);
+            if (state == 9) paidWhenDone = widget->GetPaidCoins();
+        }
+        if (state == 0 && logic->GatesLastHurrah()) gateBeforeBonus = true;
+        if (feathers == 0 && !widget->GetFeathers().empty()) {
+            for (const auto& feather : widget->GetFeathers()) {
+                ++feathers;
+                winners += feather->winner ? 1 : 0;
+                golden += feather->golden ? 1 : 0;
+                amounts.push_back(feather->amount);
+            }
+        }
+    };
+    hooks.atEnd = [&](Tavo::GameBoard& board) {
+        auto* logic = dynamic_cast<Tavo::DazuzuzAzuriRareGemLogic*>(board.GetRareGemLogic());
+        wonCoins = logic->GetDazuzuzAzuriWidget()->GetWonCoins();
+        wonShards = logic->GetDazuzuzAzuriWidget()->GetWonShards();
+        endCoins = logic->GetEndGameCoins();
+        endShards = logic->GetEndGameShards();
+    };
+    const GemRound live = PlayGemRound(*engine, "dazuzuzAzuri", true, setup, nullptr, nullptr, hooks);
+    ASSERT_TRUE(live.handedOver);
+    EXPECT_EQ(states, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_FALSE(gateBeforeBonus);
+    EXPECT_EQ(feathers, 6);
+    EXPECT_EQ(winners, 1);
+    EXPECT_EQ(golden, 1);
+    EXPECT_EQ(amounts, (std::vector<int>{1000, 5000, 15000, 25000, 40000, 100000}));
+    EXPECT_GT(wonCoins, 0);
+    EXPECT_EQ(wonShards * 100, wonCoins);
+    EXPECT_EQ(paidWhenDone, wonCoins) << "the coins are paid before the bonus reports done";
+    EXPECT_EQ(endCoins, wonCoins);
+    EXPECT_EQ(endShards, wonShards);
+    EXPECT_EQ(Count(live.sounds, "play_pristige_full"), 1);
+    EXPECT_EQ(Count(live.sounds, "play_phoenix_wink"), 1);
+    EXPECT_GE(Count(live.sounds, "play_phoenix_catch"), 1);
+    EXPECT_EQ(Count(live.sounds, "play_ds_win5"), 1);
+    EXPECT_EQ(ReplayScore(live, "dazuzuzAzuri", nullptr), live.score);
 }
 
 }  // namespace
