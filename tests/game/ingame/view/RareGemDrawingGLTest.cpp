@@ -14,6 +14,7 @@
 #include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/core/raregems/vozevor/IVozevorRGLogicHandler.h"
 #include "game/core/raregems/vozevor/VozevorRGLogic.h"
+#include "game/ingame/raregems/DazuzuzAzuriRareGemLogic.h"
 #include "game/ingame/raregems/RodudezIziruRareGemLogic.h"
 #include "game/ingame/raregems/VozeVorRareGemLogic.h"
 #include "tests/TavoAppFramework/gles2/GLDeviceFixture.h"
@@ -156,6 +157,36 @@ TEST_F(RareGemDrawingGLTest, TheRodudezIziruHorsesGallopAlongTheBottomRows) {
             EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(static_cast<int>(running[1]->GetX()) + 8, 2 * kGemCell), 0, 0, 0));
             seen = true;
         }
+    }
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(RareGemDrawingGLTest, TheDazuzuzAzuriBeamsRunAlongTheDiagonalsOfTheBlast) {
+    MakeBoard("dazuzuzAzuri");
+    auto* logic = dynamic_cast<Tavo::DazuzuzAzuriRareGemLogic*>(board->GetRareGemLogic());
+    ASSERT_NE(logic, nullptr);
+    const Tavo::DazuzuzAzuriWidget* widget = logic->GetDazuzuzAzuriWidget();
+    bool seen = false;
+    for (int tick = 0; tick < kGemTickLimit && !board->HasHandedOver() && !seen; ++tick) {
+        Tick(tick);
+        if (widget->GetFireballPhase() != 2 || widget->GetBeams().size() != 4) continue;
+        const auto& beam = widget->GetBeams()[0];
+        const float dx = beam.endX - beam.startX;
+        const float dy = beam.endY - beam.startY;
+        if (dx * dx + dy * dy < 4.0f * kGemCell * kGemCell) continue;
+        ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+        // Halfway along the first beam (up and left of the blast) the rainbow shows; the same
+        // distance straight up from the blast, between two beams, stays dark.
+        const int mx = static_cast<int>(beam.startX + dx / 2);
+        const int my = static_cast<int>(beam.startY + dy / 2);
+        const auto on = Pixel(mx, my);
+        EXPECT_GT(on[0] + on[1] + on[2], 60) << mx << "," << my;
+        const int ux = static_cast<int>(beam.startX);
+        const int uy = static_cast<int>(beam.startY + dy / 2);
+        if (ux >= 0 && ux < kGemBoard && uy >= 0 && uy < kGemBoard) {
+            EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(ux, uy), 0, 0, 0)) << ux << "," << uy;
+        }
+        seen = true;
     }
     EXPECT_TRUE(seen);
 }
