@@ -36,6 +36,7 @@
 #include "game/core/clock/ITimerLogicTimePhaseEndHandler.h"
 #include "game/core/random/KruspRandom.h"
 #include "game/core/raregems/boardside/IRareGemLogic.h"
+#include "game/core/raregems/boardside/IRareGemLogicHost.h"
 #include "game/core/raregems/boardside/RareGemLogicFactory.h"
 #include "game/core/raregems/rules/IRareGemLogicHandler.h"
 #include "game/core/scoring/IComplimentLogicHandler.h"
@@ -76,7 +77,6 @@ class RandomMonkeyTester;
 class Graphics;
 class IBoardImageSource;
 class IRareGemConfigSource;
-class IRareGemLogicHost;
 class ILightningBoard;
 class LightningStorm;
 struct BoardArt;

@@ -9,6 +9,7 @@
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/TavoMatrix.h"
 #include "game/core/api/KruspLogic.h"
+#include "game/core/clock/LastHurrahLogic.h"
 #include "game/core/gems/Gem.h"
 #include "game/core/raregems/boardside/IRareGemLogicHost.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
@@ -19,8 +20,6 @@
 namespace Tavo {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 float BoardMiddleX(const GameBoard* board) { return board != nullptr ? static_cast<float>(board->mWidth / 2) : 0.0f; }
 float BoardMiddleY(const GameBoard* board) { return board != nullptr ? static_cast<float>(board->mHeight / 2) : 0.0f; }
