@@ -551,7 +551,7 @@ void DazuzuzAzuriWidget::RenderPrestigeAnimation(Graphics* graphics) {
 // ---- DazuzuzAzuriRareGemLogic ------------------------------------------------------------------
 
 DazuzuzAzuriRareGemLogic::DazuzuzAzuriRareGemLogic(IRareGemLogicHost* host, GameBoard* board)
-    : NullRareGemLogic(host), mBoard(board) {}
+    : BoardRareGemLogic(host, board) {}
 
 DazuzuzAzuriRareGemLogic::~DazuzuzAzuriRareGemLogic() = default;
 

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "game/core/raregems/boardside/NullRareGemLogic.h"
 #include "game/core/raregems/dazuzuzazuri/IDazuzuzAzuriLogicHandler.h"
 #include "game/core/raregems/dazuzuzazuri/IDazuzuzAzuriRGLogicHandler.h"
+#include "game/ingame/raregems/BoardRareGemLogic.h"
 #include "game/ingame/raregems/RareGemWidget.h"
 
 namespace KruspCore {
@@ -174,7 +174,7 @@ private:
     bool mFaceOpen = false;
 };
 
-class DazuzuzAzuriRareGemLogic : public NullRareGemLogic {
+class DazuzuzAzuriRareGemLogic : public BoardRareGemLogic {
 public:
     DazuzuzAzuriRareGemLogic(IRareGemLogicHost* host, GameBoard* board);
     ~DazuzuzAzuriRareGemLogic() override;
@@ -183,7 +183,6 @@ public:
     bool GatesLastHurrah() override { return mWidget != nullptr && mWidget->GetBonusState() != 0; }
     void Draw(Graphics* graphics) override;
     RareGemWidget* GetWidget() override { return mWidget.get(); }
-    Image* GetGemImage(KruspCore::Gem* gem) override { return BoardGemImage(gem); }
     int GetEndGameCoins() override { return mWidget ? mWidget->GetWonCoins() : 0; }
     int GetEndGameShards() override { return mWidget ? mWidget->GetWonShards() : 0; }
     void OnFlameGemExploded(KruspCore::FlameGemExplodeEvent* event) override;
@@ -196,7 +195,6 @@ public:
     DazuzuzAzuriWidget* GetDazuzuzAzuriWidget() const { return mWidget.get(); }
 
 private:
-    GameBoard* mBoard;
     std::unique_ptr<DazuzuzAzuriWidget> mWidget;
 };
 

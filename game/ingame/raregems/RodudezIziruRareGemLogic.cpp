@@ -151,7 +151,7 @@ void RodudezIziruWidget::ShowHorseshoe(KruspCore::Gem* gem) {
 // ---- RodudezIziruRareGemLogic ------------------------------------------------------------------
 
 RodudezIziruRareGemLogic::RodudezIziruRareGemLogic(IRareGemLogicHost* host, GameBoard* board)
-    : NullRareGemLogic(host), mBoard(board) {}
+    : BoardRareGemLogic(host, board) {}
 
 RodudezIziruRareGemLogic::~RodudezIziruRareGemLogic() = default;
 
@@ -161,8 +161,6 @@ void RodudezIziruRareGemLogic::CreateWidget() {
 }
 
 bool RodudezIziruRareGemLogic::IsLastHurrahComplete() { return mWidget == nullptr || mWidget->IsStampedeOver(); }
-
-Image* RodudezIziruRareGemLogic::GetGemImage(KruspCore::Gem* gem) { return BoardGemImage(gem); }
 
 void RodudezIziruRareGemLogic::OnFlameGemExploded(KruspCore::FlameGemExplodeEvent* event) {
     if (mWidget == nullptr || m_host == nullptr) return;

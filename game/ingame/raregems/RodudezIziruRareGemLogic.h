@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "game/core/raregems/boardside/NullRareGemLogic.h"
 #include "game/core/raregems/rodudeziziru/IRodudezIziruRGLogicHandler.h"
+#include "game/ingame/raregems/BoardRareGemLogic.h"
 #include "game/ingame/raregems/RareGemWidget.h"
 
 namespace KruspCore {
@@ -92,7 +92,7 @@ private:
 
 // Answers as a plain round except where the steed shows itself (the interface's other queries
 // keep the do-nothing answers, so it derives from the do-nothing logic).
-class RodudezIziruRareGemLogic : public NullRareGemLogic {
+class RodudezIziruRareGemLogic : public BoardRareGemLogic {
 public:
     RodudezIziruRareGemLogic(IRareGemLogicHost* host, GameBoard* board);
     ~RodudezIziruRareGemLogic() override;
@@ -100,7 +100,6 @@ public:
     bool GatesLastHurrah() override { return true; }
     bool IsLastHurrahComplete() override;
     RareGemWidget* GetWidget() override { return mWidget.get(); }
-    Image* GetGemImage(KruspCore::Gem* gem) override;
     // "play_rodudeziziru_explode" and the horseshoe in place of the plain blast.
     void OnFlameGemExploded(KruspCore::FlameGemExplodeEvent* event) override;
     void CreateWidget() override;
@@ -109,7 +108,6 @@ public:
     RodudezIziruWidget* GetRodudezIziruWidget() const { return mWidget.get(); }
 
 private:
-    GameBoard* mBoard;
     std::unique_ptr<RodudezIziruWidget> mWidget;
 };
 

@@ -451,7 +451,7 @@ void VozevorWidget::DrawLasers(Graphics* graphics) const {
 // ---- VozeVorRareGemLogic -----------------------------------------------------------------------
 
 VozeVorRareGemLogic::VozeVorRareGemLogic(IRareGemLogicHost* host, GameBoard* board)
-    : NullRareGemLogic(host), mBoard(board) {}
+    : BoardRareGemLogic(host, board) {}
 
 VozeVorRareGemLogic::~VozeVorRareGemLogic() = default;
 
@@ -466,8 +466,6 @@ bool VozeVorRareGemLogic::OverridesMultiplierDisplay() { return mWidget != nullp
 bool VozeVorRareGemLogic::IsLastHurrahComplete() { return mWidget == nullptr || !mWidget->IsBusy(); }
 
 bool VozeVorRareGemLogic::BlocksLogicUpdate() { return mWidget != nullptr && mWidget->GetState() > 0; }
-
-Image* VozeVorRareGemLogic::GetGemImage(KruspCore::Gem* gem) { return BoardGemImage(gem); }
 
 int VozeVorRareGemLogic::GetMultiplierOffset() {
     if (mBoard == nullptr) return 0;

@@ -18,8 +18,8 @@
 #include <memory>
 #include <vector>
 
-#include "game/core/raregems/boardside/NullRareGemLogic.h"
 #include "game/core/raregems/vozevor/IVozevorRGLogicHandler.h"
+#include "game/ingame/raregems/BoardRareGemLogic.h"
 #include "game/ingame/raregems/RareGemWidget.h"
 
 namespace KruspCore {
@@ -149,7 +149,7 @@ private:
     KruspCore::VozevorRGLogic* mLogic = nullptr;
 };
 
-class VozeVorRareGemLogic : public NullRareGemLogic {
+class VozeVorRareGemLogic : public BoardRareGemLogic {
 public:
     VozeVorRareGemLogic(IRareGemLogicHost* host, GameBoard* board);
     ~VozeVorRareGemLogic() override;
@@ -159,7 +159,6 @@ public:
     bool GatesLastHurrah() override { return true; }
     bool IsLastHurrahComplete() override;
     RareGemWidget* GetWidget() override { return mWidget.get(); }
-    Image* GetGemImage(KruspCore::Gem* gem) override;
     int GetMultiplierOffset() override;
     void OnFlameGemExploded(KruspCore::FlameGemExplodeEvent* event) override;
     void CreateWidget() override;
@@ -169,7 +168,6 @@ public:
     VozevorWidget* GetVozevorWidget() const { return mWidget.get(); }
 
 private:
-    GameBoard* mBoard;
     std::unique_ptr<VozevorWidget> mWidget;
 };
 

@@ -508,7 +508,7 @@ void ZirorOvorWidget::Draw(Graphics* graphics) {
 // ---- ZirorOvorRareGemLogic ---------------------------------------------------------------------
 
 ZirorOvorRareGemLogic::ZirorOvorRareGemLogic(IRareGemLogicHost* host, GameBoard* board)
-    : NullRareGemLogic(host), mBoard(board) {}
+    : BoardRareGemLogic(host, board) {}
 
 ZirorOvorRareGemLogic::~ZirorOvorRareGemLogic() = default;
 
@@ -539,8 +539,6 @@ bool ZirorOvorRareGemLogic::IsLastHurrahComplete() {
     KruspCore::RGLogic* rules = ActiveRules(mBoard);
     return rules == nullptr || rules->CanFinishLastHurrah();
 }
-
-Image* ZirorOvorRareGemLogic::GetGemImage(KruspCore::Gem* gem) { return BoardGemImage(gem); }
 
 void ZirorOvorRareGemLogic::OnFlameGemExploded(KruspCore::FlameGemExplodeEvent* event) {
     if (mWidget == nullptr) return;

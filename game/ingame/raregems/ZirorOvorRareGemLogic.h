@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "game/core/raregems/boardside/NullRareGemLogic.h"
 #include "game/core/raregems/rules/IRareGemGameStatsFiller.h"
 #include "game/core/raregems/zirorovor/IZirorOvorRGLogicHandler.h"
+#include "game/ingame/raregems/BoardRareGemLogic.h"
 #include "game/ingame/raregems/RareGemWidget.h"
 
 namespace KruspCore {
@@ -164,7 +164,7 @@ private:
     Level mLevel;
 };
 
-class ZirorOvorRareGemLogic : public NullRareGemLogic {
+class ZirorOvorRareGemLogic : public BoardRareGemLogic {
 public:
     static constexpr const char* kAddRubiesCheat = "AddRubies";
 
@@ -177,7 +177,6 @@ public:
     bool GatesLastHurrah() override { return true; }
     bool IsLastHurrahComplete() override;
     RareGemWidget* GetWidget() override { return mWidget.get(); }
-    Image* GetGemImage(KruspCore::Gem* gem) override;
     int GetEndGameCoins() override { return mWidget ? mWidget->GetEndGameCoins() : 0; }
     int GetEndGameShards() override { return mWidget ? mWidget->GetEndGameShards() : 0; }
     void OnFlameGemExploded(KruspCore::FlameGemExplodeEvent* event) override;
@@ -190,7 +189,6 @@ public:
     ZirorOvorWidget* GetZirorOvorWidget() const { return mWidget.get(); }
 
 private:
-    GameBoard* mBoard;
     std::unique_ptr<ZirorOvorWidget> mWidget;
 };
 

@@ -51,9 +51,6 @@ public:
     static constexpr const char* kFlameGemExplodeSound = "play_bomb_explode";
 
 protected:
-    // The board's normal image of the gem's colour (null without a host or gem).
-    Image* BoardGemImage(KruspCore::Gem* gem) const;
-
     IRareGemLogicHost* m_host;
 };
 

@@ -1,7 +1,13 @@
 #include "game/core/raregems/boardside/ZuvevadodRareGemLogic.h"
 
+#include "game/core/gems/Gem.h"
+#include "game/core/raregems/boardside/IRareGemLogicHost.h"
+
 namespace Tavo {
 
-Image* ZuvevadodRareGemLogic::GetGemImage(KruspCore::Gem* gem) { return BoardGemImage(gem); }
+Image* ZuvevadodRareGemLogic::GetGemImage(KruspCore::Gem* gem) {
+    if (m_host == nullptr || gem == nullptr) return nullptr;
+    return m_host->GetGemImage(gem->GetColor());
+}
 
 }  // namespace Tavo
