@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "TavoAppFramework/graphics/MemoryImage.h"
+#include "game/core/board/Board.h"
 #include "game/core/config/Config.h"
+#include "game/core/gems/Gem.h"
 #include "game/core/raregems/boardside/NullRareGemLogic.h"
 #include "game/core/raregems/boardside/ZuvevadodRareGemLogic.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
@@ -428,6 +430,39 @@ TEST(RareGemBoardTest, TheDazuzuzAzuriBonusPaysTheWinningFeatherBeforeItIsDone) 
     EXPECT_GE(Count(live.sounds, "play_phoenix_catch"), 1);
     EXPECT_EQ(Count(live.sounds, "play_ds_win5"), 1);
     EXPECT_EQ(ReplayScore(live, "dazuzuzAzuri", nullptr), live.score);
+}
+
+TEST(RareGemBoardTest, AHorseMovesTheBoardWidthOverTheStampedeLengthAndAtLeastAPixel) {
+    EXPECT_EQ(Tavo::HorseStep(640, 130), 4);
+    EXPECT_EQ(Tavo::HorseStep(1280, 130), 9);
+    EXPECT_EQ(Tavo::HorseStep(128, 130), 1) << "a narrow board still sees the horses leave";
+    EXPECT_EQ(Tavo::HorseStep(640, 0), 0);
+}
+
+// Only the Dazuzuz Azuri's own gem removals during the last hurrah flash a burst.
+TEST(RareGemBoardTest, TheDazuzuzAzuriTakesGemRemovalsOnlyOfItsOwnIdDuringTheLastHurrah) {
+    auto engine = MakeBoardEngine(kGemRoundTicks);
+    RecordingServices services;
+    services.player.activeRareGem = "dazuzuzAzuri";
+    Tavo::GameBoard board(*engine, {0, 0, kGemBoardSize, kGemBoardSize}, services.Services(), {});
+    for (int tick = 0; tick < 320; ++tick) board.UpdateStep();
+    Tavo::IRareGemLogic* logic = board.GetRareGemLogic();
+    KruspCore::Gem* gem = engine->GetBoard()->GetGem(3, 3);
+    ASSERT_NE(gem, nullptr);
+    gem->SetShattered(true);
+    EXPECT_FALSE(logic->HandlesGemRemoval(gem, "dazuzuzAzuri")) << "the last hurrah is not running";
+    EXPECT_FALSE(logic->HandlesGemRemoval(gem, "vozevor"));
+    EXPECT_FALSE(logic->HandlesGemRemoval(nullptr, "dazuzuzAzuri"));
+    gem->SetShattered(false);
+    // The gem-removal burst lands on the gem's cell.
+    auto* widget = dynamic_cast<Tavo::DazuzuzAzuriWidget*>(board.GetRareGemWidget());
+    ASSERT_NE(widget, nullptr);
+    const size_t before = widget->GetBursts().size();
+    logic->OnGemRemoved(gem);
+    ASSERT_EQ(widget->GetBursts().size(), before + 1);
+    EXPECT_FLOAT_EQ(widget->GetBursts().back().x, board.GetGemCenterX(gem));
+    EXPECT_FLOAT_EQ(widget->GetBursts().back().y, board.GetGemCenterY(gem));
+    EXPECT_FALSE(widget->GetBursts().back().large);
 }
 
 }  // namespace
