@@ -126,6 +126,16 @@ public:
         return true;
     }
     virtual void MarkTipSeen(const std::string& key) { (void)key; }
+    // A whole number the application keeps across sessions under a name (its registry); the
+    // fallback when none is kept.
+    virtual int32_t ReadRegistryInt(const std::string& name, int32_t fallback) const {
+        (void)name;
+        return fallback;
+    }
+    virtual void WriteRegistryInt(const std::string& name, int32_t value) {
+        (void)name;
+        (void)value;
+    }
     virtual void Save() {}
     virtual void UpdateHighScoreLoadout() {}
     // The round is counted, its score reported and its statistics kept.

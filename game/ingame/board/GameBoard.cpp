@@ -9,6 +9,7 @@
 #include "TavoAppFramework/core/NumberFormat.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
+#include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/core/clock/AutoHintLogic.h"
 #include "game/core/clock/BlazingSpeedLogic.h"
 #include "game/core/clock/KruspSpeedBonus.h"
@@ -28,6 +29,7 @@
 #include "game/ingame/board/SoundHandler.h"
 #include "game/ingame/effects/LightningStorm.h"
 #include "game/ingame/finisher/FinisherTracker.h"
+#include "game/ingame/raregems/BoardRareGemLogics.h"
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 #include "game/ingame/board/debug/GameBoardCheats.h"
 #include "game/ingame/board/debug/RandomMonkeyTester.h"
@@ -72,6 +74,7 @@ GameBoard::GameBoard(KruspCore::KruspLogic& engine, const TRect<int>& rect, cons
     mCoinArcHeight = mCellHeight;
     mTimerPointX = mWidth / 2;
     mLogic.AddDelegate(this);
+    RegisterBoardRareGemLogics(mRareGemFactory, *this);
     RegisterHandlers();
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     mMonkey = std::make_unique<RandomMonkeyTester>();
@@ -100,6 +103,8 @@ GameBoard::~GameBoard() {
     }
     mFanfareListener.reset();
     if (mSpeedProgress > 0.0f) Post("stop_flameloop");
+    // The rare gem's widget leaves its rules object while the engine still lives.
+    mRareGemLogic.reset();
     UnregisterHandlers();
     mLogic.RemoveDelegate(this);
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
@@ -127,6 +132,7 @@ void GameBoard::RegisterHandlers() {
     mLogic.GetLastHurrahLogic()->AddHandler(this);
     mLogic.AddUpdateHandler(this);
     mLogic.SetReplayHandler(this);
+    mLogic.GetRareDuduLogic()->SetNameProvider(this);
 }
 
 void GameBoard::UnregisterHandlers() {
@@ -147,6 +153,7 @@ void GameBoard::UnregisterHandlers() {
     mLogic.GetLastHurrahLogic()->RemoveHandler(this);
     mLogic.RemoveUpdateHandler(this);
     mLogic.SetReplayHandler(nullptr);
+    mLogic.GetRareDuduLogic()->SetNameProvider(nullptr);
 }
 
 // ---- Helpers ---------------------------------------------------------------------------------
@@ -278,7 +285,10 @@ void GameBoard::NewGame(bool repeat) {
     if (!mSetup.tutorial) ApplyEquippedBoosts();
 
     const int32_t seed = mSetup.seed != 0 ? mSetup.seed : now;
+    SetUpRareGem();
+    mTimeUpBannerTicks = 0;
     mLogic.NewGame(seed, mSetup.tutorial, mSetup.replay, kGoTicks);
+    if (RareGemWidget* widget = GetRareGemWidget()) widget->OnGameStarted();
     mFinishers->OnNewRound();
 
     mFinisherDue = mFinisherNotified = mCharacterFinisherDue = mCharacterFinisherStarted = false;
@@ -389,8 +399,10 @@ bool GameBoard::TickBody() {
         if (mLogic.GetBoard()->AreAllDuduIdle() && mMonkey->TickMoveDelay()) mMonkey->PlayMove(mLogic);
     }
 #endif
-    // T2
-    mLogic.Update();
+    // T2: while the time-up banner shows, the rare gem may hold the rules engine for its show.
+    if (!IsRareGemHoldingLogic()) mLogic.Update();
+    mRareGemLogic->Update();
+    if (mTimeUpBannerTicks > 0) --mTimeUpBannerTicks;
     // T3
     const KruspCore::TimerLogic* timer = mLogic.GetTimerLogic();
     const int32_t length = std::max(1, timer->GetDuration());
@@ -543,7 +555,8 @@ void GameBoard::OnTimeUp() {
     mTimeUp = true;
     mFanfareListener = std::make_unique<EndOfGameFanfareAudioListener>(mServices.sound);
     mFanfarePlayingId = mServices.sound->PostEvent("set_switch_music_end", mFanfareListener.get());
-    mTextEffect.ShowImage(".game_text.timeup", 0, 120);
+    mTextEffect.ShowImage(".game_text.timeup", 0, kTimeUpBannerTicks);
+    mTimeUpBannerTicks = kTimeUpBannerTicks;
     mHintView.ClearBoardHints();
     CancelSelection();
 }
@@ -556,6 +569,7 @@ float GameBoard::GetTimeLeftForDisplay() const {
 
 int32_t GameBoard::GetDisplayedMultiplier() const {
     const int32_t m = mLogic.GetMultiplier();
+    if (mRareGemLogic != nullptr && mRareGemLogic->OverridesMultiplierDisplay()) return m - mRareGemLogic->GetMultiplierOffset();
     return (IsLastHurrahRunning() || IsRoundOver()) ? m - mEndMultiplierAdjust : m;
 }
 

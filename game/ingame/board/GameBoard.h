@@ -35,6 +35,10 @@
 #include "game/core/clock/ITimerLogicTimeDurationChangeHandler.h"
 #include "game/core/clock/ITimerLogicTimePhaseEndHandler.h"
 #include "game/core/random/KruspRandom.h"
+#include "game/core/raregems/boardside/IRareGemLogic.h"
+#include "game/core/raregems/boardside/IRareGemLogicHost.h"
+#include "game/core/raregems/boardside/RareGemLogicFactory.h"
+#include "game/core/raregems/rules/IRareGemLogicHandler.h"
 #include "game/core/scoring/IComplimentLogicHandler.h"
 #include "game/core/scoring/IKruspScoreKeeperHandler.h"
 #include "game/core/specials/IFlameGemLogicHandler.h"
@@ -49,6 +53,7 @@
 #include "game/ingame/effects/EffectsManager.h"
 #include "game/ingame/effects/RewardFlyEffects.h"
 #include "game/ingame/effects/TextEffect.h"
+#include "game/ingame/raregems/RareGemWidget.h"
 
 namespace KruspCore {
 class BoostV2;
@@ -70,6 +75,8 @@ class GameBoardCheats;
 class RandomMonkeyTester;
 #endif
 class Graphics;
+class IBoardImageSource;
+class IRareGemConfigSource;
 class ILightningBoard;
 class LightningStorm;
 struct BoardArt;
@@ -121,6 +128,7 @@ class GameBoard : public GemBoard,
                   public KruspCore::IKruspScoreKeeperHandler,
                   public KruspCore::ILastHurrahLogicHandler,
                   public KruspCore::IKruspLogicDelegate,
+                  public KruspCore::IRareGemLogicHandler,
                   public ICoinFlyBoard,
                   public ITokenFlyBoard {
 public:
@@ -235,6 +243,40 @@ public:
     bool WasAnyElectrified() const { return mAnyElectrified; }
     int32_t GetSelectedAnimCounter() const { return mSelectedAnimCounter; }
     CurvedVal& GetFlashCurve() { return mFlashCurve; }
+
+    // ---- The round's rare gem ------------------------------------------------------------------
+    // The board-side logic of the round's rare gem (the do-nothing logic without one); made anew
+    // by every NewGame for the player's active gem, from the factory's creators.
+    IRareGemLogic* GetRareGemLogic() const { return mRareGemLogic.get(); }
+    RareGemLogicFactory& GetRareGemFactory() { return mRareGemFactory; }
+    // The rare-gem widget of the round, or null.
+    RareGemWidget* GetRareGemWidget() const { return mRareGemLogic ? mRareGemLogic->GetWidget() : nullptr; }
+    // What renders the rare gem's end-of-round show this frame: the widget for the built-in gems
+    // and gems whose rules have a show, the null renderer otherwise.
+    IRareGemPrestigeAnimationRenderer* GetPrestigeRenderer();
+    // The pictures of the rare gems' scenes (not owned); null: the widgets draw their stand-ins.
+    void SetRareGemArt(IBoardImageSource* art) { mRareGemArt = art; }
+    IBoardImageSource* GetRareGemArt() const { return mRareGemArt; }
+    // The configuration records of the configured gems (not owned; null: none).
+    void SetRareGemConfigs(const IRareGemConfigSource* configs) { mRareGemConfigs = configs; }
+    // The time-up banner shows and the rare gem holds the rules engine's update meanwhile.
+    bool IsRareGemHoldingLogic() const;
+    bool IsTimeUpBannerShowing() const { return mTimeUpBannerTicks > 0; }
+    static constexpr int32_t kTimeUpBannerTicks = 120;
+    // Board coordinates of the centre of a column and of a row.
+    float ColumnToX(int column) const { return (static_cast<float>(column) + 0.5f) * mCellWidth; }
+    float RowToY(int row) const { return (static_cast<float>(row) + 0.5f) * mCellHeight; }
+    // The cell under a board point (may lie outside 0..7 for points off the board).
+    int GetGemCellX(float x) const;
+    int GetGemCellY(float y) const;
+    // The end-of-round multiplier bonus count the display takes off during the last hurrah.
+    int32_t GetEndMultiplierAdjust() const { return mEndMultiplierAdjust; }
+    // A tip's count of showings, kept across sessions (the registry value of that name).
+    int32_t GetTipCount(const std::string& key) const { return mServices.player->ReadRegistryInt(key, 0); }
+    void SetTipCount(const std::string& key, int32_t count) { mServices.player->WriteRegistryInt(key, count); }
+    bool IsDailyChallengeRound() const { return mServices.dailyChallenge->IsRunning(); }
+    // KruspCore::IRareGemLogicHandler: the rules engine's active gem is the player's.
+    std::string GetActiveRareGemName() override;
 
     // ---- Queries for the display -----------------------------------------------------------
     float GetTimeLeftForDisplay() const;
@@ -558,6 +600,15 @@ private:
     bool mAnyElectrified = false;
     // The gems of one drawing pass, kept between frames so drawing allocates nothing.
     std::vector<KruspCore::Gem*> mDrawOrder;
+    // The round's rare gem as the board shows it.
+    void SetUpRareGem();
+    RareGemLogicFactory mRareGemFactory;
+    std::unique_ptr<IRareGemLogicHost> mRareGemHost;
+    std::unique_ptr<IRareGemLogic> mRareGemLogic;
+    NullRareGemPrestigeAnimationRenderer mNullPrestige;
+    IBoardImageSource* mRareGemArt = nullptr;
+    const IRareGemConfigSource* mRareGemConfigs = nullptr;
+    int32_t mTimeUpBannerTicks = 0;
 };
 
 }  // namespace Tavo

@@ -227,8 +227,9 @@ void GameBoard::OnFlameGemExploded(KruspCore::FlameGemExplodeEvent* event) {
     PostPanned(gem, "play_gem_shatters");
     mEffectsUnder.KillEffectsOnGem(gem);
     mEffects.KillEffectsOnGem(gem);
-    Post("play_bomb_explode");
-    CreateFlameGemExplosion(gem);
+    // The rare gem's logic sounds and shows the blast: a plain round's logic posts
+    // "play_bomb_explode" and makes the board's own explosion.
+    mRareGemLogic->OnFlameGemExploded(event);
 }
 
 void GameBoard::OnFlameGemCreated(KruspCore::FlameGemCreateEvent* event) {
@@ -349,9 +350,14 @@ bool GameBoard::StartTimeUpIfDue() {
 void GameBoard::OnLastHurrahSettled() {
     mFastForward = false;
     mLastHurrahExhausted = true;
+    if (!mSetup.replay) mRareGemLogic->OnLastHurrahSpecialsCleared();
 }
 
-bool GameBoard::CanFinishLastHurrah() { return IsLastHurrahRunning(); }
+bool GameBoard::CanFinishLastHurrah() {
+    if (!IsLastHurrahRunning()) return false;
+    if (mSetup.replay) return true;
+    return mRareGemLogic->GatesLastHurrah() ? mRareGemLogic->IsLastHurrahComplete() : true;
+}
 
 bool GameBoard::IsBusy() {
     return HoldsRoundEnd(mCharacter->HasCharacterChanged(), mServices.states->GetOpenPopupCount() > 0,

@@ -45,8 +45,12 @@ void GameBoard::CancelSelection() {
 }
 
 void GameBoard::MouseDown(int x, int y, int clickCount) {
-    (void)clickCount;
     if (mSetup.replay) return;
+    // A rare gem that takes touches takes this one whole.
+    if (mRareGemLogic->WantsMouseDown(x, y, clickCount)) {
+        mRareGemLogic->MouseDown(x, y, clickCount);
+        return;
+    }
     // A touch while coins fly ends their flights at once: each flight credits the board as it
     // leaves, so the round's end no longer waits for them.
     if (mCoinsInFlight > 0 && mServices.dispatcher != nullptr) mServices.dispatcher->Send(kMsgCoinTouch);

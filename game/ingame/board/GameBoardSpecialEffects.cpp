@@ -93,6 +93,8 @@ VexAnimEffect* GameBoard::PlayGemAnimation(const char* resource, const KruspCore
 
 void GameBoard::CreateFlameGemEffect(KruspCore::Gem* gem) {
     if (gem == nullptr || gem->GetKind() != 2) return;
+    // A rare gem that draws the gem with its own picture brings its own creation show.
+    if (mRareGemLogic != nullptr && mRareGemLogic->UsesGemImage(gem)) return;
     Post("play_flamegem_created");
     PlayGemAnimation(kFlameGemCreationAnim, gem);
 }

@@ -93,8 +93,11 @@ void GameBoard::Draw(Graphics* g) {
     DrawMonkeyOverlay(g);
     // 10: the storms over everything the board draws itself.
     for (const auto& storm : mLightningStorms) storm->Draw(g);
-    // The effects over the dudu come last, above everything the board draws itself.
+    // The effects over the dudu, above everything the board draws itself.
     DrawEffectsOver(g);
+    // Last the rare gem's own drawing and its end-of-round show.
+    if (mRareGemLogic != nullptr) mRareGemLogic->Draw(g);
+    GetPrestigeRenderer()->RenderPrestigeAnimation(g);
 }
 
 void GameBoard::DrawEffectsOver(Graphics* g) {

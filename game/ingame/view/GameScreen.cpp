@@ -89,6 +89,8 @@ void GameScreen::CreateBoard(const TRect<int>& rect) {
     round.screenHeight = mSetup.screenHeight;
     mBoard = new GameBoard(*mEngine, rect, mSetup.services, round);
     mBoard->SetArt(&mArt);
+    // The rare gems' scene pictures come from the same source as the board's own.
+    mBoard->SetRareGemArt(mSetup.images != nullptr ? mSetup.images : mResourceImages.get());
     mBoard->SetCoinStrip(mArt.coinStrip);
     if (mHasBoardPoints) PlaceBoardPoints(mBoardPoints);
     AddWidget(mBoard);

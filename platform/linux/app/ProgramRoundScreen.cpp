@@ -138,6 +138,8 @@ void ProgramBoardServices::SetCrashReportValue(const std::string& key, const std
 
 // ---- the round's screen ----------------------------------------------------------------------
 
+std::string ProgramBoardServices::GetActiveRareGem() const { return mScreens.GetRareGem(); }
+
 ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& screens, int32_t seed, bool replay,
                                        int32_t width, int32_t height)
     : mServices(app, screens)

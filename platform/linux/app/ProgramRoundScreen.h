@@ -60,6 +60,8 @@ public:
     int64_t GetLocalBestScore() const override;
     void SetLocalBestScore(int64_t score) override;
 
+    // The rare gem the run was started with (--rare-gem).
+    std::string GetActiveRareGem() const override;
     void SetCrashReportValue(const std::string& key, const std::string& value) override;
     // The frame rate the application measures, which the board samples for its round report.
     double GetDiagnosticValue() const override;

@@ -55,6 +55,9 @@ public:
         mFirstSeed = seed;
         mHaveSeed = true;
     }
+    // Every round is played with this rare gem equipped (empty: none).
+    void SetRareGem(std::string id) { mRareGem = std::move(id); }
+    const std::string& GetRareGem() const { return mRareGem; }
     // The round's results record; the best score lasts the run.
     void SetLastRound(const RoundResults& results) { mLastRound = results; }
     // A round ended with these results: its coins go into the wallet.
@@ -119,6 +122,7 @@ private:
     uint32_t mRounds = 0;
     int32_t mFirstSeed = 0;
     bool mHaveSeed = false;
+    std::string mRareGem;
 };
 
 } // namespace Tavo

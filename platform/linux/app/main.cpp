@@ -1,10 +1,12 @@
 // The game program on Linux: an SDL2 window with an EGL surface where there
 // is a display, a headless EGL context where there is none.
 //
-//   tavo_game [--seed N] [--frames N] [--screenshot file.png] [--headless] [--data-dir DIR]
+//   tavo_game [--seed N] [--rare-gem ID] [--frames N] [--screenshot file.png] [--headless] [--data-dir DIR]
 //             [--bundle DIR] [--input SCRIPT]
 
 #include <SDL.h>
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +71,7 @@ struct ProgramOptions {
     std::string bundleDir = kDefaultBundleDir;
     bool haveSeed = false;
     int32_t seed = 0;
+    std::string rareGem;
 };
 
 // A whole decimal number from `text` within [low, high].
@@ -120,6 +123,17 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
             }
             options.haveSeed = true;
             options.seed = static_cast<int32_t>(seed);
+        } else if (arg == "--rare-gem") {
+            // A gem id: letters and digits only, as the built-in and catalogue ids are.
+            const char* text = value();
+            const std::string id = text ? text : "";
+            const bool plain = !id.empty() && id.size() <= 64 &&
+                               std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+            if (!plain) {
+                std::fprintf(stderr, "--rare-gem needs a rare-gem id (letters and digits)\n");
+                return false;
+            }
+            options.rareGem = id;
         } else if (arg == "--bundle") {
             const char* text = value();
             if (!text) {
@@ -151,8 +165,8 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
             }
             options.dataDir = text;
         } else if (arg == "--help") {
-            std::printf("tavo_game [--seed N] [--frames N] [--screenshot file.png] [--headless] [--data-dir DIR]"
-                        " [--bundle DIR] [--input SCRIPT]\n");
+            std::printf("tavo_game [--seed N] [--rare-gem ID] [--frames N] [--screenshot file.png] [--headless]"
+                        " [--data-dir DIR] [--bundle DIR] [--input SCRIPT]\n");
             std::exit(0);
         }
         // Anything else is left to the framework's own command line.
@@ -313,6 +327,8 @@ int main(int argc, char** argv)
         Tavo::ShellScreens screens(view.get(), kLayoutsDir);
         if (options.haveSeed)
             screens.SetFirstSeed(options.seed);
+        if (!options.rareGem.empty())
+            screens.SetRareGem(options.rareGem);
         // A scripted run counts in frames: its engine steps the run loop's script frame, as the
         // application's updates do, so a script gives the same screens however fast the machine draws.
         if (!options.run.script.Empty())

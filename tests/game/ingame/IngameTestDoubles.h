@@ -3,6 +3,7 @@
 // Recording doubles of the services the in-game board calls, and a helper that plays a round
 // through the board's touch input.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -92,7 +93,15 @@ public:
     void StoreFinalScore(int64_t score) override { finalScore = score; }
     int64_t GetStoredFinalScore() const override { return finalScore; }
     void SubmitRound(bool completed) override { submissions.push_back(completed); }
+    std::string GetActiveRareGem() const override { return activeRareGem; }
+    int32_t ReadRegistryInt(const std::string& name, int32_t fallback) const override {
+        const auto it = registry.find(name);
+        return it != registry.end() ? it->second : fallback;
+    }
+    void WriteRegistryInt(const std::string& name, int32_t value) override { registry[name] = value; }
+    std::map<std::string, int32_t> registry;
     int64_t finalScore = -1;
+    std::string activeRareGem;
     std::vector<bool> submissions;
 };
 

@@ -161,7 +161,8 @@ TEST_F(GameScreenshotTest, ASeedOutsideItsRangeOrMissingIsRefused)
 {
     ASSERT_TRUE(std::filesystem::exists(kScreenshotProgram));
     const std::string base = std::string("'") + kScreenshotProgram + "' --headless --frames 1 ";
-    for (const char* bad : {"--seed", "--seed -1", "--seed 12x", "--seed 99999999999", "--bundle"})
+    for (const char* bad : {"--seed", "--seed -1", "--seed 12x", "--seed 99999999999", "--bundle", "--rare-gem",
+                            "--rare-gem ../x", "--rare-gem 'a b'"})
         EXPECT_NE(std::system((base + bad + " >/dev/null 2>&1").c_str()), 0) << bad;
 }
 

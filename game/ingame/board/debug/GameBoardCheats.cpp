@@ -137,6 +137,8 @@ void GameBoardCheats::AddCheats() {
     }
     cheats->AddButtonCheat("TokenMetaGame");
     mServices->AddRareGemCheats(*cheats);
+    // The round's rare gem adds its rows after the board's own.
+    mBoard.mRareGemLogic->AddCheatEntries(cheats);
     // The round stands still while the panel is open.
     mBoard.mFrozen = true;
     mBoard.mStepMode = false;
@@ -167,6 +169,8 @@ void GameBoardCheats::ApplyCheat(bool cancelled) {
     if (hasSpeed) logic.SetFactor((static_cast<float>(speedBoost) / 100.0f + 1.0f) * logic.GetConfig()->baseSpeedFactor);
     mServices->SetNinePickerPrize(prize);
     mServices->ReadRareGemCheats(*cheats);
+    mBoard.mRareGemLogic->ApplyCheatEntries(cheats);
+    mBoard.mRareGemLogic->SetPrizeValueCheat(prize);
     if (score != scoreKeeper->GetTotal()) {
         // The score keeper takes an int per call: a typed value further off than that moves the
         // score as far as one call can, rather than looping on a mistyped number.

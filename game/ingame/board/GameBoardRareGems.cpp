@@ -1,0 +1,72 @@
+// The board's side of the round's rare gem: which board-side logic it gets, what the logic may
+// ask of the board, and the board's questions that the logic answers.
+
+#include <cmath>
+
+#include "game/core/api/KruspLogic.h"
+#include "game/core/gems/Gem.h"
+#include "game/core/raregems/boardside/IRareGemLogicHost.h"
+#include "game/core/raregems/catalogue/RareGemIds.h"
+#include "game/core/raregems/rules/RGLogic.h"
+#include "game/core/raregems/rules/RareDuduLogic.h"
+#include "game/ingame/board/GameBoard.h"
+#include "game/ingame/view/BoardArt.h"
+
+namespace Tavo {
+
+namespace {
+
+// What a board-side logic reaches of the board: its sound, its own flame-gem explosion and its
+// gem pictures.
+class BoardRareGemHost : public IRareGemLogicHost {
+public:
+    explicit BoardRareGemHost(GameBoard& board, const BoardArt* const& art) : mBoard(board), mArt(art) {}
+    void PostSoundEvent(const std::string& eventName) override { mBoard.PostSoundEvent(eventName); }
+    void CreateFlameGemExplosion(KruspCore::Gem* gem) override {
+        if (gem != nullptr) mBoard.CreateFlameGemExplosion(gem);
+    }
+    Image* GetGemImage(int color) override { return mArt != nullptr ? mArt->Strip(color) : nullptr; }
+
+private:
+    GameBoard& mBoard;
+    const BoardArt* const& mArt;
+};
+
+}  // namespace
+
+void GameBoard::SetUpRareGem() {
+    if (!mRareGemHost) mRareGemHost = std::make_unique<BoardRareGemHost>(*this, mArt);
+    // The previous round's widget leaves its rules object before the next one is made.
+    mRareGemLogic.reset();
+    mRareGemLogic = mRareGemFactory.Create(mServices.player->GetActiveRareGem(), mRareGemHost.get(), mRareGemConfigs);
+    mRareGemLogic->CreateWidget();
+}
+
+std::string GameBoard::GetActiveRareGemName() { return mServices.player->GetActiveRareGem(); }
+
+IRareGemPrestigeAnimationRenderer* GameBoard::GetPrestigeRenderer() {
+    const KruspCore::RareDuduLogic* rare = mLogic.GetRareDuduLogic();
+    const KruspCore::RGLogic* active = rare != nullptr ? rare->GetActive() : nullptr;
+    if (active == nullptr) return &mNullPrestige;
+    using namespace KruspCore::RareGemIds;
+    const std::string id = active->GetId();
+    const bool shows = id == kVozevor || id == kDazuzuzAzuri || id == kRodudezIziru || id == kZirorOvor ||
+                       active->HasPrestigeAnimation();
+    RareGemWidget* widget = GetRareGemWidget();
+    if (!shows || widget == nullptr) return &mNullPrestige;
+    return widget;
+}
+
+bool GameBoard::IsRareGemHoldingLogic() const {
+    return IsTimeUpBannerShowing() && mRareGemLogic != nullptr && mRareGemLogic->BlocksLogicUpdate();
+}
+
+int GameBoard::GetGemCellX(float x) const {
+    return mCellWidth > 0.0f ? static_cast<int>(std::floor(x / mCellWidth)) : 0;
+}
+
+int GameBoard::GetGemCellY(float y) const {
+    return mCellHeight > 0.0f ? static_cast<int>(std::floor(y / mCellHeight)) : 0;
+}
+
+}  // namespace Tavo

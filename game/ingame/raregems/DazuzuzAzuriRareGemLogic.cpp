@@ -1,0 +1,588 @@
+#include "game/ingame/raregems/DazuzuzAzuriRareGemLogic.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "TavoAppFramework/core/FormatString.h"
+#include "TavoAppFramework/core/MTRand.h"
+#include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/graphics/Image.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/board/Board.h"
+#include "game/core/clock/LastHurrahLogic.h"
+#include "game/core/config/Config.h"
+#include "game/core/gems/Gem.h"
+#include "game/core/raregems/catalogue/RareGemIds.h"
+#include "game/core/raregems/dazuzuzazuri/DazuzuzAzuriExplodeEvent.h"
+#include "game/core/raregems/dazuzuzazuri/DazuzuzAzuriLogic.h"
+#include "game/core/raregems/dazuzuzazuri/DazuzuzAzuriRGLogic.h"
+#include "game/core/raregems/rules/RareDuduLogic.h"
+#include "game/core/tokens/CoinTokenLogic.h"
+#include "game/ingame/board/GameBoard.h"
+
+namespace Tavo {
+
+namespace {
+
+constexpr float kDiagonal = 0.70710653f;
+constexpr int kDirections[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+constexpr float kPiF = 3.14159265f;
+
+int ImageHeightOf(const Image* image) { return image != nullptr ? image->GetHeight() : 0; }
+int ImageWidthOf(const Image* image) { return image != nullptr ? image->GetWidth() : 0; }
+
+}  // namespace
+
+// ---- PhoenixFeather ----------------------------------------------------------------------------
+
+PhoenixFeather::PhoenixFeather(GameBoard* board, DazuzuzAzuriWidget* owner) : mBoard(board), mOwner(owner) {}
+
+void PhoenixFeather::Init(int prize, bool isGolden, bool isWinner) {
+    mImage = mOwner != nullptr ? mOwner->GetUIElement(isGolden ? kGoldFeather : kFeather) : nullptr;
+    amount = prize;
+    golden = isGolden;
+    winner = isWinner;
+    active = true;
+    phase = 1;
+    sway = static_cast<float>(index);
+    const int boardWidth = mBoard != nullptr ? mBoard->mWidth : 0;
+    const int boardHeight = mBoard != nullptr ? mBoard->mHeight : 0;
+    const float cell = mBoard != nullptr ? mBoard->GetCellWidth() : 0.0f;
+    Image* main = mOwner != nullptr ? mOwner->GetUIElement(DazuzuzAzuriWidget::kMain) : nullptr;
+    // The start height is taken afresh for every fan (the board may differ from round to round).
+    const int startHeight = boardHeight / 2 - (ImageHeightOf(main) >> 4);
+    scale = 0.8f;
+    alpha = 0.0f;
+    const float centreX = static_cast<float>(boardWidth / 2);
+    y = static_cast<float>(startHeight);
+    if (winner) {
+        x = centreX - static_cast<float>(ImageWidthOf(mImage) >> 3);
+        targetX = static_cast<int>(mOwner->GetFaceX() + cell * 0.625f);
+        targetY = static_cast<int>(mOwner->GetFaceY());
+        targetScale = 1.0f;
+    } else {
+        x = centreX + cell * 0.5f * static_cast<float>(index - 4);
+        const int spread = std::max(boardWidth / 2, 1);  // a board narrower than 2 has no spread
+        targetX = static_cast<int>(centreX) + static_cast<int>(Rand() % static_cast<uint32_t>(spread)) - boardWidth / 4;
+        targetY = 2 * boardHeight / 3;
+        targetScale = 0.4f;
+    }
+    angle = scale * (90.0f - (15.0f * static_cast<float>(index) - 60.0f));
+}
+
+void PhoenixFeather::Update() {
+    if (!active) return;
+    const float g = mBoard != nullptr ? static_cast<float>(mBoard->mWidth) / 640.0f : 1.0f;
+    Image* gold = mOwner != nullptr ? mOwner->GetUIElement(kGoldFeather) : nullptr;
+    const float h = static_cast<float>(ImageHeightOf(gold));
+    if (std::fabs(static_cast<float>(targetX) - x) > 1.0f) x += (static_cast<float>(targetX) - x) * 0.05f;
+    if (scale < targetScale) scale += 0.003f;
+    if (phase == 1) {
+        const float top = -1.5f * h;
+        if (y > top) {
+            y += 0.008f * (top - 50.0f * g - 0.25f * y);
+            if (angle > 2.0f) angle -= 0.6f;
+            else if (angle < 2.0f) angle += 0.6f;
+            alpha = std::min(1.0f, alpha + 0.01f);
+        } else {
+            phase = 2;
+            alpha = 1.0f;
+        }
+        return;
+    }
+    if (phase == 2) {
+        if (y < static_cast<float>(targetY)) {
+            sway += 0.03f * targetScale + 0.03f;
+            const float s = std::sin(sway);
+            const float c = std::cos(sway);
+            angle = c * (45.0f - std::fabs(15.0f * c));
+            x += (0.2f * g + 0.3f * targetScale) * 10.0f * s;
+            y += (0.7f * g + 0.3f * targetScale) * (std::fabs(5.0f * c) - std::fabs(2.0f * s));
+            if (!winner && alpha > 0.0f && mOwner != nullptr && mOwner->GetBonusState() >= 5) {
+                alpha = std::max(alpha - 0.003f, 0.0f);
+                if (scale > targetScale) scale = std::max(scale - 0.003f, targetScale);
+            }
+        } else {
+            phase = 3;
+        }
+        if (winner && phase == 2 && y >= static_cast<float>(targetY) - 50.0f * g && mOwner != nullptr) {
+            mOwner->SetFaceOpen(true);
+        }
+        return;
+    }
+    if (angle > 5.0f) {
+        angle -= 2.0f;
+    } else if (angle < -5.0f) {
+        angle += 2.0f;
+    } else {
+        if (!winner) alpha = 0.0f;
+        active = false;
+    }
+}
+
+void PhoenixFeather::Draw(Graphics* graphics) {
+    Widget::Draw(graphics);
+    if (graphics == nullptr || mImage == nullptr || alpha <= 0.0f) return;
+    if (!winner && !(active && mOwner != nullptr && mOwner->GetBonusState() <= 6)) return;
+    graphics->PushState();
+    graphics->SetColorizeImages(true);
+    graphics->SetColor(Color(255, 255, 255, static_cast<int>(alpha * 255.0f)));
+    graphics->DrawImageRotatedF(mImage, x - static_cast<float>(mImage->GetWidth()) / 2.0f,
+                                y - static_cast<float>(mImage->GetHeight()) / 2.0f, angle * kPiF / 180.0f);
+    graphics->SetColorizeImages(false);
+    graphics->PopState();
+}
+
+// ---- DazuzuzAzuriWidget ------------------------------------------------------------------------
+
+DazuzuzAzuriWidget::DazuzuzAzuriWidget(GameBoard* board) : RareGemWidget(board) {
+    mPrisms = board != nullptr ? board->GetEngine().GetDazuzuzAzuriLogic() : nullptr;
+    if (mPrisms != nullptr) mPrisms->AddHandler(this);
+    else DebugTrace("Problem constructing DazuzuzAzuri: is game logic created?");
+    if (board != nullptr) {
+        // The mascot's face: the middle of the board's upper quarter.
+        mFaceX = static_cast<float>(board->mWidth / 2);
+        mFaceY = static_cast<float>(board->mHeight / 4);
+    }
+    SetVisible(false);
+}
+
+DazuzuzAzuriWidget::~DazuzuzAzuriWidget() {
+    mFeathers.clear();
+    if (mPrisms != nullptr) mPrisms->RemoveHandler(this);
+    if (mRules != nullptr) mRules->RemoveHandler(this);
+}
+
+void DazuzuzAzuriWidget::ResetPresentation() {
+    mColorPairA = 4;
+    mColorPairB = 7;
+    mColorIndex = 1;
+    mClockTicks = 0;
+    mPulse = 1.0f;
+    mEvent = nullptr;
+    mIsHurrah = mHurrahSoundDone = false;
+    mPhase = mCounter = mRingCount = 0;
+    mFireballs.clear();
+    mBeams.clear();
+    mBursts.clear();
+    mBonusState = 0;
+    mBonusMultiplier = 1;
+    mBonusPoints = mStateCountdown = mRiseCounter = 0;
+    mHasWinner = false;
+    mWonCoins = mWonShards = 0;
+    mMascotX = 0.0f;
+    mFeathers.clear();
+    mFireAge = -1;
+}
+
+void DazuzuzAzuriWidget::OnGameStarted() {
+    if (mRules != nullptr) mRules->RemoveHandler(this);
+    KruspCore::RareDuduLogic* rare = mBoard != nullptr ? mBoard->GetEngine().GetRareDuduLogic() : nullptr;
+    KruspCore::RGLogic* active = rare != nullptr ? rare->GetActive() : nullptr;
+    if (active == nullptr) DebugTrace("Problem initializing DazuzuzAzuri!");
+    mRules = dynamic_cast<KruspCore::DazuzuzAzuriRGLogic*>(active);
+    if (mRules != nullptr) mRules->AddHandler(this);
+}
+
+void DazuzuzAzuriWidget::AddBurst(int x, int y, bool large) {
+    if (mBoard != nullptr && mBoard->IsPointOnBoard(static_cast<float>(x), static_cast<float>(y))) {
+        Burst burst;
+        burst.x = static_cast<float>(x);
+        burst.y = static_cast<float>(y);
+        burst.alpha = large ? 0.5f : 1.0f;
+        burst.large = large;
+        mBursts.push_back(burst);
+    }
+}
+
+void DazuzuzAzuriWidget::FireballOrigin(float& x, float& y) const {
+    if (mBoard == nullptr) {
+        x = y = 0.0f;
+        return;
+    }
+    KruspCore::Gem* gem = mEvent != nullptr ? mEvent->GetGem() : nullptr;
+    if (!mIsHurrah && gem != nullptr) {
+        x = mBoard->GetGemCenterX(gem);
+        y = mBoard->GetGemCenterY(gem);
+    } else {
+        x = 4.0f * mBoard->GetCellWidth();
+        y = 4.0f * mBoard->GetCellHeight();
+    }
+}
+
+void DazuzuzAzuriWidget::StartFireballs(KruspCore::DazuzuzAzuriExplodeEvent* event, bool hurrah) {
+    mIsHurrah = hurrah;
+    mEvent = hurrah ? nullptr : event;
+    const KruspCore::Config* config = mBoard != nullptr ? mBoard->GetEngine().GetConfig() : nullptr;
+    mCounter = config != nullptr ? config->dazuzuzAzuriExplodeValue1 : 72;
+    if (!hurrah) PostSound("play_phoenix_fireball");
+    mHurrahSoundDone = false;
+    mPhase = 1;
+    mRingCount = 0;
+    mFireballs.clear();
+    mBeams.clear();
+    float ox = 0.0f;
+    float oy = 0.0f;
+    FireballOrigin(ox, oy);
+    const float cw = mBoard != nullptr ? mBoard->GetCellWidth() : 0.0f;
+    const float ch = mBoard != nullptr ? mBoard->GetCellHeight() : 0.0f;
+    for (const auto& d : kDirections) {
+        mFireballs.push_back({ox + 8.0f * kDiagonal * cw * static_cast<float>(d[0]),
+                              oy + 8.0f * kDiagonal * ch * static_cast<float>(d[1])});
+    }
+}
+
+void DazuzuzAzuriWidget::OnDazuzuzAzuriExploded(KruspCore::DazuzuzAzuriExplodeEvent* event) {
+    StartFireballs(event, false);
+}
+
+void DazuzuzAzuriWidget::OnPhoenixHurrahExplode(KruspCore::DazuzuzAzuriHurrahExplodeEvent*) {
+    StartFireballs(nullptr, true);
+}
+
+void DazuzuzAzuriWidget::OnPhoenixLastHurrahStart() {
+    Image* main = GetUIElement(kMain);
+    mMascotX = mBoard != nullptr ? static_cast<float>((mBoard->mWidth - ImageWidthOf(main)) / 2) : 0.0f;
+}
+
+void DazuzuzAzuriWidget::AddMascotBurst() {
+    Image* main = GetUIElement(kMain);
+    AddBurst(static_cast<int>(mMascotX + static_cast<float>(ImageWidthOf(main)) / 2.0f), ImageHeightOf(main) / 2, true);
+}
+
+void DazuzuzAzuriWidget::OnPhoenixBonusStart() {
+    mBonusState = 1;
+    mGlow = 0.0f;
+    SetVisible(true);
+    PostSound("play_pristige_full");
+    mStateCountdown = 200;
+    AddMascotBurst();
+}
+
+void DazuzuzAzuriWidget::OnPhoenixBonusAward(int points, int multiplier) {
+    mBonusState = 2;
+    mBonusMultiplier = multiplier;
+    mBonusPoints = points;
+    mGlow = 1.0f;
+    mStateCountdown = 200;
+    AddMascotBurst();
+}
+
+void DazuzuzAzuriWidget::UpdateFireballs() {
+    const KruspCore::Config* config = mBoard != nullptr ? mBoard->GetEngine().GetConfig() : nullptr;
+    // Intervals below 1 would leave the rings at rest: the blast still spreads a ring a tick.
+    const int interval = std::max(1, config != nullptr ? config->dazuzuzAzuriExplodeValue2 : 12);
+    const float cw = mBoard != nullptr ? mBoard->GetCellWidth() : 0.0f;
+    const float v = cw / static_cast<float>(interval);
+    float ox = 0.0f;
+    float oy = 0.0f;
+    FireballOrigin(ox, oy);
+    if (mIsHurrah && !mHurrahSoundDone) {
+        PostSound("play_phoenix_fireball");
+        mHurrahSoundDone = true;
+    }
+    if (mPhase == 1) {
+        for (size_t i = 0; i < mFireballs.size(); ++i) {
+            mFireballs[i].first -= v * static_cast<float>(kDirections[i][0]);
+            mFireballs[i].second -= v * static_cast<float>(kDirections[i][1]);
+        }
+        if (mCounter == 10) PostSound("play_phoenix_impact");
+        if (mCounter <= 0) {
+            mPhase = 2;
+            const float angles[4] = {3 * kPiF / 4, kPiF / 4, -kPiF / 4, -3 * kPiF / 4};
+            for (float a : angles) {
+                Beam beam;
+                beam.startX = beam.endX = beam.pointX = ox;
+                beam.startY = beam.endY = beam.pointY = oy;
+                beam.angle = a;
+                mBeams.push_back(beam);
+            }
+            mCounter = 0;
+            AddBurst(static_cast<int>(ox), static_cast<int>(oy), true);
+        }
+    } else if (mPhase == 2) {
+        if (mCounter <= 0) {
+            mCounter = interval;
+            for (const auto& d : kDirections) {
+                AddBurst(static_cast<int>(ox + cw * static_cast<float>(mRingCount * d[0])),
+                         static_cast<int>(oy + cw * static_cast<float>(mRingCount * d[1])), false);
+            }
+            if (++mRingCount >= 8) {
+                mPhase = 0;
+                mEvent = nullptr;
+            }
+        }
+        for (size_t i = 0; i < mBeams.size() && i < 4; ++i) {
+            Beam& beam = mBeams[i];
+            beam.pointX += v * static_cast<float>(kDirections[i][0]);
+            beam.pointY += v * static_cast<float>(kDirections[i][1]);
+            if (mBoard != nullptr && mBoard->IsPointOnBoard(beam.pointX, beam.pointY)) {
+                beam.endX = beam.pointX;
+                beam.endY = beam.pointY;
+            }
+        }
+    }
+    --mCounter;
+}
+
+void DazuzuzAzuriWidget::UpdateBursts() {
+    for (auto it = mBursts.begin(); it != mBursts.end();) {
+        it->alpha -= it->large ? 0.004f : 0.024f;
+        it->scale += it->large ? 0.06f : 0.03f;
+        it = it->alpha <= 0.0f ? mBursts.erase(it) : it + 1;
+    }
+}
+
+void DazuzuzAzuriWidget::CreateFeathers() {
+    mFeathers.clear();
+    // No catalogue pick: the default prize table with a winner drawn uniformly among its rows.
+    const int winnerIndex = static_cast<int>(Rand() % 6u);
+    mHasWinner = false;
+    for (int i = 0; i < 6; ++i) {
+        auto feather = std::make_unique<PhoenixFeather>(mBoard, this);
+        feather->index = i + 1;
+        const bool winner = i == winnerIndex;
+        feather->Init(kDefaultPrizes[i][0], i == 5, winner);
+        if (winner) {
+            mHasWinner = true;
+            mWonCoins = kDefaultPrizes[i][0];
+            mWonShards = kDefaultPrizes[i][1];
+        }
+        mFeathers.push_back(std::move(feather));
+    }
+}
+
+bool DazuzuzAzuriWidget::UpdateFeatherCatch() {
+    bool caught = false;
+    const float cell = mBoard != nullptr ? mBoard->GetCellHeight() : 0.0f;
+    for (auto& feather : mFeathers) {
+        feather->Update();
+        if (!feather->winner || mBonusState > 5) continue;
+        const float dx = mFaceX - feather->x;
+        const float dy = mFaceY - feather->y;
+        if (dx * dx + dy * dy <= cell * cell) mFaceOpen = true;
+        if (!feather->active) {
+            PostSound("play_phoenix_catch");
+            mFaceOpen = false;
+            feather->y = static_cast<float>(feather->targetY);
+            caught = true;
+        }
+    }
+    return caught;
+}
+
+void DazuzuzAzuriWidget::PayOut() {
+    mStateCountdown = 150;
+    const bool replay = mBoard != nullptr && mBoard->GetEngine().IsReplaying();
+    if (!replay && mBoard != nullptr && mHasWinner && mWonCoins > 0) {
+        mBoard->GetEngine().GetCoinTokenLogic()->AddOffBoardCoin(mWonCoins);
+        mPaidCoins += mWonCoins;
+    }
+}
+
+void DazuzuzAzuriWidget::UpdateBonusSequence() {
+    switch (mBonusState) {
+        case 1:
+            mGlow += 0.005f;
+            --mStateCountdown;
+            break;
+        case 2:
+            if (--mStateCountdown <= 0) {
+                mFaceOpen = false;
+                mStateCountdown = 160;
+                mFireAge = 0;
+                PostSound("play_phoenix_baby");
+                mBonusState = 3;
+            }
+            break;
+        case 3: {
+            --mStateCountdown;
+            if (mStateCountdown <= 0 && mFeathers.empty()) CreateFeathers();
+            if (mFireAge >= 0 && mFireAge < kFireTicks) ++mFireAge;
+            bool risen = false;
+            for (auto& feather : mFeathers) {
+                feather->Update();
+                risen = risen || feather->phase > 1;
+            }
+            if (mFireAge >= kFireTicks && risen) {
+                mStateCountdown = 30;
+                mFireAge = -1;
+                mBonusState = 4;
+            }
+            break;
+        }
+        case 4:
+            if (--mStateCountdown <= 0) {
+                mStateCountdown = 245;
+                mRiseCounter = 0;
+                mFaceOpen = false;
+                mBonusState = 5;
+            }
+            break;
+        case 5: {
+            mStateCountdown = std::max(mStateCountdown - 1, 0);
+            const bool caught = UpdateFeatherCatch();
+            if (mStateCountdown == 1 || mRiseCounter >= 1) ++mRiseCounter;
+            if (mStateCountdown == 0 && caught) {
+                mStateCountdown = 30;
+                mWinkPaused = false;
+                mWinkDirection = 1.0f;
+                mBonusState = 6;
+            }
+            break;
+        }
+        case 6:
+            --mStateCountdown;
+            UpdateFeatherCatch();
+            if (mStateCountdown > 0) break;
+            mSparkleScale += 0.05f * mWinkDirection;
+            if (mSparkleScale >= 1.2f) {
+                PostSound("play_phoenix_wink");
+                mSparkleScale = 1.2f;
+                mWinkDirection = -mWinkDirection;
+            } else if (mSparkleScale <= 0.0f) {
+                mSparkleScale = 0.0f;
+                if (!mWinkPaused) {
+                    mWinkPaused = true;
+                    mStateCountdown = 30;
+                } else if (mHasWinner) {
+                    mStateCountdown = 300;
+                    PostSound("play_ds_win5");
+                    mBonusState = 7;
+                } else {
+                    PayOut();
+                    mBonusState = 8;
+                }
+            }
+            break;
+        case 7:
+            if (--mStateCountdown <= 0) {
+                PayOut();
+                mBonusState = 8;
+            }
+            break;
+        case 8:
+            if (--mStateCountdown <= 0 && (mBoard == nullptr || mBoard->GetCoinsInFlight() == 0)) {
+                mBonusState = 9;
+                SetVisible(false);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void DazuzuzAzuriWidget::Update() {
+    // The prism's colours: the main colour steps 1..7 and the pair toggles every 100 ticks.
+    const int old = mClockTicks++;
+    if (old >= 100) {
+        mColorIndex = mColorIndex > 6 ? 1 : mColorIndex + 1;
+        const bool first = mColorPairA == 4;
+        mColorPairA = first ? 1 : 4;
+        mColorPairB = first ? 2 : 7;
+        mClockTicks = 0;
+    }
+    const float t = static_cast<float>(mClockTicks);
+    mPulse = t <= 50.0f ? t / 50.0f : 2.0f - t / 50.0f;
+    if (mPhase != 0) UpdateFireballs();
+    if (!mBursts.empty()) UpdateBursts();
+    UpdateBonusSequence();
+}
+
+void DazuzuzAzuriWidget::Draw(Graphics* graphics) {
+    if (graphics == nullptr) return;
+    graphics->PushState();
+    graphics->SetColorizeImages(true);
+    // Fireballs on their way in: small gold squares where no picture is given.
+    if (mPhase == 1) {
+        const int size = mBoard != nullptr ? std::max(2, static_cast<int>(mBoard->GetCellWidth()) / 4) : 4;
+        graphics->SetColor(Color(255, 200, 0));
+        for (const auto& [fx, fy] : mFireballs) {
+            graphics->FillRect(static_cast<int>(fx) - size / 2, static_cast<int>(fy) - size / 2, size, size);
+        }
+    }
+    // Beams of the fly-out: rainbow dots from the prism to the beam's end.
+    if (mPhase == 2) {
+        static constexpr int kRainbow[7][3] = {{255, 0, 0}, {255, 127, 39}, {255, 255, 0}, {0, 255, 0},
+                                               {0, 0, 255}, {0, 0, 128},    {128, 0, 255}};
+        for (const Beam& beam : mBeams) {
+            const float dx = beam.endX - beam.startX;
+            const float dy = beam.endY - beam.startY;
+            const float length = std::sqrt(dx * dx + dy * dy);
+            if (length <= 0.0f) continue;
+            for (int step = 0; static_cast<float>(step) * 2.0f <= length; ++step) {
+                const auto& c = kRainbow[step % 7];
+                graphics->SetColor(Color(c[0], c[1], c[2], 128));
+                const float f = static_cast<float>(step) * 2.0f / length;
+                graphics->FillRect(static_cast<int>(beam.startX + dx * f) - 1, static_cast<int>(beam.startY + dy * f) - 1,
+                                   3, 3);
+            }
+        }
+    }
+    Image* corona = GetUIElement(kCorona);
+    for (const Burst& burst : mBursts) {
+        graphics->SetColor(Color(255, 255, 255, std::clamp(static_cast<int>(burst.alpha * 255.0f), 0, 255)));
+        if (corona != nullptr) {
+            graphics->DrawImageF(corona, burst.x - static_cast<float>(corona->GetWidth()) / 2.0f,
+                                 burst.y - static_cast<float>(corona->GetHeight()) / 2.0f);
+        }
+    }
+    graphics->SetColorizeImages(false);
+    graphics->PopState();
+}
+
+void DazuzuzAzuriWidget::RenderPrestigeAnimation(Graphics* graphics) {
+    if (graphics == nullptr) return;
+    if (mBonusState >= 1 && mBonusState <= 2) {
+        if (Image* main = GetUIElement(kMain)) {
+            graphics->PushState();
+            graphics->SetColorizeImages(true);
+            graphics->SetColor(Color(255, 255, 255, std::clamp(static_cast<int>(mGlow * 255.0f), 0, 255)));
+            graphics->DrawImageF(main, mMascotX, 0.0f);
+            graphics->SetColorizeImages(false);
+            graphics->PopState();
+        }
+    }
+    if (mBonusState >= 3) {
+        for (auto& feather : mFeathers) feather->Draw(graphics);
+    }
+}
+
+// ---- DazuzuzAzuriRareGemLogic ------------------------------------------------------------------
+
+DazuzuzAzuriRareGemLogic::DazuzuzAzuriRareGemLogic(IRareGemLogicHost* host, GameBoard* board)
+    : BoardRareGemLogic(host, board) {}
+
+DazuzuzAzuriRareGemLogic::~DazuzuzAzuriRareGemLogic() = default;
+
+void DazuzuzAzuriRareGemLogic::CreateWidget() {
+    mWidget = std::make_unique<DazuzuzAzuriWidget>(mBoard);
+    mWidget->ResetPresentation();
+}
+
+void DazuzuzAzuriRareGemLogic::Draw(Graphics* graphics) {
+    if (mWidget) mWidget->Draw(graphics);
+}
+
+void DazuzuzAzuriRareGemLogic::OnFlameGemExploded(KruspCore::FlameGemExplodeEvent* event) {
+    if (mWidget == nullptr) return;
+    NullRareGemLogic::OnFlameGemExploded(event);
+}
+
+bool DazuzuzAzuriRareGemLogic::HandlesGemRemoval(KruspCore::Gem* gem, const std::string& activeGemId) {
+    if (gem == nullptr || mWidget == nullptr || mBoard == nullptr) return false;
+    if (!gem->IsShattered()) return false;
+    if (!mBoard->GetEngine().GetLastHurrahLogic()->IsRunning()) return false;
+    return activeGemId == KruspCore::RareGemIds::kDazuzuzAzuri;
+}
+
+void DazuzuzAzuriRareGemLogic::OnGemRemoved(KruspCore::Gem* gem) {
+    if (mWidget == nullptr || mBoard == nullptr || gem == nullptr) return;
+    mWidget->AddBurst(static_cast<int>(mBoard->GetGemCenterX(gem)), static_cast<int>(mBoard->GetGemCenterY(gem)), false);
+}
+
+void DazuzuzAzuriRareGemLogic::Update() {
+    if (mWidget) mWidget->Update();
+}
+
+}  // namespace Tavo

@@ -1,0 +1,201 @@
+#pragma once
+
+// The Dazuzuz Azuri on the board. Four fireballs fly into each exploding prism and bursts follow
+// its blast outwards; at the end of the round the bonus presentation plays: the burn-up
+// announcement, the mascot burning to ashes, a fan of prize feathers (one of them the winner),
+// the mascot rising again, catching the winning feather, winking and paying out. The rules'
+// bonus phase waits until the presentation is over (bonus state 9).
+//
+// Bonus states: 0 idle, 1 bonus started, 2 award announced, 3 fire and feathers, 4 ashes, 5 the
+// mascot rises and catches, 6 wink, 7 coin burst (with a winner), 8 pay-out settles, 9 done.
+// The fire of state 3 runs on its own clock of kFireTicks (the particle effect's frames) when the
+// scene brings no particle element.
+//
+// Prize feathers are drawn on the framework's generator (presentation, not replayed); their
+// coins join the round's coin tokens in state 7 and their shards are the gem's end-of-round
+// shards.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/core/raregems/dazuzuzazuri/IDazuzuzAzuriLogicHandler.h"
+#include "game/core/raregems/dazuzuzazuri/IDazuzuzAzuriRGLogicHandler.h"
+#include "game/ingame/raregems/BoardRareGemLogic.h"
+#include "game/ingame/raregems/RareGemWidget.h"
+
+namespace KruspCore {
+class DazuzuzAzuriRGLogic;
+class DazuzuzAzuriLogic;
+}  // namespace KruspCore
+
+namespace Tavo {
+
+class DazuzuzAzuriWidget;
+class GameBoard;
+
+// One prize feather of the fan: rises out of the board, drifts down (the winner to the mascot's
+// face), straightens and settles.
+class PhoenixFeather : public Widget {
+public:
+    static constexpr const char* kFeather = ".phoenix.feather";
+    static constexpr const char* kGoldFeather = ".phoenix.feather.gold";
+
+    PhoenixFeather(GameBoard* board, DazuzuzAzuriWidget* owner);
+    void Init(int amount, bool golden, bool winner);
+    void Update() override;
+    void Draw(Graphics* graphics) override;
+
+    int index = 0;
+    int amount = 0;
+    bool golden = false;
+    bool winner = false;
+    bool active = false;
+    int phase = 0;
+    float x = 0.0f, y = 0.0f;
+    int targetX = 0, targetY = 0;
+    float scale = 1.0f, targetScale = 1.0f;
+    float alpha = 1.0f;
+    float angle = 0.0f;
+    float sway = 0.0f;
+
+private:
+    GameBoard* mBoard;
+    DazuzuzAzuriWidget* mOwner;
+    Image* mImage = nullptr;
+};
+
+class DazuzuzAzuriWidget : public RareGemWidget,
+                           public KruspCore::IDazuzuzAzuriLogicHandler,
+                           public KruspCore::IDazuzuzAzuriRGLogicHandler {
+public:
+    static constexpr int kFireTicks = 180;
+    static constexpr const char* kMain = ".phoenix.main";
+    static constexpr const char* kCorona = "phoenix.corona";
+    static constexpr const char* kFaceOpen = "phoenix.winky.open";
+    static constexpr const char* kFaceShut = "phoenix.winky.shut";
+    // The prize rows when the catalogue gives none: coins and shards.
+    static constexpr int kDefaultPrizes[6][2] = {{1000, 10},   {5000, 50},   {15000, 150},
+                                                 {25000, 250}, {40000, 400}, {100000, 1000}};
+
+    struct Burst {
+        float x = 0.0f, y = 0.0f;
+        float alpha = 1.0f;
+        float scale = 0.0f;
+        bool large = false;
+    };
+    struct Beam {
+        float startX = 0.0f, startY = 0.0f, endX = 0.0f, endY = 0.0f, pointX = 0.0f, pointY = 0.0f;
+        float angle = 0.0f;
+    };
+
+    explicit DazuzuzAzuriWidget(GameBoard* board);
+    ~DazuzuzAzuriWidget() override;
+
+    void ResetPresentation();
+    void OnGameStarted() override;
+    void Update() override;
+    void Draw(Graphics* graphics) override;
+    void RenderPrestigeAnimation(Graphics* graphics) override;
+
+    void OnPhoenixHurrahExplode(KruspCore::DazuzuzAzuriHurrahExplodeEvent* event) override;
+    void OnPhoenixLastHurrahStart() override;
+    void OnPhoenixBonusStart() override;
+    void OnPhoenixBonusEnd() override {}
+    bool IsPhoenixBonusDone() override { return mBonusState == 0 || mBonusState == 9; }
+    void OnPhoenixBonusAward(int points, int multiplier) override;
+    void OnDazuzuzAzuriCreated(KruspCore::DazuzuzAzuriCreateEvent*) override {}
+    void OnDazuzuzAzuriExploded(KruspCore::DazuzuzAzuriExplodeEvent* event) override;
+
+    void AddBurst(int x, int y, bool large);
+    // The prize draw: the fan of feathers, one winner.
+    void CreateFeathers();
+    // Updates the feathers; true when the mascot caught the winning feather in this call.
+    bool UpdateFeatherCatch();
+
+    int GetBonusState() const { return mBonusState; }
+    int GetFireballPhase() const { return mPhase; }
+    bool HasWinner() const { return mHasWinner; }
+    int GetWonCoins() const { return mHasWinner ? mWonCoins : 0; }
+    int GetWonShards() const { return mHasWinner ? mWonShards : 0; }
+    // Coins handed to the round's coin tokens by the pay-out.
+    int GetPaidCoins() const { return mPaidCoins; }
+    const std::vector<std::unique_ptr<PhoenixFeather>>& GetFeathers() const { return mFeathers; }
+    const std::vector<Burst>& GetBursts() const { return mBursts; }
+    const std::vector<Beam>& GetBeams() const { return mBeams; }
+    const std::vector<std::pair<float, float>>& GetFireballs() const { return mFireballs; }
+    float GetFaceX() const { return mFaceX; }
+    float GetFaceY() const { return mFaceY; }
+    void SetFaceOpen(bool open) { mFaceOpen = open; }
+    bool IsFaceOpen() const { return mFaceOpen; }
+    bool IsConnected() const { return mRules != nullptr; }
+
+private:
+    void StartFireballs(KruspCore::DazuzuzAzuriExplodeEvent* event, bool hurrah);
+    void FireballOrigin(float& x, float& y) const;
+    void UpdateFireballs();
+    void UpdateBursts();
+    void UpdateBonusSequence();
+    void PayOut();
+    void AddMascotBurst();
+
+    KruspCore::DazuzuzAzuriRGLogic* mRules = nullptr;
+    KruspCore::DazuzuzAzuriLogic* mPrisms = nullptr;
+    int mClockTicks = 0;
+    int mColorIndex = 1;
+    int mColorPairA = 4, mColorPairB = 7;
+    float mPulse = 1.0f;
+    KruspCore::DazuzuzAzuriExplodeEvent* mEvent = nullptr;
+    bool mIsHurrah = false;
+    bool mHurrahSoundDone = false;
+    int mPhase = 0;
+    int mCounter = 0;
+    int mRingCount = 0;
+    std::vector<std::pair<float, float>> mFireballs;
+    std::vector<Beam> mBeams;
+    std::vector<Burst> mBursts;
+    int mBonusState = 0;
+    int mStateCountdown = 0;
+    int mRiseCounter = 0;
+    float mGlow = 0.0f;
+    float mSparkleScale = 0.0f;
+    float mWinkDirection = 1.0f;
+    bool mWinkPaused = false;
+    int mBonusPoints = 0;
+    int mBonusMultiplier = 1;
+    float mMascotX = 0.0f;
+    int mFireAge = -1;  // -1: no fire
+    std::vector<std::unique_ptr<PhoenixFeather>> mFeathers;
+    bool mHasWinner = false;
+    int mWonCoins = 0;
+    int mWonShards = 0;
+    int mPaidCoins = 0;
+    float mFaceX = 0.0f, mFaceY = 0.0f;
+    bool mFaceOpen = false;
+};
+
+class DazuzuzAzuriRareGemLogic : public BoardRareGemLogic {
+public:
+    DazuzuzAzuriRareGemLogic(IRareGemLogicHost* host, GameBoard* board);
+    ~DazuzuzAzuriRareGemLogic() override;
+
+    bool IsLastHurrahComplete() override { return mWidget == nullptr || mWidget->IsPhoenixBonusDone(); }
+    bool GatesLastHurrah() override { return mWidget != nullptr && mWidget->GetBonusState() != 0; }
+    void Draw(Graphics* graphics) override;
+    RareGemWidget* GetWidget() override { return mWidget.get(); }
+    int GetEndGameCoins() override { return mWidget ? mWidget->GetWonCoins() : 0; }
+    int GetEndGameShards() override { return mWidget ? mWidget->GetWonShards() : 0; }
+    void OnFlameGemExploded(KruspCore::FlameGemExplodeEvent* event) override;
+    void OnGemRemoved(KruspCore::Gem* gem) override;
+    void CreateWidget() override;
+    bool HandlesGemRemoval(KruspCore::Gem* gem, const std::string& activeGemId) override;
+    bool HandlesScoreCountUp() override { return mWidget != nullptr && mWidget->GetBonusState() > 1; }
+    void Update() override;
+
+    DazuzuzAzuriWidget* GetDazuzuzAzuriWidget() const { return mWidget.get(); }
+
+private:
+    std::unique_ptr<DazuzuzAzuriWidget> mWidget;
+};
+
+}  // namespace Tavo

@@ -1,0 +1,53 @@
+#include "game/ingame/raregems/RareGemWidget.h"
+
+#include "TavoAppFramework/graphics/Graphics.h"
+#include "game/ingame/board/GameBoard.h"
+#include "game/ingame/view/BoardArt.h"
+
+namespace Tavo {
+
+RareGemWidget::RareGemWidget(GameBoard* board) : mBoard(board) {
+    if (board != nullptr) Resize(0, 0, board->mWidth, board->mHeight);
+}
+
+RareGemWidget::~RareGemWidget() = default;
+
+Image* RareGemWidget::GetUIElement(const std::string& name) const {
+    IBoardImageSource* art = mBoard != nullptr ? mBoard->GetRareGemArt() : nullptr;
+    return art != nullptr ? art->FindImage(name) : nullptr;
+}
+
+void RareGemWidget::GetOffsetInAncestor(const Widget* ancestor, const Widget* widget, float* x, float* y,
+                                        bool relativeToBoard) const {
+    float sumX = 0.0f;
+    float sumY = 0.0f;
+    const WidgetContainer* at = widget;
+    while (at != nullptr && at != ancestor) {
+        sumX += static_cast<float>(at->GetPos().x);
+        sumY += static_cast<float>(at->GetPos().y);
+        at = at->GetParent();
+    }
+    if (relativeToBoard && mBoard != nullptr && widget != nullptr && widget != ancestor) {
+        sumX -= static_cast<float>(mBoard->GetPos().x);
+        sumY -= static_cast<float>(mBoard->GetPos().y);
+    }
+    if (x != nullptr) *x = sumX;
+    if (y != nullptr) *y = sumY;
+}
+
+void RareGemWidget::DrawChildAt(Graphics* graphics, Widget* child, float dx, float dy) {
+    if (graphics == nullptr || child == nullptr) return;
+    float x = 0.0f;
+    float y = 0.0f;
+    GetOffsetInAncestor(this, child, &x, &y, false);
+    graphics->PushState();
+    graphics->TranslateF(x + dx, y + dy);
+    child->Draw(graphics);
+    graphics->PopState();
+}
+
+void RareGemWidget::PostSound(const std::string& name) const {
+    if (mBoard != nullptr) mBoard->PostSoundEvent(name);
+}
+
+}  // namespace Tavo

@@ -1,0 +1,72 @@
+#pragma once
+
+// The drawn side of a rare gem: a widget over the board that shows the gem's power and renders its
+// end-of-round show (the prestige animation). The board-side logic of the gem owns it; the board
+// calls its OnGameStarted right after the rules engine's new game, and draws it through the
+// prestige renderer it picks each frame.
+//
+// Pictures are elements of the gem's scene, looked up by "." paths (".cateye.head.main"). The
+// scene's pictures come from the board's rare-gem art source; a path with no picture answers
+// null and the widget leaves that element out (or draws its plain stand-in), so a round with
+// partial art still plays the power exactly as the rules decide.
+
+#include <string>
+
+#include "TavoAppFramework/widgets/UIBase.h"
+#include "TavoAppFramework/widgets/Widget.h"
+
+namespace Tavo {
+
+class GameBoard;
+class Graphics;
+class Image;
+
+// Renders the end-of-round show of the round's rare gem.
+class IRareGemPrestigeAnimationRenderer {
+public:
+    virtual ~IRareGemPrestigeAnimationRenderer() = default;
+    virtual void RenderPrestigeAnimation(Graphics* graphics) = 0;
+};
+
+// The renderer of a round whose gem has no show of its own: draws nothing.
+class NullRareGemPrestigeAnimationRenderer : public IRareGemPrestigeAnimationRenderer {
+public:
+    void RenderPrestigeAnimation(Graphics*) override {}
+};
+
+class RareGemWidget : public Widget, public UIController, public IRareGemPrestigeAnimationRenderer {
+public:
+    explicit RareGemWidget(GameBoard* board);
+    ~RareGemWidget() override;
+    RareGemWidget(const RareGemWidget&) = delete;
+    RareGemWidget& operator=(const RareGemWidget&) = delete;
+
+    // The board calls it right after the rules engine's new game.
+    virtual void OnGameStarted() {}
+    // The configured gems' board logics forward their touches here.
+    virtual void OnBoardMouseDown(int x, int y, int clickCount) {
+        (void)x;
+        (void)y;
+        (void)clickCount;
+    }
+
+    // The picture of a scene element of this gem; null when the art has none.
+    Image* GetUIElement(const std::string& name) const;
+    // Sums the positions of widget and its parents up to, not including, ancestor (0 when widget
+    // is ancestor or null); relativeToBoard subtracts the board's own origin. Writes the non-null
+    // outputs.
+    void GetOffsetInAncestor(const Widget* ancestor, const Widget* widget, float* x, float* y,
+                             bool relativeToBoard) const;
+    // Draws a child widget translated by its offset in the chain up to this widget plus (dx, dy).
+    void DrawChildAt(Graphics* graphics, Widget* child, float dx, float dy);
+
+    GameBoard* GetBoard() const { return mBoard; }
+
+protected:
+    // A sound event by name, on the board's sound service.
+    void PostSound(const std::string& name) const;
+
+    GameBoard* mBoard;
+};
+
+}  // namespace Tavo

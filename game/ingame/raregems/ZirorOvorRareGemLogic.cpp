@@ -1,0 +1,574 @@
+#include "game/ingame/raregems/ZirorOvorRareGemLogic.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "TavoAppFramework/core/FormatString.h"
+#include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/graphics/Image.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/board/Board.h"
+#include "game/core/raregems/rules/DefaultRareGemGameStatsFiller.h"
+#include "game/core/raregems/rules/RareDuduLogic.h"
+#include "game/core/raregems/zirorovor/ZirorOvorRGLogic.h"
+#include "game/core/tokens/CoinTokenLogic.h"
+#include "game/ingame/board/GameBoard.h"
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+#include "TavoAppFramework/widgets/debug/CheatManager.h"
+#endif
+
+namespace Tavo {
+
+namespace {
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+KruspCore::RGLogic* ActiveRules(GameBoard* board) {
+    KruspCore::RareDuduLogic* rare = board != nullptr ? board->GetEngine().GetRareDuduLogic() : nullptr;
+    return rare != nullptr ? rare->GetActive() : nullptr;
+}
+
+// The attack set-up by attack name and pattern index: kangaroo label, element and impact-sound lead.
+struct AttackSetUp {
+    const char* label;
+    const char* element;
+    int soundLead;
+};
+
+AttackSetUp AttackFor(const std::string& name, int index) {
+    if (name == "small_attack") {
+        if (index == 0) return {"kangaLeftLightAttack1", "leftLightAttack1", -19};
+        if (index == 1) return {"kangaLeftLightAttack2", "leftLightAttack2", -12};
+        if (index == 2) return {"kangaRightLightAttack2", "rightLightAttack2", -14};
+        return {"kangaRightLightAttack1", "rightLightAttack1", -19};
+    }
+    if (index == 0) return {"kangaMedAttack1", "medAttack1", -24};
+    return {"kangaMedAttack2", "medAttack2", -13};
+}
+
+constexpr int kWhichKanga = 0;
+constexpr int kWhichBelt = 1;
+constexpr int kWhichTip = 2;
+
+}  // namespace
+
+// ---- ZirorOvorTimeline -------------------------------------------------------------------------
+
+void ZirorOvorTimeline::AddLabel(const std::string& name, int start, int end) { mLabels[Upper(name)] = {start, end}; }
+
+int ZirorOvorTimeline::GetLabelFrame(const std::string& name) const {
+    const auto it = mLabels.find(Upper(name));
+    return it != mLabels.end() ? it->second.start : -1;
+}
+
+bool ZirorOvorTimeline::PlayLabel(const std::string& name) {
+    const auto it = mLabels.find(Upper(name));
+    if (it == mLabels.end()) return false;
+    mFrame = it->second.start;
+    mEnd = it->second.end;
+    mPlaying = true;
+    return true;
+}
+
+void ZirorOvorTimeline::PlayFromStart() {
+    int end = 0;
+    for (const auto& [name, label] : mLabels) end = std::max(end, label.end);
+    mFrame = 0;
+    mEnd = end;
+    mPlaying = true;
+}
+
+void ZirorOvorTimeline::Advance() {
+    if (!mPlaying) return;
+    if (mFrame < mEnd) {
+        ++mFrame;
+        return;
+    }
+    mPlaying = false;
+    if (mOnStop) mOnStop();
+}
+
+ZirorOvorTimeline ZirorOvorTimeline::DefaultKangaroo() {
+    ZirorOvorTimeline t;
+    t.AddLabel("kangaEnter2", 0, 39);
+    t.AddLabel("kangaIdle", 40, 69);
+    t.AddLabel("kangaExit", 70, 89);
+    // Six attacks of 40 frames: entrance at 2, impact at 24, exit at 32.
+    const char* attacks[] = {"kangaLeftLightAttack1", "kangaLeftLightAttack2", "kangaRightLightAttack1",
+                             "kangaRightLightAttack2", "kangaMedAttack1",      "kangaMedAttack2"};
+    int start = 100;
+    for (const char* label : attacks) {
+        t.AddLabel(label, start, start + 39);
+        t.AddLabel(std::string("ENTER_") + label, start + 1, start + 1);
+        t.AddLabel(std::string("HIT_") + label, start + 24, start + 24);
+        t.AddLabel(std::string("EXIT_") + label, start + 31, start + 31);
+        start += 40;
+    }
+    // The prestige: ten punches, 12 frames apart.
+    t.AddLabel("kangaPrestige", 400, 559);
+    for (int i = 0; i < 10; ++i) {
+        const int frame = 420 + 12 * i;
+        t.AddLabel("HIT_KANGAPRESTIGE" + std::to_string(10 + i), frame, frame);
+    }
+    return t;
+}
+
+ZirorOvorTimeline ZirorOvorTimeline::DefaultBelt() {
+    ZirorOvorTimeline t;
+    // The intro outlasts the 60 ticks after which the coin award sounds.
+    t.AddLabel("INTRO", 0, 89);
+    t.AddLabel("NUMBERS INCREASE", 90, 149);
+    t.AddLabel("OUTRO", 150, 219);
+    t.AddLabel("total_fade", 170, 170);
+    return t;
+}
+
+ZirorOvorTimeline ZirorOvorTimeline::DefaultTip() {
+    ZirorOvorTimeline t;
+    t.AddLabel("TIP", 0, 179);
+    return t;
+}
+
+// ---- ZirorOvorWidget ---------------------------------------------------------------------------
+
+ZirorOvorWidget::ZirorOvorWidget(GameBoard* board) : RareGemWidget(board) {
+    mKanga = ZirorOvorTimeline::DefaultKangaroo();
+    mBeltTimeline = ZirorOvorTimeline::DefaultBelt();
+    mTipTimeline = ZirorOvorTimeline::DefaultTip();
+    SetVisible(false);
+}
+
+ZirorOvorWidget::~ZirorOvorWidget() {
+    if (mRules != nullptr) mRules->RemoveHandler(this);
+    mRules = nullptr;
+}
+
+void ZirorOvorWidget::Initialize() {
+    mKanga.SetStopCallback([this] { OnAnimationStopped(kWhichKanga); });
+    mBeltTimeline.SetStopCallback([this] { OnAnimationStopped(kWhichBelt); });
+    mTipTimeline.SetStopCallback([this] { OnAnimationStopped(kWhichTip); });
+    mState = kInactive;
+    mPlaying = false;
+    mIdle = false;
+}
+
+void ZirorOvorWidget::OnGameStarted() {
+    if (mRules != nullptr) mRules->RemoveHandler(this);
+    mRules = dynamic_cast<KruspCore::ZirorOvorRGLogic*>(ActiveRules(mBoard));
+    if (mRules != nullptr) mRules->AddHandler(this);
+    SendPrestigeFrames();
+}
+
+std::vector<std::vector<std::pair<int, int>>> ZirorOvorWidget::PrestigeFrameCells() {
+    std::vector<std::vector<std::pair<int, int>>> frames(10);
+    for (int row = 0; row < 8; ++row) frames[0].push_back({row, 2});
+    for (int row = 0; row < 4; ++row) frames[1].push_back({row, 1});
+    frames[2] = {{4, 5}};
+    frames[3] = {{3, 4}};
+    frames[4] = {{4, 4}};
+    frames[5] = {{3, 3}};
+    frames[6] = {{4, 3}};
+    for (int row = 1; row <= 3; ++row) frames[7].push_back({row, 3});
+    for (int row = 1; row <= 3; ++row) frames[8].push_back({row, 4});
+    for (int row : {5, 6})
+        for (int bit = 4; bit <= 7; ++bit) frames[9].push_back({row, bit});
+    return frames;
+}
+
+void ZirorOvorWidget::SendPrestigeFrames() {
+    if (mRules == nullptr) return;
+    std::vector<KruspCore::AttackPattern> frames;
+    for (const auto& cells : PrestigeFrameCells()) {
+        KruspCore::AttackPattern pattern = KruspCore::AttackPattern::Blank();
+        for (const auto& [row, bit] : cells) pattern.Set(row, bit);
+        frames.push_back(pattern);
+    }
+    mRules->SetPrestigeFrames(frames);
+}
+
+void ZirorOvorWidget::OnAttack(const std::string& attackName, int patternIndex) {
+    mAttackName = attackName;
+    mPatternIndex = patternIndex;
+    if (attackName == "intro_attack") SetState(kIntro);
+    else if (attackName == "prestige_attack") SetState(kPrestige);
+    else if (attackName == "small_attack" || attackName == "big_attack") SetState(kAttack);
+}
+
+void ZirorOvorWidget::EndRulesAttack() {
+    if (mRules != nullptr) mRules->EndAttack();
+}
+
+void ZirorOvorWidget::Deactivate() {
+    mState = kInactive;
+    mPlaying = false;
+    mIdle = false;
+    DebugTrace("ZirorOvor: Deactivate() called\n");
+}
+
+void ZirorOvorWidget::DeactivateAndEndAttack() {
+    Deactivate();
+    EndRulesAttack();
+}
+
+void ZirorOvorWidget::PlayKangaLabel(const std::string& label) {
+    if (label.empty()) {
+        if (mPlaying) mKanga.PlayLabel(mIdle ? "kangaIdle" : mKangaElement);
+        return;
+    }
+    mIdle = label == "kangaIdle";
+    mPlaying = true;
+    mKanga.PlayLabel(label);
+}
+
+void ZirorOvorWidget::SetUpAttack() {
+    const AttackSetUp setUp = AttackFor(mAttackName, mPatternIndex);
+    mKangaElement = setUp.element;
+    PlayKangaLabel(setUp.label);
+    mLabelStart = mKanga.GetLabelFrame(setUp.label);
+    mHitFrame = mKanga.GetLabelFrame(std::string("HIT_") + setUp.label);
+    mEnterFrame = mKanga.GetLabelFrame(std::string("ENTER_") + setUp.label) + 1;
+    mExitFrame = mKanga.GetLabelFrame(std::string("EXIT_") + setUp.label) + 1;
+    mHitSoundOffset = setUp.soundLead;
+    if (mHitFrame + mHitSoundOffset < mLabelStart) mHitSoundOffset = mLabelStart - mHitFrame;
+    DebugTrace("ZirorOvor: Attack %s, enter: %d, hit: %d, hit sound: %d, exit: %d\n", setUp.label, mEnterFrame,
+               mHitFrame, mHitSoundOffset, mExitFrame);
+}
+
+void ZirorOvorWidget::PlayHitSound() {
+    if (mAttackName == "small_attack" || mAttackName == "prestige_attack") {
+        PostSound(mPatternIndex == 1 ? "play_zirorovor_attack_uppercut" : "play_zirorovor_attack_punch");
+    } else if (mAttackName == "big_attack") {
+        PostSound(mPatternIndex == 0 ? "play_zirorovor_attack_tailkick" : "play_zirorovor_attack_tailswing");
+    }
+}
+
+int ZirorOvorWidget::RubyTotal() const { return (mRules != nullptr ? mRules->GetRubyCount() : 0) + mExtraRubies; }
+
+int ZirorOvorWidget::GetTotalRubies() const { return mRules != nullptr ? RubyTotal() : 0; }
+
+int ZirorOvorWidget::GetEndGameCoins() const { return mLevel.coinsPerRedGem * GetTotalRubies(); }
+
+void ZirorOvorWidget::SetState(int state) {
+    DebugTrace("ZirorOvor: Setting state to %d\n", state);
+    mState = state;
+    switch (state) {
+        case kIntro:
+            mCountdown = 160;
+            mKangaElement = "intro";
+            SetVisible(true);
+            PostSound("play_zirorovor_intro");
+            break;
+        case kAttack:
+            mHitDone = false;
+            SetUpAttack();
+            break;
+        case kExit:
+            PlayKangaLabel("kangaExit");
+            break;
+        case kPrestige:
+            mKangaElement = "prestige";
+            mLabelStart = mKanga.GetLabelFrame("kangaPrestige");
+            mPunchFrames.clear();
+            for (const auto& [name, label] : mKanga.GetLabels()) {
+                if (name.rfind("HIT_KANGAPRESTIGE", 0) == 0 && label.start >= mLabelStart)
+                    mPunchFrames.push_back(label.start + 1);
+            }
+            mEnterFrame = mLabelStart + 8;
+            PlayKangaLabel("kangaPrestige");
+            mHitDone = false;
+            mHitFrame = 0;
+            PostSound("play_zirorovor_prestige_crowd");
+            break;
+        case kPrestigeSettle:
+            mCountdown = 100;
+            break;
+        case kBeltIntro: {
+            mCountdown = 60;
+            mCoinSoundPlayed = false;
+            mBeltHeld = true;
+            mPlaying = false;
+            mIdle = false;
+            mBeltTimeline.PlayLabel("INTRO");
+            // The coin award: the rubies' coins join the round's coin tokens once.
+            const int coins = mLevel.coinsPerRedGem * RubyTotal();
+            DebugTrace("giving %d coins for destroying %d red dudu", coins, RubyTotal());
+            if (mRules != nullptr && mBoard != nullptr && coins > 0) {
+                mBoard->GetEngine().GetCoinTokenLogic()->AddOffBoardCoin(coins);
+            }
+            mAwardedCoins += coins;
+            break;
+        }
+        case kCountUp: {
+            mBeltTimeline.PlayLabel("NUMBERS INCREASE");
+            const int total = RubyTotal();
+            mCountStep = std::max(static_cast<float>(total) / 50.0f, 1.0f);
+            mShownRubies = 0.0f;
+            mCountdown = 50;
+            break;
+        }
+        case kOutro:
+            mBeltTimeline.PlayLabel("OUTRO");
+            break;
+        case kTip:
+            mTipShown = true;
+            mTipTimeline.PlayFromStart();
+            if (mBoard != nullptr) mBoard->SetDarkness(0.66f);
+            break;
+        case kFadeOut:
+            mCountdown = 100;
+            break;
+        default:
+            break;
+    }
+}
+
+void ZirorOvorWidget::OnAnimationStopped(int which) {
+    if (which == kWhichKanga && mIdle) {
+        PlayKangaLabel("");
+        return;
+    }
+    switch (mState) {
+        case kIntro:
+            if (which == kWhichKanga) PlayKangaLabel("kangaIdle");
+            break;
+        case kAttack:
+        case kExit:
+            if (which == kWhichKanga) Deactivate();
+            break;
+        case kPrestige:
+            if (which == kWhichKanga) {
+                Deactivate();
+                SetState(kPrestigeSettle);
+            }
+            break;
+        case kBeltIntro:
+            if (which == kWhichBelt) SetState(kCountUp);
+            break;
+        case kOutro:
+            if (which != kWhichBelt) break;
+            if (mBoard != nullptr && mBoard->GetTipCount(kTipCountKey) > 2) {
+                DeactivateAndEndAttack();
+            } else {
+                if (mBoard != nullptr) mBoard->SetTipCount(kTipCountKey, mBoard->GetTipCount(kTipCountKey) + 1);
+                SetState(kTip);
+            }
+            break;
+        case kTip:
+            if (which == kWhichTip) SetState(kFadeOut);
+            break;
+        default:
+            break;
+    }
+}
+
+void ZirorOvorWidget::RaiseOverlay() {
+    if (mBoard != nullptr) mBoard->SetDarkness(std::min(1.0f, mBoard->GetDarkness() + 0.05f));
+}
+
+void ZirorOvorWidget::LowerOverlay() {
+    if (mBoard != nullptr) mBoard->SetDarkness(std::max(0.0f, mBoard->GetDarkness() - 0.02f));
+}
+
+void ZirorOvorWidget::CountUpStep() {
+    const int total = RubyTotal();
+    const int interval = std::max(total > 0 ? 50 / total : 0, 1);
+    if (mCountdown % interval == 0) mShownRubies = std::min(mShownRubies + mCountStep, static_cast<float>(total));
+    if (mCountdown == 0) SetState(kOutro);
+}
+
+void ZirorOvorWidget::Update() {
+    --mCountdown;
+    if (mPlaying) mKanga.Advance();
+    if (mBeltTimeline.IsActive()) mBeltTimeline.Advance();
+    if (mTipTimeline.IsActive()) mTipTimeline.Advance();
+    switch (mState) {
+        case kIntro:
+            if (mCountdown == 159) PlayKangaLabel("kangaEnter2");
+            if (mCountdown == 0) {
+                EndRulesAttack();
+                Deactivate();
+                SetState(kExit);
+            }
+            break;
+        case kAttack: {
+            EndRulesAttack();
+            const float f = mKanga.GetCurrentFrame();
+            if (f >= static_cast<float>(mHitFrame) && !mHitDone) {
+                if (mRules != nullptr) mRules->ApplyAttack();
+                mHitDone = true;
+            } else if (mHitSoundOffset < 0 && f >= static_cast<float>(mHitFrame + mHitSoundOffset)) {
+                PlayHitSound();
+                mHitSoundOffset = 0;
+            } else if (mEnterFrame >= 1 && f >= static_cast<float>(mEnterFrame)) {
+                PostSound("play_zirorovor_attack_entrance");
+                mEnterFrame = 0;
+            } else if (mExitFrame >= 1 && f >= static_cast<float>(mExitFrame)) {
+                PostSound("play_zirorovor_attack_exit");
+                mExitFrame = 0;
+            }
+            if (mAttackName != "prestige_attack") EndRulesAttack();
+            break;
+        }
+        case kPrestige: {
+            const int f = static_cast<int>(mKanga.GetCurrentFrame());
+            if (mEnterFrame >= 1 && mEnterFrame <= f) {
+                PostSound("play_zirorovor_prestige");
+                mEnterFrame = 0;
+            }
+            if (std::find(mPunchFrames.begin(), mPunchFrames.end(), f) != mPunchFrames.end()) {
+                if (!mHitDone) {
+                    DebugTrace("ZirorOvor Prestige: punching index %d, frame %d. \n", mHitFrame, f);
+                    if (mRules != nullptr) mRules->ApplyPrestigeFrame(mHitFrame);
+                    ++mHitFrame;
+                    mHitDone = true;
+                }
+            } else {
+                mHitDone = false;
+            }
+            break;
+        }
+        case kPrestigeSettle: {
+            const KruspCore::Board* grid = mBoard != nullptr ? mBoard->GetEngine().GetBoard() : nullptr;
+            if (mCountdown <= 0 && (grid == nullptr || grid->AreAllDuduSettled())) {
+                if (mBoard != nullptr && mBoard->IsDailyChallengeRound()) DeactivateAndEndAttack();
+                else SetState(kBeltIntro);
+            }
+            break;
+        }
+        case kBeltIntro:
+            RaiseOverlay();
+            if (mCountdown <= 0 && !mCoinSoundPlayed) {
+                PostSound("play_zirorovor_coinaward");
+                mCoinSoundPlayed = true;
+            }
+            break;
+        case kCountUp:
+            RaiseOverlay();
+            CountUpStep();
+            break;
+        case kOutro:
+            if (!mOutroFaded) {
+                if (mBeltTimeline.GetCurrentFrame() >= static_cast<float>(mBeltTimeline.GetLabelFrame("total_fade"))) {
+                    mOutroFaded = true;
+                    mCountdown = 5;
+                } else {
+                    RaiseOverlay();
+                }
+            } else {
+                if (mCountdown == 0 && mTotalsFade >= 0.0f) {
+                    mCountdown = 5;
+                    mTotalsFade -= 0.1f;
+                }
+                const bool tipComing = mBoard == nullptr || mBoard->GetTipCount(kTipCountKey) < 3;
+                if (tipComing) RaiseOverlay();
+                else LowerOverlay();
+            }
+            break;
+        case kTip:
+            if (mBeltHeld) mBeltHeld = false;
+            RaiseOverlay();
+            break;
+        case kFadeOut:
+            LowerOverlay();
+            if (mCountdown <= 0) {
+                Deactivate();
+                EndRulesAttack();
+                SetVisible(false);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void ZirorOvorWidget::Draw(Graphics* graphics) {
+    if (graphics == nullptr) return;
+    // The kangaroo's element picture, at the kangaroo's place over the board.
+    if (mPlaying && mState >= kInactive && mState <= kPrestigeSettle) {
+        if (Image* kanga = GetUIElement(std::string(kKangaroo) + "." + (mIdle ? "Idle" : mKangaElement))) {
+            graphics->DrawImage(kanga, (mWidth - kanga->GetWidth()) / 2, mHeight - kanga->GetHeight());
+        }
+    }
+    if (mBeltHeld && (mState == kBeltIntro || mState == kCountUp || mState == kOutro)) {
+        if (Image* belt = GetUIElement(kBelt)) {
+            graphics->DrawImage(belt, (mWidth - belt->GetWidth()) / 2, (mHeight - belt->GetHeight()) / 2);
+        }
+    }
+    if (mState == kTip) {
+        if (Image* tip = GetUIElement(kTipElement)) {
+            graphics->DrawImage(tip, (mWidth - tip->GetWidth()) / 2, (mHeight - tip->GetHeight()) / 2);
+        }
+    }
+}
+
+// ---- ZirorOvorRareGemLogic ---------------------------------------------------------------------
+
+ZirorOvorRareGemLogic::ZirorOvorRareGemLogic(IRareGemLogicHost* host, GameBoard* board)
+    : BoardRareGemLogic(host, board) {}
+
+ZirorOvorRareGemLogic::~ZirorOvorRareGemLogic() = default;
+
+void ZirorOvorRareGemLogic::CreateWidget() {
+    mWidget = std::make_unique<ZirorOvorWidget>(mBoard);
+    mWidget->Initialize();
+    mWidget->OnAttack("intro_attack", 0);
+}
+
+void ZirorOvorRareGemLogic::AddCheatEntries(CheatManager* panel) {
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    if (panel != nullptr) panel->AddIntCheat(kAddRubiesCheat, mWidget ? mWidget->GetExtraRubies() : 0);
+#else
+    (void)panel;
+#endif
+}
+
+void ZirorOvorRareGemLogic::ApplyCheatEntries(CheatManager* panel) {
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    int32_t rubies = 0;
+    if (panel != nullptr && mWidget && panel->GetIntValue(kAddRubiesCheat, rubies)) mWidget->SetExtraRubies(rubies);
+#else
+    (void)panel;
+#endif
+}
+
+bool ZirorOvorRareGemLogic::IsLastHurrahComplete() {
+    KruspCore::RGLogic* rules = ActiveRules(mBoard);
+    return rules == nullptr || rules->CanFinishLastHurrah();
+}
+
+void ZirorOvorRareGemLogic::OnFlameGemExploded(KruspCore::FlameGemExplodeEvent* event) {
+    if (mWidget == nullptr) return;
+    NullRareGemLogic::OnFlameGemExploded(event);
+}
+
+void ZirorOvorRareGemLogic::Update() {
+    if (mWidget) mWidget->Update();
+}
+
+// ---- Statistics --------------------------------------------------------------------------------
+
+void ZirorOvorGameStatsFiller::Fill(RareGemGameStats& stats) {
+    KruspCore::RGLogic* rules = ActiveRules(mBoard);
+    if (rules == nullptr) return;
+    stats.rareGem = rules->GetId();
+    if (auto* ziror = dynamic_cast<KruspCore::ZirorOvorRGLogic*>(rules)) {
+        stats.zirorOvorAttackCount = ziror->GetAttackCount();
+        stats.zirorOvorBoardPatternIndex = ziror->GetBoardPatternIndex();
+    }
+    auto* widget = dynamic_cast<ZirorOvorWidget*>(mBoard->GetRareGemWidget());
+    stats.zirorOvorRubyTotal = widget != nullptr ? widget->GetTotalRubies() : 0;
+}
+
+std::unique_ptr<IRareGemGameStatsFiller> CreateRareGemGameStatsFiller(GameBoard* board) {
+    KruspCore::RGLogic* rules = ActiveRules(board);
+    if (rules != nullptr && rules->GetId() == "zirorOvor" && board->GetRareGemLogic() != nullptr) {
+        return std::make_unique<ZirorOvorGameStatsFiller>(board);
+    }
+    return std::make_unique<DefaultRareGemGameStatsFiller>(board != nullptr ? &board->GetEngine() : nullptr);
+}
+
+}  // namespace Tavo

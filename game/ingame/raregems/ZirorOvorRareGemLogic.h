@@ -1,0 +1,209 @@
+#pragma once
+
+// The Ziror Ovor on the board: a kangaroo over the board that enters at the start of the round,
+// punches the dudu of an attack pattern whenever the rules fire an attack, performs a prestige
+// finale in the last hurrah, then shows a belt that counts up the rubies collected and the coins
+// they earned, and, for the first three finales ever, a tip. It tells the rules object when each
+// attack has reached its impact and when it has ended; the rules decide every gem hit.
+//
+// The kangaroo, belt and tip are timelines of labelled frames, advanced one frame a tick. The
+// scene's animations bring their label tables; where the art brings none, the default timings of
+// ZirorOvorTimeline::Defaults stand in, so a round without art plays the same attacks, prestige,
+// count-up and tip at the same ticks.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/core/raregems/rules/IRareGemGameStatsFiller.h"
+#include "game/core/raregems/zirorovor/IZirorOvorRGLogicHandler.h"
+#include "game/ingame/raregems/BoardRareGemLogic.h"
+#include "game/ingame/raregems/RareGemWidget.h"
+
+namespace KruspCore {
+class ZirorOvorRGLogic;
+}
+
+namespace Tavo {
+
+class GameBoard;
+
+// An animation as the Ziror Ovor widget plays it: frames with named labels (upper case), each
+// label running to the next label's start (or the end). Playing a label runs it once; reaching its
+// end stops the timeline and calls the stop callback.
+class ZirorOvorTimeline {
+public:
+    struct Label {
+        int start = 0;
+        int end = 0;  // the last frame of the label
+    };
+    // Label tables of the default art: the kangaroo, the belt and the tip.
+    static ZirorOvorTimeline DefaultKangaroo();
+    static ZirorOvorTimeline DefaultBelt();
+    static ZirorOvorTimeline DefaultTip();
+
+    void AddLabel(const std::string& name, int start, int end);
+    // A marker frame ("HIT_..."), -1 when absent.
+    int GetLabelFrame(const std::string& name) const;
+    const std::map<std::string, Label>& GetLabels() const { return mLabels; }
+    bool PlayLabel(const std::string& name);
+    // Plays the whole timeline from frame 0.
+    void PlayFromStart();
+    void Advance();
+    bool IsActive() const { return mPlaying; }
+    float GetCurrentFrame() const { return static_cast<float>(mFrame); }
+    void SetStopCallback(std::function<void()> callback) { mOnStop = std::move(callback); }
+
+private:
+    std::map<std::string, Label> mLabels;
+    int mFrame = 0;
+    int mEnd = 0;
+    bool mPlaying = false;
+    std::function<void()> mOnStop;
+};
+
+class ZirorOvorWidget : public RareGemWidget, public KruspCore::IZirorOvorRGLogicHandler {
+public:
+    enum State : int {
+        kInactive = -1,
+        kIntro = 0,
+        kAttack = 1,
+        kExit = 3,
+        kPrestige = 4,
+        kPrestigeSettle = 5,
+        kBeltIntro = 6,
+        kCountUp = 7,
+        kOutro = 8,
+        kTip = 9,
+        kFadeOut = 10,
+    };
+    static constexpr const char* kTipCountKey = "TipZirorOvorCount";
+    static constexpr const char* kKangaroo = ".kangatainer";
+    static constexpr const char* kBelt = "ZirorovorBelt.prestigeBelt";
+    static constexpr const char* kTipElement = ".Tip";
+
+    // The level record of the gem: coins per red gem and the fixed shards.
+    struct Level {
+        std::string name = "zirorOvor";
+        int coinsPerRedGem = 100;
+        int shards = 1;
+    };
+
+    explicit ZirorOvorWidget(GameBoard* board);
+    ~ZirorOvorWidget() override;
+
+    void Initialize();
+    void OnGameStarted() override;
+    void OnAttack(const std::string& attackName, int patternIndex) override;
+    void Update() override;
+    void Draw(Graphics* graphics) override;
+    void RenderPrestigeAnimation(Graphics* graphics) override { Draw(graphics); }
+    void OnReplayUpdate() {}
+
+    int GetEndGameCoins() const;
+    int GetEndGameShards() const { return mLevel.shards; }
+    int GetTotalRubies() const;
+
+    int GetState() const { return mState; }
+    float GetShownRubies() const { return mShownRubies; }
+    float GetCountStep() const { return mCountStep; }
+    int GetExtraRubies() const { return mExtraRubies; }
+    void SetExtraRubies(int rubies) { mExtraRubies = rubies; }
+    void SetLevel(const Level& level) { mLevel = level; }
+    const Level& GetLevel() const { return mLevel; }
+    // Coins handed to the round's coin tokens by the belt (once a round).
+    int GetAwardedCoins() const { return mAwardedCoins; }
+    bool IsConnected() const { return mRules != nullptr; }
+    // The ten prestige frames, in the order the punches hit them.
+    static std::vector<std::vector<std::pair<int, int>>> PrestigeFrameCells();
+
+private:
+    void SetState(int state);
+    void Deactivate();
+    void DeactivateAndEndAttack();
+    void EndRulesAttack();
+    void OnAnimationStopped(int which);
+    void PlayKangaLabel(const std::string& label);
+    void SetUpAttack();
+    void PlayHitSound();
+    void SendPrestigeFrames();
+    void RaiseOverlay();
+    void LowerOverlay();
+    void CountUpStep();
+    int RubyTotal() const;
+
+    int mState = kInactive;
+    std::string mAttackName;
+    int mPatternIndex = 0;
+    int mCountdown = 0;
+    KruspCore::ZirorOvorRGLogic* mRules = nullptr;
+    ZirorOvorTimeline mKanga;
+    ZirorOvorTimeline mBeltTimeline;
+    ZirorOvorTimeline mTipTimeline;
+    std::string mKangaElement;
+    bool mBeltHeld = false;
+    bool mTipShown = false;
+    bool mPlaying = false;
+    bool mIdle = false;
+    int mLabelStart = 0;
+    int mHitFrame = 0;
+    int mHitSoundOffset = 0;
+    int mEnterFrame = 0;
+    int mExitFrame = 0;
+    bool mHitDone = false;
+    float mShownRubies = 0.0f;
+    float mCountStep = 1.0f;
+    int mExtraRubies = 0;
+    float mTotalsFade = 1.0f;
+    bool mOutroFaded = false;
+    bool mCoinSoundPlayed = false;
+    int mAwardedCoins = 0;
+    std::vector<int> mPunchFrames;
+    Level mLevel;
+};
+
+class ZirorOvorRareGemLogic : public BoardRareGemLogic {
+public:
+    static constexpr const char* kAddRubiesCheat = "AddRubies";
+
+    ZirorOvorRareGemLogic(IRareGemLogicHost* host, GameBoard* board);
+    ~ZirorOvorRareGemLogic() override;
+
+    void AddCheatEntries(CheatManager* panel) override;
+    void ApplyCheatEntries(CheatManager* panel) override;
+    // The rules object's answer: the round ends once the prestige attack is over.
+    bool GatesLastHurrah() override { return true; }
+    bool IsLastHurrahComplete() override;
+    RareGemWidget* GetWidget() override { return mWidget.get(); }
+    int GetEndGameCoins() override { return mWidget ? mWidget->GetEndGameCoins() : 0; }
+    int GetEndGameShards() override { return mWidget ? mWidget->GetEndGameShards() : 0; }
+    void OnFlameGemExploded(KruspCore::FlameGemExplodeEvent* event) override;
+    void OnReplayUpdate() override {
+        if (mWidget) mWidget->OnReplayUpdate();
+    }
+    void CreateWidget() override;
+    void Update() override;
+
+    ZirorOvorWidget* GetZirorOvorWidget() const { return mWidget.get(); }
+
+private:
+    std::unique_ptr<ZirorOvorWidget> mWidget;
+};
+
+// Writes the gem's id, its attack count, ruby total and board pattern index.
+class ZirorOvorGameStatsFiller : public IRareGemGameStatsFiller {
+public:
+    explicit ZirorOvorGameStatsFiller(GameBoard* board) : mBoard(board) {}
+    void Fill(RareGemGameStats& stats) override;
+
+private:
+    GameBoard* mBoard;
+};
+
+// The statistics filler of the board's round: the Ziror Ovor's for "zirorOvor" (with a board-side
+// logic), the default one (the id alone) for every other gem.
+std::unique_ptr<IRareGemGameStatsFiller> CreateRareGemGameStatsFiller(GameBoard* board);
+
+}  // namespace Tavo

@@ -1,0 +1,469 @@
+// Rounds with a rare gem equipped on the headless board: the board makes the gem's board-side
+// logic, the logic's widget follows the rules object's reports through its states, the last hurrah
+// waits for the show, and the round replays to the same score.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/graphics/MemoryImage.h"
+#include "game/core/board/Board.h"
+#include "game/core/config/Config.h"
+#include "game/core/gems/Gem.h"
+#include "game/core/raregems/boardside/NullRareGemLogic.h"
+#include "game/core/raregems/boardside/ZuvevadodRareGemLogic.h"
+#include "game/core/raregems/rules/RareDuduLogic.h"
+#include "game/core/raregems/vozevor/VozevorRGLogic.h"
+#include "game/core/raregems/zirorovor/ZirorOvorRGLogic.h"
+#include "game/core/replay/ReplayDocument.h"
+#include "game/core/scoring/KruspScoreKeeper.h"
+#include "game/core/tokens/CoinTokenLogic.h"
+#include "game/ingame/board/GameBoard.h"
+#include "game/ingame/raregems/DazuzuzAzuriRareGemLogic.h"
+#include "game/ingame/raregems/RodudezIziruRareGemLogic.h"
+#include "game/ingame/raregems/VozeVorRareGemLogic.h"
+#include "game/ingame/raregems/ZirorOvorRareGemLogic.h"
+#include "game/ingame/view/BoardArt.h"
+#include "tests/game/ingame/IngameTestDoubles.h"
+
+namespace IngameTest {
+namespace {
+
+constexpr int kGemRoundTicks = 3000;
+constexpr int kGemTickLimit = 40000;
+constexpr int kGemBoardSize = 640;
+
+std::shared_ptr<Tavo::Image> Picture(int width, int height, int columns = 1, int rows = 1) {
+    auto image = std::make_shared<Tavo::MemoryImage>();
+    if (!image->Create(width, height)) return nullptr;
+    image->mNumCols = columns;
+    image->mNumRows = rows;
+    return image;
+}
+
+// The scene pictures of the Voz'e Vor and the Rodudez Iziru.
+void AddRareGemPictures(Tavo::OwnedImageSource& art) {
+    art.Add(Tavo::CatHead::kMain, Picture(120, 100));
+    art.Add(Tavo::CatHead::kPulse, Picture(40, 40));
+    art.Add(Tavo::CatHead::kGlow, Picture(20, 20));
+    art.Add(Tavo::CatHead::kSparkle, Picture(10, 10));
+    art.Add(Tavo::CatHead::kHead, Picture(120, 100));
+    art.Add(Tavo::VozevorWidget::kLaser, Picture(8, 32));
+    art.Add(Tavo::RodudezIziruWidget::kHorses, Picture(4 * 100, 2 * 60, 4, 2));
+    art.Add(Tavo::RodudezIziruWidget::kHorseshoe, Picture(30, 30));
+}
+
+struct GemRound {
+    int64_t score = 0;
+    bool handedOver = false;
+    std::vector<std::string> sounds;
+    std::string replay;
+    // Voz'e Vor: the widget's states in the order entered, ticks on which the gate disagreed with
+    // the state, and the number of lasers the rules object fired without a target.
+    std::vector<int> states;
+    int gateMismatches = 0;
+    int missedShots = 0;
+    int maxLasers = 0;
+    // Rodudez Iziru: the middle horse's x over the ticks it ran, and whether the gate was ever open
+    // while a horse ran.
+    std::vector<float> middleHorseX;
+    std::vector<float> firstHorseStart;
+    int horseCount = 0;
+    bool gateOpenWithHorses = false;
+};
+
+int64_t Count(const std::vector<std::string>& sounds, const std::string& name) {
+    return std::count(sounds.begin(), sounds.end(), name);
+}
+
+// Hooks into a played round: after every tick, and once at its end while the board still lives.
+struct RoundHooks {
+    std::function<void(Tavo::GameBoard&)> onTick;
+    std::function<void(Tavo::GameBoard&)> atEnd;
+};
+
+GemRound PlayGemRound(KruspCore::KruspLogic& engine, const std::string& gem, bool live, const Tavo::BoardRoundSetup& setup,
+                      Tavo::IBoardImageSource* art, RecordingServices* shared = nullptr, const RoundHooks& hooks = {}) {
+    RecordingServices own;
+    RecordingServices& services = shared != nullptr ? *shared : own;
+    services.sound.log.clear();
+    services.player.activeRareGem = gem;
+    GemRound out;
+    Tavo::GameBoard board(engine, {0, 0, kGemBoardSize, kGemBoardSize}, services.Services(), setup);
+    board.SetRareGemArt(art);
+    for (int tick = 0; tick < kGemTickLimit && !board.HasHandedOver(); ++tick) {
+        if (live && tick % 7 == 0) TouchFirstMove(board);
+        if (board.IsTimeUp()) services.sound.EndEvents();
+        board.UpdateStep();
+        if (hooks.onTick) hooks.onTick(board);
+        Tavo::IRareGemLogic* logic = board.GetRareGemLogic();
+        if (auto* voz = dynamic_cast<Tavo::VozeVorRareGemLogic*>(logic)) {
+            const Tavo::VozevorWidget* widget = voz->GetVozevorWidget();
+            if (out.states.empty() || out.states.back() != widget->GetState()) out.states.push_back(widget->GetState());
+            const bool idle = widget->GetState() == 0 || widget->GetState() == 8;
+            if (voz->IsLastHurrahComplete() != idle) ++out.gateMismatches;
+            out.maxLasers = std::max(out.maxLasers, static_cast<int>(widget->GetLasers().size()));
+        }
+        if (auto* steed = dynamic_cast<Tavo::RodudezIziruRareGemLogic*>(logic)) {
+            const auto& horses = steed->GetRodudezIziruWidget()->GetHorses();
+            out.horseCount = std::max(out.horseCount, static_cast<int>(horses.size()));
+            if (horses.size() >= 3) {
+                out.middleHorseX.push_back(horses[1]->GetX());
+                if (out.firstHorseStart.empty()) {
+                    for (const auto& horse : horses) out.firstHorseStart.push_back(horse->GetY());
+                }
+                if (steed->IsLastHurrahComplete()) out.gateOpenWithHorses = true;
+            }
+        }
+    }
+    if (auto* rules = dynamic_cast<KruspCore::VozevorRGLogic*>(engine.GetRareDuduLogic()->FindRareGem("vozevor"))) {
+        out.missedShots = rules->GetMissedShots();
+    }
+    if (hooks.atEnd) hooks.atEnd(board);
+    out.handedOver = board.HasHandedOver();
+    out.score = engine.GetScoreKeeper()->GetTotal();
+    out.sounds = services.sound.log;
+    if (live) out.replay = KruspCore::ReplayDocument::FromEngine(engine).ToJson();
+    return out;
+}
+
+// The same round from its log on a board in replay mode.
+int64_t ReplayScore(const GemRound& live, const std::string& gem, Tavo::IBoardImageSource* art) {
+    auto engine = MakeBoardEngine(kGemRoundTicks);
+    KruspCore::ReplayDocument document;
+    std::string error;
+    EXPECT_TRUE(KruspCore::ReplayDocument::Parse(live.replay, document, error)) << error;
+    EXPECT_TRUE(document.LoadInto(*engine, error)) << error;
+    Tavo::BoardRoundSetup setup;
+    setup.replay = true;
+    setup.replayScore = live.score;
+    const GemRound replayed = PlayGemRound(*engine, gem, false, setup, art);
+    EXPECT_TRUE(replayed.handedOver);
+    return replayed.score;
+}
+
+TEST(RareGemBoardTest, TheBoardMakesTheLogicOfTheActiveGem) {
+    struct Case {
+        std::string gem;
+        bool vozevor, steed, zuvevadod, widget;
+    };
+    const std::vector<Case> cases = {{"", false, false, false, false},
+                                     {"vozevor", true, false, false, true},
+                                     {"rodudezIziru", false, true, false, true},
+                                     {"zuvevadod", false, false, true, false},
+                                     {"zirorOvor", false, false, false, true},
+                                     {"dazuzuzAzuri", false, false, false, true},
+                                     {"zirorOvor2", false, false, false, false},
+                                     {"noSuchGem", false, false, false, false}};
+    for (const Case& c : cases) {
+        auto engine = MakeBoardEngine(kGemRoundTicks);
+        RecordingServices services;
+        services.player.activeRareGem = c.gem;
+        Tavo::GameBoard board(*engine, {0, 0, kGemBoardSize, kGemBoardSize}, services.Services(), {});
+        Tavo::IRareGemLogic* logic = board.GetRareGemLogic();
+        ASSERT_NE(logic, nullptr) << c.gem;
+        EXPECT_EQ(dynamic_cast<Tavo::VozeVorRareGemLogic*>(logic) != nullptr, c.vozevor) << c.gem;
+        EXPECT_EQ(dynamic_cast<Tavo::RodudezIziruRareGemLogic*>(logic) != nullptr, c.steed) << c.gem;
+        EXPECT_EQ(dynamic_cast<Tavo::ZuvevadodRareGemLogic*>(logic) != nullptr, c.zuvevadod) << c.gem;
+        EXPECT_EQ(board.GetRareGemWidget() != nullptr, c.widget) << c.gem;
+        // The rules engine plays the same gem the board shows.
+        EXPECT_EQ(engine->GetRareDuduLogic()->GetActiveRareGemName(), c.gem);
+        // The widget renders the show only for the gems that have one.
+        EXPECT_EQ(board.GetPrestigeRenderer() == board.GetRareGemWidget(), c.widget) << c.gem;
+        if (c.gem.empty()) EXPECT_EQ(board.GetDisplayedMultiplier(), engine->GetMultiplier());
+    }
+}
+
+TEST(RareGemBoardTest, TheVozeVorShowRunsThroughItsStatesAndHoldsTheLastHurrahUntilItEnds) {
+    Tavo::OwnedImageSource art;
+    AddRareGemPictures(art);
+    auto engine = MakeBoardEngine(kGemRoundTicks);
+    Tavo::BoardRoundSetup setup;
+    setup.seed = 4242;
+    const GemRound live = PlayGemRound(*engine, "vozevor", true, setup, &art);
+
+    ASSERT_TRUE(live.handedOver) << "the round ends once the show is over";
+    EXPECT_EQ(live.states, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(live.gateMismatches, 0) << "the gate is open exactly in states 0 and 8";
+    EXPECT_EQ(Count(live.sounds, "play_lc_spinintro"), 1);
+    EXPECT_EQ(Count(live.sounds, "play_lc_spinup"), 1);
+    EXPECT_EQ(Count(live.sounds, "play_lc_spindown"), 1);
+    // Fourteen lasers; a laser with no ordinary gem to aim at is spent unseen.
+    EXPECT_EQ(Count(live.sounds, "play_lc_lasershot") + live.missedShots, 14);
+    EXPECT_GT(Count(live.sounds, "play_lc_lasershot"), 0);
+    EXPECT_LE(live.maxLasers, 1) << "a laser is gone when the next one fires";
+    const auto at = [&](const std::string& name) {
+        return std::find(live.sounds.begin(), live.sounds.end(), name) - live.sounds.begin();
+    };
+    EXPECT_LT(at("play_lc_spinintro"), at("play_lc_spinup"));
+    EXPECT_LT(at("play_lc_spinup"), at("play_lc_lasershot"));
+    EXPECT_LT(at("play_lc_lasershot"), at("play_lc_spindown"));
+
+    EXPECT_EQ(ReplayScore(live, "vozevor", &art), live.score);
+}
+
+TEST(RareGemBoardTest, TheVozeVorShowRunsToItsEndWithoutArt) {
+    auto engine = MakeBoardEngine(kGemRoundTicks);
+    Tavo::BoardRoundSetup setup;
+    setup.seed = 777;
+    const GemRound live = PlayGemRound(*engine, "vozevor", true, setup, nullptr);
+    ASSERT_TRUE(live.handedOver);
+    EXPECT_EQ(live.states.back(), 8);
+    EXPECT_EQ(live.gateMismatches, 0);
+    EXPECT_EQ(Count(live.sounds, "play_lc_lasershot"), 0) << "no head, no laser flash";
+}
+
+TEST(RareGemBoardTest, LaserAngleFollowsTheDirectionFromTheEye) {
+    const float pi = 3.14159265f;
+    EXPECT_NEAR(Tavo::VozevorWidget::LaserAngle(0.0f, 1.0f), -pi, 1e-5f);  // straight down
+    EXPECT_NEAR(Tavo::VozevorWidget::LaserAngle(0.0f, -1.0f), 0.0f, 1e-5f);
+    EXPECT_NEAR(Tavo::VozevorWidget::LaserAngle(1.0f, 0.0f), -pi / 2, 1e-5f);
+    EXPECT_NEAR(Tavo::VozevorWidget::LaserAngle(-1.0f, 0.0f), pi / 2, 1e-5f);
+}
+
+TEST(RareGemBoardTest, TheRodudezIziruHorsesGallopAtTheStampedesPaceAndHoldTheRoundEnd) {
+    Tavo::OwnedImageSource art;
+    AddRareGemPictures(art);
+    auto engine = MakeBoardEngine(kGemRoundTicks);
+    Tavo::BoardRoundSetup setup;
+    setup.seed = 4242;
+    const GemRound live = PlayGemRound(*engine, "rodudezIziru", true, setup, &art);
+
+    ASSERT_TRUE(live.handedOver);
+    ASSERT_EQ(live.horseCount, 3);
+    ASSERT_GT(live.middleHorseX.size(), 10u);
+    // 640 pixels in 130 steps: 4 whole pixels a tick; the middle horse starts 0.75 cells plus the
+    // 100-step delay's worth left of the board (and has made its first step when first seen).
+    const int v = kGemBoardSize / engine->GetConfig()->rodudezIziruValue4;
+    EXPECT_EQ(v, 4);
+    const float cell = kGemBoardSize / 8.0f;
+    const float x0 = -0.75f * cell - static_cast<float>(engine->GetConfig()->rodudezIziruValue3 * v);
+    EXPECT_FLOAT_EQ(live.middleHorseX.front(), x0 + v);
+    for (size_t i = 1; i < live.middleHorseX.size(); ++i) {
+        EXPECT_FLOAT_EQ(live.middleHorseX[i] - live.middleHorseX[i - 1], static_cast<float>(v));
+    }
+    // Rows: the three horses run one cell apart on the bottom rows.
+    ASSERT_EQ(live.firstHorseStart.size(), 3u);
+    EXPECT_FLOAT_EQ(live.firstHorseStart[1], 7 * cell - 60.0f);
+    EXPECT_FLOAT_EQ(live.firstHorseStart[0], live.firstHorseStart[1] - cell);
+    EXPECT_FLOAT_EQ(live.firstHorseStart[2], live.firstHorseStart[1] + cell);
+    EXPECT_FALSE(live.gateOpenWithHorses);
+    EXPECT_EQ(Count(live.sounds, "play_Steed_Stampede_loop"), 1);
+    EXPECT_GE(Count(live.sounds, "stop_Steed_Stampede_loop"), 1);
+    // Every flame blast sounds the steed's own explosion in place of the plain one.
+    EXPECT_EQ(Count(live.sounds, "play_bomb_explode"), 0);
+    EXPECT_GT(Count(live.sounds, "play_rodudeziziru_explode"), 0);
+
+    EXPECT_EQ(ReplayScore(live, "rodudezIziru", &art), live.score);
+}
+
+// A Ziror Ovor round: the rubies' coins are paid once by the belt, the count-up reaches the total,
+// the tip shows in the first three rounds ever and is skipped after, and the round's statistics
+// carry the attacks, the rubies and the board pattern.
+TEST(RareGemBoardTest, TheZirorOvorBeltPaysTheRubiesAndItsTipShowsThreeTimes) {
+    RecordingServices services;
+    for (int round = 0; round < 4; ++round) {
+        auto engine = MakeBoardEngine(kGemRoundTicks);
+        Tavo::BoardRoundSetup setup;
+        setup.seed = 4242 + round;
+        std::vector<int> states;
+        int awarded = -1;
+        int endCoins = -1;
+        float shown = -1.0f;
+        float step = 0.0f;
+        int rubiesAtAward = -1;
+        Tavo::RareGemGameStats stats;
+        int rulesAttacks = -1;
+        int rulesPattern = -1;
+        RoundHooks hooks;
+        hooks.onTick = [&](Tavo::GameBoard& board) {
+            auto* widget = dynamic_cast<Tavo::ZirorOvorWidget*>(board.GetRareGemWidget());
+            ASSERT_NE(widget, nullptr);
+            if (states.empty() || states.back() != widget->GetState()) states.push_back(widget->GetState());
+            if (widget->GetState() == Tavo::ZirorOvorWidget::kOutro && shown < 0.0f) {
+                shown = widget->GetShownRubies();
+                step = widget->GetCountStep();
+                rubiesAtAward = widget->GetTotalRubies();
+            }
+        };
+        hooks.atEnd = [&](Tavo::GameBoard& board) {
+            auto* widget = dynamic_cast<Tavo::ZirorOvorWidget*>(board.GetRareGemWidget());
+            awarded = widget->GetAwardedCoins();
+            endCoins = board.GetRareGemLogic()->GetEndGameCoins();
+            Tavo::CreateRareGemGameStatsFiller(&board)->Fill(stats);
+            auto* rules = dynamic_cast<KruspCore::ZirorOvorRGLogic*>(board.GetEngine().GetRareDuduLogic()->GetActive());
+            rulesAttacks = rules->GetAttackCount();
+            rulesPattern = rules->GetBoardPatternIndex();
+        };
+        const GemRound live = PlayGemRound(*engine, "zirorOvor", true, setup, nullptr, &services, hooks);
+        ASSERT_TRUE(live.handedOver) << "round " << round;
+        ASSERT_GT(rubiesAtAward, 0);
+        EXPECT_EQ(awarded, rubiesAtAward * 100);
+        EXPECT_EQ(endCoins, awarded);
+        EXPECT_FLOAT_EQ(step, std::max(static_cast<float>(rubiesAtAward) / 50.0f, 1.0f));
+        EXPECT_FLOAT_EQ(shown, static_cast<float>(rubiesAtAward));
+        EXPECT_EQ(Count(live.sounds, "play_zirorovor_coinaward"), 1);
+        EXPECT_EQ(Count(live.sounds, "play_zirorovor_intro"), 1);
+        EXPECT_GT(Count(live.sounds, "play_zirorovor_prestige_crowd"), 0);
+        const bool tip = std::find(states.begin(), states.end(), Tavo::ZirorOvorWidget::kTip) != states.end();
+        EXPECT_EQ(tip, round < 3) << "round " << round;
+        EXPECT_EQ(services.player.registry[Tavo::ZirorOvorWidget::kTipCountKey], std::min(round + 1, 3));
+        EXPECT_EQ(stats.rareGem, "zirorOvor");
+        EXPECT_EQ(stats.zirorOvorAttackCount, rulesAttacks);
+        EXPECT_GT(stats.zirorOvorAttackCount, 0);
+        EXPECT_EQ(stats.zirorOvorRubyTotal, rubiesAtAward);
+        EXPECT_EQ(stats.zirorOvorBoardPatternIndex, rulesPattern);
+        if (round == 0) EXPECT_EQ(ReplayScore(live, "zirorOvor", nullptr), live.score);
+    }
+}
+
+// 150 rubies at 100 coins: the belt pays 15000 coins once, counts 3 rubies a tick for 50 ticks,
+// and the round's coin tokens hold the award.
+TEST(RareGemBoardTest, TheZirorOvorBeltCountsUpOneHundredFiftyRubies) {
+    auto engine = MakeBoardEngine(kGemRoundTicks);
+    RecordingServices services;
+    services.player.activeRareGem = "zirorOvor";
+    Tavo::GameBoard board(*engine, {0, 0, kGemBoardSize, kGemBoardSize}, services.Services(), {});
+    for (int tick = 0; tick < 320; ++tick) board.UpdateStep();
+    auto* widget = dynamic_cast<Tavo::ZirorOvorWidget*>(board.GetRareGemWidget());
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(widget->IsConnected());
+    auto* rules = dynamic_cast<KruspCore::ZirorOvorRGLogic*>(engine->GetRareDuduLogic()->GetActive());
+    ASSERT_EQ(rules->GetRubyCount(), 0);
+    const uint32_t coinsBefore = engine->GetCoinTokenLogic()->GetCollectedValue(true);
+    widget->SetExtraRubies(150);
+    widget->OnAttack("prestige_attack", 0);
+    std::vector<float> shown;
+    for (int tick = 0; tick < 2000 && widget->GetState() != Tavo::ZirorOvorWidget::kOutro; ++tick) {
+        widget->Update();
+        if (widget->GetState() == Tavo::ZirorOvorWidget::kCountUp) shown.push_back(widget->GetShownRubies());
+    }
+    ASSERT_EQ(widget->GetState(), Tavo::ZirorOvorWidget::kOutro);
+    EXPECT_EQ(widget->GetAwardedCoins(), 15000);
+    EXPECT_EQ(board.GetRareGemLogic()->GetEndGameCoins(), 15000);
+    EXPECT_EQ(engine->GetCoinTokenLogic()->GetCollectedValue(true) - coinsBefore, 15000u);
+    EXPECT_FLOAT_EQ(widget->GetCountStep(), 3.0f);
+    ASSERT_EQ(shown.size(), 50u);
+    EXPECT_FLOAT_EQ(shown.back(), 150.0f);
+    EXPECT_FLOAT_EQ(shown.front(), 3.0f);
+    EXPECT_FLOAT_EQ(widget->GetShownRubies(), 150.0f);
+    EXPECT_EQ(Count(services.sound.log, "play_zirorovor_coinaward"), 1);
+}
+
+TEST(RareGemBoardTest, TheOtherZirorOvorVariantsGetTheDefaultStatistics) {
+    auto engine = MakeBoardEngine(kGemRoundTicks);
+    RecordingServices services;
+    services.player.activeRareGem = "zirorOvor2";
+    Tavo::GameBoard board(*engine, {0, 0, kGemBoardSize, kGemBoardSize}, services.Services(), {});
+    Tavo::RareGemGameStats stats;
+    Tavo::CreateRareGemGameStatsFiller(&board)->Fill(stats);
+    EXPECT_EQ(stats.rareGem, "zirorOvor2");
+    EXPECT_EQ(stats.zirorOvorAttackCount, 0);
+    EXPECT_EQ(stats.zirorOvorRubyTotal, 0);
+}
+
+// A Dazuzuz Azuri round: the bonus presentation runs to its final state, the fan has the six
+// default feathers and one winner, the winner's coins are paid before the presentation reports
+// done, and the board's end-of-round prize is the winner's row.
+TEST(RareGemBoardTest, TheDazuzuzAzuriBonusPaysTheWinningFeatherBeforeItIsDone) {
+    auto engine = MakeBoardEngine(kGemRoundTicks);
+    Tavo::BoardRoundSetup setup;
+    setup.seed = 4242;
+    std::vector<int> states;
+    int paidWhenDone = -1;
+    bool gateBeforeBonus = false;
+    int feathers = 0;
+    int winners = 0;
+    int golden = 0;
+    std::vector<int> amounts;
+    int wonCoins = -1;
+    int wonShards = -1;
+    int endCoins = -1;
+    int endShards = -1;
+    RoundHooks hooks;
+    hooks.onTick = [&](Tavo::GameBoard& board) {
+        auto* logic = dynamic_cast<Tavo::DazuzuzAzuriRareGemLogic*>(board.GetRareGemLogic());
+        ASSERT_NE(logic, nullptr);
+        const Tavo::DazuzuzAzuriWidget* widget = logic->GetDazuzuzAzuriWidget();
+        const int state = widget->GetBonusState();
+        if (states.empty() || states.back() != state) {
+            states.push_back(state);
+            if (state == 9) paidWhenDone = widget->GetPaidCoins();
+        }
+        if (state == 0 && logic->GatesLastHurrah()) gateBeforeBonus = true;
+        if (feathers == 0 && !widget->GetFeathers().empty()) {
+            for (const auto& feather : widget->GetFeathers()) {
+                ++feathers;
+                winners += feather->winner ? 1 : 0;
+                golden += feather->golden ? 1 : 0;
+                amounts.push_back(feather->amount);
+            }
+        }
+    };
+    hooks.atEnd = [&](Tavo::GameBoard& board) {
+        auto* logic = dynamic_cast<Tavo::DazuzuzAzuriRareGemLogic*>(board.GetRareGemLogic());
+        wonCoins = logic->GetDazuzuzAzuriWidget()->GetWonCoins();
+        wonShards = logic->GetDazuzuzAzuriWidget()->GetWonShards();
+        endCoins = logic->GetEndGameCoins();
+        endShards = logic->GetEndGameShards();
+    };
+    const GemRound live = PlayGemRound(*engine, "dazuzuzAzuri", true, setup, nullptr, nullptr, hooks);
+    ASSERT_TRUE(live.handedOver);
+    EXPECT_EQ(states, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_FALSE(gateBeforeBonus);
+    EXPECT_EQ(feathers, 6);
+    EXPECT_EQ(winners, 1);
+    EXPECT_EQ(golden, 1);
+    EXPECT_EQ(amounts, (std::vector<int>{1000, 5000, 15000, 25000, 40000, 100000}));
+    EXPECT_GT(wonCoins, 0);
+    EXPECT_EQ(wonShards * 100, wonCoins);
+    EXPECT_EQ(paidWhenDone, wonCoins) << "the coins are paid before the bonus reports done";
+    EXPECT_EQ(endCoins, wonCoins);
+    EXPECT_EQ(endShards, wonShards);
+    EXPECT_EQ(Count(live.sounds, "play_pristige_full"), 1);
+    EXPECT_EQ(Count(live.sounds, "play_phoenix_wink"), 1);
+    EXPECT_GE(Count(live.sounds, "play_phoenix_catch"), 1);
+    EXPECT_EQ(Count(live.sounds, "play_ds_win5"), 1);
+    EXPECT_EQ(ReplayScore(live, "dazuzuzAzuri", nullptr), live.score);
+}
+
+TEST(RareGemBoardTest, AHorseMovesTheBoardWidthOverTheStampedeLengthAndAtLeastAPixel) {
+    EXPECT_EQ(Tavo::HorseStep(640, 130), 4);
+    EXPECT_EQ(Tavo::HorseStep(1280, 130), 9);
+    EXPECT_EQ(Tavo::HorseStep(128, 130), 1) << "a narrow board still sees the horses leave";
+    EXPECT_EQ(Tavo::HorseStep(640, 0), 0);
+}
+
+// Only the Dazuzuz Azuri's own gem removals during the last hurrah flash a burst.
+TEST(RareGemBoardTest, TheDazuzuzAzuriTakesGemRemovalsOnlyOfItsOwnIdDuringTheLastHurrah) {
+    auto engine = MakeBoardEngine(kGemRoundTicks);
+    RecordingServices services;
+    services.player.activeRareGem = "dazuzuzAzuri";
+    Tavo::GameBoard board(*engine, {0, 0, kGemBoardSize, kGemBoardSize}, services.Services(), {});
+    for (int tick = 0; tick < 320; ++tick) board.UpdateStep();
+    Tavo::IRareGemLogic* logic = board.GetRareGemLogic();
+    KruspCore::Gem* gem = engine->GetBoard()->GetGem(3, 3);
+    ASSERT_NE(gem, nullptr);
+    gem->SetShattered(true);
+    EXPECT_FALSE(logic->HandlesGemRemoval(gem, "dazuzuzAzuri")) << "the last hurrah is not running";
+    EXPECT_FALSE(logic->HandlesGemRemoval(gem, "vozevor"));
+    EXPECT_FALSE(logic->HandlesGemRemoval(nullptr, "dazuzuzAzuri"));
+    gem->SetShattered(false);
+    // The gem-removal burst lands on the gem's cell.
+    auto* widget = dynamic_cast<Tavo::DazuzuzAzuriWidget*>(board.GetRareGemWidget());
+    ASSERT_NE(widget, nullptr);
+    const size_t before = widget->GetBursts().size();
+    logic->OnGemRemoved(gem);
+    ASSERT_EQ(widget->GetBursts().size(), before + 1);
+    EXPECT_FLOAT_EQ(widget->GetBursts().back().x, board.GetGemCenterX(gem));
+    EXPECT_FLOAT_EQ(widget->GetBursts().back().y, board.GetGemCenterY(gem));
+    EXPECT_FALSE(widget->GetBursts().back().large);
+}
+
+}  // namespace
+}  // namespace IngameTest
