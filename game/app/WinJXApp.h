@@ -28,6 +28,7 @@ class BoostManager;
 class IInventoryItemHost;
 class InventorySyncManager;
 class PlayerDataBoosts;
+class IBoostArtResources;
 class SceneBoostPopups;
 struct Color;
 class EventsWebView;
@@ -457,6 +458,7 @@ private:
     std::unique_ptr<PlayerDataBoosts> mBoostPlayer;
     std::unique_ptr<SceneBoostPopups> mBoostPopups;
     std::unique_ptr<IInventoryItemHost> mInventoryItemHost;
+    std::unique_ptr<IBoostArtResources> mBoostArt;
     bool mStartGamePending = false;
     std::vector<std::unique_ptr<IDataTask>> mStoreTasks;
     std::unique_ptr<TourFeature> mTournaments;

@@ -1,8 +1,11 @@
 #include "TavoAppFramework/app/UserFolders.h"
 #include "TavoAppFramework/core/SystemGofer.h"
+#include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "game/app/WinJXApp.h"
 #include "game/data/InventorySyncManager.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/features/boosts/BoostAssets.h"
 #include "game/features/boosts/BoostManager.h"
 #include "game/features/boosts/BoostServices.h"
 #include "game/features/boosts/InventoryItems.h"
@@ -12,6 +15,7 @@
 #include "game/net/NetAppServices.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/ScreenServices.h"
 
 namespace Tavo {
 
@@ -67,6 +71,37 @@ private:
     WinJXApp& mApp;
 };
 
+// The boosts' own art packages in this application: a package is present when the resource pack
+// finds its group file, its group loads through the application, and its sheet goes to the
+// engine's sprite-frame cache (which reads it from the bundle).
+class AppBoostArtResources final : public IBoostArtResources {
+public:
+    explicit AppBoostArtResources(WinJXApp& app) : mApp(app) {}
+    std::string GetArtResolution() const override { return ScreenServiceCalls::ResolutionFolder(); }
+    bool IsGroupFilePresent(const std::string& group) const override
+    {
+        IAppResources* resources = mApp.GetServices().resources;
+        RSBResStreamsManager* streams = resources ? resources->GetResStreamsManager() : nullptr;
+        std::string path;
+        return streams && streams->GetGroupFilePath(group, path);
+    }
+    void LoadGroup(const std::string& group) override { mApp.LoadResourceGroup(group); }
+    void UnloadGroup(const std::string& group) override { mApp.UnloadResourceGroup(group); }
+    void AddSpriteSheet(const std::string& plist) override
+    {
+        cocos2d::SpriteFrameCache* frames = cocos2d::SpriteFrameCache::getInstance();
+        if (!frames->addSpriteFramesWithFile(plist))
+            ScreenServiceCalls::Log("boost art: " + frames->getLastError());
+    }
+    void RemoveSpriteSheet(const std::string& plist) override
+    {
+        cocos2d::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(plist);
+    }
+
+private:
+    WinJXApp& mApp;
+};
+
 } // namespace
 
 void WinJXApp::StartBoosts()
@@ -107,7 +142,9 @@ void WinJXApp::StartBoosts()
     boosts.SetServices(std::move(services));
     boosts.LoadCachedConfig();
 
-    // The loadout and the inventory screens.
+    // The boosts' own art, and the loadout and the inventory screens.
+    mBoostArt = std::make_unique<AppBoostArtResources>(*this);
+    BoostAssets::GetInstance().SetResources(mBoostArt.get());
     RegisterBoostScreenReaders();
     mInventoryItemHost = std::make_unique<AppInventoryItemHost>(*this);
     BoostScreenServices& screens = GetBoostScreenServices();
@@ -133,6 +170,8 @@ void WinJXApp::StopBoosts()
         return;
     BoostManager::GetInstance().SetServices(BoostManagerServices());
     GetBoostScreenServices() = BoostScreenServices();
+    BoostAssets::GetInstance().SetResources(nullptr);
+    mBoostArt.reset();
     mInventoryItemHost.reset();
     mBoostPopups.reset();
     mBoostPlayer.reset();
