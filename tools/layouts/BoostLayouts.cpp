@@ -145,6 +145,51 @@ Layout BoostCard()
     return layout;
 }
 
+// The celebration after an unlock or upgrade: a plate over the screen (the tap target) with the
+// boost, its levels, its reward and its main figure before and after.
+LayoutNode BoostUpgradeNode(const std::string& name)
+{
+    LayoutNode node = Screen("Layout", name, "CLBoostUpgrade");
+    node.Set("size", Numbers{640, 960}).Set("position", Numbers{0, 0}).Set("anchor", Numbers{0, 0});
+    LayoutNode panel = Panel("Panel_Upgrade", 0, 0, 640, 960, Numbers{0, 0, 0}, 170);
+    panel.Set("touchEnabled", true);
+    node.Add(std::move(panel));
+    node.Add(Panel("Panel_UpgradePlate", 100, 250, 440, 460, kInventoryCard));
+    node.Add(Label("Text_Title_LevelUp", "", 320, 670, 36));
+    node.Add(Label("Text_BoostName", "", 320, 630, 26));
+    node.Add(Image("Icon_Boost", 320, 530, 100, 100, kInventoryGem));
+    node.Add(Label("Text_LevelCurrent", "", 220, 440, 26));
+    node.Add(Label("Text_LevelNext", "", 420, 440, 26));
+    node.Add(Label("Text_Param_Description", "", 320, 390, 22));
+    node.Add(Label("Text_Param_CurrentValue", "", 220, 350, 24));
+    node.Add(Label("Text_Param_UpgradedValue", "", 420, 350, 24));
+    node.Add(Image("Icon_Reward", 280, 290, 40, 40, kInventoryGold));
+    node.Add(Label("Text_Reward", "", 350, 290, 24));
+    return node;
+}
+
+// The upgrade panel's sequences: intro, main step and reward of each, the plate growing in.
+Layout BoostUpgrade()
+{
+    Layout layout{"Scene_Boost/Layer_BoostUpgrade.csb", BoostUpgradeNode("BoostUpgrade"), 0, {}, {}};
+    const char* const names[] = {"animation_BoostIntro",          "animation_Unlock",
+                                 "animation_Upgrade",             "animation_Upgrade_Reward",
+                                 "animation_SpecialUpgrade_Intro", "animation_SpecialUpgrade",
+                                 "animation_SpecialUpgrade_Reward", "animation_MaxLevel_Intro",
+                                 "animation_MaxLevel_Upgrade",    "animation_MaxLevel_Upgrade_Reward"};
+    const int step = 15;
+    Track grow{"Panel_UpgradePlate", "scale", {}};
+    for (int i = 0; i < 10; ++i) {
+        layout.animations.push_back(Animation{names[i], i * step, (i + 1) * step});
+        const bool intro = i == 0 || i == 4 || i == 7;
+        grow.frames.push_back({i * step, intro ? Numbers{0.6, 0.6} : Numbers{1, 1}});
+        grow.frames.push_back({(i + 1) * step, Numbers{1, 1}});
+    }
+    layout.duration = 10 * step;
+    layout.tracks.push_back(std::move(grow));
+    return layout;
+}
+
 // The loadout: the boost grid, three equipped slots, hint and header, home and play.
 Layout BoostLoadOut()
 {
@@ -185,6 +230,7 @@ Layout BoostLoadOut()
     layout.root.Add(std::move(openPanel));
     layout.root.Add(ButtonNode("Btn_Home", "Text_Home", "HOME", 170, 75, 200, 80, kInventoryRed));
     layout.root.Add(ButtonNode("Btn_Play", "Text_Play", "PLAY", 470, 75, 240, 90, kInventoryGreen));
+    layout.root.Add(BoostUpgradeNode("FileNode_BoostUpgrade").Set("visible", false));
     return layout;
 }
 
@@ -202,7 +248,7 @@ Layout ReadyToUpgrade()
 
 std::vector<Layout> BoostLayouts()
 {
-    return {InventoryScene(), InventoryCardLayout(), ReadyToUpgrade(), BoostCard(), BoostLoadOut()};
+    return {InventoryScene(), InventoryCardLayout(), ReadyToUpgrade(), BoostCard(), BoostUpgrade(), BoostLoadOut()};
 }
 
 std::vector<ViewEntry> BoostViews()

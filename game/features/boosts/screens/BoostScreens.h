@@ -12,6 +12,10 @@
 #include "engine/2d/Node.h"
 #include "game/core/raregems/catalogue/RareGemDescriptor.h"
 
+namespace cocos2d::ui {
+class ImageView;
+}
+
 namespace Tavo {
 
 class IInventoryItemHost;
@@ -57,6 +61,12 @@ T* BoostScreenChild(cocos2d::Node* parent, const char* name)
 {
     return parent ? dynamic_cast<T*>(parent->getChildByName(name)) : nullptr;
 }
+
+// Shows the sprite frame of that name on the image when the sprite-frame cache holds it; otherwise
+// the image keeps its picture. False when nothing was shown.
+bool LoadBoostFrame(cocos2d::ui::ImageView* image, const std::string& frame);
+// A boost figure as the cards show it: the value with grouped digits, then the unit.
+std::string BoostValueText(int32_t value, const std::string& unit);
 
 // Registers the inventory screen, its list and cards, the loadout, its boost cards and their
 // ready-to-upgrade element with the engine.

@@ -77,6 +77,8 @@ void CLBoostOpenCard::OnRemove()
 
 void CLBoostOpenCard::OnUpgrade()
 {
+    if (mLoadOut)
+        mLoadOut->PrepareUpgrade();
     Tavo::BoostManager::GetInstance().UpgradeBoost(mElement.id);
     ScreenServiceCalls::PostSound("play_button_press");
     if (mLoadOut)

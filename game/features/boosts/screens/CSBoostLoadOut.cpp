@@ -14,6 +14,7 @@
 #include "game/features/boosts/ContestBoostRequirements.h"
 #include "game/features/boosts/screens/BoostScreens.h"
 #include "game/features/boosts/screens/CLBoostOpenCard.h"
+#include "game/features/boosts/screens/CLBoostUpgrade.h"
 #include "game/screens/common/CocosAssetPaths.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/framework/CocosView.h"
@@ -51,6 +52,11 @@ void CSBoostLoadOut::LoadMembers()
     mOpenCard = Tavo::BoostScreenChild<CLBoostOpenCard>(mOpenPanel, "Boost_Element");
     if (mOpenCard)
         mOpenCard->SetLoadOut(this);
+    mUpgradePanel = Tavo::BoostScreenChild<CLBoostUpgrade>(this, "FileNode_BoostUpgrade");
+    if (mUpgradePanel) {
+        mUpgradePanel->SetLoadOut(this);
+        mUpgradePanel->setVisible(false);
+    }
     for (int32_t i = 0; i < 3; ++i) {
         const std::string name = "FileNode_Card" + std::to_string(i + 1);
         mSlots[static_cast<size_t>(i)] = Tavo::BoostScreenChild<CLBoostCard>(this, name.c_str());
@@ -140,7 +146,11 @@ bool CSBoostLoadOut::OnBackKey()
 {
     if (mState == kMain && Tavo::GetBoostScreenServices().goHome)
         Tavo::GetBoostScreenServices().goHome();
-    else if (mState == kCardOpen || mState == kChoosingSlot || mState == kPanel)
+    else if (mState == kCardOpen || mState == kChoosingSlot)
+        SetScreenState(kMain);
+    else if (mState == kPanel && mUpgradePanel)
+        mUpgradePanel->OnBackKey();
+    else if (mState == kPanel)
         SetScreenState(kMain);
     return true;
 }
@@ -289,10 +299,13 @@ void CSBoostLoadOut::SetScreenState(int32_t state, int32_t slot)
     if (state == mState)
         return;
     mState = state;
-    // The opened card shows while it is open or waits for the slot to replace.
+    // The opened card shows while it is open or waits for the slot to replace; the upgrade panel
+    // in its own state.
     for (cocos2d::Node* node : {mOpenPanel, mOpenScrim})
         if (node)
             node->setVisible(state == kCardOpen || state == kChoosingSlot);
+    if (mUpgradePanel)
+        mUpgradePanel->setVisible(state == kPanel);
     // The move into a slot ends with the equip; without its animation it ends at once.
     if (state == kMoving && slot >= 0 && slot < 3) {
         EquipOpenCardAtSlot(slot);
@@ -320,8 +333,38 @@ void CSBoostLoadOut::ShowUnlockPanel(const Tavo::BoostMenuElement& element)
 {
     SetScreenState(kPanel);
     mOpened = element;
-    // The celebration panel is not part of this screen yet: the list shows the new level at once.
+    if (mUpgradePanel) {
+        mUpgradePanel->ShowBoost(element);
+        return;
+    }
+    // Without the panel the celebration is dismissed at once.
+    OnBoostUpgraded(element.id, !(element.locked || element.tutorialLocked));
+}
+
+void CSBoostLoadOut::PrepareUpgrade()
+{
+    // The reward trail of an earlier upgrade is not part of this screen: nothing to stop.
+}
+
+void CSBoostLoadOut::OnBoostUpgraded(const std::string& id, bool /*upgrade: the reward trail's*/)
+{
+    QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
+    if (dispatcher) {
+        dispatcher->Send(kMsgUpgradePanelClosed, nullptr);
+        std::string announced = id;
+        dispatcher->Send(kMsgBoostAnnounced, &announced);
+        bool refreshed = true;
+        dispatcher->Send(kMsgLoadoutRefreshed, &refreshed);
+    }
+    // Without a reward trail the opened card shows the rebuilt element at once.
     RebuildBoostList(true);
+    mOpened = FindBoostElement(id);
+    if (mOpenCard)
+        mOpenCard->SetBoostElement(mOpened);
+    SetScreenState(kCardOpen);
+    BoostLevelMessage level{id, mOpened.level};
+    if (dispatcher)
+        dispatcher->Send(kMsgBoostLevelChanged, &level);
 }
 
 void CSBoostLoadOut::UseOpenedBoost()

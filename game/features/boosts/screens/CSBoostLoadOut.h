@@ -27,6 +27,7 @@ class Text;
 } // namespace cocos2d::ui
 
 class CLBoostOpenCard;
+class CLBoostUpgrade;
 
 class CSBoostLoadOut : public cocos2d::ui::Widget,
                        public cocostudio::WidgetCallBackHandlerProtocol,
@@ -36,6 +37,18 @@ class CSBoostLoadOut : public cocos2d::ui::Widget,
 public:
     static constexpr const char* kViewName = "BoostLoadOutView";
     static constexpr int kColumns = 4;
+
+    // Messages the dismissed upgrade panel sends: the panel closed, the boost announced to the
+    // tutorial (payload: the id), the loadout refreshed (payload: bool), and the boost's new level
+    // (payload: BoostLevelMessage).
+    static constexpr int32_t kMsgUpgradePanelClosed = 78;
+    static constexpr int32_t kMsgBoostAnnounced = 87;
+    static constexpr int32_t kMsgLoadoutRefreshed = 84;
+    static constexpr int32_t kMsgBoostLevelChanged = 90;
+    struct BoostLevelMessage {
+        std::string id;
+        int32_t level = 0;
+    };
 
     // Screen states.
     enum ScreenState : int32_t { kNone = 0, kMain = 1, kCardOpen = 2, kMoving = 3, kChoosingSlot = 4, kPanel = 5 };
@@ -57,7 +70,12 @@ public:
     // ---- the opened card's buttons
     void UseOpenedBoost();
     void RemoveOpenedBoost();
+    // Before the opened card's upgrade request.
+    void PrepareUpgrade();
     void CloseOpenCard();
+
+    // ---- the upgrade panel: dismissed after an upgrade (flag set) or an unlock
+    void OnBoostUpgraded(const std::string& id, bool upgrade);
 
     // ---- the grid and the slots
     void RebuildBoostList(bool refreshCards);
@@ -71,6 +89,7 @@ public:
     int32_t GetScreenState() const { return mState; }
     const Tavo::BoostMenuElement& GetOpenedElement() const { return mOpened; }
     CLBoostOpenCard* GetOpenCard() const { return mOpenCard; }
+    CLBoostUpgrade* GetUpgradePanel() const { return mUpgradePanel; }
     const std::vector<CLBoostCard*>& GetGridCards() const { return mGridCards; }
     CLBoostCard* GetSlotCard(int32_t slot) const;
     const std::vector<Tavo::BoostMenuElement>& GetElements() const { return mElements; }
@@ -89,6 +108,7 @@ private:
     cocos2d::Node* mOpenPanel = nullptr;
     cocos2d::Node* mOpenScrim = nullptr;
     CLBoostOpenCard* mOpenCard = nullptr;
+    CLBoostUpgrade* mUpgradePanel = nullptr;
     std::array<CLBoostCard*, 3> mSlots{};
     cocos2d::Size mCardSize;
     float mCardScale = 1.0f;

@@ -13,6 +13,7 @@
 #include "game/features/boosts/BoostManager.h"
 #include "game/features/boosts/screens/CLBoostCard.h"
 #include "game/features/boosts/screens/CLBoostOpenCard.h"
+#include "game/features/boosts/screens/CLBoostUpgrade.h"
 #include "game/features/boosts/screens/CLLevelUpgradeAnim.h"
 #include "game/features/boosts/screens/CSBoostLoadOut.h"
 #include "game/features/boosts/screens/BoostScreens.h"
@@ -199,6 +200,65 @@ TEST_F(BoostLoadOutTest, AnUpgradeOfTheOpenedBoostHoldsItsCostThroughTheCurrency
     // The manager's failure message rebuilds the grid and returns to the main state.
     QZ::Messaging::GetDispatcher()->Send(Tavo::BoostPurchase::kMsgFailed, nullptr);
     EXPECT_EQ(screen->GetScreenState(), CSBoostLoadOut::kMain);
+}
+
+class PanelLog : public QZ::Messaging::IHandler {
+public:
+    PanelLog()
+    {
+        for (int32_t id : {78, 87, 84, 90}) QZ::Messaging::GetDispatcher()->Subscribe(this, id, 100);
+    }
+    ~PanelLog() override { QZ::Messaging::GetDispatcher()->UnsubscribeAll(this); }
+    bool HandleMessage(int32_t id, void* payload) override
+    {
+        std::string line = std::to_string(id);
+        if (id == 87) line += " " + *static_cast<const std::string*>(payload);
+        if (id == 84) line += *static_cast<const bool*>(payload) ? " true" : " false";
+        if (id == 90) {
+            const auto* level = static_cast<const CSBoostLoadOut::BoostLevelMessage*>(payload);
+            line += " " + level->id + " " + std::to_string(level->level);
+        }
+        lines.push_back(line);
+        return true;
+    }
+    std::vector<std::string> lines;
+};
+
+TEST_F(BoostLoadOutTest, AConfirmedUpgradePlaysThePanelWhoseTapReopensTheCardAtTheNewLevel)
+{
+    CSBoostLoadOut* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    CLBoostUpgrade* panel = screen->GetUpgradePanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    GridCard(screen, "ExtraTime")->OnInfoPanelClicked();
+    // The upgrade the opened card asked for was confirmed: the player now owns level 2 and the
+    // purchase manager says so.
+    player.levels["ExtraTime"] = 2;
+    sounds.clear();
+    std::string id = "ExtraTime";
+    QZ::Messaging::GetDispatcher()->Send(Tavo::BoostPurchase::kMsgSucceeded, &id);
+    EXPECT_EQ(screen->GetScreenState(), CSBoostLoadOut::kPanel);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(screen->GetOpenCard()->getParent()->isVisible());
+    EXPECT_EQ(panel->GetElement().level, 1) << "the panel celebrates the step from the level it had";
+    EXPECT_EQ(panel->GetLastAnimation(), "animation_BoostIntro");
+    EXPECT_EQ(panel->GetPendingAnimation(), "animation_Upgrade");
+    EXPECT_EQ(sounds, std::vector<std::string>{"Play_SFX_New_UpgradingBoost"});
+    auto text = [panel](const char* name) {
+        return dynamic_cast<cocos2d::ui::Text*>(panel->getChildByName(name))->getString();
+    };
+    EXPECT_EQ(text("Text_LevelCurrent"), "LVL 1");
+    EXPECT_EQ(text("Text_BoostName"), panel->GetElement().displayName);
+
+    PanelLog log;
+    EXPECT_TRUE(screen->OnBackKey()) << "the back key dismisses the panel as a tap does";
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"78", "87 ExtraTime", "84 true", "90 ExtraTime 2"}));
+    EXPECT_EQ(screen->GetScreenState(), CSBoostLoadOut::kCardOpen);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(screen->GetOpenCard()->getParent()->isVisible());
+    EXPECT_EQ(screen->GetOpenCard()->GetElement().level, 2);
+    EXPECT_EQ(GridCard(screen, "ExtraTime")->GetElement().level, 2);
 }
 
 } // namespace boost_loadout_test
