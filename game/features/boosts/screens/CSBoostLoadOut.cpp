@@ -378,6 +378,8 @@ void CSBoostLoadOut::UseOpenedBoost()
     }
     const int32_t slot = boosts.FindFirstEmptySlot(false);
     if (slot < 0) {
+        if (mOpenCard)
+            mOpenCard->EnterReplaceMode();
         SetScreenState(kChoosingSlot);
         ScreenServiceCalls::PostSound("play_boost_bad_click");
         return;
