@@ -51,6 +51,15 @@ struct BoostScreenServices {
     // The loadout's Play and Home: the round with the loadout, and back to the main menu.
     std::function<void()> playRound;
     std::function<void()> goHome;
+    // The pre-round spending the loadout's Home undoes before the main menu: the equipped rare
+    // gem's held coins and the contest's entry cost.
+    std::function<void()> undoPreRoundSpending;
+    // Whether the round is a contest's, and the display name of the equipped rare gem (empty: none).
+    std::function<bool()> isTournamentMode;
+    std::function<std::string()> activeRareGem;
+    // Whether the equipped rare gem lets the boosts that act through a rare gem work (a consumable
+    // gem without a token type).
+    std::function<bool()> rareGemSupportsGemBoosts;
 };
 
 BoostScreenServices& GetBoostScreenServices();

@@ -16,7 +16,9 @@
 #include "game/features/boosts/screens/CLBoostOpenCard.h"
 #include "game/features/boosts/screens/CLBoostUpgrade.h"
 #include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/CocosSceneUtils.h"
+#include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
 
@@ -27,6 +29,14 @@ constexpr int32_t kMsgBoostConfigs = 26;
 constexpr int32_t kMsgEquipDone = 91;
 
 constexpr const char* kClassicBoosts[] = {"Scrambler", "ExtraTime", "Mystery", "Detonator", "Multiplier"};
+// The boosts that act through a rare gem.
+constexpr const char* kGemerator = "Gemerator";
+constexpr const char* kRGDash = "RGDash";
+// The popups' button names.
+constexpr const char* kGoToMainMenu = "GOTO_MAINMENU";
+constexpr const char* kGoToMainMenuTourEnded = "GOTO_MAINMENU_TOURENDED";
+constexpr const char* kPlayPositive = "BTN_PLAY_POSITIVE";
+constexpr const char* kPlayNegative = "BTN_PLAY_NEGATIVE";
 
 } // namespace
 
@@ -71,19 +81,10 @@ void CSBoostLoadOut::LoadMembers()
                 SetScreenState(kMain);
             });
         }
-    // Play and Home lead on without the checks and confirmations of a full loadout.
     if (auto* play = Tavo::BoostScreenChild<cocos2d::ui::Button>(this, "Btn_Play"))
-        play->addClickEventListener([](cocos2d::Ref*) {
-            ScreenServiceCalls::PostSound("play_button_press");
-            if (Tavo::GetBoostScreenServices().playRound)
-                Tavo::GetBoostScreenServices().playRound();
-        });
+        play->addClickEventListener([this](cocos2d::Ref*) { OnPlayPressed(); });
     if (auto* home = Tavo::BoostScreenChild<cocos2d::ui::Button>(this, "Btn_Home"))
-        home->addClickEventListener([](cocos2d::Ref*) {
-            ScreenServiceCalls::PostSound("play_button_press");
-            if (Tavo::GetBoostScreenServices().goHome)
-                Tavo::GetBoostScreenServices().goHome();
-        });
+        home->addClickEventListener([this](cocos2d::Ref*) { OnHomePressed(); });
     if (mSlots[0])
         mCardSize = mSlots[0]->getContentSize();
     if (mCardTemplate)
@@ -144,8 +145,8 @@ bool CSBoostLoadOut::HandleMessage(int32_t messageId, void* payload)
 
 bool CSBoostLoadOut::OnBackKey()
 {
-    if (mState == kMain && Tavo::GetBoostScreenServices().goHome)
-        Tavo::GetBoostScreenServices().goHome();
+    if (mState == kMain)
+        OnHomePressed();
     else if (mState == kCardOpen || mState == kChoosingSlot)
         SetScreenState(kMain);
     else if (mState == kPanel && mUpgradePanel)
@@ -428,4 +429,90 @@ void CSBoostLoadOut::CloseOpenCard()
 {
     ScreenServiceCalls::PostSound("Play_SFX_New_BoostInfoPopUpClose");
     SetScreenState(kMain);
+}
+
+// ---- leaving the screen -------------------------------------------------------------------------
+
+void CSBoostLoadOut::ShowLoadOutPopup(const std::string& title, const std::string& message, const std::string& yes,
+                                      const std::string& no)
+{
+    auto info = CocosGenericPopUpInfo::Create();
+    info->SetTitle(title);
+    info->SetMessage(message);
+    auto* buttons = CocosGenericPopUpButtonInfo::Create();
+    buttons->SetPositiveButton("YES", yes);
+    buttons->SetNegativeButton("NO", no);
+    info->SetButtonInfo(buttons);
+    info->clickCallback = [this](std::string button) { OnPopupButton(button); };
+    if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
+        manager->ShowPopup("GenericPopup", info);
+}
+
+void CSBoostLoadOut::OnPlayPressed()
+{
+    // The contest's checks (network, rule set, contest state) belong to the tournament screens,
+    // which are not wired to this screen yet.
+    Tavo::BoostManager& boosts = Tavo::BoostManager::GetInstance();
+    const bool gemerator = boosts.IsBoostEquipped(kGemerator);
+    const bool dash = boosts.IsBoostEquipped(kRGDash);
+    if (!gemerator && !dash) {
+        StartRound();
+        return;
+    }
+    const std::string names = gemerator && dash ? FindBoostElement(kGemerator).displayName + "," +
+                                                      FindBoostElement(kRGDash).displayName
+                              : FindBoostElement(gemerator ? kGemerator : kRGDash).displayName;
+    const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    const bool withGem = services.activeRareGem && !services.activeRareGem().empty();
+    if (withGem && services.rareGemSupportsGemBoosts && services.rareGemSupportsGemBoosts()) {
+        StartRound();
+        return;
+    }
+    const std::string message =
+        withGem ? "A " + names + " Boost will not function for this equipped rare gem.\nDo you still want to proceed?"
+                : "A " + names + " Boost will not function when a rare gem is not equipped.\nDo you still want to proceed?";
+    ShowLoadOutPopup("WARNING!!", message, kPlayPositive, kPlayNegative);
+}
+
+void CSBoostLoadOut::StartRound()
+{
+    // The equipped rare gem's price is held by the rare-gem tracker when it is equipped; the
+    // out-of-coins check of the round start is the tracker's.
+    ScreenServiceCalls::PostSound("Play_SFX_New_BoostButtonPress");
+    if (Tavo::GetBoostScreenServices().playRound)
+        Tavo::GetBoostScreenServices().playRound();
+}
+
+void CSBoostLoadOut::OnHomePressed()
+{
+    ScreenServiceCalls::PostSound("play_button_press");
+    const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    if (services.isTournamentMode && services.isTournamentMode()) {
+        ShowLoadOutPopup("ARE YOU SURE?",
+                         "Return to the Krusp Champions Lobby? Your contest cost and Rare Gem purchase will be refunded.",
+                         kGoToMainMenu, "");
+        return;
+    }
+    if (services.activeRareGem && !services.activeRareGem().empty()) {
+        ShowLoadOutPopup("ARE YOU SURE?", "Return to the leaderboard and cancel your Rare Gem purchase?", kGoToMainMenu,
+                         "");
+        return;
+    }
+    if (services.undoPreRoundSpending)
+        services.undoPreRoundSpending();
+    if (services.goHome)
+        services.goHome();
+}
+
+void CSBoostLoadOut::OnPopupButton(const std::string& button)
+{
+    const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    if (button == kGoToMainMenu || button == kGoToMainMenuTourEnded) {
+        if (services.goHome)
+            services.goHome();
+        if (services.undoPreRoundSpending)
+            services.undoPreRoundSpending();
+    } else if (button == kPlayPositive) {
+        StartRound();
+    }
 }

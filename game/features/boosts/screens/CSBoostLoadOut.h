@@ -77,6 +77,13 @@ public:
     // ---- the upgrade panel: dismissed after an upgrade (flag set) or an unlock
     void OnBoostUpgraded(const std::string& id, bool upgrade);
 
+    // ---- leaving the screen: Play into the round, Home to the main menu
+    void OnPlayPressed();
+    void StartRound();
+    void OnHomePressed();
+    // The click handler of the screen's popups, by the tapped button's name.
+    void OnPopupButton(const std::string& button);
+
     // ---- the grid and the slots
     void RebuildBoostList(bool refreshCards);
     void RefreshEquippedBoostCards();
@@ -100,6 +107,8 @@ private:
     void LayoutBoostGrid();
     void EquipOpenCardAtSlot(int32_t slot);
     void Subscribe(bool on);
+    void ShowLoadOutPopup(const std::string& title, const std::string& message, const std::string& yes,
+                          const std::string& no);
 
     cocos2d::ui::ScrollView* mGrid = nullptr;
     cocos2d::ui::Text* mHint = nullptr;

@@ -261,4 +261,44 @@ TEST_F(BoostLoadOutTest, AConfirmedUpgradePlaysThePanelWhoseTapReopensTheCardAtT
     EXPECT_EQ(GridCard(screen, "ExtraTime")->GetElement().level, 2);
 }
 
+TEST_F(BoostLoadOutTest, PlayWarnsOfARareGemBoostWithoutARareGemAndHomeAsksWhileAGemIsHeld)
+{
+    CSBoostLoadOut* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    std::vector<std::string> calls;
+    Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    services.playRound = [&calls] { calls.push_back("play"); };
+    services.goHome = [&calls] { calls.push_back("home"); };
+    services.undoPreRoundSpending = [&calls] { calls.push_back("undo"); };
+    std::string gem;
+    services.activeRareGem = [&gem] { return gem; };
+
+    // Plain boosts: straight into the round.
+    boosts().EquipBoostAtSlot("ExtraTime", 0);
+    screen->OnPlayPressed();
+    EXPECT_EQ(calls, std::vector<std::string>{"play"});
+    EXPECT_EQ(sounds.back(), "Play_SFX_New_BoostButtonPress");
+    // A boost that acts through a rare gem, and no gem: the warning holds the round back until YES.
+    boosts().EquipBoostAtSlot("RGDash", 1);
+    calls.clear();
+    screen->OnPlayPressed();
+    EXPECT_TRUE(calls.empty());
+    for (const char* button : {"BTN_PLAY_NEGATIVE", "CANCEL", ""}) screen->OnPopupButton(button);
+    EXPECT_TRUE(calls.empty()) << "NO leaves the player on the screen";
+    screen->OnPopupButton("BTN_PLAY_POSITIVE");
+    EXPECT_EQ(calls, std::vector<std::string>{"play"});
+
+    // Home: at once without a gem, undoing the pre-round spending; with a gem only after YES.
+    calls.clear();
+    EXPECT_TRUE(screen->OnBackKey());
+    EXPECT_EQ(calls, (std::vector<std::string>{"undo", "home"}));
+    calls.clear();
+    gem = "Flame";
+    screen->OnHomePressed();
+    EXPECT_TRUE(calls.empty());
+    screen->OnPopupButton("GOTO_MAINMENU");
+    EXPECT_EQ(calls, (std::vector<std::string>{"home", "undo"}));
+    services = Tavo::BoostScreenServices();
+}
+
 } // namespace boost_loadout_test
