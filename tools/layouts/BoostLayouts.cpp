@@ -307,6 +307,22 @@ Layout UpgradeButtonAnim()
     return layout;
 }
 
+// One friend's row of the rare-gem share popup: number, picture, name and tick box over a plate
+// that takes the row's taps.
+Layout RareGemShareElement()
+{
+    LayoutNode row = Screen("Layout", "RGshareElement", "CLRareGemShareElement");
+    row.Set("size", Numbers{560, 90}).Set("position", Numbers{0, 0}).Set("anchor", Numbers{0, 0});
+    LayoutNode plate = Panel("Panel_RGshare", 0, 0, 560, 90, kInventoryPlate);
+    plate.Set("touchEnabled", true);
+    row.Add(std::move(plate));
+    row.Add(Label("Text_Number", "", 40, 45, 26));
+    row.Add(Image("ProfilePic", 120, 45, 70, 70, kInventoryCard));
+    row.Add(Label("Text_PlayerName", "", 300, 45, 26));
+    row.Add(Sized("CheckBox", "SelectUser", 500, 45, 48, 48));
+    return Layout{"Scene_RGshare/Layer_RGshareElement.csb", std::move(row), 0, {}, {}};
+}
+
 Layout ReadyToUpgrade()
 {
     Layout layout{"Scene_Boost/Layer_ReadyToUpgrade.csb", ReadyToUpgradeNode("ReadyToUpgrade", 0, 0), 40, {}, {}};
@@ -322,7 +338,7 @@ Layout ReadyToUpgrade()
 std::vector<Layout> BoostLayouts()
 {
     return {InventoryScene(), InventoryCardLayout(), ReadyToUpgrade(), BoostCard(), BoostUpgrade(),
-            OpenCardStates(), UpgradeButtonAnim(), BoostLoadOut()};
+            OpenCardStates(), UpgradeButtonAnim(), RareGemShareElement(), BoostLoadOut()};
 }
 
 std::vector<ViewEntry> BoostViews()

@@ -11,6 +11,7 @@
 #include "game/features/boosts/screens/CLInventoryItem.h"
 #include "game/features/boosts/screens/CLInventoryList.h"
 #include "game/features/boosts/screens/CLLevelUpgradeAnim.h"
+#include "game/features/boosts/screens/CLRareGemShareElement.h"
 #include "game/features/boosts/screens/CSBoostLoadOut.h"
 #include "game/features/boosts/screens/CSInventory.h"
 
@@ -45,6 +46,7 @@ void RegisterBoostScreenReaders()
     RegisterScreenReader<CSBoostLoadOut>("CSBoostLoadOut");
     RegisterScreenReader<CLBoostOpenCard>("CLBoostOpenCard");
     RegisterScreenReader<CLBoostUpgrade>("CLBoostUpgrade");
+    RegisterScreenReader<CLRareGemShareElement>("CLRareGemShareElement");
 }
 
 } // namespace Tavo
