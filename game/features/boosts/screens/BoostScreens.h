@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/2d/Node.h"
@@ -60,6 +61,12 @@ struct BoostScreenServices {
     // Whether the equipped rare gem lets the boosts that act through a rare gem work (a consumable
     // gem without a token type).
     std::function<bool()> rareGemSupportsGemBoosts;
+    // The loadout's first showing in a play session: true once per session (the flag lives in the
+    // session data). With the player's rank (0-based, from XP) and medals (milestone 1 to 19 and
+    // count), for the loadout's telemetry.
+    std::function<bool()> takeFirstLoadoutShowing;
+    std::function<int32_t()> playerRank;
+    std::function<std::vector<std::pair<int32_t, uint32_t>>()> playerMedals;
 };
 
 BoostScreenServices& GetBoostScreenServices();

@@ -1,6 +1,7 @@
 #include "game/features/boosts/screens/CSBoostLoadOut.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include "engine/cocostudio/CSLoader.h"
@@ -15,6 +16,7 @@
 #include "game/features/boosts/screens/BoostScreens.h"
 #include "game/features/boosts/screens/CLBoostOpenCard.h"
 #include "game/features/boosts/screens/CLBoostUpgrade.h"
+#include "game/features/store/PurchaseInfo.h"
 #include "game/screens/common/CocosAssetPaths.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/CocosSceneUtils.h"
@@ -98,7 +100,8 @@ void CSBoostLoadOut::Subscribe(bool on)
     QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
     if (!dispatcher)
         return;
-    for (int32_t id : {Tavo::BoostPurchase::kMsgSucceeded, Tavo::BoostPurchase::kMsgFailed, kMsgBoostConfigs}) {
+    for (int32_t id : {Tavo::BoostPurchase::kMsgSucceeded, Tavo::BoostPurchase::kMsgFailed, kMsgBoostConfigs,
+                       Tavo::PurchaseInfo::kMessageStateChanged}) {
         if (on && !dispatcher->IsSubscribed(this, id))
             dispatcher->Subscribe(this, id, 0);
         else if (!on && dispatcher->IsSubscribed(this, id))
@@ -120,7 +123,81 @@ void CSBoostLoadOut::AttachToScene()
 
 void CSBoostLoadOut::PostAttachToScene()
 {
+    const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    if (services.takeFirstLoadoutShowing && services.takeFirstLoadoutShowing())
+        TrackLoadoutShown();
     SetScreenState(kMain);
+}
+
+void CSBoostLoadOut::OnViewUnloaded()
+{
+    Tavo::BoostAssets& art = Tavo::BoostAssets::GetInstance();
+    art.UnloadMenuArt(art.GetLoadedBoosts());
+}
+
+bool CSBoostLoadOut::OnPopupClosed(const std::string& popupName)
+{
+    if (popupName == "Store") {
+        if (mStoreRefreshPending)
+            RebuildBoostList(true);
+        mStoreRefreshPending = false;
+    }
+    return false;
+}
+
+std::string CSBoostLoadOut::GetFTUETargetName(int32_t index)
+{
+    static const char* const kTargets[] = {"Scrambler", "ExtraTime", "Multiplier", "Mystery",
+                                           "Detonator", "Btn_RGEquip", "Btn_Play"};
+    return index >= 0 && index < 7 ? kTargets[index] : std::string();
+}
+
+void CSBoostLoadOut::TrackLoadoutShown()
+{
+    const Tavo::BoostManagerServices& boostServices = Tavo::BoostManager::GetInstance().GetServices();
+    if (!boostServices.trackEvent)
+        return;
+    const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    static const char* const kMedalNames[] = {"25K",  "50K",  "75K",  "100K", "125K", "150K", "175K",
+                                              "200K", "225K", "250K", "300K", "350K", "400K", "450K",
+                                              "500K", "1M",   "3M",   "5M",   "10M"};
+    const std::string rank = std::to_string((services.playerRank ? services.playerRank() : 0) + 1);
+    std::string medal;
+    if (services.playerMedals)
+        for (const auto& [id, count] : services.playerMedals())
+            if (count != 0 && id >= 1 && id <= 19)
+                medal = kMedalNames[id - 1];
+    std::vector<std::string> locked;
+    std::string ids, levels, owned;
+    auto join = [](std::string& list, const std::string& item) { list += (list.empty() ? "" : ",") + item; };
+    for (const Tavo::BoostMenuElement& element : mElements) {
+        if (element.id.empty())
+            continue;
+        const bool isLocked = element.locked || element.tutorialLocked;
+        if (isLocked) {
+            char progress[64];
+            std::snprintf(progress, sizeof progress, "%f", static_cast<double>(std::min(element.unlockProgress, 100.0f)));
+            locked.push_back(element.id + "," + progress);
+        }
+        join(owned, isLocked ? "0" : "1");
+        join(ids, element.id);
+        join(levels, std::to_string(element.level));
+    }
+    std::vector<std::string> context = boostServices.eventContext ? boostServices.eventContext() : std::vector<std::string>();
+    context.resize(3);
+    constexpr int kText = 15, kEmpty = 0;
+    std::vector<std::pair<int, std::string>> shown{{kText, rank}, {kText, medal}};
+    for (size_t i = 0; i < 5; ++i)
+        shown.emplace_back(kText, i < locked.size() ? locked[i] : std::string());
+    for (const std::string& value : context)
+        shown.emplace_back(kText, value);
+    boostServices.trackEvent(4107, shown);
+    std::vector<std::pair<int, std::string>> boosts{{kText, ids}, {kText, levels}, {kText, owned}};
+    for (int i = 0; i < 4; ++i)
+        boosts.emplace_back(kEmpty, std::string());
+    for (const std::string& value : context)
+        boosts.emplace_back(kText, value);
+    boostServices.trackEvent(4108, boosts);
 }
 
 void CSBoostLoadOut::DetachFromScene()
@@ -136,6 +213,10 @@ bool CSBoostLoadOut::HandleMessage(int32_t messageId, void* payload)
     } else if (messageId == Tavo::BoostPurchase::kMsgSucceeded) {
         const auto* id = static_cast<const std::string*>(payload);
         ShowUnlockPanel(FindBoostElement(id ? *id : std::string()));
+    } else if (messageId == Tavo::PurchaseInfo::kMessageStateChanged) {
+        const auto* purchase = static_cast<const Tavo::PurchaseInfo*>(payload);
+        if (purchase && purchase->IsRewarded())
+            mStoreRefreshPending = true;
     } else if (messageId == Tavo::BoostPurchase::kMsgFailed) {
         RebuildBoostList(true);
         SetScreenState(kMain);

@@ -62,6 +62,10 @@ public:
     void AttachToScene() override;
     void PostAttachToScene() override;
     void DetachFromScene() override;
+    // Unloads the boosts' menu art.
+    void OnViewUnloaded() override;
+    // A store closing after a purchase granted rewards rebuilds the grid.
+    bool OnPopupClosed(const std::string& popupName) override;
 
     // ---- the cards' requests
     void OnBoostCardSelected(const Tavo::BoostMenuElement& element) override;
@@ -92,6 +96,11 @@ public:
     // The configurations in grid order: the five classic boosts first, then the rest by order value.
     static std::vector<const Tavo::boostV2::BoostConfig*> GetOrderedBoostConfigs();
     Tavo::BoostMenuElement FindBoostElement(const std::string& id) const;
+    // The node a tutorial step points at, by its index: the five tutorial boosts, then the rare-gem
+    // equip button and Play; empty for any other index.
+    static std::string GetFTUETargetName(int32_t index);
+    // The loadout's telemetry of a play session's first showing (events 4107 and 4108).
+    void TrackLoadoutShown();
 
     int32_t GetScreenState() const { return mState; }
     const Tavo::BoostMenuElement& GetOpenedElement() const { return mOpened; }
@@ -122,6 +131,7 @@ private:
     cocos2d::Size mCardSize;
     float mCardScale = 1.0f;
     int32_t mState = kNone;
+    bool mStoreRefreshPending = false;
     Tavo::BoostMenuElement mOpened;
     std::vector<Tavo::BoostMenuElement> mElements;
     std::vector<CLBoostCard*> mGridCards;

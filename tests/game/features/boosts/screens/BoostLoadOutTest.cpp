@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/Text.h"
@@ -18,6 +19,7 @@
 #include "game/features/boosts/screens/CSBoostLoadOut.h"
 #include "game/features/boosts/screens/BoostScreens.h"
 #include "game/features/store/CurrencyManager.h"
+#include "game/features/store/PurchaseInfo.h"
 #include "game/screens/common/FeatureServices.h"
 #include "tests/game/features/boosts/BoostTestSupport.h"
 #include "tests/game/screens/ScreenTestSupport.h"
@@ -299,6 +301,67 @@ TEST_F(BoostLoadOutTest, PlayWarnsOfARareGemBoostWithoutARareGemAndHomeAsksWhile
     screen->OnPopupButton("GOTO_MAINMENU");
     EXPECT_EQ(calls, (std::vector<std::string>{"home", "undo"}));
     services = Tavo::BoostScreenServices();
+}
+
+TEST_F(BoostLoadOutTest, TheFirstShowingOfASessionReportsRankMedalLockedAndOwnedBoosts)
+{
+    player.levels["Scrambler"] = 0;
+    std::vector<std::pair<int32_t, std::vector<std::pair<int, std::string>>>> events;
+    Tavo::BoostManagerServices boostServices = boosts().GetServices();
+    boostServices.trackEvent = [&events](int32_t type, const std::vector<std::pair<int, std::string>>& values) {
+        events.emplace_back(type, values);
+    };
+    boostServices.eventContext = [] { return std::vector<std::string>{"device", "user", "session"}; };
+    boosts().SetServices(boostServices);
+    Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    bool first = true;
+    services.takeFirstLoadoutShowing = [&first] { return std::exchange(first, false); };
+    services.playerRank = [] { return 4; };
+    services.playerMedals = [] {
+        return std::vector<std::pair<int32_t, uint32_t>>{{1, 3}, {2, 1}, {16, 0}};
+    };
+    CSBoostLoadOut* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].first, 4107);
+    ASSERT_EQ(events[0].second.size(), 10u);
+    EXPECT_EQ(events[0].second[0].second, "5");
+    EXPECT_EQ(events[0].second[1].second, "50K") << "the last medal with a count";
+    EXPECT_EQ(events[0].second[2].second.rfind("Scrambler,", 0), 0u) << events[0].second[2].second;
+    EXPECT_EQ(events[0].second[3].second, "");
+    EXPECT_EQ(events[0].second[9].second, "session");
+    EXPECT_EQ(events[1].first, 4108);
+    ASSERT_EQ(events[1].second.size(), 10u);
+    EXPECT_EQ(events[1].second[0].second, "Scrambler,ExtraTime,Detonator");
+    EXPECT_EQ(events[1].second[1].second, "0,1,2");
+    EXPECT_EQ(events[1].second[2].second, "0,1,1");
+    EXPECT_EQ(events[1].second[3], (std::pair<int, std::string>{0, ""}));
+    // Once per session.
+    screen->PostAttachToScene();
+    EXPECT_EQ(events.size(), 2u);
+    services = Tavo::BoostScreenServices();
+}
+
+TEST_F(BoostLoadOutTest, TutorialTargetsAndTheStoreRefreshAfterRewardedPurchases)
+{
+    const std::vector<std::string> targets = {"Scrambler", "ExtraTime", "Multiplier", "Mystery",
+                                              "Detonator", "Btn_RGEquip", "Btn_Play", ""};
+    for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(CSBoostLoadOut::GetFTUETargetName(i), targets[static_cast<size_t>(i)]);
+    EXPECT_EQ(CSBoostLoadOut::GetFTUETargetName(-1), "");
+
+    CSBoostLoadOut* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    player.levels["ExtraTime"] = 3;
+    EXPECT_FALSE(screen->OnPopupClosed("Store")) << "nothing bought: the grid stays";
+    EXPECT_EQ(screen->FindBoostElement("ExtraTime").level, 1);
+    Tavo::PurchaseInfo purchase(nullptr, "transaction", 0, "");
+    purchase.SetState(Tavo::PurchaseInfo::kRewarded);
+    ASSERT_TRUE(purchase.IsRewarded());
+    QZ::Messaging::GetDispatcher()->Send(Tavo::PurchaseInfo::kMessageStateChanged, &purchase);
+    screen->OnPopupClosed("Other");
+    EXPECT_EQ(screen->FindBoostElement("ExtraTime").level, 1);
+    screen->OnPopupClosed("Store");
+    EXPECT_EQ(screen->FindBoostElement("ExtraTime").level, 3);
 }
 
 } // namespace boost_loadout_test
