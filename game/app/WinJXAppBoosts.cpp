@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <optional>
+
 #include "TavoAppFramework/app/UserFolders.h"
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
@@ -5,6 +8,8 @@
 #include "game/app/WinJXApp.h"
 #include "game/data/InventorySyncManager.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/data/PlayerRecord.h"
+#include "game/data/UserTracker.h"
 #include "game/features/boosts/BoostAssets.h"
 #include "game/features/boosts/BoostManager.h"
 #include "game/features/boosts/BoostServices.h"
@@ -156,6 +161,26 @@ void WinJXApp::StartBoosts()
     // The round starts on the next update, not inside the button's touch handling.
     screens.playRound = [this] { mStartGamePending = true; };
     screens.goHome = [this] { SetGameState(kStateMainMenu); };
+    // The loadout's telemetry: its first showing in each play session, with the player's rank and
+    // medals.
+    screens.takeFirstLoadoutShowing = [this] {
+        const std::string session = GetNetAppServices().GetSessionId();
+        if (mLoadoutShownSession && *mLoadoutShownSession == session)
+            return false;
+        mLoadoutShownSession = session;
+        return true;
+    };
+    screens.playerRank = [data] {
+        const PlayerRecord* player = UserTracker(*data).GetCurrentUser();
+        return player ? GetPlayerRankFromXP(static_cast<uint64_t>(std::max<int64_t>(player->mXP, 0))) : 0;
+    };
+    screens.playerMedals = [data] {
+        std::vector<std::pair<int32_t, uint32_t>> medals;
+        if (const PlayerRecord* player = UserTracker(*data).GetCurrentUser())
+            for (const PlayerRecord::MedalEntry& medal : player->mMedals)
+                medals.emplace_back(medal.mId, static_cast<uint32_t>(std::max(medal.mCount, 0)));
+        return medals;
+    };
 }
 
 void WinJXApp::RefreshBoostConfig()

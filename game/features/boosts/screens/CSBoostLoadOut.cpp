@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/cocostudio/CSLoader.h"
+#include "game/data/PlayerRecord.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
@@ -158,15 +159,12 @@ void CSBoostLoadOut::TrackLoadoutShown()
     if (!boostServices.trackEvent)
         return;
     const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
-    static const char* const kMedalNames[] = {"25K",  "50K",  "75K",  "100K", "125K", "150K", "175K",
-                                              "200K", "225K", "250K", "300K", "350K", "400K", "450K",
-                                              "500K", "1M",   "3M",   "5M",   "10M"};
     const std::string rank = std::to_string((services.playerRank ? services.playerRank() : 0) + 1);
     std::string medal;
     if (services.playerMedals)
         for (const auto& [id, count] : services.playerMedals())
-            if (count != 0 && id >= 1 && id <= 19)
-                medal = kMedalNames[id - 1];
+            if (count != 0 && id >= 1 && id <= Tavo::PlayerRecord::kMedalCount)
+                medal = Tavo::PlayerRecord::kMedalNames[id - 1];
     std::vector<std::string> locked;
     std::string ids, levels, owned;
     auto join = [](std::string& list, const std::string& item) { list += (list.empty() ? "" : ",") + item; };
