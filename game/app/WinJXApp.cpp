@@ -18,6 +18,7 @@
 #include "game/app/DesignResolution.h"
 #include "game/app/EventsWebView.h"
 #include "game/data/InventorySyncManager.h"
+#include "game/features/boosts/BoostAssets.h"
 #include "game/features/boosts/BoostServices.h"
 #include "game/features/boosts/InventoryItems.h"
 #include "game/features/store/StoreAppHost.h"

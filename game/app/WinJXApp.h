@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ class BoostManager;
 class IInventoryItemHost;
 class InventorySyncManager;
 class PlayerDataBoosts;
+class IBoostArtResources;
 class SceneBoostPopups;
 struct Color;
 class EventsWebView;
@@ -457,6 +459,9 @@ private:
     std::unique_ptr<PlayerDataBoosts> mBoostPlayer;
     std::unique_ptr<SceneBoostPopups> mBoostPopups;
     std::unique_ptr<IInventoryItemHost> mInventoryItemHost;
+    std::unique_ptr<IBoostArtResources> mBoostArt;
+    // The play session in which the loadout was last shown.
+    std::optional<std::string> mLoadoutShownSession;
     bool mStartGamePending = false;
     std::vector<std::unique_ptr<IDataTask>> mStoreTasks;
     std::unique_ptr<TourFeature> mTournaments;

@@ -1,8 +1,16 @@
+#include <algorithm>
+#include <optional>
+
 #include "TavoAppFramework/app/UserFolders.h"
 #include "TavoAppFramework/core/SystemGofer.h"
+#include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "game/app/WinJXApp.h"
 #include "game/data/InventorySyncManager.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/data/PlayerRecord.h"
+#include "game/data/UserTracker.h"
+#include "game/features/boosts/BoostAssets.h"
 #include "game/features/boosts/BoostManager.h"
 #include "game/features/boosts/BoostServices.h"
 #include "game/features/boosts/InventoryItems.h"
@@ -12,6 +20,7 @@
 #include "game/net/NetAppServices.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/ScreenServices.h"
 
 namespace Tavo {
 
@@ -67,6 +76,37 @@ private:
     WinJXApp& mApp;
 };
 
+// The boosts' own art packages in this application: a package is present when the resource pack
+// finds its group file, its group loads through the application, and its sheet goes to the
+// engine's sprite-frame cache (which reads it from the bundle).
+class AppBoostArtResources final : public IBoostArtResources {
+public:
+    explicit AppBoostArtResources(WinJXApp& app) : mApp(app) {}
+    std::string GetArtResolution() const override { return ScreenServiceCalls::ResolutionFolder(); }
+    bool IsGroupFilePresent(const std::string& group) const override
+    {
+        IAppResources* resources = mApp.GetServices().resources;
+        RSBResStreamsManager* streams = resources ? resources->GetResStreamsManager() : nullptr;
+        std::string path;
+        return streams && streams->GetGroupFilePath(group, path);
+    }
+    void LoadGroup(const std::string& group) override { mApp.LoadResourceGroup(group); }
+    void UnloadGroup(const std::string& group) override { mApp.UnloadResourceGroup(group); }
+    void AddSpriteSheet(const std::string& plist) override
+    {
+        cocos2d::SpriteFrameCache* frames = cocos2d::SpriteFrameCache::getInstance();
+        if (!frames->addSpriteFramesWithFile(plist))
+            ScreenServiceCalls::Log("boost art: " + frames->getLastError());
+    }
+    void RemoveSpriteSheet(const std::string& plist) override
+    {
+        cocos2d::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(plist);
+    }
+
+private:
+    WinJXApp& mApp;
+};
+
 } // namespace
 
 void WinJXApp::StartBoosts()
@@ -107,7 +147,9 @@ void WinJXApp::StartBoosts()
     boosts.SetServices(std::move(services));
     boosts.LoadCachedConfig();
 
-    // The loadout and the inventory screens.
+    // The boosts' own art, and the loadout and the inventory screens.
+    mBoostArt = std::make_unique<AppBoostArtResources>(*this);
+    BoostAssets::GetInstance().SetResources(mBoostArt.get());
     RegisterBoostScreenReaders();
     mInventoryItemHost = std::make_unique<AppInventoryItemHost>(*this);
     BoostScreenServices& screens = GetBoostScreenServices();
@@ -119,6 +161,26 @@ void WinJXApp::StartBoosts()
     // The round starts on the next update, not inside the button's touch handling.
     screens.playRound = [this] { mStartGamePending = true; };
     screens.goHome = [this] { SetGameState(kStateMainMenu); };
+    // The loadout's telemetry: its first showing in each play session, with the player's rank and
+    // medals.
+    screens.takeFirstLoadoutShowing = [this] {
+        const std::string session = GetNetAppServices().GetSessionId();
+        if (mLoadoutShownSession && *mLoadoutShownSession == session)
+            return false;
+        mLoadoutShownSession = session;
+        return true;
+    };
+    screens.playerRank = [data] {
+        const PlayerRecord* player = UserTracker(*data).GetCurrentUser();
+        return player ? GetPlayerRankFromXP(static_cast<uint64_t>(std::max<int64_t>(player->mXP, 0))) : 0;
+    };
+    screens.playerMedals = [data] {
+        std::vector<std::pair<int32_t, uint32_t>> medals;
+        if (const PlayerRecord* player = UserTracker(*data).GetCurrentUser())
+            for (const PlayerRecord::MedalEntry& medal : player->mMedals)
+                medals.emplace_back(medal.mId, static_cast<uint32_t>(std::max(medal.mCount, 0)));
+        return medals;
+    };
 }
 
 void WinJXApp::RefreshBoostConfig()
@@ -133,6 +195,8 @@ void WinJXApp::StopBoosts()
         return;
     BoostManager::GetInstance().SetServices(BoostManagerServices());
     GetBoostScreenServices() = BoostScreenServices();
+    BoostAssets::GetInstance().SetResources(nullptr);
+    mBoostArt.reset();
     mInventoryItemHost.reset();
     mBoostPopups.reset();
     mBoostPlayer.reset();

@@ -54,7 +54,7 @@ public:
 
     bool Ok() const { return mError.empty(); }
 
-    void Picture(const char* group, const std::string& path, AssetKind kind, const std::string& id,
+    void Picture(const std::string& group, const std::string& path, AssetKind kind, const std::string& id,
                  const Canvas& canvas, int columns = 1, int rows = 1)
     {
         Asset asset;
@@ -73,7 +73,7 @@ public:
         mAssets.push_back(std::move(asset));
     }
 
-    void File(const char* group, const std::string& path, AssetKind kind, const std::string& id,
+    void File(const std::string& group, const std::string& path, AssetKind kind, const std::string& id,
               const std::string& manifestType, std::vector<uint8_t> bytes)
     {
         Asset asset;
@@ -421,6 +421,28 @@ void DefaultAssetsEffects(CatalogueBuilder& out)
              "VexAnim", DefaultAssetsBurst("flame_ring", 64, 20));
 }
 
+// The gem kind that marks a boost on its icons.
+int DefaultAssetsBoostPiece(const std::string& boost)
+{
+    return boost == "Detonator" ? 6 : 7;
+}
+
+// A boost's icon: its piece on a disc of the given colour, the piece dimmed by `light`.
+void DefaultAssetsBoostIcon(Canvas& into, int x, int y, int icon, int piece, uint32_t disc, float light)
+{
+    GemArt::DrawShape(into, x, y, icon, icon, GemArt::Circle(0.96f), [disc](float, float) { return disc; });
+    Canvas drawn(icon, icon);
+    GemArt::DrawGem(drawn, icon / 8, icon / 8, icon * 3 / 4, 7, piece, 0);
+    auto dim = [light](uint32_t channel) { return static_cast<uint32_t>(static_cast<float>(channel) * light); };
+    for (int py = 0; py < icon; ++py) {
+        for (int px = 0; px < icon; ++px) {
+            const uint32_t p = drawn.At(px, py);
+            into.Blend(x + px, y + py, (p & 0xFF000000u) | dim(p >> 16 & 0xFF) << 16 | dim(p >> 8 & 0xFF) << 8 | dim(p & 0xFF),
+                       1.0f);
+        }
+    }
+}
+
 void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
 {
     const int cell = kGemCellSize;
@@ -492,25 +514,12 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     Canvas icons(icon * static_cast<int>(looks.size()), icon * static_cast<int>(boosts.size()));
     std::vector<std::pair<std::string, std::array<int, 4>>> iconFrames;
     for (std::size_t b = 0; b < boosts.size(); ++b) {
-        const int piece = boosts[b] == "Detonator" ? 6 : 7;
+        const int piece = DefaultAssetsBoostPiece(boosts[b]);
         for (std::size_t l = 0; l < looks.size(); ++l) {
             const int x = static_cast<int>(l) * icon;
             const int y = static_cast<int>(b) * icon;
             const std::pair<uint32_t, float> style = lookStyle(looks[l]);
-            const uint32_t disc = style.first;
-            const float light = style.second;
-            GemArt::DrawShape(icons, x, y, icon, icon, GemArt::Circle(0.96f), [disc](float, float) { return disc; });
-            Canvas drawn(icon, icon);
-            GemArt::DrawGem(drawn, icon / 8, icon / 8, icon * 3 / 4, 7, piece, 0);
-            auto dim = [light](uint32_t channel) { return static_cast<uint32_t>(static_cast<float>(channel) * light); };
-            for (int py = 0; py < icon; ++py) {
-                for (int px = 0; px < icon; ++px) {
-                    const uint32_t p = drawn.At(px, py);
-                    icons.Blend(x + px, y + py,
-                                (p & 0xFF000000u) | dim(p >> 16 & 0xFF) << 16 | dim(p >> 8 & 0xFF) << 8 | dim(p & 0xFF),
-                                1.0f);
-                }
-            }
+            DefaultAssetsBoostIcon(icons, x, y, icon, piece, style.first, style.second);
             iconFrames.push_back({BoostIconFrame(boosts[b], looks[l]), {x, y, icon, icon}});
         }
     }
@@ -571,6 +580,55 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
              DefaultAssetsLayeredEffect(1, {"Burst"}, "", 40.0f, 60.0f, ""));
 }
 
+// Each boost's own art packages (see BoostArtGroup): one picture and its sheet per package.
+void DefaultAssetsBoostPackages(CatalogueBuilder& out)
+{
+    // The menu looks: the icon and the card image, each plain and greyed (locked, disabled).
+    const std::pair<const char*, std::pair<uint32_t, float>> menuLooks[] = {
+        {"Boost_Icon.png", {0xFF3890E0u, 1.0f}},         {"Boost_Icon_Locked.png", {0xFF404448u, 0.45f}},
+        {"Boost_Image_Normal.png", {0xFF2C6CB0u, 1.0f}}, {"Boost_Image_Disabled.png", {0xFF383C40u, 0.45f}}};
+    // The slot looks in round: one rim colour per state, as the plain slot pictures.
+    const std::pair<const char*, uint32_t> gameLooks[] = {
+        {"Boost_Image_Active.png", 0xFF40A0F0u},      {"Boost_Image_Active_Gembacker.png", 0xFF2870C0u},
+        {"Boost_Image_Inactive.png", 0xFF606870u},    {"Boost_Image_NoProc.png", 0xFF505860u},
+        {"Boost_Image_Press.png", 0xFF80C8FFu},       {"Boost_Image_Proc.png", 0xFFF0C040u},
+        {"Boost_Image_SuperCharge.png", 0xFFF06030u}, {"Boost_Image_SuperChargePress.png", 0xFFFF9060u},
+        {"Boost_Image_Unavailable.png", 0xFF303438u}};
+    const int size = kBoostPackageFrameSize;
+    for (const std::string& boost : BoostIconNames()) {
+        const int piece = DefaultAssetsBoostPiece(boost);
+        for (const std::string& resolution : BoostArtResolutions()) {
+            for (const bool menu : {true, false}) {
+                const std::string folder = boost + (menu ? "_Menu/" : "_Game/");
+                const int count = menu ? static_cast<int>(std::size(menuLooks)) : static_cast<int>(std::size(gameLooks));
+                Canvas sheet(size * count, size);
+                std::vector<std::pair<std::string, std::array<int, 4>>> frames;
+                for (int i = 0; i < count; ++i) {
+                    const int x = i * size;
+                    if (menu) {
+                        const auto& [name, style] = menuLooks[i];
+                        DefaultAssetsBoostIcon(sheet, x, 0, size, piece, style.first, style.second);
+                        frames.push_back({folder + name, {x, 0, size, size}});
+                    } else {
+                        const uint32_t rim = gameLooks[i].second;
+                        GemArt::DrawShape(sheet, x, 0, size, size, GemArt::Circle(0.96f), [rim](float, float) { return rim; });
+                        DefaultAssetsBoostIcon(sheet, x + size / 10, size / 10, size * 8 / 10, piece, 0xFF182028u, 1.0f);
+                        frames.push_back({folder + gameLooks[i].first, {x, 0, size, size}});
+                    }
+                }
+                const std::string group = BoostArtGroup(boost, menu, resolution);
+                const std::string sheetPath = BoostArtSheet(boost, menu, resolution);
+                const std::string picturePath = DefaultAssetsPathWithoutExtension(sheetPath) + ".png";
+                out.Picture(group, picturePath, AssetKind::Picture, AssetPathResolver::PathToResourceId("", picturePath),
+                            sheet, count, 1);
+                const std::string json = DefaultAssetsSheetJson(frames, sheet.width, sheet.height);
+                out.File(group, sheetPath, AssetKind::Data, AssetPathResolver::PathToResourceId("", sheetPath), "File",
+                         std::vector<uint8_t>(json.begin(), json.end()));
+            }
+        }
+    }
+}
+
 }  // namespace
 
 const std::vector<std::string>& StarMedalNames()
@@ -598,9 +656,32 @@ std::string BoostIconFrame(const std::string& boost, const std::string& look)
     return "Scene_Game/boost_" + boost + "_" + look + ".png";
 }
 
+const std::vector<std::string>& BoostArtResolutions()
+{
+    static const std::vector<std::string> resolutions = {"1x", "2x"};
+    return resolutions;
+}
+
+std::string BoostArtGroup(const std::string& boost, bool menu, const std::string& resolution)
+{
+    return DefaultAssetsUpper("COCOS_" + boost + (menu ? "_MENU_" : "_GAME_") + resolution);
+}
+
+std::string BoostArtSheet(const std::string& boost, bool menu, const std::string& resolution)
+{
+    return boost + (menu ? "_Menu/" : "_Game/") + resolution + ".plist";
+}
+
 const std::vector<std::string>& GroupNames()
 {
-    static const std::vector<std::string> names = {kGemsGroup, kEffectsGroup, kBoardGroup, kSoundGroup};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> groups = {kGemsGroup, kEffectsGroup, kBoardGroup, kSoundGroup};
+        for (const std::string& boost : BoostIconNames())
+            for (const std::string& resolution : BoostArtResolutions())
+                for (const bool menu : {true, false})
+                    groups.push_back(BoostArtGroup(boost, menu, resolution));
+        return groups;
+    }();
     return names;
 }
 
@@ -612,6 +693,7 @@ bool MakeCatalogue(const std::string& fontFolder, std::vector<Asset>& assets, st
     DefaultAssetsGems(out);
     DefaultAssetsEffects(out);
     DefaultAssetsBoardAndHud(out);
+    DefaultAssetsBoostPackages(out);
     out.File(kSoundGroup, kSoundBankPath, AssetKind::Data, kSoundBankId, "SoundBank",
              WriteSoundBank(MakeDefaultSoundBank()));
     for (const char* face : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {

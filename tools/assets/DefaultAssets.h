@@ -80,6 +80,18 @@ const std::vector<std::string>& BoostIconLooks();
 std::string BoostIconFrame(const std::string& boost, const std::string& look);
 constexpr int kBoostIconSize = 96;
 
+// Each boost's own art, in the packages the loadout and the round load by the boost's id: per art
+// resolution ("1x", "2x") a menu group and a game group, each holding one sheet in the engine
+// layer's sheet form under the name the loader asks for ("<boost>_Menu/2x.plist") and its picture
+// beside it. The menu sheet's frames are "<boost>_Menu/Boost_Icon.png", "Boost_Icon_Locked.png",
+// "Boost_Image_Normal.png" and "Boost_Image_Disabled.png"; the game sheet's are the slot looks
+// "<boost>_Game/Boost_Image_<look>.png". The group's name is the upper case of "COCOS_<boost>_MENU_<r>"
+// (and "_GAME_"); a package is present for the game when its group file is.
+const std::vector<std::string>& BoostArtResolutions();
+std::string BoostArtGroup(const std::string& boost, bool menu, const std::string& resolution);
+std::string BoostArtSheet(const std::string& boost, bool menu, const std::string& resolution);
+constexpr int kBoostPackageFrameSize = 100;
+
 // The menu screens' pictures: one sheet in the same form, holding the results screen's star
 // medals ("Common/sm_25.png" ... "Common/sm_10m.png") and the backdrops of the main menu and the
 // daily challenge ("Common/MainMenu_BG.png", "Common/bg_dailychallenges.png").

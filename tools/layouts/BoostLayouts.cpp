@@ -145,6 +145,51 @@ Layout BoostCard()
     return layout;
 }
 
+// The celebration after an unlock or upgrade: a plate over the screen (the tap target) with the
+// boost, its levels, its reward and its main figure before and after.
+LayoutNode BoostUpgradeNode(const std::string& name)
+{
+    LayoutNode node = Screen("Layout", name, "CLBoostUpgrade");
+    node.Set("size", Numbers{640, 960}).Set("position", Numbers{0, 0}).Set("anchor", Numbers{0, 0});
+    LayoutNode panel = Panel("Panel_Upgrade", 0, 0, 640, 960, Numbers{0, 0, 0}, 170);
+    panel.Set("touchEnabled", true);
+    node.Add(std::move(panel));
+    node.Add(Panel("Panel_UpgradePlate", 100, 250, 440, 460, kInventoryCard));
+    node.Add(Label("Text_Title_LevelUp", "", 320, 670, 36));
+    node.Add(Label("Text_BoostName", "", 320, 630, 26));
+    node.Add(Image("Icon_Boost", 320, 530, 100, 100, kInventoryGem));
+    node.Add(Label("Text_LevelCurrent", "", 220, 440, 26));
+    node.Add(Label("Text_LevelNext", "", 420, 440, 26));
+    node.Add(Label("Text_Param_Description", "", 320, 390, 22));
+    node.Add(Label("Text_Param_CurrentValue", "", 220, 350, 24));
+    node.Add(Label("Text_Param_UpgradedValue", "", 420, 350, 24));
+    node.Add(Image("Icon_Reward", 280, 290, 40, 40, kInventoryGold));
+    node.Add(Label("Text_Reward", "", 350, 290, 24));
+    return node;
+}
+
+// The upgrade panel's sequences: intro, main step and reward of each, the plate growing in.
+Layout BoostUpgrade()
+{
+    Layout layout{"Scene_Boost/Layer_BoostUpgrade.csb", BoostUpgradeNode("BoostUpgrade"), 0, {}, {}};
+    const char* const names[] = {"animation_BoostIntro",          "animation_Unlock",
+                                 "animation_Upgrade",             "animation_Upgrade_Reward",
+                                 "animation_SpecialUpgrade_Intro", "animation_SpecialUpgrade",
+                                 "animation_SpecialUpgrade_Reward", "animation_MaxLevel_Intro",
+                                 "animation_MaxLevel_Upgrade",    "animation_MaxLevel_Upgrade_Reward"};
+    const int step = 15;
+    Track grow{"Panel_UpgradePlate", "scale", {}};
+    for (int i = 0; i < 10; ++i) {
+        layout.animations.push_back(Animation{names[i], i * step, (i + 1) * step});
+        const bool intro = i == 0 || i == 4 || i == 7;
+        grow.frames.push_back({i * step, intro ? Numbers{0.6, 0.6} : Numbers{1, 1}});
+        grow.frames.push_back({(i + 1) * step, Numbers{1, 1}});
+    }
+    layout.duration = 10 * step;
+    layout.tracks.push_back(std::move(grow));
+    return layout;
+}
+
 // The loadout: the boost grid, three equipped slots, hint and header, home and play.
 Layout BoostLoadOut()
 {
@@ -176,6 +221,26 @@ Layout BoostLoadOut()
     open.Add(Label("Text_LevelProgress", "", 220, 400, 20));
     open.Add(Label("Text_Description", "", 220, 340, 20));
     open.Add(Label("Text_BoostCriteria", "", 220, 300, 20).Set("visible", false));
+    open.Add(Image("Icon_Boost", 60, 450, 80, 80, kInventoryGem));
+    LayoutNode dots = Area("Panel_ProgressionDots", 220, 375, 330, 20);
+    for (int i = 0; i < 11; ++i)
+        dots.Add(Image("Image_Dot" + std::to_string(i + 1), 15 + 30 * i, 10, 16, 16, kInventoryGreen));
+    open.Add(std::move(dots));
+    open.Add(Label("Text_Param_Description", "", 220, 280, 20));
+    open.Add(Label("Text_Param_CurrentValue", "", 140, 255, 22));
+    open.Add(Label("Text_Param_UpgradeToValue", "", 300, 255, 22));
+    open.Add(Image("Icon_Currency_Upgrade", 50, 150, 24, 24, kInventoryGold));
+    open.Add(Label("Text_Currency_Upgrade", "", 110, 150, 18));
+    open.Add(Image("Image_RewardedCurrecny", 380, 470, 24, 24, kInventoryGold));
+    open.Add(Label("Text_RewardsCount", "", 410, 470, 18));
+    open.Add(Bar("LoadingBar", 220, 255, 300, 14));
+    open.Add(Label("Text_UnlockConditions", "", 220, 280, 18));
+    open.Add(Label("Text_LoadingBar_Value", "", 220, 255, 16));
+    open.Add(Image("Icon_Currency_Unlock", 280, 150, 24, 24, kInventoryGold));
+    open.Add(Label("Text_Currency_Available", "", 340, 150, 18));
+    open.Add(Label("Text_Currency_Unavailable", "", 340, 150, 18).Set("visible", false));
+    open.Add(ReadyToUpgradeNode("FileNode_ReadyToUpgrade", 110, 160).Set("visible", false));
+    open.Add(Area("FileNode_BoostUpgradeAnim", 110, 110, 180, 70));
     open.Add(ButtonNode("Btn_Use", "Text_Use", "USE", 110, 200, 180, 70, kInventoryGreen));
     open.Add(ButtonNode("Btn_Remove", "Text_Remove", "REMOVE", 330, 200, 180, 70, kInventoryRed));
     open.Add(ButtonNode("Btn_Upgrade", "Text_Upgrade", "UPGRADE", 110, 110, 180, 70, kInventoryGold));
@@ -185,7 +250,77 @@ Layout BoostLoadOut()
     layout.root.Add(std::move(openPanel));
     layout.root.Add(ButtonNode("Btn_Home", "Text_Home", "HOME", 170, 75, 200, 80, kInventoryRed));
     layout.root.Add(ButtonNode("Btn_Play", "Text_Play", "PLAY", 470, 75, 240, 90, kInventoryGreen));
+    layout.root.Add(BoostUpgradeNode("FileNode_BoostUpgrade").Set("visible", false));
     return layout;
+}
+
+// The opened card's state looks: owned states show the figures and the upgrade, locked ones the
+// unlock progress and price; the price the player cannot pay shows in its own text.
+Layout OpenCardStates()
+{
+    Layout layout{"Scene_Boost/Layer_OpenCard.csb", Screen("Layout", "OpenCard", "CLBoostOpenCard"), 0, {}, {}};
+    const char* const states[] = {"animation_Locked",
+                                  "animation_Locked_ResourcesUnavailable",
+                                  "animation_Locked_ResourcesAvailable",
+                                  "animation_Locked_ResourcesAvailable_Currency",
+                                  "animation_Locked_ResourcesUnavailable_Currency",
+                                  "animation_Unlocked",
+                                  "animation_Selected",
+                                  "animation_UnlockedDiamond",
+                                  "animation_SelectedDiamond",
+                                  "animation_MaxLevel",
+                                  "animation_MaxLevelSelected",
+                                  "animation_Replace",
+                                  "animation_ReplaceMaxBoost"};
+    const int step = 5;
+    auto show = [&layout, step](const std::string& node, auto visibleIn) {
+        Track track{node, "visible", {}};
+        for (int i = 0; i < 13; ++i)
+            track.frames.push_back({i * step, visibleIn(i)});
+        layout.tracks.push_back(std::move(track));
+    };
+    const auto locked = [](int i) { return i < 5; };
+    const auto owned = [](int i) { return i >= 5; };
+    const auto progress = [](int i) { return i < 3; };
+    const auto price = [](int i) { return i >= 1 && i < 5; };
+    for (const char* node : {"Panel_ProgressionDots", "Text_Param_Description", "Text_Param_CurrentValue",
+                             "Text_Param_UpgradeToValue", "Btn_Use", "Btn_Remove", "Btn_Upgrade",
+                             "Text_Currency_Upgrade", "Icon_Currency_Upgrade"})
+        show(node, owned);
+    show("Btn_Unlock", locked);
+    for (const char* node : {"LoadingBar", "Text_UnlockConditions", "Text_LoadingBar_Value"})
+        show(node, progress);
+    show("Icon_Currency_Unlock", price);
+    show("Text_Currency_Available", [](int i) { return i == 2 || i == 3; });
+    show("Text_Currency_Unavailable", [](int i) { return i == 1 || i == 4; });
+    for (int i = 0; i < 13; ++i)
+        layout.animations.push_back(Animation{states[i], i * step, i * step + step - 1});
+    layout.duration = 13 * step;
+    return layout;
+}
+
+// The opened card's upgrade button: a resting look for a maxed boost and a looping sheen.
+Layout UpgradeButtonAnim()
+{
+    Layout layout{"Scene_Boost/Layer_BoostUpdradeAnim.csb", Area("BoostUpgradeAnim", 0, 0, 180, 70), 40, {}, {}};
+    layout.animations = {{"animation_Static", 0, 10}, {"animation_Sheen", 10, 40}};
+    return layout;
+}
+
+// One friend's row of the rare-gem share popup: number, picture, name and tick box over a plate
+// that takes the row's taps.
+Layout RareGemShareElement()
+{
+    LayoutNode row = Screen("Layout", "RGshareElement", "CLRareGemShareElement");
+    row.Set("size", Numbers{560, 90}).Set("position", Numbers{0, 0}).Set("anchor", Numbers{0, 0});
+    LayoutNode plate = Panel("Panel_RGshare", 0, 0, 560, 90, kInventoryPlate);
+    plate.Set("touchEnabled", true);
+    row.Add(std::move(plate));
+    row.Add(Label("Text_Number", "", 40, 45, 26));
+    row.Add(Image("ProfilePic", 120, 45, 70, 70, kInventoryCard));
+    row.Add(Label("Text_PlayerName", "", 300, 45, 26));
+    row.Add(Sized("CheckBox", "SelectUser", 500, 45, 48, 48));
+    return Layout{"Scene_RGshare/Layer_RGshareElement.csb", std::move(row), 0, {}, {}};
 }
 
 Layout ReadyToUpgrade()
@@ -202,7 +337,8 @@ Layout ReadyToUpgrade()
 
 std::vector<Layout> BoostLayouts()
 {
-    return {InventoryScene(), InventoryCardLayout(), ReadyToUpgrade(), BoostCard(), BoostLoadOut()};
+    return {InventoryScene(), InventoryCardLayout(), ReadyToUpgrade(), BoostCard(), BoostUpgrade(),
+            OpenCardStates(), UpgradeButtonAnim(), RareGemShareElement(), BoostLoadOut()};
 }
 
 std::vector<ViewEntry> BoostViews()

@@ -417,3 +417,43 @@ TEST_F(DefaultBundleTest, EveryBoostIconIsAFrameOfTheIconSheetAndTheIconsTellBoo
     cache->removeSpriteFramesFromFile(DA::kBoostIconSheet);
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();  // the frames' last owner
 }
+
+TEST_F(DefaultBundleTest, EveryBoostHasItsMenuAndGamePackageInEveryResolutionWithTheFramesTheScreensAskFor)
+{
+    cocos2d::SpriteFrameCache* cache = cocos2d::SpriteFrameCache::getInstance();
+    const std::vector<std::string> menuFrames = {"Boost_Icon.png", "Boost_Icon_Locked.png", "Boost_Image_Normal.png",
+                                                 "Boost_Image_Disabled.png"};
+    for (const std::string& boost : DA::BoostIconNames()) {
+        for (const std::string& resolution : DA::BoostArtResolutions()) {
+            for (const bool menu : {true, false}) {
+                const std::string group = DA::BoostArtGroup(boost, menu, resolution);
+                const std::string sheetPath = DA::BoostArtSheet(boost, menu, resolution);
+                SCOPED_TRACE(group + " " + sheetPath);
+                // The loader finds the package by its group file beside the bundle.
+                std::string groupFile;
+                EXPECT_TRUE(streams->GetGroupFilePath(group, groupFile));
+                const auto sheet = std::find_if(assets.begin(), assets.end(),
+                                                [&](const DA::Asset& asset) { return asset.path == sheetPath; });
+                ASSERT_NE(sheet, assets.end());
+                EXPECT_EQ(sheet->group, group);
+                const std::vector<uint8_t> bytes = FileOf(*sheet);
+                ASSERT_TRUE(cache->addSpriteFramesWithFileContent(cocos2d::Data(bytes.data(), bytes.size()),
+                                                                  sheetPath.substr(0, sheetPath.rfind('.')) + ".png",
+                                                                  sheetPath))
+                    << cache->getLastError();
+                const std::string folder = boost + (menu ? "_Menu/" : "_Game/");
+                const std::vector<std::string> frames =
+                    menu ? menuFrames
+                         : std::vector<std::string>{"Boost_Image_Active.png", "Boost_Image_Inactive.png",
+                                                    "Boost_Image_Press.png", "Boost_Image_Unavailable.png",
+                                                    "Boost_Image_SuperCharge.png"};
+                for (const std::string& frame : frames)
+                    EXPECT_NE(cache->getSpriteFrameByName(folder + frame), nullptr) << frame;
+                cache->removeSpriteFramesFromFile(sheetPath);
+            }
+        }
+    }
+    EXPECT_EQ(DA::BoostArtGroup("ExtraTime", true, "2x"), "COCOS_EXTRATIME_MENU_2X");
+    EXPECT_EQ(DA::BoostArtSheet("ExtraTime", false, "1x"), "ExtraTime_Game/1x.plist");
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+}

@@ -7,10 +7,15 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/2d/Node.h"
 #include "game/core/raregems/catalogue/RareGemDescriptor.h"
+
+namespace cocos2d::ui {
+class ImageView;
+}
 
 namespace Tavo {
 
@@ -47,6 +52,21 @@ struct BoostScreenServices {
     // The loadout's Play and Home: the round with the loadout, and back to the main menu.
     std::function<void()> playRound;
     std::function<void()> goHome;
+    // The pre-round spending the loadout's Home undoes before the main menu: the equipped rare
+    // gem's held coins and the contest's entry cost.
+    std::function<void()> undoPreRoundSpending;
+    // Whether the round is a contest's, and the display name of the equipped rare gem (empty: none).
+    std::function<bool()> isTournamentMode;
+    std::function<std::string()> activeRareGem;
+    // Whether the equipped rare gem lets the boosts that act through a rare gem work (a consumable
+    // gem without a token type).
+    std::function<bool()> rareGemSupportsGemBoosts;
+    // The loadout's first showing in a play session: true once per session (the flag lives in the
+    // session data). With the player's rank (0-based, from XP) and medals (milestone 1 to 19 and
+    // count), for the loadout's telemetry.
+    std::function<bool()> takeFirstLoadoutShowing;
+    std::function<int32_t()> playerRank;
+    std::function<std::vector<std::pair<int32_t, uint32_t>>()> playerMedals;
 };
 
 BoostScreenServices& GetBoostScreenServices();
@@ -57,6 +77,12 @@ T* BoostScreenChild(cocos2d::Node* parent, const char* name)
 {
     return parent ? dynamic_cast<T*>(parent->getChildByName(name)) : nullptr;
 }
+
+// Shows the sprite frame of that name on the image when the sprite-frame cache holds it; otherwise
+// the image keeps its picture. False when nothing was shown.
+bool LoadBoostFrame(cocos2d::ui::ImageView* image, const std::string& frame);
+// A boost figure as the cards show it: the value with grouped digits, then the unit.
+std::string BoostValueText(int32_t value, const std::string& unit);
 
 // Registers the inventory screen, its list and cards, the loadout, its boost cards and their
 // ready-to-upgrade element with the engine.

@@ -39,6 +39,20 @@ enum BoostCardState : int32_t {
     kCardEquipped = 6,
     kCardEquippedSlot = 7,
     kCardNotAvailable = 8,
+    // The opened card's states.
+    kCardOpenLocked = 9,
+    kCardLockedResourcesUnavailable = 10,
+    kCardLockedResourcesAvailable = 11,
+    kCardLockedResourcesAvailableCurrency = 12,
+    kCardLockedResourcesUnavailableCurrency = 13,
+    kCardOpenUnlocked = 14,
+    kCardSelected = 15,
+    kCardUnlockedDiamond = 16,
+    kCardSelectedDiamond = 17,
+    kCardMaxLevel = 18,
+    kCardMaxLevelSelected = 19,
+    kCardReplace = 20,
+    kCardReplaceMaxBoost = 21,
     kCardUnavailable = 22,
 };
 

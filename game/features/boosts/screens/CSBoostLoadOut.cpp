@@ -1,9 +1,11 @@
 #include "game/features/boosts/screens/CSBoostLoadOut.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include "engine/cocostudio/CSLoader.h"
+#include "game/data/PlayerRecord.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
@@ -14,8 +16,12 @@
 #include "game/features/boosts/ContestBoostRequirements.h"
 #include "game/features/boosts/screens/BoostScreens.h"
 #include "game/features/boosts/screens/CLBoostOpenCard.h"
+#include "game/features/boosts/screens/CLBoostUpgrade.h"
+#include "game/features/store/PurchaseInfo.h"
 #include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/CocosSceneUtils.h"
+#include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
 
@@ -26,6 +32,14 @@ constexpr int32_t kMsgBoostConfigs = 26;
 constexpr int32_t kMsgEquipDone = 91;
 
 constexpr const char* kClassicBoosts[] = {"Scrambler", "ExtraTime", "Mystery", "Detonator", "Multiplier"};
+// The boosts that act through a rare gem.
+constexpr const char* kGemerator = "Gemerator";
+constexpr const char* kRGDash = "RGDash";
+// The popups' button names.
+constexpr const char* kGoToMainMenu = "GOTO_MAINMENU";
+constexpr const char* kGoToMainMenuTourEnded = "GOTO_MAINMENU_TOURENDED";
+constexpr const char* kPlayPositive = "BTN_PLAY_POSITIVE";
+constexpr const char* kPlayNegative = "BTN_PLAY_NEGATIVE";
 
 } // namespace
 
@@ -51,6 +65,11 @@ void CSBoostLoadOut::LoadMembers()
     mOpenCard = Tavo::BoostScreenChild<CLBoostOpenCard>(mOpenPanel, "Boost_Element");
     if (mOpenCard)
         mOpenCard->SetLoadOut(this);
+    mUpgradePanel = Tavo::BoostScreenChild<CLBoostUpgrade>(this, "FileNode_BoostUpgrade");
+    if (mUpgradePanel) {
+        mUpgradePanel->SetLoadOut(this);
+        mUpgradePanel->setVisible(false);
+    }
     for (int32_t i = 0; i < 3; ++i) {
         const std::string name = "FileNode_Card" + std::to_string(i + 1);
         mSlots[static_cast<size_t>(i)] = Tavo::BoostScreenChild<CLBoostCard>(this, name.c_str());
@@ -65,19 +84,10 @@ void CSBoostLoadOut::LoadMembers()
                 SetScreenState(kMain);
             });
         }
-    // Play and Home lead on without the checks and confirmations of a full loadout.
     if (auto* play = Tavo::BoostScreenChild<cocos2d::ui::Button>(this, "Btn_Play"))
-        play->addClickEventListener([](cocos2d::Ref*) {
-            ScreenServiceCalls::PostSound("play_button_press");
-            if (Tavo::GetBoostScreenServices().playRound)
-                Tavo::GetBoostScreenServices().playRound();
-        });
+        play->addClickEventListener([this](cocos2d::Ref*) { OnPlayPressed(); });
     if (auto* home = Tavo::BoostScreenChild<cocos2d::ui::Button>(this, "Btn_Home"))
-        home->addClickEventListener([](cocos2d::Ref*) {
-            ScreenServiceCalls::PostSound("play_button_press");
-            if (Tavo::GetBoostScreenServices().goHome)
-                Tavo::GetBoostScreenServices().goHome();
-        });
+        home->addClickEventListener([this](cocos2d::Ref*) { OnHomePressed(); });
     if (mSlots[0])
         mCardSize = mSlots[0]->getContentSize();
     if (mCardTemplate)
@@ -91,7 +101,8 @@ void CSBoostLoadOut::Subscribe(bool on)
     QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
     if (!dispatcher)
         return;
-    for (int32_t id : {Tavo::BoostPurchase::kMsgSucceeded, Tavo::BoostPurchase::kMsgFailed, kMsgBoostConfigs}) {
+    for (int32_t id : {Tavo::BoostPurchase::kMsgSucceeded, Tavo::BoostPurchase::kMsgFailed, kMsgBoostConfigs,
+                       Tavo::PurchaseInfo::kMessageStateChanged}) {
         if (on && !dispatcher->IsSubscribed(this, id))
             dispatcher->Subscribe(this, id, 0);
         else if (!on && dispatcher->IsSubscribed(this, id))
@@ -113,7 +124,78 @@ void CSBoostLoadOut::AttachToScene()
 
 void CSBoostLoadOut::PostAttachToScene()
 {
+    const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    if (services.takeFirstLoadoutShowing && services.takeFirstLoadoutShowing())
+        TrackLoadoutShown();
     SetScreenState(kMain);
+}
+
+void CSBoostLoadOut::OnViewUnloaded()
+{
+    Tavo::BoostAssets& art = Tavo::BoostAssets::GetInstance();
+    art.UnloadMenuArt(art.GetLoadedBoosts());
+}
+
+bool CSBoostLoadOut::OnPopupClosed(const std::string& popupName)
+{
+    if (popupName == "Store") {
+        if (mStoreRefreshPending)
+            RebuildBoostList(true);
+        mStoreRefreshPending = false;
+    }
+    return false;
+}
+
+std::string CSBoostLoadOut::GetFTUETargetName(int32_t index)
+{
+    static const char* const kTargets[] = {"Scrambler", "ExtraTime", "Multiplier", "Mystery",
+                                           "Detonator", "Btn_RGEquip", "Btn_Play"};
+    return index >= 0 && index < 7 ? kTargets[index] : std::string();
+}
+
+void CSBoostLoadOut::TrackLoadoutShown()
+{
+    const Tavo::BoostManagerServices& boostServices = Tavo::BoostManager::GetInstance().GetServices();
+    if (!boostServices.trackEvent)
+        return;
+    const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    const std::string rank = std::to_string((services.playerRank ? services.playerRank() : 0) + 1);
+    std::string medal;
+    if (services.playerMedals)
+        for (const auto& [id, count] : services.playerMedals())
+            if (count != 0 && id >= 1 && id <= Tavo::PlayerRecord::kMedalCount)
+                medal = Tavo::PlayerRecord::kMedalNames[id - 1];
+    std::vector<std::string> locked;
+    std::string ids, levels, owned;
+    auto join = [](std::string& list, const std::string& item) { list += (list.empty() ? "" : ",") + item; };
+    for (const Tavo::BoostMenuElement& element : mElements) {
+        if (element.id.empty())
+            continue;
+        const bool isLocked = element.locked || element.tutorialLocked;
+        if (isLocked) {
+            char progress[64];
+            std::snprintf(progress, sizeof progress, "%f", static_cast<double>(std::min(element.unlockProgress, 100.0f)));
+            locked.push_back(element.id + "," + progress);
+        }
+        join(owned, isLocked ? "0" : "1");
+        join(ids, element.id);
+        join(levels, std::to_string(element.level));
+    }
+    std::vector<std::string> context = boostServices.eventContext ? boostServices.eventContext() : std::vector<std::string>();
+    context.resize(3);
+    constexpr int kText = 15, kEmpty = 0;
+    std::vector<std::pair<int, std::string>> shown{{kText, rank}, {kText, medal}};
+    for (size_t i = 0; i < 5; ++i)
+        shown.emplace_back(kText, i < locked.size() ? locked[i] : std::string());
+    for (const std::string& value : context)
+        shown.emplace_back(kText, value);
+    boostServices.trackEvent(4107, shown);
+    std::vector<std::pair<int, std::string>> boosts{{kText, ids}, {kText, levels}, {kText, owned}};
+    for (int i = 0; i < 4; ++i)
+        boosts.emplace_back(kEmpty, std::string());
+    for (const std::string& value : context)
+        boosts.emplace_back(kText, value);
+    boostServices.trackEvent(4108, boosts);
 }
 
 void CSBoostLoadOut::DetachFromScene()
@@ -129,6 +211,10 @@ bool CSBoostLoadOut::HandleMessage(int32_t messageId, void* payload)
     } else if (messageId == Tavo::BoostPurchase::kMsgSucceeded) {
         const auto* id = static_cast<const std::string*>(payload);
         ShowUnlockPanel(FindBoostElement(id ? *id : std::string()));
+    } else if (messageId == Tavo::PurchaseInfo::kMessageStateChanged) {
+        const auto* purchase = static_cast<const Tavo::PurchaseInfo*>(payload);
+        if (purchase && purchase->IsRewarded())
+            mStoreRefreshPending = true;
     } else if (messageId == Tavo::BoostPurchase::kMsgFailed) {
         RebuildBoostList(true);
         SetScreenState(kMain);
@@ -138,9 +224,13 @@ bool CSBoostLoadOut::HandleMessage(int32_t messageId, void* payload)
 
 bool CSBoostLoadOut::OnBackKey()
 {
-    if (mState == kMain && Tavo::GetBoostScreenServices().goHome)
-        Tavo::GetBoostScreenServices().goHome();
-    else if (mState == kCardOpen || mState == kChoosingSlot || mState == kPanel)
+    if (mState == kMain)
+        OnHomePressed();
+    else if (mState == kCardOpen || mState == kChoosingSlot)
+        SetScreenState(kMain);
+    else if (mState == kPanel && mUpgradePanel)
+        mUpgradePanel->OnBackKey();
+    else if (mState == kPanel)
         SetScreenState(kMain);
     return true;
 }
@@ -289,10 +379,13 @@ void CSBoostLoadOut::SetScreenState(int32_t state, int32_t slot)
     if (state == mState)
         return;
     mState = state;
-    // The opened card shows while it is open or waits for the slot to replace.
+    // The opened card shows while it is open or waits for the slot to replace; the upgrade panel
+    // in its own state.
     for (cocos2d::Node* node : {mOpenPanel, mOpenScrim})
         if (node)
             node->setVisible(state == kCardOpen || state == kChoosingSlot);
+    if (mUpgradePanel)
+        mUpgradePanel->setVisible(state == kPanel);
     // The move into a slot ends with the equip; without its animation it ends at once.
     if (state == kMoving && slot >= 0 && slot < 3) {
         EquipOpenCardAtSlot(slot);
@@ -320,8 +413,38 @@ void CSBoostLoadOut::ShowUnlockPanel(const Tavo::BoostMenuElement& element)
 {
     SetScreenState(kPanel);
     mOpened = element;
-    // The celebration panel is not part of this screen yet: the list shows the new level at once.
+    if (mUpgradePanel) {
+        mUpgradePanel->ShowBoost(element);
+        return;
+    }
+    // Without the panel the celebration is dismissed at once.
+    OnBoostUpgraded(element.id, !(element.locked || element.tutorialLocked));
+}
+
+void CSBoostLoadOut::PrepareUpgrade()
+{
+    // The reward trail of an earlier upgrade is not part of this screen: nothing to stop.
+}
+
+void CSBoostLoadOut::OnBoostUpgraded(const std::string& id, bool /*upgrade: the reward trail's*/)
+{
+    QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
+    if (dispatcher) {
+        dispatcher->Send(kMsgUpgradePanelClosed, nullptr);
+        std::string announced = id;
+        dispatcher->Send(kMsgBoostAnnounced, &announced);
+        bool refreshed = true;
+        dispatcher->Send(kMsgLoadoutRefreshed, &refreshed);
+    }
+    // Without a reward trail the opened card shows the rebuilt element at once.
     RebuildBoostList(true);
+    mOpened = FindBoostElement(id);
+    if (mOpenCard)
+        mOpenCard->SetBoostElement(mOpened);
+    SetScreenState(kCardOpen);
+    BoostLevelMessage level{id, mOpened.level};
+    if (dispatcher)
+        dispatcher->Send(kMsgBoostLevelChanged, &level);
 }
 
 void CSBoostLoadOut::UseOpenedBoost()
@@ -335,6 +458,8 @@ void CSBoostLoadOut::UseOpenedBoost()
     }
     const int32_t slot = boosts.FindFirstEmptySlot(false);
     if (slot < 0) {
+        if (mOpenCard)
+            mOpenCard->EnterReplaceMode();
         SetScreenState(kChoosingSlot);
         ScreenServiceCalls::PostSound("play_boost_bad_click");
         return;
@@ -383,4 +508,90 @@ void CSBoostLoadOut::CloseOpenCard()
 {
     ScreenServiceCalls::PostSound("Play_SFX_New_BoostInfoPopUpClose");
     SetScreenState(kMain);
+}
+
+// ---- leaving the screen -------------------------------------------------------------------------
+
+void CSBoostLoadOut::ShowLoadOutPopup(const std::string& title, const std::string& message, const std::string& yes,
+                                      const std::string& no)
+{
+    auto info = CocosGenericPopUpInfo::Create();
+    info->SetTitle(title);
+    info->SetMessage(message);
+    auto* buttons = CocosGenericPopUpButtonInfo::Create();
+    buttons->SetPositiveButton("YES", yes);
+    buttons->SetNegativeButton("NO", no);
+    info->SetButtonInfo(buttons);
+    info->clickCallback = [this](std::string button) { OnPopupButton(button); };
+    if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
+        manager->ShowPopup("GenericPopup", info);
+}
+
+void CSBoostLoadOut::OnPlayPressed()
+{
+    // The contest's checks (network, rule set, contest state) belong to the tournament screens,
+    // which are not wired to this screen yet.
+    Tavo::BoostManager& boosts = Tavo::BoostManager::GetInstance();
+    const bool gemerator = boosts.IsBoostEquipped(kGemerator);
+    const bool dash = boosts.IsBoostEquipped(kRGDash);
+    if (!gemerator && !dash) {
+        StartRound();
+        return;
+    }
+    const std::string names = gemerator && dash ? FindBoostElement(kGemerator).displayName + "," +
+                                                      FindBoostElement(kRGDash).displayName
+                              : FindBoostElement(gemerator ? kGemerator : kRGDash).displayName;
+    const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    const bool withGem = services.activeRareGem && !services.activeRareGem().empty();
+    if (withGem && services.rareGemSupportsGemBoosts && services.rareGemSupportsGemBoosts()) {
+        StartRound();
+        return;
+    }
+    const std::string message =
+        withGem ? "A " + names + " Boost will not function for this equipped rare gem.\nDo you still want to proceed?"
+                : "A " + names + " Boost will not function when a rare gem is not equipped.\nDo you still want to proceed?";
+    ShowLoadOutPopup("WARNING!!", message, kPlayPositive, kPlayNegative);
+}
+
+void CSBoostLoadOut::StartRound()
+{
+    // The equipped rare gem's price is held by the rare-gem tracker when it is equipped; the
+    // out-of-coins check of the round start is the tracker's.
+    ScreenServiceCalls::PostSound("Play_SFX_New_BoostButtonPress");
+    if (Tavo::GetBoostScreenServices().playRound)
+        Tavo::GetBoostScreenServices().playRound();
+}
+
+void CSBoostLoadOut::OnHomePressed()
+{
+    ScreenServiceCalls::PostSound("play_button_press");
+    const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    if (services.isTournamentMode && services.isTournamentMode()) {
+        ShowLoadOutPopup("ARE YOU SURE?",
+                         "Return to the Krusp Champions Lobby? Your contest cost and Rare Gem purchase will be refunded.",
+                         kGoToMainMenu, "");
+        return;
+    }
+    if (services.activeRareGem && !services.activeRareGem().empty()) {
+        ShowLoadOutPopup("ARE YOU SURE?", "Return to the leaderboard and cancel your Rare Gem purchase?", kGoToMainMenu,
+                         "");
+        return;
+    }
+    if (services.undoPreRoundSpending)
+        services.undoPreRoundSpending();
+    if (services.goHome)
+        services.goHome();
+}
+
+void CSBoostLoadOut::OnPopupButton(const std::string& button)
+{
+    const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    if (button == kGoToMainMenu || button == kGoToMainMenuTourEnded) {
+        if (services.goHome)
+            services.goHome();
+        if (services.undoPreRoundSpending)
+            services.undoPreRoundSpending();
+    } else if (button == kPlayPositive) {
+        StartRound();
+    }
 }

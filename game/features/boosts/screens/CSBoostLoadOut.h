@@ -27,6 +27,7 @@ class Text;
 } // namespace cocos2d::ui
 
 class CLBoostOpenCard;
+class CLBoostUpgrade;
 
 class CSBoostLoadOut : public cocos2d::ui::Widget,
                        public cocostudio::WidgetCallBackHandlerProtocol,
@@ -36,6 +37,18 @@ class CSBoostLoadOut : public cocos2d::ui::Widget,
 public:
     static constexpr const char* kViewName = "BoostLoadOutView";
     static constexpr int kColumns = 4;
+
+    // Messages the dismissed upgrade panel sends: the panel closed, the boost announced to the
+    // tutorial (payload: the id), the loadout refreshed (payload: bool), and the boost's new level
+    // (payload: BoostLevelMessage).
+    static constexpr int32_t kMsgUpgradePanelClosed = 78;
+    static constexpr int32_t kMsgBoostAnnounced = 87;
+    static constexpr int32_t kMsgLoadoutRefreshed = 84;
+    static constexpr int32_t kMsgBoostLevelChanged = 90;
+    struct BoostLevelMessage {
+        std::string id;
+        int32_t level = 0;
+    };
 
     // Screen states.
     enum ScreenState : int32_t { kNone = 0, kMain = 1, kCardOpen = 2, kMoving = 3, kChoosingSlot = 4, kPanel = 5 };
@@ -49,6 +62,10 @@ public:
     void AttachToScene() override;
     void PostAttachToScene() override;
     void DetachFromScene() override;
+    // Unloads the boosts' menu art.
+    void OnViewUnloaded() override;
+    // A store closing after a purchase granted rewards rebuilds the grid.
+    bool OnPopupClosed(const std::string& popupName) override;
 
     // ---- the cards' requests
     void OnBoostCardSelected(const Tavo::BoostMenuElement& element) override;
@@ -57,7 +74,19 @@ public:
     // ---- the opened card's buttons
     void UseOpenedBoost();
     void RemoveOpenedBoost();
+    // Before the opened card's upgrade request.
+    void PrepareUpgrade();
     void CloseOpenCard();
+
+    // ---- the upgrade panel: dismissed after an upgrade (flag set) or an unlock
+    void OnBoostUpgraded(const std::string& id, bool upgrade);
+
+    // ---- leaving the screen: Play into the round, Home to the main menu
+    void OnPlayPressed();
+    void StartRound();
+    void OnHomePressed();
+    // The click handler of the screen's popups, by the tapped button's name.
+    void OnPopupButton(const std::string& button);
 
     // ---- the grid and the slots
     void RebuildBoostList(bool refreshCards);
@@ -67,10 +96,16 @@ public:
     // The configurations in grid order: the five classic boosts first, then the rest by order value.
     static std::vector<const Tavo::boostV2::BoostConfig*> GetOrderedBoostConfigs();
     Tavo::BoostMenuElement FindBoostElement(const std::string& id) const;
+    // The node a tutorial step points at, by its index: the five tutorial boosts, then the rare-gem
+    // equip button and Play; empty for any other index.
+    static std::string GetFTUETargetName(int32_t index);
+    // The loadout's telemetry of a play session's first showing (events 4107 and 4108).
+    void TrackLoadoutShown();
 
     int32_t GetScreenState() const { return mState; }
     const Tavo::BoostMenuElement& GetOpenedElement() const { return mOpened; }
     CLBoostOpenCard* GetOpenCard() const { return mOpenCard; }
+    CLBoostUpgrade* GetUpgradePanel() const { return mUpgradePanel; }
     const std::vector<CLBoostCard*>& GetGridCards() const { return mGridCards; }
     CLBoostCard* GetSlotCard(int32_t slot) const;
     const std::vector<Tavo::BoostMenuElement>& GetElements() const { return mElements; }
@@ -81,6 +116,8 @@ private:
     void LayoutBoostGrid();
     void EquipOpenCardAtSlot(int32_t slot);
     void Subscribe(bool on);
+    void ShowLoadOutPopup(const std::string& title, const std::string& message, const std::string& yes,
+                          const std::string& no);
 
     cocos2d::ui::ScrollView* mGrid = nullptr;
     cocos2d::ui::Text* mHint = nullptr;
@@ -89,10 +126,12 @@ private:
     cocos2d::Node* mOpenPanel = nullptr;
     cocos2d::Node* mOpenScrim = nullptr;
     CLBoostOpenCard* mOpenCard = nullptr;
+    CLBoostUpgrade* mUpgradePanel = nullptr;
     std::array<CLBoostCard*, 3> mSlots{};
     cocos2d::Size mCardSize;
     float mCardScale = 1.0f;
     int32_t mState = kNone;
+    bool mStoreRefreshPending = false;
     Tavo::BoostMenuElement mOpened;
     std::vector<Tavo::BoostMenuElement> mElements;
     std::vector<CLBoostCard*> mGridCards;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/Text.h"
@@ -13,10 +14,12 @@
 #include "game/features/boosts/BoostManager.h"
 #include "game/features/boosts/screens/CLBoostCard.h"
 #include "game/features/boosts/screens/CLBoostOpenCard.h"
+#include "game/features/boosts/screens/CLBoostUpgrade.h"
 #include "game/features/boosts/screens/CLLevelUpgradeAnim.h"
 #include "game/features/boosts/screens/CSBoostLoadOut.h"
 #include "game/features/boosts/screens/BoostScreens.h"
 #include "game/features/store/CurrencyManager.h"
+#include "game/features/store/PurchaseInfo.h"
 #include "game/screens/common/FeatureServices.h"
 #include "tests/game/features/boosts/BoostTestSupport.h"
 #include "tests/game/screens/ScreenTestSupport.h"
@@ -199,6 +202,166 @@ TEST_F(BoostLoadOutTest, AnUpgradeOfTheOpenedBoostHoldsItsCostThroughTheCurrency
     // The manager's failure message rebuilds the grid and returns to the main state.
     QZ::Messaging::GetDispatcher()->Send(Tavo::BoostPurchase::kMsgFailed, nullptr);
     EXPECT_EQ(screen->GetScreenState(), CSBoostLoadOut::kMain);
+}
+
+class PanelLog : public QZ::Messaging::IHandler {
+public:
+    PanelLog()
+    {
+        for (int32_t id : {78, 87, 84, 90}) QZ::Messaging::GetDispatcher()->Subscribe(this, id, 100);
+    }
+    ~PanelLog() override { QZ::Messaging::GetDispatcher()->UnsubscribeAll(this); }
+    bool HandleMessage(int32_t id, void* payload) override
+    {
+        std::string line = std::to_string(id);
+        if (id == 87) line += " " + *static_cast<const std::string*>(payload);
+        if (id == 84) line += *static_cast<const bool*>(payload) ? " true" : " false";
+        if (id == 90) {
+            const auto* level = static_cast<const CSBoostLoadOut::BoostLevelMessage*>(payload);
+            line += " " + level->id + " " + std::to_string(level->level);
+        }
+        lines.push_back(line);
+        return true;
+    }
+    std::vector<std::string> lines;
+};
+
+TEST_F(BoostLoadOutTest, AConfirmedUpgradePlaysThePanelWhoseTapReopensTheCardAtTheNewLevel)
+{
+    CSBoostLoadOut* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    CLBoostUpgrade* panel = screen->GetUpgradePanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    GridCard(screen, "ExtraTime")->OnInfoPanelClicked();
+    // The upgrade the opened card asked for was confirmed: the player now owns level 2 and the
+    // purchase manager says so.
+    player.levels["ExtraTime"] = 2;
+    sounds.clear();
+    std::string id = "ExtraTime";
+    QZ::Messaging::GetDispatcher()->Send(Tavo::BoostPurchase::kMsgSucceeded, &id);
+    EXPECT_EQ(screen->GetScreenState(), CSBoostLoadOut::kPanel);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(screen->GetOpenCard()->getParent()->isVisible());
+    EXPECT_EQ(panel->GetElement().level, 1) << "the panel celebrates the step from the level it had";
+    EXPECT_EQ(panel->GetLastAnimation(), "animation_BoostIntro");
+    EXPECT_EQ(panel->GetPendingAnimation(), "animation_Upgrade");
+    EXPECT_EQ(sounds, std::vector<std::string>{"Play_SFX_New_UpgradingBoost"});
+    auto text = [panel](const char* name) {
+        return dynamic_cast<cocos2d::ui::Text*>(panel->getChildByName(name))->getString();
+    };
+    EXPECT_EQ(text("Text_LevelCurrent"), "LVL 1");
+    EXPECT_EQ(text("Text_BoostName"), panel->GetElement().displayName);
+
+    PanelLog log;
+    EXPECT_TRUE(screen->OnBackKey()) << "the back key dismisses the panel as a tap does";
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"78", "87 ExtraTime", "84 true", "90 ExtraTime 2"}));
+    EXPECT_EQ(screen->GetScreenState(), CSBoostLoadOut::kCardOpen);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(screen->GetOpenCard()->getParent()->isVisible());
+    EXPECT_EQ(screen->GetOpenCard()->GetElement().level, 2);
+    EXPECT_EQ(GridCard(screen, "ExtraTime")->GetElement().level, 2);
+}
+
+TEST_F(BoostLoadOutTest, PlayWarnsOfARareGemBoostWithoutARareGemAndHomeAsksWhileAGemIsHeld)
+{
+    CSBoostLoadOut* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    std::vector<std::string> calls;
+    Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    services.playRound = [&calls] { calls.push_back("play"); };
+    services.goHome = [&calls] { calls.push_back("home"); };
+    services.undoPreRoundSpending = [&calls] { calls.push_back("undo"); };
+    std::string gem;
+    services.activeRareGem = [&gem] { return gem; };
+
+    // Plain boosts: straight into the round.
+    boosts().EquipBoostAtSlot("ExtraTime", 0);
+    screen->OnPlayPressed();
+    EXPECT_EQ(calls, std::vector<std::string>{"play"});
+    EXPECT_EQ(sounds.back(), "Play_SFX_New_BoostButtonPress");
+    // A boost that acts through a rare gem, and no gem: the warning holds the round back until YES.
+    boosts().EquipBoostAtSlot("RGDash", 1);
+    calls.clear();
+    screen->OnPlayPressed();
+    EXPECT_TRUE(calls.empty());
+    for (const char* button : {"BTN_PLAY_NEGATIVE", "CANCEL", ""}) screen->OnPopupButton(button);
+    EXPECT_TRUE(calls.empty()) << "NO leaves the player on the screen";
+    screen->OnPopupButton("BTN_PLAY_POSITIVE");
+    EXPECT_EQ(calls, std::vector<std::string>{"play"});
+
+    // Home: at once without a gem, undoing the pre-round spending; with a gem only after YES.
+    calls.clear();
+    EXPECT_TRUE(screen->OnBackKey());
+    EXPECT_EQ(calls, (std::vector<std::string>{"undo", "home"}));
+    calls.clear();
+    gem = "Flame";
+    screen->OnHomePressed();
+    EXPECT_TRUE(calls.empty());
+    screen->OnPopupButton("GOTO_MAINMENU");
+    EXPECT_EQ(calls, (std::vector<std::string>{"home", "undo"}));
+    services = Tavo::BoostScreenServices();
+}
+
+TEST_F(BoostLoadOutTest, TheFirstShowingOfASessionReportsRankMedalLockedAndOwnedBoosts)
+{
+    player.levels["Scrambler"] = 0;
+    std::vector<std::pair<int32_t, std::vector<std::pair<int, std::string>>>> events;
+    Tavo::BoostManagerServices boostServices = boosts().GetServices();
+    boostServices.trackEvent = [&events](int32_t type, const std::vector<std::pair<int, std::string>>& values) {
+        events.emplace_back(type, values);
+    };
+    boostServices.eventContext = [] { return std::vector<std::string>{"device", "user", "session"}; };
+    boosts().SetServices(boostServices);
+    Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    bool first = true;
+    services.takeFirstLoadoutShowing = [&first] { return std::exchange(first, false); };
+    services.playerRank = [] { return 4; };
+    services.playerMedals = [] {
+        return std::vector<std::pair<int32_t, uint32_t>>{{1, 3}, {2, 1}, {16, 0}};
+    };
+    CSBoostLoadOut* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].first, 4107);
+    ASSERT_EQ(events[0].second.size(), 10u);
+    EXPECT_EQ(events[0].second[0].second, "5");
+    EXPECT_EQ(events[0].second[1].second, "50K") << "the last medal with a count";
+    EXPECT_EQ(events[0].second[2].second.rfind("Scrambler,", 0), 0u) << events[0].second[2].second;
+    EXPECT_EQ(events[0].second[3].second, "");
+    EXPECT_EQ(events[0].second[9].second, "session");
+    EXPECT_EQ(events[1].first, 4108);
+    ASSERT_EQ(events[1].second.size(), 10u);
+    EXPECT_EQ(events[1].second[0].second, "Scrambler,ExtraTime,Detonator");
+    EXPECT_EQ(events[1].second[1].second, "0,1,2");
+    EXPECT_EQ(events[1].second[2].second, "0,1,1");
+    EXPECT_EQ(events[1].second[3], (std::pair<int, std::string>{0, ""}));
+    // Once per session.
+    screen->PostAttachToScene();
+    EXPECT_EQ(events.size(), 2u);
+    services = Tavo::BoostScreenServices();
+}
+
+TEST_F(BoostLoadOutTest, TutorialTargetsAndTheStoreRefreshAfterRewardedPurchases)
+{
+    const std::vector<std::string> targets = {"Scrambler", "ExtraTime", "Multiplier", "Mystery",
+                                              "Detonator", "Btn_RGEquip", "Btn_Play", ""};
+    for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(CSBoostLoadOut::GetFTUETargetName(i), targets[static_cast<size_t>(i)]);
+    EXPECT_EQ(CSBoostLoadOut::GetFTUETargetName(-1), "");
+
+    CSBoostLoadOut* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    player.levels["ExtraTime"] = 3;
+    EXPECT_FALSE(screen->OnPopupClosed("Store")) << "nothing bought: the grid stays";
+    EXPECT_EQ(screen->FindBoostElement("ExtraTime").level, 1);
+    Tavo::PurchaseInfo purchase(nullptr, "transaction", 0, "");
+    purchase.SetState(Tavo::PurchaseInfo::kRewarded);
+    ASSERT_TRUE(purchase.IsRewarded());
+    QZ::Messaging::GetDispatcher()->Send(Tavo::PurchaseInfo::kMessageStateChanged, &purchase);
+    screen->OnPopupClosed("Other");
+    EXPECT_EQ(screen->FindBoostElement("ExtraTime").level, 1);
+    screen->OnPopupClosed("Store");
+    EXPECT_EQ(screen->FindBoostElement("ExtraTime").level, 3);
 }
 
 } // namespace boost_loadout_test
