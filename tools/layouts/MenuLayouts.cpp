@@ -164,29 +164,40 @@ Layout Background()
 
 Layout CurrencyPanel()
 {
+    // The sliding bar hangs in a clipped area at the top of the screen. Retracted it sits half the
+    // area's height up, so only its lower row (coins, gold bars) shows; expanded it slides down
+    // to the area's foot and shows the upper row (diamonds, shards) too.
     Layout layout{"Common/Scene_Currency_Panel.csb", Screen("Layout", "CurrencyPanel", "CLCurrencyPanel"), 20, {}, {}};
     layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0});
-    LayoutNode strip = Panel("Panel_TopHud", 130, 880, 380, 70, Numbers{30, 40, 80});
+    LayoutNode top = Area("Panel_TopHud", 0, 780, 640, 180, Numbers{0, 0});
+    LayoutNode clip = Area("Panel_CurrencyClip", 130, 0, 380, 180, Numbers{0, 0});
+    clip.Set("clipping", true);
+    clip.Add(Area("PositionReferenceExpanded", 190, 0, 2, 2));
+    clip.Add(Area("PositionReferenceRetracted", 190, 90, 2, 2));
+    LayoutNode bar = Panel("CurrencyPanel", 190, 90, 380, 180, Numbers{30, 40, 80});
+    bar.Set("anchor", Numbers{0.5, 0});
     const char* const icons[] = {"FileNode_Coins", "FileNode_Chips", "FileNode_Shards", "FileNode_LightSeeds"};
     const char* const texts[] = {"Text_Coin", "Text_Chips", "Text_Shards", "Text_LightSeeds"};
     const char* const adds[] = {"AddCoins", "AddChips", "AddShards", "AddLightSeeds"};
+    const char* const tips[] = {"Panel_CoinsToolTip", "Panel_ChipsToolTip", "Panel_ShardsToolTip",
+                                "Panel_LightSeedsToolTip"};
     const Numbers colours[] = {kMenuGold, Numbers{230, 230, 240}, Numbers{120, 220, 250}, Numbers{200, 120, 250}};
     for (int i = 0; i < 4; ++i) {
-        LayoutNode row = Area(std::string("Panel_Row") + std::to_string(i), 190, 35 - 60 * i, 380, 56);
-        row.Add(Panel(icons[i], 10, 8, 40, 40, colours[i]));
-        row.Add(Label(texts[i], "0", 190, 28, 26));
-        row.Add(ButtonNode(adds[i], std::string("Text_") + adds[i], "+", 350, 28, 40, 40, kMenuGreen));
-        if (i > 0) row.Set("visible", false);
-        strip.Add(std::move(row));
+        const double x = i % 2 == 0 ? 0 : 190;
+        const double y = i < 2 ? 50 : 135;
+        bar.Add(Image(icons[i], x + 22, y, 32, 32, colours[i]));
+        bar.Add(Area(tips[i], x + 70, y, 120, 44));
+        bar.Add(Label(texts[i], "0", x + 95, y, 26));
+        bar.Add(ButtonNode(adds[i], std::string("Text_") + adds[i], "+", x + 167, y, 34, 34, kMenuGreen));
     }
-    strip.Add(Area("Panel_Arrow", 190, -10, 120, 24));
-    layout.root.Add(std::move(strip));
+    bar.Add(Image("Arrow", 190, 10, 40, 12, Numbers{200, 200, 220}));
+    bar.Add(Area("Panel_ArrowTouch", 190, 12, 100, 24));
+    clip.Add(std::move(bar));
+    top.Add(std::move(clip));
+    layout.root.Add(std::move(top));
     layout.root.Add(Image("Image_PhoneMask", 320, 950, 640, 20, Numbers{0, 0, 0}).Set("visible", false));
     layout.animations = {{"animation_CurrencyExpand", 0, 10}, {"animation_CurrencyRetract", 10, 20}};
-    std::vector<Track> tracks;
-    for (int i = 1; i < 4; ++i)
-        tracks.push_back(Track{"Panel_Row" + std::to_string(i), "visible", {{0, true}, {10, false}}});
-    layout.tracks = tracks;
+    layout.tracks = {Track{"Arrow", "rotation", {{0, 0.0}, {10, 180.0}, {11, 180.0}, {20, 0.0}}}};
     return layout;
 }
 

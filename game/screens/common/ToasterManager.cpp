@@ -5,6 +5,7 @@
 
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
 
 namespace Tavo {
@@ -118,6 +119,18 @@ bool ToasterInfo::Parse(const StructuredData::Node* element, const std::vector<T
 }
 
 // --- the manager -------------------------------------------------------------------------------
+
+void ToasterManager::RaiseToasterView()
+{
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    CocosView* view = manager ? manager->GetView("SceneToaster") : nullptr;
+    if (!view || !view->root) return;
+    // A changed order moves a node behind the siblings of its order: changing it there and back
+    // draws the toasters after every view of the same depth.
+    const int order = view->root->getLocalZOrder();
+    view->root->setLocalZOrder(order + 1);
+    view->root->setLocalZOrder(order);
+}
 
 ToasterManager* ToasterManager::GetInstance()
 {

@@ -90,6 +90,9 @@ public:
     static void ResetInstance();
     // Installs the manager as the scene manager's toaster gate.
     static void InstallScreenHooks();
+    // Puts the toaster view back in front of the views of its depth (after a view, such as the
+    // focused currency panel, moved up beside it).
+    static void RaiseToasterView();
 
     ToasterManager();
     ~ToasterManager() override;
