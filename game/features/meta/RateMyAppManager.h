@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "TavoAppFramework/reflection/data/StructuredData.h"
+
+namespace Tavo {
+
+// What the review request asks of the platform: its system version ("10.3.1") and its own
+// in-app review prompt. Empty hooks: no prompt.
+struct StoreReviewHooks {
+    std::function<std::string()> systemVersion;
+    std::function<void()> requestReview;
+};
+StoreReviewHooks& GetStoreReviewHooks();
+
+// Asks the platform for its review prompt when the system is 10.3 or later (compared number by
+// number); on an older system nothing is shown. True when the prompt was asked for.
+bool RequestStoreReview();
+
+// True when the first version is not lower than the second, compared number by number
+// ("10.10" is above "10.3"; a missing number counts as 0; other characters end a number).
+bool VersionAtLeast(const std::string& version, const std::string& minimum);
+
+// The one pending rate-the-app request of the process. The game server decides when the player is
+// asked ("$.showRMA" of the user-report replies); the main menu and the results screen carry the
+// request to a quiet moment with ShowIfPending.
+class RateMyAppManager {
+public:
+    static RateMyAppManager& GetInstance();
+    virtual ~RateMyAppManager() = default;
+
+    void SetPending(bool value) { mPending = value; }
+    // Sets the request from a reply: "$.showRMA" true, "true" or a non-zero number sets it, a
+    // missing or other value clears it.
+    void SetFromReply(const StructuredData& reply);
+    bool IsPending() const { return mPending; }
+    // When pending: asks for the review prompt and clears the request. Returns whether it was
+    // pending (an older system consumes the request without a prompt).
+    bool ShowIfPending();
+
+private:
+    RateMyAppManager() = default;
+    bool mPending = false;
+};
+
+}  // namespace Tavo
