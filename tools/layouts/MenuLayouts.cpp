@@ -511,6 +511,42 @@ Layout DeleteAccount()
     return layout;
 }
 
+// A consent popup: the question, On and Off, Close, and for usage sharing the policy link.
+Layout ConsentPopup(const std::string& file, const std::string& name, const std::string& customClass,
+                    const std::string& question, bool policyLink)
+{
+    Layout layout = ScreenLayout(file, name, customClass, Numbers{0, 0, 0}, 150);
+    layout.root.Set("touchEnabled", true);
+    LayoutNode panel = Panel("Panel_Consent", 70, 300, 500, 380, kMenuPlate);
+    LayoutNode text = Label("Text_Question", question, 250, 300, 24);
+    text.Set("areaSize", Numbers{440, 0}).Set("hAlign", std::string("center"));
+    panel.Add(std::move(text));
+    panel.Add(ButtonNode("Button_On", "Text_On", "ON", 140, 180, 180, 70, kMenuGreen));
+    panel.Add(ButtonNode("Button_Off", "Text_Off", "OFF", 360, 180, 180, 70, kMenuRed));
+    if (policyLink)
+        panel.Add(ButtonNode("Button_PrivacyCookiePolicy", "Text_Policy", "PRIVACY & COOKIE POLICY", 250, 90, 380, 44,
+                             kMenuGrey));
+    panel.Add(ButtonNode("Button_Close", "Text_Close", "X", 470, 350, 50, 50, kMenuRed));
+    layout.root.Add(std::move(panel));
+    return layout;
+}
+
+Layout GameBrightness()
+{
+    Layout layout = ScreenLayout("Scene_Options/Scene_GameBrightness.csb", "GameBrightness", "CSGameBrightness",
+                                 Numbers{0, 0, 0}, 150);
+    layout.root.Set("touchEnabled", true);
+    LayoutNode panel = Panel("Panel_Brightness", 70, 240, 500, 480, kMenuPlate);
+    panel.Add(Label("Text_Title", "BRIGHTNESS", 250, 440, 32));
+    // The preview: the menu background over black, as dark as the slider makes it.
+    panel.Add(Panel("Panel_PreviewBack", 50, 170, 400, 230, Numbers{0, 0, 0}));
+    panel.Add(Image("gameBG", 250, 285, 400, 230, Numbers{90, 140, 220}));
+    panel.Add(SliderNode("Slider_Bright", 250, 120));
+    panel.Add(ButtonNode("Btn_Save", "Text_Save", "SAVE", 250, 45, 200, 60, kMenuGreen));
+    layout.root.Add(std::move(panel));
+    return layout;
+}
+
 Layout PostDeletion()
 {
     Layout layout = ScreenLayout("Scene_Options/Scene_PostDeletion.csb", "PostDeletionPopup", "CSPostDeletionPopup",
@@ -543,6 +579,11 @@ std::vector<Layout> MenuLayouts()
             Settings(),
             DeleteAccount(),
             PostDeletion(),
+            ConsentPopup("Scene_Options/Scene_UsageSharingConsent.csb", "UsageSharingConsentPopup",
+                         "CSUsageSharingConsentPopup", "Share usage data to help us improve the game?", true),
+            ConsentPopup("Scene_Options/Scene_TargetedAdsConsent.csb", "QZTargetedAdsConsentPopup",
+                         "CSQZTargetedAdConsentPopup", "Show ads that match your interests?", false),
+            GameBrightness(),
             TipHand(),
             Arrow()};
 }
@@ -571,6 +612,12 @@ std::vector<ViewEntry> MenuViews()
          {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
         {"PostDeletionPopup", "Scene_Options/Scene_PostDeletion.csb", "CommonState",
          {{"isPopup", true}, {"zDepth", std::string("Nearer")}}},
+        {"UsageSharingConsentPopup", "Scene_Options/Scene_UsageSharingConsent.csb", "CommonState",
+         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
+        {"QZTargetedAdsConsentPopup", "Scene_Options/Scene_TargetedAdsConsent.csb", "CommonState",
+         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
+        {"GameBrightness", "Scene_Options/Scene_GameBrightness.csb", "CommonState",
+         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
         {"FBConnect", "Scene_FBConnect/Scene_FBConnect.csb", "CommonState", {{"isPopup", true}, {"zDepth", std::string("Near")}}},
     };
 }

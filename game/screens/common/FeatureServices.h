@@ -73,6 +73,7 @@ struct FeatureServices {
     std::function<void(int kind, bool enabled)> setConsentEnabled;
     std::function<bool(int kind)> isConsentInteractable;
     std::function<void()> markOptedOutFromTargeting;
+    std::function<void()> clearOptedOutFromTargeting;
     std::function<void(std::function<void()> done)> showAdConsent;
     // The account, the device and its country.
     std::function<bool()> isDefaultUser;                  // logged in neither socially nor with Apple

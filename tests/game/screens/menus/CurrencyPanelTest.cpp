@@ -8,6 +8,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/screens/common/CLToolTip.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/menus/MenuFrame.h"
 #include "game/screens/menus/MenuSupport.h"
@@ -42,6 +43,8 @@ protected:
     }
     void TearDown() override
     {
+        // The shown tooltip is the process's; it goes with this test's scene.
+        Tavo::CLToolTip::Hide();
         GetFeatureServices() = FeatureServices();
         ScreenTest::TearDown();
     }
