@@ -88,6 +88,11 @@ struct FeatureServices {
     // Currencies: 0 coins, 1 gold bars, 2 diamonds, 3 shards.
     std::function<int64_t(int currency)> currencyBalance;
     std::function<void(int currency, int64_t amount, bool announce)> addPendingAmount;
+    // The offerwall of the ad networks: switched on by the server ("$.isOfferwallEnabled").
+    std::function<bool()> isOfferwallEnabled;
+    std::function<void()> showOfferwall;
+    std::function<void(const std::string& category, const std::string& action, const std::string& label, int value)>
+        sendAdMetric;
     std::function<bool()> canExecuteAction;       // the interstitial-action registry
     std::function<void(const std::string& command)> executeAction;
 };
