@@ -1,6 +1,6 @@
 // fuzz-deps: krusp_meta
-// The meta-game records read from outside: a saved profile, the configuration's achievements and
-// the rate-the-app field of a reply. The first byte picks the reader; the rest is JSON. A profile
+// The meta-game records read from outside: a saved profile and the configuration's achievements.
+// The first byte picks the reader; the rest is JSON. A profile
 // that is saved and read back again gives the same values.
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +10,6 @@
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/features/meta/AchievementEntry.h"
 #include "game/features/meta/GameProfileSetting.h"
-#include "game/features/meta/RateMyAppManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -20,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Tavo::StructuredData tree;
     Tavo::JsonReader reader;
     if (!reader.Parse(bytes.data(), bytes.data() + bytes.size() - 1, tree, nullptr)) return 0;
-    switch (data[0] % 3) {
+    switch (data[0] % 2) {
     case 0: {
         Tavo::GameProfileSetting profile;
         profile.Deserialize(tree.GetRoot());
@@ -35,11 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         break;
     }
-    case 1:
+    default:
         for (const Tavo::AchievementEntry& entry : Tavo::AchievementEntry::ReadList(tree.GetArray("$.achievements")))
             if (entry.id == -1) std::abort();
         break;
-    default: Tavo::RateMyAppManager::GetInstance().SetFromReply(tree); break;
     }
     return 0;
 }

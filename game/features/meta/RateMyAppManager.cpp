@@ -1,7 +1,5 @@
 #include "game/features/meta/RateMyAppManager.h"
 
-#include <cstring>
-
 namespace Tavo {
 
 StoreReviewHooks& GetStoreReviewHooks()
@@ -46,19 +44,6 @@ RateMyAppManager& RateMyAppManager::GetInstance()
     // Made on first use and never destroyed: callers may ask during shutdown.
     static RateMyAppManager* instance = new RateMyAppManager();
     return *instance;
-}
-
-void RateMyAppManager::SetFromReply(const StructuredData& reply)
-{
-    const StructuredData::Node* node = reply.Find("$.showRMA");
-    bool pending = false;
-    if (node != nullptr) {
-        if (node->IsBool()) pending = node->GetBoolValue();
-        else if (node->IsString()) pending = std::strcmp(node->GetStringValue(), "true") == 0;
-        else if (node->IsInt64()) pending = node->GetInt64Value() != 0;
-        else if (node->IsDouble()) pending = node->GetDoubleValue() != 0.0;
-    }
-    SetPending(pending);
 }
 
 bool RateMyAppManager::ShowIfPending()

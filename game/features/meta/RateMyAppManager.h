@@ -3,8 +3,6 @@
 #include <functional>
 #include <string>
 
-#include "TavoAppFramework/reflection/data/StructuredData.h"
-
 namespace Tavo {
 
 // What the review request asks of the platform: its system version ("10.3.1") and its own
@@ -24,17 +22,15 @@ bool RequestStoreReview();
 bool VersionAtLeast(const std::string& version, const std::string& minimum);
 
 // The one pending rate-the-app request of the process. The game server decides when the player is
-// asked ("$.showRMA" of the user-report replies); the main menu and the results screen carry the
+// asked (the user-report replies' "$.showRMA", read by their task); the main menu and the results screen carry the
 // request to a quiet moment with ShowIfPending.
 class RateMyAppManager {
 public:
     static RateMyAppManager& GetInstance();
     virtual ~RateMyAppManager() = default;
 
+    // Called with the user-report reply's "$.showRMA" (false when it is missing).
     void SetPending(bool value) { mPending = value; }
-    // Sets the request from a reply: "$.showRMA" true, "true" or a non-zero number sets it, a
-    // missing or other value clears it.
-    void SetFromReply(const StructuredData& reply);
     bool IsPending() const { return mPending; }
     // When pending: asks for the review prompt and clears the request. Returns whether it was
     // pending (an older system consumes the request without a prompt).

@@ -3,6 +3,7 @@
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "game/app/GameStates.h"
 #include "game/app/WinJXApp.h"
+#include "game/features/meta/RateMyAppManager.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/screens/common/FeatureServices.h"
@@ -15,9 +16,6 @@ namespace Tavo {
 
 ProgramMenus::ProgramMenus(WinJXApp& app, ShellScreens& screens) : mApp(app), mScreens(screens)
 {
-    // The player's settings as a new profile has them.
-    mNumbers = {{"musicvolume", 0.75}, {"sfxvolume", 0.75}, {"opacity", 1.0}};
-    mFlags = {{"autohint", true}, {"boostrenew", true}, {"enableToasters", true}};
     Install();
 }
 
@@ -25,6 +23,7 @@ ProgramMenus::~ProgramMenus()
 {
     GetFeatureServices() = FeatureServices();
     GetMainMenuServices() = MainMenuServices();
+    GetMainMenuServices().showPendingRatePrompt = [] { return RateMyAppManager::GetInstance().ShowIfPending(); };
     GetGameEndServices() = GameEndServices();
     ToasterManager::ResetInstance();
 }
@@ -54,15 +53,21 @@ void ProgramMenus::Install()
     f.displayVersion = [] { return std::string("1.0"); };
     f.buildNumber = [] { return 1; };
     f.profileFlag = [this](const std::string& key) {
+        if (mProfile.GetFlag(key)) return true;
         auto it = mFlags.find(key);
         return it != mFlags.end() && it->second;
     };
-    f.setProfileFlag = [this](const std::string& key, bool value) { mFlags[key] = value; };
+    f.setProfileFlag = [this](const std::string& key, bool value) {
+        if (!mProfile.SetFlag(key, value)) mFlags[key] = value;
+    };
     f.profileNumber = [this](const std::string& key, double fallback) {
         auto it = mNumbers.find(key);
-        return it != mNumbers.end() ? it->second : fallback;
+        return mProfile.GetNumber(key, it != mNumbers.end() ? it->second : fallback);
     };
-    f.setProfileNumber = [this](const std::string& key, double value) { mNumbers[key] = value; };
+    // The profile announces a new opacity (message 16); the background follows it.
+    f.setProfileNumber = [this](const std::string& key, double value) {
+        if (!mProfile.SetNumber(key, value)) mNumbers[key] = value;
+    };
     f.playerValue = [this](const std::string& key) {
         auto it = mPlayer.find(key);
         return it != mPlayer.end() ? it->second : int64_t{0};
@@ -85,12 +90,14 @@ void ProgramMenus::Install()
     };
 
     GetMainMenuServices() = MainMenuServices();
+    GetMainMenuServices().showPendingRatePrompt = [] { return RateMyAppManager::GetInstance().ShowIfPending(); };
     GetMainMenuServices().clearCurrentTournament = [] {
         if (TourFeature* tournaments = TourFeature::GetInstance())
             tournaments->GetController().ClearCurrentTour();
     };
     GameEndServices& g = GetGameEndServices();
     g = GameEndServices();
+    g.showRatePrompt = [] { RateMyAppManager::GetInstance().ShowIfPending(); };
     g.lastRound = [this] {
         const RoundResults& last = mScreens.GetLastRound();
         RoundResultRecord record;

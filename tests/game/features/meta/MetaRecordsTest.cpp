@@ -198,19 +198,19 @@ protected:
 TEST_F(RateMyAppTest, TwoRepliesBeforeTheMenuGiveOnePrompt)
 {
     RateMyAppManager& manager = RateMyAppManager::GetInstance();
-    manager.SetFromReply(Json(R"({"showRMA":true})"));
-    manager.SetFromReply(Json(R"({"showRMA":"true"})"));
+    manager.SetPending(true);
+    manager.SetPending(true);
     EXPECT_TRUE(manager.ShowIfPending());
     EXPECT_FALSE(manager.ShowIfPending());
     EXPECT_EQ(prompts, 1);
 }
 
-TEST_F(RateMyAppTest, AReplyWithoutTheFieldCancelsTheRequest)
+TEST_F(RateMyAppTest, ALaterReplyWithoutTheFieldCancelsTheRequest)
 {
     RateMyAppManager& manager = RateMyAppManager::GetInstance();
-    manager.SetFromReply(Json(R"({"showRMA":1})"));
+    manager.SetPending(true);
     EXPECT_TRUE(manager.IsPending());
-    manager.SetFromReply(Json(R"({"other":1})"));
+    manager.SetPending(false);
     EXPECT_FALSE(manager.ShowIfPending());
     EXPECT_EQ(prompts, 0);
 }
