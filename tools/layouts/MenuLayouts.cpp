@@ -185,12 +185,13 @@ Layout CurrencyPanel()
     for (int i = 0; i < 4; ++i) {
         const double x = i % 2 == 0 ? 0 : 190;
         const double y = i < 2 ? 50 : 135;
-        bar.Add(Image(icons[i], x + 22, y, 32, 32, colours[i]));
+        bar.Add(Panel(icons[i], x + 6, y - 16, 32, 32, colours[i]));
         bar.Add(Area(tips[i], x + 70, y, 120, 44));
-        bar.Add(Label(texts[i], "0", x + 95, y, 26));
+        // The panel scales its amounts down to about half (more for long ones).
+        bar.Add(Label(texts[i], "0", x + 95, y, 48));
         bar.Add(ButtonNode(adds[i], std::string("Text_") + adds[i], "+", x + 167, y, 34, 34, kMenuGreen));
     }
-    bar.Add(Image("Arrow", 190, 10, 40, 12, Numbers{200, 200, 220}));
+    bar.Add(Panel("Arrow", 190, 10, 40, 12, Numbers{200, 200, 220}).Set("anchor", Numbers{0.5, 0.5}));
     bar.Add(Area("Panel_ArrowTouch", 190, 12, 100, 24));
     clip.Add(std::move(bar));
     top.Add(std::move(clip));
