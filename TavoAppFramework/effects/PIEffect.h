@@ -16,6 +16,7 @@
 // the object's own names are used here.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,6 +51,10 @@ public:
 
     // ---- loading ----
     bool LoadEffect(const std::string& path);
+    // The load's stages (1 to 15) as breadcrumbs for a crash report: "<stage> - ReadValue from
+    // <name>" goes to the sink the application set (none: dropped).
+    static void SetLoadStageSink(std::function<void(const std::string& line)> sink);
+    static void LogLoadStage(const std::string& name, std::int32_t stage);
     // Loads from bytes already in memory; path decides the form and names embedded images.
     bool LoadEffectFromMemory(const std::string& path, const std::vector<std::uint8_t>& bytes);
     const std::string& GetError() const { return error; }

@@ -47,6 +47,25 @@ TEST(PIEffectLoad, CompactEffectLoadsItsRecords)
     EXPECT_EQ(effect.images["spark.png"]->mNumRows, 1);
 }
 
+TEST(PIEffectLoad, TheLoadsStagesLeaveBreadcrumbsWhenASinkIsSet)
+{
+    std::vector<std::string> lines;
+    Tavo::PIEffect::SetLoadStageSink([&lines](const std::string& line) { lines.push_back(line); });
+    WEffect fx = TavoTest::SimpleEffect(20.0f, 2.0f);
+    TableImageEffect effect;
+    effect.images["spark.png"] = TavoTest::SolidImage(64, 64, 0xFFFFFFFFu);
+    const bool loaded = LoadWritten(effect, fx);
+    Tavo::PIEffect::SetLoadStageSink(nullptr);
+    ASSERT_TRUE(loaded) << effect.GetError();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().substr(lines.front().find(' ')), " - ReadValue from " + effect.fileName);
+    std::vector<std::string> direct;
+    Tavo::PIEffect::SetLoadStageSink([&direct](const std::string& line) { direct.push_back(line); });
+    Tavo::PIEffect::LogLoadStage("fire.vpf", 3);
+    Tavo::PIEffect::SetLoadStageSink(nullptr);
+    EXPECT_EQ(direct, (std::vector<std::string>{"3 - ReadValue from fire.vpf"}));
+}
+
 TEST(PIEffectLoad, NegativeFrameCountIsRefusedAndLeavesTheSharedImageAlone)
 {
     for (const std::int16_t frames : {std::int16_t{-6}, std::int16_t{-32768}}) {
