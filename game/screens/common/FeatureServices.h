@@ -87,6 +87,8 @@ struct FeatureServices {
     std::function<void(bool on)> setNotificationsOn;
     // Currencies: 0 coins, 1 gold bars, 2 diamonds, 3 shards.
     std::function<int64_t(int currency)> currencyBalance;
+    // Adds to the amount still pending on top of a balance; the accounts then announce the balance
+    // with its pending amount (message 36), counted up when `announce` is set.
     std::function<void(int currency, int64_t amount, bool announce)> addPendingAmount;
     // The offerwall of the ad networks: switched on by the server ("$.isOfferwallEnabled").
     std::function<bool()> isOfferwallEnabled;

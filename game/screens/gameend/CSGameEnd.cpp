@@ -493,11 +493,8 @@ void CSGameEnd::Bank(int currency)
     if (banked) return;
     banked = true;
     const int64_t amount = currency == kCoins ? m_round.coinsEarned : m_round.shardsEarned;
-    const FeatureServices& services = GetFeatureServices();
-    if (services.addPendingAmount) services.addPendingAmount(currency, amount, true);
-    // The panel counts up to the balance with its pending amount.
-    CLCurrencyPanel::BalanceChange change{currency, services.currencyBalance ? services.currencyBalance(currency) : 0, true};
-    MenuSupport::SendMessage(kMsgBalanceChanged, &change);
+    // The accounts announce the new balance (message 36, counted): the panel counts up to it.
+    if (GetFeatureServices().addPendingAmount) GetFeatureServices().addPendingAmount(currency, amount, true);
 }
 
 void CSGameEnd::UpdateSharePanel()

@@ -1,6 +1,7 @@
 #include "platform/linux/app/ProgramMenus.h"
 
 #include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/app/GameStates.h"
 #include "game/app/WinJXApp.h"
 #include "game/features/meta/RateMyAppManager.h"
@@ -10,6 +11,7 @@
 #include "game/screens/common/ToasterManager.h"
 #include "game/screens/gameend/GameEndServices.h"
 #include "game/screens/menus/MainMenuServices.h"
+#include "game/screens/menus/MenuFrame.h"
 #include "platform/linux/app/ShellScreens.h"
 
 namespace Tavo {
@@ -79,8 +81,11 @@ void ProgramMenus::Install()
     };
     f.setRegistryFlag = [this](const std::string& key, bool value) { mApp.RegistryWriteBool(key, value); };
     f.currencyBalance = [this](int currency) { return Balance(currency); };
-    f.addPendingAmount = [this](int currency, int64_t amount, bool) {
-        if (currency >= 0 && currency < 4) mPending[currency] += amount;
+    f.addPendingAmount = [this](int currency, int64_t amount, bool announce) {
+        if (currency < 0 || currency >= 4) return;
+        mPending[currency] += amount;
+        CLCurrencyPanel::BalanceChange change{currency, Balance(currency), announce};
+        if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) dispatcher->Send(36, &change);
     };
 
     // The tournaments the application made (looked up at each call: they come and go with it).
