@@ -9,6 +9,7 @@
 #include "TavoAppFramework/core/PathUtils.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "TavoAppFramework/graphics/MemoryImage.h"
+#include "TavoAppFramework/graphics/imagelib/ImageLib.h"
 #include "TavoAppFramework/reflection/runtime/RtDb.h"
 #include "TavoAppFramework/reflection/runtime/RtStrongPtr.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
@@ -353,6 +354,23 @@ bool PIEffect::IsActive()
         }
     }
     return false;
+}
+
+std::string PIEffect::SaveTextureImage(const std::string& name, std::int32_t index, MemoryImage* image)
+{
+    // The texture's name comes from the effect file: it may not lead the write elsewhere.
+    if (image == nullptr || name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." ||
+        name == "..")
+        return std::string();
+    const std::string base = saveBaseName.substr(0, saveBaseName.find('.'));
+    const std::string stem = base + "_" + std::to_string(index) + "_" + name;
+    const std::int32_t width = image->GetWidth(), height = image->GetHeight();
+    const std::uint32_t* pixels = image->GetPixels();
+    std::unique_ptr<ImageLib::Image> copy = ImageLib::Image::Create(width, height);
+    if (!copy || pixels == nullptr) return std::string();
+    std::copy(pixels, pixels + copy->GetPixelCount(), copy->GetPixels());
+    if (!ImageLib::WritePNGImage(stem + ".png", *copy, 0)) return std::string();
+    return GetFileNamePart(stem, false);
 }
 
 }  // namespace Tavo

@@ -16,6 +16,7 @@
 // the object's own names are used here.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,6 +51,15 @@ public:
 
     // ---- loading ----
     bool LoadEffect(const std::string& path);
+    // The load's stages (1 to 15) as breadcrumbs for a crash report: "<stage> - ReadValue from
+    // <name>" goes to the sink the application set (none: dropped).
+    // Writes a texture picture as PNG: base + "_<index>_" + name + ".png", with the base
+    // saveBaseName up to its first '.'. Returns the written stem without its folder, or an empty
+    // text when nothing was written (no image, a name that is not a plain file name, or a failed
+    // write).
+    virtual std::string SaveTextureImage(const std::string& name, std::int32_t index, MemoryImage* image);
+    static void SetLoadStageSink(std::function<void(const std::string& line)> sink);
+    static void LogLoadStage(const std::string& name, std::int32_t stage);
     // Loads from bytes already in memory; path decides the form and names embedded images.
     bool LoadEffectFromMemory(const std::string& path, const std::vector<std::uint8_t>& bytes);
     const std::string& GetError() const { return error; }
@@ -90,6 +100,8 @@ public:
     bool isCompact = false;
     std::int32_t version = 0;
     std::string fileName;
+    // The base of the names SaveTextureImage writes (up to its first '.'; may hold a folder).
+    std::string saveBaseName;
     MTRand rand;
     Buffer startState;
     std::string notes;

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <utility>
 
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/effects/PIEffect.h"
@@ -300,11 +302,30 @@ void PIEffect::ReadPointKeys(PointCurve& list)
     }
 }
 
+namespace {
+
+std::function<void(const std::string&)>& LoadStageSink()
+{
+    static std::function<void(const std::string&)> sink;
+    return sink;
+}
+
+}  // namespace
+
+void PIEffect::SetLoadStageSink(std::function<void(const std::string& line)> sink)
+{
+    LoadStageSink() = std::move(sink);
+}
+
+void PIEffect::LogLoadStage(const std::string& name, std::int32_t stage)
+{
+    const std::function<void(const std::string&)>& sink = LoadStageSink();
+    if (sink) sink(std::to_string(stage) + " - ReadValue from " + name);
+}
+
 void PIEffect::Breadcrumb(int step)
 {
-    // Crash-report breadcrumbs of the load's steps go through the support log when one is
-    // attached; nothing is kept here.
-    (void)step;
+    LogLoadStage(fileName, step);
 }
 
 // ---- loading ----

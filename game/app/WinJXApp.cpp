@@ -6,6 +6,7 @@
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/IPlatformShell.h"
 #include "TavoAppFramework/core/Buffer.h"
+#include "TavoAppFramework/effects/PIEffect.h"
 #include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/widgets/MultilineEditWidget.h"
@@ -62,6 +63,7 @@ WinJXApp::WinJXApp(AppPlatform platform, WinJXAppServices services)
     mBoardCheats = std::make_unique<AppBoardCheatServices>(*this);
 #endif
     SetCrashReportClient(mServices.platform);
+    PIEffect::SetLoadStageSink([](const std::string& line) { AddCrashReportLog(line.c_str()); });
     SetCrashReportPlayerIdSource([this] {
         const std::string id = GetCurrentUserId();
         return id == kDefaultUserId ? std::string() : id;
@@ -131,6 +133,7 @@ WinJXApp::~WinJXApp()
                 dispatcher->Unsubscribe(this, id, QZ::Messaging::Dispatcher::kAnyPriority);
     }
     SetCrashReportPlayerIdSource(nullptr);
+    PIEffect::SetLoadStageSink(nullptr);
     SetCrashReportClient(nullptr);
     if (gWinJXApp == this)
         gWinJXApp = nullptr;

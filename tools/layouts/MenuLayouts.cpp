@@ -164,29 +164,41 @@ Layout Background()
 
 Layout CurrencyPanel()
 {
+    // The sliding bar hangs in a clipped area at the top of the screen. Retracted it sits half the
+    // area's height up, so only its lower row (coins, gold bars) shows; expanded it slides down
+    // to the area's foot and shows the upper row (diamonds, shards) too.
     Layout layout{"Common/Scene_Currency_Panel.csb", Screen("Layout", "CurrencyPanel", "CLCurrencyPanel"), 20, {}, {}};
     layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0});
-    LayoutNode strip = Panel("Panel_TopHud", 130, 880, 380, 70, Numbers{30, 40, 80});
+    LayoutNode top = Area("Panel_TopHud", 0, 780, 640, 180, Numbers{0, 0});
+    LayoutNode clip = Area("Panel_CurrencyClip", 130, 0, 380, 180, Numbers{0, 0});
+    clip.Set("clipping", true);
+    clip.Add(Area("PositionReferenceExpanded", 190, 0, 2, 2));
+    clip.Add(Area("PositionReferenceRetracted", 190, 90, 2, 2));
+    LayoutNode bar = Panel("CurrencyPanel", 190, 90, 380, 180, Numbers{30, 40, 80});
+    bar.Set("anchor", Numbers{0.5, 0});
     const char* const icons[] = {"FileNode_Coins", "FileNode_Chips", "FileNode_Shards", "FileNode_LightSeeds"};
     const char* const texts[] = {"Text_Coin", "Text_Chips", "Text_Shards", "Text_LightSeeds"};
     const char* const adds[] = {"AddCoins", "AddChips", "AddShards", "AddLightSeeds"};
+    const char* const tips[] = {"Panel_CoinsToolTip", "Panel_ChipsToolTip", "Panel_ShardsToolTip",
+                                "Panel_LightSeedsToolTip"};
     const Numbers colours[] = {kMenuGold, Numbers{230, 230, 240}, Numbers{120, 220, 250}, Numbers{200, 120, 250}};
     for (int i = 0; i < 4; ++i) {
-        LayoutNode row = Area(std::string("Panel_Row") + std::to_string(i), 190, 35 - 60 * i, 380, 56);
-        row.Add(Panel(icons[i], 10, 8, 40, 40, colours[i]));
-        row.Add(Label(texts[i], "0", 190, 28, 26));
-        row.Add(ButtonNode(adds[i], std::string("Text_") + adds[i], "+", 350, 28, 40, 40, kMenuGreen));
-        if (i > 0) row.Set("visible", false);
-        strip.Add(std::move(row));
+        const double x = i % 2 == 0 ? 0 : 190;
+        const double y = i < 2 ? 50 : 135;
+        bar.Add(Panel(icons[i], x + 6, y - 16, 32, 32, colours[i]));
+        bar.Add(Area(tips[i], x + 70, y, 120, 44));
+        // The panel scales its amounts down to about half (more for long ones).
+        bar.Add(Label(texts[i], "0", x + 95, y, 48));
+        bar.Add(ButtonNode(adds[i], std::string("Text_") + adds[i], "+", x + 167, y, 34, 34, kMenuGreen));
     }
-    strip.Add(Area("Panel_Arrow", 190, -10, 120, 24));
-    layout.root.Add(std::move(strip));
+    bar.Add(Panel("Arrow", 190, 10, 40, 12, Numbers{200, 200, 220}).Set("anchor", Numbers{0.5, 0.5}));
+    bar.Add(Area("Panel_ArrowTouch", 190, 12, 100, 24));
+    clip.Add(std::move(bar));
+    top.Add(std::move(clip));
+    layout.root.Add(std::move(top));
     layout.root.Add(Image("Image_PhoneMask", 320, 950, 640, 20, Numbers{0, 0, 0}).Set("visible", false));
     layout.animations = {{"animation_CurrencyExpand", 0, 10}, {"animation_CurrencyRetract", 10, 20}};
-    std::vector<Track> tracks;
-    for (int i = 1; i < 4; ++i)
-        tracks.push_back(Track{"Panel_Row" + std::to_string(i), "visible", {{0, true}, {10, false}}});
-    layout.tracks = tracks;
+    layout.tracks = {Track{"Arrow", "rotation", {{0, 0.0}, {10, 180.0}, {11, 180.0}, {20, 0.0}}}};
     return layout;
 }
 
@@ -500,6 +512,42 @@ Layout DeleteAccount()
     return layout;
 }
 
+// A consent popup: the question, On and Off, Close, and for usage sharing the policy link.
+Layout ConsentPopup(const std::string& file, const std::string& name, const std::string& customClass,
+                    const std::string& question, bool policyLink)
+{
+    Layout layout = ScreenLayout(file, name, customClass, Numbers{0, 0, 0}, 150);
+    layout.root.Set("touchEnabled", true);
+    LayoutNode panel = Panel("Panel_Consent", 70, 300, 500, 380, kMenuPlate);
+    LayoutNode text = Label("Text_Question", question, 250, 300, 24);
+    text.Set("areaSize", Numbers{440, 0}).Set("hAlign", std::string("center"));
+    panel.Add(std::move(text));
+    panel.Add(ButtonNode("Button_On", "Text_On", "ON", 140, 180, 180, 70, kMenuGreen));
+    panel.Add(ButtonNode("Button_Off", "Text_Off", "OFF", 360, 180, 180, 70, kMenuRed));
+    if (policyLink)
+        panel.Add(ButtonNode("Button_PrivacyCookiePolicy", "Text_Policy", "PRIVACY & COOKIE POLICY", 250, 90, 380, 44,
+                             kMenuGrey));
+    panel.Add(ButtonNode("Button_Close", "Text_Close", "X", 470, 350, 50, 50, kMenuRed));
+    layout.root.Add(std::move(panel));
+    return layout;
+}
+
+Layout GameBrightness()
+{
+    Layout layout = ScreenLayout("Scene_Options/Scene_GameBrightness.csb", "GameBrightness", "CSGameBrightness",
+                                 Numbers{0, 0, 0}, 150);
+    layout.root.Set("touchEnabled", true);
+    LayoutNode panel = Panel("Panel_Brightness", 70, 240, 500, 480, kMenuPlate);
+    panel.Add(Label("Text_Title", "BRIGHTNESS", 250, 440, 32));
+    // The preview: the menu background over black, as dark as the slider makes it.
+    panel.Add(Panel("Panel_PreviewBack", 50, 170, 400, 230, Numbers{0, 0, 0}));
+    panel.Add(Image("gameBG", 250, 285, 400, 230, Numbers{90, 140, 220}));
+    panel.Add(SliderNode("Slider_Bright", 250, 120));
+    panel.Add(ButtonNode("Btn_Save", "Text_Save", "SAVE", 250, 45, 200, 60, kMenuGreen));
+    layout.root.Add(std::move(panel));
+    return layout;
+}
+
 Layout PostDeletion()
 {
     Layout layout = ScreenLayout("Scene_Options/Scene_PostDeletion.csb", "PostDeletionPopup", "CSPostDeletionPopup",
@@ -532,6 +580,11 @@ std::vector<Layout> MenuLayouts()
             Settings(),
             DeleteAccount(),
             PostDeletion(),
+            ConsentPopup("Scene_Options/Scene_UsageSharingConsent.csb", "UsageSharingConsentPopup",
+                         "CSUsageSharingConsentPopup", "Share usage data to help us improve the game?", true),
+            ConsentPopup("Scene_Options/Scene_TargetedAdsConsent.csb", "QZTargetedAdsConsentPopup",
+                         "CSQZTargetedAdConsentPopup", "Show ads that match your interests?", false),
+            GameBrightness(),
             TipHand(),
             Arrow()};
 }
@@ -560,6 +613,12 @@ std::vector<ViewEntry> MenuViews()
          {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
         {"PostDeletionPopup", "Scene_Options/Scene_PostDeletion.csb", "CommonState",
          {{"isPopup", true}, {"zDepth", std::string("Nearer")}}},
+        {"UsageSharingConsentPopup", "Scene_Options/Scene_UsageSharingConsent.csb", "CommonState",
+         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
+        {"QZTargetedAdsConsentPopup", "Scene_Options/Scene_TargetedAdsConsent.csb", "CommonState",
+         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
+        {"GameBrightness", "Scene_Options/Scene_GameBrightness.csb", "CommonState",
+         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
         {"FBConnect", "Scene_FBConnect/Scene_FBConnect.csb", "CommonState", {{"isPopup", true}, {"zDepth", std::string("Near")}}},
     };
 }

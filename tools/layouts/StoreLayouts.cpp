@@ -288,9 +288,12 @@ Layout OutOfCurrencyPopup()
 {
     Layout layout = DimmedPopup("Common/Scene_OutOfCurrency.csb", "OutofCurrency", "CSOutOfCurrencyPopup");
     layout.root.Add(Panel("Panel_OutOfCurrency", 70, 330, 500, 300, kStorePlate));
-    layout.root.Add(Label("Text_Title", "", 320, 560, 34));
+    layout.root.Add(Label("Text_Title", "", 320, 590, 34));
+    layout.root.Add(Image("Image_Item", 320, 520, 70, 70, Numbers{240, 200, 60}));
     layout.root.Add(ButtonNode("Btn_Store", "Text_Store", "STORE", 210, 410, 180, 70, kStoreGreen));
-    layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "CLOSE", 430, 410, 180, 70, kStoreRed));
+    layout.root.Add(Label("Text_Or", "OR", 320, 410, 24));
+    layout.root.Add(ButtonNode("Btn_EarnNow", "Text_EarnNow", "EARN NOW", 430, 410, 180, 70, kStoreGreen));
+    layout.root.Add(ButtonNode("Btn_Close", "Text_Close", "X", 545, 605, 50, 50, kStoreRed));
     return layout;
 }
 

@@ -73,6 +73,7 @@ struct FeatureServices {
     std::function<void(int kind, bool enabled)> setConsentEnabled;
     std::function<bool(int kind)> isConsentInteractable;
     std::function<void()> markOptedOutFromTargeting;
+    std::function<void()> clearOptedOutFromTargeting;
     std::function<void(std::function<void()> done)> showAdConsent;
     // The account, the device and its country.
     std::function<bool()> isDefaultUser;                  // logged in neither socially nor with Apple
@@ -86,7 +87,14 @@ struct FeatureServices {
     std::function<void(bool on)> setNotificationsOn;
     // Currencies: 0 coins, 1 gold bars, 2 diamonds, 3 shards.
     std::function<int64_t(int currency)> currencyBalance;
+    // Adds to the amount still pending on top of a balance; the accounts then announce the balance
+    // with its pending amount (message 36), counted up when `announce` is set.
     std::function<void(int currency, int64_t amount, bool announce)> addPendingAmount;
+    // The offerwall of the ad networks: switched on by the server ("$.isOfferwallEnabled").
+    std::function<bool()> isOfferwallEnabled;
+    std::function<void()> showOfferwall;
+    std::function<void(const std::string& category, const std::string& action, const std::string& label, int value)>
+        sendAdMetric;
     std::function<bool()> canExecuteAction;       // the interstitial-action registry
     std::function<void(const std::string& command)> executeAction;
 };

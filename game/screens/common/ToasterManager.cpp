@@ -5,6 +5,7 @@
 
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
 
 namespace Tavo {
@@ -66,9 +67,11 @@ std::string MemberText(const StructuredData::Node* object, const char* name)
     return text ? text : "";
 }
 
-ToasterInfo::Progress ReadProgress(const StructuredData::Node* element, const char* name)
+// A missing or null progress entry keeps the pair it had.
+ToasterInfo::Progress ReadProgress(const StructuredData::Node* element, const char* name, ToasterInfo::Progress kept)
 {
     const StructuredData::Node* object = element->GetMemberObject(name);
+    if (!object) return kept;
     const float target = static_cast<float>(MemberInt(object, "tarValue"));
     const float current = static_cast<float>(MemberInt(object, "curValue"));
     return {std::min(current, target), target};
@@ -102,6 +105,11 @@ const std::string& ToasterFeatureGroupName(int group)
     return CodeName(kGroupCodes, group);
 }
 
+void ToasterInfo::Reset()
+{
+    *this = ToasterInfo();
+}
+
 bool ToasterInfo::Parse(const StructuredData::Node* element, const std::vector<ToasterGroupConfig>& groups)
 {
     if (!element || !element->IsObject()) return false;
@@ -112,12 +120,24 @@ bool ToasterInfo::Parse(const StructuredData::Node* element, const std::vector<T
     const int group = ParseToasterFeatureGroup(MemberText(element, "featureGroup"));
     m_group = group >= 0 && static_cast<size_t>(group) < groups.size() ? groups[static_cast<size_t>(group)]
                                                                         : ToasterGroupConfig{};
-    m_task = ReadProgress(element, "taskProgress");
-    m_loadingBar = ReadProgress(element, "loadingBarProgress");
+    m_task = ReadProgress(element, "taskProgress", m_task);
+    m_loadingBar = ReadProgress(element, "loadingBarProgress", m_loadingBar);
     return m_group.group != -1;
 }
 
 // --- the manager -------------------------------------------------------------------------------
+
+void ToasterManager::RaiseToasterView()
+{
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    CocosView* view = manager ? manager->GetView("SceneToaster") : nullptr;
+    if (!view || !view->root) return;
+    // A changed order moves a node behind the siblings of its order: changing it there and back
+    // draws the toasters after every view of the same depth.
+    const int order = view->root->getLocalZOrder();
+    view->root->setLocalZOrder(order + 1);
+    view->root->setLocalZOrder(order);
+}
 
 ToasterManager* ToasterManager::GetInstance()
 {

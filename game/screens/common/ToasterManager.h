@@ -51,7 +51,10 @@ class ToasterInfo {
 public:
     using Progress = std::pair<float, float>;  // current, target
 
+    // Empty texts, type and group -1, both progress pairs 0 of 0.
+    void Reset();
     // False (and the toaster dropped) for a null element or a group with no configured record.
+    // A progress entry that is missing or null keeps its pair.
     bool Parse(const StructuredData::Node* element, const std::vector<ToasterGroupConfig>& groups);
 
     std::string GetId() const { return m_id; }
@@ -90,6 +93,9 @@ public:
     static void ResetInstance();
     // Installs the manager as the scene manager's toaster gate.
     static void InstallScreenHooks();
+    // Puts the toaster view back in front of the views of its depth (after a view, such as the
+    // focused currency panel, moved up beside it).
+    static void RaiseToasterView();
 
     ToasterManager();
     ~ToasterManager() override;

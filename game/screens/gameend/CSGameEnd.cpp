@@ -493,9 +493,8 @@ void CSGameEnd::Bank(int currency)
     if (banked) return;
     banked = true;
     const int64_t amount = currency == kCoins ? m_round.coinsEarned : m_round.shardsEarned;
+    // The accounts announce the new balance (message 36, counted): the panel counts up to it.
     if (GetFeatureServices().addPendingAmount) GetFeatureServices().addPendingAmount(currency, amount, true);
-    CLCurrencyPanel::BalanceChange change{currency, 0, true};
-    MenuSupport::SendMessage(kMsgBalanceChanged, &change);
 }
 
 void CSGameEnd::UpdateSharePanel()
@@ -596,13 +595,14 @@ void CSGameEnd::ExecuteWatchAdButton()
 void CSGameEnd::OnDoubleCoinsReward(bool success)
 {
     if (!success || m_doubleCoinsUsed) return;
+    const FeatureServices& services = GetFeatureServices();
     const GameEndServices& hooks = EndHooks();
     const double spend = hooks.lifetimeSpend ? hooks.lifetimeSpend() : 0.0;
     if (hooks.grantDoubleCoins) hooks.grantDoubleCoins(m_coinsEarned, spend > 0.0);
     if (m_coinsText) m_coinsText->setString(MenuSupport::Grouped(2 * static_cast<int64_t>(m_coinsEarned)));
     m_doubleCoinsUsed = true;
     ShowResultNode(m_watchAd, false);
-    CLCurrencyPanel::BalanceChange change{kCoins, 0, true};
+    CLCurrencyPanel::BalanceChange change{kCoins, services.currencyBalance ? services.currencyBalance(kCoins) : 0, true};
     MenuSupport::SendMessage(kMsgBalanceChanged, &change);
     if (m_currencies) m_currencies->setPosition(m_currenciesLowered);
     if (!m_skipAllowed && m_root) {

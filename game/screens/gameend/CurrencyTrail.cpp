@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "engine/ui/Layout.h"
+#include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/CocosView.h"
+#include "game/screens/menus/MenuFrame.h"
 
 namespace {
 
@@ -70,6 +73,8 @@ void CurrencyTrail::Update(float dt)
         if (t >= 1.0f) {
             ++arrived;
             particle->setVisible(false);
+            // The panel's icon bumps as particles arrive (it ignores requests while it bumps).
+            BumpPanelIcon();
         } else if (t > 0.0f) {
             particle->setVisible(true);
             particle->setPosition(m_start + (m_end - m_start) * t);
@@ -80,6 +85,13 @@ void CurrencyTrail::Update(float dt)
         m_finished = true;
         RemoveParticles();
     }
+}
+
+void CurrencyTrail::BumpPanelIcon() const
+{
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    CocosView* view = manager ? manager->GetView("CurrencyPanel") : nullptr;
+    if (auto* panel = view ? dynamic_cast<CLCurrencyPanel*>(view->root) : nullptr) panel->PlayCollect(m_currency);
 }
 
 void CurrencyTrail::Stop()

@@ -10,7 +10,8 @@ class Node;
 
 // Currency particles flying from an icon to the balance they add to. Each particle leaves after
 // its share of the spread time and flies for the flight time in a straight line; the trail
-// reports how many have arrived and when all have.
+// reports how many have arrived and when all have, and the currency panel's icon of the currency
+// bumps as they arrive.
 class CurrencyTrail {
 public:
     // `layer` holds the particles (drawn above the panels).
@@ -30,6 +31,7 @@ public:
 
 private:
     void RemoveParticles();
+    void BumpPanelIcon() const;
 
     cocos2d::Node* m_layer;
     std::vector<cocos2d::Node*> m_particles;

@@ -87,7 +87,8 @@ void CSSettingsMenu::LoadMembers()
     // kept loaded does not drift.
     cocos2d::ui::Button* entries[5] = {m_consent[0], m_consent[1], m_consent[2], m_deleteAccount, m_impressum};
     for (int i = 0; i < 5; ++i) m_entryY[i] = entries[i] ? entries[i]->getPositionY() : 0.0f;
-    // Social login, Sign in with Apple, Game Center and the brightness popup are not offered here.
+    // Social login, Sign in with Apple and Game Center are not offered here; the brightness popup is
+    // when the registry has it.
     for (const char* name : {"Btn_Login", "Btn_Logout", "Btn_Login_Android", "Btn_Logout_Android", "Btn_Login_Apple", "Btn_GC"})
         if (auto* button = Child<Button>(this, name)) {
             button->setEnabled(FeatureCalls::GameState() == 6);
@@ -287,6 +288,8 @@ void CSSettingsMenu::InitializeButtonActions()
         if (!links && button != m_impressum) button->setVisible(false);
         bind(button, tap([this, path = std::string(link.path), offline = std::string(link.offline)] { OpenLink(path, offline); }));
     }
+    bind(Child<Button>(this, "Btn_Game_Brightness"),
+         tap([] { CocosSceneManager::GetInstance()->ShowPopup("GameBrightness"); }));
     bind(m_consent[0], tap([] { CocosSceneManager::GetInstance()->ShowPopup("UsageSharingConsentPopup"); }));
     bind(m_consent[1], tap([] { CocosSceneManager::GetInstance()->ShowPopup("QZTargetedAdsConsentPopup"); }));
     bind(m_consent[2], tap([this] {

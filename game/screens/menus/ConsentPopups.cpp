@@ -60,6 +60,8 @@ void IGDPRConsentPopup::Select(bool on, const char* trace)
     ScreenServiceCalls::PostSound("Play_generic_tap");
     const FeatureServices& services = GetFeatureServices();
     if (!on && services.markOptedOutFromTargeting) services.markOptedOutFromTargeting();
+    // Consent given again lifts the opt-out that refusing it set.
+    if (on && services.clearOptedOutFromTargeting) services.clearOptedOutFromTargeting();
     LightConsentButton(m_onButton, on);
     LightConsentButton(m_offButton, !on);
     m_consent = m_inverted ? m_step == 2 : m_step == 1;
@@ -75,6 +77,66 @@ void IGDPRConsentPopup::OnCloseClicked()
     }
     ScreenServiceCalls::PostSound("Play_generic_tap");
     CocosSceneManager::GetInstance()->ClosePopup(m_viewName);
+}
+
+// --- the consent popups ------------------------------------------------------------------------
+
+CSConsentPopupBase::CSConsentPopupBase(const char* viewName, int kind)
+{
+    m_viewName = viewName;
+    m_kind = kind;
+    m_inverted = false;
+}
+
+void CSConsentPopupBase::LoadMembers()
+{
+    using MenuSupport::Child;
+    // The back key reaches the popup, which ignores it: only Close dismisses it.
+    SetBackKeyEnabled(true);
+    m_onButton = Child<cocos2d::ui::Button>(this, "Button_On");
+    m_offButton = Child<cocos2d::ui::Button>(this, "Button_Off");
+    m_closeButton = Child<cocos2d::ui::Button>(this, "Button_Close");
+    if (m_offButton) m_offButton->addClickEventListener([this](cocos2d::Ref*) { ShowStep(2); });
+    if (m_onButton) m_onButton->addClickEventListener([this](cocos2d::Ref*) { ShowStep(1); });
+    if (m_closeButton) m_closeButton->addClickEventListener([this](cocos2d::Ref*) {
+        // Closing may release the popup inside its own click.
+        retain();
+        autorelease();
+        OnCloseClicked();
+    });
+}
+
+void CSConsentPopupBase::AttachToScene()
+{
+    ShowStep(0);
+    const FeatureServices& services = GetFeatureServices();
+    const bool interactable = m_kind == 0 || !services.isConsentInteractable || services.isConsentInteractable(m_kind);
+    if (m_onButton) m_onButton->setEnabled(interactable);
+}
+
+void CSUsageSharingConsentPopup::LoadMembers()
+{
+    CSConsentPopupBase::LoadMembers();
+    m_policy = MenuSupport::Child<cocos2d::ui::Button>(this, "Button_PrivacyCookiePolicy");
+    if (!m_policy) return;
+    m_policy->addClickEventListener([this](cocos2d::Ref*) { OpenPolicy(); });
+    m_policy->addTouchEventListener([this](cocos2d::Ref*, cocos2d::ui::Widget::TouchEventType type) {
+        const bool pressed = type == cocos2d::ui::Widget::TouchEventType::BEGAN;
+        const uint8_t tint = pressed ? 166 : 255;
+        if (type != cocos2d::ui::Widget::TouchEventType::MOVED) m_policy->setColor(cocos2d::Color3B(tint, tint, tint));
+    });
+}
+
+void CSUsageSharingConsentPopup::OpenPolicy()
+{
+    const FeatureServices& services = GetFeatureServices();
+    if (services.isNetworkReachable && !services.isNetworkReachable()) {
+        MenuSupport::ShowConfirmation("NO NETWORK CONNECTION", "Please connect to a network in order to access Legal.",
+                                      "OK", "OK", "", "", nullptr);
+        return;
+    }
+    ScreenServiceCalls::PostSound("Play_generic_open");
+    if (services.openLink) services.openLink(kPolicyPath);
 }
 
 // --- account deletion --------------------------------------------------------------------------
@@ -134,5 +196,7 @@ void CSPostDeletionPopup::AttachToScene()
 void RegisterConsentPopupReaders()
 {
     RegisterScreenReader<CSDeleteMyAccountPopup>("CSDeleteMyAccountPopup");
+    RegisterScreenReader<CSUsageSharingConsentPopup>("CSUsageSharingConsentPopup");
+    RegisterScreenReader<CSQZTargetedAdConsentPopup>("CSQZTargetedAdConsentPopup");
     RegisterScreenReader<CSPostDeletionPopup>("CSPostDeletionPopup");
 }

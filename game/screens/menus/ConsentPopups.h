@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "TavoAppFramework/core/MessageDispatcher.h"
 #include "engine/cocostudio/NodeReader.h"
 #include "engine/ui/Widget.h"
 #include "game/screens/framework/CocosScreenClass.h"
@@ -44,6 +46,51 @@ protected:
 private:
     void Select(bool on, const char* trace);
     std::string m_trace;
+};
+
+// The popup view of one consent kind: On, Off and Close through the mix-in, the On button
+// disabled while the kind cannot be changed here, and the back key ignored while it is shown.
+class CSConsentPopupBase : public cocos2d::ui::Widget,
+                           public cocostudio::WidgetCallBackHandlerProtocol,
+                           public ICocosViewLifeCycle,
+                           public IGDPRConsentPopup,
+                           public QZ::Messaging::IHandler {
+public:
+    bool HandleMessage(int32_t, void*) override { return true; }
+    bool OnBackKey() override { return true; }
+    void AttachToScene() override;
+    void LoadMembers() override;
+    bool OnConsentChanged() override { return true; }
+    cocos2d::ui::Button* GetOnButton() const { return m_onButton; }
+    cocos2d::ui::Button* GetOffButton() const { return m_offButton; }
+
+protected:
+    CSConsentPopupBase(const char* viewName, int kind);
+};
+
+// Usage-data sharing ("UsageSharingConsentPopup"), with the link to the privacy and cookie policy.
+class CSUsageSharingConsentPopup : public CSConsentPopupBase {
+public:
+    // The policy page, a path on the game's web site (the app's link setting adds the host).
+    static constexpr const char* kPolicyPath = "/en/privacy-policy";
+    static CSUsageSharingConsentPopup* create() { return CreateScreenNode<CSUsageSharingConsentPopup>(); }
+    void LoadMembers() override;
+    void OpenPolicy();
+
+private:
+    friend CSUsageSharingConsentPopup* CreateScreenNode<CSUsageSharingConsentPopup>();
+    CSUsageSharingConsentPopup() : CSConsentPopupBase("UsageSharingConsentPopup", 0) {}
+    cocos2d::ui::Button* m_policy = nullptr;
+};
+
+// The game's own targeted ads ("QZTargetedAdsConsentPopup").
+class CSQZTargetedAdConsentPopup : public CSConsentPopupBase {
+public:
+    static CSQZTargetedAdConsentPopup* create() { return CreateScreenNode<CSQZTargetedAdConsentPopup>(); }
+
+private:
+    friend CSQZTargetedAdConsentPopup* CreateScreenNode<CSQZTargetedAdConsentPopup>();
+    CSQZTargetedAdConsentPopup() : CSConsentPopupBase("QZTargetedAdsConsentPopup", 1) {}
 };
 
 // The question before the account is deleted ("DeleteMyAccountPopup").

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/2d/Action.h"
 #include "engine/cocostudio/ActionTimeline.h"
+#include "engine/cocostudio/CSLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "game/screens/common/CLToolTip.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/common/ToasterManager.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
@@ -223,82 +227,308 @@ bool CLTopHUD::HandleMessage(int32_t messageId, void* payload)
 
 // --- currency panel ----------------------------------------------------------------------------
 
+namespace {
+
+// One currency slot of the panel. The layout's node names are older than the currencies they
+// show (the "Shards" nodes show diamonds, the "LightSeeds" nodes shards).
+struct CurrencySlot {
+    const char* icon;
+    const char* text;
+    const char* add;
+    const char* tooltipArea;
+    const char* tooltip;
+    const char* storeTab;
+    const char* storeSource;
+};
+const CurrencySlot kCurrencySlots[CLCurrencyPanel::kCurrencyCount] = {
+    {"FileNode_Coins", "Text_Coin", "AddCoins", "Panel_CoinsToolTip", "Coins are used to buy Rare Dudu.", "coins",
+     "coins_plus"},
+    {"FileNode_Chips", "Text_Chips", "AddChips", "Panel_ChipsToolTip", "Use Gold Bars to buy Chests and more",
+     "currency1", "goldbars_plus"},
+    {"FileNode_Shards", "Text_Shards", "AddShards", "Panel_ShardsToolTip",
+     "Diamonds are used for special upgrades to Boosts.", "chest", "diamonds_plus"},
+    {"FileNode_LightSeeds", "Text_LightSeeds", "AddLightSeeds", "Panel_LightSeedsToolTip",
+     "Shards are used to upgrade Boosts.", "chest", "shards_plus"},
+};
+constexpr int kCollectActionTag = 0x5e11;
+
+cocos2d::Vec2 PercentOfParent(const cocos2d::Node* node, float x, float y)
+{
+    const cocos2d::Node* parent = node ? node->getParent() : nullptr;
+    const cocos2d::Size size = parent ? parent->getContentSize() : cocos2d::Size();
+    return {size.width * x, size.height * y};
+}
+
+} // namespace
+
+void CurrencyCounter::Show(const std::string& suffixShown)
+{
+    if (m_label) m_label->setString(MenuSupport::Grouped(m_shown) + suffixShown);
+}
+
+void CurrencyCounter::SetTarget(int64_t amount, bool counted)
+{
+    m_start = m_target;
+    m_target = amount;
+    m_elapsed = 0.0f;
+    if (!counted) {
+        m_shown = amount;
+        Show("");
+    }
+}
+
+bool CurrencyCounter::Advance(float dt)
+{
+    if (m_shown == m_target) return false;
+    m_elapsed += dt;
+    const double progress = duration > 0.0f ? std::min(static_cast<double>(m_elapsed) / duration, 1.0) : 1.0;
+    // The difference of two amounts may not fit; the count is done in long double.
+    const long double step = static_cast<long double>(m_target) - static_cast<long double>(m_start);
+    m_shown = m_start + static_cast<int64_t>(std::trunc(progress * step));
+    Show(suffix);
+    return true;
+}
+
+float CLCurrencyPanel::AmountTextScale(int64_t amount)
+{
+    if (amount < 100000000LL) return 0.54f;
+    if (amount < 1000000000LL) return 0.52f;
+    if (amount < 10000000000LL) return 0.45f;
+    if (amount < 100000000000LL) return 0.41f;
+    return 0.40f;
+}
+
 void CLCurrencyPanel::LoadMembers()
 {
     using MenuSupport::Child;
-    static const char* const texts[kCurrencyCount] = {"Text_Coin", "Text_Chips", "Text_Shards", "Text_LightSeeds"};
-    for (int i = 0; i < kCurrencyCount; ++i) m_texts[i] = Child<cocos2d::ui::Text>(this, texts[i]);
-    if (cocos2d::Node* mask = getChildByName("Image_PhoneMask")) mask->setVisible(false);
-    // The "+" of coins and gold bars opens the store on the tab that sells them; like the top
-    // bar's store button, they show only when the game offers a store.
-    static const char* const adds[][2] = {{"AddCoins", "coins"}, {"AddChips", "currency1"}};
-    for (const auto& add : adds)
-        if (auto* button = Child<cocos2d::ui::Button>(this, add[0])) {
-            button->setVisible(static_cast<bool>(GetFeatureServices().openStore));
-            const std::string tab = add[1];
-            button->addClickEventListener([tab](cocos2d::Ref*) {
+    m_phoneMask = Child<cocos2d::ui::ImageView>(this, "Image_PhoneMask");
+    m_arrow = getChildByName("Arrow");
+    m_arrowTouch = Child<cocos2d::ui::Widget>(this, "Panel_ArrowTouch");
+    m_topHud = getChildByName("Panel_TopHud");
+    m_slider = Child<cocos2d::ui::Layout>(this, "CurrencyPanel");
+    m_referenceExpanded = getChildByName("PositionReferenceExpanded");
+    m_referenceRetracted = getChildByName("PositionReferenceRetracted");
+    for (int i = 0; i < kCurrencyCount; ++i) {
+        const CurrencySlot& slot = kCurrencySlots[i];
+        m_adds[i] = Child<cocos2d::ui::Button>(this, slot.add);
+        m_tooltipAreas[i] = Child<cocos2d::ui::Widget>(this, slot.tooltipArea);
+        m_icons[i] = getChildByName(slot.icon);
+        m_collects[i] = 0;
+        if (!m_counters.count(i))
+            m_counters[i] = std::make_unique<CurrencyCounter>(Child<cocos2d::ui::Text>(this, slot.text));
+    }
+    AttachTouchHandlers();
+    if (m_timeline) m_timeline->release();
+    m_timeline = cocos2d::CSLoader::createTimeline("Common/Scene_Currency_Panel.csb");
+    if (m_timeline) m_timeline->retain();
+    setPropagateTouchEvents(true);
+    // This platform has no top notch: the mask stays hidden.
+    if (m_phoneMask) m_phoneMask->setVisible(false);
+    for (int id : {kMsgBalanceChanged, kMsgExpand, kMsgRetract, kMsgFocus, kMsgUnfocus, kMsgReleased, kMsgRefresh})
+        MenuSupport::SubscribeOnce(this, id);
+}
+
+void CLCurrencyPanel::AttachTouchHandlers()
+{
+    if (m_arrowTouch) {
+        m_arrowTouch->setTouchEnabled(true);
+        m_arrowTouch->addClickEventListener(
+            [this](cocos2d::Ref*) { SetPanelState(m_state == kExpanded ? kRetracted : kExpanded); });
+    }
+    const bool storeOffered = static_cast<bool>(GetFeatureServices().openStore);
+    for (int i = 0; i < kCurrencyCount; ++i) {
+        const CurrencySlot& slot = kCurrencySlots[i];
+        if (cocos2d::ui::Widget* area = m_tooltipAreas[i]) {
+            area->setTouchEnabled(true);
+            area->addClickEventListener([this, i, area](cocos2d::Ref*) {
+                // Diamonds and shards are only on screen while the panel is expanded.
+                if (i >= 2 && m_state != kExpanded) return;
                 ScreenServiceCalls::PostSound("Play_generic_tap");
-                if (GetFeatureServices().openStore) GetFeatureServices().openStore(tab, "CURRENCY_PANEL");
+                Tavo::CLToolTip::Show(area, kCurrencySlots[i].tooltip, false, false, 0.5f);
             });
         }
-    m_arrow = getChildByName("Panel_Arrow");
-    if (auto* arrow = dynamic_cast<cocos2d::ui::Widget*>(m_arrow)) {
-        arrow->setTouchEnabled(true);
-        arrow->addClickEventListener([this](cocos2d::Ref*) { SetState(m_state == kExpanded ? kRetracted : kExpanded); });
+        if (cocos2d::ui::Button* add = m_adds[i]) {
+            // Without a store in the game the "+" has nothing to open and stays hidden.
+            add->setVisible(storeOffered);
+            add->addClickEventListener([tab = std::string(slot.storeTab), source = std::string(slot.storeSource)](
+                                           cocos2d::Ref*) {
+                ScreenServiceCalls::PostSound("Play_generic_tap");
+                if (GetFeatureServices().openStore) GetFeatureServices().openStore(tab, source);
+            });
+        }
     }
-    m_timeline = OwnerTimeline(this);
-    setPropagateTouchEvents(true);
-    for (int id : {kMsgExpand, kMsgRetract, kMsgBalanceChanged, kMsgRefresh, kMsgFocus, kMsgUnfocus, kMsgReleased})
-        MenuSupport::SubscribeOnce(this, id);
-    RefreshBalances();
 }
 
 void CLCurrencyPanel::OnViewUnloaded()
 {
-    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) dispatcher->UnsubscribeAll(this);
-    stopAllActions();
-    m_timeline = nullptr;
+    for (int id : {kMsgBalanceChanged, kMsgExpand, kMsgRetract, kMsgFocus, kMsgUnfocus, kMsgReleased, kMsgRefresh})
+        MenuSupport::UnsubscribeIfAny(this, id);
+    if (m_timeline) {
+        stopAllActions();
+        m_timeline->release();
+        m_timeline = nullptr;
+    }
+    if (isScheduled(kTickKey)) unschedule(kTickKey);
+    m_counting = false;
+    m_counters.clear();
+}
+
+void CLCurrencyPanel::AttachToScene()
+{
+    m_rememberedState = m_state;
+    RefreshAmounts(false);
+}
+
+void CLCurrencyPanel::DetachFromScene()
+{
+    m_counting = false;
 }
 
 std::string CLCurrencyPanel::GetBalanceText(int currency) const
 {
-    return currency >= 0 && currency < kCurrencyCount && m_texts[currency] ? m_texts[currency]->getString() : "";
+    auto it = m_counters.find(currency);
+    return it != m_counters.end() && it->second->GetLabel() ? it->second->GetLabel()->getString() : "";
 }
 
-void CLCurrencyPanel::RefreshBalances()
+cocos2d::Node* CLCurrencyPanel::GetIcon(int currency) const
 {
-    const FeatureServices& services = GetFeatureServices();
-    for (int i = 0; i < kCurrencyCount; ++i)
-        if (m_texts[i])
-            m_texts[i]->setString(MenuSupport::Grouped(services.currencyBalance ? services.currencyBalance(i) : 0));
+    return currency >= 0 && currency < kCurrencyCount ? m_icons[currency] : nullptr;
 }
 
-void CLCurrencyPanel::SetState(int state)
+int CLCurrencyPanel::GetCollectCount(int currency) const
+{
+    return currency >= 0 && currency < kCurrencyCount ? m_collects[currency] : 0;
+}
+
+void CLCurrencyPanel::SetPanelState(int state)
 {
     if (state == m_state) return;
     m_state = state;
-    PlayTimelineOnce(this, m_timeline, state == kExpanded ? "animation_CurrencyExpand" : "animation_CurrencyRetract");
-    int32_t announced = state;
+    std::string animation = m_retractAnimation;
+    cocos2d::Vec2 expanded, retracted;
+    if (m_referenceExpanded) {
+        m_referenceExpanded->setPosition(PercentOfParent(m_referenceExpanded, 0.5f, 0.0f));
+        expanded = m_referenceExpanded->getPosition();
+    }
+    if (m_referenceRetracted) {
+        m_referenceRetracted->setPosition(PercentOfParent(m_referenceRetracted, 0.5f, 0.5f));
+        retracted = m_referenceRetracted->getPosition();
+    }
+    if (state == 0 || state == kRetracted || state == kExpanded) {
+        const bool expanding = state == kExpanded;
+        if (expanding) animation = m_expandAnimation;
+        if (m_slider) {
+            if (m_counting) {
+                m_slider->stopAllActions();
+                m_slider->setPosition(PercentOfParent(m_slider, 0.5f, expanding ? 0.0f : 0.5f));
+            } else {
+                m_slider->stopAllActions();
+                m_slider->runAction(cocos2d::MoveTo::create(kSlideSeconds, expanding ? expanded : retracted));
+            }
+        }
+        ScreenServiceCalls::PostSound(expanding ? "Play_generic_open" : "Play_generic_close");
+    }
+    if (!m_counting) m_rememberedState = m_state;
+    PlayTimelineOnce(this, m_timeline, animation);
+    int32_t announced = m_state;
     MenuSupport::SendMessage(kMsgCurrencyChanged, &announced);
-    ScreenServiceCalls::PostSound(state == kExpanded ? "Play_generic_open" : "Play_generic_close");
+}
+
+void CLCurrencyPanel::SetFocus(int state, bool focused)
+{
+    SetPanelState(state);
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    cocos2d::Node* sceneRoot = manager ? manager->GetSceneRoot() : nullptr;
+    if (focused) {
+        if (getRenderPass() == kFocusedPass) return;
+        setRenderPass(kFocusedPass);
+        setPositionZ(0.0f);
+        if (sceneRoot && getParent() == sceneRoot) setLocalZOrder(CocosSceneManager::GetDepthValue("Nearer"));
+        Tavo::ToasterManager::RaiseToasterView();
+    } else {
+        if (getRenderPass() == cocos2d::Node::RENDER_PASS_REGULAR) return;
+        setRenderPass(cocos2d::Node::RENDER_PASS_REGULAR);
+        setPositionZ(-1000.0f);
+        if (sceneRoot && getParent() == sceneRoot) setLocalZOrder(CocosSceneManager::GetDepthValue("Far"));
+    }
+}
+
+void CLCurrencyPanel::RefreshFromViews()
+{
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    if (!manager) return;
+    const std::vector<std::string> popups = manager->GetPopupQueueNames();
+    CocosView* popup = popups.empty() ? nullptr : manager->GetView(popups.front());
+    CocosView* top = manager->GetView(manager->GetTopViewName());
+    if (!(popup && popup->showCurrencyPanel) && !(top && top->showCurrencyPanel)) manager->HideView("CurrencyPanel");
+    if (popup && (popup->showCurrencyPanel || popup->focusCurrencyPanel)) {
+        SetFocus(m_state, popup->focusCurrencyPanel);
+        return;
+    }
+    CocosView* scrim = manager->GetView("DoveravoziScrim");
+    if (scrim && scrim->root && scrim->root->isVisible() && scrim->showCurrencyPanel) {
+        SetFocus(kRetracted, scrim->focusCurrencyPanel);
+        return;
+    }
+    if (top && top->showCurrencyPanel) SetFocus(m_state, top->focusCurrencyPanel);
+}
+
+void CLCurrencyPanel::SetAmount(int currency, int64_t amount, bool counted)
+{
+    auto it = m_counters.find(currency);
+    if (it == m_counters.end()) return;
+    it->second->SetTarget(amount, counted);
+    if (cocos2d::ui::Text* label = it->second->GetLabel()) label->setScale(AmountTextScale(amount));
+    if (!counted) return;
+    if (currency == 2 || currency == 3) SetPanelState(kExpanded);
+    if (!isScheduled(kTickKey)) {
+        schedule([this](float dt) { TickCounters(dt); }, kTickKey);
+        m_counting = true;
+    }
+}
+
+void CLCurrencyPanel::TickCounters(float dt)
+{
+    bool advanced = false;
+    for (auto& entry : m_counters) advanced = entry.second->Advance(dt) || advanced;
+    if (advanced || !isScheduled(kTickKey)) return;
+    unschedule(kTickKey);
+    SetPanelState(m_rememberedState);
+    m_counting = false;
+}
+
+void CLCurrencyPanel::RefreshAmounts(bool counted)
+{
+    const FeatureServices& services = GetFeatureServices();
+    for (int i = 0; i < kCurrencyCount; ++i) SetAmount(i, services.currencyBalance ? services.currencyBalance(i) : 0, counted);
+}
+
+void CLCurrencyPanel::PlayCollect(int currency)
+{
+    cocos2d::Node* icon = GetIcon(currency);
+    // An icon still bumping ignores the request.
+    if (!icon || icon->getActionByTag(kCollectActionTag)) return;
+    ++m_collects[currency];
+    const float scale = icon->getScale();
+    cocos2d::Action* bump =
+        cocos2d::Sequence::createWithTwoActions(cocos2d::ScaleTo::create(0.08f, scale * 1.2f), cocos2d::ScaleTo::create(0.08f, scale));
+    bump->setTag(kCollectActionTag);
+    icon->runAction(bump);
 }
 
 bool CLCurrencyPanel::HandleMessage(int32_t messageId, void* payload)
 {
     switch (messageId) {
-    case kMsgExpand: SetState(kExpanded); break;
-    case kMsgRetract: SetState(kRetracted); break;
-    case kMsgFocus:
-        SetState(payload && *static_cast<const bool*>(payload) ? kExpanded : kRetracted);
-        if (CocosView* view = GetOwnerView(); view && view->root)
-            view->root->setLocalZOrder(CocosSceneManager::GetDepthValue("Nearer"));
-        break;
-    case kMsgUnfocus:
-        if (CocosView* view = GetOwnerView(); view && view->root)
-            view->root->setLocalZOrder(CocosSceneManager::GetDepthValue("Far"));
-        break;
     case kMsgBalanceChanged:
-    case kMsgRefresh: RefreshBalances(); break;
+        if (const auto* change = static_cast<const BalanceChange*>(payload))
+            SetAmount(change->currency, change->total, change->animate);
+        break;
+    case kMsgExpand: SetPanelState(kExpanded); break;
+    case kMsgRetract: SetPanelState(kRetracted); break;
+    case kMsgFocus: SetFocus(payload && *static_cast<const bool*>(payload) ? kExpanded : kRetracted, true); break;
+    case kMsgUnfocus: SetFocus(m_state, false); break;
+    case kMsgReleased: RefreshFromViews(); break;
+    case kMsgRefresh: RefreshAmounts(payload != nullptr); break;
     default: break;
     }
     return true;

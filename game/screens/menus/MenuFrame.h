@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
@@ -88,8 +90,36 @@ private:
     bool m_active = false;
 };
 
-// The strip of the four balances ("CurrencyPanel"), retracted (coins only) or expanded. Each
-// change announces the new state with message 80 (2 expanded) and the open or close sound.
+// One balance of the currency panel: the amount shown counts from the old target to a new one
+// over `duration` seconds, the label showing the shown value in digit groups and the suffix.
+class CurrencyCounter {
+public:
+    explicit CurrencyCounter(cocos2d::ui::Text* label) : m_label(label) {}
+    // A new target; not counted, it is shown at once.
+    void SetTarget(int64_t amount, bool counted);
+    // Advances the count by dt; false when the shown value already was the target.
+    bool Advance(float dt);
+    int64_t GetShown() const { return m_shown; }
+    int64_t GetTarget() const { return m_target; }
+    cocos2d::ui::Text* GetLabel() const { return m_label; }
+
+    float duration = 1.0f;
+    std::string suffix;
+
+private:
+    void Show(const std::string& suffixShown);
+
+    cocos2d::ui::Text* m_label;
+    int64_t m_shown = 0, m_target = 0, m_start = 0;
+    float m_elapsed = 0.0f;
+};
+
+// The bar of the four balances ("CurrencyPanel"): retracted it shows coins and gold bars,
+// expanded also diamonds and shards. Other screens drive it only by messages: 36 a balance
+// changed, 78 expand, 79 retract, 81 focus, 82 unfocus, 83 re-evaluate against the top popup and
+// view, 84 refresh all four; each state change is announced with message 80. A counted change
+// counts the amount up over a second, during which state changes are placed at once and the
+// panel returns to the state it had before when the count ends.
 class CLCurrencyPanel : public cocos2d::ui::Widget,
                         public cocostudio::WidgetCallBackHandlerProtocol,
                         public ICocosViewLifeCycle,
@@ -98,7 +128,9 @@ public:
     static constexpr int kRetracted = 1;
     static constexpr int kExpanded = 2;
     static constexpr int kCurrencyCount = 4;
-    // The payload of message 36.
+    static constexpr float kSlideSeconds = 0.25f;
+    // The record of message 36 (currency type, the balance plus its pending amount, counted).
+    // The sender makes it; the panel only reads it.
     struct BalanceChange {
         int currency = 0;
         int64_t total = 0;
@@ -106,24 +138,57 @@ public:
     };
 
     static CLCurrencyPanel* create() { return CreateScreenNode<CLCurrencyPanel>(); }
+    // The scale of an amount's text by its number of digits.
+    static float AmountTextScale(int64_t amount);
 
     bool HandleMessage(int32_t messageId, void* payload) override;
     void LoadMembers() override;
     void OnViewUnloaded() override;
-    void SetState(int state);
+    void AttachToScene() override;
+    void DetachFromScene() override;
+
+    void SetPanelState(int state);
+    void SetFocus(int state, bool focused);
+    void RefreshFromViews();
+    void SetAmount(int currency, int64_t amount, bool counted);
+    void RefreshAmounts(bool counted);
+    void TickCounters(float dt);
+    // The bump of a currency's icon as a trail's particle arrives.
+    void PlayCollect(int currency);
+
     int GetState() const { return m_state; }
-    // Balances shown: the account less its amount still pending.
-    void RefreshBalances();
+    int GetRememberedState() const { return m_rememberedState; }
+    bool IsCounting() const { return m_counting; }
+    bool IsFocused() const { return getRenderPass() == kFocusedPass; }
     std::string GetBalanceText(int currency) const;
+    cocos2d::Node* GetIcon(int currency) const;
+    int GetCollectCount(int currency) const;
 
 private:
     friend CLCurrencyPanel* CreateScreenNode<CLCurrencyPanel>();
     CLCurrencyPanel() = default;
+    static constexpr int kFocusedPass = 2;
+    static constexpr const char* kTickKey = "CLCurrencyPanel::TickCounters";
+    void AttachTouchHandlers();
 
-    cocos2d::ui::Text* m_texts[kCurrencyCount] = {};
+    cocos2d::ui::ImageView* m_phoneMask = nullptr;
     cocos2d::Node* m_arrow = nullptr;
+    cocos2d::ui::Widget* m_arrowTouch = nullptr;
+    cocos2d::Node* m_topHud = nullptr;
+    cocos2d::ui::Layout* m_slider = nullptr;
+    cocos2d::Node* m_referenceExpanded = nullptr;
+    cocos2d::Node* m_referenceRetracted = nullptr;
+    cocos2d::ui::Button* m_adds[kCurrencyCount] = {};
+    cocos2d::ui::Widget* m_tooltipAreas[kCurrencyCount] = {};
+    cocos2d::Node* m_icons[kCurrencyCount] = {};
+    int m_collects[kCurrencyCount] = {};
+    std::map<int32_t, std::unique_ptr<CurrencyCounter>> m_counters;
     cocostudio::timeline::ActionTimeline* m_timeline = nullptr;
-    int m_state = kRetracted;
+    int m_state = 0;
+    int m_rememberedState = 0;
+    std::string m_expandAnimation = "animation_CurrencyExpand";
+    std::string m_retractAnimation = "animation_CurrencyRetract";
+    bool m_counting = false;
 };
 
 using CSSceneBackgroundReader = CocosScreenReader<CSSceneBackground>;

@@ -1,4 +1,5 @@
 #include "game/screens/gameend/CSGameEnd.h"
+#include "game/screens/menus/CSGameBrightness.h"
 #include "game/screens/menus/CSMainMenu.h"
 #include "game/screens/menus/CSPauseMenu.h"
 #include "game/screens/menus/CSSettingsMenu.h"
@@ -14,6 +15,7 @@ void RegisterMenuScreenReaders()
     RegisterScreenReader<CLCurrencyPanel>("CLCurrencyPanel");
     RegisterScreenReader<CSPauseMenu>("CSPauseMenu");
     RegisterScreenReader<CSSettingsMenu>("CSSettingsMenu");
+    RegisterScreenReader<CSGameBrightness>("CSGameBrightness");
     RegisterConsentPopupReaders();
     RegisterMenuPageReaders();
     RegisterGameEndReaders();

@@ -1,23 +1,23 @@
 #include "platform/linux/app/ProgramMenus.h"
 
 #include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/app/GameStates.h"
 #include "game/app/WinJXApp.h"
+#include "game/features/meta/RateMyAppManager.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/ToasterManager.h"
 #include "game/screens/gameend/GameEndServices.h"
 #include "game/screens/menus/MainMenuServices.h"
+#include "game/screens/menus/MenuFrame.h"
 #include "platform/linux/app/ShellScreens.h"
 
 namespace Tavo {
 
 ProgramMenus::ProgramMenus(WinJXApp& app, ShellScreens& screens) : mApp(app), mScreens(screens)
 {
-    // The player's settings as a new profile has them.
-    mNumbers = {{"musicvolume", 0.75}, {"sfxvolume", 0.75}, {"opacity", 1.0}};
-    mFlags = {{"autohint", true}, {"boostrenew", true}, {"enableToasters", true}};
     Install();
 }
 
@@ -25,6 +25,7 @@ ProgramMenus::~ProgramMenus()
 {
     GetFeatureServices() = FeatureServices();
     GetMainMenuServices() = MainMenuServices();
+    GetMainMenuServices().showPendingRatePrompt = [] { return RateMyAppManager::GetInstance().ShowIfPending(); };
     GetGameEndServices() = GameEndServices();
     ToasterManager::ResetInstance();
 }
@@ -54,15 +55,21 @@ void ProgramMenus::Install()
     f.displayVersion = [] { return std::string("1.0"); };
     f.buildNumber = [] { return 1; };
     f.profileFlag = [this](const std::string& key) {
+        if (mProfile.GetFlag(key)) return true;
         auto it = mFlags.find(key);
         return it != mFlags.end() && it->second;
     };
-    f.setProfileFlag = [this](const std::string& key, bool value) { mFlags[key] = value; };
+    f.setProfileFlag = [this](const std::string& key, bool value) {
+        if (!mProfile.SetFlag(key, value)) mFlags[key] = value;
+    };
     f.profileNumber = [this](const std::string& key, double fallback) {
         auto it = mNumbers.find(key);
-        return it != mNumbers.end() ? it->second : fallback;
+        return mProfile.GetNumber(key, it != mNumbers.end() ? it->second : fallback);
     };
-    f.setProfileNumber = [this](const std::string& key, double value) { mNumbers[key] = value; };
+    // The profile announces a new opacity (message 16); the background follows it.
+    f.setProfileNumber = [this](const std::string& key, double value) {
+        if (!mProfile.SetNumber(key, value)) mNumbers[key] = value;
+    };
     f.playerValue = [this](const std::string& key) {
         auto it = mPlayer.find(key);
         return it != mPlayer.end() ? it->second : int64_t{0};
@@ -74,8 +81,11 @@ void ProgramMenus::Install()
     };
     f.setRegistryFlag = [this](const std::string& key, bool value) { mApp.RegistryWriteBool(key, value); };
     f.currencyBalance = [this](int currency) { return Balance(currency); };
-    f.addPendingAmount = [this](int currency, int64_t amount, bool) {
-        if (currency >= 0 && currency < 4) mPending[currency] += amount;
+    f.addPendingAmount = [this](int currency, int64_t amount, bool announce) {
+        if (currency < 0 || currency >= 4) return;
+        mPending[currency] += amount;
+        CLCurrencyPanel::BalanceChange change{currency, Balance(currency), announce};
+        if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) dispatcher->Send(36, &change);
     };
 
     // The tournaments the application made (looked up at each call: they come and go with it).
@@ -85,12 +95,14 @@ void ProgramMenus::Install()
     };
 
     GetMainMenuServices() = MainMenuServices();
+    GetMainMenuServices().showPendingRatePrompt = [] { return RateMyAppManager::GetInstance().ShowIfPending(); };
     GetMainMenuServices().clearCurrentTournament = [] {
         if (TourFeature* tournaments = TourFeature::GetInstance())
             tournaments->GetController().ClearCurrentTour();
     };
     GameEndServices& g = GetGameEndServices();
     g = GameEndServices();
+    g.showRatePrompt = [] { RateMyAppManager::GetInstance().ShowIfPending(); };
     g.lastRound = [this] {
         const RoundResults& last = mScreens.GetLastRound();
         RoundResultRecord record;

@@ -4,13 +4,15 @@
 #include <map>
 #include <string>
 
+#include "game/features/meta/GameProfileSetting.h"
+
 namespace Tavo {
 
 class WinJXApp;
 class ShellScreens;
 
 // What the menu screens and the results screen reach of the game in this program: the
-// application's states and round, a profile of the player's settings for the run, and the
+// application's states and round, the player's profile settings, and the
 // balances of the currency accounts with the coins of the run's rounds on top. Features the
 // program does not have (tournaments, quests, the spin board, the daily challenge, rewarded
 // ads, the social network) are left out of the services, so their screens' entries stay hidden.
@@ -30,6 +32,8 @@ private:
 
     WinJXApp& mApp;
     ShellScreens& mScreens;
+    // The player's settings; keys it does not hold are kept beside it for the run.
+    GameProfileSetting mProfile;
     std::map<std::string, bool> mFlags;
     std::map<std::string, double> mNumbers;
     std::map<std::string, int64_t> mPlayer;

@@ -2,6 +2,7 @@
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/features/meta/RateMyAppManager.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/net/RequestSpec.h"
 #include "game/net/requests/VXSendUserReportTask.h"
@@ -58,7 +59,7 @@ public:
     void ReadBoosts(const StructuredData&) override {}
     void SetXp(int64_t) override {}
     void SetHighScore(int64_t score) override { SetProgramReportHighScore(mPlayer, score); }
-    void SetShowRateMyApp(bool) override {}
+    void SetShowRateMyApp(bool show) override { RateMyAppManager::GetInstance().SetPending(show); }
     void SetInventoryFromServer(const StructuredData::Node*) override {}
     bool HasDailyChallenge() const override { return false; }
     void RaiseMaxStarCats(int64_t) override {}

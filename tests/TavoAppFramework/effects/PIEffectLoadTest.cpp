@@ -1,12 +1,15 @@
-#include <unistd.h>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <thread>
 
 #include "EffectTestSupport.h"
+#include "TavoAppFramework/graphics/imagelib/ImageLib.h"
 #include "TavoAppFramework/files/FileDriver.h"
 
 namespace PIEffectLoadTesting {
@@ -45,6 +48,46 @@ TEST(PIEffectLoad, CompactEffectLoadsItsRecords)
     // The effect's grid cut its frames; the shared image keeps its own.
     EXPECT_EQ(effect.images["spark.png"]->mNumCols, 1);
     EXPECT_EQ(effect.images["spark.png"]->mNumRows, 1);
+}
+
+TEST(PIEffectLoad, TheLoadsStagesLeaveBreadcrumbsWhenASinkIsSet)
+{
+    std::vector<std::string> lines;
+    Tavo::PIEffect::SetLoadStageSink([&lines](const std::string& line) { lines.push_back(line); });
+    WEffect fx = TavoTest::SimpleEffect(20.0f, 2.0f);
+    TableImageEffect effect;
+    effect.images["spark.png"] = TavoTest::SolidImage(64, 64, 0xFFFFFFFFu);
+    const bool loaded = LoadWritten(effect, fx);
+    Tavo::PIEffect::SetLoadStageSink(nullptr);
+    ASSERT_TRUE(loaded) << effect.GetError();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().substr(lines.front().find(' ')), " - ReadValue from " + effect.fileName);
+    std::vector<std::string> direct;
+    Tavo::PIEffect::SetLoadStageSink([&direct](const std::string& line) { direct.push_back(line); });
+    Tavo::PIEffect::LogLoadStage("fire.vpf", 3);
+    Tavo::PIEffect::SetLoadStageSink(nullptr);
+    EXPECT_EQ(direct, (std::vector<std::string>{"3 - ReadValue from fire.vpf"}));
+}
+
+TEST(PIEffectSave, TextureImagesAreWrittenBesideTheBaseAndNamedWithoutTheirFolder)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("pieffect_save_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    Tavo::PIEffect effect;
+    effect.saveBaseName = (dir / "fire.sheet.vpf").string();
+    auto image = TavoTest::SolidImage(4, 2, 0xFF102030u);
+    EXPECT_EQ(effect.SaveTextureImage("glow", 3, image.get()), "fire_3_glow");
+    std::ifstream file(dir / "fire_3_glow.png", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    auto written = ImageLib::DecodePNG(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(written->GetWidth(), 4);
+    EXPECT_EQ(written->GetPixels()[0], 0xFF102030u);
+    // A name from the file may not reach another folder.
+    EXPECT_EQ(effect.SaveTextureImage("../glow", 1, image.get()), "");
+    EXPECT_EQ(effect.SaveTextureImage("glow", 1, nullptr), "");
+    EXPECT_FALSE(std::filesystem::exists(dir.parent_path() / "glow.png"));
+    std::filesystem::remove_all(dir);
 }
 
 TEST(PIEffectLoad, NegativeFrameCountIsRefusedAndLeavesTheSharedImageAlone)

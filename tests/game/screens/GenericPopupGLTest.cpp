@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "game/screens/common/CocosGenericPopup.h"
+#include "game/screens/common/FeatureServices.h"
+#include "game/screens/menus/MenuSupport.h"
 #include "tests/game/screens/ScreenGLTestSupport.h"
 
 namespace generic_popup_gl_test {
 
-// The generated generic popup drawn over a background under headless EGL and read back.
+// The generated generic popup and currency panel drawn over a background under headless EGL and
+// read back.
 using GenericPopupGLTest = ScreenGLTest;
 
 TEST_F(GenericPopupGLTest, PanelAndButtonsAreWhereTheLayoutPutsThem)
@@ -41,6 +44,34 @@ TEST_F(GenericPopupGLTest, PanelAndButtonsAreWhereTheLayoutPutsThem)
     manager->CloseTopPopup();
     DrawFrame();
     EXPECT_TRUE(ColourAt(80, 620, 16, 20, 36));
+}
+
+TEST_F(GenericPopupGLTest, TheCurrencyPanelShowsItsUpperRowOnlyWhenExpanded)
+{
+    GetFeatureServices() = FeatureServices();
+    CocosSceneManager* manager = StartManager(RegistryJson({
+        ViewJson("Home", "Common/Scene_Blank.csb", "SplashState", R"("showCurrencyPanel":true)"),
+        ViewJson("CurrencyPanel", "Common/Scene_Currency_Panel.csb", "SplashState", R"("zDepth":"Near")"),
+    }));
+    manager->GoToScene("Home", false);
+    Frames(3);
+    MenuSupport::SendMessage(79);
+    Frames(20);
+    DrawFrame();
+    // Retracted, the bar's foot is at 870: the coin icon (240, 200, 60) is centred at (152, 920)
+    // and the row of diamonds and shards lies above the screen, clipped.
+    EXPECT_TRUE(ColourAt(152, 920, 240, 200, 60));
+    EXPECT_TRUE(ColourAt(152, 830, 16, 20, 36)) << "below the retracted bar";
+    MenuSupport::SendMessage(78);
+    Frames(20);
+    DrawFrame();
+    // Expanded, the bar slid down 90: the diamond icon (120, 220, 250) took the coin's place.
+    EXPECT_TRUE(ColourAt(152, 920, 120, 220, 250));
+    EXPECT_TRUE(ColourAt(152, 830, 240, 200, 60));
+    MenuSupport::SendMessage(79);
+    Frames(20);
+    DrawFrame();
+    EXPECT_TRUE(ColourAt(152, 920, 240, 200, 60));
 }
 
 } // namespace generic_popup_gl_test

@@ -158,6 +158,16 @@ TEST_F(ToasterTest, ProgressIsCappedAtItsTarget)
     EXPECT_EQ(info.GetTaskProgress(), (Tavo::ToasterInfo::Progress{5.0f, 5.0f}));
     EXPECT_EQ(info.GetType(), -1);
     EXPECT_EQ(info.GetLoadingBarProgress(), (Tavo::ToasterInfo::Progress{0.0f, 0.0f}));
+    // A later entry without progress keeps the pairs; an unknown group is refused; Reset clears.
+    auto next = Json(R"({"featureGroup":"GE","heading":"Hi","loadingBarProgress":null})");
+    ASSERT_TRUE(info.Parse(next->GetRoot(), {{0, 1, 2}}));
+    EXPECT_EQ(info.GetTaskProgress(), (Tavo::ToasterInfo::Progress{5.0f, 5.0f}));
+    auto unknown = Json(R"({"featureGroup":"nope","type":"taskCompleted"})");
+    EXPECT_FALSE(info.Parse(unknown->GetRoot(), {{0, 1, 2}}));
+    info.Reset();
+    EXPECT_EQ(info.GetHeading(), "");
+    EXPECT_EQ(info.GetGroup().group, -1);
+    EXPECT_EQ(info.GetTaskProgress(), (Tavo::ToasterInfo::Progress{0.0f, 0.0f}));
 }
 
 TEST_F(ToasterTest, ActiveNeedsStateSwitchAndNoBlockerAndIsAnnouncedOnChange)

@@ -38,6 +38,16 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(mDir); }
     std::string Shot(const std::string& name) const { return (mDir / (name + ".png")).string(); }
+    std::string Texts(const std::string& name) const { return (mDir / (name + ".txt")).string(); }
+    // The text a "texts" step wrote for a node name (the first one), or "<none>".
+    std::string TextOf(const std::string& name, const std::string& node) const
+    {
+        std::ifstream in(Texts(name));
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind(node + " ", 0) == 0) return line.substr(node.size() + 1);
+        return "<none>";
+    }
     void Expect(const std::string& name, const std::vector<Spot>& spots)
     {
         TavoProgramTest::Screenshot picture;
@@ -57,16 +67,16 @@ TEST_F(ScreenFlowTest, MainMenuRoundPauseResumeResultsMainMenuSettings)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // Window points: the design (640 x 960, y up) turned upside down.
-    const std::string script = "wait MainMenu\nframes 20\nshot " + Shot("menu") +
+    const std::string script = "wait MainMenu\nframes 20\nshot " + Shot("menu") + "\ntexts " + Texts("menu") +
                                "\ntap 320 660\n"        // Play
                                "wait BoostLoadOutView\ntap 470 885\n"  // the loadout's Play
                                "wait GameUI\nframes 400\nshot " + Shot("round") +
                                "\ntap 590 120\n"        // the round's pause button
                                "wait PauseMenu\nframes 10\nshot " + Shot("pause") +
                                "\ntap 320 490\n"        // Resume
-                               "wait GameUI\nwait GameEnd\nframes 200\nshot " + Shot("results") +
+                               "wait GameUI\nwait GameEnd\nframes 200\nshot " + Shot("results") + "\ntexts " + Texts("results") +
                                "\ntap 450 840\n"        // Home
-                               "wait MainMenu\nframes 30\nshot " + Shot("menu2") +
+                               "wait MainMenu\nframes 30\nshot " + Shot("menu2") + "\ntexts " + Texts("menu2") +
                                "\ntap 50 45\n"          // the top bar's settings
                                "wait SettingsMenu\nframes 20\nshot " + Shot("settings") + "\n";
     const std::string scriptFile = (mDir / "flow.txt").string();
@@ -90,7 +100,12 @@ TEST_F(ScreenFlowTest, MainMenuRoundPauseResumeResultsMainMenuSettings)
     Expect("round", {{"the pause button", 610, 100, 0x46466E}});
     Expect("pause", {{"the pause panel", 90, 770, plate}, {"Resume", 180, 470, green}, {"Main menu", 190, 660, red}});
     Expect("results", {{"Play again", 100, 820, green}, {"Home", 360, 820, red}, {"the result card", 80, 150, plate}});
-    Expect("menu2", {{"Play", 200, 640, green}});
+    Expect("menu2", {{"Play", 200, 640, green}, {"the currency panel's coin icon", 152, 40, gold}});
+    // The currency panel shows the balance before and after the round (this seed's round earns
+    // no coins; the results screen banks what a round earns into the panel).
+    EXPECT_EQ(TextOf("menu", "Text_Coin"), TextOf("results", "Text_Coin"));
+    EXPECT_EQ(TextOf("menu2", "Text_Coin"), TextOf("results", "Text_Coin"));
+    EXPECT_NE(TextOf("menu2", "Text_Coin"), "<none>");
     Expect("settings", {{"the Settings tab", 80, 115, gold}, {"Close", 240, 790, red}, {"How to play", 140, 580, plate}});
 }
 

@@ -1,7 +1,8 @@
 // A purchase as a player makes it: the program under Xvfb against the local game server, driven
 // by an input script from the main menu's coin "+" into the store, a tap on a coin pack's price,
-// the stand-in platform store's payment, the server's receipt validation and the success popup.
-// The screens are written out as pictures and as the texts they show.
+// the stand-in platform store's payment, the server's receipt validation and the success popup,
+// then back to the main menu, whose currency panel has counted up to the new balance. The
+// screens are written out as pictures and as the texts they show.
 
 #include <gtest/gtest.h>
 
@@ -73,12 +74,14 @@ TEST_F(StorePurchaseFlowTest, ACoinPackBoughtInTheStoreRaisesTheShownBalanceByIt
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // Window points: the design (640 x 960, y up) turned upside down.
     const std::string script = "wait MainMenu\nframes 20\ntexts " + At("menu.txt") +
-                               "\ntap 480 45\n"  // the currency panel's coin "+"
+                               "\ntap 297 40\n"  // the currency panel's coin "+"
                                "wait Store\nframes 30\nshot " + At("store.png") + "\ntexts " + At("store.txt") +
                                "\ntap 515 515\n"  // the price of the second coin pack, "Pile of coins"
-                               "wait GenericPopup\nframes 10\nshot " + At("bought.png") + "\ntexts " + At("bought.txt") +
+                               "wait GenericPopup\nframes 40\nshot " + At("bought.png") + "\ntexts " + At("bought.txt") +
                                "\ntap 210 570\n"  // OK
-                               "wait Store\nframes 10\ntexts " + At("after.txt") + "\n";
+                               "wait Store\nframes 10\ntexts " + At("after.txt") +
+                               "\ntap 320 895\n"  // the store's Close
+                               "wait MainMenu\nframes 20\nshot " + At("menu2.png") + "\ntexts " + At("menu2.txt") + "\n";
     std::ofstream(At("flow.txt")) << script;
     const std::string command = "TAVO_LOOPBACK_SERVER_PORT=" + std::to_string(mLocal.Server().GetPort()) +
                                 " xvfb-run -a -s '-screen 0 800x1000x24' '" + TavoProgramTest::kGameProgram +
@@ -118,6 +121,14 @@ TEST_F(StorePurchaseFlowTest, ACoinPackBoughtInTheStoreRaisesTheShownBalanceByIt
     const auto after = ReadScreenTexts(At("after.txt"));
     EXPECT_EQ(after.count("Text_Notify_Header"), 0u);
     EXPECT_EQ(First(after, "Text_Coin"), "2,000");
+
+    // Back on the main menu, the retracted currency panel shows the new coins and the gold bars,
+    // with the coin icon and its "+" beside them.
+    const auto menu2 = ReadScreenTexts(At("menu2.txt"));
+    EXPECT_EQ(First(menu2, "Text_Coin"), "2,000");
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("menu2.png"), picture));
+    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(152, 40), 0xF0C83C)) << std::hex << picture.At(152, 40);
+    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(285, 30), 0x28A046)) << std::hex << picture.At(285, 30);
 }
 
 } // namespace

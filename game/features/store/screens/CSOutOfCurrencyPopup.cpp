@@ -1,12 +1,13 @@
 #include "game/features/store/screens/CSOutOfCurrencyPopup.h"
 
-#include <cctype>
-
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/PurchaseRewardDialogHelper.h"
 #include "game/features/store/screens/StoreScreens.h"
+#include "game/screens/common/CocosAssetPaths.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
@@ -16,6 +17,14 @@ void CSOutOfCurrencyPopup::LoadMembers()
 {
     SetBackKeyEnabled(true);
     m_title = dynamic_cast<cocos2d::ui::Text*>(getChildByName("Text_Title"));
+    m_or = dynamic_cast<cocos2d::ui::Text*>(getChildByName("Text_Or"));
+    m_earnNow = dynamic_cast<cocos2d::ui::Button*>(getChildByName("Btn_EarnNow"));
+    m_item = dynamic_cast<cocos2d::ui::ImageView*>(getChildByName("Image_Item"));
+    if (m_or) m_or->setVisible(false);
+    if (m_earnNow) {
+        m_earnNow->setVisible(false);
+        m_earnNow->addClickEventListener([this](cocos2d::Ref*) { EarnNow(); });
+    }
     if (auto* store = dynamic_cast<cocos2d::ui::Button*>(getChildByName("Btn_Store"))) {
         store->setVisible(static_cast<bool>(GetFeatureServices().openStore));
         store->addClickEventListener([this](cocos2d::Ref*) { OpenStore(); });
@@ -28,11 +37,20 @@ void CSOutOfCurrencyPopup::AttachToScene()
 {
     CocosView* view = GetOwnerView();
     const auto* data = view ? CocosViewDataAs<Tavo::OutOfCurrencyViewData>(view->userData) : nullptr;
-    m_currency = data ? data->currency : "coins";
-    m_source = data ? data->source : "";
-    std::string name = Tavo::CurrencyManager::GetCurrencyDisplayName(m_currency);
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (m_title) m_title->setString("NOT ENOUGH " + name);
+    std::string name;
+    if (data) {
+        m_currency = data->currency;
+        m_source = data->source;
+        name = Tavo::CurrencyManager::GetCurrencyDisplayName(m_currency);
+    }
+    const FeatureServices& services = GetFeatureServices();
+    const bool offerwall = m_currency == "currency3" && services.isOfferwallEnabled && services.isOfferwallEnabled();
+    if (m_or) m_or->setVisible(offerwall);
+    if (m_earnNow) m_earnNow->setVisible(offerwall);
+    if (m_title) m_title->setString("NOT ENOUGH " + name + "!");
+    const std::string icon = Tavo::CocosAssetPaths::GetCurrencyIconPath(m_currency);
+    if (m_item && cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(icon))
+        m_item->loadTexture(icon, cocos2d::ui::Widget::TextureResType::PLIST);
 }
 
 bool CSOutOfCurrencyPopup::OnBackKey()
@@ -45,6 +63,14 @@ void CSOutOfCurrencyPopup::Close()
 {
     ScreenServiceCalls::PostSound("Play_generic_tap");
     if (CocosSceneManager* manager = CocosSceneManager::GetInstance()) manager->ClosePopup("OutofCurrency");
+}
+
+void CSOutOfCurrencyPopup::EarnNow()
+{
+    const FeatureServices& services = GetFeatureServices();
+    if (services.sendAdMetric) services.sendAdMetric("outOfCurrency", "clicked", "shards", 0);
+    if (services.showOfferwall) services.showOfferwall();
+    Close();
 }
 
 void CSOutOfCurrencyPopup::OpenStore()

@@ -7,6 +7,8 @@
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/gameend/CSGameEnd.h"
 #include "game/screens/gameend/CurrencyTrail.h"
+#include "game/screens/menus/MenuFrame.h"
+#include "game/screens/menus/MenuSupport.h"
 #include "tests/game/screens/MenuTestSupport.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
@@ -59,6 +61,38 @@ protected:
     RoundResultRecord round;
     std::vector<std::string> log;
 };
+
+TEST_F(GameEndTest, TheBankedCoinsCountUpInTheCurrencyPanelWhoseIconBumpsAsParticlesArrive)
+{
+    round.coinsEarned = 40;
+    int64_t pending = 0;
+    // As the accounts do, each change is announced with the balance and its pending amount.
+    GetFeatureServices().addPendingAmount = [&pending](int currency, int64_t amount, bool announce) {
+        if (currency == 0) pending += amount;
+        CLCurrencyPanel::BalanceChange change{currency, currency == 0 ? 1040 + pending : 0, announce};
+        MenuSupport::SendMessage(36, &change);
+    };
+    // The round's coins are in the account already; the screen holds them back as pending until
+    // their trail arrives.
+    GetFeatureServices().currencyBalance = [&pending](int currency) { return currency == 0 ? 1040 + pending : 0; };
+    CocosSceneManager* manager = StartManager(RegistryJson({
+        MenuViewJson("GameEnd", "Scene_PostGame/Scene_PostGame.csb", R"("showCurrencyPanel":true)"),
+        MenuViewJson("CurrencyPanel", "Common/Scene_Currency_Panel.csb", R"("zDepth":"Near")"),
+    }));
+    manager->GoToScene("GameEnd", false);
+    auto* screen = dynamic_cast<CSGameEnd*>(manager->GetView("GameEnd")->root);
+    ASSERT_NE(screen, nullptr);
+    Frame();
+    auto* panel = dynamic_cast<CLCurrencyPanel*>(manager->GetView("CurrencyPanel")->root);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetBalanceText(0), "1,000") << "the round's coins wait for their trail";
+    for (int frame = 0; frame < 400 && !screen->AreCoinsBanked(); ++frame) Frame();
+    ASSERT_TRUE(screen->AreCoinsBanked());
+    EXPECT_TRUE(panel->IsCounting());
+    EXPECT_GE(panel->GetCollectCount(0), 1);
+    Frames(70);
+    EXPECT_EQ(panel->GetBalanceText(0), "1,040");
+}
 
 TEST_F(GameEndTest, CoinsOnlyRunIntroWaitSmallPanelTrailWaitExpandAndBankAtTheFirstParticle)
 {

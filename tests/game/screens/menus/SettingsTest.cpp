@@ -10,6 +10,8 @@
 #include "engine/ui/Text.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/FeatureServices.h"
+#include "engine/ui/ImageView.h"
+#include "game/screens/menus/CSGameBrightness.h"
 #include "game/screens/menus/CSSettingsMenu.h"
 #include "game/screens/menus/ConsentPopups.h"
 #include "tests/game/screens/MenuTestSupport.h"
@@ -41,6 +43,7 @@ protected:
         };
         f.isConsentInteractable = [this](int kind) { return interactable[kind]; };
         f.markOptedOutFromTargeting = [this] { calls.push_back("opted out"); };
+        f.clearOptedOutFromTargeting = [this] { calls.push_back("opted in"); };
         f.identityId = [] { return std::string("1234567890"); };
         f.registryText = [this](const std::string& key) { return registry[key]; };
         f.isNetworkReachable = [this] { return online; };
@@ -257,13 +260,13 @@ TEST_F(SettingsTest, ConsentStepsStoreTheChoiceAndTheInvertedOneStoresTheOpposit
     EXPECT_FALSE(popup.GetConsentState());
     calls.clear();
     popup.ShowStep(1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"consent 0 1"})) << "On does not clear the opt-out mark";
+    EXPECT_EQ(calls, (std::vector<std::string>{"opted in", "consent 0 1"})) << "On clears the opt-out mark";
     EXPECT_EQ(popup.changes, 2);
 
     ConsentDouble inverted(1, true);
     calls.clear();
     inverted.ShowStep(1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"consent 1 0"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"opted in", "consent 1 0"}));
     calls.clear();
     inverted.ShowStep(2);
     EXPECT_EQ(calls, (std::vector<std::string>{"opted out", "consent 1 1"}));
@@ -288,6 +291,122 @@ TEST_F(SettingsTest, AConsentPopupWithoutItsButtonsOrNameOnlyTraces)
     bare.OnCloseClicked();
     EXPECT_EQ(bare.GetLastTrace(), "IGDPRConsentPopup OnCloseClicked viewName is not set");
     EXPECT_TRUE(calls.empty());
+}
+
+// --- the consent popups and the brightness popup ---------------------------------------------
+
+class SettingsPopupsTest : public SettingsTest {
+protected:
+    template <class T>
+    T* Show(const std::string& view)
+    {
+        CocosSceneManager* manager = StartManager(RegistryJson({
+            MenuViewJson("Home", "Common/Scene_Blank.csb"),
+            MenuViewJson("GenericPopup", "Common/Scene_GenericPopup.csb", R"("isPopup":true,"isPriorityPopup":true)"),
+            MenuViewJson("UsageSharingConsentPopup", "Scene_Options/Scene_UsageSharingConsent.csb",
+                         R"("isPopup":true,"isPriorityPopup":true)"),
+            MenuViewJson("QZTargetedAdsConsentPopup", "Scene_Options/Scene_TargetedAdsConsent.csb",
+                         R"("isPopup":true,"isPriorityPopup":true)"),
+            MenuViewJson("GameBrightness", "Scene_Options/Scene_GameBrightness.csb",
+                         R"("isPopup":true,"isPriorityPopup":true)"),
+        }));
+        manager->GoToScene("Home", false);
+        Frames(2);
+        manager->ShowPopup(view);
+        Frames(2);
+        return Root<T>(view);
+    }
+    bool Open(const std::string& view) const { return CocosSceneManager::GetInstance()->IsPopupQueued(view); }
+};
+
+TEST_F(SettingsPopupsTest, TargetedAdsOffIsStoredAndMarksThePlayerWhileThePopupStays)
+{
+    consent[1] = true;
+    interactable[1] = true;
+    auto* popup = Show<CSQZTargetedAdConsentPopup>("QZTargetedAdsConsentPopup");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->GetOnButton()->isHighlighted());
+    EXPECT_FALSE(popup->GetOffButton()->isHighlighted());
+    TapCentre(popup->GetOffButton());
+    EXPECT_EQ(calls, (std::vector<std::string>{"opted out", "consent 1 0"}));
+    EXPECT_FALSE(consent[1]);
+    EXPECT_TRUE(Open("QZTargetedAdsConsentPopup"));
+    // The back key does nothing; Close closes.
+    EXPECT_TRUE(popup->OnBackKey());
+    EXPECT_TRUE(Open("QZTargetedAdsConsentPopup"));
+    TapCentre(dynamic_cast<cocos2d::ui::Widget*>(popup->getChildByName("Button_Close")));
+    Frames(2);
+    EXPECT_FALSE(Open("QZTargetedAdsConsentPopup"));
+}
+
+TEST_F(SettingsPopupsTest, ANonInteractableTargetedAdsConsentDisablesOnButOffWorks)
+{
+    consent[1] = false;
+    interactable[1] = false;
+    auto* popup = Show<CSQZTargetedAdConsentPopup>("QZTargetedAdsConsentPopup");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(popup->GetOnButton()->isEnabled());
+    TapCentre(popup->GetOffButton());
+    EXPECT_EQ(calls, (std::vector<std::string>{"opted out", "consent 1 0"}));
+}
+
+TEST_F(SettingsPopupsTest, UsageSharingOffThenOnEndsOnAndItsPolicyLinkNeedsTheNetwork)
+{
+    std::vector<std::string> links;
+    GetFeatureServices().openLink = [&links](const std::string& url) { links.push_back(url); };
+    interactable[0] = false;  // usage sharing is always interactable
+    auto* popup = Show<CSUsageSharingConsentPopup>("UsageSharingConsentPopup");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->GetOnButton()->isEnabled());
+    TapCentre(popup->GetOffButton());
+    TapCentre(popup->GetOnButton());
+    EXPECT_TRUE(consent[0]);
+    EXPECT_EQ(calls, (std::vector<std::string>{"opted out", "consent 0 0", "opted in", "consent 0 1"}));
+    auto* policy = dynamic_cast<cocos2d::ui::Widget*>(popup->getChildByName("Button_PrivacyCookiePolicy"));
+    ASSERT_NE(policy, nullptr);
+    online = false;
+    TapCentre(policy);
+    EXPECT_TRUE(links.empty());
+    Frames(2);
+    EXPECT_TRUE(Open("GenericPopup"));
+    online = true;
+    sounds.clear();
+    popup->OpenPolicy();
+    EXPECT_EQ(links, (std::vector<std::string>{CSUsageSharingConsentPopup::kPolicyPath}));
+    EXPECT_EQ(sounds, (std::vector<std::string>{"Play_generic_open"}));
+}
+
+TEST_F(SettingsPopupsTest, BrightnessShowsTheStoredOpacityAndSaveStoresTheSlider)
+{
+    numbers["opacity"] = 0.75;
+    auto* popup = Show<CSGameBrightness>("GameBrightness");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetSlider()->getPercent(), 75);
+    EXPECT_EQ(popup->GetPreview()->getOpacity(), 191);
+    popup->GetSlider()->setPercent(33);
+    popup->OnSliderEvent(popup->GetSlider(), cocos2d::ui::Slider::EventType::ON_PERCENTAGE_CHANGED);
+    EXPECT_EQ(popup->GetPreview()->getOpacity(), 84);
+    EXPECT_DOUBLE_EQ(numbers["opacity"], 0.75) << "moving the slider stores nothing";
+    popup->GetSlider()->setPercent(0);
+    popup->OnSliderEvent(popup->GetSlider(), cocos2d::ui::Slider::EventType::ON_PERCENTAGE_CHANGED);
+    EXPECT_EQ(popup->GetPreview()->getOpacity(), 0);
+    TapCentre(dynamic_cast<cocos2d::ui::Widget*>(popup->getChildByName("Btn_Save")));
+    Frames(2);
+    EXPECT_DOUBLE_EQ(numbers["opacity"], 0.0);
+    EXPECT_FALSE(Open("GameBrightness"));
+}
+
+TEST_F(SettingsPopupsTest, BrightnessBackKeyClosesWithoutStoringAndSavesTheData)
+{
+    numbers["opacity"] = 0.5;
+    auto* popup = Show<CSGameBrightness>("GameBrightness");
+    ASSERT_NE(popup, nullptr);
+    popup->GetSlider()->setPercent(40);
+    EXPECT_TRUE(popup->OnBackKey());
+    Frames(2);
+    EXPECT_DOUBLE_EQ(numbers["opacity"], 0.5);
+    EXPECT_EQ(calls, (std::vector<std::string>{"save"}));
+    EXPECT_FALSE(Open("GameBrightness"));
 }
 
 } // namespace settings_test

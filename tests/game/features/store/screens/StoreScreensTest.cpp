@@ -10,7 +10,7 @@ TEST_F(StoreScreensTest, CurrencyPanelOpensTheStoreOnTheCoinsTabOfTheCatalogue)
 {
     Tavo::StoreScene* store = OpenFromCurrencyPanel();
     ASSERT_NE(store, nullptr);
-    EXPECT_EQ(host->opened, std::vector<std::string>{"Store coins CURRENCY_PANEL"});
+    EXPECT_EQ(host->opened, std::vector<std::string>{"Store coins coins_plus"});
     EXPECT_EQ(store->GetCurrentTabIndex(), 2);
     ASSERT_EQ(store->GetCells().size(), 3u);
     std::vector<std::string> titles;
@@ -43,13 +43,57 @@ TEST_F(StoreScreensTest, TopBarAndOutOfCurrencyMomentsOpenTheStore)
 
     manager->ShowPopup("OutofCurrency", std::make_shared<Tavo::OutOfCurrencyViewData>("coins", "Finishers"));
     Frames(30);
-    EXPECT_EQ(Find<cocos2d::ui::Text>("OutofCurrency", "Text_Title")->getString(), "NOT ENOUGH COINS");
+    EXPECT_EQ(Find<cocos2d::ui::Text>("OutofCurrency", "Text_Title")->getString(), "NOT ENOUGH coins!");
     TapCentre(Find<cocos2d::ui::Button>("OutofCurrency", "Btn_Store"));
     Frames(60);
     EXPECT_EQ(host->opened.back(), "Store coins Finishers");
     EXPECT_FALSE(manager->IsPopupQueued("OutofCurrency"));
     ASSERT_NE(Root<Tavo::StoreScene>("Store"), nullptr);
     EXPECT_EQ(Root<Tavo::StoreScene>("Store")->GetCurrentTabIndex(), 2);
+}
+
+TEST_F(StoreScreensTest, ShardsOutOfCurrencyOffersTheOfferwallOnlyWhenTheServerEnablesIt)
+{
+    bool offerwall = true;
+    std::vector<std::string> calls;
+    FeatureServices& f = GetFeatureServices();
+    f.isOfferwallEnabled = [&offerwall] { return offerwall; };
+    f.showOfferwall = [&calls] { calls.push_back("offerwall"); };
+    f.sendAdMetric = [&calls](const std::string& category, const std::string& action, const std::string& label, int value) {
+        calls.push_back(category + " " + action + " " + label + " " + std::to_string(value));
+    };
+    for (const char* key : {"currency3", "currency1"}) {
+        manager->ShowPopup("OutofCurrency", std::make_shared<Tavo::OutOfCurrencyViewData>(key, "TOURNAMENT"));
+        Frames(30);
+        const bool shards = std::string(key) == "currency3";
+        EXPECT_EQ(Find<cocos2d::ui::Text>("OutofCurrency", "Text_Title")->getString(),
+                  shards ? "NOT ENOUGH shards!" : "NOT ENOUGH gold bars!");
+        EXPECT_EQ(Find<cocos2d::ui::Text>("OutofCurrency", "Text_Or")->isVisible(), shards) << key;
+        EXPECT_EQ(Find<cocos2d::ui::Button>("OutofCurrency", "Btn_EarnNow")->isVisible(), shards) << key;
+        TapCentre(Find<cocos2d::ui::Button>("OutofCurrency", "Btn_Close"));
+        Frames(30);
+        EXPECT_FALSE(manager->IsPopupQueued("OutofCurrency"));
+    }
+    offerwall = false;
+    manager->ShowPopup("OutofCurrency", std::make_shared<Tavo::OutOfCurrencyViewData>("currency3", "TOURNAMENT"));
+    Frames(30);
+    EXPECT_FALSE(Find<cocos2d::ui::Button>("OutofCurrency", "Btn_EarnNow")->isVisible());
+    manager->ClosePopup("OutofCurrency");
+    Frames(30);
+    // Without a record it names no currency and offers only the store.
+    manager->ShowPopup("OutofCurrency");
+    Frames(30);
+    EXPECT_EQ(Find<cocos2d::ui::Text>("OutofCurrency", "Text_Title")->getString(), "NOT ENOUGH !");
+    EXPECT_FALSE(Find<cocos2d::ui::Button>("OutofCurrency", "Btn_EarnNow")->isVisible());
+    manager->ClosePopup("OutofCurrency");
+    Frames(30);
+    offerwall = true;
+    manager->ShowPopup("OutofCurrency", std::make_shared<Tavo::OutOfCurrencyViewData>("currency3", "TOURNAMENT"));
+    Frames(30);
+    TapCentre(Find<cocos2d::ui::Button>("OutofCurrency", "Btn_EarnNow"));
+    Frames(30);
+    EXPECT_EQ(calls, (std::vector<std::string>{"outOfCurrency clicked shards 0", "offerwall"}));
+    EXPECT_FALSE(manager->IsPopupQueued("OutofCurrency"));
 }
 
 TEST_F(StoreScreensTest, CellTapPostsMessage75AndThePurchaseRaisesTheShownBalanceToTheServerTotal)
@@ -80,6 +124,8 @@ TEST_F(StoreScreensTest, CellTapPostsMessage75AndThePurchaseRaisesTheShownBalanc
     EXPECT_EQ(Tavo::CurrencyManager::GetInstance().GetBalance(0), 600);
     ASSERT_FALSE(messages.totals.empty());
     EXPECT_EQ(messages.totals.back(), 600);
+    // The panel counts the change up over a second.
+    Frames(61);
     EXPECT_EQ(ShownCoins(), "600");
     EXPECT_EQ(controller->GetPurchaseObserver().GetCurrentPurchase(), nullptr);
 }
@@ -108,6 +154,7 @@ TEST_F(StoreScreensTest, GameCurrencyProductIsBoughtFromItsProductPopupThroughTh
     Frames(2);
     EXPECT_TRUE(purchase->IsRewarded());
     EXPECT_EQ(Tavo::CurrencyManager::GetInstance().GetBalance(1), 10);
+    Frames(61);
     EXPECT_EQ(ShownCoins(), "1,100");
 }
 
