@@ -7,6 +7,7 @@
 #include "game/features/tournaments/screens/TourHistory.h"
 #include "game/features/tournaments/screens/TourInfoScreen.h"
 #include "game/features/tournaments/screens/TourLobby.h"
+#include "game/features/tournaments/screens/TourRewardCells.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/framework/CocosSceneManager.h"
 
@@ -30,6 +31,10 @@ void RegisterTourScreenReaders()
     RegisterScreenReader<CSTourHelp>("CSTourHelp");
     RegisterScreenReader<InvalidTourCriteriaPopup>("InvalidTourCriteriaPopup");
     RegisterScreenReader<CLTourCriterion>("CLTourCriterion");
+    RegisterScreenReader<CLTourInfo>("CLTourInfo");
+    RegisterScreenReader<CLTourInfoRewardElement>("CLTourInfoRewardElement");
+    RegisterScreenReader<CLTourLeaderboardReward>("CLTourLeaderboardReward");
+    RegisterScreenReader<CLTourRankTierBG>("CLTourRankTierBG");
 }
 
 TourFeature* TourScreensFeature()
