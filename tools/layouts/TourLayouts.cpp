@@ -306,6 +306,38 @@ Layout TourRuleLine()
     return layout;
 }
 
+// The main menu's mode switch: the normal and tournament buttons (the locked one over the
+// tournament one), the NEW tag, the alert badge and the sheen layer.
+Layout GameplayModeChooser()
+{
+    Layout layout{"Scene_Mainmenu/Layer_PlayMode.csb", Screen("Layout", "PlayMode", "CLGameplayMode"), 50, {}, {}};
+    layout.root.Set("size", Numbers{560, 70}).Set("anchor", Numbers{0, 0});
+    layout.root.Add(ButtonNode("Button_NormalMode", "Text_NormalMode", "WEEKLY", 140, 35, 260, 60, kTourPlate));
+    LayoutNode panel = Area("Panel_Tournament", 420, 35, 260, 60);
+    panel.Add(ButtonNode("Button_TourMode", "Text_TourMode", "CHAMPIONS", 130, 30, 260, 60, kTourGold));
+    panel.Add(ButtonNode("Button_TourMode_Locked", "Text_TourMode_Locked", "LOCKED", 130, 30, 260, 60, kTourGrey));
+    panel.Add(Image("Image_NewTag", 240, 55, 40, 20, kTourRed).Set("visible", false));
+    panel.Add(Area("Layer_KC_Sheen", 130, 30, 260, 60));
+    layout.root.Add(std::move(panel));
+    LayoutNode alert = Screen("Layout", "Alert_Tournament", "CLNotificationAlert");
+    alert.Set("size", Numbers{24, 24}).Set("position", Numbers{545, 60}).Set("anchor", Numbers{0.5, 0.5});
+    layout.root.Add(alert.Set("visible", false));
+    layout.animations = {{"animation_LBActive", 0, 10},
+                         {"animation_Locked", 10, 20},
+                         {"animation_TourActive", 20, 30},
+                         {"animation_Unlocking", 30, 40},
+                         {"animation_Unlocked", 40, 50}};
+    return layout;
+}
+
+Layout ChooserSheen()
+{
+    Layout layout{"Scene_Mainmenu/Layer_KC_Sheen.csb", Make("Layout", "KC_Sheen"), 30, {}, {}};
+    layout.root.Set("size", Numbers{260, 60}).Set("anchor", Numbers{0, 0});
+    layout.animations = {{"animation_KC_Sheen", 0, 30}};
+    return layout;
+}
+
 }  // namespace
 
 std::vector<Layout> TourLayouts()
@@ -313,7 +345,7 @@ std::vector<Layout> TourLayouts()
     return {TourLobby(),          TourCard(),           TourInfoAndLeaderboard(),    TourInfoPanel(),
             TourInfoRewardCell(), TourLeaderboardRow(), TourLeaderboardRewardCell(), RankTierBackground(),
             TourHistoryPopup(),   TourHistoryRow(),     TourHelpPopup(),             TourCriteriaPopup(),
-            TourRuleLine()};
+            TourRuleLine(),       GameplayModeChooser(), ChooserSheen()};
 }
 
 std::vector<ViewEntry> TourViews()

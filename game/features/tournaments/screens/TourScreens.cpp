@@ -7,6 +7,7 @@
 #include "game/features/tournaments/screens/TourHistory.h"
 #include "game/features/tournaments/screens/TourInfoScreen.h"
 #include "game/features/tournaments/screens/TourLobby.h"
+#include "game/features/tournaments/screens/TourModeChooser.h"
 #include "game/features/tournaments/screens/TourRewardCells.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/framework/CocosSceneManager.h"
@@ -35,6 +36,7 @@ void RegisterTourScreenReaders()
     RegisterScreenReader<CLTourInfoRewardElement>("CLTourInfoRewardElement");
     RegisterScreenReader<CLTourLeaderboardReward>("CLTourLeaderboardReward");
     RegisterScreenReader<CLTourRankTierBG>("CLTourRankTierBG");
+    RegisterScreenReader<CLGameplayMode>("CLGameplayMode");
 }
 
 TourFeature* TourScreensFeature()

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "game/features/tournaments/screens/TourHistory.h"
 #include "game/features/tournaments/screens/TourInfoScreen.h"
 #include "game/features/tournaments/screens/TourLobby.h"
+#include "game/features/tournaments/screens/TourModeChooser.h"
 #include "game/features/tournaments/screens/TourRewardCells.h"
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/screens/common/CocosSceneUtils.h"
@@ -651,6 +653,133 @@ TEST_F(TourInfoPanelTest, RequirementsTakeTheirShareOfTheBoxAboveTheRules)
     ASSERT_EQ(panel->GetRewardList()->getItems().size(), 2u);
     EXPECT_EQ(dynamic_cast<Tavo::CLTourInfoRewardElement*>(panel->GetRewardList()->getItems().at(1))->GetTitleText(),
               "2nd-5th");
+}
+
+}  // namespace tour_screens_test
+
+namespace tour_screens_test {
+
+// The mode chooser over a registry kept in the test and the unlocked flag it sets.
+class TourModeChooserTest : public TourScreensTest {
+protected:
+    void SetUp() override
+    {
+        TourScreensTest::SetUp();
+        auto& services = Tavo::GetTourScreenServices();
+        services.tournamentsUnlocked = [this] { return unlocked; };
+        services.networkAvailable = [this] { return online; };
+        services.readRegistryNumber = [this](const std::string& name, int64_t& value) {
+            auto found = registry.find(name);
+            if (found == registry.end()) return false;
+            value = found->second;
+            return true;
+        };
+        services.writeRegistryNumber = [this](const std::string& name, int64_t value) { registry[name] = value; };
+    }
+    // A chooser as the main menu's view would load and attach it.
+    Tavo::CLGameplayMode* MakeChooser()
+    {
+        auto* chooser = dynamic_cast<Tavo::CLGameplayMode*>(
+            CocosSceneUtils::CreateNode("Scene_Mainmenu/Layer_PlayMode.csb", Lobby()->GetOwnerView()));
+        EXPECT_NE(chooser, nullptr);
+        if (!chooser) return nullptr;
+        Lobby()->addChild(chooser);
+        if (!chooser->IsReady()) chooser->AttachToScene();
+        return chooser;
+    }
+    void Post(int id, bool instant)
+    {
+        QZ::Messaging::GetDispatcher()->Send(id, instant ? reinterpret_cast<void*>(1) : nullptr);
+    }
+
+    bool unlocked = false;
+    bool online = true;
+    std::map<std::string, int64_t> registry;
+};
+
+TEST_F(TourModeChooserTest, TheLockedButtonExplainsWhyAndTheUnlockTagsTheButtonNew)
+{
+    Tavo::CLGameplayMode* chooser = MakeChooser();
+    ASSERT_NE(chooser, nullptr);
+    online = false;
+    EXPECT_EQ(Tavo::CLGameplayMode::LockedTipText(), "Krusp Champions requires internet connection to play");
+    online = true;
+    EXPECT_EQ(Tavo::CLGameplayMode::LockedTipText(),
+              feature->GetController().IsTournamentsEnabled()
+                  ? "Keep playing to unlock Krusp Champions!"
+                  : "Krusp Champions is currently not available, please check back soon");
+    int normalTurns = 0;
+    int tourTurns = 0;
+    chooser->SetModeCallbacks([&] { ++normalTurns; }, [&] { ++tourTurns; });
+    Post(Tavo::CLGameplayMode::kMsgNormalPage, true);
+    EXPECT_EQ(chooser->GetMode(), Tavo::CLGameplayMode::kNormalMode);
+    EXPECT_FALSE(chooser->IsNewTagShown());
+
+    // The unlock: taps wait until it ends, then 129 tells the tutorial.
+    ScreenMessageLog messages({Tavo::CLGameplayMode::kMsgUnlockEnded});
+    Post(Tavo::CLGameplayMode::kMsgStartUnlock, false);
+    EXPECT_FALSE(chooser->IsReady());
+    TapCentre(static_cast<cocos2d::ui::Widget*>(chooser->getChildByName("Button_NormalMode")));
+    EXPECT_EQ(normalTurns, 0);
+    Frames(20);
+    EXPECT_TRUE(chooser->IsReady());
+    EXPECT_EQ(messages.Count(Tavo::CLGameplayMode::kMsgUnlockEnded), 1);
+    EXPECT_TRUE(chooser->IsNewTagShown());
+    EXPECT_EQ(chooser->GetVisitCount(), 0);
+    unlocked = true;
+    TapCentre(static_cast<cocos2d::ui::Widget*>(chooser->getChildByName("Button_NormalMode")));
+    EXPECT_EQ(normalTurns, 1);
+    EXPECT_EQ(chooser->GetTutorialTarget(0), chooser->getChildByName("Button_TourMode"));
+    EXPECT_EQ(Tavo::CLGameplayMode::GetTutorialAsset(3), "Scene_Mainmenu/Layer_PlayMode.csb");
+}
+
+TEST_F(TourModeChooserTest, TheNewTagLastsFiveVisitsThenTheAlertTellsOfNewTournaments)
+{
+    unlocked = true;
+    const int64_t latest = static_cast<int64_t>(feature->GetController().GetTourCatalogue().GetLatestStartTime());
+    ASSERT_GT(latest, 0);
+    for (int visit = 1; visit <= Tavo::CLGameplayMode::kNewTagVisits; ++visit) {
+        SCOPED_TRACE(visit);
+        Tavo::CLGameplayMode* chooser = MakeChooser();
+        ASSERT_NE(chooser, nullptr);
+        // One visit counts per chooser life.
+        Post(Tavo::CLGameplayMode::kMsgTourPage, true);
+        Post(Tavo::CLGameplayMode::kMsgTourPage, true);
+        EXPECT_EQ(chooser->GetVisitCount(), visit);
+        EXPECT_EQ(registry["TourVisitCount"], visit);
+        EXPECT_EQ(chooser->IsNewTagShown(), visit < Tavo::CLGameplayMode::kNewTagVisits);
+        // Tournament mode records the newest start and keeps the alert off.
+        EXPECT_EQ(registry["TourMaxStartTime"], latest);
+        EXPECT_FALSE(chooser->IsAlertShown());
+        chooser->DetachFromScene();
+        chooser->removeFromParent();
+    }
+    // Back in normal mode, a tournament started since the last look raises the alert.
+    registry["TourMaxStartTime"] = latest - 10;
+    Tavo::CLGameplayMode* chooser = MakeChooser();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->GetVisitCount(), Tavo::CLGameplayMode::kNewTagVisits);
+    Post(Tavo::CLGameplayMode::kMsgNormalPage, false);
+    EXPECT_TRUE(chooser->IsAlertShown());
+    Post(Tavo::CLGameplayMode::kMsgTourPage, true);
+    EXPECT_FALSE(chooser->IsAlertShown());
+    EXPECT_EQ(registry["TourMaxStartTime"], latest);
+    // Seen, and the waiting reward already announced: nothing new to tell.
+    ASSERT_TRUE(feature->GetController().GetProgressHandler().HasUnclaimedReward("u1"));
+    Post(Tavo::CLGameplayMode::kMsgNormalPage, true);
+    EXPECT_FALSE(chooser->IsAlertShown());
+    Post(Tavo::CLGameplayMode::kMsgTourProgressChanged, false);
+    EXPECT_FALSE(chooser->IsAlertShown());
+    chooser->DetachFromScene();
+    chooser->removeFromParent();
+
+    // With nothing new started, a waiting reward raises the alert at the next update only.
+    Tavo::CLGameplayMode* next = MakeChooser();
+    ASSERT_NE(next, nullptr);
+    Post(Tavo::CLGameplayMode::kMsgNormalPage, true);
+    EXPECT_TRUE(next->IsAlertShown());
+    Post(Tavo::CLGameplayMode::kMsgProgressChanged, false);
+    EXPECT_FALSE(next->IsAlertShown());
 }
 
 }  // namespace tour_screens_test
