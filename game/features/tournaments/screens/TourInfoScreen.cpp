@@ -5,7 +5,6 @@
 #include "TavoAppFramework/core/NumberFormat.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "engine/cocostudio/ActionTimeline.h"
-#include "engine/cocostudio/CSLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
@@ -82,8 +81,7 @@ void CLTourLeaderboardElement::LoadMembers()
     m_tieBreaker = getChildByName("Image_Tiebreaker_Icon");
     m_reward = dynamic_cast<CLTourLeaderboardReward*>(getChildByName("LB_Reward"));
     m_tierLayer = getChildByName("Layer_RankTierBG");
-    if (!m_tierTimeline && (m_tierTimeline = cocos2d::CSLoader::createTimeline("Leaderboard/Layer_RankTierBG.csb")))
-        m_tierTimeline->retain();
+    if (!m_tierTimeline) m_tierTimeline = RetainTourTimeline("Leaderboard/Layer_RankTierBG.csb");
     m_row = nullptr;
     if (m_playerPanel) {
         m_playerPanel->setPropagateTouchEvents(true);

@@ -1,7 +1,6 @@
 #include "game/features/tournaments/screens/TourModeChooser.h"
 
 #include "engine/cocostudio/ActionTimeline.h"
-#include "engine/cocostudio/CSLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
@@ -53,13 +52,6 @@ bool HasUnclaimedTourReward()
     return controller && controller->GetProgressHandler().HasUnclaimedReward(controller->GetUserId());
 }
 
-cocostudio::timeline::ActionTimeline* ChooserTimeline(const char* path)
-{
-    auto* timeline = cocos2d::CSLoader::createTimeline(path);
-    if (timeline) timeline->retain();
-    return timeline;
-}
-
 bool HasAnimation(const cocostudio::timeline::ActionTimeline* timeline, const std::string& name)
 {
     return timeline && timeline->IsAnimationInfoExists(name);
@@ -78,8 +70,8 @@ void CLGameplayMode::LoadMembers()
     if (m_newTag) m_newTag->setVisible(false);
     if (m_tourAlert) m_tourAlert->setVisible(false);
     OnViewUnloaded();
-    m_layoutTimeline = ChooserTimeline(kLayoutPath);
-    m_sheenTimeline = ChooserTimeline(kSheenPath);
+    m_layoutTimeline = RetainTourTimeline(kLayoutPath);
+    m_sheenTimeline = RetainTourTimeline(kSheenPath);
     int64_t visits = m_visitCount;
     if (ReadChooserNumber(kVisitCountKey, visits)) m_visitCount = static_cast<int>(visits < 0 ? 0 : visits > 1000 ? 1000 : visits);
     ReadChooserNumber(kNewestStartKey, m_newestStartSeen);

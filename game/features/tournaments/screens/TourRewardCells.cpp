@@ -5,7 +5,6 @@
 
 #include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "engine/cocostudio/ActionTimeline.h"
-#include "engine/cocostudio/CSLoader.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
@@ -42,13 +41,6 @@ float ScaledWidth(const cocos2d::Node* node)
 float ScaledHeight(const cocos2d::Node* node)
 {
     return node ? node->getContentSize().height * node->getScaleY() : 0.0f;
-}
-
-cocostudio::timeline::ActionTimeline* RetainedTimeline(const char* layout)
-{
-    auto* timeline = cocos2d::CSLoader::createTimeline(layout);
-    if (timeline) timeline->retain();
-    return timeline;
 }
 
 void ReleaseTimeline(cocos2d::Node* owner, cocostudio::timeline::ActionTimeline*& timeline)
@@ -243,7 +235,7 @@ void CLTourInfo::LoadMembers()
     m_list = TourChild<cocos2d::ui::ListView>(this, "ListView_Rewards");
     m_divider = getChildByName("Image_TRequirmentsDivider");
     ReleaseTimeline(this, m_timeline);
-    m_timeline = RetainedTimeline("Scene_Tournament_Info_LB/Layer_Tournament_Info.csb");
+    m_timeline = RetainTourTimeline("Scene_Tournament_Info_LB/Layer_Tournament_Info.csb");
     m_built = false;
 }
 
@@ -412,7 +404,7 @@ bool CLTourLeaderboardReward::HandleMessage(int32_t, void*)
 void CLTourLeaderboardReward::LoadMembers()
 {
     ReleaseTimeline(this, m_timeline);
-    m_timeline = RetainedTimeline("Scene_Tournament_Info_LB/Layer_Tournament_LB_Reward.csb");
+    m_timeline = RetainTourTimeline("Scene_Tournament_Info_LB/Layer_Tournament_LB_Reward.csb");
     cocos2d::Node* rewards = getChildByName("Panel_Tournament_Rewards");
     m_background = rewards ? TourChild<cocos2d::ui::ImageView>(rewards, "Reward_BG_Image") : nullptr;
     m_rewardPanel = getChildByName("Panel_Reward");

@@ -16,6 +16,10 @@
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/CocosViewData.h"
 
+namespace cocostudio::timeline {
+class ActionTimeline;
+}
+
 namespace Tavo {
 
 class TourController;
@@ -62,6 +66,9 @@ struct TourScreenServices {
 TourScreenServices& GetTourScreenServices();
 
 void RegisterTourScreenReaders();
+
+// The timeline of a layout, retained for the caller (null when the layout has none).
+cocostudio::timeline::ActionTimeline* RetainTourTimeline(const char* layout);
 
 // The running tournament feature's parts (null without one).
 TourFeature* TourScreensFeature();
