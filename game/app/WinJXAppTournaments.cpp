@@ -14,6 +14,7 @@
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/RequestEnvironment.h"
 #include "game/net/URLManager.h"
+#include "game/screens/common/FeatureServices.h"
 
 namespace Tavo {
 
@@ -65,6 +66,14 @@ void WinJXApp::StartTournaments()
     // The tournament screens, and what they ask of the application.
     RegisterTourScreenReaders();
     GetTourScreenServices().networkAvailable = mServices.isNetworkReachable;
+    // The tutorial's unlock sets the profile flag the main menu reads too.
+    GetTourScreenServices().tournamentsUnlocked = [] { return FeatureCalls::ProfileFlag("tournamentsunlocked"); };
+    GetTourScreenServices().readRegistryNumber = [this](const std::string& name, int64_t& value) {
+        return RegistryReadInt64(name, value);
+    };
+    GetTourScreenServices().writeRegistryNumber = [this](const std::string& name, int64_t value) {
+        RegistryWriteInt64(name, value);
+    };
     // The entry was charged: the round goes through the pre-game steps under the current
     // tournament's rule set, and without a loadout screen to turn back from the entry is used.
     GetTourScreenServices().playCurrentTour = [this] {

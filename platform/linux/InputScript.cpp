@@ -63,6 +63,16 @@ bool InputScript::Parse(const std::string& text, std::string* error)
                 return fail("tap needs two coordinates from 0 to 100000");
             step.x = static_cast<float>(a);
             step.y = static_cast<float>(b);
+        } else if (word == "swipe") {
+            step.kind = InputStep::kSwipe;
+            double c = 0, d = 0;
+            if (!ReadNumber(in, 0, kMaxCoordinate, a) || !ReadNumber(in, 0, kMaxCoordinate, b) ||
+                !ReadNumber(in, 0, kMaxCoordinate, c) || !ReadNumber(in, 0, kMaxCoordinate, d))
+                return fail("swipe needs four coordinates from 0 to 100000");
+            step.x = static_cast<float>(a);
+            step.y = static_cast<float>(b);
+            step.toX = static_cast<float>(c);
+            step.toY = static_cast<float>(d);
         } else if (word == "frames") {
             step.kind = InputStep::kFrames;
             if (!ReadNumber(in, 1, kMaxFrames, a) || a != std::floor(a)) return fail("frames needs a whole number from 1");

@@ -8,15 +8,19 @@ namespace Tavo {
 // A script of input the program plays by itself (tests, demonstrations), one step a line:
 //   wait <ViewName>   until that view is in front (the front popup, else the top scene)
 //   tap <x> <y>       a press and release at a window point, in window pixels
+//   swipe <x1> <y1> <x2> <y2>
+//                     a press at the first point dragged in even steps, one a frame, to the
+//                     second, and released there (turns pages, scrolls lists)
 //   frames <n>        let n frames pass
 //   shot <file.png>   write the next drawn frame as PNG
 //   texts <file>      write the texts on screen, one "<node name> <text>" a line
 // Blank lines and lines starting with '#' are skipped. Anything else refuses the script.
 struct InputStep {
-    enum Kind { kWait, kTap, kFrames, kShot, kTexts };
+    enum Kind { kWait, kTap, kSwipe, kFrames, kShot, kTexts };
     Kind kind = kFrames;
     std::string text;  // view name or file name
     float x = 0.0f, y = 0.0f;
+    float toX = 0.0f, toY = 0.0f;  // where a swipe ends
     int count = 0;
 };
 
@@ -25,6 +29,8 @@ public:
     static constexpr int kMaxSteps = 10000;
     static constexpr int kMaxFrames = 1000000;
     static constexpr float kMaxCoordinate = 100000.0f;
+    // The moves a swipe makes between its press and its release.
+    static constexpr int kSwipeMoves = 8;
 
     // False with a message naming the line when the text is not a script.
     bool Parse(const std::string& text, std::string* error);

@@ -125,6 +125,24 @@ void SdlRunLoop::StepScript()
             ++mStep;
         }
         break;
+    case InputStep::kSwipe: {
+        // Frame 0 presses at the start, frames 1..n move in even steps, the frame after releases
+        // at the end.
+        const int moves = InputScript::kSwipeMoves;
+        if (mStepFrames == 0) {
+            TouchDown(kScriptTouchId, step.x, step.y, frameTime);
+        } else if (mStepFrames <= moves) {
+            const float t = static_cast<float>(mStepFrames) / static_cast<float>(moves);
+            TouchMove(kScriptTouchId, step.x + (step.toX - step.x) * t, step.y + (step.toY - step.y) * t, frameTime);
+        } else {
+            TouchUp(kScriptTouchId, step.toX, step.toY, frameTime);
+            mStepFrames = 0;
+            ++mStep;
+            break;
+        }
+        ++mStepFrames;
+        break;
+    }
     case InputStep::kFrames:
         if (++mStepFrames >= step.count) {
             mStepFrames = 0;

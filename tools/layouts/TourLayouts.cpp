@@ -127,11 +127,11 @@ Layout TourInfoAndLeaderboard()
     layout.root.Add(ButtonNode("Btn_Info", "Text_Info", "INFO", 200, 680, 180, 50, kTourPlate));
     layout.root.Add(ButtonNode("Btn_LB", "Text_LB", "RANKS", 440, 680, 180, 50, kTourPlate));
     layout.root.Add(ButtonNode("Btn_TieBreaker", "Text_TieBreaker", "TIE", 560, 740, 60, 40, kTourGrey));
-    LayoutNode info = Area("Tournament_Info", 320, 420, 560, 460);
-    info.Add(Label("Text_Participants", "", 280, 420, 22));
-    info.Add(Label("Text_Requirements", "", 280, 340, 22));
-    info.Add(Label("Text_Rules", "", 280, 260, 22));
-    info.Add(Label("Text_Rewards", "", 280, 140, 22));
+    // Loaded hidden: the tab switch shows it, and showing it builds it.
+    LayoutNode info = Make("ProjectNode", "Tournament_Info");
+    info.Set("file", std::string("Scene_Tournament_Info_LB/Layer_Tournament_Info.csb"))
+        .Set("position", Numbers{40, 190})
+        .Set("visible", false);
     layout.root.Add(std::move(info));
     LayoutNode board = Area("Tournament_LB", 320, 420, 560, 460);
     LayoutNode list = TourList("ScrollView_LB", 0, 0, 560, 460);
@@ -149,19 +149,96 @@ Layout TourInfoAndLeaderboard()
     return layout;
 }
 
+// The information tab: participants, the requirements and rules box (rows are clones of the
+// hidden template row), and the horizontal list of reward tiers.
+Layout TourInfoPanel()
+{
+    Layout layout{"Scene_Tournament_Info_LB/Layer_Tournament_Info.csb", Screen("Layout", "Tournament_Info", "CLTourInfo"),
+                  20, {}, {}};
+    layout.root.Set("size", Numbers{560, 460}).Set("anchor", Numbers{0, 0});
+    layout.root.Add(Label("Text_TParticipants_Title", "PARTICIPANTS", 200, 435, 20));
+    layout.root.Add(Label("Text_TParticipants_Count", "", 360, 435, 22));
+    LayoutNode box = Panel("Panel_TRequirements", 20, 260, 520, 150, kTourPlate);
+    box.Add(Image("Image_TRequirmentsDivider", 260, 75, 480, 3, kTourGold).Set("visible", false));
+    layout.root.Add(std::move(box));
+    LayoutNode rule = Sized("Layout", "Panel_TourRule", 30, 240, 500, 30, Numbers{0, 1});
+    rule.Add(Label("Text_TRule", "", 250, 15, 20));
+    layout.root.Add(rule.Set("visible", false));
+    LayoutNode list = Sized("ListView", "ListView_Rewards", 20, 10, 520, 240, Numbers{0, 0});
+    list.Set("direction", std::string("horizontal")).Set("innerSize", Numbers{520, 240});
+    layout.root.Add(std::move(list));
+    LayoutNode dummy = Make("ProjectNode", "RewardElement_Dummy");
+    dummy.Set("file", std::string("Scene_Tournament_Info_LB/Layer_Tournament_InfoRewardElement.csb"))
+        .Set("position", Numbers{20, 10});
+    layout.root.Add(std::move(dummy));
+    layout.animations = {{"animation_Intro", 0, 10}, {"animation_Idle", 10, 20}};
+    return layout;
+}
+
+// One reward tier: the ranks, the product's picture and the container of its rewards with the
+// templates that place them (one large, or rows of small ones).
+Layout TourInfoRewardCell()
+{
+    Layout layout = TourCellLayout("Scene_Tournament_Info_LB/Layer_Tournament_InfoRewardElement.csb",
+                                   "TourInfoRewardElement", "CLTourInfoRewardElement", 0, 150, 230);
+    layout.root.Add(Panel("Panel_TierBack", 0, 0, 150, 230, kTourGrey));
+    layout.root.Add(Label("Text_Tier_Title", "", 75, 212, 20));
+    layout.root.Add(Image("Image_Tier_Image", 75, 170, 60, 50, kTourGold));
+    LayoutNode container = Area("Panel_RewardContainer", 5, 5, 140, 135, Numbers{0, 0});
+    container.Add(Area("Panel_Currency_Big", 70, 67, 100, 100));
+    container.Add(Area("Panel_RG_Big", 70, 67, 100, 100));
+    container.Add(Area("Panel_Currency_Small", 42, 0, 22, 22, Numbers{0, 0}));
+    container.Add(Area("Panel_RG_Small", 40, 0, 30, 30, Numbers{0, 0}));
+    layout.root.Add(std::move(container));
+    return layout;
+}
+
+// What a leaderboard row's rank earns: one currency and one rare gem inline on the background
+// with the addition sign between them, or the product's chest.
+Layout TourLeaderboardRewardCell()
+{
+    Layout layout = TourCellLayout("Scene_Tournament_Info_LB/Layer_Tournament_LB_Reward.csb", "TourLBReward",
+                                   "CLTourLeaderboardReward", 20, 120, 60);
+    LayoutNode rewards = Area("Panel_Tournament_Rewards", 60, 30, 120, 60);
+    LayoutNode background = Image("Reward_BG_Image", 60, 30, 116, 56, kTourPlate);
+    background.Add(Label("Addition_Text", "+", 52, 28, 20));
+    rewards.Add(std::move(background));
+    layout.root.Add(std::move(rewards));
+    LayoutNode panel = Area("Panel_Reward", 60, 30, 120, 60);
+    panel.Add(Image("Chest_Image", 60, 30, 50, 50, kTourGold));
+    layout.root.Add(std::move(panel));
+    layout.animations = {{"animation_Reward_Other", 0, 10}, {"animation_Reward_Chest", 10, 20}};
+    return layout;
+}
+
+// The rank-tier background a leaderboard row colours by the tier its rank falls into.
+Layout RankTierBackground()
+{
+    Layout layout = TourCellLayout("Leaderboard/Layer_RankTierBG.csb", "RankTierBG", "CLTourRankTierBG", 40, 70, 70);
+    layout.root.Add(Panel("Panel_RankTier", 0, 0, 70, 70, kTourGrey));
+    layout.animations = {{"animation_RankTierGold", 0, 10},
+                         {"animation_RankTierSilver", 10, 20},
+                         {"animation_RankTierBronze", 20, 30},
+                         {"animation_RankTierNormal", 30, 40}};
+    return layout;
+}
+
 Layout TourLeaderboardRow()
 {
     Layout layout = TourCellLayout("Scene_Tournament_Info_LB/Layer_Tournament_LB_Element.csb", "TournamentLBElement",
                                    "CLTourLeaderboardElement", 0, 560, 80);
     LayoutNode row = TourTapPanel("Panel_PlayerData", 560, 80);
-    row.Add(Area("Layer_RankTierBG", 40, 40, 70, 70));
+    LayoutNode tier = Make("ProjectNode", "Layer_RankTierBG");
+    tier.Set("file", std::string("Leaderboard/Layer_RankTierBG.csb")).Set("position", Numbers{5, 5});
+    row.Add(std::move(tier));
     row.Add(Label("Text_Rank", "", 40, 40, 26));
     row.Add(Image("Image_UserProfile", 110, 40, 60, 60, kTourGrey));
     row.Add(Label("Text_PlayerName", "", 240, 52, 22));
     row.Add(Label("Text_HighScore", "", 240, 22, 20));
     row.Add(Image("Image_Tiebreaker_Icon", 350, 40, 30, 30, kTourGold).Set("visible", false));
-    LayoutNode reward = Area("LB_Reward", 440, 40, 120, 60);
-    reward.Add(Label("Text_Reward", "", 60, 30, 18));
+    LayoutNode reward = Make("ProjectNode", "LB_Reward");
+    reward.Set("file", std::string("Scene_Tournament_Info_LB/Layer_Tournament_LB_Reward.csb"))
+        .Set("position", Numbers{380, 10});
     row.Add(std::move(reward));
     row.Add(ButtonNode("Btn_LeaderBoardSlider", "Text_Slider", ">", 530, 40, 40, 60, kTourGrey));
     row.Add(Area("Layer_TournamentLB_Shine", 280, 40, 560, 80));
@@ -229,12 +306,46 @@ Layout TourRuleLine()
     return layout;
 }
 
+// The main menu's mode switch: the normal and tournament buttons (the locked one over the
+// tournament one), the NEW tag, the alert badge and the sheen layer.
+Layout GameplayModeChooser()
+{
+    Layout layout{"Scene_Mainmenu/Layer_PlayMode.csb", Screen("Layout", "PlayMode", "CLGameplayMode"), 50, {}, {}};
+    layout.root.Set("size", Numbers{560, 70}).Set("anchor", Numbers{0, 0});
+    layout.root.Add(ButtonNode("Button_NormalMode", "Text_NormalMode", "WEEKLY", 140, 35, 260, 60, kTourPlate));
+    LayoutNode panel = Area("Panel_Tournament", 420, 35, 260, 60);
+    panel.Add(ButtonNode("Button_TourMode", "Text_TourMode", "CHAMPIONS", 130, 30, 260, 60, kTourGold));
+    panel.Add(ButtonNode("Button_TourMode_Locked", "Text_TourMode_Locked", "LOCKED", 130, 30, 260, 60, kTourGrey));
+    panel.Add(Image("Image_NewTag", 240, 55, 40, 20, kTourRed).Set("visible", false));
+    panel.Add(Area("Layer_KC_Sheen", 130, 30, 260, 60));
+    layout.root.Add(std::move(panel));
+    LayoutNode alert = Screen("Layout", "Alert_Tournament", "CLNotificationAlert");
+    alert.Set("size", Numbers{24, 24}).Set("position", Numbers{545, 60}).Set("anchor", Numbers{0.5, 0.5});
+    layout.root.Add(alert.Set("visible", false));
+    layout.animations = {{"animation_LBActive", 0, 10},
+                         {"animation_Locked", 10, 20},
+                         {"animation_TourActive", 20, 30},
+                         {"animation_Unlocking", 30, 40},
+                         {"animation_Unlocked", 40, 50}};
+    return layout;
+}
+
+Layout ChooserSheen()
+{
+    Layout layout{"Scene_Mainmenu/Layer_KC_Sheen.csb", Make("Layout", "KC_Sheen"), 30, {}, {}};
+    layout.root.Set("size", Numbers{260, 60}).Set("anchor", Numbers{0, 0});
+    layout.animations = {{"animation_KC_Sheen", 0, 30}};
+    return layout;
+}
+
 }  // namespace
 
 std::vector<Layout> TourLayouts()
 {
-    return {TourLobby(),         TourCard(),      TourInfoAndLeaderboard(), TourLeaderboardRow(), TourHistoryPopup(),
-            TourHistoryRow(),    TourHelpPopup(), TourCriteriaPopup(),      TourRuleLine()};
+    return {TourLobby(),          TourCard(),           TourInfoAndLeaderboard(),    TourInfoPanel(),
+            TourInfoRewardCell(), TourLeaderboardRow(), TourLeaderboardRewardCell(), RankTierBackground(),
+            TourHistoryPopup(),   TourHistoryRow(),     TourHelpPopup(),             TourCriteriaPopup(),
+            TourRuleLine(),       GameplayModeChooser(), ChooserSheen()};
 }
 
 std::vector<ViewEntry> TourViews()

@@ -135,6 +135,26 @@ TEST_F(InputEventTest, AScriptedRunKeepsItsOwnClockOfAThirtiethOfASecondAFrame)
     EXPECT_EQ(mApp->GetUpdateCount(), (loop.GetFramesRun() - 1) * 33 / 10);
 }
 
+TEST_F(InputEventTest, AScriptedSwipePressesMovesInEvenStepsAndReleasesAtTheEnd)
+{
+    Tavo::RunOptions options;
+    std::string error;
+    ASSERT_TRUE(options.script.Parse("swipe 180 100 20 100\n", &error)) << error;
+    Tavo::SdlRunLoop loop(*mDelegate, *mApp->GetAppDriver(), *mView, *mLinuxShell, options);
+    ASSERT_TRUE(loop.Run());
+    std::vector<std::string> touches;
+    for (const std::string& call : mApp->calls)
+        if (call.rfind("Touch", 0) == 0) touches.push_back(call.substr(0, call.find(' ')));
+    std::vector<std::string> expected{"TouchBegan"};
+    expected.insert(expected.end(), Tavo::InputScript::kSwipeMoves, "TouchMoved");
+    expected.push_back("TouchEnded");
+    EXPECT_EQ(touches, expected);
+    // A quick stroke to the left: the widget tree hears it as a swipe ending at the second point.
+    ASSERT_EQ(mKeys.swipes.size(), 1u);
+    EXPECT_NE(mKeys.swipes[0].find("@20,100"), std::string::npos) << mKeys.swipes[0];
+    EXPECT_TRUE(mApp->GetAppDriver()->GetTouches().empty());
+}
+
 TEST(LinuxDiagDriverTest, DeviceTextsStatisticsAndStacks)
 {
     Tavo::LinuxDiagDriver diag("install-id");

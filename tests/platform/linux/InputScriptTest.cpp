@@ -25,13 +25,22 @@ TEST(InputScriptTest, StepsAreReadInOrder)
     EXPECT_EQ(script.Steps()[3].text, "/tmp/a.png");
     EXPECT_EQ(script.Steps()[4].kind, Tavo::InputStep::kTexts);
     EXPECT_EQ(script.Steps()[4].text, "/tmp/a.txt");
+
+    ASSERT_TRUE(script.Parse("swipe 500 400 100.5 420\n", &error)) << error;
+    ASSERT_EQ(script.Steps().size(), 1u);
+    EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kSwipe);
+    EXPECT_FLOAT_EQ(script.Steps()[0].x, 500.0f);
+    EXPECT_FLOAT_EQ(script.Steps()[0].y, 400.0f);
+    EXPECT_FLOAT_EQ(script.Steps()[0].toX, 100.5f);
+    EXPECT_FLOAT_EQ(script.Steps()[0].toY, 420.0f);
 }
 
 TEST(InputScriptTest, AnythingElseRefusesTheWholeScript)
 {
     const char* const bad[] = {"jump 1 2",        "tap 1",          "tap -1 2",   "tap 1 nan",  "tap 1e6 2",
                                "frames 0",        "frames 1.5",     "frames 2000000", "wait",   "shot",
-                               "wait A B",        "tap 1 2 3",      "frames 3x",      "texts",  "texts a b"};
+                               "wait A B",        "tap 1 2 3",      "frames 3x",      "texts",  "texts a b",
+                               "swipe 1 2 3",     "swipe 1 2 3 4 5", "swipe 1 2 3 -4", "swipe 1 2 nan 4"};
     for (const char* text : bad) {
         Tavo::InputScript script;
         std::string error;

@@ -4,6 +4,7 @@
 
 #include "TavoAppFramework/core/NumberFormat.h"
 #include "TavoAppFramework/core/StringUtils.h"
+#include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
@@ -14,6 +15,7 @@
 #include "game/features/store/PurchaseRewardDialogHelper.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/TourReplay.h"
+#include "game/features/tournaments/screens/TourRewardCells.h"
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/framework/CocosSceneManager.h"
@@ -77,14 +79,23 @@ void CLTourLeaderboardElement::LoadMembers()
     m_sliderButton = TourChild<cocos2d::ui::Button>(this, "Btn_LeaderBoardSlider");
     m_playerPanel = TourChild<cocos2d::ui::Layout>(this, "Panel_PlayerData");
     m_tieBreaker = getChildByName("Image_Tiebreaker_Icon");
-    m_reward = TourChild<cocos2d::ui::Layout>(this, "LB_Reward");
-    m_rewardText = TourChild<cocos2d::ui::Text>(this, "Text_Reward");
+    m_reward = dynamic_cast<CLTourLeaderboardReward*>(getChildByName("LB_Reward"));
+    m_tierLayer = getChildByName("Layer_RankTierBG");
+    if (!m_tierTimeline) m_tierTimeline = RetainTourTimeline("Leaderboard/Layer_RankTierBG.csb");
     m_row = nullptr;
     if (m_playerPanel) {
         m_playerPanel->setPropagateTouchEvents(true);
         m_playerPanel->setTouchEnabled(true);
         m_playerPanel->addClickEventListener([this](cocos2d::Ref*) { OpenSlider(); });
     }
+}
+
+void CLTourLeaderboardElement::OnViewUnloaded()
+{
+    if (!m_tierTimeline) return;
+    if (m_tierLayer) m_tierLayer->stopAction(m_tierTimeline);
+    m_tierTimeline->release();
+    m_tierTimeline = nullptr;
 }
 
 void CLTourLeaderboardElement::AttachToScene()
@@ -118,17 +129,31 @@ void CLTourLeaderboardElement::SetData(TourLeaderboardRow* row)
     if (m_rank) m_rank->setString(std::to_string(row->rank));
     if (m_score) m_score->setString(WideToNarrowString(FormatGroupedInt64(row->player->mHighScore)));
     if (m_tieBreaker) m_tieBreaker->setVisible(row->isTied);
-    auto product = row->rewardTier ? row->rewardTier->GetReward() : nullptr;
-    if (m_reward) m_reward->setVisible(product != nullptr);
-    if (m_rewardText)
-        m_rewardText->setString(product ? product->GetTitle().empty() ? product->GetSku() : product->GetTitle()
-                                        : std::string());
+    if (m_reward) {
+        // The reward panel shows on the player's own row once its reward is claimed.
+        bool claimed = false;
+        if (own && row->rewardTier) {
+            auto progress = TourScreensProgress();
+            const auto info = progress && controller ? progress->GetProgressInfo(controller->GetCurrentTourId()) : nullptr;
+            claimed = info && info->claimed;
+        }
+        m_reward->setVisible(row->rewardTier && m_reward->SetReward(&row->rewardTier, claimed));
+    }
+    const int tierIndex = row->rewardTier ? row->rewardTier->GetIndex() : -1;
+    m_tierAnimation = tierIndex == 0   ? "animation_RankTierGold"
+                      : tierIndex == 1 ? "animation_RankTierSilver"
+                      : tierIndex == 2 ? "animation_RankTierBronze"
+                                       : "animation_RankTierNormal";
+    if (m_tierLayer && m_tierTimeline && m_tierTimeline->IsAnimationInfoExists(m_tierAnimation)) {
+        m_tierLayer->stopAllActions();
+        m_tierLayer->runAction(m_tierTimeline);
+        m_tierTimeline->play(m_tierAnimation, false);
+    }
 }
 
 std::string CLTourLeaderboardElement::GetRankText() const { return InfoText(m_rank); }
 std::string CLTourLeaderboardElement::GetNameText() const { return InfoText(m_name); }
 std::string CLTourLeaderboardElement::GetScoreText() const { return InfoText(m_score); }
-std::string CLTourLeaderboardElement::GetRewardText() const { return InfoText(m_rewardText); }
 
 void CLTourLeaderboardElement::OpenSlider()
 {
@@ -315,7 +340,6 @@ void CSTourInfoAndLB::AttachToScene()
     ShowTab(tab, true);
     SetInfoText(this, "Text_TournamentName", m_tour->GetName());
     SetInfoText(this, "Text_Description", m_tour->GetDescription());
-    FillInfoPanel();
     if (m_dlc) m_dlc->setVisible(false);
     UpdateEntryCost();
     m_tour->UpdateTimeLeftText();
@@ -403,41 +427,9 @@ void CSTourInfoAndLB::UpdateEntryCost()
     if (m_tab == kInfoTab && m_lb && controller) m_lb->setVisible(controller->CanPlayCurrentTour());
 }
 
-void CSTourInfoAndLB::FillInfoPanel()
+CLTourInfo* CSTourInfoAndLB::GetInfoPanel() const
 {
-    if (!m_tour) return;
-    SetInfoText(m_infoPanel, "Text_Participants",
-                "Top " + std::to_string(m_tour->GetLeaderboardSize()) + " players are ranked");
-    std::string requirements;
-    if (auto criteria = m_tour->GetCriteria()) {
-        requirements = criteria->GetBoostRequirementText();
-        if (auto gem = criteria->GetRGCriterion(); gem && gem->GetRequirement() != TourRGCriterion::kNoRequirement)
-            requirements += (requirements.empty() ? "" : "\n") + gem->GetDisplayText();
-    }
-    SetInfoText(m_infoPanel, "Text_Requirements", requirements.empty() ? std::string("No requirements") : requirements);
-    std::string rules;
-    if (auto ruleset = m_tour->GetRuleset()) {
-        rules = std::to_string(ruleset->GetGameDurationSeconds()) + " second rounds";
-        if (ruleset->IsEternalBlazingSpeed()) rules += ", blazing speed all round";
-        if (ruleset->IsFastGemDrop()) rules += ", fast gem drop";
-    }
-    SetInfoText(m_infoPanel, "Text_Rules", rules);
-    std::string rewards;
-    for (const auto& tier : m_tour->GetRewardTiers()) {
-        if (!tier) continue;
-        const std::string ranks = tier->GetMinRank() == tier->GetMaxRank()
-                                      ? UIFormat::FormatOrdinal(tier->GetMinRank())
-                                      : UIFormat::FormatOrdinal(tier->GetMinRank()) + " - " +
-                                            UIFormat::FormatOrdinal(tier->GetMaxRank());
-        auto product = tier->GetReward();
-        rewards += (rewards.empty() ? "" : "\n") + ranks + ": " + (product ? product->GetSku() : std::string("-"));
-    }
-    SetInfoText(m_infoPanel, "Text_Rewards", rewards);
-}
-
-std::string CSTourInfoAndLB::GetInfoText(const char* name) const
-{
-    return InfoText(TourChild<cocos2d::ui::Text>(m_infoPanel, name));
+    return dynamic_cast<CLTourInfo*>(m_infoPanel);
 }
 
 void CSTourInfoAndLB::OnPlay()

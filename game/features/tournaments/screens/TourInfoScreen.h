@@ -23,8 +23,14 @@ class ScrollView;
 class Text;
 }  // namespace cocos2d::ui
 
+namespace cocostudio::timeline {
+class ActionTimeline;
+}
+
 namespace Tavo {
 
+class CLTourInfo;
+class CLTourLeaderboardReward;
 class PlayerRecord;
 class TourInfo;
 class TourTier;
@@ -49,7 +55,7 @@ public:
 
     bool HandleMessage(int32_t messageId, void* payload) override;
     void LoadMembers() override;
-    void OnViewUnloaded() override {}
+    void OnViewUnloaded() override;
     void AttachToScene() override;
     void DetachFromScene() override;
 
@@ -59,7 +65,9 @@ public:
     std::string GetRankText() const;
     std::string GetNameText() const;
     std::string GetScoreText() const;
-    std::string GetRewardText() const;
+    CLTourLeaderboardReward* GetRewardCell() const { return m_reward; }
+    // The rank-tier animation the row chose: Gold, Silver and Bronze for reward tiers 0 to 2.
+    const std::string& GetTierAnimation() const { return m_tierAnimation; }
     // Anchors the slider at the row and sends message 118 with it.
     void OpenSlider();
 
@@ -74,8 +82,10 @@ private:
     cocos2d::ui::Button* m_sliderButton = nullptr;
     cocos2d::ui::Layout* m_playerPanel = nullptr;
     cocos2d::Node* m_tieBreaker = nullptr;
-    cocos2d::ui::Layout* m_reward = nullptr;
-    cocos2d::ui::Text* m_rewardText = nullptr;
+    CLTourLeaderboardReward* m_reward = nullptr;
+    cocos2d::Node* m_tierLayer = nullptr;
+    cocostudio::timeline::ActionTimeline* m_tierTimeline = nullptr;
+    std::string m_tierAnimation;
 };
 
 // The panel that slides out beside a leaderboard row (message 118, closed by 119): the boosts and
@@ -144,13 +154,12 @@ public:
     // The rows of the leaderboard tab, rebuilt from the current tournament's leaderboard.
     void RefreshLeaderboard();
     const std::vector<CLTourLeaderboardElement*>& GetRowElements() const { return m_rowElements; }
-    std::string GetInfoText(const char* name) const;
+    CLTourInfo* GetInfoPanel() const;
 
 private:
     friend CSTourInfoAndLB* CreateScreenNode<CSTourInfoAndLB>();
     CSTourInfoAndLB() = default;
     void UpdateEntryCost();
-    void FillInfoPanel();
     void ClearRows();
     void SetCostState(int state);
 

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/cocostudio/ActionTimeline.h"
+#include "engine/cocostudio/CSLoader.h"
+
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/screens/TourCriteriaPopup.h"
 #include "game/features/tournaments/screens/TourHistory.h"
 #include "game/features/tournaments/screens/TourInfoScreen.h"
 #include "game/features/tournaments/screens/TourLobby.h"
+#include "game/features/tournaments/screens/TourModeChooser.h"
+#include "game/features/tournaments/screens/TourRewardCells.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/framework/CocosSceneManager.h"
 
@@ -30,6 +35,18 @@ void RegisterTourScreenReaders()
     RegisterScreenReader<CSTourHelp>("CSTourHelp");
     RegisterScreenReader<InvalidTourCriteriaPopup>("InvalidTourCriteriaPopup");
     RegisterScreenReader<CLTourCriterion>("CLTourCriterion");
+    RegisterScreenReader<CLTourInfo>("CLTourInfo");
+    RegisterScreenReader<CLTourInfoRewardElement>("CLTourInfoRewardElement");
+    RegisterScreenReader<CLTourLeaderboardReward>("CLTourLeaderboardReward");
+    RegisterScreenReader<CLTourRankTierBG>("CLTourRankTierBG");
+    RegisterScreenReader<CLGameplayMode>("CLGameplayMode");
+}
+
+cocostudio::timeline::ActionTimeline* RetainTourTimeline(const char* layout)
+{
+    auto* timeline = cocos2d::CSLoader::createTimeline(layout);
+    if (timeline) timeline->retain();
+    return timeline;
 }
 
 TourFeature* TourScreensFeature()

@@ -4,6 +4,7 @@
 // on, the seams they ask of the game (starting a tournament round, claiming a reward, the
 // network), their numbered messages and a few small helpers.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,10 @@
 #include "engine/ui/ScrollView.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/CocosViewData.h"
+
+namespace cocostudio::timeline {
+class ActionTimeline;
+}
 
 namespace Tavo {
 
@@ -52,10 +57,18 @@ struct TourScreenServices {
     std::function<void(const std::string& tourId)> claimReward;
     // Whether the network is there (none: it is).
     std::function<bool()> networkAvailable;
+    // Whether the tutorial has unlocked tournaments (none: locked).
+    std::function<bool()> tournamentsUnlocked;
+    // The application's registry numbers (none: nothing is read or kept).
+    std::function<bool(const std::string& name, int64_t& value)> readRegistryNumber;
+    std::function<void(const std::string& name, int64_t value)> writeRegistryNumber;
 };
 TourScreenServices& GetTourScreenServices();
 
 void RegisterTourScreenReaders();
+
+// The timeline of a layout, retained for the caller (null when the layout has none).
+cocostudio::timeline::ActionTimeline* RetainTourTimeline(const char* layout);
 
 // The running tournament feature's parts (null without one).
 TourFeature* TourScreensFeature();

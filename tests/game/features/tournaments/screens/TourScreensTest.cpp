@@ -6,28 +6,36 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/ListView.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/features/store/CurrencyManager.h"
+#include "game/features/store/screens/RewardItems.h"
 #include "game/features/store/screens/StoreScreens.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/screens/TourCriteriaPopup.h"
 #include "game/features/tournaments/screens/TourHistory.h"
 #include "game/features/tournaments/screens/TourInfoScreen.h"
 #include "game/features/tournaments/screens/TourLobby.h"
+#include "game/features/tournaments/screens/TourModeChooser.h"
+#include "game/features/tournaments/screens/TourRewardCells.h"
 #include "game/features/tournaments/screens/TourScreens.h"
+#include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/menus/CSMainMenu.h"
 #include "gameserver/RoutesTournamentPlay.h"
 #include "tests/game/core/HeadlessRound.h"
+#include "tests/game/features/tournaments/TourTestSupport.h"
 #include "tests/game/net/requests/RequestTestFixture.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
@@ -58,6 +66,24 @@ std::string ScreensCatalogue()
            ScreensTour("tour-b", "Vip Sprint", "vip", kNow - 3600, kNow + 5 * 86400, tiers10) + "," +
            ScreensTour("tour-c", "Last Cup", "common", kNow - 8 * 86400, kNow - 86400, tiers10) + "," +
            ScreensTour("tour-d", "Old Cup", "common", kNow - 9 * 86400, kNow - 2 * 86400, tiers3) + "]}";
+}
+
+// The text of a requirements-box row.
+std::string RowText(cocos2d::Node* row)
+{
+    auto* text = row ? dynamic_cast<cocos2d::ui::Text*>(row->getChildByName("Text_TRule")) : nullptr;
+    return text ? text->getString() : std::string();
+}
+
+// A reward tier over the given guaranteed reward elements (JSON array members).
+std::shared_ptr<Tavo::TourTier> ScreensTier(int minRank, int maxRank, const std::string& rewards)
+{
+    const Tavo::StructuredData data = TourTest::Json(
+        R"({"minRank":)" + std::to_string(minRank) + R"(,"maxRank":)" + std::to_string(maxRank) +
+        R"(,"reward":{"sku":"tier","rewards":{"guaranteed":[)" + rewards + "]}}}");
+    auto tier = std::make_shared<Tavo::TourTier>();
+    EXPECT_TRUE(tier->Parse(data.GetRoot()));
+    return tier;
 }
 
 const char* const kScreensProgress = R"({"result":"success","user_id":"u1","tournaments":[
@@ -248,6 +274,10 @@ TEST_F(TourScreensTest, ACardOpensTheLeaderboardTabWhoseRowOpensTheSlider)
     EXPECT_EQ(info->GetRowElements()[0]->GetNameText(), "Player 1");
     EXPECT_EQ(info->GetRowElements()[0]->GetScoreText(), "5,000");
     EXPECT_EQ(info->GetRowElements()[5]->GetNameText(), "YOU");
+    // Every rank is in the first reward tier: gold, with the tier's coins inline.
+    EXPECT_EQ(info->GetRowElements()[0]->GetTierAnimation(), "animation_RankTierGold");
+    EXPECT_TRUE(info->GetRowElements()[0]->GetRewardCell()->isVisible());
+    EXPECT_FALSE(info->GetRowElements()[0]->GetRewardCell()->IsChestShown());
 
     TapCentre(info->GetRowElements()[1]->GetPlayerPanel());
     Frames(2);
@@ -284,8 +314,27 @@ TEST_F(TourScreensTest, ACardOpensTheLeaderboardTabWhoseRowOpensTheSlider)
     TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Info"));
     Frames(2);
     EXPECT_EQ(info->GetCurrentTab(), Tavo::CSTourInfoAndLB::kInfoTab);
-    EXPECT_EQ(info->GetInfoText("Text_Rules"), "60 second rounds");
-    EXPECT_EQ(info->GetInfoText("Text_Rewards"), "1st - 10th: chest-silver");
+    Tavo::CLTourInfo* panel = info->GetInfoPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsBuilt());
+    // The one rule line fills the box alone, centred; no divider without requirements.
+    ASSERT_EQ(panel->GetBoxRows().size(), 1u);
+    EXPECT_EQ(RowText(panel->GetBoxRows()[0]), "1m Game");
+    EXPECT_FALSE(panel->GetDivider()->isVisible());
+    ASSERT_EQ(panel->GetRewardList()->getItems().size(), 1u);
+    auto* tier = dynamic_cast<Tavo::CLTourInfoRewardElement*>(panel->GetRewardList()->getItems().at(0));
+    ASSERT_NE(tier, nullptr);
+    EXPECT_EQ(tier->GetTitleText(), "1st-10th");
+    // The joined player's first show plays the intro; back from the other tab it plays again, unbuilt.
+    EXPECT_EQ(panel->GetLastAnimation(), "animation_Intro");
+    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_LB"));
+    Frames(2);
+    EXPECT_FALSE(panel->isVisible());
+    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_Info"));
+    Frames(2);
+    EXPECT_EQ(panel->GetLastAnimation(), "animation_Intro");
+    EXPECT_EQ(panel->GetBoxRows().size(), 1u);
+    EXPECT_EQ(panel->GetRewardList()->getItems().size(), 1u);
 }
 
 TEST_F(TourScreensTest, PlayWithALoadoutThatBreaksTheCriteriaListsThem)
@@ -440,6 +489,297 @@ TEST_F(TourScreensTest, TheMainMenusTournamentPageHoldsTheLobby)
     EXPECT_EQ(lobby->GetTourIds(), (std::vector<std::string>{"tour-c", "tour-b", "tour-a"}));
     EXPECT_EQ(lobby->GetCells().size(), 3u);
     GetFeatureServices() = FeatureServices();
+}
+
+}  // namespace tour_screens_test
+
+namespace tour_screens_test {
+
+const char* const kCoins = R"({"type":"coins","amount":100})";
+const char* const kGems = R"({"type":"gems","amount":5})";
+const char* const kFireGem = R"({"type":"gem","name":"fire","amount":1})";
+
+TEST_F(TourScreensTest, ALeaderboardRowDrawsOneCurrencyAndOneGemInlineAndAnythingElseAsTheChest)
+{
+    CocosView* view = Lobby()->GetOwnerView();
+    auto* cell = dynamic_cast<Tavo::CLTourLeaderboardReward*>(
+        CocosSceneUtils::CreateNode("Scene_Tournament_Info_LB/Layer_Tournament_LB_Reward.csb", view));
+    ASSERT_NE(cell, nullptr);
+    Lobby()->addChild(cell);
+    auto* addition = cell->GetBackground()->getChildByName("Addition_Text");
+    ASSERT_NE(addition, nullptr);
+
+    struct Case {
+        std::string rewards;
+        bool chest;
+        bool gem;
+        bool currency;
+    };
+    const Case cases[] = {
+        {std::string(kCoins) + "," + kFireGem, false, true, true},
+        {std::string(kFireGem) + "," + kCoins, false, true, true},
+        {kCoins, false, false, true},
+        {kFireGem, false, true, false},
+        {std::string(kCoins) + "," + kGems, true, false, false},
+        {std::string(kCoins) + "," + kGems + "," + kFireGem, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rewards);
+        const auto tier = ScreensTier(1, 1, c.rewards);
+        EXPECT_TRUE(cell->SetReward(&tier, true));
+        EXPECT_TRUE(cell->GetRewardPanel()->isVisible());
+        EXPECT_EQ(cell->IsChestShown(), c.chest);
+        EXPECT_EQ(cell->GetBackground()->isVisible(), !c.chest);
+        if (c.chest) continue;
+        EXPECT_EQ(cell->GetGemItem()->isVisible(), c.gem);
+        EXPECT_EQ(cell->GetCurrencyItem()->isVisible(), c.currency);
+        EXPECT_EQ(addition->isVisible(), c.gem && c.currency);
+        if (c.gem && c.currency) {
+            // The gem left of the sign, the currency right of it.
+            EXPECT_LT(cell->GetGemItem()->getPositionX(), addition->getPositionX());
+            EXPECT_GT(cell->GetCurrencyItem()->getPositionX(), addition->getPositionX());
+            EXPECT_EQ(dynamic_cast<Tavo::GemRewardUIItem*>(cell->GetGemItem())->GetGemName(), "fire");
+        } else {
+            // Alone, an item sits in the middle of the background.
+            cocos2d::Node* item = c.gem ? cell->GetGemItem() : cell->GetCurrencyItem();
+            EXPECT_FLOAT_EQ(item->getPositionX(), cell->GetBackground()->getContentSize().width / 2);
+        }
+    }
+
+    // No tier, or a tier without rewards: nothing to show, the panel as asked, the background hidden.
+    const std::shared_ptr<Tavo::TourTier> none;
+    EXPECT_FALSE(cell->SetReward(&none, false));
+    EXPECT_FALSE(cell->GetRewardPanel()->isVisible());
+    EXPECT_FALSE(cell->GetBackground()->isVisible());
+    const auto empty = ScreensTier(1, 1, "");
+    EXPECT_FALSE(cell->SetReward(&empty, true));
+    EXPECT_TRUE(cell->GetRewardPanel()->isVisible());
+    EXPECT_FALSE(cell->GetBackground()->isVisible());
+}
+
+TEST_F(TourScreensTest, ATierCellNamesItsRanksAndStacksItsRewardsWithTheGemsAtTheBottom)
+{
+    CocosView* view = Lobby()->GetOwnerView();
+    const struct {
+        int minRank;
+        int maxRank;
+        const char* title;
+    } titles[] = {{1, 1, "1st"}, {11, 20, "11th-20th"}, {21, 21, "21st"}, {4, 10, "4th-10th"}};
+    for (const auto& t : titles) EXPECT_EQ(Tavo::TourTierTitle(t.minRank, t.maxRank), t.title);
+
+    auto* cell = dynamic_cast<Tavo::CLTourInfoRewardElement*>(
+        CocosSceneUtils::CreateNode("Scene_Tournament_Info_LB/Layer_Tournament_InfoRewardElement.csb", view));
+    ASSERT_NE(cell, nullptr);
+    Lobby()->addChild(cell);
+    const auto tier = ScreensTier(11, 20, std::string(kFireGem) + "," + kCoins);
+    cell->SetTier(&tier);
+    EXPECT_EQ(cell->GetTitleText(), "11th-20th");
+    ASSERT_EQ(cell->GetItems().size(), 2u);
+    auto* currency = dynamic_cast<Tavo::CurrencyRewardUIItem*>(cell->GetItems()[0]);
+    auto* gem = dynamic_cast<Tavo::GemRewardUIItem*>(cell->GetItems()[1]);
+    ASSERT_NE(currency, nullptr);
+    ASSERT_NE(gem, nullptr);
+    EXPECT_TRUE(currency->isVisible());
+    EXPECT_TRUE(gem->isVisible());
+    EXPECT_GT(currency->getPositionY(), gem->getPositionY());
+    EXPECT_GT(gem->getPositionY(), 0.0f);
+
+    // One reward alone is shown large, in its template's place.
+    auto* single = dynamic_cast<Tavo::CLTourInfoRewardElement*>(
+        CocosSceneUtils::CreateNode("Scene_Tournament_Info_LB/Layer_Tournament_InfoRewardElement.csb", view));
+    ASSERT_NE(single, nullptr);
+    Lobby()->addChild(single);
+    const auto one = ScreensTier(1, 1, kCoins);
+    single->SetTier(&one);
+    ASSERT_EQ(single->GetItems().size(), 1u);
+    const cocos2d::Node* big = single->getChildByName("Panel_Currency_Big");
+    EXPECT_EQ(single->GetItems()[0]->getPosition(), big->getPosition());
+    EXPECT_FLOAT_EQ(single->GetItems()[0]->getContentSize().width * single->GetItems()[0]->getScaleX(),
+                    big->getContentSize().width * big->getScaleX());
+}
+
+const char* const kOneTier = R"(,"rewardTiers":[{"minRank":1,"maxRank":3,"reward":{"sku":"c","type":"coins","amount":5}}])";
+
+// The current tournament asks for a rare gem and plays under three rules.
+class TourInfoPanelTest : public TourScreensTest {
+protected:
+    TourInfoPanelTest()
+    {
+        catalogueJson = R"({"result":"success","tournaments":[)" +
+                        ScreensTour("tour-a", "Blitz", "common", kNow - 3600, kNow + 6 * 86400,
+                                    R"(,"criteria":{"rgRequirement":"AnyRG"})"
+                                    R"(,"rewardTiers":[{"minRank":1,"maxRank":1,"reward":{"sku":"a","type":"coins","amount":5}},)"
+                                    R"({"minRank":2,"maxRank":5,"reward":{"sku":"b","type":"coins","amount":2}}])") +
+                        "," + ScreensTour("tour-b", "Vip", "vip", kNow - 3600, kNow + 86400, kOneTier) + "," +
+                        ScreensTour("tour-c", "C", "common", kNow - 3600, kNow + 86400, kOneTier) + "," +
+                        ScreensTour("tour-d", "D", "common", kNow - 3600, kNow + 86400, kOneTier) + "]}";
+        // The rule set of the first tournament: speed, turbo and the round length.
+        const std::string plain = R"("ruleSet":{"gameDurationSeconds":60})";
+        const size_t at = catalogueJson.find(plain);
+        catalogueJson.replace(at, plain.size(),
+                              R"("ruleSet":{"gameDurationSeconds":60,"eternalBlazingSpeed":true,"fastGemDrop":true})");
+        progressJson = R"({"result":"success","user_id":"u1","tournaments":[]})";
+    }
+};
+
+TEST_F(TourInfoPanelTest, RequirementsTakeTheirShareOfTheBoxAboveTheRules)
+{
+    feature->GetController().SetCurrentTour("tour-a");
+    Tavo::ShowTourInfo(Tavo::CSTourInfoAndLB::kInfoTab);
+    Frames(30);
+    auto* info = Root<Tavo::CSTourInfoAndLB>("TourInfoAndLB");
+    ASSERT_NE(info, nullptr);
+    Tavo::CLTourInfo* panel = info->GetInfoPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->IsBuilt());
+    // Not joined: the first show idles.
+    EXPECT_EQ(panel->GetLastAnimation(), "animation_Idle");
+    const auto& rows = panel->GetBoxRows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(RowText(rows[0]), "Equip Any Rare Gem.");
+    EXPECT_EQ(RowText(rows[1]), "1m Game");
+    EXPECT_EQ(RowText(rows[3]), "Turbo Mode");
+    const float h = rows[0]->getChildByName("Text_TRule")->getContentSize().height;
+    const float box = panel->getChildByName("Panel_TRequirements")->getContentSize().height;
+    // One line of four: the requirement's quarter on top, the divider under it.
+    ASSERT_TRUE(panel->GetDivider()->isVisible());
+    EXPECT_FLOAT_EQ(panel->GetDivider()->getPositionY(), 0.75f * box);
+    EXPECT_FLOAT_EQ(rows[0]->getPositionY(), 0.75f * box + (0.25f * box - h) / 2 + h);
+    // The rules top to bottom in the lower three quarters.
+    EXPECT_GT(rows[1]->getPositionY(), rows[2]->getPositionY());
+    EXPECT_GT(rows[2]->getPositionY(), rows[3]->getPositionY());
+    EXPECT_LE(rows[1]->getPositionY(), 0.75f * box);
+    EXPECT_GE(rows[3]->getPositionY() - h, 0.0f);
+    ASSERT_EQ(panel->GetRewardList()->getItems().size(), 2u);
+    EXPECT_EQ(dynamic_cast<Tavo::CLTourInfoRewardElement*>(panel->GetRewardList()->getItems().at(1))->GetTitleText(),
+              "2nd-5th");
+}
+
+}  // namespace tour_screens_test
+
+namespace tour_screens_test {
+
+// The mode chooser over a registry kept in the test and the unlocked flag it sets.
+class TourModeChooserTest : public TourScreensTest {
+protected:
+    void SetUp() override
+    {
+        TourScreensTest::SetUp();
+        auto& services = Tavo::GetTourScreenServices();
+        services.tournamentsUnlocked = [this] { return unlocked; };
+        services.networkAvailable = [this] { return online; };
+        services.readRegistryNumber = [this](const std::string& name, int64_t& value) {
+            auto found = registry.find(name);
+            if (found == registry.end()) return false;
+            value = found->second;
+            return true;
+        };
+        services.writeRegistryNumber = [this](const std::string& name, int64_t value) { registry[name] = value; };
+    }
+    // A chooser as the main menu's view would load and attach it.
+    Tavo::CLGameplayMode* MakeChooser()
+    {
+        auto* chooser = dynamic_cast<Tavo::CLGameplayMode*>(
+            CocosSceneUtils::CreateNode("Scene_Mainmenu/Layer_PlayMode.csb", Lobby()->GetOwnerView()));
+        EXPECT_NE(chooser, nullptr);
+        if (!chooser) return nullptr;
+        Lobby()->addChild(chooser);
+        if (!chooser->IsReady()) chooser->AttachToScene();
+        return chooser;
+    }
+    void Post(int id, bool instant)
+    {
+        QZ::Messaging::GetDispatcher()->Send(id, instant ? reinterpret_cast<void*>(1) : nullptr);
+    }
+
+    bool unlocked = false;
+    bool online = true;
+    std::map<std::string, int64_t> registry;
+};
+
+TEST_F(TourModeChooserTest, TheLockedButtonExplainsWhyAndTheUnlockTagsTheButtonNew)
+{
+    Tavo::CLGameplayMode* chooser = MakeChooser();
+    ASSERT_NE(chooser, nullptr);
+    online = false;
+    EXPECT_EQ(Tavo::CLGameplayMode::LockedTipText(), "Krusp Champions requires internet connection to play");
+    online = true;
+    EXPECT_EQ(Tavo::CLGameplayMode::LockedTipText(),
+              feature->GetController().IsTournamentsEnabled()
+                  ? "Keep playing to unlock Krusp Champions!"
+                  : "Krusp Champions is currently not available, please check back soon");
+    int normalTurns = 0;
+    int tourTurns = 0;
+    chooser->SetModeCallbacks([&] { ++normalTurns; }, [&] { ++tourTurns; });
+    Post(Tavo::CLGameplayMode::kMsgNormalPage, true);
+    EXPECT_EQ(chooser->GetMode(), Tavo::CLGameplayMode::kNormalMode);
+    EXPECT_FALSE(chooser->IsNewTagShown());
+
+    // The unlock: taps wait until it ends, then 129 tells the tutorial.
+    ScreenMessageLog messages({Tavo::CLGameplayMode::kMsgUnlockEnded});
+    Post(Tavo::CLGameplayMode::kMsgStartUnlock, false);
+    EXPECT_FALSE(chooser->IsReady());
+    TapCentre(static_cast<cocos2d::ui::Widget*>(chooser->getChildByName("Button_NormalMode")));
+    EXPECT_EQ(normalTurns, 0);
+    Frames(20);
+    EXPECT_TRUE(chooser->IsReady());
+    EXPECT_EQ(messages.Count(Tavo::CLGameplayMode::kMsgUnlockEnded), 1);
+    EXPECT_TRUE(chooser->IsNewTagShown());
+    EXPECT_EQ(chooser->GetVisitCount(), 0);
+    unlocked = true;
+    TapCentre(static_cast<cocos2d::ui::Widget*>(chooser->getChildByName("Button_NormalMode")));
+    EXPECT_EQ(normalTurns, 1);
+    EXPECT_EQ(chooser->GetTutorialTarget(0), chooser->getChildByName("Button_TourMode"));
+    EXPECT_EQ(Tavo::CLGameplayMode::GetTutorialAsset(3), "Scene_Mainmenu/Layer_PlayMode.csb");
+}
+
+TEST_F(TourModeChooserTest, TheNewTagLastsFiveVisitsThenTheAlertTellsOfNewTournaments)
+{
+    unlocked = true;
+    const int64_t latest = static_cast<int64_t>(feature->GetController().GetTourCatalogue().GetLatestStartTime());
+    ASSERT_GT(latest, 0);
+    for (int visit = 1; visit <= Tavo::CLGameplayMode::kNewTagVisits; ++visit) {
+        SCOPED_TRACE(visit);
+        Tavo::CLGameplayMode* chooser = MakeChooser();
+        ASSERT_NE(chooser, nullptr);
+        // One visit counts per chooser life.
+        Post(Tavo::CLGameplayMode::kMsgTourPage, true);
+        Post(Tavo::CLGameplayMode::kMsgTourPage, true);
+        EXPECT_EQ(chooser->GetVisitCount(), visit);
+        EXPECT_EQ(registry["TourVisitCount"], visit);
+        EXPECT_EQ(chooser->IsNewTagShown(), visit < Tavo::CLGameplayMode::kNewTagVisits);
+        // Tournament mode records the newest start and keeps the alert off.
+        EXPECT_EQ(registry["TourMaxStartTime"], latest);
+        EXPECT_FALSE(chooser->IsAlertShown());
+        chooser->DetachFromScene();
+        chooser->removeFromParent();
+    }
+    // Back in normal mode, a tournament started since the last look raises the alert.
+    registry["TourMaxStartTime"] = latest - 10;
+    Tavo::CLGameplayMode* chooser = MakeChooser();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->GetVisitCount(), Tavo::CLGameplayMode::kNewTagVisits);
+    Post(Tavo::CLGameplayMode::kMsgNormalPage, false);
+    EXPECT_TRUE(chooser->IsAlertShown());
+    Post(Tavo::CLGameplayMode::kMsgTourPage, true);
+    EXPECT_FALSE(chooser->IsAlertShown());
+    EXPECT_EQ(registry["TourMaxStartTime"], latest);
+    // Seen, and the waiting reward already announced: nothing new to tell.
+    ASSERT_TRUE(feature->GetController().GetProgressHandler().HasUnclaimedReward("u1"));
+    Post(Tavo::CLGameplayMode::kMsgNormalPage, true);
+    EXPECT_FALSE(chooser->IsAlertShown());
+    Post(Tavo::CLGameplayMode::kMsgTourProgressChanged, false);
+    EXPECT_FALSE(chooser->IsAlertShown());
+    chooser->DetachFromScene();
+    chooser->removeFromParent();
+
+    // With nothing new started, a waiting reward raises the alert at the next update only.
+    Tavo::CLGameplayMode* next = MakeChooser();
+    ASSERT_NE(next, nullptr);
+    Post(Tavo::CLGameplayMode::kMsgNormalPage, true);
+    EXPECT_TRUE(next->IsAlertShown());
+    Post(Tavo::CLGameplayMode::kMsgProgressChanged, false);
+    EXPECT_FALSE(next->IsAlertShown());
 }
 
 }  // namespace tour_screens_test
