@@ -225,7 +225,7 @@ TEST_F(LocalServerTest, InAppNotificationsForAPlayerNeedThatPlayersToken)
         const char* path;
         bool matches;
     } cases[] = {{"/u/*/x", "/u/a/x", true},   {"/u/*/x", "/u//x", false},  {"/u/*/x", "/u/a/x/", false},
-                 {"/u/*/x", "/u/a/b/x", false}, {"/u/*/x", "/u/a", false},   {"/u/a/x", "/u/a/x", false},
+                 {"/u/*/x", "/u/a/b/x", false}, {"/u/*/x", "/u/a", false},   {"/u/a/x", "/u/a/x", true},
                  {"/u/*", "/u/", false},        {"/u/*", "/u/abc", true}};
     for (const auto& c : cases)
         EXPECT_EQ(TavoServer::GameServer::PathMatches(c.pattern, c.path), c.matches) << c.pattern << " " << c.path;
