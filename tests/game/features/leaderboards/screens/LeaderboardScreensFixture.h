@@ -112,7 +112,7 @@ protected:
         Tavo::RegisterLeaderboardScreenReaders();
         const std::string popup = R"("isPopup":true,"zDepth":"Near")";
         manager = StartManager(RegistryJson({
-            ViewJson("Home", "Scene_PostGame/Layer_RankUpParticle.csb", "SplashState"),
+            ViewJson("Home", "Common/Scene_Blank.csb", "SplashState"),
             ViewJson("TourLB", "Scene_Tournament_Info_LB/Layer_Tournament_LB.csb", "SplashState", popup),
             ViewJson("TieTip", "Scene_Tournament_Info_LB/Layer_ToolTip_TieBreaker.csb", "SplashState", popup),
             ViewJson("TieBreaker", "Scene_Tournament_Info_LB/Scene_TieBreaker.csb", "SplashState",
