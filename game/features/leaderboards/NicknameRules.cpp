@@ -2,11 +2,13 @@
 
 #include <map>
 
+#include "game/data/PlayerRecord.h"
+
 namespace Tavo::Nickname {
 
 namespace {
 
-const std::map<int32_t, const char*>& Messages()
+const std::map<int32_t, const char*>& NicknameMessages()
 {
     static const std::map<int32_t, const char*> messages = {
         {kEmpty, "Please enter a nickname with 4-15 characters"},
@@ -23,24 +25,12 @@ const std::map<int32_t, const char*>& Messages()
 bool AsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool AsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The length of the UTF-8 sequence starting at `at`, 0 when it is not a valid one.
-size_t Utf8Length(const std::string& text, size_t at)
-{
-    const auto lead = static_cast<unsigned char>(text[at]);
-    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || at + length > text.size()) return 0;
-    for (size_t i = 1; i < length; ++i)
-        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return 0;
-    if (length == 2 && lead < 0xC2) return 0;  // overlong
-    return length;
-}
-
 }  // namespace
 
 const char* ResultMessage(int32_t code)
 {
-    const auto found = Messages().find(code);
-    return found == Messages().end() ? nullptr : found->second;
+    const auto found = NicknameMessages().find(code);
+    return found == NicknameMessages().end() ? nullptr : found->second;
 }
 
 int32_t CheckTyped(const std::string& typed)
@@ -63,23 +53,7 @@ int32_t ServerRules(const std::string& name)
 
 std::string Printable(const std::string& name)
 {
-    std::string out;
-    out.reserve(name.size());
-    for (size_t at = 0; at < name.size();) {
-        const size_t length = Utf8Length(name, at);
-        const auto c = static_cast<unsigned char>(name[at]);
-        if (length == 0) {
-            out += '?';
-            ++at;
-        } else if (length == 1 && (c < 0x20 || c == 0x7F || c == '<' || c == '>' || c == '&')) {
-            out += '?';
-            ++at;
-        } else {
-            out.append(name, at, length);
-            at += length;
-        }
-    }
-    return out;
+    return PrintablePlayerName(name);
 }
 
 }  // namespace Tavo::Nickname

@@ -53,7 +53,6 @@ std::string Grouped(int64_t value)
 // ---- the rank -------------------------------------------------------------------------------
 
 CRankWidget::CRankWidget(UIBase* rankElement, const std::string& userId, const StatsScreenHost& host)
-    : m_element(rankElement), m_host(host)
 {
     const PlayerRecord* record = StatsPlayer(userId);
     // A player without a record shows the first rank.

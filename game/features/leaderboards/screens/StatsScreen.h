@@ -47,8 +47,6 @@ public:
 private:
     void RefreshMeter();
 
-    UIBase* m_element;
-    const StatsScreenHost& m_host;
     int32_t m_rank = 1;
     std::unique_ptr<RankMeter> m_meter;
     UIText* m_meterText = nullptr;
