@@ -60,6 +60,8 @@ struct LeaderboardServices {
     std::function<void(const std::string& task, const std::string& playerId, std::function<void(bool)> done)> fetch;
     // Plays a player's weekly replay; false when it cannot be played here.
     std::function<bool(PlayerRecord& player)> playReplay;
+    // A boost's highest level (none: no boost is at its highest).
+    std::function<int32_t(const std::string& boost)> maxBoostLevel;
     std::function<bool()> ageRestricted;
     std::function<void()> startSocialLogin;
     std::function<void(int32_t state)> setGameState;

@@ -267,8 +267,12 @@ void CLLeaderboardSlider::ShowPlayer()
         if (m_levels[k]) m_levels[k]->setString("");
     if (m_player) {
         const size_t used = std::min<size_t>(3, m_player->mBoosts.size());
-        for (size_t k = 0; k < used; ++k)
-            if (m_levels[k]) m_levels[k]->setString("LVL " + std::to_string(m_player->mBoosts[k].mLevel));
+        const auto& maxLevel = GetLeaderboardServices().maxBoostLevel;
+        for (size_t k = 0; k < used; ++k) {
+            const PlayerRecord::BoostEntry& boost = m_player->mBoosts[k];
+            const bool atMax = maxLevel && boost.mLevel >= maxLevel(boost.mId);
+            if (m_levels[k]) m_levels[k]->setString(atMax ? std::string("Max") : "LVL " + std::to_string(boost.mLevel));
+        }
     }
     if (!PlayLeaderboardAnimation(this, m_timeline, "animation_SliderIntro", false,
                                   [this](const std::string&) { OnIntroFinished(); }))

@@ -100,6 +100,7 @@ protected:
         };
         services.registerUserName = [this](const std::string& name) { sentNames.push_back(name); };
         services.ageRestricted = [this] { return ageRestricted; };
+        services.maxBoostLevel = [](const std::string& boost) { return boost == "Detonate" ? 5 : 6; };
         services.setGameState = [this](int32_t state) { gameStates.push_back(state); };
         services.socialLoggedIn = [] { return false; };
         services.now = [this] { return weeklyNow; };

@@ -350,14 +350,14 @@ TEST_F(LeaderboardScreensTest, WeeklyPanelRanksThePlayersWithThePlaceholderAndTh
     EXPECT_EQ(third->GetNameText(), "YOU");
     EXPECT_EQ(panel->GetResetText(), "Leaderboard resets in 6d 23h");
 
-    // The arrow of a row opens the info element with the player's boosts.
+    // The arrow of a row opens the info element with the player's boosts (Detonate at its highest).
     first->OpenInfo();
     Frames(2);
     Tavo::CLLeaderboardSlider* info = panel->GetInfo();
     EXPECT_TRUE(info->isVisible());
     EXPECT_TRUE(panel->GetDismissLayer()->isTouchEnabled());
     EXPECT_EQ(info->GetLevelText(0), "LVL 3");
-    EXPECT_EQ(info->GetLevelText(1), "LVL 5");
+    EXPECT_EQ(info->GetLevelText(1), "Max");
     EXPECT_EQ(info->GetLevelText(2), "");
     Frames(60);
     // The friends' details: rival button bright below the limit, visible while not flagged.
