@@ -15,6 +15,7 @@
 #include "game/app/AppMetrics.h"
 #include "game/app/AppleSignIn.h"
 #include "game/app/CrashReport.h"
+#include "game/app/WeeklyLeaderboardHost.h"
 #include "game/app/DesignResolution.h"
 #include "game/app/EventsWebView.h"
 #include "game/features/store/StoreAppHost.h"
@@ -92,6 +93,7 @@ WinJXApp::~WinJXApp()
     if (AppDriver* driver = GetAppDriver())
         driver->mOpenUrlListeners.Remove(Delegate1wRet<bool, const TavoURL&>(this, &WinJXApp::OnOpenURL));
     mEventsWebView.reset();
+    StopLeaderboards();
     StopTournaments();
     StopStore();
     mSceneBuilder.reset();
@@ -233,6 +235,7 @@ void WinJXApp::Init()
 
     StartupStep("Tournaments");
     StartTournaments();
+    StartLeaderboards();
 
     StartupStep("MessageCenter");
     if (mServices.messageCenter)

@@ -8,6 +8,7 @@
 #include "TavoAppFramework/widgets/UIDialog.h"
 #include "TavoAppFramework/widgets/WidgetManager.h"
 #include "game/app/CrashReport.h"
+#include "game/app/WeeklyLeaderboardHost.h"
 #include "game/app/WinJXApp.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/net/AsyncTaskManager.h"
@@ -46,6 +47,8 @@ void WinJXApp::Update()
     UpdateStoreTasks();
     if (mTournaments)
         mTournaments->Update(GetHttpDriver());
+    if (mWeekly)
+        mWeekly->Update(GetHttpDriver());
     if (mServices.data)
         mServices.data->Update();
     if (mNotificationsEnabled)
