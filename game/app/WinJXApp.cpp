@@ -16,6 +16,7 @@
 #include "game/app/AppMetrics.h"
 #include "game/app/AppleSignIn.h"
 #include "game/app/CrashReport.h"
+#include "game/app/WeeklyLeaderboardHost.h"
 #include "game/app/DesignResolution.h"
 #include "game/app/EventsWebView.h"
 #include "game/data/InventorySyncManager.h"
@@ -98,6 +99,7 @@ WinJXApp::~WinJXApp()
     if (AppDriver* driver = GetAppDriver())
         driver->mOpenUrlListeners.Remove(Delegate1wRet<bool, const TavoURL&>(this, &WinJXApp::OnOpenURL));
     mEventsWebView.reset();
+    StopLeaderboards();
     StopTournaments();
     StopBoosts();
     StopStore();
@@ -241,6 +243,7 @@ void WinJXApp::Init()
 
     StartupStep("Tournaments");
     StartTournaments();
+    StartLeaderboards();
 
     StartupStep("MessageCenter");
     if (mServices.messageCenter)

@@ -47,6 +47,7 @@ class PlayerDataCache;
 class StoreAppHost;
 class StoreController;
 class TourFeature;
+class WeeklyLeaderboardHost;
 class URLManager;
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 class IBoardCheatServices;
@@ -159,6 +160,7 @@ public:
     StoreAppHost* GetStoreHost() const { return mStoreHost.get(); }
     // The tournaments made at start-up (null without a network service).
     TourFeature* GetTourFeature() const { return mTournaments.get(); }
+    WeeklyLeaderboardHost* GetWeeklyLeaderboard() const { return mWeekly.get(); }
     // Asks the store for its product list; false when there is no store or it could not ask.
     bool FetchProductList();
     // Store request tasks the application runs itself and that have not ended yet.
@@ -384,6 +386,8 @@ private:
     void UpdateStoreTasks();
     void StartTournaments();
     void StopTournaments();
+    void StartLeaderboards();
+    void StopLeaderboards();
     void OnContentReady() { mContentReady = true; }
     void SetupEngine();
     void EnterGameState(int32_t state);
@@ -465,6 +469,8 @@ private:
     bool mStartGamePending = false;
     std::vector<std::unique_ptr<IDataTask>> mStoreTasks;
     std::unique_ptr<TourFeature> mTournaments;
+    // The weekly leaderboard's request and the records it fills; fetched on each main menu.
+    std::unique_ptr<WeeklyLeaderboardHost> mWeekly;
     // The network service and metrics manager the application made at start-up (see
     // WinJXAppServices::metricsServerUrl); both go when it does.
     bool mOwnsNetworkService = false;

@@ -9,6 +9,7 @@
 #include "TavoAppFramework/widgets/UIDialog.h"
 #include "TavoAppFramework/widgets/WidgetManager.h"
 #include "game/app/CrashReport.h"
+#include "game/app/WeeklyLeaderboardHost.h"
 #include "game/app/WinJXApp.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/net/AsyncTaskManager.h"
@@ -50,6 +51,8 @@ void WinJXApp::Update()
     // The loadout's Play, taken outside the engine's input handling.
     if (std::exchange(mStartGamePending, false))
         StartGame();
+    if (mWeekly)
+        mWeekly->Update(GetHttpDriver());
     if (mServices.data)
         mServices.data->Update();
     if (mNotificationsEnabled)

@@ -1,5 +1,6 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/app/CrashReport.h"
+#include "game/app/WeeklyLeaderboardHost.h"
 #include "game/app/WinJXApp.h"
 
 namespace Tavo {
@@ -67,6 +68,7 @@ void WinJXApp::EnterGameState(int32_t state)
         break;
     case kStateMainMenu:
         if (screens) screens->ChangeScene("MainMenu");
+        if (mWeekly) mWeekly->RequestLeaderboard();
         break;
     case kStateGame:
     case kStateReplayGame:

@@ -343,4 +343,41 @@ int32_t GetPlayerRankFromXP(uint64_t xp)
     return rank;
 }
 
+namespace {
+
+// The length of the UTF-8 sequence starting at `at`, 0 when it is not a valid one.
+size_t PrintableUtf8Length(const std::string& text, size_t at)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || at + length > text.size()) return 0;
+    for (size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return 0;
+    if (length == 2 && lead < 0xC2) return 0;  // overlong
+    return length;
+}
+
+}  // namespace
+
+std::string PrintablePlayerName(const std::string& name)
+{
+    std::string out;
+    out.reserve(name.size());
+    for (size_t at = 0; at < name.size();) {
+        const size_t length = PrintableUtf8Length(name, at);
+        const auto c = static_cast<unsigned char>(name[at]);
+        if (length == 0) {
+            out += '?';
+            ++at;
+        } else if (length == 1 && (c < 0x20 || c == 0x7F || c == '<' || c == '>' || c == '&')) {
+            out += '?';
+            ++at;
+        } else {
+            out.append(name, at, length);
+            at += length;
+        }
+    }
+    return out;
+}
+
 }  // namespace Tavo

@@ -110,6 +110,11 @@ private:
 // Ordering of leaderboards, best first.
 bool HigherHighScore(const PlayerRecord& a, const PlayerRecord& b);
 
+// A player's name as it may be drawn or logged: control characters, markup brackets and anything
+// that is not valid UTF-8 become '?', so a name cannot start a new line or a tag in a label or a
+// log line.
+std::string PrintablePlayerName(const std::string& name);
+
 // The rank reached with an amount of experience: the largest r with
 // 250000 * r * (r + 1) / 2 <= xp.
 int32_t GetPlayerRankFromXP(uint64_t xp);

@@ -780,6 +780,63 @@ std::vector<uint8_t> MakeManifest(const std::vector<Asset>& assets)
     return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
 }
 
+namespace {
+
+// The statistics screen's scene: its title, the rank with its title, badge and meter, and the
+// five-week graph with its name plates, alone ("5week_solo") or against another player
+// ("5week_vs"); the back button at the top left. Texts in the small system font.
+std::string MakeStatsScene()
+{
+    auto bounds = [](int x, int y, int w, int h) {
+        return "\"BOUNDS\": {\"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) + ", \"w\": " +
+               std::to_string(w) + ", \"h\": " + std::to_string(h) + "}";
+    };
+    auto text = [&bounds](int x, int y, int w, int h, const std::string& children = std::string()) {
+        return "{\"TYPE\": \"Text\", " + bounds(x, y, w, h) + ", \"TEXT\": {\"ID\": \"FONT_EXPORT_TXT_SMALL\", " +
+               bounds(x, y, w, h) + ", \"TINT\": {\"r\": 240, \"g\": 240, \"b\": 250, \"a\": 255}, \"SCALE\": 1.5}" +
+               (children.empty() ? std::string() : ", " + children) + "}";
+    };
+    auto group = [&bounds](const std::string& type, int x, int y, int w, int h, const std::string& children) {
+        return "{\"TYPE\": \"" + type + "\", " + bounds(x, y, w, h) + ", " + children + "}";
+    };
+    const std::string you = group("Image", 0, 0, 280, 80,
+                                  "\"CHILDREN\": {\"0\": \"name1\", \"1\": \"alhs\"}, \"name1\": " + text(20, 420, 260, 30) +
+                                      ", \"alhs\": " + text(20, 455, 260, 30, "\"CHILDREN\": {\"0\": \"score1\"}, \"score1\": " +
+                                                                             text(20, 490, 260, 30)));
+    const std::string them = group("Image", 0, 0, 280, 80,
+                                   "\"CHILDREN\": {\"0\": \"name1b\"}, \"name1b\": " +
+                                       text(340, 420, 260, 30, "\"CHILDREN\": {\"0\": \"score1b\"}, \"score1b\": " +
+                                                                 text(340, 455, 260, 30)));
+    const std::string graph = group("Image", 40, 540, 560, 340,
+                                    "\"CHILDREN\": {\"0\": \"graph1\", \"1\": \"graph5\"}, \"graph1\": " +
+                                        text(40, 890, 100, 30) + ", \"graph5\": " + text(500, 890, 100, 30));
+    const std::string badge = group("Image", 40, 150, 120, 120,
+                                    "\"CHILDREN\": {\"0\": \"rb_0\"}, \"rb_0\": {\"TYPE\": \"Image\"}");
+    const std::string rank =
+        group("Image", 20, 120, 600, 260,
+              "\"CHILDREN\": {\"0\": \"rank_title\", \"1\": \"meter\", \"2\": \"badges\"}, \"rank_title\": " +
+                  text(180, 160, 420, 40, "\"CHILDREN\": {\"0\": \"rank_num\"}, \"rank_num\": " + text(180, 210, 200, 40)) +
+                  ", \"meter\": " +
+                  group("Image", 180, 280, 420, 40,
+                        "\"CHILDREN\": {\"0\": \"meter_num\", \"1\": \"meter_fill\"}, \"meter_num\": " +
+                            text(180, 320, 420, 30) + ", \"meter_fill\": {\"TYPE\": \"Image\", " + bounds(180, 280, 420, 30) +
+                            "}") +
+                  ", \"badges\": " + badge);
+    return "{\"CHILDREN\": {\"0\": \"l_stats_name\", \"1\": \"rank\", \"2\": \"5week_solo\", \"3\": \"5week_vs\", "
+           "\"4\": \"btn_back\"}, \"l_stats_name\": " + text(80, 30, 480, 50) +
+           ", \"btn_back\": {\"TYPE\": \"Button\", \"MSG\": \"BACK\", " + bounds(0, 0, 80, 80) + "}, \"rank\": " + rank +
+           ", \"5week_solo\": " +
+           group("Image", 0, 400, 640, 520,
+                 "\"CHILDREN\": {\"0\": \"stats_you\", \"1\": \"graph\"}, \"stats_you\": " + you + ", \"graph\": " + graph) +
+           ", \"5week_vs\": " +
+           group("Image", 0, 400, 640, 520,
+                 "\"CHILDREN\": {\"0\": \"stats_you\", \"1\": \"stats_them\", \"2\": \"graph\"}, \"stats_you\": " + you +
+                     ", \"stats_them\": " + them + ", \"graph\": " + graph) +
+           "}";
+}
+
+}  // namespace
+
 std::string MakeUiData(const std::vector<Asset>& assets)
 {
     auto image = [&assets](const std::string& id) {
@@ -811,7 +868,8 @@ std::string MakeUiData(const std::vector<Asset>& assets)
            << image("IMAGE_LIGHTNING_MAIN") << ", \"center\": " << image("IMAGE_LIGHTNING_CENTER")
            << ", \"blur\": " << image("IMAGE_LIGHTNING_BLUR") << "}}, ";
     scenes << "\"steed\": {\"horseshoe\": " << image("IMAGE_HORSESHOE")
-           << ", \"horseshoe_sparks\": " << particles("PIEFFECT_HORSESHOE") << "}}";
+           << ", \"horseshoe_sparks\": " << particles("PIEFFECT_HORSESHOE") << "}, ";
+    scenes << "\"stats\": " << MakeStatsScene() << "}";
     // The same elements in every design size the UI library picks from.
     std::ostringstream out;
     out << "{";

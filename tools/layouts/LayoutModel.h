@@ -149,4 +149,9 @@ std::vector<ViewEntry> BoostViews();
 std::vector<Layout> TourLayouts();
 std::vector<ViewEntry> TourViews();
 
+// The leaderboard, rank and nickname screens' layouts and registry entries; defined in
+// LeaderboardLayouts.cpp.
+std::vector<Layout> LeaderboardLayouts();
+std::vector<ViewEntry> LeaderboardViews();
+
 } // namespace ScreenLayouts

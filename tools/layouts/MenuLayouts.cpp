@@ -98,7 +98,11 @@ Layout MainMenu()
     layout.root.Add(Label("Text_Title", "Vantrelle Krusp", 320, 820, 52));
     LayoutNode pages = Sized("PageView", "PageView_PlayMode", 320, 560, 560, 300);
     LayoutNode leaderboard = Panel("Layer_Leaderboard", 0, 0, 560, 300, Numbers{50, 80, 140});
-    leaderboard.Add(Label("Text_LeaderboardTitle", "WEEKLY LEADERBOARD", 280, 260, 28));
+    leaderboard.Add(Label("Text_LeaderboardTitle", "WEEKLY LEADERBOARD", 280, 275, 28));
+    // The weekly leaderboard fills the page below its title.
+    LayoutNode weekly = Make("ProjectNode", "FileNode_WeeklyLeaderboard");
+    weekly.Set("file", std::string("Scene_Mainmenu/Layer_Leaderboard.csb")).Set("position", Numbers{0, 0});
+    leaderboard.Add(std::move(weekly));
     pages.Add(std::move(leaderboard));
     LayoutNode tournament = Panel("Layer_Tournament", 0, 0, 560, 300, Numbers{90, 50, 130});
     // The tournament lobby fills the page.

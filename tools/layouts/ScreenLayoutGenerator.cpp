@@ -36,6 +36,8 @@ using ScreenLayouts::TourLayouts;
 using ScreenLayouts::TourViews;
 using ScreenLayouts::BoostLayouts;
 using ScreenLayouts::BoostViews;
+using ScreenLayouts::LeaderboardLayouts;
+using ScreenLayouts::LeaderboardViews;
 
 void WriteValue(Tavo::StructuredData& out, const char* key, const Value& value)
 {
@@ -302,6 +304,7 @@ std::vector<ViewEntry> Views()
     for (ViewEntry& view : StoreViews()) views.push_back(std::move(view));
     for (ViewEntry& view : TourViews()) views.push_back(std::move(view));
     for (ViewEntry& view : BoostViews()) views.push_back(std::move(view));
+    for (ViewEntry& view : LeaderboardViews()) views.push_back(std::move(view));
     return views;
 }
 
@@ -355,6 +358,7 @@ int main(int argc, char** argv)
     for (Layout& layout : StoreLayouts()) layouts.push_back(std::move(layout));
     for (Layout& layout : TourLayouts()) layouts.push_back(std::move(layout));
     for (Layout& layout : BoostLayouts()) layouts.push_back(std::move(layout));
+    for (Layout& layout : LeaderboardLayouts()) layouts.push_back(std::move(layout));
     bool ok = true;
     for (const Layout& layout : layouts) ok = WriteLayout(folder, layout) && ok;
     ok = WriteRegistry(folder) && ok;

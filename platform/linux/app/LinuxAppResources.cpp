@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/Buffer.h"
@@ -112,7 +114,14 @@ void LinuxAppResources::Start(const std::vector<std::string>& locations, const s
     }
     int designWidth = 0, designHeight = 0;
     GetDesignResolution(mViewWidth, mViewHeight, designWidth, designHeight);
-    LoadUIData(mBundleFolder + "export.uidata", designWidth, designHeight);
+    // Read here, from the bundle folder: the framework's JSON file reader goes through the file
+    // source of the application, which is not there yet while the resources open.
+    std::ifstream uiData(mBundleFolder + "export.uidata", std::ios::binary);
+    const std::string uiText((std::istreambuf_iterator<char>(uiData)), std::istreambuf_iterator<char>());
+    if (uiText.empty())
+        ConnectionLog::LogInfo(__LINE__, "Resources", "no UI data in " + mBundleFolder);
+    else
+        LoadUIDataText(uiText, designWidth, designHeight);
     mStarted = true;
     ConnectionLog::LogInfo(__LINE__, "Resources", "opened " + mBundleFolder + bundle);
 }

@@ -23,6 +23,7 @@
 #include "game/screens/framework/ScreenServices.h"
 #include "platform/linux/GameView.h"
 #include "platform/linux/app/ProgramMenus.h"
+#include "platform/linux/app/ProgramStatsScreen.h"
 #include "tools/assets/DefaultAssets.h"
 
 namespace Tavo {
@@ -124,6 +125,8 @@ std::string ShellScreens::GetFrontViewName() const
     CocosSceneManager* manager = CocosSceneManager::GetInstance();
     if (manager->IsTransitionBusy() || manager->GetPhase() != 0)
         return std::string();
+    if (InStats())
+        return "Stats";
     const std::string front = manager->GetFrontViewName();
     return front.empty() ? manager->GetTopViewName() : front;
 }
@@ -150,7 +153,9 @@ bool ShellScreens::WriteScreenTexts(const std::string& file) const
     std::ofstream out(file, std::ios::trunc);
     if (!out)
         return false;
-    if (mEngineStarted)
+    if (InStats())
+        mStatsScreen->WriteTexts(out);
+    else if (mEngineStarted)
         WriteVisibleTexts(cocos2d::Director::getInstance()->getRunningScene(), out);
     out.flush();
     return static_cast<bool>(out);
@@ -159,6 +164,20 @@ bool ShellScreens::WriteScreenTexts(const std::string& file) const
 bool ShellScreens::InRound() const
 {
     return mApp && (mApp->GetGameState() == kStateGame || mApp->GetGameState() == kStateReplayGame);
+}
+
+bool ShellScreens::InStats() const
+{
+    return mStatsScreen && mApp && mApp->GetGameState() == kStateStats;
+}
+
+IFrameworkScreen* ShellScreens::CreateStatsScreen(IVtrKruspApplication& app)
+{
+    int32_t width = 0, height = 0;
+    if (mView)
+        mView->GetPixelSize(width, height);
+    mStatsScreen = new ProgramStatsScreen(app, width, height);
+    return mStatsScreen;
 }
 
 void ShellScreens::RequestScene(const std::string& name)
@@ -268,7 +287,7 @@ IFrameworkScreen* ShellScreens::CreateGameScreen(IVtrKruspApplication& app, int3
 bool ShellScreens::HandleMessage(int32_t messageId, void* payload)
 {
     // In a round without a popup the round's screen hands the touches to the engine itself.
-    if (!payload || !mEngineStarted || (InRound() && !HasPopup()))
+    if (!payload || !mEngineStarted || (InRound() && !HasPopup()) || InStats())
         return true;
     cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView();
     if (!view)

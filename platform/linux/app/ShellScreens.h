@@ -20,6 +20,7 @@ class Buffer;
 class GameView;
 class WinJXApp;
 class ProgramMenus;
+class ProgramStatsScreen;
 
 // The program's screens on the engine layer: the engine view over the game view, the scene
 // manager with the generated view registry and layouts, and the engine's drawing through the
@@ -87,7 +88,7 @@ public:
     void DrawFrame() override;
 
     IFrameworkScreen* CreateGameScreen(IVtrKruspApplication& app, int32_t mode) override;
-    IFrameworkScreen* CreateStatsScreen(IVtrKruspApplication&) override { return nullptr; }
+    IFrameworkScreen* CreateStatsScreen(IVtrKruspApplication& app) override;
     IFrameworkScreen* CreateDailyChallengeScreen(IVtrKruspApplication&) override { return nullptr; }
     IFrameworkScreen* CreateRareGemOffer(IVtrKruspApplication&, bool, bool) override { return nullptr; }
 
@@ -99,6 +100,8 @@ private:
     void RequestScene(const std::string& name);
     void RunRequests();
     bool InRound() const;
+    // The statistics state, whose screen is drawn over the engine's and takes the touches.
+    bool InStats() const;
     // Draws the engine's scene through the render device; false without one.
     bool DrawEngineScene();
 
@@ -119,6 +122,8 @@ private:
     EngineFrameClock mEngineClock;
     float mFixedEngineStep = 0.0f;
     RoundResults mLastRound;
+    // The statistics state's screen while that state lasts (the application owns it).
+    ProgramStatsScreen* mStatsScreen = nullptr;
     uint32_t mRounds = 0;
     int32_t mFirstSeed = 0;
     bool mHaveSeed = false;

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,37 @@ inline bool ReadScreenshot(const std::string& path, Screenshot& out)
     out.height = static_cast<int>(image.height);
     out.rgba.resize(PNG_IMAGE_SIZE(image));
     return png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
+}
+
+// The texts a "texts" step of an input script wrote: node name -> every text shown under that
+// name, in order.
+using ScreenTexts = std::multimap<std::string, std::string>;
+
+inline ScreenTexts ReadScreenTexts(const std::string& file)
+{
+    ScreenTexts texts;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t space = line.find(' ');
+        texts.emplace(line.substr(0, space), space == std::string::npos ? std::string() : line.substr(space + 1));
+    }
+    return texts;
+}
+
+// The first text shown under the name; "<none>" when there is none.
+inline std::string FirstText(const ScreenTexts& texts, const std::string& name)
+{
+    const auto it = texts.find(name);
+    return it == texts.end() ? "<none>" : it->second;
+}
+
+inline bool ShowsText(const ScreenTexts& texts, const std::string& name, const std::string& text)
+{
+    const auto [from, to] = texts.equal_range(name);
+    for (auto it = from; it != to; ++it)
+        if (it->second == text) return true;
+    return false;
 }
 
 }  // namespace TavoProgramTest

@@ -326,3 +326,53 @@ TEST_F(LocalServerTest, TagsAreServedConditionallyAndSignedWhenAsked)
     ASSERT_TRUE(elsewhere);
     EXPECT_EQ(elsewhere->status, 404);
 }
+namespace local_server_weekly_test {
+
+class LocalServerWeeklyTest : public LocalServerTest {
+protected:
+    // Registers a name in place of the fixture's own.
+    Json::Value StoreName(const std::string& name)
+    {
+        std::string target = Target("/events/storeName.php");
+        target.replace(target.find("userName=Sunny"), 14, "userName=" + name);
+        httplib::Client client("127.0.0.1", server->GetPort());
+        auto result = client.Post(target, "{}", "application/json");
+        Json::Value value;
+        if (result) TavoServer::ParseJson(result->body, value);
+        return value;
+    }
+};
+
+TEST_F(LocalServerWeeklyTest, NicknamesFollowTheRulesThePopupWords)
+{
+    struct Case {
+        const char* name;
+        const char* status;
+        const char* code;
+    };
+    const Case cases[] = {{"Gemma42", "success", ""}, {"abc", "error", "4"},        {"4gems", "error", "2"},
+                          {"gem%20ma", "error", "5"}, {"abcdefghijklmnop", "error", "4"}};
+    for (const Case& c : cases) {
+        const Json::Value reply = StoreName(c.name);
+        EXPECT_EQ(reply["status"].asString(), c.status) << c.name;
+        EXPECT_EQ(reply.get("code", "").asString(), c.code) << c.name;
+    }
+    // Only the accepted name was kept.
+    EXPECT_EQ(Call("iosUniversal/getConfigV2.php")["userName"].asString(), "Gemma42");
+}
+
+TEST_F(LocalServerWeeklyTest, TheWeeklyLeaderboardHoldsGeneratedRivalsAndKeepsTheirFlags)
+{
+    Call("iosUniversal/updateUserV2.php", "", R"({"high_score":"90000"})");
+    Json::Value board = Call("iosStandAlone/getLeaderboardV2.php")["leaderboard"];
+    ASSERT_EQ(board.size(), 13u);
+    EXPECT_EQ(board[0]["user_id"].asString(), "weekly-1");
+    EXPECT_EQ(board[0]["isFlaggedAsRival"].asString(), "false");
+    EXPECT_EQ(board[2]["boostsUsedV2"].size(), 3u);
+    EXPECT_EQ(board[12]["player_score"].asInt64(), 90000);
+    Call("iosStandAlone/flagRival.php", "&rivalId=weekly-2&isFlagged=true");
+    board = Call("iosStandAlone/getLeaderboardV2.php")["leaderboard"];
+    EXPECT_EQ(board[1]["isFlaggedAsRival"].asString(), "true");
+}
+
+}  // namespace local_server_weekly_test

@@ -3,6 +3,9 @@
 // tournaments and pokes have their own table. Configurations come from the data files; progress is kept
 // in the player's file.
 
+#include <algorithm>
+#include <string>
+
 #include "tools/gameserver/LocalRoutes.h"
 
 namespace TavoServer {
@@ -85,17 +88,43 @@ ServerReply ClearMessages(LocalRequest& r)
     return r.Reply(reply);
 }
 
+// The weekly rivals of a local game: "weekly-1".."weekly-12", their scores spread around the
+// player's best, each with the boosts and rare gem it played, the player's rival flags from the
+// player file. The player comes last; the client sorts.
+constexpr int kWeeklyRivals = 12;
+
 ServerReply Leaderboard(LocalRequest& r)
 {
     if (r.request.method != "POST")
         return ServerReply::Error(101);
     const Json::Value player = r.game.GetPlayer(r.playerId);
+    const Json::Int64 best = player.get("high_score", 0).asInt64();
+    const Json::Value& flags = player["rivals"];
+    static const char* const kBoosts[] = {"Scrambler", "Detonator", "ExtraTime", "Multiplier"};
+    static const char* const kGems[] = {"", "Phoenix", "Starfall"};
+    Json::Value reply = r.Success();
+    reply["appFriends"] = kWeeklyRivals;
+    for (int i = 1; i <= kWeeklyRivals; ++i) {
+        Json::Value rival(Json::objectValue);
+        const std::string id = "weekly-" + std::to_string(i);
+        rival["user_id"] = id;
+        rival["name"] = "Rival " + std::to_string(i);
+        rival["player_score"] = std::max<Json::Int64>(0, best + 15000 * (kWeeklyRivals / 2 - i) + 1000 * (i % 3));
+        rival["pokeCount"] = 0;
+        rival["isFlaggedAsRival"] = flags.isObject() && flags.get(id, false).asBool() ? "true" : "false";
+        rival["rareGemUsed"] = kGems[i % 3];
+        for (int b = 0; b < i % 4; ++b) {
+            Json::Value boost(Json::objectValue);
+            boost["name"] = kBoosts[(i + b) % 4];
+            boost["level"] = 1 + (i + b) % 5;
+            rival["boostsUsedV2"].append(boost);
+        }
+        reply["leaderboard"].append(rival);
+    }
     Json::Value me(Json::objectValue);
     me["user_id"] = r.playerId;
     me["name"] = player.get("userName", "");
-    me["player_score"] = player.get("high_score", 0);
-    Json::Value reply = r.Success();
-    reply["appFriends"] = 0;
+    me["player_score"] = best;
     reply["leaderboard"].append(me);
     return r.Reply(reply);
 }
@@ -114,10 +143,15 @@ ServerReply Success(LocalRequest& r)
     return r.Reply(r.Success());
 }
 
+// The flag is kept in the player's file, so the next weekly leaderboard returns it.
 ServerReply FlagRival(LocalRequest& r)
 {
+    const std::string rival = r.request.Param("rivalId");
+    const bool flagged = r.request.Param("isFlagged") == "true";
+    if (!rival.empty())
+        r.game.WithPlayer(r.playerId, [&](Json::Value& p) { p["rivals"][rival] = flagged; });
     Json::Value reply = r.Success();
-    reply["isFlagged"] = r.request.Param("isFlagged") == "true";
+    reply["isFlagged"] = flagged;
     return r.Reply(reply);
 }
 

@@ -3,6 +3,7 @@
 // and writes the asking player's file only.
 
 #include <cstdlib>
+#include <string>
 
 #include "tools/gameserver/LocalRoutes.h"
 
@@ -58,13 +59,30 @@ ServerReply UserReport(LocalRequest& r)
     return r.Reply(reply);
 }
 
+// The nickname rules of a registered name, as the client's popup words their codes: 1 or 4 a
+// length outside 4 to 15, 2 not a letter first, 5 not letters and digits only.
+int NicknameCode(const std::string& name)
+{
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (name.empty())
+        return 1;
+    if (name.size() < 4 || name.size() > 15)
+        return 4;
+    if (!letter(name[0]))
+        return 2;
+    for (char c : name)
+        if (!letter(c) && !(c >= '0' && c <= '9'))
+            return 5;
+    return 0;
+}
+
 ServerReply StoreName(LocalRequest& r)
 {
     const std::string name = r.request.Param("userName");
     Json::Value reply = r.Success();
-    if (name.empty() || name.size() > 32) {
+    if (const int code = NicknameCode(name); code != 0) {
         reply["status"] = "error";
-        reply["code"] = "1";
+        reply["code"] = std::to_string(code);
         return r.Reply(reply);
     }
     r.game.WithPlayer(r.playerId, [&name](Json::Value& p) { p["userName"] = name; });

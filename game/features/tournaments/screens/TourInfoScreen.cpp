@@ -125,6 +125,8 @@ void CLTourLeaderboardElement::SetData(TourLeaderboardRow* row)
     const bool own = controller && row->player->mId == controller->GetUserId();
     std::string name = own ? std::string("YOU") : row->player->mName;
     if (name.size() > kMaxNameLength) name = name.substr(0, kMaxNameLength) + "...";
+    // Names come from other players: drawn in their printable form (a cut sequence included).
+    name = PrintablePlayerName(name);
     if (m_name) m_name->setString(name);
     if (m_rank) m_rank->setString(std::to_string(row->rank));
     if (m_score) m_score->setString(WideToNarrowString(FormatGroupedInt64(row->player->mHighScore)));

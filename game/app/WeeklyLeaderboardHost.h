@@ -1,0 +1,73 @@
+#pragma once
+
+// The weekly leaderboard as the application runs it: the social host the weekly leaderboard
+// request fills (the player records of the player data), the request itself, run step by step on
+// the application's update, and the screens' leaderboard seams pointed at the player data.
+//
+// This platform has no social network: the friends list is empty and counts as loaded, so the
+// request is not held back waiting for it; the social id sent is the tracker's user id. A player
+// who is only the default user sends nothing (the request ends at once) and sees the own row and
+// the login placeholder.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/net/requests/SocialTasks.h"
+
+namespace Tavo {
+
+class IDataTask;
+class IHttpDriver;
+class INetworkServiceManager;
+class PlayerDataCache;
+class URLManager;
+
+class WeeklyLeaderboardHost final : public ISocialHost {
+public:
+    struct Services {
+        INetworkServiceManager* network = nullptr;
+        std::shared_ptr<URLManager> urls;
+        std::function<PlayerDataCache*()> playerData;
+    };
+
+    explicit WeeklyLeaderboardHost(Services services);
+    ~WeeklyLeaderboardHost() override;
+    WeeklyLeaderboardHost(const WeeklyLeaderboardHost&) = delete;
+    WeeklyLeaderboardHost& operator=(const WeeklyLeaderboardHost&) = delete;
+
+    // Queues a fetch of the weekly leaderboard unless one is already running; false without a
+    // network service.
+    bool RequestLeaderboard();
+    // Steps the running requests; finished ones go.
+    void Update(IHttpDriver* http);
+    bool IsFetching() const { return !mTasks.empty(); }
+    int64_t GetAppFriends() const { return mAppFriends; }
+    const LeaderboardStanding& GetLastStanding() const { return mStanding; }
+
+    std::string SocialUserId() const override;
+    bool HasFriendsList() const override { return true; }
+    std::string FriendsListJson() const override { return "[]"; }
+    int32_t FriendCount() const override { return 0; }
+    void ClearOtherUsers() override;
+    bool ReadLeaderboardEntry(const std::string& userId, const StructuredData::Node& entry) override;
+    void SetAppFriends(int64_t count) override { mAppFriends = count; }
+    std::vector<std::string> SortRecordsByHighScore() override;
+    void TrackStanding(const LeaderboardStanding& standing) override { mStanding = standing; }
+    bool HasAnyPlayerRecord() const override;
+    void SetScrapbook(const std::string& userId, const StructuredData& reply) override;
+    void SetPokeCount(const std::string& userId, int32_t count) override;
+    void SetRivalFlag(const std::string& userId, bool flagged) override;
+    void PostMessage(int messageId, bool queued) override;
+
+private:
+    PlayerDataCache* Data() const;
+
+    Services mServices;
+    std::vector<std::unique_ptr<IDataTask>> mTasks;
+    int64_t mAppFriends = 0;
+    LeaderboardStanding mStanding;
+};
+
+}  // namespace Tavo

@@ -1,0 +1,62 @@
+#include <chrono>
+
+#include "TavoAppFramework/core/SystemGofer.h"
+#include "game/app/WeeklyLeaderboardHost.h"
+#include "game/app/WinJXApp.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/features/leaderboards/LeaderboardServices.h"
+#include "game/features/leaderboards/screens/LeaderboardScreens.h"
+#include "game/net/NetworkServiceManager.h"
+#include "game/net/URLManager.h"
+#include "game/screens/common/UIFormat.h"
+
+namespace Tavo {
+
+void WinJXApp::StartLeaderboards()
+{
+    // The screens' clock for their remaining-time texts (the weekly reset counter among them): the
+    // device's, in seconds since 1970, as the tournaments count.
+    UIFormat::SetClock([] {
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    });
+    // The leaderboard screens and what they ask of the application.
+    RegisterLeaderboardScreenReaders();
+    LeaderboardServices& screens = GetLeaderboardServices();
+    screens = LeaderboardServices();
+    auto playerData = [this]() -> PlayerDataCache* {
+        return mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
+    };
+    screens.playerData = playerData;
+    screens.networkAvailable = mServices.isNetworkReachable;
+    screens.setGameState = [this](int32_t state) { SetGameState(state); };
+    screens.now = [] {
+        return static_cast<int64_t>(
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+    };
+    screens.readFlag = [this](const std::string& key) {
+        bool value = false;
+        return RegistryReadBool(key, value) && value;
+    };
+    screens.writeFlag = [this](const std::string& key, bool value) { RegistryWriteBool(key, value); };
+
+    INetworkServiceManager* network = mServices.network;
+    if (!network && NetworkServiceManager::HasInstance())
+        network = &NetworkServiceManager::GetInstance();
+    if (!network)
+        return;
+    WeeklyLeaderboardHost::Services weekly;
+    weekly.network = network;
+    weekly.urls = mServices.urls ? mServices.urls : mStoreUrls;
+    weekly.playerData = playerData;
+    if (weekly.urls)
+        mWeekly = std::make_unique<WeeklyLeaderboardHost>(std::move(weekly));
+}
+
+void WinJXApp::StopLeaderboards()
+{
+    mWeekly.reset();
+    GetLeaderboardServices() = LeaderboardServices();
+    UIFormat::SetClock(nullptr);
+}
+
+} // namespace Tavo

@@ -1,0 +1,73 @@
+#include "game/features/leaderboards/LeaderboardServices.h"
+
+#include <ctime>
+#include <string>
+
+#include "TavoAppFramework/core/MessageDispatcher.h"
+
+namespace Tavo {
+
+LeaderboardServices& GetLeaderboardServices()
+{
+    static LeaderboardServices services;
+    return services;
+}
+
+PlayerDataCache* LeaderboardPlayerData()
+{
+    const auto& data = GetLeaderboardServices().playerData;
+    return data ? data() : nullptr;
+}
+
+bool LeaderboardNetworkAvailable()
+{
+    const auto& network = GetLeaderboardServices().networkAvailable;
+    return !network || network();
+}
+
+int64_t LeaderboardNow()
+{
+    const auto& now = GetLeaderboardServices().now;
+    return now ? now() : static_cast<int64_t>(std::time(nullptr));
+}
+
+namespace {
+std::string& StatsTarget()
+{
+    static std::string id;
+    return id;
+}
+}  // namespace
+
+void SetStatsTargetUserId(const std::string& id)
+{
+    StatsTarget() = id;
+}
+
+const std::string& GetStatsTargetUserId()
+{
+    return StatsTarget();
+}
+
+void SetLeaderboardGameState(int32_t state)
+{
+    if (const auto& set = GetLeaderboardServices().setGameState) set(state);
+}
+
+bool LeaderboardFlag(const std::string& key)
+{
+    const auto& read = GetLeaderboardServices().readFlag;
+    return read && read(key);
+}
+
+void SetLeaderboardFlag(const std::string& key, bool value)
+{
+    if (const auto& write = GetLeaderboardServices().writeFlag) write(key, value);
+}
+
+void SendLeaderboardMessage(int32_t id, void* payload)
+{
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) dispatcher->Send(id, payload);
+}
+
+}  // namespace Tavo

@@ -1,0 +1,91 @@
+#pragma once
+
+// What the leaderboard, rival, nickname, rank and statistics screens ask of the game: the player
+// data, the network, the server requests they start (through the connected-data manager in the
+// program) and the state switches. A member left empty answers "none": no player data, the
+// network there, nothing sent.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "game/features/tournaments/TourEpoch.h"
+
+namespace Tavo {
+
+class PlayerDataCache;
+class PlayerRecord;
+
+namespace LeaderboardMessages {
+inline constexpr int kOpenInfo = 21;          // payload: the WeeklyLeaderboardRow
+inline constexpr int kCloseInfo = 22;
+inline constexpr int kWeeklySent = 23;
+inline constexpr int kWeeklyDone = 24;
+inline constexpr int kWeeklyFailed = 25;
+inline constexpr int kLoggedIn = 42;
+inline constexpr int kTasksCancelled = 44;
+inline constexpr int kPokeSending = 48;
+inline constexpr int kPokeAccepted = 49;
+inline constexpr int kPokeFailed = 50;
+inline constexpr int kRivalSent = 51;
+inline constexpr int kRivalAccepted = 52;
+inline constexpr int kRivalFailed = 53;
+inline constexpr int kTutorialEnded = 69;    // payload: the flow's name
+inline constexpr int kClientConfig = 110;
+inline constexpr int kTourLeaderboardChanged = 117;  // payload: the tournament id
+inline constexpr int kTieBreakerDismissed = 120;     // payload: the opponent's PlayerRecord
+inline constexpr int kTieBreakerOpen = 121;
+inline constexpr int kTieBreakerClose = 122;
+inline constexpr int kNameResult = 135;              // payload: the result code itself
+}  // namespace LeaderboardMessages
+
+namespace LeaderboardGameStates {
+inline constexpr int32_t kMainMenu = 6;
+inline constexpr int32_t kStatistics = 11;
+}  // namespace LeaderboardGameStates
+
+struct LeaderboardServices {
+    std::function<PlayerDataCache*()> playerData;
+    std::function<bool()> networkAvailable;
+    std::function<int32_t()> maxRivals;
+    // Sends the rival flag of a player (the reply posts 51, then 52 or 53).
+    std::function<void(PlayerRecord& player, bool flag)> registerRivalStatus;
+    // Sends a nickname as typed (the reply posts 135 with the result code).
+    std::function<void(const std::string& name)> registerUserName;
+    std::function<int32_t()> maxPokes;
+    // Sends a poke (the reply posts 48, then 49 or 50).
+    std::function<void(PlayerRecord& player)> sendPoke;
+    // Starts the fetch of a player's statistics ("FetchStats") or replay ("FetchReplay"); the
+    // callback gets true on success. None: the fetch fails at once.
+    std::function<void(const std::string& task, const std::string& playerId, std::function<void(bool)> done)> fetch;
+    // Plays a player's weekly replay; false when it cannot be played here.
+    std::function<bool(PlayerRecord& player)> playReplay;
+    // A boost's highest level (none: no boost is at its highest).
+    std::function<int32_t(const std::string& boost)> maxBoostLevel;
+    std::function<bool()> ageRestricted;
+    std::function<void()> startSocialLogin;
+    std::function<void(int32_t state)> setGameState;
+    // Whether the player is logged in with the social network.
+    std::function<bool()> socialLoggedIn;
+    // The seconds of the device clock (the weekly reset counter); none: the system clock.
+    std::function<int64_t()> now;
+    // The weekly period of the common data (the reset counter); none: the default epoch.
+    std::function<TourPeriod()> weeklyPeriod;
+    // The application registry's booleans ("TieBreakerPopupSeen"); none: absent, nothing kept.
+    std::function<bool(const std::string& key)> readFlag;
+    std::function<void(const std::string& key, bool value)> writeFlag;
+};
+LeaderboardServices& GetLeaderboardServices();
+
+PlayerDataCache* LeaderboardPlayerData();
+bool LeaderboardNetworkAvailable();
+int64_t LeaderboardNow();
+// Whose statistics the statistics screen shows (set by the opener before the state change).
+void SetStatsTargetUserId(const std::string& id);
+const std::string& GetStatsTargetUserId();
+void SetLeaderboardGameState(int32_t state);
+bool LeaderboardFlag(const std::string& key);
+void SetLeaderboardFlag(const std::string& key, bool value);
+void SendLeaderboardMessage(int32_t id, void* payload);
+
+}  // namespace Tavo

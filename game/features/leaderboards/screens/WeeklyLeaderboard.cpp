@@ -1,0 +1,573 @@
+#include "game/features/leaderboards/screens/WeeklyLeaderboard.h"
+
+#include <algorithm>
+
+#include "TavoAppFramework/core/NumberFormat.h"
+#include "TavoAppFramework/core/StringUtils.h"
+#include "engine/cocostudio/ActionTimeline.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
+#include "game/data/PlayerRecord.h"
+#include "game/data/UserTracker.h"
+#include "game/features/leaderboards/LeaderboardServices.h"
+#include "game/features/leaderboards/NicknameRules.h"
+#include "game/features/leaderboards/RivalController.h"
+#include "game/features/leaderboards/screens/LeaderboardScreens.h"
+#include "game/features/tournaments/PokeController.h"
+#include "game/features/tournaments/TourEpoch.h"
+#include "game/screens/common/CocosGenericPopup.h"
+#include "game/screens/common/CocosSceneUtils.h"
+#include "game/screens/common/Loaders.h"
+#include "game/screens/common/UIFormat.h"
+#include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/ScreenServices.h"
+
+namespace Tavo {
+
+namespace {
+
+constexpr const char* kResetSchedule = "CLSinglePlayerLeaderboardReset";
+constexpr const char* kReplaySchedule = "CLLeaderboardSliderReplay";
+
+std::string WeeklyText(const cocos2d::ui::Text* text)
+{
+    return text ? text->getString() : std::string();
+}
+
+bool SocialLoggedIn()
+{
+    const auto& logged = GetLeaderboardServices().socialLoggedIn;
+    if (logged) return logged();
+    PlayerDataCache* data = LeaderboardPlayerData();
+    return data && UserTracker(*data).PlayerIsLoggedIn();
+}
+
+int32_t MaxRivals()
+{
+    const auto& max = GetLeaderboardServices().maxRivals;
+    return max ? max() : 0;
+}
+
+int32_t CountRivals()
+{
+    PlayerDataCache* data = LeaderboardPlayerData();
+    return data ? UserTracker(*data).CountRivals() : 0;
+}
+
+void ShowOops(const std::string& message)
+{
+    ShowGenericNotice("Oops!", message);
+}
+
+PokeController::Services WeeklyPokeServices()
+{
+    PokeController::Services services;
+    services.networkAvailable = [] { return LeaderboardNetworkAvailable(); };
+    services.pokeLimit = [] {
+        const auto& max = GetLeaderboardServices().maxPokes;
+        return max ? static_cast<int>(max()) : 0;
+    };
+    services.ownRecord = []() -> const PlayerRecord* {
+        PlayerDataCache* data = LeaderboardPlayerData();
+        return data ? UserTracker(*data).GetCurrentUser() : nullptr;
+    };
+    services.showPopup = [](const std::string& title, const std::string& message, const std::string& positive,
+                            const std::string& positiveAction, const std::string& negative,
+                            const std::string& negativeAction) {
+        auto info = CocosGenericPopUpInfo::Create();
+        info->SetTitle(title);
+        info->SetMessage(message);
+        auto* buttons = CocosGenericPopUpButtonInfo::Create();
+        buttons->SetPositiveButton(positive, positiveAction);
+        buttons->SetNegativeButton(negative, negativeAction);
+        info->SetButtonInfo(buttons);
+        CocosSceneManager::GetInstance()->ShowPopup("GenericPopup", info);
+    };
+    services.showLoader = [] { FullScreenNetworkLoader::GetInstance()->Show(false, 0, nullptr); };
+    services.hideLoader = [] { FullScreenNetworkLoader::GetInstance()->Hide(); };
+    services.sendPoke = [](PlayerRecord& player) {
+        if (const auto& send = GetLeaderboardServices().sendPoke) send(player);
+    };
+    return services;
+}
+
+}  // namespace
+
+std::string WeeklyResetText(const TourPeriod& period)
+{
+    if (period.index == 0) return "--d --h --m";
+    return "Leaderboard resets in " + UIFormat::FormatTimeRemaining(period.end, 0);
+}
+
+// ---- a row ----------------------------------------------------------------------------------
+
+void CLLeaderboardElement::LoadMembers()
+{
+    m_loaded = true;
+    m_rank = LeaderboardChild<cocos2d::ui::Text>(this, "Text_Rank");
+    m_name = LeaderboardChild<cocos2d::ui::Text>(this, "Text_PlayerName");
+    m_score = LeaderboardChild<cocos2d::ui::Text>(this, "Text_HighScore");
+    m_arrow = LeaderboardChild<cocos2d::ui::Button>(this, "Btn_LeaderBoardSlider");
+    m_normal = getChildByName("Panel_LB_Normal_BG");
+    m_top3 = getChildByName("Panel_LB_Top3_BG");
+    m_local = getChildByName("Panel_LB_Local");
+    if (m_arrow) m_arrow->addClickEventListener([this](cocos2d::Ref*) { OpenInfo(); });
+}
+
+void CLLeaderboardElement::SetRow(WeeklyLeaderboardRow* row)
+{
+    // Rows made while their view is still loading are filled before the view reaches them.
+    if (!m_loaded) LoadMembers();
+    m_row = row;
+    if (!row) return;
+    const bool placeholder = row->id == WeeklyRows::kPlaceholderId;
+    const PlayerRecord* player = row->player;
+    if (m_name)
+        m_name->setString(placeholder ? std::string("Log in to play with friends!")
+                          : row->isLocal ? std::string("YOU")
+                          : player       ? Nickname::Printable(player->mName)
+                                         : std::string());
+    if (m_score)
+        m_score->setString(player ? WideToNarrowString(FormatGroupedInt64(std::max<int64_t>(player->mHighScore, 0)))
+                                  : std::string());
+    SetRank(placeholder ? 0 : row->index + 1);
+    if (m_arrow) m_arrow->setVisible(!placeholder);
+    if (m_local) m_local->setVisible(row->isLocal);
+}
+
+void CLLeaderboardElement::SetRank(int32_t rank)
+{
+    if (!m_loaded) LoadMembers();
+    if (m_rank) m_rank->setString(rank > 0 ? std::to_string(rank) : std::string());
+    if (m_top3) m_top3->setVisible(rank >= 1 && rank <= 3);
+    if (m_normal) m_normal->setVisible(!(rank >= 1 && rank <= 3));
+}
+
+void CLLeaderboardElement::PlayStateAnimation(bool flag)
+{
+    if (m_local) m_local->setVisible(flag && m_row && m_row->isLocal);
+}
+
+void CLLeaderboardElement::OpenInfo()
+{
+    if (!m_row || !m_row->player) return;
+    cocos2d::Node* anchor = m_arrow ? static_cast<cocos2d::Node*>(m_arrow) : this;
+    const cocos2d::Vec2 world = anchor->getParent() ? anchor->getParent()->convertToWorldSpace(anchor->getPosition())
+                                                     : anchor->getPosition();
+    m_row->buttonPosition[0] = world.x;
+    m_row->buttonPosition[1] = world.y;
+    SendLeaderboardMessage(LeaderboardMessages::kOpenInfo, m_row);
+}
+
+std::string CLLeaderboardElement::GetRankText() const { return WeeklyText(m_rank); }
+std::string CLLeaderboardElement::GetNameText() const { return WeeklyText(m_name); }
+std::string CLLeaderboardElement::GetScoreText() const { return WeeklyText(m_score); }
+
+// ---- the info element -----------------------------------------------------------------------
+
+CLLeaderboardSlider::CLLeaderboardSlider() = default;
+
+CLLeaderboardSlider::~CLLeaderboardSlider()
+{
+    ReleaseLeaderboardTimeline(m_timeline);
+}
+
+void CLLeaderboardSlider::LoadMembers()
+{
+    m_poke = std::make_unique<PokeController>(WeeklyPokeServices());
+    m_rival = std::make_unique<RivalController>();
+    m_pokeButton = LeaderboardChild<cocos2d::ui::Button>(this, "Btn_Poke");
+    m_rivalButton = LeaderboardChild<cocos2d::ui::Button>(this, "Btn_Rival");
+    m_rivalActive = LeaderboardChild<cocos2d::ui::Button>(this, "Btn_RivalActive");
+    m_replay = LeaderboardChild<cocos2d::ui::Button>(this, "Btn_WatchReplay");
+    m_stats = LeaderboardChild<cocos2d::ui::Button>(this, "Btn_Stats");
+    if (m_replay) m_replay->setEnabled(false);
+    for (int k = 0; k < 3; ++k)
+        m_levels[k] = LeaderboardChild<cocos2d::ui::Text>(this, ("Level_Boost" + std::to_string(k)).c_str());
+    m_row = nullptr;
+    m_player = nullptr;
+    ReleaseLeaderboardTimeline(m_timeline);
+    m_timeline = RetainLeaderboardTimeline(LeaderboardLayouts::kWeeklySlider);
+    if (m_pokeButton) m_pokeButton->addClickEventListener([this](cocos2d::Ref*) { PressPoke(); });
+    if (m_rivalButton) m_rivalButton->addClickEventListener([this](cocos2d::Ref*) { PressRival(); });
+    if (m_rivalActive) m_rivalActive->addClickEventListener([this](cocos2d::Ref*) { PressRival(); });
+    if (m_stats) m_stats->addClickEventListener([this](cocos2d::Ref*) { PressStats(); });
+    if (m_replay) m_replay->addClickEventListener([this](cocos2d::Ref*) { PressReplay(); });
+}
+
+void CLLeaderboardSlider::OnViewUnloaded()
+{
+    m_poke.reset();
+    m_rival.reset();
+    if (m_timeline) m_timeline->stop();
+    ReleaseLeaderboardTimeline(m_timeline);
+}
+
+void CLLeaderboardSlider::AttachToScene()
+{
+    SubscribeLeaderboardMessages(this, {LeaderboardMessages::kOpenInfo, LeaderboardMessages::kCloseInfo,
+                                        LeaderboardMessages::kRivalAccepted, LeaderboardMessages::kPokeSending,
+                                        LeaderboardMessages::kPokeAccepted, LeaderboardMessages::kPokeFailed});
+}
+
+void CLLeaderboardSlider::DetachFromScene()
+{
+    m_row = nullptr;
+    m_player = nullptr;
+    UnsubscribeLeaderboardMessages(this, {LeaderboardMessages::kOpenInfo, LeaderboardMessages::kCloseInfo,
+                                          LeaderboardMessages::kRivalAccepted, LeaderboardMessages::kPokeSending,
+                                          LeaderboardMessages::kPokeAccepted, LeaderboardMessages::kPokeFailed});
+}
+
+bool CLLeaderboardSlider::HandleMessage(int32_t messageId, void* payload)
+{
+    switch (messageId) {
+    case LeaderboardMessages::kOpenInfo: {
+        m_row = static_cast<WeeklyLeaderboardRow*>(payload);
+        if (!m_row) break;
+        cocos2d::Vec2 at(m_row->buttonPosition[0], m_row->buttonPosition[1]);
+        if (getParent()) at = getParent()->convertToNodeSpace(at);
+        setPosition(cocos2d::Vec2(at.x - getContentSize().width, at.y - 0.5f * getContentSize().height));
+        setVisible(true);
+        m_player = m_row->player;
+        ShowPlayer();
+        ScreenServiceCalls::PostSound("Play_generic_tap");
+        break;
+    }
+    case LeaderboardMessages::kCloseInfo:
+        Hide();
+        break;
+    case LeaderboardMessages::kPokeSending:
+    case LeaderboardMessages::kPokeFailed:
+        if (m_poke) m_poke->HandleMessage(messageId);
+        break;
+    case LeaderboardMessages::kPokeAccepted:
+        if (m_poke) m_poke->HandleMessage(messageId);
+        if (isVisible()) UpdatePokeButton();
+        break;
+    case LeaderboardMessages::kRivalAccepted:
+        if (isVisible()) UpdateRivalButtons();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void CLLeaderboardSlider::Hide()
+{
+    unschedule(kReplaySchedule);
+    setVisible(false);
+}
+
+void CLLeaderboardSlider::ShowPlayer()
+{
+    for (int k = 0; k < 3; ++k)
+        if (m_levels[k]) m_levels[k]->setString("");
+    if (m_player) {
+        const size_t used = std::min<size_t>(3, m_player->mBoosts.size());
+        const auto& maxLevel = GetLeaderboardServices().maxBoostLevel;
+        for (size_t k = 0; k < used; ++k) {
+            const PlayerRecord::BoostEntry& boost = m_player->mBoosts[k];
+            const bool atMax = maxLevel && boost.mLevel >= maxLevel(boost.mId);
+            if (m_levels[k]) m_levels[k]->setString(atMax ? std::string("Max") : "LVL " + std::to_string(boost.mLevel));
+        }
+    }
+    if (!PlayLeaderboardAnimation(this, m_timeline, "animation_SliderIntro", false,
+                                  [this](const std::string&) { OnIntroFinished(); }))
+        return;
+}
+
+void CLLeaderboardSlider::OnIntroFinished()
+{
+    if (m_timeline) m_timeline->setAnimationFinishedCallback(nullptr);
+    PlayerDataCache* data = LeaderboardPlayerData();
+    const bool local = data && m_player && UserTracker(*data).GetCurrentUser() == m_player;
+    PlayLeaderboardAnimation(this, m_timeline, local ? "animation_Player" : "animation_Friends", false,
+                             [this](const std::string&) {
+                                 UpdateReplayButton();
+                                 schedule([this](float) { UpdateReplayButton(); }, 3.0f, kReplaySchedule);
+                             });
+    if (!local) {
+        UpdateRivalButtons();
+        UpdatePokeButton();
+    }
+}
+
+void CLLeaderboardSlider::UpdateRivalButtons()
+{
+    if (!m_row || !m_player) return;
+    const bool bright = !m_row->isLocal && CountRivals() < MaxRivals();
+    if (m_rivalButton) {
+        m_rivalButton->setBright(bright);
+        m_rivalButton->setVisible(!m_player->mRival);
+    }
+    if (m_rivalActive) m_rivalActive->setVisible(m_player->mRival);
+}
+
+void CLLeaderboardSlider::UpdatePokeButton()
+{
+    if (!m_row || !m_player || !m_pokeButton) return;
+    const auto& max = GetLeaderboardServices().maxPokes;
+    m_pokeButton->setBright(m_row->pokeable && m_player->mPokeCount < (max ? max() : 0));
+}
+
+void CLLeaderboardSlider::UpdateReplayButton()
+{
+    const bool watchable = m_player && !m_player->GetReplayData().IsEmpty();
+    if (m_replay) {
+        m_replay->setBright(watchable);
+        m_replay->setEnabled(watchable);
+    }
+}
+
+std::string CLLeaderboardSlider::GetLevelText(int slot) const
+{
+    return slot >= 0 && slot < 3 ? WeeklyText(m_levels[slot]) : std::string();
+}
+
+cocos2d::ui::Button* CLLeaderboardSlider::GetButton(const char* name) const
+{
+    return LeaderboardChild<cocos2d::ui::Button>(const_cast<CLLeaderboardSlider*>(this), name);
+}
+
+void CLLeaderboardSlider::PressPoke()
+{
+    ScreenServiceCalls::PostSound("Play_generic_tap");
+    if (m_poke) m_poke->RequestPoke(m_player);
+}
+
+void CLLeaderboardSlider::PressRival()
+{
+    ScreenServiceCalls::PostSound("Play_generic_tap");
+    if (!m_rival || !m_player) return;
+    const int32_t count = CountRivals();
+    m_rival->RequestRivalChange(m_player, count >= MaxRivals(), count, !m_player->mRival);
+}
+
+void CLLeaderboardSlider::PressStats()
+{
+    if (!m_player) return;
+    const std::string id = m_player->mId;
+    SetStatsTargetUserId(id);
+    if (SocialLoggedIn()) {
+        const auto& fetch = GetLeaderboardServices().fetch;
+        auto done = [id](bool ok) {
+            PlayerDataCache* data = LeaderboardPlayerData();
+            const bool local = data && id == data->GetCurrentUserId();
+            if (ok || local) {
+                SetStatsTargetUserId(id);
+                SetLeaderboardGameState(LeaderboardGameStates::kStatistics);
+            } else {
+                ShowOops("Cannot get stats now. Please try again later.");
+            }
+        };
+        if (fetch)
+            fetch("FetchStats", id, done);
+        else
+            done(false);
+    } else {
+        SetLeaderboardGameState(LeaderboardGameStates::kStatistics);
+    }
+    ScreenServiceCalls::PostSound("Play_generic_tap");
+    SendLeaderboardMessage(LeaderboardMessages::kCloseInfo, nullptr);
+}
+
+void CLLeaderboardSlider::PressReplay()
+{
+    if (!m_player) return;
+    PlayerRecord* player = m_player;
+    const auto& play = GetLeaderboardServices().playReplay;
+    if (!player->GetReplayData().IsEmpty()) {
+        if (!play || !play(*player)) ShowOops("Cannot get replay now. Please try again later.");
+    } else if (const auto& fetch = GetLeaderboardServices().fetch) {
+        // The fetched replay lands in the record; the record outlives the fetch only while the
+        // player set keeps it, so the callback looks it up again by id.
+        const std::string id = player->mId;
+        fetch("FetchReplay", id, [id](bool ok) {
+            PlayerDataCache* data = LeaderboardPlayerData();
+            PlayerRecord* found = data ? UserTracker(*data).FindUser(id) : nullptr;
+            const auto& replay = GetLeaderboardServices().playReplay;
+            if (!ok || !found || !replay || !replay(*found)) ShowOops("Cannot get replay now. Please try again later.");
+        });
+    } else {
+        ShowOops("Cannot get replay now. Please try again later.");
+    }
+    SendLeaderboardMessage(LeaderboardMessages::kCloseInfo, nullptr);
+}
+
+// ---- the panel ------------------------------------------------------------------------------
+
+CLSinglePlayerLeaderboard::~CLSinglePlayerLeaderboard()
+{
+    ReleaseLeaderboardTimeline(m_timeline);
+}
+
+void CLSinglePlayerLeaderboard::LoadMembers()
+{
+    m_dummy = LeaderboardChild<CLLeaderboardElement>(this, "LB_Dummy_Item");
+    m_info = LeaderboardChild<CLLeaderboardSlider>(this, "LB_Element_Info");
+    m_dismiss = LeaderboardChild<cocos2d::ui::Layout>(this, "Info_Dismiss");
+    m_login = LeaderboardChild<cocos2d::ui::Button>(this, "Btn_FBLogin");
+    m_invite = LeaderboardChild<cocos2d::ui::Button>(this, "Btn_FB_Invite");
+    m_reset = LeaderboardChild<cocos2d::ui::Text>(this, "Text_LBResets_Time");
+    m_apple = LeaderboardChild<cocos2d::ui::Button>(this, "Btn_AppleSignin");
+    m_loginBesideApple = LeaderboardChild<cocos2d::ui::Button>(this, "Btn_FBLogin_IOS");
+    // This platform has no Sign in with Apple button layout: both stay hidden.
+    for (cocos2d::ui::Button* button : {m_apple, m_loginBesideApple})
+        if (button) {
+            button->setOpacity(255);
+            button->setVisible(false);
+        }
+    ReleaseLeaderboardTimeline(m_timeline);
+    m_timeline = RetainLeaderboardTimeline(LeaderboardLayouts::kWeeklyPanel);
+    if (m_dummy) m_itemSize = m_dummy->getContentSize();
+    m_list = LeaderboardChild<cocos2d::ui::UIScrollViewExtended>(this, "ScrollView_LB_extended");
+    if (m_list) {
+        m_list->setObserver(this);
+        m_list->setDirection(cocos2d::ui::ScrollView::Direction::VERTICAL);
+        m_list->setSpareItemCount(3);
+        m_list->setItemSize(m_itemSize);
+        m_list->setPropagateTouchEvents(true);
+    }
+    if (m_dummy) m_dummy->setVisible(false);
+    if (m_info) m_info->setVisible(false);
+    if (m_dismiss) {
+        m_dismiss->setTouchEnabled(false);
+        m_dismiss->addClickEventListener([](cocos2d::Ref*) {
+            SendLeaderboardMessage(LeaderboardMessages::kCloseInfo, nullptr);
+            ScreenServiceCalls::PostSound("Play_generic_close");
+        });
+    }
+    if (m_login)
+        m_login->addClickEventListener([](cocos2d::Ref*) {
+            ScreenServiceCalls::PostSound("Play_generic_tap");
+            if (const auto& login = GetLeaderboardServices().startSocialLogin) login();
+        });
+    if (m_invite)
+        m_invite->addClickEventListener([](cocos2d::Ref*) {
+            ScreenServiceCalls::PostSound("Play_generic_tap");
+            if (!LeaderboardNetworkAvailable())
+                ShowGenericNotice("NO NETWORK CONNECTION", "Please connect to a network in order to invite friends.");
+        });
+}
+
+void CLSinglePlayerLeaderboard::OnViewUnloaded()
+{
+    if (const auto& unload = GetScreenServices().unloadResourceGroup)
+        unload(UppercaseString("COCOS_LEADERBOARD_" + ScreenServiceCalls::ResolutionFolder()));
+    if (m_timeline) m_timeline->stop();
+    ReleaseLeaderboardTimeline(m_timeline);
+}
+
+void CLSinglePlayerLeaderboard::AttachToScene()
+{
+    BuildRows();
+    UpdateLoginButtons();
+    using namespace LeaderboardMessages;
+    SubscribeLeaderboardMessages(this, {kOpenInfo, kCloseInfo, kWeeklyFailed, kWeeklyDone, kWeeklySent, 43, 41,
+                                        kTasksCancelled, 46, 45, 47, kClientConfig});
+    PlayLeaderboardAnimation(this, m_timeline, "animation_Decor", true);
+    UpdateResetTimer();
+    schedule([this](float) { UpdateResetTimer(); }, 0.0f, kResetSchedule);
+}
+
+void CLSinglePlayerLeaderboard::DetachFromScene()
+{
+    using namespace LeaderboardMessages;
+    UnsubscribeLeaderboardMessages(this, {kOpenInfo, kCloseInfo, kWeeklyFailed, kWeeklyDone, kWeeklySent, 43, 41,
+                                          kTasksCancelled, 46, 45, 47, kClientConfig});
+    unschedule(kResetSchedule);
+    m_rows.clear();
+    if (m_list) m_list->setItemCount(0);
+}
+
+void CLSinglePlayerLeaderboard::BuildRows()
+{
+    PlayerDataCache* data = LeaderboardPlayerData();
+    if (!data) {
+        m_rows.clear();
+    } else {
+        UserTracker users(*data);
+        const bool wanted = (!SocialLoggedIn() && users.PlayerIsAppleSignIn()) ||
+                            users.GetUserId() == WeeklyRows::kDefaultUserId;
+        WeeklyRows::Build(users.GetUserList(), users.GetUserId(), wanted, m_rows);
+    }
+    if (m_list) {
+        m_list->setItemCount(static_cast<int>(m_rows.size()));
+        // A rebuilt list starts at the best players.
+        m_list->jumpToTop();
+        m_list->setInnerContainerPosition(m_list->getInnerContainerPosition(), true);
+    }
+    SendLeaderboardMessage(LeaderboardMessages::kCloseInfo, nullptr);
+}
+
+void CLSinglePlayerLeaderboard::UpdateLoginButtons()
+{
+    const bool logged = SocialLoggedIn();
+    if (m_loginBesideApple && logged) m_loginBesideApple->setVisible(false);
+    if (m_login) m_login->setVisible(!logged);
+    if (m_invite) m_invite->setVisible(logged);
+}
+
+void CLSinglePlayerLeaderboard::UpdateResetTimer()
+{
+    if (!m_reset) return;
+    TourEpoch epoch([] { return LeaderboardNow(); });
+    if (const auto& period = GetLeaderboardServices().weeklyPeriod)
+        m_reset->setString(WeeklyResetText(period()));
+    else
+        m_reset->setString(WeeklyResetText(epoch.GetCurrentPeriod()));
+}
+
+std::string CLSinglePlayerLeaderboard::GetResetText() const
+{
+    return WeeklyText(m_reset);
+}
+
+bool CLSinglePlayerLeaderboard::HandleMessage(int32_t messageId, void*)
+{
+    using namespace LeaderboardMessages;
+    switch (messageId) {
+    case kOpenInfo:
+        if (m_dismiss) m_dismiss->setTouchEnabled(true);
+        break;
+    case kCloseInfo:
+        if (m_dismiss) m_dismiss->setTouchEnabled(false);
+        break;
+    case kWeeklySent:
+        if (m_list) m_list->setItemCount(0);
+        break;
+    case kWeeklyDone:
+    case kWeeklyFailed:
+    case kClientConfig:
+        BuildRows();
+        break;
+    case kTasksCancelled:
+        BuildRows();
+        UpdateLoginButtons();
+        break;
+    case 41:
+    case 43:
+        UpdateLoginButtons();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+cocos2d::Node* CLSinglePlayerLeaderboard::CreateCell()
+{
+    return CocosSceneUtils::CreateNodeSized(LeaderboardLayouts::kWeeklyRow, GetOwnerView(), m_itemSize);
+}
+
+void CLSinglePlayerLeaderboard::UpdateCell(cocos2d::ui::UIScrollViewExtended*, int index, cocos2d::Node* cell)
+{
+    auto* element = dynamic_cast<CLLeaderboardElement*>(cell);
+    if (element && index >= 0 && static_cast<size_t>(index) < m_rows.size())
+        element->SetRow(&m_rows[static_cast<size_t>(index)]);
+}
+
+}  // namespace Tavo

@@ -1,0 +1,169 @@
+#pragma once
+
+// The weekly leaderboard of the main menu: the player set ranked by this week's score in a
+// recycled list of rows (with the login placeholder for a player without a social login), the
+// countdown to the weekly reset, the login and invite buttons, and the info element that slides
+// out beside a row (message 21) with the player's boosts, levels and rare gem and the poke,
+// rival, statistics and replay actions.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "engine/ui/UIScrollViewExtended.h"
+#include "engine/ui/Widget.h"
+#include "game/features/leaderboards/WeeklyRows.h"
+#include "game/screens/framework/CocosScreenClass.h"
+#include "game/screens/framework/ICocosViewLifeCycle.h"
+
+class RivalController;
+
+namespace cocos2d::ui {
+class Button;
+class Layout;
+class Text;
+}  // namespace cocos2d::ui
+namespace cocostudio::timeline {
+class ActionTimeline;
+}
+
+namespace Tavo {
+
+class PokeController;
+struct TourPeriod;
+
+// The reset counter's text for a weekly period: "--d --h --m" during the first period.
+std::string WeeklyResetText(const TourPeriod& period);
+
+// One row of the weekly list: rank, name (or "YOU"), score; the placeholder invites a login.
+class CLLeaderboardElement : public cocos2d::ui::Widget,
+                             public cocostudio::WidgetCallBackHandlerProtocol,
+                             public ICocosViewLifeCycle,
+                             public QZ::Messaging::IHandler {
+public:
+    static CLLeaderboardElement* create() { return CreateScreenNode<CLLeaderboardElement>(); }
+
+    bool HandleMessage(int32_t, void*) override { return true; }
+    void LoadMembers() override;
+    void OnViewUnloaded() override {}
+    void AttachToScene() override {}
+    void DetachFromScene() override {}
+
+    void SetRow(WeeklyLeaderboardRow* row);
+    void SetRank(int32_t rank);
+    void PlayStateAnimation(bool flag);
+    // Writes the arrow's world position into the row and sends message 21 with it.
+    void OpenInfo();
+    WeeklyLeaderboardRow* GetRow() const { return m_row; }
+    std::string GetRankText() const;
+    std::string GetNameText() const;
+    std::string GetScoreText() const;
+
+private:
+    friend CLLeaderboardElement* CreateScreenNode<CLLeaderboardElement>();
+    CLLeaderboardElement() = default;
+
+    bool m_loaded = false;
+    WeeklyLeaderboardRow* m_row = nullptr;
+    cocos2d::ui::Text* m_rank = nullptr;
+    cocos2d::ui::Text* m_name = nullptr;
+    cocos2d::ui::Text* m_score = nullptr;
+    cocos2d::ui::Button* m_arrow = nullptr;
+    cocos2d::Node* m_normal = nullptr;
+    cocos2d::Node* m_top3 = nullptr;
+    cocos2d::Node* m_local = nullptr;
+};
+
+class CLLeaderboardSlider : public cocos2d::ui::Widget,
+                            public cocostudio::WidgetCallBackHandlerProtocol,
+                            public ICocosViewLifeCycle,
+                            public QZ::Messaging::IHandler {
+public:
+    static CLLeaderboardSlider* create() { return CreateScreenNode<CLLeaderboardSlider>(); }
+
+    bool HandleMessage(int32_t messageId, void* payload) override;
+    void LoadMembers() override;
+    void OnViewUnloaded() override;
+    void AttachToScene() override;
+    void DetachFromScene() override;
+
+    const WeeklyLeaderboardRow* GetShownRow() const { return m_row; }
+    std::string GetLevelText(int slot) const;
+    cocos2d::ui::Button* GetButton(const char* name) const;
+    void PressStats();
+    void PressRival();
+    void PressPoke();
+    void PressReplay();
+    RivalController* GetRivalController() const { return m_rival.get(); }
+
+private:
+    friend CLLeaderboardSlider* CreateScreenNode<CLLeaderboardSlider>();
+    CLLeaderboardSlider();
+    ~CLLeaderboardSlider() override;
+    void ShowPlayer();
+    void OnIntroFinished();
+    void UpdateRivalButtons();
+    void UpdatePokeButton();
+    void UpdateReplayButton();
+    void Hide();
+
+    std::unique_ptr<PokeController> m_poke;
+    std::unique_ptr<RivalController> m_rival;
+    cocos2d::ui::Button* m_pokeButton = nullptr;
+    cocos2d::ui::Button* m_rivalButton = nullptr;
+    cocos2d::ui::Button* m_rivalActive = nullptr;
+    cocos2d::ui::Button* m_replay = nullptr;
+    cocos2d::ui::Button* m_stats = nullptr;
+    cocos2d::ui::Text* m_levels[3] = {};
+    cocostudio::timeline::ActionTimeline* m_timeline = nullptr;
+    WeeklyLeaderboardRow* m_row = nullptr;
+    PlayerRecord* m_player = nullptr;
+};
+
+class CLSinglePlayerLeaderboard : public cocos2d::ui::Widget,
+                                  public cocostudio::WidgetCallBackHandlerProtocol,
+                                  public ICocosViewLifeCycle,
+                                  public QZ::Messaging::IHandler,
+                                  public cocos2d::ui::MUIScrollViewObserver {
+public:
+    static CLSinglePlayerLeaderboard* create() { return CreateScreenNode<CLSinglePlayerLeaderboard>(); }
+
+    bool HandleMessage(int32_t messageId, void* payload) override;
+    void LoadMembers() override;
+    void OnViewUnloaded() override;
+    void AttachToScene() override;
+    void DetachFromScene() override;
+    cocos2d::Node* CreateCell() override;
+    void UpdateCell(cocos2d::ui::UIScrollViewExtended* list, int index, cocos2d::Node* cell) override;
+
+    void BuildRows();
+    void UpdateLoginButtons();
+    void UpdateResetTimer();
+    const std::vector<WeeklyLeaderboardRow>& GetRows() const { return m_rows; }
+    cocos2d::ui::UIScrollViewExtended* GetList() const { return m_list; }
+    CLLeaderboardSlider* GetInfo() const { return m_info; }
+    cocos2d::ui::Layout* GetDismissLayer() const { return m_dismiss; }
+    std::string GetResetText() const;
+
+private:
+    friend CLSinglePlayerLeaderboard* CreateScreenNode<CLSinglePlayerLeaderboard>();
+    CLSinglePlayerLeaderboard() = default;
+    ~CLSinglePlayerLeaderboard() override;
+
+    cocos2d::Size m_itemSize;
+    std::vector<WeeklyLeaderboardRow> m_rows;
+    CLLeaderboardElement* m_dummy = nullptr;
+    CLLeaderboardSlider* m_info = nullptr;
+    cocos2d::ui::UIScrollViewExtended* m_list = nullptr;
+    cocos2d::ui::Layout* m_dismiss = nullptr;
+    cocos2d::ui::Button* m_login = nullptr;
+    cocos2d::ui::Button* m_invite = nullptr;
+    cocos2d::ui::Text* m_reset = nullptr;
+    cocos2d::ui::Button* m_apple = nullptr;
+    cocos2d::ui::Button* m_loginBesideApple = nullptr;
+    cocostudio::timeline::ActionTimeline* m_timeline = nullptr;
+};
+
+}  // namespace Tavo

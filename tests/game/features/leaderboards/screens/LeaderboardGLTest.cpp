@@ -1,0 +1,158 @@
+// The leaderboard panels drawn under headless EGL and read back: the tournament leaderboard's
+// loading and error layer in its modes, then the fixture leaderboard's rows; the tie-breaker tool
+// tip shown and hidden; the weekly leaderboard's rows.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "TavoAppFramework/gles2/DeviceImage.h"
+#include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
+#include "TavoAppFramework/graphics/ImageHost.h"
+#include "engine/2d/Label.h"
+#include "engine/renderer/RenderDeviceBackend.h"
+#include "engine/renderer/Renderer.h"
+#include "game/features/leaderboards/screens/TourNetworkLoader.h"
+#include "platform/linux/EglContext.h"
+#include "platform/linux/EglViewHost.h"
+#include "tests/game/features/leaderboards/screens/LeaderboardScreensFixture.h"
+
+namespace leaderboard_gl_test {
+
+class LeaderboardGLTest : public LeaderboardTest::LeaderboardScreensTest {
+protected:
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 960;
+
+    static void SetUpTestSuite()
+    {
+        cocos2d::LabelLayoutRequest warm;
+        warm.text = "warm";
+        cocos2d::Label::measureText(warm);
+        std::string error;
+        sContext = Tavo::EglContext::CreateHeadless(kWidth, kHeight, &error).release();
+        ASSERT_NE(sContext, nullptr) << error;
+    }
+    static void TearDownTestSuite()
+    {
+        delete sContext;
+        sContext = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(sContext, nullptr);
+        LeaderboardScreensTest::SetUp();
+        sContext->MakeCurrent();
+        host = std::make_unique<Tavo::EglViewHost>(sContext);
+        driver = std::make_unique<Tavo::iPhoneOSGraphicsDriver>(host.get());
+        Tavo::ImageHost::SetInstance(driver.get());
+        Tavo::DeviceImageDriver::SetInstance(driver.get());
+        ASSERT_TRUE(driver->Init()) << driver->GetInitError();
+        backend = std::make_unique<cocos2d::RenderDeviceBackend>(driver->GetRenderDevice3DES(), kWidth, kHeight);
+        cocos2d::Director::getInstance()->getRenderer()->setBackend(backend.get());
+    }
+    void TearDown() override
+    {
+        CocosSceneManager::DestroyInstance();
+        cocos2d::Director::getInstance()->getRenderer()->setBackend(nullptr);
+        LeaderboardScreensTest::TearDown();
+        backend.reset();
+        driver.reset();
+        host.reset();
+        Tavo::ImageHost::SetInstance(nullptr);
+        Tavo::DeviceImageDriver::SetInstance(nullptr);
+    }
+    void DrawFrame()
+    {
+        driver->BeginFrame();
+        cocos2d::Director::getInstance()->drawScene();
+        driver->GetRenderDevice3DES()->Flush(Tavo::RenderDevice3D::kFlushEndScene);
+    }
+    static ::testing::AssertionResult ColourAt(float x, float y, int r, int g, int b)
+    {
+        const auto rgba = sContext->ReadPixelsRGBA(static_cast<int>(x), kHeight - 1 - static_cast<int>(y), 1, 1);
+        if (rgba.size() == 4 && std::abs(rgba[0] - r) <= 3 && std::abs(rgba[1] - g) <= 3 && std::abs(rgba[2] - b) <= 3)
+            return ::testing::AssertionSuccess();
+        if (rgba.size() != 4) return ::testing::AssertionFailure() << "no pixel read";
+        return ::testing::AssertionFailure() << "at (" << x << ", " << y << ") got (" << int(rgba[0]) << ", "
+                                             << int(rgba[1]) << ", " << int(rgba[2]) << ") expected (" << r << ", " << g
+                                             << ", " << b << ")";
+    }
+
+    static Tavo::EglContext* sContext;
+    std::unique_ptr<Tavo::EglViewHost> host;
+    std::unique_ptr<Tavo::iPhoneOSGraphicsDriver> driver;
+    std::unique_ptr<cocos2d::RenderDeviceBackend> backend;
+};
+
+Tavo::EglContext* LeaderboardGLTest::sContext = nullptr;
+
+// Generated layouts: the blank home (16, 20, 36); the tournament panel from (0, 0) to
+// (560, 640), its error layer's mode panels from (30, 140) to (530, 500): loading (40, 90, 200),
+// no network (215, 120, 40), error (180, 55, 55); list rows 80 high, plate (45, 60, 120).
+TEST_F(LeaderboardGLTest, TourPanelDrawsLoadingErrorAndTheFixtureRows)
+{
+    leaderboardFails = true;
+    ShowTourPanel();
+    Frames(3);
+    DrawFrame();
+    EXPECT_TRUE(ColourAt(280, 320, 40, 90, 200)) << "loading";
+    EXPECT_TRUE(ColourAt(600, 800, 16, 20, 36)) << "beside the panel";
+
+    RunTasks();
+    Frames(3);
+    DrawFrame();
+    EXPECT_TRUE(ColourAt(280, 320, 180, 55, 55)) << "server error";
+
+    online = false;
+    TourPanel()->OnLBDataUpdated();
+    Frames(3);
+    DrawFrame();
+    EXPECT_TRUE(ColourAt(280, 320, 215, 120, 40)) << "no network";
+
+    online = true;
+    leaderboardFails = false;
+    TourPanel()->GetErrorLayer()->PressRefresh();
+    RunTasks();
+    Frames(3);
+    DrawFrame();
+    // The mode panels are gone; the rows fill the list (scrolled to the player at the bottom).
+    EXPECT_TRUE(ColourAt(330, 120, 45, 60, 120)) << "a row's plate";
+    EXPECT_TRUE(ColourAt(330, 440, 45, 60, 120)) << "a row's plate";
+}
+
+TEST_F(LeaderboardGLTest, TieBreakerToolTipShowsAndHides)
+{
+    manager->ShowPopup("TieTip");
+    Frames(3);
+    QZ::Messaging::GetDispatcher()->Send(Tavo::LeaderboardMessages::kTieBreakerClose, nullptr);
+    Frames(3);
+    DrawFrame();
+    EXPECT_TRUE(ColourAt(180, 100, 16, 20, 36)) << "hidden";
+    QZ::Messaging::GetDispatcher()->Send(Tavo::LeaderboardMessages::kTieBreakerOpen, nullptr);
+    Frames(20);
+    DrawFrame();
+    // The tool tip's plate (230, 185, 60) from (0, 0) to (360, 120), faded in.
+    EXPECT_TRUE(ColourAt(20, 110, 230, 185, 60)) << "shown";
+    QZ::Messaging::GetDispatcher()->Send(Tavo::LeaderboardMessages::kTieBreakerClose, nullptr);
+    Frames(2);
+    DrawFrame();
+    EXPECT_TRUE(ColourAt(20, 110, 16, 20, 36)) << "hidden again";
+}
+
+// The weekly panel from (0, 0) to (560, 250): its list from (20, 40) to (540, 240), rows 56 high
+// from the top; the first three rows' plate is gold (230, 185, 60), the others (48, 64, 118).
+TEST_F(LeaderboardGLTest, WeeklyPanelDrawsItsRows)
+{
+    FillWeeklyPlayers(8, 5, "u1");
+    manager->GoToScene("Weekly", false);
+    Frames(3);
+    DrawFrame();
+    EXPECT_TRUE(ColourAt(300, 236, 230, 185, 60)) << "rank 1";
+    EXPECT_TRUE(ColourAt(300, 70, 48, 64, 118)) << "rank 4";
+    EXPECT_TRUE(ColourAt(600, 400, 0, 0, 0)) << "beside the panel, the cleared frame";
+}
+
+}  // namespace leaderboard_gl_test

@@ -1,0 +1,504 @@
+// The leaderboard screens under the headless engine: the tournament leaderboard panel over a
+// leaderboard served by the test game server (loading, failure without and with network, the
+// rows, the scroll to the player, the tie-breaker popup once), the tie-breaker popup and tool
+// tip, the nickname popup's checks and server answers, the rival popups, the weekly panel with
+// its placeholder, reset counter and info element, the post-round swap's steps and the rank
+// progress layer.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/data/PlayerRecord.h"
+#include "game/features/leaderboards/LeaderboardServices.h"
+#include "game/features/leaderboards/RivalController.h"
+#include "game/features/leaderboards/screens/LeaderboardScreens.h"
+#include "game/features/leaderboards/screens/LeaderboardSwap.h"
+#include "game/features/leaderboards/screens/NameEntryPopup.h"
+#include "game/features/leaderboards/screens/TieBreaker.h"
+#include "game/features/leaderboards/screens/TourLeaderboardPanel.h"
+#include "game/features/leaderboards/screens/TourNetworkLoader.h"
+#include "game/features/leaderboards/screens/UserRank.h"
+#include "game/features/leaderboards/screens/WeeklyLeaderboard.h"
+#include "game/features/tournaments/TourFeature.h"
+#include "game/features/tournaments/screens/TourScreens.h"
+#include "game/screens/common/CocosGenericPopup.h"
+#include "game/screens/common/Loaders.h"
+#include "game/screens/common/UIFormat.h"
+#include "gameserver/RoutesTournamentPlay.h"
+#include "tests/game/core/HeadlessRound.h"
+#include "tests/game/features/leaderboards/screens/LeaderboardScreensFixture.h"
+
+namespace leaderboard_screens_test {
+
+using LeaderboardTest::LeaderboardScreensTest;
+
+// A press on the rival popup's button: the controller hears it and the popup closes.
+void Answer(RivalController& rivals, const std::string& button)
+{
+    rivals.OnPopupButton(button);
+    CocosSceneManager::GetInstance()->ClosePopup("GenericPopup");
+    for (int i = 0; i < 30; ++i) {
+        cocos2d::Director::getInstance()->tick(1.0f / 60.0f);
+        QZ::Messaging::GetDispatcher()->DispatchPending();
+    }
+}
+
+TEST_F(LeaderboardScreensTest, TourPanelShowsLoadingThenTheRowsAroundThePlayer)
+{
+    ShowTourPanel();
+    Tavo::CLTourLeaderboard* panel = TourPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsInitialised());
+    EXPECT_EQ(panel->GetLastAnimation(), "animation_Idle");
+    EXPECT_EQ(panel->GetErrorLayer()->GetMode(), Tavo::kTourLoaderLoading);
+    EXPECT_FALSE(panel->GetList()->isVisible());
+
+    RunTasks();
+    Frames(2);
+    EXPECT_EQ(panel->GetErrorLayer()->GetMode(), Tavo::kTourLoaderOff);
+    EXPECT_TRUE(panel->GetList()->isVisible());
+    ASSERT_EQ(panel->GetRows().size(), 21u);
+    EXPECT_EQ(panel->GetRows()[0].rank, 1);
+    EXPECT_EQ(panel->GetRows()[0].player->mId, "p1");
+    EXPECT_NE(panel->GetRows()[0].rewardTier, nullptr);
+    EXPECT_EQ(panel->GetRows()[20].player->mId, "u1");
+    EXPECT_EQ(panel->GetRows()[20].rewardTier, nullptr);
+    // The recycled row nodes show the top of the list bound to rows, the player's row last.
+    const auto& cells = panel->GetList()->getItems();
+    ASSERT_FALSE(cells.empty());
+    EXPECT_EQ(Tavo::TourLeaderboardScrollPercent(21, 21, static_cast<int>(cells.size())),
+              panel->GetLastScrollPercent());
+    EXPECT_FLOAT_EQ(panel->GetLastScrollPercent(), 100.0f);
+    // A running tournament's leaderboard refreshes itself while the panel is up.
+    EXPECT_TRUE(feature->GetLeaderboards().GetCurrentTourLeaderboard()->IsAutoUpdate());
+    manager->ClosePopup("TourLB");
+    Frames(30);
+    EXPECT_FALSE(feature->GetLeaderboards().GetCurrentTourLeaderboard()->IsAutoUpdate());
+}
+
+TEST(TourLeaderboardScroll, PercentPutsThePlayerInTheMiddle)
+{
+    EXPECT_NEAR(Tavo::TourLeaderboardScrollPercent(20, 50, 10), 1600.0f / 42.0f, 1e-4);
+    EXPECT_FLOAT_EQ(Tavo::TourLeaderboardScrollPercent(3, 50, 10), 0.0f);
+    EXPECT_FLOAT_EQ(Tavo::TourLeaderboardScrollPercent(50, 50, 10), 100.0f);
+    EXPECT_FLOAT_EQ(Tavo::TourLeaderboardScrollPercent(8, 8, 10), 0.0f);
+    EXPECT_LT(Tavo::TourLeaderboardScrollPercent(-1, 50, 10), 0.0f);
+    EXPECT_LT(Tavo::TourLeaderboardScrollPercent(51, 50, 10), 0.0f);
+    EXPECT_LT(Tavo::TourLeaderboardScrollPercent(1, 0, 10), 0.0f);
+    EXPECT_FLOAT_EQ(Tavo::TourLeaderboardScrollPercent(2, 5, 1), 50.0f);
+}
+
+TEST_F(LeaderboardScreensTest, TourPanelFailureTellsNetworkFromServerAndRefreshes)
+{
+    leaderboardFails = true;
+    ShowTourPanel();
+    RunTasks();
+    Frames(2);
+    Tavo::CLTourLeaderboard* panel = TourPanel();
+    Tavo::CLTourNetworkLoader* layer = panel->GetErrorLayer();
+    EXPECT_EQ(layer->GetMode(), Tavo::kTourLoaderError);
+    EXPECT_EQ(layer->GetGenericErrorText()->getString(), "An error occurred while loading the Leaderboard");
+    EXPECT_TRUE(layer->HasRefreshAction());
+    EXPECT_FALSE(panel->GetList()->isVisible());
+
+    online = false;
+    panel->OnLBDataUpdated();
+    EXPECT_EQ(layer->GetMode(), Tavo::kTourLoaderNoWifi);
+    EXPECT_EQ(layer->GetErrorText()->getString(), "Check your device settings and then REFRESH");
+
+    // Refresh fetches again; this time the server answers.
+    online = true;
+    leaderboardFails = false;
+    layer->PressRefresh();
+    RunTasks();
+    Frames(2);
+    EXPECT_EQ(layer->GetMode(), Tavo::kTourLoaderOff);
+    EXPECT_EQ(panel->GetRows().size(), 21u);
+}
+
+TEST_F(LeaderboardScreensTest, LoaderModesPlayTheirAnimationAndWriteTheirLabel)
+{
+    ShowTourPanel();
+    Tavo::CLTourNetworkLoader* layer = TourPanel()->GetErrorLayer();
+    int refreshes = 0;
+    layer->SetState(Tavo::kTourLoaderInfo, "info text", [&](cocos2d::Ref*) { ++refreshes; });
+    EXPECT_EQ(layer->GetGenericErrorText()->getString(), "info text");
+    layer->PressRefresh();
+    EXPECT_EQ(refreshes, 1);
+    // Modes 0 and 5 leave every label as it was; an empty action leaves the button without one.
+    layer->SetState(Tavo::kTourLoaderHackerBan, "ignored", nullptr);
+    layer->SetState(Tavo::kTourLoaderOff, "ignored", nullptr);
+    EXPECT_EQ(layer->GetGenericErrorText()->getString(), "info text");
+    EXPECT_FALSE(layer->HasRefreshAction());
+    layer->PressRefresh();
+    EXPECT_EQ(refreshes, 1);
+    layer->SetState(Tavo::kTourLoaderLoading, "wait", nullptr);
+    EXPECT_EQ(layer->GetLoadingText()->getString(), "wait");
+    EXPECT_EQ(Tavo::CLTourNetworkLoader::AnimationOf(1), std::string("animation_Loading"));
+    EXPECT_EQ(Tavo::CLTourNetworkLoader::AnimationOf(9), nullptr);
+    // Labels wrap inside 85 percent of the 540-wide layer.
+    EXPECT_FLOAT_EQ(layer->GetLoadingText()->getTextAreaSize().width, 459.0f);
+}
+
+TEST_F(LeaderboardScreensTest, ATiedPlayerSeesTheTieBreakerOnceAndItsDismissNamesTheOpponent)
+{
+    tiedBoard = true;
+    ScreenMessageLog messages({Tavo::LeaderboardMessages::kTieBreakerDismissed});
+    ShowTourPanel();
+    RunTasks();
+    Frames(30);
+    ASSERT_TRUE(manager->IsPopupQueued("TieBreaker"));
+    EXPECT_FALSE(feature->GetLeaderboards().GetCurrentTourLeaderboard()->IsAutoUpdate());
+    auto* popup = Root<Tavo::CSTieBreaker>("TieBreaker");
+    ASSERT_NE(popup, nullptr);
+    // The player (rank 4) lost the tie to rank 3: the opponent is on the left.
+    EXPECT_EQ(Text("TieBreaker", "Text_Header"), "UH OH!");
+    EXPECT_EQ(Text("TieBreaker", "Text_Description"), "Your Opponent won the tie!");
+    auto* left = Find<cocos2d::ui::Layout>("TieBreaker", "Panel_PlayerProfile_Left");
+    auto* right = Find<cocos2d::ui::Layout>("TieBreaker", "Panel_PlayerProfile_Right");
+    EXPECT_EQ(dynamic_cast<cocos2d::ui::Text*>(left->getChildByName("Text_Player"))->getString(), "Player 3");
+    EXPECT_EQ(dynamic_cast<cocos2d::ui::Text*>(left->getChildByName("Text_Score"))->getString(), "77");
+    EXPECT_EQ(dynamic_cast<cocos2d::ui::Text*>(right->getChildByName("Text_Player"))->getString(), "YOU");
+    EXPECT_EQ(dynamic_cast<cocos2d::ui::Text*>(right->getChildByName("Text_Score"))->getString(), "55");
+
+    const Tavo::PlayerRecord* opponent = popup->GetOpponent();
+    popup->OnDismissClicked();
+    Frames(30);
+    ASSERT_EQ(messages.Count(Tavo::LeaderboardMessages::kTieBreakerDismissed), 1);
+    EXPECT_EQ(messages.entries[0].first, Tavo::LeaderboardMessages::kTieBreakerDismissed);
+    EXPECT_EQ(lastDismissPayload, opponent);
+
+    // The tutorial's end of the popup flow marks it seen; the next redraw does not open it again.
+    const char* flow = "TieBreaker";
+    QZ::Messaging::GetDispatcher()->Send(Tavo::LeaderboardMessages::kTutorialEnded, const_cast<char*>(flow));
+    EXPECT_TRUE(flags["TieBreakerPopupSeen"]);
+    EXPECT_TRUE(feature->GetLeaderboards().GetCurrentTourLeaderboard()->IsAutoUpdate());
+    TourPanel()->OnLBDataUpdated();
+    Frames(30);
+    EXPECT_FALSE(manager->IsPopupQueued("TieBreaker"));
+}
+
+TEST_F(LeaderboardScreensTest, AScoreTournamentNeverOpensTheTieBreaker)
+{
+    tiedBoard = true;
+    scoreObjective = true;
+    MakeFeature();
+    LoadTournaments();
+    ShowTourPanel();
+    RunTasks();
+    Frames(30);
+    EXPECT_FALSE(manager->IsPopupQueued("TieBreaker"));
+    EXPECT_TRUE(TourPanel()->GetRows()[3].isTied);
+}
+
+TEST_F(LeaderboardScreensTest, TheToolTipFollowsMessages121And122)
+{
+    manager->ShowPopup("TieTip");
+    Frames(30);
+    auto* tip = Root<Tavo::CLTieBreakerToolTip>("TieTip");
+    ASSERT_NE(tip, nullptr);
+    tip->setVisible(false);
+    QZ::Messaging::GetDispatcher()->Send(Tavo::LeaderboardMessages::kTieBreakerOpen, nullptr);
+    EXPECT_TRUE(tip->isVisible());
+    QZ::Messaging::GetDispatcher()->Send(Tavo::LeaderboardMessages::kTieBreakerOpen, nullptr);
+    EXPECT_EQ(tip->GetIntroCount(), 2);
+    QZ::Messaging::GetDispatcher()->Send(Tavo::LeaderboardMessages::kTieBreakerClose, nullptr);
+    EXPECT_FALSE(tip->isVisible());
+    EXPECT_EQ(tip->GetIntroCount(), 2);
+}
+
+TEST_F(LeaderboardScreensTest, NicknamePopupChecksLengthAndShowsTheServersAnswer)
+{
+    ageRestricted = false;
+    FillWeeklyPlayers(3, 2, "u1");
+    manager->ShowPopup("NameEntry");
+    Frames(30);
+    auto* popup = Root<Tavo::CSNameEntryPopup>("NameEntry");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetBlock()->getName(), "BlockWithFB");
+    ASSERT_NE(popup->GetNameField(), nullptr);
+    EXPECT_FALSE(popup->GetConfirmButton()->isEnabled());
+    popup->GetNameField()->setString("x");
+    Frames(40);
+    EXPECT_TRUE(popup->GetConfirmButton()->isEnabled());
+
+    struct Case {
+        const char* typed;
+        const char* message;
+    };
+    const Case local[] = {{"  ab  ", "Please enter a nickname with 4-15 characters"},
+                          {"   ", "Please enter a nickname with 4-15 characters"}};
+    for (const Case& c : local) {
+        popup->GetNameField()->setString(c.typed);
+        popup->OnConfirmClicked();
+        EXPECT_EQ(popup->GetErrorText()->getString(), c.message) << c.typed;
+    }
+    EXPECT_TRUE(sentNames.empty());
+
+    // Sent as typed, spaces included; the server's codes come back as message 135.
+    popup->GetNameField()->setString(" abcd ");
+    popup->OnConfirmClicked();
+    ASSERT_EQ(sentNames.size(), 1u);
+    EXPECT_EQ(sentNames[0], " abcd ");
+    EXPECT_FALSE(popup->GetConfirmButton()->isEnabled());
+    const std::map<intptr_t, std::string> server = {
+        {2, "Nickname must begin with a letter"},
+        {3, "This nickname is already taken. Try another one!"},
+        {5, "Please enter a nickname with alphabets and numbers only"},
+        {11, "Please check internet connection and try again"}};
+    for (const auto& [code, message] : server) {
+        QZ::Messaging::GetDispatcher()->Send(Tavo::LeaderboardMessages::kNameResult, reinterpret_cast<void*>(code));
+        EXPECT_EQ(popup->GetErrorText()->getString(), message) << code;
+        EXPECT_TRUE(popup->GetConfirmButton()->isEnabled());
+    }
+    QZ::Messaging::GetDispatcher()->Send(Tavo::LeaderboardMessages::kNameResult, reinterpret_cast<void*>(intptr_t{7}));
+    EXPECT_EQ(popup->GetErrorText()->getString(), server.at(11));
+
+    popup->GetNameField()->setString("Gemma");
+    QZ::Messaging::GetDispatcher()->Send(Tavo::LeaderboardMessages::kNameResult, nullptr);
+    Frames(30);
+    EXPECT_EQ(players.FindCurrent()->mName, "Gemma");
+    EXPECT_FALSE(manager->IsPopupQueued("NameEntry"));
+}
+
+TEST_F(LeaderboardScreensTest, AnAgeRestrictedPlayerGetsNoSocialLogin)
+{
+    ageRestricted = true;
+    manager->ShowPopup("NameEntry");
+    Frames(30);
+    auto* popup = Root<Tavo::CSNameEntryPopup>("NameEntry");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetBlock()->getName(), "BlockWithoutFB");
+    EXPECT_FALSE(Find<cocos2d::Node>("NameEntry", "BlockWithFB")->isVisible());
+}
+
+TEST_F(LeaderboardScreensTest, RivalChangesAskFirstRespectTheLimitAndCoverTheRequest)
+{
+    RivalController rivals;
+    Tavo::PlayerRecord target("p9");
+    target.mName = "Zed<b>";
+    rivals.RequestRivalChange(&target, false, 2, true);
+    Frames(30);
+    EXPECT_EQ(LastPopupMessage(), "Do you want Zed?b? to be flagged as your rival?");
+    // A second press while waiting does nothing; "NO" sends nothing.
+    rivals.RequestRivalChange(&target, false, 2, true);
+    Answer(rivals, "CANCEL");
+    EXPECT_EQ(rivalRequests, 0);
+    EXPECT_EQ(rivals.GetCurrentPlayer(), nullptr);
+
+    rivals.RequestRivalChange(&target, true, 3, true);
+    Frames(30);
+    EXPECT_EQ(LastPopupMessage(),
+              "You can only flag 3 players as your rivals. Please unflag an existing rival to flag a new one.");
+    Answer(rivals, "OKAY");
+    rivals.RequestRivalChange(&target, true, 1, true);
+    Frames(30);
+    EXPECT_EQ(LastPopupMessage(),
+              "You can only flag one person as your rival. Please unflag your current rival to flag a new one.");
+    Answer(rivals, "OKAY");
+    // Unflagging is never limited.
+    target.mRival = true;
+    rivals.RequestRivalChange(&target, true, 5, false);
+    Frames(30);
+    EXPECT_EQ(LastPopupMessage(), "Do you want to unflag Zed?b? as your rival?");
+    Answer(rivals, "UNCONFIRM");
+    EXPECT_EQ(rivalRequests, 1);
+    EXPECT_FALSE(lastRivalFlag);
+    QZ::Messaging::GetDispatcher()->Send(Tavo::LeaderboardMessages::kRivalSent, nullptr);
+    EXPECT_EQ(FullScreenNetworkLoader::GetInstance()->GetShowCount(), 1);
+    QZ::Messaging::GetDispatcher()->Send(Tavo::LeaderboardMessages::kRivalAccepted, nullptr);
+    EXPECT_EQ(FullScreenNetworkLoader::GetInstance()->GetShowCount(), 0);
+    EXPECT_EQ(rivals.GetCurrentPlayer(), nullptr);
+
+    // Without network nothing is sent and the no-network popup tells why.
+    online = false;
+    rivals.RequestRivalChange(&target, false, 0, true);
+    Frames(30);
+    EXPECT_EQ(LastPopupMessage(), "Please connect to a network in order to use this feature!");
+    EXPECT_EQ(rivals.GetCurrentPlayer(), nullptr);
+    EXPECT_EQ(rivalRequests, 1);
+}
+
+TEST_F(LeaderboardScreensTest, WeeklyPanelRanksThePlayersWithThePlaceholderAndTheResetCounter)
+{
+    FillWeeklyPlayers(20, 3, Tavo::WeeklyRows::kDefaultUserId);
+    weeklyNow = Tavo::TourEpoch::kDefaultEpoch + 604800 + 3600;
+    manager->GoToScene("Weekly", false);
+    Frames(30);
+    auto* panel = Root<Tavo::CLSinglePlayerLeaderboard>("Weekly");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetRows().size(), 21u);
+    EXPECT_EQ(panel->GetRows()[14].id, "FBLOGIN");
+    auto* first = CellForRow<Tavo::CLLeaderboardElement>(panel->GetList(), 0);
+    auto* third = CellForRow<Tavo::CLLeaderboardElement>(panel->GetList(), 2);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(first->GetRankText(), "1");
+    EXPECT_EQ(first->GetNameText(), "Player 1");
+    EXPECT_EQ(first->GetScoreText(), "20,000");
+    EXPECT_EQ(third->GetNameText(), "YOU");
+    EXPECT_EQ(panel->GetResetText(), "Leaderboard resets in 6d 23h");
+
+    // The arrow of a row opens the info element with the player's boosts (Detonate at its highest).
+    first->OpenInfo();
+    Frames(2);
+    Tavo::CLLeaderboardSlider* info = panel->GetInfo();
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_TRUE(panel->GetDismissLayer()->isTouchEnabled());
+    EXPECT_EQ(info->GetLevelText(0), "LVL 3");
+    EXPECT_EQ(info->GetLevelText(1), "Max");
+    EXPECT_EQ(info->GetLevelText(2), "");
+    Frames(60);
+    // The friends' details: rival button bright below the limit, visible while not flagged.
+    EXPECT_TRUE(info->GetButton("Btn_Rival")->isVisible());
+    EXPECT_FALSE(info->GetButton("Btn_RivalActive")->isVisible());
+    info->PressStats();
+    EXPECT_EQ(Tavo::GetStatsTargetUserId(), "p1");
+    EXPECT_EQ(gameStates, (std::vector<int32_t>{11}));
+    Frames(2);
+    EXPECT_FALSE(info->isVisible());
+    EXPECT_FALSE(panel->GetDismissLayer()->isTouchEnabled());
+
+    // During the first period the counter has nothing to count.
+    weeklyNow = Tavo::TourEpoch::kDefaultEpoch + 10;
+    panel->UpdateResetTimer();
+    EXPECT_EQ(panel->GetResetText(), "--d --h --m");
+    // The request emptying the list while it loads, and its answer rebuilding it.
+    QZ::Messaging::GetDispatcher()->Send(Tavo::LeaderboardMessages::kWeeklySent, nullptr);
+    EXPECT_EQ(panel->GetList()->getItemCount(), 0);
+    QZ::Messaging::GetDispatcher()->Send(Tavo::LeaderboardMessages::kWeeklyDone, nullptr);
+    EXPECT_EQ(panel->GetList()->getItemCount(), 21);
+}
+
+TEST_F(LeaderboardScreensTest, PostRoundSwapRunsItsDelayThenSlidesThePlayerUp)
+{
+    // The player was eighth (index 7) and the round's score puts them sixth (index 5).
+    FillWeeklyPlayers(10, 8, "u1");
+    manager->GoToScene("Swap", false);
+    Frames(1);
+    auto* swap = Root<Tavo::CSLeaderboardSwap>("Swap");
+    ASSERT_NE(swap, nullptr);
+    players.FindCurrent()->mHighScore = 5500;
+    swap->Setup(false);
+    ASSERT_TRUE(swap->IsRisePending());
+    ASSERT_EQ(swap->GetRows().size(), 3u);
+    EXPECT_EQ(swap->GetRows()[0].player->mId, "p6");
+    EXPECT_EQ(swap->GetRows()[1].player->mId, "p7");
+    EXPECT_EQ(swap->GetRows()[2].player->mId, "u1");
+    EXPECT_EQ(swap->GetRows()[2].index, 7);
+    ASSERT_EQ(swap->GetRoot()->GetChildren().size(), 2u);
+    const auto& slots = swap->GetSlots();
+    const cocos2d::Vec2 top = slots[0].home, middle = slots[1].home, bottom = slots[2].home;
+    EXPECT_EQ(RowRank(swap, 0), "6");
+    EXPECT_EQ(RowRank(swap, 2), "8");
+
+    // Nothing moves before the game-end screen sets it running, then one second of delay.
+    Frames(30);
+    EXPECT_EQ(slots[2].element->getPosition(), bottom);
+    swap->SetRunning(true);
+    Frames(55);
+    EXPECT_EQ(slots[2].element->getPosition(), bottom);
+    EXPECT_TRUE(sounds.empty() || sounds.back() != "Play_SFX_New_Postgame_PositionRise");
+    Frames(40);
+    EXPECT_EQ(sounds.back(), "Play_SFX_New_Postgame_PositionRise");
+    EXPECT_EQ(slots[2].element->getPosition(), top);
+    EXPECT_EQ(slots[0].element->getPosition(), middle);
+    EXPECT_EQ(slots[1].element->getPosition(), bottom);
+    EXPECT_FALSE(swap->IsRunning());
+    // Final ranks: the player's row 6, the overtaken rows 7 and 8.
+    EXPECT_EQ(RowRank(swap, 2), "6");
+    EXPECT_EQ(RowRank(swap, 0), "7");
+    EXPECT_EQ(RowRank(swap, 1), "8");
+}
+
+TEST_F(LeaderboardScreensTest, PostRoundSwapSkipAndTheStillRows)
+{
+    FillWeeklyPlayers(10, 2, "u1");
+    manager->GoToScene("Swap", false);
+    Frames(1);
+    auto* swap = Root<Tavo::CSLeaderboardSwap>("Swap");
+    players.FindCurrent()->mHighScore = 10500;
+    swap->Setup(false);
+    ASSERT_TRUE(swap->IsRisePending());
+    EXPECT_EQ(swap->GetRows()[0].player->mId, "p1");
+    EXPECT_EQ(swap->GetRows()[1].player->mId, "u1");
+    EXPECT_EQ(RowRank(swap, 1), "2");
+    // Skipped during the delay: nothing has a target yet, the ranks change to the final ones.
+    swap->SetRunning(true);
+    Frames(10);
+    const cocos2d::Vec2 before = swap->GetSlots()[1].element->getPosition();
+    swap->SkipToEnd();
+    EXPECT_EQ(swap->GetSlots()[1].element->getPosition(), before);
+    EXPECT_EQ(RowRank(swap, 1), "1");
+    EXPECT_EQ(RowRank(swap, 0), "2");
+    EXPECT_TRUE(swap->GetRoot()->GetChildren().empty());
+
+    // Messages 42 and 44 rebuild without animation: the rows around the player's place.
+    QZ::Messaging::GetDispatcher()->Send(Tavo::LeaderboardMessages::kTasksCancelled, nullptr);
+    EXPECT_FALSE(swap->IsRisePending());
+    EXPECT_EQ(swap->GetRows()[0].player->mId, "u1");
+    EXPECT_TRUE(swap->GetRoot()->GetChildren().empty());
+}
+
+TEST_F(LeaderboardScreensTest, RankLayerFillsTheBarAndCelebratesARankUp)
+{
+    FillWeeklyPlayers(3, 1, "u1");
+    Tavo::PlayerRecord* me = players.FindCurrent();
+    me->mXP = 800000;          // rank index 2 ("Trainee"), shown as 3
+    me->SetLastScore(100000, nullptr, false);  // began the round at 700000: rank index 1
+    manager->GoToScene("Rank", false);
+    Frames(1);
+    auto* rank = Root<Tavo::CSUserRank>("Rank");
+    ASSERT_NE(rank, nullptr);
+    ASSERT_TRUE(rank->IsRankedUp());
+    ASSERT_EQ(rank->GetEntries().size(), 2u);
+    EXPECT_EQ(rank->GetText("Txt_Desc"), "RANK 2");
+    EXPECT_EQ(rank->GetText("Txt_Name"), "Apprentice");
+    EXPECT_EQ(rank->GetText("Text_MoreFree"), "450K / 500K");
+    EXPECT_FLOAT_EQ(rank->GetBarPercent(), 90.0f);
+    ASSERT_EQ(rank->GetRoot()->GetChildren().size(), 5u);
+
+    rank->SetStarted(true);
+    Frames(70);  // the first bar fills to the end
+    EXPECT_FLOAT_EQ(rank->GetBarPercent(), 100.0f);
+    EXPECT_EQ(sounds.front(), "Play_SFX_New_Postgame_BarRiser");
+    Frames(200);  // rank-up animations, the pause and the new bar
+    EXPECT_EQ(rank->GetText("Txt_Desc"), "RANK 3");
+    EXPECT_EQ(rank->GetText("Txt_Name"), "Trainee");
+    EXPECT_EQ(rank->GetText("Text_MoreFree"), "50,000/750K");
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "Play_SFX_New_PostGame_CelebratoryRankUp"), sounds.end());
+    EXPECT_NEAR(rank->GetBarPercent(), 50000.0f / 750000.0f * 100.0f, 1e-3);
+    EXPECT_NE(Find<Tavo::CLRankUpParticle>("Rank", "RankUpParticle"), nullptr);
+    EXPECT_EQ(rank->GetRoot()->GetChildren().back()->GetPhase(), 4);
+}
+
+TEST_F(LeaderboardScreensTest, RankLayerWithoutARankUpRunsOneFill)
+{
+    FillWeeklyPlayers(3, 1, "u1");
+    Tavo::PlayerRecord* me = players.FindCurrent();
+    me->mXP = 300000;
+    me->SetLastScore(25000, nullptr, false);
+    manager->GoToScene("Rank", false);
+    Frames(1);
+    auto* rank = Root<Tavo::CSUserRank>("Rank");
+    ASSERT_FALSE(rank->IsRankedUp());
+    ASSERT_EQ(rank->GetRoot()->GetChildren().size(), 1u);
+    EXPECT_FLOAT_EQ(rank->GetBarPercent(), 5.0f);
+    rank->SetStarted(true);
+    Frames(70);
+    EXPECT_FLOAT_EQ(rank->GetBarPercent(), 10.0f);
+    EXPECT_TRUE(sounds.empty());
+}
+
+}  // namespace leaderboard_screens_test

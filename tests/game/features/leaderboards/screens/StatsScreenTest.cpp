@@ -1,0 +1,181 @@
+// The statistics screen on a small ".stats" scene: the title for the player's own statistics and
+// for another player's (shortened to the screen), the rank with its title, badge and meter, the
+// graph alone or against the local player with its name plates, and the way back to the menu.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/widgets/UIData.h"
+#include "TavoAppFramework/widgets/UIImage.h"
+#include "TavoAppFramework/widgets/UISceneBuilder.h"
+#include "TavoAppFramework/widgets/UIText.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/data/PlayerRecord.h"
+#include "game/data/UserTracker.h"
+#include "game/features/leaderboards/LeaderboardServices.h"
+#include "game/features/leaderboards/screens/StatsScreen.h"
+
+namespace stats_screen_test {
+
+const char* const kStatsScene = R"({"res_640_960": {"stats": {
+  "CHILDREN": {"0": "l_stats_name", "1": "rank", "2": "5week_solo", "3": "5week_vs", "4": "btn_back"},
+  "l_stats_name": {"TYPE": "Text", "BOUNDS": {"x": 0, "y": 20, "w": 640, "h": 40}},
+  "btn_back": {"TYPE": "Button", "MSG": "BACK", "BOUNDS": {"x": 0, "y": 0, "w": 60, "h": 60}},
+  "rank": {"TYPE": "Image", "BOUNDS": {"x": 20, "y": 80, "w": 600, "h": 200},
+    "CHILDREN": {"0": "rank_title", "1": "meter", "2": "badges"},
+    "rank_title": {"TYPE": "Text", "CHILDREN": {"0": "rank_num"}, "rank_num": {"TYPE": "Text"}},
+    "meter": {"TYPE": "Image", "CHILDREN": {"0": "meter_num", "1": "meter_fill"},
+      "meter_num": {"TYPE": "Text"}, "meter_fill": {"TYPE": "Image", "BOUNDS": {"x": 0, "y": 0, "w": 300, "h": 20}}},
+    "badges": {"TYPE": "Image", "CHILDREN": {"0": "rb_0_b", "1": "rb_0", "2": "rb_0_g", "3": "badge_dudu"},
+      "rb_0_b": {"TYPE": "Image"}, "rb_0": {"TYPE": "Image"}, "rb_0_g": {"TYPE": "Image"},
+      "badge_dudu": {"TYPE": "Image", "CHILDREN": {"0": "bg_base_b", "1": "bg_base", "2": "bg_base_g", "3": "bg_gem"},
+        "bg_base_b": {"TYPE": "Image"}, "bg_base": {"TYPE": "Image"}, "bg_base_g": {"TYPE": "Image"},
+        "bg_gem": {"TYPE": "Image", "CHILDREN": {"0": "gem3"},
+          "gem3": {"TYPE": "Image", "CHILDREN": {"0": "gem3_over"}, "gem3_over": {"TYPE": "Image"}}}}}},
+  "5week_solo": {"TYPE": "Image", "BOUNDS": {"x": 20, "y": 400, "w": 600, "h": 400},
+    "CHILDREN": {"0": "stats_you", "1": "graph"},
+    "stats_you": {"TYPE": "Image", "CHILDREN": {"0": "name1", "1": "alhs"},
+      "name1": {"TYPE": "Text", "BOUNDS": {"x": 0, "y": 0, "w": 120, "h": 30}},
+      "alhs": {"TYPE": "Text", "CHILDREN": {"0": "score1"}, "score1": {"TYPE": "Text"}}},
+    "graph": {"TYPE": "Image", "BOUNDS": {"x": 0, "y": 100, "w": 500, "h": 300},
+      "CHILDREN": {"0": "graph1", "1": "graph5"}, "graph1": {"TYPE": "Text"}, "graph5": {"TYPE": "Text"}}},
+  "5week_vs": {"TYPE": "Image", "BOUNDS": {"x": 20, "y": 400, "w": 600, "h": 400},
+    "CHILDREN": {"0": "stats_you", "1": "stats_them", "2": "graph"},
+    "stats_you": {"TYPE": "Image", "CHILDREN": {"0": "name1", "1": "alhs"},
+      "name1": {"TYPE": "Text", "BOUNDS": {"x": 0, "y": 0, "w": 120, "h": 30}},
+      "alhs": {"TYPE": "Text", "CHILDREN": {"0": "score1"}, "score1": {"TYPE": "Text"}}},
+    "stats_them": {"TYPE": "Image", "CHILDREN": {"0": "name1b"},
+      "name1b": {"TYPE": "Text", "BOUNDS": {"x": 0, "y": 0, "w": 120, "h": 30},
+        "CHILDREN": {"0": "score1b"}, "score1b": {"TYPE": "Text"}}},
+    "graph": {"TYPE": "Image", "BOUNDS": {"x": 0, "y": 100, "w": 500, "h": 300},
+      "CHILDREN": {"0": "graph1", "1": "graph5"}, "graph1": {"TYPE": "Text"}, "graph5": {"TYPE": "Text"}}}
+}}})";
+
+class StatsScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        int w = 0, h = 0;
+        Tavo::GetDesignResolution(750, 1334, w, h);
+        Tavo::LoadUIDataText(kStatsScene, w, h);
+        auto& list = Tavo::UserTracker(cache).GetUserList();
+        Tavo::PlayerRecord me("u1");
+        me.mName = "Gemma";
+        me.mXP = 1000000;
+        me.mHighScore = 7;
+        me.mScores = {{100, 1}, {2000, 2}, {3000, 3}, {4000, 4}, {5000, 5}};
+        Tavo::PlayerRecord other("p2");
+        other.mName = "Bartholomew the Magnificent";
+        other.mXP = 250000LL * 30000;  // rank 245, past the title table
+        other.mHighScore = 7;
+        other.mScores = {{4000, 1}, {3000, 2}};
+        list = {me, other};
+        cache.SetCurrentUserId("u1");
+        cache.mCounters.mOfflineHighScore = 7;
+        Tavo::LeaderboardServices services;
+        services.playerData = [this] { return &cache; };
+        services.setGameState = [this](int32_t state) { states.push_back(state); };
+        Tavo::GetLeaderboardServices() = services;
+        host.builder = &builder;
+        host.textWidth = [](const Tavo::UIText*, const std::string& text) { return 10.0f * static_cast<float>(text.size()); };
+        host.showScrim = [this] { ++scrims; };
+        host.hideScrim = [this] { --scrims; };
+        host.unloadGroups = [this](const std::vector<std::string>& groups) { unloaded = groups; };
+    }
+    void TearDown() override
+    {
+        Tavo::GetLeaderboardServices() = Tavo::LeaderboardServices();
+        Tavo::SetStatsTargetUserId("");
+        Tavo::UnloadUIData();
+    }
+    std::string TextAt(Tavo::Widget& root, const std::string& path)
+    {
+        Tavo::UIText* text = builder.GetText(path, &root);
+        return text->IsNullObject() ? std::string("<missing>") : text->label.text;
+    }
+    bool Visible(Tavo::Widget& root, const std::string& path) { return builder.GetObject(path, &root)->mVisible; }
+
+    Tavo::PlayerDataCache cache{nullptr};
+    Tavo::UILibSceneBuilder builder{2};
+    Tavo::StatsScreenHost host;
+    std::vector<int32_t> states;
+    std::vector<std::string> unloaded;
+    int scrims = 0;
+};
+
+TEST_F(StatsScreenTest, OwnStatisticsShowTheRankAndOneSeries)
+{
+    Tavo::SetStatsTargetUserId("u1");
+    {
+        Tavo::StatsWidget screen(host);
+        EXPECT_EQ(scrims, 1);
+        EXPECT_EQ(TextAt(screen, ".l_stats_name"), "Your Stats");
+        EXPECT_EQ(TextAt(screen, ".rank.rank_title"), "Trainee");
+        EXPECT_EQ(TextAt(screen, ".rank.rank_title.rank_num"), "RANK 3");
+        EXPECT_EQ(TextAt(screen, ".rank.meter.meter_num"), "0 / 750K");
+        EXPECT_TRUE(Visible(screen, ".rank.badges.rb_0"));
+        EXPECT_FALSE(Visible(screen, ".rank.badges.rb_0_b"));
+        EXPECT_FALSE(Visible(screen, ".rank.badges.rb_0_g"));
+        EXPECT_TRUE(Visible(screen, ".rank.badges.badge_dudu.bg_base"));
+        EXPECT_TRUE(Visible(screen, ".rank.badges.badge_dudu.bg_gem.gem3"));
+        EXPECT_FALSE(Visible(screen, ".rank.badges.badge_dudu.bg_base_g"));
+        EXPECT_FALSE(Visible(screen, ".5week_vs"));
+        EXPECT_TRUE(Visible(screen, ".5week_solo"));
+        // A player with a record of their own is logged in: the current high score, below 10 shown as 0.
+        EXPECT_EQ(TextAt(screen, ".5week_solo.stats_you.name1"), "Gemma");
+        EXPECT_EQ(TextAt(screen, ".5week_solo.stats_you.alhs"), "Current High Score");
+        EXPECT_EQ(TextAt(screen, ".5week_solo.stats_you.alhs.score1"), "0");
+        ASSERT_NE(screen.GetVersusWidget(), nullptr);
+        EXPECT_FALSE(screen.GetVersusWidget()->IsComparing());
+        const Tavo::WeeklyGraph& graph = screen.GetVersusWidget()->GetGraph()->GetGraph();
+        EXPECT_EQ(graph.first.size(), 5u);
+        EXPECT_TRUE(graph.second.empty());
+        EXPECT_EQ(TextAt(screen, ".5week_solo.graph.graph1"), graph.labelTexts[0]);
+
+        // The meter counts 2500 a tick to 250K and then stops.
+        Tavo::CRankWidget* rank = screen.GetRankWidget();
+        for (int i = 0; i < 150; ++i) rank->Update();
+        EXPECT_TRUE(rank->IsDone());
+        EXPECT_EQ(TextAt(screen, ".rank.meter.meter_num"), "250K / 750K");
+
+        EXPECT_FALSE(screen.OnMessage("SHARE"));
+        EXPECT_TRUE(screen.OnMessage("BACK"));
+        EXPECT_TRUE(screen.OnBackButton());
+        EXPECT_EQ(states, (std::vector<int32_t>{6, 6}));
+    }
+    EXPECT_EQ(scrims, 0);
+    ASSERT_EQ(unloaded.size(), 7u);
+    EXPECT_EQ(unloaded.front(), "EXP_FULLCOLOR_2X");
+    EXPECT_EQ(unloaded.back(), "EXP_INIT");
+}
+
+TEST_F(StatsScreenTest, AnotherPlayersStatisticsCompareAgainstTheLocalPlayer)
+{
+    Tavo::SetStatsTargetUserId("p2");
+    Tavo::StatsWidget screen(host);
+    // At 10 a character the title fits the 640-wide screen; the 120-wide plate takes 12 characters.
+    EXPECT_EQ(TextAt(screen, ".l_stats_name"), "Bartholomew the Magnificent's Stats");
+    EXPECT_EQ(TextAt(screen, ".rank.rank_title"), "Vantrelle Infinity");
+    EXPECT_TRUE(Visible(screen, ".rank.badges.badge_dudu.bg_base_g"));
+    EXPECT_FALSE(Visible(screen, ".5week_solo"));
+    EXPECT_TRUE(Visible(screen, ".5week_vs"));
+    EXPECT_EQ(TextAt(screen, ".5week_vs.stats_them.name1b"), "Bartholom...");
+    EXPECT_EQ(TextAt(screen, ".5week_vs.stats_them.name1b.score1b"), "7");
+    EXPECT_EQ(TextAt(screen, ".5week_vs.stats_you.alhs.score1"), "0");
+    ASSERT_TRUE(screen.GetVersusWidget()->IsComparing());
+    const Tavo::WeeklyGraph& graph = screen.GetVersusWidget()->GetGraph()->GetGraph();
+    EXPECT_EQ(graph.second.size(), 5u);
+    EXPECT_EQ(graph.scaleBottom, 0);
+}
+
+TEST_F(StatsScreenTest, ALongTitleShortensToTheScreen)
+{
+    host.screenWidth = 200;
+    Tavo::SetStatsTargetUserId("p2");
+    Tavo::StatsWidget screen(host);
+    EXPECT_EQ(TextAt(screen, ".l_stats_name"), "Bartholom...'s Stats");
+}
+
+}  // namespace stats_screen_test

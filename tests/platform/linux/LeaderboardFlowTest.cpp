@@ -1,0 +1,87 @@
+// The leaderboards as a player sees them: the program under Xvfb against the local game server,
+// driven by an input script. The main menu's first page holds the weekly leaderboard, whose info
+// element opens the statistics screen; the screens are written out as pictures and as the texts
+// they show.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "ProgramFlowFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using TavoProgramTest::FirstText;
+using TavoProgramTest::ReadScreenTexts;
+using TavoProgramTest::ShowsText;
+
+class LeaderboardFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    LeaderboardFlowTest() : ProgramFlowTest("leaderboardflow") {}
+};
+
+TEST_F(LeaderboardFlowTest, TheMainMenuShowsTheWeeklyLeaderboardWithThePlayersRowAndTheResetCounter)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string failure = RunProgram("wait MainMenu\nframes 30\nshot " + At("menu.png") + "\ntexts " +
+                                           At("menu.txt") + "\n");
+    ASSERT_TRUE(failure.empty()) << failure;
+
+    const auto menu = ReadScreenTexts(At("menu.txt"));
+    // The player plays as a guest: the own row and the invitation to log in, no friends fetched.
+    EXPECT_TRUE(ShowsText(menu, "Text_PlayerName", "YOU"));
+    EXPECT_TRUE(ShowsText(menu, "Text_PlayerName", "Log in to play with friends!"));
+    EXPECT_TRUE(ShowsText(menu, "Text_LeaderboardTitle", "WEEKLY LEADERBOARD"));
+    const auto reset = menu.find("Text_LBResets_Time");
+    ASSERT_NE(reset, menu.end());
+    // Within the week: "Leaderboard resets in 6d 23h", "... in 5h 2m".
+    const std::string prefix = "Leaderboard resets in ";
+    ASSERT_EQ(reset->second.rfind(prefix, 0), 0u) << reset->second;
+    const std::string left = reset->second.substr(prefix.size());
+    if (left.find('d') != std::string::npos)
+        EXPECT_LE(std::stol(left), 6) << reset->second;
+    EXPECT_TRUE(ShowsText(menu, "Text_FBLogin", "LOG IN"));
+    EXPECT_EQ(mLocal.Server().CountRequests("iosStandAlone/getLeaderboardV2.php"), 0u);
+    // The player's row is drawn on the page, marked as the leader's.
+    TavoProgramTest::Screenshot picture;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("menu.png"), picture));
+    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(150, 338), 0xE6B93C)) << std::hex << picture.At(150, 338);
+    // Below the rows, the panel's own background.
+    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(300, 450), 0x32508C)) << std::hex << picture.At(300, 450);
+}
+
+TEST_F(LeaderboardFlowTest, TheStatsButtonOfTheOwnRowOpensTheStatisticsScreenAndBackReturnsToTheMenu)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // Window points: the design (640 x 960, y up) turned upside down.
+    const std::string failure = RunProgram("wait MainMenu\nframes 20\n"
+                                           "tap 555 338\n"  // the arrow of the player's row
+                                           "frames 30\nshot " + At("info.png") + "\ntexts " + At("info.txt") +
+                                           "\ntap 415 385\n"  // STATS
+                                           "wait Stats\nframes 30\nshot " + At("stats.png") + "\ntexts " +
+                                           At("stats.txt") + "\ntap 40 40\n"  // back
+                                           "wait MainMenu\nframes 10\ntexts " + At("back.txt") + "\n");
+    ASSERT_TRUE(failure.empty()) << failure;
+
+    // The info element beside the row offers the player's statistics.
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("info.txt")), "Text_Stats", "STATS"));
+    // The player's own statistics: the rank of a new player and the graph alone.
+    const auto stats = ReadScreenTexts(At("stats.txt"));
+    EXPECT_EQ(FirstText(stats, ".l_stats_name"), "Your Stats");
+    EXPECT_EQ(FirstText(stats, ".rank.rank_title"), "Novice");
+    EXPECT_EQ(FirstText(stats, ".rank.rank_title.rank_num"), "RANK 1");
+    EXPECT_EQ(FirstText(stats, ".rank.meter.meter_num"), "0 / 250K");
+    EXPECT_EQ(FirstText(stats, ".5week_solo.stats_you.alhs"), "All Time High Score");
+    EXPECT_EQ(stats.count(".5week_vs.stats_them.name1b"), 0u);
+    // The screen covers the menu.
+    TavoProgramTest::Screenshot picture;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("stats.png"), picture));
+    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(320, 600), 0x101424)) << std::hex << picture.At(320, 600);
+    // Back leads to the main menu and its weekly leaderboard.
+    EXPECT_TRUE(ShowsText(ReadScreenTexts(At("back.txt")), "Text_LeaderboardTitle", "WEEKLY LEADERBOARD"));
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+#pragma once
+
+// A run of the game program under Xvfb against the local game server, driven by an input script:
+// the scratch folder (the script, the pictures and texts it writes, the program's data and
+// output) and the server, both made for each test and removed after it.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "ProgramTestSupport.h"
+#include "tools/gameserver/GameServer.h"
+#include "tools/gameserver/LocalRoutes.h"
+
+namespace TavoProgramTest {
+
+class ProgramFlowTest : public ::testing::Test {
+protected:
+    explicit ProgramFlowTest(const std::string& folder)
+        : mDir(std::filesystem::temp_directory_path() / (folder + "_" + std::to_string(::getpid())))
+    {
+    }
+    void SetUp() override
+    {
+        std::filesystem::remove_all(mDir);
+        std::filesystem::create_directories(mDir);
+        std::string error;
+        ASSERT_TRUE(mLocal.Start(error)) << error;
+    }
+    void TearDown() override
+    {
+        mLocal.Stop();
+        std::filesystem::remove_all(mDir);
+    }
+    std::string At(const std::string& name) const { return (mDir / name).string(); }
+
+    // Runs the program on the script; empty when it ran to the script's end, otherwise its exit
+    // status and the end of its output.
+    std::string RunProgram(const std::string& script)
+    {
+        std::ofstream(At("flow.txt")) << script;
+        const std::string command = "TAVO_LOOPBACK_SERVER_PORT=" + std::to_string(mLocal.Server().GetPort()) +
+                                    " xvfb-run -a -s '-screen 0 800x1000x24' '" + kGameProgram + "' --input '" +
+                                    At("flow.txt") + "' --data-dir '" + At("data") + "' >'" + At("out.txt") + "' 2>&1";
+        const int status = std::system(command.c_str());
+        if (status == 0) return std::string();
+        std::ifstream out(At("out.txt"));
+        const std::string output((std::istreambuf_iterator<char>(out)), {});
+        return "status " + std::to_string(status) + ": " + output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
+    }
+
+    std::filesystem::path mDir;
+    TavoServer::LocalGameServer mLocal{(mDir / "server").string()};
+};
+
+}  // namespace TavoProgramTest

@@ -1,0 +1,274 @@
+// The leaderboard screens' layouts: the tournament loading and error layer, the tournament
+// leaderboard panel, the tie-breaker popup and tool tip, the nickname popup, the weekly
+// leaderboard panel with its row and info element, the post-round swap and rank layers and the
+// rank-up burst. Only node names bind; the look is plain panels.
+#include <string>
+#include <vector>
+
+#include "tools/layouts/LayoutModel.h"
+
+namespace ScreenLayouts {
+
+namespace {
+
+const Numbers kBoardBack{24, 34, 66};
+const Numbers kBoardPlate{48, 64, 118};
+const Numbers kBoardGold{230, 185, 60};
+const Numbers kBoardGreen{45, 150, 85};
+const Numbers kBoardRed{180, 55, 55};
+const Numbers kBoardBlue{40, 90, 200};
+const Numbers kBoardOrange{215, 120, 40};
+const Numbers kBoardGrey{95, 95, 115};
+
+Layout BoardLayout(const std::string& file, const std::string& name, const std::string& customClass, double w,
+                   double h, int duration = 0)
+{
+    Layout layout{file, Screen("Layout", name, customClass), duration, {}, {}};
+    layout.root.Set("size", Numbers{w, h}).Set("anchor", Numbers{0, 0});
+    return layout;
+}
+
+LayoutNode Nested(const std::string& name, const std::string& file, double x, double y)
+{
+    LayoutNode node = Make("ProjectNode", name);
+    return node.Set("file", file).Set("position", Numbers{x, y});
+}
+
+LayoutNode RecycledList(const std::string& name, double x, double y, double w, double h)
+{
+    LayoutNode list = Screen("ScrollView", name, "UIScrollViewExtended");
+    list.Set("size", Numbers{w, h}).Set("position", Numbers{x, y}).Set("direction", std::string("vertical"));
+    return list.Set("innerSize", Numbers{w, h});
+}
+
+// Shows exactly one of the panels during each frame range.
+std::vector<Track> OneOf(const std::vector<std::string>& panels, const std::vector<std::pair<int, int>>& ranges,
+                         const std::vector<int>& shown)
+{
+    std::vector<Track> tracks;
+    for (size_t p = 0; p < panels.size(); ++p) {
+        Track track{panels[p], "visible", {}};
+        for (size_t r = 0; r < ranges.size(); ++r) {
+            const bool on = shown[r] == static_cast<int>(p);
+            track.frames.push_back({ranges[r].first, on});
+            track.frames.push_back({ranges[r].second, on});
+        }
+        tracks.push_back(track);
+    }
+    return tracks;
+}
+
+// A panel per mode: Off shows none, Loading the blue one, NoWifi the orange one with the refresh
+// button, Error and Info the red one with the button, HackerBan the grey one.
+Layout TourErrorLayer()
+{
+    Layout layout = BoardLayout("Tournament_Common/Layer_TournamentError.csb", "TournamentError", "CLTourNetworkLoader",
+                                540, 400, 12);
+    LayoutNode loading = Panel("Panel_Loading", 20, 20, 500, 360, kBoardBlue);
+    loading.Add(Label("LoadingText", "", 250, 180, 24));
+    LayoutNode noWifi = Panel("Panel_NoWifi", 20, 20, 500, 360, kBoardOrange);
+    noWifi.Add(Label("ErrorText", "", 250, 230, 22));
+    LayoutNode error = Panel("Panel_Error", 20, 20, 500, 360, kBoardRed);
+    error.Add(Label("GenericErrorText", "", 250, 230, 22));
+    LayoutNode ban = Panel("Panel_Ban", 20, 20, 500, 360, kBoardGrey);
+    ban.Add(Label("Text_Ban", "This account cannot play tournaments.", 250, 180, 22));
+    for (LayoutNode* panel : {&loading, &noWifi, &error, &ban}) panel->Set("visible", false);
+    layout.root.Add(std::move(loading));
+    layout.root.Add(std::move(noWifi));
+    layout.root.Add(std::move(error));
+    layout.root.Add(std::move(ban));
+    layout.root.Add(ButtonNode("Btn_Refresh", "Text_Refresh", "REFRESH", 270, 90, 200, 60, kBoardGreen).Set("visible", false));
+    layout.animations = {{"animation_Off", 0, 1},   {"animation_Loading", 2, 3}, {"animation_NoWifi", 4, 5},
+                         {"animation_Error", 6, 7}, {"animation_Info", 8, 9},    {"animation_HackerBan", 10, 11}};
+    const std::vector<std::pair<int, int>> ranges = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {8, 9}, {10, 11}};
+    layout.tracks = OneOf({"Panel_Loading", "Panel_NoWifi", "Panel_Error", "Panel_Ban"}, ranges, {-1, 0, 1, 2, 2, 3});
+    layout.tracks.push_back(Track{"Btn_Refresh", "visible", {{0, false}, {1, false}, {2, false}, {3, false}, {4, true},
+                                                              {5, true}, {6, true}, {7, true}, {8, true}, {9, true},
+                                                              {10, false}, {11, false}}});
+    return layout;
+}
+
+Layout TourLeaderboardPanel()
+{
+    Layout layout = BoardLayout("Scene_Tournament_Info_LB/Layer_Tournament_LB.csb", "TournamentLB", "CLTourLeaderboard",
+                                560, 640, 20);
+    layout.root.Add(Panel("Panel_LBBack", 0, 0, 560, 640, kBoardBack));
+    layout.root.Add(Nested("LB_Dummy_Item", "Scene_Tournament_Info_LB/Layer_Tournament_LB_Element.csb", 0, 560));
+    layout.root.Add(RecycledList("ScrollView_LB_extended", 0, 0, 560, 640));
+    layout.root.Add(Area("LB_Element_Info", 280, 320, 400, 200).Set("visible", false));
+    LayoutNode holder = Area("Panel_ErrorHolder", 0, 0, 560, 640, Numbers{0, 0});
+    holder.Add(Nested("Layer_TournamentError", "Tournament_Common/Layer_TournamentError.csb", 10, 120));
+    layout.root.Add(std::move(holder));
+    layout.animations = {{"animation_Intro", 0, 10}, {"animation_Idle", 10, 20}};
+    layout.tracks = {Track{"Panel_LBBack", "opacity", {{0, 0.0}, {10, 255.0}, {11, 255.0}, {20, 255.0}}}};
+    return layout;
+}
+
+Layout TieBreakerToolTip()
+{
+    Layout layout = BoardLayout("Scene_Tournament_Info_LB/Layer_ToolTip_TieBreaker.csb", "ToolTipTieBreaker",
+                                "CLTieBreakerToolTip", 360, 120, 10);
+    layout.root.Add(Panel("Panel_ToolTip", 0, 0, 360, 120, kBoardGold));
+    layout.root.Add(Label("Text_ToolTip", "Tied players are ranked by their tie-breaker score.", 180, 60, 16));
+    layout.animations = {{"animation_ToolTipIntro", 0, 10}};
+    layout.tracks = {Track{"Panel_ToolTip", "opacity", {{0, 0.0}, {10, 255.0}}}};
+    return layout;
+}
+
+LayoutNode TieProfile(const std::string& name, double x)
+{
+    LayoutNode panel = Panel(name, x, 330, 240, 300, kBoardPlate);
+    panel.Add(Image("Image_ProfilePicture", 120, 200, 120, 120, kBoardGrey));
+    panel.Add(Label("Text_Player", "", 120, 100, 24));
+    panel.Add(Label("Text_Score", "", 120, 50, 26));
+    return panel;
+}
+
+Layout TieBreakerPopup()
+{
+    Layout layout = BoardLayout("Scene_Tournament_Info_LB/Scene_TieBreaker.csb", "TieBreaker", "CSTieBreaker", 640, 960, 20);
+    layout.root.Set("touchEnabled", true);
+    layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, Numbers{0, 0, 0}, 170));
+    layout.root.Add(Panel("Panel_Plate", 40, 200, 560, 560, kBoardBack));
+    layout.root.Add(Label("Text_Header", "TIE BREAKER!", 320, 720, 34));
+    layout.root.Add(Label("Text_Description", "You won the tie!", 320, 670, 24));
+    layout.root.Add(TieProfile("Panel_PlayerProfile_Left", 60));
+    layout.root.Add(TieProfile("Panel_PlayerProfile_Right", 340));
+    layout.root.Add(Panel("Panel_Dismiss", 0, 0, 640, 960, Numbers{0, 0, 0}, 0).Set("touchEnabled", true));
+    layout.animations = {{"animation_Intro", 0, 10}, {"animation_loop", 10, 20}};
+    layout.tracks = {Track{"Panel_Plate", "opacity", {{0, 0.0}, {10, 255.0}, {20, 255.0}}}};
+    return layout;
+}
+
+LayoutNode NameBlock(const std::string& name, bool withLogin)
+{
+    LayoutNode block = Area(name, 320, 480, 560, 500);
+    block.Add(Panel("Panel_NamePlate", 0, 0, 560, 500, kBoardBack));
+    block.Add(Label("Text_NameTitle", "CHOOSE A NICKNAME", 280, 450, 30));
+    block.Add(Area("TextField_PlayerInput", 280, 360, 400, 60));
+    block.Add(Label("Text_ErrorDescription", "", 280, 290, 18).Set("size", Numbers{480, 40}));
+    block.Add(ButtonNode("Btn_CheckBox", "Text_Confirm", "OK", 280, 200, 200, 60, kBoardGreen));
+    block.Add(ButtonNode("Btn_Close", "Text_Close", "X", 520, 460, 50, 50, kBoardRed));
+    if (withLogin) block.Add(ButtonNode("Btn_FBLogin", "Text_Login", "LOG IN", 280, 90, 240, 60, kBoardBlue));
+    return block;
+}
+
+Layout NameEntryPopup()
+{
+    Layout layout = BoardLayout("Scene_Tournament/Scene_NameEntry.csb", "NameEntry", "CSNameEntryPopup", 640, 960, 20);
+    layout.root.Set("touchEnabled", true);
+    layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, Numbers{0, 0, 0}, 170));
+    layout.root.Add(NameBlock("BlockWithoutFB", false));
+    layout.root.Add(NameBlock("BlockWithFB", true));
+    layout.animations = {{"animation_NoError", 0, 10}, {"animation_Error", 10, 20}};
+    return layout;
+}
+
+Layout WeeklyRow()
+{
+    Layout layout = BoardLayout("Leaderboard/Layer_LeaderBoardElement.csb", "LeaderBoardElement", "CLLeaderboardElement",
+                                520, 56);
+    layout.root.Add(Panel("Panel_LB_Normal_BG", 0, 0, 520, 56, kBoardPlate));
+    layout.root.Add(Panel("Panel_LB_Top3_BG", 0, 0, 520, 56, kBoardGold).Set("visible", false));
+    layout.root.Add(Panel("Panel_LB_Local", 0, 0, 8, 56, kBoardGreen).Set("visible", false));
+    layout.root.Add(Label("Text_Rank", "", 36, 28, 22));
+    layout.root.Add(Label("Text_PlayerName", "", 200, 28, 20));
+    layout.root.Add(Label("Text_HighScore", "", 390, 28, 20));
+    layout.root.Add(Area("Panel_LBElement_RG", 450, 28, 30, 30));
+    layout.root.Add(ButtonNode("Btn_LeaderBoardSlider", "Text_Arrow", "<", 495, 28, 40, 48, kBoardGrey));
+    return layout;
+}
+
+Layout WeeklySlider()
+{
+    Layout layout = BoardLayout("Scene_Mainmenu/Layer_LeaderBoardSlider.csb", "LeaderBoardSlider", "CLLeaderboardSlider",
+                                360, 150, 30);
+    layout.root.Add(Panel("Panel_SliderPlate", 0, 0, 360, 150, kBoardBack));
+    layout.root.Add(Image("LB_RG", 40, 105, 50, 50, kBoardGrey));
+    for (int k = 0; k < 3; ++k) {
+        layout.root.Add(Image("LB_Boost" + std::to_string(k), 110 + 70 * k, 105, 50, 50, kBoardGrey));
+        layout.root.Add(Label("Level_Boost" + std::to_string(k), "", 110 + 70 * k, 68, 14));
+    }
+    layout.root.Add(ButtonNode("Btn_Poke", "Text_Poke", "POKE", 50, 28, 80, 40, kBoardOrange));
+    layout.root.Add(ButtonNode("Btn_Rival", "Text_Rival", "RIVAL", 135, 28, 80, 40, kBoardRed));
+    layout.root.Add(ButtonNode("Btn_RivalActive", "Text_RivalActive", "RIVAL!", 135, 28, 80, 40, kBoardGold)
+                        .Set("visible", false));
+    layout.root.Add(ButtonNode("Btn_Stats", "Text_Stats", "STATS", 220, 28, 80, 40, kBoardBlue));
+    layout.root.Add(ButtonNode("Btn_WatchReplay", "Text_Watch", "WATCH", 305, 28, 80, 40, kBoardGreen));
+    layout.animations = {{"animation_SliderIntro", 0, 10}, {"animation_Player", 10, 20}, {"animation_Friends", 20, 30}};
+    layout.tracks = {Track{"Panel_SliderPlate", "opacity", {{0, 0.0}, {10, 255.0}, {30, 255.0}}}};
+    return layout;
+}
+
+Layout WeeklyPanel()
+{
+    Layout layout = BoardLayout("Scene_Mainmenu/Layer_Leaderboard.csb", "Leaderboard", "CLSinglePlayerLeaderboard", 560,
+                                250, 20);
+    layout.root.Add(Nested("LB_Dummy_Item", "Leaderboard/Layer_LeaderBoardElement.csb", 20, 190));
+    layout.root.Add(RecycledList("ScrollView_LB_extended", 20, 40, 520, 200));
+    layout.root.Add(Label("Text_LBResets_Time", "", 200, 18, 16));
+    layout.root.Add(ButtonNode("Btn_FBLogin", "Text_FBLogin", "LOG IN", 470, 18, 120, 32, kBoardBlue));
+    layout.root.Add(ButtonNode("Btn_FB_Invite", "Text_Invite", "INVITE", 470, 18, 120, 32, kBoardGreen).Set("visible", false));
+    layout.root.Add(ButtonNode("Btn_AppleSignin", "Text_Apple", "APPLE", 340, 18, 100, 32, kBoardGrey).Set("visible", false));
+    layout.root.Add(ButtonNode("Btn_FBLogin_IOS", "Text_FBLoginIOS", "LOG IN", 470, 18, 120, 32, kBoardBlue).Set("visible", false));
+    layout.root.Add(Panel("Info_Dismiss", 0, 0, 560, 250, Numbers{0, 0, 0}, 0));
+    layout.root.Add(Nested("LB_Element_Info", "Scene_Mainmenu/Layer_LeaderBoardSlider.csb", 100, 60).Set("visible", false));
+    layout.animations = {{"animation_Decor", 0, 20}};
+    return layout;
+}
+
+Layout SwapLayer()
+{
+    Layout layout = BoardLayout("Scene_PostGame/Layer_LeaderboardSwap.csb", "LeaderboardSwap", "CSLeaderboardSwap", 560, 220);
+    LayoutNode panel = Panel("Panel_Item", 0, 0, 560, 220, kBoardBack);
+    panel.Add(Area("FileNode_1", 20, 150, 520, 56, Numbers{0, 0}));
+    layout.root.Add(std::move(panel));
+    return layout;
+}
+
+Layout RankLayer()
+{
+    Layout layout = BoardLayout("Scene_PostGame/Layer_Rank.csb", "Rank", "CSUserRank", 560, 300, 60);
+    layout.root.Add(Panel("Panel_RankBack", 0, 0, 560, 300, kBoardBack));
+    layout.root.Add(Image("Image_Item", 90, 200, 100, 100, kBoardGold));
+    layout.root.Add(Image("Image_Item_Swap", 90, 200, 100, 100, kBoardGold).Set("visible", false));
+    layout.root.Add(Label("Txt_Name", "", 340, 230, 28));
+    layout.root.Add(Label("Txt_Desc", "", 340, 180, 24));
+    layout.root.Add(Sized("LoadingBar", "LoadingBar", 280, 90, 480, 30).Set("percent", 0.0));
+    layout.root.Add(Label("Text_MoreFree", "", 280, 50, 20));
+    layout.root.Add(Area("Particle_12", 40, 90, 20, 20));
+    layout.root.Add(Area("FileNode_4", 90, 200, 160, 160, Numbers{0.5, 0.5}));
+    layout.animations = {{"animation_RankUp", 0, 20}, {"animation_RankUp01", 20, 40}, {"animation_RankUpProgression", 40, 60}};
+    layout.tracks = {Track{"Image_Item_Swap", "visible", {{0, false}, {20, false}, {21, true}, {60, true}}},
+                     Track{"Image_Item", "visible", {{0, true}, {20, true}, {21, false}, {40, false}, {41, true}, {60, true}}}};
+    return layout;
+}
+
+Layout RankUpParticle()
+{
+    Layout layout = BoardLayout("Scene_PostGame/Layer_RankUpParticle.csb", "RankUpParticle", "CLRankUpParticle", 160, 160);
+    layout.root.Add(Image("Image_Burst", 80, 80, 160, 160, kBoardGold).Set("opacity", 120.0));
+    return layout;
+}
+
+}  // namespace
+
+std::vector<Layout> LeaderboardLayouts()
+{
+    return {TourErrorLayer(), TourLeaderboardPanel(), TieBreakerToolTip(), TieBreakerPopup(), NameEntryPopup(),
+            WeeklyRow(),      WeeklySlider(),         WeeklyPanel(),       SwapLayer(),       RankLayer(),
+            RankUpParticle()};
+}
+
+std::vector<ViewEntry> LeaderboardViews()
+{
+    const std::vector<std::pair<std::string, Value>> popup = {{"isPopup", true}, {"zDepth", std::string("Near")}};
+    return {
+        // Over the information screen that opens it.
+        {"TieBreaker", "Scene_Tournament_Info_LB/Scene_TieBreaker.csb", "CommonState",
+         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
+        {"NameEntry", "Scene_Tournament/Scene_NameEntry.csb", "CommonState", popup},
+    };
+}
+
+}  // namespace ScreenLayouts
