@@ -242,33 +242,19 @@ void TorvinCorvaneNetworkConnection::setProgressCallback(Callback callback)
 
 void TorvinCorvaneNetworkConnection::updateNetworkHeaderHandler()
 {
-    std::shared_ptr<TorvinNetworkConnection> handle;
-    bool set = false;
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        if (!mHandle || mResponse.isCompleted())
-            return;
-        handle = mHandle;
-        set = static_cast<bool>(mHeaderCallback);
-    }
-    if (!set) {
-        handle->setHeaderCallback(nullptr);
-        return;
-    }
-    std::shared_ptr<TorvinCorvaneNetworkConnection> self = shared_from_this();
-    handle->setHeaderCallback([self](const std::shared_ptr<TorvinNetworkConnection>&) {
-        Callback callback;
-        {
-            std::lock_guard<std::mutex> lock(self->mMutex);
-            callback = self->mHeaderCallback;
-        }
-        TorvinWrite(kTorvinLogInfo, "CorvaneNetworkConnection", "updateNetworkHeaderHandler completed; callback triggered");
-        if (callback)
-            callback(self);
-    });
+    relayToNetwork(&TorvinCorvaneNetworkConnection::mHeaderCallback, &TorvinNetworkConnection::setHeaderCallback,
+                   "updateNetworkHeaderHandler completed; callback triggered");
 }
 
 void TorvinCorvaneNetworkConnection::updateNetworkProgressHandler()
+{
+    relayToNetwork(&TorvinCorvaneNetworkConnection::mProgressCallback, &TorvinNetworkConnection::setProgressCallback,
+                   "updateNetworkProgressHandler completed; callback triggered");
+}
+
+void TorvinCorvaneNetworkConnection::relayToNetwork(Callback TorvinCorvaneNetworkConnection::*member,
+                                                    void (TorvinNetworkConnection::*install)(TorvinNetworkConnection::Callback),
+                                                    const char* logText)
 {
     std::shared_ptr<TorvinNetworkConnection> handle;
     bool set = false;
@@ -277,20 +263,20 @@ void TorvinCorvaneNetworkConnection::updateNetworkProgressHandler()
         if (!mHandle || mResponse.isCompleted())
             return;
         handle = mHandle;
-        set = static_cast<bool>(mProgressCallback);
+        set = static_cast<bool>(this->*member);
     }
     if (!set) {
-        handle->setProgressCallback(nullptr);
+        ((*handle).*install)(nullptr);
         return;
     }
     std::shared_ptr<TorvinCorvaneNetworkConnection> self = shared_from_this();
-    handle->setProgressCallback([self](const std::shared_ptr<TorvinNetworkConnection>&) {
+    ((*handle).*install)([self, member, logText](const std::shared_ptr<TorvinNetworkConnection>&) {
         Callback callback;
         {
             std::lock_guard<std::mutex> lock(self->mMutex);
-            callback = self->mProgressCallback;
+            callback = (*self).*member;
         }
-        TorvinWrite(kTorvinLogInfo, "CorvaneNetworkConnection", "updateNetworkProgressHandler completed; callback triggered");
+        TorvinWrite(kTorvinLogInfo, "CorvaneNetworkConnection", logText);
         if (callback)
             callback(self);
     });

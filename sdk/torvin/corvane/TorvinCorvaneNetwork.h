@@ -101,6 +101,11 @@ private:
     void complete();
     void updateNetworkHeaderHandler();
     void updateNetworkProgressHandler();
+    // Installs on the network connection a relay to the callback held in `member`, or clears it.
+    void relayToNetwork(Callback TorvinCorvaneNetworkConnection::*member,
+                        void (TorvinNetworkConnection::*install)(
+                            std::function<void(const std::shared_ptr<TorvinNetworkConnection>&)>),
+                        const char* logText);
 
     TorvinCorvaneNetworkImpl* mNetwork;
     std::shared_ptr<TorvinCorvaneRequest> mRequest;
