@@ -22,8 +22,6 @@ struct EventsWebViewHost {
     std::function<void(bool open)> setBrowserOpen;
     std::function<void()> clearEventsPageFlag;
     std::function<void()> clearCurrentTour;
-    std::function<std::string()> getSecondaryId;
-    std::function<std::string()> getPlayerServicesId;
     // Runs a page action ("action://..."); only actions of trusted pages get here.
     std::function<void(const std::string& action)> processAction;
     int32_t topNotchSize = 0;  // 0: the screen has no notch

@@ -209,7 +209,6 @@ void WinJXApp::Init()
     host.isRareGemAvailable = mServices.isRareGemAvailable;
     host.isContentReady = [this] { return mContentReady; };
     host.clearEventsPageFlag = [this] { SetEventsPageFlag(false); };
-    host.getSecondaryId = [this] { return mSecondaryId; };
     mEventsWebView = std::make_unique<EventsWebView>(std::move(host));
 
     StartupStep("SecondaryId");

@@ -74,7 +74,6 @@ struct EventsRig {
         host.isNetworkReachable = [this] { return reachable; };
         host.isRareGemAvailable = [this](const std::string& gem) { return availableGems.count(gem) != 0; };
         host.isContentReady = [this] { return contentReady; };
-        host.getSecondaryId = [] { return std::string("old 2"); };
         host.processAction = [this](const std::string& action) { actions.push_back(action); };
         return Tavo::EventsWebView(std::move(host));
     }

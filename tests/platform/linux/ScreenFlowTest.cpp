@@ -19,13 +19,6 @@ struct Spot {
     uint32_t colour;
 };
 
-bool Near(uint32_t a, uint32_t b)
-{
-    for (int shift : {16, 8, 0})
-        if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > 8) return false;
-    return true;
-}
-
 // The program under Xvfb, driven by an input script: main menu, Play, the round, its pause
 // screen, resume, the round's end, the results, home, and the settings. Each screen is written
 // out and its key elements are looked for where the layouts put them.
@@ -42,11 +35,7 @@ protected:
     // The text a "texts" step wrote for a node name (the first one), or "<none>".
     std::string TextOf(const std::string& name, const std::string& node) const
     {
-        std::ifstream in(Texts(name));
-        std::string line;
-        while (std::getline(in, line))
-            if (line.rfind(node + " ", 0) == 0) return line.substr(node.size() + 1);
-        return "<none>";
+        return TavoProgramTest::FirstText(TavoProgramTest::ReadScreenTexts(Texts(name)), node);
     }
     void Expect(const std::string& name, const std::vector<Spot>& spots)
     {
@@ -56,7 +45,7 @@ protected:
         ASSERT_EQ(picture.height, 960);
         for (const Spot& spot : spots) {
             const uint32_t got = picture.At(spot.x, spot.y);
-            EXPECT_TRUE(Near(got, spot.colour)) << name << ": " << spot.what << " at (" << spot.x << ", " << spot.y
+            EXPECT_TRUE(TavoProgramTest::NearColour(got, spot.colour)) << name << ": " << spot.what << " at (" << spot.x << ", " << spot.y
                                                 << ") is " << std::hex << got << ", not " << spot.colour;
         }
     }
