@@ -252,6 +252,19 @@ void TorvinCorvaneEnvironmentUpdater::loadConfig(const Json::Value& reply)
         callCorvaneGetQZDeviceId();
 }
 
+namespace {
+
+// The reply's "deviceId"; a reply without a text one counts as a bad server reply.
+Json::Value ReplyDeviceId(const TorvinCorvaneResponse& response, std::optional<TorvinError>& error)
+{
+    const Json::Value deviceId = response.jsonData() ? (*response.jsonData())["deviceId"] : Json::Value();
+    if (!error && !deviceId.isString())
+        error = TorvinError::errorWithErrorCode(kTorvinErrorBadServerResponse, std::string("No deviceId in the reply"));
+    return deviceId;
+}
+
+} // namespace
+
 void TorvinCorvaneEnvironmentUpdater::callCorvaneGetQZDeviceId()
 {
     std::map<std::string, std::string> parameters{{"apiVer", kApiVersion}};
@@ -263,9 +276,7 @@ void TorvinCorvaneEnvironmentUpdater::callCorvaneGetQZDeviceId()
                 TorvinWrite(kTorvinLogInfo, kUpdaterTitle, "GetDeviceId completed; completion callback triggered");
                 const TorvinCorvaneResponse& response = done->response();
                 std::optional<TorvinError> error = response.error();
-                const Json::Value deviceId = response.jsonData() ? (*response.jsonData())["deviceId"] : Json::Value();
-                if (!error && !deviceId.isString())
-                    error = TorvinError::errorWithErrorCode(kTorvinErrorBadServerResponse, std::string("No deviceId in the reply"));
+                const Json::Value deviceId = ReplyDeviceId(response, error);
                 if (error) {
                     if (retry(mDeviceIdRetries, *error, "GetQZDeviceID, call failed. Making retry attempt number ",
                               &TorvinCorvaneEnvironmentUpdater::callCorvaneGetQZDeviceId))
@@ -294,9 +305,7 @@ void TorvinCorvaneEnvironmentUpdater::callCorvaneValidateQZDeviceId()
                 TorvinWrite(kTorvinLogInfo, kUpdaterTitle, "ValidateDeviceID completed; completion callback triggered");
                 const TorvinCorvaneResponse& response = done->response();
                 std::optional<TorvinError> error = response.error();
-                const Json::Value deviceId = response.jsonData() ? (*response.jsonData())["deviceId"] : Json::Value();
-                if (!error && !deviceId.isString())
-                    error = TorvinError::errorWithErrorCode(kTorvinErrorBadServerResponse, std::string("No deviceId in the reply"));
+                const Json::Value deviceId = ReplyDeviceId(response, error);
                 if (error) {
                     TorvinWrite(kTorvinLogDebug, this, "ValidateQZDeviceID Error (" + error->description() + ")");
                     if (error->code() == -20094) {
