@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace vokcentralservices::test {
@@ -13,6 +14,7 @@ TEST(WorkerThread, RunsJobsInOrderAndDrainsTheQueueWhenStopped)
     std::vector<int> order;
     std::mutex mutex;
     std::atomic<bool> nestedQueued{false};
+    std::atomic<bool> allQueued{false};
     {
         WorkerThread worker("VCS");
         worker.start();
@@ -21,6 +23,9 @@ TEST(WorkerThread, RunsJobsInOrderAndDrainsTheQueueWhenStopped)
                 std::lock_guard lock(mutex);
                 order.push_back(i);
                 if (i == 0) {
+                    // The nested job joins the queue behind all fifty only once they are queued.
+                    while (!allQueued)
+                        std::this_thread::yield();
                     worker.run([&] {
                         std::lock_guard inner(mutex);
                         order.push_back(100);
@@ -29,6 +34,7 @@ TEST(WorkerThread, RunsJobsInOrderAndDrainsTheQueueWhenStopped)
                 }
             });
         }
+        allQueued = true;
         while (!nestedQueued)
             std::this_thread::yield();
         worker.stopOnce();
