@@ -40,7 +40,9 @@ struct PIEffectTriangleBatch {
                                 nullptr);
         count = 0;
     }
-    void AddQuad(Image* img, int mode, const TexturedVertex q[4])
+    // Room for one quad's two triangles (corners 0 1 2 and 2 1 3), written by the caller: the
+    // corners go straight into the batch instead of through a copy.
+    TexturedVertex* QuadSlot(Image* img, int mode)
     {
         if (mode != drawMode || img != image || count >= kMaxTriangles) {
             Flush();
@@ -48,13 +50,8 @@ struct PIEffectTriangleBatch {
             image = img;
         }
         TexturedVertex* v = &vertices[count * 3];
-        v[0] = q[0];
-        v[1] = q[1];
-        v[2] = q[2];
-        v[3] = q[2];
-        v[4] = q[1];
-        v[5] = q[3];
         count += 2;
+        return v;
     }
 };
 
@@ -258,24 +255,31 @@ void PIEffectDrawer::Emit(const Particle& p, std::uint32_t colour, int mode)
         t.tx *= m.m00;
         t.ty *= m.m11;
     }
-    TexturedVertex q[4];
     const float sx[4] = {-1, 1, -1, 1};
     const float sy[4] = {-1, -1, 1, 1};
     const float us[4] = {cell->uMin, cell->uMax, cell->uMin, cell->uMax};
     const float vs[4] = {cell->vMin, cell->vMin, cell->vMax, cell->vMax};
-    for (int i = 0; i < 4; ++i) {
-        q[i].mX = t.tx + sx[i] * t.a + sy[i] * t.c;
-        q[i].mY = t.ty + sx[i] * t.b + sy[i] * t.d;
-        q[i].mZ = 0.0f;
-        q[i].mW = 1.0f;
-        q[i].mColor = colour;
-        q[i].mReserved = 0;
-        q[i].mU = us[i];
-        q[i].mV = vs[i];
-    }
+    auto corner = [&](TexturedVertex& v, int i) {
+        v.mX = t.tx + sx[i] * t.a + sy[i] * t.c;
+        v.mY = t.ty + sx[i] * t.b + sy[i] * t.d;
+        v.mZ = 0.0f;
+        v.mW = 1.0f;
+        v.mColor = colour;
+        v.mReserved = 0;
+        v.mU = us[i];
+        v.mV = vs[i];
+    };
     if (batched) {
-        batch.AddQuad(cell->image, mode, q);
+        TexturedVertex* v = batch.QuadSlot(cell->image, mode);
+        for (int i = 0; i < 3; ++i)
+            corner(v[i], i);
+        v[3] = v[2];
+        v[4] = v[1];
+        corner(v[5], 3);
     } else {
+        TexturedVertex q[4];
+        for (int i = 0; i < 4; ++i)
+            corner(q[i], i);
         TexturedVertex tri[6] = {q[0], q[1], q[2], q[1], q[2], q[3]};
         Color c(static_cast<int>((colour >> 16) & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
                 static_cast<int>(colour & 0xFF), static_cast<int>(colour >> 24));

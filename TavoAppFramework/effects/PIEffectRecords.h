@@ -307,25 +307,28 @@ struct ParticleTransform {
 struct EmitterParticle;
 
 // A pooled record; plain data, created and reset by the emission.
+// The fields every tick's step reads and writes come first, so that the step touches one or two
+// cache lines of each record.
 struct Particle {
     Particle* next;
-    Particle* prev;
     const ParticleType* type;
     EmissionState* emission;
     EmitterType* emitterType;
-    EmitterParticle* owner;
     EffectPoint position;
     EffectPoint velocity;
-    float angle;
-    std::int32_t imageFrame;
-    std::int32_t startFrame;
     std::int32_t lifeCounter;
     std::int32_t lifeStep;
+    float angle;
+    float motionRandomVar, weightVar, spinVar;
+    Particle* prev;
+    EmitterParticle* owner;
+    std::int32_t imageFrame;
+    std::int32_t startFrame;
     float lifeFraction;
     float age;
     float life;
     float lifeTicksInverse;
-    float motionRandomVar, velocityVar, weightVar, spinVar, sizeVarX, sizeVarY, bounceVar, lifeVar, zoomVar;
+    float velocityVar, sizeVarX, sizeVarY, bounceVar, lifeVar, zoomVar;
     EffectPoint size;
     float zoom;
     std::uint32_t colorMask;

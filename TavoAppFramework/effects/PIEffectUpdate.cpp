@@ -46,6 +46,16 @@ float PIEffectActivityAt(const KeyedCurve& curve, float frame)
     return value;
 }
 
+// The particle's picture cell: its frame number wrapped into the type's frames; most types have
+// one frame, which needs no division.
+const TextureFrame* CellOf(const ParticleType& pt, std::int32_t imageFrame)
+{
+    auto frames = static_cast<std::int32_t>(pt.frames.size());
+    if (frames <= 1)
+        return frames == 1 ? &pt.frames[0] : nullptr;
+    return &pt.frames[static_cast<std::size_t>(((imageFrame % frames) + frames) % frames)];
+}
+
 const OverLifeSample& PIEffectSample(const Particle& p)
 {
     static const OverLifeTable kEmpty = {};
@@ -980,8 +990,7 @@ void PIEffect::ComputeParticleTransform(LayerInstance& s, EmitterInstance& e, Pa
         ty = p.position.y * z;
         origin = p.origin;
     } else {
-        auto frames = static_cast<std::int32_t>(pt->frames.size());
-        p.cell = frames > 0 ? &pt->frames[static_cast<std::size_t>(((p.imageFrame % frames) + frames) % frames)] : nullptr;
+        p.cell = CellOf(*pt, p.imageFrame);
         auto& ptc = const_cast<ParticleType*>(pt)->curves;
         EmitterType& t = *p.emitterType;
         bool owned = list.ownedByEmitterParticle;
@@ -1081,8 +1090,7 @@ void PIEffect::ComputeParticleTransform(LayerInstance& s, EmitterInstance& e, Pa
 void PIEffect::ComputeScaledTransform(LayerInstance& s, Particle& p, float fx, float fy)
 {
     const ParticleType* pt = p.type;
-    auto frames = pt ? static_cast<std::int32_t>(pt->frames.size()) : 0;
-    p.cell = frames > 0 ? &pt->frames[static_cast<std::size_t>(((p.imageFrame % frames) + frames) % frames)] : nullptr;
+    p.cell = pt ? CellOf(*pt, p.imageFrame) : nullptr;
     float gx = std::max(p.size.x * fx, 1.5f) * (p.cell ? p.cell->sizeX : 0.0f);
     float gy = std::max(p.size.y * fy, 1.5f) * (p.cell ? p.cell->sizeY : 0.0f);
     float th = p.angle, z = p.zoom;
