@@ -159,6 +159,17 @@ Layout CurrencyReward()
     return layout;
 }
 
+// The small currency reward of the tournament lists: icon left, amount right.
+Layout CurrencyRewardSmall()
+{
+    Layout layout{"Common/Layer_CurrencyRewardSmall.csb",
+                  Screen("Layout", "CurrencyRewardSmall", "CurrencyRewardSmallUIItem"), 0, {}, {}};
+    layout.root.Set("size", Numbers{160, 44}).Set("anchor", Numbers{0, 0});
+    layout.root.Add(Image("Image_Currency", 22, 22, 36, 36, kStoreGold));
+    layout.root.Add(Label("Text_Currency", "", 100, 22, 20));
+    return layout;
+}
+
 // One rare-gem reward: the gem's picture, how many, and the exclusive tag.
 Layout RareGemReward()
 {
@@ -302,7 +313,7 @@ Layout OutOfCurrencyPopup()
 std::vector<Layout> StoreLayouts()
 {
     return {StoreScene(),     StoreItem(),     FreeCoinsPopup(), ProductInfoPopup(), OutOfCurrencyPopup(),
-            CurrencyReward(), RareGemReward(), ChestInfoPopup(),
+            CurrencyReward(), CurrencyRewardSmall(), RareGemReward(), ChestInfoPopup(),
             StoreItem("Scene_Store/Layer_Feature_Item.csb", "StoreDialogFeaturedElement"),
             StoreItem("Scene_Store/Layer_LTO_Item.csb", "LTOStoreDialogElement"), LimitedTimeStore(),
             LootBoxItem(), DropRateTable(), DropRateInfoPopup(), OfferwallRewardsPopup(), HarvestViewPopup()};

@@ -60,6 +60,38 @@ std::string CurrencyRewardUIItem::GetAmountText() const
     return m_amount ? m_amount->getString() : std::string();
 }
 
+bool CurrencyRewardSmallUIItem::HandleMessage(int32_t, void*)
+{
+    return true;
+}
+
+void CurrencyRewardSmallUIItem::LoadMembers()
+{
+    m_icon = RewardChild<cocos2d::ui::ImageView>(this, "Image_Currency");
+    m_amount = RewardChild<cocos2d::ui::Text>(this, "Text_Currency");
+}
+
+std::string CurrencyRewardSmallUIItem::AmountText(uint64_t minimum, uint64_t maximum, int formatMode)
+{
+    const bool low = formatMode == 1;
+    const std::string top = UIFormat::FormatCompactNumber(maximum, low);
+    if (minimum == 0 || minimum == maximum) return top;
+    return UIFormat::FormatCompactNumber(minimum, low) + " - " + top;
+}
+
+void CurrencyRewardSmallUIItem::SetReward(const std::string& currencyKey, uint64_t minimum, uint64_t maximum,
+                                          int formatMode)
+{
+    if (m_icon)
+        m_icon->loadTexture(CocosAssetPaths::GetCurrencyIconPath(currencyKey), cocos2d::ui::Widget::TextureResType::PLIST);
+    if (m_amount) m_amount->setString(AmountText(minimum, maximum, formatMode));
+}
+
+std::string CurrencyRewardSmallUIItem::GetAmountText() const
+{
+    return m_amount ? m_amount->getString() : std::string();
+}
+
 bool GemRewardUIItem::HandleMessage(int32_t, void*)
 {
     return true;

@@ -47,6 +47,34 @@ private:
     std::string m_animation;
 };
 
+// The small currency reward of the tournament screens: the currency's icon ("Image_Currency") and
+// its amount or range ("Text_Currency"). Format mode 0 abbreviates amounts from 100,000 on (the
+// reward-tier lists), mode 1 from 1,000 on (the leaderboard reward rows).
+class CurrencyRewardSmallUIItem : public cocos2d::ui::Widget,
+                                  public cocostudio::WidgetCallBackHandlerProtocol,
+                                  public ICocosViewLifeCycle,
+                                  public QZ::Messaging::IHandler {
+public:
+    static CurrencyRewardSmallUIItem* create() { return CreateScreenNode<CurrencyRewardSmallUIItem>(); }
+
+    bool HandleMessage(int32_t messageId, void* payload) override;
+    void LoadMembers() override;
+    void OnViewUnloaded() override {}
+
+    void SetReward(const std::string& currencyKey, uint64_t minimum, uint64_t maximum, int formatMode);
+    std::string GetAmountText() const;
+
+    // "%s - %s" when the minimum is not 0 and differs from the maximum, else the maximum alone.
+    static std::string AmountText(uint64_t minimum, uint64_t maximum, int formatMode);
+
+private:
+    friend CurrencyRewardSmallUIItem* CreateScreenNode<CurrencyRewardSmallUIItem>();
+    CurrencyRewardSmallUIItem() = default;
+
+    cocos2d::ui::Text* m_amount = nullptr;
+    cocos2d::ui::ImageView* m_icon = nullptr;
+};
+
 // One rare-gem reward: the gem's picture, how many, and the exclusive tag.
 class GemRewardUIItem : public cocos2d::ui::Widget,
                         public cocostudio::WidgetCallBackHandlerProtocol,

@@ -60,6 +60,7 @@ void RegisterStoreScreenReaders()
     RegisterScreenReader<CSFreeCoinsPopup>("CSFreeCoinsPopup");
     RegisterScreenReader<CSOutOfCurrencyPopup>("CSOutOfCurrencyPopup");
     RegisterScreenReader<CurrencyRewardUIItem>("CurrencyRewardUIItem");
+    RegisterScreenReader<CurrencyRewardSmallUIItem>("CurrencyRewardSmallUIItem");
     RegisterScreenReader<GemRewardUIItem>("GemRewardUIItem");
     RegisterScreenReader<StoreItemPurchasePopup>("StoreItemPurchasePopup");
     RegisterScreenReader<StoreItemChestPurchasePopup>("StoreItemChestPurchasePopup");

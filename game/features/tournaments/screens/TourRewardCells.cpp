@@ -30,6 +30,7 @@ namespace {
 // The web image cache's group for reward products' pictures.
 constexpr int kRewardImageGroup = 9;
 constexpr const char* kCurrencyLayout = "Common/Layer_CurrencyReward.csb";
+constexpr const char* kSmallCurrencyLayout = "Common/Layer_CurrencyRewardSmall.csb";
 constexpr const char* kGemLayout = "Common/Layer_RareGemReward.csb";
 constexpr const char* kRewardCellLayout = "Scene_Tournament_Info_LB/Layer_Tournament_InfoRewardElement.csb";
 
@@ -72,14 +73,17 @@ int32_t GemCount(const RewardElement& reward)
     return static_cast<int32_t>(std::min<uint64_t>(reward.GetMaxAmount(), INT32_MAX));
 }
 
-// Fills a reward item made from the currency or the gem layout with its element.
-void FillRewardItem(cocos2d::Node* node, const RewardElement& reward)
+// Fills a reward item made from the currency, the small currency or the gem layout with its
+// element; a small currency item formats its amount with the mode.
+void FillRewardItem(cocos2d::Node* node, const RewardElement& reward, int smallFormatMode = 0)
 {
     if (auto* gem = dynamic_cast<GemRewardUIItem*>(node)) {
         const auto* element = dynamic_cast<const GemRewardElement*>(&reward);
         gem->SetReward(element ? element->GetGemName() : std::string(), GemCount(reward), reward.IsExclusive());
     } else if (auto* currency = dynamic_cast<CurrencyRewardUIItem*>(node)) {
         currency->SetReward(reward.GetType(), reward.GetMinAmount(), reward.GetMaxAmount());
+    } else if (auto* small = dynamic_cast<CurrencyRewardSmallUIItem*>(node)) {
+        small->SetReward(reward.GetType(), reward.GetMinAmount(), reward.GetMaxAmount(), smallFormatMode);
     }
 }
 
@@ -153,10 +157,10 @@ void CLTourInfoRewardElement::SetTier(const std::shared_ptr<TourTier>* tier)
     else if (elements.size() > 1) ShowList(SplitTourRewards(elements));
 }
 
-cocos2d::Node* CLTourInfoRewardElement::MakeItem(const std::shared_ptr<RewardElement>& reward)
+cocos2d::Node* CLTourInfoRewardElement::MakeItem(const std::shared_ptr<RewardElement>& reward, bool small)
 {
-    cocos2d::Node* node = CocosSceneUtils::CreateNode(reward->GetType() == "gem" ? kGemLayout : kCurrencyLayout,
-                                                      GetOwnerView());
+    const char* layout = reward->GetType() == "gem" ? kGemLayout : small ? kSmallCurrencyLayout : kCurrencyLayout;
+    cocos2d::Node* node = CocosSceneUtils::CreateNode(layout, GetOwnerView());
     if (!node) return nullptr;
     FillRewardItem(node, *reward);
     m_items.push_back(node);
@@ -169,7 +173,7 @@ void CLTourInfoRewardElement::ShowLarge(const std::shared_ptr<RewardElement>& re
     const bool gem = reward->GetType() == "gem";
     cocos2d::Node* panel = getChildByName(gem ? "Panel_RG_Big" : "Panel_Currency_Big");
     if (!panel) return;
-    cocos2d::Node* item = MakeItem(reward);
+    cocos2d::Node* item = MakeItem(reward, false);
     if (!item) return;
     item->setAnchorPoint(panel->getAnchorPoint());
     m_container->addChild(item);
@@ -187,7 +191,7 @@ void CLTourInfoRewardElement::ShowList(const TourRewardSplit& split)
         const cocos2d::Node* row = getChildByName(templateName);
         const float rowHeight = ScaledHeight(row);
         for (const auto& reward : rewards) {
-            cocos2d::Node* item = MakeItem(reward);
+            cocos2d::Node* item = MakeItem(reward, true);
             if (!item) continue;
             const float itemHeight = ScaledHeight(item);
             if (itemHeight > 0.0f) item->setScale(rowHeight / itemHeight);
@@ -411,7 +415,7 @@ void CLTourLeaderboardReward::LoadMembers()
     m_chestImage = BindImage(this, "Chest_Image");
     m_backgroundWidth = ScaledWidth(m_background);
     m_backgroundHeight = ScaledHeight(m_background);
-    m_currencyItem = CocosSceneUtils::CreateNode(kCurrencyLayout, GetOwnerView());
+    m_currencyItem = CocosSceneUtils::CreateNode(kSmallCurrencyLayout, GetOwnerView());
     m_gemItem = CocosSceneUtils::CreateNode(kGemLayout, GetOwnerView());
     for (cocos2d::Node* item : {m_currencyItem, m_gemItem}) {
         if (!item) continue;
@@ -459,7 +463,7 @@ void CLTourLeaderboardReward::PlaceCurrency(const RewardElement& reward, float x
                                             float factor)
 {
     if (!m_currencyItem) return;
-    FillRewardItem(m_currencyItem, reward);
+    FillRewardItem(m_currencyItem, reward, 1);
     m_currencyItem->setPosition(cocos2d::Vec2(x + w / 2.0f, y + h / 2.0f));
     FitRewardItem(m_currencyItem, w, h, factor);
     m_currencyItem->setVisible(true);

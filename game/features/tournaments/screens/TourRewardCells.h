@@ -70,7 +70,8 @@ private:
     CLTourInfoRewardElement();
     void ShowLarge(const std::shared_ptr<RewardElement>& reward);
     void ShowList(const TourRewardSplit& split);
-    cocos2d::Node* MakeItem(const std::shared_ptr<RewardElement>& reward);
+    // A rare-gem item, or a currency item: the large one alone, the small one in a list.
+    cocos2d::Node* MakeItem(const std::shared_ptr<RewardElement>& reward, bool small);
 
     const std::shared_ptr<TourTier>* m_tier = nullptr;
     cocos2d::ui::Text* m_title = nullptr;

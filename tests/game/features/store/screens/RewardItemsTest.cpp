@@ -25,6 +25,34 @@ TEST_F(RewardItemsTest, CurrencyAmountsAndRanges)
         EXPECT_EQ(Tavo::CurrencyRewardAmountText(c.minimum, c.maximum), c.text) << c.minimum << " " << c.maximum;
 }
 
+TEST_F(RewardItemsTest, SmallCurrencyAmountsFollowTheirFormatMode)
+{
+    struct Case {
+        uint64_t minimum, maximum;
+        int mode;
+        const char* text;
+    };
+    const Case cases[] = {{0, 500, 1, "500"},         {1000, 5000, 1, "1K - 5K"}, {5000, 5000, 1, "5K"},
+                          {0, 1500, 1, "1.5K"},       {0, 1500, 0, "1,500"},      {1000, 5000, 0, "1,000 - 5,000"},
+                          {100000, 250000, 0, "100K - 250K"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Tavo::CurrencyRewardSmallUIItem::AmountText(c.minimum, c.maximum, c.mode), c.text)
+            << c.minimum << " " << c.maximum << " mode " << c.mode;
+
+    // Made from its layout, the item finds its icon and text and shows the amount.
+    Tavo::CurrencyRewardSmallUIItem* item = Tavo::CurrencyRewardSmallUIItem::create();
+    ASSERT_NE(item, nullptr);
+    cocos2d::ui::ImageView* icon = cocos2d::ui::ImageView::create();
+    icon->setName("Image_Currency");
+    item->addChild(icon);
+    cocos2d::ui::Text* text = cocos2d::ui::Text::create();
+    text->setName("Text_Currency");
+    item->addChild(text);
+    item->LoadMembers();
+    item->SetReward("coins", 1000, 5000, 1);
+    EXPECT_EQ(item->GetAmountText(), "1K - 5K");
+}
+
 TEST_F(RewardItemsTest, GemRewardShowsCountAndExclusiveTagOnlyOnceSet)
 {
     Tavo::GemRewardUIItem* item = Tavo::GemRewardUIItem::create();

@@ -508,6 +508,12 @@ TEST_F(TourScreensTest, ALeaderboardRowDrawsOneCurrencyAndOneGemInlineAndAnythin
     Lobby()->addChild(cell);
     auto* addition = cell->GetBackground()->getChildByName("Addition_Text");
     ASSERT_NE(addition, nullptr);
+    // The row's currency is the small item, abbreviated from 1,000 on.
+    auto* small = dynamic_cast<Tavo::CurrencyRewardSmallUIItem*>(cell->GetCurrencyItem());
+    ASSERT_NE(small, nullptr);
+    const auto thousands = ScreensTier(1, 1, R"({"type":"coins","amount":1500})");
+    EXPECT_TRUE(cell->SetReward(&thousands, true));
+    EXPECT_EQ(small->GetAmountText(), "1.5K");
 
     struct Case {
         std::string rewards;
@@ -575,7 +581,8 @@ TEST_F(TourScreensTest, ATierCellNamesItsRanksAndStacksItsRewardsWithTheGemsAtTh
     cell->SetTier(&tier);
     EXPECT_EQ(cell->GetTitleText(), "11th-20th");
     ASSERT_EQ(cell->GetItems().size(), 2u);
-    auto* currency = dynamic_cast<Tavo::CurrencyRewardUIItem*>(cell->GetItems()[0]);
+    // In a list, currencies take the small item.
+    auto* currency = dynamic_cast<Tavo::CurrencyRewardSmallUIItem*>(cell->GetItems()[0]);
     auto* gem = dynamic_cast<Tavo::GemRewardUIItem*>(cell->GetItems()[1]);
     ASSERT_NE(currency, nullptr);
     ASSERT_NE(gem, nullptr);
@@ -592,6 +599,7 @@ TEST_F(TourScreensTest, ATierCellNamesItsRanksAndStacksItsRewardsWithTheGemsAtTh
     const auto one = ScreensTier(1, 1, kCoins);
     single->SetTier(&one);
     ASSERT_EQ(single->GetItems().size(), 1u);
+    EXPECT_NE(dynamic_cast<Tavo::CurrencyRewardUIItem*>(single->GetItems()[0]), nullptr);
     const cocos2d::Node* big = single->getChildByName("Panel_Currency_Big");
     EXPECT_EQ(single->GetItems()[0]->getPosition(), big->getPosition());
     EXPECT_FLOAT_EQ(single->GetItems()[0]->getContentSize().width * single->GetItems()[0]->getScaleX(),
