@@ -784,7 +784,8 @@ namespace {
 
 // The statistics screen's scene: its title, the rank with its title, badge and meter, and the
 // five-week graph with its name plates, alone ("5week_solo") or against another player
-// ("5week_vs"); the back button at the top left. Texts in the small system font.
+// ("5week_vs"); the back button at the top left; the template of the medal rows below. Texts in
+// the small system font.
 std::string MakeStatsScene()
 {
     auto bounds = [](int x, int y, int w, int h) {
@@ -822,8 +823,35 @@ std::string MakeStatsScene()
                             text(180, 320, 420, 30) + ", \"meter_fill\": {\"TYPE\": \"Image\", " + bounds(180, 280, 420, 30) +
                             "}") +
                   ", \"badges\": " + badge);
+    // The medal rows' template: background with the six level arts, the milestone icons, the
+    // milestone name with the count under it, the level frame with its six badges, a divider.
+    auto numbered = [&bounds](const std::string& prefix, int x, int y, int w, int h) {
+        std::string children = "\"CHILDREN\": {", members;
+        for (int level = 1; level <= 6; ++level) {
+            const std::string name = prefix + std::to_string(level);
+            children += (level > 1 ? ", \"" : "\"") + std::to_string(level - 1) + "\": \"" + name + "\"";
+            members += ", \"" + name + "\": {\"TYPE\": \"Image\", " + bounds(x, y, w, h) + "}";
+        }
+        return children + "}" + members;
+    };
+    std::string icons = "\"CHILDREN\": {", iconMembers;
+    const char* const kMilestones[] = {"25K",  "50K",  "75K",  "100K", "125K", "150K", "175K", "200K", "225K", "250K",
+                                       "300K", "350K", "400K", "450K", "500K", "1M",   "3M",   "5M",   "10M"};
+    for (int i = 0; i < 19; ++i) {
+        icons += (i > 0 ? ", \"" : "\"") + std::to_string(i) + "\": \"" + kMilestones[i] + "\"";
+        iconMembers += ", \"" + std::string(kMilestones[i]) + "\": {\"TYPE\": \"Image\", " + bounds(64, 4, 48, 48) + "}";
+    }
+    icons += "}" + iconMembers;
+    const std::string medals =
+        group("Image", 20, 925, 600, 58,
+              "\"CHILDREN\": {\"0\": \"sm_0\", \"1\": \"sm\", \"2\": \"sm_rank\", \"3\": \"sm_lvl\", "
+              "\"4\": \"sm_div\"}, \"sm_0\": " + group("Image", 0, 0, 600, 56, numbered("sm_", 8, 4, 48, 48)) +
+                  ", \"sm\": " + group("Image", 0, 0, 600, 56, icons) + ", \"sm_rank\": " +
+                  text(124, 4, 300, 24, "\"CHILDREN\": {\"0\": \"sm_num\"}, \"sm_num\": " + text(0, 26, 300, 24)) +
+                  ", \"sm_lvl\": " + group("Image", 530, 4, 48, 48, numbered("lvl_", 4, 4, 40, 40)) +
+                  ", \"sm_div\": {\"TYPE\": \"Image\", " + bounds(0, 56, 600, 2) + "}");
     return "{\"CHILDREN\": {\"0\": \"l_stats_name\", \"1\": \"rank\", \"2\": \"5week_solo\", \"3\": \"5week_vs\", "
-           "\"4\": \"btn_back\"}, \"l_stats_name\": " + text(80, 30, 480, 50) +
+           "\"4\": \"btn_back\", \"5\": \"sm_item\"}, \"sm_item\": " + medals + ", \"l_stats_name\": " + text(80, 30, 480, 50) +
            ", \"btn_back\": {\"TYPE\": \"Button\", \"MSG\": \"BACK\", " + bounds(0, 0, 80, 80) + "}, \"rank\": " + rank +
            ", \"5week_solo\": " +
            group("Image", 0, 400, 640, 520,

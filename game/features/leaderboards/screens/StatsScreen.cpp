@@ -16,6 +16,7 @@
 #include "game/features/leaderboards/LeaderboardServices.h"
 #include "game/features/leaderboards/NicknameRules.h"
 #include "game/features/leaderboards/PlayerRanks.h"
+#include "game/features/leaderboards/screens/MedalList.h"
 
 namespace Tavo {
 
@@ -282,6 +283,10 @@ StatsWidget::StatsWidget(const StatsScreenHost& host) : m_host(host), m_userId(G
             chosen->ShowAndEnable();
             m_versus = new CVersusWidget(chosen, current, m_userId, host);
             AddWidget(m_versus);
+        }
+        if (Present(builder->GetObject(".sm_item", this))) {
+            m_medals = new CMedalListWidget(this, m_userId, MedalTemplate{builder, this});
+            AddWidget(m_medals);
         }
     }
     if (host.showScrim) host.showScrim();

@@ -37,6 +37,8 @@ struct StatsScreenHost {
     std::function<void(const std::vector<std::string>& groups)> unloadGroups;
 };
 
+class CMedalListWidget;
+
 class CRankWidget : public Widget {
 public:
     CRankWidget(UIBase* rankElement, const std::string& userId, const StatsScreenHost& host);
@@ -98,12 +100,15 @@ public:
     const std::string& GetUserId() const { return m_userId; }
     CRankWidget* GetRankWidget() const { return m_rank; }
     CVersusWidget* GetVersusWidget() const { return m_versus; }
+    // The shown player's medals (none when the scene has no medal template).
+    CMedalListWidget* GetMedalList() const { return m_medals; }
 
 private:
     const StatsScreenHost& m_host;
     std::string m_userId;
     CRankWidget* m_rank = nullptr;
     CVersusWidget* m_versus = nullptr;
+    CMedalListWidget* m_medals = nullptr;
 };
 
 }  // namespace Tavo

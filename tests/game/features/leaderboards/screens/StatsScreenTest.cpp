@@ -15,12 +15,35 @@
 #include "game/data/PlayerRecord.h"
 #include "game/data/UserTracker.h"
 #include "game/features/leaderboards/LeaderboardServices.h"
+#include "game/features/leaderboards/screens/MedalList.h"
 #include "game/features/leaderboards/screens/StatsScreen.h"
 
 namespace stats_screen_test {
 
 const char* const kStatsScene = R"({"res_640_960": {"stats": {
-  "CHILDREN": {"0": "l_stats_name", "1": "rank", "2": "5week_solo", "3": "5week_vs", "4": "btn_back"},
+  "CHILDREN": {"0": "l_stats_name", "1": "rank", "2": "5week_solo", "3": "5week_vs", "4": "btn_back", "5": "sm_item"},
+  "sm_item": {"TYPE": "Image", "BOUNDS": {"x": 10, "y": 820, "w": 400, "h": 60},
+    "CHILDREN": {"0": "sm_0", "1": "sm", "2": "sm_rank", "3": "sm_lvl", "4": "sm_div"},
+    "sm_0": {"TYPE": "Image", "BOUNDS": {"x": 0, "y": 5, "w": 400, "h": 50},
+      "CHILDREN": {"0": "sm_1", "1": "sm_2", "2": "sm_5", "3": "sm_6"},
+      "sm_1": {"TYPE": "Image", "BOUNDS": {"x": 5, "y": 5, "w": 40, "h": 40}},
+      "sm_2": {"TYPE": "Image", "BOUNDS": {"x": 5, "y": 5, "w": 40, "h": 40}},
+      "sm_5": {"TYPE": "Image", "BOUNDS": {"x": 5, "y": 5, "w": 40, "h": 40}},
+      "sm_6": {"TYPE": "Image", "BOUNDS": {"x": 5, "y": 5, "w": 40, "h": 40}}},
+    "sm": {"TYPE": "Image", "BOUNDS": {"x": 50, "y": 5, "w": 50, "h": 50},
+      "CHILDREN": {"0": "25K", "1": "50K", "2": "125K", "3": "250K", "4": "1M"},
+      "25K": {"TYPE": "Image", "BOUNDS": {"x": 0, "y": 5, "w": 40, "h": 40}},
+      "50K": {"TYPE": "Image", "BOUNDS": {"x": 0, "y": 5, "w": 40, "h": 40}},
+      "125K": {"TYPE": "Image", "BOUNDS": {"x": 0, "y": 5, "w": 40, "h": 40}},
+      "250K": {"TYPE": "Image", "BOUNDS": {"x": 0, "y": 5, "w": 40, "h": 40}},
+      "1M": {"TYPE": "Image", "BOUNDS": {"x": 0, "y": 5, "w": 40, "h": 40}}},
+    "sm_rank": {"TYPE": "Text", "BOUNDS": {"x": 110, "y": 10, "w": 200, "h": 20},
+      "CHILDREN": {"0": "sm_num"}, "sm_num": {"TYPE": "Text", "BOUNDS": {"x": 0, "y": 22, "w": 200, "h": 20}}},
+    "sm_lvl": {"TYPE": "Image", "BOUNDS": {"x": 340, "y": 10, "w": 40, "h": 40},
+      "CHILDREN": {"0": "lvl_1", "1": "lvl_6"},
+      "lvl_1": {"TYPE": "Image", "BOUNDS": {"x": 2, "y": 2, "w": 36, "h": 36}},
+      "lvl_6": {"TYPE": "Image", "BOUNDS": {"x": 2, "y": 2, "w": 36, "h": 36}}},
+    "sm_div": {"TYPE": "Image", "BOUNDS": {"x": 0, "y": 58, "w": 400, "h": 2}}},
   "l_stats_name": {"TYPE": "Text", "BOUNDS": {"x": 0, "y": 20, "w": 640, "h": 40}},
   "btn_back": {"TYPE": "Button", "MSG": "BACK", "BOUNDS": {"x": 0, "y": 0, "w": 60, "h": 60}},
   "rank": {"TYPE": "Image", "BOUNDS": {"x": 20, "y": 80, "w": 600, "h": 200},
@@ -176,6 +199,66 @@ TEST_F(StatsScreenTest, ALongTitleShortensToTheScreen)
     Tavo::SetStatsTargetUserId("p2");
     Tavo::StatsWidget screen(host);
     EXPECT_EQ(TextAt(screen, ".l_stats_name"), "Bartholom...'s Stats");
+}
+
+TEST_F(StatsScreenTest, MedalRowsShowEachMilestonesLevelCountAndFill)
+{
+    const struct {
+        uint32_t count;
+        int32_t level;
+        const char* text;
+    } levels[] = {{0, 1, "0/10"},     {10, 1, "10/10"},   {11, 2, "11/25"},   {26, 3, "26/50"},
+                  {100, 4, "100/100"}, {250, 5, "250/250"}, {251, 6, "251/MAX"}};
+    for (const auto& l : levels) {
+        EXPECT_EQ(Tavo::MedalLevelOfCount(l.count).level, l.level) << l.count;
+        EXPECT_EQ(Tavo::MedalCountText(l.count), l.text);
+    }
+
+    // Stored out of milestone order, with an entry naming no milestone and one whose icon the
+    // template lacks: each of those keeps its height in the list but gets no row.
+    Tavo::UserTracker(cache).FindUser("p2")->mMedals = {{2, 11}, {1, 5}, {25, 3}, {16, 251}, {3, 7}, {10, 0}};
+    Tavo::SetStatsTargetUserId("p2");
+    Tavo::StatsWidget screen(host);
+    Tavo::CMedalListWidget* list = screen.GetMedalList();
+    ASSERT_NE(list, nullptr);
+    const auto& rows = list->GetRows();
+    ASSERT_EQ(rows.size(), 4u);
+    const struct {
+        const char* name;
+        int32_t level;
+        const char* count;
+    } expected[] = {{"50K", 2, "11/25"}, {"25K", 1, "5/10"}, {"1M", 6, "251/MAX"}, {"250K", 1, "0/10"}};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(rows[i]->GetName(), expected[i].name);
+        EXPECT_EQ(rows[i]->GetLevel(), expected[i].level);
+        EXPECT_EQ(rows[i]->GetCountText(), expected[i].count);
+        // Rows stack down from the template's place, one background height apart.
+        EXPECT_EQ(rows[i]->mX, 10);
+        EXPECT_EQ(rows[i]->mY, 825 + 50 * static_cast<int>(i));
+        EXPECT_EQ(rows[i]->mHeight, 50);
+    }
+    // The level art fills from the bottom: 5 of 10 is the lower half, 0 nothing, the last level all.
+    const Tavo::ImageComponent& half = rows[1]->GetLevelArt();
+    EXPECT_TRUE(half.mUseSourceRect);
+    EXPECT_EQ(half.mSourceRect.mY, 20);
+    EXPECT_EQ(half.mSourceRect.mHeight, 20);
+    EXPECT_EQ(rows[3]->GetLevelArt().mSourceRect.mHeight, 0);
+    EXPECT_FALSE(rows[2]->GetLevelArt().mUseSourceRect);
+    EXPECT_EQ(rows[2]->GetLevelArt().mBounds.mX, 5);
+    // Six entries of 50 and a fifth of a row below; the template is hidden.
+    EXPECT_EQ(list->mHeight, 6 * 50 + 10);
+    for (const char* path : {".sm_item.sm_0", ".sm_item.sm_lvl", ".sm_item.sm_rank", ".sm_item.sm_div", ".sm_item.sm.1M"})
+        EXPECT_FALSE(Visible(screen, path)) << path;
+}
+
+TEST_F(StatsScreenTest, APlayerWithoutMedalsGetsOnlyTheMargin)
+{
+    Tavo::SetStatsTargetUserId("u1");
+    Tavo::StatsWidget screen(host);
+    ASSERT_NE(screen.GetMedalList(), nullptr);
+    EXPECT_TRUE(screen.GetMedalList()->GetRows().empty());
+    EXPECT_EQ(screen.GetMedalList()->mHeight, 10);
 }
 
 }  // namespace stats_screen_test
