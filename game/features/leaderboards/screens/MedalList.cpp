@@ -171,6 +171,8 @@ void CMedal::Draw(Graphics* g)
 CMedalListWidget::CMedalListWidget(WidgetContainer* parent, const std::string& playerId, const MedalTemplate& scene)
     : m_playerId(playerId)
 {
+    // The list only shows: touches reach what lies under it (the screen's buttons).
+    mHitTestable = false;
     const int32_t width = parent ? parent->mWidth : 0;
     Resize(0, 0, width, 0);
     std::vector<PlayerRecord::MedalEntry> medals;
@@ -190,6 +192,7 @@ CMedalListWidget::CMedalListWidget(WidgetContainer* parent, const std::string& p
         UIImage* icon = TemplateImage(scene, std::string(".sm_item.sm.") + PlayerRecord::kMedalNames[medal.mId - 1]);
         if (!MedalPresent(icon)) continue;
         auto* row = new CMedal(this, medal, icon, scene);
+        row->mHitTestable = false;
         row->Resize(place.mX, place.mY, rowWidth, rowHeight);
         AddWidget(row);
         m_rows.push_back(row);

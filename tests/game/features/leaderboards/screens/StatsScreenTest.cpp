@@ -250,6 +250,9 @@ TEST_F(StatsScreenTest, MedalRowsShowEachMilestonesLevelCountAndFill)
     EXPECT_EQ(list->mHeight, 6 * 50 + 10);
     for (const char* path : {".sm_item.sm_0", ".sm_item.sm_lvl", ".sm_item.sm_rank", ".sm_item.sm_div", ".sm_item.sm.1M"})
         EXPECT_FALSE(Visible(screen, path)) << path;
+    // The list takes no touches: they reach the screen's buttons under it.
+    bool found = false;
+    EXPECT_NE(screen.FindWidgetAt(30, 830, Tavo::WidgetFlag::AllowMouse, &found, nullptr, nullptr), list);
 }
 
 TEST_F(StatsScreenTest, APlayerWithoutMedalsGetsOnlyTheMargin)
