@@ -6,9 +6,12 @@ namespace vokanalytics {
 
 namespace {
 
-// Reads a decimal number of at most `maxDigits` digits ending at `end`; false otherwise.
+// Reads a decimal number of at most `maxDigits` digits, without leading zeros (the form the
+// writer uses), ending at `end`; false otherwise.
 bool readNumber(const std::string& bytes, std::size_t& pos, char end, std::size_t maxDigits, std::size_t& out)
 {
+    if (pos + 1 < bytes.size() && bytes[pos] == '0' && std::isdigit(static_cast<unsigned char>(bytes[pos + 1])))
+        return false;
     std::size_t digits = 0;
     out = 0;
     while (pos < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[pos]))) {
