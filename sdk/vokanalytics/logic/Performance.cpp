@@ -70,11 +70,11 @@ VokPerformance::~VokPerformance()
 void VokPerformance::timerLoop()
 {
     std::unique_lock<std::mutex> lock(mTimerMutex);
-    while (!mStopTimer) {
+    // The first reading comes one period after creation, when there is something to read.
+    while (!mTimerWake.wait_for(lock, std::chrono::duration<double>(mSampleRate), [this] { return mStopTimer; })) {
         lock.unlock();
         tick();
         lock.lock();
-        mTimerWake.wait_for(lock, std::chrono::duration<double>(mSampleRate), [this] { return mStopTimer; });
     }
 }
 
