@@ -280,7 +280,8 @@ void VokAnalyticsReal::requestSessionID(bool discardResults)
             Json reply;
             std::string error;
             if (!vokcentralservices::parseJson(std::string(body.begin(), body.end()), reply, error)) {
-                logLine("[VKA] Session ID Error: " + error + ".");
+                // The parser's message quotes the reply, which may hold identifiers.
+                logLine("[VKA] Session ID Error: the reply is not JSON.");
                 return;
             }
             if (Config::getLongLong(reply, "status.code", 500) != 2000) {
@@ -441,6 +442,7 @@ void VokAnalyticsReal::setCustomProperties(const Json& properties)
             // The requests held back until the answer go now.
             requestGeolocation();
             requestSessionID(false);
+            releaseHeldForwards();
             mRecorder->submitRecords(false);
         }
     }
@@ -556,13 +558,30 @@ std::string VokAnalyticsReal::buildRequestIdHash(const std::string& association,
 void VokAnalyticsReal::forwardPSToVCS(const std::string& value, const std::string& name, const std::string& fullType,
                                       const std::string& op, const std::string& association, const std::string& reqId)
 {
+    const Json request = {{"association", association}, {"fieldName", name},      {"fieldType", fullType},
+                          {"fieldValue", value},         {"writeOperation", op}, {"requestId", reqId}};
+    // The central services would send the request on: it waits, like the records, for the answer.
+    if (!usageSharingAnswered()) {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (mHeldForwards.size() >= kMaxHeldForwards)
+            mHeldForwards.erase(mHeldForwards.begin());
+        mHeldForwards.push_back(request);
+        return;
+    }
     if (auto events = mEvents.lock())
-        events->recordAnalyticsRequest({{"association", association},
-                                        {"fieldName", name},
-                                        {"fieldType", fullType},
-                                        {"fieldValue", value},
-                                        {"writeOperation", op},
-                                        {"requestId", reqId}});
+        events->recordAnalyticsRequest(request);
+}
+
+void VokAnalyticsReal::releaseHeldForwards()
+{
+    std::vector<Json> held;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        held.swap(mHeldForwards);
+    }
+    if (auto events = mEvents.lock())
+        for (const Json& request : held)
+            events->recordAnalyticsRequest(request);
 }
 
 void VokAnalyticsReal::doUpdatePSValue(const std::string& value, const std::string& name, const std::string& mapKey,

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace vokanalytics {
 
@@ -52,7 +53,8 @@ struct VokAnalyticsHost {
 // Consent: the usage-sharing and internal-targeted-ads choices count as refused until the user
 // has answered. Until usage sharing is answered nothing leaves the device: records are kept in
 // the cache, and no session, geolocation or cache-service request (each names the device) is made.
-// Once answered, a refusal drops the game's events except the configured critical ones.
+// Profile requests for the central services wait for the answer too. Once answered, a refusal
+// drops the game's events except the configured critical ones.
 class VokAnalyticsReal : public VokAnalytics, public std::enable_shared_from_this<VokAnalyticsReal> {
 public:
     VokAnalyticsReal(const Json& config, const Json& runtimeConfig, std::weak_ptr<VokAnalyticsEventListener> events,
@@ -138,6 +140,7 @@ private:
     void sendDataToCacheService();
     void forwardPSToVCS(const std::string& value, const std::string& name, const std::string& fullType,
                         const std::string& op, const std::string& association, const std::string& reqId);
+    void releaseHeldForwards();
     void submitProfile();
     void setChoice(const Json& properties, const char* key, bool& target);
 
@@ -168,6 +171,9 @@ private:
     bool mInternalTargetedAds = false;
     bool mShortcircuitQZTargetedMarketing = false;
     bool mVersionChanged = false;
+    // Profile requests for the central services made before the usage-sharing answer.
+    static constexpr std::size_t kMaxHeldForwards = 1000;
+    std::vector<Json> mHeldForwards;
 };
 
 } // namespace vokanalytics

@@ -80,9 +80,15 @@ TEST_F(BusFixture, TheModuleAnnouncesItselfAndTurnsRequestsIntoRecords)
 TEST_F(BusFixture, ProfileWritesWithoutARequestIdAreForwardedWithTheComputedOne)
 {
     request("updateDPSValue", {{"val", "v1"}, {"field", "deviceColor"}, {"type", "string"}, {"agg", "upsert"}});
-    const RecordedEvent forwarded = watcher->waitFor([](const RecordedEvent& e) {
+    const auto isColor = [](const RecordedEvent& e) {
         return e.action == "recordAnalyticsRequest" && e.json().value("fieldName", "") == "deviceColor";
-    });
+    };
+    fence();
+    // Held until the player has answered the usage-sharing question.
+    EXPECT_TRUE(watcher->waitFor([&](const RecordedEvent& e) { return isColor(e) || e.channel == "#test.fence"; })
+                    .channel == "#test.fence");
+    real().setCustomProperties({{"usageSharing", true}});
+    const RecordedEvent forwarded = watcher->waitFor(isColor);
     const VJson record = forwarded.json();
     EXPECT_EQ(record["association"], "DPS");
     EXPECT_EQ(record["requestId"].get<std::string>().size(), 32u);
