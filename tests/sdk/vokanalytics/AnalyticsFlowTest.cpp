@@ -84,7 +84,9 @@ TEST_F(FlowFixture, NothingLeavesBeforeConsentThenTheGamesCallsBecomeRecordsOnTh
     analytics->setUserIdentifier("player-1");
     analytics->logEvent("level_done", "PROG", "LEVEL", "", 2, 0, {{"score", 1200LL}});
     analytics->logInAppPurchase(4.99, "gold.small", "", "", "", 10, 20, 300, {});
-    ASSERT_TRUE(eventually([&] { return kept().size() >= 9 && real.recorder().keptRecords().empty(); }));
+    real.recorder().submitRecords();
+    ASSERT_TRUE(real.recorder().waitIdle(10000));
+    EXPECT_TRUE(real.recorder().keptRecords().empty());
 
     const std::vector<VJson> records = kept();
     EXPECT_TRUE(has(records, "SESSION_START"));

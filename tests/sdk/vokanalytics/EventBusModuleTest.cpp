@@ -42,9 +42,12 @@ struct BusFixture : ::testing::Test {
     // Waits for the bus to deliver everything published so far.
     void fence()
     {
-        watcher->publish("#test.fence", "fence", "{}");
-        watcher->waitFor("#test.fence", "fence");
+        // Each fence has its own action: the watcher keeps every event it has seen.
+        const std::string action = "fence" + std::to_string(++fences);
+        watcher->publish("#test.fence", action.c_str(), "{}");
+        watcher->waitFor("#test.fence", action);
     }
+    int fences = 0;
     std::vector<std::string> keptKinds()
     {
         EXPECT_TRUE(real().recorder().waitIdle(10000));
@@ -85,8 +88,9 @@ TEST_F(BusFixture, ProfileWritesWithoutARequestIdAreForwardedWithTheComputedOne)
     };
     fence();
     // Held until the player has answered the usage-sharing question.
-    EXPECT_TRUE(watcher->waitFor([&](const RecordedEvent& e) { return isColor(e) || e.channel == "#test.fence"; })
-                    .channel == "#test.fence");
+    EXPECT_EQ(watcher->waitFor([&](const RecordedEvent& e) { return isColor(e) || e.channel == "#test.fence"; })
+                  .channel,
+              "#test.fence");
     real().setCustomProperties({{"usageSharing", true}});
     const RecordedEvent forwarded = watcher->waitFor(isColor);
     const VJson record = forwarded.json();
