@@ -147,6 +147,45 @@ TEST_F(FlowFixture, ARefusalKeepsOnlyTheCriticalGameEvents)
     EXPECT_TRUE(has(kept(), "USAGE_SHARING_DISABLED"));
 }
 
+TEST_F(FlowFixture, IdentifiersAndLaunchBookkeepingCarryAcrossRuns)
+{
+    std::string deviceId;
+    {
+        auto analytics = make();
+        auto& real = static_cast<VokAnalyticsReal&>(static_cast<VokAnalyticsLinux&>(*analytics).analytics());
+        deviceId = analytics->getAnalyticsDeviceIdentifier();
+        // A first launch makes a local revenue id from the device id and the launch time.
+        EXPECT_EQ(analytics->getRevenueIdentifier().rfind(deviceId + "_", 0), 0u);
+        // A synced id from the revenue-id service replacing the local one is reported once.
+        real.internal_setRevID("REV-SYNCED", "linux", true);
+        real.internal_setRevID("REV-SYNCED", "linux", true);
+        EXPECT_EQ(analytics->getRevenueIdentifier(), "REV-SYNCED");
+        // The run ends in the foreground after a memory warning.
+        real.memoryWarningReceived();
+        real.memoryWarningReceived();
+        ASSERT_TRUE(real.recorder().waitIdle(10000));
+        int orphans = 0;
+        for (const StoredRecord& record : real.recorder().keptRecords())
+            orphans += VJson::parse(record.data).value("st2", "") == "ORPHAN_REVID";
+        EXPECT_EQ(orphans, 1);
+    }
+    auto analytics = make();
+    auto& real = static_cast<VokAnalyticsReal&>(static_cast<VokAnalyticsLinux&>(*analytics).analytics());
+    EXPECT_EQ(analytics->getAnalyticsDeviceIdentifier(), deviceId);
+    EXPECT_EQ(analytics->getRevenueIdentifier(), "REV-SYNCED");
+    ASSERT_TRUE(real.recorder().waitIdle(10000));
+    std::vector<std::string> launch;
+    for (const StoredRecord& record : real.recorder().keptRecords()) {
+        const VJson r = VJson::parse(record.data);
+        if (r.value("st2", "") == "APP_CRASH")
+            EXPECT_EQ(r["json_data"]["mem_warnings"], 2);
+        if (r["event_type"] == "apa" || r.value("st2", "") == "APP_CRASH")
+            launch.push_back(r["event_type"].get<std::string>() + r.value("st2", ""));
+    }
+    // The first run's "apa" is still waiting in the cache; the second run adds the crash report.
+    EXPECT_EQ(launch, (std::vector<std::string>{"apa", "evtAPP_CRASH"}));
+}
+
 TEST_F(FlowFixture, ASwitchedOffSdkIsInertAndTouchesNothing)
 {
     auto analytics = make(true);
