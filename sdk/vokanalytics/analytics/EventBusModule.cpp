@@ -188,13 +188,41 @@ void VokAnalyticsEventHandler::internalTargetedAdsChanged(bool on)
     publish(mToken, kEventChannel, on ? "internalTargetedAdsOn" : "internalTargetedAdsOff", Json());
 }
 
-void VokAnalyticsEventHandler::handleEvent(vokcentralservices::VokEventBus&, vokeventbus_TokenInternal* token,
+bool VokAnalyticsEventHandler::isRoutingRequest(const std::string& channel, const std::string& action)
+{
+    if (channel == "#csdk.vokAnalytics.pinpoint")
+        return true;
+    if (channel == "#sdk")
+        return action == "setUserID";
+    static const char* const kActions[] = {"setUserID",         "setRevID",
+                                           "updatePPSValue",    "updateDPSValue",
+                                           "setQZTargetedMarketing", "setUserConsentAttributes",
+                                           "userAgedUp",        "updateFirebaseAdsConsentStatus"};
+    if (channel != kRequestChannel)
+        return false;
+    for (const char* name : kActions)
+        if (action == name)
+            return true;
+    return false;
+}
+
+void VokAnalyticsEventHandler::handleEvent(vokcentralservices::VokEventBus& bus, vokeventbus_TokenInternal* token,
                                            const vokcentralservices::VokEvent& event,
                                            std::optional<vokcentralservices::VokEventError>& error)
 {
     auto analytics = mAnalytics.lock();
     if (!analytics)
         return;
+    // Requests that change who the player is, what was consented to or the marketing profile are
+    // taken only from the routing logic, which the bus names by its subscription, not from
+    // whoever publishes on the channel.
+    if (isRoutingRequest(event.channel, event.action)) {
+        const char* publisher = vokcentralservices::deliveringPublisher(bus.eventBus());
+        if (!publisher || std::string(publisher) != kRoutingLogicId) {
+            logLine("[VKA] " + event.action + " ignored: not sent by the routing logic");
+            return;
+        }
+    }
     const Json& data = event.data;
     if (event.channel == kRequestChannel) {
         handleRequest(*analytics, token, event.action, data, error);

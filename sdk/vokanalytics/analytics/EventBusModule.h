@@ -20,6 +20,10 @@ class VokAnalyticsEventHandler : public VokAnalyticsEventListener,
 public:
     // Records kept while no bus is attached; the oldest give way beyond it.
     static constexpr std::size_t kMaxPreEventBusCache = 1000;
+    // The subscription the routing logic publishes its requests with.
+    static constexpr const char* kRoutingLogicId = "@eb.logic";
+    // Requests taken only from the routing logic: ids, consent and marketing values.
+    static bool isRoutingRequest(const std::string& channel, const std::string& action);
 
     ~VokAnalyticsEventHandler() override;
 

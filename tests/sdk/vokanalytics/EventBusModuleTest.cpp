@@ -18,7 +18,8 @@ struct BusFixture : ::testing::Test {
     vokeventbus_EventBus handle = vokcentralservices::createEventBus(0x5a17, "analytics-test-bus");
     vokcentralservices::VokEventBus bus{handle};
     std::unique_ptr<vokcentralservices::test::BusRecorder> watcher = std::make_unique<vokcentralservices::test::BusRecorder>(
-        handle, "@test.watcher", std::vector<std::string>{"#csdk.vokAnalytics.evt", "#sdk.evt", "#eb.error"});
+        // The routing logic's own subscription: the module takes id and consent requests from it only.
+        handle, "@eb.logic", std::vector<std::string>{"#csdk.vokAnalytics.evt", "#sdk.evt", "#eb.error"});
     std::unique_ptr<VokAnalyticsInstance> instance;
 
     void SetUp() override
@@ -115,6 +116,24 @@ TEST_F(BusFixture, ProfileWritesWithoutARequestIdAreForwardedWithTheComputedOne)
         EXPECT_EQ(r["req_id"], real().buildRequestIdHash("PPS", "p1", "level", "int", "v2"));
     }
     EXPECT_TRUE(found);
+}
+
+TEST_F(BusFixture, IdAndConsentRequestsAreTakenFromTheRoutingLogicOnly)
+{
+    vokcentralservices::test::BusRecorder other(handle, "@some.module", {});
+    other.publish("#csdk.vokAnalytics", "setUserID", R"({"id":"intruder"})");
+    other.publish("#csdk.vokAnalytics", "logEvent", R"({"n":"from-module","st1":"X"})");
+    fence();
+    EXPECT_EQ(instance->analytics->internal_getUserIdentifier(), "");
+    // The module's plain event is kept.
+    ASSERT_TRUE(real().recorder().waitIdle(10000));
+    int fromModule = 0;
+    for (const StoredRecord& record : real().recorder().keptRecords())
+        fromModule += VJson::parse(record.data).value("n", "") == "from-module";
+    EXPECT_EQ(fromModule, 1);
+    request("setUserID", {{"id", "player-9"}});
+    fence();
+    EXPECT_EQ(instance->analytics->internal_getUserIdentifier(), "player-9");
 }
 
 TEST_F(BusFixture, TheFirstConfigurationAnswerInitialisesTheThirdPartyOutputOnce)
