@@ -1,0 +1,140 @@
+#include "sdk/vokanalytics/analytics/Firebase.h"
+
+#include "sdk/vokanalytics/core/AnalyticsUtils.h"
+
+namespace vokanalytics {
+
+void RecordingFirebaseClient::logEvent(const std::string& name, const Json& parameters)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mCalls.push_back({"event", name, parameters});
+}
+
+void RecordingFirebaseClient::setUserProperty(const std::string& value, const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mCalls.push_back({"property", name, value});
+}
+
+void RecordingFirebaseClient::setUserID(const std::string& id)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mCalls.push_back({"userID", "", id});
+}
+
+std::vector<RecordingFirebaseClient::Call> RecordingFirebaseClient::calls() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mCalls;
+}
+
+VokFirebase::VokFirebase(std::shared_ptr<IFirebaseClient> client) : mClient(std::move(client)) {}
+
+VokFirebase::~VokFirebase()
+{
+    logLine("[VKA] VokFirebase dealloc");
+}
+
+bool VokFirebase::initialized() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mInitialized;
+}
+
+void VokFirebase::initialize(const Json& config)
+{
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (mInitialized)
+            return;
+        mEnabled = !VokAnalyticsConfigUtil::getBoolean(config, "csdk.vokAnalytics.disabled.firebase", false);
+        mSendRevID = VokAnalyticsConfigUtil::getBoolean(config, "csdk.vokAnalytics.firebase.sendRevID", true);
+        mInitialized = true;
+    }
+    if (mEnabled && mClient) {
+        logLine("[VKA] Firebase initialized outside VokAnalytics SDK.");
+        logLine("[VKA] VokFirebase initializeApp: " + mClient->defaultAppName());
+    }
+    flushCachedQueue();
+}
+
+void VokFirebase::flushCachedQueue()
+{
+    while (true) {
+        std::function<void()> call;
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            if (mCacheQueue.empty())
+                return;
+            call = std::move(mCacheQueue.front());
+            mCacheQueue.erase(mCacheQueue.begin());
+        }
+        call();
+    }
+}
+
+void VokFirebase::logEventWithName(const std::string& name, const Json& extra)
+{
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (!mInitialized) {
+            mCacheQueue.push_back([this, name, extra] { internalLogEvent(name, extra); });
+            return;
+        }
+    }
+    internalLogEvent(name, extra);
+}
+
+void VokFirebase::setAdsConsentStatus(bool consent)
+{
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (!mInitialized) {
+            mCacheQueue.push_back([this, consent] { internalSetAdsConsentStatus(consent); });
+            return;
+        }
+    }
+    internalSetAdsConsentStatus(consent);
+}
+
+void VokFirebase::internalLogEvent(const std::string& name, const Json& extra)
+{
+    bool send = false;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        send = mEnabled && !mUnderAgeUser && mClient;
+    }
+    if (!send)
+        return;
+    Json parameters = extra.is_object() ? extra : Json::object();
+    parameters.erase("eventName");
+    mClient->logEvent(name, parameters);
+}
+
+void VokFirebase::internalSetAdsConsentStatus(bool consent)
+{
+    if (!mEnabled || !mClient)
+        return;
+    mClient->setUserProperty(consent ? "YES" : "NO", "allow_personalized_ads");
+    logLine(std::string("VokFirebase setAdsConsentStatus: ") + (consent ? "YES" : "NO"));
+}
+
+void VokFirebase::setUnderAgeUserStatus(bool underAge)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mUnderAgeUser = underAge;
+}
+
+void VokFirebase::setUserID(const std::string& id)
+{
+    bool underAge = false;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (!mEnabled || !mSendRevID || !mClient)
+            return;
+        underAge = mUnderAgeUser;
+    }
+    mClient->setUserID(underAge ? std::string() : id);
+}
+
+} // namespace vokanalytics

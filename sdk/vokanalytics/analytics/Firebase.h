@@ -1,0 +1,71 @@
+#pragma once
+#include "sdk/vokanalytics/core/ConfigUtil.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace vokanalytics {
+
+// The third-party analytics client the SDK mirrors events to. The host configures the client;
+// the SDK hands it events, one user property and the user id.
+class IFirebaseClient {
+public:
+    virtual ~IFirebaseClient() = default;
+    virtual void logEvent(const std::string& name, const Json& parameters) = 0;
+    virtual void setUserProperty(const std::string& value, const std::string& name) = 0;
+    virtual void setUserID(const std::string& id) = 0;
+    virtual std::string defaultAppName() const = 0;
+};
+
+// The client on Linux, which has none: every call is recorded, in order, for the host to read.
+class RecordingFirebaseClient : public IFirebaseClient {
+public:
+    struct Call {
+        std::string kind; // "event", "property" or "userID"
+        std::string name;
+        Json value;
+    };
+    void logEvent(const std::string& name, const Json& parameters) override;
+    void setUserProperty(const std::string& value, const std::string& name) override;
+    void setUserID(const std::string& id) override;
+    std::string defaultAppName() const override { return "__FIRAPP_DEFAULT"; }
+    std::vector<Call> calls() const;
+
+private:
+    mutable std::mutex mMutex;
+    std::vector<Call> mCalls;
+};
+
+// The analytics object's output to the third-party client. Events and the ads-consent setting
+// made before `initialize` wait in a queue and are replayed in order once it runs; the under-age
+// status applies at once and also governs replayed events.
+class VokFirebase {
+public:
+    explicit VokFirebase(std::shared_ptr<IFirebaseClient> client);
+    ~VokFirebase();
+
+    void initialize(const Json& config);
+    void logEventWithName(const std::string& name, const Json& extra);
+    void setAdsConsentStatus(bool consent);
+    void setUnderAgeUserStatus(bool underAge);
+    void setUserID(const std::string& id);
+    bool initialized() const;
+
+private:
+    void flushCachedQueue();
+    void internalLogEvent(const std::string& name, const Json& extra);
+    void internalSetAdsConsentStatus(bool consent);
+
+    std::shared_ptr<IFirebaseClient> mClient;
+    mutable std::mutex mMutex;
+    bool mInitialized = false;
+    bool mEnabled = false;
+    bool mSendRevID = false;
+    bool mUnderAgeUser = false;
+    std::vector<std::function<void()>> mCacheQueue;
+};
+
+} // namespace vokanalytics

@@ -1,0 +1,84 @@
+#include "sdk/vokanalytics/core/Reachability.h"
+
+#include "platform/linux/CurlHttpDriver.h"
+#include "sdk/vokcentralservices/core/Utilities.h"
+
+namespace vokanalytics {
+
+std::shared_ptr<VokReachability> VokReachability::reachabilityForInternetConnection()
+{
+    return std::make_shared<VokReachability>([] {
+        switch (Tavo::LinuxReachabilityMonitor::ReadStatus()) {
+        case Tavo::IHttpDriver::NotReachable:
+            return 0;
+        case Tavo::IHttpDriver::ReachableViaWWAN:
+            return 2;
+        default:
+            // Wi-Fi, and a status that cannot be read, which counts as available.
+            return 1;
+        }
+    });
+}
+
+std::shared_ptr<VokReachability> VokReachability::reachabilityForAddress(const std::string& url)
+{
+    std::string authority;
+    vokcentralservices::parseURI(url, nullptr, &authority, nullptr, nullptr, nullptr);
+    const std::size_t at = authority.rfind('@');
+    std::string host = at == std::string::npos ? authority : authority.substr(at + 1);
+    if (!host.empty() && host[0] == '[')
+        host = host.substr(0, host.find(']') + 1);
+    else
+        host = host.substr(0, host.find(':'));
+    host = vokcentralservices::toLowerCopy(host);
+    if (host == "localhost" || host == "[::1]" || vokcentralservices::startsWith(host, "127."))
+        return std::make_shared<VokReachability>([] { return 1; });
+    return reachabilityForInternetConnection();
+}
+
+int VokReachability::networkStatusForFlags(std::uint32_t flags)
+{
+    if (!(flags & Reachable))
+        return 0;
+    if (flags & IsWWAN)
+        return 2;
+    if (!(flags & ConnectionRequired))
+        return 1;
+    if ((flags & (ConnectionOnTraffic | ConnectionOnDemand)) && !(flags & InterventionRequired))
+        return 1;
+    return 0;
+}
+
+std::string VokReachability::flagLetters(std::uint32_t flags)
+{
+    const std::pair<std::uint32_t, char> letters[] = {
+        {IsWWAN, 'W'},           {Reachable, 'R'},          {TransientConnection, 't'},
+        {ConnectionRequired, 'c'}, {ConnectionOnTraffic, 'C'}, {InterventionRequired, 'i'},
+        {ConnectionOnDemand, 'D'}, {IsLocalAddress, 'l'},     {IsDirect, 'd'}};
+    std::string out;
+    for (std::size_t i = 0; i < std::size(letters); ++i) {
+        out += (flags & letters[i].first) ? letters[i].second : '-';
+        if (i == 1)
+            out += ' ';
+    }
+    return out;
+}
+
+int VokReachability::currentReachabilityStatus() const
+{
+    return mSource ? mSource() : 0;
+}
+
+std::string VokReachability::currentNetworkType() const
+{
+    switch (currentReachabilityStatus()) {
+    case 1:
+        return "Wifi";
+    case 2:
+        return "Mobile";
+    default:
+        return "Unknown";
+    }
+}
+
+} // namespace vokanalytics

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vokanalytics {
+
+// Whether the device can reach the network and over what: 0 not reachable, 1 Wi-Fi or any
+// route that is not cellular, 2 cellular. The status comes from the Linux shell's reading of the
+// machine's interfaces (a machine has no cellular radio, so 2 never comes from it); an address
+// on the loopback interface is always reachable.
+class VokReachability {
+public:
+    using StatusSource = std::function<int()>;
+
+    // The flags of a platform's reachability report, by the bits the status is computed from.
+    enum Flag : std::uint32_t {
+        TransientConnection = 0x1,
+        Reachable = 0x2,
+        ConnectionRequired = 0x4,
+        ConnectionOnTraffic = 0x8,
+        InterventionRequired = 0x10,
+        ConnectionOnDemand = 0x20,
+        IsLocalAddress = 0x10000,
+        IsDirect = 0x20000,
+        IsWWAN = 0x40000,
+    };
+
+    explicit VokReachability(StatusSource source) : mSource(std::move(source)) {}
+    // The machine's internet connection as the Linux shell reads it.
+    static std::shared_ptr<VokReachability> reachabilityForInternetConnection();
+    // The status of the host of an address: the loopback host always answers 1.
+    static std::shared_ptr<VokReachability> reachabilityForAddress(const std::string& url);
+
+    static int networkStatusForFlags(std::uint32_t flags);
+    // The flag letters of a report ("WR tcCiDld" order, '-' for a clear flag).
+    static std::string flagLetters(std::uint32_t flags);
+    int currentReachabilityStatus() const;
+    // "Wifi", "Mobile" or "Unknown" (the cellular generations need a radio this platform lacks).
+    std::string currentNetworkType() const;
+    bool isReachable() const { return currentReachabilityStatus() != 0; }
+
+private:
+    StatusSource mSource;
+};
+
+} // namespace vokanalytics

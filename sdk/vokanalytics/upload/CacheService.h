@@ -1,0 +1,49 @@
+#pragma once
+#include "sdk/vokanalytics/core/ConfigUtil.h"
+#include "sdk/vokcentralservices/core/Platform.h"
+#include "sdk/vokcentralservices/core/WorkerThread.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+namespace vokanalytics {
+
+// Sends the device's current identity record (device id, application, user, revenue id, session)
+// to the cache service's "/api/v1/putData": at once when the record changes, again only after
+// the time-out (1500 s by default) when it does not, re-sent by a cycle every 60 s. Off unless
+// the configuration switches it on ("csdk.vokAnalytics.disabled.cacheService" false) and names
+// its endpoint. All checking and sending runs on its own thread, one request at a time.
+class VokAnalyticsCacheService : public std::enable_shared_from_this<VokAnalyticsCacheService> {
+public:
+    VokAnalyticsCacheService(const Json& config, std::shared_ptr<vokcentralservices::IPlatform> platform);
+    ~VokAnalyticsCacheService();
+    // Starts the 60-second cycle (after construction, once the object is shared).
+    void start();
+
+    void putData(const std::string& s, const std::string& gameName, const std::string& uid, const std::string& revId,
+                 const std::string& sessId);
+    void destroy() { mDisabled = true; }
+    bool disabled() const { return mDisabled; }
+    // The body sent for a record: six string members, compact, in a fixed order.
+    static std::string body(const std::string& s, const std::string& gameName, const std::string& uid,
+                            const std::string& revId, const std::string& sessId, const std::string& bundleId);
+    // Waits until the queued work is done (tests); false on time-out.
+    bool waitIdle(std::int64_t timeoutMs);
+
+private:
+    void doPutData(const std::string& s, const std::string& gameName, const std::string& uid, const std::string& revId,
+                   const std::string& sessId);
+    void scheduleCycle();
+    static double uptimeSeconds();
+
+    std::shared_ptr<vokcentralservices::IPlatform> mPlatform;
+    std::atomic<bool> mDisabled{true};
+    std::string mUrl;
+    double mTimeout = 1500;
+    std::string mLast[5];
+    double mLastSentTime = -1;
+    std::unique_ptr<vokcentralservices::WorkerThread> mQueue;
+};
+
+} // namespace vokanalytics

@@ -1,0 +1,267 @@
+#include "sdk/vokanalytics/upload/Recorder.h"
+
+#include "sdk/vokanalytics/core/AnalyticsUtils.h"
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vokanalytics {
+
+namespace {
+
+constexpr const char* kCacheName = "records.dat";
+
+bool writeAll(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::uint64_t sizeOf(const StoredRecord& record)
+{
+    return record.data.size() + record.stream.size() + record.id.size();
+}
+
+} // namespace
+
+VokAnalyticsRecorder::VokAnalyticsRecorder(std::shared_ptr<vokcentralservices::IPlatform> platform, Settings settings,
+                                           Gate reachable, Gate allowed)
+    : mPlatform(std::move(platform))
+    , mSettings(std::move(settings))
+    , mReachable(std::move(reachable))
+    , mAllowed(std::move(allowed))
+    , mWorker("csdk.vokanalytics.recorder")
+{
+    if (mSettings.batchSize == 0)
+        mSettings.batchSize = 1;
+    ::mkdir(mSettings.folder.c_str(), 0700);
+    load();
+    mWorker.start();
+}
+
+VokAnalyticsRecorder::~VokAnalyticsRecorder()
+{
+    mWorker.stopOnce();
+}
+
+std::string VokAnalyticsRecorder::cachePath() const
+{
+    return mSettings.folder + "/" + kCacheName;
+}
+
+void VokAnalyticsRecorder::load()
+{
+    std::ifstream in(cachePath(), std::ios::binary);
+    if (!in)
+        return;
+    std::ostringstream text;
+    text << in.rdbuf();
+    bool clean = true;
+    mRecords = RecordCache::parse(text.str(), clean);
+    mBytes = 0;
+    for (const StoredRecord& record : mRecords)
+        mBytes += sizeOf(record);
+    if (!clean) {
+        // Keep the damaged file aside before the good entries replace it.
+        const std::string aside = cachePath() + ".damaged";
+        std::ofstream out(aside, std::ios::binary | std::ios::trunc);
+        out << text.str();
+        ::chmod(aside.c_str(), 0600);
+        logLine("[VKA] Record cache damaged: kept " + std::to_string(mRecords.size()) +
+                " records, the rest set aside");
+        rewrite();
+    }
+}
+
+void VokAnalyticsRecorder::rewrite()
+{
+    const std::string path = cachePath();
+    const std::string temp = path + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const bool ok = writeAll(fd, RecordCache::serialise(mRecords)) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (ok)
+        ::rename(temp.c_str(), path.c_str());
+    else
+        ::unlink(temp.c_str());
+}
+
+void VokAnalyticsRecorder::append(const StoredRecord& record)
+{
+    const std::string path = cachePath();
+    struct stat info {};
+    const bool fresh = ::stat(path.c_str(), &info) != 0 || info.st_size == 0;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    writeAll(fd, (fresh ? RecordCache::header() : std::string()) + RecordCache::entry(record));
+    ::close(fd);
+}
+
+void VokAnalyticsRecorder::trimToLimit()
+{
+    std::size_t dropped = 0;
+    while (!mRecords.empty() && mBytes > mSettings.maxStorageBytes) {
+        mBytes -= sizeOf(mRecords.front());
+        mRecords.erase(mRecords.begin());
+        ++dropped;
+    }
+    if (dropped > 0) {
+        logLine("[VKA] Record cache full: dropped the " + std::to_string(dropped) + " oldest records");
+        rewrite();
+    }
+}
+
+void VokAnalyticsRecorder::putRecord(const std::string& bytes, const std::string& stream)
+{
+    StoredRecord record;
+    record.id = mPlatform->makeUUID();
+    record.stream = stream;
+    record.data = bytes;
+    if (RecordCache::entry(record).empty()) {
+        logLine("[VKA] Record refused: " + std::to_string(bytes.size()) + " bytes for a stream of " +
+                std::to_string(stream.size()) + " characters");
+        return;
+    }
+    mWorker.run([this, record = std::move(record)] {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mRecords.push_back(record);
+        mBytes += sizeOf(record);
+        if (mBytes > mSettings.maxStorageBytes)
+            trimToLimit();
+        else
+            append(record);
+    });
+}
+
+void VokAnalyticsRecorder::submitRecords(bool wait)
+{
+    // There is no background task to hold the program open here: a waited submission is queued
+    // like any other, and the destructor finishes the queue.
+    (void)wait;
+    mWorker.run([this] { submitNow(); });
+}
+
+void VokAnalyticsRecorder::setMaxStorageSize(std::uint64_t bytes)
+{
+    mWorker.run([this, bytes] {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mSettings.maxStorageBytes = bytes;
+        trimToLimit();
+    });
+}
+
+bool VokAnalyticsRecorder::waitIdle(std::int64_t timeoutMs)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> future = done->get_future();
+    if (!mWorker.run([done] { done->set_value(); }))
+        return true;
+    return future.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready;
+}
+
+std::vector<StoredRecord> VokAnalyticsRecorder::keptRecords()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mRecords;
+}
+
+int VokAnalyticsRecorder::post(const std::string& body)
+{
+    struct Reply {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        int status = -1;
+    };
+    auto reply = std::make_shared<Reply>();
+    mPlatform->sendRequest(mSettings.endpoint, "POST", {{"Content-Type", "application/json"}}, body,
+                           mSettings.timeoutMs, [reply](int status, std::vector<std::uint8_t>, vokcentralservices::HeaderMap) {
+                               std::lock_guard<std::mutex> lock(reply->mutex);
+                               reply->status = status;
+                               reply->finished = true;
+                               reply->done.notify_all();
+                           });
+    std::unique_lock<std::mutex> lock(reply->mutex);
+    // The platform's own time-out ends the request; the margin only guards against a platform
+    // that never answers.
+    if (!reply->done.wait_for(lock, std::chrono::milliseconds(mSettings.timeoutMs + 5000),
+                              [&] { return reply->finished; }))
+        return -1;
+    return reply->status;
+}
+
+void VokAnalyticsRecorder::submitNow()
+{
+    if (mSettings.endpoint.empty() || (mAllowed && !mAllowed()) || (mReachable && !mReachable()))
+        return;
+    while (true) {
+        std::vector<StoredRecord> batch;
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            for (std::size_t i = 0; i < mRecords.size() && batch.size() < mSettings.batchSize; ++i)
+                batch.push_back(mRecords[i]);
+        }
+        if (batch.empty())
+            return;
+        Json records = Json::array();
+        for (const StoredRecord& record : batch)
+            records.push_back({{"id", record.id}, {"stream", record.stream}, {"data", record.data}});
+        std::string body;
+        try {
+            body = Json{{"records", records}}.dump(-1, ' ', false, Json::error_handler_t::replace);
+        } catch (const Json::exception&) {
+            return;
+        }
+        const int status = post(body);
+        std::lock_guard<std::mutex> lock(mMutex);
+        // Only this thread removes records, so the batch is still the front of the list.
+        if (status >= 200 && status < 300) {
+            for (const StoredRecord& record : batch)
+                mBytes -= sizeOf(record);
+            mRecords.erase(mRecords.begin(), mRecords.begin() + static_cast<long>(batch.size()));
+            rewrite();
+            continue;
+        }
+        if (status >= 400 && status < 500 && status != 408 && status != 429) {
+            std::size_t dropped = 0;
+            std::size_t i = 0;
+            for (std::size_t k = 0; k < batch.size(); ++k) {
+                StoredRecord& record = mRecords[i];
+                if (++record.refusals >= mSettings.maxRefusals) {
+                    mBytes -= sizeOf(record);
+                    mRecords.erase(mRecords.begin() + static_cast<long>(i));
+                    ++dropped;
+                } else {
+                    ++i;
+                }
+            }
+            rewrite();
+            logLine("[VKA] Upload refused with status " + std::to_string(status) +
+                    (dropped ? ", dropped " + std::to_string(dropped) + " records refused too often" : ""));
+        } else {
+            logLine("[VKA] Upload failed (" + std::to_string(status) + "), records kept");
+        }
+        return;
+    }
+}
+
+} // namespace vokanalytics

@@ -1,0 +1,78 @@
+#pragma once
+#include "sdk/vokanalytics/upload/RecordCache.h"
+#include "sdk/vokcentralservices/core/Platform.h"
+#include "sdk/vokcentralservices/core/WorkerThread.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace vokanalytics {
+
+// The analytics records' way out: every record is appended to the cache file in the SDK's folder
+// at once and stays there until the upload endpoint has acknowledged the batch that carried it,
+// so records survive being offline, a failed upload and the end of the program. Submitting sends
+// the kept records in batches, oldest first, when the network is reachable and the user's choice
+// allows sending; a batch that fails in transport or with a server error stays for the next
+// submission, while a batch the endpoint refuses (a 4xx reply other than 408 and 429) is counted
+// against its records and a record refused `maxRefusals` times is dropped, so one bad record
+// cannot block the queue for ever. Saves and submissions run one after another, in call order,
+// on the recorder's own thread.
+//
+// Upload: POST <endpoint> with {"records": [{"id": ..., "stream": ..., "data": <record text>}]};
+// a 2xx reply acknowledges every record of the batch. Record ids make a resend harmless: the
+// endpoint keeps a record it has already seen once.
+class VokAnalyticsRecorder {
+public:
+    struct Settings {
+        std::string folder;              // where "records.dat" lives (made 0700 when missing)
+        std::string endpoint;            // empty: records are kept but never sent
+        std::size_t batchSize = 100;
+        std::int64_t timeoutMs = 30000;
+        int maxRefusals = 3;
+        std::uint64_t maxStorageBytes = 5u * 1048576u;
+    };
+    using Gate = std::function<bool()>;
+
+    // `reachable` says whether the network is there, `allowed` whether the user's choice lets
+    // records leave the device; both are asked at every submission.
+    VokAnalyticsRecorder(std::shared_ptr<vokcentralservices::IPlatform> platform, Settings settings, Gate reachable,
+                         Gate allowed);
+    // Finishes the queued saves and submissions first.
+    ~VokAnalyticsRecorder();
+
+    void putRecord(const std::string& bytes, const std::string& stream);
+    void submitRecords(bool wait = false);
+    // The cache's byte limit: when the kept records pass it, the oldest are dropped (and counted
+    // in the log) so the cache cannot fill the disk.
+    void setMaxStorageSize(std::uint64_t bytes);
+    // Waits until everything queued so far is done; false on time-out.
+    bool waitIdle(std::int64_t timeoutMs);
+    // Kept records (for tests and the host's diagnostics).
+    std::vector<StoredRecord> keptRecords();
+    std::string cachePath() const;
+
+private:
+    struct State;
+    void load();
+    void rewrite();
+    void append(const StoredRecord& record);
+    void trimToLimit();
+    void submitNow();
+    // One POST; the HTTP status, or -1 on a transport error or time-out.
+    int post(const std::string& body);
+
+    std::shared_ptr<vokcentralservices::IPlatform> mPlatform;
+    Settings mSettings;
+    Gate mReachable;
+    Gate mAllowed;
+    std::mutex mMutex; // guards mRecords, mBytes and the settings' limit
+    std::vector<StoredRecord> mRecords;
+    std::uint64_t mBytes = 0;
+    vokcentralservices::WorkerThread mWorker;
+};
+
+} // namespace vokanalytics

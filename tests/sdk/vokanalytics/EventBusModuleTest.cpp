@@ -1,0 +1,186 @@
+#include "sdk/vokanalytics/analytics/Factory.h"
+#include "sdk/vokanalytics/analytics/Firebase.h"
+#include "sdk/vokanalytics/logic/Performance.h"
+#include "sdk/vokanalytics/upload/Recorder.h"
+#include "tests/sdk/vokcentralservices/BusRecorder.h"
+
+#include "AnalyticsTestSupport.h"
+
+namespace vokanalytics::test {
+namespace {
+
+using VJson = vokcentralservices::Json; // jsoncpp takes the name Json here
+using vokcentralservices::test::RecordedEvent;
+
+struct BusFixture : ::testing::Test {
+    Scratch scratch;
+    std::shared_ptr<vokcentralservices::VokPlatformLinux> platform = makeLinuxPlatform(scratch);
+    vokeventbus_EventBus handle = vokcentralservices::createEventBus(0x5a17, "analytics-test-bus");
+    vokcentralservices::VokEventBus bus{handle};
+    std::unique_ptr<vokcentralservices::test::BusRecorder> watcher = std::make_unique<vokcentralservices::test::BusRecorder>(
+        // The routing logic's own subscription: the module takes id and consent requests from it only.
+        handle, "@eb.logic", std::vector<std::string>{"#csdk.vokAnalytics.evt", "#sdk.evt", "#eb.error"});
+    std::unique_ptr<VokAnalyticsInstance> instance;
+
+    void SetUp() override
+    {
+        VokAnalyticsHost host;
+        host.platform = platform;
+        host.folder = scratch.sub("sdk");
+        const std::string config =
+            R"({"csdk":{"vokAnalytics":{"vokAnalytics":{"applicationName":"gems"},
+                "playerProfileService":{"applicationId":"app42"},"configUpdate":{"timeoutInSec":30}}}})";
+        instance = VokAnalyticsFactory::createVokAnalytics(config, VJson::object(), host, &bus);
+    }
+    void TearDown() override
+    {
+        instance.reset();
+        watcher.reset();
+        vokcentralservices::destroyEventBus(handle);
+    }
+    VokAnalyticsReal& real() { return static_cast<VokAnalyticsReal&>(*instance->analytics); }
+    void request(const char* action, const VJson& data) { watcher->publish("#csdk.vokAnalytics", action, data.dump().c_str()); }
+    // Waits for the bus to deliver everything published so far.
+    void fence()
+    {
+        // Each fence has its own action: the watcher keeps every event it has seen.
+        const std::string action = "fence" + std::to_string(++fences);
+        watcher->publish("#test.fence", action.c_str(), "{}");
+        watcher->waitFor("#test.fence", action);
+    }
+    int fences = 0;
+    std::vector<std::string> keptKinds()
+    {
+        EXPECT_TRUE(real().recorder().waitIdle(10000));
+        std::vector<std::string> out;
+        for (const StoredRecord& record : real().recorder().keptRecords()) {
+            const VJson r = VJson::parse(record.data);
+            out.push_back(r.value("st2", "") + "/" + r.value("st3", ""));
+        }
+        return out;
+    }
+};
+
+TEST_F(BusFixture, TheModuleAnnouncesItselfAndTurnsRequestsIntoRecords)
+{
+    const RecordedEvent announced = watcher->waitFor("#sdk.evt", "initialized");
+    EXPECT_EQ(announced.json()["name"], "VokAnalytics");
+    EXPECT_EQ(watcher->waitFor("#csdk.vokAnalytics.evt", "analyticsDeviceID").json()["id"],
+              instance->analytics->analyticsDeviceIdentifier());
+
+    request("logMissionFinished", {{"failure", "timeout"}, {"missionID", "m1"}});
+    request("logMissionFinished", {{"missionID", "m2"}});
+    request("logCpuEvent", VJson::object());
+    fence();
+    const std::vector<std::string> kinds = keptKinds();
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), "MISSION_FAILED/timeout"), kinds.end());
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), "MISSION_COMPLETED/"), kinds.end());
+
+    // An unknown request is reported on the bus.
+    request("noSuchAction", VJson::object());
+    EXPECT_FALSE(watcher->waitFor("#eb.error", "error").channel.empty());
+}
+
+TEST_F(BusFixture, ProfileWritesWithoutARequestIdAreForwardedWithTheComputedOne)
+{
+    request("updateDPSValue", {{"val", "v1"}, {"field", "deviceColor"}, {"type", "string"}, {"agg", "upsert"}});
+    const auto isColor = [](const RecordedEvent& e) {
+        return e.action == "recordAnalyticsRequest" && e.json().value("fieldName", "") == "deviceColor";
+    };
+    fence();
+    // Held until the player has answered the usage-sharing question.
+    EXPECT_EQ(watcher->waitFor([&](const RecordedEvent& e) { return isColor(e) || e.channel == "#test.fence"; })
+                  .channel,
+              "#test.fence");
+    real().setCustomProperties({{"usageSharing", true}});
+    const RecordedEvent forwarded = watcher->waitFor(isColor);
+    const VJson record = forwarded.json();
+    EXPECT_EQ(record["association"], "DPS");
+    EXPECT_EQ(record["requestId"].get<std::string>().size(), 32u);
+    EXPECT_FALSE(record.contains("mapKeyName"));
+
+    // With a request id the write is recorded under the computed id and not sent back.
+    request("updatePPSValue", {{"val", "v2"}, {"field", "level"}, {"type", "int"}, {"agg", "upsert"},
+                               {"requestId", "given"}, {"userID", "p1"}, {"mapKey", "k"}});
+    fence();
+    ASSERT_TRUE(real().recorder().waitIdle(10000));
+    bool found = false;
+    for (const StoredRecord& stored : real().recorder().keptRecords()) {
+        const VJson r = VJson::parse(stored.data);
+        if (r.value("n", "") != "level")
+            continue;
+        found = true;
+        EXPECT_EQ(r["st1"], "PPS");
+        EXPECT_EQ(r["uid"], "p1");
+        EXPECT_EQ(r["c"], "k");
+        EXPECT_EQ(r["req_id"], real().buildRequestIdHash("PPS", "p1", "level", "int", "v2"));
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(BusFixture, IdAndConsentRequestsAreTakenFromTheRoutingLogicOnly)
+{
+    vokcentralservices::test::BusRecorder other(handle, "@some.module", {});
+    other.publish("#csdk.vokAnalytics", "setUserID", R"({"id":"intruder"})");
+    other.publish("#csdk.vokAnalytics", "logEvent", R"({"n":"from-module","st1":"X"})");
+    fence();
+    EXPECT_EQ(instance->analytics->internal_getUserIdentifier(), "");
+    // The module's plain event is kept.
+    ASSERT_TRUE(real().recorder().waitIdle(10000));
+    int fromModule = 0;
+    for (const StoredRecord& record : real().recorder().keptRecords())
+        fromModule += VJson::parse(record.data).value("n", "") == "from-module";
+    EXPECT_EQ(fromModule, 1);
+    request("setUserID", {{"id", "player-9"}});
+    fence();
+    EXPECT_EQ(instance->analytics->internal_getUserIdentifier(), "player-9");
+}
+
+TEST_F(BusFixture, TheFirstConfigurationAnswerInitialisesTheThirdPartyOutputOnce)
+{
+    EXPECT_FALSE(real().firebase().initialized());
+    EXPECT_FALSE(watcher->waitFor("#csdk.vokAnalytics.evt", "configRequested").channel.empty());
+    real().internal_logFirebaseEvent("queued", {{"eventName", "queued"}, {"x", 1}});
+    request("reconfigure", {{"jsonConfig", R"({"csdk":{"vokAnalytics":{"disabled":{"firebase":true}}}})"},
+                            {"source", "tag"}});
+    fence();
+    EXPECT_TRUE(real().firebase().initialized());
+    // A later answer changes nothing.
+    request("reconfigure", {{"jsonConfig", "{}"}, {"source", "late"}});
+    fence();
+    EXPECT_TRUE(real().firebase().initialized());
+}
+
+TEST(PerformanceTest, SamplesPauseResumeAndReportOnlyWhatTheyMeasured)
+{
+    VJson config = {{"csdk", {{"vokAnalytics", {{"performance", {{"sampleInterval", 0.5}}}}}}}};
+    VokPerformance sampler(config, std::weak_ptr<VokAnalyticsLogic>(), true, false);
+    sampler.perfSampleStart("round", 7, {{"autoPause", true}});
+    EXPECT_TRUE(sampler.perfSampleAction("round", 0));
+    EXPECT_FALSE(sampler.perfSampleAction("round", 0));
+    EXPECT_TRUE(sampler.perfSampleAction("round", 1));
+    EXPECT_FALSE(sampler.perfSampleAction("missing", 0));
+    EXPECT_FALSE(sampler.perfSampleAction("round", 9));
+    EXPECT_EQ(sampler.perfGetValues()[2], 30.0);
+
+    // 60 frames a second, measured over at least one sample period, count as the target's 30.
+    for (int frame = 0; frame <= 60; ++frame)
+        sampler.displayLinkTick(10.0 + frame / 60.0);
+    EXPECT_NEAR(sampler.latestFPS(), 60.0, 0.5);
+    sampler.tick();
+    const VokPerfMeasure values = sampler.perfGetValues();
+    EXPECT_NEAR(values[0], 60.0, 0.5);
+    EXPECT_EQ(values[1], 30.0);
+    EXPECT_EQ(values[3], 30.0);
+
+    // Suspended, the app sample is reported and gone; the game's sample waits, paused.
+    sampler.suspended();
+    EXPECT_EQ(sampler.perfGetValues()[0], -1.0);
+    EXPECT_FALSE(sampler.perfSampleAction("round", 0));
+    sampler.resumed();
+    EXPECT_EQ(sampler.perfGetValues()[2], 30.0);
+    EXPECT_TRUE(sampler.perfSampleAction("round", 2));
+}
+
+} // namespace
+} // namespace vokanalytics::test

@@ -1,0 +1,172 @@
+#include "sdk/vokanalytics/upload/RecordCache.h"
+#include "sdk/vokanalytics/upload/Recorder.h"
+
+#include "AnalyticsTestSupport.h"
+
+#include <atomic>
+#include <set>
+
+namespace vokanalytics::test {
+namespace {
+
+using VJson = vokcentralservices::Json; // jsoncpp takes the name Json here
+
+struct RecorderFixture : ::testing::Test {
+    Scratch scratch;
+    LoopbackServer server{scratch};
+    std::shared_ptr<vokcentralservices::VokPlatformLinux> platform = makeLinuxPlatform(scratch);
+    std::shared_ptr<std::atomic<bool>> online = std::make_shared<std::atomic<bool>>(true);
+
+    std::unique_ptr<VokAnalyticsRecorder> makeRecorder(std::size_t batchSize = 100)
+    {
+        VokAnalyticsRecorder::Settings settings;
+        settings.folder = scratch.sub("records");
+        settings.endpoint = server.url("/analytics/v1/records");
+        settings.batchSize = batchSize;
+        settings.timeoutMs = 5000;
+        auto flag = online;
+        return std::make_unique<VokAnalyticsRecorder>(platform, settings, [flag] { return flag->load(); },
+                                                      [] { return true; });
+    }
+    // The records the server kept, by their "n".
+    std::vector<std::string> keptNames()
+    {
+        std::vector<std::string> names;
+        for (const std::string& line : server.logLines("analytics.log")) {
+            VJson entry = VJson::parse(line);
+            names.push_back(entry["record"]["n"].get<std::string>());
+        }
+        return names;
+    }
+    static std::string record(const std::string& name) { return R"({"event_type":"evt","n":")" + name + R"("})"; }
+    int uploads() { return static_cast<int>(server.server->Server().CountRequests("/analytics/v1/records")); }
+};
+
+TEST_F(RecorderFixture, RecordsWaitOnDiskWhileOfflineAndLeaveOnceTheNetworkReturns)
+{
+    online->store(false);
+    {
+        auto recorder = makeRecorder();
+        recorder->putRecord(record("a"), "events");
+        recorder->putRecord(record("b"), "events");
+        recorder->submitRecords();
+        ASSERT_TRUE(recorder->waitIdle(10000));
+        EXPECT_EQ(uploads(), 0);
+        EXPECT_EQ(recorder->keptRecords().size(), 2u);
+    }
+    // The program ended offline: a new recorder over the same folder still holds both.
+    online->store(true);
+    auto recorder = makeRecorder();
+    EXPECT_EQ(recorder->keptRecords().size(), 2u);
+    recorder->submitRecords();
+    ASSERT_TRUE(recorder->waitIdle(10000));
+    EXPECT_EQ(keptNames(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(recorder->keptRecords().empty());
+}
+
+TEST_F(RecorderFixture, AFailedBatchIsResentOnceItSucceedsWithNothingLostOrDoubled)
+{
+    auto recorder = makeRecorder(2);
+    for (const char* name : {"a", "b", "c"})
+        recorder->putRecord(record(name), "events");
+    // The first batch fails in the server; the submission stops there and keeps everything.
+    server.server->Server().ScriptFailure("/analytics/v1/records", {TavoServer::ScriptedFailure::Kind::Status, 500, 1});
+    recorder->submitRecords();
+    ASSERT_TRUE(recorder->waitIdle(10000));
+    EXPECT_TRUE(keptNames().empty());
+    EXPECT_EQ(recorder->keptRecords().size(), 3u);
+
+    recorder->submitRecords();
+    ASSERT_TRUE(recorder->waitIdle(10000));
+    EXPECT_EQ(keptNames(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(recorder->keptRecords().empty());
+}
+
+TEST_F(RecorderFixture, ABatchWhoseReplyIsLostIsKeptOnceByTheServer)
+{
+    auto recorder = makeRecorder();
+    recorder->putRecord(record("a"), "events");
+    // The server keeps the batch but the reply never arrives whole: the client sends it again.
+    server.server->Server().ScriptFailure("/analytics/v1/records", {TavoServer::ScriptedFailure::Kind::CutBody, 0, 1});
+    recorder->submitRecords();
+    ASSERT_TRUE(recorder->waitIdle(10000));
+    recorder->submitRecords();
+    ASSERT_TRUE(recorder->waitIdle(10000));
+    EXPECT_TRUE(recorder->keptRecords().empty());
+    EXPECT_EQ(keptNames(), (std::vector<std::string>{"a"}));
+}
+
+TEST_F(RecorderFixture, ARefusedBatchIsDroppedAfterThreeRefusalsNotRetriedForEver)
+{
+    auto recorder = makeRecorder();
+    recorder->putRecord(record("bad"), "events");
+    server.server->Server().ScriptFailure("/analytics/v1/records", {TavoServer::ScriptedFailure::Kind::Status, 400, 100});
+    for (int i = 0; i < 5; ++i)
+        recorder->submitRecords();
+    ASSERT_TRUE(recorder->waitIdle(10000));
+    EXPECT_EQ(uploads(), 3);
+    EXPECT_TRUE(recorder->keptRecords().empty());
+    // A record that arrives afterwards is not held up.
+    server.server->Server().ClearScripts();
+    recorder->putRecord(record("good"), "events");
+    recorder->submitRecords();
+    ASSERT_TRUE(recorder->waitIdle(10000));
+    EXPECT_EQ(keptNames(), (std::vector<std::string>{"good"}));
+}
+
+TEST_F(RecorderFixture, TheCacheKeepsToItsLimitByDroppingTheOldest)
+{
+    online->store(false);
+    auto recorder = makeRecorder();
+    const std::string big(600, 'x');
+    recorder->setMaxStorageSize(2100); // room for three of the records below
+    for (const char* name : {"a", "b", "c", "d"})
+        recorder->putRecord(record(std::string(name) + big), "events");
+    ASSERT_TRUE(recorder->waitIdle(10000));
+    const std::vector<StoredRecord> kept = recorder->keptRecords();
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_NE(kept.front().data.find("\"b"), std::string::npos);
+}
+
+TEST_F(RecorderFixture, ADamagedCacheKeepsItsGoodEntriesAndSetsTheRestAside)
+{
+    std::filesystem::create_directories(scratch.sub("records"));
+    StoredRecord good{"id-1", "events", record("a"), 1};
+    const std::string text = RecordCache::serialise({good}) + "R id-2 0 6 999\nevents{";
+    std::ofstream(scratch.sub("records") + "/records.dat", std::ios::binary) << text;
+    online->store(false);
+    auto recorder = makeRecorder();
+    ASSERT_EQ(recorder->keptRecords().size(), 1u);
+    EXPECT_EQ(recorder->keptRecords()[0].refusals, 1);
+    EXPECT_TRUE(std::filesystem::exists(scratch.sub("records") + "/records.dat.damaged"));
+}
+
+TEST(RecordCacheTest, EntriesRoundTripAndBadOnesStopTheReading)
+{
+    const std::vector<StoredRecord> records = {{"a-1", "events", "{\"n\":\"x\"}\n{", 0}, {"b-2", "profile", "", 2}};
+    bool clean = false;
+    const std::vector<StoredRecord> back = RecordCache::parse(RecordCache::serialise(records), clean);
+    EXPECT_TRUE(clean);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].data, records[0].data);
+    EXPECT_EQ(back[1].refusals, 2);
+
+    struct Case {
+        const char* tail;
+        std::size_t kept;
+    };
+    const std::string head = RecordCache::serialise({records[0]});
+    for (const Case& c : {Case{"", 1}, Case{"R b/2 0 1 1\nxy\n", 1}, Case{"R b 0 1 99999999\nx", 1},
+                          Case{"R b 0 1 5\nxab", 1}, Case{"garbage", 1}, Case{"R b 1001 1 1\nxy\n", 1}}) {
+        clean = true;
+        EXPECT_EQ(RecordCache::parse(head + c.tail, clean).size(), c.kept) << c.tail;
+        EXPECT_EQ(clean, std::string(c.tail).empty()) << c.tail;
+    }
+    EXPECT_TRUE(RecordCache::entry({"bad id", "events", "x", 0}).empty());
+    clean = true;
+    EXPECT_TRUE(RecordCache::parse("not a cache", clean).empty());
+    EXPECT_FALSE(clean);
+}
+
+} // namespace
+} // namespace vokanalytics::test
