@@ -129,20 +129,25 @@ void UpdateInstallerLogic::FinishJournal()
     mFiles->DeleteFile(content + kJournalName);
 }
 
-void UpdateInstallerLogic::RollBack(const std::list<Move>& moves)
+bool UpdateInstallerLogic::RollBack(const std::list<Move>& moves)
 {
     const std::string content = mFiles->GetContentFolder();
     const std::string previous = content + kPreviousFolder;
+    bool restored = true;
     for (auto it = moves.rbegin(); it != moves.rend(); ++it) {
         const std::string destination = content + it->destination;
         if (!it->existed) {
             mFiles->DeleteFile(destination);
+            restored = restored && !mFiles->Exists(destination);
         } else if (mFiles->Exists(previous + it->destination)) {
             mFiles->DeleteFile(destination);
-            mFiles->MoveFile(previous + it->destination, destination);
+            restored = mFiles->MoveFile(previous + it->destination, destination) && restored;
         }
     }
-    FinishJournal();
+    // What could not be put back now is put back at the next start, from the journal.
+    if (restored)
+        FinishJournal();
+    return restored;
 }
 
 bool UpdateInstallerLogic::Recover()
@@ -159,8 +164,7 @@ bool UpdateInstallerLogic::Recover()
         if (IsSafeContentName(destination) && !IsReservedDestination(destination))
             moves.push_back(Move{std::string(), destination, line[0] == '1'});
     }
-    RollBack(moves);
-    return true;
+    return RollBack(moves);
 }
 
 } // namespace Tavo::Content

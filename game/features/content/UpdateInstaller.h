@@ -57,7 +57,7 @@ public:
     // The destination of a package file below the content folder.
     std::string GetDestination(const std::string& name) const;
 
-    // Rolls back an install that a crash interrupted; true when there was one.
+    // Rolls back an install that a crash interrupted; true when there was one and it is undone.
     bool Recover();
 
 private:
@@ -67,7 +67,8 @@ private:
         bool existed = false;
     };
     bool WriteJournal(const std::list<Move>& moves);
-    void RollBack(const std::list<Move>& moves);
+    // False (journal kept) when something could not be put back.
+    bool RollBack(const std::list<Move>& moves);
     void FinishJournal();
 
     std::shared_ptr<FileUtilsTavo> mFiles;
