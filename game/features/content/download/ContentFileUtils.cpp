@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "TavoAppFramework/core/SHA1.h"
@@ -159,10 +160,16 @@ bool FileUtilsTavo::ReadLines(const std::string& path, std::vector<std::string>&
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
+    lines = SplitLines(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    return true;
+}
+
+std::vector<std::string> FileUtilsTavo::SplitLines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
     std::string line;
     bool open = false;
-    char c = 0;
-    while (in.get(c)) {
+    for (const char c : bytes) {
         if (c == '\n' || c == '\0') {
             lines.push_back(line);
             line.clear();
@@ -174,7 +181,7 @@ bool FileUtilsTavo::ReadLines(const std::string& path, std::vector<std::string>&
     }
     if (open)
         lines.push_back(line);
-    return true;
+    return lines;
 }
 
 bool FileUtilsTavo::WriteLines(const std::list<std::string>& lines, const std::string& path)

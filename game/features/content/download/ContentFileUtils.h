@@ -75,6 +75,8 @@ public:
     // Names of the sub-folders.
     virtual std::list<std::string> ListFolders(const std::string& folder);
 
+    // Bytes split as ReadLines splits a file.
+    static std::vector<std::string> SplitLines(const std::string& bytes);
     // Whether a wildcard pattern ("*" any run, "?" one character) matches a whole name.
     static bool WildcardMatch(const std::string& pattern, const std::string& name);
 
