@@ -294,6 +294,7 @@ void WinJXApp::Init()
         locations.push_back("");
         mServices.resources->Start(locations, "main.rsb", "properties\\resources.rton");
     }
+    StartContent();
 
     // After the resources: the first configuration comes from the shipped copy until a reply is cached.
     StartupStep("Boosts");

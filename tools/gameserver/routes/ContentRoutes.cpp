@@ -1,8 +1,8 @@
 // The content server of downloadable content, under the loopback assets base:
 // "vtr/mobile_assets/iphone/<version>/game_assets/" followed by a remote path.
 // The content is the folder "content/files/" of the server's folder, one
-// sub-folder per group (made on first use with a generated "dudu/zuvevadod/"
-// group when missing). The digest lists are computed from those files on every
+// sub-folder per group (made on first use when missing, with a generated rare
+// gem's group "dudu/zuvevadod/" and a shared group "global_ui/"). The digest lists are computed from those files on every
 // request: "v<time>/SHA1" (the master digest of the content digests list),
 // "v<time>/SHA1S_LIST" (one line per group list) and "v<time>/<group>/SHA1"
 // (one line per file of the group). A file under "content/lists/" of the same
@@ -66,7 +66,8 @@ std::string ContentGeneratedBytes(const std::string& name, std::size_t size)
     return bytes;
 }
 
-// The default content when the folder has none: a rare gem's group in two art scales.
+// The default content when the folder has none: a rare gem's group in two art scales and a
+// shared group that every device takes.
 void ContentPrepareTree(const fs::path& files)
 {
     static std::mutex mutex;
@@ -81,6 +82,9 @@ void ContentPrepareTree(const fs::path& files)
         std::ofstream out(group / name, std::ios::binary);
         out << ContentGeneratedBytes(name, 4096);
     }
+    const fs::path shared = files / "global_ui";
+    fs::create_directories(shared, error);
+    std::ofstream(shared / "GLOBAL_UI_2X.rsg.dat", std::ios::binary) << ContentGeneratedBytes("GLOBAL_UI_2X", 2048);
 }
 
 // A relative path that stays inside the folder it is joined to.

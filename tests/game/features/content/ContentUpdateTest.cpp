@@ -170,6 +170,8 @@ TEST_F(ContentUpdateTest, AGroupItDoesNotShipIsFoundDownloadedCheckedAndInstalle
         EXPECT_EQ(ContentTestRead(files->GetContentFolder() + name), ContentTestRead(served / (std::string(name) + ".dat")))
             << name;
     EXPECT_FALSE(fs::exists(files->GetContentFolder() + "ZUVEVADOD_2X.rsg"));
+    // Shared groups are taken without being asked for, their 2x art on every device.
+    EXPECT_TRUE(fs::exists(files->GetContentFolder() + "GLOBAL_UI_2X.rsg"));
     EXPECT_EQ(registry->values["SHA1"], PublishedMasterDigest());
     // The work folder went with the committed update.
     EXPECT_TRUE(files->ListFolders(files->GetDownloadFolder()).empty());
