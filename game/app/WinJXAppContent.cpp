@@ -16,6 +16,7 @@
 #include "game/app/WinJXApp.h"
 #include "game/data/sync/ContentState.h"
 #include "game/features/content/ContentSystem.h"
+#include "game/features/content/download/BackgroundTaskQueueLogic.h"
 #include "game/features/content/download/ContentFileUtils.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/URLManager.h"
@@ -98,7 +99,7 @@ void WinJXApp::StartContent()
                                                  folders->GetCachesFolder() + "download/",
                                                  folders->GetDocumentsFolder(), std::string());
     content->downloader = Content::CreateContentSystem(nullptr, files,
-                                                       std::make_shared<AsyncBackgroundTaskQueue>(),
+                                                       std::make_shared<BackgroundTaskQueueLogic>(),
                                                        GetScreenSizeClass(), settings);
     mContent = std::move(content);
     // No rare-gem group yet, and finishers count as delivered: shared content is checked now.

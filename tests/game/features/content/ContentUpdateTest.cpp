@@ -7,6 +7,7 @@
 
 #include "TavoAppFramework/widgets/ResourceManagerRestarter.h"
 #include "game/features/content/ContentSystem.h"
+#include "game/features/content/download/BackgroundTaskQueueLogic.h"
 #include "game/features/content/download/ContentFileUtils.h"
 #include "game/net/AsyncTaskManager.h"
 #include "game/net/NetworkServiceManager.h"
@@ -100,7 +101,7 @@ protected:
             if (category == "OnHaveFailUpdate")
                 failures.push_back(line);
         };
-        downloader = CreateContentSystem(nullptr, files, std::make_shared<Tavo::AsyncBackgroundTaskQueue>(), 3,
+        downloader = CreateContentSystem(nullptr, files, std::make_shared<Tavo::BackgroundTaskQueueLogic>(), 3,
                                          settings);
     }
 
