@@ -1,6 +1,7 @@
 #include "game/features/content/ContentAgent.h"
 
 #include "game/features/content/download/ContentFileUtils.h"
+#include "TavoAppFramework/core/StringUtils.h"
 #include "game/net/requests/ContentUpdateRequestQueue.h"
 
 namespace Tavo::Content {
@@ -16,6 +17,22 @@ std::vector<ContentHashListing> ToRequestListings(const HashListings& list)
     for (const HashListing& entry : list)
         out.push_back(ContentHashListing{entry.mName, entry.mDigest, entry.mRemoteFolder});
     return out;
+}
+
+// Moves the entries whose remote folder holds the lower-cased name out of `from`, in order.
+HashListings ExtractMatches(HashListings& from, const std::string& name)
+{
+    HashListings matches;
+    const std::string needle = LowercaseString(name);
+    for (auto it = from.begin(); it != from.end();) {
+        if (it->mRemoteFolder.find(needle) != std::string::npos) {
+            matches.push_back(*it);
+            it = from.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return matches;
 }
 
 std::vector<std::string> NamesOf(const HashListings& list)
@@ -122,6 +139,11 @@ void ContentAgentLogic::CommitUpdate()
 
 void ContentAgentLogic::AbandonUpdate()
 {
+    if (!mRequests->HasActive()) {
+        // An earlier batch of a check still downloading: the check stops here.
+        Cancel();
+        return;
+    }
     mRequests->DropActive();
     Cleanup();
     NextCheck();
@@ -267,10 +289,11 @@ void ContentAgentLogic::OnGroupsReady(const HashListings& download, const HashLi
     if (!download.empty()) {
         mRequests->SetCurrentPendingListings(ToRequestListings(download));
         mNewFiles = true;
-        // Priority batches follow the screens the player is about to see; this build
-        // downloads a check as one batch.
         mBatches.clear();
-        DownloadBatch(download);
+        if (IsPriorityDownloadEnabled())
+            SplitIntoBatches(download);
+        else
+            DownloadBatch(download);
     } else {
         OnResourcesUpdated(HashListings());
     }
@@ -282,6 +305,69 @@ void ContentAgentLogic::DownloadBatch(const HashListings& batch)
         return;
     SetState(ContentCheckState::kDownloadingFiles);
     mResources->Update(mWorkFolder + "resources/", batch);
+}
+
+HashListings ContentAgentLogic::ExtractWithCompanion(HashListings& from, const std::string& name)
+{
+    HashListings matches = ExtractMatches(from, name);
+    const std::string companion = mServices.companionGroup ? mServices.companionGroup(name) : std::string();
+    if (!companion.empty())
+        matches.splice(matches.end(), ExtractMatches(from, companion));
+    return matches;
+}
+
+void ContentAgentLogic::SplitIntoBatches(HashListings files)
+{
+    mBatches.clear();
+    HashListings first;
+    const std::string challenge = mServices.dailyChallengeId ? mServices.dailyChallengeId() : std::string();
+    if (!challenge.empty())
+        first = ExtractWithCompanion(files, challenge);
+    if (mServices.tutorialGems) {
+        for (const std::string& gem : mServices.tutorialGems()) {
+            HashListings batch = ExtractWithCompanion(files, gem);
+            if (!batch.empty())
+                mBatches.push_back(std::move(batch));
+        }
+    }
+    if (mServices.eventPriorityGems) {
+        HashListings events;
+        for (const std::string& gem : mServices.eventPriorityGems()) {
+            if (!gem.empty())
+                events.splice(events.end(), ExtractWithCompanion(files, gem));
+        }
+        if (!events.empty())
+            mBatches.push_back(std::move(events));
+    }
+    const ContentUpdateRequestQueue::FileLists priorities = mRequests->GetCurrentFileLists();
+    for (const int32_t kind : {1, 0}) {
+        HashListings ofKind = ExtractMatches(files, kind == 1 ? "finishers/" : "dudu/");
+        const auto names = priorities.find(kind);
+        if (names != priorities.end()) {
+            for (const std::string& name : names->second) {
+                HashListings batch = ExtractMatches(ofKind, name);
+                if (kind == 0) {
+                    const std::string companion = mServices.companionGroup ? mServices.companionGroup(name) : "";
+                    if (!companion.empty())
+                        batch.splice(batch.end(), ExtractMatches(files, companion));
+                }
+                if (!batch.empty())
+                    mBatches.push_back(std::move(batch));
+            }
+        }
+        if (!ofKind.empty())
+            mBatches.push_back(std::move(ofKind));
+    }
+    if (!first.empty()) {
+        first.splice(first.end(), files);
+        DownloadBatch(first);
+    } else if (!files.empty()) {
+        DownloadBatch(files);
+    } else if (!mBatches.empty()) {
+        HashListings next = std::move(mBatches.front());
+        mBatches.pop_front();
+        DownloadBatch(next);
+    }
 }
 
 void ContentAgentLogic::OnResourcesUpdated(const HashListings& files)

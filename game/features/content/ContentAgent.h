@@ -70,6 +70,12 @@ struct ContentAgentServices {
     std::function<void(const std::string&, bool)> writeFlag;
     // The server feature switch "enablePriorityDLC".
     std::function<bool()> isPriorityDownloadEnabled;
+    // What the priority batches follow: the current daily challenge's id, the rare gem of the
+    // tutorial's pending lesson, the events' priority gems, and a gem's finisher group.
+    std::function<std::string()> dailyChallengeId;
+    std::function<std::vector<std::string>()> tutorialGems;
+    std::function<std::vector<std::string>()> eventPriorityGems;
+    std::function<std::string(const std::string& gem)> companionGroup;
 };
 
 class ContentAgent {
@@ -143,6 +149,11 @@ private:
     void OnFileDownloaded(const std::string& path);
     void OnProgress(uint32_t received, uint32_t expected);
     void DownloadBatch(const HashListings& batch);
+    // Splits the files of a check into batches by what the player is about to need: the
+    // daily challenge's files with everything no rule claims first, then the tutorial's gem,
+    // the events' gems, each finisher and each rare gem in priority order.
+    void SplitIntoBatches(HashListings files);
+    HashListings ExtractWithCompanion(HashListings& from, const std::string& name);
 
     std::shared_ptr<DownloadAgent> mCachedAgent;
     std::unique_ptr<MasterDigestUpdater> mMaster;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
 
 #include "TavoAppFramework/widgets/ResourceManagerRestarter.h"
@@ -77,7 +78,7 @@ protected:
     }
 
     // A fresh content system, as after a start of the program.
-    void Launch()
+    void Launch(bool priorityBatches = false)
     {
         downloader.reset();
         states.clear();
@@ -91,6 +92,12 @@ protected:
         settings.registry = registry;
         settings.agent.setState = [this](int32_t state) { states.push_back(state); };
         settings.agent.getState = [this] { return states.empty() ? -1 : states.back(); };
+        settings.agent.isPriorityDownloadEnabled = [priorityBatches] { return priorityBatches; };
+        settings.downloader.recordInstalled = [this](const Tavo::Content::UpdatePackage& package) {
+            std::vector<std::string> names(package.mFiles.begin(), package.mFiles.end());
+            std::sort(names.begin(), names.end());
+            installed.push_back(names);
+        };
         settings.downloader.setState = settings.agent.setState;
         settings.downloader.getState = settings.agent.getState;
         settings.downloader.isFinisherEnabled = [] { return false; };
@@ -148,6 +155,7 @@ protected:
     Tavo::ResourceManagerRestarter restarter{&host};
     std::vector<int32_t> states;
     std::vector<std::string> failures;
+    std::vector<std::vector<std::string>> installed;
 };
 
 TEST_F(ContentUpdateTest, AGroupItDoesNotShipIsFoundDownloadedCheckedAndInstalled)
@@ -185,6 +193,24 @@ TEST_F(ContentUpdateTest, AGroupItDoesNotShipIsFoundDownloadedCheckedAndInstalle
     EXPECT_EQ(states, (std::vector<int32_t>{0, 5}));
     EXPECT_EQ(server->Server().GetRequests().size(), 1u);
     EXPECT_EQ(Requests("/SHA1"), 1u);
+}
+
+TEST_F(ContentUpdateTest, PriorityBatchesInstallSharedContentBeforeTheRequestedGem)
+{
+    Launch(true);
+    downloader->SetInstallAllowed(true);
+    downloader->SetGroupPriorities(0, {"zuvevadod"});
+    ASSERT_TRUE(RunCheck());
+    // The first package leaves its check running: the second one ends it.
+    while (registry->values["SHA1"].empty() && states.back() != ContentCheckState::kFailed) {
+        states.clear();
+        ASSERT_TRUE(RunCheck());
+    }
+    ASSERT_EQ(installed.size(), 2u);
+    EXPECT_EQ(installed[0], (std::vector<std::string>{"GLOBAL_UI_2X.rsg.dat"}));
+    EXPECT_EQ(installed[1], (std::vector<std::string>{"ZUVEVADOD_3X.rsg.dat", "ZUVEVADOD_COMMON_ART.rsg.dat",
+                                                      "ZUVEVADOD_GLOBAL.rsg.dat"}));
+    EXPECT_EQ(registry->values["SHA1"], PublishedMasterDigest());
 }
 
 TEST_F(ContentUpdateTest, AFileWhoseDigestDoesNotMatchIsDeletedReportedAndNeverInstalled)
