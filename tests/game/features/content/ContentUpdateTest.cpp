@@ -93,6 +93,14 @@ protected:
         settings.agent.setState = [this](int32_t state) { states.push_back(state); };
         settings.agent.getState = [this] { return states.empty() ? -1 : states.back(); };
         settings.agent.isPriorityDownloadEnabled = [priorityBatches] { return priorityBatches; };
+        settings.agent.readFlag = [this](const std::string& name) { return flags[name]; };
+        settings.agent.writeFlag = [this](const std::string& name, bool value) { flags[name] = value; };
+        settings.agent.networkStatus = [this] { return networkStatus; };
+        settings.agent.gameState = [this] { return gameState; };
+        settings.agent.showMobilePrompt = [this](std::function<void(const std::string&)> answer) {
+            ++prompts;
+            promptAnswer = std::move(answer);
+        };
         settings.downloader.recordInstalled = [this](const Tavo::Content::UpdatePackage& package) {
             std::vector<std::string> names(package.mFiles.begin(), package.mFiles.end());
             std::sort(names.begin(), names.end());
@@ -112,8 +120,8 @@ protected:
                                          settings);
     }
 
-    // Runs the frame loop until the check ends (ready or failed).
-    bool RunCheck()
+    // Runs the frame loop until `done` holds.
+    bool RunUntil(const std::function<bool()>& done)
     {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < limit) {
@@ -121,10 +129,18 @@ protected:
             Tavo::NetworkServiceManager::GetInstance().ProcessPendingSlots();
             Tavo::NetworkServiceManager::GetInstance().GetAsyncTaskManager()->Update();
             downloader->UpdateTasks();
-            if (!states.empty() && (states.back() == ContentCheckState::kReady || states.back() == ContentCheckState::kFailed))
+            if (done())
                 return true;
         }
         return false;
+    }
+    // Until the check ends (ready or failed).
+    bool RunCheck()
+    {
+        return RunUntil([this] {
+            return !states.empty() &&
+                   (states.back() == ContentCheckState::kReady || states.back() == ContentCheckState::kFailed);
+        });
     }
 
     std::size_t Requests(const std::string& remote)
@@ -156,6 +172,11 @@ protected:
     std::vector<int32_t> states;
     std::vector<std::string> failures;
     std::vector<std::vector<std::string>> installed;
+    std::map<std::string, bool> flags;
+    int32_t networkStatus = 2;
+    int32_t gameState = 6;
+    int prompts = 0;
+    std::function<void(const std::string&)> promptAnswer;
 };
 
 TEST_F(ContentUpdateTest, AGroupItDoesNotShipIsFoundDownloadedCheckedAndInstalled)
@@ -211,6 +232,55 @@ TEST_F(ContentUpdateTest, PriorityBatchesInstallSharedContentBeforeTheRequestedG
     EXPECT_EQ(installed[1], (std::vector<std::string>{"ZUVEVADOD_3X.rsg.dat", "ZUVEVADOD_COMMON_ART.rsg.dat",
                                                       "ZUVEVADOD_GLOBAL.rsg.dat"}));
     EXPECT_EQ(registry->values["SHA1"], PublishedMasterDigest());
+}
+
+TEST_F(ContentUpdateTest, TheFirstStartOfAVersionDropsOldGlobalGroupsAndAChangedDigestOldWorkFolders)
+{
+    for (const char* name : {"content/A_GLOBAL.rsg", "content/B_GLOBAL.rsg", "content/keep.rsg"}) {
+        fs::create_directories(fs::path(root + name).parent_path());
+        std::ofstream(root + name) << "x";
+    }
+    fs::create_directories(root + "download/0123older/resources");
+    fs::create_directories(root + "download/4567older");
+    Launch();
+    EXPECT_FALSE(fs::exists(root + "content/A_GLOBAL.rsg"));
+    EXPECT_FALSE(fs::exists(root + "content/B_GLOBAL.rsg"));
+    EXPECT_TRUE(fs::exists(root + "content/keep.rsg"));
+    EXPECT_TRUE(flags["IsNotV2FirstLaunch"]);
+
+    // A mobile network: the check waits for the player's answer, asked once.
+    networkStatus = 1;
+    downloader->SetInstallAllowed(true);
+    downloader->SetGroupPriorities(0, {"zuvevadod"});
+    ASSERT_TRUE(RunUntil([this] { return !states.empty() && states.back() == ContentCheckState::kWaitingForMobile; }));
+    EXPECT_EQ(prompts, 1);
+    EXPECT_FALSE(fs::exists(root + "download/0123older"));
+    EXPECT_FALSE(fs::exists(root + "download/4567older"));
+    EXPECT_EQ(Requests("SHA1S_LIST"), 0u);
+    promptAnswer("DATA_PROCEED");
+    ASSERT_TRUE(RunCheck());
+    EXPECT_EQ(states, (std::vector<int32_t>{0, 2, 3, 4, 5}));
+    EXPECT_TRUE(fs::exists(files->GetContentFolder() + "ZUVEVADOD_GLOBAL.rsg"));
+
+    // The next start of the same version keeps such groups.
+    std::ofstream(root + "content/C_GLOBAL.rsg") << "x";
+    Launch();
+    EXPECT_TRUE(fs::exists(root + "content/C_GLOBAL.rsg"));
+}
+
+TEST_F(ContentUpdateTest, CancellingAtTheMobilePromptEndsTheCheckAndASecondOccasionCancelsAtOnce)
+{
+    networkStatus = 1;
+    Launch();
+    downloader->SetGroupPriorities(0, {"zuvevadod"});
+    ASSERT_TRUE(RunUntil([this] { return !states.empty() && states.back() == ContentCheckState::kWaitingForMobile; }));
+    promptAnswer("DATA_CANCEL");
+    EXPECT_EQ(states.back(), ContentCheckState::kCancelled);
+    downloader->SetGroupPriorities(0, {"zuvevadod"});
+    ASSERT_TRUE(RunUntil([this] { return states.size() >= 6; }));
+    EXPECT_EQ(states, (std::vector<int32_t>{0, 2, 6, 0, 2, 6}));
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(Requests("SHA1S_LIST"), 0u);
 }
 
 TEST_F(ContentUpdateTest, AFileWhoseDigestDoesNotMatchIsDeletedReportedAndNeverInstalled)
