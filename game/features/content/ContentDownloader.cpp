@@ -1,5 +1,6 @@
 #include "game/features/content/ContentDownloader.h"
 
+#include "TavoAppFramework/core/StringUtils.h"
 #include "game/features/content/download/ContentFileUtils.h"
 
 namespace Tavo::Content {
@@ -88,11 +89,67 @@ void KruspContentDownloaderLogic::SetInstallAllowed(bool allowed)
         InstallNow();
 }
 
+void KruspContentDownloaderLogic::RefillTelemetry(const UpdatePackage& package)
+{
+    mDeliveredGems.clear();
+    mDeliveredGroups.clear();
+    const auto gems = mPriorities.find(0);
+    for (const std::string& name : package.mFiles) {
+        std::string installed;
+        mInstaller->GetInstalledName(name, installed);
+        if (installed.find("rsb") != std::string::npos)
+            continue;
+        bool gem = false;
+        if (gems != mPriorities.end()) {
+            for (const std::string& priority : gems->second) {
+                if (installed.find(UppercaseString(priority)) != std::string::npos) {
+                    mDeliveredGems.insert(priority);
+                    gem = true;
+                }
+            }
+        }
+        if (!gem)
+            mDeliveredGroups.insert(installed);
+    }
+}
+
+void KruspContentDownloaderLogic::ReportGroups(const std::unordered_set<std::string>& names, bool major,
+                                               const std::string& status)
+{
+    if (!mServices.trackEvent || (mServices.isTrackingAllowed && !mServices.isTrackingAllowed()))
+        return;
+    const auto text = [](const std::function<std::string()>& f) { return f ? f() : std::string(); };
+    for (const std::string& name : names) {
+        if (name == "DailyChallenge")
+            continue;
+        const std::vector<std::string> values = {text(mServices.corvaneId),
+                                                 text(mServices.hardwareVersion),
+                                                 major ? "1" : "0",
+                                                 status == "SUCCESS" ? "complete" : "failure",
+                                                 std::to_string(mServices.buildNumber ? mServices.buildNumber() : 0),
+                                                 text(mServices.deviceId),
+                                                 status,
+                                                 name};
+        std::vector<std::pair<int32_t, std::string>> slots;
+        for (const std::string& value : values)
+            slots.emplace_back(15, value);
+        mServices.trackEvent(kContentTelemetryEvent, slots);
+    }
+}
+
+void KruspContentDownloaderLogic::OnDownloadComplete()
+{
+    ReportGroups({"SUCCESS_FINAL"}, true, "SUCCESS");
+}
+
 void KruspContentDownloaderLogic::OnMinorPackage(const UpdatePackage& package)
 {
     if (mServices.recordDownloaded)
         mServices.recordDownloaded(package);
     mWaiting.push_back(package);
+    RefillTelemetry(package);
+    ReportGroups(mDeliveredGems, false, "SUCCESS");
+    ReportGroups(mDeliveredGroups, false, "SUCCESS");
     mUpdateWaiting = true;
     if (mInstallAllowed)
         InstallNow();
@@ -109,6 +166,9 @@ void KruspContentDownloaderLogic::OnMajorPackage(const UpdatePackage& package)
     mRestartPending = true;
     if (mServices.postMessage)
         mServices.postMessage(kMessageRestartWaiting);
+    RefillTelemetry(package);
+    ReportGroups(mDeliveredGems, true, "SUCCESS");
+    ReportGroups(mDeliveredGroups, true, "SUCCESS");
     SetState(ContentCheckState::kReady);
 }
 
@@ -161,6 +221,10 @@ void KruspContentDownloaderLogic::PerformInstall(bool restart)
         mRestartInstallDone = true;
     else if (mServices.postMessage)
         mServices.postMessage(kMessageInstalled);
+    if (!failed && (!mDeliveredGems.empty() || !mDeliveredGroups.empty())) {
+        ReportGroups(mDeliveredGems, restart, "SUCCESS");
+        ReportGroups(mDeliveredGroups, restart, "SUCCESS");
+    }
 }
 
 void KruspContentDownloaderLogic::RestartAndInstall()
@@ -220,9 +284,13 @@ void KruspContentDownloaderLogic::OnUpToDate()
 
 void KruspContentDownloaderLogic::OnCheckFailed(const std::list<std::string>& names, const std::string& reason)
 {
-    for (const std::string& name : names)
+    std::unordered_set<std::string> failed;
+    for (const std::string& name : names) {
         Log("OnHaveFailUpdate",
             "KruspContentDownloaderLogic::OnHaveFailUpdate Downloads Canceled: " + name + " because " + reason);
+        failed.insert(name);
+    }
+    ReportGroups(failed, mAgent->IsMajorUpdate(failed), reason);
     SetState(ContentCheckState::kFailed);
     mAgent->Cancel();
 }

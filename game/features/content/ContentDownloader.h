@@ -51,6 +51,14 @@ struct ContentDownloaderServices {
     std::function<void(bool)> refreshGroupTrackers;
     // One support-log line under a category.
     std::function<void(const std::string&, const std::string&)> log;
+    // Telemetry: a custom event with typed text values, sent only while tracking is allowed;
+    // the ids and texts each event carries.
+    std::function<void(int32_t, const std::vector<std::pair<int32_t, std::string>>&)> trackEvent;
+    std::function<bool()> isTrackingAllowed;
+    std::function<std::string()> corvaneId;
+    std::function<std::string()> hardwareVersion;
+    std::function<int32_t()> buildNumber;
+    std::function<std::string()> deviceId;
 };
 
 class KruspContentDownloader {
@@ -102,6 +110,10 @@ public:
     void OnAfterRestart() override { RefreshGroupTrackers(); }
 
     ContentAgent& GetAgent() { return *mAgent; }
+    // The application's content-download-complete event.
+    void ContentDownloadComplete() { OnDownloadComplete(); }
+
+    static constexpr int32_t kContentTelemetryEvent = 3683;
     std::size_t GetWaitingCount() const { return mWaiting.size(); }
 
 private:
@@ -112,6 +124,10 @@ private:
     void OnMajorPackage(const UpdatePackage& package);
     void OnUpToDate();
     void OnCheckFailed(const std::list<std::string>& names, const std::string& reason);
+    // The content-download-complete event of the application.
+    void OnDownloadComplete();
+    void RefillTelemetry(const UpdatePackage& package);
+    void ReportGroups(const std::unordered_set<std::string>& names, bool major, const std::string& status);
     void SetState(int32_t state);
     void Log(const std::string& category, const std::string& line);
 
@@ -128,6 +144,9 @@ private:
     bool mRestartPending = false;
     bool mRestartInstallDone = false;
     bool mRestartPopupShown = false;
+    // Telemetry: the rare gems and the other groups of the last delivered package.
+    std::unordered_set<std::string> mDeliveredGems;
+    std::unordered_set<std::string> mDeliveredGroups;
 };
 
 } // namespace Tavo::Content

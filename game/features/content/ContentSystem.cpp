@@ -40,9 +40,21 @@ std::unique_ptr<KruspContentDownloaderLogic> CreateContentSystem(IAppDriver* dri
                                                                  const ContentSystemSettings& settings)
 {
     std::shared_ptr<DownloadPolicy> policy = std::make_shared<GroupDownloadPolicy>(screenSizeClass);
-    std::shared_ptr<ContentAgent> agent = CreateContentAgent(driver, files, queue, policy, settings);
+    // The application's content-download-complete event reaches the downloader too.
+    auto complete = std::make_shared<KruspContentDownloaderLogic*>(nullptr);
+    ContentSystemSettings withEvent = settings;
+    withEvent.agent.downloadComplete = [complete, appEvent = settings.agent.downloadComplete] {
+        if (appEvent)
+            appEvent();
+        if (*complete)
+            (*complete)->ContentDownloadComplete();
+    };
+    std::shared_ptr<ContentAgent> agent = CreateContentAgent(driver, files, queue, policy, withEvent);
     std::shared_ptr<ContentUpdateInstaller> installer = UpdateInstallerLogic::Create(files);
-    return std::make_unique<KruspContentDownloaderLogic>(agent, files, queue, installer, settings.downloader);
+    auto downloader =
+        std::make_unique<KruspContentDownloaderLogic>(agent, files, queue, installer, settings.downloader);
+    *complete = downloader.get();
+    return downloader;
 }
 
 } // namespace Tavo::Content

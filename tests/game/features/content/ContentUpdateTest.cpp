@@ -106,6 +106,10 @@ protected:
             std::sort(names.begin(), names.end());
             installed.push_back(names);
         };
+        settings.downloader.trackEvent = [this](int32_t id, const std::vector<std::pair<int32_t, std::string>>& slots) {
+            if (id == KruspContentDownloaderLogic::kContentTelemetryEvent && slots.size() == 8)
+                tracked.push_back(slots[7].second + " " + slots[3].second);
+        };
         settings.downloader.setState = settings.agent.setState;
         settings.downloader.getState = settings.agent.getState;
         settings.downloader.isFinisherEnabled = [] { return false; };
@@ -173,6 +177,7 @@ protected:
     std::vector<std::string> failures;
     std::vector<std::vector<std::string>> installed;
     std::map<std::string, bool> flags;
+    std::vector<std::string> tracked;
     int32_t networkStatus = 2;
     int32_t gameState = 6;
     int prompts = 0;
@@ -203,6 +208,10 @@ TEST_F(ContentUpdateTest, AGroupItDoesNotShipIsFoundDownloadedCheckedAndInstalle
     // Shared groups are taken without being asked for, their 2x art on every device.
     EXPECT_TRUE(fs::exists(files->GetContentFolder() + "GLOBAL_UI_2X.rsg"));
     EXPECT_EQ(registry->values["SHA1"], PublishedMasterDigest());
+    // Telemetry: the requested gem and the shared group were delivered, then installed, and the check is complete.
+    EXPECT_EQ(std::count(tracked.begin(), tracked.end(), "zuvevadod complete"), 2);
+    EXPECT_EQ(std::count(tracked.begin(), tracked.end(), "GLOBAL_UI_2X.rsg complete"), 2);
+    EXPECT_EQ(std::count(tracked.begin(), tracked.end(), "SUCCESS_FINAL complete"), 1);
     // The work folder went with the committed update.
     EXPECT_TRUE(files->ListFolders(files->GetDownloadFolder()).empty());
 
@@ -303,6 +312,7 @@ TEST_F(ContentUpdateTest, AFileWhoseDigestDoesNotMatchIsDeletedReportedAndNeverI
     EXPECT_NE(failures[0].find("ZUVEVADOD_3X.rsg.dat because Invalid resources"), std::string::npos) << failures[0];
     EXPECT_FALSE(fs::exists(files->GetContentFolder() + "ZUVEVADOD_3X.rsg"));
     EXPECT_FALSE(fs::exists(files->GetContentFolder() + "ZUVEVADOD_GLOBAL.rsg"));
+    EXPECT_EQ(std::count(tracked.begin(), tracked.end(), "ZUVEVADOD_3X.rsg.dat failure"), 1);
     bool leftInWork = false;
     for (const auto& entry : fs::recursive_directory_iterator(files->GetDownloadFolder()))
         leftInWork = leftInWork || entry.path().filename() == "ZUVEVADOD_3X.rsg.dat";
