@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<std::string> lines;
     files->ReadLines("", lines);
     auto baked = std::make_shared<Tavo::Content::BakedInContentDigest>(*parser, lines);
-    auto policy = std::make_shared<Tavo::Content::GroupDownloadPolicy>(3);
+    static const auto policy = std::make_shared<Tavo::Content::GroupDownloadPolicy>(3);
     Tavo::Content::ContentGroupListReader reader(parser, files, policy, baked);
     reader.Set("/download/abc/", {{"ruby.SHA1", "dudu/ruby/"}, {"SHA1", "properties/"}});
     reader.Process();

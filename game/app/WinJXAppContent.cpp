@@ -8,6 +8,7 @@
 // groups are asked for by whoever knows which gems the player needs.
 
 #include <chrono>
+#include <filesystem>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/UserFolders.h"
@@ -15,6 +16,7 @@
 #include "game/app/GameStates.h"
 #include "game/app/WinJXApp.h"
 #include "game/data/sync/ContentState.h"
+#include "game/features/content/CLDownloadIndicator.h"
 #include "game/features/content/ContentSystem.h"
 #include "game/features/content/download/BackgroundTaskQueueLogic.h"
 #include "game/features/content/download/ContentFileUtils.h"
@@ -47,9 +49,21 @@ struct AppContent {
 
 void WinJXApp::StartContent()
 {
+    // Layouts may place the download arrow wherever content may still be downloading.
+    RegisterDownloadIndicatorReader();
     IUserFolders* folders = GetUserFolders();
     if (!folders || !NetworkServiceManager::HasInstance())
         return;
+    // Content files arrive as resumable downloads, whose partial files need a folder of their own.
+    if (NetworkServiceManager::GetResumableCacheFolder().empty()) {
+        const std::string partials = folders->GetCachesFolder() + "resumable/";
+        std::error_code error;
+        std::filesystem::create_directories(partials, error);
+        NetworkServiceManager::SetResumableCacheFolder(partials);
+    }
+    if (NetworkServiceManager::GetDownloadTargetFolders().empty())
+        NetworkServiceManager::SetDownloadTargetFolders(
+            {folders->GetCachesFolder(), folders->GetAppSupportFolder(), folders->GetDocumentsFolder()});
     auto content = std::make_shared<AppContent>();
     content->state = std::make_unique<ContentStateRef>(content->values, QZ::Messaging::GetDispatcher());
     ContentStateRef* state = content->state.get();
