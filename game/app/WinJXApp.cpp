@@ -101,6 +101,8 @@ WinJXApp::~WinJXApp()
     mEventsWebView.reset();
     StopLeaderboards();
     StopTournaments();
+    // The content system's downloads are abandoned while the network service still exists.
+    mContent.reset();
     StopBoosts();
     StopStore();
     mSceneBuilder.reset();
