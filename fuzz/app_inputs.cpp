@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "TavoAppFramework/reflection/json/JsonReader.h"
-#include "game/app/ContentDigestsListFilter.h"
+#include "game/features/content/digests/ContentDigestsListFilter.h"
 #include "game/app/EventsWebView.h"
 #include "game/app/OfflineLeaderboard.h"
 #include "game/app/OpenUrlGifts.h"

@@ -101,6 +101,8 @@ WinJXApp::~WinJXApp()
     mEventsWebView.reset();
     StopLeaderboards();
     StopTournaments();
+    // The content system's downloads are abandoned while the network service still exists.
+    mContent.reset();
     StopBoosts();
     StopStore();
     mSceneBuilder.reset();
@@ -294,6 +296,7 @@ void WinJXApp::Init()
         locations.push_back("");
         mServices.resources->Start(locations, "main.rsb", "properties\\resources.rton");
     }
+    StartContent();
 
     // After the resources: the first configuration comes from the shipped copy until a reply is cached.
     StartupStep("Boosts");

@@ -48,6 +48,7 @@ class StoreAppHost;
 class StoreController;
 class TourFeature;
 class WeeklyLeaderboardHost;
+struct AppContent;
 class URLManager;
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 class IBoardCheatServices;
@@ -386,6 +387,10 @@ private:
     void UpdateStoreTasks();
     void StartTournaments();
     void StopTournaments();
+    // The downloadable-content system (WinJXAppContent.cpp): built at start-up, its task
+    // reports pumped and installing allowed on the main menu in every update.
+    void StartContent();
+    void UpdateContent();
     void StartLeaderboards();
     void StopLeaderboards();
     void OnContentReady() { mContentReady = true; }
@@ -469,6 +474,7 @@ private:
     bool mStartGamePending = false;
     std::vector<std::unique_ptr<IDataTask>> mStoreTasks;
     std::unique_ptr<TourFeature> mTournaments;
+    std::shared_ptr<AppContent> mContent;
     // The weekly leaderboard's request and the records it fills; fetched on each main menu.
     std::unique_ptr<WeeklyLeaderboardHost> mWeekly;
     // The network service and metrics manager the application made at start-up (see

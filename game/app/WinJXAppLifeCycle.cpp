@@ -46,6 +46,7 @@ void WinJXApp::Update()
     if (NetworkServiceManager::HasInstance())
         NetworkServiceManager::GetInstance().ProcessPendingSlots();
     UpdateStoreTasks();
+    UpdateContent();
     if (mTournaments)
         mTournaments->Update(GetHttpDriver());
     // The loadout's Play, taken outside the engine's input handling.

@@ -52,11 +52,17 @@ namespace {
 
 const std::vector<const std::vector<LocalRoute>*>& AllTables()
 {
-    static const std::vector<const std::vector<LocalRoute>*> tables = {&CoreRoutes(), &PlayerRoutes(),
-                                                                      &StoreRoutes(), &FeatureRoutes(),
-                                                                      &TournamentRoutes(),
-                                                                      &PlayerServicesRoutes(), &TagRoutes(),
-                                                                      &AnalyticsRoutes()};
+    static const std::vector<const std::vector<LocalRoute>*> tables = {
+        &CoreRoutes(),
+        &PlayerRoutes(),
+        &StoreRoutes(),
+        &FeatureRoutes(),
+        &TournamentRoutes(),
+        &PlayerServicesRoutes(),
+        &TagRoutes(),
+        &AnalyticsRoutes(),
+        &ContentRoutes(),
+    };
     return tables;
 }
 

@@ -18,6 +18,7 @@
 
 #include <json/json.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -58,10 +59,15 @@ const std::vector<LocalRoute>& TournamentRoutes();
 const std::vector<LocalRoute>& PlayerServicesRoutes();
 const std::vector<LocalRoute>& TagRoutes();
 const std::vector<LocalRoute>& AnalyticsRoutes();
+const std::vector<LocalRoute>& ContentRoutes();
 
 // The user report's tournament game reports (JSON text) joined into the player's tournaments:
 // each joins its tournament, and a played round's score becomes the best when it is higher.
 void RecordTournamentReports(const std::string& reportsJson, Json::Value& player);
+
+// A digest list of the content server as published from `root` (the server's "content/"):
+// "SHA1", "SHA1S_LIST" or "<group>/SHA1".
+std::string ContentListText(const std::filesystem::path& root, const std::string& list);
 
 // Adds every route of every table; `game` must outlive the server.
 void AddLocalRoutes(GameServer& server, LocalGame& game);

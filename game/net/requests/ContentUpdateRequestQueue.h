@@ -51,6 +51,8 @@ public:
     void ClearCurrentRequest();
     bool PromoteNext();
     void CommitActive();
+    // Forgets the active request without writing anything (its install failed).
+    void DropActive() { mActive.reset(); }
 
     FileLists GetCurrentFileLists() const;
     std::set<std::string> GetCurrentFiles() const;

@@ -6,7 +6,7 @@
 #include "TavoAppFramework/app/TavoAppBase.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/app/BuildNumberProvider.h"
-#include "game/app/ContentDigestsListFilter.h"
+#include "game/features/content/digests/ContentDigestsListFilter.h"
 #include "game/app/DesignResolution.h"
 #include "game/app/DeviceIdentity.h"
 #include "game/app/EventsWebView.h"

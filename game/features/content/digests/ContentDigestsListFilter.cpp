@@ -1,4 +1,4 @@
-#include "game/app/ContentDigestsListFilter.h"
+#include "game/features/content/digests/ContentDigestsListFilter.h"
 
 #include "TavoAppFramework/app/IAppDriver.h"
 #include "TavoAppFramework/core/PathUtils.h"

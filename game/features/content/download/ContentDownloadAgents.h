@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/Event.h"
-#include "game/app/ContentDigestsListFilter.h"
+#include "game/features/content/download/ContentFileUtils.h"
 #include "game/net/NetworkServiceListener.h"
 
 namespace Tavo {
@@ -123,6 +123,8 @@ public:
     virtual ~BackgroundTaskQueue() = default;
     // `work` runs on a worker thread, then `done` on the main thread.
     virtual void Enqueue(std::function<void()> work, std::function<void()> done) = 0;
+    // Reports finished work on the main thread; queues pumped elsewhere do nothing here.
+    virtual void Update() {}
 };
 
 // The background queue over the network service's task manager (its worker

@@ -8,7 +8,7 @@
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
-#include "game/app/ContentDownloadAgents.h"
+#include "game/features/content/download/ContentDownloadAgents.h"
 #include "game/net/AsyncTaskManager.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/URLManager.h"

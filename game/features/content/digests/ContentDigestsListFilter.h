@@ -6,6 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "game/features/content/download/ContentFileUtils.h"
+
 namespace Tavo {
 class IAppDriver;
 }
@@ -27,15 +29,6 @@ public:
 
 private:
     Tavo::IAppDriver* mDriver;
-};
-
-// File access of the content agent.
-class IFileUtils {
-public:
-    virtual ~IFileUtils() = default;
-    virtual bool FileExists(const std::string& path) = 0;
-    // False when the file cannot be read.
-    virtual bool ReadLines(const std::string& path, std::vector<std::string>& lines) = 0;
 };
 
 namespace Tavo {

@@ -1,4 +1,4 @@
-#include "game/app/ContentDownloadAgents.h"
+#include "game/features/content/download/ContentDownloadAgents.h"
 
 #include <algorithm>
 #include <utility>

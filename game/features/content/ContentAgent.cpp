@@ -1,0 +1,477 @@
+#include "game/features/content/ContentAgent.h"
+
+#include "game/features/content/download/ContentFileUtils.h"
+#include "TavoAppFramework/core/StringUtils.h"
+#include "game/net/requests/ContentUpdateRequestQueue.h"
+
+namespace Tavo::Content {
+
+namespace {
+
+constexpr int32_t kGameStateMainMenu = 6;
+constexpr int32_t kGameStateGameOver = 10;
+
+std::vector<ContentHashListing> ToRequestListings(const HashListings& list)
+{
+    std::vector<ContentHashListing> out;
+    for (const HashListing& entry : list)
+        out.push_back(ContentHashListing{entry.mName, entry.mDigest, entry.mRemoteFolder});
+    return out;
+}
+
+// Moves the entries whose remote folder holds the lower-cased name out of `from`, in order.
+HashListings ExtractMatches(HashListings& from, const std::string& name)
+{
+    HashListings matches;
+    const std::string needle = LowercaseString(name);
+    for (auto it = from.begin(); it != from.end();) {
+        if (it->mRemoteFolder.find(needle) != std::string::npos) {
+            matches.push_back(*it);
+            it = from.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return matches;
+}
+
+std::vector<std::string> NamesOf(const HashListings& list)
+{
+    std::vector<std::string> names;
+    for (const HashListing& entry : list)
+        names.push_back(entry.mName);
+    return names;
+}
+
+} // namespace
+
+ContentAgentLogic::ContentAgentLogic(std::unique_ptr<MasterDigestUpdater> master,
+                                     std::unique_ptr<ContentDigestsListUpdater> list,
+                                     std::unique_ptr<ContentGroupListUpdater> groups,
+                                     std::unique_ptr<ResourceUpdater> resources,
+                                     std::unique_ptr<ContentUpdateRequestQueue> requests,
+                                     std::shared_ptr<FileUtilsTavo> files, std::shared_ptr<DownloadAgent> cachedAgent,
+                                     ContentAgentServices services)
+    : mCachedAgent(std::move(cachedAgent)), mMaster(std::move(master)), mList(std::move(list)),
+      mGroups(std::move(groups)), mResources(std::move(resources)), mRequests(std::move(requests)),
+      mFiles(std::move(files)), mServices(std::move(services))
+{
+    HandleFirstLaunch();
+    mMaster->mDigestCheckedEvent.Add(Delegate2<const std::string&, bool>(this, &ContentAgentLogic::OnDigestChecked));
+    mMaster->AddFailureDelegate(DownloadFailureDelegate(this, &ContentAgentLogic::OnFailed));
+    mList->mNothingToUpdateEvent.Add(Delegate0(this, &ContentAgentLogic::OnNothingToUpdate));
+    mList->mListReadyEvent.Add(Delegate1<const HashListings&>(this, &ContentAgentLogic::OnListReady));
+    mGroups->mNothingToDownloadEvent.Add(Delegate0(this, &ContentAgentLogic::OnNothingToDownload));
+    mGroups->mGroupsReadyEvent.Add(
+        Delegate3<const HashListings&, const HashListings&, int>(this, &ContentAgentLogic::OnGroupsReady));
+    mResources->mResourcesUpdatedEvent.Add(
+        Delegate1<const HashListings&>(this, &ContentAgentLogic::OnResourcesUpdated));
+    mResources->mUpdateFailedEvent.Add(
+        Delegate2<const std::list<std::string>&, const std::string&>(this, &ContentAgentLogic::OnFailed));
+    mResources->mFileDownloadedEvent.Add(Delegate1<const std::string&>(this, &ContentAgentLogic::OnFileDownloaded));
+    mResources->mProgressEvent.Add(Delegate2<uint32_t, uint32_t>(this, &ContentAgentLogic::OnProgress));
+    mCachedAgent->AddFailureDelegate(DownloadFailureDelegate(this, &ContentAgentLogic::OnFailed));
+}
+
+ContentAgentLogic::~ContentAgentLogic()
+{
+    // The download agents may outlive the agent: nothing of theirs may call back into it.
+    mMaster->RemoveFailureDelegate(DownloadFailureDelegate(this, &ContentAgentLogic::OnFailed));
+    mCachedAgent->RemoveFailureDelegate(DownloadFailureDelegate(this, &ContentAgentLogic::OnFailed));
+}
+
+void ContentAgentLogic::HandleFirstLaunch()
+{
+    if (mServices.readFlag && mServices.readFlag("IsNotV2FirstLaunch"))
+        return;
+    const std::string content = mFiles->GetContentFolder();
+    for (const std::string& name : mFiles->ListFiles(content, "*_GLOBAL.rsg"))
+        mFiles->DeleteFile(content + name);
+    if (mServices.writeFlag)
+        mServices.writeFlag("IsNotV2FirstLaunch", true);
+}
+
+void ContentAgentLogic::SetState(int32_t state)
+{
+    if (mServices.setState)
+        mServices.setState(state);
+}
+
+int32_t ContentAgentLogic::GetState() const
+{
+    return mServices.getState ? mServices.getState() : -1;
+}
+
+void ContentAgentLogic::WritePercent()
+{
+    if (mServices.setPercent)
+        mServices.setPercent(mTotalFiles > 0 ? mFilesDone * 100 / mTotalFiles : 0);
+}
+
+bool ContentAgentLogic::RequestUpdate(const ContentGroups& groups)
+{
+    if (!mRequests->Enqueue(groups))
+        return false;
+    StartCheck();
+    return true;
+}
+
+void ContentAgentLogic::StartCheck()
+{
+    // Every check, the first of a run too, tells the screens that it started.
+    SetState(ContentCheckState::kStarted);
+    mWorkFolder = mFiles->GetDownloadFolder();
+    mMaster->Update(mWorkFolder);
+}
+
+void ContentAgentLogic::NextCheck()
+{
+    if (mRequests->PromoteNext())
+        StartCheck();
+}
+
+void ContentAgentLogic::CommitUpdate()
+{
+    mRequests->CommitActive();
+    Cleanup();
+    NextCheck();
+}
+
+void ContentAgentLogic::AbandonUpdate()
+{
+    if (!mRequests->HasActive()) {
+        // An earlier batch of a check still downloading: the check stops here.
+        Cancel();
+        return;
+    }
+    mRequests->DropActive();
+    Cleanup();
+    NextCheck();
+}
+
+bool ContentAgentLogic::IsGroupRequested(const std::string& name)
+{
+    return mRequests->IsQueued(name);
+}
+
+bool ContentAgentLogic::IsGroupInCompletedUpdate(const std::string& name)
+{
+    return mRequests->IsInstalling(name);
+}
+
+void ContentAgentLogic::Cancel()
+{
+    mRequests->ClearCurrentRequest();
+    mResources->Cancel();
+    mMaster->Cancel();
+    mList->Cancel();
+    mGroups->Cancel();
+    mResources->Reset();
+    // Batches of a cancelled check never count as work still to do.
+    mBatches.clear();
+    NextCheck();
+}
+
+bool ContentAgentLogic::IsMajorUpdate(const std::unordered_set<std::string>& files)
+{
+    for (const std::string& name : files) {
+        if (name.find(FileUtilsTavo::GetMainBundleFileName()) != std::string::npos)
+            return true;
+    }
+    std::string target;
+    if (!mFiles->ReadLink(mFiles->GetContentFolder() + FileUtilsTavo::GetLocationSetFileName(), target))
+        return false;
+    const std::size_t slash = target.find_last_of('/');
+    const std::string file = slash == std::string::npos ? target : target.substr(slash + 1);
+    for (const std::string& name : files) {
+        if (name.find(file) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+bool ContentAgentLogic::IsPriorityDownloadEnabled()
+{
+    return mServices.isPriorityDownloadEnabled && mServices.isPriorityDownloadEnabled();
+}
+
+void ContentAgentLogic::OnFailed(const std::list<std::string>& names, const std::string& reason)
+{
+    mCheckFailedEvent.Fire(names, reason);
+}
+
+void ContentAgentLogic::Cleanup()
+{
+    if (mRequests->HasActive())
+        return;
+    mMaster->Cancel();
+    mList->Cancel();
+    mGroups->Cancel();
+    mResources->Reset();
+    // The work folder holds only this check's lists and files.
+    if (!mWorkFolder.empty() && mWorkFolder != mFiles->GetDownloadFolder())
+        mFiles->DeleteFolder(mWorkFolder);
+    mWorkFolder.clear();
+}
+
+void ContentAgentLogic::EndUpToDate()
+{
+    mUpToDateEvent.Fire();
+    mRequests->ClearCurrentRequest();
+    Cleanup();
+    NextCheck();
+}
+
+void ContentAgentLogic::OnDigestChecked(const std::string& digest, bool changed)
+{
+    mRequests->SetCurrentMasterDigest(digest);
+    // A digest that did not parse names no folder: the check works in a folder of its own.
+    mWorkFolder += (digest.empty() ? std::string("unversioned") : digest) + "/";
+    if (!changed && mRequests->GetCurrentFiles().empty()) {
+        EndUpToDate();
+        return;
+    }
+    if (changed) {
+        const std::string parent = mFiles->GetDownloadFolder();
+        for (const std::string& folder : mFiles->ListFolders(parent)) {
+            if (folder != digest)
+                mFiles->DeleteFolder(parent + folder);
+        }
+    }
+    if (mServices.networkStatus && mServices.networkStatus() == 1 && !mMobileDataAllowed) {
+        SetState(ContentCheckState::kWaitingForMobile);
+        MobilePrompt();
+        return;
+    }
+    FetchLists();
+}
+
+void ContentAgentLogic::FetchLists()
+{
+    SetState(ContentCheckState::kFetchingLists);
+    GroupSet requested;
+    for (const std::string& name : mRequests->GetCurrentFiles())
+        requested.insert(name);
+    mList->SetRequestedGroups(requested);
+    mList->Update(mWorkFolder);
+}
+
+void ContentAgentLogic::OnNothingToUpdate()
+{
+    EndUpToDate();
+}
+
+void ContentAgentLogic::OnListReady(const HashListings& list)
+{
+    mRequests->SetCurrentListings(ToRequestListings(list));
+    if (list.empty()) {
+        EndUpToDate();
+        return;
+    }
+    mGroups->Start(mWorkFolder, list);
+}
+
+void ContentAgentLogic::OnNothingToDownload()
+{
+    EndUpToDate();
+    if (mFilesDone >= mTotalFiles && mServices.downloadComplete)
+        mServices.downloadComplete();
+}
+
+void ContentAgentLogic::OnGroupsReady(const HashListings& download, const HashListings& present, int count)
+{
+    mTotalFiles = count;
+    mFilesDone = count - static_cast<int32_t>(download.size());
+    if (mFilesDone < 0)
+        mFilesDone = 0;
+    WritePercent();
+    mRequests->AddResolvedNames(ToRequestListings(present));
+    if (!download.empty()) {
+        mRequests->SetCurrentPendingListings(ToRequestListings(download));
+        mNewFiles = true;
+        mBatches.clear();
+        if (IsPriorityDownloadEnabled())
+            SplitIntoBatches(download);
+        else
+            DownloadBatch(download);
+    } else {
+        OnResourcesUpdated(HashListings());
+    }
+}
+
+void ContentAgentLogic::DownloadBatch(const HashListings& batch)
+{
+    if (batch.empty())
+        return;
+    SetState(ContentCheckState::kDownloadingFiles);
+    mResources->Update(mWorkFolder + "resources/", batch);
+}
+
+HashListings ContentAgentLogic::ExtractWithCompanion(HashListings& from, const std::string& name)
+{
+    HashListings matches = ExtractMatches(from, name);
+    const std::string companion = mServices.companionGroup ? mServices.companionGroup(name) : std::string();
+    if (!companion.empty())
+        matches.splice(matches.end(), ExtractMatches(from, companion));
+    return matches;
+}
+
+void ContentAgentLogic::SplitIntoBatches(HashListings files)
+{
+    mBatches.clear();
+    HashListings first;
+    const std::string challenge = mServices.dailyChallengeId ? mServices.dailyChallengeId() : std::string();
+    if (!challenge.empty())
+        first = ExtractWithCompanion(files, challenge);
+    if (mServices.tutorialGems) {
+        for (const std::string& gem : mServices.tutorialGems()) {
+            HashListings batch = ExtractWithCompanion(files, gem);
+            if (!batch.empty())
+                mBatches.push_back(std::move(batch));
+        }
+    }
+    if (mServices.eventPriorityGems) {
+        HashListings events;
+        for (const std::string& gem : mServices.eventPriorityGems()) {
+            if (!gem.empty())
+                events.splice(events.end(), ExtractWithCompanion(files, gem));
+        }
+        if (!events.empty())
+            mBatches.push_back(std::move(events));
+    }
+    const ContentUpdateRequestQueue::FileLists priorities = mRequests->GetCurrentFileLists();
+    for (const int32_t kind : {1, 0}) {
+        HashListings ofKind = ExtractMatches(files, kind == 1 ? "finishers/" : "dudu/");
+        const auto names = priorities.find(kind);
+        if (names != priorities.end()) {
+            for (const std::string& name : names->second) {
+                HashListings batch = ExtractMatches(ofKind, name);
+                if (kind == 0) {
+                    const std::string companion = mServices.companionGroup ? mServices.companionGroup(name) : "";
+                    if (!companion.empty())
+                        batch.splice(batch.end(), ExtractMatches(files, companion));
+                }
+                if (!batch.empty())
+                    mBatches.push_back(std::move(batch));
+            }
+        }
+        if (!ofKind.empty())
+            mBatches.push_back(std::move(ofKind));
+    }
+    if (!first.empty()) {
+        first.splice(first.end(), files);
+        DownloadBatch(first);
+    } else if (!files.empty()) {
+        DownloadBatch(files);
+    } else if (!mBatches.empty()) {
+        HashListings next = std::move(mBatches.front());
+        mBatches.pop_front();
+        DownloadBatch(next);
+    }
+}
+
+void ContentAgentLogic::OnResourcesUpdated(const HashListings& files)
+{
+    const bool more = !mBatches.empty();
+    if (more)
+        mRequests->AddFinishedNames(NamesOf(files));
+    else
+        mRequests->FinishCurrent(NamesOf(files));
+    UpdatePackage package;
+    package.mId = more ? std::string() : mRequests->GetActiveDigest();
+    package.mFolder = mWorkFolder + "resources/";
+    for (const HashListing& entry : files)
+        package.mFiles.insert(entry.mName);
+    if (mNewFiles) {
+        for (const std::string& name : mRequests->GetResolvedNames())
+            package.mObsoleteFiles.insert(name);
+        mNewFiles = false;
+    }
+    if (IsMajorUpdate(package.mFiles))
+        mMajorUpdateEvent.Fire(package);
+    else
+        mMinorUpdateEvent.Fire(package);
+    if (mFilesDone >= mTotalFiles && mServices.downloadComplete)
+        mServices.downloadComplete();
+    if (!mBatches.empty()) {
+        HashListings next = std::move(mBatches.front());
+        mBatches.pop_front();
+        DownloadBatch(next);
+    }
+}
+
+void ContentAgentLogic::OnFileDownloaded(const std::string& path)
+{
+    (void)path;
+    mFilesDone = mFilesDone < mTotalFiles ? mFilesDone + 1 : mTotalFiles;
+    WritePercent();
+}
+
+void ContentAgentLogic::OnProgress(uint32_t received, uint32_t expected)
+{
+    (void)received;
+    (void)expected;
+}
+
+void ContentAgentLogic::OnNetworkStatusChanged(int32_t oldStatus, int32_t newStatus)
+{
+    (void)oldStatus;
+    if (newStatus == 2) {
+        mResources->Resume();
+        mPromptPending = false;
+    } else if (newStatus == 1 && mMobileDataAllowed) {
+        mPromptPending = false;
+    } else if (newStatus == 1) {
+        mResources->Pause();
+        const int32_t state = GetState();
+        if (state == ContentCheckState::kFailed || state == ContentCheckState::kWaitingForMobile || state == ContentCheckState::kFetchingLists || state == ContentCheckState::kDownloadingFiles)
+            MobilePrompt();
+    } else {
+        mPromptPending = false;
+    }
+}
+
+void ContentAgentLogic::OnGameStateChanged(int32_t state)
+{
+    if ((state == kGameStateMainMenu || state == kGameStateGameOver) && mPromptPending)
+        MobilePrompt();
+}
+
+bool ContentAgentLogic::MobilePrompt()
+{
+    if ((mServices.isTutorialFlowRunning && mServices.isTutorialFlowRunning()) || mMobileDataAllowed)
+        return false;
+    if (mPromptShown) {
+        SetState(ContentCheckState::kCancelled);
+        Cancel();
+        return false;
+    }
+    const int32_t game = mServices.gameState ? mServices.gameState() : kGameStateMainMenu;
+    if (game == kGameStateMainMenu || game == kGameStateGameOver) {
+        mPromptShown = true;
+        mPromptPending = false;
+        if (mServices.showMobilePrompt)
+            mServices.showMobilePrompt([this](const std::string& button) { OnPromptAnswer(button); });
+        return true;
+    }
+    mPromptPending = true;
+    return true;
+}
+
+void ContentAgentLogic::OnPromptAnswer(const std::string& button)
+{
+    const int32_t state = GetState();
+    if (button == "DATA_PROCEED") {
+        mMobileDataAllowed = true;
+        mResources->Resume();
+        if (state == ContentCheckState::kWaitingForMobile)
+            FetchLists();
+    } else if (button == "DATA_CANCEL") {
+        if (state == ContentCheckState::kWaitingForMobile || state == ContentCheckState::kFetchingLists || state == ContentCheckState::kDownloadingFiles) {
+            SetState(ContentCheckState::kCancelled);
+            Cancel();
+        }
+    }
+}
+
+} // namespace Tavo::Content

@@ -1,0 +1,176 @@
+#pragma once
+
+// The content agent runs one content check after another: master digest,
+// content digests list, group lists, then the files, and hands each verified
+// batch on as an update package. It never touches the installed content; the
+// downloader installs the packages and then has the agent commit the digests.
+// Main thread only; the collaborators' file work runs on the task queue.
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "TavoAppFramework/core/Event.h"
+#include "game/features/content/digests/DigestUpdaters.h"
+#include "game/features/content/digests/ResourceUpdater.h"
+
+namespace Tavo {
+class ContentUpdateRequestQueue;
+}
+
+namespace Tavo::Content {
+
+// The content check's states as the common data keeps them (message 98 tells each change).
+namespace ContentCheckState {
+constexpr int32_t kStarted = 0;
+constexpr int32_t kWaitingForMobile = 2;
+constexpr int32_t kFetchingLists = 3;
+constexpr int32_t kDownloadingFiles = 4;
+constexpr int32_t kReady = 5;
+constexpr int32_t kCancelled = 6;
+constexpr int32_t kFailed = 7;
+} // namespace ContentCheckState
+
+// One delivered batch of content.
+struct UpdatePackage {
+    // Empty while more batches of the check follow; else the completed request's id.
+    std::string mId;
+    // The work folder's "resources/", holding the downloaded files.
+    std::string mFolder;
+    // Names of the files downloaded and verified.
+    std::unordered_set<std::string> mFiles;
+    // Downloaded copies no longer needed because the built-in copy is current.
+    std::unordered_set<std::string> mObsoleteFiles;
+};
+
+// Content groups by kind (0 rare dudu, 1 finishers), each list in priority order.
+using ContentGroups = std::map<int32_t, std::vector<std::string>>;
+
+// What the agent asks of the rest of the game; every member may be empty.
+struct ContentAgentServices {
+    // The content state in the common data (posts message 98) and the download percent.
+    std::function<void(int32_t)> setState;
+    std::function<int32_t()> getState;
+    std::function<void(int32_t)> setPercent;
+    // 0 none, 1 mobile network, 2 Wi-Fi.
+    std::function<int32_t()> networkStatus;
+    // Shows the mobile-network prompt; the answer is the pressed button's name.
+    std::function<void(std::function<void(const std::string&)>)> showMobilePrompt;
+    std::function<bool()> isTutorialFlowRunning;
+    std::function<int32_t()> gameState;
+    // The application's content-download-complete event.
+    std::function<void()> downloadComplete;
+    // The registry's booleans ("IsNotV2FirstLaunch").
+    std::function<bool(const std::string&)> readFlag;
+    std::function<void(const std::string&, bool)> writeFlag;
+    // The server feature switch "enablePriorityDLC".
+    std::function<bool()> isPriorityDownloadEnabled;
+    // What the priority batches follow: the current daily challenge's id, the rare gem of the
+    // tutorial's pending lesson, the events' priority gems, and a gem's finisher group.
+    std::function<std::string()> dailyChallengeId;
+    std::function<std::vector<std::string>()> tutorialGems;
+    std::function<std::vector<std::string>()> eventPriorityGems;
+    std::function<std::string(const std::string& gem)> companionGroup;
+};
+
+class ContentAgent {
+public:
+    virtual ~ContentAgent() = default;
+    virtual bool RequestUpdate(const ContentGroups& groups) = 0;
+    virtual void CommitUpdate() = 0;
+    // Drops a completed update that could not be installed: nothing is committed,
+    // so the next check fetches its files again.
+    virtual void AbandonUpdate() = 0;
+    virtual bool IsGroupRequested(const std::string& name) = 0;
+    virtual bool IsGroupInCompletedUpdate(const std::string& name) = 0;
+    virtual bool IsNewDownload(const std::string& name) = 0;
+    virtual void Cancel() = 0;
+    virtual bool IsMajorUpdate(const std::unordered_set<std::string>& files) = 0;
+    virtual bool IsPriorityDownloadEnabled() = 0;
+
+    Event1<const UpdatePackage&> mMajorUpdateEvent;
+    Event1<const UpdatePackage&> mMinorUpdateEvent;
+    Event2<const std::list<std::string>&, const std::string&> mCheckFailedEvent;
+    Event0 mUpToDateEvent;
+};
+
+class ContentAgentLogic : public ContentAgent {
+public:
+    ContentAgentLogic(std::unique_ptr<MasterDigestUpdater> master, std::unique_ptr<ContentDigestsListUpdater> list,
+                      std::unique_ptr<ContentGroupListUpdater> groups, std::unique_ptr<ResourceUpdater> resources,
+                      std::unique_ptr<ContentUpdateRequestQueue> requests, std::shared_ptr<FileUtilsTavo> files,
+                      std::shared_ptr<DownloadAgent> cachedAgent, ContentAgentServices services);
+    ~ContentAgentLogic() override;
+
+    bool RequestUpdate(const ContentGroups& groups) override;
+    void CommitUpdate() override;
+    void AbandonUpdate() override;
+    bool IsGroupRequested(const std::string& name) override;
+    bool IsGroupInCompletedUpdate(const std::string& name) override;
+    bool IsNewDownload(const std::string& name) override { return mResources->IsNewDownload(name); }
+    void Cancel() override;
+    bool IsMajorUpdate(const std::unordered_set<std::string>& files) override;
+    bool IsPriorityDownloadEnabled() override;
+
+    // Told by the host.
+    void OnNetworkStatusChanged(int32_t oldStatus, int32_t newStatus);
+    void OnGameStateChanged(int32_t state);
+    // The prompt's answer ("DATA_PROCEED", "DATA_CANCEL").
+    void OnPromptAnswer(const std::string& button);
+
+    const std::string& GetWorkFolder() const { return mWorkFolder; }
+    int32_t GetTotalFiles() const { return mTotalFiles; }
+    int32_t GetFilesDone() const { return mFilesDone; }
+
+private:
+    void HandleFirstLaunch();
+    void StartCheck();
+    void NextCheck();
+    void Cleanup();
+    void EndUpToDate();
+    void FetchLists();
+    bool MobilePrompt();
+    void SetState(int32_t state);
+    int32_t GetState() const;
+    void WritePercent();
+
+    void OnFailed(const std::list<std::string>& names, const std::string& reason);
+    void OnDigestChecked(const std::string& digest, bool changed);
+    void OnNothingToUpdate();
+    void OnListReady(const HashListings& list);
+    void OnNothingToDownload();
+    void OnGroupsReady(const HashListings& download, const HashListings& present, int count);
+    void OnResourcesUpdated(const HashListings& files);
+    void OnFileDownloaded(const std::string& path);
+    void OnProgress(uint32_t received, uint32_t expected);
+    void DownloadBatch(const HashListings& batch);
+    // Splits the files of a check into batches by what the player is about to need: the
+    // daily challenge's files with everything no rule claims first, then the tutorial's gem,
+    // the events' gems, each finisher and each rare gem in priority order.
+    void SplitIntoBatches(HashListings files);
+    HashListings ExtractWithCompanion(HashListings& from, const std::string& name);
+
+    std::shared_ptr<DownloadAgent> mCachedAgent;
+    std::unique_ptr<MasterDigestUpdater> mMaster;
+    std::unique_ptr<ContentDigestsListUpdater> mList;
+    std::unique_ptr<ContentGroupListUpdater> mGroups;
+    std::unique_ptr<ResourceUpdater> mResources;
+    std::unique_ptr<ContentUpdateRequestQueue> mRequests;
+    std::shared_ptr<FileUtilsTavo> mFiles;
+    ContentAgentServices mServices;
+    bool mNewFiles = false;
+    std::string mWorkFolder;
+    int32_t mTotalFiles = 0;
+    int32_t mFilesDone = 0;
+    bool mMobileDataAllowed = false;
+    bool mPromptShown = false;
+    bool mPromptPending = false;
+    std::list<HashListings> mBatches;
+};
+
+} // namespace Tavo::Content

@@ -1,0 +1,298 @@
+#include "game/features/content/ContentDownloader.h"
+
+#include "TavoAppFramework/core/StringUtils.h"
+#include "game/features/content/download/ContentFileUtils.h"
+
+namespace Tavo::Content {
+
+namespace {
+
+constexpr int32_t kMessageRestartWaiting = 32;
+constexpr int32_t kMessageInstalled = 33;
+
+} // namespace
+
+KruspContentDownloaderLogic::KruspContentDownloaderLogic(std::shared_ptr<ContentAgent> agent,
+                                                         std::shared_ptr<FileUtilsTavo> files,
+                                                         std::shared_ptr<BackgroundTaskQueue> queue,
+                                                         std::shared_ptr<ContentUpdateInstaller> installer,
+                                                         ContentDownloaderServices services)
+    : mFiles(std::move(files)), mQueue(std::move(queue)), mAgent(std::move(agent)), mInstaller(std::move(installer)),
+      mServices(std::move(services))
+{
+    mAgent->mMinorUpdateEvent.Add(Delegate1<const UpdatePackage&>(this, &KruspContentDownloaderLogic::OnMinorPackage));
+    mAgent->mMajorUpdateEvent.Add(Delegate1<const UpdatePackage&>(this, &KruspContentDownloaderLogic::OnMajorPackage));
+    mAgent->mUpToDateEvent.Add(Delegate0(this, &KruspContentDownloaderLogic::OnUpToDate));
+    mAgent->mCheckFailedEvent.Add(Delegate2<const std::list<std::string>&, const std::string&>(
+        this, &KruspContentDownloaderLogic::OnCheckFailed));
+}
+
+KruspContentDownloaderLogic::~KruspContentDownloaderLogic()
+{
+    mAgent->mMinorUpdateEvent.Remove(
+        Delegate1<const UpdatePackage&>(this, &KruspContentDownloaderLogic::OnMinorPackage));
+    mAgent->mMajorUpdateEvent.Remove(
+        Delegate1<const UpdatePackage&>(this, &KruspContentDownloaderLogic::OnMajorPackage));
+    mAgent->mUpToDateEvent.Remove(Delegate0(this, &KruspContentDownloaderLogic::OnUpToDate));
+    mAgent->mCheckFailedEvent.Remove(Delegate2<const std::list<std::string>&, const std::string&>(
+        this, &KruspContentDownloaderLogic::OnCheckFailed));
+}
+
+void KruspContentDownloaderLogic::SetState(int32_t state)
+{
+    if (mServices.setState)
+        mServices.setState(state);
+}
+
+void KruspContentDownloaderLogic::Log(const std::string& category, const std::string& line)
+{
+    if (mServices.log)
+        mServices.log(category, line);
+}
+
+void KruspContentDownloaderLogic::SetGroupPriorities(int32_t kind, const std::vector<std::string>& names)
+{
+    mPriorities[kind] = names;
+    if (kind == 0 || kind == 1)
+        mReceived[kind] = true;
+    RequestIfReady();
+}
+
+void KruspContentDownloaderLogic::RequestIfReady()
+{
+    const bool finishers = !mServices.isFinisherEnabled || mServices.isFinisherEnabled();
+    if (!mReceived[0] || (finishers && !mReceived[1]))
+        return;
+    mReceived[0] = mReceived[1] = false;
+    const int32_t version = mServices.clientVersionCode ? mServices.clientVersionCode() : 0;
+    int32_t stored = -1;
+    if (mServices.readDlcVersionCode && !mServices.readDlcVersionCode(stored))
+        stored = -1;
+    if (stored == version) {
+        if (mServices.writeDlcVersionCode)
+            mServices.writeDlcVersionCode(version);
+        return;
+    }
+    mAgent->RequestUpdate(mPriorities);
+}
+
+void KruspContentDownloaderLogic::UpdateTasks()
+{
+    if (mQueue)
+        mQueue->Update();
+}
+
+void KruspContentDownloaderLogic::SetInstallAllowed(bool allowed)
+{
+    mInstallAllowed = allowed;
+    if (allowed)
+        InstallNow();
+}
+
+void KruspContentDownloaderLogic::RefillTelemetry(const UpdatePackage& package)
+{
+    mDeliveredGems.clear();
+    mDeliveredGroups.clear();
+    const auto gems = mPriorities.find(0);
+    for (const std::string& name : package.mFiles) {
+        std::string installed;
+        mInstaller->GetInstalledName(name, installed);
+        if (installed.find("rsb") != std::string::npos)
+            continue;
+        bool gem = false;
+        if (gems != mPriorities.end()) {
+            for (const std::string& priority : gems->second) {
+                if (installed.find(UppercaseString(priority)) != std::string::npos) {
+                    mDeliveredGems.insert(priority);
+                    gem = true;
+                }
+            }
+        }
+        if (!gem)
+            mDeliveredGroups.insert(installed);
+    }
+}
+
+void KruspContentDownloaderLogic::ReportGroups(const std::unordered_set<std::string>& names, bool major,
+                                               const std::string& status)
+{
+    if (!mServices.trackEvent || (mServices.isTrackingAllowed && !mServices.isTrackingAllowed()))
+        return;
+    const auto text = [](const std::function<std::string()>& f) { return f ? f() : std::string(); };
+    for (const std::string& name : names) {
+        if (name == "DailyChallenge")
+            continue;
+        const std::vector<std::string> values = {text(mServices.corvaneId),
+                                                 text(mServices.hardwareVersion),
+                                                 major ? "1" : "0",
+                                                 status == "SUCCESS" ? "complete" : "failure",
+                                                 std::to_string(mServices.buildNumber ? mServices.buildNumber() : 0),
+                                                 text(mServices.deviceId),
+                                                 status,
+                                                 name};
+        std::vector<std::pair<int32_t, std::string>> slots;
+        for (const std::string& value : values)
+            slots.emplace_back(15, value);
+        mServices.trackEvent(kContentTelemetryEvent, slots);
+    }
+}
+
+void KruspContentDownloaderLogic::OnDownloadComplete()
+{
+    ReportGroups({"SUCCESS_FINAL"}, true, "SUCCESS");
+}
+
+void KruspContentDownloaderLogic::OnMinorPackage(const UpdatePackage& package)
+{
+    if (mServices.recordDownloaded)
+        mServices.recordDownloaded(package);
+    mWaiting.push_back(package);
+    RefillTelemetry(package);
+    ReportGroups(mDeliveredGems, false, "SUCCESS");
+    ReportGroups(mDeliveredGroups, false, "SUCCESS");
+    mUpdateWaiting = true;
+    if (mInstallAllowed)
+        InstallNow();
+    // An install that failed has already reported the failure.
+    if (!mServices.getState || mServices.getState() != ContentCheckState::kFailed)
+        SetState(ContentCheckState::kReady);
+}
+
+void KruspContentDownloaderLogic::OnMajorPackage(const UpdatePackage& package)
+{
+    if (mServices.recordDownloaded)
+        mServices.recordDownloaded(package);
+    mWaiting.push_back(package);
+    mRestartPending = true;
+    if (mServices.postMessage)
+        mServices.postMessage(kMessageRestartWaiting);
+    RefillTelemetry(package);
+    ReportGroups(mDeliveredGems, true, "SUCCESS");
+    ReportGroups(mDeliveredGroups, true, "SUCCESS");
+    SetState(ContentCheckState::kReady);
+}
+
+void KruspContentDownloaderLogic::InstallNow()
+{
+    if (mRestartPopupShown || mWaiting.empty() || mRestartPending)
+        return;
+    PerformInstall(false);
+    if (mServices.refreshGroupTrackers)
+        mServices.refreshGroupTrackers(false);
+    mContentInstalledEvent.Fire();
+}
+
+void KruspContentDownloaderLogic::PerformInstall(bool restart)
+{
+    mInstaller->Log("====== Start DRUGS installation operation =======\n\n");
+    bool failed = false;
+    while (!mWaiting.empty()) {
+        const UpdatePackage package = mWaiting.front();
+        mWaiting.pop_front();
+        Log("PerformInstall", "major update files");
+        for (const std::string& name : package.mFiles)
+            Log("PerformInstall", name);
+        Log("PerformInstall", "major update files end");
+        mInstaller->SetPackage(package);
+        mInstaller->Install();
+        if (!mInstaller->IsInstallComplete()) {
+            // Nothing of the package was installed: the old content stays, and the digests
+            // are not committed, so the next check fetches the files again.
+            Log("PerformInstall", "install incomplete: the previous content is kept");
+            failed = true;
+            break;
+        }
+        if (!package.mId.empty())
+            mAgent->CommitUpdate();
+        if (mServices.recordInstalled)
+            mServices.recordInstalled(package);
+    }
+    if (failed) {
+        // The later packages of the same update lived in the work folder that goes with it.
+        mWaiting.clear();
+        mAgent->AbandonUpdate();
+        SetState(ContentCheckState::kFailed);
+    }
+    if (!restart && mServices.addContentSearchPath)
+        mServices.addContentSearchPath(mFiles->GetContentFolder());
+    mInstaller->Log("====== End DRUGS installation operation =======\n\n");
+    mUpdateWaiting = false;
+    if (restart)
+        mRestartInstallDone = true;
+    else if (mServices.postMessage)
+        mServices.postMessage(kMessageInstalled);
+    if (!failed && (!mDeliveredGems.empty() || !mDeliveredGroups.empty())) {
+        ReportGroups(mDeliveredGems, restart, "SUCCESS");
+        ReportGroups(mDeliveredGroups, restart, "SUCCESS");
+    }
+}
+
+void KruspContentDownloaderLogic::RestartAndInstall()
+{
+    mRestartPending = false;
+    if (mServices.restartResources)
+        mServices.restartResources(this);
+}
+
+void KruspContentDownloaderLogic::ShowRestartPopup()
+{
+    if (mServices.isTutorialFlowRunning && mServices.isTutorialFlowRunning())
+        return;
+    mRestartPopupShown = true;
+    if (mServices.showPopup)
+        mServices.showPopup("NEW CONTENT READY!", "Tap 'Load' to restart and apply.  Your game progress will be saved.",
+                            "LOAD", [this](const std::string& button) {
+                                if (button == "LOAD")
+                                    RestartAndInstall();
+                            });
+}
+
+bool KruspContentDownloaderLogic::TakeRestartInstallFlag()
+{
+    const bool done = mRestartInstallDone;
+    mRestartInstallDone = false;
+    return done;
+}
+
+void KruspContentDownloaderLogic::ResetContent()
+{
+    if (mServices.clearDownloadedGroups)
+        mServices.clearDownloadedGroups();
+    mFiles->DeleteFolder(mFiles->GetContentFolder());
+}
+
+void KruspContentDownloaderLogic::CancelDownloads()
+{
+    const int32_t state = mServices.getState ? mServices.getState() : -1;
+    if (state != ContentCheckState::kWaitingForMobile && state != ContentCheckState::kFetchingLists &&
+        state != ContentCheckState::kDownloadingFiles)
+        return;
+    SetState(ContentCheckState::kCancelled);
+    mAgent->Cancel();
+}
+
+void KruspContentDownloaderLogic::RefreshGroupTrackers()
+{
+    if (mServices.refreshGroupTrackers)
+        mServices.refreshGroupTrackers(true);
+}
+
+void KruspContentDownloaderLogic::OnUpToDate()
+{
+    SetState(ContentCheckState::kReady);
+}
+
+void KruspContentDownloaderLogic::OnCheckFailed(const std::list<std::string>& names, const std::string& reason)
+{
+    std::unordered_set<std::string> failed;
+    for (const std::string& name : names) {
+        Log("OnHaveFailUpdate",
+            "KruspContentDownloaderLogic::OnHaveFailUpdate Downloads Canceled: " + name + " because " + reason);
+        failed.insert(name);
+    }
+    ReportGroups(failed, mAgent->IsMajorUpdate(failed), reason);
+    SetState(ContentCheckState::kFailed);
+    mAgent->Cancel();
+}
+
+} // namespace Tavo::Content

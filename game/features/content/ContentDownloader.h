@@ -1,0 +1,152 @@
+#pragma once
+
+// The content system's face towards the game: the resource-group trackers hand
+// it the groups the player needs, screens allow or forbid installing, and the
+// application pumps the task queue through it. It turns groups into requests of
+// the content agent, keeps the delivered packages until they may be installed,
+// installs them through the installer (at once, or during a resource restart
+// when a package carries a new main bundle) and records the content state.
+// A package is committed only when its install completed; otherwise the update
+// is abandoned, the old content stays and the state is 7 (failed).
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_set>
+
+#include "TavoAppFramework/core/Event.h"
+#include "TavoAppFramework/widgets/ResourceManagerRestarter.h"
+#include "game/features/content/ContentAgent.h"
+#include "game/features/content/UpdateInstaller.h"
+
+namespace Tavo::Content {
+
+// What the downloader asks of the rest of the game; every member may be empty.
+struct ContentDownloaderServices {
+    std::function<void(int32_t)> setState;
+    std::function<int32_t()> getState;
+    // Application messages (32 restart waiting, 33 installed without restart).
+    std::function<void(int32_t)> postMessage;
+    std::function<int32_t()> clientVersionCode;
+    // The registry integer "DLCVersionCode" (false when absent) and its write.
+    std::function<bool(int32_t&)> readDlcVersionCode;
+    std::function<void(int32_t)> writeDlcVersionCode;
+    // The server feature switch "finisher".
+    std::function<bool()> isFinisherEnabled;
+    // The common data's downloaded groups of a package: listed, then installed.
+    std::function<void(const UpdatePackage&)> recordDownloaded;
+    std::function<void(const UpdatePackage&)> recordInstalled;
+    std::function<void()> clearDownloadedGroups;
+    // The resource-streams manager's search paths.
+    std::function<void(const std::string&)> addContentSearchPath;
+    // The application's resource restart with a client.
+    std::function<void(ResourceManagerRestarterClient*)> restartResources;
+    // The generic popup: title, message, positive label and name, answer.
+    std::function<void(const std::string&, const std::string&, const std::string&, std::function<void(const std::string&)>)>
+        showPopup;
+    std::function<bool()> isTutorialFlowRunning;
+    // The resource-group trackers reload their items (clear first or not).
+    std::function<void(bool)> refreshGroupTrackers;
+    // One support-log line under a category.
+    std::function<void(const std::string&, const std::string&)> log;
+    // Telemetry: a custom event with typed text values, sent only while tracking is allowed;
+    // the ids and texts each event carries.
+    std::function<void(int32_t, const std::vector<std::pair<int32_t, std::string>>&)> trackEvent;
+    std::function<bool()> isTrackingAllowed;
+    std::function<std::string()> corvaneId;
+    std::function<std::string()> hardwareVersion;
+    std::function<int32_t()> buildNumber;
+    std::function<std::string()> deviceId;
+};
+
+class KruspContentDownloader {
+public:
+    virtual ~KruspContentDownloader() = default;
+    virtual void ClearGroupPriorities() = 0;
+    virtual void SetGroupPriorities(int32_t kind, const std::vector<std::string>& names) = 0;
+    virtual void UpdateTasks() = 0;
+    virtual void SetInstallAllowed(bool allowed) = 0;
+    virtual bool IsInstallAllowed() const = 0;
+    virtual bool IsRestartPending() const = 0;
+    virtual bool HasUpdateWaiting() const = 0;
+    virtual void RestartAndInstall() = 0;
+    virtual void NotifyInstaller(int value) = 0;
+    virtual void ShowRestartPopup() = 0;
+    virtual bool TakeRestartInstallFlag() = 0;
+    virtual void ResetContent() = 0;
+    virtual void CancelDownloads() = 0;
+    virtual void InstallForRestart() = 0;
+    virtual void RefreshGroupTrackers() = 0;
+
+    Event0 mContentInstalledEvent;
+};
+
+class KruspContentDownloaderLogic : public KruspContentDownloader, public ResourceManagerRestarterClient {
+public:
+    KruspContentDownloaderLogic(std::shared_ptr<ContentAgent> agent, std::shared_ptr<FileUtilsTavo> files,
+                                std::shared_ptr<BackgroundTaskQueue> queue,
+                                std::shared_ptr<ContentUpdateInstaller> installer, ContentDownloaderServices services);
+    ~KruspContentDownloaderLogic() override;
+
+    void ClearGroupPriorities() override { mPriorities.clear(); }
+    void SetGroupPriorities(int32_t kind, const std::vector<std::string>& names) override;
+    void UpdateTasks() override;
+    void SetInstallAllowed(bool allowed) override;
+    bool IsInstallAllowed() const override { return mInstallAllowed; }
+    bool IsRestartPending() const override { return mRestartPending; }
+    bool HasUpdateWaiting() const override { return mRestartPending || mUpdateWaiting; }
+    void RestartAndInstall() override;
+    void NotifyInstaller(int value) override { mInstaller->Notify(value); }
+    void ShowRestartPopup() override;
+    bool TakeRestartInstallFlag() override;
+    void ResetContent() override;
+    void CancelDownloads() override;
+    void InstallForRestart() override { PerformInstall(true); }
+    void RefreshGroupTrackers() override;
+
+    void OnBeforeRestart() override { InstallForRestart(); }
+    void OnAfterRestart() override { RefreshGroupTrackers(); }
+
+    ContentAgent& GetAgent() { return *mAgent; }
+    // The application's content-download-complete event.
+    void ContentDownloadComplete() { OnDownloadComplete(); }
+
+    static constexpr int32_t kContentTelemetryEvent = 3683;
+    std::size_t GetWaitingCount() const { return mWaiting.size(); }
+
+private:
+    void RequestIfReady();
+    void InstallNow();
+    void PerformInstall(bool restart);
+    void OnMinorPackage(const UpdatePackage& package);
+    void OnMajorPackage(const UpdatePackage& package);
+    void OnUpToDate();
+    void OnCheckFailed(const std::list<std::string>& names, const std::string& reason);
+    // The content-download-complete event of the application.
+    void OnDownloadComplete();
+    void RefillTelemetry(const UpdatePackage& package);
+    void ReportGroups(const std::unordered_set<std::string>& names, bool major, const std::string& status);
+    void SetState(int32_t state);
+    void Log(const std::string& category, const std::string& line);
+
+    bool mInstallAllowed = false;
+    std::shared_ptr<FileUtilsTavo> mFiles;
+    std::shared_ptr<BackgroundTaskQueue> mQueue;
+    std::shared_ptr<ContentAgent> mAgent;
+    std::shared_ptr<ContentUpdateInstaller> mInstaller;
+    ContentDownloaderServices mServices;
+    std::list<UpdatePackage> mWaiting;
+    ContentGroups mPriorities;
+    bool mReceived[2] = {false, false};
+    bool mUpdateWaiting = false;
+    bool mRestartPending = false;
+    bool mRestartInstallDone = false;
+    bool mRestartPopupShown = false;
+    // Telemetry: the rare gems and the other groups of the last delivered package.
+    std::unordered_set<std::string> mDeliveredGems;
+    std::unordered_set<std::string> mDeliveredGroups;
+};
+
+} // namespace Tavo::Content

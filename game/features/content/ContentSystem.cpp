@@ -1,0 +1,60 @@
+#include "game/features/content/ContentSystem.h"
+
+#include "game/features/content/download/ContentFileUtils.h"
+#include "game/net/requests/ContentUpdateRequestQueue.h"
+
+namespace Tavo::Content {
+
+std::unique_ptr<ContentAgentLogic> CreateContentAgent(IAppDriver* driver, std::shared_ptr<FileUtilsTavo> files,
+                                                      std::shared_ptr<BackgroundTaskQueue> queue,
+                                                      std::shared_ptr<DownloadPolicy> policy,
+                                                      const ContentSystemSettings& settings)
+{
+    std::shared_ptr<DownloadAgent> cached = CreateCachedDownloadAgent(queue, files, settings.server);
+    std::shared_ptr<DownloadAgent> plain = CreateResumableDownloadAgent(settings.server);
+    auto parser = std::make_shared<HashListingParser>();
+    std::shared_ptr<RegistryAccess> registry =
+        settings.registry ? settings.registry : std::make_shared<RegistryAccessTavo>(driver);
+    auto baked = std::make_shared<BakedInContentDigest>(*parser, files, files->GetBundleFolder() + "SHA1.baked");
+
+    auto master = std::make_unique<MasterDigestUpdaterLogic>(
+        registry, plain, std::make_unique<MasterDigestParserLogic>(files), settings.now);
+    auto differ = std::make_unique<ContentDigestsListFilter>(std::make_shared<::HashListingParser>(), files, registry);
+    auto list = std::make_unique<ContentDigestsListUpdater>(plain, queue, registry, std::move(differ),
+                                                            settings.launchSeconds);
+    auto groups = std::make_unique<ContentGroupListUpdater>(
+        plain, queue, std::make_unique<ContentGroupListReader>(parser, files, std::move(policy), baked),
+        settings.launchSeconds);
+    std::unique_ptr<ResourceUpdater> resources = ResourceUpdaterLogic::Create(queue, cached, files);
+    auto requests = std::make_unique<ContentUpdateRequestQueue>(
+        "SHA1", [registry](const std::string& key, const std::string& value) { registry->SetString(key, value); });
+    return std::make_unique<ContentAgentLogic>(std::move(master), std::move(list), std::move(groups),
+                                               std::move(resources), std::move(requests), files, cached,
+                                               settings.agent);
+}
+
+std::unique_ptr<KruspContentDownloaderLogic> CreateContentSystem(IAppDriver* driver,
+                                                                 std::shared_ptr<FileUtilsTavo> files,
+                                                                 std::shared_ptr<BackgroundTaskQueue> queue,
+                                                                 int screenSizeClass,
+                                                                 const ContentSystemSettings& settings)
+{
+    std::shared_ptr<DownloadPolicy> policy = std::make_shared<GroupDownloadPolicy>(screenSizeClass);
+    // The application's content-download-complete event reaches the downloader too.
+    auto complete = std::make_shared<KruspContentDownloaderLogic*>(nullptr);
+    ContentSystemSettings withEvent = settings;
+    withEvent.agent.downloadComplete = [complete, appEvent = settings.agent.downloadComplete] {
+        if (appEvent)
+            appEvent();
+        if (*complete)
+            (*complete)->ContentDownloadComplete();
+    };
+    std::shared_ptr<ContentAgent> agent = CreateContentAgent(driver, files, queue, policy, withEvent);
+    std::shared_ptr<ContentUpdateInstaller> installer = UpdateInstallerLogic::Create(files);
+    auto downloader =
+        std::make_unique<KruspContentDownloaderLogic>(agent, files, queue, installer, settings.downloader);
+    *complete = downloader.get();
+    return downloader;
+}
+
+} // namespace Tavo::Content

@@ -1,0 +1,43 @@
+#pragma once
+
+// Builds the content system: the file utilities, the background task queue,
+// the art-scale policy, the content agent with every collaborator, the
+// installer and the downloader, its single entry point.
+
+#include <cstdint>
+#include <memory>
+
+#include "game/features/content/ContentDownloader.h"
+
+namespace Tavo {
+class IAppDriver;
+}
+
+namespace Tavo::Content {
+
+struct ContentSystemSettings {
+    // Where the content server is and the running client's version code.
+    ContentServerInfo server;
+    // Seconds of the Unix clock at start-up (the lists' version folder) and the clock itself.
+    int64_t launchSeconds = 0;
+    ContentClock now;
+    // The committed digests; null: the application driver's registry.
+    std::shared_ptr<RegistryAccess> registry;
+    ContentAgentServices agent;
+    ContentDownloaderServices downloader;
+};
+
+// The agent and its collaborators; the built-in digests are read from the bundle's "SHA1.baked".
+std::unique_ptr<ContentAgentLogic> CreateContentAgent(IAppDriver* driver, std::shared_ptr<FileUtilsTavo> files,
+                                                      std::shared_ptr<BackgroundTaskQueue> queue,
+                                                      std::shared_ptr<DownloadPolicy> policy,
+                                                      const ContentSystemSettings& settings);
+
+// The whole system over the given folders and queue; the art scale is the screen-size class (1 to 3).
+std::unique_ptr<KruspContentDownloaderLogic> CreateContentSystem(IAppDriver* driver,
+                                                                 std::shared_ptr<FileUtilsTavo> files,
+                                                                 std::shared_ptr<BackgroundTaskQueue> queue,
+                                                                 int screenSizeClass,
+                                                                 const ContentSystemSettings& settings);
+
+} // namespace Tavo::Content

@@ -1,0 +1,268 @@
+#include "game/features/content/ResourceGroupTrackers.h"
+
+#include <algorithm>
+
+#include "TavoAppFramework/core/StringUtils.h"
+#include "game/features/content/digests/HashListing.h"
+
+namespace Tavo {
+
+namespace {
+
+bool TrackerCall(const std::function<bool(const std::string&)>& f, const std::string& group)
+{
+    return f && f(group);
+}
+
+void TrackerDo(const std::function<void(const std::string&)>& f, const std::string& group)
+{
+    if (f)
+        f(group);
+}
+
+// The marker names a group file to delete: only a plain group name is taken.
+bool IsPlainGroupName(const std::string& name)
+{
+    return Content::IsSafeContentName(name) && name.find('/') == std::string::npos;
+}
+
+int32_t TrackerScale(const ContentGroupServices& services)
+{
+    return services.screenSizeClass ? services.screenSizeClass() : 2;
+}
+
+void DeletePendingGroup(const ContentGroupServices& services, bool report)
+{
+    const std::string marker = services.readMarker ? services.readMarker() : std::string();
+    if (marker.empty() || !IsPlainGroupName(marker))
+        return;
+    if (report && services.crashValue)
+        services.crashValue("DeletingRSG", marker);
+    TrackerDo(services.deleteGroupFile, marker);
+}
+
+// Reads an item's configuration with the pending marker set around the read; "" when none.
+std::string ReadMarkedConfiguration(const ContentGroupServices& services, const ContentItemGroups& groups,
+                                    bool reportLoading)
+{
+    if (services.writeMarker)
+        services.writeMarker(groups.global);
+    if (reportLoading && services.crashValue)
+        services.crashValue("LoadingRSG", groups.global);
+    const std::string text = services.readConfiguration ? services.readConfiguration(groups.configuration) : "";
+    if (services.writeMarker)
+        services.writeMarker(std::string());
+    if (reportLoading && services.crashValue)
+        services.crashValue("LoadingRSG", std::string());
+    return text;
+}
+
+bool GroupInPlace(const ContentGroupServices& services, const std::string& group)
+{
+    return TrackerCall(services.isGroupKnown, group) && TrackerCall(services.groupFileExists, group);
+}
+
+} // namespace
+
+ContentItemGroups MakeContentItemGroups(const std::string& name, int32_t scale)
+{
+    const std::string x = std::to_string(scale) + "X";
+    return {UppercaseString(name + "_GLOBAL"), UppercaseString("RESFILE_CONFIGS_" + name + "_CONFIG"),
+            UppercaseString(name + "_" + x), UppercaseString(name + "_COMMON_ART"),
+            UppercaseString(name + "_HARVEST_" + x)};
+}
+
+const ContentItemDescriptor* RareGemResourceGroups::FindDescriptor(const std::string& name) const
+{
+    mCatalogue = mServices.catalogue ? mServices.catalogue() : std::vector<ContentItemDescriptor>();
+    for (const ContentItemDescriptor& descriptor : mCatalogue) {
+        if (descriptor.mName == name)
+            return &descriptor;
+    }
+    return nullptr;
+}
+
+bool RareGemResourceGroups::DeletePendingGroups(bool clear, bool publish)
+{
+    if (clear)
+        Clear();
+    DeletePendingGroup(mServices, true);
+    Content::PrioritizedGroupList groups;
+    const std::vector<ContentItemDescriptor> catalogue =
+        mServices.catalogue ? mServices.catalogue() : std::vector<ContentItemDescriptor>();
+    for (const ContentItemDescriptor& descriptor : catalogue) {
+        if (!descriptor.mDownloadable || descriptor.mHidden)
+            continue;
+        LoadConfigGroup(descriptor.mName);
+        if (publish)
+            Content::AddPrioritizedGroup(groups, descriptor.mName, descriptor.mPriority);
+    }
+    if (publish && mServices.publish)
+        mServices.publish(0, Content::GetGroupsByPriority(groups));
+    return !mConfigurations.empty();
+}
+
+bool RareGemResourceGroups::LoadConfigGroup(const std::string& name)
+{
+    const ContentItemGroups groups = MakeContentItemGroups(name, TrackerScale(mServices));
+    bool ready = false;
+    std::string text;
+    if (TrackerCall(mServices.groupFileExists, groups.global)) {
+        const bool keepGlobal = name == mArtGem;
+        text = ReadMarkedConfiguration(mServices, groups, false);
+        if (!text.empty()) {
+            ready = GroupInPlace(mServices, groups.art) && GroupInPlace(mServices, groups.commonArt) &&
+                    GroupInPlace(mServices, groups.harvest);
+            if (!keepGlobal && TrackerCall(mServices.isGroupKnown, groups.global))
+                TrackerDo(mServices.unloadGroup, groups.global);
+        }
+    }
+    if (ready)
+        mConfigurations[name] = text;
+    else
+        mConfigurations.erase(name);
+    return ready;
+}
+
+const std::string* RareGemResourceGroups::GetGemGroupState(const std::string& name) const
+{
+    const ContentItemDescriptor* descriptor = FindDescriptor(name);
+    if (!descriptor || !descriptor->mDownloadable)
+        return nullptr;
+    const auto found = mConfigurations.find(name);
+    return found == mConfigurations.end() ? nullptr : &found->second;
+}
+
+bool RareGemResourceGroups::LoadArt(const std::string& name, int32_t mode)
+{
+    if (!mArtGem.empty() && mArtGem != name)
+        UnloadArt(false);
+    if (name == mArtGem && mHarvestLoaded && mArtLoaded)
+        return true;
+    if (!GetGemGroupState(name))
+        return false;
+    const ContentItemGroups groups = MakeContentItemGroups(name, TrackerScale(mServices));
+    if (mode == 0 || mode == 2) {
+        for (const std::string& group : {groups.global, groups.harvest}) {
+            if (TrackerCall(mServices.isGroupKnown, group))
+                TrackerDo(mServices.loadGroup, group);
+        }
+        mHarvestLoaded = true;
+    }
+    if (mode == 1 || mode == 2) {
+        for (const std::string& group : {groups.art, groups.commonArt}) {
+            if (TrackerCall(mServices.isGroupKnown, group))
+                TrackerDo(mServices.loadGroupData, group);
+        }
+        mArtLoaded = true;
+    }
+    mArtGem = name;
+    return true;
+}
+
+void RareGemResourceGroups::UnloadArt(bool keepName)
+{
+    if (mArtGem.empty())
+        return;
+    const ContentItemGroups groups = MakeContentItemGroups(mArtGem, TrackerScale(mServices));
+    const auto unload = [this](const std::string& group) {
+        if (TrackerCall(mServices.isGroupKnown, group))
+            TrackerDo(mServices.unloadGroup, group);
+    };
+    if (mHarvestLoaded) {
+        unload(groups.global);
+        unload(groups.harvest);
+        mHarvestLoaded = false;
+    }
+    if (mArtLoaded) {
+        unload(groups.art);
+        unload(groups.commonArt);
+        mArtLoaded = false;
+    }
+    if (!keepName)
+        mArtGem.clear();
+}
+
+bool ContentResourceGroups::DeletePendingGroups(bool clear, bool publish)
+{
+    if (clear)
+        Clear();
+    DeletePendingGroup(mServices, false);
+    Content::PrioritizedGroupList groups;
+    const std::vector<ContentItemDescriptor> catalogue =
+        mServices.catalogue ? mServices.catalogue() : std::vector<ContentItemDescriptor>();
+    for (const ContentItemDescriptor& descriptor : catalogue)
+        Content::AddPrioritizedGroup(groups, descriptor.mName, descriptor.mPriority);
+    const std::vector<std::string> names = Content::GetGroupsByPriority(groups);
+    for (const std::string& name : names)
+        LoadConfigGroup(name);
+    if (publish && mServices.publish)
+        mServices.publish(1, names);
+    return !mConfigurations.empty();
+}
+
+bool ContentResourceGroups::LoadConfigGroup(const std::string& name)
+{
+    const ContentItemGroups groups = MakeContentItemGroups(name, TrackerScale(mServices));
+    bool ready = false;
+    std::string text;
+    if (TrackerCall(mServices.groupFileExists, groups.global)) {
+        const bool keepGlobal = std::find(mKept.begin(), mKept.end(), name) != mKept.end();
+        text = ReadMarkedConfiguration(mServices, groups, true);
+        if (!text.empty()) {
+            ready = GroupInPlace(mServices, groups.art);
+            if (!keepGlobal && TrackerCall(mServices.isGroupKnown, groups.global))
+                TrackerDo(mServices.unloadGroup, groups.global);
+        }
+    }
+    if (ready)
+        mConfigurations[name] = text;
+    else
+        mConfigurations.erase(name);
+    return ready;
+}
+
+const std::string* ContentResourceGroups::FindConfig(const std::string& name) const
+{
+    const auto found = mConfigurations.find(name);
+    return found == mConfigurations.end() ? nullptr : &found->second;
+}
+
+bool ContentResourceGroups::LoadArt(const std::string& name, int32_t mode)
+{
+    if (!FindConfig(name))
+        return false;
+    const ContentItemGroups groups = MakeContentItemGroups(name, TrackerScale(mServices));
+    const auto loadIfNeeded = [this](const std::string& group, bool data) {
+        if (TrackerCall(mServices.isGroupKnown, group) && !TrackerCall(mServices.isGroupLoaded, group))
+            TrackerDo(data ? mServices.loadGroupData : mServices.loadGroup, group);
+    };
+    if (mode == 0 || mode == 2)
+        loadIfNeeded(groups.global, false);
+    if (mode == 1 || mode == 2) {
+        loadIfNeeded(groups.art, true);
+        loadIfNeeded(groups.commonArt, true);
+    }
+    if (std::find(mKept.begin(), mKept.end(), name) == mKept.end())
+        mKept.push_back(name);
+    return true;
+}
+
+void ContentResourceGroups::UnloadAllArt()
+{
+    const int32_t scale = TrackerScale(mServices);
+    const auto unloadIfLoaded = [this](const std::string& group) {
+        if (TrackerCall(mServices.isGroupKnown, group) && TrackerCall(mServices.isGroupLoaded, group))
+            TrackerDo(mServices.unloadGroup, group);
+    };
+    for (const std::string& name : mKept)
+        unloadIfLoaded(MakeContentItemGroups(name, scale).global);
+    for (const std::string& name : mKept) {
+        const ContentItemGroups groups = MakeContentItemGroups(name, scale);
+        unloadIfLoaded(groups.art);
+        unloadIfLoaded(groups.commonArt);
+    }
+    mKept.clear();
+}
+
+} // namespace Tavo

@@ -1,0 +1,105 @@
+#pragma once
+
+// Which downloadable items (rare dudu; finishers and gem characters) are complete
+// on the device: an item is ready while it has a record, read from its
+// downloaded configuration resource once its global group file exists and its
+// art groups are in place. Reading a damaged group may crash the game, so the
+// global group being read is kept as the pending marker "PendingRSG"; a marker
+// found at the next start has that group's file deleted, and the item waits for
+// the content system to download it again. The trackers also load and unload an
+// item's art groups and hand the content downloader the item names by priority.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Tavo {
+
+// One downloadable item of a catalogue.
+struct ContentItemDescriptor {
+    std::string mName;
+    bool mDownloadable = true;
+    bool mHidden = false;
+    int32_t mPriority = 0;
+};
+
+// What the trackers ask of the resources, the registry and the catalogues.
+struct ContentGroupServices {
+    // The group's file (the resource-stream manager's group path) exists / is deleted.
+    std::function<bool(const std::string& group)> groupFileExists;
+    std::function<void(const std::string& group)> deleteGroupFile;
+    // The resource manager knows / has loaded the group; loads it fully, its data only, or unloads it.
+    std::function<bool(const std::string& group)> isGroupKnown;
+    std::function<bool(const std::string& group)> isGroupLoaded;
+    std::function<void(const std::string& group)> loadGroup;
+    std::function<void(const std::string& group)> loadGroupData;
+    std::function<void(const std::string& group)> unloadGroup;
+    // The text of a configuration resource ("" when there is no such generic resource file).
+    std::function<std::string(const std::string& resourceId)> readConfiguration;
+    // The pending marker's store (the registry for rare dudu, the user defaults for finishers).
+    std::function<std::string()> readMarker;
+    std::function<void(const std::string&)> writeMarker;
+    std::function<void(const std::string& key, const std::string& value)> crashValue;
+    // The screen-size class: 1, 2 or 3.
+    std::function<int32_t()> screenSizeClass;
+    // The catalogue (in catalogue order) and where the sorted names go (kind, names).
+    std::function<std::vector<ContentItemDescriptor>()> catalogue;
+    std::function<void(int32_t, const std::vector<std::string>&)> publish;
+};
+
+// The groups of an item, upper-cased.
+struct ContentItemGroups {
+    std::string global;
+    std::string configuration;
+    std::string art;
+    std::string commonArt;
+    std::string harvest;
+};
+ContentItemGroups MakeContentItemGroups(const std::string& name, int32_t scale);
+
+class RareGemResourceGroups {
+public:
+    explicit RareGemResourceGroups(ContentGroupServices services) : mServices(std::move(services)) {}
+    void Clear() { mConfigurations.clear(); }
+    // The refresh: the pending group's file dropped, every downloadable, shown gem checked; with
+    // `publish` the names go to the downloader, highest weight first. True when any gem is ready.
+    bool DeletePendingGroups(bool clear, bool publish);
+    bool LoadConfigGroup(const std::string& name);
+    // Mode 0 the global and harvest groups, 1 the art groups, 2 both.
+    bool LoadArt(const std::string& name, int32_t mode);
+    void UnloadArt(bool keepName);
+    // The configuration text of a ready gem, or null.
+    const std::string* GetGemGroupState(const std::string& name) const;
+    const std::string& GetArtGem() const { return mArtGem; }
+
+private:
+    const ContentItemDescriptor* FindDescriptor(const std::string& name) const;
+
+    ContentGroupServices mServices;
+    std::map<std::string, std::string> mConfigurations;
+    std::string mArtGem;
+    bool mHarvestLoaded = false;
+    bool mArtLoaded = false;
+    mutable std::vector<ContentItemDescriptor> mCatalogue;
+};
+
+class ContentResourceGroups {
+public:
+    explicit ContentResourceGroups(ContentGroupServices services) : mServices(std::move(services)) {}
+    void Clear() { mConfigurations.clear(); }
+    bool DeletePendingGroups(bool clear, bool publish);
+    bool LoadConfigGroup(const std::string& name);
+    bool LoadArt(const std::string& name, int32_t mode);
+    void UnloadAllArt();
+    const std::string* FindConfig(const std::string& name) const;
+    const std::vector<std::string>& GetKeptNames() const { return mKept; }
+
+private:
+    ContentGroupServices mServices;
+    std::map<std::string, std::string> mConfigurations;
+    std::vector<std::string> mKept;
+};
+
+} // namespace Tavo

@@ -1,0 +1,81 @@
+#pragma once
+
+// Moves the files of one update package from the download work folder into the
+// content folder under their installed names (the last extension removed;
+// ".map" and ".rton" names below "properties/"), and deletes the installed
+// copies that the package marks obsolete.
+//
+// An install is all or nothing. Before anything moves, a journal in the content
+// folder lists every destination and whether it existed; a replaced file is
+// first moved aside into ".previous/". When a move fails the journal is rolled
+// back at once, and a journal found at start-up (the process died during an
+// install) is rolled back by Recover: either way the previous content stays
+// usable and the package counts as not installed. Names come from a digest
+// list: one that could leave the content folder makes the whole package refused.
+
+#include <list>
+#include <memory>
+#include <string>
+
+#include "game/features/content/ContentAgent.h"
+
+namespace Tavo::Content {
+
+class ContentUpdateInstaller {
+public:
+    virtual ~ContentUpdateInstaller() = default;
+    virtual void SetPackage(const UpdatePackage& package) = 0;
+    virtual void Install() = 0;
+    virtual const UpdatePackage& GetPackage() const = 0;
+    virtual bool HasPendingFiles() const = 0;
+    virtual bool IsInstallComplete() const = 0;
+    virtual bool IsUIDataUpdated() const = 0;
+    virtual void Notify(int value) = 0;
+    virtual void Log(const std::string& text) = 0;
+    virtual void GetInstalledName(const std::string& name, std::string& out) const = 0;
+};
+
+class UpdateInstallerLogic : public ContentUpdateInstaller {
+public:
+    static constexpr const char* kJournalName = ".install_journal";
+    static constexpr const char* kPreviousFolder = ".previous/";
+
+    // The installer of a content system; an install interrupted earlier is rolled back first.
+    static std::unique_ptr<UpdateInstallerLogic> Create(std::shared_ptr<FileUtilsTavo> files);
+
+    explicit UpdateInstallerLogic(std::shared_ptr<FileUtilsTavo> files) : mFiles(std::move(files)) {}
+
+    void SetPackage(const UpdatePackage& package) override;
+    void Install() override;
+    const UpdatePackage& GetPackage() const override { return mPackage; }
+    bool HasPendingFiles() const override { return !mPackage.mFiles.empty(); }
+    bool IsInstallComplete() const override { return mComplete; }
+    bool IsUIDataUpdated() const override { return mUIDataUpdated; }
+    void Notify(int value) override { (void)value; }
+    void Log(const std::string& text) override { (void)text; }
+    void GetInstalledName(const std::string& name, std::string& out) const override;
+    // The destination of a package file below the content folder.
+    std::string GetDestination(const std::string& name) const;
+
+    // Rolls back an install that a crash interrupted; true when there was one and it is undone.
+    bool Recover();
+
+private:
+    struct Move {
+        std::string source;
+        std::string destination;  // below the content folder
+        bool existed = false;
+    };
+    bool WriteJournal(const std::list<Move>& moves);
+    // False (journal kept) when something could not be put back.
+    bool RollBack(const std::list<Move>& moves);
+    void FinishJournal();
+
+    std::shared_ptr<FileUtilsTavo> mFiles;
+    UpdatePackage mPackage;
+    bool mUIDataUpdated = false;
+    bool mInstalling = false;
+    bool mComplete = false;
+};
+
+} // namespace Tavo::Content

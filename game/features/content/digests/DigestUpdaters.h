@@ -1,0 +1,157 @@
+#pragma once
+
+// The steps of a content check that read the content server's digest lists:
+// the master digest ("SHA1", fetched each check), the content digests list
+// ("SHA1S_LIST", reduced to the group lists that need updating) and the group
+// digest lists (reduced to the files to download and those already present).
+// Each fetch goes through the shared plain download agent, marked with the
+// updater as user data; the file work runs on the background task queue and
+// is reported back on the main thread. A cancelled run's late answer is dropped.
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_set>
+
+#include "TavoAppFramework/core/Event.h"
+#include "game/features/content/digests/ContentDigestsListFilter.h"
+#include "game/features/content/digests/HashListing.h"
+#include "game/features/content/download/ContentDownloadAgents.h"
+
+namespace Tavo::Content {
+
+using HashListings = std::list<HashListing>;
+using GroupSet = std::unordered_set<std::string>;
+// Seconds of the Unix clock (the master digest's path changes with every request).
+using ContentClock = std::function<int64_t()>;
+
+class MasterDigestUpdater {
+public:
+    virtual ~MasterDigestUpdater() = default;
+    virtual void AddFailureDelegate(const DownloadFailureDelegate& delegate) = 0;
+    virtual void RemoveFailureDelegate(const DownloadFailureDelegate& delegate) = 0;
+    virtual void Update(const std::string& folder) = 0;
+    virtual void CommitDigest() = 0;
+    virtual void Cancel() = 0;
+
+    // Master digest (empty when the file did not parse), changed against the committed one.
+    Event2<const std::string&, bool> mDigestCheckedEvent;
+};
+
+class MasterDigestUpdaterLogic : public MasterDigestUpdater {
+public:
+    MasterDigestUpdaterLogic(std::shared_ptr<RegistryAccess> registry, std::shared_ptr<DownloadAgent> agent,
+                             std::unique_ptr<MasterDigestParser> parser, ContentClock now);
+    ~MasterDigestUpdaterLogic() override;
+    void AddFailureDelegate(const DownloadFailureDelegate& delegate) override { mAgent->AddFailureDelegate(delegate); }
+    void RemoveFailureDelegate(const DownloadFailureDelegate& delegate) override
+    {
+        mAgent->RemoveFailureDelegate(delegate);
+    }
+    void Update(const std::string& folder) override;
+    void CommitDigest() override;
+    void Cancel() override;
+    const std::string& GetMasterDigest() const { return mMasterDigest; }
+
+private:
+    void OnDownloaded(const std::string& path, const void* userData);
+
+    std::shared_ptr<RegistryAccess> mRegistry;
+    std::shared_ptr<DownloadAgent> mAgent;
+    std::unique_ptr<MasterDigestParser> mParser;
+    ContentClock mNow;
+    std::string mMasterDigest;
+};
+
+// Fetches "SHA1S_LIST" and keeps the entries that need updating (the differ's rule).
+class ContentDigestsListUpdater {
+public:
+    ContentDigestsListUpdater(std::shared_ptr<DownloadAgent> agent, std::shared_ptr<BackgroundTaskQueue> queue,
+                              std::shared_ptr<RegistryAccess> registry,
+                              std::unique_ptr<ContentDigestsListFilter> differ, int64_t launchSeconds);
+    virtual ~ContentDigestsListUpdater();
+    void SetRequestedGroups(const GroupSet& groups);
+    void Update(const std::string& folder);
+    void Cancel();
+
+    Event1<const HashListings&> mListReadyEvent;
+    Event0 mNothingToUpdateEvent;
+
+private:
+    void OnDownloaded(const std::string& path, const void* userData);
+
+    std::shared_ptr<DownloadAgent> mAgent;
+    std::shared_ptr<BackgroundTaskQueue> mQueue;
+    std::shared_ptr<RegistryAccess> mRegistry;
+    std::unique_ptr<ContentDigestsListFilter> mDiffer;
+    int64_t mLaunchSeconds;
+    GroupSet mRequestedGroups;
+    // Bumped by Cancel and each run, so a late answer of an older run is dropped.
+    std::shared_ptr<uint64_t> mRun;
+};
+
+// Reads downloaded group digest lists into the files to download and those present.
+class ContentGroupListReader {
+public:
+    ContentGroupListReader(std::shared_ptr<HashListingParser> parser, std::shared_ptr<FileUtilsTavo> files,
+                           std::shared_ptr<DownloadPolicy> policy, std::shared_ptr<BakedInContentDigest> baked);
+    // The folder of the downloaded lists and a map from local list name to remote folder.
+    void Set(const std::string& folder, const std::map<std::string, std::string>& lists);
+    // Reads every list (file work: runs on a worker thread).
+    void Process();
+    void Reset();
+    const HashListings& GetDownloadList() const { return mDownload; }
+    const HashListings& GetPresentList() const { return mPresent; }
+    int GetCount() const { return mCount; }
+    // Entries refused because their name or folder could leave the content folder.
+    int GetRefusedCount() const { return mRefused; }
+
+private:
+    bool NeedsDownload(const HashListing& entry, const std::string& installed);
+    bool IsSuperseded(const HashListing& entry, const std::string& installed);
+
+    std::shared_ptr<HashListingParser> mParser;
+    std::shared_ptr<FileUtilsTavo> mFiles;
+    std::shared_ptr<DownloadPolicy> mPolicy;
+    std::shared_ptr<BakedInContentDigest> mBaked;
+    HashListings mPresent;
+    HashListings mDownload;
+    int mCount = 0;
+    int mRefused = 0;
+    std::map<std::string, std::string> mLists;
+    std::string mFolder;
+};
+
+class ContentGroupListUpdater {
+public:
+    ContentGroupListUpdater(std::shared_ptr<DownloadAgent> agent, std::shared_ptr<BackgroundTaskQueue> queue,
+                            std::unique_ptr<ContentGroupListReader> reader, int64_t launchSeconds);
+    virtual ~ContentGroupListUpdater();
+    // Downloads the group list of every entry into the folder, then reads them all.
+    void Start(const std::string& folder, const HashListings& listing);
+    void Cancel();
+    // The local name of a group list: "<group>.<list title>", or the name itself in the root folder.
+    static std::string LocalName(const HashListing& entry);
+
+    // Entries to download, entries already present, entries this device takes.
+    Event3<const HashListings&, const HashListings&, int> mGroupsReadyEvent;
+    Event0 mNothingToDownloadEvent;
+
+private:
+    void OnDownloaded(const std::string& path, const void* userData);
+    void ReadLists();
+
+    std::shared_ptr<DownloadAgent> mAgent;
+    std::shared_ptr<BackgroundTaskQueue> mQueue;
+    std::shared_ptr<ContentGroupListReader> mReader;
+    int64_t mLaunchSeconds;
+    std::string mFolder;
+    int mPending = 0;
+    std::map<std::string, std::string> mLists;
+    std::shared_ptr<uint64_t> mRun;
+};
+
+} // namespace Tavo::Content

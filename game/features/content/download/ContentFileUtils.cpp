@@ -1,0 +1,258 @@
+#include "game/features/content/download/ContentFileUtils.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "TavoAppFramework/core/SHA1.h"
+#include "TavoAppFramework/files/FileDriver.h"
+
+namespace Tavo {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string WithSlash(std::string folder)
+{
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+bool MakeParentFolder(const std::string& path)
+{
+    const fs::path parent = fs::path(path).parent_path();
+    if (parent.empty())
+        return true;
+    std::error_code error;
+    fs::create_directories(parent, error);
+    return !error;
+}
+
+} // namespace
+
+FileUtilsTavo::FileUtilsTavo(IFileDriver* driver)
+{
+    if (!driver)
+        return;
+    mContentFolder = WithSlash(driver->GetNoBackupPath()) + "content/";
+    mDownloadFolder = WithSlash(driver->GetCachesPath()) + "download/";
+    mDocumentsFolder = WithSlash(driver->GetDocumentsPath());
+    mBundleFolder = WithSlash(driver->GetBundlePath());
+}
+
+FileUtilsTavo::FileUtilsTavo(std::string contentFolder, std::string downloadFolder, std::string documentsFolder,
+                             std::string bundleFolder)
+    : mContentFolder(WithSlash(std::move(contentFolder))), mDownloadFolder(WithSlash(std::move(downloadFolder))),
+      mDocumentsFolder(WithSlash(std::move(documentsFolder))), mBundleFolder(WithSlash(std::move(bundleFolder)))
+{
+}
+
+bool FileUtilsTavo::Exists(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && fs::exists(fs::symlink_status(path, error));
+}
+
+bool FileUtilsTavo::CopyFile(const std::string& source, const std::string& target)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(source, error))
+        return false;
+    if (Exists(target) && !fs::remove(target, error))
+        return false;
+    if (!MakeParentFolder(target))
+        return false;
+    return fs::copy_file(source, target, error) && !error;
+}
+
+bool FileUtilsTavo::MoveFile(const std::string& source, const std::string& target)
+{
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(source, error)) || !MakeParentFolder(target))
+        return false;
+    fs::rename(source, target, error);
+    if (!error)
+        return true;
+    if (!CopyFile(source, target))
+        return false;
+    fs::remove(source, error);
+    return true;
+}
+
+bool FileUtilsTavo::DeleteFile(const std::string& path)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(path, error)))
+        return false;
+    fs::remove(path, error);
+    return true;
+}
+
+bool FileUtilsTavo::CopyFolder(const std::string& source, const std::string& target)
+{
+    std::error_code error;
+    if (!fs::is_directory(source, error))
+        return false;
+    fs::create_directories(target, error);
+    for (auto it = fs::recursive_directory_iterator(source, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        if (it->path().filename() == ".DS_Store")
+            continue;
+        const fs::path to = fs::path(target) / fs::relative(it->path(), source, error);
+        if (it->is_directory(error))
+            fs::create_directories(to, error);
+        else
+            fs::copy_file(it->path(), to, fs::copy_options::overwrite_existing, error);
+    }
+    return !error;
+}
+
+bool FileUtilsTavo::DeleteFolder(const std::string& path)
+{
+    std::error_code error;
+    if (!fs::is_directory(fs::symlink_status(path, error)))
+        return false;
+    fs::remove_all(path, error);
+    return !error;
+}
+
+bool FileUtilsTavo::CreateLink(const std::string& target, const std::string& linkPath)
+{
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(linkPath, error)) && !Exists(linkPath))
+        fs::create_symlink(target, linkPath, error);
+    return fs::is_symlink(fs::symlink_status(linkPath, error));
+}
+
+bool FileUtilsTavo::RemoveLink(const std::string& path)
+{
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(path, error)))
+        fs::remove(path, error);
+    return !fs::is_symlink(fs::symlink_status(path, error));
+}
+
+bool FileUtilsTavo::ReadLink(const std::string& path, std::string& target)
+{
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(path, error)))
+        return false;
+    const fs::path read = fs::read_symlink(path, error);
+    if (error)
+        return false;
+    target = read.string().substr(0, 1024);
+    return true;
+}
+
+std::list<std::string> FileUtilsTavo::ReadLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    ReadLines(path, lines);
+    return {lines.begin(), lines.end()};
+}
+
+bool FileUtilsTavo::ReadLines(const std::string& path, std::vector<std::string>& lines)
+{
+    lines.clear();
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    lines = SplitLines(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    return true;
+}
+
+std::vector<std::string> FileUtilsTavo::SplitLines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    bool open = false;
+    for (const char c : bytes) {
+        if (c == '\n' || c == '\0') {
+            lines.push_back(line);
+            line.clear();
+            open = false;
+        } else if (c != '\r') {
+            line += c;
+            open = true;
+        }
+    }
+    if (open)
+        lines.push_back(line);
+    return lines;
+}
+
+bool FileUtilsTavo::WriteLines(const std::list<std::string>& lines, const std::string& path)
+{
+    if (!MakeParentFolder(path))
+        return false;
+    const std::string part = path + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        for (const std::string& line : lines)
+            out << line << "\r\n";
+        if (!out.flush())
+            return false;
+    }
+    std::error_code error;
+    fs::rename(part, path, error);
+    return !error;
+}
+
+std::string FileUtilsTavo::GetFileSha1(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return SHA1HexOfString("");
+    return SHA1HexOfFile(path);
+}
+
+bool FileUtilsTavo::WildcardMatch(const std::string& pattern, const std::string& name)
+{
+    // Iterative match with one back-tracking point: linear in practice, no recursion.
+    std::size_t p = 0, n = 0, star = std::string::npos, mark = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            mark = n;
+        } else if (star != std::string::npos) {
+            p = star + 1;
+            n = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+std::list<std::string> FileUtilsTavo::ListFiles(const std::string& folder, const std::string& pattern)
+{
+    std::list<std::string> names;
+    std::error_code error;
+    for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (WildcardMatch(pattern, name))
+            names.push_back(name);
+    }
+    return names;
+}
+
+std::list<std::string> FileUtilsTavo::ListFolders(const std::string& folder)
+{
+    std::list<std::string> names;
+    std::error_code error;
+    for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+        if (it->is_directory(error) && !it->is_symlink(error))
+            names.push_back(it->path().filename().string());
+    }
+    return names;
+}
+
+} // namespace Tavo

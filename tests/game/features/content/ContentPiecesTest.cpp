@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/data/PlayerRecord.h"
+#include "game/features/content/DownloadDialogs.h"
+#include "game/features/content/ScoreAdvertTargetingProvider.h"
+#include "game/features/content/download/BackgroundTaskQueueLogic.h"
+
+namespace {
+
+TEST(ContentPieces, DownloadDialogsCarryTheirTextsAndOneOkButton)
+{
+    struct Case {
+        std::shared_ptr<Tavo::NotificationDialog> dialog;
+        const char* title;
+    };
+    const Case cases[] = {
+        {Tavo::MakeContentNotReadyDialog(7), "CONTENT DOWNLOAD FAILED"},
+        {Tavo::MakeContentNotReadyDialog(3), "DOWNLOAD IN PROGRESS"},
+        {Tavo::MakeContentNotReadyDialog(5), "DOWNLOAD INCOMPLETE"},
+        {std::make_shared<Tavo::ContentDownloadSuccessDialog>(), "Success!"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.dialog->Title(), c.title);
+        EXPECT_EQ(c.dialog->PositiveLabel(), "OK");
+        EXPECT_TRUE(c.dialog->NegativeLabel().empty());
+    }
+    EXPECT_EQ(Tavo::ContentDownloadSuccessDialog().Message(), "Content updated successfully. You're ready to play!");
+    EXPECT_EQ(Tavo::DownloadIncomplete_Offline_Dialog().Message(),
+              "Please connect to internet and refresh inventory to resume download.");
+}
+
+TEST(ContentPieces, ScoreProviderAddsTheLastScoreOfTheCurrentPlayer)
+{
+    Tavo::ScoreAdvertTargetingProvider provider;
+    Tavo::AdvertTargetingParams params;
+    provider.SetCurrentUser([] { return static_cast<const Tavo::PlayerRecord*>(nullptr); });
+    provider.GetAdvertTargetingParams(params);
+    EXPECT_TRUE(params.empty());
+
+    Tavo::PlayerRecord record;
+    provider.SetCurrentUser([&record] { return &record; });
+    for (const int64_t score : {int64_t{0}, int64_t{-12}, int64_t{4500}}) {
+        record.SetLastScore(score, nullptr, true);
+        provider.GetAdvertTargetingParams(params);
+        EXPECT_EQ(params.size(), 1u);
+        EXPECT_EQ(params["MostRecentGameScore"], std::to_string(score));
+    }
+}
+
+TEST(ContentPieces, BackgroundTasksAreReportedOnUpdateInQueueOrder)
+{
+    Tavo::BackgroundTaskQueueLogic queue;
+    std::atomic<int> release{0};
+    std::vector<std::string> heard;
+    const auto waitFor = [&release](int n) {
+        while (release.load() < n)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    std::atomic<int> ended{0};
+    queue.Enqueue([&] { waitFor(2); ++ended; }, [&] { heard.push_back("A"); });
+    queue.Enqueue([&] { waitFor(2); ++ended; }, [&] { heard.push_back("B"); });
+    queue.Enqueue([&] { ++ended; }, [&] {
+        heard.push_back("C");
+        // An answer that queues more work loses and repeats nothing.
+        queue.Enqueue([&] { ++ended; }, [&] { heard.push_back("D"); });
+    });
+    while (ended.load() < 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    queue.Update();
+    EXPECT_EQ(heard, (std::vector<std::string>{"C"}));
+    release = 2;
+    while (ended.load() < 4)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    queue.Update();
+    EXPECT_EQ(heard, (std::vector<std::string>{"C", "A", "B", "D"}));
+    queue.Update();
+    EXPECT_EQ(heard.size(), 4u);
+    EXPECT_EQ(queue.GetRunningCount(), 0u);
+}
+
+} // namespace

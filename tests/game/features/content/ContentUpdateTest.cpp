@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <map>
+
+#include "TavoAppFramework/widgets/ResourceManagerRestarter.h"
+#include "game/features/content/ContentSystem.h"
+#include "game/features/content/download/BackgroundTaskQueueLogic.h"
+#include "game/features/content/download/ContentFileUtils.h"
+#include "game/net/AsyncTaskManager.h"
+#include "game/net/NetworkServiceManager.h"
+#include "game/net/URLManager.h"
+#include "platform/linux/CurlHttpDriver.h"
+#include "tools/gameserver/LocalRoutes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Tavo::Content::ContentSystemSettings;
+using Tavo::Content::CreateContentSystem;
+using Tavo::Content::KruspContentDownloaderLogic;
+namespace ContentCheckState = Tavo::Content::ContentCheckState;
+
+class MemoryRegistry : public RegistryAccess {
+public:
+    std::map<std::string, std::string> values;
+    std::string GetString(const std::string& key) override { return values.count(key) ? values[key] : std::string(); }
+    void SetString(const std::string& key, const std::string& value) override { values[key] = value; }
+};
+
+class RecordingRestartHost : public Tavo::ResourceRestartHost {
+public:
+    int reloads = 0;
+    void ShowLoadingScreen(const std::string&) override {}
+    void HideLoadingScreen() override {}
+    void ReloadResources() override { ++reloads; }
+};
+
+std::string ContentTestRead(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The content system of one run of the program against the local game server.
+class ContentUpdateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = ::testing::TempDir() + "/content-update-" + std::to_string(::getpid()) + "/";
+        fs::remove_all(root);
+        Tavo::NetworkServiceManager::SetResumableCacheFolder(root + "resumable/");
+        Tavo::NetworkServiceManager::SetDownloadTargetFolders({root});
+        server = std::make_unique<TavoServer::LocalGameServer>(root + "server");
+        std::string error;
+        ASSERT_TRUE(server->Start(error)) << error;
+        driver = std::make_unique<Tavo::CurlHttpDriver>(nullptr);
+        Tavo::NetworkServiceManager::SetDefaultHttpDriver(driver.get());
+        urls = std::make_shared<Tavo::URLManager>(nullptr);
+        urls->SetLoopbackEnvironment(server->Server().GetPort());
+        registry = std::make_shared<MemoryRegistry>();
+    }
+    void TearDown() override
+    {
+        downloader.reset();
+        Tavo::NetworkServiceManager::DestroyInstance();
+        Tavo::NetworkServiceManager::SetDefaultHttpDriver(nullptr);
+        Tavo::NetworkServiceManager::SetResumableCacheFolder("");
+        Tavo::NetworkServiceManager::SetDownloadTargetFolders({});
+        driver.reset();
+        if (server)
+            server->Stop();
+        server.reset();
+        fs::remove_all(root);
+    }
+
+    // A fresh content system, as after a start of the program.
+    void Launch(bool priorityBatches = false)
+    {
+        downloader.reset();
+        states.clear();
+        failures.clear();
+        files = std::make_shared<Tavo::FileUtilsTavo>(root + "content", root + "download", root + "docs",
+                                                      root + "bundle");
+        ContentSystemSettings settings;
+        settings.server = {urls, [] { return 17; }};
+        settings.launchSeconds = 1700000000;
+        settings.now = [] { return int64_t{1700000123}; };
+        settings.registry = registry;
+        settings.agent.setState = [this](int32_t state) { states.push_back(state); };
+        settings.agent.getState = [this] { return states.empty() ? -1 : states.back(); };
+        settings.agent.isPriorityDownloadEnabled = [priorityBatches] { return priorityBatches; };
+        settings.agent.readFlag = [this](const std::string& name) { return flags[name]; };
+        settings.agent.writeFlag = [this](const std::string& name, bool value) { flags[name] = value; };
+        settings.agent.networkStatus = [this] { return networkStatus; };
+        settings.agent.gameState = [this] { return gameState; };
+        settings.agent.showMobilePrompt = [this](std::function<void(const std::string&)> answer) {
+            ++prompts;
+            promptAnswer = std::move(answer);
+        };
+        settings.downloader.recordInstalled = [this](const Tavo::Content::UpdatePackage& package) {
+            std::vector<std::string> names(package.mFiles.begin(), package.mFiles.end());
+            std::sort(names.begin(), names.end());
+            installed.push_back(names);
+        };
+        settings.downloader.trackEvent = [this](int32_t id, const std::vector<std::pair<int32_t, std::string>>& slots) {
+            if (id == KruspContentDownloaderLogic::kContentTelemetryEvent && slots.size() == 8)
+                tracked.push_back(slots[7].second + " " + slots[3].second);
+        };
+        settings.downloader.setState = settings.agent.setState;
+        settings.downloader.getState = settings.agent.getState;
+        settings.downloader.isFinisherEnabled = [] { return false; };
+        settings.downloader.restartResources = [this](Tavo::ResourceManagerRestarterClient* client) {
+            restarter.Start(client);
+        };
+        settings.downloader.log = [this](const std::string& category, const std::string& line) {
+            if (category == "OnHaveFailUpdate")
+                failures.push_back(line);
+        };
+        downloader = CreateContentSystem(nullptr, files, std::make_shared<Tavo::BackgroundTaskQueueLogic>(), 3,
+                                         settings);
+    }
+
+    // Runs the frame loop until `done` holds.
+    bool RunUntil(const std::function<bool()>& done)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < limit) {
+            driver->Update();
+            Tavo::NetworkServiceManager::GetInstance().ProcessPendingSlots();
+            Tavo::NetworkServiceManager::GetInstance().GetAsyncTaskManager()->Update();
+            downloader->UpdateTasks();
+            if (done())
+                return true;
+        }
+        return false;
+    }
+    // Until the check ends (ready or failed).
+    bool RunCheck()
+    {
+        return RunUntil([this] {
+            return !states.empty() &&
+                   (states.back() == ContentCheckState::kReady || states.back() == ContentCheckState::kFailed);
+        });
+    }
+
+    std::size_t Requests(const std::string& remote)
+    {
+        std::size_t count = 0;
+        for (const auto& request : server->Server().GetRequests()) {
+            const std::string& path = request.path;
+            if (path.size() >= remote.size() && path.compare(path.size() - remote.size(), remote.size(), remote) == 0)
+                ++count;
+        }
+        return count;
+    }
+
+    std::string PublishedMasterDigest()
+    {
+        const std::string line = TavoServer::ContentListText(fs::path(server->Game().GetFolder()) / "content", "SHA1");
+        return line.substr(line.find("= ") + 2, 40);
+    }
+
+    std::string root;
+    std::unique_ptr<TavoServer::LocalGameServer> server;
+    std::unique_ptr<Tavo::CurlHttpDriver> driver;
+    std::shared_ptr<Tavo::URLManager> urls;
+    std::shared_ptr<MemoryRegistry> registry;
+    std::shared_ptr<Tavo::FileUtilsTavo> files;
+    std::unique_ptr<KruspContentDownloaderLogic> downloader;
+    RecordingRestartHost host;
+    Tavo::ResourceManagerRestarter restarter{&host};
+    std::vector<int32_t> states;
+    std::vector<std::string> failures;
+    std::vector<std::vector<std::string>> installed;
+    std::map<std::string, bool> flags;
+    std::vector<std::string> tracked;
+    int32_t networkStatus = 2;
+    int32_t gameState = 6;
+    int prompts = 0;
+    std::function<void(const std::string&)> promptAnswer;
+};
+
+TEST_F(ContentUpdateTest, AGroupItDoesNotShipIsFoundDownloadedCheckedAndInstalled)
+{
+    Launch();
+    downloader->SetInstallAllowed(true);
+    downloader->SetGroupPriorities(0, {"zuvevadod"});
+    ASSERT_TRUE(RunCheck());
+    EXPECT_EQ(states, (std::vector<int32_t>{0, 3, 4, 5}));
+    EXPECT_TRUE(failures.empty()) << failures.front();
+
+    EXPECT_EQ(Requests("/game_assets/v1700000123/SHA1"), 1u);
+    EXPECT_EQ(Requests("/game_assets/v1700000000/SHA1S_LIST"), 1u);
+    EXPECT_EQ(Requests("/game_assets/v1700000000/dudu/zuvevadod/SHA1"), 1u);
+    // This device's art scale is 3: the 2x variants stay on the server.
+    EXPECT_EQ(Requests("/game_assets/dudu/zuvevadod/ZUVEVADOD_3X.rsg.dat"), 1u);
+    EXPECT_EQ(Requests("/game_assets/dudu/zuvevadod/ZUVEVADOD_2X.rsg.dat"), 0u);
+
+    const fs::path served = fs::path(server->Game().GetFolder()) / "content" / "files" / "dudu" / "zuvevadod";
+    for (const char* name : {"ZUVEVADOD_GLOBAL.rsg", "ZUVEVADOD_COMMON_ART.rsg", "ZUVEVADOD_3X.rsg"})
+        EXPECT_EQ(ContentTestRead(files->GetContentFolder() + name), ContentTestRead(served / (std::string(name) + ".dat")))
+            << name;
+    EXPECT_FALSE(fs::exists(files->GetContentFolder() + "ZUVEVADOD_2X.rsg"));
+    // Shared groups are taken without being asked for, their 2x art on every device.
+    EXPECT_TRUE(fs::exists(files->GetContentFolder() + "GLOBAL_UI_2X.rsg"));
+    EXPECT_EQ(registry->values["SHA1"], PublishedMasterDigest());
+    // Telemetry: the requested gem and the shared group were delivered, then installed, and the check is complete.
+    EXPECT_EQ(std::count(tracked.begin(), tracked.end(), "zuvevadod complete"), 2);
+    EXPECT_EQ(std::count(tracked.begin(), tracked.end(), "GLOBAL_UI_2X.rsg complete"), 2);
+    EXPECT_EQ(std::count(tracked.begin(), tracked.end(), "SUCCESS_FINAL complete"), 1);
+    // The work folder went with the committed update.
+    EXPECT_TRUE(files->ListFolders(files->GetDownloadFolder()).empty());
+
+    // The next start asks for no group: only the master digest is fetched.
+    server->Server().ClearRequests();
+    Launch();
+    downloader->SetGroupPriorities(0, {});
+    ASSERT_TRUE(RunCheck());
+    EXPECT_EQ(states, (std::vector<int32_t>{0, 5}));
+    EXPECT_EQ(server->Server().GetRequests().size(), 1u);
+    EXPECT_EQ(Requests("/SHA1"), 1u);
+}
+
+TEST_F(ContentUpdateTest, PriorityBatchesInstallSharedContentBeforeTheRequestedGem)
+{
+    Launch(true);
+    downloader->SetInstallAllowed(true);
+    downloader->SetGroupPriorities(0, {"zuvevadod"});
+    ASSERT_TRUE(RunCheck());
+    // The first package leaves its check running: the second one ends it.
+    while (registry->values["SHA1"].empty() && states.back() != ContentCheckState::kFailed) {
+        states.clear();
+        ASSERT_TRUE(RunCheck());
+    }
+    ASSERT_EQ(installed.size(), 2u);
+    EXPECT_EQ(installed[0], (std::vector<std::string>{"GLOBAL_UI_2X.rsg.dat"}));
+    EXPECT_EQ(installed[1], (std::vector<std::string>{"ZUVEVADOD_3X.rsg.dat", "ZUVEVADOD_COMMON_ART.rsg.dat",
+                                                      "ZUVEVADOD_GLOBAL.rsg.dat"}));
+    EXPECT_EQ(registry->values["SHA1"], PublishedMasterDigest());
+}
+
+TEST_F(ContentUpdateTest, TheFirstStartOfAVersionDropsOldGlobalGroupsAndAChangedDigestOldWorkFolders)
+{
+    for (const char* name : {"content/A_GLOBAL.rsg", "content/B_GLOBAL.rsg", "content/keep.rsg"}) {
+        fs::create_directories(fs::path(root + name).parent_path());
+        std::ofstream(root + name) << "x";
+    }
+    fs::create_directories(root + "download/0123older/resources");
+    fs::create_directories(root + "download/4567older");
+    Launch();
+    EXPECT_FALSE(fs::exists(root + "content/A_GLOBAL.rsg"));
+    EXPECT_FALSE(fs::exists(root + "content/B_GLOBAL.rsg"));
+    EXPECT_TRUE(fs::exists(root + "content/keep.rsg"));
+    EXPECT_TRUE(flags["IsNotV2FirstLaunch"]);
+
+    // A mobile network: the check waits for the player's answer, asked once.
+    networkStatus = 1;
+    downloader->SetInstallAllowed(true);
+    downloader->SetGroupPriorities(0, {"zuvevadod"});
+    ASSERT_TRUE(RunUntil([this] { return !states.empty() && states.back() == ContentCheckState::kWaitingForMobile; }));
+    EXPECT_EQ(prompts, 1);
+    EXPECT_FALSE(fs::exists(root + "download/0123older"));
+    EXPECT_FALSE(fs::exists(root + "download/4567older"));
+    EXPECT_EQ(Requests("SHA1S_LIST"), 0u);
+    promptAnswer("DATA_PROCEED");
+    ASSERT_TRUE(RunCheck());
+    EXPECT_EQ(states, (std::vector<int32_t>{0, 2, 3, 4, 5}));
+    EXPECT_TRUE(fs::exists(files->GetContentFolder() + "ZUVEVADOD_GLOBAL.rsg"));
+
+    // The next start of the same version keeps such groups.
+    std::ofstream(root + "content/C_GLOBAL.rsg") << "x";
+    Launch();
+    EXPECT_TRUE(fs::exists(root + "content/C_GLOBAL.rsg"));
+}
+
+TEST_F(ContentUpdateTest, CancellingAtTheMobilePromptEndsTheCheckAndASecondOccasionCancelsAtOnce)
+{
+    networkStatus = 1;
+    Launch();
+    downloader->SetGroupPriorities(0, {"zuvevadod"});
+    ASSERT_TRUE(RunUntil([this] { return !states.empty() && states.back() == ContentCheckState::kWaitingForMobile; }));
+    promptAnswer("DATA_CANCEL");
+    EXPECT_EQ(states.back(), ContentCheckState::kCancelled);
+    downloader->SetGroupPriorities(0, {"zuvevadod"});
+    ASSERT_TRUE(RunUntil([this] { return states.size() >= 6; }));
+    EXPECT_EQ(states, (std::vector<int32_t>{0, 2, 6, 0, 2, 6}));
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(Requests("SHA1S_LIST"), 0u);
+}
+
+TEST_F(ContentUpdateTest, AFileWhoseDigestDoesNotMatchIsDeletedReportedAndNeverInstalled)
+{
+    // The published group list lies about one file.
+    const fs::path content = fs::path(server->Game().GetFolder()) / "content";
+    Launch();
+    std::string list = TavoServer::ContentListText(content, "dudu/zuvevadod/SHA1");
+    const std::size_t at = list.find("SHA1(ZUVEVADOD_3X.rsg.dat)= ");
+    ASSERT_NE(at, std::string::npos);
+    list.replace(at + std::string("SHA1(ZUVEVADOD_3X.rsg.dat)= ").size(), 40, std::string(40, '0'));
+    fs::create_directories(content / "lists" / "dudu" / "zuvevadod");
+    std::ofstream(content / "lists" / "dudu" / "zuvevadod" / "SHA1", std::ios::binary) << list;
+
+    downloader->SetInstallAllowed(true);
+    downloader->SetGroupPriorities(0, {"zuvevadod"});
+    ASSERT_TRUE(RunCheck());
+    EXPECT_EQ(states.back(), ContentCheckState::kFailed);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("ZUVEVADOD_3X.rsg.dat because Invalid resources"), std::string::npos) << failures[0];
+    EXPECT_FALSE(fs::exists(files->GetContentFolder() + "ZUVEVADOD_3X.rsg"));
+    EXPECT_FALSE(fs::exists(files->GetContentFolder() + "ZUVEVADOD_GLOBAL.rsg"));
+    EXPECT_EQ(std::count(tracked.begin(), tracked.end(), "ZUVEVADOD_3X.rsg.dat failure"), 1);
+    bool leftInWork = false;
+    for (const auto& entry : fs::recursive_directory_iterator(files->GetDownloadFolder()))
+        leftInWork = leftInWork || entry.path().filename() == "ZUVEVADOD_3X.rsg.dat";
+    EXPECT_FALSE(leftInWork);
+    EXPECT_TRUE(registry->values["SHA1"].empty());
+}
+
+TEST_F(ContentUpdateTest, ANewMainBundleIsInstalledDuringAResourceRestart)
+{
+    const fs::path bundle = fs::path(server->Game().GetFolder()) / "content" / "files" / "global_main";
+    Launch();
+    PublishedMasterDigest();
+    fs::create_directories(bundle);
+    std::ofstream(bundle / "main.rsb.dat", std::ios::binary) << "a new main bundle";
+    downloader->SetInstallAllowed(true);
+    downloader->SetGroupPriorities(0, {"zuvevadod"});
+    ASSERT_TRUE(RunCheck());
+    EXPECT_EQ(states.back(), ContentCheckState::kReady);
+    EXPECT_TRUE(downloader->IsRestartPending());
+    EXPECT_FALSE(fs::exists(files->GetContentFolder() + "main.rsb"));
+    EXPECT_TRUE(registry->values["SHA1"].empty());
+
+    downloader->RestartAndInstall();
+    int ticks = 0;
+    while (restarter.Step())
+        ++ticks;
+    EXPECT_EQ(ticks, 23);
+    EXPECT_EQ(host.reloads, 1);
+    EXPECT_EQ(ContentTestRead(files->GetContentFolder() + "main.rsb"), "a new main bundle");
+    EXPECT_TRUE(fs::exists(files->GetContentFolder() + "ZUVEVADOD_3X.rsg"));
+    EXPECT_TRUE(downloader->TakeRestartInstallFlag());
+    EXPECT_EQ(registry->values["SHA1"], PublishedMasterDigest());
+}
+
+} // namespace

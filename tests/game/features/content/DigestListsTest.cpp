@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "game/features/content/digests/HashListing.h"
+#include "game/features/content/download/ContentFileUtils.h"
+
+namespace {
+
+using Tavo::Content::AddPrioritizedGroup;
+using Tavo::Content::BakedInContentDigest;
+using Tavo::Content::FreePrioritizedGroups;
+using Tavo::Content::GetGroupsByPriority;
+using Tavo::Content::GetInstalledName;
+using Tavo::Content::GroupDownloadPolicy;
+using Tavo::Content::HashListing;
+using Tavo::Content::HashListingParser;
+using Tavo::Content::IsSafeContentName;
+using Tavo::Content::MasterDigestParserLogic;
+using Tavo::Content::PrioritizedGroupList;
+
+struct ListLineCase {
+    const char* line;
+    bool parses;
+    const char* name;
+    const char* digest;
+};
+
+TEST(DigestLists, ListLinesParseAsTheFormatSays)
+{
+    const ListLineCase cases[] = {
+        {"SHA1(dudu/ruby/SHA1)= 0a1b", true, "dudu/ruby/SHA1", "0a1b"},
+        {" \tSHA1(a)=abc", true, "a", "abc"},
+        {"SHA1(a) abc", true, "a", "abc"},
+        {"SHA1(a)== =  abc", true, "a", "abc"},
+        {"SHA1(a)= abc def", true, "a", "abc"},
+        {"SHA1(a b)= abc", true, "a b", "abc"},
+        {"SHA1()= abc", true, "", "abc"},
+        {"SHA1(a)= abc\r", true, "a", "abc"},
+        {"SHA1(a)=", false, "", ""},
+        {"SHA1(a)=   ", false, "", ""},
+        {"SHA1(a", false, "", ""},
+        {"sha1(a)= abc", false, "", ""},
+        {"MD5(a)= abc", false, "", ""},
+        {"", false, "", ""},
+        {" \t ", false, "", ""},
+    };
+    const HashListingParser parser;
+    for (const ListLineCase& c : cases) {
+        HashListing entry;
+        ASSERT_EQ(parser.Parse(c.line, entry), c.parses) << c.line;
+        if (c.parses) {
+            EXPECT_EQ(entry.mName, c.name) << c.line;
+            EXPECT_EQ(entry.mDigest, c.digest) << c.line;
+            EXPECT_TRUE(entry.mRemoteFolder.empty());
+        }
+    }
+}
+
+TEST(DigestLists, MasterLineMustMatchWhole)
+{
+    const MasterDigestParserLogic parser(nullptr);
+    std::string digest = "kept";
+    EXPECT_TRUE(parser.ParseLine("SHA1(a)= abc", digest));
+    EXPECT_EQ(digest, "abc");
+    for (const char* line : {"SHA1(a)=  abc", "SHA1(a)=abc", "SHA1(a)= abc ", "SHA1()= abc", "SHA1(a)= ab-c", ""}) {
+        std::string out = "kept";
+        EXPECT_FALSE(parser.ParseLine(line, out)) << line;
+        EXPECT_EQ(out, "kept");
+    }
+    std::string out;
+    EXPECT_FALSE(parser.ParseLine("SHA1(" + std::string(100000, 'a') + ")= abc", out));
+}
+
+TEST(DigestLists, NamesThatCouldLeaveTheFolderAreRefused)
+{
+    for (const char* name : {"", "/etc/passwd", "../x", "a/../../x", "a//b", "a/./b", "a\\b", "a/", ".."})
+        EXPECT_FALSE(IsSafeContentName(name)) << name;
+    for (const char* name : {"a", "dudu/ruby/ruby.rsg", "properties/x.rton.dat", ".hidden"})
+        EXPECT_TRUE(IsSafeContentName(name)) << name;
+    EXPECT_EQ(GetInstalledName("dudu/RUBY_GLOBAL.rsg.dat"), "dudu/RUBY_GLOBAL.rsg");
+    EXPECT_EQ(GetInstalledName("plain"), "plain");
+}
+
+TEST(DigestLists, BuiltInDigestKeepsTheLastLineOfANameAndMatchesExactly)
+{
+    const HashListingParser parser;
+    const BakedInContentDigest baked(parser, {"SHA1(a)= 111", "junk", "SHA1(a)= 222", "SHA1(B)= 333"});
+    ASSERT_NE(baked.Find("a"), nullptr);
+    EXPECT_EQ(baked.Find("a")->mDigest, "222");
+    EXPECT_EQ(baked.Find("b"), nullptr);
+    EXPECT_EQ(baked.Size(), 2u);
+    const BakedInContentDigest none(parser, nullptr, "");
+    EXPECT_EQ(none.Size(), 0u);
+}
+
+TEST(DigestLists, ScalePolicyTakesThisDevicesVariants)
+{
+    GroupDownloadPolicy policy(3);
+    struct Case {
+        const char* name;
+        const char* folder;
+        bool wanted;
+    };
+    const Case cases[] = {
+        {"gem_3x.png", "dudu/", true},       {"gem_2x.png", "dudu/", false},     {"gem_X3.png", "dudu/", true},
+        {"x3_gem.png", "dudu/", true},       {"3x_gem.png", "dudu/", true},      {"gem.png", "dudu/", true},
+        {"gem_2x.png", "global_ui/", true},  {"gem_1x.png", "global_ui/", false}, {"gem_2x.png", "cocosui/", true},
+        {"gem_2x.png", "Global/", false},    {"gem_2x", "dudu/", true},          {"gem_2x.mp3", "dudu/", true},
+        {"gem_10x.png", "dudu/", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(policy.ShouldDownload(c.name, c.folder), c.wanted) << c.name << " in " << c.folder;
+    EXPECT_EQ(policy.GetScale("gem_2x_3x.png"), 2);
+    EXPECT_EQ(policy.GetScale(std::string(5000, 'a') + "_2x.png"), -1);
+
+    PrioritizedGroupList groups;
+    AddPrioritizedGroup(groups, "a", 5);
+    AddPrioritizedGroup(groups, "b", 9);
+    AddPrioritizedGroup(groups, "a", 1);
+    AddPrioritizedGroup(groups, "c", 5);
+    const std::vector<std::string> order = GetGroupsByPriority(groups);
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0], "b");
+    FreePrioritizedGroups(groups);
+    EXPECT_TRUE(groups.empty());
+}
+
+TEST(DigestLists, FileUtilitiesWorkOnTheContentFolders)
+{
+    namespace fs = std::filesystem;
+    const std::string root = ::testing::TempDir() + "/content-files-" + std::to_string(::getpid()) + "/";
+    fs::remove_all(root);
+    Tavo::FileUtilsTavo files(root + "content", root + "download", root + "docs", root + "bundle");
+    EXPECT_EQ(files.GetContentVersionPath(), root + "content/zzversion");
+
+    const std::string lines = root + "content/lines.txt";
+    ASSERT_TRUE(files.WriteLines({"a", "b"}, lines));
+    std::ifstream in(lines, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, "a\r\nb\r\n");
+    EXPECT_EQ(files.ReadLines(lines), (std::list<std::string>{"a", "b"}));
+
+    EXPECT_EQ(files.GetFileSha1(root + "missing"), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+    EXPECT_FALSE(files.DeleteFile(root + "content"));
+    EXPECT_FALSE(files.DeleteFile(root + "missing"));
+    ASSERT_TRUE(files.WriteLines({"new"}, root + "content/target"));
+    EXPECT_TRUE(files.CopyFile(lines, root + "content/target"));
+    EXPECT_EQ(files.ReadLines(root + "content/target").size(), 2u);
+    EXPECT_FALSE(files.CopyFile(root + "content", root + "copy"));
+    EXPECT_FALSE(files.CreateLink(lines, root + "content/target"));
+    std::string target;
+    EXPECT_FALSE(files.ReadLink(lines, target));
+    fs::create_directories(root + "content/one");
+    fs::create_directories(root + "content/two");
+    std::list<std::string> folders = files.ListFolders(root + "content/");
+    folders.sort();
+    EXPECT_EQ(folders, (std::list<std::string>{"one", "two"}));
+    EXPECT_EQ(files.ListFiles(root + "content/", "*.txt"), (std::list<std::string>{"lines.txt"}));
+    EXPECT_TRUE(Tavo::FileUtilsTavo::WildcardMatch("*_GLOBAL.rsg", "RUBY_GLOBAL.rsg"));
+    EXPECT_FALSE(Tavo::FileUtilsTavo::WildcardMatch("*_GLOBAL.rsg", "RUBY_GLOBAL.rsg.dat"));
+    fs::remove_all(root);
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/features/content/ResourceGroupTrackers.h"
+
+namespace {
+
+// Group files, known and loaded groups, configurations and what was asked, in order.
+struct TrackerWorld {
+    std::set<std::string> files, known, loaded;
+    std::map<std::string, std::string> configurations;
+    std::string marker;
+    int32_t scale = 3;
+    std::vector<Tavo::ContentItemDescriptor> catalogue;
+    std::vector<std::string> log;
+    std::map<int32_t, std::vector<std::string>> published;
+
+    void AddItem(const std::string& name, bool harvest = true)
+    {
+        const Tavo::ContentItemGroups g = Tavo::MakeContentItemGroups(name, scale);
+        for (const std::string& group : {g.global, g.art, g.commonArt}) {
+            files.insert(group);
+            known.insert(group);
+        }
+        if (harvest) {
+            files.insert(g.harvest);
+            known.insert(g.harvest);
+        }
+        configurations[g.configuration] = "{\"name\":\"" + name + "\"}";
+    }
+    Tavo::ContentGroupServices Services()
+    {
+        Tavo::ContentGroupServices s;
+        s.groupFileExists = [this](const std::string& g) { return files.count(g) > 0; };
+        s.deleteGroupFile = [this](const std::string& g) {
+            log.push_back("delete " + g);
+            files.erase(g);
+        };
+        s.isGroupKnown = [this](const std::string& g) { return known.count(g) > 0; };
+        s.isGroupLoaded = [this](const std::string& g) { return loaded.count(g) > 0; };
+        s.loadGroup = [this](const std::string& g) {
+            log.push_back("load " + g);
+            loaded.insert(g);
+        };
+        s.loadGroupData = [this](const std::string& g) {
+            log.push_back("data " + g);
+            loaded.insert(g);
+        };
+        s.unloadGroup = [this](const std::string& g) {
+            log.push_back("unload " + g);
+            loaded.erase(g);
+        };
+        s.readConfiguration = [this](const std::string& id) {
+            log.push_back("read with marker " + marker);
+            return configurations.count(id) ? configurations[id] : std::string();
+        };
+        s.readMarker = [this] { return marker; };
+        s.writeMarker = [this](const std::string& m) { marker = m; };
+        s.crashValue = [this](const std::string& k, const std::string& v) {
+            if (!v.empty())
+                log.push_back(k + " " + v);
+        };
+        s.screenSizeClass = [this] { return scale; };
+        s.catalogue = [this] { return catalogue; };
+        s.publish = [this](int32_t kind, const std::vector<std::string>& names) { published[kind] = names; };
+        return s;
+    }
+};
+
+TEST(ResourceGroupTrackers, GroupNamesFollowTheScreenSizeClass)
+{
+    const Tavo::ContentItemGroups big = Tavo::MakeContentItemGroups("zuvevadod", 3);
+    EXPECT_EQ(big.art, "ZUVEVADOD_3X");
+    EXPECT_EQ(big.harvest, "ZUVEVADOD_HARVEST_3X");
+    EXPECT_EQ(big.commonArt, "ZUVEVADOD_COMMON_ART");
+    EXPECT_EQ(big.global, "ZUVEVADOD_GLOBAL");
+    EXPECT_EQ(big.configuration, "RESFILE_CONFIGS_ZUVEVADOD_CONFIG");
+    EXPECT_EQ(Tavo::MakeContentItemGroups("zuvevadod", 2).art, "ZUVEVADOD_2X");
+}
+
+TEST(ResourceGroupTrackers, AGemIsReadyOnlyWithAllItsGroupsAndAPendingGroupIsDeleted)
+{
+    TrackerWorld world;
+    world.AddItem("ruby");
+    world.AddItem("opal", false);
+    world.catalogue = {{"ruby", true, false, 5}, {"opal", true, false, 9}, {"jade", true, true, 1}};
+    world.marker = "OPAL_GLOBAL";
+    Tavo::RareGemResourceGroups gems(world.Services());
+    EXPECT_TRUE(gems.DeletePendingGroups(false, true));
+    EXPECT_EQ(world.log.front(), "DeletingRSG OPAL_GLOBAL");
+    EXPECT_EQ(world.log[1], "delete OPAL_GLOBAL");
+    ASSERT_NE(gems.GetGemGroupState("ruby"), nullptr);
+    EXPECT_EQ(gems.GetGemGroupState("opal"), nullptr);
+    EXPECT_EQ(world.published[0], (std::vector<std::string>{"opal", "ruby"}));
+    // The marker names the group only while its configuration is read.
+    EXPECT_NE(std::find(world.log.begin(), world.log.end(), "read with marker RUBY_GLOBAL"), world.log.end());
+    EXPECT_TRUE(world.marker.empty());
+
+    world.marker = "../../etc/passwd";
+    world.log.clear();
+    gems.DeletePendingGroups(true, false);
+    for (const std::string& line : world.log)
+        EXPECT_EQ(line.rfind("delete", 0), std::string::npos) << line;
+}
+
+TEST(ResourceGroupTrackers, LoadingAnotherGemsArtUnloadsTheFirstOnesGroups)
+{
+    TrackerWorld world;
+    world.AddItem("ruby");
+    world.AddItem("opal");
+    world.catalogue = {{"ruby", true, false, 1}, {"opal", true, false, 1}};
+    Tavo::RareGemResourceGroups gems(world.Services());
+    gems.DeletePendingGroups(false, false);
+    world.log.clear();
+    EXPECT_TRUE(gems.LoadArt("ruby", 2));
+    EXPECT_TRUE(gems.LoadArt("ruby", 2));
+    EXPECT_EQ(world.log.size(), 4u);
+    EXPECT_TRUE(gems.LoadArt("opal", 1));
+    const std::vector<std::string> expected = {
+        "load RUBY_GLOBAL",   "load RUBY_HARVEST_3X",   "data RUBY_3X",    "data RUBY_COMMON_ART",
+        "unload RUBY_GLOBAL", "unload RUBY_HARVEST_3X", "unload RUBY_3X",  "unload RUBY_COMMON_ART",
+        "data OPAL_3X",       "data OPAL_COMMON_ART"};
+    EXPECT_EQ(world.log, expected);
+    EXPECT_EQ(gems.GetArtGem(), "opal");
+    EXPECT_FALSE(gems.LoadArt("missing", 2));
+}
+
+TEST(ResourceGroupTrackers, FinishersArePublishedByPriorityAndTheirArtKept)
+{
+    TrackerWorld world;
+    world.AddItem("blaze", false);
+    world.AddItem("frost", false);
+    world.catalogue = {{"blaze", true, false, 2}, {"frost", true, false, 7}, {"blaze", true, false, 99}};
+    Tavo::ContentResourceGroups finishers(world.Services());
+    EXPECT_TRUE(finishers.DeletePendingGroups(false, true));
+    EXPECT_EQ(world.published[1], (std::vector<std::string>{"frost", "blaze"}));
+    EXPECT_NE(finishers.FindConfig("blaze"), nullptr);
+    EXPECT_TRUE(finishers.LoadArt("blaze", 2));
+    EXPECT_TRUE(finishers.LoadArt("frost", 1));
+    EXPECT_EQ(finishers.GetKeptNames(), (std::vector<std::string>{"blaze", "frost"}));
+    world.log.clear();
+    finishers.UnloadAllArt();
+    const std::vector<std::string> expected = {"unload BLAZE_GLOBAL", "unload BLAZE_3X", "unload BLAZE_COMMON_ART",
+                                               "unload FROST_3X", "unload FROST_COMMON_ART"};
+    EXPECT_EQ(world.log, expected);
+    EXPECT_TRUE(finishers.GetKeptNames().empty());
+    finishers.UnloadAllArt();
+    EXPECT_EQ(world.log.size(), expected.size());
+}
+
+} // namespace

@@ -1,0 +1,214 @@
+// The content server of downloadable content, under the loopback assets base:
+// "vtr/mobile_assets/iphone/<version>/game_assets/" followed by a remote path.
+// The content is the folder "content/files/" of the server's folder, one
+// sub-folder per group (made on first use when missing, with a generated rare
+// gem's group "dudu/zuvevadod/" and a shared group "global_ui/"). The digest lists are computed from those files on every
+// request: "v<time>/SHA1" (the master digest of the content digests list),
+// "v<time>/SHA1S_LIST" (one line per group list) and "v<time>/<group>/SHA1"
+// (one line per file of the group). A file under "content/lists/" of the same
+// remote path (without the version folder) is served in place of a computed
+// list, so a test or a developer can publish a list that lies. Remote paths
+// that could leave the content folder are refused with 404.
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <sstream>
+
+#include "tools/gameserver/LocalRoutes.h"
+
+namespace TavoServer {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kContentPrefix = "/vtr/mobile_assets/iphone/";
+
+std::string ContentSha1Hex(const std::string& bytes)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha1(), nullptr);
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 15];
+    }
+    return out;
+}
+
+bool ContentReadFile(const fs::path& path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// Deterministic bytes standing for a packed group file.
+std::string ContentGeneratedBytes(const std::string& name, std::size_t size)
+{
+    std::string bytes(size, '\0');
+    uint32_t x = 2166136261u;
+    for (char c : name)
+        x = (x ^ static_cast<unsigned char>(c)) * 16777619u;
+    for (char& c : bytes) {
+        x = x * 1664525u + 1013904223u;
+        c = static_cast<char>(x >> 24);
+    }
+    return bytes;
+}
+
+// The default content when the folder has none: a rare gem's group in two art scales and a
+// shared group that every device takes.
+void ContentPrepareTree(const fs::path& files)
+{
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::error_code error;
+    if (fs::exists(files, error))
+        return;
+    const fs::path group = files / "dudu" / "zuvevadod";
+    fs::create_directories(group, error);
+    for (const char* name : {"ZUVEVADOD_GLOBAL.rsg.dat", "ZUVEVADOD_COMMON_ART.rsg.dat", "ZUVEVADOD_2X.rsg.dat",
+                             "ZUVEVADOD_3X.rsg.dat", "ZUVEVADOD_HARVEST_2X.rsg.dat"}) {
+        std::ofstream out(group / name, std::ios::binary);
+        out << ContentGeneratedBytes(name, 4096);
+    }
+    const fs::path shared = files / "global_ui";
+    fs::create_directories(shared, error);
+    std::ofstream(shared / "GLOBAL_UI_2X.rsg.dat", std::ios::binary) << ContentGeneratedBytes("GLOBAL_UI_2X", 2048);
+}
+
+// A relative path that stays inside the folder it is joined to.
+bool ContentSafePath(const std::string& path)
+{
+    if (path.empty() || path[0] == '/' || path.find('\\') != std::string::npos)
+        return false;
+    std::stringstream parts(path);
+    std::string part;
+    while (std::getline(parts, part, '/')) {
+        if (part.empty() || part == "." || part == "..")
+            return false;
+    }
+    return path.back() != '/';
+}
+
+std::vector<std::string> ContentSortedEntries(const fs::path& folder, bool folders)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator(); it.increment(error)) {
+        if (it->is_directory(error) == folders)
+            names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Group folders (relative, "/"-separated) that hold at least one file.
+void ContentGroups(const fs::path& files, const std::string& prefix, std::vector<std::string>& groups)
+{
+    const fs::path folder = prefix.empty() ? files : files / prefix;
+    if (!ContentSortedEntries(folder, false).empty() && !prefix.empty())
+        groups.push_back(prefix);
+    for (const std::string& sub : ContentSortedEntries(folder, true))
+        ContentGroups(files, prefix.empty() ? sub : prefix + "/" + sub, groups);
+}
+
+std::string ContentGroupList(const fs::path& files, const std::string& group)
+{
+    std::string text;
+    for (const std::string& name : ContentSortedEntries(files / group, false)) {
+        std::string bytes;
+        if (ContentReadFile(files / group / name, bytes))
+            text += "SHA1(" + name + ")= " + ContentSha1Hex(bytes) + "\n";
+    }
+    return text;
+}
+
+std::string ContentDigestsList(const fs::path& root)
+{
+    std::vector<std::string> groups;
+    ContentGroups(root / "files", "", groups);
+    std::string text;
+    for (const std::string& group : groups)
+        text += "SHA1(" + group + "/SHA1)= " + ContentSha1Hex(ContentListText(root, group + "/SHA1")) + "\n";
+    return text;
+}
+
+} // namespace
+
+// A published list: the override file when there is one, else computed.
+std::string ContentListText(const fs::path& root, const std::string& list)
+{
+    ContentPrepareTree(root / "files");
+    std::string text;
+    if (ContentReadFile(root / "lists" / list, text))
+        return text;
+    if (list == "SHA1S_LIST")
+        return ContentDigestsList(root);
+    if (list == "SHA1")
+        return "SHA1(SHA1S_LIST)= " + ContentSha1Hex(ContentListText(root, "SHA1S_LIST")) + "\n";
+    const std::string group = list.substr(0, list.size() - std::string("/SHA1").size());
+    return ContentGroupList(root / "files", group);
+}
+
+namespace {
+
+ServerReply ContentFile(LocalRequest& r)
+{
+    const std::string& path = r.request.path;
+    if (path.compare(0, std::string(kContentPrefix).size(), kContentPrefix) != 0)
+        return ServerReply::Status(404);
+    // "<version>/game_assets/<remote path>"
+    const std::string rest = path.substr(std::string(kContentPrefix).size());
+    const std::size_t assets = rest.find("/game_assets/");
+    if (assets == std::string::npos)
+        return ServerReply::Status(404);
+    const std::string remote = rest.substr(assets + std::string("/game_assets/").size());
+    if (!ContentSafePath(remote))
+        return ServerReply::Status(404);
+    const fs::path root = fs::path(r.game.GetFolder()) / "content";
+    const std::size_t slash = remote.find('/');
+    const std::string first = remote.substr(0, slash);
+    const bool versioned = slash != std::string::npos && first.size() > 1 && first[0] == 'v' &&
+                           std::all_of(first.begin() + 1, first.end(), [](unsigned char c) { return std::isdigit(c); });
+    if (versioned) {
+        const std::string list = remote.substr(slash + 1);
+        if (list == "SHA1" || list == "SHA1S_LIST" ||
+            (list.size() > 5 && list.compare(list.size() - 5, 5, "/SHA1") == 0 &&
+             fs::is_directory(root / "files" / list.substr(0, list.size() - 5))))
+            return ServerReply::Bytes(ContentListText(root, list), "text/plain");
+        return ServerReply::Status(404);
+    }
+    ContentPrepareTree(root / "files");
+    std::string bytes;
+    if (!fs::is_regular_file(root / "files" / remote) || !ContentReadFile(root / "files" / remote, bytes))
+        return ServerReply::Status(404);
+    return ServerReply::Bytes(bytes, "application/octet-stream");
+}
+
+} // namespace
+
+const std::vector<LocalRoute>& ContentRoutes()
+{
+    // One route per depth of the remote path below "game_assets/".
+    static const std::vector<LocalRoute> routes = {
+        {"/vtr/mobile_assets/iphone/*/game_assets/*", ContentFile},
+        {"/vtr/mobile_assets/iphone/*/game_assets/*/*", ContentFile},
+        {"/vtr/mobile_assets/iphone/*/game_assets/*/*/*", ContentFile},
+        {"/vtr/mobile_assets/iphone/*/game_assets/*/*/*/*", ContentFile},
+        {"/vtr/mobile_assets/iphone/*/game_assets/*/*/*/*/*", ContentFile},
+    };
+    return routes;
+}
+
+} // namespace TavoServer
