@@ -1,0 +1,122 @@
+#pragma once
+
+// The widgets of the configured ("dynamic") rare gems. The base widget loads the gem's record into
+// its rules object, holds the end-of-round show until it is over, shows the scratch-off prize when
+// the record asks for it and keeps what the prize or the tokens earned for the round's payout.
+//
+// The prestige animation of a configured gem comes with its downloaded art; a gem whose
+// animation is not here skips the show and goes straight to its prize, as it does today: the
+// widgets draw the prize with plain stand-in tiles and a darkening over the board.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "game/ingame/raregems/RareGemWidget.h"
+#include "game/ingame/raregems/dynamic/DynamicRareGemPrize.h"
+
+namespace KruspCore {
+class Gem;
+class RGLogic;
+}  // namespace KruspCore
+
+namespace Tavo {
+
+class RareGemConfig;
+class RareGemDescriptor;
+
+// Where a configured gem's widgets find the catalogue entry of the gem (its prize table).
+using RareGemDescriptorLookup = std::function<const RareGemDescriptor*(const std::string& id)>;
+
+// The time-token text of the coin carry: "%d SECONDS ADDED" below 60 s, "%d:%02d MINUTE ADDED"
+// below 120 s, else "%d:%02d MINUTES ADDED".
+std::string TimeAddedText(int32_t seconds);
+
+class DynamicBaseWidget : public RareGemWidget, public IDynamicPrizeOwner {
+public:
+    // Prestige states: not started, and finished.
+    static constexpr int32_t kPrestigeNone = -1;
+    static constexpr int32_t kPrestigeFinished = 7;
+
+    // config and board are not owned and must outlive the widget; config may be null.
+    DynamicBaseWidget(GameBoard* board, const RareGemConfig* config, RareGemDescriptorLookup descriptors,
+                      RareGemPrizeRandom random = DefaultPrizeRandom());
+    ~DynamicBaseWidget() override;
+
+    // Loads the record into the active gem's rules object (made when missing).
+    void SetUpFromRules();
+    virtual void SetUp() { SetUpFromRules(); }
+
+    virtual bool IsCoinToken() const { return false; }
+    virtual bool IsGiftToken() const { return false; }
+    virtual bool IsTimeToken() const { return false; }
+
+    // The last hurrah has no special gem left: the show starts (once).
+    void StartPrestige();
+    bool IsBusy() const;
+    // The scratch-off prize when the record asks for one and none exists yet.
+    virtual bool CreatePrize();
+    std::string GetSoundName(const std::string& eventName) const;
+
+    void Update() override;
+    void Draw(Graphics* graphics) override;
+    void RenderPrestigeAnimation(Graphics* graphics) override { Draw(graphics); }
+    void OnBoardMouseDown(int x, int y, int clickCount) override;
+
+    // IDynamicPrizeOwner
+    void FadeBoardOverlay(bool raise) override;
+    void PlayGemSound(const std::string& eventName) override;
+    void RemovePrize(bool endFinale) override;
+    void SetEarnedRewards(const RareGemReward& reward) override;
+    void RestoreBoardOverlay() override { mOverlayRaised = false; }
+    bool IsRandomTesterRunning() override;
+
+    KruspCore::RGLogic* GetRules() const { return mRules; }
+    const RareGemConfig* GetConfig() const { return mConfig; }
+    DynamicRareGemPrize* GetPrize() const { return mPrize.get(); }
+    int32_t GetPrestigeState() const { return mPrestigeState; }
+    int64_t GetEarnedCoins() const { return mEarned.coins; }
+    int64_t GetEarnedShards() const { return mEarned.shards; }
+    float GetOverlayFade() const { return mOverlayFade; }
+
+protected:
+    void EndFinale();
+
+    const RareGemConfig* mConfig;
+    RareGemDescriptorLookup mDescriptors;
+    RareGemPrizeRandom mRandom;
+    KruspCore::RGLogic* mRules = nullptr;
+    std::unique_ptr<DynamicRareGemPrize> mPrize;
+    // A prize removed during its own update; freed at the next tick.
+    std::unique_ptr<DynamicRareGemPrize> mRetiredPrize;
+    RareGemReward mEarned;
+    int32_t mPrestigeState = kPrestigeNone;
+    float mOverlayFade = 0.0f;
+    bool mOverlayRaised = false;
+};
+
+// The widget of a configured gem without tokens.
+class DynamicRareGemWidget : public DynamicBaseWidget {
+public:
+    using DynamicBaseWidget::DynamicBaseWidget;
+};
+
+// The widget of a configured gem that drops tokens ("coin", "time" or "gift").
+class TokenDynamicRareGemWidget : public DynamicBaseWidget {
+public:
+    using DynamicBaseWidget::DynamicBaseWidget;
+
+    void SetUp() override;
+    bool IsCoinToken() const override;
+    bool IsGiftToken() const override;
+    bool IsTimeToken() const override;
+    // What the tokens collected this round are worth.
+    int64_t GetTokenCoins() const { return TokenWorth(true); }
+    int64_t GetTokenShards() const { return TokenWorth(false); }
+
+private:
+    int64_t TokenWorth(bool coins) const;
+};
+
+}  // namespace Tavo
