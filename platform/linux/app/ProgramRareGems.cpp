@@ -54,16 +54,46 @@ IFrameworkScreen* ProgramRareGems::CreateOfferScreen(bool launchFlagA, bool laun
     return new RareGemOfferScreen(*this, launchFlagA, launchFlagB);
 }
 
+void ProgramRareGems::LoadStoredFields()
+{
+    if (!mPlayer)
+        return;
+    mState.harvestedGem = mPlayer->mCounters.mHarvestedGem;
+    mState.offerTiming.mNextRGOffer = mPlayer->mNextRareGemOffer;
+    mState.offerTiming.mNumGamesSinceOffer = mPlayer->mGamesSinceRareGemOffer;
+}
+
+void ProgramRareGems::StoreStoredFields()
+{
+    if (!mPlayer)
+        return;
+    mPlayer->mCounters.mHarvestedGem = mState.harvestedGem;
+    mPlayer->mNextRareGemOffer = mState.offerTiming.mNextRGOffer;
+    mPlayer->mGamesSinceRareGemOffer = mState.offerTiming.mNumGamesSinceOffer;
+}
+
+std::string ProgramRareGems::GetGemToOffer()
+{
+    LoadStoredFields();
+    const std::string gem = Tracker().ChooseRareGemOffer();
+    StoreStoredFields();
+    return gem;
+}
+
 void ProgramRareGems::OnRoundEnded(const std::string& gem, bool counted)
 {
+    LoadStoredFields();
     if (counted)
         ++mState.offerTiming.mNumGamesSinceOffer;
     Tracker().UpdateStreakAfterRound(gem, counted);
+    StoreStoredFields();
 }
 
 void ProgramRareGems::RecordGameStart(const std::string& boostName)
 {
+    // An offer accepted since the offer rules ran reset the timing: that is what is kept.
     Tracker().ConsumeRareGemAtRoundStart(boostName.empty() ? "HarvestScreen" : boostName);
+    StoreStoredFields();
 }
 
 const RareGemMenuGroup* ProgramRareGems::GetActiveMenuGroup()
@@ -120,6 +150,10 @@ RareGemReportContext ProgramRareGems::GetReportContext()
 {
     RareGemReportContext context;
     context.userId = GetUserId();
+    if (mPlayer) {
+        context.numPurchases = mPlayer->mCounters.mNumPurchases;
+        context.gamesPlayed = mPlayer->mCounters.mGamesPlayed;
+    }
     context.deviceId = MetricsManager::GetInstance().GetDeviceId();
     return context;
 }

@@ -38,7 +38,7 @@ public:
     void OnRoundEnded(const std::string& gem, bool counted);
 
     // IRareGemFlow
-    std::string GetGemToOffer() override { return Tracker().ChooseRareGemOffer(); }
+    std::string GetGemToOffer() override;
     std::string GetActiveRareGem() override { return Tracker().GetActiveRareGem(); }
     bool IsDailyChallengeRunning() override { return false; }
     void RecordGameStart(const std::string& boostName) override;
@@ -93,6 +93,11 @@ public:
     void SendInventoryEvent(const InventoryMetricsRecord& record) override;
 
 private:
+    // The harvested gem and the offer timing live in the player data file: they are read before
+    // the offer rules run and written back after.
+    void LoadStoredFields();
+    void StoreStoredFields();
+
     PlayerDataCache* mPlayer;
     WinJXApp* mApp = nullptr;
     RareGemTrackerState mState;
