@@ -169,6 +169,103 @@ TEST(DynamicRareGemTokenTest, TimeAddedTexts) {
     EXPECT_EQ(Tavo::TimeAddedText(120), "2:00 MINUTES ADDED");
 }
 
+// Advances one frame a tick and stops by itself at its last frame.
+class FakeAnimation : public Tavo::IPrestigeAnimation {
+public:
+    explicit FakeAnimation(int frames) : m_frames(frames) {}
+    int GetFrame() const override { return m_frame; }
+    int GetFrameCount() const override { return m_frames; }
+    float GetWidth() const override { return 100.0f; }
+    float GetHeight() const override { return 100.0f; }
+    void Play(int frame, bool) override {
+        m_frame = frame;
+        m_playing = true;
+    }
+    void Update() override {
+        if (!m_playing) return;
+        if (++m_frame >= m_frames - 1) {
+            m_frame = m_frames - 1;
+            m_playing = false;
+            if (m_stopped) m_stopped();
+        }
+    }
+    void Draw(Tavo::Graphics*, float, float, float) override {}
+    void SetStopCallback(std::function<void()> stopped) override { m_stopped = std::move(stopped); }
+
+private:
+    int m_frames;
+    int m_frame = 0;
+    bool m_playing = false;
+    std::function<void()> m_stopped;
+};
+
+Tavo::PrestigeAnimationSource FakeAnimations(int frames) {
+    return [frames](const std::string&) { return std::make_unique<FakeAnimation>(frames); };
+}
+
+TEST(DynamicRareGemPrestigeTest, TheShowWaitsPlaysHoldsAtItsEndAndThenShowsThePrize) {
+    Tavo::RareGemConfig config;
+    config.prestige = "jade_prestige";
+    config.isScratch = true;
+    QueuedDraws draws{{50}};
+    Tavo::DynamicRareGemWidget widget(nullptr, &config, nullptr, draws.Random());
+    widget.SetPrestigeAnimationSource(FakeAnimations(200));
+    widget.StartPrestige();
+    widget.StartPrestige();
+    ASSERT_EQ(widget.GetPrestigeState(), Tavo::DynamicBaseWidget::kPrestigeWaiting);
+    EXPECT_TRUE(widget.IsBusy());
+    for (int tick = 0; tick < 99; ++tick) widget.Update();
+    EXPECT_EQ(widget.GetPrestigeState(), Tavo::DynamicBaseWidget::kPrestigeWaiting) << "at least 100 ticks";
+    widget.Update();
+    EXPECT_EQ(widget.GetPrestigeState(), Tavo::DynamicBaseWidget::kPrestigePlaying);
+    int ticks = 0;
+    while (widget.GetPrestigeState() == Tavo::DynamicBaseWidget::kPrestigePlaying && ticks < 1000) {
+        widget.Update();
+        ++ticks;
+    }
+    EXPECT_EQ(widget.GetPrestigeState(), Tavo::DynamicBaseWidget::kPrestigeAtEnd);
+    EXPECT_EQ(widget.GetPrize(), nullptr) << "a trigger of 0 shows the prize only at the end";
+    for (int tick = 0; tick < 50; ++tick) widget.Update();
+    EXPECT_EQ(widget.GetPrestigeState(), Tavo::DynamicBaseWidget::kPrestigeFinished);
+    ASSERT_NE(widget.GetPrize(), nullptr);
+    EXPECT_TRUE(widget.IsBusy());
+    for (int tick = 0; tick < 30; ++tick) widget.Update();
+    widget.GetPrize()->RevealTile(0);
+    for (int tick = 0; tick < 600 && widget.IsBusy(); ++tick) widget.Update();
+    EXPECT_FALSE(widget.IsBusy());
+    EXPECT_EQ(widget.GetPrestigeAnimation(), nullptr);
+    EXPECT_EQ(widget.GetEarnedCoins(), 2400);
+}
+
+TEST(DynamicRareGemPrestigeTest, TheGachaWaitsForItsTapAndHandsItsRewardOverOnce) {
+    Tavo::RareGemConfig config;
+    config.prestige = "gift_prestige";
+    config.tokenType = "gift";
+    config.isGacha = true;
+    config.introEnd = 20;
+    config.idleEnd = 40;
+    config.revealFrame = 60;
+    config.revealLoopStart = 60;
+    config.revealLoopEnd = 80;
+    config.numPostRevealLoops = 1;
+    QueuedDraws draws{{17}};
+    Tavo::TokenDynamicRareGemWidget widget(nullptr, &config, nullptr, draws.Random());
+    widget.SetUp();
+    widget.SetPrestigeAnimationSource(FakeAnimations(120));
+    widget.StartPrestige();
+    for (int tick = 0; tick < 300; ++tick) widget.Update();
+    EXPECT_EQ(widget.GetPrestigeState(), 2) << "the idle part loops until the tap";
+    widget.OnBoardMouseDown(0, 0, 1);
+    EXPECT_EQ(widget.GetPrestigeState(), 3);
+    EXPECT_EQ(widget.GetGachaReward(), (Tavo::RareGemReward{1400, 14}));
+    for (int tick = 0; tick < 1000 && widget.IsBusy(); ++tick) widget.Update();
+    EXPECT_FALSE(widget.IsBusy());
+    EXPECT_TRUE(widget.IsRevealed());
+    EXPECT_EQ(widget.GetLoopsLeft(), 0);
+    EXPECT_EQ(widget.GetEarnedCoins(), 1400);
+    EXPECT_EQ(widget.GetEarnedShards(), 14);
+}
+
 class OneGemConfigs : public Tavo::IRareGemConfigSource {
 public:
     explicit OneGemConfigs(std::unique_ptr<Tavo::RareGemConfig> config) : m_config(std::move(config)) {}

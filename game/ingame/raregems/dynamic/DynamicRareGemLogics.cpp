@@ -223,8 +223,8 @@ bool TokenDynamicRareGemLogic::WantsMouseDown(int, int, int)
 {
     if (!mWidget || !IsLastHurrahRunning() || !mConfig)
         return false;
-    // Without a prestige animation the gacha never waits for its tap; a scratch prize takes taps
-    // once the show is over.
+    if (mConfig->isGacha)
+        return mWidget->GetPrestigeState() == 2;
     return mConfig->isScratch && mWidget->GetPrestigeState() == DynamicBaseWidget::kPrestigeFinished;
 }
 
@@ -233,10 +233,13 @@ bool TokenDynamicRareGemLogic::IsPrizeShowing()
     return mWidget && mWidget->GetPrestigeState() > 2;
 }
 
-bool TokenDynamicRareGemLogic::GetPrizeInfo(RareGemRect&)
+bool TokenDynamicRareGemLogic::GetPrizeInfo(RareGemRect& rect)
 {
-    // Only a gacha waiting for its tap offers a click area.
-    return false;
+    // Only a gacha waiting for its tap offers a click area: the whole board.
+    if (!mWidget || mWidget->GetPrestigeState() != 2 || !mBoard)
+        return false;
+    rect = {0.0f, 0.0f, mBoard->GetCellWidth() * 8.0f, mBoard->GetCellHeight() * 8.0f};
+    return true;
 }
 
 void TokenDynamicRareGemLogic::OnTokenAdded(KruspCore::RareGemToken* token)

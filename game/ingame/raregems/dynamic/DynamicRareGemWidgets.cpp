@@ -5,6 +5,7 @@
 
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "game/core/api/KruspLogic.h"
+#include "game/core/board/Board.h"
 #include "game/core/raregems/catalogue/RareGemConfig.h"
 #include "game/core/raregems/rules/RGLogic.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
@@ -34,7 +35,11 @@ DynamicBaseWidget::DynamicBaseWidget(GameBoard* board, const RareGemConfig* conf
 {
 }
 
-DynamicBaseWidget::~DynamicBaseWidget() = default;
+DynamicBaseWidget::~DynamicBaseWidget()
+{
+    // The animation's stop callback refers to this widget.
+    DropAnimation();
+}
 
 void DynamicBaseWidget::SetUpFromRules()
 {
@@ -56,17 +61,118 @@ void DynamicBaseWidget::SetUpFromRules()
 
 void DynamicBaseWidget::StartPrestige()
 {
-    if (mPrestigeState != kPrestigeNone)
+    if (mAnimation || mPrestigeState != kPrestigeNone)
         return;
-    // No prestige animation is here for a configured gem: the show goes straight to the prize.
-    mPrestigeState = kPrestigeFinished;
-    if (!CreatePrize())
-        EndFinale();
+    if (mConfig && !mConfig->prestige.empty() && mAnimationSource)
+        mAnimation = mAnimationSource(mConfig->prestige);
+    if (!mAnimation) {
+        // No animation here: the show goes straight to the prize.
+        mPrestigeState = kPrestigeFinished;
+        if (!CreatePrize())
+            EndFinale();
+        return;
+    }
+    mPrestigeState = kPrestigeWaiting;
+    mCountdown = 100;
+    mAnimation->SetStopCallback([this] { OnPrestigeAnimationStopped(); });
+    mOverlayRaised = true;
 }
 
 bool DynamicBaseWidget::IsBusy() const
 {
-    return mPrize != nullptr && mPrize->GetState() <= DynamicRareGemPrize::kDone;
+    const bool showing = mAnimation && mPrestigeState >= kPrestigeWaiting && mPrestigeState <= kPrestigeAtEnd;
+    return showing || (mPrize != nullptr && mPrize->GetState() <= DynamicRareGemPrize::kDone);
+}
+
+bool DynamicBaseWidget::IsBoardSettled() const
+{
+    const KruspCore::Board* grid = mBoard ? mBoard->GetEngine().GetBoard() : nullptr;
+    return grid == nullptr || grid->AreAllDuduSettled();
+}
+
+void DynamicBaseWidget::DropAnimation()
+{
+    if (mAnimation)
+        mAnimation->SetStopCallback(nullptr);
+    mAnimation.reset();
+}
+
+void DynamicBaseWidget::OnPrestigeAnimationStopped()
+{
+    if (!mAnimation)
+        return;
+    if (mAnimation->GetFrame() >= mAnimation->GetFrameCount() - 1) {
+        mPrestigeState = kPrestigeAtEnd;
+        mCountdown = 50;
+    } else {
+        mAnimation->Play(mAnimation->GetFrame() + 1, false);
+    }
+}
+
+void DynamicBaseWidget::SkipToPrize()
+{
+    if (mAnimation && mConfig && mConfig->introPrestigeFrameTrigger > 0)
+        mAnimation->Play(mConfig->introPrestigeFrameTrigger - 1, true);
+}
+
+void DynamicBaseWidget::UpdatePrestige()
+{
+    mAnimation->Update();
+    if (!mAnimation)
+        return;
+    const int frame = mAnimation->GetFrame();
+    switch (mPrestigeState) {
+    case kPrestigeWaiting:
+        --mCountdown;
+        if (mCountdown < 1 && IsBoardSettled()) {
+            mPrestigeState = kPrestigePlaying;
+            PlayGemSound("Play_DynamicGem_Prestige");
+            mAnimation->Play(0, true);
+        }
+        break;
+    case 1:
+    case 3:
+    case 4:
+    case 5: {
+        FadeBoardOverlay(true);
+        const int trigger = mConfig ? mConfig->introPrestigeFrameTrigger : 0;
+        if (trigger > 0 && frame >= trigger && !mPrizeTriggered) {
+            CreatePrize();
+            mPrizeTriggered = true;
+        } else {
+            OnPrestigeFrame(frame);
+        }
+        break;
+    }
+    case 2:
+        FadeBoardOverlay(true);
+        OnPrestigeFrame(frame);
+        break;
+    case kPrestigeAtEnd:
+        if (frame < mAnimation->GetFrameCount() - 1) {
+            mPrestigeState = kPrestigePlaying;
+            mAnimation->Play(frame + 1, false);
+            break;
+        }
+        FadeBoardOverlay(mPrize != nullptr);
+        OnPrestigeFrame(frame);
+        --mCountdown;
+        if (mCountdown < 1) {
+            mPrestigeState = kPrestigeFinished;
+            mAnimation->SetStopCallback(nullptr);
+            if (!mPrizeTriggered)
+                CreatePrize();
+        }
+        break;
+    case kPrestigeFinished:
+        if (!mPrize)
+            EndFinale();
+        DropAnimation();
+        if (!mPrize)
+            mOverlayRaised = false;
+        break;
+    default: break;
+    }
 }
 
 bool DynamicBaseWidget::CreatePrize()
@@ -101,6 +207,8 @@ void DynamicBaseWidget::PlayGemSound(const std::string& eventName)
 void DynamicBaseWidget::Update()
 {
     mRetiredPrize.reset();
+    if (mAnimation)
+        UpdatePrestige();
     if (mPrize)
         mPrize->Update();
     if (!mOverlayRaised && !mPrize)
@@ -115,6 +223,14 @@ void DynamicBaseWidget::Draw(Graphics* graphics)
         graphics->SetColor(Color(0, 0, 0, static_cast<int>(192.0f * mOverlayFade)));
         graphics->FillRect(0, 0, static_cast<int>(mBoard->GetCellWidth() * 8.0f),
                            static_cast<int>(mBoard->GetCellHeight() * 8.0f));
+    }
+    if (mAnimation && mPrestigeState >= kPrestigePlaying && mPrestigeState < kPrestigeAtEnd && mBoard &&
+        mAnimation->GetWidth() > 0.0f) {
+        // The show spans the board's width, centred on it.
+        const float width = mBoard->GetCellWidth() * 8.0f;
+        const float height = mBoard->GetCellHeight() * 8.0f;
+        const float scale = width / mAnimation->GetWidth();
+        mAnimation->Draw(graphics, 0.0f, (height - scale * mAnimation->GetHeight()) / 2.0f, scale);
     }
     if (mPrize)
         mPrize->Draw(graphics);
@@ -171,6 +287,175 @@ void TokenDynamicRareGemWidget::SetUp()
 {
     // The record's token settings reach the rules object with the rest of the record.
     SetUpFromRules();
+    mRevealed = false;
+    mReward = {};
+    mShownCoins = 0;
+    mHighestCoins = 0;
+    mEndReached = false;
+    mTokenCountdown = 0;
+    mCounting = false;
+    mStep = mLastGrant = mGrants = mCountFrames = 0;
+    mLoopsLeft = mConfig ? mConfig->numPostRevealLoops : 0;
+}
+
+void TokenDynamicRareGemWidget::OnBoardMouseDown(int x, int y, int clickCount)
+{
+    if (!mConfig || !mConfig->isGacha) {
+        DynamicBaseWidget::OnBoardMouseDown(x, y, clickCount);
+        return;
+    }
+    if (mPrestigeState != 2)
+        return;
+    PlayGemSound("Stop_DynamicGem_Prestige");
+    mPrestigeState = 3;
+    const RareGemPayout payout = PickRareGemPayout(mDescriptors ? mDescriptors(mConfig->gemId) : nullptr, mRandom);
+    if (payout.picked >= 0) {
+        mReward = payout.rows[payout.picked];
+        mHighestCoins = 0;
+        for (const RareGemReward& row : payout.rows)
+            mHighestCoins = std::max(mHighestCoins, row.coins);
+    } else {
+        const int32_t u = mRandom(0, 23);
+        mReward = u < 15 ? RareGemReward{1000, 10} : u < 20 ? RareGemReward{1400, 14} : RareGemReward{2000, 20};
+        mHighestCoins = 2000;
+    }
+    PlayGemSound(mReward.coins == mHighestCoins ? "Play_DynamicGem_Prize_Reward_Grand"
+                                                 : "Play_DynamicGem_Prize_Reward_Normal");
+}
+
+int32_t TokenDynamicRareGemWidget::CountElapsed(int frame) const
+{
+    const int32_t loop = mConfig->revealLoopEnd - mConfig->revealLoopStart;
+    const int32_t elapsed = (frame - mConfig->revealLoopStart) + (mConfig->numPostRevealLoops - mLoopsLeft) * loop;
+    return std::min(elapsed, mCountFrames);
+}
+
+void TokenDynamicRareGemWidget::StartCounting(int32_t step)
+{
+    mCounting = true;
+    mStep = step;
+    mGrants = 0;
+    mLastGrant = 0;
+}
+
+void TokenDynamicRareGemWidget::GrantRewardOnce(int frame)
+{
+    if (frame < mStep + mLastGrant || mGrants > 0)
+        return;
+    SetEarnedRewards(mReward);
+    mLastGrant = frame;
+    ++mGrants;
+}
+
+void TokenDynamicRareGemWidget::GrantTokenCoinsOnce(int frame)
+{
+    const int32_t elapsed = CountElapsed(frame);
+    if (elapsed < mStep + mLastGrant || mGrants > 0)
+        return;
+    SetEarnedRewards({GetTokenCoins(), GetTokenShards()});
+    mLastGrant = elapsed;
+    ++mGrants;
+}
+
+void TokenDynamicRareGemWidget::OnPrestigeFrame(int frame)
+{
+    if (!mConfig || !mAnimation || (!mConfig->isGacha && !IsCoinToken()))
+        return;
+    if (IsCoinToken() && mPrestigeState == kPrestigePlaying)
+        mPrestigeState = 4;
+    switch (mPrestigeState) {
+    case kPrestigePlaying:
+        if (frame >= mConfig->introEnd)
+            mPrestigeState = 2;
+        break;
+    case 2:
+        if (frame >= mConfig->idleEnd)
+            mAnimation->Play(mConfig->introEnd, false);
+        if (IsRandomTesterRunning())
+            OnBoardMouseDown(0, 0, 0);
+        break;
+    case 3: OnGachaFrame(frame); break;
+    case 4:
+        if (frame >= mConfig->revealFrame) {
+            mPrestigeState = 5;
+            mCountFrames = std::max(mLoopsLeft - 1, 1) * (mConfig->revealLoopEnd - mConfig->revealLoopStart);
+        }
+        break;
+    case 5: OnCoinFrame(frame); break;
+    case kPrestigeAtEnd: OnEndFrame(frame); break;
+    default: break;
+    }
+}
+
+void TokenDynamicRareGemWidget::OnGachaFrame(int frame)
+{
+    if (mRevealed) {
+        --mTokenCountdown;
+        if (mTokenCountdown < 1) {
+            mTokenCountdown = 0;
+            if (!mCounting) {
+                StartCounting((mAnimation->GetFrameCount() - frame) / 2);
+                GrantRewardOnce(frame);
+            }
+        }
+    }
+    if (mCounting)
+        GrantRewardOnce(frame);
+    if (frame < mConfig->idleEnd) {
+        mAnimation->Play(mConfig->idleEnd, false);
+        return;
+    }
+    if (!mRevealed && frame >= mConfig->revealFrame) {
+        mRevealed = true;
+        mTokenCountdown = 50;
+    }
+    if (!mRevealed)
+        return;
+    if (mLoopsLeft > 0 && frame >= mConfig->revealLoopEnd) {
+        --mLoopsLeft;
+        mAnimation->Play(mConfig->revealLoopStart, false);
+    } else if (!mEndReached && frame >= mConfig->revealLoopEnd && mAnimation->GetFrameCount() >= 2 &&
+               frame >= mAnimation->GetFrameCount() - 2) {
+        mEndReached = true;
+        mTokenCountdown = 50;
+    }
+}
+
+void TokenDynamicRareGemWidget::OnCoinFrame(int frame)
+{
+    if (frame < mConfig->revealLoopStart) {
+        mShownCoins = 0;
+    } else if (mCountFrames > 0) {
+        mShownCoins = CountElapsed(frame) * GetTokenCoins() / mCountFrames;
+        if (mShownCoins >= 1 && !mCounting) {
+            StartCounting(mCountFrames);
+            GrantTokenCoinsOnce(frame);
+        }
+    }
+    if (mLoopsLeft > 1 && frame >= mConfig->revealLoopEnd) {
+        --mLoopsLeft;
+        mAnimation->Play(mConfig->revealLoopStart, false);
+    } else if (!mEndReached && frame >= mConfig->revealLoopEnd && mAnimation->GetFrameCount() >= 2 &&
+               frame >= mAnimation->GetFrameCount() - 2) {
+        mEndReached = true;
+        mTokenCountdown = 50;
+    }
+    if (mCounting)
+        GrantTokenCoinsOnce(frame);
+}
+
+void TokenDynamicRareGemWidget::OnEndFrame(int frame)
+{
+    if (IsCoinToken())
+        mShownCoins = GetTokenCoins();
+    --mTokenCountdown;
+    if (mTokenCountdown >= 1)
+        return;
+    mTokenCountdown = 0;
+    if (!mCounting) {
+        StartCounting((mAnimation->GetFrameCount() - frame) / 2);
+        GrantRewardOnce(frame);
+    }
 }
 
 bool TokenDynamicRareGemWidget::IsCoinToken() const
