@@ -1,5 +1,6 @@
 #include "game/ingame/raregems/dynamic/DynamicRareGemLogics.h"
 
+#include "TavoAppFramework/graphics/Graphics.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/clock/LastHurrahLogic.h"
 #include "game/core/gems/Gem.h"
@@ -71,9 +72,9 @@ bool DynamicRareGemLogic::UsesGemImage(KruspCore::Gem* gem)
 
 Image* DynamicRareGemLogic::GetGemImage(KruspCore::Gem* gem)
 {
-    // The gem's own spinning picture comes with its downloaded art; until it is drawn the board's
-    // picture of the gem's colour stands in.
-    return BoardRareGemLogic::GetGemImage(gem);
+    // The gem's own spinning picture when its art is here; else the board's picture of its colour.
+    Image* rotation = UsesGemImage(gem) ? mWidget->GetGemRotationImage() : nullptr;
+    return rotation ? rotation : BoardRareGemLogic::GetGemImage(gem);
 }
 
 int DynamicRareGemLogic::GetEndGameCoins()
@@ -180,7 +181,8 @@ bool TokenDynamicRareGemLogic::HasToken(KruspCore::Gem* gem) const
 
 Image* TokenDynamicRareGemLogic::GetGemImage(KruspCore::Gem* gem)
 {
-    return BoardRareGemLogic::GetGemImage(gem);
+    Image* token = TokenWidget() ? TokenWidget()->GetTokenRotationImage() : nullptr;
+    return token ? token : BoardRareGemLogic::GetGemImage(gem);
 }
 
 const TokenSpinState* TokenDynamicRareGemLogic::FindSpin(const KruspCore::Gem* gem) const
@@ -194,9 +196,16 @@ void TokenDynamicRareGemLogic::DrawGem(Graphics* graphics, KruspCore::Gem* gem, 
     auto it = mSpins.find(gem);
     if (it == mSpins.end())
         return;
-    // The token's picture strip comes with the gem's downloaded art; the spin still runs so a gift
-    // token rests between its turns as it would on screen.
-    (void)graphics;
+    // Without the token's picture nothing is drawn, but the spin still runs so a gift token rests
+    // between its turns as it would on screen.
+    Image* image = TokenWidget() ? TokenWidget()->GetTokenRotationImage() : nullptr;
+    if (graphics && image && mBoard) {
+        const float cellW = mBoard->GetCellWidth();
+        const float cellH = mBoard->GetCellHeight();
+        const Rect dest(static_cast<int>(gem->GetX() * cellW) - 1, static_cast<int>(gem->GetY() * cellH) - 1,
+                        static_cast<int>(cellW), static_cast<int>(cellH));
+        graphics->DrawImageCel(image, dest, it->second.cell);
+    }
     it->second.Advance(TokenWidget() && TokenWidget()->IsGiftToken(), mRandom);
 }
 

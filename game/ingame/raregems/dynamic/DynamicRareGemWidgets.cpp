@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/graphics/Image.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
 #include "game/core/raregems/catalogue/RareGemConfig.h"
@@ -195,6 +196,30 @@ bool DynamicBaseWidget::CreatePrize()
 std::string DynamicBaseWidget::GetSoundName(const std::string& eventName) const
 {
     return mConfig ? mConfig->GetSoundName(eventName) : std::string();
+}
+
+namespace {
+
+// A spinning picture is a grid of 4 rows of 5 cells.
+Image* RotationImage(Image* image)
+{
+    if (image) {
+        image->mNumRows = 4;
+        image->mNumCols = 5;
+    }
+    return image;
+}
+
+}  // namespace
+
+Image* DynamicBaseWidget::GetGemRotationImage() const
+{
+    return mConfig && !mConfig->gemRotation.empty() ? RotationImage(GetUIElement(mConfig->gemRotation)) : nullptr;
+}
+
+Image* TokenDynamicRareGemWidget::GetTokenRotationImage() const
+{
+    return mConfig && !mConfig->tokenRotation.empty() ? RotationImage(GetUIElement(mConfig->tokenRotation)) : nullptr;
 }
 
 void DynamicBaseWidget::PlayGemSound(const std::string& eventName)

@@ -67,6 +67,8 @@ public:
     // The scratch-off prize when the record asks for one and none exists yet.
     virtual bool CreatePrize();
     std::string GetSoundName(const std::string& eventName) const;
+    // The gem's spinning picture (a grid of 4 rows of 5 cells); null without the gem's art.
+    Image* GetGemRotationImage() const;
 
     void Update() override;
     void Draw(Graphics* graphics) override;
@@ -143,6 +145,8 @@ public:
     // What the tokens collected this round are worth.
     int64_t GetTokenCoins() const { return TokenWorth(true); }
     int64_t GetTokenShards() const { return TokenWorth(false); }
+    // The token's spinning picture (4 rows of 5 cells); null without the gem's art.
+    Image* GetTokenRotationImage() const;
 
     const RareGemReward& GetGachaReward() const { return mReward; }
     bool IsRevealed() const { return mRevealed; }
