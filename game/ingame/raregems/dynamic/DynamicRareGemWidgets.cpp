@@ -64,6 +64,13 @@ void DynamicBaseWidget::StartPrestige()
 {
     if (mAnimation || mPrestigeState != kPrestigeNone)
         return;
+    if (mBoard && mBoard->IsDailyChallengeRound()) {
+        // A daily-challenge round shows nothing and pays no prize.
+        mPrestigeState = kPrestigeFinished;
+        EndFinale();
+        RemovePrize(false);
+        return;
+    }
     if (mConfig && !mConfig->prestige.empty() && mAnimationSource)
         mAnimation = mAnimationSource(mConfig->prestige);
     if (!mAnimation) {
