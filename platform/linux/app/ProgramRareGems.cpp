@@ -24,7 +24,8 @@ namespace {
 class RareGemOfferScreen : public IFrameworkScreen, public IRareGemOfferController {
 public:
     RareGemOfferScreen(ProgramRareGems& gems, bool launchFlagA, bool launchFlagB)
-        : mController(std::make_shared<HarvestViewController>(gems.Tracker(), gems, nullptr, launchFlagA, launchFlagB))
+        : mController(std::make_shared<HarvestViewController>(gems.Tracker(), gems, &gems.GetRareGemInfo(),
+                                                              launchFlagA, launchFlagB))
     {
     }
 
@@ -45,7 +46,15 @@ private:
 
 }  // namespace
 
-ProgramRareGems::ProgramRareGems(PlayerDataCache* player) : mPlayer(player) {}
+double ProgramWallClock::GetCurrentTimeSeconds() const
+{
+    return static_cast<double>(std::time(nullptr));
+}
+
+ProgramRareGems::ProgramRareGems(PlayerDataCache* player)
+    : mPlayer(player), mInfo(player ? &player->mRareGemMenus : nullptr, nullptr, &mClock)
+{
+}
 
 IFrameworkScreen* ProgramRareGems::CreateOfferScreen(bool launchFlagA, bool launchFlagB)
 {

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "game/app/AppGameSeams.h"
+#include "TavoAppFramework/core/SystemGofer.h"
+#include "game/core/raregems/catalogue/RareGemInfo.h"
 #include "game/core/raregems/offers/RareGemOfferRandom.h"
 #include "game/features/raregems/HarvestViewController.h"
 #include "game/features/raregems/IRareGemTrackerHost.h"
@@ -22,6 +24,12 @@ namespace Tavo {
 class PlayerDataCache;
 class WinJXApp;
 
+// The wall clock as the catalogue's time windows read it.
+class ProgramWallClock : public IAppClock {
+public:
+    double GetCurrentTimeSeconds() const override;
+};
+
 class ProgramRareGems : public IRareGemTrackerHost,
                         public IRareGemFlow,
                         public IHarvestViewHost,
@@ -32,6 +40,8 @@ public:
 
     void SetApp(WinJXApp* app) { mApp = app; }
     RareGemTracker Tracker() { return RareGemTracker(mState, *this); }
+    // Rare-gem facts for the offer controller: the catalogue's active group.
+    const IRareGemInfo& GetRareGemInfo() const { return mInfo; }
     // The screen of the offer state; the application owns it.
     IFrameworkScreen* CreateOfferScreen(bool launchFlagA, bool launchFlagB);
     // After a round with the gem it played: the streak moves on.
@@ -101,6 +111,8 @@ private:
     PlayerDataCache* mPlayer;
     WinJXApp* mApp = nullptr;
     RareGemTrackerState mState;
+    ProgramWallClock mClock;
+    RareGemInfo mInfo;
     std::mt19937 mEngine{std::random_device{}()};
     RareGemOfferRandom mOfferRandom{mEngine};
     bool mLaunchFlagA = false;
