@@ -132,7 +132,9 @@ void DynamicBaseWidget::UpdatePrestige()
     switch (mPrestigeState) {
     case kPrestigeWaiting:
         --mCountdown;
-        if (mCountdown < 1 && IsBoardSettled()) {
+        // A board that never comes to rest does not hold the show for ever: it starts anyway
+        // once it has waited kMaxSettleWait ticks past its 100.
+        if (mCountdown < 1 && (IsBoardSettled() || mCountdown <= -kMaxSettleWait)) {
             mPrestigeState = kPrestigePlaying;
             PlayGemSound("Play_DynamicGem_Prestige");
             mAnimation->Play(0, true);

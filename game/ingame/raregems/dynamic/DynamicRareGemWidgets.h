@@ -44,6 +44,8 @@ public:
     static constexpr int32_t kPrestigePlaying = 1;
     static constexpr int32_t kPrestigeAtEnd = 6;
     static constexpr int32_t kPrestigeFinished = 7;
+    // Ticks the show waits past its 100 for the board to come to rest.
+    static constexpr int32_t kMaxSettleWait = 600;
 
     // config and board are not owned and must outlive the widget; config may be null.
     DynamicBaseWidget(GameBoard* board, const RareGemConfig* config, RareGemDescriptorLookup descriptors,
