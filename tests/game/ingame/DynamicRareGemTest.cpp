@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "game/core/raregems/catalogue/IRareGemConfigSource.h"
 #include "game/core/raregems/catalogue/RareGemConfig.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
+#include "game/core/raregems/rules/RareGemTokenLogic.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/raregems/dynamic/DynamicRareGemLogics.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
@@ -311,6 +313,34 @@ TEST(DynamicRareGemTest, AScratchGemRoundWaitsForThePickAndPaysTheReward) {
     EXPECT_TRUE(prizeShown);
     EXPECT_TRUE(board.HasHandedOver());
     EXPECT_GT(logic->GetEndGameCoins(), 0);
+}
+
+TEST(DynamicRareGemTest, ACoinTokenGemCollectsItsTokensAndPaysThem) {
+    const std::string json = R"({"specialGem":{"color":"BLUE","tokenType":"coin","tokenValue":3,"maxPerScreen":2,
+        "cooldown":1},"endGamePrize":{"prestigeType":"none"},
+        "resources":{"2x":{"mainImage":"coin_main","gemRotation":"coin_spin","tokenRotation":"coin_token"}}})";
+    OneGemConfigs configs(Tavo::ReadRareGemConfig("coinGem", json, Tavo::RareGemConfig::kScreenClass2x));
+
+    auto engine = MakeBoardEngine(3000);
+    RecordingServices services;
+    services.player.activeRareGem = "coinGem";
+    Tavo::GameBoard board(*engine, {0, 0, 640, 640}, services.Services(), {});
+    board.SetRareGemConfigs(&configs);
+    board.NewGame(false);
+    auto* logic = dynamic_cast<Tavo::TokenDynamicRareGemLogic*>(board.GetRareGemLogic());
+    ASSERT_NE(logic, nullptr);
+    for (int tick = 0; tick < 40000 && !board.HasHandedOver(); ++tick) {
+        if (tick % 7 == 0) TouchFirstMove(board);
+        if (board.IsTimeUp()) services.sound.EndEvents();
+        board.UpdateStep();
+    }
+    EXPECT_TRUE(board.HasHandedOver());
+    const int collected = engine->GetRareGemTokenLogic()->GetTokensCollected();
+    EXPECT_GT(collected, 0);
+    EXPECT_EQ(logic->GetEndGameCoins(), 3 * collected);
+    // Every collected token exploded with the gem's own sound.
+    EXPECT_EQ(std::count(services.sound.log.begin(), services.sound.log.end(), "Play_DynamicGem_Explode_coinGem"),
+              collected);
 }
 
 }  // namespace
