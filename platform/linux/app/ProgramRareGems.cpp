@@ -31,13 +31,11 @@ public:
 
     bool ShowOffer(const std::string& gem, const RareGemOfferRecord& record, int32_t mode) override
     {
+        // The pre-round offer is paid at the streak price, from no inventory entry; what the
+        // application's offer record is worth in other modes has no inventory entry here either.
+        (void)record;
         (void)mode;
-        // A record of kind 0 is an ordinary offer at the streak price; the others are paid from
-        // the inventory.
-        InventoryEntryKey key;
-        if (record.kind != 0)
-            key = InventoryEntryKey{gem, record.kind, InventoryMap::None};
-        return mController->Show(gem, key, false);
+        return mController->Show(gem, InventoryEntryKey(), false);
     }
 
 private:
