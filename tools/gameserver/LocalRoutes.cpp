@@ -62,6 +62,7 @@ const std::vector<const std::vector<LocalRoute>*>& AllTables()
         &TagRoutes(),
         &AnalyticsRoutes(),
         &ContentRoutes(),
+        &RareGemRoutes(),
     };
     return tables;
 }

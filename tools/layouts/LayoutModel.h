@@ -154,4 +154,8 @@ std::vector<ViewEntry> TourViews();
 std::vector<Layout> LeaderboardLayouts();
 std::vector<ViewEntry> LeaderboardViews();
 
+// The rare-gem layouts and registry entries; defined in RareGemLayouts.cpp.
+std::vector<Layout> RareGemLayouts();
+std::vector<ViewEntry> RareGemViews();
+
 } // namespace ScreenLayouts

@@ -38,6 +38,8 @@ using ScreenLayouts::BoostLayouts;
 using ScreenLayouts::BoostViews;
 using ScreenLayouts::LeaderboardLayouts;
 using ScreenLayouts::LeaderboardViews;
+using ScreenLayouts::RareGemLayouts;
+using ScreenLayouts::RareGemViews;
 
 void WriteValue(Tavo::StructuredData& out, const char* key, const Value& value)
 {
@@ -305,6 +307,7 @@ std::vector<ViewEntry> Views()
     for (ViewEntry& view : TourViews()) views.push_back(std::move(view));
     for (ViewEntry& view : BoostViews()) views.push_back(std::move(view));
     for (ViewEntry& view : LeaderboardViews()) views.push_back(std::move(view));
+    for (ViewEntry& view : RareGemViews()) views.push_back(std::move(view));
     return views;
 }
 
@@ -359,6 +362,7 @@ int main(int argc, char** argv)
     for (Layout& layout : TourLayouts()) layouts.push_back(std::move(layout));
     for (Layout& layout : BoostLayouts()) layouts.push_back(std::move(layout));
     for (Layout& layout : LeaderboardLayouts()) layouts.push_back(std::move(layout));
+    for (Layout& layout : RareGemLayouts()) layouts.push_back(std::move(layout));
     bool ok = true;
     for (const Layout& layout : layouts) ok = WriteLayout(folder, layout) && ok;
     ok = WriteRegistry(folder) && ok;

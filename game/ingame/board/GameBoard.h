@@ -77,6 +77,7 @@ class RandomMonkeyTester;
 class Graphics;
 class IBoardImageSource;
 class IRareGemConfigSource;
+class RareGemDescriptor;
 class ILightningBoard;
 class LightningStorm;
 struct BoardArt;
@@ -259,6 +260,13 @@ public:
     IBoardImageSource* GetRareGemArt() const { return mRareGemArt; }
     // The configuration records of the configured gems (not owned; null: none).
     void SetRareGemConfigs(const IRareGemConfigSource* configs) { mRareGemConfigs = configs; }
+    // The catalogue entry of a gem (its prize table) for the configured gems' prizes; none without.
+    void SetRareGemDescriptors(std::function<const RareGemDescriptor*(const std::string&)> lookup) {
+        mRareGemDescriptors = std::move(lookup);
+    }
+    const RareGemDescriptor* FindRareGemDescriptor(const std::string& id) const {
+        return mRareGemDescriptors ? mRareGemDescriptors(id) : nullptr;
+    }
     // The time-up banner shows and the rare gem holds the rules engine's update meanwhile.
     bool IsRareGemHoldingLogic() const;
     bool IsTimeUpBannerShowing() const { return mTimeUpBannerTicks > 0; }
@@ -608,6 +616,7 @@ private:
     NullRareGemPrestigeAnimationRenderer mNullPrestige;
     IBoardImageSource* mRareGemArt = nullptr;
     const IRareGemConfigSource* mRareGemConfigs = nullptr;
+    std::function<const RareGemDescriptor*(const std::string&)> mRareGemDescriptors;
     int32_t mTimeUpBannerTicks = 0;
 };
 

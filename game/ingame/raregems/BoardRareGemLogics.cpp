@@ -6,6 +6,7 @@
 #include "game/ingame/raregems/RodudezIziruRareGemLogic.h"
 #include "game/ingame/raregems/VozeVorRareGemLogic.h"
 #include "game/ingame/raregems/ZirorOvorRareGemLogic.h"
+#include "game/ingame/raregems/dynamic/DynamicRareGemLogics.h"
 
 namespace Tavo {
 
@@ -25,6 +26,15 @@ void RegisterBoardRareGemLogics(RareGemLogicFactory& factory, GameBoard& board) 
     factory.SetCreator(RareGemLogicKind::DazuzuzAzuri,
                        [at](IRareGemLogicHost* host, const std::string&, const RareGemConfig*) {
                            return std::make_unique<DazuzuzAzuriRareGemLogic>(host, at);
+                       });
+    const RareGemDescriptorLookup descriptors = [at](const std::string& id) { return at->FindRareGemDescriptor(id); };
+    factory.SetCreator(RareGemLogicKind::Dynamic,
+                       [at, descriptors](IRareGemLogicHost* host, const std::string&, const RareGemConfig* config) {
+                           return std::make_unique<DynamicRareGemLogic>(host, at, config, descriptors);
+                       });
+    factory.SetCreator(RareGemLogicKind::TokenDynamic,
+                       [at, descriptors](IRareGemLogicHost* host, const std::string&, const RareGemConfig* config) {
+                           return std::make_unique<TokenDynamicRareGemLogic>(host, at, config, descriptors);
                        });
 }
 

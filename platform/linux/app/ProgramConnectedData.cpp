@@ -151,6 +151,8 @@ public:
     int64_t DeviceClock() const override { return static_cast<int64_t>(std::time(nullptr)); }
     std::string CurrentUserId() const override { return mPlayer.GetCurrentUserId(); }
     void SavePlayerData() override { mPlayer.Save(); }
+    void ClearRareGemMenu() override { mPlayer.mRareGemMenus.Clear(); }
+    void AddRareGemMenuGroup(const ReplyNode& group) override { mPlayer.mRareGemMenus.AddMenuGroupFromServer(&group); }
 
 private:
     const ProgramIdentity& mIdentity;
@@ -441,8 +443,8 @@ std::string ProgramConnectedData::GetDeviceId() const
 
 bool ProgramConnectedData::IsFeatureUnlocked(const std::string& step) const
 {
-    (void)step;
-    return false;
+    // The program has no first-time flow that unlocks features; the rare-gem offers are open.
+    return step == "RareGemOfferA" || step == "RareGemOfferB";
 }
 
 bool ProgramConnectedData::HasPendingUserReport() const

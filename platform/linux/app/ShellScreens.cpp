@@ -23,6 +23,7 @@
 #include "game/screens/framework/ScreenServices.h"
 #include "platform/linux/GameView.h"
 #include "platform/linux/app/ProgramMenus.h"
+#include "platform/linux/app/ProgramRareGems.h"
 #include "platform/linux/app/ProgramStatsScreen.h"
 #include "tools/assets/DefaultAssets.h"
 
@@ -65,6 +66,20 @@ void ShellScreens::RecordRound(const RoundResults& results)
     mLastRound = results;
     if (mMenus)
         mMenus->AddRoundCoins(results.coins);
+    if (mRareGems)
+        mRareGems->OnRoundEnded(GetRareGem(), true);
+}
+
+std::string ShellScreens::GetRareGem() const
+{
+    if (!mRareGem.empty() || !mRareGems)
+        return mRareGem;
+    return mRareGems->GetActiveRareGem();
+}
+
+IFrameworkScreen* ShellScreens::CreateRareGemOffer(IVtrKruspApplication&, bool launchFlagA, bool launchFlagB)
+{
+    return mRareGems ? mRareGems->CreateOfferScreen(launchFlagA, launchFlagB) : nullptr;
 }
 
 void ShellScreens::InitAndRunFirstScene()

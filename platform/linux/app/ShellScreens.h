@@ -20,6 +20,7 @@ class Buffer;
 class GameView;
 class WinJXApp;
 class ProgramMenus;
+class ProgramRareGems;
 class ProgramStatsScreen;
 
 // The program's screens on the engine layer: the engine view over the game view, the scene
@@ -58,7 +59,10 @@ public:
     }
     // Every round is played with this rare gem equipped (empty: none).
     void SetRareGem(std::string id) { mRareGem = std::move(id); }
-    const std::string& GetRareGem() const { return mRareGem; }
+    // The player's rare gems: the offer state's screen, and the gem of a round when none is forced.
+    void SetRareGems(ProgramRareGems* gems) { mRareGems = gems; }
+    // The gem the round plays: the forced one, else the player's active gem.
+    std::string GetRareGem() const;
     // The round's results record; the best score lasts the run.
     void SetLastRound(const RoundResults& results) { mLastRound = results; }
     // A round ended with these results: its coins go into the wallet.
@@ -90,7 +94,7 @@ public:
     IFrameworkScreen* CreateGameScreen(IVtrKruspApplication& app, int32_t mode) override;
     IFrameworkScreen* CreateStatsScreen(IVtrKruspApplication& app) override;
     IFrameworkScreen* CreateDailyChallengeScreen(IVtrKruspApplication&) override { return nullptr; }
-    IFrameworkScreen* CreateRareGemOffer(IVtrKruspApplication&, bool, bool) override { return nullptr; }
+    IFrameworkScreen* CreateRareGemOffer(IVtrKruspApplication&, bool launchFlagA, bool launchFlagB) override;
 
     // The application's touch messages reach the engine's screens outside rounds and while a
     // popup covers the round (in a round the round's screen hands touches on itself).
@@ -128,6 +132,7 @@ private:
     int32_t mFirstSeed = 0;
     bool mHaveSeed = false;
     std::string mRareGem;
+    ProgramRareGems* mRareGems = nullptr;
 };
 
 } // namespace Tavo

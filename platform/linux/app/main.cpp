@@ -39,6 +39,7 @@
 #include "game/net/URLManager.h"
 #include "platform/linux/app/LinuxAppResources.h"
 #include "platform/linux/app/LinuxAppServices.h"
+#include "platform/linux/app/ProgramRareGems.h"
 #include "platform/linux/app/ProgramConnectedData.h"
 #include "platform/linux/app/ProgramSound.h"
 #include "platform/linux/sound/EventSoundBank.h"
@@ -368,7 +369,13 @@ int main(int argc, char** argv)
                 application->FetchProductList();
         };
         Tavo::ProgramConnectedData connected(std::move(dataSettings));
+        // The player's rare gems: offers before a round, the payment at its start.
+        Tavo::ProgramRareGems rareGems(connected.GetPlayerData());
         Tavo::WinJXAppServices game;
+        game.rareGems = &rareGems;
+        game.isRareGemAvailable = [&rareGems](const std::string& gem) {
+            return rareGems.Tracker().IsRareGemAvailable(gem, false);
+        };
         game.data = &connected;
         game.playerData = connected.GetPlayerData();
         game.urls = connected.GetUrls();
@@ -399,6 +406,8 @@ int main(int argc, char** argv)
         Tavo::WinJXApp app(std::move(platform), std::move(game));
         application = &app;
         screens.SetApp(&app);
+        rareGems.SetApp(&app);
+        screens.SetRareGems(&rareGems);
         Tavo::AppDriver* driver = app.GetAppDriver();
         if (!driver) {
             std::fprintf(stderr, "tavo_game: the app folders could not be made\n");

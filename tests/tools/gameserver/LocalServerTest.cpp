@@ -278,6 +278,30 @@ TEST_F(LocalServerTest, TournamentsAreGeneratedForTheWeekAndAReportedRoundRanksT
     EXPECT_EQ(Call("kruspV2/getTournamentLeaderboard.php", "&tour_id=nope")["error_code"].asInt(), 101);
 }
 
+TEST_F(LocalServerTest, ARareGemShareIsKeptAndAMalformedOneRefused)
+{
+    const std::string route = "iosStandAlone/dadeVevIrezeCreate.php";
+    const std::string sets = "%5B%7B%22receiverId%22%3A%2211%22%7D%2C%7B%22receiverId%22%3A%2222%22%7D%5D";
+    EXPECT_EQ(Call(route, "&gemId=vozevor&messageParamSets=" + sets)["shared"].asInt(), 2);
+    for (const std::string& bad : {std::string("&gemId=vozevor"), "&gemId=..%2Fx&messageParamSets=" + sets,
+                                   std::string("&gemId=vozevor&messageParamSets=%5B%7B%22receiverId%22%3A1%7D%5D")})
+        EXPECT_EQ(Call(route, bad)["result"].asString(), "error") << bad;
+    // One share is kept in the player's file, with both receivers.
+    int kept = 0;
+    for (const auto& entry : fs::directory_iterator(folder / "players")) {
+        Json::Value player;
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        if (!TavoServer::ParseJson(text, player) || !player.isMember("rareGemShares"))
+            continue;
+        ASSERT_EQ(player["rareGemShares"].size(), 1u);
+        EXPECT_EQ(player["rareGemShares"][0]["gemId"].asString(), "vozevor");
+        EXPECT_EQ(player["rareGemShares"][0]["receivers"].size(), 2u);
+        ++kept;
+    }
+    EXPECT_EQ(kept, 1);
+}
+
 TEST_F(LocalServerTest, PokesAreCountedPerRecipientAndDay)
 {
     EXPECT_EQ(Call("iosStandAlone/registerPoke.php", "&poke_recipient=bot-1")["PokeCount"].asInt(), 1);

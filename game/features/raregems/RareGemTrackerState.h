@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/core/raregems/offers/RareGemPlayerState.h"
+
+namespace Tavo {
+
+// The player's rare-gem fields as the tracker reads and changes them: those the offers use, plus
+// the gem saved while a replay overrides the equipped one, the price the equipped gem costs per
+// round (-1 none) and the coin display's deduction made when the gem was equipped. A reset of the
+// player data brings them back to these values.
+struct RareGemTrackerState : RareGemPlayerState {
+    std::string savedGem;
+    int32_t price = -1;
+    bool pendingDeductionSet = false;
+    int32_t pendingDeduction = 0;
+};
+
+}  // namespace Tavo

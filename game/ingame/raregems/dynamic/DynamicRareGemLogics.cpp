@@ -1,0 +1,299 @@
+#include "game/ingame/raregems/dynamic/DynamicRareGemLogics.h"
+
+#include "TavoAppFramework/graphics/Graphics.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/clock/LastHurrahLogic.h"
+#include "game/core/gems/Gem.h"
+#include "game/core/raregems/boardside/IRareGemLogicHost.h"
+#include "game/core/raregems/catalogue/RareGemConfig.h"
+#include "game/core/raregems/rules/RGLogic.h"
+#include "game/core/raregems/rules/RareGemToken.h"
+#include "game/core/raregems/rules/RareGemTokenLogic.h"
+#include "game/core/specials/FlameGemExplodeEvent.h"
+#include "game/ingame/board/GameBoard.h"
+
+namespace Tavo {
+
+void TokenSpinState::Advance(bool gift, const RareGemPrizeRandom& random)
+{
+    if (paused) {
+        if (--pauseTicks <= 0) {
+            paused = false;
+            pauseTicks = 0;
+            cell = 0;
+        }
+        return;
+    }
+    if (++cell < kCells)
+        return;
+    cell = 0;
+    if (gift) {
+        paused = true;
+        pauseTicks = random ? random(100, 299) : 100;
+    }
+}
+
+// ---- the plain configured gem -------------------------------------------------------------------
+
+DynamicRareGemLogic::DynamicRareGemLogic(IRareGemLogicHost* host, GameBoard* board, const RareGemConfig* config,
+                                         RareGemDescriptorLookup descriptors)
+    : BoardRareGemLogic(host, board), mConfig(config), mDescriptors(std::move(descriptors))
+{
+}
+
+DynamicRareGemLogic::~DynamicRareGemLogic() = default;
+
+std::unique_ptr<DynamicBaseWidget> DynamicRareGemLogic::MakeWidget()
+{
+    return std::make_unique<DynamicRareGemWidget>(mBoard, mConfig, mDescriptors);
+}
+
+void DynamicRareGemLogic::CreateWidget()
+{
+    mWidget.reset();
+    mWidget = MakeWidget();
+    mWidget->SetUp();
+}
+
+bool DynamicRareGemLogic::IsLastHurrahRunning() const
+{
+    if (!mBoard)
+        return false;
+    const KruspCore::LastHurrahLogic* lastHurrah = mBoard->GetEngine().GetLastHurrahLogic();
+    return lastHurrah && lastHurrah->IsRunning();
+}
+
+bool DynamicRareGemLogic::UsesGemImage(KruspCore::Gem* gem)
+{
+    const KruspCore::RGLogic* rules = mWidget ? mWidget->GetRules() : nullptr;
+    return gem && rules && rules->DropsSpecialDudu() && gem->GetColor() == static_cast<int>(rules->GetColor()) &&
+           gem->GetKind() == KruspCore::kGemFlame;
+}
+
+Image* DynamicRareGemLogic::GetGemImage(KruspCore::Gem* gem)
+{
+    // The gem's own spinning picture when its art is here; else the board's picture of its colour.
+    Image* rotation = UsesGemImage(gem) ? mWidget->GetGemRotationImage() : nullptr;
+    return rotation ? rotation : BoardRareGemLogic::GetGemImage(gem);
+}
+
+int DynamicRareGemLogic::GetEndGameCoins()
+{
+    return mWidget ? static_cast<int>(std::min<int64_t>(mWidget->GetEarnedCoins(), INT32_MAX)) : 0;
+}
+
+int DynamicRareGemLogic::GetEndGameShards()
+{
+    return mWidget ? static_cast<int>(std::min<int64_t>(mWidget->GetEarnedShards(), INT32_MAX)) : 0;
+}
+
+void DynamicRareGemLogic::OnFlameGemExploded(KruspCore::FlameGemExplodeEvent* event)
+{
+    KruspCore::Gem* gem = event ? event->GetGem() : nullptr;
+    if (!gem || !m_host)
+        return;
+    if (UsesGemImage(gem)) {
+        const std::string sound = mWidget->GetSoundName("Play_DynamicGem_Explode");
+        if (!sound.empty())
+            m_host->PostSoundEvent(sound);
+        return;
+    }
+    m_host->PostSoundEvent("play_bomb_explode");
+    m_host->CreateFlameGemExplosion(gem);
+}
+
+void DynamicRareGemLogic::OnLastHurrahSpecialsCleared()
+{
+    if (mWidget)
+        mWidget->StartPrestige();
+}
+
+void DynamicRareGemLogic::MouseDown(int x, int y, int clickCount)
+{
+    if (mWidget)
+        mWidget->OnBoardMouseDown(x, y, clickCount);
+}
+
+bool DynamicRareGemLogic::WantsMouseDown(int, int, int)
+{
+    return mWidget && mWidget->GetPrize() && IsLastHurrahRunning();
+}
+
+bool DynamicRareGemLogic::IsPrizeShowing()
+{
+    return mWidget && mWidget->GetPrize() && mWidget->GetPrize()->GetState() > DynamicRareGemPrize::kWaitForPick;
+}
+
+bool DynamicRareGemLogic::GetPrizeInfo(RareGemRect& rect)
+{
+    DynamicRareGemPrize* prize = mWidget ? mWidget->GetPrize() : nullptr;
+    if (!prize || prize->GetState() != DynamicRareGemPrize::kWaitForPick)
+        return false;
+    rect = prize->GetTileGridRect();
+    return true;
+}
+
+void DynamicRareGemLogic::Update()
+{
+    if (mWidget)
+        mWidget->Update();
+}
+
+// ---- the token gem ------------------------------------------------------------------------------
+
+TokenDynamicRareGemLogic::TokenDynamicRareGemLogic(IRareGemLogicHost* host, GameBoard* board,
+                                                   const RareGemConfig* config, RareGemDescriptorLookup descriptors,
+                                                   RareGemPrizeRandom random)
+    : DynamicRareGemLogic(host, board, config, std::move(descriptors)),
+      mRandom(random ? std::move(random) : DefaultPrizeRandom())
+{
+    mRegisteredWith = Tokens();
+    if (mRegisteredWith)
+        mRegisteredWith->AddTokenHandler(this);
+}
+
+TokenDynamicRareGemLogic::~TokenDynamicRareGemLogic()
+{
+    if (mRegisteredWith && mRegisteredWith == Tokens())
+        mRegisteredWith->RemoveTokenHandler(this);
+}
+
+std::unique_ptr<DynamicBaseWidget> TokenDynamicRareGemLogic::MakeWidget()
+{
+    return std::make_unique<TokenDynamicRareGemWidget>(mBoard, mConfig, mDescriptors, mRandom);
+}
+
+KruspCore::RareGemTokenLogic* TokenDynamicRareGemLogic::Tokens() const
+{
+    return mBoard ? mBoard->GetEngine().GetRareGemTokenLogic() : nullptr;
+}
+
+TokenDynamicRareGemWidget* TokenDynamicRareGemLogic::TokenWidget() const
+{
+    return static_cast<TokenDynamicRareGemWidget*>(mWidget.get());
+}
+
+bool TokenDynamicRareGemLogic::HasToken(KruspCore::Gem* gem) const
+{
+    const KruspCore::RareGemTokenLogic* tokens = Tokens();
+    return gem && tokens && tokens->GetToken(gem) != nullptr;
+}
+
+Image* TokenDynamicRareGemLogic::GetGemImage(KruspCore::Gem* gem)
+{
+    Image* token = TokenWidget() ? TokenWidget()->GetTokenRotationImage() : nullptr;
+    return token ? token : BoardRareGemLogic::GetGemImage(gem);
+}
+
+const TokenSpinState* TokenDynamicRareGemLogic::FindSpin(const KruspCore::Gem* gem) const
+{
+    auto it = mSpins.find(gem);
+    return it == mSpins.end() ? nullptr : &it->second;
+}
+
+void TokenDynamicRareGemLogic::DrawGem(Graphics* graphics, KruspCore::Gem* gem, float, float)
+{
+    auto it = mSpins.find(gem);
+    if (it == mSpins.end())
+        return;
+    // Without the token's picture nothing is drawn, but the spin still runs so a gift token rests
+    // between its turns as it would on screen.
+    Image* image = TokenWidget() ? TokenWidget()->GetTokenRotationImage() : nullptr;
+    if (graphics && image && mBoard) {
+        const float cellW = mBoard->GetCellWidth();
+        const float cellH = mBoard->GetCellHeight();
+        const Rect dest(static_cast<int>(gem->GetX() * cellW) - 1, static_cast<int>(gem->GetY() * cellH) - 1,
+                        static_cast<int>(cellW), static_cast<int>(cellH));
+        graphics->DrawImageCel(image, dest, it->second.cell);
+    }
+    it->second.Advance(TokenWidget() && TokenWidget()->IsGiftToken(), mRandom);
+}
+
+int TokenDynamicRareGemLogic::GetEndGameCoins()
+{
+    return TokenWidget() ? static_cast<int>(std::min<int64_t>(TokenWidget()->GetTokenCoins(), INT32_MAX)) : 0;
+}
+
+int TokenDynamicRareGemLogic::GetEndGameShards()
+{
+    return TokenWidget() ? static_cast<int>(std::min<int64_t>(TokenWidget()->GetTokenShards(), INT32_MAX)) : 0;
+}
+
+void TokenDynamicRareGemLogic::OnFlameGemExploded(KruspCore::FlameGemExplodeEvent* event)
+{
+    KruspCore::Gem* gem = event ? event->GetGem() : nullptr;
+    if (!gem || !m_host || HasToken(gem))
+        return;
+    m_host->PostSoundEvent("play_bomb_explode");
+    m_host->CreateFlameGemExplosion(gem);
+}
+
+bool TokenDynamicRareGemLogic::WantsMouseDown(int, int, int)
+{
+    if (!mWidget || !IsLastHurrahRunning() || !mConfig)
+        return false;
+    if (mConfig->isGacha)
+        return mWidget->GetPrestigeState() == 2;
+    return mConfig->isScratch && mWidget->GetPrestigeState() == DynamicBaseWidget::kPrestigeFinished;
+}
+
+bool TokenDynamicRareGemLogic::IsPrizeShowing()
+{
+    return mWidget && mWidget->GetPrestigeState() > 2;
+}
+
+bool TokenDynamicRareGemLogic::GetPrizeInfo(RareGemRect& rect)
+{
+    // Only a gacha waiting for its tap offers a click area: the whole board.
+    if (!mWidget || mWidget->GetPrestigeState() != 2 || !mBoard)
+        return false;
+    rect = {0.0f, 0.0f, mBoard->GetCellWidth() * 8.0f, mBoard->GetCellHeight() * 8.0f};
+    return true;
+}
+
+void TokenDynamicRareGemLogic::OnTokenAdded(KruspCore::RareGemToken* token)
+{
+    if (!token || !mWidget)
+        return;
+    mWidget->PlayGemSound("Play_DynamicGem_Prize_Appear");
+    mSpins[token->gem] = TokenSpinState();
+}
+
+void TokenDynamicRareGemLogic::OnTokenExploded(KruspCore::RareGemToken* token)
+{
+    if (!token || !mWidget)
+        return;
+    mWidget->PlayGemSound("Play_DynamicGem_Explode");
+    mSpins.erase(token->gem);
+    CollectToken(token);
+}
+
+void TokenDynamicRareGemLogic::CollectToken(KruspCore::RareGemToken* token)
+{
+    KruspCore::RareGemTokenLogic* tokens = Tokens();
+    TokenDynamicRareGemWidget* widget = TokenWidget();
+    if (!tokens || !widget)
+        return;
+    const bool lastHurrah = IsLastHurrahRunning();
+    const auto count = [&] {
+        if (lastHurrah)
+            tokens->CountTokenInLastHurrah();
+        else
+            tokens->CountToken();
+    };
+    if (widget->IsCoinToken() || (widget->IsTimeToken() && lastHurrah) || widget->IsGiftToken()) {
+        // A gift token finishes when its explosion stops; without that animation it finishes now.
+        tokens->TokenDidFinishCollectionAnimation(token);
+        count();
+        return;
+    }
+    if (lastHurrah)
+        return;
+    // A time token outside the last hurrah flies to the clock; its landing finishes and counts it.
+    if (mBoard && mBoard->StartTokenTimeFly(token->gem, token, token->value, nullptr))
+        return;
+    tokens->TokenDidFinishCollectionAnimation(token);
+    count();
+}
+
+}  // namespace Tavo

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "TavoAppFramework/widgets/Widget.h"
+#include "game/core/raregems/boardside/IRareGemLogic.h"
+#include "game/ingame/raregems/dynamic/RareGemPayoutPicker.h"
+
+namespace Tavo {
+
+class RareGemDescriptor;
+
+// What the scratch-off prize asks of the rare-gem widget that shows it.
+class IDynamicPrizeOwner {
+public:
+    virtual ~IDynamicPrizeOwner() = default;
+    // Raises (true) or lowers the board's darkening overlay one step.
+    virtual void FadeBoardOverlay(bool raise) = 0;
+    // Plays the gem's own sound of that event.
+    virtual void PlayGemSound(const std::string& eventName) = 0;
+    // The prize is over: the owner ends the finale (when asked), detaches the prize and queues it
+    // for deletion.
+    virtual void RemovePrize(bool endFinale) = 0;
+    virtual void SetEarnedRewards(const RareGemReward& reward) = 0;
+    // Board overlay back to its normal alpha, not full screen.
+    virtual void RestoreBoardOverlay() = 0;
+    // The board's random tester is running: the prize picks a tile by itself.
+    virtual bool IsRandomTesterRunning() = 0;
+};
+
+// The end-of-round scratch-off prize of a configured gem: nine face-down tiles in a three by three
+// grid; the player picks one, it flips to show the coins and shards won, the others show what
+// could have been won, coins rain, the tiles spin away and the reward goes to the owner once.
+class DynamicRareGemPrize : public Widget {
+public:
+    static constexpr int32_t kTileCount = 9;
+    // The prize's states.
+    enum State : int32_t {
+        kGrowIn = 0, kWaitForPick = 1, kPressed = 2, kPause = 3, kFold = 4, kOpen = 5, kShowPicked = 6,
+        kFoldOthers = 7, kOpenOthers = 8, kRain = 9, kSpinAway = 10, kHandOver = 11, kDone = 12,
+    };
+    // The built-in table: bound (a draw from 0 to 99 below it), coins and shards.
+    struct FallbackRow {
+        int32_t bound;
+        int64_t coins;
+        int64_t shards;
+    };
+    static const std::array<FallbackRow, kTileCount> kFallbackTable;
+
+    // tileGrid: the rectangle the nine tiles fill, relative to the board.
+    DynamicRareGemPrize(IDynamicPrizeOwner* owner, RareGemRect tileGrid, RareGemPrizeRandom random = DefaultPrizeRandom());
+
+    // Sets up the tiles and the reward from the gem's payout table (a table without exactly nine
+    // rows, or with nothing to pick, uses the built-in table).
+    void Init(const RareGemDescriptor* descriptor);
+
+    void Update() override;
+    void Draw(Graphics* graphics) override;
+    void MouseDown(int x, int y, int clickCount) override;
+
+    // The player's pick; only while waiting for it.
+    void RevealTile(int32_t index);
+
+    int32_t GetState() const { return mState; }
+    int32_t GetTimer() const { return mTimer; }
+    const RareGemReward& GetReward() const { return mReward; }
+    const std::array<RareGemReward, kTileCount>& GetTiles() const { return mTiles; }
+    int32_t GetPickedTile() const { return mPicked; }
+    bool IsGrand() const { return mGrand; }
+    RareGemRect GetTileGridRect() const { return mGrid; }
+    RareGemRect GetTileRect(int32_t index) const;
+
+private:
+    void UseFallbackTable();
+    void DrawTile(Graphics* graphics, int32_t index);
+
+    IDynamicPrizeOwner* mOwner;
+    RareGemRect mGrid;
+    RareGemPrizeRandom mRandom;
+    int32_t mState = kGrowIn;
+    int32_t mTimer = 25;
+    RareGemReward mReward;
+    int32_t mPicked = -1;
+    bool mGrand = false;
+    std::array<RareGemReward, kTileCount> mTiles{};
+    int64_t mHighestCoins = 0;
+};
+
+}  // namespace Tavo

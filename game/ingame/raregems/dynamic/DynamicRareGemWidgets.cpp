@@ -1,0 +1,523 @@
+#include "game/ingame/raregems/dynamic/DynamicRareGemWidgets.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/graphics/Image.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/board/Board.h"
+#include "game/core/raregems/catalogue/RareGemConfig.h"
+#include "game/core/raregems/rules/RGLogic.h"
+#include "game/core/raregems/rules/RareDuduLogic.h"
+#include "game/core/raregems/rules/RareGemRulesSetup.h"
+#include "game/core/raregems/rules/RareGemTokenLogic.h"
+#include "game/core/tokens/CoinTokenLogic.h"
+#include "game/ingame/board/GameBoard.h"
+
+namespace Tavo {
+
+std::string TimeAddedText(int32_t seconds)
+{
+    char text[64];
+    if (seconds < 60)
+        std::snprintf(text, sizeof text, "%d SECONDS ADDED", seconds);
+    else if (seconds < 120)
+        std::snprintf(text, sizeof text, "%d:%02d MINUTE ADDED", 1, seconds - 60);
+    else
+        std::snprintf(text, sizeof text, "%d:%02d MINUTES ADDED", seconds / 60, seconds % 60);
+    return text;
+}
+
+DynamicBaseWidget::DynamicBaseWidget(GameBoard* board, const RareGemConfig* config,
+                                     RareGemDescriptorLookup descriptors, RareGemPrizeRandom random)
+    : RareGemWidget(board), mConfig(config), mDescriptors(std::move(descriptors)),
+      mRandom(random ? std::move(random) : DefaultPrizeRandom())
+{
+}
+
+DynamicBaseWidget::~DynamicBaseWidget()
+{
+    // The animation's stop callback refers to this widget.
+    DropAnimation();
+}
+
+void DynamicBaseWidget::SetUpFromRules()
+{
+    mRules = nullptr;
+    if (!mBoard || !mConfig)
+        return;
+    KruspCore::RareDuduLogic* registry = mBoard->GetEngine().GetRareDuduLogic();
+    const std::string id = mBoard->GetActiveRareGemName();
+    if (!registry || id.empty() || KruspCore::HasBuiltInRareGemRules(id))
+        return;
+    KruspCore::RGLogic* rules = registry->FindRareGem(id);
+    if (!rules)
+        rules = registry->GetOrCreateDynamic(id);
+    if (!rules || !rules->IsDynamic())
+        return;
+    KruspCore::ApplyRareGemConfig(*mConfig, *rules, nullptr);
+    mRules = rules;
+}
+
+void DynamicBaseWidget::StartPrestige()
+{
+    if (mAnimation || mPrestigeState != kPrestigeNone)
+        return;
+    if (mBoard && mBoard->IsDailyChallengeRound()) {
+        // A daily-challenge round shows nothing and pays no prize.
+        mPrestigeState = kPrestigeFinished;
+        EndFinale();
+        RemovePrize(false);
+        return;
+    }
+    if (mConfig && !mConfig->prestige.empty() && mAnimationSource)
+        mAnimation = mAnimationSource(mConfig->prestige);
+    if (!mAnimation) {
+        // No animation here: the show goes straight to the prize.
+        mPrestigeState = kPrestigeFinished;
+        if (!CreatePrize())
+            EndFinale();
+        return;
+    }
+    mPrestigeState = kPrestigeWaiting;
+    mCountdown = 100;
+    mAnimation->SetStopCallback([this] { OnPrestigeAnimationStopped(); });
+    mOverlayRaised = true;
+}
+
+bool DynamicBaseWidget::IsBusy() const
+{
+    const bool showing = mAnimation && mPrestigeState >= kPrestigeWaiting && mPrestigeState <= kPrestigeAtEnd;
+    return showing || (mPrize != nullptr && mPrize->GetState() <= DynamicRareGemPrize::kDone);
+}
+
+bool DynamicBaseWidget::IsBoardSettled() const
+{
+    const KruspCore::Board* grid = mBoard ? mBoard->GetEngine().GetBoard() : nullptr;
+    return grid == nullptr || grid->AreAllDuduSettled();
+}
+
+void DynamicBaseWidget::DropAnimation()
+{
+    if (mAnimation)
+        mAnimation->SetStopCallback(nullptr);
+    mAnimation.reset();
+}
+
+void DynamicBaseWidget::OnPrestigeAnimationStopped()
+{
+    if (!mAnimation)
+        return;
+    if (mAnimation->GetFrame() >= mAnimation->GetFrameCount() - 1) {
+        mPrestigeState = kPrestigeAtEnd;
+        mCountdown = 50;
+    } else {
+        mAnimation->Play(mAnimation->GetFrame() + 1, false);
+    }
+}
+
+void DynamicBaseWidget::SkipToPrize()
+{
+    if (mAnimation && mConfig && mConfig->introPrestigeFrameTrigger > 0)
+        mAnimation->Play(mConfig->introPrestigeFrameTrigger - 1, true);
+}
+
+void DynamicBaseWidget::UpdatePrestige()
+{
+    mAnimation->Update();
+    if (!mAnimation)
+        return;
+    const int frame = mAnimation->GetFrame();
+    switch (mPrestigeState) {
+    case kPrestigeWaiting:
+        --mCountdown;
+        // A board that never comes to rest does not hold the show for ever: it starts anyway
+        // once it has waited kMaxSettleWait ticks past its 100.
+        if (mCountdown < 1 && (IsBoardSettled() || mCountdown <= -kMaxSettleWait)) {
+            mPrestigeState = kPrestigePlaying;
+            PlayGemSound("Play_DynamicGem_Prestige");
+            mAnimation->Play(0, true);
+        }
+        break;
+    case 1:
+    case 3:
+    case 4:
+    case 5: {
+        FadeBoardOverlay(true);
+        const int trigger = mConfig ? mConfig->introPrestigeFrameTrigger : 0;
+        if (trigger > 0 && frame >= trigger && !mPrizeTriggered) {
+            CreatePrize();
+            mPrizeTriggered = true;
+        } else {
+            OnPrestigeFrame(frame);
+        }
+        break;
+    }
+    case 2:
+        FadeBoardOverlay(true);
+        OnPrestigeFrame(frame);
+        break;
+    case kPrestigeAtEnd:
+        if (frame < mAnimation->GetFrameCount() - 1) {
+            mPrestigeState = kPrestigePlaying;
+            mAnimation->Play(frame + 1, false);
+            break;
+        }
+        FadeBoardOverlay(mPrize != nullptr);
+        OnPrestigeFrame(frame);
+        --mCountdown;
+        if (mCountdown < 1) {
+            mPrestigeState = kPrestigeFinished;
+            mAnimation->SetStopCallback(nullptr);
+            if (!mPrizeTriggered)
+                CreatePrize();
+        }
+        break;
+    case kPrestigeFinished:
+        if (!mPrize)
+            EndFinale();
+        DropAnimation();
+        if (!mPrize)
+            mOverlayRaised = false;
+        break;
+    default: break;
+    }
+}
+
+bool DynamicBaseWidget::CreatePrize()
+{
+    if (!mConfig || !mConfig->IsScratchPrize() || mPrize)
+        return false;
+    RareGemRect grid;
+    if (mBoard) {
+        const float width = mBoard->GetCellWidth() * 8.0f;
+        const float height = mBoard->GetCellHeight() * 8.0f;
+        grid = {width / 8.0f, height / 8.0f, width * 0.75f, height * 0.75f};
+    }
+    mPrize = std::make_unique<DynamicRareGemPrize>(this, grid, mRandom);
+    const std::string id = mRules ? mRules->GetId() : mConfig->gemId;
+    mPrize->Init(mDescriptors ? mDescriptors(id) : nullptr);
+    PlayGemSound("Play_DynamicGem_Prize_Appear");
+    return true;
+}
+
+std::string DynamicBaseWidget::GetSoundName(const std::string& eventName) const
+{
+    return mConfig ? mConfig->GetSoundName(eventName) : std::string();
+}
+
+namespace {
+
+// A spinning picture is a grid of 4 rows of 5 cells.
+Image* RotationImage(Image* image)
+{
+    if (image) {
+        image->mNumRows = 4;
+        image->mNumCols = 5;
+    }
+    return image;
+}
+
+}  // namespace
+
+Image* DynamicBaseWidget::GetGemRotationImage() const
+{
+    return mConfig && !mConfig->gemRotation.empty() ? RotationImage(GetUIElement(mConfig->gemRotation)) : nullptr;
+}
+
+Image* TokenDynamicRareGemWidget::GetTokenRotationImage() const
+{
+    return mConfig && !mConfig->tokenRotation.empty() ? RotationImage(GetUIElement(mConfig->tokenRotation)) : nullptr;
+}
+
+void DynamicBaseWidget::PlayGemSound(const std::string& eventName)
+{
+    const std::string name = GetSoundName(eventName);
+    if (!name.empty())
+        PostSound(name);
+}
+
+void DynamicBaseWidget::Update()
+{
+    mRetiredPrize.reset();
+    if (mAnimation)
+        UpdatePrestige();
+    if (mPrize)
+        mPrize->Update();
+    if (!mOverlayRaised && !mPrize)
+        FadeBoardOverlay(false);
+}
+
+void DynamicBaseWidget::Draw(Graphics* graphics)
+{
+    if (!graphics)
+        return;
+    if (mOverlayFade > 0.0f && mBoard) {
+        graphics->SetColor(Color(0, 0, 0, static_cast<int>(192.0f * mOverlayFade)));
+        graphics->FillRect(0, 0, static_cast<int>(mBoard->GetCellWidth() * 8.0f),
+                           static_cast<int>(mBoard->GetCellHeight() * 8.0f));
+    }
+    if (mAnimation && mPrestigeState >= kPrestigePlaying && mPrestigeState < kPrestigeAtEnd && mBoard &&
+        mAnimation->GetWidth() > 0.0f) {
+        // The show spans the board's width, centred on it.
+        const float width = mBoard->GetCellWidth() * 8.0f;
+        const float height = mBoard->GetCellHeight() * 8.0f;
+        const float scale = width / mAnimation->GetWidth();
+        mAnimation->Draw(graphics, 0.0f, (height - scale * mAnimation->GetHeight()) / 2.0f, scale);
+    }
+    if (mPrize)
+        mPrize->Draw(graphics);
+}
+
+void DynamicBaseWidget::OnBoardMouseDown(int x, int y, int clickCount)
+{
+    (void)clickCount;
+    if (mPrize)
+        mPrize->MouseDown(x, y, 0);
+}
+
+void DynamicBaseWidget::FadeBoardOverlay(bool raise)
+{
+    if (raise)
+        mOverlayRaised = true;
+    mOverlayFade = raise ? std::min(mOverlayFade + 0.05f, 1.0f) : std::max(mOverlayFade - 0.02f, 0.0f);
+}
+
+void DynamicBaseWidget::RemovePrize(bool endFinale)
+{
+    if (endFinale)
+        EndFinale();
+    mRetiredPrize = std::move(mPrize);
+}
+
+void DynamicBaseWidget::SetEarnedRewards(const RareGemReward& reward)
+{
+    mEarned = reward;
+    if (!mBoard || mBoard->GetEngine().IsReplaying() || reward.coins <= 0)
+        return;
+    if (KruspCore::CoinTokenLogic* coins = mBoard->GetEngine().GetCoinTokenLogic())
+        coins->AddOffBoardCoin(static_cast<int>(std::min<int64_t>(reward.coins, INT32_MAX)));
+}
+
+bool DynamicBaseWidget::IsRandomTesterRunning()
+{
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    return mBoard && mBoard->GetMonkey() != nullptr;
+#else
+    return false;
+#endif
+}
+
+void DynamicBaseWidget::EndFinale()
+{
+    if (mRules)
+        mRules->EndFinale();
+}
+
+// ---- tokens -------------------------------------------------------------------------------------
+
+void TokenDynamicRareGemWidget::SetUp()
+{
+    // The record's token settings reach the rules object with the rest of the record.
+    SetUpFromRules();
+    mRevealed = false;
+    mReward = {};
+    mShownCoins = 0;
+    mHighestCoins = 0;
+    mEndReached = false;
+    mTokenCountdown = 0;
+    mCounting = false;
+    mStep = mLastGrant = mGrants = mCountFrames = 0;
+    mLoopsLeft = mConfig ? mConfig->numPostRevealLoops : 0;
+}
+
+void TokenDynamicRareGemWidget::OnBoardMouseDown(int x, int y, int clickCount)
+{
+    if (!mConfig || !mConfig->isGacha) {
+        DynamicBaseWidget::OnBoardMouseDown(x, y, clickCount);
+        return;
+    }
+    if (mPrestigeState != 2)
+        return;
+    PlayGemSound("Stop_DynamicGem_Prestige");
+    mPrestigeState = 3;
+    const RareGemPayout payout = PickRareGemPayout(mDescriptors ? mDescriptors(mConfig->gemId) : nullptr, mRandom);
+    if (payout.picked >= 0) {
+        mReward = payout.rows[payout.picked];
+        mHighestCoins = 0;
+        for (const RareGemReward& row : payout.rows)
+            mHighestCoins = std::max(mHighestCoins, row.coins);
+    } else {
+        const int32_t u = mRandom(0, 23);
+        mReward = u < 15 ? RareGemReward{1000, 10} : u < 20 ? RareGemReward{1400, 14} : RareGemReward{2000, 20};
+        mHighestCoins = 2000;
+    }
+    PlayGemSound(mReward.coins == mHighestCoins ? "Play_DynamicGem_Prize_Reward_Grand"
+                                                 : "Play_DynamicGem_Prize_Reward_Normal");
+}
+
+int32_t TokenDynamicRareGemWidget::CountElapsed(int frame) const
+{
+    const int32_t loop = mConfig->revealLoopEnd - mConfig->revealLoopStart;
+    const int32_t elapsed = (frame - mConfig->revealLoopStart) + (mConfig->numPostRevealLoops - mLoopsLeft) * loop;
+    return std::min(elapsed, mCountFrames);
+}
+
+void TokenDynamicRareGemWidget::StartCounting(int32_t step)
+{
+    mCounting = true;
+    mStep = step;
+    mGrants = 0;
+    mLastGrant = 0;
+}
+
+void TokenDynamicRareGemWidget::GrantRewardOnce(int frame)
+{
+    if (frame < mStep + mLastGrant || mGrants > 0)
+        return;
+    SetEarnedRewards(mReward);
+    mLastGrant = frame;
+    ++mGrants;
+}
+
+void TokenDynamicRareGemWidget::GrantTokenCoinsOnce(int frame)
+{
+    const int32_t elapsed = CountElapsed(frame);
+    if (elapsed < mStep + mLastGrant || mGrants > 0)
+        return;
+    SetEarnedRewards({GetTokenCoins(), GetTokenShards()});
+    mLastGrant = elapsed;
+    ++mGrants;
+}
+
+void TokenDynamicRareGemWidget::OnPrestigeFrame(int frame)
+{
+    if (!mConfig || !mAnimation || (!mConfig->isGacha && !IsCoinToken()))
+        return;
+    if (IsCoinToken() && mPrestigeState == kPrestigePlaying)
+        mPrestigeState = 4;
+    switch (mPrestigeState) {
+    case kPrestigePlaying:
+        if (frame >= mConfig->introEnd)
+            mPrestigeState = 2;
+        break;
+    case 2:
+        if (frame >= mConfig->idleEnd)
+            mAnimation->Play(mConfig->introEnd, false);
+        if (IsRandomTesterRunning())
+            OnBoardMouseDown(0, 0, 0);
+        break;
+    case 3: OnGachaFrame(frame); break;
+    case 4:
+        if (frame >= mConfig->revealFrame) {
+            mPrestigeState = 5;
+            mCountFrames = std::max(mLoopsLeft - 1, 1) * (mConfig->revealLoopEnd - mConfig->revealLoopStart);
+        }
+        break;
+    case 5: OnCoinFrame(frame); break;
+    case kPrestigeAtEnd: OnEndFrame(frame); break;
+    default: break;
+    }
+}
+
+void TokenDynamicRareGemWidget::OnGachaFrame(int frame)
+{
+    if (mRevealed) {
+        --mTokenCountdown;
+        if (mTokenCountdown < 1) {
+            mTokenCountdown = 0;
+            if (!mCounting) {
+                StartCounting((mAnimation->GetFrameCount() - frame) / 2);
+                GrantRewardOnce(frame);
+            }
+        }
+    }
+    if (mCounting)
+        GrantRewardOnce(frame);
+    if (frame < mConfig->idleEnd) {
+        mAnimation->Play(mConfig->idleEnd, false);
+        return;
+    }
+    if (!mRevealed && frame >= mConfig->revealFrame) {
+        mRevealed = true;
+        mTokenCountdown = 50;
+    }
+    if (!mRevealed)
+        return;
+    if (mLoopsLeft > 0 && frame >= mConfig->revealLoopEnd) {
+        --mLoopsLeft;
+        mAnimation->Play(mConfig->revealLoopStart, false);
+    } else if (!mEndReached && frame >= mConfig->revealLoopEnd && mAnimation->GetFrameCount() >= 2 &&
+               frame >= mAnimation->GetFrameCount() - 2) {
+        mEndReached = true;
+        mTokenCountdown = 50;
+    }
+}
+
+void TokenDynamicRareGemWidget::OnCoinFrame(int frame)
+{
+    if (frame < mConfig->revealLoopStart) {
+        mShownCoins = 0;
+    } else if (mCountFrames > 0) {
+        mShownCoins = CountElapsed(frame) * GetTokenCoins() / mCountFrames;
+        if (mShownCoins >= 1 && !mCounting) {
+            StartCounting(mCountFrames);
+            GrantTokenCoinsOnce(frame);
+        }
+    }
+    if (mLoopsLeft > 1 && frame >= mConfig->revealLoopEnd) {
+        --mLoopsLeft;
+        mAnimation->Play(mConfig->revealLoopStart, false);
+    } else if (!mEndReached && frame >= mConfig->revealLoopEnd && mAnimation->GetFrameCount() >= 2 &&
+               frame >= mAnimation->GetFrameCount() - 2) {
+        mEndReached = true;
+        mTokenCountdown = 50;
+    }
+    if (mCounting)
+        GrantTokenCoinsOnce(frame);
+}
+
+void TokenDynamicRareGemWidget::OnEndFrame(int frame)
+{
+    if (IsCoinToken())
+        mShownCoins = GetTokenCoins();
+    --mTokenCountdown;
+    if (mTokenCountdown >= 1)
+        return;
+    mTokenCountdown = 0;
+    if (!mCounting) {
+        StartCounting((mAnimation->GetFrameCount() - frame) / 2);
+        GrantRewardOnce(frame);
+    }
+}
+
+bool TokenDynamicRareGemWidget::IsCoinToken() const
+{
+    return mConfig && mConfig->tokenType == KruspCore::RGLogic::kTokenCoin;
+}
+
+bool TokenDynamicRareGemWidget::IsGiftToken() const
+{
+    return mConfig && mConfig->tokenType == KruspCore::RGLogic::kTokenGift;
+}
+
+bool TokenDynamicRareGemWidget::IsTimeToken() const
+{
+    return mConfig && mConfig->tokenType == KruspCore::RGLogic::kTokenTime;
+}
+
+int64_t TokenDynamicRareGemWidget::TokenWorth(bool coins) const
+{
+    if (!mBoard)
+        return 0;
+    const KruspCore::KruspLogic& engine = mBoard->GetEngine();
+    const KruspCore::RareGemTokenLogic* tokens = engine.GetRareGemTokenLogic();
+    const KruspCore::RareDuduLogic* registry = engine.GetRareDuduLogic();
+    if (!tokens || !registry)
+        return 0;
+    const int count = tokens->GetTokensCollected();
+    return coins ? registry->GetActiveTokenCoins(count) : registry->GetActiveTokenShards(count);
+}
+
+}  // namespace Tavo

@@ -1,0 +1,347 @@
+// The configured rare gems on the board: the scratch-off prize's states, tiles and one hand-over,
+// the token spin, the time texts, and a round with a scratch gem that waits for the pick.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/core/raregems/catalogue/IRareGemConfigSource.h"
+#include "game/core/raregems/catalogue/RareGemConfig.h"
+#include "game/core/raregems/rules/RareDuduLogic.h"
+#include "game/core/raregems/rules/RareGemTokenLogic.h"
+#include "game/ingame/board/GameBoard.h"
+#include "game/ingame/raregems/dynamic/DynamicRareGemLogics.h"
+#include "tests/game/ingame/IngameTestDoubles.h"
+
+namespace IngameTest {
+namespace {
+
+// Answers queued draws in turn (the low bound once empty).
+struct QueuedDraws {
+    std::deque<int32_t> values;
+    Tavo::RareGemPrizeRandom Random() {
+        return [this](int32_t low, int32_t high) {
+            if (values.empty()) return low;
+            const int32_t v = values.front();
+            values.pop_front();
+            return std::clamp(v, low, high);
+        };
+    }
+};
+
+struct RecordingOwner : Tavo::IDynamicPrizeOwner {
+    void FadeBoardOverlay(bool raise) override { raise ? ++raises : ++lowers; }
+    void PlayGemSound(const std::string& name) override { sounds.push_back(name); }
+    void RemovePrize(bool endFinale) override {
+        ++removals;
+        endedFinale = endFinale;
+    }
+    void SetEarnedRewards(const Tavo::RareGemReward& reward) override { rewards.push_back(reward); }
+    void RestoreBoardOverlay() override { ++restores; }
+    bool IsRandomTesterRunning() override { return tester; }
+    int raises = 0, lowers = 0, removals = 0, restores = 0;
+    bool endedFinale = false;
+    bool tester = false;
+    std::vector<std::string> sounds;
+    std::vector<Tavo::RareGemReward> rewards;
+};
+
+TEST(DynamicRareGemPrizeTest, TheBuiltInTableGivesTheRowBelowTheDraw) {
+    struct Case {
+        int32_t a;
+        int64_t coins, shards;
+        bool grand;
+    };
+    for (const Case& c : {Case{5, 1000, 10, false}, Case{6, 1400, 14, false}, Case{40, 2400, 24, false},
+                          Case{99, 65000, 650, true}}) {
+        RecordingOwner owner;
+        QueuedDraws draws{{c.a}};
+        Tavo::DynamicRareGemPrize prize(&owner, {0, 0, 300, 300}, draws.Random());
+        prize.Init(nullptr);
+        EXPECT_EQ(prize.GetReward(), (Tavo::RareGemReward{c.coins, c.shards})) << c.a;
+        EXPECT_EQ(prize.IsGrand(), c.grand) << c.a;
+        EXPECT_EQ(prize.GetTiles()[8], (Tavo::RareGemReward{65000, 650}));
+    }
+}
+
+TEST(DynamicRareGemPrizeTest, APayoutTableOfNineRowsIsDrawnByWeight) {
+    Tavo::RareGemDescriptor descriptor;
+    for (int i = 0; i < 9; ++i) descriptor.mPayoutTable.push_back({"", 100 * (i + 1), i, i < 2 ? 1 : 0});
+    std::map<int64_t, int> picks;
+    for (int32_t r : {0, 1}) {
+        QueuedDraws draws{{r}};
+        const Tavo::RareGemPayout payout = Tavo::PickRareGemPayout(&descriptor, draws.Random());
+        ASSERT_EQ(payout.rows.size(), 9u);
+        ++picks[payout.picked];
+    }
+    EXPECT_EQ(picks, (std::map<int64_t, int>{{0, 1}, {1, 1}}));
+
+    RecordingOwner owner;
+    QueuedDraws draws{{1}};
+    Tavo::DynamicRareGemPrize prize(&owner, {0, 0, 300, 300}, draws.Random());
+    prize.Init(&descriptor);
+    EXPECT_EQ(prize.GetReward(), (Tavo::RareGemReward{200, 1}));
+    EXPECT_FALSE(prize.IsGrand());
+
+    // Eight rows fall back to the built-in table.
+    descriptor.mPayoutTable.pop_back();
+    QueuedDraws fallback{{0, 50}};
+    Tavo::DynamicRareGemPrize other(&owner, {0, 0, 300, 300}, fallback.Random());
+    other.Init(&descriptor);
+    EXPECT_EQ(other.GetReward(), (Tavo::RareGemReward{2400, 24}));
+}
+
+TEST(DynamicRareGemPrizeTest, TheRewardIsHandedOverOnce540TicksAfterThePick) {
+    RecordingOwner owner;
+    QueuedDraws draws{{50}};
+    Tavo::DynamicRareGemPrize prize(&owner, {0, 0, 300, 300}, draws.Random());
+    prize.Init(nullptr);
+    for (int tick = 0; tick < 25; ++tick) prize.Update();
+    ASSERT_EQ(prize.GetState(), Tavo::DynamicRareGemPrize::kWaitForPick);
+    for (int tick = 0; tick < 100; ++tick) prize.Update();
+    EXPECT_EQ(prize.GetState(), Tavo::DynamicRareGemPrize::kWaitForPick) << "it waits for the pick";
+
+    // A tap outside every tile does nothing; one on the middle tile picks it.
+    prize.MouseDown(299, 299, 1);
+    EXPECT_EQ(prize.GetPickedTile(), -1);
+    prize.MouseDown(150, 150, 1);
+    ASSERT_EQ(prize.GetPickedTile(), 4);
+    EXPECT_EQ(prize.GetTiles()[4], prize.GetReward());
+    prize.MouseDown(20, 20, 1);
+    EXPECT_EQ(prize.GetPickedTile(), 4) << "later taps are ignored";
+
+    int ticks = 0;
+    while (owner.rewards.empty() && ticks < 2000) {
+        prize.Update();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 541) << "540 ticks of show, then the hand-over tick";
+    ASSERT_EQ(owner.rewards.size(), 1u);
+    EXPECT_EQ(owner.rewards[0], (Tavo::RareGemReward{2400, 24}));
+    EXPECT_TRUE(owner.endedFinale);
+    EXPECT_EQ(owner.restores, 1);
+    for (int tick = 0; tick < 100; ++tick) prize.Update();
+    EXPECT_EQ(owner.rewards.size(), 1u);
+    EXPECT_EQ(owner.sounds, (std::vector<std::string>{"Play_DynamicGem_Prize_Flip_Card",
+                                                      "Play_DynamicGem_Prize_Reward_Normal",
+                                                      "Play_DynamicGem_Prize_Flip_Card"}));
+}
+
+TEST(DynamicRareGemPrizeTest, TheRandomTesterPicksByItself) {
+    RecordingOwner owner;
+    owner.tester = true;
+    QueuedDraws draws{{99, 7}};
+    Tavo::DynamicRareGemPrize prize(&owner, {0, 0, 300, 300}, draws.Random());
+    prize.Init(nullptr);
+    for (int tick = 0; tick < 26; ++tick) prize.Update();
+    EXPECT_EQ(prize.GetPickedTile(), 7);
+    EXPECT_EQ(prize.GetTiles()[7].coins, 65000);
+}
+
+TEST(DynamicRareGemTokenTest, AGiftTokenRestsAfterEachTurnOfTwentyCells) {
+    for (bool gift : {true, false}) {
+        Tavo::TokenSpinState spin;
+        QueuedDraws draws{{150}};
+        const Tavo::RareGemPrizeRandom random = draws.Random();
+        for (int draw = 0; draw < 19; ++draw) spin.Advance(gift, random);
+        EXPECT_EQ(spin.cell, 19);
+        spin.Advance(gift, random);
+        EXPECT_EQ(spin.cell, 0);
+        EXPECT_EQ(spin.paused, gift);
+        if (!gift) continue;
+        EXPECT_EQ(spin.pauseTicks, 150);
+        for (int draw = 0; draw < 149; ++draw) spin.Advance(gift, random);
+        EXPECT_TRUE(spin.paused);
+        spin.Advance(gift, random);
+        EXPECT_FALSE(spin.paused);
+        spin.Advance(gift, random);
+        EXPECT_EQ(spin.cell, 1);
+    }
+}
+
+TEST(DynamicRareGemTokenTest, TimeAddedTexts) {
+    EXPECT_EQ(Tavo::TimeAddedText(59), "59 SECONDS ADDED");
+    EXPECT_EQ(Tavo::TimeAddedText(60), "1:00 MINUTE ADDED");
+    EXPECT_EQ(Tavo::TimeAddedText(119), "1:59 MINUTE ADDED");
+    EXPECT_EQ(Tavo::TimeAddedText(120), "2:00 MINUTES ADDED");
+}
+
+// Advances one frame a tick and stops by itself at its last frame.
+class FakeAnimation : public Tavo::IPrestigeAnimation {
+public:
+    explicit FakeAnimation(int frames) : m_frames(frames) {}
+    int GetFrame() const override { return m_frame; }
+    int GetFrameCount() const override { return m_frames; }
+    float GetWidth() const override { return 100.0f; }
+    float GetHeight() const override { return 100.0f; }
+    void Play(int frame, bool) override {
+        m_frame = frame;
+        m_playing = true;
+    }
+    void Update() override {
+        if (!m_playing) return;
+        if (++m_frame >= m_frames - 1) {
+            m_frame = m_frames - 1;
+            m_playing = false;
+            if (m_stopped) m_stopped();
+        }
+    }
+    void Draw(Tavo::Graphics*, float, float, float) override {}
+    void SetStopCallback(std::function<void()> stopped) override { m_stopped = std::move(stopped); }
+
+private:
+    int m_frames;
+    int m_frame = 0;
+    bool m_playing = false;
+    std::function<void()> m_stopped;
+};
+
+Tavo::PrestigeAnimationSource FakeAnimations(int frames) {
+    return [frames](const std::string&) { return std::make_unique<FakeAnimation>(frames); };
+}
+
+TEST(DynamicRareGemPrestigeTest, TheShowWaitsPlaysHoldsAtItsEndAndThenShowsThePrize) {
+    Tavo::RareGemConfig config;
+    config.prestige = "jade_prestige";
+    config.isScratch = true;
+    QueuedDraws draws{{50}};
+    Tavo::DynamicRareGemWidget widget(nullptr, &config, nullptr, draws.Random());
+    widget.SetPrestigeAnimationSource(FakeAnimations(200));
+    widget.StartPrestige();
+    widget.StartPrestige();
+    ASSERT_EQ(widget.GetPrestigeState(), Tavo::DynamicBaseWidget::kPrestigeWaiting);
+    EXPECT_TRUE(widget.IsBusy());
+    for (int tick = 0; tick < 99; ++tick) widget.Update();
+    EXPECT_EQ(widget.GetPrestigeState(), Tavo::DynamicBaseWidget::kPrestigeWaiting) << "at least 100 ticks";
+    widget.Update();
+    EXPECT_EQ(widget.GetPrestigeState(), Tavo::DynamicBaseWidget::kPrestigePlaying);
+    int ticks = 0;
+    while (widget.GetPrestigeState() == Tavo::DynamicBaseWidget::kPrestigePlaying && ticks < 1000) {
+        widget.Update();
+        ++ticks;
+    }
+    EXPECT_EQ(widget.GetPrestigeState(), Tavo::DynamicBaseWidget::kPrestigeAtEnd);
+    EXPECT_EQ(widget.GetPrize(), nullptr) << "a trigger of 0 shows the prize only at the end";
+    for (int tick = 0; tick < 50; ++tick) widget.Update();
+    EXPECT_EQ(widget.GetPrestigeState(), Tavo::DynamicBaseWidget::kPrestigeFinished);
+    ASSERT_NE(widget.GetPrize(), nullptr);
+    EXPECT_TRUE(widget.IsBusy());
+    for (int tick = 0; tick < 30; ++tick) widget.Update();
+    widget.GetPrize()->RevealTile(0);
+    for (int tick = 0; tick < 600 && widget.IsBusy(); ++tick) widget.Update();
+    EXPECT_FALSE(widget.IsBusy());
+    EXPECT_EQ(widget.GetPrestigeAnimation(), nullptr);
+    EXPECT_EQ(widget.GetEarnedCoins(), 2400);
+}
+
+TEST(DynamicRareGemPrestigeTest, TheGachaWaitsForItsTapAndHandsItsRewardOverOnce) {
+    Tavo::RareGemConfig config;
+    config.prestige = "gift_prestige";
+    config.tokenType = "gift";
+    config.isGacha = true;
+    config.introEnd = 20;
+    config.idleEnd = 40;
+    config.revealFrame = 60;
+    config.revealLoopStart = 60;
+    config.revealLoopEnd = 80;
+    config.numPostRevealLoops = 1;
+    QueuedDraws draws{{17}};
+    Tavo::TokenDynamicRareGemWidget widget(nullptr, &config, nullptr, draws.Random());
+    widget.SetUp();
+    widget.SetPrestigeAnimationSource(FakeAnimations(120));
+    widget.StartPrestige();
+    for (int tick = 0; tick < 300; ++tick) widget.Update();
+    EXPECT_EQ(widget.GetPrestigeState(), 2) << "the idle part loops until the tap";
+    widget.OnBoardMouseDown(0, 0, 1);
+    EXPECT_EQ(widget.GetPrestigeState(), 3);
+    EXPECT_EQ(widget.GetGachaReward(), (Tavo::RareGemReward{1400, 14}));
+    for (int tick = 0; tick < 1000 && widget.IsBusy(); ++tick) widget.Update();
+    EXPECT_FALSE(widget.IsBusy());
+    EXPECT_TRUE(widget.IsRevealed());
+    EXPECT_EQ(widget.GetLoopsLeft(), 0);
+    EXPECT_EQ(widget.GetEarnedCoins(), 1400);
+    EXPECT_EQ(widget.GetEarnedShards(), 14);
+}
+
+class OneGemConfigs : public Tavo::IRareGemConfigSource {
+public:
+    explicit OneGemConfigs(std::unique_ptr<Tavo::RareGemConfig> config) : m_config(std::move(config)) {}
+    const Tavo::RareGemConfig* GetRareGemConfig(const std::string& id) const override {
+        return m_config && id == m_config->gemId ? m_config.get() : nullptr;
+    }
+
+private:
+    std::unique_ptr<Tavo::RareGemConfig> m_config;
+};
+
+TEST(DynamicRareGemTest, AScratchGemRoundWaitsForThePickAndPaysTheReward) {
+    const std::string json = R"({"specialGem":{"color":"BLUE","dropPercentStart":30,"dropPercentEnd":10,
+        "dropScoreStart":0,"dropScoreEnd":100000},"endGamePrize":{"prestigeType":"scratch"},
+        "resources":{"2x":{"mainImage":"jade_main","gemRotation":"jade_spin"}}})";
+    OneGemConfigs configs(Tavo::ReadRareGemConfig("jade", json, Tavo::RareGemConfig::kScreenClass2x));
+
+    auto engine = MakeBoardEngine(3000);
+    RecordingServices services;
+    services.player.activeRareGem = "jade";
+    Tavo::GameBoard board(*engine, {0, 0, 640, 640}, services.Services(), {});
+    board.SetRareGemConfigs(&configs);
+    board.NewGame(false);
+    auto* logic = dynamic_cast<Tavo::DynamicRareGemLogic*>(board.GetRareGemLogic());
+    ASSERT_NE(logic, nullptr);
+    ASSERT_NE(logic->GetDynamicWidget()->GetRules(), nullptr);
+    EXPECT_EQ(engine->GetRareDuduLogic()->GetActiveRareGemName(), "jade");
+
+    Tavo::RareGemRect grid;
+    bool prizeShown = false;
+    for (int tick = 0; tick < 40000 && !board.HasHandedOver(); ++tick) {
+        if (tick % 7 == 0) TouchFirstMove(board);
+        if (board.IsTimeUp()) services.sound.EndEvents();
+        board.UpdateStep();
+        if (!prizeShown && logic->GetPrizeInfo(grid)) {
+            prizeShown = true;
+            EXPECT_FALSE(logic->IsLastHurrahComplete());
+            EXPECT_TRUE(logic->WantsMouseDown(0, 0, 1));
+            logic->MouseDown(static_cast<int>(grid.x + grid.width / 6), static_cast<int>(grid.y + grid.height / 6), 1);
+            EXPECT_TRUE(logic->IsPrizeShowing());
+        }
+    }
+    EXPECT_TRUE(prizeShown);
+    EXPECT_TRUE(board.HasHandedOver());
+    EXPECT_GT(logic->GetEndGameCoins(), 0);
+}
+
+TEST(DynamicRareGemTest, ACoinTokenGemCollectsItsTokensAndPaysThem) {
+    const std::string json = R"({"specialGem":{"color":"BLUE","tokenType":"coin","tokenValue":3,"maxPerScreen":2,
+        "cooldown":1},"endGamePrize":{"prestigeType":"none"},
+        "resources":{"2x":{"mainImage":"coin_main","gemRotation":"coin_spin","tokenRotation":"coin_token"}}})";
+    OneGemConfigs configs(Tavo::ReadRareGemConfig("coinGem", json, Tavo::RareGemConfig::kScreenClass2x));
+
+    auto engine = MakeBoardEngine(3000);
+    RecordingServices services;
+    services.player.activeRareGem = "coinGem";
+    Tavo::GameBoard board(*engine, {0, 0, 640, 640}, services.Services(), {});
+    board.SetRareGemConfigs(&configs);
+    board.NewGame(false);
+    auto* logic = dynamic_cast<Tavo::TokenDynamicRareGemLogic*>(board.GetRareGemLogic());
+    ASSERT_NE(logic, nullptr);
+    for (int tick = 0; tick < 40000 && !board.HasHandedOver(); ++tick) {
+        if (tick % 7 == 0) TouchFirstMove(board);
+        if (board.IsTimeUp()) services.sound.EndEvents();
+        board.UpdateStep();
+    }
+    EXPECT_TRUE(board.HasHandedOver());
+    const int collected = engine->GetRareGemTokenLogic()->GetTokensCollected();
+    EXPECT_GT(collected, 0);
+    EXPECT_EQ(logic->GetEndGameCoins(), 3 * collected);
+    // Every collected token exploded with the gem's own sound.
+    EXPECT_EQ(std::count(services.sound.log.begin(), services.sound.log.end(), "Play_DynamicGem_Explode_coinGem"),
+              collected);
+}
+
+}  // namespace
+}  // namespace IngameTest

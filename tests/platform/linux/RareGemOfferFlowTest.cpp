@@ -1,0 +1,88 @@
+// The rare-gem offer before a round, against the local game server whose catalogue offers one
+// gem: Play opens the offer with the gem's name and price, Activate leads to the loadout, and the
+// round that follows has paid the price: the wallet after it is the start less the price plus the
+// round's earnings.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ProgramTestSupport.h"
+#include "tools/gameserver/GameServer.h"
+#include "tools/gameserver/LocalRoutes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int64_t Amount(const std::string& text)
+{
+    std::string digits;
+    for (char c : text)
+        if (c >= '0' && c <= '9') digits.push_back(c);
+    return digits.empty() ? -1 : std::stoll(digits);
+}
+
+class RareGemOfferFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::remove_all(mDir);
+        std::string error;
+        ASSERT_TRUE(mLocal.Start(error)) << error;
+        // The catalogue offers the Zuvevadod alone, at 300 coins.
+        const fs::path config = mDir / "server" / "data" / "config.json";
+        std::ifstream in(config);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        Json::Value value;
+        ASSERT_TRUE(TavoServer::ParseJson(text, value));
+        Json::Value gem;
+        gem["id"] = "zuvevadod";
+        gem["cost"] = 300;
+        gem["weight"] = 1;
+        value["rare_gem_menu"][0]["rare_dudu"] = Json::arrayValue;
+        value["rare_gem_menu"][0]["rare_dudu"].append(gem);
+        std::ofstream(config) << TavoServer::WriteJson(value);
+    }
+    void TearDown() override
+    {
+        mLocal.Stop();
+        fs::remove_all(mDir);
+    }
+    std::string File(const std::string& name) const { return (mDir / name).string(); }
+
+    fs::path mDir = fs::temp_directory_path() / ("raregemoffer_" + std::to_string(::getpid()));
+    TavoServer::LocalGameServer mLocal{(mDir / "server").string()};
+};
+
+TEST_F(RareGemOfferFlowTest, TheOfferAppearsBeforeTheRoundAndTheAcceptedGemIsPaidAtItsStart)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
+    const std::string script = "wait MainMenu\nframes 20\ntap 320 660\n"  // Play
+                               "wait HarvestView\nframes 20\ntexts " + File("offer.txt") +
+                               "\ntap 200 690\n"                             // Activate
+                               "wait BoostLoadOutView\nframes 20\ntap 470 885\n"  // the loadout's Play
+                               "wait GameUI\nwait GameEnd\nframes 200\ntexts " + File("results.txt") + "\n";
+    std::ofstream(File("script.txt")) << script;
+    const std::string command = "TAVO_LOOPBACK_SERVER_PORT=" + std::to_string(mLocal.Server().GetPort()) +
+                                " xvfb-run -a -s '-screen 0 800x1000x24' '" + TavoProgramTest::kGameProgram +
+                                "' --seed 5 --input '" + File("script.txt") + "' --data-dir '" + File("data") +
+                                "' >'" + File("out.txt") + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    const TavoProgramTest::ScreenTexts offer = TavoProgramTest::ReadScreenTexts(File("offer.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(offer, "Text_GemName"), "ZUVEVADOD");
+    EXPECT_TRUE(TavoProgramTest::ShowsText(offer, "Text_Coin", "300")) << "the price";
+    EXPECT_TRUE(TavoProgramTest::ShowsText(offer, "Text_Coin", "1,000")) << "the wallet before";
+
+    const TavoProgramTest::ScreenTexts results = TavoProgramTest::ReadScreenTexts(File("results.txt"));
+    const int64_t earned = Amount(TavoProgramTest::FirstText(results, "Text_Currency"));
+    ASSERT_GE(earned, 0);
+    EXPECT_EQ(Amount(TavoProgramTest::FirstText(results, "Text_Coin")), 1000 - 300 + earned);
+}
+
+}  // namespace
