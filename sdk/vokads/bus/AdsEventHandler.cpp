@@ -167,7 +167,7 @@ void AdsEventHandler::handleCrossPromotion(const Json& data)
         advertising->internal_updateCrossPromotion(it.key(), it.value(), impressions);
 }
 
-void AdsEventHandler::onPlacementEvent(const PlacementEvent& event)
+void AdsEventHandler::onPlacementEvent(const VokAdsPlacementEvent& event)
 {
     Json data = {{"placement", event.placement}, {"network", event.mediationNetwork}, {"adType", event.advertisementType}};
     Json extra = event.extra.is_object() ? event.extra : Json::object();
@@ -233,7 +233,7 @@ void AdsEventHandler::onPlacementEvent(const PlacementEvent& event)
         publish("#csdk.vokAds.evt", action, data);
 }
 
-void AdsEventHandler::onRewardReceived(const Reward& reward)
+void AdsEventHandler::onRewardReceived(const VokAdsReward& reward)
 {
     publish("#csdk.vokAds.evt", "rewardReceived",
             Json{{"placement", reward.placement},

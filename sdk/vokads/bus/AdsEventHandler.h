@@ -28,8 +28,8 @@ public:
     void requestRewardConfig(const std::string& rewardJson);
     void requestRulesConfig(const std::optional<std::string>& frequencyJson, const std::string& sessionId);
 
-    void onPlacementEvent(const PlacementEvent& event) override;
-    void onRewardReceived(const Reward& reward) override;
+    void onPlacementEvent(const VokAdsPlacementEvent& event) override;
+    void onRewardReceived(const VokAdsReward& reward) override;
 
     // Bus delivery (the bus worker).
     void handleEvent(const vokcentralservices::VokEvent& event);

@@ -32,10 +32,10 @@ AdError networkDisabledError(const char* operation)
     return error;
 }
 
-PlacementEvent makePlacementEvent(const std::string& adType, const std::string& placement, const std::string& status,
+VokAdsPlacementEvent makePlacementEvent(const std::string& adType, const std::string& placement, const std::string& status,
                                   const std::string& mediationNetwork)
 {
-    PlacementEvent event;
+    VokAdsPlacementEvent event;
     event.advertisementType = adType;
     event.placement = placement;
     event.status = status;
@@ -50,7 +50,7 @@ Json errorToDictionary(const std::optional<AdError>& error)
     return Json{{"cls", "error"}, {"m", error->message}, {"c", error->code}};
 }
 
-Json toDictionary(const PlacementEvent& event)
+Json toDictionary(const VokAdsPlacementEvent& event)
 {
     Json out = Json::object();
     out["advertisementType"] = event.advertisementType;
@@ -66,7 +66,7 @@ Json toDictionary(const PlacementEvent& event)
     return out;
 }
 
-Json toDictionary(const Reward& reward)
+Json toDictionary(const VokAdsReward& reward)
 {
     Json out = Json::object();
     out["identifier"] = reward.identifier;
@@ -78,7 +78,7 @@ Json toDictionary(const Reward& reward)
     return out;
 }
 
-Json toDictionary(const CustomAction& action)
+Json toDictionary(const VokAdsCustomAction& action)
 {
     Json out = Json::object();
     out["action"] = action.action;

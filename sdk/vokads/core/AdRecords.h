@@ -68,7 +68,7 @@ struct TextureInfo {
     std::function<void(const std::function<void(const std::uint8_t*)>&)> getPixelData;
 };
 
-struct PlacementEvent {
+struct VokAdsPlacementEvent {
     std::string advertisementType;
     std::string placement;
     std::string status;
@@ -78,7 +78,7 @@ struct PlacementEvent {
     std::shared_ptr<TextureInfo> textureInfo;
 };
 
-struct Reward {
+struct VokAdsReward {
     std::string identifier;
     std::string placement;
     std::string advertisementType;
@@ -87,7 +87,7 @@ struct Reward {
     std::string mediationNetwork;
 };
 
-struct CustomAction {
+struct VokAdsCustomAction {
     std::string action;
     Json extra;
 };
@@ -103,14 +103,14 @@ AdError makeErrorWithUserInfo(std::int64_t code, const Json& userInfo);
 // The error of a call on a switched-off ad network (domain "[vokads]", code 7).
 AdError networkDisabledError(const char* operation);
 
-PlacementEvent makePlacementEvent(const std::string& adType, const std::string& placement, const std::string& status,
+VokAdsPlacementEvent makePlacementEvent(const std::string& adType, const std::string& placement, const std::string& status,
                                   const std::string& mediationNetwork);
 
 // Dictionary forms; a field that is none is left out.
 Json errorToDictionary(const std::optional<AdError>& error);
-Json toDictionary(const PlacementEvent& event);
-Json toDictionary(const Reward& reward);
-Json toDictionary(const CustomAction& action);
+Json toDictionary(const VokAdsPlacementEvent& event);
+Json toDictionary(const VokAdsReward& reward);
+Json toDictionary(const VokAdsCustomAction& action);
 Json toDictionary(const PlacementInfo& info);
 Json toDictionary(const TextureInfo& texture);
 

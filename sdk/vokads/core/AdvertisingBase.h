@@ -14,9 +14,9 @@ namespace vokads {
 class AdvertisingDelegate {
 public:
     virtual ~AdvertisingDelegate() = default;
-    virtual void onPlacementEvent(const PlacementEvent&) {}
-    virtual void onRewardReceived(const Reward&) {}
-    virtual void onCustomActionReceived(const CustomAction&) {}
+    virtual void onPlacementEvent(const VokAdsPlacementEvent&) {}
+    virtual void onRewardReceived(const VokAdsReward&) {}
+    virtual void onCustomActionReceived(const VokAdsCustomAction&) {}
 };
 
 class AdvertisingBase {
@@ -30,7 +30,7 @@ public:
     virtual void setUserIdentifier(const std::string&, const Json&) {}
     virtual void discard(const std::string&, const std::string&, const Json&) {}
     virtual void setCustomProperties(const Json&) {}
-    virtual std::optional<Reward> getReward(const std::string&, const std::string&) { return std::nullopt; }
+    virtual std::optional<VokAdsReward> getReward(const std::string&, const std::string&) { return std::nullopt; }
     virtual void internal_updateRewardList(const Json&) {}
     virtual void internal_updateAdsFrequency(const Json&) {}
     virtual void internal_setDuduData(const std::string&, const Json&) {}
@@ -48,7 +48,7 @@ public:
 };
 
 // Hands the event to the delegate when there is one.
-inline void notifyPlacementEvent(const std::shared_ptr<AdvertisingDelegate>& delegate, const PlacementEvent& event)
+inline void notifyPlacementEvent(const std::shared_ptr<AdvertisingDelegate>& delegate, const VokAdsPlacementEvent& event)
 {
     if (delegate)
         delegate->onPlacementEvent(event);

@@ -201,9 +201,9 @@ Json invertDictionary(const Json& map)
     return out;
 }
 
-Reward rewardFromConfig(const std::string& placement, const Json& entry)
+VokAdsReward rewardFromConfig(const std::string& placement, const Json& entry)
 {
-    Reward reward;
+    VokAdsReward reward;
     reward.identifier = newUUIDString();
     reward.placement = placement;
     reward.advertisementType = AdType::kRewardedInterstitial;

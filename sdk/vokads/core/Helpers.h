@@ -35,7 +35,7 @@ double nowInSeconds();
 Json invertDictionary(const Json& map);
 
 // A reward made from a reward entry of the configuration ({"reward", "amount"}).
-Reward rewardFromConfig(const std::string& placement, const Json& entry);
+VokAdsReward rewardFromConfig(const std::string& placement, const Json& entry);
 
 // Resolves a placement through the placement mapping and the reward configuration (`extra`).
 // `mappingLock` guards each read of the mapping when given.

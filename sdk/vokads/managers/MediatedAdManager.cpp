@@ -83,12 +83,12 @@ bool MediatedAdManager::rewarded() const
     return mSettings.advertisementType == AdType::kRewardedInterstitial;
 }
 
-PlacementEvent MediatedAdManager::event(const std::string& placement, const char* status) const
+VokAdsPlacementEvent MediatedAdManager::event(const std::string& placement, const char* status) const
 {
     return makePlacementEvent(mSettings.advertisementType, placement, status, mSettings.mediationNetwork);
 }
 
-void MediatedAdManager::sendEvent(PlacementEvent placementEvent)
+void MediatedAdManager::sendEvent(VokAdsPlacementEvent placementEvent)
 {
     notifyPlacementEvent(delegate(), placementEvent);
 }
@@ -96,7 +96,7 @@ void MediatedAdManager::sendEvent(PlacementEvent placementEvent)
 void MediatedAdManager::sendError(const std::string& placement, const char* status, std::int64_t code,
                                   const std::string& message)
 {
-    PlacementEvent e = event(placement, status);
+    VokAdsPlacementEvent e = event(placement, status);
     e.error = makeError(code, message);
     sendEvent(std::move(e));
 }
@@ -138,7 +138,7 @@ bool MediatedAdManager::isCappedForPlacement(const std::string& placement)
     return mFrequencyCap.shouldBlockPlacement(placement);
 }
 
-void MediatedAdManager::sendPlacementEventChecked(PlacementEvent placementEvent)
+void MediatedAdManager::sendPlacementEventChecked(VokAdsPlacementEvent placementEvent)
 {
     if (placementEvent.status == Status::kLoadFinished && isCappedForPlacement(placementEvent.placement)) {
         Json extra = placementEvent.extra.is_object() ? placementEvent.extra : Json::object();
@@ -180,7 +180,7 @@ void MediatedAdManager::load(const std::string& adType, const std::string& place
         return;
     }
     if (isLoaded(adType, placement, extra, true)) {
-        PlacementEvent e = event(placement, Status::kLoadFinished);
+        VokAdsPlacementEvent e = event(placement, Status::kLoadFinished);
         e.extra = extra.is_object() ? extra : Json(nullptr);
         sendPlacementEventChecked(std::move(e));
         return;
@@ -290,7 +290,7 @@ void MediatedAdManager::internal_setDuduData(const std::string& duduData, const 
     setUserIdentifier(base64Encode(jsonStringFromObject(copy)), extra);
 }
 
-std::optional<Reward> MediatedAdManager::getReward(const std::string&, const std::string& placement)
+std::optional<VokAdsReward> MediatedAdManager::getReward(const std::string&, const std::string& placement)
 {
     if (!rewarded())
         return std::nullopt;
@@ -372,7 +372,7 @@ void MediatedAdManager::onAdLoadFailed(const std::string&, const MediationError&
     std::deque<std::string> waiting;
     waiting.swap(mPlacementsRequestingAds);
     for (const std::string& placement : waiting) {
-        PlacementEvent e = event(placement, Status::kLoadFinished);
+        VokAdsPlacementEvent e = event(placement, Status::kLoadFinished);
         e.error = makeErrorWithUserInfo(3, Json{{"NSLocalizedDescription", text},
                                                 {kErrorCode, std::to_string(error.code)}});
         sendEvent(std::move(e));
@@ -385,7 +385,7 @@ void MediatedAdManager::onAdClicked(const MediatedAd& ad)
     Json extra = Json{{"isCrossPromo", isCrossPromo(ad.adUnit) ? 1 : 0}};
     if (mImpressionMap.contains(ad.adUnit) && mImpressionMap[ad.adUnit].is_object())
         extra.update(mImpressionMap[ad.adUnit]);
-    PlacementEvent e = event(mShowingPlacement, Status::kClicked);
+    VokAdsPlacementEvent e = event(mShowingPlacement, Status::kClicked);
     e.extra = extra;
     sendEvent(std::move(e));
 }
@@ -424,7 +424,7 @@ void MediatedAdManager::onRevenuePaid(const MediatedAd& ad)
     const std::string placement = mShowingPlacement;
     if (placement.empty())
         return;
-    PlacementEvent shown = event(placement, Status::kShowStarted);
+    VokAdsPlacementEvent shown = event(placement, Status::kShowStarted);
     if (mSettings.shouldSendImpressionData) {
         Json extra = Json::object();
         extra[kAdNetwork] = ad.networkName;
@@ -450,7 +450,7 @@ void MediatedAdManager::onRevenuePaid(const MediatedAd& ad)
     sendEvent(std::move(shown));
     lock.unlock();
     if (mSettings.shouldSendImpressionData) {
-        PlacementEvent report;
+        VokAdsPlacementEvent report;
         report.status = Status::kRevenueReport;
         report.extra = Json{{"ad_platform", mSettings.mediationNetwork == "MAX" ? "AppLovin" : "ironSource"},
                             {"ad_currency", "USD"},
@@ -485,7 +485,7 @@ void MediatedAdManager::onUserRewarded(const MediatedAd& ad, std::int64_t amount
         amount = leadingInteger(rest.substr(0, rest.find(separator)));
     }
     if (amount <= 0) {
-        std::optional<Reward> fallback = getReward(AdType::kRewardedInterstitial, "defaultReward");
+        std::optional<VokAdsReward> fallback = getReward(AdType::kRewardedInterstitial, "defaultReward");
         if (fallback && fallback->amount > 0) {
             item = fallback->item;
             amount = fallback->amount;
@@ -494,7 +494,7 @@ void MediatedAdManager::onUserRewarded(const MediatedAd& ad, std::int64_t amount
             return;
         }
     }
-    Reward reward{newUUIDString(), placement, AdType::kRewardedInterstitial, item, amount, mSettings.mediationNetwork};
+    VokAdsReward reward{newUUIDString(), placement, AdType::kRewardedInterstitial, item, amount, mSettings.mediationNetwork};
     if (auto target = delegate())
         target->onRewardReceived(reward);
 }

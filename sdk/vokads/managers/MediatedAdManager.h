@@ -48,7 +48,7 @@ public:
     void show(const std::string& adType, const std::string& placement, const Json& extra) override;
     void setUserIdentifier(const std::string& userId, const Json& extra) override;
     void internal_setDuduData(const std::string& duduData, const Json& extra) override;
-    std::optional<Reward> getReward(const std::string& adType, const std::string& placement) override;
+    std::optional<VokAdsReward> getReward(const std::string& adType, const std::string& placement) override;
     void internal_updateRewardList(const Json& map) override;
     void internal_updateAdsFrequency(const Json& rules) override;
     void internal_onNewSession() override;
@@ -72,10 +72,10 @@ private:
     std::string placementToUnitId(const std::string& placement, bool applyBlock);
     bool isCrossPromo(const std::string& adUnit);
     bool crossPromoMappingContains(const std::string& adUnit);
-    PlacementEvent event(const std::string& placement, const char* status) const;
-    void sendEvent(PlacementEvent event);
+    VokAdsPlacementEvent event(const std::string& placement, const char* status) const;
+    void sendEvent(VokAdsPlacementEvent event);
     void sendError(const std::string& placement, const char* status, std::int64_t code, const std::string& message);
-    void sendPlacementEventChecked(PlacementEvent event);
+    void sendPlacementEventChecked(VokAdsPlacementEvent event);
 
     MediatedAdManagerSettings mSettings;
     std::shared_ptr<IMediationClient> mClient;

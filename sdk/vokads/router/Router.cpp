@@ -89,7 +89,7 @@ void QueuingAdvertising::setCustomProperties(const Json& properties)
     enqueueOrRun([=](Advertising& a) { a.setCustomProperties(properties); });
 }
 
-std::optional<Reward> QueuingAdvertising::getReward(const std::string& adType, const std::string& placement)
+std::optional<VokAdsReward> QueuingAdvertising::getReward(const std::string& adType, const std::string& placement)
 {
     auto t = target();
     return t ? t->getReward(adType, placement) : std::nullopt;
@@ -181,7 +181,7 @@ void AdvertisingRouter::loadOrShow(bool show, const std::string& adType, const s
 {
     auto manager = handler(adType);
     if (!manager) {
-        PlacementEvent e = makePlacementEvent(adType, placement, show ? Status::kShowFinished : Status::kLoadFinished, "");
+        VokAdsPlacementEvent e = makePlacementEvent(adType, placement, show ? Status::kShowFinished : Status::kLoadFinished, "");
         e.error = makeError(2, "No handler");
         notifyPlacementEvent(delegate(), e);
         return;
@@ -193,7 +193,7 @@ void AdvertisingRouter::loadOrShow(bool show, const std::string& adType, const s
         if (!self)
             return;
         if (suppress) {
-            PlacementEvent e =
+            VokAdsPlacementEvent e =
                 makePlacementEvent(adType, placement, show ? Status::kShowStarted : Status::kLoadStarted, "");
             e.error = makeError(2, show ? "Show suppressed" : "Load suppressed");
             notifyPlacementEvent(self->delegate(), e);
@@ -282,7 +282,7 @@ Json AdvertisingRouter::customPropertyDict() const
     return mCustomProperties;
 }
 
-std::optional<Reward> AdvertisingRouter::getReward(const std::string& adType, const std::string& placement)
+std::optional<VokAdsReward> AdvertisingRouter::getReward(const std::string& adType, const std::string& placement)
 {
     auto manager = handler(adType);
     return manager ? manager->getReward(adType, placement) : std::nullopt;
@@ -343,7 +343,7 @@ void AdvertisingRouter::canCollectPersonalData(const PrivacyStatus& status)
         updater(status);
 }
 
-void AdvertisingRouter::onPlacementEvent(const PlacementEvent& event)
+void AdvertisingRouter::onPlacementEvent(const VokAdsPlacementEvent& event)
 {
     std::shared_ptr<AdsEventSink> sink;
     {
@@ -366,7 +366,7 @@ void AdvertisingRouter::onPlacementEvent(const PlacementEvent& event)
         target->onPlacementEvent(event);
         return;
     }
-    PlacementEvent stripped;
+    VokAdsPlacementEvent stripped;
     stripped.advertisementType = event.advertisementType;
     stripped.placement = event.placement;
     stripped.status = event.status;
@@ -374,7 +374,7 @@ void AdvertisingRouter::onPlacementEvent(const PlacementEvent& event)
     target->onPlacementEvent(stripped);
 }
 
-void AdvertisingRouter::onRewardReceived(const Reward& reward)
+void AdvertisingRouter::onRewardReceived(const VokAdsReward& reward)
 {
     std::shared_ptr<AdsEventSink> sink;
     {
@@ -387,7 +387,7 @@ void AdvertisingRouter::onRewardReceived(const Reward& reward)
         target->onRewardReceived(reward);
 }
 
-void AdvertisingRouter::onCustomActionReceived(const CustomAction& action)
+void AdvertisingRouter::onCustomActionReceived(const VokAdsCustomAction& action)
 {
     if (auto target = delegate())
         target->onCustomActionReceived(action);
@@ -461,7 +461,7 @@ void AdsProxy::setCustomProperties(const Json& properties)
         c->setCustomProperties(properties);
 }
 
-std::optional<Reward> AdsProxy::getReward(const std::string& adType, const std::string& placement)
+std::optional<VokAdsReward> AdsProxy::getReward(const std::string& adType, const std::string& placement)
 {
     auto c = getConnection();
     return c ? c->getReward(adType, placement) : std::nullopt;

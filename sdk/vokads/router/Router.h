@@ -23,8 +23,8 @@ namespace vokads {
 class AdsEventSink {
 public:
     virtual ~AdsEventSink() = default;
-    virtual void onPlacementEvent(const PlacementEvent& event) = 0;
-    virtual void onRewardReceived(const Reward& reward) = 0;
+    virtual void onPlacementEvent(const VokAdsPlacementEvent& event) = 0;
+    virtual void onRewardReceived(const VokAdsReward& reward) = 0;
 };
 
 class QueuingAdvertising : public Advertising {
@@ -37,7 +37,7 @@ public:
     void setUserIdentifier(const std::string& userId, const Json& extra) override;
     void discard(const std::string& adType, const std::string& id, const Json& extra) override;
     void setCustomProperties(const Json& properties) override;
-    std::optional<Reward> getReward(const std::string& adType, const std::string& placement) override;
+    std::optional<VokAdsReward> getReward(const std::string& adType, const std::string& placement) override;
     void internal_updateRewardList(const Json& map) override;
     void internal_updateAdsFrequency(const Json& rules) override;
     void internal_setDuduData(const std::string& data, const Json& extra) override;
@@ -80,7 +80,7 @@ public:
     void discard(const std::string& adType, const std::string& id, const Json& extra) override;
     void setCustomProperties(const Json& properties) override;
     Json customPropertyDict() const;
-    std::optional<Reward> getReward(const std::string& adType, const std::string& placement) override;
+    std::optional<VokAdsReward> getReward(const std::string& adType, const std::string& placement) override;
     void internal_updateRewardList(const Json& map) override;
     void internal_updateAdsFrequency(const Json& rules) override;
     void internal_setDuduData(const std::string& data, const Json& extra) override;
@@ -91,9 +91,9 @@ public:
     void canCollectPersonalData(const PrivacyStatus& status) override;
 
     // The managers' delegate side.
-    void onPlacementEvent(const PlacementEvent& event) override;
-    void onRewardReceived(const Reward& reward) override;
-    void onCustomActionReceived(const CustomAction& action) override;
+    void onPlacementEvent(const VokAdsPlacementEvent& event) override;
+    void onRewardReceived(const VokAdsReward& reward) override;
+    void onCustomActionReceived(const VokAdsCustomAction& action) override;
 
     // The event module, set after construction (it needs the router to exist).
     void setEventHandler(std::shared_ptr<AdsEventSink> eventHandler);
@@ -127,7 +127,7 @@ public:
     void setUserIdentifier(const std::string& userId, const Json& extra) override;
     void discard(const std::string& adType, const std::string& id, const Json& extra) override;
     void setCustomProperties(const Json& properties) override;
-    std::optional<Reward> getReward(const std::string& adType, const std::string& placement) override;
+    std::optional<VokAdsReward> getReward(const std::string& adType, const std::string& placement) override;
     void internal_updateRewardList(const Json& map) override;
     void internal_updateAdsFrequency(const Json& rules) override;
     void internal_setDuduData(const std::string& data, const Json& extra) override;
