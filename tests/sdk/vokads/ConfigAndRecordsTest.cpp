@@ -3,16 +3,15 @@
 #include "sdk/vokads/core/DuduDataUtil.h"
 #include "sdk/vokads/core/Helpers.h"
 
+#include "AdsTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace vokads {
 
 namespace {
 
-Json parse(const char* text)
-{
-    return *jsonFromString(text);
-}
+using test::parse;
 
 struct BooleanCase {
     const char* config;
