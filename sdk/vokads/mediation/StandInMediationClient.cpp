@@ -87,11 +87,19 @@ void StandInMediationClient::load(const std::string& adUnit, const std::string& 
 {
     using vokcentralservices::urlEncode;
     std::string testNetwork;
+    bool started = false;
     {
         std::lock_guard lock(mMutex);
+        started = mStarted;
         auto found = mExtraParameters.find("test_mode_network");
         if (found != mExtraParameters.end())
             testNetwork = found->second;
+    }
+    // Like the real clients, nothing loads before the client started, and it starts only with
+    // the first privacy status.
+    if (!started) {
+        failLoad(listener, adUnit, {-1, "mediation client not started", ""});
+        return;
     }
     const std::string url = mServerBase + "/vtr/mobile/vokads/v1/ad?adUnit=" + urlEncode(adUnit) +
                             "&format=" + urlEncode(format) + "&testNetwork=" + urlEncode(testNetwork);
@@ -125,10 +133,11 @@ void StandInMediationClient::onAdReply(const std::string& adUnit, const std::str
         return;
     }
     const Json& ad = *reply;
-    auto delayed = [this, &ad](std::function<void()> task) {
-        const auto delay = static_cast<std::int64_t>(std::clamp(numberOf(ad, "delayMs"), 0.0, double(kMaxDelayMs)));
+    const auto delay = static_cast<std::int64_t>(std::clamp(numberOf(ad, "delayMs"), 0.0, double(kMaxDelayMs)));
+    std::shared_ptr<vokcentralservices::IPlatform> platform = mPlatform;
+    auto delayed = [platform, delay](std::function<void()> task) {
         if (delay > 0)
-            mPlatform->runAfter(delay, std::move(task));
+            platform->runAfter(delay, std::move(task));
         else
             task();
     };
