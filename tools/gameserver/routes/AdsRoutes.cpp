@@ -7,6 +7,7 @@
 //   "show" {"result": "complete" or "showFailed", "click", "reward" {"amount", "label"},
 //           "errorCode", "errorMessage"}.
 // A filled ad names its creative, a picture this server draws ("vokads/v1/creative", binary PPM).
+// A request without its values is answered with the error in the reply, as the game routes do.
 
 #include <algorithm>
 #include <cstdint>
@@ -92,7 +93,7 @@ ServerReply Ad(LocalRequest& r)
 {
     const std::string adUnit = r.request.Param("adUnit");
     if (adUnit.empty())
-        return ServerReply::Json(R"({"error":{"code":-1,"message":"adUnit is required"}})", 400);
+        return ServerReply::Json(R"({"error":{"code":-1,"message":"adUnit is required"}})");
     Json::Value outcome = NextOutcome(r.game, adUnit);
     Json::Value reply(Json::objectValue);
     if (outcome["error"].isObject()) {
@@ -120,11 +121,9 @@ ServerReply Ad(LocalRequest& r)
 
 ServerReply Script(LocalRequest& r)
 {
-    if (r.request.method != "POST")
-        return ServerReply::Status(405);
     const Json::Value body = r.BodyJson();
     if (!body.isObject() || !body["queue"].isArray() || body["queue"].size() > kMaxQueue)
-        return ServerReply::Json(R"({"result":"error","message":"expected {\"queue\": [outcome, ...]}"})", 400);
+        return ServerReply::Json(R"({"result":"error","message":"expected {\"queue\": [outcome, ...]}"})");
     std::lock_guard lock(ScriptMutex());
     Json::Value script(Json::objectValue);
     script["queue"] = body["queue"];
