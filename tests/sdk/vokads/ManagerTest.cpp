@@ -1,0 +1,209 @@
+#include "sdk/vokads/core/DuduDataUtil.h"
+#include "sdk/vokads/managers/MediatedAdManager.h"
+
+#include "AdsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace vokads {
+
+namespace {
+
+using test::parse;
+
+// A mediation client the test drives by hand: loads are recorded, readiness is set by the test
+// and callbacks are made by the test.
+class ManualClient : public IMediationClient {
+public:
+    std::vector<std::string> loads;
+    std::map<std::string, bool> ready;
+    std::string userId;
+    std::map<std::string, std::string> extras;
+    std::vector<std::pair<std::string, std::string>> shows;  // placement name, custom data
+    int debugger = 0;
+
+    void start(const std::string&) override {}
+    bool isStarted() const override { return true; }
+    void setMetaData(const std::string&, const std::string&) override {}
+    void setPrivacyFlag(const std::string&, bool) override {}
+    void setExtraParameter(const std::string& key, const std::string& value) override { extras[key] = value; }
+    void setUserId(const std::string& id) override { userId = id; }
+    bool isReady(const std::string& adUnit) const override
+    {
+        auto found = ready.find(adUnit);
+        return found != ready.end() && found->second;
+    }
+    void load(const std::string& adUnit, const std::string&, std::weak_ptr<IMediationListener>) override
+    {
+        loads.push_back(adUnit);
+    }
+    void show(const std::string&, const std::string& placement, const std::string& customData) override
+    {
+        shows.emplace_back(placement, customData);
+    }
+    void showMediationDebugger() override { ++debugger; }
+};
+
+class Recorder : public AdvertisingDelegate {
+public:
+    std::vector<VokAdsPlacementEvent> events;
+    std::vector<VokAdsReward> rewards;
+    void onPlacementEvent(const VokAdsPlacementEvent& event) override { events.push_back(event); }
+    void onRewardReceived(const VokAdsReward& reward) override { rewards.push_back(reward); }
+    std::string last() const
+    {
+        if (events.empty())
+            return "";
+        const VokAdsPlacementEvent& e = events.back();
+        return e.placement + " " + e.status + (e.error ? " " + std::to_string(e.error->code) + " " + e.error->message : "");
+    }
+};
+
+class ManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { setAdsStore(makeMemoryAdsStore()); }
+    void TearDown() override { setAdsStore(nullptr); }
+
+    std::shared_ptr<MediatedAdManager> makeRewarded(const char* rewards = "{}", const char* frequency = "null")
+    {
+        MediatedAdManagerSettings settings;
+        settings.placementMapping = parse(R"({"*": "rv", "bonus": "rv-bonus"})");
+        settings.defaultAdUnit = "rv";
+        settings.rewardMapping = parse(rewards);
+        settings.defaultFrequency = parse(frequency);
+        auto manager = MediatedAdManager::create(settings, client);
+        manager->setDelegate(recorder);
+        return manager;
+    }
+
+    MediatedAd ad(const std::string& adUnit, const std::string& placement = "") const
+    {
+        return {adUnit, MediatedFormat::kRewarded, "NET", 0.02, "exact", placement, "c1"};
+    }
+
+    std::shared_ptr<ManualClient> client = std::make_shared<ManualClient>();
+    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+};
+
+TEST_F(ManagerTest, LoadNeedsAUserIdAndAnswersEveryWaitingPlacement)
+{
+    auto manager = makeRewarded();
+    manager->load("rewardedInterstitial", "level_end", nullptr);
+    EXPECT_EQ(recorder->last(), "level_end loadStarted 6 UserId is empty.");
+    manager->setUserIdentifier("", nullptr);
+    manager->load("rewardedInterstitial", "level_end", nullptr);
+    EXPECT_EQ(recorder->last(), "level_end loadStarted 6 UserId is empty.");
+    EXPECT_TRUE(client->loads.empty());
+
+    manager->setUserIdentifier("u1", nullptr);
+    manager->load("rewardedInterstitial", "level_end", nullptr);
+    manager->load("rewardedInterstitial", "bonus", nullptr);
+    EXPECT_EQ(client->loads, (std::vector<std::string>{"rv", "rv-bonus"}));
+    recorder->events.clear();
+    manager->onAdLoaded(ad("rv"));
+    ASSERT_EQ(recorder->events.size(), 2u);
+    EXPECT_EQ(recorder->events[1].placement, "bonus");
+    manager->onAdLoaded(ad("rv-bonus"));
+    EXPECT_EQ(recorder->events.size(), 2u) << "the list was answered already";
+
+    manager->load("rewardedInterstitial", "level_end", nullptr);
+    manager->onAdLoadFailed("rv", {204, "No Fill", "w"});
+    ASSERT_TRUE(recorder->events.back().error);
+    EXPECT_EQ(recorder->events.back().error->code, 3);
+    EXPECT_EQ(recorder->events.back().error->message, "Code: 204, message: No Fill, waterfall: w.");
+    EXPECT_EQ(recorder->events.back().error->userInfo["errorCode"], "204");
+
+    manager->load("rewardedInterstitial", "max_debugger", nullptr);
+    EXPECT_EQ(client->debugger, 1);
+    manager->load("rewardedInterstitial", "vungle", nullptr);
+    EXPECT_EQ(client->extras["test_mode_network"], "VUNGLE_NETWORK");
+}
+
+TEST_F(ManagerTest, CappedPlacementHearsLoadFinishedWithTheCapErrorAndCannotShow)
+{
+    auto manager = makeRewarded("{}", R"({"rewardedInterstitial": {"level_end": {"cap": 1}},
+                                          "type": {"rewardedInterstitial": {"cap": 10, "resetTimeStamp": 1}}})");
+    manager->setUserIdentifier("u1", nullptr);
+    client->ready["rv"] = true;
+    manager->load("rewardedInterstitial", "level_end", nullptr);
+    EXPECT_EQ(recorder->last(), "level_end loadFinished");
+    manager->show("rewardedInterstitial", "level_end", nullptr);
+    manager->onAdHidden(ad("rv"));
+    EXPECT_EQ(recorder->last(), "level_end showFinished");
+
+    manager->load("rewardedInterstitial", "level_end", nullptr);
+    EXPECT_EQ(recorder->last(), "level_end loadFinished 6 FrequencyCap limit.");
+    EXPECT_EQ(recorder->events.back().extra["frequencyRefreshRequired"], true) << "the reset time has passed";
+    manager->load("rewardedInterstitial", "level_end", nullptr);
+    EXPECT_FALSE(recorder->events.back().extra.contains("frequencyRefreshRequired")) << "once per interval";
+    EXPECT_FALSE(manager->isLoaded("rewardedInterstitial", "level_end", nullptr));
+    EXPECT_TRUE(manager->isLoaded("rewardedInterstitial", "level_end", nullptr, true));
+    manager->show("rewardedInterstitial", "level_end", nullptr);
+    EXPECT_EQ(recorder->last(), "level_end showStarted 2 Not loaded.");
+
+    manager->internal_updateAdsFrequency(parse(R"({"rewardedInterstitial": {"level_end": {"cap": 1, "timestamp": 2}}})"));
+    EXPECT_TRUE(manager->isLoaded("rewardedInterstitial", "level_end", nullptr)) << "a new time stamp clears the count";
+}
+
+TEST_F(ManagerTest, RewardsComeFromThePlacementNameOrTheDefaultReward)
+{
+    auto manager = makeRewarded(R"({"defaultReward": {"reward": "gems", "amount": 5}})");
+    manager->setUserIdentifier("u1", nullptr);
+    client->ready["rv"] = true;
+    manager->show("rewardedInterstitial", "level_end", parse(R"({"reward": "coins", "amount": 50})"));
+    ASSERT_EQ(client->shows.size(), 1u);
+    EXPECT_EQ(client->shows[0].first, "coins,50");
+    manager->onUserRewarded(ad("rv", "coins,50"), 1, "whatever");
+    ASSERT_EQ(recorder->rewards.size(), 1u);
+    EXPECT_EQ(recorder->rewards[0].item, "coins");
+    EXPECT_EQ(recorder->rewards[0].amount, 50);
+    EXPECT_EQ(recorder->rewards[0].placement, "level_end");
+
+    manager->onUserRewarded(ad("rv", "level_end"), 0, "");
+    EXPECT_EQ(recorder->rewards.back().item, "gems");
+    EXPECT_EQ(recorder->rewards.back().amount, 5);
+
+    auto bare = makeRewarded();
+    bare->setUserIdentifier("u1", nullptr);
+    bare->show("rewardedInterstitial", "level_end", nullptr);
+    bare->onUserRewarded(ad("rv", "level_end"), 0, "");
+    EXPECT_EQ(recorder->rewards.size(), 2u) << "no amount and no default: nothing granted";
+}
+
+TEST_F(ManagerTest, DuduDataSplitsTheSessionIdIntoTheShowsCustomData)
+{
+    auto manager = makeRewarded();
+    manager->internal_setDuduData("not json", nullptr);
+    EXPECT_EQ(client->userId, "");
+    manager->internal_setDuduData(R"({"playerId": "p7", "sessionId": "s9"})", nullptr);
+    EXPECT_EQ(client->userId, base64Encode(R"({"playerId":"p7"})"));
+    client->ready["rv"] = true;
+    manager->show("rewardedInterstitial", "level_end", parse(R"({"customData": "{\"x\":1}"})"));
+    ASSERT_EQ(client->shows.size(), 1u);
+    EXPECT_EQ(client->shows[0].second,
+              DuduDataUtil::base64EncodeMap(Json{{"gameData", R"({"x":1})"}, {"customData", R"({"sessionId":"s9"})"}}));
+}
+
+TEST_F(ManagerTest, ImpressionsCarryTheRevenueAndInterstitialsStampTheLastAd)
+{
+    auto manager = makeRewarded();
+    manager->setUserIdentifier("u1", nullptr);
+    client->ready["rv"] = true;
+    manager->show("rewardedInterstitial", "level_end", nullptr);
+    recorder->events.clear();
+    manager->onRevenuePaid(ad("rv", "level_end"));
+    ASSERT_EQ(recorder->events.size(), 2u);
+    EXPECT_EQ(recorder->events[0].status, "showStarted");
+    EXPECT_EQ(recorder->events[0].extra["adNetwork"], "NET");
+    EXPECT_EQ(recorder->events[0].extra["publisher_revenue"], 0.02);
+    EXPECT_EQ(recorder->events[1].status, "singularAdRevenueReport");
+    EXPECT_EQ(recorder->events[1].extra["ad_revenue"], 0.02);
+    manager->onAdDisplayFailed(ad("rv"), {42, "gone", ""});
+    EXPECT_EQ(recorder->last(), "level_end showFinished 3 Code: 42, message: gone.");
+}
+
+} // namespace
+
+} // namespace vokads
