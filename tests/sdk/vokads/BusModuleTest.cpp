@@ -70,10 +70,12 @@ protected:
         logic.reset();
         vokcentralservices::destroyEventBus(bus);
     }
-    // Publishes a request as the routing logic and lets the module handle it.
+    // Publishes a request as the routing logic and lets the module handle it; the second fence
+    // follows what the module published while handling it.
     void request(const char* action, const char* data)
     {
         logic->publish("#csdk.vokAds", action, data);
+        logic->drain();
         logic->drain();
     }
     std::vector<vokcentralservices::test::RecordedEvent> published(const std::string& action)
