@@ -94,7 +94,7 @@ std::int64_t installTimestamp()
 }
 
 std::shared_ptr<AdvertisingBase> makeManager(const Json& config, const std::string& adType,
-                                             const AdsEnvironment& env, bool debug)
+                                             const AdsEnvironment& env, vokeventbus_EventBus bus, bool debug)
 {
     const std::string component = ConfigUtil::stringOr(
         config, "csdk.vokAds.components." + adType, adType == AdType::kRewardedInterstitial ? "max" : "");
@@ -128,6 +128,10 @@ std::shared_ptr<AdvertisingBase> makeManager(const Json& config, const std::stri
     auto manager = MediatedAdManager::create(std::move(settings), env.mediationClient);
     if (debug)
         manager->enableDebug();
+    const char* crossPromoSwitch = interstitial ? "csdk.vokAds.disabled.interstitialCrossPromoBlocked"
+                                                : "csdk.vokAds.disabled.rewardedInterstitialCrossPromoBlocked";
+    if (service == "max" && !flag(config, crossPromoSwitch))
+        manager->subscribe(bus);
     return manager;
 }
 
@@ -226,7 +230,7 @@ std::shared_ptr<AdvertisingRouter> createAdvertisingInternal(const Json& config,
 
     std::map<std::string, std::shared_ptr<AdvertisingBase>> handlers;
     for (const char* type : {AdType::kInterstitial, AdType::kRewardedInterstitial})
-        if (auto manager = makeManager(config, type, env, debug))
+        if (auto manager = makeManager(config, type, env, bus, debug))
             handlers[type] = manager;
     if (ConfigUtil::stringOr(config, "csdk.vokAds.components.offerWall", "") == "tapjoy")
         adsLog(debug, "No offerwall client on this platform: no offerwall manager");

@@ -121,9 +121,31 @@ std::string MediatedAdManager::placementToUnitId(const std::string& placement)
     return placementToUnitId(placement, true);
 }
 
-std::string MediatedAdManager::placementToUnitId(const std::string& placement, bool)
+void MediatedAdManager::subscribe(vokeventbus_EventBus bus)
 {
+    std::lock_guard lock(mMutex);
+    if (mEventHandler || !bus)
+        return;
+    mEventHandler = ManagerEventHandler::create();
+    std::weak_ptr<MediatedAdManager> weakSelf = weak_from_this();
+    // The ad-type texts of the channel names are spelled so by the other modules.
+    mEventHandler->subscribe(bus, rewarded() ? "RewardedInterstital" : "Interstital", mDebugEnabled,
+                             [weakSelf](const std::string& placement, const Json& extra) {
+                                 if (auto self = weakSelf.lock())
+                                     self->directLoad(placement, extra);
+                             });
+}
+
+std::string MediatedAdManager::placementToUnitId(const std::string& placement, bool applyBlock)
+{
+    std::shared_ptr<ManagerEventHandler> handler;
     {
+        std::lock_guard lock(mMutex);
+        handler = mEventHandler;
+    }
+    // Interstitials never consult the target-app block here.
+    const bool blocked = rewarded() && applyBlock && handler && handler->isCrossPromoBlocked(placement);
+    if (!blocked) {
         std::lock_guard lock(mMutex);
         const std::string crossPromo = textMember(mCrossPromotions, placement.c_str());
         if (!crossPromo.empty() && !mFrequencyCapCrossPromo.shouldBlockPlacement(placement))
@@ -194,7 +216,22 @@ void MediatedAdManager::load(const std::string& adType, const std::string& place
         sendError(placement, Status::kLoadStarted, 6, "UserId is empty.");
         return;
     }
-    directLoad(placement, extra);
+    const std::string adUnit = placementToUnitId(placement, false);
+    std::shared_ptr<ManagerEventHandler> handler;
+    std::string campaign;
+    {
+        std::lock_guard lock(mMutex);
+        if (mEventHandler && !adUnit.empty() && crossPromoMappingContains(adUnit)) {
+            handler = mEventHandler;
+            if (mImpressionMap.contains(adUnit))
+                campaign = textMember(mImpressionMap[adUnit], "campaign_name");
+        }
+    }
+    // A cross-promotion placement loads only once the central services answered its check.
+    if (handler)
+        handler->loadAdOnCrossPromoTargetAppCheck(placement, campaign, extra);
+    else
+        directLoad(placement, extra);
 }
 
 void MediatedAdManager::directLoad(const std::string& placement, const Json& extra)
@@ -448,6 +485,12 @@ void MediatedAdManager::onRevenuePaid(const MediatedAd& ad)
         shown.extra = extra;
     }
     sendEvent(std::move(shown));
+    if (mEventHandler && mEventHandler->isCrossPromoBlocked(placement)) {
+        VokAdsPlacementEvent blocked = event(placement, Status::kShowBlocked);
+        const std::string unit = textMember(mCrossPromotions, placement.c_str());
+        blocked.extra = mImpressionMap.contains(unit) ? mImpressionMap[unit] : Json(nullptr);
+        sendEvent(std::move(blocked));
+    }
     lock.unlock();
     if (mSettings.shouldSendImpressionData) {
         VokAdsPlacementEvent report;

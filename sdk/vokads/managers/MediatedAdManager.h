@@ -6,6 +6,7 @@
 // phone platforms differ only in the mediation name their events carry and in the caps' keys.
 #include "sdk/vokads/caps/Blocker.h"
 #include "sdk/vokads/core/AdvertisingBase.h"
+#include "sdk/vokads/managers/CrossPromoCheck.h"
 #include "sdk/vokads/mediation/MediationClient.h"
 
 #include <deque>
@@ -37,6 +38,8 @@ public:
                                                      std::shared_ptr<IMediationClient> client);
 
     void enableDebug() { mDebugEnabled = true; }
+    // Runs the target-app check of cross-promotion placements over the bus before they load.
+    void subscribe(vokeventbus_EventBus bus);
     std::string placementToUnitId(const std::string& placement);
     bool isCappedForPlacement(const std::string& placement);
 
@@ -93,6 +96,7 @@ private:
     bool mHasUserID = false;
     std::deque<std::string> mPlacementsRequestingAds;
     std::weak_ptr<AdvertisingDelegate> mDelegate;
+    std::shared_ptr<ManagerEventHandler> mEventHandler;
 };
 
 } // namespace vokads

@@ -2,6 +2,7 @@
 #include "sdk/vokads/managers/MediatedAdManager.h"
 
 #include "AdsTestSupport.h"
+#include "tests/sdk/vokcentralservices/BusRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,44 @@ TEST_F(ManagerTest, ImpressionsCarryTheRevenueAndInterstitialsStampTheLastAd)
     EXPECT_EQ(recorder->events[1].extra["ad_revenue"], 0.02);
     manager->onAdDisplayFailed(ad("rv"), {42, "gone", ""});
     EXPECT_EQ(recorder->last(), "level_end showFinished 3 Code: 42, message: gone.");
+}
+
+TEST_F(ManagerTest, CrossPromotionLoadsAfterTheTargetAppCheck)
+{
+    static std::uintptr_t handle = 9800;
+    vokeventbus_EventBus bus = vokcentralservices::createEventBus(++handle, "EventBus-crosspromo");
+    {
+        vokcentralservices::test::BusRecorder relay(bus, "@eb.logic", {"#csdk.vokCentralServices"});
+        auto manager = makeRewarded();
+        manager->subscribe(bus);
+        manager->setUserIdentifier("u1", nullptr);
+        manager->internal_updateCrossPromotion("rewardedInterstitial", parse(R"({"level_end": "xp-unit"})"),
+                                               parse(R"({"xp-unit": {"campaign_name": "spring"}})"));
+        manager->load("rewardedInterstitial", "level_end", nullptr);
+        EXPECT_TRUE(client->loads.empty()) << "nothing loads before the answer";
+        const auto check = relay.waitFor("#csdk.vokCentralServices", "requestCrossPromoTargetAppCheck");
+        EXPECT_EQ(check.json(), parse(R"({"placementName": "level_end", "campaignName": "spring"})"));
+        EXPECT_EQ(check.sender, "#csdk.vokAdsManagerRewardedInterstital");
+
+        relay.publish("#csdk.vokAdsManagerRewardedInterstital", "responseCrossPromoTargetAppCheck",
+                      R"({"placementName": "level_end", "status": "BLOCKED"})");
+        relay.drain();
+        EXPECT_EQ(client->loads, (std::vector<std::string>{"rv"})) << "blocked: the regular ad unit";
+
+        client->ready["rv"] = true;
+        manager->show("rewardedInterstitial", "level_end", nullptr);
+        recorder->events.clear();
+        manager->onRevenuePaid(ad("rv", "level_end"));
+        ASSERT_GE(recorder->events.size(), 2u);
+        EXPECT_EQ(recorder->events[1].status, "showBlocked");
+        EXPECT_EQ(recorder->events[1].extra, parse(R"({"campaign_name": "spring"})"));
+
+        relay.publish("#csdk.vokAdsManagerRewardedInterstital", "responseCrossPromoTargetAppCheck",
+                      R"({"placementName": "level_end", "status": "allowed"})");
+        relay.drain();
+        EXPECT_EQ(client->loads.back(), "xp-unit") << "unblocked: the cross-promotion ad unit";
+    }
+    vokcentralservices::destroyEventBus(bus);
 }
 
 } // namespace
