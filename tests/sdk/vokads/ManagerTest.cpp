@@ -6,46 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 
 namespace vokads {
 
 namespace {
 
 using test::parse;
-
-// A mediation client the test drives by hand: loads are recorded, readiness is set by the test
-// and callbacks are made by the test.
-class ManualClient : public IMediationClient {
-public:
-    std::vector<std::string> loads;
-    std::map<std::string, bool> ready;
-    std::string userId;
-    std::map<std::string, std::string> extras;
-    std::vector<std::pair<std::string, std::string>> shows;  // placement name, custom data
-    int debugger = 0;
-
-    void start(const std::string&) override {}
-    bool isStarted() const override { return true; }
-    void setMetaData(const std::string&, const std::string&) override {}
-    void setPrivacyFlag(const std::string&, bool) override {}
-    void setExtraParameter(const std::string& key, const std::string& value) override { extras[key] = value; }
-    void setUserId(const std::string& id) override { userId = id; }
-    bool isReady(const std::string& adUnit) const override
-    {
-        auto found = ready.find(adUnit);
-        return found != ready.end() && found->second;
-    }
-    void load(const std::string& adUnit, const std::string&, std::weak_ptr<IMediationListener>) override
-    {
-        loads.push_back(adUnit);
-    }
-    void show(const std::string&, const std::string& placement, const std::string& customData) override
-    {
-        shows.emplace_back(placement, customData);
-    }
-    void showMediationDebugger() override { ++debugger; }
-};
 
 class Recorder : public AdvertisingDelegate {
 public:
@@ -84,7 +50,7 @@ protected:
         return {adUnit, MediatedFormat::kRewarded, "NET", 0.02, "exact", placement, "c1"};
     }
 
-    std::shared_ptr<ManualClient> client = std::make_shared<ManualClient>();
+    std::shared_ptr<test::ManualClient> client = std::make_shared<test::ManualClient>();
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
 };
 
