@@ -5,6 +5,7 @@
 #include "sdk/vokads/core/ConfigUtil.h"
 #include "sdk/vokads/core/Helpers.h"
 #include "sdk/vokads/managers/MediatedAdManager.h"
+#include "sdk/vokads/managers/OfferwallManager.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,21 +15,15 @@ namespace vokads {
 
 namespace {
 
-std::mutex& environmentMutex()
+ProcessWide<AdsEnvironment>& environmentHolder()
 {
-    static std::mutex m;
-    return m;
-}
-
-AdsEnvironment& environmentHolder()
-{
-    static AdsEnvironment environment;
+    static ProcessWide<AdsEnvironment> environment;
     return environment;
 }
 
-MediationSettings& settingsHolder()
+ProcessWide<MediationSettings>& settingsHolder()
 {
-    static MediationSettings settings;
+    static ProcessWide<MediationSettings> settings;
     return settings;
 }
 
@@ -139,20 +134,17 @@ std::shared_ptr<AdvertisingBase> makeManager(const Json& config, const std::stri
 
 void setAdsEnvironment(AdsEnvironment environment)
 {
-    std::lock_guard lock(environmentMutex());
-    environmentHolder() = std::move(environment);
+    environmentHolder().set(std::move(environment));
 }
 
 AdsEnvironment adsEnvironment()
 {
-    std::lock_guard lock(environmentMutex());
-    return environmentHolder();
+    return environmentHolder().get();
 }
 
 MediationSettings mediationSettings()
 {
-    std::lock_guard lock(environmentMutex());
-    return settingsHolder();
+    return settingsHolder().get();
 }
 
 Json parseAdsConfig(const std::string& jsonConfig)
@@ -210,8 +202,11 @@ std::shared_ptr<AdvertisingRouter> createAdvertisingInternal(const Json& config,
                 !advancedBiddingDisabled && !flag(config, "csdk.vokAds.disabled.appLovinAdvancedBidding");
             consentUpdaters.push_back(appLovinConsentUpdater(env.mediationClient, sdkKey, true, debug));
         }
-        // No offerwall client exists on this platform: the Tapjoy network stays off.
-        settings.tapjoyEnabled = false;
+        // Tapjoy, the offerwall's network, starts beside MAX only with its key.
+        const std::string tapjoyKey = ConfigUtil::stringOr(config, "csdk.vokAds.tapjoy.sdkKey", "");
+        settings.tapjoyEnabled = !flag(config, "csdk.vokAds.disabled.tapjoy") && !tapjoyKey.empty();
+        settings.advancedBiddingTapjoyEnabled =
+            settings.tapjoyEnabled && !advancedBiddingDisabled && !flag(config, "csdk.vokAds.disabled.tapjoyAdvancedBidding");
     } else {
         settings.ironSourceEnabled = false;
         if (!flag(config, "csdk.vokAds.disabled.ironSource")) {
@@ -223,17 +218,18 @@ std::shared_ptr<AdvertisingRouter> createAdvertisingInternal(const Json& config,
         }
     }
     settings.debugEnabled = debug;
-    {
-        std::lock_guard lock(environmentMutex());
-        settingsHolder() = settings;
-    }
+    settingsHolder().set(settings);
 
     std::map<std::string, std::shared_ptr<AdvertisingBase>> handlers;
     for (const char* type : {AdType::kInterstitial, AdType::kRewardedInterstitial})
         if (auto manager = makeManager(config, type, env, bus, debug))
             handlers[type] = manager;
-    if (ConfigUtil::stringOr(config, "csdk.vokAds.components.offerWall", "") == "tapjoy")
-        adsLog(debug, "No offerwall client on this platform: no offerwall manager");
+    if (ConfigUtil::stringOr(config, "csdk.vokAds.components.offerWall", "") == "tapjoy" && settings.tapjoyEnabled) {
+        const Json mapping = placementMapping(config, "csdk.vokAds.tapjoy.offerWallPlacementMapping", env.tablet);
+        if (!mapping.empty() && env.offerwallClient)
+            handlers[AdType::kOfferWall] = OfferwallManager::create(env.offerwallClient, mapping,
+                                                                    settings.offerWallLoadingIndicatorEnabled);
+    }
     if (ConfigUtil::stringOr(config, "csdk.vokAds.components.nativeAd", "") == "anzu")
         handlers[AdType::kNativeAd] = std::make_shared<AdsProxy>();
 

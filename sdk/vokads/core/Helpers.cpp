@@ -15,40 +15,43 @@ namespace vokads {
 
 namespace {
 
-std::mutex& logMutex()
+ProcessWide<std::function<void(const std::string&)>>& logSink()
 {
-    static std::mutex m;
-    return m;
-}
-
-std::function<void(const std::string&)>& logSink()
-{
-    static std::function<void(const std::string&)> sink;
+    static ProcessWide<std::function<void(const std::string&)>> sink;
     return sink;
 }
 
-std::mutex& dispatchMutex()
+ProcessWide<AdsDispatch>& dispatchHolder()
 {
-    static std::mutex m;
-    return m;
-}
-
-AdsDispatch& dispatchHolder()
-{
-    static AdsDispatch dispatch;
+    static ProcessWide<AdsDispatch> dispatch;
     return dispatch;
 }
 
-std::mutex& storeMutex()
+ProcessWide<std::shared_ptr<IAdsStore>>& storeHolder()
 {
-    static std::mutex m;
-    return m;
+    static ProcessWide<std::shared_ptr<IAdsStore>> store;
+    return store;
 }
 
-std::shared_ptr<IAdsStore>& storeHolder()
+// Runs the task on the host's queue of that kind, or at once without one.
+void dispatchTo(std::function<void(std::function<void()>)> AdsDispatch::*queue, std::function<void()> task)
 {
-    static std::shared_ptr<IAdsStore> store = makeMemoryAdsStore();
-    return store;
+    const AdsDispatch dispatch = dispatchHolder().get();
+    if (dispatch.*queue)
+        (dispatch.*queue)(std::move(task));
+    else
+        task();
+}
+
+struct IndicatorState {
+    LoadingIndicatorHost host;
+    bool shown = false;
+};
+
+ProcessWide<IndicatorState>& indicator()
+{
+    static ProcessWide<IndicatorState> state;
+    return state;
 }
 
 class MemoryAdsStore : public IAdsStore {
@@ -94,17 +97,17 @@ void adsLog(bool enabled, const std::string& text)
     if (!enabled)
         return;
     const std::string line = "[VokAds] " + text;
-    std::lock_guard lock(logMutex());
-    if (logSink())
-        logSink()(line);
-    else
-        std::cerr << line << '\n';
+    logSink().with([&line](std::function<void(const std::string&)>& sink) {
+        if (sink)
+            sink(line);
+        else
+            std::cerr << line << '\n';
+    });
 }
 
 void setLogSink(std::function<void(const std::string& line)> sink)
 {
-    std::lock_guard lock(logMutex());
-    logSink() = std::move(sink);
+    logSink().set(std::move(sink));
 }
 
 std::string newUUIDString()
@@ -307,34 +310,48 @@ std::string base64Encode(const std::string& bytes)
 
 void setAdsDispatch(AdsDispatch dispatch)
 {
-    std::lock_guard lock(dispatchMutex());
-    dispatchHolder() = std::move(dispatch);
+    dispatchHolder().set(std::move(dispatch));
 }
 
 void runOnMain(std::function<void()> task)
 {
-    std::function<void(std::function<void()>)> main;
-    {
-        std::lock_guard lock(dispatchMutex());
-        main = dispatchHolder().main;
-    }
-    if (main)
-        main(std::move(task));
-    else
-        task();
+    dispatchTo(&AdsDispatch::main, std::move(task));
 }
 
 void runInBackground(std::function<void()> task)
 {
-    std::function<void(std::function<void()>)> background;
-    {
-        std::lock_guard lock(dispatchMutex());
-        background = dispatchHolder().background;
-    }
-    if (background)
-        background(std::move(task));
-    else
-        task();
+    dispatchTo(&AdsDispatch::background, std::move(task));
+}
+
+void setLoadingIndicatorHost(LoadingIndicatorHost host)
+{
+    indicator().with([&host](IndicatorState& state) { state.host = std::move(host); });
+}
+
+void showLoadingIndicator(std::function<void()> onClose)
+{
+    auto show = indicator().with([](IndicatorState& state) {
+        const bool wasShown = state.shown;
+        state.shown = true;
+        return wasShown ? nullptr : state.host.show;
+    });
+    if (show)
+        runOnMain([show, onClose]() { show(onClose); });
+}
+
+void hideLoadingIndicator()
+{
+    auto hide = indicator().with([](IndicatorState& state) {
+        state.shown = false;
+        return state.host.hide;
+    });
+    if (hide)
+        runOnMain(hide);
+}
+
+bool isLoadingIndicatorShown()
+{
+    return indicator().get().shown;
 }
 
 std::shared_ptr<IAdsStore> makeMemoryAdsStore()
@@ -344,14 +361,16 @@ std::shared_ptr<IAdsStore> makeMemoryAdsStore()
 
 void setAdsStore(std::shared_ptr<IAdsStore> store)
 {
-    std::lock_guard lock(storeMutex());
-    storeHolder() = store ? std::move(store) : makeMemoryAdsStore();
+    storeHolder().set(store ? std::move(store) : makeMemoryAdsStore());
 }
 
 std::shared_ptr<IAdsStore> adsStore()
 {
-    std::lock_guard lock(storeMutex());
-    return storeHolder();
+    return storeHolder().with([](std::shared_ptr<IAdsStore>& store) {
+        if (!store)
+            store = makeMemoryAdsStore();
+        return store;
+    });
 }
 
 Json loadArchivedDictionary(const std::string& key)

@@ -13,6 +13,32 @@
 
 namespace vokads {
 
+// A process-wide value behind its own lock: read as a copy, replaced whole or changed in place.
+template <typename T>
+class ProcessWide {
+public:
+    T get() const
+    {
+        std::lock_guard lock(mMutex);
+        return mValue;
+    }
+    void set(T value)
+    {
+        std::lock_guard lock(mMutex);
+        mValue = std::move(value);
+    }
+    template <typename F>
+    auto with(F&& change)
+    {
+        std::lock_guard lock(mMutex);
+        return change(mValue);
+    }
+
+private:
+    mutable std::mutex mMutex;
+    T mValue{};
+};
+
 // One line "[VokAds] <text>" when enabled. The sink defaults to standard error; tests and the
 // host may replace it (an empty function restores the default).
 void adsLog(bool enabled, const std::string& text);
@@ -59,6 +85,18 @@ struct AdsDispatch {
 void setAdsDispatch(AdsDispatch dispatch);
 void runOnMain(std::function<void()> task);
 void runInBackground(std::function<void()> task);
+
+// The loading indicator that covers the screen while an ad the player asked for is fetched. The
+// host draws it (and calls the close action when the player closes it); the SDK keeps whether it
+// is shown. A second show before a hide does nothing.
+struct LoadingIndicatorHost {
+    std::function<void(std::function<void()> onClose)> show;
+    std::function<void()> hide;
+};
+void setLoadingIndicatorHost(LoadingIndicatorHost host);
+void showLoadingIndicator(std::function<void()> onClose);
+void hideLoadingIndicator();
+bool isLoadingIndicatorShown();
 
 // The persistent key-value store that stands for the platform's user defaults: whole JSON
 // values under string keys. Readers of outside bytes: a key whose stored text does not parse

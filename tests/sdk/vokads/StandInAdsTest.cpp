@@ -284,6 +284,24 @@ TEST_F(StandInAdsTest, ScriptedOutcomesWithoutTheBus)
     EXPECT_EQ(listener->waitFor("loadFinished", "store").message, "No handler");
 }
 
+TEST_F(StandInAdsTest, OfferwallShowsTheServersPage)
+{
+    auto offerwall = std::make_shared<StandInOfferwallClient>(platform, server->Server().GetRootUrl());
+    setAdsEnvironment({client, nullptr, platform, false, offerwall});
+    ads = createAdvertising(R"({"csdk": {"vokAds": {"components": {"offerWall": "tapjoy"},
+        "tapjoy": {"offerWallPlacementMapping": {"*": "ow-unit"}}}}})", {}, listener, {});
+    ads->setUserIdentifier("player-3", {});
+    EXPECT_EQ(offerwall->userId(), "player-3");
+    ads->show("offerWall", "store", {});
+    listener->waitFor("showFinished", "store");
+    EXPECT_EQ(listener->sequence(), (std::vector<std::string>{"showStarted", "showFinished"}));
+
+    listener->clear();
+    script(R"([{"fill": false}])");
+    ads->show("offerWall", "store", {});
+    EXPECT_EQ(listener->waitFor("showStarted", "store").message, "Tapjoy offerwall is not available.");
+}
+
 } // namespace
 
 } // namespace vokads

@@ -6,6 +6,7 @@
 //   "precision", "creativeId", "waterfall", "picture" {"width", "height", "seed"},
 //   "show" {"result": "complete" or "showFailed", "click", "reward" {"amount", "label"},
 //           "errorCode", "errorMessage"}.
+// "vokads/v1/offerwall" answers whether a unit's offerwall has content, from the same outcomes.
 // A filled ad names its creative, a picture this server draws ("vokads/v1/creative", binary PPM).
 // A request without its values is answered with the error in the reply, as the game routes do.
 
@@ -119,6 +120,21 @@ ServerReply Ad(LocalRequest& r)
     return LocalRequest::Reply(reply);
 }
 
+// The offerwall of a unit: its content is available unless the outcome says "fill": false.
+ServerReply Offerwall(LocalRequest& r)
+{
+    const std::string unit = r.request.Param("unit");
+    if (unit.empty())
+        return ServerReply::Json(R"({"error":{"code":-1,"message":"unit is required"}})");
+    const Json::Value outcome = NextOutcome(r.game, unit);
+    Json::Value reply(Json::objectValue);
+    if (outcome["error"].isObject())
+        reply["error"] = outcome["error"];
+    else
+        reply["available"] = outcome.get("fill", true).isBool() && outcome.get("fill", true).asBool();
+    return LocalRequest::Reply(reply);
+}
+
 ServerReply Script(LocalRequest& r)
 {
     const Json::Value body = r.BodyJson();
@@ -170,6 +186,7 @@ const std::vector<LocalRoute>& AdsRoutes()
 {
     static const std::vector<LocalRoute> routes = {
         {"vokads/v1/ad", Ad},
+        {"vokads/v1/offerwall", Offerwall},
         {"vokads/v1/script", Script},
         {"vokads/v1/creative", Creative},
     };
