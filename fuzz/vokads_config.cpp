@@ -1,8 +1,8 @@
 // fuzz-deps: vok_ads
 // An ads configuration of any bytes, as the game or the configuration fetch over the bus hands
 // it in: the reader strips and parses it, the factory builds the whole advertising object from
-// it (managers, suppression rules, consent writers, with a mediation client that keeps what it
-// is told), the router takes the configuration's own frequency rules, reward list and privacy
+// it (managers, the offerwall, suppression rules, consent writers, with clients that answer at
+// once), the router takes the configuration's own frequency rules, reward list and privacy
 // flags, and the suppression rules run on the configuration's rules; all without fault.
 #include "sdk/vokads/api/AdsFactory.h"
 #include "sdk/vokads/core/ConfigUtil.h"
@@ -39,6 +39,19 @@ private:
     bool mStarted = false;
 };
 
+// Takes every id and never has content.
+class NullOfferwall : public vokads::IOfferwallClient {
+public:
+    bool isConnected() const override { return true; }
+    void setUserIdentifier(const std::string&, std::function<void(bool)> done) override { done(true); }
+    void requestContent(const std::string& unitId, std::weak_ptr<vokads::IOfferwallListener> listener) override
+    {
+        if (auto target = listener.lock())
+            target->onContentReady(unitId, false);
+    }
+    void showContent(const std::string&) override {}
+};
+
 const Json& member(const Json& config, const char* path)
 {
     static const Json none;
@@ -56,8 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)quiet;
     static const auto client = std::make_shared<NullClient>();
+    static const auto offerwall = std::make_shared<NullOfferwall>();
     // Odd lengths play a tablet, even ones a phone.
-    vokads::setAdsEnvironment({client, nullptr, nullptr, size % 2 == 1});
+    vokads::setAdsEnvironment({client, nullptr, nullptr, size % 2 == 1, offerwall});
     vokads::setAdsStore(vokads::makeMemoryAdsStore());
     const std::string text(reinterpret_cast<const char*>(data), size);
     const Json config = vokads::parseAdsConfig(text);
@@ -68,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     router->setUserIdentifier(vokads::ConfigUtil::stringOr(config, "runtime.userIdentifier", "fuzz"), nullptr);
     router->internal_setDuduData(vokads::jsonStringFromObject(member(config, "dudu")), nullptr);
     router->internal_onNewSession();
-    for (const char* type : {"interstitial", "rewardedInterstitial", "banner"}) {
+    for (const char* type : {"interstitial", "rewardedInterstitial", "banner", "offerWall", "nativeAd"}) {
         router->load(type, "level_end", nullptr);
         router->show(type, "level_end", nullptr);
         router->isLoaded(type, "*", nullptr);
