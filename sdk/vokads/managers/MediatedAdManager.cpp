@@ -160,6 +160,25 @@ bool MediatedAdManager::isCappedForPlacement(const std::string& placement)
     return mFrequencyCap.shouldBlockPlacement(placement);
 }
 
+const char* MediatedAdManager::noMappingMessage() const
+{
+    // The interstitial's text has no full stop, as the other platforms send it.
+    return rewarded() ? "No mapping for placement." : "No mapping for placement";
+}
+
+std::string MediatedAdManager::takeShowingPlacement(const std::string& adUnit)
+{
+    std::lock_guard lock(mMutex);
+    const std::string placement = mShowingPlacement;
+    if (rewarded()) {
+        mShowingPlacement.clear();
+    } else if (adUnit == mShowingAdUnitId) {
+        mShowingPlacement.clear();
+        mShowingAdUnitId.clear();
+    }
+    return placement;
+}
+
 void MediatedAdManager::sendPlacementEventChecked(VokAdsPlacementEvent placementEvent)
 {
     if (placementEvent.status == Status::kLoadFinished && isCappedForPlacement(placementEvent.placement)) {
@@ -238,7 +257,7 @@ void MediatedAdManager::directLoad(const std::string& placement, const Json& ext
 {
     const std::string adUnit = placementToUnitId(placement);
     if (adUnit.empty() || !mClient) {
-        sendError(placement, Status::kLoadStarted, 2, "No mapping for placement.");
+        sendError(placement, Status::kLoadStarted, 2, noMappingMessage());
         return;
     }
     {
@@ -273,14 +292,21 @@ void MediatedAdManager::show(const std::string& adType, const std::string& place
     }
     const std::string adUnit = placementToUnitId(placement);
     if (adUnit.empty() || !isLoaded(adType, placement, extra)) {
-        sendError(placement, Status::kShowStarted, 2, adUnit.empty() ? "No mapping for placement." : "Not loaded.");
+        sendError(placement, Status::kShowStarted, 2, adUnit.empty() ? noMappingMessage() : "Not loaded.");
         return;
     }
-    sendEvent(event(placement, Status::kShowAttempt));
+    if (rewarded())
+        sendEvent(event(placement, Status::kShowAttempt));
     std::string placementName = placement;
     std::string customData;
     {
         std::lock_guard lock(mMutex);
+        if (!rewarded()) {
+            // A show while another interstitial of this manager is on screen is dropped.
+            if (!mShowingAdUnitId.empty())
+                return;
+            mShowingAdUnitId = adUnit;
+        }
         mShowingPlacement = placement;
         if (rewarded()) {
             placementName = resolvePlacement({mRewardSource, placement}, mSettings.rewardMapping, extra,
@@ -410,8 +436,10 @@ void MediatedAdManager::onAdLoadFailed(const std::string&, const MediationError&
     waiting.swap(mPlacementsRequestingAds);
     for (const std::string& placement : waiting) {
         VokAdsPlacementEvent e = event(placement, Status::kLoadFinished);
-        e.error = makeErrorWithUserInfo(3, Json{{"NSLocalizedDescription", text},
-                                                {kErrorCode, std::to_string(error.code)}});
+        // Only the rewarded managers pass the client's code on as "errorCode".
+        e.error = rewarded() ? makeErrorWithUserInfo(3, Json{{"NSLocalizedDescription", text},
+                                                             {kErrorCode, std::to_string(error.code)}})
+                             : makeError(3, text);
         sendEvent(std::move(e));
     }
 }
@@ -419,21 +447,22 @@ void MediatedAdManager::onAdLoadFailed(const std::string&, const MediationError&
 void MediatedAdManager::onAdClicked(const MediatedAd& ad)
 {
     std::lock_guard lock(mMutex);
-    Json extra = Json{{"isCrossPromo", isCrossPromo(ad.adUnit) ? 1 : 0}};
+    const bool crossPromo = isCrossPromo(ad.adUnit);
+    if (!rewarded() && mShowingPlacement.empty())
+        return;
+    Json extra = Json{{"isCrossPromo", crossPromo ? 1 : 0}};
     if (mImpressionMap.contains(ad.adUnit) && mImpressionMap[ad.adUnit].is_object())
         extra.update(mImpressionMap[ad.adUnit]);
     VokAdsPlacementEvent e = event(mShowingPlacement, Status::kClicked);
-    e.extra = extra;
+    // An interstitial's click carries an extra only for a cross-promotion ad.
+    if (rewarded() || crossPromo)
+        e.extra = extra;
     sendEvent(std::move(e));
 }
 
 void MediatedAdManager::onAdHidden(const MediatedAd& ad)
 {
-    std::string placement;
-    {
-        std::lock_guard lock(mMutex);
-        placement.swap(mShowingPlacement);
-    }
+    const std::string placement = takeShowingPlacement(ad.adUnit);
     if (placement.empty())
         return;
     mFrequencyCap.incrementCountForPlacement(placement);
@@ -444,15 +473,14 @@ void MediatedAdManager::onAdHidden(const MediatedAd& ad)
     sendEvent(event(placement, Status::kShowFinished));
 }
 
-void MediatedAdManager::onAdDisplayFailed(const MediatedAd&, const MediationError& error)
+void MediatedAdManager::onAdDisplayFailed(const MediatedAd& ad, const MediationError& error)
 {
-    std::string placement;
-    {
-        std::lock_guard lock(mMutex);
-        placement.swap(mShowingPlacement);
-    }
-    sendError(placement, Status::kShowFinished, 3,
-              "Code: " + std::to_string(error.code) + ", message: " + error.message + ".");
+    const std::string placement = takeShowingPlacement(ad.adUnit);
+    if (rewarded())
+        sendError(placement, Status::kShowFinished, 3,
+                  "Code: " + std::to_string(error.code) + ", message: " + error.message + ".");
+    else if (!placement.empty())
+        sendError(placement, Status::kShowFinished, 3, error.message);
 }
 
 void MediatedAdManager::onRevenuePaid(const MediatedAd& ad)
@@ -485,7 +513,7 @@ void MediatedAdManager::onRevenuePaid(const MediatedAd& ad)
         shown.extra = extra;
     }
     sendEvent(std::move(shown));
-    if (mEventHandler && mEventHandler->isCrossPromoBlocked(placement)) {
+    if (rewarded() && mEventHandler && mEventHandler->isCrossPromoBlocked(placement)) {
         VokAdsPlacementEvent blocked = event(placement, Status::kShowBlocked);
         const std::string unit = textMember(mCrossPromotions, placement.c_str());
         blocked.extra = mImpressionMap.contains(unit) ? mImpressionMap[unit] : Json(nullptr);

@@ -79,6 +79,10 @@ private:
     void sendEvent(VokAdsPlacementEvent event);
     void sendError(const std::string& placement, const char* status, std::int64_t code, const std::string& message);
     void sendPlacementEventChecked(VokAdsPlacementEvent event);
+    // The placement on screen, which the callback of this ad unit ends (interstitials end only
+    // their own ad unit's show).
+    std::string takeShowingPlacement(const std::string& adUnit);
+    const char* noMappingMessage() const;
 
     MediatedAdManagerSettings mSettings;
     std::shared_ptr<IMediationClient> mClient;
@@ -89,6 +93,7 @@ private:
     std::recursive_mutex mMutex;
     std::mutex mRewardMutex;
     std::string mShowingPlacement;
+    std::string mShowingAdUnitId;  // interstitials: the ad on screen; no second one meanwhile
     Json mCrossPromotions = Json::object();
     std::set<std::string> mCrossPromotionsLoaded;
     Json mImpressionMap = Json::object();

@@ -171,6 +171,34 @@ TEST_F(ManagerTest, ImpressionsCarryTheRevenueAndInterstitialsStampTheLastAd)
     EXPECT_EQ(recorder->last(), "level_end showFinished 3 Code: 42, message: gone.");
 }
 
+TEST_F(ManagerTest, InterstitialsShowOneAtATimeWithoutAUserId)
+{
+    MediatedAdManagerSettings settings;
+    settings.advertisementType = "interstitial";
+    settings.placementMapping = parse(R"({"menu": "is"})");
+    auto manager = MediatedAdManager::create(settings, client);
+    manager->setDelegate(recorder);
+    manager->load("interstitial", "other", nullptr);
+    EXPECT_EQ(recorder->last(), "other loadStarted 2 No mapping for placement");
+    manager->load("interstitial", "menu", nullptr);
+    EXPECT_EQ(client->loads, (std::vector<std::string>{"is"}));
+    manager->onAdLoadFailed("is", {204, "No Fill", "w"});
+    EXPECT_TRUE(recorder->events.back().error->userInfo.is_object());
+    EXPECT_FALSE(recorder->events.back().error->userInfo.contains("errorCode"));
+
+    client->ready["is"] = true;
+    manager->show("interstitial", "menu", nullptr);
+    manager->show("interstitial", "menu", nullptr);
+    EXPECT_EQ(client->shows.size(), 1u) << "the second show is dropped while the first is on screen";
+    manager->onAdDisplayFailed(ad("other-unit"), {1, "elsewhere", ""});
+    EXPECT_EQ(recorder->last(), "menu showFinished 3 elsewhere");
+    manager->show("interstitial", "menu", nullptr);
+    EXPECT_EQ(client->shows.size(), 1u) << "another ad unit's failure leaves the show on screen";
+    manager->onAdHidden(ad("is"));
+    manager->show("interstitial", "menu", nullptr);
+    EXPECT_EQ(client->shows.size(), 2u);
+}
+
 TEST_F(ManagerTest, CrossPromotionLoadsAfterTheTargetAppCheck)
 {
     static std::uintptr_t handle = 9800;

@@ -268,7 +268,7 @@ TEST_F(StandInAdsTest, ScriptedOutcomesWithoutTheBus)
     ads->show("interstitial", "menu", {});
     RecordingListener::Heard failed = listener->waitFor("showFinished", "menu");
     EXPECT_TRUE(failed.error);
-    EXPECT_EQ(failed.message, "Code: 42, message: no view.");
+    EXPECT_EQ(failed.message, "no view") << "an interstitial passes the client's message alone";
 
     listener->clear();
     ads->load("interstitial", "menu", {});
