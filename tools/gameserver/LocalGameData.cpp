@@ -57,6 +57,9 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "clientSecret": "local-client-secret", "mdmAppKey": "local-app-key", "appUpgrade": 0, "telemetryFreq": 300,
   "disabledFeatures": []})"},
         {"agerequirements.json", R"({"minLegalRegAge": 13})"},
+        // The ads of the stand-in mediation client: every ad unit fills with a rewarded outcome.
+        {"ads.json", R"({"adUnits": {}, "default": {"fill": true, "network": "STANDIN_NETWORK", "revenue": 0.01,
+  "show": {"result": "complete", "reward": {"amount": 1, "label": "coins"}}}})"},
         // The push service's credentials; empty ones accept any registration.
         {"push.json", R"({"apiKey": "", "apiSecret": ""})"},
         // In-app notifications: for everyone, and per player alias, given only with that alias's

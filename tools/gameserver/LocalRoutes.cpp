@@ -63,6 +63,7 @@ const std::vector<const std::vector<LocalRoute>*>& AllTables()
         &AnalyticsRoutes(),
         &ContentRoutes(),
         &RareGemRoutes(),
+        &AdsRoutes(),
     };
     return tables;
 }

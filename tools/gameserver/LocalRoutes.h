@@ -61,6 +61,7 @@ const std::vector<LocalRoute>& TagRoutes();
 const std::vector<LocalRoute>& AnalyticsRoutes();
 const std::vector<LocalRoute>& ContentRoutes();
 const std::vector<LocalRoute>& RareGemRoutes();
+const std::vector<LocalRoute>& AdsRoutes();
 
 // The user report's tournament game reports (JSON text) joined into the player's tournaments:
 // each joins its tournament, and a played round's score becomes the best when it is higher.

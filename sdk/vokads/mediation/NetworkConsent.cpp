@@ -1,0 +1,85 @@
+#include "sdk/vokads/mediation/NetworkConsent.h"
+
+#include "sdk/vokads/core/Helpers.h"
+
+#include <atomic>
+
+namespace vokads {
+
+namespace {
+
+const char* yesNo(bool value)
+{
+    return value ? "YES" : "NO";
+}
+
+const char* trueFalse(bool value)
+{
+    return value ? "true" : "false";
+}
+
+} // namespace
+
+ConsentUpdater ironSourceConsentUpdater(std::shared_ptr<IMediationClient> client, std::string appKey, bool debug)
+{
+    auto started = std::make_shared<std::atomic<bool>>(false);
+    return [client, appKey, debug, started](const PrivacyStatus& status) {
+        if (!client)
+            return;
+        const bool u = status.underAgeUser;
+        client->setMetaData("AdMob_TFCD", trueFalse(u));
+        client->setMetaData("AdMob_TFUA", trueFalse(u));
+        client->setMetaData("AppLovin_AgeRestrictedUser", yesNo(u));
+        if (status.gdprApplies)
+            client->setPrivacyFlag("consent", status.hasConsent);
+        if (status.ccpaApplies)
+            client->setMetaData("do_not_sell", yesNo(status.ccpaOptOut));
+        client->setMetaData("is_child_directed", yesNo(u));
+        client->setPrivacyFlag("facebookLimitedDataUse", status.ccpaOptOut);
+        client->setMetaData("Meta_Mixed_Audience", u ? "yes" : "no");
+        client->setMetaData("Mintegral_COPPA", u ? "yes" : "no");
+        if (status.gdprApplies)
+            client->setPrivacyFlag("tapjoySubjectToGDPR", true);
+        client->setPrivacyFlag("tapjoyBelowConsentAge", u);
+        client->setMetaData("UnityAds_coppa", yesNo(u));
+        client->setMetaData("Vungle_coppa", yesNo(u));
+        client->setMetaData("DT_COPPA", yesNo(u));
+        if (debug) {
+            adsLog(true, std::string("IronSource consent => ") + yesNo(status.hasConsent));
+            adsLog(true, std::string("CCPA - IronSource - OptOut => ") + yesNo(status.ccpaOptOut));
+            adsLog(true, std::string("IronSource UnderAgeUser => ") + (u ? "1" : "0"));
+            client->setMetaData("is_test_suite", "enable");
+        }
+        if (!started->exchange(true))
+            client->start(appKey);
+    };
+}
+
+ConsentUpdater appLovinConsentUpdater(std::shared_ptr<IMediationClient> client, std::string sdkKey, bool asMediation,
+                                      bool debug)
+{
+    return [client, sdkKey, asMediation, debug](const PrivacyStatus& status) {
+        if (!client)
+            return;
+        runOnMain([client, sdkKey, asMediation, debug, status]() {
+            client->setPrivacyFlag("ageRestrictedUser", status.underAgeUser);
+            if (status.gdprApplies)
+                client->setPrivacyFlag("hasUserConsent", status.hasConsent);
+            if (status.ccpaApplies)
+                client->setPrivacyFlag("doNotSell", status.ccpaOptOut);
+            if (asMediation)
+                client->setMetaData("mediationProvider", "max");
+            if (status.gdprApplies) {
+                client->setExtraParameter("consent_dialog_state", "applies");
+                client->setExtraParameter("huc", trueFalse(status.hasConsent));
+            }
+            if (status.ccpaApplies)
+                client->setExtraParameter("dns", trueFalse(status.ccpaOptOut));
+            client->setPrivacyFlag("facebookLimitedDataUse", status.ccpaOptOut);
+            client->setPrivacyFlag("creativeDebugger", debug);
+            client->start(sdkKey);
+        });
+    };
+}
+
+} // namespace vokads

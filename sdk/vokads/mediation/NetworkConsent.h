@@ -1,0 +1,42 @@
+#pragma once
+// Starting the mediation client and keeping its privacy settings in step with the user's
+// consent: each start returns a consent updater that the router runs with every privacy status.
+// The ironSource form writes the networks' metadata and starts the client on its first run, so
+// the privacy values reach the client before it starts; the AppLovin form writes the privacy
+// flags and extra parameters and starts the client with the first status.
+#include "sdk/vokads/core/PrivacyStatus.h"
+#include "sdk/vokads/mediation/MediationClient.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vokads {
+
+using ConsentUpdater = std::function<void(const PrivacyStatus&)>;
+
+// The ad networks that may be switched off by configuration ("csdk.vokAds.disabled.<name>").
+struct MediationSettings {
+    bool adMobEnabled = true;
+    bool appLovinEnabled = false;
+    bool fyberEnabled = true;
+    bool facebookAudienceNetworkEnabled = true;
+    bool gamEnabled = true;
+    bool ironSourceEnabled = false;
+    bool mintegralEnabled = true;
+    bool tapjoyEnabled = true;
+    bool unityAdsEnabled = true;
+    bool vungleEnabled = true;
+    bool debugEnabled = false;
+    bool offerWallLoadingIndicatorEnabled = true;
+    bool inAppMessageAdLoadingIndicatorEnabled = true;
+    bool advancedBiddingAppLovinEnabled = false;
+    bool advancedBiddingTapjoyEnabled = false;
+    std::string appLovinSDKKey;
+};
+
+ConsentUpdater ironSourceConsentUpdater(std::shared_ptr<IMediationClient> client, std::string appKey, bool debug);
+ConsentUpdater appLovinConsentUpdater(std::shared_ptr<IMediationClient> client, std::string sdkKey, bool asMediation,
+                                      bool debug);
+
+} // namespace vokads

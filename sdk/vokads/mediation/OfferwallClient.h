@@ -1,0 +1,54 @@
+#pragma once
+// What the offerwall manager asks of an offerwall client (a full-screen page of offers) and
+// the callbacks it answers; on this platform the stand-in asks the local game server
+// ("vokads/v1/offerwall") whether the page has content and shows it at once.
+#include "sdk/vokads/core/AdRecords.h"
+#include "sdk/vokcentralservices/core/Platform.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace vokads {
+
+class IOfferwallListener {
+public:
+    virtual ~IOfferwallListener() = default;
+    virtual void onRequestFailed(const std::string& unitId, const AdError& error) = 0;
+    virtual void onContentReady(const std::string& unitId, bool available) = 0;
+    virtual void onContentAppeared(const std::string& unitId) = 0;
+    virtual void onContentDisappeared(const std::string& unitId) = 0;
+};
+
+class IOfferwallClient {
+public:
+    virtual ~IOfferwallClient() = default;
+    virtual bool isConnected() const = 0;
+    // The completion tells whether the client took the id; it may run on any thread.
+    virtual void setUserIdentifier(const std::string& userId, std::function<void(bool accepted)> done) = 0;
+    virtual void requestContent(const std::string& unitId, std::weak_ptr<IOfferwallListener> listener) = 0;
+    virtual void showContent(const std::string& unitId) = 0;
+};
+
+class StandInOfferwallClient : public IOfferwallClient,
+                               public std::enable_shared_from_this<StandInOfferwallClient> {
+public:
+    StandInOfferwallClient(std::shared_ptr<vokcentralservices::IPlatform> platform, std::string serverBase);
+
+    bool isConnected() const override { return true; }
+    void setUserIdentifier(const std::string& userId, std::function<void(bool accepted)> done) override;
+    void requestContent(const std::string& unitId, std::weak_ptr<IOfferwallListener> listener) override;
+    void showContent(const std::string& unitId) override;
+    std::string userId() const;
+
+private:
+    std::shared_ptr<vokcentralservices::IPlatform> mPlatform;
+    std::string mServerBase;
+    mutable std::mutex mMutex;
+    std::string mUserId;
+    std::map<std::string, std::weak_ptr<IOfferwallListener>> mReady;
+};
+
+} // namespace vokads

@@ -1,0 +1,298 @@
+#include "sdk/vokads/mediation/StandInMediationClient.h"
+
+#include "sdk/vokads/core/Helpers.h"
+#include "sdk/vokcentralservices/core/Utilities.h"
+
+#include <algorithm>
+
+namespace vokads {
+
+namespace {
+
+constexpr std::int64_t kRequestTimeoutMs = 10000;
+// A scripted delay is bounded so that a bad reply cannot park a load for ever.
+constexpr std::int64_t kMaxDelayMs = 60000;
+// The largest picture the client keeps (a 1024 x 1024 RGB picture and its header).
+constexpr std::size_t kMaxPictureBytes = 1024 * 1024 * 3 + 64;
+
+std::string textOf(const Json& object, const char* key, const std::string& fallback = "")
+{
+    auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : fallback;
+}
+
+double numberOf(const Json& object, const char* key, double fallback = 0)
+{
+    auto found = object.find(key);
+    return found != object.end() && found->is_number() ? found->get<double>() : fallback;
+}
+
+} // namespace
+
+StandInMediationClient::StandInMediationClient(std::shared_ptr<vokcentralservices::IPlatform> platform,
+                                               std::string serverBase)
+    : mPlatform(std::move(platform)), mServerBase(std::move(serverBase))
+{
+    while (!mServerBase.empty() && mServerBase.back() == '/')
+        mServerBase.pop_back();
+}
+
+void StandInMediationClient::start(const std::string& appKey)
+{
+    std::lock_guard lock(mMutex);
+    if (mStarted)
+        return;
+    mStarted = true;
+    mAppKey = appKey;
+}
+
+bool StandInMediationClient::isStarted() const
+{
+    std::lock_guard lock(mMutex);
+    return mStarted;
+}
+
+void StandInMediationClient::setMetaData(const std::string& key, const std::string& value)
+{
+    std::lock_guard lock(mMutex);
+    mMetaData[key] = value;
+}
+
+void StandInMediationClient::setPrivacyFlag(const std::string& name, bool value)
+{
+    std::lock_guard lock(mMutex);
+    mPrivacyFlags[name] = value;
+}
+
+void StandInMediationClient::setExtraParameter(const std::string& key, const std::string& value)
+{
+    std::lock_guard lock(mMutex);
+    mExtraParameters[key] = value;
+}
+
+void StandInMediationClient::setUserId(const std::string& userId)
+{
+    std::lock_guard lock(mMutex);
+    mUserId = userId;
+}
+
+bool StandInMediationClient::isReady(const std::string& adUnit) const
+{
+    std::lock_guard lock(mMutex);
+    return mReady.count(adUnit) > 0;
+}
+
+void StandInMediationClient::load(const std::string& adUnit, const std::string& format,
+                                  std::weak_ptr<IMediationListener> listener)
+{
+    using vokcentralservices::urlEncode;
+    std::string testNetwork;
+    bool started = false;
+    {
+        std::lock_guard lock(mMutex);
+        started = mStarted;
+        auto found = mExtraParameters.find("test_mode_network");
+        if (found != mExtraParameters.end())
+            testNetwork = found->second;
+    }
+    // Like the real clients, nothing loads before the client started, and it starts only with
+    // the first privacy status.
+    if (!started) {
+        failLoad(listener, adUnit, {-1, "mediation client not started", ""});
+        return;
+    }
+    const std::string url = mServerBase + "/vtr/mobile/vokads/v1/ad?adUnit=" + urlEncode(adUnit) +
+                            "&format=" + urlEncode(format) + "&testNetwork=" + urlEncode(testNetwork);
+    std::weak_ptr<StandInMediationClient> weakSelf = weak_from_this();
+    mPlatform->sendRequest(url, "GET", {}, "", kRequestTimeoutMs,
+                           [weakSelf, adUnit, format, listener](int status, std::vector<std::uint8_t> body,
+                                                                vokcentralservices::HeaderMap) {
+                               if (auto self = weakSelf.lock())
+                                   self->onAdReply(adUnit, format, listener, status, body);
+                           });
+}
+
+void StandInMediationClient::failLoad(const std::weak_ptr<IMediationListener>& listener, const std::string& adUnit,
+                                      MediationError error)
+{
+    if (auto target = listener.lock())
+        target->onAdLoadFailed(adUnit, error);
+}
+
+void StandInMediationClient::onAdReply(const std::string& adUnit, const std::string& format,
+                                       std::weak_ptr<IMediationListener> listener, int status,
+                                       const std::vector<std::uint8_t>& body)
+{
+    if (status != 200) {
+        failLoad(listener, adUnit, {status < 0 ? -1009 : status, "ad server unreachable", ""});
+        return;
+    }
+    std::optional<Json> reply = jsonFromString(std::string(body.begin(), body.end()));
+    if (!reply || !reply->is_object()) {
+        failLoad(listener, adUnit, {-1, "malformed ad reply", ""});
+        return;
+    }
+    const Json& ad = *reply;
+    const auto delay = static_cast<std::int64_t>(std::clamp(numberOf(ad, "delayMs"), 0.0, double(kMaxDelayMs)));
+    std::shared_ptr<vokcentralservices::IPlatform> platform = mPlatform;
+    auto delayed = [platform, delay](std::function<void()> task) {
+        if (delay > 0)
+            platform->runAfter(delay, std::move(task));
+        else
+            task();
+    };
+    if (ad.contains("error") && ad["error"].is_object()) {
+        MediationError error{static_cast<std::int64_t>(numberOf(ad["error"], "code", -1)),
+                             textOf(ad["error"], "message", "load error"), textOf(ad, "waterfall")};
+        std::weak_ptr<StandInMediationClient> weakSelf = weak_from_this();
+        delayed([weakSelf, listener, adUnit, error]() {
+            if (auto self = weakSelf.lock())
+                self->failLoad(listener, adUnit, error);
+        });
+        return;
+    }
+    if (!ad.contains("fill") || !ad["fill"].is_boolean() || !ad["fill"].get<bool>()) {
+        MediationError error{204, "No Fill", textOf(ad, "waterfall")};
+        std::weak_ptr<StandInMediationClient> weakSelf = weak_from_this();
+        delayed([weakSelf, listener, adUnit, error]() {
+            if (auto self = weakSelf.lock())
+                self->failLoad(listener, adUnit, error);
+        });
+        return;
+    }
+    LoadedAd loaded;
+    loaded.ad.adUnit = adUnit;
+    loaded.ad.format = format;
+    loaded.ad.networkName = textOf(ad, "network", "STANDIN_NETWORK");
+    loaded.ad.revenue = numberOf(ad, "revenue");
+    loaded.ad.revenuePrecision = textOf(ad, "precision", "exact");
+    loaded.ad.creativeId = textOf(ad, "creativeId");
+    loaded.outcome = ad.contains("show") && ad["show"].is_object() ? ad["show"] : Json::object();
+    loaded.listener = listener;
+    const std::string creative = textOf(ad, "creative");
+    std::weak_ptr<StandInMediationClient> weakSelf = weak_from_this();
+    auto afterPicture = [weakSelf, delayed](LoadedAd done) {
+        delayed([weakSelf, done]() {
+            if (auto self = weakSelf.lock())
+                self->finishLoad(done);
+        });
+    };
+    // Only a picture of the ad server itself is fetched: a path under its folder.
+    if (creative.empty() || creative.front() != '/' || creative.find("..") != std::string::npos ||
+        creative.find("//") != std::string::npos) {
+        afterPicture(std::move(loaded));
+        return;
+    }
+    mPlatform->sendRequest(mServerBase + creative, "GET", {}, "", kRequestTimeoutMs,
+                           [afterPicture, loaded](int pictureStatus, std::vector<std::uint8_t> picture,
+                                                  vokcentralservices::HeaderMap) mutable {
+                               if (pictureStatus == 200 && picture.size() <= kMaxPictureBytes)
+                                   loaded.picture = std::move(picture);
+                               afterPicture(std::move(loaded));
+                           });
+}
+
+void StandInMediationClient::finishLoad(LoadedAd loaded)
+{
+    std::weak_ptr<IMediationListener> listener = loaded.listener;
+    const MediatedAd ad = loaded.ad;
+    {
+        std::lock_guard lock(mMutex);
+        mReady[ad.adUnit] = std::move(loaded);
+    }
+    if (auto target = listener.lock())
+        target->onAdLoaded(ad);
+}
+
+void StandInMediationClient::show(const std::string& adUnit, const std::string& placement,
+                                  const std::string& customData)
+{
+    LoadedAd loaded;
+    {
+        std::lock_guard lock(mMutex);
+        mLastShow = {placement, customData};
+        auto found = mReady.find(adUnit);
+        if (found == mReady.end())
+            return;
+        loaded = std::move(found->second);
+        mReady.erase(found);
+    }
+    loaded.ad.placement = placement;
+    std::shared_ptr<IMediationListener> target = loaded.listener.lock();
+    if (!target)
+        return;
+    const Json& outcome = loaded.outcome;
+    if (textOf(outcome, "result") == "showFailed") {
+        target->onAdDisplayFailed(loaded.ad, {static_cast<std::int64_t>(numberOf(outcome, "errorCode", -23)),
+                                              textOf(outcome, "errorMessage", "show failed"), ""});
+        return;
+    }
+    target->onAdDisplayed(loaded.ad);
+    target->onRevenuePaid(loaded.ad);
+    if (outcome.contains("click") && outcome["click"].is_boolean() && outcome["click"].get<bool>())
+        target->onAdClicked(loaded.ad);
+    if (outcome.contains("reward") && outcome["reward"].is_object() &&
+        loaded.ad.format == MediatedFormat::kRewarded) {
+        const Json& reward = outcome["reward"];
+        const double amount = std::clamp(numberOf(reward, "amount"), -1e15, 1e15);
+        target->onUserRewarded(loaded.ad, static_cast<std::int64_t>(amount), textOf(reward, "label"));
+    }
+    target->onAdHidden(loaded.ad);
+}
+
+void StandInMediationClient::showMediationDebugger()
+{
+    std::lock_guard lock(mMutex);
+    ++mDebuggerRequests;
+}
+
+std::map<std::string, std::string> StandInMediationClient::metaData() const
+{
+    std::lock_guard lock(mMutex);
+    return mMetaData;
+}
+
+std::map<std::string, bool> StandInMediationClient::privacyFlags() const
+{
+    std::lock_guard lock(mMutex);
+    return mPrivacyFlags;
+}
+
+std::map<std::string, std::string> StandInMediationClient::extraParameters() const
+{
+    std::lock_guard lock(mMutex);
+    return mExtraParameters;
+}
+
+std::string StandInMediationClient::userId() const
+{
+    std::lock_guard lock(mMutex);
+    return mUserId;
+}
+
+std::string StandInMediationClient::appKey() const
+{
+    std::lock_guard lock(mMutex);
+    return mAppKey;
+}
+
+int StandInMediationClient::debuggerRequests() const
+{
+    std::lock_guard lock(mMutex);
+    return mDebuggerRequests;
+}
+
+std::vector<std::uint8_t> StandInMediationClient::creative(const std::string& adUnit) const
+{
+    std::lock_guard lock(mMutex);
+    auto found = mReady.find(adUnit);
+    return found == mReady.end() ? std::vector<std::uint8_t>() : found->second.picture;
+}
+
+std::pair<std::string, std::string> StandInMediationClient::lastShow() const
+{
+    std::lock_guard lock(mMutex);
+    return mLastShow;
+}
+
+} // namespace vokads

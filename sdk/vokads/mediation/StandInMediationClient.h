@@ -1,0 +1,69 @@
+#pragma once
+// The mediation client of this platform: asks the local game server for an ad of an ad unit
+// ("vokads/v1/ad"), fetches its picture ("vokads/v1/creative") and plays it by the outcome the
+// server scripted for it (fill, no fill, error, delay, click, reward, close, show failed).
+// Everything the SDK hands it (metadata, privacy flags, extra parameters, user id) is kept and
+// can be read back.
+#include "sdk/vokads/mediation/MediationClient.h"
+#include "sdk/vokcentralservices/core/Platform.h"
+
+#include <map>
+#include <mutex>
+
+namespace vokads {
+
+class StandInMediationClient : public IMediationClient, public std::enable_shared_from_this<StandInMediationClient> {
+public:
+    // `serverBase`: scheme, host and port of the local game server ("http://127.0.0.1:8080").
+    StandInMediationClient(std::shared_ptr<vokcentralservices::IPlatform> platform, std::string serverBase);
+
+    void start(const std::string& appKey) override;
+    bool isStarted() const override;
+    void setMetaData(const std::string& key, const std::string& value) override;
+    void setPrivacyFlag(const std::string& name, bool value) override;
+    void setExtraParameter(const std::string& key, const std::string& value) override;
+    void setUserId(const std::string& userId) override;
+    bool isReady(const std::string& adUnit) const override;
+    void load(const std::string& adUnit, const std::string& format,
+              std::weak_ptr<IMediationListener> listener) override;
+    void show(const std::string& adUnit, const std::string& placement, const std::string& customData) override;
+    void showMediationDebugger() override;
+
+    std::map<std::string, std::string> metaData() const;
+    std::map<std::string, bool> privacyFlags() const;
+    std::map<std::string, std::string> extraParameters() const;
+    std::string userId() const;
+    std::string appKey() const;
+    int debuggerRequests() const;
+    // The picture of the loaded ad of an ad unit (a binary PPM), empty when none.
+    std::vector<std::uint8_t> creative(const std::string& adUnit) const;
+    // The placement and custom data of the last show.
+    std::pair<std::string, std::string> lastShow() const;
+
+private:
+    struct LoadedAd {
+        MediatedAd ad;
+        Json outcome;
+        std::vector<std::uint8_t> picture;
+        std::weak_ptr<IMediationListener> listener;
+    };
+    void onAdReply(const std::string& adUnit, const std::string& format, std::weak_ptr<IMediationListener> listener,
+                   int status, const std::vector<std::uint8_t>& body);
+    void finishLoad(LoadedAd loaded);
+    void failLoad(const std::weak_ptr<IMediationListener>& listener, const std::string& adUnit, MediationError error);
+
+    std::shared_ptr<vokcentralservices::IPlatform> mPlatform;
+    std::string mServerBase;
+    mutable std::mutex mMutex;
+    bool mStarted = false;
+    std::string mAppKey;
+    std::map<std::string, std::string> mMetaData;
+    std::map<std::string, bool> mPrivacyFlags;
+    std::map<std::string, std::string> mExtraParameters;
+    std::string mUserId;
+    std::map<std::string, LoadedAd> mReady;
+    int mDebuggerRequests = 0;
+    std::pair<std::string, std::string> mLastShow;
+};
+
+} // namespace vokads

@@ -1,0 +1,130 @@
+#include "sdk/vokads/api/AdsFactory.h"
+#include "sdk/vokads/core/PlatformAdsStore.h"
+
+#include "AdsTestSupport.h"
+#include "tests/sdk/vokcentralservices/FakePlatform.h"
+
+#include <gtest/gtest.h>
+
+namespace vokads {
+
+namespace {
+
+using test::parse;
+
+class EventLog : public AdvertisingDelegate {
+public:
+    std::vector<std::string> lines;
+    void onPlacementEvent(const VokAdsPlacementEvent& e) override
+    {
+        lines.push_back(e.advertisementType + " " + e.status + (e.error ? " " + e.error->message : ""));
+    }
+};
+
+class FactoryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setAdsStore(makeMemoryAdsStore());
+        setLogSink([this](const std::string& line) { logLines.push_back(line); });
+    }
+    void TearDown() override
+    {
+        setLogSink(nullptr);
+        setAdsEnvironment({});
+        setAdsStore(nullptr);
+    }
+
+    // Builds the router for the configuration and loads an interstitial through it.
+    std::string loadInterstitial(const std::string& config, bool tablet = false)
+    {
+        setAdsEnvironment({client, nullptr, nullptr, tablet});
+        auto router = createAdvertisingInternal(parseAdsConfig(config), Json::object());
+        router->setDelegate(events);
+        client->loads.clear();
+        events->lines.clear();
+        router->load("interstitial", "menu", nullptr);
+        router->load("rewardedInterstitial", "menu", nullptr);
+        std::string out = client->loads.empty() ? "no load" : "loads " + client->loads.front();
+        for (const std::string& line : events->lines)
+            out += "; " + line;
+        return out;
+    }
+
+    std::shared_ptr<test::ManualClient> client = std::make_shared<test::ManualClient>();
+    std::shared_ptr<EventLog> events = std::make_shared<EventLog>();
+    std::vector<std::string> logLines;
+};
+
+std::string maxConfig(const char* component, const char* extra)
+{
+    return std::string(R"({"csdk": {"vokAds": {"components": {"interstitial": ")") + component +
+           R"("}, "disabled": {"suppressionRules": true)" + extra +
+           R"(}, "max": {"interstitialPlacementMapping": {"*": "plain"}, "interstitialPlacementMappingTablet": {"*": "tab"},
+               "interstitialPlacementMappingPhone": {}}}}})";
+}
+
+TEST_F(FactoryTest, ComponentsSwitchesAndDeviceMappingsChooseTheManagers)
+{
+    EXPECT_EQ(loadInterstitial(maxConfig("max", "")),
+              "no load; interstitial loadFinished No handler; rewardedInterstitial loadFinished No handler")
+        << "an empty phone map makes no manager, though the plain key has entries";
+    EXPECT_EQ(loadInterstitial(maxConfig("max", ""), true),
+              "loads tab; rewardedInterstitial loadFinished No handler");
+    EXPECT_EQ(loadInterstitial(maxConfig("max", R"(, "max": true)"), true),
+              "no load; interstitial loadFinished No handler; rewardedInterstitial loadFinished No handler");
+    EXPECT_EQ(loadInterstitial(maxConfig("moPub", R"(, "max": true)"), true),
+              "loads tab; rewardedInterstitial loadFinished No handler");
+    EXPECT_EQ(loadInterstitial(R"({"csdk": {"disabled": {"vokAds": true}, "vokAds": {}}})"),
+              "no load; interstitial loadFinished No handler; rewardedInterstitial loadFinished No handler");
+    EXPECT_EQ(loadInterstitial("{ not json"),
+              "no load; interstitial loadFinished No handler; rewardedInterstitial loadFinished No handler");
+}
+
+TEST_F(FactoryTest, NetworkSwitchesAndTheInstallTime)
+{
+    loadInterstitial(R"({"csdk": {"vokAds": {"components": {"interstitial": "ironSource"},
+        "ironSource": {"appKey": "k"}, "disabled": {"vungle": true, "unityAds": 1}}}})");
+    MediationSettings settings = mediationSettings();
+    EXPECT_TRUE(settings.ironSourceEnabled);
+    EXPECT_FALSE(settings.vungleEnabled);
+    EXPECT_FALSE(settings.unityAdsEnabled);
+    EXPECT_TRUE(settings.adMobEnabled);
+    EXPECT_FALSE(client->isStarted()) << "the mediation client waits for a privacy status";
+
+    const Json first = *adsStore()->read("INSTALL_TIMESTAMP");
+    loadInterstitial(R"({"csdk": {"vokAds": {"components": {"interstitial": "max"}}}})");
+    EXPECT_EQ(*adsStore()->read("INSTALL_TIMESTAMP"), first);
+    EXPECT_FALSE(mediationSettings().appLovinEnabled) << "no AppLovin key";
+}
+
+TEST_F(FactoryTest, RuntimePrivacyFlagsNeverGrantConsentByDefault)
+{
+    logLines.clear();
+    setAdsEnvironment({client, nullptr, nullptr, false});
+    auto router = createAdvertisingInternal(
+        parseAdsConfig(R"({"csdk": {"vokAds": {"components": {"interstitial": "ironSource"}, "ironSource": {"appKey": "k"},
+            "disabled": {"privacyFlagsInRTConfig": false, "setUIDFromRTConf": false}}}})"),
+        parse(R"({"gdprApplies": true, "ccpaApplies": false, "underAgeUser": false, "userIdentifier": "u9"})"));
+    ASSERT_TRUE(client->isStarted());
+    EXPECT_EQ(client->privacy.at("consent"), false) << "no \"hasConsent\": no consent";
+    int missing = 0;
+    for (const std::string& line : logLines)
+        missing += line.find("Missing '") != std::string::npos;
+    EXPECT_EQ(missing, 2) << "hasConsent and ccpaOptOut";
+}
+
+TEST(AdsPlatformStore, KeepsJsonValuesInThePlatformsSettings)
+{
+    auto platform = std::make_shared<vokcentralservices::test::FakePlatform>();
+    PlatformAdsStore store(platform);
+    EXPECT_EQ(store.read("k"), std::nullopt);
+    store.write("k", parse(R"({"a": [1, 2]})"));
+    EXPECT_EQ(store.read("k"), parse(R"({"a": [1, 2]})"));
+    platform->writeSettings("vokads", {{"bad", "{not json"}});
+    EXPECT_EQ(store.read("bad"), std::nullopt);
+}
+
+} // namespace
+
+} // namespace vokads

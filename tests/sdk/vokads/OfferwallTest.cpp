@@ -1,0 +1,122 @@
+#include "sdk/vokads/managers/OfferwallManager.h"
+
+#include "AdsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace vokads {
+
+namespace {
+
+using test::parse;
+
+// An offerwall client the test answers by hand.
+class ManualOfferwall : public IOfferwallClient {
+public:
+    bool connected = true;
+    bool acceptIds = true;
+    std::vector<std::string> requests;
+    std::vector<std::string> shown;
+    std::string userId;
+    std::weak_ptr<IOfferwallListener> listener;
+
+    bool isConnected() const override { return connected; }
+    void setUserIdentifier(const std::string& id, std::function<void(bool)> done) override
+    {
+        userId = id;
+        done(acceptIds);
+    }
+    void requestContent(const std::string& unitId, std::weak_ptr<IOfferwallListener> l) override
+    {
+        requests.push_back(unitId);
+        listener = l;
+    }
+    void showContent(const std::string& unitId) override { shown.push_back(unitId); }
+};
+
+class Events : public AdvertisingDelegate {
+public:
+    std::vector<std::string> lines;
+    void onPlacementEvent(const VokAdsPlacementEvent& e) override
+    {
+        lines.push_back(e.placement + " " + e.status + (e.error ? " " + e.error->message : ""));
+    }
+};
+
+class OfferwallTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setLoadingIndicatorHost({[this](std::function<void()> onClose) { closeIndicator = onClose; }, nullptr});
+    }
+    void TearDown() override
+    {
+        hideLoadingIndicator();
+        setLoadingIndicatorHost({});
+    }
+    std::shared_ptr<OfferwallManager> make(const char* mapping, bool indicator = true)
+    {
+        auto manager = OfferwallManager::create(client, parse(mapping), indicator);
+        manager->setDelegate(events);
+        return manager;
+    }
+
+    std::shared_ptr<ManualOfferwall> client = std::make_shared<ManualOfferwall>();
+    std::shared_ptr<Events> events = std::make_shared<Events>();
+    std::function<void()> closeIndicator;
+};
+
+TEST_F(OfferwallTest, ShowsOneAtATimeOnceThePlayerIdIsKnown)
+{
+    auto manager = make(R"({"*": "unit"})");
+    manager->show("offerWall", "store", nullptr);
+    manager->setUserIdentifier("p1", nullptr);
+    manager->show("offerWall", "store", nullptr);
+    manager->show("offerWall", "shop", nullptr);
+    EXPECT_EQ(client->requests, (std::vector<std::string>{"unit"}));
+    EXPECT_TRUE(isLoadingIndicatorShown());
+    client->listener.lock()->onContentReady("unit", true);
+    EXPECT_FALSE(isLoadingIndicatorShown());
+    EXPECT_EQ(client->shown, (std::vector<std::string>{"unit"}));
+    client->listener.lock()->onContentAppeared("unit");
+    client->listener.lock()->onContentDisappeared("unit");
+    EXPECT_EQ(events->lines, (std::vector<std::string>{"store showStarted Tapjoy userId is empty.",
+                                                       "shop showStarted Tapjoy offerwall is playing.",
+                                                       "shop showStarted", "shop showFinished"}))
+        << "events name the placement whose show started last";
+
+    auto unmapped = make(R"({"store": "unit"})");
+    unmapped->show("offerWall", "other", nullptr);
+    EXPECT_EQ(events->lines.back(), "other showStarted No mapping for placement.");
+}
+
+TEST_F(OfferwallTest, FailuresClearThePlayingFlag)
+{
+    client->acceptIds = false;
+    auto manager = make(R"({"*": "unit"})");
+    manager->setUserIdentifier("p1", nullptr);
+    manager->show("offerWall", "store", nullptr);
+    EXPECT_EQ(events->lines.back(), "store showStarted Tapjoy setUserId is failed.");
+    EXPECT_FALSE(isLoadingIndicatorShown());
+
+    client->acceptIds = true;
+    manager->show("offerWall", "store", nullptr);
+    client->listener.lock()->onContentReady("unit", false);
+    EXPECT_EQ(events->lines.back(), "store showStarted Tapjoy offerwall is not available.");
+
+    manager->show("offerWall", "store", nullptr);
+    ASSERT_TRUE(closeIndicator);
+    closeIndicator();
+    EXPECT_EQ(events->lines.back(), "store showStarted Tapjoy offerwall is cancelled.");
+    client->listener.lock()->onContentReady("unit", true);
+    EXPECT_EQ(events->lines.back(), "store showFinished") << "late content is not shown";
+    EXPECT_TRUE(client->shown.empty());
+
+    client->connected = false;
+    manager->show("offerWall", "store", nullptr);
+    EXPECT_EQ(events->lines.back(), "store showStarted Tapjoy isn't connected.");
+}
+
+} // namespace
+
+} // namespace vokads

@@ -1,0 +1,307 @@
+// The ads SDK whole, as the game uses it: the game-facing interface, the factory, the router,
+// the managers and the stand-in mediation client against the local game server, with and
+// without the event bus.
+#include "platform/linux/VokPlatformLinux.h"
+#include "sdk/vokads/api/Advertising.h"
+#include "sdk/vokads/api/AdsFactory.h"
+#include "sdk/vokads/mediation/StandInMediationClient.h"
+#include "tests/sdk/vokcentralservices/BusRecorder.h"
+#include "tools/gameserver/LocalRoutes.h"
+
+#include "AdsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <unistd.h>
+
+namespace vokads {
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::parse;
+
+const char* kConfig = R"({
+  // The game's set-up: ironSource for both full-screen types, the rules switched off.
+  "csdk": {"vokAds": {
+    "components": {"interstitial": "ironSource", "rewardedInterstitial": "ironSource", "offerWall": "tapjoy"},
+    "ironSource": {"appKey": "local-app-key",
+                   "rewardedInterstitialPlacementMapping": {"*": "rv-unit"},
+                   "interstitialPlacementMapping": {"*": "is-unit"}},
+    "disabled": {"suppressionRules": true}
+  }}
+})";
+
+// What the game's listener heard.
+class RecordingListener : public IAdvertisingListener {
+public:
+    struct Heard {
+        std::string what;  // status, or "reward"
+        std::string placement;
+        std::string showId;
+        bool error = false;
+        std::string message;
+        std::int64_t amount = 0;
+    };
+
+    void onCustomActionReceived(const std::string&) override {}
+    void onPlacementEvent(const PlacementEvent& event) override
+    {
+        add({event.status, event.placement, event.showId, event.error.error, event.error.message, 0});
+    }
+    void onRewardReceived(const Reward& reward) override
+    {
+        add({"reward", reward.placement, reward.showId, false, reward.item, reward.amount});
+    }
+
+    // Waits (up to ten seconds) for a heard item with this status and placement.
+    Heard waitFor(const std::string& what, const std::string& placement)
+    {
+        std::unique_lock lock(mMutex);
+        Heard found;
+        mWake.wait_for(lock, std::chrono::seconds(10), [&] {
+            for (const Heard& h : mHeard)
+                if (h.what == what && h.placement == placement) {
+                    found = h;
+                    return true;
+                }
+            return false;
+        });
+        return found;
+    }
+    std::vector<std::string> sequence()
+    {
+        std::lock_guard lock(mMutex);
+        std::vector<std::string> out;
+        for (const Heard& h : mHeard)
+            out.push_back(h.what + (h.error ? "!" : ""));
+        return out;
+    }
+    void clear()
+    {
+        std::lock_guard lock(mMutex);
+        mHeard.clear();
+    }
+
+private:
+    void add(Heard heard)
+    {
+        std::lock_guard lock(mMutex);
+        mHeard.push_back(std::move(heard));
+        mWake.notify_all();
+    }
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    std::vector<Heard> mHeard;
+};
+
+class StandInAdsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static int counter = 0;
+        folder = fs::current_path() / "vokads_scratch" / (std::to_string(::getpid()) + "_" + std::to_string(++counter));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        server = std::make_unique<TavoServer::LocalGameServer>((folder / "server").string());
+        std::string error;
+        ASSERT_TRUE(server->Start(error)) << error;
+        vokcentralservices::VokPlatformLinux::Settings settings;
+        settings.cacheFolder = (folder / "cache").string();
+        settings.dataFolder = (folder / "data").string();
+        settings.bundleId = "com.example.game";
+        settings.appVersion = "1.0";
+        platform = std::make_shared<vokcentralservices::VokPlatformLinux>(settings);
+        std::string root = server->Server().GetRootUrl();
+        client = std::make_shared<StandInMediationClient>(platform, root);
+        setAdsStore(makeMemoryAdsStore());
+    }
+    void TearDown() override
+    {
+        ads.reset();
+        setAdsEnvironment({});
+        setAdsStore(nullptr);
+        // The platform closes its kept-alive connections first, so that the server stops at once.
+        client.reset();
+        platform.reset();
+        server->Stop();
+        fs::remove_all(folder);
+    }
+
+    void script(const char* queueJson)
+    {
+        std::mutex m;
+        std::condition_variable done;
+        int status = 0;
+        platform->sendRequest(server->Server().GetServerUrl() + "vokads/v1/script", "POST",
+                              {{"Content-Type", "application/json"}}, std::string(R"({"queue": )") + queueJson + "}",
+                              5000, [&](int s, std::vector<std::uint8_t>, vokcentralservices::HeaderMap) {
+                                  std::lock_guard lock(m);
+                                  status = s;
+                                  done.notify_all();
+                              });
+        std::unique_lock lock(m);
+        done.wait_for(lock, std::chrono::seconds(5), [&] { return status != 0; });
+        ASSERT_EQ(status, 200);
+    }
+
+    static ValueMap consentFlags(bool hasConsent)
+    {
+        return {{"gdprApplies", std::make_shared<Value::Boolean>(true)},
+                {"hasConsent", std::make_shared<Value::Boolean>(hasConsent)},
+                {"ccpaApplies", std::make_shared<Value::Boolean>(false)},
+                {"underAgeUser", std::make_shared<Value::Boolean>(false)}};
+    }
+
+    fs::path folder;
+    std::unique_ptr<TavoServer::LocalGameServer> server;
+    std::shared_ptr<vokcentralservices::VokPlatformLinux> platform;
+    std::shared_ptr<StandInMediationClient> client;
+    std::shared_ptr<RecordingListener> listener = std::make_shared<RecordingListener>();
+    std::shared_ptr<IAdvertising> ads;
+};
+
+TEST_F(StandInAdsTest, RewardedShowReachesTheListenerAndTheBusAndEarlyCallsAreReplayed)
+{
+    static std::uintptr_t handle = 9300;
+    vokeventbus_EventBus bus = vokcentralservices::createEventBus(++handle, "EventBus-ads");
+    {
+        vokcentralservices::test::BusRecorder logic(bus, "@eb.logic", {"#csdk.vokAds.evt", "#sdk.evt"});
+        vokcentralservices::test::BusRecorder rogue(bus, "@rogue", {"#eb.error"});
+        setAdsEnvironment({client, bus, platform, false});
+        ads = createAdvertising(kConfig, {}, listener, {});
+        EXPECT_FALSE(logic.waitFor("#csdk.vokAds.evt", "configRequested").data.empty());
+
+        // Made before the advertising object exists: held and replayed in order.
+        ads->setUserIdentifier("player-1", {});
+        ads->load("rewardedInterstitial", "level_end", {});
+        EXPECT_FALSE(ads->isLoaded("rewardedInterstitial", "level_end", {}));
+
+        logic.publish("#csdk.vokAds", "reconfigure",
+                      vokcentralservices::dumpJson({{"jsonConfig", kConfig}, {"source", "remote"}}).c_str());
+        EXPECT_EQ(logic.waitFor("#sdk.evt", "initialized").json()["name"], "VokAds");
+        // The client has no consent yet and is not started: the replayed load fails.
+        EXPECT_TRUE(listener->waitFor("loadFinished", "level_end").error);
+        EXPECT_EQ(client->userId(), "player-1");
+
+        // Consent from anybody but the routing logic is refused and changes nothing.
+        rogue.publish("#csdk.vokAds", "updateGDPRConsentStatus",
+                      R"({"gdprApplies": true, "hasConsent": true, "ccpaApplies": false, "underAgeUser": false})");
+        EXPECT_EQ(rogue.waitFor("#eb.error", "error").channel, "#eb.error");
+        EXPECT_FALSE(client->isStarted());
+
+        logic.publish("#csdk.vokAds", "updateGDPRConsentStatus",
+                      R"({"gdprApplies": true, "hasConsent": false, "ccpaApplies": true, "ccpaOptOut": true,
+                          "underAgeUser": true, "ageOfUser": 12})");
+        logic.drain();
+        ASSERT_TRUE(client->isStarted());
+        EXPECT_EQ(client->appKey(), "local-app-key");
+        const std::map<std::string, std::string> expected = {
+            {"AdMob_TFCD", "true"},        {"AdMob_TFUA", "true"},        {"AppLovin_AgeRestrictedUser", "YES"},
+            {"do_not_sell", "YES"},        {"is_child_directed", "YES"},  {"Meta_Mixed_Audience", "yes"},
+            {"Mintegral_COPPA", "yes"},    {"UnityAds_coppa", "YES"},     {"Vungle_coppa", "YES"},
+            {"DT_COPPA", "YES"}};
+        EXPECT_EQ(client->metaData(), expected);
+        EXPECT_EQ(client->privacyFlags().at("consent"), false);
+
+        listener->clear();
+        ads->load("rewardedInterstitial", "level_end", {});
+        EXPECT_FALSE(listener->waitFor("loadFinished", "level_end").error);
+        EXPECT_TRUE(ads->isLoaded("rewardedInterstitial", "level_end", {}));
+        const std::vector<std::uint8_t> picture = client->creative("rv-unit");
+        ASSERT_GT(picture.size(), 3u);
+        EXPECT_EQ(std::string(picture.begin(), picture.begin() + 2), "P6");
+
+        listener->clear();
+        ads->show("rewardedInterstitial", "level_end", {});
+        RecordingListener::Heard started = listener->waitFor("showStarted", "level_end");
+        RecordingListener::Heard reward = listener->waitFor("reward", "level_end");
+        RecordingListener::Heard finished = listener->waitFor("showFinished", "level_end");
+        EXPECT_EQ(started.showId.size(), 10u);
+        EXPECT_EQ(reward.showId, started.showId);
+        EXPECT_EQ(finished.showId, started.showId);
+        EXPECT_EQ(reward.amount, 1);
+        EXPECT_EQ(reward.message, "coins");
+        EXPECT_EQ(listener->sequence(), (std::vector<std::string>{"showStarted", "reward", "showFinished"}));
+
+        EXPECT_EQ(logic.waitFor("#csdk.vokAds.evt", "advertisementShown").json()["extra"]["servedByAdNetwork"],
+                  "STANDIN_NETWORK");
+        const vokcentralservices::Json rewarded = logic.waitFor("#csdk.vokAds.evt", "rewardReceived").json();
+        EXPECT_EQ(rewarded["amount"], 1);
+        EXPECT_EQ(rewarded["network"], "ironSource");
+        EXPECT_FALSE(logic.waitFor("#csdk.vokAds.evt", "advertisementDismissed").data.empty());
+        ads.reset();
+        logic.waitFor("#sdk.evt", "destroyed");
+    }
+    vokcentralservices::destroyEventBus(bus);
+}
+
+TEST_F(StandInAdsTest, ScriptedOutcomesWithoutTheBus)
+{
+    setAdsEnvironment({client, nullptr, platform, false});
+    ads = createAdvertising(kConfig, {}, listener, {});
+    ads->setUserIdentifier("player-2", {});
+    ads->setCustomProperties(consentFlags(true));
+    ASSERT_TRUE(client->isStarted());
+    EXPECT_EQ(client->privacyFlags().at("consent"), true);
+
+    script(R"([{"fill": false}, {"error": {"code": 509, "message": "bad unit"}, "waterfall": "w1"},
+              {"delayMs": 200, "show": {"result": "showFailed", "errorCode": 42, "errorMessage": "no view"}},
+              {"show": {"result": "complete", "click": true}}])");
+
+    ads->load("interstitial", "menu", {});
+    RecordingListener::Heard noFill = listener->waitFor("loadFinished", "menu");
+    EXPECT_TRUE(noFill.error);
+    EXPECT_EQ(noFill.message, "Code: 204, message: No Fill, waterfall: .");
+    listener->clear();
+    ads->load("interstitial", "menu", {});
+    EXPECT_EQ(listener->waitFor("loadFinished", "menu").message, "Code: 509, message: bad unit, waterfall: w1.");
+
+    listener->clear();
+    ads->load("interstitial", "menu", {});
+    EXPECT_FALSE(listener->waitFor("loadFinished", "menu").error);
+    listener->clear();
+    ads->show("interstitial", "menu", {});
+    RecordingListener::Heard failed = listener->waitFor("showFinished", "menu");
+    EXPECT_TRUE(failed.error);
+    EXPECT_EQ(failed.message, "no view") << "an interstitial passes the client's message alone";
+
+    listener->clear();
+    ads->load("interstitial", "menu", {});
+    listener->waitFor("loadFinished", "menu");
+    ads->show("interstitial", "menu", {});
+    listener->waitFor("showFinished", "menu");
+    EXPECT_EQ(listener->sequence(), (std::vector<std::string>{"loadFinished", "showStarted", "clicked", "showFinished"}));
+
+    listener->clear();
+    ads->show("interstitial", "menu", {});
+    EXPECT_EQ(listener->waitFor("showStarted", "menu").message, "Not loaded.");
+    ads->load("offerWall", "store", {});
+    EXPECT_EQ(listener->waitFor("loadFinished", "store").message, "No handler");
+}
+
+TEST_F(StandInAdsTest, OfferwallShowsTheServersPage)
+{
+    auto offerwall = std::make_shared<StandInOfferwallClient>(platform, server->Server().GetRootUrl());
+    setAdsEnvironment({client, nullptr, platform, false, offerwall});
+    ads = createAdvertising(R"({"csdk": {"vokAds": {"components": {"offerWall": "tapjoy"},
+        "tapjoy": {"offerWallPlacementMapping": {"*": "ow-unit"}}}}})", {}, listener, {});
+    ads->setUserIdentifier("player-3", {});
+    EXPECT_EQ(offerwall->userId(), "player-3");
+    ads->show("offerWall", "store", {});
+    listener->waitFor("showFinished", "store");
+    EXPECT_EQ(listener->sequence(), (std::vector<std::string>{"showStarted", "showFinished"}));
+
+    listener->clear();
+    script(R"([{"fill": false}])");
+    ads->show("offerWall", "store", {});
+    EXPECT_EQ(listener->waitFor("showStarted", "store").message, "Tapjoy offerwall is not available.");
+}
+
+} // namespace
+
+} // namespace vokads

@@ -1,0 +1,196 @@
+// The ad server of the ads SDK's stand-in mediation client. "vokads/v1/ad" answers an ad request
+// of an ad unit with the outcome scripted for it: first the queue that a test or a developer
+// posted to "vokads/v1/script" ({"queue": [outcome, ...]}, one outcome per request), then the data
+// file "ads.json" ({"adUnits": {"<ad unit>": outcome}, "default": outcome}). An outcome:
+//   "fill" (default true), "error" {"code", "message"}, "delayMs", "network", "revenue",
+//   "precision", "creativeId", "waterfall", "picture" {"width", "height", "seed"},
+//   "show" {"result": "complete" or "showFailed", "click", "reward" {"amount", "label"},
+//           "errorCode", "errorMessage"}.
+// "vokads/v1/offerwall" answers whether a unit's offerwall has content, from the same outcomes.
+// A filled ad names its creative, a picture this server draws ("vokads/v1/creative", binary PPM).
+// A request without its values is answered with the error in the reply, as the game routes do.
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include "tools/gameserver/LocalRoutes.h"
+
+namespace TavoServer {
+
+namespace {
+
+constexpr const char* kScriptFile = "ads_script.json";
+constexpr int kMaxPictureSide = 1024;
+constexpr std::size_t kMaxQueue = 1000;
+
+std::mutex& ScriptMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::filesystem::path ScriptPath(const LocalGame& game)
+{
+    return std::filesystem::path(game.GetFolder()) / "data" / kScriptFile;
+}
+
+Json::Value ReadScript(const LocalGame& game)
+{
+    std::ifstream in(ScriptPath(game), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Json::Value script;
+    if (text.empty() || !ParseJson(text, script) || !script.isObject() || !script["queue"].isArray())
+        return Json::Value(Json::objectValue);
+    return script;
+}
+
+bool WriteScript(const LocalGame& game, const Json::Value& script)
+{
+    std::error_code error;
+    std::filesystem::create_directories(ScriptPath(game).parent_path(), error);
+    std::ofstream out(ScriptPath(game), std::ios::binary | std::ios::trunc);
+    out << WriteJson(script);
+    return static_cast<bool>(out);
+}
+
+// The next scripted outcome for the ad unit: the queue's head, else the data file's.
+Json::Value NextOutcome(const LocalGame& game, const std::string& adUnit)
+{
+    {
+        std::lock_guard lock(ScriptMutex());
+        Json::Value script = ReadScript(game);
+        Json::Value& queue = script["queue"];
+        if (queue.isArray() && !queue.empty()) {
+            Json::Value head = queue[0];
+            Json::Value rest(Json::arrayValue);
+            for (Json::ArrayIndex i = 1; i < queue.size(); ++i)
+                rest.append(queue[i]);
+            queue = rest;
+            WriteScript(game, script);
+            if (head.isObject())
+                return head;
+        }
+    }
+    const Json::Value ads = game.ReadData("ads.json");
+    if (ads["adUnits"].isObject() && ads["adUnits"][adUnit].isObject())
+        return ads["adUnits"][adUnit];
+    return ads["default"].isObject() ? ads["default"] : Json::Value(Json::objectValue);
+}
+
+bool AllDigits(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int Side(const Json::Value& value, int fallback)
+{
+    return value.isInt() ? std::clamp(value.asInt(), 1, kMaxPictureSide) : fallback;
+}
+
+ServerReply Ad(LocalRequest& r)
+{
+    const std::string adUnit = r.request.Param("adUnit");
+    if (adUnit.empty())
+        return ServerReply::Json(R"({"error":{"code":-1,"message":"adUnit is required"}})");
+    Json::Value outcome = NextOutcome(r.game, adUnit);
+    Json::Value reply(Json::objectValue);
+    if (outcome["error"].isObject()) {
+        reply["error"] = outcome["error"];
+    } else {
+        reply["fill"] = outcome.get("fill", true).isBool() ? outcome.get("fill", true).asBool() : false;
+    }
+    for (const char* name : {"delayMs", "network", "revenue", "precision", "creativeId", "waterfall", "show"})
+        if (outcome.isMember(name))
+            reply[name] = outcome[name];
+    if (!reply.isMember("network"))
+        reply["network"] = r.request.Param("testNetwork").empty() ? "STANDIN_NETWORK" : r.request.Param("testNetwork");
+    if (!reply.isMember("revenue"))
+        reply["revenue"] = 0.01;
+    if (reply["fill"].asBool()) {
+        const Json::Value& picture = outcome["picture"];
+        const int seed = picture["seed"].isInt() ? picture["seed"].asInt() : 0;
+        reply["creative"] = "/vtr/mobile/vokads/v1/creative?w=" + std::to_string(Side(picture["width"], 320)) +
+                            "&h=" + std::to_string(Side(picture["height"], 480)) + "&seed=" + std::to_string(seed);
+        if (!reply.isMember("creativeId"))
+            reply["creativeId"] = "standin-" + adUnit;
+    }
+    return LocalRequest::Reply(reply);
+}
+
+// The offerwall of a unit: its content is available unless the outcome says "fill": false.
+ServerReply Offerwall(LocalRequest& r)
+{
+    const std::string unit = r.request.Param("unit");
+    if (unit.empty())
+        return ServerReply::Json(R"({"error":{"code":-1,"message":"unit is required"}})");
+    const Json::Value outcome = NextOutcome(r.game, unit);
+    Json::Value reply(Json::objectValue);
+    if (outcome["error"].isObject())
+        reply["error"] = outcome["error"];
+    else
+        reply["available"] = outcome.get("fill", true).isBool() && outcome.get("fill", true).asBool();
+    return LocalRequest::Reply(reply);
+}
+
+ServerReply Script(LocalRequest& r)
+{
+    const Json::Value body = r.BodyJson();
+    if (!body.isObject() || !body["queue"].isArray() || body["queue"].size() > kMaxQueue)
+        return ServerReply::Json(R"({"result":"error","message":"expected {\"queue\": [outcome, ...]}"})");
+    std::lock_guard lock(ScriptMutex());
+    Json::Value script(Json::objectValue);
+    script["queue"] = body["queue"];
+    if (!WriteScript(r.game, script))
+        return ServerReply::Status(500);
+    return LocalRequest::Reply(r.Success());
+}
+
+// A picture of the given size: a diagonal colour ramp under a checker pattern whose colours
+// the seed picks, so that two creatives are told apart at a glance.
+ServerReply Creative(LocalRequest& r)
+{
+    auto number = [&r](const char* name, int fallback) {
+        const std::string text = r.request.Param(name);
+        if (text.empty() || text.size() > 6 || !AllDigits(text))
+            return fallback;
+        return std::clamp(std::stoi(text), 1, kMaxPictureSide);
+    };
+    const int width = number("w", 320);
+    const int height = number("h", 480);
+    const std::string seedText = r.request.Param("seed");
+    const std::uint32_t seed = seedText.size() <= 9 && !seedText.empty() &&
+                                       AllDigits(seedText)
+                                   ? static_cast<std::uint32_t>(std::stoul(seedText))
+                                   : 0;
+    const std::uint8_t tint[3] = {static_cast<std::uint8_t>(seed * 67 + 40), static_cast<std::uint8_t>(seed * 131 + 90),
+                                  static_cast<std::uint8_t>(seed * 29 + 160)};
+    std::string bytes = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    bytes.reserve(bytes.size() + static_cast<std::size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool checker = ((x / 32) + (y / 32)) % 2 == 0;
+            const int ramp = (x * 255 / width + y * 255 / height) / 2;
+            for (int c = 0; c < 3; ++c)
+                bytes += static_cast<char>(checker ? (ramp + tint[c]) / 2 : ramp / 2);
+        }
+    }
+    return ServerReply::Bytes(bytes, "image/x-portable-pixmap");
+}
+
+} // namespace
+
+const std::vector<LocalRoute>& AdsRoutes()
+{
+    static const std::vector<LocalRoute> routes = {
+        {"vokads/v1/ad", Ad},
+        {"vokads/v1/offerwall", Offerwall},
+        {"vokads/v1/script", Script},
+        {"vokads/v1/creative", Creative},
+    };
+    return routes;
+}
+
+} // namespace TavoServer
