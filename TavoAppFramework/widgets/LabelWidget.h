@@ -21,14 +21,4 @@ public:
     std::unique_ptr<Font> mFont;
 };
 
-// The game's message-box record, shown through the screen framework's generic popup.
-class NotificationDialog : public ISafeDeletable {
-public:
-    std::string mTitle;
-    std::string mMessage;
-    std::string mExtraText;
-    std::string mPositiveLabel;
-    std::string mNegativeLabel;
-};
-
 } // namespace Tavo

@@ -12,6 +12,9 @@
 
 namespace Tavo {
 
+// The message box is one class: the screens' record of a title, a message and two button labels
+// and the dialog that shows it are this class (a second class of the same name in the framework
+// would be a second definition of one name in one program).
 class NotificationDialog : public std::enable_shared_from_this<NotificationDialog> {
 public:
     static constexpr const char* kPositive = "BTN_POSITIVE";
