@@ -57,10 +57,16 @@ const std::vector<LocalRoute>& FeatureRoutes();
 const std::vector<LocalRoute>& TournamentRoutes();
 const std::vector<LocalRoute>& PlayerServicesRoutes();
 const std::vector<LocalRoute>& TagRoutes();
+const std::vector<LocalRoute>& SpinBoardRoutes();
 
 // The user report's tournament game reports (JSON text) joined into the player's tournaments:
 // each joins its tournament, and a played round's score becomes the best when it is higher.
 void RecordTournamentReports(const std::string& reportsJson, Json::Value& player);
+
+// A spin pack or premium board of "spinboards.json" (null when the sku is none; `storage` holds
+// the list the result points into), and its purchase with game currency.
+const Json::Value* FindSpinBoardProduct(const LocalGame& game, const std::string& sku, Json::Value& storage);
+ServerReply PurchaseSpinBoardProduct(LocalRequest& request, const Json::Value& product);
 
 // Adds every route of every table; `game` must outlive the server.
 void AddLocalRoutes(GameServer& server, LocalGame& game);

@@ -71,6 +71,9 @@ ServerReply ValidateReceipt(LocalRequest& r)
 
 ServerReply PurchaseCurrency(LocalRequest& r)
 {
+    Json::Value spinProducts;
+    if (const Json::Value* product = FindSpinBoardProduct(r.game, r.Value("sku"), spinProducts))
+        return PurchaseSpinBoardProduct(r, *product);
     const Json::Value player = r.game.GetPlayer(r.playerId);
     Json::Value reply = r.Success();
     CopyWallet(player, reply);
