@@ -8,23 +8,13 @@
 #include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
-#include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "tests/game/features/spinboard/SpinBoardTestJson.h"
 #include "game/features/spinboard/catalogue/SpinBoardCatalogue.h"
 #include "game/features/spinboard/records/SpinBalance.h"
 #include "game/features/spinboard/records/SpinBoardMessages.h"
 #include "game/features/spinboard/records/SpinBoardPageState.h"
 
 namespace {
-
-Tavo::StructuredData ReadJson(const std::string& text)
-{
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.push_back('\0');
-    Tavo::StructuredData data;
-    Tavo::JsonReader reader;
-    EXPECT_TRUE(reader.Parse(buffer.data(), buffer.data() + text.size(), data, nullptr)) << text;
-    return data;
-}
 
 std::string FixtureText(const char* name)
 {
@@ -64,7 +54,7 @@ TEST(SpinBoardCatalogueTest, TheFixtureReadsIntoBoardsCellsAndRewards)
     MessageLog log;
     double now = 5000;
     Tavo::SpinBoardCatalogue catalogue({[&] { return now; }, [] { return true; }, nullptr});
-    const Tavo::StructuredData reply = ReadJson(FixtureText("spinboard_catalogue.json"));
+    const Tavo::StructuredData reply = SpinJson(FixtureText("spinboard_catalogue.json"));
     ASSERT_TRUE(catalogue.Parse(&reply));
     EXPECT_EQ(catalogue.GetState(), Tavo::SpinBoardCatalogue::kLoaded);
     EXPECT_EQ(log.counts[Tavo::SpinBoardMessages::kCatalogueStateChanged], 1);
@@ -120,10 +110,10 @@ TEST(SpinBoardCatalogueTest, ALaterReplyUpdatesTheSameBoardAndKeepsTheOnesItOmit
     bool online = true;
     Tavo::SpinBoardCatalogue catalogue({[&] { return now; }, [&] { return online; },
                                         [&](Tavo::ConnectedDataTaskSequence*) { ++fetches; }});
-    const Tavo::StructuredData first = ReadJson(FixtureText("spinboard_catalogue.json"));
+    const Tavo::StructuredData first = SpinJson(FixtureText("spinboard_catalogue.json"));
     ASSERT_TRUE(catalogue.Parse(&first));
     const auto held = catalogue.FindBoard("prem-b");
-    const Tavo::StructuredData second = ReadJson(
+    const Tavo::StructuredData second = SpinJson(
         R"({"ftueSpinReward": 4, "boards": [{"spinBoardId": "prem-b", "type": "weekly", "endTime": 7000}]})");
     ASSERT_TRUE(catalogue.Parse(&second));
     EXPECT_EQ(held->endTime, 7000);                // updated in place
@@ -159,7 +149,7 @@ TEST(SpinBoardRecordsTest, DurationTextsAndUpgradeSteps)
     for (const auto& [minutes, text] : durations) EXPECT_EQ(Tavo::SpinBoardDurationText(minutes), text) << minutes;
 
     Tavo::SpinBoardInfo board;
-    const Tavo::StructuredData data = ReadJson(
+    const Tavo::StructuredData data = SpinJson(
         R"({"frenzyUpgrades": [{"nextUpgradeSpinThreshold": 10}, {"nextUpgradeSpinThreshold": 25},
                                {"nextUpgradeSpinThreshold": 45}]})");
     ASSERT_TRUE(board.Parse(data.GetRoot()));
@@ -173,7 +163,7 @@ TEST(SpinBoardRecordsTest, DurationTextsAndUpgradeSteps)
 TEST(SpinBoardRecordsTest, ProgressRecordsReadTheServersBitsAndReset)
 {
     Tavo::SpinBoardProgress record;
-    const Tavo::StructuredData full = ReadJson(
+    const Tavo::StructuredData full = SpinJson(
         R"({"boardId": "b", "boardResetTime": 100, "claimBits": 234881023, "upgradeBits": 3, "boardIteration": 4})");
     record.Load(full.GetRoot());  // 0xDFFFFFF: bits 0..24 all set, higher bits ignored
     EXPECT_EQ(record.claimedCount, 25);
@@ -189,7 +179,7 @@ TEST(SpinBoardRecordsTest, ProgressRecordsReadTheServersBitsAndReset)
     EXPECT_EQ(record.boardResetTime, 0);
     EXPECT_TRUE(record.MatchesBoard("anything"));
 
-    const Tavo::StructuredData noTime = ReadJson(R"({"boardId": "x", "boardResetTime": 0, "claimBits": 7})");
+    const Tavo::StructuredData noTime = SpinJson(R"({"boardId": "x", "boardResetTime": 0, "claimBits": 7})");
     record.Load(noTime.GetRoot());
     EXPECT_EQ(record.boardId, "");
     EXPECT_EQ(record.loadedBoardId, "x");
@@ -222,7 +212,7 @@ TEST(SpinBoardRecordsTest, TheBalanceReadsTheServersSpinsAndKeepsItsRegistryValu
     EXPECT_EQ(balance.GetPremiumBoardExpiryNotificationTime(), 77);
 
     balance.SetTutorialSpins(10);
-    const Tavo::StructuredData first = ReadJson(
+    const Tavo::StructuredData first = SpinJson(
         R"({"paidBalance": 7, "freeBalance": 0, "nextFree": 1000, "freeAdSpin": 2,
             "progress": {"regular": {"boardId": "r", "boardResetTime": 5000, "claimBits": 5}}})");
     balance.ParseBalance(*first.GetRoot());
@@ -235,7 +225,7 @@ TEST(SpinBoardRecordsTest, TheBalanceReadsTheServersSpinsAndKeepsItsRegistryValu
     EXPECT_EQ(balance.GetProgress(1)->boardId, "");  // no "premium": reset
 
     // Unchanged paid spins send nothing; a missing one keeps the value; no progress resets both.
-    const Tavo::StructuredData second = ReadJson(R"({"freeBalance": -1, "nextFree": 2000})");
+    const Tavo::StructuredData second = SpinJson(R"({"freeBalance": -1, "nextFree": 2000})");
     balance.ParseBalance(*second.GetRoot());
     EXPECT_EQ(log.counts[Tavo::SpinBoardMessages::kPaidSpinsChanged], 1);
     EXPECT_EQ(balance.GetPaidBalance(), 7);
@@ -244,10 +234,10 @@ TEST(SpinBoardRecordsTest, TheBalanceReadsTheServersSpinsAndKeepsItsRegistryValu
 
     // The ad-spin count is decimal text for the ad reward source's board only.
     balance.SetAdRewardSource("r");
-    const Tavo::StructuredData usages[] = {ReadJson(R"({"boardId": "r", "count": "3"})"),
-                                           ReadJson(R"({"boardId": "r", "count": 3})"),
-                                           ReadJson(R"({"boardId": "other", "count": "9"})"),
-                                           ReadJson(R"({"boardId": "r", "count": "99999999999"})")};
+    const std::vector<Tavo::StructuredData> usages = {SpinJson(R"({"boardId": "r", "count": "3"})"),
+                                           SpinJson(R"({"boardId": "r", "count": 3})"),
+                                           SpinJson(R"({"boardId": "other", "count": "9"})"),
+                                           SpinJson(R"({"boardId": "r", "count": "99999999999"})")};
     std::vector<int> used;
     for (const auto& usage : usages) {
         balance.ParseAdSpinUsage(usage.GetRoot());
