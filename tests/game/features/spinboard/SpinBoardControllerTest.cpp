@@ -260,13 +260,19 @@ TEST_F(SpinBoardControllerTest, ClaimsGiveTheStateOfEachServerStatus)
     EXPECT_EQ(Claim(0), Tavo::kClaimBoardInvalid);
     EXPECT_EQ(Controller().GetRewardClaimHandler().GetClaim().statusText, "INVALID_BOARD");
 
-    // 8 and 9: no answer, with the network down or up.
-    server.Stop();
+    // 8 and 9: a failed transaction with the network down or up, and a refused reply header,
+    // whose data is not applied.
+    SetSpinState(3, later, false, fresh, fresh);
+    server.ScriptFailure("kruspV2/claimSpin.php", {TavoTest::ScriptedFailure::Kind::Status, 500, 2});
     reachable = false;
     EXPECT_EQ(Claim(1), Tavo::kClaimFailedOffline);
     reachable = true;
     EXPECT_EQ(Claim(1), Tavo::kClaimFailed);
     EXPECT_EQ(popups.back(), "Oops!");
+    server.ScriptFailure("kruspV2/claimSpin.php", {TavoTest::ScriptedFailure::Kind::ErrorCode, 100, 1});
+    Controller().SetActiveBoard(Controller().GetCatalogue().FindBoard("regular-weekly"));
+    EXPECT_EQ(Claim(1), Tavo::kClaimFailed);
+    EXPECT_EQ(Controller().GetSpinBalance().Get().GetPaidBalance(), 3);
 }
 
 TEST_F(SpinBoardControllerTest, AClaimWithoutABoardOrWithACellOffTheBoardIsNeverSent)
