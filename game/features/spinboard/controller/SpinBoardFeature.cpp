@@ -27,10 +27,25 @@ SpinBoardFeature::SpinBoardFeature(SpinBoardFeatureServices services) : m_servic
         };
     }
     m_controller = std::make_unique<SpinBoardController>(spin);
+    if (auto* dispatcher = QZ::Messaging::GetDispatcher()) {
+        dispatcher->Subscribe(this, kMsgClientConfigReceived);
+        dispatcher->Subscribe(this, kMsgClientConfigFailed);
+    }
+}
+
+bool SpinBoardFeature::HandleMessage(int32_t messageId, void* payload)
+{
+    (void)payload;
+    if (messageId == kMsgClientConfigReceived)
+        m_controller->GetCatalogue().FetchBoards(true, nullptr);
+    else if (messageId == kMsgClientConfigFailed)
+        m_controller->GetCatalogue().SetLoadedFromCache();
+    return true;
 }
 
 SpinBoardFeature::~SpinBoardFeature()
 {
+    if (auto* dispatcher = QZ::Messaging::GetDispatcher()) dispatcher->UnsubscribeAll(this);
     m_incoming.clear();
     m_tasks.clear();
     m_controller.reset();

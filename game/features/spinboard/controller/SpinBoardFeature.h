@@ -31,8 +31,14 @@ struct SpinBoardFeatureServices {
     std::function<void(const StructuredData& reply)> sharedClaimReplyParts;
 };
 
-class SpinBoardFeature : public ISpinBoardHost {
+class SpinBoardFeature : public ISpinBoardHost, public QZ::Messaging::IHandler {
 public:
+    static constexpr int32_t kMsgClientConfigReceived = 29;
+    static constexpr int32_t kMsgClientConfigFailed = 30;
+
+    // Subscribes to 29 (the client configuration arrived: the catalogue is fetched again) and
+    // 30 (it failed: the configurations fall back to the cache, and the catalogue counts as
+    // loaded when it holds a board from earlier).
     explicit SpinBoardFeature(SpinBoardFeatureServices services);
     ~SpinBoardFeature() override;
     SpinBoardFeature(const SpinBoardFeature&) = delete;
@@ -49,6 +55,8 @@ public:
     void LoadClientConfig(const StructuredData& reply);
     // Starts the tutorial board with its anticipated spins (the catalogue's tutorial reward).
     void StartTutorialBoard(const std::string& boardId);
+
+    bool HandleMessage(int32_t messageId, void* payload) override;
 
     // ISpinBoardHost
     bool OnSpinBoardsReply(const StructuredData& reply) override;
