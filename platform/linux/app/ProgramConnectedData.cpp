@@ -17,6 +17,7 @@
 #include "game/data/sync/SyncAdapters.h"
 #include "game/data/sync/SyncTaskFactory.h"
 #include "game/features/boosts/BoostServices.h"
+#include "game/features/spinboard/controller/SpinBoardController.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/RequestParams.h"
@@ -151,6 +152,12 @@ public:
     int64_t DeviceClock() const override { return static_cast<int64_t>(std::time(nullptr)); }
     std::string CurrentUserId() const override { return mPlayer.GetCurrentUserId(); }
     void SavePlayerData() override { mPlayer.Save(); }
+    // The player's spins ("$.dailySpin") belong to the spin board's balance.
+    void LoadSpinBalance(const ReplyNode* node) override
+    {
+        if (SpinBoardController* spinBoard = SpinBoardController::GetInstance())
+            spinBoard->GetSpinBalance().LoadBalance(node);
+    }
 
 private:
     const ProgramIdentity& mIdentity;
