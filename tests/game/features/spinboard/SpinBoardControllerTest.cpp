@@ -13,6 +13,7 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "tests/game/features/spinboard/SpinBoardTestJson.h"
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
+#include "game/features/spinboard/controller/SpinBoardLoader.h"
 #include "game/features/spinboard/records/SpinBoardMessages.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/PurchaseInfo.h"
@@ -342,6 +343,17 @@ TEST_F(SpinBoardControllerTest, OpeningExplainsWhyNoBoardCanShow)
     ASSERT_TRUE(RunTasks());
     EXPECT_EQ(loader, 0);
     EXPECT_EQ(views, std::vector<std::string>{"SpinBoard"});
+
+    // The loader layer's content by catalogue state: a failure offline, a download, a loaded
+    // catalogue (no change, still reported).
+    reachable = false;
+    const Tavo::SpinBoardLoaderContent failed = Tavo::SpinBoardLoaderContentFor(Controller(), 3);
+    EXPECT_EQ(failed.loaderState, 1);
+    EXPECT_EQ(failed.text, "Please connect to the internet to access Duzav Uduz.");
+    EXPECT_EQ(Tavo::SpinBoardLoaderContentFor(Controller(), 1).loaderState, 0);
+    events.clear();
+    EXPECT_FALSE(Tavo::SpinBoardLoaderContentFor(Controller(), 2).changes);
+    EXPECT_EQ(events, std::vector<int32_t>{4111});
 }
 
 TEST_F(SpinBoardControllerTest, TheTutorialBoardStartsOnTheServerWithItsSpins)
