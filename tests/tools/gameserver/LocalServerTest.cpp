@@ -398,6 +398,12 @@ TEST_F(LocalServerTest, SpinBoardsArePlayedAndBoughtWithTheServersRules)
     EXPECT_EQ(claim["dailySpin"]["progress"]["premium"]["claimBits"].asInt(), 8);
     EXPECT_EQ(Call("kruspV2/claimSpin.php", "&boardId=premium-deluxe&cellId=3,1&type=paid" + csm)["status"].asString(),
               "CLAIM_ALREADY_USED");
+    // A watched video earns one ad spin, spent by one claim.
+    Call("kruspV2/trackAd.php", "&placement=DAILYSPIN&boardId=premium-deluxe");
+    EXPECT_EQ(Call("kruspV2/claimSpin.php", "&boardId=premium-deluxe&cellId=4,1&type=ad" + csm)["status"].asString(),
+              "CLAIMED_SUCCESSFULLY");
+    EXPECT_EQ(Call("kruspV2/claimSpin.php", "&boardId=premium-deluxe&cellId=5,1&type=ad" + csm)["status"].asString(),
+              "FREE_SPIN_ALREADY_REDEEMED");
     // A malformed claim is refused before any rule runs.
     EXPECT_EQ(Call("kruspV2/claimSpin.php", "&boardId=premium-deluxe&cellId=25,1&type=paid" + csm)["error_code"].asInt(),
               101);
