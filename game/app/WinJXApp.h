@@ -47,6 +47,7 @@ class PlayerDataCache;
 class StoreAppHost;
 class StoreController;
 class TourFeature;
+class SpinBoardFeature;
 class WeeklyLeaderboardHost;
 struct AppContent;
 class URLManager;
@@ -161,6 +162,8 @@ public:
     StoreAppHost* GetStoreHost() const { return mStoreHost.get(); }
     // The tournaments made at start-up (null without a network service).
     TourFeature* GetTourFeature() const { return mTournaments.get(); }
+    // The spin board made at start-up (null without a network service).
+    SpinBoardFeature* GetSpinBoardFeature() const { return mSpinBoard.get(); }
     WeeklyLeaderboardHost* GetWeeklyLeaderboard() const { return mWeekly.get(); }
     // Asks the store for its product list; false when there is no store or it could not ask.
     bool FetchProductList();
@@ -391,6 +394,8 @@ private:
     // reports pumped and installing allowed on the main menu in every update.
     void StartContent();
     void UpdateContent();
+    void StartSpinBoard();
+    void StopSpinBoard();
     void StartLeaderboards();
     void StopLeaderboards();
     void OnContentReady() { mContentReady = true; }
@@ -475,6 +480,7 @@ private:
     std::vector<std::unique_ptr<IDataTask>> mStoreTasks;
     std::unique_ptr<TourFeature> mTournaments;
     std::shared_ptr<AppContent> mContent;
+    std::unique_ptr<SpinBoardFeature> mSpinBoard;
     // The weekly leaderboard's request and the records it fills; fetched on each main menu.
     std::unique_ptr<WeeklyLeaderboardHost> mWeekly;
     // The network service and metrics manager the application made at start-up (see

@@ -109,7 +109,30 @@ const std::map<std::string, std::string>& DefaultDataFiles()
      "rewardTiers": [{"minRank": 1, "maxRank": 10, "reward": {"sku": "chest-silver", "type": "coins", "amount": 500}}]}
   ]})"},
         {"quests.json", R"({"quests": [{"id": "quest-play3", "goal": 3, "reward": {"coins": 250}}]})"},
-        {"spinboards.json", R"({"boards": [{"id": "daily", "slots": [50, 100, 150, 200, 250, 500]}]})"},
+        // Spin boards: times are offsets in seconds from the start of the current week; each
+        // board's 25 cells cycle through its "cells". Products are the spin packs and premium
+        // boards sold through the currency purchase.
+        {"spinboards.json", R"({"tileHighlightMSec": 300, "ftueSpinReward": 10, "freeSpinIntervalSeconds": 86400,
+  "boards": [
+    {"spinBoardId": "regular-weekly", "type": "regular", "ftue": "false", "priority": 10,
+     "startOffset": 0, "endOffset": 604800, "frenzyThresholds": [5, 12, 20],
+     "cells": [{"type": "coins", "value": 100, "weight": 40}, {"type": "spins", "value": 1, "weight": 20},
+               {"type": "currency1", "value": 5, "weight": 15}, {"type": "coins", "value": 250, "weight": 25},
+               {"type": "gem", "name": "Phoenix", "value": 1, "weight": 5, "exclusive": true, "upgradeWeight": 5}]},
+    {"spinBoardId": "tutorial", "type": "regular", "ftue": "true", "priority": 1,
+     "startOffset": 0, "endOffset": 604800, "frenzyThresholds": [3],
+     "cells": [{"type": "coins", "value": 50, "weight": 10}]},
+    {"spinBoardId": "premium-deluxe", "type": "premium", "ftue": "false", "priority": 5,
+     "previewText": "Deluxe Spin", "offerText1": "Bigger rewards", "offerText2": "For one day",
+     "premiumBoardSku": "premium.deluxe", "premiumBoardDurationTime": 1440,
+     "startOffset": 0, "endOffset": 604800, "frenzyThresholds": [4, 10],
+     "cells": [{"type": "coins", "value": 500, "weight": 30}, {"type": "currency1", "value": 20, "weight": 10}]}
+  ],
+  "products": [
+    {"sku": "spins.pack5", "type": "spins", "amount": 5, "currency": "currency1", "price": 10},
+    {"sku": "premium.deluxe", "type": "premiumboard", "boardId": "premium-deluxe", "durationMinutes": 1440,
+     "currency": "currency1", "price": 50}
+  ]})"},
         {"dailychallenge.json", R"({"challenges": [{"id": "daily", "goal": 50000, "reward": {"coins": 200}}]})"},
     };
     return files;

@@ -64,6 +64,7 @@ const std::vector<const std::vector<LocalRoute>*>& AllTables()
         &ContentRoutes(),
         &RareGemRoutes(),
         &AdsRoutes(),
+        &SpinBoardRoutes(),
     };
     return tables;
 }

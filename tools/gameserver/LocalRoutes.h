@@ -62,6 +62,7 @@ const std::vector<LocalRoute>& AnalyticsRoutes();
 const std::vector<LocalRoute>& ContentRoutes();
 const std::vector<LocalRoute>& RareGemRoutes();
 const std::vector<LocalRoute>& AdsRoutes();
+const std::vector<LocalRoute>& SpinBoardRoutes();
 
 // The user report's tournament game reports (JSON text) joined into the player's tournaments:
 // each joins its tournament, and a played round's score becomes the best when it is higher.
@@ -70,6 +71,10 @@ void RecordTournamentReports(const std::string& reportsJson, Json::Value& player
 // A digest list of the content server as published from `root` (the server's "content/"):
 // "SHA1", "SHA1S_LIST" or "<group>/SHA1".
 std::string ContentListText(const std::filesystem::path& root, const std::string& list);
+// A spin pack or premium board of "spinboards.json" (null when the sku is none; `storage` holds
+// the list the result points into), and its purchase with game currency.
+const Json::Value* FindSpinBoardProduct(const LocalGame& game, const std::string& sku, Json::Value& storage);
+ServerReply PurchaseSpinBoardProduct(LocalRequest& request, const Json::Value& product);
 
 // Adds every route of every table; `game` must outlive the server.
 void AddLocalRoutes(GameServer& server, LocalGame& game);

@@ -17,6 +17,7 @@
 #include "game/data/sync/SyncAdapters.h"
 #include "game/data/sync/SyncTaskFactory.h"
 #include "game/features/boosts/BoostServices.h"
+#include "game/features/spinboard/controller/SpinBoardController.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/RequestParams.h"
@@ -153,6 +154,12 @@ public:
     void SavePlayerData() override { mPlayer.Save(); }
     void ClearRareGemMenu() override { mPlayer.mRareGemMenus.Clear(); }
     void AddRareGemMenuGroup(const ReplyNode& group) override { mPlayer.mRareGemMenus.AddMenuGroupFromServer(&group); }
+    // The player's spins ("$.dailySpin") belong to the spin board's balance.
+    void LoadSpinBalance(const ReplyNode* node) override
+    {
+        if (SpinBoardController* spinBoard = SpinBoardController::GetInstance())
+            spinBoard->GetSpinBalance().LoadBalance(node);
+    }
 
 private:
     const ProgramIdentity& mIdentity;

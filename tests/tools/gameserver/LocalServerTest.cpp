@@ -400,3 +400,43 @@ TEST_F(LocalServerWeeklyTest, TheWeeklyLeaderboardHoldsGeneratedRivalsAndKeepsTh
 }
 
 }  // namespace local_server_weekly_test
+
+TEST_F(LocalServerTest, SpinBoardsArePlayedAndBoughtWithTheServersRules)
+{
+    const Json::Value catalogue = Call("kruspV2/getSpinBoards.php");
+    ASSERT_EQ(catalogue["boards"].size(), 3u);
+    EXPECT_EQ(catalogue["boards"][0]["boardEntries"].size(), 25u);
+    const std::string player = TavoServer::LocalGame::IdForDevice(device);
+    const std::string csm = "&validator=2&csm=0123456789abcdef0123456789abcdef";
+
+    // The premium board is bought with gold bars, then played with a paid spin.
+    EXPECT_EQ(Call("kruspV2/purchaseCurrency.php", "&sku=premium.deluxe")["error_code"].asInt(), 100);
+    game->WithPlayer(player, [](Json::Value& p) { p["currency1"] = 60; });
+    EXPECT_EQ(Call("kruspV2/purchaseCurrency.php", "&sku=spins.pack5")["spins"].asInt(), 5);
+    const Json::Value bought = Call("kruspV2/purchaseCurrency.php", "&sku=premium.deluxe");
+    EXPECT_EQ(bought["spinBoard"]["premium"]["boardId"].asString(), "premium-deluxe");
+    EXPECT_EQ(bought["currency1"].asInt(), 0);
+    const Json::Value claim = Call("kruspV2/claimSpin.php", "&boardId=premium-deluxe&cellId=3,1&type=paid" + csm);
+    EXPECT_EQ(claim["status"].asString(), "CLAIMED_SUCCESSFULLY");
+    EXPECT_EQ(claim["wallet"]["spins"].asInt(), 4);
+    EXPECT_EQ(claim["dailySpin"]["progress"]["premium"]["claimBits"].asInt(), 8);
+    EXPECT_EQ(Call("kruspV2/claimSpin.php", "&boardId=premium-deluxe&cellId=3,1&type=paid" + csm)["status"].asString(),
+              "CLAIM_ALREADY_USED");
+    // A watched video earns one ad spin, spent by one claim.
+    Call("kruspV2/trackAd.php", "&placement=DAILYSPIN&boardId=premium-deluxe");
+    EXPECT_EQ(Call("kruspV2/claimSpin.php", "&boardId=premium-deluxe&cellId=4,1&type=ad" + csm)["status"].asString(),
+              "CLAIMED_SUCCESSFULLY");
+    EXPECT_EQ(Call("kruspV2/claimSpin.php", "&boardId=premium-deluxe&cellId=5,1&type=ad" + csm)["status"].asString(),
+              "FREE_SPIN_ALREADY_REDEEMED");
+    // A malformed claim is refused before any rule runs.
+    EXPECT_EQ(Call("kruspV2/claimSpin.php", "&boardId=premium-deluxe&cellId=25,1&type=paid" + csm)["error_code"].asInt(),
+              101);
+
+    // The tutorial board starts once, with its spins.
+    Json::Value ftue = Call("kruspV2/startSpinFtue.php", "&boardId=tutorial");
+    EXPECT_EQ(ftue["status"].asString(), "FTUE_BOARD_STARTED");
+    EXPECT_EQ(ftue["spins"].asInt(), 14);
+    ftue = Call("kruspV2/startSpinFtue.php", "&boardId=tutorial");
+    EXPECT_EQ(ftue["status"].asString(), "FTUE_BOARD_ALREADY_EXISTS");
+    EXPECT_EQ(ftue["spins"].asInt(), 14);
+}

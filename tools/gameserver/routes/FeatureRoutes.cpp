@@ -1,4 +1,4 @@
-// Feature routes: boosts, quests, the spin board, the message center and the
+// Feature routes: boosts, quests, the message center and the
 // social requests (leaderboard, scrapbook, rivals, gifts, shares); the
 // tournaments and pokes have their own table. Configurations come from the data files; progress is kept
 // in the player's file.
@@ -65,14 +65,6 @@ ServerReply ClaimQuestReward(LocalRequest& r)
     });
     Json::Value reply = r.Success();
     CopyWallet(player, reply);
-    return r.Reply(reply);
-}
-
-ServerReply ClaimSpin(LocalRequest& r)
-{
-    Json::Value reply = r.Success();
-    reply["boards"] = r.game.ReadData("spinboards.json")["boards"];
-    CopyWallet(r.game.GetPlayer(r.playerId), reply);
     return r.Reply(reply);
 }
 
@@ -172,7 +164,6 @@ const std::vector<LocalRoute>& FeatureRoutes()
         {"kruspV2/resetBoost.php", ResetBoost},
         {"kruspV2/getQuests.php", Quests},
         {"kruspV2/claimQuestReward.php", ClaimQuestReward},
-        {"kruspV2/claimSpin.php", ClaimSpin},
         {"iosUniversal/getMessageCenterList.php", MessageList},
         {"iosStandAlone/getMessageCenterList.php", MessageList},
         {"iosUniversal/ClearMessages.php", ClearMessages},

@@ -71,6 +71,9 @@ ServerReply ValidateReceipt(LocalRequest& r)
 
 ServerReply PurchaseCurrency(LocalRequest& r)
 {
+    Json::Value spinProducts;
+    if (const Json::Value* product = FindSpinBoardProduct(r.game, r.Value("sku"), spinProducts))
+        return PurchaseSpinBoardProduct(r, *product);
     const Json::Value player = r.game.GetPlayer(r.playerId);
     Json::Value reply = r.Success();
     CopyWallet(player, reply);
@@ -88,6 +91,10 @@ ServerReply TrackAd(LocalRequest& r)
 {
     Json::Value reply = r.Success();
     if (r.request.Param("placement") == "DAILYSPIN") {
+        // The watched video earns one ad spin on the spin board.
+        r.game.WithPlayer(r.playerId, [](Json::Value& p) {
+            p["spinBoard"]["freeAdSpin"] = p["spinBoard"].get("freeAdSpin", 0).asInt() + 1;
+        });
         reply["usage"]["dailySpin"]["boardId"] = r.request.Param("boardId");
         reply["usage"]["dailySpin"]["count"] = 1;
     } else {

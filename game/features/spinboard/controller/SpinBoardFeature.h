@@ -1,0 +1,79 @@
+#pragma once
+
+// The spin board as the running program has it: the controller, the request tasks it starts
+// (run by this object each update step) and the once-a-second tick while the spin board is
+// open. The application makes one at start-up; screens reach the controller through
+// GetController or SpinBoardController::GetInstance.
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/features/spinboard/controller/SpinBoardController.h"
+#include "game/net/requests/SpinBoardTasks.h"
+
+namespace Tavo {
+
+class IDataTask;
+class IHttpDriver;
+class INetworkServiceManager;
+class URLManager;
+
+struct SpinBoardFeatureServices {
+    INetworkServiceManager* network = nullptr;
+    std::shared_ptr<URLManager> urls;
+    // Everything else; fetchBoards and sendClaim are filled in by the feature when left empty.
+    SpinBoardServices spinBoard;
+    // The parts of an accepted claim reply other features own (toasters, quest progress,
+    // boost progress).
+    std::function<void(const StructuredData& reply)> sharedClaimReplyParts;
+};
+
+class SpinBoardFeature : public ISpinBoardHost, public QZ::Messaging::IHandler {
+public:
+    static constexpr int32_t kMsgClientConfigReceived = 29;
+    static constexpr int32_t kMsgClientConfigFailed = 30;
+
+    // Subscribes to 29 (the client configuration arrived: the catalogue is fetched again) and
+    // 30 (it failed: the configurations fall back to the cache, and the catalogue counts as
+    // loaded when it holds a board from earlier).
+    explicit SpinBoardFeature(SpinBoardFeatureServices services);
+    ~SpinBoardFeature() override;
+    SpinBoardFeature(const SpinBoardFeature&) = delete;
+    SpinBoardFeature& operator=(const SpinBoardFeature&) = delete;
+
+    SpinBoardController& GetController() { return *m_controller; }
+
+    // Runs the queued request tasks, then the controller's tick once a second of the clock.
+    void Update(IHttpDriver* http);
+    size_t GetPendingTaskCount() const { return m_tasks.size() + m_incoming.size(); }
+
+    // The client configuration's "$.dailySpin" (the balance, null when absent) and its ad-spin
+    // usage ("$.adCapData.dailySpin").
+    void LoadClientConfig(const StructuredData& reply);
+    // Starts the tutorial board with its anticipated spins (the catalogue's tutorial reward).
+    void StartTutorialBoard(const std::string& boardId);
+
+    bool HandleMessage(int32_t messageId, void* payload) override;
+
+    // ISpinBoardHost
+    bool OnSpinBoardsReply(const StructuredData& reply) override;
+    void SetSpinBoardsFetchFailed() override;
+    void OnClaimReply(const StructuredData* reply, bool headerAccepted) override;
+    void ReadSharedClaimReplyParts(const StructuredData& reply) override;
+    void ClearTutorialSpins() override;
+    void OnTutorialBoardStarted(const StructuredData::Node* progress, const int64_t* spins) override;
+
+private:
+    void Queue(std::unique_ptr<IDataTask> task);
+
+    SpinBoardFeatureServices m_services;
+    std::unique_ptr<SpinBoardController> m_controller;
+    std::vector<std::unique_ptr<IDataTask>> m_tasks;
+    std::vector<std::unique_ptr<IDataTask>> m_incoming;
+    double m_lastTick = -1.0;
+};
+
+} // namespace Tavo
