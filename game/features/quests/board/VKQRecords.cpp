@@ -25,9 +25,10 @@ std::string VKQMemberString(const StructuredData::Node& node, const char* name)
     return text != nullptr ? std::string(text) : std::string();
 }
 
+// Only an object fills a record: an entry of another kind reads as missing.
 bool VKQHasType(const StructuredData::Node* node)
 {
-    return node != nullptr && !node->IsNull();
+    return node != nullptr && node->IsObject();
 }
 
 }  // namespace
@@ -148,7 +149,7 @@ bool VKQInfo::Parse(const Node* node, const RareGemNameLookup& gemName)
     for (const Node* page = list->ChildrenBegin(); page != list->ChildrenEnd(); page = page->Next()) {
         auto record = std::make_shared<VKQPageInfo>();
         // A page entry that is not an object keeps only its index (no reward, no tasks).
-        record->Parse(page->IsObject() ? page : nullptr, index++, gemName);
+        record->Parse(page, index++, gemName);
         pages.push_back(std::move(record));
     }
     return true;
