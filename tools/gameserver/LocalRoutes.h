@@ -57,10 +57,14 @@ const std::vector<LocalRoute>& FeatureRoutes();
 const std::vector<LocalRoute>& TournamentRoutes();
 const std::vector<LocalRoute>& PlayerServicesRoutes();
 const std::vector<LocalRoute>& TagRoutes();
+const std::vector<LocalRoute>& QuestRoutes();
 
 // The user report's tournament game reports (JSON text) joined into the player's tournaments:
 // each joins its tournament, and a played round's score becomes the best when it is higher.
 void RecordTournamentReports(const std::string& reportsJson, Json::Value& player);
+
+// A reported round counts once towards every "play" task of the running quest's first open page.
+void CountQuestRound(const LocalGame& game, Json::Value& player);
 
 // Adds every route of every table; `game` must outlive the server.
 void AddLocalRoutes(GameServer& server, LocalGame& game);

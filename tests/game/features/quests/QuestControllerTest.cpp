@@ -1,11 +1,15 @@
 // The quest controller: its states from replies and failures, the fetch rules, opening the quest
 // scene with its popups and the wait for the play data, and the whole download against the
 // loopback game server.
+#include <ctime>
+
 #include <gtest/gtest.h>
 
 #include "game/features/quests/board/VKQRules.h"
 #include "tests/game/features/quests/QuestTestSupport.h"
 #include "tests/game/net/requests/RequestTestFixture.h"
+#include "tools/gameserver/LocalGame.h"
+#include "tools/gameserver/LocalRoutes.h"
 
 namespace {
 
@@ -194,6 +198,47 @@ TEST_F(QuestServerTest, TheDownloadMakesTheBoardReadyAndAFailureUnavailable)
     Tavo::VXGetVKQCatalogueAndProgressTask failing(manager.get(), urls, *world.controller);
     EXPECT_EQ(Run(failing), Tavo::TASK_ERROR);
     EXPECT_EQ(world.controller->GetState(), Tavo::kVKQUnavailable);
+}
+
+// The local game server's generated quest passes the client's checks, and a reported round
+// moves the running quest's first page.
+class QuestLocalServerTest : public QuestServerTest {
+protected:
+    void SetUp() override
+    {
+        QuestServerTest::SetUp();
+        folder = documents / "localgame";
+        game = std::make_unique<TavoServer::LocalGame>(folder.string());
+        std::string error;
+        ASSERT_TRUE(game->Prepare(error)) << error;
+        TavoServer::AddLocalRoutes(server, *game);
+        world.now = static_cast<double>(std::time(nullptr));
+    }
+    int32_t FetchNow()
+    {
+        Tavo::VXGetVKQCatalogueAndProgressTask task(manager.get(), urls, *world.controller);
+        return Run(task);
+    }
+    std::filesystem::path folder;
+    std::unique_ptr<TavoServer::LocalGame> game;
+};
+
+TEST_F(QuestLocalServerTest, GeneratedQuestIsReadyAndCountsRounds)
+{
+    ASSERT_EQ(FetchNow(), Tavo::TASK_DONE);
+    ASSERT_EQ(world.controller->GetState(), Tavo::kVKQReady) << (world.crashes.empty() ? "" : world.crashes[0]);
+    const auto quest = world.controller->GetQuestInfo();
+    ASSERT_EQ(quest->GetPages().size(), 3u);
+    EXPECT_EQ(quest->GetPages()[2]->GetTasks().size(), 4u);
+    EXPECT_EQ(quest->GetTaskInfo(0, 1)->deeplink, "openspinboard");
+    const std::string player = world.controller->GetPlayerId();
+    game->WithPlayer(player, [this](Json::Value& p) { TavoServer::CountQuestRound(*game, p); });
+    ASSERT_EQ(FetchNow(), Tavo::TASK_DONE);
+    const auto progress = world.controller->GetProgress();
+    EXPECT_EQ(progress->GetTaskProgress(0, 0)->GetProgress(), 1);  // "Play 1 round": done
+    EXPECT_EQ(progress->GetTaskProgress(0, 1)->GetProgress(), 1);
+    EXPECT_EQ(progress->GetTaskProgress(1, 0)->GetProgress(), 0);  // only the open page counts
+    EXPECT_EQ(world.controller->GetBadgeState(), Tavo::kVKQIconTaskCompleted);
 }
 
 }  // namespace
