@@ -154,4 +154,8 @@ std::vector<ViewEntry> TourViews();
 std::vector<Layout> LeaderboardLayouts();
 std::vector<ViewEntry> LeaderboardViews();
 
+// The quest board's scene, its elements and the chest opening popup; defined in QuestLayouts.cpp.
+std::vector<Layout> QuestLayouts();
+std::vector<ViewEntry> QuestViews();
+
 } // namespace ScreenLayouts
