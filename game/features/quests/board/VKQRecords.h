@@ -21,7 +21,7 @@ using RareGemNameLookup = std::function<std::string(const std::string& gemId)>;
 
 // Deep-link names the server gives tasks, the interstitial command each runs, the feature id
 // and the short name tracking sends. Any other name keeps its text and is feature 6 ("Misc").
-enum VKQFeature : int32_t { kVKQFeatureUnset = -1, kVKQFeatureMisc = 6 };
+enum VKQLinkFeature : int32_t { kVKQFeatureUnset = -1, kVKQFeatureMisc = 6 };
 std::string MapVKQDeepLink(const std::string& name);
 const char* VKQFeatureShortName(int32_t feature);
 

@@ -11,6 +11,8 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "game/features/quests/board/VKQController.h"
+#include "game/features/store/PurchaseInfo.h"
+#include "game/features/store/PurchaseRewardDialogHelper.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosSceneManager.h"
@@ -348,7 +350,10 @@ void CSVKQScene::AttachToScene()
     };
     hooks.claimChest = [this](int32_t page) {
         if (const auto& claim = GetVKQScreenServices().claimChest)
-            claim(m_quest->questId, page);
+            claim(m_quest->questId, page, [this] {
+                if (m_player)
+                    m_player->OnChestAlreadyClaimed();
+            });
         else if (m_player)
             m_player->OnChestAlreadyClaimed();
     };
@@ -506,6 +511,17 @@ void CSChestOpening::AttachToScene()
     if (auto* data = view ? dynamic_cast<VKQChestViewData*>(view->userData.get()) : nullptr) {
         setup = data->setup;
         m_items = data->items;
+    } else if (auto* bought = view ? dynamic_cast<PurchaseViewData*>(view->userData.get()) : nullptr) {
+        // The store's reward flow: what the server granted for the claimed chest.
+        if (PurchaseInfo* purchase = bought->purchase) {
+            if (ProductInfo* product = purchase->GetProduct()) {
+                setup.tier = product->GetTier();
+                setup.freeProduct = product->IsFree();
+            }
+            for (const RewardElementPostPurchase* reward : purchase->GetRewards())
+                if (reward)
+                    m_items.push_back(reward->GetType() + " " + std::to_string(reward->GetAmount()));
+        }
     }
     setup.hasCurrencyItems = setup.hasCurrencyItems || !m_items.empty();
     if (m_rewards)

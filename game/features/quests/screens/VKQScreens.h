@@ -40,7 +40,8 @@ inline constexpr const char* kChest = "ChestOpeningSequence";
 struct VKQScreenServices {
     std::function<VKQController*()> controller;
     // Claims a page's chest through the store; the store's reward flow shows the chest popup.
-    std::function<void(const std::string& questId, int32_t page)> claimChest;
+    // alreadyClaimed: the server had it claimed before (the replay goes on).
+    std::function<void(const std::string& questId, int32_t page, std::function<void()> alreadyClaimed)> claimChest;
     // Runs a task's link command after the board closed (only the board's navigation commands).
     std::function<void(const std::string& command)> runCommand;
     std::function<void()> goToMainMenu;

@@ -8,6 +8,7 @@
 #include "game/features/quests/board/VKQRules.h"
 #include "tests/game/features/quests/QuestTestSupport.h"
 #include "tests/game/net/requests/RequestTestFixture.h"
+#include "game/features/quests/VKQFeature.h"
 #include "tools/gameserver/LocalGame.h"
 #include "tools/gameserver/LocalRoutes.h"
 
@@ -239,6 +240,28 @@ TEST_F(QuestLocalServerTest, GeneratedQuestIsReadyAndCountsRounds)
     EXPECT_EQ(progress->GetTaskProgress(0, 1)->GetProgress(), 1);
     EXPECT_EQ(progress->GetTaskProgress(1, 0)->GetProgress(), 0);  // only the open page counts
     EXPECT_EQ(world.controller->GetBadgeState(), Tavo::kVKQIconTaskCompleted);
+}
+
+// The program's quest feature: the client configuration's message sends the quest request,
+// whose reply makes the board ready; the progress file lives in the documents folder given.
+TEST_F(QuestLocalServerTest, TheFeatureFetchesOnTheConfigurationMessage)
+{
+    QZ::Messaging::CreateDispatcher();
+    Tavo::VKQFeatureServices services;
+    services.network = manager.get();
+    services.urls = urls;
+    services.clock = [] { return static_cast<double>(std::time(nullptr)); };
+    services.isThrottleEnabled = [](const std::string& name) { return name == "enableQuests"; };
+    services.files = world.driver.get();
+    services.documentsFolder = world.driver->GetDocumentsPath();
+    Tavo::VKQFeature feature(std::move(services));
+    EXPECT_EQ(Tavo::VKQFeature::GetInstance(), &feature);
+    QZ::Messaging::GetDispatcher()->Send(Tavo::VKQFeature::kMsgClientConfigReceived);
+    ASSERT_EQ(feature.GetPendingTaskCount(), 1u);
+    EXPECT_TRUE(NetTest::RunUntil(*driver, [&] { return feature.GetPendingTaskCount() == 0; }, 10.0,
+                                  [&] { feature.Update(driver.get()); }));
+    EXPECT_EQ(feature.GetController().GetState(), Tavo::kVKQReady);
+    EXPECT_EQ(feature.GetProgressFile().GetPath(), world.FilePath());
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ protected:
         Tavo::VKQScreenServices& services = Tavo::GetVKQScreenServices();
         services = Tavo::VKQScreenServices();
         services.controller = [this] { return world.controller.get(); };
-        services.claimChest = [this](const std::string& quest, int32_t page) {
+        services.claimChest = [this](const std::string& quest, int32_t page, std::function<void()>) {
             claims.push_back(quest + "," + std::to_string(page));
             auto data = std::make_shared<Tavo::VKQChestViewData>();
             data->setup.tier = "2";
