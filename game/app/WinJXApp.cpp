@@ -25,6 +25,7 @@
 #include "game/features/boosts/InventoryItems.h"
 #include "game/features/store/StoreAppHost.h"
 #include "game/features/store/StoreController.h"
+#include "game/features/quests/VKQFeature.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/net/DataTask.h"
 #include "game/net/MetricsManager.h"
@@ -100,6 +101,7 @@ WinJXApp::~WinJXApp()
         driver->mOpenUrlListeners.Remove(Delegate1wRet<bool, const TavoURL&>(this, &WinJXApp::OnOpenURL));
     mEventsWebView.reset();
     StopLeaderboards();
+    StopQuests();
     StopTournaments();
     StopBoosts();
     StopStore();
@@ -242,6 +244,7 @@ void WinJXApp::Init()
 
     StartupStep("Tournaments");
     StartTournaments();
+    StartQuests();
     StartLeaderboards();
 
     StartupStep("MessageCenter");

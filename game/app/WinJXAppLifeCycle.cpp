@@ -11,6 +11,7 @@
 #include "game/app/CrashReport.h"
 #include "game/app/WeeklyLeaderboardHost.h"
 #include "game/app/WinJXApp.h"
+#include "game/features/quests/VKQFeature.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/net/AsyncTaskManager.h"
 #include "game/net/NetworkServiceManager.h"
@@ -48,6 +49,8 @@ void WinJXApp::Update()
     UpdateStoreTasks();
     if (mTournaments)
         mTournaments->Update(GetHttpDriver());
+    if (mQuests)
+        mQuests->Update(GetHttpDriver());
     // The loadout's Play, taken outside the engine's input handling.
     if (std::exchange(mStartGamePending, false))
         StartGame();

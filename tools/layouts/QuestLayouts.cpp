@@ -102,11 +102,20 @@ Layout ChestOpeningPopup()
     return layout;
 }
 
+Layout QuestIcon()
+{
+    Layout layout{"Scene_Mainmenu/Layer_VKQ_Icon.csb", Screen("Layout", "VKQ_Icon", "CLVKQIcon"), 0, {}, {}};
+    layout.root.Set("size", Numbers{120, 90}).Set("anchor", Numbers{0, 0});
+    layout.root.Add(ButtonNode("Btn_VKQ", "Text_VKQ", "QUEST", 60, 45, 120, 90, kQuestMascot));
+    layout.root.Add(Panel("Image_CheckMark", 90, 60, 26, 26, kQuestGreen).Set("visible", false));
+    return layout;
+}
+
 }  // namespace
 
 std::vector<Layout> QuestLayouts()
 {
-    return {QuestScene(), QuestPage(), QuestTaskPanel(), QuestChest(), ChestOpeningPopup()};
+    return {QuestScene(), QuestPage(), QuestTaskPanel(), QuestChest(), ChestOpeningPopup(), QuestIcon()};
 }
 
 std::vector<ViewEntry> QuestViews()

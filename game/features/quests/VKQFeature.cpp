@@ -1,5 +1,6 @@
 #include "game/features/quests/VKQFeature.h"
 
+#include "TavoAppFramework/files/FileDriver.h"
 #include "game/features/quests/board/VKQRules.h"
 #include "game/features/quests/screens/VKQScreens.h"
 #include "game/features/store/PurchaseInfo.h"
@@ -24,9 +25,26 @@ VKQFeature* VKQFeature::GetInstance()
     return gVKQFeature;
 }
 
+namespace {
+
+IFileDriver* VKQFeatureFiles(VKQFeatureServices& services, std::unique_ptr<IFileDriver>& own)
+{
+    if (!services.files && !services.documentsFolder.empty()) {
+        AppFolderLayout layout = AppFolderLayout::UnderRoot(services.documentsFolder);
+        layout.mBundlePath = layout.mDocumentsPath = layout.mCachesPath = layout.mApplicationSupportPath =
+            services.documentsFolder;
+        own = std::make_unique<DiskFileDriver>(layout);
+        services.files = own.get();
+    }
+    return services.files;
+}
+
+}  // namespace
+
 VKQFeature::VKQFeature(VKQFeatureServices services)
     : m_services(std::move(services)),
-      m_file(m_services.files, m_services.documentsFolder + VKQProgress::kFileName, m_services.report)
+      m_file(VKQFeatureFiles(m_services, m_ownFiles), m_services.documentsFolder + VKQProgress::kFileName,
+             m_services.report)
 {
     m_file.SetFormat(DataFileFormat::CompactJson);
     VKQServices s;
@@ -72,6 +90,7 @@ VKQFeature::VKQFeature(VKQFeatureServices services)
     };
     screens.runCommand = m_services.runCommand;
     screens.goToMainMenu = m_services.goToMainMenu;
+    screens.questUnlocked = m_services.questUnlocked;
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) {
         dispatcher->Subscribe(this, kMsgClientConfigReceived, 0);
         for (int32_t id : kVKQFeatureMessages)

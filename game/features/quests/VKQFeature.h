@@ -34,7 +34,8 @@ struct VKQFeatureServices {
     std::function<bool()> questUnlocked;
     std::function<int64_t()> lastSeen;
     std::function<void(int64_t)> storeLastSeen;
-    // The progress file's folder (ends with '/') and the driver that reads and writes it.
+    // The progress file's folder (ends with '/') and the driver that reads and writes it (none:
+    // a disk driver of that folder).
     IFileDriver* files = nullptr;
     std::string documentsFolder;
     DataFileReport report;
@@ -67,6 +68,7 @@ private:
     void ClaimChest(const std::string& questId, int32_t page, std::function<void()> alreadyClaimed);
 
     VKQFeatureServices m_services;
+    std::unique_ptr<IFileDriver> m_ownFiles;
     DataFileStore m_file;
     std::unique_ptr<VKQController> m_controller;
     bool m_configReceived = false;

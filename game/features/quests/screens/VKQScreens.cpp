@@ -13,6 +13,7 @@
 #include "game/features/quests/board/VKQController.h"
 #include "game/features/store/PurchaseInfo.h"
 #include "game/features/store/PurchaseRewardDialogHelper.h"
+#include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosSceneManager.h"
@@ -74,6 +75,7 @@ void RegisterVKQScreenReaders()
     RegisterScreenReader<CLVKQTask>("CLVKQTask");
     RegisterScreenReader<CLVKQChest>("CLVKQChest");
     RegisterScreenReader<CSChestOpening>("CSChestOpening");
+    RegisterScreenReader<CLVKQIcon>("CLVKQIcon");
 }
 
 bool IsVKQTaskCommandAllowed(const std::string& command)
@@ -487,6 +489,85 @@ void CSVKQScene::OnViewUnloaded()
         controller->GetProgress()->WriteFile();
     }
     ClearElements();
+}
+
+// --- main menu icon -------------------------------------------------------------------------
+
+VKQIconFacts CLVKQIcon::Facts() const
+{
+    VKQIconFacts facts;
+    VKQController* controller = VKQScreensController();
+    const auto& unlocked = GetVKQScreenServices().questUnlocked;
+    facts.unlocked = !unlocked || unlocked();
+    if (!controller)
+        return facts;
+    facts.questsEnabled = controller->IsQuestsEnabled();
+    facts.contentReady = controller->HasQuestResources();
+    facts.configReceived = true;
+    facts.controllerState = controller->GetState();
+    return facts;
+}
+
+void CLVKQIcon::LoadMembers()
+{
+    m_button = VKQChild<cocos2d::ui::Button>(this, "Btn_VKQ");
+    m_checkMark = getChildByName("Image_CheckMark");
+    if (m_button)
+        m_button->addClickEventListener([this](cocos2d::Ref*) { OnTap(); });
+    Refresh();
+}
+
+void CLVKQIcon::AttachToScene()
+{
+    QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
+    for (int32_t id : {kVKQMsgBadgeChanged, kVKQMsgStateChanged})
+        if (dispatcher && !dispatcher->IsSubscribed(this, id))
+            dispatcher->Subscribe(this, id, 0);
+    Refresh();
+}
+
+void CLVKQIcon::DetachFromScene()
+{
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+        for (int32_t id : {kVKQMsgBadgeChanged, kVKQMsgStateChanged})
+            if (dispatcher->IsSubscribed(this, id))
+                dispatcher->Unsubscribe(this, id, QZ::Messaging::Dispatcher::kAnyPriority);
+}
+
+bool CLVKQIcon::HandleMessage(int32_t messageId, void*)
+{
+    if (messageId == kVKQMsgBadgeChanged || messageId == kVKQMsgStateChanged)
+        Refresh();
+    return true;
+}
+
+void CLVKQIcon::Refresh()
+{
+    VKQController* controller = VKQScreensController();
+    const bool available = controller && IsVKQIconAvailable(Facts());
+    m_iconState = available ? VKQMenuIconStateOfBadge(controller->GetBadgeState()) : kVKQMenuIconUnavailable;
+    if (m_button)
+        m_button->setBright(available);
+    if (m_checkMark)
+        m_checkMark->setVisible(m_iconState == kVKQMenuIconAllClaimed);
+}
+
+void CLVKQIcon::OnTap()
+{
+    if (const auto& post = GetScreenServices().postSound)
+        post("Play_generic_tap");
+    VKQController* controller = VKQScreensController();
+    Refresh();
+    if (controller && m_iconState != kVKQMenuIconUnavailable) {
+        m_lastMessage.clear();
+        controller->OpenVKQScene();
+        return;
+    }
+    bool fetch = false;
+    m_lastMessage = ChooseVKQIconMessage(Facts(), fetch);
+    if (fetch && controller)
+        controller->FetchQuestData();
+    ShowGenericNotice("Krusp Quest", m_lastMessage);
 }
 
 // --- chest popup ----------------------------------------------------------------------------

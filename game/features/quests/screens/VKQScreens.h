@@ -14,6 +14,7 @@
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "engine/ui/Widget.h"
+#include "game/features/quests/board/VKQRules.h"
 #include "game/features/quests/chest/ChestOpeningSequence.h"
 #include "game/features/quests/replay/VKQBoardPlayer.h"
 #include "game/screens/framework/CocosScreenClass.h"
@@ -45,6 +46,8 @@ struct VKQScreenServices {
     // Runs a task's link command after the board closed (only the board's navigation commands).
     std::function<void(const std::string& command)> runCommand;
     std::function<void()> goToMainMenu;
+    // The player data's quest-unlocked flag (none: unlocked).
+    std::function<bool()> questUnlocked;
 };
 VKQScreenServices& GetVKQScreenServices();
 void RegisterVKQScreenReaders();
@@ -169,6 +172,36 @@ private:
     std::vector<CLVKQChest*> m_chests;
     std::map<int32_t, std::vector<CLVKQTask*>> m_tasks;
     bool m_active = false;
+};
+
+// The main menu's quest icon: bright with its badge's look while the board can open, dimmed
+// otherwise; a tap opens the board or says why it cannot.
+class CLVKQIcon : public cocos2d::ui::Widget,
+                  public cocostudio::WidgetCallBackHandlerProtocol,
+                  public ICocosViewLifeCycle,
+                  public QZ::Messaging::IHandler {
+public:
+    static CLVKQIcon* create() { return CreateScreenNode<CLVKQIcon>(); }
+
+    bool HandleMessage(int32_t messageId, void* payload) override;
+    void LoadMembers() override;
+    void AttachToScene() override;
+    void DetachFromScene() override;
+
+    void Refresh();
+    void OnTap();
+    int32_t GetIconState() const { return m_iconState; }
+    const std::string& GetLastMessage() const { return m_lastMessage; }
+
+private:
+    friend CLVKQIcon* CreateScreenNode<CLVKQIcon>();
+    CLVKQIcon() = default;
+    VKQIconFacts Facts() const;
+
+    cocos2d::ui::Button* m_button = nullptr;
+    cocos2d::Node* m_checkMark = nullptr;
+    int32_t m_iconState = 1;
+    std::string m_lastMessage;
 };
 
 // The chest popup: its taps drive the opening sequence; the items are the server's answer.
