@@ -31,6 +31,14 @@ void WinJXApp::StartQuests()
         return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     };
     services.isThrottleEnabled = mServices.isThrottleEnabled;
+    // Without the platform's answer, the switches the client configuration stored with the player data.
+    if (!services.isThrottleEnabled && mServices.playerData) {
+        PlayerDataCache* data = mServices.playerData;
+        services.isThrottleEnabled = [data](const std::string& name) {
+            const auto found = data->mThrottles.find(name);
+            return found != data->mThrottles.end() && found->second;
+        };
+    }
     services.isNetworkReachable = mServices.isNetworkReachable;
     services.trackerUserId = [this] {
         return mServices.data ? mServices.data->GetUserId() : std::string(kDefaultUserId);

@@ -63,8 +63,9 @@ const std::vector<LocalRoute>& QuestRoutes();
 // each joins its tournament, and a played round's score becomes the best when it is higher.
 void RecordTournamentReports(const std::string& reportsJson, Json::Value& player);
 
-// A reported round counts once towards every "play" task of the running quest's first open page.
-void CountQuestRound(const LocalGame& game, Json::Value& player);
+// Each round of a user report's game reports (JSON text) counts once towards every "play" task of
+// the running quest's first open page.
+void CountQuestRounds(const LocalGame& game, const std::string& gameReportsJson, Json::Value& player);
 
 // Adds every route of every table; `game` must outlive the server.
 void AddLocalRoutes(GameServer& server, LocalGame& game);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <iterator>
+#include <map>
 
 #include "TavoAppFramework/app/HttpDriver.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
@@ -136,6 +137,8 @@ public:
     {
         return mReadPackFile && mReadPackFile("default_menus.json", text);
     }
+    // The server's switches ("$.throttles") are kept with the player data.
+    void SetSwitches(const std::map<std::string, bool>& switches) override { mPlayer.mThrottles = switches; }
     void SetVorlakiParameters(const VorlakiParameters& p) override
     {
         PlayerAttributeReporter::ApplyTargetingParameters(mPlayer, p.facebookConnected, p.lastSku,

@@ -385,9 +385,12 @@ TEST_F(LocalServerTest, ReportedRoundsMoveTheQuestAndACompletePageIsClaimedOnce)
     EXPECT_EQ(first["questProgress"]["id"].asString(), quest);
     const std::string claim = "&featureId=" + quest + ",0";
     EXPECT_EQ(Call("kruspV2/claimQuestReward.php", claim)["status"].asString(), "failed");  // not done yet
-    for (const char* txn : {"r1", "r2", "r3"})
-        Call("iosUniversal/updateUserV2.php", "", std::string(R"({"txn":")") + txn + R"("})");
-    const Json::Value report = Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r4"})");
+    // A report without rounds (the one sent at launch) counts nothing.
+    Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r0"})");
+    EXPECT_EQ(Call("kruspV2/getQuests.php")["questProgress"]["pages"][0]["tasks"][0]["progress"].asInt(), 0);
+    Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r1","GameSessionReports":"[{\"score\":10},{\"score\":20}]"})");
+    const Json::Value report =
+        Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r2","GameSessionReports":"[{\"score\":5},{\"score\":7}]"})");
     EXPECT_EQ(report["questProgress"]["pages"][0]["tasks"][2]["progress"].asInt(), 3);  // capped at its target
     EXPECT_EQ(report["questProgress"]["pages"][1]["tasks"][0]["progress"].asInt(), 0);
     const Json::Int64 coinsBefore = report["coins"].asInt64();

@@ -48,7 +48,7 @@ ServerReply UserReport(LocalRequest& r)
             p["xp"] = number;
         p["lastReport"] = r.Value("txn");
         RecordTournamentReports(r.Value("GameSessionTournamentReports"), p);
-        CountQuestRound(r.game, p);
+        CountQuestRounds(r.game, r.Value("GameSessionReports"), p);
     });
     Json::Value reply = r.Success();
     CopyWallet(player, reply);

@@ -158,11 +158,15 @@ ServerReply ClaimQuestReward(LocalRequest& r)
 
 }  // namespace
 
-void CountQuestRound(const LocalGame& game, Json::Value& player)
+void CountQuestRounds(const LocalGame& game, const std::string& gameReportsJson, Json::Value& player)
 {
+    Json::Value reports;
+    if (gameReportsJson.empty() || !ParseJson(gameReportsJson, reports) || !reports.isArray() || reports.empty())
+        return;
     const Json::Value quest = RunningQuest(game);
     if (quest.isNull())
         return;
+    const Json::Int64 rounds = static_cast<Json::Int64>(reports.size());
     Json::Value& progress = QuestProgressOf(player, quest);
     for (Json::ArrayIndex p = 0; p < quest["pages"].size(); ++p) {
         Json::Value& entry = progress["pages"][p];
@@ -174,7 +178,7 @@ void CountQuestRound(const LocalGame& game, Json::Value& player)
                 continue;
             Json::Value& task = entry["tasks"][t];
             const Json::Int64 target = tasks[t]["target"].asInt64();
-            task["progress"] = std::min<Json::Int64>(task["progress"].asInt64() + 1, target);
+            task["progress"] = std::min<Json::Int64>(task["progress"].asInt64() + rounds, target);
         }
         return;  // only the first open page counts
     }

@@ -233,7 +233,7 @@ TEST_F(QuestLocalServerTest, GeneratedQuestIsReadyAndCountsRounds)
     EXPECT_EQ(quest->GetPages()[2]->GetTasks().size(), 4u);
     EXPECT_EQ(quest->GetTaskInfo(0, 1)->deeplink, "openspinboard");
     const std::string player = world.controller->GetPlayerId();
-    game->WithPlayer(player, [this](Json::Value& p) { TavoServer::CountQuestRound(*game, p); });
+    game->WithPlayer(player, [this](Json::Value& p) { TavoServer::CountQuestRounds(*game, R"([{"score":1}])", p); });
     ASSERT_EQ(FetchNow(), Tavo::TASK_DONE);
     const auto progress = world.controller->GetProgress();
     EXPECT_EQ(progress->GetTaskProgress(0, 0)->GetProgress(), 1);  // "Play 1 round": done
