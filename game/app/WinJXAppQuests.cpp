@@ -52,6 +52,11 @@ void WinJXApp::StartQuests()
     services.storeLastSeen = [this](int64_t stamp) { SetLastSeenVKQTimestamp(stamp); };
     services.documentsFolder = GetUserFolders()->GetDocumentsFolder();
     services.goToMainMenu = [this] { SetGameState(6); };
+    services.userReportPending = [this] { return mServices.data && mServices.data->HasPendingUserReport(); };
+    services.flushUserReport = [this] {
+        if (mServices.data)
+            mServices.data->StartSequence("FLUSH_USER_REPORTS");
+    };
     mQuests = std::make_unique<VKQFeature>(std::move(services));
 }
 

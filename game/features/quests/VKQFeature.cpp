@@ -75,6 +75,8 @@ VKQFeature::VKQFeature(VKQFeatureServices services)
         if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
             manager->ShowPopup(VKQViews::kScene);
     };
+    s.userReportPending = m_services.userReportPending;
+    s.flushUserReport = m_services.flushUserReport;
     s.storeLastSeen = m_services.storeLastSeen;
     s.lastSeen = m_services.lastSeen;
     s.questUnlocked = m_services.questUnlocked;
@@ -153,8 +155,16 @@ bool VKQFeature::HandleMessage(int32_t messageId, void* payload)
         return true;
     }
     int64_t word = 0;
-    if (messageId == kVKQMsgUserReportAnswered && payload != nullptr)
-        word = *static_cast<const int32_t*>(payload);
+    if (messageId == kVKQMsgUserReportAnswered) {
+        if (payload != nullptr) {
+            word = *static_cast<const int32_t*>(payload);
+        } else {
+            // Posted without its status: the report is through once nothing is pending any more.
+            if (m_services.userReportPending && m_services.userReportPending())
+                return true;
+            word = 2;
+        }
+    }
     m_controller->HandleMessage(messageId, word);
     return true;
 }

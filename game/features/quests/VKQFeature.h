@@ -41,6 +41,9 @@ struct VKQFeatureServices {
     DataFileReport report;
     std::function<void()> goToMainMenu;
     std::function<void(const std::string& command)> runCommand;
+    // Play data not yet on the server, and the blocking send that answers with message 116.
+    std::function<bool()> userReportPending;
+    std::function<void()> flushUserReport;
 };
 
 class VKQFeature : public QZ::Messaging::IHandler {

@@ -300,6 +300,8 @@ void ProgramConnectedData::StartSequence(const std::string& name)
         mParts->manager->StartInitSyncSequence();
     } else if (name == "INIT_COPPA_SEQ") {
         mParts->manager->StartInitCoppaSequence();
+    } else if (name == "FLUSH_USER_REPORTS") {
+        mParts->manager->FlushPendingUserReports(true, nullptr);
     }
 }
 
