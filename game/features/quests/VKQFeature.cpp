@@ -6,6 +6,7 @@
 #include "game/features/store/PurchaseInfo.h"
 #include "game/features/store/StoreController.h"
 #include "game/net/DataTask.h"
+#include "game/net/NetAppServices.h"
 #include "game/net/requests/QuestTasks.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/framework/CocosSceneManager.h"
@@ -81,6 +82,12 @@ VKQFeature::VKQFeature(VKQFeatureServices services)
     s.lastSeen = m_services.lastSeen;
     s.questUnlocked = m_services.questUnlocked;
     s.crashValue = m_services.crashValue;
+    s.tracking.send = [](int eventId, const VKQEventSlots& slots) { GetNetAppServices().TrackCustomEvent(eventId, slots); };
+    s.tracking.serverTime = m_services.clock;
+    s.tracking.sessionId = GetNetAppServices().GetSessionId();
+    if (m_services.trackerUserId)
+        s.tracking.userId = m_services.trackerUserId();
+    s.tracking.questUnlocked = !m_services.questUnlocked || m_services.questUnlocked();
     s.progressFile = &m_file;
     m_controller = std::make_unique<VKQController>(std::move(s));
 

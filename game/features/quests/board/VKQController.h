@@ -110,6 +110,7 @@ public:
     int32_t GetEasterEggPercent() const { return m_easterEggPercent; }
     int32_t GetRequiredTaps() const { return m_requiredTaps; }
     bool IsWaitingForUserReport() const { return m_waitingForReport; }
+    const VKQTrackingContext& GetTrackingContext() const { return m_services.tracking; }
 
     // 165 recomputes the badge; 116 ends a wait for the user report. Always true.
     bool HandleMessage(int messageId, int64_t payload);

@@ -170,6 +170,9 @@ void CLVKQTask::OnTap()
     const std::string command = m_animator->GetTask()->deeplink;
     if (!IsVKQTaskCommandAllowed(command))
         return;
+    if (VKQController* controller = VKQScreensController())
+        TrackQuestAction(controller->GetTrackingContext(), "Quests Task", "Quest Menu", m_animator->GetPage(),
+                         m_animator->GetIndex());
     SendScreenMessage(kVKQCloseBoardMessage);
     if (const auto& run = GetVKQScreenServices().runCommand)
         run(command);
@@ -557,6 +560,8 @@ void CLVKQIcon::OnTap()
     if (const auto& post = GetScreenServices().postSound)
         post("Play_generic_tap");
     VKQController* controller = VKQScreensController();
+    if (controller)
+        TrackQuestAction(controller->GetTrackingContext(), "Quests Open", "MainMenu", -1, -1);
     Refresh();
     if (controller && m_iconState != kVKQMenuIconUnavailable) {
         m_lastMessage.clear();

@@ -9,6 +9,7 @@
 #include "tests/game/features/quests/QuestTestSupport.h"
 #include "tests/game/net/requests/RequestTestFixture.h"
 #include "game/features/quests/VKQFeature.h"
+#include "game/net/NetAppServices.h"
 #include "tools/gameserver/LocalGame.h"
 #include "tools/gameserver/LocalRoutes.h"
 
@@ -244,9 +245,21 @@ TEST_F(QuestLocalServerTest, GeneratedQuestIsReadyAndCountsRounds)
 
 // The program's quest feature: the client configuration's message sends the quest request,
 // whose reply makes the board ready; the progress file lives in the documents folder given.
+// Records the quest events the feature sends through the application's tracking.
+class QuestEventRecorder : public Tavo::INetAppServices {
+public:
+    void TrackCustomEvent(int eventId, const std::vector<std::pair<int, std::string>>&) override
+    {
+        ids.push_back(eventId);
+    }
+    std::vector<int> ids;
+};
+
 TEST_F(QuestLocalServerTest, TheFeatureFetchesOnTheConfigurationMessage)
 {
     QZ::Messaging::CreateDispatcher();
+    QuestEventRecorder events;
+    Tavo::SetNetAppServices(&events);
     Tavo::VKQFeatureServices services;
     services.network = manager.get();
     services.urls = urls;
@@ -262,6 +275,9 @@ TEST_F(QuestLocalServerTest, TheFeatureFetchesOnTheConfigurationMessage)
                                   [&] { feature.Update(driver.get()); }));
     EXPECT_EQ(feature.GetController().GetState(), Tavo::kVKQReady);
     EXPECT_EQ(feature.GetProgressFile().GetPath(), world.FilePath());
+    Tavo::TrackQuestAction(feature.GetController().GetTrackingContext(), "Quests Open", "MainMenu", -1, -1);
+    EXPECT_EQ(events.ids, std::vector<int>{Tavo::kVKQEventAction});
+    Tavo::SetNetAppServices(nullptr);
 }
 
 }  // namespace
