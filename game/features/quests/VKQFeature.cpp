@@ -1,5 +1,7 @@
 #include "game/features/quests/VKQFeature.h"
 
+#include <ctime>
+
 #include "TavoAppFramework/files/FileDriver.h"
 #include "game/features/quests/board/VKQRules.h"
 #include "game/features/quests/screens/VKQScreens.h"
@@ -89,6 +91,8 @@ VKQFeature::VKQFeature(VKQFeatureServices services)
         s.tracking.userId = m_services.trackerUserId();
     s.tracking.questUnlocked = !m_services.questUnlocked || m_services.questUnlocked();
     s.progressFile = &m_file;
+    // The secret treasure's taps and place are drawn once a run, differently each run.
+    s.randomSeed = static_cast<uint32_t>(std::time(nullptr) % 2000000000);
     m_controller = std::make_unique<VKQController>(std::move(s));
 
     RegisterVKQScreenReaders();
