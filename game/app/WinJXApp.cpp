@@ -26,6 +26,7 @@
 #include "game/features/store/StoreAppHost.h"
 #include "game/features/store/StoreController.h"
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
+#include "game/features/quests/VKQFeature.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/net/DataTask.h"
 #include "game/net/MetricsManager.h"
@@ -102,6 +103,7 @@ WinJXApp::~WinJXApp()
     mEventsWebView.reset();
     StopLeaderboards();
     StopSpinBoard();
+    StopQuests();
     StopTournaments();
     // The content system's downloads are abandoned while the network service still exists.
     mContent.reset();
@@ -246,6 +248,7 @@ void WinJXApp::Init()
 
     StartupStep("Tournaments");
     StartTournaments();
+    StartQuests();
     StartLeaderboards();
     StartSpinBoard();
 

@@ -46,6 +46,7 @@ class Image;
 class PlayerDataCache;
 class StoreAppHost;
 class StoreController;
+class VKQFeature;
 class TourFeature;
 class SpinBoardFeature;
 class WeeklyLeaderboardHost;
@@ -396,6 +397,8 @@ private:
     void UpdateContent();
     void StartSpinBoard();
     void StopSpinBoard();
+    void StartQuests();
+    void StopQuests();
     void StartLeaderboards();
     void StopLeaderboards();
     void OnContentReady() { mContentReady = true; }
@@ -469,6 +472,7 @@ private:
     std::shared_ptr<URLManager> mStoreUrls;
     std::unique_ptr<StoreAppHost> mStoreHost;
     std::unique_ptr<StoreController> mStore;
+    std::unique_ptr<VKQFeature> mQuests;
     std::unique_ptr<InventorySyncManager> mBoostInventory;
     std::unique_ptr<PlayerDataBoosts> mBoostPlayer;
     std::unique_ptr<SceneBoostPopups> mBoostPopups;

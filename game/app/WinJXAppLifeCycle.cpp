@@ -12,6 +12,7 @@
 #include "game/app/WeeklyLeaderboardHost.h"
 #include "game/app/WinJXApp.h"
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
+#include "game/features/quests/VKQFeature.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/net/AsyncTaskManager.h"
 #include "game/net/NetworkServiceManager.h"
@@ -52,6 +53,8 @@ void WinJXApp::Update()
         mTournaments->Update(GetHttpDriver());
     if (mSpinBoard)
         mSpinBoard->Update(GetHttpDriver());
+    if (mQuests)
+        mQuests->Update(GetHttpDriver());
     // The loadout's Play, taken outside the engine's input handling.
     if (std::exchange(mStartGamePending, false))
         StartGame();

@@ -9,6 +9,8 @@
 #include "TavoAppFramework/core/SHA256.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonWriter.h"
 
 namespace Tavo {
 
@@ -53,6 +55,20 @@ bool DecodeDataDocument(const uint8_t* bytes, size_t length, StructuredData& doc
     return true;
 }
 
+bool DecodeJsonDocument(const uint8_t* bytes, size_t length, StructuredData& document)
+{
+    document.Clear();
+    if (bytes == nullptr || length == 0)
+        return false;
+    std::string text(reinterpret_cast<const char*>(bytes), length);
+    if (!JsonReader().Parse(text.data(), text.data() + text.size(), document, nullptr) ||
+        document.GetRoot() == nullptr || !document.GetRoot()->IsObject()) {
+        document.Clear();
+        return false;
+    }
+    return true;
+}
+
 DataFileLoad DataFileStore::Read(StructuredData& document, const char* category, const char* damagedLine)
 {
     document.Clear();
@@ -65,7 +81,9 @@ DataFileLoad DataFileStore::Read(StructuredData& document, const char* category,
     if (!isDirectory && mDriver->GetFileSize(mPath) <= kMaxFileSize) {
         std::unique_ptr<IFile> file = mDriver->ReadFileAsync(mPath);
         if (file && file->Wait() && !file->HasFailed() && file->GetSize() <= kMaxFileSize)
-            decoded = DecodeDataDocument(file->GetBuffer(), static_cast<size_t>(file->GetSize()), document);
+            decoded = mFormat == DataFileFormat::CompactJson
+                          ? DecodeJsonDocument(file->GetBuffer(), static_cast<size_t>(file->GetSize()), document)
+                          : DecodeDataDocument(file->GetBuffer(), static_cast<size_t>(file->GetSize()), document);
         if (file)
             file->Close();
     }
@@ -104,7 +122,10 @@ bool DataFileStore::Write(StructuredData& document, const char* category)
         return false;
     }
     Buffer buffer;
-    document.WriteBinary(buffer);
+    if (mFormat == DataFileFormat::CompactJson && document.GetRoot() != nullptr)
+        JsonWriter().WriteToBuffer(buffer, document.GetRoot());
+    else if (mFormat == DataFileFormat::Binary)
+        document.WriteBinary(buffer);
     const bool written = buffer.GetDataLen() > 0 && mDriver->WriteBuffer(mPath, buffer);
     if (!written)
         Report(category, "Data file write failed: " + mPath, true);

@@ -22,6 +22,11 @@ enum class DataFileLoad {
     Damaged,  // the file exists but could not be used; it was kept aside
 };
 
+// How the document is stored: the framework's binary form, or compact JSON text
+// for files whose format other programs read (a damaged text file is kept aside
+// the same way).
+enum class DataFileFormat { Binary, CompactJson };
+
 // Receives the support-log lines of the data files: category, text, error or info.
 using DataFileReport = std::function<void(const char* category, const std::string& text, bool isError)>;
 
@@ -31,6 +36,7 @@ public:
 
     const std::string& GetPath() const { return mPath; }
     void SetPath(std::string path);
+    void SetFormat(DataFileFormat format) { mFormat = format; }
 
     // Reads and decodes the file into `document` (left empty unless Loaded).
     // `damagedLine` is the error line reported for a damaged file.
@@ -54,12 +60,16 @@ private:
     IFileDriver* mDriver;
     std::string mPath;
     DataFileReport mReport;
+    DataFileFormat mFormat = DataFileFormat::Binary;
     std::string mAsidePath;
     bool mWriteBlocked = false;
 };
 
 // Decodes a whole binary document; true when it decoded and its root is an object.
 bool DecodeDataDocument(const uint8_t* bytes, size_t length, StructuredData& document);
+
+// Parses a whole JSON text; true when it parsed and its root is an object.
+bool DecodeJsonDocument(const uint8_t* bytes, size_t length, StructuredData& document);
 
 // Member readers of the data files: a member of another type counts as missing.
 // 32-bit members are stored as 64-bit integers and truncated on reading.

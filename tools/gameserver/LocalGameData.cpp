@@ -29,7 +29,7 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "firstConnect": 0,
   "appPermissions": "",
   "throttles": {"enableSaveNCUserData": 1, "finisher": true, "dailyChallenge": 1, "enableTournaments": 1,
-    "replay": 1},
+    "replay": 1, "enableQuests": 1},
   "drgVersion": "1",
   "dlcTimestamp": 0,
   "isOfferwallEnabled": "false",
@@ -108,7 +108,23 @@ const std::map<std::string, std::string>& DefaultDataFiles()
      "ruleSet": {"gameDurationSeconds": 45},
      "rewardTiers": [{"minRank": 1, "maxRank": 10, "reward": {"sku": "chest-silver", "type": "coins", "amount": 500}}]}
   ]})"},
-        {"quests.json", R"({"quests": [{"id": "quest-play3", "goal": 3, "reward": {"coins": 250}}]})"},
+        {"quests.json", R"({"quests": [{"questId": "weekly-quest", "description": "Play rounds this week to open the chests.",
+   "startOffset": 0, "endOffset": 604800, "pages": [
+    {"reward": {"sku": "quest.chest.1", "title": "Quest Chest", "tier": "1", "type": "chest", "rewards": {"guaranteed": [{"type": "coins", "amount": 100}]}}, "tasks": [
+      {"taskId": 0, "target": 1, "deeplink": "KruspChampions", "description": "Play 1 round", "iconurl": "", "category": {"type": "play", "value": ""}},
+      {"taskId": 1, "target": 2, "deeplink": "Spins", "description": "Play 2 rounds", "iconurl": "", "category": {"type": "play", "value": ""}},
+      {"taskId": 2, "target": 3, "deeplink": "Chest", "description": "Play 3 rounds", "iconurl": "", "category": {"type": "play", "value": ""}}]},
+    {"reward": {"sku": "quest.chest.2", "title": "Quest Chest", "tier": "2", "type": "chest", "rewards": {"guaranteed": [{"type": "coins", "amount": 250}]}}, "tasks": [
+      {"taskId": 0, "target": 3, "deeplink": "WeeklyLeaderBoard", "description": "Play 3 rounds", "iconurl": "", "category": {"type": "play", "value": ""}},
+      {"taskId": 1, "target": 4, "deeplink": "DailyChallenges", "description": "Play 4 rounds", "iconurl": "", "category": {"type": "play", "value": ""}},
+      {"taskId": 2, "target": 5, "deeplink": "Spins", "description": "Play 5 rounds", "iconurl": "", "category": {"type": "play", "value": ""}}]},
+    {"reward": {"sku": "quest.chest.3", "title": "Quest Chest", "tier": "3", "type": "chest", "rewards": {"guaranteed": [{"type": "coins", "amount": 500}]}}, "tasks": [
+      {"taskId": 0, "target": 5, "deeplink": "KruspChampions", "description": "Play 5 rounds", "iconurl": "", "category": {"type": "play", "value": ""}},
+      {"taskId": 1, "target": 6, "deeplink": "WebEvents", "description": "Play 6 rounds", "iconurl": "", "category": {"type": "play", "value": ""}},
+      {"taskId": 2, "target": 7, "deeplink": "Chest", "description": "Play 7 rounds", "iconurl": "", "category": {"type": "play", "value": ""}},
+      {"taskId": 3, "target": 8, "deeplink": "Spins", "description": "Play 8 rounds", "iconurl": "", "category": {"type": "play", "value": ""}}]}
+  ]}]})"},
+        {"spinboards.json", R"({"boards": [{"id": "daily", "slots": [50, 100, 150, 200, 250, 500]}]})"},
         // Spin boards: times are offsets in seconds from the start of the current week; each
         // board's 25 cells cycle through its "cells". Products are the spin packs and premium
         // boards sold through the currency purchase.

@@ -65,6 +65,7 @@ const std::vector<const std::vector<LocalRoute>*>& AllTables()
         &RareGemRoutes(),
         &AdsRoutes(),
         &SpinBoardRoutes(),
+        &QuestRoutes(),
     };
     return tables;
 }

@@ -63,6 +63,7 @@ const std::vector<LocalRoute>& ContentRoutes();
 const std::vector<LocalRoute>& RareGemRoutes();
 const std::vector<LocalRoute>& AdsRoutes();
 const std::vector<LocalRoute>& SpinBoardRoutes();
+const std::vector<LocalRoute>& QuestRoutes();
 
 // The user report's tournament game reports (JSON text) joined into the player's tournaments:
 // each joins its tournament, and a played round's score becomes the best when it is higher.
@@ -75,6 +76,9 @@ std::string ContentListText(const std::filesystem::path& root, const std::string
 // the list the result points into), and its purchase with game currency.
 const Json::Value* FindSpinBoardProduct(const LocalGame& game, const std::string& sku, Json::Value& storage);
 ServerReply PurchaseSpinBoardProduct(LocalRequest& request, const Json::Value& product);
+// Each round of a user report's game reports (JSON text) counts once towards every "play" task of
+// the running quest's first open page.
+void CountQuestRounds(const LocalGame& game, const std::string& gameReportsJson, Json::Value& player);
 
 // Adds every route of every table; `game` must outlive the server.
 void AddLocalRoutes(GameServer& server, LocalGame& game);

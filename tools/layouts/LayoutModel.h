@@ -157,5 +157,8 @@ std::vector<ViewEntry> LeaderboardViews();
 // The rare-gem layouts and registry entries; defined in RareGemLayouts.cpp.
 std::vector<Layout> RareGemLayouts();
 std::vector<ViewEntry> RareGemViews();
+// The quest board's scene, its elements and the chest opening popup; defined in QuestLayouts.cpp.
+std::vector<Layout> QuestLayouts();
+std::vector<ViewEntry> QuestViews();
 
 } // namespace ScreenLayouts

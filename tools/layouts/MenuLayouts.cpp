@@ -127,6 +127,9 @@ Layout MainMenu()
     layout.root.Add(AlertNode("Alert_DC", 450, 165));
     layout.root.Add(AlertNode("Alert_Events", 600, 165));
     layout.root.Add(Panel("Download_Indicator", 580, 880, 40, 40, kMenuGold));
+    // The quest board's icon (its own layout, Scene_Mainmenu/Layer_VKQ_Icon.csb).
+    LayoutNode quest = Make("ProjectNode", "VKQIconNode");
+    layout.root.Add(quest.Set("file", std::string("Scene_Mainmenu/Layer_VKQ_Icon.csb")).Set("position", Numbers{515, 712}));
     layout.duration = 20;
     layout.animations = {{"animation_in", 0, 10}, {"animation_out", 10, 20}};
     layout.tracks = {Track{"Text_Title", "opacity", {{0, 0.0}, {10, 255.0}, {20, 0.0}}}};

@@ -34,6 +34,8 @@ using ScreenLayouts::StoreLayouts;
 using ScreenLayouts::StoreViews;
 using ScreenLayouts::TourLayouts;
 using ScreenLayouts::TourViews;
+using ScreenLayouts::QuestLayouts;
+using ScreenLayouts::QuestViews;
 using ScreenLayouts::BoostLayouts;
 using ScreenLayouts::BoostViews;
 using ScreenLayouts::LeaderboardLayouts;
@@ -308,6 +310,7 @@ std::vector<ViewEntry> Views()
     for (ViewEntry& view : BoostViews()) views.push_back(std::move(view));
     for (ViewEntry& view : LeaderboardViews()) views.push_back(std::move(view));
     for (ViewEntry& view : RareGemViews()) views.push_back(std::move(view));
+    for (ViewEntry& view : QuestViews()) views.push_back(std::move(view));
     return views;
 }
 
@@ -363,6 +366,7 @@ int main(int argc, char** argv)
     for (Layout& layout : BoostLayouts()) layouts.push_back(std::move(layout));
     for (Layout& layout : LeaderboardLayouts()) layouts.push_back(std::move(layout));
     for (Layout& layout : RareGemLayouts()) layouts.push_back(std::move(layout));
+    for (Layout& layout : QuestLayouts()) layouts.push_back(std::move(layout));
     bool ok = true;
     for (const Layout& layout : layouts) ok = WriteLayout(folder, layout) && ok;
     ok = WriteRegistry(folder) && ok;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <iterator>
+#include <map>
 
 #include "TavoAppFramework/app/HttpDriver.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
@@ -137,6 +138,8 @@ public:
     {
         return mReadPackFile && mReadPackFile("default_menus.json", text);
     }
+    // The server's switches ("$.throttles") are kept with the player data.
+    void SetSwitches(const std::map<std::string, bool>& switches) override { mPlayer.mThrottles = switches; }
     void SetVorlakiParameters(const VorlakiParameters& p) override
     {
         PlayerAttributeReporter::ApplyTargetingParameters(mPlayer, p.facebookConnected, p.lastSku,
@@ -306,6 +309,8 @@ void ProgramConnectedData::StartSequence(const std::string& name)
         mParts->manager->StartInitSyncSequence();
     } else if (name == "INIT_COPPA_SEQ") {
         mParts->manager->StartInitCoppaSequence();
+    } else if (name == "FLUSH_USER_REPORTS") {
+        mParts->manager->FlushPendingUserReports(true, nullptr);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/features/meta/RateMyAppManager.h"
+#include "game/features/quests/VKQFeature.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/net/RequestSpec.h"
 #include "game/net/requests/VXSendUserReportTask.h"
@@ -67,7 +68,12 @@ public:
     TourEntryCost TourCost(const std::string&) const override { return {}; }
     void TrackCurrencyFlow(const std::string&, int64_t, const std::string&, const std::string&) override {}
     void SetTourScorePost(const std::string&, int, const std::string&, const StructuredData::Node*) override {}
-    void ReadSharedReplyParts(const StructuredData&) override {}
+    // The quest progress the reported rounds made (the quest board reads it while it is closed).
+    void ReadSharedReplyParts(const StructuredData& reply) override
+    {
+        if (VKQFeature* quests = VKQFeature::GetInstance())
+            quests->GetController().ParseQuestProgress(reply);
+    }
 
 private:
     PlayerDataCache& mPlayer;

@@ -440,3 +440,30 @@ TEST_F(LocalServerTest, SpinBoardsArePlayedAndBoughtWithTheServersRules)
     EXPECT_EQ(ftue["status"].asString(), "FTUE_BOARD_ALREADY_EXISTS");
     EXPECT_EQ(ftue["spins"].asInt(), 14);
 }
+
+TEST_F(LocalServerTest, ReportedRoundsMoveTheQuestAndACompletePageIsClaimedOnce)
+{
+    const Json::Value first = Call("kruspV2/getQuests.php");
+    ASSERT_EQ(first["quests"].size(), 1u);
+    const std::string quest = first["quests"][0]["questId"].asString();
+    EXPECT_EQ(first["questProgress"]["id"].asString(), quest);
+    const std::string claim = "&featureId=" + quest + ",0";
+    EXPECT_EQ(Call("kruspV2/claimQuestReward.php", claim)["status"].asString(), "failed");  // not done yet
+    // A report without rounds (the one sent at launch) counts nothing.
+    Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r0"})");
+    EXPECT_EQ(Call("kruspV2/getQuests.php")["questProgress"]["pages"][0]["tasks"][0]["progress"].asInt(), 0);
+    Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r1","GameSessionReports":"[{\"score\":10},{\"score\":20}]"})");
+    const Json::Value report =
+        Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r2","GameSessionReports":"[{\"score\":5},{\"score\":7}]"})");
+    EXPECT_EQ(report["questProgress"]["pages"][0]["tasks"][2]["progress"].asInt(), 3);  // capped at its target
+    EXPECT_EQ(report["questProgress"]["pages"][1]["tasks"][0]["progress"].asInt(), 0);
+    const Json::Int64 coinsBefore = report["coins"].asInt64();
+    const Json::Value claimed = Call("kruspV2/claimQuestReward.php", claim);
+    EXPECT_EQ(claimed["status"].asString(), "successfull");
+    EXPECT_EQ(claimed["rewards"]["coins_bought"].asInt64(), 100);
+    EXPECT_EQ(claimed["wallet"]["coins"].asInt64(), coinsBefore + 100);
+    EXPECT_TRUE(claimed["questProgress"]["pages"][0]["claimed"].asBool());
+    EXPECT_EQ(Call("kruspV2/claimQuestReward.php", claim)["status"].asString(), "failed");
+    int status = 0;
+    EXPECT_EQ(Call("kruspV2/claimQuestReward.php", "&featureId=nope", "{}", &status)["error_code"].asInt(), 101);
+}

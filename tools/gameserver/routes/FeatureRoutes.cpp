@@ -1,6 +1,6 @@
-// Feature routes: boosts, quests, the message center and the
+// Feature routes: boosts, the message center and the
 // social requests (leaderboard, scrapbook, rivals, gifts, shares); the
-// tournaments and pokes have their own table. Configurations come from the data files; progress is kept
+// tournaments and pokes, the spin boards and the quests have their own tables. Configurations come from the data files; progress is kept
 // in the player's file.
 
 #include <algorithm>
@@ -47,24 +47,6 @@ ServerReply ResetBoost(LocalRequest& r)
     return r.Reply(reply);
 }
 
-ServerReply Quests(LocalRequest& r)
-{
-    Json::Value reply = r.Success();
-    reply["user_id"] = r.playerId;
-    reply["quests"] = r.game.ReadData("quests.json")["quests"];
-    reply["questProgress"] = r.game.GetPlayer(r.playerId).get("questProgress", Json::objectValue);
-    return r.Reply(reply);
-}
-
-ServerReply ClaimQuestReward(LocalRequest& r)
-{
-    const std::string quest = r.Value("quest_id");
-    const Json::Value player = r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
-        if (!quest.empty())
-            p["questsClaimed"][quest] = true;
-    });
-    Json::Value reply = r.Success();
-    CopyWallet(player, reply);
     return r.Reply(reply);
 }
 
@@ -162,8 +144,6 @@ const std::vector<LocalRoute>& FeatureRoutes()
         {"kruspV2/manageBoost.php", ManageBoost},
         {"kruspV2/getBoostProgress.php", BoostProgress},
         {"kruspV2/resetBoost.php", ResetBoost},
-        {"kruspV2/getQuests.php", Quests},
-        {"kruspV2/claimQuestReward.php", ClaimQuestReward},
         {"iosUniversal/getMessageCenterList.php", MessageList},
         {"iosStandAlone/getMessageCenterList.php", MessageList},
         {"iosUniversal/ClearMessages.php", ClearMessages},

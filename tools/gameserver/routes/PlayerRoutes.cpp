@@ -48,6 +48,7 @@ ServerReply UserReport(LocalRequest& r)
             p["xp"] = number;
         p["lastReport"] = r.Value("txn");
         RecordTournamentReports(r.Value("GameSessionTournamentReports"), p);
+        CountQuestRounds(r.game, r.Value("GameSessionReports"), p);
     });
     Json::Value reply = r.Success();
     CopyWallet(player, reply);
@@ -56,6 +57,7 @@ ServerReply UserReport(LocalRequest& r)
     reply["inventory"]["uberGemGrants"] = Json::objectValue;
     reply["tour_leaderboards"] = Json::arrayValue;
     reply["toasters"] = Json::arrayValue;
+    reply["questProgress"] = player.get("questProgress", Json::objectValue);
     return r.Reply(reply);
 }
 

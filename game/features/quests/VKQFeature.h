@@ -1,0 +1,82 @@
+#pragma once
+
+// The quest board as the running program has it: the controller with the player's progress
+// file, the quest request it sends (run by this object each update step), the screens' services
+// and the numbered messages it follows. The application makes one at start-up.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "game/data/DataFileStore.h"
+#include "game/features/quests/board/VKQController.h"
+
+namespace Tavo {
+
+class IDataTask;
+class IFileDriver;
+class IHttpDriver;
+class INetworkServiceManager;
+class URLManager;
+
+struct VKQFeatureServices {
+    INetworkServiceManager* network = nullptr;
+    std::shared_ptr<URLManager> urls;
+    std::function<double()> clock;
+    std::function<bool(const std::string& throttle)> isThrottleEnabled;
+    std::function<bool()> isNetworkReachable;
+    std::function<std::string()> trackerUserId;
+    std::function<std::string()> platformId;
+    std::function<void(const std::string& key, const std::string& value)> crashValue;
+    std::function<bool()> questUnlocked;
+    std::function<int64_t()> lastSeen;
+    std::function<void(int64_t)> storeLastSeen;
+    // The progress file's folder (ends with '/') and the driver that reads and writes it (none:
+    // a disk driver of that folder).
+    IFileDriver* files = nullptr;
+    std::string documentsFolder;
+    DataFileReport report;
+    std::function<void()> goToMainMenu;
+    std::function<void(const std::string& command)> runCommand;
+    // Play data not yet on the server, and the blocking send that answers with message 116.
+    std::function<bool()> userReportPending;
+    std::function<void()> flushUserReport;
+};
+
+class VKQFeature : public QZ::Messaging::IHandler {
+public:
+    static constexpr const char* kThrottle = "enableQuests";
+    static constexpr int kMsgClientConfigReceived = 29;
+
+    explicit VKQFeature(VKQFeatureServices services);
+    ~VKQFeature() override;
+    VKQFeature(const VKQFeature&) = delete;
+    VKQFeature& operator=(const VKQFeature&) = delete;
+
+    static VKQFeature* GetInstance();
+
+    void Update(IHttpDriver* http);
+    // 29 fetches the quests; 116 and 165 go to the controller; 58 ("ChestOpeningSequence") is
+    // the scene's.
+    bool HandleMessage(int32_t messageId, void* payload) override;
+    VKQController& GetController() { return *m_controller; }
+    DataFileStore& GetProgressFile() { return m_file; }
+    size_t GetPendingTaskCount() const { return m_tasks.size() + m_incoming.size(); }
+
+private:
+    void Queue(std::unique_ptr<IDataTask> task);
+    void ClaimChest(const std::string& questId, int32_t page, std::function<void()> alreadyClaimed);
+
+    VKQFeatureServices m_services;
+    std::unique_ptr<IFileDriver> m_ownFiles;
+    DataFileStore m_file;
+    std::unique_ptr<VKQController> m_controller;
+    bool m_configReceived = false;
+    std::vector<std::unique_ptr<IDataTask>> m_tasks;
+    std::vector<std::unique_ptr<IDataTask>> m_incoming;
+};
+
+}  // namespace Tavo

@@ -1,0 +1,155 @@
+#pragma once
+
+// The owner of the quest board's client state: the catalogue and the player's progress from
+// the quest reply, the quest running now, the state the quest icon and the tutorial watch
+// (message 164), the icon's badge state (message 166), the hidden secret treasure, and opening
+// the quest scene with the popups that explain every case in which it cannot open.
+//
+// The application holds one controller for the whole run (main thread only). It is the quest
+// request's host: the request reports its reply, failure or cancellation here.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "game/features/quests/board/VKQCatalogue.h"
+#include "game/features/quests/board/VKQProgress.h"
+#include "game/features/quests/board/VKQTracking.h"
+#include "game/net/requests/QuestTasks.h"
+
+namespace Tavo {
+
+enum VKQState : int32_t { kVKQIdle = 1, kVKQFetching = 2, kVKQReady = 3, kVKQNoQuest = 4, kVKQUnavailable = 5 };
+
+enum VKQMessage : int {
+    kVKQMsgUserReportAnswered = 116,  // payload: 2 accepted, 3 failed
+    kVKQMsgStateChanged = 164,        // payload: the new state
+    kVKQMsgBadgeChanged = 166,
+    kVKQMsgCloseBoard = 168,
+};
+
+// How a quest fetch is sent: inside the caller's task sequence, or on its own (then with the
+// busy dialog) in a new sequence "GetVKQDataTask".
+struct VKQFetchRequest {
+    bool inSequence = false;
+    bool busyDialog = true;
+};
+
+struct VKQServices {
+    std::function<double()> clock;                    // the application clock (server time), seconds
+    std::function<void(int, int64_t)> post;           // numbered message with its payload word
+    std::function<bool()> questsEnabled;              // "enableQuests"
+    std::function<bool()> networkAvailable;
+    std::function<bool()> clientConfigReceived;
+    std::function<bool()> questResourcesPresent;      // the three quest resource groups
+    std::function<bool()> questSceneVisible;
+    std::function<std::string()> trackerUserId;       // "_DEFAULTUSER_" while none
+    std::function<std::string()> platformId;
+    std::function<bool(const VKQFetchRequest&)> sendQuestRequest;
+    std::function<void(const std::string& title, const std::string& message)> showPopup;  // one "OK"
+    std::function<void()> showQuestScene;             // shows the view "VKQScene"
+    std::function<void()> closeTooltips;
+    // True when play data is still to reach the server (no report queued and something to send).
+    std::function<bool()> userReportPending;
+    std::function<void()> flushUserReport;            // blocking; answers with message 116
+    std::function<void(const std::string&)> showLoader;
+    std::function<void()> hideLoader;
+    std::function<void(int64_t)> storeLastSeen;       // "LastSeenVKQTimestamp"
+    std::function<int64_t()> lastSeen;
+    std::function<bool()> questUnlocked;              // the player record's "vkqUnlocked"
+    RareGemNameLookup rareGemName;
+    VKQCrashValue crashValue;
+    VKQTrackingContext tracking;
+    DataFileStore* progressFile = nullptr;            // "VKQClientProgress.json"; not owned
+    uint32_t randomSeed = 5489u;
+};
+
+class VKQController : public IQuestBoardHost, public IVKQProgressOwner {
+public:
+    static constexpr const char* kDefaultUserId = "_DEFAULTUSER_";
+    static constexpr int64_t kAutoOpenSeconds = 86400;
+
+    explicit VKQController(VKQServices services);
+    ~VKQController() override = default;
+    VKQController(const VKQController&) = delete;
+    VKQController& operator=(const VKQController&) = delete;
+
+    bool IsQuestsEnabled() const { return m_services.questsEnabled && m_services.questsEnabled(); }
+    bool HasQuestResources() const { return m_services.questResourcesPresent && m_services.questResourcesPresent(); }
+    // withSequence: the caller adds the request to its task sequence, which fetches the client
+    // configuration too when sequenceFetchesConfig.
+    void FetchQuestData(bool withSequence = false, bool sequenceFetchesConfig = false);
+    bool OnVKQDataFetched(const StructuredData* reply);
+    void ParseQuestProgress(const StructuredData& reply);
+    void ResetProgress();
+    void SetUnavailable() { SetState(kVKQUnavailable); }
+    void ResetState() { SetState(kVKQIdle); }
+    bool SelectQuest(const std::string& questId);
+    void SelectActiveQuest();
+    std::shared_ptr<VKQInfo> GetQuestInfo() const { return m_currentQuest; }
+    std::shared_ptr<VKQInfo> GetQuest(const std::string& questId) const { return m_catalogue.GetQuest(questId); }
+    const VKQCatalogue& GetCatalogue() const { return m_catalogue; }
+    std::shared_ptr<VKQProgress> GetProgress() const { return m_progress; }
+    bool IsQuestAvailable() const;
+    bool OpenVKQScene();
+    void ShowVKQScene();
+    bool TryOpenFromMainMenu();
+    bool IsAutoOpenDue() const;
+
+    int32_t GetState() const { return m_state; }
+    int32_t GetBadgeState() const { return m_badgeState; }
+    void SetBadgeState(int32_t state);
+    void RecomputeBadgeState();
+    void SetEasterEgg(const std::string& product, bool claimed);
+    void SetEasterEggPage(int32_t page) { m_easterEggPage = page; }
+    const std::string& GetEasterEggProduct() const { return m_easterEggProduct; }
+    bool IsEasterEggClaimed() const { return m_easterEggClaimed; }
+    int32_t GetEasterEggPage() const { return m_easterEggPage; }
+    int32_t GetEasterEggPercent() const { return m_easterEggPercent; }
+    int32_t GetRequiredTaps() const { return m_requiredTaps; }
+    bool IsWaitingForUserReport() const { return m_waitingForReport; }
+    const VKQTrackingContext& GetTrackingContext() const { return m_services.tracking; }
+
+    // 165 recomputes the badge; 116 ends a wait for the user report. Always true.
+    bool HandleMessage(int messageId, int64_t payload);
+
+    // IQuestBoardHost
+    std::string QuestPlayerId() const override { return GetPlayerId(); }
+    void OnQuestDataFetched(const StructuredData& reply) override { OnVKQDataFetched(&reply); }
+    void SetFetchFailed() override { SetUnavailable(); }
+    void SetIdle() override { ResetState(); }
+
+    // IVKQProgressOwner
+    std::string GetPlayerId() const override;
+    void UpdateActiveQuest() override { SelectActiveQuest(); }
+    bool SetCurrentQuest(const std::string& questId) override { return SelectQuest(questId); }
+    std::shared_ptr<VKQInfo> GetCurrentQuest() const override { return m_currentQuest; }
+    void PostProgressMessage(int messageId) override;
+    void TrackProgress(const std::shared_ptr<VKQInfo>& quest, const std::shared_ptr<VKQProgress>& progress,
+                       const VKQChangeFlags& flags) override;
+
+private:
+    void SetState(int32_t state);
+    void Post(int messageId, int64_t payload) const;
+    void Popup(const char* title, const char* message) const;
+    double Now() const { return m_services.clock ? m_services.clock() : 0.0; }
+    bool Has(const std::function<bool()>& query) const { return query && query(); }
+
+    VKQServices m_services;
+    std::string m_playerId;
+    std::shared_ptr<VKQInfo> m_currentQuest;
+    VKQCatalogue m_catalogue;
+    std::shared_ptr<VKQProgress> m_progress;
+    int32_t m_state = kVKQIdle;
+    int32_t m_badgeState = 0;
+    bool m_easterEggClaimed = false;
+    int32_t m_requiredTaps = 15;
+    std::string m_easterEggProduct;
+    int32_t m_easterEggPage = 0;
+    int32_t m_easterEggPercent = 50;
+    bool m_waitingForReport = false;
+};
+
+}  // namespace Tavo

@@ -1,0 +1,124 @@
+#include "game/features/quests/board/VKQRules.h"
+
+#include <vector>
+
+namespace Tavo {
+
+namespace {
+
+const std::vector<std::shared_ptr<VKQTaskInfo>>& VKQTasksAt(const VKQInfo& quest, int32_t pageId)
+{
+    static const std::vector<std::shared_ptr<VKQTaskInfo>> none;
+    const std::shared_ptr<VKQPageInfo> page = quest.GetPage(pageId);
+    return page ? page->GetTasks() : none;
+}
+
+bool VKQTaskComplete(const VKQPageProgress& page, const std::shared_ptr<VKQTaskInfo>& task, size_t position)
+{
+    const std::shared_ptr<VKQTaskProgress> progress = page.GetTaskProgress(static_cast<int32_t>(position));
+    return progress && task && progress->progress >= task->target;
+}
+
+}  // namespace
+
+int32_t ComputeVKQIconState(const std::shared_ptr<VKQProgress>& progress, const std::shared_ptr<VKQInfo>& quest)
+{
+    if (!quest || !progress || progress->GetPages().empty())
+        return kVKQIconIdle;
+    const int32_t lastPageId = progress->GetPages().rbegin()->first;
+    bool openPageSeen = false;
+    for (const auto& entry : progress->GetPages()) {
+        const VKQPageProgress& page = *entry.second;
+        if (page.claimed && entry.first == lastPageId)
+            return kVKQIconAllTaskCompleted;
+        const auto& tasks = VKQTasksAt(*quest, entry.first);
+        if (tasks.empty()) {
+            if (page.claimed)
+                continue;
+            if (!openPageSeen)
+                return kVKQIconRewardToBeClaimed;
+            continue;
+        }
+        bool allComplete = true;
+        bool anyUnseen = false;
+        for (size_t i = 0; i < tasks.size(); ++i) {
+            const bool complete = VKQTaskComplete(page, tasks[i], i);
+            allComplete = allComplete && complete;
+            if (complete && page.GetTaskProgress(static_cast<int32_t>(i))->GetUnseenProgress() > 0)
+                anyUnseen = true;
+        }
+        if (page.claimed)
+            continue;
+        if (allComplete) {
+            if (!openPageSeen)
+                return kVKQIconRewardToBeClaimed;
+        } else if (anyUnseen) {
+            return kVKQIconTaskCompleted;
+        }
+        openPageSeen = true;
+    }
+    return kVKQIconIdle;
+}
+
+bool HasUnfinishedVKQTask(const std::shared_ptr<VKQProgress>& progress, const std::shared_ptr<VKQInfo>& quest)
+{
+    if (!quest || !progress)
+        return false;
+    for (const auto& entry : progress->GetPages()) {
+        const auto& tasks = VKQTasksAt(*quest, entry.first);
+        for (size_t i = tasks.size(); i-- > 0;)
+            if (!VKQTaskComplete(*entry.second, tasks[i], i))
+                return true;
+    }
+    return false;
+}
+
+int32_t VKQMenuIconStateOfBadge(int32_t badgeState)
+{
+    switch (badgeState) {
+    case kVKQIconTaskCompleted: return kVKQMenuIconTaskCompleted;
+    case kVKQIconRewardToBeClaimed: return kVKQMenuIconRewardWaiting;
+    case kVKQIconAllTaskCompleted: return kVKQMenuIconAllClaimed;
+    default: return kVKQMenuIconIdle;
+    }
+}
+
+const char* VKQMenuIconAnimation(int32_t iconState)
+{
+    switch (iconState) {
+    case kVKQMenuIconTaskCompleted: return "animation_TaskCompleted";
+    case kVKQMenuIconRewardWaiting: return "animation_RewardToBeClaimed";
+    case kVKQMenuIconAllClaimed: return "animation_AllTaskCompleted";
+    default: return "animation_Idle";
+    }
+}
+
+bool VKQMenuIconAnimationLoops(int32_t iconState)
+{
+    return iconState == kVKQMenuIconTaskCompleted || iconState == kVKQMenuIconRewardWaiting;
+}
+
+bool IsVKQIconAvailable(const VKQIconFacts& facts)
+{
+    return facts.unlocked && facts.questsEnabled && facts.contentReady && facts.controllerState == 3;
+}
+
+std::string ChooseVKQIconMessage(const VKQIconFacts& facts, bool& startFetch)
+{
+    static const char* const kBackSoon = "Krusp Quest will be back soon!";
+    static const char* const kLoading = "Hang on. Krusp Quest is loading...";
+    startFetch = false;
+    if (!facts.questsEnabled)
+        return kBackSoon;
+    if (!facts.unlocked)
+        return "Play a few more games to unlock Krusp Quest";
+    if (facts.configReceived && facts.controllerState == 1) {
+        startFetch = true;
+        return kLoading;
+    }
+    if (facts.controllerState == 2 || !facts.contentReady)
+        return kLoading;
+    return kBackSoon;
+}
+
+}  // namespace Tavo

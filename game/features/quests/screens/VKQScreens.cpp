@@ -1,0 +1,672 @@
+#include "game/features/quests/screens/VKQScreens.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "game/features/quests/board/VKQController.h"
+#include "game/features/store/PurchaseInfo.h"
+#include "game/features/store/PurchaseRewardDialogHelper.h"
+#include "game/screens/common/CocosGenericPopup.h"
+#include "game/screens/common/CocosSceneUtils.h"
+#include "game/screens/common/UIFormat.h"
+#include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/CocosView.h"
+#include "game/screens/framework/ScreenMessages.h"
+#include "game/screens/framework/ScreenServices.h"
+
+namespace Tavo {
+
+namespace {
+
+constexpr const char* kVKQPageLayout = "Scene_VKQ/Layer_QuestBG.csb";
+constexpr const char* kVKQTaskLayout = "Scene_VKQ/Layer_VKQ_Panels.csb";
+constexpr const char* kVKQChestLayout = "Scene_VKQ/Layer_RewardBG.csb";
+constexpr const char* kVKQTickKey = "CSVKQSceneTick";
+constexpr const char* kVKQTimerKey = "CSVKQSceneTimer";
+constexpr int kVKQCloseBoardMessage = 168;
+
+VKQController* VKQScreensController()
+{
+    const auto& get = GetVKQScreenServices().controller;
+    return get ? get() : nullptr;
+}
+
+template <class T>
+T* VKQChild(cocos2d::Node* under, const char* name)
+{
+    return under ? dynamic_cast<T*>(under->getChildByName(name)) : nullptr;
+}
+
+cocos2d::Size VKQSizeOf(cocos2d::Node* node, cocos2d::Size fallback)
+{
+    return node && node->getContentSize().width > 0 ? node->getContentSize() : fallback;
+}
+
+void VKQColour(cocos2d::ui::Layout* panel, const char* colour)
+{
+    if (!panel)
+        return;
+    const std::string name = colour;
+    const cocos2d::Color3B value = name == "Purple"   ? cocos2d::Color3B(120, 70, 170)
+                                   : name == "Yellow" ? cocos2d::Color3B(200, 160, 40)
+                                                      : cocos2d::Color3B(50, 110, 190);
+    panel->setBackGroundColor(value);
+}
+
+}  // namespace
+
+VKQScreenServices& GetVKQScreenServices()
+{
+    static VKQScreenServices services;
+    return services;
+}
+
+void RegisterVKQScreenReaders()
+{
+    RegisterScreenReader<CSVKQScene>("CSVKQScene");
+    RegisterScreenReader<CLVKQPage>("CLVKQPage");
+    RegisterScreenReader<CLVKQTask>("CLVKQTask");
+    RegisterScreenReader<CLVKQChest>("CLVKQChest");
+    RegisterScreenReader<CSChestOpening>("CSChestOpening");
+    RegisterScreenReader<CLVKQIcon>("CLVKQIcon");
+}
+
+bool IsVKQTaskCommandAllowed(const std::string& command)
+{
+    static const char* const kAllowed[] = {"opentournament", "openweeklylb", "openeventspage",
+                                           "dailychallenge", "openspinboard", "openstore=chest"};
+    for (const char* allowed : kAllowed)
+        if (command == allowed)
+            return true;
+    // The rare-gem offer that follows a weekly-leaderboard task of a gem.
+    return command.rfind("rgoffer=", 0) == 0 && command.find(',') == std::string::npos && command.size() > 8;
+}
+
+// --- page -----------------------------------------------------------------------------------
+
+void CLVKQPage::LoadMembers() {}
+
+cocos2d::Vec2 CLVKQPage::TaskAnchor(size_t taskCount, size_t index) const
+{
+    char name[32];
+    std::snprintf(name, sizeof(name), "TaskAnchor%zu_%zu", taskCount >= 4 ? size_t(4) : size_t(3), index);
+    cocos2d::Node* anchor = getChildByName(name);
+    return anchor ? anchor->getPosition() : cocos2d::Vec2(40.0f, 700.0f - 160.0f * static_cast<float>(index));
+}
+
+cocos2d::Vec2 CLVKQPage::RewardAnchor() const
+{
+    cocos2d::Node* anchor = getChildByName("RewardAnchor");
+    return anchor ? anchor->getPosition() : cocos2d::Vec2(420.0f, 120.0f);
+}
+
+void CLVKQPage::SetEnds(bool first, bool last)
+{
+    if (cocos2d::Node* top = getChildByName("Image_PathTop"))
+        top->setVisible(!first);
+    if (cocos2d::Node* bottom = getChildByName("Image_PathBottom"))
+        bottom->setVisible(!last);
+}
+
+// --- task -----------------------------------------------------------------------------------
+
+const char* CLVKQTask::BackerColour(int32_t feature)
+{
+    static const char* const kColours[] = {"Purple", "Yellow", "Blue", "Purple", "Yellow"};
+    return feature >= 1 && feature <= 5 ? kColours[feature - 1] : "Blue";
+}
+
+void CLVKQTask::LoadMembers()
+{
+    m_backer = VKQChild<cocos2d::ui::Layout>(this, "Btn_Backer");
+    m_counter = VKQChild<cocos2d::ui::Text>(this, "TaskProgressText");
+    m_description = VKQChild<cocos2d::ui::Text>(this, "TaskDescriptionText");
+    m_done = getChildByName("Image_Glow");
+    if (m_backer) {
+        m_backer->setTouchEnabled(true);
+        m_backer->addClickEventListener([this](cocos2d::Ref*) { OnTap(); });
+    }
+}
+
+bool CLVKQTask::SetTask(const std::shared_ptr<VKQProgress>& progress, const std::shared_ptr<VKQTaskInfo>& task,
+                        int32_t page, int32_t index)
+{
+    if (!task || index < 0 || index > 3)
+        return false;
+    m_animator = std::make_unique<VKQTaskAnimator>(progress, task, page, index);
+    VKQColour(m_backer, BackerColour(task->feature));
+    if (m_description)
+        m_description->setString(task->description);
+    Refresh();
+    return true;
+}
+
+std::string CLVKQTask::CounterText() const
+{
+    return m_animator ? m_animator->CounterText() : std::string();
+}
+
+void CLVKQTask::Refresh()
+{
+    if (!m_animator)
+        return;
+    if (m_counter && m_counter->getString() != m_animator->CounterText())
+        m_counter->setString(m_animator->CounterText());
+    if (m_done)
+        m_done->setVisible(m_animator->ShownCount() >= m_animator->GetTarget());
+}
+
+void CLVKQTask::OnTap()
+{
+    if (!m_animator || m_animator->IsComplete())
+        return;
+    const std::string command = m_animator->GetTask()->deeplink;
+    if (!IsVKQTaskCommandAllowed(command))
+        return;
+    if (VKQController* controller = VKQScreensController())
+        TrackQuestAction(controller->GetTrackingContext(), "Quests Task", "Quest Menu", m_animator->GetPage(),
+                         m_animator->GetIndex());
+    SendScreenMessage(kVKQCloseBoardMessage);
+    if (const auto& run = GetVKQScreenServices().runCommand)
+        run(command);
+}
+
+// --- chest ----------------------------------------------------------------------------------
+
+void CLVKQChest::LoadMembers()
+{
+    SetLook(m_look);
+}
+
+void CLVKQChest::SetLook(int32_t look)
+{
+    m_look = look;
+    static const char* const kLooks[] = {"Image_ChestLocked", "Image_ChestReady", "Image_ChestClaimed"};
+    for (int32_t i = 0; i < 3; ++i)
+        if (cocos2d::Node* node = getChildByName(kLooks[i]))
+            node->setVisible(i == look);
+}
+
+// --- scene ----------------------------------------------------------------------------------
+
+std::string CSVKQScene::TimerText(int64_t secondsLeft)
+{
+    const int64_t t = std::llabs(secondsLeft);
+    char text[64] = "";
+    const int days = static_cast<int>(t / 86400), hours = static_cast<int>(t % 86400 / 3600);
+    const int minutes = static_cast<int>(t % 3600 / 60), seconds = static_cast<int>(t % 60);
+    if (t == 0)
+        text[0] = '\0';
+    else if (days > 0)
+        hours ? std::snprintf(text, sizeof(text), "%dd %dh", days, hours) : std::snprintf(text, sizeof(text), "%dd", days);
+    else if (hours > 0)
+        minutes ? std::snprintf(text, sizeof(text), "%dh %dm", hours, minutes) : std::snprintf(text, sizeof(text), "%dh", hours);
+    else
+        seconds ? std::snprintf(text, sizeof(text), "%dm %ds", minutes, seconds) : std::snprintf(text, sizeof(text), "%dm", minutes);
+    return secondsLeft > 0 ? "Ends in " + std::string(text) : "Ended " + std::string(text) + " ago";
+}
+
+std::string CSVKQScene::GetTimerText() const
+{
+    return m_timer ? m_timer->getString() : std::string();
+}
+
+void CSVKQScene::LoadMembers()
+{
+    m_scroll = VKQChild<cocos2d::ui::ScrollView>(this, "VKQScrollView");
+    m_pageSize = VKQSizeOf(getChildByName("PageContainer_Dummy"), m_pageSize);
+    m_taskSize = VKQSizeOf(getChildByName("TaskContainer_Dummy"), m_taskSize);
+    m_rewardSize = VKQSizeOf(getChildByName("RewardContainer_Dummy"), m_rewardSize);
+    m_mascot = m_scroll ? m_scroll->getChildByName("VantrellianNode") : nullptr;
+    m_bar = m_scroll ? m_scroll->getChildByName("ProgressBar") : nullptr;
+    m_header = VKQChild<cocos2d::ui::Text>(this, "HeaderText");
+    m_timer = VKQChild<cocos2d::ui::Text>(this, "TimerText");
+    m_close = VKQChild<cocos2d::ui::Button>(this, "CloseButton");
+    m_blocker = VKQChild<cocos2d::ui::Widget>(this, "Panel_TouchBlocker");
+    if (m_close)
+        m_close->addClickEventListener([this](cocos2d::Ref*) { CloseVKQ(); });
+    if (auto* home = VKQChild<cocos2d::ui::Button>(this, "HomeButton"))
+        home->addClickEventListener([this](cocos2d::Ref*) {
+            CloseVKQ();
+            if (const auto& goHome = GetVKQScreenServices().goToMainMenu)
+                goHome();
+        });
+    if (m_scroll) {
+        m_scroll->setInertiaScrollEnabled(false);
+        m_scroll->addEventListener([this](cocos2d::Ref*, cocos2d::ui::ScrollView::EventType type) {
+            if (type == cocos2d::ui::ScrollView::EventType::AUTOSCROLL_ENDED && m_player && m_active)
+                m_player->OnAutoScrollEnded();
+        });
+    }
+    VKQController* controller = VKQScreensController();
+    m_quest = controller ? controller->GetQuestInfo() : nullptr;
+    ClearElements();
+    if (m_quest)
+        BuildColumn();
+}
+
+void CSVKQScene::ClearElements()
+{
+    m_player.reset();
+    m_pages.clear();
+    m_chests.clear();
+    m_tasks.clear();
+}
+
+cocos2d::Vec2 CSVKQScene::MapFromPage(const CLVKQPage* page, cocos2d::Vec2 anchor, float width) const
+{
+    if (page->getScaleX() < 0.0f)
+        anchor.x = anchor.x * page->getScaleX() - width;
+    return anchor + page->getPosition();
+}
+
+void CSVKQScene::BuildColumn()
+{
+    CocosView* view = GetOwnerView();
+    if (!m_scroll || !view)
+        return;
+    const size_t n = m_quest->GetPages().size();
+    const float innerHeight = m_pageSize.height * static_cast<float>(n);
+    m_scroll->setInnerContainerSize(cocos2d::Size(m_pageSize.width, innerHeight));
+    m_scroll->setBounceEnabled(true);
+    float top = innerHeight;
+    for (size_t i = 0; i < n; ++i) {
+        auto* page = dynamic_cast<CLVKQPage*>(CocosSceneUtils::CreateNodeSized(kVKQPageLayout, view, m_pageSize));
+        if (!page)
+            continue;
+        // The pages zigzag: every second one is mirrored.
+        top -= m_pageSize.height;
+        page->setAnchorPoint(cocos2d::Vec2(0, 0));
+        if (i % 2 == 1) {
+            page->setScaleX(-1.0f);
+            page->setPosition(cocos2d::Vec2(m_pageSize.width, top));
+        } else {
+            page->setPosition(cocos2d::Vec2(0, top));
+        }
+        m_scroll->addChild(page, 0, "Page");
+        page->SetEnds(i == 0, i + 1 == n);
+        m_pages.push_back(page);
+        auto* chest = dynamic_cast<CLVKQChest*>(CocosSceneUtils::CreateNodeSized(kVKQChestLayout, view, m_rewardSize));
+        if (chest) {
+            chest->setAnchorPoint(cocos2d::Vec2(0, 0));
+            chest->setPosition(MapFromPage(page, page->RewardAnchor(), m_rewardSize.width));
+            m_scroll->addChild(chest, 4, "Chest");
+            m_chests.push_back(chest);
+        }
+    }
+    if (m_mascot) {
+        m_mascot->setLocalZOrder(3);
+        m_mascot->setAnchorPoint(cocos2d::Vec2(0.5f, 1.0f));
+        m_mascot->setPosition(cocos2d::Vec2(m_pageSize.width / 2, innerHeight));
+    }
+    if (m_bar)
+        m_bar->setLocalZOrder(2);
+}
+
+void CSVKQScene::AttachToScene()
+{
+    m_active = true;
+    QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
+    for (int32_t id : {ScreenMessage::kPopupClosedUnhandled, kVKQCloseBoardMessage})
+        if (dispatcher && !dispatcher->IsSubscribed(this, id))
+            dispatcher->Subscribe(this, id, 0);
+    SetBackKeyEnabled(true);
+    VKQController* controller = VKQScreensController();
+    if (!m_quest || !controller)
+        return;
+    if (m_header)
+        m_header->setString(m_quest->description);
+    const size_t n = m_quest->GetPages().size();
+    controller->SetEasterEggPage(static_cast<int32_t>(controller->GetEasterEggPercent() / 100.0 * static_cast<double>(n)));
+    const std::shared_ptr<VKQProgress> progress = controller->GetProgress();
+    m_tasks.clear();
+    for (size_t i = 0; i < m_pages.size(); ++i) {
+        const auto& tasks = m_quest->GetPages()[i]->GetTasks();
+        for (size_t j = 0; j < tasks.size() && j < 4; ++j) {
+            auto* task = dynamic_cast<CLVKQTask*>(CocosSceneUtils::CreateNodeSized(kVKQTaskLayout, GetOwnerView(), m_taskSize));
+            if (!task || !task->SetTask(progress, tasks[j], static_cast<int32_t>(i), static_cast<int32_t>(j)))
+                continue;
+            task->setAnchorPoint(cocos2d::Vec2(0, 0));
+            task->setPosition(MapFromPage(m_pages[i], m_pages[i]->TaskAnchor(tasks.size(), j), m_taskSize.width));
+            m_scroll->addChild(task, 2, "Task");
+            m_tasks[static_cast<int32_t>(i)].push_back(task);
+        }
+    }
+    VKQBoardPlayerHooks hooks;
+    hooks.scrollToPage = [this](int32_t page, float seconds) {
+        const size_t count = m_pages.size();
+        if (m_scroll && count > 1)
+            m_scroll->scrollToPercentVertical(static_cast<float>(page) * 100.0f / static_cast<float>(count - 1), seconds, true);
+    };
+    hooks.blockTouches = [this](bool on) {
+        if (m_blocker)
+            m_blocker->setTouchEnabled(on);
+    };
+    hooks.sound = [](const char* event) {
+        if (const auto& post = GetScreenServices().postSound)
+            post(event);
+    };
+    hooks.claimChest = [this](int32_t page) {
+        if (const auto& claim = GetVKQScreenServices().claimChest)
+            claim(m_quest->questId, page, [this] {
+                if (m_player)
+                    m_player->OnChestAlreadyClaimed();
+            });
+        else if (m_player)
+            m_player->OnChestAlreadyClaimed();
+    };
+    m_player = std::make_unique<VKQBoardPlayer>(*controller, std::move(hooks));
+    hooks = VKQBoardPlayerHooks();
+    const int32_t active = progress->GetActivePageId();
+    if (m_scroll && n > 1)
+        m_scroll->scrollToPercentVertical(static_cast<float>(active) * 100.0f / static_cast<float>(n - 1), 0.2f, true);
+    RefreshChests();
+    schedule([this](float) { UpdateTimer(); }, 1.0f, kVKQTimerKey);
+    schedule([this](float dt) { Tick(dt); }, kVKQTickKey);
+    UpdateTimer();
+}
+
+void CSVKQScene::PostAttachToScene()
+{
+    if (!m_player)
+        return;
+    m_player->Start([this](int32_t page) {
+        std::vector<VKQTaskAnimator*> list;
+        for (CLVKQTask* task : m_tasks[page])
+            if (task->Animator())
+                list.push_back(task->Animator());
+        return list;
+    });
+    PlaceMascot();
+}
+
+void CSVKQScene::PlaceMascot()
+{
+    if (!m_player || !m_mascot || !m_scroll)
+        return;
+    const float inner = m_scroll->getInnerContainer()->getContentSize().height;
+    const float position = m_player->GetMascotPosition();
+    m_mascot->setPositionY((1.0f - position / 100.0f) * inner);
+    if (m_bar) {
+        m_bar->setScaleY(std::max(0.01f, position / 100.0f));
+    }
+}
+
+void CSVKQScene::RefreshChests()
+{
+    VKQController* controller = VKQScreensController();
+    if (!controller || !m_quest)
+        return;
+    const std::shared_ptr<VKQProgress> progress = controller->GetProgress();
+    for (size_t i = 0; i < m_chests.size(); ++i) {
+        const std::shared_ptr<VKQPageProgress> page = progress->GetPageProgress(static_cast<int32_t>(i));
+        const auto info = m_quest->GetPage(static_cast<int32_t>(i));
+        int32_t look = CLVKQChest::kLocked;
+        if (page && page->IsClaimed())
+            look = CLVKQChest::kClaimed;
+        else if (page && info && page->GetTotalProgress() == info->GetTotalTarget())
+            look = CLVKQChest::kReady;
+        m_chests[i]->SetLook(look);
+    }
+}
+
+void CSVKQScene::Tick(float seconds)
+{
+    if (!m_player)
+        return;
+    m_player->Update(seconds);
+    PlaceMascot();
+    for (auto& page : m_tasks)
+        for (CLVKQTask* task : page.second)
+            task->Refresh();
+    RefreshChests();
+}
+
+void CSVKQScene::UpdateTimer()
+{
+    if (!m_quest || !m_timer)
+        return;
+    const int64_t now = static_cast<int64_t>(UIFormat::Now());
+    m_timer->setString(TimerText(m_quest->endTime - now));
+}
+
+bool CSVKQScene::HandleMessage(int32_t messageId, void* payload)
+{
+    if (messageId == kVKQCloseBoardMessage) {
+        CloseVKQ();
+    } else if (messageId == ScreenMessage::kPopupClosedUnhandled && payload) {
+        OnPopupClosed(static_cast<const char*>(payload));
+    }
+    return true;
+}
+
+bool CSVKQScene::OnPopupClosed(const std::string& popupName)
+{
+    if (popupName != VKQViews::kChest || !m_player)
+        return false;
+    m_player->OnChestPopupClosed();
+    RefreshChests();
+    return true;
+}
+
+void CSVKQScene::CloseVKQ()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    if (m_player)
+        m_player->SetActive(false);
+    if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
+        manager->ClosePopup(VKQViews::kScene);
+}
+
+bool CSVKQScene::OnBackKey()
+{
+    CloseVKQ();
+    return true;
+}
+
+void CSVKQScene::DetachFromScene()
+{
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) {
+        for (int32_t id : {ScreenMessage::kPopupClosedUnhandled, kVKQCloseBoardMessage})
+            if (dispatcher->IsSubscribed(this, id))
+                dispatcher->Unsubscribe(this, id, QZ::Messaging::Dispatcher::kAnyPriority);
+    }
+    unschedule(kVKQTickKey);
+    unschedule(kVKQTimerKey);
+}
+
+void CSVKQScene::OnViewUnloaded()
+{
+    VKQController* controller = VKQScreensController();
+    if (controller && m_quest) {
+        // The progress is saved whatever the replay reached.
+        controller->GetProgress()->WriteFile();
+    }
+    ClearElements();
+}
+
+// --- main menu icon -------------------------------------------------------------------------
+
+VKQIconFacts CLVKQIcon::Facts() const
+{
+    VKQIconFacts facts;
+    VKQController* controller = VKQScreensController();
+    const auto& unlocked = GetVKQScreenServices().questUnlocked;
+    facts.unlocked = !unlocked || unlocked();
+    if (!controller)
+        return facts;
+    facts.questsEnabled = controller->IsQuestsEnabled();
+    facts.contentReady = controller->HasQuestResources();
+    facts.configReceived = true;
+    facts.controllerState = controller->GetState();
+    return facts;
+}
+
+void CLVKQIcon::LoadMembers()
+{
+    m_button = VKQChild<cocos2d::ui::Button>(this, "Btn_VKQ");
+    m_checkMark = getChildByName("Image_CheckMark");
+    if (m_button)
+        m_button->addClickEventListener([this](cocos2d::Ref*) { OnTap(); });
+    Refresh();
+}
+
+void CLVKQIcon::AttachToScene()
+{
+    QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
+    for (int32_t id : {kVKQMsgBadgeChanged, kVKQMsgStateChanged})
+        if (dispatcher && !dispatcher->IsSubscribed(this, id))
+            dispatcher->Subscribe(this, id, 0);
+    Refresh();
+}
+
+void CLVKQIcon::DetachFromScene()
+{
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+        for (int32_t id : {kVKQMsgBadgeChanged, kVKQMsgStateChanged})
+            if (dispatcher->IsSubscribed(this, id))
+                dispatcher->Unsubscribe(this, id, QZ::Messaging::Dispatcher::kAnyPriority);
+}
+
+bool CLVKQIcon::HandleMessage(int32_t messageId, void*)
+{
+    if (messageId == kVKQMsgBadgeChanged || messageId == kVKQMsgStateChanged)
+        Refresh();
+    return true;
+}
+
+void CLVKQIcon::Refresh()
+{
+    VKQController* controller = VKQScreensController();
+    const bool available = controller && IsVKQIconAvailable(Facts());
+    m_iconState = available ? VKQMenuIconStateOfBadge(controller->GetBadgeState()) : kVKQMenuIconUnavailable;
+    if (m_button)
+        m_button->setBright(available);
+    if (m_checkMark)
+        m_checkMark->setVisible(m_iconState == kVKQMenuIconAllClaimed);
+}
+
+void CLVKQIcon::OnTap()
+{
+    if (const auto& post = GetScreenServices().postSound)
+        post("Play_generic_tap");
+    VKQController* controller = VKQScreensController();
+    if (controller)
+        TrackQuestAction(controller->GetTrackingContext(), "Quests Open", "MainMenu", -1, -1);
+    Refresh();
+    if (controller && m_iconState != kVKQMenuIconUnavailable) {
+        m_lastMessage.clear();
+        controller->OpenVKQScene();
+        return;
+    }
+    bool fetch = false;
+    m_lastMessage = ChooseVKQIconMessage(Facts(), fetch);
+    if (fetch && controller)
+        controller->FetchQuestData();
+    ShowGenericNotice("Krusp Quest", m_lastMessage);
+}
+
+// --- chest popup ----------------------------------------------------------------------------
+
+void CSChestOpening::LoadMembers()
+{
+    m_tapText = VKQChild<cocos2d::ui::Text>(this, "Text_TapTo");
+    m_rewards = VKQChild<cocos2d::ui::Text>(this, "Text_Rewards");
+    m_chest = getChildByName("Chest");
+    for (const char* name : {"Chest_Container", "Panel_ChestReward"})
+        if (auto* tap = VKQChild<cocos2d::ui::Widget>(this, name)) {
+            tap->setTouchEnabled(true);
+            tap->addClickEventListener([this](cocos2d::Ref*) { OnTapped(); });
+        }
+}
+
+void CSChestOpening::AttachToScene()
+{
+    ChestSequenceSetup setup;
+    m_items.clear();
+    CocosView* view = GetOwnerView();
+    if (auto* data = view ? dynamic_cast<VKQChestViewData*>(view->userData.get()) : nullptr) {
+        setup = data->setup;
+        m_items = data->items;
+    } else if (auto* bought = view ? dynamic_cast<PurchaseViewData*>(view->userData.get()) : nullptr) {
+        // The store's reward flow: what the server granted for the claimed chest.
+        if (PurchaseInfo* purchase = bought->purchase) {
+            if (ProductInfo* product = purchase->GetProduct()) {
+                setup.tier = product->GetTier();
+                setup.freeProduct = product->IsFree();
+            }
+            for (const RewardElementPostPurchase* reward : purchase->GetRewards())
+                if (reward)
+                    m_items.push_back(reward->GetType() + " " + std::to_string(reward->GetAmount()));
+        }
+    }
+    setup.hasCurrencyItems = setup.hasCurrencyItems || !m_items.empty();
+    if (m_rewards)
+        m_rewards->setVisible(false);
+    m_sequence = std::make_unique<ChestOpeningSequence>(*this, setup);
+    m_sequence->GoToState(ChestOpeningSequence::kStart);
+}
+
+void CSChestOpening::OnTapped()
+{
+    if (m_sequence)
+        m_sequence->OnTapped();
+}
+
+bool CSChestOpening::PlayAnimation(ChestTimeline, const std::string&, bool)
+{
+    // The chest's layout carries no timelines of its own: every step moves on at once.
+    return false;
+}
+
+void CSChestOpening::OnAnimationEnded(const std::string& name)
+{
+    if (m_sequence)
+        m_sequence->OnAnimationEnded(name);
+}
+
+void CSChestOpening::PostSound(const std::string& event)
+{
+    if (const auto& post = GetScreenServices().postSound)
+        post(event);
+}
+
+void CSChestOpening::SetTapText(const std::string& text)
+{
+    if (m_tapText)
+        m_tapText->setString(text);
+}
+
+void CSChestOpening::ShowChestNode()
+{
+    if (m_chest)
+        m_chest->setVisible(true);
+}
+
+void CSChestOpening::SetupRewards(bool gemRow, float)
+{
+    if (gemRow || !m_rewards)
+        return;
+    std::string text;
+    for (const std::string& item : m_items)
+        text += (text.empty() ? "" : "\n") + item;
+    m_rewards->setString(text);
+    m_rewards->setVisible(true);
+}
+
+void CSChestOpening::ClosePopup()
+{
+    if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
+        manager->ClosePopup(VKQViews::kChest);
+}
+
+}  // namespace Tavo

@@ -1,0 +1,239 @@
+#pragma once
+
+// The quest board's screens: the quest scene ("VKQScene") with its zigzag column of pages, the
+// task panels, the page chests and the mascot, which replays what happened since the player last
+// looked; and the chest popup ("ChestOpeningSequence") that opens a claimed chest and shows what
+// the server granted. The controller and the store reach the screens through VKQScreenServices.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "engine/ui/Widget.h"
+#include "game/features/quests/board/VKQRules.h"
+#include "game/features/quests/chest/ChestOpeningSequence.h"
+#include "game/features/quests/replay/VKQBoardPlayer.h"
+#include "game/screens/framework/CocosScreenClass.h"
+#include "game/screens/framework/CocosViewData.h"
+#include "game/screens/framework/ICocosViewLifeCycle.h"
+
+namespace cocos2d::ui {
+class Button;
+class ImageView;
+class Layout;
+class ScrollView;
+class Text;
+}  // namespace cocos2d::ui
+
+namespace Tavo {
+
+class VKQController;
+
+namespace VKQViews {
+inline constexpr const char* kScene = "VKQScene";
+inline constexpr const char* kChest = "ChestOpeningSequence";
+}  // namespace VKQViews
+
+struct VKQScreenServices {
+    std::function<VKQController*()> controller;
+    // Claims a page's chest through the store; the store's reward flow shows the chest popup.
+    // alreadyClaimed: the server had it claimed before (the replay goes on).
+    std::function<void(const std::string& questId, int32_t page, std::function<void()> alreadyClaimed)> claimChest;
+    // Runs a task's link command after the board closed (only the board's navigation commands).
+    std::function<void(const std::string& command)> runCommand;
+    std::function<void()> goToMainMenu;
+    // The player data's quest-unlocked flag (none: unlocked).
+    std::function<bool()> questUnlocked;
+};
+VKQScreenServices& GetVKQScreenServices();
+void RegisterVKQScreenReaders();
+
+// The task commands a quest task may run: the board's navigation targets only, so a server's
+// task can never grant currency or start a purchase.
+bool IsVKQTaskCommandAllowed(const std::string& command);
+
+// What the chest popup shows: the items the server granted, as "<type> <amount>" lines.
+class VKQChestViewData : public CocosViewData {
+public:
+    ChestSequenceSetup setup;
+    std::vector<std::string> items;
+};
+
+// One page of the column: the anchors of its three or four task panels and of its chest.
+class CLVKQPage : public cocos2d::ui::Widget, public ICocosViewLifeCycle {
+public:
+    static CLVKQPage* create() { return CreateScreenNode<CLVKQPage>(); }
+    void LoadMembers() override;
+    // The anchor's point in the page's own space (mirrored pages map it in the scene).
+    cocos2d::Vec2 TaskAnchor(size_t taskCount, size_t index) const;
+    cocos2d::Vec2 RewardAnchor() const;
+    void SetEnds(bool first, bool last);
+
+private:
+    friend CLVKQPage* CreateScreenNode<CLVKQPage>();
+    CLVKQPage() = default;
+};
+
+// One task panel: backer colour by link kind, description, "n/goal" counter, completed look.
+class CLVKQTask : public cocos2d::ui::Widget, public ICocosViewLifeCycle {
+public:
+    static CLVKQTask* create() { return CreateScreenNode<CLVKQTask>(); }
+    void LoadMembers() override;
+    bool SetTask(const std::shared_ptr<VKQProgress>& progress, const std::shared_ptr<VKQTaskInfo>& task,
+                 int32_t page, int32_t index);
+    VKQTaskAnimator* Animator() { return m_animator.get(); }
+    void Refresh();
+    void OnTap();
+    std::string CounterText() const;
+    // "Purple", "Yellow" or "Blue" by the task's link kind.
+    static const char* BackerColour(int32_t feature);
+
+private:
+    friend CLVKQTask* CreateScreenNode<CLVKQTask>();
+    CLVKQTask() = default;
+
+    std::unique_ptr<VKQTaskAnimator> m_animator;
+    cocos2d::ui::Layout* m_backer = nullptr;
+    cocos2d::ui::Text* m_counter = nullptr;
+    cocos2d::ui::Text* m_description = nullptr;
+    cocos2d::Node* m_done = nullptr;
+};
+
+// A page's chest: closed, ready (every task done) or claimed.
+class CLVKQChest : public cocos2d::ui::Widget, public ICocosViewLifeCycle {
+public:
+    enum Look : int32_t { kLocked = 0, kReady = 1, kClaimed = 2 };
+    static CLVKQChest* create() { return CreateScreenNode<CLVKQChest>(); }
+    void LoadMembers() override;
+    void SetLook(int32_t look);
+    int32_t GetLook() const { return m_look; }
+
+private:
+    friend CLVKQChest* CreateScreenNode<CLVKQChest>();
+    CLVKQChest() = default;
+    int32_t m_look = kLocked;
+};
+
+class CSVKQScene : public cocos2d::ui::Widget,
+                   public cocostudio::WidgetCallBackHandlerProtocol,
+                   public ICocosViewLifeCycle,
+                   public QZ::Messaging::IHandler {
+public:
+    static CSVKQScene* create() { return CreateScreenNode<CSVKQScene>(); }
+
+    bool HandleMessage(int32_t messageId, void* payload) override;
+    void LoadMembers() override;
+    void AttachToScene() override;
+    void PostAttachToScene() override;
+    void DetachFromScene() override;
+    void OnViewUnloaded() override;
+    bool OnBackKey() override;
+    bool OnPopupClosed(const std::string& popupName) override;
+
+    void CloseVKQ();
+    // "Ends in 2d 3h" / "Ended 5m ago" for the seconds left (negative: over).
+    static std::string TimerText(int64_t secondsLeft);
+
+    VKQBoardPlayer* GetPlayer() { return m_player.get(); }
+    const std::vector<CLVKQPage*>& GetPages() const { return m_pages; }
+    const std::vector<CLVKQChest*>& GetChests() const { return m_chests; }
+    const std::map<int32_t, std::vector<CLVKQTask*>>& GetTasks() const { return m_tasks; }
+    cocos2d::Node* GetMascot() const { return m_mascot; }
+    std::string GetTimerText() const;
+
+private:
+    friend CSVKQScene* CreateScreenNode<CSVKQScene>();
+    CSVKQScene() = default;
+    void ClearElements();
+    void BuildColumn();
+    void UpdateTimer();
+    void Tick(float seconds);
+    void PlaceMascot();
+    void RefreshChests();
+    cocos2d::Vec2 MapFromPage(const CLVKQPage* page, cocos2d::Vec2 anchor, float width) const;
+
+    std::shared_ptr<VKQInfo> m_quest;
+    std::unique_ptr<VKQBoardPlayer> m_player;
+    cocos2d::ui::ScrollView* m_scroll = nullptr;
+    cocos2d::Node* m_mascot = nullptr;
+    cocos2d::Node* m_bar = nullptr;
+    cocos2d::ui::Text* m_header = nullptr;
+    cocos2d::ui::Text* m_timer = nullptr;
+    cocos2d::ui::Button* m_close = nullptr;
+    cocos2d::ui::Widget* m_blocker = nullptr;
+    cocos2d::Size m_pageSize{640, 960};
+    cocos2d::Size m_taskSize{260, 110};
+    cocos2d::Size m_rewardSize{160, 160};
+    std::vector<CLVKQPage*> m_pages;
+    std::vector<CLVKQChest*> m_chests;
+    std::map<int32_t, std::vector<CLVKQTask*>> m_tasks;
+    bool m_active = false;
+};
+
+// The main menu's quest icon: bright with its badge's look while the board can open, dimmed
+// otherwise; a tap opens the board or says why it cannot.
+class CLVKQIcon : public cocos2d::ui::Widget,
+                  public cocostudio::WidgetCallBackHandlerProtocol,
+                  public ICocosViewLifeCycle,
+                  public QZ::Messaging::IHandler {
+public:
+    static CLVKQIcon* create() { return CreateScreenNode<CLVKQIcon>(); }
+
+    bool HandleMessage(int32_t messageId, void* payload) override;
+    void LoadMembers() override;
+    void AttachToScene() override;
+    void DetachFromScene() override;
+
+    void Refresh();
+    void OnTap();
+    int32_t GetIconState() const { return m_iconState; }
+    const std::string& GetLastMessage() const { return m_lastMessage; }
+
+private:
+    friend CLVKQIcon* CreateScreenNode<CLVKQIcon>();
+    CLVKQIcon() = default;
+    VKQIconFacts Facts() const;
+
+    cocos2d::ui::Button* m_button = nullptr;
+    cocos2d::Node* m_checkMark = nullptr;
+    int32_t m_iconState = 1;
+    std::string m_lastMessage;
+};
+
+// The chest popup: its taps drive the opening sequence; the items are the server's answer.
+class CSChestOpening : public cocos2d::ui::Widget,
+                       public ICocosViewLifeCycle,
+                       public IChestSequenceView {
+public:
+    static CSChestOpening* create() { return CreateScreenNode<CSChestOpening>(); }
+    void LoadMembers() override;
+    void AttachToScene() override;
+
+    ChestOpeningSequence* GetSequence() { return m_sequence.get(); }
+    void OnTapped();
+
+    bool PlayAnimation(ChestTimeline timeline, const std::string& name, bool loop) override;
+    void PostSound(const std::string& event) override;
+    void SetTapText(const std::string& text) override;
+    void ShowChestNode() override;
+    void StartParticles(const std::string&) override {}
+    void SetupRewards(bool gemRow, float firstDelay) override;
+    void ClosePopup() override;
+
+private:
+    friend CSChestOpening* CreateScreenNode<CSChestOpening>();
+    CSChestOpening() = default;
+    void OnAnimationEnded(const std::string& name);
+
+    std::unique_ptr<ChestOpeningSequence> m_sequence;
+    std::vector<std::string> m_items;
+    cocos2d::ui::Text* m_tapText = nullptr;
+    cocos2d::ui::Text* m_rewards = nullptr;
+    cocos2d::Node* m_chest = nullptr;
+};
+
+}  // namespace Tavo

@@ -1,0 +1,91 @@
+// The quest icon rules: the badge state from progress and quest, unfinished tasks, the main
+// menu icon's states and the texts of a tap on the dimmed icon.
+#include <gtest/gtest.h>
+
+#include "game/features/quests/board/VKQRules.h"
+#include "tests/game/features/quests/QuestTestSupport.h"
+
+namespace {
+
+using QuestTest::PageState;
+
+class QuestRulesTest : public QuestTest::QuestWorld {
+protected:
+    // Quest q1 has three pages of tasks with targets 5, 10 and 15.
+    int32_t State(const std::vector<PageState>& pages)
+    {
+        EXPECT_TRUE(Fetch(QuestTest::Progress("q1", pages)));
+        return Tavo::ComputeVKQIconState(controller->GetProgress(), controller->GetQuestInfo());
+    }
+    bool Unfinished() { return Tavo::HasUnfinishedVKQTask(controller->GetProgress(), controller->GetQuestInfo()); }
+};
+
+TEST_F(QuestRulesTest, IconStates)
+{
+    struct Case {
+        std::vector<PageState> pages;
+        int32_t state;
+    } cases[] = {
+        {{{true, {5, 10, 15}}, {true, {5, 10, 15}}, {true, {5, 10, 15}}}, Tavo::kVKQIconAllTaskCompleted},
+        {{{false, {5, 10, 15}}, {false, {0, 0, 0}}, {true, {5, 10, 15}}}, Tavo::kVKQIconRewardToBeClaimed},
+        {{{false, {5, 0, 0}}, {false, {5, 10, 15}}, {false, {0, 0, 0}}}, Tavo::kVKQIconTaskCompleted},
+        {{{false, {4, 0, 0}}, {false, {5, 10, 15}}, {false, {0, 0, 0}}}, Tavo::kVKQIconIdle},
+        {{{false, {0, 0, 0}}, {false, {0, 0, 0}}, {false, {0, 0, 0}}}, Tavo::kVKQIconIdle},
+    };
+    for (const Case& c : cases) {
+        MakeController();
+        EXPECT_EQ(State(c.pages), c.state);
+        EXPECT_EQ(controller->GetBadgeState(), c.state);  // recomputed on message 165
+    }
+    // A completed task whose progress was shown is not news.
+    MakeController();
+    ASSERT_EQ(State({{false, {5, 0, 0}}, {false, {0, 0, 0}}, {false, {0, 0, 0}}}), Tavo::kVKQIconTaskCompleted);
+    controller->GetProgress()->GetTaskProgress(0, 0)->MarkSeen();
+    EXPECT_EQ(Tavo::ComputeVKQIconState(controller->GetProgress(), controller->GetQuestInfo()), Tavo::kVKQIconIdle);
+    EXPECT_EQ(Tavo::ComputeVKQIconState(nullptr, controller->GetQuestInfo()), Tavo::kVKQIconIdle);
+    EXPECT_EQ(Tavo::ComputeVKQIconState(controller->GetProgress(), nullptr), Tavo::kVKQIconIdle);
+}
+
+TEST_F(QuestRulesTest, UnfinishedTasksCountClaimedPagesToo)
+{
+    State({{true, {5, 10, 14}}, {false, {5, 10, 15}}, {false, {5, 10, 15}}});
+    EXPECT_TRUE(Unfinished());
+    MakeController();
+    State({{true, {5, 10, 15}}, {false, {5, 10, 15}}, {false, {5, 10, 15}}});
+    EXPECT_FALSE(Unfinished());
+    EXPECT_FALSE(Tavo::HasUnfinishedVKQTask(nullptr, nullptr));
+}
+
+TEST(QuestIcon, MenuStatesAndDimmedTexts)
+{
+    EXPECT_EQ(Tavo::VKQMenuIconStateOfBadge(0), Tavo::kVKQMenuIconIdle);
+    EXPECT_EQ(Tavo::VKQMenuIconStateOfBadge(1), Tavo::kVKQMenuIconTaskCompleted);
+    EXPECT_EQ(Tavo::VKQMenuIconStateOfBadge(2), Tavo::kVKQMenuIconRewardWaiting);
+    EXPECT_EQ(Tavo::VKQMenuIconStateOfBadge(3), Tavo::kVKQMenuIconAllClaimed);
+    EXPECT_EQ(Tavo::VKQMenuIconStateOfBadge(9), Tavo::kVKQMenuIconIdle);
+    EXPECT_STREQ(Tavo::VKQMenuIconAnimation(Tavo::kVKQMenuIconAllClaimed), "animation_AllTaskCompleted");
+    EXPECT_FALSE(Tavo::VKQMenuIconAnimationLoops(Tavo::kVKQMenuIconAllClaimed));
+    EXPECT_TRUE(Tavo::VKQMenuIconAnimationLoops(Tavo::kVKQMenuIconRewardWaiting));
+
+    struct Case {
+        Tavo::VKQIconFacts facts;
+        const char* text;
+        bool fetch;
+    } cases[] = {
+        {{false, false, true, true, 3}, "Krusp Quest will be back soon!", false},
+        {{true, false, true, true, 3}, "Play a few more games to unlock Krusp Quest", false},
+        {{true, true, true, true, 1}, "Hang on. Krusp Quest is loading...", true},
+        {{true, true, true, true, 2}, "Hang on. Krusp Quest is loading...", false},
+        {{true, true, false, true, 4}, "Hang on. Krusp Quest is loading...", false},
+        {{true, true, true, true, 5}, "Krusp Quest will be back soon!", false},
+    };
+    for (const Case& c : cases) {
+        bool fetch = true;
+        EXPECT_EQ(Tavo::ChooseVKQIconMessage(c.facts, fetch), c.text);
+        EXPECT_EQ(fetch, c.fetch);
+    }
+    EXPECT_TRUE(Tavo::IsVKQIconAvailable({true, true, true, true, 3}));
+    EXPECT_FALSE(Tavo::IsVKQIconAvailable({true, true, true, true, 4}));
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// The quest scene under headless EGL on fixture progress: the column holds its pages with their
+// task panels and chests, the replay counts the tasks up, walks the mascot and claims the
+// finished page's chest through the chest popup, whose taps open it and close it; the drawn
+// pixels show the claimed chest and the mascot where the replay left it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "engine/ui/Text.h"
+#include "game/features/quests/screens/VKQScreens.h"
+#include "game/screens/common/UIFormat.h"
+#include "game/screens/framework/CocosSceneManager.h"
+#include "tests/game/features/quests/QuestTestSupport.h"
+#include "tests/game/screens/ScreenGLTestSupport.h"
+
+namespace quest_screens_gl_test {
+
+using QuestTest::Progress;
+
+class QuestScreensGLTest : public ScreenGLTest {
+protected:
+    void SetUp() override
+    {
+        ScreenGLTest::SetUp();
+        world.Init();
+        Tavo::UIFormat::SetClock([this] { return world.now; });
+        Tavo::RegisterVKQScreenReaders();
+        Tavo::VKQScreenServices& services = Tavo::GetVKQScreenServices();
+        services = Tavo::VKQScreenServices();
+        services.controller = [this] { return world.controller.get(); };
+        services.claimChest = [this](const std::string& quest, int32_t page, std::function<void()>) {
+            claims.push_back(quest + "," + std::to_string(page));
+            auto data = std::make_shared<Tavo::VKQChestViewData>();
+            data->setup.tier = "2";
+            data->items = {"coins 100"};
+            CocosSceneManager::GetInstance()->ShowPopup(Tavo::VKQViews::kChest, data);
+        };
+    }
+    void TearDown() override
+    {
+        ScreenGLTest::TearDown();
+        Tavo::GetVKQScreenServices() = Tavo::VKQScreenServices();
+        Tavo::UIFormat::SetClock(nullptr);
+        world.Cleanup();
+    }
+    CocosSceneManager* Start()
+    {
+        CocosSceneManager* manager = StartManager(RegistryJson({
+            ViewJson("Home", "Common/Scene_Blank.csb", "SplashState"),
+            ViewJson(Tavo::VKQViews::kScene, "Scene_VKQ/Scene_VKQ.csb", "SplashState", R"("isPopup":true)"),
+            ViewJson(Tavo::VKQViews::kChest, "Scene_ChestReward/Scene_ChestOpen.csb", "SplashState",
+                     R"("isPopup":true,"isPriorityPopup":true)"),
+        }));
+        manager->GoToScene("Home", false);
+        return manager;
+    }
+    // Frames of 1/30 s until the condition holds (at most `limit`).
+    template <class Condition>
+    bool FramesUntil(Condition condition, int limit = 900)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (condition())
+                return true;
+            Frame(1.0f / 30.0f);
+        }
+        return condition();
+    }
+
+    QuestTest::QuestHarness world;
+    std::vector<std::string> claims;
+};
+
+TEST_F(QuestScreensGLTest, TheSceneReplaysProgressAndOpensTheFinishedPagesChest)
+{
+    // Page 0 is complete but the player saw only its first task; page 1 has just begun.
+    ASSERT_TRUE(world.Fetch(Progress("q1", {{false, {5, 10, 15}}, {false, {1, 0, 0}}, {false, {0, 0, 0}}})));
+    world.controller->GetProgress()->GetTaskProgress(0, 0)->MarkSeen();
+    world.controller->GetProgress()->GetPageProgress(0)->SetHasPlayedUnlockAnim(true);
+    CocosSceneManager* manager = Start();
+    manager->ShowPopup(Tavo::VKQViews::kScene);
+    Frames(2, 1.0f / 30.0f);
+    auto* scene = Root<Tavo::CSVKQScene>(Tavo::VKQViews::kScene);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->GetPages().size(), 3u);
+    EXPECT_LT(scene->GetPages()[1]->getScaleX(), 0.0f);  // the zigzag
+    ASSERT_EQ(scene->GetTasks().at(0).size(), 3u);
+    EXPECT_EQ(scene->GetTimerText(), "Ends in 16m 40s");
+    ASSERT_TRUE(scene->GetPlayer()->IsPlaying());
+    EXPECT_EQ(scene->GetTasks().at(0)[1]->CounterText(), "0/10");
+
+    ASSERT_TRUE(FramesUntil([&] { return manager->IsViewVisible(Tavo::VKQViews::kChest); }));
+    EXPECT_EQ(claims, std::vector<std::string>{"q1,0"});
+    EXPECT_EQ(scene->GetTasks().at(0)[1]->CounterText(), "10/10");
+    auto* chest = Root<Tavo::CSChestOpening>(Tavo::VKQViews::kChest);
+    ASSERT_NE(chest, nullptr);
+    EXPECT_EQ(chest->GetSequence()->GetState(), Tavo::ChestOpeningSequence::kChestIdle);
+    TapCentre(Find<cocos2d::ui::Widget>(Tavo::VKQViews::kChest, "Chest_Container"));
+    EXPECT_EQ(chest->GetSequence()->GetState(), Tavo::ChestOpeningSequence::kWaitClose);
+    EXPECT_EQ(Find<cocos2d::ui::Text>(Tavo::VKQViews::kChest, "Text_Rewards")->getString(), "coins 100");
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "chest_Tier02_opening"), sounds.end());
+    TapCentre(Find<cocos2d::ui::Widget>(Tavo::VKQViews::kChest, "Panel_ChestReward"));
+    ASSERT_TRUE(FramesUntil([&] { return !scene->GetPlayer()->IsPlaying(); }));
+    EXPECT_FALSE(manager->IsViewVisible(Tavo::VKQViews::kChest));
+    EXPECT_TRUE(world.controller->GetProgress()->GetPageProgress(0)->IsClaimed());
+    EXPECT_EQ(scene->GetChests()[0]->GetLook(), Tavo::CLVKQChest::kClaimed);
+    EXPECT_EQ(scene->GetPlayer()->GetCurrentPage(), 1);
+    EXPECT_EQ(world.controller->GetProgress()->GetTaskProgress(1, 0)->GetShownProgress(), 1);
+    EXPECT_NE(world.FileText().find(R"("claimed":true)"), std::string::npos);
+
+    // Drawn: the mascot stands where the replay left it, in its own colour.
+    Frames(40, 1.0f / 30.0f);
+    DrawFrame();
+    const cocos2d::Vec2 mascot = scene->GetMascot()->convertToWorldSpace(cocos2d::Vec2(10, 45));
+    EXPECT_TRUE(ColourAt(mascot.x, mascot.y, 240, 120, 40));
+    scene->CloseVKQ();
+    Frames(30, 1.0f / 30.0f);
+    EXPECT_FALSE(manager->IsViewVisible(Tavo::VKQViews::kScene));
+}
+
+TEST_F(QuestScreensGLTest, ADrawnClaimedChestAndTimerTexts)
+{
+    ASSERT_TRUE(world.Fetch(Progress("q1", {{true, {5, 10, 15}}, {false, {0, 0, 0}}, {false, {0, 0, 0}}})));
+    CocosSceneManager* manager = Start();
+    manager->ShowPopup(Tavo::VKQViews::kScene);
+    Frames(30, 1.0f / 30.0f);
+    auto* scene = Root<Tavo::CSVKQScene>(Tavo::VKQViews::kScene);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->GetChests()[0]->GetLook(), Tavo::CLVKQChest::kClaimed);
+    EXPECT_EQ(scene->GetChests()[1]->GetLook(), Tavo::CLVKQChest::kLocked);
+    // Page 1 is in view: its chest is drawn grey (locked).
+    DrawFrame();
+    const cocos2d::Vec2 locked = scene->GetChests()[1]->convertToWorldSpace(cocos2d::Vec2(80, 70));
+    EXPECT_TRUE(ColourAt(locked.x, locked.y, 90, 90, 110));
+
+    EXPECT_EQ(Tavo::CSVKQScene::TimerText(5), "Ends in 0m 5s");
+    EXPECT_EQ(Tavo::CSVKQScene::TimerText(-1), "Ended 0m 1s ago");
+    EXPECT_EQ(Tavo::CSVKQScene::TimerText(90 * 60), "Ends in 1h 30m");
+    EXPECT_EQ(Tavo::CSVKQScene::TimerText(2 * 86400), "Ends in 2d");
+    EXPECT_EQ(Tavo::CSVKQScene::TimerText(-(2 * 86400 + 3 * 3600)), "Ended 2d 3h ago");
+    EXPECT_TRUE(Tavo::IsVKQTaskCommandAllowed("openspinboard"));
+    EXPECT_TRUE(Tavo::IsVKQTaskCommandAllowed("rgoffer=Detonate"));
+    EXPECT_FALSE(Tavo::IsVKQTaskCommandAllowed("currencygrant=coins,1000"));
+}
+
+}  // namespace quest_screens_gl_test

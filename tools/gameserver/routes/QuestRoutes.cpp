@@ -1,0 +1,196 @@
+// Quest routes: the quest board's catalogue with the player's progress, each reported round
+// counted towards the running quest's open page, and a complete page's chest claimed and
+// granted here (the client only shows what this answer grants). Quest times in "quests.json"
+// are offsets from the start of the current week; progress is kept in the player's file in the
+// form the client reads ("questProgress": quest "id", "pages" of "id", "claimed", "tasks" of
+// "id" and "progress").
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "tools/gameserver/LocalRoutes.h"
+
+namespace TavoServer {
+
+namespace {
+
+constexpr Json::Int64 kQuestWeek = 7 * 24 * 3600;
+
+Json::Int64 QuestWeekStart()
+{
+    const Json::Int64 now = static_cast<Json::Int64>(std::time(nullptr));
+    return now - now % kQuestWeek;
+}
+
+// The catalogue's quests with their times made absolute.
+Json::Value GeneratedQuests(const LocalGame& game)
+{
+    const Json::Value data = game.ReadData("quests.json");
+    const Json::Int64 start = QuestWeekStart();
+    Json::Value quests(Json::arrayValue);
+    for (const Json::Value& quest : data["quests"]) {
+        if (!quest.isObject() || !quest["questId"].isString())
+            continue;
+        Json::Value out = quest;
+        out.removeMember("startOffset");
+        out.removeMember("endOffset");
+        out["startTime"] = start + quest.get("startOffset", 0).asInt64();
+        out["endTime"] = start + quest.get("endOffset", kQuestWeek).asInt64();
+        quests.append(out);
+    }
+    return quests;
+}
+
+// The quest running now (the last one in the file when several run), or null.
+Json::Value RunningQuest(const LocalGame& game)
+{
+    const Json::Int64 now = static_cast<Json::Int64>(std::time(nullptr));
+    Json::Value running;
+    for (const Json::Value& quest : GeneratedQuests(game))
+        if (quest["startTime"].asInt64() <= now && now < quest["endTime"].asInt64())
+            running = quest;
+    return running;
+}
+
+// The player's progress in the quest, made fresh (every task at 0) when it belongs to another.
+Json::Value& QuestProgressOf(Json::Value& player, const Json::Value& quest)
+{
+    Json::Value& progress = player["questProgress"];
+    if (progress.isObject() && progress["id"] == quest["questId"] && progress["pages"].size() == quest["pages"].size())
+        return progress;
+    progress = Json::objectValue;
+    progress["id"] = quest["questId"];
+    progress["pages"] = Json::arrayValue;
+    for (Json::ArrayIndex p = 0; p < quest["pages"].size(); ++p) {
+        Json::Value page;
+        page["id"] = static_cast<int>(p);
+        page["claimed"] = false;
+        page["tasks"] = Json::arrayValue;
+        for (Json::ArrayIndex t = 0; t < quest["pages"][p]["tasks"].size(); ++t) {
+            Json::Value task;
+            task["id"] = quest["pages"][p]["tasks"][t].get("taskId", static_cast<int>(t));
+            task["progress"] = 0;
+            page["tasks"].append(task);
+        }
+        progress["pages"].append(page);
+    }
+    return progress;
+}
+
+bool QuestPageComplete(const Json::Value& questPage, const Json::Value& progressPage)
+{
+    const Json::Value& tasks = questPage["tasks"];
+    for (Json::ArrayIndex t = 0; t < tasks.size(); ++t)
+        if (progressPage["tasks"][t]["progress"].asInt64() < tasks[t]["target"].asInt64())
+            return false;
+    return true;
+}
+
+ServerReply Quests(LocalRequest& r)
+{
+    const Json::Value quest = RunningQuest(r.game);
+    Json::Value progress = Json::objectValue;
+    if (!quest.isNull()) {
+        const Json::Value player =
+            r.game.WithPlayer(r.playerId, [&quest](Json::Value& p) { QuestProgressOf(p, quest); });
+        progress = player["questProgress"];
+    }
+    Json::Value reply = r.Success();
+    reply["user_id"] = r.playerId;
+    reply["quests"] = GeneratedQuests(r.game);
+    reply["questProgress"] = progress;
+    return r.Reply(reply);
+}
+
+// The claim names its page as "featureId" "<quest id>,<page index>" (the store's quest claim).
+bool QuestClaimTarget(const LocalRequest& r, std::string& questId, Json::ArrayIndex& page)
+{
+    const std::string feature = r.Value("featureId");
+    const size_t comma = feature.rfind(',');
+    if (comma == std::string::npos || comma == 0 || comma + 1 == feature.size())
+        return false;
+    char* end = nullptr;
+    const long number = std::strtol(feature.c_str() + comma + 1, &end, 10);
+    if (*end != '\0' || number < 0 || number > 1000)
+        return false;
+    questId = feature.substr(0, comma);
+    page = static_cast<Json::ArrayIndex>(number);
+    return true;
+}
+
+// Grants a complete page's chest once: the guaranteed coins of its reward.
+ServerReply ClaimQuestReward(LocalRequest& r)
+{
+    std::string questId;
+    Json::ArrayIndex page = 0;
+    const Json::Value quest = RunningQuest(r.game);
+    if (!QuestClaimTarget(r, questId, page) || quest.isNull() || quest["questId"].asString() != questId ||
+        page >= quest["pages"].size())
+        return ServerReply::Error(101);
+    Json::Int64 granted = 0;
+    bool claimed = false;
+    const Json::Value player = r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
+        Json::Value& progress = QuestProgressOf(p, quest);
+        Json::Value& entry = progress["pages"][page];
+        if (entry["claimed"].asBool() || !QuestPageComplete(quest["pages"][page], entry))
+            return;
+        for (const Json::Value& reward : quest["pages"][page]["reward"]["rewards"]["guaranteed"])
+            if (reward["type"].asString() == "coins")
+                granted += reward.get("amount", 0).asInt64();
+        p["coins"] = p.get("coins", 0).asInt64() + granted;
+        entry["claimed"] = true;
+        claimed = true;
+    });
+    Json::Value reply = r.Success();
+    if (!claimed) {
+        reply["status"] = "failed";
+        reply["reason"] = "The chest is not ready.";
+        return r.Reply(reply);
+    }
+    reply["status"] = "successfull";
+    CopyWallet(player, reply["wallet"]);
+    reply["rewards"]["coins_bought"] = granted;
+    reply["questProgress"] = player["questProgress"];
+    return r.Reply(reply);
+}
+
+}  // namespace
+
+void CountQuestRounds(const LocalGame& game, const std::string& gameReportsJson, Json::Value& player)
+{
+    Json::Value reports;
+    if (gameReportsJson.empty() || !ParseJson(gameReportsJson, reports) || !reports.isArray() || reports.empty())
+        return;
+    const Json::Value quest = RunningQuest(game);
+    if (quest.isNull())
+        return;
+    const Json::Int64 rounds = static_cast<Json::Int64>(reports.size());
+    Json::Value& progress = QuestProgressOf(player, quest);
+    for (Json::ArrayIndex p = 0; p < quest["pages"].size(); ++p) {
+        Json::Value& entry = progress["pages"][p];
+        if (entry["claimed"].asBool())
+            continue;
+        const Json::Value& tasks = quest["pages"][p]["tasks"];
+        for (Json::ArrayIndex t = 0; t < tasks.size(); ++t) {
+            if (tasks[t]["category"]["type"].asString() != "play")
+                continue;
+            Json::Value& task = entry["tasks"][t];
+            const Json::Int64 target = tasks[t]["target"].asInt64();
+            task["progress"] = std::min<Json::Int64>(task["progress"].asInt64() + rounds, target);
+        }
+        return;  // only the first open page counts
+    }
+}
+
+const std::vector<LocalRoute>& QuestRoutes()
+{
+    static const std::vector<LocalRoute> routes = {
+        {"kruspV2/getQuests.php", Quests},
+        {"kruspV2/claimQuestReward.php", ClaimQuestReward},
+    };
+    return routes;
+}
+
+} // namespace TavoServer

@@ -1,0 +1,130 @@
+// The quest board's layouts: the quest scene with its scrolling column, a page with the anchors
+// of its three or four task panels and of its chest, the task panel, the page chest and the chest
+// opening popup. Only node names bind; the look is plain panels.
+#include <string>
+#include <vector>
+
+#include "tools/layouts/LayoutModel.h"
+
+namespace ScreenLayouts {
+
+namespace {
+
+const Numbers kQuestBack{25, 40, 70};
+const Numbers kQuestPageEven{45, 80, 120};
+const Numbers kQuestPageOdd{55, 95, 140};
+const Numbers kQuestGold{235, 190, 60};
+const Numbers kQuestGreen{40, 160, 90};
+const Numbers kQuestGrey{90, 90, 110};
+const Numbers kQuestMascot{240, 120, 40};
+
+constexpr double kQuestPageHeight = 860;
+
+Layout QuestScene()
+{
+    Layout layout{"Scene_VKQ/Scene_VKQ.csb", Screen("Layout", "VKQScene", "CSVKQScene"), 0, {}, {}};
+    layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0}).Set("touchEnabled", true);
+    layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, kQuestBack));
+    LayoutNode scroll = Make("ScrollView", "VKQScrollView");
+    scroll.Set("size", Numbers{640, kQuestPageHeight}).Set("position", Numbers{0, 0});
+    scroll.Set("direction", std::string("vertical")).Set("innerSize", Numbers{640, kQuestPageHeight});
+    const Numbers topCentre{0.5, 1};
+    scroll.Add(Panel("ProgressBar", 320, kQuestPageHeight, 14, kQuestPageHeight, kQuestGold).Set("anchor", topCentre));
+    scroll.Add(Panel("VantrellianNode", 320, kQuestPageHeight, 70, 90, kQuestMascot).Set("anchor", topCentre));
+    scroll.Add(Area("Sprite_Gradient", 320, 430, 640, kQuestPageHeight));
+    layout.root.Add(std::move(scroll));
+    layout.root.Add(Area("PageContainer_Dummy", -1000, 0, 640, kQuestPageHeight));
+    layout.root.Add(Area("TaskContainer_Dummy", -1000, 0, 260, 110));
+    layout.root.Add(Area("RewardContainer_Dummy", -1000, 0, 160, 140));
+    LayoutNode header = Panel("QuestHeaderPanel", 0, kQuestPageHeight, 640, 100, kQuestBack);
+    header.Add(Label("HeaderText", "KRUSP QUEST", 320, 68, 26));
+    header.Add(Label("TimerText", "", 320, 28, 20));
+    header.Add(Label("DebugText", "", 320, 10, 12).Set("visible", false));
+    header.Add(Label("DebugText1", "", 320, 10, 12).Set("visible", false));
+    layout.root.Add(std::move(header));
+    layout.root.Add(ButtonNode("CloseButton", "Text_Close", "X", 600, 910, 60, 60, kQuestGrey));
+    layout.root.Add(ButtonNode("HomeButton", "Text_Home", "HOME", 70, 910, 110, 60, kQuestGrey));
+    layout.root.Add(Area("Layer_VantrellianButton", 560, 60, 90, 90));
+    LayoutNode blocker = Panel("Panel_TouchBlocker", 0, 0, 640, 960, Numbers{0, 0, 0}, 0);
+    layout.root.Add(blocker.Set("touchEnabled", false));
+    return layout;
+}
+
+Layout QuestPage()
+{
+    Layout layout{"Scene_VKQ/Layer_QuestBG.csb", Screen("Layout", "QuestBG", "CLVKQPage"), 0, {}, {}};
+    layout.root.Set("size", Numbers{640, kQuestPageHeight}).Set("anchor", Numbers{0, 0});
+    layout.root.Add(Panel("Panel_PageBack", 0, 0, 640, kQuestPageHeight, kQuestPageEven));
+    layout.root.Add(Panel("Panel_PageStripe", 0, 0, 30, kQuestPageHeight, kQuestPageOdd));
+    layout.root.Add(Image("Image_PathTop", 320, kQuestPageHeight - 20, 40, 40, kQuestPageOdd));
+    layout.root.Add(Image("Image_PathBottom", 320, 20, 40, 40, kQuestPageOdd));
+    const double three[] = {600, 450, 300};
+    const double four[] = {660, 530, 400, 270};
+    for (int i = 0; i < 3; ++i)
+        layout.root.Add(Area("TaskAnchor3_" + std::to_string(i), 40, three[i], 1, 1, Numbers{0, 0}));
+    for (int i = 0; i < 4; ++i)
+        layout.root.Add(Area("TaskAnchor4_" + std::to_string(i), 40, four[i], 1, 1, Numbers{0, 0}));
+    layout.root.Add(Area("RewardAnchor", 420, 70, 1, 1, Numbers{0, 0}));
+    layout.root.Add(Area("Panel_RewardHitArea", 500, 140, 160, 140).Set("touchEnabled", true));
+    return layout;
+}
+
+Layout QuestTaskPanel()
+{
+    Layout layout{"Scene_VKQ/Layer_VKQ_Panels.csb", Screen("Layout", "VKQ_Panels", "CLVKQTask"), 0, {}, {}};
+    layout.root.Set("size", Numbers{260, 110}).Set("anchor", Numbers{0, 0});
+    layout.root.Add(Panel("Btn_Backer", 0, 0, 260, 110, kQuestGrey));
+    layout.root.Add(Label("TaskDescriptionText", "", 130, 72, 20));
+    layout.root.Add(Label("TaskProgressText", "0/0", 130, 32, 24));
+    layout.root.Add(Panel("Image_Glow", 220, 70, 30, 30, kQuestGreen));
+    return layout;
+}
+
+Layout QuestChest()
+{
+    Layout layout{"Scene_VKQ/Layer_RewardBG.csb", Screen("Layout", "RewardBG", "CLVKQChest"), 0, {}, {}};
+    layout.root.Set("size", Numbers{160, 140}).Set("anchor", Numbers{0, 0});
+    layout.root.Add(Panel("Image_ChestLocked", 20, 20, 120, 100, kQuestGrey));
+    layout.root.Add(Panel("Image_ChestReady", 20, 20, 120, 100, kQuestGold));
+    layout.root.Add(Panel("Image_ChestClaimed", 20, 20, 120, 100, kQuestGreen));
+    return layout;
+}
+
+Layout ChestOpeningPopup()
+{
+    Layout layout{"Scene_ChestReward/Scene_ChestOpen.csb", Screen("Layout", "ChestOpen", "CSChestOpening"), 0, {}, {}};
+    layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0}).Set("touchEnabled", true);
+    layout.root.Add(Panel("Panel_ChestReward", 0, 0, 640, 960, Numbers{0, 0, 0}, 200).Set("touchEnabled", true));
+    layout.root.Add(Panel("Chest", 200, 420, 240, 200, kQuestGold));
+    layout.root.Add(Area("Chest_Container", 320, 520, 240, 200).Set("touchEnabled", true));
+    layout.root.Add(Label("Text_Rewards", "", 320, 330, 30));
+    layout.root.Add(Label("Text_TapTo", "", 320, 180, 26));
+    return layout;
+}
+
+Layout QuestIcon()
+{
+    Layout layout{"Scene_Mainmenu/Layer_VKQ_Icon.csb", Screen("Layout", "VKQ_Icon", "CLVKQIcon"), 0, {}, {}};
+    layout.root.Set("size", Numbers{120, 90}).Set("anchor", Numbers{0, 0});
+    layout.root.Add(ButtonNode("Btn_VKQ", "Text_VKQ", "QUEST", 60, 45, 120, 90, kQuestMascot));
+    layout.root.Add(Panel("Image_CheckMark", 90, 60, 26, 26, kQuestGreen).Set("visible", false));
+    return layout;
+}
+
+}  // namespace
+
+std::vector<Layout> QuestLayouts()
+{
+    return {QuestScene(), QuestPage(), QuestTaskPanel(), QuestChest(), ChestOpeningPopup(), QuestIcon()};
+}
+
+std::vector<ViewEntry> QuestViews()
+{
+    return {
+        {"VKQScene", "Scene_VKQ/Scene_VKQ.csb", "CommonState", {{"isPopup", true}, {"zDepth", std::string("Near")}}},
+        {"ChestOpeningSequence", "Scene_ChestReward/Scene_ChestOpen.csb", "CommonState",
+         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
+    };
+}
+
+}  // namespace ScreenLayouts
