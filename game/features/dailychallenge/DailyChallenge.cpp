@@ -124,8 +124,9 @@ void DailyChallenge::ApplyToLogic(const DailyChallengeEntry& entry)
     config.gameDuration = entry.gameDurationSeconds * 100;
     config.blazingSpeedLength = entry.blazingSpeedLengthSeconds * 100;
     config.coinDropRate = entry.coinDropRate;
-    if (!entry.colorIndices.empty())
-        config.colors = entry.colorIndices;
+    // Without colours of its own the round plays the standard colours, not those a previous
+    // challenge left in the daily-challenge rule set.
+    config.colors = entry.colorIndices.empty() ? standard.colors : entry.colorIndices;
     config.blazingSpeedGrowthPercent = entry.blazingSpeedGrowthPercent;
     config.blazingSpeedGrowthCap = entry.blazingSpeedGrowthCap;
     config.boardSeed = entry.boardSeed;

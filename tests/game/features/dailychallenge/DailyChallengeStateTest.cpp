@@ -139,6 +139,12 @@ TEST_F(DailyChallengeState, TheModePutsTheChallengesRulesIntoTheRulesCore)
     EXPECT_FLOAT_EQ(config.colorMultipliers[4], 3.0f);
     challenge.SetActive(false);
     EXPECT_FALSE(logic.IsDailyChallengeConfig());
+
+    // A later challenge without colours of its own plays the standard colours.
+    DcTest::Load(challenge, DcTest::Reply({DcTest::Entry("d", 0, 0, R"("colors":["red","blue"])")}));
+    challenge.SetActive(true);
+    EXPECT_EQ(logic.GetConfig()->colors, logic.GetDefaultConfig()->colors);
+    challenge.SetActive(false);
 }
 
 TEST_F(DailyChallengeState, AnUnplayableEntryNeverReachesTheRulesCore)
