@@ -103,7 +103,12 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   ]})"},
         {"quests.json", R"({"quests": [{"id": "quest-play3", "goal": 3, "reward": {"coins": 250}}]})"},
         {"spinboards.json", R"({"boards": [{"id": "daily", "slots": [50, 100, 150, 200, 250, 500]}]})"},
-        {"dailychallenge.json", R"({"challenges": [{"id": "daily", "goal": 50000, "reward": {"coins": 200}}]})"},
+        {"dailychallenge.json",
+         R"({"challenges": [{"idPrefix": "daily", "startOffset": 0, "endOffset": 86399, "config": {
+           "challengeTitle": "FIVE COLOURS", "challengeBody": "Only five colours fall today.",
+           "colors": ["red", "green", "blue", "yellow", "purple"], "gameDurationSeconds": 30, "retryCost": 500,
+           "starCatGoals": [5000, 20000, 60000], "starCatRewards": [{"type": "coins", "value": 200},
+           {"type": "coins", "value": 500}, {"type": "coins", "value": 1500}]}}]})"},
     };
     return files;
 }

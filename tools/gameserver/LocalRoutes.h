@@ -61,6 +61,8 @@ const std::vector<LocalRoute>& TagRoutes();
 // The user report's tournament game reports (JSON text) joined into the player's tournaments:
 // each joins its tournament, and a played round's score becomes the best when it is higher.
 void RecordTournamentReports(const std::string& reportsJson, Json::Value& player);
+// Today's daily challenges, with the player's progress on them, into a client-configuration reply.
+void AddDailyChallenges(LocalRequest& request, Json::Value& reply);
 
 // Adds every route of every table; `game` must outlive the server.
 void AddLocalRoutes(GameServer& server, LocalGame& game);
