@@ -35,10 +35,14 @@ DailyChallengeController::DailyChallengeController(IDailyChallengeScreenView& sc
                                                    IDailyChallengeControllerHost& host)
     : mScreen(screen), mHost(host), mDailyChallenge(&host.GetDailyChallenge()), mAlive(std::make_shared<bool>(true))
 {
-    mResultSequence = std::make_unique<DailyChallengeStarCatSequence>(*this, mScreen, mDailyChallenge->HasNewResult());
+    mHadNewResult = mDailyChallenge->HasNewResult();
+    mResultSequence = std::make_unique<DailyChallengeStarCatSequence>(*this, mScreen, mHadNewResult);
     mDailyChallenge->SetHasNewResult(0);
+    // A round's result is shown even when the way back from the round passed the main menu (the
+    // board leaves through it): the result, not the previous state, says where the player comes from.
     const int previous = mHost.GetPreviousGameState();
-    mCameFromMenu = previous == kDcStateMainMenu || previous == kDcStateGameOver || previous == kDcStateDailyChallenge;
+    mCameFromMenu = !mHadNewResult && (previous == kDcStateMainMenu || previous == kDcStateGameOver ||
+                                       previous == kDcStateDailyChallenge);
     mDailyChallenge->SelectCurrentChallenge(mCameFromMenu);
 }
 
@@ -186,7 +190,8 @@ void DailyChallengeController::ComputeNewCoins()
 void DailyChallengeController::RefreshScreen()
 {
     ComputeNewCoins();
-    mScreen.SetCoins(mHost.GetCoinBalance(), mHost.GetPreviousGameState() == kDcStateGame ? mNewCoins : 0);
+    const bool fromRound = mHadNewResult || mHost.GetPreviousGameState() == kDcStateGame;
+    mScreen.SetCoins(mHost.GetCoinBalance(), fromRound ? mNewCoins : 0);
     DailyChallengeEntry& entry = mDailyChallenge->GetCurrentEntry();
     mScreen.SetTitle(entry.challengeTitle);
     mScreen.SetBody(entry.challengeBody);

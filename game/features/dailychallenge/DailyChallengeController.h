@@ -111,6 +111,8 @@ private:
     ScreenMessageHandler mScreenMessages;
     bool mNewChallengeNoticeShown = false;
     bool mCameFromMenu = false;
+    // The daily challenge had a round's result to show when the screen opened.
+    bool mHadNewResult = false;
     int64_t mNewCoins = 0;
     // Cleared when the controller goes, so that an ad answering late reaches nothing.
     std::shared_ptr<bool> mAlive;

@@ -1,8 +1,10 @@
+#include "platform/linux/app/ProgramDailyChallenge.h"
 #include "platform/linux/app/ProgramConnectedData.h"
 
 #include <cstdlib>
 #include <ctime>
 #include <iterator>
+#include <map>
 
 #include "TavoAppFramework/app/HttpDriver.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
@@ -151,12 +153,27 @@ public:
     int64_t DeviceClock() const override { return static_cast<int64_t>(std::time(nullptr)); }
     std::string CurrentUserId() const override { return mPlayer.GetCurrentUserId(); }
     void SavePlayerData() override { mPlayer.Save(); }
+    // The server's feature switches of the last configuration (a switch it did not send is off).
+    // Only the daily challenge's is answered: the features behind the others are not in this
+    // program's configuration path yet.
+    void SetSwitches(const std::map<std::string, bool>& switches) override { mSwitches = switches; }
+    bool IsServerSwitchOn(const std::string& name) const override
+    {
+        auto found = mSwitches.find(name);
+        return name == "dailyChallenge" && found != mSwitches.end() && found->second;
+    }
+    void ApplyDailyChallengeConfig(const StructuredData* reply) override
+    {
+        if (ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance())
+            challenge->LoadConfigs(reply);
+    }
 
 private:
     const ProgramIdentity& mIdentity;
     PlayerDataCache& mPlayer;
     std::string mDocuments;
     std::function<bool(const std::string&, std::string&)> mReadPackFile;
+    std::map<std::string, bool> mSwitches;
 };
 
 } // namespace
@@ -236,6 +253,17 @@ ProgramConnectedData::~ProgramConnectedData()
 PlayerDataCache* ProgramConnectedData::GetPlayerData() const
 {
     return mParts ? &mParts->player : nullptr;
+}
+
+CommonDataCache* ProgramConnectedData::GetCommonData() const
+{
+    return mParts ? &mParts->common : nullptr;
+}
+
+IDailyChallenge* ProgramConnectedData::GetDailyChallenge(int32_t which)
+{
+    (void)which;
+    return ProgramDailyChallenge::GetInstance();
 }
 
 std::string ProgramConnectedData::GetMetricsServerUrl() const

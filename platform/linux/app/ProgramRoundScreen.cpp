@@ -1,3 +1,4 @@
+#include "platform/linux/app/ProgramDailyChallenge.h"
 #include "platform/linux/app/ProgramRoundScreen.h"
 
 #include <algorithm>
@@ -163,6 +164,7 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
     setup.services.states = &mServices;
     setup.services.player = &mServices;
     setup.services.tracking = &mServices;
+    setup.services.dailyChallenge = ProgramDailyChallenge::GetInstance();
     if (auto* sound = dynamic_cast<ProgramSound*>(app.GetSoundManager()))
         setup.services.sound = &sound->Board();
 #ifdef TAVO_DEBUG_TOOLS

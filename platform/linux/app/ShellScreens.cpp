@@ -24,6 +24,8 @@
 #include "platform/linux/GameView.h"
 #include "platform/linux/app/ProgramMenus.h"
 #include "platform/linux/app/ProgramStatsScreen.h"
+#include "platform/linux/app/ProgramDailyChallenge.h"
+#include "platform/linux/app/ProgramDailyChallengeScreen.h"
 #include "tools/assets/DefaultAssets.h"
 
 namespace Tavo {
@@ -127,6 +129,8 @@ std::string ShellScreens::GetFrontViewName() const
         return std::string();
     if (InStats())
         return "Stats";
+    if (InDailyChallenge() && !HasPopup())
+        return "DailyChallenge";
     const std::string front = manager->GetFrontViewName();
     return front.empty() ? manager->GetTopViewName() : front;
 }
@@ -155,6 +159,8 @@ bool ShellScreens::WriteScreenTexts(const std::string& file) const
         return false;
     if (InStats())
         mStatsScreen->WriteTexts(out);
+    else if (InDailyChallenge())
+        mDailyChallengeScreen->WriteTexts(out);
     else if (mEngineStarted)
         WriteVisibleTexts(cocos2d::Director::getInstance()->getRunningScene(), out);
     out.flush();
@@ -169,6 +175,24 @@ bool ShellScreens::InRound() const
 bool ShellScreens::InStats() const
 {
     return mStatsScreen && mApp && mApp->GetGameState() == kStateStats;
+}
+
+bool ShellScreens::InDailyChallenge() const
+{
+    return mDailyChallengeScreen && mApp && mApp->GetGameState() == kStateDailyChallenge;
+}
+
+IFrameworkScreen* ShellScreens::CreateDailyChallengeScreen(IVtrKruspApplication& app)
+{
+    ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance();
+    mDailyChallengeScreen = nullptr;
+    if (!challenge)
+        return nullptr;
+    int32_t width = 0, height = 0;
+    if (mView)
+        mView->GetPixelSize(width, height);
+    mDailyChallengeScreen = new ProgramDailyChallengeScreen(app, *challenge, *this, width, height);
+    return mDailyChallengeScreen;
 }
 
 IFrameworkScreen* ShellScreens::CreateStatsScreen(IVtrKruspApplication& app)
@@ -287,7 +311,8 @@ IFrameworkScreen* ShellScreens::CreateGameScreen(IVtrKruspApplication& app, int3
 bool ShellScreens::HandleMessage(int32_t messageId, void* payload)
 {
     // In a round without a popup the round's screen hands the touches to the engine itself.
-    if (!payload || !mEngineStarted || (InRound() && !HasPopup()) || InStats())
+    if (!payload || !mEngineStarted || (InRound() && !HasPopup()) || InStats() ||
+        (InDailyChallenge() && !HasPopup()))
         return true;
     cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView();
     if (!view)

@@ -40,6 +40,7 @@
 #include "platform/linux/app/LinuxAppResources.h"
 #include "platform/linux/app/LinuxAppServices.h"
 #include "platform/linux/app/ProgramConnectedData.h"
+#include "platform/linux/app/ProgramDailyChallenge.h"
 #include "platform/linux/app/ProgramSound.h"
 #include "platform/linux/sound/EventSoundBank.h"
 #include "platform/linux/sound/SoundDrivers.h"
@@ -368,6 +369,7 @@ int main(int argc, char** argv)
                 application->FetchProductList();
         };
         Tavo::ProgramConnectedData connected(std::move(dataSettings));
+        Tavo::ProgramDailyChallenge dailyChallenge(*connected.GetPlayerData(), *connected.GetCommonData(), screens);
         Tavo::WinJXAppServices game;
         game.data = &connected;
         game.playerData = connected.GetPlayerData();
@@ -398,6 +400,7 @@ int main(int argc, char** argv)
         game.registryRoot = "Vexlin\\VantrelleKrusp";
         Tavo::WinJXApp app(std::move(platform), std::move(game));
         application = &app;
+        dailyChallenge.SetApp(&app);
         screens.SetApp(&app);
         Tavo::AppDriver* driver = app.GetAppDriver();
         if (!driver) {

@@ -272,14 +272,21 @@ TEST_F(DailyChallengeRevealTest, SkipAwardsEveryEarnedTierAtOnce)
     EXPECT_FALSE(controller->SkipResultSequence());
 }
 
-TEST_F(DailyChallengeRevealTest, FromTheMenuTheInterstitialIsOnlyHidden)
+TEST_F(DailyChallengeRevealTest, FromTheMenuTheInterstitialIsOnlyHiddenUnlessARoundsResultWaits)
 {
-    game.challenge.RecordScore(500000);
     game.previousState = 6;
     controller = Open();
     controller->StartIntro();
     EXPECT_TRUE(screen.Saw("interstitial hidden"));
     EXPECT_FALSE(controller->IsResultSequenceRunning());
+
+    // The board leaves a daily-challenge round through the main menu: its result is still shown.
+    game.challenge.RecordScore(500000);
+    game.previousState = 6;
+    controller = Open();
+    EXPECT_FALSE(controller->CameFromMenu());
+    controller->StartIntro();
+    EXPECT_TRUE(controller->IsResultSequenceRunning());
 }
 
 } // namespace
