@@ -11,6 +11,7 @@ namespace Tavo {
 
 ProgramDailyChallengeScreen::ProgramDailyChallengeScreen(IVtrKruspApplication& app, ProgramDailyChallenge& challenge,
                                                          IAppScreens& screens, int32_t width, int32_t height)
+    : mScreens(screens)
 {
     mHost.builder = app.GetSceneBuilder();
     mHost.screenWidth = width;
@@ -54,7 +55,7 @@ void ProgramDailyChallengeScreen::Update()
 void ProgramDailyChallengeScreen::Draw()
 {
     auto* driver = dynamic_cast<iPhoneOSGraphicsDriver*>(ImageHost::GetInstance());
-    if (!driver || !driver->GetRenderDevice3DES())
+    if (!driver || !driver->GetRenderDevice3DES() || mScreens.HasPopup())
         return;
     Graphics g(driver->GetScreenImage());
     // The page covers the menu the engine still draws behind it.
@@ -65,18 +66,24 @@ void ProgramDailyChallengeScreen::Draw()
 
 void ProgramDailyChallengeScreen::TouchBegan(const TouchRecord& touch)
 {
+    if (mScreens.HasPopup())
+        return;
     TouchRecord copy = touch;
     mWidgets.TouchBegan(&copy);
 }
 
 void ProgramDailyChallengeScreen::TouchMoved(const TouchRecord& touch)
 {
+    if (mScreens.HasPopup())
+        return;
     TouchRecord copy = touch;
     mWidgets.TouchMoved(&copy);
 }
 
 void ProgramDailyChallengeScreen::TouchEnded(const TouchRecord& touch)
 {
+    if (mScreens.HasPopup())
+        return;
     TouchRecord copy = touch;
     mWidgets.TouchEnded(&copy);
 }

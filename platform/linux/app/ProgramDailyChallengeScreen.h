@@ -14,7 +14,8 @@ class ProgramDailyChallenge;
 
 // The daily-challenge state's screen: the daily-challenge page on the UI library's ".dailyChallenge"
 // scene of the program's UI data, in a widget manager of its own whose coordinates are the view's
-// pixels, drawn over the engine's scene. Its popups are the screens library's generic popup.
+// pixels, drawn over the engine's scene. Its popups are the screens library's generic popup, drawn
+// by the engine: while one is up the page steps aside (neither drawn nor touched).
 class ProgramDailyChallengeScreen : public IFrameworkScreen {
 public:
     ProgramDailyChallengeScreen(IVtrKruspApplication& app, ProgramDailyChallenge& challenge, IAppScreens& screens,
@@ -35,6 +36,7 @@ public:
 
 private:
     DailyChallengeScreenHost mHost;
+    IAppScreens& mScreens;
     WidgetManager mWidgets;
     std::unique_ptr<DailyChallengeScreen> mPage;
 };
