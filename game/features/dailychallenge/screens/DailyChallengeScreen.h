@@ -88,8 +88,11 @@ public:
     void ShowTierRow(int star) override;
     void ShowInterstitial() override;
     void HideInterstitial() override;
-    void AddClickOverlay() override { mClickOverlay = true; }
-    void RemoveClickOverlay() override { mClickOverlay = false; }
+    void AddClickOverlay() override { SetClickOverlay(true); }
+    void RemoveClickOverlay() override { SetClickOverlay(false); }
+    // While the overlay is on, a tap anywhere ends the result reveal instead of reaching a button.
+    void SetClickOverlay(bool on) { mClickOverlay = on; }
+    bool HasClickOverlay() const { return mClickOverlay; }
     void ShowInterstitialScore(int64_t score) override;
     void ShowInterstitialTier(int tier) override;
     void ShowStarCatLevel(const std::string& text) override;

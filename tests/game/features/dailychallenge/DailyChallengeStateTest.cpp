@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/core/config/DailyChallengeLogicConfig.h"
+#include "game/features/dailychallenge/DailyChallengeContext.h"
 #include "game/features/dailychallenge/DailyChallengeUserState.h"
 #include "tests/game/features/dailychallenge/DailyChallengeTestSupport.h"
 
@@ -100,11 +101,17 @@ TEST_F(DailyChallengeState, EachTierIsPaidOnceInTierOrder)
 TEST_F(DailyChallengeState, AJumpToThreeStarsPaysAllThree)
 {
     LoadTiers(R"([{"type":"coins","value":1},{"type":"coins","value":2},{"type":"coins","value":4}])");
+    challenge.RecordAttempt();
     challenge.RecordScore(450000);
     EXPECT_EQ(host.grants.coins, 7);
+    // The round's report reads the same through the context.
+    const Tavo::DailyChallengeContext context(challenge, host.player);
+    EXPECT_EQ(context.GetScore(), 450000);
+    EXPECT_EQ(context.GetEarnedStars(), 3);
+    EXPECT_EQ(context.GetCurrentAttemptsMade(), 1);
     std::vector<std::pair<std::string, int32_t>> rewards;
-    challenge.GetNewRewards(rewards);
-    EXPECT_EQ(rewards.size(), 3u);
+    context.GetNewRewards(rewards);
+    EXPECT_EQ(rewards, (std::vector<std::pair<std::string, int32_t>>{{"coins", 1}, {"coins", 2}, {"coins", 4}}));
 }
 
 TEST_F(DailyChallengeState, RetriesCostOnlyAfterTheFirstAttemptAndAFreeOneIsUsedUp)
