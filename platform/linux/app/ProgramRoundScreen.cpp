@@ -154,7 +154,16 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
                                               folders ? folders->GetDocumentsFolder() : std::string());
     if (!mBoosts->GetError().empty())
         ConnectionLog::LogInfo(__LINE__, "Round", "boosts: " + mBoosts->GetError());
-    mBoosts->Equip(replay);
+    ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance();
+    if (!replay && challenge && challenge->IsRunning()) {
+        std::vector<std::pair<std::string, int32_t>> slots;
+        for (int slot = 0; slot < 3; ++slot)
+            if (auto boost = challenge->GetChallengeBoost(slot); !boost.first.empty())
+                slots.push_back(boost);
+        mBoosts->EquipFixed(slots);
+    } else {
+        mBoosts->Equip(replay);
+    }
     std::string names;
     for (KruspCore::BoostV2* boost : mBoosts->GetBoosts())
         names += (names.empty() ? "" : ", ") + boost->GetName();
