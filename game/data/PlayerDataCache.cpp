@@ -59,6 +59,8 @@ void PlayerDataCache::ResetToDefaults()
     mAccomplishments.clear();
     mCurrentChallengeGuid.clear();
     mLastPlayedDailyChallenge = -1;
+    mDailyChallengeNewStars.fill(false);
+    mDailyChallengeEnds.clear();
     mNotificationStamps.assign(static_cast<size_t>(std::max(mNotificationSlotCount, 0)), -1);
     mCounters = Counters();
     mCounters.mOfflineDailySpinTime = static_cast<int32_t>(std::time(nullptr));

@@ -216,6 +216,10 @@ public:
     std::map<std::string, DailyChallengeAccomplishment> mAccomplishments;
     std::string mCurrentChallengeGuid;
     int64_t mLastPlayedDailyChallenge = -1;
+    // Only in memory: the star tiers first reached in the last daily-challenge round, and each
+    // challenge's end as the server last sent it.
+    std::array<bool, 3> mDailyChallengeNewStars{};
+    std::map<std::string, int64_t> mDailyChallengeEnds;
     std::vector<int64_t> mNotificationStamps;
     int32_t mNotificationSlotCount = 0;
     Counters mCounters;

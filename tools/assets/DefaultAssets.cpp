@@ -15,6 +15,7 @@
 #include "TavoAppFramework/graphics/imagelib/ImageLib.h"
 #include "TavoAppFramework/reflection/rton/RtonWriter.h"
 #include "engine/platform/AssetPathResolver.h"
+#include "tools/assets/DailyChallengeScene.h"
 #include "tools/assets/GemArt.h"
 #include "tools/assets/SoundArt.h"
 
@@ -897,7 +898,8 @@ std::string MakeUiData(const std::vector<Asset>& assets)
            << ", \"blur\": " << image("IMAGE_LIGHTNING_BLUR") << "}}, ";
     scenes << "\"steed\": {\"horseshoe\": " << image("IMAGE_HORSESHOE")
            << ", \"horseshoe_sparks\": " << particles("PIEFFECT_HORSESHOE") << "}, ";
-    scenes << "\"stats\": " << MakeStatsScene() << "}";
+    scenes << "\"stats\": " << MakeStatsScene() << ", ";
+    scenes << "\"dailyChallenge\": " << MakeDailyChallengeScene() << "}";
     // The same elements in every design size the UI library picks from.
     std::ostringstream out;
     out << "{";

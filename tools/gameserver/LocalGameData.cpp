@@ -149,7 +149,13 @@ const std::map<std::string, std::string>& DefaultDataFiles()
     {"sku": "premium.deluxe", "type": "premiumboard", "boardId": "premium-deluxe", "durationMinutes": 1440,
      "currency": "currency1", "price": 50}
   ]})"},
-        {"dailychallenge.json", R"({"challenges": [{"id": "daily", "goal": 50000, "reward": {"coins": 200}}]})"},
+        {"dailychallenge.json",
+         R"({"challenges": [{"idPrefix": "daily", "startOffset": 0, "endOffset": 86399, "config": {
+           "challengeTitle": "FIVE COLOURS", "challengeBody": "Only five colours fall today.",
+           "colors": ["red", "green", "blue", "yellow", "purple"], "gameDurationSeconds": 30, "retryCost": 500,
+           "starCatGoals": [5000, 20000, 60000], "starCatRewards": [{"type": "coins", "value": 200},
+           {"type": "coins", "value": 500}, {"type": "coins", "value": 1500}],
+           "boostsV2": [{"type": "Scramble", "level": 1}]}}]})"},
     };
     return files;
 }

@@ -68,6 +68,8 @@ const std::vector<LocalRoute>& QuestRoutes();
 // The user report's tournament game reports (JSON text) joined into the player's tournaments:
 // each joins its tournament, and a played round's score becomes the best when it is higher.
 void RecordTournamentReports(const std::string& reportsJson, Json::Value& player);
+// Today's daily challenges, with the player's progress on them, into a client-configuration reply.
+void AddDailyChallenges(LocalRequest& request, Json::Value& reply);
 
 // A digest list of the content server as published from `root` (the server's "content/"):
 // "SHA1", "SHA1S_LIST" or "<group>/SHA1".

@@ -412,7 +412,10 @@ void CSMainMenu::UpdateEventsButton()
 void CSMainMenu::UpdateDailyChallengeButton()
 {
     // The daily challenge's retry cost and attempts are its own; without it the button is unlit.
-    const bool on = FeatureCalls::ProfileFlag("dailychallengeunlocked") && MenuHookSays(GetFeatureServices().isDailyChallengeEnabled);
+    const bool enabled = MenuHookSays(GetFeatureServices().isDailyChallengeEnabled);
+    const bool on = FeatureCalls::ProfileFlag("dailychallengeunlocked") && enabled;
+    // The server's switch may arrive after the menu was attached: the button follows it.
+    if (m_dailyChallenge) m_dailyChallenge->setEnabled(enabled);
     SetFeatureLook(m_dailyChallenge, on);
     if (!on) {
         ShowMenuAlert(m_dailyChallengeAlert, false);

@@ -87,6 +87,13 @@ void ProgramBoosts::Equip(bool replay)
         mBoosts.push_back(boost);
 }
 
+void ProgramBoosts::EquipFixed(const std::vector<std::pair<std::string, int32_t>>& slots)
+{
+    mBoosts.clear();
+    for (BoostV2InGame* boost : mManager.AssembleRoundBoosts(&slots))
+        mBoosts.push_back(boost);
+}
+
 std::vector<KruspCore::BoostV2*> ProgramBoosts::GetBoosts() const
 {
     return mBoosts;

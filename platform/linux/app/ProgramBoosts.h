@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace KruspCore {
@@ -30,6 +31,8 @@ public:
     // Builds the loadout's boosts (for a replay, those of the round last played, at their levels)
     // and hands them to the engine's boost logic (before the round).
     void Equip(bool replay);
+    // A daily-challenge round: the challenge's own boosts and levels, whatever the player equipped.
+    void EquipFixed(const std::vector<std::pair<std::string, int32_t>>& slots);
     std::vector<KruspCore::BoostV2*> GetBoosts() const;
     // Why the round has no boosts or fewer than configured; empty when all is well.
     const std::string& GetError() const { return mError; }

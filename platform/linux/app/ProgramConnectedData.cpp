@@ -1,3 +1,4 @@
+#include "platform/linux/app/ProgramDailyChallenge.h"
 #include "platform/linux/app/ProgramConnectedData.h"
 
 #include <cstdlib>
@@ -163,6 +164,19 @@ public:
         if (SpinBoardController* spinBoard = SpinBoardController::GetInstance())
             spinBoard->GetSpinBalance().LoadBalance(node);
     }
+    // The server's feature switches of the last configuration (a switch it did not send is off).
+    // Only the daily challenge's is answered: the features behind the others are not in this
+    // program's configuration path yet.
+    bool IsServerSwitchOn(const std::string& name) const override
+    {
+        auto found = mPlayer.mThrottles.find(name);
+        return name == "dailyChallenge" && found != mPlayer.mThrottles.end() && found->second;
+    }
+    void ApplyDailyChallengeConfig(const StructuredData* reply) override
+    {
+        if (ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance())
+            challenge->LoadConfigs(reply);
+    }
 
 private:
     const ProgramIdentity& mIdentity;
@@ -248,6 +262,17 @@ ProgramConnectedData::~ProgramConnectedData()
 PlayerDataCache* ProgramConnectedData::GetPlayerData() const
 {
     return mParts ? &mParts->player : nullptr;
+}
+
+CommonDataCache* ProgramConnectedData::GetCommonData() const
+{
+    return mParts ? &mParts->common : nullptr;
+}
+
+IDailyChallenge* ProgramConnectedData::GetDailyChallenge(int32_t which)
+{
+    (void)which;
+    return ProgramDailyChallenge::GetInstance();
 }
 
 std::string ProgramConnectedData::GetMetricsServerUrl() const

@@ -55,6 +55,9 @@ public:
     std::shared_ptr<URLManager> GetUrls() const { return mUrls; }
     // Made at construction; the store reads it.
     PlayerDataCache* GetPlayerData() const;
+    CommonDataCache* GetCommonData() const;
+    // The program's daily challenge, for the application's daily-challenge entry point.
+    IDailyChallenge* GetDailyChallenge(int32_t which) override;
     // "<host root>metrics/batch" on the loopback environment; empty on live.
     std::string GetMetricsServerUrl() const;
     bool IsLoopback() const { return mLoopbackPort != 0; }

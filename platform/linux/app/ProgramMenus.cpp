@@ -7,6 +7,7 @@
 #include "game/features/meta/RateMyAppManager.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/tournaments/TourFeature.h"
+#include "platform/linux/app/ProgramDailyChallenge.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/ToasterManager.h"
 #include "game/screens/gameend/GameEndServices.h"
@@ -93,6 +94,19 @@ void ProgramMenus::Install()
         TourFeature* tournaments = TourFeature::GetInstance();
         return tournaments != nullptr && tournaments->GetController().IsInTournamentMode();
     };
+
+    // The daily challenge: unlocked from the start (there is no tutorial), lit while the server
+    // switches it on.
+    mFlags["dailychallengeunlocked"] = true;
+    f.isDailyChallengeEnabled = [] {
+        ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance();
+        return challenge != nullptr && challenge->IsThrottleOn("dailyChallenge");
+    };
+    f.isDailyChallengeActive = [] {
+        ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance();
+        return challenge != nullptr && challenge->IsRunning();
+    };
+    f.enterDailyChallenge = [this] { mApp.ToggleDailyChallenge(0); };
 
     GetMainMenuServices() = MainMenuServices();
     GetMainMenuServices().showPendingRatePrompt = [] { return RateMyAppManager::GetInstance().ShowIfPending(); };

@@ -1,3 +1,4 @@
+#include "platform/linux/app/ProgramDailyChallenge.h"
 #include "platform/linux/app/ProgramRoundScreen.h"
 
 #include <algorithm>
@@ -153,7 +154,16 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
                                               folders ? folders->GetDocumentsFolder() : std::string());
     if (!mBoosts->GetError().empty())
         ConnectionLog::LogInfo(__LINE__, "Round", "boosts: " + mBoosts->GetError());
-    mBoosts->Equip(replay);
+    ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance();
+    if (!replay && challenge && challenge->IsRunning()) {
+        std::vector<std::pair<std::string, int32_t>> slots;
+        for (int slot = 0; slot < 3; ++slot)
+            if (auto boost = challenge->GetChallengeBoost(slot); !boost.first.empty())
+                slots.push_back(boost);
+        mBoosts->EquipFixed(slots);
+    } else {
+        mBoosts->Equip(replay);
+    }
     std::string names;
     for (KruspCore::BoostV2* boost : mBoosts->GetBoosts())
         names += (names.empty() ? "" : ", ") + boost->GetName();
@@ -163,6 +173,7 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
     setup.services.states = &mServices;
     setup.services.player = &mServices;
     setup.services.tracking = &mServices;
+    setup.services.dailyChallenge = ProgramDailyChallenge::GetInstance();
     if (auto* sound = dynamic_cast<ProgramSound*>(app.GetSoundManager()))
         setup.services.sound = &sound->Board();
 #ifdef TAVO_DEBUG_TOOLS

@@ -25,6 +25,8 @@
 #include "platform/linux/app/ProgramMenus.h"
 #include "platform/linux/app/ProgramRareGems.h"
 #include "platform/linux/app/ProgramStatsScreen.h"
+#include "platform/linux/app/ProgramDailyChallenge.h"
+#include "platform/linux/app/ProgramDailyChallengeScreen.h"
 #include "tools/assets/DefaultAssets.h"
 
 namespace Tavo {
@@ -142,6 +144,8 @@ std::string ShellScreens::GetFrontViewName() const
         return std::string();
     if (InStats())
         return "Stats";
+    if (InDailyChallenge() && !HasPopup())
+        return "DailyChallenge";
     const std::string front = manager->GetFrontViewName();
     return front.empty() ? manager->GetTopViewName() : front;
 }
@@ -170,6 +174,8 @@ bool ShellScreens::WriteScreenTexts(const std::string& file) const
         return false;
     if (InStats())
         mStatsScreen->WriteTexts(out);
+    else if (InDailyChallenge())
+        mDailyChallengeScreen->WriteTexts(out);
     else if (mEngineStarted)
         WriteVisibleTexts(cocos2d::Director::getInstance()->getRunningScene(), out);
     out.flush();
@@ -184,6 +190,24 @@ bool ShellScreens::InRound() const
 bool ShellScreens::InStats() const
 {
     return mStatsScreen && mApp && mApp->GetGameState() == kStateStats;
+}
+
+bool ShellScreens::InDailyChallenge() const
+{
+    return mDailyChallengeScreen && mApp && mApp->GetGameState() == kStateDailyChallenge;
+}
+
+IFrameworkScreen* ShellScreens::CreateDailyChallengeScreen(IVtrKruspApplication& app)
+{
+    ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance();
+    mDailyChallengeScreen = nullptr;
+    if (!challenge)
+        return nullptr;
+    int32_t width = 0, height = 0;
+    if (mView)
+        mView->GetPixelSize(width, height);
+    mDailyChallengeScreen = new ProgramDailyChallengeScreen(app, *challenge, *this, width, height);
+    return mDailyChallengeScreen;
 }
 
 IFrameworkScreen* ShellScreens::CreateStatsScreen(IVtrKruspApplication& app)
@@ -302,7 +326,8 @@ IFrameworkScreen* ShellScreens::CreateGameScreen(IVtrKruspApplication& app, int3
 bool ShellScreens::HandleMessage(int32_t messageId, void* payload)
 {
     // In a round without a popup the round's screen hands the touches to the engine itself.
-    if (!payload || !mEngineStarted || (InRound() && !HasPopup()) || InStats())
+    if (!payload || !mEngineStarted || (InRound() && !HasPopup()) || InStats() ||
+        (InDailyChallenge() && !HasPopup()))
         return true;
     cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView();
     if (!view)

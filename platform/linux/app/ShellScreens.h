@@ -22,6 +22,7 @@ class WinJXApp;
 class ProgramMenus;
 class ProgramRareGems;
 class ProgramStatsScreen;
+class ProgramDailyChallengeScreen;
 
 // The program's screens on the engine layer: the engine view over the game view, the scene
 // manager with the generated view registry and layouts, and the engine's drawing through the
@@ -93,7 +94,7 @@ public:
 
     IFrameworkScreen* CreateGameScreen(IVtrKruspApplication& app, int32_t mode) override;
     IFrameworkScreen* CreateStatsScreen(IVtrKruspApplication& app) override;
-    IFrameworkScreen* CreateDailyChallengeScreen(IVtrKruspApplication&) override { return nullptr; }
+    IFrameworkScreen* CreateDailyChallengeScreen(IVtrKruspApplication& app) override;
     IFrameworkScreen* CreateRareGemOffer(IVtrKruspApplication&, bool launchFlagA, bool launchFlagB) override;
 
     // The application's touch messages reach the engine's screens outside rounds and while a
@@ -106,6 +107,8 @@ private:
     bool InRound() const;
     // The statistics state, whose screen is drawn over the engine's and takes the touches.
     bool InStats() const;
+    // The daily-challenge state, whose page is drawn over the engine's and takes the touches.
+    bool InDailyChallenge() const;
     // Draws the engine's scene through the render device; false without one.
     bool DrawEngineScene();
 
@@ -128,6 +131,8 @@ private:
     RoundResults mLastRound;
     // The statistics state's screen while that state lasts (the application owns it).
     ProgramStatsScreen* mStatsScreen = nullptr;
+    // The daily-challenge state's screen while that state lasts (the application owns it).
+    ProgramDailyChallengeScreen* mDailyChallengeScreen = nullptr;
     uint32_t mRounds = 0;
     int32_t mFirstSeed = 0;
     bool mHaveSeed = false;

@@ -41,6 +41,7 @@
 #include "platform/linux/app/LinuxAppServices.h"
 #include "platform/linux/app/ProgramRareGems.h"
 #include "platform/linux/app/ProgramConnectedData.h"
+#include "platform/linux/app/ProgramDailyChallenge.h"
 #include "platform/linux/app/ProgramSound.h"
 #include "platform/linux/sound/EventSoundBank.h"
 #include "platform/linux/sound/SoundDrivers.h"
@@ -371,6 +372,7 @@ int main(int argc, char** argv)
         Tavo::ProgramConnectedData connected(std::move(dataSettings));
         // The player's rare gems: offers before a round, the payment at its start.
         Tavo::ProgramRareGems rareGems(connected.GetPlayerData());
+        Tavo::ProgramDailyChallenge dailyChallenge(*connected.GetPlayerData(), *connected.GetCommonData(), screens);
         Tavo::WinJXAppServices game;
         game.rareGems = &rareGems;
         game.isRareGemAvailable = [&rareGems](const std::string& gem) {
@@ -405,6 +407,7 @@ int main(int argc, char** argv)
         game.registryRoot = "Vexlin\\VantrelleKrusp";
         Tavo::WinJXApp app(std::move(platform), std::move(game));
         application = &app;
+        dailyChallenge.SetApp(&app);
         screens.SetApp(&app);
         rareGems.SetApp(&app);
         screens.SetRareGems(&rareGems);

@@ -467,3 +467,20 @@ TEST_F(LocalServerTest, ReportedRoundsMoveTheQuestAndACompletePageIsClaimedOnce)
     int status = 0;
     EXPECT_EQ(Call("kruspV2/claimQuestReward.php", "&featureId=nope", "{}", &status)["error_code"].asInt(), 101);
 }
+namespace {
+
+TEST_F(LocalServerTest, TheClientConfigurationCarriesTodaysDailyChallenge)
+{
+    const Json::Value reply = Call("iosUniversal/getConfigV2.php");
+    ASSERT_EQ(reply["dailyChallengeConfigs"].size(), 1u);
+    const Json::Value& entry = reply["dailyChallengeConfigs"][0];
+    const Json::Int64 now = reply["currentServerTime"].asInt64();
+    EXPECT_EQ(entry["id"].asString().rfind("daily-", 0), 0u);
+    EXPECT_LE(entry["nextStart"].asInt64(), now);
+    EXPECT_GE(entry["nextEnd"].asInt64(), now);
+    EXPECT_EQ(entry["nextEnd"].asInt64() - entry["nextStart"].asInt64(), 86399);
+    EXPECT_EQ(entry["config"]["challengeTitle"].asString(), "FIVE COLOURS");
+    EXPECT_EQ(entry["attempts"].asInt(), 0);
+}
+
+} // namespace

@@ -68,6 +68,7 @@ ServerReply ClientConfig(LocalRequest& r)
     reply["userName"] = player.get("userName", "");
     reply["medals"] = player.get("medals", "0:0");
     reply["gamesPlayed"] = player.get("gamesPlayed", 0);
+    AddDailyChallenges(r, reply);
     return r.Reply(reply);
 }
 

@@ -1,0 +1,359 @@
+// The daily-challenge page on its UI-library scene.
+
+#include "game/features/dailychallenge/screens/DailyChallengeScreen.h"
+
+#include <algorithm>
+#include <cinttypes>
+
+#include "TavoAppFramework/core/FormatString.h"
+#include "TavoAppFramework/core/NumberFormat.h"
+#include "TavoAppFramework/core/StringUtils.h"
+#include "TavoAppFramework/widgets/UIButton.h"
+#include "TavoAppFramework/widgets/UIImage.h"
+#include "TavoAppFramework/widgets/UIText.h"
+#include "game/features/dailychallenge/DailyChallenge.h"
+
+namespace Tavo {
+
+namespace {
+
+// Updates a coin flight takes to reach the coin counter.
+constexpr int32_t kFlightTicks = 20;
+
+// The texts of the page, in the order a player reads them.
+const char* const kDcTextPaths[] = {
+    ".DC_Header.playercoins.coins",      ".DC_Header.timer.nextin_time",        ".DC_Header.timer.new_available",
+    ".DC_Body.Clever_Title",             ".DC_Body.Description.Description_Text", ".DC_Prizes.your_score.go_score",
+    ".DC_Prizes.your_score.no_score",    ".DC_Prizes.your_score.high_score",    ".DC_Prizes.SC_Banner_Bronze.threshold_1",
+    ".DC_Prizes.SC_Banner_Bronze.Reward.Text_Coin", ".DC_Prizes.SC_Banner_Bronze.Reward.Text_RG",
+    ".DC_Prizes.SC_Banner_Silver.threshold_2", ".DC_Prizes.SC_Banner_Silver.Reward.Text_Coin",
+    ".DC_Prizes.SC_Banner_Silver.Reward.Text_RG", ".DC_Prizes.SC_Banner_Gold.threshold_3",
+    ".DC_Prizes.SC_Banner_Gold.Reward.Text_Coin", ".DC_Prizes.SC_Banner_Gold.Reward.Text_RG",
+    ".DC_Footer.DC_Retry_BTN.COIN_Text", ".DC_Footer.DC_WatchAD.DC_Retry_BTN.COIN_Text",
+    ".DC_Interstitial.score.go_score",   ".DC_Interstitial.rank_headline",
+};
+
+std::string DcGrouped(int64_t value)
+{
+    return WideToUtf8String(FormatGroupedInt64(value));
+}
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+} // namespace
+
+DailyChallengeScreen::DailyChallengeScreen(const DailyChallengeScreenHost& host,
+                                           IDailyChallengeControllerHost& controllerHost)
+    : mHost(host), mControllerHost(controllerHost), mLayout(host.builder)
+{
+    Resize(0, 0, host.screenWidth, host.screenHeight);
+    mLayout.BuildScene(this, this);
+    Show(mLayout.Element(".DC_Body.Equipment.boosts_rg"), false);
+    for (int tier = 1; tier <= 3; ++tier)
+        Show(mLayout.Element(".Reward.Prizes.rg.GRANT", mLayout.Banner(tier)), false);
+    if (UIBase* knock = mLayout.Element(".DC_Interstitial.knock"); DailyChallengeLayout::Present(knock))
+        mKnockY = knock->mY;
+    mController = std::make_unique<DailyChallengeController>(*this, controllerHost);
+    mController->SetScreenMessageHandler([this](const std::string& name) {
+        if (name != "btn_addcoins" && name != "nofunds.btn_addcoins")
+            return false;
+        if (mHost.openStore)
+            mHost.openStore();
+        return true;
+    });
+}
+
+DailyChallengeScreen::~DailyChallengeScreen()
+{
+    mController->OnScreenClosed(mStartingRound);
+    mController.reset();
+    RemoveAllWidgets(true, true);
+}
+
+void DailyChallengeScreen::Open()
+{
+    mController->StartIntro();
+    mController->RefreshScreen();
+}
+
+void DailyChallengeScreen::SetShownText(UIText* element, const std::string& text)
+{
+    if (!DailyChallengeLayout::Present(element))
+        return;
+    element->SetText(text, 1, false);
+    element->SetVisible(!text.empty());
+}
+
+void DailyChallengeScreen::Show(UIBase* element, bool shown)
+{
+    if (!DailyChallengeLayout::Present(element))
+        return;
+    if (shown)
+        element->ShowAndEnable();
+    else
+        element->HideAndDisable();
+}
+
+bool DailyChallengeScreen::OnMessage(const std::string& message)
+{
+    return mController->OnMessage(message);
+}
+
+void DailyChallengeScreen::Update()
+{
+    Widget::Update();
+    if (mStartPending) {
+        // A retry won by a rewarded ad: the round starts now.
+        mStartPending = false;
+        mStartingRound = true;
+        mControllerHost.SetGameState(8);
+        return;
+    }
+    if (mFlightTicks > 0 && --mFlightTicks == 0)
+        mController->RefreshScreen();
+    mController->UpdateTimer();
+    mController->UpdateResultSequence();
+}
+
+void DailyChallengeScreen::MouseDown(int x, int y, int clickCount)
+{
+    // A tap during the reveal ends it at once.
+    if (mClickOverlay && mController->SkipResultSequence())
+        return;
+    Widget::MouseDown(x, y, clickCount);
+}
+
+// ---- popups --------------------------------------------------------------------------------
+
+void DailyChallengeScreen::ShowNoChallengePopup()
+{
+    if (mHost.showPopup)
+        mHost.showPopup({"NO DAILY CHALLENGE!",
+                         "Something went wrong while retrieving the new Daily Challenge.  Please try again later!", "OK",
+                         "NO_CURRENT_DC", "", ""});
+}
+
+void DailyChallengeScreen::ShowNewChallengePopup()
+{
+    if (mHost.showPopup)
+        mHost.showPopup({"NEW CHALLENGE!", "Get ready!  There's a new challenge to play!", "OK", "NEW_DC", "", ""});
+}
+
+void DailyChallengeScreen::OfferRareGemReward(const std::string& gemId, int star)
+{
+    mOfferedGem = gemId;
+    mOfferedTier = star;
+    if (!mHost.showPopup)
+        return;
+    std::string name = mHost.rareGemDisplayName ? mHost.rareGemDisplayName(gemId) : gemId;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (!mHost.canPlayRareGemNow || mHost.canPlayRareGemNow(gemId))
+        mHost.showPopup({"PLAY RARE GEM?", "You earned a " + name + "! Leave Daily Challenge mode and play it now?", "PLAY!",
+                         "PLAY_WITH_RG", "Bank it", "BANK_RG"});
+    else
+        mHost.showPopup({"BANK RARE GEM", "You earned a " + name + "! ", "Bank it", "BANK_REWARD", "", ""});
+}
+
+void DailyChallengeScreen::OnPopupButton(const std::string& buttonId)
+{
+    if (buttonId == "NO_CURRENT_DC") {
+        mController->OnBack();
+    } else if (buttonId == "NEW_DC") {
+        // The waiting challenge becomes current and the page shows it.
+        DailyChallenge& challenge = mControllerHost.GetDailyChallenge();
+        challenge.SelectCurrentChallenge(true);
+        challenge.Activate();
+        mController->RefreshScreen();
+    } else if (buttonId == "BANK_REWARD" || buttonId == "BANK_RG") {
+        mController->OnRareGemRewardChoice(false, mOfferedGem, mOfferedTier);
+    } else if (buttonId == "PLAY_WITH_RG") {
+        mController->OnRareGemRewardChoice(true, mOfferedGem, mOfferedTier);
+    }
+}
+
+// ---- contents ------------------------------------------------------------------------------
+
+void DailyChallengeScreen::SetCoins(int64_t balance, int64_t newCoins)
+{
+    // The coins of new tiers are still on their way: the counter starts without them.
+    SetShownText(mLayout.Text(".DC_Header.playercoins.coins"), DcGrouped(std::max<int64_t>(balance - newCoins, 0)));
+}
+
+void DailyChallengeScreen::SetTitle(const std::string& title)
+{
+    SetShownText(mLayout.Text(".DC_Body.Clever_Title"), title);
+}
+
+void DailyChallengeScreen::SetBody(const std::string& body)
+{
+    SetShownText(mLayout.Text(".DC_Body.Description.Description_Text"), body);
+}
+
+void DailyChallengeScreen::SetScores(const std::string& score, const std::string& highScore, const std::string&)
+{
+    const bool none = score == "0";
+    SetShownText(mLayout.Text(".DC_Prizes.your_score.go_score"), none ? std::string() : score);
+    SetShownText(mLayout.Text(".DC_Prizes.your_score.no_score"), none ? std::string("NO SCORE YET") : std::string());
+    SetShownText(mLayout.Text(".DC_Prizes.your_score.high_score"), highScore == "0" ? std::string() : highScore);
+}
+
+void DailyChallengeScreen::SetTierBanner(const std::string& tierName, int tier, int maxStars, int earnedStars,
+                                         bool animatePending)
+{
+    // A tier the reveal is about to award stays unlit until it does.
+    const bool reached = maxStars >= tier && !animatePending;
+    const std::string row = ".DC_Prizes." + tierName + "." + tierName;
+    Show(mLayout.Element(row + "_Active"), reached);
+    Show(mLayout.Element(row + "_Inactive"), !reached);
+    UIBase* banner = mLayout.Banner(tier);
+    Show(mLayout.Element(".Reward." + Lower(tierName) + "_check", banner), reached);
+    Show(mLayout.Element(".Reward.godrays", banner), earnedStars == tier && !animatePending);
+    Show(mLayout.Element(".sparkles", banner), earnedStars == tier && !animatePending);
+    if (maxStars == tier)
+        Show(mLayout.Element("DC_Prizes.your_score.high_score." + tierName + "_Active"), true);
+}
+
+void DailyChallengeScreen::SetTierReward(const std::string& tierName, int tier, int, const std::string& rewardText,
+                                         bool, bool, const std::string& goalText, bool isRareGem)
+{
+    (void)tierName;
+    UIBase* banner = mLayout.Banner(tier);
+    SetShownText(mLayout.Text(".Reward.Text_Coin", banner), isRareGem ? std::string() : rewardText);
+    std::string gemName = rewardText;
+    if (isRareGem && mHost.rareGemDisplayName)
+        gemName = mHost.rareGemDisplayName(rewardText);
+    SetShownText(mLayout.Text(".Reward.Text_RG", banner), isRareGem ? gemName : std::string());
+    Show(mLayout.Element(".Reward.Prizes.Coins", banner), !isRareGem);
+    Show(mLayout.Element(".Reward.Prizes.rg.images", banner), isRareGem);
+    SetShownText(mLayout.Text(FormatString(".threshold_%d", tier), banner), goalText);
+}
+
+void DailyChallengeScreen::SetRetry(int32_t attempts, int32_t price)
+{
+    mAttempts = attempts;
+    mRetryCost = price;
+    const bool first = attempts == 0;
+    const bool ads = !first && price > 0 && mHost.canWatchAd && mHost.canWatchAd();
+    Show(mLayout.PlayButton(), first);
+    Show(mLayout.RetryButton(), !first);
+    Show(mLayout.WatchAdButton(), ads);
+    const std::string priceText = price > 0 ? DcGrouped(price) : std::string("FREE");
+    SetShownText(mLayout.Text(".DC_Footer.DC_Retry_BTN.COIN_Text"), first ? std::string() : priceText);
+    SetShownText(mLayout.Text(".DC_Footer.DC_WatchAD.DC_Retry_BTN.COIN_Text"), ads ? priceText : std::string());
+}
+
+void DailyChallengeScreen::SetTimer(int64_t nextStart, int64_t nextEnd, int64_t now)
+{
+    (void)nextStart;
+    std::string text = "NOW";
+    const int64_t left = nextEnd - now;
+    if (nextEnd != 0 && left > 0)
+        text = FormatString("%" PRId64 ":%02d:%02d", left / 3600, static_cast<int>(left / 60 % 60),
+                            static_cast<int>(left % 60));
+    SetShownText(mLayout.Text(".DC_Header.timer.nextin_time"), text);
+    Show(mLayout.Element(".DC_Header.timer.expires_soon"), nextEnd != 0 && left >= 0 && left <= kExpiresSoonSeconds);
+    SetShownText(mLayout.NewAvailableText(1),
+                 mController && mController->HasNextChallenge() ? std::string("NEW CHALLENGE AVAILABLE") : std::string());
+}
+
+void DailyChallengeScreen::ShowTierRow(int star)
+{
+    RefreshPrizeBanner(star);
+}
+
+// ---- the result interstitial ---------------------------------------------------------------
+
+void DailyChallengeScreen::ShowInterstitial()
+{
+    Show(mLayout.FindInterstitialWidget(), true);
+    for (int tier = 1; tier <= 3; ++tier) {
+        const std::string name = DailyChallengeLayout::TierName(tier, true);
+        UIBase* row = mLayout.InterstitialTier(tier);
+        Show(mLayout.Element("." + name + "_Active", row), false);
+        Show(mLayout.Element("." + name + "_Inactive", row), true);
+    }
+}
+
+void DailyChallengeScreen::HideInterstitial()
+{
+    Show(mLayout.FindInterstitialWidget(), false);
+}
+
+void DailyChallengeScreen::ShowInterstitialScore(int64_t score)
+{
+    SetShownText(mLayout.Text(".DC_Interstitial.score.go_score"), DcGrouped(score));
+}
+
+void DailyChallengeScreen::ShowInterstitialTier(int tier)
+{
+    if (tier < 1 || tier > 3)
+        return;
+    const bool lit = mController->GetEarnedStars() >= tier;
+    const std::string name = DailyChallengeLayout::TierName(tier, true);
+    UIBase* row = mLayout.InterstitialTier(tier);
+    Show(mLayout.Element("." + name + "_Active", row), lit);
+    Show(mLayout.Element("." + name + "_Inactive", row), !lit);
+    Show(mLayout.Element(".godrays_" + DailyChallengeLayout::TierName(tier, false), row), lit);
+}
+
+void DailyChallengeScreen::ShowStarCatLevel(const std::string& text)
+{
+    SetShownText(mLayout.Text(".DC_Interstitial.rank_headline"), text);
+}
+
+void DailyChallengeScreen::MoveKnock(float fraction)
+{
+    UIBase* knock = mLayout.Element(".DC_Interstitial.knock");
+    if (!DailyChallengeLayout::Present(knock))
+        return;
+    // The knock drops from 200 pixels above its place as the fraction runs out.
+    knock->Move(knock->mX, mKnockY - static_cast<int>(std::clamp(fraction, 0.0f, 1.0f) * 200.0f));
+}
+
+void DailyChallengeScreen::StartCoinFlight(int tier, int32_t amount)
+{
+    (void)tier;
+    (void)amount;
+    ++mFlights;
+    mFlightTicks = kFlightTicks;
+}
+
+void DailyChallengeScreen::RefreshPrizeBanner(int tier)
+{
+    if (tier < 1 || tier > 3)
+        return;
+    std::string name = DailyChallengeLayout::TierName(tier, true);
+    const int maxStars = mController->GetMaxStarCats();
+    SetTierBanner(name, tier, maxStars, mController->GetEarnedStars(), false);
+}
+
+void DailyChallengeScreen::FinishInterstitial()
+{
+    HideInterstitial();
+    mClickOverlay = false;
+    mFlightTicks = 0;
+}
+
+std::string DailyChallengeScreen::DescribeTexts() const
+{
+    std::string out;
+    for (const char* path : kDcTextPaths) {
+        const UIText* element = mLayout.Text(path);
+        if (!DailyChallengeLayout::Present(element) || !element->mVisible)
+            continue;
+        // A text inside a hidden group is not on screen either.
+        bool shown = true;
+        for (const Widget* parent = dynamic_cast<const Widget*>(element->GetParent()); parent;
+             parent = dynamic_cast<const Widget*>(parent->GetParent()))
+            shown = shown && parent->mVisible;
+        if (shown)
+            out += std::string(path) + " " + element->label.text + "\n";
+    }
+    return out;
+}
+
+} // namespace Tavo

@@ -1,0 +1,127 @@
+#pragma once
+
+// The daily-challenge page: a framework widget over the UI-library scene ".dailyChallenge" with
+// the challenge's title and description, the player's scores, the three star tiers with their
+// prizes and goals, the countdown of the challenge's window, and Play, Retry and the rewarded-ad
+// retry. Its controller decides; the screen only shows, and passes the scene's messages on. After
+// a daily-challenge round it hosts the result interstitial.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "TavoAppFramework/widgets/UIBase.h"
+#include "TavoAppFramework/widgets/Widget.h"
+#include "game/features/dailychallenge/DailyChallengeController.h"
+#include "game/features/dailychallenge/DailyChallengeScreenView.h"
+#include "game/features/dailychallenge/screens/DailyChallengeLayout.h"
+
+namespace Tavo {
+
+// A generic popup the screen asks for: the pressed button's id comes back to OnPopupButton.
+struct DailyChallengePopup {
+    std::string title;
+    std::string message;
+    std::string positiveText;
+    std::string positiveId;
+    std::string negativeText;  // empty: one button
+    std::string negativeId;
+};
+
+// What the screen needs of the application besides its controller's host.
+struct DailyChallengeScreenHost {
+    UILibSceneBuilder* builder = nullptr;
+    int32_t screenWidth = 640;
+    int32_t screenHeight = 960;
+    std::function<void(const DailyChallengePopup& popup)> showPopup;
+    // The store on its coins tab (source "DailyChallenge").
+    std::function<void()> openStore;
+    // The player may watch a rewarded ad for a retry.
+    std::function<bool()> canWatchAd;
+    // A rare gem's upper-case display name, and whether it can be played at once.
+    std::function<std::string(const std::string& gemId)> rareGemDisplayName;
+    std::function<bool(const std::string& gemId)> canPlayRareGemNow;
+};
+
+class DailyChallengeScreen : public UIController, public Widget, public IDailyChallengeScreenView {
+public:
+    static constexpr int32_t kExpiresSoonSeconds = 300;
+
+    DailyChallengeScreen(const DailyChallengeScreenHost& host, IDailyChallengeControllerHost& controllerHost);
+    ~DailyChallengeScreen() override;
+    DailyChallengeScreen(const DailyChallengeScreen&) = delete;
+    DailyChallengeScreen& operator=(const DailyChallengeScreen&) = delete;
+
+    // Shown: the intro (or the result reveal) starts and the contents are filled.
+    void Open();
+    bool OnMessage(const std::string& message) override;
+    bool OnBackButton() { return mController->OnBack(); }
+    void OnPopupButton(const std::string& buttonId);
+    void Update() override;
+    void MouseDown(int x, int y, int clickCount) override;
+
+    DailyChallengeController& GetController() { return *mController; }
+    const DailyChallengeLayout& GetLayout() const { return mLayout; }
+    bool IsStartingRound() const { return mStartingRound; }
+    int32_t GetOfferedTier() const { return mOfferedTier; }
+    int32_t GetFlights() const { return mFlights; }
+    // Every text element shown now, "<path> <text>" a line.
+    std::string DescribeTexts() const;
+
+    // IDailyChallengeScreenView
+    void ShowNoChallengePopup() override;
+    void ShowNewChallengePopup() override;
+    void OfferRareGemReward(const std::string& gemId, int star) override;
+    void SetStartingRound(bool starting) override { mStartingRound = starting; }
+    void RequestRoundStart() override { mStartPending = true; }
+    void SetCoins(int64_t balance, int64_t newCoins) override;
+    void SetTitle(const std::string& title) override;
+    void SetBody(const std::string& body) override;
+    void SetScores(const std::string& score, const std::string& highScore, const std::string& reward) override;
+    void SetTierBanner(const std::string& tierName, int tier, int maxStars, int earnedStars,
+                       bool animatePending) override;
+    void SetTierReward(const std::string& tierName, int tier, int maxStars, const std::string& rewardText,
+                       bool animatePending, bool notYetReached, const std::string& goalText, bool isRareGem) override;
+    void SetRetry(int32_t attempts, int32_t price) override;
+    void SetTimer(int64_t nextStart, int64_t nextEnd, int64_t now) override;
+    void ShowTierRow(int star) override;
+    void ShowInterstitial() override;
+    void HideInterstitial() override;
+    void AddClickOverlay() override { SetClickOverlay(true); }
+    void RemoveClickOverlay() override { SetClickOverlay(false); }
+    // While the overlay is on, a tap anywhere ends the result reveal instead of reaching a button.
+    void SetClickOverlay(bool on) { mClickOverlay = on; }
+    bool HasClickOverlay() const { return mClickOverlay; }
+    void ShowInterstitialScore(int64_t score) override;
+    void ShowInterstitialTier(int tier) override;
+    void ShowStarCatLevel(const std::string& text) override;
+    void MoveKnock(float fraction) override;
+    void StartCoinFlight(int tier, int32_t amount) override;
+    bool HasPendingAnimations() const override { return mFlightTicks > 0; }
+    void RefreshPrizeBanner(int tier) override;
+    void FinishInterstitial() override;
+
+    // Sets a text and shows it exactly when it is not empty; a missing element is skipped.
+    static void SetShownText(UIText* element, const std::string& text);
+    static void Show(UIBase* element, bool shown);
+
+private:
+    DailyChallengeScreenHost mHost;
+    IDailyChallengeControllerHost& mControllerHost;
+    DailyChallengeLayout mLayout;
+    std::unique_ptr<DailyChallengeController> mController;
+    bool mStartPending = false;
+    bool mStartingRound = false;
+    bool mClickOverlay = false;
+    // Updates the coin flights under way still take.
+    int32_t mFlightTicks = 0;
+    int32_t mFlights = 0;
+    int32_t mAttempts = 0;
+    int32_t mRetryCost = 0;
+    int32_t mOfferedTier = 0;
+    std::string mOfferedGem;
+    int32_t mKnockY = 0;
+};
+
+} // namespace Tavo

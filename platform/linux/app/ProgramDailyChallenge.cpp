@@ -1,0 +1,204 @@
+#include "platform/linux/app/ProgramDailyChallenge.h"
+
+#include <ctime>
+
+#include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
+#include "game/app/GameStates.h"
+#include "game/app/WinJXApp.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/data/CommonDataCache.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/features/dailychallenge/DailyChallengeUserState.h"
+#include "game/features/store/CurrencyManager.h"
+
+namespace Tavo {
+
+namespace {
+
+ProgramDailyChallenge* gProgramDailyChallenge = nullptr;
+// Message 131: the daily-challenge mode was set again.
+constexpr int kMsgDailyChallengeMode = 131;
+
+} // namespace
+
+ProgramDailyChallenge::ProgramDailyChallenge(PlayerDataCache& player, CommonDataCache& common, IAppScreens& screens)
+    : mPlayer(player), mCommon(common), mScreens(screens)
+{
+    // The challenges the last run kept, until the server sends today's.
+    DailyChallengeReadProblems problems;
+    mStore.LoadSaved(mCommon.mDailyChallengeConfigs.GetRoot(), &problems);
+    for (const std::string& problem : problems)
+        Log("saved challenge: " + problem);
+    mChallenge = std::make_unique<DailyChallenge>(*this);
+    mChallenge->SelectCurrentChallenge(false);
+    gProgramDailyChallenge = this;
+}
+
+ProgramDailyChallenge::~ProgramDailyChallenge()
+{
+    if (gProgramDailyChallenge == this)
+        gProgramDailyChallenge = nullptr;
+    mChallenge->SetActive(false);
+}
+
+ProgramDailyChallenge* ProgramDailyChallenge::GetInstance()
+{
+    return gProgramDailyChallenge;
+}
+
+void ProgramDailyChallenge::LoadConfigs(const StructuredData* reply)
+{
+    mServerEnabled = mServerEnabled || reply != nullptr;
+    mChallenge->LoadConfigs(reply ? reply->GetRoot() : nullptr);
+    SaveEntries();
+    Log("current challenge \"" + mChallenge->GetCurrentId() + "\"");
+}
+
+void ProgramDailyChallenge::SaveEntries()
+{
+    mStore.Save(mCommon.mDailyChallengeConfigs, GetNow());
+    SaveCommonData();
+}
+
+int64_t ProgramDailyChallenge::GetNow() const
+{
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+int64_t ProgramDailyChallenge::GetWallClock() const
+{
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+bool ProgramDailyChallenge::IsThrottleOn(const std::string& name) const
+{
+    if (name == "dailyChallenge" && mServerEnabled)
+        return true;
+    auto found = mPlayer.mThrottles.find(name);
+    return found != mPlayer.mThrottles.end() && found->second;
+}
+
+void ProgramDailyChallenge::SaveCommonData()
+{
+    mCommon.Save(mCommon.mClientVersion);
+}
+
+KruspCore::KruspLogic& ProgramDailyChallenge::GetLogic()
+{
+    return KruspCore::KruspLogic::GetInstance();
+}
+
+void ProgramDailyChallenge::PostModeMessage()
+{
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+        dispatcher->Post(kMsgDailyChallengeMode);
+}
+
+void ProgramDailyChallenge::ShowError(const std::string& text)
+{
+    GenericPopupInfo popup;
+    popup.title = "ERROR";
+    popup.message = text;
+    popup.positiveText = "OK";
+    popup.positiveId = "OK";
+    mScreens.QueueGenericPopup(popup);
+}
+
+void ProgramDailyChallenge::Log(const std::string& text)
+{
+    ConnectionLog::LogInfo(__LINE__, "DailyChallenge", text);
+}
+
+void ProgramDailyChallenge::SavePlayerData()
+{
+    mPlayer.Save();
+}
+
+void ProgramDailyChallenge::PlaySound(const char* event)
+{
+    if (mApp && mApp->GetSoundManager())
+        mApp->GetSoundManager()->PostEvent(event);
+}
+
+int ProgramDailyChallenge::GetGameState() const
+{
+    return mApp ? mApp->GetGameState() : 0;
+}
+
+int ProgramDailyChallenge::GetPreviousGameState() const
+{
+    return mApp ? mApp->GetSceneState().previousState : 0;
+}
+
+void ProgramDailyChallenge::SetGameState(int state)
+{
+    if (mApp)
+        mApp->SetGameState(state);
+}
+
+int64_t ProgramDailyChallenge::GetCoinBalance() const
+{
+    return CurrencyManager::GetInstance().GetBalance(0);
+}
+
+bool ProgramDailyChallenge::SpendCoins(int64_t amount, const std::string& attemptsText)
+{
+    return CurrencyManager::GetInstance().Spend(0, amount, "DailyChallengeRetry", "1", attemptsText, "", true);
+}
+
+void ProgramDailyChallenge::ShowOutOfCoins()
+{
+    GenericPopupInfo popup;
+    popup.title = "NOT ENOUGH COINS";
+    popup.message = "You need more coins to retry this Daily Challenge.";
+    popup.positiveText = "OK";
+    popup.positiveId = "OK";
+    mScreens.ShowGenericPopup(popup);
+}
+
+void ProgramDailyChallenge::ReportDailyChallengeResult(int value, bool flag)
+{
+    Log("result of \"" + mChallenge->GetCurrentId() + "\" reported (" + std::to_string(value) + ", " +
+        (flag ? "banked" : "played") + ")");
+}
+
+void ProgramDailyChallenge::PlayRareGemNow(const std::string& gemId)
+{
+    Log("rare gem " + gemId + " to play: the rare-gem loadout is not part of this program");
+}
+
+void ProgramDailyChallenge::EarnCoins(int64_t amount, const std::string& source)
+{
+    CurrencyManager::GetInstance().Earn(0, amount, source, "", "", "", true);
+}
+
+void ProgramDailyChallenge::GrantRareGem(const std::string& gemId)
+{
+    Log("rare gem " + gemId + " won: kept for the inventory sync, which this program does not run");
+}
+
+int32_t ProgramDailyChallenge::GetAttempts() const
+{
+    DailyChallengeUserState user(mPlayer);
+    return user.GetAttemptsMade(user.GetCurrentChallengeGuid());
+}
+
+std::pair<std::string, int32_t> ProgramDailyChallenge::GetChallengeBoost(int slot) const
+{
+    const DailyChallengeBoost* boost = slot < 0 ? nullptr : mChallenge->GetBoost(static_cast<unsigned>(slot));
+    return boost ? std::make_pair(boost->type, boost->level) : std::pair<std::string, int32_t>();
+}
+
+std::string ProgramDailyChallenge::GetConfigValue(const std::string& key) const
+{
+    const DailyChallengeEntry& entry = mChallenge->GetCurrentEntry();
+    if (key == "title")
+        return entry.challengeTitle;
+    if (key == "body")
+        return entry.challengeBody;
+    return std::string();
+}
+
+} // namespace Tavo

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "game/app/AppGameSeams.h"
+#include "game/features/dailychallenge/DailyChallenge.h"
+#include "game/features/dailychallenge/DailyChallengeController.h"
+#include "game/features/dailychallenge/DailyChallengeHost.h"
+#include "game/features/dailychallenge/DailyChallengeReward.h"
+#include "game/ingame/board/BoardServices.h"
+
+namespace Tavo {
+
+class CommonDataCache;
+class PlayerDataCache;
+class StructuredData;
+class WinJXApp;
+
+// The program's daily challenge: the one challenge state of the process over the player's and the
+// device's data, fed by the client configuration, with the game around it as its hosts (the
+// app's states, the coin wallet, popups, the rules core), the board's view of it for a round, and
+// the application's entry point. No ads, rare-gem grants or content downloads here: a rewarded ad
+// is never offered, and a won rare gem is logged.
+class ProgramDailyChallenge final : public IDailyChallengeHost,
+                                    public IDailyChallengeControllerHost,
+                                    public IDailyChallengeGrants,
+                                    public IDailyChallengeService,
+                                    public IDailyChallenge {
+public:
+    ProgramDailyChallenge(PlayerDataCache& player, CommonDataCache& common, IAppScreens& screens);
+    ~ProgramDailyChallenge() override;
+    ProgramDailyChallenge(const ProgramDailyChallenge&) = delete;
+    ProgramDailyChallenge& operator=(const ProgramDailyChallenge&) = delete;
+
+    // The one of the process while it lives (null otherwise).
+    static ProgramDailyChallenge* GetInstance();
+    void SetApp(WinJXApp* app) { mApp = app; }
+    // The client configuration's reply while the server's "dailyChallenge" switch is on, else null.
+    void LoadConfigs(const StructuredData* reply);
+
+    // IDailyChallengeHost
+    int64_t GetNow() const override;
+    int64_t GetWallClock() const override;
+    bool IsThrottleOn(const std::string& name) const override;
+    DailyChallengeStore& GetStore() override { return mStore; }
+    PlayerDataCache& GetPlayerData() override { return mPlayer; }
+    CommonDataCache& GetCommonData() override { return mCommon; }
+    void SaveCommonData() override;
+    KruspCore::KruspLogic& GetLogic() override;
+    IDailyChallengeGrants& GetGrants() override { return *this; }
+    void PostModeMessage() override;
+    void ShowError(const std::string& text) override;
+    void Log(const std::string& text) override;
+
+    // IDailyChallengeControllerHost
+    DailyChallenge& GetDailyChallenge() override { return *mChallenge; }
+    void SavePlayerData() override;
+    void PlaySound(const char* event) override;
+    int GetGameState() const override;
+    int GetPreviousGameState() const override;
+    void SetGameState(int state) override;
+    int64_t GetCoinBalance() const override;
+    bool SpendCoins(int64_t amount, const std::string& attemptsText) override;
+    void ShowOutOfCoins() override;
+    void ShowRewardedAd(std::function<void(bool success)> done) override { done(false); }
+    void TrackAdRetry() override {}
+    double GetLifetimeSpend() const override { return 0.0; }
+    void ReportDailyChallengeResult(int value, bool flag) override;
+    void PlayRareGemNow(const std::string& gemId) override;
+    void UnloadAssets() override {}
+
+    // IDailyChallengeGrants
+    void EarnCoins(int64_t amount, const std::string& source) override;
+    void GrantRareGem(const std::string& gemId) override;
+
+    // IDailyChallengeService (the board's view during a round)
+    bool IsRunning() const override { return mChallenge->IsActive(); }
+    std::string GetChallengeId() const override { return mChallenge->GetCurrentId(); }
+    int32_t GetAttempts() const override;
+    void RecordAttempt() override { mChallenge->RecordAttempt(); }
+    void RecordScore(int64_t score) override { mChallenge->RecordScore(score); }
+    int32_t GetStarsForScore(int64_t score) const override { return mChallenge->GetStarsForScore(score); }
+    std::pair<std::string, int32_t> GetChallengeBoost(int slot) const override;
+
+    // IDailyChallenge (the application's entry point)
+    bool IsReady() const override { return mChallenge->IsChallengeLoaded(); }
+    bool NeedsRefresh() const override { return mChallenge->NeedsRefresh(); }
+    void Activate() override { mChallenge->Activate(); }
+    void SetSelection(const std::string& name) override { mChallenge->SetSelectionCountdown(name); }
+    void SelectCurrentChallenge() override { mChallenge->SelectCurrentChallenge(true); }
+    std::string GetConfigValue(const std::string& key) const override;
+
+private:
+    void SaveEntries();
+
+    PlayerDataCache& mPlayer;
+    CommonDataCache& mCommon;
+    IAppScreens& mScreens;
+    WinJXApp* mApp = nullptr;
+    DailyChallengeStore mStore;
+    std::unique_ptr<DailyChallenge> mChallenge;
+    // The server sent its challenges with its switch on.
+    bool mServerEnabled = false;
+};
+
+} // namespace Tavo

@@ -1,0 +1,269 @@
+// The daily-challenge page on the generated ".dailyChallenge" scene: what it shows on a first
+// visit and after a round, its buttons reaching the controller, the result interstitial, and the
+// page drawn under headless EGL and read back.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "TavoAppFramework/gles2/DeviceImage.h"
+#include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
+#include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/graphics/ImageHost.h"
+#include "TavoAppFramework/widgets/UIButton.h"
+#include "TavoAppFramework/widgets/UIData.h"
+#include "TavoAppFramework/widgets/UISceneBuilder.h"
+#include "TavoAppFramework/widgets/UIText.h"
+#include "TavoAppFramework/widgets/WidgetManager.h"
+#include "game/features/dailychallenge/screens/DailyChallengeScreen.h"
+#include "platform/linux/EglContext.h"
+#include "platform/linux/EglViewHost.h"
+#include "tests/game/features/dailychallenge/DailyChallengeTestSupport.h"
+#include "tools/assets/DailyChallengeScene.h"
+
+namespace dc_screen_test {
+
+using Colours = Tavo::DefaultAssets::DailyChallengeSceneColours;
+
+constexpr const char* kChallenge =
+    R"("challengeTitle":"FIVE COLOURS","challengeBody":"Only five colours fall today.","retryCost":750,)"
+    R"("starCatGoals":[20000,60000,120000],"starCatRewards":[{"type":"coins","value":500},)"
+    R"({"type":"rareGemGrant","value":"moon"},{"type":"coins","value":2500}])";
+
+class DailyChallengeScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        int w = 0, h = 0;
+        Tavo::GetDesignResolution(640, 960, w, h);
+        Tavo::LoadUIDataText(R"({"res_640_960": {"dailyChallenge": )" + Tavo::DefaultAssets::MakeDailyChallengeScene() + "}}",
+                             w, h);
+        DcTest::Load(game.challenge, DcTest::Reply({DcTest::Entry("c", 0, 5000, kChallenge)}));
+        screenHost.builder = &builder;
+        screenHost.showPopup = [this](const Tavo::DailyChallengePopup& popup) { popups.push_back(popup); };
+        screenHost.rareGemDisplayName = [](const std::string& id) { return "Moon Gem " + id; };
+        game.coins = 1000;
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        host.engine->SelectConfig(0);
+        Tavo::UnloadUIData();
+    }
+    Tavo::DailyChallengeScreen& Open()
+    {
+        game.state = 13;
+        screen = std::make_unique<Tavo::DailyChallengeScreen>(screenHost, game);
+        screen->Open();
+        return *screen;
+    }
+    std::string TextAt(const std::string& path) const
+    {
+        const Tavo::UIText* text = builder.GetText(path, screen.get());
+        if (text->IsNullObject())
+            return "<missing>";
+        return text->mVisible ? text->label.text : "<hidden>";
+    }
+    bool Visible(const std::string& path) const { return builder.GetObject(path, screen.get())->mVisible; }
+    void PlayRound(int64_t score)
+    {
+        ASSERT_EQ(game.state, 8);
+        screen.reset();
+        game.challenge.RecordAttempt();
+        game.challenge.RecordScore(score);
+        game.SetGameState(13);
+    }
+
+    DcTest::FakeHost host;
+    DcTest::FakeControllerHost game{host};
+    mutable Tavo::UILibSceneBuilder builder{2};
+    Tavo::DailyChallengeScreenHost screenHost;
+    std::unique_ptr<Tavo::DailyChallengeScreen> screen;
+    std::vector<Tavo::DailyChallengePopup> popups;
+};
+
+TEST_F(DailyChallengeScreenTest, FirstVisitShowsTheChallengeAndItsFreePlay)
+{
+    Open();
+    EXPECT_EQ(TextAt(".DC_Body.Clever_Title"), "FIVE COLOURS");
+    EXPECT_EQ(TextAt(".DC_Body.Description.Description_Text"), "Only five colours fall today.");
+    EXPECT_EQ(TextAt(".DC_Prizes.your_score.no_score"), "NO SCORE YET");
+    EXPECT_EQ(TextAt(".DC_Prizes.your_score.go_score"), "<hidden>");
+    EXPECT_EQ(TextAt(".DC_Prizes.SC_Banner_Silver.threshold_2"), "60,000");
+    EXPECT_EQ(TextAt(".DC_Prizes.SC_Banner_Bronze.Reward.Text_Coin"), "500");
+    EXPECT_EQ(TextAt(".DC_Prizes.SC_Banner_Silver.Reward.Text_RG"), "Moon Gem moon");
+    EXPECT_EQ(TextAt(".DC_Header.timer.nextin_time"), "0:58:20");
+    EXPECT_EQ(TextAt(".DC_Header.playercoins.coins"), "1,000");
+    EXPECT_TRUE(Visible(".DC_Footer.DC_Play_BTN"));
+    EXPECT_FALSE(Visible(".DC_Footer.DC_Retry_BTN"));
+    EXPECT_FALSE(Visible(".DC_Interstitial"));
+    EXPECT_FALSE(Visible(".DC_Body.Equipment.boosts_rg"));
+    EXPECT_FALSE(Visible(".DC_Prizes.Bronze.Bronze_Active"));
+
+    // The scene's play button's message reaches the controller.
+    const Tavo::UIButton* play = builder.GetButton(".DC_Footer.DC_Play_BTN", screen.get());
+    ASSERT_FALSE(play->IsNullObject());
+    EXPECT_TRUE(screen->OnMessage(play->message));
+    EXPECT_EQ(game.state, 8);
+    EXPECT_TRUE(screen->IsStartingRound());
+    EXPECT_TRUE(game.challenge.IsActive());
+}
+
+TEST_F(DailyChallengeScreenTest, AfterARoundTheRevealLightsTheNewTiersAndTheRetryIsPriced)
+{
+    Open().OnMessage("Play_Daily_Challenge");
+    PlayRound(70000);
+    Open();
+    EXPECT_TRUE(Visible(".DC_Interstitial"));
+    EXPECT_FALSE(Visible(".DC_Prizes.Silver.Silver_Active"));  // waits for the reveal
+    EXPECT_EQ(TextAt(".DC_Footer.DC_Retry_BTN.COIN_Text"), "750");
+    EXPECT_TRUE(Visible(".DC_Footer.DC_Retry_BTN"));
+    EXPECT_FALSE(Visible(".DC_Footer.DC_Play_BTN"));
+    for (int i = 0; i < 700 && screen->GetController().IsResultSequenceRunning(); ++i)
+        screen->Update();
+    EXPECT_FALSE(Visible(".DC_Interstitial"));
+    EXPECT_TRUE(Visible(".DC_Prizes.Bronze.Bronze_Active"));
+    EXPECT_TRUE(Visible(".DC_Prizes.Silver.Silver_Active"));
+    EXPECT_FALSE(Visible(".DC_Prizes.Gold.Gold_Active"));
+    EXPECT_EQ(screen->GetFlights(), 4);  // bronze's coins; silver's gem is offered
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, "PLAY RARE GEM?");
+    EXPECT_EQ(popups[0].message, "You earned a MOON GEM MOON! Leave Daily Challenge mode and play it now?");
+    screen->OnPopupButton("BANK_RG");
+    EXPECT_EQ(game.reports, (std::vector<std::string>{"1 true"}));
+    EXPECT_EQ(TextAt(".DC_Prizes.your_score.go_score"), "70,000");
+
+    // A retry with the coins for it.
+    EXPECT_TRUE(screen->OnMessage("Retry_Daily_Challenge"));
+    EXPECT_EQ(game.coins, 250);
+    EXPECT_EQ(game.state, 8);
+}
+
+TEST_F(DailyChallengeScreenTest, ATapSkipsTheRevealAndNoChallengeLeadsBack)
+{
+    Open().OnMessage("Play_Daily_Challenge");
+    PlayRound(130000);
+    Open();
+    for (int i = 0; i < 60; ++i)
+        screen->Update();
+    screen->MouseDown(10, 10, 1);
+    screen->Update();
+    EXPECT_FALSE(screen->GetController().IsResultSequenceRunning());
+    EXPECT_TRUE(Visible(".DC_Prizes.Gold.Gold_Active"));
+
+    host.now = 6000;  // the challenge is over
+    EXPECT_TRUE(screen->OnMessage("Retry_Daily_Challenge"));
+    ASSERT_FALSE(popups.empty());
+    EXPECT_EQ(popups.back().positiveId, "NO_CURRENT_DC");
+    screen->OnPopupButton("NO_CURRENT_DC");
+    EXPECT_EQ(game.state, 6);
+}
+
+// ---- drawn under headless EGL ----
+
+class DailyChallengeScreenGLTest : public DailyChallengeScreenTest {
+protected:
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 960;
+
+    static void SetUpTestSuite()
+    {
+        std::string error;
+        sContext = Tavo::EglContext::CreateHeadless(kWidth, kHeight, &error).release();
+        ASSERT_NE(sContext, nullptr) << error;
+    }
+    static void TearDownTestSuite()
+    {
+        delete sContext;
+        sContext = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(sContext, nullptr);
+        DailyChallengeScreenTest::SetUp();
+        sContext->MakeCurrent();
+        viewHost = std::make_unique<Tavo::EglViewHost>(sContext);
+        driver = std::make_unique<Tavo::iPhoneOSGraphicsDriver>(viewHost.get());
+        Tavo::ImageHost::SetInstance(driver.get());
+        Tavo::DeviceImageDriver::SetInstance(driver.get());
+        ASSERT_TRUE(driver->Init()) << driver->GetInitError();
+    }
+    void TearDown() override
+    {
+        if (screen)
+            widgets.RemoveWidget(screen.get());
+        DailyChallengeScreenTest::TearDown();
+        driver.reset();
+        viewHost.reset();
+        Tavo::ImageHost::SetInstance(nullptr);
+        Tavo::DeviceImageDriver::SetInstance(nullptr);
+    }
+    void Draw()
+    {
+        driver->BeginFrame();
+        Tavo::Graphics g(driver->GetScreenImage());
+        g.SetColor(Tavo::Color(Colours::kBackground[0], Colours::kBackground[1], Colours::kBackground[2]));
+        g.FillRect(0, 0, kWidth, kHeight);
+        widgets.DrawScreen(&g);
+        driver->GetRenderDevice3DES()->Flush(Tavo::RenderDevice3D::kFlushEndScene);
+    }
+    static ::testing::AssertionResult ColourAt(int x, int y, const int (&c)[3])
+    {
+        // The framework's screen image keeps the page's rows top down.
+        const auto rgba = sContext->ReadPixelsRGBA(x, y, 1, 1);
+        if (rgba.size() == 4 && std::abs(rgba[0] - c[0]) <= 3 && std::abs(rgba[1] - c[1]) <= 3 &&
+            std::abs(rgba[2] - c[2]) <= 3)
+            return ::testing::AssertionSuccess();
+        if (rgba.size() != 4)
+            return ::testing::AssertionFailure() << "no pixel read";
+        return ::testing::AssertionFailure() << "at (" << x << ", " << y << ") got (" << int(rgba[0]) << ", "
+                                             << int(rgba[1]) << ", " << int(rgba[2]) << ") expected (" << c[0]
+                                             << ", " << c[1] << ", " << c[2] << ")";
+    }
+    void Show()
+    {
+        Open();
+        widgets.AddWidget(screen.get());
+    }
+
+    static Tavo::EglContext* sContext;
+    std::unique_ptr<Tavo::EglViewHost> viewHost;
+    std::unique_ptr<Tavo::iPhoneOSGraphicsDriver> driver;
+    Tavo::WidgetManager widgets;
+};
+
+Tavo::EglContext* DailyChallengeScreenGLTest::sContext = nullptr;
+
+// The tier rows are at x 20..140, y 460, 560 and 660 (80 high); the footer's Play and Retry at
+// x 170..470, y 800..900; the interstitial's tier rows at x 220..420, y 400, 500 and 600.
+TEST_F(DailyChallengeScreenGLTest, ThePageShowsPlayThenTheRevealThenTheTiersWon)
+{
+    Show();
+    Draw();
+    EXPECT_TRUE(ColourAt(80, 500, Colours::kTierOff)) << "bronze unlit";
+    EXPECT_TRUE(ColourAt(320, 880, Colours::kPlay)) << "play";
+    screen->OnMessage("Play_Daily_Challenge");
+    widgets.RemoveWidget(screen.get());
+    PlayRound(70000);
+
+    Show();
+    for (int i = 0; i < 160; ++i)
+        screen->Update();
+    Draw();
+    EXPECT_TRUE(ColourAt(320, 440, Colours::kTierOn[0])) << "interstitial bronze lit";
+    EXPECT_TRUE(ColourAt(320, 540, Colours::kTierOn[1])) << "interstitial silver lit";
+    EXPECT_TRUE(ColourAt(320, 640, Colours::kTierOff)) << "interstitial gold unlit";
+    EXPECT_TRUE(ColourAt(10, 950, Colours::kInterstitial)) << "over the page";
+
+    for (int i = 0; i < 700 && screen->GetController().IsResultSequenceRunning(); ++i)
+        screen->Update();
+    Draw();
+    EXPECT_TRUE(ColourAt(80, 500, Colours::kTierOn[0])) << "bronze won";
+    EXPECT_TRUE(ColourAt(80, 600, Colours::kTierOn[1])) << "silver won";
+    EXPECT_TRUE(ColourAt(80, 700, Colours::kTierOff)) << "gold not yet";
+    EXPECT_TRUE(ColourAt(320, 880, Colours::kRetry)) << "retry";
+}
+
+} // namespace dc_screen_test
