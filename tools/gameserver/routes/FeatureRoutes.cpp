@@ -47,9 +47,6 @@ ServerReply ResetBoost(LocalRequest& r)
     return r.Reply(reply);
 }
 
-    return r.Reply(reply);
-}
-
 ServerReply MessageList(LocalRequest& r)
 {
     return r.DataReply("messages.json");
