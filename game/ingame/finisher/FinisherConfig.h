@@ -73,6 +73,13 @@ public:
     std::vector<std::vector<std::string>> GetPatternRows() const override { return pattern; }
     int GetGemModifierKind() const override;
     std::vector<KruspCore::GemData*> GetGemModifierList() const override;
+    const KruspCore::IFinisherFrame* GetIntroAnimation() const override { return &introFrame; }
+    const KruspCore::IFinisherFrame* GetActionAnimation() const override { return &actionFrame; }
+    const KruspCore::IFinisherFrame* GetExitAnimation() const override { return &exitFrame; }
+    int GetIteration() const override { return iteration; }
+    int GetNumProps() const override { return numProps; }
+    int GetPropCreationRate() const override { return propCreationRate; }
+    int GetPropSpeed() const override { return propSpeed; }
 
     FinisherFrame introFrame, actionFrame, exitFrame;
     int32_t iteration = 0, numProps = 0, propCreationRate = 0, propSpeed = 0;

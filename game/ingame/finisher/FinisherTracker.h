@@ -91,8 +91,9 @@ private:
     std::unique_ptr<FinisherUIInterface> mCharacterUI;
     std::unique_ptr<FinisherEvent> mCharacterRun;
     // Runs of earlier rounds stay alive until the rules engine has let go of them (its next round).
-    std::vector<std::unique_ptr<FinisherEvent>> mRetiredRuns;
+    // A run's steps still talk to its interface while they go, so the interfaces go after them.
     std::vector<std::unique_ptr<FinisherUIInterface>> mRetiredUIs;
+    std::vector<std::unique_ptr<FinisherEvent>> mRetiredRuns;
     std::string mSelectedId;
     bool mMarkedDone = false;
     int32_t mRunsStarted = 0;

@@ -1,6 +1,11 @@
 #include "game/ingame/finisher/FinisherUIInterface.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "game/core/finisher/FinisherActor.h"
 #include "game/core/finisher/IFinisherAnimHandler.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/finisher/FinisherConfig.h"
@@ -71,21 +76,87 @@ void FinisherUIInterface::UpdateEntryIntro(float step) {
 void FinisherUIInterface::OnFinisherBegin() {
     mLog.emplace_back("ActBegin");
     mActTicks = 0;
-    mActSteps = 0;
+    mActActive = true;
+}
+
+int32_t FinisherUIInterface::AnimationTicks(int firstFrame, int lastFrame) {
+    const int64_t frames = std::abs(static_cast<int64_t>(lastFrame) - firstFrame) + 1;
+    return static_cast<int32_t>(std::clamp<int64_t>(frames * 100 / 30, kMinAnimTicks, kMaxAnimTicks));
+}
+
+void FinisherUIInterface::RemoveActorHandler(KruspCore::IFinisherAnimHandler* handler) {
+    auto it = std::find(mActorHandlers.begin(), mActorHandlers.end(), handler);
+    if (it != mActorHandlers.end()) mActorHandlers.erase(it);
+}
+
+void FinisherUIInterface::PlayActorAnimation(int firstFrame, int lastFrame, int phase) {
+    mActorFirst = firstFrame;
+    mActorLast = lastFrame;
+    mActorPhase = phase;
+    mActorTicksLeft = AnimationTicks(firstFrame, lastFrame);
 }
 
 void FinisherUIInterface::Tick() {
-    if (mActTicks < 0 || mAnim == nullptr) return;
-    if (++mActTicks < kActTicks) return;
-    mActTicks = 0;
-    const int32_t steps = mDescriptor != nullptr ? mDescriptor->GetStateCount() : 0;
-    if (mActSteps < steps) {
-        ++mActSteps;
-        mAnim->SetAnimState(KruspCore::IFinisherAnimHandler::kAnimNextStep);
-    } else {
+    if (mActTicks >= 0 && mAnim != nullptr && ++mActTicks >= kActTicks) {
+        // The opening frames are over: the act's first step begins, or, with none, the act stops.
         mActTicks = -1;
-        mAnim->SetAnimState(KruspCore::IFinisherAnimHandler::kAnimStop);
+        const int32_t steps = mDescriptor != nullptr ? mDescriptor->GetStateCount() : 0;
+        mAnim->SetAnimState(steps > 0 ? KruspCore::IFinisherAnimHandler::kAnimNextStep
+                                      : KruspCore::IFinisherAnimHandler::kAnimStop);
     }
+    if (mActorTicksLeft > 0 && --mActorTicksLeft == 0) {
+        // A listener may go (and another come) while it hears the news.
+        const std::vector<KruspCore::IFinisherAnimHandler*> handlers = mActorHandlers;
+        for (KruspCore::IFinisherAnimHandler* handler : handlers) {
+            if (std::find(mActorHandlers.begin(), mActorHandlers.end(), handler) != mActorHandlers.end()) {
+                handler->SetAnimState(mActorPhase);
+            }
+        }
+    }
+}
+
+void FinisherUIInterface::OnFinisherEnd() {
+    mLog.emplace_back("ActEnd");
+    mActActive = false;
+    mActTicks = -1;
+    mActorTicksLeft = -1;
+}
+
+KruspCore::FinisherProp* FinisherUIInterface::MakeProp(KruspCore::FinisherActor* actor, KruspCore::Gem* gem,
+                                                       bool visible, float value) {
+    auto prop = std::make_unique<FinisherFlyingProp>(this, actor);
+    prop->SetTarget(gem, value);
+    prop->visible = visible;
+    mProps.push_back(std::move(prop));
+    mActor = actor;
+    return mProps.back().get();
+}
+
+void FinisherUIInterface::MoveProp(KruspCore::FinisherProp* prop, KruspCore::Gem* gem, float value, float seconds,
+                                   float x, float y) {
+    auto it = std::find_if(mProps.begin(), mProps.end(), [prop](const auto& owned) { return owned.get() == prop; });
+    if (it == mProps.end() || (*it)->landed) return;
+    FinisherFlyingProp& flying = **it;
+    const float speed = value > 0.0f ? value : FinisherFlyingProp::kDefaultSpeed;
+    const float reach = speed * seconds;
+    const float dx = x - flying.x;
+    const float dy = y - flying.y;
+    const float distance = std::sqrt(dx * dx + dy * dy);
+    ++flying.ticks;
+    if (gem == nullptr || distance <= reach || flying.ticks >= FinisherFlyingProp::kMaxFlightTicks) {
+        flying.x = x;
+        flying.y = y;
+        flying.landed = true;
+        ++mPropsLanded;
+        if (mActor != nullptr) mActor->OnCollide(prop);
+        return;
+    }
+    flying.x += dx * reach / distance;
+    flying.y += dy * reach / distance;
+}
+
+void FinisherUIInterface::RemoveProp(KruspCore::FinisherProp* prop) {
+    std::erase_if(mProps, [prop](const auto& owned) { return owned.get() == prop; });
 }
 
 }  // namespace Tavo

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "game/core/finisher/FinisherProp.h"
 #include "game/core/finisher/IFinisherUI.h"
 #include "game/ingame/finisher/FinisherEvent.h"
 
@@ -22,13 +24,40 @@ namespace Tavo {
 class FinisherDescriptor;
 class GameBoard;
 
+// A prop the interface throws: it flies in logic ticks from the character (above the board's
+// middle) towards its gem, in board cells, so that where and when it lands never depends on the
+// frame rate or the screen.
+class FinisherFlyingProp : public KruspCore::FinisherProp {
+public:
+    using KruspCore::FinisherProp::FinisherProp;
+    // Where the character throws from, in cells (column, row).
+    static constexpr float kOriginX = 3.5f;
+    static constexpr float kOriginY = -1.5f;
+    // Cells per second at a prop speed of 0 or below; and the longest flight, in ticks, after
+    // which a prop lands wherever its gem is.
+    static constexpr float kDefaultSpeed = 10.0f;
+    static constexpr int32_t kMaxFlightTicks = 300;
+
+    float x = kOriginX;
+    float y = kOriginY;
+    int32_t ticks = 0;
+    bool landed = false;
+    bool visible = true;
+};
+
 class FinisherUIInterface : public IFinisherEventUI, public KruspCore::IFinisherUI {
 public:
     static constexpr int32_t kMsgPopupShown = 103;
     static constexpr int32_t kMsgPopupHidden = 104;
-    // How long the character's entry show and each of its act's steps last, in logic ticks.
+    // How long the character's entry show lasts, and its opening frames before the first step, in
+    // logic ticks.
     static constexpr int32_t kEntryIntroTicks = 90;
     static constexpr int32_t kActTicks = 120;
+    // The character's animations run at 30 frames a second against 100 logic ticks; one lasts at
+    // least kMinAnimTicks and at most kMaxAnimTicks whatever its frame range says.
+    static constexpr int32_t kMinAnimTicks = 10;
+    static constexpr int32_t kMaxAnimTicks = 600;
+    static int32_t AnimationTicks(int firstFrame, int lastFrame);
 
     FinisherUIInterface(const FinisherDescriptor* descriptor, QZ::Messaging::Dispatcher* dispatcher, GameBoard* board)
         : mDescriptor(descriptor), mDispatcher(dispatcher), mBoard(board) {}
@@ -80,7 +109,7 @@ public:
     // ---- The actor's side ----------------------------------------------------------------------
     void OnStepStarted(int stepIndex) override { (void)stepIndex; }
     void OnFinisherBegin() override;
-    void OnFinisherEnd() override { mLog.emplace_back("ActEnd"); }
+    void OnFinisherEnd() override;
     void AddAnimHandler(KruspCore::IFinisherAnimHandler* handler) override { mAnim = handler; }
     void RemoveAnimHandler(KruspCore::IFinisherAnimHandler* handler) override {
         if (mAnim == handler) mAnim = nullptr;
@@ -90,12 +119,27 @@ public:
         (void)endFrame;
         (void)atEnd;
     }
-    // The act moves on in logic ticks: a step per kActTicks, then the stop.
+    void AddActorHandler(KruspCore::IFinisherAnimHandler* handler) override { mActorHandlers.push_back(handler); }
+    void RemoveActorHandler(KruspCore::IFinisherAnimHandler* handler) override;
+    void PlayActorAnimation(int firstFrame, int lastFrame, int phase) override;
+    // The act moves on in logic ticks: after the opening frames the first step starts (with no
+    // step at all, the act stops), and each animation a step plays ends after AnimationTicks.
     void Tick() override;
-    // Props are art; the headless interface throws none.
-    KruspCore::FinisherProp* MakeProp(KruspCore::FinisherActor*, KruspCore::Gem*, bool, float) override { return nullptr; }
-    void MoveProp(KruspCore::FinisherProp*, KruspCore::Gem*, float, float, float, float) override {}
-    void RemoveProp(KruspCore::FinisherProp*) override {}
+    // A flying prop, owned here until the actor removes it.
+    KruspCore::FinisherProp* MakeProp(KruspCore::FinisherActor* actor, KruspCore::Gem* gem, bool visible,
+                                      float value) override;
+    // One tick of flight; a prop that reaches its gem is reported to the actor that threw it.
+    void MoveProp(KruspCore::FinisherProp* prop, KruspCore::Gem* gem, float value, float seconds, float x,
+                  float y) override;
+    void RemoveProp(KruspCore::FinisherProp* prop) override;
+
+    // What a drawing of the act reads: the character's current animation and the props in flight.
+    int32_t GetActorPhase() const { return mActorPhase; }
+    int32_t GetActorFirstFrame() const { return mActorFirst; }
+    int32_t GetActorLastFrame() const { return mActorLast; }
+    bool IsActActive() const { return mActActive; }
+    const std::vector<std::unique_ptr<FinisherFlyingProp>>& GetProps() const { return mProps; }
+    int32_t GetPropsLanded() const { return mPropsLanded; }
 
 private:
     void Send(int32_t message);
@@ -115,7 +159,16 @@ private:
     int32_t mPopupTicks = 0;
     int32_t mEntryTicks = 0;
     int32_t mActTicks = -1;
-    int32_t mActSteps = 0;
+    std::vector<KruspCore::IFinisherAnimHandler*> mActorHandlers;
+    int32_t mActorPhase = -1;
+    int32_t mActorFirst = -1;
+    int32_t mActorLast = -1;
+    int32_t mActorTicksLeft = -1;
+    bool mActActive = false;
+    // The actor that throws the props (told when it makes its first one).
+    KruspCore::FinisherActor* mActor = nullptr;
+    std::vector<std::unique_ptr<FinisherFlyingProp>> mProps;
+    int32_t mPropsLanded = 0;
     std::vector<std::string> mLog;
 };
 
