@@ -7,6 +7,7 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/core/finisher/FinisherActor.h"
 #include "game/core/finisher/IFinisherAnimHandler.h"
+#include "game/core/gems/Gem.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/finisher/FinisherConfig.h"
 #include "game/ingame/finisher/FinisherTracker.h"
@@ -90,6 +91,7 @@ void FinisherUIInterface::RemoveActorHandler(KruspCore::IFinisherAnimHandler* ha
 }
 
 void FinisherUIInterface::PlayActorAnimation(int firstFrame, int lastFrame, int phase) {
+    mLog.push_back("ActorAnimation:" + std::to_string(phase));
     mActorFirst = firstFrame;
     mActorLast = lastFrame;
     mActorPhase = phase;
@@ -147,7 +149,7 @@ void FinisherUIInterface::MoveProp(KruspCore::FinisherProp* prop, KruspCore::Gem
         flying.x = x;
         flying.y = y;
         flying.landed = true;
-        ++mPropsLanded;
+        if (gem != nullptr) mLandedGemIds.push_back(gem->GetId());
         if (mActor != nullptr) mActor->OnCollide(prop);
         return;
     }

@@ -139,7 +139,9 @@ public:
     int32_t GetActorLastFrame() const { return mActorLast; }
     bool IsActActive() const { return mActActive; }
     const std::vector<std::unique_ptr<FinisherFlyingProp>>& GetProps() const { return mProps; }
-    int32_t GetPropsLanded() const { return mPropsLanded; }
+    int32_t GetPropsLanded() const { return static_cast<int32_t>(mLandedGemIds.size()); }
+    // The ids of the dudu the props reached, in order.
+    const std::vector<int>& GetLandedGemIds() const { return mLandedGemIds; }
 
 private:
     void Send(int32_t message);
@@ -168,7 +170,7 @@ private:
     // The actor that throws the props (told when it makes its first one).
     KruspCore::FinisherActor* mActor = nullptr;
     std::vector<std::unique_ptr<FinisherFlyingProp>> mProps;
-    int32_t mPropsLanded = 0;
+    std::vector<int> mLandedGemIds;
     std::vector<std::string> mLog;
 };
 
