@@ -56,6 +56,7 @@ void FinisherTracker::StartFinishers(int32_t introValue, bool showInTournament, 
     record.score = mEngine.GetScoreKeeper()->GetTotal();
     record.assetId = descriptor->assetId;
     mUI = std::make_unique<FinisherUIInterface>(descriptor, mDispatcher, mBoard);
+    PrepareUI(*mUI, *descriptor);
     if (mPresenter) mUI->SetPopupPresenter(mPresenter);
     // A granted finisher is used up by taking it; a replay shows the recorded round and takes nothing.
     if (fromInventory) mUI->SetAcceptedCallback([this, chosen] { mFinishers.ConsumeInventoryFinisher(chosen); });
@@ -84,6 +85,7 @@ bool FinisherTracker::StartCharacterRun(const std::string& characterId, bool pre
     descriptor->prePrestige = prePrestige;
     descriptor->SelectNextAnimation(&mEngine);
     mCharacterUI = std::make_unique<FinisherUIInterface>(descriptor, mDispatcher, mBoard);
+    PrepareUI(*mCharacterUI, *descriptor);
     mCharacterUI->SetFinishedCallback(std::move(finished));
     mCharacterRun = std::make_unique<FinisherEvent>(mCharacterUI.get(), &mEngine, descriptor, descriptor->assetId, 0, 0,
                                                     FinisherEvent::kPlay);
@@ -105,6 +107,24 @@ void FinisherTracker::ClearFinishers(bool unloadContent) {
     }
     mSelectedId.clear();
     mMarkedDone = false;
+}
+
+void FinisherTracker::PrepareUI(FinisherUIInterface& ui, const FinisherDescriptor& descriptor) {
+    ui.SetEngine(&mEngine);
+    if (mArtSource) ui.SetArt(mArtSource(descriptor), mStage);
+}
+
+void FinisherTracker::Update() {
+    // The pictures move at about 30 frames a second of board steps (100 a second).
+    if (++mWidgetTicks < 3) return;
+    mWidgetTicks = 0;
+    if (mUI != nullptr) mUI->UpdateWidgets();
+    if (mCharacterUI != nullptr) mCharacterUI->UpdateWidgets();
+}
+
+void FinisherTracker::DrawFinishers(Graphics* g) {
+    if (mUI != nullptr) mUI->Draw(g);
+    if (mCharacterUI != nullptr) mCharacterUI->Draw(g);
 }
 
 bool FinisherTracker::IsDone() const { return mMarkedDone || (mRun != nullptr && mRun->IsFinished()); }

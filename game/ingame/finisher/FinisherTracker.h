@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/ingame/board/BoardFinisherHooks.h"
+#include "game/ingame/finisher/FinisherAnimWidgets.h"
 #include "game/ingame/finisher/FinisherConfig.h"
 
 namespace KruspCore {
@@ -48,7 +49,16 @@ public:
     // Configurations are read between rounds only: a run holds pointers into its descriptor.
     bool LoadConfig(const std::string& json, int32_t channel);
 
-    void SetBoard(GameBoard* board) { mBoard = board; }
+    void SetBoard(GameBoard* board) override { mBoard = board; }
+    // Where the finishers draw and with what art (a finisher without art from the source plays
+    // unseen); none set: the finishers are not drawn.
+    void SetArtSource(std::function<std::shared_ptr<const FinisherAnimArt>(const FinisherDescriptor&)> source,
+                      const FinisherAnimStage& stage) {
+        mArtSource = std::move(source);
+        mStage = stage;
+    }
+    void DrawFinishers(Graphics* g) override;
+    void Update() override;
     // Whether a finisher's art is present, and the evaluation of a ".decision" object.
     void SetContentCheck(std::function<bool(const std::string&)> downloaded) { mDownloaded = std::move(downloaded); }
     void SetDecisionEvaluator(std::function<bool(const std::string&)> decide) { mDecide = std::move(decide); }
@@ -77,6 +87,8 @@ public:
     int32_t GetRunsStarted() const { return mRunsStarted; }
 
 private:
+    void PrepareUI(FinisherUIInterface& ui, const FinisherDescriptor& descriptor);
+
     KruspCore::KruspLogic& mEngine;
     QZ::Messaging::Dispatcher* mDispatcher;
     FinisherConfig mFinishers;
@@ -86,6 +98,9 @@ private:
     std::function<bool(const std::string&)> mDecide;
     std::function<void(FinisherUIInterface&)> mPresenter;
     std::function<int64_t()> mNow;
+    std::function<std::shared_ptr<const FinisherAnimArt>(const FinisherDescriptor&)> mArtSource;
+    FinisherAnimStage mStage;
+    int32_t mWidgetTicks = 0;
     std::unique_ptr<FinisherUIInterface> mUI;
     std::unique_ptr<FinisherEvent> mRun;
     std::unique_ptr<FinisherUIInterface> mCharacterUI;

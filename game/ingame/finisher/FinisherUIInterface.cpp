@@ -5,7 +5,10 @@
 #include <cstdlib>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/graphics/Graphics.h"
+#include "game/core/api/KruspLogic.h"
 #include "game/core/finisher/FinisherActor.h"
+#include "game/core/finisher/FinisherIndicatorLogic.h"
 #include "game/core/finisher/IFinisherAnimHandler.h"
 #include "game/core/gems/Gem.h"
 #include "game/ingame/board/GameBoard.h"
@@ -13,6 +16,76 @@
 #include "game/ingame/finisher/FinisherTracker.h"
 
 namespace Tavo {
+
+FinisherUIInterface::~FinisherUIInterface() { RemoveIndicator(); }
+
+void FinisherUIInterface::SetArt(std::shared_ptr<const FinisherAnimArt> art, const FinisherAnimStage& stage) {
+    mArt = std::move(art);
+    mStage = stage;
+}
+
+void FinisherUIInterface::AddIndicator() {
+    if (mEngine == nullptr || mIndicatorRegistered) return;
+    mEngine->GetFinisherIndicatorLogic()->RegisterIndicator(this);
+    mIndicatorRegistered = true;
+}
+
+void FinisherUIInterface::RemoveIndicator() {
+    if (mEngine == nullptr || !mIndicatorRegistered) return;
+    mEngine->GetFinisherIndicatorLogic()->UnregisterIndicator(this);
+    mIndicatorRegistered = false;
+    mIndicatorShown = false;
+}
+
+void FinisherUIInterface::ShowIntro() {
+    mLog.emplace_back("ShowIntro");
+    if (mArt == nullptr) return;
+    mIntroWidget = std::make_unique<FinisherIntroWidget>(mArt, mStage,
+                                                         mDescriptor != nullptr ? &mDescriptor->previewPlacement : nullptr);
+    mIntroWidget->Start();
+}
+
+void FinisherUIInterface::HideIntro() {
+    mLog.emplace_back("HideIntro");
+    if (mIntroWidget != nullptr) mIntroWidget->Hide();
+}
+
+void FinisherUIInterface::HideEntryIntro() {
+    mLog.emplace_back("HideEntryIntro");
+    if (mEntryWidget != nullptr) mEntryWidget->Hide();
+}
+
+void FinisherUIInterface::UpdateWidgets() {
+    if (mIntroWidget != nullptr) mIntroWidget->Update();
+    if (mEntryWidget != nullptr) mEntryWidget->Update();
+    if (mActorWidget != nullptr) mActorWidget->Update();
+    for (const auto& prop : mProps) {
+        if (prop->widget != nullptr) prop->widget->Update();
+    }
+}
+
+void FinisherUIInterface::Draw(Graphics* g) {
+    if (g == nullptr) return;
+    if (mIndicatorShown) {
+        // A frame round the board while the accepted finisher is under way.
+        const int w = static_cast<int>(mStage.cellWidth * 8.0f);
+        const int h = static_cast<int>(mStage.cellHeight * 8.0f);
+        const int t = std::max(2, static_cast<int>(mStage.cellWidth / 16.0f));
+        g->PushState();
+        g->SetColor(Color(255, 200, 40, 200));
+        g->FillRect(0, 0, w, t);
+        g->FillRect(0, h - t, w, t);
+        g->FillRect(0, 0, t, h);
+        g->FillRect(w - t, 0, t, h);
+        g->PopState();
+    }
+    if (mIntroWidget != nullptr) mIntroWidget->Draw(g);
+    if (mActorWidget != nullptr && mActActive) mActorWidget->Draw(g);
+    for (const auto& prop : mProps) {
+        if (prop->widget != nullptr && !prop->landed) prop->widget->Draw(g);
+    }
+    if (mEntryWidget != nullptr) mEntryWidget->Draw(g);
+}
 
 void FinisherUIInterface::Send(int32_t message) {
     if (mDispatcher != nullptr) mDispatcher->Send(message);
@@ -67,6 +140,10 @@ void FinisherUIInterface::ShowGoText() {
 void FinisherUIInterface::ShowEntryIntro() {
     mLog.emplace_back("ShowEntryIntro");
     mEntryTicks = 0;
+    // The notice only shows: the show state ends after kEntryIntroTicks whatever the art.
+    if (mArt == nullptr) return;
+    mEntryWidget = std::make_unique<FinisherEntryIntroWidget>(mArt, mStage);
+    mEntryWidget->Start();
 }
 
 void FinisherUIInterface::UpdateEntryIntro(float step) {
@@ -78,6 +155,11 @@ void FinisherUIInterface::OnFinisherBegin() {
     mLog.emplace_back("ActBegin");
     mActTicks = 0;
     mActActive = true;
+    mStepIndex = 0;
+    if (mArt == nullptr) return;
+    mActorWidget = std::make_unique<FinisherActorWidget>(
+        mArt, mStage, mDescriptor != nullptr ? &mDescriptor->actorPlacement : nullptr, [this] { return mStepIndex; });
+    mActorWidget->PlayPhase(FinisherActorWidget::kPhaseGlobalIntro);
 }
 
 int32_t FinisherUIInterface::AnimationTicks(int firstFrame, int lastFrame) {
@@ -96,6 +178,7 @@ void FinisherUIInterface::PlayActorAnimation(int firstFrame, int lastFrame, int 
     mActorLast = lastFrame;
     mActorPhase = phase;
     mActorTicksLeft = AnimationTicks(firstFrame, lastFrame);
+    if (mActorWidget != nullptr) mActorWidget->PlayPhase(phase);
 }
 
 void FinisherUIInterface::Tick() {
@@ -129,6 +212,12 @@ KruspCore::FinisherProp* FinisherUIInterface::MakeProp(KruspCore::FinisherActor*
     auto prop = std::make_unique<FinisherFlyingProp>(this, actor);
     prop->SetTarget(gem, value);
     prop->visible = visible;
+    if (mArt != nullptr) {
+        prop->widget = std::make_unique<FinisherPropWidget>(mArt, mStage);
+        prop->widget->SetPropVisible(visible);
+        prop->widget->Launch();
+        prop->widget->SetPropPosition((prop->x + 0.5f) * mStage.cellWidth, (prop->y + 0.5f) * mStage.cellHeight);
+    }
     mProps.push_back(std::move(prop));
     mActor = actor;
     return mProps.back().get();
@@ -155,6 +244,9 @@ void FinisherUIInterface::MoveProp(KruspCore::FinisherProp* prop, KruspCore::Gem
     }
     flying.x += dx * reach / distance;
     flying.y += dy * reach / distance;
+    if (flying.widget != nullptr) {
+        flying.widget->SetPropPosition((flying.x + 0.5f) * mStage.cellWidth, (flying.y + 0.5f) * mStage.cellHeight);
+    }
 }
 
 void FinisherUIInterface::RemoveProp(KruspCore::FinisherProp* prop) {

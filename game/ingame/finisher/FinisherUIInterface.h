@@ -12,8 +12,14 @@
 #include <vector>
 
 #include "game/core/finisher/FinisherProp.h"
+#include "game/core/finisher/IFinisherIndicator.h"
 #include "game/core/finisher/IFinisherUI.h"
+#include "game/ingame/finisher/FinisherAnimWidgets.h"
 #include "game/ingame/finisher/FinisherEvent.h"
+
+namespace KruspCore {
+class KruspLogic;
+}
 
 namespace QZ::Messaging {
 class Dispatcher;
@@ -43,9 +49,13 @@ public:
     int32_t ticks = 0;
     bool landed = false;
     bool visible = true;
+    // Its picture, when the interface draws.
+    std::unique_ptr<FinisherPropWidget> widget;
 };
 
-class FinisherUIInterface : public IFinisherEventUI, public KruspCore::IFinisherUI {
+class FinisherUIInterface : public IFinisherEventUI,
+                            public KruspCore::IFinisherUI,
+                            public KruspCore::IFinisherIndicator {
 public:
     static constexpr int32_t kMsgPopupShown = 103;
     static constexpr int32_t kMsgPopupHidden = 104;
@@ -61,6 +71,32 @@ public:
 
     FinisherUIInterface(const FinisherDescriptor* descriptor, QZ::Messaging::Dispatcher* dispatcher, GameBoard* board)
         : mDescriptor(descriptor), mDispatcher(dispatcher), mBoard(board) {}
+    ~FinisherUIInterface() override;
+    FinisherUIInterface(const FinisherUIInterface&) = delete;
+    FinisherUIInterface& operator=(const FinisherUIInterface&) = delete;
+
+    // ---- Drawing -------------------------------------------------------------------------------
+    // With art the interface keeps the finisher's widgets: the preview (intro), the start notice
+    // (entry intro), the character (actor) and a picture per prop. They only show what the run
+    // does: the run itself is paced in logic ticks, so a replay never depends on the drawing.
+    void SetArt(std::shared_ptr<const FinisherAnimArt> art, const FinisherAnimStage& stage);
+    // The engine whose finisher indicator the run registers with (none: no indicator).
+    void SetEngine(KruspCore::KruspLogic* engine) { mEngine = engine; }
+    // One animation frame of every widget shown.
+    void UpdateWidgets();
+    // Draws in board coordinates: the indicator frame, the preview, the character, the props and
+    // the start notice.
+    void Draw(Graphics* g);
+    bool IsIndicatorShown() const { return mIndicatorShown; }
+    const FinisherIntroWidget* GetIntroWidget() const { return mIntroWidget.get(); }
+    const FinisherEntryIntroWidget* GetEntryWidget() const { return mEntryWidget.get(); }
+    const FinisherActorWidget* GetActorWidget() const { return mActorWidget.get(); }
+
+    // ---- The indicator -------------------------------------------------------------------------
+    void AddIndicator() override;
+    void RemoveIndicator() override;
+    void ShowIndicator() override { mIndicatorShown = true; }
+    void HideIndicator() override { mIndicatorShown = false; }
 
     // Told when the offer is shown; the presenter answers with AnswerPopup, now or later.
     void SetPopupPresenter(std::function<void(FinisherUIInterface&)> presenter) { mPresenter = std::move(presenter); }
@@ -73,8 +109,8 @@ public:
     const std::vector<std::string>& GetLog() const { return mLog; }
 
     // ---- The states' side ----------------------------------------------------------------------
-    void ShowIntro() override { mLog.emplace_back("ShowIntro"); }
-    void HideIntro() override { mLog.emplace_back("HideIntro"); }
+    void ShowIntro() override;
+    void HideIntro() override;
     void AddIntroHandler(IFinisherIntroHandler* h) override { mIntro = h; }
     void RemoveIntroHandler(IFinisherIntroHandler* h) override {
         if (mIntro == h) mIntro = nullptr;
@@ -93,7 +129,7 @@ public:
     void EndWait() override { mLog.emplace_back("EndWait"); }
     void ShowEntryIntro() override;
     void UpdateEntryIntro(float step) override;
-    void HideEntryIntro() override { mLog.emplace_back("HideEntryIntro"); }
+    void HideEntryIntro() override;
     void AddEntryIntroHandler(IFinisherEntryIntroHandler* h) override { mEntry = h; }
     void RemoveEntryIntroHandler(IFinisherEntryIntroHandler* h) override {
         if (mEntry == h) mEntry = nullptr;
@@ -107,7 +143,7 @@ public:
     KruspCore::IFinisherUI* GetActorUI() override { return this; }
 
     // ---- The actor's side ----------------------------------------------------------------------
-    void OnStepStarted(int stepIndex) override { (void)stepIndex; }
+    void OnStepStarted(int stepIndex) override { mStepIndex = stepIndex; }
     void OnFinisherBegin() override;
     void OnFinisherEnd() override;
     void AddAnimHandler(KruspCore::IFinisherAnimHandler* handler) override { mAnim = handler; }
@@ -171,6 +207,15 @@ private:
     KruspCore::FinisherActor* mActor = nullptr;
     std::vector<std::unique_ptr<FinisherFlyingProp>> mProps;
     std::vector<int> mLandedGemIds;
+    int32_t mStepIndex = 0;
+    KruspCore::KruspLogic* mEngine = nullptr;
+    bool mIndicatorRegistered = false;
+    bool mIndicatorShown = false;
+    std::shared_ptr<const FinisherAnimArt> mArt;
+    FinisherAnimStage mStage;
+    std::unique_ptr<FinisherIntroWidget> mIntroWidget;
+    std::unique_ptr<FinisherEntryIntroWidget> mEntryWidget;
+    std::unique_ptr<FinisherActorWidget> mActorWidget;
     std::vector<std::string> mLog;
 };
 
