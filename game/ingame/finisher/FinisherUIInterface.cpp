@@ -104,8 +104,8 @@ void FinisherUIInterface::AnswerPopup(bool accepted) {
     mPopupUp = false;
     IFinisherPopupHandler* handler = mPopup;
     FinisherSessionRecord::Get().taken = accepted;
+    if (mAnswer) mAnswer(accepted);
     if (accepted) {
-        if (mAccepted) mAccepted();
         handler->OnPopupAccepted();
     } else {
         handler->OnPopupDeclined();

@@ -102,8 +102,8 @@ public:
     void SetPopupPresenter(std::function<void(FinisherUIInterface&)> presenter) { mPresenter = std::move(presenter); }
     // The player's answer; nothing when no offer is up (the popup has gone).
     void AnswerPopup(bool accepted);
-    // Told when the player takes the offered finisher.
-    void SetAcceptedCallback(std::function<void()> accepted) { mAccepted = std::move(accepted); }
+    // Told of the player's answer (true: the finisher is taken) before the run hears it.
+    void SetAnswerCallback(std::function<void(bool taken)> answer) { mAnswer = std::move(answer); }
     bool IsPopupUp() const { return mPopupUp; }
     const FinisherDescriptor* GetDescriptor() const { return mDescriptor; }
     const std::vector<std::string>& GetLog() const { return mLog; }
@@ -187,7 +187,7 @@ private:
     GameBoard* mBoard;
     std::function<void(FinisherUIInterface&)> mPresenter;
     std::function<void()> mFinished;
-    std::function<void()> mAccepted;
+    std::function<void(bool)> mAnswer;
     IFinisherIntroHandler* mIntro = nullptr;
     IFinisherPopupHandler* mPopup = nullptr;
     IFinisherEntryIntroHandler* mEntry = nullptr;

@@ -33,6 +33,8 @@
 #include "game/ingame/view/GameScreen.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "platform/linux/app/ProgramBoosts.h"
+#include "game/ingame/finisher/FinisherTracker.h"
+#include "platform/linux/app/ProgramFinishers.h"
 #include "platform/linux/app/ShellScreens.h"
 #include "tools/assets/DefaultAssets.h"
 
@@ -171,6 +173,9 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
         setup.services.cheats = application->GetBoardCheatServices();
 #endif
     setup.round.seed = seed;
+    // A round that earns a finisher plays it at its end.
+    setup.finishers = &ProgramFinishers::Get().GetTracker();
+    setup.boardCreated = [](GameBoard& board) { ProgramFinishers::Get().OnBoardCreated(board); };
     setup.screenWidth = width;
     setup.screenHeight = height;
     setup.openDisplay = [this](GameScreen& screen) {
@@ -216,6 +221,7 @@ ProgramRoundScreen::~ProgramRoundScreen()
 void ProgramRoundScreen::Update()
 {
     mWidgets.UpdateFrame();
+    ProgramFinishers::Get().Update();
     if (!mBoardLogged)
         LogBoardAtRest();
 }

@@ -138,6 +138,7 @@ FinisherRound PlayFinisherRound(KruspCore::KruspLogic& engine, bool accept, bool
     Tavo::FinisherTracker tracker(engine, &services.dispatcher);
     EXPECT_TRUE(tracker.LoadConfig(finishersDocument, 0));
     tracker.SetClock([] { return int64_t{1700000000}; });
+    tracker.SetThrottle([] { return true; });
     EXPECT_TRUE(tracker.LoadConfig(kCharactersDocument, 1));
     tracker.SetContentCheck([](const std::string& asset) { return asset == "blaze_art"; });
     tracker.SetDecisionEvaluator([](const std::string&) { return true; });

@@ -55,6 +55,7 @@ TEST_F(FinisherDrawingGLTest, ThePreviewTheCharacterAndItsPropsDrawWhereTheRunPu
     Tavo::FinisherTracker tracker(*engine, &services.dispatcher);
     ASSERT_TRUE(tracker.LoadConfig(kDrawnFinisher, 0));
     tracker.SetClock([] { return int64_t{1700000000}; });
+    tracker.SetThrottle([] { return true; });
     tracker.SetContentCheck([](const std::string&) { return true; });
     tracker.SetDecisionEvaluator([](const std::string&) { return true; });
     // The offer is taken on the next tick (the run listens to the answer only once it is up).

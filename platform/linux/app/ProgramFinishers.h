@@ -1,0 +1,49 @@
+#pragma once
+
+// The program's end-of-round finishers: one tracker for the process-wide rules engine, filled
+// from the finisher and gem-character documents the game server sends (cached by their requests),
+// handed to every round's board, drawn with the program's own shapes (no finisher art is
+// downloaded here).
+//
+// The offer is answered for the player until the offer popup and the store's purchase road reach
+// the round: a free finisher is taken, one with a price is passed on. The targeting language that
+// decides whether a finisher may be offered is not in this program either: every ".decision" the
+// server sends holds.
+
+#include <string>
+
+#include "game/net/requests/CachedConfigTasks.h"
+
+namespace Tavo {
+
+class FinisherTracker;
+class GameBoard;
+class StructuredData;
+
+class ProgramFinishers final : public IFinisherConfigHost {
+public:
+    // Made on first use, on the process-wide engine; lives as long as the program.
+    static ProgramFinishers& Get();
+
+    void SetDocumentsFolder(std::string folder) { mDocuments = std::move(folder); }
+    std::string DocumentsFolder() const override { return mDocuments; }
+    bool IsFinisherSwitchOn() const override { return true; }
+    // Refused while a finisher runs: its descriptor would go from under it (the next request
+    // brings the document again).
+    void LoadFinisherConfig(const StructuredData& document, int kind) override;
+    void DeletePendingContentGroups() override {}
+
+    FinisherTracker& GetTracker();
+    // A new round's board: where the finishers draw.
+    void OnBoardCreated(GameBoard& board);
+    // Once a board step: the answer to an offer shown since the last step.
+    void Update();
+
+private:
+    ProgramFinishers();
+
+    std::string mDocuments;
+    bool mOfferPending = false;
+};
+
+}  // namespace Tavo
