@@ -73,7 +73,8 @@ const std::map<std::string, std::string>& DefaultDataFiles()
         // every 10 ticks through two action loops and each gem reached explodes.
         {"finishers.json", R"({"globalProperties": {"triggerTime": 300},
   "configs": [{"id": "finisher-default", "assetId": "finisher_default", "label": "Gem Blaster",
-    "description": "Blasts gems when the clock runs out.", "extraTime": 500, "weight": 1, "decision": {"always": true},
+    "description": "Blasts gems when the clock runs out.", "extraTime": 500, "weight": 1,
+    "decision": {"operation": "AND", "value": [{"operation": "==", "key": "platform", "value": "Ios"}]},
     "cost": {"type": "coins", "value": 0}, "popup": {"lifetime": 600},
     "preview": {"placement": {"relativeTo": "GameBoard", "xOffset": 4, "yOffset": 4}},
     "actor": {"placement": {"relativeTo": "GameBoard", "xOffset": 0, "yOffset": 0},

@@ -95,6 +95,18 @@ private:
 // the two values that take one, from ".param"). Null for a name that is not a finisher value.
 std::unique_ptr<IValueType> CreateDecisionValueType(const std::string& key);
 
+// A finisher's ".decision" condition tree, evaluated against the decision values: a node's
+// ".operation" (default "OR") is "AND" or "OR" over the operand objects of its ".value" array
+// (AND of none holds, OR of none does not), or a comparison "==", "!=", "<", "<=", ">", ">=" of the
+// condition value ".key" (with ".param" for the two that take one) against the constant ".value".
+// An unknown operation or value, a constant of another kind, text that is not JSON or a tree
+// deeper than kMaxDepth decides against the finisher.
+class DecisionManager {
+public:
+    static constexpr int kMaxDepth = 32;
+    static bool Evaluate(const std::string& decisionJson);
+};
+
 }  // namespace Finisher
 
 // Progress of one value towards a target growth: Start takes the current value as the baseline,

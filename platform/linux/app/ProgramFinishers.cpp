@@ -6,6 +6,7 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/ingame/board/GameBoard.h"
+#include "game/ingame/finisher/FinisherDecision.h"
 #include "game/ingame/finisher/FinisherDefaultArt.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 #include "game/ingame/finisher/FinisherUIInterface.h"
@@ -32,7 +33,9 @@ ProgramFinishers::ProgramFinishers() {
     tracker.SetContentCheck([](const std::string&) { return true; });
     // The server's "finisher" switch decides whether the configuration is fetched at all.
     tracker.SetThrottle([] { return true; });
-    tracker.SetDecisionEvaluator([](const std::string&) { return true; });
+    // Decisions read the round through the process-wide engine.
+    Finisher::DecisionHelper::GetInstance().SetEngine(&KruspCore::KruspLogic::GetInstance());
+    tracker.SetDecisionEvaluator([](const std::string& decision) { return Finisher::DecisionManager::Evaluate(decision); });
     tracker.SetPopupPresenter([this](FinisherUIInterface&) { mOfferPending = true; });
 }
 

@@ -6,9 +6,9 @@
 // downloaded here).
 //
 // The offer is answered for the player until the offer popup and the store's purchase road reach
-// the round: a free finisher is taken, one with a price is passed on. The targeting language that
-// decides whether a finisher may be offered is not in this program either: every ".decision" the
-// server sends holds.
+// the round: a free finisher is taken, one with a price is passed on. A finisher's ".decision" is
+// evaluated on the round's figures; the player's figures (high score, balances, spend) are not
+// handed to the decisions yet and read as 0.
 
 #include <string>
 

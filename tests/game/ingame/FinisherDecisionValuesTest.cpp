@@ -126,5 +126,32 @@ TEST_F(FinisherDecisionValuesTest, DecisionElementsCompareThroughTheTargetingOpe
     Tavo::SetConditionValueTypeFactory(nullptr);
 }
 
+TEST_F(FinisherDecisionValuesTest, DecisionTreesDecideOnTheValues) {
+    const struct {
+        const char* decision;
+        bool offered;
+    } table[] = {
+        {R"({"operation":"==","key":"platform","value":"Ios"})", true},
+        {R"({"operation":"AND","value":[{"operation":"==","key":"gameMode","value":"KChamp"},
+            {"operation":">=","key":"LifeTimeGamesPlayed","value":42},{"operation":"<","key":"coinBalance","value":1000}]})", true},
+        {R"({"operation":"AND","value":[{"operation":"==","key":"platform","value":"Ios"},
+            {"operation":">","key":"LifeTimeGamesPlayed","value":42}]})", false},
+        {R"({"value":[{"operation":"!=","key":"isBoostUsed","value":true},
+            {"operation":"<=","key":"ServerMosselParams","param":"finisherGate","value":17}]})", true},  // OR by default
+        {R"({"operation":"AND","value":[]})", true},
+        {R"({})", false},  // an OR of nothing
+        {R"({"operation":"XOR","value":[]})", false},
+        {R"({"operation":"==","key":"platform","value":1})", false},
+        {R"({"operation":"==","key":"nothing","value":1})", false},
+        {"not json", false},
+    };
+    for (const auto& row : table) {
+        EXPECT_EQ(Tavo::Finisher::DecisionManager::Evaluate(row.decision), row.offered) << row.decision;
+    }
+    std::string deep = R"({"operation":"==","key":"platform","value":"Ios"})";
+    for (int i = 0; i < 40; ++i) deep = R"({"operation":"AND","value":[)" + deep + "]}";
+    EXPECT_FALSE(Tavo::Finisher::DecisionManager::Evaluate(deep)) << "too deep";
+}
+
 }  // namespace
 }  // namespace IngameTest
