@@ -13,6 +13,7 @@
 #include "game/core/api/KruspLogic.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/ingame/board/GameBoard.h"
+#include "game/ingame/finisher/FinisherConfig.h"
 #include "game/ingame/finisher/FinisherDecision.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
 
@@ -148,6 +149,12 @@ TEST_F(FinisherDecisionValuesTest, DecisionTreesDecideOnTheValues) {
     for (const auto& row : table) {
         EXPECT_EQ(Tavo::Finisher::DecisionManager::Evaluate(row.decision), row.offered) << row.decision;
     }
+    // As the configuration keeps a finisher's decision.
+    Tavo::FinisherConfig config;
+    ASSERT_TRUE(config.ParseText(R"({"finishers":{"configs":[{"id":"a","decision":{"operation":"AND","value":[
+        {"operation":"==","key":"platform","value":"Ios"}]}}]}})", 0));
+    EXPECT_TRUE(Tavo::Finisher::DecisionManager::Evaluate(config.GetDescriptors().front()->decisionJson))
+        << config.GetDescriptors().front()->decisionJson;
     std::string deep = R"({"operation":"==","key":"platform","value":"Ios"})";
     for (int i = 0; i < 40; ++i) deep = R"({"operation":"AND","value":[)" + deep + "]}";
     EXPECT_FALSE(Tavo::Finisher::DecisionManager::Evaluate(deep)) << "too deep";
