@@ -5,6 +5,7 @@
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/core/api/KruspLogic.h"
+#include "game/ingame/finisher/CharacterManager.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/finisher/FinisherDecision.h"
 #include "game/ingame/finisher/FinisherDefaultArt.h"
@@ -40,6 +41,11 @@ ProgramFinishers::ProgramFinishers() {
 }
 
 FinisherTracker& ProgramFinishers::GetTracker() { return ProgramFinisherTracker(); }
+
+CharacterManager& ProgramFinishers::GetCharacters() {
+    static CharacterManager characters(&ProgramFinisherTracker());
+    return characters;
+}
 
 void ProgramFinishers::LoadFinisherConfig(const StructuredData& document, int kind) {
     FinisherTracker& tracker = GetTracker();

@@ -16,6 +16,7 @@
 
 namespace Tavo {
 
+class CharacterManager;
 class FinisherTracker;
 class GameBoard;
 class StructuredData;
@@ -34,6 +35,9 @@ public:
     void DeletePendingContentGroups() override {}
 
     FinisherTracker& GetTracker();
+    // The gem character of the rounds. No rare gem of this program links a character yet, so it
+    // never plays; the board still asks it every step.
+    CharacterManager& GetCharacters();
     // A new round's board: where the finishers draw.
     void OnBoardCreated(GameBoard& board);
     // Once a board step: the answer to an offer shown since the last step.

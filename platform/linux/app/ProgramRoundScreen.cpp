@@ -33,6 +33,7 @@
 #include "game/ingame/view/GameScreen.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "platform/linux/app/ProgramBoosts.h"
+#include "game/ingame/finisher/CharacterManager.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 #include "platform/linux/app/ProgramFinishers.h"
 #include "platform/linux/app/ShellScreens.h"
@@ -175,6 +176,7 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
     setup.round.seed = seed;
     // A round that earns a finisher plays it at its end.
     setup.finishers = &ProgramFinishers::Get().GetTracker();
+    setup.character = &ProgramFinishers::Get().GetCharacters();
     setup.boardCreated = [](GameBoard& board) { ProgramFinishers::Get().OnBoardCreated(board); };
     setup.screenWidth = width;
     setup.screenHeight = height;
