@@ -4,8 +4,11 @@
 // stay inside what was read.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "TavoAppFramework/reflection/data/StructuredData.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/ingame/finisher/FinisherConfig.h"
 #include "game/ingame/finisher/FinisherConfigProbe.h"
 
@@ -17,6 +20,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A second document appends its grants and replaces the descriptors.
         config.ParseText(text, 0);
         Tavo::ProbeFinisherConfig(config);
+        // The same bytes as a stored form: as many default descriptors as its "finishers" has
+        // elements, and its own serialised form reads back to the same count.
+        Tavo::StructuredData stored;
+        std::string copy(text);
+        if (Tavo::JsonReader().Parse(copy.data(), copy.data() + copy.size(), stored, nullptr)) {
+            config.Deserialize(stored.Find("$"));
+            Tavo::ProbeFinisherConfig(config);
+            Tavo::StructuredData written;
+            written.BeginObject();
+            config.Serialize(written);
+            written.EndObject();
+            Tavo::FinisherConfig read;
+            read.Deserialize(written.Find("$"));
+            if (read.GetDescriptors().size() != config.GetDescriptors().size()) __builtin_trap();
+        }
     }
     return 0;
 }

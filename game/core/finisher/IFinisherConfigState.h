@@ -6,6 +6,7 @@
 namespace KruspCore {
 
 class GemData;
+class IFinisherFrame;
 
 // One step of a finisher as its configuration describes it: which gem picker chooses the dudu the
 // step acts on (with the picker's mask pattern) and which gem modifier changes them.
@@ -23,6 +24,17 @@ public:
     virtual int GetGemModifierKind() const = 0;
     // The step's gem-modifier entries; the configuration keeps the records.
     virtual std::vector<GemData*> GetGemModifierList() const = 0;
+
+    // The step's act: the character's intro, action and exit animations (frame ranges the host
+    // plays; null when the record has none), how often the action loops, and the props it throws:
+    // how many per burst, one burst every GetPropCreationRate ticks, at GetPropSpeed.
+    virtual const IFinisherFrame* GetIntroAnimation() const = 0;
+    virtual const IFinisherFrame* GetActionAnimation() const = 0;
+    virtual const IFinisherFrame* GetExitAnimation() const = 0;
+    virtual int GetIteration() const = 0;
+    virtual int GetNumProps() const = 0;
+    virtual int GetPropCreationRate() const = 0;
+    virtual int GetPropSpeed() const = 0;
 };
 
 }  // namespace KruspCore

@@ -22,6 +22,14 @@ public:
     virtual void RemoveAnimHandler(IFinisherAnimHandler* handler) = 0;
     // Shows a frame range; atEnd is false for the opening frame, true for the closing one.
     virtual void ShowFrame(int startFrame, int endFrame, bool atEnd) = 0;
+    // The animation steps of a finisher step (FinisherStateController) listen here: when an
+    // animation started by PlayActorAnimation ends, the host calls each listener's SetAnimState
+    // with the phase it was played in.
+    virtual void AddActorHandler(IFinisherAnimHandler* handler) = 0;
+    virtual void RemoveActorHandler(IFinisherAnimHandler* handler) = 0;
+    // Plays the character's frames first..last in a phase: 2 a step's intro, 3 its action, 4 its
+    // exit.
+    virtual void PlayActorAnimation(int firstFrame, int lastFrame, int phase) = 0;
     // Once per actor update, after the actor's own work.
     virtual void Tick() = 0;
     // A new prop flying from the character towards the gem, or null when the host makes none. The

@@ -196,7 +196,9 @@ void Gem::UpdateTimers() {
     if (m_tick.timerRunning && m_timer <= 0.0f) {
         if (m_detonated) return;
         if (m_detonateAfterLanding && m_falling) return;
-        if (m_kind == kGemCornerLeft || m_kind == kGemCornerRight) {
+        // A plain gem a finisher set off has no power to fire: nothing would ever take a detonated
+        // plain gem off the board, so it is blasted like a corner gem.
+        if (m_kind == kGemCornerLeft || m_kind == kGemCornerRight || (m_kind == kGemNormal && m_detonateAfterLanding)) {
             ChangeState(m_locked, false);
             Blast(false);
         } else {

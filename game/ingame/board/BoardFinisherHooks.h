@@ -9,9 +9,16 @@
 
 namespace Tavo {
 
+class GameBoard;
+class Graphics;
+
 class IBoardFinishers {
 public:
     virtual ~IBoardFinishers() = default;
+    // The board the finishers announce on and draw over (null when it goes).
+    virtual void SetBoard(GameBoard* board) { (void)board; }
+    // Draws the running finishers over the board, in board coordinates.
+    virtual void DrawFinishers(Graphics* g) { (void)g; }
     // Time left (1/100 s) at which the end-of-round finishers are handed over (0: when the clock
     // runs out); below 0 never.
     virtual int32_t GetTriggerTime() const { return 0; }

@@ -82,6 +82,7 @@ GameBoard::GameBoard(KruspCore::KruspLogic& engine, const TRect<int>& rect, cons
     mCheats = std::make_unique<GameBoardCheats>(*this, services.cheats);
 #endif
     NewGame(false);
+    mFinishers->SetBoard(this);
 
     GameObjectiveTracker::ClearKeyAndLabel();
     mObjectiveTracker.SetActiveRareGem(mServices.player->GetActiveRareGem());
@@ -111,6 +112,7 @@ GameBoard::~GameBoard() {
     mMonkey->Stop();
 #endif
     mFinishers->ClearFinishers(false);
+    mFinishers->SetBoard(nullptr);
     mCharacter->Reset();
 }
 

@@ -10,6 +10,20 @@ void CharacterManager::SetActiveRareGem(std::string character, OwnedCharacterRec
     mOwned = owned;
 }
 
+void CharacterManager::RefreshFromActiveRareGem() {
+    const ActiveRareGem active = mRareGemSource ? mRareGemSource() : ActiveRareGem{};
+    SetActiveRareGem(active.character, active.owned);
+}
+
+void CharacterManager::RefreshContentGroups() {
+    if (mUnloadContent) mUnloadContent();
+}
+
+std::string CharacterManager::GetMeterDebugText() const {
+    if (mOwned == nullptr || mOwned->meter == nullptr) return std::string();
+    return mOwned->meter->Describe();
+}
+
 void CharacterManager::Reset() {
     mRareGemCharacter.clear();
     mCurrentCharacter.clear();

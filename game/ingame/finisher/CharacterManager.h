@@ -30,6 +30,20 @@ public:
     // The character linked with the active rare gem and the player's record of that gem (null
     // when not owned).
     void SetActiveRareGem(std::string character, OwnedCharacterRecord* owned);
+    // Where the active rare gem's linked character and the player's record of it come from (the
+    // rare-gem tracker); RefreshFromActiveRareGem reads them when a rare gem is granted.
+    struct ActiveRareGem {
+        std::string character;
+        OwnedCharacterRecord* owned = nullptr;
+    };
+    void SetRareGemSource(std::function<ActiveRareGem()> source) { mRareGemSource = std::move(source); }
+    void RefreshFromActiveRareGem();
+    // When a rare gem is unequipped: the finishers' downloaded content is let go (told to the
+    // content seam, if any).
+    void SetContentUnloader(std::function<void()> unload) { mUnloadContent = std::move(unload); }
+    void RefreshContentGroups();
+    // The meter's current value and target ("120 --> 170"); "" without an owned record.
+    std::string GetMeterDebugText() const;
     void SetReplaying(bool replaying) { mReplaying = replaying; }
     void Reset() override;
     bool HasCharacterChanged() const override { return !mCurrentCharacter.empty(); }
@@ -66,6 +80,8 @@ private:
     int32_t mPlaysLeft = 0;
     OwnedCharacterRecord* mOwned = nullptr;
     std::vector<std::function<void()>> mFinishedListeners;
+    std::function<ActiveRareGem()> mRareGemSource;
+    std::function<void()> mUnloadContent;
     bool mPrePrestige = false;
     bool mMeterShown = false;
     bool mReplaying = false;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/core/MD5.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
@@ -415,6 +416,49 @@ std::vector<std::string> FinisherConfig::GetAvailableFinisherIds(
         if (IsAvailable(*d, false, downloaded, decide)) ids.push_back(d->id);
     }
     return ids;
+}
+
+namespace {
+bool FinisherArtPresent(const FinisherDescriptor& d, const std::function<bool(const std::string&)>& downloaded) {
+    if (downloaded && downloaded(d.assetId)) return true;
+    DebugTrace("Finisher:: finisher %s assets are not downloaded!!", d.assetId.c_str());
+    return false;
+}
+}  // namespace
+
+std::vector<std::string> FinisherConfig::GetDownloadedFinisherIds(
+    const std::function<bool(const std::string&)>& downloaded) const {
+    std::vector<std::string> ids;
+    for (const auto& d : mDescriptors) {
+        if (FinisherArtPresent(*d, downloaded)) ids.push_back(d->id);
+    }
+    return ids;
+}
+
+bool FinisherConfig::IsFinisherDownloaded(const std::string& id,
+                                          const std::function<bool(const std::string&)>& downloaded) const {
+    const FinisherDescriptor* d = FindDescriptor(id);
+    return d != nullptr && FinisherArtPresent(*d, downloaded);
+}
+
+void FinisherConfig::Serialize(StructuredData& out) const {
+    if (mDescriptors.empty()) return;
+    out.BeginArray("finishers");
+    for (size_t i = 0; i < mDescriptors.size(); ++i) {
+        out.BeginObject(nullptr);
+        out.EndObject();
+    }
+    out.EndArray();
+}
+
+void FinisherConfig::Deserialize(const StructuredData::Node* node) {
+    if (node == nullptr) return;
+    mDescriptors.clear();
+    const StructuredData::Node* list = node->GetMemberArray("finishers");
+    const uint32_t count = list != nullptr ? list->GetChildCount() : 0;
+    for (uint32_t i = 0; i < count && mDescriptors.size() < kMaxEntries; ++i) {
+        mDescriptors.push_back(std::make_unique<FinisherDescriptor>());
+    }
 }
 
 }  // namespace Tavo

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/core/finisher/GemData.h"
 #include "game/core/finisher/IFinisherConfig.h"
 #include "game/core/finisher/IFinisherConfigState.h"
@@ -27,8 +28,6 @@ class KruspLogic;
 }
 
 namespace Tavo {
-
-class StructuredData;
 
 struct FinisherPlacement {
     int32_t relativeTo = 0;  // 1 the game board, 0 the game screen
@@ -73,6 +72,13 @@ public:
     std::vector<std::vector<std::string>> GetPatternRows() const override { return pattern; }
     int GetGemModifierKind() const override;
     std::vector<KruspCore::GemData*> GetGemModifierList() const override;
+    const KruspCore::IFinisherFrame* GetIntroAnimation() const override { return &introFrame; }
+    const KruspCore::IFinisherFrame* GetActionAnimation() const override { return &actionFrame; }
+    const KruspCore::IFinisherFrame* GetExitAnimation() const override { return &exitFrame; }
+    int GetIteration() const override { return iteration; }
+    int GetNumProps() const override { return numProps; }
+    int GetPropCreationRate() const override { return propCreationRate; }
+    int GetPropSpeed() const override { return propSpeed; }
 
     FinisherFrame introFrame, actionFrame, exitFrame;
     int32_t iteration = 0, numProps = 0, propCreationRate = 0, propSpeed = 0;
@@ -168,6 +174,20 @@ public:
     std::string GetInventoryFinisher(int64_t nowSeconds, bool dailyChallenge) const;
     // One use of the named item of the last grant; an item without uses is left alone.
     void ConsumeInventoryFinisher(const std::string& name);
+
+    // Ids of the descriptors whose art is present, in configuration order; a descriptor without
+    // its art is traced ("assets are not downloaded") and left out.
+    std::vector<std::string> GetDownloadedFinisherIds(const std::function<bool(const std::string&)>& downloaded) const;
+    // Whether the first descriptor of that id has its art (traced as above when it has not).
+    bool IsFinisherDownloaded(const std::string& id, const std::function<bool(const std::string&)>& downloaded) const;
+
+    // What the configuration keeps of itself between runs: an array "finishers" with one empty
+    // object per descriptor (written only when there is one). The content itself travels only
+    // through Parse, so reading it back gives as many default descriptors.
+    void Serialize(StructuredData& out) const;
+    // Null: nothing. Otherwise the descriptors are dropped and one default descriptor is made per
+    // element of the node's array "finishers", up to kMaxEntries.
+    void Deserialize(const StructuredData::Node* node);
 
     // Finisher ids that may be offered now, the inventory finisher first (channel 0 only).
     // `downloaded` says whether a finisher's art is present, `decide` evaluates a ".decision".

@@ -1,13 +1,20 @@
 #include "game/ingame/finisher/FinisherDecision.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <cmath>
 #include <sstream>
 #include <vector>
 
+#include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/core/MTRand.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
+#include "game/core/raregems/rules/RareDuduLogic.h"
+#include "game/core/scoring/KruspScoreKeeper.h"
+#include "game/core/specials/MultiplierGemLogic.h"
 #include "game/core/support/GemColors.h"
 
 namespace Tavo {
@@ -39,6 +46,229 @@ std::string GameMode(bool dailyChallenge, bool tournament) {
 }
 
 }  // namespace FinisherDecisionValues
+
+namespace Finisher {
+
+DecisionHelper& DecisionHelper::GetInstance() {
+    static DecisionHelper helper;
+    return helper;
+}
+
+int64_t DecisionHelper::GetCurrentScore() const {
+    return mEngine != nullptr ? mEngine->GetScoreKeeper()->GetTotal() : 0;
+}
+
+float DecisionHelper::GetScoreDeltaPercent() const {
+    const float delta = FinisherDecisionValues::ScoreDeltaPercent(GetCurrentScore(), GetHighScore());
+    DebugTrace("Finisher::DecisionHelper: The score delta is %f ", static_cast<double>(delta));
+    return delta;
+}
+
+int64_t DecisionHelper::GetHighScore() const { return mSources.highScore ? mSources.highScore() : 0; }
+
+bool DecisionHelper::IsGemUsed() const {
+    const bool used = !GetCurrentRareGemName().empty();
+    if (!used) DebugTrace("Finisher::DecisionHelper: IsGemUsed returning false");
+    return used;
+}
+
+bool DecisionHelper::IsBoostUsed() const {
+    const bool used = mSources.boostUsed && mSources.boostUsed();
+    if (!used) DebugTrace("Finisher::DecisionHelper: IsBoostUsed returning false");
+    return used;
+}
+
+std::string DecisionHelper::GetCurrentRareGemName() const {
+    const std::string name = mEngine != nullptr ? mEngine->GetRareDuduLogic()->GetActiveRareGemName() : std::string();
+    DebugTrace("Finisher::DecisionHelper: CurrentRareGemName is %s", name.c_str());
+    return name;
+}
+
+std::string DecisionHelper::GetGameMode() const {
+    const std::string mode = FinisherDecisionValues::GameMode(
+        mEngine != nullptr && mEngine->IsDailyChallengeConfig(), mSources.tournamentActive && mSources.tournamentActive());
+    DebugTrace("Finisher::DecisionHelper: GetGameMode is %s", mode.c_str());
+    return mode;
+}
+
+int32_t DecisionHelper::GetMultiplierUsed() const {
+    const int32_t used = mEngine != nullptr ? mEngine->GetMultiplierGemLogic()->GetMaxMultiplier() : 0;
+    DebugTrace("Finisher::DecisionHelper: Multiplier used is %d", used);
+    return used;
+}
+
+int32_t DecisionHelper::GetSurfacingRoll() const {
+    const int64_t now = mSources.nowSeconds ? mSources.nowSeconds() : static_cast<int64_t>(std::time(nullptr));
+    const int32_t roll = FinisherDecisionValues::SurfacingRoll(now);
+    DebugTrace("Finisher::DecisionHelper: Finisher surfacing probability  is %d", roll);
+    return roll;
+}
+
+int32_t DecisionHelper::GetGamesPlayed() const { return mSources.gamesPlayed ? mSources.gamesPlayed() : 0; }
+double DecisionHelper::GetLifetimeSpent() const { return mSources.lifetimeSpent ? mSources.lifetimeSpent() : 0.0; }
+int64_t DecisionHelper::GetCoinBalance() const { return mSources.balance ? mSources.balance(0) : 0; }
+int64_t DecisionHelper::GetCurrencyBalance3() const { return mSources.balance ? mSources.balance(3) : 0; }
+
+int32_t DecisionHelper::GetRareDuduDestroyed() const {
+    // The engine counts as it goes; asking does not change the round.
+    return mEngine != nullptr ? const_cast<KruspCore::KruspLogic*>(mEngine)->GetRareDuduMatchedDestroyed() : 0;
+}
+
+int32_t DecisionHelper::GetColorDuduDestroyed(const std::string& colorName) const {
+    return mEngine != nullptr ? FinisherDecisionValues::ColorDuduDestroyed(*mEngine, colorName) : 0;
+}
+
+int32_t DecisionHelper::GetServerMosselParam(const std::string& key) const {
+    const std::string value = mSources.serverParameter ? mSources.serverParameter(key) : std::string();
+    return static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10));
+}
+
+const std::vector<std::string>& DecisionHelper::GetConditionNames() {
+    static const std::vector<std::string> names = {
+        "currentScore",        "scoreDelta",        "highScore",          "isGemUsed",
+        "isBoostUsed",         "isSpender",         "platform",           "currentGem",
+        "gameMode",            "currentMultiplier", "displayPercentage",  "LifeTimeGamesPlayed",
+        "DaysSinceInstall",    "LifeTimeSpend",     "coinBalance",        "currency3Balance",
+        "rareDuduMatchedDestroyed", "duduColorMatchedDestroyed", "ServerMosselParams"};
+    return names;
+}
+
+bool DecisionHelper::GetConditionValue(const std::string& name, const std::string& argument, Value& out) const {
+    using Reader = std::function<Value(const DecisionHelper&, const std::string&)>;
+    static const std::map<std::string, Reader> readers = {
+        {"currentScore", [](const DecisionHelper& h, const std::string&) { return Value(static_cast<double>(h.GetCurrentScore())); }},
+        {"scoreDelta", [](const DecisionHelper& h, const std::string&) { return Value(static_cast<double>(h.GetScoreDeltaPercent())); }},
+        {"highScore", [](const DecisionHelper& h, const std::string&) { return Value(static_cast<double>(h.GetHighScore())); }},
+        {"isGemUsed", [](const DecisionHelper& h, const std::string&) { return Value(h.IsGemUsed()); }},
+        {"isBoostUsed", [](const DecisionHelper& h, const std::string&) { return Value(h.IsBoostUsed()); }},
+        {"isSpender", [](const DecisionHelper& h, const std::string&) { return Value(h.IsSpender()); }},
+        {"platform", [](const DecisionHelper& h, const std::string&) { return Value(h.GetPlatform()); }},
+        {"currentGem", [](const DecisionHelper& h, const std::string&) { return Value(h.GetCurrentRareGemName()); }},
+        {"gameMode", [](const DecisionHelper& h, const std::string&) { return Value(h.GetGameMode()); }},
+        {"currentMultiplier", [](const DecisionHelper& h, const std::string&) { return Value(static_cast<double>(h.GetMultiplierUsed())); }},
+        {"displayPercentage", [](const DecisionHelper& h, const std::string&) { return Value(static_cast<double>(h.GetSurfacingRoll())); }},
+        {"LifeTimeGamesPlayed", [](const DecisionHelper& h, const std::string&) { return Value(static_cast<double>(h.GetGamesPlayed())); }},
+        // Both read the games-played counter, as the decisions written against them expect.
+        {"DaysSinceInstall", [](const DecisionHelper& h, const std::string&) { return Value(static_cast<double>(h.GetGamesPlayed())); }},
+        {"LifeTimeSpend", [](const DecisionHelper& h, const std::string&) { return Value(h.GetLifetimeSpent()); }},
+        {"coinBalance", [](const DecisionHelper& h, const std::string&) { return Value(static_cast<double>(h.GetCoinBalance())); }},
+        {"currency3Balance", [](const DecisionHelper& h, const std::string&) { return Value(static_cast<double>(h.GetCurrencyBalance3())); }},
+        {"rareDuduMatchedDestroyed", [](const DecisionHelper& h, const std::string&) { return Value(static_cast<double>(h.GetRareDuduDestroyed())); }},
+        {"duduColorMatchedDestroyed", [](const DecisionHelper& h, const std::string& a) { return Value(static_cast<double>(h.GetColorDuduDestroyed(a))); }},
+        {"ServerMosselParams", [](const DecisionHelper& h, const std::string& a) { return Value(static_cast<double>(h.GetServerMosselParam(a))); }},
+    };
+    auto it = readers.find(name);
+    if (it == readers.end()) return false;
+    out = it->second(*this, argument);
+    return true;
+}
+
+namespace {
+
+class DecisionDatum : public IDataType {
+public:
+    explicit DecisionDatum(DecisionHelper::Value value) : mValue(std::move(value)) {}
+    bool Equals(const IDataType& other) const override {
+        const auto* o = dynamic_cast<const DecisionDatum*>(&other);
+        return o != nullptr && mValue == o->mValue;
+    }
+    bool LessThan(const IDataType& other) const override {
+        const auto* o = dynamic_cast<const DecisionDatum*>(&other);
+        return o != nullptr && mValue.index() == o->mValue.index() && mValue < o->mValue;
+    }
+
+private:
+    DecisionHelper::Value mValue;
+};
+
+class DecisionValueType : public IValueType {
+public:
+    explicit DecisionValueType(std::string name) : mName(std::move(name)) {}
+    std::unique_ptr<IDataType> GetCurrentValue() const override {
+        DecisionHelper::Value value;
+        if (!DecisionHelper::GetInstance().GetConditionValue(mName, mArgument, value)) return nullptr;
+        return std::make_unique<DecisionDatum>(std::move(value));
+    }
+    std::unique_ptr<IDataType> ParseValue(const StructuredData::Node* element) const override {
+        if (element == nullptr) return nullptr;
+        if (const char* param = element->GetMemberString("param")) mArgument = param;
+        const StructuredData::Node* constant = element->FindMember("value");
+        DecisionHelper::Value sample;
+        if (constant == nullptr || !DecisionHelper::GetInstance().GetConditionValue(mName, mArgument, sample)) return nullptr;
+        // A constant of the value's own kind; any other kind parses to nothing.
+        if (std::holds_alternative<double>(sample) && (constant->IsInt64() || constant->IsDouble())) {
+            return std::make_unique<DecisionDatum>(
+                constant->IsInt64() ? static_cast<double>(constant->GetInt64Value()) : constant->GetDoubleValue());
+        }
+        if (std::holds_alternative<bool>(sample) && constant->IsBool()) {
+            return std::make_unique<DecisionDatum>(constant->GetBoolValue());
+        }
+        if (std::holds_alternative<std::string>(sample) && constant->IsString()) {
+            return std::make_unique<DecisionDatum>(std::string(constant->GetStringValue()));
+        }
+        return nullptr;
+    }
+
+private:
+    std::string mName;
+    // The colour or key the element names (set when the element is parsed).
+    mutable std::string mArgument;
+};
+
+}  // namespace
+
+std::unique_ptr<IValueType> CreateDecisionValueType(const std::string& key) {
+    const auto& names = DecisionHelper::GetConditionNames();
+    if (std::find(names.begin(), names.end(), key) == names.end()) return nullptr;
+    return std::make_unique<DecisionValueType>(key);
+}
+
+namespace {
+
+bool EvaluateDecisionNode(const StructuredData::Node* node, int depth) {
+    if (node == nullptr || !node->IsObject() || depth > DecisionManager::kMaxDepth) return false;
+    const char* named = node->GetMemberString("operation");
+    const std::string operation = named != nullptr ? named : "OR";
+    if (operation == "AND" || operation == "OR") {
+        const bool all = operation == "AND";
+        const StructuredData::Node* operands = node->GetMemberArray("value");
+        const uint32_t count = operands != nullptr ? operands->GetChildCount() : 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            if (EvaluateDecisionNode(operands->GetElement(i), depth + 1) != all) return !all;
+        }
+        return all;
+    }
+    const char* key = node->GetMemberString("key");
+    std::unique_ptr<IValueType> type = key != nullptr ? CreateDecisionValueType(key) : nullptr;
+    if (type == nullptr) return false;
+    const std::unique_ptr<IDataType> constant = type->ParseValue(node);
+    const std::unique_ptr<IDataType> current = type->GetCurrentValue();
+    if (constant == nullptr || current == nullptr) return false;
+    const bool equal = current->Equals(*constant);
+    const bool less = current->LessThan(*constant);
+    if (operation == "==") return equal;
+    if (operation == "!=") return !equal;
+    if (operation == "<") return less;
+    if (operation == "<=") return less || equal;
+    if (operation == ">") return !less && !equal && constant->LessThan(*current);
+    if (operation == ">=") return equal || constant->LessThan(*current);
+    return false;
+}
+
+}  // namespace
+
+bool DecisionManager::Evaluate(const std::string& decisionJson) {
+    StructuredData document;
+    std::string text = decisionJson;
+    if (!JsonReader().Parse(text.data(), text.data() + text.size(), document, nullptr) ||
+        !EvaluateDecisionNode(document.Find("$"), 0)) {
+        DebugTrace("Finisher:: Decision manager decided not to show finisher now");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Finisher
 
 bool CharacterDecisionLogic::IsReached() const {
     const double now = Current();

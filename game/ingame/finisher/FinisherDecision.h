@@ -5,7 +5,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <variant>
+#include <vector>
+
+#include "TavoAppFramework/widgets/ConditionOperators.h"
 
 namespace KruspCore {
 class KruspLogic;
@@ -23,6 +29,85 @@ int32_t ColorDuduDestroyed(const KruspCore::KruspLogic& engine, const std::strin
 // "dc" in a daily challenge, "KChamp" in a tournament, else "standard".
 std::string GameMode(bool dailyChallenge, bool tournament);
 }  // namespace FinisherDecisionValues
+
+namespace Finisher {
+
+// What the decision values read that the rules engine does not hold: the player, the session and
+// the live-ops parameters. Each is a seam the application fills; an unset one reads as nothing
+// (0, false or "").
+struct DecisionSources {
+    std::function<int64_t()> highScore;
+    std::function<bool()> boostUsed;
+    std::function<bool()> tournamentActive;
+    std::function<int32_t()> gamesPlayed;
+    std::function<double()> lifetimeSpent;
+    std::function<int64_t(int32_t currency)> balance;
+    // The value the live-ops override parameters hold for a key ("" when absent).
+    std::function<std::string(const std::string& key)> serverParameter;
+    std::function<int64_t()> nowSeconds;
+};
+
+// The figures the finisher decisions compare, about the running round (its rules engine) and the
+// player (the sources). Stateless apart from what it is given; the process-wide helper is the one
+// the condition values read.
+class DecisionHelper {
+public:
+    static DecisionHelper& GetInstance();
+
+    void SetEngine(const KruspCore::KruspLogic* engine) { mEngine = engine; }
+    void SetSources(DecisionSources sources) { mSources = std::move(sources); }
+
+    int64_t GetCurrentScore() const;
+    float GetScoreDeltaPercent() const;
+    int64_t GetHighScore() const;
+    bool IsGemUsed() const;
+    bool IsBoostUsed() const;
+    bool IsSpender() const { return false; }
+    std::string GetPlatform() const { return "Ios"; }
+    std::string GetCurrentRareGemName() const;
+    std::string GetGameMode() const;
+    int32_t GetMultiplierUsed() const;
+    int32_t GetSurfacingRoll() const;
+    int32_t GetGamesPlayed() const;
+    double GetLifetimeSpent() const;
+    int64_t GetCoinBalance() const;
+    int64_t GetCurrencyBalance3() const;
+    int32_t GetRareDuduDestroyed() const;
+    int32_t GetColorDuduDestroyed(const std::string& colorName) const;
+    // The integer prefix of the override parameter (0 when it does not start with a number).
+    int32_t GetServerMosselParam(const std::string& key) const;
+
+    // A condition value as the targeting conditions name it: a number, a truth value or a text.
+    // `argument` is the colour name of "duduColorMatchedDestroyed" and the key of
+    // "ServerMosselParams". False for a name that is not a finisher condition value.
+    using Value = std::variant<double, bool, std::string>;
+    bool GetConditionValue(const std::string& name, const std::string& argument, Value& out) const;
+    // Every condition value name, in the order of the table the decisions are written against.
+    static const std::vector<std::string>& GetConditionNames();
+
+private:
+    const KruspCore::KruspLogic* mEngine = nullptr;
+    DecisionSources mSources;
+};
+
+// A condition value of the finisher decisions for the targeting operators: it reads the helper
+// now and parses constants of its own kind from a condition element's ".value" (its argument, for
+// the two values that take one, from ".param"). Null for a name that is not a finisher value.
+std::unique_ptr<IValueType> CreateDecisionValueType(const std::string& key);
+
+// A finisher's ".decision" condition tree, evaluated against the decision values: a node's
+// ".operation" (default "OR") is "AND" or "OR" over the operand objects of its ".value" array
+// (AND of none holds, OR of none does not), or a comparison "==", "!=", "<", "<=", ">", ">=" of the
+// condition value ".key" (with ".param" for the two that take one) against the constant ".value".
+// An unknown operation or value, a constant of another kind, text that is not JSON or a tree
+// deeper than kMaxDepth decides against the finisher.
+class DecisionManager {
+public:
+    static constexpr int kMaxDepth = 32;
+    static bool Evaluate(const std::string& decisionJson);
+};
+
+}  // namespace Finisher
 
 // Progress of one value towards a target growth: Start takes the current value as the baseline,
 // IsReached says whether it has grown by the target since.

@@ -7,6 +7,7 @@
 #include "game/core/clock/BlazingSpeedLogic.h"
 #include "game/core/clock/TimerLogic.h"
 #include "game/core/finisher/FinisherActor.h"
+#include "game/core/finisher/FinisherStateController.h"
 #include "game/core/finisher/FinisherIndicatorLogic.h"
 #include "game/core/finisher/IFinisherConfig.h"
 
@@ -212,7 +213,7 @@ private:
 class FinisherPlayState : public IFinisherState {
 public:
     FinisherPlayState(IFinisherEventUI* ui, KruspCore::KruspLogic* logic, KruspCore::IFinisherConfig* descriptor)
-        : mActor(std::make_unique<KruspCore::FinisherActor>(ui->GetActorUI(), logic, descriptor, nullptr)),
+        : mActor(std::make_unique<KruspCore::FinisherActor>(ui->GetActorUI(), logic, descriptor, &mSteps)),
           mLogic(logic) {}
     ~FinisherPlayState() override { mActor->PrepareForDeletion(); }
     void Enter() override { mActor->Begin(); }
@@ -228,6 +229,9 @@ public:
     std::string GetName() const override { return "FinisherPlayState"; }
 
 private:
+    // Each step of the act is an animation step controller: its props change the board through
+    // the rules core. Declared before the actor, which holds it.
+    KruspCore::FinisherStateControllerFactory mSteps;
     std::unique_ptr<KruspCore::FinisherActor> mActor;
     KruspCore::KruspLogic* mLogic;
 };

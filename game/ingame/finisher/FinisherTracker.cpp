@@ -21,48 +21,109 @@ FinisherTracker::~FinisherTracker() { ClearFinishers(false); }
 
 bool FinisherTracker::LoadConfig(const std::string& json, int32_t channel) {
     // Reading a channel again would free the descriptors a running finisher still holds.
-    if (mRun != nullptr && mRun->IsRunning()) return false;
+    for (const Entry& entry : mEntries) {
+        if (entry.run != nullptr && entry.run->IsRunning()) return false;
+    }
+    if (IsCharacterRunActive()) return false;
     return GetConfig(channel).ParseText(json, channel);
 }
 
-void FinisherTracker::StartFinishers(int32_t introValue, bool showInTournament, bool replay,
-                                     const std::string& replayInfo) {
-    (void)showInTournament;
-    if (mRun != nullptr) return;  // one finisher per round
-    std::string chosen;
-    bool fromInventory = false;
+void FinisherTracker::AddFinisher(const std::string& id) {
+    if (id.empty()) return;
+    const FinisherDescriptor* descriptor = mFinishers.FindDescriptor(id);
+    if (descriptor == nullptr || descriptor->assetId.empty()) return;
+    Entry entry;
+    entry.assetId = descriptor->assetId;
+    entry.id = id;
+    mEntries.push_back(std::move(entry));
+    FinisherSessionRecord::Get().assetId = descriptor->assetId;
+}
+
+void FinisherTracker::StartFinishers(int32_t introValue, bool showAll, bool replay, const std::string& replayInfo) {
+    if (!mEntries.empty()) return;  // once per round
+    mReplay = replay;
+    std::vector<std::string> ids;
     if (replay) {
         // A replay shows the finisher the round recorded, by its asset name.
         for (const auto& d : mFinishers.GetDescriptors()) {
-            if (d->assetId == replayInfo) chosen = d->id;
+            if (d->assetId == replayInfo) ids = {d->id};
         }
-    } else {
+    } else if (GetFinisherThrottle()) {
         const int64_t now = mNow ? mNow() : static_cast<int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
                                                     std::chrono::system_clock::now().time_since_epoch()).count());
-        const auto ids = mFinishers.GetAvailableFinisherIds(now, mEngine.IsDailyChallengeConfig(), mDownloaded, mDecide);
-        if (!ids.empty()) chosen = ids.front();
-        fromInventory = !chosen.empty() && chosen == mFinishers.GetInventoryFinisher(now, mEngine.IsDailyChallengeConfig());
+        ids = showAll ? mFinishers.GetDownloadedFinisherIds(mDownloaded)
+                      : mFinishers.GetAvailableFinisherIds(now, mEngine.IsDailyChallengeConfig(), mDownloaded, mDecide);
+        // Only one finisher is offered at a time unless the tournament shows them all.
+        if (!showAll && ids.size() > 1) ids.resize(1);
     }
-    FinisherDescriptor* descriptor = chosen.empty() ? nullptr : mFinishers.FindDescriptor(chosen);
-    if (descriptor == nullptr) {
+    if (ids.empty()) {
         mMarkedDone = true;
         return;
     }
-    mSelectedId = chosen;
-    FinisherSessionRecord& record = FinisherSessionRecord::Get();
-    record.kind = descriptor->cost.IsCurrency() ? 0 : 1;
-    record.currencyKey = descriptor->cost.type;
-    record.price = descriptor->cost.value;
-    record.score = mEngine.GetScoreKeeper()->GetTotal();
-    record.assetId = descriptor->assetId;
-    mUI = std::make_unique<FinisherUIInterface>(descriptor, mDispatcher, mBoard);
-    if (mPresenter) mUI->SetPopupPresenter(mPresenter);
-    // A granted finisher is used up by taking it; a replay shows the recorded round and takes nothing.
-    if (fromInventory) mUI->SetAcceptedCallback([this, chosen] { mFinishers.ConsumeInventoryFinisher(chosen); });
-    mRun = std::make_unique<FinisherEvent>(mUI.get(), &mEngine, descriptor, descriptor->assetId,
-                                           descriptor->extraTime, introValue >= 1 ? 1 : 0, 0);
-    ++mRunsStarted;
-    mEngine.AddEvent(mRun.get());
+    for (const std::string& id : ids) AddFinisher(id);
+    if (mEntries.empty()) {
+        mMarkedDone = true;
+        return;
+    }
+    CreateRuns(introValue, replay);
+}
+
+void FinisherTracker::CreateRuns(int32_t introValue, bool replay) {
+    (void)replay;
+    for (Entry& entry : mEntries) {
+        FinisherDescriptor* descriptor = mFinishers.FindDescriptor(entry.id);
+        if (descriptor == nullptr) continue;
+        if (&entry == &mEntries.front()) {
+            FinisherSessionRecord& record = FinisherSessionRecord::Get();
+            record.kind = descriptor->cost.IsCurrency() ? 0 : 1;
+            record.currencyKey = descriptor->cost.type;
+            record.price = descriptor->cost.value;
+            record.score = mEngine.GetScoreKeeper()->GetTotal();
+        }
+        if (entry.run != nullptr) {
+            if (entry.run->IsRunning()) entry.run->Stop();
+            mRetiredRuns.push_back(std::move(entry.run));
+            mRetiredUIs.push_back(std::move(entry.ui));
+        }
+        entry.ui = std::make_unique<FinisherUIInterface>(descriptor, mDispatcher, mBoard);
+        PrepareUI(*entry.ui, *descriptor);
+        if (mPresenter) entry.ui->SetPopupPresenter(mPresenter);
+        const std::string id = entry.id;
+        entry.ui->SetAnswerCallback([this, id](bool taken) { SetFinisherSelected(FinisherConfig::kFinisherChannel, taken, id); });
+        entry.ui->SetFinishedCallback([this] { MarkDone(); });
+        entry.run = std::make_unique<FinisherEvent>(entry.ui.get(), &mEngine, descriptor, descriptor->assetId,
+                                                    descriptor->extraTime, introValue >= 1 ? 1 : 0, 0);
+        ++mRunsStarted;
+        mEngine.AddEvent(entry.run.get());
+    }
+}
+
+void FinisherTracker::SetFinisherSelected(int32_t channel, bool selected, const std::string& id) {
+    if (mReplay || channel != FinisherConfig::kFinisherChannel || mEntries.empty()) return;
+    for (Entry& entry : mEntries) {
+        if (entry.id != id) continue;
+        if (selected) {
+            entry.selected = true;
+            mFinishers.ConsumeInventoryFinisher(id);
+        } else {
+            entry.selected = false;
+            mMarkedDone = true;
+        }
+    }
+}
+
+std::string FinisherTracker::GetSelectedId(int32_t channel) const {
+    if (channel != FinisherConfig::kFinisherChannel) return std::string();
+    for (auto it = mEntries.rbegin(); it != mEntries.rend(); ++it) {
+        if (it->selected) return it->id;
+    }
+    return std::string();
+}
+
+std::string FinisherTracker::GetCurrentId(int32_t channel) const {
+    std::string id = GetSelectedId(channel);
+    if (id.empty() && channel == FinisherConfig::kFinisherChannel && !mEntries.empty()) id = mEntries.front().id;
+    return id;
 }
 
 void FinisherTracker::OnNewRound() {
@@ -84,6 +145,7 @@ bool FinisherTracker::StartCharacterRun(const std::string& characterId, bool pre
     descriptor->prePrestige = prePrestige;
     descriptor->SelectNextAnimation(&mEngine);
     mCharacterUI = std::make_unique<FinisherUIInterface>(descriptor, mDispatcher, mBoard);
+    PrepareUI(*mCharacterUI, *descriptor);
     mCharacterUI->SetFinishedCallback(std::move(finished));
     mCharacterRun = std::make_unique<FinisherEvent>(mCharacterUI.get(), &mEngine, descriptor, descriptor->assetId, 0, 0,
                                                     FinisherEvent::kPlay);
@@ -93,25 +155,55 @@ bool FinisherTracker::StartCharacterRun(const std::string& characterId, bool pre
 
 void FinisherTracker::ClearFinishers(bool unloadContent) {
     (void)unloadContent;
-    if (mRun != nullptr) {
-        if (mRun->IsRunning()) mRun->Stop();
-        mRetiredRuns.push_back(std::move(mRun));
-        mRetiredUIs.push_back(std::move(mUI));
+    for (Entry& entry : mEntries) {
+        if (entry.run == nullptr) continue;
+        if (entry.run->IsRunning()) entry.run->Stop();
+        mRetiredRuns.push_back(std::move(entry.run));
+        mRetiredUIs.push_back(std::move(entry.ui));
     }
+    mEntries.clear();
     if (mCharacterRun != nullptr) {
         if (mCharacterRun->IsRunning()) mCharacterRun->Stop();
         mRetiredRuns.push_back(std::move(mCharacterRun));
         mRetiredUIs.push_back(std::move(mCharacterUI));
     }
-    mSelectedId.clear();
     mMarkedDone = false;
+    mReplay = false;
 }
 
-bool FinisherTracker::IsDone() const { return mMarkedDone || (mRun != nullptr && mRun->IsFinished()); }
+bool FinisherTracker::IsDone() const {
+    for (const Entry& entry : mEntries) {
+        if (entry.run != nullptr && !entry.run->IsFinished()) return false;
+    }
+    return mMarkedDone;
+}
 
 int32_t FinisherTracker::GetSelectedExtraTime() const {
-    const FinisherDescriptor* d = mSelectedId.empty() ? nullptr : mFinishers.FindDescriptor(mSelectedId);
+    const std::string id = GetSelectedId(FinisherConfig::kFinisherChannel);
+    const FinisherDescriptor* d = id.empty() ? nullptr : mFinishers.FindDescriptor(id);
     return d != nullptr ? d->extraTime : 0;
+}
+
+void FinisherTracker::PrepareUI(FinisherUIInterface& ui, const FinisherDescriptor& descriptor) {
+    ui.SetEngine(&mEngine);
+    if (mArtSource) ui.SetArt(mArtSource(descriptor), mStage);
+}
+
+void FinisherTracker::Update() {
+    // The pictures move at about 30 frames a second of board steps (100 a second).
+    if (++mWidgetTicks < 3) return;
+    mWidgetTicks = 0;
+    for (const Entry& entry : mEntries) {
+        if (entry.ui != nullptr) entry.ui->UpdateWidgets();
+    }
+    if (mCharacterUI != nullptr) mCharacterUI->UpdateWidgets();
+}
+
+void FinisherTracker::DrawFinishers(Graphics* g) {
+    for (const Entry& entry : mEntries) {
+        if (entry.ui != nullptr) entry.ui->Draw(g);
+    }
+    if (mCharacterUI != nullptr) mCharacterUI->Draw(g);
 }
 
 }  // namespace Tavo

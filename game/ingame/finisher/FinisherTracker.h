@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/ingame/board/BoardFinisherHooks.h"
+#include "game/ingame/finisher/FinisherAnimWidgets.h"
 #include "game/ingame/finisher/FinisherConfig.h"
 
 namespace KruspCore {
@@ -48,19 +49,45 @@ public:
     // Configurations are read between rounds only: a run holds pointers into its descriptor.
     bool LoadConfig(const std::string& json, int32_t channel);
 
-    void SetBoard(GameBoard* board) { mBoard = board; }
+    void SetBoard(GameBoard* board) override { mBoard = board; }
+    // Where the finishers draw and with what art (a finisher without art from the source plays
+    // unseen); none set: the finishers are not drawn.
+    void SetArtSource(std::function<std::shared_ptr<const FinisherAnimArt>(const FinisherDescriptor&)> source,
+                      const FinisherAnimStage& stage) {
+        mArtSource = std::move(source);
+        mStage = stage;
+    }
+    void DrawFinishers(Graphics* g) override;
+    void Update() override;
     // Whether a finisher's art is present, and the evaluation of a ".decision" object.
     void SetContentCheck(std::function<bool(const std::string&)> downloaded) { mDownloaded = std::move(downloaded); }
     void SetDecisionEvaluator(std::function<bool(const std::string&)> decide) { mDecide = std::move(decide); }
     void SetPopupPresenter(std::function<void(FinisherUIInterface&)> presenter) { mPresenter = std::move(presenter); }
     void SetClock(std::function<int64_t()> nowSeconds) { mNow = std::move(nowSeconds); }
+    // The live-ops switch "finisher"; with none set (a missing switch) it is off and no finisher is
+    // offered, except in a replay.
+    void SetThrottle(std::function<bool()> finisherSwitch) { mThrottle = std::move(finisherSwitch); }
+    bool GetFinisherThrottle() const { return mThrottle && mThrottle(); }
+
+    // The player's answer to an offer: taking it marks its entry and uses up one grant of it;
+    // passing on it clears the mark and the round's finisher business is done. Nothing in a replay
+    // or without entries.
+    void SetFinisherSelected(int32_t channel, bool selected, const std::string& id);
+    // The id of the last entry marked selected, "" when none.
+    std::string GetSelectedId(int32_t channel) const;
+    // The selected id, or the first entry's when none is selected.
+    std::string GetCurrentId(int32_t channel) const;
 
     // ---- The board's hooks ---------------------------------------------------------------------
     int32_t GetTriggerTime() const override { return mFinishers.GetTriggerTime(); }
-    void StartFinishers(int32_t introValue, bool showInTournament, bool replay, const std::string& replayInfo) override;
+    // Offers the round's finishers: the recorded one in a replay; otherwise, with the switch on,
+    // every finisher whose art is present when the tournament shows them all (showAll), else those
+    // that pass their weight and decision. Each gets an entry with its own run and interface.
+    void StartFinishers(int32_t introValue, bool showAll, bool replay, const std::string& replayInfo) override;
     void ClearFinishers(bool unloadContent) override;
     void OnNewRound() override;
-    bool HasFinisherForRound() const override { return mRun != nullptr; }
+    bool HasFinisherForRound() const override { return !mEntries.empty(); }
+    // Every offered finisher's run has finished and the round's finisher business is marked done.
     bool IsDone() const override;
     void MarkDone() override { mMarkedDone = true; }
     int32_t GetSelectedExtraTime() const override;
@@ -70,13 +97,29 @@ public:
     bool StartCharacterRun(const std::string& characterId, bool prePrestige, std::function<void()> finished);
     bool IsCharacterRunActive() const;
 
-    FinisherEvent* GetRun() const { return mRun.get(); }
+    // The first offered finisher's run and interface (null when none was offered).
+    FinisherEvent* GetRun() const { return mEntries.empty() ? nullptr : mEntries.front().run.get(); }
+    FinisherUIInterface* GetUI() const { return mEntries.empty() ? nullptr : mEntries.front().ui.get(); }
     FinisherEvent* GetCharacterRun() const { return mCharacterRun.get(); }
-    FinisherUIInterface* GetUI() const { return mUI.get(); }
-    const std::string& GetSelectedId() const { return mSelectedId; }
+    size_t GetEntryCount() const { return mEntries.size(); }
+    FinisherUIInterface* GetEntryUI(size_t index) const {
+        return index < mEntries.size() ? mEntries[index].ui.get() : nullptr;
+    }
     int32_t GetRunsStarted() const { return mRunsStarted; }
 
 private:
+    // One offered finisher of channel 0.
+    struct Entry {
+        std::string assetId;
+        std::string id;
+        bool selected = false;
+        std::unique_ptr<FinisherUIInterface> ui;
+        std::unique_ptr<FinisherEvent> run;
+    };
+    void PrepareUI(FinisherUIInterface& ui, const FinisherDescriptor& descriptor);
+    void AddFinisher(const std::string& id);
+    void CreateRuns(int32_t introValue, bool replay);
+
     KruspCore::KruspLogic& mEngine;
     QZ::Messaging::Dispatcher* mDispatcher;
     FinisherConfig mFinishers;
@@ -86,14 +129,19 @@ private:
     std::function<bool(const std::string&)> mDecide;
     std::function<void(FinisherUIInterface&)> mPresenter;
     std::function<int64_t()> mNow;
-    std::unique_ptr<FinisherUIInterface> mUI;
-    std::unique_ptr<FinisherEvent> mRun;
+    std::function<bool()> mThrottle;
+    std::function<std::shared_ptr<const FinisherAnimArt>(const FinisherDescriptor&)> mArtSource;
+    FinisherAnimStage mStage;
+    int32_t mWidgetTicks = 0;
+    // The interface of an entry goes after its run (declared first, destroyed last).
+    std::vector<Entry> mEntries;
     std::unique_ptr<FinisherUIInterface> mCharacterUI;
     std::unique_ptr<FinisherEvent> mCharacterRun;
     // Runs of earlier rounds stay alive until the rules engine has let go of them (its next round).
-    std::vector<std::unique_ptr<FinisherEvent>> mRetiredRuns;
+    // A run's steps still talk to its interface while they go, so the interfaces go after them.
     std::vector<std::unique_ptr<FinisherUIInterface>> mRetiredUIs;
-    std::string mSelectedId;
+    std::vector<std::unique_ptr<FinisherEvent>> mRetiredRuns;
+    bool mReplay = false;
     bool mMarkedDone = false;
     int32_t mRunsStarted = 0;
 };

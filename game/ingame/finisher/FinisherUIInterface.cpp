@@ -1,12 +1,91 @@
 #include "game/ingame/finisher/FinisherUIInterface.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/graphics/Graphics.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/finisher/FinisherActor.h"
+#include "game/core/finisher/FinisherIndicatorLogic.h"
 #include "game/core/finisher/IFinisherAnimHandler.h"
+#include "game/core/gems/Gem.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/finisher/FinisherConfig.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 
 namespace Tavo {
+
+FinisherUIInterface::~FinisherUIInterface() { RemoveIndicator(); }
+
+void FinisherUIInterface::SetArt(std::shared_ptr<const FinisherAnimArt> art, const FinisherAnimStage& stage) {
+    mArt = std::move(art);
+    mStage = stage;
+}
+
+void FinisherUIInterface::AddIndicator() {
+    if (mEngine == nullptr || mIndicatorRegistered) return;
+    mEngine->GetFinisherIndicatorLogic()->RegisterIndicator(this);
+    mIndicatorRegistered = true;
+}
+
+void FinisherUIInterface::RemoveIndicator() {
+    if (mEngine == nullptr || !mIndicatorRegistered) return;
+    mEngine->GetFinisherIndicatorLogic()->UnregisterIndicator(this);
+    mIndicatorRegistered = false;
+    mIndicatorShown = false;
+}
+
+void FinisherUIInterface::ShowIntro() {
+    mLog.emplace_back("ShowIntro");
+    if (mArt == nullptr) return;
+    mIntroWidget = std::make_unique<FinisherIntroWidget>(mArt, mStage,
+                                                         mDescriptor != nullptr ? &mDescriptor->previewPlacement : nullptr);
+    mIntroWidget->Start();
+}
+
+void FinisherUIInterface::HideIntro() {
+    mLog.emplace_back("HideIntro");
+    if (mIntroWidget != nullptr) mIntroWidget->Hide();
+}
+
+void FinisherUIInterface::HideEntryIntro() {
+    mLog.emplace_back("HideEntryIntro");
+    if (mEntryWidget != nullptr) mEntryWidget->Hide();
+}
+
+void FinisherUIInterface::UpdateWidgets() {
+    if (mIntroWidget != nullptr) mIntroWidget->Update();
+    if (mEntryWidget != nullptr) mEntryWidget->Update();
+    if (mActorWidget != nullptr) mActorWidget->Update();
+    for (const auto& prop : mProps) {
+        if (prop->widget != nullptr) prop->widget->Update();
+    }
+}
+
+void FinisherUIInterface::Draw(Graphics* g) {
+    if (g == nullptr) return;
+    if (mIndicatorShown) {
+        // A frame round the board while the accepted finisher is under way.
+        const int w = static_cast<int>(mStage.cellWidth * 8.0f);
+        const int h = static_cast<int>(mStage.cellHeight * 8.0f);
+        const int t = std::max(2, static_cast<int>(mStage.cellWidth / 16.0f));
+        g->PushState();
+        g->SetColor(Color(255, 200, 40, 200));
+        g->FillRect(0, 0, w, t);
+        g->FillRect(0, h - t, w, t);
+        g->FillRect(0, 0, t, h);
+        g->FillRect(w - t, 0, t, h);
+        g->PopState();
+    }
+    if (mIntroWidget != nullptr) mIntroWidget->Draw(g);
+    if (mActorWidget != nullptr && mActActive) mActorWidget->Draw(g);
+    for (const auto& prop : mProps) {
+        if (prop->widget != nullptr && !prop->landed) prop->widget->Draw(g);
+    }
+    if (mEntryWidget != nullptr) mEntryWidget->Draw(g);
+}
 
 void FinisherUIInterface::Send(int32_t message) {
     if (mDispatcher != nullptr) mDispatcher->Send(message);
@@ -25,8 +104,8 @@ void FinisherUIInterface::AnswerPopup(bool accepted) {
     mPopupUp = false;
     IFinisherPopupHandler* handler = mPopup;
     FinisherSessionRecord::Get().taken = accepted;
+    if (mAnswer) mAnswer(accepted);
     if (accepted) {
-        if (mAccepted) mAccepted();
         handler->OnPopupAccepted();
     } else {
         handler->OnPopupDeclined();
@@ -61,6 +140,10 @@ void FinisherUIInterface::ShowGoText() {
 void FinisherUIInterface::ShowEntryIntro() {
     mLog.emplace_back("ShowEntryIntro");
     mEntryTicks = 0;
+    // The notice only shows: the show state ends after kEntryIntroTicks whatever the art.
+    if (mArt == nullptr) return;
+    mEntryWidget = std::make_unique<FinisherEntryIntroWidget>(mArt, mStage);
+    mEntryWidget->Start();
 }
 
 void FinisherUIInterface::UpdateEntryIntro(float step) {
@@ -71,21 +154,103 @@ void FinisherUIInterface::UpdateEntryIntro(float step) {
 void FinisherUIInterface::OnFinisherBegin() {
     mLog.emplace_back("ActBegin");
     mActTicks = 0;
-    mActSteps = 0;
+    mActActive = true;
+    mStepIndex = 0;
+    if (mArt == nullptr) return;
+    mActorWidget = std::make_unique<FinisherActorWidget>(
+        mArt, mStage, mDescriptor != nullptr ? &mDescriptor->actorPlacement : nullptr, [this] { return mStepIndex; });
+    mActorWidget->PlayPhase(FinisherActorWidget::kPhaseGlobalIntro);
+}
+
+int32_t FinisherUIInterface::AnimationTicks(int firstFrame, int lastFrame) {
+    const int64_t frames = std::abs(static_cast<int64_t>(lastFrame) - firstFrame) + 1;
+    return static_cast<int32_t>(std::clamp<int64_t>(frames * 100 / 30, kMinAnimTicks, kMaxAnimTicks));
+}
+
+void FinisherUIInterface::RemoveActorHandler(KruspCore::IFinisherAnimHandler* handler) {
+    auto it = std::find(mActorHandlers.begin(), mActorHandlers.end(), handler);
+    if (it != mActorHandlers.end()) mActorHandlers.erase(it);
+}
+
+void FinisherUIInterface::PlayActorAnimation(int firstFrame, int lastFrame, int phase) {
+    mLog.push_back("ActorAnimation:" + std::to_string(phase));
+    mActorFirst = firstFrame;
+    mActorLast = lastFrame;
+    mActorPhase = phase;
+    mActorTicksLeft = AnimationTicks(firstFrame, lastFrame);
+    if (mActorWidget != nullptr) mActorWidget->PlayPhase(phase);
 }
 
 void FinisherUIInterface::Tick() {
-    if (mActTicks < 0 || mAnim == nullptr) return;
-    if (++mActTicks < kActTicks) return;
-    mActTicks = 0;
-    const int32_t steps = mDescriptor != nullptr ? mDescriptor->GetStateCount() : 0;
-    if (mActSteps < steps) {
-        ++mActSteps;
-        mAnim->SetAnimState(KruspCore::IFinisherAnimHandler::kAnimNextStep);
-    } else {
+    if (mActTicks >= 0 && mAnim != nullptr && ++mActTicks >= kActTicks) {
+        // The opening frames are over: the act's first step begins, or, with none, the act stops.
         mActTicks = -1;
-        mAnim->SetAnimState(KruspCore::IFinisherAnimHandler::kAnimStop);
+        const int32_t steps = mDescriptor != nullptr ? mDescriptor->GetStateCount() : 0;
+        mAnim->SetAnimState(steps > 0 ? KruspCore::IFinisherAnimHandler::kAnimNextStep
+                                      : KruspCore::IFinisherAnimHandler::kAnimStop);
     }
+    if (mActorTicksLeft > 0 && --mActorTicksLeft == 0) {
+        // A listener may go (and another come) while it hears the news.
+        const std::vector<KruspCore::IFinisherAnimHandler*> handlers = mActorHandlers;
+        for (KruspCore::IFinisherAnimHandler* handler : handlers) {
+            if (std::find(mActorHandlers.begin(), mActorHandlers.end(), handler) != mActorHandlers.end()) {
+                handler->SetAnimState(mActorPhase);
+            }
+        }
+    }
+}
+
+void FinisherUIInterface::OnFinisherEnd() {
+    mLog.emplace_back("ActEnd");
+    mActActive = false;
+    mActTicks = -1;
+    mActorTicksLeft = -1;
+}
+
+KruspCore::FinisherProp* FinisherUIInterface::MakeProp(KruspCore::FinisherActor* actor, KruspCore::Gem* gem,
+                                                       bool visible, float value) {
+    auto prop = std::make_unique<FinisherFlyingProp>(this, actor);
+    prop->SetTarget(gem, value);
+    prop->visible = visible;
+    if (mArt != nullptr) {
+        prop->widget = std::make_unique<FinisherPropWidget>(mArt, mStage);
+        prop->widget->SetPropVisible(visible);
+        prop->widget->Launch();
+        prop->widget->SetPropPosition((prop->x + 0.5f) * mStage.cellWidth, (prop->y + 0.5f) * mStage.cellHeight);
+    }
+    mProps.push_back(std::move(prop));
+    mActor = actor;
+    return mProps.back().get();
+}
+
+void FinisherUIInterface::MoveProp(KruspCore::FinisherProp* prop, KruspCore::Gem* gem, float value, float seconds,
+                                   float x, float y) {
+    auto it = std::find_if(mProps.begin(), mProps.end(), [prop](const auto& owned) { return owned.get() == prop; });
+    if (it == mProps.end() || (*it)->landed) return;
+    FinisherFlyingProp& flying = **it;
+    const float speed = value > 0.0f ? value : FinisherFlyingProp::kDefaultSpeed;
+    const float reach = speed * seconds;
+    const float dx = x - flying.x;
+    const float dy = y - flying.y;
+    const float distance = std::sqrt(dx * dx + dy * dy);
+    ++flying.ticks;
+    if (gem == nullptr || distance <= reach || flying.ticks >= FinisherFlyingProp::kMaxFlightTicks) {
+        flying.x = x;
+        flying.y = y;
+        flying.landed = true;
+        if (gem != nullptr) mLandedGemIds.push_back(gem->GetId());
+        if (mActor != nullptr) mActor->OnCollide(prop);
+        return;
+    }
+    flying.x += dx * reach / distance;
+    flying.y += dy * reach / distance;
+    if (flying.widget != nullptr) {
+        flying.widget->SetPropPosition((flying.x + 0.5f) * mStage.cellWidth, (flying.y + 0.5f) * mStage.cellHeight);
+    }
+}
+
+void FinisherUIInterface::RemoveProp(KruspCore::FinisherProp* prop) {
+    std::erase_if(mProps, [prop](const auto& owned) { return owned.get() == prop; });
 }
 
 }  // namespace Tavo

@@ -7,11 +7,19 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "game/core/finisher/FinisherProp.h"
+#include "game/core/finisher/IFinisherIndicator.h"
 #include "game/core/finisher/IFinisherUI.h"
+#include "game/ingame/finisher/FinisherAnimWidgets.h"
 #include "game/ingame/finisher/FinisherEvent.h"
+
+namespace KruspCore {
+class KruspLogic;
+}
 
 namespace QZ::Messaging {
 class Dispatcher;
@@ -22,30 +30,87 @@ namespace Tavo {
 class FinisherDescriptor;
 class GameBoard;
 
-class FinisherUIInterface : public IFinisherEventUI, public KruspCore::IFinisherUI {
+// A prop the interface throws: it flies in logic ticks from the character (above the board's
+// middle) towards its gem, in board cells, so that where and when it lands never depends on the
+// frame rate or the screen.
+class FinisherFlyingProp : public KruspCore::FinisherProp {
+public:
+    using KruspCore::FinisherProp::FinisherProp;
+    // Where the character throws from, in cells (column, row).
+    static constexpr float kOriginX = 3.5f;
+    static constexpr float kOriginY = -1.5f;
+    // Cells per second at a prop speed of 0 or below; and the longest flight, in ticks, after
+    // which a prop lands wherever its gem is.
+    static constexpr float kDefaultSpeed = 10.0f;
+    static constexpr int32_t kMaxFlightTicks = 300;
+
+    float x = kOriginX;
+    float y = kOriginY;
+    int32_t ticks = 0;
+    bool landed = false;
+    bool visible = true;
+    // Its picture, when the interface draws.
+    std::unique_ptr<FinisherPropWidget> widget;
+};
+
+class FinisherUIInterface : public IFinisherEventUI,
+                            public KruspCore::IFinisherUI,
+                            public KruspCore::IFinisherIndicator {
 public:
     static constexpr int32_t kMsgPopupShown = 103;
     static constexpr int32_t kMsgPopupHidden = 104;
-    // How long the character's entry show and each of its act's steps last, in logic ticks.
+    // How long the character's entry show lasts, and its opening frames before the first step, in
+    // logic ticks.
     static constexpr int32_t kEntryIntroTicks = 90;
     static constexpr int32_t kActTicks = 120;
+    // The character's animations run at 30 frames a second against 100 logic ticks; one lasts at
+    // least kMinAnimTicks and at most kMaxAnimTicks whatever its frame range says.
+    static constexpr int32_t kMinAnimTicks = 10;
+    static constexpr int32_t kMaxAnimTicks = 600;
+    static int32_t AnimationTicks(int firstFrame, int lastFrame);
 
     FinisherUIInterface(const FinisherDescriptor* descriptor, QZ::Messaging::Dispatcher* dispatcher, GameBoard* board)
         : mDescriptor(descriptor), mDispatcher(dispatcher), mBoard(board) {}
+    ~FinisherUIInterface() override;
+    FinisherUIInterface(const FinisherUIInterface&) = delete;
+    FinisherUIInterface& operator=(const FinisherUIInterface&) = delete;
+
+    // ---- Drawing -------------------------------------------------------------------------------
+    // With art the interface keeps the finisher's widgets: the preview (intro), the start notice
+    // (entry intro), the character (actor) and a picture per prop. They only show what the run
+    // does: the run itself is paced in logic ticks, so a replay never depends on the drawing.
+    void SetArt(std::shared_ptr<const FinisherAnimArt> art, const FinisherAnimStage& stage);
+    // The engine whose finisher indicator the run registers with (none: no indicator).
+    void SetEngine(KruspCore::KruspLogic* engine) { mEngine = engine; }
+    // One animation frame of every widget shown.
+    void UpdateWidgets();
+    // Draws in board coordinates: the indicator frame, the preview, the character, the props and
+    // the start notice.
+    void Draw(Graphics* g);
+    bool IsIndicatorShown() const { return mIndicatorShown; }
+    const FinisherIntroWidget* GetIntroWidget() const { return mIntroWidget.get(); }
+    const FinisherEntryIntroWidget* GetEntryWidget() const { return mEntryWidget.get(); }
+    const FinisherActorWidget* GetActorWidget() const { return mActorWidget.get(); }
+
+    // ---- The indicator -------------------------------------------------------------------------
+    void AddIndicator() override;
+    void RemoveIndicator() override;
+    void ShowIndicator() override { mIndicatorShown = true; }
+    void HideIndicator() override { mIndicatorShown = false; }
 
     // Told when the offer is shown; the presenter answers with AnswerPopup, now or later.
     void SetPopupPresenter(std::function<void(FinisherUIInterface&)> presenter) { mPresenter = std::move(presenter); }
     // The player's answer; nothing when no offer is up (the popup has gone).
     void AnswerPopup(bool accepted);
-    // Told when the player takes the offered finisher.
-    void SetAcceptedCallback(std::function<void()> accepted) { mAccepted = std::move(accepted); }
+    // Told of the player's answer (true: the finisher is taken) before the run hears it.
+    void SetAnswerCallback(std::function<void(bool taken)> answer) { mAnswer = std::move(answer); }
     bool IsPopupUp() const { return mPopupUp; }
     const FinisherDescriptor* GetDescriptor() const { return mDescriptor; }
     const std::vector<std::string>& GetLog() const { return mLog; }
 
     // ---- The states' side ----------------------------------------------------------------------
-    void ShowIntro() override { mLog.emplace_back("ShowIntro"); }
-    void HideIntro() override { mLog.emplace_back("HideIntro"); }
+    void ShowIntro() override;
+    void HideIntro() override;
     void AddIntroHandler(IFinisherIntroHandler* h) override { mIntro = h; }
     void RemoveIntroHandler(IFinisherIntroHandler* h) override {
         if (mIntro == h) mIntro = nullptr;
@@ -64,7 +129,7 @@ public:
     void EndWait() override { mLog.emplace_back("EndWait"); }
     void ShowEntryIntro() override;
     void UpdateEntryIntro(float step) override;
-    void HideEntryIntro() override { mLog.emplace_back("HideEntryIntro"); }
+    void HideEntryIntro() override;
     void AddEntryIntroHandler(IFinisherEntryIntroHandler* h) override { mEntry = h; }
     void RemoveEntryIntroHandler(IFinisherEntryIntroHandler* h) override {
         if (mEntry == h) mEntry = nullptr;
@@ -78,9 +143,9 @@ public:
     KruspCore::IFinisherUI* GetActorUI() override { return this; }
 
     // ---- The actor's side ----------------------------------------------------------------------
-    void OnStepStarted(int stepIndex) override { (void)stepIndex; }
+    void OnStepStarted(int stepIndex) override { mStepIndex = stepIndex; }
     void OnFinisherBegin() override;
-    void OnFinisherEnd() override { mLog.emplace_back("ActEnd"); }
+    void OnFinisherEnd() override;
     void AddAnimHandler(KruspCore::IFinisherAnimHandler* handler) override { mAnim = handler; }
     void RemoveAnimHandler(KruspCore::IFinisherAnimHandler* handler) override {
         if (mAnim == handler) mAnim = nullptr;
@@ -90,12 +155,29 @@ public:
         (void)endFrame;
         (void)atEnd;
     }
-    // The act moves on in logic ticks: a step per kActTicks, then the stop.
+    void AddActorHandler(KruspCore::IFinisherAnimHandler* handler) override { mActorHandlers.push_back(handler); }
+    void RemoveActorHandler(KruspCore::IFinisherAnimHandler* handler) override;
+    void PlayActorAnimation(int firstFrame, int lastFrame, int phase) override;
+    // The act moves on in logic ticks: after the opening frames the first step starts (with no
+    // step at all, the act stops), and each animation a step plays ends after AnimationTicks.
     void Tick() override;
-    // Props are art; the headless interface throws none.
-    KruspCore::FinisherProp* MakeProp(KruspCore::FinisherActor*, KruspCore::Gem*, bool, float) override { return nullptr; }
-    void MoveProp(KruspCore::FinisherProp*, KruspCore::Gem*, float, float, float, float) override {}
-    void RemoveProp(KruspCore::FinisherProp*) override {}
+    // A flying prop, owned here until the actor removes it.
+    KruspCore::FinisherProp* MakeProp(KruspCore::FinisherActor* actor, KruspCore::Gem* gem, bool visible,
+                                      float value) override;
+    // One tick of flight; a prop that reaches its gem is reported to the actor that threw it.
+    void MoveProp(KruspCore::FinisherProp* prop, KruspCore::Gem* gem, float value, float seconds, float x,
+                  float y) override;
+    void RemoveProp(KruspCore::FinisherProp* prop) override;
+
+    // What a drawing of the act reads: the character's current animation and the props in flight.
+    int32_t GetActorPhase() const { return mActorPhase; }
+    int32_t GetActorFirstFrame() const { return mActorFirst; }
+    int32_t GetActorLastFrame() const { return mActorLast; }
+    bool IsActActive() const { return mActActive; }
+    const std::vector<std::unique_ptr<FinisherFlyingProp>>& GetProps() const { return mProps; }
+    int32_t GetPropsLanded() const { return static_cast<int32_t>(mLandedGemIds.size()); }
+    // The ids of the dudu the props reached, in order.
+    const std::vector<int>& GetLandedGemIds() const { return mLandedGemIds; }
 
 private:
     void Send(int32_t message);
@@ -105,7 +187,7 @@ private:
     GameBoard* mBoard;
     std::function<void(FinisherUIInterface&)> mPresenter;
     std::function<void()> mFinished;
-    std::function<void()> mAccepted;
+    std::function<void(bool)> mAnswer;
     IFinisherIntroHandler* mIntro = nullptr;
     IFinisherPopupHandler* mPopup = nullptr;
     IFinisherEntryIntroHandler* mEntry = nullptr;
@@ -115,7 +197,25 @@ private:
     int32_t mPopupTicks = 0;
     int32_t mEntryTicks = 0;
     int32_t mActTicks = -1;
-    int32_t mActSteps = 0;
+    std::vector<KruspCore::IFinisherAnimHandler*> mActorHandlers;
+    int32_t mActorPhase = -1;
+    int32_t mActorFirst = -1;
+    int32_t mActorLast = -1;
+    int32_t mActorTicksLeft = -1;
+    bool mActActive = false;
+    // The actor that throws the props (told when it makes its first one).
+    KruspCore::FinisherActor* mActor = nullptr;
+    std::vector<std::unique_ptr<FinisherFlyingProp>> mProps;
+    std::vector<int> mLandedGemIds;
+    int32_t mStepIndex = 0;
+    KruspCore::KruspLogic* mEngine = nullptr;
+    bool mIndicatorRegistered = false;
+    bool mIndicatorShown = false;
+    std::shared_ptr<const FinisherAnimArt> mArt;
+    FinisherAnimStage mStage;
+    std::unique_ptr<FinisherIntroWidget> mIntroWidget;
+    std::unique_ptr<FinisherEntryIntroWidget> mEntryWidget;
+    std::unique_ptr<FinisherActorWidget> mActorWidget;
     std::vector<std::string> mLog;
 };
 

@@ -95,8 +95,9 @@ void GameBoard::Draw(Graphics* g) {
     for (const auto& storm : mLightningStorms) storm->Draw(g);
     // The effects over the dudu, above everything the board draws itself.
     DrawEffectsOver(g);
-    // Last the rare gem's own drawing and its end-of-round show.
+    // Last the rare gem's own drawing and its end-of-round show, and the finishers.
     if (mRareGemLogic != nullptr) mRareGemLogic->Draw(g);
+    mFinishers->DrawFinishers(g);
     GetPrestigeRenderer()->RenderPrestigeAnimation(g);
 }
 

@@ -87,7 +87,7 @@ void GameScreen::CreateBoard(const TRect<int>& rect) {
     BoardRoundSetup round = mSetup.round;
     round.screenWidth = mSetup.screenWidth;
     round.screenHeight = mSetup.screenHeight;
-    mBoard = new GameBoard(*mEngine, rect, mSetup.services, round);
+    mBoard = new GameBoard(*mEngine, rect, mSetup.services, round, mSetup.finishers, mSetup.character);
     mBoard->SetArt(&mArt);
     // The rare gems' scene pictures come from the same source as the board's own.
     mBoard->SetRareGemArt(mSetup.images != nullptr ? mSetup.images : mResourceImages.get());
@@ -100,6 +100,7 @@ void GameScreen::CreateBoard(const TRect<int>& rect) {
         AddWidget(mTutorialMask);
     }
     mTipBobAmplitude = static_cast<int32_t>(mBoard->GetCellWidth() * 3.0f * 0.25f);
+    if (mSetup.boardCreated) mSetup.boardCreated(*mBoard);
 }
 
 void GameScreen::PlaceBoardPoints(const HudBoardPoints& points) {

@@ -65,6 +65,11 @@ struct GameScreenSetup {
     std::function<void(Graphics* g, int x, int y, int width, int height)> drawMaskAroundRect;
     int32_t screenWidth = 640;
     int32_t screenHeight = 960;
+    // The round's finishers and gem character (not owned); null: a round without them.
+    IBoardFinishers* finishers = nullptr;
+    IBoardCharacter* character = nullptr;
+    // Told of each board the screen makes.
+    std::function<void(GameBoard& board)> boardCreated;
 };
 
 // The in-game display ("GameUI") takes the screen as its host and asks it for the board.

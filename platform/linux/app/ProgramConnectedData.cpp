@@ -29,6 +29,7 @@
 #include "game/net/requests/ClientConfigHost.h"
 #include "game/net/requests/VXGetClientConfigTask.h"
 #include "platform/linux/KeychainItem.h"
+#include "platform/linux/app/ProgramFinishers.h"
 #include "platform/linux/app/ProgramUserReport.h"
 
 namespace Tavo {
@@ -120,6 +121,7 @@ public:
     int32_t GetBundleVersionNumber() const override { return mVersionCode; }
     int32_t GetAppVersionCode() const override { return mVersionCode; }
     std::string GetDeviceId() const override { return GetRequestDeviceId(); }
+    bool IsFinisherSwitchOn() const override { return ProgramFinishers::Get().IsFinisherSwitchOn(); }
 
 private:
     const ProgramIdentity& mIdentity;
@@ -288,6 +290,8 @@ void ProgramConnectedData::Init()
     INetworkServiceManager* network = &NetworkServiceManager::GetInstance();
     SyncTaskFactory::Hosts hosts;
     hosts.clientConfig = &mParts->configHost;
+    ProgramFinishers::Get().SetDocumentsFolder(mSettings.documentsFolder);
+    hosts.finishers = &ProgramFinishers::Get();
     mParts->factory = std::make_unique<SyncTaskFactory>(network, mUrls, hosts);
     for (SyncTask kind : {SyncTask::SendUserReport, SyncTask::SendDefaultUserReport}) {
         mParts->factory->SetCreator(kind, [this, network](const SyncTaskArgs&) {

@@ -34,6 +34,9 @@
 #include "game/ingame/view/GameScreen.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "platform/linux/app/ProgramBoosts.h"
+#include "game/ingame/finisher/CharacterManager.h"
+#include "game/ingame/finisher/FinisherTracker.h"
+#include "platform/linux/app/ProgramFinishers.h"
 #include "platform/linux/app/ShellScreens.h"
 #include "tools/assets/DefaultAssets.h"
 
@@ -182,6 +185,10 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
         setup.services.cheats = application->GetBoardCheatServices();
 #endif
     setup.round.seed = seed;
+    // A round that earns a finisher plays it at its end.
+    setup.finishers = &ProgramFinishers::Get().GetTracker();
+    setup.character = &ProgramFinishers::Get().GetCharacters();
+    setup.boardCreated = [](GameBoard& board) { ProgramFinishers::Get().OnBoardCreated(board); };
     setup.screenWidth = width;
     setup.screenHeight = height;
     setup.openDisplay = [this](GameScreen& screen) {
@@ -227,6 +234,7 @@ ProgramRoundScreen::~ProgramRoundScreen()
 void ProgramRoundScreen::Update()
 {
     mWidgets.UpdateFrame();
+    ProgramFinishers::Get().Update();
     if (!mBoardLogged)
         LogBoardAtRest();
 }

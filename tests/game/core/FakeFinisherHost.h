@@ -115,6 +115,14 @@ public:
     void ShowFrame(int start, int end, bool atEnd) override {
         calls.push_back("frame " + std::to_string(start) + "-" + std::to_string(end) + (atEnd ? " end" : " start"));
     }
+    void AddActorHandler(KruspCore::IFinisherAnimHandler* handler) override { actorHandlers.push_back(handler); }
+    void RemoveActorHandler(KruspCore::IFinisherAnimHandler* handler) override {
+        std::erase(actorHandlers, handler);
+        calls.push_back("remove-actor-handler");
+    }
+    void PlayActorAnimation(int first, int last, int phase) override {
+        calls.push_back("play " + std::to_string(first) + "-" + std::to_string(last) + " " + std::to_string(phase));
+    }
     void Tick() override { ++ticks; }
     KruspCore::FinisherProp* MakeProp(KruspCore::FinisherActor* actor, KruspCore::Gem* gem, bool visible,
                                       float value) override {
@@ -152,6 +160,7 @@ public:
 
     std::vector<std::string> calls;
     std::vector<KruspCore::IFinisherAnimHandler*> handlers;
+    std::vector<KruspCore::IFinisherAnimHandler*> actorHandlers;
     std::vector<Move> moves;
     std::vector<std::unique_ptr<KruspCore::FinisherProp>> props;
     int ticks = 0;

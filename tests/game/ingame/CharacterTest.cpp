@@ -131,5 +131,33 @@ TEST(CharacterTest, QueriesWithoutACharacterOrPlaysAnswerNo) {
     EXPECT_FALSE(rig.manager.HasCharacterChanged()) << "a character the configuration does not know";
 }
 
+TEST(CharacterTest, TheActiveRareGemRefreshesTheCharacterAndTheMeterDescribesItself) {
+    CharacterRig rig;
+    rig.owned.plays = 2;
+    rig.owned.meter = &rig.meter;
+    EXPECT_EQ(rig.manager.GetMeterDebugText(), "") << "no owned record yet";
+    Tavo::CharacterManager::ActiveRareGem active{"owl", &rig.owned};
+    rig.manager.SetRareGemSource([&active] { return active; });
+    rig.manager.RefreshFromActiveRareGem();
+    rig.manager.PrepareForGame();
+    EXPECT_TRUE(rig.manager.HasCharacterChanged());
+    EXPECT_EQ(rig.manager.GetPlaysLeft(), 2);
+    rig.meterValue = 4;
+    EXPECT_EQ(rig.manager.GetMeterDebugText(), "4 --> 10");
+    EXPECT_EQ(rig.manager.GetMeterPercent(), 40);
+
+    active = {"unknown", nullptr};
+    rig.manager.RefreshFromActiveRareGem();
+    rig.manager.PrepareForGame();
+    EXPECT_FALSE(rig.manager.HasCharacterChanged()) << "a character the configuration does not know";
+    EXPECT_EQ(rig.manager.GetMeterDebugText(), "");
+
+    int unloads = 0;
+    rig.manager.RefreshContentGroups();
+    rig.manager.SetContentUnloader([&unloads] { ++unloads; });
+    rig.manager.RefreshContentGroups();
+    EXPECT_EQ(unloads, 1);
+}
+
 }  // namespace
 }  // namespace IngameTest

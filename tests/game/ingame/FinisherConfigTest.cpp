@@ -184,5 +184,39 @@ TEST(FinisherConfigTest, TheProbeWalksTheSeedDocumentsOfBothChannels) {
     EXPECT_EQ(characters.GetDescriptors().front()->GetIntroFrame()->GetEndFrame(), 9);
 }
 
+TEST(FinisherConfigTest, DownloadedIdsAndTheSerialisedFormReadBack) {
+    Tavo::FinisherConfig config;
+    ASSERT_TRUE(config.ParseText(R"({"finishers":{"configs":[{"id":"a","assetId":"art_a"},{"id":"b","assetId":"art_b"},
+        {"id":"c","assetId":"art_a"}]}})", 0));
+    const auto downloaded = [](const std::string& asset) { return asset == "art_a"; };
+    EXPECT_EQ(config.GetDownloadedFinisherIds(downloaded), (std::vector<std::string>{"a", "c"}));
+    EXPECT_TRUE(config.IsFinisherDownloaded("a", downloaded));
+    EXPECT_FALSE(config.IsFinisherDownloaded("b", downloaded));
+    EXPECT_FALSE(config.IsFinisherDownloaded("missing", downloaded));
+    EXPECT_TRUE(config.GetDownloadedFinisherIds(nullptr).empty()) << "without a content check nothing is present";
+
+    Tavo::StructuredData written;
+    written.BeginObject();
+    config.Serialize(written);
+    written.EndObject();
+    ASSERT_NE(written.GetArray("$.finishers"), nullptr);
+    EXPECT_EQ(written.GetArray("$.finishers")->GetChildCount(), 3u);
+    Tavo::FinisherConfig read;
+    read.Deserialize(nullptr);
+    EXPECT_TRUE(read.GetDescriptors().empty()) << "no node, nothing read";
+    read.Deserialize(written.Find("$"));
+    ASSERT_EQ(read.GetDescriptors().size(), 3u) << "one default descriptor per written one";
+    EXPECT_EQ(read.GetDescriptors().front()->id, "");
+
+    Tavo::FinisherConfig empty;
+    Tavo::StructuredData none;
+    none.BeginObject();
+    empty.Serialize(none);
+    none.EndObject();
+    EXPECT_EQ(none.GetArray("$.finishers"), nullptr) << "nothing is written without a descriptor";
+    read.Deserialize(none.Find("$"));
+    EXPECT_TRUE(read.GetDescriptors().empty());
+}
+
 }  // namespace
 }  // namespace IngameTest

@@ -101,7 +101,26 @@ struct FinisherRound {
     int64_t score = 0;
     std::string replay;
     bool handedOver = false;
+    // The board (each cell's gem id, colour and kind) as the act began and as it ended, and the
+    // dudu its props reached.
+    std::string boardAtAct;
+    std::string boardAfterAct;
+    std::vector<int> landedGemIds;
 };
+
+std::string BoardCells(KruspCore::KruspLogic& engine) {
+    std::string out;
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            const KruspCore::Gem* gem = engine.GetBoard()->GetGem(row, column);
+            out += gem == nullptr ? std::string("-")
+                                  : std::to_string(gem->GetId()) + ":" + std::to_string(gem->GetColor()) + ":" +
+                                        std::to_string(gem->GetKind());
+            out += ' ';
+        }
+    }
+    return out;
+}
 
 // A round of `roundTicks` with the fixture documents; the presenter answers the offer after 30
 // ticks (accept or decline).
@@ -119,6 +138,7 @@ FinisherRound PlayFinisherRound(KruspCore::KruspLogic& engine, bool accept, bool
     Tavo::FinisherTracker tracker(engine, &services.dispatcher);
     EXPECT_TRUE(tracker.LoadConfig(finishersDocument, 0));
     tracker.SetClock([] { return int64_t{1700000000}; });
+    tracker.SetThrottle([] { return true; });
     EXPECT_TRUE(tracker.LoadConfig(kCharactersDocument, 1));
     tracker.SetContentCheck([](const std::string& asset) { return asset == "blaze_art"; });
     tracker.SetDecisionEvaluator([](const std::string&) { return true; });
@@ -139,11 +159,16 @@ FinisherRound PlayFinisherRound(KruspCore::KruspLogic& engine, bool accept, bool
         board.UpdateStep();
         if (tracker.GetUI() != nullptr) {
             out.ui = tracker.GetUI()->GetLog();
+            out.landedGemIds = tracker.GetUI()->GetLandedGemIds();
             out.uiTicks.resize(out.ui.size(), tick);
         }
         if (Tavo::FinisherEvent* run = tracker.GetRun()) {
             if (Tavo::IFinisherState* state = run->GetCurrentState()) {
-                if (out.states.empty() || out.states.back() != state->GetName()) out.states.push_back(state->GetName());
+                if (out.states.empty() || out.states.back() != state->GetName()) {
+                    out.states.push_back(state->GetName());
+                    if (state->GetName() == "FinisherPlayState") out.boardAtAct = BoardCells(engine);
+                    if (state->GetName() == "FinisherEndState") out.boardAfterAct = BoardCells(engine);
+                }
             }
         }
     }
@@ -188,6 +213,49 @@ TEST(FinisherFlowTest, AnAcceptedFinisherRunsEveryStateAddsItsTimeAndIsRecorded)
     ASSERT_TRUE(replayed.handedOver);
     EXPECT_EQ(replayed.score, round.score);
     EXPECT_EQ(replayed.extraTime, 500);
+}
+
+// A finisher whose one step throws a prop every 10 ticks at a random gem through two action
+// loops: with the explode modifier every gem a prop reached has left the board when the act ends,
+// and the replay ends on the same board; a step without a modifier throws the same props and
+// leaves the board as it was.
+TEST(FinisherFlowTest, TheActChangesTheBoardAsItsStepsSayAndReplaysIdentically) {
+    const auto document = [](const char* modifier) {
+        return std::string(R"({"finishers":{"globalProperties":{"triggerTime":300},"configs":[
+    {"id":"blaze","assetId":"blaze_art","extraTime":500,"weight":1,"decision":{"always":true},"cost":{"type":"coins","value":0},
+     "popup":{"lifetime":600},"actor":{"animStates":[{"introFrame":"1-10","exitFrame":"20-30","states":[
+      {"introFrame":"1-3","actionFrame":"11-40","exitFrame":"41-45","action":{"iteration":2,"numProps":1,
+       "propCreationRate":10,"propSpeed":30,"gemPicker":{"type":"RandomGemPicker","config":{"pattern":["11111111","11111111","11111111","11111111","11111111","11111111","11111111","11111111"]}},
+       "gemModifier":{"type":")") + modifier + R"("}}}]}]}}]}})";
+    };
+    struct Case {
+        const char* modifier;
+        bool changes;
+    };
+    for (const Case c : {Case{"ExplodeGemModifier", true}, Case{"None", false}}) {
+        SCOPED_TRACE(c.modifier);
+        const std::string finishers = document(c.modifier);
+        auto engine = MakeBoardEngine(1000);
+        const FinisherRound round = PlayFinisherRound(*engine, true, false, "", finishers.c_str());
+        ASSERT_TRUE(round.handedOver) << ::testing::PrintToString(round.states) << ::testing::PrintToString(round.ui) << ::testing::PrintToString(round.landedGemIds);
+        ASSERT_FALSE(round.boardAtAct.empty()) << ::testing::PrintToString(round.states);
+        // Two action loops of 100 ticks each: a burst on the first action tick and every 10 ticks.
+        EXPECT_GE(round.landedGemIds.size(), 10u) << ::testing::PrintToString(round.ui);
+        for (int id : round.landedGemIds) {
+            const std::string cell = " " + std::to_string(id) + ":";
+            EXPECT_NE(("" + std::string(" ") + round.boardAtAct).find(cell), std::string::npos) << id << " was on the board";
+            EXPECT_EQ((" " + round.boardAfterAct).find(cell) == std::string::npos, c.changes) << id;
+        }
+        EXPECT_EQ(round.boardAfterAct == round.boardAtAct, !c.changes);
+
+        auto replayEngine = MakeBoardEngine(1000);
+        const FinisherRound replayed = PlayFinisherRound(*replayEngine, false, true, round.replay, finishers.c_str());
+        ASSERT_TRUE(replayed.handedOver);
+        EXPECT_EQ(replayed.boardAtAct, round.boardAtAct);
+        EXPECT_EQ(replayed.boardAfterAct, round.boardAfterAct);
+        EXPECT_EQ(replayed.landedGemIds, round.landedGemIds);
+        EXPECT_EQ(replayed.score, round.score);
+    }
 }
 
 // A granted finisher with one use: taking it uses the grant up, passing on it keeps it.

@@ -177,6 +177,8 @@ TEST(GemTest, FractionalTimerStillExpires) {
 
 TEST(GemTest, TimedDetonationWaitsWhileFallingWhenArmedForLanding) {
     Gem gem;
+    gem.SetKind(kGemStar, true);
+    gem.SetProtectTicks(0);
     gem.ArmDetonationOnLanding();
     gem.SetFalling(true);
     gem.Update();
@@ -184,6 +186,17 @@ TEST(GemTest, TimedDetonationWaitsWhileFallingWhenArmedForLanding) {
     gem.SetFalling(false);
     gem.Update();
     EXPECT_TRUE(gem.IsDetonated());
+
+    // A plain gem has no power to fire: once landed it is blasted, and the shatter takes it off.
+    Gem plain;
+    plain.ArmDetonationOnLanding();
+    plain.SetFalling(true);
+    plain.Update();
+    EXPECT_FALSE(plain.HasHitStarted());
+    plain.SetFalling(false);
+    plain.Update();
+    EXPECT_FALSE(plain.IsDetonated());
+    EXPECT_TRUE(plain.HasHitStarted());
 }
 
 TEST(GemTest, CornerKindsBlastInsteadOfDetonating) {

@@ -239,6 +239,13 @@ public:
     std::vector<std::vector<std::string>> GetPatternRows() const override { return {}; }
     int GetGemModifierKind() const override { return -1; }
     std::vector<KruspCore::GemData*> GetGemModifierList() const override { return {}; }
+    const KruspCore::IFinisherFrame* GetIntroAnimation() const override { return nullptr; }
+    const KruspCore::IFinisherFrame* GetActionAnimation() const override { return nullptr; }
+    const KruspCore::IFinisherFrame* GetExitAnimation() const override { return nullptr; }
+    int GetIteration() const override { return 0; }
+    int GetNumProps() const override { return 0; }
+    int GetPropCreationRate() const override { return 0; }
+    int GetPropSpeed() const override { return 0; }
     int type;
     int direction;
 };

@@ -1,0 +1,45 @@
+#pragma once
+
+// The art a finisher shows when its downloaded content brings none: the program's own shapes,
+// drawn in code (no picture files). The character is a coloured figure whose band fills as its
+// animation runs, the preview and the start notice are banners, a prop is a small spinning
+// square. Each clip runs for its frame count at 30 frames a second, as downloaded clips do.
+
+#include <cstdint>
+#include <memory>
+
+#include "game/ingame/finisher/FinisherAnimClip.h"
+#include "game/ingame/finisher/FinisherAnimWidgets.h"
+
+namespace Tavo {
+
+class FinisherShapeClip : public IFinisherAnimClip {
+public:
+    enum Shape : int32_t { kFigure, kBanner, kProp };
+    static constexpr float kDesignWidth = 640.0f;
+
+    FinisherShapeClip(Shape shape, int32_t frames, uint32_t rgb);
+
+    void Play(int32_t frame) override;
+    void Advance() override;
+    bool IsPlaying() const override { return mPlaying; }
+    float GetCurrentFrame() const override { return static_cast<float>(mFrame); }
+    void SetCurrentFrame(int32_t frame) override;
+    int32_t GetFrameCount() const override { return mFrames; }
+    float GetFrameRate() const override { return 30.0f; }
+    float GetWidth() const override { return kDesignWidth; }
+    void Draw(Graphics* g, float scale, int32_t x, int32_t y) override;
+
+private:
+    Shape mShape;
+    int32_t mFrames;
+    uint32_t mRgb;
+    int32_t mFrame = 0;
+    bool mPlaying = false;
+};
+
+// Shape clips for every part of a finisher: the preview, the start notice, the character's own
+// entry and exit, each step's intro, action and exit (steps 0 to `steps` - 1), and the props.
+std::shared_ptr<FinisherAnimArt> MakeFinisherDefaultArt(int32_t steps);
+
+}  // namespace Tavo

@@ -1,0 +1,91 @@
+// The finisher tracker's choice of what to offer: the "finisher" switch, the replay's recorded
+// finisher, every finisher with its art when the tournament shows them all, and the player's
+// answer through SetFinisherSelected.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "game/ingame/finisher/FinisherEvent.h"
+#include "game/ingame/finisher/FinisherTracker.h"
+#include "game/ingame/finisher/FinisherUIInterface.h"
+#include "tests/game/ingame/IngameTestDoubles.h"
+
+namespace IngameTest {
+namespace {
+
+// "a" passes its decision, "b" has no decision (never chosen unless all are shown), "c" has no art.
+const char* const kThreeFinishers = R"({"finishers":{"inventory":[{"end_time":1800000000,
+    "items":[{"finisherName":"a","quantity":2}]}],"configs":[
+    {"id":"a","assetId":"art_a","extraTime":300,"weight":1,"decision":{}},
+    {"id":"b","assetId":"art_b","extraTime":400,"weight":1},
+    {"id":"c","assetId":"art_c","weight":1,"decision":{}}]}})";
+
+struct TrackerRig {
+    explicit TrackerRig(bool switchOn) : engine(MakeBoardEngine(600)), tracker(*engine, nullptr) {
+        EXPECT_TRUE(tracker.LoadConfig(kThreeFinishers, 0));
+        tracker.SetClock([] { return int64_t{1700000000}; });
+        tracker.SetContentCheck([](const std::string& asset) { return asset != "art_c"; });
+        tracker.SetDecisionEvaluator([](const std::string&) { return true; });
+        tracker.SetThrottle([switchOn] { return switchOn; });
+    }
+    ~TrackerRig() { tracker.ClearFinishers(false); }
+    std::unique_ptr<KruspCore::KruspLogic> engine;
+    Tavo::FinisherTracker tracker;
+};
+
+TEST(FinisherTrackerTest, TheSwitchTheReplayAndShowAllDecideWhatIsOffered) {
+    struct Case {
+        const char* what;
+        bool switchOn, showAll, replay;
+        const char* replayInfo;
+        size_t entries;
+        const char* first;
+    };
+    const Case cases[] = {
+        {"switch off: nothing, done", false, false, false, "", 0, ""},
+        {"a replay offers the recorded finisher even with the switch off", false, false, true, "art_b", 1, "b"},
+        {"the first finisher that passes", true, false, false, "", 1, "a"},
+        {"show-all: every finisher with its art", true, true, false, "", 2, "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TrackerRig rig(c.switchOn);
+        rig.tracker.StartFinishers(0, c.showAll, c.replay, c.replayInfo);
+        ASSERT_EQ(rig.tracker.GetEntryCount(), c.entries);
+        EXPECT_EQ(rig.tracker.HasFinisherForRound(), c.entries > 0);
+        EXPECT_EQ(rig.tracker.GetCurrentId(0), c.first);
+        EXPECT_EQ(rig.tracker.GetSelectedId(0), "");
+        EXPECT_EQ(rig.tracker.IsDone(), c.entries == 0) << "done only once every run has finished and it is marked";
+        if (c.entries == 2) EXPECT_NE(rig.tracker.GetEntryUI(1), nullptr);
+    }
+}
+
+TEST(FinisherTrackerTest, SelectingTakesAGrantAndPassingMarksTheRoundDone) {
+    TrackerRig rig(true);
+    rig.tracker.StartFinishers(0, false, false, "");
+    ASSERT_EQ(rig.tracker.GetEntryCount(), 1u);
+    rig.tracker.SetFinisherSelected(0, false, "zzz");
+    EXPECT_FALSE(rig.tracker.IsDone()) << "an id without an entry changes nothing";
+    rig.tracker.SetFinisherSelected(0, true, "a");
+    EXPECT_EQ(rig.tracker.GetSelectedId(0), "a");
+    EXPECT_EQ(rig.tracker.GetSelectedExtraTime(), 300);
+    EXPECT_EQ(rig.tracker.GetConfig(0).GetInventory().back().items.front().quantity, 1) << "one use of the grant";
+    rig.tracker.SetFinisherSelected(0, false, "a");
+    EXPECT_EQ(rig.tracker.GetSelectedId(0), "");
+    EXPECT_EQ(rig.tracker.GetCurrentId(0), "a");
+    // The run has not finished yet: done is marked, but the round's finishers are not done.
+    EXPECT_FALSE(rig.tracker.IsDone());
+    rig.tracker.GetRun()->Stop();
+    EXPECT_TRUE(rig.tracker.IsDone());
+
+    TrackerRig replay(false);
+    replay.tracker.StartFinishers(0, false, true, "art_a");
+    replay.tracker.SetFinisherSelected(0, true, "a");
+    EXPECT_EQ(replay.tracker.GetSelectedId(0), "") << "a replay takes nothing";
+    EXPECT_EQ(replay.tracker.GetConfig(0).GetInventory().back().items.front().quantity, 2);
+}
+
+}  // namespace
+}  // namespace IngameTest
