@@ -7,6 +7,7 @@
 #include "sdk/vokads/api/AdsFactory.h"
 #include "sdk/vokads/api/Advertising.h"
 #include "sdk/vokcentralservices/services/CentralServicesFactory.h"
+#include "tests/game/ads/AdsFakes.h"
 #include "tests/sdk/vokcentralservices/FakePlatform.h"
 
 #include <gtest/gtest.h>
@@ -16,28 +17,6 @@
 namespace Tavo {
 
 namespace {
-
-// The ads component as far as the wrapper uses it: records the custom properties it gets.
-class RecordingAds : public vokads::IAdvertising {
-public:
-    std::vector<std::map<std::string, std::string>> properties;
-    void setListener(std::shared_ptr<vokads::IAdvertisingListener>) override {}
-    bool isLoaded(const std::string&, const std::string&, const vokads::ValueMap&) override { return false; }
-    void load(const std::string&, const std::string&, const vokads::ValueMap&) override {}
-    void show(const std::string&, const std::string&, const vokads::ValueMap&) override {}
-    void onAdvertisementImpression(const std::string&, const std::string&, const vokads::ValueMap&) override {}
-    void onAdvertisementClick(const std::string&, const std::string&, const vokads::ValueMap&) override {}
-    void setUserIdentifier(const std::string&, const vokads::ValueMap&) override {}
-    void discard(const std::string&, const std::string&, const vokads::ValueMap&) override {}
-    void setCustomProperties(const vokads::ValueMap& values) override
-    {
-        std::map<std::string, std::string> entry;
-        for (const auto& [name, value] : values)
-            entry[name] = value->asBool() ? "true" : "false";
-        properties.push_back(entry);
-    }
-    std::shared_ptr<vokads::Reward> getReward(const std::string&, const std::string&) override { return nullptr; }
-};
 
 // The central services' consent flow, answered by the test.
 class ScriptedConsent : public vokcentralservices::IConsent {
@@ -109,7 +88,7 @@ protected:
     std::shared_ptr<vokcentralservices::test::FakePlatform> platform =
         std::make_shared<vokcentralservices::test::FakePlatform>();
     std::shared_ptr<ScriptedConsent> consent = std::make_shared<ScriptedConsent>();
-    std::shared_ptr<RecordingAds> ads = std::make_shared<RecordingAds>();
+    std::shared_ptr<test::RecordingAds> ads = std::make_shared<test::RecordingAds>();
     std::map<std::string, std::string> seenValues;
     std::vector<int> messages;
     std::vector<int> serverUpdates;
@@ -266,7 +245,7 @@ TEST_F(SdkWrapperTest, ConsentReportsRunOnTheMainThreadAndSettleTheFlows)
 
 TEST(SdkComponents, DestroyAllWarnsOnlyForComponentsHeldElsewhere)
 {
-    auto ads = std::make_shared<RecordingAds>();
+    auto ads = std::make_shared<test::RecordingAds>();
     zubsdk::InitArgs args;
     args.configs[0] = "{}";
     args.configs[1] = "{}";
