@@ -61,9 +61,19 @@ void makeInitArgsForPlatform(zubsdk::InitArgs& args)
 
 std::string AnalyticsSdkDocument(const SdkBuildSettings& settings)
 {
-    std::string upload;
-    if (!settings.analyticsUploadEndpoint.empty())
-        upload = ",\n        \"upload\": {\n            \"endpoint\": " + quoted(settings.analyticsUploadEndpoint) + "\n        }";
+    std::string endpoints;
+    if (!settings.analyticsServer.empty()) {
+        const std::string& root = settings.analyticsServer;
+        endpoints = ",\n"
+                    "            \"upload\": {\n"
+                    "                \"endpoint\": " + quoted(root + "analytics/v1/records") + "\n"
+                    "            },\n"
+                    "            \"endpoint\": {\n"
+                    "                \"sessionID\": " + quoted(root + "analytics") + ",\n"
+                    "                \"geoPublish\": " + quoted(root + "analytics/geoservice/v2/publishdetailed") + ",\n"
+                    "                \"cacheService\": " + quoted(root + "analytics/api/v1/putData") + "\n"
+                    "            }";
+    }
     return "{\n"
            "    \"csdk\": {\n"
            "        \"vokAnalytics\": {\n"
@@ -74,7 +84,7 @@ std::string AnalyticsSdkDocument(const SdkBuildSettings& settings)
            "            },\n"
            "            \"playerProfileService\": {\n"
            "                \"applicationId\": " + quoted(settings.applicationId) + "\n"
-           "            }" + upload + "\n"
+           "            }" + endpoints + "\n"
            "        },\n"
            "        \"disabled\": {\n"
            "            // \"vokAnalytics\": true\n"

@@ -47,13 +47,14 @@ struct InitArgs {
 
 namespace Tavo {
 
-// Values of the build written into the documents at start-up; the analytics upload endpoint is
-// where this platform's analytics records go (empty: the SDK's own default).
+// Values of the build written into the documents at start-up. The analytics server is the root
+// URL (ending in "/") of the server this platform's analytics records, sessions, geolocation and
+// cache requests go to; empty: the SDK's own defaults.
 struct SdkBuildSettings {
     std::string adsAppKey;
     std::string applicationId;
     std::string analyticsAppName;
-    std::string analyticsUploadEndpoint;
+    std::string analyticsServer;
 };
 SdkBuildSettings sdkBuildSettings();
 

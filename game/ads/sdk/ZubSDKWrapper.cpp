@@ -105,6 +105,10 @@ void ZubSDKWrapper::setUserID(const std::string& userId)
         central->setUserID(userId);
     if (auto analytics = components.Analytics())
         analytics->setUserIdentifier(userId);
+    // The ads SDK loads nothing without a user id; without the event bus's routing nobody else
+    // would hand it on.
+    if (auto ads = components.Ads())
+        ads->setUserIdentifier(userId, {});
     mUserIdSet = true;
 }
 

@@ -128,10 +128,11 @@ TEST(SdkInitArgs, ThreeDocumentsReplaceWhateverTheRecordHeld)
     EXPECT_TRUE(analytics["csdk"]["disabled"].empty() && central["csdk"]["disabled"].empty())
         << "the kill switches exist only as comments";
 
-    settings.analyticsUploadEndpoint = "http://127.0.0.1:1/analytics/v1/records";
+    settings.analyticsServer = "http://127.0.0.1:1/";
     AddPlatformSdkConfigs(args, settings);
-    EXPECT_EQ(vokads::parseAdsConfig(args.configs[1])["csdk"]["vokAnalytics"]["upload"]["endpoint"],
-              settings.analyticsUploadEndpoint);
+    const vokads::Json withServer = vokads::parseAdsConfig(args.configs[1])["csdk"]["vokAnalytics"];
+    EXPECT_EQ(withServer["upload"]["endpoint"], "http://127.0.0.1:1/analytics/v1/records");
+    EXPECT_EQ(withServer["endpoint"]["sessionID"], "http://127.0.0.1:1/analytics");
 }
 
 TEST(SdkInitArgs, ThePlatformContextAsksForTheViewOnEachCall)
