@@ -158,13 +158,17 @@ void ZubSDKWrapper::ShowAdConsent(std::function<void()> completion)
         central->consent().show("settings");
 }
 
-void ZubSDKWrapper::RunAgeGateCompletion()
+std::function<void()> ZubSDKWrapper::TakeAgeGateCompletion()
 {
-    if (!mAgeGateCompletion)
-        return;
     auto completion = std::move(mAgeGateCompletion);
     mAgeGateCompletion = nullptr;
-    completion();
+    return completion;
+}
+
+void ZubSDKWrapper::RunAgeGateCompletion()
+{
+    if (auto completion = TakeAgeGateCompletion())
+        completion();
 }
 
 void ZubSDKWrapper::SetConsentStatus(const ConsentStatus& status)
@@ -277,7 +281,7 @@ bool ZubSDKWrapper::IsConsentInteractable(int kind)
     return interactable;
 }
 
-void ZubSDKWrapper::GetAdvertTargetingParams(std::map<std::string, std::string>& params)
+void ZubSDKWrapper::GetAdvertTargetingParams(AdvertTargetingParams& params)
 {
     params["showTargetAds"] = mQzTargetedAds ? "1" : "0";
 }

@@ -10,6 +10,7 @@
 // arrive on the central services' worker and are moved to the main thread through the host.
 #include "game/ads/sdk/SdkInitArgs.h"
 #include "game/ads/sdk/ZubSDKComponents.h"
+#include "game/net/AdvertTargeting.h"
 
 #include "sdk/vokcentralservices/services/ServiceInterfaces.h"
 
@@ -34,12 +35,6 @@ enum ConsentKind : int { kConsentUsageSharing = 0, kConsentQZTargetedAds = 1, kC
 
 // The status the central services reported last (placement, error and the flags).
 using ConsentStatus = vokcentralservices::ConsentResult;
-
-class IAdvertTargetingProvider {
-public:
-    virtual ~IAdvertTargetingProvider() = default;
-    virtual void GetAdvertTargetingParams(std::map<std::string, std::string>& params) = 0;
-};
 
 // What the wrapper asks of the application; an empty entry is skipped.
 struct ZubSDKHost {
@@ -121,12 +116,14 @@ public:
     void SetConsent(int kind, bool enabled, bool sdkData, bool updateServerData) override;
     bool IsConsentEnabled(int kind) const override;
     bool IsConsentInteractable(int kind) override;
-    void GetAdvertTargetingParams(std::map<std::string, std::string>& params) override;
+    void GetAdvertTargetingParams(AdvertTargetingParams& params) override;
 
     void SetAgeGateDone(bool done) { mAgeGateDone = done; }
     void SetUserDobInSeconds(std::int64_t seconds) { mUserDobInSeconds = seconds; }
     // Runs and empties the age-gate completion (the application's handler of message 172).
     void RunAgeGateCompletion();
+    // The age-gate completion, taken out (may be empty).
+    std::function<void()> TakeAgeGateCompletion();
 
     bool IsInitialised() const { return mInitialised; }
     bool IsUserIdSet() const { return mUserIdSet; }

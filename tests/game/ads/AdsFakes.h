@@ -1,6 +1,7 @@
 #pragma once
 // Test doubles of the game's ads tests.
 #include "sdk/vokads/api/Advertising.h"
+#include "sdk/vokcentralservices/services/ServiceInterfaces.h"
 
 #include <map>
 #include <set>
@@ -42,6 +43,20 @@ public:
         properties.push_back(entry);
     }
     std::shared_ptr<vokads::Reward> getReward(const std::string&, const std::string&) override { return nullptr; }
+};
+
+// The central services' consent flow, answered by the test.
+class ScriptedConsent : public vokcentralservices::IConsent {
+public:
+    std::shared_ptr<Callback> callback;
+    std::vector<std::string> shown;
+    bool adult = true;
+    bool targetedAdsSetting = false;
+    void setCallback(std::shared_ptr<Callback> cb) override { callback = std::move(cb); }
+    void show(const std::string& placement) override { shown.push_back(placement); }
+    bool isTargetedAdsSettingAvailable() override { return targetedAdsSetting; }
+    bool isKnownAdult() override { return adult; }
+    bool isCmpConsentEnabled() override { return false; }
 };
 
 } // namespace Tavo::test

@@ -18,20 +18,6 @@ namespace Tavo {
 
 namespace {
 
-// The central services' consent flow, answered by the test.
-class ScriptedConsent : public vokcentralservices::IConsent {
-public:
-    std::shared_ptr<Callback> callback;
-    std::vector<std::string> shown;
-    bool adult = true;
-    bool targetedAdsSetting = false;
-    void setCallback(std::shared_ptr<Callback> cb) override { callback = std::move(cb); }
-    void show(const std::string& placement) override { shown.push_back(placement); }
-    bool isTargetedAdsSettingAvailable() override { return targetedAdsSetting; }
-    bool isKnownAdult() override { return adult; }
-    bool isCmpConsentEnabled() override { return false; }
-};
-
 vokcentralservices::ConsentResult consentResult(const std::string& placement, const std::string& error,
                                                bool adsAccepted)
 {
@@ -87,7 +73,7 @@ protected:
 
     std::shared_ptr<vokcentralservices::test::FakePlatform> platform =
         std::make_shared<vokcentralservices::test::FakePlatform>();
-    std::shared_ptr<ScriptedConsent> consent = std::make_shared<ScriptedConsent>();
+    std::shared_ptr<test::ScriptedConsent> consent = std::make_shared<test::ScriptedConsent>();
     std::shared_ptr<test::RecordingAds> ads = std::make_shared<test::RecordingAds>();
     std::map<std::string, std::string> seenValues;
     std::vector<int> messages;
