@@ -382,10 +382,7 @@ void AdController::ReportAdAppKey(bool nonCoppa)
 {
     if (mAdsReady)
         return;
-    if (nonCoppa)
-        call(mHost.customEvent, 4201, std::vector<std::string>{"NON-COPPA Appkey", "No"});
-    else
-        call(mHost.customEvent, 4201, std::vector<std::string>{"COPPA Appkey", "Yes"});
+    call(mHost.adAppKeyEvent, nonCoppa);
     mAdsReady = true;
 }
 

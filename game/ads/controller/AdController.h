@@ -83,7 +83,8 @@ struct AdControllerHost {
     std::function<void(const std::string& funnelName)> funnelStart;
     std::function<void(int step, const std::string& result)> funnelStep;
     std::function<void(const std::string& placement, const std::string& source, const std::string& action)> adActionMetric;
-    std::function<void(int eventId, const std::vector<std::string>& values)> customEvent;
+    // Event 4201: which ad app key the ads started with.
+    std::function<void(bool nonCoppa)> adAppKeyEvent;
     std::function<void(int rewardType)> countWatchedAd;
     std::function<void(const std::string& line)> console;
     // Whether the SDK wrapper started the SDKs and gave them a user id, and its ads component.

@@ -29,7 +29,7 @@ protected:
         host.funnelStep = [this](int step, const std::string& result) {
             funnel.push_back(std::to_string(step) + " " + result);
         };
-        host.customEvent = [this](int id, const std::vector<std::string>&) { events.push_back(id); };
+        host.adAppKeyEvent = [this](bool) { events.push_back(4201); };
         host.sdkReady = [this] { return sdkReady; };
         host.ads = [this] { return ads; };
         controller().SetHost(host);

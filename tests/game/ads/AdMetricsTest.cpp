@@ -1,5 +1,6 @@
 // Custom telemetry events, the ad funnel and watch metrics, and the pending ad reward kept in the
 // common data across a restart.
+#include "game/ads/metrics/AdControllerMetrics.h"
 #include "game/ads/metrics/AdMetrics.h"
 #include "game/ads/tracking/CustomTracking.h"
 
@@ -206,6 +207,38 @@ TEST_F(PendingAdRewardTest, AnAdThatDidNotFinishPaysNothingAndGrantsFollowTheTyp
     GrantPendingReward(4, 10, host);
     GrantPendingReward(1, 0, host);
     EXPECT_EQ(popups, (std::vector<std::string>{"ADS", "RETRY DAILY CHALLENGE"}));
+}
+
+} // namespace
+
+} // namespace Tavo
+
+namespace Tavo {
+
+namespace {
+
+TEST(AdControllerMetricsTest, TheControllersStepsReachTheFunnelAndEvents)
+{
+    std::vector<Sent> sent;
+    const AdMetricsSources sources = recordingSources(sent);
+    AdControllerHost host;
+    AdControllerMetrics metrics;
+    metrics.funnel = std::make_shared<AdFunnel>(sources);
+    metrics.watchTracker = std::make_shared<RewardedAdWatchTracker>(sources, nullptr);
+    ConnectAdControllerMetrics(host, sources, metrics);
+    host.funnelStart("FREE_COIN");
+    host.funnelStep(1, "SUCCESS");
+    host.adActionMetric("free_coins", "store", "Button Clicked");
+    host.adAppKeyEvent(false);
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[0].values[3], "QZ^2");
+    EXPECT_EQ(sent[0].values[7], "A/B Test ID - not implemented");
+    EXPECT_EQ(sent[1].values[2], "Ad Request Response Received");
+    EXPECT_EQ(sent[2].id, 3730);
+    EXPECT_EQ(sent[3].id, 4201);
+    EXPECT_EQ(sent[3].values[0], "COPPA Appkey");
+    EXPECT_EQ(sent[3].values[5], "Yes");
+    EXPECT_FALSE(host.dropPendingAdReward) << "no pending rewards: nothing connected";
 }
 
 } // namespace
