@@ -1,0 +1,389 @@
+#include "game/ads/controller/AdController.h"
+
+#include "sdk/vokads/api/Advertising.h"
+
+namespace Tavo {
+
+namespace {
+
+const char* const kFunnelNames[kRewardCount + 1] = {"FREE_COIN",    "DAILY_CHALLENGE", "DAILY_SPIN", "FREE_STORE_SKU",
+                                                    "DOUBLE_COINS", "MOSSEL_QZ2",      "COUNT"};
+const char* const kPlacements[kRewardCount] = {"free_coins",   "retry_dc",   "free_spin",
+                                               "free_chest",   "Double_Coins", "mossel_qz2"};
+
+// A popup with one button that only closes it.
+AdPopup closingPopup(const char* title, const char* message, const char* label)
+{
+    AdPopup popup;
+    popup.title = title;
+    popup.message = message;
+    popup.positiveLabel = label;
+    return popup;
+}
+
+template <typename F, typename... Args>
+void call(const F& f, Args&&... args)
+{
+    if (f)
+        f(std::forward<Args>(args)...);
+}
+
+} // namespace
+
+const char* RewardFunnelName(int rewardType)
+{
+    return rewardType >= 0 && rewardType <= kRewardCount ? kFunnelNames[rewardType] : "";
+}
+
+const char* RewardPlacement(int rewardType)
+{
+    return rewardType >= 0 && rewardType < kRewardCount ? kPlacements[rewardType] : "DefaultRewardedVideo";
+}
+
+bool IncentivisedAdsProhibitedHardwareModels::ContainsHardwareModel(const std::string& model) const
+{
+    for (const std::string& entry : mModels)
+        if (entry == model)
+            return true;
+    return false;
+}
+
+AdController& AdController::GetInstance()
+{
+    static AdController controller;
+    return controller;
+}
+
+void AdController::Reset()
+{
+    AdControllerHost host = std::move(mHost);
+    *this = AdController();
+    mHost = std::move(host);
+}
+
+bool AdController::sdkReady() const
+{
+    return mHost.sdkReady && mHost.sdkReady();
+}
+
+std::shared_ptr<vokads::IAdvertising> AdController::ads() const
+{
+    return mHost.ads ? mHost.ads() : nullptr;
+}
+
+bool AdController::reachable() const
+{
+    return mHost.networkReachable && mHost.networkReachable();
+}
+
+bool AdController::IsAdFrequencyEnabled() const
+{
+    return mHost.throttle && mHost.throttle("enableAdFrequency");
+}
+
+bool AdController::IsDoubleCoinsByAdAllowed() const
+{
+    return mHost.throttle && mHost.throttle("allow2XCoinsByAd");
+}
+
+bool AdController::IsDeviceAllowedForIncentivisedAds() const
+{
+    if (!mHost.hardwareModel)
+        return false;
+    return !mProhibitedModels.ContainsHardwareModel(mHost.hardwareModel());
+}
+
+bool AdController::IsRewardedAdAvailable(int rewardType)
+{
+    if (!mAdsReady || !IsDeviceAllowedForIncentivisedAds() || !reachable() || !sdkReady())
+        return false;
+    auto component = ads();
+    return component && component->isLoaded(kAdTypeRewarded, RewardPlacement(rewardType), {});
+}
+
+void AdController::PreloadRewardedAd(int rewardType)
+{
+    if (!sdkReady() || !mAdsReady || !reachable() || !IsAdFrequencyEnabled())
+        return;
+    auto component = ads();
+    if (!component)
+        return;
+    if (!component->isLoaded(kAdTypeRewarded, RewardPlacement(rewardType), {}))
+        component->load(kAdTypeRewarded, RewardPlacement(rewardType), {});
+}
+
+void AdController::FunnelStep(int step, const std::string& result)
+{
+    call(mHost.funnelStep, step, result);
+}
+
+void AdController::ShowRewardedAd(int rewardType, const std::string& source)
+{
+    call(mHost.setAdFinishedToAwardPendingRewards, false);
+    mRewardType = rewardType;
+    call(mHost.funnelStart, std::string(RewardFunnelName(rewardType)));
+    if (!mCanOpenAd) {
+        FunnelStep(1, "FAILED - ad already opened");
+        mRewardType = -1;
+        return;
+    }
+    if (!reachable()) {
+        ShowNoConnectionPopup();
+        mRewardType = -1;
+        return;
+    }
+    if (!IsRewardedAdAvailable(rewardType)) {
+        ShowNoMoreAdsPopup();
+        mRewardType = -1;
+        return;
+    }
+    FunnelStep(1, "SUCCESS");
+    mSource = source;
+    if (mHost.countryCode && mHost.countryCode() == "DE") {
+        ShowWatchConfirmation();
+        return;
+    }
+    OpenAd(-1);
+}
+
+void AdController::OpenAd(int funnelStep)
+{
+    call(mHost.showFullScreenLoader);
+    mLoaderUp = true;
+    mCanOpenAd = false;
+    call(mHost.pauseMusic);
+    mFlow.Clear();
+    PresentRewardedAd(mRewardType);
+    if (funnelStep >= 0)
+        FunnelStep(funnelStep, "SUCCESS");
+    call(mHost.adActionMetric, std::string(RewardPlacement(mRewardType)), mSource, std::string("Button Clicked"));
+}
+
+void AdController::hideLoader()
+{
+    call(mHost.hideFullScreenLoader);
+}
+
+void AdController::PresentRewardedAd(int rewardType)
+{
+    mLastRewardAmount = 0;
+    if (!IsRewardedAdAvailable(rewardType)) {
+        hideLoader();
+        hideLoader();
+        mLoaderUp = false;
+        ShowNoMoreAdsPopup();
+        return;
+    }
+    if (auto component = ads())
+        component->show(kAdTypeRewarded, RewardPlacement(rewardType), {});
+}
+
+void AdController::ShowWatchConfirmation()
+{
+    AdPopup popup;
+    popup.title = "Info";
+    popup.message = "Video ansehen, um eine Belohnung zu verdienen?";
+    popup.positiveLabel = "Ja";
+    popup.positiveName = "YES";
+    popup.negativeLabel = "Nein";
+    popup.negativeName = "NO";
+    popup.customFont = true;
+    popup.onButton = [this](const std::string& name) { OnWatchConfirmationButton(name); };
+    call(mHost.showPopup, popup);
+    if (mHost.networkLoaderShowCount && mHost.networkLoaderShowCount() >= 1) {
+        call(mHost.hideNetworkLoader);
+        mLoaderWasHidden = true;
+    }
+}
+
+void AdController::OnWatchConfirmationButton(const std::string& buttonName)
+{
+    if (buttonName == "YES") {
+        if (mLoaderWasHidden) {
+            call(mHost.showNetworkLoader);
+            mLoaderWasHidden = false;
+        }
+        OpenAd(3);
+        return;
+    }
+    call(mHost.dropPendingAdReward, false);
+    call(mRewardCallback, false, 0);
+    FunnelStep(3, "FAILED - AD CLOSED UNINTENTIONALLY");
+}
+
+void AdController::ShowNoConnectionPopup()
+{
+    FunnelStep(1, "FAILED - NO INTERNET CONNECTION");
+    call(mHost.showPopup, closingPopup("NO NETWORK CONNECTION",
+                                       "Ads are only available when connected to the Internet.  Please check your "
+                                       "network connection and try again.",
+                                       "OK"));
+    call(mHost.dropPendingAdReward, true);
+    mCanOpenAd = true;
+}
+
+void AdController::ShowNoMoreAdsPopup()
+{
+    FunnelStep(1, "FAILED - NO MORE ADS AVAILABLE");
+    call(mHost.showPopup, closingPopup("Oops! Out of Ads", "Check back later!", "OK"));
+    call(mHost.dropPendingAdReward, true);
+    PreloadRewardedAd(mRewardType);
+}
+
+void AdController::FinishRewardedAd(bool granted, int amount)
+{
+    call(mHost.resumeMusic);
+    call(mHost.setLastVideoAdTime, mHost.now ? mHost.now() : std::int64_t(0));
+    if (!granted)
+        call(mHost.dropPendingAdReward, false);
+    if (mRewardCallback) {
+        mRewardCallback(granted, amount);
+        FunnelStep(6, granted ? "SUCCESS" : "FAILED - REWARDS NOT GRANTED");
+    }
+    call(mHost.resumeMusic);
+    hideLoader();
+    mLoaderUp = false;
+    mCanOpenAd = true;
+    if (mRewardType >= 0 && mRewardType < kRewardCount)
+        call(mHost.countWatchedAd, mRewardType);
+    PreloadRewardedAd(mRewardType);
+}
+
+void AdController::OnVideoStarted()
+{
+    hideLoader();
+    call(mHost.pauseMusic);
+    hideLoader();
+    mLoaderUp = false;
+    FunnelStep(3, "SUCCESS");
+    call(mHost.adActionMetric, std::string(RewardPlacement(mRewardType)), mSource, std::string("Video Started"));
+}
+
+void AdController::OnShowFailed(const std::string& message)
+{
+    hideLoader();
+    hideLoader();
+    mLoaderUp = false;
+    FinishRewardedAd(false, 0);
+    ShowNoMoreAdsPopup();
+    FunnelStep(3, "FAILED TO SHOW" + message);
+    call(mHost.adActionMetric, std::string(RewardPlacement(mRewardType)), mSource, std::string("Failed To Show"));
+}
+
+void AdController::OnShowFailedIfReachable(const std::string& message)
+{
+    if (reachable())
+        OnShowFailed(message);
+}
+
+void AdController::MarkAdFinishedForPendingReward()
+{
+    call(mHost.setAdFinishedToAwardPendingRewards, true);
+}
+
+void AdController::ShowOfferwallThankYou()
+{
+    if (!reachable())
+        return;
+    call(mHost.showPopup,
+         closingPopup("Thank You!",
+                      "Completed any tasks?\nExpect your rewards to roll in\nautomatically within the next 24-48 hours!"
+                      "\n\nTo track the reward status,\nplease check the Offerwall page.",
+                      "AWESOME"));
+}
+
+void AdController::OnAdClicked()
+{
+    FunnelStep(8, "SUCCESS");
+}
+
+void AdController::OnRewardReceived(int amount, int count)
+{
+    FunnelStep(4, "SUCCESS");
+    mRewardsReceived += count;
+    mLastRewardAmount = amount;
+    if (mFlow.CurrentState() == FlowData::kAdClosed) {
+        mFlow.RemoveCurrent();
+        FinishRewardedAd(true, mLastRewardAmount);
+        return;
+    }
+    mFlow.Push(FlowData::kRewardReceived);
+}
+
+void AdController::OnRewardedAdClosed()
+{
+    if (mFlow.CurrentState() == FlowData::kRewardReceived) {
+        mFlow.RemoveCurrent();
+        FinishRewardedAd(true, mLastRewardAmount);
+        FunnelStep(5, "SUCCESS");
+        return;
+    }
+    mFlow.RemoveCurrent();
+    mFlow.Push(FlowData::kAdClosed);
+    mLoaderUp = true;
+    call(mHost.showFullScreenLoader);
+    FunnelStep(5, "AD CLOSED INTENTIONALLY");
+}
+
+void AdController::ShowOfferwall()
+{
+    if (!sdkReady())
+        return;
+    mOfferwallAvailable = false;
+    if (auto component = ads())
+        component->show(kAdTypeOfferwall, kOfferwallPlacement, {});
+}
+
+void AdController::OpenOfferwallPopup()
+{
+    PreloadRewardedAd(kRewardFreeCoin);
+    call(mHost.showView, std::string("OfferWallPopup"));
+}
+
+void AdController::LoadInterstitial(InterstitialLoadCallback callback)
+{
+    auto component = sdkReady() ? ads() : nullptr;
+    if (!component)
+        return;
+    if (component->isLoaded(kAdTypeInterstitial, kInterstitialPlacement, {})) {
+        if (callback)
+            callback(true, "Vok Interstitial Ad is Loaded");
+        return;
+    }
+    mInterstitialLoadCallback = std::move(callback);
+    component->load(kAdTypeInterstitial, kInterstitialPlacement, {});
+    call(mHost.console, std::string("VOK ADS INTERSTITIAL LOAD METHOD CALLED"));
+}
+
+void AdController::AnswerInterstitialLoad(bool loaded, const std::string& message)
+{
+    if (!mInterstitialLoadCallback)
+        return;
+    auto callback = std::move(mInterstitialLoadCallback);
+    mInterstitialLoadCallback = nullptr;
+    callback(loaded, message);
+}
+
+bool AdController::ShowInterstitial()
+{
+    if (!IsInterstitialReady())
+        return false;
+    ads()->show(kAdTypeInterstitial, kInterstitialPlacement, {});
+    return true;
+}
+
+bool AdController::IsInterstitialReady()
+{
+    auto component = sdkReady() ? ads() : nullptr;
+    return component && component->isLoaded(kAdTypeInterstitial, kInterstitialPlacement, {});
+}
+
+void AdController::ReportAdAppKey(bool nonCoppa)
+{
+    if (mAdsReady)
+        return;
+    call(mHost.adAppKeyEvent, nonCoppa);
+    mAdsReady = true;
+}
+
+} // namespace Tavo

@@ -1,0 +1,175 @@
+#pragma once
+// The one place through which the game shows ads of the ad-mediation component: rewarded videos
+// for six reward types, the mediation interstitial (for the in-house interstitial) and the
+// offerwall. Every step of a rewarded ad goes to the ad funnel. Main thread only.
+#include "game/ads/controller/AdFlow.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vokads {
+class IAdvertising;
+}
+
+namespace Tavo {
+
+enum RewardType : int {
+    kRewardFreeCoin = 0,
+    kRewardDailyChallenge = 1,
+    kRewardDailySpin = 2,
+    kRewardFreeStoreSku = 3,
+    kRewardDoubleCoins = 4,
+    kRewardMosselQz2 = 5,
+    kRewardCount = 6,
+};
+
+const char* RewardFunnelName(int rewardType);
+const char* RewardPlacement(int rewardType);
+
+constexpr const char* kAdTypeRewarded = "rewardedInterstitial";
+constexpr const char* kAdTypeInterstitial = "interstitial";
+constexpr const char* kAdTypeOfferwall = "offerWall";
+constexpr const char* kInterstitialPlacement = "DefaultInterstitial";
+constexpr const char* kOfferwallPlacement = "Offerwall_Shards";
+
+class IHardwareModelsProvider {
+public:
+    virtual ~IHardwareModelsProvider() = default;
+    virtual std::vector<std::string> GetHardwareModels() const = 0;
+    virtual bool ContainsHardwareModel(const std::string& model) const = 0;
+};
+
+class IncentivisedAdsProhibitedHardwareModels : public IHardwareModelsProvider {
+public:
+    std::vector<std::string> GetHardwareModels() const override { return mModels; }
+    bool ContainsHardwareModel(const std::string& model) const override;
+
+private:
+    std::vector<std::string> mModels{"iPhone2,1"};
+};
+
+// A generic popup the controller asks the scene manager to queue.
+struct AdPopup {
+    std::string title, message, positiveLabel, positiveName, negativeLabel, negativeName;
+    bool customFont = false;
+    std::function<void(const std::string& buttonName)> onButton;
+};
+
+// What the controller asks of the game; an empty entry does nothing (or answers false / empty).
+struct AdControllerHost {
+    std::function<bool()> networkReachable;
+    std::function<bool(const std::string& name)> throttle;
+    std::function<std::string()> countryCode;
+    // The device's hardware model; empty function: no diagnostics driver.
+    std::function<std::string()> hardwareModel;
+    std::function<void()> showFullScreenLoader;
+    std::function<void()> hideFullScreenLoader;
+    std::function<int()> networkLoaderShowCount;
+    std::function<void()> showNetworkLoader;
+    std::function<void()> hideNetworkLoader;
+    std::function<void()> pauseMusic;
+    std::function<void()> resumeMusic;
+    std::function<void(const AdPopup& popup)> showPopup;
+    std::function<void(const std::string& view)> showView;
+    // The pending ad reward and the common data's flags.
+    std::function<void(bool save)> dropPendingAdReward;
+    std::function<void(bool finished)> setAdFinishedToAwardPendingRewards;
+    std::function<void(std::int64_t seconds)> setLastVideoAdTime;
+    std::function<std::int64_t()> now;
+    // The ad funnel: start (name) sends step 0; then steps with their result.
+    std::function<void(const std::string& funnelName)> funnelStart;
+    std::function<void(int step, const std::string& result)> funnelStep;
+    std::function<void(const std::string& placement, const std::string& source, const std::string& action)> adActionMetric;
+    // Event 4201: which ad app key the ads started with.
+    std::function<void(bool nonCoppa)> adAppKeyEvent;
+    std::function<void(int rewardType)> countWatchedAd;
+    std::function<void(const std::string& line)> console;
+    // Whether the SDK wrapper started the SDKs and gave them a user id, and its ads component.
+    std::function<bool()> sdkReady;
+    std::function<std::shared_ptr<vokads::IAdvertising>()> ads;
+};
+
+class AdController {
+public:
+    using RewardCallback = std::function<void(bool granted, int amount)>;
+    using InterstitialLoadCallback = std::function<void(bool loaded, const std::string& message)>;
+
+    static AdController& GetInstance();
+
+    void SetHost(AdControllerHost host) { mHost = std::move(host); }
+    // Back to a fresh controller (tests and the application's shutdown); the host stays.
+    void Reset();
+
+    void SetAdFlowCallback(RewardCallback callback) { mRewardCallback = std::move(callback); }
+    void ShowRewardedAd(int rewardType, const std::string& source);
+    bool IsRewardedAdAvailable(int rewardType);
+    void PreloadRewardedAd(int rewardType);
+    bool IsAdFrequencyEnabled() const;
+    bool IsDoubleCoinsByAdAllowed() const;
+    void ShowOfferwall();
+    void OpenOfferwallPopup();
+    void LoadInterstitial(InterstitialLoadCallback callback);
+    bool ShowInterstitial();
+    bool IsInterstitialReady();
+    void ReportAdAppKey(bool nonCoppa);
+
+    void FinishRewardedAd(bool granted, int amount);
+    void OnVideoStarted();
+    void OnShowFailed(const std::string& message);
+    void OnRewardedAdClosed();
+    void OnAdClicked();
+    void OnRewardReceived(int amount, int count);
+    void OnWatchConfirmationButton(const std::string& buttonName);
+    // An offerwall that failed to show, reported only while the network is reachable.
+    void OnShowFailedIfReachable(const std::string& message);
+    // The rewarded ad closed: the pending reward may now be paid even if the app dies before the grant.
+    void MarkAdFinishedForPendingReward();
+    // The offerwall's thank-you popup (when the network is reachable).
+    void ShowOfferwallThankYou();
+
+    // The interstitial load callback the listener answers once.
+    bool HasInterstitialLoadCallback() const { return static_cast<bool>(mInterstitialLoadCallback); }
+    void AnswerInterstitialLoad(bool loaded, const std::string& message);
+
+    bool CanOpenAd() const { return mCanOpenAd; }
+    bool IsLoaderUp() const { return mLoaderUp; }
+    bool IsAdsReady() const { return mAdsReady; }
+    int GetRewardType() const { return mRewardType; }
+    int GetRewardsReceived() const { return mRewardsReceived; }
+    bool IsOfferwallAvailable() const { return mOfferwallAvailable; }
+    void SetOfferwallAvailable(bool available) { mOfferwallAvailable = available; }
+    const AdFlow& Flow() const { return mFlow; }
+    void FunnelStep(int step, const std::string& result);
+    void ShowNoMoreAdsPopup();
+
+private:
+    bool sdkReady() const;
+    std::shared_ptr<vokads::IAdvertising> ads() const;
+    bool reachable() const;
+    bool IsDeviceAllowedForIncentivisedAds() const;
+    void ShowNoConnectionPopup();
+    void ShowWatchConfirmation();
+    void OpenAd(int funnelStep);
+    void PresentRewardedAd(int rewardType);
+    void hideLoader();
+
+    AdControllerHost mHost;
+    RewardCallback mRewardCallback;
+    InterstitialLoadCallback mInterstitialLoadCallback;
+    bool mLoaderWasHidden = false;
+    bool mAdsReady = false;
+    bool mCanOpenAd = true;
+    int mRewardsReceived = 0;
+    int mLastRewardAmount = 0;
+    IncentivisedAdsProhibitedHardwareModels mProhibitedModels;
+    AdFlow mFlow;
+    bool mLoaderUp = false;
+    std::string mSource;
+    int mRewardType = -1;
+    bool mOfferwallAvailable = true;
+};
+
+} // namespace Tavo

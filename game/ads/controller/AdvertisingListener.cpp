@@ -1,0 +1,105 @@
+#include "game/ads/controller/AdvertisingListener.h"
+
+#include "game/ads/controller/AdController.h"
+
+#include <atomic>
+
+namespace Tavo {
+
+namespace {
+
+std::atomic<bool> gOfferwallShown{false};
+
+} // namespace
+
+bool AdvertisingListener::OfferwallShown()
+{
+    return gOfferwallShown;
+}
+
+void AdvertisingListener::main(std::function<void()> task)
+{
+    if (mHost.runOnMain)
+        mHost.runOnMain(std::move(task));
+    else
+        task();
+}
+
+void AdvertisingListener::onCustomActionReceived(const std::string&) {}
+
+void AdvertisingListener::onPlacementEvent(const vokads::PlacementEvent& event)
+{
+    if (mHost.console)
+        mHost.console("AdvertisingListener::onPlacementEvent: evt.advertisementType=" + event.advertisementType +
+                      ", evt.status=" + event.status + ", evt.error=" + (event.error.error ? "true" : "false") +
+                      ", evt.error.message=" + (event.error.error ? event.error.message : std::string()) + "\n");
+    main([this, type = event.advertisementType, status = event.status, error = event.error.error,
+          message = event.error.message] { HandlePlacementEvent(type, status, error, message); });
+}
+
+void AdvertisingListener::onRewardReceived(const vokads::Reward& reward)
+{
+    const int amount = static_cast<int>(reward.amount);
+    main([this, amount] { mController.OnRewardReceived(amount, 1); });
+}
+
+void AdvertisingListener::HandlePlacementEvent(const std::string& adType, const std::string& status, bool error,
+                                               const std::string& message)
+{
+    const bool interstitial = adType == kAdTypeInterstitial;
+    const bool offerwall = adType == kAdTypeOfferwall;
+    if (status == "loadFinished" && !error && interstitial) {
+        mController.AnswerInterstitialLoad(true, "Vok Interstitial Ad Loaded");
+    } else if (status == "showStarted") {
+        if (interstitial) {
+            if (!error && mHost.interstitialOpened)
+                mHost.interstitialOpened();
+            if (mHost.interstitialShown)
+                mHost.interstitialShown(!error, error ? "Interstitial Show Started Failed" : "Interstitial Show Started");
+        } else if (offerwall) {
+            if (!error) {
+                gOfferwallShown = true;
+            } else {
+                // The show failure counts only when the network is still there a moment later;
+                // the wait does not block the main thread.
+                auto report = [this, message] {
+                    mController.OnShowFailedIfReachable(message);
+                };
+                if (mHost.runOnMainAfter)
+                    mHost.runOnMainAfter(200, report);
+                else
+                    report();
+            }
+        } else if (!error) {
+            mController.OnVideoStarted();
+        } else {
+            mController.OnShowFailed(message);
+        }
+    } else if (status == "showFinished") {
+        if (interstitial) {
+            if (mHost.interstitialClosed)
+                mHost.interstitialClosed(false);
+        } else if (offerwall) {
+            thankYouSequence();
+        } else {
+            mController.MarkAdFinishedForPendingReward();
+            mController.OnRewardedAdClosed();
+        }
+    } else if (status == "clicked" && !error) {
+        mController.OnAdClicked();
+    }
+    if (offerwall)
+        mController.SetOfferwallAvailable(true);
+}
+
+void AdvertisingListener::thankYouSequence()
+{
+    if (mHost.interstitialClosed)
+        mHost.interstitialClosed(false);
+    if (mHost.adMetric)
+        mHost.adMetric("thankYouPopup", "acknowledged", "shards", 0);
+    if (gOfferwallShown.exchange(false))
+        mController.ShowOfferwallThankYou();
+}
+
+} // namespace Tavo

@@ -1,0 +1,227 @@
+// The ad controller's rewarded-ad flow with the advertising listener, over a recording ads
+// component: reward and close in either order, the confirmation in Germany, the device and
+// readiness checks, the interstitial and the offerwall.
+#include "game/ads/controller/AdController.h"
+#include "game/ads/controller/AdvertisingListener.h"
+
+#include "tests/game/ads/AdsFakes.h"
+
+#include <gtest/gtest.h>
+
+namespace Tavo {
+
+namespace {
+
+class AdControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AdControllerHost host;
+        host.networkReachable = [this] { return reachable; };
+        host.throttle = [this](const std::string& name) { return name == "enableAdFrequency" && adFrequency; };
+        host.countryCode = [this] { return country; };
+        host.hardwareModel = [this] { return model; };
+        host.showPopup = [this](const AdPopup& popup) {
+            popups.push_back(popup.title);
+            lastPopup = popup;
+        };
+        host.dropPendingAdReward = [this](bool) { ++droppedRewards; };
+        host.funnelStep = [this](int step, const std::string& result) {
+            funnel.push_back(std::to_string(step) + " " + result);
+        };
+        host.adAppKeyEvent = [this](bool) { events.push_back(4201); };
+        host.sdkReady = [this] { return sdkReady; };
+        host.ads = [this] { return ads; };
+        controller().SetHost(host);
+        controller().Reset();
+        controller().SetAdFlowCallback([this](bool granted, int amount) {
+            grants.push_back(std::string(granted ? "granted " : "refused ") + std::to_string(amount));
+        });
+        listener = std::make_shared<AdvertisingListener>(controller(), AdvertisingListenerHost{});
+    }
+    void TearDown() override
+    {
+        controller().Reset();
+        controller().SetHost({});
+    }
+    static AdController& controller() { return AdController::GetInstance(); }
+    void event(const std::string& type, const std::string& status, bool error = false, const std::string& message = "")
+    {
+        vokads::PlacementEvent e;
+        e.advertisementType = type;
+        e.status = status;
+        e.error.error = error;
+        e.error.message = message;
+        listener->onPlacementEvent(e);
+    }
+    void reward(int amount)
+    {
+        vokads::Reward r;
+        r.amount = amount;
+        listener->onRewardReceived(r);
+    }
+    void readyRewarded(int type)
+    {
+        controller().ReportAdAppKey(true);
+        ads->loaded.insert(std::string(kAdTypeRewarded) + "/" + RewardPlacement(type));
+    }
+
+    std::shared_ptr<test::RecordingAds> ads = std::make_shared<test::RecordingAds>();
+    std::shared_ptr<AdvertisingListener> listener;
+    bool reachable = true;
+    bool adFrequency = true;
+    bool sdkReady = true;
+    std::string country = "US";
+    std::string model = "Linux";
+    std::vector<std::string> popups;
+    AdPopup lastPopup;
+    int droppedRewards = 0;
+    std::vector<std::string> funnel;
+    std::vector<int> events;
+    std::vector<std::string> grants;
+};
+
+TEST_F(AdControllerTest, RewardAndCloseSettleInEitherOrderAndGrantOnce)
+{
+    readyRewarded(kRewardFreeCoin);
+    for (bool rewardFirst : {true, false}) {
+        SCOPED_TRACE(rewardFirst ? "reward first" : "close first");
+        grants.clear();
+        controller().ShowRewardedAd(kRewardFreeCoin, "store");
+        ASSERT_FALSE(controller().CanOpenAd());
+        EXPECT_EQ(ads->calls.back(), "show rewardedInterstitial/free_coins");
+        event(kAdTypeRewarded, "showStarted");
+        if (rewardFirst) {
+            reward(25);
+            EXPECT_TRUE(grants.empty());
+            event(kAdTypeRewarded, "showFinished");
+        } else {
+            event(kAdTypeRewarded, "showFinished");
+            EXPECT_TRUE(grants.empty()) << "the close waits for the reward";
+            EXPECT_TRUE(controller().IsLoaderUp());
+            reward(25);
+        }
+        EXPECT_EQ(grants, (std::vector<std::string>{"granted 25"}));
+        EXPECT_TRUE(controller().CanOpenAd());
+        EXPECT_EQ(controller().Flow().Current(), nullptr);
+    }
+}
+
+TEST_F(AdControllerTest, ASecondRewardIsClearedByTheNextAdAndAnOpenAdRefusesAnother)
+{
+    readyRewarded(kRewardDoubleCoins);
+    controller().ShowRewardedAd(kRewardDoubleCoins, "gameend");
+    controller().ShowRewardedAd(kRewardDoubleCoins, "gameend");
+    EXPECT_EQ(funnel.back(), "1 FAILED - ad already opened");
+    reward(10);
+    reward(10);
+    event(kAdTypeRewarded, "showFinished");
+    EXPECT_EQ(grants, (std::vector<std::string>{"granted 10"}));
+    EXPECT_EQ(controller().Flow().GetAll().size(), 1u);
+    controller().ShowRewardedAd(kRewardDoubleCoins, "gameend");
+    EXPECT_EQ(controller().Flow().Current(), nullptr) << "opening an ad clears the flow";
+}
+
+TEST_F(AdControllerTest, AvailabilityNeedsTheAppKeyAnAllowedDeviceNetworkAndSdk)
+{
+    ads->loaded.insert("rewardedInterstitial/free_spin");
+    EXPECT_FALSE(controller().IsRewardedAdAvailable(kRewardDailySpin)) << "before the app key";
+    controller().PreloadRewardedAd(kRewardDailyChallenge);
+    EXPECT_TRUE(ads->calls.empty());
+    controller().ReportAdAppKey(false);
+    controller().ReportAdAppKey(true);
+    EXPECT_EQ(events, (std::vector<int>{4201}));
+    EXPECT_TRUE(controller().IsRewardedAdAvailable(kRewardDailySpin));
+    controller().PreloadRewardedAd(kRewardDailyChallenge);
+    EXPECT_EQ(ads->calls, (std::vector<std::string>{"load rewardedInterstitial/retry_dc"}));
+
+    model = "iPhone2,1";
+    EXPECT_FALSE(controller().IsRewardedAdAvailable(kRewardDailySpin));
+    controller().ShowRewardedAd(kRewardDailySpin, "spin");
+    EXPECT_EQ(popups.back(), "Oops! Out of Ads");
+    model = "Linux";
+    reachable = false;
+    controller().ShowRewardedAd(kRewardDailySpin, "spin");
+    EXPECT_EQ(popups.back(), "NO NETWORK CONNECTION");
+    EXPECT_EQ(funnel.back(), "1 FAILED - NO INTERNET CONNECTION");
+    reachable = true;
+    sdkReady = false;
+    EXPECT_FALSE(controller().IsRewardedAdAvailable(kRewardDailySpin));
+
+    sdkReady = true;
+    adFrequency = false;
+    ads->calls.clear();
+    controller().PreloadRewardedAd(kRewardDailyChallenge);
+    EXPECT_TRUE(ads->calls.empty()) << "no preload with the ad frequency throttle off";
+    EXPECT_TRUE(controller().IsRewardedAdAvailable(kRewardDailySpin)) << "a loaded ad can still be shown";
+}
+
+TEST_F(AdControllerTest, PlacementsAndFunnelNamesOfTheRewardTypes)
+{
+    const std::pair<int, const char*> placements[] = {{0, "free_coins"},   {1, "retry_dc"},   {2, "free_spin"},
+                                                      {3, "free_chest"},   {4, "Double_Coins"}, {5, "mossel_qz2"},
+                                                      {6, "DefaultRewardedVideo"}, {-1, "DefaultRewardedVideo"}};
+    for (const auto& [type, placement] : placements)
+        EXPECT_STREQ(RewardPlacement(type), placement) << type;
+    EXPECT_STREQ(RewardFunnelName(6), "COUNT");
+    EXPECT_STREQ(RewardFunnelName(7), "");
+    EXPECT_STREQ(RewardFunnelName(-1), "");
+}
+
+TEST_F(AdControllerTest, InGermanyNothingShowsBeforeThePlayerAnswers)
+{
+    country = "DE";
+    readyRewarded(kRewardFreeCoin);
+    controller().ShowRewardedAd(kRewardFreeCoin, "popup");
+    EXPECT_EQ(popups.back(), "Info");
+    EXPECT_TRUE(ads->calls.empty());
+    lastPopup.onButton("NO");
+    EXPECT_EQ(grants, (std::vector<std::string>{"refused 0"}));
+    EXPECT_TRUE(controller().CanOpenAd());
+    EXPECT_EQ(funnel.back(), "3 FAILED - AD CLOSED UNINTENTIONALLY");
+
+    controller().ShowRewardedAd(kRewardFreeCoin, "popup");
+    lastPopup.onButton("YES");
+    EXPECT_EQ(ads->calls.back(), "show rewardedInterstitial/free_coins");
+    EXPECT_FALSE(controller().CanOpenAd());
+}
+
+TEST_F(AdControllerTest, AShowFailureFinishesWithoutReward)
+{
+    readyRewarded(kRewardFreeStoreSku);
+    controller().ShowRewardedAd(kRewardFreeStoreSku, "store");
+    event(kAdTypeRewarded, "showStarted", true, "no fill");
+    EXPECT_EQ(grants, (std::vector<std::string>{"refused 0"}));
+    EXPECT_TRUE(controller().CanOpenAd());
+    EXPECT_EQ(funnel.back(), "3 FAILED TO SHOWno fill");
+}
+
+TEST_F(AdControllerTest, InterstitialLoadAnswersOnceAndOfferwallEventsReopenIt)
+{
+    std::vector<std::string> answers;
+    controller().LoadInterstitial([&](bool ok, const std::string& m) { answers.push_back((ok ? "ok " : "no ") + m); });
+    EXPECT_EQ(ads->calls, (std::vector<std::string>{"load interstitial/DefaultInterstitial"}));
+    event(kAdTypeInterstitial, "loadFinished", true);
+    EXPECT_TRUE(answers.empty()) << "a failed load keeps the callback";
+    event(kAdTypeInterstitial, "loadFinished");
+    event(kAdTypeInterstitial, "loadFinished");
+    EXPECT_EQ(answers, (std::vector<std::string>{"ok Vok Interstitial Ad Loaded"}));
+
+    ads->loaded.insert("interstitial/DefaultInterstitial");
+    controller().LoadInterstitial([&](bool ok, const std::string& m) { answers.push_back((ok ? "ok " : "no ") + m); });
+    EXPECT_EQ(answers.back(), "ok Vok Interstitial Ad is Loaded");
+    EXPECT_TRUE(controller().ShowInterstitial());
+
+    controller().ShowOfferwall();
+    EXPECT_FALSE(controller().IsOfferwallAvailable());
+    event(kAdTypeOfferwall, "showFinished");
+    EXPECT_TRUE(controller().IsOfferwallAvailable());
+    EXPECT_TRUE(popups.empty()) << "closed without having been shown: no thank-you popup";
+    event(kAdTypeOfferwall, "showStarted");
+    event(kAdTypeOfferwall, "showFinished");
+    EXPECT_EQ(popups, (std::vector<std::string>{"Thank You!"}));
+}
+
+} // namespace
+
+} // namespace Tavo

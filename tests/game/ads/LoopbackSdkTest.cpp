@@ -1,0 +1,190 @@
+// The SDK wrapper starting the real ads and analytics SDKs against the local game server, with the
+// ad controller and its listener: nothing is sent before the player's consent; after it, a
+// rewarded ad plays through the stand-in mediation client and is granted once, and analytics
+// records reach the server.
+#include "game/ads/controller/AdController.h"
+#include "game/ads/controller/AdvertisingListener.h"
+#include "game/ads/sdk/ZubSDKWrapper.h"
+
+#include "platform/linux/VokPlatformLinux.h"
+#include "sdk/vokads/api/AdsFactory.h"
+#include "sdk/vokads/core/PlatformAdsStore.h"
+#include "sdk/vokads/mediation/StandInMediationClient.h"
+#include "sdk/vokanalytics/analytics/Interface.h"
+#include "tools/gameserver/LocalRoutes.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace Tavo {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The main thread's queue: the SDKs' callbacks wait here until the test runs them.
+class MainQueue {
+public:
+    void post(std::function<void()> task)
+    {
+        std::lock_guard lock(mMutex);
+        mTasks.push_back(std::move(task));
+    }
+    void run()
+    {
+        std::vector<std::function<void()>> tasks;
+        {
+            std::lock_guard lock(mMutex);
+            tasks.swap(mTasks);
+        }
+        for (auto& task : tasks)
+            task();
+    }
+    // Runs the queue until the condition holds or ten seconds pass.
+    bool until(const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 1000; ++i) {
+            run();
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return condition();
+    }
+
+    // Runs the queue for a moment, for work that must not happen.
+    void settle()
+    {
+        for (int i = 0; i < 50; ++i) {
+            run();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+private:
+    std::mutex mMutex;
+    std::vector<std::function<void()>> mTasks;
+};
+
+class LoopbackSdkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = fs::current_path() / "game_ads_scratch" / std::to_string(::getpid());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        server = std::make_unique<TavoServer::LocalGameServer>((folder / "server").string());
+        std::string error;
+        ASSERT_TRUE(server->Start(error)) << error;
+        vokcentralservices::VokPlatformLinux::Settings settings;
+        settings.cacheFolder = (folder / "cache").string();
+        settings.dataFolder = (folder / "data").string();
+        settings.bundleId = "com.example.game";
+        settings.appVersion = "1.0";
+        platform = std::make_shared<vokcentralservices::VokPlatformLinux>(settings);
+        const std::string root = server->Server().GetRootUrl();
+        client = std::make_shared<vokads::StandInMediationClient>(platform, root);
+        vokads::setAdsStore(std::make_shared<vokads::PlatformAdsStore>(platform));
+        vokads::setAdsEnvironment({client, nullptr, platform, false});
+
+        ZubSDKHost host;
+        host.runOnMain = [this](std::function<void()> task) { queue.post(std::move(task)); };
+        host.preparePlatform = [this, root](zubsdk::InitArgs& args, SdkBuildSettings& build) {
+            args.platform = platform;
+            args.analyticsFolder = (folder / "analytics").string();
+            build.analyticsServer = root;
+        };
+        host.makeAdvertisingListener = [this] {
+            AdvertisingListenerHost listenerHost;
+            listenerHost.runOnMain = [this](std::function<void()> task) { queue.post(std::move(task)); };
+            return std::make_shared<AdvertisingListener>(AdController::GetInstance(), listenerHost);
+        };
+        ZubSDKWrapper::GetInstance().SetHost(host);
+
+        AdControllerHost adHost;
+        adHost.networkReachable = [] { return true; };
+        adHost.throttle = [](const std::string&) { return true; };
+        adHost.hardwareModel = [] { return std::string("Linux"); };
+        adHost.sdkReady = [] {
+            return ZubSDKWrapper::GetInstance().IsInitialised() && ZubSDKWrapper::GetInstance().IsUserIdSet();
+        };
+        adHost.ads = [] { return ZubSDKComponents::Get().Ads(); };
+        AdController::GetInstance().SetHost(adHost);
+        AdController::GetInstance().Reset();
+    }
+    void TearDown() override
+    {
+        AdController::GetInstance().Reset();
+        AdController::GetInstance().SetHost({});
+        ZubSDKWrapper::GetInstance().Reset();
+        ZubSDKWrapper::GetInstance().SetHost({});
+        queue.run();
+        vokads::setAdsEnvironment({});
+        vokads::setAdsStore(nullptr);
+        client.reset();
+        platform.reset();
+        server->Stop();
+        fs::remove_all(folder);
+    }
+    std::vector<std::string> serverLog(const std::string& name) const
+    {
+        std::vector<std::string> lines;
+        std::ifstream in(folder / "server" / name);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    fs::path folder;
+    std::unique_ptr<TavoServer::LocalGameServer> server;
+    std::shared_ptr<vokcentralservices::VokPlatformLinux> platform;
+    std::shared_ptr<vokads::StandInMediationClient> client;
+    MainQueue queue;
+};
+
+TEST_F(LoopbackSdkTest, AfterConsentARewardedAdIsGrantedOnceAndAnalyticsReachTheServer)
+{
+    ZubSDKWrapper& wrapper = ZubSDKWrapper::GetInstance();
+    AdController& controller = AdController::GetInstance();
+    wrapper.Init();
+    ZubSDKComponents& components = ZubSDKComponents::Get();
+    ASSERT_TRUE(components.Ads() && components.Analytics() && components.CentralServices());
+    wrapper.setUserID("player-7");
+    controller.ReportAdAppKey(true);
+
+    auto analytics = components.Analytics();
+    analytics->logEvent("game", "round", "end", "", 1, 0, {});
+    controller.PreloadRewardedAd(kRewardFreeCoin);
+    queue.settle();
+    EXPECT_FALSE(client->isStarted()) << "no mediation before the player's answer";
+    EXPECT_TRUE(serverLog("analytics.log").empty()) << "no analytics upload before the player's answer";
+    EXPECT_FALSE(controller.IsRewardedAdAvailable(kRewardFreeCoin));
+
+    wrapper.SetConsent(kConsentUsageSharing, true, false, false);
+    wrapper.SetConsent(kConsentThirdPartyTargetedAds, true, false, false);
+    ASSERT_TRUE(client->isStarted());
+
+    std::vector<std::string> grants;
+    controller.SetAdFlowCallback([&](bool granted, int amount) {
+        grants.push_back(std::string(granted ? "granted " : "refused ") + std::to_string(amount));
+    });
+    controller.PreloadRewardedAd(kRewardFreeCoin);
+    ASSERT_TRUE(queue.until([&] { return controller.IsRewardedAdAvailable(kRewardFreeCoin); }));
+    controller.ShowRewardedAd(kRewardFreeCoin, "store");
+    ASSERT_TRUE(queue.until([&] { return !grants.empty() && controller.CanOpenAd(); }));
+    queue.settle();
+    EXPECT_EQ(grants, (std::vector<std::string>{"granted 1"}));
+
+    analytics->logEvent("game", "round", "end", "", 2, 0, {});
+    EXPECT_TRUE(queue.until([&] { return !serverLog("analytics.log").empty(); }));
+}
+
+} // namespace
+
+} // namespace Tavo
