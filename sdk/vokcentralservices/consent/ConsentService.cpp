@@ -56,6 +56,9 @@ struct LoadOnce {
         consentPlatform->localConsentForm(url, text);
         auto local = std::make_shared<DocumentDescription>();
         const bool parsed = parseDocumentDescription(text, local.get());
+        // An app without its own consent page keeps the downloaded one.
+        if (!always && !parsed && url.empty())
+            return;
         const bool newer = parsed && result.documentDescription &&
                            local->noticeVersion > result.documentDescription->noticeVersion &&
                            local->behavioralAdsConsentVersion >
