@@ -132,13 +132,11 @@ bool hasAnyStatus(const ConsentStatuses& s)
            s.behavioralAds.status != ConsentStatus::None;
 }
 
-void writeConsentLog(IPlatform& platform, std::int64_t timeSeconds, const ConsentStatuses& update)
+std::string appendToConsentLog(const std::string& oldText, std::int64_t timeSeconds, const ConsentStatuses& update)
 {
-    if (!hasAnyStatus(update))
-        return;
     Json old;
     std::string error;
-    if (!parseJson(readPimLog(platform), old, error) || !old.is_array())
+    if (!parseJson(oldText, old, error) || !old.is_array())
         old = Json::array();
     Json log = Json::array();
     Json oldAds = Json::array();
@@ -160,7 +158,14 @@ void writeConsentLog(IPlatform& platform, std::int64_t timeSeconds, const Consen
         for (const Json& ads : oldAds)
             log.push_back(ads);
     }
-    platform.writeSettings("pim", {{"log", log.dump()}});
+    return log.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void writeConsentLog(IPlatform& platform, std::int64_t timeSeconds, const ConsentStatuses& update)
+{
+    if (!hasAnyStatus(update))
+        return;
+    platform.writeSettings("pim", {{"log", appendToConsentLog(readPimLog(platform), timeSeconds, update)}});
 
     std::map<std::string, std::string> gdpr;
     platform.readSettings("gdpr", {"consent"}, gdpr);

@@ -51,6 +51,9 @@ void mergeVersionedStatuses(const VersionedStatus& current, const VersionedStatu
 void mergeStatuses(const ConsentStatuses& current, const ConsentStatuses& update, ConsentStatuses* out);
 bool serializeLogItem(std::int64_t timeSeconds, const std::string& type, const VersionedStatus& pair, Json* out);
 bool hasAnyStatus(const ConsentStatuses& statuses);
+// The log text with the update's answers appended: notice and age-gate answers accumulate, a new
+// behavioural-ads answer replaces the earlier ones. An unreadable old log is started afresh.
+std::string appendToConsentLog(const std::string& oldText, std::int64_t timeSeconds, const ConsentStatuses& update);
 // Rewrites "pim"/"log" with the update appended and keeps "gdpr"/"consent" in step.
 void writeConsentLog(IPlatform& platform, std::int64_t timeSeconds, const ConsentStatuses& update);
 // Fills `out` from a description object; false (and `out` unchanged) when the input is no object.

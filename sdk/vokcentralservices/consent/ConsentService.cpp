@@ -559,7 +559,7 @@ void ConsentService::tryShow(const std::string& placement)
         std::weak_ptr<ConsentService> weakSelf = weak_from_this();
         const bool ageGate = ageGateApplies;
         consentPlatform->showConsent(
-            payload.dump(),
+            payload.dump(-1, ' ', false, Json::error_handler_t::replace),
             [weakSelf, placement](const std::string& name) {
                 if (auto self = weakSelf.lock())
                     self->onPageEvent(placement, name);
