@@ -1,12 +1,13 @@
 // fuzz-deps: vok_centralservices
 // The consent module's outside input of any bytes: the stored consent log (read, and appended to
 // as an answer is recorded), the consent configuration tag, the consent document's description,
-// a sealed stored value and a birth month as the consent page answers it. None may fault; an
+// the identity PIN configuration, a sealed stored value and a birth month as the consent page answers it. None may fault; an
 // appended log always reads back with the new answer.
 #include "sdk/vokcentralservices/consent/AgeGroups.h"
 #include "sdk/vokcentralservices/consent/ConsentModel.h"
 #include "sdk/vokcentralservices/consent/ConsentService.h"
 #include "sdk/vokcentralservices/core/SecretBox.h"
+#include "sdk/vokcentralservices/services/StoredValues.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     vcs::ConsentLoadResult config;
     vcs::readConsentConfig(text, config, &error);
+    (void)vcs::readPinConfig(text);
     vcs::DocumentDescription description;
     vcs::parseDocumentDescription(text, &description);
 
