@@ -1,8 +1,8 @@
 // fuzz-deps: vok_centralservices
 // The consent module's outside input of any bytes: the stored consent log (read, and appended to
 // as an answer is recorded), the consent configuration tag, the consent document's description,
-// the identity PIN configuration, a sealed stored value and a birth month as the consent page answers it. None may fault; an
-// appended log always reads back with the new answer.
+// the identity PIN configuration, a sealed stored value and a birth month as the consent page
+// answers it. None may fault; an appended log always reads back with the new answer.
 #include "sdk/vokcentralservices/consent/AgeGroups.h"
 #include "sdk/vokcentralservices/consent/ConsentModel.h"
 #include "sdk/vokcentralservices/consent/ConsentService.h"

@@ -812,7 +812,7 @@ void ConsentService::onTrackingResult(const std::string& placement, std::int32_t
     }
     if (!profileText.empty()) {
         if (auto profile = profileService.lock())
-            profile->updateValue(ProfileValueUpdate{"att_status", "", "", "string", profileText, ""}, true);
+            profile->updateValue(ProfileValueUpdate{"att_status"}.setString(profileText), true);
     }
     if (auto events = publisher())
         events->onConsentEvent(placement, "APPLE_ATT_" + name, "APPLE_ATT_RESULTS", "CONSENT_FLOW", data);
@@ -904,16 +904,16 @@ void ConsentService::consentUpdate(const ConsentResult& result)
     auto profile = profileService.lock();
     if (!profile)
         return;
-    profile->updateValue(ProfileValueUpdate{"deviceLocale", "", "", "string", toLowerCopy(locale), ""}, true);
+    profile->updateValue(ProfileValueUpdate{"deviceLocale"}.setString(toLowerCopy(locale)), true);
     const std::pair<const char*, bool> values[] = {{"BehavioralAdsAccepted", s.adsAccepted},
                                                    {"NoticeAccepted", s.noticeAccepted},
                                                    {"PersonalizationAccepted", s.adsAccepted}};
     for (const auto& [key, value] : values) {
-        profile->updateValue(ProfileValueUpdate{key, "", "", "bool", tf(value), ""}, false);
-        profile->updateValue(ProfileValueUpdate{std::string("device") + key, "", "", "bool", tf(value), ""}, true);
+        profile->updateValue(ProfileValueUpdate{key}.setBool(value), false);
+        profile->updateValue(ProfileValueUpdate{std::string("device") + key}.setBool(value), true);
     }
     if (ccpaAppliesForAds)
-        profile->updateValue(ProfileValueUpdate{"CCPA_OPT_OUT", "", "", "bool", tf(!s.adsAccepted), ""}, false);
+        profile->updateValue(ProfileValueUpdate{"CCPA_OPT_OUT"}.setBool(!s.adsAccepted), false);
 }
 
 } // namespace vokcentralservices
