@@ -72,7 +72,7 @@ public:
     bool isTargetedAdsSettingAvailable() override;
     bool isKnownAdult() override;
     bool isCmpConsentEnabled() override;
-    void setEventPublisher(std::weak_ptr<ICentralServicesListener> publisher);
+    void setEventPublisher(std::weak_ptr<ICentralServicesListener> publisher) override;
     void onUserIdChanged() {}
     void setFreshInstall(bool freshInstall);
 

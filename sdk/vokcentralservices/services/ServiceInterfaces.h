@@ -89,6 +89,8 @@ public:
     virtual bool isTargetedAdsSettingAvailable() = 0;
     virtual bool isKnownAdult() = 0;
     virtual bool isCmpConsentEnabled() = 0;
+    // Where the consent events go; the null form publishes nothing.
+    virtual void setEventPublisher(std::weak_ptr<ICentralServicesListener>) {}
 };
 
 class IEmailVerificationService {

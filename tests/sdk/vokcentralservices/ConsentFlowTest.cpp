@@ -1,6 +1,8 @@
+#include "sdk/vokcentralservices/clients/EmailVerificationService.h"
 #include "sdk/vokcentralservices/consent/ConsentService.h"
 #include "sdk/vokcentralservices/core/SecretBox.h"
 #include "sdk/vokcentralservices/services/BusEventPublisher.h"
+#include "sdk/vokcentralservices/services/ServiceBuilders.h"
 
 #include "BusRecorder.h"
 #include "FakeConsentPlatform.h"
@@ -304,6 +306,26 @@ TEST_F(ConsentFlow, TheConsentManagementFormRecordsTheAdsAnswer)
         EXPECT_NE(std::find(names.begin(), names.end(), std::string("ADS_") + c.event), names.end());
         service.reset();
     }
+}
+
+TEST_F(ConsentFlow, TheFactoryBuildsTheConsentServiceOnTheModulesBus)
+{
+    auto plain = std::make_shared<FakePlatform>(); // requests fail, timers run at once
+    CentralServicesBuilders builders;
+    builders.bus = bus;
+    addServiceBuilders(builders, page, "Game");
+    auto services = createVokCentralServices(plain, {}, "{}", {}, builders);
+    auto* consent = dynamic_cast<ConsentService*>(&services->consent());
+    ASSERT_NE(consent, nullptr);
+    EXPECT_NE(dynamic_cast<EmailVerificationService*>(&services->emailVerification()), nullptr);
+    consent->setCallback(host);
+    consent->show("launch");
+    ASSERT_EQ(host->results.size(), 1u);
+    EXPECT_TRUE(host->results[0].gdprApplies);
+    EXPECT_FALSE(host->results[0].status.adsAccepted);
+    EXPECT_EQ(consentEvents().front(), "CONSENT_DOWNLOAD_TIMED_OUT/GDPR");
+    EXPECT_EQ(published("consentStatusUpdated").size(), 1u);
+    services.reset();
 }
 
 } // namespace vokcentralservices::test
