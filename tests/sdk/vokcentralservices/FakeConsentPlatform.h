@@ -64,7 +64,9 @@ public:
 class ManualClockPlatform : public FakePlatform {
 public:
     std::time_t now = 0;
+    std::int64_t steadyNanos = 0;
     std::int64_t getTimeSeconds() const override { return now; }
+    std::int64_t getSteadyTime() const override { return steadyNanos; }
     void runAfter(std::int64_t, std::function<void()> callback) override
     {
         std::lock_guard lock(mTimerMutex);
@@ -91,13 +93,15 @@ class ScriptedTags : public TagsService {
 public:
     std::optional<std::string> answer;
     int requests = 0;
+    std::vector<std::string> names;
     TagCallback held;
 
     void getTagWithHandlers(const std::string&, const std::string&, TagHandler, PayloadHandler) override {}
     void setHandlers(const std::shared_ptr<WorkerThread>&, const std::weak_ptr<ICentralServicesListener>&) override {}
-    void getTag(const std::string&, const std::string&, TagCallback callback) override
+    void getTag(const std::string& name, const std::string&, TagCallback callback) override
     {
         ++requests;
+        names.push_back(name);
         if (!answer) {
             held = std::move(callback);
             return;
