@@ -3,6 +3,8 @@
 // consent page, the tracking-authorization prompt, the consent-management form of the IAB
 // framework and the device key that seals personal values. On Linux tracking authorization is
 // unavailable and the consent-management form is never required.
+#include "sdk/vokcentralservices/core/SecretBox.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
