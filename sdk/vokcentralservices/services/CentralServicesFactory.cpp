@@ -313,6 +313,7 @@ std::shared_ptr<ICentralServices> createVokCentralServices(std::shared_ptr<IPlat
     parts.emailVerification->setEventSink(parts.listener);
     parts.alternativePayment->setEventSink(parts.listener);
     parts.purchaseValidation->setEventSink(parts.listener);
+    parts.consent->setEventPublisher(parts.listener);
     if (builders.centralServices) {
         if (std::shared_ptr<ICentralServices> made = builders.centralServices(parts))
             return made;

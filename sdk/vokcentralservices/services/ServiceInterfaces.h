@@ -14,14 +14,29 @@
 
 namespace vokcentralservices {
 
-// One profile write: a value of a kind, optionally in a collection.
+// One profile write: a value of a kind, optionally in a collection. The setters write the kind
+// and value (or the operation) and return the record, so that they chain.
 struct ProfileValueUpdate {
     std::string name;
-    std::string colType;
+    std::string colType; // empty, "map", "array", "list" or "set"
     std::string mapKey;
-    std::string valType;
+    std::string valType; // "int", "float", "bool", "string" or "timestamp"
     std::string val;
-    std::string op;
+    std::string op; // empty (upsert), "insert", "increment", ...
+
+    ProfileValueUpdate& setInt(std::int32_t value);
+    // Up to 17 significant digits; a number that is not finite gives "null".
+    ProfileValueUpdate& setFloat(double value);
+    ProfileValueUpdate& setBool(bool value);
+    // The text as it stands: not quoted, not escaped.
+    ProfileValueUpdate& setString(const std::string& value);
+    // Milliseconds written as seconds: whole seconds in integer form (past the 32-bit range too),
+    // else the floating-point form.
+    ProfileValueUpdate& setTimestamp(std::int64_t milliseconds);
+    ProfileValueUpdate& setInsert();
+    ProfileValueUpdate& setIncrement();
+    ProfileValueUpdate& assign(std::string name, std::string colType, std::string mapKey, std::string valType,
+                               std::string val, std::string op);
 };
 
 class IProfileService {
@@ -74,6 +89,8 @@ public:
     virtual bool isTargetedAdsSettingAvailable() = 0;
     virtual bool isKnownAdult() = 0;
     virtual bool isCmpConsentEnabled() = 0;
+    // Where the consent events go; the null form publishes nothing.
+    virtual void setEventPublisher(std::weak_ptr<ICentralServicesListener>) {}
 };
 
 class IEmailVerificationService {

@@ -1,0 +1,45 @@
+#pragma once
+// The consent layer of the central services on Linux. There is no tracking-authorization prompt
+// (it answers "not applicable" at once) and the consent-management form is never required. The
+// consent page runs through the page driver the program installs (its own window with the page's
+// events); without one a page answers nothing, so nothing counts as given. The key that seals the
+// birth month and the identity PIN lives in a keychain item private to the user.
+#include "sdk/vokcentralservices/consent/ConsentPlatform.h"
+
+#include <functional>
+#include <mutex>
+#include <string>
+
+namespace vokcentralservices {
+
+class VokConsentPlatformLinux : public IConsentPlatform {
+public:
+    using PageDriver = std::function<void(const std::string& payload, TextCallback onEvent, TextCallback onResult)>;
+
+    struct Settings {
+        std::string keychainFolder;  // the app's private keychain folder
+        std::string consentFormPath; // the consent page the app carries ("consentform.html")
+        std::string consentDescriptionPath; // its description ("consentformMeta.json")
+        PageDriver pageDriver;
+    };
+
+    explicit VokConsentPlatformLinux(Settings settings);
+
+    bool supportsAppTrackingTransparency() override { return false; }
+    std::int32_t requestTrackingStatus() override { return kTrackingNotApplicable; }
+    void requestTrackingAuthorization(std::function<void(std::int32_t)> callback) override;
+    void openAppSettings() override {}
+    void localConsentForm(std::string& url, std::string& description) override;
+    void showConsent(const std::string& payload, TextCallback onEvent, TextCallback onResult) override;
+    void requestCMPConsentInfo(std::function<void(bool)> callback) override;
+    void showCMPConsentForm(std::function<void(const CmpAnswer&)> callback, bool settingsMode,
+                            bool underAge) override;
+    std::vector<std::uint8_t> secretKey() override;
+
+private:
+    Settings mSettings;
+    std::mutex mKeyMutex;
+    std::vector<std::uint8_t> mKey;
+};
+
+} // namespace vokcentralservices

@@ -1,0 +1,141 @@
+#include "sdk/vokcentralservices/clients/EmailVerificationService.h"
+
+#include "sdk/vokcentralservices/core/Utilities.h"
+
+namespace vokcentralservices {
+
+namespace {
+
+// Calls the caller's completion only when there is one, with copies of both texts.
+void report(const IEmailVerificationService::Completion& completion, std::string state, std::string message)
+{
+    if (completion)
+        completion(state, message);
+}
+
+std::string failureMessage(const NetworkError& error)
+{
+    return error.message.empty() ? "Unknown network error" : error.message;
+}
+
+bool isVerifiedState(const std::string& state) { return state == "VERIFIED" || state == "AWARDED"; }
+
+} // namespace
+
+std::shared_ptr<EmailVerificationService> EmailVerificationService::create(const Logger& logger,
+                                                                           std::string applicationId,
+                                                                           std::string rewardEnvironment,
+                                                                           const std::string& endpoint,
+                                                                           std::shared_ptr<NetworkService> network)
+{
+    return std::shared_ptr<EmailVerificationService>(new EmailVerificationService(
+        logger, std::move(applicationId), std::move(rewardEnvironment), endpoint, std::move(network)));
+}
+
+EmailVerificationService::EmailVerificationService(const Logger& logger, std::string applicationId,
+                                                   std::string rewardEnvironment, const std::string& endpoint,
+                                                   std::shared_ptr<NetworkService> network)
+    : mLogger(Logger::withTag(logger, "EVS")), mBaseURL(endpoint + "/vevs/v1"), mApplicationId(std::move(applicationId)),
+      mRewardEnvironment(std::move(rewardEnvironment)), mNetwork(std::move(network))
+{
+    mLogger.info("ctor: baseURL=" + endpoint + ", appID=" + mApplicationId);
+}
+
+bool EmailVerificationService::isEmailAddress(const std::string& email)
+{
+    const std::size_t at = email.find('@');
+    return at != std::string::npos && email.find('.', at + 1) != std::string::npos;
+}
+
+bool EmailVerificationService::refuse(const std::string* email, const Completion& completion) const
+{
+    if (mUserId.empty()) {
+        report(completion, "INVALID", "UserId is empty");
+        return true;
+    }
+    if (email && email->empty()) {
+        report(completion, "INVALID", "Email is empty");
+        return true;
+    }
+    if (email && !isEmailAddress(*email)) {
+        report(completion, "INVALID", "Not a valid email address");
+        return true;
+    }
+    return false;
+}
+
+void EmailVerificationService::requestPin(const std::string& email, Completion completion)
+{
+    if (refuse(&email, completion))
+        return;
+    auto sink = mEventSink.lock();
+    if (!sink) {
+        report(completion, "INVALID", "Internal error");
+        return;
+    }
+    sink->onTriggerEmailEvent(email);
+    report(completion, "REQUESTED", "");
+}
+
+void EmailVerificationService::verify(const std::string& email, const std::string& pin, Completion completion)
+{
+    if (refuse(&email, completion))
+        return;
+    const std::string url = mBaseURL + "/verifications/verify/" + urlEncode(mApplicationId) + "/" +
+                            urlEncode(mUserId) + "/email?address=" + urlEncode(email);
+    const Json body{{"verificationPin", pin}, {"rewardEnv", mRewardEnvironment}};
+    std::weak_ptr<EmailVerificationService> self = weak_from_this();
+    mNetwork->makeSimpleRequest(
+        "POST", url, {{"Content-Type", "application/json"}}, body.dump(-1, ' ', false, Json::error_handler_t::replace),
+        std::nullopt, [self, completion](const Json& reply, const NetworkError& error, const HeaderMap&) {
+            if (!self.lock())
+                return;
+            if (!error.ok()) {
+                if (error.code == 410)
+                    report(completion, "EXPIRED_PIN", "Expired PIN");
+                else if (error.code == 401)
+                    report(completion, "INCORRECT_PIN", "Incorrect PIN");
+                else
+                    report(completion, "INVALID", failureMessage(error));
+                return;
+            }
+            const std::string state = jsonString(reply, "state");
+            if (isVerifiedState(state))
+                report(completion, "VERIFIED", "");
+            else
+                report(completion, state, "Invalid state");
+        });
+}
+
+void EmailVerificationService::getStatus(Completion completion)
+{
+    if (refuse(nullptr, completion))
+        return;
+    const std::string url =
+        mBaseURL + "/verifications/status/" + urlEncode(mApplicationId) + "/" + urlEncode(mUserId);
+    std::weak_ptr<EmailVerificationService> self = weak_from_this();
+    mNetwork->makeSimpleRequest("GET", url, {{"Content-Type", "application/json"}}, "", std::nullopt,
+                                [self, completion](const Json& reply, const NetworkError& error, const HeaderMap&) {
+                                    if (!self.lock())
+                                        return;
+                                    if (!error.ok()) {
+                                        report(completion, "INVALID", failureMessage(error));
+                                        return;
+                                    }
+                                    if (reply.is_array()) {
+                                        for (const Json& record : reply) {
+                                            if (isVerifiedState(jsonString(record, "state"))) {
+                                                report(completion, "VERIFIED", "");
+                                                return;
+                                            }
+                                        }
+                                    }
+                                    report(completion, "INVALID", "");
+                                });
+}
+
+void EmailVerificationService::setEventSink(const std::weak_ptr<ICentralServicesListener>& sink) { mEventSink = sink; }
+
+void EmailVerificationService::setUserID(const std::string& id) { mUserId = id; }
+
+} // namespace vokcentralservices

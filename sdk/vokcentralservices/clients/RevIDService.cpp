@@ -1,0 +1,36 @@
+#include "sdk/vokcentralservices/clients/RevIDService.h"
+
+#include "sdk/vokcentralservices/core/Utilities.h"
+
+namespace vokcentralservices {
+
+RevIDService::RevIDService(const Logger& logger, std::shared_ptr<NetworkService> network, std::string applicationId,
+                           std::string platform, const std::string& endpoint)
+    : mLogger(Logger::withTag(logger, "RevIDService")), mNetwork(std::move(network)),
+      mApplicationId(std::move(applicationId)), mBaseURL(endpoint + "/revid/v1"), mPlatform(std::move(platform))
+{
+}
+
+void RevIDService::queryRevID(const std::string& userId, bool alias, const std::string& revId, Callback callback)
+{
+    if (!callback)
+        callback = [](const std::string&, const std::string&, const std::string&) {};
+    if (userId.empty() || revId.empty()) {
+        callback("bad args", "", "");
+        return;
+    }
+    mLogger.info("queryRevID: u=" + userId + ", alias=" + (alias ? "true" : "false") + ", r=" + revId);
+    const std::string url = mBaseURL + "/games/" + urlEncode(mApplicationId) + "/players/" + urlEncode(userId);
+    const Json body{{"revId", revId}, {"type", alias ? "update" : "insert"}, {"platform", mPlatform}};
+    mNetwork->makeRequestWithURL(
+        "POST", url, {{"Content-Type", "application/json"}}, body.dump(-1, ' ', false, Json::error_handler_t::replace),
+        std::nullopt, "", [callback](const Json& data, const NetworkError& error, const HeaderMap&) {
+            if (!error.ok()) {
+                callback(error.message.empty() ? "unknown network error" : error.message, "", "");
+                return;
+            }
+            callback("", jsonString(data, "revId"), jsonString(data, "initialPlatform"));
+        });
+}
+
+} // namespace vokcentralservices

@@ -1,0 +1,74 @@
+#include "platform/linux/VokConsentPlatformLinux.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace vokcentralservices {
+
+namespace {
+
+std::string scratchFolder(const char* name)
+{
+    const auto folder = std::filesystem::current_path() / "vok_consent_scratch" /
+                        (std::string(name) + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder.string();
+}
+
+} // namespace
+
+TEST(VokConsentPlatformLinux, TrackingIsUnavailableAndTheFormNeverRequired)
+{
+    VokConsentPlatformLinux platform({scratchFolder("answers"), "", "", nullptr});
+    EXPECT_FALSE(platform.supportsAppTrackingTransparency());
+    EXPECT_EQ(platform.requestTrackingStatus(), kTrackingNotApplicable);
+    std::int32_t status = -1;
+    platform.requestTrackingAuthorization([&](std::int32_t answer) { status = answer; });
+    EXPECT_EQ(status, kTrackingNotApplicable);
+    bool region = true;
+    platform.requestCMPConsentInfo([&](bool enabled) { region = enabled; });
+    EXPECT_FALSE(region);
+    std::string error;
+    platform.showCMPConsentForm([&](const CmpAnswer& answer) { error = answer.error; }, false, false);
+    EXPECT_EQ(error, "not required");
+    // Without a page driver the page answers nothing.
+    std::string result;
+    platform.showConsent("{}", [](const std::string&) {}, [&](const std::string& text) { result = text; });
+    EXPECT_EQ(result, "{}");
+    std::string url = "x";
+    std::string description = "x";
+    platform.localConsentForm(url, description);
+    EXPECT_EQ(url, "");
+    EXPECT_EQ(description, "");
+}
+
+TEST(VokConsentPlatformLinux, TheSealingKeyIsMadeOnceAndKept)
+{
+    const std::string folder = scratchFolder("key");
+    const std::string form = folder + "/consentform.html";
+    std::ofstream(form) << "<html></html>";
+    std::ofstream(folder + "/meta.json") << R"({"noticeVersion": 2})";
+    std::vector<std::uint8_t> first;
+    {
+        VokConsentPlatformLinux platform({folder + "/keychain", form, folder + "/meta.json", nullptr});
+        first = platform.secretKey();
+        EXPECT_EQ(first.size(), kSecretKeySize);
+        EXPECT_EQ(platform.secretKey(), first);
+        std::string url;
+        std::string description;
+        platform.localConsentForm(url, description);
+        EXPECT_EQ(url, "file://" + form);
+        EXPECT_EQ(description, R"({"noticeVersion": 2})");
+    }
+    VokConsentPlatformLinux again({folder + "/keychain", "", "", nullptr});
+    EXPECT_EQ(again.secretKey(), first);
+    VokConsentPlatformLinux other({scratchFolder("other"), "", "", nullptr});
+    EXPECT_NE(other.secretKey(), first);
+    std::filesystem::remove_all(std::filesystem::current_path() / "vok_consent_scratch");
+}
+
+} // namespace vokcentralservices

@@ -1,0 +1,331 @@
+#include "sdk/vokcentralservices/clients/EmailVerificationService.h"
+#include "sdk/vokcentralservices/consent/ConsentService.h"
+#include "sdk/vokcentralservices/core/SecretBox.h"
+#include "sdk/vokcentralservices/services/BusEventPublisher.h"
+#include "sdk/vokcentralservices/services/ServiceBuilders.h"
+
+#include "BusRecorder.h"
+#include "FakeConsentPlatform.h"
+
+#include <gtest/gtest.h>
+
+namespace vokcentralservices::test {
+
+namespace {
+
+constexpr const char* kFullConfig = R"({"gdprApplies": true, "ageGateApplies": true,
+    "meta": {"noticeVersion": 1, "ageGateVersion": 1, "behavioralAdsConsentVersion": 1}})";
+
+class HostRecorder : public IConsent::Callback {
+public:
+    std::vector<std::string> shows; // "status:error"
+    std::vector<ConsentResult> results;
+    void onShowConsent(const std::string&, const std::string& status, const std::string& error) override
+    {
+        shows.push_back(status + ":" + error);
+    }
+    void onConsentUpdated(const ConsentResult& result) override { results.push_back(result); }
+};
+
+class ProfileRecorder : public IProfileService {
+public:
+    std::vector<std::pair<ProfileValueUpdate, bool>> writes;
+    void setEventSink(const std::weak_ptr<ICentralServicesListener>&) override {}
+    void setTagsGeneration(int) override {}
+    void updateValue(const ProfileValueUpdate& update, bool device) override { writes.emplace_back(update, device); }
+    void recordAnalyticsRequest(const std::map<std::string, std::string>&) override {}
+    std::map<std::string, ProfileValueUpdate> pendingWrites() const override { return {}; }
+    std::int64_t countPendingAttributeUpdates() const override { return 0; }
+    bool hasPendingAttributeUpdateFor(const std::string&) const override { return false; }
+    std::string value(const std::string& name, bool device) const
+    {
+        for (const auto& [update, onDevice] : writes) {
+            if (update.name == name && onDevice == device)
+                return update.val;
+        }
+        return "<none>";
+    }
+};
+
+class ConsentFlow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static int handles = 9100;
+        bus = createEventBus(++handles, "EventBus-consent");
+        recorder = std::make_unique<BusRecorder>(bus, "rec", std::vector<std::string>{"#csdk.vokCentralServices.evt"});
+        events = std::make_shared<BusEventPublisher>(BusEventPublisher::Settings{bus, TOKEN_GLOBAL, "", {}, true});
+        platform->now = localTime(2023, 6, 1);
+    }
+    void TearDown() override
+    {
+        service.reset();
+        recorder.reset();
+        destroyEventBus(bus);
+    }
+    void makeService()
+    {
+        service = ConsentService::create(platform, page, Logger(platform, nullptr, nullptr, true, false), tags,
+                                         profile, config, "Game");
+        service->setCallback(host);
+        service->setEventPublisher(events);
+    }
+    std::vector<RecordedEvent> published(const std::string& action)
+    {
+        recorder->drain();
+        std::vector<RecordedEvent> out;
+        for (const RecordedEvent& e : recorder->events("#csdk.vokCentralServices.evt")) {
+            if (e.action == action)
+                out.push_back(e);
+        }
+        return out;
+    }
+    std::vector<std::string> consentEvents()
+    {
+        std::vector<std::string> out;
+        for (const RecordedEvent& e : published("consentEvent"))
+            out.push_back(e.json()["event"].get<std::string>() + "/" + e.json().value("source", ""));
+        return out;
+    }
+    bool logged(const std::string& text)
+    {
+        for (const std::string& line : platform->logLines()) {
+            if (line.find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+    vokeventbus_EventBus bus = nullptr;
+    std::unique_ptr<BusRecorder> recorder;
+    std::shared_ptr<BusEventPublisher> events;
+    std::shared_ptr<ManualClockPlatform> platform = std::make_shared<ManualClockPlatform>();
+    std::shared_ptr<ScriptedConsentPlatform> page = std::make_shared<ScriptedConsentPlatform>();
+    std::shared_ptr<ScriptedTags> tags = std::make_shared<ScriptedTags>();
+    std::shared_ptr<ProfileRecorder> profile = std::make_shared<ProfileRecorder>();
+    std::shared_ptr<HostRecorder> host = std::make_shared<HostRecorder>();
+    CentralServicesConfig config;
+    std::shared_ptr<ConsentService> service;
+};
+
+} // namespace
+
+TEST_F(ConsentFlow, AScriptedPageRunStoresTheAnswersAndPublishesTheStatus)
+{
+    tags->answer = kFullConfig;
+    page->pageEvents = {"NOTICE_ACCEPTED", "ADS_CONSENT_ACCEPTED"};
+    page->pageResult = R"({"date_of_birth": "1990-05", "marketing": "yes"})";
+    makeService();
+    service->show("launch");
+
+    ASSERT_EQ(page->payloads.size(), 1u);
+    const Json payload = Json::parse(page->payloads[0]);
+    EXPECT_TRUE(payload["show_terms_update"]);
+    EXPECT_TRUE(payload["show_age_gate"]);
+    EXPECT_TRUE(payload["show_ads_consent"]);
+    EXPECT_FALSE(payload["twoPasses"]);
+    EXPECT_EQ(payload["app_name"], "Game");
+    EXPECT_EQ(payload["language"], "en-us");
+
+    ConsentStatuses stored;
+    ASSERT_TRUE(parseConsentLog(platform->settings()["pim_log"], &stored, nullptr));
+    EXPECT_EQ(stored.notice, (VersionedStatus{ConsentStatus::Accept, 1}));
+    EXPECT_EQ(stored.behavioralAds, (VersionedStatus{ConsentStatus::Accept, 1}));
+    EXPECT_EQ(stored.ageGate, (VersionedStatus{ConsentStatus::Accept, 1}));
+    const std::string sealedAge = platform->settings()["agegate_age"];
+    EXPECT_EQ(sealedAge.find("1990"), std::string::npos);
+    EXPECT_EQ(openSecret(page->key, sealedAge), "1990-05");
+    EXPECT_EQ(platform->settings()["agegate_underage"], "false");
+    EXPECT_EQ(platform->settings()["gdpr_consent"], "true");
+
+    const auto updates = published("consentStatusUpdated");
+    ASSERT_EQ(updates.size(), 1u);
+    const Json status = updates[0].json();
+    EXPECT_EQ(status["NoticeAccepted"], true);
+    EXPECT_EQ(status["targetedAdsAccepted"], true);
+    EXPECT_EQ(status["GDPRApplies"], true);
+    EXPECT_EQ(status["UnderAge"], false);
+    EXPECT_EQ(status["AgeOfUser"], 33);
+    EXPECT_EQ(status["qzTargetedMarketing"], true);
+    EXPECT_EQ(consentEvents(), (std::vector<std::string>{"CONSENT_FLOW_START/V2", "NOTICE_ACCEPTED/GDPR",
+                                                         "CONSENT_ACCEPTED/GDPR", "UNDER_AGE/AGE_GATE"}));
+    EXPECT_EQ(host->shows, (std::vector<std::string>{"showStarted:", "showFinished:"}));
+    ASSERT_EQ(host->results.size(), 1u);
+    EXPECT_TRUE(host->results[0].status.adsAccepted);
+    EXPECT_TRUE(host->results[0].status.noticeAccepted);
+    EXPECT_EQ(profile->value("BehavioralAdsAccepted", false), "true");
+    EXPECT_EQ(profile->value("deviceNoticeAccepted", true), "true");
+    EXPECT_TRUE(service->isKnownAdult());
+    EXPECT_FALSE(service->isShowing());
+
+    // A later run reuses the load and finds nothing due.
+    service->show("launch");
+    EXPECT_EQ(tags->requests, 1);
+    EXPECT_EQ(page->payloads.size(), 1u);
+    ASSERT_EQ(host->results.size(), 2u);
+    EXPECT_TRUE(host->results[1].status.adsAccepted);
+}
+
+TEST_F(ConsentFlow, AFailedLoadFailsClosedAndIsRetried)
+{
+    tags->answer = "{}";
+    page->localUrl = "file:///app/consentform.html";
+    page->localDescription = R"({"noticeVersion": 1, "ageGateVersion": 1, "behavioralAdsConsentVersion": 1})";
+    makeService();
+    service->show("launch");
+
+    ASSERT_EQ(page->payloads.size(), 1u);
+    const Json payload = Json::parse(page->payloads[0]);
+    EXPECT_EQ(payload["consent_form_url"], "file:///app/consentform.html");
+    EXPECT_TRUE(payload["show_age_gate"]);
+    EXPECT_TRUE(payload["show_ads_consent"]); // GDPR is taken to apply
+    ASSERT_EQ(host->results.size(), 1u);
+    EXPECT_TRUE(host->results[0].gdprApplies);
+    EXPECT_TRUE(host->results[0].ageGateApplies);
+    EXPECT_FALSE(host->results[0].status.adsAccepted);
+    EXPECT_FALSE(host->results[0].status.noticeAccepted);
+    EXPECT_FALSE(service->isLoaded());
+    EXPECT_FALSE(service->isKnownAdult());
+    EXPECT_FALSE(service->isTargetedAdsSettingAvailable());
+
+    tags->answer = R"({"gdprApplies": false, "ageGateApplies": false, "meta": {"noticeVersion": 1}})";
+    config.forceAgeGate = false;
+    service->show("launch");
+    EXPECT_EQ(tags->requests, 2);
+    EXPECT_TRUE(service->isLoaded());
+    ASSERT_EQ(host->results.size(), 2u);
+    EXPECT_FALSE(host->results[1].gdprApplies);
+}
+
+TEST_F(ConsentFlow, ATimedOutLoadCompletesOnceWithTheAppsDocument)
+{
+    page->localDescription = R"({"noticeVersion": 1})";
+    makeService();
+    service->show("launch");
+    EXPECT_TRUE(host->results.empty());
+    service->show("settings");
+    EXPECT_TRUE(logged("show: already showing"));
+    EXPECT_EQ(tags->requests, 1);
+
+    platform->runTimers();
+    ASSERT_EQ(host->results.size(), 1u);
+    EXPECT_TRUE(host->results[0].gdprApplies);
+    EXPECT_FALSE(host->results[0].status.adsAccepted);
+    EXPECT_EQ(consentEvents().front(), "CONSENT_DOWNLOAD_TIMED_OUT/GDPR");
+    EXPECT_FALSE(service->isLoaded());
+
+    // The late answer changes nothing.
+    TagRecord late;
+    late.set = kFullConfig;
+    tags->held(late);
+    tags->held = nullptr;
+    EXPECT_EQ(host->results.size(), 1u);
+    EXPECT_FALSE(service->isLoaded());
+}
+
+TEST_F(ConsentFlow, APageResultThatIsNotJsonEndsTheRunWithAnError)
+{
+    tags->answer = kFullConfig;
+    page->pageResult = "not json";
+    makeService();
+    service->show("launch");
+    ASSERT_EQ(host->results.size(), 1u);
+    EXPECT_EQ(host->results[0].error, "not json");
+    EXPECT_EQ(host->shows.back(), "showFinished:not json");
+    EXPECT_TRUE(published("consentStatusUpdated").empty());
+    EXPECT_FALSE(service->isShowing());
+}
+
+TEST_F(ConsentFlow, TrackingAuthorizationWithAFakeAnswer)
+{
+    config.forceAgeGate = false;
+    tags->answer = R"({"gdprApplies": false, "meta": {"noticeVersion": 1, "ageGateVersion": 1}})";
+    page->attSupported = true;
+    page->trackingStatus = kTrackingNotDetermined;
+    page->trackingAnswer = kTrackingDenied;
+    makeService();
+    service->show("appTrackingTransparency");
+    EXPECT_EQ(page->trackingPrompts, 1);
+    EXPECT_TRUE(page->payloads.empty());
+    EXPECT_EQ(profile->value("att_status", true), "Denied");
+    const auto att = published("consentEvent");
+    ASSERT_GE(att.size(), 3u);
+    EXPECT_EQ(att[2].json()["event"], "APPLE_ATT_DENIED");
+    EXPECT_EQ(att[2].json()["type"], "APPLE_ATT_RESULTS");
+    EXPECT_TRUE(host->results.empty()); // the run goes on after the wait
+
+    platform->runTimers();
+    ASSERT_EQ(host->results.size(), 1u);
+    EXPECT_TRUE(host->results[0].status.attApplies);
+    EXPECT_FALSE(host->results[0].status.attAccepted);
+    EXPECT_FALSE(host->results[0].status.adsAccepted);
+    EXPECT_FALSE(service->isShowing());
+}
+
+TEST_F(ConsentFlow, ATeenAskingForTheTrackingPromptDoesNotGetIt)
+{
+    tags->answer = kFullConfig;
+    page->attSupported = true;
+    page->trackingStatus = kTrackingNotDetermined;
+    page->pageResult = R"({"date_of_birth": "2008-01", "privacy": "showATT"})";
+    makeService();
+    service->show("launch");
+    EXPECT_EQ(page->trackingPrompts, 0);
+    ASSERT_EQ(host->results.size(), 1u);
+    EXPECT_TRUE(host->results[0].status.teen);
+    EXPECT_FALSE(host->results[0].status.adsAccepted);
+    EXPECT_EQ(platform->storeValue("Teen"), "true");
+}
+
+TEST_F(ConsentFlow, TheConsentManagementFormRecordsTheAdsAnswer)
+{
+    struct Case {
+        const char* purposes;
+        bool accepted;
+        const char* event;
+    };
+    for (const Case& c : {Case{"1111111111", true, "CONSENT_ACCEPTED/CMP"}, Case{"1111111110", false, "CONSENT_DECLINED/CMP"}}) {
+        SCOPED_TRACE(c.purposes);
+        tags->answer = kFullConfig;
+        page->cmpRegion = true;
+        page->cmpAnswer = CmpAnswer{false, c.purposes, "0100001111", "", "", ""};
+        page->pageEvents = {"NOTICE_ACCEPTED"};
+        page->pageResult = R"({"date_of_birth": "1990-05"})";
+        makeService();
+        service->show("launch");
+        ASSERT_FALSE(page->payloads.empty());
+        EXPECT_FALSE(Json::parse(page->payloads.back())["show_ads_consent"]);
+        ASSERT_FALSE(page->cmpForms.empty());
+        EXPECT_EQ(page->cmpForms.back(), std::make_pair(false, false));
+        ConsentStatuses stored;
+        ASSERT_TRUE(parseConsentLog(platform->settings()["pim_log"], &stored, nullptr));
+        EXPECT_EQ(stored.behavioralAds.status, c.accepted ? ConsentStatus::Accept : ConsentStatus::Deny);
+        ASSERT_FALSE(host->results.empty());
+        EXPECT_EQ(host->results.back().status.adsAccepted, c.accepted);
+        const auto names = consentEvents();
+        EXPECT_NE(std::find(names.begin(), names.end(), std::string("ADS_") + c.event), names.end());
+        service.reset();
+    }
+}
+
+TEST_F(ConsentFlow, TheFactoryBuildsTheConsentServiceOnTheModulesBus)
+{
+    auto plain = std::make_shared<FakePlatform>(); // requests fail, timers run at once
+    CentralServicesBuilders builders;
+    builders.bus = bus;
+    addServiceBuilders(builders, page, "Game");
+    auto services = createVokCentralServices(plain, {}, "{}", {}, builders);
+    auto* consent = dynamic_cast<ConsentService*>(&services->consent());
+    ASSERT_NE(consent, nullptr);
+    EXPECT_NE(dynamic_cast<EmailVerificationService*>(&services->emailVerification()), nullptr);
+    consent->setCallback(host);
+    consent->show("launch");
+    ASSERT_EQ(host->results.size(), 1u);
+    EXPECT_TRUE(host->results[0].gdprApplies);
+    EXPECT_FALSE(host->results[0].status.adsAccepted);
+    EXPECT_EQ(consentEvents().front(), "CONSENT_DOWNLOAD_TIMED_OUT/GDPR");
+    EXPECT_EQ(published("consentStatusUpdated").size(), 1u);
+    services.reset();
+}
+
+} // namespace vokcentralservices::test
