@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20)) return 0;
-    static const std::string folder = "/tmp/liveops-promos-fuzz-" + std::to_string(::getpid()) + "-";
+    static const std::string folder =
+        (std::filesystem::temp_directory_path() / ("tavo-fuzz-liveops-promos-" + std::to_string(::getpid()) + "-"))
+            .string();
     Tavo::FeaturePromoManagerServices services;
     services.serverNow = [] { return 1.7e9; };
     services.documentsFolder = folder;
