@@ -8,6 +8,7 @@
 
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/features/liveops/messagecenter/MessageCenterConfig.h"
+#include "game/features/liveops/messagecenter/MessageCenterTableServices.h"
 
 namespace {
 
@@ -251,6 +252,43 @@ TEST_F(MessageCenterTest, TimesAgoAndExpiriesReadAsText)
     EXPECT_EQ(config->GetMessage(0, 0)->GetExpiryText(), "Expires in 2 days");
     config->RemoveExpiredMessages(999);
     EXPECT_EQ(config->GetMessageCount(999), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MessageCenterTest, TheMessageTableRunsADeepLinkOrOpensAnAllowedPage)
+{
+    Tabs(R"([{"message":"t","categoryLimit":5},{"message":"locked","categoryLimit":5,"hasActionableEntries":false}])");
+    Messages(R"({"messages":{"t":[{"messageId":"page","timestamp":2,"deepLinkUrl":"https://example.org/news","expiration":1800000000},
+        {"messageId":"act","timestamp":3,"deepLinkUrl":"opensettings","expiration":1800000000}],
+        "locked":[{"messageId":"x","deepLinkUrl":"opensettings"}]}})");
+    std::vector<std::string> calls;
+    Tavo::MessageCenterTableHost host;
+    host.executeAction = [&calls](const std::string& command) {
+        calls.push_back("run:" + command);
+        return command == "opensettings";
+    };
+    host.dismissMessageCenter = [&calls] { calls.push_back("dismiss"); };
+    host.openUrl = [&calls](const std::string& url) { calls.push_back("open:" + url); };
+    host.allowedBrowserHosts = {"example.org"};
+    Tavo::MessageCenterTableServices services(*config, host);
+    std::vector<std::unique_ptr<Tavo::IMessageCenterTableCell>> renderers(4);
+    Tavo::MessageCenterTableWidget table(&services, std::move(renderers), 1, 100, 40, nullptr, nullptr);
+    table.ShowTab(0);
+    table.OnCellClicked(0);  // newest first: "act"
+    table.OnCellClicked(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"run:opensettings", "dismiss", "run:https://example.org/news",
+                                               "open:https://example.org/news"}));
+    EXPECT_EQ(services.GetMessageCellType(0, 0), 0);
+    EXPECT_FALSE(services.GetMessageExpiryText(0, 0).empty());  // the table refreshed the expiries
+    calls.clear();
+    table.ShowTab(1);
+    table.OnCellClicked(0);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(services.TabExists(2));
+    EXPECT_EQ(services.GetMessageAction(0, 9), "");
 }
 
 }  // namespace
