@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "game/features/liveops/actions/InterstitialActionRegistry.h"
+#include "game/features/liveops/actions/LinkPolicy.h"
 
 namespace Tavo {
 
@@ -72,7 +73,14 @@ bool MessageCenterTableServices::ExecuteAction(const std::string& command)
 void MessageCenterTableServices::DismissMessageCenter() { CallHost(mHost.dismissMessageCenter); }
 void MessageCenterTableServices::PauseMusic() { CallHost(mHost.pauseMusic); }
 void MessageCenterTableServices::ResumeMusic() { CallHost(mHost.resumeMusic); }
-void MessageCenterTableServices::OpenUrl(const std::string& url) { CallHost(mHost.openUrl, url); }
+// The table also lets plain http through; the in-app browser opens only https on allowed hosts.
+void MessageCenterTableServices::OpenUrl(const std::string& url)
+{
+    if (IsAllowedLink(url, mHost.allowedBrowserHosts))
+        CallHost(mHost.openUrl, url);
+    else
+        Log("MessageCenter refused to open " + url);
+}
 void MessageCenterTableServices::Log(const std::string& line) { CallHost(mHost.log, line); }
 
 }  // namespace Tavo

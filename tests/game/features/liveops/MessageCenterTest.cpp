@@ -289,6 +289,8 @@ TEST_F(MessageCenterTest, TheMessageTableRunsADeepLinkOrOpensAnAllowedPage)
     EXPECT_TRUE(calls.empty());
     EXPECT_FALSE(services.TabExists(2));
     EXPECT_EQ(services.GetMessageAction(0, 9), "");
+    services.OpenUrl("http://example.org/plain");
+    EXPECT_TRUE(calls.empty());
 }
 
 }  // namespace
