@@ -47,17 +47,35 @@ bool NotEqualTo::Evaluate() const {
     return !EqualTo::Evaluate();
 }
 
-bool LessThanOrEqual::Evaluate() const {
-    if (!HasOperands())
-        return false;
-    {
-        std::unique_ptr<IDataType> current = mValueType->GetCurrentValue();
-        if (current != nullptr && current->LessThan(*mConstant))
-            return true;
-    }
-    // The quantity is read a second time for the equality test.
-    std::unique_ptr<IDataType> again = mValueType->GetCurrentValue();
-    return again != nullptr && again->Equals(*mConstant);
+namespace {
+// The current value is always the left operand; each reading is a new value released after use.
+template <typename Test>
+bool CompareCurrent(const IValueType& valueType, const IDataType& constant, Test test)
+{
+    std::unique_ptr<IDataType> current = valueType.GetCurrentValue();
+    return current != nullptr && test(*current, constant);
+}
+
+bool IsGreater(const IDataType& a, const IDataType& b) { return a.GreaterThan(b); }
+bool IsLess(const IDataType& a, const IDataType& b) { return a.LessThan(b); }
+bool IsEqual(const IDataType& a, const IDataType& b) { return a.Equals(b); }
+}  // namespace
+
+bool GreaterThan::Evaluate() const { return HasOperands() && CompareCurrent(*mValueType, *mConstant, IsGreater); }
+
+bool LessThan::Evaluate() const { return HasOperands() && CompareCurrent(*mValueType, *mConstant, IsLess); }
+
+// The quantity is read a second time for the equality test.
+bool GreaterThanOrEqual::Evaluate() const
+{
+    return HasOperands() && (CompareCurrent(*mValueType, *mConstant, IsGreater) ||
+                             CompareCurrent(*mValueType, *mConstant, IsEqual));
+}
+
+bool LessThanOrEqual::Evaluate() const
+{
+    return HasOperands() &&
+           (CompareCurrent(*mValueType, *mConstant, IsLess) || CompareCurrent(*mValueType, *mConstant, IsEqual));
 }
 
 }  // namespace Tavo

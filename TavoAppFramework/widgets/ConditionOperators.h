@@ -19,6 +19,8 @@ class IDataType {
 public:
     virtual ~IDataType() = default;
     virtual bool Equals(const IDataType& other) const = 0;
+    // This value is greater / smaller than the other.
+    virtual bool GreaterThan(const IDataType& other) const = 0;
     virtual bool LessThan(const IDataType& other) const = 0;
 };
 
@@ -66,6 +68,25 @@ class NotEqualTo : public EqualTo {
 public:
     bool Evaluate() const override;
     static const char* GetName() { return "!="; }
+};
+
+class GreaterThan : public RelationalOperator {
+public:
+    bool Evaluate() const override;
+    static const char* GetName() { return ">"; }
+};
+
+class LessThan : public RelationalOperator {
+public:
+    bool Evaluate() const override;
+    static const char* GetName() { return "<"; }
+};
+
+// Greater than, or else (with a second reading of the value) equal to the constant.
+class GreaterThanOrEqual : public RelationalOperator {
+public:
+    bool Evaluate() const override;
+    static const char* GetName() { return ">="; }
 };
 
 // Less than, or else (with a second reading of the value) equal to the constant.

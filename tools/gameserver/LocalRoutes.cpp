@@ -66,6 +66,7 @@ const std::vector<const std::vector<LocalRoute>*>& AllTables()
         &AdsRoutes(),
         &SpinBoardRoutes(),
         &QuestRoutes(),
+        &LiveOpsRoutes(),
     };
     return tables;
 }

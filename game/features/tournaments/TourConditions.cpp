@@ -1,5 +1,7 @@
 #include "game/features/tournaments/TourConditions.h"
 
+#include "TavoAppFramework/core/FormatString.h"
+
 namespace Tavo {
 
 namespace {
@@ -15,7 +17,11 @@ void IOperator::Register(const std::string& name, Factory factory) { Registry()[
 std::unique_ptr<IOperator> IOperator::CreateByName(const std::string& name)
 {
     auto found = Registry().find(name);
-    return found != Registry().end() && found->second ? found->second() : nullptr;
+    if (found == Registry().end() || !found->second) {
+        DebugTrace("Error: The operator %s was not found!", name.c_str());
+        return nullptr;
+    }
+    return found->second();
 }
 
 std::unique_ptr<IOperator> IOperator::CreateFromNode(const Node& node, int depth)

@@ -18,6 +18,9 @@ public:
     bool Equals(const Tavo::IDataType& other) const override {
         return value == static_cast<const UICondIntValue&>(other).value;
     }
+    bool GreaterThan(const Tavo::IDataType& other) const override {
+        return value > static_cast<const UICondIntValue&>(other).value;
+    }
     bool LessThan(const Tavo::IDataType& other) const override {
         return value < static_cast<const UICondIntValue&>(other).value;
     }
@@ -68,11 +71,19 @@ TEST_F(ConditionOperatorsTest, ComparesTheCurrentValueWithTheConstant) {
         int constant;
         bool lessOrEqual;
         bool notEqual;
+        bool greater;
+        bool greaterOrEqual;
+        bool less;
     };
-    for (const Case& c : {Case{5, true, false}, Case{4, false, true}, Case{6, true, true}}) {
+    // coins is 5
+    for (const Case& c : {Case{5, true, false, false, true, false}, Case{4, false, true, true, true, false},
+                          Case{6, true, true, false, false, true}}) {
         std::string json = R"({"key":"coins","value":)" + std::to_string(c.constant) + "}";
         EXPECT_EQ(ParseAndEvaluate<Tavo::LessThanOrEqual>(json), c.lessOrEqual) << c.constant;
         EXPECT_EQ(ParseAndEvaluate<Tavo::NotEqualTo>(json), c.notEqual) << c.constant;
+        EXPECT_EQ(ParseAndEvaluate<Tavo::GreaterThan>(json), c.greater) << c.constant;
+        EXPECT_EQ(ParseAndEvaluate<Tavo::GreaterThanOrEqual>(json), c.greaterOrEqual) << c.constant;
+        EXPECT_EQ(ParseAndEvaluate<Tavo::LessThan>(json), c.less) << c.constant;
     }
     EXPECT_STREQ(Tavo::NotEqualTo::GetName(), "!=");
     EXPECT_STREQ(Tavo::LessThanOrEqual::GetName(), "<=");

@@ -182,6 +182,24 @@ TEST_F(LocalServerTest, AReceiptIsGrantedOnceAndAForeignOneIsRefused)
     EXPECT_EQ(unknown["wallet"]["coins"].asInt(), 2000);
 }
 
+TEST_F(LocalServerTest, ALiveOpsGrantIsHonouredOnlyWhenTheServerIssuedIt)
+{
+    const std::string path = "kruspV2/claimLiveOpsGrant.php";
+    EXPECT_EQ(Call(path, "&currency=0&amount=100")["error_code"].asInt(), 100);
+    game->WithPlayer(TavoServer::LocalGame::IdForDevice(device), [](Json::Value& p) {
+        Json::Value grant;
+        grant["currency"] = "coins";
+        grant["amount"] = 100;
+        p["liveOpsGrants"].append(grant);
+    });
+    const Json::Value before = game->GetPlayer(TavoServer::LocalGame::IdForDevice(device));
+    const Json::Value first = Call(path, "&currency=0&amount=100");
+    EXPECT_EQ(first["wallet"]["coins"].asInt64(), before.get("coins", 0).asInt64() + 100);
+    EXPECT_EQ(Call(path, "&currency=0&amount=100")["error_code"].asInt(), 100);
+    for (const char* bad : {"&currency=9&amount=1", "&currency=0&amount=-5", "&currency=0&amount=1e9", "&currency=0"})
+        EXPECT_EQ(Call(path, bad)["error_code"].asInt(), 101) << bad;
+}
+
 TEST_F(LocalServerTest, MetricsBatchesAndClientErrorsAreAppendedToTheirLogs)
 {
     Call("/metrics/batch", "", R"({"reports":[1]})");

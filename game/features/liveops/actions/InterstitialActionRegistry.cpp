@@ -1,0 +1,60 @@
+#include "game/features/liveops/actions/InterstitialActionRegistry.h"
+
+#include "game/features/liveops/actions/InterstitialActions.h"
+
+namespace Tavo {
+
+InterstitialActionRegistry& InterstitialActionRegistry::GetInstance()
+{
+    static InterstitialActionRegistry registry;
+    if (registry.mFactories.empty())
+        RegisterInterstitialActions(registry);
+    return registry;
+}
+
+std::string InterstitialActionRegistry::ParseActionName(const std::string& command)
+{
+    return command.substr(0, command.find('='));
+}
+
+std::vector<std::string> InterstitialActionRegistry::ParseActionParameters(const std::string& command)
+{
+    std::vector<std::string> parameters;
+    const size_t equals = command.find('=');
+    if (equals == std::string::npos)
+        return parameters;
+    std::string rest = command.substr(equals + 1);
+    while (!rest.empty()) {
+        const size_t comma = rest.find(',');
+        parameters.push_back(rest.substr(0, comma));
+        if (comma == std::string::npos)
+            break;
+        rest = rest.substr(comma + 1);
+    }
+    return parameters;
+}
+
+bool InterstitialActionRegistry::ExecuteAction(const std::string& command)
+{
+    const auto found = mFactories.find(ParseActionName(command));
+    if (found == mFactories.end())
+        return false;
+    std::shared_ptr<InterstitialAction> action = found->second->Create(ParseActionParameters(command));
+    mCurrentAction.reset();
+    mCurrentAction = action;
+    action->Execute();
+    return true;
+}
+
+bool InterstitialActionRegistry::CanExecuteAction(const std::string& command) const
+{
+    const auto found = mFactories.find(ParseActionName(command));
+    return found != mFactories.end() && found->second->Create(ParseActionParameters(command))->CanExecute();
+}
+
+void InterstitialActionRegistry::Register(const std::string& word, std::unique_ptr<InterstitialActionFactory> factory)
+{
+    mFactories.emplace(word, std::move(factory));
+}
+
+}  // namespace Tavo

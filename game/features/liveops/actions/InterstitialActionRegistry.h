@@ -1,0 +1,66 @@
+#pragma once
+
+// Interstitial action commands: short texts in server data ("word" or "word=p1,p2,...") that
+// make the game do something when the player taps them. The word is everything before the
+// first "=", compared byte for byte; parameters are cut on ",", an empty one kept except a
+// trailing one. One process-wide registry maps each word to the factory of its action.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tavo {
+
+class InterstitialAction {
+public:
+    explicit InterstitialAction(std::vector<std::string> parameters) : mParameters(std::move(parameters)) {}
+    virtual ~InterstitialAction() = default;
+    virtual void Execute() = 0;
+    virtual bool CanExecute() { return true; }
+    const std::vector<std::string>& GetParameters() const { return mParameters; }
+
+private:
+    const std::vector<std::string> mParameters;
+};
+
+class InterstitialActionFactory {
+public:
+    virtual ~InterstitialActionFactory() = default;
+    virtual std::shared_ptr<InterstitialAction> Create(const std::vector<std::string>& parameters) const = 0;
+};
+
+template <typename Action>
+class InterstitialActionFactoryOf : public InterstitialActionFactory {
+public:
+    std::shared_ptr<InterstitialAction> Create(const std::vector<std::string>& parameters) const override
+    {
+        return std::make_shared<Action>(parameters);
+    }
+};
+
+class InterstitialActionRegistry {
+public:
+    // Filled with every action on first use.
+    static InterstitialActionRegistry& GetInstance();
+
+    static std::string ParseActionName(const std::string& command);
+    static std::vector<std::string> ParseActionParameters(const std::string& command);
+
+    // True when the word is registered: the action was made the current one (the previous one
+    // released first) and run, whatever it made of its parameters. False runs nothing.
+    bool ExecuteAction(const std::string& command);
+    // CanExecute of a throwaway action; false for an unregistered word.
+    bool CanExecuteAction(const std::string& command) const;
+    bool IsRegistered(const std::string& word) const { return mFactories.count(word) != 0; }
+
+    // A word already registered keeps its factory.
+    void Register(const std::string& word, std::unique_ptr<InterstitialActionFactory> factory);
+
+private:
+    InterstitialActionRegistry() = default;
+    std::map<std::string, std::unique_ptr<InterstitialActionFactory>> mFactories;
+    std::shared_ptr<InterstitialAction> mCurrentAction;
+};
+
+}  // namespace Tavo

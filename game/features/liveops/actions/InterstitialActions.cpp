@@ -1,0 +1,320 @@
+#include "game/features/liveops/actions/InterstitialActions.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <type_traits>
+
+#include "TavoAppFramework/app/ConnectionLog.h"
+#include "game/features/liveops/actions/LinkPolicy.h"
+
+namespace Tavo {
+
+namespace {
+InterstitialActionServices& ServicesSlot()
+{
+    static InterstitialActionServices services;
+    return services;
+}
+
+const InterstitialActionServices& Services() { return ServicesSlot(); }
+
+void Warn(const std::string& message)
+{
+    if (Services().logWarning)
+        Services().logWarning(message);
+    else
+        ConnectionLog::LogWarning(__LINE__, "Execute", message);
+}
+
+bool Flag(const char* name) { return Services().profileFlag && Services().profileFlag(name); }
+
+bool Holds(const std::function<bool()>& test) { return test && test(); }
+
+template <typename F, typename... A>
+void Call(const F& service, A&&... args)
+{
+    if (service)
+        service(std::forward<A>(args)...);
+}
+
+// The whole text as a base-10 integer: leading blanks and a sign, then digits to the end.
+bool WholeInteger(const std::string& text, int64_t& value)
+{
+    if (text.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (errno == ERANGE || end == text.c_str() || *end != '\0' || !std::isdigit(static_cast<unsigned char>(end[-1])))
+        return false;
+    value = parsed;
+    return true;
+}
+
+// Digits from the start after blanks and one sign; none give 0; past the range clamps.
+int64_t LeadingAmount(const std::string& text)
+{
+    return std::strtoll(text.c_str(), nullptr, 10);
+}
+
+void PurchaseAgain(const std::string& sku)
+{
+    InterstitialActionProduct product;
+    const bool found = Services().findProduct && Services().findProduct(sku, product);
+    Call(Services().purchaseProduct, sku, found && product.isFree ? 2 : 0);
+}
+
+bool EventsAvailable() { return Holds(Services().eventsAvailable); }
+
+void LeaveMessageCenter()
+{
+    if (Holds(Services().messageCenterShowing))
+        Call(Services().dismissMessageCenter);
+}
+
+constexpr int kMainMenuState = 6;
+constexpr int kTournamentsPage = 1;
+}  // namespace
+
+void SetInterstitialActionServices(InterstitialActionServices services) { ServicesSlot() = std::move(services); }
+const InterstitialActionServices& GetInterstitialActionServices() { return ServicesSlot(); }
+
+int CurrencyTypeFromActionName(const std::string& name)
+{
+    static const char* const kNames[] = {"coins", "goldbars", "diamonds", "shards"};
+    for (int type = 0; type < 4; ++type)
+        if (name == kNames[type])
+            return type;
+    return -1;
+}
+
+void InterstitialActionCurrencyGrant::Execute()
+{
+    const auto& parameters = GetParameters();
+    if (parameters.size() != 2) {
+        Warn("coingrant: 2 parameters (currency, amount) required to complete action");
+        return;
+    }
+    const int type = CurrencyTypeFromActionName(parameters[0]);
+    int64_t amount = 0;
+    if (type < 0 || !WholeInteger(parameters[1], amount) || amount < 1) {
+        Warn("coingrant: parameter must be a positive integer");
+        return;
+    }
+    Call(Services().requestServerGrant, type, amount, std::string("CurrencyGrant"));
+}
+bool InterstitialActionCurrencyGrant::CanExecute() { return true; }
+
+void InterstitialActionZGift::Execute()
+{
+    if (GetParameters().size() != 1) {
+        Warn("zgift: need exactly one parameter");
+        return;
+    }
+    const std::string& giftId = GetParameters()[0];
+    if (Holds(Services().playerLoggedIn)) {
+        Call(Services().queueGiftValidation, giftId);
+        return;
+    }
+    Call(Services().setPendingOpenUrl, Services().giftPageUrl + "?zgift=" + giftId);
+    Call(Services().startLogin);
+}
+bool InterstitialActionZGift::CanExecute() { return true; }
+
+void InterstitialActionOpenInventory::Execute()
+{
+    if (!GetParameters().empty()) {
+        Warn("openinventory: takes no parameters");
+        return;
+    }
+    if (CanExecute())
+        Call(Services().showPopup, std::string("Inventory"), 3);
+}
+bool InterstitialActionOpenInventory::CanExecute() { return Flag("harvestAndInventoryUnlocked"); }
+
+void InterstitialActionDoPurchase::Execute()
+{
+    if (GetParameters().size() != 1) {
+        Warn("dopurchase: 1 parameter(sku) required to complete action");
+        return;
+    }
+    // The popup answers after this action may be gone: its handler keeps its own copy of the SKU.
+    const std::string sku = GetParameters()[0];
+    InterstitialActionProduct product;
+    if (!Services().findProduct || !Services().findProduct(sku, product))
+        return;
+    if (product.currencyType == "iap") {
+        Call(Services().purchaseProduct, sku, 0);
+        return;
+    }
+    std::string message;
+    if (product.price == 0.0) {
+        message = "Would you like to claim this free reward?";
+    } else {
+        char price[64];
+        std::snprintf(price, sizeof price, "%g", product.price);
+        const std::string currency =
+            Services().currencyDisplayName ? Services().currencyDisplayName(product.currency) : std::string();
+        message = std::string("Do you really want to buy the  product?") + price + " " + currency + " will be deducted.";
+    }
+    Call(Services().showConfirmPopup, message, [sku](const std::string& button) {
+        if (button == "OK")
+            PurchaseAgain(sku);
+    });
+}
+bool InterstitialActionDoPurchase::CanExecute() { return true; }
+
+void InterstitialActionShowSupersonicAd::Execute()
+{
+    if (GetParameters().size() != 1) {
+        Warn("supersonic: takes one parameter");
+        return;
+    }
+    const int64_t amount = LeadingAmount(GetParameters()[0]);
+    if (amount < 1)
+        return;
+    Call(Services().showRewardedCoinsAd, amount, [](bool earned, int64_t reward) {
+        if (!earned)
+            return;
+        Call(Services().clearAdReward);
+        Call(Services().requestServerGrant, 0, reward, std::string("QZ2"));
+        Call(Services().trackAdCoins, reward);
+    });
+}
+bool InterstitialActionShowSupersonicAd::CanExecute() { return true; }
+
+void InterstitialActionOpenBoostsScreen::Execute()
+{
+    if (!GetParameters().empty()) {
+        Warn("openboostsscreen: takes no parameters");
+        return;
+    }
+    Call(Services().showBoostLoadout, std::string());
+}
+bool InterstitialActionOpenBoostsScreen::CanExecute()
+{
+    return Services().isFlowCompleted && Services().isFlowCompleted("Multiplier");
+}
+
+void InterstitialActionOpenEventsHomePage::Execute()
+{
+    if (!GetParameters().empty()) {
+        Warn("openeventspage: takes no parameters");
+        return;
+    }
+    if (EventsAvailable())
+        Call(Services().openEventsPage);
+}
+bool InterstitialActionOpenEventsHomePage::CanExecute() { return EventsAvailable(); }
+
+void InterstitialActionOpenDovUdadira::Execute()
+{
+    if (!GetParameters().empty()) {
+        Warn("opendovudadira: takes no parameters");
+        return;
+    }
+    if (EventsAvailable())
+        Call(Services().openEventsPath, std::string());
+}
+bool InterstitialActionOpenDovUdadira::CanExecute() { return EventsAvailable(); }
+
+void InterstitialActionOpenInExternalBrowser::Execute()
+{
+    if (GetParameters().size() != 1) {
+        Warn("openLinkInExternalBrowser: 1 parameter(url) required to complete action");
+        return;
+    }
+    const std::string& url = GetParameters()[0];
+    if (!Holds(Services().networkAvailable)) {
+        Call(Services().showNoNetwork, std::string("Please connect to a network in order to access Support."));
+        return;
+    }
+    if (!IsAllowedLink(url, Services().allowedLinkHosts)) {
+        Warn("openLinkInExternalBrowser: refused a link that is not https on an allowed host");
+        return;
+    }
+    Call(Services().openUrl, url);
+}
+bool InterstitialActionOpenInExternalBrowser::CanExecute() { return true; }
+
+void InterstitialActionOpenTournament::Execute()
+{
+    LeaveMessageCenter();
+    const bool unlocked = Flag("tournamentsunlocked");
+    if (unlocked)
+        Call(Services().setMainMenuPage, kTournamentsPage);
+    Call(Services().setGameState, kMainMenuState);
+    if (!Holds(Services().hasMainMenu))
+        return;
+    if (unlocked)
+        Call(Services().scrollMainMenu, kTournamentsPage);
+    else
+        Call(Services().showTournamentLockedTip);
+}
+bool InterstitialActionOpenTournament::CanExecute() { return Flag("tournamentsunlocked"); }
+
+void InterstitialActionOpenWeeklyLeaderboard::Execute()
+{
+    LeaveMessageCenter();
+    Call(Services().setGameState, kMainMenuState);
+    if (Holds(Services().hasMainMenu))
+        Call(Services().scrollMainMenu, 0);
+}
+bool InterstitialActionOpenWeeklyLeaderboard::CanExecute() { return true; }
+
+void InterstitialActionOpenSpinBoard::Execute() { Call(Services().openSpinBoard, false); }
+bool InterstitialActionOpenSpinBoard::CanExecute()
+{
+    return Flag("dailyspinunlocked") && Holds(Services().spinBoardCatalogueLoaded);
+}
+
+void InterstitialActionOpenSettings::Execute()
+{
+    if (!GetParameters().empty()) {
+        Warn("opensettings: takes no parameters");
+        return;
+    }
+    Call(Services().showPopup, std::string("SettingsMenu"), -1);
+}
+bool InterstitialActionOpenSettings::CanExecute() { return true; }
+
+void InterstitialActionOpenOfferwall::Execute()
+{
+    if (!GetParameters().empty()) {
+        Warn("openOfferwall: takes no parameters");
+        return;
+    }
+    if (!CanExecute())
+        return;
+    Call(Services().sendAdMetric, std::string("mossel"), std::string("clicked"), std::string("shards"), 0);
+    Call(Services().showOfferwall);
+}
+bool InterstitialActionOpenOfferwall::CanExecute() { return Holds(Services().offerwallReady); }
+
+void RegisterInterstitialActions(InterstitialActionRegistry& registry)
+{
+    auto add = [&registry](auto* tag) {
+        using Action = std::remove_pointer_t<decltype(tag)>;
+        registry.Register(Action::kWord, std::make_unique<InterstitialActionFactoryOf<Action>>());
+    };
+    add(static_cast<InterstitialActionCurrencyGrant*>(nullptr));
+    add(static_cast<InterstitialActionZGift*>(nullptr));
+    add(static_cast<InterstitialActionOpenInventory*>(nullptr));
+    add(static_cast<InterstitialActionDoPurchase*>(nullptr));
+    add(static_cast<InterstitialActionShowSupersonicAd*>(nullptr));
+    add(static_cast<InterstitialActionOpenBoostsScreen*>(nullptr));
+    add(static_cast<InterstitialActionOpenEventsHomePage*>(nullptr));
+    add(static_cast<InterstitialActionOpenDovUdadira*>(nullptr));
+    add(static_cast<InterstitialActionOpenInExternalBrowser*>(nullptr));
+    add(static_cast<InterstitialActionOpenTournament*>(nullptr));
+    add(static_cast<InterstitialActionOpenWeeklyLeaderboard*>(nullptr));
+    add(static_cast<InterstitialActionOpenSpinBoard*>(nullptr));
+    add(static_cast<InterstitialActionOpenSettings*>(nullptr));
+    add(static_cast<InterstitialActionOpenOfferwall*>(nullptr));
+}
+
+}  // namespace Tavo

@@ -1,0 +1,58 @@
+#pragma once
+
+// What the message-center table widget asks of the message center, answered from the inbox
+// configuration; a row's deep link runs through the interstitial-action registry. What belongs
+// to the session, sound and browser comes through MessageCenterTableHost.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/widgets/TableWidget.h"
+#include "game/features/liveops/messagecenter/MessageCenterConfig.h"
+
+namespace Tavo {
+
+struct MessageCenterTableHost {
+    std::function<bool()> playerIsLoggedIn;
+    std::function<void()> dismissMessageCenter;
+    std::function<void()> pauseMusic;
+    std::function<void()> resumeMusic;
+    std::function<void(const std::string& url)> openUrl;
+    std::vector<std::string> allowedBrowserHosts;
+    std::function<void(const std::string& line)> log;
+    // The interstitial-action registry when empty.
+    std::function<bool(const std::string& command)> executeAction;
+};
+
+class MessageCenterTableServices : public IMessageCenterServices {
+public:
+    MessageCenterTableServices(MessageCenterConfig& config, MessageCenterTableHost host);
+
+    bool TabExists(int tab) const override { return mConfig.FindTab(tab) != nullptr; }
+    int GetTabCellType(int tab) const override;
+    bool IsTabActionable(int tab) const override;
+    bool TabShowsLoginRow(int tab) const override { return mConfig.IsTabActiveForConnected(tab); }
+    int GetMessageCount(int tab) const override { return mConfig.GetMessageCount(tab); }
+    bool HasMessage(int tab, int index) const override { return mConfig.GetMessage(tab, index) != nullptr; }
+    int GetMessageCellType(int tab, int index) const override;
+    std::string GetMessageAction(int tab, int index) const override;
+    std::string GetMessageText(int tab, int index) const override;
+    std::string GetMessageImageUrl(int tab, int index) const override;
+    std::string GetMessageExpiryText(int tab, int index) const override;
+    void PruneMessages(int tab) override { mConfig.RemoveExpiredMessages(tab); }
+    bool PlayerIsLoggedIn() const override { return mHost.playerIsLoggedIn && mHost.playerIsLoggedIn(); }
+    bool ExecuteAction(const std::string& command) override;
+    void DismissMessageCenter() override;
+    void PauseMusic() override;
+    void ResumeMusic() override;
+    void OpenUrl(const std::string& url) override;
+    std::vector<std::string> GetAllowedBrowserHosts() const override { return mHost.allowedBrowserHosts; }
+    void Log(const std::string& line) override;
+
+private:
+    MessageCenterConfig& mConfig;
+    MessageCenterTableHost mHost;
+};
+
+}  // namespace Tavo

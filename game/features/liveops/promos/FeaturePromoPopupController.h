@@ -1,0 +1,68 @@
+#pragma once
+
+// One feature promotion's popup: its data ("imageUrl", "buttonUrl", "buttonLabel"), the wait for
+// its picture, whether it can be shown (the picture is there and the deep link is a command the
+// action registry accepts) and the showing itself.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Tavo {
+
+class WebImage;
+
+struct FeaturePromoConfig {
+    std::string imageUrl;
+    std::string deepLink;
+    std::string id;
+    // No server key sets it: 0 shows a promotion once per applied configuration.
+    int32_t repeat = 0;
+    int32_t surfaceCount = 0;
+    int32_t priority = 0;
+    int64_t latency = 0;
+};
+
+// What the popup view "FeaturePromoPopup" receives.
+struct FeaturePromoMessage {
+    std::string imageUrl;
+    std::string buttonUrl;
+    std::string buttonLabel;  // always empty
+    std::shared_ptr<WebImage> image;
+};
+
+enum class FeaturePromoPopupState : int32_t { Idle = 0, Loading = 2, ImageFailed = 3, Ready = 4, Shown = 5 };
+
+struct FeaturePromoControllerServices {
+    // The picture of an address (image group 10 of the picture cache when empty); null for none.
+    std::function<std::shared_ptr<WebImage>(const std::string& url)> getImage;
+    // The action registry's CanExecuteAction when empty.
+    std::function<bool(const std::string& command)> canExecute;
+    std::function<void(const std::shared_ptr<FeaturePromoMessage>& message)> showPopup;
+};
+
+class FeaturePromoPopupController {
+public:
+    FeaturePromoPopupController(std::shared_ptr<FeaturePromoConfig> config, FeaturePromoControllerServices services);
+    virtual ~FeaturePromoPopupController();
+    FeaturePromoPopupController(const FeaturePromoPopupController&) = delete;
+    FeaturePromoPopupController& operator=(const FeaturePromoPopupController&) = delete;
+
+    void SetConfig(std::shared_ptr<FeaturePromoConfig> config);
+    bool IsReady() const;
+    bool Show();
+    FeaturePromoPopupState GetState() const { return mState; }
+    const std::shared_ptr<FeaturePromoMessage>& GetMessage() const { return mMessage; }
+
+private:
+    void OnConfigFetchComplete(std::string imageUrl, std::string buttonUrl);
+
+    FeaturePromoControllerServices mServices;
+    std::shared_ptr<FeaturePromoConfig> mConfig;
+    FeaturePromoPopupState mState = FeaturePromoPopupState::Idle;
+    int32_t mRepeat = 0;
+    std::shared_ptr<FeaturePromoMessage> mMessage;
+};
+
+}  // namespace Tavo

@@ -1,0 +1,68 @@
+#include "game/features/liveops/targeting/DecisionManager.h"
+
+#include <string>
+
+#include "TavoAppFramework/core/FormatString.h"
+#include "game/features/liveops/targeting/TargetingValues.h"
+
+namespace Tavo {
+
+namespace {
+template <typename Comparison>
+void RegisterComparison()
+{
+    IOperator::Register(Comparison::GetName(), [] { return std::make_unique<RelationalOperation<Comparison>>(); });
+}
+}  // namespace
+
+bool OrOperation::Evaluate()
+{
+    for (auto& operand : m_operands)
+        if (operand->Evaluate())
+            return true;
+    return false;
+}
+
+void RegisterTargetingConditions()
+{
+    RegisterComparison<EqualTo>();
+    RegisterComparison<NotEqualTo>();
+    RegisterComparison<GreaterThan>();
+    RegisterComparison<GreaterThanOrEqual>();
+    RegisterComparison<LessThan>();
+    RegisterComparison<LessThanOrEqual>();
+    IOperator::Register(AndOperation::GetOperatorName(), [] { return std::make_unique<AndOperation>(); });
+    IOperator::Register(OrOperation::GetOperatorName(), [] { return std::make_unique<OrOperation>(); });
+    RegisterTargetingValueTypes();
+    SetConditionValueTypeFactory([](const std::string& key) { return CreateValueTypeByName(key); });
+}
+
+bool DecisionManager::Parse(const StructuredData::Node& node)
+{
+    mRoot.reset();
+    std::string name = "OR";
+    if (const StructuredData::Node* operation = node.FindMember("operation")) {
+        if (operation->IsString())
+            name = operation->GetStringValue();
+        else if (operation->IsInt64())
+            name = std::to_string(operation->GetInt64Value());
+    }
+    if (!node.IsObject())
+        return false;
+    std::unique_ptr<IOperator> root = IOperator::CreateByName(name);
+    if (root == nullptr || !root->Parse(node, 0))
+        return false;
+    mRoot = std::move(root);
+    return true;
+}
+
+bool DecisionManager::Evaluate()
+{
+    if (mRoot == nullptr) {
+        DebugTrace("Finisher:: Decision manager decided not to show finisher now");
+        return false;
+    }
+    return mRoot->Evaluate();
+}
+
+}  // namespace Tavo

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/features/liveops/actions/InterstitialActionRegistry.h"
+#include "game/features/liveops/actions/InterstitialActions.h"
+#include "game/features/liveops/actions/LinkPolicy.h"
+
+namespace {
+
+using Registry = Tavo::InterstitialActionRegistry;
+
+struct ActionRecorder {
+    std::vector<std::string> warnings;
+    std::vector<std::string> grants;  // "type:amount:reason"
+    std::vector<std::string> purchases;
+    std::vector<std::string> opened;
+    std::string popupMessage;
+    std::function<void(const std::string&)> popupHandler;
+    std::function<void(bool, int64_t)> adDone;
+    int64_t adAmount = 0;
+};
+
+class InterstitialActionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Tavo::InterstitialActionServices s;
+        s.logWarning = [this](const std::string& m) { rec.warnings.push_back(m); };
+        s.requestServerGrant = [this](int type, int64_t amount, const std::string& reason) {
+            rec.grants.push_back(std::to_string(type) + ":" + std::to_string(amount) + ":" + reason);
+        };
+        s.findProduct = [](const std::string& sku, Tavo::InterstitialActionProduct& p) {
+            if (sku == "pack")
+                p = {"coins", 150, 0, false};
+            else if (sku == "gift")
+                p = {"coins", 0, 0, true};
+            else if (sku == "real")
+                p = {"iap", 0.99, 0, false};
+            else
+                return false;
+            return true;
+        };
+        s.purchaseProduct = [this](const std::string& sku, int kind) {
+            rec.purchases.push_back(sku + ":" + std::to_string(kind));
+        };
+        s.currencyDisplayName = [](int) { return std::string("coins"); };
+        s.showConfirmPopup = [this](const std::string& m, std::function<void(const std::string&)> h) {
+            rec.popupMessage = m;
+            rec.popupHandler = std::move(h);
+        };
+        s.showRewardedCoinsAd = [this](int64_t amount, std::function<void(bool, int64_t)> done) {
+            rec.adAmount = amount;
+            rec.adDone = std::move(done);
+        };
+        s.networkAvailable = [] { return true; };
+        s.openUrl = [this](const std::string& url) { rec.opened.push_back(url); };
+        s.allowedLinkHosts = {"example.org"};
+        Tavo::SetInterstitialActionServices(s);
+    }
+    void TearDown() override { Tavo::SetInterstitialActionServices({}); }
+
+    ActionRecorder rec;
+};
+
+TEST(InterstitialCommandTest, CutsTheWordAndItsParameters)
+{
+    struct Case {
+        std::string command;
+        std::string word;
+        std::vector<std::string> parameters;
+    };
+    const std::vector<Case> cases = {
+        {"openinventory", "openinventory", {}},
+        {"openinventory=", "openinventory", {}},
+        {"currencygrant=coins,100", "currencygrant", {"coins", "100"}},
+        {"currencygrant=coins,100,", "currencygrant", {"coins", "100"}},
+        {"currencygrant=,100", "currencygrant", {"", "100"}},
+        {"zgift=a,,b", "zgift", {"a", "", "b"}},
+        {"zgift=a=b", "zgift", {"a=b"}},
+        {"zgift= a", "zgift", {" a"}},
+        {"", "", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Registry::ParseActionName(c.command), c.word) << c.command;
+        EXPECT_EQ(Registry::ParseActionParameters(c.command), c.parameters) << c.command;
+    }
+}
+
+TEST_F(InterstitialActionsTest, OnlyRegisteredWordsRunAndCaseCounts)
+{
+    Registry& registry = Registry::GetInstance();
+    for (const char* command : {"OpenStore=coins", " openweeklylb", "", "nosuchword", "OPENSETTINGS"}) {
+        EXPECT_FALSE(registry.ExecuteAction(command)) << command;
+        EXPECT_FALSE(registry.CanExecuteAction(command)) << command;
+    }
+    EXPECT_TRUE(registry.CanExecuteAction("openweeklylb"));
+    EXPECT_TRUE(registry.ExecuteAction("zgift"));  // runs, only warns
+    EXPECT_EQ(rec.warnings, std::vector<std::string>{"zgift: need exactly one parameter"});
+    EXPECT_TRUE(rec.grants.empty());
+}
+
+TEST_F(InterstitialActionsTest, CurrencyGrantsAskTheServerForPositiveAmountsOfKnownCurrencies)
+{
+    struct Case {
+        std::string command;
+        std::string grant;  // empty: refused
+    };
+    const std::vector<Case> cases = {
+        {"currencygrant=goldbars,250", "1:250:CurrencyGrant"},
+        {"currencygrant=coins,+7", "0:7:CurrencyGrant"},
+        {"currencygrant=coins, 7", "0:7:CurrencyGrant"},
+        {"currencygrant=shards,3", "3:3:CurrencyGrant"},
+        {"currencygrant=Coins,10", ""},
+        {"currencygrant=coins,0", ""},
+        {"currencygrant=coins,-5", ""},
+        {"currencygrant=coins,12abc", ""},
+        {"currencygrant=currency1,250", ""},
+        {"currencygrant=gold bars,250", ""},
+        {"currencygrant=coins,99999999999999999999", ""},
+        {"currencygrant=coins, ", ""},
+    };
+    for (const Case& c : cases) {
+        rec = {};
+        EXPECT_TRUE(Registry::GetInstance().ExecuteAction(c.command)) << c.command;
+        if (c.grant.empty()) {
+            EXPECT_TRUE(rec.grants.empty()) << c.command;
+            EXPECT_EQ(rec.warnings, std::vector<std::string>{"coingrant: parameter must be a positive integer"})
+                << c.command;
+        } else {
+            EXPECT_EQ(rec.grants, std::vector<std::string>{c.grant}) << c.command;
+            EXPECT_TRUE(rec.warnings.empty()) << c.command;
+        }
+    }
+    rec = {};
+    Registry::GetInstance().ExecuteAction("currencygrant=coins,");  // one parameter left
+    EXPECT_TRUE(rec.grants.empty());
+    ASSERT_EQ(rec.warnings.size(), 1u);
+    EXPECT_NE(rec.warnings[0], "coingrant: parameter must be a positive integer");
+}
+
+TEST_F(InterstitialActionsTest, PurchasesAskFirstForGameCurrencyAndKeepTheirSku)
+{
+    Registry& registry = Registry::GetInstance();
+    registry.ExecuteAction("purchaseSKU=real");
+    EXPECT_EQ(rec.purchases, std::vector<std::string>{"real:0"});
+    EXPECT_FALSE(rec.popupHandler);
+
+    registry.ExecuteAction("purchaseSKU=pack");
+    EXPECT_EQ(rec.popupMessage, "Do you really want to buy the  product?150 coins will be deducted.");
+    auto handler = rec.popupHandler;
+    registry.ExecuteAction("opensettings");  // the purchase action is gone now
+    handler("CANCEL");
+    EXPECT_EQ(rec.purchases.size(), 1u);
+    handler("OK");
+    EXPECT_EQ(rec.purchases.back(), "pack:0");
+
+    registry.ExecuteAction("purchaseSKU=gift");
+    EXPECT_EQ(rec.popupMessage, "Would you like to claim this free reward?");
+    rec.popupHandler("OK");
+    EXPECT_EQ(rec.purchases.back(), "gift:2");
+    registry.ExecuteAction("purchaseSKU=missing");
+    registry.ExecuteAction("purchaseSKU");
+    EXPECT_EQ(rec.purchases.size(), 3u);
+    EXPECT_EQ(rec.warnings, std::vector<std::string>{"dopurchase: 1 parameter(sku) required to complete action"});
+}
+
+TEST_F(InterstitialActionsTest, AnEarnedAdRewardIsGrantedThroughTheServer)
+{
+    Registry& registry = Registry::GetInstance();
+    registry.ExecuteAction("supersonic=abc");
+    registry.ExecuteAction("supersonic=0");
+    EXPECT_FALSE(rec.adDone);
+    EXPECT_TRUE(rec.warnings.empty());
+    registry.ExecuteAction("supersonic=25coins");
+    EXPECT_EQ(rec.adAmount, 25);
+    ASSERT_TRUE(rec.adDone);
+    rec.adDone(false, 25);
+    EXPECT_TRUE(rec.grants.empty());
+    rec.adDone(true, 25);
+    EXPECT_EQ(rec.grants, std::vector<std::string>{"0:25:QZ2"});
+}
+
+TEST_F(InterstitialActionsTest, ExternalLinksOpenOnlyHttpsOnAllowedHosts)
+{
+    Registry& registry = Registry::GetInstance();
+    for (const char* url : {"https://example.org/help", "https://www.example.org", "http://example.org/",
+                            "https://example.org.evil.com/", "https://user@example.org/", "javascript:alert(1)",
+                            "file:///etc/passwd", "https://badexample.org/"})
+        registry.ExecuteAction(std::string("openLinkInExternalBrowser=") + url);
+    EXPECT_EQ(rec.opened, (std::vector<std::string>{"https://example.org/help", "https://www.example.org"}));
+    EXPECT_EQ(rec.warnings.size(), 6u);
+}
+
+TEST(LinkPolicyTest, HostsAndSchemesAreCheckedWithoutRegardToCase)
+{
+    const std::vector<std::string> hosts = {"Example.org"};
+    EXPECT_TRUE(Tavo::IsAllowedLink("HTTPS://EXAMPLE.ORG:443/a?b#c", hosts));
+    EXPECT_FALSE(Tavo::IsAllowedLink("https://example.org x", hosts));
+    EXPECT_FALSE(Tavo::IsAllowedLink("https://", hosts));
+    EXPECT_FALSE(Tavo::IsAllowedLink("https://example.org\\@evil.com", hosts));
+    EXPECT_FALSE(Tavo::IsAllowedLink("https://example.org", {}));
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "TavoAppFramework/reflection/json/JsonWriter.h"
+#include "game/features/liveops/messagecenter/NotificationRewardManager.h"
+
+namespace {
+
+Tavo::StructuredData ParseJson(const std::string& json)
+{
+    Tavo::StructuredData tree;
+    std::vector<char> text(json.begin(), json.end());
+    EXPECT_TRUE(Tavo::JsonReader().Parse(text.data(), text.data() + text.size(), tree, nullptr)) << json;
+    return tree;
+}
+
+class NotificationRewardTest : public ::testing::Test {
+protected:
+    NotificationRewardTest()
+        : manager([this] {
+              Tavo::NotificationRewardHost host;
+              host.save = [this] { ++saves; };
+              host.now = [this] { return now; };
+              host.sceneState = [this] { return state; };
+              host.showPopup = [this](const std::string& title, const std::string& message,
+                                      std::function<void(const std::string&)> onClose) {
+                  popups.push_back(title + "|" + message);
+                  close = std::move(onClose);
+              };
+              host.requestServerGrant = [this](const std::string& id, int32_t coins) {
+                  grants.push_back(id + ":" + std::to_string(coins));
+              };
+              return host;
+          }())
+    {
+    }
+
+    void Apply(const std::string& json) { manager.ApplyConfig(ParseJson(json)); }
+
+    double now = 1700000000;
+    int state = 5;
+    int saves = 0;
+    std::vector<std::string> popups;
+    std::vector<std::string> grants;
+    std::function<void(const std::string&)> close;
+    Tavo::NotificationRewardManager manager;
+};
+
+const char* kConfig = R"({"LNConfig":{"LocalNotifications":[
+    {"id":12,"hasGrant":"true","maxGrant":"2","grantAmount":50},
+    {"id":"free","hasGrant":1,"maxGrant":0,"grantAmount":10},
+    {"id":"plain","hasGrant":false,"maxGrant":3},
+    {"id":"","hasGrant":true,"maxGrant":3}]}})";
+
+TEST_F(NotificationRewardTest, TheConfigurationSetsTheTableAndTheGrantCycle)
+{
+    Apply(kConfig);
+    EXPECT_EQ(manager.GetGrantResetIn(), 120);
+    EXPECT_EQ(manager.GetGrantCycleStart(), 1700000000);
+    ASSERT_EQ(manager.GetRewards().size(), 2u);
+    EXPECT_TRUE(manager.CanGrant("12"));
+    EXPECT_FALSE(manager.CanGrant("free"));  // maxGrant 0
+    EXPECT_FALSE(manager.CanGrant("plain"));
+    EXPECT_EQ(saves, 1);
+
+    // A launch from notification 12 waits for the main menu, then asks the server for 50 coins.
+    const Tavo::StructuredData launch = ParseJson(R"({"uid":"12"})");
+    manager.OnStartupLocalNotification(&launch);
+    EXPECT_EQ(manager.GetPending(), "12");
+    EXPECT_TRUE(popups.empty());
+    manager.OnSceneStateChanged(10);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0], "REWARD|Thank you for coming back!\nYou\u2019ve received 50 coins.");
+    close("OK");
+    EXPECT_EQ(grants, std::vector<std::string>{"12:50"});
+    EXPECT_EQ(manager.GetPending(), "");
+    EXPECT_EQ(manager.GetRewards().at("12").grantsConsumed, 1);
+
+    // Exactly the cycle's length later nothing resets; one day more starts a new cycle.
+    now += 120 * 86400.0;
+    Apply(kConfig);
+    EXPECT_EQ(manager.GetRewards().at("12").grantsConsumed, 1);
+    now += 86400;
+    Apply(R"({"LNConfig":{"GrantResetIn":"30","LocalNotifications":[{"id":"12","hasGrant":true,"maxGrant":2}]}})");
+    EXPECT_EQ(manager.GetRewards().at("12").grantsConsumed, 0);
+    EXPECT_EQ(manager.GetGrantCycleStart(), static_cast<int64_t>(now));
+    EXPECT_EQ(manager.GetGrantResetIn(), 30);
+    EXPECT_EQ(manager.GetRewards().size(), 1u);
+    Apply(R"({"LNConfig":{}})");
+    EXPECT_TRUE(manager.GetRewards().empty());
+}
+
+TEST_F(NotificationRewardTest, UnknownLaunchesAndVanishedEntriesGrantNothing)
+{
+    Apply(kConfig);
+    manager.OnStartupLocalNotification(nullptr);
+    const Tavo::StructuredData unknown = ParseJson(R"({"uid":"nope"})");
+    manager.OnStartupLocalNotification(&unknown);
+    EXPECT_EQ(manager.GetPending(), "");
+    state = 6;
+    const Tavo::StructuredData launch = ParseJson(R"({"uid":12})");
+    manager.OnStartupLocalNotification(&launch);
+    ASSERT_EQ(popups.size(), 1u);  // shown at once at the main menu
+    Apply(R"({"LNConfig":{"LocalNotifications":[]}})");
+    close("");
+    EXPECT_TRUE(grants.empty());
+    EXPECT_EQ(manager.GetPending(), "");
+}
+
+TEST_F(NotificationRewardTest, TheTableSurvivesTheSavedFile)
+{
+    Apply(kConfig);
+    const Tavo::StructuredData launch = ParseJson(R"({"uid":"free"})");
+    manager.OnStartupLocalNotification(&launch);
+    Tavo::StructuredData saved;
+    saved.BeginObject();
+    manager.Serialize(saved);
+    saved.EndObject();
+    std::string text;
+    Tavo::JsonWriter().WriteToString(text, saved.GetRoot());
+
+    Tavo::NotificationRewardManager restored({});
+    const Tavo::StructuredData loaded = ParseJson(text);
+    restored.Deserialize(loaded.GetRoot());
+    EXPECT_EQ(restored.GetPending(), "free");
+    EXPECT_EQ(restored.GetGrantCycleStart(), 1700000000);
+    ASSERT_EQ(restored.GetRewards().size(), 2u);
+    EXPECT_EQ(restored.GetRewards().at("12").grantAmount, 50);
+    EXPECT_EQ(restored.GetRewards().at("12").maxGrant, 2);
+
+    const Tavo::StructuredData odd =
+        ParseJson(R"({"PendingNotificationReward":7,"NotificationRewards":[{"notifID":7,"maxGrant":"3"},5]})");
+    restored.Deserialize(odd.GetRoot());
+    EXPECT_EQ(restored.GetGrantCycleStart(), -1);
+    EXPECT_EQ(restored.GetPending(), "7");
+    EXPECT_EQ(restored.GetRewards().at("7").maxGrant, 3);
+}
+
+}  // namespace

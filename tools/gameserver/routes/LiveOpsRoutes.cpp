@@ -1,0 +1,69 @@
+// Live-operations routes: the server side of the grants that interstitial actions ask for.
+// A grant is honoured only when the server itself put it on the player's record (a message or
+// an ad reward the server issued), once; the reply carries the wallet the client applies.
+
+#include <string>
+
+#include "tools/gameserver/LocalRoutes.h"
+
+namespace TavoServer {
+
+namespace {
+
+const char* WalletKeyOfCurrency(int type)
+{
+    static const char* const kKeys[] = {"coins", "currency1", "currency2", "currency3"};
+    return type >= 0 && type < 4 ? kKeys[type] : nullptr;
+}
+
+// Body or query: "currency" (0 to 3), "amount" (> 0). The first pending grant of the player's
+// "liveOpsGrants" with that currency and amount is consumed and credited; none: error 100.
+ServerReply ClaimLiveOpsGrant(LocalRequest& r)
+{
+    const std::string currencyText = r.Value("currency");
+    const std::string amountText = r.Value("amount");
+    if (currencyText.size() != 1 || amountText.empty() || amountText.size() > 12 ||
+        amountText.find_first_not_of("0123456789") != std::string::npos)
+        return ServerReply::Error(101);
+    const char* key = WalletKeyOfCurrency(currencyText[0] - '0');
+    const Json::Int64 amount = std::stoll(amountText);
+    if (key == nullptr || amount < 1)
+        return ServerReply::Error(101);
+    bool granted = false;
+    const Json::Value player = r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
+        Json::Value& pending = p["liveOpsGrants"];
+        if (!pending.isArray())
+            return;
+        Json::Value kept(Json::arrayValue);
+        for (const Json::Value& grant : pending) {
+            if (!granted && grant.isObject() && grant.get("currency", "").asString() == key &&
+                grant.get("amount", 0).isIntegral() && grant.get("amount", 0).asInt64() == amount) {
+                granted = true;
+                continue;
+            }
+            kept.append(grant);
+        }
+        if (!granted)
+            return;
+        pending = kept;
+        p[key] = p.get(key, 0).asInt64() + amount;
+    });
+    if (!granted)
+        return ServerReply::Error(100);
+    Json::Value reply = r.Success();
+    CopyWallet(player, reply["wallet"]);
+    reply["wallet"]["currency2"] = player.get("currency2", 0);
+    return r.Reply(reply);
+}
+
+} // namespace
+
+const std::vector<LocalRoute>& LiveOpsRoutes()
+{
+    static const std::vector<LocalRoute> routes = {
+        {"kruspV2/claimLiveOpsGrant.php", ClaimLiveOpsGrant},
+    };
+    return routes;
+}
+
+} // namespace TavoServer
