@@ -13,36 +13,13 @@
 #include <memory>
 #include <string>
 
-#include "fuzz/FuzzScratch.h"
+#include "fuzz/FuzzDiskFiles.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "game/data/CommonDataCache.h"
 
-namespace {
-
-Tavo::DiskFileDriver& CommonDataFuzzDriver()
-{
-    static std::unique_ptr<Tavo::DiskFileDriver> driver = [] {
-        const std::string root = FuzzScratchName("/tmp/fuzz-common-data-") + "/";
-        std::filesystem::create_directories(root);
-        auto made = std::make_unique<Tavo::DiskFileDriver>(Tavo::AppFolderLayout::UnderRoot(root));
-        if (!made->Init())
-            std::abort();
-        return made;
-    }();
-    return *driver;
-}
-
-std::string CommonDataFuzzRead(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Tavo::DiskFileDriver& driver = CommonDataFuzzDriver();
+    Tavo::DiskFileDriver& driver = FuzzDiskDriver("/tmp/fuzz-common-data-");
     const Tavo::CommonDataCache::AppVersion version{7, "7.0"};
     Tavo::CommonDataCache cache(&driver, version);
     const std::string path = cache.GetStore().GetPath();
@@ -52,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!cache.IsDefaultsOnly() || cache.mPendingAdReward)
             std::abort();
         const std::string aside = cache.GetStore().GetAsidePath();
-        if (aside.empty() || CommonDataFuzzRead(aside) != std::string(reinterpret_cast<const char*>(data), size))
+        if (aside.empty() || FuzzReadWholeFile(aside) != std::string(reinterpret_cast<const char*>(data), size))
             std::abort();
         std::filesystem::remove(aside);
         return 0;

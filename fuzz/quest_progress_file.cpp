@@ -11,32 +11,13 @@
 #include <memory>
 #include <string>
 
-#include "fuzz/FuzzScratch.h"
+#include "fuzz/FuzzDiskFiles.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/data/DataFileStore.h"
 #include "game/features/quests/board/VKQController.h"
 
 namespace {
-
-Tavo::DiskFileDriver& QuestFileFuzzDriver()
-{
-    static std::unique_ptr<Tavo::DiskFileDriver> driver = [] {
-        const std::string root = FuzzScratchName("/tmp/fuzz-quest-progress-") + "/";
-        std::filesystem::create_directories(root);
-        auto made = std::make_unique<Tavo::DiskFileDriver>(Tavo::AppFolderLayout::UnderRoot(root));
-        if (!made->Init())
-            std::abort();
-        return made;
-    }();
-    return *driver;
-}
-
-std::string QuestFileFuzzRead(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Quest "q1" of two pages of three tasks, running at 500, with the player "p1" halfway.
 const char kQuestFileFuzzReply[] =
@@ -49,7 +30,7 @@ const char kQuestFileFuzzReply[] =
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Tavo::DiskFileDriver& driver = QuestFileFuzzDriver();
+    Tavo::DiskFileDriver& driver = FuzzDiskDriver("/tmp/fuzz-quest-progress-");
     const std::string path = driver.GetDocumentsPath() + Tavo::VKQProgress::kFileName;
     Tavo::DataFileStore file(&driver, path);
     file.SetFormat(Tavo::DataFileFormat::CompactJson);
@@ -68,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();  // the file never decides whether the quest is there
     const std::string aside = file.GetAsidePath();
     if (!aside.empty()) {
-        if (QuestFileFuzzRead(aside) != bytes)
+        if (FuzzReadWholeFile(aside) != bytes)
             std::abort();  // the damaged file is kept exactly
         std::filesystem::remove(aside);
     }
@@ -77,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     if (!progress.WriteFile())
         std::abort();
-    const std::string written = QuestFileFuzzRead(path);
-    if (!progress.ReadFile() || !progress.WriteFile() || QuestFileFuzzRead(path) != written)
+    const std::string written = FuzzReadWholeFile(path);
+    if (!progress.ReadFile() || !progress.WriteFile() || FuzzReadWholeFile(path) != written)
         std::abort();
     std::filesystem::remove(path);
     return 0;

@@ -13,37 +13,13 @@
 #include <memory>
 #include <string>
 
-#include "fuzz/FuzzScratch.h"
+#include "fuzz/FuzzDiskFiles.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "game/data/PlayerDataCache.h"
 
-namespace {
-
-Tavo::DiskFileDriver& UserDataFuzzDriver()
-{
-    static std::unique_ptr<Tavo::DiskFileDriver> driver = [] {
-        const std::string root = FuzzScratchName("/tmp/fuzz-user-data-") + "/";
-        std::filesystem::create_directories(root);
-        auto made = std::make_unique<Tavo::DiskFileDriver>(Tavo::AppFolderLayout::UnderRoot(root));
-        if (!made->Init())
-            std::abort();
-        std::filesystem::create_directories(made->GetDocumentsPath() + "userdata");
-        return made;
-    }();
-    return *driver;
-}
-
-std::string UserDataFuzzRead(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Tavo::DiskFileDriver& driver = UserDataFuzzDriver();
+    Tavo::DiskFileDriver& driver = FuzzDiskDriver("/tmp/fuzz-user-data-");
     Tavo::PlayerDataCache cache(&driver);
     const std::string path = cache.GetUserDataPath("fuzz");
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
@@ -53,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (cache.mRecords.size() != 0 || cache.mStoredBalances[0] != Tavo::PlayerDataCache::kDefaultCoins)
             std::abort();
         const std::string aside = cache.GetStore().GetAsidePath();
-        if (aside.empty() || UserDataFuzzRead(aside) != std::string(reinterpret_cast<const char*>(data), size))
+        if (aside.empty() || FuzzReadWholeFile(aside) != std::string(reinterpret_cast<const char*>(data), size))
             std::abort();
         std::filesystem::remove(aside);
         return 0;
