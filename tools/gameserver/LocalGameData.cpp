@@ -53,6 +53,8 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "clientSecret": "local-client-secret", "mdmAppKey": "local-app-key", "appUpgrade": 0, "telemetryFreq": 300,
   "disabledFeatures": []})"},
         {"agerequirements.json", R"({"minLegalRegAge": 13})"},
+        // The identity proxy's geo age requirements for this device's country.
+        {"geoagerequirements.json", R"({"country": "US", "minLegalRegAge": 13})"},
         // The push service's credentials; empty ones accept any registration.
         {"push.json", R"({"apiKey": "", "apiSecret": ""})"},
         // In-app notifications: for everyone, and per player alias, given only with that alias's

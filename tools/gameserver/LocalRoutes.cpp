@@ -55,7 +55,8 @@ const std::vector<const std::vector<LocalRoute>*>& AllTables()
     static const std::vector<const std::vector<LocalRoute>*> tables = {&CoreRoutes(), &PlayerRoutes(),
                                                                       &StoreRoutes(), &FeatureRoutes(),
                                                                       &TournamentRoutes(),
-                                                                      &PlayerServicesRoutes(), &TagRoutes()};
+                                                                      &PlayerServicesRoutes(), &TagRoutes(),
+                                                                      &TrackingRoutes()};
     return tables;
 }
 

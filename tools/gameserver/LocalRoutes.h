@@ -57,6 +57,7 @@ const std::vector<LocalRoute>& FeatureRoutes();
 const std::vector<LocalRoute>& TournamentRoutes();
 const std::vector<LocalRoute>& PlayerServicesRoutes();
 const std::vector<LocalRoute>& TagRoutes();
+const std::vector<LocalRoute>& TrackingRoutes();
 
 // The user report's tournament game reports (JSON text) joined into the player's tournaments:
 // each joins its tournament, and a played round's score becomes the best when it is higher.
