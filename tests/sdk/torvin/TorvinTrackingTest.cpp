@@ -77,10 +77,17 @@ protected:
                 types.push_back(record["eventType"].asString());
         return types;
     }
-    void LaunchReady()
+    std::shared_ptr<TorvinTrackingEventWrangler> Events()
+    {
+        return std::dynamic_pointer_cast<TorvinTrackingEventWrangler>(TorvinBase::getComponent(TorvinTracking::kEventWranglerId));
+    }
+    // A launch with the environment's data at hand and the launch's own start event logged.
+    void LaunchReady(bool firstLaunch = true)
     {
         Launch();
-        ASSERT_TRUE(PumpUntilFinished());
+        if (firstLaunch)
+            ASSERT_TRUE(PumpUntilFinished());
+        ASSERT_TRUE(Settle([&] { return Environment()->isDataAvailable() && !Events()->pendingEventType(); }));
     }
 };
 
@@ -211,8 +218,6 @@ TEST_F(TorvinTrackingTest, LaunchAndBackgroundPostSessionsToTheServer)
 {
     LaunchReady();
     auto front = TorvinTracking::getComponent();
-    // The launch's pending start opens the session after its waiting period.
-    ASSERT_TRUE(Settle([&] { return !Corvane()->implementation()->currentSession() || true; }));
     front->setEnable(true);
     front->logEvent("TORVINSTANDARD::LEVEL_UP", Parse(R"({"TORVINSTANDARD::KEY_DURATION": "5",
         "TORVINSTANDARD::KEY_GAMEPLAY_DURATION": "4", "TORVINSTANDARD::KEY_USER_LEVEL": "2"})"));
@@ -232,7 +237,8 @@ TEST_F(TorvinTrackingTest, LaunchAndBackgroundPostSessionsToTheServer)
     EXPECT_FALSE(sessions.front()["deviceId"].asString().empty());
     // The device id travels to the server but never into the log.
     EXPECT_FALSE(Logged(sessions.front()["deviceId"].asString()));
-    EXPECT_FALSE(Corvane()->implementation()->hasDataToPost());
+    EXPECT_TRUE(Corvane()->implementation()->sessionsToPost().empty());
+    EXPECT_EQ(Corvane()->implementation()->currentSession()->countOfEvents(), 0u);
 }
 
 TEST_F(TorvinTrackingTest, FailedPostsAreKeptAndResentOnceAfterARestart)
@@ -251,8 +257,7 @@ TEST_F(TorvinTrackingTest, FailedPostsAreKeptAndResentOnceAfterARestart)
 
     mServer.Server().ClearScripts();
     TorvinBase::destroyCurrent();
-    mFinished.clear();
-    LaunchReady();
+    LaunchReady(false);
     ASSERT_TRUE(Settle([&] { return !Corvane()->implementation()->hasDataToPost() && Idle(); }));
     // The kept sessions went out once, marked as a repost; the new launch's own start waits
     // for a fresh consent-enabled session only because tracking stayed on.
@@ -287,13 +292,12 @@ TEST_F(TorvinTrackingTest, EventsWaitingForTheSessionStartFollowIt)
     LaunchReady();
     auto front = std::dynamic_pointer_cast<TorvinTrackingWrangler>(TorvinTracking::getComponent());
     ASSERT_TRUE(front);
-    front->logEvent("TORVINSTANDARD::TUTORIAL_COMPLETE", Json::Value(Json::objectValue));
-    EXPECT_TRUE(Logged("Ignoring event TORVINSTANDARD::TUTORIAL_COMPLETE because there is not an active session"));
     Corvane()->setEnable(true);
-    auto events = std::dynamic_pointer_cast<TorvinTrackingEventWrangler>(TorvinBase::getComponent(TorvinTracking::kEventWranglerId));
+    auto events = Events();
     ASSERT_TRUE(events);
     mCore->applicationLifecycle()->notifyApplicationBackground();
-    mCore->applicationLifecycle()->notifyApplicationForeground();
+    front->logEvent("TORVINSTANDARD::TUTORIAL_COMPLETE", Json::Value(Json::objectValue));
+    EXPECT_TRUE(Logged("Ignoring event TORVINSTANDARD::TUTORIAL_COMPLETE because there is not an active session"));
     events->resume();
     events->onApplicationOpenedByUrl("game://x", "");
     front->logEvent("TORVINSTANDARD::TUTORIAL_COMPLETE", Json::Value(Json::objectValue));
