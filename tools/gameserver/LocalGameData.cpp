@@ -49,7 +49,7 @@ const std::map<std::string, std::string>& DefaultDataFiles()
 })"},
         // What the player-services director knows of the app (its service URLs are added per
         // request) and the minimum age the geo-IP service reports.
-        {"director.json", R"({"sellId": 12, "hwId": 5601, "clientId": "local-client",
+        {"director.json", R"({"sellId": 12, "hwId": 5601, "clientId": "local-client", "mirathClientId": "local-identity-client",
   "clientSecret": "local-client-secret", "mdmAppKey": "local-app-key", "appUpgrade": 0, "telemetryFreq": 300,
   "disabledFeatures": []})"},
         {"agerequirements.json", R"({"minLegalRegAge": 13})"},

@@ -79,6 +79,7 @@ public:
     const TorvinTrackingSessionPtr& currentSession() const { return m_currentSessionObject; }
     const std::vector<TorvinTrackingSessionPtr>& sessionsToPost() const { return m_sessionsToPost; }
     double postRetryDelay() const { return m_postRetryDelay; }
+    const Json::Value& customSessionData() const { return m_customSessionData; }
     double postInterval() const { return m_postInterval; }
     bool isRequestInProgress() const { return m_isRequestInProgress; }
 
