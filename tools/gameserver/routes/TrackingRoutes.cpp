@@ -39,8 +39,6 @@ ServerReply LogTrackingEvents(LocalRequest& r)
 
 ServerReply GeoAgeRequirements(LocalRequest& r)
 {
-    if (!r.request.InQuery("client_id"))
-        return ServerReply::Json(R"({"error": "client_id is required"})", 400);
     Json::Value reply(Json::objectValue);
     reply["geoAgeRequirements"] = r.game.ReadData("geoagerequirements.json");
     return r.Reply(reply);
