@@ -53,13 +53,15 @@ const std::map<std::string, std::string>& DefaultDataFiles()
 })"},
         // What the player-services director knows of the app (its service URLs are added per
         // request) and the minimum age the geo-IP service reports.
-        {"director.json", R"({"sellId": 12, "hwId": 5601, "clientId": "local-client",
+        {"director.json", R"({"sellId": 12, "hwId": 5601, "clientId": "local-client", "mirathClientId": "local-identity-client",
   "clientSecret": "local-client-secret", "mdmAppKey": "local-app-key", "appUpgrade": 0, "telemetryFreq": 300,
   "disabledFeatures": []})"},
         {"agerequirements.json", R"({"minLegalRegAge": 13})"},
         // The ads of the stand-in mediation client: every ad unit fills with a rewarded outcome.
         {"ads.json", R"({"adUnits": {}, "default": {"fill": true, "network": "STANDIN_NETWORK", "revenue": 0.01,
   "show": {"result": "complete", "reward": {"amount": 1, "label": "coins"}}}})"},
+        // The identity proxy's geo age requirements for this device's country.
+        {"geoagerequirements.json", R"({"country": "US", "minLegalRegAge": 13})"},
         // The push service's credentials; empty ones accept any registration.
         {"push.json", R"({"apiKey": "", "apiSecret": ""})"},
         // In-app notifications: for everyone, and per player alias, given only with that alias's

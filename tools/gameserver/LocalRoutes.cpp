@@ -67,6 +67,7 @@ const std::vector<const std::vector<LocalRoute>*>& AllTables()
         &SpinBoardRoutes(),
         &QuestRoutes(),
         &LiveOpsRoutes(),
+        &TrackingRoutes(),
     };
     return tables;
 }

@@ -8,6 +8,7 @@
 #include "sdk/torvin/notifications/TorvinLocalNotifications.h"
 #include "sdk/torvin/push/TorvinPushKVL.h"
 #include "sdk/torvin/telemetry/TorvinOperationalTelemetryDispatch.h"
+#include "sdk/torvin/tracking/TorvinTracking.h"
 #include "TorvinBuildSettings.h"
 #include "sdk/torvin/persistence/TorvinPersistence.h"
 
@@ -105,6 +106,7 @@ TorvinBaseCore::TorvinBaseCore(TorvinCoreSettings settings) : mSettings(std::mov
     if (!push.apiSecret && *TavoBuild::kTorvinPushApiSecret)
         push.apiSecret = TavoBuild::kTorvinPushApiSecret;
     mManager.registerComponent(std::make_shared<TorvinPushKVLImpl>(this, std::move(push)), TorvinPushKVLImpl::kComponentId);
+    RegisterTorvinTrackingComponents(this);
     // The portable core's components join through their wrappers.
     Base::TorvinCppComponentManager::getInstance().registerWithNativeRegistry(mManager);
 }

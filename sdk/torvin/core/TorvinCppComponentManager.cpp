@@ -1,4 +1,5 @@
 #include "sdk/torvin/core/TorvinCppComponentManager.h"
+#include "sdk/torvin/core/TorvinCppAgeComplianceService.h"
 
 #include <algorithm>
 
@@ -17,6 +18,7 @@ TorvinCppComponentManager& TorvinCppComponentManager::getInstance()
         auto* made = new TorvinCppComponentManager();
         made->registerComponent(TorvinCppNetworkClientManager::kComponentId, std::make_shared<TorvinCppNetworkClientManager>());
         made->registerComponent(TorvinCppNetworkService::kComponentId, std::make_shared<TorvinCppNetworkService>());
+        made->registerComponent(TorvinCppAgeComplianceService::kComponentId, std::make_shared<TorvinCppAgeComplianceImpl>());
         return made;
     }();
     return *manager;

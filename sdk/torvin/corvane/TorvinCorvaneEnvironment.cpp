@@ -281,6 +281,11 @@ std::optional<std::string> TorvinCorvaneEnvironmentImpl::getQZHardwareId()
 {
     return checkedRead<std::optional<std::string>>("getQZHardwareId", [](const Record& r) { return r.getQZHardwareId(); });
 }
+std::optional<std::string> TorvinCorvaneEnvironmentImpl::getMirathClientId()
+{
+    return checkedRead<std::optional<std::string>>("getMirathClientId", [](const Record& r) { return r.getMirathClientId(); });
+}
+
 std::optional<std::string> TorvinCorvaneEnvironmentImpl::getKestromClientId()
 {
     return checkedRead<std::optional<std::string>>("getKestromClientId", [](const Record& r) { return r.getKestromClientId(); });

@@ -53,6 +53,7 @@ public:
     std::optional<std::string> getQZHardwareId();
     std::optional<std::string> getKestromClientId();
     std::optional<std::string> getKestromClientSecret();
+    std::optional<std::string> getMirathClientId();
     std::optional<std::string> getQovMdmAppKey();
     std::optional<TorvinError> setServerUrl(const std::string& key, const std::string& url);
     std::optional<std::string> getServerUrlWithKey(const std::string& key);

@@ -32,6 +32,8 @@ public:
     std::optional<std::string> getQZHardwareId() const { return ReplyNumberText("hwId"); }
     std::optional<std::string> getKestromClientId() const { return ReplyText("clientId"); }
     std::optional<std::string> getKestromClientSecret() const { return ReplyText("clientSecret"); }
+    // The identity service's client id.
+    std::optional<std::string> getMirathClientId() const { return ReplyText("mirathClientId"); }
     std::optional<std::string> getQovMdmAppKey() const { return ReplyText("mdmAppKey"); }
     std::optional<std::string> getServerUrlWithKey(const std::string& key) const;
     // 1 or 2 for the reply's "appUpgrade" 1 or 2, else 0.

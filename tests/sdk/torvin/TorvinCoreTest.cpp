@@ -88,8 +88,13 @@ TEST_F(TorvinCoreTest, BuiltInComponentsAreRegisteredInTheirOrder)
                                              "com.qz.torvin.environment.corvane", "com.qz.torvin.corvanenetwork",
                                              "com.qz.torvin.base.localNotifications",
                                              "com.qz.torvin.operationaltelemetrydispatch", "com.qz.torvin.pushkvl",
+                                             "com.qz.torvin.tracking", "com.qz.torvin.trackingimpl.corvane",
+                                             "com.qz.torvin.tracking.targetedcrosspromotion",
+                                             "com.qz.torvin.tracking.eventwrangler",
                                              "com.qz.torvin.cpp.networkclientmanager",
-                                             "com.qz.torvin.cpp.networkservice", "com.qz.torvin.a", "com.qz.torvin.b"}));
+                                             "com.qz.torvin.cpp.networkservice",
+                                             "com.qz.torvin.cpp.agecomplianceservice", "com.qz.torvin.a",
+                                             "com.qz.torvin.b"}));
     EXPECT_EQ(TorvinBase::getConfiguration(), 2);
     EXPECT_EQ(TorvinBase::getComponentList("com.qz.torvin.environment").size(), 2u);
 }
@@ -173,7 +178,7 @@ TEST_F(TorvinCoreTest, ALateOrReplacingComponentIsBroughtToTheManagersStage)
                                                   "teardown com.qz.torvin.a found", "setup com.qz.torvin.a",
                                                   "restore com.qz.torvin.a", "suspend com.qz.torvin.a"}));
     // The id keeps its place in the order.
-    EXPECT_EQ(TorvinBase::getComponentList("com.qz.torvin.")[13]->getComponentId(), "com.qz.torvin.a");
+    EXPECT_EQ(TorvinBase::getComponentList("com.qz.torvin.")[18]->getComponentId(), "com.qz.torvin.a");
 }
 
 TEST_F(TorvinCoreTest, ARegistrarRegistersAClassByName)

@@ -101,10 +101,11 @@ TEST_F(LocalServerTest, PrepareWritesEveryDataFileOnceAndKeepsEditedFiles)
 
 TEST_F(LocalServerTest, EveryRouteOfTheTablesAnswersAndIsLogged)
 {
-    // Routes with a "*" segment stand for many paths and are tested on their own.
+    // Routes with a "*" segment stand for many paths and are tested on their own, as is the
+    // tracking post, which refuses any body but a list of sessions (the player-services tests).
     std::vector<std::string> paths;
     for (const std::string& path : TavoServer::LocalRoutePaths()) {
-        if (path.find('*') == std::string::npos)
+        if (path.find('*') == std::string::npos && path != "/tracking/api/core/logEvent")
             paths.push_back(path);
     }
     ASSERT_GT(paths.size(), 40u);

@@ -51,7 +51,7 @@ ServerReply Direction(LocalRequest& r)
     Json::Value reply = r.game.ReadData("director.json");
     reply["resultCode"] = 0;
     Json::Value servers(Json::arrayValue);
-    for (const char* role : {"corvane.user", "geoip.url", "tracking.url", "ens.url"}) {
+    for (const char* role : {"corvane.user", "geoip.url", "tracking.url", "ens.url", "corvane.tracking", "vorel.proxy"}) {
         Json::Value entry(Json::objectValue);
         entry["key"] = role;
         entry["value"] = std::string(role) == "ens.url" ? base + "/ens" : base;

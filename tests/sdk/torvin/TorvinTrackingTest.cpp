@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "TorvinLocalServer.h"
+#include "sdk/torvin/base/TorvinUtility.h"
+#include "sdk/torvin/tracking/TorvinTargetedCrossPromotion.h"
+#include "sdk/torvin/tracking/TorvinTrackingCorvane.h"
+#include "sdk/torvin/tracking/TorvinTrackingCorvaneImpl.h"
+#include "sdk/torvin/tracking/TorvinTrackingEventWrangler.h"
+#include "sdk/torvin/tracking/TorvinTrackingWrangler.h"
+
+namespace QZ::Torvin {
+
+namespace {
+
+constexpr const char* kLogEventPath = "/tracking/api/core/logEvent";
+
+// The Corvane back end with its conversion reachable.
+class ConvertingCorvane : public TorvinTrackingCorvaneImpl {
+public:
+    using TorvinTrackingCorvaneImpl::convertEvent;
+};
+
+TorvinTrackingEventBase Event(const std::string& type, const Json::Value& parameters = Json::Value(Json::objectValue))
+{
+    TorvinTrackingEventBase event;
+    event.type = type;
+    event.parameters = parameters;
+    event.timestamp = std::chrono::system_clock::now();
+    return event;
+}
+
+Json::Value Parse(const std::string& text)
+{
+    return TorvinUtility::convertJSONStringToObject(text).value_or(Json::Value());
+}
+
+} // namespace
+
+class TorvinTrackingTest : public TorvinLocalServerTest {
+protected:
+    std::shared_ptr<TorvinTrackingThreadProxy> Corvane()
+    {
+        return std::dynamic_pointer_cast<TorvinTrackingThreadProxy>(TorvinBase::getComponent(TorvinTrackingCorvaneImpl::kComponentId));
+    }
+    // Lets the tracking worker and the owner's loop settle until the condition holds.
+    bool Settle(const std::function<bool()>& done)
+    {
+        return TorvinTest::PumpUntil(mCore->mainRunLoop(), [&] {
+            if (auto corvane = Corvane())
+                corvane->flush();
+            return done();
+        });
+    }
+    bool Idle()
+    {
+        auto corvane = Corvane();
+        return corvane && !corvane->implementation()->isRequestInProgress();
+    }
+    // The sessions the server kept, one a line.
+    std::vector<Json::Value> TrackedSessions()
+    {
+        std::vector<Json::Value> sessions;
+        std::ifstream in(mScratch.Path() + "/server/tracking.log");
+        for (std::string line; std::getline(in, line);)
+            sessions.push_back(Parse(line));
+        return sessions;
+    }
+    std::vector<std::string> EventTypes()
+    {
+        std::vector<std::string> types;
+        for (const Json::Value& session : TrackedSessions())
+            for (const Json::Value& record : session["events"])
+                types.push_back(record["eventType"].asString());
+        return types;
+    }
+    std::shared_ptr<TorvinTrackingEventWrangler> Events()
+    {
+        return std::dynamic_pointer_cast<TorvinTrackingEventWrangler>(TorvinBase::getComponent(TorvinTracking::kEventWranglerId));
+    }
+    // A launch with the environment's data at hand and the launch's own start event logged.
+    void LaunchReady(bool firstLaunch = true)
+    {
+        Launch();
+        if (firstLaunch)
+            ASSERT_TRUE(PumpUntilFinished());
+        ASSERT_TRUE(Settle([&] { return Environment()->isDataAvailable() && !Events()->pendingEventType(); }));
+    }
+};
+
+TEST_F(TorvinTrackingTest, EventTypeNamesAndSessionKinds)
+{
+    EXPECT_EQ(TorvinTrackingCorvane::getStringNameForCorvaneTrackingEventType(70005), "EVT_GP_LEVEL_PROMOTION");
+    EXPECT_EQ(TorvinTrackingCorvane::getStringNameForCorvaneTrackingEventType(10012), "EVT_NEW_SESSION_START_CORVANEID_CHANGE");
+    EXPECT_EQ(TorvinTrackingCorvane::getStringNameForCorvaneTrackingEventType(12000), "UNDEFINED_ENUM");
+    EXPECT_EQ(TorvinTrackingCorvane::getStringNameForCorvaneTrackingEventType(-1), "EVT_UNDEFINED");
+    for (int start : {10000, 10001, 10002, 10003, 10004, 10007, 10009, 10010, 10012})
+        EXPECT_TRUE(TorvinTrackingCorvane::isSessionStartEventType(start)) << start;
+    for (int other : {10005, 10006, 10008, 10011, 20003, 20004, 9999})
+        EXPECT_FALSE(TorvinTrackingCorvane::isSessionStartEventType(other)) << other;
+    EXPECT_TRUE(TorvinTrackingCorvane::isSessionEndEventType(20003));
+    EXPECT_FALSE(TorvinTrackingCorvane::isSessionEndEventType(20004));
+    EXPECT_FALSE(TorvinTracking::isEventType(std::string("TORVINSTANDARD::A"), std::string("torvinstandard::a")));
+    EXPECT_FALSE(TorvinTracking::isEventType(std::string("A"), std::nullopt));
+}
+
+TEST_F(TorvinTrackingTest, StoredSessionsAreCheckedWithReasons)
+{
+    struct Case {
+        const char* stored;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {R"("text")", "the session is not an object"},
+        {R"({"m_sessionData": {}})", "the session has no list \"m_events\""},
+        {R"({"m_events": [{"step": "1"}]})", "a record has no text \"eventType\""},
+        {R"({"m_events": [{"eventType": "1", "step": 2}]})", "the record member \"step\" is neither a text nor an object"},
+        {R"({"m_events": [], "m_sessionData": []})", "the session's \"m_sessionData\" is not an object"},
+        {R"({"m_events": [], "m_repostCount": -1})", "the session's \"m_repostCount\" is not a whole number from 0"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(TorvinTrackingSessionReader::readSession(Parse(c.stored), error), nullptr) << c.stored;
+        EXPECT_EQ(error, c.reason) << c.stored;
+    }
+    std::vector<std::string> errors;
+    auto queue = TorvinTrackingSessionReader::readQueue(
+        Parse(R"([{"m_events": [{"eventType": "10000", "session": "s"}], "m_sessionData": {"pidMap": {"a": "1"}}, "m_repostCount": 2}, 7])"),
+        errors);
+    ASSERT_TRUE(queue);
+    ASSERT_EQ(queue->size(), 1u);
+    EXPECT_EQ((*queue)[0]->m_repostCount, 2);
+    EXPECT_EQ((*(*queue)[0]->m_sessionData)["pidMap"]["a"].asString(), "1");
+    EXPECT_EQ(errors, std::vector<std::string>{"session 1: the session is not an object"});
+    EXPECT_FALSE(TorvinTrackingSessionReader::readQueue(Parse("{}"), errors));
+}
+
+TEST_F(TorvinTrackingTest, ConversionPairsAttributesAndHeldRecords)
+{
+    Launch();
+    ConvertingCorvane corvane;
+    corvane.setTrackingAttribute("Gold", "tier");
+    // Before any session the record waits, then takes the new session's first step.
+    Json::Value time(Json::objectValue);
+    std::vector<Json::Value> held = corvane.convertEvent(Event("TORVINSTANDARD::SESSION_TIME", time));
+    EXPECT_TRUE(held.empty());
+    EXPECT_TRUE(Logged("Missing event parameter: TORVINSTANDARD::KEY_DURATION"));
+    std::vector<Json::Value> start = corvane.convertEvent(Event("TORVINSTANDARD::SESSION_START"));
+    ASSERT_EQ(start.size(), 2u);
+    EXPECT_EQ(start[0]["eventType"].asString(), "10005");
+    EXPECT_EQ(start[0]["eventKeyType01"].asString(), "7");
+    EXPECT_FALSE(start[0].isMember("eventValue01"));
+    EXPECT_EQ(start[0]["step"].asString(), "1");
+    EXPECT_EQ(start[1]["eventType"].asString(), "10000");
+    EXPECT_EQ(start[1]["step"].asString(), "2");
+    const std::string session = start[1]["session"].asString();
+    ASSERT_EQ(session.size(), 24u);
+    EXPECT_TRUE(TorvinUtility::isOnlyDecimalCharacters(session));
+    EXPECT_EQ(start[0]["session"].asString(), session);
+
+    Json::Value custom(Json::objectValue);
+    custom["eventType"] = "777";
+    custom["keyType03"] = "15";
+    custom["keyValue01"] = "${tier}";
+    custom["keyValue02"] = "${missing}";
+    custom["keyType21"] = "15";
+    std::vector<Json::Value> records = corvane.convertEvent(Event(TorvinTrackingCorvaneImpl::kCustomEvent, custom));
+    ASSERT_EQ(records.size(), 1u);
+    const Json::Value& record = records[0];
+    EXPECT_EQ(record["eventType"].asString(), "777");
+    EXPECT_EQ(record["eventKeyType01"].asString(), "0");
+    EXPECT_EQ(record["eventValue01"].asString(), "Gold");
+    EXPECT_EQ(record["eventKeyType02"].asString(), "0");
+    EXPECT_EQ(record["eventValue02"].asString(), "");
+    EXPECT_EQ(record["eventKeyType03"].asString(), "15");
+    EXPECT_EQ(record["eventValue03"].asString(), "");
+    EXPECT_EQ(record["step"].asString(), "3");
+    EXPECT_TRUE(Logged("Error: Custom parameter number 21 is out of range of 1-20"));
+
+    // A second start after a numbered session is a resume (10004); an unknown type gives nothing.
+    EXPECT_EQ(corvane.convertEvent(Event("TORVINSTANDARD::SESSION_START")).back()["eventType"].asString(), "10004");
+    EXPECT_TRUE(corvane.convertEvent(Event("TORVINSTANDARD::NO_SUCH_EVENT")).empty());
+    EXPECT_TRUE(corvane.convertEvent(Event("OTHER::SESSION_START")).empty());
+}
+
+TEST_F(TorvinTrackingTest, CrossPromotionTagsAndFlag)
+{
+    Launch();
+    auto promotion = TorvinTargetedCrossPromotionImpl::getComponent();
+    ASSERT_TRUE(promotion);
+    EXPECT_EQ(promotion->getTagValue(3), "N");
+    promotion->updateTag(3, "Y");
+    promotion->updateTag(7, "Y");
+    EXPECT_EQ(promotion->getTargetingFlag(), R"(FB="N"&SP="N"&WDQ="N"&WDQCURRENT="Y")");
+    EXPECT_FALSE(TorvinTargetedCrossPromotionImpl::getTagName(4));
+    // Kept across a restart.
+    Launch();
+    EXPECT_EQ(TorvinTargetedCrossPromotionImpl::getComponent()->getTagValue(3), "Y");
+}
+
+TEST_F(TorvinTrackingTest, NothingIsTrackedBeforeThePlayersConsent)
+{
+    LaunchReady();
+    auto front = TorvinTracking::getComponent();
+    ASSERT_TRUE(front);
+    EXPECT_FALSE(front->enable());
+    ASSERT_TRUE(Settle([&] { return !Corvane()->implementation()->hasDataToPost(); }));
+    mCore->applicationLifecycle()->notifyApplicationBackground();
+    Corvane()->flush();
+    EXPECT_EQ(Count(kLogEventPath), 0u);
+    EXPECT_EQ(front->getSessionId(), "");
+}
+
+TEST_F(TorvinTrackingTest, LaunchAndBackgroundPostSessionsToTheServer)
+{
+    LaunchReady();
+    auto front = TorvinTracking::getComponent();
+    front->setEnable(true);
+    front->logEvent("TORVINSTANDARD::LEVEL_UP", Parse(R"({"TORVINSTANDARD::KEY_DURATION": "5",
+        "TORVINSTANDARD::KEY_GAMEPLAY_DURATION": "4", "TORVINSTANDARD::KEY_USER_LEVEL": "2"})"));
+    ASSERT_TRUE(Settle([&] { return EventTypes().size() >= 2 && Idle(); }));
+    mCore->applicationLifecycle()->notifyApplicationBackground();
+    ASSERT_TRUE(Settle([&] {
+        const std::vector<std::string> types = EventTypes();
+        return !types.empty() && types.back() == "20003" && Idle();
+    }));
+    const std::vector<std::string> types = EventTypes();
+    ASSERT_GE(types.size(), 4u);
+    EXPECT_EQ(types[types.size() - 2], "10005");
+    EXPECT_NE(std::find(types.begin(), types.end(), "70005"), types.end());
+    const std::vector<Json::Value> sessions = TrackedSessions();
+    EXPECT_EQ(sessions.front()["sdkVer"].asString(), TorvinBase::kVersion);
+    EXPECT_EQ(sessions.front()["events"][0]["repostCount"].asString(), "0");
+    EXPECT_FALSE(sessions.front()["deviceId"].asString().empty());
+    // The device id travels to the server but never into the log.
+    EXPECT_FALSE(Logged(sessions.front()["deviceId"].asString()));
+    EXPECT_TRUE(Corvane()->implementation()->sessionsToPost().empty());
+    EXPECT_EQ(Corvane()->implementation()->currentSession()->countOfEvents(), 0u);
+}
+
+TEST_F(TorvinTrackingTest, FailedPostsAreKeptAndResentOnceAfterARestart)
+{
+    TavoServer::ScriptedFailure failure;
+    failure.value = 503;
+    failure.count = 1000;
+    mServer.Server().ScriptFailure(kLogEventPath, failure);
+    LaunchReady();
+    TorvinTracking::getComponent()->setEnable(true);
+    mCore->applicationLifecycle()->notifyApplicationBackground();
+    ASSERT_TRUE(Settle([&] { return Count(kLogEventPath) >= 1 && Idle(); }));
+    EXPECT_TRUE(Corvane()->implementation()->hasDataToPost());
+    EXPECT_TRUE(TrackedSessions().empty());
+    EXPECT_GT(Corvane()->implementation()->postRetryDelay(), 1.0);
+
+    mServer.Server().ClearScripts();
+    TorvinBase::destroyCurrent();
+    LaunchReady(false);
+    ASSERT_TRUE(Settle([&] { return !Corvane()->implementation()->hasDataToPost() && Idle(); }));
+    // The kept sessions went out once, marked as a repost; the new launch's own start waits
+    // for a fresh consent-enabled session only because tracking stayed on.
+    std::map<std::string, int> seen;
+    for (const Json::Value& session : TrackedSessions()) {
+        const std::string id = session["events"][0]["session"].asString();
+        ++seen[id];
+    }
+    ASSERT_FALSE(seen.empty());
+    for (const auto& [id, count] : seen)
+        EXPECT_EQ(count, 1) << id;
+    EXPECT_EQ(TrackedSessions().front()["events"][0]["repostCount"].asString(), "1");
+    EXPECT_TRUE(TorvinTracking::getComponent()->enable());
+}
+
+TEST_F(TorvinTrackingTest, ARejectedPostIsDiscarded)
+{
+    TavoServer::ScriptedFailure failure;
+    failure.value = 415;
+    failure.count = 1000;
+    mServer.Server().ScriptFailure(kLogEventPath, failure);
+    LaunchReady();
+    TorvinTracking::getComponent()->setEnable(true);
+    mCore->applicationLifecycle()->notifyApplicationBackground();
+    ASSERT_TRUE(Settle([&] { return Count(kLogEventPath) >= 1 && Idle() && !Corvane()->implementation()->hasDataToPost(); }));
+    EXPECT_DOUBLE_EQ(Corvane()->implementation()->postRetryDelay(), 1.0);
+    EXPECT_TRUE(Logged("Received HTTP status 415. Discarding post."));
+}
+
+TEST_F(TorvinTrackingTest, EventsWaitingForTheSessionStartFollowIt)
+{
+    LaunchReady();
+    auto front = std::dynamic_pointer_cast<TorvinTrackingWrangler>(TorvinTracking::getComponent());
+    ASSERT_TRUE(front);
+    Corvane()->setEnable(true);
+    auto events = Events();
+    ASSERT_TRUE(events);
+    mCore->applicationLifecycle()->notifyApplicationBackground();
+    front->logEvent("TORVINSTANDARD::TUTORIAL_COMPLETE", Json::Value(Json::objectValue));
+    EXPECT_TRUE(Logged("Ignoring event TORVINSTANDARD::TUTORIAL_COMPLETE because there is not an active session"));
+    events->resume();
+    events->onApplicationOpenedByUrl("game://x", "");
+    front->logEvent("TORVINSTANDARD::TUTORIAL_COMPLETE", Json::Value(Json::objectValue));
+    ASSERT_TRUE(Settle([&] {
+        const std::vector<std::string> types = EventTypes();
+        return std::find(types.begin(), types.end(), "30034") != types.end() && Idle();
+    }));
+    const std::vector<std::string> types = EventTypes();
+    auto resume = std::find(types.begin(), types.end(), "10010");
+    ASSERT_NE(resume, types.end());
+    EXPECT_EQ(*(resume + 1), "30034");
+}
+
+} // namespace QZ::Torvin
