@@ -176,6 +176,10 @@ public:
         const auto* o = dynamic_cast<const DecisionDatum*>(&other);
         return o != nullptr && mValue.index() == o->mValue.index() && mValue < o->mValue;
     }
+    bool GreaterThan(const IDataType& other) const override {
+        const auto* o = dynamic_cast<const DecisionDatum*>(&other);
+        return o != nullptr && mValue.index() == o->mValue.index() && o->mValue < mValue;
+    }
 
 private:
     DecisionHelper::Value mValue;
