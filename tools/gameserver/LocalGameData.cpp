@@ -140,7 +140,6 @@ const std::map<std::string, std::string>& DefaultDataFiles()
       {"taskId": 2, "target": 7, "deeplink": "Chest", "description": "Play 7 rounds", "iconurl": "", "category": {"type": "play", "value": ""}},
       {"taskId": 3, "target": 8, "deeplink": "Spins", "description": "Play 8 rounds", "iconurl": "", "category": {"type": "play", "value": ""}}]}
   ]}]})"},
-        {"spinboards.json", R"({"boards": [{"id": "daily", "slots": [50, 100, 150, 200, 250, 500]}]})"},
         // Spin boards: times are offsets in seconds from the start of the current week; each
         // board's 25 cells cycle through its "cells". Products are the spin packs and premium
         // boards sold through the currency purchase.

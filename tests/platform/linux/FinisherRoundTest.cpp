@@ -27,6 +27,7 @@ TEST_F(FinisherRoundTest, ARoundEndsWithTheOfferedFinisherDrawnOverTheBoard)
     // A scripted run keeps its own clock (1/30 s a frame): the act plays some 76 s of game time
     // after the round's screen opens. Three pictures around that moment.
     std::string script = "wait MainMenu\ntap 320 660\n"  // Play
+                         "wait HarvestView\nframes 20\ntap 440 690\n"  // the rare-gem offer's NO THANKS
                          "wait BoostLoadOutView\ntap 470 885\n"  // the loadout's Play
                          "wait GameUI\nframes 2200\n";
     for (int i = 0; i < 3; ++i) script += "shot " + At("act" + std::to_string(i) + ".png") + "\nframes 40\n";
