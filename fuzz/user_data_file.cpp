@@ -20,6 +20,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Tavo::DiskFileDriver& driver = FuzzDiskDriver("/tmp/fuzz-user-data-");
+    // The player data keeps its files in the documents' "userdata" folder.
+    static const bool userFolder = [&driver] {
+        std::filesystem::create_directories(driver.GetDocumentsPath() + "userdata");
+        return true;
+    }();
+    (void)userFolder;
     Tavo::PlayerDataCache cache(&driver);
     const std::string path = cache.GetUserDataPath("fuzz");
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
