@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sdk/torvin/base/TorvinError.h"
 #include "sdk/torvin/tracking/TorvinTrackingImplBase.h"
 #include "sdk/torvin/tracking/TorvinTrackingThreadManager.h"
 
