@@ -1,6 +1,7 @@
 #include "sdk/vokanalytics/analytics/Firebase.h"
 
 #include "sdk/vokanalytics/core/AnalyticsUtils.h"
+#include "sdk/vokanalytics/core/Storage.h"
 
 namespace vokanalytics {
 
@@ -28,7 +29,10 @@ std::vector<RecordingFirebaseClient::Call> RecordingFirebaseClient::calls() cons
     return mCalls;
 }
 
-VokFirebase::VokFirebase(std::shared_ptr<IFirebaseClient> client) : mClient(std::move(client)) {}
+VokFirebase::VokFirebase(std::shared_ptr<IFirebaseClient> client, VokAnalyticsDefaults* defaults)
+    : mClient(std::move(client)), mDefaults(defaults)
+{
+}
 
 VokFirebase::~VokFirebase()
 {
@@ -54,6 +58,12 @@ void VokFirebase::initialize(const Json& config)
     if (mEnabled && mClient) {
         logLine("[VKA] Firebase initialized outside VokAnalytics SDK.");
         logLine("[VKA] VokFirebase initializeApp: " + mClient->defaultAppName());
+    }
+    if (VokAnalyticsConfigUtil::getBoolean(config, "csdk.vokAnalytics.debug.firebase", false) && mDefaults) {
+        // The client reads these at its own start, so the switch takes effect on the next launch.
+        mDefaults->setString("/google/firebase/debug_mode", "true");
+        mDefaults->setString("/google/measurement/debug_mode", "true");
+        logLine("[VKA] Firebase debug mode will be enabled on the next launch.");
     }
     flushCachedQueue();
 }

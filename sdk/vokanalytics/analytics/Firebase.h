@@ -9,6 +9,8 @@
 
 namespace vokanalytics {
 
+class VokAnalyticsDefaults;
+
 // The third-party analytics client the SDK mirrors events to. The host configures the client;
 // the SDK hands it events, one user property and the user id.
 class IFirebaseClient {
@@ -44,7 +46,9 @@ private:
 // status applies at once and also governs replayed events.
 class VokFirebase {
 public:
-    explicit VokFirebase(std::shared_ptr<IFirebaseClient> client);
+    // `defaults` (may be none) receives the client's debug-mode request for the next launch; it
+    // must outlive the output.
+    explicit VokFirebase(std::shared_ptr<IFirebaseClient> client, VokAnalyticsDefaults* defaults = nullptr);
     ~VokFirebase();
 
     void initialize(const Json& config);
@@ -60,6 +64,7 @@ private:
     void internalSetAdsConsentStatus(bool consent);
 
     std::shared_ptr<IFirebaseClient> mClient;
+    VokAnalyticsDefaults* mDefaults = nullptr;
     mutable std::mutex mMutex;
     bool mInitialized = false;
     bool mEnabled = false;

@@ -111,7 +111,8 @@ VokAnalyticsReal::VokAnalyticsReal(const Json& config, const Json& runtime,
         mSessionIDURL = sessionAddress + "/v1/sessions/games/" + vokcentralservices::urlEncode(mPpsAppName) +
                         "/devices/" + vokcentralservices::urlEncode(mAnalyticsDeviceIdentifier);
     mFirebase = std::make_unique<VokFirebase>(mHost.firebase ? mHost.firebase
-                                                             : std::make_shared<RecordingFirebaseClient>());
+                                                             : std::make_shared<RecordingFirebaseClient>(),
+                                              mDefaults.get());
 }
 
 void VokAnalyticsReal::start()
@@ -124,6 +125,7 @@ void VokAnalyticsReal::start()
                                       ? std::string()
                                       : Config::getText(mRuntimeConfig, "userIdentifier");
     updateStandardPPSValues(startUser, true);
+    logATTStatusToVorlaki();
 
     const std::optional<std::string> previous = mDefaults->getString("previousVersion");
     const std::string version = Config::getText(mRuntimeConfig, "applicationVersion");
@@ -200,6 +202,7 @@ void VokAnalyticsReal::resumed()
     if (mPerformance)
         mPerformance->resumed();
     startSessionIDTimer();
+    logATTStatusToVorlaki();
 }
 
 void VokAnalyticsReal::suspended()
@@ -659,6 +662,19 @@ void VokAnalyticsReal::updateStandardPPSValues(const std::string& userIdentifier
         }
     }
     submitProfile();
+}
+
+void VokAnalyticsReal::logATTStatusToVorlaki()
+{
+    const std::string status = mHost.trackingStatus ? mHost.trackingStatus() : trackingAuthorizationStatusName();
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (status == mAppTrackingAuthorizationStatus)
+            return;
+        mAppTrackingAuthorizationStatus = status;
+    }
+    // Uploaded with the profile recorder's next submission.
+    doUpdateDPSValue(status, "att_status", "string", "upsert", "", "");
 }
 
 void VokAnalyticsReal::internal_updatePSValue(const std::string& value, const std::string& name,

@@ -3,6 +3,7 @@
 #include "sdk/vokcentralservices/core/Platform.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -42,6 +43,8 @@ struct VokAnalyticsHost {
     std::shared_ptr<VokReachability> reachability;
     // The third-party output; none: a recorder.
     std::shared_ptr<IFirebaseClient> firebase;
+    // The tracking-authorisation status name; none: this platform's answer ("undefined").
+    std::function<std::string()> trackingStatus;
 };
 
 // The working analytics object: owns the record pipeline, the recorder, the third-party output,
@@ -121,6 +124,9 @@ public:
     std::string buildRequestIdHash(const std::string& association, const std::string& userID, const std::string& name,
                                    const std::string& fullType, const std::string& value);
     void updateStandardPPSValues(const std::string& userIdentifier, bool shouldUpdateDeviceAttributes);
+    // Writes the device value "att_status" when the tracking-authorisation status differs from the
+    // one last written (at start and on every return to the foreground).
+    void logATTStatusToVorlaki();
 
     // For the host and tests.
     VokAnalyticsRecorder& recorder() { return *mRecorder; }
@@ -171,6 +177,7 @@ private:
     bool mInternalTargetedAds = false;
     bool mShortcircuitQZTargetedMarketing = false;
     bool mVersionChanged = false;
+    std::string mAppTrackingAuthorizationStatus; // the status last written as "att_status"
     // Profile requests for the central services made before the usage-sharing answer.
     static constexpr std::size_t kMaxHeldForwards = 1000;
     std::vector<Json> mHeldForwards;

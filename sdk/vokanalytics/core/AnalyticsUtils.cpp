@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <iterator>
 #include <mutex>
 
 namespace vokanalytics {
@@ -169,6 +170,30 @@ bool isEmptyId(const std::string& id)
         if (c != '-' && c != '0')
             return false;
     return true;
+}
+
+int regionTypeFromName(const std::string& name)
+{
+    static const char* const kRegions[] = {"us-east-1",      "us-west-1",      "us-west-2",      "eu-west-1",
+                                           "eu-central-1",   "ap-northeast-1", "ap-northeast-2", "ap-southeast-1",
+                                           "ap-southeast-2", "sa-east-1"};
+    for (std::size_t i = 0; i < std::size(kRegions); ++i)
+        if (name == kRegions[i])
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+std::string trackingAuthorizationStatusName(std::optional<int> status)
+{
+    static const char* const kNames[] = {"NotDetermined", "Restricted", "Denied", "Authorized"};
+    if (!status || *status < 0 || *status >= static_cast<int>(std::size(kNames)))
+        return "undefined";
+    return kNames[*status];
+}
+
+std::string trackingAuthorizationStatusName()
+{
+    return trackingAuthorizationStatusName(std::nullopt);
 }
 
 } // namespace vokanalytics

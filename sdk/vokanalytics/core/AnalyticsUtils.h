@@ -48,4 +48,15 @@ std::string analyticsEnvironmentFromConfig(const Json& config);
 // True for an empty text and for one made only of '-' and '0' (a zeroed identifier).
 bool isEmptyId(const std::string& id);
 
+// The cloud region's number: 1 to 10 for "us-east-1", "us-west-1", "us-west-2", "eu-west-1",
+// "eu-central-1", "ap-northeast-1", "ap-northeast-2", "ap-southeast-1", "ap-southeast-2",
+// "sa-east-1" in this order; 0 for any other name.
+int regionTypeFromName(const std::string& name);
+
+// The tracking-authorisation status by name: 0 "NotDetermined", 1 "Restricted", 2 "Denied",
+// 3 "Authorized"; "undefined" for any other value. This platform has no tracking manager, so the
+// status the SDK reads here is always "undefined".
+std::string trackingAuthorizationStatusName(std::optional<int> status);
+std::string trackingAuthorizationStatusName();
+
 } // namespace vokanalytics

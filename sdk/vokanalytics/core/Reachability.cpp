@@ -3,6 +3,8 @@
 #include "platform/linux/CurlHttpDriver.h"
 #include "sdk/vokcentralservices/core/Utilities.h"
 
+#include <mutex>
+
 namespace vokanalytics {
 
 std::shared_ptr<VokReachability> VokReachability::reachabilityForInternetConnection()
@@ -79,6 +81,104 @@ std::string VokReachability::currentNetworkType() const
     default:
         return "Unknown";
     }
+}
+
+namespace {
+
+// The listener's class-level state; init and destroy are meant for one thread, the lock only
+// keeps a poll on another thread from seeing half of a replacement.
+struct NetworkListenerState {
+    std::mutex mutex;
+    std::unique_ptr<Tavo::IReachabilityMonitor> monitor;
+    VokNetworkListener::Callback callback;
+    bool reachable = false;
+};
+
+NetworkListenerState& listenerState()
+{
+    static NetworkListenerState state;
+    return state;
+}
+
+bool statusReachable(Tavo::IHttpDriver::NetworkStatus status)
+{
+    return status != Tavo::IHttpDriver::NotReachable;
+}
+
+} // namespace
+
+void VokNetworkListener::init(Callback callback, std::unique_ptr<Tavo::IReachabilityMonitor> monitor)
+{
+    destroy();
+    NetworkListenerState& state = listenerState();
+    Callback first;
+    bool reachable = false;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.monitor = monitor ? std::move(monitor) : std::make_unique<Tavo::LinuxReachabilityMonitor>();
+        state.callback = std::move(callback);
+        // Start reports the current status at once; a status that cannot be read counts as reachable,
+        // as it does for the upload.
+        state.reachable = true;
+        state.monitor->Start([&state](Tavo::IHttpDriver::NetworkStatus status) {
+            state.reachable = statusReachable(status);
+        });
+        first = state.callback;
+        reachable = state.reachable;
+    }
+    if (first)
+        first(reachable);
+}
+
+void VokNetworkListener::destroy()
+{
+    NetworkListenerState& state = listenerState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.monitor)
+        state.monitor->Stop();
+    state.monitor.reset();
+    state.callback = nullptr;
+}
+
+void VokNetworkListener::onResume()
+{
+    NetworkListenerState& state = listenerState();
+    Callback callback;
+    bool reachable = false;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        callback = state.callback;
+        reachable = state.reachable;
+    }
+    if (callback)
+        callback(reachable);
+}
+
+void VokNetworkListener::poll()
+{
+    NetworkListenerState& state = listenerState();
+    Callback callback;
+    bool reachable = false;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (!state.monitor)
+            return;
+        const bool before = state.reachable;
+        state.monitor->Poll();
+        if (state.reachable == before)
+            return;
+        callback = state.callback;
+        reachable = state.reachable;
+    }
+    if (callback)
+        callback(reachable);
+}
+
+bool VokNetworkListener::active()
+{
+    NetworkListenerState& state = listenerState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.monitor != nullptr;
 }
 
 } // namespace vokanalytics

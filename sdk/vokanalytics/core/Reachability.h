@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/linux/CurlHttpDriver.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,6 +45,24 @@ public:
 
 private:
     StatusSource mSource;
+};
+
+// One listener per process that tells a callback whether the network can be reached: at once when
+// it starts, whenever the reachable answer changes and whenever the application resumes. The
+// platform's monitor is read when the host polls (the main loop), so the callback runs on the
+// host's thread. Nothing in the game uses it yet; it is part of the SDK's surface for hosts.
+class VokNetworkListener {
+public:
+    using Callback = std::function<void(bool reachable)>;
+
+    // Replaces an active listener. Without a monitor the Linux shell's interface watcher is used.
+    static void init(Callback callback, std::unique_ptr<Tavo::IReachabilityMonitor> monitor = nullptr);
+    static void destroy();
+    static void onPause() {}
+    static void onResume();
+    // Reads the monitor (it rate-limits itself) and calls back when the answer changed.
+    static void poll();
+    static bool active();
 };
 
 } // namespace vokanalytics

@@ -1,5 +1,6 @@
 #include "sdk/vokanalytics/analytics/Factory.h"
 #include "sdk/vokanalytics/analytics/Firebase.h"
+#include "sdk/vokanalytics/core/Storage.h"
 #include "sdk/vokanalytics/logic/Performance.h"
 #include "sdk/vokanalytics/upload/Recorder.h"
 #include "tests/sdk/vokcentralservices/BusRecorder.h"
@@ -21,12 +22,14 @@ struct BusFixture : ::testing::Test {
         // The routing logic's own subscription: the module takes id and consent requests from it only.
         handle, "@eb.logic", std::vector<std::string>{"#csdk.vokAnalytics.evt", "#sdk.evt", "#eb.error"});
     std::unique_ptr<VokAnalyticsInstance> instance;
+    std::string trackingStatus = "NotDetermined";
 
     void SetUp() override
     {
         VokAnalyticsHost host;
         host.platform = platform;
         host.folder = scratch.sub("sdk");
+        host.trackingStatus = [this] { return trackingStatus; };
         const std::string config =
             R"({"csdk":{"vokAnalytics":{"vokAnalytics":{"applicationName":"gems"},
                 "playerProfileService":{"applicationId":"app42"},"configUpdate":{"timeoutInSec":30}}}})";
@@ -149,6 +152,45 @@ TEST_F(BusFixture, TheFirstConfigurationAnswerInitialisesTheThirdPartyOutputOnce
     request("reconfigure", {{"jsonConfig", "{}"}, {"source", "late"}});
     fence();
     EXPECT_TRUE(real().firebase().initialized());
+}
+
+TEST_F(BusFixture, TheTrackingStatusIsWrittenOncePerChange)
+{
+    const auto written = [&] {
+        std::vector<std::string> values;
+        EXPECT_TRUE(real().recorder().waitIdle(10000));
+        for (const StoredRecord& stored : real().recorder().keptRecords()) {
+            const VJson r = VJson::parse(stored.data);
+            if (r.value("n", "") == "att_status") {
+                EXPECT_EQ(r["st1"], "DPS");
+                values.push_back(r.value("v", ""));
+            }
+        }
+        return values;
+    };
+    EXPECT_EQ(written(), (std::vector<std::string>{"NotDetermined"}));
+    real().suspended();
+    real().resumed();
+    real().suspended();
+    real().resumed();
+    EXPECT_EQ(written(), (std::vector<std::string>{"NotDetermined"}));
+    trackingStatus = "Denied";
+    real().suspended();
+    real().resumed();
+    EXPECT_EQ(written(), (std::vector<std::string>{"NotDetermined", "Denied"}));
+}
+
+TEST(FirebaseOutputTest, TheDebugSwitchIsStoredForTheNextLaunch)
+{
+    Scratch scratch;
+    for (const bool on : {false, true}) {
+        VokAnalyticsDefaults defaults(scratch.sub(on ? "on" : "off"));
+        auto client = std::make_shared<RecordingFirebaseClient>();
+        VokFirebase output(client, &defaults);
+        output.initialize({{"csdk", {{"vokAnalytics", {{"debug", {{"firebase", on}}}}}}}});
+        EXPECT_EQ(defaults.getString("/google/firebase/debug_mode").has_value(), on);
+        EXPECT_EQ(defaults.getString("/google/measurement/debug_mode").value_or(""), on ? "true" : "");
+    }
 }
 
 TEST(PerformanceTest, SamplesPauseResumeAndReportOnlyWhatTheyMeasured)

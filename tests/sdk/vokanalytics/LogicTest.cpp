@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace vokanalytics {
 namespace {
 
@@ -149,6 +153,21 @@ TEST(AnalyticsUtilsTest, PruningRoundingAndIds)
     EXPECT_EQ(analyticsEnvironmentFromConfig({{"build", {{"development", true}}}}), "QA");
 }
 
+TEST(AnalyticsUtilsTest, RegionNumbersAndTrackingStatusNames)
+{
+    const std::pair<const char*, int> regions[] = {
+        {"us-east-1", 1}, {"eu-central-1", 5}, {"ap-northeast-2", 7}, {"sa-east-1", 10}, {"us-east-2", 0}, {"", 0}};
+    for (const auto& [name, number] : regions)
+        EXPECT_EQ(regionTypeFromName(name), number) << name;
+    const std::pair<std::optional<int>, const char*> statuses[] = {
+        {0, "NotDetermined"}, {1, "Restricted"}, {2, "Denied"}, {3, "Authorized"}, {4, "undefined"},
+        {-1, "undefined"},    {std::nullopt, "undefined"}};
+    for (const auto& [status, name] : statuses)
+        EXPECT_EQ(trackingAuthorizationStatusName(status), name);
+    // No tracking manager on this platform.
+    EXPECT_EQ(trackingAuthorizationStatusName(), "undefined");
+}
+
 TEST(ReachabilityTest, StatusFromFlagsAndLoopbackAddresses)
 {
     using R = VokReachability;
@@ -162,6 +181,52 @@ TEST(ReachabilityTest, StatusFromFlagsAndLoopbackAddresses)
     EXPECT_EQ(R::reachabilityForAddress("http://127.0.0.1:8080/analytics")->currentNetworkType(), "Wifi");
     EXPECT_EQ(R([] { return 2; }).currentNetworkType(), "Mobile");
     EXPECT_EQ(R([] { return 0; }).currentNetworkType(), "Unknown");
+}
+
+// A monitor whose status the test sets; Poll reports it as the platform's monitor does.
+struct ScriptedMonitor : Tavo::IReachabilityMonitor {
+    Tavo::IHttpDriver::NetworkStatus* status;
+    std::function<void(Tavo::IHttpDriver::NetworkStatus)> callback;
+    explicit ScriptedMonitor(Tavo::IHttpDriver::NetworkStatus* s) : status(s) {}
+    void Start(std::function<void(Tavo::IHttpDriver::NetworkStatus)> cb) override
+    {
+        callback = std::move(cb);
+        callback(*status);
+    }
+    void Stop() override { callback = nullptr; }
+    void Poll() override
+    {
+        if (callback)
+            callback(*status);
+    }
+};
+
+TEST(NetworkListenerTest, CallsBackAtStartOnChangesAndOnResumeUntilDestroyed)
+{
+    Tavo::IHttpDriver::NetworkStatus status = Tavo::IHttpDriver::ReachableViaWiFi;
+    std::vector<bool> heard;
+    VokNetworkListener::init([&](bool reachable) { heard.push_back(reachable); },
+                             std::make_unique<ScriptedMonitor>(&status));
+    EXPECT_EQ(heard, (std::vector<bool>{true}));
+    VokNetworkListener::poll(); // no change, no call
+    status = Tavo::IHttpDriver::NotReachable;
+    VokNetworkListener::poll();
+    VokNetworkListener::onPause();
+    VokNetworkListener::onResume();
+    EXPECT_EQ(heard, (std::vector<bool>{true, false, false}));
+
+    // A second init replaces the first listener and its callback.
+    std::vector<bool> second;
+    VokNetworkListener::init([&](bool reachable) { second.push_back(reachable); },
+                             std::make_unique<ScriptedMonitor>(&status));
+    EXPECT_EQ(second, (std::vector<bool>{false}));
+    VokNetworkListener::destroy();
+    EXPECT_FALSE(VokNetworkListener::active());
+    status = Tavo::IHttpDriver::ReachableViaWiFi;
+    VokNetworkListener::poll();
+    VokNetworkListener::onResume();
+    EXPECT_EQ(heard.size(), 3u);
+    EXPECT_EQ(second.size(), 1u);
 }
 
 } // namespace
