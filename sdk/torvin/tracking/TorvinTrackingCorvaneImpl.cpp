@@ -212,11 +212,50 @@ void TorvinTrackingCorvaneImpl::restore()
                 static_cast<TorvinTrackingCorvaneImpl&>(impl).onCorvaneIdChanged(previous, current);
             });
         });
+    // The identity notifications arrive on the poster's thread and are handled on the tracking worker.
+    const auto observeIdentity = [this, weak](const char* name, const char* key,
+                                              void (TorvinTrackingCorvaneImpl::*handler)(const std::optional<Json::Value>&)) {
+        TorvinNotificationCenter::defaultCenter().addObserver(
+            this, name, nullptr, [weak, key, handler](const TorvinNotification& n) {
+                std::shared_ptr<TorvinTrackingImplBase> self = weak.lock();
+                if (!self)
+                    return;
+                std::optional<Json::Value> value;
+                const auto it = n.userInfo.find(key);
+                if (it != n.userInfo.end()) {
+                    value = TorvinUtility::convertJSONStringToObject(it->second);
+                    if (!value || !value->isObject()) {
+                        TorvinWrite(kTorvinLogWarn, self.get(), std::string("Ignored an identity notification whose ") +
+                                                                    key + " is not a dictionary.");
+                        return;
+                    }
+                }
+                self->onWorker([value, handler](TorvinTrackingImplBase& impl) {
+                    (static_cast<TorvinTrackingCorvaneImpl&>(impl).*handler)(value);
+                });
+            });
+    };
+    observeIdentity(kPidInfoUpdateNotification, "pidMapId", &TorvinTrackingCorvaneImpl::onPidInfoUpdateImpl);
+    observeIdentity(kMainAuthenticatorChangeNotification, "TORVINSTANDARD::KEY_IDENTITY_SOURCE",
+                    &TorvinTrackingCorvaneImpl::onMainAuthenticatorUpdateImpl);
+}
+
+void TorvinTrackingCorvaneImpl::onPidInfoUpdateImpl(const std::optional<Json::Value>& pidMap)
+{
+    TorvinWrite(kTorvinLogDebug, this, "Pid info updated. Update the cache.");
+    m_pidMap = pidMap.value_or(Json::Value());
+}
+
+void TorvinTrackingCorvaneImpl::onMainAuthenticatorUpdateImpl(const std::optional<Json::Value>& identity)
+{
+    if (identity)
+        m_mainAuthenticator = *identity;
 }
 
 void TorvinTrackingCorvaneImpl::cleanup()
 {
-    TorvinNotificationCenter::defaultCenter().removeObserver(this, TorvinCorvaneIdManagerImpl::kCorvaneIdChangedNotification);
+    // Every registration of this back end: the Corvane id and the two identity notifications.
+    TorvinNotificationCenter::defaultCenter().removeObserver(this);
     TorvinTrackingImplBase::cleanup();
 }
 
@@ -489,7 +528,6 @@ std::optional<Json::Value> TorvinTrackingCorvaneImpl::createPostBody(const std::
 
 void TorvinTrackingCorvaneImpl::postPendingEvents(bool inBackground)
 {
-    (void)inBackground;  // this platform's requests go on while the app is in the background
     if (m_isRequestInProgress) {
         TorvinWrite(kTorvinLogDebug, this, "Previous telemetry post request in-progress.  Waiting to send next post.");
         return;
@@ -509,6 +547,8 @@ void TorvinTrackingCorvaneImpl::postPendingEvents(bool inBackground)
     std::shared_ptr<TorvinCorvaneRequest> request = network->makeRequest(kLogEventApi, 2);
     request->baseUrl = baseUrl;
     request->jsonData = *body;
+    // The post at a session end must outlive the application's suspension.
+    request->httpRequest().setRunInBackground(inBackground);
     const std::vector<TorvinTrackingSessionPtr> posted = m_sessionsToPost;
     for (const TorvinTrackingSessionPtr& session : posted)
         ++session->m_repostCount;

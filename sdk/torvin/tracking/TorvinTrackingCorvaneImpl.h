@@ -44,6 +44,18 @@ public:
                         const std::optional<TorvinError>& error, long status);
     void onCorvaneIdChanged(const std::string& previous, const std::string& current);
 
+    // The identity layer's announcements. Their user information carries the dictionaries as JSON
+    // text (this notification center carries text only); a text that is not an object is ignored.
+    static constexpr const char* kPidInfoUpdateNotification = "torvin.notification.identity.authenticator.pid.info.update";
+    static constexpr const char* kMainAuthenticatorChangeNotification =
+        "torvin.notification.identity.main.authenticator.change";
+    // Run on the tracking worker: the player's id map sent as "pidMap" (none when absent), and the
+    // main authenticator's identity that accompanies purchases (kept when absent).
+    void onPidInfoUpdateImpl(const std::optional<Json::Value>& pidMap);
+    void onMainAuthenticatorUpdateImpl(const std::optional<Json::Value>& identity);
+    const Json::Value& pidMap() const { return m_pidMap; }
+    const Json::Value& mainAuthenticator() const { return m_mainAuthenticator; }
+
     static bool isCorvaneEvent(const std::string& type);
     static std::string makeSessionId(std::chrono::system_clock::time_point now);
     // The numbered pairs of a custom event, from its "keyTypeNN" / "keyValueNN" parameters.

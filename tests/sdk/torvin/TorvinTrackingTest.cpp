@@ -241,6 +241,48 @@ TEST_F(TorvinTrackingTest, LaunchAndBackgroundPostSessionsToTheServer)
     EXPECT_EQ(Corvane()->implementation()->currentSession()->countOfEvents(), 0u);
 }
 
+TEST_F(TorvinTrackingTest, IdentityNotificationsReachTheSessionsAndPurchases)
+{
+    LaunchReady();
+    auto front = TorvinTracking::getComponent();
+    front->setEnable(true);
+    auto impl = std::dynamic_pointer_cast<TorvinTrackingCorvaneImpl>(Corvane()->implementation());
+    ASSERT_TRUE(impl);
+    TorvinNotificationCenter& center = TorvinNotificationCenter::defaultCenter();
+    center.post(TorvinTrackingCorvaneImpl::kPidInfoUpdateNotification, nullptr, {{"pidMapId", R"({"anonymous":"a1"})"}});
+    center.post(TorvinTrackingCorvaneImpl::kMainAuthenticatorChangeNotification, nullptr,
+                {{"TORVINSTANDARD::KEY_IDENTITY_SOURCE", R"({"authenticatorId":"facebook"})"}});
+    // Texts that are not dictionaries change nothing.
+    center.post(TorvinTrackingCorvaneImpl::kPidInfoUpdateNotification, nullptr, {{"pidMapId", "[1,2"}});
+    center.post(TorvinTrackingCorvaneImpl::kMainAuthenticatorChangeNotification, nullptr,
+                {{"TORVINSTANDARD::KEY_IDENTITY_SOURCE", "\"facebook\""}});
+    ASSERT_TRUE(Settle([&] { return impl->pidMap().isObject() && impl->mainAuthenticator().isObject(); }));
+    front->logEvent("TORVINSTANDARD::MTX_ITEM_PURCHASED",
+                    Parse(R"({"TORVINSTANDARD::KEY_MTX_SELLID": "pack1", "TORVINSTANDARD::KEY_MTX_PRICE": "0.99"})"));
+    mCore->applicationLifecycle()->notifyApplicationBackground();
+    ASSERT_TRUE(Settle([&] {
+        const std::vector<std::string> types = EventTypes();
+        return !types.empty() && types.back() == "20003" && Idle();
+    }));
+    EXPECT_EQ(impl->pidMap()["anonymous"].asString(), "a1");
+    bool purchaseSeen = false, pidMapSeen = false;
+    for (const Json::Value& session : TrackedSessions()) {
+        pidMapSeen |= session.toStyledString().find("\"anonymous\" : \"a1\"") != std::string::npos;
+        for (const Json::Value& record : session["events"])
+            if (record["eventType"].asString() == "40006") {
+                purchaseSeen = true;
+                EXPECT_EQ(record["eventValue02"]["authenticatorId"].asString(), "facebook");
+            }
+    }
+    EXPECT_TRUE(purchaseSeen);
+    EXPECT_TRUE(pidMapSeen);
+    EXPECT_TRUE(Logged("Ignored an identity notification whose pidMapId is not a dictionary."));
+
+    // An update without a map forgets it.
+    center.post(TorvinTrackingCorvaneImpl::kPidInfoUpdateNotification);
+    ASSERT_TRUE(Settle([&] { return impl->pidMap().isNull(); }));
+}
+
 TEST_F(TorvinTrackingTest, FailedPostsAreKeptAndResentOnceAfterARestart)
 {
     TavoServer::ScriptedFailure failure;
