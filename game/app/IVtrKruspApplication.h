@@ -74,6 +74,9 @@ public:
     virtual void SetScrambleTipSeen(bool seen) = 0;
     virtual bool RegistryWriteBool(const std::string& key, bool value) = 0;
     virtual bool IsResourceGroupLoaded(const std::string& name) = 0;
+    // Loads a resource group when it is not loaded yet (the screens outside rounds need the
+    // texts' fonts and pictures of groups the round loads).
+    virtual void LoadResourceGroup(const std::string& name) = 0;
     virtual void SetFlameLoopIntensity(float intensity) = 0;
     virtual bool IsCapableRenderer() = 0;
     virtual IWidgetLayer* GetWidgetManager() = 0;

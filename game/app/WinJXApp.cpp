@@ -300,7 +300,7 @@ void WinJXApp::Init()
             }
         }
         locations.push_back("");
-        mServices.resources->Start(locations, "main.rsb", "properties\\resources.rton");
+        StartResources(locations);
     }
     StartContent();
 

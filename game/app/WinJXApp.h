@@ -266,6 +266,9 @@ public:
     bool IsResourceGroupLoaded(const std::string& name) const;
     void UnloadResolutionGroup(const std::string& name);
     void LoadGameResourceGroups();
+    // Opens the resource bundle at these locations and loads the groups kept from start to end
+    // (the text fonts every screen draws with).
+    void StartResources(const std::vector<std::string>& locations);
     void UnloadGameResourceGroups();
     void UnloadMenuResourceGroups(bool dailyChallengeActive);
     // Starts the reload after new content: a loading picture for 21 updates,

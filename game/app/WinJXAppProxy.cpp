@@ -59,6 +59,7 @@ void WinJXAppProxy::SetDetonatorTipSeen(bool seen) { mApp.mSeenDetonator = seen;
 void WinJXAppProxy::SetScrambleTipSeen(bool seen) { mApp.mSeenScramble = seen; }
 bool WinJXAppProxy::RegistryWriteBool(const std::string& key, bool value) { return mApp.RegistryWriteBool(key, value); }
 bool WinJXAppProxy::IsResourceGroupLoaded(const std::string& name) { return mApp.IsResourceGroupLoaded(name); }
+void WinJXAppProxy::LoadResourceGroup(const std::string& name) { mApp.LoadResourceGroup(name); }
 void WinJXAppProxy::SetFlameLoopIntensity(float intensity) { mApp.SetFlameLoopIntensity(intensity); }
 bool WinJXAppProxy::IsCapableRenderer() { return mApp.mFullEffects; }
 IWidgetLayer* WinJXAppProxy::GetWidgetManager() { return mApp.GetWidgetManager(); }

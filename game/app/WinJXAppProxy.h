@@ -62,6 +62,7 @@ public:
     void SetScrambleTipSeen(bool seen) override;
     bool RegistryWriteBool(const std::string& key, bool value) override;
     bool IsResourceGroupLoaded(const std::string& name) override;
+    void LoadResourceGroup(const std::string& name) override;
     void SetFlameLoopIntensity(float intensity) override;
     bool IsCapableRenderer() override;
     IWidgetLayer* GetWidgetManager() override;

@@ -157,6 +157,15 @@ void WinJXApp::UnloadResolutionGroup(const std::string& name)
         mServices.resources->UnloadGroups({GetResolutionName(name)});
 }
 
+void WinJXApp::StartResources(const std::vector<std::string>& locations)
+{
+    if (!mServices.resources)
+        return;
+    mServices.resources->Start(locations, "main.rsb", "properties\\resources.rton");
+    // A bundle without this group (an older build's) loads nothing here.
+    mServices.resources->LoadGroups({"EXP_FONTS"});
+}
+
 void WinJXApp::LoadGameResourceGroups()
 {
     if (mServices.resources)
@@ -240,7 +249,7 @@ void WinJXApp::ReloadContent()
         if (GetUserFolders())
             locations.push_back(GetUserFolders()->GetAppSupportFolder() + "content/");
         locations.push_back("");
-        mServices.resources->Start(locations, "main.rsb", "properties\\resources.rton");
+        StartResources(locations);
     }
     IsUserPlayingMusic();
     if (mServices.screens)

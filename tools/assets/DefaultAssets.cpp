@@ -28,6 +28,9 @@ using GemArt::Canvas;
 constexpr const char* kGemsGroup = "EXP_GAMECOREGEMS";
 constexpr const char* kEffectsGroup = "EXP_GAMECORE";
 constexpr const char* kBoardGroup = "GameAssets";
+// The text fonts, apart from the round's groups: the program keeps this group loaded from start to
+// end, so that screens outside rounds draw their texts too.
+constexpr const char* kFontsGroup = "EXP_FONTS";
 
 bool DefaultAssetsEncode(const Canvas& canvas, std::vector<uint8_t>& bytes)
 {
@@ -676,7 +679,7 @@ std::string BoostArtSheet(const std::string& boost, bool menu, const std::string
 const std::vector<std::string>& GroupNames()
 {
     static const std::vector<std::string> names = [] {
-        std::vector<std::string> groups = {kGemsGroup, kEffectsGroup, kBoardGroup, kSoundGroup};
+        std::vector<std::string> groups = {kGemsGroup, kEffectsGroup, kBoardGroup, kSoundGroup, kFontsGroup};
         for (const std::string& boost : BoostIconNames())
             for (const std::string& resolution : BoostArtResolutions())
                 for (const bool menu : {true, false})
@@ -729,7 +732,7 @@ std::vector<uint8_t> MakeManifest(const std::vector<Asset>& assets)
         for (const Asset& asset : assets)
             if (asset.group == group && !asset.id.empty())
                 entries.push_back(&asset);
-        const bool withFonts = group == kEffectsGroup;
+        const bool withFonts = group == kFontsGroup;
         writer.BeginObject(std::string());
         writer.WriteString("id", group, true);
         writer.WriteString("type", "simple", true);
@@ -786,7 +789,8 @@ namespace {
 // The statistics screen's scene: its title, the rank with its title, badge and meter, and the
 // five-week graph with its name plates, alone ("5week_solo") or against another player
 // ("5week_vs"); the back button at the top left; the template of the medal rows below. Texts in
-// the small system font.
+// the small system font. Every element's bounds are relative to its parent, and a text's label
+// to its element.
 std::string MakeStatsScene()
 {
     auto bounds = [](int x, int y, int w, int h) {
@@ -795,33 +799,33 @@ std::string MakeStatsScene()
     };
     auto text = [&bounds](int x, int y, int w, int h, const std::string& children = std::string()) {
         return "{\"TYPE\": \"Text\", " + bounds(x, y, w, h) + ", \"TEXT\": {\"ID\": \"FONT_EXPORT_TXT_SMALL\", " +
-               bounds(x, y, w, h) + ", \"TINT\": {\"r\": 240, \"g\": 240, \"b\": 250, \"a\": 255}, \"SCALE\": 1.5}" +
+               bounds(0, 0, w, h) + ", \"TINT\": {\"r\": 240, \"g\": 240, \"b\": 250, \"a\": 255}, \"SCALE\": 1.5}" +
                (children.empty() ? std::string() : ", " + children) + "}";
     };
     auto group = [&bounds](const std::string& type, int x, int y, int w, int h, const std::string& children) {
         return "{\"TYPE\": \"" + type + "\", " + bounds(x, y, w, h) + ", " + children + "}";
     };
     const std::string you = group("Image", 0, 0, 280, 80,
-                                  "\"CHILDREN\": {\"0\": \"name1\", \"1\": \"alhs\"}, \"name1\": " + text(20, 420, 260, 30) +
-                                      ", \"alhs\": " + text(20, 455, 260, 30, "\"CHILDREN\": {\"0\": \"score1\"}, \"score1\": " +
-                                                                             text(20, 490, 260, 30)));
-    const std::string them = group("Image", 0, 0, 280, 80,
+                                  "\"CHILDREN\": {\"0\": \"name1\", \"1\": \"alhs\"}, \"name1\": " + text(20, 20, 260, 30) +
+                                      ", \"alhs\": " + text(20, 55, 260, 30, "\"CHILDREN\": {\"0\": \"score1\"}, \"score1\": " +
+                                                                             text(0, 35, 260, 30)));
+    const std::string them = group("Image", 320, 0, 280, 80,
                                    "\"CHILDREN\": {\"0\": \"name1b\"}, \"name1b\": " +
-                                       text(340, 420, 260, 30, "\"CHILDREN\": {\"0\": \"score1b\"}, \"score1b\": " +
-                                                                 text(340, 455, 260, 30)));
-    const std::string graph = group("Image", 40, 540, 560, 340,
+                                       text(20, 20, 260, 30, "\"CHILDREN\": {\"0\": \"score1b\"}, \"score1b\": " +
+                                                                 text(0, 35, 260, 30)));
+    const std::string graph = group("Image", 40, 140, 560, 340,
                                     "\"CHILDREN\": {\"0\": \"graph1\", \"1\": \"graph5\"}, \"graph1\": " +
-                                        text(40, 890, 100, 30) + ", \"graph5\": " + text(500, 890, 100, 30));
-    const std::string badge = group("Image", 40, 150, 120, 120,
+                                        text(0, 310, 100, 30) + ", \"graph5\": " + text(460, 310, 100, 30));
+    const std::string badge = group("Image", 20, 30, 120, 120,
                                     "\"CHILDREN\": {\"0\": \"rb_0\"}, \"rb_0\": {\"TYPE\": \"Image\"}");
     const std::string rank =
         group("Image", 20, 120, 600, 260,
               "\"CHILDREN\": {\"0\": \"rank_title\", \"1\": \"meter\", \"2\": \"badges\"}, \"rank_title\": " +
-                  text(180, 160, 420, 40, "\"CHILDREN\": {\"0\": \"rank_num\"}, \"rank_num\": " + text(180, 210, 200, 40)) +
+                  text(160, 40, 420, 40, "\"CHILDREN\": {\"0\": \"rank_num\"}, \"rank_num\": " + text(0, 50, 200, 40)) +
                   ", \"meter\": " +
-                  group("Image", 180, 280, 420, 40,
+                  group("Image", 160, 160, 420, 40,
                         "\"CHILDREN\": {\"0\": \"meter_num\", \"1\": \"meter_fill\"}, \"meter_num\": " +
-                            text(180, 320, 420, 30) + ", \"meter_fill\": {\"TYPE\": \"Image\", " + bounds(180, 280, 420, 30) +
+                            text(0, 40, 420, 30) + ", \"meter_fill\": {\"TYPE\": \"Image\", " + bounds(0, 0, 420, 30) +
                             "}") +
                   ", \"badges\": " + badge);
     // The medal rows' template: background with the six level arts, the milestone icons, the

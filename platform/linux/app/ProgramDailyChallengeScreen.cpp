@@ -31,6 +31,8 @@ ProgramDailyChallengeScreen::ProgramDailyChallengeScreen(IVtrKruspApplication& a
         };
         screens.ShowGenericPopup(info);
     };
+    // The manager's screen and clip are the view's pixels: without them it draws nothing.
+    mWidgets.SetScreenRects({0, 0, width, height}, {0, 0, width, height});
     mPage = std::make_unique<DailyChallengeScreen>(mHost, challenge);
     mWidgets.AddWidget(mPage.get());
     mPage->Open();

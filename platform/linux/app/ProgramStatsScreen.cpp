@@ -30,6 +30,8 @@ ProgramStatsScreen::ProgramStatsScreen(IVtrKruspApplication& app, int32_t width,
     mHost.screenWidth = width;
     mHost.screenHeight = height;
     mHost.setCrashValue = [](const std::string& key, const std::string& value) { SetCrashReportValue(key, value, false); };
+    // The manager's screen and clip are the view's pixels: without them it draws nothing.
+    mWidgets.SetScreenRects({0, 0, width, height}, {0, 0, width, height});
     mStats = std::make_unique<StatsWidget>(mHost);
     mWidgets.AddWidget(mStats.get());
 }

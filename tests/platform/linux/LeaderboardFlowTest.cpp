@@ -80,6 +80,12 @@ TEST_F(LeaderboardFlowTest, TheStatsButtonOfTheOwnRowOpensTheStatisticsScreenAnd
     TavoProgramTest::Screenshot picture;
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("stats.png"), picture));
     EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(320, 600), 0x101424)) << std::hex << picture.At(320, 600);
+    // Its texts are drawn: light pixels of the title along the top.
+    int light = 0;
+    for (int y = 20; y < 70; ++y)
+        for (int x = 200; x < 440; ++x)
+            light += ((picture.At(x, y) >> 8) & 0xFF) > 180;
+    EXPECT_GT(light, 50);
     // Back leads to the main menu and its weekly leaderboard.
     EXPECT_TRUE(ShowsText(ReadScreenTexts(At("back.txt")), "Text_LeaderboardTitle", "WEEKLY LEADERBOARD"));
 }
