@@ -157,6 +157,31 @@ Layout TimelineLayout(const std::string& file, const std::string& target, const 
     return layout;
 }
 
+// The currency trail's particle: the four currency sprites (one shown at a time) and the spin.
+Layout CoinAnim()
+{
+    Layout layout = TimelineLayout("Common/Layer_CoinAnim.csb", "Layer_CoinAnim", {"animation_Spin"}, "scale");
+    LayoutNode root = Screen("Layout", "Layer_CoinAnim", "CLAnimatedCurrency");
+    root.Set("size", Numbers{50, 50});
+    root.children = std::move(layout.root.children);
+    root.Add(Image("Coin_Anim", 25, 25, 36, 36, Numbers{245, 200, 40}));
+    root.Add(Image("GoldBars_Anim", 25, 25, 40, 24, Numbers{230, 160, 50}));
+    root.Add(Image("Diamond_Anim", 25, 25, 32, 32, Numbers{120, 210, 255}));
+    root.Add(Image("LightSeeds_Anim", 25, 25, 30, 30, Numbers{160, 255, 160}));
+    layout.root = std::move(root);
+    return layout;
+}
+
+// The layer the currency trail drops where it starts: a glint the trail removes after a moment.
+Layout CurrencyTrailEffect()
+{
+    Layout layout{"Common/Layer_ParticleForCurrencyTrail.csb",
+                  Screen("Layout", "Layer_ParticleForCurrencyTrail", "CLCurrencyTrailParticle"), 0, {}, {}};
+    layout.root.Set("size", Numbers{50, 50});
+    layout.root.Add(Image("Image_Glint", 25, 25, 50, 50, Numbers{255, 250, 210}));
+    return layout;
+}
+
 const std::vector<std::string>& SlotAnimations()
 {
     static const std::vector<std::string> names = {
@@ -285,7 +310,8 @@ std::vector<Layout> InGameLayouts()
         TimelineLayout("Common/Layer_Lightning_FX.csb", "Layer_Lightning_FX", {"animation_Strike"}),
         TimelineLayout("Common/Layer_Strike.csb", "Layer_Strike", {"animation_Strike"}),
         TimelineLayout("Common/Layer_CurrencyIcons.csb", "Layer_CurrencyIcons", {"animation_Collect"}, "scale"),
-        TimelineLayout("Common/Layer_CoinAnim.csb", "Layer_CoinAnim", {"animation_Spin"}, "scale"),
+        CoinAnim(),
+        CurrencyTrailEffect(),
     };
 }
 

@@ -52,7 +52,6 @@ void CSInGameUI::RegisterReaders()
     RegisterScreenReader<CLInGameBoostView>("CLInGameBoostView");
     RegisterScreenReader<CLInGameBoostConsole>("CLInGameBoostConsole");
     RegisterScreenReader<CLTopHUDAnimatedCurrency>("CLTopHUDAnimatedCurrency");
-    RegisterScreenReader<CLAnimatedCurrency>("CLAnimatedCurrency");
 }
 
 CSInGameUI::CSInGameUI() = default;

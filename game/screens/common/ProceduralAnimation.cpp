@@ -1,4 +1,4 @@
-#include "game/ingame/effects/ProceduralAnimation.h"
+#include "game/screens/common/ProceduralAnimation.h"
 
 namespace Tavo {
 

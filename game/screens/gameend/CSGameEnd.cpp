@@ -16,7 +16,7 @@
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
-#include "game/screens/gameend/CurrencyTrail.h"
+#include "game/screens/menus/CurrencyTrail.h"
 #include "game/screens/menus/MenuFrame.h"
 #include "game/screens/menus/MenuSupport.h"
 
@@ -368,7 +368,7 @@ void CSGameEnd::BuildSequence()
     auto step = [this](uint32_t type, float duration = 0.0f) {
         m_root->AddChild(std::make_unique<GameEndAnimationNode>(this, type, 1, true, duration));
     };
-    if (m_round.coinsEarned > 0 || m_round.shardsEarned > 0) m_trail = std::make_unique<CurrencyTrail>(this);
+    if (m_round.coinsEarned > 0 || m_round.shardsEarned > 0) m_trail = std::make_unique<CLCurrencyTrail>();
     step(GameEndAnimation::kIntro);
     step(GameEndAnimation::kWait, 0.1f);
     step(GameEndAnimation::kSmallPanel);
@@ -452,30 +452,28 @@ void CSGameEnd::BeginAnimationNode(GameEndAnimationNode* node)
 
 void CSGameEnd::StartTrail(int currency)
 {
-    if (!m_trail) m_trail = std::make_unique<CurrencyTrail>(this);
+    if (!m_trail) m_trail = std::make_unique<CLCurrencyTrail>();
     cocos2d::ui::Layout* panel = currency == kCoins ? m_coinsPanel : m_shardsPanel;
     auto* icon = MenuSupport::Child<cocos2d::ui::ImageView>(panel, currency == kCoins ? "CoinIcon" : "ShardIcon");
-    cocos2d::Node* target = nullptr;
-    // The balance the trail adds to: the currency panel's text, found through its view.
-    if (CocosView* view = CocosSceneManager::GetInstance()->GetView("CurrencyPanel"); view && view->root)
-        target = view->root->getChildByName(currency == kCoins ? "Text_Coin" : "Text_LightSeeds");
-    if (!target) target = MenuSupport::Child<cocos2d::ui::ImageView>(panel, "CurrencyBG");
     cocos2d::Vec2 start = panel ? convertToNodeSpace(panel->getParent()->convertToWorldSpace(panel->getPosition())) : cocos2d::Vec2();
     if (icon && icon->getParent()) {
         const cocos2d::Vec2 corner =
             icon->getPosition() - cocos2d::Vec2(0.5f * icon->getContentSize().width, 0.5f * icon->getContentSize().height);
         start = convertToNodeSpace(icon->getParent()->convertToWorldSpace(corner));
     }
-    if (currency == kCoins) m_trail->Play(8, kCoins, start, target, 0.8f, 0.2f);
-    else m_trail->Play(10, kShards, start, target, 1.3f, 0.2f);
+    // The particles fly into the currency panel's icon of the currency.
+    if (currency == kCoins) m_trail->Play(8, kCoins, start, this, 0.8f, 0.2f);
+    else m_trail->Play(10, kShards, start, this, 1.3f, 0.2f);
 }
 
 bool CSGameEnd::StepTrail(GameEndAnimationNode* node, float dt)
 {
     if (!m_trail) return true;
-    m_trail->SetActive(true);
+    m_trail->active = true;
     m_trail->Update(dt);
-    if (m_trail->ArrivedCount() >= 1 && !m_trailAmountBanked) {
+    // Banked when the first particle arrives, or when a trail that had nothing to fly ends (no
+    // currency panel on screen): the amount always reaches the balance.
+    if ((m_trail->GetArrivedCount() >= 1 || m_trail->IsFinished()) && !m_trailAmountBanked) {
         Bank(node->GetData()->type == GameEndAnimation::kCoinTrail ? kCoins : kShards);
         m_trailAmountBanked = true;
     }

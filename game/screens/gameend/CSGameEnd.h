@@ -25,7 +25,7 @@ namespace cocostudio::timeline {
 class ActionTimeline;
 }
 
-class CurrencyTrail;
+class CLCurrencyTrail;
 
 // The results screen after every round ("GameEnd"): the result card (score, header or "NEW HIGH
 // SCORE", star medal, boosts, coins and shards), then, expanded, the statistics pages, the weekly
@@ -90,7 +90,7 @@ public:
     bool IsSmallPanelShown() const { return m_smallPanelShown; }
     bool AreCoinsBanked() const { return m_coinsBanked; }
     bool AreShardsBanked() const { return m_shardsBanked; }
-    const CurrencyTrail* GetTrail() const { return m_trail.get(); }
+    const CLCurrencyTrail* GetTrail() const { return m_trail.get(); }
 
 private:
     friend CSGameEnd* CreateScreenNode<CSGameEnd>();
@@ -159,7 +159,7 @@ private:
     std::unique_ptr<GameEndAnimationNode> m_root;
     GameEndAnimationNode* m_current = nullptr;
     cocos2d::Vec2 m_currenciesHome, m_currenciesLowered;
-    std::unique_ptr<CurrencyTrail> m_trail;
+    std::unique_ptr<CLCurrencyTrail> m_trail;
 };
 
 // The statistics page: missed matches, their rate per second, the special dudu, the rare-gem

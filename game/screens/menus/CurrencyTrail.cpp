@@ -1,16 +1,15 @@
-#include "game/ingame/hud/CurrencyTrail.h"
+#include "game/screens/menus/CurrencyTrail.h"
 
 #include <cmath>
 #include <random>
 
 #include "engine/2d/Action.h"
 #include "engine/2d/Node.h"
-#include "game/ingame/hud/CSInGameUI.h"
-#include "game/ingame/hud/CurrencyIcons.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
+#include "game/screens/menus/AnimatedCurrency.h"
 #include "game/screens/menus/MenuFrame.h"
 
 namespace {
@@ -48,10 +47,18 @@ const char* CLCurrencyTrail::FlightSound(int32_t type)
     }
 }
 
+CLCurrencyTrail::~CLCurrencyTrail()
+{
+    RemoveParticles();
+}
+
 void CLCurrencyTrail::RemoveParticles()
 {
-    for (const std::unique_ptr<Particle>& particle : particles)
-        if (particle->widget) particle->widget->removeFromParent();
+    for (const std::unique_ptr<Particle>& particle : particles) {
+        if (!particle->widget) continue;
+        particle->widget->removeFromParent();
+        particle->widget->release();
+    }
     particles.clear();
 }
 
@@ -70,8 +77,8 @@ void CLCurrencyTrail::Play(int32_t count, int32_t type, const cocos2d::Vec2& sta
     // The flight ends when every particle has arrived; its duration is not used.
     root->AddChild(NewStep(kFlightPhase, 1, true, 1.0f));
     RemoveParticles();
-    // The particle and effect layouts name these classes (a trail may play before any round).
-    CSInGameUI::RegisterReaders();
+    // The particle and effect layouts name these classes.
+    RegisterMenuScreenReaders();
 
     CocosSceneManager* manager = CocosSceneManager::GetInstance();
     CocosView* panelView = manager ? manager->GetView("CurrencyPanel") : nullptr;
@@ -93,6 +100,7 @@ void CLCurrencyTrail::Play(int32_t count, int32_t type, const cocos2d::Vec2& sta
         // A layout that is not the animated currency is skipped (the engine's pool frees it).
         if (!widget) continue;
         parent->addChild(widget);
+        widget->retain();
         widget->ShowCurrency(type);
         if (const char* sprite = CLAnimatedCurrency::SpriteName(type)) {
             if (cocos2d::Node* shown = widget->getChildByName(sprite)) {

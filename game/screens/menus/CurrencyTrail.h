@@ -15,7 +15,7 @@
 #include "engine/base/Types.h"
 #include "engine/cocostudio/NodeReader.h"
 #include "engine/ui/Widget.h"
-#include "game/ingame/effects/ProceduralAnimation.h"
+#include "game/screens/common/ProceduralAnimation.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
 
@@ -31,7 +31,7 @@ public:
     static constexpr int32_t kFlightPhase = 2;
 
     struct Particle {
-        CLAnimatedCurrency* widget = nullptr; // owned by the parent node
+        CLAnimatedCurrency* widget = nullptr; // in the parent node; the trail holds a reference
         cocos2d::Vec2 start;
         cocos2d::Vec2 spread; // where the burst heads; where the flight starts once it ends
         cocos2d::Vec2 target;
@@ -44,7 +44,9 @@ public:
     };
 
     CLCurrencyTrail() = default;
-    ~CLCurrencyTrail() override = default;
+    // Takes the particles off their parent too: the trail keeps a reference to each, so a trail
+    // deleted without Stop, or whose parent went first, leaves nothing dangling.
+    ~CLCurrencyTrail() override;
 
     // Builds `count` particles of currency `type` (0 coins, 1 gold bars, 2 diamonds, 3 shards) at
     // `start` in `parent`'s space, their sprites scaled by `scale`, landing `drop` particle

@@ -3,7 +3,9 @@
 #include "game/screens/menus/CSMainMenu.h"
 #include "game/screens/menus/CSPauseMenu.h"
 #include "game/screens/menus/CSSettingsMenu.h"
+#include "game/screens/menus/AnimatedCurrency.h"
 #include "game/screens/menus/ConsentPopups.h"
+#include "game/screens/menus/CurrencyTrail.h"
 #include "game/screens/menus/MenuFrame.h"
 #include "game/screens/menus/MenuPages.h"
 
@@ -13,6 +15,8 @@ void RegisterMenuScreenReaders()
     RegisterScreenReader<CSSceneBackground>("CSSceneBackground");
     RegisterScreenReader<CLTopHUD>("CLTopHUD");
     RegisterScreenReader<CLCurrencyPanel>("CLCurrencyPanel");
+    RegisterScreenReader<CLAnimatedCurrency>("CLAnimatedCurrency");
+    RegisterScreenReader<CLCurrencyTrailParticle>("CLCurrencyTrailParticle");
     RegisterScreenReader<CSPauseMenu>("CSPauseMenu");
     RegisterScreenReader<CSSettingsMenu>("CSSettingsMenu");
     RegisterScreenReader<CSGameBrightness>("CSGameBrightness");

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/ingame/effects/ProceduralAnimation.h"
+#include "game/screens/common/ProceduralAnimation.h"
 
 namespace ProceduralAnimationTesting {
 namespace {

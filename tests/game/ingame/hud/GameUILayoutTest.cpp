@@ -11,6 +11,7 @@
 #include "game/ingame/hud/CSGameView.h"
 #include "game/ingame/hud/CSInGameUI.h"
 #include "game/ingame/hud/CurrencyIcons.h"
+#include "game/screens/menus/AnimatedCurrency.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
 namespace game_ui_layout_test {

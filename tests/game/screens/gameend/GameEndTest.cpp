@@ -6,7 +6,7 @@
 #include "engine/ui/Text.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/gameend/CSGameEnd.h"
-#include "game/screens/gameend/CurrencyTrail.h"
+#include "game/screens/menus/CurrencyTrail.h"
 #include "game/screens/menus/MenuFrame.h"
 #include "game/screens/menus/MenuSupport.h"
 #include "tests/game/screens/MenuTestSupport.h"
@@ -35,12 +35,16 @@ protected:
         GetGameEndServices() = GameEndServices();
         ScreenTest::TearDown();
     }
-    CSGameEnd* Show()
+    // With the currency panel the trails' particles fly into its icons; without it they have
+    // nowhere to go.
+    CSGameEnd* Show(bool withPanel = false)
     {
-        CocosSceneManager* manager = StartManager(RegistryJson({
-            MenuViewJson("Home", "Common/Scene_Blank.csb"),
-            MenuViewJson("GameEnd", "Scene_PostGame/Scene_PostGame.csb"),
-        }));
+        std::vector<std::string> views = {MenuViewJson("Home", "Common/Scene_Blank.csb"),
+                                          MenuViewJson("GameEnd", "Scene_PostGame/Scene_PostGame.csb",
+                                                       withPanel ? R"("showCurrencyPanel":true)" : "")};
+        if (withPanel)
+            views.push_back(MenuViewJson("CurrencyPanel", "Common/Scene_Currency_Panel.csb", R"("zDepth":"Near")"));
+        CocosSceneManager* manager = StartManager(RegistryJson(views));
         manager->GoToScene("GameEnd", false);
         return dynamic_cast<CSGameEnd*>(manager->GetView("GameEnd")->root);
     }
@@ -100,9 +104,10 @@ TEST_F(GameEndTest, CoinsOnlyRunIntroWaitSmallPanelTrailWaitExpandAndBankAtTheFi
     round.coinsEarned = 40;
     std::vector<std::string> messages;
     MessageRecorder recorder(messages, {78, 81, 82, 96, 100, 134});
-    CSGameEnd* screen = Show();
+    CSGameEnd* screen = Show(true);
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(messages, (std::vector<std::string>{"msg 78", "msg 82", "msg 100"}));
+    // The panel's own unfocus as it comes on screen, then the results screen's three.
+    EXPECT_EQ(messages, (std::vector<std::string>{"msg 82", "msg 78", "msg 82", "msg 100"}));
     EXPECT_EQ(log, (std::vector<std::string>{"pending 0 -40", "pending 3 0"}));
     EXPECT_FALSE(screen->AreCoinsBanked());
 
@@ -116,7 +121,7 @@ TEST_F(GameEndTest, CoinsOnlyRunIntroWaitSmallPanelTrailWaitExpandAndBankAtTheFi
         if (now != last && now != -1) begins.emplace_back(frame, now);
         last = now;
         if (now == GameEndAnimation::kCoinTrail && trailStart < 0) trailStart = frame;
-        if (screen->GetTrail() && screen->GetTrail()->ArrivedCount() > 0 && firstArrival < 0) firstArrival = frame;
+        if (screen->GetTrail() && screen->GetTrail()->GetArrivedCount() > 0 && firstArrival < 0) firstArrival = frame;
         if (screen->AreCoinsBanked() && banked < 0) banked = frame;
     }
     ASSERT_TRUE(screen->IsExpandDone());
@@ -128,9 +133,10 @@ TEST_F(GameEndTest, CoinsOnlyRunIntroWaitSmallPanelTrailWaitExpandAndBankAtTheFi
                                        GameEndAnimation::kWait}));
     // Intro (10 frames), then 0.1 s: the small panel begins 6 or 7 frames after the wait.
     EXPECT_NEAR(begins[2].first - begins[1].first, 6.5, 1.0);
-    // The balance rises when the first particle arrives (0.8 s into the trail), not at its start.
+    // The balance rises when the first particle arrives (after the trail's 0.1 s wait, a burst of
+    // 0.40 to 0.42 s and a 0.4 s flight), not at its start.
     EXPECT_EQ(banked, firstArrival);
-    EXPECT_NEAR(banked - trailStart, 48, 2);
+    EXPECT_NEAR(banked - trailStart, 56, 3);
     EXPECT_NE(std::find(log.begin(), log.end(), "pending 0 40 announced"), log.end());
     // The expand waits 0.2 s after the trail has finished.
     EXPECT_NEAR(begins[5].first - begins[4].first, 12.5, 1.0);
@@ -140,6 +146,18 @@ TEST_F(GameEndTest, CoinsOnlyRunIntroWaitSmallPanelTrailWaitExpandAndBankAtTheFi
     Frames(30);
     EXPECT_TRUE(screen->GetRoot()->GetChildren().back()->GetData()->type == GameEndAnimation::kScoreboardWipe);
     EXPECT_EQ(screen->GetRoot()->GetChildren().back()->GetRunState(), 4);
+}
+
+TEST_F(GameEndTest, WithoutTheCurrencyPanelTheCoinsAreBankedWhenTheTrailEnds)
+{
+    round.coinsEarned = 40;
+    CSGameEnd* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    for (int frame = 0; frame < 400 && !screen->IsExpandDone(); ++frame) Frame();
+    EXPECT_TRUE(screen->AreCoinsBanked());
+    EXPECT_NE(std::find(log.begin(), log.end(), "pending 0 40 announced"), log.end());
+    ASSERT_NE(screen->GetTrail(), nullptr);
+    EXPECT_TRUE(screen->GetTrail()->GetParticles().empty());
 }
 
 TEST_F(GameEndTest, NoEarningsWaitHalfASecondBeforeTheExpand)

@@ -4,9 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/ingame/hud/CSInGameUI.h"
-#include "game/ingame/hud/CurrencyIcons.h"
-#include "game/ingame/hud/CurrencyTrail.h"
+#include "game/screens/menus/AnimatedCurrency.h"
+#include "game/screens/menus/CurrencyTrail.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/menus/MenuFrame.h"
 #include "tests/game/screens/MenuTestSupport.h"
