@@ -47,14 +47,19 @@ struct LongRound {
     std::unique_ptr<Tavo::GameBoard> board;
 };
 
+// The two windows by name, so that a profiler can count each alone
+// (valgrind --tool=callgrind --toggle-collect='*PlayLastWindow*').
+[[gnu::noinline]] double PlayFirstWindow(LongRound& round) { return round.Play(kWindowTicks); }
+[[gnu::noinline]] double PlayLastWindow(LongRound& round) { return round.Play(kWindowTicks); }
+
 void BM_IngameLongRoundTick(benchmark::State& state) {
     double first = 0.0;
     double last = 0.0;
     for (auto _ : state) {
         LongRound round;
-        first += round.Play(kWindowTicks);
+        first += PlayFirstWindow(round);
         round.Play(kRoundTicks - 2 * kWindowTicks);
-        last += round.Play(kWindowTicks);
+        last += PlayLastWindow(round);
     }
     const double rounds = static_cast<double>(state.iterations());
     state.counters["first_us_per_tick"] = first / rounds / kWindowTicks * 1e6;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace KruspCore {
@@ -94,6 +95,8 @@ public:
     virtual void MarkPendingFlameGem(int gemId) = 0;
     // The id of the equipped rare gem's power, empty when none is equipped.
     virtual std::string GetCurrentRareGemId() const = 0;
+    // Whether the equipped rare gem's power has this id; asked every tick, so without a copy of it.
+    virtual bool IsCurrentRareGem(std::string_view id) const { return GetCurrentRareGemId() == id; }
     // The colour of the active rare gem, -1 when none is active (a round without rare gems).
     virtual int GetActiveRareGemColor() const { return -1; }
 };

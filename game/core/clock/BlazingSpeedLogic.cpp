@@ -86,7 +86,7 @@ void BlazingSpeedLogic::Update(const std::vector<Match*>&) {
     if (m_suspended) return;
     IRulesContext& ctx = *m_context;
     const Config& config = ctx.GetConfig();
-    const bool steed = ctx.GetCurrentRareGemId() == kSteedRareGemId;
+    const bool steed = ctx.IsCurrentRareGem(kSteedRareGemId);
     LastHurrahLogic* lastHurrah = ctx.GetLastHurrahLogic();
     const bool lastHurrahRuns = lastHurrah != nullptr && lastHurrah->IsRunning();
 

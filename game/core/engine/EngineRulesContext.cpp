@@ -99,6 +99,11 @@ public:
         const RGLogic* active = rare != nullptr ? rare->GetActive() : nullptr;
         return active != nullptr ? active->GetId() : std::string();
     }
+    bool IsCurrentRareGem(std::string_view id) const override {
+        const RareDuduLogic* rare = m_logic->GetRareDuduLogic();
+        const RGLogic* active = rare != nullptr ? rare->GetActive() : nullptr;
+        return active != nullptr ? active->HasId(id) : id.empty();
+    }
     int GetActiveRareGemColor() const override {
         const RareDuduLogic* rare = m_logic->GetRareDuduLogic();
         const RGLogic* active = rare != nullptr ? rare->GetActive() : nullptr;

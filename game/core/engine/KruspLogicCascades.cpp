@@ -622,9 +622,10 @@ void KruspLogic::UpdateFallingDudu(float speed) {
             // Set once per gem: a gem that lands this tick never counts as having started to fall.
             bool falling = true;
             float y = gem->GetY() + v;
+            float speed = below;
             if (y >= rowY) {
                 y = rowY;
-                gem->SetFallSpeed(0.0f);
+                speed = 0.0f;
                 falling = false;
                 if (v >= currentConfig_->landingSpeedThreshold) ++columnHardLandings;
                 below = 0.0f;
@@ -632,16 +633,14 @@ void KruspLogic::UpdateFallingDudu(float speed) {
             } else if (y >= floorRow - 1.0f) {
                 // Caught up with the gem below.
                 y = floorRow - 1.0f;
-                gem->SetFallSpeed(below);
                 floorRow = floorRow - 1.0f;
             } else {
                 below = acceleration + v;
-                gem->SetFallSpeed(below);
+                speed = below;
                 columnMoving = true;
                 floorRow = y;
             }
-            gem->SetFalling(falling);
-            gem->SetY(y);
+            gem->StepFall(y, speed, falling);
         }
         hardLandings += columnHardLandings;
         moving = moving || columnMoving;

@@ -266,6 +266,31 @@ public:
     void SetScale(float scale) { m_scale = scale; }
     float GetFallSpeed() const { return m_fallSpeed; }
     void SetFallSpeed(float speed) { ChangePosition(m_fallSpeed, speed); }
+    // SetFallSpeed(speed), SetFalling(falling) and SetY(y) in one, for the fall pass's step of
+    // every falling gem: the counts move on as those three would move them (a position change
+    // counted once).
+    void StepFall(float y, float speed, bool falling) {
+        const size_t slot = ColumnSlot(m_column);
+        bool moved = m_fallSpeed != speed;
+        m_fallSpeed = speed;
+        if (m_falling != falling) {
+            m_falling = falling;
+            NoteChange();
+        }
+        NoteDrawnMove(m_y, y);
+        if ((m_y < -1.0f) != (y < -1.0f)) {
+            ++s_columnStateChanges[slot];
+            ++s_anyColumnStateChanges;
+        }
+        // NaN never compares equal, so a NaN position always counts as a change.
+        moved = moved || m_y != y;
+        m_y = y;
+        if (moved) {
+            ++s_positionChanges;
+            ++s_columnChanges[slot];
+            ++s_anyColumnChanges;
+        }
+    }
 
     int GetMoveId() const { return m_moveId; }
     void SetMoveId(int moveId) { ChangeCredit(m_moveId, moveId); }

@@ -1,5 +1,7 @@
 #include "game/core/scoring/CascadeScore.h"
 
+#include <algorithm>
+
 #include "game/core/gems/Gem.h"
 
 namespace KruspCore {
@@ -9,15 +11,15 @@ void CascadeScore::Reset() {
     m_open = true;
     m_gemCount = 0;
     m_matchCounter = 0;
-    m_duduById.clear();
+    m_countedIds.clear();
 }
 
 bool CascadeScore::AddGem(Gem* gem) {
     if (gem == nullptr || gem->GetId() < 0) return false;
-    const auto id = static_cast<size_t>(gem->GetId());
-    if (m_duduById.size() <= id) m_duduById.resize(id + 1, nullptr);
-    if (m_duduById[id] != nullptr) return false;
-    m_duduById[id] = gem;
+    const int id = gem->GetId();
+    const auto at = std::lower_bound(m_countedIds.begin(), m_countedIds.end(), id);
+    if (at != m_countedIds.end() && *at == id) return false;
+    m_countedIds.insert(at, id);
     ++m_gemCount;
     ++s_changes;
     return true;

@@ -38,7 +38,9 @@ private:
     static inline thread_local uint64_t s_changes = 0;
 
     int m_gemCount = 0;
-    std::vector<Gem*> m_duduById;
+    // The ids of the dudu counted, in ascending order. Ids grow all round long while a cascade
+    // counts a few dozen dudu at most: a table by id would cost more the longer the round.
+    std::vector<int> m_countedIds;
     bool m_open = true;
     int m_matchCounter = 0;
 };

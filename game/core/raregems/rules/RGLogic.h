@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/core/api/ILastHurrahLogicHandler.h"
@@ -92,6 +93,8 @@ public:
     // round clock.
     virtual void RegisterHandlers();
     virtual std::string GetId() const;
+    // GetId() == id, without copying the id.
+    bool HasId(std::string_view id) const { return m_id == id; }
     virtual bool IsDynamic() const;
     virtual float GetColor() const;
     virtual bool IsColorChanger() const;

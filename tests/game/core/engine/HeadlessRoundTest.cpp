@@ -44,23 +44,38 @@ class HeadlessRoundTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override { DeletionHelperManager::Global().SetHelper(&Tavo::LogicDeletionHelper::GetInstance()); }
 
-    static RoundOutcome PlayLive(int seed) {
-        auto engine = KruspTest::MakeRoundEngine(kRoundTicks);
-        engine->NewGame(seed, false, false, 0);
-        const int swaps = KruspTest::RunHeadlessRound(*engine, true, kTickLimit);
-        RoundOutcome outcome = Outcome(*engine);
+    static RoundOutcome PlayLiveIn(KruspLogic& engine, int seed) {
+        engine.NewGame(seed, false, false, 0);
+        const int swaps = KruspTest::RunHeadlessRound(engine, true, kTickLimit);
+        RoundOutcome outcome = Outcome(engine);
         outcome.swapsRequested = swaps;
-        outcome.replay = ReplayDocument::FromEngine(*engine).ToJson();
+        outcome.replay = ReplayDocument::FromEngine(engine).ToJson();
         return outcome;
     }
 
-    static RoundOutcome PlayReplay(const std::string& text) {
-        auto engine = KruspTest::MakeRoundEngine(kRoundTicks);
-        KruspTest::LoadReplay(*engine, text);
+    static RoundOutcome PlayReplayIn(KruspLogic& engine, const std::string& text) {
+        KruspTest::LoadReplay(engine, text);
         // The seed argument is not used: the log's first entry seeds the streams.
-        engine->NewGame(0, false, true, 0);
-        KruspTest::RunHeadlessRound(*engine, false, kTickLimit);
-        return Outcome(*engine);
+        engine.NewGame(0, false, true, 0);
+        KruspTest::RunHeadlessRound(engine, false, kTickLimit);
+        return Outcome(engine);
+    }
+
+    static RoundOutcome PlayLive(int seed) { return PlayLiveIn(*KruspTest::MakeRoundEngine(kRoundTicks), seed); }
+
+    static RoundOutcome PlayReplay(const std::string& text) {
+        return PlayReplayIn(*KruspTest::MakeRoundEngine(kRoundTicks), text);
+    }
+
+    static void ExpectSameEnd(const RoundOutcome& actual, const RoundOutcome& expected) {
+        EXPECT_TRUE(actual.over);
+        EXPECT_EQ(actual.score, expected.score);
+        EXPECT_EQ(actual.matches, expected.matches);
+        EXPECT_EQ(actual.movesMade, expected.movesMade);
+        EXPECT_EQ(actual.ticks, expected.ticks);
+        EXPECT_EQ(actual.colors, expected.colors);
+        EXPECT_EQ(actual.kinds, expected.kinds);
+        EXPECT_EQ(actual.ids, expected.ids);
     }
 };
 
@@ -72,15 +87,21 @@ TEST_P(HeadlessRoundTest, ALiveRoundEndsAndItsReplayReachesTheSameScoreAndBoard)
     EXPECT_GT(live.score, 0);
     EXPECT_GE(live.ticks, kRoundTicks);
 
-    const RoundOutcome replayed = PlayReplay(live.replay);
-    ASSERT_TRUE(replayed.over);
-    EXPECT_EQ(replayed.score, live.score);
-    EXPECT_EQ(replayed.matches, live.matches);
-    EXPECT_EQ(replayed.movesMade, live.movesMade);
-    EXPECT_EQ(replayed.ticks, live.ticks);
-    EXPECT_EQ(replayed.colors, live.colors);
-    EXPECT_EQ(replayed.kinds, live.kinds);
-    EXPECT_EQ(replayed.ids, live.ids);
+    ExpectSameEnd(PlayReplay(live.replay), live);
+}
+
+// A replay checker plays round after round in one engine: NewGame must leave nothing of the
+// rounds before, live or replayed, that could change the next.
+TEST_P(HeadlessRoundTest, AnEngineReusedByNewGamePlaysAndReplaysAsAFreshOne) {
+    const RoundOutcome fresh = PlayLive(GetParam());
+    auto engine = KruspTest::MakeRoundEngine(kRoundTicks);
+    const RoundOutcome before = PlayLiveIn(*engine, GetParam() + 7);
+    PlayReplayIn(*engine, before.replay);
+
+    const RoundOutcome reused = PlayLiveIn(*engine, GetParam());
+    ExpectSameEnd(reused, fresh);
+    EXPECT_EQ(reused.replay, fresh.replay);
+    ExpectSameEnd(PlayReplayIn(*engine, fresh.replay), fresh);
 }
 
 TEST_P(HeadlessRoundTest, TheSameSeedAndPlayerGiveTheSameRound) {

@@ -9,8 +9,10 @@ namespace KruspCore {
 namespace {
 
 struct Dudu {
-    Gem three, zero, otherThree, one;
+    Gem three, zero, otherThree, one, late;
     Dudu() {
+        // Ids grow all round long; a record costs no more for a late one.
+        late.SetId(2000000000);
         three.SetId(3);
         zero.SetId(0);
         otherThree.SetId(3);
@@ -35,7 +37,8 @@ TEST(CascadeScoreRecordTest, EachIdCountsOnceAndTheFirstGemStays) {
         Gem* gem;
         bool added;
         int count;
-    } steps[] = {{&zero, true, 1}, {&three, true, 2}, {&otherThree, false, 2}, {&three, false, 2}};
+    } steps[] = {{&zero, true, 1},        {&three, true, 2},  {&otherThree, false, 2},
+                 {&three, false, 2},      {&d.late, true, 3}, {&d.late, false, 3}};
     for (const auto& step : steps) {
         EXPECT_EQ(cascade.AddGem(step.gem), step.added);
         EXPECT_EQ(cascade.GetGemCount(), step.count);
