@@ -16,6 +16,7 @@
 #include "TavoAppFramework/reflection/rton/RtonWriter.h"
 #include "engine/platform/AssetPathResolver.h"
 #include "tools/assets/DailyChallengeScene.h"
+#include "tools/assets/DefaultFtueFlows.h"
 #include "tools/assets/GemArt.h"
 #include "tools/assets/SoundArt.h"
 
@@ -574,6 +575,10 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     const std::string& boostConfig = DefaultBoostConfig();
     out.File(kBoardGroup, kBoostConfigPath, AssetKind::Data, AssetPathResolver::PathToResourceId("", kBoostConfigPath),
              "File", std::vector<uint8_t>(boostConfig.begin(), boostConfig.end()));
+    // The tutorial's flow files.
+    for (const auto& [name, text] : DefaultFtueFlowFiles())
+        out.File(kBoardGroup, name, AssetKind::Data, AssetPathResolver::PathToResourceId("", name), "File",
+                 std::vector<uint8_t>(text.begin(), text.end()));
 
     // The boost slots' feedback particles, named as the engine layer's particle files.
     out.File(kBoardGroup, "Particles/particle_BoostFeedback.plist", AssetKind::Effect,

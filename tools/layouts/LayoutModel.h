@@ -160,5 +160,8 @@ std::vector<ViewEntry> RareGemViews();
 // The quest board's scene, its elements and the chest opening popup; defined in QuestLayouts.cpp.
 std::vector<Layout> QuestLayouts();
 std::vector<ViewEntry> QuestViews();
+// The tutorial's overlay and welcome screen; defined in FtueLayouts.cpp.
+std::vector<Layout> FtueLayouts();
+std::vector<ViewEntry> FtueViews();
 
 } // namespace ScreenLayouts

@@ -34,6 +34,7 @@ constexpr ProfileFlag kProfileFlags[] = {
     {"tournamentsunlocked", &GameProfileSetting::mTournamentsUnlocked},
     {"regularBoardFTUECompleted", &GameProfileSetting::mRegularBoardTutorialCompleted},
     {"vkqUnlocked", &GameProfileSetting::mQuestBoardUnlocked},
+    {"ftueBoostUpgradeRewardPaid", &GameProfileSetting::mTutorialRewardPaid},
 };
 
 bool ReadBool(const StructuredData::Node* node, const char* path, bool current)
@@ -112,6 +113,7 @@ void GameProfileSetting::Serialize(StructuredData& writer) const
     writer.AddBool("regularBoardFTUECompleted", mRegularBoardTutorialCompleted);
     writer.AddBool("vkqUnlocked", mQuestBoardUnlocked);
     writer.AddInt64("gamesPlayedFTUE", mGamesPlayedInTutorial);
+    writer.AddBool("ftueBoostUpgradeRewardPaid", mTutorialRewardPaid);
     writer.EndObject();
 }
 
@@ -157,6 +159,8 @@ void GameProfileSetting::Deserialize(const StructuredData::Node* node)
         ReadBool(node, ".profile.regularBoardFTUECompleted", mRegularBoardTutorialCompleted);
     mQuestBoardUnlocked = ReadBool(node, ".profile.vkqUnlocked", mQuestBoardUnlocked);
     mGamesPlayedInTutorial = ReadInt32(node, ".profile.gamesPlayedFTUE", mGamesPlayedInTutorial);
+    // Once paid, the tutorial's shards stay paid whatever an older save says.
+    if (!mTutorialRewardPaid) mTutorialRewardPaid = ReadBool(node, ".profile.ftueBoostUpgradeRewardPaid", false);
     mOpacity = ReadFloat(node, ".profile.opacity", mOpacity);
     Announce();
 }
@@ -181,7 +185,7 @@ void GameProfileSetting::ResetToDefaults()
     mTutorialFlags.clear();
     mGamesPlayedInTutorial = 0;
     mDailySpinUnlocked = mDailyChallengeUnlocked = mEventsUnlocked = mTournamentsUnlocked = false;
-    mRegularBoardTutorialCompleted = mQuestBoardUnlocked = false;
+    mRegularBoardTutorialCompleted = mQuestBoardUnlocked = mTutorialRewardPaid = false;
     mCurrentBoostsGameModeId.clear();
     mOpacity = opacity;
     mCurrentBoosts = std::move(boosts);

@@ -67,6 +67,7 @@ public:
     bool mRegularBoardTutorialCompleted = false;
     bool mQuestBoardUnlocked = false;
     int32_t mGamesPlayedInTutorial = 0;
+    bool mTutorialRewardPaid = false;  // the tutorial's boost-upgrade shards were paid
 
 private:
     static void Announce();

@@ -175,6 +175,9 @@ public:
     int32_t GetDiagnosticAverage() const;
     void NewGame(bool repeat);
     void SetLogicBlocked(bool running);
+    // Ticks until the start signal ("play_go", play switched on); -1 keeps the round stopped
+    // until something else starts it (the scripted tutorial board).
+    void SetStartCountdown(int32_t ticks) { mGoCountdown = ticks; }
     void OnTimeUp();
     void NotifyFinisherTracker(int32_t value);
     void StartCharacterFinisher();

@@ -87,7 +87,8 @@ void GameScreen::CreateBoard(const TRect<int>& rect) {
     BoardRoundSetup round = mSetup.round;
     round.screenWidth = mSetup.screenWidth;
     round.screenHeight = mSetup.screenHeight;
-    mBoard = new GameBoard(*mEngine, rect, mSetup.services, round, mSetup.finishers, mSetup.character);
+    mBoard = mSetup.makeBoard ? mSetup.makeBoard(*mEngine, rect, mSetup.services, round) : nullptr;
+    if (mBoard == nullptr) mBoard = new GameBoard(*mEngine, rect, mSetup.services, round, mSetup.finishers, mSetup.character);
     mBoard->SetArt(&mArt);
     // The rare gems' scene pictures come from the same source as the board's own.
     mBoard->SetRareGemArt(mSetup.images != nullptr ? mSetup.images : mResourceImages.get());

@@ -9,8 +9,8 @@
 // reaches the board as a child widget in board coordinates: a drag from a gem to its neighbour or
 // two clicks on neighbouring dudu swap them through the board's own touch input.
 //
-// The tutorial board is not part of this program yet: the screen always makes the normal board,
-// and the tutorial mask draws only for a screen marked as a tutorial.
+// The application may make the board itself (the tutorial board, through `makeBoard`); the
+// tutorial mask draws only for a screen marked as a tutorial.
 
 #include <cstdint>
 #include <functional>
@@ -70,6 +70,11 @@ struct GameScreenSetup {
     IBoardCharacter* character = nullptr;
     // Told of each board the screen makes.
     std::function<void(GameBoard& board)> boardCreated;
+    // Makes the round's board instead of an ordinary one (the tutorial board); null or a null
+    // answer: an ordinary board.
+    std::function<GameBoard*(KruspCore::KruspLogic& engine, const TRect<int>& rect, const BoardServices& services,
+                             const BoardRoundSetup& round)>
+        makeBoard;
 };
 
 // The in-game display ("GameUI") takes the screen as its host and asks it for the board.

@@ -1,0 +1,187 @@
+#include "game/features/ftue/screens/FtueFeature.h"
+
+#include <utility>
+
+#include "game/screens/framework/CocosSceneManager.h"
+
+namespace Tavo {
+
+namespace {
+
+constexpr int32_t kStateMainMenu = 6;
+constexpr int32_t kStateRound = 8;
+
+} // namespace
+
+bool FtueProfileHost::ReadResourceText(const std::string& name, std::string& text)
+{
+    return m_calls.readResource && m_calls.readResource(name, text);
+}
+
+std::string FtueProfileHost::GetProfileString(const std::string& key)
+{
+    return key == FtueKey::kFlags ? m_profile.mTutorialFlags : std::string();
+}
+
+void FtueProfileHost::SetProfileString(const std::string& key, const std::string& value)
+{
+    if (key == FtueKey::kFlags) m_profile.mTutorialFlags = value;
+}
+
+// Every flag the tutorial keeps is a flag of the profile record, which holds its default.
+bool FtueProfileHost::GetProfileBool(const std::string& key, bool /*defaultValue*/)
+{
+    return m_profile.GetFlag(key);
+}
+
+void FtueProfileHost::SetProfileBool(const std::string& key, bool value)
+{
+    m_profile.SetFlag(key, value);
+}
+
+int32_t FtueProfileHost::GetProfileInt(const std::string& key, int32_t defaultValue)
+{
+    return static_cast<int32_t>(m_profile.GetNumber(key, defaultValue));
+}
+
+void FtueProfileHost::SetProfileInt(const std::string& key, int32_t value)
+{
+    m_profile.SetNumber(key, value);
+}
+
+void FtueProfileHost::SavePlayerData()
+{
+    if (m_calls.savePlayerData) m_calls.savePlayerData();
+}
+
+bool FtueProfileHost::RegistryReadBoolean(const std::string& key, bool defaultValue)
+{
+    return m_calls.registryRead ? m_calls.registryRead(key, defaultValue) : defaultValue;
+}
+
+void FtueProfileHost::RegistryWriteBoolean(const std::string& key, bool value)
+{
+    if (m_calls.registryWrite) m_calls.registryWrite(key, value);
+}
+
+int32_t FtueProfileHost::GetGameState()
+{
+    return m_calls.gameState ? m_calls.gameState() : 0;
+}
+
+void FtueProfileHost::SetGameState(int32_t state)
+{
+    if (m_calls.setGameState) m_calls.setGameState(state);
+}
+
+bool FtueProfileHost::GetSeenTutorial()
+{
+    return m_calls.seenTutorial ? m_calls.seenTutorial() : true;
+}
+
+void FtueProfileHost::SetSeenTutorial(bool seen)
+{
+    if (m_calls.setSeenTutorial) m_calls.setSeenTutorial(seen);
+}
+
+void FtueProfileHost::SetTutorialRound(bool tutorialRound)
+{
+    if (m_calls.setTutorialRound) m_calls.setTutorialRound(tutorialRound);
+}
+
+std::string FtueProfileHost::GetTopViewName()
+{
+    return CocosSceneManager::GetInstance()->GetTopViewName();
+}
+
+bool FtueProfileHost::HasPopupQueued()
+{
+    return CocosSceneManager::GetInstance()->HasPopup();
+}
+
+std::string FtueProfileHost::GetFrontPopupName()
+{
+    return CocosSceneManager::GetInstance()->GetTopPopupName();
+}
+
+bool FtueProfileHost::IsSceneTransitionBusy()
+{
+    return CocosSceneManager::GetInstance()->IsTransitionBusy();
+}
+
+bool FtueProfileHost::IsNetworkReachable()
+{
+    return m_calls.networkReachable && m_calls.networkReachable();
+}
+
+void FtueProfileHost::EarnCurrency(int32_t currency, int64_t amount, const std::string& reason)
+{
+    if (m_calls.earn) m_calls.earn(currency, amount, reason);
+}
+
+int64_t FtueProfileHost::GetDisplayedCurrency(int32_t currency)
+{
+    return m_calls.displayedCurrency ? m_calls.displayedCurrency(currency) : 0;
+}
+
+bool FtueProfileHost::HasView(const std::string& view)
+{
+    return CocosSceneManager::GetInstance()->HasView(view);
+}
+
+FtueFeature::FtueFeature(GameProfileSetting& profile, FtueAppCalls calls, QZ::Messaging::Dispatcher& dispatcher)
+    : m_host(profile, calls),
+      m_actions(calls.board, calls.sound),
+      m_views([this] {
+          if (m_manager) m_manager->CompleteAllFlows();
+      })
+{
+    RegisterFtueScreenReaders();
+    m_manager = std::make_unique<FTUEManager>(m_host, m_views, m_actions, dispatcher);
+    FTUEManager::Install(m_manager.get());
+}
+
+FtueFeature::~FtueFeature()
+{
+    FTUEManager::Install(nullptr);
+}
+
+std::function<GameBoard*(KruspCore::KruspLogic&, const TRect<int>&, const BoardServices&, const BoardRoundSetup&)>
+FtueFeature::BoardFactory(ITutorialBoardHost* host)
+{
+    FtueProfileHost* profile = &m_host;
+    return [profile, host](KruspCore::KruspLogic& engine, const TRect<int>& rect, const BoardServices& services,
+                           const BoardRoundSetup& round) -> GameBoard* {
+        if (profile->GetSeenTutorial() || round.replay) return nullptr;
+        BoardRoundSetup tutorial = round;
+        tutorial.tutorial = true;
+        profile->SetTutorialRound(true);
+        auto* board = new TutorialBoard(engine, rect, services, tutorial, host);
+        board->InitBoard();
+        return board;
+    };
+}
+
+TutorialWelcomeActions FtueFeature::WelcomeActions()
+{
+    FtueProfileHost* host = &m_host;
+    TutorialWelcomeActions actions;
+    actions.skip = [host] {
+        host->SetSeenTutorial(true);
+        host->RegistryWriteBoolean(FtueKey::kSeenTutorial, true);
+        host->SetGameState(kStateMainMenu);
+    };
+    actions.tutorial = [host] { host->SetGameState(kStateRound); };
+    actions.proceed = [host] {
+        host->SetGameState(kStateMainMenu);
+        host->RegistryWriteBoolean(FtueKey::kSeenTutorial, true);
+        host->SetTutorialRound(false);
+    };
+    actions.replay = [host] {
+        host->SetSeenTutorial(false);
+        host->SetGameState(kStateRound);
+    };
+    return actions;
+}
+
+} // namespace Tavo

@@ -1,0 +1,98 @@
+#pragma once
+
+// The tutorial as the application runs it: the FTUE manager with its controller, the overlay's
+// views and the flows' screen operations on the screen manager, over the player's profile record
+// (GameProfileSetting, saved with the player data) and the application's own operations.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "game/features/ftue/board/TutorialBoard.h"
+#include "game/features/ftue/manager/FTUEManager.h"
+#include "game/features/ftue/manager/FtueHost.h"
+#include "game/features/ftue/screens/FtueScreenActions.h"
+#include "game/features/ftue/screens/FtueScreens.h"
+#include "game/features/meta/GameProfileSetting.h"
+
+namespace Tavo {
+
+// What the tutorial needs of the application beyond the profile.
+struct FtueAppCalls {
+    std::function<bool(const std::string& name, std::string& text)> readResource;
+    std::function<void()> savePlayerData;
+    std::function<bool(const std::string& key, bool fallback)> registryRead;
+    std::function<void(const std::string& key, bool value)> registryWrite;
+    std::function<int32_t()> gameState;
+    std::function<void(int32_t state)> setGameState;
+    std::function<bool()> seenTutorial;
+    std::function<void(bool seen)> setSeenTutorial;
+    std::function<void(bool tutorialRound)> setTutorialRound;
+    std::function<bool()> networkReachable;
+    std::function<GameBoard*()> board;
+    std::function<void(const std::string& event)> sound;
+    std::function<void(int32_t currency, int64_t amount, const std::string& reason)> earn;
+    std::function<int64_t(int32_t currency)> displayedCurrency;
+};
+
+// The host of the manager over the profile record and the calls above; missing calls answer as
+// "nothing there".
+class FtueProfileHost : public IFtueHost {
+public:
+    FtueProfileHost(GameProfileSetting& profile, FtueAppCalls calls) : m_profile(profile), m_calls(std::move(calls)) {}
+
+    bool ReadResourceText(const std::string& name, std::string& text) override;
+    std::string GetProfileString(const std::string& key) override;
+    void SetProfileString(const std::string& key, const std::string& value) override;
+    bool GetProfileBool(const std::string& key, bool defaultValue) override;
+    void SetProfileBool(const std::string& key, bool value) override;
+    int32_t GetProfileInt(const std::string& key, int32_t defaultValue) override;
+    void SetProfileInt(const std::string& key, int32_t value) override;
+    void SavePlayerData() override;
+    bool RegistryReadBoolean(const std::string& key, bool defaultValue) override;
+    void RegistryWriteBoolean(const std::string& key, bool value) override;
+    int32_t GetGameState() override;
+    void SetGameState(int32_t state) override;
+    bool GetSeenTutorial() override;
+    void SetSeenTutorial(bool seen) override;
+    void SetTutorialRound(bool tutorialRound) override;
+    std::string GetTopViewName() override;
+    bool HasPopupQueued() override;
+    std::string GetFrontPopupName() override;
+    bool IsSceneTransitionBusy() override;
+    bool IsNetworkReachable() override;
+    void EarnCurrency(int32_t currency, int64_t amount, const std::string& reason) override;
+    int64_t GetDisplayedCurrency(int32_t currency) override;
+    bool HasView(const std::string& view) override;
+
+private:
+    GameProfileSetting& m_profile;
+    FtueAppCalls m_calls;
+};
+
+class FtueFeature {
+public:
+    FtueFeature(GameProfileSetting& profile, FtueAppCalls calls,
+                QZ::Messaging::Dispatcher& dispatcher);
+    ~FtueFeature();
+    FtueFeature(const FtueFeature&) = delete;
+    FtueFeature& operator=(const FtueFeature&) = delete;
+
+    FTUEManager& Manager() { return *m_manager; }
+    // For the game screen: a tutorial board while the tutorial is not seen, else none (the screen
+    // then makes an ordinary board). `host` receives the board's hand, arrow and events (may be null).
+    std::function<GameBoard*(KruspCore::KruspLogic&, const TRect<int>&, const BoardServices&, const BoardRoundSetup&)>
+    BoardFactory(ITutorialBoardHost* host);
+    // The welcome screen's buttons, over the same calls.
+    TutorialWelcomeActions WelcomeActions();
+
+private:
+    FtueProfileHost m_host;
+    FtueScreenActions m_actions;
+    FtueSceneViews m_views;
+    std::unique_ptr<FTUEManager> m_manager;
+};
+
+} // namespace Tavo

@@ -1,0 +1,41 @@
+#pragma once
+
+// The screen operations of the tutorial flows on the screen manager's views: every call finds its
+// view by name when it runs and does nothing when the view or widget is missing.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "game/features/ftue/manager/FtueFlowScreens.h"
+
+namespace Tavo {
+
+class GameBoard;
+
+class FtueScreenActions : public IFtueFlowScreens {
+public:
+    // `board`: the running round's board (null between rounds); `sound`: posts a sound event.
+    FtueScreenActions(std::function<GameBoard*()> board, std::function<void(const std::string&)> sound)
+        : m_board(std::move(board)), m_sound(std::move(sound))
+    {
+    }
+
+    IFtueScrim* GetScrim() override;
+    void SetInGameElementVisible(int32_t element, bool visible) override;
+    void SetPlayEnabled(bool enabled) override;
+    void SetTutorialBoardStep(int32_t step) override;
+    bool HasTutorialBoard() override;
+    void SetClickHandler(const std::string& view, const std::string& button, std::function<void()> fn) override;
+    void SetButtonLabel(const std::string& view, const std::string& button, const std::string& text) override;
+    void SetWidgetEnabled(const std::string& view, const std::string& widget, bool enabled) override;
+    void SetWidgetVisible(const std::string& view, const std::string& widget, bool visible) override;
+    void ShowPopup(const std::string& view) override;
+    void PlaySound(const std::string& event) override;
+
+private:
+    std::function<GameBoard*()> m_board;
+    std::function<void(const std::string&)> m_sound;
+};
+
+} // namespace Tavo

@@ -1,0 +1,139 @@
+#pragma once
+
+// The tutorial's screens: the overlay of the view "ftue" (CSFTUEScene) on which the flow
+// controller shows each step, and the welcome screen of the view "TutorialView"
+// (TutorialWelcome). FtueSceneViews connects the controller to the screen manager's views.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "engine/cocostudio/NodeReader.h"
+#include "engine/ui/Widget.h"
+#include "game/features/ftue/controller/FTUEFlowController.h"
+#include "game/features/ftue/controller/FtueOverlay.h"
+#include "game/screens/framework/CocosScreenClass.h"
+#include "game/screens/framework/CocosViewData.h"
+#include "game/screens/framework/ICocosViewLifeCycle.h"
+
+namespace cocos2d::ui {
+class Button;
+class Layout;
+class Text;
+}
+
+namespace Tavo {
+
+// The controller handed to the view "ftue" when a flow shows it.
+class FtueControllerData : public CocosViewData {
+public:
+    explicit FtueControllerData(FTUEFlowController* controller) : controller(controller) {}
+    FTUEFlowController* controller;
+};
+
+class CSFTUEScene : public cocos2d::ui::Widget,
+                    public cocostudio::WidgetCallBackHandlerProtocol,
+                    public ICocosViewLifeCycle,
+                    public QZ::Messaging::IHandler,
+                    public IFtueOverlay {
+public:
+    static constexpr const char* kLayout = "Scene_FTUE/Scene_FTUE.csb";
+    static constexpr const char* kUpdateKey = "FtueOverlayUpdate";
+    static CSFTUEScene* create() { return CreateScreenNode<CSFTUEScene>(); }
+
+    bool HandleMessage(int32_t, void*) override { return true; }
+    void LoadMembers() override;
+    void AttachToScene() override;
+    void DetachFromScene() override;
+    void OnViewUnloaded() override;
+
+    void SetController(FTUEFlowController* controller) { m_controller = controller; }
+    // What the skip button does after it ended the flow (finish the whole tutorial).
+    void SetSkipAction(std::function<void()> action) { m_skipAction = std::move(action); }
+
+    // IFtueOverlay
+    void SetScrimVisible(bool visible) override;
+    void ShowClearScrim() override;
+    void SetOverlayVisible(bool visible) override;
+    void ShowMessage(const std::string& text, int32_t boxType, bool hasPostScrim, bool hasIntro, float posY,
+                     float targetOpacity, float targetDuration) override;
+    void CloneWidget(cocos2d::ui::Widget* widget, FTUE_ARROW arrow, const std::shared_ptr<FTUEAnimData>& anim) override;
+    bool ShowExtraPanel(int32_t panel) override;
+    void HideStep() override;
+
+    // The per-frame work: copies follow their screen widgets, the scrim fades in.
+    void UpdateOverlay(float seconds);
+    // A touch on the overlay's elements or copies; only the end of a touch counts.
+    void OnTouch(cocos2d::Ref* sender, cocos2d::ui::Widget::TouchEventType type);
+    size_t GetCloneCount() const { return m_clones.size(); }
+    int32_t GetScrimOpacity() const;
+
+private:
+    friend CSFTUEScene* CreateScreenNode<CSFTUEScene>();
+    CSFTUEScene() = default;
+    void Tap();
+
+    FTUEFlowController* m_controller = nullptr;
+    std::function<void()> m_skipAction;
+    std::map<cocos2d::ui::Widget*, cocos2d::ui::Widget*> m_clones;  // copy -> screen widget (retained)
+    cocos2d::ui::Widget* m_container = nullptr;
+    cocos2d::ui::Widget* m_scrim = nullptr;
+    cocos2d::ui::Widget* m_postScrim = nullptr;
+    cocos2d::ui::Widget* m_info = nullptr;
+    cocos2d::ui::Widget* m_messageBox = nullptr;
+    cocos2d::ui::Text* m_message = nullptr;
+    cocos2d::ui::Button* m_skip = nullptr;
+    cocos2d::ui::Button* m_boxButtons[4] = {};
+    float m_scrimTarget = 0, m_fadeDuration = 0, m_fadeElapsed = 0;
+    int32_t m_boxType = 4;
+};
+
+// What the welcome screen's buttons do; the application provides it.
+struct TutorialWelcomeActions {
+    std::function<void()> skip;       // to the main menu, the tutorial counted as seen
+    std::function<void()> tutorial;   // into the tutorial round
+    std::function<void()> proceed;    // after a tutorial round: to the main menu
+    std::function<void()> replay;     // after a tutorial round: the tutorial round again
+};
+void SetTutorialWelcomeActions(TutorialWelcomeActions actions);
+
+class TutorialWelcome : public cocos2d::ui::Widget,
+                        public cocostudio::WidgetCallBackHandlerProtocol,
+                        public ICocosViewLifeCycle,
+                        public QZ::Messaging::IHandler {
+public:
+    static constexpr const char* kLayout = "Scene_Tutorial/Scene_Tutorial.csb";
+    static TutorialWelcome* create() { return CreateScreenNode<TutorialWelcome>(); }
+    // 0 "btn_tutorial", 1 "btn_skip", otherwise empty.
+    static std::string GetTutorialElementName(int32_t index);
+
+    bool HandleMessage(int32_t, void*) override { return true; }
+    void LoadMembers() override;
+    void AttachToScene() override;
+    bool OnBackKey() override;
+
+private:
+    friend TutorialWelcome* CreateScreenNode<TutorialWelcome>();
+    TutorialWelcome() = default;
+};
+
+// The controller's view of the screen manager: the view "ftue" and the widgets of other views.
+class FtueSceneViews : public IFtueViews {
+public:
+    explicit FtueSceneViews(std::function<void()> skipAction) : m_skipAction(std::move(skipAction)) {}
+    IFtueOverlay* ShowOverlay(FTUEFlowController& controller) override;
+    void HideOverlay() override;
+    cocos2d::ui::Widget* FindWidget(const std::string& viewName, const std::string& widgetName) override;
+    void RestoreWidget(cocos2d::ui::Widget* widget) override;
+    // The overlay while the view "ftue" is loaded.
+    static CSFTUEScene* FindOverlay();
+
+private:
+    std::function<void()> m_skipAction;
+};
+
+void RegisterFtueScreenReaders();
+
+} // namespace Tavo

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "TavoAppFramework/core/MessageDispatcher.h"
+#include "game/features/ftue/flows/FtueFlags.h"
+#include "game/features/ftue/flows/FtueMessages.h"
+#include "game/features/ftue/manager/FTUEManager.h"
+#include "tests/game/features/ftue/FtueTestDoubles.h"
+
+namespace {
+
+using Tavo::FTUEManager;
+namespace Key = Tavo::FtueKey;
+
+class FTUEManagerTest : public ::testing::Test {
+protected:
+    FTUEManagerTest() : screens(views) {}
+
+    FTUEManager& Start()
+    {
+        manager = std::make_unique<FTUEManager>(host, views, screens, dispatcher);
+        manager->OnViewsLoaded();
+        return *manager;
+    }
+    void Show(const char* view)
+    {
+        host.topView = view;
+        dispatcher.Send(FtueMessage::kSceneShown, const_cast<char*>(view));
+    }
+    void Send(int32_t id) { dispatcher.Send(id); }
+    std::string Flags() { return host.strings[Key::kFlags]; }
+    // A new player past the first two rounds, with `games` rounds counted.
+    FTUEManager& StartAfterTutorial(int32_t games)
+    {
+        host.seenTutorial = true;
+        host.registry[Key::kSeenTutorial] = true;
+        host.bools[Key::kIsNewUser] = true;
+        host.strings[Key::kFlags] = std::string(23, '0');
+        host.ints[Key::kGamesPlayed] = games;
+        return Start();
+    }
+    std::string Running() { return manager->IsFlowRunning() ? manager->GetCurrentFlow()->GetName() : ""; }
+
+    QZ::Messaging::Dispatcher dispatcher;
+    FtueTest::Host host;
+    FtueTest::Views views;
+    FtueTest::Screens screens;
+    std::unique_ptr<FTUEManager> manager;
+};
+
+TEST_F(FTUEManagerTest, FirstStartMakesANewPlayer)
+{
+    Start();
+    EXPECT_EQ(manager->GetUserType(), Tavo::kFtueNewUser);
+    EXPECT_EQ(Flags(), std::string(23, '0'));
+    EXPECT_TRUE(host.bools[Key::kIsNewUser]);
+    EXPECT_EQ(manager->GetMaxFtueGames(), 6);
+    EXPECT_EQ(manager->GetStepConfigs("SandboxGame")->size(), 6u);  // from the persistent file
+    EXPECT_TRUE(manager->HasIncompleteFlows());
+}
+
+TEST_F(FTUEManagerTest, SeenTutorialWithoutFlagsMakesAReturningPlayer)
+{
+    host.registry[Key::kSeenTutorial] = true;
+    Start();
+    EXPECT_EQ(manager->GetUserType(), Tavo::kFtueExistingUser);
+    EXPECT_EQ(Flags(), std::string(14, '0'));
+    EXPECT_TRUE(host.bools[Key::kFirstUseComplete]);
+    EXPECT_FALSE(host.bools[Key::kFirstTime]);
+    Show("TutorialView");
+    EXPECT_EQ(Running(), "");  // no "Welcome" once the tutorial was seen
+}
+
+TEST_F(FTUEManagerTest, WithoutTheReturningPlayerFileNoFlowEverStarts)
+{
+    host.files.erase(Tavo::kFtueExistingUserFile);
+    Start();
+    EXPECT_EQ(manager->GetController(), nullptr);
+    Show("TutorialView");
+    EXPECT_FALSE(manager->IsFlowRunning());
+}
+
+// The first two rounds of a new player: Welcome at the tutorial screen, the sandbox round on the
+// tutorial board, then the blazing-speed round, whose last step marks the tutorial seen.
+TEST_F(FTUEManagerTest, NewPlayerGoesThroughTheFirstRounds)
+{
+    Start();
+    Show("TutorialView");
+    ASSERT_EQ(Running(), "Welcome");
+    EXPECT_EQ(host.events.back().second[2], "Displayed");
+    manager->GetController()->OnTap();  // the tutorial button's copy
+    EXPECT_EQ(Running(), "");
+    EXPECT_EQ(Flags(), std::string(23, '0'));  // Welcome has no flag position
+
+    Show("GameUI");
+    ASSERT_EQ(Running(), "SandboxGame");
+    EXPECT_EQ(screens.calls, std::vector<std::string>({"element 0 hidden", "element 2 hidden"}));
+    Send(FtueMessage::kCountdownEnded);
+    for (int step = 0; step < 4; ++step) {
+        EXPECT_EQ(screens.calls.back(), "board " + std::to_string(step));
+        Send(FtueMessage::kTutorialActionDone);
+    }
+    EXPECT_EQ(screens.calls.back(), "board 4");
+    manager->GetController()->OnTap();  // the hint
+    EXPECT_EQ(screens.calls.back(), "board 5");
+    Send(FtueMessage::kTutorialActionDone);
+    EXPECT_EQ(screens.calls.back(), "board 6");
+    manager->GetController()->OnTap();
+    EXPECT_EQ(screens.calls.back(), "element 0 shown");
+    Show("MainMenu");  // not the game-end screen: ignored
+    Show("GameEnd");
+    EXPECT_EQ(screens.calls.back(), "label GameEnd/Btn_PlayAgain CONTINUE");
+    Send(FtueMessage::kPostGamePanelExpanded);
+    screens.Click("GameEnd/Btn_PlayAgain");
+    EXPECT_EQ(host.gameState, 8);
+    EXPECT_EQ(manager->pendingFlowName, "BlazingSpeedGame");
+    manager->GetController()->OnTap();
+    EXPECT_EQ(Running(), "");
+
+    Show("GameUI");
+    ASSERT_EQ(Running(), "BlazingSpeedGame");
+    EXPECT_EQ(manager->pendingFlowName, "");
+    EXPECT_EQ(screens.calls.back(), "play off");
+    manager->GetController()->OnTap();
+    Send(FtueMessage::kTutorialActionDone);
+    manager->GetController()->OnTap();
+    Send(FtueMessage::kTutorialActionDone);
+    manager->GetController()->OnTap();
+    EXPECT_EQ(screens.calls.back(), "play on");
+    EXPECT_FALSE(host.registry[Key::kSeenTutorial]);
+    Show("GameEnd");
+    Send(FtueMessage::kPostGamePanelExpanded);
+    EXPECT_TRUE(host.registry[Key::kSeenTutorial]);
+    EXPECT_TRUE(host.seenTutorial);
+    manager->GetController()->OnTap();
+    EXPECT_EQ(Running(), "");
+    EXPECT_EQ(manager->GetLastFinishedFlowName(), "BlazingSpeedGame");
+
+    Show("GameUI");
+    EXPECT_EQ(Running(), "");  // seen: no more tutorial rounds
+}
+
+TEST_F(FTUEManagerTest, SkippingTheSandboxLeadsToTheSecondRound)
+{
+    Start();
+    Show("TutorialView");
+    screens.Click("TutorialView/btn_skip");
+    EXPECT_EQ(host.events.back().second[1], "SandboxGame");
+    EXPECT_EQ(host.events.back().second[2], "Skipped");
+    EXPECT_EQ(host.gameState, 8);
+    manager->GetController()->OnTap();
+    Show("GameUI");
+    EXPECT_EQ(Running(), "BlazingSpeedGame");
+    host.gameState = 6;
+    Show("MainMenu");  // cancels the round's flow and counts the tutorial as seen
+    EXPECT_TRUE(host.registry[Key::kSeenTutorial]);
+    EXPECT_TRUE(host.seenTutorial);
+}
+
+TEST_F(FTUEManagerTest, MainMenuFlowsWaitForTheirRoundsAndSetTheirFlag)
+{
+    StartAfterTutorial(0);
+    host.gameState = 6;
+    Show("MainMenu");
+    ASSERT_EQ(Running(), "LeaderboardUnlocked");
+    manager->GetController()->OnTap();
+    EXPECT_EQ(Flags()[1], '1');
+    EXPECT_EQ(Running(), "");  // the next main-menu flow needs 3 rounds
+    for (int i = 0; i < 3; ++i) manager->OnGamePlayed();
+    EXPECT_EQ(host.ints[Key::kGamesPlayed], 3);
+    Show("MainMenu");
+    EXPECT_EQ(Running(), "Daily_Challenge_Unlocked");
+    for (int i = 0; i < 10; ++i) manager->OnGamePlayed();
+    EXPECT_EQ(host.ints[Key::kGamesPlayed], manager->GetMaxFtueGames());
+}
+
+TEST_F(FTUEManagerTest, BoostUpgradeRewardPaysThreeThousandShardsOnce)
+{
+    StartAfterTutorial(2);
+    Show("BoostLoadOutView");
+    ASSERT_EQ(Running(), "Boost_Upgrade_Reward");
+    Send(FtueMessage::kBoostAnimationEnded);
+    EXPECT_EQ(screens.calls.back(), "BoostLoadOutView/Btn_Play disabled");
+    manager->GetController()->OnTap();
+    EXPECT_EQ(Running(), "");
+    EXPECT_EQ(host.earned[3], 3000);
+    EXPECT_EQ(Flags()[18], '1');
+    EXPECT_TRUE(host.bools[Key::kBoostUpgradeRewardPaid]);
+
+    // The flag lost (an older save came back): the flow runs again but pays nothing more.
+    host.strings[Key::kFlags] = std::string(23, '0');
+    manager->RebuildPendingFlows();
+    Show("BoostLoadOutView");
+    ASSERT_EQ(Running(), "Boost_Upgrade_Reward");
+    Send(FtueMessage::kBoostAnimationEnded);
+    manager->GetController()->OnTap();
+    EXPECT_EQ(host.earned[3], 3000);
+}
+
+TEST_F(FTUEManagerTest, SkippedRewardFlowPaysNothing)
+{
+    StartAfterTutorial(2);
+    Show("BoostLoadOutView");
+    ASSERT_EQ(Running(), "Boost_Upgrade_Reward");
+    const size_t eventsBefore = host.events.size();
+    manager->CompleteAllFlows();
+    EXPECT_EQ(host.events.size(), eventsBefore + 1);  // the running flow, reported once
+    EXPECT_EQ(host.earned[3], 0);
+    for (const auto& flow : manager->GetFlowInfos(Tavo::kFtueNewUser))
+        EXPECT_EQ(manager->GetFlowFlag(flow->name), '1') << flow->name;
+    EXPECT_EQ(host.events.back().second[2], "Completed");
+    EXPECT_EQ(host.ints[Key::kGamesPlayed], manager->GetMaxFtueGames());
+}
+
+TEST_F(FTUEManagerTest, ServerFlagsMergeIntoTheProfile)
+{
+    host.seenTutorial = true;
+    Start();
+    Tavo::StructuredData reply;
+    ASSERT_TRUE(Tavo::ParseFtueDocument(
+        R"({"ftue": {"ftuefreechestsku": "chest.free", "NewUser": [{"name": "Daily_Challenge_Unlocked", "minGamesRequired": "1"}]},
+            "ftueV2Data": {"ftueV2Flags": "01", "ftueV2NewUser": false}})",
+        reply));
+    host.strings[Key::kFlags] = "1101" + std::string(19, '0');
+    manager->EnableFlagSync();
+    manager->ParseServerFtueData(reply.GetRoot()->FindMember("ftue"), reply.GetRoot()->FindMember("ftueV2Data"));
+    EXPECT_EQ(manager->GetFreeChestSku(), "chest.free");
+    EXPECT_EQ(manager->GetUserType(), Tavo::kFtueExistingUser);
+    EXPECT_EQ(Flags(), "111" + std::string(11, '0'));
+    EXPECT_FALSE(host.bools[Key::kIsNewUser]);
+    EXPECT_TRUE(manager->NeedsFlagSync());  // the profile now differs from the server's copy
+    host.upgradeState = 0;
+    EXPECT_FALSE(manager->NeedsFlagSync());
+
+    // A copy that is not made of '0' and '1' is refused whole.
+    Tavo::StructuredData damaged;
+    ASSERT_TRUE(Tavo::ParseFtueDocument(R"({"ftueV2Flags": "1111x", "ftueV2NewUser": false})", damaged));
+    manager->ParseServerFtueData(nullptr, damaged.GetRoot());
+    EXPECT_EQ(Flags(), "111" + std::string(11, '0'));
+}
+
+TEST_F(FTUEManagerTest, BoostQueriesFollowTheFlags)
+{
+    Start();
+    EXPECT_EQ(manager->GetFlowForBoost("Scrambler"), "Boost_1_Equip");
+    EXPECT_EQ(manager->GetFlowForBoost("Gemerator"), "");
+    EXPECT_TRUE(manager->IsBoostFlowCompleted("Gemerator"));
+    EXPECT_FALSE(manager->IsBoostFlowCompleted("Detonator"));
+    dispatcher.Send(FtueMessage::kBoostCardOpened, const_cast<char*>("Mystery"));
+    EXPECT_TRUE(manager->WasBoostCardOpened("Mystery"));
+    EXPECT_FALSE(manager->WasBoostCardOpened(""));
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+// The tutorial flows of the default resources. The first rounds ("Welcome", "SandboxGame",
+// "BlazingSpeedGame") are started by the game itself and carry their step looks in the persistent
+// file; the files of the two user types list the flows that start at screens once the player has
+// played enough rounds. Flows of features that wait for something (tournaments, the quest board,
+// an upgrade in diamonds) do not block the ones after them.
+
+#include "tools/assets/DefaultFtueFlows.h"
+
+namespace Tavo::DefaultAssets {
+
+namespace {
+
+// The steps of the flows both user types have, each under its own user type's name.
+const std::string kCurrency2Steps = R"([
+      {"message": "Some upgrades cost diamonds.", "posY": 50, "targetOpacity": "MEDIUM", "boxType": "NEXT"},
+      {"message": "Your diamonds are counted here.", "posY": 35, "targetOpacity": "MEDIUM", "boxType": "NEXT"}])";
+const std::string kTournamentSteps = R"([
+      {"message": "Tournaments are open!", "posY": 40, "targetOpacity": "LIGHT", "boxType": "NONE"},
+      {"message": "Play a tournament to win prizes.", "posY": 40, "targetOpacity": "DARK", "boxType": "PLAY"}])";
+const std::string kQuestSteps = R"([
+      {"message": "The quest board is open: finish tasks to win chests.", "posY": 40, "targetOpacity": "DARK",
+       "boxType": "NEXT"}])";
+
+}  // namespace
+
+const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
+{
+    static const std::vector<std::pair<std::string, std::string>> files = {
+        {"FTUE_NewUser.json", R"({
+  "Flows": [
+    {"name": "LeaderboardUnlocked", "triggerPoint": "MainMenuScreen", "minGamesRequired": 0, "isBlocking": false},
+    {"name": "Boost_Upgrade_Reward", "triggerPoint": "BoostLoadOutScreen", "minGamesRequired": 2, "isBlocking": false},
+    {"name": "Daily_Challenge_Unlocked", "triggerPoint": "MainMenuScreen", "minGamesRequired": 3, "isBlocking": false},
+    {"name": "Boost_Upgrade_Currency2_Intro", "triggerPoint": "BoostLoadOutScreen", "minGamesRequired": 4,
+     "forceCompleteAfterGames": 6, "isBlocking": false},
+    {"name": "Tournaments_Unlocked", "triggerPoint": "MainMenuScreen", "minGamesRequired": 5, "isBlocking": false,
+     "requiresNetwork": true},
+    {"name": "VKQ_Unlocked", "triggerPoint": "MainMenuScreen", "minGamesRequired": 6, "isBlocking": false,
+     "requiresNetwork": true}
+  ],
+  "Flows_Data": {
+    "LeaderboardUnlocked": [
+      {"message": "Beat your friends! Your best score of the week goes on the leaderboard.", "posY": 30,
+       "targetOpacity": "DARK", "boxType": "NEXT"}],
+    "Boost_Upgrade_Reward": [
+      {"message": "Here are 3,000 shards to upgrade your boosts!", "posY": 45, "targetOpacity": "DARK",
+       "boxType": "REWARD"}],
+    "Daily_Challenge_Unlocked": [
+      {"message": "A new challenge every day, with prizes for every star.", "posY": 40, "targetOpacity": "DARK",
+       "boxType": "CHECK"}],
+    "Boost_Upgrade_Currency2_Intro": )" + kCurrency2Steps + R"(,
+    "Tournaments_Unlocked": )" + kTournamentSteps + R"(,
+    "VKQ_Unlocked": )" + kQuestSteps + R"(
+  }
+})"},
+        {"FTUE_ExistingUser.json", R"({
+  "Flows": [
+    {"name": "WhatsNew_MessageCenter_Existing", "triggerPoint": "MainMenuScreen", "isBlocking": false},
+    {"name": "BoostUpgradeCurrency2_Existing", "triggerPoint": "BoostLoadOutScreen", "forceCompleteAfterGames": 2,
+     "isBlocking": false},
+    {"name": "Tournaments_Unlocked_Existing", "triggerPoint": "MainMenuScreen", "isBlocking": false,
+     "requiresNetwork": true},
+    {"name": "VKQ_Unlocked_Existing", "triggerPoint": "MainMenuScreen", "isBlocking": false, "requiresNetwork": true}
+  ],
+  "Flows_Data": {
+    "WhatsNew_MessageCenter_Existing": [
+      {"message": "See what is new in this version.", "posY": 40, "targetOpacity": "MEDIUM", "boxType": "NEXT"}],
+    "BoostUpgradeCurrency2_Existing": )" + kCurrency2Steps + R"(,
+    "Tournaments_Unlocked_Existing": )" + kTournamentSteps + R"(,
+    "VKQ_Unlocked_Existing": )" + kQuestSteps + R"(
+  }
+})"},
+        {"FTUE_Persistent.json", R"({
+  "RareGem": "",
+  "Persistent_Flows_Data": [
+    {"name": "Welcome", "flow": [
+      {"message": "Welcome! Learn to play in one short round, or skip straight to the game.", "posY": 70,
+       "targetOpacity": "MEDIUM", "boxType": "NONE"}]},
+    {"name": "SandboxGame", "flow": [
+      {"message": "Swap two dudu to line up three of one colour.", "posY": 82, "targetOpacity": "MEDIUM"},
+      {"message": "Now swap down: three reds in a column.", "posY": 82, "targetOpacity": "MEDIUM"},
+      {"message": "Match four to make a flame dudu!", "posY": 82, "targetOpacity": "MEDIUM"},
+      {"message": "Swap the flame dudu into the line to set it off.", "posY": 82, "targetOpacity": "MEDIUM"},
+      {"message": "Stuck? The hint button shows you a move.", "posY": 60, "targetOpacity": "DARK", "boxType": "NEXT"},
+      {"message": "Beat the clock: score all you can before time runs out!", "posY": 60, "targetOpacity": "DARK",
+       "boxType": "PLAY"}]},
+    {"name": "BlazingSpeedGame", "flow": [
+      {"message": "Match quickly to fill the speed meter.", "posY": 60, "targetOpacity": "DARK", "boxType": "PLAY"},
+      {"message": "Keep matching: the meter keeps rising.", "posY": 60, "targetOpacity": "DARK", "boxType": "NEXT"},
+      {"message": "Blazing speed! Every match now scores more.", "posY": 60, "targetOpacity": "DARK", "boxType": "PLAY"}]},
+    {"name": "TieBreaker", "flow": [
+      {"message": "A tie! The earlier score wins.", "posY": 40, "targetOpacity": "DARK", "boxType": "CHECK"}]}
+  ]
+})"},
+    };
+    return files;
+}
+
+}  // namespace Tavo::DefaultAssets

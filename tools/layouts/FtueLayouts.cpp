@@ -1,0 +1,79 @@
+// The tutorial's layouts: the overlay of the view "ftue" (scrim, post-scrim, the container of the
+// highlighted copies, the message box with its four buttons, the skip button and the information
+// panel) and the welcome screen of the view "TutorialView" with its four buttons. Only node names
+// bind; the look is plain panels.
+#include <string>
+#include <vector>
+
+#include "tools/layouts/LayoutModel.h"
+
+namespace ScreenLayouts {
+
+namespace {
+
+const Numbers kFtueScrim{0, 0, 0};
+const Numbers kFtueBox{250, 245, 230};
+const Numbers kFtueButton{60, 150, 80};
+const Numbers kFtueGrey{110, 110, 120};
+const Numbers kWelcomeBack{30, 50, 90};
+
+Layout FtueOverlay()
+{
+    Layout layout{"Scene_FTUE/Scene_FTUE.csb", Screen("Layout", "FTUE", "CSFTUEScene"), 0, {}, {}};
+    layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0});
+    layout.root.Add(Image("Image_Scrim", 320, 480, 640, 960, kFtueScrim));
+    layout.root.Add(Image("Image_Post_Scrim", 320, 480, 640, 960, kFtueScrim).Set("opacity", 60.0));
+    layout.root.Add(Area("Panel_WidgetContainer", 0, 0, 640, 960, Numbers{0, 0}));
+    LayoutNode box = Panel("Panel_MessageBox", 20, 400, 600, 170, kFtueBox);
+    LayoutNode background = Image("Image_MessageBoxBG", 300, 85, 600, 170, kFtueBox);
+    LayoutNode text = Label("Text_FTUEMessage", "", 300, 100, 24).Set("color", Numbers{30, 30, 40});
+    background.Add(std::move(text));
+    box.Add(std::move(background));
+    const char* buttons[] = {"Button_Play", "Button_Check", "Button_Next", "Button_Claim"};
+    const char* labels[] = {"PLAY", "OK", "NEXT", "CLAIM"};
+    for (int i = 0; i < 4; ++i) {
+        LayoutNode button = ButtonNode(buttons[i], std::string("Text_") + buttons[i], labels[i], 300, 30, 160, 50, kFtueButton);
+        button.Add(Area("LayerSheen", 80, 25, 160, 50));
+        box.Add(std::move(button.Set("visible", false)));
+    }
+    layout.root.Add(std::move(box));
+    layout.root.Add(ButtonNode("Skip_FTUE", "Text_Skip", "SKIP", 560, 920, 120, 50, kFtueGrey));
+    LayoutNode info = Panel("Panel_Info", 120, 300, 400, 260, kFtueBox);
+    info.Add(Image("Image_Item", 200, 190, 90, 90, kFtueButton));
+    info.Add(Label("Text_Header", "", 200, 120, 26).Set("color", Numbers{30, 30, 40}));
+    info.Add(Label("Text_Description", "", 200, 60, 20).Set("color", Numbers{30, 30, 40}));
+    layout.root.Add(std::move(info));
+    return layout;
+}
+
+Layout TutorialWelcomeScreen()
+{
+    Layout layout{"Scene_Tutorial/Scene_Tutorial.csb", Screen("Layout", "TutorialView", "TutorialWelcome"), 0, {}, {}};
+    layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0});
+    layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, kWelcomeBack));
+    layout.root.Add(Label("Text_Title", "WELCOME!", 320, 760, 48));
+    layout.root.Add(ButtonNode("btn_tutorial", "LABEL", "PLAY TUTORIAL", 320, 480, 360, 90, kFtueButton));
+    layout.root.Add(ButtonNode("btn_skip", "LABEL", "SKIP", 320, 340, 240, 70, kFtueGrey));
+    layout.root.Add(ButtonNode("btn_continue", "LABEL", "CONTINUE", 320, 200, 240, 70, kFtueButton).Set("visible", false));
+    layout.root.Add(ButtonNode("btn_replay", "LABEL", "REPLAY", 320, 110, 240, 70, kFtueGrey).Set("visible", false));
+    return layout;
+}
+
+} // namespace
+
+std::vector<Layout> FtueLayouts()
+{
+    return {FtueOverlay(), TutorialWelcomeScreen()};
+}
+
+std::vector<ViewEntry> FtueViews()
+{
+    return {
+        // The overlay stays loaded across screens and lies in front of every one of them.
+        {"ftue", "Scene_FTUE/Scene_FTUE.csb", "CommonState",
+         {{"zDepth", std::string("Nearest")}, {"unloadOnClose", false}}},
+        {"TutorialView", "Scene_Tutorial/Scene_Tutorial.csb", "MenuState", {{"hideTopHUD", true}}},
+    };
+}
+
+} // namespace ScreenLayouts
