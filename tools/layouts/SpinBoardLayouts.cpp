@@ -76,8 +76,7 @@ Layout Tile()
     Layout layout = LayerOf("Scene_SpinBoard/Layer_DS_Tile.csb", "CLBoardTile", kTileSide, kTileSide);
     layout.root.Add(Panel("Panel_TileFace", 4, 4, kTileSide - 8, kTileSide - 8, kSpinTile));
     layout.root.Add(Image("Image_Bg", kTileSide / 2, kTileSide / 2, kTileSide - 8, kTileSide - 8, kSpinTile));
-    layout.root.Add(Sized("Sprite", "Sprite_Image_Exclusive", kTileSide / 2, kTileSide / 2, kTileSide - 8, kTileSide - 8)
-                        .Set("visible", false));
+    layout.root.Add(Make("Sprite", "Sprite_Image_Exclusive").Set("position", Numbers{kTileSide / 2, kTileSide / 2}).Set("visible", false));
     layout.root.Add(Panel("Panel_Claimed", 4, 4, kTileSide - 8, kTileSide - 8, kSpinClaimed).Set("visible", false));
     layout.root.Add(Nested("FileNode_ExclusiveSheen", "Scene_SpinBoard/Layer_ExclusiveSheen.csb", 0, 0).Set("visible", false));
     layout.root.Add(Nested("FileNode_Reward", "Scene_SpinBoard/Layer_Reward.csb", 0, 0));
@@ -122,7 +121,7 @@ Layout Effects()
     layout.root.Add(Panel("Panel_Burst", 0, 0, kTileSide, kTileSide, kSpinCursor, 120).Set("visible", false));
     layout.root.Add(Image("Image_Arrow", 85, 85, 20, 20, kSpinFill).Set("visible", false));
     AddAnimations(layout, {"animation_ClaimVFX", "animation_UpgradeVFX"}, 15);
-    layout.tracks.push_back(Shown("Panel_Burst", {{0, true}, {14, false}, {15, true}, {29, false}, {30, false}}));
+    layout.tracks.push_back(Shown("Panel_Burst", {{0, true}, {13, false}, {15, false}, {16, true}, {28, false}, {30, false}}));
     return layout;
 }
 
@@ -142,7 +141,7 @@ Layout FrenzyMeter()
 {
     Layout layout = LayerOf("Scene_SpinBoard/Layer_FrenzyMeter.csb", "CLFrenzyProgressBar", 240, 24);
     layout.root.Add(Panel("Panel_BarBack", 0, 0, 240, 24, kSpinBar));
-    layout.root.Add(Bar("LoadingBar_DSFillMeter", 120, 12, 240, 24).Set("percent", 0.0));
+    layout.root.Add(Sized("LoadingBar", "LoadingBar_DSFillMeter", 120, 12, 240, 24).Set("percent", 0.0));
     layout.root.Add(Area("Panel_Markers", 0, 0, 240, 24, Numbers{0, 0}));
     layout.root.Add(Image("Image_MarkerDummy", 0, 12, 4, 24, kSpinGrey).Set("visible", false));
     layout.root.Add(Panel("Panel_BarTopPosition", 0, 0, 6, 24, kSpinFill).Set("visible", false));
@@ -154,7 +153,8 @@ Layout FrenzyGlow()
 {
     Layout layout = LayerOf("Scene_SpinBoard/Layer_FrenzyBarGlow.csb", "CLFrenzyBarGlow", 240, 24);
     layout.root.Set("visible", false);
-    layout.root.Add(Sized("Particle", "Particle_Upgrade", 120, 12, 10, 10).Set("file", std::string("")));
+    // The upgrade burst's particle effect comes with downloaded art; the place stays.
+    layout.root.Add(Make("Node", "Particle_Upgrade").Set("position", Numbers{120, 12}));
     AddAnimations(layout, {"animation_ProgressBarGlow"}, 30);
     return layout;
 }
@@ -214,8 +214,11 @@ Layout SpinBoardPopup()
     root.Add(std::move(reset));
     root.Add(Label("Text_PremiumSpinHeaderDescription", "", 320, 840, 22));
     LayoutNode offer = Area("Panel_MoreRewards", 320, 270, 400, 30);
-    offer.Add(Label("Text_MoreRewardsNumber", "", 100, 15, 22).Set("anchor", Numbers{0, 0.5}));
-    offer.Add(Label("Text_MoreRewardsMessage", "", 200, 15, 22).Set("anchor", Numbers{0, 0.5}));
+    for (const auto& [name, x] : {std::pair<const char*, double>{"Text_MoreRewardsNumber", 100}, {"Text_MoreRewardsMessage", 200}}) {
+        LayoutNode text = Make("Text", name);
+        text.Set("text", std::string()).Set("fontSize", 22.0).Set("position", Numbers{x, 15}).Set("anchor", Numbers{0, 0.5});
+        offer.Add(std::move(text));
+    }
     root.Add(std::move(offer));
     root.Add(Label("Text_PremiumBoardTime", "", 320, 245, 20));
     root.Add(Label("Text_SpinsLeftMessage", "", 320, 130, 24));

@@ -8,6 +8,8 @@
 #include "game/features/spinboard/screens/SpinBoardRewardPopup.h"
 #include "game/features/spinboard/screens/SpinBoardTiles.h"
 #include "game/features/spinboard/screens/SpinBoardWidgets.h"
+#include "game/features/store/ProductInfo.h"
+#include "game/features/store/screens/ProductBuyButton.h"
 #include "game/screens/common/CocosAssetPaths.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/ScreenServices.h"
@@ -65,6 +67,8 @@ void RegisterSpinBoardScreenReaders()
     RegisterScreenReader<PremiumBoardPurchasePopup>("PremiumBoardPurchasePopup");
     RegisterScreenReader<CLSpinPack>("CLSpinPack");
     RegisterScreenReader<CLSpinPacksPanel>("CLSpinPacksPanel");
+    // The packs' price button is the store's.
+    RegisterScreenReader<ProductBuyButton>("ProductBuyButton");
 }
 
 void SpinTimeline::Load(const std::string& rawPath)
