@@ -44,12 +44,13 @@ Layout LayerOf(const std::string& file, const std::string& customClass, double w
     return layout;
 }
 
-// Consecutive animations of `frames` frames each, in the order named.
+// Consecutive animations of `frames` frames each, in the order named; each ends on the frame
+// before the next one starts, so its last frame shows its own end.
 void AddAnimations(Layout& layout, const std::vector<std::string>& names, int frames)
 {
     int start = layout.duration;
     for (const std::string& name : names) {
-        layout.animations.push_back(Animation{name, start, start + frames});
+        layout.animations.push_back(Animation{name, start, start + frames - 1});
         start += frames;
     }
     layout.duration = start;
@@ -81,7 +82,7 @@ Layout Tile()
     layout.root.Add(Nested("FileNode_ExclusiveSheen", "Scene_SpinBoard/Layer_ExclusiveSheen.csb", 0, 0).Set("visible", false));
     layout.root.Add(Nested("FileNode_Reward", "Scene_SpinBoard/Layer_Reward.csb", 0, 0));
     AddAnimations(layout, {"animation_TileHighlight", "animation_TileClaiming", "animation_TileClaimed"}, 12);
-    layout.tracks.push_back(Shown("Panel_Claimed", {{0, false}, {12, false}, {23, true}, {24, true}, {36, true}}));
+    layout.tracks.push_back(Shown("Panel_Claimed", {{0, false}, {23, true}}));
     return layout;
 }
 
@@ -95,9 +96,9 @@ Layout TileReward()
     layout.root.Add(Label("Text_RewardAmount", "", kTileSide / 2, 24, 22));
     layout.root.Add(Label("Text_RewardAmount_Upgrade", "", kTileSide / 2, 24, 22).Set("visible", false));
     AddAnimations(layout, {"animation_Tile_Normal", "animation_Tile_Upgrade", "animation_Tile_Upgrading"}, 10);
-    layout.tracks.push_back(Shown("Text_RewardAmount", {{0, true}, {10, false}, {30, false}}));
-    layout.tracks.push_back(Shown("Text_RewardAmount_Upgrade", {{0, false}, {10, true}, {30, true}}));
-    layout.tracks.push_back(Shown("Image_UpgradeFrame", {{0, false}, {10, true}, {30, true}}));
+    layout.tracks.push_back(Shown("Text_RewardAmount", {{0, true}, {10, false}}));
+    layout.tracks.push_back(Shown("Text_RewardAmount_Upgrade", {{0, false}, {10, true}}));
+    layout.tracks.push_back(Shown("Image_UpgradeFrame", {{0, false}, {10, true}}));
     return layout;
 }
 
@@ -109,7 +110,7 @@ Layout Highlighter()
     layout.root.Add(Panel("Panel_CursorLeft", 0, 0, 8, kTileSide, kSpinCursor));
     layout.root.Add(Panel("Panel_CursorRight", kTileSide - 8, 0, 8, kTileSide, kSpinCursor));
     AddAnimations(layout, {"animation_Tile_Highlight", "animation_Highlighter_Lock"}, 15);
-    layout.tracks.push_back(Track{"Panel_CursorTop", "opacity", {{0, 255.0}, {15, 255.0}, {22, 90.0}, {30, 255.0}}});
+    layout.tracks.push_back(Track{"Panel_CursorTop", "opacity", {{0, 255.0}, {15, 255.0}, {22, 90.0}, {29, 255.0}}});
     return layout;
 }
 
@@ -121,7 +122,7 @@ Layout Effects()
     layout.root.Add(Panel("Panel_Burst", 0, 0, kTileSide, kTileSide, kSpinCursor, 120).Set("visible", false));
     layout.root.Add(Image("Image_Arrow", 85, 85, 20, 20, kSpinFill).Set("visible", false));
     AddAnimations(layout, {"animation_ClaimVFX", "animation_UpgradeVFX"}, 15);
-    layout.tracks.push_back(Shown("Panel_Burst", {{0, true}, {13, false}, {15, false}, {16, true}, {28, false}, {30, false}}));
+    layout.tracks.push_back(Shown("Panel_Burst", {{0, true}, {14, false}, {15, true}, {29, false}}));
     return layout;
 }
 
@@ -132,8 +133,8 @@ Layout NetworkLoader()
     layout.root.Add(Panel("Image_Spinner", 230, 290, 40, 40, kSpinCursor));
     layout.root.Add(Label("GenericErrorText", "", 250, 200, 22));
     AddAnimations(layout, {"animation_Loading", "animation_Info", "animation_NoInternet"}, 30);
-    layout.tracks.push_back(Track{"Image_Spinner", "rotation", {{0, 0.0}, {30, 360.0}}});
-    layout.tracks.push_back(Shown("Image_Spinner", {{0, true}, {30, false}, {90, false}}));
+    layout.tracks.push_back(Track{"Image_Spinner", "rotation", {{0, 0.0}, {29, 360.0}}});
+    layout.tracks.push_back(Shown("Image_Spinner", {{0, true}, {30, false}}));
     return layout;
 }
 
@@ -173,8 +174,8 @@ Layout UpgradePopup()
     layout.root.Add(Panel("Panel_UpgradeBanner", 0, 0, 300, 80, kSpinFill).Set("visible", false));
     layout.root.Add(Label("Text_Upgrade", "UPGRADE!", 150, 40, 30).Set("visible", false));
     AddAnimations(layout, {"animation_UpgradePopup"}, 30);
-    layout.tracks.push_back(Shown("Panel_UpgradeBanner", {{0, true}, {29, true}, {30, false}}));
-    layout.tracks.push_back(Shown("Text_Upgrade", {{0, true}, {29, true}, {30, false}}));
+    layout.tracks.push_back(Shown("Panel_UpgradeBanner", {{0, true}, {29, false}}));
+    layout.tracks.push_back(Shown("Text_Upgrade", {{0, true}, {29, false}}));
     return layout;
 }
 
@@ -356,7 +357,7 @@ Layout SpinPacksPanel()
     layout.root.Add(Label("Text_NextFreeSpin", "NEXT FREE SPIN IN", 220, 20, 18));
     layout.root.Add(Label("Text_NextFreeSpin_Timer", "", 420, 20, 18));
     AddAnimations(layout, {"animation_SpinsPacksIntro", "animation_SpinsPacksOutro"}, 15);
-    layout.tracks.push_back(Track{"Panel_PacksBack", "opacity", {{0, 0.0}, {15, 230.0}, {30, 0.0}}});
+    layout.tracks.push_back(Track{"Panel_PacksBack", "opacity", {{0, 0.0}, {14, 230.0}, {15, 230.0}, {29, 0.0}}});
     return layout;
 }
 
@@ -374,7 +375,7 @@ Layout InfoPopup(const std::string& file, const std::string& customClass, const 
     layout.root.Add(std::move(panel));
     if (!closeButton) {
         AddAnimations(layout, {"animation_TaptoContinue"}, 30);
-        layout.tracks.push_back(Track{"Text_TapToContinue", "opacity", {{0, 255.0}, {15, 90.0}, {30, 255.0}}});
+        layout.tracks.push_back(Track{"Text_TapToContinue", "opacity", {{0, 255.0}, {15, 90.0}, {29, 255.0}}});
     }
     return layout;
 }

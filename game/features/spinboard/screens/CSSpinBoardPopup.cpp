@@ -816,7 +816,9 @@ void CSSpinBoardPopup::RefreshTimers()
         ShowNode(m_spinsLeft, true);
         ShowNode(m_claim, true);
         ShowNode(m_freeClaim, false);
-        SetText(m_nextFreeSpinTimer, UIFormat::FormatTimeRemaining(balance.GetNextFreeTime(), 1));
+        // No next free spin scheduled: no countdown (rather than the time since 1970).
+        const int64_t nextFree = balance.GetNextFreeTime();
+        SetText(m_nextFreeSpinTimer, nextFree > 0 ? UIFormat::FormatTimeRemaining(nextFree, 1) : std::string());
     }
 }
 

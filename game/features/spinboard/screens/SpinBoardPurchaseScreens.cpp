@@ -430,8 +430,9 @@ void CLSpinPacksPanel::CheckFreeSpin()
 void CLSpinPacksPanel::UpdateTimerText()
 {
     SpinBoardController* controller = SpinBoardScreensController();
-    if (controller && m_nextFreeSpinTimerText)
-        m_nextFreeSpinTimerText->setString(UIFormat::FormatTimeRemaining(controller->GetSpinBalance().Get().GetNextFreeTime(), 1));
+    if (!controller || !m_nextFreeSpinTimerText) return;
+    const int64_t nextFree = controller->GetSpinBalance().Get().GetNextFreeTime();
+    m_nextFreeSpinTimerText->setString(nextFree > 0 ? UIFormat::FormatTimeRemaining(nextFree, 1) : std::string());
 }
 
 void CLSpinPacksPanel::OnWatchAdClicked()
