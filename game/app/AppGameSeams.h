@@ -9,10 +9,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "TavoAppFramework/app/AppSeams.h"
+
+class CocosViewData;
 
 namespace Tavo {
 
@@ -51,6 +54,15 @@ public:
     virtual void CloseAllPopups() = 0;
     virtual void ShowView(const std::string& name, int32_t userData) = 0;
     virtual void HideView(const std::string& name) = 0;
+    // A view with the data it reads: a popup view goes through the popup queue, another view
+    // shows on its own. Without an override, as ShowView without data.
+    virtual void ShowViewWithData(const std::string& name, std::shared_ptr<CocosViewData> data)
+    {
+        (void)data;
+        ShowView(name, 0);
+    }
+    // Closes a popup view (the next queued popup shows); without an override, HideView.
+    virtual void ClosePopupView(const std::string& name) { HideView(name); }
     virtual void ChangeScene(const std::string& name) = 0;
     virtual void PushScene(const std::string& name) = 0;
     virtual bool HasPopup() const = 0;

@@ -3,8 +3,11 @@
 #include "game/app/CrashReport.h"
 #include "game/app/WinJXApp.h"
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
+#include "game/features/spinboard/screens/SpinBoardPurchaseScreens.h"
+#include "game/features/spinboard/screens/SpinBoardScreenSupport.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/ProductCatalogue.h"
+#include "game/features/store/ProductInfo.h"
 #include "game/features/store/PurchaseObserver.h"
 #include "game/features/store/StoreController.h"
 #include "game/net/NetworkServiceManager.h"
@@ -98,12 +101,17 @@ void WinJXApp::StartSpinBoard()
         }
         mServices.screens->ShowGenericPopup(info);
     };
-    spin.showView = [this](const std::string& view, std::shared_ptr<ProductInfo>) {
-        if (mServices.screens) mServices.screens->ShowView(view, 0);
+    // The premium board's purchase popup reads its product from the view data.
+    spin.showView = [this](const std::string& view, std::shared_ptr<ProductInfo> product) {
+        if (!mServices.screens) return;
+        std::shared_ptr<CocosViewData> data;
+        if (product) data = std::make_shared<PremiumBoardProductData>(std::move(product));
+        mServices.screens->ShowViewWithData(view, std::move(data));
     };
     spin.closeView = [this](const std::string& view) {
-        if (mServices.screens) mServices.screens->HideView(view);
+        if (mServices.screens) mServices.screens->ClosePopupView(view);
     };
+
     spin.showLoader = [this](const std::string&) {
         if (mServices.screens) mServices.screens->ShowFullScreenLoader(nullptr);
     };
@@ -111,6 +119,19 @@ void WinJXApp::StartSpinBoard()
         if (mServices.screens) mServices.screens->HideFullScreenLoader();
     };
     mSpinBoard = std::make_unique<SpinBoardFeature>(std::move(services));
+    RegisterSpinBoardScreenReaders();
+    // The spin packs: the cross-currency products of the store's spin-pack group.
+    SpinPackServices& packs = GetSpinPackServices();
+    packs = SpinPackServices();
+    packs.catalogueLoaded = [this] { return mStore && mStore->GetProductCatalogue().IsLoaded(); };
+    packs.spinPackProducts = [this] {
+        std::vector<ProductInfo*> products;
+        auto group = mStore ? mStore->GetProductCatalogue().FindGroup("spins", "IPHONE_SPINS2_0") : nullptr;
+        if (!group) return products;
+        for (ProductInfo* product : group->GetSortedProducts(1, true))
+            if (product && product->GetProductType() != product->GetCurrencyType()) products.push_back(product);
+        return products;
+    };
 
     // What the main menu asks of the spin board.
     GetFeatureServices().hasFreeSpin = [this] { return mSpinBoard && mSpinBoard->GetController().HasFreeSpinAvailable(); };
@@ -121,6 +142,7 @@ void WinJXApp::StartSpinBoard()
 
 void WinJXApp::StopSpinBoard()
 {
+    GetSpinPackServices() = SpinPackServices();
     GetFeatureServices().hasFreeSpin = nullptr;
     GetFeatureServices().openSpinBoard = nullptr;
     mSpinBoard.reset();

@@ -2,6 +2,7 @@
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "game/app/WinJXApp.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/features/spinboard/controller/SpinBoardFeature.h"
 #include "game/features/store/AdPurchasableProductInfo.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/LastMonetizationDateProvider.h"
@@ -36,6 +37,17 @@ void WinJXApp::StartStore()
         return environment ? environment->GetCorvaneId() : std::string();
     };
     services.isThrottleEnabled = mServices.isThrottleEnabled;
+    // The spin board starts after the store: reached when a purchase needs it.
+    services.premiumSpinBoardId = [this] {
+        return mSpinBoard ? mSpinBoard->GetController().GetSpinBalance().GetBoardId(kSpinBoardPremium) : std::string();
+    };
+    services.loadPremiumSpinBoard = [this](const StructuredData::Node& board) {
+        if (mSpinBoard) mSpinBoard->GetController().GetSpinBalance().LoadBoards(&board);
+    };
+    services.spinCount = [this] { return mSpinBoard ? mSpinBoard->GetController().GetSpinBalance().Get().GetSpinTotal() : 0; };
+    services.setPaidSpins = [this](int32_t spins) {
+        if (mSpinBoard) mSpinBoard->GetController().GetSpinBalance().Get().SetPaidBalance(spins);
+    };
     if (mServices.addTaskSequence) {
         services.addTaskSequence = mServices.addTaskSequence;
     } else {

@@ -72,6 +72,9 @@ const std::vector<LocalRoute>& TrackingRoutes();
 void RecordTournamentReports(const std::string& reportsJson, Json::Value& player);
 // Today's daily challenges, with the player's progress on them, into a client-configuration reply.
 void AddDailyChallenges(LocalRequest& request, Json::Value& reply);
+// The player's spins ("dailySpin") and today's ad spins ("adCapData.dailySpin") into a
+// client-configuration reply.
+void AddSpinBalance(const Json::Value& player, Json::Value& reply);
 
 // A digest list of the content server as published from `root` (the server's "content/"):
 // "SHA1", "SHA1S_LIST" or "<group>/SHA1".

@@ -52,6 +52,8 @@ struct Layout {
     int duration = 0;
     std::vector<Animation> animations;
     std::vector<Track> tracks;
+    // Named event frames (frame, event name) the timeline fires as a play passes them.
+    std::vector<std::pair<int, std::string>> events;
 };
 
 // One entry of the view registry ("CocosViews.json").
@@ -163,5 +165,8 @@ std::vector<ViewEntry> QuestViews();
 // The tutorial's overlay and welcome screen; defined in FtueLayouts.cpp.
 std::vector<Layout> FtueLayouts();
 std::vector<ViewEntry> FtueViews();
+// The spin board's popups, layers and registry entries; defined in SpinBoardLayouts.cpp.
+std::vector<Layout> SpinBoardLayouts();
+std::vector<ViewEntry> SpinBoardViews();
 
 } // namespace ScreenLayouts

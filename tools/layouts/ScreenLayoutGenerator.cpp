@@ -38,6 +38,8 @@ using ScreenLayouts::QuestLayouts;
 using ScreenLayouts::QuestViews;
 using ScreenLayouts::FtueLayouts;
 using ScreenLayouts::FtueViews;
+using ScreenLayouts::SpinBoardLayouts;
+using ScreenLayouts::SpinBoardViews;
 using ScreenLayouts::BoostLayouts;
 using ScreenLayouts::BoostViews;
 using ScreenLayouts::LeaderboardLayouts;
@@ -115,6 +117,16 @@ bool WriteLayout(const std::filesystem::path& folder, const Layout& layout)
             out.EndObject();
         }
         out.EndArray();
+        if (!layout.events.empty()) {
+            out.BeginArray("events");
+            for (const auto& [frame, name] : layout.events) {
+                out.BeginObject();
+                out.AddInt64("frame", frame);
+                out.AddString("name", name.c_str());
+                out.EndObject();
+            }
+            out.EndArray();
+        }
         out.EndObject();
     }
     out.EndObject();
@@ -314,6 +326,7 @@ std::vector<ViewEntry> Views()
     for (ViewEntry& view : RareGemViews()) views.push_back(std::move(view));
     for (ViewEntry& view : QuestViews()) views.push_back(std::move(view));
     for (ViewEntry& view : FtueViews()) views.push_back(std::move(view));
+    for (ViewEntry& view : SpinBoardViews()) views.push_back(std::move(view));
     return views;
 }
 
@@ -371,6 +384,7 @@ int main(int argc, char** argv)
     for (Layout& layout : RareGemLayouts()) layouts.push_back(std::move(layout));
     for (Layout& layout : QuestLayouts()) layouts.push_back(std::move(layout));
     for (Layout& layout : FtueLayouts()) layouts.push_back(std::move(layout));
+    for (Layout& layout : SpinBoardLayouts()) layouts.push_back(std::move(layout));
     bool ok = true;
     for (const Layout& layout : layouts) ok = WriteLayout(folder, layout) && ok;
     ok = WriteRegistry(folder) && ok;

@@ -117,6 +117,21 @@ std::string StoreAppHost::GetPremiumSpinBoardId() const
     return m_services.premiumSpinBoardId ? m_services.premiumSpinBoardId() : std::string();
 }
 
+void StoreAppHost::LoadPremiumSpinBoard(const Node& board)
+{
+    if (m_services.loadPremiumSpinBoard) m_services.loadPremiumSpinBoard(board);
+}
+
+int32_t StoreAppHost::GetSpinCount() const
+{
+    return m_services.spinCount ? m_services.spinCount() : 0;
+}
+
+void StoreAppHost::SetPaidSpins(int32_t spins)
+{
+    if (m_services.setPaidSpins) m_services.setPaidSpins(spins);
+}
+
 void StoreAppHost::ShowRewardedAd(int32_t placement, const std::string& productType,
                                   std::function<void(bool rewarded)> done)
 {

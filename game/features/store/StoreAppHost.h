@@ -37,6 +37,11 @@ struct StoreAppServices {
     std::function<std::string()> playerServicesId;
     std::function<std::string()> countryCode;
     std::function<std::string()> premiumSpinBoardId;
+    // The spin board's balance: a purchase reply's premium board progress ("$.spinBoard"), the
+    // spin total and the paid spins a wallet reports.
+    std::function<void(const StructuredData::Node& board)> loadPremiumSpinBoard;
+    std::function<int32_t()> spinCount;
+    std::function<void(int32_t spins)> setPaidSpins;
     // Whether a server switch is on; without one every switch is off.
     std::function<bool(const std::string& name)> isThrottleEnabled;
 };
@@ -60,6 +65,9 @@ public:
     void SetStoreNoticeFlag(bool visited) override;
     ProductListTargeting GetProductListTargeting() const override;
     std::string GetPremiumSpinBoardId() const override;
+    void LoadPremiumSpinBoard(const Node& board) override;
+    int32_t GetSpinCount() const override;
+    void SetPaidSpins(int32_t spins) override;
     void ShowRewardedAd(int32_t placement, const std::string& productType,
                         std::function<void(bool rewarded)> done) override;
     std::string GetUserId() const override;

@@ -166,13 +166,21 @@ public:
         if (SpinBoardController* spinBoard = SpinBoardController::GetInstance())
             spinBoard->GetSpinBalance().LoadBalance(node);
     }
+    // Today's ad spins per board ("$.adCapData.dailySpin"); a missing record clears it.
+    void LoadSpinAdCap(const ReplyNode* node) override
+    {
+        if (SpinBoardController* spinBoard = SpinBoardController::GetInstance())
+            spinBoard->GetSpinBalance().LoadAdSpinCount(node);
+    }
     // The server's feature switches of the last configuration (a switch it did not send is off).
-    // Only the daily challenge's is answered: the features behind the others are not in this
-    // program's configuration path yet.
+    // Answered: the daily challenge's, and whether the data of a player who never logged in is
+    // kept by the server (then its wallet, inventory and spins come with the configuration). The
+    // features behind the others are not in this program's configuration path yet.
     bool IsServerSwitchOn(const std::string& name) const override
     {
+        if (name != "dailyChallenge" && name != "enableSaveNCUserData") return false;
         auto found = mPlayer.mThrottles.find(name);
-        return name == "dailyChallenge" && found != mPlayer.mThrottles.end() && found->second;
+        return found != mPlayer.mThrottles.end() && found->second;
     }
     void ApplyDailyChallengeConfig(const StructuredData* reply) override
     {

@@ -5,6 +5,7 @@
 #include "game/app/GameStates.h"
 #include "game/app/WinJXApp.h"
 #include "game/features/meta/RateMyAppManager.h"
+#include "game/features/spinboard/controller/SpinBoardController.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "platform/linux/app/ProgramDailyChallenge.h"
@@ -107,6 +108,16 @@ void ProgramMenus::Install()
         return challenge != nullptr && challenge->IsRunning();
     };
     f.enterDailyChallenge = [this] { mApp.ToggleDailyChallenge(0); };
+    // The spin board: unlocked from the start as well (its tutorial is not in the program), reached
+    // through the controller the application made.
+    mFlags["dailyspinunlocked"] = true;
+    f.hasFreeSpin = [] {
+        SpinBoardController* spinBoard = SpinBoardController::GetInstance();
+        return spinBoard != nullptr && spinBoard->HasFreeSpinAvailable();
+    };
+    f.openSpinBoard = [](int source) {
+        if (SpinBoardController* spinBoard = SpinBoardController::GetInstance()) spinBoard->OpenSpinBoard(source != 0);
+    };
 
     GetMainMenuServices() = MainMenuServices();
     GetMainMenuServices().showPendingRatePrompt = [] { return RateMyAppManager::GetInstance().ShowIfPending(); };

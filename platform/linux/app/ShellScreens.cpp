@@ -260,6 +260,24 @@ void ShellScreens::ShowView(const std::string& name, int32_t userData)
         CocosSceneManager::GetInstance()->ShowView(name);
 }
 
+void ShellScreens::ShowViewWithData(const std::string& name, std::shared_ptr<CocosViewData> data)
+{
+    if (!mEngineStarted) return;
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    const CocosView* view = manager->GetView(name);
+    if (!view) return;
+    if (view->isPopup) manager->ShowPopup(name, std::move(data));
+    else manager->ShowView(name, std::move(data));
+}
+
+void ShellScreens::ClosePopupView(const std::string& name)
+{
+    if (mEngineStarted && CocosSceneManager::GetInstance()->IsPopupQueued(name))
+        CocosSceneManager::GetInstance()->ClosePopup(name);
+    else
+        HideView(name);
+}
+
 void ShellScreens::HideView(const std::string& name)
 {
     if (mEngineStarted && CocosSceneManager::GetInstance()->IsViewVisible(name))

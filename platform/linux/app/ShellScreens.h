@@ -78,6 +78,8 @@ public:
     void InitAndRunFirstScene() override;
     void CloseAllPopups() override;
     void ShowView(const std::string& name, int32_t userData) override;
+    void ShowViewWithData(const std::string& name, std::shared_ptr<CocosViewData> data) override;
+    void ClosePopupView(const std::string& name) override;
     void HideView(const std::string& name) override;
     void ChangeScene(const std::string& name) override { RequestScene(name); }
     void PushScene(const std::string& name) override { RequestScene(name); }

@@ -69,6 +69,7 @@ ServerReply ClientConfig(LocalRequest& r)
     reply["medals"] = player.get("medals", "0:0");
     reply["gamesPlayed"] = player.get("gamesPlayed", 0);
     AddDailyChallenges(r, reply);
+    AddSpinBalance(player, reply);
     return r.Reply(reply);
 }
 

@@ -289,6 +289,13 @@ ServerReply StartSpinFtue(LocalRequest& r)
 
 } // namespace
 
+void AddSpinBalance(const Json::Value& player, Json::Value& reply)
+{
+    reply["dailySpin"] = DailySpin(player);
+    const Json::Value& usage = player["spinBoard"]["adUsage"];
+    if (usage.isObject()) reply["adCapData"]["dailySpin"] = usage;
+}
+
 const Json::Value* FindSpinBoardProduct(const LocalGame& game, const std::string& sku, Json::Value& storage)
 {
     storage = game.ReadData("spinboards.json")["products"];

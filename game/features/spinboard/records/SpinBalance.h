@@ -70,6 +70,8 @@ public:
     // Stores and always writes the registry value.
     void SetPremiumBoardExpiryNotificationTime(int64_t time);
     void SetTutorialSpins(int32_t spins) { m_tutorialSpins = spins; }
+    // The ad spins a watched ad earned (until the next balance from the server).
+    void SetFreeAdSpins(int32_t spins) { m_freeAdSpins = spins; }
 
     // The free-spin flag, or a scheduled next free time (>= 1) that the clock has reached.
     bool HasFreeSpin() const;

@@ -61,6 +61,7 @@ public:
 
     // upgraded false selects the default set, true the upgraded one.
     SpinBoardRewardSet GetVariant(bool upgraded) const { return upgraded ? m_upgraded : m_default; }
+    const SpinBoardRewardSet& GetSet(bool upgraded) const { return upgraded ? m_upgraded : m_default; }
     int32_t GetWeight(bool upgraded) const { return upgraded ? m_upgraded.weight : m_default.weight; }
     bool IsExclusive(bool upgraded) const { return upgraded ? m_upgraded.exclusive : m_default.exclusive; }
     std::vector<std::shared_ptr<SpinBoardRewardInfo>> GetRewards(bool upgraded) const

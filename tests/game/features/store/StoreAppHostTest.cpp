@@ -137,6 +137,28 @@ TEST_F(StoreAppHostTest, TheLastPurchaseTimeIsStampedOnlyForTheDefaultUser)
     }
 }
 
+TEST_F(StoreAppHostTest, PurchaseRepliesReachTheSpinBalanceThroughItsHooks)
+{
+    // Without the spin board: no spins and nothing to load into.
+    EXPECT_EQ(host->GetSpinCount(), 0);
+    host->SetPaidSpins(4);
+    const Tavo::StructuredData board = StoreJson(R"({"premium":{"boardId":"pb"}})");
+    host->LoadPremiumSpinBoard(*board.GetRoot());
+
+    std::vector<std::string> loaded;
+    int32_t paid = 7;
+    services.loadPremiumSpinBoard = [&](const Tavo::StructuredData::Node& node) {
+        loaded.push_back(node.GetString(".premium.boardId", ""));
+    };
+    services.spinCount = [&] { return paid; };
+    services.setPaidSpins = [&](int32_t spins) { paid = spins; };
+    StoreAppHost withSpinBoard(data, currencies, services);
+    withSpinBoard.LoadPremiumSpinBoard(*board.GetRoot());
+    withSpinBoard.SetPaidSpins(12);
+    EXPECT_EQ(loaded, std::vector<std::string>{"pb"});
+    EXPECT_EQ(withSpinBoard.GetSpinCount(), 12);
+}
+
 TEST_F(StoreAppHostTest, MissingApplicationServicesFailSafely)
 {
     EXPECT_FALSE(host->IsNetworkReachable());

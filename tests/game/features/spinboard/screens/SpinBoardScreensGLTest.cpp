@@ -1,0 +1,271 @@
+// The spin-board popup under headless EGL on a 25-cell board: the tiles draw, the cursor steps
+// every tileHighlightMSec and locks on the tile the claim button stops it on, the reward popup
+// claims that tile (140 -> 141 -> 142) and shows the server's reward, the claimed tile is drawn
+// claimed once the popup closes, and a second claim of the same spin is refused. Beside it, the
+// texts and loader states of the popup and the small rules of the reward and buy widgets.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
+#include "game/features/spinboard/controller/SpinBoardController.h"
+#include "game/features/spinboard/records/SpinBoardMessages.h"
+#include "game/features/spinboard/screens/CSSpinBoardPopup.h"
+#include "game/features/spinboard/screens/SpinBoardPurchaseScreens.h"
+#include "game/features/spinboard/screens/SpinBoardRewardPopup.h"
+#include "game/features/spinboard/screens/SpinBoardTiles.h"
+#include "game/screens/common/UIFormat.h"
+#include "game/screens/framework/CocosSceneManager.h"
+#include "tests/game/features/spinboard/SpinBoardTestJson.h"
+#include "tests/game/screens/ScreenGLTestSupport.h"
+
+namespace spin_board_screens_gl_test {
+
+namespace Msg = Tavo::SpinBoardMessages;
+
+constexpr double kNow = 1'800'000'000;
+
+// A regular board "b1" of 25 cells paying 100 + cell coins (cell 3 pays spins), with frenzy
+// levels at 3 and 6 claims.
+std::string Catalogue(int highlightMSec)
+{
+    std::string cells;
+    for (int i = 0; i < 25; ++i) {
+        const std::string reward = i == 3 ? R"({"type":"spins","value":2})"
+                                          : R"({"type":"coins","value":)" + std::to_string(100 + i) + "}";
+        cells += (i ? "," : "") + std::string(R"({"default":{"weight":10,"rewards":[)") + reward +
+                 R"(]},"upgraded":{"weight":10,"rewards":[{"type":"coins","value":1500}]}})";
+    }
+    return R"({"tileHighlightMSec":)" + std::to_string(highlightMSec) +
+           R"(,"boards":[{"type":"regular","spinBoardId":"b1","priority":1,"startTime":1,"endTime":)" +
+           std::to_string(static_cast<long long>(kNow) + 7200) +
+           R"(,"frenzyUpgrades":[{"nextUpgradeSpinThreshold":3},{"nextUpgradeSpinThreshold":6}],"boardEntries":[)" + cells +
+           "]}]}";
+}
+
+std::string DailySpin(int paid, long long claimBits)
+{
+    return R"({"paidBalance":)" + std::to_string(paid) + R"(,"freeBalance":0,"nextFree":)" +
+           std::to_string(static_cast<long long>(kNow) + 3600) +
+           R"(,"progress":{"regular":{"boardId":"b1","boardResetTime":)" + std::to_string(static_cast<long long>(kNow) + 7200) +
+           R"(,"claimBits":)" + std::to_string(claimBits) + R"(,"upgradeBits":0,"boardIteration":1}}})";
+}
+
+class SpinBoardScreensGLTest : public ScreenGLTest {
+protected:
+    void SetUp() override
+    {
+        ScreenGLTest::SetUp();
+        Tavo::UIFormat::SetClock([] { return kNow; });
+        Tavo::RegisterSpinBoardScreenReaders();
+        Tavo::SpinBoardServices services;
+        services.balance.clock = [] { return kNow; };
+        services.isNetworkReachable = [this] { return reachable; };
+        services.sendClaim = [this](const Tavo::SpinBoardClaimInfo& claim) { sent.push_back(claim); };
+        services.applyWallet = [this](const Tavo::StructuredData::Node& wallet) { coins = wallet.GetMemberInt64("coins", coins); };
+        controller = std::make_unique<Tavo::SpinBoardController>(std::move(services));
+        Tavo::SetSpinBoardScreensController([this] { return controller.get(); });
+    }
+    void TearDown() override
+    {
+        ScreenGLTest::TearDown();
+        Tavo::SetSpinBoardScreensController(nullptr);
+        controller.reset();
+        Tavo::UIFormat::SetClock(nullptr);
+    }
+    void LoadBoard(int highlightMSec, int paid, long long claimBits)
+    {
+        const Tavo::StructuredData catalogue = SpinJson(Catalogue(highlightMSec));
+        ASSERT_TRUE(controller->GetCatalogue().Parse(&catalogue));
+        const Tavo::StructuredData balance = SpinJson(DailySpin(paid, claimBits));
+        controller->GetSpinBalance().LoadBalance(balance.GetRoot());
+        ASSERT_TRUE(controller->SelectActiveBoard());
+    }
+    CocosSceneManager* Start()
+    {
+        CocosSceneManager* manager = StartManager(RegistryJson({
+            ViewJson("Home", "Common/Scene_Blank.csb", "SplashState"),
+            ViewJson(Tavo::SpinBoardViews::kPopup, "Scene_SpinBoard/Scene_SpinBoard.csb", "SplashState", R"("isPopup":true)"),
+            ViewJson(Tavo::SpinBoardViews::kReward, "Scene_SpinBoard/Scene_SpinBoardReward.csb", "SplashState",
+                     R"("isPopup":true,"isPriorityPopup":true)"),
+        }));
+        manager->GoToScene("Home", false);
+        manager->ShowPopup(Tavo::SpinBoardViews::kPopup);
+        Frames(2, kFrame);
+        return manager;
+    }
+    template <class Condition>
+    bool FramesUntil(Condition condition, int limit = 600)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (condition()) return true;
+            Frame(kFrame);
+        }
+        return condition();
+    }
+    // A point of the tile's face that neither its texts nor the cursor cover.
+    static cocos2d::Vec2 FacePoint(const Tavo::CLBoardTile* tile) { return tile->convertToWorldSpace(cocos2d::Vec2(12, 50)); }
+
+    static constexpr float kFrame = 1.0f / 30.0f;
+    bool reachable = true;
+    int64_t coins = 0;
+    std::vector<Tavo::SpinBoardClaimInfo> sent;
+    std::unique_ptr<Tavo::SpinBoardController> controller;
+};
+
+TEST_F(SpinBoardScreensGLTest, TheCursorStepsLocksOnThePickedTileAndTheRewardPopupClaimsIt)
+{
+    LoadBoard(300, 3, 0);
+    CocosSceneManager* manager = Start();
+    auto* popup = Root<Tavo::CSSpinBoardPopup>(Tavo::SpinBoardViews::kPopup);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return popup->GetTileStates().size() == 25u; }));
+
+    // 25 tiles, each drawn with its record: the tile face, the amount of its first reward.
+    ASSERT_EQ(popup->GetTiles().size(), 25u);
+    DrawFrame();
+    for (size_t i = 0; i < 25; ++i) {
+        const Tavo::CLBoardTile* tile = popup->GetTiles()[i];
+        ASSERT_NE(tile, nullptr) << i;
+        ASSERT_EQ(tile->GetTileState(), &popup->GetTileStates()[i]);
+        const cocos2d::Vec2 face = FacePoint(tile);
+        EXPECT_TRUE(ColourAt(face.x, face.y, 70, 120, 200)) << "tile " << i;
+    }
+    EXPECT_EQ(Tavo::CLBoardTile::RewardOf(popup->GetTiles()[7])->GetAmountText(false), "107");
+    EXPECT_EQ(Tavo::CLBoardTile::RewardOf(popup->GetTiles()[7])->GetAmountText(true), "1.5K");
+    EXPECT_EQ(Find<cocos2d::ui::Text>(Tavo::SpinBoardViews::kPopup, "Text_SpinsLeftMessage")->getString(),
+              "YOU HAVE 3 SPINS LEFT");
+
+    // The cursor moves to another tile every 300 ms (9 frames of 1/30 s).
+    std::vector<int> stepFrames;
+    int last = popup->GetCursorTile();
+    for (int frame = 0; frame < 60 && stepFrames.size() < 5; ++frame) {
+        Frame(kFrame);
+        if (popup->GetCursorTile() != last) {
+            stepFrames.push_back(frame);
+            last = popup->GetCursorTile();
+        }
+    }
+    ASSERT_EQ(stepFrames.size(), 5u);
+    for (size_t i = 1; i < stepFrames.size(); ++i) {
+        EXPECT_GE(stepFrames[i] - stepFrames[i - 1], 8);
+        EXPECT_LE(stepFrames[i] - stepFrames[i - 1], 10);
+    }
+    EXPECT_TRUE(popup->GetHighlighter()->isVisible());
+    EXPECT_EQ(popup->GetHighlighter()->getPosition(),
+              cocos2d::Vec2(popup->GetTiles()[static_cast<size_t>(last)]->getPositionX(), 100.0f * static_cast<float>(4 - last / 5)));
+
+    // The claim button stops the cursor: 140 once (the release is refused), then the lock
+    // animation, 144 and the reward popup, which claims (141) the tile the cursor stood on.
+    ScreenMessageLog log({Msg::kCellPicked, Msg::kClaimCell, Msg::kClaimStateChanged, 144});
+    const int picked = controller->GetHighlightController().GetCurrentCell();
+    TapCentre(Find<cocos2d::ui::Button>(Tavo::SpinBoardViews::kPopup, "btn_Claim"));
+    EXPECT_EQ(controller->GetPageState().GetPage(), 4);
+    EXPECT_EQ(popup->GetHighlighter()->GetLastAnimation(), "animation_Highlighter_Lock");
+    ASSERT_TRUE(FramesUntil([&] { return manager->IsViewVisible(Tavo::SpinBoardViews::kReward); }));
+    EXPECT_EQ(popup->GetCursorTile(), picked);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].cellIndex, picked);
+    EXPECT_EQ(sent[0].boardId, "b1");
+    EXPECT_EQ(sent[0].claimType, Tavo::SpinBoardClaimInfo::kPaid);
+    std::vector<int> ids;
+    for (const auto& entry : log.entries) ids.push_back(entry.first);
+    EXPECT_EQ(ids, (std::vector<int>{Msg::kCellPicked, 144, Msg::kClaimCell, Msg::kClaimStateChanged}));
+
+    // Nothing is shown as won before the server's reply.
+    auto* reward = Root<Tavo::CSSpinBoardRewardPopup>(Tavo::SpinBoardViews::kReward);
+    ASSERT_NE(reward, nullptr);
+    auto* claimButton = Find<cocos2d::ui::Button>(Tavo::SpinBoardViews::kReward, "Button_Claim");
+    EXPECT_FALSE(claimButton->isVisible());
+    EXPECT_EQ(reward->GetClaim().state, Tavo::kClaimRunning);
+
+    const std::string paysSpins = picked == 3 ? "2" : std::to_string(100 + picked);
+    const Tavo::StructuredData reply = SpinJson(R"({"status":"CLAIMED_SUCCESSFULLY","dailySpin":)" +
+                                                DailySpin(2, 1LL << picked) + R"(,"wallet":{"coins":5000,"spins":2}})");
+    controller->GetRewardClaimHandler().OnClaimReply(&reply, true);
+    EXPECT_EQ(reward->GetClaim().state, Tavo::kClaimClaimed);
+    EXPECT_TRUE(claimButton->isVisible());
+    EXPECT_EQ(Find<cocos2d::ui::Text>(Tavo::SpinBoardViews::kReward, "Text_RewardAmount")->getString(), paysSpins);
+    EXPECT_EQ(Find<cocos2d::ui::Text>(Tavo::SpinBoardViews::kReward, "Text_YouWon")->getString(), "YOU'VE WON!");
+    EXPECT_EQ(coins, 5000);
+    EXPECT_EQ(controller->GetSpinBalance().Get().GetPaidBalance(), 2);
+
+    // Collecting closes the popup; the board plays the claim and comes back to the regular page.
+    TapCentre(claimButton);
+    ASSERT_TRUE(FramesUntil([&] { return !manager->IsViewVisible(Tavo::SpinBoardViews::kReward); }, 900));
+    ASSERT_TRUE(FramesUntil([&] { return controller->GetPageState().GetPage() == 1; }));
+    EXPECT_TRUE(popup->GetTileStates()[static_cast<size_t>(picked)].claimed);
+    EXPECT_FALSE(Find<cocos2d::ui::Layout>(Tavo::SpinBoardViews::kPopup, "Panel_DisableTouch")->isVisible());
+    EXPECT_EQ(Find<cocos2d::ui::Text>(Tavo::SpinBoardViews::kPopup, "Text_SpinsLeftMessage")->getString(),
+              "YOU HAVE 2 SPINS LEFT");
+    Frames(20, kFrame);
+    popup->GetHighlighter()->setVisible(false);
+    DrawFrame();
+    const cocos2d::Vec2 claimedFace = FacePoint(popup->GetTiles()[static_cast<size_t>(picked)]);
+    EXPECT_TRUE(ColourAt(claimedFace.x, claimedFace.y, 60, 170, 90));
+
+    // The same spin is never claimed twice.
+    const size_t before = log.entries.size();
+    Msg::Send(Msg::kClaimCell);
+    EXPECT_EQ(sent.size(), 1u);
+    EXPECT_EQ(log.entries.size(), before + 1);  // only the 141 itself
+    EXPECT_EQ(controller->GetRewardClaimHandler().GetClaim().state, Tavo::kClaimClaimed);
+}
+
+TEST_F(SpinBoardScreensGLTest, ARefusedClaimRestoresTheBoardAndTheLoaderCoversAMissingBoard)
+{
+    LoadBoard(300, 0, 0);
+    CocosSceneManager* manager = Start();
+    auto* popup = Root<Tavo::CSSpinBoardPopup>(Tavo::SpinBoardViews::kPopup);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return popup->GetCursorTile() >= 0; }));
+    EXPECT_EQ(Find<cocos2d::ui::Text>(Tavo::SpinBoardViews::kPopup, "Text_SpinsLeftMessage")->getString(),
+              "YOU HAVE 0 SPINS LEFT");
+    EXPECT_EQ(Find<cocos2d::ui::Text>(Tavo::SpinBoardViews::kPopup, "Text_BoardResetMessage")->getString(), "BOARD RESETS IN ");
+    EXPECT_EQ(Find<cocos2d::ui::Text>(Tavo::SpinBoardViews::kPopup, "Text_BoardResetTimer")->getString(), "2h");
+
+    TapCentre(Find<cocos2d::ui::Button>(Tavo::SpinBoardViews::kPopup, "btn_Claim"));
+    ASSERT_TRUE(FramesUntil([&] { return manager->IsViewVisible(Tavo::SpinBoardViews::kReward); }));
+    const Tavo::StructuredData reply = SpinJson(R"({"status":"PAID_SPIN_INSUFFICIENT_BALANCE"})");
+    controller->GetRewardClaimHandler().OnClaimReply(&reply, true);
+    EXPECT_FALSE(Find<cocos2d::ui::Layout>(Tavo::SpinBoardViews::kReward, "Panel_RewardPopup")->isVisible());
+    manager->ClosePopup(Tavo::SpinBoardViews::kReward);
+    ASSERT_TRUE(FramesUntil([&] { return controller->GetPageState().GetPage() == 1; }));
+    for (const Tavo::SpinBoardTileState& tile : popup->GetTileStates()) EXPECT_FALSE(tile.claimed);
+
+    // Without a board the popup says so over a hidden board.
+    Msg::Send(Msg::kActiveBoardChanged, nullptr);
+    EXPECT_EQ(controller->GetPageState().GetPage(), 5);
+    EXPECT_FALSE(Find<cocos2d::ui::Layout>(Tavo::SpinBoardViews::kPopup, "Panel_SpinBoard")->isVisible());
+    EXPECT_TRUE(popup->GetNetworkLoader()->isVisible());
+    EXPECT_EQ(popup->GetNetworkLoader()->GetErrorText(), Tavo::CSSpinBoardPopup::kUnavailableText);
+    reachable = false;
+    int32_t failed = Tavo::SpinBoardCatalogue::kFailed;
+    Msg::Send(Msg::kCatalogueStateChanged, &failed);
+    EXPECT_EQ(popup->GetNetworkLoader()->GetErrorText(), "Please connect to the internet to access Duzav Uduz.");
+    EXPECT_EQ(popup->GetNetworkLoader()->GetLastAnimation(), "animation_Info");
+    manager->CloseAllPopups();
+    Frames(30, kFrame);
+    EXPECT_EQ(controller->GetPageState().GetPage(), 0);
+}
+
+TEST(SpinBoardRewardTextTest, NamesAndPricesOfTheRewardAndBuyWidgets)
+{
+    Tavo::SpinBoardRewardInfo spins;
+    spins.kind = Tavo::SpinBoardRewardInfo::kSpins;
+    spins.value = 1;
+    EXPECT_EQ(Tavo::CSSpinBoardRewardPopup::RewardName(spins), "SPIN");
+    spins.value = 2;
+    EXPECT_EQ(Tavo::CSSpinBoardRewardPopup::RewardName(spins), "SPINS");
+    EXPECT_DOUBLE_EQ(Tavo::PremiumBoardBuyButton::UndiscountedPrice(1500, 25), 2000);
+    EXPECT_DOUBLE_EQ(Tavo::PremiumBoardBuyButton::UndiscountedPrice(4.99, 0), 4.99);
+    EXPECT_DOUBLE_EQ(Tavo::PremiumBoardBuyButton::UndiscountedPrice(5, 100), 10);
+}
+
+}  // namespace spin_board_screens_gl_test

@@ -1,0 +1,82 @@
+// The spin board as a player meets it: the program under Xvfb against the local game server,
+// driven by an input script. The main menu's SPIN button opens the board the server's catalogue
+// describes, with the free spin the server's configuration grants; the spin stops the cursor, the
+// reward popup claims the tile from the server and the coins it pays land in the balance the
+// currency panel shows, and the server keeps the claimed cell.
+
+#include <gtest/gtest.h>
+
+#include <json/json.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ProgramFlowFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using TavoProgramTest::FirstText;
+using TavoProgramTest::ReadScreenTexts;
+
+class SpinBoardFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    SpinBoardFlowTest() : ProgramFlowTest("spinboardflow") {}
+    void SetUp() override
+    {
+        ProgramFlowTest::SetUp();
+        // One regular board whose every cell pays 250 coins, whichever the cursor stops on.
+        std::ofstream(mDir / "server" / "data" / "spinboards.json")
+            << R"({"tileHighlightMSec": 300, "freeSpinIntervalSeconds": 86400, "boards": [
+  {"spinBoardId": "regular-weekly", "type": "regular", "ftue": "false", "priority": 10, "startOffset": 0,
+   "endOffset": 604800, "frenzyThresholds": [5, 12, 20], "cells": [{"type": "coins", "value": 250, "weight": 10}]}]})";
+    }
+};
+
+TEST_F(SpinBoardFlowTest, TheMainMenuOpensTheBoardAndTheFreeSpinsRewardLandsInTheBalance)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // SPIN at (240, 830) in the menu; the board's spin button at (320, 760); the reward popup's
+    // CLAIM at (320, 580).
+    const std::string failure =
+        RunProgram("wait MainMenu\nframes 60\ntexts " + At("menu.txt") + "\ntap 240 830\nwait SpinBoard\nframes 60\ntexts " +
+                   At("board.txt") + "\ntap 320 760\nwait SpinBoardReward\nframes 90\ntexts " + At("reward.txt") +
+                   "\ntap 320 580\nframes 200\nshot " + At("after.png") + "\ntexts " + At("after.txt") + "\n");
+    ASSERT_EQ(failure, "");
+
+    const auto menu = ReadScreenTexts(At("menu.txt"));
+    const auto board = ReadScreenTexts(At("board.txt"));
+    const auto reward = ReadScreenTexts(At("reward.txt"));
+    const auto after = ReadScreenTexts(At("after.txt"));
+    EXPECT_EQ(FirstText(board, "Text_FreeSpinAvailable"), "FREE SPIN AVAILABLE!");
+    EXPECT_EQ(FirstText(board, "Text_BoardResetMessage"), "BOARD RESETS IN ");
+    EXPECT_EQ(FirstText(reward, "Text_YouWon"), "YOU'VE WON!");
+    EXPECT_EQ(FirstText(reward, "Text_Reward_Name"), "COINS");
+
+    // The server granted what the popup showed; the currency panel shows the server's total.
+    Json::Value player;
+    for (const auto& entry : fs::directory_iterator(mDir / "server" / "players")) {
+        std::ifstream in(entry.path());
+        Json::Value candidate;
+        if (in >> candidate && candidate.isMember("spinBoard")) player = candidate;
+    }
+    ASSERT_TRUE(player.isObject());
+    const Json::Int64 claimBits = player["spinBoard"]["progress"]["regular"].get("claimBits", 0).asInt64();
+    EXPECT_NE(claimBits, 0);
+    EXPECT_EQ(claimBits & (claimBits - 1), 0) << "one cell claimed";
+    auto number = [](const std::string& text) {
+        std::string digits;
+        for (char c : text)
+            if (c != ',') digits += c;
+        return digits;
+    };
+    const std::string before = number(FirstText(menu, "Text_Coin"));
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(number(FirstText(after, "Text_Coin")), std::to_string(std::stoll(before) + 250));
+    EXPECT_EQ(number(FirstText(after, "Text_Coin")), std::to_string(player.get("coins", 0).asInt64()));
+    EXPECT_TRUE(fs::exists(At("after.png")));
+}
+
+} // namespace
