@@ -18,6 +18,15 @@ public:
     virtual ~IAd() = default;
     using LoadCallback = std::function<void(bool success, const std::string& text)>;
     virtual void LoadAd(LoadCallback done) = 0;
+    // What the ad-serving component hands to Show: told when the popup is up (shown), when the
+    // player took the action (action), when the popup was made (made), and the result.
+    struct ShowCallbacks {
+        std::function<void()> shown;
+        std::function<void()> action;
+        std::function<void()> made;
+        LoadCallback result;
+    };
+    virtual bool Show(const ShowCallbacks& /*callbacks*/) { return false; }
     // A wrapper that stands in for another ad answers the wrapped one.
     virtual IAd* GetWrappedAd() { return nullptr; }
 
