@@ -161,4 +161,7 @@ std::vector<ViewEntry> RareGemViews();
 std::vector<Layout> QuestLayouts();
 std::vector<ViewEntry> QuestViews();
 
+std::vector<Layout> LiveOpsLayouts();
+std::vector<ViewEntry> LiveOpsViews();
+
 } // namespace ScreenLayouts

@@ -36,6 +36,8 @@ using ScreenLayouts::TourLayouts;
 using ScreenLayouts::TourViews;
 using ScreenLayouts::QuestLayouts;
 using ScreenLayouts::QuestViews;
+using ScreenLayouts::LiveOpsLayouts;
+using ScreenLayouts::LiveOpsViews;
 using ScreenLayouts::BoostLayouts;
 using ScreenLayouts::BoostViews;
 using ScreenLayouts::LeaderboardLayouts;
@@ -311,6 +313,7 @@ std::vector<ViewEntry> Views()
     for (ViewEntry& view : LeaderboardViews()) views.push_back(std::move(view));
     for (ViewEntry& view : RareGemViews()) views.push_back(std::move(view));
     for (ViewEntry& view : QuestViews()) views.push_back(std::move(view));
+    for (ViewEntry& view : LiveOpsViews()) views.push_back(std::move(view));
     return views;
 }
 
@@ -367,6 +370,7 @@ int main(int argc, char** argv)
     for (Layout& layout : LeaderboardLayouts()) layouts.push_back(std::move(layout));
     for (Layout& layout : RareGemLayouts()) layouts.push_back(std::move(layout));
     for (Layout& layout : QuestLayouts()) layouts.push_back(std::move(layout));
+    for (Layout& layout : LiveOpsLayouts()) layouts.push_back(std::move(layout));
     bool ok = true;
     for (const Layout& layout : layouts) ok = WriteLayout(folder, layout) && ok;
     ok = WriteRegistry(folder) && ok;
