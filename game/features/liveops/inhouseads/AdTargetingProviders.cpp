@@ -1,17 +1,6 @@
 #include "game/features/liveops/inhouseads/AdTargetingProviders.h"
 
-#include <algorithm>
-
 namespace Tavo {
-
-namespace {
-bool AllOf(const std::string& text, size_t length, bool (*test)(char))
-{
-    return text.size() == length && std::all_of(text.begin(), text.end(), test);
-}
-bool IsLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
-bool IsLowerLetter(char c) { return c >= 'a' && c <= 'z'; }
-}  // namespace
 
 OverrideMosselParamProvider& OverrideMosselParamProvider::GetInstance()
 {
@@ -47,12 +36,6 @@ void ScreenResolutionProvider::GetAdvertTargetingParams(AdvertTargetingParams& p
     const Size size = mSize ? mSize() : Size{};
     params["Height"] = std::to_string(size.height);
     params["Width"] = std::to_string(size.width);
-}
-
-BrandConnectInfoVtr::BrandConnectInfoVtr(const std::string& appKey, const std::string& testId)
-    : mAppKey(AllOf(appKey, 8, IsLowerHex) ? appKey : std::string()),
-      mTestId(AllOf(testId, 7, IsLowerLetter) ? testId : std::string())
-{
 }
 
 }  // namespace Tavo

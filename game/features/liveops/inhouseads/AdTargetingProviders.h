@@ -1,8 +1,8 @@
 #pragma once
 
 // Targeting parameters of the in-house ad requests that this game adds to the provider list:
-// the names the game server asked to be echoed back, the game mode and the screen size. Also
-// the fixed identifiers of the offer-wall network, one set per server environment.
+// the names the game server asked to be echoed back, the game mode and the screen size. (The
+// offer-wall network's identifiers per server environment are the URL environments'.)
 
 #include <functional>
 #include <map>
@@ -54,29 +54,6 @@ public:
 
 private:
     std::function<Size()> mSize;
-};
-
-class BrandConnectInfo {
-public:
-    virtual std::string GetAppKey() const = 0;
-    virtual std::string GetSecondAppKey() const = 0;
-    virtual std::string GetTestId() const = 0;
-    virtual ~BrandConnectInfo() = default;
-};
-
-// The network's application key (8 lowercase hexadecimal characters, given twice) and test
-// identifier (7 lowercase letters) of this product: build settings, checked when made. A value
-// of the wrong form is kept empty rather than sent.
-class BrandConnectInfoVtr : public BrandConnectInfo {
-public:
-    BrandConnectInfoVtr(const std::string& appKey, const std::string& testId);
-    std::string GetAppKey() const override { return mAppKey; }
-    std::string GetSecondAppKey() const override { return mAppKey; }
-    std::string GetTestId() const override { return mTestId; }
-
-private:
-    std::string mAppKey;
-    std::string mTestId;
 };
 
 }  // namespace Tavo

@@ -210,12 +210,6 @@ TEST(AdTargetingProvidersTest, ServerNamesScreenSizeAndGameModeFillTheMap)
     Tavo::ScreenResolutionProvider::GetInstance().SetSizeSource(nullptr);
     Tavo::GameModeAdvertTargetingProvider::GetInstance().SetModeSource(nullptr);
 
-    const Tavo::BrandConnectInfoVtr good("a7d2e91b", "qelorun");
-    EXPECT_EQ(good.GetSecondAppKey(), "a7d2e91b");
-    EXPECT_EQ(good.GetTestId(), "qelorun");
-    const Tavo::BrandConnectInfoVtr bad("A7D2E91B", "qel0run");
-    EXPECT_EQ(bad.GetAppKey(), "");
-    EXPECT_EQ(bad.GetTestId(), "");
 }
 
 }  // namespace

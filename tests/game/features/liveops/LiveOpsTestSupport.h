@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "TavoAppFramework/reflection/data/StructuredData.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/widgets/WebImage.h"
 
 namespace LiveOpsTest {
@@ -19,5 +23,13 @@ public:
     }
     std::vector<std::function<void(bool)>> pending;
 };
+
+inline Tavo::StructuredData ReadJson(const std::string& json)
+{
+    Tavo::StructuredData tree;
+    std::vector<char> text(json.begin(), json.end());
+    EXPECT_TRUE(Tavo::JsonReader().Parse(text.data(), text.data() + text.size(), tree, nullptr)) << json;
+    return tree;
+}
 
 }  // namespace LiveOpsTest
