@@ -111,8 +111,11 @@ void MessageCenterManager::ClearAll(int32_t tab)
     mClearingTab = tab;
     if (mScreen)
         mScreen->BeginClearAll();
+    // Without a request to run, the clear fails at once and the screen's buttons come back.
     if (mHost.runClearRequest && mConfig)
         mHost.runClearRequest(*mConfig, tab);
+    else
+        OnClearFailed();
 }
 
 void MessageCenterManager::OnClearSucceeded(const StructuredData& reply)
