@@ -27,6 +27,7 @@
 #include "game/features/store/StoreController.h"
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
 #include "game/features/quests/VKQFeature.h"
+#include "game/features/liveops/promos/FeaturePromoPopupManager.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/net/DataTask.h"
 #include "game/net/MetricsManager.h"
@@ -101,6 +102,7 @@ WinJXApp::~WinJXApp()
     if (AppDriver* driver = GetAppDriver())
         driver->mOpenUrlListeners.Remove(Delegate1wRet<bool, const TavoURL&>(this, &WinJXApp::OnOpenURL));
     mEventsWebView.reset();
+    StopLiveOps();
     StopLeaderboards();
     StopSpinBoard();
     StopQuests();
@@ -251,6 +253,9 @@ void WinJXApp::Init()
     StartQuests();
     StartLeaderboards();
     StartSpinBoard();
+
+    StartupStep("LiveOps");
+    StartLiveOps();
 
     StartupStep("MessageCenter");
     if (mServices.messageCenter)

@@ -47,6 +47,7 @@ class PlayerDataCache;
 class StoreAppHost;
 class StoreController;
 class VKQFeature;
+class FeaturePromoPopupManager;
 class TourFeature;
 class SpinBoardFeature;
 class WeeklyLeaderboardHost;
@@ -404,6 +405,10 @@ private:
     void StopQuests();
     void StartLeaderboards();
     void StopLeaderboards();
+    // Live operations (WinJXAppLiveOps.cpp): the action words' services, the feature promotions
+    // of the main menu and the live-ops popups.
+    void StartLiveOps();
+    void StopLiveOps();
     void OnContentReady() { mContentReady = true; }
     void SetupEngine();
     void EnterGameState(int32_t state);
@@ -476,6 +481,7 @@ private:
     std::unique_ptr<StoreAppHost> mStoreHost;
     std::unique_ptr<StoreController> mStore;
     std::unique_ptr<VKQFeature> mQuests;
+    std::unique_ptr<FeaturePromoPopupManager> mFeaturePromos;
     std::unique_ptr<InventorySyncManager> mBoostInventory;
     std::unique_ptr<PlayerDataBoosts> mBoostPlayer;
     std::unique_ptr<SceneBoostPopups> mBoostPopups;

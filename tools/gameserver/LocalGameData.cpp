@@ -43,6 +43,8 @@ const std::map<std::string, std::string>& DefaultDataFiles()
       {"id": "rodudezIziru", "cost": 400, "weight": 1}, {"id": "dazuzuzAzuri", "cost": 600, "weight": 1},
       {"id": "zirorOvor", "cost": 450, "weight": 1}]}],
   "messagesStore": [{"config": {"messagesConfigs": [{"type": "poke", "limit": 5}]}}],
+  "featurePromo": [{"id": "promo-store", "featurePromoImgUrl": "", "featurePromoDeepLink": "openstore=coins",
+    "surfaceCount": 1, "priority": 1, "latency": 0}],
   "adFrequency": {"freeCoins": {"spender": "0", "nonSpender": 0}},
   "legalTrackers": {"usageShare": 1},
   "ftue": {"flows": []},

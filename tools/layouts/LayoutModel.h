@@ -169,4 +169,7 @@ std::vector<ViewEntry> FtueViews();
 std::vector<Layout> SpinBoardLayouts();
 std::vector<ViewEntry> SpinBoardViews();
 
+std::vector<Layout> LiveOpsLayouts();
+std::vector<ViewEntry> LiveOpsViews();
+
 } // namespace ScreenLayouts

@@ -40,6 +40,8 @@ using ScreenLayouts::FtueLayouts;
 using ScreenLayouts::FtueViews;
 using ScreenLayouts::SpinBoardLayouts;
 using ScreenLayouts::SpinBoardViews;
+using ScreenLayouts::LiveOpsLayouts;
+using ScreenLayouts::LiveOpsViews;
 using ScreenLayouts::BoostLayouts;
 using ScreenLayouts::BoostViews;
 using ScreenLayouts::LeaderboardLayouts;
@@ -327,6 +329,7 @@ std::vector<ViewEntry> Views()
     for (ViewEntry& view : QuestViews()) views.push_back(std::move(view));
     for (ViewEntry& view : FtueViews()) views.push_back(std::move(view));
     for (ViewEntry& view : SpinBoardViews()) views.push_back(std::move(view));
+    for (ViewEntry& view : LiveOpsViews()) views.push_back(std::move(view));
     return views;
 }
 
@@ -385,6 +388,7 @@ int main(int argc, char** argv)
     for (Layout& layout : QuestLayouts()) layouts.push_back(std::move(layout));
     for (Layout& layout : FtueLayouts()) layouts.push_back(std::move(layout));
     for (Layout& layout : SpinBoardLayouts()) layouts.push_back(std::move(layout));
+    for (Layout& layout : LiveOpsLayouts()) layouts.push_back(std::move(layout));
     bool ok = true;
     for (const Layout& layout : layouts) ok = WriteLayout(folder, layout) && ok;
     ok = WriteRegistry(folder) && ok;

@@ -9,6 +9,7 @@
 #include "TavoAppFramework/app/HttpDriver.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/files/FileDriver.h"
+#include "game/app/AppLiveOps.h"
 #include "game/app/DeviceIdentity.h"
 #include "game/data/CommonDataCache.h"
 #include "game/data/PlayerAttributes.h"
@@ -182,6 +183,8 @@ public:
         auto found = mPlayer.mThrottles.find(name);
         return found != mPlayer.mThrottles.end() && found->second;
     }
+    // The feature promotions (".featurePromo") go to the running live operations.
+    void ReadFeaturePromotions(const StructuredData& reply) override { ApplyLiveOpsClientConfig(reply); }
     void ApplyDailyChallengeConfig(const StructuredData* reply) override
     {
         if (ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance())

@@ -12,10 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "ProgramTestSupport.h"
 #include "tools/gameserver/GameServer.h"
+#include "tools/gameserver/LocalGame.h"
 #include "tools/gameserver/LocalRoutes.h"
 
 namespace TavoProgramTest {
@@ -30,6 +32,8 @@ protected:
     {
         std::filesystem::remove_all(mDir);
         std::filesystem::create_directories(mDir);
+        if (!mWithFeaturePromos)
+            WriteConfigWithoutPromotions();
         std::string error;
         ASSERT_TRUE(mLocal.Start(error)) << error;
     }
@@ -55,6 +59,19 @@ protected:
         return "status " + std::to_string(status) + ": " + output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
     }
 
+    // The local server's client configuration without its feature promotions, whose popup would
+    // stand over the main menu of flows that are about something else.
+    void WriteConfigWithoutPromotions()
+    {
+        Json::Value config;
+        std::istringstream text(TavoServer::LocalGame::DefaultDataFile("config.json"));
+        ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &config, nullptr));
+        config.removeMember("featurePromo");
+        std::filesystem::create_directories(mDir / "server" / "data");
+        std::ofstream(mDir / "server" / "data" / "config.json") << Json::writeString(Json::StreamWriterBuilder(), config);
+    }
+
+    bool mWithFeaturePromos = false;
     std::filesystem::path mDir;
     TavoServer::LocalGameServer mLocal{(mDir / "server").string()};
 };

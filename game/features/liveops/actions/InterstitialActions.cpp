@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
+#include "game/features/liveops/actions/ActionSupport.h"
 #include "game/features/liveops/actions/LinkPolicy.h"
 
 namespace Tavo {
@@ -20,26 +21,12 @@ InterstitialActionServices& ServicesSlot()
     return services;
 }
 
-const InterstitialActionServices& Services() { return ServicesSlot(); }
-
-void Warn(const std::string& message)
-{
-    if (Services().logWarning)
-        Services().logWarning(message);
-    else
-        ConnectionLog::LogWarning(__LINE__, "Execute", message);
-}
-
-bool Flag(const char* name) { return Services().profileFlag && Services().profileFlag(name); }
-
-bool Holds(const std::function<bool()>& test) { return test && test(); }
-
-template <typename F, typename... A>
-void Call(const F& service, A&&... args)
-{
-    if (service)
-        service(std::forward<A>(args)...);
-}
+using ActionSupport::Call;
+using ActionSupport::Flag;
+using ActionSupport::Holds;
+using ActionSupport::LeaveMessageCenter;
+using ActionSupport::Services;
+using ActionSupport::Warn;
 
 // The whole text as a base-10 integer: leading blanks and a sign, then digits to the end.
 bool WholeInteger(const std::string& text, int64_t& value)
@@ -70,15 +57,17 @@ void PurchaseAgain(const std::string& sku)
 
 bool EventsAvailable() { return Holds(Services().eventsAvailable); }
 
-void LeaveMessageCenter()
-{
-    if (Holds(Services().messageCenterShowing))
-        Call(Services().dismissMessageCenter);
-}
-
 constexpr int kMainMenuState = 6;
 constexpr int kTournamentsPage = 1;
 }  // namespace
+
+void ActionSupport::Warn(const std::string& message)
+{
+    if (Services().logWarning)
+        Services().logWarning(message);
+    else
+        ConnectionLog::LogWarning(__LINE__, "Execute", message);
+}
 
 void SetInterstitialActionServices(InterstitialActionServices services) { ServicesSlot() = std::move(services); }
 const InterstitialActionServices& GetInterstitialActionServices() { return ServicesSlot(); }
@@ -302,17 +291,24 @@ void RegisterInterstitialActions(InterstitialActionRegistry& registry)
         registry.Register(Action::kWord, std::make_unique<InterstitialActionFactoryOf<Action>>());
     };
     add(static_cast<InterstitialActionCurrencyGrant*>(nullptr));
+    add(static_cast<InterstitialActionFacebookConnect*>(nullptr));
     add(static_cast<InterstitialActionZGift*>(nullptr));
+    add(static_cast<InterstitialActionRGGrant*>(nullptr));
+    add(static_cast<InterstitialActionRGOffer*>(nullptr));
     add(static_cast<InterstitialActionOpenInventory*>(nullptr));
+    add(static_cast<InterstitialActionDailyChallenge*>(nullptr));
     add(static_cast<InterstitialActionDoPurchase*>(nullptr));
     add(static_cast<InterstitialActionShowSupersonicAd*>(nullptr));
+    add(static_cast<InterstitialActionOpenStore*>(nullptr));
     add(static_cast<InterstitialActionOpenBoostsScreen*>(nullptr));
     add(static_cast<InterstitialActionOpenEventsHomePage*>(nullptr));
     add(static_cast<InterstitialActionOpenDovUdadira*>(nullptr));
     add(static_cast<InterstitialActionOpenInExternalBrowser*>(nullptr));
     add(static_cast<InterstitialActionOpenTournament*>(nullptr));
+    add(static_cast<InterstitialActionPremiumBoardPurchase*>(nullptr));
     add(static_cast<InterstitialActionOpenWeeklyLeaderboard*>(nullptr));
     add(static_cast<InterstitialActionOpenSpinBoard*>(nullptr));
+    add(static_cast<InterstitialActionOpenVKQ*>(nullptr));
     add(static_cast<InterstitialActionOpenSettings*>(nullptr));
     add(static_cast<InterstitialActionOpenOfferwall*>(nullptr));
 }

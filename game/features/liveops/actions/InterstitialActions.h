@@ -10,7 +10,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/features/liveops/actions/InterstitialActionRegistry.h"
@@ -81,6 +83,27 @@ struct InterstitialActionServices {
     std::function<void(const std::string& category, const std::string& action, const std::string& label, int value)>
         sendAdMetric;
     std::function<void()> showOfferwall;
+
+    // The meta-game words.
+    std::function<int()> gameState;
+    std::function<bool()> freeMysteryChestFlowPending;
+    // The store's tab table: a tab name to its pair of texts (the first one an alias).
+    std::function<std::map<std::string, std::pair<std::string, std::string>>()> storeTabTable;
+    std::function<void(const std::string& tab, const std::string& source, int flags)> openStore;
+    // Unlocked, fresh, its resource group on disk and switched on by the server, together.
+    std::function<bool()> dailyChallengeReady;
+    std::function<void()> openDailyChallenge;  // enters the daily-challenge state and opens its page
+    std::function<bool()> questAvailable;
+    std::function<void()> openQuestBoard;
+    std::function<void(const std::string& gem)> setNextOfferRareGem;
+    std::function<void()> setHarvestLaunchFlag;
+    std::function<void(bool grant)> proceedToPreGame;
+    // Asks the game server whether it issued this rare gem to the player; done tells.
+    std::function<void(const std::string& gem, std::function<void(bool granted)> done)> requestRareGemGrant;
+    // The premium board on offer (not a tutorial one) with its product's SKU; false for none.
+    std::function<bool(std::string& boardId, std::string& sku)> premiumBoardOffer;
+    std::function<void(const std::string& boardId)> setPremiumBoardId;
+    std::function<void(const std::string& sku)> beginPremiumBoardPurchase;
 };
 void SetInterstitialActionServices(InterstitialActionServices services);
 const InterstitialActionServices& GetInterstitialActionServices();
@@ -114,6 +137,17 @@ TAVO_DECLARE_ACTION(InterstitialActionOpenWeeklyLeaderboard, "openweeklylb")
 TAVO_DECLARE_ACTION(InterstitialActionOpenSpinBoard, "openspinboard")
 TAVO_DECLARE_ACTION(InterstitialActionOpenSettings, "opensettings")
 TAVO_DECLARE_ACTION(InterstitialActionOpenOfferwall, "openOfferwall")
+// The meta-game words: store, daily challenge, quest board, login, rare gems, premium board.
+TAVO_DECLARE_ACTION(InterstitialActionOpenStore, "openstore")
+TAVO_DECLARE_ACTION(InterstitialActionDailyChallenge, "dailychallenge")
+TAVO_DECLARE_ACTION(InterstitialActionOpenVKQ, "openvkq")
+TAVO_DECLARE_ACTION(InterstitialActionFacebookConnect, "facebookconnect")
+TAVO_DECLARE_ACTION(InterstitialActionRGOffer, "rgoffer")
+// Runs only for a gem the game server confirms it issued to the player: a command text alone
+// never grants one.
+TAVO_DECLARE_ACTION(InterstitialActionRGGrant, "rggrant")
+// Kept in the Tavo namespace with the others (one declaration macro for the whole vocabulary).
+TAVO_DECLARE_ACTION(InterstitialActionPremiumBoardPurchase, "purchasePremiumBoard")
 
 #undef TAVO_DECLARE_ACTION
 

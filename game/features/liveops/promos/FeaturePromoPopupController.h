@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-namespace Tavo {
+#include "game/features/liveops/inhouseads/ServerMessage.h"
 
-class WebImage;
+namespace Tavo {
 
 struct FeaturePromoConfig {
     std::string imageUrl;
@@ -24,13 +24,8 @@ struct FeaturePromoConfig {
     int64_t latency = 0;
 };
 
-// What the popup view "FeaturePromoPopup" receives.
-struct FeaturePromoMessage {
-    std::string imageUrl;
-    std::string buttonUrl;
-    std::string buttonLabel;  // always empty
-    std::shared_ptr<WebImage> image;
-};
+// What the popup view "FeaturePromoPopup" receives: the promotion as a server creative.
+using FeaturePromoMessage = ServerMessage;
 
 enum class FeaturePromoPopupState : int32_t { Idle = 0, Loading = 2, ImageFailed = 3, Ready = 4, Shown = 5 };
 

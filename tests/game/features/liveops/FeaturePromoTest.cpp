@@ -10,20 +10,13 @@
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/widgets/WebImage.h"
 #include "game/features/liveops/promos/FeaturePromoPopupManager.h"
+#include "LiveOpsTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Holds each download until the test settles it.
-class HeldDownloader : public Tavo::IWebImageDownloader {
-public:
-    void Fetch(const std::string&, const std::string&, std::function<void(bool ok)> done) override
-    {
-        pending.push_back(std::move(done));
-    }
-    std::vector<std::function<void(bool)>> pending;
-};
+using LiveOpsTest::HeldDownloader;
 
 class FeaturePromoTest : public ::testing::Test {
 protected:

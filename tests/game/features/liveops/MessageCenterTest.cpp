@@ -6,19 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "LiveOpsTestSupport.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/features/liveops/messagecenter/MessageCenterConfig.h"
 #include "game/features/liveops/messagecenter/MessageCenterTableServices.h"
 
 namespace {
 
-Tavo::StructuredData ReadJson(const std::string& json)
-{
-    Tavo::StructuredData tree;
-    std::vector<char> text(json.begin(), json.end());
-    EXPECT_TRUE(Tavo::JsonReader().Parse(text.data(), text.data() + text.size(), tree, nullptr)) << json;
-    return tree;
-}
+using LiveOpsTest::ReadJson;
 
 // 2024-01-05 12:00:00 UTC
 constexpr double kFifthOfJanuary = 1704456000.0;

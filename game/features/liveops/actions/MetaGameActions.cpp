@@ -1,0 +1,132 @@
+// The action words that lead into the meta-game: the store, the daily challenge, the quest
+// board, the social login, the rare-gem offer and grant, and the premium spin-board purchase.
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "game/features/liveops/actions/ActionSupport.h"
+#include "game/features/liveops/actions/InterstitialActions.h"
+
+namespace Tavo {
+
+namespace {
+
+using ActionSupport::Call;
+using ActionSupport::Flag;
+using ActionSupport::Holds;
+using ActionSupport::Services;
+using ActionSupport::Warn;
+
+constexpr int kDailyChallengeState = 13;
+
+// An alias (the first text of an entry) names its entry's tab; the first entry in name order
+// wins. Anything else is used as it stands.
+std::string ResolveStoreTab(const std::string& tab)
+{
+    if (!Services().storeTabTable)
+        return tab;
+    for (const auto& [name, texts] : Services().storeTabTable())
+        if (texts.first == tab)
+            return name;
+    return tab;
+}
+
+void OfferRareGem(const std::string& gem, bool grant)
+{
+    Call(Services().setNextOfferRareGem, gem);
+    Call(Services().setHarvestLaunchFlag);
+    Call(Services().proceedToPreGame, grant);
+}
+
+}  // namespace
+
+void InterstitialActionOpenStore::Execute()
+{
+    std::string tab;
+    if (GetParameters().size() == 1)
+        tab = GetParameters()[0];
+    else
+        Warn("openstore: takes one parameter. Falling to default");
+    Call(Services().openStore, ResolveStoreTab(tab), std::string("interstitial"), 0);
+}
+bool InterstitialActionOpenStore::CanExecute() { return !Holds(Services().freeMysteryChestFlowPending); }
+
+void InterstitialActionDailyChallenge::Execute()
+{
+    if (!GetParameters().empty()) {
+        Warn("dailychallenge: takes no parameters");
+        return;
+    }
+    if (!Flag("dailychallengeunlocked"))
+        return;
+    ActionSupport::LeaveMessageCenter();
+    if (Services().gameState && Services().gameState() == kDailyChallengeState)
+        return;
+    Call(Services().openDailyChallenge);
+}
+bool InterstitialActionDailyChallenge::CanExecute()
+{
+    return Flag("dailychallengeunlocked") && Holds(Services().dailyChallengeReady);
+}
+
+void InterstitialActionOpenVKQ::Execute() { Call(Services().openQuestBoard); }
+bool InterstitialActionOpenVKQ::CanExecute() { return Holds(Services().questAvailable) && Flag("vkqUnlocked"); }
+
+void InterstitialActionFacebookConnect::Execute()
+{
+    if (!GetParameters().empty()) {
+        Warn("facebookconnect: tales no parameters");
+        return;
+    }
+    Call(Services().startLogin);
+}
+bool InterstitialActionFacebookConnect::CanExecute() { return true; }
+
+void InterstitialActionRGOffer::Execute()
+{
+    if (GetParameters().size() != 1) {
+        Warn("rgoffer: need exactly one parameter");
+        return;
+    }
+    OfferRareGem(GetParameters()[0], false);
+}
+bool InterstitialActionRGOffer::CanExecute() { return true; }
+
+void InterstitialActionRGGrant::Execute()
+{
+    if (GetParameters().size() != 1) {
+        Warn("rggrant: need exactly one parameter");
+        return;
+    }
+    if (!Services().requestRareGemGrant) {
+        Warn("rggrant: no game server to confirm the grant");
+        return;
+    }
+    // The server's answer may come after this action was replaced: the callback keeps its copy.
+    const std::string gem = GetParameters()[0];
+    Services().requestRareGemGrant(gem, [gem](bool granted) {
+        if (granted)
+            OfferRareGem(gem, true);
+        else
+            Warn("rggrant: the game server issued no such rare gem");
+    });
+}
+bool InterstitialActionRGGrant::CanExecute() { return true; }
+
+void InterstitialActionPremiumBoardPurchase::Execute()
+{
+    std::string boardId;
+    std::string sku;
+    InterstitialActionProduct product;
+    if (!Services().premiumBoardOffer || !Services().premiumBoardOffer(boardId, sku) || sku.empty() ||
+        !Services().findProduct || !Services().findProduct(sku, product)) {
+        Warn("InterstitialActionPremBoardPurchase :: failed to execute action");
+        return;
+    }
+    Call(Services().setPremiumBoardId, boardId);
+    Call(Services().beginPremiumBoardPurchase, sku);
+}
+bool InterstitialActionPremiumBoardPurchase::CanExecute() { return true; }
+
+}  // namespace Tavo

@@ -1,0 +1,76 @@
+#pragma once
+
+// The game's own full-screen interstitial for one placement at a time: asks the marketing
+// component for an ad with the player's targeting parameters, waits for it, shows it at the next
+// suitable frame, and reports every step in the in-house tracking event and the ad funnel. The
+// screens name their placement when they appear and tick it while they are on screen.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/ads/metrics/AdMetrics.h"
+#include "game/features/liveops/inhouseads/MarketingComponent.h"
+
+namespace Tavo {
+
+// The list of targeting providers, asked in order; a later one overwrites an earlier one's names.
+class AdvertTargetingProviderList {
+public:
+    void Add(IAdvertTargetingProvider* provider) { mProviders.push_back(provider); }
+    void CollectParams(AdvertTargetingParams& params) const;
+
+private:
+    std::vector<IAdvertTargetingProvider*> mProviders;  // process-wide providers, not owned
+};
+
+// What the interstitial uses of the application; empty members do nothing.
+struct VexlinInterstitialHost {
+    std::function<void(const std::string& line)> debugTrace;
+    std::function<int()> gameState;
+    std::function<void()> pauseMusic;
+    std::function<void()> resumeMusic;
+    std::function<std::string()> playerServicesId;
+    // The metrics manager's sampling test (the throttle "mossel_global").
+    std::function<bool(const char* key, double defaultProbability)> sampledIn;
+    AdMetricsSources funnel;
+};
+
+// One instance lives to the end of the process: the callbacks it hands out refer to it.
+class VexlinInterstitial {
+public:
+    enum State : int32_t { kIdle = 0, kLoading = 1, kLoaded = 2, kShowing = 3, kFailed = 4, kDone = 5 };
+    static constexpr int kGameState = 8;
+
+    VexlinInterstitial(Vexlin::ServicePlatform::MarketingComponent& marketing, AdvertTargetingProviderList providers,
+                       VexlinInterstitialHost host);
+
+    void SetPlacement(const std::string& placement) { mPlacement = placement; }
+    const std::string& GetPlacement() const { return mPlacement; }
+    void ResetToIdle();
+    int32_t GetState() const { return mState; }
+    bool LoadAd();
+    bool ShowAd();
+    // Once per frame by the screen that owns the placement; true while busy.
+    bool Update();
+
+    void SetPlayerInfo(bool flag);
+    void SetTargetedAdsOptOut(bool optOut) { mMarketing.SetTargetedAdsOptOut(optOut); }
+    void SetMarketingFlagA(bool flag) { mMarketing.SetMarketingFlagA(flag); }
+    void SetMarketingFlagB(bool flag) { mMarketing.SetMarketingFlagB(flag); }
+
+private:
+    void Trace(const std::string& line) const;
+    void OnLoaded(bool success, const std::string& text);
+    void OnRequestFailed(int code);
+
+    Vexlin::ServicePlatform::MarketingComponent& mMarketing;
+    AdvertTargetingProviderList mProviders;
+    VexlinInterstitialHost mHost;
+    int32_t mState = kIdle;
+    std::string mPlacement;
+    AdFunnel mFunnel;
+};
+
+}  // namespace Tavo

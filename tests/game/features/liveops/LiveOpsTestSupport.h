@@ -1,0 +1,35 @@
+#pragma once
+
+// Test doubles shared by the live-ops tests.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TavoAppFramework/reflection/data/StructuredData.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "TavoAppFramework/widgets/WebImage.h"
+
+namespace LiveOpsTest {
+
+// Holds each picture download until the test settles it.
+class HeldDownloader : public Tavo::IWebImageDownloader {
+public:
+    void Fetch(const std::string&, const std::string&, std::function<void(bool ok)> done) override
+    {
+        pending.push_back(std::move(done));
+    }
+    std::vector<std::function<void(bool)>> pending;
+};
+
+inline Tavo::StructuredData ReadJson(const std::string& json)
+{
+    Tavo::StructuredData tree;
+    std::vector<char> text(json.begin(), json.end());
+    EXPECT_TRUE(Tavo::JsonReader().Parse(text.data(), text.data() + text.size(), tree, nullptr)) << json;
+    return tree;
+}
+
+}  // namespace LiveOpsTest

@@ -1,0 +1,43 @@
+// Live operations as a player meets them: the program under Xvfb against the local game server.
+// The server's client configuration carries a feature promotion; the main menu surfaces it in its
+// popup once, and the surfacing is kept in the promotion history.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "ProgramFlowFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using TavoProgramTest::FirstText;
+using TavoProgramTest::ReadScreenTexts;
+
+class LiveOpsFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    LiveOpsFlowTest() : ProgramFlowTest("liveopsflow") { mWithFeaturePromos = true; }
+};
+
+TEST_F(LiveOpsFlowTest, TheServersFeaturePromotionSurfacesOnTheMainMenuOnce)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string failure = RunProgram("wait MainMenu\nwait FeaturePromoPopup\nframes 20\ntexts " +
+                                           At("promo.txt") + "\nshot " + At("promo.png") + "\n");
+    ASSERT_EQ(failure, "");
+    const auto promo = ReadScreenTexts(At("promo.txt"));
+    EXPECT_EQ(FirstText(promo, "Text_Close"), "X");
+    EXPECT_TRUE(fs::exists(At("promo.png")));
+
+    std::ifstream history(At("data/Documents/FeaturePromoSurfaceHistory.json"));
+    ASSERT_TRUE(history) << "no promotion history";
+    const std::string text((std::istreambuf_iterator<char>(history)), {});
+    EXPECT_NE(text.find("\"promoId\":\"promo-store\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"showCount\":1"), std::string::npos) << text;
+}
+
+} // namespace
