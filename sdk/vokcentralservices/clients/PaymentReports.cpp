@@ -189,6 +189,36 @@ void PaymentReports::storeList(int type)
                              {{kReportTypes[type].cacheName, storedForm(mHandledIds[type])}});
 }
 
+ReportBatch PaymentReports::readReports(const Json& result)
+{
+    ReportBatch batch;
+    for (int type = 0; type < 3; ++type) {
+        const Json& reports = arrayOf(result, kReportTypes[type].array);
+        batch.arrays[kReportTypes[type].array] = reports;
+        for (const Json& report : reports) {
+            if (type == 2) {
+                batch.offerWall.push_back({jsonString(report, "transactionId"), jsonString(report, "offerWallProvider"),
+                                           numberOf(report, "revenue")});
+                continue;
+            }
+            PurchaseReport r;
+            r.playerId = jsonString(report, "playerId");
+            r.store = jsonString(report, "store");
+            r.transactionId = jsonString(report, "transactionId");
+            r.productId = jsonString(report, "productId");
+            r.consumedDate = jsonString(report, "consumedDate");
+            r.localCurrencyCode = jsonString(report, "localCurrencyCode");
+            r.receiptId = jsonString(report, "receiptId");
+            r.customParameters = jsonString(report, "customParameters");
+            r.originatedFrom = int32Of(report, "originatedFrom");
+            r.amountInUSD = numberOf(report, "amountInUSD");
+            r.localCurrencyAmount = numberOf(report, "localCurrencyAmount");
+            (type == 0 ? batch.webStore : batch.iap).push_back(std::move(r));
+        }
+    }
+    return batch;
+}
+
 void PaymentReports::onQueryReply(const Json& result, const NetworkError& error, const std::string& playerId,
                                   const std::string& id, const std::string& updateSignature)
 {
@@ -199,50 +229,38 @@ void PaymentReports::onQueryReply(const Json& result, const NetworkError& error,
         return;
     }
     mLogger.info("query payments data: " + dumpJson(result));
-    const Json& webStore = arrayOf(result, kReportTypes[0].array);
-    const Json& iap = arrayOf(result, kReportTypes[1].array);
-    const Json& offerWall = arrayOf(result, kReportTypes[2].array);
+    const ReportBatch batch = readReports(result);
     std::shared_ptr<ICentralServicesListener> sink;
     {
         std::lock_guard lock(mMutex);
         sink = mEventSink.lock();
     }
+    const auto isNew = [this](int type, const std::string& transactionId) {
+        std::lock_guard lock(mMutex);
+        return takeNewId(type, transactionId);
+    };
     for (int type = 0; type < 2; ++type) {
-        for (const Json& report : type == 0 ? webStore : iap) {
-            if (jsonString(report, "playerId") != playerId)
-                continue;
-            bool fresh = false;
-            {
-                std::lock_guard lock(mMutex);
-                fresh = takeNewId(type, jsonString(report, "transactionId"));
-            }
-            if (fresh && sink)
-                sink->onPurchaseRecord(jsonString(report, "store"), jsonString(report, "transactionId"),
-                                       jsonString(report, "productId"), jsonString(report, "consumedDate"),
-                                       jsonString(report, "localCurrencyCode"), jsonString(report, "receiptId"),
-                                       int32Of(report, "originatedFrom"), numberOf(report, "amountInUSD"),
-                                       numberOf(report, "localCurrencyAmount"), jsonString(report, "customParameters"));
+        for (const PurchaseReport& r : type == 0 ? batch.webStore : batch.iap) {
+            if (r.playerId == playerId && isNew(type, r.transactionId) && sink)
+                sink->onPurchaseRecord(r.store, r.transactionId, r.productId, r.consumedDate, r.localCurrencyCode,
+                                       r.receiptId, r.originatedFrom, r.amountInUSD, r.localCurrencyAmount,
+                                       r.customParameters);
         }
     }
-    for (const Json& report : offerWall) {
-        bool fresh = false;
-        {
-            std::lock_guard lock(mMutex);
-            fresh = takeNewId(2, jsonString(report, "transactionId"));
-        }
-        if (fresh && sink)
-            sink->onOfferWallRevenue(jsonString(report, "offerWallProvider"), "USD", numberOf(report, "revenue"));
+    for (const OfferWallReport& r : batch.offerWall) {
+        if (isNew(2, r.transactionId) && sink)
+            sink->onOfferWallRevenue(r.offerWallProvider, "USD", r.revenue);
     }
-    if (webStore.empty() && iap.empty() && offerWall.empty()) {
+    if (batch.empty()) {
         std::lock_guard lock(mMutex);
         mRequesting = false;
         return;
     }
-    const Json body = {{"webstoreReports", webStore}, {"iapReports", iap}, {"offerwallReports", offerWall}};
     std::weak_ptr<PaymentReports> weakSelf = weak_from_this();
     mNetwork->makeRequestWithURL("POST", url(playerId, "update", id),
-                                 {{"Content-Type", "application/json"}, {"signature", updateSignature}}, dumpJson(body),
-                                 mSettings.timeoutMs, "", [weakSelf](const Json&, const NetworkError& e, const HeaderMap&) {
+                                 {{"Content-Type", "application/json"}, {"signature", updateSignature}},
+                                 dumpJson(batch.arrays), mSettings.timeoutMs, "",
+                                 [weakSelf](const Json&, const NetworkError& e, const HeaderMap&) {
                                      if (auto self = weakSelf.lock())
                                          self->onUpdateReply(e);
                                  });

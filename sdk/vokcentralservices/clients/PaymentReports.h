@@ -16,6 +16,28 @@
 
 namespace vokcentralservices {
 
+// One purchase report (web store or in-app purchase) and one offer-wall report as read from a
+// query's result; missing members read as empty texts and zero.
+struct PurchaseReport {
+    std::string playerId, store, transactionId, productId, consumedDate, localCurrencyCode, receiptId,
+        customParameters;
+    std::int32_t originatedFrom = 0;
+    double amountInUSD = 0;
+    double localCurrencyAmount = 0;
+};
+struct OfferWallReport {
+    std::string transactionId, offerWallProvider;
+    double revenue = 0;
+};
+// A query's result: the reports by type, and the three arrays as received (echoed in the update).
+struct ReportBatch {
+    std::vector<PurchaseReport> webStore;
+    std::vector<PurchaseReport> iap;
+    std::vector<OfferWallReport> offerWall;
+    Json arrays = Json::object();
+    bool empty() const { return webStore.empty() && iap.empty() && offerWall.empty(); }
+};
+
 class PaymentReports : public IAlternativePayment, public std::enable_shared_from_this<PaymentReports> {
 public:
     struct Settings {
@@ -45,6 +67,8 @@ public:
     // The handled ids as stored (each followed by one space) and read back.
     static std::string storedForm(const std::vector<std::string>& ids);
     static std::vector<std::string> readStoredForm(const std::string& text);
+    // The reports of a query's result (also read by the fuzzer); anything but an object is empty.
+    static ReportBatch readReports(const Json& result);
 
 private:
     PaymentReports(std::shared_ptr<IPlatform> platform, const Logger& logger, std::shared_ptr<NetworkService> network,
@@ -53,7 +77,7 @@ private:
     void onQueryReply(const Json& result, const NetworkError& error, const std::string& playerId,
                       const std::string& id, const std::string& updateSignature);
     void onUpdateReply(const NetworkError& error);
-    // Handles one report array of a type; true when the report is new for its list.
+    // True when the transaction is new for the type's list (it is then added and stored).
     bool takeNewId(int type, const std::string& transactionId);
     void storeList(int type);
     std::string url(const std::string& playerId, const std::string& operation, const std::string& id) const;

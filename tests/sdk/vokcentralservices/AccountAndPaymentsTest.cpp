@@ -37,7 +37,7 @@ struct Clients {
     }
 };
 
-std::string envelope(const Json& data) { return Json{{"status", {{"code", 2000}}}, {"data", data}}.dump(); }
+std::string serviceEnvelope(const Json& data) { return Json{{"status", {{"code", 2000}}}, {"data", data}}.dump(); }
 
 std::string text(const AccountResult& r) { return r.status + "|" + std::to_string(r.code) + "|" + r.message; }
 
@@ -68,7 +68,7 @@ TEST(AccountService, StatusQueryLeavesOutEmptyParameters)
 {
     Clients c;
     c.setIds("u 1", "");
-    c.platform->server = [](const SentRequest&) { return Reply{200, envelope({{"status", "ACTIVE"}}), {}}; };
+    c.platform->server = [](const SentRequest&) { return Reply{200, serviceEnvelope({{"status", "ACTIVE"}}), {}}; };
     auto account = AccountService::create(c.platform, c.logger, c.network, c.accountSettings());
     std::string answer;
     account->accountRequest(IAccountService::Request::Status, [&answer](const AccountResult& r) { answer = text(r); });
@@ -85,7 +85,7 @@ TEST(AccountService, DeletionIsSignedAndCarriesTheSession)
 {
     Clients c;
     c.setIds("u1", "a1");
-    c.platform->server = [](const SentRequest&) { return Reply{200, envelope(Json::object()), {}}; };
+    c.platform->server = [](const SentRequest&) { return Reply{200, serviceEnvelope(Json::object()), {}}; };
     auto account = AccountService::create(c.platform, c.logger, c.network, c.accountSettings());
     std::vector<std::string> answers;
     account->request(AccountService::kDelete, [&answers](const AccountResult& r) { answers.push_back(text(r)); },
@@ -210,8 +210,8 @@ TEST(PaymentReports, SignedExchangeReportsNewTransactionsOnce)
 {
     Payments p;
     p.setIds("u1", "a1");
-    p.replies = {{200, envelope(Json::parse(kReports)), {}}, {500, "", {}}, {200, envelope(Json::parse(kReports)), {}},
-                 {200, envelope(Json::object()), {}}};
+    p.replies = {{200, serviceEnvelope(Json::parse(kReports)), {}}, {500, "", {}}, {200, serviceEnvelope(Json::parse(kReports)), {}},
+                 {200, serviceEnvelope(Json::object()), {}}};
     auto client = p.make();
     client->requestReports(); // every switch off: nothing
     EXPECT_TRUE(p.platform->requests().empty());
@@ -245,8 +245,8 @@ TEST(PaymentReports, ResumeQueriesOncePerIntervalAndListsSurviveARestart)
     p.settings.webStoreEnabled = true;
     p.platform->writeSettings("owcache", {{"owtrans", "o1 o2 "}});
     EXPECT_EQ(PaymentReports::readStoredForm("o1 o2 "), (std::vector<std::string>{"o1", "o2"}));
-    p.replies = {{200, envelope(Json::parse(R"({"offerwallReports":[{"transactionId":"o2"}]})")), {}},
-                 {500, "", {}}, {200, envelope(Json::object()), {}}};
+    p.replies = {{200, serviceEnvelope(Json::parse(R"({"offerwallReports":[{"transactionId":"o2"}]})")), {}},
+                 {500, "", {}}, {200, serviceEnvelope(Json::object()), {}}};
     auto client = p.make();
     client->resume();
     client->resume();
