@@ -1,10 +1,12 @@
 // fuzz-deps: vok_centralservices
-// Replies of the account, purchase-validation and payment-report services of any bytes: the
-// first byte picks the HTTP status, the second whether the reply's nonce is the request's.
+// Replies of the account, purchase-validation, payment-report and resources-based tags services
+// of any bytes: the first byte picks the HTTP status, the second whether the reply's nonce is the
+// request's.
 // Every reply reads to one answer without fault; a failed exchange never validates a purchase.
 #include "sdk/vokcentralservices/clients/AccountService.h"
 #include "sdk/vokcentralservices/clients/PaymentReports.h"
 #include "sdk/vokcentralservices/clients/PurchaseValidationService.h"
+#include "sdk/vokcentralservices/tags/Tags2.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +22,7 @@ using vokcentralservices::PaymentReports;
 using vokcentralservices::PurchaseValidationService;
 using vokcentralservices::PurchaseVerdict;
 using vokcentralservices::ReportBatch;
+using vokcentralservices::Tags2;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
@@ -36,6 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         std::abort();
     const ReportBatch batch = PaymentReports::readReports(data);
     if (batch.arrays.size() != 3)
+        std::abort();
+    vokcentralservices::TagRecord record;
+    const Tags2::ReadReply tag = Tags2::readResourcesReply(data, record);
+    if (tag.hasResources != record.valid || (tag.hasResources && tag.tagFile.contains("attributeUpdateStatuses")))
         std::abort();
 
     Json reply;

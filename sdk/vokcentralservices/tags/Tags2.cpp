@@ -57,14 +57,7 @@ void Tags2::setHandlers(const std::shared_ptr<WorkerThread>& worker,
 void Tags2::getTagWithHandlers(const std::string& name, const std::string& defaults, TagHandler onTag,
                                PayloadHandler onPayload)
 {
-    getTag(name, defaults, [name, onTag, onPayload](const TagRecord& result) {
-        if (onTag)
-            onTag(result.set, result.rest);
-        if (onPayload) {
-            for (const PayloadInfo& payload : result.payloadList)
-                onPayload(name, payload.name, payload.metadata, payload.path);
-        }
-    });
+    getTag(name, defaults, tagHandlersCallback(name, std::move(onTag), std::move(onPayload)));
 }
 
 void Tags2::getTag(const std::string& name, const std::string& defaults, TagCallback callback)
