@@ -57,11 +57,20 @@ std::string readText(const std::string& path)
 
 } // namespace
 
-VokConsentPlatformLinux::VokConsentPlatformLinux(Settings settings) : mSettings(std::move(settings)) {}
+VokConsentPlatformLinux::VokConsentPlatformLinux(Settings settings)
+    : mSettings(std::move(settings)),
+      mTracking(TrackingProxy::create(Logger(nullptr, [](std::int32_t, const std::string&, const std::string&) {},
+                                             nullptr, false, false),
+                                      std::make_shared<UnavailableTrackingSystem>())),
+      mCmp(CmpBridge::create(std::make_shared<NoCmpClient>(), [](std::function<void()> work) { work(); },
+                             [] { return true; }))
+{
+    mCmp->start();
+}
 
 void VokConsentPlatformLinux::requestTrackingAuthorization(std::function<void(std::int32_t)> callback)
 {
-    callback(kTrackingNotApplicable);
+    mTracking->requestAppTracking(std::move(callback));
 }
 
 void VokConsentPlatformLinux::localConsentForm(std::string& url, std::string& description)
@@ -83,13 +92,15 @@ void VokConsentPlatformLinux::showConsent(const std::string& payload, TextCallba
     onResult("{}");
 }
 
-void VokConsentPlatformLinux::requestCMPConsentInfo(std::function<void(bool)> callback) { callback(false); }
-
-void VokConsentPlatformLinux::showCMPConsentForm(std::function<void(const CmpAnswer&)> callback, bool, bool)
+void VokConsentPlatformLinux::requestCMPConsentInfo(std::function<void(bool)> callback)
 {
-    CmpAnswer answer;
-    answer.error = "not required";
-    callback(answer);
+    mCmp->requestCMPConsentInfo(std::move(callback));
+}
+
+void VokConsentPlatformLinux::showCMPConsentForm(std::function<void(const CmpAnswer&)> callback, bool settingsMode,
+                                                 bool underAge)
+{
+    mCmp->showCMPConsentForm(std::move(callback), settingsMode, underAge);
 }
 
 std::vector<std::uint8_t> VokConsentPlatformLinux::secretKey()

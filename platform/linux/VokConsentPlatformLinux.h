@@ -5,6 +5,8 @@
 // events); without one a page answers nothing, so nothing counts as given. The key that seals the
 // birth month and the identity PIN lives in a keychain item private to the user.
 #include "sdk/vokcentralservices/consent/ConsentPlatform.h"
+#include "sdk/vokcentralservices/web/CmpBridge.h"
+#include "sdk/vokcentralservices/web/TrackingProxy.h"
 
 #include <functional>
 #include <mutex>
@@ -25,8 +27,8 @@ public:
 
     explicit VokConsentPlatformLinux(Settings settings);
 
-    bool supportsAppTrackingTransparency() override { return false; }
-    std::int32_t requestTrackingStatus() override { return kTrackingNotApplicable; }
+    bool supportsAppTrackingTransparency() override { return mTracking->isAppTrackingAvailable(); }
+    std::int32_t requestTrackingStatus() override { return mTracking->getAppTrackingStatus(); }
     void requestTrackingAuthorization(std::function<void(std::int32_t)> callback) override;
     void openAppSettings() override {}
     void localConsentForm(std::string& url, std::string& description) override;
@@ -38,6 +40,9 @@ public:
 
 private:
     Settings mSettings;
+    // The tracking proxy and the consent-management bridge over a system that has neither.
+    std::shared_ptr<TrackingProxy> mTracking;
+    std::shared_ptr<CmpBridge> mCmp;
     std::mutex mKeyMutex;
     std::vector<std::uint8_t> mKey;
 };

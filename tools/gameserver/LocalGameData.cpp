@@ -18,6 +18,7 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "gamesPlayed": 0, "userName": "", "medals": "0:0",
   "boosts": {}, "questProgress": {}, "tournaments": {}, "legalTrackers": {}
 })"},
+        {"payment_reports.json", R"({"webstoreReports": [], "iapReports": [], "offerwallReports": []})"},
         {"tags.json", R"({
   "SDK_CONFIG_VOKADS": {"set": {"adsEnabled": true, "interstitialCooldownSeconds": 120}},
   "SDK_CONFIG_VOKAPPTRACKING": {"set": {"trackingEnabled": false}},

@@ -68,6 +68,7 @@ const std::vector<const std::vector<LocalRoute>*>& AllTables()
         &QuestRoutes(),
         &LiveOpsRoutes(),
         &TrackingRoutes(),
+        &CentralServicesRoutes(),
     };
     return tables;
 }

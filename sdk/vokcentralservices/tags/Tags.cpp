@@ -125,14 +125,7 @@ void Tags::getTag(const std::string& name, const std::string& defaults, TagCallb
 void Tags::getTagWithHandlers(const std::string& name, const std::string& defaults, TagHandler onTag,
                               PayloadHandler onPayload)
 {
-    getTag(name, defaults, [name, onTag, onPayload](const TagRecord& result) {
-        if (onTag)
-            onTag(result.set, result.rest);
-        if (onPayload) {
-            for (const PayloadInfo& payload : result.payloadList)
-                onPayload(name, payload.name, payload.metadata, payload.path);
-        }
-    });
+    getTag(name, defaults, tagHandlersCallback(name, std::move(onTag), std::move(onPayload)));
 }
 
 void Tags::tryFlushPendingGetTagCalls(const TagIds& ids)

@@ -35,4 +35,19 @@ public:
     virtual void preloadConfigTag(const std::string& tagName, const std::string& sdkName) = 0;
 };
 
+// getTagWithHandlers over getTag: the callback that hands the delivered tag's set and rest to
+// onTag and each of its payloads to onPayload (either may be empty).
+inline TagsService::TagCallback tagHandlersCallback(const std::string& name, TagsService::TagHandler onTag,
+                                                    TagsService::PayloadHandler onPayload)
+{
+    return [name, onTag = std::move(onTag), onPayload = std::move(onPayload)](const TagRecord& result) {
+        if (onTag)
+            onTag(result.set, result.rest);
+        if (onPayload) {
+            for (const PayloadInfo& payload : result.payloadList)
+                onPayload(name, payload.name, payload.metadata, payload.path);
+        }
+    };
+}
+
 } // namespace vokcentralservices
