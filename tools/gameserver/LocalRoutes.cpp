@@ -69,6 +69,7 @@ const std::vector<const std::vector<LocalRoute>*>& AllTables()
         &LiveOpsRoutes(),
         &TrackingRoutes(),
         &CentralServicesRoutes(),
+        &ConsentRoutes(),
     };
     return tables;
 }
@@ -78,10 +79,13 @@ const std::vector<const std::vector<LocalRoute>*>& AllTables()
 void AddLocalRoutes(GameServer& server, LocalGame& game)
 {
     for (const auto* table : AllTables()) {
+        // The central services' web services carry a "platform" of their own (a platform name),
+        // not the game's common value.
+        const bool gameValues = table != &ConsentRoutes();
         for (const LocalRoute& route : *table) {
             LocalHandler handler = route.handler;
-            server.AddRoute(route.path, [handler, &game](const ServerRequest& request, GameServer& s) {
-                if (!s.CheckCommonParams(request))
+            server.AddRoute(route.path, [handler, gameValues, &game](const ServerRequest& request, GameServer& s) {
+                if (gameValues && !s.CheckCommonParams(request))
                     return ServerReply::Error(101);
                 LocalRequest local{request, game, LocalGame::PlayerIdOf(request)};
                 return handler(local);

@@ -74,7 +74,7 @@ public:
     bool isCmpConsentEnabled() override;
     void setEventPublisher(std::weak_ptr<ICentralServicesListener> publisher) override;
     void onUserIdChanged() {}
-    void setFreshInstall(bool freshInstall);
+    void setFreshInstall(bool freshInstall) override;
 
     // The decision steps, public for the flow's tests.
     PagesDue pagesDue(const std::string& placement);

@@ -75,6 +75,11 @@ public:
     // The "deviceInfo" data, shared with the module's reply to "getDeviceInfo".
     static Json deviceInfoJson(const DeviceInfo& info);
 
+protected:
+    // The token the events go out with (the bus module's own subscription, once it has one).
+    void setPublishToken(vokeventbus_TokenInternal* token) { mSettings.token = token; }
+    vokeventbus_EventBus publishBus() const { return mSettings.bus; }
+
 private:
     void publish(const char* channel, const char* action, const Json& payload) const;
     void publishMessage(const char* action, const InAppMessageRecord& message, bool withAction) const;

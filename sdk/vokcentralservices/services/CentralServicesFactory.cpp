@@ -3,7 +3,8 @@
 #include "sdk/vokcentralservices/core/StringStore.h"
 #include "sdk/vokcentralservices/core/Utilities.h"
 #include "sdk/vokcentralservices/core/WorkerThread.h"
-#include "sdk/vokcentralservices/services/BusEventPublisher.h"
+#include "sdk/vokcentralservices/marketing/LinkAllowListSource.h"
+#include "sdk/vokcentralservices/services/CentralServicesModule.h"
 #include "sdk/vokcentralservices/services/NullServices.h"
 #include "sdk/vokcentralservices/tags/Tags.h"
 
@@ -191,6 +192,7 @@ CentralServicesConfig readCentralServicesConfig(const Json& config, const std::s
     c.alternativePaymentEnabled = !read.b("disabled.alternativePayment", true);
     c.vpisTimeoutMS = read.i("vpis.timeoutMS", 10000);
     c.vpisReportingIntervalInSeconds = read.i("vpis.reportingIntervalInSeconds", 300);
+    c.allowedLinks = readConfiguredLinkAllowList(config, &c.allowedLinksProblems);
     return c;
 }
 
@@ -300,13 +302,9 @@ std::shared_ptr<ICentralServices> createVokCentralServices(std::shared_ptr<IPlat
     parts.worker = std::make_shared<WorkerThread>("VCS");
     parts.worker->start();
     if (!c.eventBusDisabled) {
-        BusEventPublisher::Settings module;
-        module.bus = bus;
-        module.token = builders.token ? builders.token : TOKEN_GLOBAL;
-        module.configText = c.configUpdateDisabled ? std::string() : configText;
-        module.debugTags = c.debugTags;
-        module.shouldSync = !c.syncUserIDDisabled;
-        parts.listener = std::make_shared<BusEventPublisher>(std::move(module));
+        parts.listener = CentralServicesModule::create(bus, builders.token ? builders.token : TOKEN_GLOBAL, {},
+                                                       c.configUpdateDisabled ? std::string() : configText,
+                                                       c.debugTags, !c.syncUserIDDisabled);
     }
     parts.tags->setHandlers(parts.worker, parts.listener);
     parts.profile->setEventSink(parts.listener);

@@ -3,6 +3,7 @@
 #include "sdk/vokcentralservices/core/NetworkService.h"
 #include "sdk/vokcentralservices/core/Platform.h"
 #include "sdk/vokcentralservices/eventbus/EventBus.h"
+#include "sdk/vokcentralservices/marketing/ActionLinks.h"
 #include "sdk/vokcentralservices/services/ServiceInterfaces.h"
 
 #include <functional>
@@ -81,6 +82,10 @@ struct CentralServicesConfig {
     bool alternativePaymentEnabled = false;
     std::int64_t vpisTimeoutMS = 10000;
     std::int64_t vpisReportingIntervalInSeconds = 300;
+
+    // What marketing actions may open (actions.allowedLinks), and why entries were refused.
+    LinkAllowList allowedLinks;
+    std::vector<std::string> allowedLinksProblems;
 };
 
 // The production addresses of the services: settings of the deployment.

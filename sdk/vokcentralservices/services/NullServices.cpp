@@ -40,9 +40,7 @@ void NullConsent::show(const std::string& placement)
         return;
     ConsentResult result;
     result.placement = placement;
-    result.status.noticeAccepted = true;
-    result.status.adsAccepted = true;
-    result.status.personalizationAccepted = true;
+    result.error = "consent unavailable";
     callback->onConsentUpdated(result);
 }
 

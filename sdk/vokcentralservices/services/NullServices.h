@@ -35,7 +35,8 @@ public:
 class NullConsent : public IConsent {
 public:
     void setCallback(std::shared_ptr<Callback> callback) override;
-    // Reports, at once and inside the call, a result with notice and ads accepted.
+    // Reports, at once and inside the call, a result in which nothing is given: with the consent
+    // service switched off there is nobody to ask, and consent is never assumed.
     void show(const std::string& placement) override;
     bool isTargetedAdsSettingAvailable() override { return false; }
     bool isKnownAdult() override { return false; }

@@ -91,6 +91,8 @@ public:
     virtual bool isCmpConsentEnabled() = 0;
     // Where the consent events go; the null form publishes nothing.
     virtual void setEventPublisher(std::weak_ptr<ICentralServicesListener>) {}
+    // Told at start-up when no earlier consent run recorded whether GDPR applies.
+    virtual void setFreshInstall(bool freshInstall) { (void)freshInstall; }
 };
 
 class IEmailVerificationService {

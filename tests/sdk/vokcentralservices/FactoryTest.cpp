@@ -184,7 +184,10 @@ TEST(NullServices, AnswerAtOnceWithTheirFixedResults)
     services.consent().show("settings");
     ASSERT_EQ(recorder->results.size(), 1u);
     EXPECT_EQ(recorder->results[0].placement, "settings");
-    EXPECT_TRUE(recorder->results[0].status.noticeAccepted && recorder->results[0].status.adsAccepted);
+    // Nobody was asked, so nothing is given.
+    EXPECT_FALSE(recorder->results[0].status.noticeAccepted || recorder->results[0].status.adsAccepted ||
+                 recorder->results[0].status.personalizationAccepted);
+    EXPECT_EQ(recorder->results[0].error, "consent unavailable");
     EXPECT_FALSE(recorder->results[0].gdprApplies || recorder->results[0].status.underAge);
     EXPECT_EQ(services.identityPin(), "");
     EXPECT_EQ(services.storedConsentDecision().timestamp, 0);

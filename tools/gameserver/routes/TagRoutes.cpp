@@ -5,41 +5,12 @@
 // "X-Integrity-Key" gets its reply signed in "X-Integrity-Code" with the build's
 // response-check suffix, as the real service does.
 
-#include "sdk/vokcentralservices/core/NetworkService.h"
-#include "sdk/vokcentralservices/core/Utilities.h"
 #include "tools/gameserver/LocalRoutes.h"
+#include "tools/gameserver/routes/ServiceEnvelope.h"
 
 namespace TavoServer {
 
 namespace {
-
-ServerReply Envelope(const Json::Value& status, const Json::Value* data, const std::string& key, int httpStatus)
-{
-    Json::Value reply(Json::objectValue);
-    reply["status"] = status;
-    if (data)
-        reply["data"] = *data;
-    ServerReply out = ServerReply::Json(WriteJson(reply), httpStatus);
-    if (!key.empty()) {
-        const std::string hmacKey = key + vokcentralservices::responseCheckSuffix();
-        const std::string code = vokcentralservices::hmacSha256Hex(
-            reinterpret_cast<const std::uint8_t*>(hmacKey.data()), hmacKey.size(),
-            reinterpret_cast<const std::uint8_t*>(out.body.data()), out.body.size());
-        if (!code.empty())
-            out.headers.emplace_back("X-Integrity-Code", code);
-    }
-    return out;
-}
-
-Json::Value Status(int code, const std::string& type, const std::string& message)
-{
-    Json::Value status(Json::objectValue);
-    status["code"] = code;
-    status["type"] = type;
-    if (!message.empty())
-        status["errorMessage"] = message;
-    return status;
-}
 
 ServerReply Tag(LocalRequest& r)
 {
@@ -48,10 +19,10 @@ ServerReply Tag(LocalRequest& r)
         return ServerReply::Status(405);
     const std::string name = r.request.Param("name");
     if (name.empty() || r.request.Param("analyticsId").empty())
-        return Envelope(Status(4000, "BAD_REQUEST", "name and analyticsId are required"), nullptr, key, 400);
+        return ServiceEnvelope(ServiceStatus(4000, "BAD_REQUEST", "name and analyticsId are required"), nullptr, key, 400);
     const Json::Value tags = r.game.ReadData("tags.json");
     if (!tags.isMember(name) || !tags[name].isObject())
-        return Envelope(Status(4104, "NOT_FOUND", "unknown tag: " + name), nullptr, key, 404);
+        return ServiceEnvelope(ServiceStatus(4104, "NOT_FOUND", "unknown tag: " + name), nullptr, key, 404);
     const Json::Value& tag = tags[name];
     Json::Value resources(Json::objectValue);
     const std::string setText = WriteJson(tag.get("set", Json::Value(Json::objectValue)));
@@ -70,7 +41,7 @@ ServerReply Tag(LocalRequest& r)
     data["resources"] = resources;
     if (tag.isMember("treatments"))
         data["treatments"] = tag["treatments"];
-    return Envelope(Status(2000, "OK", ""), &data, key, 200);
+    return ServiceEnvelope(ServiceStatus(2000, "OK", ""), &data, key, 200);
 }
 
 } // namespace
