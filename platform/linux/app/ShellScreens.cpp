@@ -27,6 +27,7 @@
 #include "platform/linux/app/ProgramStatsScreen.h"
 #include "platform/linux/app/ProgramDailyChallenge.h"
 #include "platform/linux/app/ProgramDailyChallengeScreen.h"
+#include "platform/linux/app/ProgramFinishers.h"
 #include "tools/assets/DefaultAssets.h"
 
 namespace Tavo {
@@ -144,6 +145,8 @@ std::string ShellScreens::GetFrontViewName() const
         return std::string();
     if (InStats())
         return "Stats";
+    if (InRound() && ProgramFinishers::Get().IsPopupShown())
+        return "FinisherPopup";
     if (InDailyChallenge() && !HasPopup())
         return "DailyChallenge";
     const std::string front = manager->GetFrontViewName();
@@ -356,6 +359,16 @@ bool ShellScreens::DrawEngineScene()
     director->getRenderer()->setBackend(mBackend.get());
     director->drawScene();
     return true;
+}
+
+void ShellScreens::DrawEngineLayer(int pass)
+{
+    iPhoneOSRenderDeviceES20* device = mView ? mView->GetRenderDevice() : nullptr;
+    if (!device || !mEngineStarted || !mBackend)
+        return;
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    director->getRenderer()->setBackend(mBackend.get());
+    director->drawScenePass(pass, false);
 }
 
 void ShellScreens::DrawFrame()

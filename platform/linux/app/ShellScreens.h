@@ -91,6 +91,9 @@ public:
     void ShowFullScreenLoader(std::function<void()> onDone) override;
     void HideFullScreenLoader() override {}
     void DrawFrame() override;
+    // The engine's nodes of one render pass over what the round's screen drew (the finisher
+    // offer's panel).
+    void DrawEngineLayer(int pass);
 
     IFrameworkScreen* CreateGameScreen(IVtrKruspApplication& app, int32_t mode) override;
     IFrameworkScreen* CreateStatsScreen(IVtrKruspApplication& app) override;
