@@ -35,10 +35,13 @@
 #include "platform/linux/PrivateValueStore.h"
 #include "platform/linux/SdlRunLoop.h"
 #include "game/app/WinJXApp.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/features/store/CurrencyManager.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/URLManager.h"
 #include "platform/linux/app/LinuxAppResources.h"
 #include "platform/linux/app/LinuxAppServices.h"
+#include "platform/linux/app/ProgramFinishers.h"
 #include "platform/linux/app/ProgramRareGems.h"
 #include "platform/linux/app/ProgramConnectedData.h"
 #include "platform/linux/app/ProgramDailyChallenge.h"
@@ -411,6 +414,17 @@ int main(int argc, char** argv)
         screens.SetApp(&app);
         rareGems.SetApp(&app);
         screens.SetRareGems(&rareGems);
+        // The finisher decisions read the player's figures: the best score, the games played and
+        // the wallet.
+        Tavo::Finisher::DecisionSources decisionSources;
+        decisionSources.highScore = [&screens, player = connected.GetPlayerData()] {
+            return std::max(screens.GetLastRound().best, player ? player->mCounters.mOfflineHighScore : 0);
+        };
+        decisionSources.gamesPlayed = [player = connected.GetPlayerData()] {
+            return player ? player->mCounters.mGamesPlayed : 0;
+        };
+        decisionSources.balance = [](int32_t type) { return Tavo::CurrencyManager::GetInstance().GetBalance(type); };
+        Tavo::ProgramFinishers::Get().SetDecisionSources(std::move(decisionSources));
         Tavo::AppDriver* driver = app.GetAppDriver();
         if (!driver) {
             std::fprintf(stderr, "tavo_game: the app folders could not be made\n");
