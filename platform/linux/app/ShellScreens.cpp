@@ -17,6 +17,7 @@
 #include "game/app/CrashReport.h"
 #include "game/app/GameStates.h"
 #include "game/app/WinJXApp.h"
+#include "game/features/raregems/share/CSRareGemSharePopup.h"
 #include "game/ingame/hud/CSInGameUI.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/framework/CocosSceneManager.h"
@@ -120,6 +121,7 @@ void ShellScreens::InitAndRunFirstScene()
     director->setClearColor(cocos2d::Color4F(23 / 255.0f, 82 / 255.0f, 107 / 255.0f, 1.0f));
 
     CSInGameUI::RegisterReaders();
+    RegisterRareGemScreenReaders();
     // The menus' pictures (star medals, backdrops) from the bundle; without them the screens
     // keep their plain layout looks.
     cocos2d::SpriteFrameCache* frames = cocos2d::SpriteFrameCache::getInstance();

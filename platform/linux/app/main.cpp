@@ -42,6 +42,7 @@
 #include "platform/linux/app/LinuxAppResources.h"
 #include "platform/linux/app/LinuxAppServices.h"
 #include "platform/linux/app/ProgramFinishers.h"
+#include "platform/linux/app/ProgramRareGemShare.h"
 #include "platform/linux/app/ProgramRareGems.h"
 #include "platform/linux/app/ProgramConnectedData.h"
 #include "platform/linux/app/ProgramDailyChallenge.h"
@@ -375,6 +376,13 @@ int main(int argc, char** argv)
         Tavo::ProgramConnectedData connected(std::move(dataSettings));
         // The player's rare gems: offers before a round, the payment at its start.
         Tavo::ProgramRareGems rareGems(connected.GetPlayerData());
+        // The share popup after a round with a rare gem; its share goes to the game server.
+        Tavo::ProgramRareGemShare rareGemShare(
+            connected.GetPlayerData(), &rareGems,
+            [&connected](const std::string& gem, const std::vector<std::string>& friendIds) {
+                connected.StartRareGemShare(gem, friendIds);
+            });
+        CSRareGemSharePopup::SetHost(&rareGemShare);
         Tavo::ProgramDailyChallenge dailyChallenge(*connected.GetPlayerData(), *connected.GetCommonData(), screens);
         Tavo::WinJXAppServices game;
         game.rareGems = &rareGems;
@@ -463,6 +471,7 @@ int main(int argc, char** argv)
             return ran;
         });
         app.Run();
+        CSRareGemSharePopup::SetHost(nullptr);
         torvin->terminate();
         if (!view->GetRenderDeviceError().empty())
             std::fprintf(stderr, "tavo_game: drawing without the render device: %s\n",
