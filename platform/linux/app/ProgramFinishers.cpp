@@ -62,6 +62,7 @@ ProgramFinishers::ProgramFinishers() : mStore(std::make_unique<ProgramFinisherSt
     FinisherTracker& tracker = ProgramFinisherTracker();
     // The program's own shapes stand for every finisher's art.
     tracker.SetContentCheck([](const std::string&) { return true; });
+    tracker.SetPreprestigeArtCheck([](const std::string&) { return true; });
     // The server's "finisher" switch decides whether the configuration is fetched at all.
     tracker.SetThrottle([] { return true; });
     // Decisions read the round through the process-wide engine.
