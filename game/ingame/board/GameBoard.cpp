@@ -8,6 +8,7 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/core/NumberFormat.h"
 #include "game/core/api/KruspLogic.h"
+#include "game/ingame/raregems/dynamic/DynamicRareGemWidgets.h"
 #include "game/core/board/Board.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/core/clock/AutoHintLogic.h"
@@ -492,8 +493,14 @@ void GameBoard::CreditRound() {
     const int64_t score = FinalScore();
     mServices.player->StoreFinalScore(score);
     const auto coins = static_cast<int64_t>(mLogic.GetCoinTokenLogic()->GetCollectedValue(true));
-    mServices.player->StorePayouts(coins, 0);
+    // A dynamic gem's prize brings shards of its own; its coins already flew in as a bonus coin
+    // token and are counted above.
+    int64_t shards = 0;
+    if (const auto* dynamic = dynamic_cast<const DynamicBaseWidget*>(GetRareGemWidget()))
+        shards = std::max<int64_t>(0, dynamic->GetEarnedShards());
+    mServices.player->StorePayouts(coins, shards);
     mServices.currency->Earn(0, "InGameCoins", coins);
+    if (shards > 0) mServices.currency->Earn(3, "RareGemPayout", shards);
     mServices.player->Save();
 }
 

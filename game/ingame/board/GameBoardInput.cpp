@@ -11,6 +11,7 @@
 #include "game/core/clock/LastHurrahLogic.h"
 #include "game/core/clock/TimerLogic.h"
 #include "game/core/gems/Gem.h"
+#include "game/ingame/raregems/dynamic/DynamicRareGemWidgets.h"
 #include "game/core/matching/MoveData.h"
 #include "game/core/support/ObjectPool.h"
 #include "game/ingame/board/GameBoard.h"
@@ -54,6 +55,13 @@ void GameBoard::MouseDown(int x, int y, int clickCount) {
     // A touch while coins fly ends their flights at once: each flight credits the board as it
     // leaves, so the round's end no longer waits for them.
     if (mCoinsInFlight > 0 && mServices.dispatcher != nullptr) mServices.dispatcher->Send(kMsgCoinTouch);
+    // A tap while a dynamic gem's end-of-round show plays skips to its prize (a token gem's show
+    // has phases of its own and is not skipped).
+    auto* dynamic = dynamic_cast<DynamicBaseWidget*>(GetRareGemWidget());
+    if (dynamic != nullptr && dynamic_cast<TokenDynamicRareGemWidget*>(dynamic) == nullptr && dynamic->IsBusy()) {
+        Post("stop_sfx");
+        dynamic->SkipToPrize();
+    }
     if (IsRoundOver() || IsLastHurrahRunning() || mLogic.GetTimerLogic()->IsTimeUp()) return;
     mDragActive = true;
     mDragStartX = x;

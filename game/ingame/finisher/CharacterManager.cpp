@@ -52,12 +52,15 @@ void CharacterManager::PrepareForGame() {
 
 bool CharacterManager::CanPlayCharacter() {
     if (mCurrentCharacter.empty() || mReplaying || mOwned == nullptr) return false;
+    if (mTracker != nullptr && !mTracker->ShouldShowCharacterFinisher(mCurrentCharacter)) return false;
     return mPlaysLeftFlag && !mFinisherActive && mMeterShown && mOwned->meter != nullptr && mOwned->meter->IsReached();
 }
 
 bool CharacterManager::StartCharacterFinisher() {
     if (mTracker == nullptr || mCurrentCharacter.empty()) return false;
-    mFinisherActive = mTracker->StartCharacterRun(mCurrentCharacter, mPrePrestige, [this] { OnCharacterFinisherDone(); });
+    // The pre-prestige act plays only when the character has one, in its configuration and its art.
+    const bool prePrestige = mPrePrestige && mTracker->CanRunPreprestigeCharacter(mCurrentCharacter);
+    mFinisherActive = mTracker->StartCharacterRun(mCurrentCharacter, prePrestige, [this] { OnCharacterFinisherDone(); });
     return mFinisherActive;
 }
 

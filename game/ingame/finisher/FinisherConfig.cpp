@@ -374,6 +374,16 @@ FinisherDescriptor* FinisherConfig::FindDescriptor(const std::string& id) const 
     return nullptr;
 }
 
+bool FinisherConfig::ShouldShowFinisher(const std::string& id) const {
+    const FinisherDescriptor* d = FindDescriptor(id);
+    return d != nullptr && d->shouldShowFinisher;
+}
+
+bool FinisherConfig::HasPreprestigeAnimStates(const std::string& id) const {
+    const FinisherDescriptor* d = FindDescriptor(id);
+    return d != nullptr && !d->prePrestigeAnimStates.empty();
+}
+
 std::string FinisherConfig::GetInventoryFinisher(int64_t nowSeconds, bool dailyChallenge) const {
     if (mInventory.empty() || dailyChallenge) return {};
     const FinisherInventory& grant = mInventory.back();

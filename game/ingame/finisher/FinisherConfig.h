@@ -166,6 +166,10 @@ public:
 
     const std::vector<std::unique_ptr<FinisherDescriptor>>& GetDescriptors() const { return mDescriptors; }
     FinisherDescriptor* FindDescriptor(const std::string& id) const;
+    // The descriptor's ".shouldShowFinisher"; false when there is no such descriptor.
+    bool ShouldShowFinisher(const std::string& id) const;
+    // The descriptor has at least one pre-prestige animation set; false when there is none.
+    bool HasPreprestigeAnimStates(const std::string& id) const;
     int32_t GetTriggerTime() const { return mTriggerTime; }
     int32_t GetChannel() const { return mChannel; }
     const std::vector<FinisherInventory>& GetInventory() const { return mInventory; }

@@ -227,45 +227,13 @@ std::unique_ptr<IValueType> CreateDecisionValueType(const std::string& key) {
     return std::make_unique<DecisionValueType>(key);
 }
 
-namespace {
-
-bool EvaluateDecisionNode(const StructuredData::Node* node, int depth) {
-    if (node == nullptr || !node->IsObject() || depth > DecisionManager::kMaxDepth) return false;
-    const char* named = node->GetMemberString("operation");
-    const std::string operation = named != nullptr ? named : "OR";
-    if (operation == "AND" || operation == "OR") {
-        const bool all = operation == "AND";
-        const StructuredData::Node* operands = node->GetMemberArray("value");
-        const uint32_t count = operands != nullptr ? operands->GetChildCount() : 0;
-        for (uint32_t i = 0; i < count; ++i) {
-            if (EvaluateDecisionNode(operands->GetElement(i), depth + 1) != all) return !all;
-        }
-        return all;
-    }
-    const char* key = node->GetMemberString("key");
-    std::unique_ptr<IValueType> type = key != nullptr ? CreateDecisionValueType(key) : nullptr;
-    if (type == nullptr) return false;
-    const std::unique_ptr<IDataType> constant = type->ParseValue(node);
-    const std::unique_ptr<IDataType> current = type->GetCurrentValue();
-    if (constant == nullptr || current == nullptr) return false;
-    const bool equal = current->Equals(*constant);
-    const bool less = current->LessThan(*constant);
-    if (operation == "==") return equal;
-    if (operation == "!=") return !equal;
-    if (operation == "<") return less;
-    if (operation == "<=") return less || equal;
-    if (operation == ">") return !less && !equal && constant->LessThan(*current);
-    if (operation == ">=") return equal || constant->LessThan(*current);
-    return false;
-}
-
-}  // namespace
-
 bool DecisionManager::Evaluate(const std::string& decisionJson) {
     StructuredData document;
     std::string text = decisionJson;
+    ConditionTree tree;
+    const StructuredData::Node* root = nullptr;
     if (!JsonReader().Parse(text.data(), text.data() + text.size(), document, nullptr) ||
-        !EvaluateDecisionNode(document.Find("$"), 0)) {
+        (root = document.Find("$")) == nullptr || !tree.Parse(*root, CreateDecisionValueType) || !tree.Evaluate()) {
         DebugTrace("Finisher:: Decision manager decided not to show finisher now");
         return false;
     }

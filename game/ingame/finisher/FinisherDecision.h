@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "TavoAppFramework/widgets/ConditionOperators.h"
+#include "TavoAppFramework/widgets/ConditionTree.h"
 
 namespace KruspCore {
 class KruspLogic;
@@ -95,15 +96,12 @@ private:
 // the two values that take one, from ".param"). Null for a name that is not a finisher value.
 std::unique_ptr<IValueType> CreateDecisionValueType(const std::string& key);
 
-// A finisher's ".decision" condition tree, evaluated against the decision values: a node's
-// ".operation" (default "OR") is "AND" or "OR" over the operand objects of its ".value" array
-// (AND of none holds, OR of none does not), or a comparison "==", "!=", "<", "<=", ">", ">=" of the
-// condition value ".key" (with ".param" for the two that take one) against the constant ".value".
-// An unknown operation or value, a constant of another kind, text that is not JSON or a tree
-// deeper than kMaxDepth decides against the finisher.
+// A finisher's ".decision" condition tree, evaluated with the targeting language's condition tree
+// against the decision values (".param" names the argument of the two values that take one).
+// Text that is not JSON, or a condition the tree refuses, decides against the finisher.
 class DecisionManager {
 public:
-    static constexpr int kMaxDepth = 32;
+    static constexpr int kMaxDepth = ConditionTree::kMaxDepth;
     static bool Evaluate(const std::string& decisionJson);
 };
 

@@ -79,4 +79,14 @@ std::shared_ptr<FinisherAnimArt> MakeFinisherDefaultArt(int32_t steps) {
     return art;
 }
 
+FinisherPopupContent MakeFinisherDefaultPopupContent(const std::string& name) {
+    FinisherPopupContent content;
+    content.name = name;
+    content.introEnd = 10;
+    content.idleEnd = 20;
+    content.background = std::make_shared<FinisherShapeClip>(FinisherShapeClip::kBanner, 32, 0x2E4F8Cu);
+    content.timer = std::make_shared<FinisherShapeClip>(FinisherShapeClip::kBanner, 60, 0xE0B02Eu);
+    return content;
+}
+
 }  // namespace Tavo

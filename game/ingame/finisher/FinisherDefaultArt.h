@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "game/ingame/finisher/FinisherAnimClip.h"
 #include "game/ingame/finisher/FinisherAnimWidgets.h"
+#include "game/ingame/finisher/FinisherOfferPopup.h"
 
 namespace Tavo {
 
@@ -41,5 +43,9 @@ private:
 // Shape clips for every part of a finisher: the preview, the start notice, the character's own
 // entry and exit, each step's intro, action and exit (steps 0 to `steps` - 1), and the props.
 std::shared_ptr<FinisherAnimArt> MakeFinisherDefaultArt(int32_t steps);
+
+// The offer popup's own shapes: a banner whose intro runs to frame 10 and whose idle part loops
+// to frame 20 before its outro, and a countdown bar.
+FinisherPopupContent MakeFinisherDefaultPopupContent(const std::string& name);
 
 }  // namespace Tavo

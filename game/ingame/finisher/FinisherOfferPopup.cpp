@@ -506,11 +506,11 @@ void FinisherPopupWidget::OnFinisherPurchaseRewarded(const std::string& productI
     Close(true);
 }
 
-void PresentFinisherOffers(FinisherUIInterface& ui,
-                           std::function<std::unique_ptr<FinisherPopupWidget>(FinisherUIInterface&)> make,
-                           std::function<void(std::unique_ptr<FinisherPopupWidget>)> keep)
+std::function<void(FinisherUIInterface&)> FinisherOfferPresenter(
+    std::function<std::unique_ptr<FinisherPopupWidget>(FinisherUIInterface&)> make,
+    std::function<void(std::unique_ptr<FinisherPopupWidget>)> keep)
 {
-    ui.SetPopupPresenter([make = std::move(make), keep = std::move(keep)](FinisherUIInterface& shown) {
+    return [make = std::move(make), keep = std::move(keep)](FinisherUIInterface& shown) {
         std::unique_ptr<FinisherPopupWidget> popup = make ? make(shown) : nullptr;
         if (!popup) {
             shown.AnswerPopup(false);
@@ -519,7 +519,14 @@ void PresentFinisherOffers(FinisherUIInterface& ui,
         FinisherUIInterface* target = &shown;
         popup->SetDecisionCallback([target](bool accepted) { target->AnswerPopup(accepted); });
         if (keep) keep(std::move(popup));
-    });
+    };
+}
+
+void PresentFinisherOffers(FinisherUIInterface& ui,
+                           std::function<std::unique_ptr<FinisherPopupWidget>(FinisherUIInterface&)> make,
+                           std::function<void(std::unique_ptr<FinisherPopupWidget>)> keep)
+{
+    ui.SetPopupPresenter(FinisherOfferPresenter(std::move(make), std::move(keep)));
 }
 
 } // namespace Tavo

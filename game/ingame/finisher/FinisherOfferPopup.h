@@ -205,8 +205,15 @@ private:
     FinisherPopupNodes mNodes;
 };
 
+// A presenter for a finisher UI's offers (the UI's or the tracker's): it builds the offer popup
+// with `make` (null: the offer is declined at once), hands it to `keep` and answers the UI with
+// the player's decision. The UI must outlive the popup.
+std::function<void(FinisherUIInterface&)> FinisherOfferPresenter(
+    std::function<std::unique_ptr<FinisherPopupWidget>(FinisherUIInterface&)> make,
+    std::function<void(std::unique_ptr<FinisherPopupWidget>)> keep);
+
 // Shows the offer popup whenever the finisher UI offers its finisher and answers the UI with the
-// player's decision. `make` builds the popup for the UI (null: the offer is declined at once).
+// player's decision.
 void PresentFinisherOffers(FinisherUIInterface& ui,
                            std::function<std::unique_ptr<FinisherPopupWidget>(FinisherUIInterface&)> make,
                            std::function<void(std::unique_ptr<FinisherPopupWidget>)> keep);

@@ -15,21 +15,21 @@ void FinisherPurchaseManager::PurchaseFinisher(const std::string& productId) {
     std::weak_ptr<Link> link = mLink;
     // The orphan handler is copied into the callback: it must work after the manager has gone.
     auto orphan = mOrphanRewarded;
-    mStore->PurchaseProduct(productId, 0, [link, orphan, productId](const PurchaseInfo* info) {
+    mStore->PurchaseProduct(productId, 0, [link, orphan, productId](const FinisherPurchaseState* info) {
         if (info == nullptr) return;
         const std::shared_ptr<Link> alive = link.lock();
         IFinisherPurchaseListener* popup = alive ? alive->popup : nullptr;
         switch (info->state) {
-        case PurchaseInfo::kStarted:
+        case FinisherPurchaseState::kStarted:
             break;
-        case PurchaseInfo::kRewarded:
+        case FinisherPurchaseState::kRewarded:
             if (popup != nullptr) {
                 popup->OnFinisherPurchaseRewarded(productId);
             } else if (orphan) {
                 orphan(productId);
             }
             break;
-        case PurchaseInfo::kCompleted:
+        case FinisherPurchaseState::kCompleted:
             if (popup != nullptr) popup->OnFinisherPurchaseCompleted(productId);
             break;
         default:

@@ -17,7 +17,7 @@
 namespace Tavo {
 
 // A purchase's state as the store reports it.
-struct PurchaseInfo {
+struct FinisherPurchaseState {
     static constexpr int32_t kStarted = 1;
     static constexpr int32_t kCompleted = 3;
     static constexpr int32_t kRewarded = 16;
@@ -38,7 +38,7 @@ public:
     virtual ~IFinisherStore() = default;
     // Starts the purchase; the store calls `onState` at every change of its state.
     virtual void PurchaseProduct(const std::string& productId, int32_t kind,
-                                 std::function<void(const PurchaseInfo*)> onState) = 0;
+                                 std::function<void(const FinisherPurchaseState*)> onState) = 0;
 };
 
 class FinisherPurchaseManager {

@@ -153,6 +153,17 @@ bool FinisherTracker::StartCharacterRun(const std::string& characterId, bool pre
     return true;
 }
 
+bool FinisherTracker::ShouldShowCharacterFinisher(const std::string& characterId) const {
+    if (characterId.empty() || mBoard == nullptr) return true;
+    return mCharacters.ShouldShowFinisher(characterId);
+}
+
+bool FinisherTracker::CanRunPreprestigeCharacter(const std::string& characterId) const {
+    if (characterId.empty() || mBoard == nullptr || !mCharacters.HasPreprestigeAnimStates(characterId)) return false;
+    const FinisherDescriptor* descriptor = mCharacters.FindDescriptor(characterId);
+    return descriptor != nullptr && mPreprestigeArt && mPreprestigeArt(descriptor->assetId);
+}
+
 void FinisherTracker::ClearFinishers(bool unloadContent) {
     (void)unloadContent;
     for (Entry& entry : mEntries) {

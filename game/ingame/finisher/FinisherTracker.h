@@ -95,6 +95,14 @@ public:
     // Starts the gem character's act (its play and end only) from the character configuration;
     // `finished` is told when it has ended. False when the character has no descriptor or one runs.
     bool StartCharacterRun(const std::string& characterId, bool prePrestige, std::function<void()> finished);
+    // The gem character's rules (the character configuration). Without a character or a board the
+    // character shows (nothing stops it) and plays no pre-prestige act.
+    bool ShouldShowCharacterFinisher(const std::string& characterId) const;
+    // Its configuration has pre-prestige animation sets and its art holds a pre-prestige animation.
+    bool CanRunPreprestigeCharacter(const std::string& characterId) const;
+    // Whether a character's downloaded art holds a pre-prestige animation (by asset id); none set:
+    // it holds none.
+    void SetPreprestigeArtCheck(std::function<bool(const std::string&)> check) { mPreprestigeArt = std::move(check); }
     bool IsCharacterRunActive() const;
 
     // The first offered finisher's run and interface (null when none was offered).
@@ -126,6 +134,7 @@ private:
     FinisherConfig mCharacters;
     GameBoard* mBoard = nullptr;
     std::function<bool(const std::string&)> mDownloaded;
+    std::function<bool(const std::string&)> mPreprestigeArt;
     std::function<bool(const std::string&)> mDecide;
     std::function<void(FinisherUIInterface&)> mPresenter;
     std::function<int64_t()> mNow;

@@ -17,6 +17,7 @@
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
 #include "game/screens/menus/CurrencyTrail.h"
+#include "TavoAppFramework/app/NetworkReachability.h"
 #include "game/screens/menus/MenuFrame.h"
 #include "game/screens/menus/MenuSupport.h"
 
@@ -150,6 +151,7 @@ void CSGameEnd::LoadMembers()
     m_diamondsPanel = Child<Layout>(m_smallPanel, "Panel_Diamonds");
     m_rareGemPanel = Child<Layout>(m_smallPanel, "Panel_RG");
     m_sharePanel = Child<Layout>(m_smallPanel, "Panel_BtnShare");
+    m_shareRareGem = Child<Button>(m_sharePanel, "Button_18");
     m_rareGemImage = Child<ImageView>(m_rareGemPanel, "RG");
     m_finisher = Child<ImageView>(this, "Finisher");
     m_starMedal = Child<ImageView>(this, "Star_Medal");
@@ -208,6 +210,23 @@ void CSGameEnd::InitButtonActions()
     // Sharing needs the social network, which this build does not have: the entry is hidden.
     ShowResultNode(m_share, FeatureCalls::SocialLoggedIn());
     if (m_watchAdButton) m_watchAdButton->addClickEventListener([this](cocos2d::Ref*) { ExecuteWatchAdButton(); });
+    if (m_shareRareGem) m_shareRareGem->addClickEventListener([](cocos2d::Ref*) { ShareRareGem(); });
+}
+
+void CSGameEnd::ShareRareGem()
+{
+    ScreenServiceCalls::PostSound("Play_generic_tap");
+    const auto& features = GetFeatureServices();
+    if (features.isNetworkReachable && !features.isNetworkReachable()) {
+        Tavo::ShowNoNetworkConnectionPopup(L"Please connect to a network in order to log in to Facebook.");
+        return;
+    }
+    // A player who is not logged in is sent to the social connect first.
+    if (!FeatureCalls::SocialLoggedIn()) {
+        if (features.startSocialLogin) features.startSocialLogin();
+        return;
+    }
+    CocosSceneManager::GetInstance()->ShowPopup("RGShare");
 }
 
 // --- the result card ---------------------------------------------------------------------------

@@ -103,6 +103,7 @@ private:
     void CompleteCurrent();
     void Bank(int currency);
     void UpdateSharePanel();
+    static void ShareRareGem();
     void InitLeaderboardPanel();
     void InitButtonActions();
     void StartTrail(int currency);
@@ -131,6 +132,8 @@ private:
     cocos2d::ui::Layout* m_diamondsPanel = nullptr;
     cocos2d::ui::Layout* m_rareGemPanel = nullptr;
     cocos2d::ui::Layout* m_sharePanel = nullptr;
+    // The rare-gem share button of the share panel: the share popup for a logged-in player.
+    cocos2d::ui::Button* m_shareRareGem = nullptr;
     cocos2d::ui::ImageView* m_rareGemImage = nullptr;
     cocos2d::ui::ImageView* m_finisher = nullptr;
     cocos2d::ui::ImageView* m_starMedal = nullptr;

@@ -261,34 +261,6 @@ cocos2d::Vec2 PercentOfParent(const cocos2d::Node* node, float x, float y)
 
 } // namespace
 
-void CurrencyCounter::Show(const std::string& suffixShown)
-{
-    if (m_label) m_label->setString(MenuSupport::Grouped(m_shown) + suffixShown);
-}
-
-void CurrencyCounter::SetTarget(int64_t amount, bool counted)
-{
-    m_start = m_target;
-    m_target = amount;
-    m_elapsed = 0.0f;
-    if (!counted) {
-        m_shown = amount;
-        Show("");
-    }
-}
-
-bool CurrencyCounter::Advance(float dt)
-{
-    if (m_shown == m_target) return false;
-    m_elapsed += dt;
-    const double progress = duration > 0.0f ? std::min(static_cast<double>(m_elapsed) / duration, 1.0) : 1.0;
-    // The difference of two amounts may not fit; the count is done in long double.
-    const long double step = static_cast<long double>(m_target) - static_cast<long double>(m_start);
-    m_shown = m_start + static_cast<int64_t>(std::trunc(progress * step));
-    Show(suffix);
-    return true;
-}
-
 float CLCurrencyPanel::AmountTextScale(int64_t amount)
 {
     if (amount < 100000000LL) return 0.54f;
@@ -315,7 +287,7 @@ void CLCurrencyPanel::LoadMembers()
         m_icons[i] = getChildByName(slot.icon);
         m_collects[i] = 0;
         if (!m_counters.count(i))
-            m_counters[i] = std::make_unique<CurrencyCounter>(Child<cocos2d::ui::Text>(this, slot.text));
+            m_counters[i].text = Child<cocos2d::ui::Text>(this, slot.text);
     }
     AttachTouchHandlers();
     if (m_timeline) m_timeline->release();
@@ -387,7 +359,7 @@ void CLCurrencyPanel::DetachFromScene()
 std::string CLCurrencyPanel::GetBalanceText(int currency) const
 {
     auto it = m_counters.find(currency);
-    return it != m_counters.end() && it->second->GetLabel() ? it->second->GetLabel()->getString() : "";
+    return it != m_counters.end() && it->second.text ? it->second.text->getString() : "";
 }
 
 cocos2d::Node* CLCurrencyPanel::GetIcon(int currency) const
@@ -477,8 +449,8 @@ void CLCurrencyPanel::SetAmount(int currency, int64_t amount, bool counted)
 {
     auto it = m_counters.find(currency);
     if (it == m_counters.end()) return;
-    it->second->SetTarget(amount, counted);
-    if (cocos2d::ui::Text* label = it->second->GetLabel()) label->setScale(AmountTextScale(amount));
+    it->second.SetTarget(amount, counted);
+    if (cocos2d::ui::Text* label = it->second.text) label->setScale(AmountTextScale(amount));
     if (!counted) return;
     if (currency == 2 || currency == 3) SetPanelState(kExpanded);
     if (!isScheduled(kTickKey)) {
@@ -490,7 +462,11 @@ void CLCurrencyPanel::SetAmount(int currency, int64_t amount, bool counted)
 void CLCurrencyPanel::TickCounters(float dt)
 {
     bool advanced = false;
-    for (auto& entry : m_counters) advanced = entry.second->Advance(dt) || advanced;
+    for (auto& entry : m_counters) {
+        if (!entry.second.IsCounting()) continue;
+        entry.second.Update(dt);
+        advanced = true;
+    }
     if (advanced || !isScheduled(kTickKey)) return;
     unschedule(kTickKey);
     SetPanelState(m_rememberedState);

@@ -8,6 +8,7 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "engine/cocostudio/NodeReader.h"
 #include "engine/ui/Widget.h"
+#include "game/screens/common/CountingNumberLabel.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
 
@@ -90,30 +91,6 @@ private:
     bool m_active = false;
 };
 
-// One balance of the currency panel: the amount shown counts from the old target to a new one
-// over `duration` seconds, the label showing the shown value in digit groups and the suffix.
-class CurrencyCounter {
-public:
-    explicit CurrencyCounter(cocos2d::ui::Text* label) : m_label(label) {}
-    // A new target; not counted, it is shown at once.
-    void SetTarget(int64_t amount, bool counted);
-    // Advances the count by dt; false when the shown value already was the target.
-    bool Advance(float dt);
-    int64_t GetShown() const { return m_shown; }
-    int64_t GetTarget() const { return m_target; }
-    cocos2d::ui::Text* GetLabel() const { return m_label; }
-
-    float duration = 1.0f;
-    std::string suffix;
-
-private:
-    void Show(const std::string& suffixShown);
-
-    cocos2d::ui::Text* m_label;
-    int64_t m_shown = 0, m_target = 0, m_start = 0;
-    float m_elapsed = 0.0f;
-};
-
 // The bar of the four balances ("CurrencyPanel"): retracted it shows coins and gold bars,
 // expanded also diamonds and shards. Other screens drive it only by messages: 36 a balance
 // changed, 78 expand, 79 retract, 81 focus, 82 unfocus, 83 re-evaluate against the top popup and
@@ -182,7 +159,7 @@ private:
     cocos2d::ui::Widget* m_tooltipAreas[kCurrencyCount] = {};
     cocos2d::Node* m_icons[kCurrencyCount] = {};
     int m_collects[kCurrencyCount] = {};
-    std::map<int32_t, std::unique_ptr<CurrencyCounter>> m_counters;
+    std::map<int32_t, Tavo::CountingNumberLabel> m_counters;
     cocostudio::timeline::ActionTimeline* m_timeline = nullptr;
     int m_state = 0;
     int m_rememberedState = 0;

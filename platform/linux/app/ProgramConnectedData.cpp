@@ -28,6 +28,7 @@
 #include "game/net/TaskSequence.h"
 #include "game/net/URLManager.h"
 #include "game/net/requests/ClientConfigHost.h"
+#include "game/net/requests/GiftTasks.h"
 #include "game/net/requests/VXGetClientConfigTask.h"
 #include "platform/linux/KeychainItem.h"
 #include "platform/linux/app/ProgramFinishers.h"
@@ -309,6 +310,9 @@ void ProgramConnectedData::Init()
             return mParts->reports.MakeTask(network, mUrls);
         });
     }
+    mParts->factory->SetCreator(SyncTask::RareGemShare, [this, network](const SyncTaskArgs& args) {
+        return std::make_unique<VXRareGemShareTask>(network, mUrls, mShareGem, args.mTexts);
+    });
     ConnectedDataManager::Services services;
     services.host = &mParts->host;
     services.playerData = &mParts->adapter;
@@ -383,6 +387,14 @@ void ProgramConnectedData::ApplyStoredMenuConfig()
 void ProgramConnectedData::StartSession(const std::string& userId)
 {
     SessionData::GetInstance().StartSession(userId);
+}
+
+void ProgramConnectedData::StartRareGemShare(const std::string& gem, const std::vector<std::string>& friendIds)
+{
+    if (!mParts || !mParts->manager)
+        return;
+    mShareGem = gem;
+    mParts->manager->StartRareGemShare(friendIds);
 }
 
 void ProgramConnectedData::SaveUserData(bool switchToDefaultUser)

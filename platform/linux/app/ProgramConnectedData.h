@@ -108,6 +108,8 @@ public:
     void ApplyStatsSetting() override;
     void ApplyStoredMenuConfig() override;
     void StartSession(const std::string& userId) override;
+    // Queues the share of a rare gem with these friends (the game server's share request).
+    void StartRareGemShare(const std::string& gem, const std::vector<std::string>& friendIds);
 
 private:
     struct Parts;
@@ -117,6 +119,8 @@ private:
     std::shared_ptr<URLManager> mUrls;
     std::unique_ptr<Parts> mParts;
     std::string mPendingLaunchUrl;
+    // The gem of the share request queued last.
+    std::string mShareGem;
 };
 
 } // namespace Tavo

@@ -4,11 +4,18 @@
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/graphics/Color.h"
+#include "TavoAppFramework/graphics/Graphics.h"
+#include "engine/2d/Node.h"
+#include "engine/base/Director.h"
 #include "game/core/api/KruspLogic.h"
-#include "game/ingame/finisher/CharacterManager.h"
+#include "game/features/store/CurrencyManager.h"
+#include "game/features/store/PurchaseInfo.h"
+#include "game/features/store/StoreController.h"
 #include "game/ingame/board/GameBoard.h"
-#include "game/ingame/finisher/FinisherDecision.h"
+#include "game/ingame/finisher/CharacterManager.h"
 #include "game/ingame/finisher/FinisherDefaultArt.h"
+#include "game/ingame/finisher/FinisherOfferPopup.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 #include "game/ingame/finisher/FinisherUIInterface.h"
 
@@ -21,6 +28,29 @@ FinisherTracker& ProgramFinisherTracker() {
     return tracker;
 }
 
+// A finisher priced in the store goes the store's purchase road; the store reports the purchase's
+// states, which are the finisher purchase's.
+class ProgramFinisherStore final : public IFinisherStore {
+public:
+    void PurchaseProduct(const std::string& productId, int32_t kind,
+                         std::function<void(const FinisherPurchaseState*)> onState) override {
+        StoreController* store = StoreController::GetInstance();
+        if (store == nullptr) {
+            const FinisherPurchaseState failed{PurchaseInfo::kFailed};
+            if (onState) onState(&failed);
+            return;
+        }
+        store->PurchaseProduct(
+            productId, kind,
+            [onState](PurchaseInfo* info) {
+                if (!onState || info == nullptr) return;
+                const FinisherPurchaseState state{info->GetState()};
+                onState(&state);
+            },
+            std::string(), false);
+    }
+};
+
 }  // namespace
 
 ProgramFinishers& ProgramFinishers::Get() {
@@ -28,16 +58,29 @@ ProgramFinishers& ProgramFinishers::Get() {
     return finishers;
 }
 
-ProgramFinishers::ProgramFinishers() {
+ProgramFinishers::ProgramFinishers() : mStore(std::make_unique<ProgramFinisherStore>()) {
     FinisherTracker& tracker = ProgramFinisherTracker();
     // The program's own shapes stand for every finisher's art.
     tracker.SetContentCheck([](const std::string&) { return true; });
+    tracker.SetPreprestigeArtCheck([](const std::string&) { return true; });
     // The server's "finisher" switch decides whether the configuration is fetched at all.
     tracker.SetThrottle([] { return true; });
     // Decisions read the round through the process-wide engine.
     Finisher::DecisionHelper::GetInstance().SetEngine(&KruspCore::KruspLogic::GetInstance());
+    SetDecisionSources(Finisher::DecisionSources());
     tracker.SetDecisionEvaluator([](const std::string& decision) { return Finisher::DecisionManager::Evaluate(decision); });
-    tracker.SetPopupPresenter([this](FinisherUIInterface&) { mOfferPending = true; });
+    tracker.SetPopupPresenter(FinisherOfferPresenter(
+        [this](FinisherUIInterface& ui) { return MakeOffer(ui); },
+        [this](std::unique_ptr<FinisherPopupWidget> popup) { mPopup = std::move(popup); }));
+}
+
+ProgramFinishers::~ProgramFinishers() { ClosePopup(); }
+
+void ProgramFinishers::SetDecisionSources(Finisher::DecisionSources sources) {
+    mSources = std::move(sources);
+    Finisher::DecisionSources decided = mSources;
+    decided.boostUsed = [this] { return mBoostsUsed; };
+    Finisher::DecisionHelper::GetInstance().SetSources(std::move(decided));
 }
 
 FinisherTracker& ProgramFinishers::GetTracker() { return ProgramFinisherTracker(); }
@@ -61,6 +104,8 @@ void ProgramFinishers::LoadFinisherConfig(const StructuredData& document, int ki
 }
 
 void ProgramFinishers::OnBoardCreated(GameBoard& board) {
+    ClosePopup();
+    mBoostsUsed = false;
     FinisherAnimStage stage;
     stage.boardX = static_cast<float>(board.mX);
     stage.boardY = static_cast<float>(board.mY);
@@ -71,17 +116,74 @@ void ProgramFinishers::OnBoardCreated(GameBoard& board) {
         [](const FinisherDescriptor& descriptor) { return MakeFinisherDefaultArt(descriptor.GetStateCount()); }, stage);
 }
 
-void ProgramFinishers::Update() {
-    if (!mOfferPending) return;
-    mOfferPending = false;
-    FinisherUIInterface* ui = GetTracker().GetUI();
-    if (ui == nullptr || !ui->IsPopupUp()) return;
-    const FinisherDescriptor* descriptor = ui->GetDescriptor();
-    const bool free = descriptor != nullptr && descriptor->cost.IsCurrency() && descriptor->cost.value == 0;
+void ProgramFinishers::OnRoundClosed() { ClosePopup(); }
+
+std::unique_ptr<FinisherPopupWidget> ProgramFinishers::MakeOffer(FinisherUIInterface& ui) {
+    ClosePopup();
+    const FinisherDescriptor* descriptor = ui.GetDescriptor();
+    if (descriptor == nullptr) return nullptr;
+    FinisherOfferServices services;
+    services.balance = [](int32_t type) { return CurrencyManager::GetInstance().GetBalance(type); };
+    services.spend = [](int32_t type, int32_t amount, const std::string& reason, const std::string& detail) {
+        CurrencyManager::GetInstance().Spend(type, amount, reason, detail, std::string(), std::string(), true);
+    };
+    services.openStore = [](const std::string& tab, const std::string& source) {
+        if (StoreController* store = StoreController::GetInstance()) store->OpenStore(tab, source, false);
+    };
+    services.showOutOfCurrency = [](const std::string& key, const std::string&) {
+        ConnectionLog::LogInfo(__LINE__, "Round", "finisher offer: not enough " + key);
+    };
+    services.currentScore = [] { return Finisher::DecisionHelper::GetInstance().GetCurrentScore(); };
+    services.setFinisherSelected = [id = descriptor->id](bool taken, const std::string&) {
+        ConnectionLog::LogInfo(__LINE__, "Round", "finisher offered: " + id + (taken ? ", taken" : ", passed on"));
+    };
+    services.updateIntervalMs = [] { return 10.0f; };
+    auto popup = std::make_unique<FinisherPopupWidget>(descriptor, MakeFinisherDefaultPopupContent(descriptor->label),
+                                                       std::move(services), true, false, mStore.get());
+    cocos2d::Scene* scene = cocos2d::Director::getInstance()->getRunningScene();
+    if (scene != nullptr && popup->LoadLayout()) {
+        // The panel lies in the middle of the window, above everything of the round.
+        cocos2d::Node* root = popup->GetNodes().root;
+        const cocos2d::Size window = cocos2d::Director::getInstance()->getWinSize();
+        const cocos2d::Size panel = root->getContentSize();
+        root->setPosition(cocos2d::Vec2((window.width - panel.width) / 2, (window.height - panel.height) / 2));
+        root->setRenderPass(kPopupRenderPass);
+        scene->addChild(root, 1000);
+        mPopupTop = static_cast<int>((window.height - panel.height) / 2);
+    } else {
+        ConnectionLog::LogInfo(__LINE__, "Round", "finisher offer: no panel layout");
+        mPopupTop = 0;
+    }
+    popup->Resize(0, 0, static_cast<int>(cocos2d::Director::getInstance()->getWinSize().width),
+                  static_cast<int>(cocos2d::Director::getInstance()->getWinSize().height));
     ConnectionLog::LogInfo(__LINE__, "Round",
-                           std::string("finisher offered: ") + (descriptor != nullptr ? descriptor->id : "?") +
-                               (free ? ", taken" : ", passed on"));
-    ui->AnswerPopup(free);
+                           "finisher offer shown: " + descriptor->id + " for " + popup->GetPriceText());
+    return popup;
+}
+
+void ProgramFinishers::ClosePopup() {
+    if (!mPopup) return;
+    // The layout goes before the popup releases it; a popup still deciding is declined.
+    if (!mPopup->IsFinished()) mPopup->Close(false);
+    if (cocos2d::Node* root = mPopup->GetNodes().root) root->removeFromParent();
+    mPopup.reset();
+}
+
+void ProgramFinishers::Update() {
+    if (!mPopup) return;
+    mPopup->Update();
+    if (mPopup->IsFinished()) ClosePopup();
+}
+
+void ProgramFinishers::DrawPopup(Graphics* g) {
+    if (!mPopup || g == nullptr) return;
+    // The strip above the panel is dimmed as the popup dims the rest.
+    g->PushState();
+    g->SetColor(Color(0, 0, 0, static_cast<int>(FinisherPopupWidget::kDimFactor * 255)));
+    g->FillRect(0, 0, mPopup->mWidth, mPopupTop);
+    g->Translate(0, mPopupTop);
+    mPopup->Draw(g);
+    g->PopState();
 }
 
 }  // namespace Tavo

@@ -5,26 +5,34 @@
 // handed to every round's board, drawn with the program's own shapes (no finisher art is
 // downloaded here).
 //
-// The offer is answered for the player until the offer popup and the store's purchase road reach
-// the round: a free finisher is taken, one with a price is passed on. A finisher's ".decision" is
-// evaluated on the round's figures; the player's figures (high score, balances, spend) are not
-// handed to the decisions yet and read as 0.
+// An offer shows the offer popup over the board: its panel is the generated layout, drawn by the
+// engine after the board, its banner and countdown the program's own shapes. A currency price is
+// paid from the wallet, a store price through the store's purchase road. A finisher's
+// ".decision" reads the round's figures and the player's (high score, balances, games played),
+// which the application hands over as decision sources.
 
+#include <memory>
 #include <string>
 
+#include "game/ingame/finisher/FinisherDecision.h"
 #include "game/net/requests/CachedConfigTasks.h"
 
 namespace Tavo {
 
 class CharacterManager;
+class FinisherPopupWidget;
 class FinisherTracker;
+class FinisherUIInterface;
 class GameBoard;
+class Graphics;
+class IFinisherStore;
 class StructuredData;
 
 class ProgramFinishers final : public IFinisherConfigHost {
 public:
     // Made on first use, on the process-wide engine; lives as long as the program.
     static ProgramFinishers& Get();
+    ~ProgramFinishers() override;
 
     void SetDocumentsFolder(std::string folder) { mDocuments = std::move(folder); }
     std::string DocumentsFolder() const override { return mDocuments; }
@@ -34,20 +42,40 @@ public:
     void LoadFinisherConfig(const StructuredData& document, int kind) override;
     void DeletePendingContentGroups() override {}
 
+    // The player's figures the decisions read; the engine's own figures need none.
+    void SetDecisionSources(Finisher::DecisionSources sources);
+    // Whether the round's boosts were used (a decision value); set by the round's screen.
+    void SetBoostsUsed(bool used) { mBoostsUsed = used; }
+
     FinisherTracker& GetTracker();
-    // The gem character of the rounds. No rare gem of this program links a character yet, so it
-    // never plays; the board still asks it every step.
+    // The gem character of the rounds: the rare gem the round plays links it.
     CharacterManager& GetCharacters();
     // A new round's board: where the finishers draw.
     void OnBoardCreated(GameBoard& board);
-    // Once a board step: the answer to an offer shown since the last step.
+    // The round's screen is going: an offer still up goes with it, declined.
+    void OnRoundClosed();
+    // Once a board step: the offer popup's own step, and its end.
     void Update();
+
+    // The offer popup over the round (its window pixels are the design's), drawn after the board;
+    // its panel and buttons are an engine layer drawn after the round by DrawPopupPanel.
+    bool IsPopupShown() const { return mPopup != nullptr; }
+    void DrawPopup(Graphics* g);
+    // The engine's pass that holds the popup's panel.
+    static constexpr int kPopupRenderPass = 2;
 
 private:
     ProgramFinishers();
+    std::unique_ptr<FinisherPopupWidget> MakeOffer(FinisherUIInterface& ui);
+    void ClosePopup();
 
     std::string mDocuments;
-    bool mOfferPending = false;
+    Finisher::DecisionSources mSources;
+    bool mBoostsUsed = false;
+    std::unique_ptr<IFinisherStore> mStore;
+    std::unique_ptr<FinisherPopupWidget> mPopup;
+    // Where the popup's panel lies: its top in window pixels.
+    int mPopupTop = 0;
 };
 
 }  // namespace Tavo

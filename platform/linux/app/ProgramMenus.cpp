@@ -9,6 +9,7 @@
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "platform/linux/app/ProgramDailyChallenge.h"
+#include "platform/linux/app/ProgramRareGems.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/ToasterManager.h"
 #include "game/screens/gameend/GameEndServices.h"
@@ -118,6 +119,10 @@ void ProgramMenus::Install()
     f.openSpinBoard = [](int source) {
         if (SpinBoardController* spinBoard = SpinBoardController::GetInstance()) spinBoard->OpenSpinBoard(source != 0);
     };
+    f.isSocialLoggedIn = [this] {
+        ProgramRareGems* gems = mScreens.GetRareGems();
+        return gems != nullptr && gems->IsSocialLoggedIn();
+    };
 
     GetMainMenuServices() = MainMenuServices();
     GetMainMenuServices().showPendingRatePrompt = [] { return RateMyAppManager::GetInstance().ShowIfPending(); };
@@ -135,7 +140,14 @@ void ProgramMenus::Install()
         record.coinsEarned = last.coins;
         record.highScore = last.best;
         record.missedMatches = 0;
+        if (ProgramRareGems* gems = mScreens.GetRareGems())
+            record.rareGem = gems->GetLastRoundGem();
         return record;
+    };
+    // After a round with a rare gem a logged-in player may share it.
+    g.isRareGemShareFlagSet = [this] {
+        ProgramRareGems* gems = mScreens.GetRareGems();
+        return gems != nullptr && gems->IsShareFlagSet();
     };
     ToasterManager::InstallScreenHooks();
 }

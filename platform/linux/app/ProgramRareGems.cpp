@@ -9,6 +9,7 @@
 #include "game/core/raregems/catalogue/RareGemMenuGroup.h"
 #include "game/data/InventorySyncManager.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/data/UserTracker.h"
 #include "game/features/raregems/RareGemMetrics.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/net/MetricsManager.h"
@@ -89,11 +90,18 @@ std::string ProgramRareGems::GetGemToOffer()
 
 void ProgramRareGems::OnRoundEnded(const std::string& gem, bool counted)
 {
+    mLastRoundGem = gem;
+    mShareFlag = !gem.empty();
     LoadStoredFields();
     if (counted)
         ++mState.offerTiming.mNumGamesSinceOffer;
     Tracker().UpdateStreakAfterRound(gem, counted);
     StoreStoredFields();
+}
+
+bool ProgramRareGems::IsSocialLoggedIn() const
+{
+    return mPlayer != nullptr && UserTracker(*mPlayer).PlayerIsLoggedIn();
 }
 
 void ProgramRareGems::RecordGameStart(const std::string& boostName)

@@ -44,8 +44,15 @@ public:
     const IRareGemInfo& GetRareGemInfo() const { return mInfo; }
     // The screen of the offer state; the application owns it.
     IFrameworkScreen* CreateOfferScreen(bool launchFlagA, bool launchFlagB);
-    // After a round with the gem it played: the streak moves on.
+    // After a round with the gem it played: the streak moves on, and a round with a gem may be
+    // shared.
     void OnRoundEnded(const std::string& gem, bool counted);
+    const std::string& GetLastRoundGem() const { return mLastRoundGem; }
+    // The share flag: set after a round with a rare gem, cleared once its share is queued.
+    bool IsShareFlagSet() const { return mShareFlag; }
+    void ClearShareFlag() { mShareFlag = false; }
+    // Logged in with the social network: the player data's current user is a social one.
+    bool IsSocialLoggedIn() const;
 
     // IRareGemFlow
     std::string GetGemToOffer() override;
@@ -117,6 +124,8 @@ private:
     RareGemOfferRandom mOfferRandom{mEngine};
     bool mLaunchFlagA = false;
     bool mLaunchFlagB = false;
+    std::string mLastRoundGem;
+    bool mShareFlag = false;
 };
 
 }  // namespace Tavo

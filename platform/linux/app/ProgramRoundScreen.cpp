@@ -82,6 +82,11 @@ void ProgramBoardServices::SwitchToState(int32_t state)
     mApp.SetGameState(state);
 }
 
+void ProgramBoardServices::DrawEngineLayer(int pass)
+{
+    mScreens.DrawEngineLayer(pass);
+}
+
 bool ProgramBoardServices::IsAppPaused() const
 {
     return HudCalls::IsGamePaused();
@@ -226,6 +231,7 @@ ProgramRoundScreen::~ProgramRoundScreen()
         manager->HideView("GameUI");
     if (mHudHost)
         mHudHost->Forget();
+    ProgramFinishers::Get().OnRoundClosed();
     mWidgets.RemoveWidget(mScreen.get());
     mScreen.reset();
     mBoosts.reset();
@@ -234,6 +240,7 @@ ProgramRoundScreen::~ProgramRoundScreen()
 void ProgramRoundScreen::Update()
 {
     mWidgets.UpdateFrame();
+    ProgramFinishers::Get().SetBoostsUsed(mBoosts && !mBoosts->GetBoosts().empty());
     ProgramFinishers::Get().Update();
     if (!mBoardLogged)
         LogBoardAtRest();
@@ -266,6 +273,12 @@ void ProgramRoundScreen::Draw()
         return;
     Graphics g(driver->GetScreenImage());
     mWidgets.DrawScreen(&g);
+    // A finisher's offer lies over the board: its shapes, then its panel from the engine.
+    ProgramFinishers& finishers = ProgramFinishers::Get();
+    if (finishers.IsPopupShown()) {
+        finishers.DrawPopup(&g);
+        mServices.DrawEngineLayer(ProgramFinishers::kPopupRenderPass);
+    }
 }
 
 void ProgramRoundScreen::EngineTouch(int phase, const TouchRecord& touch)
@@ -291,6 +304,9 @@ void ProgramRoundScreen::TouchBegan(const TouchRecord& touch)
         return;
     mTouchDown = true;
     EngineTouch(kEngineTouchBegan, touch);
+    // A finisher's offer takes the touches: the board under it is not played.
+    if (ProgramFinishers::Get().IsPopupShown())
+        return;
     TouchRecord board = touch;
     mWidgets.TouchBegan(&board);
 }

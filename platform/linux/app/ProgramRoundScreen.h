@@ -48,6 +48,9 @@ public:
         mReplayBoosts = std::move(boosts);
     }
 
+    // The engine's nodes of that render pass, drawn over what is drawn so far.
+    void DrawEngineLayer(int pass);
+
     void SwitchToState(int32_t state) override;
     bool IsAppPaused() const override;
     int32_t GetOpenPopupCount() const override;

@@ -17,6 +17,7 @@
 #include "game/app/CrashReport.h"
 #include "game/app/GameStates.h"
 #include "game/app/WinJXApp.h"
+#include "game/features/raregems/share/CSRareGemSharePopup.h"
 #include "game/ingame/hud/CSInGameUI.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/framework/CocosSceneManager.h"
@@ -27,6 +28,7 @@
 #include "platform/linux/app/ProgramStatsScreen.h"
 #include "platform/linux/app/ProgramDailyChallenge.h"
 #include "platform/linux/app/ProgramDailyChallengeScreen.h"
+#include "platform/linux/app/ProgramFinishers.h"
 #include "tools/assets/DefaultAssets.h"
 
 namespace Tavo {
@@ -119,6 +121,7 @@ void ShellScreens::InitAndRunFirstScene()
     director->setClearColor(cocos2d::Color4F(23 / 255.0f, 82 / 255.0f, 107 / 255.0f, 1.0f));
 
     CSInGameUI::RegisterReaders();
+    RegisterRareGemScreenReaders();
     // The menus' pictures (star medals, backdrops) from the bundle; without them the screens
     // keep their plain layout looks.
     cocos2d::SpriteFrameCache* frames = cocos2d::SpriteFrameCache::getInstance();
@@ -144,6 +147,8 @@ std::string ShellScreens::GetFrontViewName() const
         return std::string();
     if (InStats())
         return "Stats";
+    if (InRound() && ProgramFinishers::Get().IsPopupShown())
+        return "FinisherPopup";
     if (InDailyChallenge() && !HasPopup())
         return "DailyChallenge";
     const std::string front = manager->GetFrontViewName();
@@ -374,6 +379,16 @@ bool ShellScreens::DrawEngineScene()
     director->getRenderer()->setBackend(mBackend.get());
     director->drawScene();
     return true;
+}
+
+void ShellScreens::DrawEngineLayer(int pass)
+{
+    iPhoneOSRenderDeviceES20* device = mView ? mView->GetRenderDevice() : nullptr;
+    if (!device || !mEngineStarted || !mBackend)
+        return;
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    director->getRenderer()->setBackend(mBackend.get());
+    director->drawScenePass(pass, false);
 }
 
 void ShellScreens::DrawFrame()

@@ -62,6 +62,7 @@ public:
     void SetRareGem(std::string id) { mRareGem = std::move(id); }
     // The player's rare gems: the offer state's screen, and the gem of a round when none is forced.
     void SetRareGems(ProgramRareGems* gems) { mRareGems = gems; }
+    ProgramRareGems* GetRareGems() const { return mRareGems; }
     // The gem the round plays: the forced one, else the player's active gem.
     std::string GetRareGem() const;
     // The round's results record; the best score lasts the run.
@@ -93,6 +94,9 @@ public:
     void ShowFullScreenLoader(std::function<void()> onDone) override;
     void HideFullScreenLoader() override {}
     void DrawFrame() override;
+    // The engine's nodes of one render pass over what the round's screen drew (the finisher
+    // offer's panel).
+    void DrawEngineLayer(int pass);
 
     IFrameworkScreen* CreateGameScreen(IVtrKruspApplication& app, int32_t mode) override;
     IFrameworkScreen* CreateStatsScreen(IVtrKruspApplication& app) override;

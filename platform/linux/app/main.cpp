@@ -35,10 +35,14 @@
 #include "platform/linux/PrivateValueStore.h"
 #include "platform/linux/SdlRunLoop.h"
 #include "game/app/WinJXApp.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/features/store/CurrencyManager.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/URLManager.h"
 #include "platform/linux/app/LinuxAppResources.h"
 #include "platform/linux/app/LinuxAppServices.h"
+#include "platform/linux/app/ProgramFinishers.h"
+#include "platform/linux/app/ProgramRareGemShare.h"
 #include "platform/linux/app/ProgramRareGems.h"
 #include "platform/linux/app/ProgramConnectedData.h"
 #include "platform/linux/app/ProgramDailyChallenge.h"
@@ -372,6 +376,13 @@ int main(int argc, char** argv)
         Tavo::ProgramConnectedData connected(std::move(dataSettings));
         // The player's rare gems: offers before a round, the payment at its start.
         Tavo::ProgramRareGems rareGems(connected.GetPlayerData());
+        // The share popup after a round with a rare gem; its share goes to the game server.
+        Tavo::ProgramRareGemShare rareGemShare(
+            connected.GetPlayerData(), &rareGems,
+            [&connected](const std::string& gem, const std::vector<std::string>& friendIds) {
+                connected.StartRareGemShare(gem, friendIds);
+            });
+        CSRareGemSharePopup::SetHost(&rareGemShare);
         Tavo::ProgramDailyChallenge dailyChallenge(*connected.GetPlayerData(), *connected.GetCommonData(), screens);
         Tavo::WinJXAppServices game;
         game.rareGems = &rareGems;
@@ -411,6 +422,17 @@ int main(int argc, char** argv)
         screens.SetApp(&app);
         rareGems.SetApp(&app);
         screens.SetRareGems(&rareGems);
+        // The finisher decisions read the player's figures: the best score, the games played and
+        // the wallet.
+        Tavo::Finisher::DecisionSources decisionSources;
+        decisionSources.highScore = [&screens, player = connected.GetPlayerData()] {
+            return std::max(screens.GetLastRound().best, player ? player->mCounters.mOfflineHighScore : 0);
+        };
+        decisionSources.gamesPlayed = [player = connected.GetPlayerData()] {
+            return player ? player->mCounters.mGamesPlayed : 0;
+        };
+        decisionSources.balance = [](int32_t type) { return Tavo::CurrencyManager::GetInstance().GetBalance(type); };
+        Tavo::ProgramFinishers::Get().SetDecisionSources(std::move(decisionSources));
         Tavo::AppDriver* driver = app.GetAppDriver();
         if (!driver) {
             std::fprintf(stderr, "tavo_game: the app folders could not be made\n");
@@ -449,6 +471,7 @@ int main(int argc, char** argv)
             return ran;
         });
         app.Run();
+        CSRareGemSharePopup::SetHost(nullptr);
         torvin->terminate();
         if (!view->GetRenderDeviceError().empty())
             std::fprintf(stderr, "tavo_game: drawing without the render device: %s\n",

@@ -6,6 +6,7 @@
 
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/widgets/ConditionOperators.h"
+#include "TavoAppFramework/widgets/ConditionTree.h"
 
 namespace {
 
@@ -111,6 +112,56 @@ TEST_F(ConditionOperatorsTest, UnknownKeysOrMissingValuesNeverMatch) {
     EXPECT_FALSE(ParseAndEvaluate<Tavo::NotEqualTo>(R"([1])", &parsed));
     EXPECT_FALSE(parsed);
     EXPECT_EQ(gUICondLiveValues, 0);
+}
+
+// The tree takes its values from the factory it parses with, not from the process-wide one.
+TEST_F(ConditionOperatorsTest, ATreeDecidesOverItsOwnValuesAndRefusesWhatItCannotRead) {
+    long long gems = 3;
+    const Tavo::ValueTypeFactory factory = [&gems](const std::string& key) -> std::unique_ptr<Tavo::IValueType> {
+        return key == "gems" ? std::make_unique<UICondCoinsValueType>(&gems) : nullptr;
+    };
+    const std::string atLeast3 = R"({"operation":">=","key":"gems","value":3})";
+    const std::string over5 = R"({"operation":">","key":"gems","value":5})";
+    std::string deep = atLeast3;
+    for (int i = 0; i <= Tavo::ConditionTree::kMaxDepth; ++i) deep = R"({"operation":"AND","value":[)" + deep + "]}";
+    const struct {
+        std::string json;
+        int expected;  // -1: refused
+    } cases[] = {
+        {atLeast3, 1},
+        {over5, 0},
+        {R"({"value":[)" + over5 + "," + atLeast3 + "]}", 1},  // the root is an OR by default
+        {R"({"operation":"AND","value":[)" + over5 + "," + atLeast3 + "]}", 0},
+        {R"({"operation":"AND","value":[]})", 1},
+        {R"({})", 0},
+        {R"({"operation":"AND","value":"x"})", 1},
+        {R"({"operation":"AND","value":[)" + atLeast3 + R"(,{"key":"gems","value":1}]})", -1},  // no operation
+        {R"({"operation":"OR","value":[)" + atLeast3 + R"(,{"operation":"XOR"}]})", -1},
+        {R"({"operation":"==","key":"coins","value":5})", -1},  // the process-wide value, not this tree's
+        {R"({"operation":"==","key":"gems","value":"3"})", -1},
+        {R"({"operation":7})", -1},
+        {R"([1])", -1},
+        {deep, -1},
+    };
+    for (const auto& c : cases) {
+        Tavo::StructuredData document;
+        std::vector<char> text(c.json.begin(), c.json.end());
+        ASSERT_TRUE(Tavo::JsonReader().Parse(text.data(), text.data() + text.size(), document, nullptr)) << c.json;
+        Tavo::ConditionTree tree;
+        const bool parsed = tree.Parse(*document.GetRoot(), factory);
+        EXPECT_EQ(parsed ? (tree.Evaluate() ? 1 : 0) : -1, c.expected) << c.json;
+        EXPECT_EQ(tree.HasRoot(), parsed);
+    }
+    // The values are read at every evaluation.
+    Tavo::StructuredData document;
+    std::vector<char> text(over5.begin(), over5.end());
+    ASSERT_TRUE(Tavo::JsonReader().Parse(text.data(), text.data() + text.size(), document, nullptr));
+    Tavo::ConditionTree tree;
+    ASSERT_TRUE(tree.Parse(*document.GetRoot(), factory));
+    EXPECT_FALSE(tree.Evaluate());
+    gems = 6;
+    EXPECT_TRUE(tree.Evaluate());
+    EXPECT_FALSE(Tavo::ConditionTree().Evaluate());
 }
 
 }  // namespace

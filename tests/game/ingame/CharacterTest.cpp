@@ -110,6 +110,39 @@ TEST(CharacterTest, PlaysAreUsedUpAndTheMeterRestarts) {
     }
 }
 
+// The character configuration's rules: a character may be kept from showing, and its pre-prestige
+// act needs pre-prestige sets and art that holds one. Without a character or a board nothing stops
+// the character and no pre-prestige act plays.
+TEST(CharacterTest, TheCharacterConfigurationDecidesShowingAndThePrePrestigeAct) {
+    auto engine = MakeBoardEngine(3000);
+    Tavo::FinisherTracker tracker(*engine, nullptr);
+    ASSERT_TRUE(tracker.LoadConfig(R"({"gemCharacters":{"configs":[
+        {"id":"owl","assetId":"owl_art","shouldShowFinisher":false,"actor":{"states":[{"actionFrame":"6-9"}]}},
+        {"id":"fox","assetId":"fox_art","actor":{"states":[{"actionFrame":"6-9"}],
+         "PreprestigeAnimStates":[{"states":[{"actionFrame":"1-4"}]}]}}]}})", 1));
+    EXPECT_TRUE(tracker.ShouldShowCharacterFinisher("owl")) << "no board";
+    EXPECT_FALSE(tracker.CanRunPreprestigeCharacter("fox")) << "no board";
+
+    RecordingServices services;
+    Tavo::GameBoard board(*engine, {0, 0, 640, 640}, services.Services(), Tavo::BoardRoundSetup{});
+    tracker.SetBoard(&board);
+    EXPECT_TRUE(tracker.ShouldShowCharacterFinisher(""));
+    EXPECT_FALSE(tracker.ShouldShowCharacterFinisher("owl"));
+    EXPECT_TRUE(tracker.ShouldShowCharacterFinisher("fox"));
+    EXPECT_FALSE(tracker.ShouldShowCharacterFinisher("nobody"));
+    EXPECT_FALSE(tracker.CanRunPreprestigeCharacter("fox")) << "no art check";
+    std::vector<std::string> asked;
+    tracker.SetPreprestigeArtCheck([&asked](const std::string& asset) {
+        asked.push_back(asset);
+        return asset == "fox_art";
+    });
+    EXPECT_TRUE(tracker.CanRunPreprestigeCharacter("fox"));
+    EXPECT_FALSE(tracker.CanRunPreprestigeCharacter("owl")) << "no pre-prestige sets";
+    EXPECT_FALSE(tracker.CanRunPreprestigeCharacter(""));
+    EXPECT_EQ(asked, std::vector<std::string>{"fox_art"});
+    tracker.SetBoard(nullptr);
+}
+
 TEST(CharacterTest, QueriesWithoutACharacterOrPlaysAnswerNo) {
     CharacterRig rig;
     rig.manager.OnCharacterFinisherDone();

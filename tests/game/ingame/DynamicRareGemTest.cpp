@@ -279,10 +279,12 @@ private:
     std::unique_ptr<Tavo::RareGemConfig> m_config;
 };
 
+// The show plays its prestige animation; a tap on the board during it skips to the frame before the
+// prize, and the prize's shards reach the round's rewards.
 TEST(DynamicRareGemTest, AScratchGemRoundWaitsForThePickAndPaysTheReward) {
     const std::string json = R"({"specialGem":{"color":"BLUE","dropPercentStart":30,"dropPercentEnd":10,
-        "dropScoreStart":0,"dropScoreEnd":100000},"endGamePrize":{"prestigeType":"scratch"},
-        "resources":{"2x":{"mainImage":"jade_main","gemRotation":"jade_spin"}}})";
+        "dropScoreStart":0,"dropScoreEnd":100000},"endGamePrize":{"prestigeType":"scratch","introPrestigeFrameTrigger":150},
+        "resources":{"2x":{"mainImage":"jade_main","gemRotation":"jade_spin"},"common_art":{"prestige":"jade_show"}}})";
     OneGemConfigs configs(Tavo::ReadRareGemConfig("jade", json, Tavo::RareGemConfig::kScreenClass2x));
 
     auto engine = MakeBoardEngine(3000);
@@ -295,13 +297,24 @@ TEST(DynamicRareGemTest, AScratchGemRoundWaitsForThePickAndPaysTheReward) {
     ASSERT_NE(logic, nullptr);
     ASSERT_NE(logic->GetDynamicWidget()->GetRules(), nullptr);
     EXPECT_EQ(engine->GetRareDuduLogic()->GetActiveRareGemName(), "jade");
+    Tavo::DynamicBaseWidget* widget = logic->GetDynamicWidget();
+    widget->SetPrestigeAnimationSource(FakeAnimations(400));
 
     Tavo::RareGemRect grid;
     bool prizeShown = false;
+    bool skipped = false;
     for (int tick = 0; tick < 40000 && !board.HasHandedOver(); ++tick) {
         if (tick % 7 == 0) TouchFirstMove(board);
         if (board.IsTimeUp()) services.sound.EndEvents();
         board.UpdateStep();
+        if (!skipped && widget->GetPrestigeState() == Tavo::DynamicBaseWidget::kPrestigePlaying &&
+            widget->GetPrestigeAnimation()->GetFrame() > 10) {
+            skipped = true;
+            services.sound.log.clear();
+            board.MouseDown(10, 10, 1);
+            EXPECT_EQ(widget->GetPrestigeAnimation()->GetFrame(), 149);
+            EXPECT_EQ(services.sound.log, std::vector<std::string>{"stop_sfx"});
+        }
         if (!prizeShown && logic->GetPrizeInfo(grid)) {
             prizeShown = true;
             EXPECT_FALSE(logic->IsLastHurrahComplete());
@@ -310,9 +323,15 @@ TEST(DynamicRareGemTest, AScratchGemRoundWaitsForThePickAndPaysTheReward) {
             EXPECT_TRUE(logic->IsPrizeShowing());
         }
     }
+    EXPECT_TRUE(skipped);
     EXPECT_TRUE(prizeShown);
     EXPECT_TRUE(board.HasHandedOver());
     EXPECT_GT(logic->GetEndGameCoins(), 0);
+    ASSERT_GT(widget->GetEarnedShards(), 0);
+    bool shardsCredited = false;
+    for (const auto& entry : services.currency.earned)
+        shardsCredited |= entry.currency == 3 && entry.reason == "RareGemPayout" && entry.amount == widget->GetEarnedShards();
+    EXPECT_TRUE(shardsCredited);
 }
 
 TEST(DynamicRareGemTest, ACoinTokenGemCollectsItsTokensAndPaysThem) {

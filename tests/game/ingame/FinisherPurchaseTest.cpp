@@ -18,17 +18,17 @@ namespace {
 class KeptCallbackStore : public Tavo::IFinisherStore {
 public:
     void PurchaseProduct(const std::string& productId, int32_t kind,
-                         std::function<void(const Tavo::PurchaseInfo*)> onState) override {
+                         std::function<void(const Tavo::FinisherPurchaseState*)> onState) override {
         (void)kind;
         products.push_back(productId);
         callbacks.push_back(std::move(onState));
     }
     void Report(int32_t state) {
-        Tavo::PurchaseInfo info{state};
+        Tavo::FinisherPurchaseState info{state};
         callbacks.back()(&info);
     }
     std::vector<std::string> products;
-    std::vector<std::function<void(const Tavo::PurchaseInfo*)>> callbacks;
+    std::vector<std::function<void(const Tavo::FinisherPurchaseState*)>> callbacks;
 };
 
 class RecordingPopup : public Tavo::IFinisherPurchaseListener {

@@ -1,7 +1,8 @@
 // A round that earns a finisher, as the program plays it: under Xvfb against the local game
-// server, whose default finisher is free and offered with 3 s left. The program takes the offer,
-// and at the round's end the character (the program's own orange figure, at the board's top-left
-// corner) throws its props while the gems they reach explode.
+// server, whose default finisher is free and offered with 3 s left. The offer popup shows over the
+// board, the player taps Use, and at the round's end the character (the program's own orange
+// figure, at the board's top-left corner) throws its props while the gems they reach explode.
+// A finisher with a coin price is paid from the wallet when Use is tapped.
 
 #include <gtest/gtest.h>
 
@@ -19,23 +20,33 @@ namespace fs = std::filesystem;
 class FinisherRoundTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     FinisherRoundTest() : ProgramFlowTest("finisherround") {}
+    std::string Log() const
+    {
+        std::ifstream logFile(mDir / "data/Caches/L1_VexLog.txt");
+        return std::string((std::istreambuf_iterator<char>(logFile)), {});
+    }
 };
+
+// From the main menu into a round: Play, the rare-gem offer's NO THANKS, the loadout's Play.
+constexpr const char* kToRound = "wait MainMenu\ntap 320 660\n"
+                                 "wait HarvestView\nframes 20\ntap 440 690\n"
+                                 "wait BoostLoadOutView\ntap 470 885\n"
+                                 "wait GameUI\n";
+// The offer panel's Use button, in the middle of the window.
+constexpr const char* kUse = "tap 220 640\n";
+
 
 TEST_F(FinisherRoundTest, ARoundEndsWithTheOfferedFinisherDrawnOverTheBoard)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // A scripted run keeps its own clock (1/30 s a frame): the act plays some 76 s of game time
-    // after the round's screen opens. Three pictures around that moment.
-    std::string script = "wait MainMenu\ntap 320 660\n"  // Play
-                         "wait HarvestView\nframes 20\ntap 440 690\n"  // the rare-gem offer's NO THANKS
-                         "wait BoostLoadOutView\ntap 470 885\n"  // the loadout's Play
-                         "wait GameUI\nframes 2200\n";
+    // A scripted run keeps its own clock (1/30 s a frame): the act plays some 10 to 13 s of game
+    // time after Use (the extra time, then the character's entry). Three pictures in that span.
+    std::string script = std::string(kToRound) + "wait FinisherPopup\nframes 30\n" + kUse + "frames 300\n";
     for (int i = 0; i < 3; ++i) script += "shot " + At("act" + std::to_string(i) + ".png") + "\nframes 40\n";
     const std::string failure = RunProgram(script);
     ASSERT_EQ(failure, "");
 
-    std::ifstream logFile(mDir / "data/Caches/L1_VexLog.txt");
-    const std::string log((std::istreambuf_iterator<char>(logFile)), {});
+    const std::string log = Log();
     EXPECT_NE(log.find("finisher configuration 0: 1 finishers"), std::string::npos) << "fetched from the server";
     EXPECT_NE(log.find("finisher offered: finisher-default, taken"), std::string::npos);
 
@@ -49,6 +60,35 @@ TEST_F(FinisherRoundTest, ARoundEndsWithTheOfferedFinisherDrawnOverTheBoard)
             ++withCharacter;
     }
     EXPECT_GE(withCharacter, 1) << "the character shows in one of the pictures";
+}
+
+TEST_F(FinisherRoundTest, APricedFinisherIsOfferedAndBoughtWithCoins)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The server's finisher costs 200 coins.
+    const fs::path finishers = mDir / "server" / "data" / "finishers.json";
+    std::ifstream in(finishers);
+    Json::Value value;
+    ASSERT_TRUE(TavoServer::ParseJson(std::string((std::istreambuf_iterator<char>(in)), {}), value));
+    value["configs"][0]["cost"]["value"] = 200;
+    std::ofstream(finishers) << TavoServer::WriteJson(value);
+
+    const std::string script = std::string(kToRound) + "wait FinisherPopup\nframes 30\ntexts " + At("offer.txt") +
+                               "\n" + kUse + "wait GameEnd\nframes 200\ntexts " + At("results.txt") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+
+    const TavoProgramTest::ScreenTexts offer = TavoProgramTest::ReadScreenTexts(At("offer.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(offer, "Coin_Price"), "200");
+    EXPECT_EQ(TavoProgramTest::FirstText(offer, "Text_Time"), "+5");
+    const std::string log = Log();
+    EXPECT_NE(log.find("finisher offer shown: finisher-default for 200"), std::string::npos);
+    EXPECT_NE(log.find("finisher offered: finisher-default, taken"), std::string::npos);
+
+    // The wallet after the round: the start less the price plus the round's earnings.
+    const TavoProgramTest::ScreenTexts results = TavoProgramTest::ReadScreenTexts(At("results.txt"));
+    const int64_t earned = TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Currency"));
+    ASSERT_GE(earned, 0);
+    EXPECT_EQ(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Coin")), 1000 - 200 + earned);
 }
 
 } // namespace

@@ -85,4 +85,13 @@ inline bool ShowsText(const ScreenTexts& texts, const std::string& name, const s
     return false;
 }
 
+// The number a text shows, its digits read together ("1,000 coins" is 1000); -1 without digits.
+inline int64_t AmountIn(const std::string& text)
+{
+    std::string digits;
+    for (char c : text)
+        if (c >= '0' && c <= '9') digits.push_back(c);
+    return digits.empty() ? -1 : std::stoll(digits);
+}
+
 }  // namespace TavoProgramTest

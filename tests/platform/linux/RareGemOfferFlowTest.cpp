@@ -19,14 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int64_t Amount(const std::string& text)
-{
-    std::string digits;
-    for (char c : text)
-        if (c >= '0' && c <= '9') digits.push_back(c);
-    return digits.empty() ? -1 : std::stoll(digits);
-}
-
 class RareGemOfferFlowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -80,9 +72,9 @@ TEST_F(RareGemOfferFlowTest, TheOfferAppearsBeforeTheRoundAndTheAcceptedGemIsPai
     EXPECT_TRUE(TavoProgramTest::ShowsText(offer, "Text_Coin", "1,000")) << "the wallet before";
 
     const TavoProgramTest::ScreenTexts results = TavoProgramTest::ReadScreenTexts(File("results.txt"));
-    const int64_t earned = Amount(TavoProgramTest::FirstText(results, "Text_Currency"));
+    const int64_t earned = TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Currency"));
     ASSERT_GE(earned, 0);
-    EXPECT_EQ(Amount(TavoProgramTest::FirstText(results, "Text_Coin")), 1000 - 300 + earned);
+    EXPECT_EQ(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Coin")), 1000 - 300 + earned);
 }
 
 }  // namespace

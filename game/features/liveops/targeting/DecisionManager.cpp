@@ -39,30 +39,16 @@ void RegisterTargetingConditions()
 
 bool DecisionManager::Parse(const StructuredData::Node& node)
 {
-    mRoot.reset();
-    std::string name = "OR";
-    if (const StructuredData::Node* operation = node.FindMember("operation")) {
-        if (operation->IsString())
-            name = operation->GetStringValue();
-        else if (operation->IsInt64())
-            name = std::to_string(operation->GetInt64Value());
-    }
-    if (!node.IsObject())
-        return false;
-    std::unique_ptr<IOperator> root = IOperator::CreateByName(name);
-    if (root == nullptr || !root->Parse(node, 0))
-        return false;
-    mRoot = std::move(root);
-    return true;
+    return mTree.Parse(node, [](const std::string& key) { return CreateValueTypeByName(key); });
 }
 
 bool DecisionManager::Evaluate()
 {
-    if (mRoot == nullptr) {
+    if (!mTree.HasRoot()) {
         DebugTrace("Finisher:: Decision manager decided not to show finisher now");
         return false;
     }
-    return mRoot->Evaluate();
+    return mTree.Evaluate();
 }
 
 }  // namespace Tavo

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "TavoAppFramework/widgets/ConditionOperators.h"
+#include "TavoAppFramework/widgets/ConditionTree.h"
 #include "game/features/tournaments/TourConditions.h"
 
 namespace Tavo {
@@ -36,6 +37,8 @@ private:
 // harmless.
 void RegisterTargetingConditions();
 
+// A targeting condition over the live values: the framework's condition tree, its values made by
+// the registered value types. The finisher decisions evaluate with the same tree.
 class DecisionManager {
 public:
     virtual ~DecisionManager() = default;
@@ -44,10 +47,10 @@ public:
     bool Parse(const StructuredData::Node& node);
     // Without a root (never parsed, or refused), false.
     bool Evaluate();
-    bool HasRoot() const { return mRoot != nullptr; }
+    bool HasRoot() const { return mTree.HasRoot(); }
 
 private:
-    std::unique_ptr<IOperator> mRoot;
+    ConditionTree mTree;
 };
 
 }  // namespace Tavo

@@ -1,4 +1,4 @@
-#include "game/features/raregems/CountingNumberLabel.h"
+#include "game/screens/common/CountingNumberLabel.h"
 
 #include "TavoAppFramework/core/NumberFormat.h"
 #include "TavoAppFramework/core/StringUtils.h"
@@ -41,9 +41,11 @@ void CountingNumberLabel::Update(float dt)
     if (progress >= 1.0f) {
         SetValue(target);
     } else {
-        // The step is worked out in double precision so a change beyond 2^24 still lands on whole
-        // numbers; the product is cut toward zero.
-        const double step = static_cast<double>(target - start) * static_cast<double>(progress);
+        // The step is worked out in long double, so a change beyond 2^24 still lands on whole
+        // numbers and the difference of two far-apart amounts cannot overflow; the product is cut
+        // toward zero.
+        const long double step = (static_cast<long double>(target) - static_cast<long double>(start)) *
+                                 static_cast<long double>(progress);
         SetValue(start + static_cast<int64_t>(step));
     }
     if (text)

@@ -10,7 +10,8 @@ class Text;
 namespace Tavo {
 
 // A 64-bit amount shown in a text element that, when asked, counts from the previous target to the
-// new one over a fixed time. Its user keeps calling Update while value differs from target.
+// new one over a fixed time. Its user (the currency panel keeps one per currency) keeps calling
+// Update while value differs from target.
 struct CountingNumberLabel {
     void SetTarget(int64_t amount, bool animate);
     void SetValue(int64_t amount);
