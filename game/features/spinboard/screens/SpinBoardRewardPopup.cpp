@@ -14,7 +14,7 @@
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenMessages.h"
-#include "game/screens/gameend/CurrencyTrail.h"
+#include "game/screens/menus/CurrencyTrail.h"
 
 namespace Tavo {
 
@@ -159,15 +159,16 @@ void CSSpinBoardRewardPopup::CollectReward()
     }
     const int32_t currency = CurrencyAccount::GetCurrencyTypeFromString(reward->type);
     const int pieces = static_cast<int>(std::clamp<int64_t>(reward->value, 0, 7));
+    // From the centre of the reward picture, in the picture's own space.
     cocos2d::Vec2 start(0, 0);
     if (m_rewardImage) {
         const cocos2d::Size size = m_rewardImage->getContentSize();
-        start = convertToNodeSpace(m_rewardImage->convertToWorldSpace(cocos2d::Vec2(size.width / 2, size.height / 2)));
+        start = cocos2d::Vec2(size.width / 2, size.height / 2);
     }
-    m_trail = std::make_unique<CurrencyTrail>(this);
-    if (currency == 0) m_trail->Play(pieces, currency, start, nullptr, 1.5f, 2.0f);
-    else m_trail->Play(pieces, currency, start, nullptr, 3.0f, 3.2f);
-    m_trail->SetActive(true);
+    m_trail = std::make_unique<CLCurrencyTrail>();
+    if (currency == 0) m_trail->Play(pieces, currency, start, m_rewardImage, 1.5f, 2.0f);
+    else m_trail->Play(pieces, currency, start, m_rewardImage, 3.0f, 3.2f);
+    m_trail->active = true;
     schedule(
         [this](float dt) {
             if (!m_trail) return;

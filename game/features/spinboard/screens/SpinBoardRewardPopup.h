@@ -20,7 +20,7 @@ class Layout;
 class Text;
 }  // namespace cocos2d::ui
 
-class CurrencyTrail;
+class CLCurrencyTrail;
 
 namespace Tavo {
 
@@ -63,7 +63,7 @@ private:
     SpinTimeline m_raysTimeline;
     SpinTimeline m_deluxeRaysTimeline;
     CLSpinBoardNetworkLoader* m_networkLoader = nullptr;
-    std::unique_ptr<CurrencyTrail> m_trail;
+    std::unique_ptr<CLCurrencyTrail> m_trail;
 };
 
 }  // namespace Tavo
