@@ -61,6 +61,9 @@ public:
     void OnUnlock();
     void OnClose();
 
+    // The picture of the currency an upgrade rewards: where its reward trail starts.
+    cocos2d::ui::ImageView* GetRewardedCurrencyImage() const { return mRewardIcon; }
+
 private:
     friend CLBoostOpenCard* CreateScreenNode<CLBoostOpenCard>();
     CLBoostOpenCard() = default;

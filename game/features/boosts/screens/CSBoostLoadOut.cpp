@@ -17,6 +17,7 @@
 #include "game/features/boosts/screens/BoostScreens.h"
 #include "game/features/boosts/screens/CLBoostOpenCard.h"
 #include "game/features/boosts/screens/CLBoostUpgrade.h"
+#include "game/features/store/CurrencyAccount.h"
 #include "game/features/store/PurchaseInfo.h"
 #include "game/screens/common/CocosAssetPaths.h"
 #include "game/screens/common/CocosGenericPopup.h"
@@ -24,12 +25,14 @@
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
+#include "game/screens/menus/CurrencyTrail.h"
 
 namespace {
 
 // Messages of the loadout.
 constexpr int32_t kMsgBoostConfigs = 26;
 constexpr int32_t kMsgEquipDone = 91;
+constexpr const char* kUpdateKey = "CSBoostLoadOut::UpdateFrame";
 
 constexpr const char* kClassicBoosts[] = {"Scrambler", "ExtraTime", "Mystery", "Detonator", "Multiplier"};
 // The boosts that act through a rare gem.
@@ -109,6 +112,8 @@ void CSBoostLoadOut::Subscribe(bool on)
             dispatcher->Unsubscribe(this, id, -9999);
     }
 }
+
+CSBoostLoadOut::CSBoostLoadOut() = default;
 
 void CSBoostLoadOut::AttachToScene()
 {
@@ -202,6 +207,39 @@ void CSBoostLoadOut::DetachFromScene()
 {
     Tavo::ContestBoostRequirements::GetInstance().Clear();
     Subscribe(false);
+    if (isScheduled(kUpdateKey))
+        unschedule(kUpdateKey);
+    if (mRewardTrail) {
+        mRewardTrail->Stop();
+        mRewardTrail.reset();
+    }
+}
+
+void CSBoostLoadOut::PlayRewardTrail(int32_t count, int32_t currencyType, cocos2d::Node* node)
+{
+    if (!node)
+        return;
+    if (!mRewardTrail)
+        mRewardTrail = std::make_unique<CLCurrencyTrail>();
+    mRewardTrail->Play(count, currencyType, cocos2d::Vec2(0, 0), node, currencyType == 0 ? 0.8f : 1.2f, 3.2f);
+    mRewardTrail->active = true;
+    if (!isScheduled(kUpdateKey))
+        schedule([this](float dt) { UpdateFrame(dt); }, kUpdateKey);
+}
+
+void CSBoostLoadOut::UpdateFrame(float dt)
+{
+    if (!mRewardTrail)
+        return;
+    if (!mRewardTrail->IsFinished()) {
+        mRewardTrail->Update(dt);
+        return;
+    }
+    mRewardTrail->Stop();
+    mRewardTrail.reset();
+    mOpened = FindBoostElement(mOpened.id);
+    if (mOpenCard)
+        mOpenCard->SetBoostElement(mOpened);
 }
 
 bool CSBoostLoadOut::HandleMessage(int32_t messageId, void* payload)
@@ -423,10 +461,16 @@ void CSBoostLoadOut::ShowUnlockPanel(const Tavo::BoostMenuElement& element)
 
 void CSBoostLoadOut::PrepareUpgrade()
 {
-    // The reward trail of an earlier upgrade is not part of this screen: nothing to stop.
+    // A trail of an earlier upgrade still flying stops; the card shows the element as it is now.
+    if (!mRewardTrail)
+        return;
+    mRewardTrail->Stop();
+    mOpened = FindBoostElement(mOpened.id);
+    if (mOpenCard)
+        mOpenCard->SetBoostElement(mOpened);
 }
 
-void CSBoostLoadOut::OnBoostUpgraded(const std::string& id, bool /*upgrade: the reward trail's*/)
+void CSBoostLoadOut::OnBoostUpgraded(const std::string& id, bool upgrade)
 {
     QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
     if (dispatcher) {
@@ -436,13 +480,30 @@ void CSBoostLoadOut::OnBoostUpgraded(const std::string& id, bool /*upgrade: the 
         bool refreshed = true;
         dispatcher->Send(kMsgLoadoutRefreshed, &refreshed);
     }
-    // Without a reward trail the opened card shows the rebuilt element at once.
-    RebuildBoostList(true);
-    mOpened = FindBoostElement(id);
-    if (mOpenCard)
-        mOpenCard->SetBoostElement(mOpened);
+    if (upgrade) {
+        // The list as it still is holds the reward of the upgrade just bought: the card shows it
+        // while its trail flies, and the rebuilt element once the trail has landed.
+        mOpened = FindBoostElement(id);
+        if (mOpenCard)
+            mOpenCard->SetBoostElement(mOpened);
+        PlayRewardTrail(std::min(mOpened.upgradeRewardAmount, 10),
+                        Tavo::CurrencyAccount::GetCurrencyTypeFromString(mOpened.upgradeRewardType),
+                        mOpenCard ? mOpenCard->GetRewardedCurrencyImage() : nullptr);
+        RebuildBoostList(true);
+        // Without a trail (no reward picture) nothing would refresh the card later.
+        if (!mRewardTrail) {
+            mOpened = FindBoostElement(id);
+            if (mOpenCard)
+                mOpenCard->SetBoostElement(mOpened);
+        }
+    } else {
+        RebuildBoostList(true);
+        mOpened = FindBoostElement(id);
+        if (mOpenCard)
+            mOpenCard->SetBoostElement(mOpened);
+    }
     SetScreenState(kCardOpen);
-    BoostLevelMessage level{id, mOpened.level};
+    BoostLevelMessage level{id, FindBoostElement(id).level};
     if (dispatcher)
         dispatcher->Send(kMsgBoostLevelChanged, &level);
 }

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ class Text;
 
 class CLBoostOpenCard;
 class CLBoostUpgrade;
+class CLCurrencyTrail;
 
 class CSBoostLoadOut : public cocos2d::ui::Widget,
                        public cocostudio::WidgetCallBackHandlerProtocol,
@@ -80,6 +82,12 @@ public:
 
     // ---- the upgrade panel: dismissed after an upgrade (flag set) or an unlock
     void OnBoostUpgraded(const std::string& id, bool upgrade);
+    // The upgrade's reward flying from `node` into the currency panel (nothing for a null node);
+    // the opened card shows the rebuilt element once it has landed.
+    void PlayRewardTrail(int32_t count, int32_t currencyType, cocos2d::Node* node);
+    // Every frame while the screen is attached: the reward trail.
+    void UpdateFrame(float dt);
+    const CLCurrencyTrail* GetRewardTrail() const { return mRewardTrail.get(); }
 
     // ---- leaving the screen: Play into the round, Home to the main menu
     void OnPlayPressed();
@@ -112,7 +120,7 @@ public:
 
 private:
     friend CSBoostLoadOut* CreateScreenNode<CSBoostLoadOut>();
-    CSBoostLoadOut() = default;
+    CSBoostLoadOut();
     void LayoutBoostGrid();
     void EquipOpenCardAtSlot(int32_t slot);
     void Subscribe(bool on);
@@ -135,6 +143,7 @@ private:
     Tavo::BoostMenuElement mOpened;
     std::vector<Tavo::BoostMenuElement> mElements;
     std::vector<CLBoostCard*> mGridCards;
+    std::unique_ptr<CLCurrencyTrail> mRewardTrail;
 };
 
 using CSBoostLoadOutReader = CocosScreenReader<CSBoostLoadOut>;

@@ -16,6 +16,7 @@
 #include "game/features/boosts/screens/CLBoostOpenCard.h"
 #include "game/features/boosts/screens/CLBoostUpgrade.h"
 #include "game/features/boosts/screens/CLLevelUpgradeAnim.h"
+#include "game/screens/menus/CurrencyTrail.h"
 #include "game/features/boosts/screens/CSBoostLoadOut.h"
 #include "game/features/boosts/screens/BoostScreens.h"
 #include "game/features/store/CurrencyManager.h"
@@ -259,8 +260,14 @@ TEST_F(BoostLoadOutTest, AConfirmedUpgradePlaysThePanelWhoseTapReopensTheCardAtT
     EXPECT_EQ(screen->GetScreenState(), CSBoostLoadOut::kCardOpen);
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(screen->GetOpenCard()->getParent()->isVisible());
-    EXPECT_EQ(screen->GetOpenCard()->GetElement().level, 2);
     EXPECT_EQ(GridCard(screen, "ExtraTime")->GetElement().level, 2);
+    // The upgrade's reward flies from the card's reward picture; the card shows the level it had
+    // until the trail has landed (without a currency panel there is nothing to fly: 0.1 s).
+    ASSERT_NE(screen->GetRewardTrail(), nullptr);
+    EXPECT_EQ(screen->GetOpenCard()->GetElement().level, 1);
+    Frames(20);
+    EXPECT_EQ(screen->GetRewardTrail(), nullptr);
+    EXPECT_EQ(screen->GetOpenCard()->GetElement().level, 2);
 }
 
 TEST_F(BoostLoadOutTest, PlayWarnsOfARareGemBoostWithoutARareGemAndHomeAsksWhileAGemIsHeld)
