@@ -51,6 +51,14 @@ inline std::string DailySpin(int paid, long long claimBits, long long upgradeBit
            R"(,"claimBits":)" + std::to_string(claimBits) + R"(,"upgradeBits":)" + std::to_string(upgradeBits) + R"(,"boardIteration":1}}})";
 }
 
+// The ids of the messages a log saw, in order.
+inline std::vector<int> Ids(const ScreenMessageLog& log)
+{
+    std::vector<int> ids;
+    for (const auto& entry : log.entries) ids.push_back(entry.first);
+    return ids;
+}
+
 class SpinBoardScreensGLTest : public ScreenGLTest {
 protected:
     void SetUp() override

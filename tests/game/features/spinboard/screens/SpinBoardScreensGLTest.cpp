@@ -83,9 +83,7 @@ TEST_F(SpinBoardScreensGLTest, TheCursorStepsLocksOnThePickedTileAndTheRewardPop
     EXPECT_EQ(sent[0].cellIndex, picked);
     EXPECT_EQ(sent[0].boardId, "b1");
     EXPECT_EQ(sent[0].claimType, Tavo::SpinBoardClaimInfo::kPaid);
-    std::vector<int> ids;
-    for (const auto& entry : log.entries) ids.push_back(entry.first);
-    EXPECT_EQ(ids, (std::vector<int>{Msg::kCellPicked, 144, Msg::kClaimCell, Msg::kClaimStateChanged}));
+    EXPECT_EQ(Ids(log), (std::vector<int>{Msg::kCellPicked, 144, Msg::kClaimCell, Msg::kClaimStateChanged}));
 
     // Nothing is shown as won before the server's reply.
     auto* reward = Root<Tavo::CSSpinBoardRewardPopup>(Tavo::SpinBoardViews::kReward);

@@ -22,13 +22,6 @@ namespace spin_board_screens_gl_test {
 
 namespace {
 
-std::vector<int> Ids(const ScreenMessageLog& log)
-{
-    std::vector<int> ids;
-    for (const auto& entry : log.entries) ids.push_back(entry.first);
-    return ids;
-}
-
 // Takes a product copy (message 75) as the purchase handler would.
 class BuyRecorder : public QZ::Messaging::IHandler {
 public:
