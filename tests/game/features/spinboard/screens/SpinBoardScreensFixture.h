@@ -12,6 +12,7 @@
 #include "game/features/spinboard/controller/SpinBoardController.h"
 #include "game/features/spinboard/records/SpinBoardMessages.h"
 #include "game/features/spinboard/screens/CSSpinBoardPopup.h"
+#include "game/features/spinboard/screens/SpinBoardPurchaseScreens.h"
 #include "game/features/spinboard/screens/SpinBoardScreenSupport.h"
 #include "game/features/spinboard/screens/SpinBoardTiles.h"
 #include "game/screens/common/UIFormat.h"
@@ -78,6 +79,7 @@ protected:
     {
         ScreenGLTest::TearDown();
         Tavo::SetSpinBoardScreensController(nullptr);
+        Tavo::GetSpinPackServices() = Tavo::SpinPackServices();
         controller.reset();
         Tavo::UIFormat::SetClock(nullptr);
     }

@@ -20,6 +20,7 @@
 #include "game/features/spinboard/screens/SpinBoardPurchaseScreens.h"
 #include "game/features/spinboard/screens/SpinBoardRewardPopup.h"
 #include "game/features/spinboard/screens/SpinBoardTiles.h"
+#include "game/features/store/ProductInfo.h"
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "tests/game/features/spinboard/SpinBoardTestJson.h"
@@ -127,11 +128,33 @@ TEST_F(SpinBoardScreensGLTest, TheCursorStepsLocksOnThePickedTileAndTheRewardPop
 
 TEST_F(SpinBoardScreensGLTest, ARefusedClaimRestoresTheBoardAndTheLoaderCoversAMissingBoard)
 {
+    // No spin left: the spin packs slide in with the store's two packs.
+    std::vector<std::unique_ptr<Tavo::ProductInfo>> packs;
+    for (const char* amount : {"5", "12"}) {
+        packs.push_back(std::make_unique<Tavo::ProductInfo>());
+        const Tavo::StructuredData record = SpinJson(std::string(R"({"sku":"spins)") + amount +
+                                                     R"(","type":"spins","amount":)" + amount +
+                                                     R"(,"cost":[{"currencyType":"currency1","price":"50"}]})");
+        ASSERT_TRUE(packs.back()->Deserialize(record.GetRoot()));
+    }
+    Tavo::GetSpinPackServices().spinPackProducts = [&] {
+        return std::vector<Tavo::ProductInfo*>{packs[0].get(), packs[1].get()};
+    };
     LoadBoard(300, 0, 0);
     CocosSceneManager* manager = Start();
     auto* popup = Root<Tavo::CSSpinBoardPopup>(Tavo::SpinBoardViews::kPopup);
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(FramesUntil([&] { return popup->GetCursorTile() >= 0; }));
+    EXPECT_TRUE(Find<cocos2d::ui::Layout>(Tavo::SpinBoardViews::kPopup, "Panel_SpinPacks")->isVisible());
+    const auto& shown = Find<Tavo::CLSpinPacksPanel>(Tavo::SpinBoardViews::kPopup, "Layer_SpinsPacks")->GetPacks();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0]->GetAmountText(), "5 SPINS");
+    EXPECT_EQ(shown[1]->GetAmountText(), "12 SPINS");
+    // Two packs of width 180 with a gap of 20: at 100 and 300; the third stays hidden.
+    EXPECT_FLOAT_EQ(shown[0]->getPositionX(), 100.0f);
+    EXPECT_FLOAT_EQ(shown[1]->getPositionX(), 300.0f);
+    EXPECT_FALSE(shown[2]->isVisible());
+    Tavo::GetSpinPackServices() = Tavo::SpinPackServices();
     EXPECT_EQ(Find<cocos2d::ui::Text>(Tavo::SpinBoardViews::kPopup, "Text_SpinsLeftMessage")->getString(),
               "YOU HAVE 0 SPINS LEFT");
     EXPECT_EQ(Find<cocos2d::ui::Text>(Tavo::SpinBoardViews::kPopup, "Text_BoardResetMessage")->getString(), "BOARD RESETS IN ");
