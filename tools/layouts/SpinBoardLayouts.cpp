@@ -204,8 +204,12 @@ Layout SpinBoardPopup()
     for (int i = 0; i < 25; ++i)
         board.Add(Nested("Tile" + std::to_string(i + 1), "Scene_SpinBoard/Layer_DS_Tile.csb", 10 + (i % 5) * kTileSide,
                          10 + (4 - i / 5) * kTileSide));
-    board.Add(Nested("Tile_Highlighter", "Scene_SpinBoard/Layer_TileHighlighter.csb", 10, 10).Set("visible", false));
-    board.Add(Nested("Layer_FX", "Scene_SpinBoard/Layer_FX.csb", 10, 10));
+    // The cursor and the effects are placed at (tile x, tile height x (4 - row)): their layer
+    // starts where the bottom row does.
+    LayoutNode overlay = Area("Panel_TileOverlay", 0, 10, 520, 500, Numbers{0, 0});
+    overlay.Add(Nested("Tile_Highlighter", "Scene_SpinBoard/Layer_TileHighlighter.csb", 10, 0).Set("visible", false));
+    overlay.Add(Nested("Layer_FX", "Scene_SpinBoard/Layer_FX.csb", 10, 0));
+    board.Add(std::move(overlay));
     scalable.Add(std::move(board));
     root.Add(std::move(scalable));
 

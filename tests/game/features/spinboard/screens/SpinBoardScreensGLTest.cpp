@@ -20,104 +20,14 @@
 #include "game/features/spinboard/screens/SpinBoardPurchaseScreens.h"
 #include "game/features/spinboard/screens/SpinBoardRewardPopup.h"
 #include "game/features/spinboard/screens/SpinBoardTiles.h"
+#include "game/features/store/ProductInfo.h"
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "tests/game/features/spinboard/SpinBoardTestJson.h"
+#include "tests/game/features/spinboard/screens/SpinBoardScreensFixture.h"
 #include "tests/game/screens/ScreenGLTestSupport.h"
 
 namespace spin_board_screens_gl_test {
-
-namespace Msg = Tavo::SpinBoardMessages;
-
-constexpr double kNow = 1'800'000'000;
-
-// A regular board "b1" of 25 cells paying 100 + cell coins (cell 3 pays spins), with frenzy
-// levels at 3 and 6 claims.
-std::string Catalogue(int highlightMSec)
-{
-    std::string cells;
-    for (int i = 0; i < 25; ++i) {
-        const std::string reward = i == 3 ? R"({"type":"spins","value":2})"
-                                          : R"({"type":"coins","value":)" + std::to_string(100 + i) + "}";
-        cells += (i ? "," : "") + std::string(R"({"default":{"weight":10,"rewards":[)") + reward +
-                 R"(]},"upgraded":{"weight":10,"rewards":[{"type":"coins","value":1500}]}})";
-    }
-    return R"({"tileHighlightMSec":)" + std::to_string(highlightMSec) +
-           R"(,"boards":[{"type":"regular","spinBoardId":"b1","priority":1,"startTime":1,"endTime":)" +
-           std::to_string(static_cast<long long>(kNow) + 7200) +
-           R"(,"frenzyUpgrades":[{"nextUpgradeSpinThreshold":3},{"nextUpgradeSpinThreshold":6}],"boardEntries":[)" + cells +
-           "]}]}";
-}
-
-std::string DailySpin(int paid, long long claimBits)
-{
-    return R"({"paidBalance":)" + std::to_string(paid) + R"(,"freeBalance":0,"nextFree":)" +
-           std::to_string(static_cast<long long>(kNow) + 3600) +
-           R"(,"progress":{"regular":{"boardId":"b1","boardResetTime":)" + std::to_string(static_cast<long long>(kNow) + 7200) +
-           R"(,"claimBits":)" + std::to_string(claimBits) + R"(,"upgradeBits":0,"boardIteration":1}}})";
-}
-
-class SpinBoardScreensGLTest : public ScreenGLTest {
-protected:
-    void SetUp() override
-    {
-        ScreenGLTest::SetUp();
-        Tavo::UIFormat::SetClock([] { return kNow; });
-        Tavo::RegisterSpinBoardScreenReaders();
-        Tavo::SpinBoardServices services;
-        services.balance.clock = [] { return kNow; };
-        services.isNetworkReachable = [this] { return reachable; };
-        services.sendClaim = [this](const Tavo::SpinBoardClaimInfo& claim) { sent.push_back(claim); };
-        services.applyWallet = [this](const Tavo::StructuredData::Node& wallet) { coins = wallet.GetMemberInt64("coins", coins); };
-        controller = std::make_unique<Tavo::SpinBoardController>(std::move(services));
-        Tavo::SetSpinBoardScreensController([this] { return controller.get(); });
-    }
-    void TearDown() override
-    {
-        ScreenGLTest::TearDown();
-        Tavo::SetSpinBoardScreensController(nullptr);
-        controller.reset();
-        Tavo::UIFormat::SetClock(nullptr);
-    }
-    void LoadBoard(int highlightMSec, int paid, long long claimBits)
-    {
-        const Tavo::StructuredData catalogue = SpinJson(Catalogue(highlightMSec));
-        ASSERT_TRUE(controller->GetCatalogue().Parse(&catalogue));
-        const Tavo::StructuredData balance = SpinJson(DailySpin(paid, claimBits));
-        controller->GetSpinBalance().LoadBalance(balance.GetRoot());
-        ASSERT_TRUE(controller->SelectActiveBoard());
-    }
-    CocosSceneManager* Start()
-    {
-        CocosSceneManager* manager = StartManager(RegistryJson({
-            ViewJson("Home", "Common/Scene_Blank.csb", "SplashState"),
-            ViewJson(Tavo::SpinBoardViews::kPopup, "Scene_SpinBoard/Scene_SpinBoard.csb", "SplashState", R"("isPopup":true)"),
-            ViewJson(Tavo::SpinBoardViews::kReward, "Scene_SpinBoard/Scene_SpinBoardReward.csb", "SplashState",
-                     R"("isPopup":true,"isPriorityPopup":true)"),
-        }));
-        manager->GoToScene("Home", false);
-        manager->ShowPopup(Tavo::SpinBoardViews::kPopup);
-        Frames(2, kFrame);
-        return manager;
-    }
-    template <class Condition>
-    bool FramesUntil(Condition condition, int limit = 600)
-    {
-        for (int i = 0; i < limit; ++i) {
-            if (condition()) return true;
-            Frame(kFrame);
-        }
-        return condition();
-    }
-    // A point of the tile's face that neither its texts nor the cursor cover.
-    static cocos2d::Vec2 FacePoint(const Tavo::CLBoardTile* tile) { return tile->convertToWorldSpace(cocos2d::Vec2(12, 50)); }
-
-    static constexpr float kFrame = 1.0f / 30.0f;
-    bool reachable = true;
-    int64_t coins = 0;
-    std::vector<Tavo::SpinBoardClaimInfo> sent;
-    std::unique_ptr<Tavo::SpinBoardController> controller;
-};
 
 TEST_F(SpinBoardScreensGLTest, TheCursorStepsLocksOnThePickedTileAndTheRewardPopupClaimsIt)
 {
@@ -174,9 +84,7 @@ TEST_F(SpinBoardScreensGLTest, TheCursorStepsLocksOnThePickedTileAndTheRewardPop
     EXPECT_EQ(sent[0].cellIndex, picked);
     EXPECT_EQ(sent[0].boardId, "b1");
     EXPECT_EQ(sent[0].claimType, Tavo::SpinBoardClaimInfo::kPaid);
-    std::vector<int> ids;
-    for (const auto& entry : log.entries) ids.push_back(entry.first);
-    EXPECT_EQ(ids, (std::vector<int>{Msg::kCellPicked, 144, Msg::kClaimCell, Msg::kClaimStateChanged}));
+    EXPECT_EQ(Ids(log), (std::vector<int>{Msg::kCellPicked, 144, Msg::kClaimCell, Msg::kClaimStateChanged}));
 
     // Nothing is shown as won before the server's reply.
     auto* reward = Root<Tavo::CSSpinBoardRewardPopup>(Tavo::SpinBoardViews::kReward);
@@ -220,11 +128,33 @@ TEST_F(SpinBoardScreensGLTest, TheCursorStepsLocksOnThePickedTileAndTheRewardPop
 
 TEST_F(SpinBoardScreensGLTest, ARefusedClaimRestoresTheBoardAndTheLoaderCoversAMissingBoard)
 {
+    // No spin left: the spin packs slide in with the store's two packs.
+    std::vector<std::unique_ptr<Tavo::ProductInfo>> packs;
+    for (const char* amount : {"5", "12"}) {
+        packs.push_back(std::make_unique<Tavo::ProductInfo>());
+        const Tavo::StructuredData record = SpinJson(std::string(R"({"sku":"spins)") + amount +
+                                                     R"(","type":"spins","amount":)" + amount +
+                                                     R"(,"cost":[{"currencyType":"currency1","price":"50"}]})");
+        ASSERT_TRUE(packs.back()->Deserialize(record.GetRoot()));
+    }
+    Tavo::GetSpinPackServices().spinPackProducts = [&] {
+        return std::vector<Tavo::ProductInfo*>{packs[0].get(), packs[1].get()};
+    };
     LoadBoard(300, 0, 0);
     CocosSceneManager* manager = Start();
     auto* popup = Root<Tavo::CSSpinBoardPopup>(Tavo::SpinBoardViews::kPopup);
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(FramesUntil([&] { return popup->GetCursorTile() >= 0; }));
+    EXPECT_TRUE(Find<cocos2d::ui::Layout>(Tavo::SpinBoardViews::kPopup, "Panel_SpinPacks")->isVisible());
+    const auto& shown = Find<Tavo::CLSpinPacksPanel>(Tavo::SpinBoardViews::kPopup, "Layer_SpinsPacks")->GetPacks();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0]->GetAmountText(), "5 SPINS");
+    EXPECT_EQ(shown[1]->GetAmountText(), "12 SPINS");
+    // Two packs of width 180 with a gap of 20: at 100 and 300; the third stays hidden.
+    EXPECT_FLOAT_EQ(shown[0]->getPositionX(), 100.0f);
+    EXPECT_FLOAT_EQ(shown[1]->getPositionX(), 300.0f);
+    EXPECT_FALSE(shown[2]->isVisible());
+    Tavo::GetSpinPackServices() = Tavo::SpinPackServices();
     EXPECT_EQ(Find<cocos2d::ui::Text>(Tavo::SpinBoardViews::kPopup, "Text_SpinsLeftMessage")->getString(),
               "YOU HAVE 0 SPINS LEFT");
     EXPECT_EQ(Find<cocos2d::ui::Text>(Tavo::SpinBoardViews::kPopup, "Text_BoardResetMessage")->getString(), "BOARD RESETS IN ");

@@ -1,0 +1,153 @@
+// The spin board's smaller screens under headless EGL: a claim that reaches a frenzy level fills
+// the meters, runs the upgrade popup and the tile's upgrade before the board comes back; the
+// meter's markers and sounds; the premium board's purchase popup sends one purchase and closes;
+// the what's-new popup reports its leaving once.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
+#include "game/features/spinboard/screens/SpinBoardPurchaseScreens.h"
+#include "game/features/spinboard/screens/SpinBoardWidgets.h"
+#include "game/features/store/ProductInfo.h"
+#include "tests/game/features/spinboard/screens/SpinBoardScreensFixture.h"
+
+namespace spin_board_screens_gl_test {
+
+namespace {
+
+// Takes a product copy (message 75) as the purchase handler would.
+class BuyRecorder : public QZ::Messaging::IHandler {
+public:
+    BuyRecorder() { QZ::Messaging::GetDispatcher()->Subscribe(this, Msg::kBuyProduct, 100); }
+    bool HandleMessage(int32_t, void* payload) override
+    {
+        std::unique_ptr<Tavo::ProductInfo> product(static_cast<Tavo::ProductInfo*>(payload));
+        skus.push_back(product ? product->GetSku() : std::string());
+        return true;
+    }
+    std::vector<std::string> skus;
+};
+
+}  // namespace
+
+TEST_F(SpinBoardScreensGLTest, AClaimReachingAFrenzyLevelUpgradesATileBeforeTheBoardReturns)
+{
+    // Two cells claimed of the first level's three.
+    LoadBoard(300, 3, 0b11);
+    CocosSceneManager* manager = Start();
+    auto* popup = Root<Tavo::CSSpinBoardPopup>(Tavo::SpinBoardViews::kPopup);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return popup->GetCursorTile() >= 0; }));
+    auto* left = Find<Tavo::CLFrenzyProgressBar>(Tavo::SpinBoardViews::kPopup, "FileNode_RegularFillMeterL");
+    ASSERT_NE(left, nullptr);
+    EXPECT_NEAR(left->GetPercent(), 200.0f / 3.0f, 0.1f);
+    EXPECT_EQ(left->GetMarkers().size(), 2u);  // three claims to the level: two markers
+
+    ScreenMessageLog log({145, 146, 147, 148, 149, Msg::kUpgradeShown});
+    TapCentre(Find<cocos2d::ui::Button>(Tavo::SpinBoardViews::kPopup, "btn_Claim"));
+    ASSERT_TRUE(FramesUntil([&] { return manager->IsViewVisible(Tavo::SpinBoardViews::kReward); }));
+    const int picked = popup->GetCursorTile();
+    ASSERT_GE(picked, 2);
+    // The server upgraded cell 20 when the level was reached.
+    const Tavo::StructuredData reply =
+        SpinJson(R"({"status":"CLAIMED_SUCCESSFULLY","lastUpgradedBit":20,"dailySpin":)" +
+                 DailySpin(2, 0b11 | (1LL << picked), 1LL << 20) + "}");
+    controller->GetRewardClaimHandler().OnClaimReply(&reply, true);
+    sent.clear();
+    TapCentre(Find<cocos2d::ui::Button>(Tavo::SpinBoardViews::kReward, "Button_Claim"));
+    ASSERT_TRUE(FramesUntil([&] { return !manager->IsViewVisible(Tavo::SpinBoardViews::kReward); }, 900));
+    ASSERT_TRUE(FramesUntil([&] { return controller->GetPageState().GetPage() == 1; }, 900));
+
+    // Claim effect, meters to 100, upgrade popup, the tile's upgrade, meters again, board back.
+    EXPECT_EQ(Ids(log), (std::vector<int>{145, 146, 148, 149, Msg::kUpgradeShown, 146, 147}));
+    EXPECT_TRUE(popup->GetTileStates()[20].upgraded);
+    EXPECT_TRUE(popup->GetTileStates()[static_cast<size_t>(picked)].claimed);
+    EXPECT_EQ(Tavo::CLBoardTile::RewardOf(popup->GetTiles()[20])->GetLastAnimation(), "animation_Tile_Upgrading");
+    EXPECT_EQ(popup->GetTiles()[20]->getLocalZOrder(), Tavo::CLBoardTile::kZOrder);
+    EXPECT_TRUE(controller->GetUpgradeProgress().GetUpgradeList().empty());
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "SpinBoard_Reward_Tile_Upgrade"), sounds.end());
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "SpinBoard_Frenzy_Bar_Fills"), sounds.end());
+    EXPECT_FALSE(Find<cocos2d::ui::Layout>(Tavo::SpinBoardViews::kPopup, "Panel_DisableTouch")->isVisible());
+}
+
+TEST_F(SpinBoardScreensGLTest, TheFrenzyMeterPlacesItsMarkersAndSoundsItsMoves)
+{
+    LoadBoard(300, 3, 0);
+    Start();
+    auto* meter = Find<Tavo::CLFrenzyProgressBar>(Tavo::SpinBoardViews::kPopup, "FileNode_PremiumFillMeterL");
+    ASSERT_NE(meter, nullptr);
+    sounds.clear();
+    meter->SetProgress(3, true, nullptr, 60.0f);
+    ASSERT_EQ(meter->GetMarkers().size(), 2u);
+    // The bar is 240 wide and the marker 4: the markers stand at 80 - 4 and 160 - 4.
+    EXPECT_FLOAT_EQ(meter->GetMarkers()[0]->getPositionX(), 76.0f);
+    EXPECT_FLOAT_EQ(meter->GetMarkers()[1]->getPositionX(), 156.0f);
+    const cocos2d::ui::Widget* first = meter->GetMarkers()[0];
+    Frames(30, kFrame);  // 0.6 s of filling
+    EXPECT_FLOAT_EQ(meter->GetPercent(), 60.0f);
+    EXPECT_TRUE(meter->GetTopMarker()->isVisible());
+    meter->SetProgress(3, true, nullptr, 0.0f);
+    EXPECT_EQ(meter->GetMarkers()[0], first);  // the same segments keep their markers
+    Frames(20, kFrame);
+    EXPECT_FLOAT_EQ(meter->GetPercent(), 0.0f);
+    EXPECT_FALSE(meter->GetTopMarker()->isVisible());
+    std::vector<std::string> meterSounds;
+    for (const std::string& sound : sounds)
+        if (sound.rfind("SpinBoard_Frenzy_Bar_", 0) == 0) meterSounds.push_back(sound);
+    EXPECT_EQ(meterSounds, (std::vector<std::string>{"SpinBoard_Frenzy_Bar_Fills", "SpinBoard_Frenzy_Bar_Empties"}));
+    meter->SetProgress(1, false, nullptr, 0.0f);
+    EXPECT_TRUE(meter->GetMarkers().empty());
+}
+
+TEST_F(SpinBoardScreensGLTest, ThePremiumPurchasePopupSendsOnePurchaseAndCloses)
+{
+    const std::string premium =
+        R"(,{"type":"premium","spinBoardId":"p1","priority":2,"startTime":1,"endTime":1900000000,)"
+        R"("premiumBoardSku":"deluxe","premiumBoardDurationTime":90,"boardEntries":[]})";
+    const Tavo::StructuredData catalogue = SpinJson(Catalogue(300, premium));
+    ASSERT_TRUE(controller->GetCatalogue().Parse(&catalogue));
+    controller->GetSpinBalance().SetBoardId(Tavo::kSpinBoardPremium, "p1");
+    auto product = std::make_shared<Tavo::ProductInfo>();
+    const Tavo::StructuredData record =
+        SpinJson(R"({"sku":"deluxe","type":"premiumboard","cost":[{"currencyType":"currency1","price":"1500","discount":"25"}]})");
+    ASSERT_TRUE(product->Deserialize(record.GetRoot()));
+
+    CocosSceneManager* manager = Start(false);
+    BuyRecorder buys;
+    manager->ShowPopup(Tavo::SpinBoardViews::kPremiumPurchase, std::make_shared<Tavo::PremiumBoardProductData>(product));
+    Frames(10, kFrame);
+    ASSERT_TRUE(manager->IsViewVisible(Tavo::SpinBoardViews::kPremiumPurchase));
+    EXPECT_EQ(Find<cocos2d::ui::Text>(Tavo::SpinBoardViews::kPremiumPurchase, "Text_Duration")->getString(), "1 Hours 30 Mins");
+    auto* button = Find<Tavo::PremiumBoardBuyButton>(Tavo::SpinBoardViews::kPremiumPurchase, "FileNode_PurchaseButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetPriceText(), "1,500");
+    EXPECT_EQ(button->GetStruckOutText(), "2,000");
+    EXPECT_EQ(button->GetLastAnimation(), "animation_Discounted");
+
+    TapCentre(Find<cocos2d::ui::Button>(Tavo::SpinBoardViews::kPremiumPurchase, "BuyButton"));
+    EXPECT_EQ(buys.skus, std::vector<std::string>{"deluxe"});
+    ASSERT_TRUE(FramesUntil([&] { return !manager->IsViewVisible(Tavo::SpinBoardViews::kPremiumPurchase); }));
+    EXPECT_EQ(buys.skus.size(), 1u);
+}
+
+TEST_F(SpinBoardScreensGLTest, TheWhatsNewPopupClosesOnATapAndSaysSoOnce)
+{
+    CocosSceneManager* manager = Start(false);
+    ScreenMessageLog log({157});
+    manager->ShowPopup(Tavo::SpinBoardViews::kWhatsNew);
+    Frames(10, kFrame);
+    ASSERT_TRUE(manager->IsViewVisible(Tavo::SpinBoardViews::kWhatsNew));
+    Tap(cocos2d::Vec2(40, 40));
+    ASSERT_TRUE(FramesUntil([&] { return !manager->IsViewVisible(Tavo::SpinBoardViews::kWhatsNew); }));
+    Frames(10, kFrame);
+    EXPECT_EQ(log.entries.size(), 1u);
+}
+
+}  // namespace spin_board_screens_gl_test
