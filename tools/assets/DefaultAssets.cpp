@@ -17,6 +17,7 @@
 #include "engine/platform/AssetPathResolver.h"
 #include "tools/assets/DailyChallengeScene.h"
 #include "tools/assets/GemArt.h"
+#include "tools/assets/MessageCenterScene.h"
 #include "tools/assets/SoundArt.h"
 
 namespace Tavo::DefaultAssets {
@@ -899,7 +900,8 @@ std::string MakeUiData(const std::vector<Asset>& assets)
     scenes << "\"steed\": {\"horseshoe\": " << image("IMAGE_HORSESHOE")
            << ", \"horseshoe_sparks\": " << particles("PIEFFECT_HORSESHOE") << "}, ";
     scenes << "\"stats\": " << MakeStatsScene() << ", ";
-    scenes << "\"dailyChallenge\": " << MakeDailyChallengeScene() << "}";
+    scenes << "\"dailyChallenge\": " << MakeDailyChallengeScene() << ", ";
+    scenes << "\"Message_Center\": " << MakeMessageCenterScene() << "}";
     // The same elements in every design size the UI library picks from.
     std::ostringstream out;
     out << "{";

@@ -233,6 +233,13 @@ void MessageCenterScreen::MarkCurrentTabRead()
 
 void MessageCenterScreen::Close() { OnRemove(); }
 
+void MessageCenterScreen::CloseAtExit()
+{
+    deleteWhenClosed = false;
+    OnRemove();
+    delete this;
+}
+
 bool MessageCenterScreen::OnBackButton() { return OnMessage("close"); }
 
 bool MessageCenterScreen::OnMessage(const std::string& message)
