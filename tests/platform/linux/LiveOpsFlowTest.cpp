@@ -51,8 +51,9 @@ protected:
 TEST_F(MessageCenterFlowTest, TheServersMessageIsCountedOnTheInboxButton)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // INBOX at (80, 760) in the menu's design, (80, 200) in the window.
-    const std::string failure = RunProgram("wait MainMenu\nframes 120\ntexts " + At("menu.txt") +
+    // The list request follows the configuration: ten seconds of frames let it land on a busy
+    // machine. INBOX at (80, 760) in the menu's design, (80, 200) in the window.
+    const std::string failure = RunProgram("wait MainMenu\nframes 600\ntexts " + At("menu.txt") +
                                            "\ntap 80 200\nframes 30\nshot " + At("inbox.png") + "\n");
     ASSERT_EQ(failure, "");
     const auto menu = ReadScreenTexts(At("menu.txt"));
