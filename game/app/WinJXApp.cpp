@@ -27,7 +27,7 @@
 #include "game/features/store/StoreController.h"
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
 #include "game/features/quests/VKQFeature.h"
-#include "game/features/liveops/promos/FeaturePromoPopupManager.h"
+#include "game/app/AppLiveOps.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/net/DataTask.h"
 #include "game/net/MetricsManager.h"

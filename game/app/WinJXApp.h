@@ -47,7 +47,7 @@ class PlayerDataCache;
 class StoreAppHost;
 class StoreController;
 class VKQFeature;
-class FeaturePromoPopupManager;
+struct LiveOpsParts;
 class TourFeature;
 class SpinBoardFeature;
 class WeeklyLeaderboardHost;
@@ -481,7 +481,7 @@ private:
     std::unique_ptr<StoreAppHost> mStoreHost;
     std::unique_ptr<StoreController> mStore;
     std::unique_ptr<VKQFeature> mQuests;
-    std::unique_ptr<FeaturePromoPopupManager> mFeaturePromos;
+    std::unique_ptr<LiveOpsParts> mLiveOps;
     std::unique_ptr<InventorySyncManager> mBoostInventory;
     std::unique_ptr<PlayerDataBoosts> mBoostPlayer;
     std::unique_ptr<SceneBoostPopups> mBoostPopups;

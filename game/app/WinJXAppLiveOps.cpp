@@ -3,29 +3,41 @@
 #include <string>
 
 #include "TavoAppFramework/app/UserFolders.h"
+#include "game/app/AppGameSeams.h"
 #include "game/app/AppLiveOps.h"
 #include "game/app/WinJXApp.h"
 #include "game/features/liveops/actions/InterstitialActions.h"
+#include "game/features/liveops/messagecenter/MessageCenterManager.h"
 #include "game/features/liveops/promos/FeaturePromoPopupManager.h"
 #include "game/features/liveops/screens/LiveOpsPopups.h"
+#include "game/features/liveops/screens/MessageCenterFeature.h"
+#include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/menus/MainMenuServices.h"
 
 namespace Tavo {
 
+LiveOpsParts::LiveOpsParts() = default;
+LiveOpsParts::~LiveOpsParts() = default;
+
 namespace {
-// The promotions of the running application; null before StartLiveOps and after StopLiveOps.
-FeaturePromoPopupManager*& RunningPromos()
+// The parts of the running application; null before StartLiveOps and after StopLiveOps.
+LiveOpsParts*& RunningParts()
 {
-    static FeaturePromoPopupManager* promos = nullptr;
-    return promos;
+    static LiveOpsParts* parts = nullptr;
+    return parts;
 }
 
 // Server times are seconds since 1970.
 double LiveOpsNow()
 {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+bool LiveOpsNetworkReachable()
+{
+    return !GetFeatureServices().isNetworkReachable || GetFeatureServices().isNetworkReachable();
 }
 
 void ShowLiveOpsPopup(const char* view, const std::shared_ptr<ServerMessage>& message)
@@ -45,9 +57,7 @@ InterstitialActionServices AppActionServices()
             GetFeatureServices().setGameState(state);
     };
     s.hasMainMenu = [] { return FeatureCalls::GameState() == 6; };
-    s.networkAvailable = [] {
-        return !GetFeatureServices().isNetworkReachable || GetFeatureServices().isNetworkReachable();
-    };
+    s.networkAvailable = &LiveOpsNetworkReachable;
     s.openStore = [](const std::string& tab, const std::string& source, int) {
         if (GetFeatureServices().openStore)
             GetFeatureServices().openStore(tab, source);
@@ -78,14 +88,39 @@ InterstitialActionServices AppActionServices()
         if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
             manager->ShowPopup(view);
     };
+    s.messageCenterShowing = [] {
+        MessageCenterManager* center = GetRunningMessageCenter();
+        return center && center->IsShowing();
+    };
+    s.dismissMessageCenter = [] {
+        if (MessageCenterManager* center = GetRunningMessageCenter())
+            center->Dismiss();
+    };
     return s;
 }
+
+// The application's entry to the message center (its Show and Dismiss).
+class AppMessageCenterEntry : public IMessageCenter {
+public:
+    explicit AppMessageCenterEntry(MessageCenterManager& manager) : mManager(manager) {}
+    void Show(IVtrKruspApplication&, IConnectedData*, int32_t tab) override { mManager.Show(tab); }
+    void Dismiss() override { mManager.Dismiss(); }
+
+private:
+    MessageCenterManager& mManager;
+};
 }  // namespace
 
 void ApplyLiveOpsClientConfig(const StructuredData& reply)
 {
-    if (FeaturePromoPopupManager* promos = RunningPromos())
-        promos->ParseConfig(reply.GetRoot());
+    if (LiveOpsParts* parts = RunningParts(); parts && parts->promos)
+        parts->promos->ParseConfig(reply.GetRoot());
+}
+
+MessageCenterManager* GetRunningMessageCenter()
+{
+    LiveOpsParts* parts = RunningParts();
+    return parts && parts->messageCenter ? &parts->messageCenter->GetManager() : nullptr;
 }
 
 void WinJXApp::StartLiveOps()
@@ -94,20 +129,48 @@ void WinJXApp::StartLiveOps()
     SetInterstitialActionServices(AppActionServices());
     if (!GetUserFolders())
         return;
+    mLiveOps = std::make_unique<LiveOpsParts>();
     FeaturePromoManagerServices promos;
     promos.serverNow = &LiveOpsNow;
     promos.documentsFolder = GetUserFolders()->GetDocumentsFolder();
     promos.controllers.showPopup = [](const std::shared_ptr<FeaturePromoMessage>& message) {
         ShowLiveOpsPopup(LiveOpsViews::kFeaturePromo, message);
     };
-    mFeaturePromos = std::make_unique<FeaturePromoPopupManager>(std::move(promos));
-    RunningPromos() = mFeaturePromos.get();
+    mLiveOps->promos = std::make_unique<FeaturePromoPopupManager>(std::move(promos));
+
+    MessageCenterFeatureHost center;
+    center.builder = GetSceneBuilder();
+    center.screenWidth = [this] { return GetScreenWidth(); };
+    center.screenHeight = [this] { return GetScreenHeight(); };
+    center.networkReachable = &LiveOpsNetworkReachable;
+    center.gameState = [] { return FeatureCalls::GameState(); };
+    center.showError = [](const std::string& title, const std::string& message) { ShowGenericNotice(title, message); };
+    center.playerLoggedIn = [] {
+        return GetFeatureServices().isSocialLoggedIn && GetFeatureServices().isSocialLoggedIn();
+    };
+    center.dismiss = [this] { DismissMessageCenter(); };
+    mLiveOps->messageCenter = std::make_unique<MessageCenterFeature>(std::move(center));
+    if (!mServices.messageCenter) {
+        mLiveOps->messageCenterEntry = std::make_unique<AppMessageCenterEntry>(mLiveOps->messageCenter->GetManager());
+        mServices.messageCenter = mLiveOps->messageCenterEntry.get();
+    }
+    RunningParts() = mLiveOps.get();
+
     MainMenuServices& menu = GetMainMenuServices();
     menu.setFeaturePromoAllowed = [this](bool allowed) {
-        if (mFeaturePromos)
-            mFeaturePromos->SetCanSurface(allowed);
+        if (mLiveOps && mLiveOps->promos)
+            mLiveOps->promos->SetCanSurface(allowed);
     };
-    menu.tryShowFeaturePromo = [this] { return mFeaturePromos && mFeaturePromos->TryShowPromo(); };
+    menu.tryShowFeaturePromo = [this] { return mLiveOps && mLiveOps->promos && mLiveOps->promos->TryShowPromo(); };
+    menu.isMessageCenterAvailable = [] {
+        MessageCenterManager* center = GetRunningMessageCenter();
+        return center && center->IsAvailable();
+    };
+    menu.messageCenterUnreadCount = [] {
+        MessageCenterManager* center = GetRunningMessageCenter();
+        return center && center->GetConfig() ? center->GetConfig()->GetTotalUnreadCount() : 0;
+    };
+    menu.openMessageCenter = [this] { ShowMessageCenter(-1); };
 }
 
 void WinJXApp::StopLiveOps()
@@ -115,8 +178,13 @@ void WinJXApp::StopLiveOps()
     MainMenuServices& menu = GetMainMenuServices();
     menu.setFeaturePromoAllowed = nullptr;
     menu.tryShowFeaturePromo = nullptr;
-    RunningPromos() = nullptr;
-    mFeaturePromos.reset();
+    menu.isMessageCenterAvailable = nullptr;
+    menu.messageCenterUnreadCount = nullptr;
+    menu.openMessageCenter = nullptr;
+    RunningParts() = nullptr;
+    if (mLiveOps && mServices.messageCenter == mLiveOps->messageCenterEntry.get())
+        mServices.messageCenter = nullptr;
+    mLiveOps.reset();
     SetInterstitialActionServices({});
 }
 

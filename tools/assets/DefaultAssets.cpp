@@ -18,6 +18,7 @@
 #include "tools/assets/DailyChallengeScene.h"
 #include "tools/assets/DefaultFtueFlows.h"
 #include "tools/assets/GemArt.h"
+#include "tools/assets/MessageCenterScene.h"
 #include "tools/assets/SoundArt.h"
 
 namespace Tavo::DefaultAssets {
@@ -908,7 +909,8 @@ std::string MakeUiData(const std::vector<Asset>& assets)
     scenes << "\"steed\": {\"horseshoe\": " << image("IMAGE_HORSESHOE")
            << ", \"horseshoe_sparks\": " << particles("PIEFFECT_HORSESHOE") << "}, ";
     scenes << "\"stats\": " << MakeStatsScene() << ", ";
-    scenes << "\"dailyChallenge\": " << MakeDailyChallengeScene() << "}";
+    scenes << "\"dailyChallenge\": " << MakeDailyChallengeScene() << ", ";
+    scenes << "\"Message_Center\": " << MakeMessageCenterScene() << "}";
     // The same elements in every design size the UI library picks from.
     std::ostringstream out;
     out << "{";

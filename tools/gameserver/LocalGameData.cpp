@@ -30,7 +30,7 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "firstConnect": 0,
   "appPermissions": "",
   "throttles": {"enableSaveNCUserData": 1, "finisher": true, "dailyChallenge": 1, "enableTournaments": 1,
-    "replay": 1, "enableQuests": 1},
+    "replay": 1, "enableQuests": 1, "enableMessageCenter": 1},
   "drgVersion": "1",
   "dlcTimestamp": 0,
   "isOfferwallEnabled": "false",
@@ -43,7 +43,8 @@ const std::map<std::string, std::string>& DefaultDataFiles()
       {"id": "zuvevadod", "cost": 300, "streak_price_one": 250, "streak_price_two": 200, "weight": 1},
       {"id": "rodudezIziru", "cost": 400, "weight": 1}, {"id": "dazuzuzAzuri", "cost": 600, "weight": 1},
       {"id": "zirorOvor", "cost": 450, "weight": 1}]}],
-  "messagesStore": [{"config": {"messagesConfigs": [{"type": "poke", "limit": 5}]}}],
+  "messagesStore": [{"config": {"messagesConfigs": [{"type": "poke", "limit": 5, "message": "pokes",
+    "DisplayName": "Inbox", "categoryLimit": 5, "contentType": 1, "priority": 1, "cellLayoutType": 0}]}}],
   "featurePromo": [{"id": "promo-store", "featurePromoImgUrl": "", "featurePromoDeepLink": "openstore=coins",
     "surfaceCount": 1, "priority": 1, "latency": 0}],
   "adFrequency": {"freeCoins": {"spender": "0", "nonSpender": 0}},
@@ -98,7 +99,10 @@ const std::map<std::string, std::string>& DefaultDataFiles()
            "gemModifier": {"type": "ExplodeGemModifier"}}}]}]}}]})"},
         {"characters.json", R"({"configs": [{"id": "character-default"}]})"},
         {"notifications.json", R"({"GrantResetIn": "3600", "LocalNotifications": []})"},
-        {"messages.json", R"({"messages": []})"},
+        // The message center's lists by tab name ("pokes" in config.json); texts for tabs whose
+        // content type is 1 are the messages' descriptions.
+        {"messages.json", R"({"messages": {"pokes": [{"messageId": "welcome-1", "timestamp": 1765000000,
+  "description": "Welcome to the message center!", "expiration": 4102444800}]}})"},
         // Tournament times are offsets in seconds from the start of the current week.
         {"tournaments.json", R"({"tournamentExpiry": 604800, "tournamentEndGracePeriod": 300,
   "tournamentProgressCallFrequency": 300, "generatedPlayers": 8,

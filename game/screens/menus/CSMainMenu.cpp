@@ -159,6 +159,11 @@ void CSMainMenu::AddButtonClickListeners()
     auto explain = [](cocos2d::ui::Button* button, const std::string& text, float offset) {
         Tavo::CLToolTip::Show(button, text, true, true, offset);
     };
+    if (auto* inbox = MenuSupport::Child<cocos2d::ui::Button>(this, "Btn_MessageCenter"))
+        inbox->addClickEventListener([](cocos2d::Ref*) {
+            ScreenServiceCalls::PostSound("Play_generic_tap");
+            RunMenuHook(MenuHooks().openMessageCenter);
+        });
     if (m_play)
         m_play->addClickEventListener([](cocos2d::Ref*) {
             ScreenServiceCalls::PostSound("play_button_press");
@@ -306,6 +311,17 @@ bool CSMainMenu::IsMenuBlocked() const
            manager->IsPopupQueued("OfferwallRewardsReceived");
 }
 
+// The message center's button while it is available, with the count of unread messages.
+void CSMainMenu::UpdateMessageCenterButton()
+{
+    cocos2d::Node* inbox = getChildByName("Btn_MessageCenter");
+    if (!inbox) return;
+    inbox->setVisible(MenuHookSays(MenuHooks().isMessageCenterAvailable));
+    const int unread = MenuHooks().messageCenterUnreadCount ? MenuHooks().messageCenterUnreadCount() : 0;
+    if (auto* label = MenuSupport::Child<cocos2d::ui::Text>(inbox, "Text_MessageCenter"))
+        label->setString(unread > 0 ? "INBOX " + std::to_string(unread) : std::string("INBOX"));
+}
+
 bool CSMainMenu::IsMenuFree() const
 {
     return !IsMenuBlocked() && !FeatureCalls::TutorialFlowRunning();
@@ -317,6 +333,7 @@ void CSMainMenu::PeriodicUpdate(float)
     if (IsMenuFree()) CocosSceneManager::GetInstance()->ShowPendingPopups();
     UpdateDailyChallengeButton();
     UpdateEventsButton();
+    UpdateMessageCenterButton();
     UpdateItemBoxAndSpinButtons();
     if (FeatureCalls::TutorialFlowRunning()) return;
     if (MenuHookSays(MenuHooks().isEventsPageOpen)) return;

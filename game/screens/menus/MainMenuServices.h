@@ -25,6 +25,11 @@ struct MainMenuServices {
     std::function<bool()> isDailySpinTutorialDone;
     std::function<bool()> isFreeSpinOffered;               // the application's offer-free-spin flag
     std::function<void(bool allowed)> setFeaturePromoAllowed;
+    // The message center: whether its button shows, its unread messages, and opening it on its
+    // default tab.
+    std::function<bool()> isMessageCenterAvailable;
+    std::function<int()> messageCenterUnreadCount;
+    std::function<void()> openMessageCenter;
     std::function<bool()> tryShowFeaturePromo;
     std::function<bool()> isPurchaseInProgress;
     std::function<void()> processNextCompletedPurchase;

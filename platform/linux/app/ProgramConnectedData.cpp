@@ -5,11 +5,14 @@
 #include <ctime>
 #include <iterator>
 #include <map>
+#include <vector>
 
 #include "TavoAppFramework/app/HttpDriver.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/files/FileDriver.h"
 #include "game/app/AppLiveOps.h"
+#include "game/features/liveops/messagecenter/MessageCenterManager.h"
+#include "game/net/requests/MessageCenterTasks.h"
 #include "game/app/DeviceIdentity.h"
 #include "game/data/CommonDataCache.h"
 #include "game/data/PlayerAttributes.h"
@@ -175,14 +178,25 @@ public:
             spinBoard->GetSpinBalance().LoadAdSpinCount(node);
     }
     // The server's feature switches of the last configuration (a switch it did not send is off).
-    // Answered: the daily challenge's, and whether the data of a player who never logged in is
-    // kept by the server (then its wallet, inventory and spins come with the configuration). The
-    // features behind the others are not in this program's configuration path yet.
+    // Answered: the daily challenge's, the message center's, and whether the data of a player who
+    // never logged in is kept by the server (then its wallet, inventory and spins come with the
+    // configuration). The features behind the others are not in this program's configuration path yet.
     bool IsServerSwitchOn(const std::string& name) const override
     {
-        if (name != "dailyChallenge" && name != "enableSaveNCUserData") return false;
+        if (name != "dailyChallenge" && name != "enableSaveNCUserData" && name != "enableMessageCenter") return false;
         auto found = mPlayer.mThrottles.find(name);
         return found != mPlayer.mThrottles.end() && found->second;
+    }
+    // The message center's switch and tabs go to the running live operations.
+    void SetMessageCenterEnabled(bool enabled) override
+    {
+        if (MessageCenterManager* center = GetRunningMessageCenter())
+            center->SetEnabled(enabled);
+    }
+    void ReadMessageConfigs(const ReplyNode* configs) override
+    {
+        if (MessageCenterManager* center = GetRunningMessageCenter())
+            center->ApplyConfig(configs);
     }
     // The feature promotions (".featurePromo") go to the running live operations.
     void ReadFeaturePromotions(const StructuredData& reply) override { ApplyLiveOpsClientConfig(reply); }
@@ -197,6 +211,60 @@ private:
     PlayerDataCache& mPlayer;
     std::string mDocuments;
     std::function<bool(const std::string&, std::string&)> mReadPackFile;
+};
+
+// The message-list and clear requests of the message center, answered into the running live
+// operations.
+class ProgramMessageCenterHost final : public IMessageCenterHost {
+public:
+    ProgramMessageCenterHost(const ProgramIdentity& identity, PlayerDataCache& player)
+        : mIdentity(identity), mPlayer(player)
+    {
+    }
+    bool IsServerSwitchOn(const std::string& name) const override
+    {
+        auto found = mPlayer.mThrottles.find(name);
+        return found != mPlayer.mThrottles.end() && found->second;
+    }
+    std::string CachedCorvaneId() const override { return mIdentity.Get(); }
+    void SetSecondaryIdPresent(bool) override {}
+    void PostMessage(int messageId) override
+    {
+        if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+            dispatcher->Post(messageId);
+    }
+    void ReadMessageLists(const StructuredData& reply) override
+    {
+        MessageCenterManager* center = GetRunningMessageCenter();
+        if (center == nullptr || center->GetConfig() == nullptr)
+            return;
+        center->GetConfig()->ParseMessages(reply);
+        center->Refresh();
+    }
+    std::vector<std::string> MessageIdsOfTab(int32_t tab) override
+    {
+        std::vector<std::string> ids;
+        MessageCenterManager* center = GetRunningMessageCenter();
+        const MessageCenterConfig* config = center ? center->GetConfig() : nullptr;
+        for (int32_t row = 0; config && row < config->GetMessageCount(tab); ++row)
+            if (const IMessageCenterMsg* message = config->GetMessage(tab, row))
+                ids.push_back(message->GetMessageId());
+        return ids;
+    }
+    void OnClearMessagesSucceeded(const StructuredData& reply) override
+    {
+        if (MessageCenterManager* center = GetRunningMessageCenter())
+            center->OnClearSucceeded(reply);
+    }
+    void OnClearMessagesFailed() override
+    {
+        if (MessageCenterManager* center = GetRunningMessageCenter())
+            center->OnClearFailed();
+    }
+
+private:
+    const ProgramIdentity& mIdentity;
+    PlayerDataCache& mPlayer;
 };
 
 } // namespace
@@ -236,6 +304,7 @@ struct ProgramConnectedData::Parts {
           environment(identity, settings.clientVersion, player),
           host(identity, std::atoi(settings.clientVersion.c_str()), settings.fetchProductList),
           configHost(identity, player, settings.documentsFolder, settings.readPackFile),
+          messageCenterHost(identity, player),
           reports(player, [this] { return identity.Get(); }, [this] { return identity.Synthetic(); },
                   [this] { return manager && manager->mSyncingOnLaunch; })
     {
@@ -250,6 +319,7 @@ struct ProgramConnectedData::Parts {
     ProgramEnvironment environment;
     ProgramSyncHost host;
     ProgramConfigHost configHost;
+    ProgramMessageCenterHost messageCenterHost;
     std::unique_ptr<ConnectedDataManager> manager;
     ProgramUserReports reports;
     std::unique_ptr<SyncTaskFactory> factory;
@@ -302,6 +372,7 @@ void ProgramConnectedData::Init()
     INetworkServiceManager* network = &NetworkServiceManager::GetInstance();
     SyncTaskFactory::Hosts hosts;
     hosts.clientConfig = &mParts->configHost;
+    hosts.messageCenter = &mParts->messageCenterHost;
     ProgramFinishers::Get().SetDocumentsFolder(mSettings.documentsFolder);
     hosts.finishers = &ProgramFinishers::Get();
     mParts->factory = std::make_unique<SyncTaskFactory>(network, mUrls, hosts);

@@ -1,6 +1,8 @@
 // Live operations as a player meets them: the program under Xvfb against the local game server.
 // The server's client configuration carries a feature promotion; the main menu surfaces it in its
-// popup once, and the surfacing is kept in the promotion history.
+// popup once, and the surfacing is kept in the promotion history. The message center's tab comes
+// with the configuration and its message from the message-list request: the main menu's INBOX
+// button counts it as unread, and opens the message center.
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,25 @@ TEST_F(LiveOpsFlowTest, TheServersFeaturePromotionSurfacesOnTheMainMenuOnce)
     const std::string text((std::istreambuf_iterator<char>(history)), {});
     EXPECT_NE(text.find("\"promoId\":\"promo-store\""), std::string::npos) << text;
     EXPECT_NE(text.find("\"showCount\":1"), std::string::npos) << text;
+}
+
+// The flows of the message center run without the promotion standing over the main menu.
+class MessageCenterFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    MessageCenterFlowTest() : ProgramFlowTest("messagecenterflow") {}
+};
+
+TEST_F(MessageCenterFlowTest, TheServersMessageIsCountedOnTheInboxButton)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The list request follows the configuration: ten seconds of frames let it land on a busy
+    // machine. INBOX at (80, 760) in the menu's design, (80, 200) in the window.
+    const std::string failure = RunProgram("wait MainMenu\nframes 600\ntexts " + At("menu.txt") +
+                                           "\ntap 80 200\nframes 30\nshot " + At("inbox.png") + "\n");
+    ASSERT_EQ(failure, "");
+    const auto menu = ReadScreenTexts(At("menu.txt"));
+    EXPECT_EQ(FirstText(menu, "Text_MessageCenter"), "INBOX 1");
+    EXPECT_TRUE(fs::exists(At("inbox.png")));
 }
 
 } // namespace

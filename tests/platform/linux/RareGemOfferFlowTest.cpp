@@ -38,6 +38,8 @@ protected:
         gem["weight"] = 1;
         value["rare_gem_menu"][0]["rare_dudu"] = Json::arrayValue;
         value["rare_gem_menu"][0]["rare_dudu"].append(gem);
+        // No feature promotion stands over the main menu's Play.
+        value.removeMember("featurePromo");
         std::ofstream(config) << TavoServer::WriteJson(value);
     }
     void TearDown() override

@@ -100,6 +100,12 @@ void MessageCenterManager::Dismiss()
     mScreen.release()->Close();
 }
 
+void MessageCenterManager::DismissAtExit()
+{
+    if (mScreen)
+        mScreen.release()->CloseAtExit();
+}
+
 void MessageCenterManager::Refresh()
 {
     if (mScreen)

@@ -29,6 +29,8 @@ public:
     // Removes the dialog and its scrim and hands the screen to the deferred deletion: it may be
     // closing from inside one of its own buttons.
     virtual void Close() = 0;
+    // At exit, when no deferred deletion will run any more: closes and deletes at once.
+    virtual void CloseAtExit() { Close(); }
 };
 
 // What the manager uses of the application; empty members do nothing or answer "no".
@@ -69,6 +71,8 @@ public:
     // Answers whether the screen is shown; tab -1 the default tab.
     bool Show(int32_t tab);
     void Dismiss();
+    // The application is ending: an open screen goes at once, without the closing message.
+    void DismissAtExit();
     void Refresh();
     void ClearAll(int32_t tab);
     void OnClearSucceeded(const StructuredData& reply);

@@ -231,7 +231,22 @@ void MessageCenterScreen::MarkCurrentTabRead()
     RefreshTabBadge(tab);
 }
 
-void MessageCenterScreen::Close() { OnRemove(); }
+void MessageCenterScreen::Close()
+{
+    // Without a dialog host the page was never shown and no deferred deletion will come.
+    if (GetUIDialogHost() == nullptr) {
+        CloseAtExit();
+        return;
+    }
+    OnRemove();
+}
+
+void MessageCenterScreen::CloseAtExit()
+{
+    deleteWhenClosed = false;
+    OnRemove();
+    delete this;
+}
 
 bool MessageCenterScreen::OnBackButton() { return OnMessage("close"); }
 

@@ -55,6 +55,7 @@ public:
     void EndClearAll() override;
     void MarkCurrentTabRead() override;
     void Close() override;
+    void CloseAtExit() override;
 
     int32_t GetCurrentTab() const { return mCurrentTab; }
     int32_t GetDefaultTab() const { return mDefaultTab; }

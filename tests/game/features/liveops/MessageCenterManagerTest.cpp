@@ -119,6 +119,11 @@ TEST_F(MessageCenterManagerTest, DismissMarksTheTabReadAndTellsTheListenersOnce)
     EXPECT_FALSE(manager->IsShowing());
     manager->Dismiss();
     EXPECT_EQ(closing.count, 1);
+
+    manager->Show(-1);
+    manager->DismissAtExit();
+    EXPECT_FALSE(manager->IsShowing());
+    EXPECT_EQ(closing.count, 1) << "no closing message at exit";
 }
 
 TEST_F(MessageCenterManagerTest, AClearAnswerReachesTheScreenOnlyWhileItIsOpen)

@@ -123,6 +123,7 @@ TEST_F(MessageCenterScreenTest, EmptyTabsOpenTheFirstAndFiveTabsShowTheArrows)
     EXPECT_TRUE(screen->GetButtons().at(2)->GetButton()->IsDisabled());
     screen->EndClearAll();
     EXPECT_FALSE(screen->GetButtons().at(2)->GetButton()->IsDisabled());
+    screen.release()->Close();  // no dialog host: gone at once (the leak check would tell)
 }
 
 }  // namespace message_center_screen_test

@@ -1,0 +1,42 @@
+#include "game/features/liveops/screens/MessageCenterFeature.h"
+
+#include "game/features/liveops/messagecenter/MessageCenterManager.h"
+#include "game/features/liveops/messagecenter/MessageCenterTableServices.h"
+#include "game/features/liveops/screens/MessageCenterScreen.h"
+
+namespace Tavo {
+
+MessageCenterFeature::MessageCenterFeature(MessageCenterFeatureHost host) : mHost(std::move(host))
+{
+    MessageCenterManagerHost center;
+    center.networkReachable = mHost.networkReachable;
+    center.gameState = mHost.gameState;
+    center.showError = mHost.showError;
+    center.makeScreen = [this](MessageCenterConfig& config) -> std::unique_ptr<IMessageCenterScreen> {
+        MessageCenterScreenHost screen;
+        screen.builder = mHost.builder;
+        screen.screenWidth = mHost.screenWidth ? mHost.screenWidth() : 640;
+        screen.screenHeight = mHost.screenHeight ? mHost.screenHeight() : 960;
+        screen.tableServices = mTable.get();
+        screen.networkReachable = mHost.networkReachable;
+        screen.showError = mHost.showError;
+        screen.dismiss = mHost.dismiss;
+        screen.clearAll = [this](int32_t tab) { mManager->ClearAll(tab); };
+        return std::make_unique<MessageCenterScreen>(std::move(screen), config);
+    };
+    mManager = std::make_unique<MessageCenterManager>(std::move(center));
+    mManager->Init();
+    MessageCenterTableHost table;
+    table.playerIsLoggedIn = mHost.playerLoggedIn;
+    table.dismissMessageCenter = mHost.dismiss;
+    mTable = std::make_unique<MessageCenterTableServices>(*mManager->GetConfig(), std::move(table));
+}
+
+MessageCenterFeature::~MessageCenterFeature()
+{
+    // The open page goes before the table it draws through.
+    mManager->DismissAtExit();
+    mManager.reset();
+}
+
+}  // namespace Tavo

@@ -1,0 +1,42 @@
+#pragma once
+
+// The message center as the application runs it: the manager, the table's services over its
+// inbox, and the page it opens. This header names none of the UI library's table types, so the
+// application's sources need not see them.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Tavo {
+
+class MessageCenterManager;
+class MessageCenterTableServices;
+class UILibSceneBuilder;
+
+struct MessageCenterFeatureHost {
+    UILibSceneBuilder* builder = nullptr;
+    std::function<int32_t()> screenWidth;
+    std::function<int32_t()> screenHeight;
+    std::function<bool()> networkReachable;
+    std::function<int32_t()> gameState;
+    std::function<void(const std::string& title, const std::string& message)> showError;
+    std::function<bool()> playerLoggedIn;
+    // The application's dismiss of the message center (message 39 and the manager's Dismiss).
+    std::function<void()> dismiss;
+};
+
+class MessageCenterFeature {
+public:
+    explicit MessageCenterFeature(MessageCenterFeatureHost host);
+    ~MessageCenterFeature();
+    MessageCenterManager& GetManager() { return *mManager; }
+
+private:
+    MessageCenterFeatureHost mHost;
+    std::unique_ptr<MessageCenterManager> mManager;
+    std::unique_ptr<MessageCenterTableServices> mTable;
+};
+
+}  // namespace Tavo
