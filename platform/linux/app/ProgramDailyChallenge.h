@@ -77,6 +77,8 @@ public:
     // IDailyChallengeService (the board's view during a round)
     bool IsRunning() const override { return mChallenge->IsActive(); }
     std::string GetChallengeId() const override { return mChallenge->GetCurrentId(); }
+    // The rare gem the current challenge plays with ("" for none).
+    std::string GetChallengeRareGem() const { return mChallenge->GetRareGem(); }
     int32_t GetAttempts() const override;
     void RecordAttempt() override { mChallenge->RecordAttempt(); }
     void RecordScore(int64_t score) override { mChallenge->RecordScore(score); }

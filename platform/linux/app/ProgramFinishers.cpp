@@ -74,7 +74,10 @@ ProgramFinishers::ProgramFinishers() : mStore(std::make_unique<ProgramFinisherSt
         [this](std::unique_ptr<FinisherPopupWidget> popup) { mPopup = std::move(popup); }));
 }
 
-ProgramFinishers::~ProgramFinishers() { ClosePopup(); }
+// At exit the round's screen has closed any offer; one still here decides nothing more.
+ProgramFinishers::~ProgramFinishers() {
+    if (mPopup) mPopup->SetDecisionCallback(nullptr);
+}
 
 void ProgramFinishers::SetDecisionSources(Finisher::DecisionSources sources) {
     mSources = std::move(sources);

@@ -99,6 +99,21 @@ void ProgramRareGems::OnRoundEnded(const std::string& gem, bool counted)
     StoreStoredFields();
 }
 
+bool ProgramRareGems::IsTutorialRunning()
+{
+    return mApp != nullptr && mApp->GetGameState() == kStateTutorialIn;
+}
+
+bool ProgramRareGems::IsDailyChallengeActive()
+{
+    return mDailyChallengeRunning && mDailyChallengeRunning();
+}
+
+std::string ProgramRareGems::GetDailyChallengeGem()
+{
+    return mDailyChallengeGem ? mDailyChallengeGem() : std::string();
+}
+
 bool ProgramRareGems::IsSocialLoggedIn() const
 {
     return mPlayer != nullptr && UserTracker(*mPlayer).PlayerIsLoggedIn();

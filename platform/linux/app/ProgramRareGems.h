@@ -39,6 +39,12 @@ public:
     explicit ProgramRareGems(PlayerDataCache* player);
 
     void SetApp(WinJXApp* app) { mApp = app; }
+    // Whether a daily challenge is played now, and the rare gem it plays with.
+    void SetDailyChallenge(std::function<bool()> running, std::function<std::string()> gem)
+    {
+        mDailyChallengeRunning = std::move(running);
+        mDailyChallengeGem = std::move(gem);
+    }
     RareGemTracker Tracker() { return RareGemTracker(mState, *this); }
     // Rare-gem facts for the offer controller: the catalogue's active group.
     const IRareGemInfo& GetRareGemInfo() const { return mInfo; }
@@ -66,9 +72,10 @@ public:
     // IRareGemTrackerHost
     const RareGemMenuGroup* GetActiveMenuGroup() override;
     const RareGemConfig* GetRareGemConfig(const std::string&) override { return nullptr; }
-    bool IsTutorialRunning() override { return false; }
-    bool IsDailyChallengeActive() override { return false; }
-    std::string GetDailyChallengeGem() override { return std::string(); }
+    // The tutorial round plays no rare gem; a daily challenge plays its own.
+    bool IsTutorialRunning() override;
+    bool IsDailyChallengeActive() override;
+    std::string GetDailyChallengeGem() override;
     bool IsRareGemOfferUnlocked() override { return true; }
     bool GetHarvestLaunchFlagB() override { return mLaunchFlagB; }
     void ClearHarvestLaunchFlags() override { mLaunchFlagA = mLaunchFlagB = false; }
@@ -126,6 +133,8 @@ private:
     bool mLaunchFlagB = false;
     std::string mLastRoundGem;
     bool mShareFlag = false;
+    std::function<bool()> mDailyChallengeRunning;
+    std::function<std::string()> mDailyChallengeGem;
 };
 
 }  // namespace Tavo

@@ -421,6 +421,8 @@ int main(int argc, char** argv)
         dailyChallenge.SetApp(&app);
         screens.SetApp(&app);
         rareGems.SetApp(&app);
+        rareGems.SetDailyChallenge([&dailyChallenge] { return dailyChallenge.IsRunning(); },
+                                   [&dailyChallenge] { return dailyChallenge.GetChallengeRareGem(); });
         screens.SetRareGems(&rareGems);
         // The finisher decisions read the player's figures: the best score, the games played and
         // the wallet.

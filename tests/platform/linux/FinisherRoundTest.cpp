@@ -74,12 +74,17 @@ TEST_F(FinisherRoundTest, APricedFinisherIsOfferedAndBoughtWithCoins)
     std::ofstream(finishers) << TavoServer::WriteJson(value);
 
     const std::string script = std::string(kToRound) + "wait FinisherPopup\nframes 30\ntexts " + At("offer.txt") +
-                               "\n" + kUse + "wait GameEnd\nframes 200\ntexts " + At("results.txt") + "\n";
+                               "\nshot " + At("offer.png") + "\n" + kUse + "wait GameEnd\nframes 200\ntexts " +
+                               At("results.txt") + "\n";
     ASSERT_EQ(RunProgram(script), "");
 
     const TavoProgramTest::ScreenTexts offer = TavoProgramTest::ReadScreenTexts(At("offer.txt"));
     EXPECT_EQ(TavoProgramTest::FirstText(offer, "Coin_Price"), "200");
     EXPECT_EQ(TavoProgramTest::FirstText(offer, "Text_Time"), "+5");
+    // The panel is drawn over the dimmed board: its green Use button where the script taps it.
+    TavoProgramTest::Screenshot picture;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("offer.png"), picture));
+    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(160, 640), 0x468C46, 16)) << std::hex << picture.At(160, 640);
     const std::string log = Log();
     EXPECT_NE(log.find("finisher offer shown: finisher-default for 200"), std::string::npos);
     EXPECT_NE(log.find("finisher offered: finisher-default, taken"), std::string::npos);

@@ -57,4 +57,19 @@ TEST(ProgramRareGemShareTest, ThePlayerDataGivesTheFriendsAndAShareGoesOutOnceWi
     EXPECT_FALSE(gems.IsShareFlagSet());
 }
 
+// A daily challenge plays its own rare gem, whatever the player equipped.
+TEST(ProgramRareGemsTest, ADailyChallengePlaysItsOwnGem)
+{
+    Tavo::PlayerDataCache player(nullptr);
+    Tavo::ProgramRareGems gems(&player);
+    EXPECT_FALSE(gems.IsTutorialRunning()) << "without the application";
+    EXPECT_FALSE(gems.IsDailyChallengeActive());
+    bool running = false;
+    gems.SetDailyChallenge([&running] { return running; }, [] { return std::string("vozevor"); });
+    EXPECT_EQ(gems.GetActiveRareGem(), "");
+    running = true;
+    EXPECT_TRUE(gems.IsDailyChallengeActive());
+    EXPECT_EQ(gems.GetActiveRareGem(), "vozevor");
+}
+
 }  // namespace
