@@ -65,7 +65,10 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
     if (!mSettings.serverRoot.empty()) {
         mMediation = std::make_shared<vokads::StandInMediationClient>(mPlatform, mSettings.serverRoot);
         vokads::setAdsStore(std::make_shared<vokads::PlatformAdsStore>(mPlatform));
-        vokads::setAdsEnvironment({mMediation, nullptr, mPlatform, false});
+        vokads::AdsEnvironment environment;
+        environment.mediationClient = mMediation;
+        environment.platform = mPlatform;
+        vokads::setAdsEnvironment(std::move(environment));
     }
 
     ZubSDKWrapper& wrapper = ZubSDKWrapper::GetInstance();

@@ -365,7 +365,7 @@ int main(int argc, char** argv)
             if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
                 dispatcher->Post(message);
         };
-        adsSettings.canShowPopups = [&screens] { return !screens.GetFrontViewName().empty(); };
+        adsSettings.canShowPopups = [&screens] { return screens.IsEngineStarted(); };
         adsSettings.userId = [&services] { return services.LoadSyntheticId(); };
         std::unique_ptr<Tavo::ProgramAds> ads;
         if (withSdks)
