@@ -13,6 +13,7 @@
 #include "sdk/vokads/core/PlatformAdsStore.h"
 #include "sdk/vokads/mediation/StandInMediationClient.h"
 #include "sdk/vokcentralservices/core/JsonText.h"
+#include "sdk/vokcentralservices/eventbus/EventBus.h"
 #include "sdk/vokcentralservices/services/CentralServicesBuilder.h"
 #include "sdk/vokcentralservices/services/ServiceBuilders.h"
 
@@ -138,6 +139,10 @@ ProgramAds::~ProgramAds()
     wrapper.Reset();
     wrapper.SetHost({});
     wrapper.SetMakers(ZubSDKComponents::DefaultMakers());
+    // The process's shared bus outlives the SDKs: its routing forgets what they announced (ids,
+    // ready modules), so SDKs made later start from nothing.
+    MinEvent reset{"#eb.logic", "reset", nullptr, nullptr};
+    vokeventbus_publish(vokeventbus_shared(), TOKEN_GLOBAL, kMinEventSize, &reset);
     // What the SDKs left for the main thread goes with them.
     std::lock_guard<std::mutex> lock(mQueueMutex);
     mQueue.clear();
