@@ -85,6 +85,8 @@ public:
     void ChangeScene(const std::string& name) override { RequestScene(name); }
     void PushScene(const std::string& name) override { RequestScene(name); }
     bool HasPopup() const override;
+    // Whether the engine runs its scenes, so that a popup can show.
+    bool IsEngineStarted() const { return mEngineStarted; }
     bool HandleBackButton() override;
     void UpdateToasters() override;
     void ResetViews() override { mRequestedScene.clear(); }

@@ -2,7 +2,7 @@
 // is a display, a headless EGL context where there is none.
 //
 //   tavo_game [--seed N] [--rare-gem ID] [--frames N] [--screenshot file.png] [--headless] [--data-dir DIR]
-//             [--bundle DIR] [--input SCRIPT]
+//             [--bundle DIR] [--input SCRIPT] [--ask-consent]
 
 #include <SDL.h>
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/FileStore.h"
+#include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/graphics/SysFont.h"
 #include "platform/linux/AppIdentifierPrefix.h"
 #include "platform/linux/AttributionDriver.h"
@@ -43,6 +44,7 @@
 #include "platform/linux/app/LinuxAppServices.h"
 #include "platform/linux/app/ProgramFinishers.h"
 #include "platform/linux/app/ProgramRareGemShare.h"
+#include "platform/linux/app/ProgramAds.h"
 #include "platform/linux/app/ProgramRareGems.h"
 #include "platform/linux/app/ProgramConnectedData.h"
 #include "platform/linux/app/ProgramDailyChallenge.h"
@@ -78,6 +80,7 @@ struct ProgramOptions {
     bool haveSeed = false;
     int32_t seed = 0;
     std::string rareGem;
+    bool askConsent = false;  // put the consent questions in a run that counts frames or plays a script
 };
 
 // A whole decimal number from `text` within [low, high].
@@ -163,6 +166,8 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
             }
         } else if (arg == "--headless") {
             options.headless = true;
+        } else if (arg == "--ask-consent") {
+            options.askConsent = true;
         } else if (arg == "--data-dir") {
             const char* text = value();
             if (!text) {
@@ -172,7 +177,7 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
             options.dataDir = text;
         } else if (arg == "--help") {
             std::printf("tavo_game [--seed N] [--rare-gem ID] [--frames N] [--screenshot file.png] [--headless]"
-                        " [--data-dir DIR] [--bundle DIR] [--input SCRIPT]\n");
+                        " [--data-dir DIR] [--bundle DIR] [--input SCRIPT] [--ask-consent]\n");
             std::exit(0);
         }
         // Anything else is left to the framework's own command line.
@@ -347,6 +352,28 @@ int main(int argc, char** argv)
             services.StoreSyntheticId(Tavo::NewProgramInstallId());
         // The platform store: nothing is charged; purchases are validated by the game server.
         Tavo::StandInStore store(Tavo::ProgramStoreCatalogue());
+        // The sister studio's SDKs and ads, with the consent questions put to the player. A run
+        // that counts frames or plays a script has nobody to ask: unless told to ask, it goes
+        // without the SDKs, so nothing is given and no ad is requested, as without a server.
+        const int loopbackPort = Tavo::GetLoopbackServerPortSetting();
+        const bool withSdks = loopbackPort != 0 &&
+                              (options.askConsent || (options.run.frames < 0 && options.run.script.Empty()));
+        Tavo::ProgramAds::Settings adsSettings;
+        adsSettings.cachesFolder = caches;
+        adsSettings.appSupportFolder = appSupport;
+        adsSettings.keychainFolder = keychain;
+        adsSettings.serverRoot = "http://127.0.0.1:" + std::to_string(loopbackPort) + "/";
+        adsSettings.bundleId = "com.vexlin.vantrellekrusp";
+        adsSettings.appVersion = shell.GetBundleVersion();
+        adsSettings.postMessage = [](int message) {
+            if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+                dispatcher->Post(message);
+        };
+        adsSettings.canShowPopups = [&screens] { return screens.IsEngineStarted(); };
+        adsSettings.userId = [&services] { return services.LoadSyntheticId(); };
+        std::unique_ptr<Tavo::ProgramAds> ads;
+        if (withSdks)
+            ads = std::make_unique<Tavo::ProgramAds>(std::move(adsSettings), screens);
         // The player-services SDK, made once the app driver exists and run in every update step.
         std::unique_ptr<QZ::Torvin::TorvinShellHost> torvin;
         Tavo::ProgramConnectedData::Settings dataSettings;
@@ -356,10 +383,12 @@ int main(int argc, char** argv)
         dataSettings.keychainFolder = keychain;
         dataSettings.http = http;
         dataSettings.syntheticId = [&services] { return services.LoadSyntheticId(); };
-        dataSettings.pump = [&store, &torvin] {
+        dataSettings.pump = [&store, &torvin, &ads] {
             store.Update();
             if (torvin)
                 torvin->frame();
+            if (ads)
+                ads->Pump();
         };
         dataSettings.readPackFile = [&resources](const std::string& path, std::string& text) {
             Tavo::Buffer buffer;
@@ -407,6 +436,7 @@ int main(int argc, char** argv)
             return Tavo::PostFormBlocking(report.url, report.body, timeoutSeconds);
         };
         game.sound = &sound;
+        game.revenueSdk = ads ? ads->RevenueSdk() : nullptr;
         game.platform = &services;
         game.screens = &screens;
         game.screenFactory = &screens;

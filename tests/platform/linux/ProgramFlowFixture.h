@@ -46,12 +46,12 @@ protected:
 
     // Runs the program on the script; empty when it ran to the script's end, otherwise its exit
     // status and the end of its output.
-    std::string RunProgram(const std::string& script)
+    std::string RunProgram(const std::string& script, const std::string& extraArguments = std::string())
     {
         std::ofstream(At("flow.txt")) << script;
         const std::string command = "TAVO_LOOPBACK_SERVER_PORT=" + std::to_string(mLocal.Server().GetPort()) +
                                     " xvfb-run -a -s '-screen 0 800x1000x24' '" + kGameProgram + "' --input '" +
-                                    At("flow.txt") + "' --data-dir '" + At("data") + "' >'" + At("out.txt") + "' 2>&1";
+                                    At("flow.txt") + "' --data-dir '" + At("data") + "' " + extraArguments + " >'" + At("out.txt") + "' 2>&1";
         const int status = std::system(command.c_str());
         if (status == 0) return std::string();
         std::ifstream out(At("out.txt"));
