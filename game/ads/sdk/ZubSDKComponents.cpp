@@ -3,6 +3,7 @@
 #include "sdk/vokads/api/Advertising.h"
 #include "sdk/vokanalytics/analytics/Interface.h"
 #include "sdk/vokcentralservices/services/CentralServicesFactory.h"
+#include "sdk/vokcentralservices/services/WebClientBuilders.h"
 
 #include <cstdio>
 
@@ -55,7 +56,10 @@ ZubSDKComponents::Makers ZubSDKComponents::DefaultMakers()
 {
     Makers makers;
     makers.centralServices = [](const zubsdk::InitArgs& args, const std::string& config) {
-        return vokcentralservices::createVokCentralServices(args.platform, {}, config, args.values);
+        // The web clients; account deletion waits for a signed-in session this program has none of yet.
+        vokcentralservices::CentralServicesBuilders builders;
+        vokcentralservices::addWebClientBuilders(builders, {});
+        return vokcentralservices::createVokCentralServices(args.platform, {}, config, args.values, builders);
     };
     makers.analytics = [](const zubsdk::InitArgs& args,
                           const std::string& config) -> std::shared_ptr<vokanalytics::IVokAnalytics> {

@@ -6,6 +6,7 @@
 #include "sdk/vokcentralservices/marketing/LinkAllowListSource.h"
 #include "sdk/vokcentralservices/services/CentralServicesModule.h"
 #include "sdk/vokcentralservices/services/NullServices.h"
+#include "sdk/vokcentralservices/tags/TagRouter.h"
 #include "sdk/vokcentralservices/tags/Tags.h"
 
 namespace vokcentralservices {
@@ -260,8 +261,7 @@ std::shared_ptr<ICentralServices> createVokCentralServices(std::shared_ptr<IPlat
         bus = vokeventbus_shared();
     std::shared_ptr<Tags> tags;
     if (!c.tagsDisabled && !c.tagsEnvironment.empty() && !c.tagsMarketplace.empty() && c.tagsTimeoutMS >= 0) {
-        // The resources-based second generation and the router between the two are made
-        // elsewhere; until they are, both settings get this client (generation 0 for the profile).
+        // Generation 0 for the profile until the resources-based client and the router join below.
         parts.profile->setTagsGeneration(0);
         Tags::Settings settings;
         settings.appID = c.applicationId;
@@ -280,6 +280,15 @@ std::shared_ptr<ICentralServices> createVokCentralServices(std::shared_ptr<IPlat
         parts.tags = tags;
         tags->preloadConfigTag("SDK_CONFIG_VOKAPPTRACKING", "VokAppTracking");
         tags->preloadConfigTag("SDK_CONFIG_VOKADS", "VokAds");
+        if (!c.tags2Disabled) {
+            Tags2::Settings second{c.applicationId,      c.tagsEndpoint,          c.tagsEnvironment,
+                                   c.tagsMarketplace,    c.tagsTimeoutMS,         c.realtimeEvaluation,
+                                   c.encryptionWhiteList, c.tagsUseDownloadManager};
+            if (auto router = makeTagRouter(tags, platform, *parts.logger, parts.network, parts.profile, second)) {
+                parts.tags = router;
+                parts.profile->setTagsGeneration(1);
+            }
+        }
     } else {
         parts.tags = std::make_shared<NullTagsService>();
     }

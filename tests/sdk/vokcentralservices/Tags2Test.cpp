@@ -1,5 +1,7 @@
 #include "sdk/vokcentralservices/core/StringStore.h"
 #include "sdk/vokcentralservices/core/WorkerThread.h"
+#include "sdk/vokcentralservices/services/NullServices.h"
+#include "sdk/vokcentralservices/tags/TagRouter.h"
 #include "sdk/vokcentralservices/tags/Tags2.h"
 
 #include "FakePlatform.h"
@@ -179,6 +181,30 @@ TEST(Tags2, WithoutAWorkerCallsEndWithNullScheduler)
     TagRecord none;
     Tags2::readResourcesReply(Json::parse(R"({"resources":7})"), none);
     EXPECT_FALSE(none.valid);
+}
+
+} // namespace vokcentralservices::test
+
+namespace vokcentralservices::test {
+
+TEST(TagRouter, TagsWithRecentRealtimeUpdatesGoToTheResourcesClient)
+{
+    Tags2Fixture f;
+    auto first = std::make_shared<NullTagsService>();
+    auto router = makeTagRouter(first, f.platform, f.logger, f.network, f.profile,
+                                Tags2::Settings{"app", "https://tags.test", "production", "Apple", 1000, {{"T", {"x"}}}});
+    ASSERT_TRUE(router);
+    EXPECT_EQ(&router->clientFor("T"), first.get()); // nothing recorded yet
+    ProfileValueUpdate y;
+    y.assign("y", "", "", "int", "1", "");
+    f.profile->updateValue(y, false); // not a realtime field: not recorded
+    EXPECT_EQ(&router->clientFor("T"), first.get());
+    ProfileValueUpdate x;
+    x.assign("x", "", "", "int", "1", "");
+    f.profile->updateValue(x, false);
+    EXPECT_NE(&router->clientFor("T"), first.get());
+    EXPECT_EQ(&router->clientFor("U"), first.get()); // no realtime fields of its own
+    EXPECT_FALSE(makeTagRouter(first, f.platform, f.logger, f.network, std::make_shared<NullProfileService>(), {}));
 }
 
 } // namespace vokcentralservices::test

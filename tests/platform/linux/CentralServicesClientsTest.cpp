@@ -1,0 +1,154 @@
+#include "platform/linux/VokPlatformLinux.h"
+#include "sdk/vokcentralservices/clients/AccountService.h"
+#include "sdk/vokcentralservices/clients/PaymentReports.h"
+#include "sdk/vokcentralservices/clients/PurchaseValidationService.h"
+#include "sdk/vokcentralservices/core/StringStore.h"
+#include "sdk/vokcentralservices/services/BusEventPublisher.h"
+#include "tools/gameserver/LocalRoutes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <unistd.h>
+
+namespace {
+
+namespace vcs = vokcentralservices;
+namespace fs = std::filesystem;
+
+// Records the clients' reports; publishes nothing.
+class ReportRecorder : public vcs::BusEventPublisher {
+public:
+    ReportRecorder() : BusEventPublisher(Settings{}) {}
+    void onPurchaseRecord(const std::string& store, const std::string& transactionId, const std::string&,
+                          const std::string&, const std::string&, const std::string&, std::int32_t, double,
+                          double, const std::string&) override
+    {
+        add("purchase " + store + " " + transactionId);
+    }
+    void onOfferWallRevenue(const std::string& provider, const std::string&, double) override
+    {
+        add("offerwall " + provider);
+    }
+    void onInAppPurchaseValidated(const std::string& nonce, bool valid, const std::string& code) override
+    {
+        add("validated " + nonce + " " + (valid ? "true" : "false") + " " + code);
+    }
+    std::vector<std::string> waitFor(std::size_t count)
+    {
+        std::unique_lock lock(mMutex);
+        mChanged.wait_for(lock, std::chrono::seconds(10), [&] { return mLines.size() >= count; });
+        return mLines;
+    }
+
+private:
+    void add(const std::string& line)
+    {
+        std::lock_guard lock(mMutex);
+        mLines.push_back(line);
+        mChanged.notify_all();
+    }
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    std::vector<std::string> mLines;
+};
+
+// The central-services clients against the local game server over the Linux platform's HTTP.
+class CentralServicesClientsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = fs::current_path() / ("vcs-clients-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        server = std::make_unique<TavoServer::LocalGameServer>((folder / "server").string());
+        std::string error;
+        ASSERT_TRUE(server->Start(error)) << error;
+        base = "http://127.0.0.1:" + std::to_string(server->Server().GetPort());
+        vcs::VokPlatformLinux::Settings settings;
+        settings.cacheFolder = (folder / "cache").string();
+        settings.dataFolder = (folder / "data").string();
+        settings.bundleId = "com.example.game";
+        settings.appVersion = "2.1";
+        platform = std::make_shared<vcs::VokPlatformLinux>(settings);
+        logger = std::make_unique<vcs::Logger>(platform, [](std::int32_t, const std::string&, const std::string&) {},
+                                               nullptr, false, false);
+        network = std::make_shared<vcs::NetworkService>(platform, *logger);
+        platform->setStoreValue(static_cast<int>(vcs::StringStoreKey::UserID), "u1");
+        platform->setStoreValue(static_cast<int>(vcs::StringStoreKey::AnalyticsID), "a1");
+    }
+    void TearDown() override
+    {
+        platform->setStoreValue(static_cast<int>(vcs::StringStoreKey::UserID), "");
+        platform->setStoreValue(static_cast<int>(vcs::StringStoreKey::AnalyticsID), "");
+        platform.reset();
+        server->Stop();
+        fs::remove_all(folder);
+    }
+    std::string signIn()
+    {
+        std::promise<std::string> session;
+        network->makeRequestWithURL("POST", base + "/accnt/v1/session", {{"Content-Type", "application/json"}},
+                                    R"({"playerId":"u1"})", 5000, "",
+                                    [&session](const vcs::Json& data, const vcs::NetworkError&, const vcs::HeaderMap&) {
+                                        session.set_value(vcs::jsonString(data, "session"));
+                                    });
+        return session.get_future().get();
+    }
+    vcs::AccountResult account(vcs::AccountService& client, unsigned action)
+    {
+        auto answer = std::make_shared<std::promise<vcs::AccountResult>>();
+        client.request(action, [answer](const vcs::AccountResult& r) { answer->set_value(r); });
+        return answer->get_future().get();
+    }
+
+    fs::path folder;
+    std::unique_ptr<TavoServer::LocalGameServer> server;
+    std::string base;
+    std::shared_ptr<vcs::VokPlatformLinux> platform;
+    std::unique_ptr<vcs::Logger> logger;
+    std::shared_ptr<vcs::NetworkService> network;
+};
+
+} // namespace
+
+TEST_F(CentralServicesClientsTest, TheAccountClientsSignedRequestsPassTheServersChecks)
+{
+    std::string session;
+    vcs::AccountService::Settings settings;
+    settings.endpoint = base;
+    settings.gameId = "com.example.game";
+    settings.marketplace = "Apple";
+    settings.session = [&session] { return session; };
+    auto client = vcs::AccountService::create(platform, *logger, network, settings);
+    EXPECT_EQ(account(*client, vcs::AccountService::kStatus).status, "ACTIVE");
+    session = "not-a-session";
+    const vcs::AccountResult refused = account(*client, vcs::AccountService::kDelete);
+    EXPECT_EQ(refused.code, 4011);
+    session = signIn();
+    EXPECT_EQ(account(*client, vcs::AccountService::kDelete).status, "DELETION_REQUESTED");
+    EXPECT_EQ(account(*client, vcs::AccountService::kStatus).status, "DELETION_REQUESTED");
+    EXPECT_EQ(account(*client, vcs::AccountService::kCancelDelete).status, "ACTIVE");
+}
+
+TEST_F(CentralServicesClientsTest, PaymentReportsAndPurchaseVerdictsComeFromTheLocalServices)
+{
+    std::ofstream(folder / "server" / "data" / "payment_reports.json")
+        << R"({"webstoreReports":[{"playerId":"u1","store":"web","transactionId":"t1"}],"iapReports":[],
+              "offerwallReports":[{"transactionId":"o1","offerWallProvider":"wall"}]})";
+    auto recorder = std::make_shared<ReportRecorder>();
+    vcs::PaymentReports::Settings settings{"com.example.game", base, 5000, true, 0};
+    auto reports = vcs::PaymentReports::create(platform, *logger, network, settings);
+    reports->setEventSink(recorder);
+    reports->requestReports();
+    EXPECT_EQ(recorder->waitFor(2), (std::vector<std::string>{"purchase web t1", "offerwall wall"}));
+
+    vcs::PurchaseValidationService::Settings trusted{"com.example.game", base + "/iapvalidation/v1", true};
+    auto validation = vcs::PurchaseValidationService::create(platform, *logger, network, trusted);
+    validation->setEventSink(recorder);
+    validation->validateInAppPurchase(vcs::Json{{"store", "apple"}, {"baseUrl", base + "/iapvalidation/v1"},
+                                                {"nonce", "n1"}, {"productId", "coins"}, {"receipt", "r"}});
+    EXPECT_EQ(recorder->waitFor(3).back(), "validated n1 true ");
+}
