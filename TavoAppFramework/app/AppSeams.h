@@ -41,7 +41,9 @@ public:
     }
 };
 
-// Who is told when a page of the in-app browser closes or asks for an action.
+// Who is told when a page of the in-app browser closes or asks for an action. One interface for
+// every user of the browser (the events pages, the message center, how-to-play); its action
+// operation is `OnActionTriggered` with the asking page, also where it is called `OnActionUrl`.
 class IBrowserDelegate {
 public:
     virtual ~IBrowserDelegate() = default;

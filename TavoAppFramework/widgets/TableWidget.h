@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/app/AppSeams.h"
 #include "TavoAppFramework/widgets/Dialog.h"
 #include "TavoAppFramework/widgets/Widget.h"
 
@@ -83,14 +84,6 @@ public:
     virtual void SetTab(int tab) = 0;
 };
 
-// Callback interface of the in-app browser.
-class IBrowserDelegate {
-public:
-    virtual ~IBrowserDelegate() = default;
-    virtual void OnBrowserClosed() = 0;
-    virtual void OnActionUrl(const std::string& url) = 0;
-};
-
 class MessageCenterTableWidget : public TableWidget, public IBrowserDelegate {
 public:
     // Tab number that stands for the single log-in row of an empty tab.
@@ -108,7 +101,13 @@ public:
     void OnCellClicked(int row) override;
     // Music paused for the browser comes back when it closes.
     void OnBrowserClosed() override;
-    void OnActionUrl(const std::string& url) override { (void)url; }
+    // The in-app browser's callback interface is the application's one (the message center's
+    // pages ask for no action; its second operation is named for the page that asks).
+    void OnActionTriggered(const std::string& action, const std::string& pageUrl) override
+    {
+        (void)action;
+        (void)pageUrl;
+    }
 
     // Only http(s) addresses on a host the configuration allows go to the browser.
     bool IsBrowsableAddress(const std::string& url) const;

@@ -325,6 +325,9 @@ public:
     // The rules' value of a gem name (its rare-gem table) and the refresh after a change.
     virtual int32_t ConvertRareGem(const std::string& gem) = 0;
     virtual void RefreshRareGem() = 0;
+    // The equipped gem's price, and taking it off (the loadout's rare-gem panel).
+    virtual int32_t GetActiveRareGemPrice() { return 0; }
+    virtual void UnequipRareGem() {}
 };
 
 // The screen of the rare-gem offer state also controls the offer.

@@ -16,6 +16,7 @@
 #include "game/features/boosts/InventoryItems.h"
 #include "game/features/boosts/screens/BoostScreens.h"
 #include "game/features/store/CurrencyManager.h"
+#include "game/features/tournaments/TourFeature.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetAppServices.h"
 #include "game/screens/common/CocosGenericPopup.h"
@@ -158,6 +159,18 @@ void WinJXApp::StartBoosts()
     screens.itemHost = mInventoryItemHost.get();
     screens.isRareGemAvailable = mServices.isRareGemAvailable;
     screens.isNetworkAvailable = mServices.isNetworkReachable;
+    // The loadout's rare-gem panel and its contest buttons.
+    screens.activeRareGem = [this] { return mServices.rareGems ? mServices.rareGems->GetActiveRareGem() : std::string(); };
+    screens.activeRareGemPrice = [this] {
+        return static_cast<int64_t>(mServices.rareGems ? mServices.rareGems->GetActiveRareGemPrice() : 0);
+    };
+    screens.unequipRareGem = [this] {
+        if (mServices.rareGems)
+            mServices.rareGems->UnequipRareGem();
+    };
+    screens.isTournamentMode = [this] { return mTournaments && mTournaments->GetController().IsInTournamentMode(); };
+    screens.canPlayCurrentTour = [this] { return mTournaments && mTournaments->GetController().CanPlayCurrentTour(); };
+    screens.isTourLoadoutValid = [this] { return !mTournaments || mTournaments->GetReferee().IsValid(); };
     // The round starts on the next update, not inside the button's touch handling.
     screens.playRound = [this] { mStartGamePending = true; };
     screens.goHome = [this] { SetGameState(kStateMainMenu); };

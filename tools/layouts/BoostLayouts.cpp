@@ -251,6 +251,23 @@ Layout BoostLoadOut()
     layout.root.Add(ButtonNode("Btn_Home", "Text_Home", "HOME", 170, 75, 200, 80, kInventoryRed));
     layout.root.Add(ButtonNode("Btn_Play", "Text_Play", "PLAY", 470, 75, 240, 90, kInventoryGreen));
     layout.root.Add(BoostUpgradeNode("FileNode_BoostUpgrade").Set("visible", false));
+    // The rare gem: the equip button (an invitation while none is equipped, the gem's picture and
+    // price once one is), its remove and change choices, and the contest's buttons and rules alert.
+    layout.root.Add(ButtonNode("Btn_RGEquip", "Text_RGEquip", "", 60, 880, 90, 90, kInventoryPlate));
+    LayoutNode invite = Area("Panel_RGEquip", 60, 880, 90, 90);
+    invite.Add(Label("Text_RGInvite", "RARE GEM +", 45, 45, 14));
+    layout.root.Add(std::move(invite));
+    layout.root.Add(Image("Image_RGIcon", 60, 880, 70, 70, kInventoryGem).Set("visible", false));
+    LayoutNode coins = Panel("Panel_Coins", 115, 862, 110, 36, kInventoryPlate);
+    coins.Set("visible", false);
+    coins.Add(Image("Icon_RGCoins", 18, 18, 24, 24, kInventoryGold));
+    coins.Add(Label("Text_RGCoins", "", 68, 18, 18));
+    layout.root.Add(std::move(coins));
+    layout.root.Add(ButtonNode("Btn_Unequip", "Text_Unequip", "REMOVE", 75, 800, 120, 44, kInventoryRed).Set("visible", false));
+    layout.root.Add(ButtonNode("Btn_Change", "Text_Change", "CHANGE", 205, 800, 120, 44, kInventoryGold).Set("visible", false));
+    layout.root.Add(ButtonNode("Btn_LB", "Text_LB", "RANKS", 575, 900, 100, 50, kInventoryGold).Set("visible", false));
+    layout.root.Add(ButtonNode("Btn_Info", "Text_Info", "INFO", 575, 900, 100, 50, kInventoryPlate).Set("visible", false));
+    layout.root.Add(Label("Alert_Rules", "Your loadout breaks this contest's rules", 320, 600, 20).Set("visible", false));
     return layout;
 }
 

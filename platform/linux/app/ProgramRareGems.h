@@ -63,6 +63,8 @@ public:
     // IRareGemFlow
     std::string GetGemToOffer() override;
     std::string GetActiveRareGem() override { return Tracker().GetActiveRareGem(); }
+    int32_t GetActiveRareGemPrice() override { return Tracker().GetRareGemPrice(); }
+    void UnequipRareGem() override { Tracker().UnequipRareGem(); }
     bool IsDailyChallengeRunning() override { return false; }
     void RecordGameStart(const std::string& boostName) override;
     bool IsRareGemSynced() override { return true; }

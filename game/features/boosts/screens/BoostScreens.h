@@ -61,6 +61,12 @@ struct BoostScreenServices {
     // Whether the equipped rare gem lets the boosts that act through a rare gem work (a consumable
     // gem without a token type).
     std::function<bool()> rareGemSupportsGemBoosts;
+    // The equipped rare gem's price (its counter) and taking it off (equipping no gem).
+    std::function<int64_t()> activeRareGemPrice;
+    std::function<void()> unequipRareGem;
+    // In a contest: whether the current one can be played, and whether the loadout keeps its rules.
+    std::function<bool()> canPlayCurrentTour;
+    std::function<bool()> isTourLoadoutValid;
     // The loadout's first showing in a play session: true once per session (the flag lives in the
     // session data). With the player's rank (0-based, from XP) and medals (milestone 1 to 19 and
     // count), for the loadout's telemetry.

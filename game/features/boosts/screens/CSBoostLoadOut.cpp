@@ -6,6 +6,7 @@
 
 #include "engine/cocostudio/CSLoader.h"
 #include "game/data/PlayerRecord.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
@@ -22,6 +23,7 @@
 #include "game/screens/common/CocosAssetPaths.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/CocosSceneUtils.h"
+#include "game/screens/common/InventoryOpenMode.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
@@ -33,6 +35,16 @@ namespace {
 constexpr int32_t kMsgBoostConfigs = 26;
 constexpr int32_t kMsgEquipDone = 91;
 constexpr const char* kUpdateKey = "CSBoostLoadOut::UpdateFrame";
+// The rare-gem choice's buttons hide again on message 77; the equipped gem changed (85 after
+// equipping, 86 after unequipping); a contest's state changed (112); the referee re-checked the
+// loadout (115).
+constexpr int32_t kMsgHideRareGemChoice = 77;
+constexpr int32_t kMsgRareGemEquipped = 85;
+constexpr int32_t kMsgRareGemUnequipped = 86;
+constexpr int32_t kMsgTourStateChanged = 112;
+constexpr int32_t kMsgTourLoadoutChecked = 115;
+// The inventory opened from the loadout's rare-gem buttons.
+constexpr int32_t kInventoryFromLoadout = 3;
 
 constexpr const char* kClassicBoosts[] = {"Scrambler", "ExtraTime", "Mystery", "Detonator", "Multiplier"};
 // The boosts that act through a rare gem.
@@ -91,6 +103,26 @@ void CSBoostLoadOut::LoadMembers()
         play->addClickEventListener([this](cocos2d::Ref*) { OnPlayPressed(); });
     if (auto* home = Tavo::BoostScreenChild<cocos2d::ui::Button>(this, "Btn_Home"))
         home->addClickEventListener([this](cocos2d::Ref*) { OnHomePressed(); });
+    if (auto* equip = Tavo::BoostScreenChild<cocos2d::ui::Button>(this, "Btn_RGEquip"))
+        equip->addClickEventListener([this](cocos2d::Ref*) { OnRareGemEquipPressed(); });
+    if (auto* unequip = Tavo::BoostScreenChild<cocos2d::ui::Button>(this, "Btn_Unequip"))
+        unequip->addClickEventListener([this](cocos2d::Ref*) {
+            const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+            if (services.unequipRareGem)
+                services.unequipRareGem();
+            RefreshRareGemPanel();
+            UpdateContextualText();
+            ScreenServiceCalls::PostSound("Play_SFX_New_UnequipBoost");
+        });
+    if (auto* change = Tavo::BoostScreenChild<cocos2d::ui::Button>(this, "Btn_Change"))
+        change->addClickEventListener([](cocos2d::Ref*) {
+            ScreenServiceCalls::PostSound("play_button_press");
+            CocosSceneManager::GetInstance()->ShowPopup("Inventory",
+                                                        std::make_shared<Tavo::InventoryOpenMode>(kInventoryFromLoadout));
+        });
+    for (const char* name : {"Btn_LB", "Btn_Info"})
+        if (auto* button = Tavo::BoostScreenChild<cocos2d::ui::Button>(this, name))
+            button->addClickEventListener([](cocos2d::Ref*) { CocosSceneManager::GetInstance()->ShowPopup("TourInfoAndLB"); });
     if (mSlots[0])
         mCardSize = mSlots[0]->getContentSize();
     if (mCardTemplate)
@@ -105,12 +137,15 @@ void CSBoostLoadOut::Subscribe(bool on)
     if (!dispatcher)
         return;
     for (int32_t id : {Tavo::BoostPurchase::kMsgSucceeded, Tavo::BoostPurchase::kMsgFailed, kMsgBoostConfigs,
-                       Tavo::PurchaseInfo::kMessageStateChanged}) {
+                       Tavo::PurchaseInfo::kMessageStateChanged, kMsgRareGemEquipped, kMsgRareGemUnequipped,
+                       kMsgTourStateChanged, kMsgTourLoadoutChecked}) {
         if (on && !dispatcher->IsSubscribed(this, id))
             dispatcher->Subscribe(this, id, 0);
         else if (!on && dispatcher->IsSubscribed(this, id))
             dispatcher->Unsubscribe(this, id, -9999);
     }
+    if (!on && dispatcher->IsSubscribed(this, kMsgHideRareGemChoice))
+        dispatcher->Unsubscribe(this, kMsgHideRareGemChoice, -9999);
 }
 
 CSBoostLoadOut::CSBoostLoadOut() = default;
@@ -121,6 +156,7 @@ void CSBoostLoadOut::AttachToScene()
     Subscribe(true);
     Tavo::BoostManager::GetInstance().LoadCachedConfig();
     RebuildBoostList(true);
+    RefreshRareGemPanel();
     UpdateContextualText();
     if (mHeader)
         mHeader->setString("EQUIP RARE GEM & BOOSTS");
@@ -133,6 +169,7 @@ void CSBoostLoadOut::PostAttachToScene()
     if (services.takeFirstLoadoutShowing && services.takeFirstLoadoutShowing())
         TrackLoadoutShown();
     SetScreenState(kMain);
+    RefreshTournamentButtons();
 }
 
 void CSBoostLoadOut::OnViewUnloaded()
@@ -256,6 +293,18 @@ bool CSBoostLoadOut::HandleMessage(int32_t messageId, void* payload)
     } else if (messageId == Tavo::BoostPurchase::kMsgFailed) {
         RebuildBoostList(true);
         SetScreenState(kMain);
+    } else if (messageId == kMsgHideRareGemChoice) {
+        for (const char* name : {"Btn_Unequip", "Btn_Change", "Panel_Coins"})
+            if (cocos2d::Node* node = getChildByName(name))
+                node->setVisible(false);
+        if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+            dispatcher->Unsubscribe(this, kMsgHideRareGemChoice, -9999);
+    } else if (messageId == kMsgRareGemEquipped || messageId == kMsgRareGemUnequipped) {
+        RefreshRareGemPanel();
+    } else if (messageId == kMsgTourStateChanged) {
+        RefreshTournamentButtons();
+    } else if (messageId == kMsgTourLoadoutChecked) {
+        RefreshRulesAlert();
     }
     return true;
 }
@@ -399,15 +448,83 @@ void CSBoostLoadOut::RefreshEquippedBoostCards()
         mGridCards[i]->SetBoostElement(mElements[i]);
 }
 
+void CSBoostLoadOut::RefreshRareGemPanel()
+{
+    const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    const bool equipped = services.activeRareGem && !services.activeRareGem().empty();
+    auto show = [this](const char* name, bool visible) {
+        if (cocos2d::Node* node = getChildByName(name))
+            node->setVisible(visible);
+    };
+    show("Panel_RGEquip", !equipped);
+    show("Image_RGIcon", equipped);
+    show("Panel_Coins", equipped);
+    if (auto* button = Tavo::BoostScreenChild<cocos2d::ui::Button>(this, "Btn_RGEquip")) {
+        // The two frames belong to the shipped menu sheet; without it the button keeps its look.
+        const char* frame = equipped ? "Common/N_RGIcon_Equipped.png" : "Common/N_RGIcon_BG.png";
+        if (cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame))
+            button->loadTextureNormal(frame, cocos2d::ui::Widget::TextureResType::PLIST);
+    }
+    if (equipped) {
+        auto* coins = Tavo::BoostScreenChild<cocos2d::ui::Text>(getChildByName("Panel_Coins"), "Text_RGCoins");
+        if (coins)
+            coins->setString(std::to_string(services.activeRareGemPrice ? services.activeRareGemPrice() : 0));
+    }
+    show("Btn_Unequip", false);
+    show("Btn_Change", false);
+}
+
+void CSBoostLoadOut::OnRareGemEquipPressed()
+{
+    ScreenServiceCalls::PostSound("Play_SFX_New_EquipBoost");
+    const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    if (!services.activeRareGem || services.activeRareGem().empty()) {
+        CocosSceneManager::GetInstance()->ShowPopup("Inventory",
+                                                    std::make_shared<Tavo::InventoryOpenMode>(kInventoryFromLoadout));
+        return;
+    }
+    for (const char* name : {"Btn_Unequip", "Btn_Change", "Panel_Coins"})
+        if (cocos2d::Node* node = getChildByName(name))
+            node->setVisible(true);
+    QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
+    if (dispatcher && !dispatcher->IsSubscribed(this, kMsgHideRareGemChoice))
+        dispatcher->Subscribe(this, kMsgHideRareGemChoice, 0);
+}
+
+void CSBoostLoadOut::RefreshTournamentButtons()
+{
+    const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    if (!services.isTournamentMode || !services.isTournamentMode())
+        return;
+    const bool canPlay = services.canPlayCurrentTour && services.canPlayCurrentTour();
+    if (cocos2d::Node* board = getChildByName("Btn_LB"))
+        board->setVisible(canPlay);
+    if (cocos2d::Node* info = getChildByName("Btn_Info"))
+        info->setVisible(!canPlay);
+}
+
+void CSBoostLoadOut::RefreshRulesAlert()
+{
+    const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    if (!services.isTournamentMode || !services.isTournamentMode())
+        return;
+    if (cocos2d::Node* alert = getChildByName("Alert_Rules"))
+        alert->setVisible(services.isTourLoadoutValid && !services.isTourLoadoutValid());
+}
+
 void CSBoostLoadOut::UpdateContextualText()
 {
     if (!mHint)
         return;
-    // Without a rare-gem tracker no rare gem is equipped.
+    const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
     const bool boosts = Tavo::BoostManager::GetInstance().HasEquippedBoost(false);
-    mHint->setVisible(true);
-    mHint->setString(boosts ? "Equip a Rare Gem for better scores."
-                            : "Equip a Rare Gem and up to three boosts for better scores.");
+    const bool gem = services.activeRareGem && !services.activeRareGem().empty();
+    const char* text = !boosts ? (gem ? "Equip up to three free boosts for better scores."
+                                      : "Equip a Rare Gem and up to three boosts for better scores.")
+                               : (gem ? "" : "Equip a Rare Gem for better scores.");
+    mHint->setVisible(*text != '\0');
+    if (*text)
+        mHint->setString(text);
 }
 
 // ---- states and card actions ---------------------------------------------------------------------

@@ -100,6 +100,12 @@ public:
     void RebuildBoostList(bool refreshCards);
     void RefreshEquippedBoostCards();
     void UpdateContextualText();
+    // The rare-gem panel: the equipped gem's picture and price, or the invitation to equip one.
+    void RefreshRareGemPanel();
+    // In a contest: the leaderboard button when it can be played, the info button otherwise, and
+    // the rules alert while the loadout breaks the contest's rules.
+    void RefreshTournamentButtons();
+    void RefreshRulesAlert();
     void SetScreenState(int32_t state, int32_t slot = 0);
     // The configurations in grid order: the five classic boosts first, then the rest by order value.
     static std::vector<const Tavo::boostV2::BoostConfig*> GetOrderedBoostConfigs();
@@ -124,6 +130,7 @@ private:
     void LayoutBoostGrid();
     void EquipOpenCardAtSlot(int32_t slot);
     void Subscribe(bool on);
+    void OnRareGemEquipPressed();
     void ShowLoadOutPopup(const std::string& title, const std::string& message, const std::string& yes,
                           const std::string& no);
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/features/boosts/BoostAssets.h"
 #include "game/features/boosts/BoostManager.h"
@@ -64,6 +65,7 @@ protected:
         ASSERT_TRUE(boosts().LoadCachedConfig());
         manager = StartManager(RegistryJson({
             ViewJson("BoostLoadOutView", "Scene_Boost/Scene_BoostLoadOut.csb", "SplashState"),
+            ViewJson("Inventory", "Common/Scene_Blank.csb", "SplashState", R"("isPopup":true)"),
         }));
     }
     void TearDown() override
@@ -72,6 +74,7 @@ protected:
         boosts().UnequipAll();
         boosts().SetServices(Tavo::BoostManagerServices());
         Tavo::BoostAssets::GetInstance().SetResources(nullptr);
+        Tavo::GetBoostScreenServices() = Tavo::BoostScreenServices();
         GetFeatureServices() = FeatureServices();
     }
     static Tavo::BoostManager& boosts() { return Tavo::BoostManager::GetInstance(); }
@@ -268,6 +271,83 @@ TEST_F(BoostLoadOutTest, AConfirmedUpgradePlaysThePanelWhoseTapReopensTheCardAtT
     Frames(20);
     EXPECT_EQ(screen->GetRewardTrail(), nullptr);
     EXPECT_EQ(screen->GetOpenCard()->GetElement().level, 2);
+}
+
+TEST_F(BoostLoadOutTest, TheRareGemPanelEquipsShowsThePriceAndUnequips)
+{
+    std::string gem;
+    Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    services.activeRareGem = [&gem] { return gem; };
+    services.activeRareGemPrice = [] { return int64_t{300}; };
+    services.unequipRareGem = [&gem] { gem.clear(); };
+    CSBoostLoadOut* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    auto visible = [screen](const char* name) { return screen->getChildByName(name)->isVisible(); };
+    auto button = [screen](const char* name) { return dynamic_cast<cocos2d::ui::Button*>(screen->getChildByName(name)); };
+    EXPECT_TRUE(visible("Panel_RGEquip"));
+    EXPECT_FALSE(visible("Image_RGIcon"));
+    EXPECT_FALSE(visible("Panel_Coins"));
+    // Without a gem the equip button opens the inventory.
+    sounds.clear();
+    TapCentre(button("Btn_RGEquip"));
+    Frames(2);
+    // The tap's sound, then the popup's own.
+    EXPECT_EQ(sounds, (std::vector<std::string>{"Play_SFX_New_EquipBoost", "Play_generic_open"}));
+    EXPECT_TRUE(manager->IsPopupQueued("Inventory"));
+    manager->CloseAllPopups();
+    Frames(10);
+
+    // The tracker equips a gem (message 85): its picture and price show.
+    gem = "ZUVEVADOD";
+    QZ::Messaging::GetDispatcher()->Send(85, nullptr);
+    EXPECT_FALSE(visible("Panel_RGEquip"));
+    EXPECT_TRUE(visible("Image_RGIcon"));
+    EXPECT_TRUE(visible("Panel_Coins"));
+    auto* coins = dynamic_cast<cocos2d::ui::Text*>(screen->getChildByName("Panel_Coins")->getChildByName("Text_RGCoins"));
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ(coins->getString(), "300");
+    // With a gem the button offers remove and change until message 77 hides them.
+    TapCentre(button("Btn_RGEquip"));
+    EXPECT_TRUE(visible("Btn_Unequip"));
+    EXPECT_TRUE(visible("Btn_Change"));
+    QZ::Messaging::GetDispatcher()->Send(77, nullptr);
+    EXPECT_FALSE(visible("Btn_Unequip"));
+    EXPECT_FALSE(visible("Btn_Change"));
+    EXPECT_FALSE(visible("Panel_Coins"));
+    TapCentre(button("Btn_RGEquip"));
+    sounds.clear();
+    TapCentre(button("Btn_Unequip"));
+    EXPECT_TRUE(gem.empty());
+    EXPECT_EQ(sounds, std::vector<std::string>{"Play_SFX_New_UnequipBoost"});
+    EXPECT_TRUE(visible("Panel_RGEquip"));
+    EXPECT_FALSE(visible("Btn_Unequip"));
+    EXPECT_EQ(Hint(screen), "Equip a Rare Gem and up to three boosts for better scores.");
+}
+
+TEST_F(BoostLoadOutTest, InAContestTheButtonsFollowItsStateAndTheAlertItsRules)
+{
+    bool canPlay = false, valid = true;
+    Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    services.isTournamentMode = [] { return true; };
+    services.canPlayCurrentTour = [&canPlay] { return canPlay; };
+    services.isTourLoadoutValid = [&valid] { return valid; };
+    CSBoostLoadOut* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    auto visible = [screen](const char* name) { return screen->getChildByName(name)->isVisible(); };
+    EXPECT_FALSE(visible("Btn_LB"));
+    EXPECT_TRUE(visible("Btn_Info"));
+    canPlay = true;
+    std::string tour = "t1";
+    QZ::Messaging::GetDispatcher()->Send(112, &tour);
+    EXPECT_TRUE(visible("Btn_LB"));
+    EXPECT_FALSE(visible("Btn_Info"));
+    EXPECT_FALSE(visible("Alert_Rules"));
+    valid = false;
+    QZ::Messaging::GetDispatcher()->Send(115, nullptr);
+    EXPECT_TRUE(visible("Alert_Rules"));
+    valid = true;
+    QZ::Messaging::GetDispatcher()->Send(115, nullptr);
+    EXPECT_FALSE(visible("Alert_Rules"));
 }
 
 TEST_F(BoostLoadOutTest, PlayWarnsOfARareGemBoostWithoutARareGemAndHomeAsksWhileAGemIsHeld)
