@@ -52,27 +52,28 @@ void CountRounds(benchmark::State& state, std::int64_t ticks) {
     state.counters["ticks/round"] = benchmark::Counter(static_cast<double>(ticks) / static_cast<double>(state.iterations()));
 }
 
-// The one engine a replay checker keeps for all its rounds, built before the benchmarks run so
-// that a count of one round's instructions leaves its building out as it leaves start-up out.
-KruspLogic& CheckerEngine() {
-    static const std::unique_ptr<KruspLogic> engine = MakeEngine();
-    return *engine;
+// The one engine a replay checker keeps for all its rounds. It is built by the benchmark's set-up,
+// outside the benchmark itself, so that a count of one round's instructions leaves its building
+// out as it leaves start-up out.
+std::unique_ptr<KruspLogic> checkerEngine;
+
+void BuildCheckerEngine(const benchmark::State&) {
+    if (checkerEngine == nullptr) checkerEngine = MakeEngine();
 }
-[[maybe_unused]] KruspLogic& builtBeforeMain = CheckerEngine();
 
 // One default-length round (6000 clock ticks plus its end) per iteration, each begun by NewGame
 // on one engine as a replay checker that plays round after round does.
 void BM_FullRound(benchmark::State& state) {
-    KruspLogic* engine = &CheckerEngine();
+    KruspLogic& engine = *checkerEngine;
     int seed = 1;
     std::int64_t ticks = 0;
     for (auto _ : state) {
-        BeginRound(*engine, seed++);
-        ticks += PlayRound(*engine);
+        BeginRound(engine, seed++);
+        ticks += PlayRound(engine);
     }
     CountRounds(state, ticks);
 }
-BENCHMARK(BM_FullRound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRound)->Setup(BuildCheckerEngine)->Unit(benchmark::kMillisecond);
 
 // The same rounds, each in an engine built for it and torn down after it.
 void BM_FullRoundFreshEngine(benchmark::State& state) {
