@@ -2,6 +2,7 @@
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "game/app/WinJXApp.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/features/quests/VKQFeature.h"
 #include "game/features/store/AdPurchasableProductInfo.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/LastMonetizationDateProvider.h"
@@ -36,6 +37,7 @@ void WinJXApp::StartStore()
         return environment ? environment->GetCorvaneId() : std::string();
     };
     services.isThrottleEnabled = mServices.isThrottleEnabled;
+    services.readQuestProgress = [](const StructuredData& reply) { VKQFeature::ReadReplyProgress(reply); };
     if (mServices.addTaskSequence) {
         services.addTaskSequence = mServices.addTaskSequence;
     } else {

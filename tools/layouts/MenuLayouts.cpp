@@ -127,6 +127,9 @@ Layout MainMenu()
     layout.root.Add(AlertNode("Alert_DC", 450, 165));
     layout.root.Add(AlertNode("Alert_Events", 600, 165));
     layout.root.Add(Panel("Download_Indicator", 580, 880, 40, 40, kMenuGold));
+    // The game-mode chooser over the pages (its own layout, Scene_Mainmenu/Layer_PlayMode.csb).
+    LayoutNode playMode = Make("ProjectNode", "Node_PlayMode");
+    layout.root.Add(playMode.Set("file", std::string("Scene_Mainmenu/Layer_PlayMode.csb")).Set("position", Numbers{40, 715}));
     // The quest board's icon (its own layout, Scene_Mainmenu/Layer_VKQ_Icon.csb).
     LayoutNode quest = Make("ProjectNode", "VKQIconNode");
     layout.root.Add(quest.Set("file", std::string("Scene_Mainmenu/Layer_VKQ_Icon.csb")).Set("position", Numbers{515, 712}));
