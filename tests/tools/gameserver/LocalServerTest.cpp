@@ -507,6 +507,14 @@ TEST_F(LocalServerTest, QuestTasksCountTheStatisticsOfTheReportedRounds)
     EXPECT_EQ(tasks[2]["progress"].asInt(), 3);
     EXPECT_EQ(tasks[3]["progress"].asInt(), 0);
     EXPECT_EQ(tasks[4]["progress"].asInt(), 0);
+
+    // Reports nested beyond the reader's depth are refused as unreadable (they once ended the
+    // server); the report itself is still answered and nothing more is counted.
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    const Json::Value refused =
+        Call("iosUniversal/updateUserV2.php", "", R"({"txn":"s2","GameSessionReports":")" + deep + R"("})");
+    EXPECT_EQ(refused["questProgress"]["pages"][0]["tasks"][2]["progress"].asInt(), 3);
+    EXPECT_EQ(Call("kruspV2/getQuests.php")["questProgress"]["pages"][0]["tasks"][0]["progress"].asInt(), 5);
 }
 
 namespace {
