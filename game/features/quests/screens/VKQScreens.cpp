@@ -174,17 +174,20 @@ void CLVKQTask::OnTap()
         return;
     if (const auto& post = GetScreenServices().postSound)
         post("Play_KruspQuest_TapQuest");
-    if (m_animator->IsComplete()) {
-        if (VKQController* controller = VKQScreensController())
+    VKQController* controller = VKQScreensController();
+    // A task of a quest that is over counts as finished too, but only a completed one says so.
+    if (m_animator->IsComplete() || (controller && controller->IsCurrentQuestOver())) {
+        if (controller)
             TrackQuestAction(controller->GetTrackingContext(), "Quests Task", "Quest Menu", m_animator->GetPage(),
                              m_animator->GetIndex());
-        CLToolTip::Show(this, kCompletedTip, true, true, 0.5f);
+        if (m_animator->IsComplete())
+            CLToolTip::Show(this, kCompletedTip, true, true, 0.5f);
         return;
     }
     const std::string command = m_animator->GetTask()->deeplink;
     if (!IsVKQTaskCommandAllowed(command))
         return;
-    if (VKQController* controller = VKQScreensController())
+    if (controller)
         TrackQuestAction(controller->GetTrackingContext(), "Quests Task", "Quest Menu", m_animator->GetPage(),
                          m_animator->GetIndex());
     SendScreenMessage(kVKQCloseBoardMessage);

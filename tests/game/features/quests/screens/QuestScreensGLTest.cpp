@@ -160,11 +160,23 @@ TEST_F(QuestScreensGLTest, ADrawnClaimedChestAndTimerTexts)
     Frames(160, 1.0f / 30.0f);
     EXPECT_FALSE(scene->GetChests()[1]->GetToolTip()->isVisible());
 
-    // A finished task's tap tells so instead of running its link.
+    // A finished task's tap tells so instead of running its link; an unfinished one runs it,
+    // until the quest is over.
+    std::vector<std::string> commands;
+    Tavo::GetVKQScreenServices().runCommand = [&commands](const std::string& command) { commands.push_back(command); };
     scene->GetTasks().at(0)[0]->OnTap();
     ASSERT_NE(Tavo::CLToolTip::GetCurrent(), nullptr);
     EXPECT_EQ(Tavo::CLToolTip::GetCurrent()->GetText()->getString(), "Task Completed");
     Tavo::CLToolTip::Hide();
+    EXPECT_TRUE(commands.empty());
+    world.now += 2000.0;
+    ASSERT_TRUE(world.controller->IsCurrentQuestOver());
+    scene->GetTasks().at(1)[0]->OnTap();
+    EXPECT_TRUE(commands.empty()) << "the quest is over";
+    EXPECT_EQ(Tavo::CLToolTip::GetCurrent(), nullptr);
+    world.now -= 2000.0;
+    scene->GetTasks().at(1)[0]->OnTap();  // the board closes and the task's link runs
+    EXPECT_EQ(commands, std::vector<std::string>{"openspinboard"});
 
     EXPECT_EQ(Tavo::CSVKQScene::TimerText(5), "Ends in 0m 5s");
     EXPECT_EQ(Tavo::CSVKQScene::TimerText(-1), "Ended 0m 1s ago");
