@@ -3,11 +3,13 @@
 #include <utility>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
+#include "game/app/WinJXApp.h"
 #include "game/data/GameBoardStats.h"
 #include "game/data/GameStatsCompiler.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/SessionData.h"
 #include "game/features/tournaments/TourFeature.h"
+#include "game/net/MetricsManager.h"
 #include "platform/linux/app/ProgramDailyChallenge.h"
 
 namespace Tavo {
@@ -55,6 +57,29 @@ std::string ProgramRoundReports::GetCurrentTournamentId() const
 {
     TourFeature* tournaments = TourFeature::GetInstance();
     return tournaments != nullptr ? tournaments->GetController().GetCurrentTourId() : std::string();
+}
+
+void ProgramRoundReports::SubmitMetricsReport(const std::string& type, const std::string& version,
+                                              const std::string& socialUserId, const StructuredData& members)
+{
+    WinJXApp* app = WinJXApp::GetInstance();
+    MetricsManager* metrics = app != nullptr ? app->GetMetricsManager() : nullptr;
+    const StructuredData::Node* root = members.GetRoot();
+    // Not sampled in (or no metrics): nothing is kept.
+    if (metrics == nullptr || root == nullptr || metrics->CreateReport(type, version) == nullptr)
+        return;
+    metrics->SetSnsUserId(socialUserId);
+    for (const auto* member = root->ChildrenBegin(); member != root->ChildrenEnd(); member = member->Next()) {
+        if (member->GetName() == nullptr)
+            continue;
+        if (member->IsString())
+            metrics->AddReportString(member->GetName(), member->GetStringValue());
+        else if (member->IsInt64())
+            metrics->AddReportInt64(member->GetName(), member->GetInt64Value());
+        else if (member->IsBool())
+            metrics->AddReportBool(member->GetName(), member->GetBoolValue());
+    }
+    metrics->SubmitReport();
 }
 
 void ProgramRoundReports::SavePlayerData()

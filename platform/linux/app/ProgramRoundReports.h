@@ -45,6 +45,10 @@ public:
     void SaveCommonData() override;
     int64_t GetRulesScore() const override { return mStats.mScore; }
     std::vector<GameSessionBoost> GetEquippedBoosts() const override { return mBoosts; }
+    // The round's "GamePlay" report goes to the application's metrics manager (sampled as its
+    // throttles say).
+    void SubmitMetricsReport(const std::string& type, const std::string& version, const std::string& socialUserId,
+                             const StructuredData& members) override;
 
 private:
     PlayerDataCache& mPlayer;

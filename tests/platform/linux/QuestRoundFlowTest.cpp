@@ -60,6 +60,11 @@ TEST_F(QuestRoundFlowTest, ARoundPlayedInTheProgramAdvancesTheQuestBoardsTasks)
     std::ifstream logFile(mDir / "data/Caches/L1_VexLog.txt");
     const std::string log((std::istreambuf_iterator<char>(logFile)), {});
     EXPECT_NE(log.find("round booked: completed"), std::string::npos) << "the round went into the user report";
+    // The round's game-play report reached the server's metrics.
+    std::ifstream metricsFile(mDir / "server/metrics.log");
+    const std::string metrics((std::istreambuf_iterator<char>(metricsFile)), {});
+    EXPECT_NE(metrics.find("GamePlay"), std::string::npos);
+    EXPECT_NE(metrics.find("WasGameCompleted"), std::string::npos);
 }
 
 } // namespace
