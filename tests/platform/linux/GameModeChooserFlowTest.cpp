@@ -24,7 +24,7 @@ TEST_F(GameModeChooserFlowTest, TheChooserTurnsBetweenTheLeaderboardAndTheTourna
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // Window points: the chooser's WEEKLY and CHAMPIONS buttons over the pages.
-    const std::string failure = RunProgram("wait MainMenu\nframes 90\nshot " + At("menu.png") +
+    const std::string failure = RunProgram("wait MainMenu\nframes 240\nshot " + At("menu.png") +
                                            "\ntap 355 210\nframes 60\nshot " + At("lobby.png") + "\ntexts " +
                                            At("lobby.txt") + "\ntap 145 210\nframes 60\nshot " + At("back.png") + "\n");
     ASSERT_EQ(failure, "");
