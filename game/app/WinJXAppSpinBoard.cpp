@@ -2,6 +2,7 @@
 
 #include "game/app/CrashReport.h"
 #include "game/app/WinJXApp.h"
+#include "game/features/quests/VKQFeature.h"
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
 #include "game/features/spinboard/screens/SpinBoardPurchaseScreens.h"
 #include "game/features/spinboard/screens/SpinBoardScreenSupport.h"
@@ -48,6 +49,7 @@ void WinJXApp::StartSpinBoard()
     };
     spin.balance.setRegistryInt64 = [this](const std::string& key, int64_t value) { RegistryWriteInt64(key, value); };
     spin.isNetworkReachable = mServices.isNetworkReachable;
+    services.sharedClaimReplyParts = [](const StructuredData& reply) { VKQFeature::ReadReplyProgress(reply); };
     spin.isThrottleEnabled = mServices.isThrottleEnabled;
     spin.crashValue = [](const std::string& key, const std::string& value) { SetCrashReportValue(key, value, false); };
     spin.userId = [] { return FeatureCalls::UserId(); };

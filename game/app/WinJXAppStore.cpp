@@ -3,6 +3,7 @@
 #include "game/app/WinJXApp.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
+#include "game/features/quests/VKQFeature.h"
 #include "game/features/store/AdPurchasableProductInfo.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/LastMonetizationDateProvider.h"
@@ -48,6 +49,7 @@ void WinJXApp::StartStore()
     services.setPaidSpins = [this](int32_t spins) {
         if (mSpinBoard) mSpinBoard->GetController().GetSpinBalance().Get().SetPaidBalance(spins);
     };
+    services.readQuestProgress = [](const StructuredData& reply) { VKQFeature::ReadReplyProgress(reply); };
     if (mServices.addTaskSequence) {
         services.addTaskSequence = mServices.addTaskSequence;
     } else {

@@ -9,6 +9,7 @@
 #include "game/core/support/LogicDeletionHelper.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/UserTracker.h"
+#include "game/features/quests/VKQFeature.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/net/NetworkServiceManager.h"
@@ -38,6 +39,7 @@ void WinJXApp::StartTournaments()
     };
     services.isThrottleEnabled = mServices.isThrottleEnabled;
     services.isNetworkReachable = mServices.isNetworkReachable;
+    services.sharedReplyParts = [](const StructuredData& reply) { VKQFeature::ReadReplyProgress(reply); };
     services.gameState = [this] { return GetGameState(); };
     services.setGameState = [this](int state) { SetGameState(state); };
     services.trackerUserId = [this] {

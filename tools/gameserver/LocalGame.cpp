@@ -18,8 +18,14 @@ bool ParseJson(const std::string& text, Json::Value& value)
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value parsed;
     std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &parsed, &errors))
+    // Nesting beyond the stack limit is reported by an exception, not by the result: a request
+    // of any shape is refused, never the end of the server.
+    try {
+        if (!reader->parse(text.data(), text.data() + text.size(), &parsed, &errors))
+            return false;
+    } catch (const Json::Exception&) {
         return false;
+    }
     value = std::move(parsed);
     return true;
 }

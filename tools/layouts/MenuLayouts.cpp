@@ -130,6 +130,9 @@ Layout MainMenu()
     // The message center's button, shown while the message center is available.
     layout.root.Add(ButtonNode("Btn_MessageCenter", "Text_MessageCenter", "INBOX", 80, 760, 120, 60, kMenuGreen)
                         .Set("visible", false));
+    // The game-mode chooser over the pages (its own layout, Scene_Mainmenu/Layer_PlayMode.csb).
+    LayoutNode playMode = Make("ProjectNode", "Node_PlayMode");
+    layout.root.Add(playMode.Set("file", std::string("Scene_Mainmenu/Layer_PlayMode.csb")).Set("position", Numbers{40, 715}));
     // The quest board's icon (its own layout, Scene_Mainmenu/Layer_VKQ_Icon.csb).
     LayoutNode quest = Make("ProjectNode", "VKQIconNode");
     layout.root.Add(quest.Set("file", std::string("Scene_Mainmenu/Layer_VKQ_Icon.csb")).Set("position", Numbers{515, 712}));

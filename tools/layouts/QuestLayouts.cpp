@@ -87,6 +87,24 @@ Layout QuestChest()
     layout.root.Add(Panel("Image_ChestLocked", 20, 20, 120, 100, kQuestGrey));
     layout.root.Add(Panel("Image_ChestReady", 20, 20, 120, 100, kQuestGold));
     layout.root.Add(Panel("Image_ChestClaimed", 20, 20, 120, 100, kQuestGreen));
+    // The chest's tooltip above it (hidden until a tap).
+    LayoutNode tip = Make("ProjectNode", "Layer_QuestRewardToolTip");
+    layout.root.Add(tip.Set("file", std::string("Scene_VKQ/Layer_QuestRewardToolTip.csb")).Set("position", Numbers{-70, 130}));
+    return layout;
+}
+
+// A chest's reward tooltip: the reward row over the line of text; the two size boxes give the
+// width of one currency item and of one rare-gem item.
+Layout QuestRewardToolTip()
+{
+    Layout layout{"Scene_VKQ/Layer_QuestRewardToolTip.csb", Screen("Layout", "QuestRewardToolTip", "VKQRewardToolTip"),
+                  0, {}, {}};
+    layout.root.Set("size", Numbers{300, 150}).Set("anchor", Numbers{0, 0});
+    layout.root.Add(Panel("Panel_ToolTip_BG", 0, 0, 300, 150, kQuestBack));
+    layout.root.Add(Area("Panel_RewardContainer", 10, 45, 280, 95, Numbers{0, 0}));
+    layout.root.Add(Area("Panel_CurrencySize", -1000, 47, 56, 80));
+    layout.root.Add(Area("Panel_RGSize", -1000, 47, 70, 80));
+    layout.root.Add(Label("Text_Tips", "", 150, 25, 18));
     return layout;
 }
 
@@ -115,7 +133,8 @@ Layout QuestIcon()
 
 std::vector<Layout> QuestLayouts()
 {
-    return {QuestScene(), QuestPage(), QuestTaskPanel(), QuestChest(), ChestOpeningPopup(), QuestIcon()};
+    return {QuestScene(), QuestPage(),         QuestTaskPanel(), QuestChest(),
+            QuestRewardToolTip(), ChestOpeningPopup(), QuestIcon()};
 }
 
 std::vector<ViewEntry> QuestViews()

@@ -311,29 +311,36 @@ Layout TourRuleLine()
 Layout GameplayModeChooser()
 {
     Layout layout{"Scene_Mainmenu/Layer_PlayMode.csb", Screen("Layout", "PlayMode", "CLGameplayMode"), 50, {}, {}};
-    layout.root.Set("size", Numbers{560, 70}).Set("anchor", Numbers{0, 0});
-    layout.root.Add(ButtonNode("Button_NormalMode", "Text_NormalMode", "WEEKLY", 140, 35, 260, 60, kTourPlate));
-    LayoutNode panel = Area("Panel_Tournament", 420, 35, 260, 60);
-    panel.Add(ButtonNode("Button_TourMode", "Text_TourMode", "CHAMPIONS", 130, 30, 260, 60, kTourGold));
-    panel.Add(ButtonNode("Button_TourMode_Locked", "Text_TourMode_Locked", "LOCKED", 130, 30, 260, 60, kTourGrey));
-    panel.Add(Image("Image_NewTag", 240, 55, 40, 20, kTourRed).Set("visible", false));
-    panel.Add(Area("Layer_KC_Sheen", 130, 30, 260, 60));
+    // It sits over the main menu's pages, left of the quest icon.
+    layout.root.Set("size", Numbers{420, 70}).Set("anchor", Numbers{0, 0});
+    layout.root.Add(ButtonNode("Button_NormalMode", "Text_NormalMode", "WEEKLY", 105, 35, 200, 60, kTourPlate));
+    LayoutNode panel = Area("Panel_Tournament", 315, 35, 200, 60);
+    panel.Add(ButtonNode("Button_TourMode", "Text_TourMode", "CHAMPIONS", 100, 30, 200, 60, kTourGold));
+    panel.Add(ButtonNode("Button_TourMode_Locked", "Text_TourMode_Locked", "LOCKED", 100, 30, 200, 60, kTourGrey));
+    panel.Add(Image("Image_NewTag", 185, 55, 40, 20, kTourRed).Set("visible", false));
+    panel.Add(Area("Layer_KC_Sheen", 100, 30, 200, 60));
     layout.root.Add(std::move(panel));
     LayoutNode alert = Screen("Layout", "Alert_Tournament", "CLNotificationAlert");
-    alert.Set("size", Numbers{24, 24}).Set("position", Numbers{545, 60}).Set("anchor", Numbers{0.5, 0.5});
+    alert.Set("size", Numbers{24, 24}).Set("position", Numbers{410, 60}).Set("anchor", Numbers{0.5, 0.5});
     layout.root.Add(alert.Set("visible", false));
     layout.animations = {{"animation_LBActive", 0, 10},
                          {"animation_Locked", 10, 20},
                          {"animation_TourActive", 20, 30},
                          {"animation_Unlocking", 30, 40},
                          {"animation_Unlocked", 40, 50}};
+    // The locked button covers the tournament button while tournaments are locked and during the
+    // first part of the unlock; an animation's last frame is also the next one's first, so each
+    // change falls one frame after a boundary.
+    layout.tracks = {Track{"Button_TourMode_Locked", "visible",
+                           {{0, false}, {10, false}, {11, true}, {20, true}, {21, false}, {30, false}, {31, true},
+                            {38, true}, {39, false}, {50, false}}}};
     return layout;
 }
 
 Layout ChooserSheen()
 {
     Layout layout{"Scene_Mainmenu/Layer_KC_Sheen.csb", Make("Layout", "KC_Sheen"), 30, {}, {}};
-    layout.root.Set("size", Numbers{260, 60}).Set("anchor", Numbers{0, 0});
+    layout.root.Set("size", Numbers{200, 60}).Set("anchor", Numbers{0, 0});
     layout.animations = {{"animation_KC_Sheen", 0, 30}};
     return layout;
 }

@@ -28,6 +28,12 @@ VKQFeature* VKQFeature::GetInstance()
     return gVKQFeature;
 }
 
+void VKQFeature::ReadReplyProgress(const StructuredData& reply)
+{
+    if (gVKQFeature != nullptr)
+        gVKQFeature->GetController().ParseQuestProgress(reply);
+}
+
 namespace {
 
 IFileDriver* VKQFeatureFiles(VKQFeatureServices& services, std::unique_ptr<IFileDriver>& own)

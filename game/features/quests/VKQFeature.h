@@ -57,6 +57,9 @@ public:
     VKQFeature& operator=(const VKQFeature&) = delete;
 
     static VKQFeature* GetInstance();
+    // The quest progress a server reply carries ("$.questProgress") reaches the quest board;
+    // nothing without the feature. Every reply that may carry progress comes through here.
+    static void ReadReplyProgress(const StructuredData& reply);
 
     void Update(IHttpDriver* http);
     // 29 fetches the quests; 116 and 165 go to the controller; 58 ("ChestOpeningSequence") is

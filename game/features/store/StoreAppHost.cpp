@@ -83,6 +83,12 @@ void StoreAppHost::StampLastPurchaseTime(const std::string& accountId)
         m_data.StampLastPurchaseTime(GetUnixTime());
 }
 
+void StoreAppHost::ReadSharedReplyParts(const StructuredData& reply, bool questProgress)
+{
+    if (questProgress && m_services.readQuestProgress)
+        m_services.readQuestProgress(reply);
+}
+
 void StoreAppHost::SetStoreNoticeFlag(bool visited)
 {
     m_data.SetStoreNoticeFlag(visited);

@@ -44,6 +44,8 @@ struct StoreAppServices {
     std::function<void(int32_t spins)> setPaidSpins;
     // Whether a server switch is on; without one every switch is off.
     std::function<bool(const std::string& name)> isThrottleEnabled;
+    // Reads the quest progress a purchase reply carries; none without it.
+    std::function<void(const StructuredData& reply)> readQuestProgress;
 };
 
 class StoreAppHost : public IStoreHost, public IAdProductServices {
@@ -63,6 +65,7 @@ public:
     void StampLastPurchaseTime(const std::string& accountId) override;
     void SaveUserData() override;
     void SetStoreNoticeFlag(bool visited) override;
+    void ReadSharedReplyParts(const StructuredData& reply, bool questProgress) override;
     ProductListTargeting GetProductListTargeting() const override;
     std::string GetPremiumSpinBoardId() const override;
     void LoadPremiumSpinBoard(const Node& board) override;

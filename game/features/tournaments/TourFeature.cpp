@@ -115,6 +115,7 @@ TourFeature::TourFeature(TourFeatureServices services)
     m_leaderboards->SetRequester(
         [this](const std::string& userId, const std::string& tourId) { return RequestLeaderboard(userId, tourId); });
     m_netHost = std::make_unique<TourNetHost>(*m_controller, *m_leaderboards);
+    m_netHost->SetSharedPartsReader(m_services.sharedReplyParts);
     m_netHost->SetReplayListener([this](const std::string&, const std::string&, const TourReplay& replay) {
         if (!m_replayArrived) return;
         ReplayArrived arrived = std::move(m_replayArrived);

@@ -60,6 +60,8 @@ struct TourFeatureServices {
     std::function<void(const std::string&, const std::string&, const std::string&, const std::string&,
                        const std::string&, const std::string&)> showPopup;
     std::function<void()> showLoader;
+    // What every tournament reply may carry beside its own data (the quest progress).
+    std::function<void(const StructuredData& reply)> sharedReplyParts;
     std::function<void()> hideLoader;
 };
 

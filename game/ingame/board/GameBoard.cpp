@@ -256,6 +256,8 @@ void GameBoard::NewGame(bool repeat) {
     mRoundCompleted = false;
     mCascade = 0;
     mBadMoves = 0;
+    mHypercubeBursts = 0;
+    mClockPlayed = 0;
     mFanfareWait = 0;
 
     const int32_t length = mLogic.GetConfig()->gameDuration;

@@ -358,6 +358,12 @@ public:
 
     // Coins that finished their flight at the counter, and flights cut short, this round.
     int32_t GetCoinsLanded() const { return mCoinsLanded; }
+    // The round's bad moves (swaps that made no match) and the hypercubes that went off.
+    int32_t GetBadMoves() const { return mBadMoves; }
+    int32_t GetHypercubeBursts() const { return mHypercubeBursts; }
+    // The round clock's time played so far (ticks of 1/100 s after the go moment); a quit round
+    // keeps what it had played when it was quit.
+    int32_t GetClockPlayed() const { return mClockPlayed; }
     int32_t GetCoinFlightsSkipped() const { return mCoinFlightsSkipped; }
 
     // ---- State for tests and the display ---------------------------------------------------
@@ -590,6 +596,8 @@ private:
     bool mFlameLoopOn = false;
     int32_t mCascade = 0;
     int32_t mBadMoves = 0;
+    int32_t mHypercubeBursts = 0;
+    int32_t mClockPlayed = 0;
     double mDiagSum = 0.0;
     int32_t mDiagSamples = 0;
     int32_t mDiagStepCounter = 0;

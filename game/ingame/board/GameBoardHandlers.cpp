@@ -255,6 +255,7 @@ void GameBoard::OnHypercubeCreated(KruspCore::HypercubeCreateEvent* event) {
 }
 
 void GameBoard::OnHypercubeExploded(KruspCore::HypercubeExplodeEvent* event) {
+    ++mHypercubeBursts;
     Post("play_hypergem_destroyed");
     if (event == nullptr) return;
     // The colour the explosion destroys is the colour of the dudu it jumps to.
@@ -282,6 +283,7 @@ void GameBoard::OnTimeChange(int remaining) {
     const KruspCore::TimerLogic* timer = mLogic.GetTimerLogic();
     // Before the go moment the clock steps off its start delay; nothing is announced for that.
     if (remaining > timer->GetDuration()) return;
+    mClockPlayed = timer->GetDuration() - remaining;
     // 1: the finisher trigger.
     const int32_t trigger = mFinishers->GetTriggerTime();
     if (trigger >= 0 && remaining <= trigger && !mFinisherNotified) {

@@ -251,8 +251,16 @@ void CocosView::Activate()
     shown = false;
     active = false;
     for (cocos2d::ParticleSystemQuad* particles : particleSystems) particles->unscheduleUpdate();
+    const std::vector<ICocosViewLifeCycle*> before = lifeCycleNodes;
     ForEachLifeCycleNode(&ICocosViewLifeCycle::LoadMembers);
     active = true;
+    // Nodes a node made while it loaded (a scene building its rows from its data) were registered
+    // while the view was not yet active: they load now, once.
+    std::vector<ICocosViewLifeCycle*> added;
+    for (ICocosViewLifeCycle* node : lifeCycleNodes)
+        if (std::find(before.begin(), before.end(), node) == before.end()) added.push_back(node);
+    for (ICocosViewLifeCycle* node : added)
+        if (std::find(lifeCycleNodes.begin(), lifeCycleNodes.end(), node) != lifeCycleNodes.end()) node->LoadMembers();
 }
 
 bool CocosView::IsRootVisible() const

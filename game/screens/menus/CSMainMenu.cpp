@@ -89,6 +89,7 @@ cocos2d::ui::Widget* CSMainMenu::GetTutorialElement(int id) const
 
 cocos2d::Node* CSMainMenu::GetTutorialLayer(int id) const
 {
+    if (id == 6) return m_playMode;
     return id == 5 ? m_leaderboardNode : nullptr;
 }
 
@@ -128,6 +129,7 @@ void CSMainMenu::LoadMembers()
     m_downloadIndicator = getChildByName("Download_Indicator");
     m_pages = Child<cocos2d::ui::PageView>(this, "PageView_PlayMode");
     m_tournamentLayer = getChildByName("Layer_Tournament");
+    m_playMode = getChildByName("Node_PlayMode");
     if (auto* layer = dynamic_cast<cocos2d::ui::Widget*>(m_leaderboardNode)) layer->setPropagateTouchEvents(true);
     if (auto* layer = dynamic_cast<cocos2d::ui::Widget*>(m_tournamentLayer)) layer->setPropagateTouchEvents(true);
     AddButtonClickListeners();
@@ -246,6 +248,10 @@ void CSMainMenu::AttachToScene()
     // Without tournaments the tournament page is hidden and the leaderboard shows.
     ShowMenuNode(m_tournamentLayer, FeatureCalls::ProfileFlag("tournamentsunlocked"));
     if (m_pages) m_pages->scrollToItem(gSavedPlayModePage == 1 ? 1 : 0);
+    // The chooser's buttons turn the pages with animation; the page the menu settles on is
+    // announced to it (130, 132).
+    if (MenuHooks().attachModeChooser && m_playMode)
+        MenuHooks().attachModeChooser(m_playMode, [this] { ScrollToLeaderboardPage(1); }, [this] { ScrollToPage(1); });
     if (MenuHookSays(MenuHooks().releaseDeferredConfigRequests)) MenuSupport::SendMessage(kMsgConfigReceived);
     TrackingConsentBookkeeping();
     ReportPrivacyStatus();
@@ -284,6 +290,7 @@ void CSMainMenu::DetachFromScene()
     for (int id : {kMsgUpdatePackage, 58, 60, kMsgDownloadState, kMsgTutorialFlowDone, kMsgTournamentsUnlocked})
         MenuSupport::UnsubscribeIfAny(this, id);
     if (m_pages) m_pages->addEventListener(nullptr);
+    if (MenuHooks().attachModeChooser && m_playMode) MenuHooks().attachModeChooser(m_playMode, nullptr, nullptr);
 }
 
 void CSMainMenu::OnViewUnloaded()

@@ -107,6 +107,8 @@ private:
     int m_lastPage = 0;
     cocos2d::ui::PageView* m_pages = nullptr;
     cocos2d::Node* m_tournamentLayer = nullptr;
+    // The game-mode chooser ("Node_PlayMode"): its buttons turn the play-mode pages.
+    cocos2d::Node* m_playMode = nullptr;
     bool m_attached = false;
     bool m_offerwallCheckPending = true;
 };

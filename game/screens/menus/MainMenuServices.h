@@ -3,6 +3,10 @@
 #include <functional>
 #include <string>
 
+namespace cocos2d {
+class Node;
+}
+
 // What the main menu asks of the meta-game around it, beyond the shared feature seams: the
 // prompts, offers and popups that surface while it is on top, the events page, the content
 // downloader and the privacy state. Every hook may be empty; an empty hook does nothing or
@@ -42,6 +46,10 @@ struct MainMenuServices {
     std::function<void(bool onTop)> setDownloaderMenuOnTop;
     // Tournaments and the weekly leaderboard.
     std::function<void()> clearCurrentTournament;
+    // Gives the game-mode chooser node the menu's page turns (to the leaderboard, to the
+    // tournaments); empty callbacks take them away again.
+    std::function<void(cocos2d::Node* chooser, std::function<void()> toLeaderboard, std::function<void()> toTournaments)>
+        attachModeChooser;
     // The privacy state of the device and the consent SDK.
     std::function<std::string()> trackingStatusName;
     std::function<bool()> isTrackingTransparencyApplicable;

@@ -23,6 +23,7 @@
 #include "game/data/sync/SyncAdapters.h"
 #include "game/data/sync/SyncTaskFactory.h"
 #include "game/features/boosts/BoostServices.h"
+#include "game/features/quests/VKQFeature.h"
 #include "game/features/spinboard/controller/SpinBoardController.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/net/NetworkServiceManager.h"
@@ -426,6 +427,9 @@ void ProgramConnectedData::StartSequence(const std::string& name)
         mParts->manager->StartInitCoppaSequence();
     } else if (name == "FLUSH_USER_REPORTS") {
         mParts->manager->FlushPendingUserReports(true, nullptr);
+    } else if (name == "SEND_ROUND_REPORT") {
+        // After a round the report goes in the background: the results screen stays usable.
+        mParts->manager->FlushPendingUserReports(false, nullptr);
     }
 }
 
@@ -602,6 +606,7 @@ IBoostRequests* ProgramConnectedData::AttachBoosts(BoostManager& boosts)
     identity.corvaneId = [this] { return mParts->identity.Get(); };
     identity.vendorId = [] { return GetRequestDeviceId(); };
     identity.gamesPlayed = [this] { return mParts->player.mCounters.mGamesPlayed; };
+    identity.sharedReplyParts = [](const StructuredData& reply) { VKQFeature::ReadReplyProgress(reply); };
     mParts->boostHost = std::make_unique<BoostNetHost>(boosts, std::move(identity));
     RegisterBoostTasks(*mParts->factory, network, mUrls, *mParts->boostHost, boosts);
     IHttpDriver* http = mSettings.http;

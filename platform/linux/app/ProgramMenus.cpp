@@ -7,7 +7,9 @@
 #include "game/features/meta/RateMyAppManager.h"
 #include "game/features/spinboard/controller/SpinBoardController.h"
 #include "game/features/store/CurrencyManager.h"
+#include "game/features/quests/VKQFeature.h"
 #include "game/features/tournaments/TourFeature.h"
+#include "game/features/tournaments/screens/TourModeChooser.h"
 #include "platform/linux/app/ProgramDailyChallenge.h"
 #include "platform/linux/app/ProgramRareGems.h"
 #include "game/screens/common/FeatureServices.h"
@@ -129,6 +131,19 @@ void ProgramMenus::Install()
     GetMainMenuServices().clearCurrentTournament = [] {
         if (TourFeature* tournaments = TourFeature::GetInstance())
             tournaments->GetController().ClearCurrentTour();
+    };
+    // Tournaments are open from the start (there is no tutorial to unlock them); the main menu's
+    // game-mode chooser turns between the weekly leaderboard and the tournament lobby.
+    mFlags["tournamentsunlocked"] = true;
+    GetMainMenuServices().attachModeChooser = [](cocos2d::Node* node, std::function<void()> toLeaderboard,
+                                                 std::function<void()> toTournaments) {
+        if (auto* chooser = dynamic_cast<CLGameplayMode*>(node))
+            chooser->SetModeCallbacks(std::move(toLeaderboard), std::move(toTournaments));
+    };
+    // Once a day the quest board opens by itself from the main menu while a task is unfinished.
+    GetMainMenuServices().tryOpenQuestBoard = [] {
+        VKQFeature* quests = VKQFeature::GetInstance();
+        return quests != nullptr && quests->GetController().TryOpenFromMainMenu();
     };
     GameEndServices& g = GetGameEndServices();
     g = GameEndServices();

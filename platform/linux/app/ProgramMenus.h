@@ -13,9 +13,10 @@ class ShellScreens;
 
 // What the menu screens and the results screen reach of the game in this program: the
 // application's states and round, the player's profile settings, and the
-// balances of the currency accounts with the coins of the run's rounds on top. Features the
-// program does not have (tournaments, quests, the spin board, the daily challenge, rewarded
-// ads, the social network) are left out of the services, so their screens' entries stay hidden.
+// balances of the currency accounts with the coins of the run's rounds on top, the main menu's
+// game-mode chooser and the quest board's daily opening. Features the program does not have
+// (rewarded ads, the social network) are left out of the services, so their screens' entries stay
+// hidden.
 class ProgramMenus {
 public:
     ProgramMenus(WinJXApp& app, ShellScreens& screens);

@@ -121,6 +121,16 @@ void ProgramBoardServices::RecordResults()
                                std::to_string(results.matches));
 }
 
+void ProgramBoardServices::SubmitRound(bool completed)
+{
+    GameBoard* board = mBoard ? mBoard() : nullptr;
+    if (board == nullptr)
+        return;
+    // The slots as the round played them (the replay names the same boosts).
+    mScreens.ReportRound(*board, completed,
+                         mReplayBoosts ? mReplayBoosts() : std::vector<std::pair<std::string, int32_t>>());
+}
+
 void ProgramBoardServices::SaveReplay()
 {
     TourFeature* tournaments = TourFeature::GetInstance();
@@ -216,6 +226,8 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
                 named.emplace_back(boost->GetName(), boost->GetLevel());
         return named;
     });
+    GameScreen* screen = mScreen.get();
+    mServices.SetBoardSource([screen] { return screen->GetBoard(); });
     mWidgets.AddWidget(mScreen.get());
 }
 

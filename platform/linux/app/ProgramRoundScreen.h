@@ -17,6 +17,7 @@ class KruspLogic;
 
 namespace Tavo {
 
+class GameBoard;
 class GameScreen;
 class ProgramBoosts;
 class ProgramHudHost;
@@ -50,12 +51,17 @@ public:
 
     // The engine's nodes of that render pass, drawn over what is drawn so far.
     void DrawEngineLayer(int pass);
+    // The round's board, whose figures are booked when the round ends (may answer null).
+    void SetBoardSource(std::function<GameBoard*()> board) { mBoard = std::move(board); }
 
     void SwitchToState(int32_t state) override;
     bool IsAppPaused() const override;
     int32_t GetOpenPopupCount() const override;
 
     void StoreFinalScore(int64_t score) override { mFinalScore = score; }
+    // The round ended (run to its end or quit): its figures go into the player's data and the
+    // user report.
+    void SubmitRound(bool completed) override;
     // The round's replay replaces the last round's file (the tournaments keep it).
     void SaveReplay() override;
     void StorePayouts(int64_t coins, int64_t) override { mCoins = coins; }
@@ -78,6 +84,7 @@ private:
     std::function<int32_t()> mMatches;
     KruspCore::KruspLogic* mReplayEngine = nullptr;
     std::function<std::vector<std::pair<std::string, int32_t>>()> mReplayBoosts;
+    std::function<GameBoard*()> mBoard;
     int64_t mFinalScore = 0;
     int64_t mCoins = 0;
 };

@@ -71,8 +71,7 @@ public:
     // The quest progress the reported rounds made (the quest board reads it while it is closed).
     void ReadSharedReplyParts(const StructuredData& reply) override
     {
-        if (VKQFeature* quests = VKQFeature::GetInstance())
-            quests->GetController().ParseQuestProgress(reply);
+        VKQFeature::ReadReplyProgress(reply);
     }
 
 private:

@@ -25,6 +25,7 @@
 #include "platform/linux/GameView.h"
 #include "platform/linux/app/ProgramMenus.h"
 #include "platform/linux/app/ProgramRareGems.h"
+#include "platform/linux/app/ProgramRoundReports.h"
 #include "platform/linux/app/ProgramStatsScreen.h"
 #include "platform/linux/app/ProgramDailyChallenge.h"
 #include "platform/linux/app/ProgramDailyChallengeScreen.h"
@@ -72,6 +73,17 @@ void ShellScreens::RecordRound(const RoundResults& results)
         mMenus->AddRoundCoins(results.coins);
     if (mRareGems)
         mRareGems->OnRoundEnded(GetRareGem(), true);
+}
+
+void ShellScreens::ReportRound(GameBoard& board, bool completed,
+                               const std::vector<std::pair<std::string, int32_t>>& boosts)
+{
+    if (!mRoundReports)
+        return;
+    std::vector<GameSessionBoost> slots;
+    for (const auto& [name, level] : boosts)
+        slots.push_back({name, level});
+    mRoundReports->RecordRound(board, completed, GetRareGem(), std::move(slots));
 }
 
 std::string ShellScreens::GetRareGem() const

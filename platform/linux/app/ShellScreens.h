@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/app/AppGameSeams.h"
@@ -23,6 +25,8 @@ class ProgramMenus;
 class ProgramRareGems;
 class ProgramStatsScreen;
 class ProgramDailyChallengeScreen;
+class ProgramRoundReports;
+class GameBoard;
 
 // The program's screens on the engine layer: the engine view over the game view, the scene
 // manager with the generated view registry and layouts, and the engine's drawing through the
@@ -70,6 +74,11 @@ public:
     // A round ended with these results: its coins go into the wallet.
     void RecordRound(const RoundResults& results);
     const RoundResults& GetLastRound() const { return mLastRound; }
+    // Where finished rounds are booked into the player's data and the user report (not owned;
+    // without it rounds are only shown).
+    void SetRoundReports(ProgramRoundReports* reports) { mRoundReports = reports; }
+    // The round on `board` ended (completed, or quit): it is booked with these boosts.
+    void ReportRound(GameBoard& board, bool completed, const std::vector<std::pair<std::string, int32_t>>& boosts);
     // The view in front: the front popup, else the top scene ("" while none).
     std::string GetFrontViewName() const;
     // Writes every text widget drawn now, one "<node name> <text>" a line, parents before children
@@ -146,6 +155,7 @@ private:
     bool mHaveSeed = false;
     std::string mRareGem;
     ProgramRareGems* mRareGems = nullptr;
+    ProgramRoundReports* mRoundReports = nullptr;
 };
 
 } // namespace Tavo

@@ -36,6 +36,7 @@
 #include "platform/linux/PrivateValueStore.h"
 #include "platform/linux/SdlRunLoop.h"
 #include "game/app/WinJXApp.h"
+#include "game/data/CommonDataCache.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/net/MetricsManager.h"
@@ -47,6 +48,7 @@
 #include "platform/linux/app/ProgramAds.h"
 #include "platform/linux/app/ProgramRareGems.h"
 #include "platform/linux/app/ProgramConnectedData.h"
+#include "platform/linux/app/ProgramRoundReports.h"
 #include "platform/linux/app/ProgramDailyChallenge.h"
 #include "platform/linux/app/ProgramSound.h"
 #include "platform/linux/sound/EventSoundBank.h"
@@ -413,6 +415,17 @@ int main(int argc, char** argv)
             });
         CSRareGemSharePopup::SetHost(&rareGemShare);
         Tavo::ProgramDailyChallenge dailyChallenge(*connected.GetPlayerData(), *connected.GetCommonData(), screens);
+        // Every finished round goes into the player's records and the user report, which is sent.
+        Tavo::ProgramRoundReports::Hooks roundHooks;
+        roundHooks.flushReport = [&connected] { connected.StartSequence("SEND_ROUND_REPORT"); };
+        roundHooks.reportPending = [&connected] { return connected.HasPendingUserReport(); };
+        roundHooks.saveCommonData = [&connected] {
+            if (!connected.GetCommonData()->Save(connected.GetClientVersionCode()))
+                Tavo::ConnectionLog::LogInfo(__LINE__, "Round", "the common data could not be saved");
+        };
+        Tavo::ProgramRoundReports roundReports(*connected.GetPlayerData(), connected.GetCommonData(),
+                                               std::move(roundHooks));
+        screens.SetRoundReports(&roundReports);
         Tavo::WinJXAppServices game;
         game.rareGems = &rareGems;
         game.isRareGemAvailable = [&rareGems](const std::string& gem) {
@@ -420,6 +433,11 @@ int main(int argc, char** argv)
         };
         game.data = &connected;
         game.playerData = connected.GetPlayerData();
+        // The server's switches, as the last client configuration stored them with the player data.
+        game.isThrottleEnabled = [data = connected.GetPlayerData()](const std::string& name) {
+            const auto found = data->mThrottles.find(name);
+            return found != data->mThrottles.end() && found->second;
+        };
         game.urls = connected.GetUrls();
         game.purchaseDriver = &store;
         // The store and the metrics ask whether the network is there: the local game server on

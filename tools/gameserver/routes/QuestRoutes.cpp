@@ -1,5 +1,5 @@
 // Quest routes: the quest board's catalogue with the player's progress, each reported round
-// counted towards the running quest's open page, and a complete page's chest claimed and
+// counted towards the running quest's open page (its rounds, or the statistics a task names), and a complete page's chest claimed and
 // granted here (the client only shows what this answer grants). Quest times in "quests.json"
 // are offsets from the start of the current week; progress is kept in the player's file in the
 // form the client reads ("questProgress": quest "id", "pages" of "id", "claimed", "tasks" of
@@ -77,6 +77,42 @@ Json::Value& QuestProgressOf(Json::Value& player, const Json::Value& quest)
         progress["pages"].append(page);
     }
     return progress;
+}
+
+// What a task of this category gains from the reported rounds: "play" counts the rounds; a
+// statistic of the game session report ("flameGemBursts", "starGemBursts", "hypercubeBursts",
+// "rgsDestroyed", "blazingSpeedTriggers") sums it; "coloredGemBursts" sums the
+// bursts of the colour its value names (a position in the report's list). Other categories
+// are counted elsewhere (nothing here).
+Json::Int64 QuestTaskGain(const Json::Value& category, const Json::Value& reports)
+{
+    static const char* const kSummed[] = {"flameGemBursts", "starGemBursts", "hypercubeBursts", "rgsDestroyed",
+                                          "blazingSpeedTriggers"};
+    const std::string type = category["type"].asString();
+    if (type == "play")
+        return static_cast<Json::Int64>(reports.size());
+    Json::Int64 gain = 0;
+    const auto add = [&gain](const Json::Value& value) {
+        if (value.isIntegral() && value.asInt64() > 0)
+            gain += std::min<Json::Int64>(value.asInt64(), 1000000);
+    };
+    if (type == "coloredGemBursts") {
+        char* end = nullptr;
+        const std::string text = category["value"].asString();
+        const long colour = std::strtol(text.c_str(), &end, 10);
+        if (text.empty() || *end != '\0' || colour < 0 || colour > 64)
+            return 0;
+        for (const Json::Value& report : reports)
+            if (report.isObject() && report["coloredGemBursts"].isArray())
+                add(report["coloredGemBursts"].get(static_cast<Json::ArrayIndex>(colour), Json::Value()));
+        return gain;
+    }
+    for (const char* name : kSummed)
+        if (type == name)
+            for (const Json::Value& report : reports)
+                if (report.isObject())
+                    add(report[name]);
+    return gain;
 }
 
 bool QuestPageComplete(const Json::Value& questPage, const Json::Value& progressPage)
@@ -166,7 +202,6 @@ void CountQuestRounds(const LocalGame& game, const std::string& gameReportsJson,
     const Json::Value quest = RunningQuest(game);
     if (quest.isNull())
         return;
-    const Json::Int64 rounds = static_cast<Json::Int64>(reports.size());
     Json::Value& progress = QuestProgressOf(player, quest);
     for (Json::ArrayIndex p = 0; p < quest["pages"].size(); ++p) {
         Json::Value& entry = progress["pages"][p];
@@ -174,11 +209,12 @@ void CountQuestRounds(const LocalGame& game, const std::string& gameReportsJson,
             continue;
         const Json::Value& tasks = quest["pages"][p]["tasks"];
         for (Json::ArrayIndex t = 0; t < tasks.size(); ++t) {
-            if (tasks[t]["category"]["type"].asString() != "play")
+            const Json::Int64 gain = QuestTaskGain(tasks[t]["category"], reports);
+            if (gain == 0)
                 continue;
             Json::Value& task = entry["tasks"][t];
             const Json::Int64 target = tasks[t]["target"].asInt64();
-            task["progress"] = std::min<Json::Int64>(task["progress"].asInt64() + rounds, target);
+            task["progress"] = std::min<Json::Int64>(task["progress"].asInt64() + gain, target);
         }
         return;  // only the first open page counts
     }

@@ -126,6 +126,8 @@ public:
     void UpdateActiveQuest() override { SelectActiveQuest(); }
     bool SetCurrentQuest(const std::string& questId) override { return SelectQuest(questId); }
     std::shared_ptr<VKQInfo> GetCurrentQuest() const override { return m_currentQuest; }
+    // The current quest's end has passed (server time); false without a quest.
+    bool IsCurrentQuestOver() const { return m_currentQuest && m_currentQuest->HasEnded(Now()); }
     void PostProgressMessage(int messageId) override;
     void TrackProgress(const std::shared_ptr<VKQInfo>& quest, const std::shared_ptr<VKQProgress>& progress,
                        const VKQChangeFlags& flags) override;

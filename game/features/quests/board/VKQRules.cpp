@@ -1,5 +1,6 @@
 #include "game/features/quests/board/VKQRules.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Tavo {
@@ -119,6 +120,43 @@ std::string ChooseVKQIconMessage(const VKQIconFacts& facts, bool& startFetch)
     if (facts.controllerState == 2 || !facts.contentReady)
         return kLoading;
     return kBackSoon;
+}
+
+std::string VKQRewardTipText(const VKQProgress& progress, const VKQInfo& quest, int32_t page)
+{
+    const int32_t active = progress.GetActivePageId();
+    const std::shared_ptr<VKQPageProgress> done = progress.GetPageProgress(page);
+    const std::shared_ptr<VKQPageInfo> info = quest.GetPage(page);
+    if (done && info && done->GetTotalProgress() == info->GetTotalTarget() && page < active)
+        return "You've earned";
+    if (page == active)
+        return "Complete all the tasks in this area to earn";
+    return "Complete all the tasks above to earn";
+}
+
+float VKQRewardTipWidthFactor(size_t items)
+{
+    const float factor = static_cast<float>(items) / 5.0f * 0.4f + 0.6f;
+    return factor > 0.99f ? 1.0f : factor;
+}
+
+std::vector<float> VKQRewardTipItemX(float width, const std::vector<float>& itemWidths, float currencyWidth,
+                                     float gemWidth, float used)
+{
+    std::vector<float> xs;
+    if (itemWidths.empty())
+        return xs;
+    const float slots = static_cast<float>(itemWidths.size() + 1);
+    const float even = (width - used) / slots;
+    const float most = std::max(0.0f, (width - (4.0f * currencyWidth + gemWidth)) / 6.0f);
+    const float gap = std::min(even, most);
+    const float left = even > most ? (even - most) * slots * 0.5f : 0.0f;
+    float x = gap + left;
+    for (const float itemWidth : itemWidths) {
+        xs.push_back(x);
+        x += itemWidth + gap;
+    }
+    return xs;
 }
 
 }  // namespace Tavo

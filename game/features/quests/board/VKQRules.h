@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/features/quests/board/VKQProgress.h"
 #include "game/features/quests/board/VKQRecords.h"
@@ -42,5 +43,19 @@ bool IsVKQIconAvailable(const VKQIconFacts& facts);
 // The tooltip text of a tap on the dimmed icon; `startFetch` is set when the tap should
 // start the quest fetch (never fetched yet and the configuration is there).
 std::string ChooseVKQIconMessage(const VKQIconFacts& facts, bool& startFetch);
+
+// ---- the chest's reward tooltip ------------------------------------------------------------
+// The line under a page's chest contents: "You've earned" for a completed page before the
+// active one, "Complete all the tasks in this area to earn" for the active page, "Complete all
+// the tasks above to earn" for a later one.
+std::string VKQRewardTipText(const VKQProgress& progress, const VKQInfo& quest, int32_t page);
+// The share of the full width the tooltip's background and text take for that many reward
+// items (0.68 for one, 0.92 for four); 1 from five items on, where nothing shrinks.
+float VKQRewardTipWidthFactor(size_t items);
+// The x of each reward item on one row of a container `width` wide (the items' widths in order,
+// the currency items' and the rare-gem items' unit widths): an even gap, at most a gap that five
+// items would leave, the row centred when the gap is held back.
+std::vector<float> VKQRewardTipItemX(float width, const std::vector<float>& itemWidths, float currencyWidth,
+                                     float gemWidth, float used);
 
 }  // namespace Tavo

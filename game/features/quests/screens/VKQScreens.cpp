@@ -11,8 +11,12 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "game/features/quests/board/VKQController.h"
+#include "game/features/store/ProductInfo.h"
 #include "game/features/store/PurchaseInfo.h"
 #include "game/features/store/PurchaseRewardDialogHelper.h"
+#include "game/features/store/RewardElement.h"
+#include "game/features/store/screens/RewardItems.h"
+#include "game/screens/common/CLToolTip.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/common/UIFormat.h"
@@ -74,6 +78,7 @@ void RegisterVKQScreenReaders()
     RegisterScreenReader<CLVKQPage>("CLVKQPage");
     RegisterScreenReader<CLVKQTask>("CLVKQTask");
     RegisterScreenReader<CLVKQChest>("CLVKQChest");
+    RegisterScreenReader<VKQRewardToolTip>("VKQRewardToolTip");
     RegisterScreenReader<CSChestOpening>("CSChestOpening");
     RegisterScreenReader<CLVKQIcon>("CLVKQIcon");
 }
@@ -165,12 +170,24 @@ void CLVKQTask::Refresh()
 
 void CLVKQTask::OnTap()
 {
-    if (!m_animator || m_animator->IsComplete())
+    if (!m_animator)
         return;
+    if (const auto& post = GetScreenServices().postSound)
+        post("Play_KruspQuest_TapQuest");
+    VKQController* controller = VKQScreensController();
+    // A task of a quest that is over counts as finished too, but only a completed one says so.
+    if (m_animator->IsComplete() || (controller && controller->IsCurrentQuestOver())) {
+        if (controller)
+            TrackQuestAction(controller->GetTrackingContext(), "Quests Task", "Quest Menu", m_animator->GetPage(),
+                             m_animator->GetIndex());
+        if (m_animator->IsComplete())
+            CLToolTip::Show(this, kCompletedTip, true, true, 0.5f);
+        return;
+    }
     const std::string command = m_animator->GetTask()->deeplink;
     if (!IsVKQTaskCommandAllowed(command))
         return;
-    if (VKQController* controller = VKQScreensController())
+    if (controller)
         TrackQuestAction(controller->GetTrackingContext(), "Quests Task", "Quest Menu", m_animator->GetPage(),
                          m_animator->GetIndex());
     SendScreenMessage(kVKQCloseBoardMessage);
@@ -182,7 +199,159 @@ void CLVKQTask::OnTap()
 
 void CLVKQChest::LoadMembers()
 {
+    m_tip = VKQChild<VKQRewardToolTip>(this, "Layer_QuestRewardToolTip");
+    setTouchEnabled(true);
+    addClickEventListener([this](cocos2d::Ref*) { ShowToolTip(); });
     SetLook(m_look);
+}
+
+bool CLVKQChest::SetReward(int32_t page, const std::shared_ptr<ProductInfo>& chest, const VKQProgress& progress,
+                           const VKQInfo& quest)
+{
+    if (!chest || !m_tip || !m_tip->SetRewards(page, chest, progress, quest))
+        return false;
+    const std::shared_ptr<VKQPageProgress> done = progress.GetPageProgress(page);
+    if (done && done->IsClaimed())
+        m_tip->SetEarnedText();
+    return true;
+}
+
+void CLVKQChest::ShowToolTip()
+{
+    if (m_tip)
+        m_tip->ShowToolTip();
+}
+
+// --- chest tooltip --------------------------------------------------------------------------
+
+void VKQRewardToolTip::LoadMembers()
+{
+    m_text = VKQChild<cocos2d::ui::Text>(this, "Text_Tips");
+    m_container = VKQChild<cocos2d::ui::Layout>(this, "Panel_RewardContainer");
+    m_background = VKQChild<cocos2d::ui::Layout>(this, "Panel_ToolTip_BG");
+    if (m_background)
+        m_fullBackground = m_background->getContentSize();
+    if (m_text)
+        m_fullText = m_text->getContentSize();
+    setVisible(m_shown);
+}
+
+void VKQRewardToolTip::AttachToScene()
+{
+    QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
+    if (dispatcher && !dispatcher->IsSubscribed(this, ScreenMessage::kTouchBegan))
+        dispatcher->Subscribe(this, ScreenMessage::kTouchBegan, 0);
+}
+
+void VKQRewardToolTip::DetachFromScene()
+{
+    unschedule("HideToolTip");
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+        if (dispatcher->IsSubscribed(this, ScreenMessage::kTouchBegan))
+            dispatcher->Unsubscribe(this, ScreenMessage::kTouchBegan, QZ::Messaging::Dispatcher::kAnyPriority);
+}
+
+bool VKQRewardToolTip::HandleMessage(int32_t messageId, void*)
+{
+    // The touch that showed the tooltip comes before it is shown; any later one hides it.
+    if (messageId == ScreenMessage::kTouchBegan && m_shown) {
+        unschedule("HideToolTip");
+        PlayOutro();
+    }
+    return true;
+}
+
+bool VKQRewardToolTip::SetRewards(int32_t page, const std::shared_ptr<ProductInfo>& chest, const VKQProgress& progress,
+                                  const VKQInfo& quest)
+{
+    if (!chest)
+        return false;
+    for (cocos2d::Node* item : m_items)
+        item->removeFromParent();
+    m_items.clear();
+    std::vector<std::shared_ptr<RewardElement>> currencies, gems;
+    for (const std::shared_ptr<RewardElement>& element : chest->GetRewardElements()) {
+        if (!element || element->GetType().empty())
+            continue;
+        (element->GetType() == "gem" ? gems : currencies).push_back(element);
+    }
+    const auto unitWidth = [](cocos2d::Node* box, float fallback) {
+        return box ? box->getContentSize().width * box->getScaleX() : fallback;
+    };
+    cocos2d::Node* currencyBox = getChildByName("Panel_CurrencySize");
+    cocos2d::Node* gemBox = getChildByName("Panel_RGSize");
+    const float currencyWidth = unitWidth(currencyBox, 60.0f);
+    const float gemWidth = unitWidth(gemBox, 70.0f);
+    std::vector<float> widths;
+    const auto add = [&](const std::shared_ptr<RewardElement>& element, const char* layout, float width,
+                         cocos2d::Node* box) {
+        cocos2d::Node* item = CocosSceneUtils::CreateNode(layout, GetOwnerView());
+        if (!item)
+            return;
+        FillRewardUIItem(item, *element);
+        const float own = item->getContentSize().width;
+        if (own > 0)
+            item->setScale(width / own);
+        item->setAnchorPoint(cocos2d::Vec2(0, 0.5f));
+        item->setPositionY(box ? box->getPositionY() : 0.0f);
+        item->setVisible(false);
+        if (m_container)
+            m_container->addChild(item);
+        else
+            addChild(item);
+        m_items.push_back(item);
+        widths.push_back(width);
+    };
+    for (const auto& element : currencies)
+        add(element, "Common/Layer_CurrencyReward.csb", currencyWidth, currencyBox);
+    for (const auto& element : gems)
+        add(element, "Common/Layer_RareGemReward.csb", gemWidth, gemBox);
+    FitWidth(m_items.size());
+    if (m_text)
+        m_text->setString(VKQRewardTipText(progress, quest, page));
+    const float used = currencyWidth * static_cast<float>(currencies.size()) + gemWidth * static_cast<float>(gems.size());
+    const float width = m_container ? m_container->getContentSize().width * m_container->getScaleX() : 0.0f;
+    const std::vector<float> xs = VKQRewardTipItemX(width, widths, currencyWidth, gemWidth, used);
+    for (size_t i = 0; i < m_items.size() && i < xs.size(); ++i) {
+        m_items[i]->setPositionX(xs[i]);
+        m_items[i]->setVisible(true);
+    }
+    return true;
+}
+
+void VKQRewardToolTip::FitWidth(size_t items)
+{
+    const float factor = VKQRewardTipWidthFactor(items);
+    if (m_background)
+        m_background->setContentSize(cocos2d::Size(m_fullBackground.width * factor, m_fullBackground.height));
+    if (m_text && m_fullText.width > 0)
+        m_text->setTextAreaSize(cocos2d::Size(m_fullText.width * factor, m_fullText.height));
+}
+
+void VKQRewardToolTip::SetEarnedText()
+{
+    if (m_text)
+        m_text->setString("You've earned");
+}
+
+std::string VKQRewardToolTip::GetText() const
+{
+    return m_text ? m_text->getString() : std::string();
+}
+
+void VKQRewardToolTip::ShowToolTip()
+{
+    if (m_shown)
+        return;
+    m_shown = true;
+    setVisible(true);
+    scheduleOnce([this](float) { PlayOutro(); }, kShownSeconds, "HideToolTip");
+}
+
+void VKQRewardToolTip::PlayOutro()
+{
+    m_shown = false;
+    setVisible(false);
 }
 
 void CLVKQChest::SetLook(int32_t look)
@@ -339,6 +508,10 @@ void CSVKQScene::AttachToScene()
             m_tasks[static_cast<int32_t>(i)].push_back(task);
         }
     }
+    // Each chest's tooltip lists what the chest holds.
+    for (size_t i = 0; i < m_chests.size() && i < m_quest->GetPages().size(); ++i)
+        if (const std::shared_ptr<VKQPageInfo>& info = m_quest->GetPages()[i])
+            m_chests[i]->SetReward(static_cast<int32_t>(i), info->GetReward(), *progress, *m_quest);
     VKQBoardPlayerHooks hooks;
     hooks.scrollToPage = [this](int32_t page, float seconds) {
         const size_t count = m_pages.size();

@@ -31,6 +31,7 @@ class Text;
 
 namespace Tavo {
 
+class ProductInfo;
 class VKQController;
 
 namespace VKQViews {
@@ -87,7 +88,10 @@ public:
                  int32_t page, int32_t index);
     VKQTaskAnimator* Animator() { return m_animator.get(); }
     void Refresh();
+    // An unfinished task runs its link (the board closes first); a finished one tells so in the
+    // "Task Completed" tooltip.
     void OnTap();
+    static constexpr const char* kCompletedTip = "Task Completed";
     std::string CounterText() const;
     // "Purple", "Yellow" or "Blue" by the task's link kind.
     static const char* BackerColour(int32_t feature);
@@ -104,6 +108,44 @@ private:
 };
 
 // A page's chest: closed, ready (every task done) or claimed.
+// A page chest's tooltip: what the chest holds, as currency and rare-gem reward items on one
+// row, over the line that says whether it is earned. Shown at a tap on the chest, it hides after
+// five seconds or at the next touch anywhere.
+class VKQRewardToolTip : public cocos2d::ui::Widget, public ICocosViewLifeCycle, public QZ::Messaging::IHandler {
+public:
+    static constexpr float kShownSeconds = 5.0f;
+    static VKQRewardToolTip* create() { return CreateScreenNode<VKQRewardToolTip>(); }
+    bool HandleMessage(int32_t messageId, void* payload) override;
+    void LoadMembers() override;
+    void AttachToScene() override;
+    void DetachFromScene() override;
+
+    // Fills the items of the chest of page `page` and its line; false, nothing changed, without
+    // a chest. Items of an earlier fill are replaced.
+    bool SetRewards(int32_t page, const std::shared_ptr<ProductInfo>& chest, const VKQProgress& progress,
+                    const VKQInfo& quest);
+    void SetEarnedText();
+    // Shows the tooltip (again while it is already shown: nothing) and hides it after five seconds.
+    void ShowToolTip();
+    void PlayOutro();
+    bool IsShown() const { return m_shown; }
+    std::string GetText() const;
+    const std::vector<cocos2d::Node*>& GetItems() const { return m_items; }
+
+private:
+    friend VKQRewardToolTip* CreateScreenNode<VKQRewardToolTip>();
+    VKQRewardToolTip() = default;
+    void FitWidth(size_t items);
+
+    cocos2d::ui::Text* m_text = nullptr;
+    cocos2d::ui::Layout* m_container = nullptr;
+    cocos2d::ui::Layout* m_background = nullptr;
+    cocos2d::Size m_fullBackground;
+    cocos2d::Size m_fullText;
+    std::vector<cocos2d::Node*> m_items;
+    bool m_shown = false;
+};
+
 class CLVKQChest : public cocos2d::ui::Widget, public ICocosViewLifeCycle {
 public:
     enum Look : int32_t { kLocked = 0, kReady = 1, kClaimed = 2 };
@@ -111,11 +153,18 @@ public:
     void LoadMembers() override;
     void SetLook(int32_t look);
     int32_t GetLook() const { return m_look; }
+    // The page's chest for its tooltip; a claimed chest's tooltip says it is earned.
+    bool SetReward(int32_t page, const std::shared_ptr<ProductInfo>& chest, const VKQProgress& progress,
+                   const VKQInfo& quest);
+    // A tap on the chest shows its tooltip.
+    void ShowToolTip();
+    VKQRewardToolTip* GetToolTip() const { return m_tip; }
 
 private:
     friend CLVKQChest* CreateScreenNode<CLVKQChest>();
     CLVKQChest() = default;
     int32_t m_look = kLocked;
+    VKQRewardToolTip* m_tip = nullptr;
 };
 
 class CSVKQScene : public cocos2d::ui::Widget,

@@ -60,7 +60,7 @@ std::vector<DropTable> BuildDropTables(const ProductInfo& product)
             if (!reward || reward->GetType() != "gem") continue;
             float chance = bucket->IsGuaranteed() ? 1.0f : 0.0f;
             if (total > 0.0f) chance = reward->GetWeight() / total;
-            table.push_back(DropEntry{reward, chance});
+            table.push_back(DropRateEntry{reward, chance});
         }
         if (table.empty()) continue;
         if (bucket->IsGuaranteed()) tables.insert(tables.begin(), std::move(table));
@@ -111,21 +111,18 @@ void CLLootBoxTable::LoadMembers()
 void CLLootBoxTable::SetEntries(const DropTable& entries, size_t start, int32_t extraCount)
 {
     DropTable sorted = entries;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const DropEntry& a, const DropEntry& b) { return a.chance > b.chance; });
-    int32_t certain = 0;
+    LootBoxDropRateColumn column;
+    if (m_continuation) column.SetCombined();
+    column.ShowDropRates(sorted, start, extraCount);
+    static_assert(kRows == static_cast<size_t>(LootBoxDropRateColumn::kRows));
     for (size_t row = 0; row < kRows; ++row) {
-        const size_t index = start + row;
-        const bool shown = index < sorted.size();
-        if (m_rows[row]) m_rows[row]->setVisible(shown);
-        if (!shown) continue;
-        const DropEntry& entry = sorted[index];
-        const auto* gem = dynamic_cast<const GemRewardElement*>(entry.reward.get());
-        if (m_rows[row]) m_rows[row]->SetRareGem(gem ? gem->GetGemName() : std::string(), entry.chance * 100.0f);
-        if (entry.chance == 1.0f) ++certain;
+        const DropRateRow& shown = column.GetRows()[row];
+        if (!m_rows[row]) continue;
+        m_rows[row]->setVisible(shown.filled);
+        if (shown.filled) m_rows[row]->SetRareGem(shown.gemName, shown.percentText);
     }
-    m_guaranteedCount = std::max(certain, 1);
-    const int32_t headerCount = m_guaranteedCount + (m_continuation ? extraCount : 0);
-    if (m_header) m_header->setString(std::to_string(headerCount) + " OF BELOW");
+    m_guaranteedCount = column.GetGuaranteedCount();
+    if (m_header) m_header->setString(column.GetCountText());
 }
 
 void CLLootBoxTable::SetContinuation(float offsetX)

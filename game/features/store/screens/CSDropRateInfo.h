@@ -7,6 +7,7 @@
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "engine/ui/Widget.h"
+#include "game/features/store/LootBoxDropRates.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
 
@@ -24,12 +25,8 @@ class ProductBuyButton;
 class ProductInfo;
 class RewardElement;
 
-// One rare gem a product can give and its chance, 0 to 1.
-struct DropEntry {
-    std::shared_ptr<RewardElement> reward;
-    float chance = 0.0f;
-};
-using DropTable = std::vector<DropEntry>;
+// The rare gems a product's reward bucket can give, each with its chance (0 to 1).
+using DropTable = std::vector<DropRateEntry>;
 
 // The drop tables of a product: one per reward bucket holding rare gems, the guaranteed
 // bucket's first. A gem's chance is its weight over its bucket's total; a bucket without weight
@@ -56,8 +53,9 @@ public:
     bool HandleMessage(int32_t messageId, void* payload) override;
     void LoadMembers() override;
 
-    // Shows up to 4 of the entries (most likely first) from `start`; the header counts the shown
-    // entries that are certain (at least 1), plus `extraCount` on a continuation table.
+    // Shows the drop-rate column of the entries from `start` (up to 4, heaviest first); the
+    // header counts the shown entries that are certain (at least 1), plus `extraCount` on a
+    // continuation table.
     void SetEntries(const DropTable& entries, size_t start, int32_t extraCount);
     int32_t GetGuaranteedCount() const { return m_guaranteedCount; }
     // Moves the header by `offsetX` and marks the table as continuing another.

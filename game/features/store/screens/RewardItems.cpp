@@ -1,14 +1,30 @@
 #include "game/features/store/screens/RewardItems.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "game/features/store/RewardElement.h"
 #include "game/screens/common/CocosAssetPaths.h"
 #include "game/screens/common/UIFormat.h"
 
 namespace Tavo {
+
+void FillRewardUIItem(cocos2d::Node* node, const RewardElement& reward, int smallFormatMode)
+{
+    if (auto* gem = dynamic_cast<GemRewardUIItem*>(node)) {
+        const auto* element = dynamic_cast<const GemRewardElement*>(&reward);
+        const auto count = static_cast<int32_t>(std::min<uint64_t>(reward.GetMaxAmount(), INT32_MAX));
+        gem->SetReward(element ? element->GetGemName() : std::string(), count, reward.IsExclusive());
+    } else if (auto* currency = dynamic_cast<CurrencyRewardUIItem*>(node)) {
+        currency->SetReward(reward.GetType(), reward.GetMinAmount(), reward.GetMaxAmount());
+    } else if (auto* small = dynamic_cast<CurrencyRewardSmallUIItem*>(node)) {
+        small->SetReward(reward.GetType(), reward.GetMinAmount(), reward.GetMaxAmount(), smallFormatMode);
+    }
+}
 
 namespace {
 
@@ -141,13 +157,11 @@ void CLLootBoxUIItem::LoadMembers()
     if (m_image) m_image->setVisible(false);
 }
 
-void CLLootBoxUIItem::SetRareGem(const std::string& gemName, float percent)
+void CLLootBoxUIItem::SetRareGem(const std::string& gemName, const std::string& percentText)
 {
     m_gemName = gemName;
     if (m_image) m_image->setVisible(true);
-    char text[48];
-    std::snprintf(text, sizeof text, "%.2f%%", static_cast<double>(percent));
-    if (m_weight) m_weight->setString(text);
+    if (m_weight) m_weight->setString(percentText);
 }
 
 std::string CLLootBoxUIItem::GetWeightText() const

@@ -15,10 +15,17 @@ class Text;
 
 namespace Tavo {
 
+class RewardElement;
+
 // The amount text of a currency reward: "500", or "100 - 500" for a range. The maximum, and a
 // single amount, go compact only from 100000 up; the minimum of a range from 1000 up when the
 // maximum is above 100000.
 std::string CurrencyRewardAmountText(uint64_t minimum, uint64_t maximum);
+
+// Fills a reward item made from the currency, the small currency or the rare-gem reward layout
+// with its element; a small currency item formats its amount with the mode. Another node is
+// left as it is.
+void FillRewardUIItem(cocos2d::Node* node, const RewardElement& reward, int smallFormatMode = 0);
 
 // One currency reward inside reward screens: the currency's icon and its amount or range.
 class CurrencyRewardUIItem : public cocos2d::ui::Widget,
@@ -113,8 +120,8 @@ public:
     bool HandleMessage(int32_t messageId, void* payload) override;
     void LoadMembers() override;
 
-    // `percent` is the chance in per cent.
-    void SetRareGem(const std::string& gemName, float percent);
+    // `percentText` is the chance as the drop-rate column writes it ("12.50%").
+    void SetRareGem(const std::string& gemName, const std::string& percentText);
     const std::string& GetGemName() const { return m_gemName; }
     std::string GetWeightText() const;
     bool IsGemImageShown() const;

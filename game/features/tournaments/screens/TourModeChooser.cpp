@@ -7,6 +7,7 @@
 #include "game/features/tournaments/TourController.h"
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/screens/common/CLToolTip.h"
+#include "game/screens/menus/CSMainMenu.h"
 
 namespace Tavo {
 
@@ -107,6 +108,10 @@ void CLGameplayMode::AttachToScene()
         m_lockedButton->addClickEventListener([this](cocos2d::Ref*) {
             if (m_ready) ShowLockedTip();
         });
+    // The main menu announces its page when it is attached, which may be before this chooser
+    // listens: the page it settled on is taken up at once.
+    const int page = CSMainMenu::GetSavedPlayModePage();
+    if (page != -1) SelectMode(page == 1 ? kTourMode : kNormalMode, true);
 }
 
 void CLGameplayMode::DetachFromScene()

@@ -68,25 +68,6 @@ void ShowProductImage(KruspImageView* view, const ProductInfo& product)
         view->SetImage(KruspImageCache::GetImageEntry(kRewardImageGroup, product.GetImage(), false, true));
 }
 
-int32_t GemCount(const RewardElement& reward)
-{
-    return static_cast<int32_t>(std::min<uint64_t>(reward.GetMaxAmount(), INT32_MAX));
-}
-
-// Fills a reward item made from the currency, the small currency or the gem layout with its
-// element; a small currency item formats its amount with the mode.
-void FillRewardItem(cocos2d::Node* node, const RewardElement& reward, int smallFormatMode = 0)
-{
-    if (auto* gem = dynamic_cast<GemRewardUIItem*>(node)) {
-        const auto* element = dynamic_cast<const GemRewardElement*>(&reward);
-        gem->SetReward(element ? element->GetGemName() : std::string(), GemCount(reward), reward.IsExclusive());
-    } else if (auto* currency = dynamic_cast<CurrencyRewardUIItem*>(node)) {
-        currency->SetReward(reward.GetType(), reward.GetMinAmount(), reward.GetMaxAmount());
-    } else if (auto* small = dynamic_cast<CurrencyRewardSmallUIItem*>(node)) {
-        small->SetReward(reward.GetType(), reward.GetMinAmount(), reward.GetMaxAmount(), smallFormatMode);
-    }
-}
-
 // Wraps a named image view of the node in a picture binding (none when the view is missing).
 std::unique_ptr<KruspImageView> BindImage(cocos2d::Node* under, const char* name)
 {
@@ -162,7 +143,7 @@ cocos2d::Node* CLTourInfoRewardElement::MakeItem(const std::shared_ptr<RewardEle
     const char* layout = reward->GetType() == "gem" ? kGemLayout : small ? kSmallCurrencyLayout : kCurrencyLayout;
     cocos2d::Node* node = CocosSceneUtils::CreateNode(layout, GetOwnerView());
     if (!node) return nullptr;
-    FillRewardItem(node, *reward);
+    FillRewardUIItem(node, *reward);
     m_items.push_back(node);
     return node;
 }
@@ -453,7 +434,7 @@ void FitRewardItem(cocos2d::Node* item, float w, float h, float factor)
 void CLTourLeaderboardReward::PlaceGem(const RewardElement& reward, float x, float y, float w, float h, float factor)
 {
     if (!m_gemItem) return;
-    FillRewardItem(m_gemItem, reward);
+    FillRewardUIItem(m_gemItem, reward);
     m_gemItem->setPosition(cocos2d::Vec2(x + w / 2.0f, 0.9f * (y + h / 2.0f)));
     FitRewardItem(m_gemItem, w, h, factor);
     m_gemItem->setVisible(true);
@@ -463,7 +444,7 @@ void CLTourLeaderboardReward::PlaceCurrency(const RewardElement& reward, float x
                                             float factor)
 {
     if (!m_currencyItem) return;
-    FillRewardItem(m_currencyItem, reward, 1);
+    FillRewardUIItem(m_currencyItem, reward, 1);
     m_currencyItem->setPosition(cocos2d::Vec2(x + w / 2.0f, y + h / 2.0f));
     FitRewardItem(m_currencyItem, w, h, factor);
     m_currencyItem->setVisible(true);

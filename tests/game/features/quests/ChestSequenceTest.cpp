@@ -1,11 +1,9 @@
-// The chest opening machine driven by scripted taps and animation ends, and the drop-rate
-// column's order, rows and count line.
+// The chest opening machine driven by scripted taps and animation ends.
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "game/features/quests/chest/ChestOpeningSequence.h"
-#include "game/features/quests/chest/LootBoxDropRates.h"
 
 namespace {
 
@@ -92,43 +90,6 @@ TEST(ChestOpening, TournamentChestAndMissingAnimations)
     EXPECT_TRUE(bare.rows.empty());
     quick.OnTapped();
     EXPECT_EQ(bare.closed, 1);
-}
-
-std::shared_ptr<Tavo::RewardElement> Gem(const char* name, float weight)
-{
-    Tavo::StructuredData data;
-    data.BeginObject();
-    data.AddString("type", "gem");
-    data.AddString("name", name);
-    data.AddInt64("amount", 1);
-    data.EndObject();
-    auto gem = std::make_shared<Tavo::GemRewardElement>();
-    gem->Load(data.GetRoot(), true, "gem", 1);
-    gem->SetWeight(weight);
-    return gem;
-}
-
-TEST(LootBoxDropRates, SortsFillsAndCounts)
-{
-    std::vector<Tavo::DropRateEntry> entries = {{Gem("a", 1), 0.125f}, {Gem("b", 7), 1.0f}, {Gem("c", 5), 1.0f},
-                                                {Gem("d", 3), 0.0f},   {Gem("e", 6), 0.5f}, {Gem("f", 2), 0.0f},
-                                                {Gem("g", 4), 0.25f}};
-    Tavo::LootBoxDropRateColumn first;
-    first.ShowDropRates(entries, 0, 0);
-    EXPECT_EQ(first.GetRows()[0].percentText, "100.00%");
-    EXPECT_EQ(first.GetRows()[1].percentText, "50.00%");
-    EXPECT_EQ(first.GetCountText(), "2 OF BELOW ");
-    Tavo::LootBoxDropRateColumn second;
-    second.SetCombined();
-    second.ShowDropRates(entries, 4, 2);
-    EXPECT_EQ(second.GetRows()[0].percentText, "0.00%");  // row 1 shows a chance of 0
-    EXPECT_FALSE(second.GetRows()[1].filled);            // rows 2 to 4 leave it empty
-    EXPECT_EQ(second.GetRows()[2].percentText, "12.50%");
-    EXPECT_FALSE(second.GetRows()[3].filled);
-    EXPECT_EQ(second.GetCountText(), "3 OF BELOW ");
-    Tavo::LootBoxDropRateColumn beyond;
-    beyond.ShowDropRates(entries, 9, 0);
-    EXPECT_EQ(beyond.GetCountText(), "1 OF BELOW ");
 }
 
 }  // namespace

@@ -56,6 +56,43 @@ TEST_F(QuestRulesTest, UnfinishedTasksCountClaimedPagesToo)
     EXPECT_FALSE(Tavo::HasUnfinishedVKQTask(nullptr, nullptr));
 }
 
+TEST_F(QuestRulesTest, RewardTooltipLineFollowsTheActivePage)
+{
+    // Page 0 claimed and complete, page 1 (active) complete but not claimed, page 2 ahead.
+    State({{true, {5, 10, 15}}, {false, {5, 10, 15}}, {false, {0, 0, 0}}});
+    const Tavo::VKQProgress& progress = *controller->GetProgress();
+    const Tavo::VKQInfo& quest = *controller->GetQuestInfo();
+    EXPECT_EQ(Tavo::VKQRewardTipText(progress, quest, 0), "You've earned");
+    EXPECT_EQ(Tavo::VKQRewardTipText(progress, quest, 1), "Complete all the tasks in this area to earn");
+    EXPECT_EQ(Tavo::VKQRewardTipText(progress, quest, 2), "Complete all the tasks above to earn");
+    EXPECT_EQ(Tavo::VKQRewardTipText(progress, quest, 7), "Complete all the tasks above to earn");
+}
+
+TEST(QuestRewardTooltip, WidthFactorAndItemPlaces)
+{
+    struct Case {
+        size_t items;
+        float factor;
+    } cases[] = {{1, 0.68f}, {2, 0.76f}, {3, 0.84f}, {4, 0.92f}, {5, 1.0f}, {7, 1.0f}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(Tavo::VKQRewardTipWidthFactor(c.items), c.factor, 1e-5f) << c.items;
+
+    // Two currency items (60 wide) and a gem (80) in 400: the even gap (50) is above the most a
+    // gap may be ((400 - 320) / 6), so the row is centred around the smaller gap.
+    const std::vector<float> xs = Tavo::VKQRewardTipItemX(400.0f, {60.0f, 60.0f, 80.0f}, 60.0f, 80.0f, 200.0f);
+    ASSERT_EQ(xs.size(), 3u);
+    const float gap = 80.0f / 6.0f;
+    EXPECT_NEAR(xs[0], gap + (50.0f - gap) * 2.0f, 1e-3f);
+    EXPECT_NEAR(xs[1] - xs[0], 60.0f + gap, 1e-3f);
+    EXPECT_NEAR(xs[2] - xs[1], 60.0f + gap, 1e-3f);
+    // Centred: the space left of the first item equals the space right of the last.
+    EXPECT_NEAR(xs[0], 400.0f - (xs[2] + 80.0f), 1e-3f);
+    // A row that fills the container leaves no gap.
+    const std::vector<float> full = Tavo::VKQRewardTipItemX(320.0f, {80.0f, 80.0f, 80.0f, 80.0f}, 60.0f, 80.0f, 320.0f);
+    EXPECT_EQ(full, (std::vector<float>{0.0f, 80.0f, 160.0f, 240.0f}));
+    EXPECT_TRUE(Tavo::VKQRewardTipItemX(300.0f, {}, 60.0f, 80.0f, 0.0f).empty());
+}
+
 TEST(QuestIcon, MenuStatesAndDimmedTexts)
 {
     EXPECT_EQ(Tavo::VKQMenuIconStateOfBadge(0), Tavo::kVKQMenuIconIdle);

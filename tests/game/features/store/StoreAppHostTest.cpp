@@ -179,3 +179,29 @@ TEST_F(StoreAppHostTest, MissingApplicationServicesFailSafely)
 }
 
 }  // namespace
+
+namespace {
+
+// A purchase reply's quest progress goes to the quest board's reader, except where the purchase
+// flow says the reply's progress is not to be taken (a successful quest-chest claim).
+TEST(StoreAppHostQuestTest, PurchaseRepliesHandTheirQuestProgressOn)
+{
+    PlayerDataCache data{nullptr};
+    Tavo::CurrencyManager currencies;
+    Tavo::StoreAppServices services;
+    std::vector<std::string> read;
+    services.readQuestProgress = [&read](const Tavo::StructuredData& reply) {
+        read.push_back(reply.GetString("$.questProgress.id", ""));
+    };
+    StoreAppHost host(data, currencies, services);
+    const Tavo::StructuredData reply = StoreJson(R"({"questProgress": {"id": "weekly-quest", "pages": []}})");
+    host.ReadSharedReplyParts(reply, true);
+    host.ReadSharedReplyParts(reply, false);
+    EXPECT_EQ(read, std::vector<std::string>{"weekly-quest"});
+
+    // Without a reader (no quest board) the reply is passed over.
+    StoreAppHost bare(data, currencies, Tavo::StoreAppServices());
+    bare.ReadSharedReplyParts(reply, true);
+}
+
+}  // namespace

@@ -11,6 +11,10 @@
 
 #include "engine/ui/Text.h"
 #include "game/features/quests/screens/VKQScreens.h"
+#include "game/features/store/screens/RewardItems.h"
+#include "game/features/store/screens/StoreScreens.h"
+#include "game/screens/common/CLToolTip.h"
+#include "game/screens/framework/ScreenMessages.h"
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "tests/game/features/quests/QuestTestSupport.h"
@@ -28,6 +32,7 @@ protected:
         world.Init();
         Tavo::UIFormat::SetClock([this] { return world.now; });
         Tavo::RegisterVKQScreenReaders();
+        Tavo::RegisterStoreScreenReaders();  // the chest tooltips' reward items
         Tavo::VKQScreenServices& services = Tavo::GetVKQScreenServices();
         services = Tavo::VKQScreenServices();
         services.controller = [this] { return world.controller.get(); };
@@ -134,6 +139,44 @@ TEST_F(QuestScreensGLTest, ADrawnClaimedChestAndTimerTexts)
     DrawFrame();
     const cocos2d::Vec2 locked = scene->GetChests()[1]->convertToWorldSpace(cocos2d::Vec2(80, 70));
     EXPECT_TRUE(ColourAt(locked.x, locked.y, 90, 90, 110));
+
+    // A tap on a chest shows what it holds (its 100 coins) over its line; the next touch hides it.
+    Tavo::VKQRewardToolTip* earned = scene->GetChests()[0]->GetToolTip();
+    ASSERT_NE(earned, nullptr);
+    EXPECT_EQ(earned->GetText(), "You've earned");
+    ASSERT_EQ(earned->GetItems().size(), 1u);
+    auto* coins = dynamic_cast<Tavo::CurrencyRewardUIItem*>(earned->GetItems()[0]);
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ(coins->GetAmountText(), "100");
+    EXPECT_FALSE(earned->IsShown());
+    scene->GetChests()[0]->ShowToolTip();
+    EXPECT_TRUE(earned->IsShown() && earned->isVisible());
+    QZ::Messaging::GetDispatcher()->Send(ScreenMessage::kTouchBegan, nullptr);
+    EXPECT_FALSE(earned->isVisible());
+    EXPECT_EQ(scene->GetChests()[1]->GetToolTip()->GetText(), "Complete all the tasks in this area to earn");
+    EXPECT_EQ(scene->GetChests()[2]->GetToolTip()->GetText(), "Complete all the tasks above to earn");
+    // A shown tooltip hides by itself after five seconds.
+    scene->GetChests()[1]->ShowToolTip();
+    Frames(160, 1.0f / 30.0f);
+    EXPECT_FALSE(scene->GetChests()[1]->GetToolTip()->isVisible());
+
+    // A finished task's tap tells so instead of running its link; an unfinished one runs it,
+    // until the quest is over.
+    std::vector<std::string> commands;
+    Tavo::GetVKQScreenServices().runCommand = [&commands](const std::string& command) { commands.push_back(command); };
+    scene->GetTasks().at(0)[0]->OnTap();
+    ASSERT_NE(Tavo::CLToolTip::GetCurrent(), nullptr);
+    EXPECT_EQ(Tavo::CLToolTip::GetCurrent()->GetText()->getString(), "Task Completed");
+    Tavo::CLToolTip::Hide();
+    EXPECT_TRUE(commands.empty());
+    world.now += 2000.0;
+    ASSERT_TRUE(world.controller->IsCurrentQuestOver());
+    scene->GetTasks().at(1)[0]->OnTap();
+    EXPECT_TRUE(commands.empty()) << "the quest is over";
+    EXPECT_EQ(Tavo::CLToolTip::GetCurrent(), nullptr);
+    world.now -= 2000.0;
+    scene->GetTasks().at(1)[0]->OnTap();  // the board closes and the task's link runs
+    EXPECT_EQ(commands, std::vector<std::string>{"openspinboard"});
 
     EXPECT_EQ(Tavo::CSVKQScene::TimerText(5), "Ends in 0m 5s");
     EXPECT_EQ(Tavo::CSVKQScene::TimerText(-1), "Ended 0m 1s ago");

@@ -168,8 +168,8 @@ std::unique_ptr<Tavo::ProductInfo> DropProduct(const std::string& json)
 std::vector<std::string> DropTableText(const Tavo::DropTable& table)
 {
     std::vector<std::string> text;
-    for (const Tavo::DropEntry& entry : table) {
-        const auto* gem = dynamic_cast<const Tavo::GemRewardElement*>(entry.reward.get());
+    for (const Tavo::DropRateEntry& entry : table) {
+        const auto* gem = dynamic_cast<const Tavo::GemRewardElement*>(entry.element.get());
         text.push_back((gem ? gem->GetGemName() : "?") + " " + std::to_string(static_cast<int>(entry.chance * 1000)));
     }
     return text;
@@ -249,7 +249,7 @@ TEST_F(StoreScreensTest, TheDropRatePopupShowsTheChestsCurrenciesAndGemTablesAnd
     ASSERT_EQ(popup->GetSecondTable()->GetShownRows().size(), 2u);
     EXPECT_EQ(popup->GetFirstTable()->GetShownRows()[0]->GetWeightText(), "25.00%");  // the likeliest first
     EXPECT_EQ(popup->GetSecondTable()->GetShownRows()[1]->GetGemName(), "A");
-    EXPECT_EQ(popup->GetSecondTable()->GetHeader()->getString(), "2 OF BELOW");
+    EXPECT_EQ(popup->GetSecondTable()->GetHeader()->getString(), "2 OF BELOW ");
     EXPECT_EQ(popup->GetRareGemCountText(), "2 RARE DUDU");
 
     // No gems: no table, no grid, no count.

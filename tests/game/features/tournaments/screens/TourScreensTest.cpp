@@ -683,6 +683,8 @@ protected:
             return true;
         };
         services.writeRegistryNumber = [this](const std::string& name, int64_t value) { registry[name] = value; };
+        // No main menu has settled on a page yet (the chooser takes that page up when attached).
+        CSMainMenu::ResetProcessState();
     }
     // A chooser as the main menu's view would load and attach it.
     Tavo::CLGameplayMode* MakeChooser()

@@ -2,7 +2,8 @@
 
 // One column of the store's drop-rate table: up to four rows, each a rare gem a chest can hold
 // with its chance, and the count line ("2 OF BELOW ") above them. A chest with more than four
-// possible gems fills a second column from the fifth entry on.
+// possible gems fills a second column from the fifth entry on. The drop-rate popup's tables
+// (CLLootBoxTable) show what a column holds.
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "game/features/quests/chest/LootBoxDropRates.h"
+#include "game/features/store/LootBoxDropRates.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,7 +14,8 @@ std::string DropRatePercentText(float chance)
 
 void LootBoxDropRateColumn::ShowDropRates(std::vector<DropRateEntry>& entries, size_t first, int32_t extra)
 {
-    std::sort(entries.begin(), entries.end(), [](const DropRateEntry& a, const DropRateEntry& b) {
+    // Equal weights keep the product's order (the order of equals is the table's own choice).
+    std::stable_sort(entries.begin(), entries.end(), [](const DropRateEntry& a, const DropRateEntry& b) {
         const float wa = a.element ? a.element->GetWeight() : 0.0f;
         const float wb = b.element ? b.element->GetWeight() : 0.0f;
         return wa > wb;
@@ -29,9 +30,8 @@ void LootBoxDropRateColumn::ShowDropRates(std::vector<DropRateEntry>& entries, s
             continue;
         // Only rare-gem elements have a picture in the table; another kind leaves its row empty.
         const auto* gem = dynamic_cast<const GemRewardElement*>(entry.element.get());
-        if (gem != nullptr) {
+        if (gem != nullptr)
             m_rows[row] = {true, gem->GetGemName(), DropRatePercentText(entry.chance)};
-        }
         if (entry.chance == 1.0f)
             ++m_guaranteed;
     }

@@ -1,0 +1,37 @@
+// fuzz-deps: tavo_gameserver_core
+// The local game server's quest counting over a user report's game reports of any bytes, for a
+// quest of any bytes (the first line of the input is the quests file, the rest the reports):
+// the player's progress stays a record of whole numbers, and nothing crashes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "fuzz/FuzzScratch.h"
+#include "tools/gameserver/LocalGame.h"
+#include "tools/gameserver/LocalRoutes.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const std::string folder = FuzzScratchName("gameserver_quest_rounds");
+    static const bool made = std::filesystem::create_directories(folder + "/data") || true;
+    (void)made;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::size_t line = text.find('\n');
+    std::ofstream(folder + "/data/quests.json", std::ios::trunc) << text.substr(0, line);
+    const std::string reports = line == std::string::npos ? std::string() : text.substr(line + 1);
+    const TavoServer::LocalGame game(folder);
+    Json::Value player(Json::objectValue);
+    TavoServer::CountQuestRounds(game, reports, player);
+    TavoServer::CountQuestRounds(game, reports, player);
+    const Json::Value& progress = player["questProgress"];
+    if (!progress.isObject())
+        return 0;
+    for (const Json::Value& page : progress["pages"])
+        for (const Json::Value& task : page["tasks"])
+            if (!task["progress"].isIntegral())
+                std::abort();
+    return 0;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+// The program's end of a round as the player's data sees it: the round's statistics compiled
+// from the board and its rules engine, booked into the player's records and the user report
+// (a game session report per round, which the game server counts towards quests, tournaments
+// and leaderboards), and the report sent when none is on its way yet.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/data/GameRoundStats.h"
+#include "game/data/RoundBookkeeping.h"
+
+namespace Tavo {
+
+class CommonDataCache;
+class GameBoard;
+class PlayerDataCache;
+
+class ProgramRoundReports final : public IRoundBookkeepingHost {
+public:
+    struct Hooks {
+        // Sends the user report; called after a round only while none is pending.
+        std::function<void()> flushReport;
+        std::function<bool()> reportPending;
+        std::function<void()> saveCommonData;
+    };
+
+    ProgramRoundReports(PlayerDataCache& player, CommonDataCache* common, Hooks hooks);
+
+    // The round on `board` ended: `completed` when it ran to its end, false when quit. The boosts
+    // are the round's slots in order (an empty name for an empty slot).
+    void RecordRound(GameBoard& board, bool completed, const std::string& rareGem,
+                     std::vector<GameSessionBoost> boosts);
+    const GameRoundStats& GetLastStats() const { return mStats; }
+    int32_t GetRoundsRecorded() const { return mRounds; }
+
+    // ---- the bookkeeping's host ------------------------------------------------------------
+    bool IsDailyChallengeActive() const override;
+    bool IsInTournamentMode() const override;
+    std::string GetCurrentTournamentId() const override;
+    void SavePlayerData() override;
+    void SaveCommonData() override;
+    int64_t GetRulesScore() const override { return mStats.mScore; }
+    std::vector<GameSessionBoost> GetEquippedBoosts() const override { return mBoosts; }
+    // The round's "GamePlay" report goes to the application's metrics manager (sampled as its
+    // throttles say).
+    void SubmitMetricsReport(const std::string& type, const std::string& version, const std::string& socialUserId,
+                             const StructuredData& members) override;
+
+private:
+    PlayerDataCache& mPlayer;
+    CommonDataCache* mCommon;
+    Hooks mHooks;
+    // Reused from round to round, as the compiler expects.
+    GameRoundStats mStats;
+    std::vector<GameSessionBoost> mBoosts;
+    int32_t mRounds = 0;
+};
+
+} // namespace Tavo
