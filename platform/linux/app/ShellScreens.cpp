@@ -255,7 +255,7 @@ void ShellScreens::ShowView(const std::string& name, int32_t userData)
         mFinishLoading = true;
     else if (name == "TutorialView" &&
              (std::getenv("TAVO_SKIP_TUTORIAL") || !mEngineStarted || !CocosSceneManager::GetInstance()->HasView(name)))
-        mSkipTutorial = true;  // the developer's switch, or a build without the tutorial's views
+        mSkipTutorial = true;  // the shell tests' setting, or a build without the tutorial's views
     else if (name == "TutorialView")
         RequestScene(name);
     else if (name == "BoostLoadOutView" && !(mEngineStarted && CocosSceneManager::GetInstance()->HasView(name)))
@@ -413,7 +413,8 @@ bool ShellScreens::DrawEngineScene()
 void ShellScreens::DrawFrame()
 {
     // The tutorial reads its flow files from the bundle, which is open once frames are drawn.
-    if (mApp && mEngineStarted && !mFtue)
+    // TAVO_SKIP_TUTORIAL (the shell tests' setting) starts the program without it.
+    if (mApp && mEngineStarted && !mFtue && !std::getenv("TAVO_SKIP_TUTORIAL"))
         StartTutorialFeature();
     if (mApp) {
         if (mFinishLoading) {

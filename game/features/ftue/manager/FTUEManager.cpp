@@ -371,7 +371,8 @@ void FTUEManager::OnFlowFinished()
         if (m_lastFinishedFlowName == "Boost_Upgrade_Reward" && !finished->GetCurrentStep())
             PayBoostUpgradeRewardOnce();
         ReportFlowEvent(kCompleted, m_lastFinishedFlowName);
-        ConnectionLog::LogInfo(__LINE__, "FTUE", "flow " + m_lastFinishedFlowName + " completed");
+        ConnectionLog::LogInfo(__LINE__, "FTUE", "flow " + m_lastFinishedFlowName + " completed; flags \"" +
+                                                     m_host.GetProfileString(FtueKey::kFlags) + "\"");
     }
     RebuildPendingFlows();
     if (cascade) {
