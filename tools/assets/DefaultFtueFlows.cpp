@@ -55,7 +55,6 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
 })"},
         {"FTUE_ExistingUser.json", R"({
   "Flows": [
-    {"name": "WhatsNew_MessageCenter_Existing", "triggerPoint": "MainMenuScreen", "isBlocking": false},
     {"name": "BoostUpgradeCurrency2_Existing", "triggerPoint": "BoostLoadOutScreen", "forceCompleteAfterGames": 2,
      "isBlocking": false},
     {"name": "Tournaments_Unlocked_Existing", "triggerPoint": "MainMenuScreen", "isBlocking": false,
@@ -63,8 +62,6 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
     {"name": "VKQ_Unlocked_Existing", "triggerPoint": "MainMenuScreen", "isBlocking": false, "requiresNetwork": true}
   ],
   "Flows_Data": {
-    "WhatsNew_MessageCenter_Existing": [
-      {"message": "See what is new in this version.", "posY": 40, "targetOpacity": "MEDIUM", "boxType": "NEXT"}],
     "BoostUpgradeCurrency2_Existing": )" + kCurrency2Steps + R"(,
     "Tournaments_Unlocked_Existing": )" + kTournamentSteps + R"(,
     "VKQ_Unlocked_Existing": )" + kQuestSteps + R"(

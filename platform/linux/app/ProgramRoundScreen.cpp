@@ -204,6 +204,9 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
     setup.finishers = &ProgramFinishers::Get().GetTracker();
     setup.character = &ProgramFinishers::Get().GetCharacters();
     setup.boardCreated = [](GameBoard& board) { ProgramFinishers::Get().OnBoardCreated(board); };
+    // The first rounds of a new player play on the tutorial board.
+    if (!replay)
+        setup.makeBoard = screens.GetTutorialBoardFactory();
     setup.screenWidth = width;
     setup.screenHeight = height;
     setup.openDisplay = [this](GameScreen& screen) {

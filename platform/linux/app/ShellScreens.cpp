@@ -1,10 +1,12 @@
 #include "platform/linux/app/ShellScreens.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/TouchRecord.h"
+#include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/gles2/iPhoneOSRenderDeviceES20.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Director.h"
@@ -21,6 +23,7 @@
 #include "game/ingame/hud/CSInGameUI.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
 #include "platform/linux/GameView.h"
 #include "platform/linux/app/ProgramMenus.h"
@@ -267,8 +270,11 @@ void ShellScreens::ShowView(const std::string& name, int32_t userData)
     // manager's loader covers the way into the main menu.
     if (name == "Loading")
         mFinishLoading = true;
+    else if (name == "TutorialView" &&
+             (std::getenv("TAVO_SKIP_TUTORIAL") || !mEngineStarted || !CocosSceneManager::GetInstance()->HasView(name)))
+        mSkipTutorial = true;  // the shell tests' setting, or a build without the tutorial's views
     else if (name == "TutorialView")
-        mSkipTutorial = true;
+        RequestScene(name);
     else if (name == "BoostLoadOutView" && !(mEngineStarted && CocosSceneManager::GetInstance()->HasView(name)))
         mStartRound = true;
     else if (name == "BoostLoadOutView")
@@ -377,6 +383,52 @@ bool ShellScreens::HandleMessage(int32_t messageId, void* payload)
     return true;
 }
 
+void ShellScreens::StartTutorialFeature()
+{
+    QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
+    if (!mApp || !dispatcher)
+        return;
+    FtueAppCalls calls;
+    // The flow files: the application's files (downloaded content first), then the bundle's.
+    calls.readResource = [bundle = mBundleFileReader](const std::string& name, std::string& text) {
+        Buffer buffer;
+        if (!ReadEngineFileThroughApplication(name, buffer) && !(bundle && bundle(name, buffer)))
+            return false;
+        const std::vector<std::uint8_t>& bytes = buffer.GetData();
+        text.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), buffer.GetDataLen())));
+        return true;
+    };
+    calls.registryRead = [this](const std::string& key, bool fallback) {
+        bool value = fallback;
+        return mApp->RegistryReadBool(key, value) ? value : fallback;
+    };
+    calls.registryWrite = [this](const std::string& key, bool value) { mApp->RegistryWriteBool(key, value); };
+    calls.gameState = [this] { return mApp->GetGameState(); };
+    // The tutorial's buttons ask from inside the engine's touch handling: the state changes on
+    // the next frame.
+    calls.setGameState = [this](int32_t state) { mPendingState = state; };
+    calls.seenTutorial = [this] { return mApp->IsTutorialSeen(); };
+    calls.setSeenTutorial = [this](bool seen) { mApp->SetTutorialSeen(seen); };
+    calls.networkReachable = [] { return true; };
+    calls.board = [] {
+        CocosView* view = CocosSceneManager::GetInstance()->GetView("GameUI");
+        auto* hud = view ? dynamic_cast<CSInGameUI*>(view->root) : nullptr;
+        return hud && hud->GetHost() ? hud->GetHost()->GetBoard() : nullptr;
+    };
+    calls.sound = [](const std::string& event) { ScreenServiceCalls::PostSound(event); };
+    mFtue = std::make_unique<FtueFeature>(mProfile, std::move(calls), *dispatcher);
+    SetTutorialWelcomeActions(mFtue->WelcomeActions());
+    mFtue->Manager().OnViewsLoaded();
+}
+
+std::function<GameBoard*(KruspCore::KruspLogic&, const TRect<int>&, const BoardServices&, const BoardRoundSetup&)>
+ShellScreens::GetTutorialBoardFactory()
+{
+    if (!mFtue)
+        return nullptr;
+    return mFtue->BoardFactory(nullptr);
+}
+
 bool ShellScreens::DrawEngineScene()
 {
     iPhoneOSRenderDeviceES20* device = mView ? mView->GetRenderDevice() : nullptr;
@@ -405,6 +457,10 @@ void ShellScreens::DrawEngineLayer(int pass)
 
 void ShellScreens::DrawFrame()
 {
+    // The tutorial reads its flow files from the bundle, which is open once frames are drawn.
+    // TAVO_SKIP_TUTORIAL (the shell tests' setting) starts the program without it.
+    if (mApp && mEngineStarted && !mFtue && !std::getenv("TAVO_SKIP_TUTORIAL"))
+        StartTutorialFeature();
     if (mApp) {
         if (mFinishLoading) {
             mFinishLoading = false;
@@ -415,6 +471,14 @@ void ShellScreens::DrawFrame()
             mSkipTutorial = false;
             mApp->SetTutorialSeen(true);
             mApp->SetGameState(kStateMainMenu);
+        }
+        if (mPendingState >= 0) {
+            const int32_t state = mPendingState;
+            mPendingState = -1;
+            if (state == kStateGame)
+                mApp->StartGame();
+            else
+                mApp->SetGameState(state);
         }
         // The loadout is a scene of its own; Play on it starts the round.
         if (mShowLoadout && mEngineStarted) {

@@ -9,6 +9,8 @@
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/app/AppGameSeams.h"
+#include "game/features/ftue/screens/FtueFeature.h"
+#include "game/features/meta/GameProfileSetting.h"
 #include "platform/linux/EngineFrameClock.h"
 #include "platform/linux/app/ProgramRoundScreen.h"
 
@@ -84,6 +86,10 @@ public:
     // Writes every text widget drawn now, one "<node name> <text>" a line, parents before children
     // (scripted runs read the screen's numbers from it); false when the file cannot be written.
     bool WriteScreenTexts(const std::string& file) const;
+    // The round screen's board maker: the tutorial board while the tutorial is not seen (null
+    // before the engine's screens exist).
+    std::function<GameBoard*(KruspCore::KruspLogic&, const TRect<int>&, const BoardServices&, const BoardRoundSetup&)>
+    GetTutorialBoardFactory();
 
     void InitAndRunFirstScene() override;
     void CloseAllPopups() override;
@@ -140,6 +146,12 @@ private:
     // Steps the shell takes for the application on the next frame (never inside its calls).
     bool mFinishLoading = false;
     bool mSkipTutorial = false;
+    // A game state asked for by the tutorial's buttons, entered on the next frame.
+    int32_t mPendingState = -1;
+    // The tutorial and the player's profile record it keeps its progress in (this run's).
+    GameProfileSetting mProfile;
+    std::unique_ptr<FtueFeature> mFtue;
+    void StartTutorialFeature();
     bool mStartRound = false;
     bool mShowLoadout = false;
     // The engine's step per drawn frame: the time that passed, or a fixed step when set.

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -18,6 +19,10 @@ inline const char* const kGameProgram = TAVO_GAME_PROGRAM;
 #else
 inline const char* const kGameProgram = "../platform/linux/tavo_game";
 #endif
+
+// The programs these tests start begin at the main menu: a new player's tutorial is skipped
+// (the tutorial's own test clears this for its runs).
+inline const bool kTutorialSkipped = [] { return ::setenv("TAVO_SKIP_TUTORIAL", "1", 1) == 0; }();
 
 // An RGBA picture read from a PNG file.
 struct Screenshot {

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "game/features/ftue/flows/FtueFlags.h"
 #include "game/features/ftue/flows/FtueMessages.h"
 
@@ -70,6 +71,9 @@ bool FTUEManager::LoadConfiguration()
     m_trackingNumbers[kFtueExistingUser] = BuildTrackingNumbers(kFtueExistingUser);
     LoadFlowFile(kFtueNewUserFile, kFtueNewUser);
     const bool existingLoaded = LoadFlowFile(kFtueExistingUserFile, kFtueExistingUser);
+    ConnectionLog::LogInfo(__LINE__, "FTUE",
+                           "flows: " + std::to_string(m_flowInfos[kFtueNewUser].size()) + " new-player, " +
+                               std::to_string(m_flowInfos[kFtueExistingUser].size()) + " returning-player");
     SelectUserTypeAndLoadSteps();
     m_host.SavePlayerData();
     return existingLoaded;
@@ -335,6 +339,7 @@ void FTUEManager::TryStartFlow(const std::string& trigger)
         return;
     }
     ReportFlowEvent(kDisplayed, candidate);
+    ConnectionLog::LogInfo(__LINE__, "FTUE", "flow " + candidate + " starts at " + trigger);
     m_lastStartedFlowName = m_currentFlow->GetName();
     m_controller->StartFlow(m_currentFlow.get());
 }
@@ -366,6 +371,8 @@ void FTUEManager::OnFlowFinished()
         if (m_lastFinishedFlowName == "Boost_Upgrade_Reward" && !finished->GetCurrentStep())
             PayBoostUpgradeRewardOnce();
         ReportFlowEvent(kCompleted, m_lastFinishedFlowName);
+        ConnectionLog::LogInfo(__LINE__, "FTUE", "flow " + m_lastFinishedFlowName + " completed; flags \"" +
+                                                     m_host.GetProfileString(FtueKey::kFlags) + "\"");
     }
     RebuildPendingFlows();
     if (cascade) {

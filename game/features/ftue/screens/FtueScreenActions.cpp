@@ -60,8 +60,12 @@ void FtueScreenActions::SetClickHandler(const std::string& view, const std::stri
 void FtueScreenActions::SetButtonLabel(const std::string& view, const std::string& button, const std::string& text)
 {
     cocos2d::ui::Widget* widget = ViewWidget(view, button);
-    if (auto* label = widget ? dynamic_cast<cocos2d::ui::Text*>(widget->getChildByName("LABEL")) : nullptr)
-        label->setString(text);
+    if (!widget) return;
+    // The button's "LABEL", else its first text.
+    auto* label = dynamic_cast<cocos2d::ui::Text*>(widget->getChildByName("LABEL"));
+    for (cocos2d::Node* child : widget->getChildren())
+        if (!label) label = dynamic_cast<cocos2d::ui::Text*>(child);
+    if (label) label->setString(text);
 }
 
 void FtueScreenActions::SetWidgetEnabled(const std::string& view, const std::string& widget, bool enabled)

@@ -67,6 +67,9 @@ void CSFTUEScene::LoadMembers()
     m_info = FtueChild<cocos2d::ui::Widget>(this, "Panel_Info");
     m_messageBox = FtueChild<cocos2d::ui::Widget>(this, "Panel_MessageBox");
     m_message = FtueChild<cocos2d::ui::Text>(this, "Text_FTUEMessage");
+    // The message wraps within the box as laid out.
+    if (m_message && m_messageBox)
+        m_message->setTextAreaSize(cocos2d::Size(m_messageBox->getContentSize().width - 40.0f, 0.0f));
     m_skip = FtueChild<cocos2d::ui::Button>(this, "Skip_FTUE");
     for (int i = 0; i < 4; ++i) {
         m_boxButtons[i] = FtueChild<cocos2d::ui::Button>(this, kBoxButtons[i]);

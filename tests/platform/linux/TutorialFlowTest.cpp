@@ -1,0 +1,93 @@
+// A new player's first start of the program, headless and driven by an input script: the welcome
+// screen, the sandbox round on the tutorial board (its four scripted moves, the hint, a free move),
+// the blazing-speed round, the main menu's first flow; then a second start in the same data folder
+// goes straight to the main menu.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "ProgramTestSupport.h"
+
+namespace {
+
+class TutorialFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mDir = std::filesystem::temp_directory_path() / ("tutorialflow_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(mDir);
+        std::filesystem::create_directories(mDir);
+    }
+    void TearDown() override { std::filesystem::remove_all(mDir); }
+
+    // Runs the program on the script with the tutorial on; "" when the script ran to its end.
+    std::string Run(const std::string& script, const std::string& flags)
+    {
+        std::ofstream(mDir / "flow.txt") << script;
+        const std::string command = std::string("env -u TAVO_SKIP_TUTORIAL '") + TavoProgramTest::kGameProgram +
+                                    "' --offline --seed 3 " + flags + " --input '" + (mDir / "flow.txt").string() + "' --data-dir '" +
+                                    (mDir / "data").string() + "' >'" + (mDir / "out.txt").string() + "' 2>&1";
+        if (std::system(command.c_str()) == 0) return std::string();
+        std::ifstream out(mDir / "out.txt");
+        const std::string output((std::istreambuf_iterator<char>(out)), {});
+        return output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
+    }
+    std::string SupportLog() const
+    {
+        std::ifstream in(mDir / "data" / "Caches" / "L1_VexLog.txt");
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+    std::filesystem::path mDir;
+};
+
+// Window points (y down). The board's cells are 68.4 points apart, the centre of row 0 column 0
+// at (79, 248); the message box's button stands at (320, 355) for the round's steps.
+TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThem)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const std::string script =
+        "wait TutorialView\nframes 30\n"
+        "tap 320 480\n"                                     // PLAY TUTORIAL
+        "wait GameUI\nframes 150\n"
+        "tap 421 248\ntap 353 248\nframes 150\n"           // step 0: row 0, column 5 to the left
+        "tap 79 248\ntap 79 316\nframes 150\n"             // step 1: row 0, column 0 down
+        "tap 353 658\ntap 353 590\nframes 150\n"           // step 2: row 6, column 4 up
+        "tap 353 590\ntap 353 521\nframes 150\n"           // step 3: row 5, column 4 up
+        "tap 320 355\nframes 60\n"                         // the hint step's NEXT
+        "tap 421 385\ntap 421 453\nframes 150\n"           // a free move: row 2, column 5 down
+        "tap 320 355\n"                                     // PLAY: the clock runs
+        "wait GameEnd\nframes 150\n"
+        "tap 190 840\n"                                     // the highlighted play-again
+        "wait GameUI\nframes 150\n"
+        "tap 320 355\nframes 600\n"                        // the speed meter steps
+        "tap 320 355\nframes 600\n"
+        "tap 320 355\n"
+        "wait GameEnd\nframes 150\n"
+        "tap 450 840\n"                                     // the highlighted home
+        "wait MainMenu\nframes 60\n"
+        "tap 320 642\nframes 30\n";                        // the leaderboard flow's NEXT
+    ASSERT_EQ(Run(script, "--headless"), "");
+    const std::string log = SupportLog();
+    const auto at = [&](const std::string& line) { return log.find(line); };
+    ASSERT_NE(at("flow Welcome starts at TutorialView"), std::string::npos) << log;
+    EXPECT_LT(at("flow Welcome starts"), at("flow SandboxGame starts at GameUI"));
+    EXPECT_LT(at("flow SandboxGame starts"), at("flow SandboxGame completed"));
+    EXPECT_LT(at("flow SandboxGame completed"), at("flow BlazingSpeedGame starts at GameUI"));
+    EXPECT_LT(at("flow BlazingSpeedGame starts"), at("flow BlazingSpeedGame completed"));
+    // The first main-menu flow sets its position of the flags (1, "LeaderboardUnlocked").
+    EXPECT_NE(at("flow LeaderboardUnlocked completed; flags \"01" + std::string(21, '0') + "\""), std::string::npos)
+        << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+
+    // "SeenTutorial" is kept: the next start goes to the main menu.
+    std::filesystem::remove(mDir / "data" / "Caches" / "L1_VexLog.txt");
+    ASSERT_EQ(Run("wait MainMenu\nframes 10\n", "--headless"), "");
+    EXPECT_EQ(SupportLog().find("flow Welcome starts"), std::string::npos);
+}
+
+} // namespace
