@@ -16,10 +16,54 @@ const char* WalletKeyOfCurrency(int type)
     return type >= 0 && type < 4 ? kKeys[type] : nullptr;
 }
 
-// Body or query: "currency" (0 to 3), "amount" (> 0). The first pending grant of the player's
-// "liveOpsGrants" with that currency and amount is consumed and credited; none: error 100.
+// Takes the first of the player's pending "liveOpsGrants" that `matches` off the record and runs
+// `pay` on the player; false when the server issued no such grant.
+template <typename Match, typename Pay>
+bool ConsumeGrant(LocalRequest& r, Match matches, Pay pay, Json::Value& player)
+{
+    bool granted = false;
+    player = r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
+        Json::Value& pending = p["liveOpsGrants"];
+        if (!pending.isArray())
+            return;
+        Json::Value kept(Json::arrayValue);
+        for (const Json::Value& grant : pending) {
+            if (!granted && grant.isObject() && matches(grant)) {
+                granted = true;
+                continue;
+            }
+            kept.append(grant);
+        }
+        if (!granted)
+            return;
+        pending = kept;
+        pay(p);
+    });
+    return granted;
+}
+
+// A rare gem: "rareGem" (a name of at most 64 characters) matches a pending {"rareGem": name}.
+ServerReply ClaimRareGemGrant(LocalRequest& r, const std::string& gem)
+{
+    if (gem.size() > 64)
+        return ServerReply::Error(101);
+    Json::Value player;
+    if (!ConsumeGrant(
+            r, [&](const Json::Value& grant) { return grant["rareGem"].isString() && grant["rareGem"].asString() == gem; },
+            [&](Json::Value& p) { p["rareGemGrants"].append(gem); }, player))
+        return ServerReply::Error(100);
+    Json::Value reply = r.Success();
+    reply["rareGem"] = gem;
+    return r.Reply(reply);
+}
+
+// Body or query: "currency" (0 to 3), "amount" (> 0), or "rareGem". The first pending grant of the
+// player's "liveOpsGrants" with that currency and amount (or that gem) is consumed and credited;
+// none: error 100.
 ServerReply ClaimLiveOpsGrant(LocalRequest& r)
 {
+    if (const std::string gem = r.Value("rareGem"); !gem.empty())
+        return ClaimRareGemGrant(r, gem);
     const std::string currencyText = r.Value("currency");
     const std::string amountText = r.Value("amount");
     if (currencyText.size() != 1 || amountText.empty() || amountText.size() > 12 ||
@@ -29,26 +73,12 @@ ServerReply ClaimLiveOpsGrant(LocalRequest& r)
     const Json::Int64 amount = std::stoll(amountText);
     if (key == nullptr || amount < 1)
         return ServerReply::Error(101);
-    bool granted = false;
-    const Json::Value player = r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
-        Json::Value& pending = p["liveOpsGrants"];
-        if (!pending.isArray())
-            return;
-        Json::Value kept(Json::arrayValue);
-        for (const Json::Value& grant : pending) {
-            if (!granted && grant.isObject() && grant.get("currency", "").asString() == key &&
-                grant.get("amount", 0).isIntegral() && grant.get("amount", 0).asInt64() == amount) {
-                granted = true;
-                continue;
-            }
-            kept.append(grant);
-        }
-        if (!granted)
-            return;
-        pending = kept;
-        p[key] = p.get(key, 0).asInt64() + amount;
-    });
-    if (!granted)
+    Json::Value player;
+    const auto matches = [&](const Json::Value& grant) {
+        return grant["currency"].isString() && grant["currency"].asString() == key &&
+               grant["amount"].isInt64() && grant["amount"].asInt64() == amount;
+    };
+    if (!ConsumeGrant(r, matches, [&](Json::Value& p) { p[key] = p.get(key, 0).asInt64() + amount; }, player))
         return ServerReply::Error(100);
     Json::Value reply = r.Success();
     CopyWallet(player, reply["wallet"]);
