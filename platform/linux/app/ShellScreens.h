@@ -20,6 +20,7 @@ class Buffer;
 class GameView;
 class WinJXApp;
 class ProgramMenus;
+class ProgramDialogHost;
 class ProgramRareGems;
 class ProgramStatsScreen;
 class ProgramDailyChallengeScreen;
@@ -69,7 +70,8 @@ public:
     // A round ended with these results: its coins go into the wallet.
     void RecordRound(const RoundResults& results);
     const RoundResults& GetLastRound() const { return mLastRound; }
-    // The view in front: the front popup, else the top scene ("" while none).
+    // The view in front: "Dialog" while a UI-library dialog is open, the front popup, else the
+    // top scene ("" while none).
     std::string GetFrontViewName() const;
     // Writes every text widget drawn now, one "<node name> <text>" a line, parents before children
     // (scripted runs read the screen's numbers from it); false when the file cannot be written.
@@ -116,6 +118,8 @@ private:
     std::string mLayoutsFolder;
     WinJXApp* mApp = nullptr;
     std::unique_ptr<ProgramMenus> mMenus;
+    // The UI library's dialogs (the message-center page), over the engine's scene.
+    std::unique_ptr<ProgramDialogHost> mDialogs;
     std::function<bool(const std::string& path, Buffer& buffer)> mBundleFileReader;
     std::unique_ptr<cocos2d::RenderDeviceBackend> mBackend;
     bool mEngineStarted = false;
