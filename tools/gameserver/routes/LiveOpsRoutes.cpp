@@ -1,6 +1,8 @@
 // Live-operations routes: the server side of the grants that interstitial actions ask for.
 // A grant is honoured only when the server itself put it on the player's record (a message or
 // an ad reward the server issued), once; the reply carries the wallet the client applies.
+// A message whose link is a currency grant issues that grant the first time the player's
+// message list carries it.
 
 #include <string>
 
@@ -86,7 +88,55 @@ ServerReply ClaimLiveOpsGrant(LocalRequest& r)
     return r.Reply(reply);
 }
 
+// "coins", "goldbars", "diamonds", "shards" as the action words name them; null for another.
+const char* WalletKeyOfActionWord(const std::string& word)
+{
+    static const char* const kWords[] = {"coins", "goldbars", "diamonds", "shards"};
+    for (int type = 0; type < 4; ++type)
+        if (word == kWords[type])
+            return WalletKeyOfCurrency(type);
+    return nullptr;
+}
+
 } // namespace
+
+void IssueMessageGrants(LocalRequest& r, const Json::Value& messages)
+{
+    if (!messages.isObject())
+        return;
+    r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
+        Json::Value& issued = p["liveOpsGrantMessages"];
+        for (const std::string& tab : messages.getMemberNames()) {
+            if (!messages[tab].isArray())
+                continue;
+            for (const Json::Value& message : messages[tab]) {
+                if (!message.isObject() || !message["messageId"].isString() || !message["deepLinkUrl"].isString())
+                    continue;
+                const std::string id = message["messageId"].asString();
+                const std::string link = message["deepLinkUrl"].asString();
+                const std::string prefix = "currencygrant=";
+                const std::size_t comma = link.find(',');
+                if (link.rfind(prefix, 0) != 0 || comma == std::string::npos)
+                    continue;
+                const char* key = WalletKeyOfActionWord(link.substr(prefix.size(), comma - prefix.size()));
+                const std::string amount = link.substr(comma + 1);
+                if (!key || amount.empty() || amount.size() > 12 ||
+                    amount.find_first_not_of("0123456789") != std::string::npos || std::stoll(amount) < 1)
+                    continue;
+                bool already = false;
+                for (const Json::Value& seen : issued)
+                    already = already || (seen.isString() && seen.asString() == id);
+                if (already)
+                    continue;
+                issued.append(id);
+                Json::Value grant;
+                grant["currency"] = key;
+                grant["amount"] = static_cast<Json::Int64>(std::stoll(amount));
+                p["liveOpsGrants"].append(grant);
+            }
+        }
+    });
+}
 
 const std::vector<LocalRoute>& LiveOpsRoutes()
 {
