@@ -1,6 +1,7 @@
 // fuzz-deps: krusp_net tavo_reflection
-// Replies of any bytes to the account, social, gift, boost, quest, store and user-report
-// requests: nothing may fail, and a reply whose header is not success must apply nothing.
+// Replies of any bytes to the account, social, gift, boost, quest, store, live-ops grant and
+// user-report requests: nothing may fail, and a reply whose header is not success must apply
+// nothing.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,7 @@
 #include "game/net/requests/AppleSignInTasks.h"
 #include "game/net/requests/BoostTasks.h"
 #include "game/net/requests/GiftTasks.h"
+#include "game/net/requests/LiveOpsGrantTasks.h"
 #include "game/net/requests/QuestTasks.h"
 #include "game/net/requests/SocialTasks.h"
 #include "game/net/requests/VXGetProductListTask.h"
@@ -199,5 +201,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzRepliesFeed(quests, reply, host, true, header);
     Tavo::VXGetProductListTask products(nullptr, nullptr, host);
     FuzzRepliesFeed(products, reply, host, true, header);
+
+    // A grant is taken only from a success reply, a currency grant only with its wallet.
+    for (const Tavo::LiveOpsGrant& asked : {Tavo::LiveOpsGrant{0, 10, "", "r"}, Tavo::LiveOpsGrant{2, 1, "", "r"},
+                                            Tavo::LiveOpsGrant{-1, 0, "flame", "r"}}) {
+        Tavo::VXClaimLiveOpsGrantTask grant(nullptr, nullptr, asked,
+                                            [&](bool granted, const StructuredData::Node* walletNode) {
+                                                if (granted && (header != Tavo::RESPONSE_SUCCESS ||
+                                                                (asked.currency >= 0) != (walletNode != nullptr)))
+                                                    __builtin_trap();
+                                                if (walletNode)
+                                                    host.Touch(std::to_string(walletNode->GetMemberInt64("coins", 0)));
+                                            });
+        FuzzRepliesFeed(grant, reply, host, true, header);
+    }
     return 0;
 }

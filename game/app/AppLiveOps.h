@@ -6,12 +6,15 @@
 // and the message center is null.
 
 #include <memory>
+#include <vector>
 
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 
 namespace Tavo {
 
 class FeaturePromoPopupManager;
+class IDataTask;
+class IHttpDriver;
 class IMessageCenter;
 class MessageCenterFeature;
 class MessageCenterManager;
@@ -23,9 +26,15 @@ struct LiveOpsParts {
     std::unique_ptr<FeaturePromoPopupManager> promos;
     std::unique_ptr<MessageCenterFeature> messageCenter;
     std::unique_ptr<IMessageCenter> messageCenterEntry;
+    // The grant requests the action words asked for, run until they end; a reply that queues
+    // another one waits in `incoming` for the next step.
+    std::vector<std::unique_ptr<IDataTask>> tasks;
+    std::vector<std::unique_ptr<IDataTask>> incoming;
 };
 
 void ApplyLiveOpsClientConfig(const StructuredData& reply);
 MessageCenterManager* GetRunningMessageCenter();
+// One step of the running live operations' requests (each frame).
+void UpdateLiveOps(IHttpDriver* http);
 
 } // namespace Tavo

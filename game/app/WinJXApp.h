@@ -408,6 +408,7 @@ private:
     // Live operations (WinJXAppLiveOps.cpp): the action words' services, the feature promotions
     // of the main menu and the live-ops popups.
     void StartLiveOps();
+    void StartLiveOpsGrants();
     void StopLiveOps();
     void OnContentReady() { mContentReady = true; }
     void SetupEngine();

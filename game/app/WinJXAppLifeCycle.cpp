@@ -8,6 +8,7 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/widgets/UIDialog.h"
 #include "TavoAppFramework/widgets/WidgetManager.h"
+#include "game/app/AppLiveOps.h"
 #include "game/app/CrashReport.h"
 #include "game/app/WeeklyLeaderboardHost.h"
 #include "game/app/WinJXApp.h"
@@ -55,6 +56,7 @@ void WinJXApp::Update()
         mSpinBoard->Update(GetHttpDriver());
     if (mQuests)
         mQuests->Update(GetHttpDriver());
+    UpdateLiveOps(GetHttpDriver());
     // The loadout's Play, taken outside the engine's input handling.
     if (std::exchange(mStartGamePending, false))
         StartGame();

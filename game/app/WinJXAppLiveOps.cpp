@@ -11,6 +11,10 @@
 #include "game/features/liveops/promos/FeaturePromoPopupManager.h"
 #include "game/features/liveops/screens/LiveOpsPopups.h"
 #include "game/features/liveops/screens/MessageCenterFeature.h"
+#include "game/features/store/CurrencyManager.h"
+#include "game/net/NetworkServiceManager.h"
+#include "game/net/URLManager.h"
+#include "game/net/requests/LiveOpsGrantTasks.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/framework/CocosSceneManager.h"
@@ -117,6 +121,23 @@ void ApplyLiveOpsClientConfig(const StructuredData& reply)
         parts->promos->ParseConfig(reply.GetRoot());
 }
 
+void UpdateLiveOps(IHttpDriver* http)
+{
+    LiveOpsParts* parts = RunningParts();
+    if (!parts)
+        return;
+    for (auto& task : parts->incoming)
+        parts->tasks.push_back(std::move(task));
+    parts->incoming.clear();
+    std::vector<std::unique_ptr<IDataTask>> kept;
+    for (auto& task : parts->tasks) {
+        task->Update(http);
+        if (task->GetStatus() < TASK_DONE)
+            kept.push_back(std::move(task));
+    }
+    parts->tasks.swap(kept);
+}
+
 MessageCenterManager* GetRunningMessageCenter()
 {
     LiveOpsParts* parts = RunningParts();
@@ -155,6 +176,7 @@ void WinJXApp::StartLiveOps()
         mServices.messageCenter = mLiveOps->messageCenterEntry.get();
     }
     RunningParts() = mLiveOps.get();
+    StartLiveOpsGrants();
 
     MainMenuServices& menu = GetMainMenuServices();
     menu.setFeaturePromoAllowed = [this](bool allowed) {
@@ -171,6 +193,37 @@ void WinJXApp::StartLiveOps()
         return center && center->GetConfig() ? center->GetConfig()->GetTotalUnreadCount() : 0;
     };
     menu.openMessageCenter = [this] { ShowMessageCenter(-1); };
+}
+
+// "currencygrant", an earned rewarded ad and "rggrant" ask the game server; the balance moves only
+// through the wallet of a reply that confirms the grant, and a rare gem only on its confirmation.
+void WinJXApp::StartLiveOpsGrants()
+{
+    auto queue = [this](LiveOpsGrant grant, VXClaimLiveOpsGrantTask::Done done) {
+        INetworkServiceManager* network = mServices.network;
+        if (!network && NetworkServiceManager::HasInstance())
+            network = &NetworkServiceManager::GetInstance();
+        std::shared_ptr<URLManager> urls = mServices.urls ? mServices.urls : mStoreUrls;
+        if (!mLiveOps || !network || !urls) {
+            done(false, nullptr);
+            return;
+        }
+        mLiveOps->incoming.push_back(
+            std::make_unique<VXClaimLiveOpsGrantTask>(network, std::move(urls), std::move(grant), std::move(done)));
+    };
+    InterstitialActionServices services = GetInterstitialActionServices();
+    services.requestServerGrant = [queue](int currency, int64_t amount, const std::string& reason) {
+        queue(LiveOpsGrant{currency, amount, "", reason}, [reason](bool granted, const StructuredData::Node* wallet) {
+            if (granted && wallet)
+                CurrencyManager::GetInstance().UpdateBalancesFromServerJson(wallet, "Server sync", reason, "", "",
+                                                                            true);
+        });
+    };
+    services.requestRareGemGrant = [queue](const std::string& gem, std::function<void(bool granted)> done) {
+        queue(LiveOpsGrant{-1, 0, gem, "RGGrant"},
+              [done = std::move(done)](bool granted, const StructuredData::Node*) { done(granted); });
+    };
+    SetInterstitialActionServices(std::move(services));
 }
 
 void WinJXApp::StopLiveOps()

@@ -72,6 +72,9 @@ const std::vector<LocalRoute>& ConsentRoutes();
 // The user report's tournament game reports (JSON text) joined into the player's tournaments:
 // each joins its tournament, and a played round's score becomes the best when it is higher.
 void RecordTournamentReports(const std::string& reportsJson, Json::Value& player);
+// The currency grants that the messages of a message list ("currencygrant=<currency>,<amount>"
+// links) carry, put once per message on the player's pending live-ops grants.
+void IssueMessageGrants(LocalRequest& request, const Json::Value& messages);
 // Today's daily challenges, with the player's progress on them, into a client-configuration reply.
 void AddDailyChallenges(LocalRequest& request, Json::Value& reply);
 // The player's spins ("dailySpin") and today's ad spins ("adCapData.dailySpin") into a

@@ -26,6 +26,7 @@
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
 #include "platform/linux/GameView.h"
+#include "platform/linux/app/ProgramDialogHost.h"
 #include "platform/linux/app/ProgramMenus.h"
 #include "platform/linux/app/ProgramRareGems.h"
 #include "platform/linux/app/ProgramRoundReports.h"
@@ -47,6 +48,11 @@ constexpr float kEngineFrameSeconds = 1.0f / 60.0f;
 ShellScreens::ShellScreens(GameView* view, std::string layoutsFolder)
     : mView(view), mLayoutsFolder(std::move(layoutsFolder))
 {
+    int32_t width = 0, height = 0;
+    if (mView)
+        mView->GetPixelSize(width, height);
+    mDialogs = std::make_unique<ProgramDialogHost>(width, height);
+    SetUIDialogHost(mDialogs.get());
 }
 
 ShellScreens::~ShellScreens()
@@ -54,6 +60,7 @@ ShellScreens::~ShellScreens()
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
         dispatcher->UnsubscribeAll(this);
     mMenus.reset();
+    mDialogs.reset();
     if (!mEngineStarted)
         return;
     CocosSceneManager::DestroyInstance();
@@ -67,6 +74,15 @@ void ShellScreens::SetApp(WinJXApp* app)
 {
     mApp = app;
     mMenus = app ? std::make_unique<ProgramMenus>(*app, *this) : nullptr;
+    if (!app) {
+        mDialogs->SetApp(nullptr, nullptr);
+        return;
+    }
+    mDialogs->SetApp([app] { return app->GetSceneBuilder(); },
+                     [app](const std::string& name) {
+                         if (IAppSound* sound = app->GetServices().sound)
+                             sound->PostEvent(name);
+                     });
 }
 
 void ShellScreens::RecordRound(const RoundResults& results)
@@ -160,6 +176,8 @@ std::string ShellScreens::GetFrontViewName() const
     CocosSceneManager* manager = CocosSceneManager::GetInstance();
     if (manager->IsTransitionBusy() || manager->GetPhase() != 0)
         return std::string();
+    if (mDialogs->IsShowing())
+        return "Dialog";
     if (InStats())
         return "Stats";
     if (InRound() && ProgramFinishers::Get().IsPopupShown())
@@ -192,7 +210,9 @@ bool ShellScreens::WriteScreenTexts(const std::string& file) const
     std::ofstream out(file, std::ios::trunc);
     if (!out)
         return false;
-    if (InStats())
+    if (mDialogs->IsShowing())
+        mDialogs->WriteTexts(out);
+    else if (InStats())
         mStatsScreen->WriteTexts(out);
     else if (InDailyChallenge())
         mDailyChallengeScreen->WriteTexts(out);
@@ -366,6 +386,15 @@ IFrameworkScreen* ShellScreens::CreateGameScreen(IVtrKruspApplication& app, int3
 
 bool ShellScreens::HandleMessage(int32_t messageId, void* payload)
 {
+    // An open dialog takes every touch.
+    if (payload && mDialogs->IsShowing()) {
+        const auto* touch = static_cast<const TouchRecord*>(payload);
+        if (messageId == WinJXApp::kMsgTouchBegan)
+            mDialogs->TouchBegan(*touch);
+        else if (messageId == WinJXApp::kMsgTouchEnded)
+            mDialogs->TouchEnded(*touch);
+        return true;
+    }
     // In a round without a popup the round's screen hands the touches to the engine itself.
     if (!payload || !mEngineStarted || (InRound() && !HasPopup()) || InStats() ||
         (InDailyChallenge() && !HasPopup()))
@@ -502,6 +531,8 @@ void ShellScreens::DrawFrame()
     const float step = mEngineClock.NextStep();
     cocos2d::Director::getInstance()->tick(mFixedEngineStep > 0.0f ? mFixedEngineStep : step);
     DrawEngineScene();
+    mDialogs->Update();
+    mDialogs->Draw();
 }
 
 } // namespace Tavo

@@ -24,6 +24,7 @@ class Buffer;
 class GameView;
 class WinJXApp;
 class ProgramMenus;
+class ProgramDialogHost;
 class ProgramRareGems;
 class ProgramStatsScreen;
 class ProgramDailyChallengeScreen;
@@ -81,7 +82,8 @@ public:
     void SetRoundReports(ProgramRoundReports* reports) { mRoundReports = reports; }
     // The round on `board` ended (completed, or quit): it is booked with these boosts.
     void ReportRound(GameBoard& board, bool completed, const std::vector<std::pair<std::string, int32_t>>& boosts);
-    // The view in front: the front popup, else the top scene ("" while none).
+    // The view in front: "Dialog" while a UI-library dialog is open, the front popup, else the
+    // top scene ("" while none).
     std::string GetFrontViewName() const;
     // Writes every text widget drawn now, one "<node name> <text>" a line, parents before children
     // (scripted runs read the screen's numbers from it); false when the file cannot be written.
@@ -139,6 +141,8 @@ private:
     std::string mLayoutsFolder;
     WinJXApp* mApp = nullptr;
     std::unique_ptr<ProgramMenus> mMenus;
+    // The UI library's dialogs (the message-center page), over the engine's scene.
+    std::unique_ptr<ProgramDialogHost> mDialogs;
     std::function<bool(const std::string& path, Buffer& buffer)> mBundleFileReader;
     std::unique_ptr<cocos2d::RenderDeviceBackend> mBackend;
     bool mEngineStarted = false;

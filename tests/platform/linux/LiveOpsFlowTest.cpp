@@ -2,7 +2,8 @@
 // The server's client configuration carries a feature promotion; the main menu surfaces it in its
 // popup once, and the surfacing is kept in the promotion history. The message center's tab comes
 // with the configuration and its message from the message-list request: the main menu's INBOX
-// button counts it as unread, and opens the message center.
+// button counts it as unread, and opens the message center's page over the menu, showing the
+// message.
 
 #include <gtest/gtest.h>
 
@@ -48,17 +49,32 @@ protected:
     MessageCenterFlowTest() : ProgramFlowTest("messagecenterflow") {}
 };
 
-TEST_F(MessageCenterFlowTest, TheServersMessageIsCountedOnTheInboxButton)
+TEST_F(MessageCenterFlowTest, TheServersMessageIsCountedOnTheInboxButtonAndShownOnThePage)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The list request follows the configuration: ten seconds of frames let it land on a busy
     // machine. INBOX at (80, 760) in the menu's design, (80, 200) in the window.
-    const std::string failure = RunProgram("wait MainMenu\nframes 600\ntexts " + At("menu.txt") +
-                                           "\ntap 80 200\nframes 30\nshot " + At("inbox.png") + "\n");
+    const std::string failure =
+        RunProgram("wait MainMenu\nframes 600\ntexts " + At("menu.txt") + "\ntap 80 200\nwait Dialog\nframes 30\ntexts " +
+                   At("inbox.txt") + "\nshot " + At("inbox.png") + "\n");
     ASSERT_EQ(failure, "");
     const auto menu = ReadScreenTexts(At("menu.txt"));
     EXPECT_EQ(FirstText(menu, "Text_MessageCenter"), "INBOX 1");
-    EXPECT_TRUE(fs::exists(At("inbox.png")));
+
+    const auto page = ReadScreenTexts(At("inbox.txt"));
+    std::string shown;
+    for (const auto& [name, text] : page)
+        shown += name + " " + text + "\n";
+    EXPECT_TRUE(TavoProgramTest::ShowsText(page, "MessageRow", "Welcome to the message center!")) << shown;
+    EXPECT_EQ(FirstText(page, "Text_Close"), "X");
+    EXPECT_EQ(FirstText(page, "Text_ClearAll"), "CLEAR ALL");
+    // The page's own colours, in the window's pixels (y down): its background below the list,
+    // the close and clear-all buttons' plates.
+    TavoProgramTest::Screenshot picture;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("inbox.png"), picture));
+    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(600, 930), 0x141830)) << std::hex << picture.At(600, 930);
+    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(575, 35), 0xB43232)) << std::hex << picture.At(575, 35);
+    EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(250, 870), 0xA03C3C)) << std::hex << picture.At(250, 870);
 }
 
 } // namespace

@@ -201,6 +201,24 @@ TEST_F(LocalServerTest, ALiveOpsGrantIsHonouredOnlyWhenTheServerIssuedIt)
         EXPECT_EQ(Call(path, bad)["error_code"].asInt(), 101) << bad;
 }
 
+TEST_F(LocalServerTest, AMessageCarryingACurrencyGrantIssuesItOnce)
+{
+    std::ofstream(folder / "data" / "messages.json") << R"({"messages": {"pokes": [
+        {"messageId": "gift-1", "deepLinkUrl": "currencygrant=goldbars,40"},
+        {"messageId": "bad-1", "deepLinkUrl": "currencygrant=goldbars,-4"},
+        {"messageId": "bad-2", "deepLinkUrl": "currencygrant=gold,4"},
+        {"messageId": "plain", "description": "hello"}], "other": 7}})";
+    const std::string claim = "kruspV2/claimLiveOpsGrant.php";
+    EXPECT_EQ(Call(claim, "&currency=1&amount=40")["error_code"].asInt(), 100);
+    EXPECT_EQ(Call("iosUniversal/getMessageCenterList.php")["messages"]["pokes"].size(), 4u);
+    Call("iosUniversal/getMessageCenterList.php");  // listed again: still one grant
+    const Json::Value player = game->GetPlayer(TavoServer::LocalGame::IdForDevice(device));
+    ASSERT_EQ(player["liveOpsGrants"].size(), 1u);
+    const Json::Value paid = Call(claim, "&currency=1&amount=40");
+    EXPECT_EQ(paid["wallet"]["currency1"].asInt64(), player.get("currency1", 0).asInt64() + 40);
+    EXPECT_EQ(Call(claim, "&currency=1&amount=40")["error_code"].asInt(), 100);
+}
+
 TEST_F(LocalServerTest, MetricsBatchesAndClientErrorsAreAppendedToTheirLogs)
 {
     Call("/metrics/batch", "", R"({"reports":[1]})");

@@ -49,7 +49,10 @@ ServerReply ResetBoost(LocalRequest& r)
 
 ServerReply MessageList(LocalRequest& r)
 {
-    return r.DataReply("messages.json");
+    Json::Value reply = r.game.ReadData("messages.json");
+    IssueMessageGrants(r, reply["messages"]);
+    reply["result"] = "success";
+    return r.Reply(reply);
 }
 
 ServerReply ClearMessages(LocalRequest& r)

@@ -1,6 +1,8 @@
 // Live-operations routes: the server side of the grants that interstitial actions ask for.
 // A grant is honoured only when the server itself put it on the player's record (a message or
 // an ad reward the server issued), once; the reply carries the wallet the client applies.
+// A message whose link is a currency grant issues that grant the first time the player's
+// message list carries it.
 
 #include <string>
 
@@ -16,10 +18,54 @@ const char* WalletKeyOfCurrency(int type)
     return type >= 0 && type < 4 ? kKeys[type] : nullptr;
 }
 
-// Body or query: "currency" (0 to 3), "amount" (> 0). The first pending grant of the player's
-// "liveOpsGrants" with that currency and amount is consumed and credited; none: error 100.
+// Takes the first of the player's pending "liveOpsGrants" that `matches` off the record and runs
+// `pay` on the player; false when the server issued no such grant.
+template <typename Match, typename Pay>
+bool ConsumeGrant(LocalRequest& r, Match matches, Pay pay, Json::Value& player)
+{
+    bool granted = false;
+    player = r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
+        Json::Value& pending = p["liveOpsGrants"];
+        if (!pending.isArray())
+            return;
+        Json::Value kept(Json::arrayValue);
+        for (const Json::Value& grant : pending) {
+            if (!granted && grant.isObject() && matches(grant)) {
+                granted = true;
+                continue;
+            }
+            kept.append(grant);
+        }
+        if (!granted)
+            return;
+        pending = kept;
+        pay(p);
+    });
+    return granted;
+}
+
+// A rare gem: "rareGem" (a name of at most 64 characters) matches a pending {"rareGem": name}.
+ServerReply ClaimRareGemGrant(LocalRequest& r, const std::string& gem)
+{
+    if (gem.size() > 64)
+        return ServerReply::Error(101);
+    Json::Value player;
+    if (!ConsumeGrant(
+            r, [&](const Json::Value& grant) { return grant["rareGem"].isString() && grant["rareGem"].asString() == gem; },
+            [&](Json::Value& p) { p["rareGemGrants"].append(gem); }, player))
+        return ServerReply::Error(100);
+    Json::Value reply = r.Success();
+    reply["rareGem"] = gem;
+    return r.Reply(reply);
+}
+
+// Body or query: "currency" (0 to 3), "amount" (> 0), or "rareGem". The first pending grant of the
+// player's "liveOpsGrants" with that currency and amount (or that gem) is consumed and credited;
+// none: error 100.
 ServerReply ClaimLiveOpsGrant(LocalRequest& r)
 {
+    if (const std::string gem = r.Value("rareGem"); !gem.empty())
+        return ClaimRareGemGrant(r, gem);
     const std::string currencyText = r.Value("currency");
     const std::string amountText = r.Value("amount");
     if (currencyText.size() != 1 || amountText.empty() || amountText.size() > 12 ||
@@ -29,26 +75,12 @@ ServerReply ClaimLiveOpsGrant(LocalRequest& r)
     const Json::Int64 amount = std::stoll(amountText);
     if (key == nullptr || amount < 1)
         return ServerReply::Error(101);
-    bool granted = false;
-    const Json::Value player = r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
-        Json::Value& pending = p["liveOpsGrants"];
-        if (!pending.isArray())
-            return;
-        Json::Value kept(Json::arrayValue);
-        for (const Json::Value& grant : pending) {
-            if (!granted && grant.isObject() && grant.get("currency", "").asString() == key &&
-                grant.get("amount", 0).isIntegral() && grant.get("amount", 0).asInt64() == amount) {
-                granted = true;
-                continue;
-            }
-            kept.append(grant);
-        }
-        if (!granted)
-            return;
-        pending = kept;
-        p[key] = p.get(key, 0).asInt64() + amount;
-    });
-    if (!granted)
+    Json::Value player;
+    const auto matches = [&](const Json::Value& grant) {
+        return grant["currency"].isString() && grant["currency"].asString() == key &&
+               grant["amount"].isInt64() && grant["amount"].asInt64() == amount;
+    };
+    if (!ConsumeGrant(r, matches, [&](Json::Value& p) { p[key] = p.get(key, 0).asInt64() + amount; }, player))
         return ServerReply::Error(100);
     Json::Value reply = r.Success();
     CopyWallet(player, reply["wallet"]);
@@ -56,7 +88,55 @@ ServerReply ClaimLiveOpsGrant(LocalRequest& r)
     return r.Reply(reply);
 }
 
+// "coins", "goldbars", "diamonds", "shards" as the action words name them; null for another.
+const char* WalletKeyOfActionWord(const std::string& word)
+{
+    static const char* const kWords[] = {"coins", "goldbars", "diamonds", "shards"};
+    for (int type = 0; type < 4; ++type)
+        if (word == kWords[type])
+            return WalletKeyOfCurrency(type);
+    return nullptr;
+}
+
 } // namespace
+
+void IssueMessageGrants(LocalRequest& r, const Json::Value& messages)
+{
+    if (!messages.isObject())
+        return;
+    r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
+        Json::Value& issued = p["liveOpsGrantMessages"];
+        for (const std::string& tab : messages.getMemberNames()) {
+            if (!messages[tab].isArray())
+                continue;
+            for (const Json::Value& message : messages[tab]) {
+                if (!message.isObject() || !message["messageId"].isString() || !message["deepLinkUrl"].isString())
+                    continue;
+                const std::string id = message["messageId"].asString();
+                const std::string link = message["deepLinkUrl"].asString();
+                const std::string prefix = "currencygrant=";
+                const std::size_t comma = link.find(',');
+                if (link.rfind(prefix, 0) != 0 || comma == std::string::npos)
+                    continue;
+                const char* key = WalletKeyOfActionWord(link.substr(prefix.size(), comma - prefix.size()));
+                const std::string amount = link.substr(comma + 1);
+                if (!key || amount.empty() || amount.size() > 12 ||
+                    amount.find_first_not_of("0123456789") != std::string::npos || std::stoll(amount) < 1)
+                    continue;
+                bool already = false;
+                for (const Json::Value& seen : issued)
+                    already = already || (seen.isString() && seen.asString() == id);
+                if (already)
+                    continue;
+                issued.append(id);
+                Json::Value grant;
+                grant["currency"] = key;
+                grant["amount"] = static_cast<Json::Int64>(std::stoll(amount));
+                p["liveOpsGrants"].append(grant);
+            }
+        }
+    });
+}
 
 const std::vector<LocalRoute>& LiveOpsRoutes()
 {

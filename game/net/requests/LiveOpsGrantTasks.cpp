@@ -1,0 +1,106 @@
+#include "game/net/requests/LiveOpsGrantTasks.h"
+
+#include <utility>
+
+#include "game/net/ReplyHeader.h"
+
+namespace Tavo {
+
+namespace {
+
+const char* const kGrantWalletKeys[] = {"coins", "currency1", "currency2", "currency3"};
+
+// A balance the client may take: an integer of at least 0, or its plain decimal text.
+bool IsWalletBalance(const StructuredData::Node& node)
+{
+    if (node.IsInt64())
+        return node.GetInt64Value() >= 0;
+    if (!node.IsString())
+        return false;
+    const std::string text = node.GetStringValue();
+    return !text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+} // namespace
+
+bool ReadLiveOpsGrantReply(const StructuredData& reply, const LiveOpsGrant& grant)
+{
+    if (VXReadResponseHeader(reply, "VXClaimLiveOpsGrantTask") != RESPONSE_SUCCESS)
+        return false;
+    if (grant.currency < 0) {
+        const char* gem = reply.GetString("$.rareGem");
+        return !grant.rareGem.empty() && gem != nullptr && grant.rareGem == gem;
+    }
+    if (grant.currency > 3)
+        return false;
+    const StructuredData::Node* wallet = reply.GetObject("$.wallet");
+    if (wallet == nullptr || wallet->FindMember(kGrantWalletKeys[grant.currency]) == nullptr)
+        return false;
+    for (const char* key : kGrantWalletKeys)
+        if (const StructuredData::Node* member = wallet->FindMember(key); member && !IsWalletBalance(*member))
+            return false;
+    return true;
+}
+
+VXClaimLiveOpsGrantTask::VXClaimLiveOpsGrantTask(INetworkServiceManager* networkService,
+                                                 std::shared_ptr<URLManager> urlManager, LiveOpsGrant grant,
+                                                 Done done)
+    : VXRequestTask(kChannel, "VXClaimLiveOpsGrantTask", "VXClaimLiveOpsGrantTask", networkService,
+                    std::move(urlManager)),
+      mGrant(std::move(grant)),
+      mDone(std::move(done))
+{
+}
+
+RequestSpec VXClaimLiveOpsGrantTask::BuildRequest() const
+{
+    const RequestIdentity id = CurrentRequestIdentity();
+    RequestSpec spec(kChannel, kPath);
+    AddUserAuthParams(spec, id);
+    AddAppleIdParam(spec, id);
+    AddSecondaryIdParams(spec, id);
+    AddClientParams(spec, id);
+    if (mGrant.currency < 0) {
+        spec.Add("rareGem", mGrant.rareGem);
+    } else {
+        spec.Add("currency", std::to_string(mGrant.currency));
+        spec.Add("amount", std::to_string(mGrant.amount));
+    }
+    spec.Add("reason", mGrant.reason);
+    return spec;
+}
+
+void VXClaimLiveOpsGrantTask::Finish(bool granted, const StructuredData::Node* wallet, int status, const char* step)
+{
+    SetStatus(status);
+    Record(step);
+    if (Done done = std::exchange(mDone, nullptr))
+        done(granted, wallet);
+}
+
+void VXClaimLiveOpsGrantTask::FailedToSend() { Finish(false, nullptr, TASK_ERROR, "FailedToSend"); }
+
+void VXClaimLiveOpsGrantTask::ServiceRequestFailed(StructuredData& error, uint64_t userValue)
+{
+    (void)error;
+    (void)userValue;
+    Finish(false, nullptr, TASK_ERROR, "ServiceRequestFailed");
+}
+
+void VXClaimLiveOpsGrantTask::ServiceRequestCancelled(uint64_t userValue)
+{
+    (void)userValue;
+    Finish(false, nullptr, TASK_CANCELLED, "Cancelled");
+}
+
+void VXClaimLiveOpsGrantTask::ServiceRequestCompleted(StructuredData& reply, uint64_t userValue)
+{
+    (void)userValue;
+    if (!ReadLiveOpsGrantReply(reply, mGrant)) {
+        Finish(false, nullptr, TASK_ERROR, "Refused");
+        return;
+    }
+    Finish(true, mGrant.currency < 0 ? nullptr : reply.GetObject("$.wallet"), TASK_DONE, "DONE");
+}
+
+} // namespace Tavo

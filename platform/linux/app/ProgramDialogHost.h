@@ -1,0 +1,66 @@
+#pragma once
+
+// The UI library's dialogs in this program (the message-center page among them): a widget manager
+// of its own whose coordinates are the view's pixels, drawn over the engine's scene while a dialog
+// is open, which then takes the touches. Closed dialogs are deleted on the next update.
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "TavoAppFramework/widgets/UIDialog.h"
+#include "TavoAppFramework/widgets/WidgetManager.h"
+
+namespace Tavo {
+
+struct TouchRecord;
+
+class ProgramDialogHost : public IUIDialogHost {
+public:
+    ProgramDialogHost(int32_t width, int32_t height);
+    ~ProgramDialogHost() override;
+    ProgramDialogHost(const ProgramDialogHost&) = delete;
+    ProgramDialogHost& operator=(const ProgramDialogHost&) = delete;
+
+    // The running application's scene builder and sound events (none: no scene, silence).
+    void SetApp(std::function<UILibSceneBuilder*()> builder, std::function<void(const std::string&)> postSound)
+    {
+        mBuilder = std::move(builder);
+        mPostSound = std::move(postSound);
+    }
+
+    // IUIDialogHost
+    WidgetManager* GetWidgetManager() override { return &mWidgets; }
+    UILibSceneBuilder* GetSceneBuilder() override;
+    void OnModalDialogOpened(bool counted, bool quiet) override;
+    void OnModalDialogClosed() override;
+    void SafeDelete(ISafeDeletable* object) override;
+    void PostSoundEvent(const std::string& name) override;
+    void LogWarning(const std::string& category, const std::string& message) override;
+
+    // True while a dialog is open.
+    bool IsShowing() const { return mOpen > 0; }
+    void Update();
+    // Over whatever the view shows: a scrim, then the dialogs.
+    void Draw();
+    void TouchBegan(const TouchRecord& touch);
+    void TouchEnded(const TouchRecord& touch);
+    // The visible texts of the open dialogs, one "<element name> <text>" a line, parents first; a
+    // message list's rows as "MessageRow <text>".
+    void WriteTexts(std::ostream& out) const;
+
+private:
+    void DeletePending();
+
+    std::function<UILibSceneBuilder*()> mBuilder;
+    std::function<void(const std::string&)> mPostSound;
+    int32_t mWidth;
+    int32_t mHeight;
+    WidgetManager mWidgets;
+    int mOpen = 0;
+    std::vector<ISafeDeletable*> mPendingDeletes;
+};
+
+} // namespace Tavo

@@ -1,0 +1,131 @@
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "game/net/requests/LiveOpsGrantTasks.h"
+#include "tests/game/net/requests/RequestTestFixture.h"
+#include "tools/gameserver/LocalGame.h"
+#include "tools/gameserver/LocalRoutes.h"
+
+namespace {
+
+// The grant request against the local game server's own route: it pays only what it issued.
+class LiveOpsGrantTaskTest : public TavoTest::RequestTaskTest {
+protected:
+    void SetUp() override
+    {
+        RequestTaskTest::SetUp();
+        game = std::make_unique<TavoServer::LocalGame>((documents / "server").string());
+        std::string error;
+        ASSERT_TRUE(game->Prepare(error)) << error;
+        TavoServer::AddLocalRoutes(server, *game);
+        environment.corvaneId = "p1";
+    }
+
+    void Issue(const Json::Value& grant)
+    {
+        game->WithPlayer("p1", [&](Json::Value& p) { p["liveOpsGrants"].append(grant); });
+    }
+
+    struct Outcome {
+        int32_t status = -1;
+        int calls = 0;
+        bool granted = false;
+        int64_t walletCoins = -1;
+    };
+
+    Outcome Claim(const Tavo::LiveOpsGrant& grant)
+    {
+        Outcome out;
+        Tavo::VXClaimLiveOpsGrantTask task(manager.get(), urls, grant,
+                                           [&](bool granted, const Tavo::StructuredData::Node* wallet) {
+                                               ++out.calls;
+                                               out.granted = granted;
+                                               if (wallet)
+                                                   out.walletCoins = wallet->GetMemberInt64("coins", -1);
+                                           });
+        out.status = Run(task);
+        return out;
+    }
+
+    std::unique_ptr<TavoServer::LocalGame> game;
+};
+
+TEST_F(LiveOpsGrantTaskTest, ACurrencyGrantIsPaidOnceAndOnlyWhenIssued)
+{
+    const Tavo::LiveOpsGrant grant{0, 250, "", "CurrencyGrant"};
+    const Outcome unissued = Claim(grant);
+    EXPECT_EQ(unissued.status, Tavo::TASK_ERROR);
+    EXPECT_EQ(unissued.calls, 1);
+    EXPECT_FALSE(unissued.granted);
+
+    Json::Value issued;
+    issued["currency"] = "coins";
+    issued["amount"] = 250;
+    Issue(issued);
+    const int64_t before = game->GetPlayer("p1").get("coins", 0).asInt64();
+    const Outcome paid = Claim(grant);
+    EXPECT_EQ(paid.status, Tavo::TASK_DONE);
+    EXPECT_EQ(paid.calls, 1);
+    EXPECT_TRUE(paid.granted);
+    EXPECT_EQ(paid.walletCoins, before + 250);
+    const auto request = server.GetRequests(Tavo::VXClaimLiveOpsGrantTask::kPath).back();
+    EXPECT_EQ(request.Param("currency"), "0");
+    EXPECT_EQ(request.Param("amount"), "250");
+    EXPECT_EQ(request.Param("reason"), "CurrencyGrant");
+
+    const Outcome again = Claim(grant);
+    EXPECT_FALSE(again.granted);
+    EXPECT_EQ(game->GetPlayer("p1").get("coins", 0).asInt64(), before + 250);
+}
+
+TEST_F(LiveOpsGrantTaskTest, ARareGemGrantNeedsTheServersRecordOfThatGem)
+{
+    Json::Value issued;
+    issued["rareGem"] = "flame";
+    Issue(issued);
+    EXPECT_FALSE(Claim({-1, 0, "frost", "RGGrant"}).granted);
+    const Outcome paid = Claim({-1, 0, "flame", "RGGrant"});
+    EXPECT_TRUE(paid.granted);
+    EXPECT_EQ(paid.walletCoins, -1);
+    EXPECT_EQ(server.GetRequests(Tavo::VXClaimLiveOpsGrantTask::kPath).back().Param("rareGem"), "flame");
+    EXPECT_FALSE(Claim({-1, 0, "flame", "RGGrant"}).granted);
+}
+
+TEST_F(LiveOpsGrantTaskTest, AnUnreachableServerGrantsNothing)
+{
+    server.ScriptFailure(Tavo::VXClaimLiveOpsGrantTask::kPath, {});
+    const Outcome out = Claim({0, 10, "", "QZ2"});
+    EXPECT_EQ(out.status, Tavo::TASK_ERROR);
+    EXPECT_EQ(out.calls, 1);
+    EXPECT_FALSE(out.granted);
+}
+
+TEST(LiveOpsGrantReplyTest, OnlyAReplyThatConfirmsTheGrantIsTaken)
+{
+    const struct {
+        const char* reply;
+        Tavo::LiveOpsGrant grant;
+        bool taken;
+    } cases[] = {
+        {R"({"result":"success","wallet":{"coins":300,"currency1":"7"}})", {0, 10, "", ""}, true},
+        {R"({"result":"success","wallet":{"currency1":5}})", {0, 10, "", ""}, false},
+        {R"({"result":"success","wallet":{"coins":-3}})", {0, 10, "", ""}, false},
+        {R"({"result":"success","wallet":{"coins":"12abc"}})", {0, 10, "", ""}, false},
+        {R"({"result":"success","wallet":{"coins":5,"currency3":[1]}})", {0, 10, "", ""}, false},
+        {R"({"result":"success","wallet":[1]})", {0, 10, "", ""}, false},
+        {R"({"result":"error","error_code":100,"wallet":{"coins":300}})", {0, 10, "", ""}, false},
+        {R"({"result":"success","wallet":{"coins":300}})", {4, 10, "", ""}, false},
+        {R"({"result":"success","rareGem":"flame"})", {-1, 0, "flame", ""}, true},
+        {R"({"result":"success","rareGem":"frost"})", {-1, 0, "flame", ""}, false},
+        {R"({"result":"success","rareGem":7})", {-1, 0, "flame", ""}, false},
+        {R"({"result":"success","rareGem":""})", {-1, 0, "", ""}, false},
+    };
+    for (const auto& c : cases) {
+        const Tavo::StructuredData reply = NetTest::FromJson(c.reply);
+        EXPECT_EQ(Tavo::ReadLiveOpsGrantReply(reply, c.grant), c.taken) << c.reply;
+    }
+}
+
+} // namespace
