@@ -52,7 +52,9 @@ Canvas RareGemArtCatHead(int size, bool outline)
     const int inset = outline ? size / 16 : 0;
     GemArt::DrawShape(canvas, inset, inset, size - 2 * inset, size - 2 * inset,
                       [&](float u, float v) { return face(u, v) || ears(u, v); },
-                      [](float u, float v) { return RareGemArtShade(kVozeVorHeadColour, u + v < -0.6f ? 0.3f : 0.0f); });
+                      [](float u, float v) {
+                          return RareGemArtShade(kVozeVorHeadColour, u + v < -0.6f ? 0.3f : 0.0f);
+                      });
     GemArt::DrawShape(canvas, 0, 0, size, size, GemArt::Circle(0.18f, 0.0f, 0.15f),
                       [](float, float) { return RareGemArtOpaque(0x60FF90); });
     return canvas;
@@ -98,7 +100,9 @@ Canvas RareGemArtHorses(int celWidth, int celHeight, int columns, int rows)
                    leg(-0.4f, stride);
         };
         GemArt::DrawShape(canvas, cel % columns * celWidth, cel / columns * celHeight, celWidth, celHeight, horse,
-                          [](float, float v) { return RareGemArtShade(kRodudezIziruHorseColour, v < -0.6f ? -0.3f : 0.0f); });
+                          [](float, float v) {
+                              return RareGemArtShade(kRodudezIziruHorseColour, v < -0.6f ? -0.3f : 0.0f);
+                          });
     }
     return canvas;
 }
@@ -108,10 +112,13 @@ Canvas RareGemArtBelt(int width, int height)
 {
     Canvas canvas(width, height);
     GemArt::DrawShape(canvas, 0, 0, width, height, GemArt::Rectangle(-1.0f, -0.45f, 1.0f, 0.45f),
-                      [](float, float v) { return RareGemArtShade(kZirorOvorBeltColour, std::fabs(v) > 0.3f ? -0.35f : 0.0f); });
+                      [](float, float v) {
+                          return RareGemArtShade(kZirorOvorBeltColour, std::fabs(v) > 0.3f ? -0.35f : 0.0f);
+                      });
     const int coin = height;
     GemArt::DrawShape(canvas, (width - coin) / 2, 0, coin, coin, GemArt::Circle(0.95f), [](float u, float v) {
-        return u * u + v * v > 0.55f ? RareGemArtShade(kZirorOvorCoinColour, -0.25f) : RareGemArtOpaque(kZirorOvorCoinColour);
+        return u * u + v * v > 0.55f ? RareGemArtShade(kZirorOvorCoinColour, -0.25f)
+                                     : RareGemArtOpaque(kZirorOvorCoinColour);
     });
     return canvas;
 }
@@ -150,7 +157,7 @@ Canvas RareGemArtTip(int width, int height)
     return canvas;
 }
 
-// The phoenix: a fireball with a beak and two swept wings.
+// The phoenix: a fireball with two swept wings.
 Canvas RareGemArtPhoenix(int size)
 {
     Canvas canvas(size, size);
@@ -158,7 +165,8 @@ Canvas RareGemArtPhoenix(int size)
         canvas, 0, 0, size, size,
         [](float u, float v) {
             const bool ball = u * u + v * v <= 0.3f;
-            const bool wing = std::fabs(u) > 0.4f && std::fabs(u) < 0.98f && v < 0.1f && v > -0.2f - 0.8f * (std::fabs(u) - 0.4f);
+            const float x = std::fabs(u);
+            const bool wing = x > 0.4f && x < 0.98f && v < 0.1f && v > -0.2f - 0.8f * (x - 0.4f);
             return ball || wing;
         },
         [](float u, float v) {
@@ -229,8 +237,15 @@ std::vector<RareGemPicture> MakeRareGemPictures()
     add(".kangatainer.medAttack2", "kangatainer_med2.png", RareGemArtKangaroo(64, 2));
     add("ZirorovorBelt.prestigeBelt", "zirorovor_belt.png", RareGemArtBelt(96, 32));
     add(".Tip", "zirorovor_tip.png", RareGemArtTip(96, 40));
-    // Dazuzuz Azuri: the phoenix, the fireball's corona and the prize feathers.
+    // Dazuzuz Azuri: the phoenix, its fireballs and their corona and the prize feathers.
     add(".phoenix.main", "phoenix_main.png", RareGemArtPhoenix(64));
+    add(".phoenix.fireball", "phoenix_fireball.png", [] {
+        Canvas ball(16, 16);
+        GemArt::DrawShape(ball, 0, 0, 16, 16, GemArt::Circle(0.95f), [](float u, float v) {
+            return u * u + v * v < 0.3f ? RareGemArtOpaque(0xFFF0A0) : RareGemArtOpaque(kDazuzuzAzuriFireColour);
+        });
+        return ball;
+    }());
     add("phoenix.corona", "phoenix_corona.png", RareGemArtGlow(32, kDazuzuzAzuriFireColour));
     add(".phoenix.feather", "phoenix_feather.png", RareGemArtFeather(12, 40, kFeatherColour));
     add(".phoenix.feather.gold", "phoenix_feather_gold.png", RareGemArtFeather(12, 40, kGoldFeatherColour));

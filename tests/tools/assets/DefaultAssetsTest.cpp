@@ -371,11 +371,11 @@ TEST_F(DefaultBundleTest, EveryRareGemPictureLoadsUnderTheScenePathItsWidgetAsks
         EXPECT_GT(solid, 0) << picture.id;
     }
     // What each gem's widget looks up is there, with the main colours a read-back tells apart.
-    for (const char* id : {".cateye.head", ".cateye.head.main", ".cateye.head.pulse", ".cateye.head.glow",
-                           ".cateye.head.sparkle", ".cateye.laser", ".cateye.introFX", ".cateye.bolt", ".steed.horses",
-                           ".steed.horseshoe", ".kangatainer.Idle", ".kangatainer.intro", ".kangatainer.prestige",
-                           "ZirorovorBelt.prestigeBelt", ".Tip", ".phoenix.main", "phoenix.corona", ".phoenix.feather",
-                           ".phoenix.feather.gold"})
+    for (const char* id :
+         {".cateye.head", ".cateye.head.main", ".cateye.head.pulse", ".cateye.head.glow", ".cateye.head.sparkle",
+          ".cateye.laser", ".cateye.introFX", ".cateye.bolt", ".steed.horses", ".steed.horseshoe", ".kangatainer.Idle",
+          ".kangatainer.intro", ".kangatainer.prestige", "ZirorovorBelt.prestigeBelt", ".Tip", ".phoenix.main",
+          ".phoenix.fireball", "phoenix.corona", ".phoenix.feather", ".phoenix.feather.gold"})
         EXPECT_TRUE(ids.count(id)) << id;
     const auto centre = [&pictures](const std::string& id) {
         const auto it = std::find_if(pictures.begin(), pictures.end(), [&id](const auto& p) { return p.id == id; });
