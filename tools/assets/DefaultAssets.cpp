@@ -19,6 +19,7 @@
 #include "tools/assets/DefaultFtueFlows.h"
 #include "tools/assets/GemArt.h"
 #include "tools/assets/MessageCenterScene.h"
+#include "tools/assets/RareGemArt.h"
 #include "tools/assets/SoundArt.h"
 
 namespace Tavo::DefaultAssets {
@@ -400,17 +401,7 @@ void DefaultAssetsEffects(CatalogueBuilder& out)
              DefaultAssetsLayeredEffect(1, {"Sparks"}, "", 12.0f, 40.0f, "sparkle.png"));
 
     // The blazing steed's horseshoe, which grows and fades where the steed explodes.
-    out.Picture(kEffectsGroup, "images/fx/horseshoe.png", AssetKind::Texture, "IMAGE_HORSESHOE", [] {
-        Canvas shoe(64, 64);
-        GemArt::DrawShape(
-            shoe, 0, 0, 64, 64,
-            [](float u, float v) {
-                const float d = std::sqrt(u * u + v * v);
-                return d > 0.5f && d < 0.9f && v > -0.45f;
-            },
-            [](float, float v) { return v > 0.6f ? 0xFFF0F4F8u : 0xFFB8C0CCu; });
-        return shoe;
-    }());
+    out.Picture(kEffectsGroup, "images/fx/horseshoe.png", AssetKind::Texture, "IMAGE_HORSESHOE", MakeHorseshoe(64));
 
     // The flame gem's bursts.
     out.Picture(kEffectsGroup, "anims/flame_ring.png", AssetKind::Texture, "", [] {
@@ -704,6 +695,9 @@ bool MakeCatalogue(const std::string& fontFolder, std::vector<Asset>& assets, st
     DefaultAssetsEffects(out);
     DefaultAssetsBoardAndHud(out);
     DefaultAssetsBoostPackages(out);
+    for (const RareGemPicture& picture : MakeRareGemPictures())
+        out.Picture(kEffectsGroup, picture.path, AssetKind::Texture, picture.id, picture.canvas, picture.columns,
+                    picture.rows);
     out.File(kSoundGroup, kSoundBankPath, AssetKind::Data, kSoundBankId, "SoundBank",
              WriteSoundBank(MakeDefaultSoundBank()));
     for (const char* face : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {

@@ -493,12 +493,18 @@ void DazuzuzAzuriWidget::Draw(Graphics* graphics) {
     if (graphics == nullptr) return;
     graphics->PushState();
     graphics->SetColorizeImages(true);
-    // Fireballs on their way in: small gold squares where no picture is given.
+    // Fireballs on their way in: their picture, or small gold squares where no picture is given.
     if (mPhase == 1) {
+        Image* fireball = GetUIElement(kFireball);
         const int size = mBoard != nullptr ? std::max(2, static_cast<int>(mBoard->GetCellWidth()) / 4) : 4;
-        graphics->SetColor(Color(255, 200, 0));
+        graphics->SetColor(fireball != nullptr ? Color(255, 255, 255) : Color(255, 200, 0));
         for (const auto& [fx, fy] : mFireballs) {
-            graphics->FillRect(static_cast<int>(fx) - size / 2, static_cast<int>(fy) - size / 2, size, size);
+            if (fireball != nullptr) {
+                graphics->DrawImageF(fireball, fx - static_cast<float>(fireball->GetWidth()) / 2.0f,
+                                     fy - static_cast<float>(fireball->GetHeight()) / 2.0f);
+            } else {
+                graphics->FillRect(static_cast<int>(fx) - size / 2, static_cast<int>(fy) - size / 2, size, size);
+            }
         }
     }
     // Beams of the fly-out: rainbow dots from the prism to the beam's end.

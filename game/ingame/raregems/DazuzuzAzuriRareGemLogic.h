@@ -72,6 +72,8 @@ public:
     static constexpr int kFireTicks = 180;
     static constexpr const char* kMain = ".phoenix.main";
     static constexpr const char* kCorona = "phoenix.corona";
+    // A fireball on its way in, drawn centred on the ball.
+    static constexpr const char* kFireball = ".phoenix.fireball";
     static constexpr const char* kFaceOpen = "phoenix.winky.open";
     static constexpr const char* kFaceShut = "phoenix.winky.shut";
     // The prize rows when the catalogue gives none: coins and shards.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/core/MTRand.h"
@@ -391,15 +392,30 @@ void VozevorWidget::Draw(Graphics* graphics) {
 void VozevorWidget::DrawEffects(Graphics* graphics) const {
     graphics->PushState();
     graphics->SetColor(Color(0, 128, 255));
-    // Each bolt is a band 8 pixels wide along its edge line.
+    // Each bolt is a band 8 pixels wide along its edge line: its picture stretched over the band,
+    // or the band filled plain where the art has none.
+    Image* boltImage = GetUIElement(kBolt);
     for (const auto& bolt : mBolts) {
         if (!bolt) continue;
         const int x = static_cast<int>(std::min(bolt->x1, bolt->x2));
         const int y = static_cast<int>(std::min(bolt->y1, bolt->y2));
         const int w = static_cast<int>(std::fabs(bolt->x2 - bolt->x1));
         const int h = static_cast<int>(std::fabs(bolt->y2 - bolt->y1));
-        if (h == 0) graphics->FillRect(x, y - 4, w, 8);
-        else graphics->FillRect(x - 4, y, 8, h);
+        if (boltImage != nullptr && ImageWidth(boltImage) > 0 && ImageHeight(boltImage) > 0) {
+            const float length = static_cast<float>(h == 0 ? w : h);
+            if (length <= 0.0f) continue;
+            TavoTransform2D transform;
+            transform.Scale(8.0f / static_cast<float>(ImageWidth(boltImage)),
+                            length / static_cast<float>(ImageHeight(boltImage)));
+            if (h == 0) transform.RotateRad(std::numbers::pi_v<float> / 2.0f);
+            const float centreX = h == 0 ? static_cast<float>(x) + length / 2.0f : static_cast<float>(x);
+            const float centreY = h == 0 ? static_cast<float>(y) : static_cast<float>(y) + length / 2.0f;
+            graphics->DrawImageTransformF(boltImage, transform, centreX, centreY);
+        } else if (h == 0) {
+            graphics->FillRect(x, y - 4, w, 8);
+        } else {
+            graphics->FillRect(x - 4, y, 8, h);
+        }
     }
     if (mPortal && !mPortal->IsDone()) {
         Image* effect = GetUIElement(kPortalEffect);

@@ -75,6 +75,8 @@ public:
     static constexpr const char* kScene = "rg_vozevor";
     static constexpr const char* kLaser = ".cateye.laser";
     static constexpr const char* kPortalEffect = ".cateye.introFX";
+    // A bolt's picture runs along its height; it is stretched over the bolt's band, 8 pixels wide.
+    static constexpr const char* kBolt = ".cateye.bolt";
     static constexpr int kPortalTicks = 60;
 
     struct Laser {

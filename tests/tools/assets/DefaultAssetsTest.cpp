@@ -30,6 +30,7 @@
 #include "tools/assets/DefaultAssets.h"
 #include "tools/assets/GemArt.h"
 #include "tools/assets/PictureStreamsDriver.h"
+#include "tools/assets/RareGemArt.h"
 
 namespace {
 
@@ -180,6 +181,29 @@ protected:
         return image != nullptr;
     }
     static std::string TextureOf(const std::string& path) { return path.substr(0, path.rfind('.')) + ".ptx"; }
+    // A resource manager over the packed bundle, made the application's; null (with a failure)
+    // when the bundle does not open. The caller clears the application's manager.
+    std::unique_ptr<Tavo::ResourceManager> OpenManager(Tavo::ImageResourceServices& images)
+    {
+        Tavo::ResourceManagerServices services;
+        services.mReadDataFile = [](const std::string& path, std::vector<uint8_t>& bytes) {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+            return static_cast<bool>(in) || !bytes.empty();
+        };
+        services.mFileExists = [](const std::string& path) { return std::filesystem::exists(path); };
+        services.mStreams = streams.get();
+        services.mImages = &images;
+        services.mPopup = [](const std::string&) {};
+        auto manager = std::make_unique<Tavo::ResourceManager>(services);
+        Tavo::SetAppResourceManager(manager.get());
+        if (!manager->Init(640, 640, {kBundleDir + "/"}, DA::kBundleName, DA::kManifestPath)) {
+            ADD_FAILURE() << manager->GetError();
+            Tavo::SetAppResourceManager(nullptr);
+            return nullptr;
+        }
+        return manager;
+    }
 
     static inline std::unique_ptr<std::vector<DA::Asset>> sAssets;
     static inline std::string sError;
@@ -279,19 +303,9 @@ TEST_F(DefaultBundleTest, EveryResourceIsInThePackedBundleAsMadeAndDecodes)
 TEST_F(DefaultBundleTest, TheManifestNamesWhatTheBoardAndItsEffectsLoadAndItsImagesLoadFromTheBundle)
 {
     Tavo::ImageResourceServices images;
-    Tavo::ResourceManagerServices services;
-    services.mReadDataFile = [](const std::string& path, std::vector<uint8_t>& bytes) {
-        std::ifstream in(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-        return static_cast<bool>(in) || !bytes.empty();
-    };
-    services.mFileExists = [](const std::string& path) { return std::filesystem::exists(path); };
-    services.mStreams = streams.get();
-    services.mImages = &images;
-    services.mPopup = [](const std::string&) {};
-    Tavo::ResourceManager manager(services);
-    Tavo::SetAppResourceManager(&manager);
-    ASSERT_TRUE(manager.Init(640, 640, {kBundleDir + "/"}, DA::kBundleName, DA::kManifestPath)) << manager.GetError();
+    std::unique_ptr<Tavo::ResourceManager> opened = OpenManager(images);
+    ASSERT_NE(opened, nullptr);
+    Tavo::ResourceManager& manager = *opened;
     const char* const needed[] = {
         "IMAGE_SPARKLE", "IMAGE_SPARKLET", "IMAGE_FIREPARTICLE", "IMAGE_FX_STEAM", "IMAGE_EXPORT_HYPERFLARELINE",
         "IMAGE_EXPORT_HYPERFLARERING", "IMAGE_UI_CORNER_TL", "IMAGE_UI_CORNER_BR", "VEXANIM_FLAME_GEM_CREATION",
@@ -320,6 +334,56 @@ TEST_F(DefaultBundleTest, TheManifestNamesWhatTheBoardAndItsEffectsLoadAndItsIma
         const uint32_t centre = pixels->GetPixels()[DA::kGemCellSize / 2 * image->GetWidth() + DA::kGemCellSize / 2];
         EXPECT_LE(ColourDistance(centre, GemArt::BaseColour(colour)), 6) << id;
     }
+    Tavo::SetAppResourceManager(nullptr);
+}
+
+TEST_F(DefaultBundleTest, EveryRareGemPictureLoadsUnderTheScenePathItsWidgetAsksForAndShowsItsArt)
+{
+    Tavo::ImageResourceServices images;
+    std::unique_ptr<Tavo::ResourceManager> manager = OpenManager(images);
+    ASSERT_NE(manager, nullptr);
+    // The group's particle effects want the effect loader the program installs; only its pictures
+    // are read here.
+    manager->LoadGroups({"EXP_GAMECORE"});
+    const std::vector<DA::RareGemPicture> pictures = DA::MakeRareGemPictures();
+    std::set<std::string> ids;
+    for (const DA::RareGemPicture& picture : pictures) {
+        EXPECT_TRUE(ids.insert(picture.id).second) << picture.id;
+        const int32_t slot = Tavo::GetResourceSlot(picture.id.c_str());
+        ASSERT_GE(slot, 0) << picture.id;
+        auto* image = dynamic_cast<Tavo::MemoryImage*>(
+            Tavo::RtDb::GetInstance().GetObject(Tavo::MakeResourceRtId(static_cast<uint32_t>(slot))));
+        ASSERT_NE(image, nullptr) << picture.id;
+        EXPECT_EQ(image->GetWidth(), picture.canvas.width) << picture.id;
+        EXPECT_EQ(image->GetHeight(), picture.canvas.height) << picture.id;
+        EXPECT_EQ(image->mNumCols, picture.columns) << picture.id;
+        EXPECT_EQ(image->mNumRows, picture.rows) << picture.id;
+        // Small enough to build in every clone.
+        EXPECT_LE(picture.canvas.width * picture.canvas.height, 128 * 128) << picture.id;
+        // Every solid pixel of the drawn art arrives as drawn.
+        int solid = 0;
+        for (std::size_t i = 0; i < picture.canvas.pixels.size(); ++i) {
+            if (picture.canvas.pixels[i] >> 24 != 0xFF)
+                continue;
+            ++solid;
+            EXPECT_LE(ColourDistance(image->GetPixels()[i], picture.canvas.pixels[i]), 6) << picture.id << " at " << i;
+        }
+        EXPECT_GT(solid, 0) << picture.id;
+    }
+    // What each gem's widget looks up is there, with the main colours a read-back tells apart.
+    for (const char* id :
+         {".cateye.head", ".cateye.head.main", ".cateye.head.pulse", ".cateye.head.glow", ".cateye.head.sparkle",
+          ".cateye.laser", ".cateye.introFX", ".cateye.bolt", ".steed.horses", ".steed.horseshoe", ".kangatainer.Idle",
+          ".kangatainer.intro", ".kangatainer.prestige", "ZirorovorBelt.prestigeBelt", ".Tip", ".phoenix.main",
+          ".phoenix.fireball", "phoenix.corona", ".phoenix.feather", ".phoenix.feather.gold"})
+        EXPECT_TRUE(ids.count(id)) << id;
+    const auto centre = [&pictures](const std::string& id) {
+        const auto it = std::find_if(pictures.begin(), pictures.end(), [&id](const auto& p) { return p.id == id; });
+        return it == pictures.end() ? 0u : it->canvas.At(it->canvas.width / 2, it->canvas.height / 2);
+    };
+    EXPECT_LE(ColourDistance(centre(".cateye.laser"), 0xFFFFFF), 6);
+    EXPECT_LE(ColourDistance(centre("ZirorovorBelt.prestigeBelt"), DA::kZirorOvorCoinColour), 6);
+    EXPECT_GT(ColourDistance(DA::kFeatherColour, DA::kGoldFeatherColour), 100);
     Tavo::SetAppResourceManager(nullptr);
 }
 

@@ -1,12 +1,19 @@
-// Rare gems drawn on the headless GL device: seeded rounds with the Voz'e Vor and the Rodudez
-// Iziru equipped, read back at the moments the rules put the gem's pieces on the board. Only the
-// rare gem's pieces are drawn (the board has no gem pictures), over black.
+// Rare gems drawn on the headless GL device: seeded rounds with each power equipped, read back at
+// the moments the rules put the gem's pieces on the board. Only the rare gem's pieces are drawn
+// (the board has no gem pictures), over black: first with no art (the widgets' plain stand-ins),
+// then with the default art the build draws, whose own colours the read-back finds.
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "TavoAppFramework/core/MTRand.h"
@@ -17,9 +24,11 @@
 #include "game/ingame/raregems/DazuzuzAzuriRareGemLogic.h"
 #include "game/ingame/raregems/RodudezIziruRareGemLogic.h"
 #include "game/ingame/raregems/VozeVorRareGemLogic.h"
+#include "game/ingame/raregems/ZirorOvorRareGemLogic.h"
 #include "tests/TavoAppFramework/gles2/GLDeviceFixture.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
 #include "tests/game/ingame/view/BoardViewTestSupport.h"
+#include "tools/assets/RareGemArt.h"
 
 namespace BoardViewTest {
 namespace {
@@ -36,6 +45,20 @@ public:
     void OnLaserShot(int row, int column, int, int) override { shots.push_back({row, column}); }
     std::vector<std::pair<int, int>> shots;
 };
+
+// A read-back pixel within `tolerance` of a 0xRRGGBB colour in every channel.
+::testing::AssertionResult NearArt(const std::array<int, 4>& pixel, uint32_t rgb, int tolerance = 24) {
+    const int expected[3] = {static_cast<int>(rgb >> 16 & 0xFF), static_cast<int>(rgb >> 8 & 0xFF),
+                             static_cast<int>(rgb & 0xFF)};
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(pixel[static_cast<std::size_t>(i)] - expected[i]) > tolerance) {
+            return ::testing::AssertionFailure() << "pixel " << pixel[0] << "," << pixel[1] << "," << pixel[2]
+                                                 << " is not near " << expected[0] << "," << expected[1] << ","
+                                                 << expected[2];
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
 
 class RareGemDrawingGLTest : public GLDeviceTesting::GLDeviceTest {
 protected:
@@ -59,6 +82,43 @@ protected:
                                                   services.Services(), setup);
         board->SetRareGemArt(pictures.get());
     }
+    // The board's rare-gem logic as the gem's own kind; a failure (and the test stops) when it is not.
+    template <typename Logic>
+    Logic* BoardGemLogic() {
+        auto* logic = dynamic_cast<Logic*>(board->GetRareGemLogic());
+        if (logic == nullptr) throw std::runtime_error("the board has another rare gem");
+        return logic;
+    }
+    // Starts a Voz'e Vor round whose rules report their laser shots to `log`; null when the
+    // board has no Voz'e Vor.
+    const Tavo::VozevorWidget* StartVozeVor(ShotLog& log) {
+        MakeBoard("vozevor");
+        vozevorRules = dynamic_cast<KruspCore::VozevorRGLogic*>(engine->GetRareDuduLogic()->GetActive());
+        auto* logic = dynamic_cast<Tavo::VozeVorRareGemLogic*>(board->GetRareGemLogic());
+        if (vozevorRules == nullptr || logic == nullptr) return nullptr;
+        vozevorRules->AddHandler(&log);
+        return logic->GetVozevorWidget();
+    }
+    // Hands the board the rare gems' default art, drawn as the build draws it.
+    void UseDefaultArt() {
+        for (const auto& picture : Tavo::DefaultAssets::MakeRareGemPictures()) {
+            const Tavo::GemArt::Canvas& canvas = picture.canvas;
+            auto image = MakePicture(canvas.width, canvas.height, picture.columns,
+                                     [&canvas](int x, int y) { return canvas.At(x, y); });
+            ASSERT_NE(image, nullptr) << picture.id;
+            image->mNumRows = picture.rows;
+            pictures->Add(picture.id, image);
+        }
+    }
+    // Plays the round until `moment` holds; false when the round ends or the ticks run out first.
+    template <typename Moment>
+    bool PlayUntil(Moment moment) {
+        for (int tick = 0; tick < kGemTickLimit && !board->HasHandedOver(); ++tick) {
+            Tick(tick);
+            if (moment()) return true;
+        }
+        return false;
+    }
     // One tick of the round, with touches now and then and the end music answered.
     void Tick(int tick) {
         if (tick % 7 == 0) IngameTest::TouchFirstMove(*board);
@@ -81,17 +141,13 @@ protected:
     std::unique_ptr<Tavo::OwnedImageSource> pictures;
     std::unique_ptr<KruspCore::KruspLogic> engine;
     std::unique_ptr<Tavo::GameBoard> board;
+    KruspCore::VozevorRGLogic* vozevorRules = nullptr;
 };
 
 TEST_F(RareGemDrawingGLTest, TheVozeVorsBoltsAndLaserShowWhereTheRulesPutThem) {
-    MakeBoard("vozevor");
-    auto* rules = dynamic_cast<KruspCore::VozevorRGLogic*>(engine->GetRareDuduLogic()->GetActive());
-    ASSERT_NE(rules, nullptr);
     ShotLog log;
-    rules->AddHandler(&log);
-    auto* logic = dynamic_cast<Tavo::VozeVorRareGemLogic*>(board->GetRareGemLogic());
-    ASSERT_NE(logic, nullptr);
-    const Tavo::VozevorWidget* widget = logic->GetVozevorWidget();
+    const Tavo::VozevorWidget* widget = StartVozeVor(log);
+    ASSERT_NE(widget, nullptr);
     bool boltsSeen = false;
     bool laserSeen = false;
     for (int tick = 0; tick < kGemTickLimit && !board->HasHandedOver() && !(boltsSeen && laserSeen); ++tick) {
@@ -123,7 +179,7 @@ TEST_F(RareGemDrawingGLTest, TheVozeVorsBoltsAndLaserShowWhereTheRulesPutThem) {
             laserSeen = true;
         }
     }
-    rules->RemoveHandler(&log);
+    vozevorRules->RemoveHandler(&log);
     EXPECT_TRUE(boltsSeen);
     EXPECT_TRUE(laserSeen);
 }
@@ -136,9 +192,7 @@ TEST_F(RareGemDrawingGLTest, TheRodudezIziruHorsesGallopAlongTheBottomRows) {
     ASSERT_NE(horses, nullptr);
     horses->mNumRows = 2;
     MakeBoard("rodudezIziru");
-    auto* logic = dynamic_cast<Tavo::RodudezIziruRareGemLogic*>(board->GetRareGemLogic());
-    ASSERT_NE(logic, nullptr);
-    const Tavo::RodudezIziruWidget* widget = logic->GetRodudezIziruWidget();
+    const Tavo::RodudezIziruWidget* widget = BoardGemLogic<Tavo::RodudezIziruRareGemLogic>()->GetRodudezIziruWidget();
     bool seen = false;
     for (int tick = 0; tick < kGemTickLimit && !board->HasHandedOver() && !seen; ++tick) {
         Tick(tick);
@@ -163,9 +217,7 @@ TEST_F(RareGemDrawingGLTest, TheRodudezIziruHorsesGallopAlongTheBottomRows) {
 
 TEST_F(RareGemDrawingGLTest, TheDazuzuzAzuriBeamsRunAlongTheDiagonalsOfTheBlast) {
     MakeBoard("dazuzuzAzuri");
-    auto* logic = dynamic_cast<Tavo::DazuzuzAzuriRareGemLogic*>(board->GetRareGemLogic());
-    ASSERT_NE(logic, nullptr);
-    const Tavo::DazuzuzAzuriWidget* widget = logic->GetDazuzuzAzuriWidget();
+    const Tavo::DazuzuzAzuriWidget* widget = BoardGemLogic<Tavo::DazuzuzAzuriRareGemLogic>()->GetDazuzuzAzuriWidget();
     bool seen = false;
     for (int tick = 0; tick < kGemTickLimit && !board->HasHandedOver() && !seen; ++tick) {
         Tick(tick);
@@ -189,6 +241,119 @@ TEST_F(RareGemDrawingGLTest, TheDazuzuzAzuriBeamsRunAlongTheDiagonalsOfTheBlast)
         seen = true;
     }
     EXPECT_TRUE(seen);
+}
+
+TEST_F(RareGemDrawingGLTest, WithTheDefaultArtTheVozeVorsBoltsHeadAndLaserArePictures) {
+    UseDefaultArt();
+    ShotLog log;
+    const Tavo::VozevorWidget* widget = StartVozeVor(log);
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(PlayUntil([&] { return widget->GetState() == 1 && widget->GetBoltStage() == 3; }));
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    // The left bolt's picture lies over its band: its blue edge beside the middle line, where the
+    // plain stand-in would be a flat (0, 128, 255).
+    EXPECT_TRUE(NearArt(Pixel(2, 4 * kGemCell + 2), Tavo::DefaultAssets::kVozeVorBoltColour));
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(2, 2), 0, 0, 0));
+    // A shot at a cell well away from the head.
+    ASSERT_TRUE(PlayUntil([&] {
+        if (widget->GetState() != 4 || widget->GetLasers().empty() || log.shots.empty() || widget->GetHead() == nullptr)
+            return false;
+        const auto [row, column] = log.shots.back();
+        const float dx = board->ColumnToX(column) - widget->GetHead()->eyeX;
+        const float dy = board->RowToY(row) - widget->GetHead()->eyeY;
+        return dx * dx + dy * dy > 48.0f * 48.0f;
+    }));
+    vozevorRules->RemoveHandler(&log);
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    // The head is drawn where it is: purple a little below its middle, whatever its turn.
+    const Tavo::CatHead* head = widget->GetHead();
+    const auto face = Pixel(static_cast<int>(head->positionX), static_cast<int>(head->positionY) + 14);
+    EXPECT_GT(face[2], face[1] + 60) << face[0] << "," << face[1] << "," << face[2];
+    EXPECT_GT(face[0], face[1] + 30) << face[0] << "," << face[1] << "," << face[2];
+    // The laser picture runs from the eye to the target: red at its edges (the stand-in's dots
+    // are grey), nothing red on the far side of the eye.
+    const auto [row, column] = log.shots.back();
+    const float ex = head->eyeX;
+    const float ey = head->eyeY;
+    const float dx = board->ColumnToX(column) - ex;
+    const float dy = board->RowToY(row) - ey;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    const auto reddish = [this](float x, float y) {
+        const auto p = Pixel(static_cast<int>(x), static_cast<int>(y));
+        return p[0] > p[1] + 60 && p[0] > p[2] + 60;
+    };
+    int redOnBeam = 0;
+    int redBehind = 0;
+    for (int step = 0; step <= 10; ++step) {
+        const float f = 0.5f + 0.04f * static_cast<float>(step);
+        for (const float side : {-5.0f, -3.0f, 3.0f, 5.0f}) {
+            const float ox = -dy / length * side;
+            const float oy = dx / length * side;
+            redOnBeam += reddish(ex + dx * f + ox, ey + dy * f + oy);
+            const float bx = ex - dx * f + ox;
+            const float by = ey - dy * f + oy;
+            if (bx >= 0 && bx < kGemBoard && by >= 0 && by < kGemBoard) redBehind += reddish(bx, by);
+        }
+    }
+    EXPECT_GT(redOnBeam, 8) << "row " << row << " column " << column;
+    EXPECT_EQ(redBehind, 0) << "row " << row << " column " << column;
+}
+
+TEST_F(RareGemDrawingGLTest, WithTheDefaultArtTheRodudezIziruHorsesAreTheGeneratedHorses) {
+    UseDefaultArt();
+    MakeBoard("rodudezIziru");
+    const Tavo::RodudezIziruWidget* widget = BoardGemLogic<Tavo::RodudezIziruRareGemLogic>()->GetRodudezIziruWidget();
+    ASSERT_TRUE(PlayUntil([&] {
+        const auto& running = widget->GetHorses();
+        return running.size() == 3 && running[1]->GetX() >= 2.0f * kGemCell && running[1]->GetX() < 4.0f * kGemCell;
+    }));
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    int seen = 0;
+    for (const auto& horse : widget->GetHorses()) {
+        // The middle of a cel is the horse's body.
+        const int x = static_cast<int>(horse->GetX()) + 16;
+        const int y = static_cast<int>(horse->GetY()) + 11;
+        if (x < 0 || x >= kGemBoard || y < 0 || y >= kGemBoard) continue;
+        EXPECT_TRUE(NearArt(Pixel(x, y), Tavo::DefaultAssets::kRodudezIziruHorseColour)) << x << "," << y;
+        ++seen;
+    }
+    EXPECT_GE(seen, 1);
+    // The cels are the picture's: 32 x 24, standing on the line of row 7.
+    EXPECT_FLOAT_EQ(widget->GetHorses()[1]->GetY(), 7.0f * kGemCell - 24.0f);
+}
+
+TEST_F(RareGemDrawingGLTest, WithTheDefaultArtTheDazuzuzAzuriFireballsArePictures) {
+    UseDefaultArt();
+    MakeBoard("dazuzuzAzuri");
+    const Tavo::DazuzuzAzuriWidget* widget = BoardGemLogic<Tavo::DazuzuzAzuriRareGemLogic>()->GetDazuzuzAzuriWidget();
+    const auto inside = [](float x, float y) { return x >= 8 && x < kGemBoard - 8 && y >= 8 && y < kGemBoard - 8; };
+    ASSERT_TRUE(PlayUntil([&] {
+        if (widget->GetFireballPhase() != 1) return false;
+        const auto& balls = widget->GetFireballs();
+        return std::any_of(balls.begin(), balls.end(),
+                           [&](const auto& ball) { return inside(ball.first, ball.second); });
+    }));
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    for (const auto& [fx, fy] : widget->GetFireballs()) {
+        if (!inside(fx, fy)) continue;
+        // The ball's fiery rim 5 pixels below its middle, outside where the stand-in's small gold
+        // square would be.
+        EXPECT_TRUE(NearArt(Pixel(static_cast<int>(fx), static_cast<int>(fy) + 5),
+                            Tavo::DefaultAssets::kDazuzuzAzuriFireColour, 40))
+            << fx << "," << fy;
+        break;
+    }
+}
+
+TEST_F(RareGemDrawingGLTest, WithTheDefaultArtTheZirorOvorShowsItsBeltAndCoin) {
+    UseDefaultArt();
+    MakeBoard("zirorOvor");
+    const Tavo::ZirorOvorWidget* widget = BoardGemLogic<Tavo::ZirorOvorRareGemLogic>()->GetZirorOvorWidget();
+    ASSERT_TRUE(PlayUntil([&] { return widget->GetState() == Tavo::ZirorOvorWidget::kBeltIntro; }));
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    // The belt sits in the middle of the board, its coin at the very middle.
+    EXPECT_TRUE(NearArt(Pixel(kGemBoard / 2, kGemBoard / 2), Tavo::DefaultAssets::kZirorOvorCoinColour));
+    EXPECT_TRUE(NearArt(Pixel(kGemBoard / 2 - 40, kGemBoard / 2), Tavo::DefaultAssets::kZirorOvorBeltColour));
 }
 
 }  // namespace

@@ -1,0 +1,255 @@
+#include "tools/assets/RareGemArt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace Tavo::DefaultAssets {
+
+namespace {
+
+using GemArt::Canvas;
+
+constexpr uint32_t RareGemArtOpaque(uint32_t rgb) { return 0xFF000000u | rgb; }
+
+// A colour a little lighter (amount > 0) or darker (amount < 0), alpha kept opaque.
+uint32_t RareGemArtShade(uint32_t rgb, float amount)
+{
+    auto channel = [amount](uint32_t value) {
+        const float v = static_cast<float>(value);
+        const float out = amount >= 0.0f ? v + (255.0f - v) * amount : v * (1.0f + amount);
+        return static_cast<uint32_t>(std::clamp(out, 0.0f, 255.0f));
+    };
+    return 0xFF000000u | channel(rgb >> 16 & 0xFF) << 16 | channel(rgb >> 8 & 0xFF) << 8 | channel(rgb & 0xFF);
+}
+
+// A soft spot fading from the middle.
+Canvas RareGemArtGlow(int size, uint32_t rgb)
+{
+    Canvas canvas(size, size);
+    GemArt::DrawShape(canvas, 0, 0, size, size, GemArt::Circle(1.0f), [rgb](float u, float v) {
+        // Solid in the middle fifth, fading to nothing at the rim.
+        const float alpha = std::clamp(1.25f * (1.0f - std::sqrt(u * u + v * v)), 0.0f, 1.0f);
+        return static_cast<uint32_t>(alpha * 255.0f) << 24 | rgb;
+    });
+    return canvas;
+}
+
+// The Voz'e Vor's head: a round face with two pointed ears and a glowing eye.
+Canvas RareGemArtCatHead(int size, bool outline)
+{
+    Canvas canvas(size, size);
+    const auto ears = [](float u, float v) {
+        const float x = std::fabs(u);
+        return v < -0.2f && v > -0.95f && x > 0.25f && x < 0.85f && (x - 0.25f) * 1.6f < v + 0.95f &&
+               (0.85f - x) * 1.6f < v + 0.95f + 0.4f;
+    };
+    const auto face = GemArt::Circle(0.7f, 0.0f, 0.2f);
+    if (outline) {
+        GemArt::DrawShape(canvas, 0, 0, size, size, [&](float u, float v) { return face(u, v) || ears(u, v); },
+                          [](float, float) { return RareGemArtOpaque(0x301050); });
+    }
+    const int inset = outline ? size / 16 : 0;
+    GemArt::DrawShape(canvas, inset, inset, size - 2 * inset, size - 2 * inset,
+                      [&](float u, float v) { return face(u, v) || ears(u, v); },
+                      [](float u, float v) {
+                          return RareGemArtShade(kVozeVorHeadColour, u + v < -0.6f ? 0.3f : 0.0f);
+                      });
+    GemArt::DrawShape(canvas, 0, 0, size, size, GemArt::Circle(0.18f, 0.0f, 0.15f),
+                      [](float, float) { return RareGemArtOpaque(0x60FF90); });
+    return canvas;
+}
+
+// A bolt of light along its length (vertical), its core white.
+Canvas RareGemArtBeam(int width, int height, uint32_t rgb)
+{
+    Canvas canvas(width, height);
+    GemArt::DrawShape(canvas, 0, 0, width, height, GemArt::Rectangle(-0.8f, -1.0f, 0.8f, 1.0f),
+                      [rgb](float u, float) { return std::fabs(u) < 0.3f ? 0xFFFFFFFFu : RareGemArtOpaque(rgb); });
+    return canvas;
+}
+
+// The portal: a ring of light, white so the widget can tint it.
+Canvas RareGemArtPortal(int size)
+{
+    Canvas canvas(size, size);
+    GemArt::DrawShape(canvas, 0, 0, size, size, GemArt::Ring(0.45f, 0.95f), [](float u, float v) {
+        const float d = std::sqrt(u * u + v * v);
+        const float alpha = std::clamp(1.3f - std::fabs(d - 0.7f) * 3.0f, 0.2f, 1.0f);
+        return static_cast<uint32_t>(alpha * 255.0f) << 24 | 0xFFFFFFu;
+    });
+    return canvas;
+}
+
+// The galloping horses: columns x rows cels, the legs reaching a little further each cel.
+Canvas RareGemArtHorses(int celWidth, int celHeight, int columns, int rows)
+{
+    Canvas canvas(celWidth * columns, celHeight * rows);
+    const float pi = std::numbers::pi_v<float>;
+    for (int cel = 0; cel < columns * rows; ++cel) {
+        const float stride = 0.35f * std::sin(2.0f * pi * static_cast<float>(cel) / static_cast<float>(columns * rows));
+        const auto horse = [stride](float u, float v) {
+            const bool body = (u / 0.6f) * (u / 0.6f) + ((v + 0.05f) / 0.3f) * ((v + 0.05f) / 0.3f) <= 1.0f;
+            const bool neck = u > 0.35f && u < 0.65f && v > -0.7f && v < -0.1f;
+            const bool head = (u - 0.75f) * (u - 0.75f) / 0.04f + (v + 0.65f) * (v + 0.65f) / 0.02f <= 1.0f;
+            const bool tail = u < -0.5f && u > -0.9f && std::fabs(v + 0.15f + 0.5f * (u + 0.5f)) < 0.08f;
+            const auto leg = [u, v](float at, float swing) {
+                return v > 0.1f && v < 0.95f && std::fabs(u - at - swing * (v - 0.1f)) < 0.07f;
+            };
+            return body || neck || head || tail || leg(0.35f, stride) || leg(0.25f, -stride) || leg(-0.3f, -stride) ||
+                   leg(-0.4f, stride);
+        };
+        GemArt::DrawShape(canvas, cel % columns * celWidth, cel / columns * celHeight, celWidth, celHeight, horse,
+                          [](float, float v) {
+                              return RareGemArtShade(kRodudezIziruHorseColour, v < -0.6f ? -0.3f : 0.0f);
+                          });
+    }
+    return canvas;
+}
+
+// The champion's belt with its coin in the middle.
+Canvas RareGemArtBelt(int width, int height)
+{
+    Canvas canvas(width, height);
+    GemArt::DrawShape(canvas, 0, 0, width, height, GemArt::Rectangle(-1.0f, -0.45f, 1.0f, 0.45f),
+                      [](float, float v) {
+                          return RareGemArtShade(kZirorOvorBeltColour, std::fabs(v) > 0.3f ? -0.35f : 0.0f);
+                      });
+    const int coin = height;
+    GemArt::DrawShape(canvas, (width - coin) / 2, 0, coin, coin, GemArt::Circle(0.95f), [](float u, float v) {
+        return u * u + v * v > 0.55f ? RareGemArtShade(kZirorOvorCoinColour, -0.25f)
+                                     : RareGemArtOpaque(kZirorOvorCoinColour);
+    });
+    return canvas;
+}
+
+// The kangaroo boxer, its gloves held as the pose asks: 0 idle, 1 left, 2 right, 3 both high.
+Canvas RareGemArtKangaroo(int size, int pose)
+{
+    Canvas canvas(size, size);
+    const float left = pose == 1 ? -0.95f : -0.55f;
+    const float right = pose == 2 ? 0.95f : 0.55f;
+    const float gloveV = pose == 3 ? -0.75f : -0.2f;
+    GemArt::DrawShape(
+        canvas, 0, 0, size, size,
+        [](float u, float v) {
+            const bool body = (u / 0.4f) * (u / 0.4f) + ((v - 0.3f) / 0.6f) * ((v - 0.3f) / 0.6f) <= 1.0f;
+            const bool head = u * u + (v + 0.55f) * (v + 0.55f) <= 0.07f;
+            const bool ears = std::fabs(std::fabs(u) - 0.15f) < 0.06f && v < -0.6f && v > -0.95f;
+            return body || head || ears;
+        },
+        [](float, float) { return RareGemArtOpaque(kZirorOvorKangarooColour); });
+    for (const float at : {left, right}) {
+        GemArt::DrawShape(canvas, 0, 0, size, size, GemArt::Circle(0.16f, at * 0.8f, gloveV),
+                          [](float, float) { return RareGemArtOpaque(0xD02020); });
+    }
+    return canvas;
+}
+
+// The tip panel: a rounded dark panel with a coin on its left.
+Canvas RareGemArtTip(int width, int height)
+{
+    Canvas canvas(width, height);
+    GemArt::DrawShape(canvas, 0, 0, width, height, GemArt::Rectangle(-1.0f, -1.0f, 1.0f, 1.0f),
+                      [](float, float) { return 0xE0202838u; });
+    GemArt::DrawShape(canvas, height / 4, height / 4, height / 2, height / 2, GemArt::Circle(0.95f),
+                      [](float, float) { return RareGemArtOpaque(kZirorOvorCoinColour); });
+    return canvas;
+}
+
+// The phoenix: a fireball with two swept wings.
+Canvas RareGemArtPhoenix(int size)
+{
+    Canvas canvas(size, size);
+    GemArt::DrawShape(
+        canvas, 0, 0, size, size,
+        [](float u, float v) {
+            const bool ball = u * u + v * v <= 0.3f;
+            const float x = std::fabs(u);
+            const bool wing = x > 0.4f && x < 0.98f && v < 0.1f && v > -0.2f - 0.8f * (x - 0.4f);
+            return ball || wing;
+        },
+        [](float u, float v) {
+            const float d = std::sqrt(u * u + v * v);
+            return d < 0.3f ? RareGemArtOpaque(0xFFE060) : RareGemArtOpaque(kDazuzuzAzuriFireColour);
+        });
+    return canvas;
+}
+
+// A feather: a long leaf shape with its quill down the middle.
+Canvas RareGemArtFeather(int width, int height, uint32_t rgb)
+{
+    Canvas canvas(width, height);
+    GemArt::DrawShape(
+        canvas, 0, 0, width, height,
+        [](float u, float v) { return std::fabs(u) <= 0.9f * std::sqrt(std::max(0.0f, 1.0f - v * v)) && v < 0.95f; },
+        [rgb](float u, float) { return std::fabs(u) < 0.12f ? RareGemArtShade(rgb, 0.6f) : RareGemArtOpaque(rgb); });
+    return canvas;
+}
+
+}  // namespace
+
+Canvas MakeHorseshoe(int size)
+{
+    Canvas canvas(size, size);
+    GemArt::DrawShape(
+        canvas, 0, 0, size, size,
+        [](float u, float v) {
+            const float d = std::sqrt(u * u + v * v);
+            return d > 0.5f && d < 0.9f && v > -0.45f;
+        },
+        [](float, float v) { return v > 0.6f ? 0xFFF0F4F8u : RareGemArtOpaque(kHorseshoeColour); });
+    return canvas;
+}
+
+std::vector<RareGemPicture> MakeRareGemPictures()
+{
+    std::vector<RareGemPicture> out;
+    auto add = [&out](const char* id, const char* path, Canvas canvas, int columns = 1, int rows = 1) {
+        out.push_back({id, std::string("images/raregems/") + path, columns, rows, std::move(canvas)});
+    };
+    // Voz'e Vor: the head and its parts, the portal it comes through, its laser and its bolts.
+    add(".cateye.head", "cateye_head.png", RareGemArtCatHead(64, true));
+    add(".cateye.head.main", "cateye_head_main.png", RareGemArtCatHead(64, false));
+    add(".cateye.head.pulse", "cateye_head_pulse.png", RareGemArtGlow(48, 0xC080FF));
+    add(".cateye.head.glow", "cateye_head_glow.png", RareGemArtGlow(16, 0x60FF90));
+    add(".cateye.head.sparkle", "cateye_head_sparkle.png", [] {
+        Canvas spark(16, 16);
+        GemArt::DrawShape(spark, 0, 0, 16, 16, GemArt::Polygon(4, 0.95f, 0.25f, 0.0f),
+                          [](float, float) { return 0xFFFFFFFFu; });
+        return spark;
+    }());
+    add(".cateye.introFX", "cateye_portal.png", RareGemArtPortal(48));
+    add(".cateye.laser", "cateye_laser.png", RareGemArtBeam(6, 32, kVozeVorLaserColour));
+    add(".cateye.bolt", "cateye_bolt.png", RareGemArtBeam(8, 32, kVozeVorBoltColour));
+    // Rodudez Iziru: the galloping horses (4 cels a row, 2 rows) and the horseshoe.
+    add(".steed.horses", "steed_horses.png", RareGemArtHorses(32, 24, 4, 2), 4, 2);
+    add(".steed.horseshoe", "steed_horseshoe.png", MakeHorseshoe(32));
+    // Ziror Ovor: the boxer in its poses, the champion's belt with its coin, the tip.
+    add(".kangatainer.Idle", "kangatainer_idle.png", RareGemArtKangaroo(64, 0));
+    add(".kangatainer.intro", "kangatainer_intro.png", RareGemArtKangaroo(64, 3));
+    add(".kangatainer.prestige", "kangatainer_prestige.png", RareGemArtKangaroo(64, 3));
+    add(".kangatainer.leftLightAttack1", "kangatainer_left1.png", RareGemArtKangaroo(64, 1));
+    add(".kangatainer.leftLightAttack2", "kangatainer_left2.png", RareGemArtKangaroo(64, 1));
+    add(".kangatainer.rightLightAttack1", "kangatainer_right1.png", RareGemArtKangaroo(64, 2));
+    add(".kangatainer.rightLightAttack2", "kangatainer_right2.png", RareGemArtKangaroo(64, 2));
+    add(".kangatainer.medAttack1", "kangatainer_med1.png", RareGemArtKangaroo(64, 1));
+    add(".kangatainer.medAttack2", "kangatainer_med2.png", RareGemArtKangaroo(64, 2));
+    add("ZirorovorBelt.prestigeBelt", "zirorovor_belt.png", RareGemArtBelt(96, 32));
+    add(".Tip", "zirorovor_tip.png", RareGemArtTip(96, 40));
+    // Dazuzuz Azuri: the phoenix, its fireballs and their corona and the prize feathers.
+    add(".phoenix.main", "phoenix_main.png", RareGemArtPhoenix(64));
+    add(".phoenix.fireball", "phoenix_fireball.png", [] {
+        Canvas ball(16, 16);
+        GemArt::DrawShape(ball, 0, 0, 16, 16, GemArt::Circle(0.95f), [](float u, float v) {
+            return u * u + v * v < 0.3f ? RareGemArtOpaque(0xFFF0A0) : RareGemArtOpaque(kDazuzuzAzuriFireColour);
+        });
+        return ball;
+    }());
+    add("phoenix.corona", "phoenix_corona.png", RareGemArtGlow(32, kDazuzuzAzuriFireColour));
+    add(".phoenix.feather", "phoenix_feather.png", RareGemArtFeather(12, 40, kFeatherColour));
+    add(".phoenix.feather.gold", "phoenix_feather_gold.png", RareGemArtFeather(12, 40, kGoldFeatherColour));
+    return out;
+}
+
+}  // namespace Tavo::DefaultAssets

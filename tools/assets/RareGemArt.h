@@ -1,0 +1,42 @@
+#pragma once
+
+// The rare gems' default art: the pictures each gem's board widget asks for by its scene path
+// (".cateye.laser", ".steed.horses", ...), drawn by our own code. The catalogue puts each under
+// that path as its manifest id, in the game-core group every round loads (the program has no
+// per-gem group loading yet); a widget that finds none draws its plain stand-in instead.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/assets/GemArt.h"
+
+namespace Tavo::DefaultAssets {
+
+struct RareGemPicture {
+    std::string id;     // the scene path its widget looks up
+    std::string path;   // path in the bundle
+    int columns = 1;    // cels of a strip or sheet
+    int rows = 1;
+    GemArt::Canvas canvas;
+};
+
+// The main colours of the pictures, as 0xRRGGBB, so a read-back can tell them apart.
+constexpr uint32_t kVozeVorHeadColour = 0x7030C0;
+constexpr uint32_t kVozeVorLaserColour = 0xFF3030;
+constexpr uint32_t kVozeVorBoltColour = 0x40C0FF;
+constexpr uint32_t kRodudezIziruHorseColour = 0x8C4A1C;
+constexpr uint32_t kHorseshoeColour = 0xB8C0CC;
+constexpr uint32_t kZirorOvorBeltColour = 0xD09020;
+constexpr uint32_t kZirorOvorCoinColour = 0xFFE060;
+constexpr uint32_t kZirorOvorKangarooColour = 0xB07040;
+constexpr uint32_t kDazuzuzAzuriFireColour = 0xFF7010;
+constexpr uint32_t kFeatherColour = 0xE03020;
+constexpr uint32_t kGoldFeatherColour = 0xFFD040;
+
+// The horseshoe, silver with a bright rim at its bottom (the blazing steed's too).
+GemArt::Canvas MakeHorseshoe(int size);
+// Every rare-gem picture, in catalogue order.
+std::vector<RareGemPicture> MakeRareGemPictures();
+
+}  // namespace Tavo::DefaultAssets
