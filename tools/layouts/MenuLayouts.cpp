@@ -128,7 +128,7 @@ Layout MainMenu()
     layout.root.Add(AlertNode("Alert_Events", 600, 165));
     layout.root.Add(Panel("Download_Indicator", 580, 880, 40, 40, kMenuGold));
     // The message center's button, shown while the message center is available.
-    layout.root.Add(ButtonNode("Btn_MessageCenter", "Text_MessageCenter", "INBOX", 80, 760, 120, 60, kMenuGreen)
+    layout.root.Add(ButtonNode("Btn_MessageCenter", "Text_MessageCenter", "INBOX", 560, 300, 120, 60, kMenuGreen)
                         .Set("visible", false));
     // The game-mode chooser over the pages (its own layout, Scene_Mainmenu/Layer_PlayMode.csb).
     LayoutNode playMode = Make("ProjectNode", "Node_PlayMode");

@@ -55,7 +55,7 @@ TEST_F(MessageCenterFlowTest, TheServersMessageIsCountedOnTheInboxButtonAndShown
     // The list request follows the configuration: ten seconds of frames let it land on a busy
     // machine. INBOX at (80, 760) in the menu's design, (80, 200) in the window.
     const std::string failure =
-        RunProgram("wait MainMenu\nframes 600\ntexts " + At("menu.txt") + "\ntap 80 200\nwait Dialog\nframes 30\ntexts " +
+        RunProgram("wait MainMenu\nframes 600\ntexts " + At("menu.txt") + "\ntap 560 660\nwait Dialog\nframes 30\ntexts " +
                    At("inbox.txt") + "\nshot " + At("inbox.png") + "\n");
     ASSERT_EQ(failure, "");
     const auto menu = ReadScreenTexts(At("menu.txt"));
