@@ -45,6 +45,19 @@ void WinJXApp::OnDailyChallengeMissingClosed(const std::string& buttonId)
         SetGameState(kStateMainMenu);
 }
 
+void WinJXApp::EnterNewDailyChallenge()
+{
+    IDailyChallenge* challenge = mServices.data ? mServices.data->GetDailyChallenge(0) : nullptr;
+    if (!challenge)
+        return;
+    challenge->SelectCurrentChallenge();
+    challenge->Activate();
+    if (mServices.screens)
+        mServices.screens->CloseAllPopups();
+    // The open page goes (its deletion waits for the loop) and the new one shows the new challenge.
+    SwitchGameState(kStateDailyChallenge);
+}
+
 void WinJXApp::SetDailyChallengeSelection(const std::string& name)
 {
     mDailyChallengeSelection = name;

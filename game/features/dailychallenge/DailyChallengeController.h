@@ -29,6 +29,9 @@ public:
     virtual int GetGameState() const = 0;
     virtual int GetPreviousGameState() const = 0;
     virtual void SetGameState(int state) = 0;
+    // The waiting challenge becomes current and active, and the daily-challenge state is entered
+    // again: a new screen replaces the one that asked, which must not be touched afterwards.
+    virtual void EnterNewChallenge() = 0;
 
     virtual int64_t GetCoinBalance() const = 0;
     // Spends coins with the tracking texts of a retry; false when the wallet refused.

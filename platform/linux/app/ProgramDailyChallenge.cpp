@@ -138,6 +138,12 @@ void ProgramDailyChallenge::SetGameState(int state)
         mApp->SetGameState(state);
 }
 
+void ProgramDailyChallenge::EnterNewChallenge()
+{
+    if (mApp)
+        mApp->EnterNewDailyChallenge();
+}
+
 int64_t ProgramDailyChallenge::GetCoinBalance() const
 {
     return CurrencyManager::GetInstance().GetBalance(0);

@@ -60,6 +60,7 @@ public:
     int GetGameState() const override;
     int GetPreviousGameState() const override;
     void SetGameState(int state) override;
+    void EnterNewChallenge() override;
     int64_t GetCoinBalance() const override;
     bool SpendCoins(int64_t amount, const std::string& attemptsText) override;
     void ShowOutOfCoins() override;

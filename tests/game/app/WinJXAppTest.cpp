@@ -449,6 +449,16 @@ TEST_F(WinJXAppTest, DailyChallengeButtonConfigurationAndServerSettings)
     EXPECT_TRUE(JournalHas(j, "sound.Play_DC_PlayButton"));
     EXPECT_EQ(challenge.activations, 2);
 
+    // A new challenge from inside the daily challenge: selected, activated, and the state entered
+    // again with a new page in place of the open one.
+    const auto made = std::count(j.begin(), j.end(), std::string("created DailyChallengeScreen"));
+    app.EnterNewDailyChallenge();
+    EXPECT_EQ(challenge.reselections, 1);
+    EXPECT_EQ(challenge.activations, 3);
+    EXPECT_EQ(app.GetGameState(), Tavo::kStateDailyChallenge);
+    EXPECT_EQ(app.GetSceneState().previousState, Tavo::kStateDailyChallenge);
+    EXPECT_EQ(std::count(j.begin(), j.end(), std::string("created DailyChallengeScreen")), made + 1);
+
     // "default" stands for the value under "default"; other spellings are values of their own.
     const std::pair<const char*, const char*> values[] = {{"a", "x"}, {"b", "D"}, {"c", "Default"}, {"zz", ""}};
     for (const auto& [key, value] : values) {
@@ -465,7 +475,7 @@ TEST_F(WinJXAppTest, DailyChallengeButtonConfigurationAndServerSettings)
 
     app.SetDailyChallengeSelection("none");
     EXPECT_EQ(challenge.selection, "none");
-    EXPECT_EQ(challenge.reselections, 1);
+    EXPECT_EQ(challenge.reselections, 2);
     EXPECT_EQ(app.GetDailyChallengeSelection(), "none");
 }
 

@@ -207,6 +207,14 @@ public:
         previousState = state;
         state = next;
     }
+    void EnterNewChallenge() override
+    {
+        challenge.SelectCurrentChallenge(true);
+        challenge.Activate();
+        previousState = state;
+        state = 13;
+        ++newChallengeEntries;
+    }
     int64_t GetCoinBalance() const override { return coins; }
     bool SpendCoins(int64_t amount, const std::string& attemptsText) override
     {
@@ -242,6 +250,7 @@ public:
     int playerSaves = 0;
     int adRetriesTracked = 0;
     int unloads = 0;
+    int newChallengeEntries = 0;
 };
 
 } // namespace DcTest

@@ -161,6 +161,24 @@ TEST_F(DailyChallengeScreenTest, ATapSkipsTheRevealAndNoChallengeLeadsBack)
     EXPECT_EQ(game.state, 6);
 }
 
+TEST_F(DailyChallengeScreenTest, NewChallengeButtonEntersTheWaitingChallengeOnANewPage)
+{
+    DcTest::Load(game.challenge, DcTest::Reply({DcTest::Entry("c", 0, 5000, kChallenge), DcTest::Entry("d", 0, 5000)}));
+    game.previousState = 8;  // back from a round: the waiting challenge is only announced
+    Open();
+    ASSERT_EQ(game.challenge.GetCurrentId(), "c");
+    EXPECT_TRUE(screen->OnMessage("Play_Daily_Challenge"));
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, "NEW CHALLENGE!");
+    EXPECT_EQ(popups[0].positiveId, "NEW_DC");
+    screen->OnPopupButton("NEW_DC");
+    EXPECT_EQ(game.newChallengeEntries, 1);
+    EXPECT_EQ(game.challenge.GetCurrentId(), "d");
+    EXPECT_TRUE(game.challenge.IsActive());
+    EXPECT_EQ(game.state, 13);
+    EXPECT_EQ(game.previousState, 13);
+}
+
 // ---- drawn under headless EGL ----
 
 class DailyChallengeScreenGLTest : public DailyChallengeScreenTest {
