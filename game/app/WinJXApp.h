@@ -503,4 +503,11 @@ private:
 #endif
 };
 
+// The main menu's daily-challenge button, once the feature is unlocked: while the server prohibits
+// the daily challenge for this version of the game the update prompt says so; otherwise the
+// application's daily-challenge entry (into a ready challenge, or the popup that it could not be had).
+void OpenDailyChallengeFromMenu(WinJXApp& app);
+// A current challenge is selected.
+bool IsDailyChallengeReady(const WinJXApp& app);
+
 } // namespace Tavo

@@ -106,7 +106,7 @@ void ProgramMenus::Install()
         ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance();
         return challenge != nullptr && challenge->IsRunning();
     };
-    f.enterDailyChallenge = [this] { mApp.ToggleDailyChallenge(0); };
+    f.enterDailyChallenge = [this] { OpenDailyChallengeFromMenu(mApp); };
 
     GetMainMenuServices() = MainMenuServices();
     GetMainMenuServices().showPendingRatePrompt = [] { return RateMyAppManager::GetInstance().ShowIfPending(); };

@@ -406,6 +406,8 @@ TEST_F(WinJXAppTest, DailyChallengeButtonConfigurationAndServerSettings)
         void Activate() override { ++activations; }
         void SetSelection(const std::string& name) override { selection = name; }
         void SelectCurrentChallenge() override { ++reselections; }
+        std::string GetProhibitedReason() const override { return prohibited; }
+        std::string prohibited = "allowed";
         std::string GetConfigValue(const std::string& key) const override
         {
             auto it = config.find(key);
@@ -458,6 +460,27 @@ TEST_F(WinJXAppTest, DailyChallengeButtonConfigurationAndServerSettings)
     EXPECT_EQ(app.GetGameState(), Tavo::kStateDailyChallenge);
     EXPECT_EQ(app.GetSceneState().previousState, Tavo::kStateDailyChallenge);
     EXPECT_EQ(std::count(j.begin(), j.end(), std::string("created DailyChallengeScreen")), made + 1);
+
+    // The menu's button: while the server prohibits the daily challenge, also with an empty reason,
+    // the update prompt and no state change; allowed, the challenge opens.
+    app.SetGameState(Tavo::kStateMainMenu);
+    EXPECT_TRUE(Tavo::IsDailyChallengeReady(app));
+    for (const char* reason : {"update-required", ""}) {
+        challenge.prohibited = reason;
+        const size_t popupsBefore = rig->screens.popups.size();
+        Tavo::OpenDailyChallengeFromMenu(app);
+        ASSERT_EQ(rig->screens.popups.size(), popupsBefore + 1) << reason;
+        EXPECT_EQ(rig->screens.popups.back().title, "UPDATE AVAILABLE!");
+        EXPECT_EQ(rig->screens.popups.back().message,
+                  "There are new and exciting Daily Challenges in the latest update. Go get it!");
+        EXPECT_EQ(app.GetGameState(), Tavo::kStateMainMenu);
+    }
+    challenge.prohibited = "allowed";
+    Tavo::OpenDailyChallengeFromMenu(app);
+    EXPECT_EQ(app.GetGameState(), Tavo::kStateDailyChallenge);
+    challenge.ready = false;
+    EXPECT_FALSE(Tavo::IsDailyChallengeReady(app));
+    challenge.ready = true;
 
     // "default" stands for the value under "default"; other spellings are values of their own.
     const std::pair<const char*, const char*> values[] = {{"a", "x"}, {"b", "D"}, {"c", "Default"}, {"zz", ""}};
