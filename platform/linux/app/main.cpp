@@ -410,6 +410,7 @@ int main(int argc, char** argv)
         dailyChallenge.SetApp(&app);
         screens.SetApp(&app);
         rareGems.SetApp(&app);
+        dailyChallenge.SetInventory(nullptr, &rareGems);
         screens.SetRareGems(&rareGems);
         Tavo::AppDriver* driver = app.GetAppDriver();
         if (!driver) {
