@@ -39,6 +39,8 @@ public:
     // The out-of-currency popup for coins, source "DAILY_CHALLENGE".
     virtual void ShowOutOfCoins() = 0;
 
+    // An ad network is there and has a rewarded ad ready: only then is the ad retry offered.
+    virtual bool CanShowRewardedAd() const = 0;
     // A rewarded ad for the daily challenge (placement "DailyChallenge"); `done` is told once,
     // on the main thread, whether the player watched it to the end.
     virtual void ShowRewardedAd(std::function<void(bool success)> done) = 0;

@@ -74,6 +74,8 @@ public:
     int64_t GetCoinBalance() const override;
     bool SpendCoins(int64_t amount, const std::string& attemptsText) override;
     void ShowOutOfCoins() override;
+    // No ad network in this program yet: the ad retry is never offered.
+    bool CanShowRewardedAd() const override { return false; }
     void ShowRewardedAd(std::function<void(bool success)> done) override { done(false); }
     void TrackAdRetry() override {}
     double GetLifetimeSpend() const override { return 0.0; }

@@ -234,7 +234,7 @@ void DailyChallengeScreen::SetRetry(int32_t attempts, int32_t price)
     mAttempts = attempts;
     mRetryCost = price;
     const bool first = attempts == 0;
-    const bool ads = !first && price > 0 && mHost.canWatchAd && mHost.canWatchAd();
+    const bool ads = !first && price > 0 && mControllerHost.CanShowRewardedAd();
     Show(mLayout.PlayButton(), first);
     Show(mLayout.RetryButton(), !first);
     Show(mLayout.WatchAdButton(), ads);

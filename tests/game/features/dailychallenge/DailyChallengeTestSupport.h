@@ -225,6 +225,7 @@ public:
         return true;
     }
     void ShowOutOfCoins() override { ++outOfCoins; }
+    bool CanShowRewardedAd() const override { return adReady; }
     void ShowRewardedAd(std::function<void(bool)> done) override { pendingAd = std::move(done); }
     void TrackAdRetry() override { ++adRetriesTracked; }
     double GetLifetimeSpend() const override { return lifetimeSpend; }
@@ -246,6 +247,7 @@ public:
     std::vector<std::string> reports;
     std::vector<std::string> playedGems;
     std::function<void(bool)> pendingAd;
+    bool adReady = true;
     int outOfCoins = 0;
     int playerSaves = 0;
     int adRetriesTracked = 0;

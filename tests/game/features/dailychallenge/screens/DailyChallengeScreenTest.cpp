@@ -134,6 +134,12 @@ TEST_F(DailyChallengeScreenTest, AfterARoundTheRevealLightsTheNewTiersAndTheRetr
     screen->OnPopupButton("BANK_RG");
     EXPECT_EQ(game.reports, (std::vector<std::string>{"1 true"}));
     EXPECT_EQ(TextAt(".DC_Prizes.your_score.go_score"), "70,000");
+    // The ad retry is offered beside the coin retry only while an ad can be shown.
+    EXPECT_TRUE(Visible(".DC_Footer.DC_WatchAD"));
+    game.adReady = false;
+    screen->GetController().RefreshScreen();
+    EXPECT_FALSE(Visible(".DC_Footer.DC_WatchAD"));
+    EXPECT_TRUE(Visible(".DC_Footer.DC_Retry_BTN"));
 
     // A retry with the coins for it.
     EXPECT_TRUE(screen->OnMessage("Retry_Daily_Challenge"));
