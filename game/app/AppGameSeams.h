@@ -119,6 +119,9 @@ public:
     // An empty name or "none" clears the selection.
     virtual void SetSelection(const std::string& name) = 0;
     virtual void SelectCurrentChallenge() = 0;
+    // The server's word on this version of the game playing the daily challenge: "allowed", or
+    // why not (from "$.dailyChallengesProhibitedReason").
+    virtual std::string GetProhibitedReason() const { return "allowed"; }
     // The value under the key in its configuration (empty when absent).
     virtual std::string GetConfigValue(const std::string& key) const = 0;
 };

@@ -1,5 +1,6 @@
 #include "game/app/WinJXApp.h"
 
+#include <chrono>
 #include <ctime>
 
 #include "TavoAppFramework/app/AppDriver.h"
@@ -19,6 +20,7 @@
 #include "game/app/WeeklyLeaderboardHost.h"
 #include "game/app/DesignResolution.h"
 #include "game/app/EventsWebView.h"
+#include "game/app/UpdateDialogManager.h"
 #include "game/data/InventorySyncManager.h"
 #include "game/features/boosts/BoostAssets.h"
 #include "game/features/boosts/BoostServices.h"
@@ -63,6 +65,13 @@ WinJXApp::WinJXApp(AppPlatform platform, WinJXAppServices services)
     });
     gWinJXApp = this;
     mContentReadyEvent.Add(Delegate0(this, &WinJXApp::OnContentReady));
+    // The update prompt shows through this app's screens and opens the store page through it.
+    UpdateDialogManager::GetInstance().Configure(
+        mServices.screens, [this](const std::string& url) { return OpenURL(url, false); }, [] {
+            return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::steady_clock::now().time_since_epoch())
+                                             .count());
+        });
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     mBoardCheats = std::make_unique<AppBoardCheatServices>(*this);
 #endif
@@ -99,6 +108,7 @@ WinJXApp::WinJXApp(AppPlatform platform, WinJXAppServices services)
 WinJXApp::~WinJXApp()
 {
     mContentReadyEvent.Remove(Delegate0(this, &WinJXApp::OnContentReady));
+    UpdateDialogManager::GetInstance().Reset();
     if (AppDriver* driver = GetAppDriver())
         driver->mOpenUrlListeners.Remove(Delegate1wRet<bool, const TavoURL&>(this, &WinJXApp::OnOpenURL));
     mEventsWebView.reset();

@@ -302,6 +302,9 @@ public:
     // otherwise into a ready challenge, or a popup when it could not be had.
     void ToggleDailyChallenge(int32_t which);
     void OnDailyChallengeMissingClosed(const std::string& buttonId);
+    // The challenge that was waiting becomes current and is activated, and the daily-challenge
+    // state is entered again even from inside it: a new page replaces the open one.
+    void EnterNewDailyChallenge();
     void SetDailyChallengeSelection(const std::string& name);
     const std::string& GetDailyChallengeSelection() const { return mDailyChallengeSelection; }
     // The configuration value; a value of exactly "default" stands for the value under "default".
@@ -413,6 +416,8 @@ private:
     void OnContentReady() { mContentReady = true; }
     void SetupEngine();
     void EnterGameState(int32_t state);
+    // The state change itself, also into the state the app is in already.
+    void SwitchGameState(int32_t state);
     void DropCurrentScreen();
     void StepContentReload();
     void ReportDownloadSpeed();
@@ -507,5 +512,12 @@ private:
     std::unique_ptr<IBoardCheatServices> mBoardCheats;
 #endif
 };
+
+// The main menu's daily-challenge button, once the feature is unlocked: while the server prohibits
+// the daily challenge for this version of the game the update prompt says so; otherwise the
+// application's daily-challenge entry (into a ready challenge, or the popup that it could not be had).
+void OpenDailyChallengeFromMenu(WinJXApp& app);
+// A current challenge is selected.
+bool IsDailyChallengeReady(const WinJXApp& app);
 
 } // namespace Tavo

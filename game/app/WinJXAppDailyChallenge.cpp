@@ -1,6 +1,7 @@
 // The daily-challenge button and configuration of the application.
 
 #include "game/app/WinJXApp.h"
+#include "game/app/UpdateDialogManager.h"
 
 namespace Tavo {
 
@@ -21,7 +22,7 @@ void WinJXApp::ToggleDailyChallenge(int32_t which)
     }
     if (!challenge)
         return;
-    if (challenge->IsReady() && !challenge->NeedsRefresh()) {
+    if (IsDailyChallengeReady(*this) && !challenge->NeedsRefresh()) {
         if (GetGameState() != kStateGame && mServices.sound)
             mServices.sound->PostEvent("Play_DC_PlayButton");
         challenge->Activate();
@@ -45,6 +46,19 @@ void WinJXApp::OnDailyChallengeMissingClosed(const std::string& buttonId)
         SetGameState(kStateMainMenu);
 }
 
+void WinJXApp::EnterNewDailyChallenge()
+{
+    IDailyChallenge* challenge = mServices.data ? mServices.data->GetDailyChallenge(0) : nullptr;
+    if (!challenge)
+        return;
+    challenge->SelectCurrentChallenge();
+    challenge->Activate();
+    if (mServices.screens)
+        mServices.screens->CloseAllPopups();
+    // The open page goes (its deletion waits for the loop) and the new one shows the new challenge.
+    SwitchGameState(kStateDailyChallenge);
+}
+
 void WinJXApp::SetDailyChallengeSelection(const std::string& name)
 {
     mDailyChallengeSelection = name;
@@ -61,6 +75,25 @@ std::string WinJXApp::GetDailyChallengeConfigValue(const std::string& key) const
         return std::string();
     std::string value = challenge->GetConfigValue(key);
     return value == "default" ? challenge->GetConfigValue("default") : value;
+}
+
+void OpenDailyChallengeFromMenu(WinJXApp& app)
+{
+    IConnectedData* data = app.GetServices().data;
+    IDailyChallenge* challenge = data ? data->GetDailyChallenge(0) : nullptr;
+    if (challenge && challenge->GetProhibitedReason() != "allowed") {
+        UpdateDialogManager::GetInstance().ShowOptionalUpdate(
+            L"There are new and exciting Daily Challenges in the latest update. Go get it!", false);
+        return;
+    }
+    app.ToggleDailyChallenge(0);
+}
+
+bool IsDailyChallengeReady(const WinJXApp& app)
+{
+    IConnectedData* data = app.GetServices().data;
+    IDailyChallenge* challenge = data ? data->GetDailyChallenge(0) : nullptr;
+    return challenge && challenge->IsReady();
 }
 
 } // namespace Tavo

@@ -23,7 +23,11 @@ void WinJXApp::SetGameState(int32_t state)
         mServices.screens->CloseAllPopups();
     if (state == mSceneState.gameState)
         return;
+    SwitchGameState(state);
+}
 
+void WinJXApp::SwitchGameState(int32_t state)
+{
     SetCrashReportValue("CurrentRareGem", "", true);
     SetCrashReportValue("CurrentState", GetGameStateName(state), true);
     SetCrashReportValue("PrevState", GetGameStateName(mSceneState.gameState), true);

@@ -6,7 +6,7 @@
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/core/support/GemColors.h"
 #include "game/core/support/IErrorLogger.h"
-#include "game/features/dailychallenge/DailyChallengeConfigValidator.h"
+#include "game/core/config/DailyChallengeConfigValidator.h"
 #include "game/features/dailychallenge/DailyChallengeEntry.h"
 
 namespace Tavo {

@@ -125,6 +125,11 @@ bool DailyChallengeController::Play(bool retry)
 
 bool DailyChallengeController::WatchAd()
 {
+    // Without an ad to show, or before the first (free) attempt, the retry stays a coin retry.
+    if (!mHost.CanShowRewardedAd() || mDailyChallenge->GetRetryCost() <= 0) {
+        mScreen.SetRetry(CurrentAttempts(), mDailyChallenge->GetRetryCost());
+        return true;
+    }
     CommonDataCache& common = mHost.GetCommonData();
     // Kept until the ad answers: should the game die meanwhile, the next start grants the retry.
     common.mPendingAdReward = std::make_unique<PendingAdReward>();

@@ -29,6 +29,9 @@ public:
     virtual int GetGameState() const = 0;
     virtual int GetPreviousGameState() const = 0;
     virtual void SetGameState(int state) = 0;
+    // The waiting challenge becomes current and active, and the daily-challenge state is entered
+    // again: a new screen replaces the one that asked, which must not be touched afterwards.
+    virtual void EnterNewChallenge() = 0;
 
     virtual int64_t GetCoinBalance() const = 0;
     // Spends coins with the tracking texts of a retry; false when the wallet refused.
@@ -36,6 +39,8 @@ public:
     // The out-of-currency popup for coins, source "DAILY_CHALLENGE".
     virtual void ShowOutOfCoins() = 0;
 
+    // An ad network is there and has a rewarded ad ready: only then is the ad retry offered.
+    virtual bool CanShowRewardedAd() const = 0;
     // A rewarded ad for the daily challenge (placement "DailyChallenge"); `done` is told once,
     // on the main thread, whether the player watched it to the end.
     virtual void ShowRewardedAd(std::function<void(bool success)> done) = 0;

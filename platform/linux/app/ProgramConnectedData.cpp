@@ -206,6 +206,11 @@ public:
         if (ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance())
             challenge->LoadConfigs(reply);
     }
+    void SetDailyChallengeProhibitedReason(const std::string& reason) override
+    {
+        if (ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance())
+            challenge->SetProhibitedReason(reason);
+    }
 
 private:
     const ProgramIdentity& mIdentity;

@@ -9,9 +9,11 @@
 #include "game/app/WinJXApp.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/data/CommonDataCache.h"
+#include "game/data/InventorySyncManager.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/features/dailychallenge/DailyChallengeUserState.h"
 #include "game/features/store/CurrencyManager.h"
+#include "game/features/store/InventoryMetricsReporter.h"
 
 namespace Tavo {
 
@@ -138,6 +140,12 @@ void ProgramDailyChallenge::SetGameState(int state)
         mApp->SetGameState(state);
 }
 
+void ProgramDailyChallenge::EnterNewChallenge()
+{
+    if (mApp)
+        mApp->EnterNewDailyChallenge();
+}
+
 int64_t ProgramDailyChallenge::GetCoinBalance() const
 {
     return CurrencyManager::GetInstance().GetBalance(0);
@@ -176,7 +184,15 @@ void ProgramDailyChallenge::EarnCoins(int64_t amount, const std::string& source)
 
 void ProgramDailyChallenge::GrantRareGem(const std::string& gemId)
 {
-    Log("rare gem " + gemId + " won: kept for the inventory sync, which this program does not run");
+    InventorySyncManager* inventory = mInventory ? mInventory : InventorySyncManager::GetInstance();
+    if (!inventory || !mInventoryMetrics || gemId.empty()) {
+        Log("rare gem \"" + gemId + "\" won but not granted: no inventory to put it in");
+        return;
+    }
+    std::unique_ptr<InventoryMetricsReporter> report = InventoryMetricsReporter::Create(
+        *mInventoryMetrics, "Reward", "DailyChallenge", "RareGem", gemId, InventoryMetricsReporter::kFreeSlot);
+    inventory->AddGrant(gemId, *report);
+    SavePlayerData();
 }
 
 int32_t ProgramDailyChallenge::GetAttempts() const

@@ -14,14 +14,17 @@ namespace Tavo {
 
 class CommonDataCache;
 class PlayerDataCache;
+class IInventoryMetricsServices;
+class InventorySyncManager;
 class StructuredData;
 class WinJXApp;
 
 // The program's daily challenge: the one challenge state of the process over the player's and the
 // device's data, fed by the client configuration, with the game around it as its hosts (the
 // app's states, the coin wallet, popups, the rules core), the board's view of it for a round, and
-// the application's entry point. No ads, rare-gem grants or content downloads here: a rewarded ad
-// is never offered, and a won rare gem is logged.
+// the application's entry point. No ads or content downloads here: a rewarded ad is never offered.
+// A won rare gem goes into the player's inventory as a free grant, reported as a daily-challenge
+// reward.
 class ProgramDailyChallenge final : public IDailyChallengeHost,
                                     public IDailyChallengeControllerHost,
                                     public IDailyChallengeGrants,
@@ -36,6 +39,13 @@ public:
     // The one of the process while it lives (null otherwise).
     static ProgramDailyChallenge* GetInstance();
     void SetApp(WinJXApp* app) { mApp = app; }
+    // Where a won rare gem goes, and who reports the inventory change. Without a manager the
+    // process-wide one is used; without a reporter no gem can be granted.
+    void SetInventory(InventorySyncManager* inventory, IInventoryMetricsServices* metrics)
+    {
+        mInventory = inventory;
+        mInventoryMetrics = metrics;
+    }
     // The client configuration's reply while the server's "dailyChallenge" switch is on, else null.
     void LoadConfigs(const StructuredData* reply);
 
@@ -60,9 +70,12 @@ public:
     int GetGameState() const override;
     int GetPreviousGameState() const override;
     void SetGameState(int state) override;
+    void EnterNewChallenge() override;
     int64_t GetCoinBalance() const override;
     bool SpendCoins(int64_t amount, const std::string& attemptsText) override;
     void ShowOutOfCoins() override;
+    // No ad network in this program yet: the ad retry is never offered.
+    bool CanShowRewardedAd() const override { return false; }
     void ShowRewardedAd(std::function<void(bool success)> done) override { done(false); }
     void TrackAdRetry() override {}
     double GetLifetimeSpend() const override { return 0.0; }
@@ -92,6 +105,9 @@ public:
     void SetSelection(const std::string& name) override { mChallenge->SetSelectionCountdown(name); }
     void SelectCurrentChallenge() override { mChallenge->SelectCurrentChallenge(true); }
     std::string GetConfigValue(const std::string& key) const override;
+    std::string GetProhibitedReason() const override { return mStore.prohibitedReason; }
+    // The server's "$.dailyChallengesProhibitedReason" of the last client configuration.
+    void SetProhibitedReason(const std::string& reason) { mStore.prohibitedReason = reason; }
 
 private:
     void SaveEntries();
@@ -100,6 +116,8 @@ private:
     CommonDataCache& mCommon;
     IAppScreens& mScreens;
     WinJXApp* mApp = nullptr;
+    InventorySyncManager* mInventory = nullptr;
+    IInventoryMetricsServices* mInventoryMetrics = nullptr;
     DailyChallengeStore mStore;
     std::unique_ptr<DailyChallenge> mChallenge;
     // The server sent its challenges with its switch on.

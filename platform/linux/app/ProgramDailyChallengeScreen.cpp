@@ -16,7 +16,6 @@ ProgramDailyChallengeScreen::ProgramDailyChallengeScreen(IVtrKruspApplication& a
     mHost.builder = app.GetSceneBuilder();
     mHost.screenWidth = width;
     mHost.screenHeight = height;
-    mHost.canWatchAd = [] { return false; };
     mHost.showPopup = [this, &screens](const DailyChallengePopup& popup) {
         GenericPopupInfo info;
         info.title = popup.title;

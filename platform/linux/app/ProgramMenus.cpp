@@ -110,7 +110,7 @@ void ProgramMenus::Install()
         ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance();
         return challenge != nullptr && challenge->IsRunning();
     };
-    f.enterDailyChallenge = [this] { mApp.ToggleDailyChallenge(0); };
+    f.enterDailyChallenge = [this] { OpenDailyChallengeFromMenu(mApp); };
     // The spin board: unlocked from the start as well (its tutorial is not in the program), reached
     // through the controller the application made.
     mFlags["dailyspinunlocked"] = true;

@@ -471,6 +471,7 @@ int main(int argc, char** argv)
         rareGems.SetApp(&app);
         rareGems.SetDailyChallenge([&dailyChallenge] { return dailyChallenge.IsRunning(); },
                                    [&dailyChallenge] { return dailyChallenge.GetChallengeRareGem(); });
+        dailyChallenge.SetInventory(nullptr, &rareGems);
         screens.SetRareGems(&rareGems);
         // The finisher decisions read the player's figures: the best score, the games played and
         // the wallet.

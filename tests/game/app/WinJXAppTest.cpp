@@ -406,6 +406,8 @@ TEST_F(WinJXAppTest, DailyChallengeButtonConfigurationAndServerSettings)
         void Activate() override { ++activations; }
         void SetSelection(const std::string& name) override { selection = name; }
         void SelectCurrentChallenge() override { ++reselections; }
+        std::string GetProhibitedReason() const override { return prohibited; }
+        std::string prohibited = "allowed";
         std::string GetConfigValue(const std::string& key) const override
         {
             auto it = config.find(key);
@@ -449,6 +451,37 @@ TEST_F(WinJXAppTest, DailyChallengeButtonConfigurationAndServerSettings)
     EXPECT_TRUE(JournalHas(j, "sound.Play_DC_PlayButton"));
     EXPECT_EQ(challenge.activations, 2);
 
+    // A new challenge from inside the daily challenge: selected, activated, and the state entered
+    // again with a new page in place of the open one.
+    const auto made = std::count(j.begin(), j.end(), std::string("created DailyChallengeScreen"));
+    app.EnterNewDailyChallenge();
+    EXPECT_EQ(challenge.reselections, 1);
+    EXPECT_EQ(challenge.activations, 3);
+    EXPECT_EQ(app.GetGameState(), Tavo::kStateDailyChallenge);
+    EXPECT_EQ(app.GetSceneState().previousState, Tavo::kStateDailyChallenge);
+    EXPECT_EQ(std::count(j.begin(), j.end(), std::string("created DailyChallengeScreen")), made + 1);
+
+    // The menu's button: while the server prohibits the daily challenge, also with an empty reason,
+    // the update prompt and no state change; allowed, the challenge opens.
+    app.SetGameState(Tavo::kStateMainMenu);
+    EXPECT_TRUE(Tavo::IsDailyChallengeReady(app));
+    for (const char* reason : {"update-required", ""}) {
+        challenge.prohibited = reason;
+        const size_t popupsBefore = rig->screens.popups.size();
+        Tavo::OpenDailyChallengeFromMenu(app);
+        ASSERT_EQ(rig->screens.popups.size(), popupsBefore + 1) << reason;
+        EXPECT_EQ(rig->screens.popups.back().title, "UPDATE AVAILABLE!");
+        EXPECT_EQ(rig->screens.popups.back().message,
+                  "There are new and exciting Daily Challenges in the latest update. Go get it!");
+        EXPECT_EQ(app.GetGameState(), Tavo::kStateMainMenu);
+    }
+    challenge.prohibited = "allowed";
+    Tavo::OpenDailyChallengeFromMenu(app);
+    EXPECT_EQ(app.GetGameState(), Tavo::kStateDailyChallenge);
+    challenge.ready = false;
+    EXPECT_FALSE(Tavo::IsDailyChallengeReady(app));
+    challenge.ready = true;
+
     // "default" stands for the value under "default"; other spellings are values of their own.
     const std::pair<const char*, const char*> values[] = {{"a", "x"}, {"b", "D"}, {"c", "Default"}, {"zz", ""}};
     for (const auto& [key, value] : values) {
@@ -465,7 +498,7 @@ TEST_F(WinJXAppTest, DailyChallengeButtonConfigurationAndServerSettings)
 
     app.SetDailyChallengeSelection("none");
     EXPECT_EQ(challenge.selection, "none");
-    EXPECT_EQ(challenge.reselections, 1);
+    EXPECT_EQ(challenge.reselections, 2);
     EXPECT_EQ(app.GetDailyChallengeSelection(), "none");
 }
 

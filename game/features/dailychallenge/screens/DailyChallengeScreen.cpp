@@ -163,11 +163,8 @@ void DailyChallengeScreen::OnPopupButton(const std::string& buttonId)
     if (buttonId == "NO_CURRENT_DC") {
         mController->OnBack();
     } else if (buttonId == "NEW_DC") {
-        // The waiting challenge becomes current and the page shows it.
-        DailyChallenge& challenge = mControllerHost.GetDailyChallenge();
-        challenge.SelectCurrentChallenge(true);
-        challenge.Activate();
-        mController->RefreshScreen();
+        // The waiting challenge becomes current on a new page; this one is on its way out.
+        mControllerHost.EnterNewChallenge();
     } else if (buttonId == "BANK_REWARD" || buttonId == "BANK_RG") {
         mController->OnRareGemRewardChoice(false, mOfferedGem, mOfferedTier);
     } else if (buttonId == "PLAY_WITH_RG") {
@@ -237,7 +234,7 @@ void DailyChallengeScreen::SetRetry(int32_t attempts, int32_t price)
     mAttempts = attempts;
     mRetryCost = price;
     const bool first = attempts == 0;
-    const bool ads = !first && price > 0 && mHost.canWatchAd && mHost.canWatchAd();
+    const bool ads = !first && price > 0 && mControllerHost.CanShowRewardedAd();
     Show(mLayout.PlayButton(), first);
     Show(mLayout.RetryButton(), !first);
     Show(mLayout.WatchAdButton(), ads);

@@ -37,8 +37,6 @@ struct DailyChallengeScreenHost {
     std::function<void(const DailyChallengePopup& popup)> showPopup;
     // The store on its coins tab (source "DailyChallenge").
     std::function<void()> openStore;
-    // The player may watch a rewarded ad for a retry.
-    std::function<bool()> canWatchAd;
     // A rare gem's upper-case display name, and whether it can be played at once.
     std::function<std::string(const std::string& gemId)> rareGemDisplayName;
     std::function<bool(const std::string& gemId)> canPlayRareGemNow;

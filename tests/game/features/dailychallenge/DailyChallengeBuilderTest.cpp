@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/features/dailychallenge/DailyChallengeConfigValidator.h"
+#include "game/core/config/DailyChallengeConfigValidator.h"
 #include "game/features/dailychallenge/DailyChallengeUserState.h"
 #include "tests/game/features/dailychallenge/DailyChallengeTestSupport.h"
 

@@ -161,6 +161,26 @@ TEST_F(DailyChallengeControllerTest, AWatchedAdWinsAnUnchargedRetry)
     EXPECT_EQ(game.adRetriesTracked, 1);
 }
 
+TEST_F(DailyChallengeControllerTest, NoAdRetryWithoutAnAdToShowOrBeforeTheFirstAttempt)
+{
+    // The first attempt is free: an ad would buy nothing.
+    auto controller = Open();
+    EXPECT_TRUE(controller->OnMessage("DC_WATCH_AD"));
+    EXPECT_FALSE(game.pendingAd);
+    EXPECT_FALSE(host.common.mPendingAdReward);
+
+    // A priced retry with no ad ready stays a coin retry.
+    game.challenge.RecordAttempt();
+    game.adReady = false;
+    controller = Open();
+    EXPECT_TRUE(controller->OnMessage("DC_WATCH_AD"));
+    EXPECT_FALSE(game.pendingAd);
+    EXPECT_FALSE(host.common.mPendingAdReward);
+    EXPECT_TRUE(screen.Saw("retry 1 500"));
+    EXPECT_FALSE(screen.Saw("round start requested"));
+    EXPECT_EQ(game.state, 13);
+}
+
 TEST_F(DailyChallengeControllerTest, NewCoinsCountTiersOneAndTwoOnly)
 {
     game.challenge.RecordScore(500000);

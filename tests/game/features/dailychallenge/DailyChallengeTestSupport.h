@@ -207,6 +207,14 @@ public:
         previousState = state;
         state = next;
     }
+    void EnterNewChallenge() override
+    {
+        challenge.SelectCurrentChallenge(true);
+        challenge.Activate();
+        previousState = state;
+        state = 13;
+        ++newChallengeEntries;
+    }
     int64_t GetCoinBalance() const override { return coins; }
     bool SpendCoins(int64_t amount, const std::string& attemptsText) override
     {
@@ -217,6 +225,7 @@ public:
         return true;
     }
     void ShowOutOfCoins() override { ++outOfCoins; }
+    bool CanShowRewardedAd() const override { return adReady; }
     void ShowRewardedAd(std::function<void(bool)> done) override { pendingAd = std::move(done); }
     void TrackAdRetry() override { ++adRetriesTracked; }
     double GetLifetimeSpend() const override { return lifetimeSpend; }
@@ -238,10 +247,12 @@ public:
     std::vector<std::string> reports;
     std::vector<std::string> playedGems;
     std::function<void(bool)> pendingAd;
+    bool adReady = true;
     int outOfCoins = 0;
     int playerSaves = 0;
     int adRetriesTracked = 0;
     int unloads = 0;
+    int newChallengeEntries = 0;
 };
 
 } // namespace DcTest

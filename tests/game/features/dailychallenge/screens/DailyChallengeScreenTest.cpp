@@ -134,6 +134,12 @@ TEST_F(DailyChallengeScreenTest, AfterARoundTheRevealLightsTheNewTiersAndTheRetr
     screen->OnPopupButton("BANK_RG");
     EXPECT_EQ(game.reports, (std::vector<std::string>{"1 true"}));
     EXPECT_EQ(TextAt(".DC_Prizes.your_score.go_score"), "70,000");
+    // The ad retry is offered beside the coin retry only while an ad can be shown.
+    EXPECT_TRUE(Visible(".DC_Footer.DC_WatchAD"));
+    game.adReady = false;
+    screen->GetController().RefreshScreen();
+    EXPECT_FALSE(Visible(".DC_Footer.DC_WatchAD"));
+    EXPECT_TRUE(Visible(".DC_Footer.DC_Retry_BTN"));
 
     // A retry with the coins for it.
     EXPECT_TRUE(screen->OnMessage("Retry_Daily_Challenge"));
@@ -159,6 +165,24 @@ TEST_F(DailyChallengeScreenTest, ATapSkipsTheRevealAndNoChallengeLeadsBack)
     EXPECT_EQ(popups.back().positiveId, "NO_CURRENT_DC");
     screen->OnPopupButton("NO_CURRENT_DC");
     EXPECT_EQ(game.state, 6);
+}
+
+TEST_F(DailyChallengeScreenTest, NewChallengeButtonEntersTheWaitingChallengeOnANewPage)
+{
+    DcTest::Load(game.challenge, DcTest::Reply({DcTest::Entry("c", 0, 5000, kChallenge), DcTest::Entry("d", 0, 5000)}));
+    game.previousState = 8;  // back from a round: the waiting challenge is only announced
+    Open();
+    ASSERT_EQ(game.challenge.GetCurrentId(), "c");
+    EXPECT_TRUE(screen->OnMessage("Play_Daily_Challenge"));
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].title, "NEW CHALLENGE!");
+    EXPECT_EQ(popups[0].positiveId, "NEW_DC");
+    screen->OnPopupButton("NEW_DC");
+    EXPECT_EQ(game.newChallengeEntries, 1);
+    EXPECT_EQ(game.challenge.GetCurrentId(), "d");
+    EXPECT_TRUE(game.challenge.IsActive());
+    EXPECT_EQ(game.state, 13);
+    EXPECT_EQ(game.previousState, 13);
 }
 
 // ---- drawn under headless EGL ----

@@ -1,6 +1,6 @@
 // The checks of a daily challenge's rules values.
 
-#include "game/features/dailychallenge/DailyChallengeConfigValidator.h"
+#include "game/core/config/DailyChallengeConfigValidator.h"
 
 #include <algorithm>
 
