@@ -8,6 +8,7 @@
 #include "game/data/PlayerRecord.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
