@@ -1,9 +1,5 @@
 #include "platform/linux/app/ProgramDailyChallengeScreen.h"
 
-#include "TavoAppFramework/app/TouchRecord.h"
-#include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
-#include "TavoAppFramework/graphics/Graphics.h"
-#include "TavoAppFramework/graphics/ImageHost.h"
 #include "game/app/IVtrKruspApplication.h"
 #include "platform/linux/app/ProgramDailyChallenge.h"
 
@@ -11,7 +7,7 @@ namespace Tavo {
 
 ProgramDailyChallengeScreen::ProgramDailyChallengeScreen(IVtrKruspApplication& app, ProgramDailyChallenge& challenge,
                                                          IAppScreens& screens, int32_t width, int32_t height)
-    : mScreens(screens)
+    : ProgramWidgetScreen(width, height, Color(24, 30, 54)), mScreens(screens)
 {
     mHost.builder = app.GetSceneBuilder();
     mHost.screenWidth = width;
@@ -30,8 +26,6 @@ ProgramDailyChallengeScreen::ProgramDailyChallengeScreen(IVtrKruspApplication& a
         };
         screens.ShowGenericPopup(info);
     };
-    // The manager's screen and clip are the view's pixels: without them it draws nothing.
-    mWidgets.SetScreenRects({0, 0, width, height}, {0, 0, width, height});
     mPage = std::make_unique<DailyChallengeScreen>(mHost, challenge);
     mWidgets.AddWidget(mPage.get());
     mPage->Open();
@@ -46,47 +40,6 @@ ProgramDailyChallengeScreen::~ProgramDailyChallengeScreen()
 bool ProgramDailyChallengeScreen::OnBackButton()
 {
     return mPage->OnBackButton();
-}
-
-void ProgramDailyChallengeScreen::Update()
-{
-    mWidgets.UpdateFrame();
-}
-
-void ProgramDailyChallengeScreen::Draw()
-{
-    auto* driver = dynamic_cast<iPhoneOSGraphicsDriver*>(ImageHost::GetInstance());
-    if (!driver || !driver->GetRenderDevice3DES() || mScreens.HasPopup())
-        return;
-    Graphics g(driver->GetScreenImage());
-    // The page covers the menu the engine still draws behind it.
-    g.SetColor(Color(24, 30, 54));
-    g.FillRect(0, 0, mHost.screenWidth, mHost.screenHeight);
-    mWidgets.DrawScreen(&g);
-}
-
-void ProgramDailyChallengeScreen::TouchBegan(const TouchRecord& touch)
-{
-    if (mScreens.HasPopup())
-        return;
-    TouchRecord copy = touch;
-    mWidgets.TouchBegan(&copy);
-}
-
-void ProgramDailyChallengeScreen::TouchMoved(const TouchRecord& touch)
-{
-    if (mScreens.HasPopup())
-        return;
-    TouchRecord copy = touch;
-    mWidgets.TouchMoved(&copy);
-}
-
-void ProgramDailyChallengeScreen::TouchEnded(const TouchRecord& touch)
-{
-    if (mScreens.HasPopup())
-        return;
-    TouchRecord copy = touch;
-    mWidgets.TouchEnded(&copy);
 }
 
 void ProgramDailyChallengeScreen::WriteTexts(std::ostream& out) const

@@ -2,10 +2,6 @@
 
 #include <string>
 
-#include "TavoAppFramework/app/TouchRecord.h"
-#include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
-#include "TavoAppFramework/graphics/Graphics.h"
-#include "TavoAppFramework/graphics/ImageHost.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
 #include "TavoAppFramework/widgets/UIText.h"
 #include "game/app/CrashReport.h"
@@ -25,13 +21,12 @@ const char* const kStatsTexts[] = {
 } // namespace
 
 ProgramStatsScreen::ProgramStatsScreen(IVtrKruspApplication& app, int32_t width, int32_t height)
+    : ProgramWidgetScreen(width, height, Color(16, 20, 36))
 {
     mHost.builder = app.GetSceneBuilder();
     mHost.screenWidth = width;
     mHost.screenHeight = height;
     mHost.setCrashValue = [](const std::string& key, const std::string& value) { SetCrashReportValue(key, value, false); };
-    // The manager's screen and clip are the view's pixels: without them it draws nothing.
-    mWidgets.SetScreenRects({0, 0, width, height}, {0, 0, width, height});
     mStats = std::make_unique<StatsWidget>(mHost);
     mWidgets.AddWidget(mStats.get());
 }
@@ -45,41 +40,6 @@ ProgramStatsScreen::~ProgramStatsScreen()
 bool ProgramStatsScreen::OnBackButton()
 {
     return mStats->OnBackButton();
-}
-
-void ProgramStatsScreen::Update()
-{
-    mWidgets.UpdateFrame();
-}
-
-void ProgramStatsScreen::Draw()
-{
-    auto* driver = dynamic_cast<iPhoneOSGraphicsDriver*>(ImageHost::GetInstance());
-    if (!driver || !driver->GetRenderDevice3DES())
-        return;
-    Graphics g(driver->GetScreenImage());
-    // The screen covers the menu the engine still draws behind it.
-    g.SetColor(Color(16, 20, 36));
-    g.FillRect(0, 0, mHost.screenWidth, mHost.screenHeight);
-    mWidgets.DrawScreen(&g);
-}
-
-void ProgramStatsScreen::TouchBegan(const TouchRecord& touch)
-{
-    TouchRecord copy = touch;
-    mWidgets.TouchBegan(&copy);
-}
-
-void ProgramStatsScreen::TouchMoved(const TouchRecord& touch)
-{
-    TouchRecord copy = touch;
-    mWidgets.TouchMoved(&copy);
-}
-
-void ProgramStatsScreen::TouchEnded(const TouchRecord& touch)
-{
-    TouchRecord copy = touch;
-    mWidgets.TouchEnded(&copy);
 }
 
 void ProgramStatsScreen::WriteTexts(std::ostream& out) const

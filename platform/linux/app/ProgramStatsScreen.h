@@ -3,9 +3,9 @@
 #include <memory>
 #include <ostream>
 
-#include "TavoAppFramework/widgets/WidgetManager.h"
 #include "game/app/AppGameSeams.h"
 #include "game/features/leaderboards/screens/StatsScreen.h"
+#include "platform/linux/app/ProgramWidgetScreen.h"
 
 namespace Tavo {
 
@@ -14,26 +14,18 @@ class IVtrKruspApplication;
 // The statistics state's screen: the statistics widget on the UI library's ".stats" scene of the
 // program's UI data, in a widget manager of its own whose coordinates are the view's pixels,
 // drawn over the engine's scene. Its back button returns to the main menu.
-class ProgramStatsScreen : public IFrameworkScreen {
+class ProgramStatsScreen : public ProgramWidgetScreen {
 public:
     ProgramStatsScreen(IVtrKruspApplication& app, int32_t width, int32_t height);
     ~ProgramStatsScreen() override;
-    ProgramStatsScreen(const ProgramStatsScreen&) = delete;
-    ProgramStatsScreen& operator=(const ProgramStatsScreen&) = delete;
 
     bool OnBackButton() override;
-    void Update() override;
-    void Draw() override;
-    void TouchBegan(const TouchRecord& touch) override;
-    void TouchMoved(const TouchRecord& touch) override;
-    void TouchEnded(const TouchRecord& touch) override;
 
     // The texts the screen shows, one "<element path> <text>" a line.
     void WriteTexts(std::ostream& out) const;
 
 private:
     StatsScreenHost mHost;
-    WidgetManager mWidgets;
     std::unique_ptr<StatsWidget> mStats;
 };
 
