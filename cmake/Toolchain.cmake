@@ -25,5 +25,8 @@ if(TAVO_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "TAVO_FUZZ needs clang (configure with CXX=clang++)")
   endif()
-  target_compile_options(tavo_options INTERFACE -fsanitize=fuzzer-no-link)
+  # Test programs (TAVO_PLAIN_TEST_CODE) leave the hooks out: the code under test lives in the
+  # libraries, which keep them.
+  target_compile_options(tavo_options INTERFACE
+                         $<$<NOT:$<BOOL:$<TARGET_PROPERTY:TAVO_PLAIN_TEST_CODE>>>:-fsanitize=fuzzer-no-link>)
 endif()
