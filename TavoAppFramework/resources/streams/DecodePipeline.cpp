@@ -98,6 +98,71 @@ void BlockQueue::Wake()
     mSignal.notify_all();
 }
 
+// The parked workers of every pipeline. A worker runs one body at a time; when it ends, the
+// worker parks (at most kParkedWorkers of them; one more ends) until the next Start hands it a
+// body. The pool is never destroyed: parked workers wait on it until the process ends.
+class PipeWorkers {
+public:
+    static PipeWorkers& Get()
+    {
+        static PipeWorkers* workers = new PipeWorkers;
+        return *workers;
+    }
+
+    // Runs thread's body on a parked worker, or on a new one when every parked worker already
+    // has a body coming.
+    bool Run(PipeThread* thread)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mWaiting.push_back(thread);
+            if (static_cast<size_t>(mParked) >= mWaiting.size()) {
+                mSignal.notify_one();
+                return true;
+            }
+        }
+        if (StartPlatformThread(&PipeWorkers::Work, this, kPipePriorityStep, false, nullptr))
+            return true;
+        // No new worker: the body does not run unless a worker took it up meanwhile.
+        std::lock_guard<std::mutex> lock(mMutex);
+        auto waiting = std::find(mWaiting.begin(), mWaiting.end(), thread);
+        if (waiting == mWaiting.end())
+            return true;
+        mWaiting.erase(waiting);
+        return false;
+    }
+
+private:
+    static constexpr int kParkedWorkers = 6;
+
+    static void Work(void* self)
+    {
+        auto& workers = *static_cast<PipeWorkers*>(self);
+        std::unique_lock<std::mutex> lock(workers.mMutex);
+        for (;;) {
+            if (workers.mWaiting.empty()) {
+                if (workers.mParked >= kParkedWorkers)
+                    return;
+                ++workers.mParked;
+                workers.mSignal.wait(lock, [&] { return !workers.mWaiting.empty(); });
+                --workers.mParked;
+            }
+            PipeThread* thread = workers.mWaiting.front();
+            workers.mWaiting.pop_front();
+            lock.unlock();
+            PipeThread::Body(thread);
+            lock.lock();
+        }
+    }
+
+    std::mutex mMutex;
+    std::condition_variable mSignal;
+    // Bodies handed over and not yet taken up by a worker.
+    std::deque<PipeThread*> mWaiting;
+    // Workers waiting for a body.
+    int mParked = 0;
+};
+
 bool PipeThread::Start()
 {
     int32_t expected = kIdle;
@@ -105,12 +170,12 @@ bool PipeThread::Start()
         return false;
     mEnded = false;
     mDone = false;
-    if (!StartPlatformThread(&PipeThread::Body, this, kPipePriorityStep, true, &mHandle)) {
+    if (!PipeWorkers::Get().Run(this)) {
         mState = kIdle;
         mEnded = true;
         return false;
     }
-    mJoinable = true;
+    mStarted = true;
     return true;
 }
 
@@ -120,8 +185,9 @@ void PipeThread::Body(void* self)
     int32_t starting = kStarting;
     thread->mState.compare_exchange_strong(starting, kRunning);
     thread->mWork(thread->mArgument);
-    thread->mEnded = true;
+    // The last touch of the thread: once Stop has seen mDone under the lock, the thread may go.
     std::lock_guard<std::mutex> lock(thread->mDoneMutex);
+    thread->mEnded = true;
     thread->mDone = true;
     thread->mDoneSignal.notify_all();
 }
@@ -134,20 +200,18 @@ void PipeThread::WaitForEnd(uint32_t milliseconds)
 
 void PipeThread::Stop(const std::function<void()>& wake)
 {
-    if (!mJoinable)
+    if (!mStarted)
         return;
     int32_t state = mState.load();
     while (!mState.compare_exchange_weak(state, kStopRequested)) {
     }
     if (wake)
         wake();
-    while (!mEnded.load()) {
+    {
         std::unique_lock<std::mutex> lock(mDoneMutex);
-        mDoneSignal.wait_for(lock, std::chrono::milliseconds(kPipeWaitMs), [this] { return mDone; });
-        mDone = false;
+        mDoneSignal.wait(lock, [this] { return mDone; });
     }
-    JoinPlatformThread(mHandle);
-    mJoinable = false;
+    mStarted = false;
     mState = kIdle;
 }
 

@@ -67,7 +67,9 @@ private:
     bool mSignalled = false;
 };
 
-// The worker thread of a segment.
+// The worker thread of a segment. Its body runs on one of the pipeline's parked workers (a
+// worker whose body has ended waits for the next instead of ending): a group load starts up to
+// four bodies, and making a thread for each cost more than the reading it does.
 class PipeThread {
 public:
     enum State : int32_t { kIdle = 0, kStarting = 1, kRunning = 2, kStopRequested = 3 };
@@ -77,7 +79,7 @@ public:
 
     bool Start();
     // Asks the body to end, calls `wake` so that a waiting body notices at
-    // once, waits for it and joins the thread.
+    // once and waits until its worker has let go of this thread.
     void Stop(const std::function<void()>& wake = {});
     bool StopRequested() const { return mState.load() == kStopRequested; }
     // The body has run to its end (or never started).
@@ -88,14 +90,15 @@ public:
 
 private:
     static void Body(void* self);
+    friend class PipeWorkers;
 
     std::string mName;
     void (*mWork)(void*);
     void* mArgument;
     std::atomic<int32_t> mState{kIdle};
     std::atomic<bool> mEnded{true};
-    pthread_t mHandle{};
-    bool mJoinable = false;
+    // A body was handed to a worker and has not been waited for by Stop.
+    bool mStarted = false;
     std::mutex mDoneMutex;
     std::condition_variable mDoneSignal;
     bool mDone = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "game/core/api/IRulesContext.h"
 #include "game/core/board/Board.h"
@@ -516,14 +517,25 @@ uint64_t KruspScoreKeeper::DestroyedCells(const Board* board, const std::vector<
 
 void KruspScoreKeeper::Update(bool boardSettled) {
     // The tick's matches, copied into a list kept from tick to tick (no allocation once grown).
+    // Most ticks have no match: an empty list is cleared, not assigned.
     const std::vector<Match*>& tickMatches = m_context->GetMatchesThisTick();
-    m_matchSnapshot.assign(tickMatches.begin(), tickMatches.end());
+    if (tickMatches.empty()) {
+        m_matchSnapshot.clear();
+    } else {
+        m_matchSnapshot.assign(tickMatches.begin(), tickMatches.end());
+    }
     const std::vector<Match*>& matches = m_matchSnapshot;
     Board* board = m_context->GetBoard();
-    // The cells as they are now, in a list kept from tick to tick.
+    // The cells as they are now, in a list kept from tick to tick: copied as one block of fixed
+    // size into the list once it has the board's length.
     std::vector<Gem*>& cells = m_cellSnapshot;
-    cells.clear();
-    if (board != nullptr) cells.assign(board->GetCellArray().begin(), board->GetCellArray().end());
+    if (board == nullptr) {
+        cells.clear();
+    } else {
+        const Board::Cells& boardCells = board->GetCellArray();
+        cells.resize(boardCells.size());
+        std::memcpy(cells.data(), boardCells.data(), sizeof(boardCells));
+    }
     const uint64_t cellsTakenAt = Gem::StateChanges();
 
     TimerLogic* timer = m_context->GetTimerLogic();

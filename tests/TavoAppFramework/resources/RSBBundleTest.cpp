@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include "BundleTestSupport.h"
+#include "TavoAppFramework/resources/streams/DecodePipeline.h"
 #include "TavoAppFramework/resources/streams/RSBDebugView.h"
 
 namespace RSBBundleTests {
@@ -394,6 +403,72 @@ TEST_F(RSBBundle, DebugViewShowsAllocatedPoolsTheirSlotsAndGroups)
     ASSERT_NE(small, items.end());
     EXPECT_EQ(small->mRect.mX, 332);
     EXPECT_EQ(small->mRect.mY, 48);
+}
+
+// The pipeline's threads: each body runs (several at once), Stop returns only after its body has
+// ended, a stopped thread starts again, and a thread may go straight after its Stop. Bodies run on
+// workers that stay parked between them, so a run of sequential loads does not make a thread each.
+struct PipeBody {
+    Tavo::PipeThread* thread = nullptr;
+    std::atomic<int> started{0};
+    std::atomic<int> ended{0};
+    std::mutex idsMutex;
+    std::set<std::thread::id> ids;
+    static void Run(void* self)
+    {
+        auto& body = *static_cast<PipeBody*>(self);
+        {
+            std::lock_guard<std::mutex> lock(body.idsMutex);
+            body.ids.insert(std::this_thread::get_id());
+        }
+        ++body.started;
+        while (!body.thread->StopRequested())
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        ++body.ended;
+    }
+};
+
+TEST(RSBPipeline, PipeThreadsRunTheirBodiesOnParkedWorkers)
+{
+    std::array<PipeBody, 3> bodies;
+    std::vector<std::unique_ptr<Tavo::PipeThread>> threads;
+    for (PipeBody& body : bodies) {
+        threads.push_back(std::make_unique<Tavo::PipeThread>("test", &PipeBody::Run, &body));
+        body.thread = threads.back().get();
+        ASSERT_TRUE(body.thread->Start());
+        EXPECT_FALSE(body.thread->Start());  // already running
+    }
+    // All three run at once: each waits for its own stop.
+    for (PipeBody& body : bodies) {
+        for (int wait = 0; wait < 5000 && body.started.load() == 0; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(body.started.load(), 1);
+        EXPECT_FALSE(body.thread->HasEnded());
+    }
+    for (PipeBody& body : bodies) {
+        body.thread->Stop();
+        EXPECT_EQ(body.ended.load(), 1);
+        EXPECT_TRUE(body.thread->HasEnded());
+    }
+
+    PipeBody& again = bodies[0];
+    for (int run = 0; run < 20; ++run) {
+        ASSERT_TRUE(again.thread->Start());
+        again.thread->Stop();
+    }
+    EXPECT_EQ(again.started.load(), 21);
+    EXPECT_EQ(again.ended.load(), 21);
+    EXPECT_LT(again.ids.size(), 20u);
+
+    // Gone at once after Stop, again and again.
+    for (int run = 0; run < 100; ++run) {
+        PipeBody body;
+        auto thread = std::make_unique<Tavo::PipeThread>("test", &PipeBody::Run, &body);
+        body.thread = thread.get();
+        ASSERT_TRUE(thread->Start());
+        thread->Stop();
+        EXPECT_EQ(body.ended.load(), 1);
+    }
 }
 
 }  // namespace RSBBundleTests
