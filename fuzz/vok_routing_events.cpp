@@ -22,24 +22,22 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-const char* const kEventChannels[] = {"#sdk.evt",
-                                      "#csdk.vokAds.evt",
-                                      "#csdk.vokIAP.evt",
-                                      "#csdk.vokAnalytics.evt",
-                                      "#csdk.vokAppTracking.evt",
-                                      "#csdk.vokCentralServices.evt",
-                                      "#csdk.vokCentralServices.profileService.evt",
-                                      "#csdk.vokMarketing.evt",
-                                      "#csdk.vokCustomerSupport.evt",
-                                      "#csdk.vokMarketing.crossPromo.evt",
-                                      "#csdk.qzmobileLCM.evt",
-                                      "#csdk.vokMarketing.pinpoint.evt",
-                                      "#csdk.quenmarchsecurity.evt",
-                                      "#eb.logic"};
+// Every channel the logic listens on (its control channel among them).
+const std::vector<std::string>& eventChannels()
+{
+    static const std::vector<std::string> channels = [] {
+        std::vector<std::string> out;
+        for (const char* const* c = vokcentralservices::RoutingLogic::channels(); *c; ++c)
+            out.push_back(*c);
+        return out;
+    }();
+    return channels;
+}
 
 // What the rules may publish on each command channel ("*": any action). A cross-promotion
 // reply may go to any command channel under its one action.
@@ -225,8 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         if (line.size() < 3)
             continue;
         const std::size_t publisher = static_cast<unsigned char>(line[0]) % (rig->modules.size() + 1);
-        const std::string channel =
-            kEventChannels[static_cast<unsigned char>(line[1]) % (sizeof(kEventChannels) / sizeof(kEventChannels[0]))];
+        const std::string& channel = eventChannels()[static_cast<unsigned char>(line[1]) % eventChannels().size()];
         const std::size_t space = line.find(' ', 2);
         std::string action = line.substr(2, space == std::string::npos ? std::string::npos : space - 2);
         std::string data = space == std::string::npos ? std::string() : line.substr(space + 1);

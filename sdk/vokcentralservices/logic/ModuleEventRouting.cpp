@@ -6,6 +6,10 @@
 #include "sdk/vokcentralservices/logic/RoutingLogic.h"
 
 #include <chrono>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vokcentralservices {
 

@@ -104,6 +104,11 @@ TagPreloadState tagPreloadState(const RoutingState& state, const std::string& ta
 
 RoutingLogic::RoutingLogic() : mState(std::make_unique<RoutingState>()) {}
 
+const char* const* RoutingLogic::channels()
+{
+    return kLogicChannels;
+}
+
 void RoutingLogic::create(vokeventbus_EventBus eventBus)
 {
     std::shared_ptr<RoutingLogic> logic(new RoutingLogic());

@@ -22,6 +22,9 @@ class RoutingLogic {
 public:
     // Subscribes a new logic as "@eb.logic" on the bus; it keeps itself alive.
     static void create(vokeventbus_EventBus eventBus);
+    // The channels it listens on (its control channel and every module's event channels),
+    // closed by a null entry.
+    static const char* const* channels();
 
     // The rule engine: appends the new rules (replacing by key), runs every pending rule whose
     // condition holds on the new state, newest first, then makes the new state current.

@@ -9,6 +9,9 @@
 
 #include <chrono>
 #include <deque>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace vokcentralservices::test {
 
