@@ -160,11 +160,15 @@ bool RoutingLogic::publisherOwnsChannel(vokeventbus_EventBus bus, const std::str
         return false;
     if (channel == "#sdk.evt") {
         const ModuleEntry* module = findModule(jsonString(data, "name"));
-        // A name outside the table drives no flag; its version report still needs a real module.
-        std::string command = module ? module->commandChannel : std::string();
-        if (command.empty())
-            return true;
-        return subscriptionListensOn(bus, publisher, command.c_str());
+        if (module)
+            return subscriptionListensOn(bus, publisher, module->commandChannel);
+        // A name outside the table drives no flag; its version report still needs a publisher
+        // that is one of the modules.
+        for (const ModuleEntry& entry : kModules) {
+            if (subscriptionListensOn(bus, publisher, entry.commandChannel))
+                return true;
+        }
+        return false;
     }
     std::string command = owningCommandChannel(channel);
     return !command.empty() && subscriptionListensOn(bus, publisher, command.c_str());
