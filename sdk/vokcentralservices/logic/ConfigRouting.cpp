@@ -212,6 +212,8 @@ void RoutingLogic::onCentralServices(vokeventbus_EventBus bus, vokeventbus_Token
         runRules(bus, token, std::move(copy), revIDStateRules());
     } else if (action == "deviceInfo") {
         runRules(bus, token, *mState, {deviceInfoToAnalyticsRule(data)});
+    } else {
+        onCentralServicesMessage(bus, token, action, data);
     }
 }
 

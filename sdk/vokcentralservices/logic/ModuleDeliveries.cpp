@@ -159,20 +159,20 @@ bool analyticsWithUser(const RoutingState& s)
     return s.analyticsReady && !s.userID.empty();
 }
 
-void updateProfileValue(vokeventbus_EventBus b, vokeventbus_TokenInternal* t, const char* assoc, const char* name,
-                        const Json& val, const char* valType, const char* op)
+} // namespace
+
+void publishProfileValue(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, const char* assoc,
+                         const std::string& name, const Json& val, const char* valType, const char* op)
 {
-    publishEvent(b, t, "#csdk.vokCentralServices.profileService", "updateValue",
+    publishEvent(bus, token, "#csdk.vokCentralServices.profileService", "updateValue",
                  {{"assoc", assoc}, {"name", name}, {"val", val}, {"valType", valType}, {"op", op}});
 }
-
-} // namespace
 
 RoutingRule forcedAgeCompleteRule()
 {
     return {"send forced age complete event", analyticsWithUser,
             [](vokeventbus_EventBus b, vokeventbus_TokenInternal* t, const RoutingState&) {
-                updateProfileValue(b, t, "device", "forced_age", "reset_completed", "string", "upsert");
+                publishProfileValue(b, t, "device", "forced_age", "reset_completed", "string", "upsert");
             },
             0};
 }
@@ -189,13 +189,20 @@ RoutingRule targetedMarketingToAnalyticsRule()
 
 int leadingNumber(const std::string& text)
 {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
     int value = 0;
-    for (char c : text) {
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
         if (c < '0' || c > '9' || value > 99999999)
             break;
         value = value * 10 + (c - '0');
     }
-    return value;
+    return negative ? -value : value;
 }
 
 RoutingRule ageGateDataRule(const Json& data)
@@ -208,12 +215,12 @@ RoutingRule ageGateDataRule(const Json& data)
     return {"send age gate data", analyticsWithUser,
             [=](vokeventbus_EventBus b, vokeventbus_TokenInternal* t, const RoutingState&) {
                 for (const char* assoc : {"device", "user"}) {
-                    updateProfileValue(b, t, assoc, "under_age_user", underAge, "bool", "upsert");
-                    updateProfileValue(b, t, assoc, "teen", teen, "bool", "upsert");
-                    updateProfileValue(b, t, assoc, "month_of_birth", std::to_string(month), "int", "insert");
+                    publishProfileValue(b, t, assoc, "under_age_user", underAge, "bool", "upsert");
+                    publishProfileValue(b, t, assoc, "teen", teen, "bool", "upsert");
+                    publishProfileValue(b, t, assoc, "month_of_birth", std::to_string(month), "int", "insert");
                 }
                 // The profile field's name is kept as the profile service knows it.
-                updateProfileValue(b, t, "device", "preexising_under_age_user", preExisting, "bool", "insert");
+                publishProfileValue(b, t, "device", "preexising_under_age_user", preExisting, "bool", "insert");
                 publishEvent(b, t, "#csdk.vokMarketing", "setUserConsentAttributes",
                              {{"month_of_birth", month}, {"teen", teen}});
                 publishEvent(b, t, "#csdk.vokAnalytics", "setUserConsentAttributes",

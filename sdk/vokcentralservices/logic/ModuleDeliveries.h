@@ -9,6 +9,10 @@
 
 namespace vokcentralservices {
 
+// One "updateValue" for the profile service: {"assoc", "name", "val", "valType", "op"}.
+void publishProfileValue(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, const char* assoc,
+                         const std::string& name, const Json& val, const char* valType, const char* op);
+
 // The player's privacy decisions as the ads, app-tracking and customer-support modules take them
 // ("updateGDPRConsentStatus"), and, unless skipped, the analytics module
 // ("updateFirebaseAdsConsentStatus"). Only app tracking hears of the company's own targeted
@@ -56,7 +60,8 @@ RoutingRule revIDToAnalyticsRule(const std::string& revID, const std::string& us
                                  const std::string& initialPlatform);
 RoutingRule revIDToAppTrackingRule(const std::string& revID);
 std::vector<RoutingRule> revIDStateRules();
-// The leading decimal number of a text ("07-2010" gives 7), 0 when there is none.
+// The leading decimal number of a text after white space and a sign ("07-2010" gives 7, " -3"
+// gives -3), 0 when there is none.
 int leadingNumber(const std::string& text);
 
 void sendCpuEventToAnalytics(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, std::int32_t tier,

@@ -104,6 +104,11 @@ TagPreloadState tagPreloadState(const RoutingState& state, const std::string& ta
 
 RoutingLogic::RoutingLogic() : mState(std::make_unique<RoutingState>()) {}
 
+const char* const* RoutingLogic::channels()
+{
+    return kLogicChannels;
+}
+
 void RoutingLogic::create(vokeventbus_EventBus eventBus)
 {
     std::shared_ptr<RoutingLogic> logic(new RoutingLogic());
@@ -155,11 +160,15 @@ bool RoutingLogic::publisherOwnsChannel(vokeventbus_EventBus bus, const std::str
         return false;
     if (channel == "#sdk.evt") {
         const ModuleEntry* module = findModule(jsonString(data, "name"));
-        // A name outside the table drives no flag; its version report still needs a real module.
-        std::string command = module ? module->commandChannel : std::string();
-        if (command.empty())
-            return true;
-        return subscriptionListensOn(bus, publisher, command.c_str());
+        if (module)
+            return subscriptionListensOn(bus, publisher, module->commandChannel);
+        // A name outside the table drives no flag; its version report still needs a publisher
+        // that is one of the modules.
+        for (const ModuleEntry& entry : kModules) {
+            if (subscriptionListensOn(bus, publisher, entry.commandChannel))
+                return true;
+        }
+        return false;
     }
     std::string command = owningCommandChannel(channel);
     return !command.empty() && subscriptionListensOn(bus, publisher, command.c_str());
@@ -202,13 +211,20 @@ void RoutingLogic::handle(vokeventbus_EventBus bus, vokeventbus_TokenInternal* t
         onAnalytics(bus, token, action, data);
     } else if (channel == "#csdk.vokCentralServices.evt") {
         onCentralServices(bus, token, action, data);
+    } else if (channel == "#csdk.vokCentralServices.profileService.evt") {
+        onProfileService(bus, token, action, data);
     } else if (channel == "#csdk.vokAds.evt") {
         onAds(bus, token, action, data);
+    } else if (channel == "#csdk.vokIAP.evt") {
+        onIAP(bus, token, action, data);
+    } else if (channel == "#csdk.vokAppTracking.evt") {
+        onAppTracking(bus, token, action, data);
+    } else if (channel == "#csdk.vokMarketing.evt") {
+        onMarketing(bus, token, action, data);
     } else if (channel == "#csdk.vokMarketing.crossPromo.evt") {
-        if (action == "crossPromoDynamicLinkConfigRequested")
-            requestCrossPromoCampaignConfig(bus, token, jsonString(data, "sessionID"));
-    } else if (channel == "#csdk.vokAppTracking.evt" && action == "rulesConfigRequested") {
-        requestConfig(bus, token, "SDK_CONFIG_VOKAPPTRACKING_RULES", jsonString(data, "eventConfig"), true);
+        onCrossPromo(bus, token, action, data);
+    } else if (channel == "#csdk.vokMarketing.pinpoint.evt") {
+        onPinpoint(bus, token, action, data);
     } else if (action == "configRequested") {
         for (const ConfigRequestEntry& entry : kConfigRequests) {
             if (channel == entry.channel)
@@ -280,37 +296,6 @@ void RoutingLogic::onModuleLifeCycle(vokeventbus_EventBus bus, vokeventbus_Token
     if (module)
         copy.*(module->flag) = true;
     runRules(bus, token, std::move(copy), std::move(rules));
-}
-
-void RoutingLogic::onAnalytics(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, const std::string& action,
-                               const Json& data)
-{
-    if (action == "configRequested") {
-        requestConfig(bus, token, "SDK_CONFIG_VOKANALYTICS", jsonString(data, "jsonConfig"), false);
-        return;
-    }
-    RoutingState copy = *mState;
-    if (action == "analyticsDeviceID")
-        copy.analyticsDeviceID = jsonString(data, "id");
-    else if (action == "config") {
-        copy.appName = jsonString(data, "appName");
-        copy.environment = jsonString(data, "env");
-    } else
-        return;
-    commit(bus, token, std::move(copy));
-}
-
-void RoutingLogic::onAds(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, const std::string& action,
-                         const Json& data)
-{
-    if (action == "configRequested")
-        requestConfig(bus, token, "SDK_CONFIG_VOKADS", jsonString(data, "jsonConfig"), false);
-    else if (action == "rewardConfigRequested")
-        requestConfig(bus, token, "SDK_CONFIG_VOKADS_REWARD", jsonString(data, "rewardConfig"), true);
-    else if (action == "rulesConfigRequested") {
-        requestCrossPromoCampaignConfig(bus, token, jsonString(data, "sessionID"));
-        requestConfig(bus, token, "SDK_CONFIG_VOKADS_RULES", jsonString(data, "frequencyConfig"), true);
-    }
 }
 
 } // namespace vokcentralservices

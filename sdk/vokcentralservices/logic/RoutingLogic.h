@@ -22,6 +22,9 @@ class RoutingLogic {
 public:
     // Subscribes a new logic as "@eb.logic" on the bus; it keeps itself alive.
     static void create(vokeventbus_EventBus eventBus);
+    // The channels it listens on (its control channel and every module's event channels),
+    // closed by a null entry.
+    static const char* const* channels();
 
     // The rule engine: appends the new rules (replacing by key), runs every pending rule whose
     // condition holds on the new state, newest first, then makes the new state current.
@@ -45,8 +48,28 @@ private:
                      const Json& data);
     void onCentralServices(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, const std::string& action,
                            const Json& data);
+    // The central services' message, care-event and forwarding actions; false for another action.
+    bool onCentralServicesMessage(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token,
+                                  const std::string& action, const Json& data);
+    void onProfileService(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, const std::string& action,
+                          const Json& data);
     void onAds(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, const std::string& action,
                const Json& data);
+    void onIAP(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, const std::string& action,
+               const Json& data);
+    void onAppTracking(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, const std::string& action,
+                       const Json& data);
+    void onMarketing(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, const std::string& action,
+                     const Json& data);
+    void onCrossPromo(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, const std::string& action,
+                      const Json& data);
+    void onPinpoint(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, const std::string& action,
+                    const Json& data);
+    // Runs rules on the current state, unchanged.
+    void runOnCurrent(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, std::vector<RoutingRule> rules)
+    {
+        runRules(bus, token, *mState, std::move(rules));
+    }
 
     void requestConfig(vokeventbus_EventBus bus, vokeventbus_TokenInternal* token, const std::string& configName,
                        const std::string& defaultConfig, bool remoteOnly);

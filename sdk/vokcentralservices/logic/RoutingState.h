@@ -9,7 +9,11 @@
 namespace vokcentralservices {
 
 // What the modules have announced; copied whole for every event that changes it. Defaults:
-// strings empty, flags false, ageOfUser 0, maps empty.
+// strings empty, flags false, ageOfUser 0, maps empty. The readiness flags are named for the
+// module that announced "initialized" (`adsReady` is the ads module's "initialized" flag), and
+// `appName` / `environment` are the analytics module's app name and environment: one name each
+// for what is also called `vokAdsInitialized` or `analyticsAppName`. Likewise the rule that
+// sends the player's ids to the ads module keeps one log name, "send NARV user ID to VokAds".
 struct RoutingState {
     std::string analyticsDeviceID;
     std::string userID;

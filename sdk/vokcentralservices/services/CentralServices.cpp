@@ -180,7 +180,7 @@ void CentralServices::onEvent(const std::string& eventName)
     mEvents->onEvent(eventName);
 }
 
-void CentralServices::registerActionHandler(const std::string& name, MarketingActions::ActionHandler handler)
+void CentralServices::registerActionHandler(const std::string& name, ActionHandler handler)
 {
     mActions->registerActionHandler(name, std::move(handler));
 }

@@ -18,14 +18,6 @@
 
 namespace vokcentralservices {
 
-// Told when an in-app message opens and when it reports back, by event name.
-class MessageDisplayListener {
-public:
-    virtual ~MessageDisplayListener() = default;
-    virtual void onMessageShow(const std::string& eventName) { (void)eventName; }
-    virtual void onMessageClose(const std::string& eventName) { (void)eventName; }
-};
-
 // What the object needs beyond the factory's parts.
 struct CentralServicesExtras {
     std::shared_ptr<IRevIDService> revID;              // null: every query fails with "bad args"
@@ -55,16 +47,15 @@ public:
     void setAnalyticsID(const std::string& id) override;
     std::int32_t deviceTier() override { return getDeviceInfo().deviceTier; }
     std::string identityPin() override;
-    // The stored GDPR, CCPA and age-gate decisions together.
     StoredConsentRecord storedConsentDecision() override;
-    StoredConsentDecision storedConsentDecision(std::int32_t kind);
+    StoredConsentDecision storedConsentDecision(std::int32_t kind) override;
     IAlternativePayment& paymentReports() override { return *mParts.alternativePayment; }
     IIAPValidationService& purchaseValidation() override { return *mParts.purchaseValidation; }
 
-    void setMessageDisplayListener(std::shared_ptr<MessageDisplayListener> listener);
-    // Runs the marketing pipeline for an analytics event (after `init`).
-    void onEvent(const std::string& eventName);
-    void registerActionHandler(const std::string& name, MarketingActions::ActionHandler handler);
+    void setMessageDisplayListener(std::shared_ptr<MessageDisplayListener> listener) override;
+    // Only after `init`: the pipeline's jobs run on the started worker.
+    void onEvent(const std::string& eventName) override;
+    void registerActionHandler(const std::string& name, ActionHandler handler) override;
 
     void queryRevID(const std::string& userID, bool alias, const std::string& revID, RevIDCallback callback);
     void setIAPProductPrice(const std::string& productId, const std::string& price);

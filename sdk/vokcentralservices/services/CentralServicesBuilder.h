@@ -10,8 +10,15 @@
 
 namespace vokcentralservices {
 
-// Fills `builders.centralServices`. `webView` shows in-app messages (null: none shown);
-// `consentPlatform` gives the key that seals the identity PIN (null: the PIN is not kept).
+// Joins the parts under the central-services object with the revenue-id client and the
+// configured link allow-list, links the bus module to it and starts it. `webView` shows in-app
+// messages (null: none shown); `consentPlatform` gives the key that seals the identity PIN
+// (null: the PIN is not kept).
+std::shared_ptr<ICentralServices> makeCentralServices(CentralServicesParts parts,
+                                                      std::shared_ptr<IWebViewPlatform> webView,
+                                                      std::shared_ptr<IConsentPlatform> consentPlatform);
+
+// Fills `builders.centralServices` with `makeCentralServices` over these two.
 void addCentralServicesBuilder(CentralServicesBuilders& builders, std::shared_ptr<IWebViewPlatform> webView,
                                std::shared_ptr<IConsentPlatform> consentPlatform);
 

@@ -4,8 +4,10 @@
 #include "sdk/vokcentralservices/core/Utilities.h"
 #include "sdk/vokcentralservices/core/WorkerThread.h"
 #include "sdk/vokcentralservices/marketing/LinkAllowListSource.h"
+#include "sdk/vokcentralservices/services/CentralServicesBuilder.h"
 #include "sdk/vokcentralservices/services/CentralServicesModule.h"
 #include "sdk/vokcentralservices/services/NullServices.h"
+#include "sdk/vokcentralservices/services/WebClientBuilders.h"
 #include "sdk/vokcentralservices/tags/TagRouter.h"
 #include "sdk/vokcentralservices/tags/Tags.h"
 
@@ -50,73 +52,16 @@ std::map<std::string, std::vector<std::string>> readRealtimeEvaluation(const Con
     return out;
 }
 
-// Joins the parts until the central-services object of its own takes their place: it hands the
-// player's ids on to the services, announces the start and the end on the bus and registers the
-// SDK with the string store for its lifetime.
-class CentralServicesHolder : public ICentralServices {
-public:
-    explicit CentralServicesHolder(CentralServicesParts parts) : mParts(std::move(parts))
-    {
-        if (mParts.listener) {
-            mParts.listener->onInitialized();
-            mParts.listener->onPreload();
-            const DeviceInfo info = mParts.platform->getDeviceInfo();
-            if (info.deviceTier >= 0)
-                mParts.listener->onDeviceInfo(info);
-        }
-        if (!mParts.initialUserID.empty())
-            setUserID(mParts.initialUserID);
-    }
-    ~CentralServicesHolder() override
-    {
-        if (mParts.listener)
-            mParts.listener->onDestroyed();
-        if (mParts.worker)
-            mParts.worker->stopOnce();
-        mParts.platform->setStoreValue(static_cast<int>(StringStoreKey::Destroy), "vokcentralservices");
-    }
-
-    IProfileService& profileService() override { return *mParts.profile; }
-    TagsService& tagsService() override { return *mParts.tags; }
-    IConsent& consent() override { return *mParts.consent; }
-    IEmailVerificationService& emailVerification() override { return *mParts.emailVerification; }
-    IAccountService& accountService() override { return *mParts.account; }
-    void setUserID(const std::string& id) override
-    {
-        mParts.tags->setUserID(id);
-        mParts.emailVerification->setUserID(id);
-        mParts.account->setUserID(id);
-        mParts.alternativePayment->setUserID(id);
-        mParts.platform->setStoreValue(static_cast<int>(StringStoreKey::UserID), id);
-        if (!id.empty() && mParts.listener)
-            mParts.listener->onUserIDChanged(id);
-    }
-    void setAnalyticsID(const std::string& id) override
-    {
-        mParts.tags->setAnalyticsID(id);
-        mParts.account->setAnalyticsID(id);
-        mParts.alternativePayment->setAnalyticsID(id);
-    }
-    std::int32_t deviceTier() override { return mParts.platform->getDeviceInfo().deviceTier; }
-    std::string identityPin() override
-    {
-        return mParts.platform->getStoreValue(static_cast<int>(StringStoreKey::IdentityPin));
-    }
-    StoredConsentRecord storedConsentDecision() override { return {}; }
-    IAlternativePayment& paymentReports() override { return *mParts.alternativePayment; }
-    IIAPValidationService& purchaseValidation() override { return *mParts.purchaseValidation; }
-
-private:
-    CentralServicesParts mParts;
-};
-
-template <typename Interface, typename Null, typename Builder>
-std::shared_ptr<Interface> buildOrNull(bool makeNull, const Builder& builder, const CentralServicesParts& parts)
+// The service of the caller's builder, else the factory's own (`made`); its null form when the
+// settings switch it off or the builder gives none.
+template <typename Interface, typename Null, typename Builder, typename Made>
+std::shared_ptr<Interface> buildOrNull(bool makeNull, const Builder& builder, const Made& made,
+                                       const CentralServicesParts& parts)
 {
-    std::shared_ptr<Interface> made;
-    if (!makeNull && builder)
-        made = builder(parts);
-    return made ? made : std::make_shared<Null>();
+    std::shared_ptr<Interface> service;
+    if (!makeNull)
+        service = builder ? builder(parts) : made();
+    return service ? service : std::make_shared<Null>();
 }
 
 } // namespace
@@ -254,7 +199,9 @@ std::shared_ptr<ICentralServices> createVokCentralServices(std::shared_ptr<IPlat
         parts.initialUserID = found == runtimeConfig.end() ? "" : found->second;
     }
 
-    parts.profile = buildOrNull<IProfileService, NullProfileService>(c.profileServiceDisabled, builders.profile, parts);
+    const WebClientOptions& web = builders.webClients;
+    parts.profile = buildOrNull<IProfileService, NullProfileService>(
+        c.profileServiceDisabled, builders.profile, [&] { return makeProfileService(parts); }, parts);
 
     vokeventbus_EventBus bus = builders.bus;
     if (!c.eventBusDisabled && !bus)
@@ -297,16 +244,18 @@ std::shared_ptr<ICentralServices> createVokCentralServices(std::shared_ptr<IPlat
         platform->setAppTrackingMinOS(static_cast<std::int32_t>(c.attMinMajor), static_cast<std::int32_t>(c.attMinMinor),
                                       static_cast<std::int32_t>(c.attMinMicro));
     }
-    parts.consent = buildOrNull<IConsent, NullConsent>(c.consentDisabled, builders.consent, parts);
+    parts.consent = buildOrNull<IConsent, NullConsent>(
+        c.consentDisabled, builders.consent, [] { return std::shared_ptr<IConsent>(); }, parts);
     parts.emailVerification = buildOrNull<IEmailVerificationService, NullEmailVerificationService>(
-        c.evsDisabled || c.evsEnvironment.empty(), builders.emailVerification, parts);
+        c.evsDisabled || c.evsEnvironment.empty(), builders.emailVerification,
+        [&] { return makeEmailVerificationService(parts); }, parts);
     parts.account = buildOrNull<IAccountService, NullAccountService>(
         c.accountDisabled || c.accountEnvironment.empty() || c.accountMarketplace.empty() || c.accountTimeoutMS < 0,
-        builders.account, parts);
+        builders.account, [&] { return makeAccountService(parts, web); }, parts);
     parts.alternativePayment = buildOrNull<IAlternativePayment, NullAlternativePayment>(
-        c.vpisTimeoutMS < 0, builders.alternativePayment, parts);
-    parts.purchaseValidation =
-        buildOrNull<IIAPValidationService, NullIAPValidationService>(false, builders.purchaseValidation, parts);
+        c.vpisTimeoutMS < 0, builders.alternativePayment, [&] { return makePaymentReports(parts); }, parts);
+    parts.purchaseValidation = buildOrNull<IIAPValidationService, NullIAPValidationService>(
+        false, builders.purchaseValidation, [&] { return makePurchaseValidation(parts, web); }, parts);
 
     parts.worker = std::make_shared<WorkerThread>("VCS");
     parts.worker->start();
@@ -315,17 +264,12 @@ std::shared_ptr<ICentralServices> createVokCentralServices(std::shared_ptr<IPlat
                                                        c.configUpdateDisabled ? std::string() : configText,
                                                        c.debugTags, !c.syncUserIDDisabled);
     }
-    parts.tags->setHandlers(parts.worker, parts.listener);
-    parts.profile->setEventSink(parts.listener);
-    parts.emailVerification->setEventSink(parts.listener);
-    parts.alternativePayment->setEventSink(parts.listener);
-    parts.purchaseValidation->setEventSink(parts.listener);
-    parts.consent->setEventPublisher(parts.listener);
+    // The object hands the listener to the services as it starts.
     if (builders.centralServices) {
         if (std::shared_ptr<ICentralServices> made = builders.centralServices(parts))
             return made;
     }
-    return std::make_shared<CentralServicesHolder>(std::move(parts));
+    return makeCentralServices(std::move(parts), nullptr, nullptr);
 }
 
 } // namespace vokcentralservices

@@ -121,9 +121,21 @@ struct CentralServicesParts {
     CentralServicesConfig config;
 };
 
-// Builders of the services that are made elsewhere; an empty builder gives the service's null
-// form. `centralServices` joins the parts; without one they are joined by a plain holder that
-// hands the ids on to the services.
+// What the factory's own web clients need beyond the configuration.
+struct WebClientOptions {
+    // The signed-in player's session, which authorises account deletion and its withdrawal.
+    std::function<std::string()> accountSession;
+    // The purchase-validation endpoint whose verdicts are trusted.
+    std::string purchaseValidationUrl = "https://iapvalidation.vokservices.example";
+    // Trusts a plain-http loopback validation endpoint (the local game server); debug tools only.
+    bool allowLoopbackValidation = false;
+};
+
+// Replacements of the services the factory builds. An empty builder lets the factory build the
+// real service from the configuration (the consent service needs the platform's consent layer,
+// so without a builder it is the null form); a builder that returns null gives the null form.
+// `centralServices` joins the parts; without one, or when it returns null, they are joined
+// under the central-services object without a web view or a sealing key.
 struct CentralServicesBuilders {
     std::function<std::shared_ptr<IProfileService>(const CentralServicesParts&)> profile;
     std::function<std::shared_ptr<IConsent>(const CentralServicesParts&)> consent;
@@ -133,6 +145,7 @@ struct CentralServicesBuilders {
     std::function<std::shared_ptr<IIAPValidationService>(const CentralServicesParts&)> purchaseValidation;
     std::function<std::shared_ptr<ICentralServices>(CentralServicesParts)> centralServices;
     CentralServicesEndpoints endpoints;
+    WebClientOptions webClients;
     // The bus the module's events go to (null: the shared bus) and the token they carry.
     vokeventbus_EventBus bus = nullptr;
     vokeventbus_TokenInternal* token = nullptr;

@@ -102,6 +102,10 @@ public:
     std::int32_t deviceTier() override { return -1; }
     std::string identityPin() override { return ""; }
     StoredConsentRecord storedConsentDecision() override { return {}; }
+    StoredConsentDecision storedConsentDecision(std::int32_t) override { return {}; }
+    void setMessageDisplayListener(std::shared_ptr<MessageDisplayListener>) override {}
+    void onEvent(const std::string&) override {}
+    void registerActionHandler(const std::string&, ActionHandler) override {}
     IAlternativePayment& paymentReports() override { return mPayments; }
     IIAPValidationService& purchaseValidation() override { return mValidation; }
 

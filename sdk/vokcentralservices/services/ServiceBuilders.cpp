@@ -1,6 +1,5 @@
 #include "sdk/vokcentralservices/services/ServiceBuilders.h"
 
-#include "sdk/vokcentralservices/clients/EmailVerificationService.h"
 #include "sdk/vokcentralservices/consent/ConsentService.h"
 
 namespace vokcentralservices {
@@ -14,10 +13,6 @@ void addServiceBuilders(CentralServicesBuilders& builders, std::shared_ptr<ICons
         auto consent = ConsentService::create(parts.platform, consentPlatform, *parts.logger, parts.tags, parts.profile,
                                               parts.config, appName);
         return consent;
-    };
-    builders.emailVerification = [](const CentralServicesParts& parts) -> std::shared_ptr<IEmailVerificationService> {
-        return EmailVerificationService::create(*parts.logger, parts.config.applicationId, parts.config.evsEnvironment,
-                                                parts.config.evsEndpoint, parts.network);
     };
 }
 

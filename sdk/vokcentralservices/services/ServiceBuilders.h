@@ -1,7 +1,6 @@
 #pragma once
-// Builders of the real services for the factory's builder table: the consent service (on the
-// platform's consent layer) and the e-mail verification client. The factory still gives a
-// service's null form when its settings disable it.
+// The builder of the consent service on the platform's consent layer for the factory's builder
+// table. The factory still gives the null form when its settings disable consent.
 #include "sdk/vokcentralservices/consent/ConsentPlatform.h"
 #include "sdk/vokcentralservices/services/CentralServicesFactory.h"
 
@@ -10,8 +9,7 @@
 
 namespace vokcentralservices {
 
-// Fills the consent and e-mail verification builders of `builders`; `appName` is the name the
-// consent page shows.
+// Fills the consent builder of `builders`; `appName` is the name the consent page shows.
 void addServiceBuilders(CentralServicesBuilders& builders, std::shared_ptr<IConsentPlatform> consentPlatform,
                         const std::string& appName);
 

@@ -1,9 +1,10 @@
 #pragma once
 // The interfaces of the central services that the factory joins under the central-services
-// object. Their real implementations arrive service by service; until then the factory's
-// builders give the null forms (NullServices.h) for every one but the tags client.
+// object. The factory builds the real services from the configuration and gives a service's
+// null form (NullServices.h) where the configuration switches it off.
 #include "sdk/vokcentralservices/core/JsonText.h"
 #include "sdk/vokcentralservices/services/CentralServicesListener.h"
+#include "sdk/vokcentralservices/services/StoredValues.h"
 #include "sdk/vokcentralservices/tags/TagsService.h"
 
 #include <cstdint>
@@ -150,9 +151,20 @@ struct StoredConsentRecord {
     std::int64_t timestamp = 0;
 };
 
+// Told when an in-app message opens and when it reports back, by event name.
+class MessageDisplayListener {
+public:
+    virtual ~MessageDisplayListener() = default;
+    virtual void onMessageShow(const std::string& eventName) { (void)eventName; }
+    virtual void onMessageClose(const std::string& eventName) { (void)eventName; }
+};
+
 // What the game holds of the central services.
 class ICentralServices {
 public:
+    // Runs a marketing action the game takes over by name.
+    using ActionHandler = std::function<void(const ActionRecord& action)>;
+
     virtual ~ICentralServices() = default;
     virtual IProfileService& profileService() = 0;
     const IProfileService& profileService() const { return const_cast<ICentralServices*>(this)->profileService(); }
@@ -171,7 +183,15 @@ public:
     virtual void setAnalyticsID(const std::string& id) = 0;
     virtual std::int32_t deviceTier() = 0;
     virtual std::string identityPin() = 0;
+    // The stored GDPR, CCPA and age-gate decisions together, and the decision of one kind.
     virtual StoredConsentRecord storedConsentDecision() = 0;
+    virtual StoredConsentDecision storedConsentDecision(std::int32_t kind) = 0;
+    // A null listener puts back the one that does nothing.
+    virtual void setMessageDisplayListener(std::shared_ptr<MessageDisplayListener> listener) = 0;
+    // Runs the marketing pipeline for an analytics event.
+    virtual void onEvent(const std::string& eventName) = 0;
+    // The first handler of a name stays; an empty name or handler is ignored.
+    virtual void registerActionHandler(const std::string& name, ActionHandler handler) = 0;
     virtual IAlternativePayment& paymentReports() = 0;
     virtual IIAPValidationService& purchaseValidation() = 0;
 };

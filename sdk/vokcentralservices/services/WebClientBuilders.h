@@ -1,23 +1,22 @@
 #pragma once
-// Builders of the central services' web clients for the factory's builder table: the profile
-// service, the account client, the payment-report client and the purchase-validation client.
-// The factory still gives a service's null form when its settings disable it.
-#include "sdk/vokcentralservices/clients/AccountService.h"
+// The central services' web clients as the factory builds them from the configuration: the
+// profile service, the e-mail verification client, the account client, the payment-report
+// client and the purchase-validation client. The factory gives a service's null form instead
+// when its settings disable it.
 #include "sdk/vokcentralservices/services/CentralServicesFactory.h"
 
-#include <string>
+#include <memory>
 
 namespace vokcentralservices {
 
-struct WebClientOptions {
-    // The signed-in player's session, which authorises account deletion and its withdrawal.
-    AccountService::SessionProvider accountSession;
-    // The purchase-validation endpoint whose verdicts are trusted.
-    std::string purchaseValidationUrl = "https://iapvalidation.vokservices.example";
-    // Trusts a plain-http loopback validation endpoint (the local game server); debug tools only.
-    bool allowLoopbackValidation = false;
-};
+std::shared_ptr<IProfileService> makeProfileService(const CentralServicesParts& parts);
+std::shared_ptr<IEmailVerificationService> makeEmailVerificationService(const CentralServicesParts& parts);
+std::shared_ptr<IAccountService> makeAccountService(const CentralServicesParts& parts, const WebClientOptions& options);
+std::shared_ptr<IAlternativePayment> makePaymentReports(const CentralServicesParts& parts);
+std::shared_ptr<IIAPValidationService> makePurchaseValidation(const CentralServicesParts& parts,
+                                                              const WebClientOptions& options);
 
+// Sets the options of the web clients the factory builds.
 void addWebClientBuilders(CentralServicesBuilders& builders, const WebClientOptions& options);
 
 } // namespace vokcentralservices

@@ -360,7 +360,11 @@ TEST(VokPlatformLinux, AModulesConfigurationComesFromTheLocalTagServer)
     // A refused publish shows on "#eb.error"; an event nobody listens to on "#eb.dead".
     MinEvent bad{"", "x", nullptr, nullptr};
     vokeventbus_publish(vokeventbus_shared(), ads.token(), kMinEventSize, &bad);
-    EXPECT_EQ(vokcentralservices::jsonString(watcher.waitFor("#eb.error", "error"), "t"), "badArgs");
+    // (The central services' own module also refuses the configuration the routing forwards to it
+    // as "reconfigure": it takes its configuration from the cached tag at its next start.)
+    EXPECT_TRUE(watcher.waitFor("#eb.error", "error", [](const VJson& data) {
+                           return vokcentralservices::jsonString(data, "t") == "badArgs";
+                       }).is_object());
     ads.publish("#csdk.nobodyListens", "hello", VJson::object());
     EXPECT_TRUE(watcher.waitFor("#eb.dead", "handle", [](const VJson& data) {
                            return data.dump().find("nobodyListens") != std::string::npos;

@@ -88,6 +88,13 @@ public:
         waitFor([&](const RecordedEvent& e) { return e.channel == "#test.fence" && e.action == mark; });
     }
 
+    // Everything received so far, in delivery order.
+    std::vector<RecordedEvent> recorded() const
+    {
+        std::lock_guard lock(mMutex);
+        return mEvents;
+    }
+
     std::vector<RecordedEvent> events(const std::string& channel) const
     {
         std::lock_guard lock(mMutex);

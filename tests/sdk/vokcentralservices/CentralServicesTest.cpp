@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace vokcentralservices::test {
 
 namespace {
@@ -253,6 +256,51 @@ TEST(CentralServicesObject, StartsItsPartsInOrderAndEndsWithTheDestroyMark)
     f.log.clear();
     f.platform->appEvents("pause"); // the object is gone: nothing runs
     EXPECT_TRUE(f.log.lines().empty());
+}
+
+TEST(CentralServicesObject, TheGameReachesMessagesActionsAndEventsThroughTheInterface)
+{
+    // A web view whose page follows an action link at once.
+    struct FollowingWebView : IWebViewPlatform {
+        void showWebView(const std::string&, const std::string&, Callback callback) override
+        {
+            callback("vokact:gameAction?level=3", "");
+        }
+    };
+    struct Display : MessageDisplayListener {
+        CallLog& log;
+        explicit Display(CallLog& l) : log(l) {}
+        void onMessageShow(const std::string& name) override { log.add("shown " + name); }
+        void onMessageClose(const std::string& name) override { log.add("closed " + name); }
+    };
+    Fixture f;
+    CentralServicesExtras extras;
+    extras.webView = std::make_shared<FollowingWebView>();
+    std::shared_ptr<CentralServices> object = CentralServices::create(f.parts, std::move(extras));
+    object->init("player-1", {});
+    ICentralServices& api = *object;
+    api.registerActionHandler("gameAction", [&](const ActionRecord& action) {
+        f.log.add("action " + action.action + " level=" + action.actionData.at("level"));
+    });
+    api.setMessageDisplayListener(std::make_shared<Display>(f.log));
+    f.log.clear();
+    object->presentMarketingIAM("<p>offer</p>", "spring", "c1", "t1");
+    EXPECT_EQ(f.log.lines(), (std::vector<std::string>{"shown spring", "closed spring", "action gameAction level=3"}));
+
+    // Back to the listener that does nothing: the page still runs its action.
+    api.setMessageDisplayListener(nullptr);
+    f.log.clear();
+    object->presentMarketingIAM("<p>offer</p>", "spring", "c1", "t1");
+    EXPECT_EQ(f.log.lines(), (std::vector<std::string>{"action gameAction level=3"}));
+
+    // An analytics event asks for its marketing tag on the worker.
+    f.log.clear();
+    api.onEvent("levelUp");
+    for (int i = 0; i < 500 && !f.log.has("tags.get EVENT_levelUp {}"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(f.log.has("tags.get EVENT_levelUp {}"));
+    // Nothing stored: GDPR counts as not applying.
+    EXPECT_EQ(api.storedConsentDecision(StoredConsentDecision::Gdpr).applies, 1);
 }
 
 TEST(CentralServicesObject, AnEmptyUserIdAndNoTierPublishNothing)

@@ -166,6 +166,72 @@ TEST_F(ConsentFlow, AScriptedPageRunStoresTheAnswersAndPublishesTheStatus)
     EXPECT_TRUE(host->results[1].status.adsAccepted);
 }
 
+TEST_F(ConsentFlow, TheDuePagesFollowTheStoredAnswersAndTheDocument)
+{
+    const VersionedStatus none{};
+    const VersionedStatus accepted{ConsentStatus::Accept, 1};
+    const VersionedStatus acceptedBefore{ConsentStatus::Accept, 0};
+    const VersionedStatus denied{ConsentStatus::Deny, 1};
+    struct Case {
+        const char* name;
+        bool gdpr;
+        bool ageGateApplies;
+        bool forceAgeGate;
+        ConsentStatuses stored;
+        const char* birthMonth; // stored sealed; null: none
+        bool marketingAsked;
+        // Expected: no page at all, or the page with these questions.
+        bool page;
+        bool notice, ageGate, ads, marketing;
+    };
+    const Case cases[] = {
+        {"nothing answered", true, true, false, {none, none, none}, nullptr, false, true, true, true, true, false},
+        {"everything answered", true, true, false, {accepted, accepted, accepted}, "1990-05", false, false},
+        {"a newer notice", true, true, false, {acceptedBefore, accepted, accepted}, "1990-05", false, true, true,
+         false, false, false},
+        {"ads accepted for an older document", true, true, false, {accepted, accepted, acceptedBefore}, "1990-05",
+         false, true, false, false, true, false},
+        {"ads refused stays refused", true, true, false, {accepted, accepted, denied}, "1990-05", false, false},
+        {"outside GDPR nobody is asked about ads", false, true, false, {none, none, none}, nullptr, false, true, true,
+         true, false, false},
+        {"no age gate where it does not apply", false, false, false, {none, none, none}, nullptr, false, true, true,
+         false, false, false},
+        {"the age gate forced by the configuration", false, false, true, {accepted, none, accepted}, nullptr, false,
+         true, false, true, false, false},
+        {"a stored minor is not asked about ads", true, true, false, {accepted, accepted, none}, "2015-01", false,
+         false},
+        {"an unreadable birth month counts as a minor", true, true, false, {accepted, accepted, none}, "2015", false,
+         false},
+        {"the targeted-marketing question asked for", true, true, false, {accepted, accepted, accepted}, "1990-05",
+         true, true, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        platform = std::make_shared<ManualClockPlatform>();
+        platform->now = localTime(2023, 6, 1);
+        page = std::make_shared<ScriptedConsentPlatform>();
+        config.forceAgeGate = c.forceAgeGate;
+        tags->answer = std::string(R"({"gdprApplies": )") + (c.gdpr ? "true" : "false") + R"(, "ageGateApplies": )" +
+                       (c.ageGateApplies ? "true" : "false") +
+                       R"(, "meta": {"noticeVersion": 1, "ageGateVersion": 1, "behavioralAdsConsentVersion": 1}})";
+        if (hasAnyStatus(c.stored))
+            writeConsentLog(*platform, 1000, c.stored);
+        if (c.birthMonth)
+            platform->writeSettings("agegate", {{"age", sealSecret(page->key, c.birthMonth)}});
+        if (c.marketingAsked)
+            platform->writeSettings("marketing", {{"show_marketing", "yes"}});
+        makeService();
+        service->show("launch");
+        ASSERT_EQ(page->payloads.size(), c.page ? 1u : 0u) << c.name;
+        if (!c.page)
+            continue;
+        const Json payload = Json::parse(page->payloads[0]);
+        EXPECT_EQ(payload["show_terms_update"], c.notice) << c.name;
+        EXPECT_EQ(payload["show_age_gate"], c.ageGate) << c.name;
+        EXPECT_EQ(payload["show_ads_consent"], c.ads) << c.name;
+        EXPECT_EQ(payload["show_qz_targeted_marketing"], c.marketing) << c.name;
+    }
+}
+
 TEST_F(ConsentFlow, AFailedLoadFailsClosedAndIsRetried)
 {
     tags->answer = "{}";

@@ -1,6 +1,12 @@
+#include "sdk/vokcentralservices/clients/AccountService.h"
+#include "sdk/vokcentralservices/clients/EmailVerificationService.h"
+#include "sdk/vokcentralservices/clients/PaymentReports.h"
+#include "sdk/vokcentralservices/clients/PurchaseValidationService.h"
+#include "sdk/vokcentralservices/profile/ProfileService.h"
+#include "sdk/vokcentralservices/services/CentralServices.h"
 #include "sdk/vokcentralservices/services/CentralServicesFactory.h"
 #include "sdk/vokcentralservices/services/NullServices.h"
-#include "sdk/vokcentralservices/tags/Tags.h"
+#include "sdk/vokcentralservices/tags/TagRouter.h"
 
 #include "BusRecorder.h"
 #include "FakePlatform.h"
@@ -146,13 +152,41 @@ TEST(CentralServicesFactory, BuildsTheServicesAndNullsForDisabledOnes)
         plain = parts;
         return std::shared_ptr<ICentralServices>();
     };
-    make(second, "{}", builders);
-    EXPECT_TRUE(std::dynamic_pointer_cast<Tags>(plain.tags));
+    Made built = make(second, "{}", builders);
+    // Every service is the real one: the second-generation tags over the profile service, and the
+    // account, payment-report and purchase-validation clients that the object hands out.
+    EXPECT_TRUE(std::dynamic_pointer_cast<TagRouter>(plain.tags));
+    EXPECT_TRUE(std::dynamic_pointer_cast<ProfileService>(plain.profile));
+    EXPECT_TRUE(std::dynamic_pointer_cast<EmailVerificationService>(plain.emailVerification));
+    EXPECT_TRUE(std::dynamic_pointer_cast<AccountService>(plain.account));
+    EXPECT_TRUE(std::dynamic_pointer_cast<PaymentReports>(plain.alternativePayment));
+    EXPECT_TRUE(std::dynamic_pointer_cast<PurchaseValidationService>(plain.purchaseValidation));
+    EXPECT_TRUE(dynamic_cast<NullConsent*>(plain.consent.get())); // no consent layer given
+    auto* object = dynamic_cast<CentralServices*>(built.services.get());
+    ASSERT_TRUE(object);
+    EXPECT_EQ(&object->accountService(), plain.account.get());
+    EXPECT_EQ(&object->paymentReports(), plain.alternativePayment.get());
+    EXPECT_EQ(&object->purchaseValidation(), plain.purchaseValidation.get());
+    EXPECT_EQ(&object->profileService(), plain.profile.get());
     EXPECT_TRUE(plain.listener);
     EXPECT_EQ(plain.initialUserID, "");
     EXPECT_EQ(second->attMinOS[0], 14);
     EXPECT_EQ(second->attMinOS[1], 5);
     EXPECT_EQ(second->storeValue("PreloadConfig"), "enabled");
+    plain = {};
+    built = {};
+
+    // A builder that gives none leaves the service's null form; a disabled one is null too.
+    CentralServicesBuilders nulls;
+    nulls.account = [](const CentralServicesParts&) { return std::shared_ptr<IAccountService>(); };
+    nulls.centralServices = [&](CentralServicesParts parts) {
+        plain = parts;
+        return std::shared_ptr<ICentralServices>();
+    };
+    make(std::make_shared<FakePlatform>(), R"({"csdk": {"vokCentralServices": {"vpis": {"timeoutMS": -1}}}})", nulls);
+    EXPECT_TRUE(dynamic_cast<NullAccountService*>(plain.account.get()));
+    EXPECT_TRUE(dynamic_cast<NullAlternativePayment*>(plain.alternativePayment.get()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<PurchaseValidationService>(plain.purchaseValidation));
     plain = {};
 }
 

@@ -18,6 +18,16 @@ std::vector<std::string> actions(const std::vector<RecordedEvent>& events)
     return out;
 }
 
+std::vector<RecordedEvent> withAction(const std::vector<RecordedEvent>& events, const std::string& action)
+{
+    std::vector<RecordedEvent> out;
+    for (const RecordedEvent& e : events) {
+        if (e.action == action)
+            out.push_back(e);
+    }
+    return out;
+}
+
 // One recorder per module that takes part, each listening on its command channel.
 struct ModuleBus {
     vokeventbus_EventBus bus;
@@ -128,7 +138,8 @@ TEST(ModuleDeliveries, AdsAndMarketingGetIdsAndConsentWhenTheyStartAndWhenConsen
     ASSERT_EQ(actions(m.ads->events("#csdk.vokAds")), (std::vector<std::string>{"setUserID", "setUserID"}));
     EXPECT_EQ(jsonString(m.ads->events("#csdk.vokAds")[0].json(), "id"),
               R"({"analyticDeviceId": "dev", "analyticGameName": "game", "playerId": "u1"})");
-    EXPECT_TRUE(m.marketing->events("#csdk.vokMarketing").empty()); // no consent yet, no consent rule
+    // No consent yet, no consent rule (the device id reached marketing on its own).
+    EXPECT_EQ(actions(m.marketing->events("#csdk.vokMarketing")), (std::vector<std::string>{"deviceID"}));
 
     m.central->publish("#csdk.vokCentralServices.evt", "consentStatusUpdated",
                        R"({"GDPRApplies": true, "targetedAdsAccepted": true, "AgeOfUser": 15.7, "qzTargetedMarketing": true})");
@@ -140,7 +151,7 @@ TEST(ModuleDeliveries, AdsAndMarketingGetIdsAndConsentWhenTheyStartAndWhenConsen
     EXPECT_EQ(m.tracking->events("#csdk.vokAppTracking").size(), 1u);
     EXPECT_EQ(m.support->events("#csdk.vokCustomerSupport").size(), 1u);
     std::vector<Json> marketing;
-    for (const RecordedEvent& e : m.marketing->events("#csdk.vokMarketing"))
+    for (const RecordedEvent& e : withAction(m.marketing->events("#csdk.vokMarketing"), "setUserConsentAttributes"))
         marketing.push_back(e.json());
     EXPECT_EQ(marketing, (std::vector<Json>{{{"hasConsent", true}}, {{"internalTargetedAds", true}}}));
 
@@ -194,7 +205,8 @@ TEST(ModuleDeliveries, TheCentralServicesUserIdAndDeviceReachTheirModules)
     m.settle();
     EXPECT_EQ(m.ads->events("#csdk.vokAds").size(), 3u);
     EXPECT_EQ(playerIds(m.tracking->events("#csdk.vokAppTracking")), (std::vector<std::string>{"", "B", "A"}));
-    EXPECT_EQ(playerIds(m.security->events("#csdk.quenmarchsecurity")), (std::vector<std::string>{"", "B", "A"}));
+    EXPECT_EQ(playerIds(withAction(m.security->events("#csdk.quenmarchsecurity"), "setUserID")),
+              (std::vector<std::string>{"", "B", "A"}));
 
     // The device waits for the analytics module.
     m.central->publish("#csdk.vokCentralServices.evt", "deviceInfo", R"({"deviceTier": 2, "ramAmount": 5.5, "cpuName": "x"})");

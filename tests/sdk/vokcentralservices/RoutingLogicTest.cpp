@@ -140,9 +140,11 @@ TEST_F(RoutingLogicTest, AnnouncementsAreTakenOnlyFromTheModuleThatOwnsTheChanne
     analytics->publish("#sdk.evt", "initialized", R"({"name": "VokCentralServices"})", "central");
     MinEvent global{"#csdk.vokCentralServices.evt", "userIDChanged", "central", R"({"userID": "forged"})"};
     vokeventbus_publish(bus, TOKEN_GLOBAL, kMinEventSize, &global);
+    // A subscriber that is no module cannot report a version either, whatever name it gives.
+    watcher->publish("#sdk.evt", "initialized", R"({"name": "Other", "version": "9"})");
     settle();
     auto errors = watcher->events("#eb.error");
-    ASSERT_EQ(errors.size(), 3u);
+    ASSERT_EQ(errors.size(), 4u);
     for (const RecordedEvent& e : errors) {
         EXPECT_EQ(e.json()["t"], "badSender");
         EXPECT_EQ(e.sender, "@eb.logic");
@@ -211,6 +213,12 @@ TEST_F(RoutingLogicTest, AModuleStartReportsItsVersionOnceAnalyticsIsReady)
     EXPECT_EQ(updates[0].json()["name"], "zubsdk_version");
     EXPECT_EQ(updates[1].json()["name"], "VokAnalytics_version");
     EXPECT_EQ(updates[2].json()["name"], "VokAds_version");
+
+    // A name outside the module table, from a module: only its version report.
+    ads->publish("#sdk.evt", "initialized", R"({"name": "Other", "version": "9"})");
+    settle();
+    ASSERT_EQ(analytics->events("#csdk.vokAnalytics").size(), 4u);
+    EXPECT_EQ(analytics->events("#csdk.vokAnalytics")[3].json()["st3"], "Other");
 }
 
 TEST_F(RoutingLogicTest, TheCampaignConfigurationIsRequestedOncePerSession)

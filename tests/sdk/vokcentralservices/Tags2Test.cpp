@@ -205,6 +205,25 @@ TEST(TagRouter, TagsWithRecentRealtimeUpdatesGoToTheResourcesClient)
     EXPECT_NE(&router->clientFor("T"), first.get());
     EXPECT_EQ(&router->clientFor("U"), first.get()); // no realtime fields of its own
     EXPECT_FALSE(makeTagRouter(first, f.platform, f.logger, f.network, std::make_shared<NullProfileService>(), {}));
+
+    // A recorded update counts only for its time to live (60 s here); local reads are routed by
+    // the tag's name too.
+    struct ClockPlatform : FakePlatform {
+        std::int64_t millis = 5'000'000;
+        std::int64_t getTimeMillis() const override { return millis; }
+    };
+    auto clock = std::make_shared<ClockPlatform>();
+    auto profile = std::make_shared<ProfileService>(f.logger, clock, 350, 60,
+                                                    std::map<std::string, std::vector<std::string>>{{"T", {"x"}}});
+    profile->setTagsGeneration(1);
+    auto timed = makeTagRouter(first, clock, f.logger, f.network, profile,
+                               Tags2::Settings{"app", "https://tags.test", "production", "Apple", 1000, {{"T", {"x"}}}});
+    ASSERT_TRUE(timed);
+    profile->updateValue(x, false);
+    clock->millis += 59'000;
+    EXPECT_NE(&timed->clientFor("T"), first.get());
+    clock->millis += 2'000;
+    EXPECT_EQ(&timed->clientFor("T"), first.get());
 }
 
 } // namespace vokcentralservices::test
