@@ -11,7 +11,6 @@
 // A request without its values is answered with the error in the reply, as the game routes do.
 
 #include <algorithm>
-#include <ctime>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -181,36 +180,12 @@ ServerReply Creative(LocalRequest& r)
     return ServerReply::Bytes(bytes, "image/x-portable-pixmap");
 }
 
-// "kruspV2/trackAd.php": a rewarded ad the player watched, counted per placement ("FREECOINS",
-// "DAILYSPIN") and day on the player's record; the reply carries the day's count as the client
-// configuration's ad caps do ({"usage": {"freeCoins" | "dailySpin": {"count": "<n>"}}}).
-ServerReply TrackAd(LocalRequest& r)
-{
-    const std::string placement = r.Value("placement");
-    const char* usageKey = placement == "FREECOINS" ? "freeCoins" : placement == "DAILYSPIN" ? "dailySpin" : nullptr;
-    if (usageKey == nullptr || r.playerId.empty())
-        return ServerReply::Error(101);
-    const Json::Int64 day = static_cast<Json::Int64>(std::time(nullptr) / 86400);
-    Json::Int64 count = 0;
-    r.game.WithPlayer(r.playerId, [&](Json::Value& player) {
-        Json::Value& usage = player["adUsage"][placement];
-        if (!usage.isObject() || !usage["day"].isInt64() || usage["day"].asInt64() != day)
-            usage = Json::Value(Json::objectValue);
-        usage["day"] = day;
-        count = (usage["count"].isInt64() ? usage["count"].asInt64() : 0) + 1;
-        usage["count"] = count;
-    });
-    Json::Value reply = r.Success();
-    reply["usage"][usageKey]["count"] = std::to_string(count);
-    return r.Reply(reply);
-}
-
-// The in-house ad-serving service: "ads/3/<game>/<platform>/<language>/<placement>" takes a POST
+// The in-house ad-serving service: "/ads/3/<game>/<platform>/<language>/<placement>" takes a POST
 // of {"game_variables": {<text members>..., "uuid": "<uuid>"}} (and "placement_type":
 // "persistent-ads" for a menu's persistent ads) and answers the placement's reply from the data
 // file "mossel.json" ({"placements": {"<placement>": reply}, "default": reply}), with "{server}"
 // in its texts replaced by this server's origin. A request of another form is answered 400.
-// "ads/track" takes the tracking posts of the ads' "view_track" and "click_track" addresses.
+// "/ads/track" takes the tracking posts of the ads' "view_track" and "click_track" addresses.
 bool IsMosselRequest(const Json::Value& body)
 {
     if (!body.isObject())
@@ -275,9 +250,8 @@ const std::vector<LocalRoute>& AdsRoutes()
         {"vokads/v1/offerwall", Offerwall},
         {"vokads/v1/script", Script},
         {"vokads/v1/creative", Creative},
-        {"kruspV2/trackAd.php", TrackAd},
-        {"ads/3/vtrkrusp/*/*/*", MosselPlacement},
-        {"ads/track", MosselTrack},
+        {"/ads/3/vtrkrusp/*/*/*", MosselPlacement},
+        {"/ads/track", MosselTrack},
     };
     return routes;
 }
