@@ -13,7 +13,9 @@
 #include "game/app/AppLiveOps.h"
 #include "game/features/liveops/messagecenter/MessageCenterManager.h"
 #include "game/net/requests/MessageCenterTasks.h"
+#include "game/ads/targeting/AdTargetingProviders.h"
 #include "game/app/DeviceIdentity.h"
+#include "game/features/liveops/inhouseads/AdTargetingProviders.h"
 #include "game/data/CommonDataCache.h"
 #include "game/data/PlayerAttributes.h"
 #include "game/data/PlayerDataCache.h"
@@ -150,6 +152,15 @@ public:
     }
     // The server's switches ("$.throttles") are kept with the player data.
     void SetSwitches(const std::map<std::string, bool>& switches) override { mPlayer.mThrottles = switches; }
+    // The server's in-house ad targeting: its targeted parameters and its overrides.
+    void SetTargetedAdParam(const std::string& name, const std::string& value) override
+    {
+        TargetedAdParamProvider::GetInstance().SetParam(name, value);
+    }
+    void SetOverrideAdParam(const std::string& name, const std::string& value) override
+    {
+        OverrideMosselParamProvider::GetInstance().SetParam(name, value);
+    }
     void SetVorlakiParameters(const VorlakiParameters& p) override
     {
         PlayerAttributeReporter::ApplyTargetingParameters(mPlayer, p.facebookConnected, p.lastSku,

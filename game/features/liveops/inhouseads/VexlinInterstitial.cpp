@@ -13,13 +13,6 @@ constexpr int kStepClosed = 5;
 constexpr int kStepCtaClicked = 8;
 }  // namespace
 
-void AdvertTargetingProviderList::CollectParams(AdvertTargetingParams& params) const
-{
-    for (IAdvertTargetingProvider* provider : mProviders)
-        if (provider)
-            provider->GetAdvertTargetingParams(params);
-}
-
 VexlinInterstitial::VexlinInterstitial(Vexlin::ServicePlatform::Mossel& marketing,
                                        AdvertTargetingProviderList providers, VexlinInterstitialHost host)
     : mMarketing(marketing), mProviders(std::move(providers)), mHost(std::move(host)), mFunnel(mHost.funnel)

@@ -12,19 +12,9 @@
 
 #include "game/ads/metrics/AdMetrics.h"
 #include "game/ads/serviceplatform/MarketingComponent.h"
-#include "game/net/AdvertTargeting.h"
+#include "game/ads/targeting/AdvertTargetingProviderList.h"
 
 namespace Tavo {
-
-// The list of targeting providers, asked in order; a later one overwrites an earlier one's names.
-class AdvertTargetingProviderList {
-public:
-    void Add(IAdvertTargetingProvider* provider) { mProviders.push_back(provider); }
-    void CollectParams(AdvertTargetingParams& params) const;
-
-private:
-    std::vector<IAdvertTargetingProvider*> mProviders;  // process-wide providers, not owned
-};
 
 // What the interstitial uses of the application; empty members do nothing.
 struct VexlinInterstitialHost {

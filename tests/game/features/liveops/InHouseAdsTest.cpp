@@ -111,8 +111,8 @@ protected:
     {
         Tavo::AdvertTargetingProviderList list;
         if (withUuid)
-            list.Add(&fixed);
-        list.Add(&Tavo::GameModeAdvertTargetingProvider::GetInstance());
+            list.AddProvider(&fixed);
+        list.AddProvider(&Tavo::GameModeAdvertTargetingProvider::GetInstance());
         return VexlinInterstitial(marketing, list, host);
     }
 
