@@ -219,6 +219,19 @@ std::shared_ptr<AdvertisingRouter> createAdvertisingInternal(const Json& config,
     }
     settings.debugEnabled = debug;
     settingsHolder().set(settings);
+    // The client asks for the switches on every load: a consent update may clear one later.
+    if (env.mediationClient) {
+        const std::string mediation = interstitialComponent == "max" || rewardedComponent == "max" ? "MAX" : "IS";
+        env.mediationClient->setNetworkSwitches([mediation] {
+            const MediationSettings now = mediationSettings();
+            return IMediationClient::NetworkSwitches{
+                mediation,
+                {{"AdMob", now.adMobEnabled}, {"AppLovin", now.appLovinEnabled},
+                 {"FAN", now.facebookAudienceNetworkEnabled}, {"Fyber", now.fyberEnabled}, {"GAM", now.gamEnabled},
+                 {"ironSource", now.ironSourceEnabled}, {"Mintegral", now.mintegralEnabled},
+                 {"Tapjoy", now.tapjoyEnabled}, {"UnityAds", now.unityAdsEnabled}, {"Vungle", now.vungleEnabled}}};
+        });
+    }
 
     std::map<std::string, std::shared_ptr<AdvertisingBase>> handlers;
     for (const char* type : {AdType::kInterstitial, AdType::kRewardedInterstitial})
