@@ -1,5 +1,7 @@
 #include "sdk/vokads/api/AdsFactory.h"
 
+#include "sdk/vokads/mediation/AppLovinStartGate.h"
+
 #include "sdk/vokads/bus/AdsEventHandler.h"
 #include "sdk/vokads/bus/ConfigGetterEventHandler.h"
 #include "sdk/vokads/core/ConfigUtil.h"
@@ -155,7 +157,7 @@ Json parseAdsConfig(const std::string& jsonConfig)
 
 std::shared_ptr<AdvertisingRouter> createAdvertisingInternal(const Json& config, const Json& runtimeConfig)
 {
-    const AdsEnvironment env = adsEnvironment();
+    AdsEnvironment env = adsEnvironment();
     const bool debug = flag(config, "csdk.vokAds.debug.all");
     adsLog(debug, "Initialized with config: \n" + masked(config).dump(2));
     if (config.is_null() || flag(config, "csdk.disabled.vokAds")) {
@@ -198,6 +200,9 @@ std::shared_ptr<AdvertisingRouter> createAdvertisingInternal(const Json& config,
         } else {
             settings.appLovinEnabled = true;
             settings.appLovinSDKKey = sdkKey;
+            // A user id given while AppLovin starts waits for the start.
+            if (env.mediationClient)
+                env.mediationClient = std::make_shared<AppLovinStartGate>(env.mediationClient);
             settings.advancedBiddingAppLovinEnabled =
                 !advancedBiddingDisabled && !flag(config, "csdk.vokAds.disabled.appLovinAdvancedBidding");
             consentUpdaters.push_back(appLovinConsentUpdater(env.mediationClient, sdkKey, true, debug));
