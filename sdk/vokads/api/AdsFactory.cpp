@@ -262,6 +262,8 @@ std::shared_ptr<AdvertisingRouter> createAdvertisingInternal(const Json& config,
             eventHandler->enableAutoRulesTagFetchOnShow();
         if (!flag(config, "csdk.vokAds.disabled.xpv2ImpressionMapping"))
             eventHandler->enableImpressionMapping();
+        if (settings.inAppMessageAdLoadingIndicatorEnabled)
+            eventHandler->enableIndicatorView();
     }
     auto router = AdvertisingRouter::create(std::move(handlers), checker, eventHandler, std::move(consentUpdaters), {});
     if (!privacyFlagsOffRuntime)
