@@ -62,6 +62,8 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "disabledFeatures": []})"},
         {"agerequirements.json", R"({"minLegalRegAge": 13})"},
         // The ads of the stand-in mediation client: every ad unit fills with a rewarded outcome.
+        // The in-house ad service: no ad for any placement unless a test or a developer names one.
+        {"mossel.json", R"({"placements": {}, "default": {"ads": []}})"},
         {"ads.json", R"({"adUnits": {}, "default": {"fill": true, "network": "STANDIN_NETWORK", "revenue": 0.01,
   "show": {"result": "complete", "reward": {"amount": 1, "label": "coins"}}}})"},
         // The identity proxy's geo age requirements for this device's country.

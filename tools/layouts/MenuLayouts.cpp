@@ -149,7 +149,10 @@ LayoutNode TopBar()
     bar.Set("size", Numbers{640, 90}).Set("position", Numbers{0, 0}).Set("anchor", Numbers{0, 0});
     bar.Add(ButtonNode("Btn_Settings", "Text_Settings", "SET", 50, 45, 80, 70, kMenuGrey));
     bar.Add(ButtonNode("Btn_Store", "Text_Store", "STORE", 590, 45, 90, 70, kMenuGold));
-    for (const char* hidden : {"Btn_LTO", "Btn_Msg", "Btn_FreeCoins", "Btn_SaleBanner", "FreeChestBanner"})
+    // The free-coins offer, shown while a rewarded ad for free coins is ready: under the settings
+    // button, clear of the currency panel that covers the bar's middle.
+    bar.Add(ButtonNode("Btn_FreeCoins", "Text_FreeCoins", "FREE", 50, -40, 80, 50, kMenuPink).Set("visible", false));
+    for (const char* hidden : {"Btn_LTO", "Btn_Msg", "Btn_SaleBanner", "FreeChestBanner"})
         bar.Add(ButtonNode(hidden, std::string("Text_") + hidden, "", 320, 45, 60, 60, kMenuPink).Set("visible", false));
     return bar;
 }

@@ -1,5 +1,6 @@
 #include "game/net/requests/NetworkerImpl.h"
 
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/reflection/json/JsonWriter.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/RequestEnvironment.h"
@@ -116,8 +117,18 @@ NetworkerImpl::NetworkerImpl(INetworkServiceManager* networkService,
 
 void NetworkerImpl::Start(const std::string& url, const char* method, const std::string& body, Completion completion)
 {
-    auto task = std::make_unique<NetworkerTask>(mNetworkService, url, method, body,
-                                                mGameVariables ? mGameVariables() : StructuredData(),
+    StructuredData variables;
+    if (mGameVariables) {
+        variables = mGameVariables();
+    } else if (!body.empty()) {
+        // The caller's own document: a body that is not a JSON object posts an empty one.
+        std::string text = body;
+        StructuredData parsed;
+        if (JsonReader().Parse(text.data(), text.data() + text.size(), parsed, nullptr) && parsed.GetRoot() != nullptr &&
+            parsed.GetRoot()->IsObject())
+            variables = std::move(parsed);
+    }
+    auto task = std::make_unique<NetworkerTask>(mNetworkService, url, method, body, std::move(variables),
                                                 std::move(completion));
     if (!mAddTask) {
         task->FailedToSend();  // nowhere to run: the caller still hears -1

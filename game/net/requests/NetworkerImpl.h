@@ -72,6 +72,8 @@ class NetworkerImpl : public Vexlin::ServicePlatform::MosselNetworker {
 public:
     // addTask puts a task in a sequence of its own, named as given, on the
     // root sequence; gameVariables reads the application's ad game variables.
+    // Without gameVariables a POST carries the body given to Post, when that
+    // is a JSON object (the marketing component's request document).
     NetworkerImpl(INetworkServiceManager* networkService,
                   std::function<void(IDataTask* task, const std::string& sequenceName)> addTask,
                   std::function<StructuredData()> gameVariables);

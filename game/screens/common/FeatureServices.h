@@ -68,6 +68,10 @@ struct FeatureServices {
     std::function<bool()> isDailyChallengeEnabled;
     std::function<void()> enterDailyChallenge;
     std::function<void(const std::string& tab, const std::string& source)> openStore;
+    // The free-coins offer (the top bar's button): whether a rewarded ad for free coins can be
+    // offered now, and opening the offer (the ad prepared, the popup "OfferWallPopup" shown).
+    std::function<bool()> isFreeCoinsOfferReady;
+    std::function<void()> openFreeCoinsOffer;
     // Consent (kinds: 0 usage sharing, 1 the game's own targeted ads, 2 other companies' ads).
     std::function<bool(int kind)> isConsentEnabled;
     std::function<void(int kind, bool enabled)> setConsentEnabled;

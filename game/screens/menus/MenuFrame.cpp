@@ -37,6 +37,7 @@ constexpr int kMsgUnfocus = 82;
 constexpr int kMsgReleased = 83;
 constexpr int kMsgRefresh = 84;
 constexpr int kGameStateGame = 8;
+constexpr const char* kTopHudPeriodicKey = "TopHUD_Periodic";
 
 // Plays an animation of the view's timeline once on `node`; false when the timeline lacks it.
 bool PlayTimelineOnce(cocos2d::Node* node, cocostudio::timeline::ActionTimeline* timeline, const std::string& name)
@@ -177,8 +178,21 @@ void CLTopHUD::LoadMembers()
             if (GetFeatureServices().openStore) GetFeatureServices().openStore("", "STORE_BUTTON");
         });
     }
+    m_freeCoins = Child<cocos2d::ui::Button>(this, "Btn_FreeCoins");
+    if (m_freeCoins)
+        m_freeCoins->addClickEventListener([](cocos2d::Ref*) {
+            ScreenServiceCalls::PostSound("Play_generic_tap");
+            if (GetFeatureServices().openFreeCoinsOffer) GetFeatureServices().openFreeCoinsOffer();
+        });
     HideFeatureEntries();
     PlayOnce("animation_Idle");
+}
+
+void CLTopHUD::UpdateFreeCoinsButton()
+{
+    const FeatureServices& services = GetFeatureServices();
+    if (m_freeCoins)
+        m_freeCoins->setVisible(m_active && services.isFreeCoinsOfferReady && services.isFreeCoinsOfferReady());
 }
 
 void CLTopHUD::HideFeatureEntries()
@@ -201,11 +215,14 @@ void CLTopHUD::OnViewUnloaded()
 void CLTopHUD::AttachToScene()
 {
     for (int id : {kMsgAdEvent, kMsgMenuAttached, kMsgHubLeft, kMsgCurrencyChanged}) MenuSupport::SubscribeOnce(this, id);
+    if (!isScheduled(kTopHudPeriodicKey))
+        schedule([this](float) { UpdateFreeCoinsButton(); }, 1.0f, kTopHudPeriodicKey);
 }
 
 void CLTopHUD::DetachFromScene()
 {
     for (int id : {kMsgAdEvent, kMsgMenuAttached, kMsgHubLeft, kMsgCurrencyChanged}) MenuSupport::UnsubscribeIfAny(this, id);
+    if (isScheduled(kTopHudPeriodicKey)) unschedule(kTopHudPeriodicKey);
 }
 
 bool CLTopHUD::HandleMessage(int32_t messageId, void* payload)
@@ -215,7 +232,10 @@ bool CLTopHUD::HandleMessage(int32_t messageId, void* payload)
         PlayOnce(payload && *static_cast<const int32_t*>(payload) == CLCurrencyPanel::kExpanded ? "animation_Outro"
                                                                                                 : "animation_Intro");
         break;
-    case kMsgMenuAttached: m_active = true; break;
+    case kMsgMenuAttached:
+        m_active = true;
+        UpdateFreeCoinsButton();
+        break;
     case kMsgHubLeft:
         m_active = false;
         HideFeatureEntries();

@@ -84,9 +84,13 @@ private:
     CLTopHUD() = default;
     void PlayOnce(const std::string& animation);
     void HideFeatureEntries();
+    // Shows the free-coins button exactly while the offer is ready (checked once a second while
+    // the bar is active).
+    void UpdateFreeCoinsButton();
 
     cocos2d::ui::Button* m_settings = nullptr;
     cocos2d::ui::Button* m_store = nullptr;
+    cocos2d::ui::Button* m_freeCoins = nullptr;
     cocostudio::timeline::ActionTimeline* m_timeline = nullptr;
     bool m_active = false;
 };

@@ -5,8 +5,11 @@
 
 #include "game/ads/controller/AdController.h"
 #include "game/ads/controller/AdvertisingListener.h"
+#include "game/ads/metrics/AdMetrics.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
 #include "game/app/ZubRevenueSdk.h"
+#include "game/features/store/screens/CSFreeCoinsPopup.h"
+#include "game/screens/common/FeatureServices.h"
 #include "platform/linux/VokConsentPlatformLinux.h"
 #include "platform/linux/VokPlatformLinux.h"
 #include "sdk/vokads/api/AdsFactory.h"
@@ -22,6 +25,8 @@ namespace Tavo {
 namespace {
 
 constexpr const char* kAppName = "Vantrelle Krusp";
+// The reward a free-coins ad is expected to pay, kept while the ad shows.
+constexpr int kFreeCoinsPendingAmount = 4000;
 
 std::string FolderBelow(const std::string& folder, const char* name)
 {
@@ -116,7 +121,8 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
     };
     wrapper.SetMakers(std::move(makers));
 
-    AdControllerHost ads;
+    mAdHost = std::make_unique<AdControllerHost>();
+    AdControllerHost& ads = *mAdHost;
     const bool server = !mSettings.serverRoot.empty();
     ads.networkReachable = [server] { return server; };
     ads.throttle = [](const std::string&) { return true; };
@@ -125,7 +131,19 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
         return ZubSDKWrapper::GetInstance().IsInitialised() && ZubSDKWrapper::GetInstance().IsUserIdSet();
     };
     ads.ads = [] { return ZubSDKComponents::Get().Ads(); };
-    AdController::GetInstance().SetHost(std::move(ads));
+    ads.showView = [this](const std::string& view) { mScreens.ShowViewWithData(view, nullptr); };
+    ads.showPopup = [this](const AdPopup& popup) {
+        GenericPopupInfo info;
+        info.title = popup.title;
+        info.message = popup.message;
+        info.positiveText = popup.positiveLabel;
+        info.positiveId = popup.positiveName;
+        info.negativeText = popup.negativeLabel;
+        info.negativeId = popup.negativeName;
+        info.onButton = popup.onButton;
+        mScreens.ShowGenericPopup(info);
+    };
+    AdController::GetInstance().SetHost(ads);
     AdController::GetInstance().Reset();
 
     mRevenueSdk = std::make_unique<ZubRevenueSdk>(wrapper);
@@ -133,6 +151,10 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
 
 ProgramAds::~ProgramAds()
 {
+    GetFeatureServices().isFreeCoinsOfferReady = nullptr;
+    GetFeatureServices().openFreeCoinsOffer = nullptr;
+    GetFreeCoinsPopupServices() = FreeCoinsPopupServices();
+    AdController::GetInstance().SetAdFlowCallback(nullptr);
     AdController::GetInstance().Reset();
     AdController::GetInstance().SetHost({});
     ZubSDKWrapper& wrapper = ZubSDKWrapper::GetInstance();
@@ -150,6 +172,42 @@ ProgramAds::~ProgramAds()
         vokads::setAdsEnvironment({});
         vokads::setAdsStore(nullptr);
     }
+}
+
+void ProgramAds::InstallFreeCoinsOffer(FreeCoinsOffer offer)
+{
+    if (offer.commonData) {
+        mPendingReward = std::make_unique<PendingAdRewards>(*offer.commonData, offer.saveCommonData);
+        mAdHost->dropPendingAdReward = [this](bool save) { mPendingReward->Drop(save); };
+        mAdHost->setAdFinishedToAwardPendingRewards = [this](bool finished) {
+            if (finished)
+                mPendingReward->OnAdFinished();
+            else
+                mPendingReward->OnAdRequested();
+        };
+        AdController::GetInstance().SetHost(*mAdHost);
+    }
+    FeatureServices& features = GetFeatureServices();
+    features.isFreeCoinsOfferReady = [] {
+        AdController& ads = AdController::GetInstance();
+        return ads.IsAdFrequencyEnabled() && ads.IsRewardedAdAvailable(kRewardFreeCoin);
+    };
+    features.openFreeCoinsOffer = [] { AdController::GetInstance().OpenOfferwallPopup(); };
+    FreeCoinsPopupServices& popup = GetFreeCoinsPopupServices();
+    popup.showRewardedAd = [this, userId = offer.userId](std::function<void(bool, int64_t)> done) {
+        if (mPendingReward)
+            mPendingReward->Set(kRewardFreeCoin, kFreeCoinsPendingAmount, userId ? userId() : std::string());
+        AdController::GetInstance().SetAdFlowCallback([this, done = std::move(done)](bool granted, int amount) {
+            // The popup credits the reward when the player banks it: it is no longer pending.
+            if (granted && mPendingReward)
+                mPendingReward->Drop(true);
+            if (done)
+                done(granted, amount);
+        });
+        AdController::GetInstance().ShowRewardedAd(kRewardFreeCoin, "FreeCoins");
+    };
+    popup.reportAdWatched = std::move(offer.reportAdWatched);
+    popup.flushUserReports = std::move(offer.flushUserReports);
 }
 
 IRevenueSdk* ProgramAds::RevenueSdk()

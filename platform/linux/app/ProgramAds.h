@@ -29,7 +29,10 @@ class VokConsentPlatformLinux;
 
 namespace Tavo {
 
+class CommonDataCache;
+class PendingAdRewards;
 class ZubRevenueSdk;
+struct AdControllerHost;
 
 class ProgramAds {
 public:
@@ -64,6 +67,18 @@ public:
     // first rewarded ad once the player has answered.
     void Pump();
 
+    // The free-coins offer: the top bar's button while a rewarded ad for free coins is ready, its
+    // popup, and the ad. The reward the ad will pay is kept as the pending ad reward until the ad
+    // ends; the popup credits it when the player banks it.
+    struct FreeCoinsOffer {
+        CommonDataCache* commonData = nullptr;
+        std::function<void()> saveCommonData;
+        std::function<std::string()> userId;
+        std::function<void()> reportAdWatched;   // the watched ad told to the game server
+        std::function<void()> flushUserReports;  // the banked coins sent to the game server
+    };
+    void InstallFreeCoinsOffer(FreeCoinsOffer offer);
+
     bool IsConsentQuestionOpen() const;
     // The consent flow is over (answered, or ended with nothing given).
     bool IsConsentFlowOver() const { return mConsentAnswered; }
@@ -88,6 +103,8 @@ private:
     std::shared_ptr<vokcentralservices::VokConsentPlatformLinux> mConsentPlatform;
     std::shared_ptr<vokads::StandInMediationClient> mMediation;
     std::unique_ptr<ZubRevenueSdk> mRevenueSdk;
+    std::unique_ptr<AdControllerHost> mAdHost;
+    std::unique_ptr<PendingAdRewards> mPendingReward;
 
     std::mutex mQueueMutex;
     std::vector<std::function<void()>> mQueue;

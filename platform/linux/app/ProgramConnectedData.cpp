@@ -13,7 +13,9 @@
 #include "game/app/AppLiveOps.h"
 #include "game/features/liveops/messagecenter/MessageCenterManager.h"
 #include "game/net/requests/MessageCenterTasks.h"
+#include "game/ads/targeting/AdTargetingProviders.h"
 #include "game/app/DeviceIdentity.h"
+#include "game/features/liveops/inhouseads/AdTargetingProviders.h"
 #include "game/data/CommonDataCache.h"
 #include "game/data/PlayerAttributes.h"
 #include "game/data/PlayerDataCache.h"
@@ -34,6 +36,7 @@
 #include "game/net/requests/ClientConfigHost.h"
 #include "game/net/requests/GiftTasks.h"
 #include "game/net/requests/VXGetClientConfigTask.h"
+#include "game/net/requests/VXTrackAdRewardTask.h"
 #include "platform/linux/KeychainItem.h"
 #include "platform/linux/app/ProgramFinishers.h"
 #include "platform/linux/app/ProgramUserReport.h"
@@ -149,6 +152,15 @@ public:
     }
     // The server's switches ("$.throttles") are kept with the player data.
     void SetSwitches(const std::map<std::string, bool>& switches) override { mPlayer.mThrottles = switches; }
+    // The server's in-house ad targeting: its targeted parameters and its overrides.
+    void SetTargetedAdParam(const std::string& name, const std::string& value) override
+    {
+        TargetedAdParamProvider::GetInstance().SetParam(name, value);
+    }
+    void SetOverrideAdParam(const std::string& name, const std::string& value) override
+    {
+        OverrideMosselParamProvider::GetInstance().SetParam(name, value);
+    }
     void SetVorlakiParameters(const VorlakiParameters& p) override
     {
         PlayerAttributeReporter::ApplyTargetingParameters(mPlayer, p.facebookConnected, p.lastSku,
@@ -298,6 +310,26 @@ AppFolderLayout ProgramLayout(const ProgramConnectedData::Settings& settings)
     return layout;
 }
 
+// What the server's count of watched rewarded ads changes: the free-coins count on the player.
+// The spin board settles its ad spins through its own requests.
+class ProgramAdRewardHost : public IAdRewardHost {
+public:
+    explicit ProgramAdRewardHost(PlayerDataCache& player) : mPlayer(player) {}
+    void LoadSpinAdCap(const StructuredData::Node&) override {}
+    void SetFreeCoinAdsWatched(int32_t count) override { mPlayer.SetFreeCoinAdsWatched(count); }
+    void TrackAdCapError(const std::string&) override {}
+    void TrackFreeSpinEarned() override {}
+    void ShowAdSpinResult(bool) override {}
+    void PostMessage(int messageId) override
+    {
+        if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+            dispatcher->Post(messageId);
+    }
+
+private:
+    PlayerDataCache& mPlayer;
+};
+
 } // namespace
 
 struct ProgramConnectedData::Parts {
@@ -311,6 +343,7 @@ struct ProgramConnectedData::Parts {
           host(identity, std::atoi(settings.clientVersion.c_str()), settings.fetchProductList),
           configHost(identity, player, settings.documentsFolder, settings.readPackFile),
           messageCenterHost(identity, player),
+          adRewardHost(player),
           reports(player, [this] { return identity.Get(); }, [this] { return identity.Synthetic(); },
                   [this] { return manager && manager->mSyncingOnLaunch; })
     {
@@ -326,6 +359,7 @@ struct ProgramConnectedData::Parts {
     ProgramSyncHost host;
     ProgramConfigHost configHost;
     ProgramMessageCenterHost messageCenterHost;
+    ProgramAdRewardHost adRewardHost;
     std::unique_ptr<ConnectedDataManager> manager;
     ProgramUserReports reports;
     std::unique_ptr<SyncTaskFactory> factory;
@@ -379,6 +413,7 @@ void ProgramConnectedData::Init()
     SyncTaskFactory::Hosts hosts;
     hosts.clientConfig = &mParts->configHost;
     hosts.messageCenter = &mParts->messageCenterHost;
+    hosts.adRewards = &mParts->adRewardHost;
     ProgramFinishers::Get().SetDocumentsFolder(mSettings.documentsFolder);
     hosts.finishers = &ProgramFinishers::Get();
     mParts->factory = std::make_unique<SyncTaskFactory>(network, mUrls, hosts);
@@ -436,6 +471,12 @@ void ProgramConnectedData::StartSequence(const std::string& name)
         // After a round the report goes in the background: the results screen stays usable.
         mParts->manager->FlushPendingUserReports(false, nullptr);
     }
+}
+
+void ProgramConnectedData::TrackFreeCoinsAdReward()
+{
+    if (mParts && mParts->manager)
+        mParts->manager->TrackFreeCoinsAdReward();
 }
 
 void ProgramConnectedData::AddTaskSequence(const std::string& sequenceName, const std::string& taskName,

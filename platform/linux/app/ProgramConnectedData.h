@@ -67,6 +67,8 @@ public:
     void Update() override;
     void ResumeSequences() override;
     void StartSequence(const std::string& name) override;
+    // A watched free-coins ad told to the game server (which counts it).
+    void TrackFreeCoinsAdReward();
     void AddTaskSequence(const std::string& sequenceName, const std::string& taskName,
                          const std::string& argument) override;
     void SaveUserData(bool switchToDefaultUser) override;

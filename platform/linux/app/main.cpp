@@ -468,6 +468,18 @@ int main(int argc, char** argv)
         application = &app;
         dailyChallenge.SetApp(&app);
         screens.SetApp(&app);
+        if (ads) {
+            Tavo::ProgramAds::FreeCoinsOffer offer;
+            offer.commonData = connected.GetCommonData();
+            offer.saveCommonData = [&connected] {
+                if (!connected.GetCommonData()->Save(connected.GetClientVersionCode()))
+                    Tavo::ConnectionLog::LogInfo(__LINE__, "Ads", "the common data could not be saved");
+            };
+            offer.userId = [&connected] { return connected.GetUserId(); };
+            offer.reportAdWatched = [&connected] { connected.TrackFreeCoinsAdReward(); };
+            offer.flushUserReports = [&connected] { connected.StartSequence("FLUSH_USER_REPORTS"); };
+            ads->InstallFreeCoinsOffer(std::move(offer));
+        }
         rareGems.SetApp(&app);
         rareGems.SetDailyChallenge([&dailyChallenge] { return dailyChallenge.IsRunning(); },
                                    [&dailyChallenge] { return dailyChallenge.GetChallengeRareGem(); });

@@ -1,5 +1,7 @@
 #include "sdk/vokads/api/AdsFactory.h"
 
+#include "sdk/vokads/mediation/AppLovinStartGate.h"
+
 #include "sdk/vokads/bus/AdsEventHandler.h"
 #include "sdk/vokads/bus/ConfigGetterEventHandler.h"
 #include "sdk/vokads/core/ConfigUtil.h"
@@ -155,7 +157,7 @@ Json parseAdsConfig(const std::string& jsonConfig)
 
 std::shared_ptr<AdvertisingRouter> createAdvertisingInternal(const Json& config, const Json& runtimeConfig)
 {
-    const AdsEnvironment env = adsEnvironment();
+    AdsEnvironment env = adsEnvironment();
     const bool debug = flag(config, "csdk.vokAds.debug.all");
     adsLog(debug, "Initialized with config: \n" + masked(config).dump(2));
     if (config.is_null() || flag(config, "csdk.disabled.vokAds")) {
@@ -198,6 +200,9 @@ std::shared_ptr<AdvertisingRouter> createAdvertisingInternal(const Json& config,
         } else {
             settings.appLovinEnabled = true;
             settings.appLovinSDKKey = sdkKey;
+            // A user id given while AppLovin starts waits for the start.
+            if (env.mediationClient)
+                env.mediationClient = std::make_shared<AppLovinStartGate>(env.mediationClient);
             settings.advancedBiddingAppLovinEnabled =
                 !advancedBiddingDisabled && !flag(config, "csdk.vokAds.disabled.appLovinAdvancedBidding");
             consentUpdaters.push_back(appLovinConsentUpdater(env.mediationClient, sdkKey, true, debug));
@@ -219,6 +224,19 @@ std::shared_ptr<AdvertisingRouter> createAdvertisingInternal(const Json& config,
     }
     settings.debugEnabled = debug;
     settingsHolder().set(settings);
+    // The client asks for the switches on every load: a consent update may clear one later.
+    if (env.mediationClient) {
+        const std::string mediation = interstitialComponent == "max" || rewardedComponent == "max" ? "MAX" : "IS";
+        env.mediationClient->setNetworkSwitches([mediation] {
+            const MediationSettings now = mediationSettings();
+            return IMediationClient::NetworkSwitches{
+                mediation,
+                {{"AdMob", now.adMobEnabled}, {"AppLovin", now.appLovinEnabled},
+                 {"FAN", now.facebookAudienceNetworkEnabled}, {"Fyber", now.fyberEnabled}, {"GAM", now.gamEnabled},
+                 {"ironSource", now.ironSourceEnabled}, {"Mintegral", now.mintegralEnabled},
+                 {"Tapjoy", now.tapjoyEnabled}, {"UnityAds", now.unityAdsEnabled}, {"Vungle", now.vungleEnabled}}};
+        });
+    }
 
     std::map<std::string, std::shared_ptr<AdvertisingBase>> handlers;
     for (const char* type : {AdType::kInterstitial, AdType::kRewardedInterstitial})
@@ -244,6 +262,8 @@ std::shared_ptr<AdvertisingRouter> createAdvertisingInternal(const Json& config,
             eventHandler->enableAutoRulesTagFetchOnShow();
         if (!flag(config, "csdk.vokAds.disabled.xpv2ImpressionMapping"))
             eventHandler->enableImpressionMapping();
+        if (settings.inAppMessageAdLoadingIndicatorEnabled)
+            eventHandler->enableIndicatorView();
     }
     auto router = AdvertisingRouter::create(std::move(handlers), checker, eventHandler, std::move(consentUpdaters), {});
     if (!privacyFlagsOffRuntime)

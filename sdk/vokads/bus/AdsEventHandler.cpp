@@ -142,10 +142,39 @@ void AdsEventHandler::showWhenReadyForMessage(const std::string& placement)
     auto advertising = mAdvertising.lock();
     if (!advertising)
         return;
-    if (ready)
+    if (ready) {
         advertising->show(AdType::kRewardedInterstitial, placement, nullptr);
-    else if (startLoad)
+        return;
+    }
+    if (startLoad)
         advertising->load(AdType::kRewardedInterstitial, placement, nullptr);
+    // Shown once only; a load that finished meanwhile has already taken it down.
+    if (mIndicatorViewEnabled && !isLoadingIndicatorShown()) {
+        bool waiting = false;
+        {
+            std::lock_guard lock(mMutex);
+            waiting = mShowOnceLoadedPlacementsIAM.count(placement) > 0;
+        }
+        if (waiting) {
+            std::weak_ptr<AdsEventHandler> weak = weak_from_this();
+            showLoadingIndicator([weak] {
+                if (auto self = weak.lock())
+                    self->indicatorClosed();
+            });
+        }
+    }
+}
+
+void AdsEventHandler::indicatorClosed()
+{
+    {
+        std::lock_guard lock(mMutex);
+        mShowOnceLoadedPlacementsIAM.clear();
+        mLoadingPlacementsIAM.clear();
+        mReadyPlacementsIAM.clear();
+    }
+    if (mIndicatorViewEnabled)
+        hideLoadingIndicator();
 }
 
 void AdsEventHandler::handleCrossPromotion(const Json& data)
@@ -182,8 +211,10 @@ void AdsEventHandler::onPlacementEvent(const VokAdsPlacementEvent& event)
     }
     if (status == Status::kLoadFinished) {
         bool showNow = false;
+        bool messageLoad = false;
         {
             std::lock_guard lock(mMutex);
+            messageLoad = mLoadingPlacementsIAM.count(event.placement) > 0;
             if (mLoadingPlacementsIAM.count(event.placement)) {
                 if (!event.error) {
                     if (mShowOnceLoadedPlacementsIAM.erase(event.placement))
@@ -194,6 +225,9 @@ void AdsEventHandler::onPlacementEvent(const VokAdsPlacementEvent& event)
                 mLoadingPlacementsIAM.erase(event.placement);
             }
         }
+        if (messageLoad && event.advertisementType == AdType::kRewardedInterstitial && mIndicatorViewEnabled &&
+            isLoadingIndicatorShown())
+            hideLoadingIndicator();
         if (event.error) {
             if (event.error->userInfo.is_object() && event.error->userInfo.contains(kErrorCode))
                 extra[kErrorCode] = event.error->userInfo[kErrorCode];

@@ -25,6 +25,8 @@ public:
     void start(vokeventbus_EventBus bus, std::weak_ptr<Advertising> advertising, const std::string& version);
     void enableAutoRulesTagFetchOnShow() { mRulesEnabledOnShow = true; }
     void enableImpressionMapping() { mEnabledImpressionMapping = true; }
+    // The loading indicator while an in-app message's rewarded ad is still loading.
+    void enableIndicatorView() { mIndicatorViewEnabled = true; }
     void requestRewardConfig(const std::string& rewardJson);
     void requestRulesConfig(const std::optional<std::string>& frequencyJson, const std::string& sessionId);
 
@@ -40,6 +42,8 @@ private:
     void preloadForMessage(const std::string& placement);
     void showWhenReadyForMessage(const std::string& placement);
     void handleCrossPromotion(const Json& data);
+    // The player closed the indicator: nothing waits to be shown any more.
+    void indicatorClosed();
 
     vokeventbus_EventBus mBus = nullptr;
     std::unique_ptr<vokcentralservices::VokEventBus> mBridge;
@@ -47,6 +51,7 @@ private:
     std::weak_ptr<Advertising> mAdvertising;
     bool mRulesEnabledOnShow = false;
     bool mEnabledImpressionMapping = false;
+    bool mIndicatorViewEnabled = false;
     std::mutex mMutex;
     std::optional<std::string> mDefaultFrequency;
     std::set<std::string> mLoadingPlacementsIAM;

@@ -5,6 +5,8 @@
 #include "sdk/vokads/core/AdRecords.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +66,15 @@ public:
                       std::weak_ptr<IMediationListener> listener) = 0;
     virtual void show(const std::string& adUnit, const std::string& placement, const std::string& customData) = 0;
     virtual void showMediationDebugger() = 0;
+    // The networks the configuration switched off, read again on every load: network name
+    // ("AdMob", "AppLovin", "FAN", "Fyber", "GAM", "ironSource", "Mintegral", "Tapjoy", "UnityAds",
+    // "Vungle") to whether it may be called, and the mediation's name ("IS" or "MAX"). A client
+    // whose networks are the platform's own ignores it.
+    struct NetworkSwitches {
+        std::string mediation;
+        std::map<std::string, bool> enabled;
+    };
+    virtual void setNetworkSwitches(std::function<NetworkSwitches()> /*source*/) {}
 };
 
 } // namespace vokads

@@ -4,6 +4,7 @@
 #include "sdk/vokcentralservices/core/Utilities.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace vokads {
 
@@ -14,6 +15,14 @@ constexpr std::int64_t kRequestTimeoutMs = 10000;
 constexpr std::int64_t kMaxDelayMs = 60000;
 // The largest picture the client keeps (a 1024 x 1024 RGB picture and its header).
 constexpr std::size_t kMaxPictureBytes = 1024 * 1024 * 3 + 64;
+
+// Network names compare without case ("UnityAds", "unityads").
+bool sameName(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
 
 std::string textOf(const Json& object, const char* key, const std::string& fallback = "")
 {
@@ -112,6 +121,12 @@ void StandInMediationClient::load(const std::string& adUnit, const std::string& 
                            });
 }
 
+void StandInMediationClient::setNetworkSwitches(std::function<NetworkSwitches()> source)
+{
+    std::lock_guard lock(mMutex);
+    mNetworkSwitches = std::move(source);
+}
+
 void StandInMediationClient::failLoad(const std::weak_ptr<IMediationListener>& listener, const std::string& adUnit,
                                       MediationError error)
 {
@@ -160,10 +175,32 @@ void StandInMediationClient::onAdReply(const std::string& adUnit, const std::str
         });
         return;
     }
+    const std::string network = textOf(ad, "network", "STANDIN_NETWORK");
+    std::function<NetworkSwitches()> switches;
+    {
+        std::lock_guard lock(mMutex);
+        switches = mNetworkSwitches;
+    }
+    if (switches) {
+        const NetworkSwitches now = switches();
+        for (const auto& [name, enabled] : now.enabled) {
+            if (enabled || !sameName(name, network))
+                continue;
+            const MediationError error = now.mediation == "MAX"
+                                             ? MediationError{-5001, "Adapter not initialized", textOf(ad, "waterfall")}
+                                             : MediationError{-1, "[vokads][IS]" + name + " disabled", textOf(ad, "waterfall")};
+            std::weak_ptr<StandInMediationClient> weakSelf = weak_from_this();
+            delayed([weakSelf, listener, adUnit, error]() {
+                if (auto self = weakSelf.lock())
+                    self->failLoad(listener, adUnit, error);
+            });
+            return;
+        }
+    }
     LoadedAd loaded;
     loaded.ad.adUnit = adUnit;
     loaded.ad.format = format;
-    loaded.ad.networkName = textOf(ad, "network", "STANDIN_NETWORK");
+    loaded.ad.networkName = network;
     loaded.ad.revenue = numberOf(ad, "revenue");
     loaded.ad.revenuePrecision = textOf(ad, "precision", "exact");
     loaded.ad.creativeId = textOf(ad, "creativeId");

@@ -28,6 +28,10 @@ public:
               std::weak_ptr<IMediationListener> listener) override;
     void show(const std::string& adUnit, const std::string& placement, const std::string& customData) override;
     void showMediationDebugger() override;
+    // An ad the server says came from a switched-off network fails to load as the client's
+    // wrappers fail it: ironSource with -1 "[vokads][IS]<network> disabled", MAX with the
+    // adapter's "not initialised" error.
+    void setNetworkSwitches(std::function<NetworkSwitches()> source) override;
 
     std::map<std::string, std::string> metaData() const;
     std::map<std::string, bool> privacyFlags() const;
@@ -64,6 +68,7 @@ private:
     std::map<std::string, LoadedAd> mReady;
     int mDebuggerRequests = 0;
     std::pair<std::string, std::string> mLastShow;
+    std::function<NetworkSwitches()> mNetworkSwitches;
 };
 
 } // namespace vokads

@@ -159,6 +159,33 @@ TEST_F(BusModuleTest, MessagePlacementsLoadOnceAndShowWhenReady)
                                         "load rewardedInterstitial *", "show rewardedInterstitial *"}));
 }
 
+TEST_F(BusModuleTest, AMessagesAdStillLoadingShowsTheIndicatorUntilItLoadsOrThePlayerClosesIt)
+{
+    std::vector<std::string> indicator;
+    std::function<void()> close;
+    setLoadingIndicatorHost({[&](std::function<void()> onClose) {
+                                 indicator.push_back("show");
+                                 close = std::move(onClose);
+                             },
+                             [&] { indicator.push_back("hide"); }});
+    module->enableIndicatorView();
+    request("rewardedInterstitialShowWhenReady", R"({"placement": "gift"})");
+    request("rewardedInterstitialShowWhenReady", R"({"placement": "gift"})");
+    EXPECT_EQ(indicator, std::vector<std::string>{"show"});
+    module->onPlacementEvent(makePlacementEvent("rewardedInterstitial", "gift", "loadFinished", "MAX"));
+    EXPECT_EQ(indicator, (std::vector<std::string>{"show", "hide"}));
+    // Closed by the player: the load that finishes later shows nothing.
+    request("rewardedInterstitialShowWhenReady", R"({"placement": "bonus"})");
+    ASSERT_TRUE(close);
+    close();
+    module->onPlacementEvent(makePlacementEvent("rewardedInterstitial", "bonus", "loadFinished", "MAX"));
+    EXPECT_EQ(indicator, (std::vector<std::string>{"show", "hide", "show", "hide"}));
+    EXPECT_EQ(advertising->lines(),
+              (std::vector<std::string>{"load rewardedInterstitial gift", "show rewardedInterstitial gift",
+                                        "load rewardedInterstitial bonus"}));
+    setLoadingIndicatorHost({});
+}
+
 TEST_F(BusModuleTest, CrossPromotionUpdatesNeedAMap)
 {
     module->enableImpressionMapping();

@@ -114,6 +114,28 @@ TEST_F(FactoryTest, RuntimePrivacyFlagsNeverGrantConsentByDefault)
     EXPECT_EQ(missing, 2) << "hasConsent and ccpaOptOut";
 }
 
+TEST_F(FactoryTest, AUserIdGivenWhileAppLovinStartsWaitsForTheStart)
+{
+    setAdsEnvironment({client, nullptr, nullptr, false});
+    auto router = createAdvertisingInternal(
+        parseAdsConfig(R"({"csdk": {"vokAds": {"components": {"rewardedInterstitial": "max"},
+            "appLovin": {"sdkKey": "key-1"}, "disabled": {"suppressionRules": true},
+            "max": {"rewardedInterstitialPlacementMapping": {"*": "rv"}}}}})"),
+        Json::object());
+    router->setUserIdentifier("first", nullptr);
+    router->setUserIdentifier("second", nullptr);
+    EXPECT_EQ(client->userId, "");
+    EXPECT_FALSE(client->started);
+    PrivacyStatus status;
+    status.gdprApplies = true;
+    status.hasConsent = true;
+    router->canCollectPersonalData(status);
+    EXPECT_TRUE(client->started);
+    EXPECT_EQ(client->userId, "second");  // the last one, once started
+    router->setUserIdentifier("third", nullptr);
+    EXPECT_EQ(client->userId, "third");
+}
+
 TEST(AdsPlatformStore, KeepsJsonValuesInThePlatformsSettings)
 {
     auto platform = std::make_shared<vokcentralservices::test::FakePlatform>();

@@ -284,6 +284,24 @@ TEST_F(StandInAdsTest, ScriptedOutcomesWithoutTheBus)
     EXPECT_EQ(listener->waitFor("loadFinished", "store").message, "No handler");
 }
 
+TEST_F(StandInAdsTest, AnAdOfASwitchedOffNetworkFailsToLoadAndTheOthersStillLoad)
+{
+    std::string config = kConfig;
+    config.replace(config.find(R"("disabled": {)"), 13, R"("disabled": {"unityAds": true, )");
+    setAdsEnvironment({client, nullptr, platform, false});
+    ads = createAdvertising(config, {}, listener, {});
+    ads->setUserIdentifier("player-3", {});
+    ads->setCustomProperties(consentFlags(true));
+    script(R"([{"network": "UnityAds"}, {"network": "vungle"}])");
+    ads->load("interstitial", "menu", {});
+    RecordingListener::Heard refused = listener->waitFor("loadFinished", "menu");
+    EXPECT_TRUE(refused.error);
+    EXPECT_EQ(refused.message, "Code: -1, message: [vokads][IS]UnityAds disabled, waterfall: .");
+    listener->clear();
+    ads->load("interstitial", "menu", {});
+    EXPECT_FALSE(listener->waitFor("loadFinished", "menu").error);
+}
+
 TEST_F(StandInAdsTest, OfferwallShowsTheServersPage)
 {
     auto offerwall = std::make_shared<StandInOfferwallClient>(platform, server->Server().GetRootUrl());

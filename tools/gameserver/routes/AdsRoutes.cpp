@@ -180,6 +180,67 @@ ServerReply Creative(LocalRequest& r)
     return ServerReply::Bytes(bytes, "image/x-portable-pixmap");
 }
 
+// The in-house ad-serving service: "/ads/3/<game>/<platform>/<language>/<placement>" takes a POST
+// of {"game_variables": {<text members>..., "uuid": "<uuid>"}} (and "placement_type":
+// "persistent-ads" for a menu's persistent ads) and answers the placement's reply from the data
+// file "mossel.json" ({"placements": {"<placement>": reply}, "default": reply}), with "{server}"
+// in its texts replaced by this server's origin. A request of another form is answered 400.
+// "/ads/track" takes the tracking posts of the ads' "view_track" and "click_track" addresses.
+bool IsMosselRequest(const Json::Value& body)
+{
+    if (!body.isObject())
+        return false;
+    for (const std::string& name : body.getMemberNames())
+        if (name != "game_variables" && name != "placement_type")
+            return false;
+    if (body.isMember("placement_type") &&
+        !(body["placement_type"].isString() && body["placement_type"].asString() == "persistent-ads"))
+        return false;
+    const Json::Value& variables = body["game_variables"];
+    if (!variables.isObject() || !variables["uuid"].isString() || variables["uuid"].asString().empty())
+        return false;
+    for (const std::string& name : variables.getMemberNames())
+        if (!variables[name].isString())
+            return false;
+    return true;
+}
+
+void ReplaceServer(Json::Value& value, const std::string& origin)
+{
+    if (value.isString()) {
+        std::string text = value.asString();
+        for (std::size_t at = text.find("{server}"); at != std::string::npos; at = text.find("{server}", at + origin.size()))
+            text.replace(at, 8, origin);
+        value = text;
+    } else if (value.isArray() || value.isObject()) {
+        for (Json::Value& child : value)
+            ReplaceServer(child, origin);
+    }
+}
+
+ServerReply MosselPlacement(LocalRequest& r)
+{
+    const std::string& path = r.request.path;
+    const std::string placement = path.substr(path.rfind('/') + 1);
+    if (r.request.method != "POST" || placement.empty() || !IsMosselRequest(r.BodyJson()))
+        return ServerReply::Status(400);
+    const Json::Value data = r.game.ReadData("mossel.json");
+    Json::Value reply = data["placements"].isObject() && data["placements"][placement].isObject()
+                            ? data["placements"][placement]
+                            : data["default"];
+    if (!reply.isObject())
+        reply = Json::Value(Json::objectValue);
+    const std::string host = r.request.Header("host");
+    ReplaceServer(reply, "http://" + (host.empty() ? std::string("127.0.0.1") : host));
+    return LocalRequest::Reply(reply);
+}
+
+ServerReply MosselTrack(LocalRequest& r)
+{
+    (void)r;
+    return ServerReply::Json("{}");
+}
+
 } // namespace
 
 const std::vector<LocalRoute>& AdsRoutes()
@@ -189,6 +250,8 @@ const std::vector<LocalRoute>& AdsRoutes()
         {"vokads/v1/offerwall", Offerwall},
         {"vokads/v1/script", Script},
         {"vokads/v1/creative", Creative},
+        {"/ads/3/vtrkrusp/*/*/*", MosselPlacement},
+        {"/ads/track", MosselTrack},
     };
     return routes;
 }

@@ -1,6 +1,8 @@
 // The store's routes: the catalogue, receipt validation (each transaction
 // granted once), currency purchases, the offerwall and rewarded-video tracking.
 
+#include <ctime>
+
 #include "tools/gameserver/LocalRoutes.h"
 
 namespace TavoServer {
@@ -98,7 +100,18 @@ ServerReply TrackAd(LocalRequest& r)
         reply["usage"]["dailySpin"]["boardId"] = r.request.Param("boardId");
         reply["usage"]["dailySpin"]["count"] = 1;
     } else {
-        reply["usage"]["freeCoins"]["count"] = "1";
+        // A free-coins video, counted per day on the player's record.
+        const Json::Int64 day = static_cast<Json::Int64>(std::time(nullptr) / 86400);
+        Json::Int64 count = 0;
+        r.game.WithPlayer(r.playerId, [day, &count](Json::Value& p) {
+            Json::Value& usage = p["adUsage"]["FREECOINS"];
+            if (!usage.isObject() || !usage["day"].isInt64() || usage["day"].asInt64() != day)
+                usage = Json::Value(Json::objectValue);
+            usage["day"] = day;
+            count = (usage["count"].isInt64() ? usage["count"].asInt64() : 0) + 1;
+            usage["count"] = count;
+        });
+        reply["usage"]["freeCoins"]["count"] = std::to_string(count);
     }
     return r.Reply(reply);
 }

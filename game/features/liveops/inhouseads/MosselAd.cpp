@@ -130,7 +130,7 @@ void MosselAd::LoadAd(LoadCallback done)
         OnImageLoaded(true);
     }
     TrackInHouseAdEvent("ImageRequested:Mossel");
-    CrashValue("MosselAdRequested", adId);
+    CrashValue("MosselAdRequested", mId);
 }
 
 void MosselAd::OnImageLoaded(bool success)
@@ -139,25 +139,27 @@ void MosselAd::OnImageLoaded(bool success)
     if (mDone)
         mDone(success, success ? "ImageReceived" : "ImageLoadFailed");
     TrackInHouseAdEvent(success ? "ImageReceived" : "ImageLoadFailed");
-    CrashValue(success ? "MosselAdReceived" : "MosselAdReceiveFailed", adId);
+    CrashValue(success ? "MosselAdReceived" : "MosselAdReceiveFailed", mId);
 }
 
-bool MosselAd::Show(const ShowCallbacks& callbacks)
+bool MosselAd::Show(ClosedCallback onClosed, ClickedCallback onClicked, OpenedCallback onOpened,
+                    ShowResultCallback onShowResult)
 {
     if (!mMessage || !mMessage->image || mMessage->IsImagePending())
         return false;
     MosselInterstitialController* controller = MosselInterstitialController::Create(mMessage);
     if (controller == nullptr)
         return false;
-    controller->SetActionCallback(callbacks.action);
-    if (callbacks.made)
-        callbacks.made();
+    if (onClicked)
+        controller->SetActionCallback([onClicked = std::move(onClicked)] { onClicked(); });
+    if (onOpened)
+        onOpened();
     controller->ShowPopup();
-    if (callbacks.result)
-        callbacks.result(true, std::string());
-    if (callbacks.shown)
-        callbacks.shown();
-    CrashValue("MosselAdShown", adId);
+    if (onShowResult)
+        onShowResult(true, std::string());
+    if (onClosed)
+        onClosed();
+    CrashValue("MosselAdShown", mId);
     return true;
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
-#include "game/features/liveops/inhouseads/MarketingComponent.h"
+#include "game/ads/serviceplatform/MarketingAds.h"
 #include "game/features/liveops/inhouseads/ServerMessage.h"
 
 namespace Tavo {
@@ -67,8 +67,12 @@ public:
     // A creative without a picture address cannot be shown: its load ends at once as a failure
     // ("NoImage"), so that the interstitial's cycle ends.
     void LoadAd(LoadCallback done) override;
-    bool Show(const ShowCallbacks& callbacks) override;
-    std::string Describe() const { return "AppStoreViewAd: \n"; }
+    // The popup goes up with onClicked as its action; onOpened, then onShowResult and onClosed
+    // follow at once (the popup lives on by itself until the player answers it).
+    bool Show(ClosedCallback onClosed, ClickedCallback onClicked, OpenedCallback onOpened,
+              ShowResultCallback onShowResult) override;
+    bool IsLoaded() override { return false; }
+    std::string ToString() override { return "AppStoreViewAd: \n"; }
     bool IsImageLoaded() const { return mImageLoaded; }
     const std::shared_ptr<ServerMessage>& GetMessage() const { return mMessage; }
 

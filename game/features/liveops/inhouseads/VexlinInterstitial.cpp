@@ -13,14 +13,7 @@ constexpr int kStepClosed = 5;
 constexpr int kStepCtaClicked = 8;
 }  // namespace
 
-void AdvertTargetingProviderList::CollectParams(AdvertTargetingParams& params) const
-{
-    for (IAdvertTargetingProvider* provider : mProviders)
-        if (provider)
-            provider->GetAdvertTargetingParams(params);
-}
-
-VexlinInterstitial::VexlinInterstitial(Vexlin::ServicePlatform::MarketingComponent& marketing,
+VexlinInterstitial::VexlinInterstitial(Vexlin::ServicePlatform::Mossel& marketing,
                                        AdvertTargetingProviderList providers, VexlinInterstitialHost host)
     : mMarketing(marketing), mProviders(std::move(providers)), mHost(std::move(host)), mFunnel(mHost.funnel)
 {
@@ -64,7 +57,7 @@ bool VexlinInterstitial::LoadAd()
     const std::string uuid = params["uuid"];
     mMarketing.LoadAd(
         mPlacement, uuid, params, [this](bool success, const std::string& text) { OnLoaded(success, text); },
-        [this](int /*kind*/, int code) { OnRequestFailed(code); });
+        [this](Vexlin::ServicePlatform::MOSSEL_ERROR /*kind*/, int code) { OnRequestFailed(code); });
     return true;
 }
 
@@ -78,12 +71,13 @@ void VexlinInterstitial::OnLoaded(bool success, const std::string& text)
         return;
     }
     mState = kLoaded;
-    Vexlin::ServicePlatform::IAd* ad = mMarketing.GetCurrentAd();
+    const std::shared_ptr<Vexlin::ServicePlatform::IAd> current = mMarketing.GetCurrentAd();
+    Vexlin::ServicePlatform::IAd* ad = current.get();
     if (ad && ad->GetWrappedAd())
         ad = ad->GetWrappedAd();
     InHouseAdSession& session = GetInHouseAdSession();
-    session.adId = ad ? ad->adId : std::string();
-    session.secondAdId = ad ? ad->secondId : std::string();
+    session.adId = ad ? ad->mId : std::string();
+    session.secondAdId = ad ? ad->mProvider : std::string();
     TrackInHouseAdEvent("AdReceived");
     mFunnel.Send(kStepResponse, "SUCCESS");
     mFunnel.Send(kStepLoaded, "SUCCESS");
@@ -163,7 +157,8 @@ bool VexlinInterstitial::Update()
 
 void VexlinInterstitial::SetPlayerInfo(bool flag)
 {
-    mMarketing.SetPlayerInfo(mHost.playerServicesId ? mHost.playerServicesId() : std::string(), flag);
+    mMarketing.SetUserId(mHost.playerServicesId ? mHost.playerServicesId() : std::string());
+    mMarketing.SetConsentFlagA(flag);
 }
 
 }  // namespace Tavo

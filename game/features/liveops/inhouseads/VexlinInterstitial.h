@@ -11,19 +11,10 @@
 #include <vector>
 
 #include "game/ads/metrics/AdMetrics.h"
-#include "game/features/liveops/inhouseads/MarketingComponent.h"
+#include "game/ads/serviceplatform/MarketingComponent.h"
+#include "game/ads/targeting/AdvertTargetingProviderList.h"
 
 namespace Tavo {
-
-// The list of targeting providers, asked in order; a later one overwrites an earlier one's names.
-class AdvertTargetingProviderList {
-public:
-    void Add(IAdvertTargetingProvider* provider) { mProviders.push_back(provider); }
-    void CollectParams(AdvertTargetingParams& params) const;
-
-private:
-    std::vector<IAdvertTargetingProvider*> mProviders;  // process-wide providers, not owned
-};
 
 // What the interstitial uses of the application; empty members do nothing.
 struct VexlinInterstitialHost {
@@ -43,7 +34,7 @@ public:
     enum State : int32_t { kIdle = 0, kLoading = 1, kLoaded = 2, kShowing = 3, kFailed = 4, kDone = 5 };
     static constexpr int kGameState = 8;
 
-    VexlinInterstitial(Vexlin::ServicePlatform::MarketingComponent& marketing, AdvertTargetingProviderList providers,
+    VexlinInterstitial(Vexlin::ServicePlatform::Mossel& marketing, AdvertTargetingProviderList providers,
                        VexlinInterstitialHost host);
 
     void SetPlacement(const std::string& placement) { mPlacement = placement; }
@@ -55,17 +46,18 @@ public:
     // Once per frame by the screen that owns the placement; true while busy.
     bool Update();
 
+    // The player-services id and whether the player is not under age.
     void SetPlayerInfo(bool flag);
-    void SetTargetedAdsOptOut(bool optOut) { mMarketing.SetTargetedAdsOptOut(optOut); }
-    void SetMarketingFlagA(bool flag) { mMarketing.SetMarketingFlagA(flag); }
-    void SetMarketingFlagB(bool flag) { mMarketing.SetMarketingFlagB(flag); }
+    void SetTargetedAdsOptOut(bool optOut) { mMarketing.SetThirdPartyAdsOptOut(optOut); }
+    void SetMarketingFlagA(bool flag) { mMarketing.SetConsentFlagB(flag); }
+    void SetMarketingFlagB(bool flag) { mMarketing.SetConsentFlagC(flag); }
 
 private:
     void Trace(const std::string& line) const;
     void OnLoaded(bool success, const std::string& text);
     void OnRequestFailed(int code);
 
-    Vexlin::ServicePlatform::MarketingComponent& mMarketing;
+    Vexlin::ServicePlatform::Mossel& mMarketing;
     AdvertTargetingProviderList mProviders;
     VexlinInterstitialHost mHost;
     int32_t mState = kIdle;

@@ -1,50 +1,79 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/features/liveops/inhouseads/AdTargetingProviders.h"
 #include "game/features/liveops/inhouseads/InHouseAdTracking.h"
 #include "game/features/liveops/inhouseads/VexlinInterstitial.h"
+#include "game/ads/controller/AdController.h"
+#include "game/features/liveops/inhouseads/MarketingPlatform.h"
+#include "game/features/liveops/inhouseads/MosselAd.h"
+#include "tests/game/ads/AdsFakes.h"
 
 namespace {
 
 using Tavo::VexlinInterstitial;
 
-class FakeMarketing : public Vexlin::ServicePlatform::MarketingComponent {
+class FakeMarketing : public Vexlin::ServicePlatform::Mossel {
 public:
+    using LoadResult = Vexlin::ServicePlatform::MosselLoadCallback;
     void SetThrottle(std::shared_ptr<Vexlin::ServicePlatform::MosselThrottle> t) override { throttle = t; }
     void LoadAd(const std::string& placement, const std::string& uuid, const Tavo::AdvertTargetingParams& p,
-                LoadResult loaded, RequestFailure failed) override
+                LoadResult loaded, Vexlin::ServicePlatform::MosselErrorCallback failed) override
     {
         requests.push_back(placement + "|" + uuid);
         params = p;
         onLoaded = std::move(loaded);
         onFailed = std::move(failed);
     }
-    void ShowAd(std::function<void(bool)> c, std::function<void()> o, LoadResult s) override
+    bool ShowAd(std::function<void(bool)> c, std::function<void()> o,
+                Vexlin::ServicePlatform::IAd::ShowResultCallback s) override
     {
         ++shows;
         closed = std::move(c);
         opened = std::move(o);
         shown = std::move(s);
+        return true;
     }
-    Vexlin::ServicePlatform::IAd* GetCurrentAd() override { return current; }
+    std::shared_ptr<Vexlin::ServicePlatform::IAd> GetCurrentAd() override { return current; }
+    bool IsAdLoaded() override { return false; }
+    void GetAds(std::string, std::string, Vexlin::ServicePlatform::MosselPayload, Vexlin::ServicePlatform::MosselAdsCallback,
+                Vexlin::ServicePlatform::MosselAdsErrorCallback) override
+    {
+    }
+    void SetDriverFlag(bool) override {}
+    bool GetDriverFlag() override { return false; }
+    void SetConsentFlagA(bool flag) override { flags.push_back("A" + std::to_string(flag)); }
+    void SetUserId(const std::string& id) override { flags.push_back("id:" + id); }
+    void SetThirdPartyAdsOptOut(bool optOut) override { flags.push_back("optOut" + std::to_string(optOut)); }
+    void SetConsentFlagB(bool flag) override { flags.push_back("B" + std::to_string(flag)); }
+    void SetConsentFlagC(bool flag) override { flags.push_back("C" + std::to_string(flag)); }
+    void SetLogLevel(int) override {}
+    int GetLastHttpStatus() override { return 0; }
+    std::string GetLastResponseBody() override { return {}; }
+    std::string GetBaseUrl() override { return {}; }
+    void SetBaseUrl(const std::string&) override {}
 
     std::shared_ptr<Vexlin::ServicePlatform::MosselThrottle> throttle;
-    std::vector<std::string> requests;
+    std::vector<std::string> requests, flags;
     Tavo::AdvertTargetingParams params;
-    LoadResult onLoaded, shown;
-    RequestFailure onFailed;
+    LoadResult onLoaded;
+    Vexlin::ServicePlatform::IAd::ShowResultCallback shown;
+    Vexlin::ServicePlatform::MosselErrorCallback onFailed;
     std::function<void(bool)> closed;
     std::function<void()> opened;
     int shows = 0;
-    Vexlin::ServicePlatform::IAd* current = nullptr;
+    std::shared_ptr<Vexlin::ServicePlatform::IAd> current;
 };
 
 class StubAd : public Vexlin::ServicePlatform::IAd {
 public:
     void LoadAd(LoadCallback) override {}
+    bool Show(ClosedCallback, ClickedCallback, OpenedCallback, ShowResultCallback) override { return false; }
+    bool IsLoaded() override { return false; }
+    std::string ToString() override { return "StubAd"; }
     IAd* GetWrappedAd() override { return wrapped; }
     IAd* wrapped = nullptr;
 };
@@ -82,8 +111,8 @@ protected:
     {
         Tavo::AdvertTargetingProviderList list;
         if (withUuid)
-            list.Add(&fixed);
-        list.Add(&Tavo::GameModeAdvertTargetingProvider::GetInstance());
+            list.AddProvider(&fixed);
+        list.AddProvider(&Tavo::GameModeAdvertTargetingProvider::GetInstance());
         return VexlinInterstitial(marketing, list, host);
     }
 
@@ -111,11 +140,12 @@ TEST_F(VexlinInterstitialTest, ACycleLoadsShowsAndCloses)
     ad.ResetToIdle();
     EXPECT_EQ(ad.GetState(), VexlinInterstitial::kLoading);
 
-    StubAd inner, wrapper;
-    inner.adId = "ad-7";
-    inner.secondId = "cr-2";
-    wrapper.wrapped = &inner;
-    marketing.current = &wrapper;
+    StubAd inner;
+    auto wrapper = std::make_shared<StubAd>();
+    inner.mId = "ad-7";
+    inner.mProvider = "cr-2";
+    wrapper->wrapped = &inner;
+    marketing.current = wrapper;
     marketing.onLoaded(true, "");
     EXPECT_EQ(Tavo::GetInHouseAdSession().adId, "ad-7");
     EXPECT_EQ(ad.GetState(), VexlinInterstitial::kLoaded);
@@ -143,7 +173,7 @@ TEST_F(VexlinInterstitialTest, FailuresEndTheCycleAtTheNextUpdate)
     ad.SetPlacement("GameOver");
     ad.Update();
     EXPECT_EQ(marketing.requests, std::vector<std::string>{"GameOver|"});
-    marketing.onFailed(2, 500);
+    marketing.onFailed(Vexlin::ServicePlatform::kMosselErrorHttpServer, 500);
     EXPECT_EQ(ad.GetState(), VexlinInterstitial::kFailed);
     EXPECT_EQ(events.back(), "FailedRequest:500");
     EXPECT_EQ(funnel.back(), std::string(Tavo::AdFunnelStepName(1)) + ":FAILED - FailedRequest:500");
@@ -213,3 +243,82 @@ TEST(AdTargetingProvidersTest, ServerNamesScreenSizeAndGameModeFillTheMap)
 }
 
 }  // namespace
+
+// The process's marketing component and in-house interstitial over the game's drivers.
+namespace marketing_platform_test {
+
+class NoNetworker : public Vexlin::ServicePlatform::MosselNetworker {
+public:
+    void Get(const std::string&, Completion) override {}
+    void Post(const std::string& url, const std::string&, Completion done) override
+    {
+        urls.push_back(url);
+        completions.push_back(std::move(done));
+    }
+    std::vector<std::string> urls;
+    std::vector<Completion> completions;
+};
+
+TEST(MarketingPlatformTest, OneComponentWithBothDriversAndAMediationReplyShowsTheDefaultInterstitial)
+{
+    auto networker = std::make_shared<NoNetworker>();
+    Tavo::MarketingPlatformSettings settings;
+    int made = 0;
+    settings.makeNetworker = [&made, networker] {
+        ++made;
+        return networker;
+    };
+    settings.adServingUrl = [] { return std::string("https://ads.example.org/"); };
+    Tavo::SetMarketingPlatformSettings(settings);
+    auto ads = std::make_shared<Tavo::test::RecordingAds>();
+    ads->loaded.insert("interstitial/DefaultInterstitial");
+    Tavo::AdControllerHost host;
+    host.sdkReady = [] { return true; };
+    host.ads = [ads] { return ads; };
+    Tavo::AdController::GetInstance().SetHost(host);
+
+    Vexlin::ServicePlatform::MarketingComponent* component = Tavo::GetMarketingComponent();
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(Tavo::GetMarketingComponent(), component);
+    EXPECT_EQ(made, 1);
+    Tavo::VexlinInterstitial* interstitial = Tavo::GetVexlinInterstitial();
+    ASSERT_NE(interstitial, nullptr);
+    EXPECT_EQ(Tavo::GetVexlinInterstitial(), interstitial);
+
+    // "google_dfp": the mediation interstitial, whatever unit the reply names.
+    bool loaded = false;
+    component->LoadAd("GameOver", "u", {}, [&loaded](bool ok, const std::string&) { loaded = ok; }, {});
+    ASSERT_EQ(networker->urls.size(), 1u);
+    EXPECT_EQ(networker->urls[0], "https://ads.example.org/3/vtrkrusp/ios/en/GameOver");
+    networker->completions[0](200, R"({"provider":"google_dfp","payload":{"ad_unit_id":"any-unit"}})");
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(component->ShowAd({}, {}, {}));
+    EXPECT_EQ(ads->calls.back(), "show interstitial/DefaultInterstitial");
+
+    // "mossel": the game's creative from "asset" and "action"; without either, the empty ad.
+    Tavo::MosselDriver mossel;
+    EXPECT_EQ(mossel.GetName(), "mossel");
+    EXPECT_EQ(mossel.CreateAd({{"asset", "https://cdn.example.org/a.png"}})->ToString(), "NoAdImpl");
+    auto ad = std::dynamic_pointer_cast<Tavo::MosselAd>(
+        mossel.CreateAd({{"asset", "https://cdn.example.org/a.png"}, {"action", "openstore"}}));
+    ASSERT_NE(ad, nullptr);
+    EXPECT_EQ(ad->ToString(), "AppStoreViewAd: \n");
+
+    Tavo::ShutDownMarketingPlatform();
+    Tavo::AdController::GetInstance().SetHost({});
+    Tavo::SetMarketingPlatformSettings({});
+    networker->completions.clear();
+}
+
+TEST_F(VexlinInterstitialTest, ConsentAndIdentityGoToTheComponentUnderItsNames)
+{
+    host.playerServicesId = [] { return std::string("corvane-9"); };
+    VexlinInterstitial ad = Make();
+    ad.SetPlayerInfo(true);
+    ad.SetTargetedAdsOptOut(true);
+    ad.SetMarketingFlagA(false);
+    ad.SetMarketingFlagB(true);
+    EXPECT_EQ(marketing.flags, (std::vector<std::string>{"id:corvane-9", "A1", "optOut1", "B0", "C1"}));
+}
+
+}  // namespace marketing_platform_test

@@ -63,9 +63,7 @@ protected:
         ad.LoadAd([](bool, const std::string&) {});
         if (!downloader->pending.empty())
             downloader->pending.back()(true);
-        Vexlin::ServicePlatform::IAd::ShowCallbacks callbacks;
-        callbacks.action = [actions] { ++*actions; };
-        return ad.Show(callbacks);
+        return ad.Show({}, [actions] { return ++*actions > 0; }, {}, {});
     }
 
     fs::path folder;
@@ -77,10 +75,10 @@ protected:
 TEST_F(MosselAdTest, APictureLoadsBeforeTheCreativeCanShow)
 {
     Tavo::MosselAd ad("openstore", "https://cdn.example.org/ad.png");
-    ad.adId = "ad-1";
+    ad.mId = "ad-1";
     ad.LoadAd([this](bool ok, const std::string& text) { loads.push_back((ok ? "ok:" : "fail:") + text); });
     ASSERT_EQ(downloader->pending.size(), 1u);
-    EXPECT_FALSE(ad.Show({}));  // still downloading
+    EXPECT_FALSE(ad.Show({}, {}, {}, {}));  // still downloading
     downloader->pending[0](true);
     EXPECT_EQ(loads, std::vector<std::string>{"ok:ImageReceived"});
     EXPECT_TRUE(ad.IsImageLoaded());
@@ -89,7 +87,7 @@ TEST_F(MosselAdTest, APictureLoadsBeforeTheCreativeCanShow)
     ad.LoadAd([this](bool ok, const std::string& text) { loads.push_back((ok ? "ok:" : "fail:") + text); });
     downloader->pending[1](false);
     EXPECT_EQ(loads.back(), "fail:ImageLoadFailed");
-    EXPECT_FALSE(ad.Show({}));
+    EXPECT_FALSE(ad.Show({}, {}, {}, {}));
     EXPECT_EQ(events, (std::vector<std::string>{"ImageRequested:Mossel", "ImageReceived", "ImageRequested:Mossel",
                                                 "ImageLoadFailed"}));
 

@@ -1,0 +1,62 @@
+// A rewarded ad for free coins as a player gets one: the program under Xvfb asks the consent
+// questions, the player accepts, and once the stand-in mediation client has a rewarded ad from
+// the local game server the top bar offers free coins; the offer's popup plays the ad, shows its
+// reward, and banks it into the coin account once.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ProgramFlowFixture.h"
+
+namespace {
+
+using TavoProgramTest::FirstText;
+using TavoProgramTest::ReadScreenTexts;
+
+class FreeCoinsAdFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    FreeCoinsAdFlowTest() : ProgramFlowTest("tavo_freecoinsad") {}
+    void SetUp() override
+    {
+        ProgramFlowTest::SetUp();
+        // Every ad of the stand-in fills and pays 250 when watched to its end.
+        std::ofstream(mDir / "server" / "data" / "ads.json")
+            << R"({"adUnits": {}, "default": {"fill": true, "network": "STANDIN_NETWORK", "revenue": 0.01,)"
+               R"( "show": {"result": "complete", "reward": {"amount": 250, "label": "coins"}}}})";
+    }
+};
+
+TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // Window points: the design (640 x 960, y up) turned upside down.
+    const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"  // Accept both questions
+                               "wait MainMenu\nframes 240\ntexts " + At("menu.txt") +
+                               "\ntap 50 135\n"  // the top bar's FREE
+                               "wait OfferWallPopup\nframes 30\ntap 200 630\n"  // WATCH
+                               "frames 120\ntexts " + At("watched.txt") +
+                               "\ntap 440 630\n"  // BANK IT
+                               "wait MainMenu\nframes 120\ntexts " + At("banked.txt") + "\n";
+    const std::string failure = RunProgram(script, "--ask-consent");
+    ASSERT_TRUE(failure.empty()) << failure;
+
+    // The offer showed once a rewarded ad was ready; the popup shows the ad's reward.
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("menu.txt")), "Text_FreeCoins"), "FREE");
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("watched.txt")), "Txt_CoinsEarned"), "250");
+    // The ad was shown through the stand-in, whose server counted one watched free-coins ad.
+    EXPECT_GE(mLocal.Server().CountRequests("vokads/v1/ad"), 1u);
+    EXPECT_EQ(mLocal.Server().CountRequests("kruspV2/trackAd.php"), 1u);
+    const auto upgrades = mLocal.Server().GetRequests("iosUniversal/upgradeCorvane.php");
+    ASSERT_FALSE(upgrades.empty());
+    const std::string player = upgrades.front().Param("secondary_id");
+    EXPECT_EQ(mLocal.Game().GetPlayer(player)["adUsage"]["FREECOINS"]["count"].asInt64(), 1);
+    // Banked once: the coin account holds the 250 coins on top of the server's 1,000, also after
+    // the report that the bank sent was answered with the server's wallet.
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("banked.txt")), "Text_Coin"), "1,250");
+    EXPECT_GE(mLocal.Server().CountRequests("iosUniversal/updateUserV2.php"), 1u);
+}
+
+}  // namespace
