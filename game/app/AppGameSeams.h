@@ -255,6 +255,20 @@ public:
     virtual bool FileExists(const std::string& path) const { (void)path; return false; }
     // The resource-pack manager under the groups (null without one).
     virtual RSBResStreamsManager* GetResStreamsManager() const { return nullptr; }
+    // Whether the manifest names a group of this name (none known: false).
+    virtual bool IsGroupKnown(const std::string& name) const
+    {
+        (void)name;
+        return false;
+    }
+    // The text of the plain file a manifest entry of type "File" names by this id (false when
+    // there is no such entry or its file cannot be read).
+    virtual bool ReadConfigurationFile(const std::string& resourceId, std::string& text)
+    {
+        (void)resourceId;
+        (void)text;
+        return false;
+    }
 };
 
 // The metrics manager's report calls.

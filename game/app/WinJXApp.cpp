@@ -204,6 +204,10 @@ void WinJXApp::Init()
         mMetricsManager = &metrics;
         metrics.SetNetworkService(mServices.network, "MTR");
         metrics.SetProductName("VantrelleKrusp");
+        if (!mServices.appUrlScheme.empty())
+            metrics.SetAppUrlScheme(mServices.appUrlScheme);
+        if (mServices.countryName)
+            metrics.SetCountrySource(mServices.countryName);
         if (mServices.isNetworkReachable) {
             auto reachable = mServices.isNetworkReachable;
             metrics.SetNetworkStatusSource([reachable] { return reachable() ? 1 : 0; });

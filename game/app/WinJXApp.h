@@ -21,11 +21,17 @@
 #include "game/app/OfflineLeaderboard.h"
 #include "game/app/WinJXAppProxy.h"
 #include "game/data/PlatformServices.h"
+#include "game/features/content/ResourceGroupTrackers.h"
 
 namespace Tavo {
 
+namespace Content {
+class KruspContentDownloaderLogic;
+}
+
 class AppleSignIn;
 class BoostManager;
+class CommonDataCache;
 class IInventoryItemHost;
 class InventorySyncManager;
 class PlayerDataBoosts;
@@ -106,11 +112,21 @@ struct WinJXAppServices {
     // queued). With an HTTP driver and no `network`, the application makes the process-wide
     // network service and the metrics manager itself at start-up.
     std::string metricsServerUrl;
+    // The app's own link scheme (its bundle identifier) and the display name of the locale's
+    // country, for the metrics reports (empty / none: not known).
+    std::string appUrlScheme;
+    std::function<std::string()> countryName;
     // The keychain item the metrics manager shares its server and sampling key through (none: not shared).
     ISharedKeychainItem* metricsKeychain = nullptr;
     PlayerDataCache* playerData = nullptr;
     INetworkServiceManager* network = nullptr;
     std::shared_ptr<URLManager> urls;
+    // The downloadable finishers and gem characters (the finisher configuration, then the
+    // character configuration) as the content trackers follow them; none: no finisher is
+    // downloaded. The rare gems come from the player data's catalogue.
+    std::function<std::vector<ContentItemDescriptor>()> downloadableFinishers;
+    // The common data whose downloaded groups the content system records (none: not recorded).
+    CommonDataCache* commonData = nullptr;
     // Runs a request task of the store as its own task sequence (the connected-data
     // manager's); none: the application updates the store's tasks itself every step.
     std::function<void(const std::string& name, std::unique_ptr<IDataTask> task)> addTaskSequence;
@@ -167,6 +183,15 @@ public:
     // The spin board made at start-up (null without a network service).
     SpinBoardFeature* GetSpinBoardFeature() const { return mSpinBoard.get(); }
     WeeklyLeaderboardHost* GetWeeklyLeaderboard() const { return mWeekly.get(); }
+    // The downloadable items the player data knows (null before start-up made the content
+    // system). The content downloader hears of the items the player needs by priority when a
+    // catalogue arrives: with `publish` the rare gems (kind 0) or the finishers (kind 1).
+    RareGemResourceGroups* GetRareGemGroups() const;
+    ContentResourceGroups* GetFinisherGroups() const;
+    void RefreshRareGemGroups(bool publish);
+    void RefreshFinisherGroups(bool publish);
+    // The content system start-up made (null without a network service or user folders).
+    Content::KruspContentDownloaderLogic* GetContentDownloader() const;
     // Asks the store for its product list; false when there is no store or it could not ask.
     bool FetchProductList();
     // Store request tasks the application runs itself and that have not ended yet.

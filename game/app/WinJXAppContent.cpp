@@ -4,17 +4,28 @@
 // the main menu is shown; a package that needs a resource restart restarts
 // through the application's content reload (there is no "NEW CONTENT READY!"
 // popup in this program yet, so such a package waits). At start-up it asks for an update
-// without rare-gem groups, so changed shared content is fetched; the rare-gem
-// groups are asked for by whoever knows which gems the player needs.
+// without rare-gem groups, so changed shared content is fetched at once; the resource-group
+// trackers then hand it the rare gems and finishers the player needs whenever their catalogue
+// arrives, and are checked again after every install.
+//
+// The trackers belong with the player data, but the player data sits below the content
+// system, so the application keeps them beside the content system and runs them where the
+// player data would: at start-up (the player data's load) and on each catalogue.
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/UserFolders.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/resources/streams/RSBFormat.h"
+#include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
 #include "game/app/GameStates.h"
 #include "game/app/WinJXApp.h"
+#include "game/core/raregems/catalogue/RareGemCatalogue.h"
+#include "game/core/raregems/catalogue/RareGemMenuGroup.h"
+#include "game/data/PlayerDataCache.h"
 #include "game/data/sync/ContentState.h"
 #include "game/features/content/CLDownloadIndicator.h"
 #include "game/features/content/ContentSystem.h"
@@ -43,9 +54,115 @@ private:
 struct AppContent {
     ContentRuntimeValues values;
     std::unique_ptr<ContentStateRef> state;
+    // The common data's downloaded groups (null without common data).
+    std::unique_ptr<DownloadStateRefs> groups;
+    std::unique_ptr<RareGemResourceGroups> gems;
+    std::unique_ptr<ContentResourceGroups> finishers;
+    // Last: it goes first, before the trackers it refreshes.
     std::unique_ptr<Content::KruspContentDownloaderLogic> downloader;
     bool installAllowed = false;
 };
+
+namespace {
+
+// The content agent's package as the common data records it: the groups of its files.
+UpdatePackage RecordedPackage(const Content::UpdatePackage& package)
+{
+    UpdatePackage recorded;
+    recorded.mName = package.mId;
+    for (const std::string& file : package.mFiles)
+        recorded.mUpdatedGroups.insert(StripGroupExtension(file));
+    return recorded;
+}
+
+// What both trackers ask of the resources; the markers, the catalogue and where the names go
+// differ between them.
+ContentGroupServices MakeGroupServices(WinJXApp& app, const std::string& contentFolder)
+{
+    ContentGroupServices services;
+    IAppResources* resources = app.GetServices().resources;
+    const auto streams = [resources]() -> RSBResStreamsManager* {
+        return resources ? resources->GetResStreamsManager() : nullptr;
+    };
+    // A group's file is found where the resource packs look (the content folder first); without
+    // packs only an installed file counts.
+    services.groupFileExists = [streams, contentFolder](const std::string& group) {
+        std::string path;
+        if (RSBResStreamsManager* packs = streams())
+            return packs->GetGroupFilePath(group, path);
+        std::error_code error;
+        return std::filesystem::is_regular_file(contentFolder + group + ".rsg", error);
+    };
+    // Only a downloaded copy is ever deleted: the shipped packs stay as they are.
+    services.deleteGroupFile = [contentFolder](const std::string& group) {
+        std::error_code error;
+        std::filesystem::remove(contentFolder + group + ".rsg", error);
+    };
+    services.isGroupKnown = [resources, streams](const std::string& group) {
+        if (RSBResStreamsManager* packs = streams())
+            return packs->GetGroupId(group) != RSB::kNoGroup;
+        return resources && resources->IsGroupKnown(group);
+    };
+    services.isGroupLoaded = [&app](const std::string& group) { return app.IsResourceGroupLoaded(group); };
+    services.loadGroup = [&app](const std::string& group) { app.LoadResourceGroup(group); };
+    // The application's groups load whole: a data-only load is a full one here.
+    services.loadGroupData = services.loadGroup;
+    services.unloadGroup = [&app](const std::string& group) { app.UnloadResourceGroup(group); };
+    services.readConfiguration = [resources](const std::string& id) {
+        std::string text;
+        return resources && resources->ReadConfigurationFile(id, text) ? text : std::string();
+    };
+    services.crashValue = [&app](const std::string& key, const std::string& value) {
+        if (IAppPlatformServices* platform = app.GetServices().platform)
+            platform->SetCrashKey(key, value);
+    };
+    services.screenSizeClass = [&app] { return app.GetScreenSizeClass(); };
+    return services;
+}
+
+// The marker of one tracker under its registry name.
+void UseMarker(WinJXApp& app, ContentGroupServices& services, const std::string& name)
+{
+    services.readMarker = [&app, name] {
+        std::string value;
+        return app.RegistryReadString(name, value) ? value : std::string();
+    };
+    services.writeMarker = [&app, name](const std::string& value) { app.RegistryWriteString(name, value); };
+}
+
+// The rare-gem tracker keeps its marker as "PendingRSG"; the finisher tracker's is kept apart
+// (the platform's user defaults elsewhere), so that each sees only its own.
+constexpr const char* kRareGemMarker = "PendingRSG";
+constexpr const char* kFinisherMarker = "UserDefaults.PendingRSG";
+
+} // namespace
+
+RareGemResourceGroups* WinJXApp::GetRareGemGroups() const
+{
+    return mContent ? mContent->gems.get() : nullptr;
+}
+
+ContentResourceGroups* WinJXApp::GetFinisherGroups() const
+{
+    return mContent ? mContent->finishers.get() : nullptr;
+}
+
+Content::KruspContentDownloaderLogic* WinJXApp::GetContentDownloader() const
+{
+    return mContent ? mContent->downloader.get() : nullptr;
+}
+
+void WinJXApp::RefreshRareGemGroups(bool publish)
+{
+    if (mContent)
+        mContent->gems->DeletePendingGroups(false, publish);
+}
+
+void WinJXApp::RefreshFinisherGroups(bool publish)
+{
+    if (mContent)
+        mContent->finishers->DeletePendingGroups(false, publish);
+}
 
 void WinJXApp::StartContent()
 {
@@ -109,13 +226,72 @@ void WinJXApp::StartContent()
     settings.downloader.log = [](const std::string& category, const std::string& line) {
         ConnectionLog::LogInfo(__LINE__, category.c_str(), line);
     };
-    auto files = std::make_shared<FileUtilsTavo>(folders->GetAppSupportFolder() + "No_Backup/content/",
-                                                 folders->GetCachesFolder() + "download/",
+    settings.downloader.readDlcVersionCode = [this](int32_t& value) { return RegistryReadInt("DLCVersionCode", value); };
+    settings.downloader.writeDlcVersionCode = [this](int32_t value) { RegistryWriteInt("DLCVersionCode", value); };
+    const std::string contentFolder = folders->GetAppSupportFolder() + "No_Backup/content/";
+    const auto streams = [this]() -> RSBResStreamsManager* {
+        return mServices.resources ? mServices.resources->GetResStreamsManager() : nullptr;
+    };
+    settings.downloader.addContentSearchPath = [streams](const std::string& path) {
+        if (RSBResStreamsManager* packs = streams())
+            packs->AddSearchPath(path);
+    };
+    if (mServices.commonData) {
+        content->groups = std::make_unique<DownloadStateRefs>(
+            *mServices.commonData, content->values, mServices.data ? mServices.data->GetClientVersionCode() : 0);
+        DownloadStateRefs* groups = content->groups.get();
+        settings.downloader.recordDownloaded = [groups](const Content::UpdatePackage& package) {
+            groups->MarkGroupsListed(RecordedPackage(package));
+        };
+        settings.downloader.recordInstalled = [groups](const Content::UpdatePackage& package) {
+            groups->MarkGroupsInstalled(RecordedPackage(package));
+        };
+        settings.downloader.clearDownloadedGroups = [groups] { groups->ClearDownloadedGroups(); };
+    }
+    AppContent* held = content.get();
+    settings.downloader.refreshGroupTrackers = [held](bool clear) {
+        held->gems->DeletePendingGroups(clear, false);
+        held->finishers->DeletePendingGroups(clear, false);
+    };
+    const auto publish = [held](int32_t kind, const std::vector<std::string>& names) {
+        if (held->downloader)
+            held->downloader->SetGroupPriorities(kind, names);
+    };
+
+    ContentGroupServices gemServices = MakeGroupServices(*this, contentFolder);
+    UseMarker(*this, gemServices, kRareGemMarker);
+    gemServices.catalogue = [this] {
+        std::vector<ContentItemDescriptor> items;
+        const RareGemMenuGroup* group =
+            mServices.playerData ? mServices.playerData->mRareGemMenus.FindActiveGroup(
+                                       static_cast<int64_t>(std::time(nullptr)))
+                                 : nullptr;
+        if (group)
+            for (const RareGemDescriptor& gem : group->mDescriptors)
+                items.push_back({gem.mId, gem.mIsDynamic, gem.mIsVaulted, gem.mWeight});
+        return items;
+    };
+    gemServices.publish = publish;
+    ContentGroupServices finisherServices = MakeGroupServices(*this, contentFolder);
+    UseMarker(*this, finisherServices, kFinisherMarker);
+    finisherServices.catalogue = [this] {
+        return mServices.downloadableFinishers ? mServices.downloadableFinishers()
+                                               : std::vector<ContentItemDescriptor>();
+    };
+    finisherServices.publish = publish;
+    content->gems = std::make_unique<RareGemResourceGroups>(std::move(gemServices));
+    content->finishers = std::make_unique<ContentResourceGroups>(std::move(finisherServices));
+
+    auto files = std::make_shared<FileUtilsTavo>(contentFolder, folders->GetCachesFolder() + "download/",
                                                  folders->GetDocumentsFolder(), std::string());
     content->downloader = Content::CreateContentSystem(nullptr, files,
                                                        std::make_shared<BackgroundTaskQueueLogic>(),
                                                        GetScreenSizeClass(), settings);
     mContent = std::move(content);
+    // What the player data's load does: a group that crashed its last read is dropped, and the
+    // items already complete are known.
+    mContent->gems->DeletePendingGroups(false, false);
+    mContent->finishers->DeletePendingGroups(false, false);
     // No rare-gem group yet, and finishers count as delivered: shared content is checked now.
     mContent->downloader->SetGroupPriorities(1, {});
     mContent->downloader->SetGroupPriorities(0, {});

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <time.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
 
 #include "TavoAppFramework/app/AppSeams.h"
 #include "TavoAppFramework/app/TavoURL.h"
@@ -71,6 +73,19 @@ std::string LinuxShell::GetLocaleCountryCode()
             return country;
     }
     return "UNKNOWN";
+}
+
+std::string LinuxShell::GetLocaleCountryName()
+{
+    const std::string code = GetLocaleCountryCode();
+    if (code.empty() || code == "UNKNOWN")
+        return std::string();
+    icu::UnicodeString name;
+    icu::Locale(nullptr, code.c_str()).getDisplayCountry(icu::Locale::getEnglish(), name);
+    std::string text;
+    name.toUTF8String(text);
+    // A country ICU does not know comes back as its code.
+    return text == code ? std::string() : text;
 }
 
 bool LinuxShell::IsOrientationSupported(int32_t orientation)

@@ -38,6 +38,9 @@ public:
     std::string GetDisplayVersion() override { return mDisplayVersion; }
     std::string GetCarrierCountryCode() override { return "UNKNOWN"; }
     std::string GetLocaleCountryCode() override;
+    // The English name of the locale's country ("Germany" for "de_DE"); empty when the locale
+    // names no country or one that is not known.
+    std::string GetLocaleCountryName();
     int32_t GetInitialInterfaceOrientation() override { return mInitialOrientation; }
     bool IsOrientationSupported(int32_t orientation) override;
     void GetScreenPixelSize(int32_t& width, int32_t& height) override;

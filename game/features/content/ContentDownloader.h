@@ -115,6 +115,8 @@ public:
 
     static constexpr int32_t kContentTelemetryEvent = 3683;
     std::size_t GetWaitingCount() const { return mWaiting.size(); }
+    // The groups the trackers handed over last, by kind.
+    const ContentGroups& GetGroupPriorities() const { return mPriorities; }
 
 private:
     void RequestIfReady();

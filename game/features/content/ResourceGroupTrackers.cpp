@@ -104,33 +104,37 @@ bool RareGemResourceGroups::DeletePendingGroups(bool clear, bool publish)
 
 bool RareGemResourceGroups::LoadConfigGroup(const std::string& name)
 {
-    const ContentItemGroups groups = MakeContentItemGroups(name, TrackerScale(mServices));
-    bool ready = false;
-    std::string text;
+    const int32_t scale = TrackerScale(mServices);
+    const ContentItemGroups groups = MakeContentItemGroups(name, scale);
+    std::unique_ptr<RareGemConfig> record;
     if (TrackerCall(mServices.groupFileExists, groups.global)) {
         const bool keepGlobal = name == mArtGem;
-        text = ReadMarkedConfiguration(mServices, groups, false);
+        const std::string text = ReadMarkedConfiguration(mServices, groups, false);
         if (!text.empty()) {
-            ready = GroupInPlace(mServices, groups.art) && GroupInPlace(mServices, groups.commonArt) &&
-                    GroupInPlace(mServices, groups.harvest);
+            // A configuration that does not read as an object gives no record: not ready.
+            record = ReadRareGemConfig(name, text, scale);
+            if (!(GroupInPlace(mServices, groups.art) && GroupInPlace(mServices, groups.commonArt) &&
+                  GroupInPlace(mServices, groups.harvest)))
+                record.reset();
             if (!keepGlobal && TrackerCall(mServices.isGroupKnown, groups.global))
                 TrackerDo(mServices.unloadGroup, groups.global);
         }
     }
+    const bool ready = record != nullptr;
     if (ready)
-        mConfigurations[name] = text;
+        mConfigurations[name] = std::move(record);
     else
         mConfigurations.erase(name);
     return ready;
 }
 
-const std::string* RareGemResourceGroups::GetGemGroupState(const std::string& name) const
+const RareGemConfig* RareGemResourceGroups::GetGemGroupState(const std::string& name) const
 {
     const ContentItemDescriptor* descriptor = FindDescriptor(name);
     if (!descriptor || !descriptor->mDownloadable)
         return nullptr;
     const auto found = mConfigurations.find(name);
-    return found == mConfigurations.end() ? nullptr : &found->second;
+    return found == mConfigurations.end() ? nullptr : found->second.get();
 }
 
 bool RareGemResourceGroups::LoadArt(const std::string& name, int32_t mode)

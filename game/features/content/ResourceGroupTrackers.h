@@ -12,8 +12,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "game/core/raregems/catalogue/IRareGemConfigSource.h"
+#include "game/core/raregems/catalogue/RareGemConfig.h"
 
 namespace Tavo {
 
@@ -59,7 +63,8 @@ struct ContentItemGroups {
 };
 ContentItemGroups MakeContentItemGroups(const std::string& name, int32_t scale);
 
-class RareGemResourceGroups {
+// The records of the ready gems are the game's source of downloaded gems' configurations.
+class RareGemResourceGroups : public IRareGemConfigSource {
 public:
     explicit RareGemResourceGroups(ContentGroupServices services) : mServices(std::move(services)) {}
     void Clear() { mConfigurations.clear(); }
@@ -70,15 +75,16 @@ public:
     // Mode 0 the global and harvest groups, 1 the art groups, 2 both.
     bool LoadArt(const std::string& name, int32_t mode);
     void UnloadArt(bool keepName);
-    // The configuration text of a ready gem, or null.
-    const std::string* GetGemGroupState(const std::string& name) const;
+    // The configuration record of a ready gem (read from its downloaded configuration), or null.
+    const RareGemConfig* GetGemGroupState(const std::string& name) const;
+    const RareGemConfig* GetRareGemConfig(const std::string& id) const override { return GetGemGroupState(id); }
     const std::string& GetArtGem() const { return mArtGem; }
 
 private:
     const ContentItemDescriptor* FindDescriptor(const std::string& name) const;
 
     ContentGroupServices mServices;
-    std::map<std::string, std::string> mConfigurations;
+    std::map<std::string, std::unique_ptr<RareGemConfig>> mConfigurations;
     std::string mArtGem;
     bool mHarvestLoaded = false;
     bool mArtLoaded = false;

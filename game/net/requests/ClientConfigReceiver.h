@@ -115,7 +115,10 @@ public:
     virtual void AddBoostMenuEntry(const ReplyNode&) {}
     virtual void ClearRareGemMenu() {}
     virtual void AddRareGemMenuGroup(const ReplyNode&) {}
-    virtual void DropPendingRareGemGroups() {}
+    // The rare gems' downloaded groups are checked again against the new catalogue; with
+    // `publish` (a server reply, not the cached menus) the gems the player needs go to the
+    // content downloader.
+    virtual void DropPendingRareGemGroups(bool /*publish*/) {}
 
     // --- message center and social limits ---
     virtual void SetMessageCenterEnabled(bool) {}

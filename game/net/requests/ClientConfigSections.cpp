@@ -212,7 +212,7 @@ void ClientConfigSections::ReadRareGemMenu(const StructuredData& reply, Structur
     to.ClearRareGemMenu();
     ConfigReadMenu(reply, "$.rare_gem_menu", "rare_gem_menu", menus,
                    [&](const ReplyNode& entry) { to.AddRareGemMenuGroup(entry); });
-    to.DropPendingRareGemGroups();
+    to.DropPendingRareGemGroups(true);
 }
 
 void ClientConfigSections::ReadMessagesStore(const StructuredData& reply, IClientConfigReceiver& to,

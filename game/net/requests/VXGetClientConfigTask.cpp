@@ -221,7 +221,7 @@ void VXGetClientConfigTask::ApplyCachedMenus()
         for (const ReplyNode* e = list->ChildrenBegin(); e != list->ChildrenEnd(); e = e->Next())
             mHost.AddRareGemMenuGroup(*e);
     }
-    mHost.DropPendingRareGemGroups();
+    mHost.DropPendingRareGemGroups(false);
     if (const ReplyNode* ftue = document.Find("$.ftue"))
         mHost.ReadTutorialFlows(ftue, nullptr);
 }

@@ -11,10 +11,12 @@
 #include "TavoAppFramework/effects/AnimPlayer.h"
 #include "TavoAppFramework/effects/PIEffect.h"
 #include "TavoAppFramework/files/FileDriver.h"
+#include "TavoAppFramework/reflection/runtime/ResourceInfoClass.h"
 #include "TavoAppFramework/resources/FontAndEffectLoaders.h"
 #include "TavoAppFramework/resources/ImageResourceServices.h"
 #include "TavoAppFramework/resources/ResourceGroup.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
+#include "TavoAppFramework/resources/streams/RSBFormat.h"
 #include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
 #include "TavoAppFramework/widgets/UIData.h"
 #include "tools/assets/PictureStreamsDriver.h"
@@ -171,6 +173,24 @@ bool LinuxAppResources::FileExists(const std::string& path) const
         return false;
     std::error_code error;
     return std::filesystem::is_regular_file(std::filesystem::path(mBundleFolder) / path, error);
+}
+
+bool LinuxAppResources::IsGroupKnown(const std::string& name) const
+{
+    return mStarted && mStreams && mStreams->GetGroupId(name) != RSB::kNoGroup;
+}
+
+bool LinuxAppResources::ReadConfigurationFile(const std::string& resourceId, std::string& text)
+{
+    if (!mStarted || !mManager)
+        return false;
+    ResourceInfoClass* type = mManager->FindResourceType("File");
+    ResourceInfo* info = type ? mManager->FindResourceInfo(type, resourceId, false) : nullptr;
+    Buffer buffer;
+    if (!info || !ReadBundleFile(info->mPath, buffer))
+        return false;
+    text.assign(reinterpret_cast<const char*>(buffer.GetDataPtr()), buffer.GetDataLen());
+    return true;
 }
 
 void LinuxAppResources::ReleaseAll()

@@ -37,6 +37,9 @@ public:
     void ReleaseAll() override;
     // A file packed in the bundle, or loose in the bundle folder.
     bool FileExists(const std::string& path) const override;
+    bool IsGroupKnown(const std::string& name) const override;
+    // The file of a "File" entry, read from the bundle (its group loaded on demand).
+    bool ReadConfigurationFile(const std::string& resourceId, std::string& text) override;
 
     // The bytes of a plain file packed in the bundle (`path` as the manifest names it), its group
     // loaded on demand; false when the bundle holds no such file. The engine's file loads (sprite

@@ -1,6 +1,10 @@
 #include "platform/linux/app/ProgramDailyChallenge.h"
 #include "platform/linux/app/ProgramConnectedData.h"
 
+#include <sys/utsname.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <iterator>
@@ -16,7 +20,10 @@
 #include "game/ads/targeting/AdTargetingProviders.h"
 #include "game/app/DeviceIdentity.h"
 #include "game/features/liveops/inhouseads/AdTargetingProviders.h"
+#include "game/app/WinJXApp.h"
+#include "game/ads/sdk/ZubSDKWrapper.h"
 #include "game/data/CommonDataCache.h"
+#include "game/data/LocaleProvider.h"
 #include "game/data/PlayerAttributes.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/SessionData.h"
@@ -27,6 +34,7 @@
 #include "game/features/boosts/BoostServices.h"
 #include "game/features/quests/VKQFeature.h"
 #include "game/features/spinboard/controller/SpinBoardController.h"
+#include "game/features/store/CurrencyManager.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/RequestParams.h"
@@ -161,11 +169,16 @@ public:
     {
         OverrideMosselParamProvider::GetInstance().SetParam(name, value);
     }
+    // The server's targeting values are kept with the player data; then the player is described
+    // to the SDKs again.
     void SetVorlakiParameters(const VorlakiParameters& p) override
     {
         PlayerAttributeReporter::ApplyTargetingParameters(mPlayer, p.facebookConnected, p.lastSku,
                                                           p.daySinceLastPurchase, p.arps, p.daySinceLastOpen);
+        if (mAttributes)
+            mAttributes->ReportPlayerAttributes();
     }
+    void SetAttributeReporter(PlayerAttributeReporter* reporter) { mAttributes = reporter; }
     std::string CachedCorvaneId() const override { return mIdentity.Get(); }
     std::string DocumentsFolder() const override { return mDocuments; }
     void PostMessage(int messageId) override
@@ -178,6 +191,13 @@ public:
     void SavePlayerData() override { mPlayer.Save(); }
     void ClearRareGemMenu() override { mPlayer.mRareGemMenus.Clear(); }
     void AddRareGemMenuGroup(const ReplyNode& group) override { mPlayer.mRareGemMenus.AddMenuGroupFromServer(&group); }
+    // The content trackers check the catalogue's downloadable gems again; a reply's catalogue
+    // also tells the content downloader which gems the player needs.
+    void DropPendingRareGemGroups(bool publish) override
+    {
+        if (WinJXApp* app = WinJXApp::GetInstance())
+            app->RefreshRareGemGroups(publish);
+    }
     // The player's spins ("$.dailySpin") belong to the spin board's balance.
     void LoadSpinBalance(const ReplyNode* node) override
     {
@@ -229,7 +249,27 @@ private:
     PlayerDataCache& mPlayer;
     std::string mDocuments;
     std::function<bool(const std::string&, std::string&)> mReadPackFile;
+    PlayerAttributeReporter* mAttributes = nullptr;
 };
+
+// The SDK wrapper's user id and profile writes, as the player-attribute reporter describes the
+// player (the wrapper drops both until it has started).
+class ProgramSdkAttributes final : public IConsentSdkAttributes {
+public:
+    void SetUserId(const std::string& id) override { ZubSDKWrapper::GetInstance().setUserID(id); }
+    void SetPlayerAttribute(const std::string& name, const std::string& value, const std::string& type,
+                            const std::string&) override
+    {
+        ZubSDKWrapper::GetInstance().UpsertProfileValue(name, value, type);
+    }
+};
+
+// The operating system as the attributes name it: its name and release.
+std::string ProgramOsVersion()
+{
+    utsname system{};
+    return ::uname(&system) == 0 ? std::string(system.sysname) + " " + system.release : std::string();
+}
 
 // The message-list and clear requests of the message center, answered into the running live
 // operations.
@@ -345,9 +385,33 @@ struct ProgramConnectedData::Parts {
           messageCenterHost(identity, player),
           adRewardHost(player),
           reports(player, [this] { return identity.Get(); }, [this] { return identity.Synthetic(); },
-                  [this] { return manager && manager->mSyncingOnLaunch; })
+                  [this] { return manager && manager->mSyncingOnLaunch; }),
+          attributes(player, sdkAttributes, AttributeSources(settings))
     {
         files.Init();
+        configHost.SetAttributeReporter(&attributes);
+    }
+
+    PlayerAttributeReporter::Sources AttributeSources(const Settings& settings)
+    {
+        PlayerAttributeReporter::Sources sources;
+        sources.playerIdentityId = [this] { return identity.Get(); };
+        sources.secondaryId = [this] { return identity.Synthetic(); };
+        sources.attributeSources = [this, version = settings.clientVersion] {
+            PlayerAttributeSources values;
+            values.mDaysSinceInstall = common.GetDaysSinceInstall(static_cast<int64_t>(std::time(nullptr)));
+            const LocaleProvider& locale = LocaleProvider::GetInstance();
+            std::string country = locale.GetCarrierCountry();
+            std::transform(country.begin(), country.end(), country.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+            values.mCountryCode = country.empty() || country == "UNKNOWN" ? locale.GetCountry() : country;
+            values.mAppVersion = version;
+            values.mOsVersion = ProgramOsVersion();
+            for (int32_t type = 0; type < 4; ++type)
+                values.mBalances[static_cast<size_t>(type)] = CurrencyManager::GetInstance().GetBalance(type);
+            return values;
+        };
+        return sources;
     }
 
     DiskFileDriver files;
@@ -367,6 +431,8 @@ struct ProgramConnectedData::Parts {
     std::unique_ptr<ManagerNetAppServices> managerServices;
     std::unique_ptr<BoostNetHost> boostHost;
     std::unique_ptr<ConnectedBoostRequests> boostRequests;
+    ProgramSdkAttributes sdkAttributes;
+    PlayerAttributeReporter attributes;
 };
 
 ProgramConnectedData::ProgramConnectedData(Settings settings)
@@ -381,6 +447,11 @@ ProgramConnectedData::ProgramConnectedData(Settings settings)
 ProgramConnectedData::~ProgramConnectedData()
 {
     Shutdown();
+}
+
+std::string ProgramConnectedData::GetSdkUserId() const
+{
+    return MakeSdkUserId(mParts->player, mParts->identity.Get(), mParts->identity.Synthetic());
 }
 
 PlayerDataCache* ProgramConnectedData::GetPlayerData() const

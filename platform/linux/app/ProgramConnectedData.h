@@ -110,6 +110,9 @@ public:
     void ApplyStatsSetting() override;
     void ApplyStoredMenuConfig() override;
     void StartSession(const std::string& userId) override;
+    // The id the SDKs know the player by: "S_" and the player-identity id for a player without a
+    // login, else the login's id with its prefix.
+    std::string GetSdkUserId() const;
     // Queues the share of a rare gem with these friends (the game server's share request).
     void StartRareGemShare(const std::string& gem, const std::vector<std::string>& friendIds);
 

@@ -8,6 +8,7 @@
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "engine/2d/Node.h"
 #include "engine/base/Director.h"
+#include "game/app/WinJXApp.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/PurchaseInfo.h"
@@ -104,6 +105,25 @@ void ProgramFinishers::LoadFinisherConfig(const StructuredData& document, int ki
     ConnectionLog::LogInfo(__LINE__, "Round",
                            "finisher configuration " + std::to_string(channel) + ": " +
                                std::to_string(tracker.GetConfig(channel).GetDescriptors().size()) + " finishers");
+}
+
+void ProgramFinishers::DeletePendingContentGroups() {
+    if (WinJXApp* app = WinJXApp::GetInstance())
+        app->RefreshFinisherGroups(true);
+}
+
+std::vector<ContentItemDescriptor> ProgramFinishers::GetDownloadableItems() {
+    std::vector<ContentItemDescriptor> items;
+    FinisherTracker& tracker = GetTracker();
+    for (const int32_t channel : {FinisherConfig::kFinisherChannel, FinisherConfig::kCharacterChannel})
+        for (const auto& descriptor : tracker.GetConfig(channel).GetDescriptors()) {
+            ContentItemDescriptor item;
+            item.mName = descriptor->assetId.empty() ? descriptor->id : descriptor->assetId;
+            item.mPriority = descriptor->weight;
+            if (!item.mName.empty())
+                items.push_back(std::move(item));
+        }
+    return items;
 }
 
 void ProgramFinishers::OnBoardCreated(GameBoard& board) {

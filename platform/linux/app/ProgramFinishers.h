@@ -13,6 +13,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "game/features/content/ResourceGroupTrackers.h"
 
 #include "game/ingame/finisher/FinisherDecision.h"
 #include "game/net/requests/CachedConfigTasks.h"
@@ -40,7 +43,12 @@ public:
     // Refused while a finisher runs: its descriptor would go from under it (the next request
     // brings the document again).
     void LoadFinisherConfig(const StructuredData& document, int kind) override;
-    void DeletePendingContentGroups() override {}
+    // A finisher document arrived: the content trackers check the finishers again and the
+    // content downloader hears of the ones the player needs.
+    void DeletePendingContentGroups() override;
+    // The finishers, then the gem characters, as the content trackers follow them (by art name,
+    // with the weight as priority).
+    std::vector<ContentItemDescriptor> GetDownloadableItems();
 
     // The player's figures the decisions read; the engine's own figures need none.
     void SetDecisionSources(Finisher::DecisionSources sources);

@@ -10,6 +10,7 @@
 #include "game/data/InventorySyncManager.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/UserTracker.h"
+#include "game/features/content/ResourceGroupTrackers.h"
 #include "game/features/raregems/RareGemMetrics.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/net/MetricsManager.h"
@@ -51,7 +52,7 @@ double ProgramWallClock::GetCurrentTimeSeconds() const
 }
 
 ProgramRareGems::ProgramRareGems(PlayerDataCache* player)
-    : mPlayer(player), mInfo(player ? &player->mRareGemMenus : nullptr, nullptr, &mClock)
+    : mPlayer(player), mInfo(player ? &player->mRareGemMenus : nullptr, this, &mClock)
 {
 }
 
@@ -129,6 +130,17 @@ void ProgramRareGems::RecordGameStart(const std::string& boostName)
 const RareGemMenuGroup* ProgramRareGems::GetActiveMenuGroup()
 {
     return mPlayer ? mPlayer->mRareGemMenus.FindActiveGroup(static_cast<int64_t>(std::time(nullptr))) : nullptr;
+}
+
+const RareGemConfig* ProgramRareGems::GetRareGemConfig(const std::string& id) const
+{
+    const RareGemResourceGroups* groups = mApp ? mApp->GetRareGemGroups() : nullptr;
+    return groups ? groups->GetGemGroupState(id) : nullptr;
+}
+
+const RareGemConfig* ProgramRareGems::GetRareGemConfig(const std::string& id)
+{
+    return static_cast<const ProgramRareGems*>(this)->GetRareGemConfig(id);
 }
 
 void ProgramRareGems::AddPendingCoins(int64_t amount)

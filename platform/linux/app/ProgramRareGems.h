@@ -12,6 +12,7 @@
 
 #include "game/app/AppGameSeams.h"
 #include "TavoAppFramework/core/SystemGofer.h"
+#include "game/core/raregems/catalogue/IRareGemConfigSource.h"
 #include "game/core/raregems/catalogue/RareGemInfo.h"
 #include "game/core/raregems/offers/RareGemOfferRandom.h"
 #include "game/features/raregems/HarvestViewController.h"
@@ -31,6 +32,7 @@ public:
 };
 
 class ProgramRareGems : public IRareGemTrackerHost,
+                        public IRareGemConfigSource,
                         public IRareGemFlow,
                         public IHarvestViewHost,
                         public IInventoryMetricsServices {
@@ -73,7 +75,10 @@ public:
 
     // IRareGemTrackerHost
     const RareGemMenuGroup* GetActiveMenuGroup() override;
-    const RareGemConfig* GetRareGemConfig(const std::string&) override { return nullptr; }
+    // The configuration of a downloaded gem whose groups are complete on the device (the
+    // application's rare-gem content tracker); null for any other gem.
+    const RareGemConfig* GetRareGemConfig(const std::string& id) override;
+    const RareGemConfig* GetRareGemConfig(const std::string& id) const override;
     // The tutorial round plays no rare gem; a daily challenge plays its own.
     bool IsTutorialRunning() override;
     bool IsDailyChallengeActive() override;

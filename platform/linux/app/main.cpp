@@ -176,7 +176,11 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
                 std::fprintf(stderr, "--data-dir needs a folder\n");
                 return false;
             }
-            options.dataDir = text;
+            // Kept absolute: some of the program's files are read through drivers rooted elsewhere
+            // (a relative folder made the boost configuration unreadable at start-up).
+            std::error_code error;
+            const std::filesystem::path absolute = std::filesystem::absolute(text, error);
+            options.dataDir = error ? std::string(text) : absolute.lexically_normal().string();
         } else if (arg == "--help") {
             std::printf("tavo_game [--seed N] [--rare-gem ID] [--frames N] [--screenshot file.png] [--headless]"
                         " [--data-dir DIR] [--bundle DIR] [--input SCRIPT] [--ask-consent]\n");
@@ -372,7 +376,12 @@ int main(int argc, char** argv)
                 dispatcher->Post(message);
         };
         adsSettings.canShowPopups = [&screens] { return screens.IsEngineStarted(); };
-        adsSettings.userId = [&services] { return services.LoadSyntheticId(); };
+        // The SDKs know the player by the id the player-attribute reporter sends with every
+        // configuration; the connected data is made below, before the SDKs start.
+        Tavo::ProgramConnectedData* sdkPlayer = nullptr;
+        adsSettings.userId = [&sdkPlayer, &services] {
+            return sdkPlayer ? sdkPlayer->GetSdkUserId() : services.LoadSyntheticId();
+        };
         std::unique_ptr<Tavo::ProgramAds> ads;
         if (withSdks)
             ads = std::make_unique<Tavo::ProgramAds>(std::move(adsSettings), screens);
@@ -405,6 +414,7 @@ int main(int argc, char** argv)
                 application->FetchProductList();
         };
         Tavo::ProgramConnectedData connected(std::move(dataSettings));
+        sdkPlayer = &connected;
         // The player's rare gems: offers before a round, the payment at its start.
         Tavo::ProgramRareGems rareGems(connected.GetPlayerData());
         // The share popup after a round with a rare gem; its share goes to the game server.
@@ -433,6 +443,8 @@ int main(int argc, char** argv)
         };
         game.data = &connected;
         game.playerData = connected.GetPlayerData();
+        game.commonData = connected.GetCommonData();
+        game.downloadableFinishers = [] { return Tavo::ProgramFinishers::Get().GetDownloadableItems(); };
         // The server's switches, as the last client configuration stored them with the player data.
         game.isThrottleEnabled = [data = connected.GetPlayerData()](const std::string& name) {
             const auto found = data->mThrottles.find(name);
@@ -450,6 +462,8 @@ int main(int argc, char** argv)
         };
         game.metricsServerUrl = connected.GetMetricsServerUrl();
         game.metricsKeychain = &metricsKeychain;
+        game.appUrlScheme = "com.vexlin.vantrellekrusp";
+        game.countryName = [&shell] { return shell.GetLocaleCountryName(); };
         game.exceptionReportSender = [](const Tavo::ExceptionReport& report, int timeoutSeconds) {
             return Tavo::PostFormBlocking(report.url, report.body, timeoutSeconds);
         };

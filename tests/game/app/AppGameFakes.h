@@ -388,8 +388,20 @@ public:
         asked.push_back(path);
         return std::find(files.begin(), files.end(), path) != files.end();
     }
+    bool IsGroupKnown(const std::string& name) const override { return known.count(name) != 0; }
+    bool ReadConfigurationFile(const std::string& resourceId, std::string& text) override
+    {
+        const auto found = configurations.find(resourceId);
+        if (found == configurations.end())
+            return false;
+        text = found->second;
+        return true;
+    }
     mutable std::vector<std::string> asked;
     std::vector<std::string> files;
+    // Groups the manifest names, and the texts of its "File" entries by id.
+    std::set<std::string> known;
+    std::map<std::string, std::string> configurations;
 
 private:
     Journal& mJournal;

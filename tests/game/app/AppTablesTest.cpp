@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <utility>
 
 #include "TavoAppFramework/app/TavoAppBase.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
@@ -17,6 +18,20 @@
 #include "game/app/RevenueSdkValues.h"
 #include "game/app/UpdateDialogManager.h"
 #include "game/net/requests/ContentUpdateRequestQueue.h"
+#include "engine/base/ObjectFactory.h"
+#include "game/features/boosts/screens/BoostScreens.h"
+#include "game/features/boosts/screens/CLInventoryList.h"
+#include "game/features/boosts/screens/CSInventory.h"
+#include "game/features/quests/screens/VKQScreens.h"
+#include "game/features/tournaments/screens/TourLobby.h"
+#include "game/features/tournaments/screens/TourScreens.h"
+#include "game/ingame/boosts/CLInGameBoostView.h"
+#include "game/ingame/hud/CSInGameUI.h"
+#include "game/screens/framework/CocosScreenClass.h"
+#include "game/screens/menus/CSGameBrightness.h"
+#ifdef TAVO_DEBUG_TOOLS
+#include "game/screens/debug/CSServerSelect.h"
+#endif
 #include "tests/game/app/AppGameFakes.h"
 
 namespace {
@@ -535,6 +550,38 @@ TEST(AppTables, RevenueSdkValuesAndGameVariables)
     EXPECT_TRUE(Tavo::GetPrivacyFlagFromValues(0, values));
     EXPECT_FALSE(Tavo::GetPrivacyFlagFromValues(2, values));
     EXPECT_EQ(zubsdk::Value().Get().GetType(), 5);
+}
+
+} // namespace
+
+namespace {
+
+// The layout readers of the neighbouring features' widgets: each layout class name is known to
+// the engine's object factory as the name and "Reader", and gives the one reader of that widget
+// class, the same instance on every call.
+TEST(NeighbourReadersTest, EachWidgetClassHasOneRegisteredReader)
+{
+    RegisterFrameworkScreenReaders();
+    Tavo::RegisterVKQScreenReaders();
+    Tavo::RegisterTourScreenReaders();
+    Tavo::RegisterBoostScreenReaders();
+    CSInGameUI::RegisterReaders();
+    const std::pair<const char*, cocos2d::Ref*> readers[] = {
+        {"CLVKQIconReader", CocosScreenReader<Tavo::CLVKQIcon>::GetInstance()},
+        {"CSGameBrightnessReader", CocosScreenReader<CSGameBrightness>::GetInstance()},
+        {"CLTourMenuReader", CocosScreenReader<Tavo::CLTourMenu>::GetInstance()},
+        {"CSInventoryReader", CocosScreenReader<CSInventory>::GetInstance()},
+        {"CLInGameBoostViewReader", CocosScreenReader<CLInGameBoostView>::GetInstance()},
+        {"CLInventoryListReader", CocosScreenReader<CLInventoryList>::GetInstance()},
+#ifdef TAVO_DEBUG_TOOLS
+        {"CLServerSelectElementReader", CocosScreenReader<CLServerSelectElement>::GetInstance()},
+#endif
+    };
+    for (const auto& [name, reader] : readers) {
+        ASSERT_NE(reader, nullptr) << name;
+        EXPECT_EQ(cocos2d::ObjectFactory::getInstance()->createObject(name), reader) << name;
+        EXPECT_EQ(cocos2d::ObjectFactory::getInstance()->createObject(name), reader) << name;
+    }
 }
 
 } // namespace

@@ -46,6 +46,7 @@ protected:
                 if (withHttp)
                     base.http = Tavo::CreateCurlHttpDriver();
                 services.metricsServerUrl = mServer.GetRootUrl() + "metrics/batch";
+                services.appUrlScheme = "com.vexlin.Test";
             });
         EXPECT_TRUE(rig->app->Run());
         rig->app->Init();
@@ -81,6 +82,9 @@ TEST_F(StartUpOrderTest, EveryStepRunsInItsPlaceAndTheSessionReportReachesTheMet
     Tavo::MetricsManager& metrics = Tavo::MetricsManager::GetInstance();
     EXPECT_EQ(metrics.GetMetricsServerUrl(), mServer.GetRootUrl() + "metrics/batch");
     EXPECT_FALSE(metrics.GetDeviceId().empty());
+    // Links of the app's own scheme (any case) carry the launch source; others do not.
+    EXPECT_TRUE(metrics.HandleOpenUrl("com.vexlin.test://open?st=ad"));
+    EXPECT_FALSE(metrics.HandleOpenUrl("other.app://open?st=ad"));
     // The game reaches the manager and the scene builder through the application's proxy; the
     // manager keeps its state in the Documents folder from the start.
     EXPECT_EQ(rig->app->GetProxy().GetMetricsManager(), &metrics);

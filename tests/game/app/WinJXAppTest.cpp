@@ -7,7 +7,12 @@
 
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/reflection/data/StructuredData.h"
+#include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "game/app/RevenueSdkValues.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/features/content/ContentDownloader.h"
+#include "game/features/content/ResourceGroupTrackers.h"
 #include "game/net/AsyncTaskManager.h"
 #include "game/net/NetworkServiceManager.h"
 #include "tests/game/app/AppGameFakes.h"
@@ -624,3 +629,89 @@ TEST_F(WinJXAppTest, TheMusicBusAndResourceFilesGoThroughTheirServices)
 }
 
 } // namespace
+
+namespace {
+
+// Plain bytes standing for a downloaded group file.
+void WriteGroupFile(const std::filesystem::path& folder, const std::string& group)
+{
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / (group + ".rsg")) << "rsg";
+}
+
+} // namespace
+
+// The content trackers follow the player data's catalogue: a gem whose groups are all installed is
+// ready (its configuration read from its downloaded resource), a catalogue from a server reply hands
+// the downloadable gems and the finishers to the content downloader, the cached catalogue does not,
+// and a group whose read never finished is deleted and reported.
+TEST_F(WinJXAppTest, ContentTrackersFollowTheCatalogueAndTellTheDownloaderWhatThePlayerNeeds)
+{
+    Tavo::NetworkServiceManager::DestroyInstance();
+    Tavo::NetworkServiceManager::GetInstance();
+    Tavo::PlayerDataCache player{nullptr};
+    const std::string menu = R"({"name":"g","rare_dudu":[{"id":"vozevor","cost":300,"weight":1},
+        {"id":"jade","cost":250,"weight":2,"is_dynamic_gem":true},
+        {"id":"ruby","cost":250,"weight":5,"is_dynamic_gem":true},
+        {"id":"opal","cost":250,"weight":9,"is_dynamic_gem":true,"vaulted":true}]})";
+    std::string text = menu;
+    Tavo::StructuredData tree;
+    Tavo::JsonReader reader;
+    ASSERT_TRUE(reader.Parse(text.data(), text.data() + text.size(), tree, nullptr));
+    ASSERT_TRUE(player.mRareGemMenus.AddMenuGroupFromServer(tree.GetRoot()));
+    AppRig rig(mRoot.string(), true, nullptr, [&](Tavo::AppPlatform&, Tavo::WinJXAppServices& services) {
+        services.playerData = &player;
+        services.downloadableFinishers = [] { return std::vector<Tavo::ContentItemDescriptor>{{"blaze", true, false, 1}}; };
+    });
+    Tavo::WinJXApp& app = *rig.app;
+    ASSERT_TRUE(app.Run());
+    const std::filesystem::path content = app.GetUserFolders()->GetAppSupportFolder() + "No_Backup/content/";
+    // The screen-size class is known once the application has started: the art of every class.
+    for (int32_t scale = 1; scale <= 3; ++scale) {
+        const Tavo::ContentItemGroups groups = Tavo::MakeContentItemGroups("jade", scale);
+        for (const std::string& group : {groups.global, groups.art, groups.commonArt, groups.harvest}) {
+            WriteGroupFile(content, group);
+            rig.resources.known.insert(group);
+        }
+    }
+    const Tavo::ContentItemGroups jade = Tavo::MakeContentItemGroups("jade", 2);
+    rig.resources.configurations[jade.configuration] = R"({"harvest":{"title":"Jade"}})";
+    // Not the first start of this version, which would drop the global groups.
+    app.RegistryWriteBool("IsNotV2FirstLaunch", true);
+    app.Init();
+    app.OnLaunchFinished();
+
+    Tavo::RareGemResourceGroups* gems = app.GetRareGemGroups();
+    Tavo::Content::KruspContentDownloaderLogic* downloader = app.GetContentDownloader();
+    ASSERT_NE(gems, nullptr);
+    ASSERT_NE(downloader, nullptr);
+    // Start-up's check (the player data's load): the installed gem is ready, the others are not.
+    ASSERT_NE(gems->GetGemGroupState("jade"), nullptr);
+    EXPECT_EQ(gems->GetGemGroupState("jade")->gemId, "jade");
+    EXPECT_EQ(gems->GetGemGroupState("jade")->title, "Jade");
+    EXPECT_EQ(gems->GetGemGroupState("ruby"), nullptr);
+    std::string marker = "unset";
+    EXPECT_TRUE(app.RegistryReadString("PendingRSG", marker));
+    EXPECT_EQ(marker, "");
+
+    // The cached catalogue only checks; the server's names the gems to fetch (not the vaulted one,
+    // nor a built-in gem), and the finishers' document names the finishers.
+    // (Start-up handed over no group of either kind, so that shared content is checked at once.)
+    using Groups = Tavo::Content::ContentGroups;
+    EXPECT_EQ(downloader->GetGroupPriorities(), (Groups{{0, {}}, {1, {}}}));
+    app.RefreshRareGemGroups(false);
+    app.RefreshFinisherGroups(false);
+    EXPECT_EQ(downloader->GetGroupPriorities(), (Groups{{0, {}}, {1, {}}}));
+    app.RefreshRareGemGroups(true);
+    app.RefreshFinisherGroups(true);
+    EXPECT_EQ(downloader->GetGroupPriorities(), (Groups{{0, {"ruby", "jade"}}, {1, {"blaze"}}}));
+
+    // A read that never finished (the process died reading the group): its downloaded file goes and
+    // the crash report says so; the item waits for the group to be downloaded again.
+    app.RegistryWriteString("PendingRSG", jade.global);
+    app.RefreshRareGemGroups(false);
+    EXPECT_FALSE(std::filesystem::exists(content / (jade.global + ".rsg")));
+    EXPECT_EQ(rig.platform.keys["DeletingRSG"], jade.global);
+    EXPECT_EQ(gems->GetGemGroupState("jade"), nullptr);
+    Tavo::NetworkServiceManager::DestroyInstance();
+}

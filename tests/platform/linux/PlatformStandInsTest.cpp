@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TavoAppFramework/reflection/data/StructuredData.h"
@@ -332,6 +334,31 @@ TEST(LinuxShellUtilitiesTest, LoadingScreenSafeAreaAndSystemVersion)
     EXPECT_TRUE(version[0] >= '0' && version[0] <= '9') << version;
     // Only web pages open, and never a file or a command.
     EXPECT_FALSE(shell.OpenUrlInApp("file:///etc/passwd", nullptr, false, false));
+}
+
+// The metrics' "Country" is the locale country's English name.
+TEST(LinuxShellUtilitiesTest, TheLocaleCountryHasItsName)
+{
+    char program[] = "tavo_game";
+    char* argv[] = {program, nullptr};
+    Tavo::LinuxShell shell(1, argv);
+    const char* saved[3] = {std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")};
+    const std::string kept[3] = {saved[0] ? saved[0] : "", saved[1] ? saved[1] : "", saved[2] ? saved[2] : ""};
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_CTYPE");
+    const std::pair<const char*, const char*> cases[] = {
+        {"de_DE.UTF-8", "Germany"}, {"en_GB", "United Kingdom"}, {"C.UTF-8", ""}, {"xx_QQ.UTF-8", ""}};
+    for (const auto& [lang, name] : cases) {
+        ::setenv("LANG", lang, 1);
+        EXPECT_EQ(shell.GetLocaleCountryName(), name) << lang;
+    }
+    const char* names[3] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    for (int i = 0; i < 3; ++i) {
+        if (saved[i])
+            ::setenv(names[i], kept[i].c_str(), 1);
+        else
+            ::unsetenv(names[i]);
+    }
 }
 
 } // namespace

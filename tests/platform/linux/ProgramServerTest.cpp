@@ -97,3 +97,35 @@ TEST_F(ProgramServerTest, ASecondStartIsTheSamePlayer)
 }
 
 } // namespace
+
+namespace {
+
+// Downloadable content in the program: the first start fetches the master digest, the digests
+// list and the shared group's list, and downloads and checks the group's file into a work folder
+// (it is installed once the main menu shows, which a new player reaches after the tutorial).
+TEST_F(ProgramServerTest, TheFirstStartFetchesTheDigestListsAndDownloadsTheServersSharedContent)
+{
+    RunProgram();
+    std::vector<std::string> paths;
+    for (const auto& request : mServer.GetRequests())
+        if (request.path.find("/game_assets/") != std::string::npos)
+            paths.push_back(request.path.substr(request.path.find("/game_assets/")));
+    const auto count = [&paths](const std::string& end) {
+        return std::count_if(paths.begin(), paths.end(), [&](const std::string& path) {
+            return path.size() >= end.size() && path.compare(path.size() - end.size(), end.size(), end) == 0;
+        });
+    };
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(paths.front().substr(paths.front().rfind('/')), "/SHA1") << paths.front();
+    EXPECT_GE(count("/SHA1S_LIST"), 1);
+    EXPECT_GE(count("/global_ui/SHA1"), 1);
+    EXPECT_EQ(count("/global_ui/GLOBAL_UI_2X.rsg.dat"), 1);
+    bool downloaded = false;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(mDir / "data" / "Caches" / "download", error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error))
+        downloaded = downloaded || it->path().filename() == "GLOBAL_UI_2X.rsg.dat";
+    EXPECT_TRUE(downloaded);
+}
+
+} // namespace

@@ -95,6 +95,8 @@ TEST(ResourceGroupTrackers, AGemIsReadyOnlyWithAllItsGroupsAndAPendingGroupIsDel
     EXPECT_EQ(world.log.front(), "DeletingRSG OPAL_GLOBAL");
     EXPECT_EQ(world.log[1], "delete OPAL_GLOBAL");
     ASSERT_NE(gems.GetGemGroupState("ruby"), nullptr);
+    EXPECT_EQ(gems.GetGemGroupState("ruby")->gemId, "ruby");
+    EXPECT_EQ(gems.GetRareGemConfig("ruby"), gems.GetGemGroupState("ruby"));
     EXPECT_EQ(gems.GetGemGroupState("opal"), nullptr);
     EXPECT_EQ(world.published[0], (std::vector<std::string>{"opal", "ruby"}));
     // The marker names the group only while its configuration is read.
@@ -106,6 +108,13 @@ TEST(ResourceGroupTrackers, AGemIsReadyOnlyWithAllItsGroupsAndAPendingGroupIsDel
     gems.DeletePendingGroups(true, false);
     for (const std::string& line : world.log)
         EXPECT_EQ(line.rfind("delete", 0), std::string::npos) << line;
+
+    // A configuration that does not read as an object gives no record: the gem stops being ready.
+    for (const char* text : {"[1, 2]", "not json", "\"ruby\""}) {
+        world.configurations[Tavo::MakeContentItemGroups("ruby", world.scale).configuration] = text;
+        EXPECT_FALSE(gems.LoadConfigGroup("ruby")) << text;
+        EXPECT_EQ(gems.GetGemGroupState("ruby"), nullptr) << text;
+    }
 }
 
 TEST(ResourceGroupTrackers, LoadingAnotherGemsArtUnloadsTheFirstOnesGroups)

@@ -160,6 +160,8 @@ TEST(ClientConfigSectionsTest, MenusDocumentKeepsOnlyNormalEntries)
     EXPECT_EQ(menus.GetInt64("$.boost_menu[1].id", 0), 2);
     ASSERT_NE(menus.GetArray("$.rare_gem_menu"), nullptr);
     EXPECT_EQ(menus.GetArray("$.rare_gem_menu")->GetChildCount(), 0u);
+    // A reply's catalogue has the downloadable gems checked and published.
+    EXPECT_EQ(receiver.lines.back(), "dropRareGemGroups");
 }
 
 TEST(ClientConfigSectionsTest, ClientIdReadsTextOrInteger)

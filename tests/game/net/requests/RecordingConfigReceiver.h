@@ -83,7 +83,7 @@ public:
     void AddBoostMenuEntry(const Tavo::ReplyNode& n) override { Log(std::string("boostMenu ") + n.GetString(".name", "-")); }
     void ClearRareGemMenu() override { Log("clearRareGemMenu"); }
     void AddRareGemMenuGroup(const Tavo::ReplyNode& n) override { Log(std::string("rareGemMenu ") + n.GetString(".name", "-")); }
-    void DropPendingRareGemGroups() override { Log("dropRareGemGroups"); }
+    void DropPendingRareGemGroups(bool publish) override { Log(publish ? "dropRareGemGroups" : "dropRareGemGroups cached"); }
     void SetMessageCenterEnabled(bool v) override { Log(std::string("messageCenter ") + (v ? "1" : "0")); }
     void ReadMessageConfigs(const Tavo::ReplyNode* n) override { Log(std::string("messageConfigs ") + (n ? std::to_string(n->GetChildCount()) : "none")); }
     void SetPokeLimit(int32_t v) override { Log("pokeLimit " + std::to_string(v)); }
