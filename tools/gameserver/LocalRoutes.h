@@ -115,5 +115,7 @@ private:
 
 // The player's wallet members ("coins", "currency1", "currency3") copied into a reply.
 void CopyWallet(const Json::Value& player, Json::Value& reply);
+// The player's rare-gem inventory as the replies carry it ("inventory": the granted gems' counts).
+void CopyInventory(const Json::Value& player, Json::Value& reply);
 
 } // namespace TavoServer

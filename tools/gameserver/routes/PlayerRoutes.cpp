@@ -31,7 +31,7 @@ ServerReply Wallet(LocalRequest& r)
     const Json::Value player = r.game.GetPlayer(r.playerId);
     Json::Value reply = r.Success();
     CopyWallet(player, reply);
-    reply["inventory"]["uberGemGrants"] = Json::objectValue;
+    CopyInventory(player, reply);
     reply["questProgress"] = player.get("questProgress", Json::objectValue);
     return r.Reply(reply);
 }
@@ -54,7 +54,7 @@ ServerReply UserReport(LocalRequest& r)
     CopyWallet(player, reply);
     reply["xp"] = std::to_string(player.get("xp", 0).asInt64());
     reply["high_score"] = player.get("high_score", 0);
-    reply["inventory"]["uberGemGrants"] = Json::objectValue;
+    CopyInventory(player, reply);
     reply["tour_leaderboards"] = Json::arrayValue;
     reply["toasters"] = Json::arrayValue;
     reply["questProgress"] = player.get("questProgress", Json::objectValue);

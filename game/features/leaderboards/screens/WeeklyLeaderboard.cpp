@@ -1,6 +1,9 @@
 #include "game/features/leaderboards/screens/WeeklyLeaderboard.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "TavoAppFramework/core/NumberFormat.h"
 #include "TavoAppFramework/core/StringUtils.h"
@@ -233,6 +236,7 @@ bool CLLeaderboardSlider::HandleMessage(int32_t messageId, void* payload)
         m_player = m_row->player;
         ShowPlayer();
         ScreenServiceCalls::PostSound("Play_generic_tap");
+        TrackEvent("LBArrow", "Weekly LB");
         break;
     }
     case LeaderboardMessages::kCloseInfo:
@@ -336,6 +340,7 @@ void CLLeaderboardSlider::PressPoke()
 {
     ScreenServiceCalls::PostSound("Play_generic_tap");
     if (m_poke) m_poke->RequestPoke(m_player);
+    TrackEvent("Poke", "Weekly LB");
 }
 
 void CLLeaderboardSlider::PressRival()
@@ -344,6 +349,7 @@ void CLLeaderboardSlider::PressRival()
     if (!m_rival || !m_player) return;
     const int32_t count = CountRivals();
     m_rival->RequestRivalChange(m_player, count >= MaxRivals(), count, !m_player->mRival);
+    TrackEvent("Rival", "Weekly LB");
 }
 
 void CLLeaderboardSlider::PressStats()
@@ -372,6 +378,7 @@ void CLLeaderboardSlider::PressStats()
     }
     ScreenServiceCalls::PostSound("Play_generic_tap");
     SendLeaderboardMessage(LeaderboardMessages::kCloseInfo, nullptr);
+    TrackEvent("Stats", "Weekly LB");
 }
 
 void CLLeaderboardSlider::PressReplay()
@@ -395,6 +402,43 @@ void CLLeaderboardSlider::PressReplay()
         ShowOops("Cannot get replay now. Please try again later.");
     }
     SendLeaderboardMessage(LeaderboardMessages::kCloseInfo, nullptr);
+    TrackEvent("WR - Button Click", "Weekly LB");
+}
+
+void CLLeaderboardSlider::TrackEvent(const std::string& action, const std::string& category)
+{
+    const LeaderboardServices& services = GetLeaderboardServices();
+    PlayerDataCache* data = LeaderboardPlayerData();
+    if (!services.trackEvent || !data || !m_row) return;
+    UserTracker users(*data);
+    const PlayerRecord* current = users.GetCurrentUser();
+    if (!current) return;
+    int32_t localRank = 0;
+    if (m_row->isLocal) {
+        localRank = m_row->index + 1;
+    } else {
+        const std::vector<PlayerRecord>& players = users.GetUserList();
+        for (size_t i = 0; i < players.size(); ++i)
+            if (players[i].mId == current->mId) {
+                localRank = static_cast<int32_t>(i) + 1;
+                break;
+            }
+    }
+    std::string loadout = m_player ? m_player->mRareGemUsed : std::string();
+    if (m_player)
+        for (const PlayerRecord::BoostEntry& boost : m_player->mBoosts)
+            loadout += "|" + boost.mId + "-" + std::to_string(boost.mLevel);
+    constexpr int kText = 15, kNone = 0;
+    services.trackEvent(4110, {{kText, action},
+                               {kText, category},
+                               {kText, std::string()},
+                               {kNone, std::string()},
+                               {kText, std::to_string(localRank)},
+                               {kText, m_row->isLocal ? std::string() : std::to_string(m_row->index + 1)},
+                               {kText, loadout},
+                               {kText, services.deviceId ? services.deviceId() : std::string()},
+                               {kText, current->mId},
+                               {kText, services.sessionId ? services.sessionId() : std::string()}});
 }
 
 // ---- the panel ------------------------------------------------------------------------------

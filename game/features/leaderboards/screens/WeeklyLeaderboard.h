@@ -108,6 +108,9 @@ private:
     void UpdatePokeButton();
     void UpdateReplayButton();
     void Hide();
+    // The element's button use (event 4110): the action and its category, with the local rank,
+    // the shown row's rank and the shown player's loadout.
+    void TrackEvent(const std::string& action, const std::string& category);
 
     std::unique_ptr<PokeController> m_poke;
     std::unique_ptr<RivalController> m_rival;

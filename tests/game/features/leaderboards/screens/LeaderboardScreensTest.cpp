@@ -381,6 +381,49 @@ TEST_F(LeaderboardScreensTest, WeeklyPanelRanksThePlayersWithThePlaceholderAndTh
     EXPECT_EQ(panel->GetList()->getItemCount(), 21);
 }
 
+// The info element's button use goes out as event 4110: the action and category, the local rank,
+// the shown row's rank, the shown player's loadout, the device, the player and the session.
+TEST_F(LeaderboardScreensTest, TheInfoElementsButtonsAreTrackedWithTheShownPlayersLoadout)
+{
+    FillWeeklyPlayers(20, 3, Tavo::WeeklyRows::kDefaultUserId);
+    std::vector<std::pair<int32_t, std::vector<std::pair<int, std::string>>>> events;
+    Tavo::LeaderboardServices& services = Tavo::GetLeaderboardServices();
+    services.trackEvent = [&events](int32_t type, const std::vector<std::pair<int, std::string>>& slots) {
+        events.emplace_back(type, slots);
+    };
+    services.deviceId = [] { return std::string("device-7"); };
+    services.sessionId = [] { return std::string("session-3"); };
+    manager->GoToScene("Weekly", false);
+    Frames(30);
+    auto* panel = Root<Tavo::CLSinglePlayerLeaderboard>("Weekly");
+    ASSERT_NE(panel, nullptr);
+    auto* first = CellForRow<Tavo::CLLeaderboardElement>(panel->GetList(), 0);
+    ASSERT_NE(first, nullptr);
+    first->OpenInfo();
+    Frames(60);
+    panel->GetInfo()->PressPoke();
+    ASSERT_EQ(events.size(), 2u);
+    const std::vector<std::pair<int, std::string>> arrow = {
+        {15, "LBArrow"}, {15, "Weekly LB"}, {15, ""}, {0, ""}, {15, "3"}, {15, "1"},
+        {15, "|Scramble-3|Detonate-5"}, {15, "device-7"}, {15, Tavo::WeeklyRows::kDefaultUserId}, {15, "session-3"}};
+    EXPECT_EQ(events[0].first, 4110);
+    EXPECT_EQ(events[0].second, arrow);
+    EXPECT_EQ(events[1].second[0].second, "Poke");
+    // The player's own row: its rank is the local rank and the shown rank stays empty.
+    auto* own = CellForRow<Tavo::CLLeaderboardElement>(panel->GetList(), 2);
+    ASSERT_NE(own, nullptr);
+    own->OpenInfo();
+    Frames(2);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[2].second[4].second, "3");
+    EXPECT_EQ(events[2].second[5].second, "");
+    EXPECT_EQ(events[2].second[6].second, "");
+    // Without the metrics' event sink nothing is tracked.
+    services.trackEvent = nullptr;
+    panel->GetInfo()->PressStats();
+    EXPECT_EQ(events.size(), 3u);
+}
+
 TEST_F(LeaderboardScreensTest, PostRoundSwapRunsItsDelayThenSlidesThePlayerUp)
 {
     // The player was eighth (index 7) and the round's score puts them sixth (index 5).
