@@ -166,6 +166,7 @@ public:
     void SavePlayerData() override { mPlayer.Save(); }
     void ClearRareGemMenu() override { mPlayer.mRareGemMenus.Clear(); }
     void AddRareGemMenuGroup(const ReplyNode& group) override { mPlayer.mRareGemMenus.AddMenuGroupFromServer(&group); }
+    void SetInventoryFromServer(const ReplyNode* inventory) override { ApplyProgramServerInventory(mPlayer, inventory); }
     // The player's spins ("$.dailySpin") belong to the spin board's balance.
     void LoadSpinBalance(const ReplyNode* node) override
     {

@@ -152,6 +152,7 @@ TEST_F(LoadoutInventoryFlowTest, BoostsEquippedByTapsOnTheLoadoutPlayInTheRoundT
     // The item box: the player's two Zuvevadod gems.
     const auto inventory = TavoProgramTest::ReadScreenTexts(At("inventory.txt"));
     EXPECT_TRUE(TavoProgramTest::ShowsText(inventory, "Text_UseCount", "2")) << TavoProgramTest::FirstText(inventory, "Text_UseCount");
+    EXPECT_TRUE(TavoProgramTest::ShowsText(inventory, "Text_UseNow", "USE NOW"));
 }
 
 } // namespace

@@ -563,6 +563,14 @@ TEST_F(LocalServerTest, ThePlayersGrantedGemsComeWithTheInventoryOfEveryReply)
         const Json::Value reply = Call(path, "", R"({"high_score":"10"})");
         EXPECT_EQ(reply["inventory"]["uberGemGrants"]["zuvevadod"].asInt(), 2) << path;
     }
+    // A report's inventory change moves the count: a gem used, another won; never below 0.
+    const Json::Value used = Call("iosUniversal/updateUserV2.php", "",
+                                  R"({"inventory":"{\"uberGemGrants\":{\"zuvevadod\":-1,\"flame\":1,\"star\":-4}}"})");
+    EXPECT_EQ(used["inventory"]["uberGemGrants"]["zuvevadod"].asInt(), 1);
+    EXPECT_EQ(used["inventory"]["uberGemGrants"]["flame"].asInt(), 1);
+    EXPECT_FALSE(used["inventory"]["uberGemGrants"].isMember("star"));
+    Call("iosUniversal/updateUserV2.php", "", R"({"inventory":"{\"uberGemGrants\":{\"zuvevadod\":-1}}"})");
+    EXPECT_FALSE(Call("iosUniversal/getUserWallet.php")["inventory"]["uberGemGrants"].isMember("zuvevadod"));
     // A player without grants gets an empty inventory, not a missing one.
     device = "device-2";
     std::ofstream(folder / "data" / "player_defaults.json") << TavoServer::LocalGame::DefaultDataFile("player_defaults.json");
