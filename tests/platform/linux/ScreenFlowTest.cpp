@@ -136,10 +136,8 @@ TEST_F(LoadoutInventoryFlowTest, BoostsEquippedByTapsOnTheLoadoutPlayInTheRoundT
         "tap 248 707\nframes 20\ntap 210 540\nframes 20\n"  // Scramble, Use
         "texts " + At("loadout.txt") +
         "\ntap 470 885\n"                                   // the loadout's Play
-        "wait GameUI\nframes 30\ntap 590 120\n"              // the round's pause button
-        "wait PauseMenu\nframes 10\ntap 320 680\n"           // MAIN MENU
-        "wait GenericPopup\nframes 20\ntap 210 570\n"        // YES
-        "wait MainMenu\nframes 30\ntap 90 830\n"             // ITEM BOX
+        "wait GameUI\nwait GameEnd\nframes 120\ntap 450 840\n"  // Home
+        "wait MainMenu\nframes 30\ntap 90 830\n"               // ITEM BOX
         "wait Inventory\nframes 40\nshot " + At("inventory.png") + "\ntexts " + At("inventory.txt") + "\n");
     ASSERT_EQ(failure, "");
 
