@@ -51,6 +51,7 @@ void WinJXApp::StartLeaderboards()
     };
     screens.deviceId = [this] { return mMetricsManager ? mMetricsManager->GetDeviceId() : std::string(); };
     screens.sessionId = [] { return SessionData::GetInstance().GetSessionId(); };
+    screens.unreadMessages = [this] { return GetUnreadMessageCount(); };
 
     INetworkServiceManager* network = mServices.network;
     if (!network && NetworkServiceManager::HasInstance())

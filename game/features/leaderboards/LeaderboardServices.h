@@ -82,6 +82,13 @@ struct LeaderboardServices {
     std::function<void(int32_t type, const std::vector<std::pair<int, std::string>>& slots)> trackEvent;
     std::function<std::string()> deviceId;
     std::function<std::string()> sessionId;
+    // The weekly panel's invite button: the unread message-center count for its event (3734),
+    // whether the social login runs in limited mode (no invites without tracking), the invite
+    // itself, and the consent dialog the limited-mode popup offers.
+    std::function<int32_t()> unreadMessages;
+    std::function<bool()> limitedSocialLogin;
+    std::function<void()> inviteFriends;
+    std::function<void()> showAdConsent;
 };
 LeaderboardServices& GetLeaderboardServices();
 

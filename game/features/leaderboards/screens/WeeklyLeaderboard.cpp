@@ -30,6 +30,10 @@ namespace Tavo {
 
 namespace {
 
+// The value types of a custom tracking event's slots: a text, or nothing sent.
+constexpr int kEventText = 15;
+constexpr int kEventNone = 0;
+
 constexpr const char* kResetSchedule = "CLSinglePlayerLeaderboardReset";
 constexpr const char* kReplaySchedule = "CLLeaderboardSliderReplay";
 
@@ -428,17 +432,16 @@ void CLLeaderboardSlider::TrackEvent(const std::string& action, const std::strin
     if (m_player)
         for (const PlayerRecord::BoostEntry& boost : m_player->mBoosts)
             loadout += "|" + boost.mId + "-" + std::to_string(boost.mLevel);
-    constexpr int kText = 15, kNone = 0;
-    services.trackEvent(4110, {{kText, action},
-                               {kText, category},
-                               {kText, std::string()},
-                               {kNone, std::string()},
-                               {kText, std::to_string(localRank)},
-                               {kText, m_row->isLocal ? std::string() : std::to_string(m_row->index + 1)},
-                               {kText, loadout},
-                               {kText, services.deviceId ? services.deviceId() : std::string()},
-                               {kText, current->mId},
-                               {kText, services.sessionId ? services.sessionId() : std::string()}});
+    services.trackEvent(4110, {{kEventText, action},
+                               {kEventText, category},
+                               {kEventText, std::string()},
+                               {kEventNone, std::string()},
+                               {kEventText, std::to_string(localRank)},
+                               {kEventText, m_row->isLocal ? std::string() : std::to_string(m_row->index + 1)},
+                               {kEventText, loadout},
+                               {kEventText, services.deviceId ? services.deviceId() : std::string()},
+                               {kEventText, current->mId},
+                               {kEventText, services.sessionId ? services.sessionId() : std::string()}});
 }
 
 // ---- the panel ------------------------------------------------------------------------------
@@ -489,12 +492,65 @@ void CLSinglePlayerLeaderboard::LoadMembers()
             ScreenServiceCalls::PostSound("Play_generic_tap");
             if (const auto& login = GetLeaderboardServices().startSocialLogin) login();
         });
-    if (m_invite)
-        m_invite->addClickEventListener([](cocos2d::Ref*) {
-            ScreenServiceCalls::PostSound("Play_generic_tap");
-            if (!LeaderboardNetworkAvailable())
-                ShowGenericNotice("NO NETWORK CONNECTION", "Please connect to a network in order to invite friends.");
-        });
+    if (m_invite) m_invite->addClickEventListener([this](cocos2d::Ref*) { PressInvite(); });
+}
+
+void CLSinglePlayerLeaderboard::PressInvite()
+{
+    ScreenServiceCalls::PostSound("Play_generic_tap");
+    if (!LeaderboardNetworkAvailable()) {
+        ShowGenericNotice("NO NETWORK CONNECTION", "Please connect to a network in order to invite friends.");
+        return;
+    }
+    if (!SocialLoggedIn()) return;
+    const LeaderboardServices& services = GetLeaderboardServices();
+    if (services.limitedSocialLogin && services.limitedSocialLogin()) {
+        auto info = CocosGenericPopUpInfo::Create();
+        info->SetTitle("Invite Friends Disabled!");
+        info->SetMessage("To enable Invite Friends, please enable Tracking in your Apple iOS settings.");
+        auto* buttons = CocosGenericPopUpButtonInfo::Create();
+        buttons->SetPositiveButton("iOS Settings", "IOS_SETTINGS");
+        buttons->SetNegativeButton("NOT NOW", "NOT_NOW");
+        info->SetButtonInfo(buttons);
+        info->clickCallback = [](std::string button) {
+            const auto& consent = GetLeaderboardServices().showAdConsent;
+            if (button == "IOS_SETTINGS" && consent) consent();
+        };
+        if (CocosSceneManager* manager = CocosSceneManager::GetInstance()) manager->ShowPopup("GenericPopup", info);
+        return;
+    }
+    if (services.inviteFriends) services.inviteFriends();
+    TrackEvent("Invite Friends", "Button Clicked", nullptr);
+}
+
+size_t CLSinglePlayerLeaderboard::FindRowIndex(const std::string& id) const
+{
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].id == id) return i;
+    return m_rows.size();
+}
+
+void CLSinglePlayerLeaderboard::TrackEvent(const std::string& action, const std::string& category,
+                                           const PlayerRecord* target)
+{
+    const LeaderboardServices& services = GetLeaderboardServices();
+    PlayerDataCache* data = LeaderboardPlayerData();
+    if (!services.trackEvent || !data) return;
+    UserTracker users(*data);
+    const PlayerRecord* current = users.GetCurrentUser();
+    if (!current) return;
+    auto text = [](const std::string& value) { return std::pair<int, std::string>(kEventText, value); };
+    const std::pair<int, std::string> none(kEventNone, std::string());
+    services.trackEvent(3734, {text(action),
+                               text(category),
+                               text(std::to_string(services.unreadMessages ? services.unreadMessages() : 0)),
+                               none,
+                               target ? text(std::to_string(target->mPokeCount)) : none,
+                               target ? text(std::to_string(users.CountRivals())) : none,
+                               text(std::to_string(FindRowIndex(current->mId) + 1)),
+                               text(services.deviceId ? services.deviceId() : std::string()),
+                               text(current->mId),
+                               target ? text(target->mId) : none});
 }
 
 void CLSinglePlayerLeaderboard::OnViewUnloaded()

@@ -33,6 +33,7 @@
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/screens/common/CocosGenericPopup.h"
+#include "game/screens/framework/CocosView.h"
 #include "game/screens/common/Loaders.h"
 #include "game/screens/common/UIFormat.h"
 #include "gameserver/RoutesTournamentPlay.h"
@@ -422,6 +423,56 @@ TEST_F(LeaderboardScreensTest, TheInfoElementsButtonsAreTrackedWithTheShownPlaye
     services.trackEvent = nullptr;
     panel->GetInfo()->PressStats();
     EXPECT_EQ(events.size(), 3u);
+}
+
+// The invite button: nothing without a social login, the explaining popup in limited-login mode,
+// otherwise the invite and its event 3734 (no target: its keys 5, 6 and 10 go unsent).
+TEST_F(LeaderboardScreensTest, TheInviteIsSentOnlyWithAFullSocialLoginAndIsTracked)
+{
+    FillWeeklyPlayers(20, 3, Tavo::WeeklyRows::kDefaultUserId);
+    std::vector<std::pair<int32_t, std::vector<std::pair<int, std::string>>>> events;
+    int invites = 0, consents = 0;
+    bool logged = false, limited = true;
+    Tavo::LeaderboardServices& services = Tavo::GetLeaderboardServices();
+    services.trackEvent = [&events](int32_t type, const std::vector<std::pair<int, std::string>>& slots) {
+        events.emplace_back(type, slots);
+    };
+    services.socialLoggedIn = [&logged] { return logged; };
+    services.limitedSocialLogin = [&limited] { return limited; };
+    services.inviteFriends = [&invites] { ++invites; };
+    services.showAdConsent = [&consents] { ++consents; };
+    services.unreadMessages = [] { return 4; };
+    services.deviceId = [] { return std::string("device-7"); };
+    manager->GoToScene("Weekly", false);
+    Frames(30);
+    auto* panel = Root<Tavo::CLSinglePlayerLeaderboard>("Weekly");
+    ASSERT_NE(panel, nullptr);
+    panel->PressInvite();
+    EXPECT_EQ(invites, 0);
+    logged = true;
+    panel->PressInvite();
+    Frames(2);
+    CocosView* popup = manager->GetView("GenericPopup");
+    ASSERT_NE(popup, nullptr);
+    const auto* info = CocosViewDataAs<CocosGenericPopUpInfo>(popup->userData);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->title, "Invite Friends Disabled!");
+    info->clickCallback("NOT_NOW");
+    EXPECT_EQ(consents, 0);
+    info->clickCallback("IOS_SETTINGS");
+    EXPECT_EQ(consents, 1);
+    EXPECT_EQ(invites, 0);
+    EXPECT_TRUE(events.empty());
+    limited = false;
+    panel->PressInvite();
+    EXPECT_EQ(invites, 1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].first, 3734);
+    const std::vector<std::pair<int, std::string>> expected = {
+        {15, "Invite Friends"}, {15, "Button Clicked"}, {15, "4"}, {0, ""}, {0, ""}, {0, ""}, {15, "3"},
+        {15, "device-7"}, {15, Tavo::WeeklyRows::kDefaultUserId}, {0, ""}};
+    EXPECT_EQ(events[0].second, expected);
+    EXPECT_EQ(panel->FindRowIndex("nobody"), panel->GetRows().size());
 }
 
 TEST_F(LeaderboardScreensTest, PostRoundSwapRunsItsDelayThenSlidesThePlayerUp)
