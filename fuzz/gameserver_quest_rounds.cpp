@@ -1,7 +1,8 @@
 // fuzz-deps: tavo_gameserver_core
 // The local game server's quest counting over a user report's game reports of any bytes, for a
 // quest of any bytes (the first line of the input is the quests file, the rest the reports):
-// the player's progress stays a record of whole numbers, and nothing crashes.
+// the player's progress stays a record of whole numbers, and nothing crashes. The same bytes as a
+// report's inventory change leave the player's granted gems positive whole numbers.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Json::Value player(Json::objectValue);
     TavoServer::CountQuestRounds(game, reports, player);
     TavoServer::CountQuestRounds(game, reports, player);
+    TavoServer::ApplyInventoryDelta(reports, player);
+    TavoServer::ApplyInventoryDelta(reports, player);
+    if (player.isMember("uberGemGrants"))
+        for (const Json::Value& count : player["uberGemGrants"])
+            if (!count.isInt64() || count.asInt64() <= 0)
+                std::abort();
     const Json::Value& progress = player["questProgress"];
     if (!progress.isObject())
         return 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "TavoAppFramework/app/AppSeams.h"
+#include "game/core/raregems/catalogue/RareGemDescriptor.h"
 
 class CocosViewData;
 
@@ -345,6 +346,8 @@ public:
     // The equipped gem's price, and taking it off (the loadout's rare-gem panel).
     virtual int32_t GetActiveRareGemPrice() { return 0; }
     virtual void UnequipRareGem() {}
+    // The catalogue's gems (the inventory's items are described by them).
+    virtual std::vector<RareGemDescriptor> GetRareGemDescriptors() { return {}; }
 };
 
 // The screen of the rare-gem offer state also controls the offer.

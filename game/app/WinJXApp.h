@@ -423,6 +423,9 @@ private:
     void UpdateStoreTasks();
     void StartTournaments();
     void StopTournaments();
+    // Reads the last game's replay file and plays it when it could be read (the loadout's replay
+    // popup); a file that cannot be read is logged and nothing else happens.
+    void PlayLastGameReplay();
     // The downloadable-content system (WinJXAppContent.cpp): built at start-up, its task
     // reports pumped and installing allowed on the main menu in every update.
     void StartContent();

@@ -16,6 +16,7 @@
 #include "game/features/boosts/InventoryItems.h"
 #include "game/features/boosts/screens/BoostScreens.h"
 #include "game/features/store/CurrencyManager.h"
+#include "game/features/tournaments/TourEpoch.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetAppServices.h"
@@ -171,6 +172,35 @@ void WinJXApp::StartBoosts()
     screens.isTournamentMode = [this] { return mTournaments && mTournaments->GetController().IsInTournamentMode(); };
     screens.canPlayCurrentTour = [this] { return mTournaments && mTournaments->GetController().CanPlayCurrentTour(); };
     screens.isTourLoadoutValid = [this] { return !mTournaments || mTournaments->GetReferee().IsValid(); };
+    screens.currentTourId = [this] {
+        return mTournaments ? mTournaments->GetController().GetCurrentTourId() : std::string();
+    };
+    screens.currentTourState = [this] {
+        const auto tour = mTournaments ? mTournaments->GetController().GetCurrentTourInfo() : nullptr;
+        return tour ? static_cast<int32_t>(tour->GetState()) : -1;
+    };
+    screens.trackTourAction = [this](const std::string& action, const std::string& screen) {
+        if (mTournaments)
+            TrackTourAction(action, screen, mTournaments->GetController().GetCurrentTourId());
+    };
+    screens.trackTourError = [this](int32_t code, const std::string& screen) {
+        if (mTournaments)
+            TrackTourError(code, screen, mTournaments->GetController().GetCurrentTourId());
+    };
+    screens.playLastGameReplay = [this] { PlayLastGameReplay(); };
+    // Back to the main menu from the loadout: no events page after it, the rare gem's held coins
+    // returned and the contest's entry cost refunded.
+    screens.undoPreRoundSpending = [this] {
+        SetEventsPageFlag(false);
+        if (mServices.rareGems)
+            mServices.rareGems->UnequipRareGem();
+        if (mTournaments)
+            mTournaments->GetEntryCost().RefundEntryCost(CurrencyManager::GetInstance());
+    };
+    // The inventory's items are described by the rare-gem catalogue.
+    screens.descriptors = [this] {
+        return mServices.rareGems ? mServices.rareGems->GetRareGemDescriptors() : std::vector<RareGemDescriptor>();
+    };
     // The round starts on the next update, not inside the button's touch handling.
     screens.playRound = [this] { mStartGamePending = true; };
     screens.goHome = [this] { SetGameState(kStateMainMenu); };

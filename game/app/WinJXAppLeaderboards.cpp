@@ -1,11 +1,17 @@
 #include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "game/app/WeeklyLeaderboardHost.h"
 #include "game/app/WinJXApp.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/data/SessionData.h"
 #include "game/features/leaderboards/LeaderboardServices.h"
 #include "game/features/leaderboards/screens/LeaderboardScreens.h"
+#include "game/net/MetricsManager.h"
+#include "game/net/NetAppServices.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/URLManager.h"
 #include "game/screens/common/UIFormat.h"
@@ -38,6 +44,14 @@ void WinJXApp::StartLeaderboards()
         return RegistryReadBool(key, value) && value;
     };
     screens.writeFlag = [this](const std::string& key, bool value) { RegistryWriteBool(key, value); };
+    // Button use goes to the custom tracking events while the application has its metrics.
+    screens.trackEvent = [this](int32_t type, const std::vector<std::pair<int, std::string>>& slots) {
+        if (mMetricsManager)
+            GetNetAppServices().TrackCustomEvent(type, slots);
+    };
+    screens.deviceId = [this] { return mMetricsManager ? mMetricsManager->GetDeviceId() : std::string(); };
+    screens.sessionId = [] { return SessionData::GetInstance().GetSessionId(); };
+    screens.unreadMessages = [this] { return GetUnreadMessageCount(); };
 
     INetworkServiceManager* network = mServices.network;
     if (!network && NetworkServiceManager::HasInstance())

@@ -5,6 +5,7 @@
 #include "game/app/EventsWebView.h"
 #include "game/app/RevenueSdkValues.h"
 #include "game/app/WinJXApp.h"
+#include "game/features/tournaments/TourFeature.h"
 
 namespace Tavo {
 
@@ -342,6 +343,9 @@ void WinJXApp::StartGame()
     mEventsPageFlag = IsActiveRareGemPriority() && IsEventsPageAvailable();
     if (mServices.rareGems)
         mServices.rareGems->RecordGameStart(mPendingBoostName);
+    // A contest's round has begun: its entry can no longer be refunded.
+    if (mTournaments)
+        mTournaments->GetEntryCost().ConsumeEntry();
     SetGameState(kStateGame);
     if (mServices.data)
         mServices.data->ClearUserReportFlag();

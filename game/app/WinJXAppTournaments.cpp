@@ -1,5 +1,6 @@
 #include <chrono>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/UserFolders.h"
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "game/app/CrashReport.h"
@@ -77,12 +78,21 @@ void WinJXApp::StartTournaments()
         RegistryWriteInt64(name, value);
     };
     // The entry was charged: the round goes through the pre-game steps under the current
-    // tournament's rule set, and without a loadout screen to turn back from the entry is used.
-    GetTourScreenServices().playCurrentTour = [this] {
-        if (mTournaments)
-            mTournaments->GetEntryCost().ConsumeEntry();
-        ProceedToPreGame(0);
-    };
+    // tournament's rule set. The entry is used when the round starts; turning back from the
+    // loadout refunds it.
+    GetTourScreenServices().playCurrentTour = [this] { ProceedToPreGame(0); };
+}
+
+void WinJXApp::PlayLastGameReplay()
+{
+    if (!mTournaments)
+        return;
+    KruspCore::DeletionHelperManager::Global().SetHelper(&LogicDeletionHelper::GetInstance());
+    std::string error;
+    const int result = mTournaments->PlayLastGameReplay(KruspCore::KruspLogic::GetInstance(), error);
+    if (!error.empty())
+        ConnectionLog::LogInfo(__LINE__, "Replay",
+                               "the last game's replay was not played (" + std::to_string(result) + "): " + error);
 }
 
 void WinJXApp::StopTournaments()

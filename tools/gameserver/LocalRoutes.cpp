@@ -48,6 +48,12 @@ void CopyWallet(const Json::Value& player, Json::Value& reply)
         reply[name] = player.get(name, 0);
 }
 
+void CopyInventory(const Json::Value& player, Json::Value& reply)
+{
+    const Json::Value& grants = player["uberGemGrants"];
+    reply["inventory"]["uberGemGrants"] = grants.isObject() ? grants : Json::Value(Json::objectValue);
+}
+
 namespace {
 
 const std::vector<const std::vector<LocalRoute>*>& AllTables()

@@ -72,6 +72,10 @@ const std::vector<LocalRoute>& ConsentRoutes();
 // The user report's tournament game reports (JSON text) joined into the player's tournaments:
 // each joins its tournament, and a played round's score becomes the best when it is higher.
 void RecordTournamentReports(const std::string& reportsJson, Json::Value& player);
+// The user report's inventory change (JSON text: the granted gems' signed count changes under
+// "uberGemGrants") applied to the player's granted gems; a count never falls below 0 and a gem
+// at 0 is dropped. Anything not a whole-number change is ignored.
+void ApplyInventoryDelta(const std::string& deltaJson, Json::Value& player);
 // The currency grants that the messages of a message list ("currencygrant=<currency>,<amount>"
 // links) carry, put once per message on the player's pending live-ops grants.
 void IssueMessageGrants(LocalRequest& request, const Json::Value& messages);
@@ -115,5 +119,7 @@ private:
 
 // The player's wallet members ("coins", "currency1", "currency3") copied into a reply.
 void CopyWallet(const Json::Value& player, Json::Value& reply);
+// The player's rare-gem inventory as the replies carry it ("inventory": the granted gems' counts).
+void CopyInventory(const Json::Value& player, Json::Value& reply);
 
 } // namespace TavoServer

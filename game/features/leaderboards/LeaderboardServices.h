@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/features/tournaments/TourEpoch.h"
 
@@ -74,6 +76,19 @@ struct LeaderboardServices {
     // The application registry's booleans ("TieBreakerPopupSeen"); none: absent, nothing kept.
     std::function<bool(const std::string& key)> readFlag;
     std::function<void(const std::string& key, bool value)> writeFlag;
+    // Custom tracking events: the event type and its ten (value type, text) slots. Set only where
+    // the application has a metrics manager; none: nothing is tracked. The metrics' device id and
+    // the play session's id go into the events.
+    std::function<void(int32_t type, const std::vector<std::pair<int, std::string>>& slots)> trackEvent;
+    std::function<std::string()> deviceId;
+    std::function<std::string()> sessionId;
+    // The weekly panel's invite button: the unread message-center count for its event (3734),
+    // whether the social login runs in limited mode (no invites without tracking), the invite
+    // itself, and the consent dialog the limited-mode popup offers.
+    std::function<int32_t()> unreadMessages;
+    std::function<bool()> limitedSocialLogin;
+    std::function<void()> inviteFriends;
+    std::function<void()> showAdConsent;
 };
 LeaderboardServices& GetLeaderboardServices();
 

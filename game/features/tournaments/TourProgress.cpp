@@ -42,6 +42,12 @@ int TourProgress::GetStanding(const std::string& tourId) const
     return info ? info->standing : -1;
 }
 
+int TourProgress::GetPreviousStanding(const std::string& tourId) const
+{
+    auto info = GetProgressInfo(tourId);
+    return info ? info->previousStanding : -1;
+}
+
 bool TourProgress::IsRewardClaimed(const std::string& tourId) const
 {
     auto info = GetProgressInfo(tourId);

@@ -46,6 +46,9 @@ public:
 
     std::shared_ptr<TourProgressInfo> GetProgressInfo(const std::string& tourId) const;
     int GetStanding(const std::string& tourId) const;
+    // The standing before the last `SetStanding` (a progress record read never moves it); -1
+    // without one.
+    int GetPreviousStanding(const std::string& tourId) const;
     bool IsRewardClaimed(const std::string& tourId) const;
     // Returns whether the claimed flag changed: a claim is recorded once.
     bool SetClaimed(const std::string& tourId, bool claimed);

@@ -13,6 +13,7 @@
 #include "game/core/api/KruspLogic.h"
 #include "game/features/boosts/BoostManager.h"
 #include "game/features/boosts/BoostServices.h"
+#include "game/features/tournaments/TourFeature.h"
 #include "game/ingame/boosts/CLInGameBoostConsole.h"
 
 namespace Tavo {
@@ -60,7 +61,10 @@ ProgramBoosts::ProgramBoosts(KruspCore::KruspLogic& engine, BoostManager& boosts
     }
     if (mManager.GetSkippedConfigCount() > 0)
         mError = std::to_string(mManager.GetSkippedConfigCount()) + " boosts left out of the configuration";
-    if (!mManager.HasEquippedBoost(false)) {
+    // A contest's loadout is the player's as its rules allowed it: an empty one stays empty.
+    TourFeature* tournaments = TourFeature::GetInstance();
+    const bool contest = tournaments != nullptr && tournaments->GetController().IsInTournamentMode();
+    if (!contest && !mManager.HasEquippedBoost(false)) {
         // The first loadout: the configured boosts by their order, as many as there are slots.
         std::vector<const boostV2::BoostConfig*> offered;
         for (const auto& entry : mManager.GetConfigs())

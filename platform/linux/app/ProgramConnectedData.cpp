@@ -198,6 +198,7 @@ public:
         if (WinJXApp* app = WinJXApp::GetInstance())
             app->RefreshRareGemGroups(publish);
     }
+    void SetInventoryFromServer(const ReplyNode* inventory) override { ApplyProgramServerInventory(mPlayer, inventory); }
     // The player's spins ("$.dailySpin") belong to the spin board's balance.
     void LoadSpinBalance(const ReplyNode* node) override
     {

@@ -140,6 +140,9 @@ void ProgramMenus::Install()
         if (auto* chooser = dynamic_cast<CLGameplayMode*>(node))
             chooser->SetModeCallbacks(std::move(toLeaderboard), std::move(toTournaments));
     };
+    // The item box (the rare-gem inventory) is open from the start as well: the main menu's
+    // button shows what the player owns.
+    mFlags["harvestAndInventoryUnlocked"] = true;
     // Once a day the quest board opens by itself from the main menu while a task is unfinished.
     GetMainMenuServices().tryOpenQuestBoard = [] {
         VKQFeature* quests = VKQFeature::GetInstance();

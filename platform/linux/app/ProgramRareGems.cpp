@@ -115,6 +115,12 @@ std::string ProgramRareGems::GetDailyChallengeGem()
     return mDailyChallengeGem ? mDailyChallengeGem() : std::string();
 }
 
+std::vector<RareGemDescriptor> ProgramRareGems::GetRareGemDescriptors()
+{
+    const std::vector<RareGemDescriptor>* descriptors = Tracker().GetRareGemDescriptors();
+    return descriptors ? *descriptors : std::vector<RareGemDescriptor>();
+}
+
 bool ProgramRareGems::IsSocialLoggedIn() const
 {
     return mPlayer != nullptr && UserTracker(*mPlayer).PlayerIsLoggedIn();

@@ -67,6 +67,7 @@ public:
     std::string GetActiveRareGem() override { return Tracker().GetActiveRareGem(); }
     int32_t GetActiveRareGemPrice() override { return Tracker().GetRareGemPrice(); }
     void UnequipRareGem() override { Tracker().UnequipRareGem(); }
+    std::vector<RareGemDescriptor> GetRareGemDescriptors() override;
     bool IsDailyChallengeRunning() override { return false; }
     void RecordGameStart(const std::string& boostName) override;
     bool IsRareGemSynced() override { return true; }

@@ -19,6 +19,11 @@ ProgramRoundReports::ProgramRoundReports(PlayerDataCache& player, CommonDataCach
 {
 }
 
+void ProgramRoundReports::OnRoundStarted()
+{
+    RoundBookkeeping(mPlayer, mCommon, SessionData::GetInstance(), *this).OnTournamentRoundStarted();
+}
+
 void ProgramRoundReports::RecordRound(GameBoard& board, bool completed, const std::string& rareGem,
                                       std::vector<GameSessionBoost> boosts)
 {

@@ -30,6 +30,9 @@ public:
 
     ProgramRoundReports(PlayerDataCache& player, CommonDataCache* common, Hooks hooks);
 
+    // A round began: a contest's round leaves a placeholder report for its contest (the server
+    // counts the attempt even when the round never ends).
+    void OnRoundStarted();
     // The round on `board` ended: `completed` when it ran to its end, false when quit. The boosts
     // are the round's slots in order (an empty name for an empty slot).
     void RecordRound(GameBoard& board, bool completed, const std::string& rareGem,

@@ -23,6 +23,8 @@
 #include "game/core/actions/BoostV2.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
+#include "game/core/config/Config.h"
+#include "game/core/config/ConfigKeys.h"
 #include "game/core/gems/Gem.h"
 #include "game/core/support/DeletionHelperManager.h"
 #include "game/core/support/LogicDeletionHelper.h"
@@ -219,6 +221,16 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
         CocosSceneManager::GetInstance()->GoToScene("GameUI", false, std::make_shared<InGameHudViewData>(mHudHost));
     };
     mScreen = std::make_unique<GameScreen>(setup, replay);
+    // The rules the round plays under: a contest's rule set or the game's own.
+    if (const KruspCore::Config* config = mEngine->GetConfig()) {
+        TourFeature* tournaments = TourFeature::GetInstance();
+        const std::string tour = tournaments ? tournaments->GetController().GetCurrentTourId() : std::string();
+        const bool contest = config == mEngine->GetTournamentConfig() && !tour.empty();
+        ConnectionLog::LogInfo(__LINE__, "Round",
+                               "round rules: " + (contest ? "the contest " + tour + "'s" : std::string("the game's")) +
+                                   ", " + std::to_string(config->gameDuration / KruspCore::ConfigKeys::kTicksPerSecond) +
+                                   " s");
+    }
     KruspCore::KruspLogic* engine = mEngine;
     mServices.SetMatchCounter([engine] { return engine->GetMatchCount(); });
     ProgramBoosts* boosts = mBoosts.get();

@@ -11,12 +11,13 @@
 #include <memory>
 #include <string>
 
+#include "TavoAppFramework/reflection/data/StructuredData.h"
+
 namespace Tavo {
 
 class IDataTask;
 class INetworkServiceManager;
 class PlayerDataCache;
-class StructuredData;
 class URLManager;
 
 // ---- the report's side (ProgramUserReportData.cpp) ------------------------------------------
@@ -31,6 +32,9 @@ std::string ProgramReportTransactionId(PlayerDataCache& player);
 void AcceptProgramReport(PlayerDataCache& player);
 void SetProgramReportHighScore(PlayerDataCache& player, int64_t score);
 std::string NewProgramTransactionId();
+// The server's inventory totals of a reply ("inventory"; null or not an object: nothing) become
+// the player's inventory.
+void ApplyProgramServerInventory(PlayerDataCache& player, const StructuredData::Node* inventory);
 
 // ---- the request's side (ProgramUserReportTask.cpp) ----------------------------------------
 class ProgramUserReports {

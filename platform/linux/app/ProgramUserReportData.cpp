@@ -1,3 +1,6 @@
+#include "game/data/InventorySyncManager.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/data/RareGemInventory.h"
 #include "game/data/UserReport.h"
 #include "platform/linux/app/ProgramUserReport.h"
 
@@ -58,6 +61,21 @@ void SetProgramReportHighScore(PlayerDataCache& player, int64_t score)
 std::string NewProgramTransactionId()
 {
     return UserReport::NewTransactionId();
+}
+
+void ApplyProgramServerInventory(PlayerDataCache& player, const StructuredData::Node* inventory)
+{
+    if (inventory == nullptr || !inventory->IsObject())
+        return;
+    RareGemInventory server;
+    server.Load(inventory);
+    // The application's sync manager of this player data (it may hold a temporary copy the round
+    // works on); another player data gets one of its own.
+    InventorySyncManager* sync = InventorySyncManager::GetInstance();
+    if (sync != nullptr && &sync->GetPlayerData() == &player)
+        sync->SetInventoryDataFromServerTotal(server);
+    else
+        InventorySyncManager(player).SetInventoryDataFromServerTotal(server);
 }
 
 } // namespace Tavo

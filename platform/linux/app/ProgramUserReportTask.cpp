@@ -61,7 +61,10 @@ public:
     void SetXp(int64_t) override {}
     void SetHighScore(int64_t score) override { SetProgramReportHighScore(mPlayer, score); }
     void SetShowRateMyApp(bool show) override { RateMyAppManager::GetInstance().SetPending(show); }
-    void SetInventoryFromServer(const StructuredData::Node*) override {}
+    void SetInventoryFromServer(const StructuredData::Node* inventory) override
+    {
+        ApplyProgramServerInventory(mPlayer, inventory);
+    }
     bool HasDailyChallenge() const override { return false; }
     void RaiseMaxStarCats(int64_t) override {}
     void SetEventPageUrl(const std::string&) override {}

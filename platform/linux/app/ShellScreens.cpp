@@ -381,6 +381,8 @@ IFrameworkScreen* ShellScreens::CreateGameScreen(IVtrKruspApplication& app, int3
     int32_t width = 0, height = 0;
     if (mView)
         mView->GetPixelSize(width, height);
+    if (mode != 1 && mRoundReports)
+        mRoundReports->OnRoundStarted();
     return new ProgramRoundScreen(app, *this, static_cast<int32_t>(seed & 0x7FFFFFFFu), mode == 1, width, height);
 }
 

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "ProgramFlowFixture.h"
 #include "ProgramTestSupport.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -102,36 +105,52 @@ TEST_F(ScreenFlowTest, MainMenuRoundPauseResumeResultsMainMenuSettings)
 
 namespace {
 
-// Main menu, the loadout, two boosts equipped by taps on their cards and the opened card's Use,
-// then Play: the round plays with those boosts, whose menu art the build's resources hold.
-TEST_F(ScreenFlowTest, BoostsEquippedByTapsOnTheLoadoutPlayInTheRound)
+// Against the local game server, whose new player owns two Zuvevadod gems: main menu, the loadout,
+// two boosts equipped by taps on their cards and the opened card's Use, then Play: the round plays
+// with those boosts, whose menu art the build's resources hold. Then, back on the main menu, the
+// item box lists what the player owns.
+class LoadoutInventoryFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    LoadoutInventoryFlowTest() : ProgramFlowTest("loadoutinventoryflow") {}
+    void SetUp() override
+    {
+        ProgramFlowTest::SetUp();
+        Json::Value player;
+        std::istringstream text(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"));
+        ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &player, nullptr));
+        player["uberGemGrants"]["zuvevadod"] = 2;
+        std::ofstream(mDir / "server" / "data" / "player_defaults.json") << Json::writeString(Json::StreamWriterBuilder(), player);
+    }
+};
+
+TEST_F(LoadoutInventoryFlowTest, BoostsEquippedByTapsOnTheLoadoutPlayInTheRoundThenTheItemBoxListsTheOwnedGems)
 {
     ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // Window points: the design (640 x 960, y up) turned upside down. The grid holds the five
     // classic places first (Detonator fourth) and the program's other boost (Scramble) after them.
-    const std::string script = "wait MainMenu\nframes 20\ntap 320 660\n"   // Play
-                               "wait BoostLoadOutView\nframes 30\n"
-                               "tap 536 523\nframes 20\ntap 210 540\nframes 20\n"  // Detonator, Use
-                               "tap 248 707\nframes 20\ntap 210 540\nframes 20\n"  // Scramble, Use
-                               "texts " + (mDir / "loadout.txt").string() +
-                               "\ntap 470 885\n"                       // the loadout's Play
-                               "wait GameUI\nframes 30\n";
-    const std::string scriptFile = (mDir / "boosts.txt").string();
-    std::ofstream(scriptFile) << script;
-    const std::string command = std::string("xvfb-run -a -s '-screen 0 800x1000x24' '") + TavoProgramTest::kGameProgram +
-                                "' --seed 5 --input '" + scriptFile + "' --data-dir '" + (mDir / "data").string() +
-                                "' >'" + (mDir / "out.txt").string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream out(mDir / "out.txt");
-    const std::string output((std::istreambuf_iterator<char>(out)), {});
-    ASSERT_EQ(status, 0) << output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
+    const std::string failure = RunProgram(
+        "wait MainMenu\nframes 30\ntap 320 660\n"             // Play
+        "wait HarvestView\nframes 20\ntap 440 690\n"          // the rare-gem offer's NO THANKS
+        "wait BoostLoadOutView\nframes 30\n"
+        "tap 536 523\nframes 20\ntap 210 540\nframes 20\n"  // Detonator, Use
+        "tap 248 707\nframes 20\ntap 210 540\nframes 20\n"  // Scramble, Use
+        "texts " + At("loadout.txt") +
+        "\ntap 470 885\n"                                   // the loadout's Play
+        "wait GameUI\nwait GameEnd\nframes 120\ntap 450 840\n"  // Home
+        "wait MainMenu\nframes 30\ntap 90 830\n"               // ITEM BOX
+        "wait Inventory\nframes 40\nshot " + At("inventory.png") + "\ntexts " + At("inventory.txt") + "\n");
+    ASSERT_EQ(failure, "");
 
-    std::ifstream textsFile(mDir / "loadout.txt");
+    std::ifstream textsFile(At("loadout.txt"));
     const std::string texts((std::istreambuf_iterator<char>(textsFile)), {});
     EXPECT_NE(texts.find("Text_Contextual Equip a Rare Gem for better scores."), std::string::npos) << texts;
     std::ifstream logFile(mDir / "data/Caches/L1_VexLog.txt");
     const std::string log((std::istreambuf_iterator<char>(logFile)), {});
     EXPECT_NE(log.find("round boosts: Detonator, Scramble"), std::string::npos) << log;
+    // The item box: the player's two Zuvevadod gems.
+    const auto inventory = TavoProgramTest::ReadScreenTexts(At("inventory.txt"));
+    EXPECT_TRUE(TavoProgramTest::ShowsText(inventory, "Text_UseCount", "2")) << TavoProgramTest::FirstText(inventory, "Text_UseCount");
+    EXPECT_TRUE(TavoProgramTest::ShowsText(inventory, "Text_UseNow", "USE NOW"));
 }
 
 } // namespace

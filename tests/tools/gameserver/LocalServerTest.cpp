@@ -551,4 +551,32 @@ TEST_F(LocalServerTest, TheClientConfigurationCarriesTodaysDailyChallenge)
     EXPECT_EQ(entry["attempts"].asInt(), 0);
 }
 
+// The player's granted rare gems go out with every reply that carries the inventory: the
+// configuration, the wallet and the user report's answer.
+TEST_F(LocalServerTest, ThePlayersGrantedGemsComeWithTheInventoryOfEveryReply)
+{
+    Json::Value defaults;
+    ASSERT_TRUE(TavoServer::ParseJson(TavoServer::LocalGame::DefaultDataFile("player_defaults.json"), defaults));
+    defaults["uberGemGrants"]["zuvevadod"] = 2;
+    std::ofstream(folder / "data" / "player_defaults.json") << Json::writeString(Json::StreamWriterBuilder(), defaults);
+    for (const char* path : {"iosUniversal/getConfigV2.php", "iosUniversal/getUserWallet.php", "iosUniversal/updateUserV2.php"}) {
+        const Json::Value reply = Call(path, "", R"({"high_score":"10"})");
+        EXPECT_EQ(reply["inventory"]["uberGemGrants"]["zuvevadod"].asInt(), 2) << path;
+    }
+    // A report's inventory change moves the count: a gem used, another won; never below 0.
+    const Json::Value used = Call("iosUniversal/updateUserV2.php", "",
+                                  R"({"inventory":"{\"uberGemGrants\":{\"zuvevadod\":-1,\"flame\":1,\"star\":-4}}"})");
+    EXPECT_EQ(used["inventory"]["uberGemGrants"]["zuvevadod"].asInt(), 1);
+    EXPECT_EQ(used["inventory"]["uberGemGrants"]["flame"].asInt(), 1);
+    EXPECT_FALSE(used["inventory"]["uberGemGrants"].isMember("star"));
+    Call("iosUniversal/updateUserV2.php", "", R"({"inventory":"{\"uberGemGrants\":{\"zuvevadod\":-1}}"})");
+    EXPECT_FALSE(Call("iosUniversal/getUserWallet.php")["inventory"]["uberGemGrants"].isMember("zuvevadod"));
+    // A player without grants gets an empty inventory, not a missing one.
+    device = "device-2";
+    std::ofstream(folder / "data" / "player_defaults.json") << TavoServer::LocalGame::DefaultDataFile("player_defaults.json");
+    const Json::Value plain = Call("iosUniversal/getUserWallet.php");
+    EXPECT_TRUE(plain["inventory"]["uberGemGrants"].isObject());
+    EXPECT_EQ(plain["inventory"]["uberGemGrants"].size(), 0u);
+}
+
 } // namespace

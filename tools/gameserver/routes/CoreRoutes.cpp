@@ -70,6 +70,7 @@ ServerReply ClientConfig(LocalRequest& r)
     reply["gamesPlayed"] = player.get("gamesPlayed", 0);
     AddDailyChallenges(r, reply);
     AddSpinBalance(player, reply);
+    CopyInventory(player, reply);
     return r.Reply(reply);
 }
 

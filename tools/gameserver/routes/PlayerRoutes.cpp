@@ -2,6 +2,7 @@
 // Sign in with Apple, account deletion and the high-score reset. Each reads
 // and writes the asking player's file only.
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -31,7 +32,7 @@ ServerReply Wallet(LocalRequest& r)
     const Json::Value player = r.game.GetPlayer(r.playerId);
     Json::Value reply = r.Success();
     CopyWallet(player, reply);
-    reply["inventory"]["uberGemGrants"] = Json::objectValue;
+    CopyInventory(player, reply);
     reply["questProgress"] = player.get("questProgress", Json::objectValue);
     return r.Reply(reply);
 }
@@ -48,18 +49,46 @@ ServerReply UserReport(LocalRequest& r)
             p["xp"] = number;
         p["lastReport"] = r.Value("txn");
         RecordTournamentReports(r.Value("GameSessionTournamentReports"), p);
+        ApplyInventoryDelta(r.Value("inventory"), p);
         CountQuestRounds(r.game, r.Value("GameSessionReports"), p);
     });
     Json::Value reply = r.Success();
     CopyWallet(player, reply);
     reply["xp"] = std::to_string(player.get("xp", 0).asInt64());
     reply["high_score"] = player.get("high_score", 0);
-    reply["inventory"]["uberGemGrants"] = Json::objectValue;
+    CopyInventory(player, reply);
     reply["tour_leaderboards"] = Json::arrayValue;
     reply["toasters"] = Json::arrayValue;
     reply["questProgress"] = player.get("questProgress", Json::objectValue);
     return r.Reply(reply);
 }
+
+}  // namespace
+
+void ApplyInventoryDelta(const std::string& deltaJson, Json::Value& player)
+{
+    Json::Value delta;
+    if (deltaJson.empty() || !ParseJson(deltaJson, delta) || !delta.isObject() || !delta["uberGemGrants"].isObject())
+        return;
+    if (!player["uberGemGrants"].isObject())
+        player["uberGemGrants"] = Json::objectValue;
+    Json::Value& grants = player["uberGemGrants"];
+    for (const std::string& gem : delta["uberGemGrants"].getMemberNames()) {
+        const Json::Value& change = delta["uberGemGrants"][gem];
+        if (gem.empty() || !change.isInt64())
+            continue;
+        const Json::Int64 had = grants[gem].isInt64() ? grants[gem].asInt64() : 0;
+        // Both are bounded: a report cannot overflow the count.
+        const Json::Int64 step = std::clamp<Json::Int64>(change.asInt64(), -1000000, 1000000);
+        const Json::Int64 now = std::clamp<Json::Int64>(had + step, 0, 1000000000);
+        if (now == 0)
+            grants.removeMember(gem);
+        else
+            grants[gem] = now;
+    }
+}
+
+namespace {
 
 // The nickname rules of a registered name, as the client's popup words their codes: 1 or 4 a
 // length outside 4 to 15, 2 not a letter first, 5 not letters and digits only.

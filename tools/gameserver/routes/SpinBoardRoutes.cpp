@@ -252,7 +252,7 @@ ServerReply ClaimSpin(LocalRequest& r)
     if (upgradedCell >= 0) reply["lastUpgradedBit"] = upgradedCell;
     CopyWallet(player, reply["wallet"]);
     reply["wallet"]["spins"] = player.get("spins", 0);
-    reply["inventory"]["uberGemGrants"] = player.get("uberGemGrants", Json::objectValue);
+    CopyInventory(player, reply);
     return r.Reply(reply);
 }
 

@@ -60,7 +60,7 @@ ServerReply ValidateReceipt(LocalRequest& r)
     reply["corvaneId"] = r.playerId;
     CopyWallet(player, reply["wallet"]);
     reply["wallet"]["spins"] = player.get("spins", 0);
-    reply["inventory"]["uberGemGrants"] = Json::objectValue;
+    CopyInventory(player, reply);
     reply["transactions"] = Json::arrayValue;
     if (granted) {
         Json::Value entry(Json::objectValue);

@@ -67,6 +67,15 @@ struct BoostScreenServices {
     // In a contest: whether the current one can be played, and whether the loadout keeps its rules.
     std::function<bool()> canPlayCurrentTour;
     std::function<bool()> isTourLoadoutValid;
+    // The current contest's id and state (0 not started, 1 running, 2 computing its results, 3
+    // ended, 4 expired; -1 without a current contest), and the contest's action and error reports
+    // (a screen name for the detail; the current contest's id goes with them).
+    std::function<std::string()> currentTourId;
+    std::function<int32_t()> currentTourState;
+    std::function<void(const std::string& action, const std::string& screen)> trackTourAction;
+    std::function<void(int32_t code, const std::string& screen)> trackTourError;
+    // Reads the last game's replay file and plays it when it could be read.
+    std::function<void()> playLastGameReplay;
     // The loadout's first showing in a play session: true once per session (the flag lives in the
     // session data). With the player's rank (0-based, from XP) and medals (milestone 1 to 19 and
     // count), for the loadout's telemetry.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 #include "engine/cocostudio/CSLoader.h"
 #include "game/data/PlayerRecord.h"
@@ -20,6 +21,7 @@
 #include "game/features/boosts/screens/CLBoostOpenCard.h"
 #include "game/features/boosts/screens/CLBoostUpgrade.h"
 #include "game/features/store/CurrencyAccount.h"
+#include "game/features/store/CurrencyManager.h"
 #include "game/features/store/PurchaseInfo.h"
 #include "game/screens/common/CocosAssetPaths.h"
 #include "game/screens/common/CocosGenericPopup.h"
@@ -56,6 +58,9 @@ constexpr const char* kGoToMainMenu = "GOTO_MAINMENU";
 constexpr const char* kGoToMainMenuTourEnded = "GOTO_MAINMENU_TOURENDED";
 constexpr const char* kPlayPositive = "BTN_PLAY_POSITIVE";
 constexpr const char* kPlayNegative = "BTN_PLAY_NEGATIVE";
+constexpr const char* kProceedReplay = "PROCEED_REPLAY";
+// The contest error of a loadout that breaks the contest's rules ("TOUR_CRITERIA_NOT_MET").
+constexpr int32_t kTourCriteriaNotMet = 2;
 
 } // namespace
 
@@ -100,6 +105,10 @@ void CSBoostLoadOut::LoadMembers()
                 SetScreenState(kMain);
             });
         }
+    if (auto* replay = Tavo::BoostScreenChild<cocos2d::ui::Button>(this, "Btn_Replay")) {
+        replay->setVisible(false);
+        replay->addClickEventListener([this](cocos2d::Ref*) { ShowReplayPopup(); });
+    }
     if (auto* play = Tavo::BoostScreenChild<cocos2d::ui::Button>(this, "Btn_Play"))
         play->addClickEventListener([this](cocos2d::Ref*) { OnPlayPressed(); });
     if (auto* home = Tavo::BoostScreenChild<cocos2d::ui::Button>(this, "Btn_Home"))
@@ -153,6 +162,7 @@ CSBoostLoadOut::CSBoostLoadOut() = default;
 
 void CSBoostLoadOut::AttachToScene()
 {
+    mFirstShow = true;
     Tavo::ContestBoostRequirements::GetInstance().Load();
     Subscribe(true);
     Tavo::BoostManager::GetInstance().LoadCachedConfig();
@@ -691,25 +701,51 @@ void CSBoostLoadOut::CloseOpenCard()
 
 // ---- leaving the screen -------------------------------------------------------------------------
 
-void CSBoostLoadOut::ShowLoadOutPopup(const std::string& title, const std::string& message, const std::string& yes,
-                                      const std::string& no)
+void CSBoostLoadOut::ShowLoadOutPopup(const std::string& title, const std::string& message,
+                                      const std::string& yesLabel, const std::string& yes,
+                                      const std::string& noLabel, const std::string& no)
 {
     auto info = CocosGenericPopUpInfo::Create();
     info->SetTitle(title);
     info->SetMessage(message);
     auto* buttons = CocosGenericPopUpButtonInfo::Create();
-    buttons->SetPositiveButton("YES", yes);
-    buttons->SetNegativeButton("NO", no);
+    buttons->SetPositiveButton(yesLabel, yes);
+    buttons->SetNegativeButton(noLabel, no);
     info->SetButtonInfo(buttons);
     info->clickCallback = [this](std::string button) { OnPopupButton(button); };
     if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
         manager->ShowPopup("GenericPopup", info);
 }
 
+bool CSBoostLoadOut::PassesContestChecks()
+{
+    const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    if (!services.isTournamentMode || !services.isTournamentMode())
+        return true;
+    if (!services.isNetworkAvailable || !services.isNetworkAvailable()) {
+        OnTourNetworkLost();
+        return false;
+    }
+    if (services.isTourLoadoutValid && !services.isTourLoadoutValid()) {
+        if (CocosSceneManager* manager = CocosSceneManager::GetInstance())
+            manager->ShowPopup("InvalidTourCriteriaPopup");
+        if (services.trackTourError)
+            services.trackTourError(kTourCriteriaNotMet, "BoostLoadOut");
+        return false;
+    }
+    // Computing its results, ended or expired: the contest cannot be played any more.
+    const int32_t state = services.currentTourState ? services.currentTourState() : -1;
+    if (state > 1) {
+        ShowContestEndedPopup(services.currentTourId ? services.currentTourId() : std::string());
+        return false;
+    }
+    return true;
+}
+
 void CSBoostLoadOut::OnPlayPressed()
 {
-    // The contest's checks (network, rule set, contest state) belong to the tournament screens,
-    // which are not wired to this screen yet.
+    if (!PassesContestChecks())
+        return;
     Tavo::BoostManager& boosts = Tavo::BoostManager::GetInstance();
     const bool gemerator = boosts.IsBoostEquipped(kGemerator);
     const bool dash = boosts.IsBoostEquipped(kRGDash);
@@ -729,16 +765,26 @@ void CSBoostLoadOut::OnPlayPressed()
     const std::string message =
         withGem ? "A " + names + " Boost will not function for this equipped rare gem.\nDo you still want to proceed?"
                 : "A " + names + " Boost will not function when a rare gem is not equipped.\nDo you still want to proceed?";
-    ShowLoadOutPopup("WARNING!!", message, kPlayPositive, kPlayNegative);
+    ShowLoadOutPopup("WARNING!!", message, "YES", kPlayPositive, "NO", kPlayNegative);
 }
 
 void CSBoostLoadOut::StartRound()
 {
-    // The equipped rare gem's price is held by the rare-gem tracker when it is equipped; the
-    // out-of-coins check of the round start is the tracker's.
+    // The equipped rare gem is paid when the round starts: without the coins for it the player
+    // stays here (the balance is signed 64-bit, the price a 32-bit counter).
+    const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    const bool withGem = services.activeRareGem && !services.activeRareGem().empty();
+    const int64_t price = withGem && services.activeRareGemPrice ? services.activeRareGemPrice() : 0;
+    const Tavo::CurrencyManager* currency = Tavo::BoostManager::GetInstance().GetServices().currency;
+    const int64_t balance = (currency ? *currency : Tavo::CurrencyManager::GetInstance()).GetBalance(0);
+    if (withGem && balance < price) {
+        ScreenServiceCalls::PostSound("play_boost_bad_click");
+        Tavo::BoostManager::GetInstance().ShowOutOfCurrencyPopup(Tavo::CurrencyManager::GetCurrencyString(0), " PLAY");
+        return;
+    }
     ScreenServiceCalls::PostSound("Play_SFX_New_BoostButtonPress");
-    if (Tavo::GetBoostScreenServices().playRound)
-        Tavo::GetBoostScreenServices().playRound();
+    if (services.playRound)
+        services.playRound();
 }
 
 void CSBoostLoadOut::OnHomePressed()
@@ -748,12 +794,12 @@ void CSBoostLoadOut::OnHomePressed()
     if (services.isTournamentMode && services.isTournamentMode()) {
         ShowLoadOutPopup("ARE YOU SURE?",
                          "Return to the Krusp Champions Lobby? Your contest cost and Rare Gem purchase will be refunded.",
-                         kGoToMainMenu, "");
+                         "YES", kGoToMainMenu, "NO", "");
         return;
     }
     if (services.activeRareGem && !services.activeRareGem().empty()) {
-        ShowLoadOutPopup("ARE YOU SURE?", "Return to the leaderboard and cancel your Rare Gem purchase?", kGoToMainMenu,
-                         "");
+        ShowLoadOutPopup("ARE YOU SURE?", "Return to the leaderboard and cancel your Rare Gem purchase?", "YES",
+                         kGoToMainMenu, "NO", "");
         return;
     }
     if (services.undoPreRoundSpending)
@@ -766,11 +812,38 @@ void CSBoostLoadOut::OnPopupButton(const std::string& button)
 {
     const Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
     if (button == kGoToMainMenu || button == kGoToMainMenuTourEnded) {
+        if (services.isTournamentMode && services.isTournamentMode() && services.trackTourAction)
+            services.trackTourAction("TOURNAMENT_HOME", kViewName);
         if (services.goHome)
             services.goHome();
         if (services.undoPreRoundSpending)
             services.undoPreRoundSpending();
     } else if (button == kPlayPositive) {
         StartRound();
+    } else if (button == kProceedReplay) {
+        ScreenServiceCalls::PostSound("play_button_press");
+        if (services.playLastGameReplay)
+            services.playLastGameReplay();
     }
+}
+
+void CSBoostLoadOut::ShowContestEndedPopup(const std::string& tourId)
+{
+    if (!std::exchange(mFirstShow, false))
+        return;
+    ShowLoadOutPopup(tourId + " has ended",
+                     "The Contest you are trying to play has ended. A new one can be played from the lobby", "OK",
+                     kGoToMainMenuTourEnded, "", "");
+}
+
+void CSBoostLoadOut::OnTourNetworkLost()
+{
+    ShowGenericNotice("No Internet", "Please make sure you are connected to the internet in order to play in champions mode.");
+}
+
+void CSBoostLoadOut::ShowReplayPopup()
+{
+    ShowLoadOutPopup("LAST GAME REPLAY",
+                     "If RG, Rozazi and Boosts assets for replay are available, replay will be opened", "PROCEED",
+                     kProceedReplay, "CANCEL", "CANCEL");
 }

@@ -95,6 +95,13 @@ public:
     void OnHomePressed();
     // The click handler of the screen's popups, by the tapped button's name.
     void OnPopupButton(const std::string& button);
+    // The contest has ended (or is computing its results): once per showing, a popup whose OK
+    // leaves for the main menu.
+    void ShowContestEndedPopup(const std::string& tourId);
+    // The contest's connection was lost while the screen is up.
+    void OnTourNetworkLost();
+    // "Btn_Replay": the last game's replay, after the player confirms.
+    void ShowReplayPopup();
 
     // ---- the grid and the slots
     void RebuildBoostList(bool refreshCards);
@@ -131,8 +138,12 @@ private:
     void EquipOpenCardAtSlot(int32_t slot);
     void Subscribe(bool on);
     void OnRareGemEquipPressed();
-    void ShowLoadOutPopup(const std::string& title, const std::string& message, const std::string& yes,
-                          const std::string& no);
+    // A generic popup bound to `OnPopupButton`: its positive and negative labels and button names
+    // (an empty negative label: one button).
+    void ShowLoadOutPopup(const std::string& title, const std::string& message, const std::string& yesLabel,
+                          const std::string& yes, const std::string& noLabel, const std::string& no);
+    // Play's checks in a contest; false when one of them held the round back.
+    bool PassesContestChecks();
 
     cocos2d::ui::ScrollView* mGrid = nullptr;
     cocos2d::ui::Text* mHint = nullptr;
@@ -147,6 +158,8 @@ private:
     float mCardScale = 1.0f;
     int32_t mState = kNone;
     bool mStoreRefreshPending = false;
+    // Set at every showing; the contest-ended popup clears it.
+    bool mFirstShow = false;
     Tavo::BoostMenuElement mOpened;
     std::vector<Tavo::BoostMenuElement> mElements;
     std::vector<CLBoostCard*> mGridCards;

@@ -149,8 +149,8 @@ void CSLeaderboardSwap::BuildRows(bool withoutAnimation)
         TourLeaderboard* board = feature ? feature->GetLeaderboards().GetCurrentTourLeaderboard() : nullptr;
         effectiveId = controller ? controller->GetUserId() : std::string();
         if (progress && board && controller) {
-            // The standing the progress record holds is the one before this round's verdict.
-            const int standing = progress->GetStanding(controller->GetCurrentTourId());
+            // The standing before this round's verdict moved it.
+            const int standing = progress->GetPreviousStanding(controller->GetCurrentTourId());
             oldPos = standing > 0 ? standing - 1 : -1;
             newPos = board->GetRankOf(effectiveId) - 1;
         }

@@ -1,6 +1,9 @@
 #include "game/features/leaderboards/screens/WeeklyLeaderboard.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "TavoAppFramework/core/NumberFormat.h"
 #include "TavoAppFramework/core/StringUtils.h"
@@ -26,6 +29,10 @@
 namespace Tavo {
 
 namespace {
+
+// The value types of a custom tracking event's slots: a text, or nothing sent.
+constexpr int kEventText = 15;
+constexpr int kEventNone = 0;
 
 constexpr const char* kResetSchedule = "CLSinglePlayerLeaderboardReset";
 constexpr const char* kReplaySchedule = "CLLeaderboardSliderReplay";
@@ -233,6 +240,7 @@ bool CLLeaderboardSlider::HandleMessage(int32_t messageId, void* payload)
         m_player = m_row->player;
         ShowPlayer();
         ScreenServiceCalls::PostSound("Play_generic_tap");
+        TrackEvent("LBArrow", "Weekly LB");
         break;
     }
     case LeaderboardMessages::kCloseInfo:
@@ -336,6 +344,7 @@ void CLLeaderboardSlider::PressPoke()
 {
     ScreenServiceCalls::PostSound("Play_generic_tap");
     if (m_poke) m_poke->RequestPoke(m_player);
+    TrackEvent("Poke", "Weekly LB");
 }
 
 void CLLeaderboardSlider::PressRival()
@@ -344,6 +353,7 @@ void CLLeaderboardSlider::PressRival()
     if (!m_rival || !m_player) return;
     const int32_t count = CountRivals();
     m_rival->RequestRivalChange(m_player, count >= MaxRivals(), count, !m_player->mRival);
+    TrackEvent("Rival", "Weekly LB");
 }
 
 void CLLeaderboardSlider::PressStats()
@@ -372,6 +382,7 @@ void CLLeaderboardSlider::PressStats()
     }
     ScreenServiceCalls::PostSound("Play_generic_tap");
     SendLeaderboardMessage(LeaderboardMessages::kCloseInfo, nullptr);
+    TrackEvent("Stats", "Weekly LB");
 }
 
 void CLLeaderboardSlider::PressReplay()
@@ -395,6 +406,42 @@ void CLLeaderboardSlider::PressReplay()
         ShowOops("Cannot get replay now. Please try again later.");
     }
     SendLeaderboardMessage(LeaderboardMessages::kCloseInfo, nullptr);
+    TrackEvent("WR - Button Click", "Weekly LB");
+}
+
+void CLLeaderboardSlider::TrackEvent(const std::string& action, const std::string& category)
+{
+    const LeaderboardServices& services = GetLeaderboardServices();
+    PlayerDataCache* data = LeaderboardPlayerData();
+    if (!services.trackEvent || !data || !m_row) return;
+    UserTracker users(*data);
+    const PlayerRecord* current = users.GetCurrentUser();
+    if (!current) return;
+    int32_t localRank = 0;
+    if (m_row->isLocal) {
+        localRank = m_row->index + 1;
+    } else {
+        const std::vector<PlayerRecord>& players = users.GetUserList();
+        for (size_t i = 0; i < players.size(); ++i)
+            if (players[i].mId == current->mId) {
+                localRank = static_cast<int32_t>(i) + 1;
+                break;
+            }
+    }
+    std::string loadout = m_player ? m_player->mRareGemUsed : std::string();
+    if (m_player)
+        for (const PlayerRecord::BoostEntry& boost : m_player->mBoosts)
+            loadout += "|" + boost.mId + "-" + std::to_string(boost.mLevel);
+    services.trackEvent(4110, {{kEventText, action},
+                               {kEventText, category},
+                               {kEventText, std::string()},
+                               {kEventNone, std::string()},
+                               {kEventText, std::to_string(localRank)},
+                               {kEventText, m_row->isLocal ? std::string() : std::to_string(m_row->index + 1)},
+                               {kEventText, loadout},
+                               {kEventText, services.deviceId ? services.deviceId() : std::string()},
+                               {kEventText, current->mId},
+                               {kEventText, services.sessionId ? services.sessionId() : std::string()}});
 }
 
 // ---- the panel ------------------------------------------------------------------------------
@@ -445,12 +492,65 @@ void CLSinglePlayerLeaderboard::LoadMembers()
             ScreenServiceCalls::PostSound("Play_generic_tap");
             if (const auto& login = GetLeaderboardServices().startSocialLogin) login();
         });
-    if (m_invite)
-        m_invite->addClickEventListener([](cocos2d::Ref*) {
-            ScreenServiceCalls::PostSound("Play_generic_tap");
-            if (!LeaderboardNetworkAvailable())
-                ShowGenericNotice("NO NETWORK CONNECTION", "Please connect to a network in order to invite friends.");
-        });
+    if (m_invite) m_invite->addClickEventListener([this](cocos2d::Ref*) { PressInvite(); });
+}
+
+void CLSinglePlayerLeaderboard::PressInvite()
+{
+    ScreenServiceCalls::PostSound("Play_generic_tap");
+    if (!LeaderboardNetworkAvailable()) {
+        ShowGenericNotice("NO NETWORK CONNECTION", "Please connect to a network in order to invite friends.");
+        return;
+    }
+    if (!SocialLoggedIn()) return;
+    const LeaderboardServices& services = GetLeaderboardServices();
+    if (services.limitedSocialLogin && services.limitedSocialLogin()) {
+        auto info = CocosGenericPopUpInfo::Create();
+        info->SetTitle("Invite Friends Disabled!");
+        info->SetMessage("To enable Invite Friends, please enable Tracking in your Apple iOS settings.");
+        auto* buttons = CocosGenericPopUpButtonInfo::Create();
+        buttons->SetPositiveButton("iOS Settings", "IOS_SETTINGS");
+        buttons->SetNegativeButton("NOT NOW", "NOT_NOW");
+        info->SetButtonInfo(buttons);
+        info->clickCallback = [](std::string button) {
+            const auto& consent = GetLeaderboardServices().showAdConsent;
+            if (button == "IOS_SETTINGS" && consent) consent();
+        };
+        if (CocosSceneManager* manager = CocosSceneManager::GetInstance()) manager->ShowPopup("GenericPopup", info);
+        return;
+    }
+    if (services.inviteFriends) services.inviteFriends();
+    TrackEvent("Invite Friends", "Button Clicked", nullptr);
+}
+
+size_t CLSinglePlayerLeaderboard::FindRowIndex(const std::string& id) const
+{
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].id == id) return i;
+    return m_rows.size();
+}
+
+void CLSinglePlayerLeaderboard::TrackEvent(const std::string& action, const std::string& category,
+                                           const PlayerRecord* target)
+{
+    const LeaderboardServices& services = GetLeaderboardServices();
+    PlayerDataCache* data = LeaderboardPlayerData();
+    if (!services.trackEvent || !data) return;
+    UserTracker users(*data);
+    const PlayerRecord* current = users.GetCurrentUser();
+    if (!current) return;
+    auto text = [](const std::string& value) { return std::pair<int, std::string>(kEventText, value); };
+    const std::pair<int, std::string> none(kEventNone, std::string());
+    services.trackEvent(3734, {text(action),
+                               text(category),
+                               text(std::to_string(services.unreadMessages ? services.unreadMessages() : 0)),
+                               none,
+                               target ? text(std::to_string(target->mPokeCount)) : none,
+                               target ? text(std::to_string(users.CountRivals())) : none,
+                               text(std::to_string(FindRowIndex(current->mId) + 1)),
+                               text(services.deviceId ? services.deviceId() : std::string()),
+                               text(current->mId),
+                               target ? text(target->mId) : none});
 }
 
 void CLSinglePlayerLeaderboard::OnViewUnloaded()

@@ -108,6 +108,9 @@ private:
     void UpdatePokeButton();
     void UpdateReplayButton();
     void Hide();
+    // The element's button use (event 4110): the action and its category, with the local rank,
+    // the shown row's rank and the shown player's loadout.
+    void TrackEvent(const std::string& action, const std::string& category);
 
     std::unique_ptr<PokeController> m_poke;
     std::unique_ptr<RivalController> m_rival;
@@ -146,6 +149,13 @@ public:
     CLLeaderboardSlider* GetInfo() const { return m_info; }
     cocos2d::ui::Layout* GetDismissLayer() const { return m_dismiss; }
     std::string GetResetText() const;
+    // "Btn_FB_Invite": with network and a social login, the invite (or, in limited-login mode,
+    // the popup that explains why there is none).
+    void PressInvite();
+    // The panel's button use (event 3734): the action, its category and the player it concerns.
+    void TrackEvent(const std::string& action, const std::string& category, const PlayerRecord* target);
+    // The position of the first row with that id; the row count when none has it.
+    size_t FindRowIndex(const std::string& id) const;
 
 private:
     friend CLSinglePlayerLeaderboard* CreateScreenNode<CLSinglePlayerLeaderboard>();

@@ -59,6 +59,21 @@ TEST_F(TourLeaderboardTest, ALoadSortsFindsTiesAndGivesTheStandingToProgress)
     EXPECT_EQ(world.Count(Tavo::TourMessages::kLeaderboardChanged), 2);
 }
 
+// The standing a new list gives the player keeps the one before it as the previous standing (the
+// post-round swap slides the player from there).
+TEST_F(TourLeaderboardTest, ANewStandingKeepsTheOneBeforeAsThePreviousStanding)
+{
+    auto progress = world.controller->GetProgressHandler().GetUserProgress("u1");
+    EXPECT_EQ(progress->GetPreviousStanding("t"), -1);
+    Reply(kFive);
+    EXPECT_EQ(progress->GetStanding("t"), 1);
+    EXPECT_EQ(progress->GetPreviousStanding("t"), -1) << "no standing before the first";
+    Reply(R"([{"user_id":"a","player_score":90},{"user_id":"b","player_score":80},{"user_id":"u1","player_score":70}])");
+    EXPECT_EQ(progress->GetStanding("t"), 3);
+    EXPECT_EQ(progress->GetPreviousStanding("t"), 1);
+    EXPECT_EQ(progress->GetPreviousStanding("other"), -1);
+}
+
 TEST_F(TourLeaderboardTest, AListIsStaleAfter300Seconds)
 {
     Reply(kFive);

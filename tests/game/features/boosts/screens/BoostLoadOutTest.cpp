@@ -22,7 +22,9 @@
 #include "game/features/boosts/screens/BoostScreens.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/PurchaseInfo.h"
+#include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/framework/CocosView.h"
 #include "tests/game/features/boosts/BoostTestSupport.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
@@ -66,6 +68,9 @@ protected:
         manager = StartManager(RegistryJson({
             ViewJson("BoostLoadOutView", "Scene_Boost/Scene_BoostLoadOut.csb", "SplashState"),
             ViewJson("Inventory", "Common/Scene_Blank.csb", "SplashState", R"("isPopup":true)"),
+            ViewJson("GenericPopup", "Common/Scene_GenericPopup.csb", "SplashState",
+                     R"("isPopup":true,"isPriorityPopup":true,"zDepth":"Nearer")"),
+            ViewJson("InvalidTourCriteriaPopup", "Common/Scene_Blank.csb", "SplashState", R"("isPopup":true)"),
         }));
     }
     void TearDown() override
@@ -90,6 +95,22 @@ protected:
         for (CLBoostCard* card : screen->GetGridCards())
             if (card->GetElement().id == id) return card;
         return nullptr;
+    }
+    // The generic popup on screen ("title | message | positive label:name | negative label:name"),
+    // closed after it is read; empty when none is up.
+    std::string TakePopup()
+    {
+        CocosView* view = manager->GetView("GenericPopup");
+        Frames(2);
+        if (!view || !manager->IsViewVisible("GenericPopup")) return std::string();
+        const auto* info = CocosViewDataAs<CocosGenericPopUpInfo>(view->userData);
+        std::string text = info ? info->title + " | " + info->message : std::string("?");
+        if (info && info->buttonInfo)
+            text += " | " + info->buttonInfo->positiveLabel + ":" + info->buttonInfo->positiveName + " | " +
+                    info->buttonInfo->negativeLabel + ":" + info->buttonInfo->negativeName;
+        manager->ClosePopup("GenericPopup");
+        Frames(2);
+        return text;
     }
     std::string Hint(CSBoostLoadOut* screen)
     {
@@ -388,6 +409,119 @@ TEST_F(BoostLoadOutTest, PlayWarnsOfARareGemBoostWithoutARareGemAndHomeAsksWhile
     screen->OnPopupButton("GOTO_MAINMENU");
     EXPECT_EQ(calls, (std::vector<std::string>{"home", "undo"}));
     services = Tavo::BoostScreenServices();
+}
+
+// Play in a contest: without network, with a loadout that breaks the contest's rules, and once the
+// contest is over, the round is held back; the contest-ended popup shows once per showing and its
+// OK leaves for the main menu with the spending undone.
+TEST_F(BoostLoadOutTest, InAContestPlayChecksTheNetworkTheRulesAndTheContestsState)
+{
+    CSBoostLoadOut* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    std::vector<std::string> calls;
+    bool network = false, valid = false;
+    int32_t state = 1;
+    Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    services.isTournamentMode = [] { return true; };
+    services.isNetworkAvailable = [&network] { return network; };
+    services.isTourLoadoutValid = [&valid] { return valid; };
+    services.currentTourId = [] { return std::string("Blitz"); };
+    services.currentTourState = [&state] { return state; };
+    services.trackTourError = [&calls](int32_t code, const std::string& screen) {
+        calls.push_back("error " + std::to_string(code) + " " + screen);
+    };
+    services.trackTourAction = [&calls](const std::string& action, const std::string& screen) {
+        calls.push_back(action + " " + screen);
+    };
+    services.playRound = [&calls] { calls.push_back("play"); };
+    services.goHome = [&calls] { calls.push_back("home"); };
+    services.undoPreRoundSpending = [&calls] { calls.push_back("undo"); };
+
+    screen->OnPlayPressed();
+    EXPECT_EQ(TakePopup(), "No Internet | Please make sure you are connected to the internet in order to play in "
+                           "champions mode. | OK: | :");
+    EXPECT_TRUE(calls.empty());
+    network = true;
+    screen->OnPlayPressed();
+    EXPECT_TRUE(manager->IsViewVisible("InvalidTourCriteriaPopup"));
+    EXPECT_EQ(calls, std::vector<std::string>{"error 2 BoostLoadOut"});
+    manager->ClosePopup("InvalidTourCriteriaPopup");
+    Frames(2);
+    calls.clear();
+    valid = true;
+    for (int32_t over : {2, 3, 4}) {
+        state = over;
+        screen->AttachToScene();  // a new showing
+        screen->OnPlayPressed();
+        EXPECT_EQ(TakePopup(), "Blitz has ended | The Contest you are trying to play has ended. A new one can be "
+                               "played from the lobby | OK:GOTO_MAINMENU_TOURENDED | :")
+            << over;
+        screen->OnPlayPressed();
+        EXPECT_EQ(TakePopup(), "") << "once per showing";
+    }
+    EXPECT_TRUE(calls.empty());
+    screen->OnPopupButton("GOTO_MAINMENU_TOURENDED");
+    EXPECT_EQ(calls, (std::vector<std::string>{"TOURNAMENT_HOME BoostLoadOutView", "home", "undo"}));
+    // A running contest with a loadout that keeps its rules: into the round.
+    calls.clear();
+    state = 1;
+    screen->OnPlayPressed();
+    EXPECT_EQ(calls, std::vector<std::string>{"play"});
+    // The contest's connection lost while the screen is up.
+    screen->OnTourNetworkLost();
+    EXPECT_EQ(TakePopup(), "No Internet | Please make sure you are connected to the internet in order to play in "
+                           "champions mode. | OK: | :");
+    // Home in a contest asks first.
+    calls.clear();
+    screen->OnHomePressed();
+    EXPECT_EQ(TakePopup(), "ARE YOU SURE? | Return to the Krusp Champions Lobby? Your contest cost and Rare Gem purchase "
+                           "will be refunded. | YES:GOTO_MAINMENU | NO:");
+    EXPECT_TRUE(calls.empty());
+    services = Tavo::BoostScreenServices();
+}
+
+// The equipped rare gem is paid as the round starts: a balance below its price keeps the player on
+// the screen with the out-of-coins popup; a balance equal to it starts the round.
+TEST_F(BoostLoadOutTest, ARoundWithARareGemStartsOnlyWhenTheCoinsCoverItsPrice)
+{
+    CSBoostLoadOut* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    int32_t rounds = 0;
+    Tavo::BoostScreenServices& services = Tavo::GetBoostScreenServices();
+    services.playRound = [&rounds] { ++rounds; };
+    services.activeRareGem = [] { return std::string("ZUVEVADOD"); };
+    services.activeRareGemPrice = [] { return int64_t{1001}; };
+    sounds.clear();
+    screen->OnPlayPressed();
+    EXPECT_EQ(rounds, 0);
+    EXPECT_EQ(sounds, std::vector<std::string>{"play_boost_bad_click"});
+    EXPECT_EQ(popups.shown, std::vector<std::string>{"OutofCurrency coins  PLAY"});
+    services.activeRareGemPrice = [] { return int64_t{1000}; };
+    screen->OnPlayPressed();
+    EXPECT_EQ(rounds, 1);
+    EXPECT_EQ(sounds.back(), "Play_SFX_New_BoostButtonPress");
+    services = Tavo::BoostScreenServices();
+}
+
+// The replay button is hidden; its popup plays the last game's replay on PROCEED only.
+TEST_F(BoostLoadOutTest, TheReplayPopupPlaysTheLastGameOnProceed)
+{
+    CSBoostLoadOut* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->getChildByName("Btn_Replay"), nullptr);
+    EXPECT_FALSE(screen->getChildByName("Btn_Replay")->isVisible());
+    int32_t replays = 0;
+    Tavo::GetBoostScreenServices().playLastGameReplay = [&replays] { ++replays; };
+    screen->ShowReplayPopup();
+    EXPECT_EQ(TakePopup(), "LAST GAME REPLAY | If RG, Rozazi and Boosts assets for replay are available, replay will "
+                           "be opened | PROCEED:PROCEED_REPLAY | CANCEL:CANCEL");
+    screen->OnPopupButton("CANCEL");
+    EXPECT_EQ(replays, 0);
+    sounds.clear();
+    screen->OnPopupButton("PROCEED_REPLAY");
+    EXPECT_EQ(replays, 1);
+    EXPECT_EQ(sounds, std::vector<std::string>{"play_button_press"});
+    Tavo::GetBoostScreenServices() = Tavo::BoostScreenServices();
 }
 
 TEST_F(BoostLoadOutTest, TheFirstShowingOfASessionReportsRankMedalLockedAndOwnedBoosts)

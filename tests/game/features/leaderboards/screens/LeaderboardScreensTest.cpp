@@ -33,6 +33,7 @@
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/screens/common/CocosGenericPopup.h"
+#include "game/screens/framework/CocosView.h"
 #include "game/screens/common/Loaders.h"
 #include "game/screens/common/UIFormat.h"
 #include "gameserver/RoutesTournamentPlay.h"
@@ -379,6 +380,99 @@ TEST_F(LeaderboardScreensTest, WeeklyPanelRanksThePlayersWithThePlaceholderAndTh
     EXPECT_EQ(panel->GetList()->getItemCount(), 0);
     QZ::Messaging::GetDispatcher()->Send(Tavo::LeaderboardMessages::kWeeklyDone, nullptr);
     EXPECT_EQ(panel->GetList()->getItemCount(), 21);
+}
+
+// The info element's button use goes out as event 4110: the action and category, the local rank,
+// the shown row's rank, the shown player's loadout, the device, the player and the session.
+TEST_F(LeaderboardScreensTest, TheInfoElementsButtonsAreTrackedWithTheShownPlayersLoadout)
+{
+    FillWeeklyPlayers(20, 3, Tavo::WeeklyRows::kDefaultUserId);
+    std::vector<std::pair<int32_t, std::vector<std::pair<int, std::string>>>> events;
+    Tavo::LeaderboardServices& services = Tavo::GetLeaderboardServices();
+    services.trackEvent = [&events](int32_t type, const std::vector<std::pair<int, std::string>>& slots) {
+        events.emplace_back(type, slots);
+    };
+    services.deviceId = [] { return std::string("device-7"); };
+    services.sessionId = [] { return std::string("session-3"); };
+    manager->GoToScene("Weekly", false);
+    Frames(30);
+    auto* panel = Root<Tavo::CLSinglePlayerLeaderboard>("Weekly");
+    ASSERT_NE(panel, nullptr);
+    auto* first = CellForRow<Tavo::CLLeaderboardElement>(panel->GetList(), 0);
+    ASSERT_NE(first, nullptr);
+    first->OpenInfo();
+    Frames(60);
+    panel->GetInfo()->PressPoke();
+    ASSERT_EQ(events.size(), 2u);
+    const std::vector<std::pair<int, std::string>> arrow = {
+        {15, "LBArrow"}, {15, "Weekly LB"}, {15, ""}, {0, ""}, {15, "3"}, {15, "1"},
+        {15, "|Scramble-3|Detonate-5"}, {15, "device-7"}, {15, Tavo::WeeklyRows::kDefaultUserId}, {15, "session-3"}};
+    EXPECT_EQ(events[0].first, 4110);
+    EXPECT_EQ(events[0].second, arrow);
+    EXPECT_EQ(events[1].second[0].second, "Poke");
+    // The player's own row: its rank is the local rank and the shown rank stays empty.
+    auto* own = CellForRow<Tavo::CLLeaderboardElement>(panel->GetList(), 2);
+    ASSERT_NE(own, nullptr);
+    own->OpenInfo();
+    Frames(2);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[2].second[4].second, "3");
+    EXPECT_EQ(events[2].second[5].second, "");
+    EXPECT_EQ(events[2].second[6].second, "");
+    // Without the metrics' event sink nothing is tracked.
+    services.trackEvent = nullptr;
+    panel->GetInfo()->PressStats();
+    EXPECT_EQ(events.size(), 3u);
+}
+
+// The invite button: nothing without a social login, the explaining popup in limited-login mode,
+// otherwise the invite and its event 3734 (no target: its keys 5, 6 and 10 go unsent).
+TEST_F(LeaderboardScreensTest, TheInviteIsSentOnlyWithAFullSocialLoginAndIsTracked)
+{
+    FillWeeklyPlayers(20, 3, Tavo::WeeklyRows::kDefaultUserId);
+    std::vector<std::pair<int32_t, std::vector<std::pair<int, std::string>>>> events;
+    int invites = 0, consents = 0;
+    bool logged = false, limited = true;
+    Tavo::LeaderboardServices& services = Tavo::GetLeaderboardServices();
+    services.trackEvent = [&events](int32_t type, const std::vector<std::pair<int, std::string>>& slots) {
+        events.emplace_back(type, slots);
+    };
+    services.socialLoggedIn = [&logged] { return logged; };
+    services.limitedSocialLogin = [&limited] { return limited; };
+    services.inviteFriends = [&invites] { ++invites; };
+    services.showAdConsent = [&consents] { ++consents; };
+    services.unreadMessages = [] { return 4; };
+    services.deviceId = [] { return std::string("device-7"); };
+    manager->GoToScene("Weekly", false);
+    Frames(30);
+    auto* panel = Root<Tavo::CLSinglePlayerLeaderboard>("Weekly");
+    ASSERT_NE(panel, nullptr);
+    panel->PressInvite();
+    EXPECT_EQ(invites, 0);
+    logged = true;
+    panel->PressInvite();
+    Frames(2);
+    CocosView* popup = manager->GetView("GenericPopup");
+    ASSERT_NE(popup, nullptr);
+    const auto* info = CocosViewDataAs<CocosGenericPopUpInfo>(popup->userData);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->title, "Invite Friends Disabled!");
+    info->clickCallback("NOT_NOW");
+    EXPECT_EQ(consents, 0);
+    info->clickCallback("IOS_SETTINGS");
+    EXPECT_EQ(consents, 1);
+    EXPECT_EQ(invites, 0);
+    EXPECT_TRUE(events.empty());
+    limited = false;
+    panel->PressInvite();
+    EXPECT_EQ(invites, 1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].first, 3734);
+    const std::vector<std::pair<int, std::string>> expected = {
+        {15, "Invite Friends"}, {15, "Button Clicked"}, {15, "4"}, {0, ""}, {0, ""}, {0, ""}, {15, "3"},
+        {15, "device-7"}, {15, Tavo::WeeklyRows::kDefaultUserId}, {0, ""}};
+    EXPECT_EQ(events[0].second, expected);
+    EXPECT_EQ(panel->FindRowIndex("nobody"), panel->GetRows().size());
 }
 
 TEST_F(LeaderboardScreensTest, PostRoundSwapRunsItsDelayThenSlidesThePlayerUp)
