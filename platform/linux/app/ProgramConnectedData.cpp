@@ -449,6 +449,14 @@ void ProgramConnectedData::AddTaskSequence(const std::string& sequenceName, cons
             sequenceName, std::make_unique<VXGetCurrentServerTimeTask>(&NetworkServiceManager::GetInstance(), mUrls));
 }
 
+bool ProgramConnectedData::AddRequestTask(const std::string& sequenceName, std::unique_ptr<IDataTask>& task)
+{
+    if (!mParts || !mParts->manager || !task)
+        return false;
+    mParts->manager->AddTaskSequence(sequenceName, std::move(task));
+    return true;
+}
+
 void ProgramConnectedData::ApplyStatsSetting()
 {
     if (mParts && mParts->manager)
