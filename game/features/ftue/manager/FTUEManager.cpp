@@ -262,6 +262,8 @@ void FTUEManager::MergeFlags(int32_t mode)
 
 void FTUEManager::OnViewsLoaded()
 {
+    // The flags the profile brought from the saved player data.
+    ConnectionLog::LogInfo(__LINE__, "FTUE", "views loaded; flags \"" + m_host.GetProfileString(FtueKey::kFlags) + "\"");
     if (m_controller) RebuildPendingFlows();
 }
 
