@@ -18,11 +18,13 @@
 #include "game/data/PlayerAttributes.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/SessionData.h"
+#include "game/data/UserReport.h"
 #include "game/data/sync/ConnectedDataManager.h"
 #include "game/data/sync/PlayerDataCacheAdapter.h"
 #include "game/data/sync/SyncAdapters.h"
 #include "game/data/sync/SyncTaskFactory.h"
 #include "game/features/boosts/BoostServices.h"
+#include "game/features/ftue/manager/FTUEManager.h"
 #include "game/features/quests/VKQFeature.h"
 #include "game/features/spinboard/controller/SpinBoardController.h"
 #include "game/features/store/ProductInfo.h"
@@ -156,6 +158,21 @@ public:
     }
     std::string CachedCorvaneId() const override { return mIdentity.Get(); }
     std::string DocumentsFolder() const override { return mDocuments; }
+    // The tutorial asks for the server's copy of its flags while a flow is left, and takes the
+    // reply's flows and flags; a player the server knows has its flags synchronised.
+    bool NeedsTutorial() const override
+    {
+        FTUEManager* tutorial = FTUEManager::GetInstance();
+        return tutorial && tutorial->HasIncompleteFlows();
+    }
+    void ReadTutorialFlows(const ReplyNode* ftue, const ReplyNode* ftueV2) override
+    {
+        FTUEManager* tutorial = FTUEManager::GetInstance();
+        if (!tutorial) return;
+        tutorial->ParseServerFtueData(ftue, ftueV2);
+        if (!mIdentity.Get().empty() || mPlayer.GetCurrentUserId() != PlayerDataCache::kDefaultUserId)
+            tutorial->EnableFlagSync();
+    }
     void PostMessage(int messageId) override
     {
         if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
@@ -300,6 +317,25 @@ AppFolderLayout ProgramLayout(const ProgramConnectedData::Settings& settings)
 
 } // namespace
 
+// What the user report asks of the program: whether the tutorial's flags differ from the
+// server's copy, in which case the player data's copies take the profile's flags and go with the
+// report.
+class ProgramUserReportHost final : public IUserReportHost {
+public:
+    explicit ProgramUserReportHost(PlayerDataCache& player) : mPlayer(player) {}
+    bool HasUnsentTutorialFlags() const override
+    {
+        FTUEManager* tutorial = FTUEManager::GetInstance();
+        if (!tutorial || !tutorial->NeedsFlagSync()) return false;
+        mPlayer.mTutorialFlags = tutorial->Host().GetProfileString(FtueKey::kFlags);
+        mPlayer.mTutorialNewUser = tutorial->Host().GetProfileBool(FtueKey::kIsNewUser, true);
+        return true;
+    }
+
+private:
+    PlayerDataCache& mPlayer;
+};
+
 struct ProgramConnectedData::Parts {
     explicit Parts(const Settings& settings)
         : files(ProgramLayout(settings)),
@@ -315,10 +351,13 @@ struct ProgramConnectedData::Parts {
                   [this] { return manager && manager->mSyncingOnLaunch; })
     {
         files.Init();
+        player.GetUserReport().SetHost(&reportHost);
     }
+    ~Parts() { player.GetUserReport().SetHost(nullptr); }
 
     DiskFileDriver files;
     PlayerDataCache player;
+    ProgramUserReportHost reportHost{player};
     CommonDataCache common;
     PlayerDataCacheAdapter adapter;
     ProgramIdentity identity;

@@ -22,6 +22,7 @@
 #include "game/features/raregems/share/CSRareGemSharePopup.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/ingame/hud/CSInGameUI.h"
+#include "game/net/IdentityUpgradeTask.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
@@ -455,6 +456,7 @@ void ShellScreens::StartTutorialFeature()
         CurrencyManager::GetInstance().Earn(currency, amount, reason, "", "", "", true);
     };
     calls.displayedCurrency = [](int32_t currency) { return CurrencyManager::GetInstance().GetBalance(currency); };
+    calls.platformUpgradeState = [] { return VXUpgradeCorvane::GetUpgradeState(); };
     calls.board = [] {
         CocosView* view = CocosSceneManager::GetInstance()->GetView("GameUI");
         auto* hud = view ? dynamic_cast<CSInGameUI*>(view->root) : nullptr;

@@ -502,6 +502,21 @@ TEST_F(LocalServerTest, TheProductListOffersTheSpinBoardsProducts)
     EXPECT_EQ(boards["skus"][0]["cost"][0]["price"].asString(), "50");
 }
 
+// The tutorial's flags of a report are kept and come back in the configuration of a client that
+// asks ("sendFTUE"); flags that are not a string of '0' and '1' are not kept.
+TEST_F(LocalServerTest, TheTutorialsFlagsOfAReportComeBackToAClientThatAsks)
+{
+    EXPECT_FALSE(Call("iosUniversal/getConfigV2.php", "&sendFTUE=true").isMember("ftueV2Data"));
+    Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r1","ftueV2Flags":"0110","ftueV2NewUser":false})");
+    const Json::Value config = Call("iosUniversal/getConfigV2.php", "&sendFTUE=true");
+    EXPECT_EQ(config["ftueV2Data"]["ftueV2Flags"].asString(), "0110");
+    EXPECT_FALSE(config["ftueV2Data"]["ftueV2NewUser"].asBool());
+    EXPECT_FALSE(Call("iosUniversal/getConfigV2.php", "&sendFTUE=false").isMember("ftueV2Data"));
+    for (const char* bad : {"01x0", "1; rm", ""})
+        Call("iosUniversal/updateUserV2.php", "", std::string(R"({"txn":"r2","ftueV2Flags":")") + bad + "\"}");
+    EXPECT_EQ(Call("iosUniversal/getConfigV2.php", "&sendFTUE=true")["ftueV2Data"]["ftueV2Flags"].asString(), "0110");
+}
+
 TEST_F(LocalServerTest, ReportedRoundsMoveTheQuestAndACompletePageIsClaimedOnce)
 {
     const Json::Value first = Call("kruspV2/getQuests.php");
