@@ -22,6 +22,7 @@ namespace Tavo {
 
 class BoostManager;
 class IBoostRequests;
+class IDataTask;
 class IVtrKruspApplication;
 class RSBResStreamsManager;
 
@@ -137,6 +138,14 @@ public:
     // A one-task sequence of a request task named `taskName` with one argument.
     virtual void AddTaskSequence(const std::string& sequenceName, const std::string& taskName,
                                  const std::string& argument) = 0;
+    // A request task a feature built, appended to the root as a one-task sequence; true when the
+    // root took it (the task is then moved out), false when there is no root to run it.
+    virtual bool AddRequestTask(const std::string& sequenceName, std::unique_ptr<IDataTask>& task)
+    {
+        (void)sequenceName;
+        (void)task;
+        return false;
+    }
     virtual void SaveUserData(bool switchToDefaultUser) = 0;
     virtual void LoadUserData(const std::string& id, bool appleUser) = 0;
     virtual void DeleteLocalUserData() = 0;

@@ -1,7 +1,21 @@
 #include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "TavoAppFramework/core/SystemGofer.h"
+#include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
+#include "game/ads/controller/AdController.h"
+#include "game/ads/metrics/MetricsWrapper.h"
 #include "game/app/CrashReport.h"
 #include "game/app/WinJXApp.h"
+#include "game/data/InventorySyncManager.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/data/PlayerRecord.h"
+#include "game/data/RareGemInventory.h"
+#include "game/data/UserTracker.h"
 #include "game/features/quests/VKQFeature.h"
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
 #include "game/features/spinboard/screens/SpinBoardPurchaseScreens.h"
@@ -11,9 +25,12 @@
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/PurchaseObserver.h"
 #include "game/features/store/StoreController.h"
+#include "game/net/DataTask.h"
+#include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/URLManager.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/common/ToasterManager.h"
 
 namespace Tavo {
 
@@ -48,9 +65,52 @@ void WinJXApp::StartSpinBoard()
         return RegistryReadInt64(key, value) ? value : int64_t(0);
     };
     spin.balance.setRegistryInt64 = [this](const std::string& key, int64_t value) { RegistryWriteInt64(key, value); };
+    // The player's spend and the server's daily limit of rewarded ads for a spin.
+    const auto playerData = [this]() -> PlayerDataCache* {
+        return mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
+    };
+    spin.balance.lifetimeSpent = [playerData] {
+        PlayerDataCache* data = playerData();
+        const PlayerRecord* player = data ? UserTracker(*data).GetCurrentUser() : nullptr;
+        return player ? player->mLifeTimeSpent : 0.0;
+    };
+    spin.balance.dailySpinAdLimit = [playerData](bool spender) {
+        PlayerDataCache* data = playerData();
+        return data ? static_cast<int32_t>(data->GetAdLimit(PlayerDataCache::AdPlacement::DailySpin, spender)) : 0;
+    };
     spin.isNetworkReachable = mServices.isNetworkReachable;
-    services.sharedClaimReplyParts = [](const StructuredData& reply) { VKQFeature::ReadReplyProgress(reply); };
+    // The parts of a claim reply other features own: its toasters, quest and boost progress.
+    services.sharedClaimReplyParts = [playerData](const StructuredData& reply) {
+        if (ToasterManager* toasters = ToasterManager::GetInstance()) toasters->AddToasters(&reply);
+        VKQFeature::ReadReplyProgress(reply);
+        PlayerDataCache* data = playerData();
+        if (data && reply.Find("$.user_boostsV2_progress")) {
+            data->ReadBoostsV2Progress(reply);
+            data->Save();
+        }
+    };
+    // The claim's rare gems join the inventory through the one sync manager.
+    spin.applyInventory = [](const StructuredData::Node& inventory) {
+        InventorySyncManager* sync = InventorySyncManager::GetInstance();
+        if (!sync || !inventory.IsObject()) return;
+        RareGemInventory server;
+        server.Load(&inventory);
+        sync->SetInventoryDataFromServerTotal(server);
+    };
+    // The claim and the tutorial start wait on the root for the requests before them.
+    if (mServices.data) {
+        services.addTaskSequence = [this](const std::string& sequence, std::unique_ptr<IDataTask>& task) {
+            return mServices.data && mServices.data->AddRequestTask(sequence, task);
+        };
+    }
     spin.isThrottleEnabled = mServices.isThrottleEnabled;
+    // The tutorial's mark of the regular spin board's flow, kept in the player's profile.
+    spin.isRegularSpinBoardTutorialDone = [] { return FeatureCalls::ProfileFlag("regularBoardFTUECompleted"); };
+    // The music is lowered while the spin board is open (the menus' volume hook, when there is one).
+    spin.profileMusicVolume = [] { return static_cast<float>(FeatureCalls::ProfileNumber("musicvolume", 0.75)); };
+    spin.setMusicVolume = [](float volume) {
+        if (GetFeatureServices().setMusicVolume) GetFeatureServices().setMusicVolume(volume);
+    };
     spin.crashValue = [](const std::string& key, const std::string& value) { SetCrashReportValue(key, value, false); };
     spin.userId = [] { return FeatureCalls::UserId(); };
     spin.reportUserId = [] { return FeatureCalls::UserId(); };
@@ -59,6 +119,19 @@ void WinJXApp::StartSpinBoard()
     spin.coinBalance = [] { return CurrencyManager::GetInstance().GetBalance(0); };
     spin.trackCurrencyFlow = [](int32_t currency, int64_t amount) {
         CurrencyManager::GetInstance().TrackCurrencyFlow(currency, amount, "SpinBoard", "SpinBoard", "", "");
+    };
+    spin.currencyReport = [this, urls = services.urls](const std::string& source, const std::string& subtype,
+                                                       int64_t amount, int64_t coins) {
+        MetricsManager* metrics = GetMetricsManager();
+        if (!metrics) return;
+        CurrencyMetricsEvent report;
+        report.environment = urls ? urls->GetEnvironmentLabel() : std::string();
+        report.userId = FeatureCalls::UserId();
+        report.source = source;
+        report.subtype = subtype;
+        report.amount = amount;
+        report.balance = coins;
+        MetricsWrapper(*metrics, MetricsWrapperContext()).SendCurrencyEvent(report);
     };
     spin.trackEvent = [](int32_t event, const std::vector<SpinTrackValue>& values) {
         std::vector<std::pair<int, std::string>> slots;
@@ -114,6 +187,20 @@ void WinJXApp::StartSpinBoard()
         if (mServices.screens) mServices.screens->ClosePopupView(view);
     };
 
+    // The spin board's own group ("SPINBOARD_GLOBAL"), when the resources have its group file
+    // (downloaded content may bring it; the default art needs none).
+    spin.resourceGroups = [this](const std::vector<std::string>& groups, bool load) {
+        IAppResources* resources = mServices.resources;
+        RSBResStreamsManager* streams = resources ? resources->GetResStreamsManager() : nullptr;
+        for (const std::string& group : groups) {
+            std::string path;
+            if (!streams || !streams->GetGroupFilePath(group, path)) continue;
+            if (load)
+                LoadResourceGroup(group);
+            else
+                UnloadResourceGroup(group);
+        }
+    };
     spin.showLoader = [this](const std::string&) {
         if (mServices.screens) mServices.screens->ShowFullScreenLoader(nullptr);
     };
@@ -133,6 +220,21 @@ void WinJXApp::StartSpinBoard()
         for (ProductInfo* product : group->GetSortedProducts(1, true))
             if (product && product->GetProductType() != product->GetCurrencyType()) products.push_back(product);
         return products;
+    };
+
+    // The rewarded ad for a spin: offered once the ads have one loaded (the frequency switch on),
+    // the reward reported to the server, which counts it against its daily cap.
+    packs.rewardedAdAvailable = [] {
+        AdController& ads = AdController::GetInstance();
+        return ads.IsAdFrequencyEnabled() && ads.IsRewardedAdAvailable(kRewardDailySpin);
+    };
+    packs.showRewardedAd = [](std::function<void(bool success, int32_t amount)> finished) {
+        AdController& ads = AdController::GetInstance();
+        ads.SetAdFlowCallback([finished = std::move(finished)](bool granted, int amount) { finished(granted, amount); });
+        ads.ShowRewardedAd(kRewardDailySpin, "SPINS");
+    };
+    packs.reportAdReward = [this] {
+        if (mSpinBoard) mSpinBoard->ReportAdSpinReward();
     };
 
     // What the main menu asks of the spin board.

@@ -59,9 +59,25 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
      "isBlocking": false},
     {"name": "Tournaments_Unlocked_Existing", "triggerPoint": "MainMenuScreen", "isBlocking": false,
      "requiresNetwork": true},
-    {"name": "VKQ_Unlocked_Existing", "triggerPoint": "MainMenuScreen", "isBlocking": false, "requiresNetwork": true}
+    {"name": "VKQ_Unlocked_Existing", "triggerPoint": "MainMenuScreen", "isBlocking": false, "requiresNetwork": true},
+    {"name": "QuickPlay_Existing", "triggerPoint": "MainMenuScreen", "isBlocking": false},
+    {"name": "LandingPageButtons_Existing", "triggerPoint": "MainMenuScreen", "isBlocking": false},
+    {"name": "AllClassicBoostsUnlocked_Existing", "triggerPoint": "BoostLoadOutScreen", "isBlocking": false},
+    {"name": "SpinBoard_Existing", "triggerPoint": "MainMenuScreen", "isBlocking": false, "requiresNetwork": true}
   ],
   "Flows_Data": {
+    "QuickPlay_Existing": [
+      {"message": "Welcome back! Tap Play for a quick round.", "posY": 40, "targetOpacity": "MEDIUM", "boxType": "NONE"}],
+    "LandingPageButtons_Existing": [
+      {"message": "Your rare gems and boosts wait in the inventory.", "posY": 40, "targetOpacity": "MEDIUM", "boxType": "NEXT"},
+      {"message": "A new challenge every day.", "posY": 40, "targetOpacity": "MEDIUM", "boxType": "NEXT"},
+      {"message": "Spin the board for prizes.", "posY": 40, "targetOpacity": "MEDIUM", "boxType": "NEXT"},
+      {"message": "Events bring special rounds.", "posY": 40, "targetOpacity": "MEDIUM", "boxType": "CHECK"}],
+    "AllClassicBoostsUnlocked_Existing": [
+      {"message": "Every classic boost is yours to use.", "posY": 50, "targetOpacity": "MEDIUM", "boxType": "NEXT"},
+      {"message": "Here are some shards to upgrade them.", "posY": 50, "targetOpacity": "MEDIUM", "boxType": "CHECK"}],
+    "SpinBoard_Existing": [
+      {"message": "The spin board is open: spin for prizes.", "posY": 40, "targetOpacity": "MEDIUM", "boxType": "NONE"}],
     "BoostUpgradeCurrency2_Existing": )" + kCurrency2Steps + R"(,
     "Tournaments_Unlocked_Existing": )" + kTournamentSteps + R"(,
     "VKQ_Unlocked_Existing": )" + kQuestSteps + R"(

@@ -65,6 +65,9 @@ public:
     void ServiceRequestCompleted(StructuredData& reply, uint64_t userValue) override;
     void ServiceRequestFailed(StructuredData& error, uint64_t userValue) override;
     void ServiceRequestCancelled(uint64_t userValue) override;
+    // For the owner that drops the task before it ended (never run, or dropped with its
+    // sequence): the host hears that no answer came, once.
+    void TellUnanswered() { Tell(nullptr, false); }
 
 private:
     void Tell(const StructuredData* reply, bool headerAccepted);

@@ -27,11 +27,13 @@
 #include "game/data/PlayerAttributes.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/SessionData.h"
+#include "game/data/UserReport.h"
 #include "game/data/sync/ConnectedDataManager.h"
 #include "game/data/sync/PlayerDataCacheAdapter.h"
 #include "game/data/sync/SyncAdapters.h"
 #include "game/data/sync/SyncTaskFactory.h"
 #include "game/features/boosts/BoostServices.h"
+#include "game/features/ftue/manager/FTUEManager.h"
 #include "game/features/quests/VKQFeature.h"
 #include "game/features/spinboard/controller/SpinBoardController.h"
 #include "game/features/store/CurrencyManager.h"
@@ -181,6 +183,21 @@ public:
     void SetAttributeReporter(PlayerAttributeReporter* reporter) { mAttributes = reporter; }
     std::string CachedCorvaneId() const override { return mIdentity.Get(); }
     std::string DocumentsFolder() const override { return mDocuments; }
+    // The tutorial asks for the server's copy of its flags while a flow is left, and takes the
+    // reply's flows and flags; a player the server knows has its flags synchronised.
+    bool NeedsTutorial() const override
+    {
+        FTUEManager* tutorial = FTUEManager::GetInstance();
+        return tutorial && tutorial->HasIncompleteFlows();
+    }
+    void ReadTutorialFlows(const ReplyNode* ftue, const ReplyNode* ftueV2) override
+    {
+        FTUEManager* tutorial = FTUEManager::GetInstance();
+        if (!tutorial) return;
+        tutorial->ParseServerFtueData(ftue, ftueV2);
+        if (!mIdentity.Get().empty() || mPlayer.GetCurrentUserId() != PlayerDataCache::kDefaultUserId)
+            tutorial->EnableFlagSync();
+    }
     void PostMessage(int messageId) override
     {
         if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
@@ -373,6 +390,25 @@ private:
 
 } // namespace
 
+// What the user report asks of the program: whether the tutorial's flags differ from the
+// server's copy, in which case the player data's copies take the profile's flags and go with the
+// report.
+class ProgramUserReportHost final : public IUserReportHost {
+public:
+    explicit ProgramUserReportHost(PlayerDataCache& player) : mPlayer(player) {}
+    bool HasUnsentTutorialFlags() const override
+    {
+        FTUEManager* tutorial = FTUEManager::GetInstance();
+        if (!tutorial || !tutorial->NeedsFlagSync()) return false;
+        mPlayer.mTutorialFlags = tutorial->Host().GetProfileString(FtueKey::kFlags);
+        mPlayer.mTutorialNewUser = tutorial->Host().GetProfileBool(FtueKey::kIsNewUser, true);
+        return true;
+    }
+
+private:
+    PlayerDataCache& mPlayer;
+};
+
 struct ProgramConnectedData::Parts {
     explicit Parts(const Settings& settings)
         : files(ProgramLayout(settings)),
@@ -391,6 +427,7 @@ struct ProgramConnectedData::Parts {
     {
         files.Init();
         configHost.SetAttributeReporter(&attributes);
+        player.GetUserReport().SetHost(&reportHost);
     }
 
     PlayerAttributeReporter::Sources AttributeSources(const Settings& settings)
@@ -414,9 +451,11 @@ struct ProgramConnectedData::Parts {
         };
         return sources;
     }
+    ~Parts() { player.GetUserReport().SetHost(nullptr); }
 
     DiskFileDriver files;
     PlayerDataCache player;
+    ProgramUserReportHost reportHost{player};
     CommonDataCache common;
     PlayerDataCacheAdapter adapter;
     ProgramIdentity identity;
@@ -560,6 +599,14 @@ void ProgramConnectedData::AddTaskSequence(const std::string& sequenceName, cons
     if (taskName == "VXGetCurrentServerTimeTask")
         mParts->manager->AddTaskSequence(
             sequenceName, std::make_unique<VXGetCurrentServerTimeTask>(&NetworkServiceManager::GetInstance(), mUrls));
+}
+
+bool ProgramConnectedData::AddRequestTask(const std::string& sequenceName, std::unique_ptr<IDataTask>& task)
+{
+    if (!mParts || !mParts->manager || !task)
+        return false;
+    mParts->manager->AddTaskSequence(sequenceName, std::move(task));
+    return true;
 }
 
 void ProgramConnectedData::ApplyStatsSetting()

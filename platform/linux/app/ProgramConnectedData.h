@@ -71,6 +71,7 @@ public:
     void TrackFreeCoinsAdReward();
     void AddTaskSequence(const std::string& sequenceName, const std::string& taskName,
                          const std::string& argument) override;
+    bool AddRequestTask(const std::string& sequenceName, std::unique_ptr<IDataTask>& task) override;
     void SaveUserData(bool switchToDefaultUser) override;
     void LoadUserData(const std::string& id, bool appleUser) override;
     void DeleteLocalUserData() override;

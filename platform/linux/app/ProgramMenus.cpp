@@ -21,7 +21,8 @@
 
 namespace Tavo {
 
-ProgramMenus::ProgramMenus(WinJXApp& app, ShellScreens& screens) : mApp(app), mScreens(screens)
+ProgramMenus::ProgramMenus(WinJXApp& app, ShellScreens& screens)
+    : mApp(app), mScreens(screens), mProfile(screens.GetProfile())
 {
     Install();
 }

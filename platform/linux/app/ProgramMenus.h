@@ -33,8 +33,9 @@ private:
 
     WinJXApp& mApp;
     ShellScreens& mScreens;
-    // The player's settings; keys it does not hold are kept beside it for the run.
-    GameProfileSetting mProfile;
+    // The player's settings (the shell's profile record, saved with the player data); keys it
+    // does not hold are kept beside it for the run.
+    GameProfileSetting& mProfile;
     std::map<std::string, bool> mFlags;
     std::map<std::string, double> mNumbers;
     std::map<std::string, int64_t> mPlayer;

@@ -20,7 +20,9 @@
 #include "game/app/GameStates.h"
 #include "game/app/WinJXApp.h"
 #include "game/features/raregems/share/CSRareGemSharePopup.h"
+#include "game/features/store/CurrencyManager.h"
 #include "game/ingame/hud/CSInGameUI.h"
+#include "game/net/IdentityUpgradeTask.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
@@ -83,6 +85,13 @@ void ShellScreens::SetApp(WinJXApp* app)
                          if (IAppSound* sound = app->GetServices().sound)
                              sound->PostEvent(name);
                      });
+}
+
+void ShellScreens::KeepProfileWith(PlayerDataCache& data)
+{
+    if (mPlayerData) return;
+    mPlayerData = &data;
+    data.AddSection(&mProfileSection);
 }
 
 void ShellScreens::RecordRound(const RoundResults& results)
@@ -441,6 +450,15 @@ void ShellScreens::StartTutorialFeature()
     calls.seenTutorial = [this] { return mApp->IsTutorialSeen(); };
     calls.setSeenTutorial = [this](bool seen) { mApp->SetTutorialSeen(seen); };
     calls.networkReachable = [] { return true; };
+    calls.savePlayerData = [this] {
+        if (mPlayerData) mPlayerData->Save();
+    };
+    // The tutorial's rewards (the boost-upgrade shards) go into the currency accounts.
+    calls.earn = [](int32_t currency, int64_t amount, const std::string& reason) {
+        CurrencyManager::GetInstance().Earn(currency, amount, reason, "", "", "", true);
+    };
+    calls.displayedCurrency = [](int32_t currency) { return CurrencyManager::GetInstance().GetBalance(currency); };
+    calls.platformUpgradeState = [] { return VXUpgradeCorvane::GetUpgradeState(); };
     calls.board = [] {
         CocosView* view = CocosSceneManager::GetInstance()->GetView("GameUI");
         auto* hud = view ? dynamic_cast<CSInGameUI*>(view->root) : nullptr;

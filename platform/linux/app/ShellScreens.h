@@ -10,6 +10,7 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/app/AppGameSeams.h"
 #include "game/features/ftue/screens/FtueFeature.h"
+#include "game/data/PlayerDataCache.h"
 #include "game/features/meta/GameProfileSetting.h"
 #include "platform/linux/EngineFrameClock.h"
 #include "platform/linux/app/ProgramRoundScreen.h"
@@ -52,6 +53,11 @@ public:
     ShellScreens(const ShellScreens&) = delete;
     ShellScreens& operator=(const ShellScreens&) = delete;
     void SetApp(WinJXApp* app);
+    // The player's profile record (settings, tutorial and unlock flags) becomes a part of the
+    // player's data file: read with each load, written with each save. Set before the first load;
+    // the data must not outlive this object.
+    void KeepProfileWith(PlayerDataCache& data);
+    GameProfileSetting& GetProfile() { return mProfile; }
     // Reads what the engine loads and the application's files do not hold: the files packed in
     // the resource bundle (sprite sheets, their pictures' data). Set before the first scene.
     void SetBundleFileReader(std::function<bool(const std::string& path, Buffer& buffer)> reader)
@@ -152,8 +158,21 @@ private:
     bool mSkipTutorial = false;
     // A game state asked for by the tutorial's buttons, entered on the next frame.
     int32_t mPendingState = -1;
-    // The tutorial and the player's profile record it keeps its progress in (this run's).
+    // The tutorial and the player's profile record it keeps its progress in, saved with the
+    // player's data.
     GameProfileSetting mProfile;
+    class ProfileSection : public IUserDataSection {
+    public:
+        explicit ProfileSection(GameProfileSetting& profile) : mProfile(profile) {}
+        void ResetSection() override { mProfile.ResetToDefaults(); }
+        void WriteSection(StructuredData& document) const override { mProfile.Serialize(document); }
+        void ReadSection(const StructuredData::Node& root) override { mProfile.Deserialize(&root); }
+
+    private:
+        GameProfileSetting& mProfile;
+    };
+    ProfileSection mProfileSection{mProfile};
+    PlayerDataCache* mPlayerData = nullptr;
     std::unique_ptr<FtueFeature> mFtue;
     void StartTutorialFeature();
     bool mStartRound = false;

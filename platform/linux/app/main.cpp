@@ -415,6 +415,8 @@ int main(int argc, char** argv)
         };
         Tavo::ProgramConnectedData connected(std::move(dataSettings));
         sdkPlayer = &connected;
+        // The profile record (settings, tutorial and unlock flags) lives in the player's data file.
+        screens.KeepProfileWith(*connected.GetPlayerData());
         // The player's rare gems: offers before a round, the payment at its start.
         Tavo::ProgramRareGems rareGems(connected.GetPlayerData());
         // The share popup after a round with a rare gem; its share goes to the game server.

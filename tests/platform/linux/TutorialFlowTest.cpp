@@ -84,10 +84,14 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
     EXPECT_NE(at("flow LeaderboardUnlocked completed; flags \"01" + std::string(21, '0') + "\""), std::string::npos)
         << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
 
-    // "SeenTutorial" is kept: the next start goes to the main menu.
+    // "SeenTutorial" is kept: the next start goes to the main menu. The profile record came back
+    // with the player's data: the flags as they were, no finished flow again.
     std::filesystem::remove(mDir / "data" / "Caches" / "L1_VexLog.txt");
     ASSERT_EQ(Run("wait MainMenu\nframes 10\n", "--headless"), "");
-    EXPECT_EQ(SupportLog().find("flow Welcome starts"), std::string::npos);
+    const std::string second = SupportLog();
+    EXPECT_EQ(second.find("flow Welcome starts"), std::string::npos);
+    EXPECT_NE(second.find("views loaded; flags \"01" + std::string(21, '0') + "\""), std::string::npos) << second;
+    EXPECT_EQ(second.find("flow LeaderboardUnlocked starts"), std::string::npos);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 
 #include <gtest/gtest.h>
@@ -476,6 +477,44 @@ TEST_F(LocalServerTest, SpinBoardsArePlayedAndBoughtWithTheServersRules)
     ftue = Call("kruspV2/startSpinFtue.php", "&boardId=tutorial");
     EXPECT_EQ(ftue["status"].asString(), "FTUE_BOARD_ALREADY_EXISTS");
     EXPECT_EQ(ftue["spins"].asInt(), 14);
+}
+
+// The spin packs and premium boards the currency purchase sells are in the product list, priced
+// in their currency, in the groups the spin board reads.
+TEST_F(LocalServerTest, TheProductListOffersTheSpinBoardsProducts)
+{
+    const Json::Value list = Call("kruspV2/getProducts.php", "&countryCode=US");
+    std::map<std::string, Json::Value> byType;
+    for (const Json::Value& product : list["products"]) byType[product["type"].asString()] = product;
+    ASSERT_EQ(byType.count("coins"), 1u);  // the store's own products stay
+    const Json::Value& packs = byType["spins"]["groups"][0];
+    EXPECT_EQ(packs["name"].asString(), "IPHONE_SPINS2_0");
+    ASSERT_EQ(packs["skus"].size(), 1u);
+    EXPECT_EQ(packs["skus"][0]["sku"].asString(), "spins.pack5");
+    EXPECT_EQ(packs["skus"][0]["type"].asString(), "spin");
+    EXPECT_EQ(packs["skus"][0]["amount"].asInt(), 5);
+    EXPECT_EQ(packs["skus"][0]["cost"][0]["currencyType"].asString(), "currency1");
+    EXPECT_EQ(packs["skus"][0]["cost"][0]["price"].asString(), "10");
+    const Json::Value& boards = byType["premiumboard"]["groups"][0];
+    ASSERT_EQ(boards["skus"].size(), 1u);
+    EXPECT_EQ(boards["skus"][0]["sku"].asString(), "premium.deluxe");
+    EXPECT_EQ(boards["skus"][0]["type"].asString(), "premiumboard");
+    EXPECT_EQ(boards["skus"][0]["cost"][0]["price"].asString(), "50");
+}
+
+// The tutorial's flags of a report are kept and come back in the configuration of a client that
+// asks ("sendFTUE"); flags that are not a string of '0' and '1' are not kept.
+TEST_F(LocalServerTest, TheTutorialsFlagsOfAReportComeBackToAClientThatAsks)
+{
+    EXPECT_FALSE(Call("iosUniversal/getConfigV2.php", "&sendFTUE=true").isMember("ftueV2Data"));
+    Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r1","ftueV2Flags":"0110","ftueV2NewUser":false})");
+    const Json::Value config = Call("iosUniversal/getConfigV2.php", "&sendFTUE=true");
+    EXPECT_EQ(config["ftueV2Data"]["ftueV2Flags"].asString(), "0110");
+    EXPECT_FALSE(config["ftueV2Data"]["ftueV2NewUser"].asBool());
+    EXPECT_FALSE(Call("iosUniversal/getConfigV2.php", "&sendFTUE=false").isMember("ftueV2Data"));
+    for (const char* bad : {"01x0", "1; rm", ""})
+        Call("iosUniversal/updateUserV2.php", "", std::string(R"({"txn":"r2","ftueV2Flags":")") + bad + "\"}");
+    EXPECT_EQ(Call("iosUniversal/getConfigV2.php", "&sendFTUE=true")["ftueV2Data"]["ftueV2Flags"].asString(), "0110");
 }
 
 TEST_F(LocalServerTest, ReportedRoundsMoveTheQuestAndACompletePageIsClaimedOnce)

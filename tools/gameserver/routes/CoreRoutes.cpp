@@ -71,6 +71,11 @@ ServerReply ClientConfig(LocalRequest& r)
     AddDailyChallenges(r, reply);
     AddSpinBalance(player, reply);
     CopyInventory(player, reply);
+    // The tutorial's flags as the player's last report left them, for a client that asks.
+    if (r.Value("sendFTUE") == "true" && player.isMember("ftueV2Flags")) {
+        reply["ftueV2Data"]["ftueV2Flags"] = player["ftueV2Flags"].asString();
+        reply["ftueV2Data"]["ftueV2NewUser"] = player.get("ftueV2NewUser", true).asBool();
+    }
     return r.Reply(reply);
 }
 

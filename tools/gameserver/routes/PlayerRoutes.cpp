@@ -51,6 +51,12 @@ ServerReply UserReport(LocalRequest& r)
         RecordTournamentReports(r.Value("GameSessionTournamentReports"), p);
         ApplyInventoryDelta(r.Value("inventory"), p);
         CountQuestRounds(r.game, r.Value("GameSessionReports"), p);
+        // The tutorial's completion flags: kept when they are a plain string of '0' and '1'.
+        const std::string flags = r.Value("ftueV2Flags");
+        if (!flags.empty() && flags.size() <= 256 && flags.find_first_not_of("01") == std::string::npos) {
+            p["ftueV2Flags"] = flags;
+            p["ftueV2NewUser"] = r.Value("ftueV2NewUser") != "false" && r.Value("ftueV2NewUser") != "0";
+        }
     });
     Json::Value reply = r.Success();
     CopyWallet(player, reply);

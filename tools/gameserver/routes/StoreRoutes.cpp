@@ -25,11 +25,55 @@ Json::Value FindSku(const Json::Value& catalogue, const std::string& productId)
     return Json::Value();
 }
 
+// The spin board's products (spinboards.json, where the currency purchase finds them) join the
+// catalogue: the spin packs in the group the packs panel shows, the premium boards in their own.
+void AddSpinBoardProducts(const LocalGame& game, Json::Value& catalogue)
+{
+    Json::Value packs(Json::arrayValue);
+    Json::Value boards(Json::arrayValue);
+    const Json::Value spinBoards = game.ReadData("spinboards.json");
+    for (const Json::Value& product : spinBoards["products"]) {
+        const std::string type = product.get("type", "").asString();
+        Json::Value entry(Json::objectValue);
+        entry["sku"] = product.get("sku", "").asString();
+        Json::Value cost(Json::objectValue);
+        cost["currencyType"] = product.get("currency", "currency1").asString();
+        cost["price"] = std::to_string(product.get("price", 0).asInt64());
+        entry["cost"].append(cost);
+        if (type == "spins") {
+            const Json::Int64 amount = product.get("amount", 0).asInt64();
+            entry["type"] = "spin";
+            entry["amount"] = amount;
+            entry["title"] = std::to_string(amount) + " Spins";
+            packs.append(entry);
+        } else if (type == "premiumboard") {
+            entry["type"] = "premiumboard";
+            entry["title"] = product.get("boardId", "").asString();
+            boards.append(entry);
+        }
+    }
+    const auto addGroup = [&catalogue](const char* type, const char* name, const Json::Value& skus) {
+        if (skus.empty()) return;
+        Json::Value group(Json::objectValue);
+        group["name"] = name;
+        group["skus"] = skus;
+        Json::Value entry(Json::objectValue);
+        entry["type"] = type;
+        entry["groups"].append(group);
+        catalogue["products"].append(entry);
+    };
+    addGroup("spins", "IPHONE_SPINS2_0", packs);
+    addGroup("premiumboard", "PREMIUM_BOARDS", boards);
+}
+
 ServerReply Products(LocalRequest& r)
 {
     if (!r.request.HasParam("countryCode"))
         return ServerReply::Error(101);
-    return r.DataReply("products.json");
+    Json::Value reply = r.game.ReadData("products.json");
+    AddSpinBoardProducts(r.game, reply);
+    reply["result"] = "success";
+    return r.Reply(reply);
 }
 
 // Receipts of the Linux stand-in store read "standin-receipt:<transaction>:<product>";

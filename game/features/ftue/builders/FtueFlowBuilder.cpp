@@ -188,6 +188,31 @@ void BuildBoostUpgradeReward(FTUEManager& manager, FlowWriter& w)
     });
 }
 
+// The classic boosts shown to a returning player, then the same shards as the new player's boost
+// upgrade reward (paid once, when the flow completes; see PayBoostUpgradeRewardOnce).
+void BuildAllClassicBoostsUnlocked(FTUEManager& manager, FTUEFlow& flow, FlowWriter& w)
+{
+    FTUEManager* m = &manager;
+    IFtueFlowScreens* s = &manager.Screens();
+    FTUEFlow* f = &flow;
+    flow.AddCancelView("MainMenu");
+    w.Step("BoostLoadOutView", FtueMessage::kBoostAnimationEnded, FTUE_STEP_BLOCK_ON_TAP_A, 0, 0, [m, f] {
+        m->Host().ClearEquippedBoosts();
+        for (const char* boost : {"ExtraTime", "Multiplier", "Mystery", "Detonator"})
+            f->AddTarget("BoostLoadOutView", boost, FTUE_ARROW_NONE);
+    });
+    w.Step("BoostLoadOutView", 0, FTUE_STEP_BLOCK_ON_TAP_A, 0, 1);
+    w.Step({}, 0, FTUE_STEP_BLOCK_ON_NONE, 0, -1, [m, s] {
+        m->boostUpgradeRewardGranted = true;
+        s->PlayCurrencyTrail(10, kBoostUpgradeRewardCurrency);
+        if (m->Host().GetProfileBool(FtueKey::kBoostUpgradeRewardPaid, false)) return;
+        CLCurrencyPanel::BalanceChange display{
+            kBoostUpgradeRewardCurrency,
+            m->Host().GetDisplayedCurrency(kBoostUpgradeRewardCurrency) + kBoostUpgradeRewardAmount, true};
+        m->Dispatcher().Send(FtueMessage::kCurrencyDisplayChanged, &display);
+    });
+}
+
 } // namespace
 
 std::unique_ptr<FTUEFlow> FTUEManager::CreateFTUEFlowForFlowName(const std::string& flowName)
@@ -231,6 +256,23 @@ std::unique_ptr<FTUEFlow> FTUEManager::CreateFTUEFlowForFlowName(const std::stri
     } else if (NameIs(n, {"VKQ_Unlocked", "VKQ_Unlocked_Existing"})) {
         w.Step({}, 0, FTUE_STEP_BLOCK_ON_TAP_B, 0, 0, w.Target("MainMenu", "Btn_VKQ", FTUE_ARROW_RIGHT));
         w.Step("VKQFTUE", 0, FTUE_STEP_BLOCK_ON_MESSAGE, FtueMessage::kPopupClosedUnhandled, -1);
+    } else if (n == "QuickPlay_Existing") {
+        w.Step("MainMenu", 0, FTUE_STEP_BLOCK_ON_TAP_B, 0, 0, w.Target("MainMenu", "Btn_Play", FTUE_ARROW_RIGHT));
+    } else if (n == "LandingPageButtons_Existing") {
+        // Each button is pointed out in turn and enabled when its own step completes.
+        IFtueFlowScreens* s = &Screens();
+        flow->AddCancelView("BoostLoadOutView");
+        int config = 0;
+        for (const char* button : {"Btn_Inventory", "Btn_DC", "Btn_DS", "Btn_Events"}) {
+            const std::string name = button;
+            w.Step({}, 0, FTUE_STEP_BLOCK_ON_TAP_A, 0, config++, w.Target("MainMenu", name, FTUE_ARROW_NONE),
+                   [s, name] { s->SetWidgetEnabled("MainMenu", name, true); });
+        }
+    } else if (n == "SpinBoard_Existing") {
+        flow->AddCancelView("SpinBoard");
+        w.Step("MainMenu", 0, FTUE_STEP_BLOCK_ON_TAP_B, 0, 0, w.Target("MainMenu", "Panel_DailySpin", FTUE_ARROW_RIGHT));
+    } else if (n == "AllClassicBoostsUnlocked_Existing") {
+        BuildAllClassicBoostsUnlocked(*this, *flow, w);
     } else if (NameIs(n, {"WhatsNew_MessageCenter", "WhatsNew_MessageCenter_Existing"})) {
         IFtueFlowScreens* s = &Screens();
         w.Step({}, 0, FTUE_STEP_BLOCK_ON_TAP_A, 0, 0, [s] { s->ShowPopup("whatsNew"); });

@@ -262,6 +262,8 @@ void FTUEManager::MergeFlags(int32_t mode)
 
 void FTUEManager::OnViewsLoaded()
 {
+    // The flags the profile brought from the saved player data.
+    ConnectionLog::LogInfo(__LINE__, "FTUE", "views loaded; flags \"" + m_host.GetProfileString(FtueKey::kFlags) + "\"");
     if (m_controller) RebuildPendingFlows();
 }
 
@@ -368,7 +370,9 @@ void FTUEManager::OnFlowFinished()
         ApplyCompletionEffects(finished->GetName(), m_currentFlowIndex);
         m_lastFinishedFlowName = finished->GetName();
         // Paid only when the flow's own steps ran to the end (not when it was skipped).
-        if (m_lastFinishedFlowName == "Boost_Upgrade_Reward" && !finished->GetCurrentStep())
+        if ((m_lastFinishedFlowName == "Boost_Upgrade_Reward" ||
+             m_lastFinishedFlowName == "AllClassicBoostsUnlocked_Existing") &&
+            !finished->GetCurrentStep())
             PayBoostUpgradeRewardOnce();
         ReportFlowEvent(kCompleted, m_lastFinishedFlowName);
         ConnectionLog::LogInfo(__LINE__, "FTUE", "flow " + m_lastFinishedFlowName + " completed; flags \"" +

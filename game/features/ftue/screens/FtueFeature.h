@@ -35,6 +35,8 @@ struct FtueAppCalls {
     std::function<void(const std::string& event)> sound;
     std::function<void(int32_t currency, int64_t amount, const std::string& reason)> earn;
     std::function<int64_t(int32_t currency)> displayedCurrency;
+    // The player-platform upgrade state (1: the player's flags are synchronised with the server).
+    std::function<int32_t()> platformUpgradeState;
 };
 
 // The host of the manager over the profile record and the calls above; missing calls answer as
@@ -65,6 +67,10 @@ public:
     bool IsNetworkReachable() override;
     void EarnCurrency(int32_t currency, int64_t amount, const std::string& reason) override;
     int64_t GetDisplayedCurrency(int32_t currency) override;
+    int32_t GetPlayerPlatformUpgradeState() override
+    {
+        return m_calls.platformUpgradeState ? m_calls.platformUpgradeState() : 0;
+    }
     bool HasView(const std::string& view) override;
 
 private:

@@ -1,19 +1,101 @@
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
 
 #include <limits>
+#include <type_traits>
+#include <utility>
 
 #include "game/net/DataTask.h"
 #include "game/features/spinboard/controller/SpinBoardTracking.h"
 
 namespace Tavo {
 
-SpinBoardFeature::SpinBoardFeature(SpinBoardFeatureServices services) : m_services(std::move(services))
+class SpinBoardHostRelay : public ISpinBoardHost, public IAdRewardHost {
+public:
+    explicit SpinBoardHostRelay(SpinBoardFeature* target) : m_target(target) {}
+    void Detach() { m_target = nullptr; }
+
+    bool OnSpinBoardsReply(const StructuredData& reply) override { return m_target && m_target->OnSpinBoardsReply(reply); }
+    void SetSpinBoardsFetchFailed() override
+    {
+        if (m_target) m_target->SetSpinBoardsFetchFailed();
+    }
+    void OnClaimReply(const StructuredData* reply, bool headerAccepted) override
+    {
+        if (m_target) m_target->OnClaimReply(reply, headerAccepted);
+    }
+    void ReadSharedClaimReplyParts(const StructuredData& reply) override
+    {
+        if (m_target) m_target->ReadSharedClaimReplyParts(reply);
+    }
+    void ClearTutorialSpins() override
+    {
+        if (m_target) m_target->ClearTutorialSpins();
+    }
+    void OnTutorialBoardStarted(const StructuredData::Node* progress, const int64_t* spins) override
+    {
+        if (m_target) m_target->OnTutorialBoardStarted(progress, spins);
+    }
+    void LoadSpinAdCap(const StructuredData::Node& usage) override
+    {
+        if (m_target) m_target->LoadSpinAdCap(usage);
+    }
+    void SetFreeCoinAdsWatched(int32_t count) override
+    {
+        if (m_target) m_target->SetFreeCoinAdsWatched(count);
+    }
+    void TrackAdCapError(const std::string& boardId) override
+    {
+        if (m_target) m_target->TrackAdCapError(boardId);
+    }
+    void TrackFreeSpinEarned() override
+    {
+        if (m_target) m_target->TrackFreeSpinEarned();
+    }
+    void ShowAdSpinResult(bool success) override
+    {
+        if (m_target) m_target->ShowAdSpinResult(success);
+    }
+    void PostMessage(int messageId) override
+    {
+        if (m_target) m_target->PostMessage(messageId);
+    }
+
+private:
+    SpinBoardFeature* m_target;
+};
+
+namespace {
+
+// A request task that keeps the relay it answers alive as long as itself.
+template <class Task>
+class RelayedTask : public Task {
+public:
+    template <class... Args>
+    RelayedTask(std::shared_ptr<SpinBoardHostRelay> relay, INetworkServiceManager* network,
+                std::shared_ptr<URLManager> urls, Args&&... args)
+        : Task(network, std::move(urls), *relay, std::forward<Args>(args)...), m_relay(std::move(relay))
+    {
+    }
+    ~RelayedTask() override
+    {
+        // A claim dropped before its reply (its sequence cancelled, syncing off) still ends.
+        if constexpr (std::is_same_v<Task, VXClaimSpinBoardRewardTask>) this->TellUnanswered();
+    }
+
+private:
+    std::shared_ptr<SpinBoardHostRelay> m_relay;
+};
+
+} // namespace
+
+SpinBoardFeature::SpinBoardFeature(SpinBoardFeatureServices services)
+    : m_services(std::move(services)), m_relay(std::make_shared<SpinBoardHostRelay>(this))
 {
     SpinBoardServices& spin = m_services.spinBoard;
     if (!spin.fetchBoards) {
         // A sequence given by the caller is not used here: the feature runs the task itself.
         spin.fetchBoards = [this](ConnectedDataTaskSequence*) {
-            Queue(std::make_unique<VXGetSpinBoardsTask>(m_services.network, m_services.urls, *this));
+            Queue(std::make_unique<RelayedTask<VXGetSpinBoardsTask>>(m_relay, m_services.network, m_services.urls));
         };
     }
     if (!spin.sendClaim) {
@@ -23,7 +105,8 @@ SpinBoardFeature::SpinBoardFeature(SpinBoardFeatureServices services) : m_servic
             args.cellIndex = claim.cellIndex;
             args.boardIteration = claim.boardIteration;
             args.claimType = claim.claimType;
-            Queue(std::make_unique<VXClaimSpinBoardRewardTask>(m_services.network, m_services.urls, *this, args));
+            Send("VXClaimSpinBoardRewardTask", std::make_unique<RelayedTask<VXClaimSpinBoardRewardTask>>(
+                                                   m_relay, m_services.network, m_services.urls, args));
         };
     }
     m_controller = std::make_unique<SpinBoardController>(spin);
@@ -46,6 +129,7 @@ bool SpinBoardFeature::HandleMessage(int32_t messageId, void* payload)
 SpinBoardFeature::~SpinBoardFeature()
 {
     if (auto* dispatcher = QZ::Messaging::GetDispatcher()) dispatcher->UnsubscribeAll(this);
+    m_relay->Detach();
     m_incoming.clear();
     m_tasks.clear();
     m_controller.reset();
@@ -55,6 +139,12 @@ void SpinBoardFeature::Queue(std::unique_ptr<IDataTask> task)
 {
     // A reply may queue tasks while the running ones update: they wait for the next step.
     if (task) m_incoming.push_back(std::move(task));
+}
+
+void SpinBoardFeature::Send(const std::string& sequence, std::unique_ptr<IDataTask> task)
+{
+    if (m_services.addTaskSequence && m_services.addTaskSequence(sequence, task)) return;
+    Queue(std::move(task));
 }
 
 void SpinBoardFeature::Update(IHttpDriver* http)
@@ -89,7 +179,43 @@ void SpinBoardFeature::LoadClientConfig(const StructuredData& reply)
 void SpinBoardFeature::StartTutorialBoard(const std::string& boardId)
 {
     m_controller->GetSpinBalance().Get().SetTutorialSpins(m_controller->GetCatalogue().GetFtueSpinReward());
-    Queue(std::make_unique<VXStartSpinBoardFTUETask>(m_services.network, m_services.urls, *this, boardId));
+    Send("VXStartSpinBoardFTUETask", std::make_unique<RelayedTask<VXStartSpinBoardFTUETask>>(
+                                         m_relay, m_services.network, m_services.urls, boardId));
+}
+
+void SpinBoardFeature::ReportAdSpinReward()
+{
+    const std::string boardId = m_controller->GetSpinBalance().Get().GetRegularBoardId();
+    if (boardId.empty()) return;
+    auto task = std::make_unique<RelayedTask<VXTrackAdRewardTask>>(m_relay, m_services.network, m_services.urls, boardId,
+                                                                   std::string(VXTrackAdRewardTask::kDailySpin));
+    task->SetBlocking(true);
+    Send("VXTrackAdRewardTask", std::move(task));
+}
+
+void SpinBoardFeature::LoadSpinAdCap(const StructuredData::Node& usage)
+{
+    m_controller->GetSpinBalance().LoadAdSpinCount(&usage);
+}
+
+void SpinBoardFeature::TrackAdCapError(const std::string& boardId)
+{
+    TrackSpinBoardError(*m_controller, "WatchAd_MaxCapError", "SpinBoard", boardId);
+}
+
+void SpinBoardFeature::TrackFreeSpinEarned()
+{
+    TrackAdFreeSpin(*m_controller);
+}
+
+void SpinBoardFeature::ShowAdSpinResult(bool success)
+{
+    m_controller->GetPopupManager().ShowAdSpinResultPopup(success);
+}
+
+void SpinBoardFeature::PostMessage(int messageId)
+{
+    if (auto* dispatcher = QZ::Messaging::GetDispatcher()) dispatcher->Post(messageId);
 }
 
 bool SpinBoardFeature::OnSpinBoardsReply(const StructuredData& reply)

@@ -13,12 +13,14 @@
 
 #include "game/features/spinboard/controller/SpinBoardController.h"
 #include "game/net/requests/SpinBoardTasks.h"
+#include "game/net/requests/VXTrackAdRewardTask.h"
 
 namespace Tavo {
 
 class IDataTask;
 class IHttpDriver;
 class INetworkServiceManager;
+class SpinBoardHostRelay;
 class URLManager;
 
 struct SpinBoardFeatureServices {
@@ -29,9 +31,14 @@ struct SpinBoardFeatureServices {
     // The parts of an accepted claim reply other features own (toasters, quest progress,
     // boost progress).
     std::function<void(const StructuredData& reply)> sharedClaimReplyParts;
+    // Appends a request task to the connected-data manager's root as a one-task sequence of the
+    // given name (the claim and the tutorial start are blocking there, so they wait for the
+    // requests before them); true when it took the task. Empty or false: the feature runs the
+    // request itself.
+    std::function<bool(const std::string& sequence, std::unique_ptr<IDataTask>& task)> addTaskSequence;
 };
 
-class SpinBoardFeature : public ISpinBoardHost, public QZ::Messaging::IHandler {
+class SpinBoardFeature : public ISpinBoardHost, public IAdRewardHost, public QZ::Messaging::IHandler {
 public:
     static constexpr int32_t kMsgClientConfigReceived = 29;
     static constexpr int32_t kMsgClientConfigFailed = 30;
@@ -55,6 +62,9 @@ public:
     void LoadClientConfig(const StructuredData& reply);
     // Starts the tutorial board with its anticipated spins (the catalogue's tutorial reward).
     void StartTutorialBoard(const std::string& boardId);
+    // A rewarded video earned a spin: the server is told (with the regular board kept by the
+    // balance; nothing without one) and counts it against its daily cap.
+    void ReportAdSpinReward();
 
     bool HandleMessage(int32_t messageId, void* payload) override;
 
@@ -66,10 +76,23 @@ public:
     void ClearTutorialSpins() override;
     void OnTutorialBoardStarted(const StructuredData::Node* progress, const int64_t* spins) override;
 
+    // IAdRewardHost: the daily-spin ad reward's reply (free coins are not the spin board's).
+    void LoadSpinAdCap(const StructuredData::Node& usage) override;
+    void SetFreeCoinAdsWatched(int32_t count) override { (void)count; }
+    void TrackAdCapError(const std::string& boardId) override;
+    void TrackFreeSpinEarned() override;
+    void ShowAdSpinResult(bool success) override;
+    void PostMessage(int messageId) override;
+
 private:
     void Queue(std::unique_ptr<IDataTask> task);
+    // The claim and the tutorial start go to the root when the application has one.
+    void Send(const std::string& sequence, std::unique_ptr<IDataTask> task);
 
     SpinBoardFeatureServices m_services;
+    // The host the request tasks answer: it forwards to this feature while it lives, so a task
+    // still queued on the root after the feature is gone answers nobody.
+    std::shared_ptr<SpinBoardHostRelay> m_relay;
     std::unique_ptr<SpinBoardController> m_controller;
     std::vector<std::unique_ptr<IDataTask>> m_tasks;
     std::vector<std::unique_ptr<IDataTask>> m_incoming;

@@ -51,6 +51,9 @@ struct SpinBoardServices {
     std::function<int()> tutorialUserKind;
     std::function<bool(const std::string& flow)> isTutorialFlowCompleted;
     std::function<bool()> isRegularSpinBoardTutorialDone;
+    // The tutorial's spin-board step counter: 0 until the spin-board flow runs, then 1, 2, ... as
+    // its steps pass (the premium switch stays hidden from 1 to 6). Empty: 0.
+    std::function<int32_t()> tutorialSpinBoardStep;
 
     // Server requests: the catalogue download (in a sequence or alone) and the claim.
     std::function<void(ConnectedDataTaskSequence* sequence)> fetchBoards;
@@ -83,6 +86,10 @@ struct SpinBoardServices {
     std::function<void()> hideTooltip;
     std::function<void()> clearAutoOpenFlag;
     std::function<void(const std::vector<std::string>& groups, bool load)> resourceGroups;
+    // The music: the profile's volume ("musicvolume") and the application's volume, lowered while
+    // the spin board is open.
+    std::function<float()> profileMusicVolume;
+    std::function<void(float volume)> setMusicVolume;
 
     // Telemetry: custom events of ten values, crash-report values, the ids they carry (the
     // report id is the current user id, or the secondary id for the default user), the
@@ -95,6 +102,10 @@ struct SpinBoardServices {
     std::function<std::string()> sessionId;
     std::function<int64_t()> coinBalance;
     std::function<void(int32_t currency, int64_t amount)> trackCurrencyFlow;
+    // The metrics manager's currency report ("GameCurrencyCoins") of spins earned outside a
+    // purchase: its source and subtype, the amount and the coin balance.
+    std::function<void(const std::string& source, const std::string& subtype, int64_t amount, int64_t coins)>
+        currencyReport;
     std::function<void(const std::string& category, const std::string& message)> logWarning;
 };
 

@@ -144,6 +144,7 @@ void TrackAdFreeSpin(SpinBoardController& controller)
     }
     Send(controller, 3730, {"SPINS", "", "Spins", "1 Free Spin", "Video Completed", lifetime, "free_spin"});
     TrackSpinsInflow(controller, 1, "QZ2", "FreeSpin", "");
+    if (services.currencyReport) services.currencyReport("QZ2", "Spins", 1, coins);
 }
 
 void TrackSpinBalance(SpinBoardController& controller, int32_t freeSpin, int32_t spins)

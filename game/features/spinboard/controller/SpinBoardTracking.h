@@ -27,7 +27,7 @@ void TrackSpinBoardClaim(SpinBoardController& controller, const SpinBoardClaimIn
 // 4100: spins received (nothing unless amount > 0; an empty source is "UNKNOWN").
 void TrackSpinsInflow(SpinBoardController& controller, int64_t amount, const std::string& source,
                       const std::string& detail, const std::string& extra);
-// 3648, 3730 and 4100: a rewarded video earned a spin.
+// 3648, 3730, 4100 and the currency report: a rewarded video earned a spin.
 void TrackAdFreeSpin(SpinBoardController& controller);
 // 4128: the balance read from the client configuration.
 void TrackSpinBalance(SpinBoardController& controller, int32_t freeSpin, int32_t spins);

@@ -152,8 +152,22 @@ void CSSpinBoardPopup::LoadMembers()
     SpinSound("SpinBoard_Tap_Spins_Icon");
 }
 
+namespace {
+
+// The application's music at the profile's volume times `share`.
+void SetSpinBoardMusic(float share)
+{
+    SpinBoardController* controller = SpinBoardScreensController();
+    if (!controller) return;
+    const SpinBoardServices& services = controller->GetServices();
+    if (services.setMusicVolume && services.profileMusicVolume) services.setMusicVolume(services.profileMusicVolume() * share);
+}
+
+} // namespace
+
 void CSSpinBoardPopup::AttachToScene()
 {
+    SetSpinBoardMusic(1.0f / 3.0f);
     QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
     if (dispatcher)
         for (int32_t id : kPopupMessages)
@@ -194,6 +208,7 @@ void CSSpinBoardPopup::PostAttachToScene()
 
 void CSSpinBoardPopup::DetachFromScene()
 {
+    SetSpinBoardMusic(1.0f);
     QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
     if (dispatcher)
         for (int32_t id : kPopupMessages)
@@ -213,6 +228,7 @@ void CSSpinBoardPopup::OnViewUnloaded()
     m_fxTimeline.Release();
     for (SpinTimeline& timeline : m_ambientTimelines) timeline.Release();
     if (SpinBoardController* controller = SpinBoardScreensController()) controller->GetResources().Unload();
+    ReleaseSpinBoardImages();
 }
 
 bool CSSpinBoardPopup::OnBackKey()
@@ -494,6 +510,8 @@ void CSSpinBoardPopup::RefreshPremiumButton()
     if (!controller || !controller->IsPremiumBoardEnabled()) return;
     const SpinBoardServices& services = controller->GetServices();
     if (services.isRegularSpinBoardTutorialDone && !services.isRegularSpinBoardTutorialDone()) return;
+    const int32_t tutorialStep = services.tutorialSpinBoardStep ? services.tutorialSpinBoardStep() : 0;
+    if (tutorialStep >= 1 && tutorialStep <= 6) return;
     const std::shared_ptr<SpinBoardInfo> premium = controller->GetPremiumBoard();
     ProductInfo* product = premium && !premium->premiumBoardSku.empty() && services.findProduct
                                ? services.findProduct(premium->premiumBoardSku)

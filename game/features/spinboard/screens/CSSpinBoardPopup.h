@@ -81,6 +81,8 @@ public:
     CLSpinBoardNetworkLoader* GetNetworkLoader() const { return m_networkLoader; }
     // The tile the cursor stands on (-1 before its first step).
     int32_t GetCursorTile() const { return m_cursorTile; }
+    // The gem pictures leave the image cache with the popup (none stays to the process's end).
+    ~CSSpinBoardPopup() override { ReleaseSpinBoardImages(); }
 
 private:
     friend CSSpinBoardPopup* CreateScreenNode<CSSpinBoardPopup>();

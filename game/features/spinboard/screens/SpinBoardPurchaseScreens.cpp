@@ -293,6 +293,7 @@ void CLSpinPacksPanel::LoadMembers()
 void CLSpinPacksPanel::AttachToScene()
 {
     SpinSubscribe(this, {SpinBoardMessages::kPageChanged, kAdRewardReportFailed, kAdEventMessage});
+    if (const auto& displayed = GetSpinPackServices().adOfferDisplayed) displayed();
 }
 
 void CLSpinPacksPanel::PostAttachToScene()
@@ -415,6 +416,7 @@ void CLSpinPacksPanel::UpdateWatchAdButton()
     if (m_watchAdButton) m_watchAdButton->setVisible(show);
     if (m_watchAdPanel) m_watchAdPanel->setVisible(show);
     if (m_noAdPanel) m_noAdPanel->setVisible(!show);
+    if (const auto& pending = GetSpinPackServices().setAdOfferPending) pending(show);
 }
 
 void CLSpinPacksPanel::CheckFreeSpin()
@@ -437,17 +439,23 @@ void CLSpinPacksPanel::UpdateTimerText()
 
 void CLSpinPacksPanel::OnWatchAdClicked()
 {
-    const auto& show = GetSpinPackServices().showRewardedAd;
-    if (show) show([this](bool success, int32_t amount) { OnAdFinished(success, amount); });
+    const SpinPackServices& services = GetSpinPackServices();
+    if (!services.showRewardedAd) return;
+    if (services.setPendingAdReward) services.setPendingAdReward();
+    services.showRewardedAd([this](bool success, int32_t amount) { OnAdFinished(success, amount); });
 }
 
 void CLSpinPacksPanel::OnAdFinished(bool success, int32_t amount)
 {
     // The server is told of the reward; the free ad spins only let the board be spun, and the
     // claim is still the server's to accept.
-    if (!success) return;
-    if (const auto& report = GetSpinPackServices().reportAdReward) report();
-    if (SpinBoardController* controller = SpinBoardScreensController()) controller->GetSpinBalance().Get().SetFreeAdSpins(amount);
+    const SpinPackServices& services = GetSpinPackServices();
+    if (success) {
+        if (services.reportAdReward) services.reportAdReward();
+        if (SpinBoardController* controller = SpinBoardScreensController())
+            controller->GetSpinBalance().Get().SetFreeAdSpins(amount);
+    }
+    if (services.dropPendingAdReward) services.dropPendingAdReward();
 }
 
 bool CLSpinPacksPanel::HandleMessage(int32_t messageId, void* payload)
@@ -460,6 +468,8 @@ bool CLSpinPacksPanel::HandleMessage(int32_t messageId, void* payload)
             SpinUnsubscribe(this, {SpinBoardScreenMessages::kProductCatalogueChanged});
             ShowPacks(true);
         }
+    } else if (messageId == kAdEventMessage) {
+        if (const auto& watched = GetSpinPackServices().adWatched) watched(payload);
     } else if (messageId == kAdRewardReportFailed) {
         auto info = CocosGenericPopUpInfo::Create();
         info->title = "Error!";

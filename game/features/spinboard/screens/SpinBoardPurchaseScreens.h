@@ -121,6 +121,15 @@ struct SpinPackServices {
     std::function<void(std::function<void(bool success, int32_t amount)>)> showRewardedAd;
     // Reports an earned ad reward to the server.
     std::function<void()> reportAdReward;
+    // The daily spin's rewarded-ad watch tracker: the offer was displayed (one count a panel's
+    // visit), whether it is offered now, and an ad result (message 15's record).
+    std::function<void()> adOfferDisplayed;
+    std::function<void(bool offered)> setAdOfferPending;
+    std::function<void(void* adEvent)> adWatched;
+    // The pending ad reward of the common data (one ad spin, kept across a restart): set before
+    // the ad shows; dropped and saved when it ends, watched or not.
+    std::function<void()> setPendingAdReward;
+    std::function<void()> dropPendingAdReward;
 };
 SpinPackServices& GetSpinPackServices();
 

@@ -138,6 +138,8 @@ void CSSpinBoardRewardPopup::ShowReward()
         LoadRewardFrame(m_rewardImage, CocosAssetPaths::GetCurrencyIconPath(reward->type));
     else if (reward->kind == SpinBoardRewardInfo::kSpins)
         LoadRewardFrame(m_rewardImage, "Common/Spin_Icon.png");
+    else if (reward->kind == SpinBoardRewardInfo::kGem)
+        ShowGemRewardImage(m_rewardImage, m_rewardPicture, reward->name);
     if (m_rewardNameText) m_rewardNameText->setString(RewardName(*reward));
 }
 

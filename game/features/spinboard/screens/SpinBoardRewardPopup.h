@@ -12,6 +12,7 @@
 
 #include "game/features/spinboard/controller/SpinBoardClaims.h"
 #include "game/features/spinboard/screens/SpinBoardWidgets.h"
+#include "game/screens/common/KruspImageView.h"
 
 namespace cocos2d::ui {
 class Button;
@@ -55,6 +56,7 @@ private:
     std::shared_ptr<CocosViewData> m_viewData;  // keeps the tile record alive
     const SpinBoardTileState* m_tileState = nullptr;
     cocos2d::ui::ImageView* m_rewardImage = nullptr;
+    std::unique_ptr<KruspImageView> m_rewardPicture;  // a gem reward's web picture
     cocos2d::ui::Button* m_claimButton = nullptr;
     SpinBoardClaimInfo m_claim;
     cocos2d::ui::Layout* m_rewardPanel = nullptr;

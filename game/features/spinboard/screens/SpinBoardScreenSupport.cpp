@@ -1,5 +1,7 @@
 #include "game/features/spinboard/screens/SpinBoardScreenSupport.h"
 
+#include "TavoAppFramework/widgets/KruspImageCache.h"
+
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/cocostudio/CSLoader.h"
 #include "game/features/spinboard/controller/SpinBoardController.h"
@@ -11,6 +13,7 @@
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/screens/ProductBuyButton.h"
 #include "game/screens/common/CocosAssetPaths.h"
+#include "game/screens/common/KruspImageView.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/ScreenServices.h"
 
@@ -126,6 +129,19 @@ void SpinUnsubscribe(QZ::Messaging::IHandler* handler, std::initializer_list<int
 void SpinSound(const std::string& event)
 {
     ScreenServiceCalls::PostSound(event);
+}
+
+void ShowGemRewardImage(cocos2d::ui::ImageView* image, std::unique_ptr<KruspImageView>& binding,
+                        const std::string& address)
+{
+    if (!image || address.empty()) return;
+    if (!binding || binding->GetImageView() != image) binding = std::make_unique<KruspImageView>(image);
+    binding->SetImage(KruspImageCache::GetImageEntry(kSpinBoardImageGroup, address, false, true));
+}
+
+void ReleaseSpinBoardImages()
+{
+    KruspImageCache::RemoveGroup(kSpinBoardImageGroup);
 }
 
 }  // namespace Tavo

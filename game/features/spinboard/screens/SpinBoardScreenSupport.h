@@ -19,7 +19,13 @@ namespace cocostudio::timeline {
 class ActionTimeline;
 }
 
+namespace cocos2d::ui {
+class ImageView;
+}
+
 namespace Tavo {
+
+class KruspImageView;
 
 class SpinBoardController;
 
@@ -113,5 +119,14 @@ private:
 void SpinSubscribe(QZ::Messaging::IHandler* handler, std::initializer_list<int32_t> ids);
 void SpinUnsubscribe(QZ::Messaging::IHandler* handler, std::initializer_list<int32_t> ids);
 void SpinSound(const std::string& event);
+
+// The web image cache's group of the spin board's gem pictures (tiles and reward popup).
+inline constexpr int kSpinBoardImageGroup = 11;
+// A gem reward's picture: the cache's entry for the gem's address (the reward's name), bound to
+// the view; the binding is made on first use and kept in `binding`.
+void ShowGemRewardImage(cocos2d::ui::ImageView* image, std::unique_ptr<KruspImageView>& binding,
+                        const std::string& address);
+// Drops the spin board's pictures from the cache (when its popup goes).
+void ReleaseSpinBoardImages();
 
 }  // namespace Tavo

@@ -77,6 +77,8 @@ void CLTileReward::ShowReward(bool upgradedSet)
         LoadSpinFrame(image, CocosAssetPaths::GetCurrencyIconPath(reward.type));
     else if (reward.kind == SpinBoardRewardInfo::kSpins)
         LoadSpinFrame(image, kSpinIcon);
+    else if (reward.kind == SpinBoardRewardInfo::kGem)
+        ShowGemRewardImage(image, upgradedSet ? m_upgradedRewardPicture : m_rewardPicture, reward.name);
 }
 
 std::string CLTileReward::GetAmountText(bool upgradedSet) const

@@ -8,11 +8,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "engine/ui/Widget.h"
 #include "game/features/spinboard/screens/SpinBoardScreenSupport.h"
+#include "game/screens/common/KruspImageView.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
 
@@ -52,6 +54,9 @@ private:
     const SpinBoardTileState* m_state = nullptr;
     cocos2d::ui::ImageView* m_rewardImage = nullptr;
     cocos2d::ui::ImageView* m_upgradedRewardImage = nullptr;
+    // The gem pictures' bindings (web images), made when a gem reward shows.
+    std::unique_ptr<KruspImageView> m_rewardPicture;
+    std::unique_ptr<KruspImageView> m_upgradedRewardPicture;
     cocos2d::ui::ImageView* m_upgradeFrame = nullptr;
     cocos2d::ui::ImageView* m_arrow = nullptr;
     SpinTimeline m_timeline;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/features/ftue/flows/FtueFlags.h"
@@ -197,6 +199,62 @@ TEST_F(FTUEManagerTest, BoostUpgradeRewardPaysThreeThousandShardsOnce)
     Send(FtueMessage::kBoostAnimationEnded);
     manager->GetController()->OnTap();
     EXPECT_EQ(host.earned[3], 3000);
+}
+
+// The returning players' own flows: their steps, targets and cancel views as built.
+TEST_F(FTUEManagerTest, ReturningPlayerFlowsPointAtWhatIsNew)
+{
+    host.registry[Key::kSeenTutorial] = true;
+    Start();
+    struct Case {
+        const char* name;
+        size_t steps;
+        const char* cancelView;
+        std::vector<std::string> firstTargets;
+    };
+    const std::vector<Case> cases = {
+        {"QuickPlay_Existing", 1, "", {"MainMenu/Btn_Play"}},
+        {"LandingPageButtons_Existing", 4, "BoostLoadOutView", {"MainMenu/Btn_Inventory"}},
+        {"SpinBoard_Existing", 1, "SpinBoard", {"MainMenu/Panel_DailySpin"}},
+        {"AllClassicBoostsUnlocked_Existing", 3, "MainMenu",
+         {"BoostLoadOutView/ExtraTime", "BoostLoadOutView/Multiplier", "BoostLoadOutView/Mystery",
+          "BoostLoadOutView/Detonator"}},
+    };
+    for (const Case& c : cases) {
+        const auto flow = manager->CreateFTUEFlowForFlowName(c.name);
+        EXPECT_EQ(flow->GetStepCount(), c.steps) << c.name;
+        if (*c.cancelView) EXPECT_TRUE(flow->IsCancelView(c.cancelView)) << c.name;
+        ASSERT_NE(flow->GetCurrentStep(), nullptr) << c.name;
+        flow->GetCurrentStep()->GetOnShow()();
+        std::vector<std::string> targets;
+        for (const auto& target : flow->GetTargets()) targets.push_back(target.viewName + "/" + target.widgetName);
+        EXPECT_EQ(targets, c.firstTargets) << c.name;
+    }
+    // The landing page's buttons are enabled each by its own step, in the flow's order.
+    const auto buttons = manager->CreateFTUEFlowForFlowName("LandingPageButtons_Existing");
+    screens.calls.clear();
+    do {
+        buttons->GetCurrentStep()->GetOnComplete()();
+    } while (buttons->NextStep());
+    EXPECT_EQ(screens.calls, (std::vector<std::string>{"MainMenu/Btn_Inventory enabled", "MainMenu/Btn_DC enabled",
+                                                        "MainMenu/Btn_DS enabled", "MainMenu/Btn_Events enabled"}));
+}
+
+// A returning player's classic boosts flow ends with the boost upgrade's 3,000 shards, paid once.
+TEST_F(FTUEManagerTest, ReturningPlayersClassicBoostsFlowPaysTheShardsOnce)
+{
+    host.registry[Key::kSeenTutorial] = true;
+    Start();
+    Show("BoostLoadOutView");
+    ASSERT_EQ(Running(), "AllClassicBoostsUnlocked_Existing");
+    Send(FtueMessage::kBoostAnimationEnded);
+    manager->GetController()->OnTap();
+    manager->GetController()->OnTap();
+    EXPECT_EQ(Running(), "");
+    EXPECT_EQ(host.earned[3], 3000);
+    EXPECT_TRUE(manager->boostUpgradeRewardGranted);
+    EXPECT_EQ(manager->GetFlowFlag("AllClassicBoostsUnlocked_Existing"), '1');
+    EXPECT_EQ(std::count(screens.calls.begin(), screens.calls.end(), "trail 10 of 3"), 1);
 }
 
 TEST_F(FTUEManagerTest, SkippedRewardFlowPaysNothing)

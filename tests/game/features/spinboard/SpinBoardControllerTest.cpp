@@ -8,15 +8,18 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "tests/game/features/spinboard/SpinBoardTestJson.h"
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
 #include "game/features/spinboard/controller/SpinBoardLoader.h"
+#include "game/features/spinboard/controller/SpinBoardTracking.h"
 #include "game/features/spinboard/records/SpinBoardMessages.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/PurchaseInfo.h"
+#include "game/net/DataTask.h"
 #include "tests/game/net/requests/RequestTestFixture.h"
 #include "tools/gameserver/LocalGame.h"
 #include "tools/gameserver/LocalRoutes.h"
@@ -61,7 +64,7 @@ protected:
         environment.corvaneId = "p1";
         now = static_cast<double>(std::time(nullptr));
 
-        Tavo::SpinBoardFeatureServices services;
+        Tavo::SpinBoardFeatureServices& services = base;
         services.network = manager.get();
         services.urls = urls;
         Tavo::SpinBoardServices& s = services.spinBoard;
@@ -92,6 +95,9 @@ protected:
         s.trackEvent = [this](int32_t event, const std::vector<Tavo::SpinTrackValue>& values) {
             events.push_back(event);
             EXPECT_EQ(values.size(), 10u);
+        };
+        s.currencyReport = [this](const std::string& source, const std::string& subtype, int64_t amount, int64_t c) {
+            currencyReports.push_back(source + "|" + subtype + "|" + std::to_string(amount) + "|" + std::to_string(c));
         };
         feature = std::make_unique<Tavo::SpinBoardFeature>(services);
     }
@@ -177,6 +183,8 @@ protected:
     Tavo::PurchaseInfo* current = nullptr;
     std::unique_ptr<Tavo::PurchaseInfo> purchase;
     std::vector<std::string> bought;
+    std::vector<std::string> currencyReports;
+    Tavo::SpinBoardFeatureServices base;
     std::unique_ptr<Tavo::SpinBoardFeature> feature;
 };
 
@@ -274,6 +282,68 @@ TEST_F(SpinBoardControllerTest, ClaimsGiveTheStateOfEachServerStatus)
     Controller().SetActiveBoard(Controller().GetCatalogue().FindBoard("regular-weekly"));
     EXPECT_EQ(Claim(1), Tavo::kClaimFailed);
     EXPECT_EQ(Controller().GetSpinBalance().Get().GetPaidBalance(), 3);
+}
+
+// With the application's root sequence the claim and the tutorial start wait there as blocking
+// one-task sequences; a claim dropped unanswered still ends, and a task that outlives the
+// feature answers nobody.
+TEST_F(SpinBoardControllerTest, ClaimsAndTheTutorialStartWaitOnTheRootAndAlwaysEnd)
+{
+    std::vector<std::pair<std::string, std::unique_ptr<Tavo::IDataTask>>> root;
+    base.addTaskSequence = [&root](const std::string& name, std::unique_ptr<Tavo::IDataTask>& task) {
+        root.emplace_back(name, std::move(task));
+        return true;
+    };
+    const auto runRoot = [&] {
+        return NetTest::RunUntil(*driver, [&] {
+            bool done = true;
+            for (auto& entry : root) {
+                entry.second->Update(driver.get());
+                done = done && entry.second->GetStatus() >= Tavo::TASK_DONE;
+            }
+            return done;
+        });
+    };
+    feature.reset();
+    feature = std::make_unique<Tavo::SpinBoardFeature>(base);
+    LoadCatalogue();  // the catalogue is the feature's own request
+    const int64_t end = Controller().GetCatalogue().FindBoard("regular-weekly")->endTime;
+    const Progress fresh{"regular-weekly", end, 0, 1};
+    ASSERT_TRUE(Controller().SelectActiveBoard());
+    SetSpinState(3, static_cast<int64_t>(now) + 3600, false, fresh, fresh);
+
+    int32_t cell = 0;
+    Msg::Send(Msg::kCellPicked, &cell);
+    Msg::Send(Msg::kClaimCell);
+    EXPECT_EQ(feature->GetPendingTaskCount(), 0u);
+    ASSERT_EQ(root.size(), 1u);
+    EXPECT_EQ(root[0].first, "VXClaimSpinBoardRewardTask");
+    EXPECT_TRUE(root[0].second->IsBlocking());
+    EXPECT_EQ(Controller().GetRewardClaimHandler().GetClaim().state, Tavo::kClaimRunning);
+    ASSERT_TRUE(runRoot());
+    EXPECT_EQ(Controller().GetRewardClaimHandler().GetClaim().state, Tavo::kClaimClaimed);
+    EXPECT_EQ(Player()["spins"].asInt(), 2);
+    root.clear();
+
+    // Dropped before it ran: the claim ends as unanswered and nothing was spent.
+    cell = 1;
+    Msg::Send(Msg::kCellPicked, &cell);
+    Msg::Send(Msg::kClaimCell);
+    ASSERT_EQ(root.size(), 1u);
+    root.clear();
+    EXPECT_EQ(Controller().GetRewardClaimHandler().GetClaim().state, Tavo::kClaimFailed);
+    EXPECT_EQ(Player()["spins"].asInt(), 2);
+    Msg::Send(Msg::kClaimCell);  // the retry is a new request
+    EXPECT_EQ(root.size(), 1u);
+    root.clear();
+
+    feature->StartTutorialBoard("tutorial");
+    ASSERT_EQ(root.size(), 1u);
+    EXPECT_EQ(root[0].first, "VXStartSpinBoardFTUETask");
+    EXPECT_TRUE(root[0].second->IsBlocking());
+    feature.reset();
+    EXPECT_TRUE(runRoot());  // answered after the feature is gone: no one is told
+    root.clear();
 }
 
 TEST_F(SpinBoardControllerTest, AClaimWithoutABoardOrWithACellOffTheBoardIsNeverSent)
@@ -461,3 +531,14 @@ TEST_F(SpinBoardControllerTest, ThePremiumBoardActionBuysTheBestPremiumBoard)
 }
 
 } // namespace
+
+// A rewarded video's spin: the three events in order, then the metrics currency report.
+TEST_F(SpinBoardControllerTest, AnAdSpinIsTrackedAndReportedAsCurrency)
+{
+    base.spinBoard.coinBalance = [] { return int64_t(1234); };
+    feature.reset();
+    feature = std::make_unique<Tavo::SpinBoardFeature>(base);
+    Tavo::TrackAdFreeSpin(Controller());
+    EXPECT_EQ(events, (std::vector<int32_t>{3648, 3730, 4100}));
+    EXPECT_EQ(currencyReports, std::vector<std::string>{"QZ2|Spins|1|1234"});
+}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,6 +184,64 @@ TEST_F(SpinBoardScreensGLTest, ARefusedClaimRestoresTheBoardAndTheLoaderCoversAM
     manager->CloseAllPopups();
     Frames(30, kFrame);
     EXPECT_EQ(controller->GetPageState().GetPage(), 0);
+}
+
+// With no spin left and an ad loaded, the packs panel offers a rewarded ad for a spin: the
+// offer counts one display a visit and follows the tracker's pending flag, the pending reward is
+// kept while the ad plays and dropped when it ends, and only a watched ad is reported.
+TEST_F(SpinBoardScreensGLTest, TheSpinPacksOfferARewardedAdForASpinAndReportIt)
+{
+    Tavo::SpinBoardServices services;
+    services.balance.clock = [] { return kNow; };
+    services.balance.dailySpinAdLimit = [](bool) { return 2; };
+    services.isNetworkReachable = [] { return true; };
+    controller.reset();
+    controller = std::make_unique<Tavo::SpinBoardController>(std::move(services));
+    int displayed = 0, reported = 0, pendingSet = 0, dropped = 0;
+    std::vector<bool> offered;
+    std::vector<void*> watched;
+    std::function<void(bool, int32_t)> finish;
+    Tavo::SpinPackServices& packs = Tavo::GetSpinPackServices();
+    packs.rewardedAdAvailable = [] { return true; };
+    packs.showRewardedAd = [&](std::function<void(bool, int32_t)> done) { finish = std::move(done); };
+    packs.reportAdReward = [&] { ++reported; };
+    packs.adOfferDisplayed = [&] { ++displayed; };
+    packs.setAdOfferPending = [&](bool on) { offered.push_back(on); };
+    packs.adWatched = [&](void* record) { watched.push_back(record); };
+    packs.setPendingAdReward = [&] { ++pendingSet; };
+    packs.dropPendingAdReward = [&] { ++dropped; };
+    LoadBoard(300, 0, 0);
+    Start();
+    auto* button = Find<cocos2d::ui::Button>(Tavo::SpinBoardViews::kPopup, "Button_WatchAD");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return button->isVisible(); }, 90));  // the first one-second tick
+    EXPECT_EQ(displayed, 1);
+    EXPECT_TRUE(Find<cocos2d::ui::Layout>(Tavo::SpinBoardViews::kPopup, "Panel_SpinPack_WatchAdd")->isVisible());
+    EXPECT_FALSE(Find<cocos2d::ui::Layout>(Tavo::SpinBoardViews::kPopup, "Panel_SpinPack_NoAdd")->isVisible());
+    ASSERT_FALSE(offered.empty());
+    EXPECT_TRUE(offered.back());
+
+    Frames(20, kFrame);  // the intro has settled
+    TapCentre(button);
+    ASSERT_TRUE(FramesUntil([&] { return static_cast<bool>(finish); }, 10));
+    EXPECT_EQ(pendingSet, 1);
+    int32_t adEvent = 7;
+    Msg::Send(15, &adEvent);
+    EXPECT_EQ(watched, std::vector<void*>{&adEvent});
+    EXPECT_EQ(reported, 0);
+
+    finish(true, 1);
+    EXPECT_EQ(reported, 1);
+    EXPECT_EQ(dropped, 1);
+    EXPECT_EQ(controller->GetSpinBalance().Get().GetFreeAdSpins(), 1);
+    // The ad spin is a spin: the next tick withdraws the offer and the panel slides out.
+    ASSERT_TRUE(FramesUntil([&] { return !offered.back(); }, 45));
+    EXPECT_FALSE(button->isVisible());
+
+    // An ad that ends unwatched reports nothing; the pending reward goes all the same.
+    finish(false, 0);
+    EXPECT_EQ(reported, 1);
+    EXPECT_EQ(dropped, 2);
 }
 
 TEST(SpinBoardRewardTextTest, NamesAndPricesOfTheRewardAndBuyWidgets)

@@ -137,6 +137,73 @@ TEST_F(SpinBoardScreensGLTest, ThePremiumPurchasePopupSendsOnePurchaseAndCloses)
     EXPECT_EQ(buys.skus.size(), 1u);
 }
 
+// While the board is open the music plays at a third of the profile's volume. The premium switch
+// shows once the regular board's tutorial is done, except while the tutorial's spin-board steps
+// 1 to 6 run.
+TEST_F(SpinBoardScreensGLTest, TheBoardLowersTheMusicAndKeepsThePremiumSwitchOutOfTheTutorialsSteps)
+{
+    auto product = std::make_shared<Tavo::ProductInfo>();
+    const Tavo::StructuredData record =
+        SpinJson(R"({"sku":"deluxe","type":"premiumboard","cost":[{"currencyType":"currency1","price":"1500"}]})");
+    ASSERT_TRUE(product->Deserialize(record.GetRoot()));
+    std::vector<float> volumes;
+    int32_t step = 3;
+    bool regularDone = true;
+    Tavo::SpinBoardServices services;
+    services.balance.clock = [] { return kNow; };
+    services.isNetworkReachable = [] { return true; };
+    services.isThrottleEnabled = [](const std::string& name) { return name == "enablePremiumBoard"; };
+    services.findProduct = [&](const std::string& sku) { return sku == "deluxe" ? product.get() : nullptr; };
+    services.profileMusicVolume = [] { return 0.75f; };
+    services.setMusicVolume = [&](float volume) { volumes.push_back(volume); };
+    services.tutorialSpinBoardStep = [&] { return step; };
+    services.isRegularSpinBoardTutorialDone = [&] { return regularDone; };
+    controller.reset();
+    controller = std::make_unique<Tavo::SpinBoardController>(std::move(services));
+    const std::string premium =
+        R"(,{"type":"premium","spinBoardId":"p1","priority":2,"startTime":1,"endTime":1900000000,)"
+        R"("premiumBoardSku":"deluxe","premiumBoardDurationTime":90,"boardEntries":[]})";
+    const Tavo::StructuredData catalogue = SpinJson(Catalogue(300, premium));
+    ASSERT_TRUE(controller->GetCatalogue().Parse(&catalogue));
+    const Tavo::StructuredData balance = SpinJson(DailySpin(3, 0));
+    controller->GetSpinBalance().LoadBalance(balance.GetRoot());
+    ASSERT_TRUE(controller->SelectActiveBoard());
+    ASSERT_TRUE(controller->GetPremiumBoard());
+
+    CocosSceneManager* manager = Start();
+    auto* popup = Root<Tavo::CSSpinBoardPopup>(Tavo::SpinBoardViews::kPopup);
+    ASSERT_TRUE(FramesUntil([&] { return popup->GetCursorTile() >= 0; }));
+    EXPECT_EQ(volumes, std::vector<float>{0.25f});
+    const auto switchShown = [&] {
+        auto* button = Find<cocos2d::ui::Button>(Tavo::SpinBoardViews::kPopup, "Btn_PremiumSpinBoard");
+        return button && button->isVisible() && button->isEnabled();
+    };
+    EXPECT_FALSE(switchShown());  // the tutorial's step 3
+
+    struct Case {
+        int32_t step;
+        bool regularDone;
+        bool shown;
+    };
+    for (const Case& c : {Case{7, true, true}, Case{0, false, false}, Case{0, true, true}, Case{6, true, false}}) {
+        manager->ClosePopup(Tavo::SpinBoardViews::kPopup);
+        Frames(30, kFrame);
+        step = c.step;
+        regularDone = c.regularDone;
+        ASSERT_TRUE(controller->SelectActiveBoard());  // as an opening does
+        manager->ShowPopup(Tavo::SpinBoardViews::kPopup);
+        popup = nullptr;
+        ASSERT_TRUE(FramesUntil([&] {
+            popup = Root<Tavo::CSSpinBoardPopup>(Tavo::SpinBoardViews::kPopup);
+            return popup && popup->GetCursorTile() >= 0;
+        }));
+        EXPECT_EQ(switchShown(), c.shown) << c.step << " " << c.regularDone;
+    }
+    EXPECT_EQ(volumes.size(), 9u);  // lowered at each opening, restored at each closing
+    EXPECT_FLOAT_EQ(volumes[1], 0.75f);
+    EXPECT_FLOAT_EQ(volumes.back(), 0.25f);
+}
+
 TEST_F(SpinBoardScreensGLTest, TheWhatsNewPopupClosesOnATapAndSaysSoOnce)
 {
     CocosSceneManager* manager = Start(false);
