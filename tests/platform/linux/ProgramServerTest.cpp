@@ -101,8 +101,9 @@ TEST_F(ProgramServerTest, ASecondStartIsTheSamePlayer)
 namespace {
 
 // Downloadable content in the program: the first start fetches the master digest, the digests
-// list and the shared group's list, and downloads and checks the group's file into a work folder
-// (it is installed once the main menu shows, which a new player reaches after the tutorial).
+// list and the shared group's list, and downloads and checks the group's file into a work folder;
+// it is installed (and the work folder goes) once the main menu shows, which a new player may
+// reach only after the tutorial.
 TEST_F(ProgramServerTest, TheFirstStartFetchesTheDigestListsAndDownloadsTheServersSharedContent)
 {
     RunProgram();
@@ -120,8 +121,9 @@ TEST_F(ProgramServerTest, TheFirstStartFetchesTheDigestListsAndDownloadsTheServe
     EXPECT_GE(count("/SHA1S_LIST"), 1);
     EXPECT_GE(count("/global_ui/SHA1"), 1);
     EXPECT_EQ(count("/global_ui/GLOBAL_UI_2X.rsg.dat"), 1);
-    bool downloaded = false;
     std::error_code error;
+    bool downloaded =
+        fs::exists(mDir / "data" / "Application Support" / "No_Backup" / "content" / "GLOBAL_UI_2X.rsg", error);
     for (auto it = fs::recursive_directory_iterator(mDir / "data" / "Caches" / "download", error);
          !error && it != fs::recursive_directory_iterator(); it.increment(error))
         downloaded = downloaded || it->path().filename() == "GLOBAL_UI_2X.rsg.dat";
