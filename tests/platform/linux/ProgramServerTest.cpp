@@ -102,7 +102,8 @@ namespace {
 
 // Downloadable content in the program: the first start fetches the master digest, the digests
 // list and the shared group's list, and downloads and checks the group's file into a work folder;
-// it is installed once the main menu shows.
+// it is installed (and the work folder goes) once the main menu shows, which a new player may
+// reach only after the tutorial.
 TEST_F(ProgramServerTest, TheFirstStartFetchesTheDigestListsAndDownloadsTheServersSharedContent)
 {
     RunProgram();
@@ -120,17 +121,12 @@ TEST_F(ProgramServerTest, TheFirstStartFetchesTheDigestListsAndDownloadsTheServe
     EXPECT_GE(count("/SHA1S_LIST"), 1);
     EXPECT_GE(count("/global_ui/SHA1"), 1);
     EXPECT_EQ(count("/global_ui/GLOBAL_UI_2X.rsg.dat"), 1);
-    // The file is either still waiting in the download folder or, once the main menu has shown,
-    // installed under its installed name in the content folder.
-    bool downloaded = false;
     std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(mDir / "data", error);
-         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        const std::string folder = it->path().parent_path().filename().string();
-        downloaded = downloaded || (name == "GLOBAL_UI_2X.rsg.dat" && it->path().string().find("/download") != std::string::npos) ||
-                     (name == "GLOBAL_UI_2X.rsg" && folder == "content");
-    }
+    bool downloaded =
+        fs::exists(mDir / "data" / "Application Support" / "No_Backup" / "content" / "GLOBAL_UI_2X.rsg", error);
+    for (auto it = fs::recursive_directory_iterator(mDir / "data" / "Caches" / "download", error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error))
+        downloaded = downloaded || it->path().filename() == "GLOBAL_UI_2X.rsg.dat";
     EXPECT_TRUE(downloaded);
 }
 
