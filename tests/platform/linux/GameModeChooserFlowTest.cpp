@@ -28,19 +28,19 @@ TEST_F(GameModeChooserFlowTest, TheChooserTurnsBetweenTheLeaderboardAndTheTourna
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // Window points: the chooser's WEEKLY and CHAMPIONS buttons over the pages.
-    // Then the lobby's first card (VIP Marathon: no boosts, ninety seconds at blazing speed), its
-    // PLAY, the rare-gem offer's NO THANKS, the loadout's Play; after the round, home and the lobby.
+    // Then the lobby's second card (Weekly Blitz: one minute with fast gem drops), its PLAY, the
+    // rare-gem offer's NO THANKS, the loadout's Play; after the round, home and the lobby.
     const std::string failure = RunProgram(
         "wait MainMenu\nframes 240\nshot " + At("menu.png") + "\ntap 355 210\nframes 60\nshot " + At("lobby.png") +
         "\ntexts " + At("lobby.txt") + "\ntap 145 210\nframes 60\nshot " + At("back.png") +
-        "\ntap 355 210\nframes 60\ntap 320 360\n"                   // CHAMPIONS, the first card
+        "\ntap 355 210\nframes 60\ntap 320 475\n"                   // CHAMPIONS, the second card
         "wait TourInfoAndLB\nframes 40\ntexts " + At("info.txt") +
         "\ntap 320 825\n"                                           // PLAY: the entry is charged
         "wait HarvestView\nframes 20\ntap 440 690\n"                 // NO THANKS
         "wait BoostLoadOutView\nframes 30\ntap 470 885\n"            // the loadout's Play
         "wait GameUI\nwait GameEnd\nframes 120\ntap 450 840\n"       // Home
         "wait MainMenu\nframes 120\ntap 355 210\nframes 60\ntexts " + At("lobby2.txt") +
-        "\ntap 320 360\nwait TourInfoAndLB\nframes 60\ntexts " + At("board.txt") + "\n");
+        "\ntap 320 475\nwait TourInfoAndLB\nframes 60\ntexts " + At("board.txt") + "\n");
     ASSERT_EQ(failure, "");
     const auto lobby = TavoProgramTest::ReadScreenTexts(At("lobby.txt"));
     EXPECT_TRUE(ShowsText(lobby, "Text_TourMode", "CHAMPIONS"));
@@ -61,29 +61,29 @@ TEST_F(GameModeChooserFlowTest, TheChooserTurnsBetweenTheLeaderboardAndTheTourna
 
     // The tournament's information before entering: its rules and its joining cost.
     const auto info = TavoProgramTest::ReadScreenTexts(At("info.txt"));
-    EXPECT_TRUE(ShowsText(info, "Text_TournamentName", "VIP Marathon"));
-    EXPECT_TRUE(ShowsText(info, "Text_EntryCost", "JOIN 500 coins"));
-    // The round played under the tournament's rules, without boosts, and was booked.
+    EXPECT_TRUE(ShowsText(info, "Text_TournamentName", "Weekly Blitz"));
+    EXPECT_TRUE(ShowsText(info, "Text_EntryCost", "JOIN 100 coins"));
+    // The round played under the tournament's rules (the loadout was left empty), and was booked.
     std::ifstream logFile(mDir / "data/Caches/L1_VexLog.txt");
     const std::string log((std::istreambuf_iterator<char>(logFile)), {});
-    EXPECT_NE(log.find("round rules: the contest vip-marathon's, 90 s"), std::string::npos) << log;
+    EXPECT_NE(log.find("round rules: the contest weekly-blitz's, 60 s"), std::string::npos) << log;
     EXPECT_NE(log.find("round boosts: none"), std::string::npos);
     EXPECT_NE(log.find("round booked: completed"), std::string::npos);
     // The server got the round's tournament report.
     bool reported = false;
     for (const TavoServer::ServerRequest& request : mLocal.Server().GetRequests("iosUniversal/updateUserV2.php"))
-        reported = reported || request.Param("GameSessionTournamentReports").find("vip-marathon") != std::string::npos ||
-                   request.body.find("vip-marathon") != std::string::npos;
+        reported = reported || request.Param("GameSessionTournamentReports").find("weekly-blitz") != std::string::npos ||
+                   request.body.find("weekly-blitz") != std::string::npos;
     EXPECT_TRUE(reported);
     // Afterwards: the player's standing on the lobby's card (below the eight generated players),
     // and the tournament's leaderboard with a retry at the retry cost.
     const auto lobby2 = TavoProgramTest::ReadScreenTexts(At("lobby2.txt"));
     EXPECT_TRUE(ShowsText(lobby2, "Position_Text", "9th")) << TavoProgramTest::FirstText(lobby2, "Position_Text");
     const auto board = TavoProgramTest::ReadScreenTexts(At("board.txt"));
-    EXPECT_TRUE(ShowsText(board, "Text_TournamentName", "VIP Marathon"));
+    EXPECT_TRUE(ShowsText(board, "Text_TournamentName", "Weekly Blitz"));
     EXPECT_TRUE(ShowsText(board, "Text_PlayerName", "Rival 1"));
     EXPECT_TRUE(ShowsText(board, "Text_Rank", "1"));
-    EXPECT_TRUE(ShowsText(board, "Text_EntryCost", "RETRY 100 coins"));
+    EXPECT_TRUE(ShowsText(board, "Text_EntryCost", "RETRY 25 coins"));
 }
 
 } // namespace

@@ -81,16 +81,21 @@ void ApplyInventoryDelta(const std::string& deltaJson, Json::Value& player)
     Json::Value& grants = player["uberGemGrants"];
     for (const std::string& gem : delta["uberGemGrants"].getMemberNames()) {
         const Json::Value& change = delta["uberGemGrants"][gem];
-        if (gem.empty() || !change.isInt64())
+        // Gem ids are letters and digits; anything else names no gem.
+        const bool plain = !gem.empty() && gem.size() <= 64 && std::all_of(gem.begin(), gem.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        });
+        if (!plain || !change.isInt64())
             continue;
-        const Json::Int64 had = grants[gem].isInt64() ? grants[gem].asInt64() : 0;
+        const Json::Value before = grants.get(gem, Json::Value());
+        const Json::Int64 had = before.isInt64() ? before.asInt64() : 0;
         // Both are bounded: a report cannot overflow the count.
         const Json::Int64 step = std::clamp<Json::Int64>(change.asInt64(), -1000000, 1000000);
         const Json::Int64 now = std::clamp<Json::Int64>(had + step, 0, 1000000000);
-        if (now == 0)
-            grants.removeMember(gem);
-        else
+        if (now > 0)
             grants[gem] = now;
+        else if (grants.isMember(gem))
+            grants.removeMember(gem);
     }
 }
 

@@ -24,6 +24,36 @@ Json::Int64 QuestWeekStart()
     return now - now % kQuestWeek;
 }
 
+// A quest's pages as the routes read them: objects, each with an array of tasks that are objects
+// with a category (an object with a text type and a text or missing value), a whole-number target
+// and a whole-number or missing id; a page's reward is an object. Anything else in the data file
+// is dropped rather than trusted.
+Json::Value UsablePages(const Json::Value& pages)
+{
+    Json::Value out(Json::arrayValue);
+    if (!pages.isArray())
+        return out;
+    for (const Json::Value& page : pages) {
+        if (!page.isObject())
+            continue;
+        Json::Value kept = page;
+        kept["tasks"] = Json::arrayValue;
+        if (page["tasks"].isArray())
+            for (const Json::Value& task : page["tasks"]) {
+                const bool usable = task.isObject() && task["category"].isObject() &&
+                                    task["category"]["type"].isString() &&
+                                    (task["category"]["value"].isNull() || task["category"]["value"].isString()) &&
+                                    task["target"].isInt64() && (task["taskId"].isNull() || task["taskId"].isInt());
+                if (usable)
+                    kept["tasks"].append(task);
+            }
+        if (!kept["reward"].isObject())
+            kept["reward"] = Json::objectValue;
+        out.append(kept);
+    }
+    return out;
+}
+
 // The catalogue's quests with their times made absolute.
 Json::Value GeneratedQuests(const LocalGame& game)
 {
@@ -36,8 +66,15 @@ Json::Value GeneratedQuests(const LocalGame& game)
         Json::Value out = quest;
         out.removeMember("startOffset");
         out.removeMember("endOffset");
-        out["startTime"] = start + quest.get("startOffset", 0).asInt64();
-        out["endTime"] = start + quest.get("endOffset", kQuestWeek).asInt64();
+        out["pages"] = UsablePages(quest["pages"]);
+        const Json::Value& from = quest["startOffset"];
+        const Json::Value& to = quest["endOffset"];
+        // Offsets within a year either way; anything else is the week itself.
+        const auto offset = [](const Json::Value& value, Json::Int64 fallback) {
+            return value.isInt64() && value.asInt64() > -31536000 && value.asInt64() < 31536000 ? value.asInt64() : fallback;
+        };
+        out["startTime"] = start + offset(from, 0);
+        out["endTime"] = start + offset(to, kQuestWeek);
         quests.append(out);
     }
     return quests;
