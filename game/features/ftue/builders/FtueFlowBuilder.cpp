@@ -169,22 +169,27 @@ void BuildBlazingSpeedGame(FTUEManager& manager, FTUEFlow& flow, FlowWriter& w)
     });
 }
 
+// The boost upgrade's shards fly and the panel shows them now; the manager pays them once, when
+// the flow completes right after this step.
+void ShowBoostUpgradeShards(FTUEManager* m, IFtueFlowScreens* s)
+{
+    s->PlayCurrencyTrail(10, kBoostUpgradeRewardCurrency);
+    if (m->Host().GetProfileBool(FtueKey::kBoostUpgradeRewardPaid, false)) return;
+    CLCurrencyPanel::BalanceChange display{
+        kBoostUpgradeRewardCurrency,
+        m->Host().GetDisplayedCurrency(kBoostUpgradeRewardCurrency) + kBoostUpgradeRewardAmount, true};
+    m->Dispatcher().Send(FtueMessage::kCurrencyDisplayChanged, &display);
+}
+
 void BuildBoostUpgradeReward(FTUEManager& manager, FlowWriter& w)
 {
     FTUEManager* m = &manager;
     IFtueFlowScreens* s = &manager.Screens();
     w.Step("BoostLoadOutView", FtueMessage::kBoostAnimationEnded, FTUE_STEP_BLOCK_ON_TAP_A, 0, 0,
            [s] { s->SetWidgetEnabled("BoostLoadOutView", "Btn_Play", false); });
-    // The shards fly and the panel shows them now; the manager pays them once, when the flow
-    // completes right after this step.
     w.Step({}, 0, FTUE_STEP_BLOCK_ON_NONE, 0, -1, [m, s] {
         s->SetWidgetEnabled("BoostLoadOutView", "Btn_Play", true);
-        s->PlayCurrencyTrail(10, kBoostUpgradeRewardCurrency);
-        if (m->Host().GetProfileBool(FtueKey::kBoostUpgradeRewardPaid, false)) return;
-        CLCurrencyPanel::BalanceChange display{
-            kBoostUpgradeRewardCurrency,
-            m->Host().GetDisplayedCurrency(kBoostUpgradeRewardCurrency) + kBoostUpgradeRewardAmount, true};
-        m->Dispatcher().Send(FtueMessage::kCurrencyDisplayChanged, &display);
+        ShowBoostUpgradeShards(m, s);
     });
 }
 
@@ -204,12 +209,7 @@ void BuildAllClassicBoostsUnlocked(FTUEManager& manager, FTUEFlow& flow, FlowWri
     w.Step("BoostLoadOutView", 0, FTUE_STEP_BLOCK_ON_TAP_A, 0, 1);
     w.Step({}, 0, FTUE_STEP_BLOCK_ON_NONE, 0, -1, [m, s] {
         m->boostUpgradeRewardGranted = true;
-        s->PlayCurrencyTrail(10, kBoostUpgradeRewardCurrency);
-        if (m->Host().GetProfileBool(FtueKey::kBoostUpgradeRewardPaid, false)) return;
-        CLCurrencyPanel::BalanceChange display{
-            kBoostUpgradeRewardCurrency,
-            m->Host().GetDisplayedCurrency(kBoostUpgradeRewardCurrency) + kBoostUpgradeRewardAmount, true};
-        m->Dispatcher().Send(FtueMessage::kCurrencyDisplayChanged, &display);
+        ShowBoostUpgradeShards(m, s);
     });
 }
 

@@ -44,6 +44,11 @@ public:
     void PlayUpgrading();
     const std::string& GetLastAnimation() const { return m_timeline.LastStarted(); }
     std::string GetAmountText(bool upgradedSet) const;
+    // The web picture bound to a gem reward's image (null before one showed).
+    const KruspImageView* GetRewardPicture(bool upgradedSet) const
+    {
+        return upgradedSet ? m_upgradedRewardPicture.get() : m_rewardPicture.get();
+    }
 
 private:
     friend CLTileReward* CreateScreenNode<CLTileReward>();

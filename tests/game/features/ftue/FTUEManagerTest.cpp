@@ -223,7 +223,9 @@ TEST_F(FTUEManagerTest, ReturningPlayerFlowsPointAtWhatIsNew)
     for (const Case& c : cases) {
         const auto flow = manager->CreateFTUEFlowForFlowName(c.name);
         EXPECT_EQ(flow->GetStepCount(), c.steps) << c.name;
-        if (*c.cancelView) EXPECT_TRUE(flow->IsCancelView(c.cancelView)) << c.name;
+        if (*c.cancelView) {
+            EXPECT_TRUE(flow->IsCancelView(c.cancelView)) << c.name;
+        }
         ASSERT_NE(flow->GetCurrentStep(), nullptr) << c.name;
         flow->GetCurrentStep()->GetOnShow()();
         std::vector<std::string> targets;

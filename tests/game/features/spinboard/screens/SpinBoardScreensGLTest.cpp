@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
@@ -242,6 +243,32 @@ TEST_F(SpinBoardScreensGLTest, TheSpinPacksOfferARewardedAdForASpinAndReportIt)
     finish(false, 0);
     EXPECT_EQ(reported, 1);
     EXPECT_EQ(dropped, 2);
+}
+
+// A gem reward's tile shows the web image cache's picture for the gem's address; the pictures
+// leave the cache with the popup.
+TEST_F(SpinBoardScreensGLTest, AGemTileShowsTheGemsWebPicture)
+{
+    std::string text = Catalogue(300);
+    const std::string spins = R"({"type":"spins","value":2})";
+    text.replace(text.find(spins), spins.size(), R"({"type":"gem","name":"gems/phoenix.png","value":1})");
+    const Tavo::StructuredData catalogue = SpinJson(text);
+    ASSERT_TRUE(controller->GetCatalogue().Parse(&catalogue));
+    const Tavo::StructuredData balance = SpinJson(DailySpin(3, 0));
+    controller->GetSpinBalance().LoadBalance(balance.GetRoot());
+    ASSERT_TRUE(controller->SelectActiveBoard());
+    CocosSceneManager* manager = Start();
+    auto* popup = Root<Tavo::CSSpinBoardPopup>(Tavo::SpinBoardViews::kPopup);
+    ASSERT_TRUE(FramesUntil([&] { return popup->GetCursorTile() >= 0; }));
+    ASSERT_GT(popup->GetTiles().size(), 3u);
+    const Tavo::CLTileReward* reward = Tavo::CLBoardTile::RewardOf(popup->GetTiles()[3]);
+    ASSERT_NE(reward, nullptr);
+    ASSERT_NE(reward->GetRewardPicture(false), nullptr);
+    EXPECT_EQ(reward->GetRewardPicture(false)->GetBoundImage(),
+              Tavo::KruspImageCache::GetImageEntry(Tavo::kSpinBoardImageGroup, "gems/phoenix.png", false, true));
+    EXPECT_EQ(Tavo::CLBoardTile::RewardOf(popup->GetTiles()[4])->GetRewardPicture(false), nullptr);  // coins
+    manager->CloseAllPopups();
+    Tavo::KruspImageCache::Clear();
 }
 
 TEST(SpinBoardRewardTextTest, NamesAndPricesOfTheRewardAndBuyWidgets)
