@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/HttpDriver.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/files/FileDriver.h"
@@ -31,6 +32,9 @@
 #include "game/net/ServerTimeTask.h"
 #include "game/net/TaskSequence.h"
 #include "game/net/URLManager.h"
+#include "game/features/meta/AchievementEntry.h"
+#include "game/features/meta/GameProfileSection.h"
+#include "game/features/meta/GameProfileSetting.h"
 #include "game/net/requests/ClientConfigHost.h"
 #include "game/net/requests/GiftTasks.h"
 #include "game/net/requests/VXGetClientConfigTask.h"
@@ -138,9 +142,10 @@ private:
 // What the client configuration request needs of the program.
 class ProgramConfigHost final : public IClientConfigHost {
 public:
-    ProgramConfigHost(const ProgramIdentity& identity, PlayerDataCache& player, std::string documents,
-                      std::function<bool(const std::string&, std::string&)> readPackFile)
-        : mIdentity(identity), mPlayer(player), mDocuments(std::move(documents)), mReadPackFile(std::move(readPackFile))
+    ProgramConfigHost(const ProgramIdentity& identity, PlayerDataCache& player, CommonDataCache& common,
+                      std::string documents, std::function<bool(const std::string&, std::string&)> readPackFile)
+        : mIdentity(identity), mPlayer(player), mCommon(common), mDocuments(std::move(documents)),
+          mReadPackFile(std::move(readPackFile))
     {
     }
     bool ReadShippedMenus(std::string& text) const override
@@ -211,10 +216,21 @@ public:
         if (ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance())
             challenge->SetProhibitedReason(reason);
     }
+    // The score achievements (the shipped menus' list, then each reply's) are the medal table the
+    // round's bookkeeping awards medals from.
+    void ReplaceAchievements(const ReplyNode* achievements) override
+    {
+        mCommon.mMedalTable.clear();
+        for (const AchievementEntry& entry : AchievementEntry::ReadList(achievements))
+            mCommon.mMedalTable.push_back({entry.id, entry.name, entry.scoreMinimum, entry.scoreMaximum});
+        ConnectionLog::LogInfo(__LINE__, "Config",
+                               "the medal table holds " + std::to_string(mCommon.mMedalTable.size()) + " medals");
+    }
 
 private:
     const ProgramIdentity& mIdentity;
     PlayerDataCache& mPlayer;
+    CommonDataCache& mCommon;
     std::string mDocuments;
     std::function<bool(const std::string&, std::string&)> mReadPackFile;
 };
@@ -305,21 +321,26 @@ struct ProgramConnectedData::Parts {
         : files(ProgramLayout(settings)),
           player(&files),
           common(&files, CommonDataCache::AppVersion{std::atoi(settings.clientVersion.c_str()), settings.clientVersion}),
+          profileSection(profile),
           adapter(player),
           identity(settings.keychainFolder, settings.syntheticId),
           environment(identity, settings.clientVersion, player),
           host(identity, std::atoi(settings.clientVersion.c_str()), settings.fetchProductList),
-          configHost(identity, player, settings.documentsFolder, settings.readPackFile),
+          configHost(identity, player, common, settings.documentsFolder, settings.readPackFile),
           messageCenterHost(identity, player),
           reports(player, [this] { return identity.Get(); }, [this] { return identity.Synthetic(); },
                   [this] { return manager && manager->mSyncingOnLaunch; })
     {
         files.Init();
+        player.AddSection(&profileSection);
     }
 
     DiskFileDriver files;
     PlayerDataCache player;
     CommonDataCache common;
+    // The player's profile settings, saved and loaded with the player data.
+    GameProfileSetting profile;
+    GameProfileSection profileSection;
     PlayerDataCacheAdapter adapter;
     ProgramIdentity identity;
     ProgramEnvironment environment;
@@ -357,6 +378,11 @@ PlayerDataCache* ProgramConnectedData::GetPlayerData() const
 CommonDataCache* ProgramConnectedData::GetCommonData() const
 {
     return mParts ? &mParts->common : nullptr;
+}
+
+GameProfileSetting* ProgramConnectedData::GetProfile() const
+{
+    return mParts ? &mParts->profile : nullptr;
 }
 
 IDailyChallenge* ProgramConnectedData::GetDailyChallenge(int32_t which)

@@ -445,7 +445,8 @@ void ShellScreens::StartTutorialFeature()
         return hud && hud->GetHost() ? hud->GetHost()->GetBoard() : nullptr;
     };
     calls.sound = [](const std::string& event) { ScreenServiceCalls::PostSound(event); };
-    mFtue = std::make_unique<FtueFeature>(mProfile, std::move(calls), *dispatcher);
+    calls.savePlayerData = [this] { SaveProfile(); };
+    mFtue = std::make_unique<FtueFeature>(GetProfile(), std::move(calls), *dispatcher);
     SetTutorialWelcomeActions(mFtue->WelcomeActions());
     mFtue->Manager().OnViewsLoaded();
 }

@@ -80,6 +80,19 @@ public:
     // Where finished rounds are booked into the player's data and the user report (not owned;
     // without it rounds are only shown).
     void SetRoundReports(ProgramRoundReports* reports) { mRoundReports = reports; }
+    // The player's profile settings, kept with the player data, and how to save them; set before
+    // the application. Without them the screens keep a profile of their own for the run.
+    void SetProfile(GameProfileSetting* profile, std::function<void()> save)
+    {
+        mProfile = profile;
+        mSaveProfile = std::move(save);
+    }
+    GameProfileSetting& GetProfile() { return mProfile ? *mProfile : mRunProfile; }
+    void SaveProfile()
+    {
+        if (mSaveProfile)
+            mSaveProfile();
+    }
     // The round on `board` ended (completed, or quit): it is booked with these boosts.
     void ReportRound(GameBoard& board, bool completed, const std::vector<std::pair<std::string, int32_t>>& boosts);
     // The view in front: "Dialog" while a UI-library dialog is open, the front popup, else the
@@ -152,8 +165,10 @@ private:
     bool mSkipTutorial = false;
     // A game state asked for by the tutorial's buttons, entered on the next frame.
     int32_t mPendingState = -1;
-    // The tutorial and the player's profile record it keeps its progress in (this run's).
-    GameProfileSetting mProfile;
+    // The tutorial, and the player's profile record it keeps its progress in.
+    GameProfileSetting* mProfile = nullptr;
+    std::function<void()> mSaveProfile;
+    GameProfileSetting mRunProfile;
     std::unique_ptr<FtueFeature> mFtue;
     void StartTutorialFeature();
     bool mStartRound = false;
