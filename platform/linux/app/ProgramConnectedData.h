@@ -18,6 +18,7 @@
 namespace Tavo {
 
 class IHttpDriver;
+class CommonDataCache;
 class GameProfileSetting;
 class PlayerDataCache;
 class URLManager;
