@@ -1,6 +1,7 @@
 #include "platform/linux/app/ProgramDailyChallenge.h"
 #include "platform/linux/app/ProgramConnectedData.h"
 
+#include <any>
 #include <cstdlib>
 #include <ctime>
 #include <iterator>
@@ -112,9 +113,27 @@ private:
 // The application as the manager sees it on this program.
 class ProgramSyncHost final : public ISyncAppHost {
 public:
-    ProgramSyncHost(const ProgramIdentity& identity, int32_t versionCode, std::function<void()> fetchProductList)
-        : mIdentity(identity), mVersionCode(versionCode), mFetchProductList(std::move(fetchProductList))
+    ProgramSyncHost(const ProgramIdentity& identity, GameProfileSetting& profile, int32_t versionCode,
+                    std::function<void()> fetchProductList)
+        : mIdentity(identity), mProfile(profile), mVersionCode(versionCode), mFetchProductList(std::move(fetchProductList))
     {
+    }
+    // A switch of the player (the identity the server confirmed, a login) carries the profile
+    // settings over to the player it loads.
+    std::any CaptureProfileSetting() const override { return std::any(mProfile); }
+    void RestoreProfileSetting(const std::any& setting) override
+    {
+        if (const auto* carried = std::any_cast<GameProfileSetting>(&setting)) {
+            mProfile = *carried;
+            mProfile.Deserialize(nullptr);  // announces the settings
+        }
+    }
+    void SetProfileFlag(const std::string& name, bool value) override { mProfile.SetFlag(name, value); }
+    bool GetProfileFlag(const std::string& name, bool fallback) const override
+    {
+        // Setting a flag to its own value changes nothing and tells whether the profile holds it.
+        const bool value = mProfile.GetFlag(name);
+        return mProfile.SetFlag(name, value) ? value : fallback;
     }
     void FetchProductList() override
     {
@@ -135,6 +154,7 @@ public:
 
 private:
     const ProgramIdentity& mIdentity;
+    GameProfileSetting& mProfile;
     int32_t mVersionCode;
     std::function<void()> mFetchProductList;
 };
@@ -325,7 +345,7 @@ struct ProgramConnectedData::Parts {
           adapter(player),
           identity(settings.keychainFolder, settings.syntheticId),
           environment(identity, settings.clientVersion, player),
-          host(identity, std::atoi(settings.clientVersion.c_str()), settings.fetchProductList),
+          host(identity, profile, std::atoi(settings.clientVersion.c_str()), settings.fetchProductList),
           configHost(identity, player, common, settings.documentsFolder, settings.readPackFile),
           messageCenterHost(identity, player),
           reports(player, [this] { return identity.Get(); }, [this] { return identity.Synthetic(); },
