@@ -19,6 +19,18 @@ namespace fs = std::filesystem;
 
 using TavoProgramTest::ShowsText;
 
+// Window points (the design's 640 x 960, y down): a round from the main menu, home again, and the
+// quest icon right of the game-mode chooser. The board is first opened after the round, when the
+// quest has long been fetched.
+constexpr const char* kOneRoundThenTheBoard =
+    "wait MainMenu\nframes 30\n"
+    "tap 320 660\n"                                  // Play
+    "wait HarvestView\nframes 20\ntap 440 690\n"     // the rare-gem offer's NO THANKS
+    "wait BoostLoadOutView\ntap 470 885\n"           // the loadout's Play
+    "wait GameUI\nwait GameEnd\nframes 120\n"
+    "tap 450 840\n"                                  // Home
+    "wait MainMenu\nframes 150\ntap 575 203\nwait VKQScene\n";
+
 class QuestRoundFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     QuestRoundFlowTest() : ProgramFlowTest("questroundflow") {}
@@ -27,16 +39,8 @@ protected:
 TEST_F(QuestRoundFlowTest, ARoundPlayedInTheProgramAdvancesTheQuestBoardsTasks)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // Window points (the design's 640 x 960, y down): the quest icon right of the game-mode
-    // chooser. The board is first opened after the round, when the quest has long been fetched.
     const std::string failure = RunProgram(
-        "wait MainMenu\nframes 30\n"
-        "tap 320 660\n"                                  // Play
-        "wait HarvestView\nframes 20\ntap 440 690\n"     // the rare-gem offer's NO THANKS
-        "wait BoostLoadOutView\ntap 470 885\n"           // the loadout's Play
-        "wait GameUI\nwait GameEnd\nframes 120\n"
-        "tap 450 840\n"                                  // Home
-        "wait MainMenu\nframes 150\ntap 575 203\nwait VKQScene\nframes 240\ntexts " + At("after.txt") +
+        std::string(kOneRoundThenTheBoard) + "frames 240\ntexts " + At("after.txt") +
         "\ntap 170 305\nframes 5\ntexts " + At("tip.txt") + "\n");  // the completed first task
     ASSERT_EQ(failure, "");
 
@@ -96,13 +100,7 @@ TEST_F(QuestChestFlowTest, ARoundCompletesTheTaskAndTheChestIsOpened)
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
     // The chest popup's chest at (320, 440); a tap outside it, on the popup's cover, closes it.
     const std::string failure = RunProgram(
-        "wait MainMenu\nframes 30\n"
-        "tap 320 660\n"
-        "wait HarvestView\nframes 20\ntap 440 690\n"
-        "wait BoostLoadOutView\ntap 470 885\n"
-        "wait GameUI\nwait GameEnd\nframes 120\n"
-        "tap 450 840\n"
-        "wait MainMenu\nframes 150\ntap 575 203\nwait VKQScene\nwait ChestOpeningSequence\nframes 30\n"
+        std::string(kOneRoundThenTheBoard) + "wait ChestOpeningSequence\nframes 30\n"
         "tap 320 440\nframes 60\ntexts " + At("chest.txt") + "\ntap 320 900\nframes 120\ntexts " + At("after.txt") + "\n");
     ASSERT_EQ(failure, "");
 
