@@ -1,13 +1,20 @@
 // The daily-challenge button and configuration of the application.
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "game/app/WinJXApp.h"
 #include "game/app/UpdateDialogManager.h"
+#include "game/screens/common/FeatureServices.h"
 
 namespace Tavo {
 
 namespace {
 
 constexpr const char* kDailyChallengeMissingId = "DC_MISSING_DISMISS";
+constexpr int kDailyChallengeButtonEvent = 3646;
+constexpr int kTrackingTextKey = 15;
 
 } // namespace
 
@@ -85,6 +92,15 @@ void OpenDailyChallengeFromMenu(WinJXApp& app)
         UpdateDialogManager::GetInstance().ShowOptionalUpdate(
             L"There are new and exciting Daily Challenges in the latest update. Go get it!", false);
         return;
+    }
+    // The button's opening of a ready challenge is told to the tracking: event 3646, ten text
+    // values of which the first two name it.
+    if (challenge && app.GetGameState() != kStateDailyChallenge && IsDailyChallengeReady(app) &&
+        !challenge->NeedsRefresh()) {
+        std::vector<std::pair<int, std::string>> values(10, {kTrackingTextKey, std::string()});
+        values[0].second = "DC_BUTTON";
+        values[1].second = "DC_OPENED";
+        FeatureCalls::Track(kDailyChallengeButtonEvent, values);
     }
     app.ToggleDailyChallenge(0);
 }

@@ -567,6 +567,18 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
     const std::string& boostConfig = DefaultBoostConfig();
     out.File(kBoardGroup, kBoostConfigPath, AssetKind::Data, AssetPathResolver::PathToResourceId("", kBoostConfigPath),
              "File", std::vector<uint8_t>(boostConfig.begin(), boostConfig.end()));
+    // The shipped menus: the score achievements (the medal table: 19 medals of 25,000 points
+    // each from 25,000, the last without a top), which the client configuration reads from here.
+    std::string menus = "{\"achievements\": [";
+    for (int medal = 1; medal <= 19; ++medal) {
+        menus += std::string(medal > 1 ? ", " : "") + "{\"id\": \"" + std::to_string(medal) + "\", \"name\": \"Medal " +
+                 std::to_string(medal) + "\", \"definition\": {\"score\": {\"min\": \"" + std::to_string(25000 * medal) +
+                 "\"" + (medal < 19 ? ", \"max\": \"" + std::to_string(25000 * (medal + 1) - 1) + "\"" : std::string()) +
+                 "}}}";
+    }
+    menus += "]}";
+    out.File(kBoardGroup, "default_menus.json", AssetKind::Data, AssetPathResolver::PathToResourceId("", "default_menus.json"),
+             "File", std::vector<uint8_t>(menus.begin(), menus.end()));
     // The tutorial's flow files.
     for (const auto& [name, text] : DefaultFtueFlowFiles())
         out.File(kBoardGroup, name, AssetKind::Data, AssetPathResolver::PathToResourceId("", name), "File",

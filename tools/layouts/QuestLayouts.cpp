@@ -82,8 +82,10 @@ Layout QuestTaskPanel()
 
 Layout QuestChest()
 {
-    Layout layout{"Scene_VKQ/Layer_RewardBG.csb", Screen("Layout", "RewardBG", "CLVKQChest"), 0, {}, {}};
+    Layout layout{"Scene_VKQ/Layer_RewardBG.csb", Screen("Layout", "RewardBG", "CLVKQChest"), 30, {}, {}};
     layout.root.Set("size", Numbers{160, 140}).Set("anchor", Numbers{0, 0});
+    layout.animations = {{"animation_Reward", 0, 10}, {"animation_Reward_ClaimedMid", 10, 20},
+                         {"animation_Reward_ClaimedAll", 20, 30}};
     layout.root.Add(Panel("Image_ChestLocked", 20, 20, 120, 100, kQuestGrey));
     layout.root.Add(Panel("Image_ChestReady", 20, 20, 120, 100, kQuestGold));
     layout.root.Add(Panel("Image_ChestClaimed", 20, 20, 120, 100, kQuestGreen));

@@ -1,4 +1,5 @@
 #include "game/features/meta/GameProfileSetting.h"
+#include "game/features/meta/GameProfileSection.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -189,6 +190,12 @@ void GameProfileSetting::ResetToDefaults()
     mCurrentBoostsGameModeId.clear();
     mOpacity = opacity;
     mCurrentBoosts = std::move(boosts);
+}
+
+void GameProfileSection::ResetSection()
+{
+    mProfile.ResetToDefaults();
+    mProfile.ClearBoosts();
 }
 
 void GameProfileSetting::ClearBoosts()

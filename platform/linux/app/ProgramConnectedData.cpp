@@ -4,6 +4,7 @@
 #include <sys/utsname.h>
 
 #include <algorithm>
+#include <any>
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
@@ -11,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/HttpDriver.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/files/FileDriver.h"
@@ -43,6 +45,9 @@
 #include "game/net/ServerTimeTask.h"
 #include "game/net/TaskSequence.h"
 #include "game/net/URLManager.h"
+#include "game/features/meta/AchievementEntry.h"
+#include "game/features/meta/GameProfileSection.h"
+#include "game/features/meta/GameProfileSetting.h"
 #include "game/net/requests/ClientConfigHost.h"
 #include "game/net/requests/GiftTasks.h"
 #include "game/net/requests/VXGetClientConfigTask.h"
@@ -121,9 +126,27 @@ private:
 // The application as the manager sees it on this program.
 class ProgramSyncHost final : public ISyncAppHost {
 public:
-    ProgramSyncHost(const ProgramIdentity& identity, int32_t versionCode, std::function<void()> fetchProductList)
-        : mIdentity(identity), mVersionCode(versionCode), mFetchProductList(std::move(fetchProductList))
+    ProgramSyncHost(const ProgramIdentity& identity, GameProfileSetting& profile, int32_t versionCode,
+                    std::function<void()> fetchProductList)
+        : mIdentity(identity), mProfile(profile), mVersionCode(versionCode), mFetchProductList(std::move(fetchProductList))
     {
+    }
+    // A switch of the player (the identity the server confirmed, a login) carries the profile
+    // settings over to the player it loads.
+    std::any CaptureProfileSetting() const override { return std::any(mProfile); }
+    void RestoreProfileSetting(const std::any& setting) override
+    {
+        if (const auto* carried = std::any_cast<GameProfileSetting>(&setting)) {
+            mProfile = *carried;
+            mProfile.Deserialize(nullptr);  // announces the settings
+        }
+    }
+    void SetProfileFlag(const std::string& name, bool value) override { mProfile.SetFlag(name, value); }
+    bool GetProfileFlag(const std::string& name, bool fallback) const override
+    {
+        // Setting a flag to its own value changes nothing and tells whether the profile holds it.
+        const bool value = mProfile.GetFlag(name);
+        return mProfile.SetFlag(name, value) ? value : fallback;
     }
     void FetchProductList() override
     {
@@ -144,6 +167,7 @@ public:
 
 private:
     const ProgramIdentity& mIdentity;
+    GameProfileSetting& mProfile;
     int32_t mVersionCode;
     std::function<void()> mFetchProductList;
 };
@@ -151,9 +175,10 @@ private:
 // What the client configuration request needs of the program.
 class ProgramConfigHost final : public IClientConfigHost {
 public:
-    ProgramConfigHost(const ProgramIdentity& identity, PlayerDataCache& player, std::string documents,
-                      std::function<bool(const std::string&, std::string&)> readPackFile)
-        : mIdentity(identity), mPlayer(player), mDocuments(std::move(documents)), mReadPackFile(std::move(readPackFile))
+    ProgramConfigHost(const ProgramIdentity& identity, PlayerDataCache& player, CommonDataCache& common,
+                      std::string documents, std::function<bool(const std::string&, std::string&)> readPackFile)
+        : mIdentity(identity), mPlayer(player), mCommon(common), mDocuments(std::move(documents)),
+          mReadPackFile(std::move(readPackFile))
     {
     }
     bool ReadShippedMenus(std::string& text) const override
@@ -261,10 +286,21 @@ public:
         if (ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance())
             challenge->SetProhibitedReason(reason);
     }
+    // The score achievements (the shipped menus' list, then each reply's) are the medal table the
+    // round's bookkeeping awards medals from.
+    void ReplaceAchievements(const ReplyNode* achievements) override
+    {
+        mCommon.mMedalTable.clear();
+        for (const AchievementEntry& entry : AchievementEntry::ReadList(achievements))
+            mCommon.mMedalTable.push_back({entry.id, entry.name, entry.scoreMinimum, entry.scoreMaximum});
+        ConnectionLog::LogInfo(__LINE__, "Config",
+                               "the medal table holds " + std::to_string(mCommon.mMedalTable.size()) + " medals");
+    }
 
 private:
     const ProgramIdentity& mIdentity;
     PlayerDataCache& mPlayer;
+    CommonDataCache& mCommon;
     std::string mDocuments;
     std::function<bool(const std::string&, std::string&)> mReadPackFile;
     PlayerAttributeReporter* mAttributes = nullptr;
@@ -414,11 +450,12 @@ struct ProgramConnectedData::Parts {
         : files(ProgramLayout(settings)),
           player(&files),
           common(&files, CommonDataCache::AppVersion{std::atoi(settings.clientVersion.c_str()), settings.clientVersion}),
+          profileSection(profile),
           adapter(player),
           identity(settings.keychainFolder, settings.syntheticId),
           environment(identity, settings.clientVersion, player),
-          host(identity, std::atoi(settings.clientVersion.c_str()), settings.fetchProductList),
-          configHost(identity, player, settings.documentsFolder, settings.readPackFile),
+          host(identity, profile, std::atoi(settings.clientVersion.c_str()), settings.fetchProductList),
+          configHost(identity, player, common, settings.documentsFolder, settings.readPackFile),
           messageCenterHost(identity, player),
           adRewardHost(player),
           reports(player, [this] { return identity.Get(); }, [this] { return identity.Synthetic(); },
@@ -428,6 +465,7 @@ struct ProgramConnectedData::Parts {
         files.Init();
         configHost.SetAttributeReporter(&attributes);
         player.GetUserReport().SetHost(&reportHost);
+        player.AddSection(&profileSection);
     }
 
     PlayerAttributeReporter::Sources AttributeSources(const Settings& settings)
@@ -457,6 +495,9 @@ struct ProgramConnectedData::Parts {
     PlayerDataCache player;
     ProgramUserReportHost reportHost{player};
     CommonDataCache common;
+    // The player's profile settings, saved and loaded with the player data.
+    GameProfileSetting profile;
+    GameProfileSection profileSection;
     PlayerDataCacheAdapter adapter;
     ProgramIdentity identity;
     ProgramEnvironment environment;
@@ -502,6 +543,11 @@ PlayerDataCache* ProgramConnectedData::GetPlayerData() const
 CommonDataCache* ProgramConnectedData::GetCommonData() const
 {
     return mParts ? &mParts->common : nullptr;
+}
+
+GameProfileSetting* ProgramConnectedData::GetProfile() const
+{
+    return mParts ? &mParts->profile : nullptr;
 }
 
 IDailyChallenge* ProgramConnectedData::GetDailyChallenge(int32_t which)

@@ -18,6 +18,8 @@
 namespace Tavo {
 
 class IHttpDriver;
+class CommonDataCache;
+class GameProfileSetting;
 class PlayerDataCache;
 class URLManager;
 
@@ -56,6 +58,8 @@ public:
     // Made at construction; the store reads it.
     PlayerDataCache* GetPlayerData() const;
     CommonDataCache* GetCommonData() const;
+    // The player's profile settings, a section of the player data (saved with it, restored by its load).
+    GameProfileSetting* GetProfile() const;
     // The program's daily challenge, for the application's daily-challenge entry point.
     IDailyChallenge* GetDailyChallenge(int32_t which) override;
     // "<host root>metrics/batch" on the loopback environment; empty on live.

@@ -4,6 +4,7 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/app/GameStates.h"
 #include "game/app/WinJXApp.h"
+#include "game/features/meta/GameProfileSetting.h"
 #include "game/features/meta/RateMyAppManager.h"
 #include "game/features/spinboard/controller/SpinBoardController.h"
 #include "game/features/store/CurrencyManager.h"
@@ -21,8 +22,7 @@
 
 namespace Tavo {
 
-ProgramMenus::ProgramMenus(WinJXApp& app, ShellScreens& screens)
-    : mApp(app), mScreens(screens), mProfile(screens.GetProfile())
+ProgramMenus::ProgramMenus(WinJXApp& app, ShellScreens& screens) : mApp(app), mScreens(screens)
 {
     Install();
 }
@@ -60,21 +60,33 @@ void ProgramMenus::Install()
     f.busyCount = [this] { return mApp.GetOpenDialogCount(); };
     f.displayVersion = [] { return std::string("1.0"); };
     f.buildNumber = [] { return 1; };
+    // The profile's own keys are saved with the player data when they change; other keys are kept
+    // beside it for the run.
     f.profileFlag = [this](const std::string& key) {
-        if (mProfile.GetFlag(key)) return true;
+        if (mScreens.GetProfile().GetFlag(key)) return true;
         auto it = mFlags.find(key);
         return it != mFlags.end() && it->second;
     };
     f.setProfileFlag = [this](const std::string& key, bool value) {
-        if (!mProfile.SetFlag(key, value)) mFlags[key] = value;
+        GameProfileSetting& profile = mScreens.GetProfile();
+        const bool before = profile.GetFlag(key);
+        if (!profile.SetFlag(key, value))
+            mFlags[key] = value;
+        else if (before != value)
+            mScreens.SaveProfile();
     };
     f.profileNumber = [this](const std::string& key, double fallback) {
         auto it = mNumbers.find(key);
-        return mProfile.GetNumber(key, it != mNumbers.end() ? it->second : fallback);
+        return mScreens.GetProfile().GetNumber(key, it != mNumbers.end() ? it->second : fallback);
     };
     // The profile announces a new opacity (message 16); the background follows it.
     f.setProfileNumber = [this](const std::string& key, double value) {
-        if (!mProfile.SetNumber(key, value)) mNumbers[key] = value;
+        GameProfileSetting& profile = mScreens.GetProfile();
+        const double before = profile.GetNumber(key, 0.0);
+        if (!profile.SetNumber(key, value))
+            mNumbers[key] = value;
+        else if (before != profile.GetNumber(key, 0.0))
+            mScreens.SaveProfile();
     };
     f.playerValue = [this](const std::string& key) {
         auto it = mPlayer.find(key);

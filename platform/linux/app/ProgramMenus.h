@@ -4,7 +4,6 @@
 #include <map>
 #include <string>
 
-#include "game/features/meta/GameProfileSetting.h"
 
 namespace Tavo {
 
@@ -33,9 +32,7 @@ private:
 
     WinJXApp& mApp;
     ShellScreens& mScreens;
-    // The player's settings (the shell's profile record, saved with the player data); keys it
-    // does not hold are kept beside it for the run.
-    GameProfileSetting& mProfile;
+    // Profile keys the player's profile settings do not hold, kept for the run.
     std::map<std::string, bool> mFlags;
     std::map<std::string, double> mNumbers;
     std::map<std::string, int64_t> mPlayer;

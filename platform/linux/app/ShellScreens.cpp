@@ -87,13 +87,6 @@ void ShellScreens::SetApp(WinJXApp* app)
                      });
 }
 
-void ShellScreens::KeepProfileWith(PlayerDataCache& data)
-{
-    if (mPlayerData) return;
-    mPlayerData = &data;
-    data.AddSection(&mProfileSection);
-}
-
 void ShellScreens::RecordRound(const RoundResults& results)
 {
     mLastRound = results;
@@ -450,9 +443,6 @@ void ShellScreens::StartTutorialFeature()
     calls.seenTutorial = [this] { return mApp->IsTutorialSeen(); };
     calls.setSeenTutorial = [this](bool seen) { mApp->SetTutorialSeen(seen); };
     calls.networkReachable = [] { return true; };
-    calls.savePlayerData = [this] {
-        if (mPlayerData) mPlayerData->Save();
-    };
     // The tutorial's rewards (the boost-upgrade shards) go into the currency accounts.
     calls.earn = [](int32_t currency, int64_t amount, const std::string& reason) {
         CurrencyManager::GetInstance().Earn(currency, amount, reason, "", "", "", true);
@@ -465,7 +455,8 @@ void ShellScreens::StartTutorialFeature()
         return hud && hud->GetHost() ? hud->GetHost()->GetBoard() : nullptr;
     };
     calls.sound = [](const std::string& event) { ScreenServiceCalls::PostSound(event); };
-    mFtue = std::make_unique<FtueFeature>(mProfile, std::move(calls), *dispatcher);
+    calls.savePlayerData = [this] { SaveProfile(); };
+    mFtue = std::make_unique<FtueFeature>(GetProfile(), std::move(calls), *dispatcher);
     SetTutorialWelcomeActions(mFtue->WelcomeActions());
     mFtue->Manager().OnViewsLoaded();
 }

@@ -53,11 +53,6 @@ public:
     ShellScreens(const ShellScreens&) = delete;
     ShellScreens& operator=(const ShellScreens&) = delete;
     void SetApp(WinJXApp* app);
-    // The player's profile record (settings, tutorial and unlock flags) becomes a part of the
-    // player's data file: read with each load, written with each save. Set before the first load;
-    // the data must not outlive this object.
-    void KeepProfileWith(PlayerDataCache& data);
-    GameProfileSetting& GetProfile() { return mProfile; }
     // Reads what the engine loads and the application's files do not hold: the files packed in
     // the resource bundle (sprite sheets, their pictures' data). Set before the first scene.
     void SetBundleFileReader(std::function<bool(const std::string& path, Buffer& buffer)> reader)
@@ -86,6 +81,19 @@ public:
     // Where finished rounds are booked into the player's data and the user report (not owned;
     // without it rounds are only shown).
     void SetRoundReports(ProgramRoundReports* reports) { mRoundReports = reports; }
+    // The player's profile settings, kept with the player data, and how to save them; set before
+    // the application. Without them the screens keep a profile of their own for the run.
+    void SetProfile(GameProfileSetting* profile, std::function<void()> save)
+    {
+        mProfile = profile;
+        mSaveProfile = std::move(save);
+    }
+    GameProfileSetting& GetProfile() { return mProfile ? *mProfile : mRunProfile; }
+    void SaveProfile()
+    {
+        if (mSaveProfile)
+            mSaveProfile();
+    }
     // The round on `board` ended (completed, or quit): it is booked with these boosts.
     void ReportRound(GameBoard& board, bool completed, const std::vector<std::pair<std::string, int32_t>>& boosts);
     // The view in front: "Dialog" while a UI-library dialog is open, the front popup, else the
@@ -158,21 +166,10 @@ private:
     bool mSkipTutorial = false;
     // A game state asked for by the tutorial's buttons, entered on the next frame.
     int32_t mPendingState = -1;
-    // The tutorial and the player's profile record it keeps its progress in, saved with the
-    // player's data.
-    GameProfileSetting mProfile;
-    class ProfileSection : public IUserDataSection {
-    public:
-        explicit ProfileSection(GameProfileSetting& profile) : mProfile(profile) {}
-        void ResetSection() override { mProfile.ResetToDefaults(); }
-        void WriteSection(StructuredData& document) const override { mProfile.Serialize(document); }
-        void ReadSection(const StructuredData::Node& root) override { mProfile.Deserialize(&root); }
-
-    private:
-        GameProfileSetting& mProfile;
-    };
-    ProfileSection mProfileSection{mProfile};
-    PlayerDataCache* mPlayerData = nullptr;
+    // The tutorial, and the player's profile record it keeps its progress in.
+    GameProfileSetting* mProfile = nullptr;
+    std::function<void()> mSaveProfile;
+    GameProfileSetting mRunProfile;
     std::unique_ptr<FtueFeature> mFtue;
     void StartTutorialFeature();
     bool mStartRound = false;

@@ -415,8 +415,11 @@ int main(int argc, char** argv)
         };
         Tavo::ProgramConnectedData connected(std::move(dataSettings));
         sdkPlayer = &connected;
-        // The profile record (settings, tutorial and unlock flags) lives in the player's data file.
-        screens.KeepProfileWith(*connected.GetPlayerData());
+        // The profile settings the screens and the tutorial change travel with the player data.
+        screens.SetProfile(connected.GetProfile(), [&connected] {
+            if (!connected.GetPlayerData()->Save())
+                Tavo::ConnectionLog::LogInfo(__LINE__, "Profile", "the player data could not be saved");
+        });
         // The player's rare gems: offers before a round, the payment at its start.
         Tavo::ProgramRareGems rareGems(connected.GetPlayerData());
         // The share popup after a round with a rare gem; its share goes to the game server.

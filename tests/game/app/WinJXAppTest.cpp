@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 #include "TavoAppFramework/core/Buffer.h"
@@ -15,6 +18,7 @@
 #include "game/features/content/ResourceGroupTrackers.h"
 #include "game/net/AsyncTaskManager.h"
 #include "game/net/NetworkServiceManager.h"
+#include "game/screens/common/FeatureServices.h"
 #include "tests/game/app/AppGameFakes.h"
 
 namespace {
@@ -480,9 +484,21 @@ TEST_F(WinJXAppTest, DailyChallengeButtonConfigurationAndServerSettings)
                   "There are new and exciting Daily Challenges in the latest update. Go get it!");
         EXPECT_EQ(app.GetGameState(), Tavo::kStateMainMenu);
     }
+    // A prohibited challenge sent no event; the opening of an allowed one sends event 3646.
+    std::vector<std::pair<int, std::vector<std::pair<int, std::string>>>> events;
+    GetFeatureServices().trackCustomEvent = [&events](int type, const std::vector<std::pair<int, std::string>>& slots) {
+        events.emplace_back(type, slots);
+    };
     challenge.prohibited = "allowed";
     Tavo::OpenDailyChallengeFromMenu(app);
     EXPECT_EQ(app.GetGameState(), Tavo::kStateDailyChallenge);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].first, 3646);
+    ASSERT_EQ(events[0].second.size(), 10u);
+    EXPECT_EQ(events[0].second[0], (std::pair<int, std::string>{15, "DC_BUTTON"}));
+    EXPECT_EQ(events[0].second[1], (std::pair<int, std::string>{15, "DC_OPENED"}));
+    EXPECT_EQ(events[0].second[9], (std::pair<int, std::string>{15, ""}));
+    GetFeatureServices().trackCustomEvent = nullptr;
     challenge.ready = false;
     EXPECT_FALSE(Tavo::IsDailyChallengeReady(app));
     challenge.ready = true;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,10 @@ TEST_F(ProgramServerTest, StartUpLogsInFetchesTheConfigurationSyncsOpensTheStore
     EXPECT_EQ(mServer.GetRequests("iosUniversal/getConfigV2.php").front().Param("secondary_id"), player);
     EXPECT_FALSE(upgrade.Param("device_id").empty());
     EXPECT_TRUE(fs::exists(mDir / "server" / "players" / (player + ".json")));
+    // The shipped menus' score achievements became the medal table rounds award medals from.
+    std::ifstream logFile(mDir / "data" / "Caches" / "L1_VexLog.txt");
+    const std::string log((std::istreambuf_iterator<char>(logFile)), {});
+    EXPECT_NE(log.find("the medal table holds 19 medals"), std::string::npos);
 }
 
 TEST_F(ProgramServerTest, ASecondStartIsTheSamePlayer)

@@ -19,6 +19,18 @@ namespace fs = std::filesystem;
 
 using TavoProgramTest::ShowsText;
 
+// Window points (the design's 640 x 960, y down): a round from the main menu, home again, and the
+// quest icon right of the game-mode chooser. The board is first opened after the round, when the
+// quest has long been fetched.
+constexpr const char* kOneRoundThenTheBoard =
+    "wait MainMenu\nframes 30\n"
+    "tap 320 660\n"                                  // Play
+    "wait HarvestView\nframes 20\ntap 440 690\n"     // the rare-gem offer's NO THANKS
+    "wait BoostLoadOutView\ntap 470 885\n"           // the loadout's Play
+    "wait GameUI\nwait GameEnd\nframes 120\n"
+    "tap 450 840\n"                                  // Home
+    "wait MainMenu\nframes 150\ntap 575 203\nwait VKQScene\n";
+
 class QuestRoundFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     QuestRoundFlowTest() : ProgramFlowTest("questroundflow") {}
@@ -27,16 +39,8 @@ protected:
 TEST_F(QuestRoundFlowTest, ARoundPlayedInTheProgramAdvancesTheQuestBoardsTasks)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
-    // Window points (the design's 640 x 960, y down): the quest icon right of the game-mode
-    // chooser. The board is first opened after the round, when the quest has long been fetched.
     const std::string failure = RunProgram(
-        "wait MainMenu\nframes 30\n"
-        "tap 320 660\n"                                  // Play
-        "wait HarvestView\nframes 20\ntap 440 690\n"     // the rare-gem offer's NO THANKS
-        "wait BoostLoadOutView\ntap 470 885\n"           // the loadout's Play
-        "wait GameUI\nwait GameEnd\nframes 120\n"
-        "tap 450 840\n"                                  // Home
-        "wait MainMenu\nframes 150\ntap 575 203\nwait VKQScene\nframes 240\ntexts " + At("after.txt") +
+        std::string(kOneRoundThenTheBoard) + "frames 240\ntexts " + At("after.txt") +
         "\ntap 170 305\nframes 5\ntexts " + At("tip.txt") + "\n");  // the completed first task
     ASSERT_EQ(failure, "");
 
@@ -45,7 +49,7 @@ TEST_F(QuestRoundFlowTest, ARoundPlayedInTheProgramAdvancesTheQuestBoardsTasks)
     const auto after = TavoProgramTest::ReadScreenTexts(At("after.txt"));
     EXPECT_TRUE(ShowsText(after, "TaskProgressText", "1/1"));
     EXPECT_TRUE(ShowsText(after, "TaskProgressText", "1/2"));
-    EXPECT_TRUE(ShowsText(after, "TaskProgressText", "1/3"));
+    EXPECT_TRUE(ShowsText(after, "TaskProgressText", "0/3"));
     EXPECT_FALSE(ShowsText(after, "TaskProgressText", "0/2"));
     EXPECT_TRUE(ShowsText(after, "TaskProgressText", "0/4"));
     // A tap on the completed task says so.
@@ -59,6 +63,55 @@ TEST_F(QuestRoundFlowTest, ARoundPlayedInTheProgramAdvancesTheQuestBoardsTasks)
     const std::string metrics((std::istreambuf_iterator<char>(metricsFile)), {});
     EXPECT_NE(metrics.find("GamePlay"), std::string::npos);
     EXPECT_NE(metrics.find("WasGameCompleted"), std::string::npos);
+}
+
+// A quest whose first page holds three tasks of one round each: the round completes them, the board's
+// replay reaches the page's chest and its popup claims the chest from the server, which grants
+// what the popup shows; the chest then plays its claimed animation.
+class QuestChestFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    QuestChestFlowTest() : ProgramFlowTest("questchestflow") {}
+    void SetUp() override
+    {
+        ProgramFlowTest::SetUp();
+        std::ofstream(mDir / "server" / "data" / "quests.json") << R"({"quests": [{"questId": "one-round-quest",
+  "description": "One round opens the chest.", "startOffset": 0, "endOffset": 604800, "pages": [
+    {"reward": {"sku": "quest.chest.1", "title": "Quest Chest", "tier": "1", "type": "chest",
+      "rewards": {"guaranteed": [{"type": "coins", "amount": 100}]}}, "tasks": [
+      {"taskId": 0, "target": 1, "deeplink": "KruspChampions", "description": "Play 1 round", "iconurl": "",
+       "category": {"type": "play", "value": ""}},
+      {"taskId": 1, "target": 1, "deeplink": "Spins", "description": "Play 1 round", "iconurl": "",
+       "category": {"type": "play", "value": ""}},
+      {"taskId": 2, "target": 1, "deeplink": "Chest", "description": "Play 1 round", "iconurl": "",
+       "category": {"type": "play", "value": ""}}]},
+    {"reward": {"sku": "quest.chest.2", "title": "Quest Chest", "tier": "2", "type": "chest",
+      "rewards": {"guaranteed": [{"type": "coins", "amount": 250}]}}, "tasks": [
+      {"taskId": 0, "target": 3, "deeplink": "Spins", "description": "Play 3 rounds", "iconurl": "",
+       "category": {"type": "play", "value": ""}},
+      {"taskId": 1, "target": 4, "deeplink": "Chest", "description": "Play 4 rounds", "iconurl": "",
+       "category": {"type": "play", "value": ""}},
+      {"taskId": 2, "target": 5, "deeplink": "KruspChampions", "description": "Play 5 rounds", "iconurl": "",
+       "category": {"type": "play", "value": ""}}]}]}]})";
+    }
+};
+
+TEST_F(QuestChestFlowTest, ARoundCompletesTheTaskAndTheChestIsOpened)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The chest popup's chest at (320, 440); a tap outside it, on the popup's cover, closes it.
+    const std::string failure = RunProgram(
+        std::string(kOneRoundThenTheBoard) + "wait ChestOpeningSequence\nframes 30\n"
+        "tap 320 440\nframes 60\ntexts " + At("chest.txt") + "\ntap 320 900\nframes 120\ntexts " + At("after.txt") + "\n");
+    ASSERT_EQ(failure, "");
+
+    EXPECT_TRUE(ShowsText(TavoProgramTest::ReadScreenTexts(At("chest.txt")), "Text_Rewards", "coins 100"));
+    // The server granted the chest once and keeps it claimed; the board goes on to the next page.
+    EXPECT_EQ(mLocal.Server().CountRequests("kruspV2/claimQuestReward.php"), 1u);
+    const auto after = TavoProgramTest::ReadScreenTexts(At("after.txt"));
+    EXPECT_TRUE(ShowsText(after, "TaskProgressText", "0/3"));
+    std::ifstream logFile(mDir / "data/Caches/L1_VexLog.txt");
+    const std::string log((std::istreambuf_iterator<char>(logFile)), {});
+    EXPECT_NE(log.find("round booked: completed"), std::string::npos);
 }
 
 } // namespace

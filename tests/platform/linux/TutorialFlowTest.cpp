@@ -84,6 +84,16 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
     EXPECT_NE(at("flow LeaderboardUnlocked completed; flags \"01" + std::string(21, '0') + "\""), std::string::npos)
         << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
 
+    // The tutorial's progress is the player's profile, saved with the player data.
+    std::string playerData;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(mDir / "data"))
+        if (entry.path().filename().string().rfind("CDsd_", 0) == 0) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            playerData += std::string((std::istreambuf_iterator<char>(in)), {});
+        }
+    EXPECT_NE(playerData.find("ftueflags"), std::string::npos);
+    EXPECT_NE(playerData.find("01" + std::string(21, '0')), std::string::npos);
+
     // "SeenTutorial" is kept: the next start goes to the main menu. The profile record came back
     // with the player's data: the flags as they were, no finished flow again.
     std::filesystem::remove(mDir / "data" / "Caches" / "L1_VexLog.txt");

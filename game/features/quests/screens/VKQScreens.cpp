@@ -19,6 +19,7 @@
 #include "game/screens/common/CLToolTip.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/CocosSceneUtils.h"
+#include "game/screens/common/TimelineSupport.h"
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
@@ -197,23 +198,44 @@ void CLVKQTask::OnTap()
 
 // --- chest ----------------------------------------------------------------------------------
 
+CLVKQChest::~CLVKQChest()
+{
+    ReleaseTimeline(m_timeline);
+}
+
+void CLVKQChest::OnViewUnloaded()
+{
+    ReleaseTimeline(m_timeline);
+}
+
 void CLVKQChest::LoadMembers()
 {
     m_tip = VKQChild<VKQRewardToolTip>(this, "Layer_QuestRewardToolTip");
+    if (!m_timeline)
+        m_timeline = CreateRetainedTimeline(kVKQChestLayout);
     setTouchEnabled(true);
     addClickEventListener([this](cocos2d::Ref*) { ShowToolTip(); });
     SetLook(m_look);
 }
 
 bool CLVKQChest::SetReward(int32_t page, const std::shared_ptr<ProductInfo>& chest, const VKQProgress& progress,
-                           const VKQInfo& quest)
+                           const VKQInfo& quest, bool lastPage)
 {
     if (!chest || !m_tip || !m_tip->SetRewards(page, chest, progress, quest))
         return false;
+    m_lastPage = lastPage;
     const std::shared_ptr<VKQPageProgress> done = progress.GetPageProgress(page);
-    if (done && done->IsClaimed())
+    const bool claimed = done && done->IsClaimed();
+    if (claimed)
         m_tip->SetEarnedText();
+    PlayRewardAnimation(claimed);
     return true;
+}
+
+void CLVKQChest::PlayRewardAnimation(bool claimed)
+{
+    m_animation = !claimed ? "animation_Reward" : m_lastPage ? "animation_Reward_ClaimedAll" : "animation_Reward_ClaimedMid";
+    PlayTimelineAnimation(m_timeline, this, m_animation, false);
 }
 
 void CLVKQChest::ShowToolTip()
@@ -356,6 +378,8 @@ void VKQRewardToolTip::PlayOutro()
 
 void CLVKQChest::SetLook(int32_t look)
 {
+    if (m_look == kReady && look == kClaimed)
+        PlayRewardAnimation(true);
     m_look = look;
     static const char* const kLooks[] = {"Image_ChestLocked", "Image_ChestReady", "Image_ChestClaimed"};
     for (int32_t i = 0; i < 3; ++i)
@@ -511,7 +535,8 @@ void CSVKQScene::AttachToScene()
     // Each chest's tooltip lists what the chest holds.
     for (size_t i = 0; i < m_chests.size() && i < m_quest->GetPages().size(); ++i)
         if (const std::shared_ptr<VKQPageInfo>& info = m_quest->GetPages()[i])
-            m_chests[i]->SetReward(static_cast<int32_t>(i), info->GetReward(), *progress, *m_quest);
+            m_chests[i]->SetReward(static_cast<int32_t>(i), info->GetReward(), *progress, *m_quest,
+                                   i + 1 == m_quest->GetPages().size());
     VKQBoardPlayerHooks hooks;
     hooks.scrollToPage = [this](int32_t page, float seconds) {
         const size_t count = m_pages.size();

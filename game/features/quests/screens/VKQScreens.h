@@ -28,6 +28,9 @@ class Layout;
 class ScrollView;
 class Text;
 }  // namespace cocos2d::ui
+namespace cocostudio::timeline {
+class ActionTimeline;
+}
 
 namespace Tavo {
 
@@ -150,12 +153,22 @@ class CLVKQChest : public cocos2d::ui::Widget, public ICocosViewLifeCycle {
 public:
     enum Look : int32_t { kLocked = 0, kReady = 1, kClaimed = 2 };
     static CLVKQChest* create() { return CreateScreenNode<CLVKQChest>(); }
+    ~CLVKQChest() override;
     void LoadMembers() override;
+    void OnViewUnloaded() override;
+    // Shows the look's picture; a ready chest that becomes claimed (its popup has closed) plays
+    // the claimed animation.
     void SetLook(int32_t look);
     int32_t GetLook() const { return m_look; }
-    // The page's chest for its tooltip; a claimed chest's tooltip says it is earned.
+    // The page's chest for its tooltip (a claimed chest's tooltip says it is earned); plays the
+    // animation of its state. False, changing nothing, without a chest.
     bool SetReward(int32_t page, const std::shared_ptr<ProductInfo>& chest, const VKQProgress& progress,
-                   const VKQInfo& quest);
+                   const VKQInfo& quest, bool lastPage);
+    // "animation_Reward" while the chest is to be won; once claimed "animation_Reward_ClaimedMid",
+    // or "animation_Reward_ClaimedAll" on the quest's last page.
+    void PlayRewardAnimation(bool claimed);
+    // The animation last asked for ("" before any).
+    const std::string& GetAnimation() const { return m_animation; }
     // A tap on the chest shows its tooltip.
     void ShowToolTip();
     VKQRewardToolTip* GetToolTip() const { return m_tip; }
@@ -164,7 +177,10 @@ private:
     friend CLVKQChest* CreateScreenNode<CLVKQChest>();
     CLVKQChest() = default;
     int32_t m_look = kLocked;
+    bool m_lastPage = false;
+    std::string m_animation;
     VKQRewardToolTip* m_tip = nullptr;
+    cocostudio::timeline::ActionTimeline* m_timeline = nullptr;
 };
 
 class CSVKQScene : public cocos2d::ui::Widget,

@@ -1,23 +1,32 @@
 // The profile settings' saved form, the rate-the-app request and the score achievements.
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/files/FileDriver.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/reflection/json/JsonWriter.h"
 #include "game/features/meta/AchievementEntry.h"
+#include "game/features/meta/GameProfileSection.h"
 #include "game/features/meta/GameProfileSetting.h"
 #include "game/features/meta/RateMyAppManager.h"
 
 namespace meta_records_test {
 
 using Tavo::AchievementEntry;
+using Tavo::AppFolderLayout;
+using Tavo::DiskFileDriver;
+using Tavo::GameProfileSection;
 using Tavo::GameProfileSetting;
+using Tavo::PlayerDataCache;
 using Tavo::RateMyAppManager;
 using Tavo::StructuredData;
 
@@ -176,6 +185,47 @@ TEST_F(ProfileSettingTest, ScreensReachTheFieldsByTheirKeys)
     EXPECT_DOUBLE_EQ(profile.GetNumber("unknown", 2.5), 2.5);
     EXPECT_TRUE(profile.SetNumber("fbseen", 1e12));
     EXPECT_EQ(profile.mSocialSeen, INT32_MAX);
+}
+
+// The profile travels in the player's data file: saved with it, restored by the next load, and a
+// player without a file starts from the defaults (the brightness kept).
+TEST_F(ProfileSettingTest, TheProfileIsSavedAndLoadedWithThePlayerData)
+{
+    const std::string root = ::testing::TempDir() + "/meta-profile-" + std::to_string(::getpid()) + "/";
+    std::filesystem::remove_all(root);
+    DiskFileDriver driver(AppFolderLayout::UnderRoot(root));
+    ASSERT_TRUE(driver.Init());
+    std::filesystem::create_directories(driver.GetDocumentsPath() + "userdata");
+    {
+        GameProfileSetting profile;
+        GameProfileSection section(profile);
+        PlayerDataCache player(&driver);
+        player.AddSection(&section);
+        player.Load("player-1");
+        profile.SetOpacity(0.3f);
+        profile.mTournamentsUnlocked = true;
+        profile.mTutorialFlags = "0100";
+        profile.mCurrentBoosts = {"Scramble", "Detonator", ""};
+        ASSERT_TRUE(player.Save());
+    }
+    GameProfileSetting profile;
+    GameProfileSection section(profile);
+    PlayerDataCache player(&driver);
+    player.AddSection(&section);
+    ProfileMessages messages;
+    ASSERT_TRUE(player.Load("player-1"));
+    EXPECT_EQ(messages.count, 1);
+    EXPECT_FLOAT_EQ(profile.mOpacity, 0.3f);
+    EXPECT_TRUE(profile.mTournamentsUnlocked);
+    EXPECT_EQ(profile.mTutorialFlags, "0100");
+    EXPECT_EQ(profile.mCurrentBoosts[1], "Detonator");
+
+    EXPECT_FALSE(player.Load("player-2"));
+    EXPECT_FLOAT_EQ(profile.mOpacity, 0.3f);
+    EXPECT_FALSE(profile.mTournamentsUnlocked);
+    EXPECT_TRUE(profile.mTutorialFlags.empty());
+    EXPECT_TRUE(profile.mCurrentBoosts[1].empty());
+    std::filesystem::remove_all(root);
 }
 
 class RateMyAppTest : public ::testing::Test {

@@ -111,6 +111,9 @@ TEST_F(QuestScreensGLTest, TheSceneReplaysProgressAndOpensTheFinishedPagesChest)
     EXPECT_FALSE(manager->IsViewVisible(Tavo::VKQViews::kChest));
     EXPECT_TRUE(world.controller->GetProgress()->GetPageProgress(0)->IsClaimed());
     EXPECT_EQ(scene->GetChests()[0]->GetLook(), Tavo::CLVKQChest::kClaimed);
+    // The claimed chest of a middle page plays its claimed animation; the others wait to be won.
+    EXPECT_EQ(scene->GetChests()[0]->GetAnimation(), "animation_Reward_ClaimedMid");
+    EXPECT_EQ(scene->GetChests()[2]->GetAnimation(), "animation_Reward");
     EXPECT_EQ(scene->GetPlayer()->GetCurrentPage(), 1);
     EXPECT_EQ(world.controller->GetProgress()->GetTaskProgress(1, 0)->GetShownProgress(), 1);
     EXPECT_NE(world.FileText().find(R"("claimed":true)"), std::string::npos);
@@ -135,6 +138,11 @@ TEST_F(QuestScreensGLTest, ADrawnClaimedChestAndTimerTexts)
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->GetChests()[0]->GetLook(), Tavo::CLVKQChest::kClaimed);
     EXPECT_EQ(scene->GetChests()[1]->GetLook(), Tavo::CLVKQChest::kLocked);
+    EXPECT_EQ(scene->GetChests()[0]->GetAnimation(), "animation_Reward_ClaimedMid");
+    EXPECT_EQ(scene->GetChests()[1]->GetAnimation(), "animation_Reward");
+    // The last page's chest, once claimed, plays the quest's closing animation.
+    scene->GetChests()[2]->PlayRewardAnimation(true);
+    EXPECT_EQ(scene->GetChests()[2]->GetAnimation(), "animation_Reward_ClaimedAll");
     // Page 1 is in view: its chest is drawn grey (locked).
     DrawFrame();
     const cocos2d::Vec2 locked = scene->GetChests()[1]->convertToWorldSpace(cocos2d::Vec2(80, 70));
