@@ -17,6 +17,7 @@
 #include "engine/platform/AssetPathResolver.h"
 #include "tools/assets/DailyChallengeScene.h"
 #include "tools/assets/DefaultFtueFlows.h"
+#include "tools/assets/DefaultRareGemContent.h"
 #include "tools/assets/GemArt.h"
 #include "tools/assets/MessageCenterScene.h"
 #include "tools/assets/RareGemArt.h"
@@ -657,6 +658,54 @@ std::string BoostIconFrame(const std::string& boost, const std::string& look)
     return "Scene_Game/boost_" + boost + "_" + look + ".png";
 }
 
+namespace {
+
+// The configured gem's configuration: blue flame gems drop from 20 % at the start to 5 % at
+// 200,000 points, each worth 500 bonus points; no end-of-round prize; its character acts at the end.
+std::string ConfiguredRareGemConfigText()
+{
+    return std::string(R"({"harvest": {"title": "DUZORIA", "desc": "Blue flame gems fall all round long."},
+  "limited_time": false,
+  "specialGem": {"color": "BLUE", "dropPercentStart": 20, "dropPercentEnd": 5, "dropScoreStart": 0,
+    "dropScoreEnd": 200000, "bonusPoints": 500},
+  "endGamePrize": {"prestigeType": "none"},
+  "character": {"id": ")") + kConfiguredRareGemCharacter + R"(", "repeat": 1},
+  "resources": {"2x": {"icon": "IMAGE_DUZORIA_HARVEST_2X", "mainImage": "IMAGE_DUZORIA_HARVEST_2X",
+      "gemRotation": "IMAGE_DUZORIA_2X"},
+    "3x": {"icon": "IMAGE_DUZORIA_HARVEST_3X", "mainImage": "IMAGE_DUZORIA_HARVEST_3X",
+      "gemRotation": "IMAGE_DUZORIA_3X"}}})";
+}
+
+// The configured gem's groups: its configuration group, then its art groups in both art scales,
+// as the rare-gem resource groups name them.
+const std::vector<std::string>& ConfiguredRareGemGroups()
+{
+    static const std::vector<std::string> groups = [] {
+        const std::string gem = DefaultAssetsUpper(kConfiguredRareGem);
+        return std::vector<std::string>{"RESFILE_CONFIGS_" + gem + "_CONFIG", gem + "_GLOBAL", gem + "_COMMON_ART",
+                                        gem + "_2X", gem + "_3X", gem + "_HARVEST_2X", gem + "_HARVEST_3X"};
+    }();
+    return groups;
+}
+
+// The configuration file in its group (its manifest id is the group's name, which is how the
+// resource groups ask for it) and a picture of the gem in each art group.
+void DefaultAssetsConfiguredRareGem(CatalogueBuilder& out)
+{
+    const std::vector<std::string>& groups = ConfiguredRareGemGroups();
+    const std::string text = ConfiguredRareGemConfigText();
+    out.File(groups[0], std::string("raregems/") + kConfiguredRareGem + "/config.json", AssetKind::Data, groups[0],
+             "File", std::vector<uint8_t>(text.begin(), text.end()));
+    for (std::size_t i = 1; i < groups.size(); ++i) {
+        // A blue flame gem (colour 5, kind 2), the gem the power drops.
+        const Canvas picture = GemArt::MakeGem(48, 5, 2);
+        out.Picture(groups[i], "raregems/" + std::string(kConfiguredRareGem) + "/" + groups[i] + ".png",
+                    AssetKind::Texture, "IMAGE_" + groups[i], picture);
+    }
+}
+
+}  // namespace
+
 const std::vector<std::string>& BoostArtResolutions()
 {
     static const std::vector<std::string> resolutions = {"1x", "2x"};
@@ -681,6 +730,8 @@ const std::vector<std::string>& GroupNames()
             for (const std::string& resolution : BoostArtResolutions())
                 for (const bool menu : {true, false})
                     groups.push_back(BoostArtGroup(boost, menu, resolution));
+        for (const std::string& group : ConfiguredRareGemGroups())
+            groups.push_back(group);
         return groups;
     }();
     return names;
@@ -698,6 +749,7 @@ bool MakeCatalogue(const std::string& fontFolder, std::vector<Asset>& assets, st
     for (const RareGemPicture& picture : MakeRareGemPictures())
         out.Picture(kEffectsGroup, picture.path, AssetKind::Texture, picture.id, picture.canvas, picture.columns,
                     picture.rows);
+    DefaultAssetsConfiguredRareGem(out);
     out.File(kSoundGroup, kSoundBankPath, AssetKind::Data, kSoundBankId, "SoundBank",
              WriteSoundBank(MakeDefaultSoundBank()));
     for (const char* face : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {

@@ -173,6 +173,10 @@ void ProgramFinishers::ClosePopup() {
 }
 
 void ProgramFinishers::Update() {
+    const bool characterActs = GetTracker().IsCharacterRunActive();
+    if (characterActs && !mCharacterActed)
+        ConnectionLog::LogInfo(__LINE__, "Round", "gem character acts: " + GetTracker().GetGemCharacter());
+    mCharacterActed = characterActs;
     if (!mPopup) return;
     mPopup->Update();
     if (mPopup->IsFinished()) ClosePopup();

@@ -76,6 +76,8 @@ private:
     std::unique_ptr<FinisherPopupWidget> mPopup;
     // Where the popup's panel lies: its top in window pixels.
     int mPopupTop = 0;
+    // Whether the gem character's act ran at the last step (its start is logged).
+    bool mCharacterActed = false;
 };
 
 }  // namespace Tavo

@@ -37,6 +37,7 @@
 #include "game/ingame/finisher/CharacterManager.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 #include "platform/linux/app/ProgramFinishers.h"
+#include "platform/linux/app/ProgramRareGems.h"
 #include "platform/linux/app/ShellScreens.h"
 #include "tools/assets/DefaultAssets.h"
 
@@ -192,6 +193,12 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
     setup.services.player = &mServices;
     setup.services.tracking = &mServices;
     setup.services.dailyChallenge = ProgramDailyChallenge::GetInstance();
+    // A configured rare gem plays from its record and tells its gem character.
+    if (ProgramRareGems* gems = screens.GetRareGems()) {
+        gems->PrepareRound(replay ? std::string() : screens.GetRareGem());
+        setup.services.rareGemConfigs = gems->GetConfigSource();
+    }
+    setup.services.characters = &ProgramFinishers::Get().GetCharacters();
     if (auto* sound = dynamic_cast<ProgramSound*>(app.GetSoundManager()))
         setup.services.sound = &sound->Board();
 #ifdef TAVO_DEBUG_TOOLS

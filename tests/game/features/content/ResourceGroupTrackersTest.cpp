@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "game/core/raregems/catalogue/RareGemConfig.h"
+#include "game/core/raregems/catalogue/RareGemDescriptor.h"
+#include "game/features/content/RareGemConfigRecords.h"
 #include "game/features/content/ResourceGroupTrackers.h"
 
 namespace {
@@ -154,3 +157,48 @@ TEST(ResourceGroupTrackers, FinishersArePublishedByPriorityAndTheirArtKept)
 }
 
 } // namespace
+
+namespace {
+
+// The configured gems' records follow the catalogue's configured gems whose content is in place:
+// a text that does not read keeps no record, the built-in gems have none, an unchanged text keeps
+// its record (a board may hold it) and a gem whose content went loses it.
+TEST(RareGemConfigRecords, RecordsFollowTheConfiguredGemsWhoseContentIsInPlace)
+{
+    TrackerWorld world;
+    world.AddItem("ruby");
+    world.AddItem("opal");
+    world.AddItem("jade");
+    world.AddItem("zuvevadod");
+    const Tavo::ContentItemGroups ruby = Tavo::MakeContentItemGroups("ruby", world.scale);
+    world.configurations[ruby.configuration] =
+        R"({"harvest": {"title": "RUBY"}, "character": {"id": "character-ruby"},
+            "resources": {"3x": {"mainImage": "RUBY_MAIN", "gemRotation": "RUBY_GEM"}}})";
+    world.configurations[Tavo::MakeContentItemGroups("opal", world.scale).configuration] = "not json";
+    Tavo::RareGemConfigRecords records(world.Services(), world.scale);
+    std::vector<Tavo::RareGemDescriptor> catalogue(5);
+    const char* ids[] = {"ruby", "opal", "jade", "zuvevadod", "pearl"};
+    for (size_t i = 0; i < catalogue.size(); ++i) {
+        catalogue[i].mId = ids[i];
+        catalogue[i].mIsDynamic = true;
+    }
+    catalogue[2].mIsDynamic = false;  // jade is listed as a gem of its own code
+
+    EXPECT_EQ(records.Refresh(catalogue), 1u);
+    const Tavo::RareGemConfig* record = records.GetRareGemConfig("ruby");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->gemId, "ruby");
+    EXPECT_EQ(record->title, "RUBY");
+    EXPECT_EQ(record->characterId, "character-ruby");
+    for (const char* id : {"opal", "jade", "zuvevadod", "pearl"})
+        EXPECT_EQ(records.GetRareGemConfig(id), nullptr) << id;
+
+    EXPECT_EQ(records.Refresh(catalogue), 1u);
+    EXPECT_EQ(records.GetRareGemConfig("ruby"), record) << "the unchanged text keeps its record";
+
+    world.files.erase(ruby.art);
+    EXPECT_EQ(records.Refresh(catalogue), 0u);
+    EXPECT_EQ(records.GetRareGemConfig("ruby"), nullptr) << "its art went";
+}
+
+}  // namespace
