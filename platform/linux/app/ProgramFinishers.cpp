@@ -10,6 +10,7 @@
 #include "engine/base/Director.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/features/store/CurrencyManager.h"
+#include "game/features/store/ProductInfo.h"
 #include "game/features/store/PurchaseInfo.h"
 #include "game/features/store/StoreController.h"
 #include "game/ingame/board/GameBoard.h"
@@ -135,6 +136,12 @@ std::unique_ptr<FinisherPopupWidget> ProgramFinishers::MakeOffer(FinisherUIInter
     };
     services.showOutOfCurrency = [](const std::string& key, const std::string&) {
         ConnectionLog::LogInfo(__LINE__, "Round", "finisher offer: not enough " + key);
+    };
+    services.productPrice = [](int32_t productId) {
+        StoreController* store = StoreController::GetInstance();
+        const ProductInfo* product =
+            store ? store->GetProductCatalogue().FindProduct(std::to_string(productId)) : nullptr;
+        return product ? product->GetPrice() : -1.0;
     };
     services.currentScore = [] { return Finisher::DecisionHelper::GetInstance().GetCurrentScore(); };
     services.setFinisherSelected = [id = descriptor->id](bool taken, const std::string&) {

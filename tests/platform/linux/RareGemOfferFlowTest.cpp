@@ -117,6 +117,11 @@ TEST_F(RareGemOfferFlowTest, TheConfiguredGemIsOfferedFromItsRecordAndPlaysWithI
         << log;
     // No finisher is taken: once the clock has run out the gem character acts.
     EXPECT_NE(log.find("gem character acts: character-duzoria"), std::string::npos) << log;
+    // The round start's rare-gem report reached the server's metrics, naming the gem.
+    std::ifstream metricsFile(mDir / "server/metrics.log");
+    const std::string metrics((std::istreambuf_iterator<char>(metricsFile)), {});
+    EXPECT_NE(metrics.find("RareDudu"), std::string::npos);
+    EXPECT_NE(metrics.find("duzoria"), std::string::npos);
 
     const TavoProgramTest::ScreenTexts results = TavoProgramTest::ReadScreenTexts(File("results.txt"));
     const int64_t earned = TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Currency"));
