@@ -160,6 +160,19 @@ void ProgramBoardServices::SetCrashReportValue(const std::string& key, const std
 
 std::string ProgramBoardServices::GetActiveRareGem() const { return mScreens.GetRareGem(); }
 
+int32_t ProgramBoardServices::ReadRegistryInt(const std::string& name, int32_t fallback) const
+{
+    int32_t value = fallback;
+    WinJXApp* app = WinJXApp::GetInstance();
+    return app != nullptr && app->RegistryReadInt(name, value) ? value : fallback;
+}
+
+void ProgramBoardServices::WriteRegistryInt(const std::string& name, int32_t value)
+{
+    if (WinJXApp* app = WinJXApp::GetInstance())
+        app->RegistryWriteInt(name, value);
+}
+
 ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& screens, int32_t seed, bool replay,
                                        int32_t width, int32_t height)
     : mServices(app, screens)
