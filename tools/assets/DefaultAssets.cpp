@@ -660,6 +660,17 @@ std::string BoostIconFrame(const std::string& boost, const std::string& look)
 
 namespace {
 
+// The finishers' animation content: the popup's frames and one animation state (the program's
+// own shapes draw the act), with a pre-prestige state for the gem character's last act.
+std::string DefaultFinisherContentText()
+{
+    return R"({"popup": {"introEnd": 10, "idleEnd": 20, "timerOverlapAnimFrameTrigger": 5},
+  "resources": {"State0": {"width": 640, "prop": "prop", "ActorIntro": ["intro"], "ActorAction": ["action"],
+      "ActorExit": ["exit"]},
+    "PrePrestige": {"width": 640, "prop": "prop", "ActorIntro": ["intro"], "ActorAction": ["action"],
+      "ActorExit": ["exit"]}}})";
+}
+
 // The configured gem's configuration: blue flame gems drop from 20 % at the start to 5 % at
 // 200,000 points, each worth 500 bonus points; no end-of-round prize; its character acts at the end.
 std::string ConfiguredRareGemConfigText()
@@ -676,31 +687,62 @@ std::string ConfiguredRareGemConfigText()
       "gemRotation": "IMAGE_DUZORIA_3X"}}})";
 }
 
-// The configured gem's groups: its configuration group, then its art groups in both art scales,
-// as the rare-gem resource groups name them.
-const std::vector<std::string>& ConfiguredRareGemGroups()
+// A downloadable item shipped in the default resources, in the groups the content's resource
+// groups look for: its configuration group (the file's manifest id is the group's name, which is
+// how the groups ask for it), its global group and its art groups in both art scales, each art
+// group holding one picture.
+struct ContentItem {
+    std::string name;
+    std::string configText;
+    bool rareGem = false;  // a rare gem has common and offer art as well
+};
+
+const std::vector<ContentItem>& DefaultContentItems()
 {
-    static const std::vector<std::string> groups = [] {
-        const std::string gem = DefaultAssetsUpper(kConfiguredRareGem);
-        return std::vector<std::string>{"RESFILE_CONFIGS_" + gem + "_CONFIG", gem + "_GLOBAL", gem + "_COMMON_ART",
-                                        gem + "_2X", gem + "_3X", gem + "_HARVEST_2X", gem + "_HARVEST_3X"};
-    }();
+    static const std::vector<ContentItem> items = {
+        {kConfiguredRareGem, ConfiguredRareGemConfigText(), true},
+        {kDefaultFinisherAsset, DefaultFinisherContentText(), false},
+        {kConfiguredRareGemCharacterAsset, DefaultFinisherContentText(), false},
+    };
+    return items;
+}
+
+std::vector<std::string> ContentItemGroups(const ContentItem& item)
+{
+    const std::string name = DefaultAssetsUpper(item.name);
+    std::vector<std::string> groups = {"RESFILE_CONFIGS_" + name + "_CONFIG", name + "_GLOBAL", name + "_2X",
+                                       name + "_3X"};
+    if (item.rareGem) {
+        for (const char* more : {"_COMMON_ART", "_HARVEST_2X", "_HARVEST_3X"})
+            groups.push_back(name + more);
+    }
     return groups;
 }
 
-// The configuration file in its group (its manifest id is the group's name, which is how the
-// resource groups ask for it) and a picture of the gem in each art group.
-void DefaultAssetsConfiguredRareGem(CatalogueBuilder& out)
+const std::vector<std::string>& ContentGroupNames()
 {
-    const std::vector<std::string>& groups = ConfiguredRareGemGroups();
-    const std::string text = ConfiguredRareGemConfigText();
-    out.File(groups[0], std::string("raregems/") + kConfiguredRareGem + "/config.json", AssetKind::Data, groups[0],
-             "File", std::vector<uint8_t>(text.begin(), text.end()));
-    for (std::size_t i = 1; i < groups.size(); ++i) {
-        // A blue flame gem (colour 5, kind 2), the gem the power drops.
-        const Canvas picture = GemArt::MakeGem(48, 5, 2);
-        out.Picture(groups[i], "raregems/" + std::string(kConfiguredRareGem) + "/" + groups[i] + ".png",
-                    AssetKind::Texture, "IMAGE_" + groups[i], picture);
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        for (const ContentItem& item : DefaultContentItems())
+            for (const std::string& group : ContentItemGroups(item))
+                all.push_back(group);
+        return all;
+    }();
+    return names;
+}
+
+void DefaultAssetsContentItems(CatalogueBuilder& out)
+{
+    for (const ContentItem& item : DefaultContentItems()) {
+        const std::vector<std::string> groups = ContentItemGroups(item);
+        const std::string folder = "content/" + item.name + "/";
+        out.File(groups[0], folder + "config.json", AssetKind::Data, groups[0], "File",
+                 std::vector<uint8_t>(item.configText.begin(), item.configText.end()));
+        for (std::size_t i = 1; i < groups.size(); ++i) {
+            // A blue flame gem (colour 5, kind 2), the gem the configured gem drops.
+            const Canvas picture = GemArt::MakeGem(48, 5, 2);
+            out.Picture(groups[i], folder + groups[i] + ".png", AssetKind::Texture, "IMAGE_" + groups[i], picture);
+        }
     }
 }
 
@@ -730,7 +772,7 @@ const std::vector<std::string>& GroupNames()
             for (const std::string& resolution : BoostArtResolutions())
                 for (const bool menu : {true, false})
                     groups.push_back(BoostArtGroup(boost, menu, resolution));
-        for (const std::string& group : ConfiguredRareGemGroups())
+        for (const std::string& group : ContentGroupNames())
             groups.push_back(group);
         return groups;
     }();
@@ -749,7 +791,7 @@ bool MakeCatalogue(const std::string& fontFolder, std::vector<Asset>& assets, st
     for (const RareGemPicture& picture : MakeRareGemPictures())
         out.Picture(kEffectsGroup, picture.path, AssetKind::Texture, picture.id, picture.canvas, picture.columns,
                     picture.rows);
-    DefaultAssetsConfiguredRareGem(out);
+    DefaultAssetsContentItems(out);
     out.File(kSoundGroup, kSoundBankPath, AssetKind::Data, kSoundBankId, "SoundBank",
              WriteSoundBank(MakeDefaultSoundBank()));
     for (const char* face : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {

@@ -20,6 +20,7 @@
 namespace Tavo {
 
 class CharacterManager;
+class FinisherContentRecords;
 class FinisherPopupWidget;
 class FinisherTracker;
 class FinisherUIInterface;
@@ -41,6 +42,10 @@ public:
     // brings the document again).
     void LoadFinisherConfig(const StructuredData& document, int kind) override;
     void DeletePendingContentGroups() override {}
+
+    // The finishers' animation content (not owned; null: no finisher's content is there, so none
+    // is offered). Read again whenever a configuration arrives.
+    void SetContentRecords(FinisherContentRecords* records);
 
     // The player's figures the decisions read; the engine's own figures need none.
     void SetDecisionSources(Finisher::DecisionSources sources);
@@ -69,7 +74,10 @@ private:
     std::unique_ptr<FinisherPopupWidget> MakeOffer(FinisherUIInterface& ui);
     void ClosePopup();
 
+    void RefreshContentRecords();
+
     std::string mDocuments;
+    FinisherContentRecords* mContentRecords = nullptr;
     Finisher::DecisionSources mSources;
     bool mBoostsUsed = false;
     std::unique_ptr<IFinisherStore> mStore;

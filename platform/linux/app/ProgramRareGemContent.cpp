@@ -8,13 +8,15 @@
 #include "TavoAppFramework/reflection/runtime/ResourceInfoClass.h"
 #include "TavoAppFramework/resources/ResourceManager.h"
 #include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
+#include "game/features/content/FinisherContentRecords.h"
 #include "game/features/content/RareGemConfigRecords.h"
 #include "platform/linux/app/LinuxAppResources.h"
 
 namespace Tavo {
 
-std::unique_ptr<RareGemConfigRecords> MakeProgramRareGemConfigRecords(LinuxAppResources& resources,
-                                                                      int screenSizeClass)
+namespace {
+
+ContentGroupServices MakeProgramContentGroupServices(LinuxAppResources& resources, int screenSizeClass)
 {
     ContentGroupServices services;
     services.groupFileExists = [&resources](const std::string& group) {
@@ -49,7 +51,22 @@ std::unique_ptr<RareGemConfigRecords> MakeProgramRareGemConfigRecords(LinuxAppRe
     services.readMarker = [marker] { return *marker; };
     services.writeMarker = [marker](const std::string& value) { *marker = value; };
     services.screenSizeClass = [screenSizeClass] { return screenSizeClass; };
-    return std::make_unique<RareGemConfigRecords>(std::move(services), screenSizeClass);
+    return services;
+}
+
+}  // namespace
+
+std::unique_ptr<RareGemConfigRecords> MakeProgramRareGemConfigRecords(LinuxAppResources& resources,
+                                                                      int screenSizeClass)
+{
+    return std::make_unique<RareGemConfigRecords>(MakeProgramContentGroupServices(resources, screenSizeClass),
+                                                  screenSizeClass);
+}
+
+std::unique_ptr<FinisherContentRecords> MakeProgramFinisherContentRecords(LinuxAppResources& resources,
+                                                                         int screenSizeClass)
+{
+    return std::make_unique<FinisherContentRecords>(MakeProgramContentGroupServices(resources, screenSizeClass));
 }
 
 }  // namespace Tavo

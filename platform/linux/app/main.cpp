@@ -39,6 +39,7 @@
 #include "game/data/CommonDataCache.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/app/DesignResolution.h"
+#include "game/features/content/FinisherContentRecords.h"
 #include "game/features/content/RareGemConfigRecords.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/ingame/finisher/CharacterManager.h"
@@ -413,6 +414,13 @@ int main(int argc, char** argv)
         // The configured rare gems' records, read from their groups in the resources.
         const std::unique_ptr<Tavo::RareGemConfigRecords> rareGemRecords = Tavo::MakeProgramRareGemConfigRecords(
             resources, Tavo::GetScreenSizeClass(Tavo::GetDesignResolution(kViewWidth).width));
+        // The finishers' animation content, read from its groups in the resources.
+        const std::unique_ptr<Tavo::FinisherContentRecords> finisherContent = Tavo::MakeProgramFinisherContentRecords(
+            resources, Tavo::GetScreenSizeClass(Tavo::GetDesignResolution(kViewWidth).width));
+        Tavo::ProgramFinishers::Get().SetContentRecords(finisherContent.get());
+        struct FinisherContentScope {
+            ~FinisherContentScope() { Tavo::ProgramFinishers::Get().SetContentRecords(nullptr); }
+        } finisherContentScope;
         // The player's rare gems: offers before a round, the payment at its start.
         Tavo::ProgramRareGems rareGems(connected.GetPlayerData());
         rareGems.SetConfigRecords(rareGemRecords.get());

@@ -8,6 +8,7 @@
 
 #include "game/core/raregems/catalogue/RareGemConfig.h"
 #include "game/core/raregems/catalogue/RareGemDescriptor.h"
+#include "game/features/content/FinisherContentRecords.h"
 #include "game/features/content/RareGemConfigRecords.h"
 #include "game/features/content/ResourceGroupTrackers.h"
 
@@ -199,6 +200,68 @@ TEST(RareGemConfigRecords, RecordsFollowTheConfiguredGemsWhoseContentIsInPlace)
     world.files.erase(ruby.art);
     EXPECT_EQ(records.Refresh(catalogue), 0u);
     EXPECT_EQ(records.GetRareGemConfig("ruby"), nullptr) << "its art went";
+}
+
+}  // namespace
+
+namespace {
+
+// A finisher's animation content: the popup's frames and sounds, its states by index with the
+// pre-prestige state at -1, the selection and the event names; a text without states is refused.
+TEST(ContentRecord, TheDocumentGivesThePopupFramesAndTheAnimationStates)
+{
+    const std::unique_ptr<Tavo::ContentRecord> record = Tavo::ContentRecord::Read("owl", R"({
+        "popup": {"introEnd": 10, "idleEnd": "20", "sounds": [{"atFrame": 3, "soundID": "hoot"}, {"atFrame": 4}]},
+        "resources": {"State0": {"width": 640, "prop": "feather", "ActorAction": ["a0", "a1"]},
+                      "State1": {"preview": "peek"}, "State3": {},
+                      "PrePrestige": {"prop": "golden"}}})");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->mIntroEnd, 10);
+    EXPECT_EQ(record->mIdleEnd, 20);
+    EXPECT_EQ(record->mTimerOverlapAnimFrameTrigger, -1);
+    EXPECT_EQ(record->mPopupSounds, (std::map<int32_t, std::string>{{3, "hoot"}}));
+    EXPECT_EQ(record->GetAnimationCount(), 3u) << "the states stop at the first missing index";
+    EXPECT_TRUE(record->HasAnimation(1));
+    EXPECT_FALSE(record->HasAnimation(3));
+    EXPECT_TRUE(record->HasPreprestigeAnimation());
+    ASSERT_NE(record->GetSelectedEntry(), nullptr);
+    EXPECT_EQ(record->GetSelectedEntry()->mPropName, "feather");
+    EXPECT_EQ(record->GetSelectedEntry()->mActorAction, (std::vector<std::string>{"a0", "a1"}));
+    record->SetSelectedAnimation(5, false);
+    EXPECT_EQ(record->GetSelectedAnimation(), 0) << "beyond the states: kept";
+    record->SetSelectedAnimation(1, false);
+    EXPECT_EQ(record->GetSelectedEntry()->mPreviewName, "peek");
+    EXPECT_EQ(record->GetEventName("Play_Rozazi_exit"), "Play_Rozazi_exit_owl");
+    record->SetSelectedAnimation(1, true);
+    EXPECT_EQ(record->GetSelectedEntry()->mPropName, "golden");
+    EXPECT_EQ(record->GetEventName("Play_Rozazi_enter"), "Play_Rozazi_LastHurrah_owl");
+    EXPECT_EQ(record->GetEventName("Play_Rozazi_exit"), "");
+
+    EXPECT_EQ(Tavo::ContentRecord::Read("x", "not json"), nullptr);
+    EXPECT_EQ(Tavo::ContentRecord::Read("x", R"({"popup": {"introEnd": 1}})"), nullptr);
+    const auto plain = Tavo::ContentRecord::Read("x", R"({"resources": {"State0": {}}})");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(plain->HasPreprestigeAnimation());
+}
+
+// The records follow the asset ids whose content is in place and reads.
+TEST(ContentRecord, RecordsFollowTheAssetsWhoseContentIsInPlace)
+{
+    TrackerWorld world;
+    world.AddItem("owl");
+    world.AddItem("fox");
+    const Tavo::ContentItemGroups owl = Tavo::MakeContentItemGroups("owl", world.scale);
+    world.configurations[owl.configuration] = R"({"resources": {"State0": {"prop": "feather"}}})";
+    Tavo::FinisherContentRecords records(world.Services());
+    EXPECT_EQ(records.Refresh({"owl", "fox", "missing", ""}), 1u) << "fox's content has no state";
+    const Tavo::ContentRecord* record = records.Find("owl");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(records.Find("fox"), nullptr);
+    EXPECT_EQ(records.Refresh({"owl"}), 1u);
+    EXPECT_EQ(records.Find("owl"), record) << "the unchanged text keeps its record";
+    world.files.erase(owl.art);
+    EXPECT_EQ(records.Refresh({"owl"}), 0u);
+    EXPECT_EQ(records.Find("owl"), nullptr);
 }
 
 }  // namespace
