@@ -45,12 +45,6 @@ ContentRecordEntry ReadEntry(const Node* entry)
     return out;
 }
 
-ContentGroupServices WithAssets(ContentGroupServices services, const std::vector<ContentItemDescriptor>& catalogue)
-{
-    services.catalogue = [&catalogue] { return catalogue; };
-    return services;
-}
-
 }  // namespace
 
 std::unique_ptr<ContentRecord> ContentRecord::Read(const std::string& name, std::string_view jsonText)
@@ -120,7 +114,7 @@ std::string ContentRecord::GetEventName(const std::string& base) const
 }
 
 FinisherContentRecords::FinisherContentRecords(ContentGroupServices services)
-    : mGroups(WithAssets(std::move(services), mCatalogue))
+    : mGroups(WithCatalogue(std::move(services), mCatalogue))
 {
 }
 
@@ -168,8 +162,7 @@ const ContentRecord* FinisherContentRecords::Find(const std::string& assetId) co
 
 ContentRecord* FinisherContentRecords::Find(const std::string& assetId)
 {
-    const auto found = mRecords.find(assetId);
-    return found == mRecords.end() ? nullptr : found->second.get();
+    return const_cast<ContentRecord*>(std::as_const(*this).Find(assetId));
 }
 
 }  // namespace Tavo

@@ -7,16 +7,6 @@
 
 namespace Tavo {
 
-namespace {
-
-ContentGroupServices WithCatalogue(ContentGroupServices services, const std::vector<ContentItemDescriptor>& catalogue)
-{
-    services.catalogue = [&catalogue] { return catalogue; };
-    return services;
-}
-
-}  // namespace
-
 RareGemConfigRecords::RareGemConfigRecords(ContentGroupServices services, int screenSizeClass)
     : mGroups(WithCatalogue(std::move(services), mCatalogue)), mConfigs(screenSizeClass)
 {
