@@ -17,6 +17,7 @@
 #include "engine/platform/AssetPathResolver.h"
 #include "tools/assets/DailyChallengeScene.h"
 #include "tools/assets/DefaultFtueFlows.h"
+#include "tools/assets/DefaultRareGemContent.h"
 #include "tools/assets/GemArt.h"
 #include "tools/assets/MessageCenterScene.h"
 #include "tools/assets/RareGemArt.h"
@@ -669,6 +670,96 @@ std::string BoostIconFrame(const std::string& boost, const std::string& look)
     return "Scene_Game/boost_" + boost + "_" + look + ".png";
 }
 
+namespace {
+
+// The finishers' animation content: the popup's frames and one animation state (the program's
+// own shapes draw the act), with a pre-prestige state for the gem character's last act.
+std::string DefaultFinisherContentText()
+{
+    return R"({"popup": {"introEnd": 10, "idleEnd": 20, "timerOverlapAnimFrameTrigger": 5},
+  "resources": {"State0": {"width": 640, "prop": "prop", "ActorIntro": ["intro"], "ActorAction": ["action"],
+      "ActorExit": ["exit"]},
+    "PrePrestige": {"width": 640, "prop": "prop", "ActorIntro": ["intro"], "ActorAction": ["action"],
+      "ActorExit": ["exit"]}}})";
+}
+
+// The configured gem's configuration: blue flame gems drop from 20 % at the start to 5 % at
+// 200,000 points, each worth 500 bonus points; no end-of-round prize; its character acts at the end.
+std::string ConfiguredRareGemConfigText()
+{
+    return std::string(R"({"harvest": {"title": "DUZORIA", "desc": "Blue flame gems fall all round long."},
+  "limited_time": false,
+  "specialGem": {"color": "BLUE", "dropPercentStart": 20, "dropPercentEnd": 5, "dropScoreStart": 0,
+    "dropScoreEnd": 200000, "bonusPoints": 500},
+  "endGamePrize": {"prestigeType": "none"},
+  "character": {"id": ")") + kConfiguredRareGemCharacter + R"(", "repeat": 1},
+  "resources": {"2x": {"icon": "IMAGE_DUZORIA_HARVEST_2X", "mainImage": "IMAGE_DUZORIA_HARVEST_2X",
+      "gemRotation": "IMAGE_DUZORIA_2X"},
+    "3x": {"icon": "IMAGE_DUZORIA_HARVEST_3X", "mainImage": "IMAGE_DUZORIA_HARVEST_3X",
+      "gemRotation": "IMAGE_DUZORIA_3X"}}})";
+}
+
+// A downloadable item shipped in the default resources, in the groups the content's resource
+// groups look for: its configuration group (the file's manifest id is the group's name, which is
+// how the groups ask for it), its global group and its art groups in both art scales, each art
+// group holding one picture.
+struct ContentItem {
+    std::string name;
+    std::string configText;
+    bool rareGem = false;  // a rare gem has common and offer art as well
+};
+
+const std::vector<ContentItem>& DefaultContentItems()
+{
+    static const std::vector<ContentItem> items = {
+        {kConfiguredRareGem, ConfiguredRareGemConfigText(), true},
+        {kDefaultFinisherAsset, DefaultFinisherContentText(), false},
+        {kConfiguredRareGemCharacterAsset, DefaultFinisherContentText(), false},
+    };
+    return items;
+}
+
+std::vector<std::string> ContentItemGroups(const ContentItem& item)
+{
+    const std::string name = DefaultAssetsUpper(item.name);
+    std::vector<std::string> groups = {"RESFILE_CONFIGS_" + name + "_CONFIG", name + "_GLOBAL", name + "_2X",
+                                       name + "_3X"};
+    if (item.rareGem) {
+        for (const char* more : {"_COMMON_ART", "_HARVEST_2X", "_HARVEST_3X"})
+            groups.push_back(name + more);
+    }
+    return groups;
+}
+
+const std::vector<std::string>& ContentGroupNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        for (const ContentItem& item : DefaultContentItems())
+            for (const std::string& group : ContentItemGroups(item))
+                all.push_back(group);
+        return all;
+    }();
+    return names;
+}
+
+void DefaultAssetsContentItems(CatalogueBuilder& out)
+{
+    for (const ContentItem& item : DefaultContentItems()) {
+        const std::vector<std::string> groups = ContentItemGroups(item);
+        const std::string folder = "content/" + item.name + "/";
+        out.File(groups[0], folder + "config.json", AssetKind::Data, groups[0], "File",
+                 std::vector<uint8_t>(item.configText.begin(), item.configText.end()));
+        for (std::size_t i = 1; i < groups.size(); ++i) {
+            // A blue flame gem (colour 5, kind 2), the gem the configured gem drops.
+            const Canvas picture = GemArt::MakeGem(48, 5, 2);
+            out.Picture(groups[i], folder + groups[i] + ".png", AssetKind::Texture, "IMAGE_" + groups[i], picture);
+        }
+    }
+}
+
+}  // namespace
+
 const std::vector<std::string>& BoostArtResolutions()
 {
     static const std::vector<std::string> resolutions = {"1x", "2x"};
@@ -693,6 +784,8 @@ const std::vector<std::string>& GroupNames()
             for (const std::string& resolution : BoostArtResolutions())
                 for (const bool menu : {true, false})
                     groups.push_back(BoostArtGroup(boost, menu, resolution));
+        for (const std::string& group : ContentGroupNames())
+            groups.push_back(group);
         return groups;
     }();
     return names;
@@ -710,6 +803,7 @@ bool MakeCatalogue(const std::string& fontFolder, std::vector<Asset>& assets, st
     for (const RareGemPicture& picture : MakeRareGemPictures())
         out.Picture(kEffectsGroup, picture.path, AssetKind::Texture, picture.id, picture.canvas, picture.columns,
                     picture.rows);
+    DefaultAssetsContentItems(out);
     out.File(kSoundGroup, kSoundBankPath, AssetKind::Data, kSoundBankId, "SoundBank",
              WriteSoundBank(MakeDefaultSoundBank()));
     for (const char* face : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {

@@ -42,7 +42,8 @@ const std::map<std::string, std::string>& DefaultDataFiles()
     "rare_dudu": [{"id": "vozevor", "cost": 500, "streak_price_one": 400, "streak_price_two": 300, "weight": 1},
       {"id": "zuvevadod", "cost": 300, "streak_price_one": 250, "streak_price_two": 200, "weight": 1},
       {"id": "rodudezIziru", "cost": 400, "weight": 1}, {"id": "dazuzuzAzuri", "cost": 600, "weight": 1},
-      {"id": "zirorOvor", "cost": 450, "weight": 1}]}],
+      {"id": "zirorOvor", "cost": 450, "weight": 1},
+      {"id": "duzoria", "cost": 350, "weight": 1, "is_dynamic_gem": true}]}],
   "messagesStore": [{"config": {"messagesConfigs": [{"type": "poke", "limit": 5, "message": "pokes",
     "DisplayName": "Inbox", "categoryLimit": 5, "contentType": 1, "priority": 1, "cellLayoutType": 0}]}}],
   "featurePromo": [{"id": "promo-store", "featurePromoImgUrl": "", "featurePromoDeepLink": "openstore=coins",
@@ -99,7 +100,23 @@ const std::map<std::string, std::string>& DefaultDataFiles()
            "gemPicker": {"type": "RandomGemPicker", "config": {"pattern": ["11111111", "11111111", "11111111",
              "11111111", "11111111", "11111111", "11111111", "11111111"]}},
            "gemModifier": {"type": "ExplodeGemModifier"}}}]}]}}]})"},
-        {"characters.json", R"({"configs": [{"id": "character-default"}]})"},
+        // The gem characters; the program's configured gem "duzoria" links "character-duzoria",
+        // which throws its props at the blue gems when the clock runs out.
+        {"characters.json", R"({"configs": [{"id": "character-default"},
+  {"id": "character-duzoria", "assetId": "character_duzoria", "label": "Duzoria", "weight": 1,
+    "actor": {"placement": {"relativeTo": "GameBoard", "xOffset": 0, "yOffset": 0},
+      "animStates": [{"introFrame": "1-10", "exitFrame": "20-30", "states": [
+        {"introFrame": "1-3", "actionFrame": "11-40", "exitFrame": "41-45",
+         "action": {"iteration": 2, "numProps": 1, "propCreationRate": 10, "propSpeed": 20,
+           "gemPicker": {"type": "RandomGemPicker", "config": {"pattern": ["11111111", "11111111", "11111111",
+             "11111111", "11111111", "11111111", "11111111", "11111111"]}},
+           "gemModifier": {"type": "ExplodeGemModifier"}}}]}],
+      "PreprestigeAnimStates": [{"introFrame": "1-10", "exitFrame": "20-30", "states": [
+        {"introFrame": "1-3", "actionFrame": "11-40", "exitFrame": "41-45",
+         "action": {"iteration": 1, "numProps": 1, "propCreationRate": 10, "propSpeed": 20,
+           "gemPicker": {"type": "RandomGemPicker", "config": {"pattern": ["11111111", "11111111", "11111111",
+             "11111111", "11111111", "11111111", "11111111", "11111111"]}},
+           "gemModifier": {"type": "ExplodeGemModifier"}}}]}]}}]})"},
         {"notifications.json", R"({"GrantResetIn": "3600", "LocalNotifications": []})"},
         // The message center's lists by tab name ("pokes" in config.json); texts for tabs whose
         // content type is 1 are the messages' descriptions.

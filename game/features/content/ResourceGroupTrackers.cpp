@@ -64,6 +64,12 @@ bool GroupInPlace(const ContentGroupServices& services, const std::string& group
 
 } // namespace
 
+ContentGroupServices WithCatalogue(ContentGroupServices services, const std::vector<ContentItemDescriptor>& catalogue)
+{
+    services.catalogue = [&catalogue] { return catalogue; };
+    return services;
+}
+
 ContentItemGroups MakeContentItemGroups(const std::string& name, int32_t scale)
 {
     const std::string x = std::to_string(scale) + "X";

@@ -53,6 +53,9 @@ struct ContentGroupServices {
     std::function<void(int32_t, const std::vector<std::string>&)> publish;
 };
 
+// The services with their catalogue answered from a list the caller keeps (and must outlive them).
+ContentGroupServices WithCatalogue(ContentGroupServices services, const std::vector<ContentItemDescriptor>& catalogue);
+
 // The groups of an item, upper-cased.
 struct ContentItemGroups {
     std::string global;

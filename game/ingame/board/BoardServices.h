@@ -16,8 +16,13 @@ namespace QZ::Messaging {
 class Dispatcher;
 }
 
+namespace KruspCore {
+class ICharacterManager;
+}
+
 namespace Tavo {
 
+class IRareGemConfigSource;
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 class IBoardCheatServices;
 #endif
@@ -221,6 +226,10 @@ struct BoardServices {
     IDailyChallengeService* dailyChallenge = nullptr;
     IBoostInventory* boosts = nullptr;
     QZ::Messaging::Dispatcher* dispatcher = nullptr;  // the process-wide one when null
+    // The configured rare gems' records (no configured gem plays when null) and the gem character
+    // their rules tell at the round's start and as the clock runs (none when null).
+    const IRareGemConfigSource* rareGemConfigs = nullptr;
+    KruspCore::ICharacterManager* characters = nullptr;
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     // What the board's cheats reach beyond the board (absent services when null).
     IBoardCheatServices* cheats = nullptr;

@@ -82,6 +82,7 @@ GameBoard::GameBoard(KruspCore::KruspLogic& engine, const TRect<int>& rect, cons
     if (services.cheats != nullptr) mMonkey->SetServices(services.cheats->GetMonkeyServices());
     mCheats = std::make_unique<GameBoardCheats>(*this, services.cheats);
 #endif
+    mRareGemConfigs = services.rareGemConfigs;
     NewGame(false);
     mFinishers->SetBoard(this);
 

@@ -263,6 +263,8 @@ public:
     IBoardImageSource* GetRareGemArt() const { return mRareGemArt; }
     // The configuration records of the configured gems (not owned; null: none).
     void SetRareGemConfigs(const IRareGemConfigSource* configs) { mRareGemConfigs = configs; }
+    // The gem character a configured gem's rules tell (null: none).
+    KruspCore::ICharacterManager* GetRulesCharacters() const { return mServices.characters; }
     // The catalogue entry of a gem (its prize table) for the configured gems' prizes; none without.
     void SetRareGemDescriptors(std::function<const RareGemDescriptor*(const std::string&)> lookup) {
         mRareGemDescriptors = std::move(lookup);

@@ -8,6 +8,7 @@ namespace Tavo {
 void CharacterManager::SetActiveRareGem(std::string character, OwnedCharacterRecord* owned) {
     mRareGemCharacter = std::move(character);
     mOwned = owned;
+    if (mTracker != nullptr) mTracker->SetGemCharacter(mRareGemCharacter);
 }
 
 void CharacterManager::RefreshFromActiveRareGem() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/ingame/board/BoardFinisherHooks.h"
@@ -104,6 +105,12 @@ public:
     // it holds none.
     void SetPreprestigeArtCheck(std::function<bool(const std::string&)> check) { mPreprestigeArt = std::move(check); }
     bool IsCharacterRunActive() const;
+    // The round's gem character (the character manager hands over the active gem's; "" for none):
+    // the board asks whether it is shown and whether it has its pre-prestige act.
+    void SetGemCharacter(std::string characterId) { mGemCharacter = std::move(characterId); }
+    const std::string& GetGemCharacter() const { return mGemCharacter; }
+    bool IsGemCharacterShown() const override { return ShouldShowCharacterFinisher(mGemCharacter); }
+    bool HasPrePrestigeAnimations() const override { return CanRunPreprestigeCharacter(mGemCharacter); }
 
     // The first offered finisher's run and interface (null when none was offered).
     FinisherEvent* GetRun() const { return mEntries.empty() ? nullptr : mEntries.front().run.get(); }
@@ -150,6 +157,7 @@ private:
     // A run's steps still talk to its interface while they go, so the interfaces go after them.
     std::vector<std::unique_ptr<FinisherUIInterface>> mRetiredUIs;
     std::vector<std::unique_ptr<FinisherEvent>> mRetiredRuns;
+    std::string mGemCharacter;
     bool mReplay = false;
     bool mMarkedDone = false;
     int32_t mRunsStarted = 0;

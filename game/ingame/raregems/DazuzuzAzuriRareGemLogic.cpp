@@ -250,6 +250,15 @@ void DazuzuzAzuriWidget::AddMascotBurst() {
     AddBurst(static_cast<int>(mMascotX + static_cast<float>(ImageWidthOf(main)) / 2.0f), ImageHeightOf(main) / 2, true);
 }
 
+void DazuzuzAzuriWidget::AnnounceBurnUpBonus() {
+    if (mBoard == nullptr) return;
+    const std::string text = FormatString(kBurnUpFormat, mBonusPoints, mBonusMultiplier);
+    // The text flies in to the board's centre and back to the mascot, where the burst flashes.
+    Image* main = GetUIElement(kMain);
+    const int x = static_cast<int>(mMascotX + static_cast<float>(ImageWidthOf(main)) / 2.0f);
+    mBoard->GetTextEffect().ShowFlyingText(text, 140, 70, 140, x, ImageHeightOf(main) / 2);
+}
+
 void DazuzuzAzuriWidget::OnPhoenixBonusStart() {
     mBonusState = 1;
     mGlow = 0.0f;
@@ -265,6 +274,7 @@ void DazuzuzAzuriWidget::OnPhoenixBonusAward(int points, int multiplier) {
     mBonusPoints = points;
     mGlow = 1.0f;
     mStateCountdown = 200;
+    AnnounceBurnUpBonus();
     AddMascotBurst();
 }
 

@@ -71,6 +71,9 @@ class DazuzuzAzuriWidget : public RareGemWidget,
 public:
     static constexpr int kFireTicks = 180;
     static constexpr const char* kMain = ".phoenix.main";
+    // The text element of the bonus announcement, and its text (points, multiplier).
+    static constexpr const char* kBurnUp = ".phoenix.burnup";
+    static constexpr const char* kBurnUpFormat = "Burn Up Bonus %d x%d";
     static constexpr const char* kCorona = "phoenix.corona";
     // A fireball on its way in, drawn centred on the ball.
     static constexpr const char* kFireball = ".phoenix.fireball";
@@ -116,6 +119,8 @@ public:
     bool UpdateFeatherCatch();
 
     int GetBonusState() const { return mBonusState; }
+    int GetBonusPoints() const { return mBonusPoints; }
+    int GetBonusMultiplier() const { return mBonusMultiplier; }
     int GetFireballPhase() const { return mPhase; }
     bool HasWinner() const { return mHasWinner; }
     int GetWonCoins() const { return mHasWinner ? mWonCoins : 0; }
@@ -140,6 +145,8 @@ private:
     void UpdateBonusSequence();
     void PayOut();
     void AddMascotBurst();
+    // The bonus's points and multiplier announced by the board's text effect.
+    void AnnounceBurnUpBonus();
 
     KruspCore::DazuzuzAzuriRGLogic* mRules = nullptr;
     KruspCore::DazuzuzAzuriLogic* mPrisms = nullptr;

@@ -10,7 +10,9 @@
 #include "engine/base/Director.h"
 #include "game/app/WinJXApp.h"
 #include "game/core/api/KruspLogic.h"
+#include "game/features/content/FinisherContentRecords.h"
 #include "game/features/store/CurrencyManager.h"
+#include "game/features/store/ProductInfo.h"
 #include "game/features/store/PurchaseInfo.h"
 #include "game/features/store/StoreController.h"
 #include "game/ingame/board/GameBoard.h"
@@ -61,9 +63,13 @@ ProgramFinishers& ProgramFinishers::Get() {
 
 ProgramFinishers::ProgramFinishers() : mStore(std::make_unique<ProgramFinisherStore>()) {
     FinisherTracker& tracker = ProgramFinisherTracker();
-    // The program's own shapes stand for every finisher's art.
-    tracker.SetContentCheck([](const std::string&) { return true; });
-    tracker.SetPreprestigeArtCheck([](const std::string&) { return true; });
+    // A finisher is offered only with its animation content (the program's own shapes draw it).
+    tracker.SetContentCheck(
+        [this](const std::string& asset) { return mContentRecords && mContentRecords->Find(asset) != nullptr; });
+    tracker.SetPreprestigeArtCheck([this](const std::string& asset) {
+        const ContentRecord* record = mContentRecords ? mContentRecords->Find(asset) : nullptr;
+        return record != nullptr && record->HasPreprestigeAnimation();
+    });
     // The server's "finisher" switch decides whether the configuration is fetched at all.
     tracker.SetThrottle([] { return true; });
     // Decisions read the round through the process-wide engine.
@@ -89,6 +95,23 @@ void ProgramFinishers::SetDecisionSources(Finisher::DecisionSources sources) {
 
 FinisherTracker& ProgramFinishers::GetTracker() { return ProgramFinisherTracker(); }
 
+void ProgramFinishers::SetContentRecords(FinisherContentRecords* records) {
+    mContentRecords = records;
+    GetCharacters().SetContentUnloader([this] {
+        if (mContentRecords) mContentRecords->UnloadAllArt();
+    });
+    RefreshContentRecords();
+}
+
+void ProgramFinishers::RefreshContentRecords() {
+    if (!mContentRecords) return;
+    std::vector<std::string> assets;
+    for (const int32_t channel : {FinisherConfig::kFinisherChannel, FinisherConfig::kCharacterChannel})
+        for (const auto& descriptor : GetTracker().GetConfig(channel).GetDescriptors()) assets.push_back(descriptor->assetId);
+    const size_t kept = mContentRecords->Refresh(assets);
+    ConnectionLog::LogInfo(__LINE__, "Round", "finisher content ready: " + std::to_string(kept));
+}
+
 CharacterManager& ProgramFinishers::GetCharacters() {
     static CharacterManager characters(&ProgramFinisherTracker());
     return characters;
@@ -105,6 +128,7 @@ void ProgramFinishers::LoadFinisherConfig(const StructuredData& document, int ki
     ConnectionLog::LogInfo(__LINE__, "Round",
                            "finisher configuration " + std::to_string(channel) + ": " +
                                std::to_string(tracker.GetConfig(channel).GetDescriptors().size()) + " finishers");
+    RefreshContentRecords();
 }
 
 void ProgramFinishers::DeletePendingContentGroups() {
@@ -128,6 +152,8 @@ std::vector<ContentItemDescriptor> ProgramFinishers::GetDownloadableItems() {
 
 void ProgramFinishers::OnBoardCreated(GameBoard& board) {
     ClosePopup();
+    // The resources may have opened after the last configuration arrived.
+    RefreshContentRecords();
     mBoostsUsed = false;
     FinisherAnimStage stage;
     stage.boardX = static_cast<float>(board.mX);
@@ -155,6 +181,12 @@ std::unique_ptr<FinisherPopupWidget> ProgramFinishers::MakeOffer(FinisherUIInter
     };
     services.showOutOfCurrency = [](const std::string& key, const std::string&) {
         ConnectionLog::LogInfo(__LINE__, "Round", "finisher offer: not enough " + key);
+    };
+    services.productPrice = [](int32_t productId) {
+        StoreController* store = StoreController::GetInstance();
+        const ProductInfo* product =
+            store ? store->GetProductCatalogue().FindProduct(std::to_string(productId)) : nullptr;
+        return product ? product->GetPrice() : -1.0;
     };
     services.currentScore = [] { return Finisher::DecisionHelper::GetInstance().GetCurrentScore(); };
     services.setFinisherSelected = [id = descriptor->id](bool taken, const std::string&) {
@@ -193,6 +225,10 @@ void ProgramFinishers::ClosePopup() {
 }
 
 void ProgramFinishers::Update() {
+    const bool characterActs = GetTracker().IsCharacterRunActive();
+    if (characterActs && !mCharacterActed)
+        ConnectionLog::LogInfo(__LINE__, "Round", "gem character acts: " + GetTracker().GetGemCharacter());
+    mCharacterActed = characterActs;
     if (!mPopup) return;
     mPopup->Update();
     if (mPopup->IsFinished()) ClosePopup();

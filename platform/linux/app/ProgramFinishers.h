@@ -23,6 +23,7 @@
 namespace Tavo {
 
 class CharacterManager;
+class FinisherContentRecords;
 class FinisherPopupWidget;
 class FinisherTracker;
 class FinisherUIInterface;
@@ -49,6 +50,10 @@ public:
     // The finishers, then the gem characters, as the content trackers follow them (by art name,
     // with the weight as priority).
     std::vector<ContentItemDescriptor> GetDownloadableItems();
+
+    // The finishers' animation content (not owned; null: no finisher's content is there, so none
+    // is offered). Read again whenever a configuration arrives.
+    void SetContentRecords(FinisherContentRecords* records);
 
     // The player's figures the decisions read; the engine's own figures need none.
     void SetDecisionSources(Finisher::DecisionSources sources);
@@ -77,13 +82,18 @@ private:
     std::unique_ptr<FinisherPopupWidget> MakeOffer(FinisherUIInterface& ui);
     void ClosePopup();
 
+    void RefreshContentRecords();
+
     std::string mDocuments;
+    FinisherContentRecords* mContentRecords = nullptr;
     Finisher::DecisionSources mSources;
     bool mBoostsUsed = false;
     std::unique_ptr<IFinisherStore> mStore;
     std::unique_ptr<FinisherPopupWidget> mPopup;
     // Where the popup's panel lies: its top in window pixels.
     int mPopupTop = 0;
+    // Whether the gem character's act ran at the last step (its start is logged).
+    bool mCharacterActed = false;
 };
 
 }  // namespace Tavo

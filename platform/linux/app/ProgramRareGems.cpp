@@ -11,11 +11,13 @@
 #include "game/data/PlayerDataCache.h"
 #include "game/data/UserTracker.h"
 #include "game/features/content/ResourceGroupTrackers.h"
+#include "game/features/content/RareGemConfigRecords.h"
 #include "game/features/raregems/RareGemMetrics.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetAppServices.h"
 #include "game/screens/framework/CocosSceneManager.h"
+#include "TavoAppFramework/app/ConnectionLog.h"
 
 namespace Tavo {
 
@@ -51,9 +53,64 @@ double ProgramWallClock::GetCurrentTimeSeconds() const
     return static_cast<double>(std::time(nullptr));
 }
 
-ProgramRareGems::ProgramRareGems(PlayerDataCache* player)
-    : mPlayer(player), mInfo(player ? &player->mRareGemMenus : nullptr, this, &mClock)
+const RareGemConfig* ProgramRareGems::ConfigSource::GetRareGemConfig(const std::string& id) const
 {
+    // The shipped gems' records first; then a downloaded gem whose groups the application's
+    // content tracker found complete on the device.
+    if (const RareGemConfig* shipped = mGems.mRecords ? mGems.mRecords->GetRareGemConfig(id) : nullptr)
+        return shipped;
+    const RareGemResourceGroups* groups = mGems.mApp ? mGems.mApp->GetRareGemGroups() : nullptr;
+    return groups ? groups->GetGemGroupState(id) : nullptr;
+}
+
+ProgramRareGems::ProgramRareGems(PlayerDataCache* player)
+    : mPlayer(player), mInfo(player ? &player->mRareGemMenus : nullptr, &mConfigSource, &mClock)
+{
+}
+
+void ProgramRareGems::RefreshConfigRecords()
+{
+    const RareGemMenuGroup* group = GetActiveMenuGroup();
+    if (!mRecords || !group)
+        return;
+    const size_t before = mRecords->GetCount();
+    const size_t kept = mRecords->Refresh(group->mDescriptors);
+    if (kept != before)
+        ConnectionLog::LogInfo(__LINE__, "RareGems", "configured rare gems ready: " + std::to_string(kept));
+}
+
+void ProgramRareGems::PrepareRound(const std::string& gem)
+{
+    RefreshConfigRecords();
+    if (gem.empty()) {
+        if (mDropCharacter)
+            mDropCharacter();
+        return;
+    }
+    Tracker().LoadRareGemAssets(gem, 1);
+    if (GetRareGemConfig(gem) != nullptr) {
+        const std::string character = GetLinkedCharacter(gem);
+        ConnectionLog::LogInfo(__LINE__, "RareGems",
+                               "configured rare gem " + gem + " plays" +
+                                   (character.empty() ? std::string() : ", with its character " + character));
+    }
+}
+
+const RareGemConfig* ProgramRareGems::GetRareGemConfig(const std::string& id)
+{
+    return mConfigSource.GetRareGemConfig(id);
+}
+
+void ProgramRareGems::LoadDynamicArt(const std::string& gem, int32_t variant)
+{
+    if (mRecords)
+        mRecords->LoadArt(gem, variant);
+}
+
+void ProgramRareGems::UnloadDynamicArt()
+{
+    if (mRecords)
+        mRecords->UnloadArt();
 }
 
 IFrameworkScreen* ProgramRareGems::CreateOfferScreen(bool launchFlagA, bool launchFlagB)
@@ -83,6 +140,7 @@ void ProgramRareGems::StoreStoredFields()
 
 std::string ProgramRareGems::GetGemToOffer()
 {
+    RefreshConfigRecords();
     LoadStoredFields();
     const std::string gem = Tracker().ChooseRareGemOffer();
     StoreStoredFields();
@@ -136,17 +194,6 @@ void ProgramRareGems::RecordGameStart(const std::string& boostName)
 const RareGemMenuGroup* ProgramRareGems::GetActiveMenuGroup()
 {
     return mPlayer ? mPlayer->mRareGemMenus.FindActiveGroup(static_cast<int64_t>(std::time(nullptr))) : nullptr;
-}
-
-const RareGemConfig* ProgramRareGems::GetRareGemConfig(const std::string& id) const
-{
-    const RareGemResourceGroups* groups = mApp ? mApp->GetRareGemGroups() : nullptr;
-    return groups ? groups->GetGemGroupState(id) : nullptr;
-}
-
-const RareGemConfig* ProgramRareGems::GetRareGemConfig(const std::string& id)
-{
-    return static_cast<const ProgramRareGems*>(this)->GetRareGemConfig(id);
 }
 
 void ProgramRareGems::AddPendingCoins(int64_t amount)

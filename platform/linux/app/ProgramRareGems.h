@@ -23,7 +23,9 @@
 namespace Tavo {
 
 class PlayerDataCache;
+class RareGemConfigRecords;
 class WinJXApp;
+
 
 // The wall clock as the catalogue's time windows read it.
 class ProgramWallClock : public IAppClock {
@@ -32,7 +34,6 @@ public:
 };
 
 class ProgramRareGems : public IRareGemTrackerHost,
-                        public IRareGemConfigSource,
                         public IRareGemFlow,
                         public IHarvestViewHost,
                         public IInventoryMetricsServices {
@@ -41,6 +42,25 @@ public:
     explicit ProgramRareGems(PlayerDataCache* player);
 
     void SetApp(WinJXApp* app) { mApp = app; }
+    // The configured gems' records (not owned; null: no configured gem is ever offered or played).
+    void SetConfigRecords(RareGemConfigRecords* records) { mRecords = records; }
+    // Reads the records again for the active catalogue group; before offers and rounds.
+    void RefreshConfigRecords();
+    const IRareGemConfigSource* GetConfigSource() const { return &mConfigSource; }
+    // The gem character a gem's configuration links ("" for none).
+    std::string GetLinkedCharacter(const std::string& gem) { return Tracker().GetLinkedFinisherName(gem); }
+    // Before a round with the gem: the records read again and the gem's round art loaded, which
+    // also tells the gem character which gem plays.
+    void PrepareRound(const std::string& gem);
+    // Whether the finishers know a gem character (a gem whose character is unknown is not
+    // offered), and what the gem character hears when the active gem's art loads or goes.
+    void SetCharacterHooks(std::function<bool(const std::string&)> isKnown, std::function<void()> refresh,
+                           std::function<void()> drop)
+    {
+        mIsCharacterKnown = std::move(isKnown);
+        mRefreshCharacter = std::move(refresh);
+        mDropCharacter = std::move(drop);
+    }
     // Whether a daily challenge is played now, and the rare gem it plays with.
     void SetDailyChallenge(std::function<bool()> running, std::function<std::string()> gem)
     {
@@ -76,10 +96,7 @@ public:
 
     // IRareGemTrackerHost
     const RareGemMenuGroup* GetActiveMenuGroup() override;
-    // The configuration of a downloaded gem whose groups are complete on the device (the
-    // application's rare-gem content tracker); null for any other gem.
     const RareGemConfig* GetRareGemConfig(const std::string& id) override;
-    const RareGemConfig* GetRareGemConfig(const std::string& id) const override;
     // The tutorial round plays no rare gem; a daily challenge plays its own.
     bool IsTutorialRunning() override;
     bool IsDailyChallengeActive() override;
@@ -87,14 +104,25 @@ public:
     bool IsRareGemOfferUnlocked() override { return true; }
     bool GetHarvestLaunchFlagB() override { return mLaunchFlagB; }
     void ClearHarvestLaunchFlags() override { mLaunchFlagA = mLaunchFlagB = false; }
-    bool IsFinisherAvailable(const std::string&) override { return false; }
+    bool IsFinisherAvailable(const std::string& character) override
+    {
+        return mIsCharacterKnown && mIsCharacterKnown(character);
+    }
     bool ResourceFileExists(const std::string&) override { return true; }
-    void LoadDynamicArt(const std::string&, int32_t) override {}
-    void UnloadDynamicArt() override {}
+    void LoadDynamicArt(const std::string& gem, int32_t variant) override;
+    void UnloadDynamicArt() override;
     void LoadResourceGroup(const std::string&, bool) override {}
     void UnloadResourceGroup(const std::string&) override {}
-    void RefreshCharacter(const std::string&) override {}
-    void DropCharacter(const std::string&) override {}
+    void RefreshCharacter(const std::string&) override
+    {
+        if (mRefreshCharacter)
+            mRefreshCharacter();
+    }
+    void DropCharacter(const std::string&) override
+    {
+        if (mDropCharacter)
+            mDropCharacter();
+    }
     void AddPendingCoins(int64_t amount) override;
     bool SpendCoins(int64_t amount, const std::string& gem, const std::string& detail2,
                     const std::string& detail3) override;
@@ -130,8 +158,23 @@ private:
     void LoadStoredFields();
     void StoreStoredFields();
 
+    // The records as the catalogue's rare-gem facts read them.
+    class ConfigSource : public IRareGemConfigSource {
+    public:
+        explicit ConfigSource(const ProgramRareGems& gems) : mGems(gems) {}
+        const RareGemConfig* GetRareGemConfig(const std::string& id) const override;
+
+    private:
+        const ProgramRareGems& mGems;
+    };
+
     PlayerDataCache* mPlayer;
     WinJXApp* mApp = nullptr;
+    RareGemConfigRecords* mRecords = nullptr;
+    ConfigSource mConfigSource{*this};
+    std::function<bool(const std::string&)> mIsCharacterKnown;
+    std::function<void()> mRefreshCharacter;
+    std::function<void()> mDropCharacter;
     RareGemTrackerState mState;
     ProgramWallClock mClock;
     RareGemInfo mInfo;

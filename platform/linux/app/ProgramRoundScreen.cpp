@@ -39,6 +39,7 @@
 #include "game/ingame/finisher/CharacterManager.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 #include "platform/linux/app/ProgramFinishers.h"
+#include "platform/linux/app/ProgramRareGems.h"
 #include "platform/linux/app/ShellScreens.h"
 #include "tools/assets/DefaultAssets.h"
 
@@ -161,6 +162,19 @@ void ProgramBoardServices::SetCrashReportValue(const std::string& key, const std
 
 std::string ProgramBoardServices::GetActiveRareGem() const { return mScreens.GetRareGem(); }
 
+int32_t ProgramBoardServices::ReadRegistryInt(const std::string& name, int32_t fallback) const
+{
+    int32_t value = fallback;
+    WinJXApp* app = WinJXApp::GetInstance();
+    return app != nullptr && app->RegistryReadInt(name, value) ? value : fallback;
+}
+
+void ProgramBoardServices::WriteRegistryInt(const std::string& name, int32_t value)
+{
+    if (WinJXApp* app = WinJXApp::GetInstance())
+        app->RegistryWriteInt(name, value);
+}
+
 ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& screens, int32_t seed, bool replay,
                                        int32_t width, int32_t height)
     : mServices(app, screens)
@@ -194,6 +208,12 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
     setup.services.player = &mServices;
     setup.services.tracking = &mServices;
     setup.services.dailyChallenge = ProgramDailyChallenge::GetInstance();
+    // A configured rare gem plays from its record and tells its gem character.
+    if (ProgramRareGems* gems = screens.GetRareGems()) {
+        gems->PrepareRound(replay ? std::string() : screens.GetRareGem());
+        setup.services.rareGemConfigs = gems->GetConfigSource();
+    }
+    setup.services.characters = &ProgramFinishers::Get().GetCharacters();
     if (auto* sound = dynamic_cast<ProgramSound*>(app.GetSoundManager()))
         setup.services.sound = &sound->Board();
 #ifdef TAVO_DEBUG_TOOLS

@@ -59,6 +59,9 @@ public:
     int32_t GetOpenPopupCount() const override;
 
     void StoreFinalScore(int64_t score) override { mFinalScore = score; }
+    // Counts kept from one run to the next (how often a tip has shown) live in the app's registry.
+    int32_t ReadRegistryInt(const std::string& name, int32_t fallback) const override;
+    void WriteRegistryInt(const std::string& name, int32_t value) override;
     // The round ended (run to its end or quit): its figures go into the player's data and the
     // user report.
     void SubmitRound(bool completed) override;

@@ -38,7 +38,12 @@
 #include "game/app/WinJXApp.h"
 #include "game/data/CommonDataCache.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/app/DesignResolution.h"
+#include "game/features/content/FinisherContentRecords.h"
+#include "game/features/content/RareGemConfigRecords.h"
 #include "game/features/store/CurrencyManager.h"
+#include "game/ingame/finisher/CharacterManager.h"
+#include "game/ingame/finisher/FinisherTracker.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/URLManager.h"
 #include "platform/linux/app/LinuxAppResources.h"
@@ -46,6 +51,7 @@
 #include "platform/linux/app/ProgramFinishers.h"
 #include "platform/linux/app/ProgramRareGemShare.h"
 #include "platform/linux/app/ProgramAds.h"
+#include "platform/linux/app/ProgramRareGemContent.h"
 #include "platform/linux/app/ProgramRareGems.h"
 #include "platform/linux/app/ProgramConnectedData.h"
 #include "platform/linux/app/ProgramRoundReports.h"
@@ -420,8 +426,34 @@ int main(int argc, char** argv)
             if (!connected.GetPlayerData()->Save())
                 Tavo::ConnectionLog::LogInfo(__LINE__, "Profile", "the player data could not be saved");
         });
+        // The configured rare gems' records, read from their groups in the resources.
+        const std::unique_ptr<Tavo::RareGemConfigRecords> rareGemRecords = Tavo::MakeProgramRareGemConfigRecords(
+            resources, Tavo::GetScreenSizeClass(Tavo::GetDesignResolution(kViewWidth).width));
+        // The finishers' animation content, read from its groups in the resources.
+        const std::unique_ptr<Tavo::FinisherContentRecords> finisherContent = Tavo::MakeProgramFinisherContentRecords(
+            resources, Tavo::GetScreenSizeClass(Tavo::GetDesignResolution(kViewWidth).width));
+        Tavo::ProgramFinishers::Get().SetContentRecords(finisherContent.get());
+        struct FinisherContentScope {
+            ~FinisherContentScope() { Tavo::ProgramFinishers::Get().SetContentRecords(nullptr); }
+        } finisherContentScope;
         // The player's rare gems: offers before a round, the payment at its start.
         Tavo::ProgramRareGems rareGems(connected.GetPlayerData());
+        rareGems.SetConfigRecords(rareGemRecords.get());
+        // A configured gem brings its gem character: the finishers must know it, and the character
+        // manager follows the active gem.
+        Tavo::CharacterManager& characters = Tavo::ProgramFinishers::Get().GetCharacters();
+        characters.SetRareGemSource([&rareGems, &screens] {
+            return Tavo::CharacterManager::ActiveRareGem{rareGems.GetLinkedCharacter(screens.GetRareGem()), nullptr};
+        });
+        rareGems.SetCharacterHooks(
+            [](const std::string& character) {
+                return Tavo::ProgramFinishers::Get()
+                           .GetTracker()
+                           .GetConfig(Tavo::FinisherConfig::kCharacterChannel)
+                           .FindDescriptor(character) != nullptr;
+            },
+            [&characters] { characters.RefreshFromActiveRareGem(); },
+            [&characters] { characters.SetActiveRareGem(std::string(), nullptr); });
         // The share popup after a round with a rare gem; its share goes to the game server.
         Tavo::ProgramRareGemShare rareGemShare(
             connected.GetPlayerData(), &rareGems,

@@ -140,6 +140,18 @@ TEST(CharacterTest, TheCharacterConfigurationDecidesShowingAndThePrePrestigeAct)
     EXPECT_FALSE(tracker.CanRunPreprestigeCharacter("owl")) << "no pre-prestige sets";
     EXPECT_FALSE(tracker.CanRunPreprestigeCharacter(""));
     EXPECT_EQ(asked, std::vector<std::string>{"fox_art"});
+    // The board's two questions concern the gem character the character manager hands over.
+    Tavo::CharacterManager manager(&tracker);
+    manager.SetActiveRareGem("fox", nullptr);
+    EXPECT_EQ(tracker.GetGemCharacter(), "fox");
+    EXPECT_TRUE(tracker.IsGemCharacterShown());
+    EXPECT_TRUE(tracker.HasPrePrestigeAnimations());
+    manager.SetActiveRareGem("owl", nullptr);
+    EXPECT_FALSE(tracker.IsGemCharacterShown());
+    EXPECT_FALSE(tracker.HasPrePrestigeAnimations());
+    manager.SetActiveRareGem("", nullptr);
+    EXPECT_EQ(tracker.GetGemCharacter(), "");
+    EXPECT_FALSE(tracker.HasPrePrestigeAnimations());
     tracker.SetBoard(nullptr);
 }
 

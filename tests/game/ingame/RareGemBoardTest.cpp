@@ -24,6 +24,7 @@
 #include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/core/tokens/CoinTokenLogic.h"
 #include "game/ingame/board/GameBoard.h"
+#include "game/ingame/effects/TextEffect.h"
 #include "game/ingame/raregems/DazuzuzAzuriRareGemLogic.h"
 #include "game/ingame/raregems/RodudezIziruRareGemLogic.h"
 #include "game/ingame/raregems/VozeVorRareGemLogic.h"
@@ -385,6 +386,8 @@ TEST(RareGemBoardTest, TheDazuzuzAzuriBonusPaysTheWinningFeatherBeforeItIsDone) 
     int wonShards = -1;
     int endCoins = -1;
     int endShards = -1;
+    std::string burnUp;
+    std::string burnUpExpected;
     RoundHooks hooks;
     hooks.onTick = [&](Tavo::GameBoard& board) {
         auto* logic = dynamic_cast<Tavo::DazuzuzAzuriRareGemLogic*>(board.GetRareGemLogic());
@@ -396,6 +399,12 @@ TEST(RareGemBoardTest, TheDazuzuzAzuriBonusPaysTheWinningFeatherBeforeItIsDone) 
             if (state == 9) paidWhenDone = widget->GetPaidCoins();
         }
         if (state == 0 && logic->GatesLastHurrah()) gateBeforeBonus = true;
+        const Tavo::TextEffect& text = board.GetTextEffect();
+        if (burnUp.empty() && text.GetMode() == Tavo::TextEffect::kFlyingText) {
+            burnUp = text.GetShown();
+            burnUpExpected = "Burn Up Bonus " + std::to_string(widget->GetBonusPoints()) + " x" +
+                             std::to_string(widget->GetBonusMultiplier());
+        }
         if (feathers == 0 && !widget->GetFeathers().empty()) {
             for (const auto& feather : widget->GetFeathers()) {
                 ++feathers;
@@ -425,6 +434,9 @@ TEST(RareGemBoardTest, TheDazuzuzAzuriBonusPaysTheWinningFeatherBeforeItIsDone) 
     EXPECT_EQ(paidWhenDone, wonCoins) << "the coins are paid before the bonus reports done";
     EXPECT_EQ(endCoins, wonCoins);
     EXPECT_EQ(endShards, wonShards);
+    // The bonus is announced with its points and multiplier, as they were awarded.
+    EXPECT_EQ(burnUp, burnUpExpected);
+    EXPECT_NE(burnUp.find(" x"), std::string::npos) << burnUp;
     EXPECT_EQ(Count(live.sounds, "play_pristige_full"), 1);
     EXPECT_EQ(Count(live.sounds, "play_phoenix_wink"), 1);
     EXPECT_GE(Count(live.sounds, "play_phoenix_catch"), 1);

@@ -96,4 +96,54 @@ TEST_F(FinisherRoundTest, APricedFinisherIsOfferedAndBoughtWithCoins)
     EXPECT_EQ(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Coin")), 1000 - 200 + earned);
 }
 
+// A finisher priced as a store product: the server sells product 101 as a finisher, the popup
+// shows its price, Use buys it through the stand-in store, the server validates the receipt, and
+// the finisher is taken; no coin is spent.
+TEST_F(FinisherRoundTest, AStorePricedFinisherIsBoughtThroughTheStore)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    const fs::path data = mDir / "server" / "data";
+    Json::Value finishers, products;
+    {
+        std::ifstream in(data / "finishers.json");
+        ASSERT_TRUE(TavoServer::ParseJson(std::string((std::istreambuf_iterator<char>(in)), {}), finishers));
+        std::ifstream in2(data / "products.json");
+        ASSERT_TRUE(TavoServer::ParseJson(std::string((std::istreambuf_iterator<char>(in2)), {}), products));
+    }
+    finishers["configs"][0]["cost"]["type"] = "iap";
+    finishers["configs"][0]["cost"]["value"] = 101;
+    std::ofstream(data / "finishers.json") << TavoServer::WriteJson(finishers);
+    Json::Value sku;
+    sku["sku"] = "101";
+    sku["type"] = "finisher";
+    sku["price_usd"] = "0.99";
+    sku["amount"] = 1;
+    sku["title"] = "Gem Blaster";
+    sku["description"] = "A finisher for this round";
+    Json::Value product;
+    product["sku"] = "finishers.gem";
+    product["price"] = "0.99";
+    product["type"] = "finisher";
+    product["groups"][0]["name"] = "REGULAR";
+    product["groups"][0]["skus"].append(sku);
+    products["products"].append(product);
+    std::ofstream(data / "products.json") << TavoServer::WriteJson(products);
+
+    const std::string script = std::string(kToRound) + "wait FinisherPopup\nframes 30\ntexts " + At("offer.txt") +
+                               "\n" + kUse + "frames 60\nshot " + At("bought.png") + "\nwait GameEnd\nframes 200\ntexts " +
+                               At("results.txt") + "\n";
+    ASSERT_EQ(RunProgram(script), "");
+
+    const TavoProgramTest::ScreenTexts offer = TavoProgramTest::ReadScreenTexts(At("offer.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(offer, "Dollar_Price"), "$0.99");
+    const std::string log = Log();
+    EXPECT_NE(log.find("finisher offer shown: finisher-default for $0.99"), std::string::npos) << log;
+    EXPECT_NE(log.find("finisher offered: finisher-default, taken"), std::string::npos) << log;
+    const TavoProgramTest::ScreenTexts results = TavoProgramTest::ReadScreenTexts(At("results.txt"));
+    const int64_t earned = TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Currency"));
+    ASSERT_GE(earned, 0);
+    EXPECT_EQ(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Coin")), 1000 + earned)
+        << "no coin is spent";
+}
+
 } // namespace

@@ -26,16 +26,21 @@ protected:
         fs::remove_all(mDir);
         std::string error;
         ASSERT_TRUE(mLocal.Start(error)) << error;
-        // The catalogue offers the Zuvevadod alone, at 300 coins.
+    }
+    // The catalogue offers this gem alone.
+    void OfferAlone(const std::string& id, int cost, bool configured)
+    {
         const fs::path config = mDir / "server" / "data" / "config.json";
         std::ifstream in(config);
         const std::string text((std::istreambuf_iterator<char>(in)), {});
         Json::Value value;
         ASSERT_TRUE(TavoServer::ParseJson(text, value));
         Json::Value gem;
-        gem["id"] = "zuvevadod";
-        gem["cost"] = 300;
+        gem["id"] = id;
+        gem["cost"] = cost;
         gem["weight"] = 1;
+        if (configured)
+            gem["is_dynamic_gem"] = true;
         value["rare_gem_menu"][0]["rare_dudu"] = Json::arrayValue;
         value["rare_gem_menu"][0]["rare_dudu"].append(gem);
         // No feature promotion stands over the main menu's Play.
@@ -48,6 +53,27 @@ protected:
         fs::remove_all(mDir);
     }
     std::string File(const std::string& name) const { return (mDir / name).string(); }
+    // From the main menu: Play, the offer's texts, Activate, the loadout's Play, then the round to
+    // its results' texts.
+    void PlayWithTheOffer()
+    {
+        const std::string script = "wait MainMenu\nframes 20\ntap 320 660\n"  // Play
+                                   "wait HarvestView\nframes 20\ntexts " + File("offer.txt") +
+                                   "\ntap 200 690\n"                             // Activate
+                                   "wait BoostLoadOutView\nframes 20\ntap 470 885\n"  // the loadout's Play
+                                   "wait GameUI\nwait GameEnd\nframes 200\ntexts " + File("results.txt") + "\n";
+        std::ofstream(File("script.txt")) << script;
+        const std::string command = "TAVO_LOOPBACK_SERVER_PORT=" + std::to_string(mLocal.Server().GetPort()) +
+                                    " xvfb-run -a -s '-screen 0 800x1000x24' '" + TavoProgramTest::kGameProgram +
+                                    "' --seed 5 --input '" + File("script.txt") + "' --data-dir '" + File("data") +
+                                    "' >'" + File("out.txt") + "' 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    std::string Log() const
+    {
+        std::ifstream logFile(mDir / "data/Caches/L1_VexLog.txt");
+        return std::string((std::istreambuf_iterator<char>(logFile)), {});
+    }
 
     fs::path mDir = fs::temp_directory_path() / ("raregemoffer_" + std::to_string(::getpid()));
     TavoServer::LocalGameServer mLocal{(mDir / "server").string()};
@@ -56,17 +82,9 @@ protected:
 TEST_F(RareGemOfferFlowTest, TheOfferAppearsBeforeTheRoundAndTheAcceptedGemIsPaidAtItsStart)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
-    const std::string script = "wait MainMenu\nframes 20\ntap 320 660\n"  // Play
-                               "wait HarvestView\nframes 20\ntexts " + File("offer.txt") +
-                               "\ntap 200 690\n"                             // Activate
-                               "wait BoostLoadOutView\nframes 20\ntap 470 885\n"  // the loadout's Play
-                               "wait GameUI\nwait GameEnd\nframes 200\ntexts " + File("results.txt") + "\n";
-    std::ofstream(File("script.txt")) << script;
-    const std::string command = "TAVO_LOOPBACK_SERVER_PORT=" + std::to_string(mLocal.Server().GetPort()) +
-                                " xvfb-run -a -s '-screen 0 800x1000x24' '" + TavoProgramTest::kGameProgram +
-                                "' --seed 5 --input '" + File("script.txt") + "' --data-dir '" + File("data") +
-                                "' >'" + File("out.txt") + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    // The Zuvevadod alone, at 300 coins.
+    OfferAlone("zuvevadod", 300, false);
+    PlayWithTheOffer();
 
     const TavoProgramTest::ScreenTexts offer = TavoProgramTest::ReadScreenTexts(File("offer.txt"));
     EXPECT_EQ(TavoProgramTest::FirstText(offer, "Text_GemName"), "ZUVEVADOD");
@@ -80,3 +98,33 @@ TEST_F(RareGemOfferFlowTest, TheOfferAppearsBeforeTheRoundAndTheAcceptedGemIsPai
 }
 
 }  // namespace
+
+// The program's configured gem: its configuration and art groups are in the default resources, so
+// the catalogue's configured gem is offered (under its configuration's title), its round plays
+// from its configuration record, and the gem character its configuration links is told of it.
+TEST_F(RareGemOfferFlowTest, TheConfiguredGemIsOfferedFromItsRecordAndPlaysWithItsCharacter)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
+    OfferAlone("duzoria", 350, true);
+    PlayWithTheOffer();
+
+    const TavoProgramTest::ScreenTexts offer = TavoProgramTest::ReadScreenTexts(File("offer.txt"));
+    EXPECT_EQ(TavoProgramTest::FirstText(offer, "Text_GemName"), "DUZORIA");
+    EXPECT_TRUE(TavoProgramTest::ShowsText(offer, "Text_Coin", "350")) << "the price";
+    const std::string log = Log();
+    EXPECT_NE(log.find("configured rare gems ready: 1"), std::string::npos) << log;
+    EXPECT_NE(log.find("configured rare gem duzoria plays, with its character character-duzoria"), std::string::npos)
+        << log;
+    // No finisher is taken: once the clock has run out the gem character acts.
+    EXPECT_NE(log.find("gem character acts: character-duzoria"), std::string::npos) << log;
+    // The round start's rare-gem report reached the server's metrics, naming the gem.
+    std::ifstream metricsFile(mDir / "server/metrics.log");
+    const std::string metrics((std::istreambuf_iterator<char>(metricsFile)), {});
+    EXPECT_NE(metrics.find("RareDudu"), std::string::npos);
+    EXPECT_NE(metrics.find("duzoria"), std::string::npos);
+
+    const TavoProgramTest::ScreenTexts results = TavoProgramTest::ReadScreenTexts(File("results.txt"));
+    const int64_t earned = TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Currency"));
+    ASSERT_GE(earned, 0);
+    EXPECT_EQ(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Coin")), 1000 - 350 + earned);
+}

@@ -56,7 +56,7 @@ void DynamicBaseWidget::SetUpFromRules()
         rules = registry->GetOrCreateDynamic(id);
     if (!rules || !rules->IsDynamic())
         return;
-    KruspCore::ApplyRareGemConfig(*mConfig, *rules, nullptr);
+    KruspCore::ApplyRareGemConfig(*mConfig, *rules, mBoard->GetRulesCharacters());
     mRules = rules;
 }
 

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "game/core/raregems/catalogue/RareGemConfig.h"
+#include "game/core/raregems/catalogue/RareGemDescriptor.h"
+#include "game/features/content/FinisherContentRecords.h"
+#include "game/features/content/RareGemConfigRecords.h"
 #include "game/features/content/ResourceGroupTrackers.h"
 
 namespace {
@@ -163,3 +167,110 @@ TEST(ResourceGroupTrackers, FinishersArePublishedByPriorityAndTheirArtKept)
 }
 
 } // namespace
+
+namespace {
+
+// The configured gems' records follow the catalogue's configured gems whose content is in place:
+// a text that does not read keeps no record, the built-in gems have none, an unchanged text keeps
+// its record (a board may hold it) and a gem whose content went loses it.
+TEST(RareGemConfigRecords, RecordsFollowTheConfiguredGemsWhoseContentIsInPlace)
+{
+    TrackerWorld world;
+    world.AddItem("ruby");
+    world.AddItem("opal");
+    world.AddItem("jade");
+    world.AddItem("zuvevadod");
+    const Tavo::ContentItemGroups ruby = Tavo::MakeContentItemGroups("ruby", world.scale);
+    world.configurations[ruby.configuration] =
+        R"({"harvest": {"title": "RUBY"}, "character": {"id": "character-ruby"},
+            "resources": {"3x": {"mainImage": "RUBY_MAIN", "gemRotation": "RUBY_GEM"}}})";
+    world.configurations[Tavo::MakeContentItemGroups("opal", world.scale).configuration] = "not json";
+    Tavo::RareGemConfigRecords records(world.Services(), world.scale);
+    std::vector<Tavo::RareGemDescriptor> catalogue(5);
+    const char* ids[] = {"ruby", "opal", "jade", "zuvevadod", "pearl"};
+    for (size_t i = 0; i < catalogue.size(); ++i) {
+        catalogue[i].mId = ids[i];
+        catalogue[i].mIsDynamic = true;
+    }
+    catalogue[2].mIsDynamic = false;  // jade is listed as a gem of its own code
+
+    EXPECT_EQ(records.Refresh(catalogue), 1u);
+    const Tavo::RareGemConfig* record = records.GetRareGemConfig("ruby");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->gemId, "ruby");
+    EXPECT_EQ(record->title, "RUBY");
+    EXPECT_EQ(record->characterId, "character-ruby");
+    for (const char* id : {"opal", "jade", "zuvevadod", "pearl"})
+        EXPECT_EQ(records.GetRareGemConfig(id), nullptr) << id;
+
+    EXPECT_EQ(records.Refresh(catalogue), 1u);
+    EXPECT_EQ(records.GetRareGemConfig("ruby"), record) << "the unchanged text keeps its record";
+
+    world.files.erase(ruby.art);
+    EXPECT_EQ(records.Refresh(catalogue), 0u);
+    EXPECT_EQ(records.GetRareGemConfig("ruby"), nullptr) << "its art went";
+}
+
+}  // namespace
+
+namespace {
+
+// A finisher's animation content: the popup's frames and sounds, its states by index with the
+// pre-prestige state at -1, the selection and the event names; a text without states is refused.
+TEST(ContentRecord, TheDocumentGivesThePopupFramesAndTheAnimationStates)
+{
+    const std::unique_ptr<Tavo::ContentRecord> record = Tavo::ContentRecord::Read("owl", R"({
+        "popup": {"introEnd": 10, "idleEnd": "20", "sounds": [{"atFrame": 3, "soundID": "hoot"}, {"atFrame": 4}]},
+        "resources": {"State0": {"width": 640, "prop": "feather", "ActorAction": ["a0", "a1"]},
+                      "State1": {"preview": "peek"}, "State3": {},
+                      "PrePrestige": {"prop": "golden"}}})");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->mIntroEnd, 10);
+    EXPECT_EQ(record->mIdleEnd, 20);
+    EXPECT_EQ(record->mTimerOverlapAnimFrameTrigger, -1);
+    EXPECT_EQ(record->mPopupSounds, (std::map<int32_t, std::string>{{3, "hoot"}}));
+    EXPECT_EQ(record->GetAnimationCount(), 3u) << "the states stop at the first missing index";
+    EXPECT_TRUE(record->HasAnimation(1));
+    EXPECT_FALSE(record->HasAnimation(3));
+    EXPECT_TRUE(record->HasPreprestigeAnimation());
+    ASSERT_NE(record->GetSelectedEntry(), nullptr);
+    EXPECT_EQ(record->GetSelectedEntry()->mPropName, "feather");
+    EXPECT_EQ(record->GetSelectedEntry()->mActorAction, (std::vector<std::string>{"a0", "a1"}));
+    record->SetSelectedAnimation(5, false);
+    EXPECT_EQ(record->GetSelectedAnimation(), 0) << "beyond the states: kept";
+    record->SetSelectedAnimation(1, false);
+    EXPECT_EQ(record->GetSelectedEntry()->mPreviewName, "peek");
+    EXPECT_EQ(record->GetEventName("Play_Rozazi_exit"), "Play_Rozazi_exit_owl");
+    record->SetSelectedAnimation(1, true);
+    EXPECT_EQ(record->GetSelectedEntry()->mPropName, "golden");
+    EXPECT_EQ(record->GetEventName("Play_Rozazi_enter"), "Play_Rozazi_LastHurrah_owl");
+    EXPECT_EQ(record->GetEventName("Play_Rozazi_exit"), "");
+
+    EXPECT_EQ(Tavo::ContentRecord::Read("x", "not json"), nullptr);
+    EXPECT_EQ(Tavo::ContentRecord::Read("x", R"({"popup": {"introEnd": 1}})"), nullptr);
+    const auto plain = Tavo::ContentRecord::Read("x", R"({"resources": {"State0": {}}})");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(plain->HasPreprestigeAnimation());
+}
+
+// The records follow the asset ids whose content is in place and reads.
+TEST(ContentRecord, RecordsFollowTheAssetsWhoseContentIsInPlace)
+{
+    TrackerWorld world;
+    world.AddItem("owl");
+    world.AddItem("fox");
+    const Tavo::ContentItemGroups owl = Tavo::MakeContentItemGroups("owl", world.scale);
+    world.configurations[owl.configuration] = R"({"resources": {"State0": {"prop": "feather"}}})";
+    Tavo::FinisherContentRecords records(world.Services());
+    EXPECT_EQ(records.Refresh({"owl", "fox", "missing", ""}), 1u) << "fox's content has no state";
+    const Tavo::ContentRecord* record = records.Find("owl");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(records.Find("fox"), nullptr);
+    EXPECT_EQ(records.Refresh({"owl"}), 1u);
+    EXPECT_EQ(records.Find("owl"), record) << "the unchanged text keeps its record";
+    world.files.erase(owl.art);
+    EXPECT_EQ(records.Refresh({"owl"}), 0u);
+    EXPECT_EQ(records.Find("owl"), nullptr);
+}
+
+}  // namespace

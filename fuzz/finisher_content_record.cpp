@@ -1,0 +1,27 @@
+// fuzz-deps: krusp_content
+// Arbitrary text as a finisher's downloaded animation content: reading never fails hard, a record
+// read has at least one animation state, and selecting any state stays within what it holds.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "game/features/content/FinisherContentRecords.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::unique_ptr<Tavo::ContentRecord> record = Tavo::ContentRecord::Read("fuzz", text);
+    if (record == nullptr) return 0;
+    if (record->GetAnimationCount() == 0) std::abort();
+    for (const int32_t index : {-1, 0, 1, 63, 64}) {
+        record->SetSelectedAnimation(index, false);
+        if (record->GetSelectedAnimation() < -1) std::abort();
+        (void)record->GetSelectedEntry();
+    }
+    record->SetSelectedAnimation(0, true);
+    if (record->HasPreprestigeAnimation() != (record->GetSelectedEntry() != nullptr)) std::abort();
+    (void)record->GetEventName("Play_Rozazi_enter");
+    return 0;
+}

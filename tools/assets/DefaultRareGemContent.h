@@ -1,0 +1,19 @@
+#pragma once
+
+// The program's downloadable content shipped in the default resources. Its configured rare gem: a gem defined by data alone, shipped in the default resources
+// as the content a configured gem brings (its configuration group and its art groups, named as
+// the rare-gem resource groups look them up), offered by the local game server's catalogue and
+// linked with the server's gem character. Its configuration drops blue flame gems and pays bonus
+// points for them; its character acts at the end of a round with the gem.
+
+namespace Tavo::DefaultAssets {
+
+constexpr const char* kConfiguredRareGem = "duzoria";
+// The gem character its configuration links (the local server's gem-character document has it).
+constexpr const char* kConfiguredRareGemCharacter = "character-duzoria";
+// The asset ids of the local server's default finisher and of that character: their animation
+// content is shipped beside the gem's.
+constexpr const char* kDefaultFinisherAsset = "finisher_default";
+constexpr const char* kConfiguredRareGemCharacterAsset = "character_duzoria";
+
+}  // namespace Tavo::DefaultAssets
