@@ -1,18 +1,16 @@
 #pragma once
 
 // The configured rare gems' configuration records, as the game reads them: the rare-gem resource
-// groups tell which configured gems of the catalogue have their content in place and hand over
-// each one's configuration text; each text is read into the gem's record, kept by gem name. A gem
-// whose content went, or whose text does not read, has no record, so it is neither offered nor
-// played as a configured gem. A record is replaced only when its text changed: boards hold them.
+// groups tell which configured gems of the catalogue have their content in place and read each
+// one's configuration into its record. A gem whose content went, or whose text does not read, has
+// no record, so it is neither offered nor played as a configured gem. Records stay valid while
+// this object lives (the resource groups keep them): boards hold them.
 
 #include <cstddef>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "game/core/raregems/catalogue/IRareGemConfigSource.h"
-#include "game/core/raregems/catalogue/RareGemConfigSet.h"
 #include "game/features/content/ResourceGroupTrackers.h"
 
 namespace Tavo {
@@ -28,8 +26,8 @@ public:
     // group); the built-in gems have no content. Answers how many records are kept.
     std::size_t Refresh(const std::vector<RareGemDescriptor>& descriptors);
 
-    const RareGemConfig* GetRareGemConfig(const std::string& id) const override { return mConfigs.GetRareGemConfig(id); }
-    std::size_t GetCount() const { return mConfigs.GetCount(); }
+    const RareGemConfig* GetRareGemConfig(const std::string& id) const override { return mGroups.GetGemGroupState(id); }
+    std::size_t GetCount() const { return mCount; }
     // The gems' art groups, loaded and unloaded through the resource groups (mode as theirs).
     bool LoadArt(const std::string& gem, int mode) { return mGroups.LoadArt(gem, mode); }
     void UnloadArt() { mGroups.UnloadArt(false); }
@@ -37,9 +35,7 @@ public:
 private:
     std::vector<ContentItemDescriptor> mCatalogue;
     RareGemResourceGroups mGroups;
-    RareGemConfigSet mConfigs;
-    // The text each kept record was read from.
-    std::map<std::string, std::string> mTexts;
+    std::size_t mCount = 0;
 };
 
 }  // namespace Tavo

@@ -105,32 +105,39 @@ bool RareGemResourceGroups::DeletePendingGroups(bool clear, bool publish)
     }
     if (publish && mServices.publish)
         mServices.publish(0, Content::GetGroupsByPriority(groups));
-    return !mConfigurations.empty();
+    return !mReady.empty();
 }
 
 bool RareGemResourceGroups::LoadConfigGroup(const std::string& name)
 {
     const int32_t scale = TrackerScale(mServices);
     const ContentItemGroups groups = MakeContentItemGroups(name, scale);
-    std::unique_ptr<RareGemConfig> record;
+    bool ready = false;
     if (TrackerCall(mServices.groupFileExists, groups.global)) {
         const bool keepGlobal = name == mArtGem;
         const std::string text = ReadMarkedConfiguration(mServices, groups, false);
-        if (!text.empty()) {
-            // A configuration that does not read as an object gives no record: not ready.
-            record = ReadRareGemConfig(name, text, scale);
-            if (!(GroupInPlace(mServices, groups.art) && GroupInPlace(mServices, groups.commonArt) &&
-                  GroupInPlace(mServices, groups.harvest)))
-                record.reset();
-            if (!keepGlobal && TrackerCall(mServices.isGroupKnown, groups.global))
-                TrackerDo(mServices.unloadGroup, groups.global);
+        if (!text.empty() && GroupInPlace(mServices, groups.art) && GroupInPlace(mServices, groups.commonArt) &&
+            GroupInPlace(mServices, groups.harvest)) {
+            const auto kept = mConfigurations.find(name);
+            const auto keptText = mTexts.find(name);
+            if (kept != mConfigurations.end() && keptText != mTexts.end() && keptText->second == text) {
+                ready = true;
+            } else if (std::unique_ptr<RareGemConfig> record = ReadRareGemConfig(name, text, scale)) {
+                // A configuration that does not read as an object gives no record: not ready.
+                if (kept != mConfigurations.end())
+                    mRetired.push_back(std::move(kept->second));
+                mConfigurations[name] = std::move(record);
+                mTexts[name] = text;
+                ready = true;
+            }
         }
+        if (!text.empty() && !keepGlobal && TrackerCall(mServices.isGroupKnown, groups.global))
+            TrackerDo(mServices.unloadGroup, groups.global);
     }
-    const bool ready = record != nullptr;
     if (ready)
-        mConfigurations[name] = std::move(record);
+        mReady.insert(name);
     else
-        mConfigurations.erase(name);
+        mReady.erase(name);
     return ready;
 }
 
@@ -140,7 +147,7 @@ const RareGemConfig* RareGemResourceGroups::GetGemGroupState(const std::string& 
     if (!descriptor || !descriptor->mDownloadable)
         return nullptr;
     const auto found = mConfigurations.find(name);
-    return found == mConfigurations.end() ? nullptr : found->second.get();
+    return found == mConfigurations.end() || mReady.count(name) == 0 ? nullptr : found->second.get();
 }
 
 bool RareGemResourceGroups::LoadArt(const std::string& name, int32_t mode)

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,11 +67,14 @@ struct ContentItemGroups {
 };
 ContentItemGroups MakeContentItemGroups(const std::string& name, int32_t scale);
 
-// The records of the ready gems are the game's source of downloaded gems' configurations.
+// The records of the ready gems are the game's source of downloaded gems' configurations. A
+// record handed out stays valid while this object lives: boards hold them for their rounds, so a
+// refresh keeps a record whose text did not change and retires (never frees) one it replaces or
+// no longer counts as ready.
 class RareGemResourceGroups : public IRareGemConfigSource {
 public:
     explicit RareGemResourceGroups(ContentGroupServices services) : mServices(std::move(services)) {}
-    void Clear() { mConfigurations.clear(); }
+    void Clear() { mReady.clear(); }
     // The refresh: the pending group's file dropped, every downloadable, shown gem checked; with
     // `publish` the names go to the downloader, highest weight first. True when any gem is ready.
     bool DeletePendingGroups(bool clear, bool publish);
@@ -88,6 +92,10 @@ private:
 
     ContentGroupServices mServices;
     std::map<std::string, std::unique_ptr<RareGemConfig>> mConfigurations;
+    // The text each kept record was read from, the gems ready now, and replaced records.
+    std::map<std::string, std::string> mTexts;
+    std::set<std::string> mReady;
+    std::vector<std::unique_ptr<RareGemConfig>> mRetired;
     std::string mArtGem;
     bool mHarvestLoaded = false;
     bool mArtLoaded = false;
