@@ -12,7 +12,14 @@
 
 namespace {
 
-using namespace Vexlin::ServicePlatform;
+using Vexlin::ServicePlatform::CreateIronSourceDriver;
+using Vexlin::ServicePlatform::IAd;
+using Vexlin::ServicePlatform::MosselAdFactory;
+using Vexlin::ServicePlatform::MosselMarketingDriver;
+using Vexlin::ServicePlatform::MosselNetworker;
+using Vexlin::ServicePlatform::MosselPayload;
+using Vexlin::ServicePlatform::NoAdImpl;
+using Vexlin::ServicePlatform::TrackedAd;
 
 class SilentNetworker : public MosselNetworker {
 public:
