@@ -36,13 +36,6 @@ public:
                                       : std::make_shared<NoAdImpl>();
     }
     std::string GetName() override { return "mossel"; }
-    void SetDriverFlag(bool) override {}
-    bool CheckState() override { return false; }
-    void SetConsentFlagA(bool) override {}
-    void SetUserId(const std::string&) override {}
-    void SetThirdPartyAdsOptOut(bool) override {}
-    void SetConsentFlagB(bool) override {}
-    void SetConsentFlagC(bool) override {}
 };
 
 } // namespace
