@@ -12,7 +12,14 @@
 
 namespace {
 
-using namespace Vexlin::ServicePlatform;
+using Vexlin::ServicePlatform::CreateIronSourceDriver;
+using Vexlin::ServicePlatform::IAd;
+using Vexlin::ServicePlatform::MosselAdFactory;
+using Vexlin::ServicePlatform::MosselMarketingDriver;
+using Vexlin::ServicePlatform::MosselNetworker;
+using Vexlin::ServicePlatform::MosselPayload;
+using Vexlin::ServicePlatform::NoAdImpl;
+using Vexlin::ServicePlatform::TrackedAd;
 
 class SilentNetworker : public MosselNetworker {
 public:
@@ -29,13 +36,6 @@ public:
                                       : std::make_shared<NoAdImpl>();
     }
     std::string GetName() override { return "mossel"; }
-    void SetDriverFlag(bool) override {}
-    bool CheckState() override { return false; }
-    void SetConsentFlagA(bool) override {}
-    void SetUserId(const std::string&) override {}
-    void SetThirdPartyAdsOptOut(bool) override {}
-    void SetConsentFlagB(bool) override {}
-    void SetConsentFlagC(bool) override {}
 };
 
 } // namespace

@@ -38,13 +38,14 @@ public:
     // The provider's ad from a description's payload.
     virtual std::shared_ptr<IAd> CreateAd(const MosselPayload& payload) = 0;
     virtual std::string GetName() = 0;
-    virtual void SetDriverFlag(bool flag) = 0;
-    virtual bool CheckState() = 0;
-    virtual void SetConsentFlagA(bool flag) = 0;
-    virtual void SetUserId(const std::string& userId) = 0;
-    virtual void SetThirdPartyAdsOptOut(bool optOut) = 0;
-    virtual void SetConsentFlagB(bool flag) = 0;
-    virtual void SetConsentFlagC(bool flag) = 0;
+    // The settings the component passes on; no driver of the game acts on them.
+    virtual void SetDriverFlag(bool /*flag*/) {}
+    virtual bool CheckState() { return false; }
+    virtual void SetConsentFlagA(bool /*flag*/) {}
+    virtual void SetUserId(const std::string& /*userId*/) {}
+    virtual void SetThirdPartyAdsOptOut(bool /*optOut*/) {}
+    virtual void SetConsentFlagB(bool /*flag*/) {}
+    virtual void SetConsentFlagC(bool /*flag*/) {}
 };
 
 // Where the tracking addresses of ads may go.

@@ -41,13 +41,6 @@ public:
     // An IronSourceAd for the payload's "ad_unit_id"; the empty ad when it has none.
     std::shared_ptr<IAd> CreateAd(const MosselPayload& payload) override;
     std::string GetName() override { return "google_dfp"; }
-    void SetDriverFlag(bool) override {}
-    bool CheckState() override { return false; }
-    void SetConsentFlagA(bool) override {}
-    void SetUserId(const std::string&) override {}
-    void SetThirdPartyAdsOptOut(bool) override {}
-    void SetConsentFlagB(bool) override {}
-    void SetConsentFlagC(bool) override {}
     // Without an installed controller a load is answered as failed and a show refused.
     void LoadInterstitial(const std::string& placement, IAd::LoadCallback onLoaded) override;
     bool ShowInterstitial(const std::string& placement, IAd::ClosedCallback onClosed, IAd::ClickedCallback onClicked,

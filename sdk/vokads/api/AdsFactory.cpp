@@ -264,6 +264,19 @@ std::shared_ptr<AdvertisingRouter> createAdvertisingInternal(const Json& config,
             eventHandler->enableImpressionMapping();
         if (settings.inAppMessageAdLoadingIndicatorEnabled)
             eventHandler->enableIndicatorView();
+        // The networks the configuration names, and two that serve through others' adapters.
+        std::vector<std::string> networks;
+        if (const Json* ads = config.is_object() && config.contains("csdk") && config["csdk"].is_object() &&
+                                      config["csdk"].contains("vokAds") && config["csdk"]["vokAds"].is_object()
+                                  ? &config["csdk"]["vokAds"]
+                                  : nullptr)
+            for (auto it = ads->begin(); it != ads->end(); ++it)
+                if (it.key() != "components" && it.key() != "debug" && it.key() != "disabled" &&
+                    it.key() != "suppressionRules")
+                    networks.push_back(it.key());
+        networks.push_back("facebook");
+        networks.push_back("adMob");
+        eventHandler->trackAdShownFor(std::move(networks));
     }
     auto router = AdvertisingRouter::create(std::move(handlers), checker, eventHandler, std::move(consentUpdaters), {});
     if (!privacyFlagsOffRuntime)

@@ -165,6 +165,13 @@ void AdsEventHandler::showWhenReadyForMessage(const std::string& placement)
     }
 }
 
+void AdsEventHandler::trackAdShownFor(std::vector<std::string> adNetworkNames)
+{
+    auto tracker = std::make_unique<VokAdsShowTracker>(std::move(adNetworkNames));
+    std::lock_guard lock(mMutex);
+    mAdShowTracker = std::move(tracker);
+}
+
 void AdsEventHandler::indicatorClosed()
 {
     {
@@ -243,7 +250,15 @@ void AdsEventHandler::onPlacementEvent(const VokAdsPlacementEvent& event)
         return;
     }
     if (status == Status::kShowStarted && !event.error) {
-        if (extra.contains(kAdNetwork)) {
+        std::optional<std::string> served;
+        {
+            std::lock_guard lock(mMutex);
+            if (mAdShowTracker)
+                served = mAdShowTracker->getShownAdNetworkAndReset();
+        }
+        if (served && !served->empty()) {
+            extra[kServedByAdNetwork] = *served;
+        } else if (extra.contains(kAdNetwork)) {
             extra[kServedByAdNetwork] = extra[kAdNetwork];
             extra.erase(kAdNetwork);
         }

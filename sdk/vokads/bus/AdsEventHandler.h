@@ -4,6 +4,7 @@
 // publishes placement events and rewards on "#csdk.vokAds.evt". Requests are taken only from the
 // routing logic's subscription ("@eb.logic"): consent, user ids, rewards and frequency rules
 // from any other publisher are refused with a bus error.
+#include "sdk/vokads/bus/ShowTracker.h"
 #include "sdk/vokads/router/Router.h"
 #include "sdk/vokcentralservices/eventbus/NativeEventBus.h"
 
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace vokads {
 
@@ -27,6 +29,8 @@ public:
     void enableImpressionMapping() { mEnabledImpressionMapping = true; }
     // The loading indicator while an in-app message's rewarded ad is still loading.
     void enableIndicatorView() { mIndicatorViewEnabled = true; }
+    // Replaces the show tracker with one for these network names.
+    void trackAdShownFor(std::vector<std::string> adNetworkNames);
     void requestRewardConfig(const std::string& rewardJson);
     void requestRulesConfig(const std::optional<std::string>& frequencyJson, const std::string& sessionId);
 
@@ -52,6 +56,7 @@ private:
     bool mRulesEnabledOnShow = false;
     bool mEnabledImpressionMapping = false;
     bool mIndicatorViewEnabled = false;
+    std::unique_ptr<VokAdsShowTracker> mAdShowTracker;
     std::mutex mMutex;
     std::optional<std::string> mDefaultFrequency;
     std::set<std::string> mLoadingPlacementsIAM;

@@ -1,6 +1,7 @@
 #include "sdk/vokads/mediation/StandInMediationClient.h"
 
 #include "sdk/vokads/core/Helpers.h"
+#include "sdk/vokads/core/ShowNotifications.h"
 #include "sdk/vokcentralservices/core/Utilities.h"
 
 #include <algorithm>
@@ -264,6 +265,8 @@ void StandInMediationClient::show(const std::string& adUnit, const std::string& 
                                               textOf(outcome, "errorMessage", "show failed"), ""});
         return;
     }
+    // What served it, for the show tracker: this client names the network itself.
+    postShowStarted(loaded.ad.networkName);
     target->onAdDisplayed(loaded.ad);
     target->onRevenuePaid(loaded.ad);
     if (outcome.contains("click") && outcome["click"].is_boolean() && outcome["click"].get<bool>())

@@ -1,5 +1,7 @@
 #include "sdk/vokads/bus/AdsEventHandler.h"
 #include "sdk/vokads/bus/ConfigGetterEventHandler.h"
+#include "sdk/vokads/bus/ShowTracker.h"
+#include "sdk/vokads/core/ShowNotifications.h"
 #include "tests/sdk/vokcentralservices/BusRecorder.h"
 
 #include "AdsTestSupport.h"
@@ -184,6 +186,29 @@ TEST_F(BusModuleTest, AMessagesAdStillLoadingShowsTheIndicatorUntilItLoadsOrTheP
               (std::vector<std::string>{"load rewardedInterstitial gift", "show rewardedInterstitial gift",
                                         "load rewardedInterstitial bonus"}));
     setLoadingIndicatorHost({});
+}
+
+TEST_F(BusModuleTest, TheShowTrackerNamesTheConfiguredNetworkThatServedTheShow)
+{
+    VokAdsShowTracker tracker({"unityAds", "ironSource"});
+    const std::pair<const char*, const char*> names[] = {
+        {"ISUnityAdsAdapter", "unityAds"}, {"ironsourceadapter", "ironSource"}, {"MPInterstitialCustomEvent", "moPub"},
+        {"GADFBAdapter", "facebook"},      {"Vungle", ""},
+    };
+    for (const auto& [className, network] : names)
+        EXPECT_EQ(tracker.adNetworkForClassName(className).value_or(""), network) << className;
+
+    module->trackAdShownFor({"unityAds"});
+    postShowStarted("ISUnityAdsAdapter");
+    VokAdsPlacementEvent shown = makePlacementEvent("rewardedInterstitial", "r", "showStarted", "IS");
+    shown.extra = parse(R"({"adNetwork": "other"})");
+    module->onPlacementEvent(shown);
+    module->onPlacementEvent(shown);  // the notice is used once: the second falls back to the extra's
+    logic->drain();
+    const auto events = published("advertisementShown");
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].json()["extra"], parse(R"({"servedByAdNetwork": "unityAds", "adNetwork": "other"})"));
+    EXPECT_EQ(events[1].json()["extra"], parse(R"({"servedByAdNetwork": "other"})"));
 }
 
 TEST_F(BusModuleTest, CrossPromotionUpdatesNeedAMap)

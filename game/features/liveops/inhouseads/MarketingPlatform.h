@@ -23,13 +23,6 @@ class MosselDriver : public Vexlin::ServicePlatform::MosselMarketingDriver {
 public:
     std::shared_ptr<Vexlin::ServicePlatform::IAd> CreateAd(const Vexlin::ServicePlatform::MosselPayload& payload) override;
     std::string GetName() override { return "mossel"; }
-    void SetDriverFlag(bool) override {}
-    bool CheckState() override { return false; }
-    void SetConsentFlagA(bool) override {}
-    void SetUserId(const std::string&) override {}
-    void SetThirdPartyAdsOptOut(bool) override {}
-    void SetConsentFlagB(bool) override {}
-    void SetConsentFlagC(bool) override {}
 };
 
 struct MarketingPlatformSettings {
