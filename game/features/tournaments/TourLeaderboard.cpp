@@ -89,6 +89,9 @@ void TourLeaderboard::ParseEntries(const StructuredData::Node* entries)
             m_entries.push_back(std::move(record));
         }
     }
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    if (TieBreakerTestUsers() && m_own != nullptr) AddTieBreakerTestUsers();
+#endif
     if (m_entries.empty() || m_own == nullptr) {
         m_loadState = m_postState == kNoPostPending ? kNothingToShow : kLoaded;
         m_controller.Send(TourMessages::kLeaderboardChanged, m_tourId);
@@ -107,6 +110,45 @@ void TourLeaderboard::ParseEntries(const StructuredData::Node* entries)
     m_loadState = kLoaded;
     m_controller.Send(TourMessages::kLeaderboardChanged, m_tourId);
 }
+
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+namespace {
+bool g_tieBreakerTestUsers = false;
+} // namespace
+
+bool TourLeaderboard::TieBreakerTestUsers()
+{
+    return g_tieBreakerTestUsers;
+}
+
+void TourLeaderboard::SetTieBreakerTestUsers(bool on)
+{
+    g_tieBreakerTestUsers = on;
+}
+
+void TourLeaderboard::AddTieBreakerTestUsers()
+{
+    constexpr int64_t kTiedScore = 160;
+    auto high = std::make_unique<PlayerRecord>(*m_own);
+    high->mId = "1";
+    high->mHighScore = kTiedScore;
+    high->mSecondaryScore = 100000;
+    high->mName = "dummy_high";
+    m_tied.insert(high.get());
+    m_entries.push_back(std::move(high));
+    // The player goes last, then the one below it on the secondary score.
+    auto own = std::find_if(m_entries.begin(), m_entries.end(), [this](const auto& entry) { return entry.get() == m_own; });
+    std::rotate(own, own + 1, m_entries.end());
+    m_own->mHighScore = kTiedScore;
+    auto low = std::make_unique<PlayerRecord>(*m_own);
+    low->mId = "2";
+    low->mSecondaryScore = 100;
+    low->mName = "dummy_low";
+    m_tied.insert(low.get());
+    m_tied.insert(m_own);
+    m_entries.push_back(std::move(low));
+}
+#endif
 
 TourLeaderboard& TourLeaderboardController::GetLeaderboard(const std::string& userId, const std::string& tourId)
 {

@@ -48,10 +48,20 @@ public:
 
     // Replaces the entries by the reply's array (null: none).
     void ParseEntries(const StructuredData::Node* entries);
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    // Process-wide tester switch (the main menu's cheats): while on, every list that holds the
+    // player also gets two made-up players tied with the player at 160 points, one above on the
+    // secondary score and one below, so that the tie-breaker popup and tooltip can be seen.
+    static bool TieBreakerTestUsers();
+    static void SetTieBreakerTestUsers(bool on);
+#endif
     const std::string& GetUserId() const { return m_userId; }
     const std::string& GetTourId() const { return m_tourId; }
 
 private:
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    void AddTieBreakerTestUsers();
+#endif
     TourController& m_controller;
     std::vector<std::unique_ptr<PlayerRecord>> m_entries;
     double m_lastLoadTime = 0;
@@ -97,6 +107,9 @@ public:
     void OnScoreVerdicts(const StructuredData& reply);
 
 private:
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    void AddTieBreakerTestUsers();
+#endif
     TourController& m_controller;
     Requester m_requester;
     std::map<std::string, std::unique_ptr<TourLeaderboard>> m_leaderboards;

@@ -15,6 +15,9 @@
 #include "game/screens/framework/ScreenServices.h"
 #include "game/screens/menus/MainMenuServices.h"
 #include "game/screens/menus/MenuSupport.h"
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+#include "TavoAppFramework/widgets/debug/CheatManager.h"
+#endif
 
 MainMenuServices& GetMainMenuServices()
 {
@@ -222,10 +225,23 @@ void CSMainMenu::AddButtonClickListeners()
         });
 }
 
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+CSMainMenu::~CSMainMenu()
+{
+    if (m_cheater) Tavo::CheatManager::UnregisterCheater(m_cheater.get());
+}
+#endif
+
 void CSMainMenu::AttachToScene()
 {
     const FeatureServices& services = GetFeatureServices();
     m_attached = false;
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    if (!m_cheater) {
+        m_cheater = std::make_unique<Tavo::MainMenuCheater>(MenuHooks().cheats);
+        Tavo::CheatManager::RegisterCheater(m_cheater.get());
+    }
+#endif
     if (MenuHooks().setFeaturePromoAllowed) MenuHooks().setFeaturePromoAllowed(true);
     if (m_pages) m_pages->setTouchEnabled(FeatureCalls::ProfileFlag("tournamentsunlocked"));
     if (m_dailyChallenge) m_dailyChallenge->setEnabled(MenuHookSays(services.isDailyChallengeEnabled));
@@ -291,6 +307,12 @@ void CSMainMenu::DetachFromScene()
         MenuSupport::UnsubscribeIfAny(this, id);
     if (m_pages) m_pages->addEventListener(nullptr);
     if (MenuHooks().attachModeChooser && m_playMode) MenuHooks().attachModeChooser(m_playMode, nullptr, nullptr);
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    if (m_cheater) {
+        Tavo::CheatManager::UnregisterCheater(m_cheater.get());
+        m_cheater.reset();
+    }
+#endif
 }
 
 void CSMainMenu::OnViewUnloaded()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
@@ -7,6 +8,9 @@
 #include "engine/ui/Widget.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+#include "TavoAppFramework/widgets/debug/MainMenuCheater.h"
+#endif
 
 namespace cocos2d::ui {
 class Button;
@@ -111,6 +115,14 @@ private:
     cocos2d::Node* m_playMode = nullptr;
     bool m_attached = false;
     bool m_offerwallCheckPending = true;
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    // Listed in the cheat panel while the menu is on the scene.
+    std::unique_ptr<Tavo::MainMenuCheater> m_cheater;
+
+public:
+    ~CSMainMenu() override;
+    const Tavo::MainMenuCheater* GetCheater() const { return m_cheater.get(); }
+#endif
 };
 
 using CSMainMenuReader = CocosScreenReader<CSMainMenu>;

@@ -3,6 +3,10 @@
 #include <functional>
 #include <string>
 
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+#include "TavoAppFramework/widgets/debug/MainMenuCheater.h"
+#endif
+
 namespace cocos2d {
 class Node;
 }
@@ -57,6 +61,10 @@ struct MainMenuServices {
     std::function<bool(int kind)> isConsentEnabled;
     // Once per process after the client configuration came: the deferred configuration requests.
     std::function<bool()> releaseDeferredConfigRequests;  // true when released now
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    // What the menu's cheats read and change while it is on the scene.
+    Tavo::MainMenuCheatServices cheats;
+#endif
 };
 
 MainMenuServices& GetMainMenuServices();

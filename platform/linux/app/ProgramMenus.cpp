@@ -10,6 +10,10 @@
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/quests/VKQFeature.h"
 #include "game/features/tournaments/TourFeature.h"
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+#include "game/features/leaderboards/screens/TourLeaderboardPanel.h"
+#include "game/features/tournaments/TourLeaderboard.h"
+#endif
 #include "game/features/tournaments/screens/TourModeChooser.h"
 #include "platform/linux/app/ProgramDailyChallenge.h"
 #include "platform/linux/app/ProgramRareGems.h"
@@ -145,6 +149,16 @@ void ProgramMenus::Install()
         if (TourFeature* tournaments = TourFeature::GetInstance())
             tournaments->GetController().ClearCurrentTour();
     };
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    // The main menu's tie-breaker cheats: made-up tied players in every tournament list, and the
+    // tie-breaker popup shown again.
+    MainMenuCheatServices& cheats = GetMainMenuServices().cheats;
+    cheats.tieBreakerTestUsers = [] { return TourLeaderboard::TieBreakerTestUsers(); };
+    cheats.setTieBreakerTestUsers = [](bool on) { TourLeaderboard::SetTieBreakerTestUsers(on); };
+    cheats.runAction = [](const std::string& button) {
+        if (button == "Reset TieBreaker Flag") CLTourLeaderboard::SetTieBreakerPopupSeen(false);
+    };
+#endif
     // Tournaments are open from the start (there is no tutorial to unlock them); the main menu's
     // game-mode chooser turns between the weekly leaderboard and the tournament lobby.
     mFlags["tournamentsunlocked"] = true;

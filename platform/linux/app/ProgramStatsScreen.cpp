@@ -6,6 +6,9 @@
 #include "TavoAppFramework/widgets/UIText.h"
 #include "game/app/CrashReport.h"
 #include "game/app/IVtrKruspApplication.h"
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+#include "game/app/WinJXApp.h"
+#endif
 
 namespace Tavo {
 
@@ -27,6 +30,12 @@ ProgramStatsScreen::ProgramStatsScreen(IVtrKruspApplication& app, int32_t width,
     mHost.screenWidth = width;
     mHost.screenHeight = height;
     mHost.setCrashValue = [](const std::string& key, const std::string& value) { SetCrashReportValue(key, value, false); };
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    mHost.saveUserData = [] {
+        if (WinJXApp* application = WinJXApp::GetInstance())
+            if (IConnectedData* data = application->GetServices().data) data->SaveUserData(false);
+    };
+#endif
     mStats = std::make_unique<StatsWidget>(mHost);
     mWidgets.AddWidget(mStats.get());
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "TavoAppFramework/core/NumberFormat.h"
 #include "TavoAppFramework/core/StringUtils.h"
@@ -284,17 +285,68 @@ StatsWidget::StatsWidget(const StatsScreenHost& host) : m_host(host), m_userId(G
             m_versus = new CVersusWidget(chosen, current, m_userId, host);
             AddWidget(m_versus);
         }
-        if (Present(builder->GetObject(".sm_item", this))) {
-            m_medals = new CMedalListWidget(this, m_userId, MedalTemplate{builder, this});
-            AddWidget(m_medals);
-        }
+        BuildMedalList();
     }
     if (host.showScrim) host.showScrim();
     if (host.setCrashValue) host.setCrashValue("DoveravoziSceneName", "StatsScreen");
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    CheatManager::RegisterCheater(this);
+#endif
 }
+
+void StatsWidget::BuildMedalList()
+{
+    if (m_medals) {
+        RemoveWidget(m_medals);
+        delete m_medals;
+        m_medals = nullptr;
+    }
+    UILibSceneBuilder* builder = m_host.builder;
+    if (builder && Present(builder->GetObject(".sm_item", this))) {
+        m_medals = new CMedalListWidget(this, m_userId, MedalTemplate{builder, this});
+        AddWidget(m_medals);
+    }
+}
+
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+void StatsWidget::AddCheats()
+{
+    if (CheatManager* cheats = CheatManager::GetInstance()) {
+        cheats->AddTextCheat("Medal Name", "");
+        cheats->AddIntCheat("Medal Count", 0);
+    }
+}
+
+void StatsWidget::ApplyCheat(bool skip)
+{
+    CheatManager* cheats = CheatManager::GetInstance();
+    if (skip || !cheats) return;
+    std::string name;
+    int32_t count = 0;
+    cheats->GetTextValue("Medal Name", name);
+    cheats->GetIntValue("Medal Count", count);
+    name = UppercaseString(name);
+    PlayerRecord* player = StatsPlayer(m_userId);
+    if (!player) return;
+    // A medal's id is its milestone's place in the name table, from 1.
+    const auto* named = std::find_if(std::begin(PlayerRecord::kMedalNames), std::end(PlayerRecord::kMedalNames),
+                                     [&](const char* medal) { return name == medal; });
+    if (named == std::end(PlayerRecord::kMedalNames)) return;
+    const int32_t id = static_cast<int32_t>(named - std::begin(PlayerRecord::kMedalNames)) + 1;
+    auto medal = std::find_if(player->mMedals.begin(), player->mMedals.end(),
+                              [id](const PlayerRecord::MedalEntry& entry) { return entry.mId == id; });
+    if (medal == player->mMedals.end()) return;
+    medal->mCount = count;
+    if (m_host.saveUserData) m_host.saveUserData();
+    BuildMedalList();
+}
+#endif
 
 StatsWidget::~StatsWidget()
 {
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    CheatManager::UnregisterCheater(this);
+#endif
     RemoveAllWidgets(true, true);
     if (m_host.hideScrim) m_host.hideScrim();
     if (m_host.setCrashValue) m_host.setCrashValue("DoveravoziSceneName", "");

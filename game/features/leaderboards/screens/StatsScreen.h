@@ -16,6 +16,10 @@
 #include "TavoAppFramework/widgets/Widget.h"
 #include "game/features/leaderboards/StatsGraph.h"
 
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+#include "TavoAppFramework/widgets/debug/CheatManager.h"
+#endif
+
 namespace Tavo {
 
 class Graphics;
@@ -35,6 +39,10 @@ struct StatsScreenHost {
     std::function<void()> hideScrim;
     std::function<void(const std::string& key, const std::string& value)> setCrashValue;
     std::function<void(const std::vector<std::string>& groups)> unloadGroups;
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    // Keeps the player data once a cheat changed it.
+    std::function<void()> saveUserData;
+#endif
 };
 
 class CMedalListWidget;
@@ -90,7 +98,13 @@ private:
     CWeeklyTournamentWidget* m_graph = nullptr;
 };
 
-class StatsWidget : public UIController, public Widget, public IBackButtonable {
+class StatsWidget : public UIController,
+                    public Widget,
+                    public IBackButtonable
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+                  , public ICheater  // the tester's medal cheat
+#endif
+{
 public:
     explicit StatsWidget(const StatsScreenHost& host);
     ~StatsWidget() override;
@@ -102,8 +116,16 @@ public:
     CVersusWidget* GetVersusWidget() const { return m_versus; }
     // The shown player's medals (none when the scene has no medal template).
     CMedalListWidget* GetMedalList() const { return m_medals; }
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    // "Medal Name" (a milestone such as "1M", any case) and "Medal Count": the shown player's
+    // count of that medal becomes the number; a medal the player has no entry for is left alone.
+    void AddCheats() override;
+    void ApplyCheat(bool skip) override;
+#endif
 
 private:
+    void BuildMedalList();
+
     const StatsScreenHost& m_host;
     std::string m_userId;
     CRankWidget* m_rank = nullptr;

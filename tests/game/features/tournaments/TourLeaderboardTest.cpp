@@ -201,4 +201,47 @@ TEST_F(TourLeaderboardTest, TheEndOfTheCurrentTournamentFetchesOnceMoreAndStopsA
     EXPECT_FALSE(board.IsAutoUpdate());
 }
 
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+// The tester's switch adds two made-up players tied with the player at 160 points, one above and
+// one below on the secondary score; a list without the player gets none, and off adds nothing.
+TEST_F(TourLeaderboardTest, TieBreakerTestUsersJoinAListThatHoldsThePlayer)
+{
+    struct Restore {
+        ~Restore() { TourLeaderboard::SetTieBreakerTestUsers(false); }
+    } restore;
+    EXPECT_FALSE(TourLeaderboard::TieBreakerTestUsers());
+    TourLeaderboard::SetTieBreakerTestUsers(true);
+    EXPECT_TRUE(TourLeaderboard::TieBreakerTestUsers());
+    Reply(kFive);
+    TourLeaderboard& board = *boards.GetCurrentTourLeaderboard();
+    ASSERT_EQ(board.GetEntryCount(), 7u);
+    const Tavo::PlayerRecord* high = board.FindEntry("1");
+    const Tavo::PlayerRecord* low = board.FindEntry("2");
+    ASSERT_TRUE(high && low);
+    EXPECT_EQ(high->mName, "dummy_high");
+    EXPECT_EQ(high->mSecondaryScore, 100000);
+    EXPECT_EQ(low->mName, "dummy_low");
+    EXPECT_EQ(low->mSecondaryScore, 100);
+    for (const Tavo::PlayerRecord* entry : {high, board.GetOwnEntry(), low}) {
+        EXPECT_EQ(entry->mHighScore, 160);
+        EXPECT_TRUE(board.IsTied(entry));
+    }
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(board.GetEntries()[i]->mHighScore, 160);
+    EXPECT_FALSE(board.IsTied(board.FindEntry("d")));
+    auto progress = world.controller->GetProgressHandler().GetUserProgress("u1");
+    EXPECT_EQ(progress->GetStanding("t"), board.GetRankOf("u1"));
+    EXPECT_LE(board.GetRankOf("u1"), 3);
+    EXPECT_EQ(progress->GetProgressInfo("t")->score, 160);
+
+    Reply(R"([{"user_id":"a","player_score":50}])");
+    EXPECT_EQ(board.GetEntryCount(), 1u);
+    EXPECT_EQ(board.FindEntry("1"), nullptr);
+
+    TourLeaderboard::SetTieBreakerTestUsers(false);
+    Reply(kFive);
+    EXPECT_EQ(board.GetEntryCount(), 5u);
+    EXPECT_EQ(board.GetOwnEntry()->mHighScore, 70);
+}
+#endif
+
 }  // namespace

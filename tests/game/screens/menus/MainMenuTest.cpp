@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "game/screens/menus/MenuFrame.h"
 #include "tests/game/screens/MenuTestSupport.h"
 #include "tests/game/screens/ScreenTestSupport.h"
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+#include "TavoAppFramework/widgets/debug/CheatManager.h"
+#endif
 
 namespace main_menu_test {
 
@@ -297,5 +301,48 @@ TEST_F(MainMenuTest, ThePageMessagesSwitchTheBackgroundLookOnce)
     QZ::Messaging::GetDispatcher()->Send(130, reinterpret_cast<void*>(intptr_t{1}));
     EXPECT_EQ(background->GetTournamentLook(), 0);
 }
+
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+// While it is on the scene the menu's cheats are listed, on the hooks the application gave it:
+// the tie-breaker test-users switch shows its state and flips, "Reset TieBreaker Flag" runs.
+TEST_F(MainMenuTest, TheCheatsAreListedWhileTheMenuIsOnTheScene)
+{
+    Tavo::CheatManager* cheats = Tavo::CheatManager::CreateInstance();
+    struct Registry {
+        ~Registry() { Tavo::CheatManager::DestroyInstance(); }
+    } registry;
+    bool testUsers = false;
+    std::vector<std::string> actions;
+    Tavo::MainMenuCheatServices& hooks = GetMainMenuServices().cheats;
+    hooks.tieBreakerTestUsers = [&] { return testUsers; };
+    hooks.setTieBreakerTestUsers = [&](bool on) { testUsers = on; };
+    hooks.runAction = [&](const std::string& button) { actions.push_back(button); };
+    CSMainMenu* menu = Start();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->GetCheater(), nullptr);
+    ASSERT_EQ(cheats->mCheaters.size(), 1u);
+
+    auto press = [&](const std::string& button) {
+        cheats->OpenScreen();
+        bool listed = false;
+        for (Tavo::CheatEntry& entry : cheats->mEntries)
+            if (entry.name == button && entry.kind == Tavo::CheatKind::Button) entry.pressed = listed = true;
+        EXPECT_TRUE(listed) << button;
+        cheats->CloseScreen(false);
+    };
+    press("Enable TieBreaker Test Users");
+    EXPECT_TRUE(testUsers);
+    press("Disable TieBreaker Test Users");
+    EXPECT_FALSE(testUsers);
+    press("Reset TieBreaker Flag");
+    EXPECT_EQ(std::count(actions.begin(), actions.end(), "Reset TieBreaker Flag"), 1);
+
+    menu->DetachFromScene();
+    EXPECT_EQ(menu->GetCheater(), nullptr);
+    EXPECT_TRUE(cheats->mCheaters.empty());
+    menu->AttachToScene();
+    EXPECT_EQ(cheats->mCheaters.size(), 1u);
+}
+#endif
 
 } // namespace main_menu_test

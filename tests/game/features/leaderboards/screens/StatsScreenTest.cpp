@@ -17,6 +17,9 @@
 #include "game/features/leaderboards/LeaderboardServices.h"
 #include "game/features/leaderboards/screens/MedalList.h"
 #include "game/features/leaderboards/screens/StatsScreen.h"
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+#include "TavoAppFramework/widgets/debug/CheatManager.h"
+#endif
 
 namespace stats_screen_test {
 
@@ -263,5 +266,58 @@ TEST_F(StatsScreenTest, APlayerWithoutMedalsGetsOnlyTheMargin)
     EXPECT_TRUE(screen.GetMedalList()->GetRows().empty());
     EXPECT_EQ(screen.GetMedalList()->mHeight, 10);
 }
+
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+// The tester's medal cheat: listed empty while the screen is up, it sets the count of the shown
+// player's medal named in any case, keeps the data and redraws the list; a medal the player has no
+// entry for, an unknown name or a skipped pass changes and saves nothing.
+TEST_F(StatsScreenTest, TheMedalCheatSetsTheShownPlayersCount)
+{
+    Tavo::CheatManager* cheats = Tavo::CheatManager::CreateInstance();
+    struct Registry {
+        ~Registry() { Tavo::CheatManager::DestroyInstance(); }
+    } registry;
+    int saves = 0;
+    host.saveUserData = [&] { ++saves; };
+    Tavo::PlayerRecord* player = Tavo::UserTracker(cache).FindUser("p2");
+    player->mMedals = {{2, 11}, {16, 3}};
+    Tavo::SetStatsTargetUserId("p2");
+    {
+        Tavo::StatsWidget screen(host);
+        cheats->OpenScreen();
+        std::string name = "unset";
+        int32_t count = -1;
+        EXPECT_TRUE(cheats->GetTextValue("Medal Name", name));
+        EXPECT_EQ(name, "");
+        EXPECT_TRUE(cheats->GetIntValue("Medal Count", count));
+        EXPECT_EQ(count, 0);
+        auto apply = [&](const std::string& medal, int32_t value, bool skip) {
+            cheats->ClearEntries();
+            cheats->AddTextCheat("Medal Name", medal);
+            cheats->AddIntCheat("Medal Count", value);
+            cheats->CloseScreen(skip);
+        };
+        apply("1m", 42, false);
+        EXPECT_EQ(player->mMedals[1].mCount, 42);
+        EXPECT_EQ(saves, 1);
+        ASSERT_NE(screen.GetMedalList(), nullptr);
+        ASSERT_EQ(screen.GetMedalList()->GetRows().size(), 2u);
+        EXPECT_EQ(screen.GetMedalList()->GetRows()[1]->GetCountText(), "42/50");
+
+        const struct {
+            const char* medal;
+            bool skip;
+        } untouched[] = {{"250K", false}, {"nonsense", false}, {"", false}, {"50K", true}};
+        for (const auto& u : untouched) {
+            apply(u.medal, 7, u.skip);
+            EXPECT_EQ(player->mMedals[0].mCount, 11) << u.medal;
+            EXPECT_EQ(player->mMedals[1].mCount, 42) << u.medal;
+        }
+        EXPECT_EQ(saves, 1);
+        EXPECT_EQ(player->mMedals.size(), 2u);
+    }
+    EXPECT_TRUE(cheats->mCheaters.empty());
+}
+#endif
 
 }  // namespace stats_screen_test
