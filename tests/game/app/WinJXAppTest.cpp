@@ -5,6 +5,7 @@
 #include <map>
 #include <unistd.h>
 
+#include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
@@ -16,6 +17,7 @@
 #include "game/features/content/ContentDownloader.h"
 #include "game/features/content/ResourceGroupTrackers.h"
 #include "game/net/AsyncTaskManager.h"
+#include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
 #include "tests/game/app/AppGameFakes.h"
 
