@@ -192,6 +192,9 @@ public:
     void RefreshFinisherGroups(bool publish);
     // The content system start-up made (null without a network service or user folders).
     Content::KruspContentDownloaderLogic* GetContentDownloader() const;
+    // The network as the content system sees it: 0 none, 1 mobile network, 2 Wi-Fi. This platform
+    // knows no mobile network, so a reachable network counts as Wi-Fi (no mobile-network prompt).
+    int32_t GetContentNetworkStatus() const;
     // Asks the store for its product list; false when there is no store or it could not ask.
     bool FetchProductList();
     // Store request tasks the application runs itself and that have not ended yet.

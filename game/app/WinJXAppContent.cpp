@@ -1,9 +1,10 @@
 // The downloadable-content system as the application runs it: made at start-up
 // over the app folders, the process-wide network service and the URL manager;
 // its check state goes to the screens as message 98; installing is allowed while
-// the main menu is shown; a package that needs a resource restart restarts
-// through the application's content reload (there is no "NEW CONTENT READY!"
-// popup in this program yet, so such a package waits). At start-up it asks for an update
+// the main menu is shown; a package that needs a resource restart waits until the
+// main menu appears, which offers "NEW CONTENT READY!" through the generic popup,
+// and "LOAD" restarts through the application's content reload. Its telemetry goes
+// through the game's custom tracking. At start-up it asks for an update
 // without rare-gem groups, so changed shared content is fetched at once; the resource-group
 // trackers then hand it the rare gems and finishers the player needs whenever their catalogue
 // arrives, and are checked again after every install.
@@ -16,11 +17,15 @@
 #include <ctime>
 #include <filesystem>
 
+#include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/UserFolders.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/resources/streams/RSBFormat.h"
 #include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
+#include "game/ads/tracking/CustomTracking.h"
+#include "game/app/AppGameSeams.h"
+#include "game/app/DeviceIdentity.h"
 #include "game/app/GameStates.h"
 #include "game/app/WinJXApp.h"
 #include "game/core/raregems/catalogue/RareGemCatalogue.h"
@@ -31,8 +36,10 @@
 #include "game/features/content/ContentSystem.h"
 #include "game/features/content/download/BackgroundTaskQueueLogic.h"
 #include "game/features/content/download/ContentFileUtils.h"
+#include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/URLManager.h"
+#include "game/screens/common/FeatureServices.h"
 
 namespace Tavo {
 
@@ -152,6 +159,13 @@ Content::KruspContentDownloaderLogic* WinJXApp::GetContentDownloader() const
     return mContent ? mContent->downloader.get() : nullptr;
 }
 
+int32_t WinJXApp::GetContentNetworkStatus() const
+{
+    constexpr int32_t kNone = 0;
+    constexpr int32_t kWiFi = 2;
+    return !mServices.isNetworkReachable || mServices.isNetworkReachable() ? kWiFi : kNone;
+}
+
 void WinJXApp::RefreshRareGemGroups(bool publish)
 {
     if (mContent)
@@ -228,6 +242,53 @@ void WinJXApp::StartContent()
     };
     settings.downloader.readDlcVersionCode = [this](int32_t& value) { return RegistryReadInt("DLCVersionCode", value); };
     settings.downloader.writeDlcVersionCode = [this](int32_t value) { RegistryWriteInt("DLCVersionCode", value); };
+    // Popups go through the screens' generic popup; a tutorial flow holds them back.
+    settings.agent.isTutorialFlowRunning = [] { return FeatureCalls::TutorialFlowRunning(); };
+    settings.downloader.isTutorialFlowRunning = settings.agent.isTutorialFlowRunning;
+    settings.downloader.showPopup = [this](const std::string& title, const std::string& message,
+                                           const std::string& button,
+                                           std::function<void(const std::string&)> answer) {
+        if (!mServices.screens)
+            return;
+        GenericPopupInfo popup;
+        popup.title = title;
+        popup.message = message;
+        popup.positiveText = button;
+        popup.positiveId = button;
+        popup.onButton = std::move(answer);
+        mServices.screens->ShowGenericPopup(popup);
+    };
+    // The mobile-network prompt is never due on this platform (see GetContentNetworkStatus); it
+    // stays wired for a platform that reports a mobile network.
+    settings.agent.networkStatus = [this] { return GetContentNetworkStatus(); };
+    settings.agent.showMobilePrompt = [this](std::function<void(const std::string&)> answer) {
+        if (!mServices.screens)
+            return;
+        GenericPopupInfo popup;
+        popup.title = "MOBILE NETWORK DETECTED";
+        popup.message = "\nVantrelle Krusp is downloading game files. To prevent data usage charges, please use a "
+                        "WiFi connection.\nView download progress in the Items tab.";
+        popup.positiveText = "PROCEED";
+        popup.positiveId = "DATA_PROCEED";
+        popup.negativeText = "CANCEL";
+        popup.negativeId = "DATA_CANCEL";
+        popup.onButton = std::move(answer);
+        mServices.screens->ShowGenericPopup(popup);
+    };
+    // Telemetry: the game's custom tracking, which sends only while tracking is allowed.
+    settings.downloader.trackEvent = [](int32_t event, const std::vector<std::pair<int32_t, std::string>>& values) {
+        TrackingPairs pairs;
+        for (std::size_t i = 0; i < values.size() && i < pairs.size(); ++i)
+            pairs[i] = {values[i].first, values[i].second};
+        TrackCustomEvent(event, pairs);
+    };
+    settings.downloader.isTrackingAllowed = [] { return IsTrackingAllowed(); };
+    settings.downloader.corvaneId = [] { return GetCorvaneId(); };
+    settings.downloader.hardwareVersion = [] { return GetHardwareModel(); };
+    settings.downloader.buildNumber = [this] { return GetAppDriver() ? GetAppDriver()->GetBuildNumber() : 0; };
+    settings.downloader.deviceId = [this] {
+        return GetMetricsManager() ? GetMetricsManager()->GetDeviceId() : std::string();
+    };
     const std::string contentFolder = folders->GetAppSupportFolder() + "No_Backup/content/";
     const auto streams = [this]() -> RSBResStreamsManager* {
         return mServices.resources ? mServices.resources->GetResStreamsManager() : nullptr;
@@ -306,6 +367,9 @@ void WinJXApp::UpdateContent()
     if (allowed != mContent->installAllowed) {
         mContent->installAllowed = allowed;
         mContent->downloader->SetInstallAllowed(allowed);
+        // Content that needs a restart is offered each time the main menu appears.
+        if (allowed && mContent->downloader->IsRestartPending())
+            mContent->downloader->ShowRestartPopup();
     }
 }
 

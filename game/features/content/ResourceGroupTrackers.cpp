@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "TavoAppFramework/core/StringUtils.h"
+#include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/features/content/digests/HashListing.h"
 
 namespace Tavo {
@@ -148,6 +149,14 @@ const RareGemConfig* RareGemResourceGroups::GetGemGroupState(const std::string& 
         return nullptr;
     const auto found = mConfigurations.find(name);
     return found == mConfigurations.end() || mReady.count(name) == 0 ? nullptr : found->second.get();
+}
+
+void RareGemResourceGroups::RegisterRareGemLogics(KruspCore::RareDuduLogic& logics) const
+{
+    for (const auto& entry : mConfigurations) {
+        if (!logics.FindRareGem(entry.first))
+            logics.GetOrCreateDynamic(entry.first);
+    }
 }
 
 bool RareGemResourceGroups::LoadArt(const std::string& name, int32_t mode)

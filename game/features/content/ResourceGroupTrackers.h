@@ -20,6 +20,10 @@
 #include "game/core/raregems/catalogue/IRareGemConfigSource.h"
 #include "game/core/raregems/catalogue/RareGemConfig.h"
 
+namespace KruspCore {
+class RareDuduLogic;
+}
+
 namespace Tavo {
 
 // One downloadable item of a catalogue.
@@ -86,6 +90,9 @@ public:
     const RareGemConfig* GetGemGroupState(const std::string& name) const;
     const RareGemConfig* GetRareGemConfig(const std::string& id) const override { return GetGemGroupState(id); }
     const std::string& GetArtGem() const { return mArtGem; }
+    // Every ready gem gets a rules object in the engine's rare-gem set (made when it has none), so
+    // that it can act in a round; the board calls it when it is built.
+    void RegisterRareGemLogics(KruspCore::RareDuduLogic& logics) const;
 
 private:
     const ContentItemDescriptor* FindDescriptor(const std::string& name) const;

@@ -8,15 +8,19 @@
 #include <vector>
 #include <unistd.h>
 
+#include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "game/ads/tracking/CustomTracking.h"
+#include "game/app/DeviceIdentity.h"
 #include "game/app/RevenueSdkValues.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/features/content/ContentDownloader.h"
 #include "game/features/content/ResourceGroupTrackers.h"
 #include "game/net/AsyncTaskManager.h"
+#include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/screens/common/FeatureServices.h"
 #include "tests/game/app/AppGameFakes.h"
@@ -729,5 +733,103 @@ TEST_F(WinJXAppTest, ContentTrackersFollowTheCatalogueAndTellTheDownloaderWhatTh
     EXPECT_FALSE(std::filesystem::exists(content / (jade.global + ".rsg")));
     EXPECT_EQ(rig.platform.keys["DeletingRSG"], jade.global);
     EXPECT_EQ(gems->GetGemGroupState("jade"), nullptr);
+    Tavo::NetworkServiceManager::DestroyInstance();
+}
+
+namespace {
+
+// The game's custom tracking as the tracking SDK would receive it.
+class RecordingTracking : public Tavo::ITrackingBridge {
+public:
+    std::vector<std::map<std::string, std::string>> events;
+    std::string getCorvaneId() override { return "cv-7"; }
+    std::string getSellId() override { return {}; }
+    bool isTrackingEnabled() override { return true; }
+    void setTrackingEnabled(bool) override {}
+    void logEvent(const std::string&, const std::map<std::string, std::string>& values) override
+    {
+        events.push_back(values);
+    }
+    void addCustomSessionValue(const std::string&, const std::string&) override {}
+};
+
+} // namespace
+
+// A package that needs a restart is reported through the game's tracking, waits while the player is
+// elsewhere, is offered as "NEW CONTENT READY!" when the main menu appears, and "LOAD" restarts the
+// resources and installs it. This platform reports no mobile network, so its prompt is never due.
+TEST_F(WinJXAppTest, ContentNeedingARestartIsReportedOfferedOnTheMainMenuAndInstalledByLoad)
+{
+    Tavo::NetworkServiceManager::DestroyInstance();
+    Tavo::NetworkServiceManager::GetInstance();
+    auto tracking = std::make_shared<RecordingTracking>();
+    Tavo::SetTrackingBridge(tracking);
+    Tavo::SetAgeGateDoneSource([] { return true; });
+    auto rig = Start();
+    Tavo::WinJXApp& app = *rig->app;
+    Tavo::Content::KruspContentDownloaderLogic* downloader = app.GetContentDownloader();
+    ASSERT_NE(downloader, nullptr);
+    ASSERT_NE(app.GetGameState(), Tavo::kStateMainMenu);
+
+    const std::filesystem::path work = mRoot / "work" / "resources";
+    std::filesystem::create_directories(work);
+    std::ofstream(work / "SHARED_GLOBAL.rsg.1") << "rsg";
+    Tavo::Content::UpdatePackage package;
+    package.mFolder = work.string() + "/";
+    package.mFiles = {"SHARED_GLOBAL.rsg.1"};
+    // (Without a content server the start-up check has failed and reported it already.)
+    tracking->events.clear();
+    downloader->GetAgent().mMajorUpdateEvent.Fire(package);
+    ASSERT_EQ(tracking->events.size(), 1u);
+    const std::map<std::string, std::string> expected = {
+        {"eventType", "3683"},
+        {"keyType01", "15"}, {"keyValue01", "cv-7"},
+        {"keyType02", "15"}, {"keyValue02", Tavo::GetHardwareModel()},
+        {"keyType03", "15"}, {"keyValue03", "1"},
+        {"keyType04", "15"}, {"keyValue04", "complete"},
+        {"keyType05", "15"}, {"keyValue05", std::to_string(app.GetAppDriver()->GetBuildNumber())},
+        {"keyType06", "15"}, {"keyValue06", app.GetMetricsManager() ? app.GetMetricsManager()->GetDeviceId() : ""},
+        {"keyType07", "15"}, {"keyValue07", "SUCCESS"},
+        {"keyType08", "15"}, {"keyValue08", "SHARED_GLOBAL.rsg"}};
+    EXPECT_EQ(tracking->events[0], expected);
+    EXPECT_TRUE(downloader->IsRestartPending());
+
+    // Elsewhere nothing is offered; the main menu offers it once it appears.
+    rig->screens.popups.clear();
+    app.Update();
+    EXPECT_TRUE(rig->screens.popups.empty());
+    app.SetGameState(Tavo::kStateMainMenu);
+    app.Update();
+    ASSERT_EQ(rig->screens.popups.size(), 1u);
+    const Tavo::GenericPopupInfo popup = rig->screens.popups[0];
+    EXPECT_EQ(popup.title, "NEW CONTENT READY!");
+    EXPECT_EQ(popup.message, "Tap 'Load' to restart and apply.  Your game progress will be saved.");
+    EXPECT_EQ(popup.positiveText, "LOAD");
+    EXPECT_EQ(popup.positiveId, "LOAD");
+    EXPECT_EQ(popup.negativeText, "");
+    ASSERT_TRUE(popup.onButton);
+    popup.onButton("");
+    EXPECT_FALSE(app.IsContentReloading());
+    popup.onButton("LOAD");
+    EXPECT_TRUE(app.IsContentReloading());
+    EXPECT_FALSE(downloader->IsRestartPending());
+    for (int updates = 0; app.IsContentReloading() && updates < 100; ++updates)
+        app.Update();
+    EXPECT_FALSE(app.IsContentReloading());
+    EXPECT_TRUE(downloader->TakeRestartInstallFlag());
+    EXPECT_EQ(downloader->GetWaitingCount(), 0u);
+    const std::filesystem::path content = app.GetUserFolders()->GetAppSupportFolder() + "No_Backup/content/";
+    EXPECT_TRUE(std::filesystem::exists(content / "SHARED_GLOBAL.rsg"));
+    // Installed with the restart, and reported again as such.
+    ASSERT_EQ(tracking->events.size(), 2u);
+    EXPECT_EQ(tracking->events[1].at("keyValue03"), "1");
+    // No mobile network here: a reachable network is Wi-Fi, none is none.
+    EXPECT_EQ(app.GetContentNetworkStatus(), 2);
+    rig->reachable = false;
+    EXPECT_EQ(app.GetContentNetworkStatus(), 0);
+
+    rig.reset();
+    Tavo::SetTrackingBridge(nullptr);
+    Tavo::SetAgeGateDoneSource(nullptr);
     Tavo::NetworkServiceManager::DestroyInstance();
 }

@@ -8,6 +8,8 @@
 
 #include "game/core/raregems/catalogue/RareGemConfig.h"
 #include "game/core/raregems/catalogue/RareGemDescriptor.h"
+#include "game/core/raregems/rules/RGLogic.h"
+#include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/features/content/FinisherContentRecords.h"
 #include "game/features/content/RareGemConfigRecords.h"
 #include "game/features/content/ResourceGroupTrackers.h"
@@ -119,6 +121,34 @@ TEST(ResourceGroupTrackers, AGemIsReadyOnlyWithAllItsGroupsAndAPendingGroupIsDel
         EXPECT_FALSE(gems.LoadConfigGroup("ruby")) << text;
         EXPECT_EQ(gems.GetGemGroupState("ruby"), nullptr) << text;
     }
+}
+
+// Every ready downloadable gem gets a rules object, a gem that is not ready none, and a gem that
+// already has one (a built-in or an earlier call) keeps it.
+TEST(ResourceGroupTrackers, ReadyGemsGetTheirRulesObjectsInTheEngine)
+{
+    TrackerWorld world;
+    world.AddItem("ruby");
+    world.AddItem("opal", false);
+    world.AddItem("zuvevadod");
+    world.catalogue = {{"ruby", true, false, 5}, {"opal", true, false, 9}, {"zuvevadod", true, false, 1}};
+    Tavo::RareGemResourceGroups gems(world.Services());
+    ASSERT_TRUE(gems.DeletePendingGroups(false, false));
+    KruspCore::RareDuduLogic logics(nullptr);
+    const std::size_t builtIns = logics.GetAll().size();
+    KruspCore::RGLogic* builtIn = logics.FindRareGem("zuvevadod");
+    ASSERT_NE(builtIn, nullptr);
+    EXPECT_EQ(logics.FindRareGem("ruby"), nullptr);
+    gems.RegisterRareGemLogics(logics);
+    KruspCore::RGLogic* ruby = logics.FindRareGem("ruby");
+    ASSERT_NE(ruby, nullptr);
+    EXPECT_EQ(ruby->GetId(), "ruby");
+    EXPECT_EQ(logics.FindRareGem("opal"), nullptr);
+    EXPECT_EQ(logics.FindRareGem("zuvevadod"), builtIn);
+    EXPECT_EQ(logics.GetAll().size(), builtIns + 1);
+    gems.RegisterRareGemLogics(logics);
+    EXPECT_EQ(logics.FindRareGem("ruby"), ruby);
+    EXPECT_EQ(logics.GetAll().size(), builtIns + 1);
 }
 
 TEST(ResourceGroupTrackers, LoadingAnotherGemsArtUnloadsTheFirstOnesGroups)
