@@ -9,6 +9,7 @@
 #include "sdk/torvin/push/TorvinPushKVL.h"
 #include "sdk/torvin/telemetry/TorvinOperationalTelemetryDispatch.h"
 #include "sdk/torvin/tracking/TorvinTracking.h"
+#include "sdk/torvin/tracking/TorvinTrackingThreadManager.h"
 #include "TorvinBuildSettings.h"
 #include "sdk/torvin/persistence/TorvinPersistence.h"
 
@@ -113,6 +114,9 @@ TorvinBaseCore::TorvinBaseCore(TorvinCoreSettings settings) : mSettings(std::mov
 
 TorvinBaseCore::~TorvinBaseCore()
 {
+    // Tracking work queued before the core went (a restore, a post) reads the persistence and
+    // the environment; it finishes before they do.
+    TorvinTrackingThreadManager::drainShared();
     if (mNetwork)
         mNetwork->stopWork();
 }
@@ -268,9 +272,9 @@ void TorvinBase::configure(TorvinCoreSettings settings)
 
 void TorvinBase::injectCore(std::unique_ptr<TorvinBaseCore> core)
 {
+    destroyCurrent();
     CoreSlot& slot = Slot();
     std::lock_guard<std::recursive_mutex> lock(slot.mutex);
-    slot.retired.reset();
     slot.current = std::move(core);
     slot.destroyed = false;
 }
@@ -285,9 +289,20 @@ void TorvinBase::revive()
 void TorvinBase::destroyCurrent()
 {
     CoreSlot& slot = Slot();
+    std::unique_ptr<TorvinBaseCore> current;
+    std::unique_ptr<TorvinBaseCore> retired;
+    {
+        std::lock_guard<std::recursive_mutex> lock(slot.mutex);
+        current = std::move(slot.current);
+        retired = std::move(slot.retired);
+        // While the old core dies, work still running on the tracking worker sees no core
+        // rather than creating a new one.
+        slot.destroyed = true;
+    }
+    // Out of the lock: the worker may be waiting on it inside the core's drain.
+    current.reset();
+    retired.reset();
     std::lock_guard<std::recursive_mutex> lock(slot.mutex);
-    slot.current.reset();
-    slot.retired.reset();
     slot.destroyed = false;
 }
 

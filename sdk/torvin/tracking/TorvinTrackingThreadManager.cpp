@@ -60,6 +60,18 @@ void TorvinTrackingThreadManager::releaseInstance()
     dropped.reset();
 }
 
+void TorvinTrackingThreadManager::drainShared()
+{
+    std::shared_ptr<TorvinTrackingThreadManager> manager;
+    {
+        SharedManager& shared = Shared();
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        manager = shared.instance;
+    }
+    if (manager && manager->mThread.joinable())
+        manager->runInWorkerThread(true, [] {});
+}
+
 void TorvinTrackingThreadManager::runInWorkerThread(bool wait, std::function<void()> task)
 {
     if (!wait || isWorkerThread()) {

@@ -26,6 +26,9 @@ public:
 
     static std::shared_ptr<TorvinTrackingThreadManager> acquireInstance();
     static void releaseInstance();
+    // Waits until the work queued on the shared worker so far has run (nothing when no worker
+    // exists); the core calls it before its services go, as queued work still reaches them.
+    static void drainShared();
 
     void runInWorkerThread(std::function<void()> task) { runInWorkerThread(false, std::move(task)); }
     // With `wait`, returns once the task has run; never call it so from the worker itself.
