@@ -326,7 +326,14 @@ ServerReply GameServer::Dispatch(ServerRequest& request)
     } else if (scripted && failure.kind == ScriptedFailure::Kind::ErrorCode) {
         reply = ServerReply::Error(failure.value);
     } else if (handler) {
-        reply = handler(request, *this);
+        // Data of a shape a route did not expect (an edited data file, a player file from an
+        // older server) ends that request with a server error, never the server.
+        try {
+            reply = handler(request, *this);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "gameserver: %s failed: %s\n", request.path.c_str(), error.what());
+            reply = ServerReply::Status(500);
+        }
         if (scripted && failure.kind == ScriptedFailure::Kind::CutBody) {
             reply.cutAfter = failure.value;
         }

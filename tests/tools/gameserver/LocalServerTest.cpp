@@ -135,6 +135,21 @@ TEST_F(LocalServerTest, MalformedCommonValuesAreRefusedAndUnknownPathsAreNotFoun
     EXPECT_EQ(status, 404);
 }
 
+TEST_F(LocalServerTest, ARouteMeetingDataOfAnUnexpectedShapeFailsThatRequestOnly)
+{
+    // jsoncpp throws when a non-object is read by key: what a data file edited by hand can cause.
+    server->AddRoute("kruspV2/shapeless.php", [](const TavoServer::ServerRequest&, TavoServer::GameServer&) {
+        const Json::Value number = 1;
+        return TavoServer::ServerReply::Json(number["key"].asString());
+    });
+    int status = 0;
+    Call("kruspV2/shapeless.php", "", "{}", &status);
+    EXPECT_EQ(status, 500);
+    status = 0;
+    EXPECT_EQ(Call("kruspV2/getQuests.php", "", "{}", &status)["quests"].size(), 1u);
+    EXPECT_EQ(status, 200);
+}
+
 TEST_F(LocalServerTest, PlayerStateIsKeptInItsFileAcrossRestarts)
 {
     Call("/events/storeName.php");

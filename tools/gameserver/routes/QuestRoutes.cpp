@@ -210,7 +210,8 @@ ServerReply ClaimQuestReward(LocalRequest& r)
         if (entry["claimed"].asBool() || !QuestPageComplete(quest["pages"][page], entry))
             return;
         for (const Json::Value& reward : quest["pages"][page]["reward"]["rewards"]["guaranteed"])
-            if (reward["type"].asString() == "coins")
+            if (reward.isObject() && reward["type"].isString() && reward["type"].asString() == "coins" &&
+                reward.get("amount", 0).isIntegral())
                 granted += reward.get("amount", 0).asInt64();
         p["coins"] = p.get("coins", 0).asInt64() + granted;
         entry["claimed"] = true;
