@@ -101,6 +101,7 @@ public:
 TEST(ResourceStreams, GroupsDriveTheBundles)
 {
     TestSoundBank::StaticRtClass();
+    TestSoundBank::prepared.clear();  // kept by the class between repeated runs
     FakeStreams streams;
     TestImageServices images;
     std::map<std::string, std::vector<uint8_t>> files;
