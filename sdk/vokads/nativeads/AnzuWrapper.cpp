@@ -496,6 +496,8 @@ void AnzuWrapper::shutdown()
         mPlacementNameToChannelID.clear();
         mChannelIDToPlacementName.clear();
         mPlacementName2channelInfo.clear();
+        // Unstarted again: the next start-up path's first consent update starts it anew.
+        mMapsMade = false;
         mDelegate.reset();
         mPixelDataCallback = nullptr;
         mRendererCallback = nullptr;

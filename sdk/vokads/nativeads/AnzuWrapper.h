@@ -73,7 +73,8 @@ public:
     void applyTextureUpdatesToPlacement(const std::string& placement, PixelCallback callback);
 
     void setDelegate(std::weak_ptr<AnzuDelegate> delegate);
-    // Releases every channel, stops observing the application and forgets the delegate.
+    // Releases every channel, stops observing the application and forgets the delegate; the
+    // wrapper is unstarted again.
     void shutdown();
     void suspended();
     void resumed();
