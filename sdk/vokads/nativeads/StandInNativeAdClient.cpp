@@ -1,6 +1,7 @@
 #include "sdk/vokads/nativeads/StandInNativeAdClient.h"
 
 #include "sdk/vokads/core/Helpers.h"
+#include "sdk/vokads/mediation/StandInMediationClient.h"
 #include "sdk/vokcentralservices/core/Utilities.h"
 
 #include <algorithm>
@@ -11,8 +12,6 @@ namespace vokads {
 namespace {
 
 constexpr std::int64_t kNativeRequestTimeoutMs = 10000;
-// A scripted delay is bounded so that a bad reply cannot park a channel for ever.
-constexpr std::int64_t kNativeMaxDelayMs = 60000;
 // The largest channel and picture this client serves (the server draws up to 1024 a side).
 constexpr std::int64_t kMaxSide = 1024;
 // Render ids are told apart from channel ids.
@@ -207,17 +206,8 @@ void StandInNativeAdClient::onAdReply(std::int64_t channelId, std::int64_t token
         return;
     }
     const Json& ad = *reply;
-    std::int64_t delay = 0;
-    if (ad.contains("delayMs") && ad["delayMs"].is_number())
-        delay = static_cast<std::int64_t>(std::clamp(ad["delayMs"].get<double>(), 0.0, double(kNativeMaxDelayMs)));
     std::weak_ptr<StandInNativeAdClient> weakSelf = weak_from_this();
-    std::shared_ptr<vokcentralservices::IPlatform> platform = mPlatform;
-    auto later = [platform, delay](std::function<void()> task) {
-        if (delay > 0)
-            platform->runAfter(delay, std::move(task));
-        else
-            task();
-    };
+    auto later = standin::scriptedDelay(mPlatform, ad);
     if (ad.contains("error") && ad["error"].is_object()) {
         const std::string error = nativeTextOf(ad["error"], "message", "load error");
         later([weakSelf, channelId, error]() {
@@ -228,9 +218,7 @@ void StandInNativeAdClient::onAdReply(std::int64_t channelId, std::int64_t token
     }
     const std::string creative = nativeTextOf(ad, "creative");
     const bool fill = ad.contains("fill") && ad["fill"].is_boolean() && ad["fill"].get<bool>();
-    // Only a picture of the ad server itself is fetched: a path under its folder.
-    if (!fill || creative.empty() || creative.front() != '/' || creative.find("..") != std::string::npos ||
-        creative.find("//") != std::string::npos) {
+    if (!fill || !standin::isServerPicturePath(creative)) {
         later([weakSelf, channelId]() {
             if (auto self = weakSelf.lock())
                 self->empty(channelId, "");

@@ -16,7 +16,6 @@ namespace vokads {
 namespace {
 
 using test::parse;
-using namespace std::string_literals;
 
 // A native-ad client the test drives: every call is recorded, texture instances are made with
 // the next ids unless refused, and the test sends the client's messages itself.
@@ -83,20 +82,6 @@ public:
     void say(const std::string& text) { callbacks.message(text); }
 };
 
-class NativeEvents : public AdvertisingDelegate {
-public:
-    std::vector<VokAdsPlacementEvent> events;
-    void onPlacementEvent(const VokAdsPlacementEvent& event) override { events.push_back(event); }
-    std::string last() const
-    {
-        if (events.empty())
-            return "";
-        const VokAdsPlacementEvent& e = events.back();
-        return e.advertisementType + " " + e.placement + " " + e.status + " " + e.mediationNetwork +
-               (e.error ? " " + std::to_string(e.error->code) + " " + e.error->message : "");
-    }
-};
-
 class NativeAdsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -128,7 +113,7 @@ protected:
 
     std::shared_ptr<ManualNativeClient> client = std::make_shared<ManualNativeClient>();
     std::shared_ptr<AdsProxy> proxy = std::make_shared<AdsProxy>();
-    std::shared_ptr<NativeEvents> events = std::make_shared<NativeEvents>();
+    std::shared_ptr<test::PlacementEventLog> events = std::make_shared<test::PlacementEventLog>();
     ConsentUpdater updater;
     std::vector<std::string> logged;
 };
@@ -380,6 +365,7 @@ TEST_F(NativeAdsTest, TheRendererDrawsForTheLastReceiverAndTheAppsTransitionsPau
 
 TEST_F(NativeAdsTest, PortablePixmapsBecomeRgbaPixelsOrNothing)
 {
+    using namespace std::string_literals;
     auto bytes = [](const std::string& text) { return std::vector<std::uint8_t>(text.begin(), text.end()); };
     std::optional<NativeAdFrame> frame = decodePortablePixmap(bytes("P6\n# a comment\n2 1\n255\n\x01\x02\x03\xff\x80\x00"s), 8);
     ASSERT_TRUE(frame.has_value());

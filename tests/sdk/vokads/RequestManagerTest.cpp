@@ -12,20 +12,6 @@ namespace {
 
 using test::parse;
 
-class RequestEvents : public AdvertisingDelegate {
-public:
-    std::vector<VokAdsPlacementEvent> events;
-    void onPlacementEvent(const VokAdsPlacementEvent& event) override { events.push_back(event); }
-    std::string last() const
-    {
-        if (events.empty())
-            return "";
-        const VokAdsPlacementEvent& e = events.back();
-        return e.advertisementType + " " + e.placement + " " + e.status + " " + e.mediationNetwork +
-               (e.error ? " " + std::to_string(e.error->code) + " " + e.error->message : "");
-    }
-};
-
 class ReadyFlag : public NetworkAd {
 public:
     bool ready = false;
@@ -71,7 +57,7 @@ class RequestManagerTest : public ::testing::Test {
 protected:
     void SetUp() override { manager->setDelegate(events); }
     std::shared_ptr<TestRequestManager> manager = TestRequestManager::create();
-    std::shared_ptr<RequestEvents> events = std::make_shared<RequestEvents>();
+    std::shared_ptr<test::PlacementEventLog> events = std::make_shared<test::PlacementEventLog>();
 };
 
 TEST_F(RequestManagerTest, PlacementsFindTheirAdUnitOrTheDefault)
