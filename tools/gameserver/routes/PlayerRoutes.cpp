@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "tools/gameserver/LocalRoutes.h"
@@ -23,6 +24,41 @@ bool ReportNumber(const std::string& text, Json::Int64& number)
         return false;
     number = value;
     return true;
+}
+
+// The medal counts of a "id:count,id:count" text; pieces that are not two whole numbers, or
+// whose id is not one of the 19 medals, name no medal.
+std::map<int, Json::Int64> MedalCounts(const std::string& text)
+{
+    std::map<int, Json::Int64> counts;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        const std::string piece = text.substr(start, comma - start);
+        start = comma + 1;
+        const size_t colon = piece.find(':');
+        Json::Int64 id = 0, count = 0;
+        if (colon == std::string::npos || !ReportNumber(piece.substr(0, colon), id) ||
+            !ReportNumber(piece.substr(colon + 1), count) || id < 1 || id > 19)
+            continue;
+        counts[static_cast<int>(id)] = std::min<Json::Int64>(count, 1000000);
+    }
+    return counts;
+}
+
+// A report's medals (earned since the last report) add to the player's.
+void AddReportedMedals(const std::string& reported, Json::Value& player)
+{
+    const std::map<int, Json::Int64> earned = MedalCounts(reported);
+    if (earned.empty())
+        return;
+    std::map<int, Json::Int64> held = MedalCounts(player.get("medals", "").asString());
+    for (const auto& [id, count] : earned)
+        held[id] = std::min<Json::Int64>(held[id] + count, 1000000000);
+    std::string text;
+    for (const auto& [id, count] : held)
+        text += (text.empty() ? "" : ",") + std::to_string(id) + ":" + std::to_string(count);
+    player["medals"] = text;
 }
 
 ServerReply Wallet(LocalRequest& r)
@@ -51,6 +87,7 @@ ServerReply UserReport(LocalRequest& r)
         RecordTournamentReports(r.Value("GameSessionTournamentReports"), p);
         ApplyInventoryDelta(r.Value("inventory"), p);
         CountQuestRounds(r.game, r.Value("GameSessionReports"), p);
+        AddReportedMedals(r.Value("medals"), p);
         // The tutorial's completion flags: kept when they are a plain string of '0' and '1'.
         const std::string flags = r.Value("ftueV2Flags");
         if (!flags.empty() && flags.size() <= 256 && flags.find_first_not_of("01") == std::string::npos) {
