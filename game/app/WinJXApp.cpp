@@ -7,6 +7,7 @@
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/IPlatformShell.h"
 #include "TavoAppFramework/core/Buffer.h"
+#include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/effects/PIEffect.h"
 #include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/core/StringUtils.h"
@@ -367,8 +368,11 @@ void WinJXApp::Init()
     SetupEngine();
 
     StartupStep("RendererCheck");
-    if (mServices.platform && LowercaseString(mServices.platform->GetRendererName()) == kLowEndRenderer)
+    const std::string renderer = mServices.platform ? mServices.platform->GetRendererName() : std::string();
+    if (LowercaseString(renderer) == kLowEndRenderer)
         mFullEffects = false;
+    const std::string model = mServices.platform ? mServices.platform->GetDeviceModel() : std::string();
+    DebugTrace("RENDERER: %s\nDevice: %s\n", renderer.c_str(), model.empty() ? "Unknown" : model.c_str());
     SetBoolProperty("drivers.ios.use_displaylink", true);
 
     if (RegistryReadBool("SeenScramble", flag))
