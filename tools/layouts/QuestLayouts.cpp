@@ -131,7 +131,7 @@ Layout ChestOpeningPopup()
 Layout QuestMascot()
 {
     Layout layout{"Scene_VKQ/Layer_Vantrellian.csb", Screen("Layout", "Vantrellian", "VKQVantrellianUIElement"), 0,
-                  {}, {}};
+                  {}, {}, {}};
     layout.root.Set("size", Numbers{70, 90}).Set("anchor", Numbers{0.5, 1});
     layout.root.Add(Panel("Image_Vantrellian", 0, 0, 70, 90, kQuestMascot));
     const std::pair<const char*, int> kAnimations[] = {{"Idle", 30},    {"Idle2", 60},   {"Idle1", 30},
@@ -154,7 +154,7 @@ Layout QuestMascot()
 Layout QuestMascotButton()
 {
     Layout layout{"Scene_VKQ/Layer_VantrellianButton.csb",
-                  Screen("Layout", "VantrellianButtonLayer", "VKQVantrellianButton"), 30, {}, {}};
+                  Screen("Layout", "VantrellianButtonLayer", "VKQVantrellianButton"), 30, {}, {}, {}};
     layout.root.Set("size", Numbers{90, 90}).Set("anchor", Numbers{0, 0});
     layout.root.Add(ButtonNode("VantrellianButton", "Text_Vantrellian", "", 45, 45, 90, 90, kQuestMascot));
     layout.animations = {{"animation_Intro", 0, 15}, {"animation_Outro", 15, 30}};
