@@ -14,6 +14,7 @@
 #include "TavoAppFramework/widgets/MultilineEditWidget.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
 #include "engine/platform/AssetPathResolver.h"
+#include "game/ads/controller/AdController.h"
 #include "game/app/AppBoardCheats.h"
 #include "game/app/AppMetrics.h"
 #include "game/app/AppleSignIn.h"
@@ -294,6 +295,8 @@ void WinJXApp::Init()
     StartupStep("RevenueSdk");
     if (mServices.revenueSdk)
         mServices.revenueSdk->Init();
+    // The ad controller exists from here on, before any screen or feature asks it for an ad.
+    AdController::GetInstance();
 
     StartupStep("OpenUrlHook");
     if (AppDriver* driver = GetAppDriver())
