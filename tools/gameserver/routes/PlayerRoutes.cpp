@@ -27,8 +27,8 @@ bool ReportNumber(const std::string& text, Json::Int64& number)
 }
 
 // The medal counts of a "id:count,id:count" text; pieces that are not two whole numbers, or
-// whose id is not one of the 19 medals, name no medal.
-std::map<int, Json::Int64> MedalCounts(const std::string& text)
+// whose id is not one of the 19 medals, name no medal; a count is at most `cap`.
+std::map<int, Json::Int64> MedalCounts(const std::string& text, Json::Int64 cap)
 {
     std::map<int, Json::Int64> counts;
     size_t start = 0;
@@ -41,25 +41,30 @@ std::map<int, Json::Int64> MedalCounts(const std::string& text)
         if (colon == std::string::npos || !ReportNumber(piece.substr(0, colon), id) ||
             !ReportNumber(piece.substr(colon + 1), count) || id < 1 || id > 19)
             continue;
-        counts[static_cast<int>(id)] = std::min<Json::Int64>(count, 1000000);
+        counts[static_cast<int>(id)] = std::min(count, cap);
     }
     return counts;
 }
 
-// A report's medals (earned since the last report) add to the player's.
+}  // namespace
+
 void AddReportedMedals(const std::string& reported, Json::Value& player)
 {
-    const std::map<int, Json::Int64> earned = MedalCounts(reported);
+    constexpr Json::Int64 kMostHeld = 1000000000;
+    const std::map<int, Json::Int64> earned = MedalCounts(reported, 1000000);
     if (earned.empty())
         return;
-    std::map<int, Json::Int64> held = MedalCounts(player.get("medals", "").asString());
+    const Json::Value& before = player["medals"];
+    std::map<int, Json::Int64> held = MedalCounts(before.isString() ? before.asString() : std::string(), kMostHeld);
     for (const auto& [id, count] : earned)
-        held[id] = std::min<Json::Int64>(held[id] + count, 1000000000);
+        held[id] = std::min(held[id] + count, kMostHeld);
     std::string text;
     for (const auto& [id, count] : held)
         text += (text.empty() ? "" : ",") + std::to_string(id) + ":" + std::to_string(count);
     player["medals"] = text;
 }
+
+namespace {
 
 ServerReply Wallet(LocalRequest& r)
 {

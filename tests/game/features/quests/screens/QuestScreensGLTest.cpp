@@ -56,7 +56,8 @@ protected:
     {
         Tavo::CLToolTip::Hide();  // the current tooltip lives on the scene that goes now
         Tavo::CLToolTip::SetHideOnTouch(true);
-        // The mascot's lines grow the shared system font's sheet on this test's graphics driver.
+        // The tooltips' lines may have made the shared system font's sheet on this test's
+        // graphics driver, which goes now.
         Tavo::SysFont::ReleaseSharedFont();
         ScreenGLTest::TearDown();
         Tavo::GetVKQScreenServices() = Tavo::VKQScreenServices();
