@@ -2,7 +2,8 @@
 // The local game server's quest counting over a user report's game reports of any bytes, for a
 // quest of any bytes (the first line of the input is the quests file, the rest the reports):
 // the player's progress stays a record of whole numbers, and nothing crashes. The same bytes as a
-// report's inventory change leave the player's granted gems positive whole numbers.
+// report's inventory change leave the player's granted gems positive whole numbers, and as a
+// report's medals leave the player's medals a list of "id:count" pairs of the 19 medals by id.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +30,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TavoServer::CountQuestRounds(game, reports, player);
     TavoServer::ApplyInventoryDelta(reports, player);
     TavoServer::ApplyInventoryDelta(reports, player);
+    TavoServer::AddReportedMedals(reports, player);
+    TavoServer::AddReportedMedals(text, player);
+    if (player.isMember("medals")) {
+        const std::string medals = player["medals"].asString();
+        int last = 0;
+        for (std::size_t at = 0; at < medals.size();) {
+            char* end = nullptr;
+            const long id = std::strtol(medals.c_str() + at, &end, 10);
+            if (id <= last || id > 19 || *end != ':')
+                std::abort();
+            last = static_cast<int>(id);
+            const long long count = std::strtoll(end + 1, &end, 10);
+            if (count < 0 || (*end != ',' && *end != '\0'))
+                std::abort();
+            at = static_cast<std::size_t>(end - medals.c_str()) + (*end == ',' ? 1 : 0);
+            if (*end == '\0')
+                break;
+        }
+    }
     if (player.isMember("uberGemGrants"))
         for (const Json::Value& count : player["uberGemGrants"])
             if (!count.isInt64() || count.asInt64() <= 0)

@@ -402,6 +402,8 @@ public:
     virtual std::string GetAdvertisingIdentifier() = 0;
     virtual std::string GetIdentifierForVendor() = 0;
     virtual std::string GetRendererName() = 0;
+    // The device's hardware model ("" when it can't be read).
+    virtual std::string GetDeviceModel() { return std::string(); }
     virtual void SetIdleTimerEnabled(bool enabled) = 0;
     // Opens a page in the in-app browser; false when it could not.
     virtual bool OpenInAppBrowser(const std::string& url, IBrowserDelegate* delegate, bool keepCloseButton) = 0;

@@ -7,12 +7,14 @@
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/IPlatformShell.h"
 #include "TavoAppFramework/core/Buffer.h"
+#include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/effects/PIEffect.h"
 #include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/widgets/MultilineEditWidget.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
 #include "engine/platform/AssetPathResolver.h"
+#include "game/ads/controller/AdController.h"
 #include "game/app/AppBoardCheats.h"
 #include "game/app/AppMetrics.h"
 #include "game/app/AppleSignIn.h"
@@ -293,6 +295,8 @@ void WinJXApp::Init()
     StartupStep("RevenueSdk");
     if (mServices.revenueSdk)
         mServices.revenueSdk->Init();
+    // The ad controller exists from here on, before any screen or feature asks it for an ad.
+    AdController::GetInstance();
 
     StartupStep("OpenUrlHook");
     if (AppDriver* driver = GetAppDriver())
@@ -367,8 +371,11 @@ void WinJXApp::Init()
     SetupEngine();
 
     StartupStep("RendererCheck");
-    if (mServices.platform && LowercaseString(mServices.platform->GetRendererName()) == kLowEndRenderer)
+    const std::string renderer = mServices.platform ? mServices.platform->GetRendererName() : std::string();
+    if (LowercaseString(renderer) == kLowEndRenderer)
         mFullEffects = false;
+    const std::string model = mServices.platform ? mServices.platform->GetDeviceModel() : std::string();
+    DebugTrace("RENDERER: %s\nDevice: %s\n", renderer.c_str(), model.empty() ? "Unknown" : model.c_str());
     SetBoolProperty("drivers.ios.use_displaylink", true);
 
     if (RegistryReadBool("SeenScramble", flag))

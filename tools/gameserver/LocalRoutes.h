@@ -76,6 +76,9 @@ void RecordTournamentReports(const std::string& reportsJson, Json::Value& player
 // "uberGemGrants") applied to the player's granted gems; a count never falls below 0 and a gem
 // at 0 is dropped. Anything not a whole-number change is ignored.
 void ApplyInventoryDelta(const std::string& deltaJson, Json::Value& player);
+// Adds a user report's medals ("id:count,..." earned since the last report) to the player's
+// "medals" text, which then lists each of the 19 medals held once, by id.
+void AddReportedMedals(const std::string& reported, Json::Value& player);
 // The currency grants that the messages of a message list ("currencygrant=<currency>,<amount>"
 // links) carry, put once per message on the player's pending live-ops grants.
 void IssueMessageGrants(LocalRequest& request, const Json::Value& messages);

@@ -30,7 +30,9 @@ Layout QuestScene()
     scroll.Set("direction", std::string("vertical")).Set("innerSize", Numbers{640, kQuestPageHeight});
     const Numbers topCentre{0.5, 1};
     scroll.Add(Panel("ProgressBar", 320, kQuestPageHeight, 14, kQuestPageHeight, kQuestGold).Set("anchor", topCentre));
-    scroll.Add(Panel("VantrellianNode", 320, kQuestPageHeight, 70, 90, kQuestMascot).Set("anchor", topCentre));
+    LayoutNode mascot = Make("ProjectNode", "VantrellianNode");
+    mascot.Set("file", std::string("Scene_VKQ/Layer_Vantrellian.csb")).Set("position", Numbers{320, kQuestPageHeight});
+    scroll.Add(std::move(mascot));
     scroll.Add(Area("Sprite_Gradient", 320, 430, 640, kQuestPageHeight));
     layout.root.Add(std::move(scroll));
     layout.root.Add(Area("PageContainer_Dummy", -1000, 0, 640, kQuestPageHeight));
@@ -44,7 +46,9 @@ Layout QuestScene()
     layout.root.Add(std::move(header));
     layout.root.Add(ButtonNode("CloseButton", "Text_Close", "X", 600, 910, 60, 60, kQuestGrey));
     layout.root.Add(ButtonNode("HomeButton", "Text_Home", "HOME", 70, 910, 110, 60, kQuestGrey));
-    layout.root.Add(Area("Layer_VantrellianButton", 560, 60, 90, 90));
+    LayoutNode mascotButton = Make("ProjectNode", "Layer_VantrellianButton");
+    mascotButton.Set("file", std::string("Scene_VKQ/Layer_VantrellianButton.csb")).Set("position", Numbers{515, 15});
+    layout.root.Add(std::move(mascotButton));
     LayoutNode blocker = Panel("Panel_TouchBlocker", 0, 0, 640, 960, Numbers{0, 0, 0}, 0);
     layout.root.Add(blocker.Set("touchEnabled", false));
     return layout;
@@ -122,6 +126,43 @@ Layout ChestOpeningPopup()
     return layout;
 }
 
+// The mascot: its figure and the timeline of its greeting, idle, fidget, walk and the two halves
+// of its hammer blow (the figure bobs in each).
+Layout QuestMascot()
+{
+    Layout layout{"Scene_VKQ/Layer_Vantrellian.csb", Screen("Layout", "Vantrellian", "VKQVantrellianUIElement"), 0,
+                  {}, {}, {}};
+    layout.root.Set("size", Numbers{70, 90}).Set("anchor", Numbers{0.5, 1});
+    layout.root.Add(Panel("Image_Vantrellian", 0, 0, 70, 90, kQuestMascot));
+    const std::pair<const char*, int> kAnimations[] = {{"Idle", 30},    {"Idle2", 60},   {"Idle1", 30},
+                                                       {"Down", 30},    {"hitting", 20}, {"hitting2", 20}};
+    Track bob{"Image_Vantrellian", "position", {}};
+    int frame = 0;
+    for (const auto& [name, length] : kAnimations) {
+        layout.animations.push_back(Animation{name, frame, frame + length});
+        bob.frames.push_back({frame, Numbers{0, 0}});
+        bob.frames.push_back({frame + length / 2, Numbers{0, 6}});
+        bob.frames.push_back({frame + length, Numbers{0, 0}});
+        frame += length;
+    }
+    layout.duration = frame;
+    layout.tracks.push_back(std::move(bob));
+    return layout;
+}
+
+// The button that brings the mascot back into view: it grows in (intro) and shrinks away (outro).
+Layout QuestMascotButton()
+{
+    Layout layout{"Scene_VKQ/Layer_VantrellianButton.csb",
+                  Screen("Layout", "VantrellianButtonLayer", "VKQVantrellianButton"), 30, {}, {}, {}};
+    layout.root.Set("size", Numbers{90, 90}).Set("anchor", Numbers{0, 0});
+    layout.root.Add(ButtonNode("VantrellianButton", "Text_Vantrellian", "", 45, 45, 90, 90, kQuestMascot));
+    layout.animations = {{"animation_Intro", 0, 15}, {"animation_Outro", 15, 30}};
+    layout.tracks.push_back(Track{"VantrellianButton", "scale",
+                                  {{0, Numbers{0, 0}}, {15, Numbers{1, 1}}, {16, Numbers{1, 1}}, {30, Numbers{0, 0}}}});
+    return layout;
+}
+
 Layout QuestIcon()
 {
     Layout layout{"Scene_Mainmenu/Layer_VKQ_Icon.csb", Screen("Layout", "VKQ_Icon", "CLVKQIcon"), 0, {}, {}};
@@ -136,7 +177,7 @@ Layout QuestIcon()
 std::vector<Layout> QuestLayouts()
 {
     return {QuestScene(), QuestPage(),         QuestTaskPanel(), QuestChest(),
-            QuestRewardToolTip(), ChestOpeningPopup(), QuestIcon()};
+            QuestRewardToolTip(), ChestOpeningPopup(), QuestIcon(),  QuestMascot(), QuestMascotButton()};
 }
 
 std::vector<ViewEntry> QuestViews()

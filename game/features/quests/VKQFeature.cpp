@@ -110,6 +110,14 @@ VKQFeature::VKQFeature(VKQFeatureServices services)
     screens.runCommand = m_services.runCommand;
     screens.goToMainMenu = m_services.goToMainMenu;
     screens.questUnlocked = m_services.questUnlocked;
+    screens.findProduct = [](const std::string& productId) -> ProductInfo* {
+        StoreController* store = StoreController::GetInstance();
+        return store && !productId.empty() ? store->GetProductCatalogue().FindProduct(productId) : nullptr;
+    };
+    screens.claimTreasure = [](ProductInfo* product, std::function<void(PurchaseInfo*)> onState) {
+        StoreController* store = StoreController::GetInstance();
+        return store && store->ClaimEasterEggReward(product, std::move(onState), "quest") != nullptr;
+    };
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) {
         dispatcher->Subscribe(this, kMsgClientConfigReceived, 0);
         for (int32_t id : kVKQFeatureMessages)

@@ -14,6 +14,8 @@ constexpr int kPopupAttached = 59;
 constexpr int kSceneAttached = 60;
 constexpr int kSceneHiding = 61;
 constexpr int kTouchBegan = 76;
+// Sent by the application for every touch that ends, before the engine handles it (payload: the touch record).
+constexpr int kTouchEnded = 77;
 constexpr int kCurrencyPanelFocus = 81;
 constexpr int kCurrencyPanelUnfocus = 82;
 constexpr int kCurrencyPanelReleased = 83;

@@ -1,6 +1,7 @@
 #include "platform/linux/app/LinuxAppServices.h"
 
 #include <GLES2/gl2.h>
+#include <sys/utsname.h>
 #include <SDL.h>
 #include <cctype>
 
@@ -106,6 +107,12 @@ std::string LinuxAppServices::GetRendererName()
 {
     const GLubyte* renderer = glGetString(GL_RENDERER);
     return renderer ? reinterpret_cast<const char*>(renderer) : std::string();
+}
+
+std::string LinuxAppServices::GetDeviceModel()
+{
+    utsname system{};
+    return ::uname(&system) == 0 ? std::string(system.machine) : std::string();
 }
 
 void LinuxAppServices::SetIdleTimerEnabled(bool enabled)

@@ -37,6 +37,8 @@ public:
     std::string GetIdentifierForVendor() override { return mVendorId; }
     void SetIdentifierForVendor(const std::string& id) { mVendorId = id; }
     std::string GetRendererName() override;
+    // The machine's hardware name (uname's machine, such as "x86_64").
+    std::string GetDeviceModel() override;
     void SetIdleTimerEnabled(bool enabled) override;
     bool OpenInAppBrowser(const std::string& url, IBrowserDelegate* delegate, bool keepCloseButton) override;
 

@@ -532,6 +532,18 @@ TEST_F(LocalServerTest, TheTutorialsFlagsOfAReportComeBackToAClientThatAsks)
     EXPECT_EQ(Call("iosUniversal/getConfigV2.php", "&sendFTUE=true")["ftueV2Data"]["ftueV2Flags"].asString(), "0110");
 }
 
+TEST_F(LocalServerTest, TheMedalsOfReportsAddUpAndComeBackWithTheConfiguration)
+{
+    EXPECT_EQ(Call("iosUniversal/getConfigV2.php")["medals"].asString(), "0:0");
+    Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r1","medals":"3:2,1:1"})");
+    Call("iosUniversal/updateUserV2.php", "", R"({"txn":"r2","medals":"3:1"})");
+    EXPECT_EQ(Call("iosUniversal/getConfigV2.php")["medals"].asString(), "1:1,3:3");
+    // A report without medals, or with pieces that name no medal, changes nothing.
+    for (const char* bad : {"", "0:5", "20:1", "x:1", "2:-1", "2", ":", "2:1;rm"})
+        Call("iosUniversal/updateUserV2.php", "", std::string(R"({"txn":"r3","medals":")") + bad + "\"}");
+    EXPECT_EQ(Call("iosUniversal/getConfigV2.php")["medals"].asString(), "1:1,3:3");
+}
+
 TEST_F(LocalServerTest, ReportedRoundsMoveTheQuestAndACompletePageIsClaimedOnce)
 {
     const Json::Value first = Call("kruspV2/getQuests.php");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "tools/gameserver/LocalRoutes.h"
@@ -24,6 +25,46 @@ bool ReportNumber(const std::string& text, Json::Int64& number)
     number = value;
     return true;
 }
+
+// The medal counts of a "id:count,id:count" text; pieces that are not two whole numbers, or
+// whose id is not one of the 19 medals, name no medal; a count is at most `cap`.
+std::map<int, Json::Int64> MedalCounts(const std::string& text, Json::Int64 cap)
+{
+    std::map<int, Json::Int64> counts;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        const std::string piece = text.substr(start, comma - start);
+        start = comma + 1;
+        const size_t colon = piece.find(':');
+        Json::Int64 id = 0, count = 0;
+        if (colon == std::string::npos || !ReportNumber(piece.substr(0, colon), id) ||
+            !ReportNumber(piece.substr(colon + 1), count) || id < 1 || id > 19)
+            continue;
+        counts[static_cast<int>(id)] = std::min(count, cap);
+    }
+    return counts;
+}
+
+}  // namespace
+
+void AddReportedMedals(const std::string& reported, Json::Value& player)
+{
+    constexpr Json::Int64 kMostHeld = 1000000000;
+    const std::map<int, Json::Int64> earned = MedalCounts(reported, 1000000);
+    if (earned.empty())
+        return;
+    const Json::Value& before = player["medals"];
+    std::map<int, Json::Int64> held = MedalCounts(before.isString() ? before.asString() : std::string(), kMostHeld);
+    for (const auto& [id, count] : earned)
+        held[id] = std::min(held[id] + count, kMostHeld);
+    std::string text;
+    for (const auto& [id, count] : held)
+        text += (text.empty() ? "" : ",") + std::to_string(id) + ":" + std::to_string(count);
+    player["medals"] = text;
+}
+
+namespace {
 
 ServerReply Wallet(LocalRequest& r)
 {
@@ -51,6 +92,7 @@ ServerReply UserReport(LocalRequest& r)
         RecordTournamentReports(r.Value("GameSessionTournamentReports"), p);
         ApplyInventoryDelta(r.Value("inventory"), p);
         CountQuestRounds(r.game, r.Value("GameSessionReports"), p);
+        AddReportedMedals(r.Value("medals"), p);
         // The tutorial's completion flags: kept when they are a plain string of '0' and '1'.
         const std::string flags = r.Value("ftueV2Flags");
         if (!flags.empty() && flags.size() <= 256 && flags.find_first_not_of("01") == std::string::npos) {

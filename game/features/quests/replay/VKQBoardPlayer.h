@@ -50,6 +50,9 @@ public:
     int32_t GetLastPendingPage() const { return m_lastPendingPage; }
     size_t GetPendingPageCount() const { return m_pending.size(); }
     bool IsChestClaimPending() const { return m_chestClaimPending; }
+    // A claim of something else (the secret treasure) is under way: its popup's close must not
+    // mark the page's chest claimed.
+    void ClearChestClaimPending() { m_chestClaimPending = false; }
     // Seconds per percent of the column: a whole page's share takes 4 seconds.
     float GetMoveSpeed() const { return m_moveSpeed; }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/base/Random.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
@@ -82,6 +83,8 @@ void RegisterVKQScreenReaders()
     RegisterScreenReader<VKQRewardToolTip>("VKQRewardToolTip");
     RegisterScreenReader<CSChestOpening>("CSChestOpening");
     RegisterScreenReader<CLVKQIcon>("CLVKQIcon");
+    RegisterScreenReader<VKQVantrellianUIElement>("VKQVantrellianUIElement");
+    RegisterScreenReader<VKQVantrellianButton>("VKQVantrellianButton");
 }
 
 bool IsVKQTaskCommandAllowed(const std::string& command)
@@ -417,12 +420,23 @@ void CSVKQScene::LoadMembers()
     m_pageSize = VKQSizeOf(getChildByName("PageContainer_Dummy"), m_pageSize);
     m_taskSize = VKQSizeOf(getChildByName("TaskContainer_Dummy"), m_taskSize);
     m_rewardSize = VKQSizeOf(getChildByName("RewardContainer_Dummy"), m_rewardSize);
-    m_mascot = m_scroll ? m_scroll->getChildByName("VantrellianNode") : nullptr;
+    m_mascot = m_scroll ? dynamic_cast<VKQVantrellianUIElement*>(m_scroll->getChildByName("VantrellianNode")) : nullptr;
     m_bar = m_scroll ? m_scroll->getChildByName("ProgressBar") : nullptr;
     m_header = VKQChild<cocos2d::ui::Text>(this, "HeaderText");
     m_timer = VKQChild<cocos2d::ui::Text>(this, "TimerText");
     m_close = VKQChild<cocos2d::ui::Button>(this, "CloseButton");
     m_blocker = VKQChild<cocos2d::ui::Widget>(this, "Panel_TouchBlocker");
+    m_mascotButton = VKQChild<VKQVantrellianButton>(this, "Layer_VantrellianButton");
+    if (m_mascotButton)
+        m_mascotButton->SetOnClick([this] {
+            VKQController* controller = VKQScreensController();
+            if (!controller || !m_quest || !m_player)
+                return;
+            const int32_t active = controller->GetProgress()->GetActivePageId();
+            ScrollToPage(active, 0.2f);
+            m_player->SetCurrentPage(active);
+            UpdateMascotButton();
+        });
     if (m_close)
         m_close->addClickEventListener([this](cocos2d::Ref*) { CloseVKQ(); });
     if (auto* home = VKQChild<cocos2d::ui::Button>(this, "HomeButton"))
@@ -495,6 +509,8 @@ void CSVKQScene::BuildColumn()
         }
     }
     if (m_mascot) {
+        // Taps on the mascot and the bar still scroll the board.
+        m_mascot->setPropagateTouchEvents(true);
         m_mascot->setLocalZOrder(3);
         m_mascot->setAnchorPoint(cocos2d::Vec2(0.5f, 1.0f));
         m_mascot->setPosition(cocos2d::Vec2(m_pageSize.width / 2, innerHeight));
@@ -507,7 +523,7 @@ void CSVKQScene::AttachToScene()
 {
     m_active = true;
     QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
-    for (int32_t id : {ScreenMessage::kPopupClosedUnhandled, kVKQCloseBoardMessage})
+    for (int32_t id : {ScreenMessage::kPopupClosedUnhandled, ScreenMessage::kTouchEnded, kVKQCloseBoardMessage})
         if (dispatcher && !dispatcher->IsSubscribed(this, id))
             dispatcher->Subscribe(this, id, 0);
     SetBackKeyEnabled(true);
@@ -538,14 +554,14 @@ void CSVKQScene::AttachToScene()
             m_chests[i]->SetReward(static_cast<int32_t>(i), info->GetReward(), *progress, *m_quest,
                                    i + 1 == m_quest->GetPages().size());
     VKQBoardPlayerHooks hooks;
-    hooks.scrollToPage = [this](int32_t page, float seconds) {
-        const size_t count = m_pages.size();
-        if (m_scroll && count > 1)
-            m_scroll->scrollToPercentVertical(static_cast<float>(page) * 100.0f / static_cast<float>(count - 1), seconds, true);
-    };
+    hooks.scrollToPage = [this](int32_t page, float seconds) { ScrollToPage(page, seconds); };
     hooks.blockTouches = [this](bool on) {
         if (m_blocker)
             m_blocker->setTouchEnabled(on);
+    };
+    hooks.setMascotState = [this](int32_t state) {
+        if (m_mascot)
+            m_mascot->SetState(state);
     };
     hooks.sound = [](const char* event) {
         if (const auto& post = GetScreenServices().postSound)
@@ -563,8 +579,9 @@ void CSVKQScene::AttachToScene()
     m_player = std::make_unique<VKQBoardPlayer>(*controller, std::move(hooks));
     hooks = VKQBoardPlayerHooks();
     const int32_t active = progress->GetActivePageId();
-    if (m_scroll && n > 1)
-        m_scroll->scrollToPercentVertical(static_cast<float>(active) * 100.0f / static_cast<float>(n - 1), 0.2f, true);
+    ScrollToPage(active, 0.2f);
+    m_player->SetCurrentPage(active);
+    UpdateMascotButton();
     RefreshChests();
     schedule([this](float) { UpdateTimer(); }, 1.0f, kVKQTimerKey);
     schedule([this](float dt) { Tick(dt); }, kVKQTickKey);
@@ -583,6 +600,188 @@ void CSVKQScene::PostAttachToScene()
         return list;
     });
     PlaceMascot();
+    m_speech.FillSpeechLines();
+    const auto tapped = [this](cocos2d::Ref* element) { OnBoardTapped(element); };
+    if (m_mascot) {
+        m_mascot->setTouchEnabled(true);
+        m_mascot->addClickEventListener(tapped);
+    }
+    if (m_scroll)
+        m_scroll->addClickEventListener(tapped);
+    for (CLVKQPage* page : m_pages)
+        if (auto* area = VKQChild<cocos2d::ui::Widget>(page, "Panel_RewardHitArea"))
+            area->addClickEventListener([this](cocos2d::Ref*) { OnRewardAreaTapped(); });
+}
+
+CSVKQScene::~CSVKQScene()
+{
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+        dispatcher->UnsubscribeAll(this);
+}
+
+int32_t CSVKQScene::GetCurrentPage() const
+{
+    return m_player ? m_player->GetCurrentPage() : 0;
+}
+
+void CSVKQScene::ScrollToPage(int32_t page, float seconds)
+{
+    const size_t count = m_pages.size();
+    if (m_scroll && count > 1)
+        m_scroll->scrollToPercentVertical(static_cast<float>(page) * 100.0f / static_cast<float>(count - 1), seconds, true);
+}
+
+void CSVKQScene::UpdateMascotButton()
+{
+    VKQController* controller = VKQScreensController();
+    if (!m_mascotButton || !controller || !m_quest)
+        return;
+    if (GetCurrentPage() == controller->GetProgress()->GetActivePageId())
+        m_mascotButton->PlayOutro();
+    else
+        m_mascotButton->PlayIntro();
+}
+
+void CSVKQScene::SnapToPage()
+{
+    if (!m_quest || !m_player || !m_scroll || m_pages.empty() || (m_blocker && m_blocker->isTouchEnabled()))
+        return;
+    const int32_t last = static_cast<int32_t>(m_pages.size()) - 1;
+    const int32_t current = std::clamp(GetCurrentPage(), 0, last);
+    const float reference = m_pageSize.height * 0.5f - m_scroll->getInnerContainer()->getPositionY();
+    const float y = m_pages[static_cast<size_t>(current)]->getPositionY();
+    int32_t target = current;
+    if (reference > y + 0.7f * m_pageSize.height)
+        target = std::max(0, current - 1);
+    else if (reference < y + 0.3f * m_pageSize.height)
+        target = std::min(last, current + 1);
+    if (last < 1)
+        return;
+    ScrollToPage(target, 0.2f);
+    m_player->SetCurrentPage(target);
+    UpdateMascotButton();
+}
+
+VKQSpeechFacts CSVKQScene::SpeechFacts(bool onMascot) const
+{
+    VKQSpeechFacts facts;
+    VKQController* controller = VKQScreensController();
+    if (!controller || !m_quest)
+        return facts;
+    const std::shared_ptr<VKQProgress> progress = controller->GetProgress();
+    const int32_t active = progress->GetActivePageId();
+    const int32_t current = GetCurrentPage();
+    const std::string& product = controller->GetEasterEggProduct();
+    const auto& find = GetVKQScreenServices().findProduct;
+    facts.onMascot = onMascot && m_mascot;
+    facts.tapCount = m_mascot ? m_mascot->GetTapCount() : 0;
+    facts.treasureProductKnown = m_mascot && !product.empty() && find && find(product);
+    facts.easterEggPageActive = controller->GetEasterEggPage() == active;
+    facts.treasureClaimed = controller->IsEasterEggClaimed();
+    facts.requiredTaps = controller->GetRequiredTaps();
+    const std::shared_ptr<VKQPageProgress> page = progress->GetPageProgress(current);
+    facts.pageClaimed = page && page->IsClaimed();
+    facts.pageActive = current == active;
+    facts.lastPage = static_cast<size_t>(current) + 1 >= m_quest->GetPages().size();
+    return facts;
+}
+
+std::string CSVKQScene::GetMascotSpeech(bool onMascot) const
+{
+    return m_speech.Line(SpeechFacts(onMascot), [](size_t n) {
+        return static_cast<size_t>(cocos2d::RandomHelper::random_int(0, static_cast<int>(n) - 1));
+    });
+}
+
+bool CSVKQScene::IsTreasureFound() const
+{
+    VKQController* controller = VKQScreensController();
+    return controller && m_mascot && controller->GetEasterEggPage() == controller->GetProgress()->GetActivePageId() &&
+           !controller->IsEasterEggClaimed() && m_mascot->GetTapCount() == controller->GetRequiredTaps();
+}
+
+void CSVKQScene::OnBoardTapped(cocos2d::Ref* element)
+{
+    VKQController* controller = VKQScreensController();
+    if (!controller || !m_quest || !m_mascot)
+        return;
+    const bool onMascot = element == m_mascot;
+    if (onMascot)
+        m_mascot->AddTap();
+    // The discovery (or, once claimed, the reminder) holds the board until its tooltip closes.
+    const VKQSpeechFacts facts = SpeechFacts(onMascot);
+    const bool holds = VKQMascotSpeech::IsDiscovery(facts) ||
+                       (onMascot && facts.easterEggPageActive && facts.treasureClaimed &&
+                        facts.tapCount == VKQMascotSpeech::kClaimedReminderTaps);
+    if (!m_mascot->SetState(VKQVantrellianUIElement::kGreeting))
+        return;
+    const std::string line = GetMascotSpeech(onMascot);
+    if (line.empty())
+        return;
+    const std::shared_ptr<VKQProgress> progress = controller->GetProgress();
+    const int32_t active = progress->GetActivePageId();
+    if (GetCurrentPage() == active) {
+        const std::shared_ptr<VKQPageProgress> page = progress->GetPageProgress(active);
+        const bool flags = page && page->GetAverageShownPercent() >= 35.0f;
+        CLToolTip::Show(m_mascot, line, flags, flags, 0.5f);
+    } else {
+        const size_t current = static_cast<size_t>(std::max(0, GetCurrentPage()));
+        const float chestX = current < m_chests.size() ? m_chests[current]->getPositionX() : 0.0f;
+        CLToolTip::ShowAt({m_mascot->getPositionX() < chestX ? 0.25f : 0.75f, 0.15f}, line);
+    }
+    if (!holds)
+        return;
+    // Held only once the line shows: the previous line's tooltip, hidden by this one, must not
+    // count as the player closing the discovery.
+    CLToolTip::SetHideOnTouch(false);
+    if (m_blocker)
+        m_blocker->setTouchEnabled(true);
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+        if (!dispatcher->IsSubscribed(this, ScreenMessage::kTooltipHidden))
+            dispatcher->Subscribe(this, ScreenMessage::kTooltipHidden, 0);
+}
+
+void CSVKQScene::OnTooltipClosedAfterClickingOnAvatar()
+{
+    VKQController* controller = VKQScreensController();
+    const VKQScreenServices& services = GetVKQScreenServices();
+    ProductInfo* product = controller && IsTreasureFound() && services.findProduct
+                               ? services.findProduct(controller->GetEasterEggProduct())
+                               : nullptr;
+    const auto release = [this] {
+        if (m_blocker)
+            m_blocker->setTouchEnabled(false);
+        CLToolTip::SetHideOnTouch(true);
+    };
+    if (!product || !services.claimTreasure) {
+        release();
+        return;
+    }
+    if (m_player)
+        m_player->ClearChestClaimPending();
+    const std::string productId = controller->GetEasterEggProduct();
+    std::weak_ptr<int> alive = m_alive;
+    const bool started = services.claimTreasure(product, [this, alive, productId](PurchaseInfo* purchase) {
+        if (!purchase)
+            return;
+        const int32_t state = purchase->GetState();
+        if (state == PurchaseInfo::kRewarded || state == PurchaseInfo::kAlreadyClaimed)
+            if (VKQController* owner = VKQScreensController())
+                owner->SetEasterEgg(productId, true);
+        if (state > PurchaseInfo::kUnused && !alive.expired() && m_blocker)
+            m_blocker->setTouchEnabled(false);
+        CLToolTip::SetHideOnTouch(true);
+    });
+    // A claim the store refused at once never calls back: the board must not stay held.
+    if (!started)
+        release();
+}
+
+void CSVKQScene::OnRewardAreaTapped()
+{
+    const size_t current = static_cast<size_t>(std::max(0, GetCurrentPage()));
+    if (current < m_chests.size())
+        m_chests[current]->ShowToolTip();
 }
 
 void CSVKQScene::PlaceMascot()
@@ -639,6 +838,12 @@ bool CSVKQScene::HandleMessage(int32_t messageId, void* payload)
 {
     if (messageId == kVKQCloseBoardMessage) {
         CloseVKQ();
+    } else if (messageId == ScreenMessage::kTouchEnded) {
+        SnapToPage();
+    } else if (messageId == ScreenMessage::kTooltipHidden) {
+        if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+            dispatcher->Unsubscribe(this, ScreenMessage::kTooltipHidden, QZ::Messaging::Dispatcher::kAnyPriority);
+        OnTooltipClosedAfterClickingOnAvatar();
     } else if (messageId == ScreenMessage::kPopupClosedUnhandled && payload) {
         OnPopupClosed(static_cast<const char*>(payload));
     }
@@ -674,9 +879,14 @@ bool CSVKQScene::OnBackKey()
 void CSVKQScene::DetachFromScene()
 {
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) {
-        for (int32_t id : {ScreenMessage::kPopupClosedUnhandled, kVKQCloseBoardMessage})
+        for (int32_t id : {ScreenMessage::kPopupClosedUnhandled, ScreenMessage::kTouchEnded, kVKQCloseBoardMessage})
             if (dispatcher->IsSubscribed(this, id))
                 dispatcher->Unsubscribe(this, id, QZ::Messaging::Dispatcher::kAnyPriority);
+        // Leaving while a discovery holds the board: tooltips hide on a touch again elsewhere.
+        if (dispatcher->IsSubscribed(this, ScreenMessage::kTooltipHidden)) {
+            dispatcher->Unsubscribe(this, ScreenMessage::kTooltipHidden, QZ::Messaging::Dispatcher::kAnyPriority);
+            CLToolTip::SetHideOnTouch(true);
+        }
     }
     unschedule(kVKQTickKey);
     unschedule(kVKQTimerKey);

@@ -16,6 +16,7 @@
 #include "engine/ui/Widget.h"
 #include "game/features/quests/board/VKQRules.h"
 #include "game/features/quests/chest/ChestOpeningSequence.h"
+#include "game/features/quests/screens/VKQMascot.h"
 #include "game/features/quests/replay/VKQBoardPlayer.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/CocosViewData.h"
@@ -35,6 +36,7 @@ class ActionTimeline;
 namespace Tavo {
 
 class ProductInfo;
+class PurchaseInfo;
 class VKQController;
 
 namespace VKQViews {
@@ -52,6 +54,11 @@ struct VKQScreenServices {
     std::function<void()> goToMainMenu;
     // The player data's quest-unlocked flag (none: unlocked).
     std::function<bool()> questUnlocked;
+    // The store's product of an id (null when the catalogue has none), and the free claim of the
+    // mascot's secret treasure, whose callback sees each state of the purchase (false: no claim
+    // was started).
+    std::function<ProductInfo*(const std::string& productId)> findProduct;
+    std::function<bool(ProductInfo* product, std::function<void(PurchaseInfo*)> onState)> claimTreasure;
 };
 VKQScreenServices& GetVKQScreenServices();
 void RegisterVKQScreenReaders();
@@ -189,6 +196,7 @@ class CSVKQScene : public cocos2d::ui::Widget,
                    public QZ::Messaging::IHandler {
 public:
     static CSVKQScene* create() { return CreateScreenNode<CSVKQScene>(); }
+    ~CSVKQScene() override;
 
     bool HandleMessage(int32_t messageId, void* payload) override;
     void LoadMembers() override;
@@ -207,8 +215,20 @@ public:
     const std::vector<CLVKQPage*>& GetPages() const { return m_pages; }
     const std::vector<CLVKQChest*>& GetChests() const { return m_chests; }
     const std::map<int32_t, std::vector<CLVKQTask*>>& GetTasks() const { return m_tasks; }
-    cocos2d::Node* GetMascot() const { return m_mascot; }
+    VKQVantrellianUIElement* GetMascot() const { return m_mascot; }
+    VKQVantrellianButton* GetMascotButton() const { return m_mascotButton; }
     std::string GetTimerText() const;
+
+    // A click on the mascot or the board: the mascot greets and talks; on the treasure's page an
+    // unbroken streak of taps finds the secret treasure, claimed when its tooltip closes.
+    void OnBoardTapped(cocos2d::Ref* element);
+    std::string GetMascotSpeech(bool onMascot) const;
+    void OnTooltipClosedAfterClickingOnAvatar();
+    // A tap on a page's reward area shows the current page chest's tooltip.
+    void OnRewardAreaTapped();
+    // A lifted finger settles the view on the nearest page (only while no animation plays).
+    void SnapToPage();
+    int32_t GetCurrentPage() const;
 
 private:
     friend CSVKQScene* CreateScreenNode<CSVKQScene>();
@@ -219,12 +239,17 @@ private:
     void Tick(float seconds);
     void PlaceMascot();
     void RefreshChests();
+    void ScrollToPage(int32_t page, float seconds);
+    void UpdateMascotButton();
+    VKQSpeechFacts SpeechFacts(bool onMascot) const;
+    bool IsTreasureFound() const;
     cocos2d::Vec2 MapFromPage(const CLVKQPage* page, cocos2d::Vec2 anchor, float width) const;
 
     std::shared_ptr<VKQInfo> m_quest;
     std::unique_ptr<VKQBoardPlayer> m_player;
     cocos2d::ui::ScrollView* m_scroll = nullptr;
-    cocos2d::Node* m_mascot = nullptr;
+    VKQVantrellianUIElement* m_mascot = nullptr;
+    VKQVantrellianButton* m_mascotButton = nullptr;
     cocos2d::Node* m_bar = nullptr;
     cocos2d::ui::Text* m_header = nullptr;
     cocos2d::ui::Text* m_timer = nullptr;
@@ -236,7 +261,10 @@ private:
     std::vector<CLVKQPage*> m_pages;
     std::vector<CLVKQChest*> m_chests;
     std::map<int32_t, std::vector<CLVKQTask*>> m_tasks;
+    VKQMascotSpeech m_speech;
     bool m_active = false;
+    // The store may answer the treasure's claim after the scene is gone.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 // The main menu's quest icon: bright with its badge's look while the board can open, dimmed

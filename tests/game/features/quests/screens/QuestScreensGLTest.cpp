@@ -6,14 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
+#include "TavoAppFramework/graphics/SysFont.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "game/features/quests/screens/VKQScreens.h"
+#include "game/features/store/ProductInfo.h"
+#include "game/features/store/PurchaseInfo.h"
 #include "game/features/store/screens/RewardItems.h"
 #include "game/features/store/screens/StoreScreens.h"
 #include "game/screens/common/CLToolTip.h"
+#include "game/screens/common/TimelineSupport.h"
 #include "game/screens/framework/ScreenMessages.h"
 #include "game/screens/common/UIFormat.h"
 #include "game/screens/framework/CocosSceneManager.h"
@@ -46,6 +54,11 @@ protected:
     }
     void TearDown() override
     {
+        Tavo::CLToolTip::Hide();  // the current tooltip lives on the scene that goes now
+        Tavo::CLToolTip::SetHideOnTouch(true);
+        // The tooltips' lines may have made the shared system font's sheet on this test's
+        // graphics driver, which goes now.
+        Tavo::SysFont::ReleaseSharedFont();
         ScreenGLTest::TearDown();
         Tavo::GetVKQScreenServices() = Tavo::VKQScreenServices();
         Tavo::UIFormat::SetClock(nullptr);
@@ -72,6 +85,38 @@ protected:
             Frame(1.0f / 30.0f);
         }
         return condition();
+    }
+
+    // A finger lifted at a point as the application reports it: message 77 first, then the engine.
+    static void LiftAt(const cocos2d::Vec2& point)
+    {
+        QZ::Messaging::GetDispatcher()->Send(ScreenMessage::kTouchEnded, nullptr);
+        Tap(point);
+    }
+    static cocos2d::Vec2 MascotCentre(Tavo::VKQVantrellianUIElement* mascot)
+    {
+        return mascot->convertToWorldSpace(cocos2d::Vec2(35, 45));
+    }
+    size_t SoundCount(const std::string& event) const
+    {
+        return static_cast<size_t>(std::count(sounds.begin(), sounds.end(), event));
+    }
+    static std::string ToolTipText()
+    {
+        Tavo::CLToolTip* tip = Tavo::CLToolTip::GetCurrent();
+        return tip && tip->GetText() ? tip->GetText()->getString() : std::string();
+    }
+    // The scene on a quest whose three pages wait untouched, once the first page's unlock has
+    // played.
+    Tavo::CSVKQScene* ShowFreshQuest()
+    {
+        EXPECT_TRUE(world.Fetch(Progress("q1", {{false, {0, 0, 0}}, {false, {0, 0, 0}}, {false, {0, 0, 0}}})));
+        Start()->ShowPopup(Tavo::VKQViews::kScene);
+        Frames(2, 1.0f / 30.0f);
+        auto* scene = Root<Tavo::CSVKQScene>(Tavo::VKQViews::kScene);
+        EXPECT_TRUE(scene && FramesUntil([&] { return !scene->GetPlayer()->IsPlaying(); }));
+        Frames(10, 1.0f / 30.0f);
+        return scene;
     }
 
     QuestTest::QuestHarness world;
@@ -194,6 +239,183 @@ TEST_F(QuestScreensGLTest, ADrawnClaimedChestAndTimerTexts)
     EXPECT_TRUE(Tavo::IsVKQTaskCommandAllowed("openspinboard"));
     EXPECT_TRUE(Tavo::IsVKQTaskCommandAllowed("rgoffer=Detonate"));
     EXPECT_FALSE(Tavo::IsVKQTaskCommandAllowed("currencygrant=coins,1000"));
+}
+
+TEST_F(QuestScreensGLTest, TheMascotIdlesGreetsHammersAndCountsAnUnbrokenStreakOfTaps)
+{
+    Tavo::CSVKQScene* scene = ShowFreshQuest();
+    ASSERT_NE(scene, nullptr);
+    Tavo::VKQVantrellianUIElement* mascot = scene->GetMascot();
+    ASSERT_NE(mascot, nullptr);
+    EXPECT_EQ(mascot->GetState(), Tavo::VKQVantrellianUIElement::kIdle);
+    EXPECT_EQ(mascot->GetAnimation(), "Idle2");
+    EXPECT_TRUE(mascot->IsFidgetScheduled());
+
+    // Three taps count 1, 2, 3; a touch elsewhere breaks the streak, so the next one is 1
+    // again; two fingers lifted at once break it too.
+    for (int expected = 1; expected <= 3; ++expected) {
+        LiftAt(MascotCentre(mascot));
+        EXPECT_EQ(mascot->GetTapCount(), expected);
+    }
+    EXPECT_EQ(mascot->GetState(), Tavo::VKQVantrellianUIElement::kGreeting);
+    EXPECT_EQ(SoundCount("Play_KruspQuest_Idle_A"), 1u) << "the greeting is not restarted while it plays";
+    LiftAt(cocos2d::Vec2(320, 930));  // on the header
+    LiftAt(MascotCentre(mascot));
+    EXPECT_EQ(mascot->GetTapCount(), 1);
+    QZ::Messaging::GetDispatcher()->Send(ScreenMessage::kTouchEnded, nullptr);
+    LiftAt(MascotCentre(mascot));
+    EXPECT_EQ(mascot->GetTapCount(), 1);
+    // The greeting ends in the idle loop.
+    ASSERT_TRUE(FramesUntil([&] { return mascot->GetState() == Tavo::VKQVantrellianUIElement::kIdle; }, 60));
+    EXPECT_EQ(mascot->GetAnimation(), "Idle2");
+
+    // The hammer: "hitting", then "hitting2" with the treasure sound, until the state changes.
+    sounds.clear();
+    mascot->SetState(Tavo::VKQVantrellianUIElement::kHitting);
+    EXPECT_FALSE(mascot->IsFidgetScheduled());
+    Frames(60, 1.0f / 30.0f);  // two seconds: three blows of two thirds of a second
+    EXPECT_EQ(SoundCount("Play_KruspQuest_TreasureClaim_General"), 3u);
+    mascot->SetState(Tavo::VKQVantrellianUIElement::kIdle);
+    Frames(60, 1.0f / 30.0f);
+    EXPECT_EQ(SoundCount("Play_KruspQuest_TreasureClaim_General"), 3u);
+    EXPECT_EQ(mascot->GetAnimation(), "Idle2");
+
+    // Idle: a fidget comes within ten seconds and goes back to the idle loop.
+    sounds.clear();
+    Frames(330, 1.0f / 30.0f);
+    EXPECT_GE(SoundCount("Play_KruspQuest_Idle_B"), 1u);
+    EXPECT_TRUE(mascot->IsFidgetScheduled());
+
+    // Detached: no fidget, touches are not counted; attached again in the same state, nothing.
+    mascot->DetachFromScene();
+    EXPECT_FALSE(mascot->IsFidgetScheduled());
+    QZ::Messaging::GetDispatcher()->Send(ScreenMessage::kTouchEnded, nullptr);
+    mascot->AttachToScene();
+    EXPECT_FALSE(mascot->IsFidgetScheduled());
+    mascot->SetFlipped(true);
+    EXPECT_FLOAT_EQ(mascot->getScaleX(), -1.0f);
+    mascot->SetFlipped(false);
+    EXPECT_FLOAT_EQ(mascot->getScaleX(), 1.0f);
+}
+
+TEST_F(QuestScreensGLTest, TheMascotTalksAndAnUnbrokenStreakOnItsPageFindsTheSecretTreasureOnce)
+{
+    Tavo::ProductInfo treasure;
+    std::vector<std::unique_ptr<Tavo::PurchaseInfo>> purchases;
+    Tavo::VKQScreenServices& services = Tavo::GetVKQScreenServices();
+    services.findProduct = [&](const std::string& id) { return id == "egg.sku" ? &treasure : nullptr; };
+    services.claimTreasure = [&](Tavo::ProductInfo* product, std::function<void(Tavo::PurchaseInfo*)> onState) {
+        purchases.push_back(std::make_unique<Tavo::PurchaseInfo>(product, "t1", Tavo::PurchaseInfo::kEasterEggClaim, "quest"));
+        purchases.back()->SetStateCallback(std::move(onState));
+        return true;
+    };
+    Tavo::CSVKQScene* scene = ShowFreshQuest();
+    ASSERT_NE(scene, nullptr);
+    Tavo::VKQController& controller = *world.controller;
+    controller.SetEasterEgg("egg.sku", false);
+    controller.SetEasterEggPage(0);  // the active page
+    const int32_t required = controller.GetRequiredTaps();
+    ASSERT_GE(required, 15);
+    ASSERT_LE(required, 24);
+    Tavo::VKQMascotSpeech speech;
+    speech.FillSpeechLines();
+    const auto isPageLine = [&](const std::string& line) {
+        const auto& lines = speech.Lines(0);
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+
+    // A tap on the board, not the mascot: a line of the page, no tap counted.
+    scene->OnBoardTapped(Find<cocos2d::ui::ScrollView>(Tavo::VKQViews::kScene, "VKQScrollView"));
+    EXPECT_EQ(scene->GetMascot()->GetTapCount(), 0);
+    EXPECT_TRUE(isPageLine(ToolTipText())) << ToolTipText();
+
+    Tavo::VKQVantrellianUIElement* mascot = scene->GetMascot();
+    const std::map<int32_t, std::string> hints = {{11, "I was wondering......"},
+                                                 {12, "....what would happen if....."},
+                                                 {13, "...you kept tapping...."},
+                                                 {14, "....and it lead us to a secret treasure?!"}};
+    for (int32_t tap = 1; tap < required; ++tap) {
+        scene->OnBoardTapped(mascot);
+        const auto hint = hints.find(tap);
+        if (hint != hints.end())
+            EXPECT_EQ(ToolTipText(), hint->second) << tap;
+        else if (tap == 20)
+            EXPECT_EQ(ToolTipText(), "Almost there! Just. Keep. Tapping!");
+        else
+            EXPECT_TRUE(isPageLine(ToolTipText())) << tap << ": " << ToolTipText();
+        EXPECT_FALSE(Find<cocos2d::ui::Widget>(Tavo::VKQViews::kScene, "Panel_TouchBlocker")->isTouchEnabled());
+    }
+    // The discovery: the board is held until its tooltip closes, then the treasure is claimed.
+    scene->OnBoardTapped(mascot);
+    EXPECT_EQ(ToolTipText(), Tavo::VKQMascotSpeech::kDiscoveryLine);
+    auto* blocker = Find<cocos2d::ui::Widget>(Tavo::VKQViews::kScene, "Panel_TouchBlocker");
+    EXPECT_TRUE(blocker->isTouchEnabled());
+    QZ::Messaging::GetDispatcher()->Send(ScreenMessage::kTouchBegan, nullptr);
+    EXPECT_EQ(ToolTipText(), Tavo::VKQMascotSpeech::kDiscoveryLine) << "a touch does not close it";
+    EXPECT_TRUE(purchases.empty());
+    Tavo::CLToolTip::Hide();
+    ASSERT_EQ(purchases.size(), 1u);
+    EXPECT_EQ(purchases[0]->GetFeatureId(), "quest");
+    purchases[0]->SetState(Tavo::PurchaseInfo::kStarted);
+    EXPECT_TRUE(blocker->isTouchEnabled());
+    EXPECT_FALSE(controller.IsEasterEggClaimed());
+    purchases[0]->SetState(Tavo::PurchaseInfo::kRewarded);
+    EXPECT_TRUE(controller.IsEasterEggClaimed());
+    EXPECT_FALSE(blocker->isTouchEnabled());
+
+    // Claimed: the hints are page lines now and tap 30 reminds the player; nothing more is claimed.
+    for (int32_t tap = required + 1; tap <= 30; ++tap) {
+        scene->OnBoardTapped(mascot);
+        if (tap == 30)
+            EXPECT_EQ(ToolTipText(), "You Only Tap & find the Treasure Once");
+        else
+            EXPECT_TRUE(isPageLine(ToolTipText())) << tap << ": " << ToolTipText();
+    }
+    Tavo::CLToolTip::Hide();
+    EXPECT_EQ(purchases.size(), 1u);
+    EXPECT_FALSE(blocker->isTouchEnabled());
+
+    // An unknown treasure product is never discovered; its streak only gives page lines.
+    controller.SetEasterEgg("gone.sku", false);
+    QZ::Messaging::GetDispatcher()->Send(ScreenMessage::kTouchEnded, nullptr);
+    QZ::Messaging::GetDispatcher()->Send(ScreenMessage::kTouchEnded, nullptr);
+    LiftAt(MascotCentre(mascot));  // a broken streak: this tap counts 1
+    ASSERT_EQ(mascot->GetTapCount(), 1);
+    for (int32_t tap = 2; tap <= required; ++tap)
+        scene->OnBoardTapped(mascot);
+    EXPECT_NE(ToolTipText(), Tavo::VKQMascotSpeech::kDiscoveryLine);
+    EXPECT_FALSE(blocker->isTouchEnabled());
+}
+
+TEST_F(QuestScreensGLTest, TheMascotButtonShowsAwayFromTheActivePageAndScrollsBackToIt)
+{
+    Tavo::CSVKQScene* scene = ShowFreshQuest();
+    ASSERT_NE(scene, nullptr);
+    Tavo::VKQVantrellianButton* button = scene->GetMascotButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetAnimation(), "animation_Outro");
+    EXPECT_FALSE(button->PlayOutro()) << "already hidden";
+    EXPECT_EQ(scene->GetCurrentPage(), 0);
+
+    // Dragged down the column, the lifted finger settles on the next page: the button shows.
+    auto* scroll = Find<cocos2d::ui::ScrollView>(Tavo::VKQViews::kScene, "VKQScrollView");
+    ASSERT_NE(scroll, nullptr);
+    scroll->scrollToPercentVertical(100.0f, 0.05f, false);
+    Frames(10, 1.0f / 30.0f);
+    QZ::Messaging::GetDispatcher()->Send(ScreenMessage::kTouchEnded, nullptr);
+    EXPECT_EQ(scene->GetCurrentPage(), 1);
+    EXPECT_EQ(button->GetAnimation(), "animation_Intro");
+    EXPECT_FALSE(button->PlayIntro()) << "the intro plays once";
+
+    // Away from the active page the mascot talks from a side of the screen.
+    scene->OnBoardTapped(scroll);
+    EXPECT_EQ(ToolTipText(), "Complete all the tasks above to help Lirra discover this area.");
+
+    // The button brings the board back to the mascot's page and hides again.
+    Frames(10, 1.0f / 30.0f);
+    TapCentre(FindChildAs<cocos2d::ui::Button>(button, "VantrellianButton"));
+    EXPECT_EQ(scene->GetCurrentPage(), 0);
+    EXPECT_EQ(button->GetAnimation(), "animation_Outro");
 }
 
 }  // namespace quest_screens_gl_test
