@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 
+#include "TavoAppFramework/core/NumberFormat.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
 #include "game/core/clock/BlazingSpeedLogic.h"
@@ -107,24 +108,45 @@ void GameBoard::OnCoinCollected(KruspCore::CoinToken* token) {
 
 void GameBoard::OnBonusCoinsAdded(int count) {
     mEndMultiplierAdjust += count;
+    mDisplayedTokens += count * 100;
+    RebuildTokensText();
 }
 
 void GameBoard::OnCoinFlightSkipped(int32_t coins) {
-    (void)coins;
     ++mCoinFlightsSkipped;
     mCoinsInFlight = std::max(mCoinsInFlight - 1, 0);
+    mDisplayedTokens += coins;
+    RebuildTokensText();
 }
 
 void GameBoard::OnCoinFlightArrived(int32_t coins) {
     mCoinsLanded += std::max(coins, 0);
     mCoinsInFlight = std::max(mCoinsInFlight - 1, 0);
+    // A coin (or a flight of unknown value) sets the counter rolling towards the round's coins
+    // over about fifty ticks; other flights leave it alone.
+    if (coins == -1 || coins == 100) {
+        mTokenStep = (TokenCounterTarget() - mDisplayedTokens) / 50 + 1;
+        RebuildTokensText();
+    }
 }
+
+int32_t GameBoard::TokenCounterTarget() const {
+    // What the round credits: the collected coins including those paid off the board.
+    return static_cast<int32_t>(mLogic.GetCoinTokenLogic()->GetCollectedValue(true));
+}
+
+void GameBoard::RebuildTokensText() { mDisplayedTokensText = FormatGroupedInt(mDisplayedTokens); }
 
 // ---- Blazing speed, hints, compliments -----------------------------------------------------------
 
 void GameBoard::OnBlazingSpeedStarted() {
     if (IsRoundOver() || IsLastHurrahRunning()) return;
-    // The steed's rare gem announces Blazing Speed with its own voice.
+    PlayBlazingSpeedSounds();
+}
+
+void GameBoard::PlayBlazingSpeedSounds() {
+    // The steed's rare gem announces Blazing Speed with its own voice (its rules run the steed's
+    // clock themselves, so the board only sounds it).
     if (mServices.player->GetActiveRareGem() == "rodudezIziru") {
         Post("play_voice_rodudeziziru");
         Post("play_steed_flame");
@@ -132,6 +154,17 @@ void GameBoard::OnBlazingSpeedStarted() {
         Post("play_voice_blazingspeed");
     }
     Post("play_flamebonus");
+}
+
+void GameBoard::OnRareGemScoreEvent(int32_t mode) {
+    if (mode == TextEffect::kFlyingText) {
+        if (mRareGemLogic->HandlesScoreCountUp()) {
+            RetargetScoreCounter();
+            RebuildScoreText();
+        }
+    } else if (mode == TextEffect::kText || mode == TextEffect::kImage) {
+        mTimeUp = false;
+    }
 }
 
 void GameBoard::OnBlazingSpeedProgress() {
@@ -189,6 +222,8 @@ void GameBoard::OnBoardUpdated() {
 }
 
 void GameBoard::OnUpdateFinished() {
+    // The last hurrah sets multipliers off without the multiplier's own report.
+    if (IsLastHurrahRunning()) RemoveFinishedMultiplierRings();
     const int32_t matches = mLogic.GetScoreKeeper()->GetMatchesThisTick();
     if (matches < 1) return;
     ++mCascade;
@@ -275,7 +310,11 @@ void GameBoard::OnMultiplierGemCreated(KruspCore::Gem* gem) {
     CreateMultiplierGemEffect(gem);
 }
 
-void GameBoard::OnMultiplierChanged() { Post("play_multiplier_trigger"); }
+void GameBoard::OnMultiplierChanged() {
+    Post("play_multiplier_trigger");
+    if (!IsLastHurrahRunning()) StartBoardFlash();
+    RemoveFinishedMultiplierRings();
+}
 
 // ---- Clock -------------------------------------------------------------------------------------
 

@@ -175,6 +175,19 @@ void ProgramBoardServices::WriteRegistryInt(const std::string& name, int32_t val
         app->RegistryWriteInt(name, value);
 }
 
+bool ProgramBoardServices::HasSeenTip(const std::string& key) const
+{
+    bool seen = false;
+    WinJXApp* app = WinJXApp::GetInstance();
+    return app != nullptr && app->RegistryReadBool(key, seen) && seen;
+}
+
+void ProgramBoardServices::MarkTipSeen(const std::string& key)
+{
+    if (WinJXApp* app = WinJXApp::GetInstance())
+        app->RegistryWriteBool(key, true);
+}
+
 ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& screens, int32_t seed, bool replay,
                                        int32_t width, int32_t height)
     : mServices(app, screens)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/CurvedVal.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
 #include "game/core/gems/Gem.h"
@@ -218,6 +219,68 @@ TEST(BoardEffectCreationTest, SpecialDuduAndTheSteedMakeTheirEffectKinds) {
             }
         }
     }
+}
+
+TEST(BoardEffectCreationTest, AMultiplierKeepsItsRingUntilItGoesOffAndItsTriggerFlashesTheBoard) {
+    CoinBoard b;
+    ASSERT_NE(b.gem, nullptr);
+    b.gem->SetKind(KruspCore::kGemMultiplier, true);
+    b.board->OnMultiplierGemCreated(b.gem);
+    ASSERT_EQ(b.board->GetMultiplierRings().size(), 1u);
+    EXPECT_EQ(b.board->GetMultiplierRings()[0]->gem, b.gem);
+    // The effects of a fresh board make no second ring for a gem that has one.
+    b.board->CreateMultiplierGemEffect(b.gem, true);
+    EXPECT_EQ(b.board->GetMultiplierRings().size(), 1u);
+    const size_t glows = b.Count(Tavo::Effect::kParticle);
+
+    // Another multiplier goes off: this one is still on the board and keeps its ring; the board
+    // flashes white and the flash dies away on the game tick.
+    b.board->OnMultiplierChanged();
+    EXPECT_EQ(b.CountSounds("play_multiplier_trigger"), 1);
+    EXPECT_EQ(b.board->GetMultiplierRings().size(), 1u);
+    Tavo::CurvedVal& flash = b.board->GetFlashCurve();
+    ASSERT_TRUE(flash.HasCurveData());
+    double peak = 0.0;
+    for (int i = 0; i < 60; ++i) {
+        b.board->UpdateStep();
+        peak = std::max(peak, flash.Refresh());
+    }
+    EXPECT_GT(peak, 0.3);
+    EXPECT_TRUE(flash.ReachedEnd());
+    EXPECT_LT(flash.Refresh(), 0.01);
+
+    // This one has gone off: its ring and the effects on it go.
+    b.gem->SetKind(KruspCore::kGemNormal, true);
+    b.board->OnMultiplierChanged();
+    EXPECT_TRUE(b.board->GetMultiplierRings().empty());
+    EXPECT_LT(b.Count(Tavo::Effect::kParticle), glows);
+
+    // A device without high-quality graphics gets neither ring nor glow; a new round drops rings.
+    CoinBoard plain(false);
+    plain.gem->SetKind(KruspCore::kGemMultiplier, true);
+    plain.board->OnMultiplierGemCreated(plain.gem);
+    EXPECT_TRUE(plain.board->GetMultiplierRings().empty());
+    b.gem->SetKind(KruspCore::kGemMultiplier, true);
+    b.board->OnMultiplierGemCreated(b.gem);
+    b.board->NewGame(false);
+    for (const auto& ring : b.board->GetMultiplierRings())
+        EXPECT_EQ(ring->gem->GetKind(), KruspCore::kGemMultiplier) << "only the new board's multipliers";
+}
+
+TEST(BoardEffectCreationTest, SpecialDuduOnANewBoardGetTheirEffects) {
+    CoinBoard b;
+    KruspCore::Board* grid = b.engine->GetBoard();
+    grid->GetGem(1, 1)->SetKind(KruspCore::kGemStar, true);
+    grid->GetGem(2, 2)->SetKind(KruspCore::kGemHypercube, true);
+    grid->GetGem(4, 4)->SetKind(KruspCore::kGemMultiplier, true);
+    b.board->GetEffects().Clear();
+    b.board->GetEffectsUnder().Clear();
+    b.board->CreateInitialSpecialGemEffects();
+    // Star: front under, back over; hypercube: under; multiplier: glow over and its ring.
+    EXPECT_EQ(b.board->GetEffectsUnder().GetLayer(Tavo::Effect::kParticle).size(), 2u);
+    EXPECT_EQ(b.Count(Tavo::Effect::kParticle), 2u);
+    ASSERT_EQ(b.board->GetMultiplierRings().size(), 1u);
+    EXPECT_EQ(b.board->GetMultiplierRings()[0]->gem, grid->GetGem(4, 4));
 }
 
 TEST(BoardEffectCreationTest, ATimeTokenFliesToTheTimerAndAddsItsSecondsOnce) {
