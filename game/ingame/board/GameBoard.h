@@ -250,6 +250,8 @@ public:
     // Spark bursts of a hit gem: coloured sparks along its row and column and puffs of steam.
     void SpawnCrossSparks(const KruspCore::Gem* gem, bool coloured);
     void CreateGemShatterSparks(const KruspCore::Gem* gem);
+    // A flame gem's blast: hot steam around it and grey steam blown off each neighbour.
+    void CreateFlameGemExplosionSparks(const KruspCore::Gem* gem);
     int32_t PostSoundEvent(const std::string& name) { return Post(name); }
     // The rising number of a match's points; a live number of the same match is reused.
     void HandlePointsScored(int32_t matchId, bool multiplied, int32_t colour, int64_t points, bool bonus,
@@ -659,6 +661,7 @@ private:
     bool mAnyElectrified = false;
     // The gems of one drawing pass, kept between frames so drawing allocates nothing.
     std::vector<KruspCore::Gem*> mDrawOrder;
+    std::vector<KruspCore::Gem*> mSparkScratch;
     // The round's rare gem as the board shows it.
     void SetUpRareGem();
     RareGemLogicFactory mRareGemFactory;

@@ -154,7 +154,7 @@ void GameBoard::CreateFlameGemEffect(KruspCore::Gem* gem) {
 }
 
 void GameBoard::CreateFlameGemExplosion(KruspCore::Gem* gem) {
-    SpawnSparkles(gem, 6);
+    CreateFlameGemExplosionSparks(gem);
     PlayGemAnimation(kFlameGemExplosionAnim, gem);
 }
 

@@ -283,6 +283,25 @@ TEST(BoardEffectCreationTest, SpecialDuduOnANewBoardGetTheirEffects) {
     EXPECT_EQ(b.board->GetMultiplierRings()[0]->gem, grid->GetGem(4, 4));
 }
 
+TEST(BoardEffectCreationTest, AFlameGemsBlastSteamsAroundItAndOffEachNeighbour) {
+    // Ten puffs for each gem within a cell and a half, the blasting gem included: nine in the
+    // middle of the board, four in a corner.
+    const std::pair<std::pair<int, int>, size_t> cells[] = {{{3, 3}, 9u}, {{0, 0}, 4u}, {{7, 4}, 6u}};
+    for (const auto& [cell, dudu] : cells) {
+        CoinBoard b;
+        b.board->GetEffects().Clear();
+        KruspCore::Gem* gem = b.engine->GetBoard()->GetGem(cell.first, cell.second);
+        ASSERT_NE(gem, nullptr);
+        b.board->CreateFlameGemExplosionSparks(gem);
+        EXPECT_EQ(b.Count(Tavo::Effect::kSteam), 10 * dudu) << cell.first << "," << cell.second;
+        EXPECT_EQ(b.Count(Tavo::Effect::kMarker), 1u);
+        size_t hot = 0;
+        for (const Tavo::Effect* e : b.board->GetEffects().GetLayer(Tavo::Effect::kSteam))
+            hot += e->color[0] == 255 && e->color[1] == 96 && e->color[2] == 32 ? 1 : 0;
+        EXPECT_EQ(hot, 5 * dudu);
+    }
+}
+
 TEST(BoardEffectCreationTest, ATimeTokenFliesToTheTimerAndAddsItsSecondsOnce) {
     CoinBoard b;
     b.board->SetTimerPoint(500, 30);
