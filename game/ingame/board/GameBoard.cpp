@@ -333,6 +333,15 @@ int32_t GameBoard::GetDiagnosticAverage() const {
     return static_cast<int32_t>(average);
 }
 
+void GameBoard::OnTokenTimeAdded() {
+    ++mTokenTimeLandings;
+    PlayDynamicGemTimebarSound();
+}
+
+void GameBoard::PlayDynamicGemTimebarSound() {
+    if (auto* dynamic = dynamic_cast<DynamicBaseWidget*>(GetRareGemWidget())) dynamic->PlayGemSound("Play_DynamicGem_timebar");
+}
+
 void GameBoard::ApplyEquippedBoosts() {
     // The boost inventory hands the engine its round boosts; the board only announces that they
     // were handed over (the boost console listens).

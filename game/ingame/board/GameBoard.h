@@ -384,7 +384,10 @@ public:
     void AddBonusSeconds(int32_t seconds) override { mBonusSeconds += seconds; }
     void OnTokenCashed(KruspCore::RareGemToken* token) override;
     void CountTokenCollected() override;
-    void OnTokenTimeAdded() override { ++mTokenTimeLandings; }
+    void OnTokenTimeAdded() override;
+    // A configured gem's time-bar sound (its record's "Play_DynamicGem_timebar" event); nothing
+    // for other gems.
+    void PlayDynamicGemTimebarSound();
     // The round's bonus-time counter (whole seconds) and the time tokens that reached the timer.
     // The counter is a tally only: the clock gets a token's time from the rules engine when it
     // is told the token was cashed (recorded, so a replay adds it too); adding the counter to the

@@ -362,5 +362,29 @@ TEST(DynamicRareGemTest, ACoinTokenGemCollectsItsTokensAndPaysThem) {
               collected);
 }
 
+TEST(DynamicRareGemTest, ATimeTokenGemsTokensFlyToTheClockAndSoundItsTimeBar) {
+    const std::string json = R"({"specialGem":{"color":"BLUE","tokenType":"time","tokenValue":2,"maxPerScreen":2,
+        "cooldown":1},"endGamePrize":{"prestigeType":"none"},
+        "resources":{"2x":{"mainImage":"time_main","gemRotation":"time_spin","tokenRotation":"time_token"}}})";
+    OneGemConfigs configs(Tavo::ReadRareGemConfig("timeGem", json, Tavo::RareGemConfig::kScreenClass2x));
+
+    auto engine = MakeBoardEngine(3000);
+    RecordingServices services;
+    services.player.activeRareGem = "timeGem";
+    Tavo::GameBoard board(*engine, {0, 0, 640, 640}, services.Services(), {});
+    board.SetRareGemConfigs(&configs);
+    board.NewGame(false);
+    ASSERT_NE(dynamic_cast<Tavo::TokenDynamicRareGemLogic*>(board.GetRareGemLogic()), nullptr);
+    for (int tick = 0; tick < 40000 && !board.HasHandedOver(); ++tick) {
+        if (tick % 7 == 0) TouchFirstMove(board);
+        if (board.IsTimeUp()) services.sound.EndEvents();
+        board.UpdateStep();
+    }
+    EXPECT_TRUE(board.HasHandedOver());
+    EXPECT_GT(board.GetTokenTimeLandings(), 0);
+    EXPECT_EQ(std::count(services.sound.log.begin(), services.sound.log.end(), "Play_DynamicGem_timebar_timeGem"),
+              board.GetTokenTimeLandings());
+}
+
 }  // namespace
 }  // namespace IngameTest
