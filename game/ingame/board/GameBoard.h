@@ -537,6 +537,9 @@ private:
     // The coins the token counter runs towards, and its text rebuilt from the shown count.
     int32_t TokenCounterTarget() const;
     void RebuildTokensText();
+    // Per update: sparks of dudu hit by a star or hypercube blast, the last hurrah's detonations,
+    // and removed dudu the rare gem shows itself.
+    void WalkChangedDudu();
     // The one-time tip of a detonator or scramble piece: pauses the clock once the board settles
     // (true: it did, and the tick goes no further).
     bool CheckBoostTip();
@@ -665,6 +668,11 @@ private:
     // The gems of one drawing pass, kept between frames so drawing allocates nothing.
     std::vector<KruspCore::Gem*> mDrawOrder;
     std::vector<KruspCore::Gem*> mSparkScratch;
+    // The gem walk's flags of each gem id at the update it last saw the gem.
+    static constexpr int kGemWalkMaxIds = 1 << 20;
+    std::vector<uint8_t> mGemWalkBits;
+    std::vector<uint32_t> mGemWalkSeen;
+    uint32_t mGemWalkStep = 0;
     // The round's rare gem as the board shows it.
     void SetUpRareGem();
     RareGemLogicFactory mRareGemFactory;

@@ -14,6 +14,7 @@
 #include "game/core/clock/TimerLogic.h"
 #include "game/core/config/Config.h"
 #include "game/core/gems/Gem.h"
+#include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/core/scoring/ScoreData.h"
 #include "game/core/specials/FlameGemCreateEvent.h"
@@ -209,14 +210,69 @@ void GameBoard::OnSwapCancelled(KruspCore::SwapData* swap) {
 }
 
 void GameBoard::OnBoardUpdated() {
-    if (mGemHitCooldown > 0) return;
     const KruspCore::Board* board = mLogic.GetBoard();
+    if (mGemHitCooldown <= 0) {
+        for (int i = 0; i < KruspCore::Board::kCellCount; ++i) {
+            const KruspCore::Gem* gem = board->GetGem(i / 8, i % 8);
+            if (gem != nullptr && gem->IsHit()) {
+                Post("play_gem_hit");
+                mGemHitCooldown = 10;
+                break;
+            }
+        }
+    }
+    WalkChangedDudu();
+}
+
+void GameBoard::WalkChangedDudu() {
+    // The dudu whose state changed this update, found by comparing each gem's flags with what the
+    // walk saw on the update before (a gem not seen then starts from nothing, so a gem the rules
+    // engine takes from its pool again is new). Each change is acted on once.
+    enum : uint8_t { kRemoved = 1, kBlastHit = 2, kHurrahDetonation = 4 };
+    ++mGemWalkStep;
+    KruspCore::Board* board = mLogic.GetBoard();
+    const bool lastHurrah = IsLastHurrahRunning();
+    std::string activeGem;
+    bool activeGemRead = false;
     for (int i = 0; i < KruspCore::Board::kCellCount; ++i) {
-        const KruspCore::Gem* gem = board->GetGem(i / 8, i % 8);
-        if (gem != nullptr && gem->IsHit()) {
-            Post("play_gem_hit");
-            mGemHitCooldown = 10;
-            return;
+        KruspCore::Gem* gem = board->GetGem(i / 8, i % 8);
+        if (gem == nullptr) continue;
+        const int id = gem->GetId();
+        if (id < 0 || id >= kGemWalkMaxIds) continue;
+        const auto slot = static_cast<size_t>(id);
+        if (slot >= mGemWalkBits.size()) {
+            mGemWalkBits.resize(slot + 1, 0);
+            mGemWalkSeen.resize(slot + 1, 0);
+        }
+        const uint8_t before = mGemWalkSeen[slot] == mGemWalkStep - 1 ? mGemWalkBits[slot] : 0;
+        const int kind = gem->GetKind();
+        uint8_t now = 0;
+        if (gem->IsShattered()) now |= kRemoved;
+        if (gem->IsBlasted() && (gem->GetDestroyerKind() == 3 || gem->GetDestroyerKind() == 4)) now |= kBlastHit;
+        if (lastHurrah && gem->IsDetonated() && gem->HasDetonationStarted() && gem->GetScale() == 1.0f &&
+            (kind == KruspCore::kGemMultiplier || kind == KruspCore::kGemCornerLeft || kind == KruspCore::kGemCornerRight)) {
+            now |= kHurrahDetonation;
+        }
+        mGemWalkBits[slot] = now;
+        mGemWalkSeen[slot] = mGemWalkStep;
+        const uint8_t changed = now & static_cast<uint8_t>(~before);
+        if (changed == 0) continue;
+        // The rare gem may take a removed gem over: it then shows it its own way.
+        if ((changed & kRemoved) != 0) {
+            if (!activeGemRead) {
+                activeGem = mLogic.GetRareDuduLogic()->GetActiveRareGemName();
+                activeGemRead = true;
+            }
+            if (mRareGemLogic->HandlesGemRemoval(gem, activeGem)) {
+                mRareGemLogic->OnGemRemoved(gem);
+                continue;
+            }
+        }
+        if ((changed & kBlastHit) != 0) {
+            SpawnCrossSparks(gem, false);
+        } else if ((changed & kHurrahDetonation) != 0) {
+            Post("play_bomb_explode");
+            CreateGemShatterSparks(gem);
         }
     }
 }

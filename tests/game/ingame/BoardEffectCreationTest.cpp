@@ -302,6 +302,22 @@ TEST(BoardEffectCreationTest, AFlameGemsBlastSteamsAroundItAndOffEachNeighbour) 
     }
 }
 
+TEST(BoardEffectCreationTest, AGemHitByABlastSparksOnceWhenItIsHit) {
+    const std::pair<int, size_t> causes[] = {{KruspCore::kGemStar, 20u}, {KruspCore::kGemHypercube, 20u},
+                                             {KruspCore::kGemFlame, 0u}};
+    for (const auto& [cause, sparks] : causes) {
+        CoinBoard b;
+        b.board->GetEffects().Clear();
+        b.gem->Blast(true);
+        b.gem->SetDestroyerKind(cause);
+        b.board->OnBoardUpdated();
+        EXPECT_EQ(b.Count(Tavo::Effect::kSparkle), sparks) << "four rays of five sparks, cause " << cause;
+        // Still hit on the next update: no second burst.
+        b.board->OnBoardUpdated();
+        EXPECT_EQ(b.Count(Tavo::Effect::kSparkle), sparks) << cause;
+    }
+}
+
 TEST(BoardEffectCreationTest, ATimeTokenFliesToTheTimerAndAddsItsSecondsOnce) {
     CoinBoard b;
     b.board->SetTimerPoint(500, 30);

@@ -388,11 +388,14 @@ TEST(RareGemBoardTest, TheDazuzuzAzuriBonusPaysTheWinningFeatherBeforeItIsDone) 
     int endShards = -1;
     std::string burnUp;
     std::string burnUpExpected;
+    bool removalBurst = false;
     RoundHooks hooks;
     hooks.onTick = [&](Tavo::GameBoard& board) {
         auto* logic = dynamic_cast<Tavo::DazuzuzAzuriRareGemLogic*>(board.GetRareGemLogic());
         ASSERT_NE(logic, nullptr);
         const Tavo::DazuzuzAzuriWidget* widget = logic->GetDazuzuzAzuriWidget();
+        // Only a gem the board's walk hands over as removed flashes a small burst.
+        for (const auto& burst : widget->GetBursts()) removalBurst |= !burst.large;
         const int state = widget->GetBonusState();
         if (states.empty() || states.back() != state) {
             states.push_back(state);
@@ -441,6 +444,7 @@ TEST(RareGemBoardTest, TheDazuzuzAzuriBonusPaysTheWinningFeatherBeforeItIsDone) 
     EXPECT_EQ(Count(live.sounds, "play_phoenix_wink"), 1);
     EXPECT_GE(Count(live.sounds, "play_phoenix_catch"), 1);
     EXPECT_EQ(Count(live.sounds, "play_ds_win5"), 1);
+    EXPECT_TRUE(removalBurst) << "the last hurrah's removed dudu flash the gem's bursts";
     EXPECT_EQ(ReplayScore(live, "dazuzuzAzuri", nullptr), live.score);
 }
 
