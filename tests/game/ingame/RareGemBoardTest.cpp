@@ -19,11 +19,14 @@
 #include "game/core/raregems/boardside/ZuvevadodRareGemLogic.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/core/raregems/vozevor/VozevorRGLogic.h"
+#include "game/core/raregems/zirorovor/AttackPattern.h"
+#include "game/core/raregems/zirorovor/ZirorOvorGemExplodeEvent.h"
 #include "game/core/raregems/zirorovor/ZirorOvorRGLogic.h"
 #include "game/core/replay/ReplayDocument.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/core/tokens/CoinTokenLogic.h"
 #include "game/ingame/board/GameBoard.h"
+#include "game/ingame/effects/Effect.h"
 #include "game/ingame/effects/TextEffect.h"
 #include "game/ingame/raregems/DazuzuzAzuriRareGemLogic.h"
 #include "game/ingame/raregems/RodudezIziruRareGemLogic.h"
@@ -281,11 +284,32 @@ TEST(RareGemBoardTest, TheZirorOvorBeltPaysTheRubiesAndItsTipShowsThreeTimes) {
         Tavo::RareGemGameStats stats;
         int rulesAttacks = -1;
         int rulesPattern = -1;
+        int impactsExpected = -1;
+        int impactsMade = -1;
+        bool flashed = false;
         RoundHooks hooks;
         hooks.onTick = [&](Tavo::GameBoard& board) {
             auto* widget = dynamic_cast<Tavo::ZirorOvorWidget*>(board.GetRareGemWidget());
             ASSERT_NE(widget, nullptr);
             if (states.empty() || states.back() != widget->GetState()) states.push_back(widget->GetState());
+            // Each punch flashes the board; each plain or multiplier gem of the pattern gets an impact.
+            if (widget->GetState() == Tavo::ZirorOvorWidget::kAttack || widget->GetState() == Tavo::ZirorOvorWidget::kPrestige)
+                flashed |= board.GetFlashCurve().HasCurveData() && !board.GetFlashCurve().ReachedEnd();
+            auto* rules = dynamic_cast<KruspCore::ZirorOvorRGLogic*>(board.GetEngine().GetRareDuduLogic()->GetActive());
+            if (impactsExpected < 0 && rules != nullptr && rules->GetCurrentEvent() != nullptr &&
+                widget->GetState() == Tavo::ZirorOvorWidget::kAttack) {
+                const KruspCore::AttackPattern pattern = rules->GetCurrentEvent()->GetPattern();
+                impactsExpected = 0;
+                for (int row = 0; row < 8; ++row) {
+                    for (int column = 0; column < 8; ++column) {
+                        const KruspCore::Gem* gem = board.GetEngine().GetBoard()->GetGem(row, column);
+                        impactsExpected += pattern.IsSet(row, column) && gem != nullptr && gem->GetKind() <= 1 ? 1 : 0;
+                    }
+                }
+                const size_t before = board.GetEffects().GetLayer(Tavo::Effect::kAnimation).size();
+                widget->SpawnHitEffects(-1);
+                impactsMade = static_cast<int>(board.GetEffects().GetLayer(Tavo::Effect::kAnimation).size() - before);
+            }
             if (widget->GetState() == Tavo::ZirorOvorWidget::kOutro && shown < 0.0f) {
                 shown = widget->GetShownRubies();
                 step = widget->GetCountStep();
@@ -319,6 +343,9 @@ TEST(RareGemBoardTest, TheZirorOvorBeltPaysTheRubiesAndItsTipShowsThreeTimes) {
         EXPECT_GT(stats.zirorOvorAttackCount, 0);
         EXPECT_EQ(stats.zirorOvorRubyTotal, rubiesAtAward);
         EXPECT_EQ(stats.zirorOvorBoardPatternIndex, rulesPattern);
+        EXPECT_TRUE(flashed) << "round " << round;
+        EXPECT_GT(impactsExpected, 0) << "round " << round;
+        EXPECT_EQ(impactsMade, impactsExpected) << "round " << round;
         if (round == 0) EXPECT_EQ(ReplayScore(live, "zirorOvor", nullptr), live.score);
     }
 }
