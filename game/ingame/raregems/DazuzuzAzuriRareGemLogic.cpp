@@ -1,6 +1,8 @@
 #include "game/ingame/raregems/DazuzuzAzuriRareGemLogic.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 
 #include "TavoAppFramework/core/FormatString.h"
@@ -12,6 +14,7 @@
 #include "game/core/clock/LastHurrahLogic.h"
 #include "game/core/config/Config.h"
 #include "game/core/gems/Gem.h"
+#include "game/core/raregems/catalogue/RareGemDescriptor.h"
 #include "game/core/raregems/catalogue/RareGemIds.h"
 #include "game/core/raregems/dazuzuzazuri/DazuzuzAzuriExplodeEvent.h"
 #include "game/core/raregems/dazuzuzazuri/DazuzuzAzuriLogic.h"
@@ -345,18 +348,30 @@ void DazuzuzAzuriWidget::UpdateBursts() {
 
 void DazuzuzAzuriWidget::CreateFeathers() {
     mFeathers.clear();
-    // No catalogue pick: the default prize table with a winner drawn uniformly among its rows.
-    const int winnerIndex = static_cast<int>(Rand() % 6u);
+    // The catalogue's prize table for the gem, drawn by weight; without a pick the default table
+    // follows the catalogue's rows, with a winner drawn uniformly among its six.
+    const RareGemDescriptor* descriptor =
+        mBoard != nullptr ? mBoard->FindRareGemDescriptor(KruspCore::RareGemIds::kDazuzuzAzuri) : nullptr;
+    RareGemPayout payout = PickRareGemPayout(descriptor, mPrizeRandom ? mPrizeRandom : DefaultPrizeRandom());
+    int winnerIndex = payout.picked;
+    if (winnerIndex < 0) {
+        winnerIndex = static_cast<int>(payout.rows.size() + Rand() % 6u);
+        for (const auto& row : kDefaultPrizes) payout.rows.push_back({row[0], row[1]});
+    }
     mHasWinner = false;
-    for (int i = 0; i < 6; ++i) {
+    const int count = static_cast<int>(payout.rows.size());
+    for (int i = 0; i < count; ++i) {
+        const RareGemReward& row = payout.rows[static_cast<size_t>(i)];
         auto feather = std::make_unique<PhoenixFeather>(mBoard, this);
         feather->index = i + 1;
         const bool winner = i == winnerIndex;
-        feather->Init(kDefaultPrizes[i][0], i == 5, winner);
+        // A catalogue's amounts beyond what the coin counters hold are paid as the most they hold.
+        const int coins = static_cast<int>(std::clamp<int64_t>(row.coins, 0, INT32_MAX));
+        feather->Init(coins, i == count - 1, winner);
         if (winner) {
             mHasWinner = true;
-            mWonCoins = kDefaultPrizes[i][0];
-            mWonShards = kDefaultPrizes[i][1];
+            mWonCoins = coins;
+            mWonShards = static_cast<int>(std::clamp<int64_t>(row.shards, 0, INT32_MAX));
         }
         mFeathers.push_back(std::move(feather));
     }

@@ -17,12 +17,14 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/core/raregems/dazuzuzazuri/IDazuzuzAzuriLogicHandler.h"
 #include "game/core/raregems/dazuzuzazuri/IDazuzuzAzuriRGLogicHandler.h"
 #include "game/ingame/raregems/BoardRareGemLogic.h"
 #include "game/ingame/raregems/RareGemWidget.h"
+#include "game/ingame/raregems/dynamic/RareGemPayoutPicker.h"
 
 namespace KruspCore {
 class DazuzuzAzuriRGLogic;
@@ -113,8 +115,10 @@ public:
     void OnDazuzuzAzuriExploded(KruspCore::DazuzuzAzuriExplodeEvent* event) override;
 
     void AddBurst(int x, int y, bool large);
-    // The prize draw: the fan of feathers, one winner.
+    // The prize draw: the fan of feathers, one winner (the catalogue's table when it has one).
     void CreateFeathers();
+    // The draw of the catalogue's prize row (the framework's generator by default).
+    void SetPrizeRandom(RareGemPrizeRandom random) { mPrizeRandom = std::move(random); }
     // Updates the feathers; true when the mascot caught the winning feather in this call.
     bool UpdateFeatherCatch();
 
@@ -150,6 +154,7 @@ private:
 
     KruspCore::DazuzuzAzuriRGLogic* mRules = nullptr;
     KruspCore::DazuzuzAzuriLogic* mPrisms = nullptr;
+    RareGemPrizeRandom mPrizeRandom;
     int mClockTicks = 0;
     int mColorIndex = 1;
     int mColorPairA = 4, mColorPairB = 7;

@@ -179,6 +179,17 @@ std::vector<RareGemDescriptor> ProgramRareGems::GetRareGemDescriptors()
     return descriptors ? *descriptors : std::vector<RareGemDescriptor>();
 }
 
+const RareGemDescriptor* ProgramRareGems::FindRareGemDescriptor(const std::string& id)
+{
+    const std::vector<RareGemDescriptor>* descriptors = Tracker().GetRareGemDescriptors();
+    if (!descriptors)
+        return nullptr;
+    for (const RareGemDescriptor& descriptor : *descriptors)
+        if (descriptor.mId == id)
+            return &descriptor;
+    return nullptr;
+}
+
 bool ProgramRareGems::IsSocialLoggedIn() const
 {
     return mPlayer != nullptr && UserTracker(*mPlayer).PlayerIsLoggedIn();

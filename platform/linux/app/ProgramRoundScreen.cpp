@@ -238,7 +238,14 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
     // A round that earns a finisher plays it at its end.
     setup.finishers = &ProgramFinishers::Get().GetTracker();
     setup.character = &ProgramFinishers::Get().GetCharacters();
-    setup.boardCreated = [](GameBoard& board) { ProgramFinishers::Get().OnBoardCreated(board); };
+    ProgramRareGems* rareGems = screens.GetRareGems();
+    setup.boardCreated = [rareGems](GameBoard& board) {
+        ProgramFinishers::Get().OnBoardCreated(board);
+        // The built-in gems' prizes come from the catalogue's prize tables when it has them.
+        if (rareGems)
+            board.SetRareGemDescriptors(
+                [rareGems](const std::string& id) { return rareGems->FindRareGemDescriptor(id); });
+    };
     // The first rounds of a new player play on the tutorial board.
     if (!replay)
         setup.makeBoard = screens.GetTutorialBoardFactory();

@@ -17,6 +17,7 @@
 #include "game/core/gems/Gem.h"
 #include "game/core/raregems/boardside/NullRareGemLogic.h"
 #include "game/core/raregems/boardside/ZuvevadodRareGemLogic.h"
+#include "game/core/raregems/catalogue/RareGemDescriptor.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/core/raregems/vozevor/VozevorRGLogic.h"
 #include "game/core/raregems/zirorovor/AttackPattern.h"
@@ -480,6 +481,39 @@ TEST(RareGemBoardTest, AHorseMovesTheBoardWidthOverTheStampedeLengthAndAtLeastAP
     EXPECT_EQ(Tavo::HorseStep(1280, 130), 9);
     EXPECT_EQ(Tavo::HorseStep(128, 130), 1) << "a narrow board still sees the horses leave";
     EXPECT_EQ(Tavo::HorseStep(640, 0), 0);
+}
+
+// With a catalogue entry the fan is the catalogue's prize table and the winner its weighted draw;
+// a table without weight gets the default six rows after its own, the winner among those six.
+TEST(RareGemBoardTest, TheDazuzuzAzuriFanComesFromTheCatalogueWhenItHasATable) {
+    auto engine = MakeBoardEngine(kGemRoundTicks);
+    RecordingServices services;
+    services.player.activeRareGem = "dazuzuzAzuri";
+    Tavo::GameBoard board(*engine, {0, 0, kGemBoardSize, kGemBoardSize}, services.Services(), {});
+    Tavo::RareGemDescriptor descriptor;
+    descriptor.mId = "dazuzuzAzuri";
+    descriptor.mPayoutTable = {{"a", 2000, 20, 0}, {"b", 7000, 70, 5}, {"c", 9000, 90, 0}};
+    board.SetRareGemDescriptors([&](const std::string& id) { return id == descriptor.mId ? &descriptor : nullptr; });
+    auto* widget = dynamic_cast<Tavo::DazuzuzAzuriWidget*>(board.GetRareGemWidget());
+    ASSERT_NE(widget, nullptr);
+    widget->SetPrizeRandom([](int32_t low, int32_t) { return low; });
+    widget->CreateFeathers();
+    ASSERT_EQ(widget->GetFeathers().size(), 3u);
+    EXPECT_TRUE(widget->GetFeathers()[1]->winner);
+    EXPECT_TRUE(widget->GetFeathers()[2]->golden);
+    EXPECT_EQ(widget->GetFeathers()[0]->amount, 2000);
+    EXPECT_EQ(widget->GetWonCoins(), 7000);
+    EXPECT_EQ(widget->GetWonShards(), 70);
+
+    descriptor.mPayoutTable[1].mWeight = 0;
+    widget->CreateFeathers();
+    ASSERT_EQ(widget->GetFeathers().size(), 9u);
+    int winner = -1;
+    for (size_t i = 0; i < widget->GetFeathers().size(); ++i)
+        if (widget->GetFeathers()[i]->winner) winner = static_cast<int>(i);
+    EXPECT_GE(winner, 3);
+    EXPECT_EQ(widget->GetFeathers()[3]->amount, 1000);
+    EXPECT_EQ(widget->GetWonCoins(), widget->GetFeathers()[static_cast<size_t>(winner)]->amount);
 }
 
 // Only the Dazuzuz Azuri's own gem removals during the last hurrah flash a burst.
