@@ -152,6 +152,7 @@ DazuzuzAzuriWidget::DazuzuzAzuriWidget(GameBoard* board) : RareGemWidget(board) 
 
 DazuzuzAzuriWidget::~DazuzuzAzuriWidget() {
     mFeathers.clear();
+    EndCoinBurst();
     if (mPrisms != nullptr) mPrisms->RemoveHandler(this);
     if (mRules != nullptr) mRules->RemoveHandler(this);
 }
@@ -175,6 +176,7 @@ void DazuzuzAzuriWidget::ResetPresentation() {
     mWonCoins = mWonShards = 0;
     mMascotX = 0.0f;
     mFeathers.clear();
+    EndCoinBurst();
     mFireAge = -1;
 }
 
@@ -472,6 +474,7 @@ void DazuzuzAzuriWidget::UpdateBonusSequence() {
                     mStateCountdown = 30;
                 } else if (mHasWinner) {
                     mStateCountdown = 300;
+                    StartCoinBurst();
                     PostSound("play_ds_win5");
                     mBonusState = 7;
                 } else {
@@ -481,8 +484,10 @@ void DazuzuzAzuriWidget::UpdateBonusSequence() {
             }
             break;
         case 7:
+            if (mCoinBurst) mCoinBurst->Update();
             if (--mStateCountdown <= 0) {
                 PayOut();
+                EndCoinBurst();
                 mBonusState = 8;
             }
             break;
@@ -577,6 +582,29 @@ void DazuzuzAzuriWidget::RenderPrestigeAnimation(Graphics* graphics) {
     if (mBonusState >= 3) {
         for (auto& feather : mFeathers) feather->Draw(graphics);
     }
+    if (mCoinBurst) mCoinBurst->Draw(graphics);
+}
+
+void DazuzuzAzuriWidget::EndCoinBurst() {
+    mCoinBurst.reset();
+    // The picture is the art's: the source lets go of it without touching it.
+    if (mCoinSource) mCoinSource->mImageComponent.ForgetImage();
+    mCoinSource.reset();
+}
+
+void DazuzuzAzuriWidget::StartCoinBurst() {
+    EndCoinBurst();
+    Image* strip = GetUIElement(kCoinStrip);
+    if (strip == nullptr && mBoard != nullptr) strip = mBoard->GetCoinStrip();
+    Image* face = GetUIElement(kWinkyMain);
+    const int faceWidth = face != nullptr ? face->GetWidth() : static_cast<int>(mBoard != nullptr ? mBoard->GetCellWidth() : 80.0f);
+    const int size = static_cast<int>(0.72f * static_cast<float>(faceWidth));
+    mCoinSource = std::make_unique<UIImage>();
+    // The strip is only read from here: the board's art keeps it.
+    mCoinSource->mImageComponent.mImage = strip;
+    mCoinSource->Resize(0, 0, size, size);
+    mCoinBurst = std::make_unique<JackpotExplosion>(this, mCoinSource.get());
+    mCoinBurst->Move(static_cast<int>(mFaceX), static_cast<int>(mFaceY));
 }
 
 // ---- DazuzuzAzuriRareGemLogic ------------------------------------------------------------------

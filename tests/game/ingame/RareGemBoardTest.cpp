@@ -28,6 +28,7 @@
 #include "game/core/tokens/CoinTokenLogic.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/effects/Effect.h"
+#include "game/ingame/effects/RewardFlyEffects.h"
 #include "game/ingame/effects/TextEffect.h"
 #include "game/ingame/raregems/DazuzuzAzuriRareGemLogic.h"
 #include "game/ingame/raregems/RodudezIziruRareGemLogic.h"
@@ -417,6 +418,8 @@ TEST(RareGemBoardTest, TheDazuzuzAzuriBonusPaysTheWinningFeatherBeforeItIsDone) 
     std::string burnUp;
     std::string burnUpExpected;
     bool removalBurst = false;
+    size_t burstCoins = 0;
+    bool burstAfterState7 = false;
     RoundHooks hooks;
     hooks.onTick = [&](Tavo::GameBoard& board) {
         auto* logic = dynamic_cast<Tavo::DazuzuzAzuriRareGemLogic*>(board.GetRareGemLogic());
@@ -424,6 +427,10 @@ TEST(RareGemBoardTest, TheDazuzuzAzuriBonusPaysTheWinningFeatherBeforeItIsDone) 
         const Tavo::DazuzuzAzuriWidget* widget = logic->GetDazuzuzAzuriWidget();
         // Only a gem the board's walk hands over as removed flashes a small burst.
         for (const auto& burst : widget->GetBursts()) removalBurst |= !burst.large;
+        // The won prize bursts out of the mascot's face as coins while it is paid.
+        if (widget->GetBonusState() == 7 && widget->GetCoinBurst() != nullptr)
+            burstCoins = widget->GetCoinBurst()->GetCoins().size();
+        if (widget->GetBonusState() > 7 && widget->GetCoinBurst() != nullptr) burstAfterState7 = true;
         const int state = widget->GetBonusState();
         if (states.empty() || states.back() != state) {
             states.push_back(state);
@@ -473,6 +480,8 @@ TEST(RareGemBoardTest, TheDazuzuzAzuriBonusPaysTheWinningFeatherBeforeItIsDone) 
     EXPECT_GE(Count(live.sounds, "play_phoenix_catch"), 1);
     EXPECT_EQ(Count(live.sounds, "play_ds_win5"), 1);
     EXPECT_TRUE(removalBurst) << "the last hurrah's removed dudu flash the gem's bursts";
+    EXPECT_EQ(burstCoins, static_cast<size_t>(Tavo::JackpotExplosion::kCoinCount));
+    EXPECT_FALSE(burstAfterState7);
     EXPECT_EQ(ReplayScore(live, "dazuzuzAzuri", nullptr), live.score);
 }
 
