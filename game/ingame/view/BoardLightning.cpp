@@ -152,6 +152,31 @@ void GameBoard::SpawnCrossSparks(const KruspCore::Gem* gem, bool coloured) {
     }
 }
 
+namespace {
+
+// Five puffs of grey steam fanning out from (x, y) between 0 and 72 degrees, blown by (dx, dy);
+// false when the effect pool is exhausted.
+bool BoardLightningGreySteam(EffectsManager& effects, float x, float y, float dx, float dy) {
+    for (int i = 0; i < 5; ++i) {
+        Effect* steam = effects.AllocEffect(Effect::kSteam);
+        if (steam == nullptr) return false;
+        const float t = static_cast<float>(i) * 18.0f * kBoardLightningPi / 180.0f;
+        const float e = std::fabs(RandomSignedUnit()) * 5.75f + 0.5f;
+        steam->vx = e * std::cos(t) + dx;
+        steam->vy = e * std::sin(t) + dy;
+        steam->x = x + std::fabs(RandomSignedUnit()) * 25.0f * std::cos(t);
+        steam->y = y + std::fabs(RandomSignedUnit()) * 25.0f * std::sin(t);
+        steam->scale = 0.5f;
+        steam->scaleStep = 0.005f;
+        steam->steamFadeStep *= 1.0f - std::fabs(RandomSignedUnit() * 0.5f);
+        steam->color[0] = steam->color[1] = steam->color[2] = 128;
+        effects.AddEffect(steam);
+    }
+    return true;
+}
+
+}  // namespace
+
 void GameBoard::CreateFlameGemExplosionSparks(const KruspCore::Gem* gem) {
     if (gem == nullptr) return;
     const float cw = mCellWidth;
@@ -200,21 +225,7 @@ void GameBoard::CreateFlameGemExplosionSparks(const KruspCore::Gem* gem) {
             steam->scale = std::fabs(RandomSignedUnit()) + 0.1f;
             mEffects.AddEffect(steam);
         }
-        for (int i = 0; i < 5; ++i) {
-            Effect* steam = mEffects.AllocEffect(Effect::kSteam);
-            if (steam == nullptr) return;
-            const float t = static_cast<float>(i) * 18.0f * kBoardLightningPi / 180.0f;
-            const float e = std::fabs(RandomSignedUnit()) * 5.75f + 0.5f;
-            steam->vx = e * std::cos(t) + dx;
-            steam->vy = i == 0 ? dy : e * std::sin(t) + dy;
-            steam->x = bx + std::fabs(RandomSignedUnit()) * 25.0f * std::cos(t);
-            steam->y = by + std::fabs(RandomSignedUnit()) * 25.0f * std::sin(t);
-            steam->scale = 0.5f;
-            steam->scaleStep = 0.005f;
-            steam->steamFadeStep *= 1.0f - std::fabs(RandomSignedUnit() * 0.5f);
-            steam->color[0] = steam->color[1] = steam->color[2] = 128;
-            mEffects.AddEffect(steam);
-        }
+        if (!BoardLightningGreySteam(mEffects, bx, by, dx, dy)) return;
     }
 }
 
@@ -240,21 +251,7 @@ void GameBoard::CreateGemShatterSparks(const KruspCore::Gem* gem) {
         mEffects.AddEffect(steam);
     }
     SpawnCrossSparks(gem, true);
-    for (int i = 0; i < 5; ++i) {
-        Effect* steam = mEffects.AllocEffect(Effect::kSteam);
-        if (steam == nullptr) return;
-        const float t = static_cast<float>(i) * 18.0f * kBoardLightningPi / 180.0f;
-        const float e = std::fabs(RandomSignedUnit()) * 5.75f + 0.5f;
-        steam->vx = e * std::cos(t);
-        steam->vy = e * std::sin(t);
-        steam->x = lx + std::fabs(RandomSignedUnit()) * 25.0f * std::cos(t);
-        steam->y = ly + std::fabs(RandomSignedUnit()) * 25.0f * std::sin(t);
-        steam->scale = 0.5f;
-        steam->scaleStep = 0.005f;
-        steam->steamFadeStep *= 1.0f - std::fabs(RandomSignedUnit() * 0.5f);
-        steam->color[0] = steam->color[1] = steam->color[2] = 128;
-        mEffects.AddEffect(steam);
-    }
+    BoardLightningGreySteam(mEffects, lx, ly, 0.0f, 0.0f);
 }
 
 }  // namespace Tavo

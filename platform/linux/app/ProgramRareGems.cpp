@@ -179,15 +179,10 @@ std::vector<RareGemDescriptor> ProgramRareGems::GetRareGemDescriptors()
     return descriptors ? *descriptors : std::vector<RareGemDescriptor>();
 }
 
-const RareGemDescriptor* ProgramRareGems::FindRareGemDescriptor(const std::string& id)
+const RareGemDescriptor* ProgramRareGems::GetCatalogueEntry(const std::string& id)
 {
     const std::vector<RareGemDescriptor>* descriptors = Tracker().GetRareGemDescriptors();
-    if (!descriptors)
-        return nullptr;
-    for (const RareGemDescriptor& descriptor : *descriptors)
-        if (descriptor.mId == id)
-            return &descriptor;
-    return nullptr;
+    return descriptors ? FindRareGemDescriptor(*descriptors, id) : nullptr;
 }
 
 bool ProgramRareGems::IsSocialLoggedIn() const

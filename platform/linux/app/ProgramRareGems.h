@@ -89,7 +89,7 @@ public:
     void UnequipRareGem() override { Tracker().UnequipRareGem(); }
     std::vector<RareGemDescriptor> GetRareGemDescriptors() override;
     // The catalogue's entry of a gem (its prize table), or null; valid until the catalogue changes.
-    const RareGemDescriptor* FindRareGemDescriptor(const std::string& id);
+    const RareGemDescriptor* GetCatalogueEntry(const std::string& id);
     bool IsDailyChallengeRunning() override { return false; }
     void RecordGameStart(const std::string& boostName) override;
     bool IsRareGemSynced() override { return true; }

@@ -244,7 +244,7 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
         // The built-in gems' prizes come from the catalogue's prize tables when it has them.
         if (rareGems)
             board.SetRareGemDescriptors(
-                [rareGems](const std::string& id) { return rareGems->FindRareGemDescriptor(id); });
+                [rareGems](const std::string& id) { return rareGems->GetCatalogueEntry(id); });
     };
     // The first rounds of a new player play on the tutorial board.
     if (!replay)
