@@ -346,8 +346,10 @@ struct TokenGemRound {
               Tavo::RareGemConfig::kScreenClass2x)),
           engine(MakeBoardEngine(3000)) {
         services.player.activeRareGem = gem;
-        board = std::make_unique<Tavo::GameBoard>(*engine, Tavo::TRect<int>{0, 0, 640, 640}, services.Services(),
-                                                  Tavo::BoardRoundSetup{});
+        // A seeded round: the same tokens every run.
+        Tavo::BoardRoundSetup setup;
+        setup.seed = 4242;
+        board = std::make_unique<Tavo::GameBoard>(*engine, Tavo::TRect<int>{0, 0, 640, 640}, services.Services(), setup);
         board->SetRareGemConfigs(&configs);
         board->NewGame(false);
         logic = dynamic_cast<Tavo::TokenDynamicRareGemLogic*>(board->GetRareGemLogic());
