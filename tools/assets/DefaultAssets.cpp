@@ -417,6 +417,10 @@ void DefaultAssetsEffects(CatalogueBuilder& out)
              "VexAnim", DefaultAssetsBurst("flame_ring", 64, 12));
     out.File(kEffectsGroup, "anims/flame_gem_explosion.vam", AssetKind::Animation, "VEXANIM_FLAME_GEM_EXPLOSION",
              "VexAnim", DefaultAssetsBurst("flame_ring", 64, 20));
+    // The kangaroo's punch lands on each hit gem with a yellow star.
+    out.Picture(kEffectsGroup, "anims/kpow.png", AssetKind::Texture, "", DefaultAssetsStarSpark(64, 0xFFE040));
+    out.File(kEffectsGroup, "anims/zirorovor_kpow.vam", AssetKind::Animation, "VEXANIM_ZIROROVOR_KPOW", "VexAnim",
+             DefaultAssetsBurst("kpow", 64, 14));
 }
 
 // The gem kind that marks a boost on its icons.

@@ -62,8 +62,8 @@ GameBoard::GameBoard(KruspCore::KruspLogic& engine, const TRect<int>& rect, cons
       mCharacter(character != nullptr ? character : &mNoCharacter),
       mEffectsUnder(static_cast<float>(setup.screenWidth) / 640.0f),
       mEffects(static_cast<float>(setup.screenWidth) / 640.0f),
-      mTextEffect([](int32_t) {}),
-      mTextEffect2([](int32_t) {}),
+      mTextEffect([this](int32_t mode) { OnRareGemScoreEvent(mode); }),
+      mTextEffect2([this](int32_t mode) { OnRareGemScoreEvent(mode); }),
       mObjectiveTracker(&engine),
       mHintView(engine.GetBoard(), engine.GetConfig()->autoHintDelay),
       mRandom(std::make_unique<KruspCore::MersenneTwister>(), engine.GetErrorLogger()),
@@ -250,6 +250,9 @@ void GameBoard::NewGame(bool repeat) {
     mEndDelay = kEndDelayTicks;
     mEndMultiplierAdjust = 0;
     mPeakSpeedBonus = 0;
+    mDisplayedTokens = 0;
+    mTokenStep = 0;
+    mDisplayedTokensText = L"0";
     mTimeUp = false;
     mFastForward = false;
     mLastHurrahExhausted = false;
@@ -295,6 +298,15 @@ void GameBoard::NewGame(bool repeat) {
     mTimeUpBannerTicks = 0;
     mLogic.NewGame(seed, mSetup.tutorial, mSetup.replay, kGoTicks);
     if (RareGemWidget* widget = GetRareGemWidget()) widget->OnGameStarted();
+    mMultiplierRings.clear();
+    CreateInitialSpecialGemEffects();
+    // The detonator and scramble pieces sit in the bottom corners when a boost put them there.
+    const KruspCore::Board* grid = mLogic.GetBoard();
+    const KruspCore::Gem* bottomLeft = grid != nullptr ? grid->GetGem(7, 0) : nullptr;
+    const KruspCore::Gem* bottomRight = grid != nullptr ? grid->GetGem(7, 7) : nullptr;
+    mHasDetonator = bottomLeft != nullptr && bottomLeft->GetKind() == KruspCore::kGemCornerLeft;
+    mHasScramble = bottomRight != nullptr && bottomRight->GetKind() == KruspCore::kGemCornerRight;
+    mBoostTipShown = false;
     mFinishers->OnNewRound();
 
     mFinisherDue = mFinisherNotified = mCharacterFinisherDue = mCharacterFinisherStarted = false;
@@ -319,6 +331,15 @@ int32_t GameBoard::GetDiagnosticAverage() const {
     // A broken driver value (not a number, or out of range) must not make the report undefined.
     if (!(average > -2147483648.0 && average < 2147483647.0)) return 0;
     return static_cast<int32_t>(average);
+}
+
+void GameBoard::OnTokenTimeAdded() {
+    ++mTokenTimeLandings;
+    PlayDynamicGemTimebarSound();
+}
+
+void GameBoard::PlayDynamicGemTimebarSound() {
+    if (auto* dynamic = dynamic_cast<DynamicBaseWidget*>(GetRareGemWidget())) dynamic->PlayGemSound("Play_DynamicGem_timebar");
 }
 
 void GameBoard::ApplyEquippedBoosts() {
@@ -369,6 +390,8 @@ void GameBoard::UpdateGame() {
     if (mFrozen || mDebugPanel || (mStepMode && mStepsLeft < 1)) return;
     if (mStepsLeft > 0) --mStepsLeft;
 
+    // 5: the one-time tip of a detonator or scramble piece.
+    if (CheckBoostTip()) return;
     // 6: a paused clock resumes once the application is no longer paused.
     if (mLogic.GetTimerLogic()->IsPaused()) {
         if (mServices.states->IsAppPaused()) return;
@@ -422,6 +445,16 @@ bool GameBoard::TickBody() {
         RebuildScoreText();
         if (mDisplayedScore == mTargetScore) mScoreStep = 0;
     }
+    // ... and the token counter.
+    const int32_t tokens = TokenCounterTarget();
+    if (mDisplayedTokens != tokens && mTokenStep != 0) {
+        mDisplayedTokens += mTokenStep;
+        mDisplayedTokens = mTokenStep > 0 ? std::min(mDisplayedTokens, tokens) : std::max(mDisplayedTokens, tokens);
+        RebuildTokensText();
+        if (mDisplayedTokens == tokens) mTokenStep = 0;
+    }
+    // The board's white flash runs on the game tick, like every other board effect.
+    if (mFlashCurve.HasCurveData() && !mFlashCurve.ReachedEnd()) mFlashCurve.Tick();
     // T5-T6
     mPeakSpeedBonus = std::max(mPeakSpeedBonus, mLogic.GetSpeedBonus()->GetLevel());
     float flame = 0.0f;
@@ -474,6 +507,21 @@ bool GameBoard::TickBody() {
         if (mEndDelay < 1) return true;
     }
     return false;
+}
+
+bool GameBoard::CheckBoostTip() {
+    // A watched replay and the debug monkey get no tip.
+    if (mBoostTipShown || mSetup.replay || IsMonkeyRunning() || mIntroCountdown >= 1) return false;
+    const bool scramble = mHasScramble && !mServices.player->HasSeenTip(kSeenScrambleKey);
+    const bool detonator = mHasDetonator && !mServices.player->HasSeenTip(kSeenDetonatorKey);
+    if (!scramble && !detonator) return false;
+    if (!mLogic.GetBoard()->AreAllDuduSettled()) return false;
+    mServices.player->MarkTipSeen(scramble ? kSeenScrambleKey : kSeenDetonatorKey);
+    // The board shows nothing itself: the application's tip pauses the application, and the
+    // clock resumes on a later tick once it is no longer paused.
+    mLogic.Pause();
+    mBoostTipShown = true;
+    return true;
 }
 
 void GameBoard::NotifyFinisherTracker(int32_t value) {

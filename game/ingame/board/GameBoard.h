@@ -224,7 +224,22 @@ public:
     // gem's creation sound and animation and its explosion sparks and animation.
     void CreateStarGemEffects(KruspCore::Gem* gem);
     void CreateHypercubeEffect(KruspCore::Gem* gem);
-    void CreateMultiplierGemEffect(KruspCore::Gem* gem);
+    // onlyIfNew: nothing for a gem that already has its ring (the effects of a fresh board).
+    void CreateMultiplierGemEffect(KruspCore::Gem* gem, bool onlyIfNew = false);
+    // The effects of the special dudu a new board starts with, as if each had just been made.
+    void CreateInitialSpecialGemEffects();
+    // A multiplier gem's rotating ring: kept while the gem is a multiplier on the board, removed
+    // (with the gem's effects over the dudu) when a multiplier goes off or, during the last hurrah,
+    // when a match is resolved.
+    struct MultiplierRing {
+        CurvedVal curve;
+        const KruspCore::Gem* gem = nullptr;
+    };
+    MultiplierRing* CreateMultiplierRing(const KruspCore::Gem* gem);
+    void RemoveFinishedMultiplierRings();
+    const std::vector<std::unique_ptr<MultiplierRing>>& GetMultiplierRings() const { return mMultiplierRings; }
+    // The white flash over the whole board (a multiplier going off), run on the game tick.
+    void StartBoardFlash();
     void CreateFlameGemEffect(KruspCore::Gem* gem);
     void CreateFlameGemExplosion(KruspCore::Gem* gem);
     // The steed's horseshoe over a gem, drawn with the steed widget's picture (not owned).
@@ -235,6 +250,8 @@ public:
     // Spark bursts of a hit gem: coloured sparks along its row and column and puffs of steam.
     void SpawnCrossSparks(const KruspCore::Gem* gem, bool coloured);
     void CreateGemShatterSparks(const KruspCore::Gem* gem);
+    // A flame gem's blast: hot steam around it and grey steam blown off each neighbour.
+    void CreateFlameGemExplosionSparks(const KruspCore::Gem* gem);
     int32_t PostSoundEvent(const std::string& name) { return Post(name); }
     // The rising number of a match's points; a live number of the same match is reused.
     void HandlePointsScored(int32_t matchId, bool multiplied, int32_t colour, int64_t points, bool bonus,
@@ -276,12 +293,12 @@ public:
     bool IsRareGemHoldingLogic() const;
     bool IsTimeUpBannerShowing() const { return mTimeUpBannerTicks > 0; }
     static constexpr int32_t kTimeUpBannerTicks = 120;
-    // Board coordinates of the centre of a column and of a row.
-    float ColumnToX(int column) const { return (static_cast<float>(column) + 0.5f) * mCellWidth; }
-    float RowToY(int row) const { return (static_cast<float>(row) + 0.5f) * mCellHeight; }
-    // The cell under a board point (may lie outside 0..7 for points off the board).
-    int GetGemCellX(float x) const;
-    int GetGemCellY(float y) const;
+    // Board coordinates of the centre of a column and of a row (fractional while a gem moves).
+    float ColumnToX(float column) const { return (column + 0.5f) * mCellWidth; }
+    float RowToY(float row) const { return (row + 0.5f) * mCellHeight; }
+    // The top-left corner of the cell a gem is drawn in (board pixels; 0 without a gem).
+    float GetGemCellX(const KruspCore::Gem* gem) const;
+    float GetGemCellY(const KruspCore::Gem* gem) const;
     // The end-of-round multiplier bonus count the display takes off during the last hurrah.
     int32_t GetEndMultiplierAdjust() const { return mEndMultiplierAdjust; }
     // A tip's count of showings, kept across sessions (the registry value of that name).
@@ -302,6 +319,23 @@ public:
     // The replay popup's answer ("REPLAY_AGAIN", "CLOSE_REPLAY"; anything else is ignored).
     void OnReplayPopupButton(const std::string& buttonId);
     void TrackWeeklyLeaderboardAction(const std::string& action, bool flag);
+    // An announcement of the board's text effects has ended by itself (its mode: 1 text, 2 image,
+    // 3 flying text). A flying text of a rare gem that counts the score up brings the rolling score
+    // to its target's pace at once; a text or an image ends the time-up state.
+    void OnRareGemScoreEvent(int32_t mode);
+    // Blazing Speed's voice: the steed's own for the steed's rare gem.
+    void PlayBlazingSpeedSounds();
+    // The token counter of the HUD: rolls towards the coins collected this round, and its text.
+    int32_t GetDisplayedTokens() const { return mDisplayedTokens; }
+    const std::wstring& GetDisplayedTokensText() const { return mDisplayedTokensText; }
+    // The detonator (bottom-left) and scramble (bottom-right) pieces the round started with, and
+    // whether their one-time tip paused the clock this round.
+    bool HasDetonatorPiece() const { return mHasDetonator; }
+    bool HasScramblePiece() const { return mHasScramble; }
+    bool WasBoostTipShown() const { return mBoostTipShown; }
+    // The player's flags (kept across sessions) that the tip of each piece was seen.
+    static constexpr const char* kSeenScrambleKey = "SeenScramble";
+    static constexpr const char* kSeenDetonatorKey = "SeenDetonator";
     // The finisher interface's announcements.
     void ShowGoText();
     void ShowExtraTime(int32_t minutes, int32_t seconds);
@@ -350,7 +384,10 @@ public:
     void AddBonusSeconds(int32_t seconds) override { mBonusSeconds += seconds; }
     void OnTokenCashed(KruspCore::RareGemToken* token) override;
     void CountTokenCollected() override;
-    void OnTokenTimeAdded() override { ++mTokenTimeLandings; }
+    void OnTokenTimeAdded() override;
+    // A configured gem's time-bar sound (its record's "Play_DynamicGem_timebar" event); nothing
+    // for other gems.
+    void PlayDynamicGemTimebarSound();
     // The round's bonus-time counter (whole seconds) and the time tokens that reached the timer.
     // The counter is a tally only: the clock gets a token's time from the rules engine when it
     // is told the token was cashed (recorded, so a replay adds it too); adding the counter to the
@@ -497,6 +534,15 @@ private:
     // Points the rolling counter at the objective's current value.
     void RetargetScoreCounter();
     void SpawnSparkles(const KruspCore::Gem* gem, int count);
+    // The coins the token counter runs towards, and its text rebuilt from the shown count.
+    int32_t TokenCounterTarget() const;
+    void RebuildTokensText();
+    // Per update: sparks of dudu hit by a star or hypercube blast, the last hurrah's detonations,
+    // and removed dudu the rare gem shows itself.
+    void WalkChangedDudu();
+    // The one-time tip of a detonator or scramble piece: pauses the clock once the board settles
+    // (true: it did, and the tick goes no further).
+    bool CheckBoostTip();
     // End-of-round reports.
     void ReportRoundEnded();
     void ReportRoundCompleted();
@@ -621,6 +667,12 @@ private:
     bool mAnyElectrified = false;
     // The gems of one drawing pass, kept between frames so drawing allocates nothing.
     std::vector<KruspCore::Gem*> mDrawOrder;
+    std::vector<KruspCore::Gem*> mSparkScratch;
+    // The gem walk's flags of each gem id at the update it last saw the gem.
+    static constexpr int kGemWalkMaxIds = 1 << 20;
+    std::vector<uint8_t> mGemWalkBits;
+    std::vector<uint32_t> mGemWalkSeen;
+    uint32_t mGemWalkStep = 0;
     // The round's rare gem as the board shows it.
     void SetUpRareGem();
     RareGemLogicFactory mRareGemFactory;
@@ -631,6 +683,13 @@ private:
     const IRareGemConfigSource* mRareGemConfigs = nullptr;
     std::function<const RareGemDescriptor*(const std::string&)> mRareGemDescriptors;
     int32_t mTimeUpBannerTicks = 0;
+    int32_t mDisplayedTokens = 0;
+    int32_t mTokenStep = 0;
+    std::wstring mDisplayedTokensText = L"0";
+    bool mHasScramble = false;
+    bool mHasDetonator = false;
+    bool mBoostTipShown = false;
+    std::vector<std::unique_ptr<MultiplierRing>> mMultiplierRings;
 };
 
 }  // namespace Tavo

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 
+#include "TavoAppFramework/core/NumberFormat.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
 #include "game/core/clock/BlazingSpeedLogic.h"
@@ -13,6 +14,7 @@
 #include "game/core/clock/TimerLogic.h"
 #include "game/core/config/Config.h"
 #include "game/core/gems/Gem.h"
+#include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/core/scoring/ScoreData.h"
 #include "game/core/specials/FlameGemCreateEvent.h"
@@ -107,24 +109,45 @@ void GameBoard::OnCoinCollected(KruspCore::CoinToken* token) {
 
 void GameBoard::OnBonusCoinsAdded(int count) {
     mEndMultiplierAdjust += count;
+    mDisplayedTokens += count * 100;
+    RebuildTokensText();
 }
 
 void GameBoard::OnCoinFlightSkipped(int32_t coins) {
-    (void)coins;
     ++mCoinFlightsSkipped;
     mCoinsInFlight = std::max(mCoinsInFlight - 1, 0);
+    mDisplayedTokens += coins;
+    RebuildTokensText();
 }
 
 void GameBoard::OnCoinFlightArrived(int32_t coins) {
     mCoinsLanded += std::max(coins, 0);
     mCoinsInFlight = std::max(mCoinsInFlight - 1, 0);
+    // A coin (or a flight of unknown value) sets the counter rolling towards the round's coins
+    // over about fifty ticks; other flights leave it alone.
+    if (coins == -1 || coins == 100) {
+        mTokenStep = (TokenCounterTarget() - mDisplayedTokens) / 50 + 1;
+        RebuildTokensText();
+    }
 }
+
+int32_t GameBoard::TokenCounterTarget() const {
+    // What the round credits: the collected coins including those paid off the board.
+    return static_cast<int32_t>(mLogic.GetCoinTokenLogic()->GetCollectedValue(true));
+}
+
+void GameBoard::RebuildTokensText() { mDisplayedTokensText = FormatGroupedInt(mDisplayedTokens); }
 
 // ---- Blazing speed, hints, compliments -----------------------------------------------------------
 
 void GameBoard::OnBlazingSpeedStarted() {
     if (IsRoundOver() || IsLastHurrahRunning()) return;
-    // The steed's rare gem announces Blazing Speed with its own voice.
+    PlayBlazingSpeedSounds();
+}
+
+void GameBoard::PlayBlazingSpeedSounds() {
+    // The steed's rare gem announces Blazing Speed with its own voice (its rules run the steed's
+    // clock themselves, so the board only sounds it).
     if (mServices.player->GetActiveRareGem() == "rodudezIziru") {
         Post("play_voice_rodudeziziru");
         Post("play_steed_flame");
@@ -132,6 +155,17 @@ void GameBoard::OnBlazingSpeedStarted() {
         Post("play_voice_blazingspeed");
     }
     Post("play_flamebonus");
+}
+
+void GameBoard::OnRareGemScoreEvent(int32_t mode) {
+    if (mode == TextEffect::kFlyingText) {
+        if (mRareGemLogic->HandlesScoreCountUp()) {
+            RetargetScoreCounter();
+            RebuildScoreText();
+        }
+    } else if (mode == TextEffect::kText || mode == TextEffect::kImage) {
+        mTimeUp = false;
+    }
 }
 
 void GameBoard::OnBlazingSpeedProgress() {
@@ -176,19 +210,76 @@ void GameBoard::OnSwapCancelled(KruspCore::SwapData* swap) {
 }
 
 void GameBoard::OnBoardUpdated() {
-    if (mGemHitCooldown > 0) return;
     const KruspCore::Board* board = mLogic.GetBoard();
+    if (mGemHitCooldown <= 0) {
+        for (int i = 0; i < KruspCore::Board::kCellCount; ++i) {
+            const KruspCore::Gem* gem = board->GetGem(i / 8, i % 8);
+            if (gem != nullptr && gem->IsHit()) {
+                Post("play_gem_hit");
+                mGemHitCooldown = 10;
+                break;
+            }
+        }
+    }
+    WalkChangedDudu();
+}
+
+void GameBoard::WalkChangedDudu() {
+    // The dudu whose state changed this update, found by comparing each gem's flags with what the
+    // walk saw on the update before (a gem not seen then starts from nothing, so a gem the rules
+    // engine takes from its pool again is new). Each change is acted on once.
+    enum : uint8_t { kRemoved = 1, kBlastHit = 2, kHurrahDetonation = 4 };
+    ++mGemWalkStep;
+    KruspCore::Board* board = mLogic.GetBoard();
+    const bool lastHurrah = IsLastHurrahRunning();
+    std::string activeGem;
+    bool activeGemRead = false;
     for (int i = 0; i < KruspCore::Board::kCellCount; ++i) {
-        const KruspCore::Gem* gem = board->GetGem(i / 8, i % 8);
-        if (gem != nullptr && gem->IsHit()) {
-            Post("play_gem_hit");
-            mGemHitCooldown = 10;
-            return;
+        KruspCore::Gem* gem = board->GetGem(i / 8, i % 8);
+        if (gem == nullptr) continue;
+        const int id = gem->GetId();
+        if (id < 0 || id >= kGemWalkMaxIds) continue;
+        const auto slot = static_cast<size_t>(id);
+        if (slot >= mGemWalkBits.size()) {
+            mGemWalkBits.resize(slot + 1, 0);
+            mGemWalkSeen.resize(slot + 1, 0);
+        }
+        const uint8_t before = mGemWalkSeen[slot] == mGemWalkStep - 1 ? mGemWalkBits[slot] : 0;
+        const int kind = gem->GetKind();
+        uint8_t now = 0;
+        if (gem->IsShattered()) now |= kRemoved;
+        if (gem->IsBlasted() && (gem->GetDestroyerKind() == 3 || gem->GetDestroyerKind() == 4)) now |= kBlastHit;
+        if (lastHurrah && gem->IsDetonated() && gem->HasDetonationStarted() && gem->GetScale() == 1.0f &&
+            (kind == KruspCore::kGemMultiplier || kind == KruspCore::kGemCornerLeft || kind == KruspCore::kGemCornerRight)) {
+            now |= kHurrahDetonation;
+        }
+        mGemWalkBits[slot] = now;
+        mGemWalkSeen[slot] = mGemWalkStep;
+        const uint8_t changed = now & static_cast<uint8_t>(~before);
+        if (changed == 0) continue;
+        // The rare gem may take a removed gem over: it then shows it its own way.
+        if ((changed & kRemoved) != 0) {
+            if (!activeGemRead) {
+                activeGem = mLogic.GetRareDuduLogic()->GetActiveRareGemName();
+                activeGemRead = true;
+            }
+            if (mRareGemLogic->HandlesGemRemoval(gem, activeGem)) {
+                mRareGemLogic->OnGemRemoved(gem);
+                continue;
+            }
+        }
+        if ((changed & kBlastHit) != 0) {
+            SpawnCrossSparks(gem, false);
+        } else if ((changed & kHurrahDetonation) != 0) {
+            Post("play_bomb_explode");
+            CreateGemShatterSparks(gem);
         }
     }
 }
 
 void GameBoard::OnUpdateFinished() {
+    // The last hurrah sets multipliers off without the multiplier's own report.
+    if (IsLastHurrahRunning()) RemoveFinishedMultiplierRings();
     const int32_t matches = mLogic.GetScoreKeeper()->GetMatchesThisTick();
     if (matches < 1) return;
     ++mCascade;
@@ -275,7 +366,11 @@ void GameBoard::OnMultiplierGemCreated(KruspCore::Gem* gem) {
     CreateMultiplierGemEffect(gem);
 }
 
-void GameBoard::OnMultiplierChanged() { Post("play_multiplier_trigger"); }
+void GameBoard::OnMultiplierChanged() {
+    Post("play_multiplier_trigger");
+    if (!IsLastHurrahRunning()) StartBoardFlash();
+    RemoveFinishedMultiplierRings();
+}
 
 // ---- Clock -------------------------------------------------------------------------------------
 

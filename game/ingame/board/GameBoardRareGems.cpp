@@ -61,12 +61,8 @@ bool GameBoard::IsRareGemHoldingLogic() const {
     return IsTimeUpBannerShowing() && mRareGemLogic != nullptr && mRareGemLogic->BlocksLogicUpdate();
 }
 
-int GameBoard::GetGemCellX(float x) const {
-    return mCellWidth > 0.0f ? static_cast<int>(std::floor(x / mCellWidth)) : 0;
-}
+float GameBoard::GetGemCellX(const KruspCore::Gem* gem) const { return gem != nullptr ? gem->GetX() * mCellWidth : 0.0f; }
 
-int GameBoard::GetGemCellY(float y) const {
-    return mCellHeight > 0.0f ? static_cast<int>(std::floor(y / mCellHeight)) : 0;
-}
+float GameBoard::GetGemCellY(const KruspCore::Gem* gem) const { return gem != nullptr ? gem->GetY() * mCellHeight : 0.0f; }
 
 }  // namespace Tavo

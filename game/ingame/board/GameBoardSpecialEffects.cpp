@@ -2,9 +2,14 @@
 // the flame gem's creation and explosion animations and the steed's horseshoe. Without their
 // resources the effects are dead from the start, so a board without art plays the same round.
 
+#include <algorithm>
+#include <memory>
+
+#include "TavoAppFramework/core/CurvedVal.h"
 #include "TavoAppFramework/effects/AnimPlayer.h"
 #include "TavoAppFramework/effects/PIEffectRecords.h"
 #include "game/core/api/KruspLogic.h"
+#include "game/core/board/Board.h"
 #include "game/core/gems/Gem.h"
 #include "game/core/raregems/rules/RareGemTokenLogic.h"
 #include "game/ingame/board/GameBoard.h"
@@ -66,11 +71,60 @@ void GameBoard::CreateHypercubeEffect(KruspCore::Gem* gem) {
     if (ParticleEffect* cube = AttachGemParticles(kHypercubeEffect, gem, 0.8f, false)) mEffectsUnder.AddEffect(cube);
 }
 
-void GameBoard::CreateMultiplierGemEffect(KruspCore::Gem* gem) {
+void GameBoard::CreateMultiplierGemEffect(KruspCore::Gem* gem, bool onlyIfNew) {
     if (gem == nullptr || !mSetup.highQuality) return;
+    if (onlyIfNew && std::any_of(mMultiplierRings.begin(), mMultiplierRings.end(),
+                                 [gem](const auto& ring) { return ring->gem == gem; })) {
+        return;
+    }
+    CreateMultiplierRing(gem);
     if (ParticleEffect* glow = AttachGemParticles(kMultiplierEffect, gem, 0.6f, true)) {
         ShowColourLayerOnly(*glow, 1, gem->GetColor());
         mEffects.AddEffect(glow);
+    }
+}
+
+GameBoard::MultiplierRing* GameBoard::CreateMultiplierRing(const KruspCore::Gem* gem) {
+    auto ring = std::make_unique<MultiplierRing>();
+    ring->curve.SetCurve("b390,-90,0.005,1,~         ~#");
+    ring->curve.SetMode(CurvedVal::kRepeat);
+    ring->gem = gem;
+    mMultiplierRings.push_back(std::move(ring));
+    return mMultiplierRings.back().get();
+}
+
+void GameBoard::RemoveFinishedMultiplierRings() {
+    // A ring is done once its gem has gone off: shattered, or no longer a multiplier (the gem's
+    // slot of the rules engine's pool may already hold another gem). Taking rings out one at a
+    // time keeps the order of the rest.
+    for (auto it = mMultiplierRings.begin(); it != mMultiplierRings.end();) {
+        const KruspCore::Gem* gem = (*it)->gem;
+        if (gem != nullptr && !gem->IsShattered() && gem->GetKind() == KruspCore::kGemMultiplier) {
+            ++it;
+            continue;
+        }
+        mEffects.KillEffectsOnGem(gem);
+        it = mMultiplierRings.erase(it);
+    }
+}
+
+void GameBoard::StartBoardFlash() { mFlashCurve.SetCurve("b;0,0.5,0.02,1,####~~###  B####zh###  C####~P###  B####"); }
+
+void GameBoard::CreateInitialSpecialGemEffects() {
+    KruspCore::Board* grid = mLogic.GetBoard();
+    if (grid == nullptr) return;
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 8; ++column) {
+            KruspCore::Gem* gem = grid->GetGem(row, column);
+            if (gem == nullptr) continue;
+            switch (gem->GetKind()) {
+            case KruspCore::kGemMultiplier: CreateMultiplierGemEffect(gem, false); break;
+            case KruspCore::kGemFlame: CreateFlameGemEffect(gem); break;
+            case KruspCore::kGemStar: CreateStarGemEffects(gem); break;
+            case KruspCore::kGemHypercube: CreateHypercubeEffect(gem); break;
+            default: break;
+            }
+        }
     }
 }
 
@@ -100,7 +154,7 @@ void GameBoard::CreateFlameGemEffect(KruspCore::Gem* gem) {
 }
 
 void GameBoard::CreateFlameGemExplosion(KruspCore::Gem* gem) {
-    SpawnSparkles(gem, 6);
+    CreateFlameGemExplosionSparks(gem);
     PlayGemAnimation(kFlameGemExplosionAnim, gem);
 }
 

@@ -353,6 +353,8 @@ void CSInGameUI::AttachToScene()
     m_updating = true;
     SubscribeMessages();
     SetPauseEnabled(false);
+    if (Tavo::GameBoard* board = m_host ? m_host->GetBoard() : nullptr; board && m_coinsText)
+        m_coinsText->setString(Tavo::WideToNarrowString(board->GetDisplayedTokensText()));
     SetBackKeyEnabled(true);
     FillBoostSlots();
 }
@@ -400,6 +402,7 @@ void CSInGameUI::Update(float dt)
     KruspCore::KruspLogic* logic = Logic();
     if (!board || !logic) return;
     if (m_scoreText) m_scoreText->setString(Tavo::WideToNarrowString(board->GetDisplayedScoreText()));
+    if (m_coinsText) m_coinsText->setString(Tavo::WideToNarrowString(board->GetDisplayedTokensText()));
     UpdateMultiplier(0);
     UpdateSpeedMeter();
 

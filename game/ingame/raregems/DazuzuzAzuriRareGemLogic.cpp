@@ -1,6 +1,8 @@
 #include "game/ingame/raregems/DazuzuzAzuriRareGemLogic.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 
 #include "TavoAppFramework/core/FormatString.h"
@@ -12,6 +14,7 @@
 #include "game/core/clock/LastHurrahLogic.h"
 #include "game/core/config/Config.h"
 #include "game/core/gems/Gem.h"
+#include "game/core/raregems/catalogue/RareGemDescriptor.h"
 #include "game/core/raregems/catalogue/RareGemIds.h"
 #include "game/core/raregems/dazuzuzazuri/DazuzuzAzuriExplodeEvent.h"
 #include "game/core/raregems/dazuzuzazuri/DazuzuzAzuriLogic.h"
@@ -149,6 +152,7 @@ DazuzuzAzuriWidget::DazuzuzAzuriWidget(GameBoard* board) : RareGemWidget(board) 
 
 DazuzuzAzuriWidget::~DazuzuzAzuriWidget() {
     mFeathers.clear();
+    EndCoinBurst();
     if (mPrisms != nullptr) mPrisms->RemoveHandler(this);
     if (mRules != nullptr) mRules->RemoveHandler(this);
 }
@@ -172,6 +176,7 @@ void DazuzuzAzuriWidget::ResetPresentation() {
     mWonCoins = mWonShards = 0;
     mMascotX = 0.0f;
     mFeathers.clear();
+    EndCoinBurst();
     mFireAge = -1;
 }
 
@@ -345,18 +350,30 @@ void DazuzuzAzuriWidget::UpdateBursts() {
 
 void DazuzuzAzuriWidget::CreateFeathers() {
     mFeathers.clear();
-    // No catalogue pick: the default prize table with a winner drawn uniformly among its rows.
-    const int winnerIndex = static_cast<int>(Rand() % 6u);
+    // The catalogue's prize table for the gem, drawn by weight; without a pick the default table
+    // follows the catalogue's rows, with a winner drawn uniformly among its six.
+    const RareGemDescriptor* descriptor =
+        mBoard != nullptr ? mBoard->FindRareGemDescriptor(KruspCore::RareGemIds::kDazuzuzAzuri) : nullptr;
+    RareGemPayout payout = PickRareGemPayout(descriptor, mPrizeRandom ? mPrizeRandom : DefaultPrizeRandom());
+    int winnerIndex = payout.picked;
+    if (winnerIndex < 0) {
+        winnerIndex = static_cast<int>(payout.rows.size() + Rand() % 6u);
+        for (const auto& row : kDefaultPrizes) payout.rows.push_back({row[0], row[1]});
+    }
     mHasWinner = false;
-    for (int i = 0; i < 6; ++i) {
+    const int count = static_cast<int>(payout.rows.size());
+    for (int i = 0; i < count; ++i) {
+        const RareGemReward& row = payout.rows[static_cast<size_t>(i)];
         auto feather = std::make_unique<PhoenixFeather>(mBoard, this);
         feather->index = i + 1;
         const bool winner = i == winnerIndex;
-        feather->Init(kDefaultPrizes[i][0], i == 5, winner);
+        // A catalogue's amounts beyond what the coin counters hold are paid as the most they hold.
+        const int coins = static_cast<int>(std::clamp<int64_t>(row.coins, 0, INT32_MAX));
+        feather->Init(coins, i == count - 1, winner);
         if (winner) {
             mHasWinner = true;
-            mWonCoins = kDefaultPrizes[i][0];
-            mWonShards = kDefaultPrizes[i][1];
+            mWonCoins = coins;
+            mWonShards = static_cast<int>(std::clamp<int64_t>(row.shards, 0, INT32_MAX));
         }
         mFeathers.push_back(std::move(feather));
     }
@@ -457,6 +474,7 @@ void DazuzuzAzuriWidget::UpdateBonusSequence() {
                     mStateCountdown = 30;
                 } else if (mHasWinner) {
                     mStateCountdown = 300;
+                    StartCoinBurst();
                     PostSound("play_ds_win5");
                     mBonusState = 7;
                 } else {
@@ -466,8 +484,10 @@ void DazuzuzAzuriWidget::UpdateBonusSequence() {
             }
             break;
         case 7:
+            if (mCoinBurst) mCoinBurst->Update();
             if (--mStateCountdown <= 0) {
                 PayOut();
+                EndCoinBurst();
                 mBonusState = 8;
             }
             break;
@@ -562,6 +582,29 @@ void DazuzuzAzuriWidget::RenderPrestigeAnimation(Graphics* graphics) {
     if (mBonusState >= 3) {
         for (auto& feather : mFeathers) feather->Draw(graphics);
     }
+    if (mCoinBurst) mCoinBurst->Draw(graphics);
+}
+
+void DazuzuzAzuriWidget::EndCoinBurst() {
+    mCoinBurst.reset();
+    // The picture is the art's: the source lets go of it without touching it.
+    if (mCoinSource) mCoinSource->mImageComponent.ForgetImage();
+    mCoinSource.reset();
+}
+
+void DazuzuzAzuriWidget::StartCoinBurst() {
+    EndCoinBurst();
+    Image* strip = GetUIElement(kCoinStrip);
+    if (strip == nullptr && mBoard != nullptr) strip = mBoard->GetCoinStrip();
+    Image* face = GetUIElement(kWinkyMain);
+    const int faceWidth = face != nullptr ? face->GetWidth() : static_cast<int>(mBoard != nullptr ? mBoard->GetCellWidth() : 80.0f);
+    const int size = static_cast<int>(0.72f * static_cast<float>(faceWidth));
+    mCoinSource = std::make_unique<UIImage>();
+    // The strip is only read from here: the board's art keeps it.
+    mCoinSource->mImageComponent.mImage = strip;
+    mCoinSource->Resize(0, 0, size, size);
+    mCoinBurst = std::make_unique<JackpotExplosion>(this, mCoinSource.get());
+    mCoinBurst->Move(static_cast<int>(mFaceX), static_cast<int>(mFaceY));
 }
 
 // ---- DazuzuzAzuriRareGemLogic ------------------------------------------------------------------

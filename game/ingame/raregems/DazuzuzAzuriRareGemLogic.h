@@ -17,12 +17,16 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/core/raregems/dazuzuzazuri/IDazuzuzAzuriLogicHandler.h"
 #include "game/core/raregems/dazuzuzazuri/IDazuzuzAzuriRGLogicHandler.h"
+#include "TavoAppFramework/widgets/UIImage.h"
+#include "game/ingame/effects/RewardFlyEffects.h"
 #include "game/ingame/raregems/BoardRareGemLogic.h"
 #include "game/ingame/raregems/RareGemWidget.h"
+#include "game/ingame/raregems/dynamic/RareGemPayoutPicker.h"
 
 namespace KruspCore {
 class DazuzuzAzuriRGLogic;
@@ -113,8 +117,10 @@ public:
     void OnDazuzuzAzuriExploded(KruspCore::DazuzuzAzuriExplodeEvent* event) override;
 
     void AddBurst(int x, int y, bool large);
-    // The prize draw: the fan of feathers, one winner.
+    // The prize draw: the fan of feathers, one winner (the catalogue's table when it has one).
     void CreateFeathers();
+    // The draw of the catalogue's prize row (the framework's generator by default).
+    void SetPrizeRandom(RareGemPrizeRandom random) { mPrizeRandom = std::move(random); }
     // Updates the feathers; true when the mascot caught the winning feather in this call.
     bool UpdateFeatherCatch();
 
@@ -128,6 +134,10 @@ public:
     // Coins handed to the round's coin tokens by the pay-out.
     int GetPaidCoins() const { return mPaidCoins; }
     const std::vector<std::unique_ptr<PhoenixFeather>>& GetFeathers() const { return mFeathers; }
+    // The burst of coins from the mascot's face while a won prize is paid (bonus state 7).
+    const JackpotExplosion* GetCoinBurst() const { return mCoinBurst.get(); }
+    static constexpr const char* kCoinStrip = "phoenix.coin_strip";
+    static constexpr const char* kWinkyMain = "phoenix.winky.main";
     const std::vector<Burst>& GetBursts() const { return mBursts; }
     const std::vector<Beam>& GetBeams() const { return mBeams; }
     const std::vector<std::pair<float, float>>& GetFireballs() const { return mFireballs; }
@@ -144,12 +154,18 @@ private:
     void UpdateBursts();
     void UpdateBonusSequence();
     void PayOut();
+    void StartCoinBurst();
+    void EndCoinBurst();
     void AddMascotBurst();
     // The bonus's points and multiplier announced by the board's text effect.
     void AnnounceBurnUpBonus();
 
     KruspCore::DazuzuzAzuriRGLogic* mRules = nullptr;
     KruspCore::DazuzuzAzuriLogic* mPrisms = nullptr;
+    RareGemPrizeRandom mPrizeRandom;
+    // The coin burst's picture (the gem's coin strip, else the board's) and the burst itself.
+    std::unique_ptr<UIImage> mCoinSource;
+    std::unique_ptr<JackpotExplosion> mCoinBurst;
     int mClockTicks = 0;
     int mColorIndex = 1;
     int mColorPairA = 4, mColorPairB = 7;

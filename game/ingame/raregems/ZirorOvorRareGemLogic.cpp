@@ -5,15 +5,19 @@
 #include <cmath>
 
 #include "TavoAppFramework/core/FormatString.h"
+#include "TavoAppFramework/effects/AnimPlayer.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
 #include "game/core/raregems/rules/DefaultRareGemGameStatsFiller.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
+#include "game/core/raregems/zirorovor/AttackPattern.h"
+#include "game/core/raregems/zirorovor/ZirorOvorGemExplodeEvent.h"
 #include "game/core/raregems/zirorovor/ZirorOvorRGLogic.h"
 #include "game/core/tokens/CoinTokenLogic.h"
 #include "game/ingame/board/GameBoard.h"
+#include "game/ingame/effects/ResourceEffects.h"
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 #include "TavoAppFramework/widgets/debug/CheatManager.h"
 #endif
@@ -399,6 +403,8 @@ void ZirorOvorWidget::Update() {
             const float f = mKanga.GetCurrentFrame();
             if (f >= static_cast<float>(mHitFrame) && !mHitDone) {
                 if (mRules != nullptr) mRules->ApplyAttack();
+                SpawnHitEffects(-1);
+                if (mBoard != nullptr) mBoard->StartBoardFlash();
                 mHitDone = true;
             } else if (mHitSoundOffset < 0 && f >= static_cast<float>(mHitFrame + mHitSoundOffset)) {
                 PlayHitSound();
@@ -422,8 +428,10 @@ void ZirorOvorWidget::Update() {
             if (std::find(mPunchFrames.begin(), mPunchFrames.end(), f) != mPunchFrames.end()) {
                 if (!mHitDone) {
                     DebugTrace("ZirorOvor Prestige: punching index %d, frame %d. \n", mHitFrame, f);
+                    SpawnHitEffects(mHitFrame);
                     if (mRules != nullptr) mRules->ApplyPrestigeFrame(mHitFrame);
                     ++mHitFrame;
+                    if (mBoard != nullptr) mBoard->StartBoardFlash();
                     mHitDone = true;
                 }
             } else {
@@ -483,6 +491,41 @@ void ZirorOvorWidget::Update() {
         default:
             break;
     }
+}
+
+void ZirorOvorWidget::SpawnHitEffects(int frameIndex) {
+    if (mRules == nullptr || mBoard == nullptr) return;
+    const KruspCore::ZirorOvorGemExplodeEvent* event = mRules->GetCurrentEvent();
+    if (event == nullptr) return;
+    KruspCore::AttackPattern pattern;
+    if (frameIndex < 0) {
+        pattern = event->GetPattern();
+    } else {
+        const std::vector<KruspCore::AttackPattern> frames = event->GetPrestigeFrames();
+        if (static_cast<size_t>(frameIndex) >= frames.size()) return;
+        pattern = frames[static_cast<size_t>(frameIndex)];
+    }
+    const KruspCore::Board* grid = mBoard->GetEngine().GetBoard();
+    for (int column = 0; column < KruspCore::Board::kColumns; ++column) {
+        for (int row = 0; row < KruspCore::Board::kRows; ++row) {
+            if (!pattern.IsSet(row, column)) continue;
+            const KruspCore::Gem* gem = grid->GetGem(row, column);
+            if (gem != nullptr && (gem->GetKind() == KruspCore::kGemNormal || gem->GetKind() == KruspCore::kGemMultiplier))
+                SpawnImpactEffect(gem);
+        }
+    }
+}
+
+void ZirorOvorWidget::SpawnImpactEffect(const KruspCore::Gem* gem) {
+    VexAnimEffect* impact = VexAnimEffect::Create(kImpactAnim, nullptr, mBoard->GetCellWidth() / 80.0f);
+    if (impact == nullptr) return;  // the effect pool is exhausted: this gem shows no impact
+    impact->x = mBoard->GetGemCenterX(gem);
+    impact->y = mBoard->GetGemCenterY(gem);
+    // Half a cell wide whatever the animation's own size.
+    if (VexAnim* source = impact->GetAnim(); source != nullptr && source->mAnimRect.mWidth > 0)
+        impact->scaleX = impact->scaleY = mBoard->GetCellWidth() * 0.5f / static_cast<float>(source->mAnimRect.mWidth);
+    impact->Play();
+    mBoard->GetEffects().AddEffect(impact);
 }
 
 void ZirorOvorWidget::Draw(Graphics* graphics) {

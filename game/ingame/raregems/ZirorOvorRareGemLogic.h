@@ -118,6 +118,12 @@ public:
     bool IsConnected() const { return mRules != nullptr; }
     // The ten prestige frames, in the order the punches hit them.
     static std::vector<std::vector<std::pair<int, int>>> PrestigeFrameCells();
+    // The impact animation on each punched gem (the default art's burst; without it the effect is
+    // dead from the start).
+    static constexpr const char* kImpactAnim = "VEXANIM_ZIROROVOR_KPOW";
+    // A "kpow" on every plain or multiplier gem the attack's pattern (frameIndex < 0) or that
+    // prestige frame hits; nothing unless the rules engine's current event is the gem's attack.
+    void SpawnHitEffects(int frameIndex);
 
 private:
     void SetState(int state);
@@ -128,6 +134,7 @@ private:
     void PlayKangaLabel(const std::string& label);
     void SetUpAttack();
     void PlayHitSound();
+    void SpawnImpactEffect(const KruspCore::Gem* gem);
     void SendPrestigeFrames();
     void RaiseOverlay();
     void LowerOverlay();

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "TavoAppFramework/core/MTRand.h"
 #include "game/core/api/KruspLogic.h"
+#include "game/core/board/Board.h"
 #include "game/core/config/Config.h"
 #include "game/core/gems/Gem.h"
 #include "game/core/specials/HypercubeExplodeEvent.h"
@@ -150,6 +152,83 @@ void GameBoard::SpawnCrossSparks(const KruspCore::Gem* gem, bool coloured) {
     }
 }
 
+namespace {
+
+// Five puffs of grey steam fanning out from (x, y) between 0 and 72 degrees, blown by (dx, dy);
+// false when the effect pool is exhausted.
+bool BoardLightningGreySteam(EffectsManager& effects, float x, float y, float dx, float dy) {
+    for (int i = 0; i < 5; ++i) {
+        Effect* steam = effects.AllocEffect(Effect::kSteam);
+        if (steam == nullptr) return false;
+        const float t = static_cast<float>(i) * 18.0f * kBoardLightningPi / 180.0f;
+        const float e = std::fabs(RandomSignedUnit()) * 5.75f + 0.5f;
+        steam->vx = e * std::cos(t) + dx;
+        steam->vy = e * std::sin(t) + dy;
+        steam->x = x + std::fabs(RandomSignedUnit()) * 25.0f * std::cos(t);
+        steam->y = y + std::fabs(RandomSignedUnit()) * 25.0f * std::sin(t);
+        steam->scale = 0.5f;
+        steam->scaleStep = 0.005f;
+        steam->steamFadeStep *= 1.0f - std::fabs(RandomSignedUnit() * 0.5f);
+        steam->color[0] = steam->color[1] = steam->color[2] = 128;
+        effects.AddEffect(steam);
+    }
+    return true;
+}
+
+}  // namespace
+
+void GameBoard::CreateFlameGemExplosionSparks(const KruspCore::Gem* gem) {
+    if (gem == nullptr) return;
+    const float cw = mCellWidth;
+    const float ch = mCellHeight;
+    const float gx = gem->GetX();
+    const float gy = gem->GetY();
+    const float ex = (gx + 0.5f) * cw;
+    const float ey = (gy + 0.5f) * ch;
+    if (Effect* marker = mEffects.AllocEffect(Effect::kMarker)) {
+        marker->x = gx * cw;
+        marker->y = gy * ch;
+        marker->z = 0.08f;
+        marker->flags = Effect::kBounceAlpha;
+        marker->steamThreshold = 45.1f;
+        marker->steamFadeStep = -0.5f;
+        marker->alpha = 0.3f;
+        marker->alphaStep = 0.06f;
+        marker->scale = 300;
+        mEffects.AddEffect(marker);
+    }
+    // Hot steam bursts around the flame gem, and grey steam around each neighbour, blown away
+    // from the blast. The board's own query only reads the grid.
+    std::vector<KruspCore::Gem*>& neighbours = mSparkScratch;
+    neighbours.clear();
+    mLogic.GetBoard()->GetDuduInBox(neighbours, gx, gy, 1.5f);
+    for (const KruspCore::Gem* n : neighbours) {
+        if (n == nullptr) continue;
+        const float bx = (n->GetX() + 0.5f) * cw;
+        const float by = (n->GetY() + 0.5f) * ch;
+        const float dx = std::trunc((n->GetX() * cw - gx * cw) * 0.013f);
+        const float dy = std::trunc((n->GetY() * ch - gy * ch) * 0.013f);
+        for (int i = 0; i < 5; ++i) {
+            Effect* steam = mEffects.AllocEffect(Effect::kSteam);
+            if (steam == nullptr) return;  // the pool is exhausted: less steam
+            const float a = RandomSignedUnit() * kBoardLightningPi;
+            const float m = std::fabs(RandomSignedUnit()) * 2.0f;
+            steam->vx = (m * std::cos(a) + dx) * std::fabs(RandomSignedUnit()) * 2.5f;
+            steam->vy = (m * std::sin(a) + dy) * std::fabs(RandomSignedUnit()) * 2.5f;
+            steam->x = ex + 64.0f * std::cos(a) * std::fabs(RandomSignedUnit());
+            steam->y = ey + 64.0f * std::sin(a) * std::fabs(RandomSignedUnit());
+            steam->color[0] = 255;
+            steam->color[1] = 96;
+            steam->color[2] = 32;
+            steam->color[3] = 64;
+            steam->scaleStep = 0.015f;
+            steam->scale = std::fabs(RandomSignedUnit()) + 0.1f;
+            mEffects.AddEffect(steam);
+        }
+        if (!BoardLightningGreySteam(mEffects, bx, by, dx, dy)) return;
+    }
+}
+
 void GameBoard::CreateGemShatterSparks(const KruspCore::Gem* gem) {
     if (gem == nullptr) return;
     const float lx = static_cast<float>(static_cast<int>(GetGemCenterX(gem)));
@@ -172,21 +251,7 @@ void GameBoard::CreateGemShatterSparks(const KruspCore::Gem* gem) {
         mEffects.AddEffect(steam);
     }
     SpawnCrossSparks(gem, true);
-    for (int i = 0; i < 5; ++i) {
-        Effect* steam = mEffects.AllocEffect(Effect::kSteam);
-        if (steam == nullptr) return;
-        const float t = static_cast<float>(i) * 18.0f * kBoardLightningPi / 180.0f;
-        const float e = std::fabs(RandomSignedUnit()) * 5.75f + 0.5f;
-        steam->vx = e * std::cos(t);
-        steam->vy = e * std::sin(t);
-        steam->x = lx + std::fabs(RandomSignedUnit()) * 25.0f * std::cos(t);
-        steam->y = ly + std::fabs(RandomSignedUnit()) * 25.0f * std::sin(t);
-        steam->scale = 0.5f;
-        steam->scaleStep = 0.005f;
-        steam->steamFadeStep *= 1.0f - std::fabs(RandomSignedUnit() * 0.5f);
-        steam->color[0] = steam->color[1] = steam->color[2] = 128;
-        mEffects.AddEffect(steam);
-    }
+    BoardLightningGreySteam(mEffects, lx, ly, 0.0f, 0.0f);
 }
 
 }  // namespace Tavo

@@ -179,6 +179,12 @@ std::vector<RareGemDescriptor> ProgramRareGems::GetRareGemDescriptors()
     return descriptors ? *descriptors : std::vector<RareGemDescriptor>();
 }
 
+const RareGemDescriptor* ProgramRareGems::GetCatalogueEntry(const std::string& id)
+{
+    const std::vector<RareGemDescriptor>* descriptors = Tracker().GetRareGemDescriptors();
+    return descriptors ? FindRareGemDescriptor(*descriptors, id) : nullptr;
+}
+
 bool ProgramRareGems::IsSocialLoggedIn() const
 {
     return mPlayer != nullptr && UserTracker(*mPlayer).PlayerIsLoggedIn();

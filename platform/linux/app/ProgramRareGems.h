@@ -88,6 +88,8 @@ public:
     int32_t GetActiveRareGemPrice() override { return Tracker().GetRareGemPrice(); }
     void UnequipRareGem() override { Tracker().UnequipRareGem(); }
     std::vector<RareGemDescriptor> GetRareGemDescriptors() override;
+    // The catalogue's entry of a gem (its prize table), or null; valid until the catalogue changes.
+    const RareGemDescriptor* GetCatalogueEntry(const std::string& id);
     bool IsDailyChallengeRunning() override { return false; }
     void RecordGameStart(const std::string& boostName) override;
     bool IsRareGemSynced() override { return true; }

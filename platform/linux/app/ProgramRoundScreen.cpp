@@ -175,6 +175,19 @@ void ProgramBoardServices::WriteRegistryInt(const std::string& name, int32_t val
         app->RegistryWriteInt(name, value);
 }
 
+bool ProgramBoardServices::HasSeenTip(const std::string& key) const
+{
+    bool seen = false;
+    WinJXApp* app = WinJXApp::GetInstance();
+    return app != nullptr && app->RegistryReadBool(key, seen) && seen;
+}
+
+void ProgramBoardServices::MarkTipSeen(const std::string& key)
+{
+    if (WinJXApp* app = WinJXApp::GetInstance())
+        app->RegistryWriteBool(key, true);
+}
+
 ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& screens, int32_t seed, bool replay,
                                        int32_t width, int32_t height)
     : mServices(app, screens)
@@ -225,7 +238,14 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
     // A round that earns a finisher plays it at its end.
     setup.finishers = &ProgramFinishers::Get().GetTracker();
     setup.character = &ProgramFinishers::Get().GetCharacters();
-    setup.boardCreated = [](GameBoard& board) { ProgramFinishers::Get().OnBoardCreated(board); };
+    ProgramRareGems* rareGems = screens.GetRareGems();
+    setup.boardCreated = [rareGems](GameBoard& board) {
+        ProgramFinishers::Get().OnBoardCreated(board);
+        // The built-in gems' prizes come from the catalogue's prize tables when it has them.
+        if (rareGems)
+            board.SetRareGemDescriptors(
+                [rareGems](const std::string& id) { return rareGems->GetCatalogueEntry(id); });
+    };
     // The first rounds of a new player play on the tutorial board.
     if (!replay)
         setup.makeBoard = screens.GetTutorialBoardFactory();

@@ -62,6 +62,9 @@ public:
     // Counts kept from one run to the next (how often a tip has shown) live in the app's registry.
     int32_t ReadRegistryInt(const std::string& name, int32_t fallback) const override;
     void WriteRegistryInt(const std::string& name, int32_t value) override;
+    // The board's one-time tips ("SeenScramble", "SeenDetonator") are the application's flags.
+    bool HasSeenTip(const std::string& key) const override;
+    void MarkTipSeen(const std::string& key) override;
     // The round ended (run to its end or quit): its figures go into the player's data and the
     // user report.
     void SubmitRound(bool completed) override;

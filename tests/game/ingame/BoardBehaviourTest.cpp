@@ -9,11 +9,16 @@
 #include <tuple>
 #include <vector>
 
+#include "TavoAppFramework/core/NumberFormat.h"
+#include "game/core/api/IKruspLogicSpawnHandler.h"
+#include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
 #include "game/core/clock/TimerLogic.h"
 #include "game/core/gems/Gem.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
+#include "game/core/tokens/CoinTokenLogic.h"
 #include "game/ingame/board/GameBoard.h"
+#include "game/ingame/effects/TextEffect.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
 
 namespace IngameTest {
@@ -189,6 +194,153 @@ TEST(BoardBehaviourTest, PanRunsFromLeftToRight) {
     EXPECT_EQ(at.board->GetGemPan(grid->GetGem(4, 0)), -700);
     EXPECT_EQ(at.board->GetGemPan(grid->GetGem(4, 7)), 700);
     EXPECT_EQ(at.board->GetGemPan(nullptr), 0);
+}
+
+TEST(BoardBehaviourTest, TheTokenCounterRollsTowardsTheRoundsCoins) {
+    BoardAtGo at;
+    Tavo::GameBoard& board = *at.board;
+    EXPECT_EQ(board.GetDisplayedTokensText(), L"0");
+    for (int i = 0; i < 12; ++i) at.engine->GetCoinTokenLogic()->AddOffBoardCoin(100);
+    const int32_t coins = static_cast<int32_t>(at.engine->GetCoinTokenLogic()->GetCollectedValue(true));
+    ASSERT_GE(coins, 1200);
+    // A flight of another value sets nothing rolling.
+    board.OnCoinFlightArrived(5);
+    board.UpdateStep();
+    EXPECT_EQ(board.GetDisplayedTokens(), 0);
+    // A coin's landing rolls the counter over about fifty ticks, never past the round's coins.
+    board.OnCoinFlightArrived(100);
+    int ticks = 0;
+    int32_t previous = 0;
+    while (board.GetDisplayedTokens() != coins && ticks < 100) {
+        board.UpdateStep();
+        ++ticks;
+        EXPECT_LE(board.GetDisplayedTokens(), coins);
+        EXPECT_GT(board.GetDisplayedTokens(), previous);
+        previous = board.GetDisplayedTokens();
+    }
+    EXPECT_EQ(board.GetDisplayedTokens(), coins);
+    EXPECT_GE(ticks, 45);
+    EXPECT_LE(ticks, 51);
+    EXPECT_EQ(board.GetDisplayedTokensText(), Tavo::FormatGroupedInt(coins));
+    // Bonus coins and a flight cut short add to the shown count at once; a new round shows "0".
+    board.OnBonusCoinsAdded(2);
+    EXPECT_EQ(board.GetDisplayedTokens(), coins + 200);
+    EXPECT_EQ(board.GetEndMultiplierAdjust(), 2);
+    board.OnCoinFlightSkipped(100);
+    EXPECT_EQ(board.GetDisplayedTokens(), coins + 300);
+    board.NewGame(false);
+    EXPECT_EQ(board.GetDisplayedTokens(), 0);
+    EXPECT_EQ(board.GetDisplayedTokensText(), L"0");
+}
+
+// Puts the detonator and scramble pieces in the bottom corners when the next round's board fills.
+class CornerPieces : public KruspCore::IKruspLogicSpawnHandler {
+public:
+    CornerPieces(KruspCore::KruspLogic& engine, bool detonator, bool scramble)
+        : mEngine(engine), mDetonator(detonator), mScramble(scramble) {
+        engine.AddSpawnHandler(this);
+    }
+    ~CornerPieces() override { mEngine.RemoveSpawnHandler(this); }
+    void OnAfterSpawn() override {
+        if (mDone) return;
+        mDone = true;
+        KruspCore::Board* grid = mEngine.GetBoard();
+        if (mDetonator) grid->GetGem(7, 0)->SetKind(KruspCore::kGemCornerLeft, true);
+        if (mScramble) grid->GetGem(7, 7)->SetKind(KruspCore::kGemCornerRight, true);
+    }
+
+private:
+    KruspCore::KruspLogic& mEngine;
+    bool mDetonator, mScramble, mDone = false;
+};
+
+TEST(BoardBehaviourTest, ACornerPiecesTipPausesTheClockOncePerRoundAndNeverInTheIntro) {
+    struct Row {
+        const char* what;
+        bool detonator, scramble;
+        std::vector<std::string> seenBefore;
+        bool tip;
+        const char* marked;
+    };
+    const Row rows[] = {
+        {"scramble piece, tip not seen", false, true, {}, true, "SeenScramble"},
+        {"detonator piece, tip not seen", true, false, {}, true, "SeenDetonator"},
+        {"both pieces: the scramble's tip first", true, true, {}, true, "SeenScramble"},
+        {"both, the scramble's seen: the detonator's", true, true, {"SeenScramble"}, true, "SeenDetonator"},
+        {"tip already seen", false, true, {"SeenScramble"}, false, nullptr},
+        {"no piece", false, false, {}, false, nullptr},
+    };
+    for (const Row& r : rows) {
+        auto engine = MakeBoardEngine(3000);
+        RecordingServices services;
+        for (const std::string& key : r.seenBefore) services.player.seenTips.insert(key);
+        Tavo::BoardRoundSetup setup;
+        setup.seed = 11;
+        Tavo::GameBoard board(*engine, Tavo::TRect<int>{0, 0, 640, 640}, services.Services(), setup);
+        CornerPieces pieces(*engine, r.detonator, r.scramble);
+        board.NewGame(false);
+        EXPECT_EQ(board.HasDetonatorPiece(), r.detonator) << r.what;
+        EXPECT_EQ(board.HasScramblePiece(), r.scramble) << r.what;
+        int pausedAt = -1;
+        int pauses = 0;
+        for (int i = 0; i < Tavo::GameBoard::kGoTicks + 100; ++i) {
+            const bool wasShown = board.WasBoostTipShown();
+            board.UpdateStep();
+            if (board.WasBoostTipShown() && !wasShown) {
+                pausedAt = board.GetTickCount();
+                EXPECT_TRUE(engine->GetTimerLogic()->IsPaused()) << r.what;
+            }
+            pauses += engine->GetTimerLogic()->IsPaused() ? 1 : 0;
+        }
+        EXPECT_EQ(board.WasBoostTipShown(), r.tip) << r.what;
+        if (r.tip) {
+            EXPECT_GE(pausedAt, Tavo::GameBoard::kIntroTicks) << r.what;
+            EXPECT_EQ(pauses, 1) << "the clock resumes on the next tick: " << r.what;
+            EXPECT_EQ(services.player.seenTips.count(r.marked), 1u) << r.what;
+            EXPECT_EQ(services.player.seenTips.size(), r.seenBefore.size() + 1) << r.what;
+        } else {
+            EXPECT_EQ(services.player.seenTips.size(), r.seenBefore.size()) << r.what;
+        }
+    }
+}
+
+TEST(BoardBehaviourTest, EndedAnnouncementsEndTheTimeUpAndBlazingSpeedHasItsVoices) {
+    BoardAtGo at;
+    Tavo::GameBoard& board = *at.board;
+    board.OnTimeUp();
+    ASSERT_TRUE(board.IsTimeUp());
+    // A flying text's end leaves the time up; a text or an image ending clears it.
+    board.OnRareGemScoreEvent(Tavo::TextEffect::kFlyingText);
+    EXPECT_TRUE(board.IsTimeUp());
+    board.OnRareGemScoreEvent(Tavo::TextEffect::kImage);
+    EXPECT_FALSE(board.IsTimeUp());
+    board.OnTimeUp();
+    board.OnRareGemScoreEvent(Tavo::TextEffect::kText);
+    EXPECT_FALSE(board.IsTimeUp());
+
+    const std::pair<const char*, std::vector<std::string>> voices[] = {
+        {"", {"play_voice_blazingspeed", "play_flamebonus"}},
+        {"rodudezIziru", {"play_voice_rodudeziziru", "play_steed_flame", "play_flamebonus"}},
+    };
+    for (const auto& [gem, sounds] : voices) {
+        at.services.player.activeRareGem = gem;
+        at.services.sound.log.clear();
+        board.PlayBlazingSpeedSounds();
+        EXPECT_EQ(at.services.sound.log, sounds) << gem;
+    }
+}
+
+TEST(BoardBehaviourTest, CellCornersAndCentresOfTheBoard) {
+    BoardAtGo at;
+    Tavo::GameBoard& board = *at.board;
+    const KruspCore::Gem* gem = at.engine->GetBoard()->GetGem(2, 5);
+    ASSERT_NE(gem, nullptr);
+    EXPECT_FLOAT_EQ(board.GetGemCellX(gem), 5 * 80.0f);
+    EXPECT_FLOAT_EQ(board.GetGemCellY(gem), 2 * 80.0f);
+    EXPECT_FLOAT_EQ(board.GetGemCellX(nullptr), 0.0f);
+    EXPECT_FLOAT_EQ(board.ColumnToX(0), 40.0f);
+    EXPECT_FLOAT_EQ(board.ColumnToX(2.5f), 240.0f);
+    EXPECT_FLOAT_EQ(board.RowToY(7), 600.0f);
 }
 
 TEST(BoardBehaviourTest, ADestroyedRoundIsReportedAsAbandoned) {

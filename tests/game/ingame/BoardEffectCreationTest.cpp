@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/CurvedVal.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
 #include "game/core/gems/Gem.h"
@@ -217,6 +218,103 @@ TEST(BoardEffectCreationTest, SpecialDuduAndTheSteedMakeTheirEffectKinds) {
                 }
             }
         }
+    }
+}
+
+TEST(BoardEffectCreationTest, AMultiplierKeepsItsRingUntilItGoesOffAndItsTriggerFlashesTheBoard) {
+    CoinBoard b;
+    ASSERT_NE(b.gem, nullptr);
+    b.gem->SetKind(KruspCore::kGemMultiplier, true);
+    b.board->OnMultiplierGemCreated(b.gem);
+    ASSERT_EQ(b.board->GetMultiplierRings().size(), 1u);
+    EXPECT_EQ(b.board->GetMultiplierRings()[0]->gem, b.gem);
+    // The effects of a fresh board make no second ring for a gem that has one.
+    b.board->CreateMultiplierGemEffect(b.gem, true);
+    EXPECT_EQ(b.board->GetMultiplierRings().size(), 1u);
+    const size_t glows = b.Count(Tavo::Effect::kParticle);
+
+    // Another multiplier goes off: this one is still on the board and keeps its ring; the board
+    // flashes white and the flash dies away on the game tick.
+    b.board->OnMultiplierChanged();
+    EXPECT_EQ(b.CountSounds("play_multiplier_trigger"), 1);
+    EXPECT_EQ(b.board->GetMultiplierRings().size(), 1u);
+    Tavo::CurvedVal& flash = b.board->GetFlashCurve();
+    ASSERT_TRUE(flash.HasCurveData());
+    double peak = 0.0;
+    for (int i = 0; i < 60; ++i) {
+        b.board->UpdateStep();
+        peak = std::max(peak, flash.Refresh());
+    }
+    EXPECT_GT(peak, 0.3);
+    EXPECT_TRUE(flash.ReachedEnd());
+    EXPECT_LT(flash.Refresh(), 0.01);
+
+    // This one has gone off: its ring and the effects on it go.
+    b.gem->SetKind(KruspCore::kGemNormal, true);
+    b.board->OnMultiplierChanged();
+    EXPECT_TRUE(b.board->GetMultiplierRings().empty());
+    EXPECT_LT(b.Count(Tavo::Effect::kParticle), glows);
+
+    // A device without high-quality graphics gets neither ring nor glow; a new round drops rings.
+    CoinBoard plain(false);
+    plain.gem->SetKind(KruspCore::kGemMultiplier, true);
+    plain.board->OnMultiplierGemCreated(plain.gem);
+    EXPECT_TRUE(plain.board->GetMultiplierRings().empty());
+    b.gem->SetKind(KruspCore::kGemMultiplier, true);
+    b.board->OnMultiplierGemCreated(b.gem);
+    b.board->NewGame(false);
+    for (const auto& ring : b.board->GetMultiplierRings())
+        EXPECT_EQ(ring->gem->GetKind(), KruspCore::kGemMultiplier) << "only the new board's multipliers";
+}
+
+TEST(BoardEffectCreationTest, SpecialDuduOnANewBoardGetTheirEffects) {
+    CoinBoard b;
+    KruspCore::Board* grid = b.engine->GetBoard();
+    grid->GetGem(1, 1)->SetKind(KruspCore::kGemStar, true);
+    grid->GetGem(2, 2)->SetKind(KruspCore::kGemHypercube, true);
+    grid->GetGem(4, 4)->SetKind(KruspCore::kGemMultiplier, true);
+    b.board->GetEffects().Clear();
+    b.board->GetEffectsUnder().Clear();
+    b.board->CreateInitialSpecialGemEffects();
+    // Star: front under, back over; hypercube: under; multiplier: glow over and its ring.
+    EXPECT_EQ(b.board->GetEffectsUnder().GetLayer(Tavo::Effect::kParticle).size(), 2u);
+    EXPECT_EQ(b.Count(Tavo::Effect::kParticle), 2u);
+    ASSERT_EQ(b.board->GetMultiplierRings().size(), 1u);
+    EXPECT_EQ(b.board->GetMultiplierRings()[0]->gem, grid->GetGem(4, 4));
+}
+
+TEST(BoardEffectCreationTest, AFlameGemsBlastSteamsAroundItAndOffEachNeighbour) {
+    // Ten puffs for each gem within a cell and a half, the blasting gem included: nine in the
+    // middle of the board, four in a corner.
+    const std::pair<std::pair<int, int>, size_t> cells[] = {{{3, 3}, 9u}, {{0, 0}, 4u}, {{7, 4}, 6u}};
+    for (const auto& [cell, dudu] : cells) {
+        CoinBoard b;
+        b.board->GetEffects().Clear();
+        KruspCore::Gem* gem = b.engine->GetBoard()->GetGem(cell.first, cell.second);
+        ASSERT_NE(gem, nullptr);
+        b.board->CreateFlameGemExplosionSparks(gem);
+        EXPECT_EQ(b.Count(Tavo::Effect::kSteam), 10 * dudu) << cell.first << "," << cell.second;
+        EXPECT_EQ(b.Count(Tavo::Effect::kMarker), 1u);
+        size_t hot = 0;
+        for (const Tavo::Effect* e : b.board->GetEffects().GetLayer(Tavo::Effect::kSteam))
+            hot += e->color[0] == 255 && e->color[1] == 96 && e->color[2] == 32 ? 1 : 0;
+        EXPECT_EQ(hot, 5 * dudu);
+    }
+}
+
+TEST(BoardEffectCreationTest, AGemHitByABlastSparksOnceWhenItIsHit) {
+    const std::pair<int, size_t> causes[] = {{KruspCore::kGemStar, 20u}, {KruspCore::kGemHypercube, 20u},
+                                             {KruspCore::kGemFlame, 0u}};
+    for (const auto& [cause, sparks] : causes) {
+        CoinBoard b;
+        b.board->GetEffects().Clear();
+        b.gem->Blast(true);
+        b.gem->SetDestroyerKind(cause);
+        b.board->OnBoardUpdated();
+        EXPECT_EQ(b.Count(Tavo::Effect::kSparkle), sparks) << "four rays of five sparks, cause " << cause;
+        // Still hit on the next update: no second burst.
+        b.board->OnBoardUpdated();
+        EXPECT_EQ(b.Count(Tavo::Effect::kSparkle), sparks) << cause;
     }
 }
 

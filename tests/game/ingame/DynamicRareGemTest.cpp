@@ -334,32 +334,66 @@ TEST(DynamicRareGemTest, AScratchGemRoundWaitsForThePickAndPaysTheReward) {
     EXPECT_TRUE(shardsCredited);
 }
 
-TEST(DynamicRareGemTest, ACoinTokenGemCollectsItsTokensAndPaysThem) {
-    const std::string json = R"({"specialGem":{"color":"BLUE","tokenType":"coin","tokenValue":3,"maxPerScreen":2,
-        "cooldown":1},"endGamePrize":{"prestigeType":"none"},
-        "resources":{"2x":{"mainImage":"coin_main","gemRotation":"coin_spin","tokenRotation":"coin_token"}}})";
-    OneGemConfigs configs(Tavo::ReadRareGemConfig("coinGem", json, Tavo::RareGemConfig::kScreenClass2x));
-
-    auto engine = MakeBoardEngine(3000);
-    RecordingServices services;
-    services.player.activeRareGem = "coinGem";
-    Tavo::GameBoard board(*engine, {0, 0, 640, 640}, services.Services(), {});
-    board.SetRareGemConfigs(&configs);
-    board.NewGame(false);
-    auto* logic = dynamic_cast<Tavo::TokenDynamicRareGemLogic*>(board.GetRareGemLogic());
-    ASSERT_NE(logic, nullptr);
-    for (int tick = 0; tick < 40000 && !board.HasHandedOver(); ++tick) {
-        if (tick % 7 == 0) TouchFirstMove(board);
-        if (board.IsTimeUp()) services.sound.EndEvents();
-        board.UpdateStep();
+// A round with a token gem of that kind (two tokens of the value on screen at most), played to
+// its end.
+struct TokenGemRound {
+    TokenGemRound(const std::string& gem, const std::string& kind, int value)
+        : configs(Tavo::ReadRareGemConfig(
+              gem,
+              R"({"specialGem":{"color":"BLUE","tokenType":")" + kind + R"(","tokenValue":)" + std::to_string(value) +
+                  R"(,"maxPerScreen":2,"cooldown":1},"endGamePrize":{"prestigeType":"none"},
+                  "resources":{"2x":{"mainImage":"t_main","gemRotation":"t_spin","tokenRotation":"t_token"}}})",
+              Tavo::RareGemConfig::kScreenClass2x)),
+          engine(MakeBoardEngine(3000)) {
+        services.player.activeRareGem = gem;
+        // A seeded round: the same tokens every run.
+        Tavo::BoardRoundSetup setup;
+        setup.seed = 4242;
+        board = std::make_unique<Tavo::GameBoard>(*engine, Tavo::TRect<int>{0, 0, 640, 640}, services.Services(), setup);
+        board->SetRareGemConfigs(&configs);
+        board->NewGame(false);
+        logic = dynamic_cast<Tavo::TokenDynamicRareGemLogic*>(board->GetRareGemLogic());
     }
+    void Play() {
+        for (int tick = 0; tick < 40000 && !board->HasHandedOver(); ++tick) {
+            if (tick % 7 == 0) TouchFirstMove(*board);
+            if (board->IsTimeUp()) services.sound.EndEvents();
+            board->UpdateStep();
+        }
+    }
+    OneGemConfigs configs;
+    std::unique_ptr<KruspCore::KruspLogic> engine;
+    RecordingServices services;
+    std::unique_ptr<Tavo::GameBoard> board;
+    Tavo::TokenDynamicRareGemLogic* logic = nullptr;
+};
+
+TEST(DynamicRareGemTest, ACoinTokenGemCollectsItsTokensAndPaysThem) {
+    TokenGemRound round("coinGem", "coin", 3);
+    ASSERT_NE(round.logic, nullptr);
+    round.Play();
+    Tavo::GameBoard& board = *round.board;
+    RecordingServices& services = round.services;
+    Tavo::TokenDynamicRareGemLogic* logic = round.logic;
     EXPECT_TRUE(board.HasHandedOver());
-    const int collected = engine->GetRareGemTokenLogic()->GetTokensCollected();
+    const int collected = round.engine->GetRareGemTokenLogic()->GetTokensCollected();
     EXPECT_GT(collected, 0);
     EXPECT_EQ(logic->GetEndGameCoins(), 3 * collected);
     // Every collected token exploded with the gem's own sound.
     EXPECT_EQ(std::count(services.sound.log.begin(), services.sound.log.end(), "Play_DynamicGem_Explode_coinGem"),
               collected);
+}
+
+TEST(DynamicRareGemTest, ATimeTokenGemsTokensFlyToTheClockAndSoundItsTimeBar) {
+    TokenGemRound round("timeGem", "time", 2);
+    ASSERT_NE(round.logic, nullptr);
+    round.Play();
+    Tavo::GameBoard& board = *round.board;
+    RecordingServices& services = round.services;
+    EXPECT_TRUE(board.HasHandedOver());
+    EXPECT_GT(board.GetTokenTimeLandings(), 0);
+    EXPECT_EQ(std::count(services.sound.log.begin(), services.sound.log.end(), "Play_DynamicGem_timebar_timeGem"),
+              board.GetTokenTimeLandings());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,7 +100,10 @@ public:
         return it != registry.end() ? it->second : fallback;
     }
     void WriteRegistryInt(const std::string& name, int32_t value) override { registry[name] = value; }
+    bool HasSeenTip(const std::string& key) const override { return seenTips.count(key) > 0; }
+    void MarkTipSeen(const std::string& key) override { seenTips.insert(key); }
     std::map<std::string, int32_t> registry;
+    std::set<std::string> seenTips;
     int64_t finalScore = -1;
     std::string activeRareGem;
     std::vector<bool> submissions;

@@ -17,13 +17,18 @@
 #include "game/core/gems/Gem.h"
 #include "game/core/raregems/boardside/NullRareGemLogic.h"
 #include "game/core/raregems/boardside/ZuvevadodRareGemLogic.h"
+#include "game/core/raregems/catalogue/RareGemDescriptor.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/core/raregems/vozevor/VozevorRGLogic.h"
+#include "game/core/raregems/zirorovor/AttackPattern.h"
+#include "game/core/raregems/zirorovor/ZirorOvorGemExplodeEvent.h"
 #include "game/core/raregems/zirorovor/ZirorOvorRGLogic.h"
 #include "game/core/replay/ReplayDocument.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/core/tokens/CoinTokenLogic.h"
 #include "game/ingame/board/GameBoard.h"
+#include "game/ingame/effects/Effect.h"
+#include "game/ingame/effects/RewardFlyEffects.h"
 #include "game/ingame/effects/TextEffect.h"
 #include "game/ingame/raregems/DazuzuzAzuriRareGemLogic.h"
 #include "game/ingame/raregems/RodudezIziruRareGemLogic.h"
@@ -281,11 +286,32 @@ TEST(RareGemBoardTest, TheZirorOvorBeltPaysTheRubiesAndItsTipShowsThreeTimes) {
         Tavo::RareGemGameStats stats;
         int rulesAttacks = -1;
         int rulesPattern = -1;
+        int impactsExpected = -1;
+        int impactsMade = -1;
+        bool flashed = false;
         RoundHooks hooks;
         hooks.onTick = [&](Tavo::GameBoard& board) {
             auto* widget = dynamic_cast<Tavo::ZirorOvorWidget*>(board.GetRareGemWidget());
             ASSERT_NE(widget, nullptr);
             if (states.empty() || states.back() != widget->GetState()) states.push_back(widget->GetState());
+            // Each punch flashes the board; each plain or multiplier gem of the pattern gets an impact.
+            if (widget->GetState() == Tavo::ZirorOvorWidget::kAttack || widget->GetState() == Tavo::ZirorOvorWidget::kPrestige)
+                flashed |= board.GetFlashCurve().HasCurveData() && !board.GetFlashCurve().ReachedEnd();
+            auto* rules = dynamic_cast<KruspCore::ZirorOvorRGLogic*>(board.GetEngine().GetRareDuduLogic()->GetActive());
+            if (impactsExpected < 0 && rules != nullptr && rules->GetCurrentEvent() != nullptr &&
+                widget->GetState() == Tavo::ZirorOvorWidget::kAttack) {
+                const KruspCore::AttackPattern pattern = rules->GetCurrentEvent()->GetPattern();
+                impactsExpected = 0;
+                for (int row = 0; row < 8; ++row) {
+                    for (int column = 0; column < 8; ++column) {
+                        const KruspCore::Gem* gem = board.GetEngine().GetBoard()->GetGem(row, column);
+                        impactsExpected += pattern.IsSet(row, column) && gem != nullptr && gem->GetKind() <= 1 ? 1 : 0;
+                    }
+                }
+                const size_t before = board.GetEffects().GetLayer(Tavo::Effect::kAnimation).size();
+                widget->SpawnHitEffects(-1);
+                impactsMade = static_cast<int>(board.GetEffects().GetLayer(Tavo::Effect::kAnimation).size() - before);
+            }
             if (widget->GetState() == Tavo::ZirorOvorWidget::kOutro && shown < 0.0f) {
                 shown = widget->GetShownRubies();
                 step = widget->GetCountStep();
@@ -319,6 +345,9 @@ TEST(RareGemBoardTest, TheZirorOvorBeltPaysTheRubiesAndItsTipShowsThreeTimes) {
         EXPECT_GT(stats.zirorOvorAttackCount, 0);
         EXPECT_EQ(stats.zirorOvorRubyTotal, rubiesAtAward);
         EXPECT_EQ(stats.zirorOvorBoardPatternIndex, rulesPattern);
+        EXPECT_TRUE(flashed) << "round " << round;
+        EXPECT_GT(impactsExpected, 0) << "round " << round;
+        EXPECT_EQ(impactsMade, impactsExpected) << "round " << round;
         if (round == 0) EXPECT_EQ(ReplayScore(live, "zirorOvor", nullptr), live.score);
     }
 }
@@ -388,11 +417,20 @@ TEST(RareGemBoardTest, TheDazuzuzAzuriBonusPaysTheWinningFeatherBeforeItIsDone) 
     int endShards = -1;
     std::string burnUp;
     std::string burnUpExpected;
+    bool removalBurst = false;
+    size_t burstCoins = 0;
+    bool burstAfterState7 = false;
     RoundHooks hooks;
     hooks.onTick = [&](Tavo::GameBoard& board) {
         auto* logic = dynamic_cast<Tavo::DazuzuzAzuriRareGemLogic*>(board.GetRareGemLogic());
         ASSERT_NE(logic, nullptr);
         const Tavo::DazuzuzAzuriWidget* widget = logic->GetDazuzuzAzuriWidget();
+        // Only a gem the board's walk hands over as removed flashes a small burst.
+        for (const auto& burst : widget->GetBursts()) removalBurst |= !burst.large;
+        // The won prize bursts out of the mascot's face as coins while it is paid.
+        if (widget->GetBonusState() == 7 && widget->GetCoinBurst() != nullptr)
+            burstCoins = widget->GetCoinBurst()->GetCoins().size();
+        if (widget->GetBonusState() > 7 && widget->GetCoinBurst() != nullptr) burstAfterState7 = true;
         const int state = widget->GetBonusState();
         if (states.empty() || states.back() != state) {
             states.push_back(state);
@@ -441,6 +479,9 @@ TEST(RareGemBoardTest, TheDazuzuzAzuriBonusPaysTheWinningFeatherBeforeItIsDone) 
     EXPECT_EQ(Count(live.sounds, "play_phoenix_wink"), 1);
     EXPECT_GE(Count(live.sounds, "play_phoenix_catch"), 1);
     EXPECT_EQ(Count(live.sounds, "play_ds_win5"), 1);
+    EXPECT_TRUE(removalBurst) << "the last hurrah's removed dudu flash the gem's bursts";
+    EXPECT_EQ(burstCoins, static_cast<size_t>(Tavo::JackpotExplosion::kCoinCount));
+    EXPECT_FALSE(burstAfterState7);
     EXPECT_EQ(ReplayScore(live, "dazuzuzAzuri", nullptr), live.score);
 }
 
@@ -449,6 +490,39 @@ TEST(RareGemBoardTest, AHorseMovesTheBoardWidthOverTheStampedeLengthAndAtLeastAP
     EXPECT_EQ(Tavo::HorseStep(1280, 130), 9);
     EXPECT_EQ(Tavo::HorseStep(128, 130), 1) << "a narrow board still sees the horses leave";
     EXPECT_EQ(Tavo::HorseStep(640, 0), 0);
+}
+
+// With a catalogue entry the fan is the catalogue's prize table and the winner its weighted draw;
+// a table without weight gets the default six rows after its own, the winner among those six.
+TEST(RareGemBoardTest, TheDazuzuzAzuriFanComesFromTheCatalogueWhenItHasATable) {
+    auto engine = MakeBoardEngine(kGemRoundTicks);
+    RecordingServices services;
+    services.player.activeRareGem = "dazuzuzAzuri";
+    Tavo::GameBoard board(*engine, {0, 0, kGemBoardSize, kGemBoardSize}, services.Services(), {});
+    Tavo::RareGemDescriptor descriptor;
+    descriptor.mId = "dazuzuzAzuri";
+    descriptor.mPayoutTable = {{"a", 2000, 20, 0}, {"b", 7000, 70, 5}, {"c", 9000, 90, 0}};
+    board.SetRareGemDescriptors([&](const std::string& id) { return id == descriptor.mId ? &descriptor : nullptr; });
+    auto* widget = dynamic_cast<Tavo::DazuzuzAzuriWidget*>(board.GetRareGemWidget());
+    ASSERT_NE(widget, nullptr);
+    widget->SetPrizeRandom([](int32_t low, int32_t) { return low; });
+    widget->CreateFeathers();
+    ASSERT_EQ(widget->GetFeathers().size(), 3u);
+    EXPECT_TRUE(widget->GetFeathers()[1]->winner);
+    EXPECT_TRUE(widget->GetFeathers()[2]->golden);
+    EXPECT_EQ(widget->GetFeathers()[0]->amount, 2000);
+    EXPECT_EQ(widget->GetWonCoins(), 7000);
+    EXPECT_EQ(widget->GetWonShards(), 70);
+
+    descriptor.mPayoutTable[1].mWeight = 0;
+    widget->CreateFeathers();
+    ASSERT_EQ(widget->GetFeathers().size(), 9u);
+    int winner = -1;
+    for (size_t i = 0; i < widget->GetFeathers().size(); ++i)
+        if (widget->GetFeathers()[i]->winner) winner = static_cast<int>(i);
+    EXPECT_GE(winner, 3);
+    EXPECT_EQ(widget->GetFeathers()[3]->amount, 1000);
+    EXPECT_EQ(widget->GetWonCoins(), widget->GetFeathers()[static_cast<size_t>(winner)]->amount);
 }
 
 // Only the Dazuzuz Azuri's own gem removals during the last hurrah flash a burst.
