@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "ProgramFlowFixture.h"
@@ -77,6 +78,18 @@ TEST_F(SpinBoardFlowTest, TheMainMenuOpensTheBoardAndTheFreeSpinsRewardLandsInTh
     EXPECT_EQ(number(FirstText(after, "Text_Coin")), std::to_string(std::stoll(before) + 250));
     EXPECT_EQ(number(FirstText(after, "Text_Coin")), std::to_string(player.get("coins", 0).asInt64()));
     EXPECT_TRUE(fs::exists(At("after.png")));
+
+    // The main menu asked the in-house ad service for its placement's ad, with the targeting
+    // parameters of every provider: the spin board's, the player's, the device's among them.
+    const auto adRequests = mLocal.Server().GetRequests("/ads/3/vtrkrusp/ios/en/MainMenu");
+    ASSERT_FALSE(adRequests.empty());
+    Json::Value body;
+    std::istringstream(adRequests.front().body) >> body;
+    const Json::Value& variables = body["game_variables"];
+    for (const char* key : {"canPurchasePremiumBoard", "DaysSinceInstall", "gamesSinceSessionStart", "gamesPlayed",
+                            "CoinBalance", "isHappyHour", "Width", "gameMode", "showTargetAds", "MostRecentlyHarvestedRareGem"})
+        EXPECT_TRUE(variables[key].isString()) << key << " in " << adRequests.front().body;
+    EXPECT_FALSE(variables["uuid"].asString().empty());
 }
 
 } // namespace
