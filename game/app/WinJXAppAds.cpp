@@ -54,6 +54,16 @@ int64_t UnixNow()
     return static_cast<int64_t>(std::time(nullptr));
 }
 
+// A screen's in-house interstitial hooks (the main menu's and the results screen's are alike).
+template <typename ScreenServices>
+void SetInterstitialHooks(ScreenServices& screen, std::function<int()> state, std::function<void()> update,
+                          std::function<void(const std::string&)> placement)
+{
+    screen.interstitialState = std::move(state);
+    screen.updateInterstitial = std::move(update);
+    screen.setInterstitialPlacement = std::move(placement);
+}
+
 // The common data the service locator serves: the application's own.
 CommonDataCache* LocatorCommonData()
 {
@@ -273,13 +283,8 @@ void WinJXApp::StartAds()
         }
     };
     MainMenuServices& menu = GetMainMenuServices();
-    menu.interstitialState = interstitialState;
-    menu.updateInterstitial = updateInterstitial;
-    menu.setInterstitialPlacement = setInterstitialPlacement;
-    GameEndServices& results = GetGameEndServices();
-    results.interstitialState = interstitialState;
-    results.updateInterstitial = updateInterstitial;
-    results.setInterstitialPlacement = setInterstitialPlacement;
+    SetInterstitialHooks(menu, interstitialState, updateInterstitial, setInterstitialPlacement);
+    SetInterstitialHooks(GetGameEndServices(), interstitialState, updateInterstitial, setInterstitialPlacement);
     // A reward whose ad ended while the game could not pay it is paid on the main menu.
     menu.awardPendingAdReward = [this, common, currentUser] {
         if (!mAds || !mAds->pendingRewards)
@@ -327,14 +332,9 @@ void WinJXApp::StartAds()
 void WinJXApp::StopAds()
 {
     MainMenuServices& menu = GetMainMenuServices();
-    menu.interstitialState = nullptr;
-    menu.updateInterstitial = nullptr;
-    menu.setInterstitialPlacement = nullptr;
+    SetInterstitialHooks(menu, nullptr, nullptr, nullptr);
     menu.awardPendingAdReward = nullptr;
-    GameEndServices& results = GetGameEndServices();
-    results.interstitialState = nullptr;
-    results.updateInterstitial = nullptr;
-    results.setInterstitialPlacement = nullptr;
+    SetInterstitialHooks(GetGameEndServices(), nullptr, nullptr, nullptr);
     SpinPackServices& packs = GetSpinPackServices();
     packs.adOfferDisplayed = nullptr;
     packs.setAdOfferPending = nullptr;

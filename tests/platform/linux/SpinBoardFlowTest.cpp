@@ -28,11 +28,7 @@ protected:
     void SetUp() override
     {
         ProgramFlowTest::SetUp();
-        // One regular board whose every cell pays 250 coins, whichever the cursor stops on.
-        std::ofstream(mDir / "server" / "data" / "spinboards.json")
-            << R"({"tileHighlightMSec": 300, "freeSpinIntervalSeconds": 86400, "boards": [
-  {"spinBoardId": "regular-weekly", "type": "regular", "ftue": "false", "priority": 10, "startOffset": 0,
-   "endOffset": 604800, "frenzyThresholds": [5, 12, 20], "cells": [{"type": "coins", "value": 250, "weight": 10}]}]})";
+        WriteCoinsOnlySpinBoard();
     }
 };
 
@@ -52,6 +48,8 @@ TEST_F(SpinBoardFlowTest, TheMainMenuOpensTheBoardAndTheFreeSpinsRewardLandsInTh
     const auto reward = ReadScreenTexts(At("reward.txt"));
     const auto after = ReadScreenTexts(At("after.txt"));
     EXPECT_EQ(FirstText(board, "Text_FreeSpinAvailable"), "FREE SPIN AVAILABLE!");
+    // The currency panel is forward over the board, with the balance the reward will go to.
+    EXPECT_EQ(FirstText(board, "Text_Coin"), FirstText(menu, "Text_Coin"));
     EXPECT_EQ(FirstText(board, "Text_BoardResetMessage"), "BOARD RESETS IN ");
     EXPECT_EQ(FirstText(reward, "Text_YouWon"), "YOU'VE WON!");
     EXPECT_EQ(FirstText(reward, "Text_Reward_Name"), "COINS");
