@@ -8,6 +8,7 @@
 #include "sdk/vokads/core/Helpers.h"
 #include "sdk/vokads/managers/MediatedAdManager.h"
 #include "sdk/vokads/managers/OfferwallManager.h"
+#include "sdk/vokads/nativeads/AnzuWrapper.h"
 
 #include <algorithm>
 #include <cctype>
@@ -248,8 +249,18 @@ std::shared_ptr<AdvertisingRouter> createAdvertisingInternal(const Json& config,
             handlers[AdType::kOfferWall] = OfferwallManager::create(env.offerwallClient, mapping,
                                                                     settings.offerWallLoadingIndicatorEnabled);
     }
-    if (ConfigUtil::stringOr(config, "csdk.vokAds.components.nativeAd", "") == "anzu")
-        handlers[AdType::kNativeAd] = std::make_shared<AdsProxy>();
+    if (ConfigUtil::stringOr(config, "csdk.vokAds.components.nativeAd", "") == "anzu") {
+        // The native-ad manager is made by the client's first consent update; the proxy stands
+        // in for it until then, and stays even when the client is not started.
+        auto proxy = std::make_shared<AdsProxy>();
+        handlers[AdType::kNativeAd] = proxy;
+        const std::string appKey = ConfigUtil::stringOr(config, "csdk.vokAds.anzu.appKey", "");
+        if (!flag(config, "csdk.vokAds.disabled.anzu") && !appKey.empty())
+            consentUpdaters.push_back(AnzuWrapper::initialize(
+                env.nativeAdClient, env.platform ? env.platform->getBundleId() : "", appKey,
+                ConfigUtil::stringOr(config, "csdk.vokAds.anzu.urlScheme", "anzu.vostrahelm"),
+                ConfigUtil::stringOr(config, "csdk.vokAds.nativeAds.deliveryMethod", "rgba32"), debug, proxy));
+    }
 
     auto checker = SuppressionRuleChecker::create(config, installTimestamp(),
                                                   {AdType::kInterstitial, AdType::kBanner});

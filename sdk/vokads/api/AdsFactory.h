@@ -8,6 +8,7 @@
 #include "sdk/vokads/mediation/MediationClient.h"
 #include "sdk/vokads/mediation/NetworkConsent.h"
 #include "sdk/vokads/mediation/OfferwallClient.h"
+#include "sdk/vokads/nativeads/NativeAdClient.h"
 #include "sdk/vokads/router/Router.h"
 #include "sdk/vokcentralservices/core/Platform.h"
 #include "sdk/vokcentralservices/eventbus/EventBus.h"
@@ -19,13 +20,15 @@ namespace vokads {
 
 // What the host gives the SDK on this platform: the mediation client (on Linux the stand-in),
 // the event bus (null: the SDK runs without it), the platform object for timers, whether the
-// device counts as a tablet and the offerwall client (none: no offerwall).
+// device counts as a tablet, the offerwall client (none: no offerwall) and the native in-game ad
+// client (none: native ads load nothing).
 struct AdsEnvironment {
     std::shared_ptr<IMediationClient> mediationClient;
     vokeventbus_EventBus eventBus = nullptr;
     std::shared_ptr<vokcentralservices::IPlatform> platform;
     bool tablet = false;
     std::shared_ptr<IOfferwallClient> offerwallClient;
+    std::shared_ptr<INativeAdClient> nativeAdClient;
 };
 void setAdsEnvironment(AdsEnvironment environment);
 AdsEnvironment adsEnvironment();

@@ -20,6 +20,10 @@ public:
     virtual void onContentReady(const std::string& unitId, bool available) = 0;
     virtual void onContentAppeared(const std::string& unitId) = 0;
     virtual void onContentDisappeared(const std::string& unitId) = 0;
+    // The client took the content request (before its content is ready), and the player
+    // clicked an offer.
+    virtual void onRequestSucceeded(const std::string&) {}
+    virtual void onClicked(const std::string&) {}
 };
 
 class IOfferwallClient {

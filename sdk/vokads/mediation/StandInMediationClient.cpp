@@ -12,7 +12,6 @@ namespace vokads {
 namespace {
 
 constexpr std::int64_t kRequestTimeoutMs = 10000;
-// A scripted delay is bounded so that a bad reply cannot park a load for ever.
 constexpr std::int64_t kMaxDelayMs = 60000;
 // The largest picture the client keeps (a 1024 x 1024 RGB picture and its header).
 constexpr std::size_t kMaxPictureBytes = 1024 * 1024 * 3 + 64;
@@ -38,6 +37,28 @@ double numberOf(const Json& object, const char* key, double fallback = 0)
 }
 
 } // namespace
+
+namespace standin {
+
+std::function<void(std::function<void()>)> scriptedDelay(std::shared_ptr<vokcentralservices::IPlatform> platform,
+                                                         const Json& reply)
+{
+    const auto delay = static_cast<std::int64_t>(std::clamp(numberOf(reply, "delayMs"), 0.0, double(kMaxDelayMs)));
+    return [platform, delay](std::function<void()> task) {
+        if (delay > 0 && platform)
+            platform->runAfter(delay, std::move(task));
+        else
+            task();
+    };
+}
+
+bool isServerPicturePath(const std::string& path)
+{
+    return !path.empty() && path.front() == '/' && path.find("..") == std::string::npos &&
+           path.find("//") == std::string::npos;
+}
+
+} // namespace standin
 
 StandInMediationClient::StandInMediationClient(std::shared_ptr<vokcentralservices::IPlatform> platform,
                                                std::string serverBase)
@@ -149,14 +170,7 @@ void StandInMediationClient::onAdReply(const std::string& adUnit, const std::str
         return;
     }
     const Json& ad = *reply;
-    const auto delay = static_cast<std::int64_t>(std::clamp(numberOf(ad, "delayMs"), 0.0, double(kMaxDelayMs)));
-    std::shared_ptr<vokcentralservices::IPlatform> platform = mPlatform;
-    auto delayed = [platform, delay](std::function<void()> task) {
-        if (delay > 0)
-            platform->runAfter(delay, std::move(task));
-        else
-            task();
-    };
+    auto delayed = standin::scriptedDelay(mPlatform, ad);
     if (ad.contains("error") && ad["error"].is_object()) {
         MediationError error{static_cast<std::int64_t>(numberOf(ad["error"], "code", -1)),
                              textOf(ad["error"], "message", "load error"), textOf(ad, "waterfall")};
@@ -215,9 +229,7 @@ void StandInMediationClient::onAdReply(const std::string& adUnit, const std::str
                 self->finishLoad(done);
         });
     };
-    // Only a picture of the ad server itself is fetched: a path under its folder.
-    if (creative.empty() || creative.front() != '/' || creative.find("..") != std::string::npos ||
-        creative.find("//") != std::string::npos) {
+    if (!standin::isServerPicturePath(creative)) {
         afterPicture(std::move(loaded));
         return;
     }

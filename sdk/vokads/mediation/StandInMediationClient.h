@@ -12,6 +12,16 @@
 
 namespace vokads {
 
+// What the stand-in clients read alike in the ad server's replies.
+namespace standin {
+// Runs a task after the reply's scripted "delayMs" (bounded to a minute, so that a bad reply
+// cannot park a load for ever) on the platform's timer, or at once without one.
+std::function<void(std::function<void()>)> scriptedDelay(std::shared_ptr<vokcentralservices::IPlatform> platform,
+                                                         const Json& reply);
+// Whether a reply's creative names a picture of the ad server itself: a path under its folder.
+bool isServerPicturePath(const std::string& path);
+} // namespace standin
+
 class StandInMediationClient : public IMediationClient, public std::enable_shared_from_this<StandInMediationClient> {
 public:
     // `serverBase`: scheme, host and port of the local game server ("http://127.0.0.1:8080").

@@ -56,6 +56,7 @@ void StandInOfferwallClient::requestContent(const std::string& unitId, std::weak
                                    target->onRequestFailed(unitId, makeError(code, message));
                                    return;
                                }
+                               target->onRequestSucceeded(unitId);
                                const bool available = !reply->contains("available") ||
                                                       ((*reply)["available"].is_boolean() && (*reply)["available"].get<bool>());
                                if (available) {

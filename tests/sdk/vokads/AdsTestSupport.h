@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the ads SDK's tests.
+#include "sdk/vokads/core/AdvertisingBase.h"
 #include "sdk/vokads/core/Helpers.h"
 #include "sdk/vokads/mediation/MediationClient.h"
 
@@ -19,6 +20,22 @@ inline Json parse(const char* text)
     EXPECT_TRUE(parsed.has_value()) << text;
     return parsed.value_or(Json(nullptr));
 }
+
+// A delegate that keeps every placement event; `last()` writes the latest one as
+// "<ad type> <placement> <status> <network>", with " <code> <message>" for an error.
+class PlacementEventLog : public AdvertisingDelegate {
+public:
+    std::vector<VokAdsPlacementEvent> events;
+    void onPlacementEvent(const VokAdsPlacementEvent& event) override { events.push_back(event); }
+    std::string last() const
+    {
+        if (events.empty())
+            return "";
+        const VokAdsPlacementEvent& e = events.back();
+        return e.advertisementType + " " + e.placement + " " + e.status + " " + e.mediationNetwork +
+               (e.error ? " " + std::to_string(e.error->code) + " " + e.error->message : "");
+    }
+};
 
 // A mediation client the test drives by hand: loads are recorded, readiness is set by the test
 // and callbacks are made by the test.

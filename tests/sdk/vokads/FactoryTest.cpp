@@ -1,5 +1,6 @@
 #include "sdk/vokads/api/AdsFactory.h"
 #include "sdk/vokads/core/PlatformAdsStore.h"
+#include "sdk/vokads/nativeads/StandInNativeAdClient.h"
 
 #include "AdsTestSupport.h"
 #include "tests/sdk/vokcentralservices/FakePlatform.h"
@@ -145,6 +146,37 @@ TEST(AdsPlatformStore, KeepsJsonValuesInThePlatformsSettings)
     EXPECT_EQ(store.read("k"), parse(R"({"a": [1, 2]})"));
     platform->writeSettings("vokads", {{"bad", "{not json"}});
     EXPECT_EQ(store.read("bad"), std::nullopt);
+}
+
+TEST_F(FactoryTest, TheNativeAdClientStartsWithItsKeyUnlessSwitchedOffAndTheProxyStaysEitherWay)
+{
+    struct Case {
+        const char* anzu;
+        bool starts;
+    } cases[] = {
+        {R"("anzu": {"appKey": "k"})", true},
+        {R"("anzu": {"appKey": "k"}, "disabled": {"anzu": true})", false},
+        {R"("anzu": {"urlScheme": "s"})", false},
+    };
+    auto platform = std::make_shared<vokcentralservices::test::FakePlatform>();
+    for (const Case& c : cases) {
+        auto native = std::make_shared<StandInNativeAdClient>(platform, "http://127.0.0.1:9");
+        AdsEnvironment environment;
+        environment.platform = platform;
+        environment.nativeAdClient = native;
+        setAdsEnvironment(environment);
+        const std::string config = std::string(R"({"csdk": {"vokAds": {"components": {"nativeAd": "anzu"}, )") + c.anzu + "}}}";
+        auto router = createAdvertisingInternal(parseAdsConfig(config), Json::object());
+        router->setDelegate(events);
+        events->lines.clear();
+        router->canCollectPersonalData(PrivacyStatus{});
+        EXPECT_EQ(native->isStarted(), c.starts) << c.anzu;
+        if (c.starts)
+            EXPECT_EQ(native->startSettings().urlScheme, "anzu.vostrahelm");
+        // The proxy takes the load either way: no "No handler" (and no channel without its size).
+        router->load("nativeAd", "billboard", nullptr);
+        EXPECT_EQ(events->lines, std::vector<std::string>()) << c.anzu;
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "sdk/vokads/managers/OfferwallManager.h"
+#include "sdk/vokads/managers/OfferwallRequest.h"
 
 #include "AdsTestSupport.h"
 
@@ -115,6 +116,61 @@ TEST_F(OfferwallTest, FailuresClearThePlayingFlag)
     client->connected = false;
     manager->show("offerWall", "store", nullptr);
     EXPECT_EQ(events->lines.back(), "store showStarted Tapjoy isn't connected.");
+}
+
+// A request-based manager whose loads are offerwall requests.
+class OfferwallRequestManager : public AdsManager {
+public:
+    static std::shared_ptr<OfferwallRequestManager> create(std::shared_ptr<IOfferwallClient> client)
+    {
+        auto manager = std::shared_ptr<OfferwallRequestManager>(new OfferwallRequestManager(std::move(client)));
+        manager->setAdvertisementType("offerWall");
+        manager->setPlacementMapping(parse(R"({"store": "ow-store"})"));
+        return manager;
+    }
+
+protected:
+    std::shared_ptr<AdsRequest> loadAdUnitID(const std::string& adUnit, const std::string& placement,
+                                             const Json&) override
+    {
+        return makeOfferwallRequest(mClient, adUnit, placement, weak_from_this());
+    }
+
+private:
+    explicit OfferwallRequestManager(std::shared_ptr<IOfferwallClient> client)
+        : AdsManager(false, "tapjoy"), mClient(std::move(client))
+    {
+    }
+    std::shared_ptr<IOfferwallClient> mClient;
+};
+
+TEST_F(OfferwallTest, AnOfferwallRequestTurnsTheClientsAnswersIntoTheManagersEvents)
+{
+    auto manager = OfferwallRequestManager::create(client);
+    manager->setDelegate(events);
+    manager->load("offerWall", "store", nullptr);
+    EXPECT_EQ(client->requests, (std::vector<std::string>{"ow-store"}));
+    auto request = client->listener.lock();
+    ASSERT_NE(request, nullptr);
+    request->onRequestSucceeded("ow-store");
+    EXPECT_FALSE(manager->isLoaded("offerWall", "store", nullptr)) << "not ready before its content";
+    request->onContentReady("ow-store", true);
+    EXPECT_TRUE(manager->isLoaded("offerWall", "store", nullptr));
+
+    manager->show("offerWall", "store", nullptr);
+    EXPECT_EQ(client->shown, (std::vector<std::string>{"ow-store"}));
+    request->onContentAppeared("ow-store");
+    request->onClicked("ow-store");
+    request->onContentDisappeared("ow-store");
+    EXPECT_FALSE(manager->isLoaded("offerWall", "store", nullptr)) << "shown content is used up";
+    EXPECT_EQ(events->lines, (std::vector<std::string>{"store loadStarted", "store loadFinished", "store showStarted",
+                                                       "store clicked", "store showFinished"}));
+
+    events->lines.clear();
+    manager->load("offerWall", "store", nullptr);
+    client->listener.lock()->onRequestFailed("ow-store", makeError(-1, "offerwall server unreachable"));
+    EXPECT_EQ(events->lines, (std::vector<std::string>{"store loadStarted", "store loadFinished offerwall server unreachable"}));
+    EXPECT_EQ(makeOfferwallRequest(nullptr, "ow-store", "store", manager), nullptr);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "sdk/vokads/api/Advertising.h"
 #include "sdk/vokads/api/AdsFactory.h"
 #include "sdk/vokads/mediation/StandInMediationClient.h"
+#include "sdk/vokads/nativeads/StandInNativeAdClient.h"
 #include "tests/sdk/vokcentralservices/BusRecorder.h"
 #include "tools/gameserver/LocalRoutes.h"
 
@@ -46,16 +47,37 @@ public:
         bool error = false;
         std::string message;
         std::int64_t amount = 0;
+        bool hasTexture = false;
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        std::vector<std::uint8_t> firstPixel;  // RGBA of the texture's first pixel
     };
 
     void onCustomActionReceived(const std::string&) override {}
     void onPlacementEvent(const PlacementEvent& event) override
     {
-        add({event.status, event.placement, event.showId, event.error.error, event.error.message, 0});
+        Heard heard;
+        heard.what = event.status;
+        heard.placement = event.placement;
+        heard.showId = event.showId;
+        heard.error = event.error.error;
+        heard.message = event.error.message;
+        heard.hasTexture = event.hasTexture;
+        heard.width = event.width;
+        heard.height = event.height;
+        if (event.getPixelData)
+            event.getPixelData([&heard](const std::uint8_t* pixels) { heard.firstPixel.assign(pixels, pixels + 4); });
+        add(std::move(heard));
     }
     void onRewardReceived(const Reward& reward) override
     {
-        add({"reward", reward.placement, reward.showId, false, reward.item, reward.amount});
+        Heard heard;
+        heard.what = "reward";
+        heard.placement = reward.placement;
+        heard.showId = reward.showId;
+        heard.message = reward.item;
+        heard.amount = reward.amount;
+        add(std::move(heard));
     }
 
     // Waits (up to ten seconds) for a heard item with this status and placement.
@@ -305,7 +327,7 @@ TEST_F(StandInAdsTest, AnAdOfASwitchedOffNetworkFailsToLoadAndTheOthersStillLoad
 TEST_F(StandInAdsTest, OfferwallShowsTheServersPage)
 {
     auto offerwall = std::make_shared<StandInOfferwallClient>(platform, server->Server().GetRootUrl());
-    setAdsEnvironment({client, nullptr, platform, false, offerwall});
+    setAdsEnvironment({client, nullptr, platform, false, offerwall, nullptr});
     ads = createAdvertising(R"({"csdk": {"vokAds": {"components": {"offerWall": "tapjoy"},
         "tapjoy": {"offerWallPlacementMapping": {"*": "ow-unit"}}}}})", {}, listener, {});
     ads->setUserIdentifier("player-3", {});
@@ -318,6 +340,57 @@ TEST_F(StandInAdsTest, OfferwallShowsTheServersPage)
     script(R"([{"fill": false}])");
     ads->show("offerWall", "store", {});
     EXPECT_EQ(listener->waitFor("showStarted", "store").message, "Tapjoy offerwall is not available.");
+}
+
+TEST_F(StandInAdsTest, NativeAdsShowTheServersPictureOnTheirChannel)
+{
+    auto native = std::make_shared<StandInNativeAdClient>(platform, server->Server().GetRootUrl());
+    AdsEnvironment environment;
+    environment.mediationClient = client;
+    environment.platform = platform;
+    environment.nativeAdClient = native;
+    setAdsEnvironment(environment);
+    ads = createAdvertising(R"({"csdk": {"vokAds": {"components": {"nativeAd": "anzu"}, "anzu": {"appKey": "anzu-key"},
+        "disabled": {"suppressionRules": true}}}})", {}, listener, {});
+    // Nothing starts before the first privacy status.
+    EXPECT_FALSE(native->isStarted());
+    ads->setCustomProperties(consentFlags(true));
+    ASSERT_TRUE(native->isStarted());
+    EXPECT_EQ(native->startSettings().bundleId, "com.example.game");
+    EXPECT_EQ(native->startSettings().key, "anzu-key");
+    EXPECT_EQ(native->startSettings().urlScheme, "anzu.vostrahelm");
+    EXPECT_EQ(native->startSettings().deliveryMethod, "rgba32");
+    EXPECT_TRUE(native->privacyStatus().hasConsent);
+
+    script(R"([{"picture": {"seed": 3}}, {"fill": false}, {"error": {"code": 5, "message": "down"}}])");
+    auto number = [](long long value) { return std::make_shared<Value::LongLong>(value); };
+    ads->load("nativeAd", "billboard", {{"width", number(64)}, {"height", number(32)}});
+    RecordingListener::Heard content = listener->waitFor("contentUpdated", "billboard");
+    EXPECT_TRUE(content.hasTexture);
+    EXPECT_EQ(content.width, 64);
+    EXPECT_EQ(content.height, 32);
+    ASSERT_EQ(content.firstPixel.size(), 4u);
+    EXPECT_EQ(content.firstPixel[3], 255);
+
+    // No fill and a server error both give the placement its default content.
+    for (const char* placement : {"poster", "banner-wall"}) {
+        ads->load("nativeAd", placement, {{"width", number(16)}, {"height", number(16)}});
+        RecordingListener::Heard empty = listener->waitFor("loadFinished", placement);
+        EXPECT_EQ(empty.placement, placement);
+        EXPECT_FALSE(empty.error);
+        EXPECT_FALSE(empty.hasTexture);
+    }
+    EXPECT_EQ(native->channels(), (std::vector<std::int64_t>{1, 2, 3}));
+
+    ads->show("nativeAd", "billboard", {{"screenSum", std::make_shared<Value::Double>(0.75)}});
+    EXPECT_EQ(native->visibility(1), (std::vector<float>{0.75f, 0.0f, 0.0f}));
+    EXPECT_EQ(native->permissions(1), 0x2);
+    ads->discard("nativeAd", "billboard", {});
+    listener->waitFor("showFinished", "billboard");
+    EXPECT_EQ(native->channels(), (std::vector<std::int64_t>{2, 3}));
+    // The ads object's end releases the rest.
+    ads.reset();
+    EXPECT_TRUE(native->channels().empty());
 }
 
 } // namespace

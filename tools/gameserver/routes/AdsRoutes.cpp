@@ -6,6 +6,7 @@
 //   "precision", "creativeId", "waterfall", "picture" {"width", "height", "seed"},
 //   "show" {"result": "complete" or "showFailed", "click", "reward" {"amount", "label"},
 //           "errorCode", "errorMessage"}.
+// A request may give the picture's size ("width", "height": a native ad's channel).
 // "vokads/v1/offerwall" answers whether a unit's offerwall has content, from the same outcomes.
 // A filled ad names its creative, a picture this server draws ("vokads/v1/creative", binary PPM).
 // A request without its values is answered with the error in the reply, as the game routes do.
@@ -90,6 +91,15 @@ int Side(const Json::Value& value, int fallback)
     return value.isInt() ? std::clamp(value.asInt(), 1, kMaxPictureSide) : fallback;
 }
 
+// A picture side given as a request parameter; the fallback when it is not a plain number.
+int SideParam(LocalRequest& r, const char* name, int fallback)
+{
+    const std::string text = r.request.Param(name);
+    if (text.empty() || text.size() > 6 || !AllDigits(text))
+        return fallback;
+    return std::clamp(std::stoi(text), 1, kMaxPictureSide);
+}
+
 ServerReply Ad(LocalRequest& r)
 {
     const std::string adUnit = r.request.Param("adUnit");
@@ -112,8 +122,11 @@ ServerReply Ad(LocalRequest& r)
     if (reply["fill"].asBool()) {
         const Json::Value& picture = outcome["picture"];
         const int seed = picture["seed"].isInt() ? picture["seed"].asInt() : 0;
-        reply["creative"] = "/vtr/mobile/vokads/v1/creative?w=" + std::to_string(Side(picture["width"], 320)) +
-                            "&h=" + std::to_string(Side(picture["height"], 480)) + "&seed=" + std::to_string(seed);
+        // A native ad's picture has its channel's size unless the outcome gives one.
+        const int width = Side(picture["width"], SideParam(r, "width", 320));
+        const int height = Side(picture["height"], SideParam(r, "height", 480));
+        reply["creative"] = "/vtr/mobile/vokads/v1/creative?w=" + std::to_string(width) + "&h=" +
+                            std::to_string(height) + "&seed=" + std::to_string(seed);
         if (!reply.isMember("creativeId"))
             reply["creativeId"] = "standin-" + adUnit;
     }
@@ -152,14 +165,8 @@ ServerReply Script(LocalRequest& r)
 // the seed picks, so that two creatives are told apart at a glance.
 ServerReply Creative(LocalRequest& r)
 {
-    auto number = [&r](const char* name, int fallback) {
-        const std::string text = r.request.Param(name);
-        if (text.empty() || text.size() > 6 || !AllDigits(text))
-            return fallback;
-        return std::clamp(std::stoi(text), 1, kMaxPictureSide);
-    };
-    const int width = number("w", 320);
-    const int height = number("h", 480);
+    const int width = SideParam(r, "w", 320);
+    const int height = SideParam(r, "h", 480);
     const std::string seedText = r.request.Param("seed");
     const std::uint32_t seed = seedText.size() <= 9 && !seedText.empty() &&
                                        AllDigits(seedText)

@@ -1,0 +1,159 @@
+// fuzz-deps: vok_ads
+// What reaches native in-game ads from outside, of any bytes: the ad server's reply to a
+// channel's request and the picture it names (the stand-in client reads both), then the client's
+// messages to the wrapper, one a line. Input: reply, a NUL byte, messages, a NUL byte, picture.
+// The whole path runs (channel made, default content, texture info, refresh, the pixels of the
+// renderer) and aborts on any fault, on an event that is not a native ad's, and on a picture
+// whose bytes do not match its size.
+#include "sdk/vokads/core/Helpers.h"
+#include "sdk/vokads/nativeads/AnzuWrapper.h"
+#include "sdk/vokads/nativeads/NativeAdManager.h"
+#include "sdk/vokads/nativeads/StandInNativeAdClient.h"
+#include "sdk/vokads/router/Router.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <string>
+
+namespace {
+
+using vokcentralservices::DeviceInfo;
+using vokcentralservices::HeaderMap;
+using vokads::Json;
+
+// Answers the ad request with the reply and every other request with the picture; answers wait
+// in a queue that the driver runs, as the platform's threads would run them later.
+class ScriptedPlatform : public vokcentralservices::IPlatform {
+public:
+    std::string reply;
+    std::string picture;
+    std::deque<std::function<void()>> queue;
+
+    std::string getPlatformName() const override { return "fuzz"; }
+    bool isTagsFolderMissing() const override { return false; }
+    void sendRequest(const std::string& url, const std::string&, const HeaderMap&, const std::string&, std::int64_t,
+                     RequestCallback callback) override
+    {
+        if (url.rfind("http://fuzz/", 0) != 0)
+            std::abort();
+        const std::string& body = url.find("/vokads/v1/ad?") != std::string::npos ? reply : picture;
+        queue.push_back([callback, body]() { callback(200, std::vector<std::uint8_t>(body.begin(), body.end()), {}); });
+    }
+    void downloadFile(const std::string&, const std::string&, std::int64_t, DownloadCallback, bool) override {}
+    void runAfter(std::int64_t, std::function<void()> callback) override { queue.push_back(std::move(callback)); }
+    std::string getFilePath(const std::string& name) const override { return "/cache/" + name; }
+    bool removeFile(const std::string&) override { return false; }
+    std::string getAppVersion() const override { return "1.0"; }
+    std::string getBundleId() const override { return "fuzz.bundle"; }
+    bool createDirectory(const std::string&, bool) override { return true; }
+    void readSettings(const std::string&, const std::set<std::string>&, std::map<std::string, std::string>&) override {}
+    void writeSettings(const std::string&, const std::map<std::string, std::string>&) override {}
+    std::string readSetting(const std::string&) override { return ""; }
+    void md5(std::size_t, const std::uint8_t*, std::uint8_t out[16]) override
+    {
+        for (int i = 0; i < 16; ++i)
+            out[i] = 0;
+    }
+    void log(std::int32_t, const std::string&, const std::string&) override {}
+    void showToast(const std::string&) override {}
+    DeviceInfo getDeviceInfo() override { return {}; }
+    std::string getPreferredLanguage() override { return ""; }
+    std::string getAdvertisingId() override { return ""; }
+    void setAppTrackingMinOS(std::int32_t, std::int32_t, std::int32_t) override {}
+    std::string makeUUID() override { return "00000000-0000-4000-8000-000000000000"; }
+    std::string getStoreValue(int) override { return ""; }
+    void setStoreValue(int, const std::string&) override {}
+    void openURL(const std::string&) override {}
+    void setAppEventListener(std::function<void(const std::string&)>) override {}
+
+    void run()
+    {
+        // A reply cannot make the client ask for ever: each channel asks twice at most.
+        for (int step = 0; !queue.empty() && step < 16; ++step) {
+            std::function<void()> next = std::move(queue.front());
+            queue.pop_front();
+            next();
+        }
+    }
+};
+
+class CheckingDelegate : public vokads::AdvertisingDelegate {
+public:
+    void onPlacementEvent(const vokads::VokAdsPlacementEvent& event) override
+    {
+        if (event.advertisementType != vokads::AdType::kNativeAd)
+            std::abort();
+        const auto& texture = event.textureInfo;
+        if (!texture || !texture->pixelData)
+            return;
+        if (texture->width < 1 || texture->height < 1 ||
+            texture->pixelData->size() != static_cast<std::size_t>(texture->width * texture->height * 4) ||
+            texture->size != static_cast<std::int64_t>(texture->pixelData->size()))
+            std::abort();
+        texture->getPixelData([](const std::uint8_t* pixels) {
+            if (!pixels)
+                std::abort();
+        });
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
+{
+    using namespace vokads;
+    static const bool quiet = [] {
+        setLogSink([](const std::string&) {});
+        return true;
+    }();
+    (void)quiet;
+    const std::string input(reinterpret_cast<const char*>(bytes), size);
+    const std::size_t first = input.find('\0');
+    const std::size_t second = first == std::string::npos ? std::string::npos : input.find('\0', first + 1);
+    auto platform = std::make_shared<ScriptedPlatform>();
+    platform->reply = input.substr(0, first);
+    const std::string messages =
+        first == std::string::npos ? "" : input.substr(first + 1, second == std::string::npos ? std::string::npos
+                                                                                                : second - first - 1);
+    platform->picture = second == std::string::npos ? "" : input.substr(second + 1);
+
+    if (std::optional<NativeAdFrame> frame = decodePortablePixmap(
+            std::vector<std::uint8_t>(platform->picture.begin(), platform->picture.end()), 1024))
+        if (!frame->pixels || frame->pixels->size() != static_cast<std::size_t>(frame->width * frame->height * 4))
+            std::abort();
+
+    auto client = std::make_shared<StandInNativeAdClient>(platform, "http://fuzz/");
+    auto proxy = std::make_shared<AdsProxy>();
+    auto delegate = std::make_shared<CheckingDelegate>();
+    proxy->setDelegate(delegate);
+    {
+        ConsentUpdater updater =
+            AnzuWrapper::initialize(client, "fuzz.bundle", "key", "scheme", "engine", false, proxy);
+        updater(PrivacyStatus{});
+        if (!proxy->getConnection() || !client->isStarted())
+            std::abort();
+        proxy->load(AdType::kNativeAd, "p", Json{{"width", 8}, {"height", 8}});
+        platform->run();
+        std::size_t begin = 0;
+        while (begin <= messages.size()) {
+            std::size_t end = messages.find('\n', begin);
+            if (end == std::string::npos)
+                end = messages.size();
+            AnzuWrapper::sharedInstance().handleMessageText(messages.substr(begin, end - begin));
+            begin = end + 1;
+        }
+        platform->run();
+        AnzuWrapper::sharedInstance().getPixelData("p", [](const std::uint8_t* pixels) {
+            if (!pixels)
+                std::abort();
+        });
+        proxy->show(AdType::kNativeAd, "p", Json{{"screenSum", 1.0}});
+        proxy->discard(AdType::kNativeAd, "p", nullptr);
+    }
+    proxy.reset();
+    if (!client->channels().empty())
+        std::abort();
+    return 0;
+}
