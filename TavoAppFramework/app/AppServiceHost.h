@@ -12,7 +12,9 @@ class TavoAppBase;
 // over the application's HTTP driver and the resource manager it holds. The
 // network status tracker, the data caches, the file driver and the metrics
 // wrapper come from subsystems above this one; until an application that has
-// them overrides these operations they stay null.
+// them overrides these operations they stay null. An application that keeps
+// its own common data hands it over, so the locator serves that one instead of
+// making a second.
 class AppServiceHost : public ISystemServiceHost, public IAppClock {
 public:
     explicit AppServiceHost(TavoAppBase& app) : mApp(app) {}
@@ -28,7 +30,12 @@ public:
     std::shared_ptr<CommonDataCache> CreateCommonDataCache(IFileDriver* fileDriver) override
     {
         (void)fileDriver;
-        return nullptr;
+        return mCommonData;
+    }
+    // The application's common data (not owned; it outlives the locator's services). Before Install.
+    void SetCommonDataCache(CommonDataCache* common)
+    {
+        mCommonData = common ? std::shared_ptr<CommonDataCache>(common, [](CommonDataCache*) {}) : nullptr;
     }
     IFileDriver* GetFileDriver() override { return nullptr; }
     ResourceManager* GetResourceManager() override;
@@ -44,6 +51,7 @@ public:
 
 private:
     TavoAppBase& mApp;
+    std::shared_ptr<CommonDataCache> mCommonData;
 };
 
 } // namespace Tavo

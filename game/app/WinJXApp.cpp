@@ -15,6 +15,7 @@
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
 #include "engine/platform/AssetPathResolver.h"
 #include "game/ads/controller/AdController.h"
+#include "game/app/AppAds.h"
 #include "game/app/AppBoardCheats.h"
 #include "game/app/AppMetrics.h"
 #include "game/app/AppleSignIn.h"
@@ -182,6 +183,7 @@ void WinJXApp::Init()
     mLaunchTime = mShell ? mShell->GetMillisecondClock() : 0;
     TavoApp::Init();
     StartupStep("ServiceLocator");
+    mServiceHost.SetCommonDataCache(mServices.commonData);
     mServiceHost.Install();
 
     StartupStep("UIData");

@@ -54,6 +54,8 @@ class StoreAppHost;
 class StoreController;
 class VKQFeature;
 struct LiveOpsParts;
+struct AppAdParts;
+class AdvertTargetingProviderList;
 class TourFeature;
 class SpinBoardFeature;
 class WeeklyLeaderboardHost;
@@ -76,6 +78,9 @@ struct WinJXAppServices {
     IAppMetrics* metrics = nullptr;
     std::function<bool()> isNetworkReachable;
     std::function<bool(const std::string& throttle)> isThrottleEnabled;
+    // Whether the live operations switch the finishers on (the in-house ads' targeting reports
+    // it; none: off).
+    std::function<bool()> isFinisherSwitchOn;
     // Unread messages of the message center, all kinds together (none: 0).
     std::function<int32_t()> unreadMessageCount;
     std::function<bool(const std::string& gem)> isRareGemAvailable;
@@ -444,6 +449,12 @@ private:
     void StartLiveOps();
     void StartLiveOpsGrants();
     void StopLiveOps();
+    // The in-house interstitial over the marketing component with the targeting providers of
+    // every subsystem, the rewarded-ad watch tracker and the pending ad reward the screens use;
+    // started with the live operations and stopped before the store and the spin board go.
+    void StartAds();
+    void StopAds();
+    AdvertTargetingProviderList MakeAdTargetingProviders();
     void OnContentReady() { mContentReady = true; }
     void SetupEngine();
     void EnterGameState(int32_t state);
@@ -519,6 +530,7 @@ private:
     std::unique_ptr<StoreController> mStore;
     std::unique_ptr<VKQFeature> mQuests;
     std::unique_ptr<LiveOpsParts> mLiveOps;
+    std::unique_ptr<AppAdParts> mAds;
     std::unique_ptr<InventorySyncManager> mBoostInventory;
     std::unique_ptr<PlayerDataBoosts> mBoostPlayer;
     std::unique_ptr<SceneBoostPopups> mBoostPopups;

@@ -193,6 +193,7 @@ void WinJXApp::StartLiveOps()
         return center && center->GetConfig() ? center->GetConfig()->GetTotalUnreadCount() : 0;
     };
     menu.openMessageCenter = [this] { ShowMessageCenter(-1); };
+    StartAds();
 }
 
 // "currencygrant", an earned rewarded ad and "rggrant" ask the game server; the balance moves only
@@ -239,6 +240,8 @@ void WinJXApp::StopLiveOps()
         mServices.messageCenter = nullptr;
     mLiveOps.reset();
     SetInterstitialActionServices({});
+    // After the live operations' requests, whose answers the in-house interstitial may await.
+    StopAds();
 }
 
 } // namespace Tavo

@@ -416,7 +416,9 @@ std::vector<ViewEntry> SpinBoardViews()
 {
     const std::vector<std::pair<std::string, Value>> popup = {{"isPopup", true}, {"zDepth", std::string("Near")}};
     return {
-        {"SpinBoard", "Scene_SpinBoard/Scene_SpinBoard.csb", "CommonState", popup},
+        // The board shows the player's balances over it: the currency panel comes forward with it.
+        {"SpinBoard", "Scene_SpinBoard/Scene_SpinBoard.csb", "CommonState",
+         {{"isPopup", true}, {"zDepth", std::string("Near")}, {"focusCurrencyPanel", true}}},
         {"SpinBoardReward", "Scene_SpinBoard/Scene_SpinBoardReward.csb", "CommonState",
          {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
         {"PremiumBoardPurchasePopup", "Scene_SpinBoard/Scene_PremiumBoardPurchase.csb", "CommonState", popup},

@@ -355,6 +355,7 @@ void CSGameEnd::InitLeaderboardPanel()
 
 void CSGameEnd::DetachFromScene()
 {
+    if (const auto& placement = GetGameEndServices().setInterstitialPlacement) placement("");
     unschedule(kUpdateKey);
     for (int id : {kMsgRareGemShared, kMsgTouchEnded, 117, 116, 112, kMsgAdEvent}) MenuSupport::UnsubscribeIfAny(this, id);
 }
@@ -407,6 +408,7 @@ void CSGameEnd::BuildSequence()
 void CSGameEnd::Update(float dt)
 {
     if (m_sequenceRunning && m_root && !m_root->GetChildren().empty()) m_root->Update(dt);
+    if (!FeatureCalls::TutorialFlowRunning()) UpdateInHouseInterstitial();
     if (!m_doubleCoinsUsed) {
         const bool available = IsDoubleCoinsAvailable();
         const bool offer = available && m_coinsEarned >= 1 && m_expandDone;
@@ -514,6 +516,17 @@ void CSGameEnd::Bank(int currency)
     if (GetFeatureServices().addPendingAmount) GetFeatureServices().addPendingAmount(currency, amount, true);
 }
 
+void CSGameEnd::UpdateInHouseInterstitial()
+{
+    const GameEndServices& services = GetGameEndServices();
+    if (!services.updateInterstitial) return;
+    const int state = services.interstitialState ? services.interstitialState() : 0;
+    const bool midCycle = state != 0 && state != 5;
+    // An idle interstitial waits while a popup is up; one in its cycle keeps going.
+    const CocosSceneManager* scenes = CocosSceneManager::GetInstance();
+    if (midCycle || !(scenes && scenes->HasPopup())) services.updateInterstitial();
+}
+
 void CSGameEnd::UpdateSharePanel()
 {
     if (!FeatureCalls::SocialLoggedIn()) return;
@@ -547,6 +560,7 @@ void CSGameEnd::OnExpandEnded(const std::string&)
 {
     CompleteCurrent();
     m_skipAllowed = false;
+    if (const auto& placement = GetGameEndServices().setInterstitialPlacement) placement("GameOver");
     // The weekly leaderboard panel is the tournaments subsystem's; outside tournaments the
     // statistics turn to their second page.
     if (FeatureCalls::InTournamentMode()) return;

@@ -103,6 +103,7 @@ private:
     void CompleteCurrent();
     void Bank(int currency);
     void UpdateSharePanel();
+    void UpdateInHouseInterstitial();
     static void ShareRareGem();
     void InitLeaderboardPanel();
     void InitButtonActions();

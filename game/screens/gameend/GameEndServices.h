@@ -45,6 +45,11 @@ struct GameEndServices {
     // The reward: the coins earned a second time, the counters and their save.
     std::function<void(int64_t coins, bool spender)> grantDoubleCoins;
     std::function<bool()> isRareGemShareFlagSet;
+    // The in-house interstitial of the placement "GameOver": its state (0 idle, 5 done, others
+    // busy), one step of it, and its placement (a new cycle; empty when the screen goes).
+    std::function<int()> interstitialState;
+    std::function<void()> updateInterstitial;
+    std::function<void(const std::string& placement)> setInterstitialPlacement;
     std::function<void()> showRatePrompt;
 };
 

@@ -255,6 +255,7 @@ void CSMainMenu::AttachToScene()
     for (int id : {kMsgUpdatePackage, 58, 60, kMsgDownloadState, kMsgTutorialFlowDone, kMsgTournamentsUnlocked})
         MenuSupport::SubscribeOnce(this, id);
     if (MenuHooks().setInterstitialPlacement) MenuHooks().setInterstitialPlacement("MainMenu");
+    RunMenuHook(MenuHooks().awardPendingAdReward);
     MenuSupport::SendMessage(kMsgMenuEntered);
     // The leaderboard look is put in place without animation, then the page the player left on
     // is restored.

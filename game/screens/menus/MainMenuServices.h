@@ -24,6 +24,8 @@ struct MainMenuServices {
     std::function<int()> interstitialState;                // 0 idle, 5 done, others busy
     std::function<void()> updateInterstitial;
     std::function<void(const std::string& placement)> setInterstitialPlacement;
+    // Pays a rewarded ad's reward that is still pending from an earlier ad (each time the menu comes up).
+    std::function<void()> awardPendingAdReward;
     std::function<void()> showSocialConnect;
     std::function<void()> handlePendingDeepLink;
     std::function<bool()> takeDownloadCompleted;            // reports and clears

@@ -245,6 +245,8 @@ void ProgramAds::Pump()
         // child-directed kind.
         AdController::GetInstance().ReportAdAppKey(!wrapper.IsUnderAge());
         AdController::GetInstance().PreloadRewardedAd(kRewardFreeCoin);
+        // The spin packs' offer of a spin for an ad.
+        AdController::GetInstance().PreloadRewardedAd(kRewardDailySpin);
     }
 }
 

@@ -187,6 +187,22 @@ public:
     }
     // The server's switches ("$.throttles") are kept with the player data.
     void SetSwitches(const std::map<std::string, bool>& switches) override { mPlayer.mThrottles = switches; }
+    // The server's daily limits of rewarded ads ("$.adFrequency"), kept with the player data; a
+    // negative limit allows none.
+    void SetAdFrequency(const AdFrequency& limits) override
+    {
+        using Placement = PlayerDataCache::AdPlacement;
+        const auto count = [](int32_t limit) { return static_cast<uint32_t>(std::max(limit, 0)); };
+        const auto set = [this, &count](Placement placement, const AdLimitPair& pair) {
+            mPlayer.SetAdLimits(placement, count(pair.spender), count(pair.nonSpender));
+        };
+        set(Placement::DailyChallenge, limits.dailyChallenge);
+        set(Placement::DailySpin, limits.dailySpin);
+        set(Placement::FreeCoins, limits.freeCoins);
+        set(Placement::FreeStore, limits.freeStore);
+        mPlayer.SetDoubleCoinsAdLimits(count(limits.doubleCoins.spender), limits.doubleCoins.rewardCapSpender,
+                                       count(limits.doubleCoins.nonSpender), limits.doubleCoins.rewardCapNonSpender);
+    }
     // The server's in-house ad targeting: its targeted parameters and its overrides.
     void SetTargetedAdParam(const std::string& name, const std::string& value) override
     {

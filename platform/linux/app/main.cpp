@@ -487,6 +487,7 @@ int main(int argc, char** argv)
             const auto found = data->mThrottles.find(name);
             return found != data->mThrottles.end() && found->second;
         };
+        game.isFinisherSwitchOn = [] { return Tavo::ProgramFinishers::Get().IsFinisherSwitchOn(); };
         game.urls = connected.GetUrls();
         game.purchaseDriver = &store;
         // The store and the metrics ask whether the network is there: the local game server on

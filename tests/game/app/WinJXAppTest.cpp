@@ -13,16 +13,24 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "TavoAppFramework/core/SystemGofer.h"
+#include "game/ads/controller/AdController.h"
 #include "game/ads/tracking/CustomTracking.h"
 #include "game/app/DeviceIdentity.h"
 #include "game/app/RevenueSdkValues.h"
+#include "game/data/CommonDataCache.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/features/content/ContentDownloader.h"
 #include "game/features/content/ResourceGroupTrackers.h"
+#include "game/features/liveops/inhouseads/InHouseAdTracking.h"
+#include "game/features/liveops/inhouseads/MarketingPlatform.h"
+#include "game/features/spinboard/screens/SpinBoardPurchaseScreens.h"
+#include "game/features/store/CurrencyManager.h"
 #include "game/net/AsyncTaskManager.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/menus/MainMenuServices.h"
 #include "tests/game/app/AppGameFakes.h"
 
 namespace {
@@ -833,3 +841,78 @@ TEST_F(WinJXAppTest, ContentNeedingARestartIsReportedOfferedOnTheMainMenuAndInst
     Tavo::SetAgeGateDoneSource(nullptr);
     Tavo::NetworkServiceManager::DestroyInstance();
 }
+
+namespace {
+
+// The in-house ads in the application: the service locator serves the application's one common
+// data; the main menu names its placement and the ad request carries the keys of every targeting
+// provider, the spin board's among them; the spin packs keep their ad's spin pending in that
+// common data, and a pending reward whose ad ended is paid once when the main menu comes up.
+TEST_F(WinJXAppTest, TheMainMenusInHouseAdCarriesEveryProvidersKeysAndAPendingAdRewardIsPaidOnce)
+{
+    // The spin board starts over a network service.
+    Tavo::NetworkServiceManager::DestroyInstance();
+    Tavo::NetworkServiceManager::GetInstance();
+    Tavo::PlayerDataCache player{nullptr};
+    Tavo::CommonDataCache common(nullptr, {40, "40"});
+    AppRig rig(mRoot.string(), true, nullptr, [&](Tavo::AppPlatform&, Tavo::WinJXAppServices& services) {
+        services.playerData = &player;
+        services.commonData = &common;
+        services.isFinisherSwitchOn = [] { return true; };
+    });
+    rig.rareGems.active = "vozevor";
+    Tavo::WinJXApp& app = *rig.app;
+    ASSERT_TRUE(app.Run());
+    app.Init();
+    app.OnLaunchFinished();
+    EXPECT_EQ(Tavo::SystemGofer().GetCommonDataCache(), &common);
+
+    MainMenuServices& menu = GetMainMenuServices();
+    ASSERT_TRUE(menu.setInterstitialPlacement && menu.updateInterstitial && menu.interstitialState &&
+                menu.awardPendingAdReward);
+    menu.setInterstitialPlacement("MainMenu");
+    ASSERT_NE(Tavo::GetVexlinInterstitial(), nullptr);
+    EXPECT_EQ(Tavo::GetVexlinInterstitial()->GetPlacement(), "MainMenu");
+    menu.updateInterstitial();
+    EXPECT_NE(menu.interstitialState(), 0);  // asked for its ad
+    const Tavo::AdvertTargetingParams& params = Tavo::GetInHouseAdSession().lastTargetingParams;
+    // One key of each provider, in the order of the list (this rig has no store).
+    for (const char* key : {"gamesSinceSessionStart", "DaysSinceInstall", "LstPrchDays", "BuildVersion", "Width",
+                            "VtrKruspUserID", "daysSincePlayedDailyChallenges", "gamesPlayed", "UserLocation",
+                            "HoursSinceLastVideoAd", "finisherSurfaced", "CoinBalance", "gameMode",
+                            "canPurchasePremiumBoard", "showTargetAds", "MostRecentlyHarvestedRareGem"})
+        EXPECT_EQ(params.count(key), 1u) << key;
+    EXPECT_EQ(params.at("isFinisherEnabled"), "1");
+    EXPECT_EQ(params.at("MostRecentlyHarvestedRareGem"), "vozevor");
+    EXPECT_EQ(params.at("VtrKruspUserID"), "syn-1");  // the default user goes by the secondary id
+    EXPECT_EQ(params.at("HoursSinceLastVideoAd"), "-1");
+
+    // The spin packs' ad: its spin is pending for this user until the ad ends.
+    Tavo::SpinPackServices& packs = Tavo::GetSpinPackServices();
+    ASSERT_TRUE(packs.setPendingAdReward && packs.dropPendingAdReward && packs.setAdOfferPending);
+    packs.setPendingAdReward();
+    ASSERT_TRUE(common.mPendingAdReward);
+    EXPECT_EQ(common.mPendingAdReward->mType, Tavo::kRewardDailySpin);
+    packs.dropPendingAdReward();
+    EXPECT_FALSE(common.mPendingAdReward);
+
+    // Free coins whose ad ended before they were paid: paid once, on the main menu.
+    const int64_t before = Tavo::CurrencyManager::GetInstance().GetBalance(0);
+    common.mPendingAdReward = std::make_unique<Tavo::PendingAdReward>(
+        Tavo::PendingAdReward{Tavo::kRewardFreeCoin, 300, player.GetCurrentUserId()});
+    common.mAdFinishedPendingAdRewards = true;
+    menu.awardPendingAdReward();
+    menu.awardPendingAdReward();
+    EXPECT_EQ(Tavo::CurrencyManager::GetInstance().GetBalance(0), before + 300);
+    EXPECT_FALSE(common.mPendingAdReward);
+    // A reward of another player waits for that player.
+    common.mPendingAdReward = std::make_unique<Tavo::PendingAdReward>(Tavo::PendingAdReward{Tavo::kRewardFreeCoin, 300, "other"});
+    menu.awardPendingAdReward();
+    EXPECT_EQ(Tavo::CurrencyManager::GetInstance().GetBalance(0), before + 300);
+    EXPECT_TRUE(common.mPendingAdReward);
+    menu.setInterstitialPlacement("");
+    rig.app.reset();
+    Tavo::NetworkServiceManager::DestroyInstance();
+}
+
+}  // namespace

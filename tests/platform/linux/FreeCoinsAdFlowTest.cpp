@@ -1,7 +1,8 @@
 // A rewarded ad for free coins as a player gets one: the program under Xvfb asks the consent
 // questions, the player accepts, and once the stand-in mediation client has a rewarded ad from
 // the local game server the top bar offers free coins; the offer's popup plays the ad, shows its
-// reward, and banks it into the coin account once.
+// reward, and banks it into the coin account once. Once the day's free spin is used, the spin
+// board's packs offer a spin for a rewarded ad.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ protected:
         std::ofstream(mDir / "server" / "data" / "ads.json")
             << R"({"adUnits": {}, "default": {"fill": true, "network": "STANDIN_NETWORK", "revenue": 0.01,)"
                R"( "show": {"result": "complete", "reward": {"amount": 250, "label": "coins"}}}})";
+        WriteCoinsOnlySpinBoard();
     }
 };
 
@@ -39,7 +41,10 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
                                "wait OfferWallPopup\nframes 30\ntap 200 630\n"  // WATCH
                                "frames 120\ntexts " + At("watched.txt") +
                                "\ntap 440 630\n"  // BANK IT
-                               "wait MainMenu\nframes 120\ntexts " + At("banked.txt") + "\n";
+                               "wait MainMenu\nframes 120\ntexts " + At("banked.txt") +
+                               // SPIN, the board's free spin, CLAIM: no spin is left
+                               "\ntap 240 830\nwait SpinBoard\nframes 60\ntap 320 760\nwait SpinBoardReward\nframes 90"
+                               "\ntap 320 580\nframes 240\ntexts " + At("packs.txt") + "\n";
     const std::string failure = RunProgram(script, "--ask-consent");
     ASSERT_TRUE(failure.empty()) << failure;
 
@@ -57,6 +62,9 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
     // the report that the bank sent was answered with the server's wallet.
     EXPECT_EQ(FirstText(ReadScreenTexts(At("banked.txt")), "Text_Coin"), "1,250");
     EXPECT_GE(mLocal.Server().CountRequests("iosUniversal/updateUserV2.php"), 1u);
+    // With the day's spins used, the spin packs offer a spin for a rewarded ad: the server's ad
+    // limits allow it and the stand-in has the ad ready.
+    EXPECT_EQ(FirstText(ReadScreenTexts(At("packs.txt")), "Text_WatchAD"), "WATCH AD");
 }
 
 }  // namespace

@@ -71,6 +71,16 @@ protected:
         std::ofstream(mDir / "server" / "data" / "config.json") << Json::writeString(Json::StreamWriterBuilder(), config);
     }
 
+    // One regular spin board whose every cell pays 250 coins, whichever the cursor stops on.
+    void WriteCoinsOnlySpinBoard()
+    {
+        std::filesystem::create_directories(mDir / "server" / "data");
+        std::ofstream(mDir / "server" / "data" / "spinboards.json")
+            << R"({"tileHighlightMSec": 300, "freeSpinIntervalSeconds": 86400, "boards": [
+  {"spinBoardId": "regular-weekly", "type": "regular", "ftue": "false", "priority": 10, "startOffset": 0,
+   "endOffset": 604800, "frenzyThresholds": [5, 12, 20], "cells": [{"type": "coins", "value": 250, "weight": 10}]}]})";
+    }
+
     bool mWithFeaturePromos = false;
     std::filesystem::path mDir;
     TavoServer::LocalGameServer mLocal{(mDir / "server").string()};

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "ProgramFlowFixture.h"
@@ -27,11 +28,7 @@ protected:
     void SetUp() override
     {
         ProgramFlowTest::SetUp();
-        // One regular board whose every cell pays 250 coins, whichever the cursor stops on.
-        std::ofstream(mDir / "server" / "data" / "spinboards.json")
-            << R"({"tileHighlightMSec": 300, "freeSpinIntervalSeconds": 86400, "boards": [
-  {"spinBoardId": "regular-weekly", "type": "regular", "ftue": "false", "priority": 10, "startOffset": 0,
-   "endOffset": 604800, "frenzyThresholds": [5, 12, 20], "cells": [{"type": "coins", "value": 250, "weight": 10}]}]})";
+        WriteCoinsOnlySpinBoard();
     }
 };
 
@@ -51,6 +48,8 @@ TEST_F(SpinBoardFlowTest, TheMainMenuOpensTheBoardAndTheFreeSpinsRewardLandsInTh
     const auto reward = ReadScreenTexts(At("reward.txt"));
     const auto after = ReadScreenTexts(At("after.txt"));
     EXPECT_EQ(FirstText(board, "Text_FreeSpinAvailable"), "FREE SPIN AVAILABLE!");
+    // The currency panel is forward over the board, with the balance the reward will go to.
+    EXPECT_EQ(FirstText(board, "Text_Coin"), FirstText(menu, "Text_Coin"));
     EXPECT_EQ(FirstText(board, "Text_BoardResetMessage"), "BOARD RESETS IN ");
     EXPECT_EQ(FirstText(reward, "Text_YouWon"), "YOU'VE WON!");
     EXPECT_EQ(FirstText(reward, "Text_Reward_Name"), "COINS");
@@ -77,6 +76,18 @@ TEST_F(SpinBoardFlowTest, TheMainMenuOpensTheBoardAndTheFreeSpinsRewardLandsInTh
     EXPECT_EQ(number(FirstText(after, "Text_Coin")), std::to_string(std::stoll(before) + 250));
     EXPECT_EQ(number(FirstText(after, "Text_Coin")), std::to_string(player.get("coins", 0).asInt64()));
     EXPECT_TRUE(fs::exists(At("after.png")));
+
+    // The main menu asked the in-house ad service for its placement's ad, with the targeting
+    // parameters of every provider: the spin board's, the player's, the device's among them.
+    const auto adRequests = mLocal.Server().GetRequests("/ads/3/vtrkrusp/ios/en/MainMenu");
+    ASSERT_FALSE(adRequests.empty());
+    Json::Value body;
+    std::istringstream(adRequests.front().body) >> body;
+    const Json::Value& variables = body["game_variables"];
+    for (const char* key : {"canPurchasePremiumBoard", "DaysSinceInstall", "gamesSinceSessionStart", "gamesPlayed",
+                            "CoinBalance", "isHappyHour", "Width", "gameMode", "showTargetAds", "MostRecentlyHarvestedRareGem"})
+        EXPECT_TRUE(variables[key].isString()) << key << " in " << adRequests.front().body;
+    EXPECT_FALSE(variables["uuid"].asString().empty());
 }
 
 } // namespace

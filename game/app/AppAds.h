@@ -1,0 +1,30 @@
+#pragma once
+
+// What the application keeps for the rewarded ads while it runs: the rewarded-ad watch tracker of
+// the screens that offer them and the pending ad reward in the application's common data.
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "game/ads/metrics/AdMetrics.h"
+
+namespace Tavo {
+
+class CommonDataCache;
+
+// What the application keeps for the ads while it runs.
+struct AppAdParts {
+    AppAdParts(const AdMetricsSources& sources, RewardedAdWatchTracker::CountSource counts, CommonDataCache* common,
+               std::function<void()> saveCommon)
+        : watchTracker(sources, std::move(counts))
+    {
+        if (common)
+            pendingRewards = std::make_unique<PendingAdRewards>(*common, std::move(saveCommon));
+    }
+    RewardedAdWatchTracker watchTracker;
+    // The pending ad reward in the application's one common data (none without it).
+    std::unique_ptr<PendingAdRewards> pendingRewards;
+};
+
+} // namespace Tavo

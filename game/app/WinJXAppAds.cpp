@@ -1,0 +1,353 @@
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/SystemGofer.h"
+#include "game/ads/controller/AdController.h"
+#include "game/ads/metrics/AdMetrics.h"
+#include "game/ads/sdk/ZubSDKWrapper.h"
+#include "game/ads/targeting/AdTargetingProviders.h"
+#include "game/ads/targeting/AdvertTargetingProviderList.h"
+#include "game/ads/tracking/CustomTracking.h"
+#include "game/app/AppAds.h"
+#include "game/app/AppLiveOps.h"
+#include "game/app/BuildNumberProvider.h"
+#include "game/app/WinJXApp.h"
+#include "game/data/CommonDataCache.h"
+#include "game/data/LocaleProvider.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/data/PlayerRecord.h"
+#include "game/data/SessionData.h"
+#include "game/data/UserTracker.h"
+#include "game/features/content/ScoreAdvertTargetingProvider.h"
+#include "game/features/dailychallenge/DailyChallengeUserState.h"
+#include "game/features/liveops/inhouseads/AdTargetingProviders.h"
+#include "game/features/liveops/inhouseads/MarketingPlatform.h"
+#include "game/features/spinboard/controller/SpinBoardFeature.h"
+#include "game/features/spinboard/screens/SpinBoardPurchaseScreens.h"
+#include "game/features/store/CurrencyManager.h"
+#include "game/features/store/LastMonetizationDateProvider.h"
+#include "game/features/store/StoreController.h"
+#include "game/ingame/finisher/FinisherDecision.h"
+#include "game/ingame/finisher/FinisherPurchaseManager.h"
+#include "game/net/AdvertTargeting.h"
+#include "game/net/DataTask.h"
+#include "game/net/MetricsManager.h"
+#include "game/net/NetworkServiceManager.h"
+#include "game/net/URLManager.h"
+#include "game/net/requests/NetworkerImpl.h"
+#include "game/screens/common/CocosGenericPopup.h"
+#include "game/screens/common/FeatureServices.h"
+#include "game/screens/gameend/GameEndServices.h"
+#include "game/screens/menus/MainMenuServices.h"
+
+namespace Tavo {
+
+namespace {
+
+int64_t UnixNow()
+{
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+// A screen's in-house interstitial hooks (the main menu's and the results screen's are alike).
+template <typename ScreenServices>
+void SetInterstitialHooks(ScreenServices& screen, std::function<int()> state, std::function<void()> update,
+                          std::function<void(const std::string&)> placement)
+{
+    screen.interstitialState = std::move(state);
+    screen.updateInterstitial = std::move(update);
+    screen.setInterstitialPlacement = std::move(placement);
+}
+
+// The common data the service locator serves: the application's own.
+CommonDataCache* LocatorCommonData()
+{
+    return SystemGofer().GetCommonDataCache();
+}
+
+}  // namespace
+
+AdvertTargetingProviderList WinJXApp::MakeAdTargetingProviders()
+{
+    // The sources whose own operation needs more than the map are asked through calls; the list
+    // owns them.
+    std::vector<std::shared_ptr<IAdvertTargetingProvider>> owned;
+    const auto own = [&owned](std::shared_ptr<IAdvertTargetingProvider> provider) {
+        owned.push_back(std::move(provider));
+        return owned.back().get();
+    };
+    const auto call = [&own](std::function<void(AdvertTargetingParams&)> write) {
+        return own(std::make_shared<CallTargetingProvider>(std::move(write)));
+    };
+    const auto playerData = [this]() -> PlayerDataCache* {
+        return mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
+    };
+
+    AdvertTargetingSlots slots;
+    slots.sessionData = call([](AdvertTargetingParams& params) { SessionData::GetInstance().GetAdvertTargetingParams(params); });
+    slots.commonData = call([](AdvertTargetingParams& params) {
+        if (const CommonDataCache* common = LocatorCommonData())
+            common->GetAdvertTargetingParams(params, UnixNow());
+    });
+    slots.lastMonetizationDate = &LastMonetizationDateProvider::GetInstance();
+    slots.buildNumber = &BuildNumberProvider::GetInstance();
+    slots.screenResolution = &ScreenResolutionProvider::GetInstance();
+    slots.deviceData = &DeviceAdvertData::GetInstance();
+    slots.dailyChallengeUserState = call([playerData](AdvertTargetingParams& params) {
+        if (PlayerDataCache* data = playerData())
+            DailyChallengeUserState(*data).GetAdvertTargetingParams(params, UnixNow());
+    });
+    slots.score = &ScoreAdvertTargetingProvider::GetInstance();
+    slots.playerData = own(std::make_shared<PlayerAdvertData>([playerData] {
+        AdvertPlayerFacts facts;
+        PlayerDataCache* data = playerData();
+        if (!data)
+            return facts;
+        facts.gamesPlayed = data->mCounters.mGamesPlayed;
+        facts.numPurchases = data->mCounters.mNumPurchases;
+        facts.userId = data->GetCurrentUserId();
+        DailyChallengeUserState challenge(*data);
+        const std::string current = challenge.GetCurrentChallengeGuid();
+        facts.maxStarsToday = current.empty() ? 0 : challenge.GetMaxStarCats(current);
+        if (const PlayerRecord* player = UserTracker(*data).GetCurrentUser()) {
+            facts.hasPlayerRecord = true;
+            facts.lifetimeSpent = player->mLifeTimeSpent;
+        }
+        return facts;
+    }));
+    slots.location = &LocationTargetingProvider::GetInstance();
+    slots.videoAds = own(std::make_shared<SupersonicVideoAdTracker>(
+        LocatorCommonData(), [] { return AdController::GetInstance().IsRewardedAdAvailable(-1); }, &UnixNow));
+    slots.finisherAds = call([this](AdvertTargetingParams& params) {
+        AddFinisherTargetingParams(params, mServices.isFinisherSwitchOn && mServices.isFinisherSwitchOn());
+    });
+    slots.networkEngagement = &NetworkEngagementAdvertData::GetInstance();
+    slots.targetedParams = &TargetedAdParamProvider::GetInstance();
+    slots.store = mStore.get();
+    slots.currencies = call([](AdvertTargetingParams& params) { CurrencyManager::GetInstance().GetAdvertTargetingParams(params); });
+    slots.gameMode = &GameModeAdvertTargetingProvider::GetInstance();
+    slots.spinBoard = mSpinBoard ? &mSpinBoard->GetController() : nullptr;
+    slots.overrideParams = &OverrideMosselParamProvider::GetInstance();
+    slots.sdkWrapper = &ZubSDKWrapper::GetInstance();
+    // The rare-gem tracker's key: the gem the player has in play.
+    slots.rareGems = call([this](AdvertTargetingParams& params) {
+        params["MostRecentlyHarvestedRareGem"] = mServices.rareGems ? mServices.rareGems->GetActiveRareGem() : std::string();
+    });
+    return AdvertTargetingProviderList(slots, std::move(owned));
+}
+
+void WinJXApp::StartAds()
+{
+    const auto playerData = [this]() -> PlayerDataCache* {
+        return mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
+    };
+    // The player the ads are for: the player data's current user.
+    const auto currentUser = [playerData]() -> std::string {
+        PlayerDataCache* data = playerData();
+        return data ? data->GetCurrentUserId() : FeatureCalls::UserId();
+    };
+    const auto deviceId = [this] {
+        MetricsManager* metrics = GetMetricsManager();
+        return metrics ? metrics->GetDeviceId() : std::string();
+    };
+    // The sources of the process-wide targeting providers.
+    DeviceAdvertData::GetInstance().SetSources(
+        deviceId,
+        [this, currentUser] {
+            const std::string user = currentUser();
+            return user.empty() || user == kDefaultUserId ? mSecondaryId : user;
+        });
+    ScreenResolutionProvider::GetInstance().SetSizeSource(
+        [this] { return ScreenResolutionProvider::Size{GetScreenWidth(), GetScreenHeight()}; });
+    LocationTargetingProvider::GetInstance().SetCountrySource([] { return LocaleProvider::GetInstance().GetCountry(); });
+    GameModeAdvertTargetingProvider::GetInstance().SetModeSource(
+        [] { return Finisher::DecisionHelper::GetInstance().GetGameMode(); });
+
+    AdMetricsSources sources;
+    sources.deviceId = deviceId;
+    sources.userId = currentUser;
+    sources.sessionId = [] { return SessionData::GetInstance().GetSessionId(); };
+    sources.lifetimeSpend = [playerData] {
+        PlayerDataCache* data = playerData();
+        const PlayerRecord* player = data ? UserTracker(*data).GetCurrentUser() : nullptr;
+        return player ? player->mLifeTimeSpent : 0.0;
+    };
+    sources.appClock = [this] { return GetAppClock(); };
+
+    // The day's allowance of each kind of rewarded ad: the player data's counts and the server's
+    // limits, the spender's when the player has spent.
+    auto counts = [playerData, this](int rewardType) {
+        AdPlacementInfo info;
+        PlayerDataCache* data = playerData();
+        if (!data)
+            return info;
+        const PlayerRecord* player = UserTracker(*data).GetCurrentUser();
+        const bool spender = player && player->mLifeTimeSpent > 0.0;
+        using Placement = PlayerDataCache::AdPlacement;
+        // The counters pair each placement's spender and non-spender counts.
+        const auto watched = [data, spender](int slot) {
+            return static_cast<int64_t>(data->mCounters.mAdsWatched[static_cast<size_t>(slot * 2 + (spender ? 0 : 1))]);
+        };
+        switch (rewardType) {
+        case kRewardFreeCoin:
+            info.count = watched(2);
+            info.limit = data->GetAdLimit(Placement::FreeCoins, spender);
+            break;
+        case kRewardDailyChallenge:
+            info.count = watched(0);
+            info.limit = data->GetAdLimit(Placement::DailyChallenge, spender);
+            break;
+        case kRewardDailySpin:
+            info.count = mSpinBoard ? mSpinBoard->GetController().GetSpinBalance().Get().GetAdSpinsUsed() : 0;
+            info.limit = data->GetAdLimit(Placement::DailySpin, spender);
+            break;
+        case kRewardFreeStoreSku:
+            info.limit = data->GetAdLimit(Placement::FreeStore, spender);
+            break;
+        case kRewardDoubleCoins:
+            info.count = watched(4);
+            info.limit = data->GetAdLimit(Placement::DoubleCoins, spender);
+            break;
+        default: break;
+        }
+        return info;
+    };
+    CommonDataCache* common = mServices.commonData ? mServices.commonData : LocatorCommonData();
+    mAds = std::make_unique<AppAdParts>(sources, std::move(counts), common, [this, common] {
+        if (common && !common->Save(mServices.data ? mServices.data->GetClientVersionCode() : 0))
+            ConnectionLog::LogInfo(__LINE__, "Ads", "the common data could not be saved");
+    });
+
+    // The in-house interstitial: the marketing component over the game's networker at the
+    // current environment's ad-serving address, its requests run with the live operations'.
+    MarketingPlatformSettings marketing;
+    marketing.makeNetworker = [this]() -> std::shared_ptr<Vexlin::ServicePlatform::MosselNetworker> {
+        INetworkServiceManager* network = mServices.network;
+        if (!network && NetworkServiceManager::HasInstance())
+            network = &NetworkServiceManager::GetInstance();
+        return std::make_shared<NetworkerImpl>(
+            network,
+            [this](IDataTask* task, const std::string&) {
+                std::unique_ptr<IDataTask> owned(task);
+                if (mLiveOps)
+                    mLiveOps->incoming.push_back(std::move(owned));
+            },
+            nullptr);
+    };
+    marketing.adServingUrl = [this] {
+        const std::shared_ptr<URLManager> urls = mServices.urls ? mServices.urls : mStoreUrls;
+        return urls ? urls->GetMosselUrl() : std::string();
+    };
+    marketing.interstitialHost = [this, sources] {
+        VexlinInterstitialHost host;
+        host.gameState = [this] { return static_cast<int>(GetGameState()); };
+        host.pauseMusic = [this] {
+            if (mServices.sound)
+                mServices.sound->PauseMusic();
+        };
+        host.resumeMusic = [this] {
+            if (mServices.sound)
+                mServices.sound->ResumeMusic();
+        };
+        host.playerServicesId = [] { return GetCorvaneId(); };
+        host.sampledIn = [this](const char* key, double probability) {
+            MetricsManager* metrics = GetMetricsManager();
+            return metrics ? metrics->IsSampledIn(key, probability) : probability >= 1.0;
+        };
+        host.funnel = sources;
+        return host;
+    };
+    marketing.targetingProviders = [this] { return MakeAdTargetingProviders(); };
+    SetMarketingPlatformSettings(std::move(marketing));
+
+    // The main menu's and the results screen's placements: named while the screen is on top
+    // (each names it again for a new cycle, and an empty name when it goes), advanced by the
+    // screen's update.
+    const auto interstitialState = [] {
+        VexlinInterstitial* interstitial = GetVexlinInterstitial();
+        return interstitial ? static_cast<int>(interstitial->GetState()) : 0;
+    };
+    const auto updateInterstitial = [] {
+        if (VexlinInterstitial* interstitial = GetVexlinInterstitial())
+            interstitial->Update();
+    };
+    const auto setInterstitialPlacement = [](const std::string& placement) {
+        if (VexlinInterstitial* interstitial = GetVexlinInterstitial()) {
+            interstitial->SetPlacement(placement);
+            interstitial->ResetToIdle();
+        }
+    };
+    MainMenuServices& menu = GetMainMenuServices();
+    SetInterstitialHooks(menu, interstitialState, updateInterstitial, setInterstitialPlacement);
+    SetInterstitialHooks(GetGameEndServices(), interstitialState, updateInterstitial, setInterstitialPlacement);
+    // A reward whose ad ended while the game could not pay it is paid on the main menu.
+    menu.awardPendingAdReward = [this, common, currentUser] {
+        if (!mAds || !mAds->pendingRewards)
+            return;
+        PendingRewardGrantHost grant;
+        grant.earnCoins = [](int amount, const std::string& source) {
+            CurrencyManager::GetInstance().Earn(0, amount, source, "PendingAdReward", "", "", false);
+        };
+        grant.showPopup = [](const std::string& title, const std::string& message) { ShowGenericNotice(title, message); };
+        grant.setFreeDailyChallenge = [common] {
+            if (common)
+                common->mHasFreeDailyChallenge = true;
+        };
+        grant.grantFreeAdSpins = [this](int amount) {
+            if (!mSpinBoard)
+                return;
+            mSpinBoard->ReportAdSpinReward();
+            mSpinBoard->GetController().GetSpinBalance().Get().SetFreeAdSpins(amount);
+        };
+        grant.console = [](const std::string& line) { ConnectionLog::LogInfo(__LINE__, "Ads", line); };
+        mAds->pendingRewards->Settle(currentUser(), grant);
+    };
+
+    // The spin packs' rewarded ad: the daily spin's watch tracker and its pending reward (one
+    // spin, kept across a restart until the ad ends).
+    SpinPackServices& packs = GetSpinPackServices();
+    packs.adOfferDisplayed = [this] {
+        if (mAds)
+            mAds->watchTracker.CountWatched(kRewardDailySpin);
+    };
+    packs.setAdOfferPending = [this](bool offered) {
+        if (mAds)
+            mAds->watchTracker.SetPending(kRewardDailySpin, offered);
+    };
+    packs.setPendingAdReward = [this, currentUser] {
+        if (mAds && mAds->pendingRewards)
+            mAds->pendingRewards->Set(kRewardDailySpin, 1, currentUser());
+    };
+    packs.dropPendingAdReward = [this] {
+        if (mAds && mAds->pendingRewards)
+            mAds->pendingRewards->Drop(true);
+    };
+}
+
+void WinJXApp::StopAds()
+{
+    MainMenuServices& menu = GetMainMenuServices();
+    SetInterstitialHooks(menu, nullptr, nullptr, nullptr);
+    menu.awardPendingAdReward = nullptr;
+    SetInterstitialHooks(GetGameEndServices(), nullptr, nullptr, nullptr);
+    SpinPackServices& packs = GetSpinPackServices();
+    packs.adOfferDisplayed = nullptr;
+    packs.setAdOfferPending = nullptr;
+    packs.setPendingAdReward = nullptr;
+    packs.dropPendingAdReward = nullptr;
+    // The interstitial's providers refer to the store and the spin board: it goes first.
+    ShutDownMarketingPlatform();
+    SetMarketingPlatformSettings({});
+    DeviceAdvertData::GetInstance().SetSources(nullptr, nullptr);
+    ScreenResolutionProvider::GetInstance().SetSizeSource(nullptr);
+    LocationTargetingProvider::GetInstance().SetCountrySource(nullptr);
+    GameModeAdvertTargetingProvider::GetInstance().SetModeSource(nullptr);
+    mAds.reset();
+}
+
+} // namespace Tavo
