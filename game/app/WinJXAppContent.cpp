@@ -166,6 +166,11 @@ int32_t WinJXApp::GetContentNetworkStatus() const
     return !mServices.isNetworkReachable || mServices.isNetworkReachable() ? kWiFi : kNone;
 }
 
+int32_t WinJXApp::GetContentState() const
+{
+    return mContent && mContent->state ? mContent->state->Get() : 0;
+}
+
 void WinJXApp::RefreshRareGemGroups(bool publish)
 {
     if (mContent)
