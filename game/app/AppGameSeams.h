@@ -126,6 +126,11 @@ public:
     virtual std::string GetProhibitedReason() const { return "allowed"; }
     // The value under the key in its configuration (empty when absent).
     virtual std::string GetConfigValue(const std::string& key) const = 0;
+    // The current challenge: its id (empty while none is chosen), the rare gem it plays with
+    // (empty for none) and the names of its boosts.
+    virtual std::string GetCurrentChallengeId() const { return std::string(); }
+    virtual std::string GetChallengeRareGem() const { return std::string(); }
+    virtual std::vector<std::string> GetChallengeBoostNames() const { return {}; }
 };
 
 class IConnectedData {
@@ -271,6 +276,9 @@ public:
         (void)name;
         return false;
     }
+    // Whether the group's file is on disk (the file of a group of downloadable content may not
+    // have arrived yet); by default the resource-pack manager's search paths say.
+    virtual bool IsGroupFileOnDisk(const std::string& name) const;
     // The text of the plain file a manifest entry of type "File" names by this id (false when
     // there is no such entry or its file cannot be read).
     virtual bool ReadConfigurationFile(const std::string& resourceId, std::string& text)

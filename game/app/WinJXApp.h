@@ -200,6 +200,8 @@ public:
     // The network as the content system sees it: 0 none, 1 mobile network, 2 Wi-Fi. This platform
     // knows no mobile network, so a reachable network counts as Wi-Fi (no mobile-network prompt).
     int32_t GetContentNetworkStatus() const;
+    // The content download's state (7 failed, 2 to 4 downloading; 0 without a content system).
+    int32_t GetContentState() const;
     // Asks the store for its product list; false when there is no store or it could not ask.
     bool FetchProductList();
     // Store request tasks the application runs itself and that have not ended yet.
@@ -338,6 +340,11 @@ public:
     // The challenge that was waiting becomes current and is activated, and the daily-challenge
     // state is entered again even from inside it: a new page replaces the open one.
     void EnterNewDailyChallenge();
+    // The daily-challenge page's resource groups (its global group and the experience group of
+    // this screen's size class): loaded, waiting for each, when the page is entered; unloaded,
+    // with the shared groups the page pulled in, when it closes. False when a group did not load.
+    bool LoadDailyChallengeAssets();
+    void UnloadDailyChallengeAssets();
     void SetDailyChallengeSelection(const std::string& name);
     const std::string& GetDailyChallengeSelection() const { return mDailyChallengeSelection; }
     // The configuration value; a value of exactly "default" stands for the value under "default".
@@ -558,9 +565,12 @@ private:
 
 // The main menu's daily-challenge button, once the feature is unlocked: while the server prohibits
 // the daily challenge for this version of the game the update prompt says so; otherwise the
-// application's daily-challenge entry (into a ready challenge, or the popup that it could not be had).
+// application's daily-challenge entry (into a ready challenge, or the popup that it could not be
+// had); a challenge whose content is not ready gets the dialog of the content download's state.
 void OpenDailyChallengeFromMenu(WinJXApp& app);
-// A current challenge is selected.
+// A challenge can be played: the experience group's file is on disk, a current challenge is
+// chosen, its rare gem (if any) is one the rare-gem tracker allows, and the game art of each of
+// its boosts is present.
 bool IsDailyChallengeReady(const WinJXApp& app);
 
 } // namespace Tavo

@@ -166,6 +166,11 @@ int32_t WinJXApp::GetContentNetworkStatus() const
     return !mServices.isNetworkReachable || mServices.isNetworkReachable() ? kWiFi : kNone;
 }
 
+int32_t WinJXApp::GetContentState() const
+{
+    return mContent && mContent->state ? mContent->state->Get() : 0;
+}
+
 void WinJXApp::RefreshRareGemGroups(bool publish)
 {
     if (mContent)
@@ -277,10 +282,7 @@ void WinJXApp::StartContent()
     };
     // Telemetry: the game's custom tracking, which sends only while tracking is allowed.
     settings.downloader.trackEvent = [](int32_t event, const std::vector<std::pair<int32_t, std::string>>& values) {
-        TrackingPairs pairs;
-        for (std::size_t i = 0; i < values.size() && i < pairs.size(); ++i)
-            pairs[i] = {values[i].first, values[i].second};
-        TrackCustomEvent(event, pairs);
+        TrackCustomSlots(event, values);
     };
     settings.downloader.isTrackingAllowed = [] { return IsTrackingAllowed(); };
     settings.downloader.corvaneId = [] { return GetCorvaneId(); };

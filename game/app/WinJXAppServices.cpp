@@ -1,6 +1,10 @@
+#include <filesystem>
+#include <system_error>
+
 #include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/app/IPlatformShell.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "TavoAppFramework/resources/streams/RSBResStreamsManager.h"
 #include "game/app/CrashReport.h"
 #include "game/app/EventsWebView.h"
 #include "game/app/RevenueSdkValues.h"
@@ -122,6 +126,14 @@ void WinJXApp::ResumeInGameMusic()
 std::string WinJXApp::GetResolutionName(const std::string& name) const
 {
     return mScreenWidth > 1500 ? name + "_3X" : name;
+}
+
+bool IAppResources::IsGroupFileOnDisk(const std::string& name) const
+{
+    RSBResStreamsManager* streams = GetResStreamsManager();
+    std::string path;
+    std::error_code error;
+    return streams && streams->GetGroupFilePath(name, path) && std::filesystem::is_regular_file(path, error);
 }
 
 void WinJXApp::LoadResourceGroup(const std::string& name)

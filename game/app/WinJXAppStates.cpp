@@ -1,3 +1,4 @@
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/app/CrashReport.h"
 #include "game/app/WeeklyLeaderboardHost.h"
@@ -104,6 +105,8 @@ void WinJXApp::EnterGameState(int32_t state)
             mRareGemOffer = factory->CreateRareGemOffer(mProxy, mHarvestLaunchA, mHarvestLaunchB);
         break;
     case kStateDailyChallenge:
+        if (!LoadDailyChallengeAssets())
+            ConnectionLog::LogInfo(__LINE__, "DailyChallenge", "the page's resource groups did not load");
         if (factory) {
             mDailyChallengeScreen = factory->CreateDailyChallengeScreen(mProxy);
             mCurrentScreen = mDailyChallengeScreen;

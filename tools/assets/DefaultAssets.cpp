@@ -735,6 +735,24 @@ std::vector<std::string> ContentItemGroups(const ContentItem& item)
     return groups;
 }
 
+// The daily challenge's groups, which the page must find before it opens: the global group and
+// the experience group of each screen-size class, each with one picture standing for its art.
+const std::vector<std::string>& DailyChallengeGroupNames()
+{
+    static const std::vector<std::string> names = {"DAILYCHALLENGE_GLOBAL", "EXP_DAILYCHALLENGE_1X",
+                                                   "EXP_DAILYCHALLENGE_2X", "EXP_DAILYCHALLENGE_3X"};
+    return names;
+}
+
+void DefaultAssetsDailyChallenge(CatalogueBuilder& out)
+{
+    for (const std::string& group : DailyChallengeGroupNames()) {
+        // A gold gem (colour 4) for the star cat.
+        const std::string path = "dailychallenge/" + group + ".png";
+        out.Picture(group, path, AssetKind::Texture, "IMAGE_" + group, GemArt::MakeGem(48, 4, 0));
+    }
+}
+
 const std::vector<std::string>& ContentGroupNames()
 {
     static const std::vector<std::string> names = [] {
@@ -790,6 +808,8 @@ const std::vector<std::string>& GroupNames()
                     groups.push_back(BoostArtGroup(boost, menu, resolution));
         for (const std::string& group : ContentGroupNames())
             groups.push_back(group);
+        for (const std::string& group : DailyChallengeGroupNames())
+            groups.push_back(group);
         return groups;
     }();
     return names;
@@ -808,6 +828,7 @@ bool MakeCatalogue(const std::string& fontFolder, std::vector<Asset>& assets, st
         out.Picture(kEffectsGroup, picture.path, AssetKind::Texture, picture.id, picture.canvas, picture.columns,
                     picture.rows);
     DefaultAssetsContentItems(out);
+    DefaultAssetsDailyChallenge(out);
     out.File(kSoundGroup, kSoundBankPath, AssetKind::Data, kSoundBankId, "SoundBank",
              WriteSoundBank(MakeDefaultSoundBank()));
     for (const char* face : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {

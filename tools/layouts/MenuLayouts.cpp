@@ -301,8 +301,22 @@ Layout GameEnd()
     LayoutNode big = Panel("FileNode_PostGame_BigPanel", 40, 60, 560, 440, Numbers{30, 50, 100});
     LayoutNode stats = Sized("PageView", "PageView_Stats", 280, 300, 520, 240);
     stats.Add(BoardStatsPage());
-    LayoutNode leaderboard = Panel("FileNode_LB", 0, 0, 520, 240, Numbers{50, 80, 140});
-    leaderboard.Add(Label("Text_LBHeader", "WEEKLY LEADERBOARD", 260, 210, 24));
+    // The second page holds the rank panel, the third the leaderboard rows around the player's
+    // place, both the leaderboard feature's layers.
+    LayoutNode rankPage = Panel("Panel_RankPage", 0, 0, 520, 240, Numbers{50, 80, 140});
+    LayoutNode rank = Make("ProjectNode", "FileNode_Rank");
+    rank.Set("file", std::string("Scene_PostGame/Layer_Rank.csb"))
+        .Set("position", Numbers{8, 0})
+        .Set("scale", Numbers{0.9, 0.8});
+    rankPage.Add(std::move(rank));
+    stats.Add(std::move(rankPage));
+    LayoutNode leaderboard = Panel("Panel_LBPage", 0, 0, 520, 240, Numbers{50, 80, 140});
+    leaderboard.Add(Label("Text_LBHeader", "WEEKLY LEADERBOARD", 260, 222, 22));
+    LayoutNode rows = Make("ProjectNode", "FileNode_LB");
+    rows.Set("file", std::string("Scene_PostGame/Layer_LeaderboardSwap.csb"))
+        .Set("position", Numbers{8, 0})
+        .Set("scale", Numbers{0.9, 0.9});
+    leaderboard.Add(std::move(rows));
     stats.Add(std::move(leaderboard));
     big.Add(std::move(stats));
     big.Add(ButtonNode("Btn_PlayAgain", "Text_PlayAgain", "PLAY AGAIN", 150, 60, 220, 80, kMenuGreen));

@@ -87,6 +87,14 @@ void TrackCustomEvent(int eventId, const TrackingPairs& pairs)
     gBridge->logEvent(kCustomTrackingEventType, BuildCustomEvent(eventId, pairs));
 }
 
+void TrackCustomSlots(int eventId, const std::vector<std::pair<int, std::string>>& slots)
+{
+    TrackingPairs pairs;
+    for (std::size_t i = 0; i < slots.size() && i < pairs.size(); ++i)
+        pairs[i] = {slots[i].first, slots[i].second};
+    TrackCustomEvent(eventId, pairs);
+}
+
 std::string GetCorvaneId()
 {
     auto b = bridge();

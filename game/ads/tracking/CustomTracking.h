@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Tavo {
 
@@ -47,6 +49,9 @@ std::map<std::string, std::string> BuildCustomEvent(int eventId, const TrackingP
 bool IsTrackingAllowed();
 // Posts the event when tracking is allowed; callable from any thread.
 void TrackCustomEvent(int eventId, const TrackingPairs& pairs);
+// The same for (key type, value) slots as the game's services carry them: the first ten become
+// the pairs, later ones are dropped.
+void TrackCustomSlots(int eventId, const std::vector<std::pair<int, std::string>>& slots);
 
 std::string GetCorvaneId();
 std::string GetSellId();

@@ -65,6 +65,9 @@ RequestSpec VXGetLeaderboardTask::BuildRequest() const
 void VXGetLeaderboardTask::Send()
 {
     const RequestIdentity id = CurrentRequestIdentity();
+    // A player without a social login has no friends to be ranked against, so nothing is asked:
+    // the weekly panel keeps the player's own row and its login row, which invites the login that
+    // brings friends and rivals. No stand-in login is made up for such a player.
     if (SocialIsDefaultUser(id)) {
         SetStatus(TASK_DONE);
         return;

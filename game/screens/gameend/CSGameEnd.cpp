@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/LayoutComponent.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
 #include "game/screens/common/FeatureServices.h"
@@ -128,7 +129,19 @@ void CSGameEnd::LoadMembers()
     m_share = Child<Button>(m_bigPanel, "Btn_fshare");
     m_playAgain = Child<Button>(m_bigPanel, "Btn_PlayAgain");
     m_home = Child<Button>(m_bigPanel, "Btn_Home");
-    m_lbHeader = Child<Text>(m_bigPanel, "Text_LBHeader");
+    using cocos2d::ui::Helper::seekWidgetByName;
+    m_lbHeader = dynamic_cast<Text*>(seekWidgetByName(m_bigPanel, "Text_LBHeader"));
+    // The leaderboard feature's layers on the statistics pages, and the page of the rows.
+    m_leaderboardRows = dynamic_cast<IGameEndLeaderboardRows*>(seekWidgetByName(m_bigPanel, "FileNode_LB"));
+    m_rankPanel = dynamic_cast<IGameEndRankPanel*>(seekWidgetByName(m_bigPanel, "FileNode_Rank"));
+    m_leaderboardPage = -1;
+    if (m_statsPages) {
+        int page = 0;
+        for (cocos2d::ui::Widget* item : m_statsPages->getItems()) {
+            if (seekWidgetByName(item, "FileNode_LB")) m_leaderboardPage = page;
+            ++page;
+        }
+    }
     m_tournamentButton = Child<Button>(m_bigPanel, "Btn_TournamentLB");
     m_tournamentTimer = Child<Text>(m_bigPanel, "Text_Timer");
 
@@ -187,10 +200,20 @@ void CSGameEnd::LoadMembers()
     InitButtonActions();
     if (m_statsPages)
         m_statsPages->addEventListener([this](cocos2d::Ref*, cocos2d::ui::PageView::EventType) {
-            m_currentPage = static_cast<int>(m_statsPages->getCurrentPageIndex());
-            for (size_t i = 0; i < m_pageDots.size(); ++i)
-                if (m_pageDots[i]) m_pageDots[i]->setOpacity(static_cast<int>(i) == m_currentPage ? 255 : 100);
+            OnStatsPageChanged(static_cast<int>(m_statsPages->getCurrentPageIndex()));
         });
+}
+
+void CSGameEnd::OnStatsPageChanged(int page)
+{
+    if (page == m_currentPage) return;
+    m_currentPage = page;
+    // The rank panel fills its bar once its page is seen; the rows swap once theirs is.
+    if (page == 1 && m_rankPanel) m_rankPanel->SetStarted(true);
+    if (page == m_leaderboardPage && m_leaderboardRows) m_leaderboardRows->SetRunning(true);
+    for (size_t i = 0; i < m_pageDots.size(); ++i)
+        if (m_pageDots[i]) m_pageDots[i]->setOpacity(static_cast<int>(i) == m_currentPage ? 255 : 100);
+    ScreenServiceCalls::PostSound("Play_tabs_switch");
 }
 
 void CSGameEnd::InitButtonActions()
@@ -365,6 +388,8 @@ void CSGameEnd::OnViewUnloaded()
     m_current = nullptr;
     m_root.reset();
     m_trail.reset();
+    m_leaderboardRows = nullptr;
+    m_rankPanel = nullptr;
     m_boostIcons.clear();
     m_boostLevels.clear();
     m_levelBackers.clear();
@@ -579,6 +604,7 @@ void CSGameEnd::Skip()
     Bank(kCoins);
     Bank(kShards);
     if (m_trail) m_trail->Stop();
+    if (m_leaderboardRows) m_leaderboardRows->SkipToEnd();
     if (!m_smallPanelShown) {
         JumpToEnd(kSmallPanelAnimation);
         m_smallPanelShown = true;

@@ -12,6 +12,7 @@
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
 #include "game/screens/gameend/GameEndAnimation.h"
+#include "game/screens/gameend/GameEndLayers.h"
 #include "game/screens/gameend/GameEndServices.h"
 
 namespace cocos2d::ui {
@@ -76,6 +77,9 @@ public:
     // A trail step's frame: true once the trail has finished.
     bool StepTrail(GameEndAnimationNode* node, float dt) override;
     void Skip();
+    // The statistics page view turned to `page`: the rank panel starts on page 1, the leaderboard
+    // rows run on theirs.
+    void OnStatsPageChanged(int page);
     bool IsDoubleCoinsAvailable() const;
     void ExecuteWatchAdButton();
     void OnDoubleCoinsReward(bool success);
@@ -164,6 +168,10 @@ private:
     GameEndAnimationNode* m_current = nullptr;
     cocos2d::Vec2 m_currenciesHome, m_currenciesLowered;
     std::unique_ptr<CLCurrencyTrail> m_trail;
+    // The leaderboard feature's layers on the statistics pages (none when the layout lacks them).
+    IGameEndLeaderboardRows* m_leaderboardRows = nullptr;
+    IGameEndRankPanel* m_rankPanel = nullptr;
+    int m_leaderboardPage = -1;
 };
 
 // The statistics page: missed matches, their rate per second, the special dudu, the rare-gem

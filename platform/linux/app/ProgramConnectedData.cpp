@@ -1,5 +1,6 @@
 #include "platform/linux/app/ProgramDailyChallenge.h"
 #include "platform/linux/app/ProgramConnectedData.h"
+#include "platform/linux/app/ProgramTracking.h"
 
 #include <sys/utsname.h>
 
@@ -527,6 +528,8 @@ struct ProgramConnectedData::Parts {
     ProgramUserReports reports;
     std::unique_ptr<SyncTaskFactory> factory;
     std::unique_ptr<ManagerRequestEnvironment> managerEnvironment;
+    // The custom events of the network and data layers go to the game's tracking.
+    ProgramTrackingServices trackingServices;
     std::unique_ptr<ManagerNetAppServices> managerServices;
     std::unique_ptr<BoostNetHost> boostHost;
     std::unique_ptr<ConnectedBoostRequests> boostRequests;
@@ -611,7 +614,7 @@ void ProgramConnectedData::Init()
     services.http = mSettings.http;
     mParts->manager = std::make_unique<ConnectedDataManager>(services);
     mParts->managerEnvironment = std::make_unique<ManagerRequestEnvironment>(*mParts->manager, &mParts->environment);
-    mParts->managerServices = std::make_unique<ManagerNetAppServices>(*mParts->manager, nullptr);
+    mParts->managerServices = std::make_unique<ManagerNetAppServices>(*mParts->manager, &mParts->trackingServices);
     SetRequestEnvironment(mParts->managerEnvironment.get());
     SetNetAppServices(mParts->managerServices.get());
     mParts->manager->Init();

@@ -207,6 +207,20 @@ std::pair<std::string, int32_t> ProgramDailyChallenge::GetChallengeBoost(int slo
     return boost ? std::make_pair(boost->type, boost->level) : std::pair<std::string, int32_t>();
 }
 
+std::vector<std::string> ProgramDailyChallenge::GetChallengeBoostNames() const
+{
+    std::vector<std::string> names;
+    for (const DailyChallengeBoost& boost : mChallenge->GetBoosts())
+        names.push_back(boost.type);
+    return names;
+}
+
+void ProgramDailyChallenge::UnloadAssets()
+{
+    if (mApp)
+        mApp->UnloadDailyChallengeAssets();
+}
+
 std::string ProgramDailyChallenge::GetConfigValue(const std::string& key) const
 {
     const DailyChallengeEntry& entry = mChallenge->GetCurrentEntry();

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/app/AppGameSeams.h"
 #include "game/features/dailychallenge/DailyChallenge.h"
@@ -81,7 +82,7 @@ public:
     double GetLifetimeSpend() const override { return 0.0; }
     void ReportDailyChallengeResult(int value, bool flag) override;
     void PlayRareGemNow(const std::string& gemId) override;
-    void UnloadAssets() override {}
+    void UnloadAssets() override;
 
     // IDailyChallengeGrants
     void EarnCoins(int64_t amount, const std::string& source) override;
@@ -91,7 +92,7 @@ public:
     bool IsRunning() const override { return mChallenge->IsActive(); }
     std::string GetChallengeId() const override { return mChallenge->GetCurrentId(); }
     // The rare gem the current challenge plays with ("" for none).
-    std::string GetChallengeRareGem() const { return mChallenge->GetRareGem(); }
+    std::string GetChallengeRareGem() const override { return mChallenge->GetRareGem(); }
     int32_t GetAttempts() const override;
     void RecordAttempt() override { mChallenge->RecordAttempt(); }
     void RecordScore(int64_t score) override { mChallenge->RecordScore(score); }
@@ -106,6 +107,8 @@ public:
     void SelectCurrentChallenge() override { mChallenge->SelectCurrentChallenge(true); }
     std::string GetConfigValue(const std::string& key) const override;
     std::string GetProhibitedReason() const override { return mStore.prohibitedReason; }
+    std::string GetCurrentChallengeId() const override { return mChallenge->GetCurrentId(); }
+    std::vector<std::string> GetChallengeBoostNames() const override;
     // The server's "$.dailyChallengesProhibitedReason" of the last client configuration.
     void SetProhibitedReason(const std::string& reason) { mStore.prohibitedReason = reason; }
 

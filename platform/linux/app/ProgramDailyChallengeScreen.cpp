@@ -1,13 +1,16 @@
 #include "platform/linux/app/ProgramDailyChallengeScreen.h"
 
+#include <utility>
+
 #include "game/app/IVtrKruspApplication.h"
 #include "platform/linux/app/ProgramDailyChallenge.h"
 
 namespace Tavo {
 
 ProgramDailyChallengeScreen::ProgramDailyChallengeScreen(IVtrKruspApplication& app, ProgramDailyChallenge& challenge,
-                                                         IAppScreens& screens, int32_t width, int32_t height)
-    : ProgramWidgetScreen(width, height, Color(24, 30, 54)), mScreens(screens)
+                                                         IAppScreens& screens, int32_t width, int32_t height,
+                                                         std::function<void()> drawPopups)
+    : ProgramWidgetScreen(width, height, Color(24, 30, 54)), mScreens(screens), mDrawPopups(std::move(drawPopups))
 {
     mHost.builder = app.GetSceneBuilder();
     mHost.screenWidth = width;
@@ -35,6 +38,13 @@ ProgramDailyChallengeScreen::~ProgramDailyChallengeScreen()
 {
     mWidgets.RemoveWidget(mPage.get());
     mPage.reset();
+}
+
+void ProgramDailyChallengeScreen::Draw()
+{
+    ProgramWidgetScreen::Draw();
+    if (mDrawPopups && mScreens.HasPopup())
+        mDrawPopups();
 }
 
 bool ProgramDailyChallengeScreen::OnBackButton()

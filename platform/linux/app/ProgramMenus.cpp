@@ -2,6 +2,7 @@
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "game/ads/tracking/CustomTracking.h"
 #include "game/app/GameStates.h"
 #include "game/app/WinJXApp.h"
 #include "game/features/meta/GameProfileSetting.h"
@@ -64,6 +65,10 @@ void ProgramMenus::Install()
     f.busyCount = [this] { return mApp.GetOpenDialogCount(); };
     f.displayVersion = [] { return std::string("1.0"); };
     f.buildNumber = [] { return 1; };
+    // The screens' telemetry goes to the game's custom tracking.
+    f.trackCustomEvent = [](int type, const std::vector<std::pair<int, std::string>>& slots) {
+        TrackCustomSlots(type, slots);
+    };
     // The profile's own keys are saved with the player data when they change; other keys are kept
     // beside it for the run.
     f.profileFlag = [this](const std::string& key) {

@@ -32,7 +32,7 @@ void ProgramWidgetScreen::Draw()
 
 void ProgramWidgetScreen::TouchBegan(const TouchRecord& touch)
 {
-    if (!IsShown())
+    if (!TakesTouches())
         return;
     TouchRecord copy = touch;
     mWidgets.TouchBegan(&copy);
@@ -40,7 +40,7 @@ void ProgramWidgetScreen::TouchBegan(const TouchRecord& touch)
 
 void ProgramWidgetScreen::TouchMoved(const TouchRecord& touch)
 {
-    if (!IsShown())
+    if (!TakesTouches())
         return;
     TouchRecord copy = touch;
     mWidgets.TouchMoved(&copy);
@@ -48,7 +48,7 @@ void ProgramWidgetScreen::TouchMoved(const TouchRecord& touch)
 
 void ProgramWidgetScreen::TouchEnded(const TouchRecord& touch)
 {
-    if (!IsShown())
+    if (!TakesTouches())
         return;
     TouchRecord copy = touch;
     mWidgets.TouchEnded(&copy);

@@ -26,6 +26,8 @@ protected:
     ProgramWidgetScreen(int32_t width, int32_t height, Color background);
     // False while the page steps aside (neither drawn nor touched).
     virtual bool IsShown() const { return true; }
+    // False while something over the page takes the touches.
+    virtual bool TakesTouches() const { return IsShown(); }
 
     WidgetManager mWidgets;
 

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/TouchRecord.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/gles2/iPhoneOSRenderDeviceES20.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "engine/2d/Node.h"
 #include "engine/base/Director.h"
 #include "engine/platform/EngineFileHooks.h"
 #include "engine/platform/FileUtils.h"
@@ -248,7 +251,8 @@ IFrameworkScreen* ShellScreens::CreateDailyChallengeScreen(IVtrKruspApplication&
     int32_t width = 0, height = 0;
     if (mView)
         mView->GetPixelSize(width, height);
-    mDailyChallengeScreen = new ProgramDailyChallengeScreen(app, *challenge, *this, width, height);
+    mDailyChallengeScreen =
+        new ProgramDailyChallengeScreen(app, *challenge, *this, width, height, [this] { DrawPopupViews(); });
     return mDailyChallengeScreen;
 }
 
@@ -493,6 +497,29 @@ void ShellScreens::DrawEngineLayer(int pass)
     cocos2d::Director* director = cocos2d::Director::getInstance();
     director->getRenderer()->setBackend(mBackend.get());
     director->drawScenePass(pass, false);
+}
+
+void ShellScreens::DrawPopupViews()
+{
+    if (!mEngineStarted)
+        return;
+    // A pass of its own, apart from the finisher's: the views' roots join it only for this draw,
+    // so the regular pass keeps drawing them everywhere else.
+    constexpr int kPopupViewPass = 3;
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    std::vector<cocos2d::Node*> roots;
+    for (const std::string& name : manager->GetPopupQueueNames()) {
+        CocosView* view = manager->GetView(name);
+        if (view && view->root && view->root->getRenderPass() == cocos2d::Node::RENDER_PASS_INHERIT) {
+            view->root->setRenderPass(kPopupViewPass);
+            roots.push_back(view->root);
+        }
+    }
+    if (roots.empty())
+        return;
+    DrawEngineLayer(kPopupViewPass);
+    for (cocos2d::Node* root : roots)
+        root->setRenderPass(cocos2d::Node::RENDER_PASS_INHERIT);
 }
 
 void ShellScreens::DrawFrame()

@@ -130,6 +130,9 @@ public:
     // The engine's nodes of one render pass over what the round's screen drew (the finisher
     // offer's panel).
     void DrawEngineLayer(int pass);
+    // The popups' views over what a page of the program's own drew (the daily challenge's page):
+    // a second pass of the engine that draws only them.
+    void DrawPopupViews();
 
     IFrameworkScreen* CreateGameScreen(IVtrKruspApplication& app, int32_t mode) override;
     IFrameworkScreen* CreateStatsScreen(IVtrKruspApplication& app) override;

@@ -57,6 +57,7 @@
 #include "platform/linux/app/ProgramRoundReports.h"
 #include "platform/linux/app/ProgramDailyChallenge.h"
 #include "platform/linux/app/ProgramSound.h"
+#include "platform/linux/app/ProgramTracking.h"
 #include "platform/linux/sound/EventSoundBank.h"
 #include "platform/linux/sound/SoundDrivers.h"
 #include "platform/linux/app/ShellScreens.h"
@@ -576,6 +577,8 @@ int main(int argc, char** argv)
             torvinSettings.corvane.liveDirectorUrl = "http://127.0.0.1:" + std::to_string(port);
         torvin = std::make_unique<QZ::Torvin::TorvinShellHost>(std::move(torvinSettings), driver);
         torvin->launch();
+        // The game's custom tracking goes to the SDK's tracking from here on.
+        Tavo::SetTrackingBridge(std::make_shared<Tavo::ProgramTrackingBridge>());
         Tavo::LinuxAppDelegate delegate(app, *driver, shell);
         options.run.frontView = [&screens] { return screens.GetFrontViewName(); };
         options.run.writeTexts = [&screens](const std::string& file) { return screens.WriteScreenTexts(file); };
@@ -587,6 +590,7 @@ int main(int argc, char** argv)
         });
         app.Run();
         CSRareGemSharePopup::SetHost(nullptr);
+        Tavo::SetTrackingBridge(nullptr);
         torvin->terminate();
         if (!view->GetRenderDeviceError().empty())
             std::fprintf(stderr, "tavo_game: drawing without the render device: %s\n",

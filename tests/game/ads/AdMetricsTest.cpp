@@ -63,6 +63,19 @@ TEST(CustomTracking, PairsAreWrittenWhenPresentAndOnlyWithPermission)
     TrackCustomEvent(1, pairs);
     EXPECT_EQ(bridge->events.size(), 1u) << "tracking off or no player id: dropped";
 
+    // The services' slots: the first ten become the pairs, the rest are dropped.
+    bridge->corvaneId = "cv-1";
+    std::vector<std::pair<int, std::string>> slots(12, {kTrackingKeyText, std::string("x")});
+    slots[0].second = "DC_BUTTON";
+    slots[1] = {0, "no type"};
+    TrackCustomSlots(3646, slots);
+    ASSERT_EQ(bridge->events.size(), 2u);
+    EXPECT_EQ(bridge->events[1]["eventType"], "3646");
+    EXPECT_EQ(bridge->events[1]["keyValue01"], "DC_BUTTON");
+    EXPECT_EQ(bridge->events[1].count("keyType02"), 0u);
+    EXPECT_EQ(bridge->events[1]["keyValue10"], "x");
+    EXPECT_EQ(bridge->events[1].size(), 1u + 2u * 9u);
+
     SetAgeGateBirthDate(951782400);  // 2000-02-29
     EXPECT_EQ(bridge->sessionValues["ageGateDob"], "2000-02");
     EXPECT_EQ(GetSellId(), "sell-1");

@@ -389,6 +389,7 @@ public:
         return std::find(files.begin(), files.end(), path) != files.end();
     }
     bool IsGroupKnown(const std::string& name) const override { return known.count(name) != 0; }
+    bool IsGroupFileOnDisk(const std::string& name) const override { return groupFiles.count(name) != 0; }
     bool ReadConfigurationFile(const std::string& resourceId, std::string& text) override
     {
         const auto found = configurations.find(resourceId);
@@ -401,6 +402,7 @@ public:
     std::vector<std::string> files;
     // Groups the manifest names, and the texts of its "File" entries by id.
     std::set<std::string> known;
+    std::set<std::string> groupFiles;
     std::map<std::string, std::string> configurations;
 
 private:

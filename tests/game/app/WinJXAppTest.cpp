@@ -434,6 +434,11 @@ TEST_F(WinJXAppTest, DailyChallengeButtonConfigurationAndServerSettings)
             auto it = config.find(key);
             return it == config.end() ? std::string() : it->second;
         }
+        std::string id = "daily-1", gem;
+        std::vector<std::string> boosts;
+        std::string GetCurrentChallengeId() const override { return id; }
+        std::string GetChallengeRareGem() const override { return gem; }
+        std::vector<std::string> GetChallengeBoostNames() const override { return boosts; }
     } challenge;
     auto rig = Start();
     Tavo::WinJXApp& app = *rig->app;
@@ -446,6 +451,7 @@ TEST_F(WinJXAppTest, DailyChallengeButtonConfigurationAndServerSettings)
     EXPECT_TRUE(rig->screens.popups.empty());
     EXPECT_EQ(app.GetDailyChallengeConfigValue("a"), "");
     rig->data.dailyChallenge = &challenge;
+    rig->resources.groupFiles.insert("EXP_DAILYCHALLENGE_2X");  // the page's content is on disk
 
     // Not ready: the popup, whose dismissal goes back to the menu.
     app.SetGameState(Tavo::kStateBoosts);
@@ -482,9 +488,49 @@ TEST_F(WinJXAppTest, DailyChallengeButtonConfigurationAndServerSettings)
     EXPECT_EQ(app.GetSceneState().previousState, Tavo::kStateDailyChallenge);
     EXPECT_EQ(std::count(j.begin(), j.end(), std::string("created DailyChallengeScreen")), made + 1);
 
+    // Ready to open from the menu: the experience group of this screen's class on disk, a current
+    // challenge, its rare gem allowed and every named boost's game art present.
+    app.SetGameState(Tavo::kStateMainMenu);
+    struct Readiness {
+        bool groupFile;
+        const char* id;
+        const char* gem;
+        std::vector<std::string> boosts;
+        bool ready;
+    };
+    const Readiness readiness[] = {
+        {false, "daily-1", "", {}, false},
+        {true, "", "", {}, false},
+        {true, "daily-1", "", {}, true},
+        {true, "daily-1", "phoenix", {}, false},
+        {true, "daily-1", "vozevor", {}, true},
+        {true, "daily-1", "", {"", ""}, true},
+        {true, "daily-1", "", {"", "Scramble"}, false},  // no art package for it in the test resources
+    };
+    rig->availableGems.insert("vozevor");
+    for (const Readiness& r : readiness) {
+        SCOPED_TRACE(std::string(r.id) + " " + r.gem + " " + std::to_string(r.boosts.size()));
+        rig->resources.groupFiles.clear();
+        if (r.groupFile)
+            rig->resources.groupFiles.insert("EXP_DAILYCHALLENGE_2X");
+        challenge.id = r.id;
+        challenge.gem = r.gem;
+        challenge.boosts = r.boosts;
+        EXPECT_EQ(Tavo::IsDailyChallengeReady(app), r.ready);
+    }
+    // Content not there: the box of the content download's state (none runs here: incomplete).
+    challenge.gem.clear();
+    challenge.boosts.clear();
+    rig->resources.groupFiles.clear();
+    Tavo::OpenDailyChallengeFromMenu(app);
+    ASSERT_FALSE(rig->screens.popups.empty());
+    EXPECT_EQ(rig->screens.popups.back().title, "DOWNLOAD INCOMPLETE");
+    EXPECT_EQ(app.GetGameState(), Tavo::kStateMainMenu);
+    rig->resources.groupFiles.insert("EXP_DAILYCHALLENGE_2X");
+    rig->resources.known.insert({"DAILYCHALLENGE_GLOBAL", "EXP_DAILYCHALLENGE_2X"});
+
     // The menu's button: while the server prohibits the daily challenge, also with an empty reason,
     // the update prompt and no state change; allowed, the challenge opens.
-    app.SetGameState(Tavo::kStateMainMenu);
     EXPECT_TRUE(Tavo::IsDailyChallengeReady(app));
     for (const char* reason : {"update-required", ""}) {
         challenge.prohibited = reason;
@@ -510,6 +556,14 @@ TEST_F(WinJXAppTest, DailyChallengeButtonConfigurationAndServerSettings)
     EXPECT_EQ(events[0].second[0], (std::pair<int, std::string>{15, "DC_BUTTON"}));
     EXPECT_EQ(events[0].second[1], (std::pair<int, std::string>{15, "DC_OPENED"}));
     EXPECT_EQ(events[0].second[9], (std::pair<int, std::string>{15, ""}));
+    // The page's groups were loaded on the way in, the global one first; they go when it closes.
+    const auto global = std::find(j.begin(), j.end(), std::string("resources.Load DAILYCHALLENGE_GLOBAL"));
+    ASSERT_NE(global, j.end());
+    EXPECT_NE(std::find(global, j.end(), std::string("resources.Load EXP_DAILYCHALLENGE_2X")), j.end());
+    app.UnloadDailyChallengeAssets();
+    EXPECT_TRUE(JournalHas(j, "resources.Unload DAILYCHALLENGE_GLOBAL"));
+    EXPECT_TRUE(JournalHas(j, "resources.Unload EXP_DAILYCHALLENGE_2X"));
+    EXPECT_FALSE(JournalHas(j, "resources.Unload EXP_COMMON"));  // never loaded
     GetFeatureServices().trackCustomEvent = nullptr;
     challenge.ready = false;
     EXPECT_FALSE(Tavo::IsDailyChallengeReady(app));

@@ -1,12 +1,17 @@
 // The daily challenge as a player meets it: the program under Xvfb against the local game server,
 // driven by an input script. The main menu's DAILY button opens today's challenge from the
 // server's configuration; Play starts its round under the challenge's rules, and when the round
-// is over the page comes back with the round's result interstitial.
+// is over the page comes back with the round's result interstitial; a popup shows over the page.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+
+#include <json/json.h>
 
 #include "ProgramFlowFixture.h"
 
@@ -44,6 +49,52 @@ TEST_F(DailyChallengeFlowTest, TodaysChallengeIsPlayedFromTheMainMenuAndItsResul
     EXPECT_FALSE(FirstText(reveal, ".DC_Interstitial.score.go_score").empty());
     EXPECT_EQ(FirstText(reveal, ".DC_Footer.DC_Retry_BTN.COIN_Text"), "500");
     EXPECT_TRUE(fs::exists(At("reveal.png")));
+    // The opening reached the player-services tracking, which posted it to the server.
+    std::ifstream trackingLog(At("server/tracking.log"));
+    const std::string tracked((std::istreambuf_iterator<char>(trackingLog)), {});
+    EXPECT_NE(tracked.find("DC_OPENED"), std::string::npos) << tracked.substr(0, 2000);
+}
+
+// A popup over the page leaves the page in view under it (the page used to step aside, leaving
+// the engine's scene behind the popup). With a second challenge running, the page is back from a
+// round knowing of it, and Play asks about the new challenge.
+TEST_F(DailyChallengeFlowTest, APopupOverThePageLeavesThePageInView)
+{
+    ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    Json::Value data;
+    std::istringstream text(TavoServer::LocalGame::DefaultDataFile("dailychallenge.json"));
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &data, nullptr));
+    Json::Value second = data["challenges"][0];
+    second["idPrefix"] = "second";
+    data["challenges"].append(second);
+    std::ofstream(At("server/data/dailychallenge.json")) << Json::writeString(Json::StreamWriterBuilder(), data);
+    // Back from the round a tap ends the result's reveal; the next is Play.
+    const std::string failure = RunProgram("wait MainMenu\nframes 60\ntap 400 830\nwait DailyChallenge\nframes 30\n"
+                                           "shot " + At("page.png") + "\ntap 320 850\nwait GameUI\nframes 60\n"
+                                           "wait DailyChallenge\nframes 100\ntap 320 850\nframes 20\ntap 320 850\n"
+                                           "wait GenericPopup\nframes 40\nshot " + At("popup.png") + "\n");
+    ASSERT_EQ(failure, "");
+    TavoProgramTest::Screenshot page, popup;
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("page.png"), page));
+    ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("popup.png"), popup));
+    ASSERT_EQ(page.width, popup.width);
+    ASSERT_EQ(page.height, popup.height);
+    // Around the popup's box each spot keeps the page's colour, at most dimmed; the box itself
+    // differs from the page.
+    int kept = 0, compared = 0;
+    for (int y = 5; y < page.height; y += 40) {
+        for (int x = 5; x < page.width; x += 40) {
+            const uint32_t before = page.At(x, y), after = popup.At(x, y);
+            const int r0 = before >> 16 & 0xFF, g0 = before >> 8 & 0xFF, b0 = before & 0xFF;
+            const int r1 = after >> 16 & 0xFF, g1 = after >> 8 & 0xFF, b1 = after & 0xFF;
+            ++compared;
+            if (after != 0 && (r0 <= g0) == (r1 <= g1) && (g0 <= b0) == (g1 <= b1) && r1 <= r0 + 8 && g1 <= g0 + 8 &&
+                b1 <= b0 + 8)
+                ++kept;
+        }
+    }
+    EXPECT_GT(kept, compared / 2) << kept << " of " << compared;
+    EXPECT_NE(page.At(page.width / 2, page.height / 2), popup.At(popup.width / 2, popup.height / 2));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "game/features/leaderboards/screens/LeaderboardSteps.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
+#include "game/screens/gameend/GameEndLayers.h"
 
 namespace cocos2d::ui {
 class Layout;
@@ -29,7 +30,8 @@ class CSLeaderboardSwap : public cocos2d::ui::Widget,
                           public cocostudio::WidgetCallBackHandlerProtocol,
                           public ICocosViewLifeCycle,
                           public QZ::Messaging::IHandler,
-                          public ILeaderboardStepOwner {
+                          public ILeaderboardStepOwner,
+                          public IGameEndLeaderboardRows {
 public:
     static constexpr int32_t kSwapStep = 5;
     struct Slot {
@@ -49,11 +51,11 @@ public:
     void RunStep(LeaderboardStep* step, float dt) override;
     void FinishStep(LeaderboardStep* step) override;
 
-    void Setup(bool withoutAnimation);
-    void SkipToEnd();
-    void SetRunning(bool running) { m_running = running; }
+    void Setup(bool withoutAnimation) override;
+    void SkipToEnd() override;
+    void SetRunning(bool running) override { m_running = running; }
     bool IsRunning() const { return m_running; }
-    bool IsRisePending() const { return m_risePending; }
+    bool IsRisePending() const override { return m_risePending; }
     const std::vector<Slot>& GetSlots() const { return m_slots; }
     const std::vector<WeeklyLeaderboardRow>& GetRows() const { return m_rows; }
     int32_t GetLocalRow() const { return m_localRow; }

@@ -102,9 +102,9 @@ void CSUserRank::SetupRankData()
     PlayerDataCache* data = LeaderboardPlayerData();
     if (!data) return;
     UserTracker users(*data);
-    auto& players = users.GetUserList();
-    std::stable_sort(players.begin(), players.end(),
-                     [](const PlayerRecord& a, const PlayerRecord& b) { return a.mHighScore > b.mHighScore; });
+    // The list keeps its order: it is the order of the weekly rows' last build, from which the
+    // post-round swap on the same results screen reads the player's place before the round.
+    // Sorting it here, before the swap builds its rows, would hide every rise.
     const PlayerRecord* record = users.FindUser(users.GetUserId());
     if (!record) return;
     const uint64_t xp = static_cast<uint64_t>(std::max<int64_t>(record->mXP, 0));

@@ -16,6 +16,7 @@
 #include "game/features/leaderboards/screens/LeaderboardSteps.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
+#include "game/screens/gameend/GameEndLayers.h"
 
 namespace cocos2d::ui {
 class ImageView;
@@ -32,7 +33,8 @@ class CSUserRank : public cocos2d::ui::Widget,
                    public cocostudio::WidgetCallBackHandlerProtocol,
                    public ICocosViewLifeCycle,
                    public QZ::Messaging::IHandler,
-                   public ILeaderboardStepOwner {
+                   public ILeaderboardStepOwner,
+                   public IGameEndRankPanel {
 public:
     enum StepType : int32_t { kTimer = 0, kBarFill = 9, kRankUpAnimation = 10, kNewRank = 11 };
     struct RankEntry {
@@ -58,7 +60,7 @@ public:
     void FinishStep(LeaderboardStep*) override {}
 
     void SetupRankData();
-    void SetStarted(bool started) { m_started = started; }
+    void SetStarted(bool started) override { m_started = started; }
     void UpdateAnimation(float dt);
     bool IsRankedUp() const { return m_rankedUp; }
     const std::vector<RankEntry>& GetEntries() const { return m_entries; }

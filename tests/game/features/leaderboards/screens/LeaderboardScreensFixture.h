@@ -25,6 +25,7 @@
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/UIFormat.h"
+#include "game/screens/gameend/CSGameEnd.h"
 #include "tests/game/core/HeadlessRound.h"
 #include "tests/game/net/requests/RequestTestFixture.h"
 #include "tests/game/screens/ScreenTestSupport.h"
@@ -111,6 +112,7 @@ protected:
 
         Tavo::RegisterTourScreenReaders();
         Tavo::RegisterLeaderboardScreenReaders();
+        RegisterGameEndReaders();
         const std::string popup = R"("isPopup":true,"zDepth":"Near")";
         manager = StartManager(RegistryJson({
             ViewJson("Home", "Common/Scene_Blank.csb", "SplashState"),
@@ -122,6 +124,7 @@ protected:
             ViewJson("Weekly", "Scene_Mainmenu/Layer_Leaderboard.csb", "SplashState"),
             ViewJson("Swap", "Scene_PostGame/Layer_LeaderboardSwap.csb", "SplashState"),
             ViewJson("Rank", "Scene_PostGame/Layer_Rank.csb", "SplashState"),
+            ViewJson("GameEnd", "Scene_PostGame/Scene_PostGame.csb", "SplashState"),
             ViewJson("GenericPopup", "Common/Scene_GenericPopup.csb", "SplashState",
                      R"("isPopup":true,"isPriorityPopup":true,"zDepth":"Nearer")"),
         }));

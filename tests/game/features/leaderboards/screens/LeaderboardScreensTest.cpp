@@ -15,6 +15,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/LayoutComponent.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "game/core/api/KruspLogic.h"
@@ -543,6 +544,47 @@ TEST_F(LeaderboardScreensTest, PostRoundSwapSkipAndTheStillRows)
     EXPECT_FALSE(swap->IsRisePending());
     EXPECT_EQ(swap->GetRows()[0].player->mId, "u1");
     EXPECT_TRUE(swap->GetRoot()->GetChildren().empty());
+}
+
+// The results screen holds both layers on its statistics pages: the rank panel fills once its
+// page (the second) is seen, the rows swap once theirs (the third) is, and the screen's skip puts
+// the rows at their final places.
+TEST_F(LeaderboardScreensTest, TheResultsScreenStartsTheRankPanelAndTheSwapOnTheirPages)
+{
+    FillWeeklyPlayers(10, 8, "u1");
+    Tavo::PlayerRecord* me = players.FindCurrent();
+    me->mXP = 300000;
+    me->SetLastScore(25000, nullptr, false);
+    me->mHighScore = 5500;  // the round lifted the player from eighth to sixth
+    manager->GoToScene("GameEnd", false);
+    Frames(1);
+    auto* screen = Root<CSGameEnd>("GameEnd");
+    ASSERT_NE(screen, nullptr);
+    auto* swap = dynamic_cast<Tavo::CSLeaderboardSwap*>(cocos2d::ui::Helper::seekWidgetByName(screen, "FileNode_LB"));
+    auto* rank = dynamic_cast<Tavo::CSUserRank*>(cocos2d::ui::Helper::seekWidgetByName(screen, "FileNode_Rank"));
+    ASSERT_NE(swap, nullptr);
+    ASSERT_NE(rank, nullptr);
+    // The rows are built when the page is attached, the swap waiting for its page; the rank
+    // panel waits for its own.
+    ASSERT_TRUE(swap->IsRisePending());
+    EXPECT_EQ(swap->GetRows()[2].player->mId, "u1");
+    EXPECT_FALSE(swap->IsRunning());
+    const float bar = rank->GetBarPercent();
+    Frames(3);
+    EXPECT_FLOAT_EQ(rank->GetBarPercent(), bar);
+
+    screen->OnStatsPageChanged(2);
+    EXPECT_TRUE(swap->IsRunning());
+    EXPECT_EQ(sounds.back(), "Play_tabs_switch");
+    // The screen's skip puts the rows at their final ranks at once.
+    ASSERT_TRUE(screen->IsSkipAllowed());
+    screen->Skip();
+    EXPECT_TRUE(swap->GetRoot()->GetChildren().empty());
+    EXPECT_EQ(RowRank(swap, 2), "6");
+
+    screen->OnStatsPageChanged(1);
+    Frames(70);
+    EXPECT_FLOAT_EQ(rank->GetBarPercent(), 10.0f);
 }
 
 TEST_F(LeaderboardScreensTest, RankLayerFillsTheBarAndCelebratesARankUp)

@@ -1,0 +1,26 @@
+#pragma once
+
+// The results screen's statistics pages hold two layers of the leaderboard feature, which sits
+// above the screens: the rank panel ("FileNode_Rank", on the second page) and the leaderboard rows
+// around the player's place ("FileNode_LB", on the third). The screen finds them in its node tree
+// and drives them through these; a layout without them leaves the pages as they are.
+
+// The leaderboard rows of the round: still, or with the swap when the round lifted the player.
+class IGameEndLeaderboardRows {
+public:
+    virtual ~IGameEndLeaderboardRows() = default;
+    // Builds the rows; without animation there is no swap.
+    virtual void Setup(bool withoutAnimation) = 0;
+    // The swap plays only while running (set when its page is shown).
+    virtual void SetRunning(bool running) = 0;
+    virtual bool IsRisePending() const = 0;
+    // The rows at their final places and ranks at once.
+    virtual void SkipToEnd() = 0;
+};
+
+// The rank panel: the experience bar fills, and a new rank is celebrated, once it is started.
+class IGameEndRankPanel {
+public:
+    virtual ~IGameEndRankPanel() = default;
+    virtual void SetStarted(bool started) = 0;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/ads/tracking/CustomTracking.h"
+#include "game/net/NetAppServices.h"
+
+namespace Tavo {
+
+// The game's custom tracking in this program goes to the player-services SDK the program runs:
+// its tracking component posts the events with its sessions, and its Corvane environment gives
+// the ids that tell whether tracking may run at all. Each call looks the component up anew, so
+// the bridge answers "none" before the SDK has launched and after it ended.
+class ProgramTrackingBridge final : public ITrackingBridge {
+public:
+    std::string getCorvaneId() override;
+    std::string getSellId() override;
+    bool isTrackingEnabled() override;
+    void setTrackingEnabled(bool enabled) override;
+    void logEvent(const std::string& eventType, const std::map<std::string, std::string>& values) override;
+    void addCustomSessionValue(const std::string& key, const std::string& value) override;
+};
+
+// The application services' part the network and data layers call for telemetry: their custom
+// events go to the game's custom tracking, which sends them only while tracking is allowed.
+class ProgramTrackingServices final : public INetAppServices {
+public:
+    void TrackCustomEvent(int eventId, const std::vector<std::pair<int, std::string>>& slots) override
+    {
+        TrackCustomSlots(eventId, slots);
+    }
+};
+
+} // namespace Tavo
