@@ -34,6 +34,7 @@
 #include "game/data/sync/ContentState.h"
 #include "game/features/content/CLDownloadIndicator.h"
 #include "game/features/content/ContentSystem.h"
+#include "game/features/content/DownloadDialogs.h"
 #include "game/features/content/download/BackgroundTaskQueueLogic.h"
 #include "game/features/content/download/ContentFileUtils.h"
 #include "game/net/MetricsManager.h"
@@ -275,6 +276,10 @@ void WinJXApp::StartContent()
         popup.onButton = std::move(answer);
         mServices.screens->ShowGenericPopup(popup);
     };
+    settings.agent.fetchConfiguration = [this] {
+        if (mServices.data)
+            mServices.data->StartSequence("FETCH_CONFIG");
+    };
     // Telemetry: the game's custom tracking, which sends only while tracking is allowed.
     settings.downloader.trackEvent = [](int32_t event, const std::vector<std::pair<int32_t, std::string>>& values) {
         TrackingPairs pairs;
@@ -370,6 +375,16 @@ void WinJXApp::UpdateContent()
         // Content that needs a restart is offered each time the main menu appears.
         if (allowed && mContent->downloader->IsRestartPending())
             mContent->downloader->ShowRestartPopup();
+    }
+    // Content installed with a restart: the main menu tells the player once it shows again.
+    if (allowed && !IsContentReloading() && mServices.screens && mContent->downloader->TakeRestartInstallFlag()) {
+        const ContentDownloadSuccessDialog dialog;
+        GenericPopupInfo popup;
+        popup.title = dialog.Title();
+        popup.message = dialog.Message();
+        popup.positiveText = dialog.PositiveLabel();
+        popup.positiveId = NotificationDialog::kPositive;
+        mServices.screens->ShowGenericPopup(popup);
     }
 }
 

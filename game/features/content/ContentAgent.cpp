@@ -466,6 +466,8 @@ void ContentAgentLogic::OnPromptAnswer(const std::string& button)
         mResources->Resume();
         if (state == ContentCheckState::kWaitingForMobile)
             FetchLists();
+        else if (state == ContentCheckState::kFailed && mServices.fetchConfiguration)
+            mServices.fetchConfiguration();
     } else if (button == "DATA_CANCEL") {
         if (state == ContentCheckState::kWaitingForMobile || state == ContentCheckState::kFetchingLists || state == ContentCheckState::kDownloadingFiles) {
             SetState(ContentCheckState::kCancelled);

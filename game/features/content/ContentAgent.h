@@ -61,6 +61,9 @@ struct ContentAgentServices {
     std::function<int32_t()> networkStatus;
     // Shows the mobile-network prompt; the answer is the pressed button's name.
     std::function<void(std::function<void(const std::string&)>)> showMobilePrompt;
+    // A new client configuration is fetched (its reply leads to a new check): a check that
+    // failed is started again this way once the player allows mobile data.
+    std::function<void()> fetchConfiguration;
     std::function<bool()> isTutorialFlowRunning;
     std::function<int32_t()> gameState;
     // The application's content-download-complete event.

@@ -97,6 +97,7 @@ protected:
         settings.agent.writeFlag = [this](const std::string& name, bool value) { flags[name] = value; };
         settings.agent.networkStatus = [this] { return networkStatus; };
         settings.agent.gameState = [this] { return gameState; };
+        settings.agent.fetchConfiguration = [this] { ++configFetches; };
         settings.agent.showMobilePrompt = [this](std::function<void(const std::string&)> answer) {
             ++prompts;
             promptAnswer = std::move(answer);
@@ -182,6 +183,7 @@ protected:
     int32_t gameState = 6;
     int prompts = 0;
     std::function<void(const std::string&)> promptAnswer;
+    int configFetches = 0;
 };
 
 TEST_F(ContentUpdateTest, AGroupItDoesNotShipIsFoundDownloadedCheckedAndInstalled)
@@ -290,6 +292,13 @@ TEST_F(ContentUpdateTest, CancellingAtTheMobilePromptEndsTheCheckAndASecondOccas
     EXPECT_EQ(states, (std::vector<int32_t>{0, 2, 6, 0, 2, 6}));
     EXPECT_EQ(prompts, 1);
     EXPECT_EQ(Requests("SHA1S_LIST"), 0u);
+    // Allowing mobile data later: a cancelled check stays so; a failed one starts again through a
+    // new client configuration.
+    promptAnswer("DATA_PROCEED");
+    EXPECT_EQ(configFetches, 0);
+    states.push_back(ContentCheckState::kFailed);
+    promptAnswer("DATA_PROCEED");
+    EXPECT_EQ(configFetches, 1);
 }
 
 TEST_F(ContentUpdateTest, AFileWhoseDigestDoesNotMatchIsDeletedReportedAndNeverInstalled)
