@@ -13,7 +13,10 @@
 // system, so the application keeps them beside the content system and runs them where the
 // player data would: at start-up (the player data's load) and on each catalogue.
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <limits>
 #include <ctime>
 #include <filesystem>
 
@@ -275,6 +278,15 @@ void WinJXApp::StartContent()
         popup.negativeId = "DATA_CANCEL";
         popup.onButton = std::move(answer);
         mServices.screens->ShowGenericPopup(popup);
+    };
+    // The download-speed meter the application reports when it goes to the background or ends.
+    settings.agent.resetDownloadSpeed = [] { DownloadSpeedMeter::GetInstance().Reset(); };
+    settings.agent.downloadSpeedSample = [](uint32_t received, uint32_t expected) {
+        const auto clamp = [](uint32_t value) {
+            return static_cast<int32_t>(std::min<uint32_t>(value, std::numeric_limits<int32_t>::max()));
+        };
+        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        DownloadSpeedMeter::GetInstance().Sample(clamp(received), clamp(expected), now);
     };
     settings.agent.fetchConfiguration = [this] {
         if (mServices.data)

@@ -378,6 +378,7 @@ TEST(DynamicRareGemTest, ACoinTokenGemCollectsItsTokensAndPaysThem) {
 struct CharacterRound {
     int actClock = -1;  // the clock's remaining ticks as the act started
     int acts = 0;
+    std::string boardAtAct;
     std::string boardAfterAct;
     int64_t score = 0;
     std::string replay;
@@ -412,7 +413,7 @@ CharacterRound PlayCharacterRound(const std::string& replayLog) {
         EXPECT_TRUE(KruspCore::ReplayDocument::Parse(replayLog, document, error)) << error;
         EXPECT_TRUE(document.LoadInto(*engine, error)) << error;
     }
-    Finisher::DecisionHelper::GetInstance().SetEngine(engine.get());
+    Tavo::Finisher::DecisionHelper::GetInstance().SetEngine(engine.get());
     RecordingServices services;
     services.player.activeRareGem = "owlgem";
     Tavo::FinisherTracker tracker(*engine, &services.dispatcher);
@@ -449,6 +450,7 @@ CharacterRound PlayCharacterRound(const std::string& replayLog) {
             if (now && !acting) {
                 ++out.acts;
                 out.actClock = engine->GetTimerLogic()->GetRemaining();
+                out.boardAtAct = Cells(*engine);
             }
             if (!now && acting) out.boardAfterAct = Cells(*engine);
             acting = now;
@@ -457,7 +459,7 @@ CharacterRound PlayCharacterRound(const std::string& replayLog) {
     }
     out.score = engine->GetScoreKeeper()->GetTotal();
     if (!replay) out.replay = KruspCore::ReplayDocument::FromEngine(*engine).ToJson();
-    Finisher::DecisionHelper::GetInstance().SetEngine(nullptr);
+    Tavo::Finisher::DecisionHelper::GetInstance().SetEngine(nullptr);
     return out;
 }
 
@@ -467,12 +469,14 @@ TEST(DynamicRareGemTest, ItsCharacterActsWhileTheClockRunsAndTheReplayActsAlike)
     EXPECT_EQ(round.acts, 1) << "one play";
     EXPECT_GT(round.actClock, 0) << "while the clock runs";
     EXPECT_FALSE(round.boardAfterAct.empty());
+    EXPECT_NE(round.boardAfterAct, round.boardAtAct) << "its props exploded gems";
     EXPECT_GE(round.score, 400);
 
     const CharacterRound replayed = PlayCharacterRound(round.replay);
     ASSERT_TRUE(replayed.handedOver);
     EXPECT_EQ(replayed.acts, 1);
     EXPECT_EQ(replayed.actClock, round.actClock);
+    EXPECT_EQ(replayed.boardAtAct, round.boardAtAct);
     EXPECT_EQ(replayed.boardAfterAct, round.boardAfterAct);
     EXPECT_EQ(replayed.score, round.score);
 }
@@ -501,7 +505,7 @@ TEST(DynamicRareGemTest, TheCharacterMeterReadsItsCondition) {
     }
     EXPECT_EQ(Tavo::CharacterDecisionLogic::Parse(nullptr), nullptr);
     // Without a round the score reads 0: a meter of 400 is not reached and shows 0 %.
-    Finisher::DecisionHelper::GetInstance().SetEngine(nullptr);
+    Tavo::Finisher::DecisionHelper::GetInstance().SetEngine(nullptr);
     const std::unique_ptr<Tavo::RareGemConfig> config = Tavo::ReadRareGemConfig(
         "g", R"({"character":{"id":"owl","condition":{"type":"currentScore","value":400}}})", Tavo::RareGemConfig::kScreenClass2x);
     std::unique_ptr<Tavo::CharacterDecisionLogic> meter = Tavo::CharacterDecisionLogic::Parse(config->characterCondition->GetRoot());

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
 #include <map>
 
 #include "TavoAppFramework/widgets/ResourceManagerRestarter.h"
@@ -98,6 +101,11 @@ protected:
         settings.agent.networkStatus = [this] { return networkStatus; };
         settings.agent.gameState = [this] { return gameState; };
         settings.agent.fetchConfiguration = [this] { ++configFetches; };
+        settings.agent.resetDownloadSpeed = [this] { ++speedResets; };
+        settings.agent.downloadSpeedSample = [this](uint32_t received, uint32_t expected) {
+            speedSamples.emplace_back(received, expected);
+        };
+        settings.agent.setCurrentDownloadFile = [this](const std::string& path) { currentFiles.push_back(path); };
         settings.agent.showMobilePrompt = [this](std::function<void(const std::string&)> answer) {
             ++prompts;
             promptAnswer = std::move(answer);
@@ -184,6 +192,9 @@ protected:
     int prompts = 0;
     std::function<void(const std::string&)> promptAnswer;
     int configFetches = 0;
+    int speedResets = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> speedSamples;
+    std::vector<std::string> currentFiles;
 };
 
 TEST_F(ContentUpdateTest, AGroupItDoesNotShipIsFoundDownloadedCheckedAndInstalled)
@@ -194,6 +205,15 @@ TEST_F(ContentUpdateTest, AGroupItDoesNotShipIsFoundDownloadedCheckedAndInstalle
     ASSERT_TRUE(RunCheck());
     EXPECT_EQ(states, (std::vector<int32_t>{0, 3, 4, 5}));
     EXPECT_TRUE(failures.empty()) << failures.front();
+    // The speed meter starts empty with the check and hears every transfer's progress; the
+    // current file is cleared as the downloads start and then names each one delivered.
+    EXPECT_EQ(speedResets, 1);
+    EXPECT_FALSE(speedSamples.empty());
+    ASSERT_GE(currentFiles.size(), 2u);
+    EXPECT_EQ(currentFiles.front(), "");
+    EXPECT_EQ(std::count_if(currentFiles.begin(), currentFiles.end(),
+                            [](const std::string& path) { return path.find("ZUVEVADOD_3X") != std::string::npos; }),
+              1);
 
     EXPECT_EQ(Requests("/game_assets/v1700000123/SHA1"), 1u);
     EXPECT_EQ(Requests("/game_assets/v1700000000/SHA1S_LIST"), 1u);
