@@ -515,5 +515,24 @@ TEST(DynamicRareGemTest, TheCharacterMeterReadsItsCondition) {
     EXPECT_EQ(meter->Describe(), "0 --> 400");
 }
 
+// The board hands the engine's rare-gem set to its registration hook once, as it is built and
+// before its first round, so that a downloaded gem has its rules object when its round starts.
+TEST(DynamicRareGemTest, TheBoardRegistersTheDownloadedGemsRulesAsItIsBuilt) {
+    auto engine = MakeBoardEngine(600);
+    RecordingServices services;
+    Tavo::BoardServices boardServices = services.Services();
+    int calls = 0;
+    boardServices.registerRareGemLogics = [&calls](KruspCore::RareDuduLogic& logics) {
+        ++calls;
+        logics.GetOrCreateDynamic("downloaded");
+    };
+    EXPECT_EQ(engine->GetRareDuduLogic()->FindRareGem("downloaded"), nullptr);
+    Tavo::GameBoard board(*engine, {0, 0, 640, 640}, boardServices, {});
+    EXPECT_EQ(calls, 1);
+    EXPECT_NE(engine->GetRareDuduLogic()->FindRareGem("downloaded"), nullptr);
+    board.NewGame(false);
+    EXPECT_EQ(calls, 1) << "once per board";
+}
+
 }  // namespace
 }  // namespace IngameTest

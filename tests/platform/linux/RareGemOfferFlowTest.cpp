@@ -106,16 +106,15 @@ TEST_F(RareGemOfferFlowTest, TheConfiguredGemIsOfferedFromItsRecordAndPlaysWithI
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
     OfferAlone("duzoria", 350, true);
-    // Strokes across the board, cell to neighbouring cell, row after row: the swaps that match
-    // raise the score, which fills the character's meter.
-    std::string strokes = "frames 120\n";
+    // Strokes across the board once it has settled (its 549-pixel square at 45, 215 in the
+    // window), each cell to its right-hand neighbour: the swaps that match raise the score, which
+    // fills the character's meter.
+    std::string strokes = "frames 300\n";
+    const auto centre = [](int origin, int cell) { return std::to_string(static_cast<int>(origin + 549.0 / 8 * (cell + 0.5))); };
     for (int row = 0; row < 8; ++row)
-        for (int column = 0; column < 7; ++column) {
-            const int x = 10 + column * 78 + 39;
-            const int y = 180 + row * 78 + 39;
-            strokes += "swipe " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x + 78) + " " +
-                       std::to_string(y) + "\nframes 12\n";
-        }
+        for (int column = 0; column < 7; ++column)
+            strokes += "swipe " + centre(45, column) + " " + centre(215, row) + " " + centre(45, column + 1) + " " +
+                       centre(215, row) + "\nframes 8\n";
     PlayWithTheOffer(strokes);
 
     const TavoProgramTest::ScreenTexts offer = TavoProgramTest::ReadScreenTexts(File("offer.txt"));
@@ -125,7 +124,7 @@ TEST_F(RareGemOfferFlowTest, TheConfiguredGemIsOfferedFromItsRecordAndPlaysWithI
     EXPECT_NE(log.find("configured rare gems ready: 1"), std::string::npos) << log;
     EXPECT_NE(log.find("configured rare gem duzoria plays, with its character character-duzoria"), std::string::npos)
         << log;
-    // Its meter fills as the score grows by 1,000: the gem character acts while the clock runs;
+    // Its meter fills as the score grows by 100: the gem character acts while the clock runs;
     // no finisher is taken, and once the clock has run out it acts again.
     EXPECT_NE(log.find("gem character acts: character-duzoria (while the clock runs)"), std::string::npos) << log;
     EXPECT_NE(log.find("gem character acts: character-duzoria\n"), std::string::npos) << log;
