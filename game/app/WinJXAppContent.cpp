@@ -288,6 +288,7 @@ void WinJXApp::StartContent()
         const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
         DownloadSpeedMeter::GetInstance().Sample(clamp(received), clamp(expected), now);
     };
+    settings.agent.allowMobileDownloads = [] { ContentState::AllowCellularDownloads(); };
     settings.agent.fetchConfiguration = [this] {
         if (mServices.data)
             mServices.data->StartSequence("FETCH_CONFIG");

@@ -473,6 +473,8 @@ void ContentAgentLogic::OnPromptAnswer(const std::string& button)
     const int32_t state = GetState();
     if (button == "DATA_PROCEED") {
         mMobileDataAllowed = true;
+        if (mServices.allowMobileDownloads)
+            mServices.allowMobileDownloads();
         mResources->Resume();
         if (state == ContentCheckState::kWaitingForMobile)
             FetchLists();

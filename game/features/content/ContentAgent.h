@@ -64,6 +64,8 @@ struct ContentAgentServices {
     // A new client configuration is fetched (its reply leads to a new check): a check that
     // failed is started again this way once the player allows mobile data.
     std::function<void()> fetchConfiguration;
+    // The player allowed downloads over the mobile network (kept with the content state).
+    std::function<void()> allowMobileDownloads;
     std::function<bool()> isTutorialFlowRunning;
     std::function<int32_t()> gameState;
     // The application's content-download-complete event.

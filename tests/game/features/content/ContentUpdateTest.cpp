@@ -101,6 +101,7 @@ protected:
         settings.agent.networkStatus = [this] { return networkStatus; };
         settings.agent.gameState = [this] { return gameState; };
         settings.agent.fetchConfiguration = [this] { ++configFetches; };
+        settings.agent.allowMobileDownloads = [this] { ++mobileAllowed; };
         settings.agent.resetDownloadSpeed = [this] { ++speedResets; };
         settings.agent.downloadSpeedSample = [this](uint32_t received, uint32_t expected) {
             speedSamples.emplace_back(received, expected);
@@ -192,6 +193,7 @@ protected:
     int prompts = 0;
     std::function<void(const std::string&)> promptAnswer;
     int configFetches = 0;
+    int mobileAllowed = 0;
     int speedResets = 0;
     std::vector<std::pair<uint32_t, uint32_t>> speedSamples;
     std::vector<std::string> currentFiles;
@@ -288,7 +290,9 @@ TEST_F(ContentUpdateTest, TheFirstStartOfAVersionDropsOldGlobalGroupsAndAChanged
     EXPECT_FALSE(fs::exists(root + "download/0123older"));
     EXPECT_FALSE(fs::exists(root + "download/4567older"));
     EXPECT_EQ(Requests("SHA1S_LIST"), 0u);
+    EXPECT_EQ(mobileAllowed, 0);
     promptAnswer("DATA_PROCEED");
+    EXPECT_EQ(mobileAllowed, 1) << "the permission is kept with the content state";
     ASSERT_TRUE(RunCheck());
     EXPECT_EQ(states, (std::vector<int32_t>{0, 2, 3, 4, 5}));
     EXPECT_TRUE(fs::exists(files->GetContentFolder() + "ZUVEVADOD_GLOBAL.rsg"));
