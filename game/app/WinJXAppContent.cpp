@@ -13,7 +13,10 @@
 // system, so the application keeps them beside the content system and runs them where the
 // player data would: at start-up (the player data's load) and on each catalogue.
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <limits>
 #include <ctime>
 #include <filesystem>
 
@@ -34,6 +37,7 @@
 #include "game/data/sync/ContentState.h"
 #include "game/features/content/CLDownloadIndicator.h"
 #include "game/features/content/ContentSystem.h"
+#include "game/features/content/DownloadDialogs.h"
 #include "game/features/content/download/BackgroundTaskQueueLogic.h"
 #include "game/features/content/download/ContentFileUtils.h"
 #include "game/net/MetricsManager.h"
@@ -280,6 +284,20 @@ void WinJXApp::StartContent()
         popup.onButton = std::move(answer);
         mServices.screens->ShowGenericPopup(popup);
     };
+    // The download-speed meter the application reports when it goes to the background or ends.
+    settings.agent.resetDownloadSpeed = [] { DownloadSpeedMeter::GetInstance().Reset(); };
+    settings.agent.downloadSpeedSample = [](uint32_t received, uint32_t expected) {
+        const auto clamp = [](uint32_t value) {
+            return static_cast<int32_t>(std::min<uint32_t>(value, std::numeric_limits<int32_t>::max()));
+        };
+        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        DownloadSpeedMeter::GetInstance().Sample(clamp(received), clamp(expected), now);
+    };
+    settings.agent.allowMobileDownloads = [] { ContentState::AllowCellularDownloads(); };
+    settings.agent.fetchConfiguration = [this] {
+        if (mServices.data)
+            mServices.data->StartSequence("FETCH_CONFIG");
+    };
     // Telemetry: the game's custom tracking, which sends only while tracking is allowed.
     settings.downloader.trackEvent = [](int32_t event, const std::vector<std::pair<int32_t, std::string>>& values) {
         TrackCustomSlots(event, values);
@@ -372,6 +390,16 @@ void WinJXApp::UpdateContent()
         // Content that needs a restart is offered each time the main menu appears.
         if (allowed && mContent->downloader->IsRestartPending())
             mContent->downloader->ShowRestartPopup();
+    }
+    // Content installed with a restart: the main menu tells the player once it shows again.
+    if (allowed && !IsContentReloading() && mServices.screens && mContent->downloader->TakeRestartInstallFlag()) {
+        const ContentDownloadSuccessDialog dialog;
+        GenericPopupInfo popup;
+        popup.title = dialog.Title();
+        popup.message = dialog.Message();
+        popup.positiveText = dialog.PositiveLabel();
+        popup.positiveId = NotificationDialog::kPositive;
+        mServices.screens->ShowGenericPopup(popup);
     }
 }
 

@@ -688,7 +688,8 @@ std::string DefaultFinisherContentText()
 }
 
 // The configured gem's configuration: blue flame gems drop from 20 % at the start to 5 % at
-// 200,000 points, each worth 500 bonus points; no end-of-round prize; its character acts at the end.
+// 200,000 points, each worth 500 bonus points; no end-of-round prize; its character acts once
+// while the clock runs, when the round's score has grown by 100 points, and again at the end.
 std::string ConfiguredRareGemConfigText()
 {
     return std::string(R"({"harvest": {"title": "DUZORIA", "desc": "Blue flame gems fall all round long."},
@@ -696,7 +697,8 @@ std::string ConfiguredRareGemConfigText()
   "specialGem": {"color": "BLUE", "dropPercentStart": 20, "dropPercentEnd": 5, "dropScoreStart": 0,
     "dropScoreEnd": 200000, "bonusPoints": 500},
   "endGamePrize": {"prestigeType": "none"},
-  "character": {"id": ")") + kConfiguredRareGemCharacter + R"(", "repeat": 1},
+  "character": {"id": ")") + kConfiguredRareGemCharacter + R"(", "repeat": 1,
+    "condition": {"type": "currentScore", "value": 100}},
   "resources": {"2x": {"icon": "IMAGE_DUZORIA_HARVEST_2X", "mainImage": "IMAGE_DUZORIA_HARVEST_2X",
       "gemRotation": "IMAGE_DUZORIA_2X"},
     "3x": {"icon": "IMAGE_DUZORIA_HARVEST_3X", "mainImage": "IMAGE_DUZORIA_HARVEST_3X",

@@ -214,6 +214,19 @@ Layout Alert()
     return layout;
 }
 
+// The download arrow of downloadable content: an arrow over a bar that bobs while it is shown.
+Layout DownloadArrow()
+{
+    Layout layout{"Common/Layer_DownloadArrow.csb", Screen("Widget", "DownloadArrow", "CLDownloadIndicator"), 40, {}, {}};
+    layout.root.Set("size", Numbers{40, 40});
+    layout.root.Add(Panel("Image_ArrowShaft", 15, 14, 10, 20, Numbers{80, 200, 120}));
+    layout.root.Add(Panel("Image_ArrowHead", 8, 6, 24, 10, Numbers{80, 200, 120}));
+    layout.root.Add(Panel("Image_Tray", 4, 0, 32, 4, Numbers{240, 240, 240}));
+    layout.animations = {{"animation_DownloadInProgress", 0, 40}};
+    layout.tracks = {Track{"Image_ArrowHead", "position", {{0, Numbers{8, 10}}, {20, Numbers{8, 4}}, {40, Numbers{8, 10}}}}};
+    return layout;
+}
+
 Layout NetworkLoader()
 {
     Layout layout{"Common/Layer_NetworkLoader.csb", Screen("Layout", "NetworkLoader", "NetworkLoader"), 60, {}, {}};
@@ -368,6 +381,7 @@ int main(int argc, char** argv)
         StartupLoader(),
         ToolTip(),
         Alert(),
+        DownloadArrow(),
         NetworkLoader(),
         BackKey(),
         Blank(),

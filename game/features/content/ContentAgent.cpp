@@ -121,6 +121,8 @@ void ContentAgentLogic::StartCheck()
     // Every check, the first of a run too, tells the screens that it started.
     SetState(ContentCheckState::kStarted);
     mWorkFolder = mFiles->GetDownloadFolder();
+    if (mServices.resetDownloadSpeed)
+        mServices.resetDownloadSpeed();
     mMaster->Update(mWorkFolder);
 }
 
@@ -297,6 +299,14 @@ void ContentAgentLogic::OnGroupsReady(const HashListings& download, const HashLi
     } else {
         OnResourcesUpdated(HashListings());
     }
+    SetCurrentFile(std::string());
+}
+
+void ContentAgentLogic::SetCurrentFile(const std::string& path)
+{
+    mCurrentFile = path;
+    if (mServices.setCurrentDownloadFile)
+        mServices.setCurrentDownloadFile(path);
 }
 
 void ContentAgentLogic::DownloadBatch(const HashListings& batch)
@@ -402,15 +412,15 @@ void ContentAgentLogic::OnResourcesUpdated(const HashListings& files)
 
 void ContentAgentLogic::OnFileDownloaded(const std::string& path)
 {
-    (void)path;
     mFilesDone = mFilesDone < mTotalFiles ? mFilesDone + 1 : mTotalFiles;
     WritePercent();
+    SetCurrentFile(path);
 }
 
 void ContentAgentLogic::OnProgress(uint32_t received, uint32_t expected)
 {
-    (void)received;
-    (void)expected;
+    if (mServices.downloadSpeedSample)
+        mServices.downloadSpeedSample(received, expected);
 }
 
 void ContentAgentLogic::OnNetworkStatusChanged(int32_t oldStatus, int32_t newStatus)
@@ -463,9 +473,13 @@ void ContentAgentLogic::OnPromptAnswer(const std::string& button)
     const int32_t state = GetState();
     if (button == "DATA_PROCEED") {
         mMobileDataAllowed = true;
+        if (mServices.allowMobileDownloads)
+            mServices.allowMobileDownloads();
         mResources->Resume();
         if (state == ContentCheckState::kWaitingForMobile)
             FetchLists();
+        else if (state == ContentCheckState::kFailed && mServices.fetchConfiguration)
+            mServices.fetchConfiguration();
     } else if (button == "DATA_CANCEL") {
         if (state == ContentCheckState::kWaitingForMobile || state == ContentCheckState::kFetchingLists || state == ContentCheckState::kDownloadingFiles) {
             SetState(ContentCheckState::kCancelled);

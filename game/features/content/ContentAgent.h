@@ -61,10 +61,21 @@ struct ContentAgentServices {
     std::function<int32_t()> networkStatus;
     // Shows the mobile-network prompt; the answer is the pressed button's name.
     std::function<void(std::function<void(const std::string&)>)> showMobilePrompt;
+    // A new client configuration is fetched (its reply leads to a new check): a check that
+    // failed is started again this way once the player allows mobile data.
+    std::function<void()> fetchConfiguration;
+    // The player allowed downloads over the mobile network (kept with the content state).
+    std::function<void()> allowMobileDownloads;
     std::function<bool()> isTutorialFlowRunning;
     std::function<int32_t()> gameState;
     // The application's content-download-complete event.
     std::function<void()> downloadComplete;
+    // The download-speed meter: emptied as a check starts, then given every progress sample
+    // (bytes received of the file in transfer, its size).
+    std::function<void()> resetDownloadSpeed;
+    std::function<void(uint32_t received, uint32_t expected)> downloadSpeedSample;
+    // The file the last download delivered ("" between batches), as the content state keeps it.
+    std::function<void(const std::string&)> setCurrentDownloadFile;
     // The registry's booleans ("IsNotV2FirstLaunch").
     std::function<bool(const std::string&)> readFlag;
     std::function<void(const std::string&, bool)> writeFlag;
@@ -126,6 +137,7 @@ public:
     const std::string& GetWorkFolder() const { return mWorkFolder; }
     int32_t GetTotalFiles() const { return mTotalFiles; }
     int32_t GetFilesDone() const { return mFilesDone; }
+    const std::string& GetCurrentDownloadFile() const { return mCurrentFile; }
 
 private:
     void HandleFirstLaunch();
@@ -147,6 +159,7 @@ private:
     void OnGroupsReady(const HashListings& download, const HashListings& present, int count);
     void OnResourcesUpdated(const HashListings& files);
     void OnFileDownloaded(const std::string& path);
+    void SetCurrentFile(const std::string& path);
     void OnProgress(uint32_t received, uint32_t expected);
     void DownloadBatch(const HashListings& batch);
     // Splits the files of a check into batches by what the player is about to need: the
@@ -165,6 +178,7 @@ private:
     ContentAgentServices mServices;
     bool mNewFiles = false;
     std::string mWorkFolder;
+    std::string mCurrentFile;
     int32_t mTotalFiles = 0;
     int32_t mFilesDone = 0;
     bool mMobileDataAllowed = false;

@@ -13,84 +13,28 @@
 #include <string_view>
 #include <vector>
 
+#include "game/features/content/ContentRecord.h"
 #include "game/features/content/ResourceGroupTrackers.h"
 
 namespace Tavo {
 
-// The animation names of one animation state of a finisher's content.
-struct ContentRecordEntry {
-    float mWidth = 0.0f;  // the design width the animations were made for
-    std::string mPreviewName;
-    std::string mStartNotificationName;
-    std::string mActorGlobalIntro;
-    std::string mActorGlobalExit;
-    std::string mActorActiveBoardFrameAnimName;
-    std::string mPropName;
-    // Per step of the act, by step index.
-    std::vector<std::string> mActorIntro;
-    std::vector<std::string> mActorAction;
-    std::vector<std::string> mActorExit;
-};
-
-// One finisher's content, read from its "$.popup" and "$.resources" document: the popup's frames
-// and sounds and one entry per animation state (".State0", ".State1", ... by index, ".PrePrestige"
-// at index -1).
-class ContentRecord {
-public:
-    // Null when the text is not a JSON object or holds no animation state.
-    static std::unique_ptr<ContentRecord> Read(const std::string& name, std::string_view jsonText);
-
-    const std::string& GetName() const { return mName; }
-    bool HasAnimation(int32_t index) const { return mAnimations.count(index) > 0; }
-    // The lowest animation index listed is negative: the content has a pre-prestige act.
-    bool HasPreprestigeAnimation() const { return !mAnimations.empty() && mAnimations.begin()->first < 0; }
-    size_t GetAnimationCount() const { return mAnimations.size(); }
-    // With the pre-prestige flag the pre-prestige entry is selected; otherwise the index when it
-    // is below the animation count.
-    void SetSelectedAnimation(int32_t index, bool prePrestige);
-    int32_t GetSelectedAnimation() const { return mSelected; }
-    // The selected state's entry, or null when the content has none for it.
-    const ContentRecordEntry* GetSelectedEntry() const;
-    // base + "_" + the record's name; in pre-prestige mode "Play_Rozazi_enter" becomes
-    // "Play_Rozazi_LastHurrah" and every other event is silent ("").
-    std::string GetEventName(const std::string& base) const;
-    std::string GetPopupSoundName(const std::string& soundId) const { return "Play_Rozazi_Popup_Sound_" + soundId; }
-
-    int32_t mIntroEnd = -1;
-    int32_t mIdleEnd = -1;
-    int32_t mTimerOverlapAnimFrameTrigger = -1;
-    // The popup's sounds by the frame they play at.
-    std::map<int32_t, std::string> mPopupSounds;
-    std::string mBGAnim;
-    std::string mTimerAnim;
-    std::string mTimerOverlapAnim;
-    std::string mBGAwesomeGameAnim;
-
-private:
-    std::string mName;
-    std::map<int32_t, ContentRecordEntry> mAnimations;
-    int32_t mSelected = 0;
-    bool mPrePrestige = false;
-};
-
+// A view over the content resource groups for the asset ids the finisher configurations name.
 class FinisherContentRecords {
 public:
     // `services.catalogue` is not used: the asset ids are the ones handed to Refresh.
     explicit FinisherContentRecords(ContentGroupServices services);
 
-    // Reads the records again for these asset ids; answers how many are kept. A record whose text
-    // did not change stays as it is (a running finisher may hold it).
+    // Reads the records again for these asset ids; answers how many are ready. A record whose
+    // text did not change stays as it is (a running finisher may hold it).
     size_t Refresh(const std::vector<std::string>& assetIds);
-    const ContentRecord* Find(const std::string& assetId) const;
-    ContentRecord* Find(const std::string& assetId);
+    const ContentRecord* Find(const std::string& assetId) const { return mGroups.FindRecord(assetId); }
+    ContentRecord* Find(const std::string& assetId) { return mGroups.FindRecord(assetId); }
     bool LoadArt(const std::string& assetId, int32_t mode) { return mGroups.LoadArt(assetId, mode); }
     void UnloadAllArt() { mGroups.UnloadAllArt(); }
 
 private:
     std::vector<ContentItemDescriptor> mCatalogue;
     ContentResourceGroups mGroups;
-    std::map<std::string, std::unique_ptr<ContentRecord>> mRecords;
-    std::map<std::string, std::string> mTexts;
 };
 
 }  // namespace Tavo

@@ -1,9 +1,11 @@
 #include "game/features/content/ResourceGroupTrackers.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "TavoAppFramework/core/StringUtils.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
+#include "game/features/content/ContentRecord.h"
 #include "game/features/content/digests/HashListing.h"
 
 namespace Tavo {
@@ -154,7 +156,7 @@ const RareGemConfig* RareGemResourceGroups::GetGemGroupState(const std::string& 
 void RareGemResourceGroups::RegisterRareGemLogics(KruspCore::RareDuduLogic& logics) const
 {
     for (const auto& entry : mConfigurations) {
-        if (!logics.FindRareGem(entry.first))
+        if (mReady.count(entry.first) > 0 && !logics.FindRareGem(entry.first))
             logics.GetOrCreateDynamic(entry.first);
     }
 }
@@ -209,6 +211,10 @@ void RareGemResourceGroups::UnloadArt(bool keepName)
         mArtGem.clear();
 }
 
+ContentResourceGroups::ContentResourceGroups(ContentGroupServices services) : mServices(std::move(services)) {}
+
+ContentResourceGroups::~ContentResourceGroups() = default;
+
 bool ContentResourceGroups::DeletePendingGroups(bool clear, bool publish)
 {
     if (clear)
@@ -224,7 +230,7 @@ bool ContentResourceGroups::DeletePendingGroups(bool clear, bool publish)
         LoadConfigGroup(name);
     if (publish && mServices.publish)
         mServices.publish(1, names);
-    return !mConfigurations.empty();
+    return !mReady.empty();
 }
 
 bool ContentResourceGroups::LoadConfigGroup(const std::string& name)
@@ -241,22 +247,50 @@ bool ContentResourceGroups::LoadConfigGroup(const std::string& name)
                 TrackerDo(mServices.unloadGroup, groups.global);
         }
     }
+    if (ready) {
+        const auto keptText = mTexts.find(name);
+        if (mRecords.count(name) == 0 || keptText == mTexts.end() || keptText->second != text) {
+            // A configuration the reader refuses (not an object, no animation state): not ready.
+            std::unique_ptr<ContentRecord> record = ContentRecord::Read(name, text);
+            Retire(name);
+            if (record) {
+                mRecords[name] = std::move(record);
+                mTexts[name] = text;
+            } else {
+                ready = false;
+            }
+        }
+    } else {
+        Retire(name);
+    }
     if (ready)
-        mConfigurations[name] = text;
+        mReady.insert(name);
     else
-        mConfigurations.erase(name);
+        mReady.erase(name);
     return ready;
 }
 
-const std::string* ContentResourceGroups::FindConfig(const std::string& name) const
+void ContentResourceGroups::Retire(const std::string& name)
 {
-    const auto found = mConfigurations.find(name);
-    return found == mConfigurations.end() ? nullptr : &found->second;
+    const auto found = mRecords.find(name);
+    if (found != mRecords.end()) {
+        mRetired.push_back(std::move(found->second));
+        mRecords.erase(found);
+    }
+    mTexts.erase(name);
+}
+
+ContentRecord* ContentResourceGroups::FindRecord(const std::string& name) const
+{
+    if (mReady.count(name) == 0)
+        return nullptr;
+    const auto found = mRecords.find(name);
+    return found == mRecords.end() ? nullptr : found->second.get();
 }
 
 bool ContentResourceGroups::LoadArt(const std::string& name, int32_t mode)
 {
-    if (!FindConfig(name))
+    if (!FindRecord(name))
         return false;
     const ContentItemGroups groups = MakeContentItemGroups(name, TrackerScale(mServices));
     const auto loadIfNeeded = [this](const std::string& group, bool data) {

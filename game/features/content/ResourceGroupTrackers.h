@@ -26,6 +26,8 @@ class RareDuduLogic;
 
 namespace Tavo {
 
+class ContentRecord;
+
 // One downloadable item of a catalogue.
 struct ContentItemDescriptor {
     std::string mName;
@@ -109,20 +111,33 @@ private:
     mutable std::vector<ContentItemDescriptor> mCatalogue;
 };
 
+// The finishers' and gem characters' items: each ready item keeps its character configuration
+// record, read from its configuration resource by the record's reader. A record handed out stays
+// valid while this object lives (a running finisher holds it): a refresh keeps a record whose text
+// did not change and retires (never frees) one it replaces or no longer counts as ready.
 class ContentResourceGroups {
 public:
-    explicit ContentResourceGroups(ContentGroupServices services) : mServices(std::move(services)) {}
-    void Clear() { mConfigurations.clear(); }
+    explicit ContentResourceGroups(ContentGroupServices services);
+    ~ContentResourceGroups();
+    ContentResourceGroups(const ContentResourceGroups&) = delete;
+    ContentResourceGroups& operator=(const ContentResourceGroups&) = delete;
+    void Clear() { mReady.clear(); }
     bool DeletePendingGroups(bool clear, bool publish);
     bool LoadConfigGroup(const std::string& name);
     bool LoadArt(const std::string& name, int32_t mode);
     void UnloadAllArt();
-    const std::string* FindConfig(const std::string& name) const;
+    // The record of a ready item, or null.
+    ContentRecord* FindRecord(const std::string& name) const;
     const std::vector<std::string>& GetKeptNames() const { return mKept; }
 
 private:
+    void Retire(const std::string& name);
+
     ContentGroupServices mServices;
-    std::map<std::string, std::string> mConfigurations;
+    std::map<std::string, std::unique_ptr<ContentRecord>> mRecords;
+    std::map<std::string, std::string> mTexts;
+    std::set<std::string> mReady;
+    std::vector<std::unique_ptr<ContentRecord>> mRetired;
     std::vector<std::string> mKept;
 };
 

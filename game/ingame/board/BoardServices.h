@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@ class Dispatcher;
 
 namespace KruspCore {
 class ICharacterManager;
+class RareDuduLogic;
 }
 
 namespace Tavo {
@@ -230,6 +232,9 @@ struct BoardServices {
     // their rules tell at the round's start and as the clock runs (none when null).
     const IRareGemConfigSource* rareGemConfigs = nullptr;
     KruspCore::ICharacterManager* characters = nullptr;
+    // Called once as the board is built, before its first round: gives every downloaded rare gem
+    // that has none its rules object in the engine's rare-gem set (nothing when unset).
+    std::function<void(KruspCore::RareDuduLogic&)> registerRareGemLogics;
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     // What the board's cheats reach beyond the board (absent services when null).
     IBoardCheatServices* cheats = nullptr;

@@ -51,16 +51,28 @@ void CharacterManager::PrepareForGame() {
     mPlaysLeftFlag = mPlaysLeft > 0;
 }
 
+bool CharacterManager::IsReplaying() const { return mReplaying || (mTracker != nullptr && mTracker->IsReplaying()); }
+
 bool CharacterManager::CanPlayCharacter() {
-    if (mCurrentCharacter.empty() || mReplaying || mOwned == nullptr) return false;
+    // A replay starts the act where the recorded round did, from its marker (Refresh).
+    if (mCurrentCharacter.empty() || IsReplaying() || mOwned == nullptr) return false;
     if (mTracker != nullptr && !mTracker->ShouldShowCharacterFinisher(mCurrentCharacter)) return false;
     return mPlaysLeftFlag && !mFinisherActive && mMeterShown && mOwned->meter != nullptr && mOwned->meter->IsReached();
 }
 
-bool CharacterManager::StartCharacterFinisher() {
+bool CharacterManager::StartCharacterFinisher() { return StartAct(!IsReplaying()); }
+
+void CharacterManager::Refresh() {
+    if (IsReplaying() && !mFinisherActive) StartAct(false);
+}
+
+bool CharacterManager::StartAct(bool record) {
     if (mTracker == nullptr || mCurrentCharacter.empty()) return false;
     // The pre-prestige act plays only when the character has one, in its configuration and its art.
     const bool prePrestige = mPrePrestige && mTracker->CanRunPreprestigeCharacter(mCurrentCharacter);
+    // Recorded before the act starts, so that the replay reaches the marker before the act's
+    // first step, as the recorded round did.
+    if (record) mTracker->RecordCharacterStart();
     mFinisherActive = mTracker->StartCharacterRun(mCurrentCharacter, prePrestige, [this] { OnCharacterFinisherDone(); });
     return mFinisherActive;
 }

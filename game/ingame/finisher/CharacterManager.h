@@ -68,10 +68,16 @@ public:
     // The board's view.
     bool IsIdle() const override { return !mFinisherActive; }
     bool GetLastStartResult() const override { return mFinisherActive; }
-    void Start() override { StartCharacterFinisher(); }
-    void Refresh() override {}
+    // The board's own starts (the act when the clock runs out, the pre-prestige show) are not
+    // recorded: a replay makes them again by itself.
+    void Start() override { StartAct(false); }
+    // The replay has reached a character act the rules started in the recorded round.
+    void Refresh() override;
 
 private:
+    bool StartAct(bool record);
+    bool IsReplaying() const;
+
     FinisherTracker* mTracker;
     std::string mRareGemCharacter;
     std::string mCurrentCharacter;

@@ -242,6 +242,31 @@ bool DecisionManager::Evaluate(const std::string& decisionJson) {
 
 }  // namespace Finisher
 
+std::unique_ptr<CharacterDecisionLogic> CharacterDecisionLogic::Parse(const StructuredData::Node* element) {
+    if (element == nullptr || !element->IsObject()) return nullptr;
+    const std::string name = element->GetMemberString("type", "");
+    const std::string argument = element->GetMemberString("param", "");
+    const StructuredData::Node* value = element->FindMember("value");
+    Finisher::DecisionHelper::Value sample;
+    if (value == nullptr || !(value->IsInt64() || value->IsDouble()) ||
+        !Finisher::DecisionHelper::GetInstance().GetConditionValue(name, argument, sample) ||
+        !std::holds_alternative<double>(sample)) {
+        return nullptr;
+    }
+    const double target = value->IsInt64() ? static_cast<double>(value->GetInt64Value()) : value->GetDoubleValue();
+    if (!std::isfinite(target)) return nullptr;
+    return std::make_unique<CharacterDecisionLogic>(
+        [name, argument] {
+            Finisher::DecisionHelper::Value now;
+            if (!Finisher::DecisionHelper::GetInstance().GetConditionValue(name, argument, now) ||
+                !std::holds_alternative<double>(now)) {
+                return std::nan("");
+            }
+            return std::get<double>(now);
+        },
+        target);
+}
+
 bool CharacterDecisionLogic::IsReached() const {
     const double now = Current();
     return !std::isnan(now) && mCounter <= now;

@@ -114,6 +114,10 @@ public:
     // `current` reads the value now; NaN counts as "not a number" and is never reached.
     CharacterDecisionLogic(std::function<double()> current, double target)
         : mCurrent(std::move(current)), mTarget(target), mCounter(target) {}
+    // The meter a rare gem's character ".condition" describes: ".type" names the finisher figure it
+    // follows (".param" its colour or key, for the two figures that take one) and ".value" the
+    // growth that fills it. Null for a figure that is not a number or a value that is not one.
+    static std::unique_ptr<CharacterDecisionLogic> Parse(const StructuredData::Node* element);
     void Reset() { mCounter = mTarget; }
     void Start() {
         Reset();

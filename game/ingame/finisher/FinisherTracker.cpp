@@ -135,6 +135,10 @@ void FinisherTracker::OnNewRound() {
 
 bool FinisherTracker::IsCharacterRunActive() const { return mCharacterRun != nullptr && mCharacterRun->IsRunning(); }
 
+void FinisherTracker::RecordCharacterStart() { mEngine.RecordReplayMarker(KruspCore::KruspLogic::kModeLogOnly); }
+
+bool FinisherTracker::IsReplaying() const { return mEngine.IsReplaying(); }
+
 bool FinisherTracker::StartCharacterRun(const std::string& characterId, bool prePrestige, std::function<void()> finished) {
     FinisherDescriptor* descriptor = mCharacters.FindDescriptor(characterId);
     if (descriptor == nullptr || IsCharacterRunActive()) return false;

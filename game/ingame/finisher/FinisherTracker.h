@@ -105,6 +105,10 @@ public:
     // it holds none.
     void SetPreprestigeArtCheck(std::function<bool(const std::string&)> check) { mPreprestigeArt = std::move(check); }
     bool IsCharacterRunActive() const;
+    // A character act the rules started goes into the round's replay as a marker; the replay
+    // starts the act again when it reaches the marker (the board's replay handler).
+    void RecordCharacterStart();
+    bool IsReplaying() const;
     // The round's gem character (the character manager hands over the active gem's; "" for none):
     // the board asks whether it is shown and whether it has its pre-prestige act.
     void SetGemCharacter(std::string characterId) { mGemCharacter = std::move(characterId); }

@@ -645,6 +645,9 @@ void ProgramConnectedData::StartSequence(const std::string& name)
         mParts->manager->StartInitCoppaSequence();
     } else if (name == "FLUSH_USER_REPORTS") {
         mParts->manager->FlushPendingUserReports(true, nullptr);
+    } else if (name == "FETCH_CONFIG") {
+        // A new client configuration on its own (its reply leads to a new content check).
+        mParts->manager->StartIndependentFetchConfig(false, true, nullptr, false, true);
     } else if (name == "SEND_ROUND_REPORT") {
         // After a round the report goes in the background: the results screen stays usable.
         mParts->manager->FlushPendingUserReports(false, nullptr);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/app/AppGameSeams.h"
+#include "game/data/sync/ContentState.h"
 #include "game/features/store/StoreSeams.h"
 
 namespace Tavo {
@@ -104,8 +105,8 @@ public:
     bool HasPendingUserReport() const override;
     void ClearUserReportFlag() override {}
     bool IsSocialLoginResuming() const override { return false; }
-    int32_t GetAverageDownloadSpeed() const override { return -1; }
-    void ResetDownloadSpeed() override {}
+    int32_t GetAverageDownloadSpeed() const override { return DownloadSpeedMeter::GetInstance().GetAverage(); }
+    void ResetDownloadSpeed() override { DownloadSpeedMeter::GetInstance().ResetAverage(); }
     void ApplyNotificationSetting() override {}
     void RefreshAdSettings() override {}
     void StartUpdateLegalTrackers(int32_t reason) override;

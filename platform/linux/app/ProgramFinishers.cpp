@@ -1,6 +1,7 @@
 #include "platform/linux/app/ProgramFinishers.h"
 
 #include <memory>
+#include <string>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
@@ -10,6 +11,7 @@
 #include "engine/base/Director.h"
 #include "game/app/WinJXApp.h"
 #include "game/core/api/KruspLogic.h"
+#include "game/core/clock/TimerLogic.h"
 #include "game/features/content/FinisherContentRecords.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/ProductInfo.h"
@@ -225,9 +227,19 @@ void ProgramFinishers::ClosePopup() {
 }
 
 void ProgramFinishers::Update() {
+    // The program draws no character meter over the board: a full meter counts as shown at once,
+    // which lets the rare gem's rules start the character's act while the clock runs.
+    CharacterManager& characters = GetCharacters();
+    if (characters.HasCharacterChanged() && !characters.IsMeterShown() && !characters.HasNoPlaysLeft() &&
+        characters.GetMeterPercent() >= 100)
+        characters.SetMeterShown(true);
     const bool characterActs = GetTracker().IsCharacterRunActive();
-    if (characterActs && !mCharacterActed)
-        ConnectionLog::LogInfo(__LINE__, "Round", "gem character acts: " + GetTracker().GetGemCharacter());
+    if (characterActs && !mCharacterActed) {
+        const bool clockRuns = KruspCore::KruspLogic::GetInstance().GetTimerLogic()->GetRemaining() > 0;
+        ConnectionLog::LogInfo(__LINE__, "Round",
+                               "gem character acts: " + GetTracker().GetGemCharacter() +
+                                   (clockRuns ? " (while the clock runs)" : std::string()));
+    }
     mCharacterActed = characterActs;
     if (!mPopup) return;
     mPopup->Update();

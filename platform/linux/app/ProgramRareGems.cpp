@@ -96,6 +96,24 @@ void ProgramRareGems::PrepareRound(const std::string& gem)
     }
 }
 
+OwnedCharacterRecord* ProgramRareGems::FindOwnedRareGem(const std::string& gem)
+{
+    const RareGemConfig* config = gem.empty() ? nullptr : GetRareGemConfig(gem);
+    if (config == nullptr || config->characterId.empty())
+        return nullptr;
+    std::unique_ptr<OwnedGem>& owned = mOwned[gem];
+    if (!owned)
+        owned = std::make_unique<OwnedGem>();
+    owned->record.plays = config->characterRepeat;
+    // Without a readable condition the meter never fills: the character acts only when the clock
+    // runs out.
+    owned->meter = config->HasCharacterCondition()
+                       ? CharacterDecisionLogic::Parse(config->characterCondition->GetRoot())
+                       : nullptr;
+    owned->record.meter = owned->meter.get();
+    return &owned->record;
+}
+
 const RareGemConfig* ProgramRareGems::GetRareGemConfig(const std::string& id)
 {
     return mConfigSource.GetRareGemConfig(id);

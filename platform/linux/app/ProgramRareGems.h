@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -19,6 +20,8 @@
 #include "game/features/raregems/IRareGemTrackerHost.h"
 #include "game/features/raregems/RareGemTracker.h"
 #include "game/features/store/InventoryMetricsReporter.h"
+#include "game/ingame/finisher/CharacterManager.h"
+#include "game/ingame/finisher/FinisherDecision.h"
 
 namespace Tavo {
 
@@ -49,6 +52,12 @@ public:
     const IRareGemConfigSource* GetConfigSource() const { return &mConfigSource; }
     // The gem character a gem's configuration links ("" for none).
     std::string GetLinkedCharacter(const std::string& gem) { return Tracker().GetLinkedFinisherName(gem); }
+    // The player's record of the gem a round plays, as its gem character reads it: the plays its
+    // configuration grants a round (".character" ".repeat") and the meter of its ".condition".
+    // The program pays for the gem as its round starts, so the round's gem is the owned one. Null
+    // for no gem or a gem without a configured character. A record stays where it is while the
+    // program runs (the character manager holds it through the round).
+    OwnedCharacterRecord* FindOwnedRareGem(const std::string& gem);
     // Before a round with the gem: the records read again and the gem's round art loaded, which
     // also tells the gem character which gem plays.
     void PrepareRound(const std::string& gem);
@@ -174,6 +183,11 @@ private:
     WinJXApp* mApp = nullptr;
     RareGemConfigRecords* mRecords = nullptr;
     ConfigSource mConfigSource{*this};
+    struct OwnedGem {
+        OwnedCharacterRecord record;
+        std::unique_ptr<CharacterDecisionLogic> meter;
+    };
+    std::map<std::string, std::unique_ptr<OwnedGem>> mOwned;
     std::function<bool(const std::string&)> mIsCharacterKnown;
     std::function<void()> mRefreshCharacter;
     std::function<void()> mDropCharacter;

@@ -29,6 +29,7 @@
 #include "game/core/support/DeletionHelperManager.h"
 #include "game/core/support/LogicDeletionHelper.h"
 #include "game/features/boosts/BoostManager.h"
+#include "game/features/content/ResourceGroupTrackers.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/hud/CSInGameUI.h"
@@ -227,6 +228,12 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
         setup.services.rareGemConfigs = gems->GetConfigSource();
     }
     setup.services.characters = &ProgramFinishers::Get().GetCharacters();
+    // The downloaded gems the content tracker found complete get their rules objects.
+    setup.services.registerRareGemLogics = [](KruspCore::RareDuduLogic& logics) {
+        if (WinJXApp* application = WinJXApp::GetInstance())
+            if (const RareGemResourceGroups* groups = application->GetRareGemGroups())
+                groups->RegisterRareGemLogics(logics);
+    };
     if (auto* sound = dynamic_cast<ProgramSound*>(app.GetSoundManager()))
         setup.services.sound = &sound->Board();
 #ifdef TAVO_DEBUG_TOOLS

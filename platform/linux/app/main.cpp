@@ -444,7 +444,8 @@ int main(int argc, char** argv)
         // manager follows the active gem.
         Tavo::CharacterManager& characters = Tavo::ProgramFinishers::Get().GetCharacters();
         characters.SetRareGemSource([&rareGems, &screens] {
-            return Tavo::CharacterManager::ActiveRareGem{rareGems.GetLinkedCharacter(screens.GetRareGem()), nullptr};
+            const std::string gem = screens.GetRareGem();
+            return Tavo::CharacterManager::ActiveRareGem{rareGems.GetLinkedCharacter(gem), rareGems.FindOwnedRareGem(gem)};
         });
         rareGems.SetCharacterHooks(
             [](const std::string& character) {

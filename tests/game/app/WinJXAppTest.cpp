@@ -878,7 +878,14 @@ TEST_F(WinJXAppTest, ContentNeedingARestartIsReportedOfferedOnTheMainMenuAndInst
     for (int updates = 0; app.IsContentReloading() && updates < 100; ++updates)
         app.Update();
     EXPECT_FALSE(app.IsContentReloading());
-    EXPECT_TRUE(downloader->TakeRestartInstallFlag());
+    // Back on the main menu the player hears that the content is in place, once.
+    ASSERT_EQ(rig->screens.popups.size(), 2u);
+    EXPECT_EQ(rig->screens.popups[1].title, "Success!");
+    EXPECT_EQ(rig->screens.popups[1].message, "Content updated successfully. You're ready to play!");
+    EXPECT_EQ(rig->screens.popups[1].positiveText, "OK");
+    EXPECT_FALSE(downloader->TakeRestartInstallFlag());
+    app.Update();
+    EXPECT_EQ(rig->screens.popups.size(), 2u);
     EXPECT_EQ(downloader->GetWaitingCount(), 0u);
     const std::filesystem::path content = app.GetUserFolders()->GetAppSupportFolder() + "No_Backup/content/";
     EXPECT_TRUE(std::filesystem::exists(content / "SHARED_GLOBAL.rsg"));

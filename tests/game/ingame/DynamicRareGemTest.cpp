@@ -10,11 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "game/core/board/Board.h"
+#include "game/core/clock/TimerLogic.h"
+#include "game/core/gems/Gem.h"
 #include "game/core/raregems/catalogue/IRareGemConfigSource.h"
 #include "game/core/raregems/catalogue/RareGemConfig.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/core/raregems/rules/RareGemTokenLogic.h"
+#include "game/core/replay/ReplayDocument.h"
+#include "game/core/scoring/KruspScoreKeeper.h"
 #include "game/ingame/board/GameBoard.h"
+#include "game/ingame/finisher/CharacterManager.h"
+#include "game/ingame/finisher/FinisherDecision.h"
+#include "game/ingame/finisher/FinisherTracker.h"
 #include "game/ingame/raregems/dynamic/DynamicRareGemLogics.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
 
@@ -394,6 +402,169 @@ TEST(DynamicRareGemTest, ATimeTokenGemsTokensFlyToTheClockAndSoundItsTimeBar) {
     EXPECT_GT(board.GetTokenTimeLandings(), 0);
     EXPECT_EQ(std::count(services.sound.log.begin(), services.sound.log.end(), "Play_DynamicGem_timebar_timeGem"),
               board.GetTokenTimeLandings());
+}
+
+// A configured gem's character whose meter fills once the round's score has grown by 400: its
+// act starts while the clock runs, from the gem's rules, plays through the rules engine (its props
+// explode the gems they reach), and the replay of the round starts it at the same moment, from the
+// recorded marker, and ends on the same board.
+struct CharacterRound {
+    int actClock = -1;  // the clock's remaining ticks as the act started
+    int acts = 0;
+    std::string boardAtAct;
+    std::string boardAfterAct;
+    int64_t score = 0;
+    std::string replay;
+    bool handedOver = false;
+};
+
+std::string Cells(KruspCore::KruspLogic& engine) {
+    std::string out;
+    for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 8; ++column) {
+            const KruspCore::Gem* gem = engine.GetBoard()->GetGem(row, column);
+            out += gem == nullptr ? std::string("- ") : std::to_string(gem->GetId()) + ":" + std::to_string(gem->GetColor()) + " ";
+        }
+    return out;
+}
+
+CharacterRound PlayCharacterRound(const std::string& replayLog) {
+    const bool replay = !replayLog.empty();
+    const std::string json = R"({"specialGem":{"color":"BLUE","dropPercentStart":20,"dropPercentEnd":5,
+        "dropScoreStart":0,"dropScoreEnd":200000,"bonusPoints":50},"endGamePrize":{"prestigeType":"none"},
+        "character":{"id":"owl","repeat":1,"condition":{"type":"currentScore","value":400}},
+        "resources":{"2x":{"mainImage":"owl_main","gemRotation":"owl_spin"}}})";
+    OneGemConfigs configs(Tavo::ReadRareGemConfig("owlgem", json, Tavo::RareGemConfig::kScreenClass2x));
+    const Tavo::RareGemConfig* config = configs.GetRareGemConfig("owlgem");
+    EXPECT_NE(config, nullptr);
+    if (config == nullptr || !config->HasCharacterCondition()) return {};
+
+    auto engine = MakeBoardEngine(3000);
+    if (replay) {
+        KruspCore::ReplayDocument document;
+        std::string error;
+        EXPECT_TRUE(KruspCore::ReplayDocument::Parse(replayLog, document, error)) << error;
+        EXPECT_TRUE(document.LoadInto(*engine, error)) << error;
+    }
+    Tavo::Finisher::DecisionHelper::GetInstance().SetEngine(engine.get());
+    RecordingServices services;
+    services.player.activeRareGem = "owlgem";
+    Tavo::FinisherTracker tracker(*engine, &services.dispatcher);
+    EXPECT_TRUE(tracker.LoadConfig(R"({"gemCharacters":{"configs":[{"id":"owl","assetId":"owl_art",
+        "actor":{"animStates":[{"introFrame":"1-10","exitFrame":"20-30","states":[
+        {"introFrame":"1-3","actionFrame":"11-40","exitFrame":"41-45","action":{"iteration":2,"numProps":1,
+         "propCreationRate":10,"propSpeed":30,"gemPicker":{"type":"RandomGemPicker","config":{"pattern":["11111111",
+         "11111111","11111111","11111111","11111111","11111111","11111111","11111111"]}},
+         "gemModifier":{"type":"ExplodeGemModifier"}}}]}]}}]}})", 1));
+    Tavo::CharacterManager characters(&tracker);
+    std::unique_ptr<Tavo::CharacterDecisionLogic> meter =
+        Tavo::CharacterDecisionLogic::Parse(config->characterCondition->GetRoot());
+    EXPECT_NE(meter, nullptr);
+    Tavo::OwnedCharacterRecord owned{config->characterRepeat, meter.get()};
+    characters.SetActiveRareGem(config->characterId, &owned);
+    Tavo::BoardServices boardServices = services.Services();
+    boardServices.rareGemConfigs = &configs;
+    boardServices.characters = &characters;
+    Tavo::BoardRoundSetup setup;
+    setup.seed = 77;
+    setup.replay = replay;
+    CharacterRound out;
+    {
+        Tavo::GameBoard board(*engine, {0, 0, 640, 640}, boardServices, setup, &tracker, &characters);
+        bool acting = false;
+        for (int tick = 0; tick < 40000 && !board.HasHandedOver(); ++tick) {
+            if (!replay && tick % 5 == 0) TouchFirstMove(board);
+            if (board.IsTimeUp()) services.sound.EndEvents();
+            // The rare gem's widget shows the full meter.
+            if (!characters.IsMeterShown() && !characters.HasNoPlaysLeft() && characters.GetMeterPercent() >= 100)
+                characters.SetMeterShown(true);
+            board.UpdateStep();
+            const bool now = characters.IsCharacterFinisherActive();
+            if (now && !acting) {
+                ++out.acts;
+                out.actClock = engine->GetTimerLogic()->GetRemaining();
+                out.boardAtAct = Cells(*engine);
+            }
+            if (!now && acting) out.boardAfterAct = Cells(*engine);
+            acting = now;
+        }
+        out.handedOver = board.HasHandedOver();
+    }
+    out.score = engine->GetScoreKeeper()->GetTotal();
+    if (!replay) out.replay = KruspCore::ReplayDocument::FromEngine(*engine).ToJson();
+    Tavo::Finisher::DecisionHelper::GetInstance().SetEngine(nullptr);
+    return out;
+}
+
+TEST(DynamicRareGemTest, ItsCharacterActsWhileTheClockRunsAndTheReplayActsAlike) {
+    const CharacterRound round = PlayCharacterRound("");
+    ASSERT_TRUE(round.handedOver);
+    EXPECT_EQ(round.acts, 1) << "one play";
+    EXPECT_GT(round.actClock, 0) << "while the clock runs";
+    EXPECT_FALSE(round.boardAfterAct.empty());
+    EXPECT_NE(round.boardAfterAct, round.boardAtAct) << "its props exploded gems";
+    EXPECT_GE(round.score, 400);
+
+    const CharacterRound replayed = PlayCharacterRound(round.replay);
+    ASSERT_TRUE(replayed.handedOver);
+    EXPECT_EQ(replayed.acts, 1);
+    EXPECT_EQ(replayed.actClock, round.actClock);
+    EXPECT_EQ(replayed.boardAtAct, round.boardAtAct);
+    EXPECT_EQ(replayed.boardAfterAct, round.boardAfterAct);
+    EXPECT_EQ(replayed.score, round.score);
+}
+
+// A character's meter from its condition: a finisher figure that is a number and a number to grow by.
+TEST(DynamicRareGemTest, TheCharacterMeterReadsItsCondition) {
+    struct Case {
+        const char* condition;
+        bool made;
+    };
+    const Case cases[] = {{R"({"type":"currentScore","value":400})", true},
+                          {R"({"type":"currentScore","value":2.5})", true},
+                          {R"({"type":"duduColorMatchedDestroyed","param":"blue","value":12})", true},
+                          {R"({"type":"platform","value":1})", false},
+                          {R"({"type":"currentScore","value":"400"})", false},
+                          {R"({"type":"currentScore"})", false},
+                          {R"({"type":"nothing","value":3})", false},
+                          {R"({"value":3})", false},
+                          {R"([1, 2])", false}};
+    for (const Case& c : cases) {
+        const std::string json = std::string(R"({"character":{"id":"owl","condition":)") + c.condition + "}}";
+        std::unique_ptr<Tavo::RareGemConfig> config = Tavo::ReadRareGemConfig("g", json, Tavo::RareGemConfig::kScreenClass2x);
+        ASSERT_NE(config, nullptr) << c.condition;
+        const Tavo::StructuredData::Node* node = config->HasCharacterCondition() ? config->characterCondition->GetRoot() : nullptr;
+        EXPECT_EQ(Tavo::CharacterDecisionLogic::Parse(node) != nullptr, c.made) << c.condition;
+    }
+    EXPECT_EQ(Tavo::CharacterDecisionLogic::Parse(nullptr), nullptr);
+    // Without a round the score reads 0: a meter of 400 is not reached and shows 0 %.
+    Tavo::Finisher::DecisionHelper::GetInstance().SetEngine(nullptr);
+    const std::unique_ptr<Tavo::RareGemConfig> config = Tavo::ReadRareGemConfig(
+        "g", R"({"character":{"id":"owl","condition":{"type":"currentScore","value":400}}})", Tavo::RareGemConfig::kScreenClass2x);
+    std::unique_ptr<Tavo::CharacterDecisionLogic> meter = Tavo::CharacterDecisionLogic::Parse(config->characterCondition->GetRoot());
+    ASSERT_NE(meter, nullptr);
+    meter->Start();
+    EXPECT_FALSE(meter->IsReached());
+    EXPECT_EQ(meter->Describe(), "0 --> 400");
+}
+
+// The board hands the engine's rare-gem set to its registration hook once, as it is built and
+// before its first round, so that a downloaded gem has its rules object when its round starts.
+TEST(DynamicRareGemTest, TheBoardRegistersTheDownloadedGemsRulesAsItIsBuilt) {
+    auto engine = MakeBoardEngine(600);
+    RecordingServices services;
+    Tavo::BoardServices boardServices = services.Services();
+    int calls = 0;
+    boardServices.registerRareGemLogics = [&calls](KruspCore::RareDuduLogic& logics) {
+        ++calls;
+        logics.GetOrCreateDynamic("downloaded");
+    };
+    EXPECT_EQ(engine->GetRareDuduLogic()->FindRareGem("downloaded"), nullptr);
+    Tavo::GameBoard board(*engine, {0, 0, 640, 640}, boardServices, {});
+    EXPECT_EQ(calls, 1);
+    EXPECT_NE(engine->GetRareDuduLogic()->FindRareGem("downloaded"), nullptr);
+    board.NewGame(false);
+    EXPECT_EQ(calls, 1) << "once per board";
 }
 
 }  // namespace

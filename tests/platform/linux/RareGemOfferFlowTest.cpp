@@ -53,15 +53,15 @@ protected:
         fs::remove_all(mDir);
     }
     std::string File(const std::string& name) const { return (mDir / name).string(); }
-    // From the main menu: Play, the offer's texts, Activate, the loadout's Play, then the round to
-    // its results' texts.
-    void PlayWithTheOffer()
+    // From the main menu: Play, the offer's texts, Activate, the loadout's Play, then the round
+    // (with `roundSteps` once it shows) to its results' texts.
+    void PlayWithTheOffer(const std::string& roundSteps = std::string())
     {
         const std::string script = "wait MainMenu\nframes 20\ntap 320 660\n"  // Play
                                    "wait HarvestView\nframes 20\ntexts " + File("offer.txt") +
                                    "\ntap 200 690\n"                             // Activate
                                    "wait BoostLoadOutView\nframes 20\ntap 470 885\n"  // the loadout's Play
-                                   "wait GameUI\nwait GameEnd\nframes 200\ntexts " + File("results.txt") + "\n";
+                                   "wait GameUI\n" + roundSteps + "wait GameEnd\nframes 200\ntexts " + File("results.txt") + "\n";
         std::ofstream(File("script.txt")) << script;
         const std::string command = "TAVO_LOOPBACK_SERVER_PORT=" + std::to_string(mLocal.Server().GetPort()) +
                                     " xvfb-run -a -s '-screen 0 800x1000x24' '" + TavoProgramTest::kGameProgram +
@@ -106,7 +106,16 @@ TEST_F(RareGemOfferFlowTest, TheConfiguredGemIsOfferedFromItsRecordAndPlaysWithI
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
     OfferAlone("duzoria", 350, true);
-    PlayWithTheOffer();
+    // Strokes across the board once it has settled (its 549-pixel square at 45, 215 in the
+    // window), each cell to its right-hand neighbour: the swaps that match raise the score, which
+    // fills the character's meter.
+    std::string strokes = "frames 300\n";
+    const auto centre = [](int origin, int cell) { return std::to_string(static_cast<int>(origin + 549.0 / 8 * (cell + 0.5))); };
+    for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 7; ++column)
+            strokes += "swipe " + centre(45, column) + " " + centre(215, row) + " " + centre(45, column + 1) + " " +
+                       centre(215, row) + "\nframes 8\n";
+    PlayWithTheOffer(strokes);
 
     const TavoProgramTest::ScreenTexts offer = TavoProgramTest::ReadScreenTexts(File("offer.txt"));
     EXPECT_EQ(TavoProgramTest::FirstText(offer, "Text_GemName"), "DUZORIA");
@@ -115,8 +124,10 @@ TEST_F(RareGemOfferFlowTest, TheConfiguredGemIsOfferedFromItsRecordAndPlaysWithI
     EXPECT_NE(log.find("configured rare gems ready: 1"), std::string::npos) << log;
     EXPECT_NE(log.find("configured rare gem duzoria plays, with its character character-duzoria"), std::string::npos)
         << log;
-    // No finisher is taken: once the clock has run out the gem character acts.
-    EXPECT_NE(log.find("gem character acts: character-duzoria"), std::string::npos) << log;
+    // Its meter fills as the score grows by 100: the gem character acts while the clock runs;
+    // no finisher is taken, and once the clock has run out it acts again.
+    EXPECT_NE(log.find("gem character acts: character-duzoria (while the clock runs)"), std::string::npos) << log;
+    EXPECT_NE(log.find("gem character acts: character-duzoria\n"), std::string::npos) << log;
     // The round start's rare-gem report reached the server's metrics, naming the gem.
     std::ifstream metricsFile(mDir / "server/metrics.log");
     const std::string metrics((std::istreambuf_iterator<char>(metricsFile)), {});

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/base/Ref.h"
 #include "engine/cocostudio/ActionTimeline.h"
+#include "engine/cocostudio/CSLoader.h"
+#include "engine/platform/FileUtils.h"
 #include "game/features/content/CLDownloadIndicator.h"
 
 namespace {
@@ -44,6 +48,27 @@ TEST(CLDownloadIndicator, PlaysItsAnimationOnlyWhileShown)
     EXPECT_EQ(indicator->GetTimeline(), nullptr);
     indicator->release();
     // What the frame loop would release.
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// The generated layout makes the indicator, whose timeline holds the arrow's animation.
+TEST(CLDownloadIndicator, TheGeneratedLayoutMakesAnIndicatorThatPlaysItsArrow)
+{
+    cocos2d::FileUtils::getInstance()->addSearchPath(TAVO_SCREEN_LAYOUTS_DIR);
+    Tavo::RegisterDownloadIndicatorReader();
+    cocos2d::Node* node = cocos2d::CSLoader::createNode(Tavo::CLDownloadIndicator::kLayout);
+    auto* indicator = dynamic_cast<Tavo::CLDownloadIndicator*>(node);
+    ASSERT_NE(indicator, nullptr);
+    indicator->retain();
+    EXPECT_NE(indicator->getChildByName("Image_ArrowHead"), nullptr);
+    indicator->AttachToScene();
+    ASSERT_NE(indicator->GetTimeline(), nullptr);
+    EXPECT_TRUE(indicator->GetTimeline()->IsAnimationInfoExists(Tavo::CLDownloadIndicator::kAnimation));
+    indicator->setVisible(true);
+    EXPECT_EQ(indicator->getNumberOfRunningActions(), 1u);
+    indicator->setVisible(false);
+    indicator->DetachFromScene();
+    indicator->release();
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 

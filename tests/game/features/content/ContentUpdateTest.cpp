@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
 #include <map>
 
 #include "TavoAppFramework/widgets/ResourceManagerRestarter.h"
@@ -97,6 +100,13 @@ protected:
         settings.agent.writeFlag = [this](const std::string& name, bool value) { flags[name] = value; };
         settings.agent.networkStatus = [this] { return networkStatus; };
         settings.agent.gameState = [this] { return gameState; };
+        settings.agent.fetchConfiguration = [this] { ++configFetches; };
+        settings.agent.allowMobileDownloads = [this] { ++mobileAllowed; };
+        settings.agent.resetDownloadSpeed = [this] { ++speedResets; };
+        settings.agent.downloadSpeedSample = [this](uint32_t received, uint32_t expected) {
+            speedSamples.emplace_back(received, expected);
+        };
+        settings.agent.setCurrentDownloadFile = [this](const std::string& path) { currentFiles.push_back(path); };
         settings.agent.showMobilePrompt = [this](std::function<void(const std::string&)> answer) {
             ++prompts;
             promptAnswer = std::move(answer);
@@ -182,6 +192,11 @@ protected:
     int32_t gameState = 6;
     int prompts = 0;
     std::function<void(const std::string&)> promptAnswer;
+    int configFetches = 0;
+    int mobileAllowed = 0;
+    int speedResets = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> speedSamples;
+    std::vector<std::string> currentFiles;
 };
 
 TEST_F(ContentUpdateTest, AGroupItDoesNotShipIsFoundDownloadedCheckedAndInstalled)
@@ -192,6 +207,15 @@ TEST_F(ContentUpdateTest, AGroupItDoesNotShipIsFoundDownloadedCheckedAndInstalle
     ASSERT_TRUE(RunCheck());
     EXPECT_EQ(states, (std::vector<int32_t>{0, 3, 4, 5}));
     EXPECT_TRUE(failures.empty()) << failures.front();
+    // The speed meter starts empty with the check and hears every transfer's progress; the
+    // current file is cleared as the downloads start and then names each one delivered.
+    EXPECT_EQ(speedResets, 1);
+    EXPECT_FALSE(speedSamples.empty());
+    ASSERT_GE(currentFiles.size(), 2u);
+    EXPECT_EQ(currentFiles.front(), "");
+    EXPECT_EQ(std::count_if(currentFiles.begin(), currentFiles.end(),
+                            [](const std::string& path) { return path.find("ZUVEVADOD_3X") != std::string::npos; }),
+              1);
 
     EXPECT_EQ(Requests("/game_assets/v1700000123/SHA1"), 1u);
     EXPECT_EQ(Requests("/game_assets/v1700000000/SHA1S_LIST"), 1u);
@@ -266,7 +290,9 @@ TEST_F(ContentUpdateTest, TheFirstStartOfAVersionDropsOldGlobalGroupsAndAChanged
     EXPECT_FALSE(fs::exists(root + "download/0123older"));
     EXPECT_FALSE(fs::exists(root + "download/4567older"));
     EXPECT_EQ(Requests("SHA1S_LIST"), 0u);
+    EXPECT_EQ(mobileAllowed, 0);
     promptAnswer("DATA_PROCEED");
+    EXPECT_EQ(mobileAllowed, 1) << "the permission is kept with the content state";
     ASSERT_TRUE(RunCheck());
     EXPECT_EQ(states, (std::vector<int32_t>{0, 2, 3, 4, 5}));
     EXPECT_TRUE(fs::exists(files->GetContentFolder() + "ZUVEVADOD_GLOBAL.rsg"));
@@ -290,6 +316,13 @@ TEST_F(ContentUpdateTest, CancellingAtTheMobilePromptEndsTheCheckAndASecondOccas
     EXPECT_EQ(states, (std::vector<int32_t>{0, 2, 6, 0, 2, 6}));
     EXPECT_EQ(prompts, 1);
     EXPECT_EQ(Requests("SHA1S_LIST"), 0u);
+    // Allowing mobile data later: a cancelled check stays so; a failed one starts again through a
+    // new client configuration.
+    promptAnswer("DATA_PROCEED");
+    EXPECT_EQ(configFetches, 0);
+    states.push_back(ContentCheckState::kFailed);
+    promptAnswer("DATA_PROCEED");
+    EXPECT_EQ(configFetches, 1);
 }
 
 TEST_F(ContentUpdateTest, AFileWhoseDigestDoesNotMatchIsDeletedReportedAndNeverInstalled)

@@ -178,11 +178,14 @@ TEST(ResourceGroupTrackers, FinishersArePublishedByPriorityAndTheirArtKept)
     TrackerWorld world;
     world.AddItem("blaze", false);
     world.AddItem("frost", false);
+    for (const char* name : {"blaze", "frost"})
+        world.configurations[Tavo::MakeContentItemGroups(name, world.scale).configuration] =
+            R"({"resources": {"State0": {"prop": "spark"}}})";
     world.catalogue = {{"blaze", true, false, 2}, {"frost", true, false, 7}, {"blaze", true, false, 99}};
     Tavo::ContentResourceGroups finishers(world.Services());
     EXPECT_TRUE(finishers.DeletePendingGroups(false, true));
     EXPECT_EQ(world.published[1], (std::vector<std::string>{"frost", "blaze"}));
-    EXPECT_NE(finishers.FindConfig("blaze"), nullptr);
+    EXPECT_NE(finishers.FindRecord("blaze"), nullptr);
     EXPECT_TRUE(finishers.LoadArt("blaze", 2));
     EXPECT_TRUE(finishers.LoadArt("frost", 1));
     EXPECT_EQ(finishers.GetKeptNames(), (std::vector<std::string>{"blaze", "frost"}));
@@ -298,9 +301,17 @@ TEST(ContentRecord, RecordsFollowTheAssetsWhoseContentIsInPlace)
     EXPECT_EQ(records.Find("fox"), nullptr);
     EXPECT_EQ(records.Refresh({"owl"}), 1u);
     EXPECT_EQ(records.Find("owl"), record) << "the unchanged text keeps its record";
+    // New text gives a new record; the one it replaces stays readable (a running finisher holds it).
+    world.configurations[owl.configuration] = R"({"resources": {"State0": {"prop": "quill"}}})";
+    EXPECT_EQ(records.Refresh({"owl"}), 1u);
+    const Tavo::ContentRecord* changed = records.Find("owl");
+    ASSERT_NE(changed, nullptr);
+    EXPECT_NE(changed, record);
     world.files.erase(owl.art);
     EXPECT_EQ(records.Refresh({"owl"}), 0u);
     EXPECT_EQ(records.Find("owl"), nullptr);
+    EXPECT_EQ(record->GetName(), "owl");
+    EXPECT_EQ(changed->GetName(), "owl") << "records that are no longer ready are retired, not freed";
 }
 
 }  // namespace
