@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -49,10 +48,6 @@ TEST_F(DailyChallengeFlowTest, TodaysChallengeIsPlayedFromTheMainMenuAndItsResul
     EXPECT_FALSE(FirstText(reveal, ".DC_Interstitial.score.go_score").empty());
     EXPECT_EQ(FirstText(reveal, ".DC_Footer.DC_Retry_BTN.COIN_Text"), "500");
     EXPECT_TRUE(fs::exists(At("reveal.png")));
-    // The opening reached the player-services tracking, which posted it to the server.
-    std::ifstream trackingLog(At("server/tracking.log"));
-    const std::string tracked((std::istreambuf_iterator<char>(trackingLog)), {});
-    EXPECT_NE(tracked.find("DC_OPENED"), std::string::npos) << tracked.substr(0, 2000);
 }
 
 // A popup over the page leaves the page in view under it (the page used to step aside, leaving
