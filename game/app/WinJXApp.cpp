@@ -13,6 +13,9 @@
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/widgets/MultilineEditWidget.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+#include "TavoAppFramework/widgets/debug/CheatManager.h"
+#endif
 #include "engine/platform/AssetPathResolver.h"
 #include "game/ads/controller/AdController.h"
 #include "game/app/AppAds.h"
@@ -77,6 +80,8 @@ WinJXApp::WinJXApp(AppPlatform platform, WinJXAppServices services)
         });
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
     mBoardCheats = std::make_unique<AppBoardCheatServices>(*this);
+    // The cheat screen's registry: the main menu and the board register their cheats with it.
+    CheatManager::CreateInstance();
 #endif
     SetCrashReportClient(mServices.platform);
     PIEffect::SetLoadStageSink([](const std::string& line) { AddCrashReportLog(line.c_str()); });
@@ -144,6 +149,9 @@ WinJXApp::~WinJXApp()
         NetworkServiceManager::SetDefaultHttpDriver(nullptr);
     }
     ConnectionLog::Close();
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    CheatManager::DestroyInstance();
+#endif
     // The log's clock and diagnostics belong to this application.
     ConnectionLog::SetClock(nullptr);
     ConnectionLog::SetDiagDriver(nullptr);
@@ -371,6 +379,9 @@ void WinJXApp::Init()
 
     StartupStep("Engine");
     SetupEngine();
+    // The shipped boost configuration is read through the engine's file reading, which exists
+    // only from here on: without a cached reply the Boosts step found nothing to read.
+    RefreshBoostConfig();
 
     StartupStep("RendererCheck");
     const std::string renderer = mServices.platform ? mServices.platform->GetRendererName() : std::string();

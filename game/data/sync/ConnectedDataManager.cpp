@@ -70,6 +70,13 @@ bool SyncReport::Has(const std::string& key) const
     return std::any_of(mFields.begin(), mFields.end(), [&](const auto& field) { return field.first == key; });
 }
 
+std::unique_ptr<ConnectedDataManager> ConnectedDataManager::Create(Services services)
+{
+    if (!services.network && NetworkServiceManager::HasInstance())
+        services.network = &NetworkServiceManager::GetInstance();
+    return std::make_unique<ConnectedDataManager>(std::move(services));
+}
+
 ConnectedDataManager::ConnectedDataManager(Services services)
     : mHost(services.host ? services.host : &ManagerDefaultHost()),
       mPlayerData(services.playerData),

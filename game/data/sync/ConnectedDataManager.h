@@ -64,6 +64,10 @@ public:
 
     explicit ConnectedDataManager(Services services);
     ~ConnectedDataManager() override;
+    // The application's creator, once while it starts up: without a network service given, the
+    // process-wide one when it exists, otherwise none.
+    static std::unique_ptr<ConnectedDataManager> Create(Services services);
+    INetworkServiceManager* GetNetworkService() const { return mNetwork; }
     ConnectedDataManager(const ConnectedDataManager&) = delete;
     ConnectedDataManager& operator=(const ConnectedDataManager&) = delete;
 

@@ -5,6 +5,16 @@
 
 namespace Tavo::Content {
 
+std::unique_ptr<MasterDigestUpdaterLogic> CreateMasterDigestUpdater(std::shared_ptr<FileUtilsTavo> files,
+                                                                    std::shared_ptr<RegistryAccess> registry,
+                                                                    std::shared_ptr<DownloadAgent> agent,
+                                                                    ContentClock now)
+{
+    auto parser = std::make_unique<MasterDigestParserLogic>(std::move(files));
+    return std::make_unique<MasterDigestUpdaterLogic>(std::move(registry), std::move(agent), std::move(parser),
+                                                      std::move(now));
+}
+
 std::unique_ptr<ContentAgentLogic> CreateContentAgent(IAppDriver* driver, std::shared_ptr<FileUtilsTavo> files,
                                                       std::shared_ptr<BackgroundTaskQueue> queue,
                                                       std::shared_ptr<DownloadPolicy> policy,
@@ -17,8 +27,7 @@ std::unique_ptr<ContentAgentLogic> CreateContentAgent(IAppDriver* driver, std::s
         settings.registry ? settings.registry : std::make_shared<RegistryAccessTavo>(driver);
     auto baked = std::make_shared<BakedInContentDigest>(*parser, files, files->GetBundleFolder() + "SHA1.baked");
 
-    auto master = std::make_unique<MasterDigestUpdaterLogic>(
-        registry, plain, std::make_unique<MasterDigestParserLogic>(files), settings.now);
+    std::unique_ptr<MasterDigestUpdaterLogic> master = CreateMasterDigestUpdater(files, registry, plain, settings.now);
     auto differ = std::make_unique<ContentDigestsListFilter>(std::make_shared<::HashListingParser>(), files, registry);
     auto list = std::make_unique<ContentDigestsListUpdater>(plain, queue, registry, std::move(differ),
                                                             settings.launchSeconds);

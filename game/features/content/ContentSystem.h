@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "game/features/content/ContentDownloader.h"
+#include "game/features/content/digests/DigestUpdaters.h"
 
 namespace Tavo {
 class IAppDriver;
@@ -26,6 +27,13 @@ struct ContentSystemSettings {
     ContentAgentServices agent;
     ContentDownloaderServices downloader;
 };
+
+// The agent's first part: the master digest's updater, fetching with the download agent and
+// reading the digest through the file utilities.
+std::unique_ptr<MasterDigestUpdaterLogic> CreateMasterDigestUpdater(std::shared_ptr<FileUtilsTavo> files,
+                                                                    std::shared_ptr<RegistryAccess> registry,
+                                                                    std::shared_ptr<DownloadAgent> agent,
+                                                                    ContentClock now);
 
 // The agent and its collaborators; the built-in digests are read from the bundle's "SHA1.baked".
 std::unique_ptr<ContentAgentLogic> CreateContentAgent(IAppDriver* driver, std::shared_ptr<FileUtilsTavo> files,

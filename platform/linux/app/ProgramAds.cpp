@@ -15,6 +15,7 @@
 #include "sdk/vokads/api/AdsFactory.h"
 #include "sdk/vokads/core/PlatformAdsStore.h"
 #include "sdk/vokads/mediation/StandInMediationClient.h"
+#include "sdk/vokanalytics/analytics/Interface.h"
 #include "sdk/vokcentralservices/core/JsonText.h"
 #include "sdk/vokcentralservices/eventbus/EventBus.h"
 #include "sdk/vokcentralservices/services/CentralServicesBuilder.h"
@@ -86,6 +87,15 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
             mConsentAnswered = true;
         if (mSettings.postMessage)
             mSettings.postMessage(message);
+    };
+    // The consent questions are this program's own page, so no consent manager of the SDKs hands
+    // the player's usage-sharing answer to the analytics SDK, which sends nothing (profile values
+    // included) until it has one. Only an answer the player gave is handed on.
+    host.usageSharingChanged = [this](bool enabled) {
+        if (!enabled && !mPlayerAnswered)
+            return;
+        if (auto analytics = ZubSDKComponents::Get().Analytics())
+            analytics->setCustomProperties({{"usageSharing", vokanalytics::ValueHandle(enabled)}});
     };
     host.sendSdkUserId = [this] {
         if (mSettings.userId)

@@ -608,11 +608,11 @@ void ProgramConnectedData::Init()
     services.playerData = &mParts->adapter;
     services.commonData = &mParts->common;
     services.tasks = mParts->factory.get();
-    services.network = network;
     services.urls = mUrls;
     services.dispatcher = QZ::Messaging::GetDispatcher();
     services.http = mSettings.http;
-    mParts->manager = std::make_unique<ConnectedDataManager>(services);
+    // Its network service is the process-wide one made above.
+    mParts->manager = ConnectedDataManager::Create(services);
     mParts->managerEnvironment = std::make_unique<ManagerRequestEnvironment>(*mParts->manager, &mParts->environment);
     mParts->managerServices = std::make_unique<ManagerNetAppServices>(*mParts->manager, &mParts->trackingServices);
     SetRequestEnvironment(mParts->managerEnvironment.get());

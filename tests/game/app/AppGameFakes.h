@@ -82,7 +82,15 @@ public:
     bool handlesBack = false;
     std::vector<Tavo::GenericPopupInfo> popups;
 
-    void InitAndRunFirstScene() override { mJournal.push_back("screens.InitAndRunFirstScene"); }
+    // Runs when the first scene starts (where the program sets up the engine's file reading).
+    std::function<void()> onFirstScene;
+
+    void InitAndRunFirstScene() override
+    {
+        mJournal.push_back("screens.InitAndRunFirstScene");
+        if (onFirstScene)
+            onFirstScene();
+    }
     void CloseAllPopups() override { ++closeAllPopups; }
     void ShowView(const std::string& name, int32_t data) override
     {

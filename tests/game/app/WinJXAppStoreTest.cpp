@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 
 #include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "engine/platform/FileUtils.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/UserTracker.h"
 #include "game/features/boosts/BoostManager.h"
@@ -219,6 +221,36 @@ TEST_F(WinJXAppStoreTest, StartUpGivesTheBoostManagerThePlayerTheCurrenciesAndTh
     EXPECT_EQ(boosts.GetServices().player, nullptr) << "nothing of the application is left behind";
     EXPECT_EQ(boosts.GetServices().requests, nullptr);
     EXPECT_FALSE(Tavo::GetBoostScreenServices().playRound);
+}
+
+// The shipped boost configuration is read through the engine's file reading, which the first
+// scene sets up after the Boosts step: it is read then, not only on reaching the main menu.
+TEST_F(WinJXAppStoreTest, TheShippedBoostConfigurationIsReadOnceTheEnginesFileReadingExists)
+{
+    const std::filesystem::path shipped = mRoot / "shipped";
+    std::filesystem::create_directories(shipped);
+    std::ofstream(shipped / "boost_config.json")
+        << R"({"configs": [{"Root": {"Id": {"String": {"value": "ShippedBoost"}}, "Name": {"String": {"value": "x"}}}}]})";
+    Tavo::BoostManager& boosts = Tavo::BoostManager::GetInstance();
+    ASSERT_TRUE(boosts.GetConfigs().empty());
+    cocos2d::FileUtils& files = *cocos2d::FileUtils::getInstance();
+    const std::vector<std::string> searchPaths = files.getSearchPaths();
+    rig = std::make_unique<AppRig>(mRoot.string(), true, nullptr,
+                                   [&](Tavo::AppPlatform&, Tavo::WinJXAppServices& services) {
+                                       services.playerData = &data;
+                                   });
+    bool emptyBeforeTheEngine = false;
+    rig->screens.onFirstScene = [&] {
+        emptyBeforeTheEngine = boosts.GetConfigs().empty();
+        files.addSearchPath(shipped.string());
+    };
+    ASSERT_TRUE(rig->app->Run());
+    rig->app->Init();
+    files.setSearchPaths(searchPaths);
+    EXPECT_TRUE(emptyBeforeTheEngine);
+    EXPECT_EQ(rig->app->GetGameState(), Tavo::kStateLoading);
+    EXPECT_NE(boosts.FindBoostConfig("ShippedBoost"), nullptr);
+    rig.reset();
 }
 
 TEST_F(WinJXAppStoreTest, ClosingTheApplicationWithARequestRunningLeavesNoStoreBehind)

@@ -15,6 +15,9 @@
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "game/ads/controller/AdController.h"
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+#include "TavoAppFramework/widgets/debug/CheatManager.h"
+#endif
 #include "game/ads/tracking/CustomTracking.h"
 #include "game/app/DeviceIdentity.h"
 #include "game/app/RevenueSdkValues.h"
@@ -291,6 +294,17 @@ TEST_F(WinJXAppTest, UpdateCheckFollowsTheCommonDataFile)
         EXPECT_EQ(rig.app->IsAppUpdated(), c.updated) << (c.version ? c.version : "(none)");
     }
 }
+
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+// A developer build has the cheat screen's registry while the application lives.
+TEST_F(WinJXAppTest, DebugBuildsHaveTheCheatRegistryWhileTheApplicationLives)
+{
+    auto rig = std::make_unique<AppRig>(mRoot.string());
+    EXPECT_NE(Tavo::CheatManager::GetInstance(), nullptr);
+    rig.reset();
+    EXPECT_EQ(Tavo::CheatManager::GetInstance(), nullptr);
+}
+#endif
 
 TEST_F(WinJXAppTest, InputLifeCycleAndSoundCounters)
 {

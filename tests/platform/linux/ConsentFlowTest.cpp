@@ -1,9 +1,13 @@
 // The program asked to put the consent questions (as a player's run does): the question shows
 // over the start-up and nothing is requested of the ads before the answer; once the player
-// accepts, the start-up goes on to the main menu and a rewarded ad is requested.
+// accepts, the start-up goes on to the main menu and a rewarded ad is requested, and what the
+// analytics SDK held back (the player's attributes among it) reaches the local server.
 
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
 
 #include "ProgramFlowFixture.h"
 
@@ -31,12 +35,32 @@ TEST_F(ConsentFlowTest, NoAdIsRequestedBeforeThePlayersAnswerAndOneIsAfter)
     const std::string texts((std::istreambuf_iterator<char>(asked)), {});
     EXPECT_NE(texts.find("Terms and privacy"), std::string::npos) << texts;
     EXPECT_EQ(AdRequests(), 0u);
+    // Nor does anything of the analytics leave the device before the answer.
+    EXPECT_FALSE(std::filesystem::exists(mDir / "server" / "analytics.log"));
     // Accepted with the popup's left button (pressed twice, in case the question came late):
     // the main menu follows, and an ad is requested.
     ASSERT_EQ(RunProgram("frames 400\ntap 210 570\nframes 100\ntap 210 570\nwait MainMenu\nframes 300\n",
                          "--ask-consent"),
               "");
     EXPECT_GT(AdRequests(), 0u);
+    // The player's attributes of each configuration reply reach the server's analytics as
+    // profile writes under the SDK user id of an anonymous player ("S_" and the identity id).
+    std::map<std::string, std::string> written;
+    std::ifstream log(mDir / "server" / "analytics.log");
+    for (std::string line; std::getline(log, line);) {
+        Json::Value entry;
+        std::istringstream text(line);
+        if (!Json::parseFromStream(Json::CharReaderBuilder(), text, &entry, nullptr) || !entry["record"].isObject())
+            continue;
+        const Json::Value& record = entry["record"];
+        if (record["st1"].asString() == "PPS" && record["st2"].asString() == "UPDATE")
+            written[record["n"].asString()] = record["uid"].asString();
+    }
+    for (const char* name : {"lifetimeSpent", "numPurchases", "coinBalance", "boostsUnlocked", "platform",
+                             "playerRank"}) {
+        ASSERT_EQ(written.count(name), 1u) << name;
+        EXPECT_EQ(written[name].rfind("S_", 0), 0u) << name << " " << written[name];
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // configuration follow-ups and the small services, on doubles.
 
 #include "game/data/sync/ConnectedDataManager.h"
+#include "game/net/NetworkServiceManager.h"
 #include "tests/game/data/sync/ManagerFixture.h"
 #include "tests/game/net/NetTestSupport.h"
 
@@ -25,6 +26,16 @@ protected:
         ClearRoot();
     }
 };
+
+// The application's creator takes the process-wide network service when there is one.
+TEST(ConnectedDataManagerCreate, TakesTheProcessWideNetworkServiceOrNone)
+{
+    Tavo::NetworkServiceManager::DestroyInstance();
+    EXPECT_EQ(Tavo::ConnectedDataManager::Create({})->GetNetworkService(), nullptr);
+    Tavo::NetworkServiceManager& network = Tavo::NetworkServiceManager::GetInstance();
+    EXPECT_EQ(Tavo::ConnectedDataManager::Create({})->GetNetworkService(), &network);
+    Tavo::NetworkServiceManager::DestroyInstance();
+}
 
 TEST_F(StatesTest, LoginOutcomes)
 {
