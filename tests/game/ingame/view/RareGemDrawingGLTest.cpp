@@ -19,7 +19,6 @@
 #include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/effects/AnimPlayer.h"
 #include "TavoAppFramework/graphics/Graphics.h"
-#include "game/core/raregems/catalogue/IRareGemConfigSource.h"
 #include "game/core/raregems/catalogue/RareGemConfig.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/core/raregems/vozevor/IVozevorRGLogicHandler.h"
@@ -350,18 +349,6 @@ TEST_F(RareGemDrawingGLTest, WithTheDefaultArtTheDazuzuzAzuriFireballsArePicture
     }
 }
 
-// The one configured gem of a round.
-class OneGemConfig : public Tavo::IRareGemConfigSource {
-public:
-    explicit OneGemConfig(std::unique_ptr<Tavo::RareGemConfig> config) : mConfig(std::move(config)) {}
-    const Tavo::RareGemConfig* GetRareGemConfig(const std::string& id) const override {
-        return mConfig && id == mConfig->gemId ? mConfig.get() : nullptr;
-    }
-
-private:
-    std::unique_ptr<Tavo::RareGemConfig> mConfig;
-};
-
 // The default show's picture for the player, whatever file it names.
 class ShowPicture : public Tavo::AnimImageProvider {
 public:
@@ -385,7 +372,7 @@ TEST_F(RareGemDrawingGLTest, AConfiguredGemsShowIsDrawnByThePlayerAndEndsTheRoun
         "dropScoreStart":0,"dropScoreEnd":100000},"endGamePrize":{"prestigeType":"noClick"},
         "resources":{"2x":{"mainImage":"jade_main","gemRotation":"jade_spin"},"common_art":{"prestige":")") +
                              Tavo::DefaultAssets::kPrestigeShowAnim + R"("}}})";
-    OneGemConfig configs(Tavo::ReadRareGemConfig("jade", json, Tavo::RareGemConfig::kScreenClass2x));
+    IngameTest::OneGemConfigs configs(Tavo::ReadRareGemConfig("jade", json, Tavo::RareGemConfig::kScreenClass2x));
     ShowPicture picture;
     ASSERT_NE(picture.image, nullptr);
     std::vector<std::string> asked;
