@@ -421,6 +421,10 @@ void DefaultAssetsEffects(CatalogueBuilder& out)
     out.Picture(kEffectsGroup, "anims/kpow.png", AssetKind::Texture, "", DefaultAssetsStarSpark(64, 0xFFE040));
     out.File(kEffectsGroup, "anims/zirorovor_kpow.vam", AssetKind::Animation, "VEXANIM_ZIROROVOR_KPOW", "VexAnim",
              DefaultAssetsBurst("kpow", 64, 14));
+    // The configured gems' end-of-round show.
+    out.Picture(kEffectsGroup, kPrestigeShowPicturePath, AssetKind::Texture, "", MakePrestigeShowPicture());
+    out.File(kEffectsGroup, kPrestigeShowAnimPath, AssetKind::Animation, kPrestigeShowAnim, "VexAnim",
+             MakePrestigeShowAnimation());
 }
 
 // The gem kind that marks a boost on its icons.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "TavoAppFramework/effects/AnimFileWriter.h"
+
 namespace Tavo::DefaultAssets {
 
 namespace {
@@ -200,6 +202,38 @@ Canvas MakeHorseshoe(int size)
         },
         [](float, float v) { return v > 0.6f ? 0xFFF0F4F8u : RareGemArtOpaque(kHorseshoeColour); });
     return canvas;
+}
+
+Canvas MakePrestigeShowPicture()
+{
+    const int width = kPrestigeShowSize;
+    const int height = kPrestigeShowSize / 2;
+    Canvas canvas(width, height);
+    GemArt::DrawShape(canvas, 0, 0, width, height, [](float, float) { return true; },
+                      [](float, float v) { return RareGemArtShade(kPrestigeShowColour, std::fabs(v) > 0.85f ? 0.3f : 0.0f); });
+    GemArt::DrawShape(canvas, width / 2 - height / 4, height / 4, height / 2, height / 2, GemArt::Circle(1.0f),
+                      [](float, float) { return RareGemArtOpaque(kPrestigeShowDiscColour); });
+    return canvas;
+}
+
+std::vector<uint8_t> MakePrestigeShowAnimation()
+{
+    const int size = kPrestigeShowSize;
+    const int frames = kPrestigeShowFrames;
+    Tavo::AnimFileWriter w;
+    w.Header(6, size, size).I16(1).Image("prestige_show", -size / 2, -size / 4).I16(0).U8(1);
+    w.Sprite("main", 30, frames, 0, frames);
+    for (int frame = 0; frame < frames; ++frame) {
+        const bool first = frame == 0;
+        const bool stop = frame == frames / 2 || frame == frames - 1;
+        w.U8((first ? 0x02 | 0x08 : 0) | 0x04 | (stop ? 0x10 : 0));
+        if (first)
+            w.U8(1).AddImageObject(1, 0);
+        w.U8(1).MoveTo(1, size / 2, size / 2);
+        if (first)
+            w.Str("show");
+    }
+    return w.bytes;
 }
 
 std::vector<RareGemPicture> MakeRareGemPictures()

@@ -34,6 +34,20 @@ constexpr uint32_t kDazuzuzAzuriFireColour = 0xFF7010;
 constexpr uint32_t kFeatherColour = 0xE03020;
 constexpr uint32_t kGoldFeatherColour = 0xFFD040;
 
+// The configured gems' default end-of-round show: a banner of kPrestigeShowColour with a gold
+// disc in its middle, held in the middle of a square animation at 30 frames a second. It pauses
+// at a stop point halfway (the widget plays on) and stops at its last frame. A gem's record names
+// it by its manifest id.
+constexpr const char* kPrestigeShowAnim = "VEXANIM_DYNAMIC_PRESTIGE";
+constexpr const char* kPrestigeShowAnimPath = "anims/dynamic_prestige.vam";
+constexpr const char* kPrestigeShowPicturePath = "anims/prestige_show.png";  // beside the animation
+constexpr uint32_t kPrestigeShowColour = 0x20B090;
+constexpr uint32_t kPrestigeShowDiscColour = 0xFFD040;
+constexpr int kPrestigeShowSize = 128;
+constexpr int kPrestigeShowFrames = 40;
+GemArt::Canvas MakePrestigeShowPicture();
+std::vector<uint8_t> MakePrestigeShowAnimation();
+
 // The horseshoe, silver with a bright rim at its bottom (the blazing steed's too).
 GemArt::Canvas MakeHorseshoe(int size);
 // Every rare-gem picture, in catalogue order.

@@ -54,6 +54,7 @@
 #include "game/ingame/effects/RewardFlyEffects.h"
 #include "game/ingame/effects/TextEffect.h"
 #include "game/ingame/raregems/RareGemWidget.h"
+#include "game/ingame/raregems/dynamic/PrestigeAnimation.h"
 
 namespace KruspCore {
 class BoostV2;
@@ -289,6 +290,9 @@ public:
     const RareGemDescriptor* FindRareGemDescriptor(const std::string& id) const {
         return mRareGemDescriptors ? mRareGemDescriptors(id) : nullptr;
     }
+    // Where the configured gems' end-of-round shows come from, by animation name; none skips them.
+    void SetPrestigeAnimations(PrestigeAnimationSource source) { mPrestigeAnimations = std::move(source); }
+    const PrestigeAnimationSource& GetPrestigeAnimations() const { return mPrestigeAnimations; }
     // The time-up banner shows and the rare gem holds the rules engine's update meanwhile.
     bool IsRareGemHoldingLogic() const;
     bool IsTimeUpBannerShowing() const { return mTimeUpBannerTicks > 0; }
@@ -682,6 +686,7 @@ private:
     IBoardImageSource* mRareGemArt = nullptr;
     const IRareGemConfigSource* mRareGemConfigs = nullptr;
     std::function<const RareGemDescriptor*(const std::string&)> mRareGemDescriptors;
+    PrestigeAnimationSource mPrestigeAnimations;
     int32_t mTimeUpBannerTicks = 0;
     int32_t mDisplayedTokens = 0;
     int32_t mTokenStep = 0;

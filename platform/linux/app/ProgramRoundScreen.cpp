@@ -34,6 +34,7 @@
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/hud/CSInGameUI.h"
 #include "game/ingame/hud/HudSupport.h"
+#include "game/ingame/raregems/dynamic/VexPrestigeAnimation.h"
 #include "game/ingame/view/GameScreen.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "platform/linux/app/ProgramBoosts.h"
@@ -248,6 +249,8 @@ ProgramRoundScreen::ProgramRoundScreen(IVtrKruspApplication& app, ShellScreens& 
     ProgramRareGems* rareGems = screens.GetRareGems();
     setup.boardCreated = [rareGems](GameBoard& board) {
         ProgramFinishers::Get().OnBoardCreated(board);
+        // A configured gem's end-of-round show is the animation its record names.
+        board.SetPrestigeAnimations(ResourcePrestigeAnimations());
         // The built-in gems' prizes come from the catalogue's prize tables when it has them.
         if (rareGems)
             board.SetRareGemDescriptors(

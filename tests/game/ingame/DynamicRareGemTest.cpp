@@ -276,17 +276,6 @@ TEST(DynamicRareGemPrestigeTest, TheGachaWaitsForItsTapAndHandsItsRewardOverOnce
     EXPECT_EQ(widget.GetEarnedShards(), 14);
 }
 
-class OneGemConfigs : public Tavo::IRareGemConfigSource {
-public:
-    explicit OneGemConfigs(std::unique_ptr<Tavo::RareGemConfig> config) : m_config(std::move(config)) {}
-    const Tavo::RareGemConfig* GetRareGemConfig(const std::string& id) const override {
-        return m_config && id == m_config->gemId ? m_config.get() : nullptr;
-    }
-
-private:
-    std::unique_ptr<Tavo::RareGemConfig> m_config;
-};
-
 // The show plays its prestige animation; a tap on the board during it skips to the frame before the
 // prize, and the prize's shards reach the round's rewards.
 TEST(DynamicRareGemTest, AScratchGemRoundWaitsForThePickAndPaysTheReward) {

@@ -17,6 +17,8 @@
 #include "game/core/clock/TimerLogic.h"
 #include "game/core/config/Config.h"
 #include "game/core/matching/MoveData.h"
+#include "game/core/raregems/catalogue/IRareGemConfigSource.h"
+#include "game/core/raregems/catalogue/RareGemConfig.h"
 #include "game/core/support/DeletionHelperManager.h"
 #include "game/core/support/LogicDeletionHelper.h"
 #include "game/core/support/ObjectPool.h"
@@ -24,6 +26,18 @@
 #include "game/ingame/board/GameBoard.h"
 
 namespace IngameTest {
+
+// The one configured gem of a round.
+class OneGemConfigs : public Tavo::IRareGemConfigSource {
+public:
+    explicit OneGemConfigs(std::unique_ptr<Tavo::RareGemConfig> config) : m_config(std::move(config)) {}
+    const Tavo::RareGemConfig* GetRareGemConfig(const std::string& id) const override {
+        return m_config && id == m_config->gemId ? m_config.get() : nullptr;
+    }
+
+private:
+    std::unique_ptr<Tavo::RareGemConfig> m_config;
+};
 
 // Sound events in posting order; each posted event gets the next id (0 when `silent`).
 class RecordingSound : public Tavo::ISoundEvents {

@@ -309,7 +309,7 @@ TEST_F(DefaultBundleTest, TheManifestNamesWhatTheBoardAndItsEffectsLoadAndItsIma
     const char* const needed[] = {
         "IMAGE_SPARKLE", "IMAGE_SPARKLET", "IMAGE_FIREPARTICLE", "IMAGE_FX_STEAM", "IMAGE_EXPORT_HYPERFLARELINE",
         "IMAGE_EXPORT_HYPERFLARERING", "IMAGE_UI_CORNER_TL", "IMAGE_UI_CORNER_BR", "VEXANIM_FLAME_GEM_CREATION",
-        "VEXANIM_FLAME_GEM_EXPLOSION", "VEXANIM_ZIROROVOR_KPOW", "FONT_EXPORT_TXT_SMALL", "FONT_EXPORT_3X_TXT_SMALL",
+        "VEXANIM_FLAME_GEM_EXPLOSION", "VEXANIM_ZIROROVOR_KPOW", DA::kPrestigeShowAnim, "FONT_EXPORT_TXT_SMALL", "FONT_EXPORT_3X_TXT_SMALL",
         "RESFILE_PLIST_PARTICLES_PARTICLE_BOOSTFEEDBACK", "RESFILE_PLIST_PARTICLES_PARTICLE_BOOSTHITFEEDBACK",
         "RESFILE_PNG__GAME_BOOST_IMAGE_ACTIVE", "game_assets.red_strip", "game_assets.dudu_noshadow.white",
         "game_assets.g_sel", "game_assets.hcube_strip", "game_assets.coin_strip", "game_assets.scramble",

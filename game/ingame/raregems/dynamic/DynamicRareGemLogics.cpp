@@ -1,5 +1,8 @@
 #include "game/ingame/raregems/dynamic/DynamicRareGemLogics.h"
 
+#include <memory>
+#include <string>
+
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/clock/LastHurrahLogic.h"
@@ -11,6 +14,7 @@
 #include "game/core/raregems/rules/RareGemTokenLogic.h"
 #include "game/core/specials/FlameGemExplodeEvent.h"
 #include "game/ingame/board/GameBoard.h"
+#include "game/ingame/raregems/dynamic/PrestigeAnimation.h"
 
 namespace Tavo {
 
@@ -52,6 +56,13 @@ void DynamicRareGemLogic::CreateWidget()
 {
     mWidget.reset();
     mWidget = MakeWidget();
+    // The board is asked when the show starts: the program hands it its shows after the round
+    // is set up.
+    if (GameBoard* board = mBoard)
+        mWidget->SetPrestigeAnimationSource([board](const std::string& name) -> std::unique_ptr<IPrestigeAnimation> {
+            const PrestigeAnimationSource& shows = board->GetPrestigeAnimations();
+            return shows ? shows(name) : nullptr;
+        });
     mWidget->SetUp();
 }
 

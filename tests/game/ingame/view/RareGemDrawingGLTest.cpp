@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "TavoAppFramework/core/MTRand.h"
+#include "TavoAppFramework/effects/AnimPlayer.h"
 #include "TavoAppFramework/graphics/Graphics.h"
+#include "game/core/raregems/catalogue/RareGemConfig.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/core/raregems/vozevor/IVozevorRGLogicHandler.h"
 #include "game/core/raregems/vozevor/VozevorRGLogic.h"
@@ -25,6 +27,8 @@
 #include "game/ingame/raregems/RodudezIziruRareGemLogic.h"
 #include "game/ingame/raregems/VozeVorRareGemLogic.h"
 #include "game/ingame/raregems/ZirorOvorRareGemLogic.h"
+#include "game/ingame/raregems/dynamic/DynamicRareGemLogics.h"
+#include "game/ingame/raregems/dynamic/VexPrestigeAnimation.h"
 #include "tests/TavoAppFramework/gles2/GLDeviceFixture.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
 #include "tests/game/ingame/view/BoardViewTestSupport.h"
@@ -343,6 +347,92 @@ TEST_F(RareGemDrawingGLTest, WithTheDefaultArtTheDazuzuzAzuriFireballsArePicture
             << fx << "," << fy;
         break;
     }
+}
+
+// The default show's picture for the player, whatever file it names.
+class ShowPicture : public Tavo::AnimImageProvider {
+public:
+    ShowPicture() {
+        const Tavo::GemArt::Canvas canvas = Tavo::DefaultAssets::MakePrestigeShowPicture();
+        image = MakePicture(canvas.width, canvas.height, 1, [&canvas](int x, int y) { return canvas.At(x, y); });
+    }
+    Tavo::Image* GetSharedImage(const std::string&, bool, bool* created) override {
+        *created = false;
+        return image.get();
+    }
+    Tavo::Image* GetWhitePixel() override { return image.get(); }
+    std::shared_ptr<Tavo::DeviceImage> image;
+};
+
+// A configured gem whose record names the default show: once the last hurrah has no special gem
+// left the animation player draws the show over the board, pauses at its stop point and plays on,
+// stops at its last frame, and the round ends after it.
+TEST_F(RareGemDrawingGLTest, AConfiguredGemsShowIsDrawnByThePlayerAndEndsTheRound) {
+    const std::string json = std::string(R"({"specialGem":{"color":"BLUE","dropPercentStart":30,"dropPercentEnd":10,
+        "dropScoreStart":0,"dropScoreEnd":100000},"endGamePrize":{"prestigeType":"noClick"},
+        "resources":{"2x":{"mainImage":"jade_main","gemRotation":"jade_spin"},"common_art":{"prestige":")") +
+                             Tavo::DefaultAssets::kPrestigeShowAnim + R"("}}})";
+    IngameTest::OneGemConfigs configs(Tavo::ReadRareGemConfig("jade", json, Tavo::RareGemConfig::kScreenClass2x));
+    ShowPicture picture;
+    ASSERT_NE(picture.image, nullptr);
+    std::vector<std::string> asked;
+    const std::vector<uint8_t> bytes = Tavo::DefaultAssets::MakePrestigeShowAnimation();
+    services.player.activeRareGem = "jade";
+    Tavo::BoardRoundSetup setup;
+    setup.seed = 424242;
+    board = std::make_unique<Tavo::GameBoard>(*engine, Tavo::TRect<int>{0, 0, kGemBoard, kGemBoard},
+                                              services.Services(), setup);
+    board->SetRareGemConfigs(&configs);
+    board->SetPrestigeAnimations([&](const std::string& name) -> std::unique_ptr<Tavo::IPrestigeAnimation> {
+        asked.push_back(name);
+        auto anim = std::make_unique<Tavo::VexAnim>(0, nullptr);
+        anim->mImageProvider = &picture;
+        if (!anim->LoadBytes(bytes.data(), bytes.size(), Tavo::DefaultAssets::kPrestigeShowAnimPath)) {
+            ADD_FAILURE() << anim->mError;
+            return nullptr;
+        }
+        return std::make_unique<Tavo::VexPrestigeAnimation>(std::move(anim));
+    });
+    board->NewGame(false);
+    auto* logic = BoardGemLogic<Tavo::DynamicRareGemLogic>();
+    const Tavo::DynamicBaseWidget* widget = logic->GetDynamicWidget();
+    ASSERT_NE(widget, nullptr);
+
+    const auto playing = [&] { return widget->GetPrestigeState() == Tavo::DynamicBaseWidget::kPrestigePlaying; };
+    ASSERT_TRUE(PlayUntil([&] { return playing() && widget->GetPrestigeAnimation()->GetFrame() >= 3; }));
+    EXPECT_EQ(asked, std::vector<std::string>{Tavo::DefaultAssets::kPrestigeShowAnim});
+    EXPECT_EQ(widget->GetPrestigeAnimation()->GetFrameCount(), Tavo::DefaultAssets::kPrestigeShowFrames);
+    EXPECT_FALSE(logic->IsLastHurrahComplete());
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    // The banner spans the board's width across its middle, the gold disc at the very middle.
+    EXPECT_TRUE(NearArt(Pixel(12, kGemBoard / 2), Tavo::DefaultAssets::kPrestigeShowColour));
+    EXPECT_TRUE(NearArt(Pixel(kGemBoard - 12, kGemBoard / 2 + 10), Tavo::DefaultAssets::kPrestigeShowColour));
+    EXPECT_TRUE(NearArt(Pixel(kGemBoard / 2, kGemBoard / 2), Tavo::DefaultAssets::kPrestigeShowDiscColour));
+    EXPECT_FALSE(NearArt(Pixel(12, 8), Tavo::DefaultAssets::kPrestigeShowColour)) << "above the banner";
+
+    // Past the stop point halfway, on to the last frame, held there and then gone.
+    int lastFrame = 0;
+    ASSERT_TRUE(PlayUntil([&] {
+        if (playing()) lastFrame = std::max(lastFrame, widget->GetPrestigeAnimation()->GetFrame());
+        return widget->GetPrestigeState() == Tavo::DynamicBaseWidget::kPrestigeAtEnd;
+    }));
+    EXPECT_GT(lastFrame, Tavo::DefaultAssets::kPrestigeShowFrames / 2);
+    EXPECT_EQ(widget->GetPrestigeAnimation()->GetFrame(), Tavo::DefaultAssets::kPrestigeShowFrames - 1);
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_FALSE(NearArt(Pixel(12, kGemBoard / 2), Tavo::DefaultAssets::kPrestigeShowColour)) << "held, not drawn";
+    EXPECT_TRUE(PlayUntil([&] { return widget->GetPrestigeAnimation() == nullptr; }));
+    EXPECT_EQ(widget->GetPrestigeState(), Tavo::DynamicBaseWidget::kPrestigeFinished);
+    EXPECT_EQ(widget->GetPrize(), nullptr);
+    EXPECT_FALSE(PlayUntil([] { return false; })) << "the round ends";
+    EXPECT_TRUE(board->HasHandedOver());
+}
+
+// The program's shows come from the loaded animation resources; a name that is none gives none.
+TEST(PrestigeAnimationResourceTest, AMissingAnimationResourceGivesNoShow) {
+    const Tavo::PrestigeAnimationSource shows = Tavo::ResourcePrestigeAnimations();
+    EXPECT_EQ(shows(""), nullptr);
+    EXPECT_EQ(shows("VEXANIM_NO_SUCH_SHOW"), nullptr);
+    EXPECT_EQ(Tavo::VexPrestigeAnimation(nullptr).GetFrameCount(), 0);
 }
 
 TEST_F(RareGemDrawingGLTest, WithTheDefaultArtTheZirorOvorShowsItsBeltAndCoin) {
