@@ -10,6 +10,7 @@
 #include "game/app/ZubRevenueSdk.h"
 #include "game/features/store/screens/CSFreeCoinsPopup.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/menus/MenuSupport.h"
 #include "platform/linux/VokConsentPlatformLinux.h"
 #include "platform/linux/VokPlatformLinux.h"
 #include "sdk/vokads/api/AdsFactory.h"
@@ -27,6 +28,8 @@ namespace {
 constexpr const char* kAppName = "Vantrelle Krusp";
 // The reward a free-coins ad is expected to pay, kept while the ad shows.
 constexpr int kFreeCoinsPendingAmount = 4000;
+// The screens that offer rewarded ads hear of an ad's result with this message.
+constexpr int kMsgAdResult = 15;
 
 std::string FolderBelow(const std::string& folder, const char* name)
 {
@@ -131,6 +134,10 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
         return ZubSDKWrapper::GetInstance().IsInitialised() && ZubSDKWrapper::GetInstance().IsUserIdSet();
     };
     ads.ads = [] { return ZubSDKComponents::Get().Ads(); };
+    // The result lives while the message is sent: the screens read it then.
+    ads.sendAdResult = [](const AdWatchResult& result) {
+        MenuSupport::SendMessage(kMsgAdResult, const_cast<AdWatchResult*>(&result));
+    };
     ads.showView = [this](const std::string& view) { mScreens.ShowViewWithData(view, nullptr); };
     ads.showPopup = [this](const AdPopup& popup) {
         GenericPopupInfo info;
