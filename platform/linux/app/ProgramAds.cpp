@@ -14,8 +14,10 @@
 #include "platform/linux/VokConsentPlatformLinux.h"
 #include "platform/linux/VokPlatformLinux.h"
 #include "sdk/vokads/api/AdsFactory.h"
+#include "sdk/vokads/core/AppNotifications.h"
 #include "sdk/vokads/core/PlatformAdsStore.h"
 #include "sdk/vokads/mediation/StandInMediationClient.h"
+#include "sdk/vokads/nativeads/StandInNativeAdClient.h"
 #include "sdk/vokcentralservices/core/JsonText.h"
 #include "sdk/vokcentralservices/eventbus/EventBus.h"
 #include "sdk/vokcentralservices/services/CentralServicesBuilder.h"
@@ -76,6 +78,7 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
         vokads::setAdsStore(std::make_shared<vokads::PlatformAdsStore>(mPlatform));
         vokads::AdsEnvironment environment;
         environment.mediationClient = mMediation;
+        environment.nativeAdClient = std::make_shared<vokads::StandInNativeAdClient>(mPlatform, mSettings.serverRoot);
         environment.platform = mPlatform;
         vokads::setAdsEnvironment(std::move(environment));
     }
@@ -215,6 +218,16 @@ void ProgramAds::InstallFreeCoinsOffer(FreeCoinsOffer offer)
     };
     popup.reportAdWatched = std::move(offer.reportAdWatched);
     popup.flushUserReports = std::move(offer.flushUserReports);
+}
+
+void ProgramAds::OnDidEnterBackground()
+{
+    vokads::postApplicationDidEnterBackground();
+}
+
+void ProgramAds::OnWillEnterForeground()
+{
+    vokads::postApplicationWillEnterForeground();
 }
 
 IRevenueSdk* ProgramAds::RevenueSdk()
