@@ -267,6 +267,8 @@ void ProgramAds::Pump()
         AdController::GetInstance().PreloadRewardedAd(kRewardFreeCoin);
         // The spin packs' offer of a spin for an ad.
         AdController::GetInstance().PreloadRewardedAd(kRewardDailySpin);
+        // The store's ad-funded products.
+        AdController::GetInstance().PreloadRewardedAd(kRewardFreeStoreSku);
     }
 }
 
