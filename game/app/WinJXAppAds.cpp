@@ -285,6 +285,7 @@ void WinJXApp::StartAds()
     MainMenuServices& menu = GetMainMenuServices();
     SetInterstitialHooks(menu, interstitialState, updateInterstitial, setInterstitialPlacement);
     SetInterstitialHooks(GetGameEndServices(), interstitialState, updateInterstitial, setInterstitialPlacement);
+    GetGameEndServices().openDialogCount = [this] { return static_cast<int>(GetOpenDialogCount()); };
     // A reward whose ad ended while the game could not pay it is paid on the main menu.
     menu.awardPendingAdReward = [this, common, currentUser] {
         if (!mAds || !mAds->pendingRewards)
@@ -327,6 +328,14 @@ void WinJXApp::StartAds()
         if (mAds && mAds->pendingRewards)
             mAds->pendingRewards->Drop(true);
     };
+    // An ad's result that reached a screen offering ads (message 15): the watch metric of the
+    // screen's reward type when the ad was of its placement.
+    const auto adWatched = [this](int rewardType, void* result) {
+        if (mAds)
+            mAds->watchTracker.OnAdWatched(rewardType, static_cast<const AdWatchResult*>(result));
+    };
+    packs.adWatched = [adWatched](void* result) { adWatched(kRewardDailySpin, result); };
+    GetFeatureServices().adWatched = adWatched;
 }
 
 void WinJXApp::StopAds()
@@ -335,11 +344,14 @@ void WinJXApp::StopAds()
     SetInterstitialHooks(menu, nullptr, nullptr, nullptr);
     menu.awardPendingAdReward = nullptr;
     SetInterstitialHooks(GetGameEndServices(), nullptr, nullptr, nullptr);
+    GetGameEndServices().openDialogCount = nullptr;
     SpinPackServices& packs = GetSpinPackServices();
     packs.adOfferDisplayed = nullptr;
     packs.setAdOfferPending = nullptr;
     packs.setPendingAdReward = nullptr;
     packs.dropPendingAdReward = nullptr;
+    packs.adWatched = nullptr;
+    GetFeatureServices().adWatched = nullptr;
     // The interstitial's providers refer to the store and the spin board: it goes first.
     ShutDownMarketingPlatform();
     SetMarketingPlatformSettings({});

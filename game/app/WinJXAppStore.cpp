@@ -1,5 +1,10 @@
+#include <functional>
+#include <string>
+
 #include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/core/SystemGofer.h"
+#include "game/ads/controller/AdController.h"
+#include "game/app/AppAds.h"
 #include "game/app/WinJXApp.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
@@ -48,6 +53,27 @@ void WinJXApp::StartStore()
     services.spinCount = [this] { return mSpinBoard ? mSpinBoard->GetController().GetSpinBalance().Get().GetSpinTotal() : 0; };
     services.setPaidSpins = [this](int32_t spins) {
         if (mSpinBoard) mSpinBoard->GetController().GetSpinBalance().Get().SetPaidBalance(spins);
+    };
+    // The ad-funded products: a rewarded ad of the store's placement through the ad controller.
+    services.isAdFrequencyEnabled = [] { return AdController::GetInstance().IsAdFrequencyEnabled(); };
+    services.isRewardedAdAvailable = [](int32_t adType) { return AdController::GetInstance().IsRewardedAdAvailable(adType); };
+    services.showRewardedAd = [](int32_t placement, const std::string&, std::function<void(bool)> done) {
+        AdController& ads = AdController::GetInstance();
+        // Without a ready ad the controller only says so: the purchase ends unrewarded.
+        const bool ready = ads.IsRewardedAdAvailable(placement);
+        ads.SetAdFlowCallback([done](bool granted, int) {
+            if (done)
+                done(granted);
+        });
+        ads.ShowRewardedAd(placement, "Store");
+        if (!ready && done)
+            done(false);
+    };
+    services.trackAdWatchState = [this](int32_t adType, int32_t adsWatched, bool canWatch) {
+        if (!mAds)
+            return;
+        mAds->watchTracker.SetFreeStoreCount(adsWatched);
+        mAds->watchTracker.SetPending(adType, canWatch);
     };
     services.readQuestProgress = [](const StructuredData& reply) { VKQFeature::ReadReplyProgress(reply); };
     if (mServices.addTaskSequence) {

@@ -1,5 +1,6 @@
 #include "game/ads/controller/AdController.h"
 
+#include "game/ads/metrics/AdMetrics.h"
 #include "sdk/vokads/api/Advertising.h"
 
 namespace Tavo {
@@ -244,8 +245,14 @@ void AdController::FinishRewardedAd(bool granted, int amount)
     hideLoader();
     mLoaderUp = false;
     mCanOpenAd = true;
-    if (mRewardType >= 0 && mRewardType < kRewardCount)
+    if (mRewardType >= 0 && mRewardType < kRewardCount) {
         call(mHost.countWatchedAd, mRewardType);
+        // The screens that offer ads learn how the ad of their placement went.
+        AdWatchResult result;
+        result.failed = !granted;
+        result.placement = RewardPlacement(mRewardType);
+        call(mHost.sendAdResult, result);
+    }
     PreloadRewardedAd(mRewardType);
 }
 

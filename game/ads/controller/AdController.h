@@ -16,6 +16,8 @@ class IAdvertising;
 
 namespace Tavo {
 
+struct AdWatchResult;
+
 enum RewardType : int {
     kRewardFreeCoin = 0,
     kRewardDailyChallenge = 1,
@@ -86,6 +88,8 @@ struct AdControllerHost {
     // Event 4201: which ad app key the ads started with.
     std::function<void(bool nonCoppa)> adAppKeyEvent;
     std::function<void(int rewardType)> countWatchedAd;
+    // A rewarded ad's result, handed to the screens that offer ads (message 15) while it lives.
+    std::function<void(const AdWatchResult& result)> sendAdResult;
     std::function<void(const std::string& line)> console;
     // Whether the SDK wrapper started the SDKs and gave them a user id, and its ads component.
     std::function<bool()> sdkReady;

@@ -136,6 +136,12 @@ void RewardedAdWatchTracker::OnAdWatched(int rewardType, bool failed, const std:
     SendWatchMetric(info.name, info.count, info.limit, mSessionCounts[static_cast<std::size_t>(rewardType)]);
 }
 
+void RewardedAdWatchTracker::OnAdWatched(int rewardType, const AdWatchResult* result)
+{
+    if (result)
+        OnAdWatched(rewardType, result->failed, result->placement);
+}
+
 void RewardedAdWatchTracker::SetPending(int rewardType, bool offered)
 {
     if (!validType(rewardType))

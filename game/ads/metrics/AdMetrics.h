@@ -57,6 +57,13 @@ struct AdPlacementInfo {
     std::int64_t limit = 0;
 };
 
+// The result of a rewarded ad as the screens that offer ads receive it (message 15): whether it
+// failed, and the placement it was shown for.
+struct AdWatchResult {
+    bool failed = true;
+    std::string placement;
+};
+
 class RewardedAdWatchTracker {
 public:
     // The player data's counts and limits by reward type (types 0..4; the tracker answers 3 and 5).
@@ -70,6 +77,8 @@ public:
     void SendWatchMetric(const std::string& name, std::int64_t count, std::int64_t limit, int sessionCount);
     // An ad result that reached a screen: failure flag and placement name.
     void OnAdWatched(int rewardType, bool failed, const std::string& placement);
+    // The same from a message's payload; nothing without a result.
+    void OnAdWatched(int rewardType, const AdWatchResult* result);
     void SetPending(int rewardType, bool offered);
     void CountWatched(int rewardType);
     void SetFreeStoreCount(std::int32_t count) { mFreeStoreCount = count; }

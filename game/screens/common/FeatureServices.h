@@ -72,6 +72,9 @@ struct FeatureServices {
     // offered now, and opening the offer (the ad prepared, the popup "OfferWallPopup" shown).
     std::function<bool()> isFreeCoinsOfferReady;
     std::function<void()> openFreeCoinsOffer;
+    // A rewarded ad's result (message 15's payload) reached a screen that offers ads of this
+    // reward type (0 free coins, 4 double coins): the watch metric when it is theirs.
+    std::function<void(int rewardType, void* adResult)> adWatched;
     // Consent (kinds: 0 usage sharing, 1 the game's own targeted ads, 2 other companies' ads).
     std::function<bool(int kind)> isConsentEnabled;
     std::function<void(int kind, bool enabled)> setConsentEnabled;

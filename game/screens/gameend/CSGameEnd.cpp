@@ -547,9 +547,10 @@ void CSGameEnd::UpdateInHouseInterstitial()
     if (!services.updateInterstitial) return;
     const int state = services.interstitialState ? services.interstitialState() : 0;
     const bool midCycle = state != 0 && state != 5;
-    // An idle interstitial waits while a popup is up; one in its cycle keeps going.
+    // An idle interstitial waits while a dialog is open or a popup is up; one in its cycle keeps going.
+    const bool dialogOpen = services.openDialogCount && services.openDialogCount() > 0;
     const CocosSceneManager* scenes = CocosSceneManager::GetInstance();
-    if (midCycle || !(scenes && scenes->HasPopup())) services.updateInterstitial();
+    if (midCycle || (!dialogOpen && !(scenes && scenes->HasPopup()))) services.updateInterstitial();
 }
 
 void CSGameEnd::UpdateSharePanel()
@@ -683,10 +684,13 @@ void CSGameEnd::OnDoubleCoinsReward(bool success)
                                             {kText, FeatureCalls::SessionId()}});
 }
 
-bool CSGameEnd::HandleMessage(int32_t messageId, void*)
+bool CSGameEnd::HandleMessage(int32_t messageId, void* payload)
 {
     if (messageId == kMsgTouchEnded && m_skipAllowed) Skip();
     else if (messageId == kMsgRareGemShared) ShowResultNode(m_sharePanel, false);
+    else if (messageId == kMsgAdEvent) {
+        if (const auto& watched = GetFeatureServices().adWatched) watched(kDoubleCoinsRewardType, payload);
+    }
     return true;
 }
 

@@ -39,6 +39,7 @@ class CSGameEnd : public cocos2d::ui::Widget,
                   public IGameEndAnimationOwner {
 public:
     static constexpr int kMsgAdEvent = 15;
+    static constexpr int kDoubleCoinsRewardType = 4;  // the ads' reward type of doubled coins
     static constexpr int kMsgBalanceChanged = 36;
     static constexpr int kMsgTouchEnded = 77;
     static constexpr int kMsgExpandCurrency = 78;

@@ -50,6 +50,8 @@ struct GameEndServices {
     std::function<int()> interstitialState;
     std::function<void()> updateInterstitial;
     std::function<void(const std::string& placement)> setInterstitialPlacement;
+    // The application's count of open modal dialogs: while above 0 no interstitial starts.
+    std::function<int()> openDialogCount;
     std::function<void()> showRatePrompt;
 };
 

@@ -26,6 +26,7 @@ constexpr int kMsgLeaderboardPage = 130;
 constexpr int kMsgDailyChallengeChanged = 131;
 constexpr int kMsgTournamentPage = 132;
 constexpr int kMsgAdEvent = 15;
+constexpr int kFreeCoinsRewardType = 0;
 constexpr int kMsgCurrencyChanged = 80;
 constexpr int kMsgMenuAttached = 99;
 constexpr int kMsgHubLeft = 100;
@@ -235,6 +236,9 @@ bool CLTopHUD::HandleMessage(int32_t messageId, void* payload)
     case kMsgMenuAttached:
         m_active = true;
         UpdateFreeCoinsButton();
+        break;
+    case kMsgAdEvent:
+        if (const auto& watched = GetFeatureServices().adWatched) watched(kFreeCoinsRewardType, payload);
         break;
     case kMsgHubLeft:
         m_active = false;

@@ -10,12 +10,15 @@
 #include "game/app/ZubRevenueSdk.h"
 #include "game/features/store/screens/CSFreeCoinsPopup.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/menus/MenuSupport.h"
 #include "platform/linux/VokConsentPlatformLinux.h"
 #include "platform/linux/VokPlatformLinux.h"
 #include "sdk/vokads/api/AdsFactory.h"
+#include "sdk/vokads/core/AppNotifications.h"
 #include "sdk/vokads/core/PlatformAdsStore.h"
 #include "sdk/vokads/mediation/StandInMediationClient.h"
 #include "sdk/vokanalytics/analytics/Interface.h"
+#include "sdk/vokads/nativeads/StandInNativeAdClient.h"
 #include "sdk/vokcentralservices/core/JsonText.h"
 #include "sdk/vokcentralservices/eventbus/EventBus.h"
 #include "sdk/vokcentralservices/services/CentralServicesBuilder.h"
@@ -28,6 +31,8 @@ namespace {
 constexpr const char* kAppName = "Vantrelle Krusp";
 // The reward a free-coins ad is expected to pay, kept while the ad shows.
 constexpr int kFreeCoinsPendingAmount = 4000;
+// The screens that offer rewarded ads hear of an ad's result with this message.
+constexpr int kMsgAdResult = 15;
 
 std::string FolderBelow(const std::string& folder, const char* name)
 {
@@ -74,6 +79,7 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
         vokads::setAdsStore(std::make_shared<vokads::PlatformAdsStore>(mPlatform));
         vokads::AdsEnvironment environment;
         environment.mediationClient = mMediation;
+        environment.nativeAdClient = std::make_shared<vokads::StandInNativeAdClient>(mPlatform, mSettings.serverRoot);
         environment.platform = mPlatform;
         vokads::setAdsEnvironment(std::move(environment));
     }
@@ -141,6 +147,10 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
         return ZubSDKWrapper::GetInstance().IsInitialised() && ZubSDKWrapper::GetInstance().IsUserIdSet();
     };
     ads.ads = [] { return ZubSDKComponents::Get().Ads(); };
+    // The result lives while the message is sent: the screens read it then.
+    ads.sendAdResult = [](const AdWatchResult& result) {
+        MenuSupport::SendMessage(kMsgAdResult, const_cast<AdWatchResult*>(&result));
+    };
     ads.showView = [this](const std::string& view) { mScreens.ShowViewWithData(view, nullptr); };
     ads.showPopup = [this](const AdPopup& popup) {
         GenericPopupInfo info;
@@ -220,6 +230,16 @@ void ProgramAds::InstallFreeCoinsOffer(FreeCoinsOffer offer)
     popup.flushUserReports = std::move(offer.flushUserReports);
 }
 
+void ProgramAds::OnDidEnterBackground()
+{
+    vokads::postApplicationDidEnterBackground();
+}
+
+void ProgramAds::OnWillEnterForeground()
+{
+    vokads::postApplicationWillEnterForeground();
+}
+
 IRevenueSdk* ProgramAds::RevenueSdk()
 {
     return mRevenueSdk.get();
@@ -257,6 +277,8 @@ void ProgramAds::Pump()
         AdController::GetInstance().PreloadRewardedAd(kRewardFreeCoin);
         // The spin packs' offer of a spin for an ad.
         AdController::GetInstance().PreloadRewardedAd(kRewardDailySpin);
+        // The store's ad-funded products.
+        AdController::GetInstance().PreloadRewardedAd(kRewardFreeStoreSku);
     }
 }
 

@@ -79,6 +79,10 @@ public:
     };
     void InstallFreeCoinsOffer(FreeCoinsOffer offer);
 
+    // The program's background and foreground transitions, told to the ads SDK's parts.
+    void OnDidEnterBackground();
+    void OnWillEnterForeground();
+
     bool IsConsentQuestionOpen() const;
     // The consent flow is over (answered, or ended with nothing given).
     bool IsConsentFlowOver() const { return mConsentAnswered; }

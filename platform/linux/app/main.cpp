@@ -18,6 +18,7 @@
 #include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/core/Buffer.h"
+#include "TavoAppFramework/core/Delegate.h"
 #include "TavoAppFramework/core/FileStore.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/graphics/SysFont.h"
@@ -557,6 +558,11 @@ int main(int argc, char** argv)
             return 1;
         }
         diagDriver->SetAppDriver(driver);
+        if (ads) {
+            // The application (and its driver) goes before the ads: nothing to remove.
+            driver->mBackgroundListeners.Add(Tavo::Delegate0(ads.get(), &Tavo::ProgramAds::OnDidEnterBackground));
+            driver->mForegroundListeners.Add(Tavo::Delegate0(ads.get(), &Tavo::ProgramAds::OnWillEnterForeground));
+        }
         // No push service to wait for: the notification services are up.
         notifications.ServicesStarted();
         QZ::Torvin::TorvinCoreSettings torvinSettings;

@@ -3,6 +3,7 @@
 // readiness checks, the interstitial and the offerwall.
 #include "game/ads/controller/AdController.h"
 #include "game/ads/controller/AdvertisingListener.h"
+#include "game/ads/metrics/AdMetrics.h"
 
 #include "tests/game/ads/AdsFakes.h"
 
@@ -32,6 +33,9 @@ protected:
         host.adAppKeyEvent = [this](bool) { events.push_back(4201); };
         host.sdkReady = [this] { return sdkReady; };
         host.ads = [this] { return ads; };
+        host.sendAdResult = [this](const AdWatchResult& result) {
+            results.push_back((result.failed ? "failed " : "watched ") + result.placement);
+        };
         controller().SetHost(host);
         controller().Reset();
         controller().SetAdFlowCallback([this](bool granted, int amount) {
@@ -79,6 +83,7 @@ protected:
     std::vector<std::string> funnel;
     std::vector<int> events;
     std::vector<std::string> grants;
+    std::vector<std::string> results;  // the ad results handed to the screens
 };
 
 TEST_F(AdControllerTest, RewardAndCloseSettleInEitherOrderAndGrantOnce)
@@ -105,6 +110,8 @@ TEST_F(AdControllerTest, RewardAndCloseSettleInEitherOrderAndGrantOnce)
         EXPECT_TRUE(controller().CanOpenAd());
         EXPECT_EQ(controller().Flow().Current(), nullptr);
     }
+    EXPECT_EQ(results, (std::vector<std::string>{"watched free_coins", "watched free_coins"}))
+        << "each ad's result reaches the screens once";
 }
 
 TEST_F(AdControllerTest, ASecondRewardIsClearedByTheNextAdAndAnOpenAdRefusesAnother)
@@ -194,6 +201,7 @@ TEST_F(AdControllerTest, AShowFailureFinishesWithoutReward)
     EXPECT_EQ(grants, (std::vector<std::string>{"refused 0"}));
     EXPECT_TRUE(controller().CanOpenAd());
     EXPECT_EQ(funnel.back(), "3 FAILED TO SHOWno fill");
+    EXPECT_EQ(results, (std::vector<std::string>{"failed free_chest"}));
 }
 
 TEST_F(AdControllerTest, InterstitialLoadAnswersOnceAndOfferwallEventsReopenIt)

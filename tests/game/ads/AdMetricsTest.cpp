@@ -158,6 +158,15 @@ TEST(AdMetrics, TheWatchMetricReportsAUsedAllowanceOncePerOffer)
     tracker.OnAdWatched(4, false, "free_coins");
     tracker.OnAdWatched(4, true, "Double_Coins");
     EXPECT_EQ(sent.size(), 4u);
+
+    // The results the screens receive as a message's payload: none, failed, another placement, theirs.
+    const AdWatchResult failed{true, "Double_Coins"}, other{false, "free_coins"}, theirs{false, "Double_Coins"};
+    for (const AdWatchResult* result : {static_cast<const AdWatchResult*>(nullptr), &failed, &other})
+        tracker.OnAdWatched(4, result);
+    EXPECT_EQ(sent.size(), 4u);
+    tracker.OnAdWatched(4, &theirs);
+    ASSERT_EQ(sent.size(), 5u);
+    EXPECT_EQ(sent.back().values[0], "DOUBLE_COINS");
 }
 
 class PendingAdRewardTest : public ::testing::Test {

@@ -16,6 +16,7 @@
 #include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "engine/platform/FileUtils.h"
+#include "game/ads/controller/AdController.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/data/UserTracker.h"
 #include "game/features/boosts/BoostManager.h"
@@ -24,6 +25,7 @@
 #include "game/features/store/LastMonetizationDateProvider.h"
 #include "game/features/store/ProductInfo.h"
 #include "game/features/store/PurchaseInfo.h"
+#include "game/features/store/StoreAppHost.h"
 #include "game/features/store/StoreController.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/RequestParams.h"
@@ -160,6 +162,37 @@ TEST_F(WinJXAppStoreTest, StartUpMakesTheStoreWhichFetchesItsCatalogueAndSellsTh
     EXPECT_NE(Tavo::LastMonetizationDateProvider::GetInstance().GetDate(), -1);
     EXPECT_EQ(data.GetLastPurchaseTime(), -1);
     Tavo::LastMonetizationDateProvider::GetInstance().SetDate(-1);
+}
+
+// An ad-funded product asks the ad controller for a rewarded ad of the store's placement; with
+// none ready the controller says so and the purchase ends unrewarded, at once.
+TEST_F(WinJXAppStoreTest, AnAdFundedProductWithoutAReadyAdEndsItsPurchaseUnrewarded)
+{
+    Start(true);
+    Tavo::WinJXApp& app = *rig->app;
+    Tavo::StoreController* store = app.GetStoreController();
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(app.FetchProductList());
+    ASSERT_TRUE(StepUntil([&] { return store->GetProductCatalogue().IsLoaded(); }));
+    std::vector<std::string> popups;
+    Tavo::AdControllerHost host;
+    host.networkReachable = [] { return true; };
+    host.throttle = [](const std::string& name) { return name == "enableAdFrequency"; };
+    host.showPopup = [&popups](const Tavo::AdPopup& popup) { popups.push_back(popup.title); };
+    Tavo::AdController& ads = Tavo::AdController::GetInstance();
+    ads.SetHost(host);
+    ads.Reset();
+    ASSERT_NE(app.GetStoreHost(), nullptr);
+    EXPECT_TRUE(app.GetStoreHost()->IsAdFrequencyEnabled());
+    EXPECT_FALSE(app.GetStoreHost()->IsRewardedAdAvailable(Tavo::kRewardFreeStoreSku));
+
+    Tavo::PurchaseInfo* purchase = store->InitiateAdPurchase("free", "");
+    ASSERT_NE(purchase, nullptr);
+    EXPECT_EQ(purchase->GetState(), Tavo::PurchaseInfo::kFailed);
+    EXPECT_EQ(popups, (std::vector<std::string>{"Oops! Out of Ads"}));
+    ads.SetAdFlowCallback(nullptr);
+    ads.Reset();
+    ads.SetHost({});
 }
 
 TEST_F(WinJXAppStoreTest, WithoutAPurchaseDriverThereIsNoStore)

@@ -18,6 +18,7 @@
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 #include "TavoAppFramework/widgets/debug/CheatManager.h"
 #endif
+#include "game/ads/metrics/AdMetrics.h"
 #include "game/ads/tracking/CustomTracking.h"
 #include "game/app/DeviceIdentity.h"
 #include "game/app/RevenueSdkValues.h"
@@ -33,6 +34,7 @@
 #include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/screens/common/FeatureServices.h"
+#include "game/screens/gameend/GameEndServices.h"
 #include "game/screens/menus/MainMenuServices.h"
 #include "tests/game/app/AppGameFakes.h"
 
@@ -970,6 +972,27 @@ TEST_F(WinJXAppTest, TheMainMenusInHouseAdCarriesEveryProvidersKeysAndAPendingAd
     EXPECT_EQ(common.mPendingAdReward->mType, Tavo::kRewardDailySpin);
     packs.dropPendingAdReward();
     EXPECT_FALSE(common.mPendingAdReward);
+
+    // An ad's result that reached a screen offering ads: the watch metric when the ad was of the
+    // screen's placement.
+    auto tracking = std::make_shared<RecordingTracking>();
+    Tavo::SetTrackingBridge(tracking);
+    Tavo::SetAgeGateDoneSource([] { return true; });
+    ASSERT_TRUE(packs.adWatched && GetFeatureServices().adWatched);
+    Tavo::AdWatchResult spin{false, "free_spin"}, coins{false, "free_coins"}, failedCoins{true, "free_coins"};
+    packs.adWatched(&spin);
+    EXPECT_EQ(tracking->events.size(), 1u);
+    GetFeatureServices().adWatched(Tavo::kRewardDoubleCoins, &coins);
+    GetFeatureServices().adWatched(Tavo::kRewardFreeCoin, &failedCoins);
+    GetFeatureServices().adWatched(Tavo::kRewardFreeCoin, nullptr);
+    EXPECT_EQ(tracking->events.size(), 1u);
+    GetFeatureServices().adWatched(Tavo::kRewardFreeCoin, &coins);
+    EXPECT_EQ(tracking->events.size(), 2u);
+    Tavo::SetTrackingBridge(nullptr);
+    Tavo::SetAgeGateDoneSource(nullptr);
+    // The results screen's interstitial knows the application's open dialogs.
+    ASSERT_TRUE(GetGameEndServices().openDialogCount);
+    EXPECT_EQ(GetGameEndServices().openDialogCount(), app.GetOpenDialogCount());
 
     // Free coins whose ad ended before they were paid: paid once, on the main menu.
     const int64_t before = Tavo::CurrencyManager::GetInstance().GetBalance(0);

@@ -12,6 +12,8 @@
 
 #include "game/ads/sdk/ZubSDKWrapper.h"
 #include "platform/linux/app/ProgramAds.h"
+#include "sdk/vokads/api/AdsFactory.h"
+#include "sdk/vokads/core/AppNotifications.h"
 #include "tools/gameserver/LocalRoutes.h"
 
 namespace {
@@ -149,6 +151,22 @@ TEST_F(ProgramAdsTest, NoAdIsRequestedBeforeThePlayerAnswersAndOneIsAfter)
     ASSERT_TRUE(PumpUntil([this] { return Posted(Tavo::kMsgAgeGateDone); })) << "the consent flow ends";
     EXPECT_FALSE(mAds->IsConsentQuestionOpen());
     EXPECT_TRUE(PumpUntil([this] { return AdRequests() > 0; })) << "an ad once the player answered";
+}
+
+// The ads SDK's environment has the stand-in native-ad client, and hears the program's
+// background and foreground transitions.
+TEST_F(ProgramAdsTest, TheAdsSdkHasNativeAdsAndHearsTheBackgroundAndForeground)
+{
+    EXPECT_TRUE(vokads::adsEnvironment().nativeAdClient);
+    std::vector<std::string> heard;
+    const vokads::AppObserverId id = vokads::observeApplicationState([&heard] { heard.push_back("background"); },
+                                                                     [&heard] { heard.push_back("foreground"); });
+    mAds->OnDidEnterBackground();
+    mAds->OnWillEnterForeground();
+    vokads::stopObservingApplicationState(id);
+    EXPECT_EQ(heard, (std::vector<std::string>{"background", "foreground"}));
+    mAds.reset();
+    EXPECT_FALSE(vokads::adsEnvironment().nativeAdClient) << "the SDK's environment goes with the program's ads";
 }
 
 TEST_F(ProgramAdsTest, AQuestionClosedWithoutAnAnswerGivesNothingAndNoAd)

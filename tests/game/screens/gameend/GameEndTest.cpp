@@ -317,4 +317,36 @@ TEST_F(GameEndTest, TheDoubleCoinsRewardDoublesOnceAndFliesAgain)
     EXPECT_EQ(screen->GetRoot()->GetChildren().back()->GetData()->type, GameEndAnimation::kCoinTrail);
 }
 
+TEST_F(GameEndTest, AnIdleInterstitialWaitsForOpenDialogsAndOneInItsCycleKeepsGoing)
+{
+    CSGameEnd* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    int state = 0, dialogs = 0, updates = 0;
+    GameEndServices& hooks = GetGameEndServices();
+    hooks.interstitialState = [&state] { return state; };
+    hooks.updateInterstitial = [&updates] { ++updates; };
+    hooks.openDialogCount = [&dialogs] { return dialogs; };
+    struct Case {
+        int state, dialogs, updates;
+    };
+    for (const Case& c : {Case{0, 0, 1}, Case{0, 1, 0}, Case{5, 2, 0}, Case{5, 0, 1}, Case{2, 1, 1}}) {
+        SCOPED_TRACE("state " + std::to_string(c.state) + ", dialogs " + std::to_string(c.dialogs));
+        state = c.state;
+        dialogs = c.dialogs;
+        updates = 0;
+        screen->Update(0.0f);
+        EXPECT_EQ(updates, c.updates);
+    }
+}
+
+TEST_F(GameEndTest, AnAdResultIsHandedOnAsADoubleCoinsAd)
+{
+    ASSERT_NE(Show(), nullptr);
+    std::vector<std::pair<int, void*>> watched;
+    GetFeatureServices().adWatched = [&watched](int type, void* result) { watched.emplace_back(type, result); };
+    int result = 0;
+    MenuSupport::SendMessage(CSGameEnd::kMsgAdEvent, &result);
+    EXPECT_EQ(watched, (std::vector<std::pair<int, void*>>{{CSGameEnd::kDoubleCoinsRewardType, &result}}));
+}
+
 } // namespace game_end_test

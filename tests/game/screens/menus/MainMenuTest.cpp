@@ -302,6 +302,16 @@ TEST_F(MainMenuTest, ThePageMessagesSwitchTheBackgroundLookOnce)
     EXPECT_EQ(background->GetTournamentLook(), 0);
 }
 
+TEST_F(MainMenuTest, TheTopBarHandsAnAdResultOnAsAFreeCoinsAd)
+{
+    Start();
+    std::vector<std::pair<int, void*>> watched;
+    GetFeatureServices().adWatched = [&watched](int type, void* result) { watched.emplace_back(type, result); };
+    int result = 0;
+    QZ::Messaging::GetDispatcher()->Send(15, &result);
+    EXPECT_EQ(watched, (std::vector<std::pair<int, void*>>{{0, &result}}));
+}
+
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 // While it is on the scene the menu's cheats are listed, on the hooks the application gave it:
 // the tie-breaker test-users switch shows its state and flips, "Reset TieBreaker Flag" runs.
