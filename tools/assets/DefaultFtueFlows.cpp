@@ -17,6 +17,20 @@ const std::string kCurrency2Steps = R"([
 const std::string kTournamentSteps = R"([
       {"message": "Tournaments are open!", "posY": 40, "targetOpacity": "LIGHT", "boxType": "NONE"},
       {"message": "Play a tournament to win prizes.", "posY": 40, "targetOpacity": "DARK", "boxType": "PLAY"}])";
+// The spin-board tutorials: the regular board's first claims fill the frenzy meter, then the
+// premium board's switch and its buy button are shown. "%d" takes the spins and the hours.
+const std::string kRegularBoardSteps = R"([
+      {"message": "Spin the board to win prizes!", "posY": 75, "targetOpacity": "LIGHT", "boxType": "NONE"},
+      {"message": "Here are %d free spins to start with!", "posY": 60, "targetOpacity": "DARK", "boxType": "CHECK"},
+      {"message": "Tap CLAIM to spin.", "posY": 75, "targetOpacity": "MEDIUM", "boxType": "NONE"},
+      {"message": "Every claim fills the frenzy meter.", "posY": 75, "targetOpacity": "MEDIUM", "boxType": "NONE"},
+      {"message": "Spin again!", "posY": 75, "targetOpacity": "MEDIUM", "boxType": "NONE", "hasIntro": false},
+      {"message": "One more spin!", "posY": 75, "targetOpacity": "MEDIUM", "boxType": "NONE"}])";
+const std::string kPremiumBoardSteps = R"([
+      {"message": "The premium board has bigger prizes!", "posY": 70, "targetOpacity": "MEDIUM", "boxType": "NONE"},
+      {"message": "", "targetOpacity": "VERY_LIGHT", "targetDuration": 0.0},
+      {"message": "Get the premium board: it lasts %d hours.", "posY": 70, "targetOpacity": "MEDIUM",
+       "boxType": "NEXT"}])";
 const std::string kQuestSteps = R"([
       {"message": "The quest board is open: finish tasks to win chests.", "posY": 40, "targetOpacity": "DARK",
        "boxType": "NEXT"}])";
@@ -36,7 +50,10 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
     {"name": "Tournaments_Unlocked", "triggerPoint": "MainMenuScreen", "minGamesRequired": 5, "isBlocking": false,
      "requiresNetwork": true},
     {"name": "VKQ_Unlocked", "triggerPoint": "MainMenuScreen", "minGamesRequired": 6, "isBlocking": false,
-     "requiresNetwork": true}
+     "requiresNetwork": true},
+    {"name": "Regular_SpinBoard", "triggerPoint": "SpinBoard", "isBlocking": false, "requiresNetwork": true,
+     "allowCascadingFlowOnCompletion": true},
+    {"name": "Premium_SpinBoard", "triggerPoint": "SpinBoard", "isBlocking": false, "requiresNetwork": true}
   ],
   "Flows_Data": {
     "LeaderboardUnlocked": [
@@ -50,7 +67,9 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
        "boxType": "CHECK"}],
     "Boost_Upgrade_Currency2_Intro": )" + kCurrency2Steps + R"(,
     "Tournaments_Unlocked": )" + kTournamentSteps + R"(,
-    "VKQ_Unlocked": )" + kQuestSteps + R"(
+    "VKQ_Unlocked": )" + kQuestSteps + R"(,
+    "Regular_SpinBoard": )" + kRegularBoardSteps + R"(,
+    "Premium_SpinBoard": )" + kPremiumBoardSteps + R"(
   }
 })"},
         {"FTUE_ExistingUser.json", R"({
@@ -63,7 +82,10 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
     {"name": "QuickPlay_Existing", "triggerPoint": "MainMenuScreen", "isBlocking": false},
     {"name": "LandingPageButtons_Existing", "triggerPoint": "MainMenuScreen", "isBlocking": false},
     {"name": "AllClassicBoostsUnlocked_Existing", "triggerPoint": "BoostLoadOutScreen", "isBlocking": false},
-    {"name": "SpinBoard_Existing", "triggerPoint": "MainMenuScreen", "isBlocking": false, "requiresNetwork": true}
+    {"name": "SpinBoard_Existing", "triggerPoint": "MainMenuScreen", "isBlocking": false, "requiresNetwork": true},
+    {"name": "Regular_SpinBoard_Existing", "triggerPoint": "SpinBoard", "isBlocking": false, "requiresNetwork": true,
+     "allowCascadingFlowOnCompletion": true},
+    {"name": "Premium_SpinBoard_Existing", "triggerPoint": "SpinBoard", "isBlocking": false, "requiresNetwork": true}
   ],
   "Flows_Data": {
     "QuickPlay_Existing": [
@@ -80,7 +102,9 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
       {"message": "The spin board is open: spin for prizes.", "posY": 40, "targetOpacity": "MEDIUM", "boxType": "NONE"}],
     "BoostUpgradeCurrency2_Existing": )" + kCurrency2Steps + R"(,
     "Tournaments_Unlocked_Existing": )" + kTournamentSteps + R"(,
-    "VKQ_Unlocked_Existing": )" + kQuestSteps + R"(
+    "VKQ_Unlocked_Existing": )" + kQuestSteps + R"(,
+    "Regular_SpinBoard_Existing": )" + kRegularBoardSteps + R"(,
+    "Premium_SpinBoard_Existing": )" + kPremiumBoardSteps + R"(
   }
 })"},
         {"FTUE_Persistent.json", R"({
