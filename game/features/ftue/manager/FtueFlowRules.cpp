@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "game/features/ftue/flows/FtueFlags.h"
 #include "game/features/ftue/flows/FtueMessages.h"
 #include "game/features/ftue/manager/FTUEManager.h"
@@ -175,6 +176,7 @@ void FTUEManager::CompleteFlowUnseen(const std::string& newUserName, const std::
     ReportFlowEvent(kCompleted, name);
     SetFlowFlag(name, '1');
     m_host.SavePlayerData();
+    ConnectionLog::LogInfo(__LINE__, "FTUE", "flow " + name + " completed unseen");
 }
 
 bool FTUEManager::CanStartRegularSpinBoardFlow()

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "game/features/quests/screens/VKQScreens.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/framework/CocosSceneManager.h"
 
@@ -150,6 +151,9 @@ FtueFeature::FtueFeature(GameProfileSetting& profile, FtueAppCalls calls, QZ::Me
     hooks.tutorialUserKind = [manager] { return manager->GetUserType(); };
     hooks.isTutorialFlowCompleted = [manager](const std::string& flow) { return manager->GetFlowFlag(flow) == '1'; };
     hooks.tutorialSpinBoardStep = [manager] { return manager->premiumBoardStepCount; };
+    // Until a quest-board flow completed, the quest icon shows the board's introduction first.
+    GameProfileSetting* record = &profile;
+    GetVKQScreenServices().questIntroNeeded = [record] { return !record->GetFlag(FtueKey::kQuestBoard); };
 }
 
 FtueFeature::~FtueFeature()
@@ -160,6 +164,7 @@ FtueFeature::~FtueFeature()
     hooks.tutorialUserKind = nullptr;
     hooks.isTutorialFlowCompleted = nullptr;
     hooks.tutorialSpinBoardStep = nullptr;
+    GetVKQScreenServices().questIntroNeeded = nullptr;
     FTUEManager::Install(nullptr);
 }
 

@@ -52,6 +52,9 @@ struct VKQScreenServices {
     std::function<void()> goToMainMenu;
     // The player data's quest-unlocked flag (none: unlocked).
     std::function<bool()> questUnlocked;
+    // The tutorial's introduction to the board is still to be seen: the quest icon then shows
+    // the popup "VKQFTUE" instead of the board (none: the board at once).
+    std::function<bool()> questIntroNeeded;
 };
 VKQScreenServices& GetVKQScreenServices();
 void RegisterVKQScreenReaders();
