@@ -15,9 +15,8 @@
 
 #include <json/json.h>
 
+#include "ProgramFlowFixture.h"
 #include "ProgramTestSupport.h"
-#include "tools/gameserver/GameServer.h"
-#include "tools/gameserver/LocalRoutes.h"
 
 namespace {
 
@@ -105,6 +104,7 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
     // with the player's data: the flags as they were, no finished flow again. The spin board (SPIN
     // in the menu) shows its tutorial on the server's tutorial board, with its spins granted.
     std::filesystem::remove(mDir / "data" / "Caches" / "L1_VexLog.txt");
+    TavoProgramTest::WriteConfigWithoutPromotions(mDir / "server");
     TavoServer::LocalGameServer local((mDir / "server").string());
     std::string error;
     ASSERT_TRUE(local.Start(error)) << error;

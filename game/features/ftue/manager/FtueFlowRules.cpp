@@ -192,7 +192,12 @@ bool FTUEManager::CanStartPremiumSpinBoardFlow()
 {
     const int32_t answer = m_host.StartPremiumSpinBoardTutorial();
     if (answer == 1) return true;
-    if (answer == 0) CompleteFlowUnseen("Premium_SpinBoard", "Premium_SpinBoard_Existing");
+    if (answer == 0) {
+        CompleteFlowUnseen("Premium_SpinBoard", "Premium_SpinBoard_Existing");
+        // The premium switch waits for the flow's frenzy steps (the count between 1 and 6); a flow
+        // that will never run them must not keep it hidden for the rest of the session.
+        if (premiumBoardStepCount >= 1 && premiumBoardStepCount <= 6) premiumBoardStepCount = 7;
+    }
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/2d/Action.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Widget.h"
+#include "game/core/api/KruspLogic.h"
 #include "game/data/InventorySyncManager.h"
 #include "game/data/RareGemInventory.h"
 #include "game/features/boosts/BoostManager.h"

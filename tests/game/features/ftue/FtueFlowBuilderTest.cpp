@@ -163,6 +163,7 @@ TEST_F(FtueFlowBuilderTest, SpinBoardFlowsRunOnTheirTimersAndMessagesAndCountThe
     dispatcher.Send(kPopupShown, const_cast<char*>("SpinBoard"));
     EXPECT_FALSE(m.IsFlowRunning());
     EXPECT_TRUE(host.bools[Tavo::FtueKey::kRegularBoard]);
+    EXPECT_TRUE(m.IsPremiumSpinBoardFlowCompleted());
 
     // Start the regular flow by hand, as the manager does once the board may start.
     auto flow = m.CreateFTUEFlowForFlowName("Regular_SpinBoard");
@@ -199,6 +200,22 @@ TEST_F(FtueFlowBuilderTest, SpinBoardFlowsRunOnTheirTimersAndMessagesAndCountThe
     EXPECT_EQ(premium->GetCurrentStepIndex(), 5);
     EXPECT_EQ(views.overlay.clones.back().first, FtueTest::FakeWidget(2));
     m.GetController()->EndFlow(false);
+}
+
+// A premium flow completed unseen part-way through the spin-board tutorial does not leave the
+// premium switch hidden (the count 1 to 6) for the rest of the session.
+TEST_F(FtueFlowBuilderTest, APremiumFlowCompletedUnseenLetsThePremiumSwitchShow)
+{
+    host.seenTutorial = true;
+    host.registry[Tavo::FtueKey::kSeenTutorial] = true;
+    host.bools[Tavo::FtueKey::kIsNewUser] = true;
+    host.strings[Tavo::FtueKey::kFlags] = std::string(23, '0');
+    FTUEManager& m = Manager();
+    m.OnViewsLoaded();
+    m.premiumBoardStepCount = 3;
+    dispatcher.Send(FtueMessage::kPopupShown, const_cast<char*>("SpinBoard"));
+    EXPECT_TRUE(m.IsPremiumSpinBoardFlowCompleted());
+    EXPECT_EQ(m.premiumBoardStepCount, 7);
 }
 
 TEST_F(FtueFlowBuilderTest, RareGemAndFirstBoostFlowsGrantPickAndPauseTheRound)
