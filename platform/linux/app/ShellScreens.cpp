@@ -21,6 +21,7 @@
 #include "game/app/GameStates.h"
 #include "game/app/WinJXApp.h"
 #include "game/data/CommonDataCache.h"
+#include "game/data/RareGemInventory.h"
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
 #include "game/features/raregems/share/CSRareGemSharePopup.h"
 #include "game/features/store/CurrencyManager.h"
@@ -472,6 +473,13 @@ void ShellScreens::StartTutorialFeature()
     };
     calls.markVersionSeen = [this] {
         if (CommonDataCache* common = mApp->GetServices().commonData) common->UpdateProductVersion();
+    };
+    // The tutorial's rare gem: its uses granted, and equipped at no price.
+    calls.grantRareGem = [this](const std::string& gem, int32_t uses) {
+        if (mRareGems) mRareGems->Tracker().GrantRareGem(gem, uses);
+    };
+    calls.equipRareGem = [this](const std::string& gem) {
+        if (mRareGems) mRareGems->Tracker().EquipRareGem(gem, 0, InventoryEntryKey());
     };
     if (CommonDataCache* common = mApp->GetServices().commonData)
         GetFeatureServices().wasAppUpdated = [common] { return common->WasAppUpdated(); };

@@ -45,6 +45,9 @@ struct FtueAppCalls {
     std::function<void(bool open)> setSpinBoardAutoOpen;
     // The stored product version becomes the running one (the app no longer counts as updated).
     std::function<void()> markVersionSeen;
+    // The rare-gem tracker: uses of a gem granted to the player, and a gem equipped for free.
+    std::function<void(const std::string& gem, int32_t uses)> grantRareGem;
+    std::function<void(const std::string& gem)> equipRareGem;
 };
 
 // The host of the manager over the profile record and the calls above; missing calls answer as
@@ -104,6 +107,7 @@ public:
     int32_t GetPremiumBoardMinutes() override;
     void UseTemporaryInventory(bool use) override;
     void GrantTutorialRareGem(const std::string& gem) override;
+    void EquipTutorialRareGem(const std::string& gem) override;
     void UnequipBoost(const std::string& boost) override;
     void ClearEquippedBoosts() override;
     void TrackTourAction(const std::string& action, const std::string& screen) override;

@@ -79,6 +79,8 @@ void FindBars(cocos2d::Node* under, std::vector<cocos2d::ui::LoadingBar*>& bars)
 
 constexpr int32_t kRegularBoard = 0;
 constexpr int32_t kPremiumBoard = 1;
+// The uses of the tutorial's rare gem that the player keeps.
+constexpr int32_t kTutorialRareGemUses = 2;
 
 } // namespace
 
@@ -196,12 +198,21 @@ void FtueProfileHost::UseTemporaryInventory(bool use)
 
 void FtueProfileHost::GrantTutorialRareGem(const std::string& gem)
 {
-    InventorySyncManager* sync = InventorySyncManager::GetInstance();
-    if (!sync || gem.empty()) return;
-    RareGemInventory inventory;
-    inventory.AddGrant(gem);
-    sync->SetUseTemporaryCopy(true);
-    sync->SetTemporaryCopy(inventory);
+    if (gem.empty()) return;
+    // The inventory shows exactly the tutorial's grant while the tutorial leads through it.
+    if (InventorySyncManager* sync = InventorySyncManager::GetInstance()) {
+        RareGemInventory inventory;
+        inventory.AddGrant(gem);
+        inventory.SetShowOffers(false);
+        sync->SetUseTemporaryCopy(true);
+        sync->SetTemporaryCopy(inventory);
+    }
+    if (m_calls.grantRareGem) m_calls.grantRareGem(gem, kTutorialRareGemUses);
+}
+
+void FtueProfileHost::EquipTutorialRareGem(const std::string& gem)
+{
+    if (!gem.empty() && m_calls.equipRareGem) m_calls.equipRareGem(gem);
 }
 
 void FtueProfileHost::UnequipBoost(const std::string& boost)
