@@ -44,6 +44,14 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
   "Flows": [
     {"name": "LeaderboardUnlocked", "triggerPoint": "MainMenuScreen", "minGamesRequired": 0, "isBlocking": false},
     {"name": "Boost_Upgrade_Reward", "triggerPoint": "BoostLoadOutScreen", "minGamesRequired": 2, "isBlocking": false},
+    {"name": "RareGemUnlocked", "triggerPoint": "BoostLoadOutScreen", "minGamesRequired": 2, "isBlocking": false},
+    {"name": "Boost_1_Equip", "triggerPoint": "BoostLoadOutScreen", "minGamesRequired": 3, "isBlocking": false},
+    {"name": "NinePickerCurrency3", "triggerPoint": "PostGameScreen", "minGamesRequired": 3, "isBlocking": false},
+    {"name": "RareGemUnequipTip", "triggerPoint": "BoostLoadOutScreen", "minGamesRequired": 4, "isBlocking": false},
+    {"name": "Boost_2_Unlock", "triggerPoint": "BoostLoadOutScreen", "minGamesRequired": 4, "isBlocking": false},
+    {"name": "Boost_2_Equip", "triggerPoint": "InGameScreen", "minGamesRequired": 4, "isBlocking": false},
+    {"name": "Boost_3_Unlock", "triggerPoint": "BoostLoadOutScreen", "minGamesRequired": 5, "isBlocking": false},
+    {"name": "Boost_3_Equip", "triggerPoint": "InGameScreen", "minGamesRequired": 5, "isBlocking": false},
     {"name": "Daily_Challenge_Unlocked", "triggerPoint": "MainMenuScreen", "minGamesRequired": 3, "isBlocking": false},
     {"name": "Boost_Upgrade_Currency2_Intro", "triggerPoint": "BoostLoadOutScreen", "minGamesRequired": 4,
      "forceCompleteAfterGames": 6, "isBlocking": false},
@@ -59,6 +67,30 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
     "LeaderboardUnlocked": [
       {"message": "Beat your friends! Your best score of the week goes on the leaderboard.", "posY": 30,
        "targetOpacity": "DARK", "boxType": "NEXT"}],
+    "RareGemUnlocked": [
+      {"message": "Rare gems are unlocked! Tap here to pick one.", "posY": 45, "targetOpacity": "DARK",
+       "boxType": "NONE"},
+      {"message": "Here is a free rare gem: tap it to take it into your next round.", "posY": 60,
+       "targetOpacity": "MEDIUM", "boxType": "NONE"}],
+    "Boost_1_Equip": [
+      {"message": "Your rare gem is ready for the next round.", "posY": 45, "targetOpacity": "MEDIUM",
+       "boxType": "NEXT"},
+      {"message": "Boosts help you score more: tap the Scrambler.", "posY": 45, "targetOpacity": "DARK",
+       "boxType": "NONE"},
+      {"message": "Tap your boost to use it!", "posY": 60, "targetOpacity": "DARK", "boxType": "NONE"}],
+    "NinePickerCurrency3": [
+      {"message": "Rare gems earn shards: spend them on boost upgrades.", "posY": 45, "targetOpacity": "DARK",
+       "boxType": "NEXT"}],
+    "RareGemUnequipTip": [
+      {"message": "Tap here to take your rare gem off.", "posY": 45, "targetOpacity": "LIGHT", "boxType": "NEXT"}],
+    "Boost_2_Unlock": [
+      {"message": "A new boost: Extra Time!", "posY": 45, "targetOpacity": "DARK", "boxType": "NONE"}],
+    "Boost_2_Equip": [
+      {"message": "Tap Extra Time for more seconds!", "posY": 60, "targetOpacity": "DARK", "boxType": "NONE"}],
+    "Boost_3_Unlock": [
+      {"message": "A new boost: Mystery!", "posY": 45, "targetOpacity": "DARK", "boxType": "NONE"}],
+    "Boost_3_Equip": [
+      {"message": "Tap Mystery for a surprise!", "posY": 60, "targetOpacity": "DARK", "boxType": "NONE"}],
     "Boost_Upgrade_Reward": [
       {"message": "Here are 3,000 shards to upgrade your boosts!", "posY": 45, "targetOpacity": "DARK",
        "boxType": "REWARD"}],
@@ -108,7 +140,7 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
   }
 })"},
         {"FTUE_Persistent.json", R"({
-  "RareGem": "",
+  "RareGem": "vozevor",
   "Persistent_Flows_Data": [
     {"name": "Welcome", "flow": [
       {"message": "Welcome! Learn to play in one short round, or skip straight to the game.", "posY": 70,

@@ -481,6 +481,7 @@ void ShellScreens::StartTutorialFeature()
     calls.equipRareGem = [this](const std::string& gem) {
         if (mRareGems) mRareGems->Tracker().EquipRareGem(gem, 0, InventoryEntryKey());
     };
+    calls.nextRoundRareGem = [this] { return mRareGems ? mRareGems->Tracker().GetActiveRareGem() : std::string(); };
     if (CommonDataCache* common = mApp->GetServices().commonData)
         GetFeatureServices().wasAppUpdated = [common] { return common->WasAppUpdated(); };
     mFtue = std::make_unique<FtueFeature>(GetProfile(), std::move(calls), *dispatcher);

@@ -48,6 +48,8 @@ struct FtueAppCalls {
     // The rare-gem tracker: uses of a gem granted to the player, and a gem equipped for free.
     std::function<void(const std::string& gem, int32_t uses)> grantRareGem;
     std::function<void(const std::string& gem)> equipRareGem;
+    // The rare gem the next round plays ("" for none).
+    std::function<std::string()> nextRoundRareGem;
 };
 
 // The host of the manager over the profile record and the calls above; missing calls answer as
@@ -108,6 +110,8 @@ public:
     void UseTemporaryInventory(bool use) override;
     void GrantTutorialRareGem(const std::string& gem) override;
     void EquipTutorialRareGem(const std::string& gem) override;
+    std::string GetNextRoundRareGem() override { return m_calls.nextRoundRareGem ? m_calls.nextRoundRareGem() : std::string(); }
+    bool IsBoostEquipped(const std::string& boost) override;
     void UnequipBoost(const std::string& boost) override;
     void ClearEquippedBoosts() override;
     void TrackTourAction(const std::string& action, const std::string& screen) override;

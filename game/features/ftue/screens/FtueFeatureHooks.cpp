@@ -220,6 +220,11 @@ void FtueProfileHost::UnequipBoost(const std::string& boost)
     BoostManager::GetInstance().UnequipBoost(boost);
 }
 
+bool FtueProfileHost::IsBoostEquipped(const std::string& boost)
+{
+    return BoostManager::GetInstance().IsBoostEquipped(boost);
+}
+
 void FtueProfileHost::ClearEquippedBoosts()
 {
     BoostManager::GetInstance().UnequipAll();

@@ -18,6 +18,7 @@ TEST(FtueProfileHostTest, TheTutorialGemIsGrantedTwoUsesAndEquippedThroughTheTra
     Tavo::FtueAppCalls app;
     app.grantRareGem = [&](const std::string& gem, int32_t uses) { calls.push_back("grant " + gem + " " + std::to_string(uses)); };
     app.equipRareGem = [&](const std::string& gem) { calls.push_back("equip " + gem); };
+    app.nextRoundRareGem = [] { return std::string("vozevor"); };
     Tavo::FtueProfileHost host(profile, app);
 
     host.GrantTutorialRareGem("");
@@ -26,11 +27,13 @@ TEST(FtueProfileHostTest, TheTutorialGemIsGrantedTwoUsesAndEquippedThroughTheTra
     host.GrantTutorialRareGem("vozevor");
     host.EquipTutorialRareGem("vozevor");
     EXPECT_EQ(calls, (std::vector<std::string>{"grant vozevor 2", "equip vozevor"}));
+    EXPECT_EQ(host.GetNextRoundRareGem(), "vozevor");
 
     // Without the tracker's calls both are safe no-ops.
     Tavo::FtueProfileHost bare(profile, Tavo::FtueAppCalls{});
     bare.GrantTutorialRareGem("vozevor");
     bare.EquipTutorialRareGem("vozevor");
+    EXPECT_EQ(bare.GetNextRoundRareGem(), "");
 }
 
 }  // namespace
