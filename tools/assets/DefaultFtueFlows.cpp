@@ -31,6 +31,11 @@ const std::string kPremiumBoardSteps = R"([
       {"message": "", "targetOpacity": "VERY_LIGHT", "targetDuration": 0.0},
       {"message": "Get the premium board: it lasts %d hours.", "posY": 70, "targetOpacity": "MEDIUM",
        "boxType": "NEXT"}])";
+// The store's free chest: the store button, then its chest tab; the chest itself needs no text of
+// its own (the tab's step goes on to it).
+const std::string kFreeChestSteps = R"([
+      {"message": "A free chest waits in the store!", "posY": 60, "targetOpacity": "DARK", "boxType": "NONE"},
+      {"message": "Open the chest tab and claim it.", "posY": 60, "targetOpacity": "MEDIUM", "boxType": "NONE"}])";
 const std::string kQuestSteps = R"([
       {"message": "The quest board is open: finish tasks to win chests.", "posY": 40, "targetOpacity": "DARK",
        "boxType": "NEXT"}])";
@@ -59,6 +64,9 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
      "requiresNetwork": true},
     {"name": "VKQ_Unlocked", "triggerPoint": "MainMenuScreen", "minGamesRequired": 6, "isBlocking": false,
      "requiresNetwork": true},
+    {"name": "Free_Mystery_Chest", "triggerPoint": "MainMenuScreen", "minGamesRequired": 6, "isBlocking": false,
+     "requiresNetwork": true},
+    {"name": "RG_Inventory", "triggerPoint": "MainMenuScreen", "minGamesRequired": 6, "isBlocking": false},
     {"name": "Regular_SpinBoard", "triggerPoint": "SpinBoard", "isBlocking": false, "requiresNetwork": true,
      "allowCascadingFlowOnCompletion": true},
     {"name": "Premium_SpinBoard", "triggerPoint": "SpinBoard", "isBlocking": false, "requiresNetwork": true}
@@ -100,6 +108,10 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
     "Boost_Upgrade_Currency2_Intro": )" + kCurrency2Steps + R"(,
     "Tournaments_Unlocked": )" + kTournamentSteps + R"(,
     "VKQ_Unlocked": )" + kQuestSteps + R"(,
+    "Free_Mystery_Chest": )" + kFreeChestSteps + R"(,
+    "RG_Inventory": [
+      {"message": "The chest's rare gems wait in your inventory.", "posY": 40, "targetOpacity": "MEDIUM",
+       "boxType": "NONE"}],
     "Regular_SpinBoard": )" + kRegularBoardSteps + R"(,
     "Premium_SpinBoard": )" + kPremiumBoardSteps + R"(
   }
@@ -114,6 +126,8 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
     {"name": "QuickPlay_Existing", "triggerPoint": "MainMenuScreen", "isBlocking": false},
     {"name": "LandingPageButtons_Existing", "triggerPoint": "MainMenuScreen", "isBlocking": false},
     {"name": "AllClassicBoostsUnlocked_Existing", "triggerPoint": "BoostLoadOutScreen", "isBlocking": false},
+    {"name": "FreeMysteryChest_Existing", "triggerPoint": "MainMenuScreen", "isBlocking": false,
+     "requiresNetwork": true},
     {"name": "SpinBoard_Existing", "triggerPoint": "MainMenuScreen", "isBlocking": false, "requiresNetwork": true},
     {"name": "Regular_SpinBoard_Existing", "triggerPoint": "SpinBoard", "isBlocking": false, "requiresNetwork": true,
      "allowCascadingFlowOnCompletion": true},
@@ -135,6 +149,7 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
     "BoostUpgradeCurrency2_Existing": )" + kCurrency2Steps + R"(,
     "Tournaments_Unlocked_Existing": )" + kTournamentSteps + R"(,
     "VKQ_Unlocked_Existing": )" + kQuestSteps + R"(,
+    "FreeMysteryChest_Existing": )" + kFreeChestSteps + R"(,
     "Regular_SpinBoard_Existing": )" + kRegularBoardSteps + R"(,
     "Premium_SpinBoard_Existing": )" + kPremiumBoardSteps + R"(
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/2d/Action.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Widget.h"
 #include "game/core/api/KruspLogic.h"
@@ -20,6 +21,9 @@
 #include "game/features/spinboard/controller/SpinBoardController.h"
 #include "game/features/spinboard/screens/CSSpinBoardPopup.h"
 #include "game/features/store/StoreController.h"
+#include "game/features/store/screens/ProductBuyButton.h"
+#include "game/features/store/screens/StoreDialogElement.h"
+#include "game/features/store/screens/StoreScene.h"
 #include "game/features/tournaments/TourEpoch.h"
 #include "game/features/tournaments/screens/TourModeChooser.h"
 #include "game/ingame/board/GameBoard.h"
@@ -257,6 +261,14 @@ cocos2d::ui::Widget* FtueScreenActions::GetTargetWidget(const std::string& view,
     } else if (view == "PlayMode") {
         auto* mode = FindNodeOfKind<CLGameplayMode>(ViewRoot("MainMenu"));
         widget = mode ? dynamic_cast<cocos2d::ui::Widget*>(mode->GetTutorialTarget(index)) : nullptr;
+    } else if (view == "Store") {
+        // The chest tab's button, then the tutorial's free chest: its cell, buy button and price.
+        auto* store = ViewAs<StoreScene>("Store");
+        StoreDialogElement* cell = store && index > 0 ? store->FindTutorialProductElement() : nullptr;
+        ProductBuyButton* buy = cell ? cell->GetBuyButton() : nullptr;
+        if (index == 0 && store) widget = store->GetTabButton("chest");
+        else if (index == 1) widget = cell;
+        else if ((index == 2 || index == 3) && buy) widget = dynamic_cast<cocos2d::ui::Widget*>(buy->GetTutorialElement(index - 2));
     } else if (view == "ChestInfo") {
         static const char* const kParts[] = {"ButtonClose", "BuyButton", "PriceText"};
         widget = index >= 0 && index < 3 ? NamedWidget(ViewRoot(view), kParts[index]) : nullptr;
