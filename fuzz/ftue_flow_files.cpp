@@ -3,7 +3,8 @@
 // content) and the game server's "$.ftue" / "$.ftueV2Data" blocks. The same bytes serve as each
 // of the three flow files and as the server reply; the manager then loads, merges the server
 // flags, rebuilds its pending flows and is shown every trigger point, stepping any flow that
-// starts with messages and taps. The flag string must stay made of '0' and '1' only.
+// starts with messages and taps; the spin-board flows put numbers into the files' messages. The
+// flag string must stay made of '0' and '1' only.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
+#include "game/features/ftue/builders/FtueMessageFormat.h"
 #include "game/features/ftue/manager/FTUEManager.h"
 
 namespace {
@@ -41,6 +43,9 @@ public:
     bool HasPopupQueued() override { return false; }
     bool IsNetworkReachable() override { return true; }
     int32_t GetPlayerPlatformUpgradeState() override { return 1; }
+    int32_t GetFtueSpinReward() override { return 10; }
+    int32_t GetSpinTotal() override { return 10; }
+    int32_t GetPremiumBoardMinutes() override { return 150; }
 
     std::string input;
     bool skipPersistent = false;
@@ -87,12 +92,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                 "HarvestView", "PauseMenu"}) {
         dispatcher.Send(54, const_cast<char*>(trigger));
         for (int i = 0; i < 20 && manager.IsFlowRunning(); ++i) {
-            for (int id : {54, 56, 58, 62, 89, 92, 129, 134})
+            for (int id : {54, 56, 57, 58, 59, 62, 88, 89, 91, 92, 93, 96, 106, 129, 134, 145, 147, 153, 155, 156, 157})
                 dispatcher.Send(id, const_cast<char*>(trigger));
             if (manager.GetController()) manager.GetController()->OnTap();
         }
         manager.OnGamePlayed();
     }
+    // The flows whose builders put numbers into the files' messages.
+    for (const char* name : {"Regular_SpinBoard", "Regular_SpinBoard_Existing", "Premium_SpinBoard"})
+        manager.CreateFTUEFlowForFlowName(name);
+    if (Tavo::FormatFtueCount(host.input, static_cast<int64_t>(size), 128).size() > 127) __builtin_trap();
     manager.GetPendingRareGemIds();
     manager.IsBoostFlowCompleted("Detonator");
     manager.CompleteAllFlows();

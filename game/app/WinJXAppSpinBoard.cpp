@@ -106,6 +106,23 @@ void WinJXApp::StartSpinBoard()
     spin.isThrottleEnabled = mServices.isThrottleEnabled;
     // The tutorial's mark of the regular spin board's flow, kept in the player's profile.
     spin.isRegularSpinBoardTutorialDone = [] { return FeatureCalls::ProfileFlag("regularBoardFTUECompleted"); };
+    // The tutorial's flows and counter, when the program runs it (empty answers otherwise).
+    spin.currentTutorialFlow = [] {
+        const FeatureServices& hooks = GetFeatureServices();
+        return hooks.currentTutorialFlow ? hooks.currentTutorialFlow() : std::string();
+    };
+    spin.tutorialUserKind = [] {
+        const FeatureServices& hooks = GetFeatureServices();
+        return hooks.tutorialUserKind ? hooks.tutorialUserKind() : -1;
+    };
+    spin.isTutorialFlowCompleted = [](const std::string& flow) {
+        const FeatureServices& hooks = GetFeatureServices();
+        return hooks.isTutorialFlowCompleted && hooks.isTutorialFlowCompleted(flow);
+    };
+    spin.tutorialSpinBoardStep = [] {
+        const FeatureServices& hooks = GetFeatureServices();
+        return hooks.tutorialSpinBoardStep ? hooks.tutorialSpinBoardStep() : 0;
+    };
     // The music is lowered while the spin board is open (the menus' volume hook, when there is one).
     spin.profileMusicVolume = [] { return static_cast<float>(FeatureCalls::ProfileNumber("musicvolume", 0.75)); };
     spin.setMusicVolume = [](float volume) {

@@ -17,6 +17,25 @@ const std::string kCurrency2Steps = R"([
 const std::string kTournamentSteps = R"([
       {"message": "Tournaments are open!", "posY": 40, "targetOpacity": "LIGHT", "boxType": "NONE"},
       {"message": "Play a tournament to win prizes.", "posY": 40, "targetOpacity": "DARK", "boxType": "PLAY"}])";
+// The spin-board tutorials: the regular board's first claims fill the frenzy meter, then the
+// premium board's switch and its buy button are shown. "%d" takes the spins and the hours.
+const std::string kRegularBoardSteps = R"([
+      {"message": "Spin the board to win prizes!", "posY": 75, "targetOpacity": "LIGHT", "boxType": "NONE"},
+      {"message": "Here are %d free spins to start with!", "posY": 60, "targetOpacity": "DARK", "boxType": "CHECK"},
+      {"message": "Tap CLAIM to spin.", "posY": 75, "targetOpacity": "MEDIUM", "boxType": "NONE"},
+      {"message": "Every claim fills the frenzy meter.", "posY": 75, "targetOpacity": "MEDIUM", "boxType": "NONE"},
+      {"message": "Spin again!", "posY": 75, "targetOpacity": "MEDIUM", "boxType": "NONE", "hasIntro": false},
+      {"message": "One more spin!", "posY": 75, "targetOpacity": "MEDIUM", "boxType": "NONE"}])";
+const std::string kPremiumBoardSteps = R"([
+      {"message": "The premium board has bigger prizes!", "posY": 70, "targetOpacity": "MEDIUM", "boxType": "NONE"},
+      {"message": "", "targetOpacity": "VERY_LIGHT", "targetDuration": 0.0},
+      {"message": "Get the premium board: it lasts %d hours.", "posY": 70, "targetOpacity": "MEDIUM",
+       "boxType": "NEXT"}])";
+// The store's free chest: the store button, then its chest tab; the chest itself needs no text of
+// its own (the tab's step goes on to it).
+const std::string kFreeChestSteps = R"([
+      {"message": "A free chest waits in the store!", "posY": 60, "targetOpacity": "DARK", "boxType": "NONE"},
+      {"message": "Open the chest tab and claim it.", "posY": 60, "targetOpacity": "MEDIUM", "boxType": "NONE"}])";
 const std::string kQuestSteps = R"([
       {"message": "The quest board is open: finish tasks to win chests.", "posY": 40, "targetOpacity": "DARK",
        "boxType": "NEXT"}])";
@@ -30,18 +49,56 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
   "Flows": [
     {"name": "LeaderboardUnlocked", "triggerPoint": "MainMenuScreen", "minGamesRequired": 0, "isBlocking": false},
     {"name": "Boost_Upgrade_Reward", "triggerPoint": "BoostLoadOutScreen", "minGamesRequired": 2, "isBlocking": false},
+    {"name": "RareGemUnlocked", "triggerPoint": "BoostLoadOutScreen", "minGamesRequired": 2, "isBlocking": false},
+    {"name": "Boost_1_Equip", "triggerPoint": "BoostLoadOutScreen", "minGamesRequired": 3, "isBlocking": false},
+    {"name": "NinePickerCurrency3", "triggerPoint": "PostGameScreen", "minGamesRequired": 3, "isBlocking": false},
+    {"name": "RareGemUnequipTip", "triggerPoint": "BoostLoadOutScreen", "minGamesRequired": 4, "isBlocking": false},
+    {"name": "Boost_2_Unlock", "triggerPoint": "BoostLoadOutScreen", "minGamesRequired": 4, "isBlocking": false},
+    {"name": "Boost_2_Equip", "triggerPoint": "InGameScreen", "minGamesRequired": 4, "isBlocking": false},
+    {"name": "Boost_3_Unlock", "triggerPoint": "BoostLoadOutScreen", "minGamesRequired": 5, "isBlocking": false},
+    {"name": "Boost_3_Equip", "triggerPoint": "InGameScreen", "minGamesRequired": 5, "isBlocking": false},
     {"name": "Daily_Challenge_Unlocked", "triggerPoint": "MainMenuScreen", "minGamesRequired": 3, "isBlocking": false},
     {"name": "Boost_Upgrade_Currency2_Intro", "triggerPoint": "BoostLoadOutScreen", "minGamesRequired": 4,
      "forceCompleteAfterGames": 6, "isBlocking": false},
     {"name": "Tournaments_Unlocked", "triggerPoint": "MainMenuScreen", "minGamesRequired": 5, "isBlocking": false,
      "requiresNetwork": true},
     {"name": "VKQ_Unlocked", "triggerPoint": "MainMenuScreen", "minGamesRequired": 6, "isBlocking": false,
-     "requiresNetwork": true}
+     "requiresNetwork": true},
+    {"name": "Free_Mystery_Chest", "triggerPoint": "MainMenuScreen", "minGamesRequired": 6, "isBlocking": false,
+     "requiresNetwork": true},
+    {"name": "RG_Inventory", "triggerPoint": "MainMenuScreen", "minGamesRequired": 6, "isBlocking": false},
+    {"name": "Regular_SpinBoard", "triggerPoint": "SpinBoard", "isBlocking": false, "requiresNetwork": true,
+     "allowCascadingFlowOnCompletion": true},
+    {"name": "Premium_SpinBoard", "triggerPoint": "SpinBoard", "isBlocking": false, "requiresNetwork": true}
   ],
   "Flows_Data": {
     "LeaderboardUnlocked": [
       {"message": "Beat your friends! Your best score of the week goes on the leaderboard.", "posY": 30,
        "targetOpacity": "DARK", "boxType": "NEXT"}],
+    "RareGemUnlocked": [
+      {"message": "Rare gems are unlocked! Tap here to pick one.", "posY": 45, "targetOpacity": "DARK",
+       "boxType": "NONE"},
+      {"message": "Here is a free rare gem: tap it to take it into your next round.", "posY": 60,
+       "targetOpacity": "MEDIUM", "boxType": "NONE"}],
+    "Boost_1_Equip": [
+      {"message": "Your rare gem is ready for the next round.", "posY": 45, "targetOpacity": "MEDIUM",
+       "boxType": "NEXT"},
+      {"message": "Boosts help you score more: tap the Scrambler.", "posY": 45, "targetOpacity": "DARK",
+       "boxType": "NONE"},
+      {"message": "Tap your boost to use it!", "posY": 60, "targetOpacity": "DARK", "boxType": "NONE"}],
+    "NinePickerCurrency3": [
+      {"message": "Rare gems earn shards: spend them on boost upgrades.", "posY": 45, "targetOpacity": "DARK",
+       "boxType": "NEXT"}],
+    "RareGemUnequipTip": [
+      {"message": "Tap here to take your rare gem off.", "posY": 45, "targetOpacity": "LIGHT", "boxType": "NEXT"}],
+    "Boost_2_Unlock": [
+      {"message": "A new boost: Extra Time!", "posY": 45, "targetOpacity": "DARK", "boxType": "NONE"}],
+    "Boost_2_Equip": [
+      {"message": "Tap Extra Time for more seconds!", "posY": 60, "targetOpacity": "DARK", "boxType": "NONE"}],
+    "Boost_3_Unlock": [
+      {"message": "A new boost: Mystery!", "posY": 45, "targetOpacity": "DARK", "boxType": "NONE"}],
+    "Boost_3_Equip": [
+      {"message": "Tap Mystery for a surprise!", "posY": 60, "targetOpacity": "DARK", "boxType": "NONE"}],
     "Boost_Upgrade_Reward": [
       {"message": "Here are 3,000 shards to upgrade your boosts!", "posY": 45, "targetOpacity": "DARK",
        "boxType": "REWARD"}],
@@ -50,7 +107,13 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
        "boxType": "CHECK"}],
     "Boost_Upgrade_Currency2_Intro": )" + kCurrency2Steps + R"(,
     "Tournaments_Unlocked": )" + kTournamentSteps + R"(,
-    "VKQ_Unlocked": )" + kQuestSteps + R"(
+    "VKQ_Unlocked": )" + kQuestSteps + R"(,
+    "Free_Mystery_Chest": )" + kFreeChestSteps + R"(,
+    "RG_Inventory": [
+      {"message": "The chest's rare gems wait in your inventory.", "posY": 40, "targetOpacity": "MEDIUM",
+       "boxType": "NONE"}],
+    "Regular_SpinBoard": )" + kRegularBoardSteps + R"(,
+    "Premium_SpinBoard": )" + kPremiumBoardSteps + R"(
   }
 })"},
         {"FTUE_ExistingUser.json", R"({
@@ -63,7 +126,12 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
     {"name": "QuickPlay_Existing", "triggerPoint": "MainMenuScreen", "isBlocking": false},
     {"name": "LandingPageButtons_Existing", "triggerPoint": "MainMenuScreen", "isBlocking": false},
     {"name": "AllClassicBoostsUnlocked_Existing", "triggerPoint": "BoostLoadOutScreen", "isBlocking": false},
-    {"name": "SpinBoard_Existing", "triggerPoint": "MainMenuScreen", "isBlocking": false, "requiresNetwork": true}
+    {"name": "FreeMysteryChest_Existing", "triggerPoint": "MainMenuScreen", "isBlocking": false,
+     "requiresNetwork": true},
+    {"name": "SpinBoard_Existing", "triggerPoint": "MainMenuScreen", "isBlocking": false, "requiresNetwork": true},
+    {"name": "Regular_SpinBoard_Existing", "triggerPoint": "SpinBoard", "isBlocking": false, "requiresNetwork": true,
+     "allowCascadingFlowOnCompletion": true},
+    {"name": "Premium_SpinBoard_Existing", "triggerPoint": "SpinBoard", "isBlocking": false, "requiresNetwork": true}
   ],
   "Flows_Data": {
     "QuickPlay_Existing": [
@@ -80,11 +148,14 @@ const std::vector<std::pair<std::string, std::string>>& DefaultFtueFlowFiles()
       {"message": "The spin board is open: spin for prizes.", "posY": 40, "targetOpacity": "MEDIUM", "boxType": "NONE"}],
     "BoostUpgradeCurrency2_Existing": )" + kCurrency2Steps + R"(,
     "Tournaments_Unlocked_Existing": )" + kTournamentSteps + R"(,
-    "VKQ_Unlocked_Existing": )" + kQuestSteps + R"(
+    "VKQ_Unlocked_Existing": )" + kQuestSteps + R"(,
+    "FreeMysteryChest_Existing": )" + kFreeChestSteps + R"(,
+    "Regular_SpinBoard_Existing": )" + kRegularBoardSteps + R"(,
+    "Premium_SpinBoard_Existing": )" + kPremiumBoardSteps + R"(
   }
 })"},
         {"FTUE_Persistent.json", R"({
-  "RareGem": "",
+  "RareGem": "vozevor",
   "Persistent_Flows_Data": [
     {"name": "Welcome", "flow": [
       {"message": "Welcome! Learn to play in one short round, or skip straight to the game.", "posY": 70,

@@ -30,7 +30,7 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "firstConnect": 0,
   "appPermissions": "",
   "throttles": {"enableSaveNCUserData": 1, "finisher": true, "dailyChallenge": 1, "enableTournaments": 1,
-    "replay": 1, "enableQuests": 1, "enableMessageCenter": 1},
+    "replay": 1, "enableQuests": 1, "enableMessageCenter": 1, "enablePremiumBoard": 1},
   "drgVersion": "1",
   "dlcTimestamp": 0,
   "isOfferwallEnabled": "false",

@@ -172,18 +172,31 @@ Layout QuestIcon()
     return layout;
 }
 
+// The board's introduction before its first visit: one page and the button that opens the board.
+Layout QuestIntro()
+{
+    Layout layout{"Scene_VKQ/Scene_VKQFTUE.csb", Screen("Layout", "VKQFTUE", "CSVKQFTUE"), 0, {}, {}};
+    layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0}).Set("touchEnabled", true);
+    layout.root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, kQuestBack));
+    layout.root.Add(Label("Text_Title", "KRUSP QUEST", 320, 760, 34));
+    layout.root.Add(Label("Text_Intro", "FINISH TASKS, FILL THE PATH, OPEN CHESTS!", 320, 560, 24));
+    layout.root.Add(ButtonNode("Button_GetStarted", "Text_GetStarted", "GET STARTED", 320, 260, 300, 90, kQuestGreen));
+    return layout;
+}
+
 }  // namespace
 
 std::vector<Layout> QuestLayouts()
 {
     return {QuestScene(), QuestPage(),         QuestTaskPanel(), QuestChest(),
-            QuestRewardToolTip(), ChestOpeningPopup(), QuestIcon(),  QuestMascot(), QuestMascotButton()};
+            QuestRewardToolTip(), ChestOpeningPopup(), QuestIcon(),  QuestMascot(), QuestMascotButton(), QuestIntro()};
 }
 
 std::vector<ViewEntry> QuestViews()
 {
     return {
         {"VKQScene", "Scene_VKQ/Scene_VKQ.csb", "CommonState", {{"isPopup", true}, {"zDepth", std::string("Near")}}},
+        {"VKQFTUE", "Scene_VKQ/Scene_VKQFTUE.csb", "CommonState", {{"isPopup", true}, {"zDepth", std::string("Near")}}},
         {"ChestOpeningSequence", "Scene_ChestReward/Scene_ChestOpen.csb", "CommonState",
          {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
     };

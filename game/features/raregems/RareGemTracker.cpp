@@ -1,5 +1,7 @@
 #include "game/features/raregems/RareGemTracker.h"
 
+#include <cstdint>
+
 #include "game/core/raregems/catalogue/RareGemConfig.h"
 #include "game/core/raregems/catalogue/RareGemDescriptor.h"
 #include "game/core/raregems/catalogue/RareGemIds.h"
@@ -199,6 +201,22 @@ void RareGemTracker::EquipRareGem(const std::string& id, int32_t price, const In
                               GetRareGemDescriptor(GetActiveRareGem()));
     LoadRareGemAssets(id, 2);
     m_state.offerTiming.ResetOfferTiming();
+}
+
+bool RareGemTracker::GrantRareGem(const std::string& id, int32_t uses)
+{
+    if (id.empty() || uses < 1 || !GetRareGemDescriptor(id))
+        return false;
+    int32_t& owned = m_state.ownedUses[id];
+    owned = uses > INT32_MAX - owned ? INT32_MAX : owned + uses;
+    m_state.grantedGems.insert(id);
+    return true;
+}
+
+int32_t RareGemTracker::GetOwnedUses(const std::string& id) const
+{
+    const auto it = m_state.ownedUses.find(id);
+    return it == m_state.ownedUses.end() ? 0 : it->second;
 }
 
 void RareGemTracker::SetEquippedRareGem(const std::string& id)

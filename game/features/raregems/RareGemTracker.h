@@ -63,6 +63,12 @@ public:
     void LoadRareGemAssets(const std::string& id, int32_t variant);
     void UnloadRareGemAssets(const std::string& id);
     void UnloadEquippedRareGemAssets();
+    // Adds uses of a gem to the player's owned rare dudu and marks it granted and known. Only a
+    // gem the active catalogue lists counts as consumable; any other gem, an empty id or a count
+    // below 1 changes nothing (false).
+    bool GrantRareGem(const std::string& id, int32_t uses);
+    int32_t GetOwnedUses(const std::string& id) const;
+    bool IsGrantedRareGem(const std::string& id) const { return m_state.grantedGems.count(id) > 0; }
     void SetNextOfferRareGem(const std::string& id);
     void ClearNextOfferRareGem() { m_state.harvestedGem.clear(); }
     void ResetCounters();

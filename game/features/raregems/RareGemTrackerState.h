@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 
 #include "game/core/raregems/offers/RareGemPlayerState.h"
@@ -16,6 +18,10 @@ struct RareGemTrackerState : RareGemPlayerState {
     int32_t price = -1;
     bool pendingDeductionSet = false;
     int32_t pendingDeduction = 0;
+    // Uses of rare dudu granted outside the inventory (the tutorial's gem), by gem id, and the
+    // gems granted so: the player has met them.
+    std::map<std::string, int32_t> ownedUses;
+    std::set<std::string> grantedGems;
 };
 
 }  // namespace Tavo

@@ -61,6 +61,12 @@ struct FeatureServices {
     // --- features built in other libraries; absent ones answer "none" -----------------------
     std::function<bool()> isQuestsEnabled;        // quests switched on by the server
     std::function<bool()> isTutorialFlowRunning;
+    // The tutorial as the spin board asks it: the running flow's name, the player kind (0 new,
+    // 1 returning), whether a flow is completed, and the spin-board step counter.
+    std::function<std::string()> currentTutorialFlow;
+    std::function<int()> tutorialUserKind;
+    std::function<bool(const std::string& flow)> isTutorialFlowCompleted;
+    std::function<int32_t()> tutorialSpinBoardStep;
     std::function<bool()> isInTournamentMode;     // tournaments
     std::function<bool()> hasFreeSpin;            // the spin board
     std::function<void(int source)> openSpinBoard;

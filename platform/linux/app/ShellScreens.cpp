@@ -1,6 +1,7 @@
 #include "platform/linux/app/ShellScreens.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -22,11 +23,15 @@
 #include "game/app/CrashReport.h"
 #include "game/app/GameStates.h"
 #include "game/app/WinJXApp.h"
+#include "game/data/CommonDataCache.h"
+#include "game/data/RareGemInventory.h"
+#include "game/features/spinboard/controller/SpinBoardFeature.h"
 #include "game/features/raregems/share/CSRareGemSharePopup.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/ingame/hud/CSInGameUI.h"
 #include "game/net/IdentityUpgradeTask.h"
 #include "game/screens/common/CocosGenericPopup.h"
+#include "game/screens/common/FeatureServices.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
@@ -460,6 +465,29 @@ void ShellScreens::StartTutorialFeature()
     };
     calls.sound = [](const std::string& event) { ScreenServiceCalls::PostSound(event); };
     calls.savePlayerData = [this] { SaveProfile(); };
+    // The features the later flows lead to: throttles, the spin board's tutorial board on the
+    // server, the stored product version that the what's-new flow marks as seen.
+    calls.isThrottleEnabled = [this](const std::string& throttle) {
+        const auto& check = mApp->GetServices().isThrottleEnabled;
+        return check && check(throttle);
+    };
+    calls.clock = [] { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); };
+    calls.startSpinBoardTutorial = [this](const std::string& boardId) {
+        if (SpinBoardFeature* spin = mApp->GetSpinBoardFeature()) spin->StartTutorialBoard(boardId);
+    };
+    calls.markVersionSeen = [this] {
+        if (CommonDataCache* common = mApp->GetServices().commonData) common->UpdateProductVersion();
+    };
+    // The tutorial's rare gem: its uses granted, and equipped at no price.
+    calls.grantRareGem = [this](const std::string& gem, int32_t uses) {
+        if (mRareGems) mRareGems->Tracker().GrantRareGem(gem, uses);
+    };
+    calls.equipRareGem = [this](const std::string& gem) {
+        if (mRareGems) mRareGems->Tracker().EquipRareGem(gem, 0, InventoryEntryKey());
+    };
+    calls.nextRoundRareGem = [this] { return mRareGems ? mRareGems->Tracker().GetActiveRareGem() : std::string(); };
+    if (CommonDataCache* common = mApp->GetServices().commonData)
+        GetFeatureServices().wasAppUpdated = [common] { return common->WasAppUpdated(); };
     mFtue = std::make_unique<FtueFeature>(GetProfile(), std::move(calls), *dispatcher);
     SetTutorialWelcomeActions(mFtue->WelcomeActions());
     mFtue->Manager().OnViewsLoaded();

@@ -22,6 +22,18 @@
 
 namespace TavoProgramTest {
 
+// The local server's client configuration without its feature promotions, whose popup would
+// stand over the main menu of flows that are about something else: written into `serverDir`.
+inline void WriteConfigWithoutPromotions(const std::filesystem::path& serverDir)
+{
+    Json::Value config;
+    std::istringstream text(TavoServer::LocalGame::DefaultDataFile("config.json"));
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &config, nullptr));
+    config.removeMember("featurePromo");
+    std::filesystem::create_directories(serverDir / "data");
+    std::ofstream(serverDir / "data" / "config.json") << Json::writeString(Json::StreamWriterBuilder(), config);
+}
+
 class ProgramFlowTest : public ::testing::Test {
 protected:
     explicit ProgramFlowTest(const std::string& folder)
@@ -59,17 +71,7 @@ protected:
         return "status " + std::to_string(status) + ": " + output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
     }
 
-    // The local server's client configuration without its feature promotions, whose popup would
-    // stand over the main menu of flows that are about something else.
-    void WriteConfigWithoutPromotions()
-    {
-        Json::Value config;
-        std::istringstream text(TavoServer::LocalGame::DefaultDataFile("config.json"));
-        ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &config, nullptr));
-        config.removeMember("featurePromo");
-        std::filesystem::create_directories(mDir / "server" / "data");
-        std::ofstream(mDir / "server" / "data" / "config.json") << Json::writeString(Json::StreamWriterBuilder(), config);
-    }
+    void WriteConfigWithoutPromotions() { TavoProgramTest::WriteConfigWithoutPromotions(mDir / "server"); }
 
     // One regular spin board whose every cell pays 250 coins, whichever the cursor stops on.
     void WriteCoinsOnlySpinBoard()

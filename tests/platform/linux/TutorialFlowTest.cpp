@@ -1,7 +1,8 @@
 // A new player's first start of the program, headless and driven by an input script: the welcome
 // screen, the sandbox round on the tutorial board (its four scripted moves, the hint, a free move),
-// the blazing-speed round, the main menu's first flow; then a second start in the same data folder
-// goes straight to the main menu.
+// the blazing-speed round, the main menu's first flow; then a second start in the same data folder,
+// against the local game server, goes straight to the main menu, and the spin board's first visit
+// starts the regular board's tutorial on the server's tutorial board.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,6 +13,9 @@
 #include <iterator>
 #include <string>
 
+#include <json/json.h>
+
+#include "ProgramFlowFixture.h"
 #include "ProgramTestSupport.h"
 
 namespace {
@@ -27,11 +31,13 @@ protected:
     void TearDown() override { std::filesystem::remove_all(mDir); }
 
     // Runs the program on the script with the tutorial on; "" when the script ran to its end.
-    std::string Run(const std::string& script, const std::string& flags)
+    // `serverPort` 0: offline.
+    std::string Run(const std::string& script, const std::string& flags, int serverPort = 0)
     {
         std::ofstream(mDir / "flow.txt") << script;
-        const std::string command = std::string("env -u TAVO_SKIP_TUTORIAL '") + TavoProgramTest::kGameProgram +
-                                    "' --offline --seed 3 " + flags + " --input '" + (mDir / "flow.txt").string() + "' --data-dir '" +
+        const std::string server = serverPort ? "TAVO_LOOPBACK_SERVER_PORT=" + std::to_string(serverPort) + " " : "";
+        const std::string command = "env -u TAVO_SKIP_TUTORIAL " + server + "'" + TavoProgramTest::kGameProgram +
+                                    "' " + (serverPort ? "" : "--offline ") + "--seed 3 " + flags + " --input '" + (mDir / "flow.txt").string() + "' --data-dir '" +
                                     (mDir / "data").string() + "' >'" + (mDir / "out.txt").string() + "' 2>&1";
         if (std::system(command.c_str()) == 0) return std::string();
         std::ifstream out(mDir / "out.txt");
@@ -95,13 +101,31 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
     EXPECT_NE(playerData.find("01" + std::string(21, '0')), std::string::npos);
 
     // "SeenTutorial" is kept: the next start goes to the main menu. The profile record came back
-    // with the player's data: the flags as they were, no finished flow again.
+    // with the player's data: the flags as they were, no finished flow again. The spin board (SPIN
+    // in the menu) shows its tutorial on the server's tutorial board, with its spins granted.
     std::filesystem::remove(mDir / "data" / "Caches" / "L1_VexLog.txt");
-    ASSERT_EQ(Run("wait MainMenu\nframes 10\n", "--headless"), "");
+    TavoProgramTest::WriteConfigWithoutPromotions(mDir / "server");
+    TavoServer::LocalGameServer local((mDir / "server").string());
+    std::string error;
+    ASSERT_TRUE(local.Start(error)) << error;
+    ASSERT_EQ(Run("wait MainMenu\nframes 60\ntap 240 830\nwait SpinBoard\nframes 120\n", "--headless",
+                  local.Server().GetPort()),
+              "");
+    local.Stop();
     const std::string second = SupportLog();
     EXPECT_EQ(second.find("flow Welcome starts"), std::string::npos);
     EXPECT_NE(second.find("views loaded; flags \"01" + std::string(21, '0') + "\""), std::string::npos) << second;
     EXPECT_EQ(second.find("flow LeaderboardUnlocked starts"), std::string::npos);
+    EXPECT_NE(second.find("flow Regular_SpinBoard starts at SpinBoard"), std::string::npos)
+        << second.substr(second.size() > 3000 ? second.size() - 3000 : 0);
+    bool tutorialBoard = false;
+    for (const auto& entry : std::filesystem::directory_iterator(mDir / "server" / "players")) {
+        std::ifstream in(entry.path());
+        Json::Value player;
+        if (in >> player && player["spinBoard"]["progress"]["regular"].get("boardId", "").asString() == "tutorial")
+            tutorialBoard = true;
+    }
+    EXPECT_TRUE(tutorialBoard) << "the server started the tutorial board";
 }
 
 } // namespace

@@ -37,6 +37,8 @@ namespace {
 // Messages of the loadout.
 constexpr int32_t kMsgBoostConfigs = 26;
 constexpr int32_t kMsgEquipDone = 91;
+constexpr int32_t kMsgCardOpenEnded = 88;
+constexpr int32_t kMsgBoostAnimationEnded = 89;
 constexpr const char* kUpdateKey = "CSBoostLoadOut::UpdateFrame";
 // The rare-gem choice's buttons hide again on message 77; the equipped gem changed (85 after
 // equipping, 86 after unequipping); a contest's state changed (112); the referee re-checked the
@@ -181,6 +183,9 @@ void CSBoostLoadOut::PostAttachToScene()
         TrackLoadoutShown();
     SetScreenState(kMain);
     RefreshTournamentButtons();
+    // The load-out's "animation_Boost": this layout has none, so it has ended as the screen shows.
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+        dispatcher->Send(kMsgBoostAnimationEnded, nullptr);
 }
 
 void CSBoostLoadOut::OnViewUnloaded()
@@ -573,6 +578,12 @@ void CSBoostLoadOut::OnBoostCardSelected(const Tavo::BoostMenuElement& element)
     mOpened = element;
     if (mOpenCard)
         mOpenCard->SetBoostElement(element);
+    // The card opened (its name for the tutorial); without a card-open animation it has ended too.
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher()) {
+        std::string opened = element.id;
+        dispatcher->Send(kMsgBoostAnnounced, opened.data());
+        dispatcher->Send(kMsgCardOpenEnded, nullptr);
+    }
 }
 
 void CSBoostLoadOut::ShowUnlockPanel(const Tavo::BoostMenuElement& element)
@@ -603,8 +614,9 @@ void CSBoostLoadOut::OnBoostUpgraded(const std::string& id, bool upgrade)
     QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
     if (dispatcher) {
         dispatcher->Send(kMsgUpgradePanelClosed, nullptr);
+        // The tutorial reads the boost's name as a zero-terminated text.
         std::string announced = id;
-        dispatcher->Send(kMsgBoostAnnounced, &announced);
+        dispatcher->Send(kMsgBoostAnnounced, announced.data());
         bool refreshed = true;
         dispatcher->Send(kMsgLoadoutRefreshed, &refreshed);
     }

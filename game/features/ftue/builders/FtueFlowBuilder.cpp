@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/features/ftue/builders/FtueMessageFormat.h"
 #include "game/features/ftue/flows/FtueMessages.h"
 #include "game/screens/menus/MenuFrame.h"
 #include "game/features/ftue/manager/FTUEManager.h"
@@ -25,7 +26,8 @@ public:
             for (const auto& config : *list) m_configs.push_back(config.get());
     }
 
-    const FTUEStepConfigData* Config(int index) const
+    // The records stay the manager's: a flow that formats a message changes it for later builds too.
+    FTUEStepConfigData* Config(int index) const
     {
         return index >= 0 && static_cast<size_t>(index) < m_configs.size() ? m_configs[static_cast<size_t>(index)] : nullptr;
     }
@@ -53,7 +55,7 @@ public:
 private:
     FTUEManager& m_manager;
     FTUEFlow& m_flow;
-    std::vector<const FTUEStepConfigData*> m_configs;
+    std::vector<FTUEStepConfigData*> m_configs;
 };
 
 bool NameIs(const std::string& name, std::initializer_list<const char*> names)
@@ -213,6 +215,301 @@ void BuildAllClassicBoostsUnlocked(FTUEManager& manager, FTUEFlow& flow, FlowWri
     });
 }
 
+// ---- rare dudu and the first boosts ------------------------------------------------------------
+
+// Adds a screen's numbered target as a widget target when the screen has it.
+FtueStepFunction AddNumbered(IFtueFlowScreens* s, FTUEFlow* f, const char* view, int32_t index, FTUE_ARROW arrow)
+{
+    const std::string name = view;
+    return [s, f, name, index, arrow] {
+        if (cocos2d::ui::Widget* widget = s->GetTargetWidget(name, index)) f->AddTarget(widget, arrow);
+    };
+}
+
+// The tutorial gem granted on a temporary inventory, picked in the inventory popup, then the play
+// button (new players) or the first boost (returning players, whose flow goes on with it).
+void AddRareGemGrantSteps(FTUEManager& manager, FTUEFlow& flow, FlowWriter& w, bool refreshFirst)
+{
+    FTUEManager* m = &manager;
+    IFtueFlowScreens* s = &manager.Screens();
+    FTUEFlow* f = &flow;
+    w.Step({}, 0, FTUE_STEP_BLOCK_ON_TAP_B, 0, 0, [m, s, f, refreshFirst] {
+        if (refreshFirst) s->RefreshLoadOut(false);
+        f->AddTarget("BoostLoadOutView", "Btn_RGEquip", FTUE_ARROW_RIGHT);
+        m->Host().GrantTutorialRareGem(m->tutorialRareGemId);
+    });
+    w.Step("Inventory", FtueMessage::kPopupShown, FTUE_STEP_BLOCK_ON_TAP_B, 0, 1, [m, s, f] {
+        if (cocos2d::ui::Widget* item = s->GetInventoryGrantWidget(m->tutorialRareGemId)) f->AddTarget(item, FTUE_ARROW_RIGHT);
+    });
+}
+
+// The boost card's use button, the play button, then the first console slot in the round with
+// the round paused until the tap.
+void AddFirstBoostUseSteps(FTUEManager& manager, FTUEFlow& flow, FlowWriter& w, int roundConfig)
+{
+    FTUEManager* m = &manager;
+    IFtueFlowScreens* s = &manager.Screens();
+    FTUEFlow* f = &flow;
+    w.Custom(FTUEFlow::CUSTOM_STEP_SHOW_CLEAR_SCRIM);
+    w.Step({}, FtueMessage::kBoostCardOpenEnded, FTUE_STEP_BLOCK_ON_TAP_B, 0, -1,
+           AddNumbered(s, f, "BoostOpenCard", 0, FTUE_ARROW_BOTTOM));
+    w.Step({}, FtueMessage::kBoostMovedToSlot, FTUE_STEP_BLOCK_ON_TAP_B, 0, -1,
+           w.Target("BoostLoadOutView", "Btn_Play", FTUE_ARROW_RIGHT));
+    FtueStepFunction slot = AddNumbered(s, f, "BoostConsole", 0, FTUE_ARROW_RIGHT);
+    w.Step({}, FtueMessage::kPlayOn, FTUE_STEP_BLOCK_ON_TAP_B, 0, roundConfig,
+           [m, s, slot] {
+               m->Host().UseTemporaryInventory(false);
+               slot();
+               s->SetRoundPaused(true);
+           },
+           [s] { s->SetRoundPaused(false); });
+}
+
+void BuildRareGemUnlocked(FTUEManager& manager, FTUEFlow& flow, FlowWriter& w)
+{
+    FTUEManager* m = &manager;
+    AddRareGemGrantSteps(manager, flow, w, false);
+    w.Step("Inventory", FtueMessage::kPopupClosed, FTUE_STEP_BLOCK_ON_TAP_B, 0, -1,
+           w.Target("BoostLoadOutView", "Btn_Play", FTUE_ARROW_RIGHT));
+    w.Step("GameUI", FtueMessage::kSceneShown, FTUE_STEP_BLOCK_ON_NONE, 0, -1,
+           [m] { m->Host().UseTemporaryInventory(false); });
+}
+
+void BuildBoost1Equip(FTUEManager& manager, FTUEFlow& flow, FlowWriter& w)
+{
+    FTUEManager* m = &manager;
+    IFtueFlowScreens* s = &manager.Screens();
+    FTUEFlow* f = &flow;
+    flow.AddCancelView("MainMenu");
+    w.Step("BoostLoadOutView", 0, FTUE_STEP_BLOCK_ON_TAP_A, 0, 0, [m, s] {
+        m->Host().UseTemporaryInventory(true);
+        m->Host().EquipTutorialRareGem(m->tutorialRareGemId);
+        s->RefreshLoadOut(true);
+    });
+    FtueStepFunction slot = AddNumbered(s, f, "BoostLoadOutView", 8, FTUE_ARROW_NONE);
+    FtueStepFunction scrambler = AddNumbered(s, f, "BoostLoadOutView", 0, FTUE_ARROW_RIGHT);
+    w.Step("BoostLoadOutView", 0, FTUE_STEP_BLOCK_ON_TAP_B, 0, 1, [s, slot, scrambler] {
+        slot();
+        scrambler();
+        s->RefreshLoadOut(false);
+    });
+    AddFirstBoostUseSteps(manager, flow, w, 2);
+}
+
+// The returning player's twin: the gem granted and picked, the first boost equipped and used.
+void BuildBoost1AndRareGemExisting(FTUEManager& manager, FTUEFlow& flow, FlowWriter& w)
+{
+    IFtueFlowScreens* s = &manager.Screens();
+    FTUEFlow* f = &flow;
+    flow.AddCancelView("MainMenu");
+    AddRareGemGrantSteps(manager, flow, w, true);
+    FtueStepFunction slot = AddNumbered(s, f, "BoostLoadOutView", 8, FTUE_ARROW_NONE);
+    FtueStepFunction scrambler = AddNumbered(s, f, "BoostLoadOutView", 0, FTUE_ARROW_RIGHT);
+    w.Step("Inventory", FtueMessage::kPopupClosed, FTUE_STEP_BLOCK_ON_TAP_B, 0, 2, [s, slot, scrambler] {
+        slot();
+        scrambler();
+        s->RefreshLoadOut(false);
+    });
+    AddFirstBoostUseSteps(manager, flow, w, 3);
+}
+
+// A newly unlocked boost: out of its slot, then pointed out on the load-out.
+void BuildBoostUnlock(FTUEManager& manager, FTUEFlow& flow, FlowWriter& w, const char* boost, int32_t target)
+{
+    FTUEManager* m = &manager;
+    FtueStepFunction element = AddNumbered(&manager.Screens(), &flow, "BoostLoadOutView", target, FTUE_ARROW_RIGHT);
+    const std::string name = boost;
+    w.Step("BoostLoadOutView", FtueMessage::kBoostAnimationEnded, FTUE_STEP_BLOCK_ON_TAP_B, 0, 0, [m, name, element] {
+        m->Host().UnequipBoost(name);
+        element();
+    });
+}
+
+// The boost in its console slot once the round runs; the round waits for the tap.
+void BuildBoostEquip(FTUEManager& manager, FTUEFlow& flow, FlowWriter& w, int32_t consoleSlot)
+{
+    IFtueFlowScreens* s = &manager.Screens();
+    FtueStepFunction slot = AddNumbered(s, &flow, "BoostConsole", consoleSlot, FTUE_ARROW_NONE);
+    // Play already on: switching it on again posts 93 now, which shows the step at once.
+    FtueStepFunction begin = [s] {
+        if (s->IsPlayEnabled()) s->SetPlayEnabled(true);
+    };
+    w.Step({}, FtueMessage::kPlayOn, FTUE_STEP_BLOCK_ON_TAP_B, 0, 0,
+           [s, slot] {
+               slot();
+               s->SetRoundPaused(true);
+           },
+           [s] { s->SetRoundPaused(false); }, begin);
+}
+
+// ---- chests and tournaments ---------------------------------------------------------------------
+
+void BuildFreeMysteryChest(FTUEManager& manager, FTUEFlow& flow, FlowWriter& w)
+{
+    FTUEManager* m = &manager;
+    IFtueFlowScreens* s = &manager.Screens();
+    FTUEFlow* f = &flow;
+    for (const char* view : {"HarvestView", "BoostLoadOutView", "GameUI"}) flow.AddCancelView(view);
+    w.Step({}, 0, FTUE_STEP_BLOCK_ON_TAP_B, 0, 0, w.Target("BG", "Btn_Store", FTUE_ARROW_BOTTOM));
+    // Shown by any popup that finishes showing after the first step.
+    w.Step("Store", FtueMessage::kPopupShownEnded, FTUE_STEP_BLOCK_ON_TAP_B, 0, 1,
+           AddNumbered(s, f, "Store", 0, FTUE_ARROW_RIGHT));
+    FtueStepFunction product = AddNumbered(s, f, "Store", 1, FTUE_ARROW_NONE);
+    FtueStepFunction buy = AddNumbered(s, f, "Store", 2, FTUE_ARROW_BOTTOM);
+    FtueStepFunction price = AddNumbered(s, f, "Store", 3, FTUE_ARROW_NONE);
+    // Already built: the step need not wait for the tab to rebuild.
+    FtueStepFunction begin = [m, s] {
+        if (s->GetTargetWidget("Store", 1)) m->Dispatcher().Send(FtueMessage::kStoreTabBuilt);
+    };
+    w.Step({}, FtueMessage::kStoreTabBuilt, FTUE_STEP_BLOCK_ON_TAP_B, 0, -1,
+           [product, buy, price] {
+               product();
+               buy();
+               price();
+           },
+           {}, begin);
+    FtueStepFunction chestBuy = AddNumbered(s, f, "ChestInfo", 1, FTUE_ARROW_RIGHT);
+    FtueStepFunction chestPrice = AddNumbered(s, f, "ChestInfo", 2, FTUE_ARROW_NONE);
+    w.Step("ChestInfo", FtueMessage::kPopupShown, FTUE_STEP_BLOCK_ON_TAP_B, 0, -1, [s, chestBuy, chestPrice] {
+        // The chest's popup stays open until the free chest is taken.
+        s->SetWidgetEnabled("ChestInfo", "ButtonClose", false);
+        chestBuy();
+        chestPrice();
+    });
+}
+
+void BuildTournamentsUnlocked(FTUEManager& manager, FTUEFlow& flow, FlowWriter& w)
+{
+    FTUEManager* m = &manager;
+    IFtueFlowScreens* s = &manager.Screens();
+    FTUEFlow* f = &flow;
+    for (const char* view : {"HarvestView", "BoostLoadOutView", "GameUI"}) flow.AddCancelView(view);
+    w.Step({}, 0, FTUE_STEP_BLOCK_ON_MESSAGE, FtueMessage::kTournamentUnlockAnimationEnded, 0, [m] {
+        m->Host().SetSpinBoardAutoOpen(false);
+        m->Dispatcher().Send(FtueMessage::kTournamentUnlockAnimation);
+    });
+    w.Step({}, 0, FTUE_STEP_BLOCK_ON_TAP_B, 0, 1,
+           [m, s, f] {
+               m->Host().TrackTourAction("FTUE_TOUR_ANIM_COMPLETE", "TOURNAMENT_FTUE");
+               cocos2d::ui::Widget* panel = s->GetTargetWidget("PlayMode", 1);
+               if (!panel) return;
+               auto anim = std::make_shared<FTUEAnimData>();
+               anim->animationName = "animation_Unlocked";
+               anim->timelineFile = s->GetPlayModeLayout();
+               anim->loop = true;
+               f->AddTarget(panel, FTUE_ARROW_RIGHT, anim);
+           },
+           [m, s] {
+               m->Host().TrackTourAction("FTUE_TOUR_BUTTON_CLICK", "MAIN_MENU");
+               s->ShowPopup("TournamentHelp");
+               s->ScrollMainMenuToPage(1);
+           });
+}
+
+// ---- spin boards --------------------------------------------------------------------------------
+
+// Message 62 after `seconds`, under the scheduler key the spin-board steps share.
+FtueStepFunction ActionAfter(FTUEManager* m, float seconds)
+{
+    return [m, seconds] {
+        m->Screens().ScheduleOnce("delay1Sec", seconds, [m] { m->Dispatcher().Send(FtueMessage::kTutorialActionDone); });
+    };
+}
+
+void SetPremiumStep(int32_t count)
+{
+    if (FTUEManager* manager = FTUEManager::GetInstance()) manager->premiumBoardStepCount = count;
+}
+
+void BuildRegularSpinBoard(FTUEManager& manager, FTUEFlow& flow, FlowWriter& w)
+{
+    FTUEManager* m = &manager;
+    IFtueFlowScreens* s = &manager.Screens();
+    FTUEFlow* f = &flow;
+    IFtueHost& host = manager.Host();
+    flow.AddCancelView("MainMenu");
+    const int32_t claimed = host.GetRegularBoardClaimedCells();
+    const bool existing = flow.GetName() == "Regular_SpinBoard_Existing";
+    FtueStepFunction claim = AddNumbered(s, f, "SpinBoard", 0, FTUE_ARROW_RIGHT);
+    if (claimed == 0) {
+        int32_t start = FtueMessage::kSpinAnimationEnded;
+        if (existing) {
+            w.Step("SpinBoard", 0, FTUE_STEP_BLOCK_ON_NONE, 0, 0, [s] { s->ShowPopup("SpinBoardWhatsNew"); });
+            start = FtueMessage::kSpinWhatsNewClosed;
+        }
+        const int32_t reward = host.GetFtueSpinReward();
+        if (reward > 0 && host.GetSpinTotal() >= reward) {
+            if (FTUEStepConfigData* config = w.Config(1)) config->message = FormatFtueCount(config->message, reward, 128);
+            w.Step("SpinBoard", start, FTUE_STEP_BLOCK_ON_TAP_B, 0, 1,
+                   [s, f] {
+                       s->ShowPopup("SpinBoardFTUEReward");
+                       if (cocos2d::ui::Widget* text = s->GetTargetWidget("SpinBoard", 3, true)) f->AddTarget(text, FTUE_ARROW_NONE);
+                   },
+                   [s] { s->ClosePopup("SpinBoardFTUEReward"); });
+        }
+    }
+    w.Step("SpinBoard", claimed == 0 ? 0 : FtueMessage::kSpinAnimationEnded, FTUE_STEP_BLOCK_ON_ACTION, 0, 0,
+           ActionAfter(m, 1.0f));
+    if (claimed == 0) {
+        w.Step("SpinBoard", 0, FTUE_STEP_BLOCK_ON_TAP_B, FtueMessage::kSpinPageChanged, 2, claim);
+        FtueStepFunction left = AddNumbered(s, f, "SpinBoard", 4, FTUE_ARROW_NONE);
+        FtueStepFunction right = AddNumbered(s, f, "SpinBoard", 5, FTUE_ARROW_NONE);
+        w.Step("SpinBoard", FtueMessage::kSpinTileEffectEnded, FTUE_STEP_BLOCK_ON_ACTION, 0, 3,
+               [m, s, left, right] {
+                   left();
+                   right();
+                   s->ScheduleOnce("delayFrenzyAnimation", 0.1f, [m, s] {
+                       s->FillFrenzyMeters([m] { m->Dispatcher().Send(FtueMessage::kTutorialActionDone); });
+                   });
+               },
+               [] { SetPremiumStep(1); });
+    }
+    if (claimed == 1)
+        if (FTUEStepConfigData* config = w.Config(4)) config->hasIntro = true;
+    if (claimed <= 1) w.Step("SpinBoard", 0, FTUE_STEP_BLOCK_ON_TAP_B, FtueMessage::kSpinPageChanged, 4, claim);
+    w.Step("SpinBoard", claimed <= 1 ? FtueMessage::kSpinFrenzyRefreshed : 0, FTUE_STEP_BLOCK_ON_TAP_B,
+           FtueMessage::kSpinPageChanged, 5, claim, [] { SetPremiumStep(2); });
+    w.Step("SpinBoard", FtueMessage::kSpinFrenzyRefreshed, FTUE_STEP_BLOCK_ON_ACTION, 0, 0, ActionAfter(m, 0.1f),
+           [] { SetPremiumStep(3); });
+}
+
+void BuildPremiumSpinBoard(FTUEManager& manager, FTUEFlow& flow, FlowWriter& w)
+{
+    FTUEManager* m = &manager;
+    IFtueFlowScreens* s = &manager.Screens();
+    FTUEFlow* f = &flow;
+    flow.AddCancelView("MainMenu");
+    const int32_t n = manager.premiumBoardStepCount;
+    int32_t frenzySteps = 0;
+    int32_t start = 0;
+    if (s->HasSpinBoard()) {
+        if (n >= 1 && n <= 6)
+            frenzySteps = 7 - n;
+        else if (s->IsSpinBoardAnimationPlaying())
+            start = FtueMessage::kSpinAnimationEnded;
+        else if (n < 7)
+            frenzySteps = 7 - n;
+    }
+    for (int32_t i = 0; i < frenzySteps; ++i)
+        w.Step("SpinBoard", FtueMessage::kSpinFrenzyRefreshed, FTUE_STEP_BLOCK_ON_ACTION, 0, 1, ActionAfter(m, 0.1f),
+               [] {
+                   if (FTUEManager* manager = FTUEManager::GetInstance()) ++manager->premiumBoardStepCount;
+               });
+    // The popup's own 156 arrives while this step is current; the posted one starts the next.
+    w.Step("SpinBoard", start, FTUE_STEP_BLOCK_ON_NONE, 0, 1, {}, [m, s] {
+        s->RefreshPremiumButton();
+        if (s->IsTargetUsable("SpinBoard", 1)) m->Dispatcher().Post(FtueMessage::kSpinPremiumSwitchShown);
+    });
+    w.Step("SpinBoard", FtueMessage::kSpinPremiumSwitchShown, FTUE_STEP_BLOCK_ON_TAP_B, 0, 0,
+           AddNumbered(s, f, "SpinBoard", 1, FTUE_ARROW_NONE));
+    w.Step("SpinBoard", 0, FTUE_STEP_BLOCK_ON_MESSAGE, FtueMessage::kSpinAnimationEnded, 1);
+    const int32_t minutes = manager.Host().GetPremiumBoardMinutes();
+    if (minutes >= 0)
+        if (FTUEStepConfigData* config = w.Config(2)) config->message = FormatFtueCount(config->message, minutes / 60, 0);
+    w.Step("SpinBoard", 0, FTUE_STEP_BLOCK_ON_TAP_B, 0, 2, AddNumbered(s, f, "SpinBoard", 2, FTUE_ARROW_RIGHT));
+    w.Step("SpinBoard", FtueMessage::kSpinBoardReopen, FTUE_STEP_BLOCK_ON_NONE, 0, 1);
+}
+
 } // namespace
 
 std::unique_ptr<FTUEFlow> FTUEManager::CreateFTUEFlowForFlowName(const std::string& flowName)
@@ -273,6 +570,36 @@ std::unique_ptr<FTUEFlow> FTUEManager::CreateFTUEFlowForFlowName(const std::stri
         w.Step("MainMenu", 0, FTUE_STEP_BLOCK_ON_TAP_B, 0, 0, w.Target("MainMenu", "Panel_DailySpin", FTUE_ARROW_RIGHT));
     } else if (n == "AllClassicBoostsUnlocked_Existing") {
         BuildAllClassicBoostsUnlocked(*this, *flow, w);
+    } else if (n == "RareGemUnlocked") {
+        BuildRareGemUnlocked(*this, *flow, w);
+    } else if (NameIs(n, {"RareGemUnequipTip", "RareGemUnequipTip_Existing"})) {
+        w.Step({}, 0, FTUE_STEP_BLOCK_ON_TAP_A, 0, 0, w.Target("BoostLoadOutView", "Btn_RGEquip", FTUE_ARROW_NONE));
+    } else if (n == "Boost_1_Equip") {
+        BuildBoost1Equip(*this, *flow, w);
+    } else if (n == "Boost1AndRGEquipAndUse_Existing") {
+        BuildBoost1AndRareGemExisting(*this, *flow, w);
+    } else if (NameIs(n, {"NinePickerCurrency3", "Currency3Introduction_Existing"})) {
+        flow->AddCancelView("HarvestView");
+        flow->AddCancelView("MainMenu");
+        w.Custom(FTUEFlow::CUSTOM_STEP_SHOW_CLEAR_SCRIM);
+        w.Step({}, FtueMessage::kGameEndShardsShown, FTUE_STEP_BLOCK_ON_TAP_A, 0, 0,
+               AddNumbered(&Screens(), flow.get(), "GameEnd", 2, FTUE_ARROW_NONE));
+    } else if (n == "Boost_2_Unlock") {
+        BuildBoostUnlock(*this, *flow, w, "ExtraTime", 1);
+    } else if (n == "Boost_3_Unlock") {
+        BuildBoostUnlock(*this, *flow, w, "Mystery", 3);
+    } else if (n == "Boost_2_Equip") {
+        BuildBoostEquip(*this, *flow, w, 3);
+    } else if (n == "Boost_3_Equip") {
+        BuildBoostEquip(*this, *flow, w, 4);
+    } else if (NameIs(n, {"Free_Mystery_Chest", "FreeMysteryChest_Existing"})) {
+        BuildFreeMysteryChest(*this, *flow, w);
+    } else if (NameIs(n, {"Tournaments_Unlocked", "Tournaments_Unlocked_Existing"})) {
+        BuildTournamentsUnlocked(*this, *flow, w);
+    } else if (NameIs(n, {"Regular_SpinBoard", "Regular_SpinBoard_Existing"})) {
+        BuildRegularSpinBoard(*this, *flow, w);
+    } else if (NameIs(n, {"Premium_SpinBoard", "Premium_SpinBoard_Existing"})) {
+        BuildPremiumSpinBoard(*this, *flow, w);
     } else if (NameIs(n, {"WhatsNew_MessageCenter", "WhatsNew_MessageCenter_Existing"})) {
         IFtueFlowScreens* s = &Screens();
         w.Step({}, 0, FTUE_STEP_BLOCK_ON_TAP_A, 0, 0, [s] { s->ShowPopup("whatsNew"); });

@@ -14,6 +14,7 @@ constexpr int kPopupShown = ScreenMessage::kPopupShown;
 constexpr int kPopupClosed = ScreenMessage::kPopupClosed;
 constexpr int kPopupClosedUnhandled = ScreenMessage::kPopupClosedUnhandled;
 constexpr int kPopupAttached = ScreenMessage::kPopupAttached;
+constexpr int kPopupShownEnded = ScreenMessage::kPopupAttached;
 constexpr int kSceneAttached = ScreenMessage::kSceneAttached;
 constexpr int kTutorialActionDone = 62;
 constexpr int kDailySpinUnlocked = 63;
@@ -26,13 +27,26 @@ constexpr int kCurrencyPanelDecide = ScreenMessage::kCurrencyPanelReleased;
 constexpr int kBoostCardOpened = 87;
 constexpr int kBoostCardOpenEnded = 88;
 constexpr int kBoostAnimationEnded = 89;
+constexpr int kBoostMovedToSlot = 91;
 constexpr int kCountdownEnded = 92;
 constexpr int kPlayOn = 93;
 constexpr int kPlayOff = 94;
+constexpr int kGameEndShardsShown = 96;
+constexpr int kStoreTabBuilt = 106;
 constexpr int kTournamentUnlockAnimation = 128;
 constexpr int kTournamentUnlockAnimationEnded = 129;
 constexpr int kPostGamePanelExpanded = 134;
 constexpr int kSpinCatalogueState = 136;
+// The spin-board popup's: a claimed tile's effect ended (145), the frenzy bar refreshed (147), the
+// board to be opened again after a premium purchase (153), the page changed (154), the popup's
+// animation ended (155), the premium switch shown (156), its what's-new popup hidden (157).
+constexpr int kSpinTileEffectEnded = 145;
+constexpr int kSpinFrenzyRefreshed = 147;
+constexpr int kSpinBoardReopen = 153;
+constexpr int kSpinPageChanged = 154;
+constexpr int kSpinAnimationEnded = 155;
+constexpr int kSpinPremiumSwitchShown = 156;
+constexpr int kSpinWhatsNewClosed = 157;
 
 // Whether the message carries a view name that a step compares with its viewName.
 constexpr bool CarriesViewName(int id)

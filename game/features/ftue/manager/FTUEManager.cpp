@@ -300,6 +300,7 @@ void FTUEManager::RebuildPendingFlows()
 
 void FTUEManager::TryStartFlow(const std::string& trigger)
 {
+    if (m_completingAll) return;
     if (trigger.empty() || !m_controller) return;
     if (trigger == "MainMenu" && m_host.GetGameState() != kGameStateMainMenu) return;
     CancelFlowOnView(trigger);
@@ -414,7 +415,10 @@ void FTUEManager::AbortCurrentFlow()
 
 void FTUEManager::CompleteAllFlows()
 {
+    // Nothing is left to follow the running flow: ending it must not start the next one.
+    m_completingAll = true;
     if (IsFlowRunning() && m_controller) m_controller->EndFlow(true);
+    m_completingAll = false;
     m_pendingFlows.clear();
     if (m_userType >= 0) {
         const auto& flows = m_flowInfos[m_userType];

@@ -167,6 +167,8 @@ private:
     bool m_serverFlagsPending = false;
     bool m_flagSyncEnabled = false;
     bool m_whatsNewPending = false;
+    // CompleteAllFlows is ending the running flow: no flow starts meanwhile.
+    bool m_completingAll = false;
     std::string m_freeChestSku;
     std::string m_lastStartedFlowName;
 };

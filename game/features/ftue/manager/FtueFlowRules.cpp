@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "TavoAppFramework/app/ConnectionLog.h"
 #include "game/features/ftue/flows/FtueFlags.h"
 #include "game/features/ftue/flows/FtueMessages.h"
 #include "game/features/ftue/manager/FTUEManager.h"
@@ -175,6 +176,7 @@ void FTUEManager::CompleteFlowUnseen(const std::string& newUserName, const std::
     ReportFlowEvent(kCompleted, name);
     SetFlowFlag(name, '1');
     m_host.SavePlayerData();
+    ConnectionLog::LogInfo(__LINE__, "FTUE", "flow " + name + " completed unseen");
 }
 
 bool FTUEManager::CanStartRegularSpinBoardFlow()
@@ -190,7 +192,12 @@ bool FTUEManager::CanStartPremiumSpinBoardFlow()
 {
     const int32_t answer = m_host.StartPremiumSpinBoardTutorial();
     if (answer == 1) return true;
-    if (answer == 0) CompleteFlowUnseen("Premium_SpinBoard", "Premium_SpinBoard_Existing");
+    if (answer == 0) {
+        CompleteFlowUnseen("Premium_SpinBoard", "Premium_SpinBoard_Existing");
+        // The premium switch waits for the flow's frenzy steps (the count between 1 and 6); a flow
+        // that will never run them must not keep it hidden for the rest of the session.
+        if (premiumBoardStepCount >= 1 && premiumBoardStepCount <= 6) premiumBoardStepCount = 7;
+    }
     return false;
 }
 

@@ -10,6 +10,10 @@
 
 #include "game/features/ftue/controller/FtueOverlay.h"
 
+namespace cocos2d::ui {
+class Widget;
+}
+
 namespace Tavo {
 
 class IFtueFlowScreens {
@@ -33,6 +37,42 @@ public:
     virtual void PlayCurrencyTrail(int32_t /*particles*/, int32_t /*currency*/) {}
     virtual void ShowPopup(const std::string& /*view*/) {}
     virtual void PlaySound(const std::string& /*event*/) {}
+    virtual void ClosePopup(const std::string& /*view*/) {}
+
+    // A screen's tutorial target by number, null when the view or the target is missing:
+    // "SpinBoard" the spin-board popup's targets (0 claim button, 1 premium switch, 2 premium buy
+    // button, 3 spins-left text, 4 and 5 the frenzy meters); "BoostLoadOutView" the load-out's
+    // (0-4 the boost elements, 6 play, 7 the open card, 8 the first slot); "BoostOpenCard" 0 the
+    // open card's use button; "BoostConsole" the in-game console's slots; "GameEnd" the game-end
+    // screen's elements (2 the shards panel); "PlayMode" 1 the main menu's tournament panel;
+    // "Store" 0 the chest tab's button, 1 its tutorial product, 2 and 3 that product's buy
+    // button and price; "ChestInfo" 0 the close button, 1 and 2 the buy button and price.
+    // `reveal` makes the target visible first.
+    virtual cocos2d::ui::Widget* GetTargetWidget(const std::string& /*view*/, int32_t /*index*/, bool /*reveal*/ = false)
+    {
+        return nullptr;
+    }
+    // The target exists, is visible and is enabled.
+    virtual bool IsTargetUsable(const std::string& /*view*/, int32_t /*index*/) { return false; }
+    // The last inventory grant item (kind 5) of the popup "Inventory" holding that gem.
+    virtual cocos2d::ui::Widget* GetInventoryGrantWidget(const std::string& /*gem*/) { return nullptr; }
+    // The load-out redrawn: its rare-gem button (with `rareGemButton`), then its boost cards.
+    virtual void RefreshLoadOut(bool /*rareGemButton*/) {}
+    // The running round's rules paused or resumed; its play flag.
+    virtual void SetRoundPaused(bool /*paused*/) {}
+    virtual bool IsPlayEnabled() { return false; }
+    virtual void ScrollMainMenuToPage(int32_t /*page*/) {}
+    virtual std::string GetPlayModeLayout() { return {}; }
+
+    // The spin-board popup: shown; playing its board animation; its premium switch refreshed.
+    virtual bool HasSpinBoard() { return false; }
+    virtual bool IsSpinBoardAnimationPlaying() { return false; }
+    virtual void RefreshPremiumButton() {}
+    // A callback run once after `seconds` (keyed so that a new one replaces an old one).
+    virtual void ScheduleOnce(const std::string& /*key*/, float /*seconds*/, std::function<void()> /*fn*/) {}
+    // The frenzy meters copied on the overlay fill to a third; `done` runs once the first has
+    // filled. False (and `done` never runs) when the overlay holds no meter.
+    virtual bool FillFrenzyMeters(std::function<void()> /*done*/) { return false; }
 };
 
 } // namespace Tavo

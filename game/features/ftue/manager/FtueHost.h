@@ -84,6 +84,25 @@ public:
     virtual int32_t StartRegularSpinBoardTutorial() { return -1; }  // 1 may start, 0 complete unseen, -1 complete unseen
     virtual int32_t StartPremiumSpinBoardTutorial() { return 0; }   // 1 may start, 0 complete unseen, -1 wait
     virtual void SendLoadOutBoostAnimation() {}
+
+    // The spin-board tutorial's view of the player's boards: cells claimed on the regular board,
+    // the spin total (paid balance plus the tutorial's spins), the catalogue's tutorial spin
+    // reward and the minutes of the premium board offered next to the regular one (-1: none).
+    virtual int32_t GetRegularBoardClaimedCells() { return 0; }
+    virtual int32_t GetSpinTotal() { return 0; }
+    virtual int32_t GetFtueSpinReward() { return 0; }
+    virtual int32_t GetPremiumBoardMinutes() { return -1; }
+
+    // The rare-gem and boost tutorials. GrantTutorialRareGem puts the player's rare-gem inventory
+    // on a temporary copy that holds one grant of the gem, and grants it; UseTemporaryInventory
+    // switches that copy on or off; EquipTutorialRareGem equips the gem without taking coins.
+    virtual void GrantTutorialRareGem(const std::string& /*gem*/) {}
+    virtual void UseTemporaryInventory(bool /*use*/) {}
+    virtual void EquipTutorialRareGem(const std::string& /*gem*/) {}
+    virtual void UnequipBoost(const std::string& /*boost*/) {}
+    // The application's spin-board auto-open flag (cleared while a tutorial shows the main menu).
+    virtual void SetSpinBoardAutoOpen(bool /*open*/) {}
+    virtual void TrackTourAction(const std::string& /*action*/, const std::string& /*screen*/) {}
 };
 
 } // namespace Tavo

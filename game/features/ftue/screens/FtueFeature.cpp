@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "game/features/quests/screens/VKQScreens.h"
+#include "game/screens/common/FeatureServices.h"
 #include "game/screens/framework/CocosSceneManager.h"
 
 namespace Tavo {
@@ -139,10 +141,30 @@ FtueFeature::FtueFeature(GameProfileSetting& profile, FtueAppCalls calls, QZ::Me
     RegisterFtueScreenReaders();
     m_manager = std::make_unique<FTUEManager>(m_host, m_views, m_actions, dispatcher);
     FTUEManager::Install(m_manager.get());
+    // Other features hold back while a flow runs; the spin board follows its tutorial.
+    FeatureServices& hooks = GetFeatureServices();
+    FTUEManager* manager = m_manager.get();
+    hooks.isTutorialFlowRunning = [manager] { return manager->IsFlowRunning(); };
+    hooks.currentTutorialFlow = [manager] {
+        return manager->GetCurrentFlow() ? manager->GetCurrentFlow()->GetName() : std::string();
+    };
+    hooks.tutorialUserKind = [manager] { return manager->GetUserType(); };
+    hooks.isTutorialFlowCompleted = [manager](const std::string& flow) { return manager->GetFlowFlag(flow) == '1'; };
+    hooks.tutorialSpinBoardStep = [manager] { return manager->premiumBoardStepCount; };
+    // Until a quest-board flow completed, the quest icon shows the board's introduction first.
+    GameProfileSetting* record = &profile;
+    GetVKQScreenServices().questIntroNeeded = [record] { return !record->GetFlag(FtueKey::kQuestBoard); };
 }
 
 FtueFeature::~FtueFeature()
 {
+    FeatureServices& hooks = GetFeatureServices();
+    hooks.isTutorialFlowRunning = nullptr;
+    hooks.currentTutorialFlow = nullptr;
+    hooks.tutorialUserKind = nullptr;
+    hooks.isTutorialFlowCompleted = nullptr;
+    hooks.tutorialSpinBoardStep = nullptr;
+    GetVKQScreenServices().questIntroNeeded = nullptr;
     FTUEManager::Install(nullptr);
 }
 

@@ -37,6 +37,19 @@ struct FtueAppCalls {
     std::function<int64_t(int32_t currency)> displayedCurrency;
     // The player-platform upgrade state (1: the player's flags are synchronised with the server).
     std::function<int32_t()> platformUpgradeState;
+    // Server throttles ("enableTournaments"), the application clock (seconds), the start of the
+    // tutorial board on the server, and the spin board's auto-open flag.
+    std::function<bool(const std::string& throttle)> isThrottleEnabled;
+    std::function<double()> clock;
+    std::function<void(const std::string& boardId)> startSpinBoardTutorial;
+    std::function<void(bool open)> setSpinBoardAutoOpen;
+    // The stored product version becomes the running one (the app no longer counts as updated).
+    std::function<void()> markVersionSeen;
+    // The rare-gem tracker: uses of a gem granted to the player, and a gem equipped for free.
+    std::function<void(const std::string& gem, int32_t uses)> grantRareGem;
+    std::function<void(const std::string& gem)> equipRareGem;
+    // The rare gem the next round plays ("" for none).
+    std::function<std::string()> nextRoundRareGem;
 };
 
 // The host of the manager over the profile record and the calls above; missing calls answer as
@@ -72,6 +85,36 @@ public:
         return m_calls.platformUpgradeState ? m_calls.platformUpgradeState() : 0;
     }
     bool HasView(const std::string& view) override;
+    void MarkCurrentVersionSeen() override
+    {
+        if (m_calls.markVersionSeen) m_calls.markVersionSeen();
+    }
+    void SetSpinBoardAutoOpen(bool open) override
+    {
+        if (m_calls.setSpinBoardAutoOpen) m_calls.setSpinBoardAutoOpen(open);
+    }
+
+    // In FtueFeatureHooks.cpp: the features the flows lead to.
+    bool AreTournamentsEnabled() override;
+    bool IsQuestBoardAvailable() override;
+    bool IsFreeChestAvailable() override;
+    bool SelectActiveSpinBoard() override;
+    bool IsSpinBoardUnderWay() override;
+    void SetFtueSpins(int32_t spins) override;
+    int32_t StartRegularSpinBoardTutorial() override;
+    int32_t StartPremiumSpinBoardTutorial() override;
+    int32_t GetRegularBoardClaimedCells() override;
+    int32_t GetSpinTotal() override;
+    int32_t GetFtueSpinReward() override;
+    int32_t GetPremiumBoardMinutes() override;
+    void UseTemporaryInventory(bool use) override;
+    void GrantTutorialRareGem(const std::string& gem) override;
+    void EquipTutorialRareGem(const std::string& gem) override;
+    std::string GetNextRoundRareGem() override { return m_calls.nextRoundRareGem ? m_calls.nextRoundRareGem() : std::string(); }
+    bool IsBoostEquipped(const std::string& boost) override;
+    void UnequipBoost(const std::string& boost) override;
+    void ClearEquippedBoosts() override;
+    void TrackTourAction(const std::string& action, const std::string& screen) override;
 
 private:
     GameProfileSetting& m_profile;

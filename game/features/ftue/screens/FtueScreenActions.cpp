@@ -84,6 +84,12 @@ void FtueScreenActions::ShowPopup(const std::string& view)
     if (manager->HasView(view)) manager->ShowPopup(view);
 }
 
+void FtueScreenActions::ClosePopup(const std::string& view)
+{
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    if (manager->HasView(view)) manager->ClosePopup(view);
+}
+
 void FtueScreenActions::PlaySound(const std::string& event)
 {
     if (m_sound) m_sound(event);

@@ -32,6 +32,20 @@ public:
     void SetWidgetVisible(const std::string& view, const std::string& widget, bool visible) override;
     void ShowPopup(const std::string& view) override;
     void PlaySound(const std::string& event) override;
+    void ClosePopup(const std::string& view) override;
+    // In FtueFeatureHooks.cpp: the features' screens.
+    cocos2d::ui::Widget* GetTargetWidget(const std::string& view, int32_t index, bool reveal = false) override;
+    bool IsTargetUsable(const std::string& view, int32_t index) override;
+    void RefreshLoadOut(bool rareGemButton) override;
+    void SetRoundPaused(bool paused) override;
+    bool IsPlayEnabled() override;
+    void ScrollMainMenuToPage(int32_t page) override;
+    std::string GetPlayModeLayout() override;
+    bool HasSpinBoard() override;
+    bool IsSpinBoardAnimationPlaying() override;
+    void RefreshPremiumButton() override;
+    void ScheduleOnce(const std::string& key, float seconds, std::function<void()> fn) override;
+    bool FillFrenzyMeters(std::function<void()> done) override;
 
 private:
     std::function<GameBoard*()> m_board;

@@ -1,15 +1,23 @@
 #include "game/features/ftue/screens/FtueScreens.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 #include <vector>
 
+#include "TavoAppFramework/core/SystemGofer.h"
+#include "TavoAppFramework/resources/ResourceManager.h"
 #include "engine/base/Director.h"
+#include "engine/cocostudio/ActionTimeline.h"
+#include "engine/cocostudio/CSLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "game/screens/framework/CocosSceneManager.h"
+#include "game/features/quests/VKQFeature.h"
+#include "game/screens/common/TutorialPointers.h"
 #include "game/screens/framework/CocosView.h"
+#include "game/screens/framework/ScreenServices.h"
 
 namespace Tavo {
 
@@ -54,6 +62,8 @@ void RunAction(const std::function<void()>& action)
 }
 
 constexpr const char* kBoxButtons[4] = {"Button_Play", "Button_Check", "Button_Next", "Button_Claim"};
+constexpr const char* kIntroAnimation = "animation_Intro";
+constexpr const char* kSheenLayout = "Scene_FTUE/Layer_Sheen.csb";
 
 } // namespace
 
@@ -66,10 +76,40 @@ void CSFTUEScene::LoadMembers()
     m_postScrim = FtueChild<cocos2d::ui::Widget>(this, "Image_Post_Scrim");
     m_info = FtueChild<cocos2d::ui::Widget>(this, "Panel_Info");
     m_messageBox = FtueChild<cocos2d::ui::Widget>(this, "Panel_MessageBox");
-    m_message = FtueChild<cocos2d::ui::Text>(this, "Text_FTUEMessage");
-    // The message wraps within the box as laid out.
-    if (m_message && m_messageBox)
-        m_message->setTextAreaSize(cocos2d::Size(m_messageBox->getContentSize().width - 40.0f, 0.0f));
+    m_messageBackground = FtueChild<cocos2d::ui::Widget>(m_messageBox, "Image_MessageBoxBG");
+    m_message = FtueChild<cocos2d::ui::Text>(m_messageBackground ? m_messageBackground : this, "Text_FTUEMessage");
+    // The text area as laid out; a layout that leaves the text unsized wraps it within its box.
+    if (m_message) {
+        const cocos2d::Size laid = m_message->getContentSize();
+        const float boxWidth = m_messageBackground ? m_messageBackground->getContentSize().width : 0.0f;
+        m_textWidth = static_cast<float>(static_cast<int>(laid.width >= 1.0f ? laid.width : boxWidth - 40.0f));
+        m_textHeight = static_cast<float>(static_cast<int>(laid.height));
+        m_message->setTextAreaSize(cocos2d::Size(m_textWidth, m_textHeight));
+    }
+    if (m_messageBackground) m_boxHeight = static_cast<float>(static_cast<int>(m_messageBackground->getContentSize().height));
+    if (!m_sheenTimeline) {
+        m_sheenTimeline = cocos2d::CSLoader::createTimeline(kSheenLayout);
+        if (m_sheenTimeline) m_sheenTimeline->retain();
+    }
+    // The hand of the tutorial board and the arrow beside the highlighted copy.
+    // They are the overlay's own parts, not nodes of the view: the overlay binds them here and
+    // moves the arrow every frame.
+    if (!m_tipHand) {
+        m_tipHand = dynamic_cast<CLTipHand*>(cocos2d::CSLoader::createNode(CLTipHand::kLayout));
+        if (m_tipHand) {
+            addChild(m_tipHand, 10);
+            m_tipHand->LoadMembers();
+        }
+    }
+    if (!m_arrow) {
+        m_arrow = dynamic_cast<CLArrow*>(cocos2d::CSLoader::createNode(CLArrow::kLayout));
+        if (m_arrow) {
+            addChild(m_arrow, 10);
+            m_arrow->LoadMembers();
+        }
+    }
+    if (m_tipHand) m_tipHand->setVisible(false);
+    if (m_arrow) m_arrow->Hide();
     m_skip = FtueChild<cocos2d::ui::Button>(this, "Skip_FTUE");
     for (int i = 0; i < 4; ++i) {
         m_boxButtons[i] = FtueChild<cocos2d::ui::Button>(this, kBoxButtons[i]);
@@ -114,7 +154,18 @@ void CSFTUEScene::DetachFromScene()
 void CSFTUEScene::OnViewUnloaded()
 {
     HideStep();
+    if (m_sheenTimeline) {
+        m_sheenTimeline->stop();
+        m_sheenTimeline->release();
+        m_sheenTimeline = nullptr;
+    }
     m_controller = nullptr;
+}
+
+CSFTUEScene::~CSFTUEScene()
+{
+    for (cocostudio::timeline::ActionTimeline* timeline : {m_targetTimeline, m_sheenTimeline})
+        if (timeline) timeline->release();
 }
 
 int32_t CSFTUEScene::GetScrimOpacity() const
@@ -139,7 +190,7 @@ void CSFTUEScene::SetOverlayVisible(bool visible)
     setVisible(visible);
 }
 
-void CSFTUEScene::ShowMessage(const std::string& text, int32_t boxType, bool hasPostScrim, bool /*hasIntro*/,
+void CSFTUEScene::ShowMessage(const std::string& text, int32_t boxType, bool hasPostScrim, bool hasIntro,
                               float posY, float targetOpacity, float targetDuration)
 {
     m_boxType = boxType;
@@ -161,11 +212,60 @@ void CSFTUEScene::ShowMessage(const std::string& text, int32_t boxType, bool has
     m_messageBox->setVisible(true);
     const float height = cocos2d::Director::getInstance()->getWinSize().height;
     m_messageBox->setPositionY(height * posY * 0.01f);
-    if (m_message) m_message->setString(text);
+    if (m_message) {
+        m_message->setTextAreaSize(cocos2d::Size(m_textWidth, 0.0f));
+        m_message->setString(text);
+        // The box grows with the text, and with the button's height when it has one.
+        float growth = static_cast<float>(static_cast<int>(m_message->getContentSize().height - m_textHeight));
+        if (boxType != 4 && m_boxButtons[3])
+            growth = static_cast<float>(
+                static_cast<int>(growth + m_boxButtons[3]->getContentSize().height * m_boxButtons[3]->getScaleY()));
+        if (growth > 0 && m_messageBackground) {
+            const cocos2d::Size size(m_messageBackground->getContentSize().width,
+                                     (m_boxHeight + growth) * m_message->getScaleY());
+            m_messageBackground->setContentSize(size);
+            m_message->setPosition(cocos2d::Vec2(size.width * 0.5f, size.height * 0.5f));
+        }
+    }
+    CocosView* view = GetOwnerView();
+    cocostudio::timeline::ActionTimeline* timeline = view ? view->timeline : nullptr;
+    const bool hasIntroAnimation = timeline && timeline->getAnimationInfoCount() > 0 &&
+                                   timeline->IsAnimationInfoExists(kIntroAnimation);
+    if (!hasIntro) {
+        // The box stands in its final state at once, without its button's animation.
+        if (hasIntroAnimation) timeline->gotoFrameAndPause(timeline->getAnimationInfo(kIntroAnimation).endIndex);
+        return;
+    }
+    if (!hasIntroAnimation) {
+        OnAnimationEnd(kIntroAnimation);
+        return;
+    }
+    stopAllActions();
+    runAction(timeline);
+    timeline->setAnimationFinishedCallback([this](const std::string& name) { OnAnimationEnd(name); });
+    timeline->play(kIntroAnimation, false);
 }
 
-void CSFTUEScene::CloneWidget(cocos2d::ui::Widget* widget, FTUE_ARROW /*arrow*/,
-                              const std::shared_ptr<FTUEAnimData>& /*anim*/)
+void CSFTUEScene::OnAnimationEnd(const std::string& animation)
+{
+    if (animation != kIntroAnimation || m_boxType < 0 || m_boxType > 3) return;
+    static const char* const kButtonAnimations[4] = {"animation_Play", "animation_Check", "animation_Next",
+                                                     "animation_Reward"};
+    CocosView* view = GetOwnerView();
+    cocostudio::timeline::ActionTimeline* timeline = view ? view->timeline : nullptr;
+    if (timeline && timeline->IsAnimationInfoExists(kButtonAnimations[m_boxType])) {
+        stopAllActions();
+        runAction(timeline);
+        timeline->play(kButtonAnimations[m_boxType], false);
+    }
+    cocos2d::Node* sheen = FtueChild<cocos2d::Node>(m_boxButtons[m_boxType], "LayerSheen");
+    if (!sheen || !m_sheenTimeline || !m_sheenTimeline->IsAnimationInfoExists("animation_Sheen")) return;
+    sheen->stopAllActions();
+    sheen->runAction(m_sheenTimeline);
+    m_sheenTimeline->play("animation_Sheen", true);
+}
+
+void CSFTUEScene::CloneWidget(cocos2d::ui::Widget* widget, FTUE_ARROW arrow, const std::shared_ptr<FTUEAnimData>& anim)
 {
     if (!widget || !m_container) return;
     cocos2d::ui::Widget* copy = widget->clone();
@@ -176,7 +276,50 @@ void CSFTUEScene::CloneWidget(cocos2d::ui::Widget* widget, FTUE_ARROW /*arrow*/,
     copy->setTouchEnabled(true);
     copy->addTouchEventListener([this](cocos2d::Ref* s, TouchEventType t) { OnTouch(s, t); });
     m_container->addChild(copy);
+    if (anim && !anim->animationName.empty() && !anim->timelineFile.empty()) {
+        if (m_targetTimeline) m_targetTimeline->release();
+        m_targetTimeline = cocos2d::CSLoader::createTimeline(anim->timelineFile);
+        if (m_targetTimeline) {
+            m_targetTimeline->retain();
+            if (m_targetTimeline->IsAnimationInfoExists(anim->animationName)) {
+                copy->stopAllActions();
+                copy->runAction(m_targetTimeline);
+                m_targetTimeline->play(anim->animationName, anim->loop);
+            }
+        }
+    }
+    copy->setVisible(widget->isVisible());
+    // One arrow: with several targets it stands by the last that asks for it.
+    if (m_arrow && arrow != FTUE_ARROW_NONE) {
+        m_arrow->PointAt(arrow, copy);
+        m_arrow->UpdatePosition();
+    }
     m_clones[copy] = widget;
+}
+
+void CSFTUEScene::ShowTipHand(const std::string& animation, const cocos2d::Vec2& position, const cocos2d::Vec2& anchor,
+                              float size)
+{
+    if (!m_tipHand) return;
+    m_tipHand->setAnchorPoint(anchor);
+    m_tipHand->setPosition(position);
+    const cocos2d::Size visible = cocos2d::Director::getInstance()->getVisibleSize();
+    const cocos2d::Size content = m_tipHand->getContentSize();
+    const float side = visible.width > visible.height ? content.width : content.height;
+    if (side > 0) m_tipHand->setScale(size / side);
+    m_tipHand->PlayAnimation(animation);
+    m_tipHand->setVisible(true);
+}
+
+void CSFTUEScene::RestoreMessageBox()
+{
+    if (!m_messageBackground) return;
+    const cocos2d::Size size(m_messageBackground->getContentSize().width, m_boxHeight);
+    m_messageBackground->setContentSize(size);
+    if (m_message) {
+        m_message->setTextAreaSize(cocos2d::Size(m_textWidth, m_textHeight));
+        m_message->setPosition(cocos2d::Vec2(size.width * 0.5f, size.height * 0.5f));
+    }
 }
 
 bool CSFTUEScene::ShowExtraPanel(int32_t panel)
@@ -194,6 +337,8 @@ bool CSFTUEScene::ShowExtraPanel(int32_t panel)
 
 void CSFTUEScene::HideStep()
 {
+    if (m_tipHand) m_tipHand->setVisible(false);
+    if (m_arrow) m_arrow->Hide();
     if (m_scrim) m_scrim->setOpacity(0);
     if (m_postScrim) m_postScrim->setVisible(false);
     m_scrimTarget = m_fadeDuration = m_fadeElapsed = 0;
@@ -204,8 +349,14 @@ void CSFTUEScene::HideStep()
         original->release();
     }
     m_clones.clear();
+    if (m_targetTimeline) {
+        m_targetTimeline->stop();
+        m_targetTimeline->release();
+        m_targetTimeline = nullptr;
+    }
     if (m_info) m_info->setVisible(false);
     if (m_skip) m_skip->setVisible(false);
+    RestoreMessageBox();
 }
 
 void CSFTUEScene::UpdateOverlay(float seconds)
@@ -214,6 +365,7 @@ void CSFTUEScene::UpdateOverlay(float seconds)
         FollowWidget(copy, original);
         original->setEnabled(false);
     }
+    if (m_arrow && m_arrow->GetSide() != CLArrow::kNone) m_arrow->UpdatePosition();
     if (m_scrim && m_fadeElapsed < m_fadeDuration && m_fadeDuration > 0.01f) {
         m_fadeElapsed = std::min(m_fadeElapsed + seconds, m_fadeDuration);
         const float opacity = m_fadeElapsed * (m_scrimTarget * 255.0f) / m_fadeDuration;
@@ -283,6 +435,36 @@ bool TutorialWelcome::OnBackKey()
     return true;
 }
 
+// ---- the quest board's introduction ------------------------------------------------------------
+
+std::string CSVKQFTUE::ResourceGroupName(const std::string& resolutionFolder)
+{
+    std::string suffix = resolutionFolder;
+    for (char& c : suffix) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return "COCOS_SCENE_VKQ_FTUE_" + suffix;
+}
+
+void CSVKQFTUE::LoadMembers()
+{
+    m_getStarted = FtueChild<cocos2d::ui::Button>(this, "Button_GetStarted");
+    if (m_getStarted) m_getStarted->addClickEventListener([this](cocos2d::Ref*) { OnGetStarted(); });
+}
+
+void CSVKQFTUE::OnGetStarted()
+{
+    // The close sends 58 with the view's name at once; nothing of this screen is used after it.
+    CocosView* view = GetOwnerView();
+    const std::string name = view ? view->name : std::string(kView);
+    CocosSceneManager::GetInstance()->ClosePopup(name);
+    if (VKQFeature* quests = VKQFeature::GetInstance()) quests->GetController().OpenVKQScene();
+}
+
+void CSVKQFTUE::OnViewUnloaded()
+{
+    if (ResourceManager* resources = SystemGofer().GetResourceManager())
+        resources->UnloadGroups({ResourceGroupName(ScreenServiceCalls::ResolutionFolder())});
+}
+
 // ---- the controller's views ---------------------------------------------------------------------
 
 CSFTUEScene* FtueSceneViews::FindOverlay()
@@ -328,6 +510,7 @@ void RegisterFtueScreenReaders()
 {
     RegisterScreenReader<CSFTUEScene>("CSFTUEScene");
     RegisterScreenReader<TutorialWelcome>("TutorialWelcome");
+    RegisterScreenReader<CSVKQFTUE>("CSVKQFTUE");
 }
 
 } // namespace Tavo

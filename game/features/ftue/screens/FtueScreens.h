@@ -23,6 +23,11 @@ class Button;
 class Layout;
 class Text;
 }
+namespace cocostudio::timeline {
+class ActionTimeline;
+}
+class CLArrow;
+class CLTipHand;
 
 namespace Tavo {
 
@@ -63,17 +68,26 @@ public:
     bool ShowExtraPanel(int32_t panel) override;
     void HideStep() override;
 
+    // The pointing hand of the tutorial board at an overlay point, scaled to `size` points.
+    void ShowTipHand(const std::string& animation, const cocos2d::Vec2& position, const cocos2d::Vec2& anchor, float size);
+    // The end of one of the view's animations: after the box's intro, its button's animation and sheen.
+    void OnAnimationEnd(const std::string& animation);
+
     // The per-frame work: copies follow their screen widgets, the scrim fades in.
     void UpdateOverlay(float seconds);
     // A touch on the overlay's elements or copies; only the end of a touch counts.
     void OnTouch(cocos2d::Ref* sender, cocos2d::ui::Widget::TouchEventType type);
     size_t GetCloneCount() const { return m_clones.size(); }
     int32_t GetScrimOpacity() const;
+    CLArrow* GetArrow() const { return m_arrow; }
+    CLTipHand* GetTipHand() const { return m_tipHand; }
 
 private:
     friend CSFTUEScene* CreateScreenNode<CSFTUEScene>();
     CSFTUEScene() = default;
+    ~CSFTUEScene() override;
     void Tap();
+    void RestoreMessageBox();
 
     FTUEFlowController* m_controller = nullptr;
     std::function<void()> m_skipAction;
@@ -83,8 +97,14 @@ private:
     cocos2d::ui::Widget* m_postScrim = nullptr;
     cocos2d::ui::Widget* m_info = nullptr;
     cocos2d::ui::Widget* m_messageBox = nullptr;
+    cocos2d::ui::Widget* m_messageBackground = nullptr;
     cocos2d::ui::Text* m_message = nullptr;
     cocos2d::ui::Button* m_skip = nullptr;
+    CLTipHand* m_tipHand = nullptr;
+    CLArrow* m_arrow = nullptr;
+    cocostudio::timeline::ActionTimeline* m_targetTimeline = nullptr;
+    cocostudio::timeline::ActionTimeline* m_sheenTimeline = nullptr;
+    float m_textWidth = 0, m_textHeight = 0, m_boxHeight = 0;
     cocos2d::ui::Button* m_boxButtons[4] = {};
     float m_scrimTarget = 0, m_fadeDuration = 0, m_fadeElapsed = 0;
     int32_t m_boxType = 4;
@@ -117,6 +137,29 @@ public:
 private:
     friend TutorialWelcome* CreateScreenNode<TutorialWelcome>();
     TutorialWelcome() = default;
+};
+
+// The quest board's introduction, the popup "VKQFTUE": its one button closes it (which ends the
+// quest-board tutorial's waiting step) and opens the board. It keeps no record of being seen.
+class CSVKQFTUE : public cocos2d::ui::Widget,
+                  public cocostudio::WidgetCallBackHandlerProtocol,
+                  public ICocosViewLifeCycle,
+                  public QZ::Messaging::IHandler {
+public:
+    static constexpr const char* kView = "VKQFTUE";
+    static CSVKQFTUE* create() { return CreateScreenNode<CSVKQFTUE>(); }
+    // "COCOS_SCENE_VKQ_FTUE_" and the art-resolution folder upper-cased ("2x": ..._2X).
+    static std::string ResourceGroupName(const std::string& resolutionFolder);
+
+    bool HandleMessage(int32_t, void*) override { return true; }
+    void LoadMembers() override;
+    void OnViewUnloaded() override;
+    void OnGetStarted();
+
+private:
+    friend CSVKQFTUE* CreateScreenNode<CSVKQFTUE>();
+    CSVKQFTUE() = default;
+    cocos2d::ui::Button* m_getStarted = nullptr;
 };
 
 // The controller's view of the screen manager: the view "ftue" and the widgets of other views.

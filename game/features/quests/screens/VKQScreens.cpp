@@ -973,7 +973,12 @@ void CLVKQIcon::OnTap()
     Refresh();
     if (controller && m_iconState != kVKQMenuIconUnavailable) {
         m_lastMessage.clear();
-        controller->OpenVKQScene();
+        const auto& introNeeded = GetVKQScreenServices().questIntroNeeded;
+        CocosSceneManager* screens = CocosSceneManager::GetInstance();
+        if (introNeeded && introNeeded() && screens->HasView("VKQFTUE"))
+            screens->ShowPopup("VKQFTUE");
+        else
+            controller->OpenVKQScene();
         return;
     }
     bool fetch = false;

@@ -59,6 +59,9 @@ struct VKQScreenServices {
     // was started).
     std::function<ProductInfo*(const std::string& productId)> findProduct;
     std::function<bool(ProductInfo* product, std::function<void(PurchaseInfo*)> onState)> claimTreasure;
+    // The tutorial's introduction to the board is still to be seen: the quest icon then shows
+    // the popup "VKQFTUE" instead of the board (none: the board at once).
+    std::function<bool()> questIntroNeeded;
 };
 VKQScreenServices& GetVKQScreenServices();
 void RegisterVKQScreenReaders();

@@ -193,6 +193,28 @@ void StoreScene::FillCurrentTab()
         y -= h + kCellGap;
     }
     m_list->jumpToTop();
+    if (FindTutorialProductElement())
+        if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+            dispatcher->Send(StoreMessages::kTutorialProductShown, nullptr);
+}
+
+cocos2d::ui::Button* StoreScene::GetTabButton(const std::string& tabId) const
+{
+    for (int i = 0; i < kTabCount; ++i)
+        if (GetTabId(i) == tabId) return m_tabButtons[i];
+    return nullptr;
+}
+
+StoreDialogElement* StoreScene::FindTutorialProductElement() const
+{
+    if (GetTabId(m_currentIndex) != "chest") return nullptr;
+    StoreController* store = StoreController::GetInstance();
+    const std::string sku = store ? store->GetProductCatalogue().GetFtueFreeChestSku() : std::string();
+    if (!sku.empty())
+        if (StoreDialogElement* cell = FindCell(sku)) return cell;
+    for (StoreDialogElement* cell : m_cells)
+        if (cell->GetProduct() && cell->GetProduct()->IsFree()) return cell;
+    return nullptr;
 }
 
 StoreDialogElement* StoreScene::FindCell(const std::string& sku) const

@@ -55,6 +55,11 @@ public:
     virtual void ShowTab(const std::string& name);
     void SelectTab(int index);
     int GetCurrentTabIndex() const { return m_currentIndex; }
+    // The button of the tab with that id (null for none).
+    cocos2d::ui::Button* GetTabButton(const std::string& tabId) const;
+    // While the chest tab is shown: the cell of the tutorial's free chest (the catalogue's tutorial
+    // sku, else the first free chest); null otherwise.
+    StoreDialogElement* FindTutorialProductElement() const;
     const std::vector<StoreDialogElement*>& GetCells() const { return m_cells; }
     const std::string& GetCartInstanceId() const { return m_cartInstanceId; }
     bool BuyOrClaimProduct(const ProductInfo& product);

@@ -27,6 +27,8 @@ constexpr int32_t kPopupClosed = 58;
 constexpr int32_t kPurchaseStateChanged = 72;
 constexpr int32_t kWatchAdForProduct = 74;
 constexpr int32_t kBuyProduct = 75;
+// The chest tab has been filled and shows the tutorial's free chest.
+constexpr int32_t kTutorialProductShown = 106;
 }  // namespace StoreMessages
 
 // The data of the "Store" view: the tab to open on, where the player came from, and whether

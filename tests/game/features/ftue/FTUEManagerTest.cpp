@@ -186,10 +186,14 @@ TEST_F(FTUEManagerTest, BoostUpgradeRewardPaysThreeThousandShardsOnce)
     Send(FtueMessage::kBoostAnimationEnded);
     EXPECT_EQ(screens.calls.back(), "BoostLoadOutView/Btn_Play disabled");
     manager->GetController()->OnTap();
-    EXPECT_EQ(Running(), "");
     EXPECT_EQ(host.earned[3], 3000);
     EXPECT_EQ(Flags()[18], '1');
     EXPECT_TRUE(host.bools[Key::kBoostUpgradeRewardPaid]);
+    // The rare-gem tutorial of the same screen follows; skipping it pays nothing.
+    EXPECT_EQ(Running(), "RareGemUnlocked");
+    manager->CompleteAllFlows();
+    EXPECT_EQ(Running(), "");
+    EXPECT_EQ(host.earned[3], 3000);
 
     // The flag lost (an older save came back): the flow runs again but pays nothing more.
     host.strings[Key::kFlags] = std::string(23, '0');

@@ -69,6 +69,14 @@ public:
     bool IsNetworkReachable() override { return reachable; }
     void TrackCustomEvent(int32_t id, const std::vector<std::string>& values) override { events.emplace_back(id, values); }
     int32_t GetPlayerPlatformUpgradeState() override { return upgradeState; }
+    int32_t GetRegularBoardClaimedCells() override { return claimedCells; }
+    int32_t GetSpinTotal() override { return spinTotal; }
+    int32_t GetFtueSpinReward() override { return spinReward; }
+    int32_t GetPremiumBoardMinutes() override { return premiumMinutes; }
+    void GrantTutorialRareGem(const std::string& gem) override { actions.push_back("grant " + gem); }
+    void UseTemporaryInventory(bool use) override { actions.push_back(use ? "temporary on" : "temporary off"); }
+    void EquipTutorialRareGem(const std::string& gem) override { actions.push_back("equip " + gem); }
+    void UnequipBoost(const std::string& boost) override { actions.push_back("unequip " + boost); }
     void EarnCurrency(int32_t currency, int64_t amount, const std::string&) override { earned[currency] += amount; }
     int64_t GetDisplayedCurrency(int32_t currency) override { return earned[currency]; }
 
@@ -90,6 +98,11 @@ public:
     bool replay = false;
     bool reachable = true;
     int32_t upgradeState = 1;
+    int32_t claimedCells = 0;
+    int32_t spinTotal = 0;
+    int32_t spinReward = 0;
+    int32_t premiumMinutes = -1;
+    std::vector<std::string> actions;
 };
 
 class Overlay : public Tavo::IFtueOverlay {
@@ -168,6 +181,29 @@ public:
     {
         calls.push_back("trail " + std::to_string(particles) + " of " + std::to_string(currency));
     }
+    cocos2d::ui::Widget* GetTargetWidget(const std::string& view, int32_t index, bool) override
+    {
+        auto it = targets.find(view + "#" + std::to_string(index));
+        return it == targets.end() ? nullptr : it->second;
+    }
+    bool IsTargetUsable(const std::string& view, int32_t index) override { return GetTargetWidget(view, index, false); }
+    bool HasSpinBoard() override { return spinBoard; }
+    bool IsSpinBoardAnimationPlaying() override { return spinAnimation; }
+    void RefreshPremiumButton() override { calls.push_back("premium refreshed"); }
+    void SetRoundPaused(bool paused) override { calls.push_back(paused ? "round paused" : "round resumed"); }
+    void ShowPopup(const std::string& view) override { calls.push_back("popup " + view); }
+    void ClosePopup(const std::string& view) override { calls.push_back("close " + view); }
+    // Timers wait in the list until the test runs them.
+    void ScheduleOnce(const std::string& key, float seconds, std::function<void()> fn) override
+    {
+        timers.emplace_back(key + " " + std::to_string(seconds).substr(0, 3), std::move(fn));
+    }
+    void RunTimers()
+    {
+        auto due = std::move(timers);
+        timers.clear();
+        for (auto& [key, fn] : due) fn();
+    }
     void Click(const std::string& key)
     {
         auto it = handlers.find(key);
@@ -176,6 +212,10 @@ public:
 
     std::vector<std::string> calls;
     std::map<std::string, std::function<void()>> handlers;
+    std::map<std::string, cocos2d::ui::Widget*> targets;  // "view#index"
+    std::vector<std::pair<std::string, std::function<void()>>> timers;
+    bool spinBoard = true;
+    bool spinAnimation = false;
 
 private:
     Views& m_views;

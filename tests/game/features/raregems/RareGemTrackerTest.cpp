@@ -168,5 +168,28 @@ TEST_F(TrackerTest, NoGemStillConsumesTheGrantAndTracksButNeitherReportsNorSpend
     EXPECT_EQ(host.launchFlagClears, 1);
 }
 
+TEST_F(TrackerTest, GrantingAddsUsesOfAListedGemOnlyAndMarksItGranted)
+{
+    EXPECT_TRUE(tracker.GrantRareGem("vozevor", 2));
+    EXPECT_TRUE(tracker.GrantRareGem("vozevor", 2));
+    EXPECT_EQ(tracker.GetOwnedUses("vozevor"), 4);
+    EXPECT_TRUE(tracker.IsGrantedRareGem("vozevor"));
+
+    struct Case { const char* gem; int32_t uses; };
+    for (const Case& c : {Case{"", 2}, Case{"unlisted", 2}, Case{"zuvevadod", 0}, Case{"zuvevadod", -3}}) {
+        EXPECT_FALSE(tracker.GrantRareGem(c.gem, c.uses)) << c.gem << " " << c.uses;
+        EXPECT_EQ(tracker.GetOwnedUses(c.gem), 0) << c.gem;
+        EXPECT_FALSE(tracker.IsGrantedRareGem(c.gem)) << c.gem;
+    }
+    host.hasGroup = false;
+    EXPECT_FALSE(tracker.GrantRareGem("vozevor", 2));
+    EXPECT_EQ(tracker.GetOwnedUses("vozevor"), 4);
+
+    state.ownedUses["zuvevadod"] = INT32_MAX - 1;
+    host.hasGroup = true;
+    EXPECT_TRUE(tracker.GrantRareGem("zuvevadod", 2));
+    EXPECT_EQ(tracker.GetOwnedUses("zuvevadod"), INT32_MAX);
+}
+
 }  // namespace
 }  // namespace RareGemTest

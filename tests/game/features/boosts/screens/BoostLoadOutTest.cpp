@@ -239,7 +239,7 @@ public:
     bool HandleMessage(int32_t id, void* payload) override
     {
         std::string line = std::to_string(id);
-        if (id == 87) line += " " + *static_cast<const std::string*>(payload);
+        if (id == 87) line += std::string(" ") + static_cast<const char*>(payload);
         if (id == 84) line += *static_cast<const bool*>(payload) ? " true" : " false";
         if (id == 90) {
             const auto* level = static_cast<const CSBoostLoadOut::BoostLevelMessage*>(payload);
@@ -250,6 +250,19 @@ public:
     }
     std::vector<std::string> lines;
 };
+
+// The tutorial hears which card opened (its name as a text), and that the opening has ended.
+TEST_F(BoostLoadOutTest, OpeningACardTellsTheTutorialItsNameAndThatTheOpeningEnded)
+{
+    CSBoostLoadOut* screen = Show();
+    ASSERT_NE(screen, nullptr);
+    PanelLog log;
+    ScreenMessageLog ended({88});
+    TapCentre(dynamic_cast<cocos2d::ui::Widget*>(GridCard(screen, "ExtraTime")->getChildByName("Panel_Info")));
+    Frames(2);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"87 ExtraTime"});
+    EXPECT_EQ(ended.Count(88), 1);
+}
 
 TEST_F(BoostLoadOutTest, AConfirmedUpgradePlaysThePanelWhoseTapReopensTheCardAtTheNewLevel)
 {

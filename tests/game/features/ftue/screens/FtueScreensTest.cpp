@@ -6,6 +6,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/screens/common/TutorialPointers.h"
 #include "game/features/ftue/manager/FTUEManager.h"
 #include "game/features/ftue/screens/FtueScreenActions.h"
 #include "game/features/ftue/screens/FtueScreens.h"
@@ -27,7 +28,8 @@ protected:
         Tavo::SetTutorialWelcomeActions(actions);
         StartManager(RegistryJson({ViewJson("ftue", "Scene_FTUE/Scene_FTUE.csb", "CommonState",
                                             R"("zDepth":"Nearest","unloadOnClose":false)"),
-                                   ViewJson("TutorialView", "Scene_Tutorial/Scene_Tutorial.csb", "SplashState")}));
+                                   ViewJson("TutorialView", "Scene_Tutorial/Scene_Tutorial.csb", "SplashState"),
+                                   ViewJson("VKQFTUE", "Scene_VKQ/Scene_VKQFTUE.csb", "CommonState", R"("isPopup":true)")}));
         views = std::make_unique<Tavo::FtueSceneViews>([this] { ++skips; });
         actionsOnScreens = std::make_unique<Tavo::FtueScreenActions>(nullptr, nullptr);
         manager = std::make_unique<Tavo::FTUEManager>(host, *views, *actionsOnScreens, *QZ::Messaging::GetDispatcher());
@@ -91,6 +93,60 @@ TEST_F(FtueScreensTest, TheSkipCopyRunsTheSkipOfTheFlow)
     EXPECT_EQ(host.gameState, 8);
     EXPECT_EQ(manager->pendingFlowName, "BlazingSpeedGame");
     EXPECT_FALSE(manager->IsFlowRunning());
+}
+
+// The box grows with a longer text and takes its laid-out height back when the step ends; the
+// one arrow stands by the copy that asks for it and goes with the step.
+TEST_F(FtueScreensTest, TheMessageBoxGrowsWithItsTextAndTheArrowFollowsTheStep)
+{
+    StartTutorial();
+    CSFTUEScene* overlay = Root<CSFTUEScene>("ftue");
+    ASSERT_NE(overlay, nullptr);
+    auto* background = Find<cocos2d::ui::Widget>("ftue", "Image_MessageBoxBG");
+    ASSERT_NE(background, nullptr);
+    overlay->HideStep();
+    const float laidOut = background->getContentSize().height;
+    overlay->ShowMessage("One line.", 4, false, true, 50, 0.5f, 1.0f);
+    EXPECT_FLOAT_EQ(background->getContentSize().height, laidOut);
+    std::string longText;
+    for (int i = 0; i < 40; ++i) longText += "Match gems to fill the meter. ";
+    overlay->ShowMessage(longText, 2, false, true, 50, 0.5f, 1.0f);
+    EXPECT_GT(background->getContentSize().height, laidOut);
+
+    auto* tutorial = Find<cocos2d::ui::Button>("TutorialView", "btn_tutorial");
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_NE(overlay->GetArrow(), nullptr);
+    overlay->CloneWidget(tutorial, Tavo::FTUE_ARROW_RIGHT, nullptr);
+    EXPECT_TRUE(overlay->GetArrow()->isVisible());
+    EXPECT_EQ(overlay->GetArrow()->GetSide(), CLArrow::kRight);
+    overlay->HideStep();
+    EXPECT_FALSE(overlay->GetArrow()->isVisible());
+    EXPECT_FLOAT_EQ(background->getContentSize().height, laidOut);
+    ASSERT_NE(overlay->GetTipHand(), nullptr);
+    overlay->ShowTipHand("animation_RightToLeft", cocos2d::Vec2(100, 100), cocos2d::Vec2(0.5f, 0.5f), 80);
+    EXPECT_TRUE(overlay->GetTipHand()->isVisible());
+    overlay->HideStep();
+    EXPECT_FALSE(overlay->GetTipHand()->isVisible());
+}
+
+// The quest board's introduction: its button closes it through the screen manager (58 with its
+// name, which ends the quest-board flow's waiting step); the board's own group is named by the
+// art resolution.
+TEST_F(FtueScreensTest, TheQuestIntroductionClosesThroughTheScreenManager)
+{
+    ScreenMessageLog log({58});
+    StartTutorial();
+    manager->AbortCurrentFlow();  // the welcome flow's overlay would take the tap
+    Frames(10);
+    CocosSceneManager::GetInstance()->ShowPopup("VKQFTUE");
+    Frames(60);
+    auto* button = Find<cocos2d::ui::Button>("VKQFTUE", "Button_GetStarted");
+    ASSERT_NE(button, nullptr);
+    TapCentre(button);
+    Frames(60);
+    EXPECT_GE(log.Find(58, "VKQFTUE"), 0);
+    EXPECT_FALSE(CocosSceneManager::GetInstance()->IsViewVisible("VKQFTUE"));
+    EXPECT_EQ(Tavo::CSVKQFTUE::ResourceGroupName("2x"), "COCOS_SCENE_VKQ_FTUE_2X");
 }
 
 } // namespace

@@ -225,6 +225,40 @@ TEST_F(StoreScreensTest, BuyButtonShowsThePriceModeOfEachProduct)
     Tavo::AdPurchasableProductInfo::SetServices(nullptr);
 }
 
+TEST_F(StoreScreensTest, TheChestTabShowsTheTutorialsFreeChestAndSaysSo)
+{
+    TapCentre(Find<cocos2d::ui::Button>("Home", "Btn_Store"));
+    Frames(30);
+    Tavo::StoreScene* store = Root<Tavo::StoreScene>("Store");
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetTabButton("chest"), Find<cocos2d::ui::Button>("Store", "Layer_Btn_Chests"));
+    EXPECT_EQ(store->GetTabButton("none"), nullptr);
+    EXPECT_EQ(store->FindTutorialProductElement(), nullptr);  // not on the chest tab
+
+    ScreenMessageLog log({Tavo::StoreMessages::kTutorialProductShown});
+    store->ShowTab("chest");
+    Frames(2);
+    ASSERT_EQ(store->GetCells().size(), 1u);
+    EXPECT_EQ(store->FindTutorialProductElement(), nullptr);  // the paid chest is no tutorial product
+    EXPECT_EQ(log.Count(Tavo::StoreMessages::kTutorialProductShown), 0);
+
+    // A catalogue with a free chest: the refilled tab finds it and posts the message once.
+    std::string catalogue = kScreensCatalogue;
+    const std::string paid = R"({"sku":"k1","type":"chest")";
+    catalogue.insert(catalogue.find(paid), R"({"sku":"f1","type":"chest","title":"Free Chest",)"
+                                           R"("cost":[{"currencyType":"coins","price":"0"}],"activationPeriod":3600,)"
+                                           R"("lastClaimedTime":0},)");
+    controller->OnProductListReceived(catalogue);
+    store->ShowTab("chest");
+    Frames(2);
+    Tavo::StoreDialogElement* chest = store->FindTutorialProductElement();
+    ASSERT_NE(chest, nullptr);
+    EXPECT_EQ(chest->GetProduct()->GetSku(), "f1");
+    EXPECT_EQ(log.Count(Tavo::StoreMessages::kTutorialProductShown), 1);
+    ASSERT_NE(chest->GetBuyButton(), nullptr);
+    EXPECT_NE(chest->GetBuyButton()->GetTutorialElement(0), nullptr);
+}
+
 TEST_F(StoreScreensTest, ShortPriceNumbersAndPricePrefixes)
 {
     const std::pair<int32_t, const char*> numbers[] = {{0, "0.0"},       {500, "500.0"},     {9999, "9999.0"},

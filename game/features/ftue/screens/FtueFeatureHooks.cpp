@@ -1,0 +1,360 @@
+// The features the tutorial's flows lead the player to, as the running program has them: the
+// spin board (its controller and popup), the quest board, the store's free chest, tournaments,
+// the load-out, the round and the rare-gem inventory. Each answer is safe when its feature is
+// not there: the flow waits, or is completed without being shown, as its rule says.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/2d/Action.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Widget.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/data/InventorySyncManager.h"
+#include "game/data/RareGemInventory.h"
+#include "game/features/boosts/BoostManager.h"
+#include "game/features/boosts/screens/CSBoostLoadOut.h"
+#include "game/features/ftue/screens/FtueFeature.h"
+#include "game/features/quests/VKQFeature.h"
+#include "game/features/spinboard/controller/SpinBoardController.h"
+#include "game/features/spinboard/screens/CSSpinBoardPopup.h"
+#include "game/features/store/StoreController.h"
+#include "game/features/store/screens/ProductBuyButton.h"
+#include "game/features/store/screens/StoreDialogElement.h"
+#include "game/features/store/screens/StoreScene.h"
+#include "game/features/tournaments/TourEpoch.h"
+#include "game/features/tournaments/screens/TourModeChooser.h"
+#include "game/ingame/board/GameBoard.h"
+#include "game/ingame/boosts/CLInGameBoostConsole.h"
+#include "game/ingame/hud/CSInGameUI.h"
+#include "game/screens/common/CocosSceneUtils.h"
+#include "game/screens/framework/CocosSceneManager.h"
+#include "game/screens/framework/CocosView.h"
+#include "game/screens/menus/CSMainMenu.h"
+
+namespace Tavo {
+
+namespace {
+
+cocos2d::Node* ViewRoot(const std::string& name)
+{
+    CocosView* view = CocosSceneManager::GetInstance()->GetView(name);
+    return view ? view->root : nullptr;
+}
+
+template <class T>
+T* ViewAs(const std::string& name)
+{
+    return dynamic_cast<T*>(ViewRoot(name));
+}
+
+cocos2d::ui::Widget* NamedWidget(cocos2d::Node* under, const std::string& name)
+{
+    return under && !name.empty() ? dynamic_cast<cocos2d::ui::Widget*>(under->getChildByName(name)) : nullptr;
+}
+
+SpinBoardController* Spin()
+{
+    return SpinBoardController::GetInstance();
+}
+
+// The first node of that kind below `under`, depth first.
+template <class T>
+T* FindNodeOfKind(cocos2d::Node* under)
+{
+    if (!under) return nullptr;
+    for (cocos2d::Node* child : under->getChildren()) {
+        if (auto* found = dynamic_cast<T*>(child)) return found;
+        if (auto* found = FindNodeOfKind<T>(child)) return found;
+    }
+    return nullptr;
+}
+
+void FindBars(cocos2d::Node* under, std::vector<cocos2d::ui::LoadingBar*>& bars)
+{
+    for (cocos2d::Node* child : under->getChildren()) {
+        if (auto* bar = dynamic_cast<cocos2d::ui::LoadingBar*>(child); bar && bar->getName() == "LoadingBar_DSFillMeter")
+            bars.push_back(bar);
+        FindBars(child, bars);
+    }
+}
+
+constexpr int32_t kRegularBoard = 0;
+constexpr int32_t kPremiumBoard = 1;
+// The uses of the tutorial's rare gem that the player keeps.
+constexpr int32_t kTutorialRareGemUses = 2;
+
+} // namespace
+
+// ---- the host's feature rules -------------------------------------------------------------------
+
+bool FtueProfileHost::AreTournamentsEnabled()
+{
+    return m_calls.isThrottleEnabled && m_calls.isThrottleEnabled("enableTournaments");
+}
+
+bool FtueProfileHost::IsQuestBoardAvailable()
+{
+    VKQFeature* quests = VKQFeature::GetInstance();
+    return quests && quests->GetController().IsQuestAvailable();
+}
+
+bool FtueProfileHost::IsFreeChestAvailable()
+{
+    StoreController* store = StoreController::GetInstance();
+    if (!store || !store->GetProductCatalogue().IsLoaded()) return false;
+    const double now = m_calls.clock ? m_calls.clock() : 0.0;
+    return store->GetProductCatalogue().IsFreeProductAvailable("chest", now);
+}
+
+bool FtueProfileHost::SelectActiveSpinBoard()
+{
+    return Spin() && Spin()->SelectActiveBoard();
+}
+
+bool FtueProfileHost::IsSpinBoardUnderWay()
+{
+    if (!Spin()) return false;
+    for (int32_t type : {kRegularBoard, kPremiumBoard}) {
+        const SpinBoardProgress* record = Spin()->GetSpinBalance().FindBoard(type);
+        if (record && record->boardResetTime > 0) return true;
+    }
+    return false;
+}
+
+void FtueProfileHost::SetFtueSpins(int32_t spins)
+{
+    if (Spin()) Spin()->GetSpinBalance().Get().SetTutorialSpins(spins);
+}
+
+// 1: the regular board's tutorial may run; 0: it is completed without being shown.
+int32_t FtueProfileHost::StartRegularSpinBoardTutorial()
+{
+    SpinBoardController* spin = Spin();
+    if (!spin) return 0;
+    SpinBalance& balance = spin->GetSpinBalance().Get();
+    const SpinBoardProgress* premium = spin->GetSpinBalance().FindBoard(kPremiumBoard);
+    if (premium && !premium->loadedBoardId.empty()) return 0;  // the player has met the premium board
+    const SpinBoardProgress* regular = spin->GetSpinBalance().FindBoard(kRegularBoard);
+    if (regular && regular->boardResetTime >= 1) {
+        if (regular->claimedCount > 2 || spin->Now() >= static_cast<double>(regular->boardResetTime)) return 0;
+        if (regular->boardId.empty()) return 0;
+        const auto board = spin->GetCatalogue().FindBoard(regular->boardId);
+        return board && board->ftue && balance.GetSpinTotal() >= 3 - regular->claimedCount ? 1 : 0;
+    }
+    if (regular && !regular->loadedBoardId.empty()) return 0;
+    const auto board = spin->FindHighestPriorityBoard(kRegularBoard, true);
+    if (!board) return 0;
+    spin->SetActiveBoard(board);
+    const int32_t reward = spin->GetCatalogue().GetFtueSpinReward();
+    if (reward > 0) {
+        balance.SetTutorialSpins(reward);
+        int32_t total = balance.GetSpinTotal();
+        QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
+        if (dispatcher) dispatcher->Send(152, &total);
+    }
+    if (m_calls.startSpinBoardTutorial) m_calls.startSpinBoardTutorial(board->spinBoardId);
+    return 1;
+}
+
+// 1: the premium board's tutorial may run; 0: completed unseen; -1: it waits.
+int32_t FtueProfileHost::StartPremiumSpinBoardTutorial()
+{
+    SpinBoardController* spin = Spin();
+    if (!spin) return -1;
+    const SpinBoardProgress* premium = spin->GetSpinBalance().FindBoard(kPremiumBoard);
+    if (premium && !premium->loadedBoardId.empty()) return 0;
+    if (!spin->IsPremiumBoardEnabled()) return -1;
+    const auto board = spin->FindHighestPriorityBoard(kPremiumBoard, true);
+    if (!board) return 0;
+    spin->SetPremiumBoard(board);
+    return 1;
+}
+
+int32_t FtueProfileHost::GetRegularBoardClaimedCells()
+{
+    const SpinBoardProgress* record = Spin() ? Spin()->GetSpinBalance().FindBoard(kRegularBoard) : nullptr;
+    return record ? record->claimedCount : 0;
+}
+
+int32_t FtueProfileHost::GetSpinTotal()
+{
+    return Spin() ? Spin()->GetSpinBalance().Get().GetSpinTotal() : 0;
+}
+
+int32_t FtueProfileHost::GetFtueSpinReward()
+{
+    return Spin() ? Spin()->GetCatalogue().GetFtueSpinReward() : 0;
+}
+
+int32_t FtueProfileHost::GetPremiumBoardMinutes()
+{
+    const auto board = Spin() ? Spin()->GetPremiumBoard() : nullptr;
+    return board ? static_cast<int32_t>(board->premiumBoardDurationTime) : -1;
+}
+
+void FtueProfileHost::UseTemporaryInventory(bool use)
+{
+    if (InventorySyncManager* sync = InventorySyncManager::GetInstance()) sync->SetUseTemporaryCopy(use);
+}
+
+void FtueProfileHost::GrantTutorialRareGem(const std::string& gem)
+{
+    if (gem.empty()) return;
+    // The inventory shows exactly the tutorial's grant while the tutorial leads through it.
+    if (InventorySyncManager* sync = InventorySyncManager::GetInstance()) {
+        RareGemInventory inventory;
+        inventory.AddGrant(gem);
+        inventory.SetShowOffers(false);
+        sync->SetUseTemporaryCopy(true);
+        sync->SetTemporaryCopy(inventory);
+    }
+    if (m_calls.grantRareGem) m_calls.grantRareGem(gem, kTutorialRareGemUses);
+}
+
+void FtueProfileHost::EquipTutorialRareGem(const std::string& gem)
+{
+    if (!gem.empty() && m_calls.equipRareGem) m_calls.equipRareGem(gem);
+}
+
+void FtueProfileHost::UnequipBoost(const std::string& boost)
+{
+    BoostManager::GetInstance().UnequipBoost(boost);
+}
+
+bool FtueProfileHost::IsBoostEquipped(const std::string& boost)
+{
+    return BoostManager::GetInstance().IsBoostEquipped(boost);
+}
+
+void FtueProfileHost::ClearEquippedBoosts()
+{
+    BoostManager::GetInstance().UnequipAll();
+}
+
+void FtueProfileHost::TrackTourAction(const std::string& action, const std::string& screen)
+{
+    Tavo::TrackTourAction(action, screen, std::string());
+}
+
+// ---- the flows' screen operations ---------------------------------------------------------------
+
+cocos2d::ui::Widget* FtueScreenActions::GetTargetWidget(const std::string& view, int32_t index, bool reveal)
+{
+    cocos2d::ui::Widget* widget = nullptr;
+    if (view == "SpinBoard") {
+        if (auto* popup = ViewAs<CSSpinBoardPopup>("SpinBoard"))
+            widget = dynamic_cast<cocos2d::ui::Widget*>(popup->GetTutorialTarget(index));
+    } else if (view == "BoostLoadOutView") {
+        cocos2d::Node* root = ViewRoot(view);
+        widget = index == 7 ? NamedWidget(root, "Panel_OpenCard") : NamedWidget(root, CSBoostLoadOut::GetFTUETargetName(index));
+    } else if (view == "BoostOpenCard") {
+        widget = index == 0 ? NamedWidget(NamedWidget(ViewRoot("BoostLoadOutView"), "Panel_OpenCard"), "Btn_Use") : nullptr;
+    } else if (view == "BoostConsole") {
+        auto* hud = ViewAs<CSInGameUI>("GameUI");
+        auto* console = hud ? dynamic_cast<CLInGameBoostConsole*>(hud->FindTutorialNode(3)) : nullptr;
+        widget = console ? console->GetFTUETargetWidget(index) : nullptr;
+    } else if (view == "GameEnd") {
+        widget = index == 2 ? NamedWidget(ViewRoot(view), "Panel_Shards") : nullptr;
+    } else if (view == "PlayMode") {
+        auto* mode = FindNodeOfKind<CLGameplayMode>(ViewRoot("MainMenu"));
+        widget = mode ? dynamic_cast<cocos2d::ui::Widget*>(mode->GetTutorialTarget(index)) : nullptr;
+    } else if (view == "Store") {
+        // The chest tab's button, then the tutorial's free chest: its cell, buy button and price.
+        auto* store = ViewAs<StoreScene>("Store");
+        StoreDialogElement* cell = store && index > 0 ? store->FindTutorialProductElement() : nullptr;
+        ProductBuyButton* buy = cell ? cell->GetBuyButton() : nullptr;
+        if (index == 0 && store) widget = store->GetTabButton("chest");
+        else if (index == 1) widget = cell;
+        else if ((index == 2 || index == 3) && buy) widget = dynamic_cast<cocos2d::ui::Widget*>(buy->GetTutorialElement(index - 2));
+    } else if (view == "ChestInfo") {
+        static const char* const kParts[] = {"ButtonClose", "BuyButton", "PriceText"};
+        widget = index >= 0 && index < 3 ? NamedWidget(ViewRoot(view), kParts[index]) : nullptr;
+    }
+    if (widget && reveal) widget->setVisible(true);
+    return widget;
+}
+
+bool FtueScreenActions::IsTargetUsable(const std::string& view, int32_t index)
+{
+    cocos2d::ui::Widget* widget = GetTargetWidget(view, index);
+    return widget && widget->isVisible() && widget->isEnabled();
+}
+
+void FtueScreenActions::RefreshLoadOut(bool /*rareGemButton*/)
+{
+    if (auto* loadOut = ViewAs<CSBoostLoadOut>("BoostLoadOutView")) {
+        loadOut->RefreshRareGemPanel();
+        loadOut->RefreshEquippedBoostCards();
+    }
+}
+
+// The round's rules stand still while a step points at the console; play stays as it was.
+void FtueScreenActions::SetRoundPaused(bool paused)
+{
+    GameBoard* board = m_board ? m_board() : nullptr;
+    if (!board) return;
+    if (paused)
+        board->GetEngine().Pause();
+    else
+        board->GetEngine().Resume();
+}
+
+bool FtueScreenActions::IsPlayEnabled()
+{
+    GameBoard* board = m_board ? m_board() : nullptr;
+    return board && board->GetEngine().IsRunning();
+}
+
+std::string FtueScreenActions::GetPlayModeLayout()
+{
+    return CLGameplayMode::GetTutorialAsset(3);
+}
+
+void FtueScreenActions::ScrollMainMenuToPage(int32_t page)
+{
+    if (auto* menu = ViewAs<CSMainMenu>("MainMenu")) menu->ScrollToPage(page);
+}
+
+bool FtueScreenActions::HasSpinBoard()
+{
+    return ViewAs<CSSpinBoardPopup>("SpinBoard") != nullptr;
+}
+
+bool FtueScreenActions::IsSpinBoardAnimationPlaying()
+{
+    auto* popup = ViewAs<CSSpinBoardPopup>("SpinBoard");
+    return popup && popup->IsBoardAnimationPlaying();
+}
+
+void FtueScreenActions::RefreshPremiumButton()
+{
+    if (auto* popup = ViewAs<CSSpinBoardPopup>("SpinBoard")) popup->RefreshPremiumButton();
+}
+
+void FtueScreenActions::ScheduleOnce(const std::string& key, float seconds, std::function<void()> fn)
+{
+    // The overlay carries the timer: it lives as long as the tutorial's views.
+    CSFTUEScene* overlay = FtueSceneViews::FindOverlay();
+    if (!overlay || !fn) return;
+    overlay->scheduleOnce([fn](float) { fn(); }, seconds, key);
+}
+
+bool FtueScreenActions::FillFrenzyMeters(std::function<void()> done)
+{
+    CSFTUEScene* overlay = FtueSceneViews::FindOverlay();
+    cocos2d::Node* container = overlay ? overlay->getChildByName("Panel_WidgetContainer") : nullptr;
+    if (!container) return false;
+    std::vector<cocos2d::ui::LoadingBar*> bars;
+    FindBars(container, bars);
+    for (size_t i = 0; i < bars.size(); ++i) {
+        bars[i]->setPercent(0.0f);
+        cocos2d::CallFunc* end = i == 0 && done ? cocos2d::CallFunc::create(done) : nullptr;
+        CocosSceneUtils::UpdateProgressBarProgress(bars[i], 100.0f / 3.0f, true, 0.5f, 1.0f, 0.0f, end);
+    }
+    return !bars.empty();
+}
+
+} // namespace Tavo
