@@ -91,13 +91,14 @@ Layout TourErrorLayer()
 Layout TourLeaderboardPanel()
 {
     Layout layout = BoardLayout("Scene_Tournament_Info_LB/Layer_Tournament_LB.csb", "TournamentLB", "CLTourLeaderboard",
-                                560, 640, 20);
-    layout.root.Add(Panel("Panel_LBBack", 0, 0, 560, 640, kBoardBack));
-    layout.root.Add(Nested("LB_Dummy_Item", "Scene_Tournament_Info_LB/Layer_Tournament_LB_Element.csb", 0, 560));
-    layout.root.Add(RecycledList("ScrollView_LB_extended", 0, 0, 560, 640));
-    layout.root.Add(Area("LB_Element_Info", 280, 320, 400, 200).Set("visible", false));
-    LayoutNode holder = Area("Panel_ErrorHolder", 0, 0, 560, 640, Numbers{0, 0});
-    holder.Add(Nested("Layer_TournamentError", "Tournament_Common/Layer_TournamentError.csb", 10, 120));
+                                560, 460, 20);
+    // The size of the information screen's tab area, where the panel is the leaderboard tab.
+    layout.root.Add(Panel("Panel_LBBack", 0, 0, 560, 460, kBoardBack));
+    layout.root.Add(Nested("LB_Dummy_Item", "Scene_Tournament_Info_LB/Layer_Tournament_LB_Element.csb", 0, 380));
+    layout.root.Add(RecycledList("ScrollView_LB_extended", 0, 0, 560, 460));
+    layout.root.Add(Area("LB_Element_Info", 280, 230, 400, 200).Set("visible", false));
+    LayoutNode holder = Area("Panel_ErrorHolder", 0, 0, 560, 460, Numbers{0, 0});
+    holder.Add(Nested("Layer_TournamentError", "Tournament_Common/Layer_TournamentError.csb", 10, 30));
     layout.root.Add(std::move(holder));
     layout.animations = {{"animation_Intro", 0, 10}, {"animation_Idle", 10, 20}};
     layout.tracks = {Track{"Panel_LBBack", "opacity", {{0, 0.0}, {10, 255.0}, {11, 255.0}, {20, 255.0}}}};

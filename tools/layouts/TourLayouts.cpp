@@ -133,9 +133,12 @@ Layout TourInfoAndLeaderboard()
         .Set("position", Numbers{40, 190})
         .Set("visible", false);
     layout.root.Add(std::move(info));
-    LayoutNode board = Area("Tournament_LB", 320, 420, 560, 460);
-    LayoutNode list = TourList("ScrollView_LB", 0, 0, 560, 460);
-    board.Add(std::move(list));
+    // The leaderboard tab is the leaderboard panel's own layout, loaded hidden like the
+    // information tab: the tab switch shows it, and its first show fetches and lists the board.
+    LayoutNode board = Make("ProjectNode", "Tournament_LB");
+    board.Set("file", std::string("Scene_Tournament_Info_LB/Layer_Tournament_LB.csb"))
+        .Set("position", Numbers{40, 190})
+        .Set("visible", false);
     layout.root.Add(std::move(board));
     LayoutNode cost = Area("Layer_Cost", 320, 145, 400, 90);
     cost.Add(Label("Text_EntryCost", "", 200, 75, 20));
@@ -146,6 +149,12 @@ Layout TourInfoAndLeaderboard()
     LayoutNode dismiss = Area("Scene_Info_Dismiss", 320, 480, 640, 960);
     layout.root.Add(dismiss.Set("touchEnabled", false));
     layout.root.Add(TourSlider());
+    // The tie-breaker tool tip under the tie button, hidden until the button asks for it.
+    LayoutNode tip = Make("ProjectNode", "Layer_ToolTip_TieBreaker");
+    tip.Set("file", std::string("Scene_Tournament_Info_LB/Layer_ToolTip_TieBreaker.csb"))
+        .Set("position", Numbers{240, 600})
+        .Set("visible", false);
+    layout.root.Add(std::move(tip));
     return layout;
 }
 

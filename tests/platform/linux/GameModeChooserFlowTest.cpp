@@ -76,13 +76,14 @@ TEST_F(GameModeChooserFlowTest, TheChooserTurnsBetweenTheLeaderboardAndTheTourna
                    request.body.find("weekly-blitz") != std::string::npos;
     EXPECT_TRUE(reported);
     // Afterwards: the player's standing on the lobby's card (below the eight generated players),
-    // and the tournament's leaderboard with a retry at the retry cost.
+    // and the tournament's leaderboard, scrolled to the player's row at the bottom, with a retry
+    // at the retry cost.
     const auto lobby2 = TavoProgramTest::ReadScreenTexts(At("lobby2.txt"));
     EXPECT_TRUE(ShowsText(lobby2, "Position_Text", "9th")) << TavoProgramTest::FirstText(lobby2, "Position_Text");
     const auto board = TavoProgramTest::ReadScreenTexts(At("board.txt"));
     EXPECT_TRUE(ShowsText(board, "Text_TournamentName", "Weekly Blitz"));
-    EXPECT_TRUE(ShowsText(board, "Text_PlayerName", "Rival 1"));
-    EXPECT_TRUE(ShowsText(board, "Text_Rank", "1"));
+    EXPECT_TRUE(ShowsText(board, "Text_PlayerName", "Rival 8"));
+    EXPECT_TRUE(ShowsText(board, "Text_Rank", "9"));
     EXPECT_TRUE(ShowsText(board, "Text_EntryCost", "RETRY 25 coins"));
 }
 

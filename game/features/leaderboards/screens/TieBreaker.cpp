@@ -1,6 +1,8 @@
 #include "game/features/leaderboards/screens/TieBreaker.h"
 
+#include "TavoAppFramework/widgets/KruspImageCache.h"
 #include "engine/cocostudio/ActionTimeline.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "game/data/PlayerRecord.h"
@@ -9,6 +11,7 @@
 #include "game/features/leaderboards/screens/LeaderboardScreens.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/screens/TourScreens.h"
+#include "game/screens/common/KruspImageView.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
 
@@ -20,6 +23,7 @@ void CSTieBreaker::LoadMembers()
 {
     TourFeature* feature = TourScreensFeature();
     m_leaderboard = feature ? feature->GetLeaderboards().GetCurrentTourLeaderboard() : nullptr;
+    m_imageViews.clear();
     m_dismiss = LeaderboardChild<cocos2d::ui::Layout>(this, "Panel_Dismiss");
     if (m_dismiss) m_dismiss->setTouchEnabled(true);
     const PlayerRecord* local = m_leaderboard ? m_leaderboard->GetOwnEntry() : nullptr;
@@ -38,6 +42,13 @@ void CSTieBreaker::LoadMembers()
     if (m_dismiss) m_dismiss->addClickEventListener([this](cocos2d::Ref*) { OnDismissClicked(); });
 }
 
+CSTieBreaker::~CSTieBreaker() = default;
+
+void CSTieBreaker::OnViewUnloaded()
+{
+    m_imageViews.clear();
+}
+
 const PlayerRecord* CSTieBreaker::GetOpponent() const
 {
     const PlayerRecord* local = m_leaderboard ? m_leaderboard->GetOwnEntry() : nullptr;
@@ -51,6 +62,13 @@ void CSTieBreaker::FillProfile(const PlayerRecord* entry, const char* panelName)
 {
     cocos2d::Node* panel = getChildByName(panelName);
     if (!panel || !entry) return;
+    if (auto* picture = LeaderboardChild<cocos2d::ui::ImageView>(panel, "Image_ProfilePicture")) {
+        // The picture shows once downloaded; until then, or without an address, the placeholder.
+        auto view = std::make_unique<KruspImageView>(picture);
+        if (!entry->mProfilePicPath.empty())
+            view->SetImage(KruspImageCache::GetImageEntry(kPictureGroup, entry->mProfilePicPath, false, true));
+        m_imageViews.push_back(std::move(view));
+    }
     TourController* controller = TourScreensController();
     const bool own = controller && entry->mId == controller->GetUserId();
     if (auto* name = LeaderboardChild<cocos2d::ui::Text>(panel, "Text_Player"))

@@ -5,7 +5,9 @@
 // and the tie-breaker tool tip of the tournament information screen (shown on 121, hidden on 122).
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "engine/ui/Widget.h"
@@ -21,6 +23,7 @@ class ActionTimeline;
 
 namespace Tavo {
 
+class KruspImageView;
 class PlayerRecord;
 class TourLeaderboard;
 
@@ -30,16 +33,20 @@ class CSTieBreaker : public cocos2d::ui::Widget,
                      public QZ::Messaging::IHandler {
 public:
     static constexpr const char* kViewName = "TieBreaker";
+    // The web-image group of the players' pictures.
+    static constexpr int kPictureGroup = 3;
     static CSTieBreaker* create() { return CreateScreenNode<CSTieBreaker>(); }
 
     bool HandleMessage(int32_t, void*) override { return true; }
     void LoadMembers() override;
-    void OnViewUnloaded() override {}
+    void OnViewUnloaded() override;
     void AttachToScene() override;
     void DetachFromScene() override {}
 
     void OnDismissClicked();
     const PlayerRecord* GetOpponent() const;
+    // The picture bindings of the two profiles, left first.
+    const std::vector<std::unique_ptr<KruspImageView>>& GetImageViews() const { return m_imageViews; }
 
 private:
     friend CSTieBreaker* CreateScreenNode<CSTieBreaker>();
@@ -47,8 +54,10 @@ private:
     void FillProfile(const PlayerRecord* entry, const char* panelName);
     void OnAnimationEnd(const std::string& name);
 
+    ~CSTieBreaker() override;
     cocos2d::ui::Layout* m_dismiss = nullptr;
     TourLeaderboard* m_leaderboard = nullptr;
+    std::vector<std::unique_ptr<KruspImageView>> m_imageViews;
 };
 
 class CLTieBreakerToolTip : public cocos2d::ui::Widget,

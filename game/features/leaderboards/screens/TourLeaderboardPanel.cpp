@@ -80,7 +80,9 @@ void CLTourLeaderboard::OnViewUnloaded()
 void CLTourLeaderboard::AttachToScene()
 {
     if (m_info) m_info->setVisible(false);
-    if (m_list) m_list->setVisible(false);
+    // The information screen may show its leaderboard tab before the panel is attached; a list
+    // that first show already drew stays.
+    if (m_list && !m_initialised) m_list->setVisible(false);
     m_leaderboard = CurrentTourLeaderboard();
     SubscribeLeaderboardMessages(this, {LeaderboardMessages::kTutorialEnded});
 }
@@ -162,6 +164,10 @@ void CLTourLeaderboard::OnLBDataUpdated()
 
 void CLTourLeaderboard::BuildRows()
 {
+    // The slider beside a row reads that row and its entry, both replaced here: it closes first.
+    if (!m_rows.empty())
+        if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
+            dispatcher->Send(TourScreenMessages::kCloseSlider, nullptr);
     m_rows.clear();
     TourController* controller = TourScreensController();
     auto tour = controller ? controller->GetCurrentTourInfo() : nullptr;

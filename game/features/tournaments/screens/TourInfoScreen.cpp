@@ -7,7 +7,6 @@
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
-#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "game/data/PlayerRecord.h"
 #include "game/features/store/CurrencyManager.h"
@@ -17,7 +16,6 @@
 #include "game/features/tournaments/TourReplay.h"
 #include "game/features/tournaments/screens/TourRewardCells.h"
 #include "game/features/tournaments/screens/TourScreens.h"
-#include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/common/UIFormat.h"
@@ -27,14 +25,12 @@ namespace Tavo {
 
 namespace {
 
-const int32_t kInfoMessages[] = {TourMessages::kTourStateChanged, TourMessages::kLeaderboardChanged,
-                                 TourScreenMessages::kOpenSlider, TourScreenMessages::kCloseSlider,
+const int32_t kInfoMessages[] = {TourMessages::kTourStateChanged, TourScreenMessages::kOpenSlider, TourScreenMessages::kCloseSlider,
                                  TourScreenMessages::kTieBreakerOpen, TourScreenMessages::kTieBreakerClose};
 // A game state in which the player is choosing a loadout or looking at a round's results.
 constexpr int kBoostsGameState = 7;
 constexpr int kGameOverGameState = 10;
 constexpr int kMainMenuGameState = 6;
-constexpr float kRowGap = 4.0f;
 
 std::string InfoText(const cocos2d::ui::Text* text)
 {
@@ -289,7 +285,6 @@ void CSTourInfoAndLB::LoadMembers()
     m_play = TourChild<cocos2d::ui::Button>(this, "Btn_Play");
     m_infoPanel = getChildByName("Tournament_Info");
     m_lbPanel = getChildByName("Tournament_LB");
-    m_lbList = TourChild<cocos2d::ui::ScrollView>(this, "ScrollView_LB");
     m_timer = TourChild<cocos2d::ui::Text>(this, "Text_Timer");
     m_dlc = TourChild<cocos2d::ui::Text>(this, "Text_DLC");
     m_costText = TourChild<cocos2d::ui::Text>(this, "Text_EntryCost");
@@ -317,10 +312,7 @@ void CSTourInfoAndLB::LoadMembers()
     if (m_timer) m_timer->setVisible(false);
 }
 
-void CSTourInfoAndLB::OnViewUnloaded()
-{
-    ClearRows();
-}
+void CSTourInfoAndLB::OnViewUnloaded() {}
 
 void CSTourInfoAndLB::AttachToScene()
 {
@@ -358,7 +350,6 @@ void CSTourInfoAndLB::AttachToScene()
     QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
     for (int32_t id : kInfoMessages)
         if (dispatcher && !dispatcher->IsSubscribed(this, id)) dispatcher->Subscribe(this, id, 0);
-    RefreshLeaderboard();
 }
 
 void CSTourInfoAndLB::DetachFromScene()
@@ -457,52 +448,11 @@ void CSTourInfoAndLB::OnPlay()
     if (GetTourScreenServices().playCurrentTour) GetTourScreenServices().playCurrentTour();
 }
 
-void CSTourInfoAndLB::ClearRows()
-{
-    DropTourCells(GetOwnerView(), m_lbList, m_rowElements);
-    m_rows.clear();
-}
-
-void CSTourInfoAndLB::RefreshLeaderboard()
-{
-    ClearRows();
-    TourFeature* feature = TourScreensFeature();
-    CocosView* view = GetOwnerView();
-    if (!feature || !m_tour || !view || !m_lbList) return;
-    TourController& controller = feature->GetController();
-    TourLeaderboard& board = feature->GetLeaderboards().GetLeaderboard(controller.GetUserId(), m_tour->GetTourId());
-    if (board.GetEntryCount() == 0) {
-        feature->GetLeaderboards().EnsureCurrentLoaded(true);
-        return;
-    }
-    const cocos2d::Size size(m_lbList->getContentSize().width, 80.0f);
-    std::vector<cocos2d::Node*> nodes;
-    for (const auto& entry : board.GetEntries()) {
-        if (!entry) continue;
-        auto row = std::make_unique<TourLeaderboardRow>();
-        row->player = entry.get();
-        row->rank = board.GetRankOf(entry->mId);
-        row->rewardTier = m_tour->GetTierForRank(row->rank);
-        row->isTied = board.IsTied(entry.get());
-        auto* element = dynamic_cast<CLTourLeaderboardElement*>(CocosSceneUtils::CreateNodeSized(
-            "Scene_Tournament_Info_LB/Layer_Tournament_LB_Element.csb", view, size));
-        if (!element) continue;
-        element->SetData(row.get());
-        m_rows.push_back(std::move(row));
-        m_rowElements.push_back(element);
-        nodes.push_back(element);
-    }
-    StackTourCells(m_lbList, nodes, size.height, kRowGap);
-}
-
 bool CSTourInfoAndLB::HandleMessage(int32_t messageId, void* payload)
 {
     switch (messageId) {
     case TourMessages::kTourStateChanged:
         if (m_tour && payload && m_tour->GetTourId() == static_cast<const char*>(payload)) UpdateEntryCost();
-        break;
-    case TourMessages::kLeaderboardChanged:
-        if (m_tour && payload && m_tour->GetTourId() == static_cast<const char*>(payload)) RefreshLeaderboard();
         break;
     case TourScreenMessages::kOpenSlider:
     case TourScreenMessages::kTieBreakerOpen:

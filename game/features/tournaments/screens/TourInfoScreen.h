@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "engine/ui/Widget.h"
@@ -19,7 +18,6 @@
 namespace cocos2d::ui {
 class Button;
 class Layout;
-class ScrollView;
 class Text;
 }  // namespace cocos2d::ui
 
@@ -151,16 +149,15 @@ public:
     // lists them.
     void OnPlay();
     void Close();
-    // The rows of the leaderboard tab, rebuilt from the current tournament's leaderboard.
-    void RefreshLeaderboard();
-    const std::vector<CLTourLeaderboardElement*>& GetRowElements() const { return m_rowElements; }
     CLTourInfo* GetInfoPanel() const;
+    // The leaderboard tab: the leaderboard panel's layout, which lists, fetches and refreshes the
+    // board itself; the screen only shows and hides it.
+    cocos2d::Node* GetLeaderboardPanel() const { return m_lbPanel; }
 
 private:
     friend CSTourInfoAndLB* CreateScreenNode<CSTourInfoAndLB>();
     CSTourInfoAndLB() = default;
     void UpdateEntryCost();
-    void ClearRows();
     void SetCostState(int state);
 
     cocos2d::ui::Button* m_close = nullptr;
@@ -170,15 +167,12 @@ private:
     cocos2d::ui::Button* m_play = nullptr;
     cocos2d::Node* m_infoPanel = nullptr;
     cocos2d::Node* m_lbPanel = nullptr;
-    cocos2d::ui::ScrollView* m_lbList = nullptr;
     cocos2d::ui::Text* m_timer = nullptr;
     cocos2d::ui::Text* m_dlc = nullptr;
     cocos2d::ui::Text* m_costText = nullptr;
     cocos2d::ui::Layout* m_dismiss = nullptr;
     cocos2d::ui::Layout* m_cost = nullptr;
     std::shared_ptr<TourInfo> m_tour;
-    std::vector<std::unique_ptr<TourLeaderboardRow>> m_rows;
-    std::vector<CLTourLeaderboardElement*> m_rowElements;
     int m_tab = kInfoTab;
     int m_pendingDismiss = 0;
     int m_costState = kCostPlay;

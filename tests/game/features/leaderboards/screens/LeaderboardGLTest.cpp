@@ -1,6 +1,7 @@
 // The leaderboard panels drawn under headless EGL and read back: the tournament leaderboard's
 // loading and error layer in its modes, then the fixture leaderboard's rows; the tie-breaker tool
-// tip shown and hidden; the weekly leaderboard's rows.
+// tip shown and hidden; both inside the tournament information screen; the weekly leaderboard's
+// rows.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,11 @@
 #include "engine/2d/Label.h"
 #include "engine/renderer/RenderDeviceBackend.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "game/features/leaderboards/screens/TourLeaderboardPanel.h"
 #include "game/features/leaderboards/screens/TourNetworkLoader.h"
+#include "game/features/tournaments/screens/TourInfoScreen.h"
 #include "platform/linux/EglContext.h"
 #include "platform/linux/EglViewHost.h"
 #include "tests/game/features/leaderboards/screens/LeaderboardScreensFixture.h"
@@ -90,7 +95,7 @@ protected:
 Tavo::EglContext* LeaderboardGLTest::sContext = nullptr;
 
 // Generated layouts: the blank home (16, 20, 36); the tournament panel from (0, 0) to
-// (560, 640), its error layer's mode panels from (30, 140) to (530, 500): loading (40, 90, 200),
+// (560, 460), its error layer's mode panels from (30, 50) to (530, 410): loading (40, 90, 200),
 // no network (215, 120, 40), error (180, 55, 55); list rows 80 high, plate (45, 60, 120).
 TEST_F(LeaderboardGLTest, TourPanelDrawsLoadingErrorAndTheFixtureRows)
 {
@@ -140,6 +145,48 @@ TEST_F(LeaderboardGLTest, TieBreakerToolTipShowsAndHides)
     Frames(2);
     DrawFrame();
     EXPECT_TRUE(ColourAt(20, 110, 16, 20, 36)) << "hidden again";
+}
+
+// The tournament information screen hosts both: its leaderboard tab is the panel, at (40, 190),
+// and its tie button shows the tool tip at (240, 600), which a touch on the screen hides again.
+TEST_F(LeaderboardGLTest, TheTournamentInformationScreenDrawsThePanelsRowsAndTheToolTip)
+{
+    leaderboardFails = true;
+    manager->ShowPopup("TourInfoAndLB");
+    Frames(30);
+    auto* info = Root<Tavo::CSTourInfoAndLB>("TourInfoAndLB");
+    ASSERT_NE(info, nullptr);
+    // The player has joined: the screen opens on the leaderboard tab, which is the panel.
+    ASSERT_EQ(info->GetCurrentTab(), Tavo::CSTourInfoAndLB::kLeaderboardTab);
+    auto* panel = dynamic_cast<Tavo::CLTourLeaderboard*>(info->GetLeaderboardPanel());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsInitialised());
+    RunTasks();
+    Frames(3);
+    DrawFrame();
+    EXPECT_TRUE(ColourAt(320, 510, 180, 55, 55)) << "the panel's server error";
+
+    leaderboardFails = false;
+    panel->GetErrorLayer()->PressRefresh();
+    RunTasks();
+    Frames(3);
+    DrawFrame();
+    ASSERT_EQ(panel->GetRows().size(), 21u);
+    EXPECT_TRUE(ColourAt(370, 310, 45, 60, 120)) << "a row's plate";
+    EXPECT_TRUE(ColourAt(370, 630, 45, 60, 120)) << "a row's plate";
+    EXPECT_FALSE(ColourAt(260, 710, 230, 185, 60)) << "no tool tip yet";
+
+    TapCentre(Find<cocos2d::ui::Button>("TourInfoAndLB", "Btn_TieBreaker"));
+    Frames(20);
+    DrawFrame();
+    EXPECT_TRUE(ColourAt(260, 710, 230, 185, 60)) << "the tool tip";
+    EXPECT_EQ(info->GetPendingDismissMessage(), Tavo::LeaderboardMessages::kTieBreakerClose);
+
+    TapCentre(Find<cocos2d::ui::Layout>("TourInfoAndLB", "Scene_Info_Dismiss"));
+    Frames(2);
+    DrawFrame();
+    EXPECT_FALSE(ColourAt(260, 710, 230, 185, 60)) << "hidden by the touch";
+    EXPECT_TRUE(ColourAt(370, 310, 45, 60, 120)) << "the rows stay";
 }
 
 // The weekly panel from (0, 0) to (560, 250): its list from (20, 40) to (540, 240), rows 56 high

@@ -118,6 +118,7 @@ protected:
             ViewJson("Home", "Common/Scene_Blank.csb", "SplashState"),
             ViewJson("TourLB", "Scene_Tournament_Info_LB/Layer_Tournament_LB.csb", "SplashState", popup),
             ViewJson("TieTip", "Scene_Tournament_Info_LB/Layer_ToolTip_TieBreaker.csb", "SplashState", popup),
+            ViewJson("TourInfoAndLB", "Scene_Tournament_Info_LB/Scene_Tournament_Info_LB.csb", "SplashState", popup),
             ViewJson("TieBreaker", "Scene_Tournament_Info_LB/Scene_TieBreaker.csb", "SplashState",
                      R"("isPopup":true,"isPriorityPopup":true,"zDepth":"Nearer")"),
             ViewJson("NameEntry", "Scene_Tournament/Scene_NameEntry.csb", "SplashState", popup),

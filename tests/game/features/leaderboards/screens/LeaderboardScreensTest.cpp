@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/widgets/KruspImageCache.h"
+#include "TavoAppFramework/widgets/WebImage.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutComponent.h"
 #include "engine/ui/Text.h"
@@ -34,6 +37,7 @@
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/screens/common/CocosGenericPopup.h"
+#include "game/screens/common/KruspImageView.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/common/Loaders.h"
 #include "game/screens/common/UIFormat.h"
@@ -159,6 +163,10 @@ TEST_F(LeaderboardScreensTest, ATiedPlayerSeesTheTieBreakerOnceAndItsDismissName
     ScreenMessageLog messages({Tavo::LeaderboardMessages::kTieBreakerDismissed});
     ShowTourPanel();
     RunTasks();
+    // The opponent has a picture address; the player has none.
+    const std::string picture = "https://pictures.example/p3.png";
+    for (const auto& entry : feature->GetLeaderboards().GetCurrentTourLeaderboard()->GetEntries())
+        if (entry && entry->mId == "p3") entry->mProfilePicPath = picture;
     Frames(30);
     ASSERT_TRUE(manager->IsPopupQueued("TieBreaker"));
     EXPECT_FALSE(feature->GetLeaderboards().GetCurrentTourLeaderboard()->IsAutoUpdate());
@@ -173,6 +181,14 @@ TEST_F(LeaderboardScreensTest, ATiedPlayerSeesTheTieBreakerOnceAndItsDismissName
     EXPECT_EQ(dynamic_cast<cocos2d::ui::Text*>(left->getChildByName("Text_Score"))->getString(), "77");
     EXPECT_EQ(dynamic_cast<cocos2d::ui::Text*>(right->getChildByName("Text_Player"))->getString(), "YOU");
     EXPECT_EQ(dynamic_cast<cocos2d::ui::Text*>(right->getChildByName("Text_Score"))->getString(), "55");
+    // Each profile's picture view is bound; the opponent's picture is asked for by its address
+    // in the players' picture group.
+    ASSERT_EQ(popup->GetImageViews().size(), 2u);
+    EXPECT_EQ(static_cast<cocos2d::Node*>(popup->GetImageViews()[0]->GetImageView()), left->getChildByName("Image_ProfilePicture"));
+    auto web = Tavo::KruspImageCache::GetImage(Tavo::CSTieBreaker::kPictureGroup, picture);
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->GetRequestedUrl(), picture);
+    Tavo::KruspImageCache::RemoveGroup(Tavo::CSTieBreaker::kPictureGroup);
 
     const Tavo::PlayerRecord* opponent = popup->GetOpponent();
     popup->OnDismissClicked();

@@ -18,6 +18,8 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "game/core/api/KruspLogic.h"
+#include "game/features/leaderboards/screens/LeaderboardScreens.h"
+#include "game/features/leaderboards/screens/TourLeaderboardPanel.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/screens/RewardItems.h"
 #include "game/features/store/screens/StoreScreens.h"
@@ -121,6 +123,8 @@ protected:
         ASSERT_EQ(feature->GetController().GetTourCatalogue().GetTours().size(), 4u);
 
         Tavo::RegisterTourScreenReaders();
+        // The information screen's leaderboard tab is the leaderboard panel.
+        Tavo::RegisterLeaderboardScreenReaders();
         Tavo::RegisterStoreScreenReaders();
         RegisterMenuScreenReaders();
         const std::string popup = R"("isPopup":true,"zDepth":"Near")";
@@ -185,6 +189,15 @@ protected:
         }));
     }
     Tavo::CLTourMenu* Lobby() { return Root<Tavo::CLTourMenu>("Lobby"); }
+    // The row node the information screen's leaderboard list binds to a row (null when none does).
+    static Tavo::CLTourLeaderboardElement* Row(Tavo::CSTourInfoAndLB* info, int row)
+    {
+        auto* panel = dynamic_cast<Tavo::CLTourLeaderboard*>(info->GetLeaderboardPanel());
+        if (!panel || !panel->GetList()) return nullptr;
+        for (cocos2d::Node* cell : panel->GetList()->getItems())
+            if (panel->GetList()->getCellIndex(cell) == row) return dynamic_cast<Tavo::CLTourLeaderboardElement*>(cell);
+        return nullptr;
+    }
     // Taps the last card of the lobby, scrolled into view.
     void TapLastCard()
     {
@@ -269,17 +282,22 @@ TEST_F(TourScreensTest, ACardOpensTheLeaderboardTabWhoseRowOpensTheSlider)
     // The leaderboard arrives and fills the tab.
     RunTasks();
     Frames(2);
-    ASSERT_EQ(info->GetRowElements().size(), 6u);
-    EXPECT_EQ(info->GetRowElements()[0]->GetRankText(), "1");
-    EXPECT_EQ(info->GetRowElements()[0]->GetNameText(), "Player 1");
-    EXPECT_EQ(info->GetRowElements()[0]->GetScoreText(), "5,000");
-    EXPECT_EQ(info->GetRowElements()[5]->GetNameText(), "YOU");
+    auto* board = dynamic_cast<Tavo::CLTourLeaderboard*>(info->GetLeaderboardPanel());
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(board->isVisible());
+    ASSERT_EQ(board->GetRows().size(), 6u);
+    ASSERT_NE(Row(info, 0), nullptr);
+    ASSERT_NE(Row(info, 5), nullptr);
+    EXPECT_EQ(Row(info, 0)->GetRankText(), "1");
+    EXPECT_EQ(Row(info, 0)->GetNameText(), "Player 1");
+    EXPECT_EQ(Row(info, 0)->GetScoreText(), "5,000");
+    EXPECT_EQ(Row(info, 5)->GetNameText(), "YOU");
     // Every rank is in the first reward tier: gold, with the tier's coins inline.
-    EXPECT_EQ(info->GetRowElements()[0]->GetTierAnimation(), "animation_RankTierGold");
-    EXPECT_TRUE(info->GetRowElements()[0]->GetRewardCell()->isVisible());
-    EXPECT_FALSE(info->GetRowElements()[0]->GetRewardCell()->IsChestShown());
+    EXPECT_EQ(Row(info, 0)->GetTierAnimation(), "animation_RankTierGold");
+    EXPECT_TRUE(Row(info, 0)->GetRewardCell()->isVisible());
+    EXPECT_FALSE(Row(info, 0)->GetRewardCell()->IsChestShown());
 
-    TapCentre(info->GetRowElements()[1]->GetPlayerPanel());
+    TapCentre(Row(info, 1)->GetPlayerPanel());
     Frames(2);
     ASSERT_EQ(messages.Count(Tavo::TourScreenMessages::kOpenSlider), 1);
     EXPECT_EQ(info->GetPendingDismissMessage(), Tavo::TourScreenMessages::kCloseSlider);
@@ -296,7 +314,7 @@ TEST_F(TourScreensTest, ACardOpensTheLeaderboardTabWhoseRowOpensTheSlider)
 
     // Watching fetches the rival's moves and plays them as the replay round.
     messages.entries.clear();
-    TapCentre(info->GetRowElements()[0]->GetPlayerPanel());
+    TapCentre(Row(info, 0)->GetPlayerPanel());
     Frames(2);
     TapCentre(slider->GetWatchButton());
     Frames(2);
