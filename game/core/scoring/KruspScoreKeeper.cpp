@@ -527,14 +527,18 @@ void KruspScoreKeeper::Update(bool boardSettled) {
     const std::vector<Match*>& matches = m_matchSnapshot;
     Board* board = m_context->GetBoard();
     // The cells as they are now, in a list kept from tick to tick: copied as one block of fixed
-    // size into the list once it has the board's length.
+    // size into the list once it has the board's length, and only when some board's cells have
+    // been written since the last copy from this board (most ticks write none).
     std::vector<Gem*>& cells = m_cellSnapshot;
     if (board == nullptr) {
         cells.clear();
-    } else {
+        m_cellSnapshotBoard = nullptr;
+    } else if (board != m_cellSnapshotBoard || Board::CellWrites() != m_cellSnapshotAt) {
         const Board::Cells& boardCells = board->GetCellArray();
         cells.resize(boardCells.size());
         std::memcpy(cells.data(), boardCells.data(), sizeof(boardCells));
+        m_cellSnapshotBoard = board;
+        m_cellSnapshotAt = Board::CellWrites();
     }
     const uint64_t cellsTakenAt = Gem::StateChanges();
 

@@ -149,6 +149,9 @@ private:
     // Stands in as the gem of awards made without one.
     std::unique_ptr<Gem> m_blankGem;
     std::vector<Gem*> m_cellSnapshot;
+    // The board the cells were copied from and Board::CellWrites() at the copy.
+    const Board* m_cellSnapshotBoard = nullptr;
+    uint64_t m_cellSnapshotAt = 0;
     std::vector<Match*> m_matchSnapshot;
     // Moves whenever the cascade list or its first open index changes.
     uint64_t m_cascadeListChanges = 0;
