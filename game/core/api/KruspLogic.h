@@ -502,6 +502,7 @@ private:
     bool gemGridValid_ = false;
     // The last answer of AnyTimerOrDetonationRunning.
     mutable KeptResult<bool> timersRunning_;
+    mutable ColumnKeptAnswers<kColumns> timersRunningColumns_;
     // Whether every gem was drawn in its own column when the grid was last filled, and each
     // column's change count then.
     bool gemGridAligned_ = false;

@@ -182,18 +182,21 @@ std::vector<Gem*> Board::GetRandomIdleDuduOfTypeAndColor(int kind, int color, in
 }
 
 bool Board::AreAllDuduIdle() const {
-    // Asked several times a tick; the answer holds while no gem or cell changes.
+    // Asked several times a tick; the answer holds while no gem or cell changes, and a column's
+    // part of it while nothing in that column changes.
     const uint64_t at = Gem::StateChanges();
     if (m_idle.HoldsAt(at)) return m_idle.value;
-    return m_idle.Keep(at, std::all_of(m_cells.begin(), m_cells.end(),
-                                       [](Gem* gem) { return gem != nullptr && gem->IsIdle(); }));
+    return m_idle.Keep(at, !m_idleColumns.AnyColumn(false, Gem::ColumnStateChanges, [this](int column) {
+        return AllInColumn(column, [](const Gem* gem) { return gem != nullptr && gem->IsIdle(); });
+    }));
 }
 
 bool Board::AreAllDuduSettled() const {
     const uint64_t at = Gem::StateChanges();
     if (m_settled.HoldsAt(at)) return m_settled.value;
-    return m_settled.Keep(at, std::all_of(m_cells.begin(), m_cells.end(),
-                                          [](Gem* gem) { return gem != nullptr && gem->IsSettled(); }));
+    return m_settled.Keep(at, !m_settledColumns.AnyColumn(false, Gem::ColumnStateChanges, [this](int column) {
+        return AllInColumn(column, [](const Gem* gem) { return gem != nullptr && gem->IsSettled(); });
+    }));
 }
 
 bool Board::IsMostlyIdle() const {

@@ -98,6 +98,14 @@ public:
 
     // The cells, read-only.
     const Cells& GetCellArray() const { return m_cells; }
+    // Whether the test holds for the cell of every row of the column, top row first.
+    template <typename Test>
+    bool AllInColumn(int column, Test test) const {
+        for (int row = 0; row < kRows; ++row) {
+            if (!test(m_cells[static_cast<size_t>(CellIndex(row, column))])) return false;
+        }
+        return true;
+    }
     // Counts, per thread, every write into the cells of any board (made, reset, filled, collapsed,
     // swapped or laid anew). While it stays the same, every board's cells hold the dudu they held.
     static uint64_t CellWrites() { return s_cellWrites; }
@@ -150,6 +158,9 @@ private:
     // The last answers of AreAllDuduIdle and AreAllDuduSettled and the counts they hold for.
     mutable KeptResult<bool> m_idle;
     mutable KeptResult<bool> m_settled;
+    // The same per column, for the columns nothing in which has changed since.
+    mutable ColumnKeptAnswers<kColumns> m_idleColumns;
+    mutable ColumnKeptAnswers<kColumns> m_settledColumns;
 };
 
 }  // namespace KruspCore

@@ -514,15 +514,16 @@ bool KruspLogic::AnyTimerOrDetonationRunning() const {
     // A shattered gem's timer never counts down again (the gem has gone off and waits only to be
     // taken away), so it holds nothing: a gem set off by the last hurrah and blown up by another
     // blast before its own timer ran out would otherwise keep the board from refilling for ever.
+    // Kept per column as well: a column nothing in which has changed gives the same answer.
     const uint64_t at = Gem::StateChanges();
     if (timersRunning_.HoldsAt(at)) return timersRunning_.value;
-    return timersRunning_.Keep(at, std::any_of(board_->GetCellArray().begin(), board_->GetCellArray().end(),
-                                               [](const Gem* gem) {
-                                                   return gem != nullptr &&
-                                                          ((gem->IsTimerRunning() && gem->GetTimer() > 0.0f &&
-                                                            !gem->IsShattered()) ||
-                                                           gem->HasDetonationStarted());
-                                               }));
+    const auto holds = [](const Gem* gem) {
+        return gem != nullptr &&
+               ((gem->IsTimerRunning() && gem->GetTimer() > 0.0f && !gem->IsShattered()) || gem->HasDetonationStarted());
+    };
+    return timersRunning_.Keep(at, timersRunningColumns_.AnyColumn(true, Gem::ColumnStateChanges, [&](int column) {
+        return !board_->AllInColumn(column, [&](const Gem* gem) { return !holds(gem); });
+    }));
 }
 
 void KruspLogic::RefillBoard(bool skipMatchCheck, bool keepColors) {
