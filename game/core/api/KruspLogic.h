@@ -502,6 +502,7 @@ private:
     bool gemGridValid_ = false;
     // The last answer of AnyTimerOrDetonationRunning.
     mutable KeptResult<bool> timersRunning_;
+    mutable ColumnKeptAnswers<kColumns> timersRunningColumns_;
     // Whether every gem was drawn in its own column when the grid was last filled, and each
     // column's change count then.
     bool gemGridAligned_ = false;
@@ -529,9 +530,10 @@ private:
     AllColumnsRest fallAllRest_{};
     AllColumnsRest creditAllRest_{};
     AllColumnsRest tickAllRest_{};
-    // The cells that held a multiplier gem at the gem state count multiplierCellsAt_, in index order.
-    std::array<uint8_t, kColumns * kRows> multiplierCells_{};
-    int multiplierCellCount_ = 0;
+    // The cells that held a multiplier gem (one bit per cell index) at the gem state count
+    // multiplierCellsAt_; each column's bits as they were at that column's state count.
+    uint64_t multiplierCellMask_ = 0;
+    std::array<uint64_t, kColumns> multiplierColumnAt_{};
     uint64_t multiplierCellsAt_ = 0;
     bool multiplierCellsValid_ = false;
     mutable uint64_t movesStamp_ = 1;

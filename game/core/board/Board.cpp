@@ -44,6 +44,7 @@ void Board::SetCells(const std::vector<Gem*>& cells) {
     // The dudu put in may carry start flags the engine has not seen.
     Gem::NoteStartMarkRaised();
     Gem::NoteStateChanged();
+    ++s_cellWrites;
     for (int i = 0; i < kCellCount; ++i) {
         Gem* gem = static_cast<size_t>(i) < cells.size() ? cells[static_cast<size_t>(i)] : nullptr;
         m_cells[static_cast<size_t>(i)] = gem;
@@ -71,6 +72,7 @@ void Board::Reset() {
     m_nextGemId = 0;
     m_newDudu.clear();
     m_cells.fill(nullptr);
+    ++s_cellWrites;
     Gem::NoteStateChanged();
     std::fill(m_removedPerColor.begin(), m_removedPerColor.end(), 0);
     m_matchGenerator->Reset();
@@ -180,18 +182,21 @@ std::vector<Gem*> Board::GetRandomIdleDuduOfTypeAndColor(int kind, int color, in
 }
 
 bool Board::AreAllDuduIdle() const {
-    // Asked several times a tick; the answer holds while no gem or cell changes.
+    // Asked several times a tick; the answer holds while no gem or cell changes, and a column's
+    // part of it while nothing in that column changes.
     const uint64_t at = Gem::StateChanges();
     if (m_idle.HoldsAt(at)) return m_idle.value;
-    return m_idle.Keep(at, std::all_of(m_cells.begin(), m_cells.end(),
-                                       [](Gem* gem) { return gem != nullptr && gem->IsIdle(); }));
+    return m_idle.Keep(at, !m_idleColumns.AnyColumn(false, Gem::ColumnStateChanges, [this](int column) {
+        return AllInColumn(column, [](const Gem* gem) { return gem != nullptr && gem->IsIdle(); });
+    }));
 }
 
 bool Board::AreAllDuduSettled() const {
     const uint64_t at = Gem::StateChanges();
     if (m_settled.HoldsAt(at)) return m_settled.value;
-    return m_settled.Keep(at, std::all_of(m_cells.begin(), m_cells.end(),
-                                          [](Gem* gem) { return gem != nullptr && gem->IsSettled(); }));
+    return m_settled.Keep(at, !m_settledColumns.AnyColumn(false, Gem::ColumnStateChanges, [this](int column) {
+        return AllInColumn(column, [](const Gem* gem) { return gem != nullptr && gem->IsSettled(); });
+    }));
 }
 
 bool Board::IsMostlyIdle() const {
@@ -221,6 +226,7 @@ void Board::SwapDudu(Gem* a, Gem* b) {
     };
     Gem::NoteCellChanged(columnA);
     Gem::NoteCellChanged(columnB);
+    ++s_cellWrites;
     if (inBoard(rowA, columnA)) m_cells[static_cast<size_t>(CellIndex(rowA, columnA))] = b;
     if (inBoard(rowB, columnB)) m_cells[static_cast<size_t>(CellIndex(rowB, columnB))] = a;
     a->SetCell(rowB, columnB);
@@ -295,6 +301,7 @@ const std::vector<Gem*>& Board::FillEmptyCells() {
             }
             m_duduById[static_cast<size_t>(id)] = gem;
             m_cells[static_cast<size_t>(CellIndex(row, column))] = gem;
+            ++s_cellWrites;
             Gem::NoteCellChanged(column);
             m_newDudu.push_back(gem);
             height -= 2.0f;
@@ -304,9 +311,13 @@ const std::vector<Gem*>& Board::FillEmptyCells() {
 }
 
 void Board::Collapse() {
-    // A second collapse of a board nothing has touched since the last one moves nothing.
+    // A second collapse of a board nothing has touched since the last one moves nothing; nor does
+    // that of a column nothing in which has changed since its last collapse. Every cell write and
+    // every change of a gem's cell, shattering or swapping moves its column's count on.
     if (m_collapsedValid && Gem::StateChanges() == m_collapsedAt) return;
     for (int column = 0; column < kColumns; ++column) {
+        const size_t slot = static_cast<size_t>(column);
+        if (m_columnCollapsedValid[slot] && Gem::ColumnStateChanges(column) == m_columnCollapsedAt[slot]) continue;
         int target = kRows;
         for (int row = kRows - 1; row >= 0; --row) {
             Gem*& cell = m_cells[static_cast<size_t>(CellIndex(row, column))];
@@ -319,6 +330,7 @@ void Board::Collapse() {
                 }
                 ++m_removedCount;
                 cell = nullptr;
+                ++s_cellWrites;
                 Gem::NoteCellChanged(column);
                 continue;
             }
@@ -329,6 +341,7 @@ void Board::Collapse() {
                 target = gem->GetRow();
             } else {
                 cell = nullptr;
+                ++s_cellWrites;
                 Gem::NoteCellChanged(column);
                 gem->SetRow(target - 1);
                 gem->SetStamp(NextStamp());
@@ -336,6 +349,8 @@ void Board::Collapse() {
                 target = target - 1;
             }
         }
+        m_columnCollapsedAt[slot] = Gem::ColumnStateChanges(column);
+        m_columnCollapsedValid[slot] = true;
     }
     m_collapsedAt = Gem::StateChanges();
     m_collapsedValid = true;

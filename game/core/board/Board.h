@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -97,6 +99,17 @@ public:
 
     // The cells, read-only.
     const Cells& GetCellArray() const { return m_cells; }
+    // Whether the test holds for the cell of every row of the column, top row first.
+    template <typename Test>
+    bool AllInColumn(int column, Test test) const {
+        for (int row = 0; row < kRows; ++row) {
+            if (!test(m_cells[static_cast<size_t>(CellIndex(row, column))])) return false;
+        }
+        return true;
+    }
+    // Counts, per thread, every write into the cells of any board (made, reset, filled, collapsed,
+    // swapped or laid anew). While it stays the same, every board's cells hold the dudu they held.
+    static uint64_t CellWrites() { return s_cellWrites; }
     const std::vector<Gem*>& GetNewDudu() const { return m_newDudu; }
     // Per-cell colours that replace the dudu' own colours in matching; empty normally.
     std::vector<int>& GetColorOverrides() { return m_colorOverrides; }
@@ -135,12 +148,20 @@ private:
     GemPool m_gemPool;
     std::vector<Gem*> m_duduById;
     std::vector<int> m_removedPerColor;
+    static inline thread_local uint64_t s_cellWrites = 0;
     // The gem state count when the last collapse finished (see Gem::StateChanges).
     uint64_t m_collapsedAt = 0;
     bool m_collapsedValid = false;
+    // Per column, its state count (Gem::ColumnStateChanges) when its last collapse finished: a
+    // column collapsed with nothing in it changed since has nothing to move.
+    std::array<uint64_t, kColumns> m_columnCollapsedAt{};
+    std::array<bool, kColumns> m_columnCollapsedValid{};
     // The last answers of AreAllDuduIdle and AreAllDuduSettled and the counts they hold for.
     mutable KeptResult<bool> m_idle;
     mutable KeptResult<bool> m_settled;
+    // The same per column, for the columns nothing in which has changed since.
+    mutable ColumnKeptAnswers<kColumns> m_idleColumns;
+    mutable ColumnKeptAnswers<kColumns> m_settledColumns;
 };
 
 }  // namespace KruspCore

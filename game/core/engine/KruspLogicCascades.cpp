@@ -2,6 +2,7 @@
 // credit, refilling and falling.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -366,21 +367,32 @@ void KruspLogic::ProcessDetonationStarts() {
 
 void KruspLogic::UpdateMultiplierDudu() {
     // Only multiplier dudu have a value to refresh. Which cells hold one changes only with the gem
-    // state count, so the cells are looked for again only when it has moved.
+    // state count, so the cells are looked for again only when it has moved, and then only in the
+    // columns whose own count has moved (a cell write or a gem's kind moves its column's count).
     const Board::Cells& cells = board_->GetCellArray();
     const uint64_t state = Gem::StateChanges();
     if (!multiplierCellsValid_ || multiplierCellsAt_ != state) {
-        multiplierCellCount_ = 0;
-        for (size_t i = 0; i < cells.size(); ++i) {
-            if (cells[i] != nullptr && cells[i]->GetKind() == kGemMultiplier) {
-                multiplierCells_[static_cast<size_t>(multiplierCellCount_++)] = static_cast<uint8_t>(i);
+        for (int column = 0; column < kColumns; ++column) {
+            const uint64_t at = Gem::ColumnStateChanges(column);
+            if (multiplierCellsValid_ && multiplierColumnAt_[static_cast<size_t>(column)] == at) continue;
+            for (int row = 0; row < kRows; ++row) {
+                const int i = row * kColumns + column;
+                const uint64_t bit = uint64_t{1} << i;
+                const Gem* gem = cells[static_cast<size_t>(i)];
+                if (gem != nullptr && gem->GetKind() == kGemMultiplier) {
+                    multiplierCellMask_ |= bit;
+                } else {
+                    multiplierCellMask_ &= ~bit;
+                }
             }
+            multiplierColumnAt_[static_cast<size_t>(column)] = at;
         }
         multiplierCellsAt_ = state;
         multiplierCellsValid_ = true;
     }
-    for (int k = 0; k < multiplierCellCount_; ++k) {
-        size_t i = multiplierCells_[static_cast<size_t>(k)];
+    // In index order, as a walk over the cells would meet them.
+    for (uint64_t mask = multiplierCellMask_; mask != 0; mask &= mask - 1) {
+        size_t i = static_cast<size_t>(std::countr_zero(mask));
         multiplierGemLogic_->RefreshGemValue(cells[i]);
         if (Gem::StateChanges() == state) continue;
         // The refresh changed the board: the rest of the cells are walked as they are now.
@@ -502,15 +514,16 @@ bool KruspLogic::AnyTimerOrDetonationRunning() const {
     // A shattered gem's timer never counts down again (the gem has gone off and waits only to be
     // taken away), so it holds nothing: a gem set off by the last hurrah and blown up by another
     // blast before its own timer ran out would otherwise keep the board from refilling for ever.
+    // Kept per column as well: a column nothing in which has changed gives the same answer.
     const uint64_t at = Gem::StateChanges();
     if (timersRunning_.HoldsAt(at)) return timersRunning_.value;
-    return timersRunning_.Keep(at, std::any_of(board_->GetCellArray().begin(), board_->GetCellArray().end(),
-                                               [](const Gem* gem) {
-                                                   return gem != nullptr &&
-                                                          ((gem->IsTimerRunning() && gem->GetTimer() > 0.0f &&
-                                                            !gem->IsShattered()) ||
-                                                           gem->HasDetonationStarted());
-                                               }));
+    const auto holds = [](const Gem* gem) {
+        return gem != nullptr &&
+               ((gem->IsTimerRunning() && gem->GetTimer() > 0.0f && !gem->IsShattered()) || gem->HasDetonationStarted());
+    };
+    return timersRunning_.Keep(at, timersRunningColumns_.AnyColumn(true, Gem::ColumnStateChanges, [&](int column) {
+        return !board_->AllInColumn(column, [&](const Gem* gem) { return !holds(gem); });
+    }));
 }
 
 void KruspLogic::RefillBoard(bool skipMatchCheck, bool keepColors) {

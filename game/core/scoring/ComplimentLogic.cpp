@@ -21,14 +21,16 @@ void ComplimentLogic::NotifyCompliment(int level) {
 
 namespace {
 
-// steps^1.5 as the score takes it; small step counts come from a table filled with the very same
-// expression, so every move scores exactly as before without a pow call per move and tick.
-float ComplimentCascadePower(int steps) {
+// floor(steps^1.5) as the score takes it, truncated to an int; small step counts come from a
+// table filled with the very same expressions, so every move scores exactly as before without a
+// pow call per move and tick.
+int ComplimentCascadePart(int steps) {
     const auto compute = [](int s) {
-        return static_cast<float>(std::max(std::pow(static_cast<double>(s), 1.5), 0.0));
+        const float power = static_cast<float>(std::max(std::pow(static_cast<double>(s), 1.5), 0.0));
+        return ScoreArithmetic::TruncToInt(std::floor(power));
     };
-    static const std::array<float, 256> table = [&] {
-        std::array<float, 256> values{};
+    static const std::array<int, 256> table = [&] {
+        std::array<int, 256> values{};
         for (int s = 0; s < 256; ++s) values[static_cast<size_t>(s)] = compute(s);
         return values;
     }();
@@ -51,8 +53,7 @@ float ComplimentScoredPower(int scored) {
 int ComplimentLogic::ScoreMove(const MoveData& move) const {
     using ScoreArithmetic::TruncToInt;
     const int steps = std::max(move.cascade - 1, 0);
-    const float cascadePower = ComplimentCascadePower(steps);
-    const int a = TruncToInt(std::floor(cascadePower));
+    const int a = ComplimentCascadePart(steps);
     const int b = std::max(2 * move.flamesDetonated, 1);
     const int c = std::max(TruncToInt(2.5f * static_cast<float>(move.starsDetonated) - 1.0f), 0);
     const int d = std::max(3 * move.hypercubesDetonated, 1);

@@ -502,9 +502,33 @@ uint64_t KruspScoreKeeper::DestroyedCells(const Board* board, const std::vector<
     const uint64_t now = Gem::StateChanges();
     if (m_destroyedValid && m_destroyedBoard == board && m_destroyedAt == now) return m_destroyedCells;
     uint64_t found = 0;
-    for (size_t i = 0; i < cells.size() && i < 64; ++i) {
-        const Gem* gem = cells[i];
-        if (gem != nullptr && IsBeingDestroyed(*gem)) found |= uint64_t{1} << i;
+    if (board != nullptr && board == m_cellSnapshotBoard && Board::CellWrites() == m_cellSnapshotAt &&
+        cells.size() == 64) {
+        // The list holds the board's cells as they are: a column nothing in which has changed since
+        // it was last looked at holds the same dudu being destroyed.
+        if (m_destroyedColumnsBoard != board) {
+            m_destroyedColumnsBoard = board;
+            m_destroyedColumns.fill(KeptResult<uint64_t>());
+        }
+        for (int column = 0; column < 8; ++column) {
+            KeptResult<uint64_t>& kept = m_destroyedColumns[static_cast<size_t>(column)];
+            const uint64_t at = Gem::ColumnStateChanges(column);
+            if (!kept.HoldsAt(at)) {
+                uint64_t bits = 0;
+                for (size_t i = static_cast<size_t>(column); i < 64; i += 8) {
+                    const Gem* gem = cells[i];
+                    if (gem != nullptr && IsBeingDestroyed(*gem)) bits |= uint64_t{1} << i;
+                }
+                kept.Keep(at, bits);
+            }
+            found |= kept.value;
+        }
+    } else {
+        m_destroyedColumnsBoard = nullptr;
+        for (size_t i = 0; i < cells.size() && i < 64; ++i) {
+            const Gem* gem = cells[i];
+            if (gem != nullptr && IsBeingDestroyed(*gem)) found |= uint64_t{1} << i;
+        }
     }
     // The answer holds for later ticks only while the list is still the board's cells and nothing
     // of them changes.
@@ -527,14 +551,18 @@ void KruspScoreKeeper::Update(bool boardSettled) {
     const std::vector<Match*>& matches = m_matchSnapshot;
     Board* board = m_context->GetBoard();
     // The cells as they are now, in a list kept from tick to tick: copied as one block of fixed
-    // size into the list once it has the board's length.
+    // size into the list once it has the board's length, and only when some board's cells have
+    // been written since the last copy from this board (most ticks write none).
     std::vector<Gem*>& cells = m_cellSnapshot;
     if (board == nullptr) {
         cells.clear();
-    } else {
+        m_cellSnapshotBoard = nullptr;
+    } else if (board != m_cellSnapshotBoard || Board::CellWrites() != m_cellSnapshotAt) {
         const Board::Cells& boardCells = board->GetCellArray();
         cells.resize(boardCells.size());
         std::memcpy(cells.data(), boardCells.data(), sizeof(boardCells));
+        m_cellSnapshotBoard = board;
+        m_cellSnapshotAt = Board::CellWrites();
     }
     const uint64_t cellsTakenAt = Gem::StateChanges();
 

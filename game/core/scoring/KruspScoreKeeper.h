@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "game/core/scoring/MatchScore.h"
 #include "game/core/scoring/ScoreData.h"
 #include "game/core/scoring/ScoreValue.h"
+#include "game/core/support/KeptResult.h"
 
 namespace KruspCore {
 
@@ -149,6 +151,9 @@ private:
     // Stands in as the gem of awards made without one.
     std::unique_ptr<Gem> m_blankGem;
     std::vector<Gem*> m_cellSnapshot;
+    // The board the cells were copied from and Board::CellWrites() at the copy.
+    const Board* m_cellSnapshotBoard = nullptr;
+    uint64_t m_cellSnapshotAt = 0;
     std::vector<Match*> m_matchSnapshot;
     // Moves whenever the cascade list or its first open index changes.
     uint64_t m_cascadeListChanges = 0;
@@ -162,6 +167,10 @@ private:
     const Board* m_destroyedBoard = nullptr;
     uint64_t m_destroyedAt = 0;
     uint64_t m_destroyedCells = 0;
+    // Per column (0-7), its bits of the cells being destroyed and its state count when they were
+    // found, valid while the cells looked at are the board's own (m_destroyedColumnsBoard's).
+    std::array<KeptResult<uint64_t>, 8> m_destroyedColumns{};
+    const Board* m_destroyedColumnsBoard = nullptr;
 };
 
 }  // namespace KruspCore

@@ -148,6 +148,35 @@ TEST_F(BoardTest, CollapseLeavesASwappingGemInItsCellAndStacksTheOthersOnIt) {
     EXPECT_EQ(board.GetRemovedCount(), 4);
 }
 
+// A collapse passes over the columns nothing in which changed since the last one: each column in
+// which a gem was shattered or a swap ended is collapsed again, and only cell writes move the
+// boards' write count.
+TEST_F(BoardTest, ACollapseAfterAnotherCollapsesEveryColumnSomethingChangedIn) {
+    t.Load(kNoMoveBoard);
+    Gem* swapping = t.At(3, 6);
+    swapping->SetSwapping(true);
+    t.At(7, 6)->SetShattered(true);
+    board.Collapse();
+    EXPECT_EQ(t.At(3, 6), swapping);
+    EXPECT_EQ(t.At(4, 6), nullptr);  // the hole under the swapping gem stays
+    const uint64_t writes = Board::CellWrites();
+    board.Collapse();  // nothing changed since
+    EXPECT_EQ(Board::CellWrites(), writes);
+
+    Gem* above = t.At(6, 4);
+    t.At(7, 4)->SetShattered(true);  // a gem's change alone writes no cell
+    swapping->SetSwapping(false);    // the swap ends: the gem falls onto the stack below it
+    EXPECT_EQ(Board::CellWrites(), writes);
+    board.Collapse();
+    EXPECT_EQ(t.At(7, 4), above);
+    EXPECT_EQ(t.At(0, 4), nullptr);
+    EXPECT_EQ(t.At(4, 6), swapping);
+    EXPECT_EQ(swapping->GetRow(), 4);
+    EXPECT_EQ(t.At(0, 6), nullptr);
+    EXPECT_GT(Board::CellWrites(), writes);
+    EXPECT_EQ(board.GetRemovedCount(), 2);
+}
+
 TEST_F(BoardTest, ShatteredGemWithoutAColourIsCountedButNotPerColour) {
     t.Load(kNoMoveBoard);
     t.At(7, 0)->SetColor(8);
