@@ -5,6 +5,7 @@
 // outside the tag and payload folders.
 #include "sdk/vokcentralservices/tags/TagCache.h"
 #include "TavoAppFramework/core/MD5.h"
+#include "fuzz/QuietPlatform.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,17 +22,13 @@ using vokcentralservices::Json;
 using vokcentralservices::TagRecord;
 
 // Files in memory; any other operation is never reached by the cache.
-class MemoryPlatform : public IPlatform {
+class MemoryPlatform : public QuietPlatform {
 public:
     std::map<std::string, std::string> files;
 
-    std::string getPlatformName() const override { return "fuzz"; }
-    bool isTagsFolderMissing() const override { return false; }
     void sendRequest(const std::string&, const std::string&, const HeaderMap&, const std::string&, std::int64_t,
                      RequestCallback) override {}
-    void downloadFile(const std::string&, const std::string&, std::int64_t, DownloadCallback, bool) override {}
     void runAfter(std::int64_t, std::function<void()>) override {}
-    std::string getFilePath(const std::string& name) const override { return "/cache/" + name; }
     bool removeFile(const std::string& path) override
     {
         bool removed = false;
@@ -47,7 +44,6 @@ public:
     }
     std::string getAppVersion() const override { return "2.0"; }
     std::string getBundleId() const override { return "fuzz"; }
-    bool createDirectory(const std::string&, bool) override { return true; }
     void writeFile(const std::string& name, std::size_t size, const std::uint8_t* bytes) override
     {
         if (name.rfind("tags/", 0) != 0 && name.rfind("payloads/", 0) != 0)
@@ -69,9 +65,6 @@ public:
             *size = found->second.size();
         return true;
     }
-    void readSettings(const std::string&, const std::set<std::string>&, std::map<std::string, std::string>&) override {}
-    void writeSettings(const std::string&, const std::map<std::string, std::string>&) override {}
-    std::string readSetting(const std::string&) override { return ""; }
     void md5(std::size_t size, const std::uint8_t* bytes, std::uint8_t out[16]) override
     {
         Tavo::MD5Context context;
@@ -79,17 +72,6 @@ public:
         Tavo::MD5Update(context, bytes, static_cast<std::uint32_t>(size));
         Tavo::MD5Final(out, context);
     }
-    void log(std::int32_t, const std::string&, const std::string&) override {}
-    void showToast(const std::string&) override {}
-    DeviceInfo getDeviceInfo() override { return {}; }
-    std::string getPreferredLanguage() override { return ""; }
-    std::string getAdvertisingId() override { return ""; }
-    void setAppTrackingMinOS(std::int32_t, std::int32_t, std::int32_t) override {}
-    std::string makeUUID() override { return "00000000-0000-4000-8000-000000000000"; }
-    std::string getStoreValue(int) override { return ""; }
-    void setStoreValue(int, const std::string&) override {}
-    void openURL(const std::string&) override {}
-    void setAppEventListener(std::function<void(const std::string&)>) override {}
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "sdk/vokads/nativeads/NativeAdManager.h"
 #include "sdk/vokads/nativeads/StandInNativeAdClient.h"
 #include "sdk/vokads/router/Router.h"
+#include "fuzz/QuietPlatform.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,14 +26,12 @@ using vokads::Json;
 
 // Answers the ad request with the reply and every other request with the picture; answers wait
 // in a queue that the driver runs, as the platform's threads would run them later.
-class ScriptedPlatform : public vokcentralservices::IPlatform {
+class ScriptedPlatform : public QuietPlatform {
 public:
     std::string reply;
     std::string picture;
     std::deque<std::function<void()>> queue;
 
-    std::string getPlatformName() const override { return "fuzz"; }
-    bool isTagsFolderMissing() const override { return false; }
     void sendRequest(const std::string& url, const std::string&, const HeaderMap&, const std::string&, std::int64_t,
                      RequestCallback callback) override
     {
@@ -41,32 +40,15 @@ public:
         const std::string& body = url.find("/vokads/v1/ad?") != std::string::npos ? reply : picture;
         queue.push_back([callback, body]() { callback(200, std::vector<std::uint8_t>(body.begin(), body.end()), {}); });
     }
-    void downloadFile(const std::string&, const std::string&, std::int64_t, DownloadCallback, bool) override {}
     void runAfter(std::int64_t, std::function<void()> callback) override { queue.push_back(std::move(callback)); }
-    std::string getFilePath(const std::string& name) const override { return "/cache/" + name; }
     bool removeFile(const std::string&) override { return false; }
     std::string getAppVersion() const override { return "1.0"; }
     std::string getBundleId() const override { return "fuzz.bundle"; }
-    bool createDirectory(const std::string&, bool) override { return true; }
-    void readSettings(const std::string&, const std::set<std::string>&, std::map<std::string, std::string>&) override {}
-    void writeSettings(const std::string&, const std::map<std::string, std::string>&) override {}
-    std::string readSetting(const std::string&) override { return ""; }
     void md5(std::size_t, const std::uint8_t*, std::uint8_t out[16]) override
     {
         for (int i = 0; i < 16; ++i)
             out[i] = 0;
     }
-    void log(std::int32_t, const std::string&, const std::string&) override {}
-    void showToast(const std::string&) override {}
-    DeviceInfo getDeviceInfo() override { return {}; }
-    std::string getPreferredLanguage() override { return ""; }
-    std::string getAdvertisingId() override { return ""; }
-    void setAppTrackingMinOS(std::int32_t, std::int32_t, std::int32_t) override {}
-    std::string makeUUID() override { return "00000000-0000-4000-8000-000000000000"; }
-    std::string getStoreValue(int) override { return ""; }
-    void setStoreValue(int, const std::string&) override {}
-    void openURL(const std::string&) override {}
-    void setAppEventListener(std::function<void(const std::string&)>) override {}
 
     void run()
     {
