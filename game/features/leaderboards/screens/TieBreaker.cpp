@@ -42,6 +42,7 @@ void CSTieBreaker::LoadMembers()
     if (m_dismiss) m_dismiss->addClickEventListener([this](cocos2d::Ref*) { OnDismissClicked(); });
 }
 
+CSTieBreaker::CSTieBreaker() = default;
 CSTieBreaker::~CSTieBreaker() = default;
 
 void CSTieBreaker::OnViewUnloaded()

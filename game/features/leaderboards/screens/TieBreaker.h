@@ -50,7 +50,8 @@ public:
 
 private:
     friend CSTieBreaker* CreateScreenNode<CSTieBreaker>();
-    CSTieBreaker() = default;
+    // Out of line: the picture views' type is complete only there.
+    CSTieBreaker();
     void FillProfile(const PlayerRecord* entry, const char* panelName);
     void OnAnimationEnd(const std::string& name);
 
