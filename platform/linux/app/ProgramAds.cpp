@@ -100,6 +100,11 @@ ProgramAds::ProgramAds(Settings settings, IAppScreens& screens) : mSettings(std:
     host.usageSharingChanged = [this](bool enabled) {
         if (!enabled && !mPlayerAnswered)
             return;
+        // The game's own record of the choice changes only on an answer given in this run (one
+        // from an earlier run was kept then); the value the consent service reports otherwise
+        // is no answer of the player's.
+        if (mPlayerAnswered && mSettings.usageSharingAnswered)
+            mSettings.usageSharingAnswered(enabled);
         if (auto analytics = ZubSDKComponents::Get().Analytics())
             analytics->setCustomProperties({{"usageSharing", vokanalytics::ValueHandle(enabled)}});
     };

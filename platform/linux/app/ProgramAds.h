@@ -54,6 +54,9 @@ public:
         std::function<bool()> canShowPopups;
         // The id the SDKs know the player by, sent once the consent flow is over.
         std::function<std::string()> userId;
+        // The player's own answer on usage sharing (never called without one): the game keeps it
+        // and switches its statistics and tracking with it.
+        std::function<void(bool enabled)> usageSharingAnswered;
     };
 
     ProgramAds(Settings settings, IAppScreens& screens);

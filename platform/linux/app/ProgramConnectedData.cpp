@@ -25,6 +25,7 @@
 #include "game/features/liveops/inhouseads/AdTargetingProviders.h"
 #include "game/app/WinJXApp.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
+#include "game/ads/tracking/CustomTracking.h"
 #include "game/data/CommonDataCache.h"
 #include "game/data/LocaleProvider.h"
 #include "game/data/PlayerAttributes.h"
@@ -41,6 +42,7 @@
 #include "game/features/spinboard/controller/SpinBoardController.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/ProductInfo.h"
+#include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/RequestParams.h"
 #include "game/net/ServerTimeTask.h"
@@ -165,8 +167,40 @@ public:
     int32_t GetAppVersionCode() const override { return mVersionCode; }
     std::string GetDeviceId() const override { return GetRequestDeviceId(); }
     bool IsFinisherSwitchOn() const override { return ProgramFinishers::Get().IsFinisherSwitchOn(); }
+    // The manager's reports go out as the application's metrics reports.
+    bool HasMetricsManager() const override { return Metrics() != nullptr; }
+    void SetMetricsEnabled(bool enabled) override
+    {
+        if (MetricsManager* metrics = Metrics())
+            metrics->SetEnabled(enabled);
+    }
+    void SubmitReport(const SyncReport& report) override
+    {
+        MetricsManager* metrics = Metrics();
+        if (!metrics)
+            return;
+        // Not kept (not sampled in, or metrics off): nothing to fill.
+        if ((report.mAlwaysSampled ? metrics->CreateUnsampledReport(report.mType, report.mVersion)
+                                   : metrics->CreateReport(report.mType, report.mVersion)) == nullptr)
+            return;
+        for (const auto& [key, value] : report.mFields)
+            metrics->AddReportString(key, value);
+        metrics->SubmitReport();
+    }
+    std::string GetSessionId() const override { return SessionData::GetInstance().GetSessionId(); }
+    void DescribeDailyChallenge(DailyChallengeMetricsRecord& record) const override
+    {
+        if (const ProgramDailyChallenge* challenge = ProgramDailyChallenge::GetInstance())
+            challenge->DescribeResult(record);
+    }
 
 private:
+    static MetricsManager* Metrics()
+    {
+        WinJXApp* app = WinJXApp::GetInstance();
+        return app != nullptr ? app->GetMetricsManager() : nullptr;
+    }
+
     const ProgramIdentity& mIdentity;
     GameProfileSetting& mProfile;
     int32_t mVersionCode;
@@ -683,6 +717,23 @@ void ProgramConnectedData::ApplyStatsSetting()
 {
     if (mParts && mParts->manager)
         mParts->manager->ApplyStatsSetting();
+}
+
+void ProgramConnectedData::ApplyUsageSharing(bool enabled)
+{
+    if (!mParts)
+        return;
+    if (GameProfileSetting* profile = GetProfile())
+        profile->SetFlag("sendstats", enabled);
+    SaveUserData(false);
+    ApplyStatsSetting();
+    SetTrackingEnabled(enabled);
+}
+
+void ProgramConnectedData::ReportDailyChallengeResult(bool withRareGem, bool rareGemBanked)
+{
+    if (mParts && mParts->manager)
+        mParts->manager->ReportDailyChallengeMetrics(withRareGem, rareGemBanked);
 }
 
 void ProgramConnectedData::ApplyStoredMenuConfig()

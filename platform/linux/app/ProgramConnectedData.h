@@ -119,6 +119,11 @@ public:
     // The id the SDKs know the player by: "S_" and the player-identity id for a player without a
     // login, else the login's id with its prefix.
     std::string GetSdkUserId() const;
+    // The player's answer on usage sharing: kept in the profile ("sendstats") and saved, the
+    // metrics follow it and so does the player-services tracking.
+    void ApplyUsageSharing(bool enabled);
+    // A daily-challenge result, sent as the manager's daily-challenge metrics report.
+    void ReportDailyChallengeResult(bool withRareGem, bool rareGemBanked);
     // Queues the share of a rare gem with these friends (the game server's share request).
     void StartRareGemShare(const std::string& gem, const std::vector<std::string>& friendIds);
 

@@ -11,6 +11,7 @@
 #include "game/data/CommonDataCache.h"
 #include "game/data/InventorySyncManager.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/data/sync/SyncSeams.h"
 #include "game/features/dailychallenge/DailyChallengeUserState.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/InventoryMetricsReporter.h"
@@ -170,6 +171,24 @@ void ProgramDailyChallenge::ReportDailyChallengeResult(int value, bool flag)
 {
     Log("result of \"" + mChallenge->GetCurrentId() + "\" reported (" + std::to_string(value) + ", " +
         (flag ? "banked" : "played") + ")");
+    // A value of 1 is a result with a rare gem; the flag then tells it was banked, not played.
+    if (mResultReporter)
+        mResultReporter(value != 0, flag);
+}
+
+void ProgramDailyChallenge::DescribeResult(DailyChallengeMetricsRecord& record) const
+{
+    DailyChallengeEntry& entry = mChallenge->GetCurrentEntry();
+    for (std::size_t tier = 0; tier < entry.rewards.size() && tier < 3; ++tier) {
+        if (const DailyChallengeReward* reward = entry.rewards[tier].get()) {
+            record.mPayouts[tier].mType = reward->GetType();
+            record.mPayouts[tier].mAmount = reward->GetAmount();
+        }
+    }
+    DailyChallengeUserState user(mPlayer);
+    const std::string id = user.GetCurrentChallengeGuid();
+    record.mStarsEarned = user.GetMaxStarCats(id);
+    record.mAttemptNumber = user.GetAttemptsMade(id);
 }
 
 void ProgramDailyChallenge::PlayRareGemNow(const std::string& gemId)

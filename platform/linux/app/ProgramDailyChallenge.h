@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ class IInventoryMetricsServices;
 class InventorySyncManager;
 class StructuredData;
 class WinJXApp;
+struct DailyChallengeMetricsRecord;
 
 // The program's daily challenge: the one challenge state of the process over the player's and the
 // device's data, fed by the client configuration, with the game around it as its hosts (the
@@ -47,6 +49,15 @@ public:
         mInventory = inventory;
         mInventoryMetrics = metrics;
     }
+    // Who sends a result report (rare gem in the result, rare gem banked rather than played); without
+    // one a result is only logged.
+    void SetResultReporter(std::function<void(bool withRareGem, bool rareGemBanked)> reporter)
+    {
+        mResultReporter = std::move(reporter);
+    }
+    // The current challenge's part of a result report: each tier's prize, the stars the player
+    // holds on it and the attempts made.
+    void DescribeResult(DailyChallengeMetricsRecord& record) const;
     // The client configuration's reply while the server's "dailyChallenge" switch is on, else null.
     void LoadConfigs(const StructuredData* reply);
 
@@ -123,6 +134,7 @@ private:
     IInventoryMetricsServices* mInventoryMetrics = nullptr;
     DailyChallengeStore mStore;
     std::unique_ptr<DailyChallenge> mChallenge;
+    std::function<void(bool withRareGem, bool rareGemBanked)> mResultReporter;
     // The server sent its challenges with its switch on.
     bool mServerEnabled = false;
 };

@@ -390,6 +390,10 @@ int main(int argc, char** argv)
         adsSettings.userId = [&sdkPlayer, &services] {
             return sdkPlayer ? sdkPlayer->GetSdkUserId() : services.LoadSyntheticId();
         };
+        adsSettings.usageSharingAnswered = [&sdkPlayer](bool enabled) {
+            if (sdkPlayer)
+                sdkPlayer->ApplyUsageSharing(enabled);
+        };
         std::unique_ptr<Tavo::ProgramAds> ads;
         if (withSdks)
             ads = std::make_unique<Tavo::ProgramAds>(std::move(adsSettings), screens);
@@ -465,6 +469,9 @@ int main(int argc, char** argv)
             });
         CSRareGemSharePopup::SetHost(&rareGemShare);
         Tavo::ProgramDailyChallenge dailyChallenge(*connected.GetPlayerData(), *connected.GetCommonData(), screens);
+        dailyChallenge.SetResultReporter([&connected](bool withRareGem, bool rareGemBanked) {
+            connected.ReportDailyChallengeResult(withRareGem, rareGemBanked);
+        });
         // Every finished round goes into the player's records and the user report, which is sent.
         Tavo::ProgramRoundReports::Hooks roundHooks;
         roundHooks.flushReport = [&connected] { connected.StartSequence("SEND_ROUND_REPORT"); };

@@ -35,14 +35,23 @@ TEST_F(ConsentFlowTest, NoAdIsRequestedBeforeThePlayersAnswerAndOneIsAfter)
     const std::string texts((std::istreambuf_iterator<char>(asked)), {});
     EXPECT_NE(texts.find("Terms and privacy"), std::string::npos) << texts;
     EXPECT_EQ(AdRequests(), 0u);
-    // Nor does anything of the analytics leave the device before the answer.
+    // Nor does anything of the analytics or the player-services tracking leave the device before
+    // the answer.
     EXPECT_FALSE(std::filesystem::exists(mDir / "server" / "analytics.log"));
+    EXPECT_FALSE(std::filesystem::exists(mDir / "server" / "tracking.log"));
     // Accepted with the popup's left button (pressed twice, in case the question came late):
-    // the main menu follows, and an ad is requested.
-    ASSERT_EQ(RunProgram("frames 400\ntap 210 570\nframes 100\ntap 210 570\nwait MainMenu\nframes 300\n",
+    // the main menu follows, and an ad is requested. DAILY (400, 830) then opens the day's
+    // challenge.
+    ASSERT_EQ(RunProgram("frames 400\ntap 210 570\nframes 100\ntap 210 570\nwait MainMenu\nframes 300\n"
+                         "tap 400 830\nwait DailyChallenge\nframes 200\n",
                          "--ask-consent"),
               "");
     EXPECT_GT(AdRequests(), 0u);
+    // The answer switched the player-services tracking on: the game's custom event of the
+    // daily challenge's opening reached the server's tracking.
+    std::ifstream tracking(mDir / "server" / "tracking.log");
+    const std::string tracked((std::istreambuf_iterator<char>(tracking)), {});
+    EXPECT_NE(tracked.find("DC_OPENED"), std::string::npos) << tracked.substr(0, 2000);
     // The player's attributes of each configuration reply reach the server's analytics as
     // profile writes under the SDK user id of an anonymous player ("S_" and the identity id).
     std::map<std::string, std::string> written;

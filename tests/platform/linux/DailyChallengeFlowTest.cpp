@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -48,6 +49,15 @@ TEST_F(DailyChallengeFlowTest, TodaysChallengeIsPlayedFromTheMainMenuAndItsResul
     EXPECT_FALSE(FirstText(reveal, ".DC_Interstitial.score.go_score").empty());
     EXPECT_EQ(FirstText(reveal, ".DC_Footer.DC_Retry_BTN.COIN_Text"), "500");
     EXPECT_TRUE(fs::exists(At("reveal.png")));
+    // The end of the reveal reported the result to the server's metrics: the challenge, the
+    // attempt, the first tier's prize.
+    std::ifstream metricsFile(mDir / "server/metrics.log");
+    const std::string metrics((std::istreambuf_iterator<char>(metricsFile)), {});
+    const std::size_t report = metrics.find("DailyChallenges");
+    ASSERT_NE(report, std::string::npos) << metrics.substr(0, 2000);
+    EXPECT_NE(metrics.find("DailyChallengeID", report), std::string::npos);
+    EXPECT_NE(metrics.find("AttemptNumber", report), std::string::npos);
+    EXPECT_NE(metrics.find("PayoutType", report), std::string::npos);
 }
 
 // A popup over the page leaves the page in view under it (the page used to step aside, leaving
