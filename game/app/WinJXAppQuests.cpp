@@ -48,6 +48,8 @@ void WinJXApp::StartQuests()
         return environment ? environment->GetCorvaneId() : std::string();
     };
     services.crashValue = [](const std::string& key, const std::string& value) { SetCrashReportValue(key, value, true); };
+    // The board opens once the quest board's tutorial flow has set the player's flag.
+    services.questUnlocked = [] { return FeatureCalls::ProfileFlag("vkqUnlocked"); };
     services.lastSeen = [this] { return GetLastSeenVKQTimestamp(); };
     services.storeLastSeen = [this](int64_t stamp) { SetLastSeenVKQTimestamp(stamp); };
     services.documentsFolder = GetUserFolders()->GetDocumentsFolder();

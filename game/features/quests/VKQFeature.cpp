@@ -110,6 +110,8 @@ VKQFeature::VKQFeature(VKQFeatureServices services)
     screens.runCommand = m_services.runCommand;
     screens.goToMainMenu = m_services.goToMainMenu;
     screens.questUnlocked = m_services.questUnlocked;
+    // A player whose flag is clear meets the board's introduction first.
+    screens.questIntroNeeded = [unlocked = m_services.questUnlocked] { return unlocked && !unlocked(); };
     screens.findProduct = [](const std::string& productId) -> ProductInfo* {
         StoreController* store = StoreController::GetInstance();
         return store && !productId.empty() ? store->GetProductCatalogue().FindProduct(productId) : nullptr;

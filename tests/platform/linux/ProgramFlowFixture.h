@@ -16,6 +16,11 @@
 #include <string>
 
 #include "ProgramTestSupport.h"
+#include "TavoAppFramework/files/FileDriver.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/features/meta/GameProfileSection.h"
+#include "game/features/meta/GameProfileSetting.h"
+#include "platform/linux/LinuxUserFolders.h"
 #include "tools/gameserver/GameServer.h"
 #include "tools/gameserver/LocalGame.h"
 #include "tools/gameserver/LocalRoutes.h"
@@ -32,6 +37,28 @@ inline void WriteConfigWithoutPromotions(const std::filesystem::path& serverDir)
     config.removeMember("featurePromo");
     std::filesystem::create_directories(serverDir / "data");
     std::ofstream(serverDir / "data" / "config.json") << Json::writeString(Json::StreamWriterBuilder(), config);
+}
+
+// A player who has been through the quest board's introduction (the tutorial, which these runs
+// skip, sets the profile's "vkqUnlocked" then): the default player's data file in the program's
+// data folder `dataDir`, which the program loads first and whose profile goes with the player to
+// the identity the server confirms.
+inline void WriteQuestBoardUnlockedPlayer(const std::filesystem::path& dataDir)
+{
+    Tavo::LinuxUserFolders folders("vantrelle-krusp", dataDir.string());
+    ASSERT_TRUE(folders.Init());
+    Tavo::AppFolderLayout layout = Tavo::AppFolderLayout::UnderRoot(folders.GetDocumentsFolder());
+    layout.mDocumentsPath = folders.GetDocumentsFolder();
+    layout.mCachesPath = folders.GetCachesFolder();
+    layout.mApplicationSupportPath = folders.GetAppSupportFolder();
+    Tavo::DiskFileDriver files(layout);
+    files.Init();
+    Tavo::PlayerDataCache player(&files);
+    Tavo::GameProfileSetting profile;
+    Tavo::GameProfileSection section(profile);
+    player.AddSection(&section);
+    ASSERT_TRUE(profile.SetFlag("vkqUnlocked", true));
+    ASSERT_TRUE(player.Save());
 }
 
 class ProgramFlowTest : public ::testing::Test {

@@ -19,11 +19,11 @@ namespace fs = std::filesystem;
 
 using TavoProgramTest::ShowsText;
 
-// Window points (the design's 640 x 960, y down): a round from the main menu, home again, and the
-// quest icon right of the game-mode chooser. The board is first opened after the round, when the
-// quest has long been fetched.
+// Window points (the design's 640 x 960, y down): the board the main menu opens by itself for a
+// player with the board unlocked, closed with its X; a round from the main menu, home again, and
+// the quest icon right of the game-mode chooser, which opens the board again.
 constexpr const char* kOneRoundThenTheBoard =
-    "wait MainMenu\nframes 30\n"
+    "wait MainMenu\nwait VKQScene\nframes 300\ntap 600 50\nwait MainMenu\nframes 60\n"
     "tap 320 660\n"                                  // Play
     "wait HarvestView\nframes 20\ntap 440 690\n"     // the rare-gem offer's NO THANKS
     "wait BoostLoadOutView\ntap 470 885\n"           // the loadout's Play
@@ -34,6 +34,11 @@ constexpr const char* kOneRoundThenTheBoard =
 class QuestRoundFlowTest : public TavoProgramTest::ProgramFlowTest {
 protected:
     QuestRoundFlowTest() : ProgramFlowTest("questroundflow") {}
+    void SetUp() override
+    {
+        ProgramFlowTest::SetUp();
+        TavoProgramTest::WriteQuestBoardUnlockedPlayer(mDir / "data");
+    }
 };
 
 TEST_F(QuestRoundFlowTest, ARoundPlayedInTheProgramAdvancesTheQuestBoardsTasks)
@@ -74,6 +79,7 @@ protected:
     void SetUp() override
     {
         ProgramFlowTest::SetUp();
+        TavoProgramTest::WriteQuestBoardUnlockedPlayer(mDir / "data");
         std::ofstream(mDir / "server" / "data" / "quests.json") << R"({"quests": [{"questId": "one-round-quest",
   "description": "One round opens the chest.", "startOffset": 0, "endOffset": 604800, "pages": [
     {"reward": {"sku": "quest.chest.1", "title": "Quest Chest", "tier": "1", "type": "chest",

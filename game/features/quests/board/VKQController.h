@@ -28,6 +28,9 @@ enum VKQMessage : int {
     kVKQMsgStateChanged = 164,        // payload: the new state
     kVKQMsgBadgeChanged = 166,
     kVKQMsgCloseBoard = 168,
+    // Sent by others; the main menu's quest icon refreshes on them.
+    kVKQMsgFeatureUnlocked = 66,    // a tutorial flow unlocked a feature (the quest board among them)
+    kVKQMsgContentInstalled = 33,   // downloaded content was installed
 };
 
 // How a quest fetch is sent: inside the caller's task sequence, or on its own (then with the

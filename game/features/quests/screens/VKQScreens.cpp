@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "engine/base/Random.h"
 #include "engine/ui/Button.h"
@@ -904,12 +905,21 @@ void CSVKQScene::OnViewUnloaded()
 
 // --- main menu icon -------------------------------------------------------------------------
 
+namespace {
+constexpr int32_t kIconMessages[] = {kVKQMsgBadgeChanged, kVKQMsgStateChanged, kVKQMsgFeatureUnlocked,
+                                     kVKQMsgContentInstalled};
+} // namespace
+
 VKQIconFacts CLVKQIcon::Facts() const
 {
     VKQIconFacts facts;
     VKQController* controller = VKQScreensController();
-    const auto& unlocked = GetVKQScreenServices().questUnlocked;
-    facts.unlocked = !unlocked || unlocked();
+    const VKQScreenServices& services = GetVKQScreenServices();
+    // A player still to meet the board's introduction sees the icon as one with the board
+    // unlocked: its tap shows the introduction, whose close ends the tutorial flow that sets the
+    // flag. (Dimmed until the flag is set, the icon would leave that flow waiting for good.)
+    facts.unlocked = !services.questUnlocked || services.questUnlocked() ||
+                     (services.questIntroNeeded && services.questIntroNeeded());
     if (!controller)
         return facts;
     facts.questsEnabled = controller->IsQuestsEnabled();
@@ -931,7 +941,7 @@ void CLVKQIcon::LoadMembers()
 void CLVKQIcon::AttachToScene()
 {
     QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
-    for (int32_t id : {kVKQMsgBadgeChanged, kVKQMsgStateChanged})
+    for (int32_t id : kIconMessages)
         if (dispatcher && !dispatcher->IsSubscribed(this, id))
             dispatcher->Subscribe(this, id, 0);
     Refresh();
@@ -940,14 +950,14 @@ void CLVKQIcon::AttachToScene()
 void CLVKQIcon::DetachFromScene()
 {
     if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
-        for (int32_t id : {kVKQMsgBadgeChanged, kVKQMsgStateChanged})
+        for (int32_t id : kIconMessages)
             if (dispatcher->IsSubscribed(this, id))
                 dispatcher->Unsubscribe(this, id, QZ::Messaging::Dispatcher::kAnyPriority);
 }
 
 bool CLVKQIcon::HandleMessage(int32_t messageId, void*)
 {
-    if (messageId == kVKQMsgBadgeChanged || messageId == kVKQMsgStateChanged)
+    if (std::find(std::begin(kIconMessages), std::end(kIconMessages), messageId) != std::end(kIconMessages))
         Refresh();
     return true;
 }

@@ -123,6 +123,39 @@ protected:
     std::vector<std::string> claims;
 };
 
+// The main menu's quest icon: a player still to meet the board's introduction finds the icon
+// active and its tap shows the introduction (whose close ends the tutorial flow that sets the
+// flag); with the flag set, the tap opens the board.
+TEST_F(QuestScreensGLTest, TheQuestIconShowsTheIntroductionUntilTheBoardIsUnlocked)
+{
+    ASSERT_TRUE(world.Fetch(Progress("q1", {{false, {0, 0, 0}}, {false, {0, 0, 0}}, {false, {0, 0, 0}}})));
+    bool unlocked = false;
+    Tavo::VKQScreenServices& services = Tavo::GetVKQScreenServices();
+    services.questUnlocked = [&unlocked] { return unlocked; };
+    services.questIntroNeeded = [&unlocked] { return !unlocked; };
+    CocosSceneManager* manager = StartManager(RegistryJson({
+        ViewJson("Icon", "Scene_Mainmenu/Layer_VKQ_Icon.csb", "SplashState"),
+        ViewJson("VKQFTUE", "Common/Scene_Blank.csb", "SplashState", R"("isPopup":true)"),
+    }));
+    manager->GoToScene("Icon", false);
+    Frames(2);
+    auto* button = Find<cocos2d::ui::Button>("Icon", "Btn_VKQ");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isBright());
+    TapCentre(button);
+    Frames(2);
+    EXPECT_EQ(manager->GetTopPopupName(), "VKQFTUE");
+    EXPECT_EQ(world.scenesShown, 0);
+    manager->ClosePopup("VKQFTUE");
+    Frames(2);
+
+    unlocked = true;
+    TapCentre(button);
+    Frames(2);
+    EXPECT_EQ(world.scenesShown, 1);
+    EXPECT_FALSE(manager->IsPopupQueued("VKQFTUE"));
+}
+
 TEST_F(QuestScreensGLTest, TheSceneReplaysProgressAndOpensTheFinishedPagesChest)
 {
     // Page 0 is complete but the player saw only its first task; page 1 has just begun.
