@@ -189,6 +189,10 @@ public:
     virtual void ApplyNotificationSetting() = 0;
     virtual void RefreshAdSettings() = 0;
     virtual void StartUpdateLegalTrackers(int32_t reason) = 0;
+    // Queues the blocking "WALLET_SYNC" sequence: the player's wallet, rare-gem inventory, quest
+    // and boost progress fetched again from the game server (and the quest progress brought up
+    // to date there when asked), applied by the request itself.
+    virtual void QueueWalletSync(bool updateQuestProgress) { (void)updateQuestProgress; }
     virtual void OnTerminate() = 0;
     // The application is going: every request task ends now, while the network
     // service it runs on still exists.

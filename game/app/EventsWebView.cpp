@@ -220,7 +220,7 @@ void EventsWebView::OnActionTriggered(const std::string& action, const std::stri
     if (lowered.find("harvest") != std::string::npos || lowered.find("syncwallet") != std::string::npos)
         mNotificationAvailable = false;
     if (mHost.processAction)
-        mHost.processAction(action);
+        mHost.processAction(action, pageUrl);
 }
 
 } // namespace Tavo

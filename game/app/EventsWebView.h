@@ -22,8 +22,9 @@ struct EventsWebViewHost {
     std::function<void(bool open)> setBrowserOpen;
     std::function<void()> clearEventsPageFlag;
     std::function<void()> clearCurrentTour;
-    // Runs a page action ("action://..."); only actions of trusted pages get here.
-    std::function<void(const std::string& action)> processAction;
+    // Runs a page action ("action://...") of the page at `pageUrl`; only actions of trusted pages
+    // get here.
+    std::function<void(const std::string& action, const std::string& pageUrl)> processAction;
     int32_t topNotchSize = 0;  // 0: the screen has no notch
 };
 

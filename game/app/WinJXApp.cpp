@@ -6,6 +6,7 @@
 #include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
 #include "TavoAppFramework/app/IPlatformShell.h"
+#include "TavoAppFramework/app/TavoURL.h"
 #include "TavoAppFramework/core/Buffer.h"
 #include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/effects/PIEffect.h"
@@ -36,11 +37,13 @@
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
 #include "game/features/quests/VKQFeature.h"
 #include "game/app/AppLiveOps.h"
+#include "game/features/liveops/actions/WebViewAction.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/net/DataTask.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/URLManager.h"
+#include "game/screens/common/FeatureServices.h"
 #include "game/screens/net/NetworkLoader.h"
 
 namespace Tavo {
@@ -243,6 +246,28 @@ void WinJXApp::Init()
     host.isRareGemAvailable = mServices.isRareGemAvailable;
     host.isContentReady = [this] { return mContentReady; };
     host.clearEventsPageFlag = [this] { SetEventsPageFlag(false); };
+    // Each page action is handled by a web-view action made for it, which trusts only the
+    // events pages' own host.
+    host.processAction = [this](const std::string& action, const std::string& pageUrl) {
+        WebViewActionServices actions;
+        if (mServices.data)
+            actions.allowedPageHosts = {TavoURL(mServices.data->GetWebPagesUrl()).GetHost()};
+        actions.queueWalletSync = [this](bool updateQuestProgress) {
+            if (mServices.data)
+                mServices.data->QueueWalletSync(updateQuestProgress);
+        };
+        actions.setGameState = [this](int state) { SetGameState(state); };
+        actions.profileFlag = [](const std::string& flag) { return FeatureCalls::ProfileFlag(flag); };
+        actions.showPopup = [this](const std::string& title, const std::string& message) {
+            if (!mServices.screens)
+                return;
+            GenericPopupInfo popup;
+            popup.title = title;
+            popup.message = message;
+            mServices.screens->ShowGenericPopup(popup);
+        };
+        WebViewAction(actions).parseAndProcessAction(action, pageUrl);
+    };
     mEventsWebView = std::make_unique<EventsWebView>(std::move(host));
 
     StartupStep("SecondaryId");

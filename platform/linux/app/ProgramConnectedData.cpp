@@ -51,6 +51,7 @@
 #include "game/features/meta/AchievementEntry.h"
 #include "game/features/meta/GameProfileSection.h"
 #include "game/features/meta/GameProfileSetting.h"
+#include "game/net/requests/AccountTasks.h"
 #include "game/net/requests/ClientConfigHost.h"
 #include "game/net/requests/GiftTasks.h"
 #include "game/net/requests/VXGetClientConfigTask.h"
@@ -498,6 +499,39 @@ private:
     PlayerDataCache& mPlayer;
 };
 
+// What the wallet request applies: the balances, the rare-gem inventory, the quest progress and
+// the boosts' progress the server keeps for the player.
+class ProgramWalletHost final : public IWalletHost {
+public:
+    explicit ProgramWalletHost(PlayerDataCache& player) : mPlayer(player) {}
+    bool IsThrottleEnabled(const std::string& name) const override
+    {
+        const auto found = mPlayer.mThrottles.find(name);
+        return found != mPlayer.mThrottles.end() && found->second;
+    }
+    void UpdateBalancesFromServer(const StructuredData& reply, const std::string& reason) override
+    {
+        CurrencyManager::GetInstance().UpdateBalancesFromServerJson(reply.GetRoot(), reason, "WalletSync", "", "",
+                                                                    false);
+    }
+    void SetInventoryFromServer(const StructuredData::Node* inventory) override
+    {
+        ApplyProgramServerInventory(mPlayer, inventory);
+    }
+    void ReadProgress(const StructuredData& reply) override
+    {
+        VKQFeature::ReadReplyProgress(reply);
+        if (reply.Find("$.user_boostsV2_progress")) {
+            mPlayer.ReadBoostsV2Progress(reply);
+            if (!mPlayer.Save())
+                ConnectionLog::LogInfo(__LINE__, "Wallet", "the player data could not be saved");
+        }
+    }
+
+private:
+    PlayerDataCache& mPlayer;
+};
+
 struct ProgramConnectedData::Parts {
     explicit Parts(const Settings& settings)
         : files(ProgramLayout(settings)),
@@ -558,6 +592,7 @@ struct ProgramConnectedData::Parts {
     ProgramConfigHost configHost;
     ProgramMessageCenterHost messageCenterHost;
     ProgramAdRewardHost adRewardHost;
+    ProgramWalletHost walletHost{player};
     std::unique_ptr<ConnectedDataManager> manager;
     ProgramUserReports reports;
     std::unique_ptr<SyncTaskFactory> factory;
@@ -728,6 +763,22 @@ void ProgramConnectedData::ApplyUsageSharing(bool enabled)
     SaveUserData(false);
     ApplyStatsSetting();
     SetTrackingEnabled(enabled);
+}
+
+void ProgramConnectedData::QueueWalletSync(bool updateQuestProgress)
+{
+    if (!mParts || !mParts->manager)
+        return;
+    auto wallet = std::make_unique<VXGetUserWallet>(&NetworkServiceManager::GetInstance(), mUrls, mParts->walletHost);
+    wallet->SetUpdateQuestProgress(updateQuestProgress);
+    wallet->SetBlocking(false);
+    wallet->SetModal(false);
+    // The sequence holds the game until the wallet is back, with the busy dialog.
+    auto sequence = std::make_unique<ConnectedDataTaskSequence>("WALLET_SYNC");
+    sequence->SetBlocking(true);
+    sequence->SetModal(true);
+    sequence->AddTask(wallet.release());
+    mParts->manager->AddTaskSequence(std::unique_ptr<IDataTask>(std::move(sequence)));
 }
 
 void ProgramConnectedData::ReportDailyChallengeResult(bool withRareGem, bool rareGemBanked)

@@ -110,6 +110,7 @@ public:
     void ApplyNotificationSetting() override {}
     void RefreshAdSettings() override {}
     void StartUpdateLegalTrackers(int32_t reason) override;
+    void QueueWalletSync(bool updateQuestProgress) override;
     IBoostRequests* AttachBoosts(BoostManager& boosts) override;
     void OnTerminate() override;
     void Shutdown() override;

@@ -322,6 +322,10 @@ public:
     {
         mJournal.push_back("data.StartUpdateLegalTrackers " + std::to_string(reason));
     }
+    void QueueWalletSync(bool updateQuestProgress) override
+    {
+        mJournal.push_back(std::string("data.QueueWalletSync ") + (updateQuestProgress ? "true" : "false"));
+    }
     void OnTerminate() override {}
     Tavo::IDailyChallenge* GetDailyChallenge(int32_t) override { return dailyChallenge; }
     Tavo::IBoostRequests* AttachBoosts(Tavo::BoostManager&) override

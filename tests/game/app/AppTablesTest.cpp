@@ -89,7 +89,7 @@ struct EventsRig {
         host.isNetworkReachable = [this] { return reachable; };
         host.isRareGemAvailable = [this](const std::string& gem) { return availableGems.count(gem) != 0; };
         host.isContentReady = [this] { return contentReady; };
-        host.processAction = [this](const std::string& action) { actions.push_back(action); };
+        host.processAction = [this](const std::string& action, const std::string&) { actions.push_back(action); };
         return Tavo::EventsWebView(std::move(host));
     }
 };

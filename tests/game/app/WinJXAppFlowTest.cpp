@@ -121,6 +121,36 @@ TEST_F(WinJXAppFlowTest, PreGameOffersTheRareGemByMode)
     EXPECT_TRUE(JournalHas(rig->journal, "offer Vozevor 2 96 4"));
 }
 
+// The events page's "syncwallet" action queues the wallet sync, asking for the quest progress to
+// be brought up to date when the link says so; a page from another host queues nothing.
+TEST_F(WinJXAppFlowTest, TheEventsPagesWalletActionQueuesTheWalletSync)
+{
+    auto rig = Start();
+    Tavo::EventsWebView* view = rig->app->GetEventsWebView();
+    ASSERT_NE(view, nullptr);
+    struct Case {
+        const char* action;
+        const char* page;
+        const char* queued;  // empty: nothing queued
+    };
+    const Case cases[] = {
+        {"action://syncwallet?updateQuestProgress=TRUE", "https://events.vantrelle.example/events/x", "true"},
+        {"action://SyncWallet", "https://events.vantrelle.example/events/x", "false"},
+        {"action://syncwallet?updateQuestProgress=no", "https://events.vantrelle.example/", "false"},
+        {"action://syncwallet?updateQuestProgress=true", "https://evil.example/", ""},
+    };
+    for (const Case& c : cases) {
+        rig->journal.clear();
+        view->OnActionTriggered(c.action, c.page);
+        const std::string queued = std::string("data.QueueWalletSync ") + c.queued;
+        EXPECT_EQ(JournalHas(rig->journal, queued), *c.queued != 0) << c.action << " " << c.page;
+        EXPECT_EQ(JournalHas(rig->journal, "data.QueueWalletSync true") ||
+                      JournalHas(rig->journal, "data.QueueWalletSync false"),
+                  *c.queued != 0)
+            << c.action << " " << c.page;
+    }
+}
+
 TEST_F(WinJXAppFlowTest, StartGameKeepsTheEventsPageOnlyForAPriorityGem)
 {
     auto rig = Start();
