@@ -36,7 +36,7 @@ TEST_F(DailyChallengeFlowTest, TodaysChallengeIsPlayedFromTheMainMenuAndItsResul
                                            "wait DailyChallenge\nframes 30\ntexts " + At("page.txt") +
                                            "\ntap 320 850\nwait GameUI\nframes 60\n"
                                            "wait DailyChallenge\nframes 100\nshot " + At("reveal.png") + "\ntexts " +
-                                           At("reveal.txt") + "\n");
+                                           At("reveal.txt") + "\nframes 300\n");  // the report on its way
     ASSERT_EQ(failure, "");
     const auto page = ReadScreenTexts(At("page.txt"));
     EXPECT_EQ(FirstText(page, ".DC_Body.Clever_Title"), "FIVE COLOURS");
