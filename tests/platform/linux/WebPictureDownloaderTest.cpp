@@ -174,6 +174,9 @@ TEST_F(WebPictureDownloaderTest, TheLocalServersRivalPicturesArriveAsPictures)
     EXPECT_EQ(stored->GetWidth(), 32);
     // A disc on a pale ground: the corner and the centre differ.
     EXPECT_NE(stored->GetPixels()[0], stored->GetPixels()[16 * 32 + 16]);
+    // The driver's kept-alive connection closes first, so the server stops at once.
+    downloader.reset();
+    http.reset();
     local.Stop();
 }
 

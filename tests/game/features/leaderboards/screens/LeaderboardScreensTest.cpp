@@ -584,6 +584,11 @@ TEST_F(LeaderboardScreensTest, TheResultsScreenStartsTheRankPanelAndTheSwapOnThe
     auto* rank = dynamic_cast<Tavo::CSUserRank*>(cocos2d::ui::Helper::seekWidgetByName(screen, "FileNode_Rank"));
     ASSERT_NE(swap, nullptr);
     ASSERT_NE(rank, nullptr);
+    // A weekly round leaves the tournament messages alone and the error layer off.
+    for (int id : {CSGameEnd::kMsgTourStateChanged, CSGameEnd::kMsgUserReportState, CSGameEnd::kMsgTourLeaderboardChanged})
+        EXPECT_FALSE(QZ::Messaging::GetDispatcher()->IsSubscribed(screen, id)) << id;
+    EXPECT_EQ(Find<Tavo::CLTourNetworkLoader>("GameEnd", "Layer_TournamentError")->GetMode(), Tavo::kTourLoaderOff);
+    EXPECT_EQ(Text("GameEnd", "Text_LBHeader"), "WEEKLY LEADERBOARD");
     // The rows are built when the page is attached, the swap waiting for its page; the rank
     // panel waits for its own.
     ASSERT_TRUE(swap->IsRisePending());
