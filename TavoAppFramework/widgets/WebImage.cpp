@@ -4,9 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "TavoAppFramework/core/HexFormat.h"
-#include "TavoAppFramework/core/SHA256.h"
-#include "TavoAppFramework/core/StringUtils.h"
+#include "TavoAppFramework/core/SHA1.h"
 
 namespace Tavo {
 
@@ -22,24 +20,6 @@ WebImageSharedState& WebImageState()
 {
     static WebImageSharedState globals;
     return globals;
-}
-
-std::string LowerExtensionOf(const std::string& url)
-{
-    std::string path = url.substr(0, url.find_first_of("?#"));
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return std::string();
-    return LowercaseString(path.substr(dot + 1));
-}
-
-std::string AddressHashHex(const std::string& url)
-{
-    Sha256Context context;
-    Sha256Init(context);
-    Sha256Update(context, url.data(), static_cast<std::uint32_t>(url.size()));
-    std::uint8_t digest[32];
-    Sha256Final(context, digest);
-    return HexOfBytes(digest, sizeof digest);
 }
 
 } // namespace
@@ -73,9 +53,7 @@ void WebImage::SetAccessRecorder(std::function<void(const std::string& url)> rec
 std::string WebImage::GetCachePathForUrl(const std::string& url)
 {
     if (url.empty() || WebImageState().folder.empty()) return std::string();
-    const std::string ext = LowerExtensionOf(url);
-    const std::string suffix = ext == "png" ? ".png" : (ext == "jpg" || ext == "jpeg") ? ".jpg" : "";
-    return WebImageState().folder + AddressHashHex(url) + suffix;
+    return WebImageState().folder + SHA1HexOfString(url) + ".tga";
 }
 
 bool WebImage::IsCached(const std::string& url)

@@ -7,8 +7,9 @@
 
 namespace Tavo {
 
-// Fetches one picture into a file. The network layer installs the real one; until it does,
-// every fetch fails at once.
+// Fetches one picture into a file: the picture decoded and written again as a 32-bit TGA (never
+// the bytes as they came). The application installs the real one; until it does, every fetch
+// fails at once.
 class IWebImageDownloader {
 public:
     virtual ~IWebImageDownloader() = default;
@@ -26,8 +27,9 @@ public:
     // The pictures folder ("<documents>/pics/" by convention); empty: no file is ever cached.
     static void SetPicturesFolder(const std::string& folder);
     static const std::string& GetPicturesFolder();
-    // The cache file of an address: the folder, the address's SHA-256 in hex, and ".png" or
-    // ".jpg" when the address's path ends so.
+    // The cache file of an address: the folder, the address's SHA-1 in 40 lowercase hex digits
+    // and ".tga", whatever the address's own ending (the file is always the TGA the downloader
+    // wrote, the same name the picture fetch task gives it).
     static std::string GetCachePathForUrl(const std::string& url);
     static bool IsCached(const std::string& url);
     // Every address handed to a web image is reported here (the access history listens).

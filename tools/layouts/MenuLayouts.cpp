@@ -337,7 +337,10 @@ Layout GameEnd()
     celebration.Add(Sized("Node", "Particle_1", 200, 700, 10, 10));
     celebration.Add(Sized("Node", "Particle_2", 440, 700, 10, 10));
     layout.root.Add(std::move(celebration));
-    layout.root.Add(Area("Layer_TournamentError", 320, 280, 500, 200).Set("visible", false));
+    // The tournament error layer over the leaderboard (the leaderboard feature's layer).
+    LayoutNode tourError = Make("ProjectNode", "Layer_TournamentError");
+    tourError.Set("file", std::string("Tournament_Common/Layer_TournamentError.csb")).Set("position", Numbers{50, 140});
+    layout.root.Add(std::move(tourError));
     // The reveal: the card drops in, then the big panel rises from below.
     layout.duration = 40;
     layout.animations = {{"animation_PostGame_Intro", 0, 10}, {"animation_PostGameSmallPanel", 10, 20},

@@ -60,10 +60,9 @@ void StartWebImageHistory()
 {
     WebImage::SetAccessRecorder([](const std::string& url) { WebImageManager::GetInstance().RecordAccess(url); });
     cocos2d::Scheduler* scheduler = cocos2d::Director::getInstance()->getScheduler();
-    static const char* const kHistoryKey = "WebImageManager.tick";
     void* target = &WebImageManager::GetInstance();
-    if (!scheduler->isScheduled(kHistoryKey, target))
-        scheduler->schedule([](float dt) { WebImageManager::GetInstance().Tick(dt); }, target, 0.0f, false, kHistoryKey);
+    if (!scheduler->isScheduled(kWebImageHistoryKey, target))
+        scheduler->schedule([](float dt) { WebImageManager::GetInstance().Tick(dt); }, target, 0.0f, false, kWebImageHistoryKey);
 }
 
 } // namespace Tavo

@@ -28,7 +28,9 @@ void InstallEngineSpriteSheetServices();
 
 // Starts the web-image access history: every address a picture is given is recorded, and the
 // history's save and clean-up steps run from the engine scheduler. Configure the history
-// (WebImageManager::Configure) first.
+// (WebImageManager::Configure) first. The history's step is scheduled under this key, with the
+// history as its target.
+inline constexpr const char* kWebImageHistoryKey = "WebImageManager.tick";
 void StartWebImageHistory();
 
 } // namespace Tavo

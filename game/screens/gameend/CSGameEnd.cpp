@@ -142,8 +142,15 @@ void CSGameEnd::LoadMembers()
             ++page;
         }
     }
+    m_leaderboardNode = seekWidgetByName(m_bigPanel, "FileNode_LB");
     m_tournamentButton = Child<Button>(m_bigPanel, "Btn_TournamentLB");
     m_tournamentTimer = Child<Text>(m_bigPanel, "Text_Timer");
+    m_tourCost = seekWidgetByName(this, "Layer_TournamentCost");
+    m_tourError = dynamic_cast<IGameEndTourErrorLayer*>(seekWidgetByName(this, "Layer_TournamentError"));
+    if (m_tourError) {
+        m_tourError->ShowTourError(0, "", nullptr);
+        ShowResultNode(dynamic_cast<cocos2d::Node*>(m_tourError), true);
+    }
 
     m_smallPanel = Child<Layout>(this, "FileNode_PostGame_SmallPanel");
     m_highScoreParticles = m_smallPanel ? m_smallPanel->getChildByName("Particle_HighScore") : nullptr;
@@ -232,6 +239,11 @@ void CSGameEnd::InitButtonActions()
         });
     // Sharing needs the social network, which this build does not have: the entry is hidden.
     ShowResultNode(m_share, FeatureCalls::SocialLoggedIn());
+    if (m_tournamentButton)
+        m_tournamentButton->addClickEventListener([](cocos2d::Ref*) {
+            ScreenServiceCalls::PostSound("Play_generic_tap");
+            if (EndHooks().openTourLeaderboard) EndHooks().openTourLeaderboard();
+        });
     if (m_watchAdButton) m_watchAdButton->addClickEventListener([this](cocos2d::Ref*) { ExecuteWatchAdButton(); });
     if (m_shareRareGem) m_shareRareGem->addClickEventListener([](cocos2d::Ref*) { ShareRareGem(); });
 }
@@ -368,19 +380,114 @@ void CSGameEnd::AttachToScene()
 
 void CSGameEnd::InitLeaderboardPanel()
 {
-    // Tournaments are not built yet: the weekly leaderboard's place, no tournament entries.
-    ShowResultNode(m_tournamentTimer, false);
-    ShowResultNode(m_tournamentButton, false);
-    ShowResultNode(getChildByName("Layer_TournamentCost"), false);
-    ShowResultNode(m_playAgain, true);
-    if (m_lbHeader) m_lbHeader->setString("WEEKLY LEADERBOARD");
+    if (!FeatureCalls::InTournamentMode()) {
+        ShowResultNode(m_tournamentTimer, false);
+        ShowResultNode(m_tournamentButton, false);
+        ShowResultNode(m_tourCost, false);
+        ShowResultNode(m_playAgain, true);
+        if (m_lbHeader) m_lbHeader->setString("WEEKLY LEADERBOARD");
+        return;
+    }
+    // After a tournament round the rows wait for the score to be taken and the list to arrive.
+    if (m_lbHeader) m_lbHeader->setString("LEADERBOARD");
+    ShowResultNode(m_playAgain, false);
+    ShowResultNode(m_leaderboardNode, false);
+    MenuSupport::SubscribeOnce(this, kMsgTourLeaderboardChanged);
+    MenuSupport::SubscribeOnce(this, kMsgUserReportState);
+    const GameEndServices& hooks = EndHooks();
+    bool waiting = true;
+    if (hooks.isUserReportPending && hooks.isUserReportPending()) {
+        if (m_tourError) m_tourError->ShowTourError(1, "Checking your connection...", nullptr);
+    } else if (hooks.hasPendingUserData && hooks.hasPendingUserData()) {
+        ShowLeaderboardError();
+    } else {
+        waiting = false;
+    }
+    UpdateTournamentEntryCost();
+    MenuSupport::SubscribeOnce(this, kMsgTourStateChanged);
+    ShowResultNode(m_tournamentTimer, true);
+    if (m_tournamentTimer && hooks.tourTimeLeft) m_tournamentTimer->setString(hooks.tourTimeLeft());
+    if (!waiting) RefreshTournamentLeaderboard();
+}
+
+void CSGameEnd::RefreshTournamentLeaderboard()
+{
+    const GameEndServices& hooks = EndHooks();
+    const int fetch = hooks.tourLeaderboardFetchState ? hooks.tourLeaderboardFetchState() : 2;
+    ShowResultNode(m_leaderboardNode, false);
+    ShowResultNode(m_lbHeader, false);
+    if (fetch == 2) {
+        ShowLeaderboardError();
+        return;
+    }
+    // Still fetching: message 117 brings the outcome.
+    if (fetch != 0) return;
+    const int post = hooks.tourScorePostState ? hooks.tourScorePostState() : 2;
+    if (post == 1) {
+        ShowResultNode(m_leaderboardNode, true);
+        ShowResultNode(m_lbHeader, true);
+        if (m_leaderboardRows) m_leaderboardRows->Setup(false);
+        if (m_tourError) m_tourError->ShowTourError(0, "", nullptr);
+        return;
+    }
+    const bool ongoing = hooks.tourState && hooks.tourState() == 1;
+    if (m_tourError)
+        m_tourError->ShowTourError(4,
+                                   ongoing ? "Your score was not considered due to error establishing connection with the server"
+                                           : "This Contest has ended. Come back soon to play the next one!!!",
+                                   nullptr);
+    if (hooks.trackTourError) hooks.trackTourError(ongoing ? 1 : 0);
+}
+
+void CSGameEnd::ShowLeaderboardError()
+{
+    if (!FeatureCalls::InTournamentMode()) return;
+    const GameEndServices& hooks = EndHooks();
+    ShowResultNode(m_leaderboardNode, false);
+    ShowResultNode(m_lbHeader, false);
+    const auto& reachable = GetFeatureServices().isNetworkReachable;
+    int state = 2;
+    int error = 3;
+    std::string text = "Check your device settings and then REFRESH";
+    if (!reachable || reachable()) {
+        state = 3;
+        const bool unsent = hooks.hasPendingUserData && hooks.hasPendingUserData();
+        text = unsent ? "Your score was not considered due to error establishing connection with the server"
+                      : "There was an error fetching the leaderboard. Please REFRESH";
+        error = unsent ? 7 : 6;
+    }
+    if (m_tourError) m_tourError->ShowTourError(state, text, [this] { OnTourLBNotAvailable(); });
+    if (hooks.trackTourError) hooks.trackTourError(error);
+}
+
+void CSGameEnd::OnTourLBNotAvailable()
+{
+    const GameEndServices& hooks = EndHooks();
+    if (m_tourError) m_tourError->ShowTourError(1, "Checking your connection...", nullptr);
+    if (hooks.hasPendingUserData && hooks.hasPendingUserData()) {
+        if (hooks.flushPendingUserReports) hooks.flushPendingUserReports();
+    } else if (hooks.refreshTourLeaderboard) {
+        hooks.refreshTourLeaderboard();
+    }
+}
+
+void CSGameEnd::UpdateTournamentEntryCost()
+{
+    // The layer's own states (retry, waiting for the score, computing results) are the entry
+    // cost element's; here it is shown while the tournament runs or computes its results.
+    const GameEndServices& hooks = EndHooks();
+    const int state = hooks.tourState ? hooks.tourState() : -1;
+    ShowResultNode(m_tourCost, state == 1 || state == 2);
+    ShowResultNode(m_tournamentButton, hooks.canPlayCurrentTour && hooks.canPlayCurrentTour());
 }
 
 void CSGameEnd::DetachFromScene()
 {
     if (const auto& placement = GetGameEndServices().setInterstitialPlacement) placement("");
     unschedule(kUpdateKey);
-    for (int id : {kMsgRareGemShared, kMsgTouchEnded, 117, 116, 112, kMsgAdEvent}) MenuSupport::UnsubscribeIfAny(this, id);
+    for (int id : {kMsgRareGemShared, kMsgTouchEnded, kMsgTourLeaderboardChanged, kMsgUserReportState, kMsgTourStateChanged,
+                   kMsgAdEvent})
+        MenuSupport::UnsubscribeIfAny(this, id);
 }
 
 void CSGameEnd::OnViewUnloaded()
@@ -390,6 +497,9 @@ void CSGameEnd::OnViewUnloaded()
     m_trail.reset();
     m_leaderboardRows = nullptr;
     m_rankPanel = nullptr;
+    m_leaderboardNode = nullptr;
+    m_tourError = nullptr;
+    m_tourCost = nullptr;
     m_boostIcons.clear();
     m_boostLevels.clear();
     m_levelBackers.clear();
@@ -432,6 +542,8 @@ void CSGameEnd::BuildSequence()
 
 void CSGameEnd::Update(float dt)
 {
+    if (m_tournamentTimer && m_tournamentTimer->isVisible() && EndHooks().tourTimeLeft)
+        m_tournamentTimer->setString(EndHooks().tourTimeLeft());
     if (m_sequenceRunning && m_root && !m_root->GetChildren().empty()) m_root->Update(dt);
     if (!FeatureCalls::TutorialFlowRunning()) UpdateInHouseInterstitial();
     if (!m_doubleCoinsUsed) {
@@ -686,7 +798,22 @@ void CSGameEnd::OnDoubleCoinsReward(bool success)
 
 bool CSGameEnd::HandleMessage(int32_t messageId, void* payload)
 {
-    if (messageId == kMsgTouchEnded && m_skipAllowed) Skip();
+    if (messageId == kMsgTourLeaderboardChanged) {
+        // Only the current tournament's list matters here.
+        const char* tour = static_cast<const char*>(payload);
+        const std::string current = EndHooks().tourId ? EndHooks().tourId() : std::string();
+        if (tour && current == tour) RefreshTournamentLeaderboard();
+    } else if (messageId == kMsgUserReportState) {
+        // A posted state comes without its value: the report failed when it is no longer being
+        // sent and its round data is still there.
+        const GameEndServices& hooks = EndHooks();
+        const bool failed = payload ? *static_cast<const int*>(payload) == kUserReportFailed
+                                    : !(hooks.isUserReportPending && hooks.isUserReportPending()) &&
+                                          hooks.hasPendingUserData && hooks.hasPendingUserData();
+        if (failed) ShowLeaderboardError();
+    } else if (messageId == kMsgTourStateChanged) {
+        UpdateTournamentEntryCost();
+    } else if (messageId == kMsgTouchEnded && m_skipAllowed) Skip();
     else if (messageId == kMsgRareGemShared) ShowResultNode(m_sharePanel, false);
     else if (messageId == kMsgAdEvent) {
         if (const auto& watched = GetFeatureServices().adWatched) watched(kDoubleCoinsRewardType, payload);

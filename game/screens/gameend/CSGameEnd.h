@@ -48,6 +48,10 @@ public:
     static constexpr int kMsgReleaseCurrency = 83;
     static constexpr int kMsgShardTrailEnded = 96;
     static constexpr int kMsgHubLeft = 100;
+    static constexpr int kMsgTourStateChanged = 112;     // payload: the tournament id (C text)
+    static constexpr int kMsgUserReportState = 116;      // payload: the state (int; 3 failed)
+    static constexpr int kMsgTourLeaderboardChanged = 117;  // payload: the tournament id (C text)
+    static constexpr int kUserReportFailed = 3;
     static constexpr int kMsgRareGemShared = 101;
     static constexpr int kMsgExpandFinished = 134;
     static constexpr int kDoubleCoinsAd = 4;
@@ -84,6 +88,14 @@ public:
     bool IsDoubleCoinsAvailable() const;
     void ExecuteWatchAdButton();
     void OnDoubleCoinsReward(bool success);
+
+    // After a tournament round: the leaderboard once the score was taken and the list is there,
+    // otherwise the error layer's loading, error or information state.
+    void RefreshTournamentLeaderboard();
+    void ShowLeaderboardError();
+    void UpdateTournamentEntryCost();
+    // REFRESH on the error layer: the report is sent again, or the leaderboard fetched again.
+    void OnTourLBNotAvailable();
 
     // Mode 0 along +x, 1 along -x, 2 a row centred on the start, 3 along -y, 4 along +y.
     static void ArrangeCurrencyPanels(const std::vector<cocos2d::ui::Layout*>& panels, int mode, cocos2d::Vec2 start);
@@ -172,7 +184,10 @@ private:
     // The leaderboard feature's layers on the statistics pages (none when the layout lacks them).
     IGameEndLeaderboardRows* m_leaderboardRows = nullptr;
     IGameEndRankPanel* m_rankPanel = nullptr;
+    cocos2d::Node* m_leaderboardNode = nullptr;
     int m_leaderboardPage = -1;
+    IGameEndTourErrorLayer* m_tourError = nullptr;
+    cocos2d::Node* m_tourCost = nullptr;
 };
 
 // The statistics page: missed matches, their rate per second, the special dudu, the rare-gem

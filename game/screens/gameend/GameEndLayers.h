@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 // The results screen's statistics pages hold two layers of the leaderboard feature, which sits
 // above the screens: the rank panel ("FileNode_Rank", on the second page) and the leaderboard rows
 // around the player's place ("FileNode_LB", on the third). The screen finds them in its node tree
@@ -23,4 +26,12 @@ class IGameEndRankPanel {
 public:
     virtual ~IGameEndRankPanel() = default;
     virtual void SetStarted(bool started) = 0;
+};
+
+// The tournament error layer over the leaderboard: state 0 off, 1 loading, 2 no network, 3 error,
+// 4 information, with its text; `refresh` (empty: none) is what its REFRESH button does.
+class IGameEndTourErrorLayer {
+public:
+    virtual ~IGameEndTourErrorLayer() = default;
+    virtual void ShowTourError(int state, const std::string& text, std::function<void()> refresh) = 0;
 };

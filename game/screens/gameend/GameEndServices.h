@@ -53,6 +53,30 @@ struct GameEndServices {
     // The application's count of open modal dialogs: while above 0 no interstitial starts.
     std::function<int()> openDialogCount;
     std::function<void()> showRatePrompt;
+
+    // --- after a tournament round (asked only in tournament mode) ---------------------------
+    // The current tournament: its id, its time-left text and its state (0 not started,
+    // 1 ongoing, 2 computing results, 3 ended, 4 expired; -1 none).
+    std::function<std::string()> tourId;
+    std::function<std::string()> tourTimeLeft;
+    std::function<int()> tourState;
+    std::function<bool()> canPlayCurrentTour;
+    // The tournament leaderboard button: the tournament's information popup on its leaderboard.
+    std::function<void()> openTourLeaderboard;
+    // The player's leaderboard of the current tournament: its fetch state (0 ready, 1 fetching,
+    // 2 failed; none: failed) and the state of the round's score post (0 requested, 1 accepted,
+    // 2 rejected; none: rejected), and a new fetch (its outcome comes as message 117).
+    std::function<int()> tourLeaderboardFetchState;
+    std::function<int()> tourScorePostState;
+    std::function<void()> refreshTourLeaderboard;
+    // The user report: still being sent; holding round data not yet sent; sent again now (its
+    // outcome comes as message 116).
+    std::function<bool()> isUserReportPending;
+    std::function<bool()> hasPendingUserData;
+    std::function<void()> flushPendingUserReports;
+    // Reports a tournament error (0 "TOUR_ENDED", 1 "TOUR_SERVER_REJECTED_SCORE",
+    // 3 "TOUR_NO_INTERNET", 6 "TOUR_LB_FETCH_ERROR", 7 "TOUR_SCORE_NOT_POSTED") for this screen.
+    std::function<void(int error)> trackTourError;
 };
 
 GameEndServices& GetGameEndServices();

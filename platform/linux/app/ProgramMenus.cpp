@@ -13,9 +13,13 @@
 #include "game/features/tournaments/TourFeature.h"
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 #include "game/features/leaderboards/screens/TourLeaderboardPanel.h"
-#include "game/features/tournaments/TourLeaderboard.h"
 #endif
+#include "game/data/PlayerDataCache.h"
+#include "game/data/UserReport.h"
+#include "game/features/tournaments/TourEpoch.h"
+#include "game/features/tournaments/TourLeaderboard.h"
 #include "game/features/tournaments/screens/TourModeChooser.h"
+#include "game/features/tournaments/screens/TourScreens.h"
 #include "platform/linux/app/ProgramDailyChallenge.h"
 #include "platform/linux/app/ProgramRareGems.h"
 #include "game/screens/common/FeatureServices.h"
@@ -199,7 +203,49 @@ void ProgramMenus::Install()
         ProgramRareGems* gems = mScreens.GetRareGems();
         return gems != nullptr && gems->IsShareFlagSet();
     };
+    InstallGameEndTournamentHooks(g);
     ToasterManager::InstallScreenHooks();
+}
+
+void ProgramMenus::InstallGameEndTournamentHooks(GameEndServices& g)
+{
+    // The tournaments and the player data the application made, looked up at each call.
+    auto controller = []() -> TourController* {
+        TourFeature* tournaments = TourFeature::GetInstance();
+        return tournaments ? &tournaments->GetController() : nullptr;
+    };
+    auto board = []() -> TourLeaderboard* {
+        TourFeature* tournaments = TourFeature::GetInstance();
+        return tournaments ? tournaments->GetLeaderboards().GetCurrentTourLeaderboard() : nullptr;
+    };
+    g.tourId = [controller] { return controller() ? controller()->GetCurrentTourId() : std::string(); };
+    g.tourTimeLeft = [controller] {
+        const auto tour = controller() ? controller()->GetCurrentTourInfo() : nullptr;
+        return tour ? tour->GetTimeLeftText() : std::string();
+    };
+    g.tourState = [controller] {
+        const auto tour = controller() ? controller()->GetCurrentTourInfo() : nullptr;
+        return tour ? tour->GetState() : -1;
+    };
+    g.canPlayCurrentTour = [controller] { return controller() && controller()->CanPlayCurrentTour(); };
+    g.openTourLeaderboard = [] { ShowTourInfo(2); };
+    g.tourLeaderboardFetchState = [board] { return board() ? board()->GetLoadState() : 2; };
+    g.tourScorePostState = [board] { return board() ? board()->GetScorePostState() : 2; };
+    g.refreshTourLeaderboard = [board] {
+        TourFeature* tournaments = TourFeature::GetInstance();
+        if (tournaments && board()) tournaments->GetLeaderboards().Refresh(*board());
+    };
+    g.isUserReportPending = [this] { return mApp.GetServices().data && mApp.GetServices().data->HasPendingUserReport(); };
+    g.hasPendingUserData = [this] {
+        PlayerDataCache* data = mApp.GetServices().playerData;
+        return data != nullptr && data->GetUserReport().HasPendingData();
+    };
+    g.flushPendingUserReports = [this] {
+        if (mApp.GetServices().data) mApp.GetServices().data->StartSequence("SEND_ROUND_REPORT");
+    };
+    g.trackTourError = [controller](int error) {
+        TrackTourError(error, "GAME_END", controller() ? controller()->GetCurrentTourId() : std::string());
+    };
 }
 
 } // namespace Tavo

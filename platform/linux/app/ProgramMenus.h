@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+struct GameEndServices;
 
 namespace Tavo {
 
@@ -29,6 +30,9 @@ public:
 
 private:
     void Install();
+    // The results screen's tournament panel: the current tournament, its leaderboard and the
+    // user report that carries the round's score.
+    void InstallGameEndTournamentHooks(GameEndServices& g);
 
     WinJXApp& mApp;
     ShellScreens& mScreens;

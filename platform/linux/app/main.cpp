@@ -59,6 +59,7 @@
 #include "platform/linux/app/ProgramDailyChallenge.h"
 #include "platform/linux/app/ProgramSound.h"
 #include "platform/linux/app/ProgramTracking.h"
+#include "platform/linux/app/ProgramWebPictures.h"
 #include "platform/linux/sound/EventSoundBank.h"
 #include "platform/linux/sound/SoundDrivers.h"
 #include "platform/linux/app/ShellScreens.h"
@@ -350,6 +351,7 @@ int main(int argc, char** argv)
             },
             [&resources](const std::string& group) { resources.UnloadGroups({group}); });
         Tavo::ShellScreens screens(view.get(), kLayoutsDir);
+        Tavo::ProgramWebPictures webPictures(http, caches, documents);
         if (options.haveSeed)
             screens.SetFirstSeed(options.seed);
         if (!options.rareGem.empty())

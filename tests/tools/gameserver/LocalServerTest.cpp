@@ -323,6 +323,22 @@ TEST_F(LocalServerTest, TournamentsAreGeneratedForTheWeekAndAReportedRoundRanksT
     EXPECT_EQ(board[0]["player_score"].asInt64(), 9999999);
     EXPECT_FALSE(board[0].isMember("replay_data"));
     EXPECT_EQ(board[1]["replay_data"]["replay_asset_dependency"]["logic_version"].asInt(), 11);
+    // The rivals' pictures are served here; the player has none, and any other id gets an error.
+    EXPECT_FALSE(board[0].isMember("pic"));
+    const std::string pic = board[1]["pic"].asString();
+    const std::string prefix = "http://127.0.0.1:" + std::to_string(server->GetPort()) + "/vtr/mobile/";
+    ASSERT_EQ(pic.rfind(prefix, 0), 0u) << pic;
+    httplib::Client pictures("127.0.0.1", server->GetPort());
+    auto picture = pictures.Get(pic.substr(prefix.size() - 12));  // from "/vtr/mobile/"
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->status, 200);
+    EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
+    EXPECT_EQ(picture->body.rfind("\x89PNG\r\n\x1a\n", 0), 0u);
+    for (const char* id : {"bot-1", "bot-99x", "../bot-1", ""}) {
+        auto other = pictures.Get(std::string("/vtr/mobile/kruspV2/profilePicture.php?user_id=") + id);
+        ASSERT_TRUE(other);
+        EXPECT_EQ(other->get_header_value("Content-Type"), std::string(id) == "bot-1" ? "image/png" : "application/json") << id;
+    }
 
     // A rival's replay; unknown tournaments and players are refused.
     const Json::Value replay = Call("kruspV2/getReplayData.php", "&tour_id=weekly-blitz&replay_user_id=bot-1");

@@ -1,11 +1,12 @@
 // Tournament routes: the catalogue generated from "tournaments.json", the player's progress,
-// leaderboards of generated rivals with the player's own best score, the rivals' replay data
-// and pokes. Tournament times in the data file are offsets from the start of the current
+// leaderboards of generated rivals with the player's own best score, the rivals' profile
+// pictures (drawn here), the rivals' replay data and pokes. Tournament times in the data file are offsets from the start of the current
 // weekly period, so the generated tournaments stay put for the week and move on with it.
 // Scores arrive with the user report (its tournament game reports); the first report of a
 // tournament, dummy or not, joins the player to it.
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 
 #include "tools/gameserver/LocalRoutes.h"
@@ -151,6 +152,97 @@ ServerReply TournamentProgress(LocalRequest& r)
     return r.Reply(reply);
 }
 
+// --- profile pictures --------------------------------------------------------------------------
+
+constexpr const char* kProfilePictureRoute = "kruspV2/profilePicture.php";
+constexpr int kProfilePictureSize = 32;
+
+uint32_t PngCrc(const std::string& bytes)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void PutBigEndian(std::string& out, uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
+}
+
+void PutChunk(std::string& png, const char* type, const std::string& data)
+{
+    PutBigEndian(png, static_cast<uint32_t>(data.size()));
+    const std::string typed = type + data;
+    png += typed;
+    PutBigEndian(png, PngCrc(typed));
+}
+
+// A 32 x 32 RGB PNG: a disc in a colour of the user id on a pale ground. Its pixels go into
+// stored (uncompressed) deflate blocks, so the server needs no compressor.
+std::string ProfilePicturePng(const std::string& userId)
+{
+    const unsigned hash = TextHash(userId);
+    const unsigned char colour[3] = {static_cast<unsigned char>(64 + hash % 160),
+                                     static_cast<unsigned char>(64 + (hash >> 8) % 160),
+                                     static_cast<unsigned char>(64 + (hash >> 16) % 160)};
+    std::string raw;
+    const int n = kProfilePictureSize;
+    for (int y = 0; y < n; ++y) {
+        raw.push_back('\0');  // no filter
+        for (int x = 0; x < n; ++x) {
+            const int dx = 2 * x + 1 - n, dy = 2 * y + 1 - n;
+            const bool inside = dx * dx + dy * dy <= (n - 4) * (n - 4);
+            for (unsigned char c : colour) raw.push_back(static_cast<char>(inside ? c : 235));
+        }
+    }
+    std::string zlib("\x78\x01", 2);
+    for (size_t at = 0; at < raw.size(); at += 65535) {
+        const size_t length = std::min<size_t>(65535, raw.size() - at);
+        zlib.push_back(at + length == raw.size() ? '\x01' : '\x00');
+        zlib.push_back(static_cast<char>(length & 0xFF));
+        zlib.push_back(static_cast<char>(length >> 8));
+        zlib.push_back(static_cast<char>(~length & 0xFF));
+        zlib.push_back(static_cast<char>((~length >> 8) & 0xFF));
+        zlib.append(raw, at, length);
+    }
+    uint32_t a = 1, b = 0;
+    for (unsigned char byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    PutBigEndian(zlib, (b << 16) | a);
+    std::string header;
+    PutBigEndian(header, static_cast<uint32_t>(n));
+    PutBigEndian(header, static_cast<uint32_t>(n));
+    header += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB, no interlace
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    PutChunk(png, "IHDR", header);
+    PutChunk(png, "IDAT", zlib);
+    PutChunk(png, "IEND", std::string());
+    return png;
+}
+
+// The address of a rival's picture on this server, as the client reached it.
+std::string ProfilePictureUrl(const LocalRequest& r, const std::string& userId)
+{
+    const std::string host = r.request.Header("host");
+    return "http://" + (host.empty() ? std::string("127.0.0.1") : host) + "/vtr/mobile/" + kProfilePictureRoute +
+           "?user_id=" + userId;
+}
+
+ServerReply ProfilePicture(LocalRequest& r)
+{
+    // Only the generated rivals have pictures: "bot-" and a number.
+    const std::string id = r.Value("user_id");
+    const bool rival = id.size() > 4 && id.size() <= 7 && id.rfind("bot-", 0) == 0 &&
+                       std::all_of(id.begin() + 4, id.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
+    if (!rival) return ServerReply::Error(101);
+    return ServerReply::Bytes(ProfilePicturePng(id), "image/png");
+}
+
 ServerReply TournamentLeaderboard(LocalRequest& r)
 {
     const std::string tourId = r.Value("tour_id");
@@ -163,7 +255,10 @@ ServerReply TournamentLeaderboard(LocalRequest& r)
         entry["user_id"] = standing.userId;
         entry["name"] = standing.name;
         entry["player_score"] = standing.score;
-        if (standing.userId != r.playerId) entry["replay_data"] = ReplayHeader(standing.score);
+        if (standing.userId != r.playerId) {
+            entry["replay_data"] = ReplayHeader(standing.score);
+            entry["pic"] = ProfilePictureUrl(r, standing.userId);
+        }
         reply["leaderboard"].append(entry);
     }
     return r.Reply(reply);
@@ -238,6 +333,7 @@ const std::vector<LocalRoute>& TournamentRoutes()
         {"kruspV2/getTournamentProgress.php", TournamentProgress},
         {"kruspV2/getTournamentLeaderboard.php", TournamentLeaderboard},
         {"kruspV2/getReplayData.php", ReplayData},
+        {kProfilePictureRoute, ProfilePicture},
         {"iosStandAlone/registerPoke.php", RegisterPoke},
     };
     return routes;

@@ -62,6 +62,13 @@ void CLTourNetworkLoader::SetState(int32_t mode, const std::string& text, Refres
     m_action = std::move(action);
 }
 
+void CLTourNetworkLoader::ShowTourError(int state, const std::string& text, std::function<void()> refresh)
+{
+    RefreshAction action;
+    if (refresh) action = [refresh = std::move(refresh)](cocos2d::Ref*) { refresh(); };
+    SetState(state, text, std::move(action));
+}
+
 void CLTourNetworkLoader::PressRefresh()
 {
     if (m_action) {

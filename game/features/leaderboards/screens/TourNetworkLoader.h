@@ -12,6 +12,7 @@
 #include "engine/ui/Widget.h"
 #include "game/screens/framework/CocosScreenClass.h"
 #include "game/screens/framework/ICocosViewLifeCycle.h"
+#include "game/screens/gameend/GameEndLayers.h"
 
 namespace cocos2d::ui {
 class Button;
@@ -35,7 +36,8 @@ enum TourLoaderMode : int32_t {
 class CLTourNetworkLoader : public cocos2d::ui::Widget,
                             public cocostudio::WidgetCallBackHandlerProtocol,
                             public ICocosViewLifeCycle,
-                            public QZ::Messaging::IHandler {
+                            public QZ::Messaging::IHandler,
+                            public IGameEndTourErrorLayer {
 public:
     using RefreshAction = std::function<void(cocos2d::Ref*)>;
     static CLTourNetworkLoader* create() { return CreateScreenNode<CLTourNetworkLoader>(); }
@@ -49,6 +51,8 @@ public:
     void DetachFromScene() override {}
 
     void SetState(int32_t mode, const std::string& text, RefreshAction action);
+    // The results screen's form of SetState.
+    void ShowTourError(int state, const std::string& text, std::function<void()> refresh) override;
     int32_t GetMode() const { return m_mode; }
     bool HasRefreshAction() const { return static_cast<bool>(m_action); }
     // Presses the refresh button (the action when there is one).

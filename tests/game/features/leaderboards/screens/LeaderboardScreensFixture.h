@@ -66,7 +66,8 @@ protected:
             if (tiedBoard) {
                 list = R"({"user_id":"p1","name":"Player 1","player_score":9000,"secondary_score":1},)"
                        R"({"user_id":"p2","name":"Player 2","player_score":8000,"secondary_score":2},)"
-                       R"({"user_id":"p3","name":"Player 3","player_score":5000,"secondary_score":77},)"
+                       R"({"user_id":"p3","name":"Player 3","player_score":5000,"secondary_score":77,)"
+                       R"("pic":"https://pictures.example/p3.png"},)"
                        R"({"user_id":"u1","name":"You","player_score":5000,"secondary_score":55},)"
                        R"({"user_id":"p5","name":"Player 5","player_score":1000,"secondary_score":5})";
             } else {

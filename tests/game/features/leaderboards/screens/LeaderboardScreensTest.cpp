@@ -37,8 +37,11 @@
 #include "game/features/tournaments/TourFeature.h"
 #include "game/features/tournaments/screens/TourScreens.h"
 #include "game/screens/common/CocosGenericPopup.h"
+#include "game/screens/common/FeatureServices.h"
 #include "game/screens/common/KruspImageView.h"
 #include "game/screens/framework/CocosView.h"
+#include "game/screens/gameend/CSGameEnd.h"
+#include "game/screens/gameend/GameEndServices.h"
 #include "game/screens/common/Loaders.h"
 #include "game/screens/common/UIFormat.h"
 #include "gameserver/RoutesTournamentPlay.h"
@@ -163,10 +166,11 @@ TEST_F(LeaderboardScreensTest, ATiedPlayerSeesTheTieBreakerOnceAndItsDismissName
     ScreenMessageLog messages({Tavo::LeaderboardMessages::kTieBreakerDismissed});
     ShowTourPanel();
     RunTasks();
-    // The opponent has a picture address; the player has none.
+    // The opponent's reply entry names a picture; the player's names none.
     const std::string picture = "https://pictures.example/p3.png";
-    for (const auto& entry : feature->GetLeaderboards().GetCurrentTourLeaderboard()->GetEntries())
-        if (entry && entry->mId == "p3") entry->mProfilePicPath = picture;
+    ASSERT_NE(feature->GetLeaderboards().GetCurrentTourLeaderboard()->FindEntry("p3"), nullptr);
+    EXPECT_EQ(feature->GetLeaderboards().GetCurrentTourLeaderboard()->FindEntry("p3")->mProfilePicPath, picture);
+    EXPECT_EQ(feature->GetLeaderboards().GetCurrentTourLeaderboard()->FindEntry("u1")->mProfilePicPath, "");
     Frames(30);
     ASSERT_TRUE(manager->IsPopupQueued("TieBreaker"));
     EXPECT_FALSE(feature->GetLeaderboards().GetCurrentTourLeaderboard()->IsAutoUpdate());
@@ -580,6 +584,11 @@ TEST_F(LeaderboardScreensTest, TheResultsScreenStartsTheRankPanelAndTheSwapOnThe
     auto* rank = dynamic_cast<Tavo::CSUserRank*>(cocos2d::ui::Helper::seekWidgetByName(screen, "FileNode_Rank"));
     ASSERT_NE(swap, nullptr);
     ASSERT_NE(rank, nullptr);
+    // A weekly round leaves the tournament messages alone and the error layer off.
+    for (int id : {CSGameEnd::kMsgTourStateChanged, CSGameEnd::kMsgUserReportState, CSGameEnd::kMsgTourLeaderboardChanged})
+        EXPECT_FALSE(QZ::Messaging::GetDispatcher()->IsSubscribed(screen, id)) << id;
+    EXPECT_EQ(Find<Tavo::CLTourNetworkLoader>("GameEnd", "Layer_TournamentError")->GetMode(), Tavo::kTourLoaderOff);
+    EXPECT_EQ(Text("GameEnd", "Text_LBHeader"), "WEEKLY LEADERBOARD");
     // The rows are built when the page is attached, the swap waiting for its page; the rank
     // panel waits for its own.
     ASSERT_TRUE(swap->IsRisePending());
@@ -601,6 +610,112 @@ TEST_F(LeaderboardScreensTest, TheResultsScreenStartsTheRankPanelAndTheSwapOnThe
     screen->OnStatsPageChanged(1);
     Frames(70);
     EXPECT_FLOAT_EQ(rank->GetBarPercent(), 10.0f);
+}
+
+// After a tournament round the results screen waits for the user report and the list: loading,
+// the error and information states with their texts, REFRESH, and the rows once the score was
+// taken.
+TEST_F(LeaderboardScreensTest, TheResultsScreenShowsTheTournamentPanelsStatesAndThenTheRows)
+{
+    bool reportPending = true;
+    bool unsentData = true;
+    int postState = Tavo::TourLeaderboard::kNoPostPending;
+    std::vector<std::string> calls;
+    GetFeatureServices().isInTournamentMode = [this] { return feature->GetController().IsInTournamentMode(); };
+    GetFeatureServices().isNetworkReachable = [this] { return online; };
+    GameEndServices& hooks = GetGameEndServices();
+    auto board = [this] { return feature->GetLeaderboards().GetCurrentTourLeaderboard(); };
+    hooks.tourId = [this] { return feature->GetController().GetCurrentTourId(); };
+    hooks.tourState = [] { return 1; };
+    hooks.tourTimeLeft = [] { return std::string("5d 23h"); };
+    hooks.canPlayCurrentTour = [] { return true; };
+    hooks.tourLeaderboardFetchState = [board] { return board()->GetLoadState(); };
+    hooks.tourScorePostState = [&postState] { return postState; };
+    hooks.refreshTourLeaderboard = [this, board, &calls] {
+        calls.push_back("refresh");
+        feature->GetLeaderboards().Refresh(*board());
+    };
+    hooks.isUserReportPending = [&reportPending] { return reportPending; };
+    hooks.hasPendingUserData = [&unsentData] { return unsentData; };
+    hooks.flushPendingUserReports = [&calls] { calls.push_back("flush"); };
+    hooks.trackTourError = [&calls](int error) { calls.push_back("error " + std::to_string(error)); };
+    struct Reset {
+        ~Reset() { GetGameEndServices() = GameEndServices(); GetFeatureServices() = FeatureServices(); }
+    } reset;
+
+    manager->GoToScene("GameEnd", false);
+    Frames(1);
+    auto* screen = Root<CSGameEnd>("GameEnd");
+    ASSERT_NE(screen, nullptr);
+    auto* layer = Find<Tavo::CLTourNetworkLoader>("GameEnd", "Layer_TournamentError");
+    auto* swap = Find<Tavo::CSLeaderboardSwap>("GameEnd", "FileNode_LB");
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(swap, nullptr);
+    EXPECT_EQ(Text("GameEnd", "Text_LBHeader"), "LEADERBOARD");
+    EXPECT_EQ(Text("GameEnd", "Text_Timer"), "5d 23h");
+    EXPECT_FALSE(Find<cocos2d::ui::Button>("GameEnd", "Btn_PlayAgain")->isVisible());
+    EXPECT_TRUE(Find<cocos2d::ui::Button>("GameEnd", "Btn_TournamentLB")->isVisible());
+    // The report still goes out: loading, the rows hidden and not built.
+    EXPECT_EQ(layer->GetMode(), Tavo::kTourLoaderLoading);
+    EXPECT_EQ(layer->GetLoadingText()->getString(), "Checking your connection...");
+    EXPECT_FALSE(swap->isVisible());
+    EXPECT_TRUE(swap->GetRows().empty());
+
+    // The report failed with its round data unsent: an error with REFRESH, which sends it again.
+    reportPending = false;
+    int failed = CSGameEnd::kUserReportFailed, sent = 1;
+    QZ::Messaging::GetDispatcher()->Send(CSGameEnd::kMsgUserReportState, &sent);
+    EXPECT_EQ(layer->GetMode(), Tavo::kTourLoaderLoading) << "only a failure counts";
+    QZ::Messaging::GetDispatcher()->Send(CSGameEnd::kMsgUserReportState, &failed);
+    EXPECT_EQ(layer->GetMode(), Tavo::kTourLoaderError);
+    EXPECT_EQ(layer->GetGenericErrorText()->getString(),
+              "Your score was not considered due to error establishing connection with the server");
+    EXPECT_EQ(calls, std::vector<std::string>{"error 7"});
+    layer->PressRefresh();
+    EXPECT_EQ(layer->GetMode(), Tavo::kTourLoaderLoading);
+    EXPECT_EQ(calls.back(), "flush");
+
+    // Sent now, but the list cannot be fetched: online an error, offline "no network"; each
+    // REFRESH fetches again.
+    unsentData = false;
+    leaderboardFails = true;
+    feature->GetLeaderboards().Refresh(*board());
+    RunTasks();
+    EXPECT_EQ(layer->GetMode(), Tavo::kTourLoaderError);
+    EXPECT_EQ(layer->GetGenericErrorText()->getString(), "There was an error fetching the leaderboard. Please REFRESH");
+    EXPECT_EQ(calls.back(), "error 6");
+    online = false;
+    layer->PressRefresh();
+    RunTasks();
+    EXPECT_EQ(layer->GetMode(), Tavo::kTourLoaderNoWifi);
+    EXPECT_EQ(layer->GetErrorText()->getString(), "Check your device settings and then REFRESH");
+    EXPECT_EQ(calls.back(), "error 3");
+
+    // The list arrives and the score was rejected: information, no REFRESH.
+    online = true;
+    leaderboardFails = false;
+    postState = Tavo::TourLeaderboard::kRejected;
+    layer->PressRefresh();
+    RunTasks();
+    EXPECT_EQ(layer->GetMode(), Tavo::kTourLoaderInfo);
+    EXPECT_FALSE(layer->HasRefreshAction());
+    EXPECT_EQ(calls.back(), "error 1");
+
+    // A list of another tournament changes nothing; the current one with the score taken shows
+    // the rows around the player's place (21st, as before the round: no swap).
+    postState = Tavo::TourLeaderboard::kNoPostPending;
+    std::string other = "tour-2";
+    QZ::Messaging::GetDispatcher()->Send(CSGameEnd::kMsgTourLeaderboardChanged, other.data());
+    EXPECT_EQ(layer->GetMode(), Tavo::kTourLoaderInfo);
+    std::string current = "tour-1";
+    QZ::Messaging::GetDispatcher()->Send(CSGameEnd::kMsgTourLeaderboardChanged, current.data());
+    EXPECT_EQ(layer->GetMode(), Tavo::kTourLoaderOff);
+    EXPECT_TRUE(swap->isVisible());
+    ASSERT_EQ(swap->GetRows().size(), 3u);
+    EXPECT_EQ(swap->GetRows()[2].player->mId, "u1");
+    EXPECT_TRUE(swap->GetRows()[2].tournament);
+    EXPECT_EQ(RowRank(swap, 2), "21");
+    EXPECT_FALSE(swap->IsRisePending());
 }
 
 TEST_F(LeaderboardScreensTest, RankLayerFillsTheBarAndCelebratesARankUp)
