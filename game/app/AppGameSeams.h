@@ -270,6 +270,14 @@ public:
     virtual void UnloadGroups(const std::vector<std::string>& names) = 0;
     virtual bool IsGroupLoaded(const std::string& name) const = 0;
     virtual void ReleaseAll() = 0;
+    // Replaces the process-wide UI data with the bundle's "export.uidata", keeping the scenes of
+    // this design size; false (the UI data left empty) when there is no readable file.
+    virtual bool LoadUIData(int designWidth, int designHeight)
+    {
+        (void)designWidth;
+        (void)designHeight;
+        return false;
+    }
     // Whether the resources hold a file of this path (none known: false).
     virtual bool FileExists(const std::string& path) const { (void)path; return false; }
     // The resource-pack manager under the groups (null without one).

@@ -57,6 +57,7 @@ constexpr int32_t kWinJXAppMessages[] = {WinJXApp::kMsgRareGemOfferClosed, WinJX
 
 // The renderer of the oldest supported GPU, which gets reduced effects.
 constexpr const char* kLowEndRenderer = "powervr mbxlite with vgplite";
+constexpr float kLowEndParticleDensity = 0.1f;
 
 } // namespace
 
@@ -203,6 +204,11 @@ void WinJXApp::Init()
     mSceneBuilder = std::make_unique<UILibSceneBuilder>(GetScreenSizeClass());
     AssetPathResolver::SetResolutionFolder(AssetPathResolver::GetResolutionFolder(), GetScreenSizeClass());
     mSceneBuilder->SetCreateCallback(&WinJXApp::CreateCustomUIElement);
+    // Every scene the builder makes reads the UI data of the design size; without the file the
+    // scenes are empty and the start-up goes on.
+    const DesignSize uiSize = GetDesignResolution(GetScreenWidth());
+    const bool uiData = mServices.resources && mServices.resources->LoadUIData(uiSize.width, uiSize.height);
+    DebugTrace("UIDATA LOAD : %s\n", uiData ? "SUCCESS" : "FAILED");
     StartupStep("OfflineLeaderboard");
     LoadOfflineLeaderboard();
 
@@ -415,6 +421,9 @@ void WinJXApp::Init()
     const std::string model = mServices.platform ? mServices.platform->GetDeviceModel() : std::string();
     DebugTrace("RENDERER: %s\nDevice: %s\n", renderer.c_str(), model.empty() ? "Unknown" : model.c_str());
     SetBoolProperty("drivers.ios.use_displaylink", true);
+    // A renderer too weak for the full effects spawns a fifth of the particles.
+    if (!mFullEffects)
+        PIEffect::DensityScale = kLowEndParticleDensity;
 
     if (RegistryReadBool("SeenScramble", flag))
         mSeenScramble = flag;

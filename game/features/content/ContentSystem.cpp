@@ -15,6 +15,20 @@ std::unique_ptr<MasterDigestUpdaterLogic> CreateMasterDigestUpdater(std::shared_
                                                       std::move(now));
 }
 
+std::unique_ptr<ContentGroupListUpdater> CreateListingEvent(std::shared_ptr<BackgroundTaskQueue> queue,
+                                                            std::shared_ptr<DownloadAgent> agent,
+                                                            std::shared_ptr<FileUtilsTavo> files,
+                                                            std::shared_ptr<HashListingParser> parser,
+                                                            std::shared_ptr<DownloadPolicy> policy,
+                                                            std::shared_ptr<BakedInContentDigest> baked,
+                                                            int64_t launchSeconds)
+{
+    auto reader = std::make_unique<ContentGroupListReader>(std::move(parser), std::move(files), std::move(policy),
+                                                           std::move(baked));
+    return std::make_unique<ContentGroupListUpdater>(std::move(agent), std::move(queue), std::move(reader),
+                                                     launchSeconds);
+}
+
 std::unique_ptr<ContentAgentLogic> CreateContentAgent(IAppDriver* driver, std::shared_ptr<FileUtilsTavo> files,
                                                       std::shared_ptr<BackgroundTaskQueue> queue,
                                                       std::shared_ptr<DownloadPolicy> policy,
@@ -31,9 +45,8 @@ std::unique_ptr<ContentAgentLogic> CreateContentAgent(IAppDriver* driver, std::s
     auto differ = std::make_unique<ContentDigestsListFilter>(std::make_shared<::HashListingParser>(), files, registry);
     auto list = std::make_unique<ContentDigestsListUpdater>(plain, queue, registry, std::move(differ),
                                                             settings.launchSeconds);
-    auto groups = std::make_unique<ContentGroupListUpdater>(
-        plain, queue, std::make_unique<ContentGroupListReader>(parser, files, std::move(policy), baked),
-        settings.launchSeconds);
+    std::unique_ptr<ContentGroupListUpdater> groups =
+        CreateListingEvent(queue, plain, files, parser, std::move(policy), baked, settings.launchSeconds);
     std::unique_ptr<ResourceUpdater> resources = ResourceUpdaterLogic::Create(queue, cached, files);
     auto requests = std::make_unique<ContentUpdateRequestQueue>(
         "SHA1", [registry](const std::string& key, const std::string& value) { registry->SetString(key, value); });

@@ -14,8 +14,14 @@
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/finisher/FinisherConfig.h"
 #include "game/ingame/finisher/FinisherTracker.h"
+#include "game/ingame/finisher/FinisherWidget.h"
 
 namespace Tavo {
+
+FinisherUIInterface::FinisherUIInterface(const FinisherDescriptor* descriptor, QZ::Messaging::Dispatcher* dispatcher,
+                                         GameBoard* board)
+    : mDescriptor(descriptor), mDispatcher(dispatcher), mBoard(board),
+      mHost(std::make_unique<FinisherWidget>(board, *this)) {}
 
 FinisherUIInterface::~FinisherUIInterface() { RemoveIndicator(); }
 
@@ -40,8 +46,7 @@ void FinisherUIInterface::RemoveIndicator() {
 void FinisherUIInterface::ShowIntro() {
     mLog.emplace_back("ShowIntro");
     if (mArt == nullptr) return;
-    mIntroWidget = std::make_unique<FinisherIntroWidget>(mArt, mStage,
-                                                         mDescriptor != nullptr ? &mDescriptor->previewPlacement : nullptr);
+    mIntroWidget = mHost->CreateIntroWidget();
     mIntroWidget->Start();
 }
 
@@ -142,7 +147,7 @@ void FinisherUIInterface::ShowEntryIntro() {
     mEntryTicks = 0;
     // The notice only shows: the show state ends after kEntryIntroTicks whatever the art.
     if (mArt == nullptr) return;
-    mEntryWidget = std::make_unique<FinisherEntryIntroWidget>(mArt, mStage);
+    mEntryWidget = mHost->CreateEntryIntroWidget();
     mEntryWidget->Start();
 }
 
@@ -157,8 +162,7 @@ void FinisherUIInterface::OnFinisherBegin() {
     mActActive = true;
     mStepIndex = 0;
     if (mArt == nullptr) return;
-    mActorWidget = std::make_unique<FinisherActorWidget>(
-        mArt, mStage, mDescriptor != nullptr ? &mDescriptor->actorPlacement : nullptr, [this] { return mStepIndex; });
+    mActorWidget = mHost->CreateActorWidget();
     mActorWidget->PlayPhase(FinisherActorWidget::kPhaseGlobalIntro);
 }
 
@@ -213,7 +217,7 @@ KruspCore::FinisherProp* FinisherUIInterface::MakeProp(KruspCore::FinisherActor*
     prop->SetTarget(gem, value);
     prop->visible = visible;
     if (mArt != nullptr) {
-        prop->widget = std::make_unique<FinisherPropWidget>(mArt, mStage);
+        prop->widget = mHost->CreatePropWidget();
         prop->widget->SetPropVisible(visible);
         prop->widget->Launch();
         prop->widget->SetPropPosition((prop->x + 0.5f) * mStage.cellWidth, (prop->y + 0.5f) * mStage.cellHeight);

@@ -28,6 +28,7 @@ class Dispatcher;
 namespace Tavo {
 
 class FinisherDescriptor;
+class FinisherWidget;
 class GameBoard;
 
 // A prop the interface throws: it flies in logic ticks from the character (above the board's
@@ -69,8 +70,7 @@ public:
     static constexpr int32_t kMaxAnimTicks = 600;
     static int32_t AnimationTicks(int firstFrame, int lastFrame);
 
-    FinisherUIInterface(const FinisherDescriptor* descriptor, QZ::Messaging::Dispatcher* dispatcher, GameBoard* board)
-        : mDescriptor(descriptor), mDispatcher(dispatcher), mBoard(board) {}
+    FinisherUIInterface(const FinisherDescriptor* descriptor, QZ::Messaging::Dispatcher* dispatcher, GameBoard* board);
     ~FinisherUIInterface() override;
     FinisherUIInterface(const FinisherUIInterface&) = delete;
     FinisherUIInterface& operator=(const FinisherUIInterface&) = delete;
@@ -80,6 +80,10 @@ public:
     // (entry intro), the character (actor) and a picture per prop. They only show what the run
     // does: the run itself is paced in logic ticks, so a replay never depends on the drawing.
     void SetArt(std::shared_ptr<const FinisherAnimArt> art, const FinisherAnimStage& stage);
+    const std::shared_ptr<const FinisherAnimArt>& GetArt() const { return mArt; }
+    const FinisherAnimStage& GetStage() const { return mStage; }
+    // The host widget that makes the finisher's widgets (made with the interface, over the board).
+    const FinisherWidget& GetHost() const { return *mHost; }
     // The engine whose finisher indicator the run registers with (none: no indicator).
     void SetEngine(KruspCore::KruspLogic* engine) { mEngine = engine; }
     // One animation frame of every widget shown.
@@ -144,6 +148,7 @@ public:
 
     // ---- The actor's side ----------------------------------------------------------------------
     void OnStepStarted(int stepIndex) override { mStepIndex = stepIndex; }
+    int32_t GetStepIndex() const { return mStepIndex; }
     void OnFinisherBegin() override;
     void OnFinisherEnd() override;
     void AddAnimHandler(KruspCore::IFinisherAnimHandler* handler) override { mAnim = handler; }
@@ -213,6 +218,7 @@ private:
     bool mIndicatorShown = false;
     std::shared_ptr<const FinisherAnimArt> mArt;
     FinisherAnimStage mStage;
+    std::unique_ptr<FinisherWidget> mHost;
     std::unique_ptr<FinisherIntroWidget> mIntroWidget;
     std::unique_ptr<FinisherEntryIntroWidget> mEntryWidget;
     std::unique_ptr<FinisherActorWidget> mActorWidget;

@@ -41,9 +41,8 @@ std::string LinuxResourcesFolder(std::string folder)
 
 } // namespace
 
-LinuxAppResources::LinuxAppResources(std::string bundleFolder, std::string userFolder, int viewWidth, int viewHeight)
-    : mBundleFolder(LinuxResourcesFolder(std::move(bundleFolder))), mUserFolder(std::move(userFolder)),
-      mViewWidth(viewWidth), mViewHeight(viewHeight)
+LinuxAppResources::LinuxAppResources(std::string bundleFolder, std::string userFolder)
+    : mBundleFolder(LinuxResourcesFolder(std::move(bundleFolder))), mUserFolder(std::move(userFolder))
 {
 }
 
@@ -114,18 +113,24 @@ void LinuxAppResources::Start(const std::vector<std::string>& locations, const s
         ConnectionLog::LogInfo(__LINE__, "Resources", "no resources: " + mError);
         return;
     }
-    int designWidth = 0, designHeight = 0;
-    GetDesignResolution(mViewWidth, mViewHeight, designWidth, designHeight);
-    // Read here, from the bundle folder: the framework's JSON file reader goes through the file
-    // source of the application, which is not there yet while the resources open.
-    std::ifstream uiData(mBundleFolder + "export.uidata", std::ios::binary);
-    const std::string uiText((std::istreambuf_iterator<char>(uiData)), std::istreambuf_iterator<char>());
-    if (uiText.empty())
-        ConnectionLog::LogInfo(__LINE__, "Resources", "no UI data in " + mBundleFolder);
-    else
-        LoadUIDataText(uiText, designWidth, designHeight);
     mStarted = true;
     ConnectionLog::LogInfo(__LINE__, "Resources", "opened " + mBundleFolder + bundle);
+}
+
+bool LinuxAppResources::LoadUIData(int designWidth, int designHeight)
+{
+    // Read from the bundle folder: the framework's JSON file reader goes through the file source
+    // of the application, which does not exist this early in the start-up.
+    std::ifstream uiData(mBundleFolder + "export.uidata", std::ios::binary);
+    const std::string uiText((std::istreambuf_iterator<char>(uiData)), std::istreambuf_iterator<char>());
+    if (uiText.empty()) {
+        UnloadUIData();
+        ConnectionLog::LogInfo(__LINE__, "Resources", "no UI data in " + mBundleFolder);
+        return false;
+    }
+    LoadUIDataText(uiText, designWidth, designHeight);
+    const UIData* loaded = GetUIData();
+    return loaded != nullptr && loaded->GetRoot() != nullptr;
 }
 
 void LinuxAppResources::LoadGroups(const std::vector<std::string>& names)

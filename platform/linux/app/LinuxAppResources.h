@@ -23,7 +23,7 @@ class LinuxAppResources : public IAppResources {
 public:
     // `bundleFolder` holds the bundle, its manifest and the UI data;
     // `userFolder` is a writable folder of the app's own (the file driver's root).
-    LinuxAppResources(std::string bundleFolder, std::string userFolder, int viewWidth, int viewHeight);
+    LinuxAppResources(std::string bundleFolder, std::string userFolder);
     ~LinuxAppResources() override;
 
     // Opens the bundle and reads the manifest. The locations the application
@@ -31,6 +31,8 @@ public:
     // a missing bundle is reported and leaves every group unloadable, never a crash.
     void Start(const std::vector<std::string>& locations, const std::string& bundle,
                const std::string& manifest) override;
+    // The UI data beside the bundle; it needs no started resources.
+    bool LoadUIData(int designWidth, int designHeight) override;
     void LoadGroups(const std::vector<std::string>& names) override;
     void UnloadGroups(const std::vector<std::string>& names) override;
     bool IsGroupLoaded(const std::string& name) const override;
@@ -54,8 +56,6 @@ public:
 private:
     std::string mBundleFolder;
     std::string mUserFolder;
-    int mViewWidth;
-    int mViewHeight;
     std::unique_ptr<DiskFileDriver> mFiles;
     std::unique_ptr<PictureStreamsDriver> mDriver;
     std::unique_ptr<RSBResStreamsManager> mStreams;

@@ -327,8 +327,7 @@ int main(int argc, char** argv)
         } trackerScope;
         Tavo::SharedKeychainItem metricsKeychain(keychain, Tavo::GetAppIdentifierPrefix());
         // The resources outlive the screens, whose engine reads files packed in the bundle.
-        Tavo::LinuxAppResources resources(options.bundleDir, (std::filesystem::path(caches) / "resources").string(),
-                                          kViewWidth, kViewHeight);
+        Tavo::LinuxAppResources resources(options.bundleDir, (std::filesystem::path(caches) / "resources").string());
         // The manifest's sound banks load into the sound layer, read from the bundle. The host is
         // withdrawn after the application (and its sound driver) and before the resources go.
         Tavo::EventSoundBank::StaticRtClass();

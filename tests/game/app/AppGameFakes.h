@@ -371,9 +371,15 @@ class FakeResources : public Tavo::IAppResources {
 public:
     explicit FakeResources(Journal& journal) : mJournal(journal) {}
     std::vector<std::string> loaded;
+    bool uiData = true;
     void Start(const std::vector<std::string>& locations, const std::string& bundle, const std::string&) override
     {
         mJournal.push_back("resources.Start " + std::to_string(locations.size()) + " " + bundle);
+    }
+    bool LoadUIData(int designWidth, int designHeight) override
+    {
+        mJournal.push_back("resources.LoadUIData " + std::to_string(designWidth) + "x" + std::to_string(designHeight));
+        return uiData;
     }
     void LoadGroups(const std::vector<std::string>& names) override
     {

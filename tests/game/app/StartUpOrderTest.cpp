@@ -63,7 +63,7 @@ TEST_F(StartUpOrderTest, EveryStepRunsInItsPlaceAndTheSessionReportReachesTheMet
 {
     auto rig = Start(true);
     const char* const steps[] = {
-        "step ServiceLocator", "step UIData", "step OfflineLeaderboard", "step NetworkService", "step Metrics",
+        "step ServiceLocator", "step UIData", "resources.LoadUIData 320x480", "step OfflineLeaderboard", "step NetworkService", "step Metrics",
         "step EventsWebView", "step SecondaryId", "platform.LoadSyntheticId", "step ConnectedData", "data.Init",
         "step MetricsServer", "step Store", "step Tournaments", "step MessageCenter", "step SupportLog", "step StatsSetting", "data.ApplyStatsSetting",
         "step OpenUrlHook", "step AppUpdateCheck", "data.RecordClientVersionCode", "step Resources",

@@ -14,6 +14,7 @@
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
 #include "TavoAppFramework/core/SystemGofer.h"
+#include "TavoAppFramework/effects/PIEffect.h"
 #include "game/ads/controller/AdController.h"
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 #include "TavoAppFramework/widgets/debug/CheatManager.h"
@@ -88,6 +89,45 @@ TEST_F(WinJXAppTest, DownloadedContentComesFirstWhenItsVersionFileAllows)
         auto rig = Start();
         EXPECT_NE(AppTest::JournalIndex(rig->journal, c.started), -1L);
     }
+}
+
+// The one weak renderer (its name in any case) turns the full effects off and thins every
+// particle emitter; any other renderer keeps both.
+TEST_F(WinJXAppTest, AWeakRendererTurnsTheFullEffectsOffAndThinsTheParticles)
+{
+    struct Case {
+        const char* renderer;
+        bool fullEffects;
+        float density;
+    };
+    const Case cases[] = {
+        {"PowerVR MBXLite with VGPLite", false, 0.1f},
+        {"POWERVR MBXLITE WITH VGPLITE", false, 0.1f},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.renderer);
+        Tavo::PIEffect::DensityScale = 0.5f;
+        AppRig rig(mRoot.string());
+        rig.platform.renderer = c.renderer;
+        ASSERT_TRUE(rig.app->Run());
+        rig.app->Init();
+        EXPECT_EQ(rig.app->GetProxy().IsCapableRenderer(), c.fullEffects);
+        EXPECT_FLOAT_EQ(Tavo::PIEffect::DensityScale, c.density);
+    }
+    Tavo::PIEffect::DensityScale = 0.5f;
+}
+
+// Without readable UI data the scenes are empty, and the start-up still runs to its end.
+TEST_F(WinJXAppTest, MissingUIDataLeavesTheStartUpGoingOn)
+{
+    AppRig rig(mRoot.string());
+    rig.resources.uiData = false;
+    ASSERT_TRUE(rig.app->Run());
+    rig.app->Init();
+    EXPECT_LT(JournalIndex(rig.journal, "resources.LoadUIData 320x480"), JournalIndex(rig.journal, "step OfflineLeaderboard"));
+    EXPECT_NE(JournalIndex(rig.journal, "resources.LoadUIData 320x480"), -1L);
+    EXPECT_TRUE(rig.app->IsInitialised());
 }
 
 TEST_F(WinJXAppTest, HeadlessStartRunsTheStepsInOrderAndReachesTheMenu)

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
+#include "game/ingame/finisher/FinisherConfig.h"
+#include "game/ingame/finisher/FinisherDefaultArt.h"
 #include "game/ingame/finisher/FinisherEvent.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 #include "game/ingame/finisher/FinisherUIInterface.h"
+#include "game/ingame/finisher/FinisherWidget.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
 
 namespace IngameTest {
@@ -85,6 +89,39 @@ TEST(FinisherTrackerTest, SelectingTakesAGrantAndPassingMarksTheRoundDone) {
     replay.tracker.SetFinisherSelected(0, true, "a");
     EXPECT_EQ(replay.tracker.GetSelectedId(0), "") << "a replay takes nothing";
     EXPECT_EQ(replay.tracker.GetConfig(0).GetInventory().back().items.front().quantity, 2);
+}
+
+// The finisher UI's host widget makes each of the finisher's widgets anew from the UI's art, stage
+// and the finisher's placements; before the UI has art it makes none.
+TEST(FinisherTrackerTest, TheHostWidgetMakesTheFinisherWidgetsFromTheUIsArt) {
+    Tavo::FinisherDescriptor descriptor;
+    descriptor.previewPlacement = {1, 2.0f, 3.0f};   // cells of the board
+    descriptor.actorPlacement = {0, 0.5f, 0.25f};    // fractions of the screen
+    Tavo::FinisherUIInterface ui(&descriptor, nullptr, nullptr);
+    const Tavo::FinisherWidget& host = ui.GetHost();
+    EXPECT_EQ(&host.GetUI(), &ui);
+    EXPECT_EQ(host.GetOwner(), nullptr);
+    EXPECT_EQ(host.CreateIntroWidget(), nullptr);
+    EXPECT_EQ(host.CreateActorWidget(), nullptr);
+    EXPECT_EQ(host.CreatePropWidget(), nullptr);
+    EXPECT_EQ(host.CreateEntryIntroWidget(), nullptr);
+
+    Tavo::FinisherAnimStage stage;
+    stage.boardX = 10;
+    stage.boardY = 20;
+    ui.SetArt(Tavo::MakeFinisherDefaultArt(2), stage);
+    const auto intro = host.CreateIntroWidget();
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(intro->GetPlacement(), (std::array<float, 2>{2.0f * stage.cellWidth, 3.0f * stage.cellHeight}));
+    const auto actor = host.CreateActorWidget();
+    ASSERT_NE(actor, nullptr);
+    EXPECT_EQ(actor->GetPlacement(),
+              (std::array<float, 2>{0.5f * stage.screenWidth - stage.boardX, 0.25f * stage.screenHeight - stage.boardY}));
+    EXPECT_NE(host.CreateEntryIntroWidget(), nullptr);
+    const auto first = host.CreatePropWidget();
+    const auto second = host.CreatePropWidget();
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first.get(), second.get());
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -24,14 +27,19 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(mDir); }
 
-    // Runs the program for a few frames and checks its last frame.
+    // Runs the program for a few frames and checks its last frame; what it printed stays in mOutput.
     void RunAndCheck(const std::string& prefix, const std::string& extra)
     {
         ASSERT_TRUE(std::filesystem::exists(kGameProgram)) << kGameProgram;
         const std::string shot = (mDir / "shot.png").string();
+        const std::string output = (mDir / "output.txt").string();
         const std::string command = prefix + "'" + kGameProgram + "' --frames 8 --screenshot '" + shot +
-                                    "' --data-dir '" + (mDir / "data").string() + "'" + extra + " >/dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+                                    "' --data-dir '" + (mDir / "data").string() + "'" + extra + " >'" + output +
+                                    "' 2>&1";
+        const int status = std::system(command.c_str());
+        std::ifstream printed(output);
+        mOutput.assign(std::istreambuf_iterator<char>(printed), std::istreambuf_iterator<char>());
+        ASSERT_EQ(status, 0) << command << "\n" << mOutput;
         GameScreenshot picture;
         ASSERT_TRUE(ReadGameScreenshot(shot, picture));
         EXPECT_EQ(picture.width, 640);
@@ -51,11 +59,14 @@ protected:
     }
 
     std::filesystem::path mDir;
+    std::string mOutput;
 };
 
+// With a display the program plays its sound on the audio device (here SDL's dummy device).
 TEST_F(GameProgramTest, AWindowUnderXvfbShowsAFrameThatIsNotBlank)
 {
-    RunAndCheck("xvfb-run -a -s '-screen 0 800x1000x24' ", "");
+    RunAndCheck("SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 800x1000x24' ", "");
+    EXPECT_EQ(mOutput.find("no audio device"), std::string::npos) << mOutput;
 }
 
 TEST_F(GameProgramTest, WithoutADisplayItRunsHeadless)

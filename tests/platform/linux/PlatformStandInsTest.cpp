@@ -14,10 +14,13 @@
 
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "TavoAppFramework/reflection/json/JsonReader.h"
+#include "platform/linux/AppIdentifierPrefix.h"
 #include "platform/linux/AttributionDriver.h"
+#include "platform/linux/ExceptionReportPost.h"
 #include "platform/linux/LinuxDiagDriver.h"
 #include "platform/linux/LinuxShell.h"
 #include "platform/linux/NotificationManagerImpl.h"
+#include "tools/gameserver/GameServer.h"
 
 namespace {
 
@@ -359,6 +362,46 @@ TEST(LinuxShellUtilitiesTest, TheLocaleCountryHasItsName)
         else
             ::unsetenv(names[i]);
     }
+}
+
+// ---- exception reports and the keychain prefix --------------------------------------------
+
+// The report sender posts the form and waits for the answer: only a 2xx is a success, and only
+// https or plain http to this machine is ever used. The fire-and-forget GET goes only to https.
+TEST(ExceptionReportPostTest, PostsTheFormAndTrustsOnlyASuccessfulAnswer)
+{
+    TavoServer::GameServer server;
+    ASSERT_TRUE(server.Start());
+    server.AddRoute("/report/ok", [](const TavoServer::ServerRequest&, TavoServer::GameServer&) {
+        return TavoServer::ServerReply::Status(200);
+    });
+    server.AddRoute("/report/broken", [](const TavoServer::ServerRequest&, TavoServer::GameServer&) {
+        return TavoServer::ServerReply::Status(500);
+    });
+    const std::string root = server.GetRootUrl();
+    const std::string body = "stack=0x1234%20main&version=5.2";
+    Tavo::GetAndForget(root + "report/ok", 5);  // plain http: never sent
+    EXPECT_TRUE(Tavo::PostFormBlocking(root + "report/ok", body, 5));
+    EXPECT_FALSE(Tavo::PostFormBlocking(root + "report/broken", body, 5));
+    EXPECT_FALSE(Tavo::PostFormBlocking(root + "report/ok", body, 0));
+    EXPECT_FALSE(Tavo::PostFormBlocking("http://192.0.2.1/report/ok", body, 5));
+    EXPECT_FALSE(Tavo::PostFormBlocking("file:///tmp/report", body, 5));
+    const auto requests = server.GetRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].body, body);
+    EXPECT_EQ(requests[1].path, "/report/broken");
+    server.Stop();
+}
+
+// Without a provisioning profile the prefix is the fallback once one is set, else the build's.
+TEST(AppIdentifierPrefixTest, TheFallbackWinsOverTheBuildsTeamIdentifier)
+{
+    const std::string built = Tavo::GetAppIdentifierPrefix();
+    Tavo::SetAppIdentifierPrefixFallback("FALLBACK01");
+    EXPECT_EQ(Tavo::GetAppIdentifierPrefix(), "FALLBACK01");
+    Tavo::SetAppIdentifierPrefixFallback("");
+    EXPECT_EQ(Tavo::GetAppIdentifierPrefix(), built);
 }
 
 } // namespace
