@@ -566,6 +566,25 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
                           });
         menuFrames.push_back({backdrops[b].first, {x, medal, backdropWidth, backdropHeight}});
     }
+    // The spin board's per-placement pictures beside the backdrops: the regular and the premium
+    // frenzy meters' fills (bright at the top edge) and the claim button's halo (soft edges).
+    const int fillWidth = 240, fillHeight = 24;
+    const std::pair<const char*, uint32_t> fills[] = {{"SpinBoard/FrenzyFill_Regular.png", 0xFFF0AA28u},
+                                                      {"SpinBoard/FrenzyFill_Premium.png", 0xFFE040B0u}};
+    for (int f = 0; f < 2; ++f) {
+        const int x = 2 * backdropWidth, y = medal + f * fillHeight;
+        const uint32_t base = fills[f].second;
+        GemArt::DrawShape(menuArt, x, y, fillWidth, fillHeight, [](float, float) { return true; },
+                          [base](float, float v) { return v < -0.5f ? (base | 0x00303030u) : base; });
+        menuFrames.push_back({fills[f].first, {x, y, fillWidth, fillHeight}});
+    }
+    const int glowWidth = 122, glowHeight = 47;
+    const int glowX = 2 * backdropWidth + fillWidth;
+    GemArt::DrawShape(menuArt, glowX, medal, glowWidth, glowHeight, GemArt::Circle(1.0f), [](float u, float v) {
+        const float fade = 1.0f - std::min(1.0f, std::sqrt(u * u + v * v));
+        return (static_cast<uint32_t>(fade * 255.0f) << 24) | 0x00FFE890u;
+    });
+    menuFrames.push_back({"SpinBoard/ClaimGlow.png", {glowX, medal, glowWidth, glowHeight}});
     const std::string menuPicture = DefaultAssetsPathWithoutExtension(kMenuArtSheet) + ".png";
     out.Picture(kBoardGroup, menuPicture, AssetKind::Picture, AssetPathResolver::PathToResourceId("", menuPicture),
                 menuArt);
