@@ -711,21 +711,27 @@ std::string DefaultFinisherContentText()
 }
 
 // The configured gem's configuration: blue flame gems drop from 20 % at the start to 5 % at
-// 200,000 points, each worth 500 bonus points; no end-of-round prize; its character acts once
-// while the clock runs, when the round's score has grown by 100 points, and again at the end.
+// 200,000 points, each worth 500 bonus points; its character acts once while the clock runs,
+// when the round's score has grown by 100 points, and again at the end; then its show plays and
+// the scratch-off prize follows, with the gem's own tiles and title.
 std::string ConfiguredRareGemConfigText()
 {
+    const std::string prizeArt = std::string(R"("prizeBack": ")") + kPrizeBackPicture + R"(", "prizeFrontNormal": ")" +
+                                 kPrizeFrontNormalPicture + R"(", "prizeFrontChosen": ")" + kPrizeFrontChosenPicture +
+                                 R"(", "prizeFrontJackpot": ")" + kPrizeFrontJackpotPicture + R"(", "prizeText": ")" +
+                                 kPrizeTitlePicture + R"(")";
     return std::string(R"({"harvest": {"title": "DUZORIA", "desc": "Blue flame gems fall all round long."},
   "limited_time": false,
   "specialGem": {"color": "BLUE", "dropPercentStart": 20, "dropPercentEnd": 5, "dropScoreStart": 0,
     "dropScoreEnd": 200000, "bonusPoints": 500},
-  "endGamePrize": {"prestigeType": "none"},
+  "endGamePrize": {"prestigeType": "scratch", "introPrestigeFrameTrigger": 0},
   "character": {"id": ")") + kConfiguredRareGemCharacter + R"(", "repeat": 1,
     "condition": {"type": "currentScore", "value": 100}},
-  "resources": {"2x": {"icon": "IMAGE_DUZORIA_HARVEST_2X", "mainImage": "IMAGE_DUZORIA_HARVEST_2X",
-      "gemRotation": "IMAGE_DUZORIA_2X"},
+  "resources": {"common_art": {"prestige": ")" + kPrestigeShowAnim + R"("},
+    "2x": {"icon": "IMAGE_DUZORIA_HARVEST_2X", "mainImage": "IMAGE_DUZORIA_HARVEST_2X",
+      "gemRotation": "IMAGE_DUZORIA_2X", )" + prizeArt + R"(},
     "3x": {"icon": "IMAGE_DUZORIA_HARVEST_3X", "mainImage": "IMAGE_DUZORIA_HARVEST_3X",
-      "gemRotation": "IMAGE_DUZORIA_3X"}}})";
+      "gemRotation": "IMAGE_DUZORIA_3X", )" + prizeArt + R"(}}})";
 }
 
 // A downloadable item shipped in the default resources, in the groups the content's resource
