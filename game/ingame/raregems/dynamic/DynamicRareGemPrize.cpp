@@ -281,7 +281,7 @@ void DynamicRareGemPrize::DrawTile(Graphics* graphics, int32_t index)
     case kRain: amounts = true; break;
     case kSpinAway:
         alpha = mTimer / 100.0f;
-        drop = (1.0f - alpha) * mGrid.height;
+        drop = (1.0f - alpha) * (mDropDistance >= 0.0f ? mDropDistance : mGrid.height);
         // Odd tiles turn one way, even tiles the other.
         rotation = (1.0f - alpha) * 360.0f * (index % 2 == 1 ? 1.0f : -1.0f);
         amounts = true;

@@ -78,6 +78,8 @@ public:
 
     // The coins rain over `rainArea` (relative to the board) once every tile shows.
     void SetArt(const Art& art, RareGemRect rainArea);
+    // How far the tiles fall as they spin away (the grid's height until set).
+    void SetDropDistance(float pixels) { mDropDistance = pixels; }
 
     // Sets up the tiles and the reward from the gem's payout table (a table without exactly nine
     // rows, or with nothing to pick, uses the built-in table).
@@ -124,6 +126,7 @@ private:
     Art mArt;
     std::unique_ptr<CoinFountain> mFountain;
     RareGemRect mRainArea;
+    float mDropDistance = -1.0f;
 };
 
 }  // namespace Tavo

@@ -212,8 +212,11 @@ bool DynamicBaseWidget::CreatePrize()
     IBoardImageSource* source = mBoard ? mBoard->GetRareGemArt() : nullptr;
     art.font = source ? source->FindFont(BoardArt::kGemTextFont) : nullptr;
     RareGemRect board;
-    if (mBoard)
+    if (mBoard) {
         board = {0.0f, 0.0f, mBoard->GetCellWidth() * 8.0f, mBoard->GetCellHeight() * 8.0f};
+        // The tiles fall half the screen's height as they spin away.
+        mPrize->SetDropDistance(static_cast<float>(mBoard->GetRoundSetup().screenHeight) / 2.0f);
+    }
     mPrize->SetArt(art, board);
     PlayGemSound("Play_DynamicGem_Prize_Appear");
     return true;

@@ -584,6 +584,14 @@ TEST_F(RareGemDrawingGLTest, TheScratchPrizeDrawsItsTilesTitleAmountsAndRainingC
         ++coinsSeen;
     }
     EXPECT_GT(coinsSeen, 0);
+
+    // Halfway through spinning away, at half strength, the picked tile has fallen half the drop.
+    prize.SetDropDistance(40.0f);
+    while (prize.GetState() != Tavo::DynamicRareGemPrize::kSpinAway || prize.GetTimer() > 50) prize.Update();
+    ASSERT_EQ(draw(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(NearArt(Pixel(static_cast<int>(middle.x + middle.width * 0.2f), static_cast<int>(middle.y + middle.height / 2 + 20)),
+                        0x1C5C2C, 12))
+        << "the chosen front at half strength, 20 pixels lower";
     font.reset();
     Tavo::SysFont::ReleaseSharedFont();
 }
