@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/ObjectFactory.h"
 #include "engine/cocostudio/ActionTimeline.h"
+#include "engine/cocostudio/ComExtensionData.h"
 #include "engine/cocostudio/LayoutSchema.h"
 #include "engine/cocostudio/NodeReader.h"
 #include "engine/platform/FileUtils.h"
@@ -67,6 +68,20 @@ void ApplyLayoutRules(Node* node, const NodeData& data)
     component->setPercentHeight(rules.getFloat("percentHeight"));
     component->setStretchWidthEnabled(rules.getBool("stretchWidth"));
     component->setStretchHeightEnabled(rules.getBool("stretchHeight"));
+}
+
+// A placement's components replace those of the same kind the placed layout's root brought.
+void ApplyComponents(Node* node, const NodeData& data)
+{
+    const EngineJson::JsonNode* list = data.member("components");
+    if (!list) return;
+    for (const EngineJson::JsonNode* c = list->ChildrenBegin(); c != list->ChildrenEnd(); c = c->Next()) {
+        // Validation admits only extension data.
+        auto* component = cocostudio::ComExtensionData::create();
+        component->setCustomProperty(c->GetMemberString("customProperty", ""));
+        node->removeComponent(component->getName());
+        node->addComponent(component);
+    }
 }
 
 void ApplyLayoutProperties(ui::Layout* layout, const NodeData& data)
@@ -254,6 +269,7 @@ void CSLoader::applyProperties(Node* node, const NodeData& data)
         sprite->setFlippedY(data.getBool("flipY"));
     }
     ApplyLayoutRules(node, data);
+    ApplyComponents(node, data);
 }
 
 Node* CSLoader::createNode(const std::string& filename)

@@ -13,7 +13,7 @@ namespace {
 using cocos2d::EngineJson::JsonNode;
 namespace Json = cocos2d::EngineJson;
 
-enum class Kind { String, Number, NonNegative, Bool, Int, Vec2, Size, Rect, Color3, Color4, Enum, Children, Rules };
+enum class Kind { String, Number, NonNegative, Bool, Int, Vec2, Size, Rect, Color3, Color4, Enum, Children, Rules, Components };
 
 struct PropSpec {
     const char* key;
@@ -30,7 +30,7 @@ const std::vector<PropSpec>& CommonProps()
         {"anchor", Kind::Vec2},       {"scale", Kind::Vec2},       {"rotation", Kind::Number},
         {"visible", Kind::Bool},      {"z", Kind::Int, {}, -1e6, 1e6}, {"tag", Kind::Int, {}, -2147483648.0, 2147483647.0},
         {"color", Kind::Color3},      {"opacity", Kind::Int, {}, 0, 255}, {"renderPass", Kind::Int, {}, 0, 15},
-        {"layout", Kind::Rules},      {"children", Kind::Children},
+        {"layout", Kind::Rules},      {"children", Kind::Children}, {"components", Kind::Components},
     };
     return props;
 }
@@ -186,6 +186,7 @@ std::string CheckValue(const PropSpec& spec, const JsonNode* value)
         }
     case Kind::Children: return value && value->IsArray() ? "" : "must be an array of nodes";
     case Kind::Rules: return value && value->IsObject() ? "" : "must be an object";
+    case Kind::Components: return value && value->IsArray() ? "" : "must be an array of components";
     }
     (void)number;
     return "is not understood";
@@ -233,6 +234,7 @@ struct NodeValidator {
             std::string problem = CheckValue(*prop, member);
             if (!problem.empty()) return fail(path, "\"" + std::string(key) + "\" " + problem);
             if (prop->kind == Kind::Rules && !validateRules(member, path)) return false;
+            if (prop->kind == Kind::Components && !validateComponents(member, path)) return false;
         }
         if ((type == "Particle" || type == "ProjectNode") && !node->FindMember("file"))
             return fail(path, "missing \"file\"");
@@ -241,6 +243,31 @@ struct NodeValidator {
             for (const JsonNode* child = children->ChildrenBegin(); child != children->ChildrenEnd();
                  child = child->Next(), ++childIndex)
                 if (!validate(child, path, childIndex, depth + 1)) return false;
+        }
+        return true;
+    }
+
+    // Each component is {"type": <known kind>, ...its own members}; a kind at most once a node (so
+    // the list stays as short as the kinds are few).
+    bool validateComponents(const JsonNode* list, const std::string& path) {
+        std::set<std::string> kinds;
+        int index = 0;
+        for (const JsonNode* c = list->ChildrenBegin(); c != list->ChildrenEnd(); c = c->Next(), ++index) {
+            const std::string where = "component #" + std::to_string(index);
+            std::string kind;
+            if (!c->IsObject() || !Json::ReadString(c->FindMember("type"), kind))
+                return fail(path, where + " needs a \"type\" string");
+            if (kind != kExtensionDataComponent) return fail(path, where + ": unknown component type '" + kind + "'");
+            if (!kinds.insert(kind).second) return fail(path, "component '" + kind + "' given twice");
+            std::string text;
+            for (const JsonNode* member = c->ChildrenBegin(); member != c->ChildrenEnd(); member = member->Next()) {
+                const std::string key = member->GetName() ? member->GetName() : "";
+                if (key == "type") continue;
+                if (key != "customProperty")
+                    return fail(path, "component '" + kind + "': unknown member '" + key + "'");
+                if (!Json::ReadString(member, text))
+                    return fail(path, "component '" + kind + "': \"customProperty\" must be a string");
+            }
         }
         return true;
     }

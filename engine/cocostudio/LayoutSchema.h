@@ -13,7 +13,9 @@ namespace cocostudio {
 // A node has "type" and "name" (both required), optionally "customClass", "size" [w, h],
 // "position" [x, y], "positionZ", "anchor" [x, y], "scale" [sx, sy], "rotation", "visible", "z"
 // (local z order), "tag", "color" [r, g, b], "opacity", "renderPass", "layout" (layout rules
-// relative to the parent) and "children" (an array of nodes), plus the properties of its type
+// relative to the parent), "components" (an array of {"type": "ComExtensionData",
+// "customProperty": <text>}: data for this placement that the node's class reads) and
+// "children" (an array of nodes), plus the properties of its type
 // (see the tables in LayoutSchema.cpp). The animation has "duration" (frames), "speed",
 // "animations" [{"name", "start", "end"}], "timelines" [{"node", "property", "frames":
 // [{"frame", "value", "tween"}]}] and "events" [{"frame", "name"}].
@@ -25,6 +27,8 @@ namespace LayoutSchema {
 constexpr int kVersion = 1;
 constexpr int kMaxDepth = 64;
 constexpr int kMaxNodes = 20000;
+// The one component kind a layout can attach (see ComExtensionData.h).
+constexpr const char* kExtensionDataComponent = "ComExtensionData";
 
 bool IsKnownType(const std::string& type);
 // Checks the node tree below root ("root" member of the document). `error` gets

@@ -21,6 +21,7 @@ public:
     bool init() override;
 
     bool loadTexture(const std::string& fileName, TextureResType type = TextureResType::LOCAL);
+    const std::string& getTextureFile() const { return _textureFile; }
     void setDirection(Direction direction);
     Direction getDirection() const { return _direction; }
     // Clamped to 0..100; not-a-number counts as 0.

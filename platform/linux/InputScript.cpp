@@ -63,6 +63,12 @@ bool InputScript::Parse(const std::string& text, std::string* error)
                 return fail("tap needs two coordinates from 0 to 100000");
             step.x = static_cast<float>(a);
             step.y = static_cast<float>(b);
+        } else if (word == "tapuntil") {
+            step.kind = InputStep::kTapUntil;
+            if (!ReadName(in, step.text) || !ReadNumber(in, 0, kMaxCoordinate, a) || !ReadNumber(in, 0, kMaxCoordinate, b))
+                return fail("tapuntil needs a view name and two coordinates from 0 to 100000");
+            step.x = static_cast<float>(a);
+            step.y = static_cast<float>(b);
         } else if (word == "swipe") {
             step.kind = InputStep::kSwipe;
             double c = 0, d = 0;

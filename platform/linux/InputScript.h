@@ -12,11 +12,14 @@ namespace Tavo {
 //                     a press at the first point dragged in even steps, one a frame, to the
 //                     second, and released there (turns pages, scrolls lists)
 //   frames <n>        let n frames pass
+//   tapuntil <ViewName> <x> <y>
+//                     a tap at the point every 30 frames until that view is in front (a moment
+//                     the script cannot count frames to, such as a pick at a round's end)
 //   shot <file.png>   write the next drawn frame as PNG
 //   texts <file>      write the texts on screen, one "<node name> <text>" a line
 // Blank lines and lines starting with '#' are skipped. Anything else refuses the script.
 struct InputStep {
-    enum Kind { kWait, kTap, kSwipe, kFrames, kShot, kTexts };
+    enum Kind { kWait, kTap, kSwipe, kFrames, kShot, kTexts, kTapUntil };
     Kind kind = kFrames;
     std::string text;  // view name or file name
     float x = 0.0f, y = 0.0f;
@@ -31,6 +34,8 @@ public:
     static constexpr float kMaxCoordinate = 100000.0f;
     // The moves a swipe makes between its press and its release.
     static constexpr int kSwipeMoves = 8;
+    // Frames from one tap of a "tapuntil" to the next.
+    static constexpr int kTapUntilInterval = 30;
 
     // False with a message naming the line when the text is not a script.
     bool Parse(const std::string& text, std::string* error);

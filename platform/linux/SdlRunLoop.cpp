@@ -115,6 +115,31 @@ void SdlRunLoop::StepScript()
             mQuit = true;
         }
         break;
+    case InputStep::kTapUntil: {
+        // A press on the interval's first frame, its release on the next; the step ends only
+        // between taps.
+        if (mScriptTapDown) {
+            TouchUp(kScriptTouchId, step.x, step.y, frameTime);
+            mScriptTapDown = false;
+        } else if (mOptions.frontView && mOptions.frontView() == step.text) {
+            mStepFrames = 0;
+            mWaitStart = -1.0;
+            ++mStep;
+            StepScript();
+            break;
+        } else if (mStepFrames == 0) {
+            TouchDown(kScriptTouchId, step.x, step.y, frameTime);
+            mScriptTapDown = true;
+        }
+        if (mWaitStart < 0.0)
+            mWaitStart = now;
+        if (now - mWaitStart > kScriptWaitSeconds) {
+            mScriptError = "the input script tapped in vain until " + step.text;
+            mQuit = true;
+        }
+        mStepFrames = (mStepFrames + 1) % InputScript::kTapUntilInterval;
+        break;
+    }
     case InputStep::kTap:
         if (!mScriptTapDown) {
             TouchDown(kScriptTouchId, step.x, step.y, frameTime);

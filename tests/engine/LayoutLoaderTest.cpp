@@ -5,6 +5,7 @@
 #include "engine/base/ObjectFactory.h"
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/cocostudio/CSLoader.h"
+#include "engine/cocostudio/ComExtensionData.h"
 #include "engine/cocostudio/NodeReader.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/ui/Button.h"
@@ -167,6 +168,19 @@ TEST_F(EngineLayoutTest, MalformedLayoutsAreRefusedNamingFileAndNode)
         {R"({"version":1,"root":{"type":"Node","name":"R"},"animation":{"duration":10,
              "animations":[{"name":"in","start":0,"end":20}]}})",
          "bad.csb: animation: animation 'in' needs \"start\" and \"end\" frames"},
+        {R"({"version":1,"root":{"type":"Node","name":"R","components":{"type":"ComExtensionData"}}})",
+         "bad.csb: node 'R': \"components\" must be an array of components"},
+        {R"({"version":1,"root":{"type":"Node","name":"R","components":[{"customProperty":"a.png"}]}})",
+         "bad.csb: node 'R': component #0 needs a \"type\" string"},
+        {R"({"version":1,"root":{"type":"Node","name":"R","components":[{"type":"ComAudio"}]}})",
+         "bad.csb: node 'R': component #0: unknown component type 'ComAudio'"},
+        {R"({"version":1,"root":{"type":"Node","name":"R","components":[{"type":"ComExtensionData"},
+             {"type":"ComExtensionData"}]}})",
+         "bad.csb: node 'R': component 'ComExtensionData' given twice"},
+        {R"({"version":1,"root":{"type":"Node","name":"R","components":[{"type":"ComExtensionData","customProperty":7}]}})",
+         "bad.csb: node 'R': component 'ComExtensionData': \"customProperty\" must be a string"},
+        {R"({"version":1,"root":{"type":"Node","name":"R","components":[{"type":"ComExtensionData","tag":"x"}]}})",
+         "bad.csb: node 'R': component 'ComExtensionData': unknown member 'tag'"},
         {R"({"version":2,"root":{"type":"Node","name":"R"}})", "bad.csb: layout version 2 is newer"},
         {R"({"root":{"type":"Node","name":"R"}})", "bad.csb: missing or bad \"version\""},
         {R"({"version":1,"root":{"type":"Node","name":"R")", "bad.csb: not valid JSON"},
@@ -202,6 +216,31 @@ TEST_F(EngineLayoutTest, NestedLayoutsLoadAndSelfInclusionIsRefused)
         {"type":"ProjectNode","name":"A","file":"RESFILE_CSB_FORK"},{"type":"ProjectNode","name":"B","file":"RESFILE_CSB_FORK"}]}})";
     EXPECT_EQ(CSLoader::createNode("RESFILE_CSB_FORK"), nullptr);
     EXPECT_FALSE(CSLoader::getInstance()->getLastError().empty());
+}
+
+TEST_F(EngineLayoutTest, APlacementsExtensionDataReplacesThatOfThePlacedLayout)
+{
+    files["RESFILE_CSB_METER"] = R"({"version":1,"root":{"type":"Widget","name":"Meter",
+        "components":[{"type":"ComExtensionData","customProperty":"meter_default.png"}],
+        "children":[{"type":"Text","name":"Plain","components":[{"type":"ComExtensionData"}]}]}})";
+    files["RESFILE_CSB_BOARD"] = R"({"version":1,"root":{"type":"Node","name":"Board","children":[
+        {"type":"ProjectNode","name":"Gold","file":"RESFILE_CSB_METER",
+         "components":[{"type":"ComExtensionData","customProperty":"meter_gold.png"}]},
+        {"type":"ProjectNode","name":"Usual","file":"RESFILE_CSB_METER"},
+        {"type":"Node","name":"Bare"}]}})";
+    Node* board = CSLoader::createNode("RESFILE_CSB_BOARD");
+    ASSERT_NE(board, nullptr) << CSLoader::getInstance()->getLastError();
+    using cocostudio::ComExtensionData;
+    Node* gold = board->getChildByName("Gold");
+    Node* usual = board->getChildByName("Usual");
+    ASSERT_NE(gold, nullptr);
+    ASSERT_NE(usual, nullptr);
+    EXPECT_EQ(ComExtensionData::customPropertyOf(gold), "meter_gold.png");
+    EXPECT_EQ(ComExtensionData::customPropertyOf(usual), "meter_default.png");
+    ASSERT_NE(ComExtensionData::of(gold->getChildByName("Plain")), nullptr);  // present, with no text
+    EXPECT_EQ(ComExtensionData::customPropertyOf(gold->getChildByName("Plain")), "");
+    EXPECT_EQ(ComExtensionData::of(board->getChildByName("Bare")), nullptr);
+    EXPECT_EQ(ComExtensionData::customPropertyOf(nullptr), "");
 }
 
 TEST_F(EngineLayoutTest, LayoutsAreReadByTheTypeOfTheirName)

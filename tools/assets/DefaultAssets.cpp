@@ -566,6 +566,25 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
                           });
         menuFrames.push_back({backdrops[b].first, {x, medal, backdropWidth, backdropHeight}});
     }
+    // The spin board's per-placement pictures beside the backdrops: the regular and the premium
+    // frenzy meters' fills (bright at the top edge) and the claim button's halo (soft edges).
+    const int fillWidth = 240, fillHeight = 24;
+    const std::pair<const char*, uint32_t> fills[] = {{"SpinBoard/FrenzyFill_Regular.png", 0xFFF0AA28u},
+                                                      {"SpinBoard/FrenzyFill_Premium.png", 0xFFE040B0u}};
+    for (int f = 0; f < 2; ++f) {
+        const int x = 2 * backdropWidth, y = medal + f * fillHeight;
+        const uint32_t base = fills[f].second;
+        GemArt::DrawShape(menuArt, x, y, fillWidth, fillHeight, [](float, float) { return true; },
+                          [base](float, float v) { return v < -0.5f ? (base | 0x00303030u) : base; });
+        menuFrames.push_back({fills[f].first, {x, y, fillWidth, fillHeight}});
+    }
+    const int glowWidth = 122, glowHeight = 47;
+    const int glowX = 2 * backdropWidth + fillWidth;
+    GemArt::DrawShape(menuArt, glowX, medal, glowWidth, glowHeight, GemArt::Circle(1.0f), [](float u, float v) {
+        const float fade = 1.0f - std::min(1.0f, std::sqrt(u * u + v * v));
+        return (static_cast<uint32_t>(fade * 255.0f) << 24) | 0x00FFE890u;
+    });
+    menuFrames.push_back({"SpinBoard/ClaimGlow.png", {glowX, medal, glowWidth, glowHeight}});
     const std::string menuPicture = DefaultAssetsPathWithoutExtension(kMenuArtSheet) + ".png";
     out.Picture(kBoardGroup, menuPicture, AssetKind::Picture, AssetPathResolver::PathToResourceId("", menuPicture),
                 menuArt);
@@ -692,21 +711,27 @@ std::string DefaultFinisherContentText()
 }
 
 // The configured gem's configuration: blue flame gems drop from 20 % at the start to 5 % at
-// 200,000 points, each worth 500 bonus points; no end-of-round prize; its character acts once
-// while the clock runs, when the round's score has grown by 100 points, and again at the end.
+// 200,000 points, each worth 500 bonus points; its character acts once while the clock runs,
+// when the round's score has grown by 100 points, and again at the end; then its show plays and
+// the scratch-off prize follows, with the gem's own tiles and title.
 std::string ConfiguredRareGemConfigText()
 {
+    const std::string prizeArt = std::string(R"("prizeBack": ")") + kPrizeBackPicture + R"(", "prizeFrontNormal": ")" +
+                                 kPrizeFrontNormalPicture + R"(", "prizeFrontChosen": ")" + kPrizeFrontChosenPicture +
+                                 R"(", "prizeFrontJackpot": ")" + kPrizeFrontJackpotPicture + R"(", "prizeText": ")" +
+                                 kPrizeTitlePicture + R"(")";
     return std::string(R"({"harvest": {"title": "DUZORIA", "desc": "Blue flame gems fall all round long."},
   "limited_time": false,
   "specialGem": {"color": "BLUE", "dropPercentStart": 20, "dropPercentEnd": 5, "dropScoreStart": 0,
     "dropScoreEnd": 200000, "bonusPoints": 500},
-  "endGamePrize": {"prestigeType": "none"},
+  "endGamePrize": {"prestigeType": "scratch", "introPrestigeFrameTrigger": 0},
   "character": {"id": ")") + kConfiguredRareGemCharacter + R"(", "repeat": 1,
     "condition": {"type": "currentScore", "value": 100}},
-  "resources": {"2x": {"icon": "IMAGE_DUZORIA_HARVEST_2X", "mainImage": "IMAGE_DUZORIA_HARVEST_2X",
-      "gemRotation": "IMAGE_DUZORIA_2X"},
+  "resources": {"common_art": {"prestige": ")" + kPrestigeShowAnim + R"("},
+    "2x": {"icon": "IMAGE_DUZORIA_HARVEST_2X", "mainImage": "IMAGE_DUZORIA_HARVEST_2X",
+      "gemRotation": "IMAGE_DUZORIA_2X", )" + prizeArt + R"(},
     "3x": {"icon": "IMAGE_DUZORIA_HARVEST_3X", "mainImage": "IMAGE_DUZORIA_HARVEST_3X",
-      "gemRotation": "IMAGE_DUZORIA_3X"}}})";
+      "gemRotation": "IMAGE_DUZORIA_3X", )" + prizeArt + R"(}}})";
 }
 
 // A downloadable item shipped in the default resources, in the groups the content's resource

@@ -94,7 +94,9 @@ constexpr int kBoostPackageFrameSize = 100;
 
 // The menu screens' pictures: one sheet in the same form, holding the results screen's star
 // medals ("Common/sm_25.png" ... "Common/sm_10m.png") and the backdrops of the main menu and the
-// daily challenge ("Common/MainMenu_BG.png", "Common/bg_dailychallenges.png").
+// daily challenge ("Common/MainMenu_BG.png", "Common/bg_dailychallenges.png"), and the pictures the
+// spin board's layouts name per placement: the frenzy meters' fills ("SpinBoard/FrenzyFill_Regular.png",
+// "SpinBoard/FrenzyFill_Premium.png") and the claim button's halo ("SpinBoard/ClaimGlow.png").
 constexpr const char* kMenuArtSheet = "_Game/MenuArt.json";
 const std::vector<std::string>& StarMedalNames();
 constexpr int kStarMedalSize = 80;

@@ -189,6 +189,23 @@ Canvas RareGemArtFeather(int width, int height, uint32_t rgb)
     return canvas;
 }
 
+// A prize tile: a rounded square of `rgb` with a darker rim; the back carries a light diamond.
+Canvas RareGemArtPrizeTile(int size, uint32_t rgb, bool back)
+{
+    Canvas canvas(size, size);
+    const auto rounded = [](float u, float v) {
+        const float du = std::max(0.0f, std::fabs(u) - 0.8f), dv = std::max(0.0f, std::fabs(v) - 0.8f);
+        return du * du + dv * dv <= 0.04f;
+    };
+    GemArt::DrawShape(canvas, 0, 0, size, size, rounded, [rgb](float u, float v) {
+        return std::max(std::fabs(u), std::fabs(v)) > 0.86f ? RareGemArtShade(rgb, -0.45f) : RareGemArtOpaque(rgb);
+    });
+    if (back)
+        GemArt::DrawShape(canvas, size / 4, size / 4, size / 2, size / 2, GemArt::Polygon(4, 0.9f, 0.0f, 0.0f),
+                          [rgb](float, float) { return RareGemArtOpaque(rgb | 0x404040u); });
+    return canvas;
+}
+
 }  // namespace
 
 Canvas MakeHorseshoe(int size)
@@ -283,6 +300,36 @@ std::vector<RareGemPicture> MakeRareGemPictures()
     add("phoenix.corona", "phoenix_corona.png", RareGemArtGlow(32, kDazuzuzAzuriFireColour));
     add(".phoenix.feather", "phoenix_feather.png", RareGemArtFeather(12, 40, kFeatherColour));
     add(".phoenix.feather.gold", "phoenix_feather_gold.png", RareGemArtFeather(12, 40, kGoldFeatherColour));
+    // The scratch-off prize: coin and shard, the configured gem's tiles and its title ribbon.
+    add(kPrizeCoinPicture, "prize_coin.png", [] {
+        Canvas coin(32, 32);
+        GemArt::DrawShape(coin, 0, 0, 32, 32, GemArt::Circle(0.95f), [](float u, float v) {
+            return u * u + v * v > 0.5f ? RareGemArtShade(kPrizeCoinColour, -0.35f) : RareGemArtOpaque(kPrizeCoinColour);
+        });
+        return coin;
+    }());
+    add(kPrizeShardPicture, "prize_shard.png", [] {
+        Canvas shard(24, 32);
+        GemArt::DrawShape(shard, 0, 0, 24, 32, GemArt::Polygon(4, 0.95f, 0.0f, -1.5708f),
+                          [](float, float) { return RareGemArtOpaque(kPrizeShardColour); });
+        return shard;
+    }());
+    add(kPrizeBackPicture, "duzoria_prize_back.png", RareGemArtPrizeTile(kPrizeTileSize, kPrizeBackColour, true));
+    add(kPrizeFrontNormalPicture, "duzoria_prize_front.png",
+        RareGemArtPrizeTile(kPrizeTileSize, kPrizeFrontNormalColour, false));
+    add(kPrizeFrontChosenPicture, "duzoria_prize_chosen.png",
+        RareGemArtPrizeTile(kPrizeTileSize, kPrizeFrontChosenColour, false));
+    add(kPrizeFrontJackpotPicture, "duzoria_prize_jackpot.png",
+        RareGemArtPrizeTile(kPrizeTileSize, kPrizeFrontJackpotColour, false));
+    add(kPrizeTitlePicture, "duzoria_prize_title.png", [] {
+        Canvas title(192, 40);
+        GemArt::DrawShape(title, 0, 0, 192, 40, [](float u, float v) { return std::fabs(v) < 0.8f - 0.3f * u * u; },
+                          [](float, float v) {
+                              return std::fabs(v) > 0.55f ? RareGemArtShade(kPrizeTitleColour, -0.4f)
+                                                          : RareGemArtOpaque(kPrizeTitleColour);
+                          });
+        return title;
+    }());
     return out;
 }
 

@@ -48,6 +48,25 @@ constexpr int kPrestigeShowFrames = 40;
 GemArt::Canvas MakePrestigeShowPicture();
 std::vector<uint8_t> MakePrestigeShowAnimation();
 
+// The scratch-off prize's pictures: every prize's coin and shard (named as the prize asks for
+// them), and the configured gem's tiles (back, the three fronts) and title, which its record
+// names. The colours are the pictures' main ones.
+constexpr const char* kPrizeCoinPicture = "IMAGE_DYNAMIC_PRIZE_COIN";
+constexpr const char* kPrizeShardPicture = "IMAGE_DYNAMIC_PRIZE_SHARD";
+constexpr const char* kPrizeBackPicture = "IMAGE_DUZORIA_PRIZE_BACK";
+constexpr const char* kPrizeFrontNormalPicture = "IMAGE_DUZORIA_PRIZE_FRONT";
+constexpr const char* kPrizeFrontChosenPicture = "IMAGE_DUZORIA_PRIZE_CHOSEN";
+constexpr const char* kPrizeFrontJackpotPicture = "IMAGE_DUZORIA_PRIZE_JACKPOT";
+constexpr const char* kPrizeTitlePicture = "IMAGE_DUZORIA_PRIZE_TITLE";
+constexpr uint32_t kPrizeCoinColour = 0xF8C020;
+constexpr uint32_t kPrizeShardColour = 0x9050F0;
+constexpr uint32_t kPrizeBackColour = 0x2848A8;
+constexpr uint32_t kPrizeFrontNormalColour = 0x506070;
+constexpr uint32_t kPrizeFrontChosenColour = 0x38B858;
+constexpr uint32_t kPrizeFrontJackpotColour = 0xE8A818;
+constexpr uint32_t kPrizeTitleColour = 0xC03890;
+constexpr int kPrizeTileSize = 96;
+
 // The horseshoe, silver with a bright rim at its bottom (the blazing steed's too).
 GemArt::Canvas MakeHorseshoe(int size);
 // Every rare-gem picture, in catalogue order.

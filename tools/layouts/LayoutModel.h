@@ -19,10 +19,18 @@ struct LayoutNode {
     std::string name;
     std::vector<std::pair<std::string, Value>> props;
     std::vector<LayoutNode> children;
+    // Extension data for this placement (its custom property text); written when not empty.
+    std::string extensionData;
 
     LayoutNode& Set(const std::string& key, Value value)
     {
         props.emplace_back(key, std::move(value));
+        return *this;
+    }
+    // The placement's own picture of a reusable layer, as a sprite-frame name.
+    LayoutNode& Extension(const std::string& customProperty)
+    {
+        extensionData = customProperty;
         return *this;
     }
     LayoutNode& Add(LayoutNode child)
@@ -66,7 +74,7 @@ struct ViewEntry {
 
 inline LayoutNode Make(const std::string& type, const std::string& name)
 {
-    return LayoutNode{type, name, {}, {}};
+    return LayoutNode{type, name, {}, {}, {}};
 }
 
 inline LayoutNode Screen(const std::string& type, const std::string& name, const std::string& customClass)

@@ -71,6 +71,14 @@ void WriteNode(Tavo::StructuredData& out, const char* key, const LayoutNode& nod
     out.AddString("type", node.type.c_str());
     out.AddString("name", node.name.c_str());
     for (const auto& prop : node.props) WriteValue(out, prop.first.c_str(), prop.second);
+    if (!node.extensionData.empty()) {
+        out.BeginArray("components");
+        out.BeginObject();
+        out.AddString("type", "ComExtensionData");
+        out.AddString("customProperty", node.extensionData.c_str());
+        out.EndObject();
+        out.EndArray();
+    }
     if (!node.children.empty()) {
         out.BeginArray("children");
         for (const LayoutNode& child : node.children) WriteNode(out, nullptr, child);

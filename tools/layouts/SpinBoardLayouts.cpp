@@ -25,6 +25,13 @@ const Numbers kSpinGrey{90, 90, 110};
 const Numbers kSpinBar{40, 40, 60};
 const Numbers kSpinFill{240, 170, 40};
 
+// The frames the placements of the frenzy meter and the claim glow name; the default art's menu
+// sheet holds them.
+const char* const kRegularFillFrame = "SpinBoard/FrenzyFill_Regular.png";
+const char* const kPremiumFillFrame = "SpinBoard/FrenzyFill_Premium.png";
+const char* const kClaimGlowFrame = "SpinBoard/ClaimGlow.png";
+const char* const kFrenzyMeter = "Scene_SpinBoard/Layer_FrenzyMeter.csb";
+
 constexpr double kTileSide = 100;
 constexpr double kBoardX = 70;
 constexpr double kBoardY = 300;
@@ -160,11 +167,13 @@ Layout FrenzyGlow()
     return layout;
 }
 
+// A halo around the claim button, pulsing; its picture is the placement's (none: nothing drawn).
 Layout ClaimGlow()
 {
-    Layout layout = LayerOf("Scene_SpinBoard/Layer_Btn_ClaimGlow.csb", "CLClaimButtonGlow", 10, 10);
-    layout.root.Add(Image("Image_Glow", 5, 5, 10, 10, kSpinCursor).Set("visible", false));
+    Layout layout = LayerOf("Scene_SpinBoard/Layer_Btn_ClaimGlow.csb", "CLClaimButtonGlow", 220, 70);
+    layout.root.Add(Sized("ImageView", "Image_Glow", 110, 35, 244, 94));
     AddAnimations(layout, {"animation_GlowIdle"}, 30);
+    layout.tracks.push_back(Track{"Image_Glow", "opacity", {{0, 255.0}, {15, 140.0}, {29, 255.0}}});
     return layout;
 }
 
@@ -182,7 +191,10 @@ Layout UpgradePopup()
 LayoutNode ClaimButton(const std::string& name, const std::string& label, double x)
 {
     LayoutNode button = ButtonNode(name, name + "_Text", label, x, 200, 220, 70, kSpinButton);
-    button.Add(Nested("Layer_Btn_ClaimGlow", "Scene_SpinBoard/Layer_Btn_ClaimGlow.csb", 0, 0));
+    // Behind the plate, so the halo shows only around it.
+    button.Add(Nested("Layer_Btn_ClaimGlow", "Scene_SpinBoard/Layer_Btn_ClaimGlow.csb", 0, 0)
+                   .Set("z", -1.0)
+                   .Extension(kClaimGlowFrame));
     return button;
 }
 
@@ -198,8 +210,17 @@ Layout SpinBoardPopup()
     root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0}).Set("touchEnabled", true);
     root.Add(Panel("Panel_Backdrop", 0, 0, 640, 960, kSpinBack));
     LayoutNode scalable = Area("Panel_Root_Scalable", 0, 0, 640, 960, Numbers{0, 0});
-    scalable.Add(Panel("Panel_RegularBoard", kBoardX - 10, kBoardY - 10, 520, 520, kSpinRegular));
-    scalable.Add(Panel("Panel_PremiumBoard", kBoardX - 10, kBoardY - 10, 520, 520, kSpinPremium).Set("visible", false));
+    // Each board kind's panel carries that kind's two frenzy meters above the board (where the
+    // meter areas below stand), so only the shown board's meters show.
+    LayoutNode regularPanel = Panel("Panel_RegularBoard", kBoardX - 10, kBoardY - 10, 520, 520, kSpinRegular);
+    LayoutNode premiumPanel = Panel("Panel_PremiumBoard", kBoardX - 10, kBoardY - 10, 520, 520, kSpinPremium);
+    constexpr double kMeterY = 850 - 15 + 3 - (kBoardY - 10);
+    regularPanel.Add(Nested("FileNode_RegularFillMeterL", kFrenzyMeter, 0, kMeterY).Extension(kRegularFillFrame));
+    regularPanel.Add(Nested("FileNode_RegularFillMeterR", kFrenzyMeter, 280, kMeterY).Extension(kRegularFillFrame));
+    premiumPanel.Add(Nested("FileNode_PremiumFillMeterL", kFrenzyMeter, 0, kMeterY).Extension(kPremiumFillFrame));
+    premiumPanel.Add(Nested("FileNode_PremiumFillMeterR", kFrenzyMeter, 280, kMeterY).Extension(kPremiumFillFrame));
+    scalable.Add(std::move(regularPanel));
+    scalable.Add(std::move(premiumPanel.Set("visible", false)));
     LayoutNode board = Area("Panel_SpinBoard", kBoardX - 10, kBoardY - 10, 520, 520, Numbers{0, 0});
     for (int i = 0; i < 25; ++i)
         board.Add(Nested("Tile" + std::to_string(i + 1), "Scene_SpinBoard/Layer_DS_Tile.csb", 10 + (i % 5) * kTileSide,
@@ -244,14 +265,9 @@ Layout SpinBoardPopup()
     tag.Add(Label("Text_FreeSpinsTag", "", 80, 15, 18));
     root.Add(std::move(tag));
     root.Add(PremiumBuyButtonNode("FileNode_PurchaseButton", 230, 30).Set("visible", false));
-    LayoutNode left = Area("Frenzy_Meter_Left", 320, 850, 520, 30);
-    left.Add(Nested("FileNode_RegularFillMeterL", "Scene_SpinBoard/Layer_FrenzyMeter.csb", 0, 3));
-    left.Add(Nested("FileNode_PremiumFillMeterL", "Scene_SpinBoard/Layer_FrenzyMeter.csb", 0, 3));
-    root.Add(std::move(left));
-    LayoutNode right = Area("Frenzy_Meter_Right", 320, 850, 520, 30);
-    right.Add(Nested("FileNode_RegularFillMeterR", "Scene_SpinBoard/Layer_FrenzyMeter.csb", 280, 3));
-    right.Add(Nested("FileNode_PremiumFillMeterR", "Scene_SpinBoard/Layer_FrenzyMeter.csb", 280, 3));
-    root.Add(std::move(right));
+    // The places the tutorial points at; the meters themselves are the board panels'.
+    root.Add(Area("Frenzy_Meter_Left", 320, 850, 520, 30));
+    root.Add(Area("Frenzy_Meter_Right", 320, 850, 520, 30));
     root.Add(Nested("Layer_FrenzyUpgradePopup", "Scene_SpinBoard/Layer_UpgradePopup.csb", 170, 560));
     for (const char* name : {"Layer_SheenMiddle", "Layer_SheenBottom"})
         root.Add(Nested(name, std::string("Scene_SpinBoard/") + name + ".csb", 0, 0));

@@ -279,6 +279,7 @@ public:
     // The pictures of the rare gems' scenes (not owned); null: the widgets draw their stand-ins.
     void SetRareGemArt(IBoardImageSource* art) { mRareGemArt = art; }
     IBoardImageSource* GetRareGemArt() const { return mRareGemArt; }
+    const BoardRoundSetup& GetRoundSetup() const { return mSetup; }
     // The configuration records of the configured gems (not owned; null: none).
     void SetRareGemConfigs(const IRareGemConfigSource* configs) { mRareGemConfigs = configs; }
     // The gem character a configured gem's rules tell (null: none).

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/graphics/MemoryImage.h"
 #include "game/core/board/Board.h"
 #include "game/core/clock/TimerLogic.h"
 #include "game/core/gems/Gem.h"
@@ -24,6 +26,8 @@
 #include "game/ingame/finisher/FinisherDecision.h"
 #include "game/ingame/finisher/FinisherTracker.h"
 #include "game/ingame/raregems/dynamic/DynamicRareGemLogics.h"
+#include "game/ingame/raregems/dynamic/DynamicRareGemPrize.h"
+#include "game/ingame/view/BoardArt.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
 
 namespace IngameTest {
@@ -281,14 +285,27 @@ TEST(DynamicRareGemPrestigeTest, TheGachaWaitsForItsTapAndHandsItsRewardOverOnce
 TEST(DynamicRareGemTest, AScratchGemRoundWaitsForThePickAndPaysTheReward) {
     const std::string json = R"({"specialGem":{"color":"BLUE","dropPercentStart":30,"dropPercentEnd":10,
         "dropScoreStart":0,"dropScoreEnd":100000},"endGamePrize":{"prestigeType":"scratch","introPrestigeFrameTrigger":150},
-        "resources":{"2x":{"mainImage":"jade_main","gemRotation":"jade_spin"},"common_art":{"prestige":"jade_show"}}})";
+        "resources":{"2x":{"mainImage":"jade_main","gemRotation":"jade_spin","prizeBack":"jade_back",
+        "prizeFrontNormal":"jade_front","prizeFrontChosen":"jade_chosen","prizeFrontJackpot":"jade_jackpot",
+        "prizeText":"jade_title"},"common_art":{"prestige":"jade_show"}}})";
     OneGemConfigs configs(Tavo::ReadRareGemConfig("jade", json, Tavo::RareGemConfig::kScreenClass2x));
+    // The gem's prize pictures and every prize's coin; no shard picture.
+    Tavo::OwnedImageSource art;
+    std::map<std::string, Tavo::Image*> pictures;
+    for (const char* name : {"jade_back", "jade_front", "jade_chosen", "jade_jackpot", "jade_title",
+                             Tavo::DynamicRareGemPrize::kCoinPicture}) {
+        auto image = std::make_shared<Tavo::MemoryImage>();
+        ASSERT_TRUE(image->Create(8, 8));
+        pictures[name] = image.get();
+        art.Add(name, image);
+    }
 
     auto engine = MakeBoardEngine(3000);
     RecordingServices services;
     services.player.activeRareGem = "jade";
     Tavo::GameBoard board(*engine, {0, 0, 640, 640}, services.Services(), {});
     board.SetRareGemConfigs(&configs);
+    board.SetRareGemArt(&art);
     board.NewGame(false);
     auto* logic = dynamic_cast<Tavo::DynamicRareGemLogic*>(board.GetRareGemLogic());
     ASSERT_NE(logic, nullptr);
@@ -299,6 +316,8 @@ TEST(DynamicRareGemTest, AScratchGemRoundWaitsForThePickAndPaysTheReward) {
 
     Tavo::RareGemRect grid;
     bool prizeShown = false;
+    bool frontsChecked = false;
+    bool frontsSeen = false;
     bool skipped = false;
     for (int tick = 0; tick < 40000 && !board.HasHandedOver(); ++tick) {
         if (tick % 7 == 0) TouchFirstMove(board);
@@ -312,8 +331,26 @@ TEST(DynamicRareGemTest, AScratchGemRoundWaitsForThePickAndPaysTheReward) {
             EXPECT_EQ(widget->GetPrestigeAnimation()->GetFrame(), 149);
             EXPECT_EQ(services.sound.log, std::vector<std::string>{"stop_sfx"});
         }
+        if (const Tavo::DynamicRareGemPrize* prize = widget->GetPrize();
+            prize && prize->GetState() == Tavo::DynamicRareGemPrize::kRain && !frontsChecked) {
+            // Once every tile shows: the richest tile its jackpot front, the picked one the chosen
+            // front, the others the plain front.
+            frontsChecked = true;
+            frontsSeen = true;
+            int64_t highest = 0;
+            for (const Tavo::RareGemReward& tile : prize->GetTiles()) highest = std::max(highest, tile.coins);
+            for (int32_t i = 0; i < Tavo::DynamicRareGemPrize::kTileCount; ++i) {
+                const Tavo::Image* expected = prize->GetTiles()[i].coins == highest ? pictures["jade_jackpot"]
+                                              : i == prize->GetPickedTile()         ? pictures["jade_chosen"]
+                                                                                    : pictures["jade_front"];
+                frontsSeen &= prize->GetTileImage(i) == expected;
+            }
+        }
         if (!prizeShown && logic->GetPrizeInfo(grid)) {
             prizeShown = true;
+            const Tavo::DynamicRareGemPrize* prize = widget->GetPrize();
+            EXPECT_EQ(prize->GetTileImage(0), pictures["jade_back"]);
+            EXPECT_NE(prize->GetCoinFountain(), nullptr) << "the coin picture rains";
             EXPECT_FALSE(logic->IsLastHurrahComplete());
             EXPECT_TRUE(logic->WantsMouseDown(0, 0, 1));
             logic->MouseDown(static_cast<int>(grid.x + grid.width / 6), static_cast<int>(grid.y + grid.height / 6), 1);
@@ -322,6 +359,7 @@ TEST(DynamicRareGemTest, AScratchGemRoundWaitsForThePickAndPaysTheReward) {
     }
     EXPECT_TRUE(skipped);
     EXPECT_TRUE(prizeShown);
+    EXPECT_TRUE(frontsChecked && frontsSeen) << "the picked tile showed the chosen (or jackpot) front, the others theirs";
     EXPECT_TRUE(board.HasHandedOver());
     EXPECT_GT(logic->GetEndGameCoins(), 0);
     ASSERT_GT(widget->GetEarnedShards(), 0);

@@ -33,6 +33,13 @@ TEST(InputScriptTest, StepsAreReadInOrder)
     EXPECT_FLOAT_EQ(script.Steps()[0].y, 400.0f);
     EXPECT_FLOAT_EQ(script.Steps()[0].toX, 100.5f);
     EXPECT_FLOAT_EQ(script.Steps()[0].toY, 420.0f);
+
+    ASSERT_TRUE(script.Parse("tapuntil GameEnd 457 626.5\n", &error)) << error;
+    ASSERT_EQ(script.Steps().size(), 1u);
+    EXPECT_EQ(script.Steps()[0].kind, Tavo::InputStep::kTapUntil);
+    EXPECT_EQ(script.Steps()[0].text, "GameEnd");
+    EXPECT_FLOAT_EQ(script.Steps()[0].x, 457.0f);
+    EXPECT_FLOAT_EQ(script.Steps()[0].y, 626.5f);
 }
 
 TEST(InputScriptTest, AnythingElseRefusesTheWholeScript)
@@ -40,7 +47,8 @@ TEST(InputScriptTest, AnythingElseRefusesTheWholeScript)
     const char* const bad[] = {"jump 1 2",        "tap 1",          "tap -1 2",   "tap 1 nan",  "tap 1e6 2",
                                "frames 0",        "frames 1.5",     "frames 2000000", "wait",   "shot",
                                "wait A B",        "tap 1 2 3",      "frames 3x",      "texts",  "texts a b",
-                               "swipe 1 2 3",     "swipe 1 2 3 4 5", "swipe 1 2 3 -4", "swipe 1 2 nan 4"};
+                               "swipe 1 2 3",     "swipe 1 2 3 4 5", "swipe 1 2 3 -4", "swipe 1 2 nan 4",
+                               "tapuntil 1 2",    "tapuntil GameEnd 1", "tapuntil GameEnd 1 2 3", "tapuntil GameEnd -1 2"};
     for (const char* text : bad) {
         Tavo::InputScript script;
         std::string error;

@@ -101,7 +101,8 @@ TEST_F(RareGemOfferFlowTest, TheOfferAppearsBeforeTheRoundAndTheAcceptedGemIsPai
 
 // The program's configured gem: its configuration and art groups are in the default resources, so
 // the catalogue's configured gem is offered (under its configuration's title), its round plays
-// from its configuration record, and the gem character its configuration links is told of it.
+// from its configuration record, the gem character its configuration links is told of it, and
+// its scratch-off prize pays into the round's coins.
 TEST_F(RareGemOfferFlowTest, TheConfiguredGemIsOfferedFromItsRecordAndPlaysWithItsCharacter)
 {
     ASSERT_TRUE(fs::exists(TavoProgramTest::kGameProgram));
@@ -115,6 +116,9 @@ TEST_F(RareGemOfferFlowTest, TheConfiguredGemIsOfferedFromItsRecordAndPlaysWithI
         for (int column = 0; column < 7; ++column)
             strokes += "swipe " + centre(45, column) + " " + centre(215, row) + " " + centre(45, column + 1) + " " +
                        centre(215, row) + "\nframes 8\n";
+    // After the round its show and the scratch-off prize: taps at the middle tile until the
+    // results come pick it (and skip the show on the way).
+    strokes += "tapuntil GameEnd 320 490\n";
     PlayWithTheOffer(strokes);
 
     const TavoProgramTest::ScreenTexts offer = TavoProgramTest::ReadScreenTexts(File("offer.txt"));
@@ -136,6 +140,7 @@ TEST_F(RareGemOfferFlowTest, TheConfiguredGemIsOfferedFromItsRecordAndPlaysWithI
 
     const TavoProgramTest::ScreenTexts results = TavoProgramTest::ReadScreenTexts(File("results.txt"));
     const int64_t earned = TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Currency"));
-    ASSERT_GE(earned, 0);
+    // The prize paid at least the built-in table's smallest row (the catalogue gives no table).
+    EXPECT_GE(earned, 1000);
     EXPECT_EQ(TavoProgramTest::AmountIn(TavoProgramTest::FirstText(results, "Text_Coin")), 1000 - 350 + earned);
 }

@@ -1,8 +1,11 @@
 #include "game/features/spinboard/screens/SpinBoardWidgets.h"
 
+#include <string>
+
 #include "engine/2d/Action.h"
 #include "engine/2d/ParticleSystemQuad.h"
 #include "engine/cocostudio/ActionTimeline.h"
+#include "engine/cocostudio/ComExtensionData.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/ImageView.h"
@@ -31,6 +34,19 @@ bool PlayViewAnimation(ICocosViewLifeCycle* node, const std::string& animation, 
     timeline->play(animation, loop);
     return true;
 }
+
+namespace {
+
+// A reusable layer's picture for one placement: the placement's extension data names a sprite
+// frame. No name, or a frame not loaded, leaves the picture of the layout.
+template <class Picture>
+void LoadPlacementFrame(const cocos2d::Node* layer, Picture* picture)
+{
+    const std::string frame = cocostudio::ComExtensionData::customPropertyOf(layer);
+    if (picture && !frame.empty()) picture->loadTexture(frame, cocos2d::ui::Widget::TextureResType::PLIST);
+}
+
+}  // namespace
 
 // --- network loader -------------------------------------------------------------------------
 
@@ -98,6 +114,7 @@ void CLFrenzyProgressBar::LoadMembers()
 
 void CLFrenzyProgressBar::AttachToScene()
 {
+    LoadPlacementFrame(this, m_bar);
     m_particleTimeline.Load("Scene_SpinBoard/Layer_Particle.csb");
 }
 
@@ -225,6 +242,7 @@ void CLClaimButtonGlow::OnViewUnloaded()
 
 void CLClaimButtonGlow::AttachToScene()
 {
+    LoadPlacementFrame(this, m_glow);
     m_timeline.Play(this, "animation_GlowIdle", true);
 }
 

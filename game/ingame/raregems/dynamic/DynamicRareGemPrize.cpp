@@ -1,9 +1,17 @@
 #include "game/ingame/raregems/dynamic/DynamicRareGemPrize.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <utility>
 
+#include "TavoAppFramework/core/NumberFormat.h"
+#include "TavoAppFramework/graphics/Font.h"
 #include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/graphics/Image.h"
+#include "TavoAppFramework/graphics/TavoMatrix.h"
+#include "TavoAppFramework/widgets/CoinFountain.h"
+#include "TavoAppFramework/widgets/UIImage.h"
 
 namespace Tavo {
 
@@ -43,6 +51,22 @@ int32_t TicksAfter(int32_t state)
 DynamicRareGemPrize::DynamicRareGemPrize(IDynamicPrizeOwner* owner, RareGemRect tileGrid, RareGemPrizeRandom random)
     : mOwner(owner), mGrid(tileGrid), mRandom(random ? std::move(random) : DefaultPrizeRandom())
 {
+}
+
+DynamicRareGemPrize::~DynamicRareGemPrize() = default;
+
+void DynamicRareGemPrize::SetArt(const Art& art, RareGemRect rainArea)
+{
+    mArt = art;
+    mRainArea = rainArea;
+    mFountain.reset();
+    if (!art.coin)
+        return;
+    auto* coin = new UIImage();
+    coin->mImageComponent.SwitchImage(art.coin);
+    coin->Resize(0, 0, art.coin->GetWidth(), art.coin->GetHeight());
+    mFountain = std::make_unique<CoinFountain>(coin);
+    mFountain->Resize(0, 0, static_cast<int>(rainArea.width), static_cast<int>(rainArea.height));
 }
 
 void DynamicRareGemPrize::UseFallbackTable()
@@ -108,12 +132,16 @@ void DynamicRareGemPrize::Update()
         return;
     if (mOwner)
         mOwner->FadeBoardOverlay(mState != kSpinAway);
+    if (mFountain && (mState == kRain || mState == kSpinAway))
+        mFountain->Update();
     --mTimer;
     if (mTimer >= 1)
         return;
     const int32_t left = mState;
     mState = left + 1;
     mTimer = TicksAfter(left);
+    if (left == kOpenOthers && mFountain)
+        mFountain->Start(0, 350, 5, 10, false);
     if (!mOwner)
         return;
     if (left == kFold)
@@ -173,47 +201,166 @@ void DynamicRareGemPrize::MouseDown(int x, int y, int clickCount)
     }
 }
 
+bool DynamicRareGemPrize::ShowsBack(int32_t index) const
+{
+    return mState <= kFold || (mState <= kFoldOthers && index != mPicked);
+}
+
+Image* DynamicRareGemPrize::GetTileImage(int32_t index) const
+{
+    if (ShowsBack(index))
+        return mArt.back;
+    if (mTiles[index].coins == mHighestCoins)
+        return mArt.frontJackpot;
+    return index == mPicked ? mArt.frontChosen : mArt.frontNormal;
+}
+
 void DynamicRareGemPrize::Draw(Graphics* graphics)
 {
     if (!graphics || mState > kSpinAway)
         return;
+    if (mFountain && (mState == kRain || mState == kSpinAway)) {
+        graphics->PushState();
+        graphics->Translate(static_cast<int>(mRainArea.x), static_cast<int>(mRainArea.y));
+        mFountain->Draw(graphics);
+        graphics->PopState();
+    }
     for (int32_t i = 0; i < kTileCount; ++i)
         DrawTile(graphics, i);
+    DrawHeader(graphics);
+}
+
+void DynamicRareGemPrize::DrawHeader(Graphics* graphics)
+{
+    Image* header = mArt.header;
+    if (!header || header->GetWidth() <= 0 || header->GetHeight() <= 0)
+        return;
+    const float grow = mState == kSpinAway ? mTimer / 100.0f : mState == kGrowIn ? 1.0f - mTimer / 25.0f : 1.0f;
+    if (grow <= 0.0f)
+        return;
+    // The title stands in the band above the grid, a sixth of the grid's height.
+    const float band = mGrid.height / 6.0f;
+    const float scale = grow * band / static_cast<float>(header->GetHeight());
+    TavoTransform2D transform;
+    transform.Scale(scale, scale);
+    graphics->PushState();
+    graphics->SetColorizeImages(true);
+    graphics->SetColor(Color(255, 255, 255, std::clamp(static_cast<int>(grow * 255.0f), 0, 255)));
+    graphics->DrawImageTransformF(header, transform, mGrid.x + mGrid.width / 2.0f, mGrid.y - band / 2.0f);
+    graphics->PopState();
 }
 
 void DynamicRareGemPrize::DrawTile(Graphics* graphics, int32_t index)
 {
-    // Stand-in tiles until the gem's tile pictures are drawn: the back in deep blue, the fronts in
-    // gold (grand), green (picked) or silver, sized and faded as the prize's states move them.
     const bool picked = index == mPicked;
     const bool grand = mTiles[index].coins == mHighestCoins;
-    const bool back = mState <= kFold || (mState <= kFoldOthers && !picked);
     float width = 1.0f;
+    float height = 1.0f;
     float alpha = 1.0f;
     float drop = 0.0f;
+    float rotation = 0.0f;
+    bool amounts = false;
     switch (mState) {
     case kGrowIn:
-    case kWaitForPick: width = 1.0f - mTimer / 25.0f; break;
-    case kPressed: width = picked ? 0.9f : 1.0f; break;
+    case kWaitForPick: width = height = 1.0f - mTimer / 25.0f; break;
+    case kPressed: width = height = picked ? 0.9f : 1.0f; break;
     case kFold: width = picked ? mTimer / 10.0f : 1.0f; break;
-    case kOpen: width = picked ? 1.0f - mTimer / 10.0f : 1.0f; break;
-    case kFoldOthers: width = picked ? 1.0f : mTimer / 10.0f; break;
-    case kOpenOthers: width = picked ? 1.0f : 1.0f - mTimer / 10.0f; break;
+    case kOpen:
+        width = picked ? 1.0f - mTimer / 10.0f : 1.0f;
+        amounts = picked;
+        break;
+    case kShowPicked: amounts = picked; break;
+    case kFoldOthers:
+        width = picked ? 1.0f : mTimer / 10.0f;
+        amounts = picked;
+        break;
+    case kOpenOthers:
+        width = picked ? 1.0f : 1.0f - mTimer / 10.0f;
+        amounts = true;
+        break;
+    case kRain: amounts = true; break;
     case kSpinAway:
         alpha = mTimer / 100.0f;
-        drop = (1.0f - alpha) * mGrid.height;
+        drop = (1.0f - alpha) * (mDropDistance >= 0.0f ? mDropDistance : mGrid.height);
+        // Odd tiles turn one way, even tiles the other.
+        rotation = (1.0f - alpha) * 360.0f * (index % 2 == 1 ? 1.0f : -1.0f);
+        amounts = true;
         break;
     default: break;
     }
-    const float height = (mState == kGrowIn || mState == kWaitForPick) ? width : 1.0f;
+    // The picked and the grand tiles stand out once they show, the others step back.
+    if (mState >= kRain || (picked && mState >= kShowPicked)) {
+        const float emphasis = grand || picked ? 1.1f : 0.9f;
+        width *= emphasis;
+        height *= emphasis;
+    }
+    width = std::max(width, 0.0f);
+    height = std::max(height, 0.0f);
+    const int shade = std::clamp(static_cast<int>(alpha * 255.0f), 0, 255);
     const RareGemRect r = GetTileRect(index);
-    const float w = r.width * std::max(width, 0.0f);
-    const float h = r.height * std::max(height, 0.0f);
-    Color color = back ? Color(30, 50, 140) : grand ? Color(230, 190, 40) : picked ? Color(60, 180, 80) : Color(190, 190, 200);
-    color.mAlpha = std::clamp(static_cast<int>(alpha * 255.0f), 0, 255);
-    graphics->SetColor(color);
-    graphics->FillRect(static_cast<int>(r.x + (r.width - w) / 2), static_cast<int>(r.y + (r.height - h) / 2 + drop),
-                       static_cast<int>(w), static_cast<int>(h));
+    const float centreX = r.x + r.width / 2.0f;
+    const float centreY = r.y + r.height / 2.0f + drop;
+    graphics->PushState();
+    Image* image = GetTileImage(index);
+    if (image && image->GetWidth() > 0 && image->GetHeight() > 0) {
+        TavoTransform2D transform;
+        transform.Scale(width * r.width / static_cast<float>(image->GetWidth()),
+                        height * r.height / static_cast<float>(image->GetHeight()));
+        if (rotation != 0.0f)
+            transform.RotateDeg(rotation);
+        graphics->SetColorizeImages(true);
+        graphics->SetColor(Color(255, 255, 255, shade));
+        graphics->DrawImageTransformF(image, transform, centreX, centreY);
+    } else {
+        // No picture: a plain tile, the back in deep blue, the fronts in gold (grand), green
+        // (picked) or silver.
+        Color color = ShowsBack(index) ? Color(30, 50, 140) : grand ? Color(230, 190, 40) : picked ? Color(60, 180, 80) : Color(190, 190, 200);
+        color.mAlpha = shade;
+        graphics->SetColor(color);
+        const float w = r.width * width;
+        const float h = r.height * height;
+        graphics->FillRect(static_cast<int>(centreX - w / 2), static_cast<int>(centreY - h / 2), static_cast<int>(w),
+                           static_cast<int>(h));
+    }
+    graphics->PopState();
+    if (amounts && width > 0.5f)
+        DrawAmounts(graphics, index, centreX, centreY, std::min(width, height), shade);
+}
+
+void DynamicRareGemPrize::DrawAmounts(Graphics* graphics, int32_t index, float centreX, float centreY, float scale,
+                                      int alpha)
+{
+    Font* font = mArt.font;
+    if (!font || font->GetHeight() <= 0)
+        return;
+    const int line = font->GetHeight();
+    // Coins above the middle, shards below it, each led by its picture at the text's height;
+    // a grand tile says so above both.
+    const auto drawLine = [&](Image* icon, const std::wstring& text, float middleY) {
+        const float iconScale = icon && icon->GetHeight() > 0 ? scale * line / static_cast<float>(icon->GetHeight()) : 0.0f;
+        const float iconWidth = icon ? icon->GetWidth() * iconScale : 0.0f;
+        const float gap = icon ? line * 0.25f : 0.0f;
+        const int textWidth = font->StringWidth(text);
+        const float left = centreX - (iconWidth + gap + static_cast<float>(textWidth)) / 2.0f;
+        graphics->PushState();
+        graphics->SetColorizeImages(true);
+        graphics->SetColor(Color(255, 255, 255, alpha));
+        if (icon && iconScale > 0.0f) {
+            TavoTransform2D transform;
+            transform.Scale(iconScale, iconScale);
+            graphics->DrawImageTransformF(icon, transform, left + iconWidth / 2.0f, middleY);
+        }
+        graphics->SetFont(font);
+        graphics->WriteString(text, static_cast<int>(left + iconWidth + gap),
+                              static_cast<int>(middleY + font->GetAscent() / 2.0f));
+        graphics->PopState();
+    };
+    const RareGemReward& tile = mTiles[index];
+    drawLine(mArt.coin, FormatGroupedInt64(tile.coins), centreY - line * 0.6f);
+    drawLine(mArt.shard, FormatGroupedInt64(tile.shards), centreY + line * 0.6f);
+    if (tile.coins == mHighestCoins)
+        drawLine(nullptr, std::wstring(kGrandPrizeText, kGrandPrizeText + std::char_traits<char>::length(kGrandPrizeText)),
+                 centreY - line * 1.8f);
 }
 
 }  // namespace Tavo

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "TavoAppFramework/widgets/Widget.h"
@@ -10,6 +11,9 @@
 
 namespace Tavo {
 
+class CoinFountain;
+class Font;
+class Image;
 class RareGemDescriptor;
 
 // What the scratch-off prize asks of the rare-gem widget that shows it.
@@ -49,8 +53,33 @@ public:
     };
     static const std::array<FallbackRow, kTileCount> kFallbackTable;
 
+    // The pictures and the font the prize draws with; each may be missing. A missing tile
+    // picture draws a plain stand-in tile of its colour, a missing header, coin or shard picture
+    // is skipped, and without a font the tiles show no amounts.
+    struct Art {
+        Image* back = nullptr;
+        Image* frontNormal = nullptr;
+        Image* frontChosen = nullptr;
+        Image* frontJackpot = nullptr;
+        Image* header = nullptr;  // the gem's prize title, above the grid
+        Image* coin = nullptr;    // beside the coins on a tile, and the coins that rain
+        Image* shard = nullptr;   // beside the shards on a tile
+        Font* font = nullptr;
+    };
+    // The coin and shard pictures every configured gem's prize uses (its tiles and title are the
+    // gem's own).
+    static constexpr const char* kCoinPicture = "IMAGE_DYNAMIC_PRIZE_COIN";
+    static constexpr const char* kShardPicture = "IMAGE_DYNAMIC_PRIZE_SHARD";
+    static constexpr const char* kGrandPrizeText = "Grand Prize!";
+
     // tileGrid: the rectangle the nine tiles fill, relative to the board.
     DynamicRareGemPrize(IDynamicPrizeOwner* owner, RareGemRect tileGrid, RareGemPrizeRandom random = DefaultPrizeRandom());
+    ~DynamicRareGemPrize() override;
+
+    // The coins rain over `rainArea` (relative to the board) once every tile shows.
+    void SetArt(const Art& art, RareGemRect rainArea);
+    // How far the tiles fall as they spin away (the grid's height until set).
+    void SetDropDistance(float pixels) { mDropDistance = pixels; }
 
     // Sets up the tiles and the reward from the gem's payout table (a table without exactly nine
     // rows, or with nothing to pick, uses the built-in table).
@@ -71,10 +100,18 @@ public:
     bool IsGrand() const { return mGrand; }
     RareGemRect GetTileGridRect() const { return mGrid; }
     RareGemRect GetTileRect(int32_t index) const;
+    // The picture a tile shows now (null when that picture is missing).
+    Image* GetTileImage(int32_t index) const;
+    // The raining coins, from the moment every tile shows until the prize hands over; null
+    // without a coin picture.
+    const CoinFountain* GetCoinFountain() const { return mFountain.get(); }
 
 private:
     void UseFallbackTable();
+    bool ShowsBack(int32_t index) const;
     void DrawTile(Graphics* graphics, int32_t index);
+    void DrawHeader(Graphics* graphics);
+    void DrawAmounts(Graphics* graphics, int32_t index, float centreX, float centreY, float scale, int alpha);
 
     IDynamicPrizeOwner* mOwner;
     RareGemRect mGrid;
@@ -86,6 +123,10 @@ private:
     bool mGrand = false;
     std::array<RareGemReward, kTileCount> mTiles{};
     int64_t mHighestCoins = 0;
+    Art mArt;
+    std::unique_ptr<CoinFountain> mFountain;
+    RareGemRect mRainArea;
+    float mDropDistance = -1.0f;
 };
 
 }  // namespace Tavo

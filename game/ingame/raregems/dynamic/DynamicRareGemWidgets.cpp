@@ -14,6 +14,7 @@
 #include "game/core/raregems/rules/RareGemTokenLogic.h"
 #include "game/core/tokens/CoinTokenLogic.h"
 #include "game/ingame/board/GameBoard.h"
+#include "game/ingame/view/BoardArt.h"
 
 namespace Tavo {
 
@@ -198,6 +199,25 @@ bool DynamicBaseWidget::CreatePrize()
     mPrize = std::make_unique<DynamicRareGemPrize>(this, grid, mRandom);
     const std::string id = mRules ? mRules->GetId() : mConfig->gemId;
     mPrize->Init(mDescriptors ? mDescriptors(id) : nullptr);
+    // The tiles and the title are the gem's own pictures; coins, shards and the text are every
+    // prize's.
+    DynamicRareGemPrize::Art art;
+    art.back = GetUIElement(mConfig->prizeBack);
+    art.frontNormal = GetUIElement(mConfig->prizeFrontNormal);
+    art.frontChosen = GetUIElement(mConfig->prizeFrontChosen);
+    art.frontJackpot = GetUIElement(mConfig->prizeFrontJackpot);
+    art.header = GetUIElement(mConfig->prizeText);
+    art.coin = GetUIElement(DynamicRareGemPrize::kCoinPicture);
+    art.shard = GetUIElement(DynamicRareGemPrize::kShardPicture);
+    IBoardImageSource* source = mBoard ? mBoard->GetRareGemArt() : nullptr;
+    art.font = source ? source->FindFont(BoardArt::kGemTextFont) : nullptr;
+    RareGemRect board;
+    if (mBoard) {
+        board = {0.0f, 0.0f, mBoard->GetCellWidth() * 8.0f, mBoard->GetCellHeight() * 8.0f};
+        // The tiles fall half the screen's height as they spin away.
+        mPrize->SetDropDistance(static_cast<float>(mBoard->GetRoundSetup().screenHeight) / 2.0f);
+    }
+    mPrize->SetArt(art, board);
     PlayGemSound("Play_DynamicGem_Prize_Appear");
     return true;
 }
@@ -260,11 +280,14 @@ void DynamicBaseWidget::Draw(Graphics* graphics)
     }
     if (mAnimation && mPrestigeState >= kPrestigePlaying && mPrestigeState < kPrestigeAtEnd && mBoard &&
         mAnimation->GetWidth() > 0.0f) {
-        // The show spans the board's width, centred on it.
-        const float width = mBoard->GetCellWidth() * 8.0f;
-        const float height = mBoard->GetCellHeight() * 8.0f;
+        // The show spans the screen's width, centred on the screen (drawn from the board's origin).
+        const BoardRoundSetup& round = mBoard->GetRoundSetup();
+        const float width = static_cast<float>(round.screenWidth);
+        const float height = static_cast<float>(round.screenHeight);
         const float scale = width / mAnimation->GetWidth();
-        mAnimation->Draw(graphics, 0.0f, (height - scale * mAnimation->GetHeight()) / 2.0f, scale);
+        const WidgetPoint at = mBoard->GetPos();
+        mAnimation->Draw(graphics, (width - scale * mAnimation->GetWidth()) / 2.0f - static_cast<float>(at.x),
+                         (height - scale * mAnimation->GetHeight()) / 2.0f - static_cast<float>(at.y), scale);
     }
     if (mPrize)
         mPrize->Draw(graphics);

@@ -1,7 +1,8 @@
 // Rare gems drawn on the headless GL device: seeded rounds with each power equipped, read back at
 // the moments the rules put the gem's pieces on the board. Only the rare gem's pieces are drawn
 // (the board has no gem pictures), over black: first with no art (the widgets' plain stand-ins),
-// then with the default art the build draws, whose own colours the read-back finds.
+// then with the default art the build draws, whose own colours the read-back finds; and the
+// scratch-off prize with that art.
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 #include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/effects/AnimPlayer.h"
 #include "TavoAppFramework/graphics/Graphics.h"
+#include "TavoAppFramework/graphics/SysFont.h"
+#include "TavoAppFramework/widgets/CoinFountain.h"
 #include "game/core/raregems/catalogue/RareGemConfig.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/core/raregems/vozevor/IVozevorRGLogicHandler.h"
@@ -28,6 +31,7 @@
 #include "game/ingame/raregems/VozeVorRareGemLogic.h"
 #include "game/ingame/raregems/ZirorOvorRareGemLogic.h"
 #include "game/ingame/raregems/dynamic/DynamicRareGemLogics.h"
+#include "game/ingame/raregems/dynamic/DynamicRareGemPrize.h"
 #include "game/ingame/raregems/dynamic/VexPrestigeAnimation.h"
 #include "tests/TavoAppFramework/gles2/GLDeviceFixture.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
@@ -365,8 +369,9 @@ public:
 };
 
 // A configured gem whose record names the default show: once the last hurrah has no special gem
-// left the animation player draws the show over the board, pauses at its stop point and plays on,
-// stops at its last frame, and the round ends after it.
+// left the animation player draws the show across the screen (a 256 x 128 screen here, the board a
+// 64-pixel square at 96, 32 on it), pauses at its stop point and plays on, stops at its last
+// frame, and the round ends after it.
 TEST_F(RareGemDrawingGLTest, AConfiguredGemsShowIsDrawnByThePlayerAndEndsTheRound) {
     const std::string json = std::string(R"({"specialGem":{"color":"BLUE","dropPercentStart":30,"dropPercentEnd":10,
         "dropScoreStart":0,"dropScoreEnd":100000},"endGamePrize":{"prestigeType":"noClick"},
@@ -380,9 +385,23 @@ TEST_F(RareGemDrawingGLTest, AConfiguredGemsShowIsDrawnByThePlayerAndEndsTheRoun
     services.player.activeRareGem = "jade";
     Tavo::BoardRoundSetup setup;
     setup.seed = 424242;
-    board = std::make_unique<Tavo::GameBoard>(*engine, Tavo::TRect<int>{0, 0, kGemBoard, kGemBoard},
-                                              services.Services(), setup);
+    setup.screenWidth = 256;
+    setup.screenHeight = 128;
+    board = std::make_unique<Tavo::GameBoard>(*engine, Tavo::TRect<int>{96, 32, 64, 64}, services.Services(), setup);
     board->SetRareGemConfigs(&configs);
+    // The screen black, the board drawn at its place as its parent draws it.
+    const auto drawScreen = [&] {
+        mDriver->BeginFrame();
+        {
+            Tavo::Graphics g(mDriver->GetScreenImage());
+            g.SetColor(Tavo::Color(0, 0, 0));
+            g.FillRect(0, 0, 320, kGemBoard);
+            g.Translate(96, 32);
+            board->Draw(&g);
+        }
+        mDriver->Present();
+        return glGetError();
+    };
     board->SetPrestigeAnimations([&](const std::string& name) -> std::unique_ptr<Tavo::IPrestigeAnimation> {
         asked.push_back(name);
         auto anim = std::make_unique<Tavo::VexAnim>(0, nullptr);
@@ -403,12 +422,13 @@ TEST_F(RareGemDrawingGLTest, AConfiguredGemsShowIsDrawnByThePlayerAndEndsTheRoun
     EXPECT_EQ(asked, std::vector<std::string>{Tavo::DefaultAssets::kPrestigeShowAnim});
     EXPECT_EQ(widget->GetPrestigeAnimation()->GetFrameCount(), Tavo::DefaultAssets::kPrestigeShowFrames);
     EXPECT_FALSE(logic->IsLastHurrahComplete());
-    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
-    // The banner spans the board's width across its middle, the gold disc at the very middle.
-    EXPECT_TRUE(NearArt(Pixel(12, kGemBoard / 2), Tavo::DefaultAssets::kPrestigeShowColour));
-    EXPECT_TRUE(NearArt(Pixel(kGemBoard - 12, kGemBoard / 2 + 10), Tavo::DefaultAssets::kPrestigeShowColour));
-    EXPECT_TRUE(NearArt(Pixel(kGemBoard / 2, kGemBoard / 2), Tavo::DefaultAssets::kPrestigeShowDiscColour));
-    EXPECT_FALSE(NearArt(Pixel(12, 8), Tavo::DefaultAssets::kPrestigeShowColour)) << "above the banner";
+    ASSERT_EQ(drawScreen(), static_cast<GLenum>(GL_NO_ERROR));
+    // Twice its size, the banner spans the screen's width (well beyond the board's) and its height
+    // across the screen's middle, the gold disc at the screen's very middle.
+    EXPECT_TRUE(NearArt(Pixel(12, 64), Tavo::DefaultAssets::kPrestigeShowColour)) << "left of the board";
+    EXPECT_TRUE(NearArt(Pixel(244, 20), Tavo::DefaultAssets::kPrestigeShowColour)) << "right of the board";
+    EXPECT_TRUE(NearArt(Pixel(128, 64), Tavo::DefaultAssets::kPrestigeShowDiscColour));
+    EXPECT_FALSE(NearArt(Pixel(300, 64), Tavo::DefaultAssets::kPrestigeShowColour)) << "past the screen";
 
     // Past the stop point halfway, on to the last frame, held there and then gone.
     int lastFrame = 0;
@@ -418,8 +438,8 @@ TEST_F(RareGemDrawingGLTest, AConfiguredGemsShowIsDrawnByThePlayerAndEndsTheRoun
     }));
     EXPECT_GT(lastFrame, Tavo::DefaultAssets::kPrestigeShowFrames / 2);
     EXPECT_EQ(widget->GetPrestigeAnimation()->GetFrame(), Tavo::DefaultAssets::kPrestigeShowFrames - 1);
-    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
-    EXPECT_FALSE(NearArt(Pixel(12, kGemBoard / 2), Tavo::DefaultAssets::kPrestigeShowColour)) << "held, not drawn";
+    ASSERT_EQ(drawScreen(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_FALSE(NearArt(Pixel(12, 64), Tavo::DefaultAssets::kPrestigeShowColour)) << "held, not drawn";
     EXPECT_TRUE(PlayUntil([&] { return widget->GetPrestigeAnimation() == nullptr; }));
     EXPECT_EQ(widget->GetPrestigeState(), Tavo::DynamicBaseWidget::kPrestigeFinished);
     EXPECT_EQ(widget->GetPrize(), nullptr);
@@ -447,4 +467,133 @@ TEST_F(RareGemDrawingGLTest, WithTheDefaultArtTheZirorOvorShowsItsBeltAndCoin) {
 }
 
 }  // namespace
+}  // namespace BoardViewTest
+
+namespace BoardViewTest {
+namespace {
+
+// What the prize asks of its owner, answered plainly.
+struct PlainPrizeOwner : Tavo::IDynamicPrizeOwner {
+    void FadeBoardOverlay(bool) override {}
+    void PlayGemSound(const std::string&) override {}
+    void RemovePrize(bool) override {}
+    void SetEarnedRewards(const Tavo::RareGemReward& reward) override { rewards.push_back(reward); }
+    void RestoreBoardOverlay() override {}
+    bool IsRandomTesterRunning() override { return false; }
+    std::vector<Tavo::RareGemReward> rewards;
+};
+
+bool NearWhite(const std::array<int, 4>& pixel) {
+    return pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200;
+}
+
+}  // namespace
+
+// The default art's prize, drawn straight onto the device over a wide grid: face-down tiles and
+// the gem's title while it waits for the pick; then the picked tile's chosen front and the
+// jackpot front of the richest tile, each tile's amounts in white beside their coin, and coins
+// raining beside the grid.
+TEST_F(RareGemDrawingGLTest, TheScratchPrizeDrawsItsTilesTitleAmountsAndRainingCoins) {
+    UseDefaultArt();
+    namespace DA = Tavo::DefaultAssets;
+    Tavo::DynamicRareGemPrize::Art art;
+    art.back = pictures->FindImage(DA::kPrizeBackPicture);
+    art.frontNormal = pictures->FindImage(DA::kPrizeFrontNormalPicture);
+    art.frontChosen = pictures->FindImage(DA::kPrizeFrontChosenPicture);
+    art.frontJackpot = pictures->FindImage(DA::kPrizeFrontJackpotPicture);
+    art.header = pictures->FindImage(DA::kPrizeTitlePicture);
+    // The coin and the shard under the names every prize asks for.
+    art.coin = pictures->FindImage(Tavo::DynamicRareGemPrize::kCoinPicture);
+    art.shard = pictures->FindImage(Tavo::DynamicRareGemPrize::kShardPicture);
+    ASSERT_NE(art.back, nullptr);
+    ASSERT_NE(art.coin, nullptr);
+    ASSERT_NE(art.shard, nullptr);
+    auto font = std::make_unique<Tavo::SysFont>("Sans", 10);
+    ASSERT_TRUE(Tavo::SysFont::GetLastError().empty()) << Tavo::SysFont::GetLastError();
+    art.font = font.get();
+
+    // Every draw gives its low bound: the first row of the built-in table, shuffled alike.
+    PlainPrizeOwner owner;
+    const Tavo::RareGemRect grid{16.0f, 20.0f, 360.0f, 108.0f};
+    Tavo::DynamicRareGemPrize prize(&owner, grid, [](int32_t low, int32_t) { return low; });
+    prize.Init(nullptr);
+    prize.SetArt(art, {0.0f, 0.0f, 1024.0f, 128.0f});
+    const auto draw = [&] {
+        mDriver->BeginFrame();
+        {
+            Tavo::Graphics g(mDriver->GetScreenImage());
+            g.SetColor(Tavo::Color(0, 0, 0));
+            g.FillRect(0, 0, 1024, kHeight);
+            prize.Draw(&g);
+        }
+        mDriver->Present();
+        return glGetError();
+    };
+    // A point of a tile's face clear of its amounts (a fifth in from its left edge).
+    const auto face = [&](int32_t tile) {
+        const Tavo::RareGemRect r = prize.GetTileRect(tile);
+        return Pixel(static_cast<int>(r.x + r.width * 0.2f), static_cast<int>(r.y + r.height / 2));
+    };
+    for (int tick = 0; tick < 25; ++tick) prize.Update();
+    ASSERT_EQ(prize.GetState(), Tavo::DynamicRareGemPrize::kWaitForPick);
+    ASSERT_EQ(draw(), static_cast<GLenum>(GL_NO_ERROR));
+    for (int32_t tile = 0; tile < Tavo::DynamicRareGemPrize::kTileCount; ++tile)
+        EXPECT_TRUE(NearArt(face(tile), DA::kPrizeBackColour)) << "tile " << tile;
+    EXPECT_TRUE(NearArt(Pixel(196, 11), DA::kPrizeTitleColour)) << "the title above the grid";
+
+    const Tavo::RareGemRect middle = prize.GetTileRect(4);
+    prize.MouseDown(static_cast<int>(middle.x + middle.width / 2), static_cast<int>(middle.y + middle.height / 2), 0);
+    ASSERT_EQ(prize.GetPickedTile(), 4);
+    while (prize.GetState() != Tavo::DynamicRareGemPrize::kRain) prize.Update();
+    for (int tick = 0; tick < 250; ++tick) prize.Update();
+    ASSERT_EQ(prize.GetState(), Tavo::DynamicRareGemPrize::kRain);
+    ASSERT_EQ(draw(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(prize.GetReward().coins, 1000);
+    EXPECT_FALSE(prize.IsGrand());
+    EXPECT_TRUE(NearArt(face(4), DA::kPrizeFrontChosenColour)) << "the picked tile";
+    int jackpots = 0;
+    for (int32_t tile = 0; tile < Tavo::DynamicRareGemPrize::kTileCount; ++tile) {
+        if (tile == 4) continue;
+        const bool richest = prize.GetTiles()[tile].coins == 65000;
+        jackpots += richest;
+        EXPECT_TRUE(NearArt(face(tile), richest ? DA::kPrizeFrontJackpotColour : DA::kPrizeFrontNormalColour))
+            << "tile " << tile;
+        // Its amounts: white text on the face's middle band, the coin before it.
+        const Tavo::RareGemRect r = prize.GetTileRect(tile);
+        int white = 0;
+        int coin = 0;
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+            const auto pixel = Pixel(x, static_cast<int>(r.y + r.height / 2 - 6));
+            white += NearWhite(pixel);
+            coin += NearArt(pixel, DA::kPrizeCoinColour, 40);
+        }
+        EXPECT_GT(white, 2) << "tile " << tile;
+        EXPECT_GT(coin, 0) << "tile " << tile;
+    }
+    EXPECT_EQ(jackpots, 1);
+    // Coins fall beside the grid.
+    const Tavo::CoinFountain* fountain = prize.GetCoinFountain();
+    ASSERT_NE(fountain, nullptr);
+    int coinsSeen = 0;
+    for (const auto& falling : fountain->mCoins) {
+        const int x = falling.x + 16, y = falling.y + 16;
+        if (x < 400 || x >= 1000 || y < 2 || y >= kHeight - 2) continue;
+        // The coin's face or its darker rim (coins overlap as they fall).
+        const auto pixel = Pixel(x, y);
+        EXPECT_TRUE(NearArt(pixel, DA::kPrizeCoinColour) || NearArt(pixel, 0xA17D14)) << x << "," << y;
+        ++coinsSeen;
+    }
+    EXPECT_GT(coinsSeen, 0);
+
+    // Halfway through spinning away, at half strength, the picked tile has fallen half the drop.
+    prize.SetDropDistance(40.0f);
+    while (prize.GetState() != Tavo::DynamicRareGemPrize::kSpinAway || prize.GetTimer() > 50) prize.Update();
+    ASSERT_EQ(draw(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(NearArt(Pixel(static_cast<int>(middle.x + middle.width * 0.2f), static_cast<int>(middle.y + middle.height / 2 + 20)),
+                        0x1C5C2C, 12))
+        << "the chosen front at half strength, 20 pixels lower";
+    font.reset();
+    Tavo::SysFont::ReleaseSharedFont();
+}
+
 }  // namespace BoardViewTest

@@ -1,16 +1,22 @@
 // The spin board's smaller screens under headless EGL: a claim that reaches a frenzy level fills
 // the meters, runs the upgrade popup and the tile's upgrade before the board comes back; the
 // meter's markers and sounds; the premium board's purchase popup sends one purchase and closes;
-// the what's-new popup reports its leaving once.
+// the what's-new popup reports its leaving once; each placement of a reusable layer draws the
+// picture it names.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/2d/SpriteFrame.h"
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/renderer/Texture2D.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Controls.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "game/features/spinboard/screens/SpinBoardPurchaseScreens.h"
@@ -215,6 +221,90 @@ TEST_F(SpinBoardScreensGLTest, TheWhatsNewPopupClosesOnATapAndSaysSoOnce)
     ASSERT_TRUE(FramesUntil([&] { return !manager->IsViewVisible(Tavo::SpinBoardViews::kWhatsNew); }));
     Frames(10, kFrame);
     EXPECT_EQ(log.entries.size(), 1u);
+}
+
+}  // namespace spin_board_screens_gl_test
+
+namespace spin_board_screens_gl_test {
+
+namespace {
+
+// One-colour sprite frames under names, as a loaded sheet would hold them, for one test.
+struct SolidFrames {
+    ~SolidFrames()
+    {
+        for (const std::string& name : names) cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrameByName(name);
+    }
+    void Add(const std::string& name, uint8_t r, uint8_t g, uint8_t b);
+    std::vector<std::string> names;
+};
+
+void SolidFrames::Add(const std::string& name, uint8_t r, uint8_t g, uint8_t b)
+{
+    names.push_back(name);
+    auto* texture = new cocos2d::Texture2D();
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 16 * 16; ++i) pixels.insert(pixels.end(), {r, g, b, 255});
+    ASSERT_TRUE(texture->initWithRGBA(std::move(pixels), 16, 16));
+    texture->autorelease();
+    cocos2d::SpriteFrameCache::getInstance()->addSpriteFrame(
+        cocos2d::SpriteFrame::createWithTexture(texture, cocos2d::Rect(0, 0, 16, 16)), name);
+}
+
+}  // namespace
+
+TEST_F(SpinBoardScreensGLTest, EachPlacementOfTheMeterAndTheClaimGlowDrawsThePictureItNames)
+{
+    const std::string regular = "SpinBoard/FrenzyFill_Regular.png", premium = "SpinBoard/FrenzyFill_Premium.png";
+    SolidFrames frames;
+    frames.Add(regular, 10, 200, 30);
+    frames.Add(premium, 200, 10, 30);
+    frames.Add("SpinBoard/ClaimGlow.png", 255, 0, 255);
+    // Two cells claimed of the first level's three: the regular meters stand at two thirds.
+    LoadBoard(300, 3, 0b11);
+    Start();
+    auto* meter = Find<Tavo::CLFrenzyProgressBar>(Tavo::SpinBoardViews::kPopup, "FileNode_RegularFillMeterL");
+    auto* premiumMeter = Find<Tavo::CLFrenzyProgressBar>(Tavo::SpinBoardViews::kPopup, "FileNode_PremiumFillMeterR");
+    auto* claim = Find<cocos2d::ui::Button>(Tavo::SpinBoardViews::kPopup, "btn_Claim");
+    ASSERT_NE(meter, nullptr);
+    ASSERT_NE(premiumMeter, nullptr);
+    ASSERT_NE(claim, nullptr);
+    // One layout, two placements, two pictures.
+    auto barOf = [](cocos2d::Node* layer) {
+        return dynamic_cast<cocos2d::ui::LoadingBar*>(layer->getChildByName("LoadingBar_DSFillMeter"));
+    };
+    ASSERT_NE(barOf(meter), nullptr);
+    EXPECT_EQ(barOf(meter)->getTextureFile(), regular);
+    EXPECT_EQ(barOf(premiumMeter)->getTextureFile(), premium);
+
+    ASSERT_TRUE(FramesUntil([&] { return meter->GetPercent() > 60.0f; }));
+    DrawFrame();
+    const cocos2d::Vec2 fill = meter->convertToWorldSpace(cocos2d::Vec2(60, 12));
+    EXPECT_TRUE(ColourAt(fill.x, fill.y, 10, 200, 30));
+    const cocos2d::Vec2 unfilled = meter->convertToWorldSpace(cocos2d::Vec2(220, 12));
+    EXPECT_TRUE(ColourAt(unfilled.x, unfilled.y, 40, 40, 60)) << "past the fill, the meter's back";
+    // The halo shows just above the button's plate (it pulses, so only its hue is certain).
+    const cocos2d::Vec2 halo = claim->convertToWorldSpace(cocos2d::Vec2(110, 76));
+    const auto rgba = sContext->ReadPixelsRGBA(static_cast<int>(halo.x), kHeight - 1 - static_cast<int>(halo.y), 1, 1);
+    ASSERT_EQ(rgba.size(), 4u);
+    EXPECT_GT(rgba[0], 120);
+    EXPECT_LT(rgba[1], 40);
+    EXPECT_GT(rgba[2], 120);
+}
+
+TEST_F(SpinBoardScreensGLTest, WithoutItsPictureThePlacementKeepsTheLayoutsLook)
+{
+    // No frame of the names the placements give: the bar keeps the layout's (no picture), so
+    // the meter's back panel shows through where it would fill.
+    LoadBoard(300, 3, 0b11);
+    Start();
+    auto* meter = Find<Tavo::CLFrenzyProgressBar>(Tavo::SpinBoardViews::kPopup, "FileNode_RegularFillMeterL");
+    ASSERT_NE(meter, nullptr);
+    EXPECT_EQ(dynamic_cast<cocos2d::ui::LoadingBar*>(meter->getChildByName("LoadingBar_DSFillMeter"))->getTextureFile(), "");
+    ASSERT_TRUE(FramesUntil([&] { return meter->GetPercent() > 60.0f; }));
+    DrawFrame();
+    const cocos2d::Vec2 fill = meter->convertToWorldSpace(cocos2d::Vec2(60, 12));
+    EXPECT_TRUE(ColourAt(fill.x, fill.y, 40, 40, 60));
 }
 
 }  // namespace spin_board_screens_gl_test
