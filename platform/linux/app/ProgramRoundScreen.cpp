@@ -150,6 +150,12 @@ void ProgramBoardServices::SaveReplay()
         ConnectionLog::LogInfo(__LINE__, "Round", "the round's replay file could not be written");
 }
 
+void ProgramBoardServices::StorePayouts(int64_t coins, int64_t shards)
+{
+    mCoins = coins;
+    mScreens.StoreRareGemShardPayout(shards);
+}
+
 double ProgramBoardServices::GetDiagnosticValue() const
 {
     return mApp.GetDiagnosticValue();

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/core/clock/BlazingSpeedLogic.h"
@@ -17,11 +18,16 @@ namespace {
 
 class RecordingTutorialHost : public Tavo::ITutorialBoardHost {
 public:
-    void ShowTipHand(const std::string& animation, float, float, float, float, float) override { hands.push_back(animation); }
+    void ShowTipHand(const std::string& animation, float x, float y, float, float, float) override
+    {
+        hands.push_back(animation);
+        points.emplace_back(x, y);
+    }
     void ShowTutorialArrow() override { ++arrows; }
     void ReportTutorialEvent(int32_t type) override { events.push_back(type); }
     void TrackStep(int32_t step) override { steps.push_back(step); }
     std::vector<std::string> hands;
+    std::vector<std::pair<float, float>> points;
     std::vector<int32_t> events;
     std::vector<int32_t> steps;
     int arrows = 0;
@@ -101,6 +107,14 @@ TEST_F(TutorialBoardTest, StepZeroTakesOnlyItsOwnMove)
     Ticks(100);
     board->SetStep(0);
     EXPECT_EQ(host.hands, std::vector<std::string>({"animation_RightToLeft"}));
+    // The hand stands at the step's cell on the screen: the board's place plus its cells.
+    board->Resize(40, 100, 640, 640);
+    board->SetStep(0);
+    ASSERT_EQ(host.points.size(), 2u);
+    EXPECT_EQ(host.points[0], std::make_pair(400.0f, 72.0f));
+    EXPECT_EQ(host.points[1], std::make_pair(440.0f, 172.0f));
+    host.hands.pop_back();
+    board->Resize(0, 0, 640, 640);
     ASSERT_NE(board->GetStepMove().gem, nullptr);
     EXPECT_EQ(board->GetStepMove().column, 4);
     Drag(0, 5, 0, 1);  // the right gem the wrong way
