@@ -156,7 +156,7 @@ void CLHowToPlay::LoadMembers()
     m_scrim = MenuSupport::Child<cocos2d::ui::Layout>(this, "Panel_Scrim");
     if (m_template) m_template->setVisible(false);
     if (!m_timeline) {
-        m_timeline = cocos2d::CSLoader::createTimeline(CocosAssetPaths::GetInstance().Path(kLayout));
+        m_timeline = cocos2d::CSLoader::createTimeline(Tavo::CocosAssetPaths::GetInstance().Path(kLayout));
         if (m_timeline) m_timeline->retain();
     }
     m_opener = nullptr;
@@ -204,6 +204,8 @@ cocos2d::Node* CLHowToPlay::CreateCell()
     if (!m_template) return nullptr;
     auto* page = dynamic_cast<cocos2d::ui::ImageView*>(m_template->clone());
     if (!page) return nullptr;
+    // The rows are not the template: a lookup by the template's name still finds the template.
+    page->setName("Image_Element");
     page->setVisible(true);
     page->setContentSize(m_template->getContentSize());
     return page;
@@ -267,7 +269,7 @@ void CSHowToPlay::LoadMembers()
     m_layer = MenuSupport::Child<CLHowToPlay>(this, "FileNode_HowToPlay");
 }
 
-void CSHowToPlay::PostAttachToScene()
+void CSHowToPlay::AttachToScene()
 {
     if (!m_layer) return;
     m_layer->setVisible(true);

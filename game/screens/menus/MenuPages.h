@@ -67,7 +67,9 @@ private:
 // closes its popup (or lets the what's-new screen finish).
 //
 // Names: the list's observer operations are the engine's CreateCell / UpdateCell (what some call
-// "create item" and "update item").
+// "create item" and "update item"). The opening is `Open` and the closing animation
+// "animation_HTPOutro", as the layer's own description has them (the screens' descriptions call
+// the opening PlayIntro and the animation "animation_HTPOut").
 class CLHowToPlay : public cocos2d::ui::Widget,
                     public cocostudio::WidgetCallBackHandlerProtocol,
                     public ICocosViewLifeCycle,
@@ -133,7 +135,7 @@ public:
     static CSHowToPlay* create() { return CreateScreenNode<CSHowToPlay>(); }
     bool HandleMessage(int32_t, void*) override { return true; }
     void LoadMembers() override;
-    void PostAttachToScene() override;
+    void AttachToScene() override;
     CLHowToPlay* GetLayer() const { return m_layer; }
 
 private:

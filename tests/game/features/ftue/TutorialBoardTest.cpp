@@ -107,14 +107,6 @@ TEST_F(TutorialBoardTest, StepZeroTakesOnlyItsOwnMove)
     Ticks(100);
     board->SetStep(0);
     EXPECT_EQ(host.hands, std::vector<std::string>({"animation_RightToLeft"}));
-    // The hand stands at the step's cell on the screen: the board's place plus its cells.
-    board->Resize(40, 100, 640, 640);
-    board->SetStep(0);
-    ASSERT_EQ(host.points.size(), 2u);
-    EXPECT_EQ(host.points[0], std::make_pair(400.0f, 72.0f));
-    EXPECT_EQ(host.points[1], std::make_pair(440.0f, 172.0f));
-    host.hands.pop_back();
-    board->Resize(0, 0, 640, 640);
     ASSERT_NE(board->GetStepMove().gem, nullptr);
     EXPECT_EQ(board->GetStepMove().column, 4);
     Drag(0, 5, 0, 1);  // the right gem the wrong way
@@ -137,6 +129,18 @@ TEST_F(TutorialBoardTest, StepZeroTakesOnlyItsOwnMove)
     EXPECT_EQ(actions.count, 2);
     EXPECT_EQ(host.events, std::vector<int32_t>({2, 3}));
     EXPECT_EQ(host.steps, std::vector<int32_t>({0, 1}));
+}
+
+// The hand stands at the step's cell on the screen: the board's place plus its cells (step 0:
+// column 5, row 0.9, cells of 80 pixels).
+TEST_F(TutorialBoardTest, TheHandStandsAtTheStepsCellOnTheScreen)
+{
+    board->SetStep(0);
+    board->Resize(40, 100, 640, 640);
+    board->SetStep(0);
+    ASSERT_EQ(host.points.size(), 2u);
+    EXPECT_EQ(host.points[0], std::make_pair(400.0f, 72.0f));
+    EXPECT_EQ(host.points[1], std::make_pair(440.0f, 172.0f));
 }
 
 TEST_F(TutorialBoardTest, StepSixTakesNoPresses)

@@ -104,7 +104,7 @@ protected:
             ViewJson(Tavo::SpinBoardViews::kWhatsNew, "Scene_SpinBoard/Scene_SpinBoardWhatsNew.csb", "SplashState",
                      R"("isPopup":true)"),
             ViewJson(Tavo::SpinBoardViews::kFtueReward, "Scene_SpinBoard/Scene_SpinBoardFTUEReward.csb", "SplashState",
-                     R"("isPopup":true)"),
+                     R"("isPopup":true,"isPriorityPopup":true)"),
         }));
         manager->GoToScene("Home", false);
         if (showBoard) manager->ShowPopup(Tavo::SpinBoardViews::kPopup);
