@@ -604,6 +604,20 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
              DefaultAssetsLayeredEffect(1, {"Burst"}, "", 40.0f, 60.0f, ""));
 }
 
+// A sheet in the engine layer's sheet form at `sheetPath` and its picture beside it (the same
+// name ending in ".png"), both in the group.
+void DefaultAssetsSheet(CatalogueBuilder& out, const std::string& group, const std::string& sheetPath,
+                        const Canvas& sheet, const std::vector<std::pair<std::string, std::array<int, 4>>>& frames,
+                        int columns = 1)
+{
+    const std::string picturePath = DefaultAssetsPathWithoutExtension(sheetPath) + ".png";
+    out.Picture(group, picturePath, AssetKind::Picture, AssetPathResolver::PathToResourceId("", picturePath), sheet,
+                columns, 1);
+    const std::string json = DefaultAssetsSheetJson(frames, sheet.width, sheet.height);
+    out.File(group, sheetPath, AssetKind::Data, AssetPathResolver::PathToResourceId("", sheetPath), "File",
+             std::vector<uint8_t>(json.begin(), json.end()));
+}
+
 // Each boost's own art packages (see BoostArtGroup): one picture and its sheet per package.
 void DefaultAssetsBoostPackages(CatalogueBuilder& out)
 {
@@ -640,14 +654,8 @@ void DefaultAssetsBoostPackages(CatalogueBuilder& out)
                         frames.push_back({folder + gameLooks[i].first, {x, 0, size, size}});
                     }
                 }
-                const std::string group = BoostArtGroup(boost, menu, resolution);
-                const std::string sheetPath = BoostArtSheet(boost, menu, resolution);
-                const std::string picturePath = DefaultAssetsPathWithoutExtension(sheetPath) + ".png";
-                out.Picture(group, picturePath, AssetKind::Picture, AssetPathResolver::PathToResourceId("", picturePath),
-                            sheet, count, 1);
-                const std::string json = DefaultAssetsSheetJson(frames, sheet.width, sheet.height);
-                out.File(group, sheetPath, AssetKind::Data, AssetPathResolver::PathToResourceId("", sheetPath), "File",
-                         std::vector<uint8_t>(json.begin(), json.end()));
+                DefaultAssetsSheet(out, BoostArtGroup(boost, menu, resolution), BoostArtSheet(boost, menu, resolution),
+                                   sheet, frames, count);
             }
         }
     }
@@ -715,13 +723,7 @@ void DefaultAssetsInstructionPages(CatalogueBuilder& out)
                 const std::string number = (i + 1 < 10 ? "0" : "") + std::to_string(i + 1);
                 frames.push_back({std::string(set.folder) + set.prefix + number + ".png", {0, y, w, h}});
             }
-            const std::string sheetPath = std::string(set.folder) + resolution + "_0.plist";
-            const std::string picturePath = DefaultAssetsPathWithoutExtension(sheetPath) + ".png";
-            out.Picture(kBoardGroup, picturePath, AssetKind::Picture, AssetPathResolver::PathToResourceId("", picturePath),
-                        sheet);
-            const std::string json = DefaultAssetsSheetJson(frames, sheet.width, sheet.height);
-            out.File(kBoardGroup, sheetPath, AssetKind::Data, AssetPathResolver::PathToResourceId("", sheetPath), "File",
-                     std::vector<uint8_t>(json.begin(), json.end()));
+            DefaultAssetsSheet(out, kBoardGroup, std::string(set.folder) + resolution + "_0.plist", sheet, frames);
         }
     }
 }
