@@ -153,6 +153,12 @@ bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& sheetName
     return _framesBySheet.count(sheetName) != 0;
 }
 
+std::vector<std::string> SpriteFrameCache::getSpriteFrameNames(const std::string& sheetName) const
+{
+    const auto it = _framesBySheet.find(sheetName);
+    return it == _framesBySheet.end() ? std::vector<std::string>() : std::vector<std::string>(it->second.begin(), it->second.end());
+}
+
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name)
 {
     if (!frame || name.empty()) return;

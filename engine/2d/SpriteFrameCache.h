@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/base/Data.h"
 #include "engine/base/Types.h"
@@ -35,6 +36,8 @@ public:
     bool addSpriteFramesWithFileContent(const Data& content, const std::string& textureName,
                                         const std::string& sheetName);
     bool isSpriteFramesWithFileLoaded(const std::string& sheetName) const;
+    // The frame names a loaded sheet brought, in byte order (none for a sheet not loaded).
+    std::vector<std::string> getSpriteFrameNames(const std::string& sheetName) const;
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
     void removeSpriteFrameByName(const std::string& name);

@@ -89,6 +89,17 @@ void InventorySyncManager::AddGrant(const std::string& gemName, IInventoryMetric
     mData.mCounters.mNewInventoryItemsAvailable = true;
 }
 
+void InventorySyncManager::AddPlayerGrants(const std::string& gemName, int32_t uses)
+{
+    if (gemName.empty() || uses < 1) return;
+    RareGemInventory& delta = mData.GetUserReport().GetInventoryDelta();
+    for (int32_t i = 0; i < uses; ++i) {
+        mData.mInventory.AddGrant(gemName);
+        delta.AddGrant(gemName);
+    }
+    mData.mCounters.mNewInventoryItemsAvailable = true;
+}
+
 void InventorySyncManager::SetInventoryDataFromServerTotal(const RareGemInventory& server)
 {
     RareGemInventory& active = GetActiveInventory();

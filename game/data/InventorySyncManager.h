@@ -5,6 +5,7 @@
 // report's inventory delta, so the next report tells the server. A tutorial
 // can work on a temporary copy that never touches the real inventory.
 
+#include <cstdint>
 #include <string>
 
 #include "game/data/DataFileStore.h"
@@ -43,6 +44,10 @@ public:
     // Takes one use of the pending grant, once.
     void ConsumePendingGrant(IInventoryMetricsReporter& reporter);
     void AddGrant(const std::string& gemName, IInventoryMetricsReporter& reporter);
+    // Uses of a gem granted to the player for good: they go into the player's own inventory
+    // (never the temporary copy, which the tutorial that grants them may be showing) and the
+    // user report's delta. Nothing for no uses or no name.
+    void AddPlayerGrants(const std::string& gemName, int32_t uses);
     // The server's total replaces the player's inventory (never the
     // temporary copy) and the player data is saved.
     void SetInventoryDataFromServerTotal(const RareGemInventory& server);

@@ -60,6 +60,8 @@ TEST_F(EngineCacheTest, SheetsLoadWholeFromSearchPathsAndBadSheetsAreRefusedWhol
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
     ASSERT_TRUE(cache->addSpriteFramesWithFile("ui.json")) << cache->getLastError();
     EXPECT_TRUE(cache->isSpriteFramesWithFileLoaded("ui.json"));
+    EXPECT_EQ(cache->getSpriteFrameNames("ui.json"), (std::vector<std::string>{"btn.png", "icon.png"}));
+    EXPECT_TRUE(cache->getSpriteFrameNames("other.json").empty());
     SpriteFrame* button = cache->getSpriteFrameByName("btn.png");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->getRect(), Rect(0, 0, 32, 16));

@@ -1,8 +1,10 @@
 #include "tools/assets/DefaultAssets.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <numbers>
 #include <sstream>
@@ -621,6 +623,20 @@ void DefaultAssetsBoardAndHud(CatalogueBuilder& out)
              DefaultAssetsLayeredEffect(1, {"Burst"}, "", 40.0f, 60.0f, ""));
 }
 
+// A sheet in the engine layer's sheet form at `sheetPath` and its picture beside it (the same
+// name ending in ".png"), both in the group.
+void DefaultAssetsSheet(CatalogueBuilder& out, const std::string& group, const std::string& sheetPath,
+                        const Canvas& sheet, const std::vector<std::pair<std::string, std::array<int, 4>>>& frames,
+                        int columns = 1)
+{
+    const std::string picturePath = DefaultAssetsPathWithoutExtension(sheetPath) + ".png";
+    out.Picture(group, picturePath, AssetKind::Picture, AssetPathResolver::PathToResourceId("", picturePath), sheet,
+                columns, 1);
+    const std::string json = DefaultAssetsSheetJson(frames, sheet.width, sheet.height);
+    out.File(group, sheetPath, AssetKind::Data, AssetPathResolver::PathToResourceId("", sheetPath), "File",
+             std::vector<uint8_t>(json.begin(), json.end()));
+}
+
 // Each boost's own art packages (see BoostArtGroup): one picture and its sheet per package.
 void DefaultAssetsBoostPackages(CatalogueBuilder& out)
 {
@@ -657,15 +673,76 @@ void DefaultAssetsBoostPackages(CatalogueBuilder& out)
                         frames.push_back({folder + gameLooks[i].first, {x, 0, size, size}});
                     }
                 }
-                const std::string group = BoostArtGroup(boost, menu, resolution);
-                const std::string sheetPath = BoostArtSheet(boost, menu, resolution);
-                const std::string picturePath = DefaultAssetsPathWithoutExtension(sheetPath) + ".png";
-                out.Picture(group, picturePath, AssetKind::Picture, AssetPathResolver::PathToResourceId("", picturePath),
-                            sheet, count, 1);
-                const std::string json = DefaultAssetsSheetJson(frames, sheet.width, sheet.height);
-                out.File(group, sheetPath, AssetKind::Data, AssetPathResolver::PathToResourceId("", sheetPath), "File",
-                         std::vector<uint8_t>(json.begin(), json.end()));
+                DefaultAssetsSheet(out, BoostArtGroup(boost, menu, resolution), BoostArtSheet(boost, menu, resolution),
+                                   sheet, frames, count);
             }
+        }
+    }
+}
+
+// The instruction pages of the how-to-play and what's-new screens: per art resolution one sheet
+// each ("Scene_HowToPlay/<r>_0.plist", "Scene_WhatsNew/<r>_0.plist") with its picture beside it,
+// one frame per page named as the screens look them up ("Scene_HowToPlay/N_HTPElement_01.png",
+// ...). The pages are plain pictures of the game's own gems: a line of three, the special gems,
+// the round's clock; and for what's new the rare gems and a star.
+void DefaultAssetsInstructionPages(CatalogueBuilder& out)
+{
+    using Page = std::function<void(Canvas&, int, int, int, int)>;
+    const Page matchThree = [](Canvas& c, int x, int y, int w, int h) {
+        const int gem = h / 3;
+        const int colours[] = {1, 1, 3, 1};
+        for (int i = 0; i < 4; ++i) GemArt::DrawGem(c, x + w / 2 - 2 * gem + i * gem, y + gem / 2, gem, colours[i], 0, 0);
+        for (int i = 0; i < 3; ++i) GemArt::DrawGem(c, x + w / 2 - gem * 3 / 2 + i * gem, y + gem * 3 / 2 + gem / 4, gem, 1, 0, 0);
+    };
+    const Page specials = [](Canvas& c, int x, int y, int w, int h) {
+        const int gem = h / 2;
+        for (int kind = 1; kind <= 3; ++kind)
+            GemArt::DrawGem(c, x + w / 2 - gem * 3 / 2 + (kind - 1) * gem, y + h / 4, gem, 2 + kind, kind, 0);
+    };
+    const Page clock = [](Canvas& c, int x, int y, int w, int h) {
+        const int side = h * 3 / 4;
+        const int left = x + (w - side) / 2, top = y + (h - side) / 2;
+        GemArt::DrawShape(c, left, top, side, side, GemArt::Ring(0.8f, 0.95f), [](float, float) { return 0xFFF0F0F0u; });
+        GemArt::DrawShape(c, left, top, side, side, GemArt::Rectangle(-0.05f, -0.7f, 0.05f, 0.0f),
+                          [](float, float) { return 0xFFF0C040u; });
+        GemArt::DrawShape(c, left, top, side, side, GemArt::Rectangle(0.0f, -0.05f, 0.5f, 0.05f),
+                          [](float, float) { return 0xFFF0C040u; });
+    };
+    const Page rareGems = [](Canvas& c, int x, int y, int w, int h) {
+        const int gem = h / 2;
+        GemArt::DrawGem(c, x + w / 2 - gem, y + h / 4, gem, 6, 4, 0);
+        GemArt::DrawGem(c, x + w / 2, y + h / 4, gem, 7, 5, 0);
+    };
+    const Page star = [](Canvas& c, int x, int y, int w, int h) {
+        const int side = h * 3 / 4;
+        GemArt::DrawShape(c, x + (w - side) / 2, y + (h - side) / 2, side, side, GemArt::Polygon(5, 0.95f, 0.4f, -1.5708f),
+                          [](float, float v) { return v < 0 ? 0xFFFFE070u : 0xFFF0B030u; });
+    };
+    const struct {
+        const char* folder;
+        const char* prefix;
+        std::vector<Page> pages;
+        uint32_t backdrop;
+    } sets[] = {{"Scene_HowToPlay/", "N_HTPElement_", {matchThree, specials, clock}, 0xFF1C2C50u},
+                {"Scene_WhatsNew/", "N_WNElement_", {rareGems, star}, 0xFF2C1C48u}};
+    for (const auto& set : sets) {
+        for (const std::string& resolution : BoostArtResolutions()) {
+            const int scale = resolution == "2x" ? 2 : 1;
+            const int w = 240 * scale, h = 150 * scale;
+            Canvas sheet(w, h * static_cast<int>(set.pages.size()));
+            std::vector<std::pair<std::string, std::array<int, 4>>> frames;
+            for (std::size_t i = 0; i < set.pages.size(); ++i) {
+                const int y = static_cast<int>(i) * h;
+                const uint32_t base = set.backdrop;
+                GemArt::DrawShape(sheet, 0, y, w, h, GemArt::Rectangle(-1.0f, -1.0f, 1.0f, 1.0f), [base](float, float v) {
+                    const auto lift = static_cast<uint32_t>((1.0f - v) * 10.0f);
+                    return base + (lift << 16) + (lift << 8) + lift;
+                });
+                set.pages[i](sheet, 0, y, w, h);
+                const std::string number = (i + 1 < 10 ? "0" : "") + std::to_string(i + 1);
+                frames.push_back({std::string(set.folder) + set.prefix + number + ".png", {0, y, w, h}});
+            }
+            DefaultAssetsSheet(out, kBoardGroup, std::string(set.folder) + resolution + "_0.plist", sheet, frames);
         }
     }
 }
@@ -855,6 +932,7 @@ bool MakeCatalogue(const std::string& fontFolder, std::vector<Asset>& assets, st
     DefaultAssetsEffects(out);
     DefaultAssetsBoardAndHud(out);
     DefaultAssetsBoostPackages(out);
+    DefaultAssetsInstructionPages(out);
     for (const RareGemPicture& picture : MakeRareGemPictures())
         out.Picture(kEffectsGroup, picture.path, AssetKind::Texture, picture.id, picture.canvas, picture.columns,
                     picture.rows);

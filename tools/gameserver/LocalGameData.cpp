@@ -167,7 +167,8 @@ const std::map<std::string, std::string>& DefaultDataFiles()
       {"taskId": 3, "target": 8, "deeplink": "Spins", "description": "Play 8 rounds", "iconurl": "", "category": {"type": "play", "value": ""}}]}
   ]}]})"},
         // Spin boards: times are offsets in seconds from the start of the current week; each
-        // board's 25 cells cycle through its "cells". Products are the spin packs and premium
+        // board's 25 cells cycle through its "cells"; the boards marked "ftue" are the ones the
+        // tutorial shows first (a regular and a premium one). Products are the spin packs and premium
         // boards sold through the currency purchase.
         {"spinboards.json", R"({"tileHighlightMSec": 300, "ftueSpinReward": 10, "freeSpinIntervalSeconds": 86400,
   "boards": [
@@ -183,11 +184,18 @@ const std::map<std::string, std::string>& DefaultDataFiles()
      "previewText": "Deluxe Spin", "offerText1": "Bigger rewards", "offerText2": "For one day",
      "premiumBoardSku": "premium.deluxe", "premiumBoardDurationTime": 1440,
      "startOffset": 0, "endOffset": 604800, "frenzyThresholds": [4, 10],
-     "cells": [{"type": "coins", "value": 500, "weight": 30}, {"type": "currency1", "value": 20, "weight": 10}]}
+     "cells": [{"type": "coins", "value": 500, "weight": 30}, {"type": "currency1", "value": 20, "weight": 10}]},
+    {"spinBoardId": "tutorial-premium", "type": "premium", "ftue": "true", "priority": 1,
+     "previewText": "Deluxe Spin", "offerText1": "Bigger rewards", "offerText2": "For one day",
+     "premiumBoardSku": "premium.tutorial", "premiumBoardDurationTime": 1440,
+     "startOffset": 0, "endOffset": 604800, "frenzyThresholds": [4, 10],
+     "cells": [{"type": "coins", "value": 400, "weight": 30}, {"type": "spins", "value": 1, "weight": 10}]}
   ],
   "products": [
     {"sku": "spins.pack5", "type": "spins", "amount": 5, "currency": "currency1", "price": 10},
     {"sku": "premium.deluxe", "type": "premiumboard", "boardId": "premium-deluxe", "durationMinutes": 1440,
+     "currency": "currency1", "price": 50},
+    {"sku": "premium.tutorial", "type": "premiumboard", "boardId": "tutorial-premium", "durationMinutes": 1440,
      "currency": "currency1", "price": 50}
   ]})"},
         {"dailychallenge.json",

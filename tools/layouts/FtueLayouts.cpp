@@ -17,6 +17,24 @@ const Numbers kFtueButton{60, 150, 80};
 const Numbers kFtueGrey{110, 110, 120};
 const Numbers kWelcomeBack{30, 50, 90};
 
+// The light stripe that sweeps across a message-box button; the sheen timeline moves it.
+LayoutNode SheenStripe()
+{
+    return Image("Image_Sheen", -30, 25, 30, 70, Numbers{255, 255, 255}).Set("opacity", 0.0).Set("rotation", 20.0);
+}
+
+// "Scene_FTUE/Layer_Sheen.csb": the sheen's timeline, run on a button's "LayerSheen" node; its
+// track moves that node's stripe from the left edge past the right one, then rests.
+Layout Sheen()
+{
+    Layout layout{"Scene_FTUE/Layer_Sheen.csb", Area("LayerSheen", 80, 25, 160, 50), 60, {}, {}};
+    layout.root.Add(SheenStripe());
+    layout.animations = {{"animation_Sheen", 0, 60}};
+    layout.tracks = {Track{"Image_Sheen", "position", {{0, Numbers{-30, 25}}, {24, Numbers{190, 25}}, {60, Numbers{190, 25}}}},
+                     Track{"Image_Sheen", "opacity", {{0, 0.0}, {6, 150.0}, {20, 150.0}, {24, 0.0}, {60, 0.0}}}};
+    return layout;
+}
+
 Layout FtueOverlay()
 {
     Layout layout{"Scene_FTUE/Scene_FTUE.csb", Screen("Layout", "FTUE", "CSFTUEScene"), 0, {}, {}};
@@ -33,7 +51,9 @@ Layout FtueOverlay()
     const char* labels[] = {"PLAY", "OK", "NEXT", "CLAIM"};
     for (int i = 0; i < 4; ++i) {
         LayoutNode button = ButtonNode(buttons[i], std::string("Text_") + buttons[i], labels[i], 300, 30, 160, 50, kFtueButton);
-        button.Add(Area("LayerSheen", 80, 25, 160, 50));
+        LayoutNode sheen = Area("LayerSheen", 80, 25, 160, 50);
+        sheen.Add(SheenStripe());
+        button.Add(std::move(sheen.Set("clipping", true)));
         box.Add(std::move(button.Set("visible", false)));
     }
     layout.root.Add(std::move(box));
@@ -63,7 +83,7 @@ Layout TutorialWelcomeScreen()
 
 std::vector<Layout> FtueLayouts()
 {
-    return {FtueOverlay(), TutorialWelcomeScreen()};
+    return {FtueOverlay(), Sheen(), TutorialWelcomeScreen()};
 }
 
 std::vector<ViewEntry> FtueViews()

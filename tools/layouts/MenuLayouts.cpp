@@ -368,31 +368,37 @@ Layout Credits()
     return layout;
 }
 
-LayoutNode HowToPlayLayer()
+// "Common/Layer_HowToPlay.csb": the instruction pages' layer, embedded by the how-to-play and
+// what's-new screens as "FileNode_HowToPlay". Its pages are pictures of a sprite sheet, shown in
+// the recycling list; its timeline brings the content in, holds it and takes it out.
+Layout HowToPlayLayer()
 {
-    LayoutNode layer = Screen("Layout", "FileNode_HowToPlay", "CLHowToPlay");
-    layer.Set("size", Numbers{540, 700}).Set("position", Numbers{50, 130}).Set("anchor", Numbers{0, 0});
-    layer.Add(Panel("Panel_HowToPlayBG", 0, 0, 540, 700, kMenuPlate));
-    const char* const pages[] = {"Swap two gems to line up three or more.", "Special gems clear more of the board.",
-                                 "Score as much as you can before the clock runs out."};
-    for (int i = 0; i < 3; ++i) {
-        LayoutNode page = Area("Panel_Page" + std::to_string(i + 1), 270, 400, 500, 400);
-        LayoutNode text = Label("Text_Page" + std::to_string(i + 1), pages[i], 250, 200, 26);
-        text.Set("areaSize", Numbers{460, 0}).Set("hAlign", std::string("center"));
-        page.Add(std::move(text));
-        layer.Add(std::move(page));
-    }
-    layer.Add(ButtonNode("Btn_Prev", "Text_Prev", "<", 80, 120, 100, 70, kMenuGrey));
-    layer.Add(ButtonNode("Btn_Next", "Text_Next", ">", 460, 120, 100, 70, kMenuGrey));
-    layer.Add(ButtonNode("Btn_Close", "Text_Close", "CLOSE", 270, 50, 200, 70, kMenuRed));
-    return layer;
+    Layout layout{"Common/Layer_HowToPlay.csb", Screen("Layout", "FileNode_HowToPlay", "CLHowToPlay"), 22, {}, {}};
+    layout.root.Set("size", Numbers{540, 700}).Set("anchor", Numbers{0, 0});
+    layout.root.Add(Panel("Panel_Scrim", -50, -130, 640, 960, Numbers{0, 0, 0}, 160).Set("visible", false));
+    LayoutNode content = Area("Panel_Content", 270, 350, 540, 700);
+    content.Add(Panel("Panel_HowToPlayBG", 0, 0, 540, 700, kMenuPlate));
+    content.Add(Label("Title", "HOW TO PLAY", 270, 650, 34));
+    LayoutNode list = Screen("ScrollView", "ScrollView_HowToPlay_extended", "UIScrollViewExtended");
+    list.Set("size", Numbers{480, 500}).Set("position", Numbers{30, 110}).Set("direction", std::string("vertical"));
+    content.Add(std::move(list.Set("innerSize", Numbers{480, 500})));
+    content.Add(Sized("ImageView", "Image_Element_Dummy", 270, 360, 480, 300).Set("visible", false));
+    content.Add(ButtonNode("Button_Close", "Text_Close", "CLOSE", 270, 55, 200, 70, kMenuRed));
+    content.Add(ButtonNode("Button_LearnMore", "Text_LearnMore", "LEARN MORE", 430, 55, 160, 60, kMenuGrey).Set("visible", false));
+    layout.root.Add(std::move(content));
+    layout.animations = {{"animation_HTPIntro", 0, 10}, {"animation_Stay", 10, 11}, {"animation_HTPOutro", 11, 21}};
+    layout.tracks = {Track{"Panel_Content", "scale",
+                           {{0, Numbers{0.6, 0.6}}, {10, Numbers{1, 1}}, {11, Numbers{1, 1}}, {21, Numbers{0.6, 0.6}}}}};
+    return layout;
 }
 
 Layout HowToPlay(const std::string& file, const std::string& name, const std::string& customClass)
 {
     Layout layout = ScreenLayout(file, name, customClass, Numbers{0, 0, 0}, 150);
     layout.root.Set("touchEnabled", true);
-    layout.root.Add(HowToPlayLayer());
+    layout.root.Add(Make("ProjectNode", "FileNode_HowToPlay")
+                        .Set("file", std::string("Common/Layer_HowToPlay.csb"))
+                        .Set("position", Numbers{50, 130}));
     return layout;
 }
 
@@ -607,6 +613,7 @@ std::vector<Layout> MenuLayouts()
             PauseMenu(),
             GameEnd(),
             Credits(),
+            HowToPlayLayer(),
             HowToPlay("Scene_HowToPlay/Scene_HowToPlay.csb", "HowToPlay", "CSHowToPlay"),
             HowToPlay("Scene_HowToPlay/Scene_WhatsNew.csb", "whatsNew", "CSWhatsNew"),
             SocialConnect(),

@@ -409,6 +409,8 @@ std::vector<Layout> SpinBoardLayouts()
                                    PremiumBuyButton(), PremiumPurchasePopup(), SpinPack(), SpinPacksPanel()};
     layouts.push_back(InfoPopup("Scene_SpinBoard/Scene_SpinBoardWhatsNew.csb", "CSSpinBoardWhatsNewPopup", "NEW: DUZAV UDUZ", false));
     layouts.push_back(InfoPopup("Scene_SpinBoard/Scene_SpinBoardHowToPlay.csb", "CSSpinBoardHowToPlayPopup", "HOW TO PLAY", true));
+    layouts.push_back(InfoPopup("Scene_SpinBoard/Scene_SpinBoardFTUEReward.csb", "CSSpinBoardFTUERewardPopup",
+                                "FREE SPINS FOR YOU!", false));
     layouts.push_back(InfoPopup("Scene_SpinBoard_Complete/Scene_SpinBoardComplete.csb", "CSSpinBoardCelebrationPopup",
                                 "BOARD CLEARED!", false));
     const std::pair<const char*, const char*> ambient[] = {
@@ -439,6 +441,9 @@ std::vector<ViewEntry> SpinBoardViews()
          {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
         {"PremiumBoardPurchasePopup", "Scene_SpinBoard/Scene_PremiumBoardPurchase.csb", "CommonState", popup},
         {"SpinBoardWhatsNew", "Scene_SpinBoard/Scene_SpinBoardWhatsNew.csb", "CommonState", popup},
+        // Shown over the board while the tutorial points at the board's spins.
+        {"SpinBoardFTUEReward", "Scene_SpinBoard/Scene_SpinBoardFTUEReward.csb", "CommonState",
+         {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
         {"SpinBoardHowToPlay", "Scene_SpinBoard/Scene_SpinBoardHowToPlay.csb", "CommonState",
          {{"isPopup", true}, {"isPriorityPopup", true}, {"zDepth", std::string("Nearer")}}},
         {"SpinBoardCelebration", "Scene_SpinBoard_Complete/Scene_SpinBoardComplete.csb", "CommonState",

@@ -24,6 +24,9 @@ class CLTipHand : public cocos2d::ui::Widget,
                   public QZ::Messaging::IHandler {
 public:
     static constexpr const char* kLayout = "Scene_FTUE/Layer_TipHand.csb";
+    // The hand points at the round's board, which is drawn over the engine's scene: it is drawn
+    // in a pass of its own, which the round draws after the board.
+    static constexpr int kRenderPass = 4;
     static CLTipHand* create() { return CreateScreenNode<CLTipHand>(); }
     bool HandleMessage(int32_t, void*) override { return true; }
     void LoadMembers() override;

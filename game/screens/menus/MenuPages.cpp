@@ -1,11 +1,24 @@
 #include "game/screens/menus/MenuPages.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/cocostudio/ActionTimeline.h"
+#include "engine/cocostudio/CSLoader.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "game/screens/common/CocosAssetPaths.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
+#include "game/screens/menus/CSSettingsMenu.h"
 #include "game/screens/menus/MenuSupport.h"
 
 // --- credits -----------------------------------------------------------------------------------
@@ -96,64 +109,185 @@ void CSCredits::OnCreditsTouch(int eventType)
 
 // --- how to play and what's new ----------------------------------------------------------------
 
+namespace {
+
+// The game site's page behind the (never shown) learn-more button.
+constexpr const char* kLearnMorePage = "/en-gb/help/how-to-play/";
+
+// The number the two characters before a name's first "." denote, as a leading-digit reading
+// (a text without leading digits counts 0). Sorting by this key orders "..._01.png",
+// "..._02.png", "..._10.png" by their digits; a key per name keeps the order strict whatever
+// the names.
+int PageNumber(const std::string& name)
+{
+    const std::size_t dot = name.find('.');
+    if (dot == std::string::npos) return 0;
+    int value = 0;
+    for (std::size_t i = dot >= 2 ? dot - 2 : 0; i < dot && std::isdigit(static_cast<unsigned char>(name[i])); ++i)
+        value = value * 10 + (name[i] - '0');
+    return value;
+}
+
+} // namespace
+
+CLHowToPlay::~CLHowToPlay()
+{
+    if (m_list) m_list->setObserver(nullptr);
+    if (m_timeline) m_timeline->release();
+}
+
+std::vector<std::string> CLHowToPlay::SortedPages(const std::vector<std::string>& frames, const std::string& prefix)
+{
+    std::vector<std::string> pages;
+    for (const std::string& frame : frames)
+        if (frame.find(prefix) != std::string::npos) pages.push_back(frame);
+    std::stable_sort(pages.begin(), pages.end(),
+                     [](const std::string& a, const std::string& b) { return PageNumber(a) < PageNumber(b); });
+    return pages;
+}
+
 void CLHowToPlay::LoadMembers()
 {
-    m_pageCount = 0;
-    while (getChildByName(("Panel_Page" + std::to_string(m_pageCount + 1)).c_str())) ++m_pageCount;
-    auto bind = [this](const char* name, std::function<void()> action) {
-        if (auto* button = MenuSupport::Child<cocos2d::ui::Button>(this, name))
-            button->addClickEventListener([action = std::move(action)](cocos2d::Ref*) {
-                ScreenServiceCalls::PostSound("Play_tabs_switch");
-                action();
-            });
-    };
-    bind("Btn_Next", [this] { ShowPage(m_page + 1 < m_pageCount ? m_page + 1 : m_page); });
-    bind("Btn_Prev", [this] { ShowPage(m_page > 0 ? m_page - 1 : 0); });
-    bind("Btn_Close", [this] { Finish(); });
+    m_close = MenuSupport::Child<cocos2d::ui::Button>(this, "Button_Close");
+    m_learnMore = MenuSupport::Child<cocos2d::ui::Button>(this, "Button_LearnMore");
+    m_list = MenuSupport::Child<cocos2d::ui::UIScrollViewExtended>(this, "ScrollView_HowToPlay_extended");
+    m_template = MenuSupport::Child<cocos2d::ui::ImageView>(this, "Image_Element_Dummy");
+    m_title = MenuSupport::Child<cocos2d::ui::Text>(this, "Title");
+    m_scrim = MenuSupport::Child<cocos2d::ui::Layout>(this, "Panel_Scrim");
+    if (m_template) m_template->setVisible(false);
+    if (!m_timeline) {
+        m_timeline = cocos2d::CSLoader::createTimeline(Tavo::CocosAssetPaths::GetInstance().Path(kLayout));
+        if (m_timeline) m_timeline->retain();
+    }
+    m_opener = nullptr;
+    if (m_learnMore) m_learnMore->setVisible(false);
+    m_whatsNew = false;
 }
 
-void CLHowToPlay::ShowPage(int page)
+void CLHowToPlay::OnViewUnloaded()
 {
-    m_page = page;
-    for (int i = 0; i < m_pageCount; ++i)
-        if (cocos2d::Node* panel = getChildByName(("Panel_Page" + std::to_string(i + 1)).c_str()))
-            panel->setVisible(i == page);
+    if (!m_timeline) return;
+    m_timeline->stop();
+    m_timeline->release();
+    m_timeline = nullptr;
 }
 
-void CLHowToPlay::PlayIntro()
+void CLHowToPlay::AttachToScene()
 {
-    setVisible(true);
-    ShowPage(0);
+    if (m_whatsNew) {
+        if (m_title) m_title->setString("WHAT'S NEW");
+        if (m_scrim) m_scrim->setVisible(true);
+    }
+    const std::string sheet = cocos2d::FileUtils::getInstance()->fullPathForFilename(
+        ScreenServiceCalls::ExpandResolution(m_whatsNew ? kWhatsNewSheet : kHowToPlaySheet));
+    if (!sheet.empty()) {
+        cocos2d::SpriteFrameCache* frames = cocos2d::SpriteFrameCache::getInstance();
+        frames->addSpriteFramesWithFile(sheet);
+        m_pageNames = SortedPages(frames->getSpriteFrameNames(sheet), m_whatsNew ? kWhatsNewPrefix : kHowToPlayPrefix);
+        if (m_list) {
+            m_list->setObserver(this);
+            m_list->setDirection(cocos2d::ui::ScrollView::Direction::VERTICAL);
+            if (m_template) m_list->setItemSize(m_template->getContentSize());
+            m_list->setItemCount(static_cast<int>(m_pageNames.size()));
+        }
+    }
+    if (m_close) m_close->addClickEventListener([this](cocos2d::Ref*) { Close(); });
+    if (m_learnMore)
+        m_learnMore->addClickEventListener([](cocos2d::Ref*) {
+            if (GetFeatureServices().openLink) GetFeatureServices().openLink(kLearnMorePage);
+        });
+    if (m_whatsNew) Play(nullptr, "animation_Stay");
 }
 
-void CLHowToPlay::Finish()
+cocos2d::Node* CLHowToPlay::CreateCell()
 {
+    if (!m_template) return nullptr;
+    auto* page = dynamic_cast<cocos2d::ui::ImageView*>(m_template->clone());
+    if (!page) return nullptr;
+    // The rows are not the template: a lookup by the template's name still finds the template.
+    page->setName("Image_Element");
+    page->setVisible(true);
+    page->setContentSize(m_template->getContentSize());
+    return page;
+}
+
+void CLHowToPlay::UpdateCell(cocos2d::ui::UIScrollViewExtended*, int index, cocos2d::Node* cell)
+{
+    auto* page = dynamic_cast<cocos2d::ui::ImageView*>(cell);
+    if (!page || index < 0 || index >= static_cast<int>(m_pageNames.size())) return;
+    page->loadTexture(m_pageNames[static_cast<std::size_t>(index)], cocos2d::ui::Widget::TextureResType::PLIST);
+}
+
+void CLHowToPlay::Open()
+{
+    Play("Play_generic_open", "animation_HTPIntro");
+}
+
+void CLHowToPlay::Close()
+{
+    Play("Play_generic_close", "animation_HTPOutro");
+}
+
+void CLHowToPlay::Play(const char* sound, const std::string& animation)
+{
+    if (sound) ScreenServiceCalls::PostSound(sound);
+    if (m_timeline && m_timeline->getAnimationInfoCount() > 0 && m_timeline->IsAnimationInfoExists(animation)) {
+        stopAllActions();
+        runAction(m_timeline);
+        m_timeline->play(animation, false);
+        m_timeline->setLastFrameCallFunc([] {});
+        m_timeline->setAnimationFinishedCallback([this](const std::string& name) { OnAnimationEnd(name); });
+        return;
+    }
+    OnAnimationEnd(animation);
+}
+
+void CLHowToPlay::OnAnimationEnd(const std::string& animation)
+{
+    if (animation != "animation_HTPOutro") return;
     setVisible(false);
-    if (m_ownerNode) m_ownerNode->setVisible(true);
+    CocosSceneManager* manager = CocosSceneManager::GetInstance();
+    if (m_opener) {
+        m_opener->setVisible(true);
+        CocosView* settings = manager->GetView("SettingsMenu");
+        auto* menu = settings ? dynamic_cast<CSSettingsMenu*>(settings->root) : nullptr;
+        if (menu && manager->IsPopupQueued("SettingsMenu"))
+            if (cocos2d::Node* panel = MenuSupport::Child<cocos2d::Node>(menu, "ButtonPanel")) panel->setVisible(true);
+    }
+    // The popup's closing may release this layer: it lives until the frame ends.
     retain();
     autorelease();
-    if (auto* whatsNew = dynamic_cast<CSWhatsNew*>(m_ownerNode); whatsNew && m_whatsNew) whatsNew->Close();
-    else CocosSceneManager::GetInstance()->ClosePopup("HowToPlay");
+    if (auto* whatsNew = dynamic_cast<CSWhatsNew*>(m_opener); m_whatsNew) {
+        if (whatsNew) whatsNew->Close();
+    } else {
+        manager->ClosePopup("HowToPlay");
+    }
 }
 
 void CSHowToPlay::LoadMembers()
 {
     m_layer = MenuSupport::Child<CLHowToPlay>(this, "FileNode_HowToPlay");
-    if (m_layer) m_layer->SetOwnerNode(this);
 }
 
 void CSHowToPlay::AttachToScene()
 {
-    if (m_layer) m_layer->PlayIntro();
+    if (!m_layer) return;
+    m_layer->setVisible(true);
+    m_layer->Open();
 }
 
 void CSWhatsNew::LoadMembers()
 {
     m_layer = MenuSupport::Child<CLHowToPlay>(this, "FileNode_HowToPlay");
+}
+
+// The layer's own activation resets its mode, so the screen sets it once every node is active.
+void CSWhatsNew::AttachToScene()
+{
     if (!m_layer) return;
     m_layer->SetWhatsNew(true);
-    m_layer->SetOwnerNode(this);
-    m_layer->PlayIntro();
+    m_layer->SetOpener(this);
+    m_layer->setVisible(true);
 }
 
 void CSWhatsNew::Close()
@@ -190,6 +324,7 @@ void RegisterMenuPageReaders()
 {
     RegisterScreenReader<CSCredits>("CSCredits");
     RegisterScreenReader<CLHowToPlay>("CLHowToPlay");
+    RegisterScreenReader<cocos2d::ui::UIScrollViewExtended>("UIScrollViewExtended");
     RegisterScreenReader<CSHowToPlay>("CSHowToPlay");
     RegisterScreenReader<CSWhatsNew>("CSWhatsNew");
     RegisterScreenReader<CSFacebookConnect>("CSFacebookConnect");

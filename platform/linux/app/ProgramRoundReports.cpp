@@ -21,7 +21,18 @@ ProgramRoundReports::ProgramRoundReports(PlayerDataCache& player, CommonDataCach
 
 void ProgramRoundReports::OnRoundStarted()
 {
+    mPlayer.mRareGemShardPayout = 0;
     RoundBookkeeping(mPlayer, mCommon, SessionData::GetInstance(), *this).OnTournamentRoundStarted();
+}
+
+void ProgramRoundReports::StoreRareGemShardPayout(int64_t shards)
+{
+    mPlayer.mRareGemShardPayout = shards;
+}
+
+int64_t ProgramRoundReports::GetRareGemShardPayout() const
+{
+    return mPlayer.mRareGemShardPayout;
 }
 
 void ProgramRoundReports::RecordRound(GameBoard& board, bool completed, const std::string& rareGem,

@@ -38,6 +38,10 @@ public:
     void RecordRound(GameBoard& board, bool completed, const std::string& rareGem,
                      std::vector<GameSessionBoost> boosts);
     const GameRoundStats& GetLastStats() const { return mStats; }
+    // The shards the round's rare gem paid out, kept in the player's data for the round's report
+    // and the tutorial (0 from the start of a round until the round credits its payouts).
+    void StoreRareGemShardPayout(int64_t shards);
+    int64_t GetRareGemShardPayout() const;
     int32_t GetRoundsRecorded() const { return mRounds; }
 
     // ---- the bookkeeping's host ------------------------------------------------------------

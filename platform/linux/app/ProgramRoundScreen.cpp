@@ -36,6 +36,7 @@
 #include "game/ingame/hud/HudSupport.h"
 #include "game/ingame/raregems/dynamic/VexPrestigeAnimation.h"
 #include "game/ingame/view/GameScreen.h"
+#include "game/screens/common/TutorialPointers.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "platform/linux/app/ProgramBoosts.h"
 #include "game/ingame/finisher/CharacterManager.h"
@@ -148,6 +149,12 @@ void ProgramBoardServices::SaveReplay()
             assets.boosts.push_back({name, level, ""});
     if (!tournaments->SaveRoundReplay(*mReplayEngine, &assets))
         ConnectionLog::LogInfo(__LINE__, "Round", "the round's replay file could not be written");
+}
+
+void ProgramBoardServices::StorePayouts(int64_t coins, int64_t shards)
+{
+    mCoins = coins;
+    mScreens.StoreRareGemShardPayout(shards);
 }
 
 double ProgramBoardServices::GetDiagnosticValue() const
@@ -350,6 +357,8 @@ void ProgramRoundScreen::Draw()
         return;
     Graphics g(driver->GetScreenImage());
     mWidgets.DrawScreen(&g);
+    // The tutorial's hand over the board it points at.
+    mServices.DrawEngineLayer(CLTipHand::kRenderPass);
     // A finisher's offer lies over the board: its shapes, then its panel from the engine.
     ProgramFinishers& finishers = ProgramFinishers::Get();
     if (finishers.IsPopupShown()) {

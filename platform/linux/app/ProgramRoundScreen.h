@@ -70,7 +70,8 @@ public:
     void SubmitRound(bool completed) override;
     // The round's replay replaces the last round's file (the tournaments keep it).
     void SaveReplay() override;
-    void StorePayouts(int64_t coins, int64_t) override { mCoins = coins; }
+    // The coins stay with the round's results; the rare gem's shards go into the player's data.
+    void StorePayouts(int64_t coins, int64_t shards) override;
     int64_t GetStoredFinalScore() const override { return mFinalScore; }
     int64_t GetLocalBestScore() const override;
     void SetLocalBestScore(int64_t score) override;

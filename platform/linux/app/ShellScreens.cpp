@@ -24,11 +24,13 @@
 #include "game/app/GameStates.h"
 #include "game/app/WinJXApp.h"
 #include "game/data/CommonDataCache.h"
+#include "game/data/InventorySyncManager.h"
 #include "game/data/RareGemInventory.h"
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
 #include "game/features/raregems/share/CSRareGemSharePopup.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/ingame/hud/CSInGameUI.h"
+#include "game/ingame/hud/HudSupport.h"
 #include "game/net/IdentityUpgradeTask.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/FeatureServices.h"
@@ -113,6 +115,12 @@ void ShellScreens::ReportRound(GameBoard& board, bool completed,
     for (const auto& [name, level] : boosts)
         slots.push_back({name, level});
     mRoundReports->RecordRound(board, completed, GetRareGem(), std::move(slots));
+}
+
+void ShellScreens::StoreRareGemShardPayout(int64_t shards)
+{
+    if (mRoundReports)
+        mRoundReports->StoreRareGemShardPayout(shards);
 }
 
 std::string ShellScreens::GetRareGem() const
@@ -479,13 +487,19 @@ void ShellScreens::StartTutorialFeature()
         if (CommonDataCache* common = mApp->GetServices().commonData) common->UpdateProductVersion();
     };
     // The tutorial's rare gem: its uses granted, and equipped at no price.
+    // The uses also go into the player's inventory, which counts and spends them.
     calls.grantRareGem = [this](const std::string& gem, int32_t uses) {
-        if (mRareGems) mRareGems->Tracker().GrantRareGem(gem, uses);
+        if (!mRareGems || !mRareGems->Tracker().GrantRareGem(gem, uses))
+            return;
+        if (InventorySyncManager* sync = InventorySyncManager::GetInstance())
+            sync->AddPlayerGrants(gem, uses);
     };
     calls.equipRareGem = [this](const std::string& gem) {
         if (mRareGems) mRareGems->Tracker().EquipRareGem(gem, 0, InventoryEntryKey());
     };
     calls.nextRoundRareGem = [this] { return mRareGems ? mRareGems->Tracker().GetActiveRareGem() : std::string(); };
+    calls.lastRoundRareGemPayout = [this] { return mRoundReports ? mRoundReports->GetRareGemShardPayout() : int64_t{0}; };
+    calls.isAppPaused = [] { return HudCalls::IsGamePaused(); };
     if (CommonDataCache* common = mApp->GetServices().commonData)
         GetFeatureServices().wasAppUpdated = [common] { return common->WasAppUpdated(); };
     mFtue = std::make_unique<FtueFeature>(GetProfile(), std::move(calls), *dispatcher);
@@ -498,7 +512,7 @@ ShellScreens::GetTutorialBoardFactory()
 {
     if (!mFtue)
         return nullptr;
-    return mFtue->BoardFactory(nullptr);
+    return mFtue->BoardFactory(&mFtue->BoardHost());
 }
 
 bool ShellScreens::DrawEngineScene()

@@ -94,6 +94,8 @@ public:
         if (mSaveProfile)
             mSaveProfile();
     }
+    // The shards the round's rare gem paid out (kept only with round reports).
+    void StoreRareGemShardPayout(int64_t shards);
     // The round on `board` ended (completed, or quit): it is booked with these boosts.
     void ReportRound(GameBoard& board, bool completed, const std::vector<std::pair<std::string, int32_t>>& boosts);
     // The view in front: "Dialog" while a UI-library dialog is open, the front popup, else the

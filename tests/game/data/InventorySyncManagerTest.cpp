@@ -85,6 +85,27 @@ TEST_F(InventorySyncManagerTest, TemporaryCopyShieldsThePlayersInventory)
     EXPECT_EQ(&mSync.GetActiveInventory(), &mCache.mInventory);
 }
 
+// The tutorial's grant of a gem's uses is the player's for good, while the copy it shows stays as
+// it was.
+TEST_F(InventorySyncManagerTest, PlayerGrantsGoPastTheTemporaryCopyIntoThePlayersInventory)
+{
+    Tavo::RareGemInventory tutorial;
+    tutorial.mGrants = {{"tutorial-gem", 1}};
+    mSync.SetTemporaryCopy(tutorial);
+    mSync.SetUseTemporaryCopy(true);
+    mSync.AddPlayerGrants("tutorial-gem", 2);
+    mSync.AddPlayerGrants("tutorial-gem", 0);
+    mSync.AddPlayerGrants("", 3);
+    EXPECT_EQ(mSync.GetActiveInventory().mGrants.at("tutorial-gem"), 1);
+    EXPECT_EQ(mCache.mInventory.mGrants.at("tutorial-gem"), 2);
+    EXPECT_EQ(mCache.mInventory.mGrants.count(""), 0u);
+    EXPECT_EQ(Delta().mGrants.at("tutorial-gem"), 2);
+    EXPECT_TRUE(mCache.mCounters.mNewInventoryItemsAvailable);
+    mSync.SetUseTemporaryCopy(false);
+    mSync.GetActiveInventory().RebuildOwnedCounts(&mReporter);
+    EXPECT_EQ(mSync.GetActiveInventory().GetCount(Tavo::InventoryMap::Owned, "tutorial-gem"), 2);
+}
+
 class InventoryServerTotalTest : public DataTest::DataFolder {};
 
 TEST_F(InventoryServerTotalTest, ServerTotalReplacesTheInventoryFlagsOnlyGainsAndSaves)

@@ -473,8 +473,14 @@ TEST_F(LocalServerWeeklyTest, TheWeeklyLeaderboardHoldsGeneratedRivalsAndKeepsTh
 TEST_F(LocalServerTest, SpinBoardsArePlayedAndBoughtWithTheServersRules)
 {
     const Json::Value catalogue = Call("kruspV2/getSpinBoards.php");
-    ASSERT_EQ(catalogue["boards"].size(), 3u);
+    ASSERT_EQ(catalogue["boards"].size(), 4u);
     EXPECT_EQ(catalogue["boards"][0]["boardEntries"].size(), 25u);
+    // The tutorial has a board of each type to show.
+    std::map<std::string, std::string> tutorialBoards;
+    for (const Json::Value& board : catalogue["boards"])
+        if (board["ftue"].asString() == "true") tutorialBoards[board["type"].asString()] = board["spinBoardId"].asString();
+    EXPECT_EQ(tutorialBoards.size(), 2u);
+    EXPECT_EQ(tutorialBoards["premium"], "tutorial-premium");
     const std::string player = TavoServer::LocalGame::IdForDevice(device);
     const std::string csm = "&validator=2&csm=0123456789abcdef0123456789abcdef";
 
@@ -508,6 +514,10 @@ TEST_F(LocalServerTest, SpinBoardsArePlayedAndBoughtWithTheServersRules)
     ftue = Call("kruspV2/startSpinFtue.php", "&boardId=tutorial");
     EXPECT_EQ(ftue["status"].asString(), "FTUE_BOARD_ALREADY_EXISTS");
     EXPECT_EQ(ftue["spins"].asInt(), 14);
+    // The premium board the tutorial shows is sold like any other.
+    game->WithPlayer(player, [](Json::Value& p) { p["currency1"] = 50; });
+    EXPECT_EQ(Call("kruspV2/purchaseCurrency.php", "&sku=premium.tutorial")["spinBoard"]["premium"]["boardId"].asString(),
+              "tutorial-premium");
 }
 
 // The spin packs and premium boards the currency purchase sells are in the product list, priced
@@ -527,8 +537,9 @@ TEST_F(LocalServerTest, TheProductListOffersTheSpinBoardsProducts)
     EXPECT_EQ(packs["skus"][0]["cost"][0]["currencyType"].asString(), "currency1");
     EXPECT_EQ(packs["skus"][0]["cost"][0]["price"].asString(), "10");
     const Json::Value& boards = byType["premiumboard"]["groups"][0];
-    ASSERT_EQ(boards["skus"].size(), 1u);
+    ASSERT_EQ(boards["skus"].size(), 2u);
     EXPECT_EQ(boards["skus"][0]["sku"].asString(), "premium.deluxe");
+    EXPECT_EQ(boards["skus"][1]["sku"].asString(), "premium.tutorial");
     EXPECT_EQ(boards["skus"][0]["type"].asString(), "premiumboard");
     EXPECT_EQ(boards["skus"][0]["cost"][0]["price"].asString(), "50");
 }

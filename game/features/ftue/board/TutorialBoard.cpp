@@ -289,8 +289,9 @@ void TutorialBoard::SetStep(int32_t step)
         const StepInfo& info = m_steps[static_cast<size_t>(step)];
         if (info.handDirection >= 1 && info.handDirection <= 4) {
             const HandAnimation& hand = kHands[info.handDirection];
-            m_host->ShowTipHand(hand.name, std::trunc(GetCellWidth() * info.handColumn),
-                                std::trunc(GetCellHeight() * info.handRow), hand.anchorX, hand.anchorY,
+            const WidgetPoint origin = GetAbsPos();
+            m_host->ShowTipHand(hand.name, std::trunc(static_cast<float>(origin.x) + GetCellWidth() * info.handColumn),
+                                std::trunc(static_cast<float>(origin.y) + GetCellHeight() * info.handRow), hand.anchorX, hand.anchorY,
                                 2.0f * GetCellHeight());
         }
     }

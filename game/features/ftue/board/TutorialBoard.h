@@ -22,7 +22,8 @@ namespace Tavo {
 class ITutorialBoardHost {
 public:
     virtual ~ITutorialBoardHost() = default;
-    // The overlay's hand animation at a board point (board-local pixels), with its anchor and size.
+    // The overlay's hand animation at a framework point (whole pixels of the framework screen, y
+    // down), with its anchor and size.
     virtual void ShowTipHand(const std::string& /*animation*/, float /*x*/, float /*y*/, float /*anchorX*/,
                              float /*anchorY*/, float /*size*/) {}
     // The game screen's tutorial arrow made visible (when it is hidden).

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "game/features/quests/screens/VKQScreens.h"
+#include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/framework/CocosSceneManager.h"
 
@@ -182,6 +183,20 @@ FtueFeature::BoardFactory(ITutorialBoardHost* host)
         board->InitBoard();
         return board;
     };
+}
+
+void FtueBoardHost::ShowTipHand(const std::string& animation, float x, float y, float anchorX, float anchorY, float size)
+{
+    CSFTUEScene* overlay = FtueSceneViews::FindOverlay();
+    if (!overlay) return;
+    const cocos2d::Vec2 point =
+        CoordinateConverter::GetInstance().ToCocos(FrameworkPoint{static_cast<int>(x), static_cast<int>(y)});
+    overlay->ShowTipHand(animation, overlay->convertToNodeSpace(point), cocos2d::Vec2(anchorX, anchorY), size);
+}
+
+bool FtueBoardHost::IsAppPaused()
+{
+    return m_host.Calls().isAppPaused && m_host.Calls().isAppPaused();
 }
 
 TutorialWelcomeActions FtueFeature::WelcomeActions()

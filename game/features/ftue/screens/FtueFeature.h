@@ -48,8 +48,11 @@ struct FtueAppCalls {
     // The rare-gem tracker: uses of a gem granted to the player, and a gem equipped for free.
     std::function<void(const std::string& gem, int32_t uses)> grantRareGem;
     std::function<void(const std::string& gem)> equipRareGem;
-    // The rare gem the next round plays ("" for none).
+    // The rare gem the next round plays ("" for none), and the shards its last round paid out.
     std::function<std::string()> nextRoundRareGem;
+    std::function<int64_t()> lastRoundRareGemPayout;
+    // For the tutorial board: the application's pause (its speed lesson stands still meanwhile).
+    std::function<bool()> isAppPaused;
 };
 
 // The host of the manager over the profile record and the calls above; missing calls answer as
@@ -111,14 +114,33 @@ public:
     void GrantTutorialRareGem(const std::string& gem) override;
     void EquipTutorialRareGem(const std::string& gem) override;
     std::string GetNextRoundRareGem() override { return m_calls.nextRoundRareGem ? m_calls.nextRoundRareGem() : std::string(); }
+    int64_t GetLastRoundRareGemPayout() override
+    {
+        return m_calls.lastRoundRareGemPayout ? m_calls.lastRoundRareGemPayout() : 0;
+    }
     bool IsBoostEquipped(const std::string& boost) override;
     void UnequipBoost(const std::string& boost) override;
     void ClearEquippedBoosts() override;
     void TrackTourAction(const std::string& action, const std::string& screen) override;
 
+    const FtueAppCalls& Calls() const { return m_calls; }
+
 private:
     GameProfileSetting& m_profile;
     FtueAppCalls m_calls;
+};
+
+// The tutorial board's host in the application: the hand plays on the overlay of the view
+// "ftue" (looked up when the board asks, left out while there is none); the pause is the
+// application's.
+class FtueBoardHost : public ITutorialBoardHost {
+public:
+    explicit FtueBoardHost(const FtueProfileHost& host) : m_host(host) {}
+    void ShowTipHand(const std::string& animation, float x, float y, float anchorX, float anchorY, float size) override;
+    bool IsAppPaused() override;
+
+private:
+    const FtueProfileHost& m_host;
 };
 
 class FtueFeature {
@@ -134,11 +156,14 @@ public:
     // then makes an ordinary board). `host` receives the board's hand, arrow and events (may be null).
     std::function<GameBoard*(KruspCore::KruspLogic&, const TRect<int>&, const BoardServices&, const BoardRoundSetup&)>
     BoardFactory(ITutorialBoardHost* host);
+    // The host the application's tutorial boards use (over the overlay and the calls).
+    ITutorialBoardHost& BoardHost() { return m_boardHost; }
     // The welcome screen's buttons, over the same calls.
     TutorialWelcomeActions WelcomeActions();
 
 private:
     FtueProfileHost m_host;
+    FtueBoardHost m_boardHost{m_host};
     FtueScreenActions m_actions;
     FtueSceneViews m_views;
     std::unique_ptr<FTUEManager> m_manager;

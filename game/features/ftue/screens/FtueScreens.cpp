@@ -98,6 +98,7 @@ void CSFTUEScene::LoadMembers()
         m_tipHand = dynamic_cast<CLTipHand*>(cocos2d::CSLoader::createNode(CLTipHand::kLayout));
         if (m_tipHand) {
             addChild(m_tipHand, 10);
+            m_tipHand->setRenderPass(CLTipHand::kRenderPass);
             m_tipHand->LoadMembers();
         }
     }

@@ -65,6 +65,7 @@ void RegisterSpinBoardScreenReaders()
     RegisterScreenReader<CLFrenzyUpgradePopup>("CLFrenzyUpgradePopup");
     RegisterScreenReader<CSSpinBoardWhatsNewPopup>("CSSpinBoardWhatsNewPopup");
     RegisterScreenReader<CSSpinBoardHowToPlayPopup>("CSSpinBoardHowToPlayPopup");
+    RegisterScreenReader<CSSpinBoardFTUERewardPopup>("CSSpinBoardFTUERewardPopup");
     RegisterScreenReader<CSSpinBoardCelebrationPopup>("CSSpinBoardCelebrationPopup");
     RegisterScreenReader<PremiumBoardBuyButton>("PremiumBoardBuyButton");
     RegisterScreenReader<PremiumBoardPurchasePopup>("PremiumBoardPurchasePopup");

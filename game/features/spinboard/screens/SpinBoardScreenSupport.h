@@ -36,6 +36,8 @@ inline constexpr const char* kPremiumPurchase = "PremiumBoardPurchasePopup";
 inline constexpr const char* kWhatsNew = "SpinBoardWhatsNew";
 inline constexpr const char* kHowToPlay = "SpinBoardHowToPlay";
 inline constexpr const char* kCelebration = "SpinBoardCelebration";
+// The tutorial's gift of spins, shown over the board while the tutorial names it.
+inline constexpr const char* kFtueReward = "SpinBoardFTUEReward";
 }  // namespace SpinBoardViews
 
 // Messages between the spin-board screens.

@@ -186,6 +186,15 @@ private:
     CSSpinBoardHowToPlayPopup() : SpinBoardInfoPopup(SpinBoardViews::kHowToPlay, "Button_Close", false) {}
 };
 
+class CSSpinBoardFTUERewardPopup : public SpinBoardInfoPopup {
+public:
+    static CSSpinBoardFTUERewardPopup* create() { return CreateScreenNode<CSSpinBoardFTUERewardPopup>(); }
+
+private:
+    friend CSSpinBoardFTUERewardPopup* CreateScreenNode<CSSpinBoardFTUERewardPopup>();
+    CSSpinBoardFTUERewardPopup() : SpinBoardInfoPopup(SpinBoardViews::kFtueReward, "Panel_Overlay", true) {}
+};
+
 class CSSpinBoardCelebrationPopup : public SpinBoardInfoPopup {
 public:
     static CSSpinBoardCelebrationPopup* create() { return CreateScreenNode<CSSpinBoardCelebrationPopup>(); }

@@ -205,6 +205,24 @@ TEST_F(FTUEManagerTest, BoostUpgradeRewardPaysThreeThousandShardsOnce)
     EXPECT_EQ(host.earned[3], 3000);
 }
 
+// The results screen introduces the shards only after a round whose rare gem paid some, while a
+// gem is set for the next round.
+TEST_F(FTUEManagerTest, TheShardsIntroductionWaitsForARoundWhoseRareGemPaid)
+{
+    StartAfterTutorial(3);
+    const struct {
+        const char* gem;
+        int64_t payout;
+        bool starts;
+    } cases[] = {{"", 0, false}, {"vozevor", 0, false}, {"", 40, false}, {"vozevor", 40, true}};
+    for (const auto& c : cases) {
+        host.nextRoundGem = c.gem;
+        host.lastRoundPayout = c.payout;
+        Show("GameEnd");
+        EXPECT_EQ(Running() == "NinePickerCurrency3", c.starts) << c.gem << " " << c.payout;
+    }
+}
+
 // The returning players' own flows: their steps, targets and cancel views as built.
 TEST_F(FTUEManagerTest, ReturningPlayerFlowsPointAtWhatIsNew)
 {

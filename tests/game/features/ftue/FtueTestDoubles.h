@@ -79,6 +79,8 @@ public:
     void UnequipBoost(const std::string& boost) override { actions.push_back("unequip " + boost); }
     void EarnCurrency(int32_t currency, int64_t amount, const std::string&) override { earned[currency] += amount; }
     int64_t GetDisplayedCurrency(int32_t currency) override { return earned[currency]; }
+    std::string GetNextRoundRareGem() override { return nextRoundGem; }
+    int64_t GetLastRoundRareGemPayout() override { return lastRoundPayout; }
 
     std::map<std::string, std::string> files;
     std::map<std::string, std::string> strings;
@@ -102,6 +104,8 @@ public:
     int32_t spinTotal = 0;
     int32_t spinReward = 0;
     int32_t premiumMinutes = -1;
+    std::string nextRoundGem;
+    int64_t lastRoundPayout = 0;
     std::vector<std::string> actions;
 };
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/core/clock/BlazingSpeedLogic.h"
@@ -17,11 +18,16 @@ namespace {
 
 class RecordingTutorialHost : public Tavo::ITutorialBoardHost {
 public:
-    void ShowTipHand(const std::string& animation, float, float, float, float, float) override { hands.push_back(animation); }
+    void ShowTipHand(const std::string& animation, float x, float y, float, float, float) override
+    {
+        hands.push_back(animation);
+        points.emplace_back(x, y);
+    }
     void ShowTutorialArrow() override { ++arrows; }
     void ReportTutorialEvent(int32_t type) override { events.push_back(type); }
     void TrackStep(int32_t step) override { steps.push_back(step); }
     std::vector<std::string> hands;
+    std::vector<std::pair<float, float>> points;
     std::vector<int32_t> events;
     std::vector<int32_t> steps;
     int arrows = 0;
@@ -123,6 +129,18 @@ TEST_F(TutorialBoardTest, StepZeroTakesOnlyItsOwnMove)
     EXPECT_EQ(actions.count, 2);
     EXPECT_EQ(host.events, std::vector<int32_t>({2, 3}));
     EXPECT_EQ(host.steps, std::vector<int32_t>({0, 1}));
+}
+
+// The hand stands at the step's cell on the screen: the board's place plus its cells (step 0:
+// column 5, row 0.9, cells of 80 pixels).
+TEST_F(TutorialBoardTest, TheHandStandsAtTheStepsCellOnTheScreen)
+{
+    board->SetStep(0);
+    board->Resize(40, 100, 640, 640);
+    board->SetStep(0);
+    ASSERT_EQ(host.points.size(), 2u);
+    EXPECT_EQ(host.points[0], std::make_pair(400.0f, 72.0f));
+    EXPECT_EQ(host.points[1], std::make_pair(440.0f, 172.0f));
 }
 
 TEST_F(TutorialBoardTest, StepSixTakesNoPresses)

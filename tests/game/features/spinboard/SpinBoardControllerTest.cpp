@@ -191,7 +191,11 @@ protected:
 TEST_F(SpinBoardControllerTest, TheServersCatalogueSelectsTheRegularBoardAndOffersThePremiumOne)
 {
     LoadCatalogue();
-    ASSERT_EQ(Controller().GetCatalogue().GetBoards().size(), 3u);
+    ASSERT_EQ(Controller().GetCatalogue().GetBoards().size(), 4u);
+    // The boards the tutorial shows are kept apart from the ones offered.
+    const auto tutorialPremium = Controller().FindHighestPriorityBoard(Tavo::kSpinBoardPremium, true);
+    ASSERT_TRUE(tutorialPremium);
+    EXPECT_EQ(tutorialPremium->spinBoardId, "tutorial-premium");
     Controller().OpenSpinBoard(true);
     ASSERT_TRUE(Controller().GetActiveBoard());
     EXPECT_EQ(Controller().GetActiveBoard()->spinBoardId, "regular-weekly");

@@ -214,8 +214,8 @@ TEST_F(PauseMenuTest, HowToPlayHidesThePanelUntilItCloses)
     auto* screen = dynamic_cast<CSHowToPlay*>(CocosSceneManager::GetInstance()->GetView("HowToPlay")->root);
     ASSERT_NE(screen, nullptr);
     ASSERT_NE(screen->GetLayer(), nullptr);
-    screen->GetLayer()->Finish();
-    Frames(2);
+    screen->GetLayer()->Close();
+    Frames(30);  // the outro plays first
     EXPECT_TRUE(menu->getChildByName("Panel_Pause")->isVisible());
 }
 

@@ -129,6 +129,34 @@ TEST_F(FtueScreensTest, TheMessageBoxGrowsWithItsTextAndTheArrowFollowsTheStep)
     EXPECT_FALSE(overlay->GetTipHand()->isVisible());
 }
 
+// A box with a button sweeps the generated sheen across that button once its intro has played.
+TEST_F(FtueScreensTest, TheBoxButtonGetsTheSheenAfterTheIntro)
+{
+    StartTutorial();
+    CSFTUEScene* overlay = Root<CSFTUEScene>("ftue");
+    ASSERT_NE(overlay, nullptr);
+    auto* play = Find<cocos2d::ui::Widget>("ftue", "Button_Play");
+    ASSERT_NE(play, nullptr);
+    cocos2d::Node* layer = play->getChildByName("LayerSheen");
+    ASSERT_NE(layer, nullptr);
+    cocos2d::Node* stripe = layer->getChildByName("Image_Sheen");
+    ASSERT_NE(stripe, nullptr);
+    const float start = stripe->getPositionX();
+    overlay->HideStep();
+    overlay->ShowMessage("Play!", 0, false, true, 50, 0.5f, 1.0f);
+    bool moved = false;
+    for (int frame = 0; frame < 150 && !moved; ++frame) {
+        Frames(1);
+        moved = stripe->getPositionX() != start;
+    }
+    EXPECT_TRUE(moved);
+    EXPECT_GT(layer->getNumberOfRunningActions(), 0u);
+    // No sheen on a box without a button.
+    auto* next = Find<cocos2d::ui::Widget>("ftue", "Button_Next");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->getChildByName("LayerSheen")->getNumberOfRunningActions(), 0u);
+}
+
 // The quest board's introduction: its button closes it through the screen manager (58 with its
 // name, which ends the quest-board flow's waiting step); the board's own group is named by the
 // art resolution.

@@ -103,6 +103,8 @@ protected:
                      "SplashState", R"("isPopup":true)"),
             ViewJson(Tavo::SpinBoardViews::kWhatsNew, "Scene_SpinBoard/Scene_SpinBoardWhatsNew.csb", "SplashState",
                      R"("isPopup":true)"),
+            ViewJson(Tavo::SpinBoardViews::kFtueReward, "Scene_SpinBoard/Scene_SpinBoardFTUEReward.csb", "SplashState",
+                     R"("isPopup":true,"isPriorityPopup":true)"),
         }));
         manager->GoToScene("Home", false);
         if (showBoard) manager->ShowPopup(Tavo::SpinBoardViews::kPopup);

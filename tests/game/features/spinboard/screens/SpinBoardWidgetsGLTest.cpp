@@ -223,6 +223,24 @@ TEST_F(SpinBoardScreensGLTest, TheWhatsNewPopupClosesOnATapAndSaysSoOnce)
     EXPECT_EQ(log.entries.size(), 1u);
 }
 
+// The tutorial's gift of spins stands over the board with its title and goes on a tap, without
+// the what's-new popup's notice.
+TEST_F(SpinBoardScreensGLTest, TheTutorialRewardPopupShowsOverTheBoardAndGoesOnATap)
+{
+    CocosSceneManager* manager = Start(true);
+    ScreenMessageLog log({157});
+    manager->ShowPopup(Tavo::SpinBoardViews::kFtueReward);
+    Frames(10, kFrame);
+    ASSERT_TRUE(manager->IsViewVisible(Tavo::SpinBoardViews::kFtueReward));
+    auto* title = Find<cocos2d::ui::Text>(Tavo::SpinBoardViews::kFtueReward, "Text_InfoTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->getString().empty());
+    EXPECT_TRUE(manager->IsViewVisible(Tavo::SpinBoardViews::kPopup));
+    Tap(cocos2d::Vec2(40, 40));
+    ASSERT_TRUE(FramesUntil([&] { return !manager->IsViewVisible(Tavo::SpinBoardViews::kFtueReward); }));
+    EXPECT_TRUE(log.entries.empty());
+}
+
 }  // namespace spin_board_screens_gl_test
 
 namespace spin_board_screens_gl_test {
