@@ -187,8 +187,17 @@ public:
     void ProcessMatchStarts();
     void ProcessHitStarts();
     void ProcessDetonationStarts();
+    void TellMatchStarts();
+    void TellHitStarts();
+    void TellDetonationStarts();
+    // CreateGemEvents' walk over the board, once the tick has started dudu or the last hurrah runs.
+    void CreateEventsOnBoard(bool lastHurrah);
     void UpdateMultiplierDudu();
-    void ApplyPendingGemReplayEntries();
+    // Asked twice a tick; the queue is empty on nearly every tick, so only a waiting entry costs a call.
+    void ApplyPendingGemReplayEntries() {
+        if (!gemEventQueue_.empty()) ApplyQueuedGemEntries();
+    }
+    void ApplyQueuedGemEntries();
     int CountBoardSpecials();
     int GetMatchCount() const;
     bool IsGameOver() const;
@@ -421,7 +430,11 @@ private:
     void TellSpecialLogicsMatchStarted(Gem* gem);
     void TellSpecialLogicsHitStarted(Gem* gem);
     void TellSpecialLogicsDetonationStarted(Gem* gem);
-    void ReachReplayMoment();
+    // Reached many times a tick: counted in place, the replay stepped only while replaying.
+    void ReachReplayMoment() {
+        ++replayMoment_;
+        if (replaying_) AdvanceReplay(false);
+    }
     // A damaged log's entries that the rest of the round can never reach are skipped.
     void SkipUnreachableReplayEntries();
     // Colours the freshly filled board from a 64-letter rule-set pattern.

@@ -276,6 +276,11 @@ const std::vector<Gem*>& Board::FillEmptyCells() {
     bool topRowFull = true;
     for (int column = 0; column < kColumns; ++column) topRowFull &= m_cells[static_cast<size_t>(column)] != nullptr;
     if (topRowFull) return m_newDudu;
+    FillColumnsFromTop();
+    return m_newDudu;
+}
+
+void Board::FillColumnsFromTop() {
     for (int column = 0; column < kColumns; ++column) {
         int top = -1;
         for (int row = 0; row < kRows; ++row) {
@@ -307,7 +312,6 @@ const std::vector<Gem*>& Board::FillEmptyCells() {
             height -= 2.0f;
         }
     }
-    return m_newDudu;
 }
 
 void Board::Collapse() {
@@ -315,6 +319,10 @@ void Board::Collapse() {
     // that of a column nothing in which has changed since its last collapse. Every cell write and
     // every change of a gem's cell, shattering or swapping moves its column's count on.
     if (m_collapsedValid && Gem::StateChanges() == m_collapsedAt) return;
+    CollapseChangedColumns();
+}
+
+void Board::CollapseChangedColumns() {
     for (int column = 0; column < kColumns; ++column) {
         const size_t slot = static_cast<size_t>(column);
         if (m_columnCollapsedValid[slot] && Gem::ColumnStateChanges(column) == m_columnCollapsedAt[slot]) continue;

@@ -125,6 +125,9 @@ public:
     void AdvanceAgeClock() { ++m_ageClock; }
 
 private:
+    // The parts of FillEmptyCells and Collapse past their quick look (nothing to fill, nothing changed).
+    void FillColumnsFromTop();
+    void CollapseChangedColumns();
     void Init();
     bool Draw(int streamId, int count, int& out);
     std::vector<Gem*> PickDudu(int kind, int color, int streamId, int count, int excludedColor,

@@ -669,6 +669,7 @@ void KruspLogic::StartPendingEvents() {
 }
 
 void KruspLogic::UpdateEventList(std::vector<IKruspEvent*>& list) {
+    if (list.empty()) return;
     bool allFinished = true;
     // Index loop: an event may add events to the list it is in while it updates.
     for (size_t i = 0; i < list.size(); ++i) {

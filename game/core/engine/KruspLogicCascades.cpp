@@ -321,8 +321,13 @@ bool KruspLogic::AnyStartMarks() {
     return any;
 }
 
+// The three passes over started dudu answer most ticks from AnyStartMarks alone: their walks
+// (each with its own snapshot of the cells) are apart, so that a quiet tick sets up none of them.
 void KruspLogic::ProcessMatchStarts() {
-    if (!AnyStartMarks()) return;
+    if (AnyStartMarks()) TellMatchStarts();
+}
+
+void KruspLogic::TellMatchStarts() {
     if (!CascadesAnyGem(board_->GetCellArray(), [](const Gem* gem) { return gem->HasMatchStarted(); })) return;
     // A snapshot: the passes may move dudu between cells.
     const Board::Cells cells = board_->GetCellArray();
@@ -335,7 +340,10 @@ void KruspLogic::ProcessMatchStarts() {
 }
 
 void KruspLogic::ProcessHitStarts() {
-    if (!AnyStartMarks()) return;
+    if (AnyStartMarks()) TellHitStarts();
+}
+
+void KruspLogic::TellHitStarts() {
     if (!CascadesAnyGem(board_->GetCellArray(), [](const Gem* gem) { return gem->HasHitStarted(); })) return;
     // A snapshot: the passes may move dudu between cells.
     const Board::Cells cells = board_->GetCellArray();
@@ -347,7 +355,10 @@ void KruspLogic::ProcessHitStarts() {
 }
 
 void KruspLogic::ProcessDetonationStarts() {
-    if (!AnyStartMarks()) return;
+    if (AnyStartMarks()) TellDetonationStarts();
+}
+
+void KruspLogic::TellDetonationStarts() {
     const auto started = [](const Gem* gem) { return gem->IsDetonateRequested() || gem->HasDetonationStarted(); };
     if (!CascadesAnyGem(board_->GetCellArray(), started)) return;
     // A snapshot: the passes may move dudu between cells.
@@ -411,7 +422,10 @@ void KruspLogic::CreateGemEvents() {
     // Creating events does not start or end the last hurrah.
     const bool lastHurrah = IsLastHurrahRunning();
     // Outside the last hurrah only started dudu get events.
-    if (!lastHurrah && !AnyStartMarks()) return;
+    if (lastHurrah || AnyStartMarks()) CreateEventsOnBoard(lastHurrah);
+}
+
+void KruspLogic::CreateEventsOnBoard(bool lastHurrah) {
     for (Gem* gem : board_->GetCellArray()) {
         if (gem == nullptr) continue;
         // Locked dudu (a gift token holds them until its collection ends) get no

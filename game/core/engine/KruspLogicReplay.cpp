@@ -225,11 +225,6 @@ void KruspLogic::AdvanceReplay(bool force) {
     advancingReplay_ = false;
 }
 
-void KruspLogic::ReachReplayMoment() {
-    ++replayMoment_;
-    if (replaying_) AdvanceReplay(false);
-}
-
 void KruspLogic::SkipUnreachableReplayEntries() {
     if (!replaying_ || replayCursor_ >= static_cast<int>(replayLog_.size())) return;
     if (!timerLogic_->IsTimeUp() || timerLogic_->GetRemaining() > 0) return;
@@ -335,7 +330,7 @@ void KruspLogic::ApplyReplayEntry(ReplayData* entry) {
     if (gemEventQueue_.size() > gemEntriesBefore) ApplyPendingGemReplayEntries();
 }
 
-void KruspLogic::ApplyPendingGemReplayEntries() {
+void KruspLogic::ApplyQueuedGemEntries() {
     while (!gemEventQueue_.empty()) {
         ReplayData* entry = gemEventQueue_.front();
         gemEventQueue_.pop_front();

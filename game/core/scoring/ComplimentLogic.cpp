@@ -72,11 +72,30 @@ int ComplimentLogic::ComputeComplimentScore() {
     for (size_t i = std::min(m_context->GetFirstActiveMove(), moves.size()); i < moves.size(); ++i) {
         const MoveData* move = moves[i];
         if (move == nullptr || !move->active) continue;
-        const int score = ScoreMove(*move);
+        const int score = MemoScore(i, *move);
         if (!any || score > best) best = score;
         any = true;
     }
     return any ? best : 0;
+}
+
+int ComplimentLogic::MemoScore(size_t index, const MoveData& move) {
+    if (index >= m_scored.size()) m_scored.resize(index + 1);
+    ScoredCounts& kept = m_scored[index];
+    const auto same = [&] {
+        const std::array<int, 9>& c = kept.counts;
+        return c[0] == move.cascade && c[1] == move.duduScored && c[2] == move.longestMatch &&
+               c[3] == move.flamesMade && c[4] == move.starsMade && c[5] == move.hypercubesMade &&
+               c[6] == move.flamesDetonated && c[7] == move.starsDetonated && c[8] == move.hypercubesDetonated;
+    };
+    if (!kept.valid || !same()) {
+        kept.counts = {move.cascade,        move.duduScored,      move.longestMatch,
+                       move.flamesMade,     move.starsMade,       move.hypercubesMade,
+                       move.flamesDetonated, move.starsDetonated, move.hypercubesDetonated};
+        kept.score = ScoreMove(move);
+        kept.valid = true;
+    }
+    return kept.score;
 }
 
 void ComplimentLogic::Update() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -35,11 +37,23 @@ public:
     int GetNextThresholdIndex() const { return m_nextThreshold; }
 
 private:
+    // ScoreMove(move) for the move at that place in the move list, kept while its counts stay.
+    int MemoScore(size_t index, const MoveData& move);
+
     RulesContextRef m_context;
     int m_nextThreshold = 0;
     // The last computed score and the moves' stamp it was computed at (0: none kept).
     uint64_t m_scoreStamp = 0;
     int m_score = 0;
+    // A move's score depends on its credited counts alone: per place in the move list, the counts
+    // last scored there and their score, so that a move whose counts stand still is not scored
+    // again each time another move's change makes the best be sought anew.
+    struct ScoredCounts {
+        std::array<int, 9> counts{};
+        int score = 0;
+        bool valid = false;
+    };
+    std::vector<ScoredCounts> m_scored;
     std::vector<IComplimentLogicHandler*> m_handlers;
 };
 

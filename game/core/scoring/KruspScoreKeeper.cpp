@@ -96,6 +96,10 @@ void KruspScoreKeeper::EnsureScoreObjects(int gemCount, int matchCount, int move
         static_cast<int>(m_cascadeScores.size()) >= moveCount) {
         return;
     }
+    GrowScoreObjects(gemCount, matchCount, moveCount);
+}
+
+void KruspScoreKeeper::GrowScoreObjects(int gemCount, int matchCount, int moveCount) {
     const int level = CurrentGemMultiplier();
     while (static_cast<int>(m_gemScores.size()) < gemCount) {
         GemScore* score = m_gemScorePool->AcquireTyped();
@@ -181,6 +185,8 @@ void KruspScoreKeeper::AppendTagged(ScoreValue* value, const char* kind, bool mu
 }
 
 void KruspScoreKeeper::ScoreMatches(const std::vector<Match*>& matches) {
+    // Most ticks have no match: nothing below is asked then.
+    if (matches.empty()) return;
     const Config& config = m_context->GetConfig();
     const bool lastHurrah = IsLastHurrahRunning();
     auto tag = [&](ScoreValue* value, const char* kind, bool multiplied) {
@@ -292,8 +298,19 @@ void KruspScoreKeeper::ScoreDestroyedCells(const std::vector<Gem*>& cells, uint6
     }
 }
 
-// h: a gem being destroyed.
+// h: a gem being destroyed. Most are still running their timer, hold no points or were scored
+// already: those are passed by before the award's set-up.
 void KruspScoreKeeper::ScoreDestroyedGem(Gem* h, DestroyedPass& pass) {
+    if (h->GetTimer() > 0.0f) return;
+    if (h->GetPoints() <= 0 && h->GetBonusPoints() <= 0) return;
+    const int id = h->GetId();
+    if (id >= 1 && id < static_cast<int>(m_scoredDudu.size()) && m_scoredDudu[static_cast<size_t>(id)] != nullptr) {
+        return;
+    }
+    AwardDestroyedGem(h, pass);
+}
+
+void KruspScoreKeeper::AwardDestroyedGem(Gem* h, DestroyedPass& pass) {
     const bool lastHurrah = pass.lastHurrah;
     auto tag = [&](ScoreValue* value, const char* kind, bool multiplied) {
         AppendTagged(value, kind, multiplied, lastHurrah);

@@ -94,6 +94,8 @@ public:
     static constexpr int kMaxAccumulators = 1 << 20;
 
 private:
+    // EnsureScoreObjects once it has found that something must grow (counts already capped).
+    void GrowScoreObjects(int gemCount, int matchCount, int moveCount);
     MatchScore* MatchScoreAt(int matchNumber, bool grow);
     GemScore* GemScoreAt(int gemId);
     CascadeScore* CascadeScoreAt(int moveId) const;
@@ -114,6 +116,8 @@ private:
     };
     // The walk's step for a gem being destroyed.
     void ScoreDestroyedGem(Gem* h, DestroyedPass& pass);
+    // The award itself, for a gem ScoreDestroyedGem found due (the same checks are made again).
+    void AwardDestroyedGem(Gem* h, DestroyedPass& pass);
     // The cells of cells (at most 64) holding a gem being destroyed, as bits by index. cells was
     // taken from board when the gem state count stood at cellsTakenAt; the answer is kept while
     // that count does not move.
