@@ -38,6 +38,7 @@
 #include "game/app/AppLiveOps.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/net/DataTask.h"
+#include "game/ads/metrics/SessionMetrics.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/URLManager.h"
@@ -140,6 +141,7 @@ WinJXApp::~WinJXApp()
     if (mServices.data)
         mServices.data->Shutdown();
     if (mOwnMetrics) {
+        mSessionMetrics.reset();
         mOwnMetrics.reset();
         mMetricsManager = nullptr;
         MetricsManager::DestroyInstance();
@@ -419,12 +421,8 @@ void WinJXApp::Init()
     StartupStep("SessionReport");
     if (mOwnMetrics) {
         MetricsManager& metrics = MetricsManager::GetInstance();
-        metrics.CreateSessionReport("SessionStart", "1.0");
-        metrics.SetSnsUserId(GetCurrentUserId() == kDefaultUserId ? std::string() : GetCurrentUserId());
-        metrics.AddDeviceId("DeviceID");
-        metrics.AddLaunchInfo();
-        metrics.AddLoggedIn(mServices.data && mServices.data->IsPlayerLoggedIn());
-        metrics.SubmitReport();
+        StartSessionMetrics(metrics);
+        mSessionMetrics->SendSessionStartReport();
         metrics.OnAppBecameActive();
     }
 
