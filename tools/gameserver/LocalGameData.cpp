@@ -83,9 +83,9 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "products": [{"sku": "coins.small", "price": "0.99", "type": "coins", "groups": [{"name": "REGULAR", "skus": [
     {"sku": "small", "type": "coin", "price_usd": "0.99", "amount": 1000, "title": "Pile of coins", "description": "1,000 coins"},
     {"sku": "large", "type": "coin", "price_usd": "4.99", "amount": 6000, "title": "Chest of coins", "description": "6,000 coins"},
-    {"sku": "freecoins", "type": "coin", "amount": 250, "title": "Free coins", "description": "250 coins, once a day or for an ad",
-     "offerText": "More free coins in [TIMER]", "activationPeriod": 86400, "adLimit": 3,
-     "cost": [{"currencyType": "coins", "price": "0"}]}]}]}],
+    {"sku": "freecoins", "type": "coin", "label": "special", "amount": 250, "title": "Free coins",
+     "description": "250 coins, once a day or for an ad", "offerText": "More free coins in [TIMER]",
+     "activationPeriod": 86400, "adLimit": 3, "cost": [{"currencyType": "currency1", "price": "0"}]}]}]}],
   "groups": [{"id": "REGULAR"}]})"},
         // The boosts the program ships, so a reply the client caches keeps them.
         {"boosts.json", Tavo::DefaultAssets::DefaultBoostConfig()},

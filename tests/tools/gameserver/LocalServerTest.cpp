@@ -216,8 +216,9 @@ TEST_F(LocalServerTest, TheFreeCoinsAreClaimedOncePerPeriodOrPaidByAnAdUpToTheLi
     EXPECT_GT(again["freeChestLastSetTime"].asInt64(), 0);
     Json::Value free;
     const Json::Value list = Call("kruspV2/getProducts.php");
-    for (const Json::Value& entry : list["products"][0]["groups"][0]["skus"])
-        if (entry["sku"].asString() == "freecoins") free = entry;
+    for (const Json::Value& product : list["products"])
+        for (const Json::Value& entry : product["groups"][0]["skus"])
+            if (entry["sku"].asString() == "freecoins") free = entry;
     EXPECT_EQ(free["lastClaimedTime"].asInt64(), again["freeChestLastSetTime"].asInt64());
 
     // Three ads a day; a transaction sent again is not credited again.

@@ -165,8 +165,9 @@ ServerReply PurchaseFreeProduct(LocalRequest& r, const Json::Value& entry)
         if (!p["freeClaims"].isObject())
             p["freeClaims"] = Json::Value(Json::objectValue);
         if (kind == "claim") {
+            // Without a claim of its own the player counts as claimed when the catalogue says.
             const Json::Value& last = p["freeClaims"][sku];
-            lastClaim = last.isInt64() ? last.asInt64() : 0;
+            lastClaim = last.isInt64() ? last.asInt64() : entry.get("lastClaimedTime", 0).asInt64();
             if (lastClaim + period > now) {
                 refusal = "already claimed";
                 return;
