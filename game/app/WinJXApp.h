@@ -45,6 +45,7 @@ class INetworkServiceManager;
 class IPurchaseDriver;
 class ISharedKeychainItem;
 class MetricsManager;
+class SessionMetrics;
 class UIBase;
 class UIController;
 class UILibSceneBuilder;
@@ -461,6 +462,11 @@ private:
     // started with the live operations and stopped before the store and the spin board go.
     void StartAds();
     void StopAds();
+    // The session metrics over the metrics manager and the game's data.
+    void StartSessionMetrics(MetricsManager& metrics);
+    // The results screen's double-coins offer over the ad controller and the player data.
+    void InstallDoubleCoinsOffer(const std::function<PlayerDataCache*()>& playerData);
+    void StopDoubleCoinsOffer();
     AdvertTargetingProviderList MakeAdTargetingProviders();
     void OnContentReady() { mContentReady = true; }
     void SetupEngine();
@@ -556,6 +562,8 @@ private:
     // WinJXAppServices::metricsServerUrl); both go when it does.
     bool mOwnsNetworkService = false;
     std::unique_ptr<IAppMetrics> mOwnMetrics;
+    // The start of each play session, reported over the application's metrics manager.
+    std::unique_ptr<SessionMetrics> mSessionMetrics;
     MetricsManager* mMetricsManager = nullptr;
     std::unique_ptr<UILibSceneBuilder> mSceneBuilder;
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS

@@ -5,10 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "game/ads/controller/AdController.h"
 #include "game/ads/metrics/AdMetrics.h"
+#include "game/ads/metrics/SessionMetrics.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
 #include "game/ads/targeting/AdTargetingProviders.h"
 #include "game/ads/targeting/AdvertTargetingProviderList.h"
@@ -48,6 +51,9 @@
 namespace Tavo {
 
 namespace {
+
+// The player data's first double-coins ad counter (the spender's; the non-spender's follows).
+constexpr size_t kDoubleCoinsCounter = 8;
 
 int64_t UnixNow()
 {
@@ -165,6 +171,12 @@ void WinJXApp::StartAds()
     ScreenResolutionProvider::GetInstance().SetSizeSource(
         [this] { return ScreenResolutionProvider::Size{GetScreenWidth(), GetScreenHeight()}; });
     LocationTargetingProvider::GetInstance().SetCountrySource([] { return LocaleProvider::GetInstance().GetCountry(); });
+    // A cross-promoted game counts as installed when the platform can open its scheme (the
+    // platform shell decides; one that opens only web pages reports every game absent).
+    NetworkEngagementAdvertData::GetInstance().SetUrlOpener([this](const std::string& scheme) {
+        AppDriver* driver = GetAppDriver();
+        return driver != nullptr && driver->CanOpenURL(Utf8ToWideString(scheme + "://"));
+    });
     GameModeAdvertTargetingProvider::GetInstance().SetModeSource(
         [] { return Finisher::DecisionHelper::GetInstance().GetGameMode(); });
 
@@ -336,6 +348,130 @@ void WinJXApp::StartAds()
     };
     packs.adWatched = [adWatched](void* result) { adWatched(kRewardDailySpin, result); };
     GetFeatureServices().adWatched = adWatched;
+    GetFeatureServices().setAdOfferPending = [this](int rewardType, bool offered) {
+        if (mAds)
+            mAds->watchTracker.SetPending(rewardType, offered);
+    };
+    InstallDoubleCoinsOffer(playerData);
+}
+
+void WinJXApp::InstallDoubleCoinsOffer(const std::function<PlayerDataCache*()>& playerData)
+{
+    // The results screen's double-coins offer: the server's switches, a rewarded ad of its type,
+    // and the day's allowance and reward cap of the player's class (spender or not).
+    GameEndServices& end = GetGameEndServices();
+    end.lifetimeSpend = [playerData] {
+        PlayerDataCache* data = playerData();
+        const PlayerRecord* player = data ? UserTracker(*data).GetCurrentUser() : nullptr;
+        return player ? player->mLifeTimeSpent : 0.0;
+    };
+    end.isAdFrequencyEnabled = [] { return AdController::GetInstance().IsAdFrequencyEnabled(); };
+    end.isDoubleCoinsByAdAllowed = [] { return AdController::GetInstance().IsDoubleCoinsByAdAllowed(); };
+    end.isRewardedAdAvailable = [](int rewardType) { return AdController::GetInstance().IsRewardedAdAvailable(rewardType); };
+    end.doubleCoinsAdsWatched = [playerData](bool spender) {
+        PlayerDataCache* data = playerData();
+        return data ? static_cast<int>(data->mCounters.mAdsWatched[kDoubleCoinsCounter + (spender ? 0 : 1)]) : 0;
+    };
+    end.doubleCoinsAdLimit = [playerData](bool spender) {
+        PlayerDataCache* data = playerData();
+        return data ? static_cast<int>(data->GetAdLimit(PlayerDataCache::AdPlacement::DoubleCoins, spender)) : 0;
+    };
+    end.doubleCoinsRewardCap = [playerData](bool spender) {
+        PlayerDataCache* data = playerData();
+        return data ? static_cast<int64_t>(data->GetDoubleCoinsRewardCap(spender)) : int64_t{0};
+    };
+    end.showRewardedAd = [](int adType, const std::string& source, std::function<void(bool)> done) {
+        AdController::GetInstance().RequestRewardedAd(adType, source, [done = std::move(done)](bool granted, int) {
+            if (done)
+                done(granted);
+        });
+    };
+    // The reward: the round's coins a second time, counted against the player's allowance; the
+    // first ad of a period starts the period.
+    end.grantDoubleCoins = [this, playerData](int64_t coins, bool spender) {
+        if (mAds && mAds->pendingRewards)
+            mAds->pendingRewards->Drop(true);
+        if (PlayerDataCache* data = playerData()) {
+            int32_t& watched = data->mCounters.mAdsWatched[kDoubleCoinsCounter + (spender ? 0 : 1)];
+            ++watched;
+            if (data->mCounters.mAdsWatched[kDoubleCoinsCounter] == 1 || data->mCounters.mAdsWatched[kDoubleCoinsCounter + 1] == 1)
+                data->mCounters.mDoubleCoinsAdWatchedStartTime = GetAppClock();
+            if (!data->Save())
+                ConnectionLog::LogInfo(__LINE__, "Ads", "the player data could not be saved");
+        }
+        CurrencyManager::GetInstance().Earn(0, coins, "QZ2", "", "", "", false);
+    };
+}
+
+void WinJXApp::StopDoubleCoinsOffer()
+{
+    GameEndServices& end = GetGameEndServices();
+    end.lifetimeSpend = nullptr;
+    end.isAdFrequencyEnabled = nullptr;
+    end.isDoubleCoinsByAdAllowed = nullptr;
+    end.isRewardedAdAvailable = nullptr;
+    end.doubleCoinsAdsWatched = nullptr;
+    end.doubleCoinsAdLimit = nullptr;
+    end.doubleCoinsRewardCap = nullptr;
+    end.showRewardedAd = nullptr;
+    end.grantDoubleCoins = nullptr;
+}
+
+void WinJXApp::StartSessionMetrics(MetricsManager& metrics)
+{
+    const auto playerData = [this]() -> PlayerDataCache* {
+        return mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
+    };
+    SessionMetricsContext context;
+    context.now = &UnixNow;
+    context.firstSessionStarted = [this] { return mTiming.loadingFinishHandled; };
+    context.loginInProgress = [this] { return mServices.data && mServices.data->IsLoginPending(); };
+    context.sessionId = [] { return SessionData::GetInstance().GetSessionId(); };
+    context.startNewSession = [this] {
+        if (mServices.data)
+            mServices.data->StartSession(GetCurrentUserId());
+    };
+    context.environmentLabel = [this] {
+        const std::shared_ptr<URLManager> urls = mServices.urls ? mServices.urls : mStoreUrls;
+        return urls ? urls->GetEnvironmentLabel() : std::string();
+    };
+    context.hardwareVersion = [this] { return mServices.platform ? mServices.platform->GetDeviceModel() : std::string(); };
+    context.userId = [this] { return GetCurrentUserId(); };
+    context.sourceSubtype3 = [this] {
+        const std::string user = GetCurrentUserId();
+        return user.empty() || user == kDefaultUserId ? mSecondaryId : user;
+    };
+    context.purchaseCount = [playerData] {
+        PlayerDataCache* data = playerData();
+        return data ? static_cast<int64_t>(data->mCounters.mNumPurchases) : int64_t{0};
+    };
+    context.balance = [](int currency) { return CurrencyManager::GetInstance().GetBalance(currency); };
+    context.socialLoggedIn = [this] { return mServices.data && mServices.data->IsPlayerLoggedIn(); };
+    context.hasPlayerRecord = [playerData] {
+        PlayerDataCache* data = playerData();
+        return data && UserTracker(*data).GetCurrentUser() != nullptr;
+    };
+    context.playerRecordValue = [playerData] {
+        PlayerDataCache* data = playerData();
+        const PlayerRecord* player = data ? UserTracker(*data).GetCurrentUser() : nullptr;
+        return player ? player->mLifeTimeSpent : 0.0;
+    };
+    context.vendorId = [this] { return mServices.platform ? mServices.platform->GetIdentifierForVendor() : std::string(); };
+    context.advertisingId = [this] {
+        return mServices.platform ? mServices.platform->GetAdvertisingIdentifier() : std::string();
+    };
+    context.appleId = [this] { return mServices.data ? mServices.data->GetAppleId() : std::string(); };
+    context.buildNumber = [this] { return mServices.data ? static_cast<int64_t>(mServices.data->GetClientVersionCode()) : int64_t{0}; };
+    // The events go out only with the player's usage-sharing answer; the tracking switch itself
+    // is the consent flow's.
+    context.usageSharing = [this] { return mServices.revenueSdk && mServices.revenueSdk->GetPrivacyFlag(0); };
+    context.supportLog = [](const std::string& category, const std::string& line) {
+        ConnectionLog::LogInfo(__LINE__, category.c_str(), line);
+    };
+    context.trackCustomEvent = [](int eventId, const std::vector<std::pair<int, std::string>>& slots) {
+        TrackCustomSlots(eventId, slots);
+    };
+    mSessionMetrics = std::make_unique<SessionMetrics>(metrics, std::move(context));
 }
 
 void WinJXApp::StopAds()
@@ -352,12 +488,15 @@ void WinJXApp::StopAds()
     packs.dropPendingAdReward = nullptr;
     packs.adWatched = nullptr;
     GetFeatureServices().adWatched = nullptr;
+    GetFeatureServices().setAdOfferPending = nullptr;
+    StopDoubleCoinsOffer();
     // The interstitial's providers refer to the store and the spin board: it goes first.
     ShutDownMarketingPlatform();
     SetMarketingPlatformSettings({});
     DeviceAdvertData::GetInstance().SetSources(nullptr, nullptr);
     ScreenResolutionProvider::GetInstance().SetSizeSource(nullptr);
     LocationTargetingProvider::GetInstance().SetCountrySource(nullptr);
+    NetworkEngagementAdvertData::GetInstance().SetUrlOpener(nullptr);
     GameModeAdvertTargetingProvider::GetInstance().SetModeSource(nullptr);
     mAds.reset();
 }

@@ -15,6 +15,7 @@
 
 #include "game/app/AppGameSeams.h"
 #include "game/app/WinJXApp.h"
+#include "game/data/SessionData.h"
 #include "tests/TavoAppFramework/app/AppTestDoubles.h"
 
 namespace AppTest {
@@ -288,6 +289,8 @@ public:
     void StartSession(const std::string& id) override
     {
         mJournal.push_back("data.StartSession" + (id.empty() ? std::string() : " " + id));
+        // As the connected data does: the play session gets a new id.
+        Tavo::SessionData::GetInstance().StartSession(id);
     }
     int32_t GetClientVersionCode() const override { return 40; }
     std::string GetClientVersionString() const override { return "4.0 beta"; }

@@ -1053,4 +1053,52 @@ TEST_F(WinJXAppTest, TheMainMenusInHouseAdCarriesEveryProvidersKeysAndAPendingAd
     Tavo::NetworkServiceManager::DestroyInstance();
 }
 
+// The results screen's double-coins offer in the application: the player's allowance and reward
+// cap by class; without a ready ad the screen hears no at once; the reward pays the round's coins
+// again, counts the ad, and the first ad of a period starts the period.
+TEST_F(WinJXAppTest, TheDoubleCoinsOfferFollowsThePlayersAllowanceAndItsRewardCountsTheAd)
+{
+    Tavo::NetworkServiceManager::DestroyInstance();
+    Tavo::NetworkServiceManager::GetInstance();
+    Tavo::PlayerDataCache player{nullptr};
+    Tavo::CommonDataCache common(nullptr, {40, "40"});
+    AppRig rig(mRoot.string(), true, nullptr, [&](Tavo::AppPlatform&, Tavo::WinJXAppServices& services) {
+        services.playerData = &player;
+        services.commonData = &common;
+    });
+    Tavo::WinJXApp& app = *rig.app;
+    ASSERT_TRUE(app.Run());
+    app.Init();
+    app.OnLaunchFinished();
+
+    GameEndServices& end = GetGameEndServices();
+    ASSERT_TRUE(end.doubleCoinsAdLimit && end.doubleCoinsRewardCap && end.doubleCoinsAdsWatched && end.showRewardedAd &&
+                end.grantDoubleCoins && end.isRewardedAdAvailable);
+    player.SetDoubleCoinsAdLimits(3, 500, 2, 100);
+    EXPECT_EQ(end.doubleCoinsAdLimit(true), 3);
+    EXPECT_EQ(end.doubleCoinsAdLimit(false), 2);
+    EXPECT_EQ(end.doubleCoinsRewardCap(true), 500);
+    EXPECT_EQ(end.doubleCoinsRewardCap(false), 100);
+    EXPECT_FALSE(end.isRewardedAdAvailable(Tavo::kRewardDoubleCoins)) << "this rig has no ads";
+    std::vector<bool> heard;
+    end.showRewardedAd(Tavo::kRewardDoubleCoins, "DoubleCoins", [&heard](bool granted) { heard.push_back(granted); });
+    EXPECT_EQ(heard, (std::vector<bool>{false}));
+
+    const int64_t before = Tavo::CurrencyManager::GetInstance().GetBalance(0);
+    player.mCounters.mDoubleCoinsAdWatchedStartTime = -5.0;
+    end.grantDoubleCoins(40, false);
+    EXPECT_EQ(Tavo::CurrencyManager::GetInstance().GetBalance(0), before + 40);
+    EXPECT_EQ(end.doubleCoinsAdsWatched(false), 1);
+    EXPECT_EQ(end.doubleCoinsAdsWatched(true), 0);
+    EXPECT_EQ(player.mCounters.mDoubleCoinsAdWatchedStartTime, app.GetAppClock());
+    player.mCounters.mDoubleCoinsAdWatchedStartTime = -5.0;
+    end.grantDoubleCoins(40, false);
+    EXPECT_EQ(end.doubleCoinsAdsWatched(false), 2);
+    EXPECT_EQ(player.mCounters.mDoubleCoinsAdWatchedStartTime, -5.0) << "only the first ad starts the period";
+    EXPECT_EQ(Tavo::CurrencyManager::GetInstance().GetBalance(0), before + 80);
+    rig.app.reset();
+    EXPECT_FALSE(end.grantDoubleCoins) << "the offer goes with the application";
+    Tavo::NetworkServiceManager::DestroyInstance();
+}
+
 }  // namespace
