@@ -56,6 +56,7 @@ class StoreController;
 class VKQFeature;
 struct LiveOpsParts;
 struct AppAdParts;
+struct AdMetricsSources;
 class AdvertTargetingProviderList;
 class TourFeature;
 class SpinBoardFeature;
@@ -462,6 +463,10 @@ private:
     // started with the live operations and stopped before the store and the spin board go.
     void StartAds();
     void StopAds();
+    // The ad controller's hooks the game owns: the funnel, the ad action and app-key events, the
+    // watch counts, the last video-ad time, the music, the loaders and the country.
+    void ConnectAdController(const AdMetricsSources& sources);
+    void DisconnectAdController();
     // The session metrics over the metrics manager and the game's data.
     void StartSessionMetrics(MetricsManager& metrics);
     // The results screen's double-coins offer over the ad controller and the player data.

@@ -70,6 +70,19 @@ void SetInterstitialHooks(ScreenServices& screen, std::function<int()> state, st
     screen.setInterstitialPlacement = std::move(placement);
 }
 
+// Pauses or resumes the game's music while an ad plays over it.
+std::function<void()> MusicSwitch(IAppSound* sound, bool pause)
+{
+    return [sound, pause] {
+        if (!sound)
+            return;
+        if (pause)
+            sound->PauseMusic();
+        else
+            sound->ResumeMusic();
+    };
+}
+
 // The common data the service locator serves: the application's own.
 CommonDataCache* LocatorCommonData()
 {
@@ -258,14 +271,8 @@ void WinJXApp::StartAds()
     marketing.interstitialHost = [this, sources] {
         VexlinInterstitialHost host;
         host.gameState = [this] { return static_cast<int>(GetGameState()); };
-        host.pauseMusic = [this] {
-            if (mServices.sound)
-                mServices.sound->PauseMusic();
-        };
-        host.resumeMusic = [this] {
-            if (mServices.sound)
-                mServices.sound->ResumeMusic();
-        };
+        host.pauseMusic = MusicSwitch(mServices.sound, true);
+        host.resumeMusic = MusicSwitch(mServices.sound, false);
         host.playerServicesId = [] { return GetCorvaneId(); };
         host.sampledIn = [this](const char* key, double probability) {
             MetricsManager* metrics = GetMetricsManager();
@@ -322,12 +329,9 @@ void WinJXApp::StartAds()
     };
 
     // The spin packs' rewarded ad: the daily spin's watch tracker and its pending reward (one
-    // spin, kept across a restart until the ad ends).
+    // spin, kept across a restart until the ad ends). A showing of the offer counts nothing: the
+    // tracker's session counts are of finished ads, which the ad controller reports.
     SpinPackServices& packs = GetSpinPackServices();
-    packs.adOfferDisplayed = [this] {
-        if (mAds)
-            mAds->watchTracker.CountWatched(kRewardDailySpin);
-    };
     packs.setAdOfferPending = [this](bool offered) {
         if (mAds)
             mAds->watchTracker.SetPending(kRewardDailySpin, offered);
@@ -353,6 +357,83 @@ void WinJXApp::StartAds()
             mAds->watchTracker.SetPending(rewardType, offered);
     };
     InstallDoubleCoinsOffer(playerData);
+    ConnectAdController(sources);
+}
+
+void WinJXApp::ConnectAdController(const AdMetricsSources& sources)
+{
+    AdControllerHost& host = AdController::GetInstance().Host();
+    host.funnelStart = [this](const std::string& name) {
+        if (mAds)
+            mAds->funnel.Start(name, 0, "QZ^2", "SUCCESS", "", "A/B Test ID - not implemented");
+    };
+    host.funnelStep = [this](int step, const std::string& result) {
+        if (mAds)
+            mAds->funnel.Send(step, result);
+    };
+    host.adActionMetric = [sources](const std::string& placement, const std::string& source, const std::string& action) {
+        SendAdActionMetric(sources, placement, source, action);
+    };
+    host.adAppKeyEvent = [sources](bool nonCoppa) { SendAdAppKeyEvent(sources, nonCoppa); };
+    // Each finished rewarded ad, whatever screen offered it, counts once for its type.
+    host.countWatchedAd = [this](int rewardType) {
+        if (mAds)
+            mAds->watchTracker.CountWatched(rewardType);
+    };
+    host.now = &UnixNow;
+    host.setLastVideoAdTime = [this](std::int64_t seconds) {
+        CommonDataCache* common = mServices.commonData ? mServices.commonData : LocatorCommonData();
+        if (!common)
+            return;
+        common->MarkVideoAdWatched(seconds);
+        if (!common->Save(mServices.data ? mServices.data->GetClientVersionCode() : 0))
+            ConnectionLog::LogInfo(__LINE__, "Ads", "the common data could not be saved");
+    };
+    host.pauseMusic = MusicSwitch(mServices.sound, true);
+    host.resumeMusic = MusicSwitch(mServices.sound, false);
+    // The controller's full-screen and network loaders are the application's one loader, which
+    // holds the touches while it is up; the controller hides it more often than it shows it.
+    const auto showLoader = [this] {
+        if (!mAds)
+            return;
+        ++mAds->loadersShown;
+        ShowFullScreenLoader(nullptr);
+    };
+    const auto hideLoader = [this] {
+        if (!mAds || mAds->loadersShown == 0)
+            return;
+        if (--mAds->loadersShown == 0)
+            HideFullScreenLoader();
+    };
+    host.showFullScreenLoader = showLoader;
+    host.hideFullScreenLoader = hideLoader;
+    host.showNetworkLoader = showLoader;
+    host.hideNetworkLoader = hideLoader;
+    host.networkLoaderShowCount = [this] { return mAds ? mAds->loadersShown : 0; };
+    // The player's country: a German player confirms each rewarded ad first.
+    host.countryCode = [] { return LocaleProvider::GetInstance().GetCountry(); };
+}
+
+void WinJXApp::DisconnectAdController()
+{
+    if (mAds && mAds->loadersShown > 0)
+        HideFullScreenLoader();
+    AdControllerHost& host = AdController::GetInstance().Host();
+    host.funnelStart = nullptr;
+    host.funnelStep = nullptr;
+    host.adActionMetric = nullptr;
+    host.adAppKeyEvent = nullptr;
+    host.countWatchedAd = nullptr;
+    host.now = nullptr;
+    host.setLastVideoAdTime = nullptr;
+    host.pauseMusic = nullptr;
+    host.resumeMusic = nullptr;
+    host.showFullScreenLoader = nullptr;
+    host.hideFullScreenLoader = nullptr;
+    host.showNetworkLoader = nullptr;
+    host.hideNetworkLoader = nullptr;
+    host.networkLoaderShowCount = nullptr;
+    host.countryCode = nullptr;
 }
 
 void WinJXApp::InstallDoubleCoinsOffer(const std::function<PlayerDataCache*()>& playerData)
@@ -462,9 +543,10 @@ void WinJXApp::StartSessionMetrics(MetricsManager& metrics)
     };
     context.appleId = [this] { return mServices.data ? mServices.data->GetAppleId() : std::string(); };
     context.buildNumber = [this] { return mServices.data ? static_cast<int64_t>(mServices.data->GetClientVersionCode()) : int64_t{0}; };
-    // The events go out only with the player's usage-sharing answer; the tracking switch itself
-    // is the consent flow's.
-    context.usageSharing = [this] { return mServices.revenueSdk && mServices.revenueSdk->GetPrivacyFlag(0); };
+    // The events go out only with the player's usage-sharing answer, the one that also switches the
+    // game's statistics and tracking (the revenue SDK's privacy flag 0 is the personalised-ads
+    // answer); the tracking switch itself is the consent flow's.
+    context.usageSharing = [] { return ZubSDKWrapper::GetInstance().IsConsentEnabled(kConsentUsageSharing); };
     context.supportLog = [](const std::string& category, const std::string& line) {
         ConnectionLog::LogInfo(__LINE__, category.c_str(), line);
     };
@@ -482,7 +564,6 @@ void WinJXApp::StopAds()
     SetInterstitialHooks(GetGameEndServices(), nullptr, nullptr, nullptr);
     GetGameEndServices().openDialogCount = nullptr;
     SpinPackServices& packs = GetSpinPackServices();
-    packs.adOfferDisplayed = nullptr;
     packs.setAdOfferPending = nullptr;
     packs.setPendingAdReward = nullptr;
     packs.dropPendingAdReward = nullptr;
@@ -490,6 +571,7 @@ void WinJXApp::StopAds()
     GetFeatureServices().adWatched = nullptr;
     GetFeatureServices().setAdOfferPending = nullptr;
     StopDoubleCoinsOffer();
+    DisconnectAdController();
     // The interstitial's providers refer to the store and the spin board: it goes first.
     ShutDownMarketingPlatform();
     SetMarketingPlatformSettings({});

@@ -104,6 +104,9 @@ public:
     static AdController& GetInstance();
 
     void SetHost(AdControllerHost host) { mHost = std::move(host); }
+    // The host as set: the game adds the parts it owns (metrics, music, loaders) to the
+    // platform's.
+    AdControllerHost& Host() { return mHost; }
     // Back to a fresh controller (tests and the application's shutdown); the host stays.
     void Reset();
 

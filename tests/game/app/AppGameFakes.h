@@ -360,9 +360,10 @@ public:
     void PostEvent(const std::string& name) override { mJournal.push_back("sound." + name); }
     void SetParameter(const std::string& name, float value) override { parameters[name] = value; }
     void ForgetBanks() override {}
-    void ResumeMusic() override {}
-    void PauseMusic() override {}
+    void ResumeMusic() override { ++musicResumes; }
+    void PauseMusic() override { ++musicPauses; }
     void StopMusic() override {}
+    int musicPauses = 0, musicResumes = 0;
     float GetPlayerMusicVolume() const override { return musicVolume; }
     float GetPlayerSfxVolume() const override { return sfxVolume; }
 
