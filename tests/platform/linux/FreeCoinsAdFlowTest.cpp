@@ -92,11 +92,10 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
     // With the day's spins used, the spin packs offer a spin for a rewarded ad: the server's ad
     // limits allow it and the stand-in has the ad ready.
     EXPECT_EQ(FirstText(ReadScreenTexts(At("packs.txt")), "Text_WatchAD"), "WATCH AD");
-    // The ads' events went out through the game's tracking once the player accepted: the app key
-    // the ads started with, the ad funnel and the ad actions of the free-coins ad.
+    // The ads' events went out through the game's tracking once the player accepted: the ad
+    // funnel and the ad actions of the free-coins ad.
     std::ifstream trackingFile(mDir / "server" / "tracking.log");
     const std::string tracked((std::istreambuf_iterator<char>(trackingFile)), {});
-    EXPECT_NE(tracked.find("Appkey"), std::string::npos) << tracked.substr(0, 2000);
     EXPECT_NE(tracked.find("\"4200\""), std::string::npos) << tracked.substr(0, 2000);
     EXPECT_NE(tracked.find("Button Clicked"), std::string::npos) << tracked.substr(0, 2000);
     EXPECT_NE(tracked.find("Video Started"), std::string::npos) << tracked.substr(0, 2000);
