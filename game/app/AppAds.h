@@ -17,12 +17,17 @@ class CommonDataCache;
 struct AppAdParts {
     AppAdParts(const AdMetricsSources& sources, RewardedAdWatchTracker::CountSource counts, CommonDataCache* common,
                std::function<void()> saveCommon)
-        : watchTracker(sources, std::move(counts))
+        : watchTracker(sources, std::move(counts)), funnel(sources)
     {
         if (common)
             pendingRewards = std::make_unique<PendingAdRewards>(*common, std::move(saveCommon));
     }
     RewardedAdWatchTracker watchTracker;
+    // The funnel of the rewarded ad under way (events 4200).
+    AdFunnel funnel;
+    // The loaders the ad controller has up (its full-screen and network loaders are the
+    // application's one loader).
+    int loadersShown = 0;
     // The pending ad reward in the application's one common data (none without it).
     std::unique_ptr<PendingAdRewards> pendingRewards;
 };

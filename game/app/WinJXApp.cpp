@@ -40,6 +40,7 @@
 #include "game/features/liveops/actions/WebViewAction.h"
 #include "game/features/tournaments/TourFeature.h"
 #include "game/net/DataTask.h"
+#include "game/ads/metrics/SessionMetrics.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/URLManager.h"
@@ -144,6 +145,7 @@ WinJXApp::~WinJXApp()
     if (mServices.data)
         mServices.data->Shutdown();
     if (mOwnMetrics) {
+        mSessionMetrics.reset();
         mOwnMetrics.reset();
         mMetricsManager = nullptr;
         MetricsManager::DestroyInstance();
@@ -453,12 +455,8 @@ void WinJXApp::Init()
     StartupStep("SessionReport");
     if (mOwnMetrics) {
         MetricsManager& metrics = MetricsManager::GetInstance();
-        metrics.CreateSessionReport("SessionStart", "1.0");
-        metrics.SetSnsUserId(GetCurrentUserId() == kDefaultUserId ? std::string() : GetCurrentUserId());
-        metrics.AddDeviceId("DeviceID");
-        metrics.AddLaunchInfo();
-        metrics.AddLoggedIn(mServices.data && mServices.data->IsPlayerLoggedIn());
-        metrics.SubmitReport();
+        StartSessionMetrics(metrics);
+        mSessionMetrics->SendSessionStartReport();
         metrics.OnAppBecameActive();
     }
 

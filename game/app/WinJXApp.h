@@ -45,6 +45,7 @@ class INetworkServiceManager;
 class IPurchaseDriver;
 class ISharedKeychainItem;
 class MetricsManager;
+class SessionMetrics;
 class UIBase;
 class UIController;
 class UILibSceneBuilder;
@@ -55,6 +56,7 @@ class StoreController;
 class VKQFeature;
 struct LiveOpsParts;
 struct AppAdParts;
+struct AdMetricsSources;
 class AdvertTargetingProviderList;
 class TourFeature;
 class SpinBoardFeature;
@@ -461,6 +463,15 @@ private:
     // started with the live operations and stopped before the store and the spin board go.
     void StartAds();
     void StopAds();
+    // The ad controller's hooks the game owns: the funnel, the ad action and app-key events, the
+    // watch counts, the last video-ad time, the music, the loaders and the country.
+    void ConnectAdController(const AdMetricsSources& sources);
+    void DisconnectAdController();
+    // The session metrics over the metrics manager and the game's data.
+    void StartSessionMetrics(MetricsManager& metrics);
+    // The results screen's double-coins offer over the ad controller and the player data.
+    void InstallDoubleCoinsOffer(const std::function<PlayerDataCache*()>& playerData);
+    void StopDoubleCoinsOffer();
     AdvertTargetingProviderList MakeAdTargetingProviders();
     void OnContentReady() { mContentReady = true; }
     void SetupEngine();
@@ -556,6 +567,8 @@ private:
     // WinJXAppServices::metricsServerUrl); both go when it does.
     bool mOwnsNetworkService = false;
     std::unique_ptr<IAppMetrics> mOwnMetrics;
+    // The start of each play session, reported over the application's metrics manager.
+    std::unique_ptr<SessionMetrics> mSessionMetrics;
     MetricsManager* mMetricsManager = nullptr;
     std::unique_ptr<UILibSceneBuilder> mSceneBuilder;
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS

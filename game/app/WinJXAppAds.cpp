@@ -5,10 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "TavoAppFramework/app/AppDriver.h"
 #include "TavoAppFramework/app/ConnectionLog.h"
+#include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/core/SystemGofer.h"
 #include "game/ads/controller/AdController.h"
 #include "game/ads/metrics/AdMetrics.h"
+#include "game/ads/metrics/SessionMetrics.h"
 #include "game/ads/sdk/ZubSDKWrapper.h"
 #include "game/ads/targeting/AdTargetingProviders.h"
 #include "game/ads/targeting/AdvertTargetingProviderList.h"
@@ -49,6 +52,9 @@ namespace Tavo {
 
 namespace {
 
+// The player data's first double-coins ad counter (the spender's; the non-spender's follows).
+constexpr size_t kDoubleCoinsCounter = 8;
+
 int64_t UnixNow()
 {
     return static_cast<int64_t>(std::time(nullptr));
@@ -62,6 +68,19 @@ void SetInterstitialHooks(ScreenServices& screen, std::function<int()> state, st
     screen.interstitialState = std::move(state);
     screen.updateInterstitial = std::move(update);
     screen.setInterstitialPlacement = std::move(placement);
+}
+
+// Pauses or resumes the game's music while an ad plays over it.
+std::function<void()> MusicSwitch(IAppSound* sound, bool pause)
+{
+    return [sound, pause] {
+        if (!sound)
+            return;
+        if (pause)
+            sound->PauseMusic();
+        else
+            sound->ResumeMusic();
+    };
 }
 
 // The common data the service locator serves: the application's own.
@@ -165,6 +184,12 @@ void WinJXApp::StartAds()
     ScreenResolutionProvider::GetInstance().SetSizeSource(
         [this] { return ScreenResolutionProvider::Size{GetScreenWidth(), GetScreenHeight()}; });
     LocationTargetingProvider::GetInstance().SetCountrySource([] { return LocaleProvider::GetInstance().GetCountry(); });
+    // A cross-promoted game counts as installed when the platform can open its scheme (the
+    // platform shell decides; one that opens only web pages reports every game absent).
+    NetworkEngagementAdvertData::GetInstance().SetUrlOpener([this](const std::string& scheme) {
+        AppDriver* driver = GetAppDriver();
+        return driver != nullptr && driver->CanOpenURL(Utf8ToWideString(scheme + "://"));
+    });
     GameModeAdvertTargetingProvider::GetInstance().SetModeSource(
         [] { return Finisher::DecisionHelper::GetInstance().GetGameMode(); });
 
@@ -246,14 +271,8 @@ void WinJXApp::StartAds()
     marketing.interstitialHost = [this, sources] {
         VexlinInterstitialHost host;
         host.gameState = [this] { return static_cast<int>(GetGameState()); };
-        host.pauseMusic = [this] {
-            if (mServices.sound)
-                mServices.sound->PauseMusic();
-        };
-        host.resumeMusic = [this] {
-            if (mServices.sound)
-                mServices.sound->ResumeMusic();
-        };
+        host.pauseMusic = MusicSwitch(mServices.sound, true);
+        host.resumeMusic = MusicSwitch(mServices.sound, false);
         host.playerServicesId = [] { return GetCorvaneId(); };
         host.sampledIn = [this](const char* key, double probability) {
             MetricsManager* metrics = GetMetricsManager();
@@ -310,12 +329,9 @@ void WinJXApp::StartAds()
     };
 
     // The spin packs' rewarded ad: the daily spin's watch tracker and its pending reward (one
-    // spin, kept across a restart until the ad ends).
+    // spin, kept across a restart until the ad ends). A showing of the offer counts nothing: the
+    // tracker's session counts are of finished ads, which the ad controller reports.
     SpinPackServices& packs = GetSpinPackServices();
-    packs.adOfferDisplayed = [this] {
-        if (mAds)
-            mAds->watchTracker.CountWatched(kRewardDailySpin);
-    };
     packs.setAdOfferPending = [this](bool offered) {
         if (mAds)
             mAds->watchTracker.SetPending(kRewardDailySpin, offered);
@@ -336,6 +352,208 @@ void WinJXApp::StartAds()
     };
     packs.adWatched = [adWatched](void* result) { adWatched(kRewardDailySpin, result); };
     GetFeatureServices().adWatched = adWatched;
+    GetFeatureServices().setAdOfferPending = [this](int rewardType, bool offered) {
+        if (mAds)
+            mAds->watchTracker.SetPending(rewardType, offered);
+    };
+    InstallDoubleCoinsOffer(playerData);
+    ConnectAdController(sources);
+}
+
+void WinJXApp::ConnectAdController(const AdMetricsSources& sources)
+{
+    AdControllerHost& host = AdController::GetInstance().Host();
+    host.funnelStart = [this](const std::string& name) {
+        if (mAds)
+            mAds->funnel.Start(name, 0, "QZ^2", "SUCCESS", "", "A/B Test ID - not implemented");
+    };
+    host.funnelStep = [this](int step, const std::string& result) {
+        if (mAds)
+            mAds->funnel.Send(step, result);
+    };
+    host.adActionMetric = [sources](const std::string& placement, const std::string& source, const std::string& action) {
+        SendAdActionMetric(sources, placement, source, action);
+    };
+    host.adAppKeyEvent = [sources](bool nonCoppa) { SendAdAppKeyEvent(sources, nonCoppa); };
+    // Each finished rewarded ad, whatever screen offered it, counts once for its type.
+    host.countWatchedAd = [this](int rewardType) {
+        if (mAds)
+            mAds->watchTracker.CountWatched(rewardType);
+    };
+    host.now = &UnixNow;
+    host.setLastVideoAdTime = [this](std::int64_t seconds) {
+        CommonDataCache* common = mServices.commonData ? mServices.commonData : LocatorCommonData();
+        if (!common)
+            return;
+        common->MarkVideoAdWatched(seconds);
+        if (!common->Save(mServices.data ? mServices.data->GetClientVersionCode() : 0))
+            ConnectionLog::LogInfo(__LINE__, "Ads", "the common data could not be saved");
+    };
+    host.pauseMusic = MusicSwitch(mServices.sound, true);
+    host.resumeMusic = MusicSwitch(mServices.sound, false);
+    // The controller's full-screen and network loaders are the application's one loader, which
+    // holds the touches while it is up; the controller hides it more often than it shows it.
+    const auto showLoader = [this] {
+        if (!mAds)
+            return;
+        ++mAds->loadersShown;
+        ShowFullScreenLoader(nullptr);
+    };
+    const auto hideLoader = [this] {
+        if (!mAds || mAds->loadersShown == 0)
+            return;
+        if (--mAds->loadersShown == 0)
+            HideFullScreenLoader();
+    };
+    host.showFullScreenLoader = showLoader;
+    host.hideFullScreenLoader = hideLoader;
+    host.showNetworkLoader = showLoader;
+    host.hideNetworkLoader = hideLoader;
+    host.networkLoaderShowCount = [this] { return mAds ? mAds->loadersShown : 0; };
+    // The player's country: a German player confirms each rewarded ad first.
+    host.countryCode = [] { return LocaleProvider::GetInstance().GetCountry(); };
+}
+
+void WinJXApp::DisconnectAdController()
+{
+    if (mAds && mAds->loadersShown > 0)
+        HideFullScreenLoader();
+    AdControllerHost& host = AdController::GetInstance().Host();
+    host.funnelStart = nullptr;
+    host.funnelStep = nullptr;
+    host.adActionMetric = nullptr;
+    host.adAppKeyEvent = nullptr;
+    host.countWatchedAd = nullptr;
+    host.now = nullptr;
+    host.setLastVideoAdTime = nullptr;
+    host.pauseMusic = nullptr;
+    host.resumeMusic = nullptr;
+    host.showFullScreenLoader = nullptr;
+    host.hideFullScreenLoader = nullptr;
+    host.showNetworkLoader = nullptr;
+    host.hideNetworkLoader = nullptr;
+    host.networkLoaderShowCount = nullptr;
+    host.countryCode = nullptr;
+}
+
+void WinJXApp::InstallDoubleCoinsOffer(const std::function<PlayerDataCache*()>& playerData)
+{
+    // The results screen's double-coins offer: the server's switches, a rewarded ad of its type,
+    // and the day's allowance and reward cap of the player's class (spender or not).
+    GameEndServices& end = GetGameEndServices();
+    end.lifetimeSpend = [playerData] {
+        PlayerDataCache* data = playerData();
+        const PlayerRecord* player = data ? UserTracker(*data).GetCurrentUser() : nullptr;
+        return player ? player->mLifeTimeSpent : 0.0;
+    };
+    end.isAdFrequencyEnabled = [] { return AdController::GetInstance().IsAdFrequencyEnabled(); };
+    end.isDoubleCoinsByAdAllowed = [] { return AdController::GetInstance().IsDoubleCoinsByAdAllowed(); };
+    end.isRewardedAdAvailable = [](int rewardType) { return AdController::GetInstance().IsRewardedAdAvailable(rewardType); };
+    end.doubleCoinsAdsWatched = [playerData](bool spender) {
+        PlayerDataCache* data = playerData();
+        return data ? static_cast<int>(data->mCounters.mAdsWatched[kDoubleCoinsCounter + (spender ? 0 : 1)]) : 0;
+    };
+    end.doubleCoinsAdLimit = [playerData](bool spender) {
+        PlayerDataCache* data = playerData();
+        return data ? static_cast<int>(data->GetAdLimit(PlayerDataCache::AdPlacement::DoubleCoins, spender)) : 0;
+    };
+    end.doubleCoinsRewardCap = [playerData](bool spender) {
+        PlayerDataCache* data = playerData();
+        return data ? static_cast<int64_t>(data->GetDoubleCoinsRewardCap(spender)) : int64_t{0};
+    };
+    end.showRewardedAd = [](int adType, const std::string& source, std::function<void(bool)> done) {
+        AdController::GetInstance().RequestRewardedAd(adType, source, [done = std::move(done)](bool granted, int) {
+            if (done)
+                done(granted);
+        });
+    };
+    // The reward: the round's coins a second time, counted against the player's allowance; the
+    // first ad of a period starts the period.
+    end.grantDoubleCoins = [this, playerData](int64_t coins, bool spender) {
+        if (mAds && mAds->pendingRewards)
+            mAds->pendingRewards->Drop(true);
+        if (PlayerDataCache* data = playerData()) {
+            int32_t& watched = data->mCounters.mAdsWatched[kDoubleCoinsCounter + (spender ? 0 : 1)];
+            ++watched;
+            if (data->mCounters.mAdsWatched[kDoubleCoinsCounter] == 1 || data->mCounters.mAdsWatched[kDoubleCoinsCounter + 1] == 1)
+                data->mCounters.mDoubleCoinsAdWatchedStartTime = GetAppClock();
+            if (!data->Save())
+                ConnectionLog::LogInfo(__LINE__, "Ads", "the player data could not be saved");
+        }
+        CurrencyManager::GetInstance().Earn(0, coins, "QZ2", "", "", "", false);
+    };
+}
+
+void WinJXApp::StopDoubleCoinsOffer()
+{
+    GameEndServices& end = GetGameEndServices();
+    end.lifetimeSpend = nullptr;
+    end.isAdFrequencyEnabled = nullptr;
+    end.isDoubleCoinsByAdAllowed = nullptr;
+    end.isRewardedAdAvailable = nullptr;
+    end.doubleCoinsAdsWatched = nullptr;
+    end.doubleCoinsAdLimit = nullptr;
+    end.doubleCoinsRewardCap = nullptr;
+    end.showRewardedAd = nullptr;
+    end.grantDoubleCoins = nullptr;
+}
+
+void WinJXApp::StartSessionMetrics(MetricsManager& metrics)
+{
+    const auto playerData = [this]() -> PlayerDataCache* {
+        return mServices.playerData ? mServices.playerData : SystemGofer().GetPlayerDataCache();
+    };
+    SessionMetricsContext context;
+    context.now = &UnixNow;
+    context.firstSessionStarted = [this] { return mTiming.loadingFinishHandled; };
+    context.loginInProgress = [this] { return mServices.data && mServices.data->IsLoginPending(); };
+    context.sessionId = [] { return SessionData::GetInstance().GetSessionId(); };
+    context.startNewSession = [this] {
+        if (mServices.data)
+            mServices.data->StartSession(GetCurrentUserId());
+    };
+    context.environmentLabel = [this] {
+        const std::shared_ptr<URLManager> urls = mServices.urls ? mServices.urls : mStoreUrls;
+        return urls ? urls->GetEnvironmentLabel() : std::string();
+    };
+    context.hardwareVersion = [this] { return mServices.platform ? mServices.platform->GetDeviceModel() : std::string(); };
+    context.userId = [this] { return GetCurrentUserId(); };
+    context.sourceSubtype3 = [this] {
+        const std::string user = GetCurrentUserId();
+        return user.empty() || user == kDefaultUserId ? mSecondaryId : user;
+    };
+    context.purchaseCount = [playerData] {
+        PlayerDataCache* data = playerData();
+        return data ? static_cast<int64_t>(data->mCounters.mNumPurchases) : int64_t{0};
+    };
+    context.balance = [](int currency) { return CurrencyManager::GetInstance().GetBalance(currency); };
+    context.socialLoggedIn = [this] { return mServices.data && mServices.data->IsPlayerLoggedIn(); };
+    context.hasPlayerRecord = [playerData] {
+        PlayerDataCache* data = playerData();
+        return data && UserTracker(*data).GetCurrentUser() != nullptr;
+    };
+    context.playerRecordValue = [playerData] {
+        PlayerDataCache* data = playerData();
+        const PlayerRecord* player = data ? UserTracker(*data).GetCurrentUser() : nullptr;
+        return player ? player->mLifeTimeSpent : 0.0;
+    };
+    context.vendorId = [this] { return mServices.platform ? mServices.platform->GetIdentifierForVendor() : std::string(); };
+    context.advertisingId = [this] {
+        return mServices.platform ? mServices.platform->GetAdvertisingIdentifier() : std::string();
+    };
+    context.appleId = [this] { return mServices.data ? mServices.data->GetAppleId() : std::string(); };
+    context.buildNumber = [this] { return mServices.data ? static_cast<int64_t>(mServices.data->GetClientVersionCode()) : int64_t{0}; };
+    // The events go out only with the player's usage-sharing answer, the one that also switches the
+    // game's statistics and tracking (the revenue SDK's privacy flag 0 is the personalised-ads
+    // answer); the tracking switch itself is the consent flow's.
+    context.usageSharing = [] { return ZubSDKWrapper::GetInstance().IsConsentEnabled(kConsentUsageSharing); };
+    context.supportLog = [](const std::string& category, const std::string& line) {
+        ConnectionLog::LogInfo(__LINE__, category.c_str(), line);
+    };
+    context.trackCustomEvent = [](int eventId, const std::vector<std::pair<int, std::string>>& slots) {
+        TrackCustomSlots(eventId, slots);
+    };
+    mSessionMetrics = std::make_unique<SessionMetrics>(metrics, std::move(context));
 }
 
 void WinJXApp::StopAds()
@@ -346,18 +564,21 @@ void WinJXApp::StopAds()
     SetInterstitialHooks(GetGameEndServices(), nullptr, nullptr, nullptr);
     GetGameEndServices().openDialogCount = nullptr;
     SpinPackServices& packs = GetSpinPackServices();
-    packs.adOfferDisplayed = nullptr;
     packs.setAdOfferPending = nullptr;
     packs.setPendingAdReward = nullptr;
     packs.dropPendingAdReward = nullptr;
     packs.adWatched = nullptr;
     GetFeatureServices().adWatched = nullptr;
+    GetFeatureServices().setAdOfferPending = nullptr;
+    StopDoubleCoinsOffer();
+    DisconnectAdController();
     // The interstitial's providers refer to the store and the spin board: it goes first.
     ShutDownMarketingPlatform();
     SetMarketingPlatformSettings({});
     DeviceAdvertData::GetInstance().SetSources(nullptr, nullptr);
     ScreenResolutionProvider::GetInstance().SetSizeSource(nullptr);
     LocationTargetingProvider::GetInstance().SetCountrySource(nullptr);
+    NetworkEngagementAdvertData::GetInstance().SetUrlOpener(nullptr);
     GameModeAdvertTargetingProvider::GetInstance().SetModeSource(nullptr);
     mAds.reset();
 }

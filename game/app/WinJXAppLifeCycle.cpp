@@ -8,6 +8,7 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/widgets/UIDialog.h"
 #include "TavoAppFramework/widgets/WidgetManager.h"
+#include "game/ads/metrics/SessionMetrics.h"
 #include "game/app/AppLiveOps.h"
 #include "game/app/CrashReport.h"
 #include "game/app/WeeklyLeaderboardHost.h"
@@ -120,6 +121,10 @@ void WinJXApp::OnLoadingFinished()
 {
     mTiming.loadingFinishHandled = true;
     mNotificationsEnabled = true;
+    // The session's start report (once per session id: sent already at start-up unless a
+    // resuming login sends it later).
+    if (mSessionMetrics && !(mServices.data && (mServices.data->IsSocialLoginResuming() || mServices.data->IsResumingLogin())))
+        mSessionMetrics->SendSessionStartReport();
     // Without the revenue SDK's age gate the consent flow is done as soon as loading is.
     if (mConsentWithoutSdk)
         if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher())
@@ -134,6 +139,9 @@ void WinJXApp::OnGotFocus()
     TavoApp::OnGotFocus();
     if (mServices.data)
         mServices.data->OnFocusGained();
+    // Back after more than ten minutes away: a new session, reported.
+    if (mSessionMetrics)
+        mSessionMetrics->OnForeground();
     mHasFocus = true;
     ResumeLoopingSounds();
     SetCrashReportValue("AppStatus", "GOTFOCUS", true);
@@ -146,6 +154,8 @@ void WinJXApp::OnLostFocus()
         mServices.screens->OpenInGamePauseMenu();
     StopLoopingSounds();
     CancelWidgetTouches();
+    if (mSessionMetrics)
+        mSessionMetrics->OnBackground();
     TavoApp::OnLostFocus();
     mHasFocus = false;
     if (mServices.data)

@@ -246,9 +246,8 @@ void WinJXApp::StartSpinBoard()
         return ads.IsAdFrequencyEnabled() && ads.IsRewardedAdAvailable(kRewardDailySpin);
     };
     packs.showRewardedAd = [](std::function<void(bool success, int32_t amount)> finished) {
-        AdController& ads = AdController::GetInstance();
-        ads.SetAdFlowCallback([finished = std::move(finished)](bool granted, int amount) { finished(granted, amount); });
-        ads.ShowRewardedAd(kRewardDailySpin, "SPINS");
+        AdController::GetInstance().RequestRewardedAd(
+            kRewardDailySpin, "SPINS", [finished = std::move(finished)](bool granted, int amount) { finished(granted, amount); });
     };
     packs.reportAdReward = [this] {
         if (mSpinBoard) mSpinBoard->ReportAdSpinReward();

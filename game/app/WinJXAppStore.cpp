@@ -58,16 +58,11 @@ void WinJXApp::StartStore()
     services.isAdFrequencyEnabled = [] { return AdController::GetInstance().IsAdFrequencyEnabled(); };
     services.isRewardedAdAvailable = [](int32_t adType) { return AdController::GetInstance().IsRewardedAdAvailable(adType); };
     services.showRewardedAd = [](int32_t placement, const std::string&, std::function<void(bool)> done) {
-        AdController& ads = AdController::GetInstance();
-        // Without a ready ad the controller only says so: the purchase ends unrewarded.
-        const bool ready = ads.IsRewardedAdAvailable(placement);
-        ads.SetAdFlowCallback([done](bool granted, int) {
+        // Without a ready ad the controller says so and the purchase ends unrewarded at once.
+        AdController::GetInstance().RequestRewardedAd(placement, "Store", [done](bool granted, int) {
             if (done)
                 done(granted);
         });
-        ads.ShowRewardedAd(placement, "Store");
-        if (!ready && done)
-            done(false);
     };
     services.trackAdWatchState = [this](int32_t adType, int32_t adsWatched, bool canWatch) {
         if (!mAds)

@@ -29,6 +29,7 @@ const std::map<std::string, std::string>& DefaultDataFiles()
   "result": "success",
   "firstConnect": 0,
   "appPermissions": "",
+  "crosspromotion": {"crosspromotion": [{"anyGame_key": "KruspBlitz", "anyGame_value": "kruspblitz"}]},
   "throttles": {"enableSaveNCUserData": 1, "finisher": true, "dailyChallenge": 1, "enableTournaments": 1,
     "replay": 1, "enableQuests": 1, "enableMessageCenter": 1, "enablePremiumBoard": 1},
   "drgVersion": "1",
@@ -81,7 +82,10 @@ const std::map<std::string, std::string>& DefaultDataFiles()
         {"products.json", R"({"freeChestDuration": 3600,
   "products": [{"sku": "coins.small", "price": "0.99", "type": "coins", "groups": [{"name": "REGULAR", "skus": [
     {"sku": "small", "type": "coin", "price_usd": "0.99", "amount": 1000, "title": "Pile of coins", "description": "1,000 coins"},
-    {"sku": "large", "type": "coin", "price_usd": "4.99", "amount": 6000, "title": "Chest of coins", "description": "6,000 coins"}]}]}],
+    {"sku": "large", "type": "coin", "price_usd": "4.99", "amount": 6000, "title": "Chest of coins", "description": "6,000 coins"},
+    {"sku": "freecoins", "type": "coin", "label": "special", "amount": 250, "title": "Free coins",
+     "description": "250 coins, once a day or for an ad", "offerText": "More free coins in [TIMER]",
+     "activationPeriod": 86400, "adLimit": 3, "cost": [{"currencyType": "currency1", "price": "0"}]}]}]}],
   "groups": [{"id": "REGULAR"}]})"},
         // The boosts the program ships, so a reply the client caches keeps them.
         {"boosts.json", Tavo::DefaultAssets::DefaultBoostConfig()},

@@ -120,14 +120,16 @@ void AdController::FunnelStep(int step, const std::string& result)
 
 void AdController::ShowRewardedAd(int rewardType, const std::string& source)
 {
+    if (IsAdUnderWay()) {
+        // Refused; the ad under way keeps its reward type and its pending reward's flag, which
+        // its own end still needs.
+        call(mHost.funnelStart, std::string(RewardFunnelName(rewardType)));
+        FunnelStep(1, "FAILED - ad already opened");
+        return;
+    }
     call(mHost.setAdFinishedToAwardPendingRewards, false);
     mRewardType = rewardType;
     call(mHost.funnelStart, std::string(RewardFunnelName(rewardType)));
-    if (!mCanOpenAd) {
-        FunnelStep(1, "FAILED - ad already opened");
-        mRewardType = -1;
-        return;
-    }
     if (!reachable()) {
         ShowNoConnectionPopup();
         mRewardType = -1;
@@ -145,6 +147,27 @@ void AdController::ShowRewardedAd(int rewardType, const std::string& source)
         return;
     }
     OpenAd(-1);
+}
+
+void AdController::RequestRewardedAd(int rewardType, const std::string& source, RewardCallback callback)
+{
+    auto asker = std::make_shared<RewardCallback>(std::move(callback));
+    const RewardCallback answerOnce = [asker](bool granted, int amount) {
+        RewardCallback answer = std::move(*asker);
+        *asker = nullptr;
+        if (answer)
+            answer(granted, amount);
+    };
+    if (IsAdUnderWay()) {
+        ShowRewardedAd(rewardType, source);  // reports the refusal; the ad under way keeps its asker
+        answerOnce(false, 0);
+        return;
+    }
+    SetAdFlowCallback(answerOnce);
+    ShowRewardedAd(rewardType, source);
+    // Refused before anything opened: the asker hears it now.
+    if (!IsAdUnderWay())
+        answerOnce(false, 0);
 }
 
 void AdController::OpenAd(int funnelStep)
@@ -172,6 +195,11 @@ void AdController::PresentRewardedAd(int rewardType)
         hideLoader();
         hideLoader();
         mLoaderUp = false;
+        // Nothing opened: the controller takes the next ad, the music plays again and the asker
+        // hears that there was no ad (else it would wait for good).
+        mCanOpenAd = true;
+        call(mHost.resumeMusic);
+        call(mRewardCallback, false, 0);
         ShowNoMoreAdsPopup();
         return;
     }
@@ -190,6 +218,7 @@ void AdController::ShowWatchConfirmation()
     popup.negativeName = "NO";
     popup.customFont = true;
     popup.onButton = [this](const std::string& name) { OnWatchConfirmationButton(name); };
+    mAwaitingConfirmation = true;
     call(mHost.showPopup, popup);
     if (mHost.networkLoaderShowCount && mHost.networkLoaderShowCount() >= 1) {
         call(mHost.hideNetworkLoader);
@@ -199,6 +228,9 @@ void AdController::ShowWatchConfirmation()
 
 void AdController::OnWatchConfirmationButton(const std::string& buttonName)
 {
+    if (!mAwaitingConfirmation)
+        return;  // an answer to a confirmation already answered
+    mAwaitingConfirmation = false;
     if (buttonName == "YES") {
         if (mLoaderWasHidden) {
             call(mHost.showNetworkLoader);

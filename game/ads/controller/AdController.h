@@ -104,11 +104,20 @@ public:
     static AdController& GetInstance();
 
     void SetHost(AdControllerHost host) { mHost = std::move(host); }
+    // The host as set: the game adds the parts it owns (metrics, music, loaders) to the
+    // platform's.
+    AdControllerHost& Host() { return mHost; }
     // Back to a fresh controller (tests and the application's shutdown); the host stays.
     void Reset();
 
     void SetAdFlowCallback(RewardCallback callback) { mRewardCallback = std::move(callback); }
     void ShowRewardedAd(int rewardType, const std::string& source);
+    // A rewarded ad for one asker: its callback hears this ad's outcome exactly once, at once
+    // with (false, 0) when the ad cannot open (another asker's ad is under way, no network, none
+    // ready), and never another asker's outcome. The screens ask through this.
+    void RequestRewardedAd(int rewardType, const std::string& source, RewardCallback callback);
+    // An ad is open, or waits for the player's confirmation: a second one is refused.
+    bool IsAdUnderWay() const { return !mCanOpenAd || mAwaitingConfirmation; }
     bool IsRewardedAdAvailable(int rewardType);
     void PreloadRewardedAd(int rewardType);
     bool IsAdFrequencyEnabled() const;
@@ -171,6 +180,7 @@ private:
     IncentivisedAdsProhibitedHardwareModels mProhibitedModels;
     AdFlow mFlow;
     bool mLoaderUp = false;
+    bool mAwaitingConfirmation = false;
     std::string mSource;
     int mRewardType = -1;
     bool mOfferwallAvailable = true;

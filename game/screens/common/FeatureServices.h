@@ -81,6 +81,9 @@ struct FeatureServices {
     // A rewarded ad's result (message 15's payload) reached a screen that offers ads of this
     // reward type (0 free coins, 4 double coins): the watch metric when it is theirs.
     std::function<void(int rewardType, void* adResult)> adWatched;
+    // Whether a screen's rewarded-ad offer of this reward type is available now (checked again
+    // and again while it shows): a type whose day's allowance has run out is reported once.
+    std::function<void(int rewardType, bool offered)> setAdOfferPending;
     // Consent (kinds: 0 usage sharing, 1 the game's own targeted ads, 2 other companies' ads).
     std::function<bool(int kind)> isConsentEnabled;
     std::function<void(int kind, bool enabled)> setConsentEnabled;

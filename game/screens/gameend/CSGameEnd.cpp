@@ -548,6 +548,7 @@ void CSGameEnd::Update(float dt)
     if (!FeatureCalls::TutorialFlowRunning()) UpdateInHouseInterstitial();
     if (!m_doubleCoinsUsed) {
         const bool available = IsDoubleCoinsAvailable();
+        if (const auto& pending = GetFeatureServices().setAdOfferPending) pending(kDoubleCoinsRewardType, available);
         const bool offer = available && m_coinsEarned >= 1 && m_expandDone;
         ShowResultNode(m_watchAd, offer);
         if (m_currencies) m_currencies->setPosition(offer ? m_currenciesHome : m_currenciesLowered);

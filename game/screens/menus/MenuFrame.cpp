@@ -192,8 +192,10 @@ void CLTopHUD::LoadMembers()
 void CLTopHUD::UpdateFreeCoinsButton()
 {
     const FeatureServices& services = GetFeatureServices();
+    const bool ready = services.isFreeCoinsOfferReady && services.isFreeCoinsOfferReady();
     if (m_freeCoins)
-        m_freeCoins->setVisible(m_active && services.isFreeCoinsOfferReady && services.isFreeCoinsOfferReady());
+        m_freeCoins->setVisible(m_active && ready);
+    if (services.setAdOfferPending) services.setAdOfferPending(kFreeCoinsRewardType, ready);
 }
 
 void CLTopHUD::HideFeatureEntries()

@@ -220,16 +220,22 @@ void ProgramAds::InstallFreeCoinsOffer(FreeCoinsOffer offer)
     features.openFreeCoinsOffer = [] { AdController::GetInstance().OpenOfferwallPopup(); };
     FreeCoinsPopupServices& popup = GetFreeCoinsPopupServices();
     popup.showRewardedAd = [this, userId = offer.userId](std::function<void(bool, int64_t)> done) {
+        // Another ad under way keeps its own pending reward.
+        if (AdController::GetInstance().IsAdUnderWay()) {
+            if (done)
+                done(false, 0);
+            return;
+        }
         if (mPendingReward)
             mPendingReward->Set(kRewardFreeCoin, kFreeCoinsPendingAmount, userId ? userId() : std::string());
-        AdController::GetInstance().SetAdFlowCallback([this, done = std::move(done)](bool granted, int amount) {
-            // The popup credits the reward when the player banks it: it is no longer pending.
-            if (granted && mPendingReward)
-                mPendingReward->Drop(true);
-            if (done)
-                done(granted, amount);
-        });
-        AdController::GetInstance().ShowRewardedAd(kRewardFreeCoin, "FreeCoins");
+        AdController::GetInstance().RequestRewardedAd(
+            kRewardFreeCoin, "FreeCoins", [this, done = std::move(done)](bool granted, int amount) {
+                // The popup credits the reward when the player banks it: it is no longer pending.
+                if (granted && mPendingReward)
+                    mPendingReward->Drop(true);
+                if (done)
+                    done(granted, amount);
+            });
     };
     popup.reportAdWatched = std::move(offer.reportAdWatched);
     popup.flushUserReports = std::move(offer.flushUserReports);

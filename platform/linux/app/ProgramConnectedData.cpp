@@ -42,6 +42,7 @@
 #include "game/features/spinboard/controller/SpinBoardController.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/ProductInfo.h"
+#include "game/net/AdvertTargeting.h"
 #include "game/net/MetricsManager.h"
 #include "game/net/NetworkServiceManager.h"
 #include "game/net/RequestParams.h"
@@ -66,6 +67,8 @@ namespace {
 
 // The keychain item of the identity platform's id the server confirmed.
 constexpr const char* kIdentityItem = "VtrKruspCorvaneID";
+// The player data's double-coins ad counter of spenders.
+constexpr size_t kDoubleCoinsSpenderCounter = 8;
 
 // Who the player is to the game server: the id the server confirmed at the
 // identity upgrade, else the application's synthetic id.
@@ -247,6 +250,19 @@ public:
     void SetOverrideAdParam(const std::string& name, const std::string& value) override
     {
         OverrideMosselParamProvider::GetInstance().SetParam(name, value);
+    }
+    // The server's cross-promoted games: whether each is installed goes with the ad targeting.
+    void AddCrossPromotionApp(const std::string& name, const std::string& scheme) override
+    {
+        NetworkEngagementAdvertData::GetInstance().AddApp(name, scheme);
+    }
+    // A day after the first double-coins ad of a period, the spender's allowance starts again.
+    double CurrentServerTime() const override { return static_cast<double>(std::time(nullptr)); }
+    double DoubleCoinsAdWatchedStartTime() const override { return mPlayer.mCounters.mDoubleCoinsAdWatchedStartTime; }
+    void ResetDoubleCoinsSpenderWatch() override
+    {
+        mPlayer.mCounters.mAdsWatched[kDoubleCoinsSpenderCounter] = 0;
+        mPlayer.mCounters.mDoubleCoinsAdWatchedStartTime = 0;
     }
     // The server's targeting values are kept with the player data; then the player is described
     // to the SDKs again.

@@ -1,5 +1,6 @@
 #include "platform/linux/app/ProgramDailyChallenge.h"
 
+#include <cstdio>
 #include <ctime>
 
 #include "TavoAppFramework/app/ConnectionLog.h"
@@ -7,14 +8,19 @@
 #include "TavoAppFramework/reflection/data/StructuredData.h"
 #include "game/app/GameStates.h"
 #include "game/app/WinJXApp.h"
+#include "game/ads/controller/AdController.h"
+#include "game/ads/tracking/CustomTracking.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/data/CommonDataCache.h"
 #include "game/data/InventorySyncManager.h"
 #include "game/data/PlayerDataCache.h"
+#include "game/data/PlayerRecord.h"
+#include "game/data/UserTracker.h"
 #include "game/data/sync/SyncSeams.h"
 #include "game/features/dailychallenge/DailyChallengeUserState.h"
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/store/InventoryMetricsReporter.h"
+#include "game/screens/common/FeatureServices.h"
 
 namespace Tavo {
 
@@ -23,6 +29,9 @@ namespace {
 ProgramDailyChallenge* gProgramDailyChallenge = nullptr;
 // Message 131: the daily-challenge mode was set again.
 constexpr int kMsgDailyChallengeMode = 131;
+// The tracking events of a retry won by an ad: a coin flow and an ad action.
+constexpr int kCoinFlowEvent = 3648;
+constexpr int kAdActionEvent = 3730;
 
 } // namespace
 
@@ -165,6 +174,48 @@ void ProgramDailyChallenge::ShowOutOfCoins()
     popup.positiveText = "OK";
     popup.positiveId = "OK";
     mScreens.ShowGenericPopup(popup);
+}
+
+double ProgramDailyChallenge::GetLifetimeSpend() const
+{
+    const PlayerRecord* player = UserTracker(mPlayer).GetCurrentUser();
+    return player ? player->mLifeTimeSpent : 0.0;
+}
+
+bool ProgramDailyChallenge::CanShowRewardedAd() const
+{
+    const bool spender = GetLifetimeSpend() != 0.0;
+    // The player data's daily-challenge counters: the spender's first, the non-spender's next.
+    const int64_t watched = mPlayer.mCounters.mAdsWatched[spender ? 0 : 1];
+    if (watched >= static_cast<int64_t>(mPlayer.GetAdLimit(PlayerDataCache::AdPlacement::DailyChallenge, spender)))
+        return false;
+    AdController& ads = AdController::GetInstance();
+    // Not while another ad is under way: the retry's pending reward would replace that ad's.
+    return !ads.IsAdUnderWay() && ads.IsRewardedAdAvailable(kRewardDailyChallenge) && ads.IsAdFrequencyEnabled();
+}
+
+void ProgramDailyChallenge::ShowRewardedAd(std::function<void(bool success)> done)
+{
+    AdController::GetInstance().RequestRewardedAd(kRewardDailyChallenge, "DailyChallenge",
+                                                  [done = std::move(done)](bool granted, int) {
+                                                      if (done)
+                                                          done(granted);
+                                                  });
+}
+
+void ProgramDailyChallenge::TrackAdRetry()
+{
+    char spend[64];
+    std::snprintf(spend, sizeof spend, "%lf", GetLifetimeSpend());
+    const std::string balance = std::to_string(GetCoinBalance());
+    // The retry as a coin inflow of one free attempt, then as a watched video.
+    TrackingPairs inflow = TextPairs({"Inflow", "QZ2", "DailyChallenge", "1", "", spend, balance, FeatureCalls::DeviceId(),
+                                      FeatureCalls::UserId(), ""});
+    inflow[4].keyType = 0;
+    TrackCustomEvent(kCoinFlowEvent, inflow);
+    TrackCustomEvent(kAdActionEvent, TextPairs({"DailyChallenge", "", "DailyChallenge", "1 DailyChallenge",
+                                                "Video Completed", spend, "retry_dc", FeatureCalls::DeviceId(),
+                                                FeatureCalls::UserId(), FeatureCalls::SessionId()}));
 }
 
 void ProgramDailyChallenge::ReportDailyChallengeResult(int value, bool flag)

@@ -86,11 +86,12 @@ public:
     int64_t GetCoinBalance() const override;
     bool SpendCoins(int64_t amount, const std::string& attemptsText) override;
     void ShowOutOfCoins() override;
-    // No ad network in this program yet: the ad retry is never offered.
-    bool CanShowRewardedAd() const override { return false; }
-    void ShowRewardedAd(std::function<void(bool success)> done) override { done(false); }
-    void TrackAdRetry() override {}
-    double GetLifetimeSpend() const override { return 0.0; }
+    // The ad retry: within the day's allowance of the player's class, with a rewarded ad of the
+    // daily challenge ready and the server's ad switch on.
+    bool CanShowRewardedAd() const override;
+    void ShowRewardedAd(std::function<void(bool success)> done) override;
+    void TrackAdRetry() override;
+    double GetLifetimeSpend() const override;
     void ReportDailyChallengeResult(int value, bool flag) override;
     void PlayRareGemNow(const std::string& gemId) override;
     void UnloadAssets() override;

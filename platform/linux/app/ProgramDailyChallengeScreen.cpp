@@ -3,9 +3,16 @@
 #include <utility>
 
 #include "game/app/IVtrKruspApplication.h"
+#include "game/screens/common/FeatureServices.h"
 #include "platform/linux/app/ProgramDailyChallenge.h"
 
 namespace Tavo {
+
+namespace {
+
+constexpr int kDailyChallengeRewardType = 1;
+
+} // namespace
 
 ProgramDailyChallengeScreen::ProgramDailyChallengeScreen(IVtrKruspApplication& app, ProgramDailyChallenge& challenge,
                                                          IAppScreens& screens, int32_t width, int32_t height,
@@ -28,6 +35,15 @@ ProgramDailyChallengeScreen::ProgramDailyChallengeScreen(IVtrKruspApplication& a
                 mPage->OnPopupButton(id);
         };
         screens.ShowGenericPopup(info);
+    };
+    // The daily challenge's rewarded ads go to the application's watch tracker as their type.
+    mHost.setAdOfferPending = [](bool offered) {
+        if (const auto& pending = GetFeatureServices().setAdOfferPending)
+            pending(kDailyChallengeRewardType, offered);
+    };
+    mHost.adWatched = [](void* result) {
+        if (const auto& watched = GetFeatureServices().adWatched)
+            watched(kDailyChallengeRewardType, result);
     };
     mPage = std::make_unique<DailyChallengeScreen>(mHost, challenge);
     mWidgets.AddWidget(mPage.get());

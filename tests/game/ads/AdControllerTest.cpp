@@ -129,6 +129,64 @@ TEST_F(AdControllerTest, ASecondRewardIsClearedByTheNextAdAndAnOpenAdRefusesAnot
     EXPECT_EQ(controller().Flow().Current(), nullptr) << "opening an ad clears the flow";
 }
 
+// Each asker hears its own ad's outcome once: a second asker while an ad is open (or waits for
+// the German confirmation) is refused at once and never takes the first one's result; an asker
+// without a ready ad or network hears (false, 0) at once.
+TEST_F(AdControllerTest, EachAskerHearsItsOwnAdOnceAndARefusedAskerHearsAtOnce)
+{
+    std::vector<std::string> heard;
+    const auto asker = [&heard](const std::string& name) {
+        return [&heard, name](bool granted, int amount) {
+            heard.push_back(name + (granted ? " granted " : " refused ") + std::to_string(amount));
+        };
+    };
+    controller().RequestRewardedAd(kRewardFreeCoin, "popup", asker("unready"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"unready refused 0"}));
+    EXPECT_EQ(popups.back(), "Oops! Out of Ads");
+
+    readyRewarded(kRewardFreeCoin);
+    readyRewarded(kRewardDailySpin);
+    controller().RequestRewardedAd(kRewardFreeCoin, "popup", asker("first"));
+    controller().RequestRewardedAd(kRewardDailySpin, "spins", asker("second"));
+    EXPECT_EQ(heard.back(), "second refused 0");
+    EXPECT_EQ(funnel.back(), "1 FAILED - ad already opened");
+    EXPECT_EQ(controller().GetRewardType(), kRewardFreeCoin) << "the open ad keeps its type";
+    reward(40);
+    event(kAdTypeRewarded, "showFinished");
+    reward(40);  // a late second reward of the same ad
+    EXPECT_EQ(heard, (std::vector<std::string>{"unready refused 0", "second refused 0", "first granted 40"}));
+    EXPECT_EQ(results.back(), "watched free_coins");
+
+    country = "DE";
+    controller().RequestRewardedAd(kRewardFreeCoin, "popup", asker("asked"));
+    controller().RequestRewardedAd(kRewardDailySpin, "spins", asker("meanwhile"));
+    EXPECT_EQ(heard.back(), "meanwhile refused 0");
+    lastPopup.onButton("NO");
+    lastPopup.onButton("NO");
+    EXPECT_EQ(heard.back(), "asked refused 0");
+    EXPECT_EQ(heard.size(), 5u);
+    reachable = false;
+    controller().RequestRewardedAd(kRewardFreeCoin, "popup", asker("offline"));
+    EXPECT_EQ(heard.back(), "offline refused 0");
+    EXPECT_TRUE(controller().CanOpenAd());
+}
+
+// An ad that was gone by the time the player confirmed it opens nothing: the asker hears so and
+// the controller takes the next ad.
+TEST_F(AdControllerTest, AnAdGoneBeforeTheConfirmationReopensTheController)
+{
+    country = "DE";
+    readyRewarded(kRewardFreeCoin);
+    std::vector<bool> heard;
+    controller().RequestRewardedAd(kRewardFreeCoin, "popup", [&heard](bool granted, int) { heard.push_back(granted); });
+    ads->loaded.clear();
+    lastPopup.onButton("YES");
+    EXPECT_EQ(heard, (std::vector<bool>{false}));
+    EXPECT_TRUE(controller().CanOpenAd());
+    EXPECT_FALSE(controller().IsLoaderUp());
+    EXPECT_EQ(popups.back(), "Oops! Out of Ads");
+}
+
 TEST_F(AdControllerTest, AvailabilityNeedsTheAppKeyAnAllowedDeviceNetworkAndSdk)
 {
     ads->loaded.insert("rewardedInterstitial/free_spin");

@@ -15,6 +15,7 @@
 
 #include "game/app/AppGameSeams.h"
 #include "game/app/WinJXApp.h"
+#include "game/data/SessionData.h"
 #include "tests/TavoAppFramework/app/AppTestDoubles.h"
 
 namespace AppTest {
@@ -288,6 +289,8 @@ public:
     void StartSession(const std::string& id) override
     {
         mJournal.push_back("data.StartSession" + (id.empty() ? std::string() : " " + id));
+        // As the connected data does: the play session gets a new id.
+        Tavo::SessionData::GetInstance().StartSession(id);
     }
     int32_t GetClientVersionCode() const override { return 40; }
     std::string GetClientVersionString() const override { return "4.0 beta"; }
@@ -357,9 +360,10 @@ public:
     void PostEvent(const std::string& name) override { mJournal.push_back("sound." + name); }
     void SetParameter(const std::string& name, float value) override { parameters[name] = value; }
     void ForgetBanks() override {}
-    void ResumeMusic() override {}
-    void PauseMusic() override {}
+    void ResumeMusic() override { ++musicResumes; }
+    void PauseMusic() override { ++musicPauses; }
     void StopMusic() override {}
+    int musicPauses = 0, musicResumes = 0;
     float GetPlayerMusicVolume() const override { return musicVolume; }
     float GetPlayerSfxVolume() const override { return sfxVolume; }
 

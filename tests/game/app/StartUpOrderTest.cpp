@@ -103,6 +103,13 @@ TEST_F(StartUpOrderTest, EveryStepRunsInItsPlaceAndTheSessionReportReachesTheMet
     const auto batches = mServer.GetRequests("/metrics/batch");
     ASSERT_EQ(batches.size(), 1u);
     EXPECT_NE(batches.front().body.find("SessionStart"), std::string::npos);
+    // The session's start report is the session metrics' one, the player's country among its members.
+    for (const char* member : {"\"Country\"", "\"SessionID\"", "\"CoinBalance\"", "\"Segment\""})
+        EXPECT_NE(batches.front().body.find(member), std::string::npos) << member << " in " << batches.front().body;
+    // The end of loading sends no second report for the same session.
+    const size_t queued = Tavo::MetricsManager::GetInstance().GetQueuedReports().size();
+    rig->app->OnLoadingFinished();
+    EXPECT_EQ(Tavo::MetricsManager::GetInstance().GetQueuedReports().size(), queued);
 
     rig.reset();
     EXPECT_FALSE(Tavo::MetricsManager::HasInstance());

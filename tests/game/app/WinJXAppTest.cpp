@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,6 +25,7 @@
 #include "game/app/DeviceIdentity.h"
 #include "game/app/RevenueSdkValues.h"
 #include "game/data/CommonDataCache.h"
+#include "game/data/LocaleProvider.h"
 #include "game/data/PlayerDataCache.h"
 #include "game/features/content/ContentDownloader.h"
 #include "game/features/content/ResourceGroupTrackers.h"
@@ -37,6 +39,7 @@
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/gameend/GameEndServices.h"
 #include "game/screens/menus/MainMenuServices.h"
+#include "tests/game/ads/AdsFakes.h"
 #include "tests/game/app/AppGameFakes.h"
 
 namespace {
@@ -1050,6 +1053,156 @@ TEST_F(WinJXAppTest, TheMainMenusInHouseAdCarriesEveryProvidersKeysAndAPendingAd
     EXPECT_TRUE(common.mPendingAdReward);
     menu.setInterstitialPlacement("");
     rig.app.reset();
+    Tavo::NetworkServiceManager::DestroyInstance();
+}
+
+// The application over a network service, a player data and a common data of the test's own,
+// started to the main menu's live operations.
+struct RigWithData {
+    explicit RigWithData(const std::string& root)
+        : rig(root, true, nullptr, [this](Tavo::AppPlatform&, Tavo::WinJXAppServices& services) {
+              services.playerData = &player;
+              services.commonData = &common;
+          })
+    {
+    }
+    bool Start()
+    {
+        if (!rig.app->Run())
+            return false;
+        rig.app->Init();
+        rig.app->OnLaunchFinished();
+        return true;
+    }
+    bool network = (Tavo::NetworkServiceManager::DestroyInstance(), Tavo::NetworkServiceManager::GetInstance(), true);
+    Tavo::PlayerDataCache player{nullptr};
+    Tavo::CommonDataCache common{nullptr, {40, "40"}};
+    AppRig rig;
+};
+
+// The results screen's double-coins offer in the application: the player's allowance and reward
+// cap by class; without a ready ad the screen hears no at once; the reward pays the round's coins
+// again, counts the ad, and the first ad of a period starts the period.
+TEST_F(WinJXAppTest, TheDoubleCoinsOfferFollowsThePlayersAllowanceAndItsRewardCountsTheAd)
+{
+    RigWithData data(mRoot.string());
+    Tavo::PlayerDataCache& player = data.player;
+    AppRig& rig = data.rig;
+    Tavo::WinJXApp& app = *rig.app;
+    ASSERT_TRUE(data.Start());
+
+    GameEndServices& end = GetGameEndServices();
+    ASSERT_TRUE(end.doubleCoinsAdLimit && end.doubleCoinsRewardCap && end.doubleCoinsAdsWatched && end.showRewardedAd &&
+                end.grantDoubleCoins && end.isRewardedAdAvailable);
+    player.SetDoubleCoinsAdLimits(3, 500, 2, 100);
+    EXPECT_EQ(end.doubleCoinsAdLimit(true), 3);
+    EXPECT_EQ(end.doubleCoinsAdLimit(false), 2);
+    EXPECT_EQ(end.doubleCoinsRewardCap(true), 500);
+    EXPECT_EQ(end.doubleCoinsRewardCap(false), 100);
+    EXPECT_FALSE(end.isRewardedAdAvailable(Tavo::kRewardDoubleCoins)) << "this rig has no ads";
+    std::vector<bool> heard;
+    end.showRewardedAd(Tavo::kRewardDoubleCoins, "DoubleCoins", [&heard](bool granted) { heard.push_back(granted); });
+    EXPECT_EQ(heard, (std::vector<bool>{false}));
+
+    const int64_t before = Tavo::CurrencyManager::GetInstance().GetBalance(0);
+    player.mCounters.mDoubleCoinsAdWatchedStartTime = -5.0;
+    end.grantDoubleCoins(40, false);
+    EXPECT_EQ(Tavo::CurrencyManager::GetInstance().GetBalance(0), before + 40);
+    EXPECT_EQ(end.doubleCoinsAdsWatched(false), 1);
+    EXPECT_EQ(end.doubleCoinsAdsWatched(true), 0);
+    EXPECT_EQ(player.mCounters.mDoubleCoinsAdWatchedStartTime, app.GetAppClock());
+    player.mCounters.mDoubleCoinsAdWatchedStartTime = -5.0;
+    end.grantDoubleCoins(40, false);
+    EXPECT_EQ(end.doubleCoinsAdsWatched(false), 2);
+    EXPECT_EQ(player.mCounters.mDoubleCoinsAdWatchedStartTime, -5.0) << "only the first ad starts the period";
+    EXPECT_EQ(Tavo::CurrencyManager::GetInstance().GetBalance(0), before + 80);
+    rig.app.reset();
+    EXPECT_FALSE(end.grantDoubleCoins) << "the offer goes with the application";
+    Tavo::NetworkServiceManager::DestroyInstance();
+}
+
+// The ad controller in the application: its funnel, ad action and app-key events reach the game's
+// tracking, a German player confirms first, the music pauses while the ad plays and the loader
+// holds the screen until the video starts, and the finished ad is counted (the watch metric's
+// session count), its time kept in the common data.
+TEST_F(WinJXAppTest, TheAdControllersEventsMusicLoaderAndCountsAreTheApplications)
+{
+    auto tracking = std::make_shared<RecordingTracking>();
+    Tavo::SetTrackingBridge(tracking);
+    Tavo::SetAgeGateDoneSource([] { return true; });
+    RigWithData data(mRoot.string());
+    Tavo::CommonDataCache& common = data.common;
+    AppRig& rig = data.rig;
+    ASSERT_TRUE(data.Start());
+
+    // The platform's part of the host, as the program's ads layer gives it.
+    Tavo::AdController& controller = Tavo::AdController::GetInstance();
+    auto ads = std::make_shared<Tavo::test::RecordingAds>();
+    std::vector<std::string> popups;
+    Tavo::AdControllerHost& host = controller.Host();
+    host.networkReachable = [] { return true; };
+    host.throttle = [](const std::string&) { return true; };
+    host.hardwareModel = [] { return std::string("Linux"); };
+    host.sdkReady = [] { return true; };
+    host.ads = [ads] { return ads; };
+    host.showPopup = [&popups](const Tavo::AdPopup& popup) { popups.push_back(popup.message); };
+    const std::string country = Tavo::LocaleProvider::GetInstance().GetCountry();
+    Tavo::LocaleProvider::GetInstance().SetDeviceLocale("DE");
+    const auto events = [&tracking](const std::string& id) {
+        std::vector<std::map<std::string, std::string>> found;
+        for (const auto& event : tracking->events)
+            if (event.count("eventType") && event.at("eventType") == id)
+                found.push_back(event);
+        return found;
+    };
+    tracking->events.clear();
+
+    controller.ReportAdAppKey(true);
+    ASSERT_EQ(events("4201").size(), 1u);
+    EXPECT_EQ(events("4201")[0].at("keyValue01"), "NON-COPPA Appkey");
+    ads->loaded.insert(std::string(Tavo::kAdTypeRewarded) + "/" + Tavo::RewardPlacement(Tavo::kRewardFreeCoin));
+    std::vector<bool> granted;
+    controller.RequestRewardedAd(Tavo::kRewardFreeCoin, "FreeCoins", [&granted](bool ok, int) { granted.push_back(ok); });
+    // In Germany the player is asked first; nothing plays yet.
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0], "Video ansehen, um eine Belohnung zu verdienen?");
+    EXPECT_EQ(rig.sound.musicPauses, 0);
+    EXPECT_FALSE(events("4200").empty()) << "the funnel started";
+    rig.journal.clear();
+    controller.OnWatchConfirmationButton("YES");
+    EXPECT_EQ(rig.sound.musicPauses, 1);
+    EXPECT_EQ(std::count(rig.journal.begin(), rig.journal.end(), "screens.ShowLoader"), 1);
+    controller.OnVideoStarted();
+    // The controller hides its loader twice as the video starts: the application's one loader
+    // goes once.
+    EXPECT_EQ(std::count(rig.journal.begin(), rig.journal.end(), "screens.HideLoader"), 1);
+    std::vector<std::string> actions;
+    for (const auto& event : events("3730"))
+        actions.push_back(event.at("keyValue05"));
+    EXPECT_EQ(actions, (std::vector<std::string>{"Button Clicked", "Video Started"}));
+    EXPECT_EQ(events("3730")[0].at("keyValue01"), "FreeCoins");
+    const std::size_t funnelSteps = events("4200").size();
+
+    controller.FinishRewardedAd(true, 10);
+    EXPECT_EQ(granted, (std::vector<bool>{true}));
+    EXPECT_GE(rig.sound.musicResumes, 1);
+    EXPECT_GT(events("4200").size(), funnelSteps) << "the reward's step";
+    EXPECT_NE(common.mLastVideoAdTime, -1);
+    EXPECT_EQ(common.GetHoursSinceLastVideoAd(common.mLastVideoAdTime), 0);
+    // The finished ad is the type's first of the session, whichever screen then hears of it.
+    Tavo::AdWatchResult coins{false, "free_coins"};
+    GetFeatureServices().adWatched(Tavo::kRewardFreeCoin, &coins);
+    ASSERT_EQ(events("4127").size(), 1u);
+    EXPECT_EQ(events("4127")[0].at("keyValue04"), "1");
+
+    Tavo::LocaleProvider::GetInstance().SetDeviceLocale(country);
+    rig.app.reset();
+    EXPECT_FALSE(controller.Host().countWatchedAd) << "the hooks go with the application";
+    EXPECT_FALSE(controller.Host().pauseMusic);
+    controller.Reset();
+    controller.SetHost({});
+    Tavo::SetTrackingBridge(nullptr);
+    Tavo::SetAgeGateDoneSource(nullptr);
     Tavo::NetworkServiceManager::DestroyInstance();
 }
 

@@ -1,13 +1,17 @@
 // A rewarded ad for free coins as a player gets one: the program under Xvfb asks the consent
 // questions, the player accepts, and once the stand-in mediation client has a rewarded ad from
 // the local game server the top bar offers free coins; the offer's popup plays the ad, shows its
-// reward, and banks it into the coin account once. Once the day's free spin is used, the spin
-// board's packs offer a spin for a rewarded ad.
+// reward, and banks it into the coin account once. The store's free coins, already claimed today,
+// are offered for a rewarded ad, which the server credits once. Once the day's free spin is used,
+// the spin board's packs offer a spin for a rewarded ad.
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "ProgramFlowFixture.h"
@@ -28,6 +32,15 @@ protected:
             << R"({"adUnits": {}, "default": {"fill": true, "network": "STANDIN_NETWORK", "revenue": 0.01,)"
                R"( "show": {"result": "complete", "reward": {"amount": 250, "label": "coins"}}}})";
         WriteCoinsOnlySpinBoard();
+        // The store's free coins were claimed today: the store offers them for an ad.
+        Json::Value products;
+        std::istringstream text(TavoServer::LocalGame::DefaultDataFile("products.json"));
+        ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &products, nullptr));
+        for (Json::Value& product : products["products"])
+            for (Json::Value& entry : product["groups"][0]["skus"])
+                if (entry["sku"].asString() == "freecoins")
+                    entry["lastClaimedTime"] = static_cast<Json::Int64>(std::time(nullptr));
+        std::ofstream(mDir / "server" / "data" / "products.json") << Json::writeString(Json::StreamWriterBuilder(), products);
     }
 };
 
@@ -42,6 +55,11 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
                                "frames 120\ntexts " + At("watched.txt") +
                                "\ntap 440 630\n"  // BANK IT
                                "wait MainMenu\nframes 120\ntexts " + At("banked.txt") +
+                               // the coin "+", the free coins at the top, WATCH AD in their popup, the
+                               // success popup's OK, Close
+                               "\ntap 297 40\nwait Store\nframes 30\ntexts " + At("store.txt") +
+                               "\ntap 515 360\nwait StandaloneProductInfo\nframes 30\ntap 320 600\nwait GenericPopup\nframes 40\ntexts " + At("storead.txt") +
+                               "\ntap 210 570\nwait Store\nframes 10\ntap 320 895\nwait MainMenu\nframes 60" +
                                // SPIN, the board's free spin, CLAIM: no spin is left
                                "\ntap 240 830\nwait SpinBoard\nframes 60\ntap 320 760\nwait SpinBoardReward\nframes 90"
                                "\ntap 320 580\nframes 240\ntexts " + At("packs.txt") + "\n";
@@ -62,9 +80,25 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
     // the report that the bank sent was answered with the server's wallet.
     EXPECT_EQ(FirstText(ReadScreenTexts(At("banked.txt")), "Text_Coin"), "1,250");
     EXPECT_GE(mLocal.Server().CountRequests("iosUniversal/updateUserV2.php"), 1u);
+    // The store's free coins, claimed today, are offered for an ad; the ad plays through the
+    // stand-in and the server credits its coins once.
+    EXPECT_TRUE(TavoProgramTest::ShowsText(ReadScreenTexts(At("store.txt")), "ProductTitle", "Open coins"));
+    const auto storeAd = ReadScreenTexts(At("storead.txt"));
+    EXPECT_EQ(FirstText(storeAd, "Text_Notify_Header"), "Success!");
+    EXPECT_EQ(FirstText(storeAd, "Text_Coin"), "1,500");
+    const Json::Value wallet = mLocal.Game().GetPlayer(player);
+    EXPECT_EQ(wallet["freeAds"]["freecoins"]["count"].asInt64(), 1);
+    EXPECT_EQ(wallet["coins"].asInt64(), 1500);  // the server's 1,000, the banked 250 and the store's 250
     // With the day's spins used, the spin packs offer a spin for a rewarded ad: the server's ad
     // limits allow it and the stand-in has the ad ready.
     EXPECT_EQ(FirstText(ReadScreenTexts(At("packs.txt")), "Text_WatchAD"), "WATCH AD");
+    // The ads' events went out through the game's tracking once the player accepted: the ad
+    // funnel and the ad actions of the free-coins ad.
+    std::ifstream trackingFile(mDir / "server" / "tracking.log");
+    const std::string tracked((std::istreambuf_iterator<char>(trackingFile)), {});
+    EXPECT_NE(tracked.find("\"4200\""), std::string::npos) << tracked.substr(0, 2000);
+    EXPECT_NE(tracked.find("Button Clicked"), std::string::npos) << tracked.substr(0, 2000);
+    EXPECT_NE(tracked.find("Video Started"), std::string::npos) << tracked.substr(0, 2000);
 }
 
 }  // namespace

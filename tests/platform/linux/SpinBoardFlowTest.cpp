@@ -88,6 +88,8 @@ TEST_F(SpinBoardFlowTest, TheMainMenuOpensTheBoardAndTheFreeSpinsRewardLandsInTh
                             "CoinBalance", "isHappyHour", "Width", "gameMode", "showTargetAds", "MostRecentlyHarvestedRareGem"})
         EXPECT_TRUE(variables[key].isString()) << key << " in " << adRequests.front().body;
     EXPECT_FALSE(variables["uuid"].asString().empty());
+    // The server's cross-promoted game: this platform opens only web pages, so it is not there.
+    EXPECT_EQ(variables["KruspBlitz_Installed"].asString(), "0");
 }
 
 } // namespace

@@ -31,7 +31,7 @@ TEST_F(StorePurchaseFlowTest, ACoinPackBoughtInTheStoreRaisesTheShownBalanceByIt
     const std::string script = "wait MainMenu\nframes 20\ntexts " + At("menu.txt") +
                                "\ntap 297 40\n"  // the currency panel's coin "+"
                                "wait Store\nframes 30\nshot " + At("store.png") + "\ntexts " + At("store.txt") +
-                               "\ntap 515 515\n"  // the price of the second coin pack, "Pile of coins"
+                               "\ntap 515 515\n"  // the price of the first coin pack (under the free coins), "Chest of coins"
                                "wait GenericPopup\nframes 40\nshot " + At("bought.png") + "\ntexts " + At("bought.txt") +
                                "\ntap 210 570\n"  // OK
                                "wait Store\nframes 10\ntexts " + At("after.txt") +
@@ -49,7 +49,8 @@ TEST_F(StorePurchaseFlowTest, ACoinPackBoughtInTheStoreRaisesTheShownBalanceByIt
 
     // The store opened on the coins tab with the server's catalogue and the platform's prices.
     const auto store = ReadScreenTexts(At("store.txt"));
-    EXPECT_TRUE(ShowsText(store, "ProductTitle", "Pile of coins"));
+    EXPECT_TRUE(ShowsText(store, "ProductTitle", "Chest of coins"));
+    EXPECT_TRUE(ShowsText(store, "ProductTitle", "Free coins"));
     EXPECT_TRUE(ShowsText(store, "PriceText", "$0.99"));
     EXPECT_TRUE(ShowsText(store, "PriceText", "$4.99"));
     TavoProgramTest::Screenshot picture;
@@ -58,22 +59,22 @@ TEST_F(StorePurchaseFlowTest, ACoinPackBoughtInTheStoreRaisesTheShownBalanceByIt
 
     // One receipt reached the server, which granted the pack once; the shown balance rose by it.
     EXPECT_EQ(mLocal.Server().CountRequests("iosUniversal/validateReciptV2.php"), 1u);
-    EXPECT_EQ(mLocal.Game().GetPlayer(player).get("coins", 0).asInt64(), 2000);
+    EXPECT_EQ(mLocal.Game().GetPlayer(player).get("coins", 0).asInt64(), 7000);
     const auto bought = ReadScreenTexts(At("bought.txt"));
     EXPECT_EQ(FirstText(bought, "Text_Notify_Header"), "Success!");
-    EXPECT_EQ(FirstText(bought, "Text_Coin"), "2,000");
+    EXPECT_EQ(FirstText(bought, "Text_Coin"), "7,000");
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("bought.png"), picture));
     EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(150, 560), 0x28A046)) << std::hex << picture.At(150, 560);
 
     // OK closes the popup over the store, which stays open with the new balance.
     const auto after = ReadScreenTexts(At("after.txt"));
     EXPECT_EQ(after.count("Text_Notify_Header"), 0u);
-    EXPECT_EQ(FirstText(after, "Text_Coin"), "2,000");
+    EXPECT_EQ(FirstText(after, "Text_Coin"), "7,000");
 
     // Back on the main menu, the retracted currency panel shows the new coins and the gold bars,
     // with the coin icon and its "+" beside them.
     const auto menu2 = ReadScreenTexts(At("menu2.txt"));
-    EXPECT_EQ(FirstText(menu2, "Text_Coin"), "2,000");
+    EXPECT_EQ(FirstText(menu2, "Text_Coin"), "7,000");
     ASSERT_TRUE(TavoProgramTest::ReadScreenshot(At("menu2.png"), picture));
     EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(152, 40), 0xF0C83C)) << std::hex << picture.At(152, 40);
     EXPECT_TRUE(TavoProgramTest::NearColour(picture.At(285, 30), 0x28A046)) << std::hex << picture.At(285, 30);

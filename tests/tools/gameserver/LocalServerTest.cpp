@@ -199,6 +199,39 @@ TEST_F(LocalServerTest, AReceiptIsGrantedOnceAndAForeignOneIsRefused)
     EXPECT_EQ(unknown["wallet"]["coins"].asInt(), 2000);
 }
 
+// The catalogue's free coins: claimed once per activation period (the product list then tells
+// when), or paid by a watched ad up to the day's limit; each transaction is credited once.
+TEST_F(LocalServerTest, TheFreeCoinsAreClaimedOncePerPeriodOrPaidByAnAdUpToTheLimit)
+{
+    const auto buy = [this](const std::string& kind, const std::string& transaction) {
+        return Call("kruspV2/purchaseCurrency.php", "&sku=freecoins&requestType=" + kind + "&transactionId=" + transaction);
+    };
+    const Json::Value claimed = buy("claim", "c1");
+    EXPECT_EQ(claimed["status"].asString(), "successfull");
+    EXPECT_EQ(claimed["rewards"]["coins_bought"].asInt(), 250);
+    EXPECT_EQ(claimed["wallet"]["coins"].asInt(), 1250);
+    const Json::Value again = buy("claim", "c2");
+    EXPECT_EQ(again["status"].asString(), "failed");
+    EXPECT_EQ(again["reason"].asString(), "already claimed");
+    EXPECT_GT(again["freeChestLastSetTime"].asInt64(), 0);
+    Json::Value free;
+    const Json::Value list = Call("kruspV2/getProducts.php");
+    for (const Json::Value& product : list["products"])
+        for (const Json::Value& entry : product["groups"][0]["skus"])
+            if (entry["sku"].asString() == "freecoins") free = entry;
+    EXPECT_EQ(free["lastClaimedTime"].asInt64(), again["freeChestLastSetTime"].asInt64());
+
+    // Three ads a day; a transaction sent again is not credited again.
+    for (const char* transaction : {"a1", "a2", "a3"})
+        EXPECT_EQ(buy("adSource", transaction)["rewards"]["coins_bought"].asInt(), 250) << transaction;
+    const Json::Value repeated = buy("adSource", "a3");
+    EXPECT_EQ(repeated["status"].asString(), "successfull");
+    EXPECT_FALSE(repeated["rewards"].isMember("coins_bought"));
+    EXPECT_EQ(buy("adSource", "a4")["reason"].asString(), "ad limit reached");
+    EXPECT_EQ(game->GetPlayer(TavoServer::LocalGame::IdForDevice(device))["coins"].asInt(), 2000);
+    EXPECT_EQ(buy("gift", "g1")["error_code"].asInt(), 101);
+}
+
 TEST_F(LocalServerTest, ALiveOpsGrantIsHonouredOnlyWhenTheServerIssuedIt)
 {
     const std::string path = "kruspV2/claimLiveOpsGrant.php";

@@ -1,5 +1,6 @@
 // The store's routes: the catalogue, receipt validation (each transaction
-// granted once), currency purchases, the offerwall and rewarded-video tracking.
+// granted once), currency purchases and the free products (claimed or paid by an
+// ad), the offerwall and rewarded-video tracking.
 
 #include <ctime>
 
@@ -66,11 +67,35 @@ void AddSpinBoardProducts(const LocalGame& game, Json::Value& catalogue)
     addGroup("premiumboard", "PREMIUM_BOARDS", boards);
 }
 
+// Whether a catalogue entry costs nothing (its last cost is 0): claimed once per activation
+// period, or paid by a watched rewarded ad.
+bool IsFreeSku(const Json::Value& entry)
+{
+    const Json::Value& cost = entry["cost"];
+    if (!cost.isArray() || cost.empty() || !cost[cost.size() - 1].isObject())
+        return false;
+    return cost[cost.size() - 1].get("price", "1").asString() == "0";
+}
+
+// The catalogue's free entries tell when this player last claimed them.
+void AddFreeClaimTimes(const Json::Value& player, Json::Value& catalogue)
+{
+    const Json::Value& claims = player["freeClaims"];
+    if (!claims.isObject())
+        return;
+    for (Json::Value& product : catalogue["products"])
+        for (Json::Value& group : product["groups"])
+            for (Json::Value& entry : group["skus"])
+                if (entry.isObject() && IsFreeSku(entry) && claims[entry.get("sku", "").asString()].isInt64())
+                    entry["lastClaimedTime"] = claims[entry.get("sku", "").asString()];
+}
+
 ServerReply Products(LocalRequest& r)
 {
     if (!r.request.HasParam("countryCode"))
         return ServerReply::Error(101);
     Json::Value reply = r.game.ReadData("products.json");
+    AddFreeClaimTimes(r.game.GetPlayer(r.playerId), reply);
     AddSpinBoardProducts(r.game, reply);
     reply["result"] = "success";
     return r.Reply(reply);
@@ -115,11 +140,82 @@ ServerReply ValidateReceipt(LocalRequest& r)
     return r.Reply(reply);
 }
 
+// A free entry claimed (once per activation period) or paid by a watched rewarded ad (at most
+// its "adLimit" a day): its coins are credited once per transaction.
+ServerReply PurchaseFreeProduct(LocalRequest& r, const Json::Value& entry)
+{
+    const std::string kind = r.Value("requestType");
+    const std::string transaction = r.Value("transactionId");
+    if ((kind != "claim" && kind != "adSource") || transaction.empty())
+        return ServerReply::Error(101);
+    const std::string sku = entry.get("sku", "").asString();
+    const Json::Int64 amount = entry.get("amount", 0).asInt64();
+    const Json::Int64 now = static_cast<Json::Int64>(std::time(nullptr));
+    const Json::Int64 day = now / 86400;
+    const Json::Int64 period = entry.get("activationPeriod", 0).asInt64();
+    const Json::Int64 adLimit = entry.get("adLimit", 0).asInt64();
+    std::string refusal;
+    Json::Int64 lastClaim = 0;
+    bool granted = false;
+    const Json::Value player = r.game.WithPlayer(r.playerId, [&](Json::Value& p) {
+        Json::Value& done = p["transactions"];
+        for (const Json::Value& id : done)
+            if (id.asString() == transaction)
+                return;  // granted before: the retry gets the wallet, nothing more
+        if (!p["freeClaims"].isObject())
+            p["freeClaims"] = Json::Value(Json::objectValue);
+        if (kind == "claim") {
+            // Without a claim of its own the player counts as claimed when the catalogue says.
+            const Json::Value& last = p["freeClaims"][sku];
+            lastClaim = last.isInt64() ? last.asInt64() : entry.get("lastClaimedTime", 0).asInt64();
+            if (lastClaim + period > now) {
+                refusal = "already claimed";
+                return;
+            }
+            p["freeClaims"][sku] = now;
+        } else {
+            Json::Value& ads = p["freeAds"];
+            if (!ads.isObject())
+                ads = Json::Value(Json::objectValue);
+            Json::Value& usage = ads[sku];
+            if (!usage.isObject() || !usage["day"].isInt64() || usage["day"].asInt64() != day)
+                usage = Json::Value(Json::objectValue);
+            usage["day"] = day;
+            const Json::Int64 count = usage["count"].isInt64() ? usage["count"].asInt64() : 0;
+            if (count >= adLimit) {
+                refusal = "ad limit reached";
+                return;
+            }
+            usage["count"] = count + 1;
+        }
+        done.append(transaction);
+        p["coins"] = p.get("coins", 0).asInt64() + amount;
+        granted = true;
+    });
+    Json::Value reply = r.Success();
+    if (!refusal.empty()) {
+        reply["status"] = "failed";
+        reply["reason"] = refusal;
+        if (kind == "claim")
+            reply["freeChestLastSetTime"] = lastClaim;
+        return r.Reply(reply);
+    }
+    reply["status"] = "successfull";
+    CopyWallet(player, reply["wallet"]);
+    reply["rewards"] = Json::Value(Json::objectValue);
+    if (granted)
+        reply["rewards"]["coins_bought"] = amount;
+    return r.Reply(reply);
+}
+
 ServerReply PurchaseCurrency(LocalRequest& r)
 {
     Json::Value spinProducts;
     if (const Json::Value* product = FindSpinBoardProduct(r.game, r.Value("sku"), spinProducts))
         return PurchaseSpinBoardProduct(r, *product);
+    const Json::Value entry = FindSku(r.game.ReadData("products.json"), r.Value("sku"));
+    if (entry.isObject() && IsFreeSku(entry))
+        return PurchaseFreeProduct(r, entry);
     const Json::Value player = r.game.GetPlayer(r.playerId);
     Json::Value reply = r.Success();
     CopyWallet(player, reply);

@@ -58,6 +58,9 @@ DailyChallengeScreen::DailyChallengeScreen(const DailyChallengeScreenHost& host,
     if (UIBase* knock = mLayout.Element(".DC_Interstitial.knock"); DailyChallengeLayout::Present(knock))
         mKnockY = knock->mY;
     mController = std::make_unique<DailyChallengeController>(*this, controllerHost);
+    if (QZ::Messaging::Dispatcher* dispatcher = QZ::Messaging::GetDispatcher();
+        dispatcher && !dispatcher->IsSubscribed(this, kMsgAdEvent))
+        dispatcher->Subscribe(this, kMsgAdEvent, 0);
     mController->SetScreenMessageHandler([this](const std::string& name) {
         if (name != "btn_addcoins" && name != "nofunds.btn_addcoins")
             return false;
@@ -117,6 +120,13 @@ void DailyChallengeScreen::Update()
         mController->RefreshScreen();
     mController->UpdateTimer();
     mController->UpdateResultSequence();
+}
+
+bool DailyChallengeScreen::HandleMessage(int32_t messageId, void* payload)
+{
+    if (messageId == kMsgAdEvent && mHost.adWatched)
+        mHost.adWatched(payload);
+    return true;
 }
 
 void DailyChallengeScreen::MouseDown(int x, int y, int clickCount)
@@ -234,7 +244,10 @@ void DailyChallengeScreen::SetRetry(int32_t attempts, int32_t price)
     mAttempts = attempts;
     mRetryCost = price;
     const bool first = attempts == 0;
-    const bool ads = !first && price > 0 && mControllerHost.CanShowRewardedAd();
+    const bool offered = price > 0 && mControllerHost.CanShowRewardedAd();
+    if (mHost.setAdOfferPending)
+        mHost.setAdOfferPending(offered);
+    const bool ads = !first && offered;
     Show(mLayout.PlayButton(), first);
     Show(mLayout.RetryButton(), !first);
     Show(mLayout.WatchAdButton(), ads);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/widgets/UIBase.h"
 #include "TavoAppFramework/widgets/Widget.h"
 #include "game/features/dailychallenge/DailyChallengeController.h"
@@ -40,11 +41,20 @@ struct DailyChallengeScreenHost {
     // A rare gem's upper-case display name, and whether it can be played at once.
     std::function<std::string(const std::string& gemId)> rareGemDisplayName;
     std::function<bool(const std::string& gemId)> canPlayRareGemNow;
+    // The rewarded-ad watch tracker of the daily challenge: whether the ad retry is offered now,
+    // and a rewarded ad's result (message 15's payload) that reached the page.
+    std::function<void(bool offered)> setAdOfferPending;
+    std::function<void(void* adResult)> adWatched;
 };
 
-class DailyChallengeScreen : public UIController, public Widget, public IDailyChallengeScreenView {
+class DailyChallengeScreen : public UIController,
+                             public Widget,
+                             public IDailyChallengeScreenView,
+                             public QZ::Messaging::IHandler {
 public:
     static constexpr int32_t kExpiresSoonSeconds = 300;
+    // A rewarded ad's result, for the watch tracker.
+    static constexpr int32_t kMsgAdEvent = 15;
 
     DailyChallengeScreen(const DailyChallengeScreenHost& host, IDailyChallengeControllerHost& controllerHost);
     ~DailyChallengeScreen() override;
@@ -58,6 +68,7 @@ public:
     void OnPopupButton(const std::string& buttonId);
     void Update() override;
     void MouseDown(int x, int y, int clickCount) override;
+    bool HandleMessage(int32_t messageId, void* payload) override;
 
     DailyChallengeController& GetController() { return *mController; }
     const DailyChallengeLayout& GetLayout() const { return mLayout; }

@@ -156,6 +156,7 @@ void ProductBuyButton::ApplyLook(const ProductPriceLook& look)
         if (m_struckOutCurrencyImage) m_struckOutCurrencyImage->loadTexture(icon, plist);
     }
     if (look.state == BUY_CURRENCY || look.state == BUY_REAL_MONEY) {
+        ShowWatchAdButton(false);
         if (m_priceText) m_priceText->setString(look.price);
         LayOutPrice();
         if (!look.struckOut.empty() && m_struckOutText) {
@@ -217,8 +218,16 @@ void ProductBuyButton::LayOutPrice()
     }
 }
 
+void ProductBuyButton::ShowWatchAdButton(bool watch)
+{
+    if (m_watchAd) m_watchAd->setVisible(watch);
+    if (m_buy) m_buy->setVisible(!watch);
+}
+
 void ProductBuyButton::ApplyFreeLook()
 {
+    // Only one of the two buttons takes the tap: the ad's while an ad earns the product.
+    ShowWatchAdButton(m_state == BUY_WATCH_AD);
     if (m_state == BUY_WATCH_AD) {
         PlayLooping("animation_WatchAD");
         return;

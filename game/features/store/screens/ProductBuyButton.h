@@ -89,6 +89,7 @@ private:
     ProductBuyButton() = default;
     void ApplyLook(const ProductPriceLook& look);
     void LayOutPrice();
+    void ShowWatchAdButton(bool watch);
     void ApplyFreeLook();
     void PlayLooping(const std::string& animation);
 

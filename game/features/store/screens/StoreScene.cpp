@@ -18,6 +18,7 @@
 #include "game/features/store/screens/StoreScreens.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/CocosSceneUtils.h"
+#include "game/screens/common/FeatureServices.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "game/screens/framework/CocosView.h"
 #include "game/screens/framework/ScreenServices.h"
@@ -31,7 +32,10 @@ const char* const kStoreTabIds[StoreScene::kTabCount] = {"currency1", "chest", "
 const char* const kStoreTabButtons[StoreScene::kTabCount] = {"Layer_Btn_Chips", "Layer_Btn_Chests", "Layer_Btn_Coins",
                                                              "Layer_Btn_Spins"};
 const int32_t kStoreMessages[] = {StoreMessages::kPurchaseStateChanged, StoreMessages::kPopupClosed,
-                                  StoreMessages::kBuyProduct, StoreMessages::kWatchAdForProduct};
+                                  StoreMessages::kBuyProduct, StoreMessages::kWatchAdForProduct,
+                                  StoreMessages::kAdEvent};
+// The rewarded-ad type of the store's ad-funded products.
+constexpr int kFreeStoreRewardType = 3;
 
 template <class T>
 T* SceneChild(cocos2d::Node* under, const char* name)
@@ -311,6 +315,10 @@ bool StoreScene::HandleMessage(int32_t messageId, void* payload)
         break;
     case StoreMessages::kWatchAdForProduct:
         if (payload) WatchAdForProduct(*static_cast<const ProductInfo*>(payload));
+        break;
+    case StoreMessages::kAdEvent:
+        // A rewarded ad's result: the watch metric of the ad-funded products when it was theirs.
+        if (const auto& watched = GetFeatureServices().adWatched) watched(kFreeStoreRewardType, payload);
         break;
     default: break;
     }

@@ -283,12 +283,18 @@ TEST_F(GameEndTest, DoubleCoinsAvailability)
     hooks.doubleCoinsAdsWatched = [&current](bool spender) { return spender ? current->watchedSpender : current->watchedOther; };
     hooks.doubleCoinsAdLimit = [](bool spender) { return spender ? 3 : 2; };
     hooks.doubleCoinsRewardCap = [](bool spender) { return spender ? int64_t{500} : int64_t{100}; };
+    // Each frame tells the watch tracker whether the offer is available.
+    std::vector<std::pair<int, bool>> pending;
+    GetFeatureServices().setAdOfferPending = [&pending](int type, bool offered) { pending.emplace_back(type, offered); };
     for (const Case& c : cases) {
         current = &c;
         round.coinsEarned = c.coins;
         screen->DetachFromScene();
         screen->AttachToScene();
         EXPECT_EQ(screen->IsDoubleCoinsAvailable(), c.available) << c.coins << " " << c.spend;
+        pending.clear();
+        screen->Update(0.0f);
+        EXPECT_EQ(pending, (std::vector<std::pair<int, bool>>{{CSGameEnd::kDoubleCoinsRewardType, c.available}}));
     }
 }
 

@@ -312,6 +312,20 @@ TEST_F(MainMenuTest, TheTopBarHandsAnAdResultOnAsAFreeCoinsAd)
     EXPECT_EQ(watched, (std::vector<std::pair<int, void*>>{{0, &result}}));
 }
 
+// The top bar tells the watch tracker whether its free-coins offer is there each time it looks.
+TEST_F(MainMenuTest, TheTopBarReportsItsFreeCoinsOfferToTheWatchTracker)
+{
+    Start();
+    bool ready = true;
+    std::vector<std::pair<int, bool>> pending;
+    GetFeatureServices().isFreeCoinsOfferReady = [&ready] { return ready; };
+    GetFeatureServices().setAdOfferPending = [&pending](int type, bool offered) { pending.emplace_back(type, offered); };
+    QZ::Messaging::GetDispatcher()->Send(CSMainMenu::kMsgMenuAttached, nullptr);
+    ready = false;
+    QZ::Messaging::GetDispatcher()->Send(CSMainMenu::kMsgMenuAttached, nullptr);
+    EXPECT_EQ(pending, (std::vector<std::pair<int, bool>>{{0, true}, {0, false}}));
+}
+
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 // While it is on the scene the menu's cheats are listed, on the hooks the application gave it:
 // the tie-breaker test-users switch shows its state and flips, "Reset TieBreaker Flag" runs.

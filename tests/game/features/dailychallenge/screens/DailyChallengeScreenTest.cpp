@@ -147,6 +147,33 @@ TEST_F(DailyChallengeScreenTest, AfterARoundTheRevealLightsTheNewTiersAndTheRetr
     EXPECT_EQ(game.state, 8);
 }
 
+// The watch tracker hears whether the ad retry is offered each time the footer is priced, and
+// every rewarded ad's result that reaches the page while it is open.
+TEST_F(DailyChallengeScreenTest, TheAdRetrysOfferAndEveryAdResultReachTheWatchTracker)
+{
+    QZ::Messaging::CreateDispatcher();
+    std::vector<bool> pending;
+    std::vector<void*> watched;
+    screenHost.setAdOfferPending = [&pending](bool offered) { pending.push_back(offered); };
+    screenHost.adWatched = [&watched](void* result) { watched.push_back(result); };
+    Open();
+    ASSERT_FALSE(pending.empty());
+    EXPECT_FALSE(pending.back()) << "the first attempt is free: no ad retry";
+    screen->OnMessage("Play_Daily_Challenge");
+    PlayRound(70000);
+    Open();
+    EXPECT_TRUE(pending.back());
+    game.adReady = false;
+    screen->GetController().RefreshScreen();
+    EXPECT_FALSE(pending.back());
+    int result = 0;
+    QZ::Messaging::GetDispatcher()->Send(Tavo::DailyChallengeScreen::kMsgAdEvent, &result);
+    EXPECT_EQ(watched, (std::vector<void*>{&result}));
+    screen.reset();
+    QZ::Messaging::GetDispatcher()->Send(Tavo::DailyChallengeScreen::kMsgAdEvent, &result);
+    EXPECT_EQ(watched.size(), 1u);
+}
+
 TEST_F(DailyChallengeScreenTest, ATapSkipsTheRevealAndNoChallengeLeadsBack)
 {
     Open().OnMessage("Play_Daily_Challenge");

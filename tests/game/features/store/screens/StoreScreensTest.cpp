@@ -31,6 +31,26 @@ TEST_F(StoreScreensTest, CurrencyPanelOpensTheStoreOnTheCoinsTabOfTheCatalogue)
     EXPECT_EQ(store->GetCells()[0]->GetProduct()->GetSku(), "b1");
 }
 
+// While the store is open a rewarded ad's result (message 15) is counted as one of its
+// ad-funded products' ads; once it has closed the store hears no more.
+TEST_F(StoreScreensTest, AnAdResultReachesTheWatchTrackerAsTheStoresAdTypeWhileItIsOpen)
+{
+    std::vector<std::pair<int, void*>> watched;
+    // The top bar under the store hears it too, as its own type.
+    GetFeatureServices().adWatched = [&watched](int type, void* result) {
+        if (type != 0) watched.emplace_back(type, result);
+    };
+    Tavo::StoreScene* store = OpenFromCurrencyPanel();
+    ASSERT_NE(store, nullptr);
+    int result = 0;
+    QZ::Messaging::GetDispatcher()->Send(15, &result);
+    EXPECT_EQ(watched, (std::vector<std::pair<int, void*>>{{3, &result}}));
+    store->DetachFromScene();
+    QZ::Messaging::GetDispatcher()->Send(15, &result);
+    EXPECT_EQ(watched.size(), 1u);
+    GetFeatureServices().adWatched = nullptr;
+}
+
 TEST_F(StoreScreensTest, TopBarAndOutOfCurrencyMomentsOpenTheStore)
 {
     TapCentre(Find<cocos2d::ui::Button>("Home", "Btn_Store"));
