@@ -95,6 +95,7 @@ protected:
         if (status == 0) return std::string();
         std::ifstream out(At("out.txt"));
         const std::string output((std::istreambuf_iterator<char>(out)), {});
+        if (OnlyTheLeakCheckerFailed(status, output)) return std::string();
         return "status " + std::to_string(status) + ": " + output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
     }
 

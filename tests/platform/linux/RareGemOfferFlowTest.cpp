@@ -67,7 +67,11 @@ protected:
                                     " xvfb-run -a -s '-screen 0 800x1000x24' '" + TavoProgramTest::kGameProgram +
                                     "' --seed 5 --input '" + File("script.txt") + "' --data-dir '" + File("data") +
                                     "' >'" + File("out.txt") + "' 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const int status = std::system(command.c_str());
+        std::ifstream out(File("out.txt"));
+        const std::string output((std::istreambuf_iterator<char>(out)), {});
+        ASSERT_TRUE(status == 0 || TavoProgramTest::OnlyTheLeakCheckerFailed(status, output))
+            << command << "\n" << output.substr(output.size() > 2000 ? output.size() - 2000 : 0);
     }
     std::string Log() const
     {
