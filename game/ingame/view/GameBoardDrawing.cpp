@@ -19,6 +19,10 @@
 #include "game/ingame/view/BoardArt.h"
 #include "game/ingame/view/EffectPainter.h"
 
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+#include "game/ingame/board/debug/GameBoardCheats.h"
+#endif
+
 namespace Tavo {
 
 namespace {
@@ -32,6 +36,9 @@ int64_t BoardDrawingSteadyMillis() {
 bool BoardDrawingIsVisible(const KruspCore::Gem& gem) { return !gem.IsShattered(); }
 
 bool BoardDrawingIsShrinking(const KruspCore::Gem& gem) { return gem.IsMatched() && gem.GetScale() < 1.0f; }
+
+// Lit by lightning until it shatters.
+bool BoardDrawingIsElectrified(const KruspCore::Gem& gem) { return gem.IsElectrified() && !gem.IsShattered(); }
 
 bool BoardDrawingHasCoin(const KruspCore::Gem& gem) {
     const auto it = gem.GetTags().find("Coin");
@@ -133,7 +140,7 @@ void GameBoard::DrawDudu(Graphics* g, const KruspCore::Gem** selected, int pass)
             if (pass == 1) {
                 const int bit = gem->GetColor() + 1;
                 const bool targeted = bit >= 0 && bit < 64 && (targetMask & (uint64_t{1} << bit)) != 0;
-                if (!targeted) continue;  // the rules engine marks no gem electrified
+                if (!targeted && !BoardDrawingIsElectrified(*gem)) continue;
             }
             dudu.push_back(gem);
         }
@@ -144,6 +151,7 @@ void GameBoard::DrawDudu(Graphics* g, const KruspCore::Gem** selected, int pass)
     const auto cw = mCellWidth;
     const auto ch = mCellHeight;
     bool anyElectrified = false;
+    size_t electrifiedIndex = 0;
     for (KruspCore::Gem* gem : dudu) {
         const float cx = gem->GetX() * cw;
         const float cy = gem->GetY() * ch;
@@ -175,22 +183,41 @@ void GameBoard::DrawDudu(Graphics* g, const KruspCore::Gem** selected, int pass)
         }
 
         const bool shrinking = BoardDrawingIsShrinking(*gem);
+        const bool electrified = BoardDrawingIsElectrified(*gem);
         Image* image = mArt->Strip(gem->GetColor());
+        const int stripCells = image != nullptr ? std::max(1, image->GetCellCount()) : 1;
+        constexpr int32_t kSlowdown = 4;
         int frame = 0;
+        int electrifiedFrame = 0;
+        if (electrified) {
+            // Each lit gem of the pass runs its own animation; the first one deepens the overlay.
+            if (electrifiedIndex >= mElectrifiedFrames.size()) mElectrifiedFrames.resize(electrifiedIndex + 1, 0);
+            int32_t& counter = mElectrifiedFrames[electrifiedIndex];
+            electrifiedFrame = counter / kSlowdown;
+            if (++counter / kSlowdown >= stripCells) counter = 0;
+            if (electrifiedIndex == 0) mDarkness = std::min(1.0f, mDarkness + 0.05f);
+            ++electrifiedIndex;
+            anyElectrified = true;
+        }
         if (kind == KruspCore::kGemFlame || shrinking) {
             image = mArt->NoShadow(gem->GetColor());
         } else if (isSelected && image != nullptr) {
-            constexpr int32_t kSlowdown = 4;
             frame = mSelectedAnimCounter / kSlowdown;
             if (++mSelectedAnimCounter / kSlowdown >= image->GetCellCount()) mSelectedAnimCounter = 0;
+        } else if (electrified) {
+            frame = electrifiedFrame;
         }
         if (image == nullptr) continue;
 
         float w = cw;
         float h = ch;
-        if (shrinking) {
+        if (shrinking || electrified) {
             w *= gem->GetScale();
             h *= gem->GetScale();
+        } else if (mSetup.replay && (gem->IsReplayHighlighted() || gem->IsReplayPartnerHighlighted())) {
+            // A replay shows the two dudu of the move being played back a fifth larger.
+            w *= 1.2f;
+            h *= 1.2f;
         }
         const int left = static_cast<int>(cx + cw / 2.0f - w / 2.0f);
         const int top = static_cast<int>(cy + static_cast<float>(static_cast<int>(ch)) / 2.0f - h / 2.0f);
@@ -241,8 +268,7 @@ void GameBoard::DrawHypercubeGem(Graphics* g, const KruspCore::Gem* gem) {
                     frame);
 }
 
-void GameBoard::DrawSelectionAndCounter(Graphics* g, const KruspCore::Gem* selected) {
-    if (mArt == nullptr) return;
+void GameBoard::DrawHintAndSelection(Graphics* g, const KruspCore::Gem* selected) {
     // The hint: brackets above and below every hinted gem, until the round is over.
     if (mArt->hintBracket != nullptr && mHintView.GetFlashCount() != 0 && !IsRoundOver()) {
         if (KruspCore::Board* grid = mLogic.GetBoard()) {
@@ -261,12 +287,20 @@ void GameBoard::DrawSelectionAndCounter(Graphics* g, const KruspCore::Gem* selec
             }
         }
     }
-    if (selected == nullptr || mArt->selection == nullptr) return;
-    g->PushState();
-    g->Translate(static_cast<int>(selected->GetX() * mCellWidth), static_cast<int>(selected->GetY() * mCellHeight));
-    g->DrawImage(mArt->selection, 0, 0, static_cast<int>(mCellWidth), static_cast<int>(mCellHeight));
-    g->PopState();
+    if (selected != nullptr && mArt->selection != nullptr) {
+        g->PushState();
+        g->Translate(static_cast<int>(selected->GetX() * mCellWidth),
+                     static_cast<int>(selected->GetY() * mCellHeight));
+        g->DrawImage(mArt->selection, 0, 0, static_cast<int>(mCellWidth), static_cast<int>(mCellHeight));
+        g->PopState();
+    }
 }
 
+void GameBoard::DrawSelectionAndCounter(Graphics* g, const KruspCore::Gem* selected) {
+    if (mArt != nullptr) DrawHintAndSelection(g, selected);
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    if (mCheats) mCheats->DrawSpeedCounter(g);
+#endif
+}
 
 }  // namespace Tavo

@@ -9,6 +9,7 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -145,6 +146,67 @@ TEST_F(BoardDrawingGLTest, PausedBoardShowsOnlyTheFlashAndDarknessDimsTheDudu) {
     ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
     const auto dim = [](int v) { return v * 127 / 255; };
     EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(x, y), dim(kGemRgb[c][0]), dim(kGemRgb[c][1]), dim(kGemRgb[c][2])));
+}
+
+// A gem the lightning has reached is drawn again over the dark layer, so it stands out undimmed,
+// and each lit gem deepens the darkness; once it has shattered it is no longer lit.
+TEST_F(BoardDrawingGLTest, ElectrifiedDuduShineThroughTheDarkness) {
+    TickUntilSettled();
+    KruspCore::Gem* lit = engine->GetBoard()->GetGem(2, 5);
+    const KruspCore::Gem* dark = engine->GetBoard()->GetGem(6, 1);
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_FALSE(board->WasAnyElectrified());
+    EXPECT_FLOAT_EQ(board->GetDarkness(), 0.0f);
+
+    lit->SetElectrified(true);
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(board->WasAnyElectrified());
+    EXPECT_NEAR(board->GetDarkness(), 0.1f, 1e-5f);  // once in each pass
+
+    board->SetDarkness(1.0f);
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    const int c = lit->GetColor();
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(5 * kCell + kCell / 2, 2 * kCell + kCell / 2), kGemRgb[c][0],
+                                           kGemRgb[c][1], kGemRgb[c][2]));
+    const int d = dark->GetColor();
+    const auto dim = [](int v) { return v * 127 / 255; };
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(1 * kCell + kCell / 2, 6 * kCell + kCell / 2), dim(kGemRgb[d][0]),
+                                           dim(kGemRgb[d][1]), dim(kGemRgb[d][2])));
+
+    lit->SetShattered(true);
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_FALSE(board->WasAnyElectrified());
+}
+
+// The two dudu of a replayed swap are drawn a fifth larger, so their bottom rim moves out of the
+// cell; a live round never enlarges them.
+TEST_F(BoardDrawingGLTest, AReplayDrawsItsHighlightedDuduLarger) {
+    const auto rimRowIsDim = [&](const KruspCore::Gem* gem) {
+        // Row 14 of the cell is the picture's dark rim at the cell's size.
+        const auto p = Pixel(gem->GetColumn() * kCell + kCell / 2, gem->GetRow() * kCell + 14);
+        const int c = gem->GetColor();
+        return std::max({p[0], p[1], p[2]}) < std::max({kGemRgb[c][0], kGemRgb[c][1], kGemRgb[c][2]}) - 30;
+    };
+    for (const bool replay : {false, true}) {
+        board.reset();
+        engine = IngameTest::MakeBoardEngine(1500);
+        Tavo::BoardRoundSetup setup;
+        setup.seed = 424242;
+        setup.replay = replay;
+        board = std::make_unique<Tavo::GameBoard>(*engine, Tavo::TRect<int>{0, 0, kBoardSize, kBoardSize},
+                                                  services.Services(), setup);
+        board->SetArt(&art);
+        TickUntilSettled();
+        KruspCore::Gem* moved = engine->GetBoard()->GetGem(3, 3);
+        KruspCore::Gem* partner = engine->GetBoard()->GetGem(3, 4);
+        const KruspCore::Gem* plain = engine->GetBoard()->GetGem(5, 3);
+        moved->SetReplayHighlights(true, false);
+        partner->SetReplayHighlights(false, true);
+        ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(rimRowIsDim(moved), !replay) << "replay " << replay;
+        EXPECT_EQ(rimRowIsDim(partner), !replay) << "replay " << replay;
+        EXPECT_TRUE(rimRowIsDim(plain)) << "replay " << replay;
+    }
 }
 
 // Detonator and scramble pieces are drawn as buttons centred in their cell, the rare gem as its
