@@ -266,6 +266,9 @@ public:
     void SetDarkness(float darkness) { mDarkness = darkness; }
     bool WasAnyElectrified() const { return mAnyElectrified; }
     int32_t GetSelectedAnimCounter() const { return mSelectedAnimCounter; }
+    // True when the player's record of the active rare gem names an override: the gems the power
+    // claims then keep the board's picture of their colour (still on the power's cell grid).
+    void SetRareGemOverrideQuery(std::function<bool()> query) { mRareGemOverridden = std::move(query); }
     CurvedVal& GetFlashCurve() { return mFlashCurve; }
 
     // ---- The round's rare gem ------------------------------------------------------------------
@@ -678,6 +681,7 @@ private:
     bool mAnyElectrified = false;
     // The gems of one drawing pass, kept between frames so drawing allocates nothing.
     std::vector<KruspCore::Gem*> mDrawOrder;
+    std::function<bool()> mRareGemOverridden;
     std::vector<KruspCore::Gem*> mSparkScratch;
     // The gem walk's flags of each gem id at the update it last saw the gem.
     static constexpr int kGemWalkMaxIds = 1 << 20;

@@ -14,6 +14,7 @@
 #include "game/core/board/Board.h"
 #include "game/core/config/Config.h"
 #include "game/core/gems/Gem.h"
+#include "game/core/raregems/rules/RareGemToken.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/effects/LightningStorm.h"
 #include "game/ingame/view/BoardArt.h"
@@ -43,6 +44,14 @@ bool BoardDrawingIsElectrified(const KruspCore::Gem& gem) { return gem.IsElectri
 bool BoardDrawingHasCoin(const KruspCore::Gem& gem) {
     const auto it = gem.GetTags().find("Coin");
     return it != gem.GetTags().end() && it->second != nullptr;
+}
+
+// A rare-gem token still riding on the gem (not yet released).
+bool BoardDrawingHasRareGemToken(const KruspCore::Gem& gem) {
+    const auto it = gem.GetTags2().find("RareGemToken");
+    if (it == gem.GetTags2().end() || it->second == nullptr) return false;
+    const auto* token = dynamic_cast<const KruspCore::RareGemToken*>(it->second);
+    return token != nullptr && !token->released;
 }
 
 // The value a multiplier gem shows: one more than the current multiplier, capped by the rules
@@ -152,6 +161,7 @@ void GameBoard::DrawDudu(Graphics* g, const KruspCore::Gem** selected, int pass)
     const auto ch = mCellHeight;
     bool anyElectrified = false;
     size_t electrifiedIndex = 0;
+    const bool overridden = mRareGemOverridden && mRareGemOverridden();
     for (KruspCore::Gem* gem : dudu) {
         const float cx = gem->GetX() * cw;
         const float cy = gem->GetY() * ch;
@@ -164,7 +174,12 @@ void GameBoard::DrawDudu(Graphics* g, const KruspCore::Gem** selected, int pass)
         }
         if (!BoardDrawingIsVisible(*gem) || mArt == nullptr) continue;
         if (kind == KruspCore::kGemDazuzuzAzuri) {
-            // The rare gem: its colour's cel of the specials sheet.
+            // The rare gem is the power's to draw; without a power, its colour's cel of the
+            // specials sheet.
+            if (mRareGemLogic != nullptr) {
+                mRareGemLogic->DrawGem(g, gem, cx, cy);
+                continue;
+            }
             Image* sheet = mArt->specials;
             const int colour = gem->GetColor();
             if (sheet != nullptr && colour >= 1 && colour <= 7) {
@@ -184,9 +199,21 @@ void GameBoard::DrawDudu(Graphics* g, const KruspCore::Gem** selected, int pass)
 
         const bool shrinking = BoardDrawingIsShrinking(*gem);
         const bool electrified = BoardDrawingIsElectrified(*gem);
-        Image* image = mArt->Strip(gem->GetColor());
+        // A gem the power claims is drawn with the power's picture (unless the player's record
+        // overrides it), laid out as the power's spinning sheet of 4 columns and 5 rows, and its
+        // selected spin runs twice as fast. The board's own picture of the colour keeps its grid:
+        // it is shared by every gem of that colour.
+        const bool claimed = mRareGemLogic != nullptr && mRareGemLogic->UsesGemImage(gem);
+        Image* image = claimed && !overridden ? mRareGemLogic->GetGemImage(gem) : nullptr;
+        Image* const colourImage = mArt->Strip(gem->GetColor());
+        if (image != nullptr && image != colourImage) {
+            image->mNumCols = 4;
+            image->mNumRows = 5;
+        }
+        if (image == nullptr) image = colourImage;
         const int stripCells = image != nullptr ? std::max(1, image->GetCellCount()) : 1;
         constexpr int32_t kSlowdown = 4;
+        const int32_t selectedSlowdown = claimed ? 2 : kSlowdown;
         int frame = 0;
         int electrifiedFrame = 0;
         if (electrified) {
@@ -199,11 +226,11 @@ void GameBoard::DrawDudu(Graphics* g, const KruspCore::Gem** selected, int pass)
             ++electrifiedIndex;
             anyElectrified = true;
         }
-        if (kind == KruspCore::kGemFlame || shrinking) {
+        if ((kind == KruspCore::kGemFlame && !claimed) || shrinking) {
             image = mArt->NoShadow(gem->GetColor());
         } else if (isSelected && image != nullptr) {
-            frame = mSelectedAnimCounter / kSlowdown;
-            if (++mSelectedAnimCounter / kSlowdown >= image->GetCellCount()) mSelectedAnimCounter = 0;
+            frame = mSelectedAnimCounter / selectedSlowdown;
+            if (++mSelectedAnimCounter / selectedSlowdown >= image->GetCellCount()) mSelectedAnimCounter = 0;
         } else if (electrified) {
             frame = electrifiedFrame;
         }
@@ -250,6 +277,7 @@ void GameBoard::DrawDudu(Graphics* g, const KruspCore::Gem** selected, int pass)
             g->DrawImageCel(coin, static_cast<int>(cx + cw * 0.5f - 1.0f - static_cast<float>(coinW / 2)),
                             static_cast<int>(cy + ch * 0.5f - 1.0f - static_cast<float>(coinH / 2)), 0);
         }
+        if (mRareGemLogic != nullptr && BoardDrawingHasRareGemToken(*gem)) mRareGemLogic->DrawGem(g, gem, 0.0f, 0.0f);
     }
     mAnyElectrified = anyElectrified;
 }

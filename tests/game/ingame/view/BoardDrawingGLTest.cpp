@@ -10,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "TavoAppFramework/core/Crc32.h"
@@ -21,7 +24,11 @@
 #include "TavoAppFramework/graphics/SysFont.h"
 #include "game/core/board/Board.h"
 #include "game/core/gems/Gem.h"
+#include "game/core/raregems/boardside/NullRareGemLogic.h"
+#include "game/core/raregems/boardside/RareGemLogicFactory.h"
+#include "game/core/raregems/rules/RareGemToken.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
+#include "game/ingame/raregems/DazuzuzAzuriRareGemLogic.h"
 #include "tests/TavoAppFramework/gles2/GLDeviceFixture.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
 #include "tests/game/ingame/view/BoardViewTestSupport.h"
@@ -209,8 +216,9 @@ TEST_F(BoardDrawingGLTest, AReplayDrawsItsHighlightedDuduLarger) {
     }
 }
 
-// Detonator and scramble pieces are drawn as buttons centred in their cell, the rare gem as its
-// colour's cel of the specials sheet, and hinted gems get a bracket above and below.
+// Detonator and scramble pieces are drawn as buttons centred in their cell, and hinted gems get
+// a bracket above and below. The rare gem is its power's to draw: with no power equipped the
+// board leaves its cell empty rather than taking the specials sheet.
 TEST_F(BoardDrawingGLTest, PiecesRareGemAndHintBracketsHaveTheirOwnPictures) {
     pictures->Add(Tavo::BoardArt::kDetonator, MakePicture(24, 12, 2, [](int x, int) {
                       return x < 12 ? Argb(10, 200, 200) : Argb(200, 10, 200);
@@ -240,12 +248,147 @@ TEST_F(BoardDrawingGLTest, PiecesRareGemAndHintBracketsHaveTheirOwnPictures) {
     EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(3 * kCell + mid, 1 * kCell + mid), 90, 60, 30));
     // Outside the 12-pixel button the cell stays the black background.
     EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(1 * kCell, 1 * kCell), 0, 0, 0));
-    const int level = 30 * rare->GetColor();
-    EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(4 * kCell + mid, 4 * kCell + mid), level, level, level));
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(4 * kCell + mid, 4 * kCell + mid), 0, 0, 0));
     EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(2 * kCell + mid, 6 * kCell), 255, 240, 96));
     EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(2 * kCell + mid, 7 * kCell - 1), 255, 240, 96));
     EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(2 * kCell + mid, 6 * kCell + mid), kGemRgb[hintedColour][0],
                                            kGemRgb[hintedColour][1], kGemRgb[hintedColour][2]));
+}
+
+// A power that claims one gem for its own picture and draws an overlay (a small square in the
+// cell's top-left corner) on every gem it is asked to.
+class ClaimingPower : public Tavo::NullRareGemLogic {
+public:
+    ClaimingPower(Tavo::IRareGemLogicHost* host, Tavo::Image* picture) : NullRareGemLogic(host), mPicture(picture) {}
+    bool UsesGemImage(KruspCore::Gem* gem) override { return gem != nullptr && gem == claimed; }
+    Tavo::Image* GetGemImage(KruspCore::Gem* gem) override { return gem == claimed ? mPicture : nullptr; }
+    void DrawGem(Tavo::Graphics* g, KruspCore::Gem* gem, float x, float y) override {
+        overlays.push_back(gem);
+        overlayAt.push_back({x, y});
+        g->SetColor(Tavo::Color(10, 250, 120));
+        g->FillRect(static_cast<int>(gem->GetX() * kCell), static_cast<int>(gem->GetY() * kCell), 4, 4);
+    }
+    KruspCore::Gem* claimed = nullptr;
+    std::vector<const KruspCore::Gem*> overlays;
+    std::vector<std::pair<float, float>> overlayAt;
+
+private:
+    Tavo::Image* mPicture;
+};
+
+// The colour of cel `cel` of the power's spinning picture (4 columns, 5 rows of 16-pixel cels).
+constexpr int SpinRed(int cel) { return 20 + 10 * cel; }
+
+class ClaimedGemDrawingGLTest : public BoardDrawingGLTest {
+protected:
+    void SetUp() override {
+        BoardDrawingGLTest::SetUp();
+        // Made as one strip so that only the board's 4 x 5 grid puts cel 0 in the cell.
+        spin = MakePicture(4 * kCell, 5 * kCell, 1, [](int x, int y) {
+            return Argb(SpinRed(y / kCell * 4 + x / kCell), 40, 200);
+        });
+        board->GetRareGemFactory().SetCreator(
+            Tavo::RareGemLogicKind::Null, [this](Tavo::IRareGemLogicHost* host, const std::string&, const Tavo::RareGemConfig*) {
+                return std::make_unique<ClaimingPower>(host, spin.get());
+            });
+        board->NewGame(false);
+        TickUntilSettled();
+        power = dynamic_cast<ClaimingPower*>(board->GetRareGemLogic());
+    }
+    void TearDown() override {
+        board.reset();  // the power goes before its picture, the picture before the driver
+        spin.reset();
+        BoardDrawingGLTest::TearDown();
+    }
+    std::array<int, 4> Centre(int row, int column) { return Pixel(column * kCell + kCell / 2, row * kCell + kCell / 2); }
+
+    std::shared_ptr<Tavo::DeviceImage> spin;
+    ClaimingPower* power = nullptr;
+};
+
+TEST_F(ClaimedGemDrawingGLTest, AClaimedGemShowsThePowersPictureOnItsGrid) {
+    ASSERT_NE(power, nullptr);
+    KruspCore::Gem* gem = engine->GetBoard()->GetGem(2, 5);
+    power->claimed = gem;
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(spin->GetCellCount(), 20);
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Centre(2, 5), SpinRed(0), 40, 200));
+    // The gem beside it keeps the board's picture of its colour.
+    const int c = engine->GetBoard()->GetGem(2, 6)->GetColor();
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Centre(2, 6), kGemRgb[c][0], kGemRgb[c][1], kGemRgb[c][2]));
+    // A player record naming an override keeps the board's picture for the claimed gem too.
+    board->SetRareGemOverrideQuery([] { return true; });
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    const int own = gem->GetColor();
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Centre(2, 5), kGemRgb[own][0], kGemRgb[own][1], kGemRgb[own][2]));
+}
+
+TEST_F(ClaimedGemDrawingGLTest, ASelectedClaimedGemSpinsTwiceAsFast) {
+    ASSERT_NE(power, nullptr);
+    board->CancelSelection();
+    board->MouseDown(3 * kCell + kCell / 2, 4 * kCell + kCell / 2, 1);
+    KruspCore::Gem* gem = engine->GetBoard()->GetGem(4, 3);
+    ASSERT_EQ(board->GetSelectedGem(), gem);
+    power->claimed = gem;
+    for (int i = 0; i < 9; ++i) {
+        const int counter = board->GetSelectedAnimCounter();
+        ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_TRUE(GLDeviceTesting::ColorNear(Centre(4, 3), SpinRed(counter / 2), 40, 200)) << "counter " << counter;
+    }
+    EXPECT_GE(board->GetSelectedAnimCounter(), 9);
+}
+
+TEST_F(ClaimedGemDrawingGLTest, AGemWithItsTokenStillOnItGetsThePowersOverlay) {
+    ASSERT_NE(power, nullptr);
+    KruspCore::Gem* gem = engine->GetBoard()->GetGem(5, 1);
+    KruspCore::RareGemToken token;
+    token.gem = gem;
+    gem->GetTags2()["RareGemToken"] = &token;
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_EQ(power->overlays.size(), 1u);
+    EXPECT_EQ(power->overlays[0], gem);
+    EXPECT_EQ(power->overlayAt[0], std::make_pair(0.0f, 0.0f));
+    // Drawn over the gem: the corner shows the overlay, the centre the gem.
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(1 * kCell + 1, 5 * kCell + 1), 10, 250, 120));
+    const int c = gem->GetColor();
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Centre(5, 1), kGemRgb[c][0], kGemRgb[c][1], kGemRgb[c][2]));
+    // Once released the token is no longer the gem's to show.
+    token.released = true;
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(power->overlays.size(), 1u);
+    gem->GetTags2().erase("RareGemToken");
+}
+
+// The Dazuzuz Azuri draws its prism gem from the board's gem pictures: at the start of a round
+// the main colour (1) at three quarters; locked with no fireballs in play it is not drawn.
+TEST_F(BoardDrawingGLTest, TheDazuzuzAzuriDrawsItsPrismGem) {
+    services.player.activeRareGem = "dazuzuzAzuri";
+    board->NewGame(false);
+    TickUntilSettled();
+    auto* logic = dynamic_cast<Tavo::DazuzuzAzuriRareGemLogic*>(board->GetRareGemLogic());
+    ASSERT_NE(logic, nullptr);
+    const Tavo::DazuzuzAzuriWidget* widget = logic->GetDazuzuzAzuriWidget();
+    ASSERT_NE(widget, nullptr);
+    KruspCore::Gem* prism = engine->GetBoard()->GetGem(3, 3);
+    prism->SetKind(KruspCore::kGemDazuzuzAzuri, true);
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    // What the three layers give over black, from the widget's colours and pulse of this tick.
+    const float pulse = widget->GetPulse();
+    const float alphas[3] = {1.0f - pulse, pulse * 0.75f, (1.0f - pulse) * 0.5f};
+    float expected[3] = {0.0f, 0.0f, 0.0f};
+    for (int layer = 0; layer < 3; ++layer) {
+        const int colour = widget->GetPrismColours()[static_cast<size_t>(layer)];
+        for (int channel = 0; channel < 3; ++channel)
+            expected[channel] = kGemRgb[colour][channel] * alphas[layer] + expected[channel] * (1.0f - alphas[layer]);
+    }
+    const std::array<int, 4> seen = Pixel(3 * kCell + kCell / 2, 3 * kCell + kCell / 2);
+    for (int channel = 0; channel < 3; ++channel)
+        EXPECT_NEAR(seen[static_cast<size_t>(channel)], expected[channel], 12.0f) << "channel " << channel << " pulse " << pulse;
+    ASSERT_EQ(widget->GetFireballPhase(), 0);
+    prism->SetLocked(true);
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(3 * kCell + kCell / 2, 3 * kCell + kCell / 2), 0, 0, 0));
+    prism->SetLocked(false);
 }
 
 // A multiplier gem carries its "x" label in white, centred in the cell; without the label font
