@@ -670,7 +670,7 @@ void DazuzuzAzuriRareGemLogic::DrawGem(Graphics* graphics, KruspCore::Gem* gem, 
     // Locked, or matched and on its way out: the prism stays while its fireballs fly in, and in
     // the last hurrah until they fly out again.
     bool shown = true;
-    if (gem->IsLocked() || gem->IsMatched()) {
+    if (gem->IsLocked() || gem->IsMatched() || gem->IsShattered()) {
         const KruspCore::LastHurrahLogic* hurrah = mBoard != nullptr ? mBoard->GetEngine().GetLastHurrahLogic() : nullptr;
         const int phase = mWidget->GetFireballPhase();
         shown = hurrah != nullptr && hurrah->IsRunning() ? phase != 2 : phase == 1;

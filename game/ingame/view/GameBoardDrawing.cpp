@@ -172,14 +172,14 @@ void GameBoard::DrawDudu(Graphics* g, const KruspCore::Gem** selected, int pass)
             DrawHypercubeGem(g, gem);
             continue;
         }
+        // The rare gem is the power's to draw, also once shattered (it decides how long its
+        // prism stays); without a power, its colour's cel of the specials sheet.
+        if (kind == KruspCore::kGemDazuzuzAzuri && mRareGemLogic != nullptr) {
+            mRareGemLogic->DrawGem(g, gem, cx, cy);
+            continue;
+        }
         if (!BoardDrawingIsVisible(*gem) || mArt == nullptr) continue;
         if (kind == KruspCore::kGemDazuzuzAzuri) {
-            // The rare gem is the power's to draw; without a power, its colour's cel of the
-            // specials sheet.
-            if (mRareGemLogic != nullptr) {
-                mRareGemLogic->DrawGem(g, gem, cx, cy);
-                continue;
-            }
             Image* sheet = mArt->specials;
             const int colour = gem->GetColor();
             if (sheet != nullptr && colour >= 1 && colour <= 7) {
