@@ -321,6 +321,11 @@ void KruspLogic::ApplyReplayEntry(ReplayData* entry) {
                             static_cast<float>(other->GetRow() - gem->GetRow()));
             move->target.Set(static_cast<float>(other->GetColumn()), static_cast<float>(other->GetRow()));
             StartSwap(move);
+            // The viewer of a replay sees which two dudu the recorded move swaps.
+            if (replaying_ && gem->IsSwapping()) {
+                gem->SetReplayHighlights(true, false);
+                other->SetReplayHighlights(false, true);
+            }
         }
         break;
     }

@@ -27,6 +27,7 @@ void Gem::ClearPlayState() {
     m_tick.detonationStarted = m_detonated = false;
     m_timer = 0.0f;
     m_tick.timerRunning = false;
+    m_electrified = false;
 }
 
 void Gem::Reset() {
@@ -73,6 +74,7 @@ void Gem::Reset() {
     m_hintMove = false;
     m_inMatch = false;
     m_detonateRequested = false;
+    m_replayHighlight = m_replayPartnerHighlight = false;
     // Kept across a reset: id, detonateAfterLanding, hintPartner, destroyerKind,
     // bonusUnmultiplied.
 }

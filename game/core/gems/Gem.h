@@ -360,7 +360,11 @@ public:
     bool IsFalling() const { return m_falling; }
     void SetFalling(bool on) { ChangeState(m_falling, on); }
     bool IsSwapping() const { return m_swapping; }
-    void SetSwapping(bool on) { ChangeState(m_swapping, on); }
+    // A gem's swap that ends takes its replay highlight with it.
+    void SetSwapping(bool on) {
+        ChangeState(m_swapping, on);
+        if (!on) m_replayHighlight = m_replayPartnerHighlight = false;
+    }
     bool IsSwappingBack() const { return m_swappingBack; }
     void SetSwappingBack(bool on) { ChangeState(m_swappingBack, on); }
     bool IsLandingPending() const { return m_tick.landingPending; }
@@ -377,6 +381,19 @@ public:
     void SetDetonateRequested(bool on) {
         if (on) NoteStartMarkRaised();
         ChangeState(m_detonateRequested, on);
+    }
+
+    // Marks for the drawn board only: no rule reads them, and nothing counts their changes.
+    // Lit by a star gem's or hypercube's lightning, from the moment it reaches the gem.
+    bool IsElectrified() const { return m_electrified; }
+    void SetElectrified(bool on) { m_electrified = on; }
+    // In a replay, the two dudu of the swap being played back (the one moved and its partner),
+    // while they swap.
+    bool IsReplayHighlighted() const { return m_replayHighlight; }
+    bool IsReplayPartnerHighlighted() const { return m_replayPartnerHighlight; }
+    void SetReplayHighlights(bool moved, bool partner) {
+        m_replayHighlight = moved;
+        m_replayPartnerHighlight = partner;
     }
 
 private:
@@ -509,6 +526,9 @@ private:
     bool m_hintPartner = false;
     bool m_detonateRequested = false;
     bool m_bonusUnmultiplied = false;
+    bool m_electrified = false;
+    bool m_replayHighlight = false;
+    bool m_replayPartnerHighlight = false;
 };
 
 }  // namespace KruspCore

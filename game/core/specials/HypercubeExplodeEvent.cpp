@@ -114,6 +114,7 @@ void HypercubeExplodeEvent::Update(float) {
 
 void HypercubeExplodeEvent::StartNextJump() {
     HypercubeExplodeJumpData* jump = m_jumps[static_cast<size_t>(m_nextJump)];
+    if (jump->to != nullptr) jump->to->SetElectrified(true);
     NotifyJump(jump->from, jump->to);
     ++m_nextJump;
 }

@@ -60,6 +60,7 @@ void StarGemExplodeEvent::CollectCell(int row, int column, std::vector<Gem*>& ou
     if (gem->IsLocked() || gem->GetProtectTicks() > 0) return;
     if (gem->IsShattered() || gem->IsHit() || gem->IsDetonated() || gem->GetTimer() > 0.0f) return;
     gem->Mark();
+    gem->SetElectrified(true);
     out.push_back(gem);
 }
 

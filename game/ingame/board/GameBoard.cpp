@@ -234,7 +234,10 @@ void GameBoard::NewGame(bool repeat) {
     mSpeedProgress = 0;
     mDebugPanel = false;
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
-    if (mCheats) mCheats->RefreshDebugButtons();
+    if (mCheats) {
+        mCheats->RefreshDebugButtons();
+        mCheats->ResetSpeedCounter();
+    }
 #endif
     mFrozen = false;
     mStepMode = false;
@@ -431,6 +434,9 @@ bool GameBoard::TickBody() {
 #endif
     // T2: while the time-up banner shows, the rare gem may hold the rules engine for its show.
     if (!IsRareGemHoldingLogic()) mLogic.Update();
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    if (mCheats) mCheats->UpdateSpeedCounter();
+#endif
     mRareGemLogic->Update();
     if (mTimeUpBannerTicks > 0) --mTimeUpBannerTicks;
     // T3

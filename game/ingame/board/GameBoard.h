@@ -208,6 +208,8 @@ public:
     void DrawDudu(Graphics* g, const KruspCore::Gem** selected, int pass);
     void DrawHypercubeGem(Graphics* g, const KruspCore::Gem* gem);
     void DrawSelectionAndCounter(Graphics* g, const KruspCore::Gem* selected);
+    // The hint brackets and the selected gem's frame (with the board's art).
+    void DrawHintAndSelection(Graphics* g, const KruspCore::Gem* selected);
     // Pictures of the drawn board (not owned); without them only the flash and the overlay show.
     void SetArt(const BoardArt* art) { mArt = art; }
     // The clock (milliseconds) the hypercube strip animates on; the steady clock by default.
@@ -264,6 +266,9 @@ public:
     void SetDarkness(float darkness) { mDarkness = darkness; }
     bool WasAnyElectrified() const { return mAnyElectrified; }
     int32_t GetSelectedAnimCounter() const { return mSelectedAnimCounter; }
+    // True when the player's record of the active rare gem names an override: the gems the power
+    // claims then keep the board's picture of their colour (still on the power's cell grid).
+    void SetRareGemOverrideQuery(std::function<bool()> query) { mRareGemOverridden = std::move(query); }
     CurvedVal& GetFlashCurve() { return mFlashCurve; }
 
     // ---- The round's rare gem ------------------------------------------------------------------
@@ -333,6 +338,10 @@ public:
     // The token counter of the HUD: rolls towards the coins collected this round, and its text.
     int32_t GetDisplayedTokens() const { return mDisplayedTokens; }
     const std::wstring& GetDisplayedTokensText() const { return mDisplayedTokensText; }
+    // When the screen has made the board: the in-game music, and the token counter's text from the
+    // count it shows.
+    virtual void RefreshMusicAndCounters();
+    virtual void PlayGameMusic();
     // The detonator (bottom-left) and scramble (bottom-right) pieces the round started with, and
     // whether their one-time tip paused the clock this round.
     bool HasDetonatorPiece() const { return mHasDetonator; }
@@ -672,6 +681,7 @@ private:
     bool mAnyElectrified = false;
     // The gems of one drawing pass, kept between frames so drawing allocates nothing.
     std::vector<KruspCore::Gem*> mDrawOrder;
+    std::function<bool()> mRareGemOverridden;
     std::vector<KruspCore::Gem*> mSparkScratch;
     // The gem walk's flags of each gem id at the update it last saw the gem.
     static constexpr int kGemWalkMaxIds = 1 << 20;

@@ -9,12 +9,14 @@
 #include "TavoAppFramework/core/MTRand.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/Image.h"
+#include "TavoAppFramework/graphics/TavoMatrix.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
 #include "game/core/clock/LastHurrahLogic.h"
 #include "game/core/config/Config.h"
 #include "game/core/gems/Gem.h"
 #include "game/core/raregems/catalogue/RareGemDescriptor.h"
+#include "game/core/raregems/boardside/IRareGemLogicHost.h"
 #include "game/core/raregems/catalogue/RareGemIds.h"
 #include "game/core/raregems/dazuzuzazuri/DazuzuzAzuriExplodeEvent.h"
 #include "game/core/raregems/dazuzuzazuri/DazuzuzAzuriLogic.h"
@@ -163,6 +165,7 @@ void DazuzuzAzuriWidget::ResetPresentation() {
     mColorIndex = 1;
     mClockTicks = 0;
     mPulse = 1.0f;
+    mStarFrame = 0;
     mEvent = nullptr;
     mIsHurrah = mHurrahSoundDone = false;
     mPhase = mCounter = mRingCount = 0;
@@ -503,6 +506,12 @@ void DazuzuzAzuriWidget::UpdateBonusSequence() {
 }
 
 void DazuzuzAzuriWidget::Update() {
+    // The star turns one cel every 10 ticks.
+    if (mClockTicks % 10 == 0) {
+        const Image* star = GetUIElement(kPrismStar);
+        const int cels = star != nullptr ? std::max(1, star->GetCellCount()) : 1;
+        mStarFrame = (mStarFrame + 1) % cels;
+    }
     // The prism's colours: the main colour steps 1..7 and the pair toggles every 100 ticks.
     const int old = mClockTicks++;
     if (old >= 100) {
@@ -607,6 +616,43 @@ void DazuzuzAzuriWidget::StartCoinBurst() {
     mCoinBurst->Move(static_cast<int>(mFaceX), static_cast<int>(mFaceY));
 }
 
+void DazuzuzAzuriWidget::DrawPrismGem(Graphics* graphics, const KruspCore::Gem* gem, IRareGemLogicHost& host) {
+    if (graphics == nullptr || gem == nullptr || mBoard == nullptr) return;
+    const float cellW = mBoard->GetCellWidth();
+    const float cellH = mBoard->GetCellHeight();
+    const int x = static_cast<int>(gem->GetX() * cellW);
+    const int y = static_cast<int>(gem->GetY() * cellH);
+    graphics->PushState();
+    graphics->SetColorizeImages(true);
+    if (Image* glow = GetUIElement(kPrismGlow)) {
+        graphics->SetColor(Color(255, 255, 255));
+        graphics->DrawImage(glow, x, y);
+    }
+    const struct {
+        int colour;
+        float alpha;
+    } layers[] = {{GetPrismColours()[0], (1.0f - mPulse) * 255.0f},
+                  {GetPrismColours()[1], mPulse * 255.0f * 0.75f},
+                  {GetPrismColours()[2], (1.0f - mPulse) * 255.0f * 0.5f}};
+    const Rect cell(x, y, static_cast<int>(cellW), static_cast<int>(cellH));
+    for (const auto& layer : layers) {
+        Image* image = host.GetGemImage(layer.colour);
+        if (image == nullptr) continue;
+        graphics->SetColor(Color(255, 255, 255, std::clamp(static_cast<int>(layer.alpha), 0, 255)));
+        graphics->DrawImageCel(image, cell, 0);
+    }
+    if (Image* star = GetUIElement(kPrismStar)) {
+        TavoTransform2D transform;
+        transform.Scale(2.0f, 2.0f);
+        transform.RotateRad(0.7853975f);
+        graphics->SetColor(Color(255, 255, 0, 255));
+        const int cels = std::max(1, star->GetCellCount());
+        graphics->DrawImageTransform(star, transform, star->GetCellRect(mStarFrame % cels),
+                                     static_cast<float>(x) + cellW / 2.0f, static_cast<float>(y) + cellH / 2.0f);
+    }
+    graphics->PopState();
+}
+
 // ---- DazuzuzAzuriRareGemLogic ------------------------------------------------------------------
 
 DazuzuzAzuriRareGemLogic::DazuzuzAzuriRareGemLogic(IRareGemLogicHost* host, GameBoard* board)
@@ -617,6 +663,19 @@ DazuzuzAzuriRareGemLogic::~DazuzuzAzuriRareGemLogic() = default;
 void DazuzuzAzuriRareGemLogic::CreateWidget() {
     mWidget = std::make_unique<DazuzuzAzuriWidget>(mBoard);
     mWidget->ResetPresentation();
+}
+
+void DazuzuzAzuriRareGemLogic::DrawGem(Graphics* graphics, KruspCore::Gem* gem, float, float) {
+    if (mWidget == nullptr || gem == nullptr || m_host == nullptr) return;
+    // Locked, or matched and on its way out: the prism stays while its fireballs fly in, and in
+    // the last hurrah until they fly out again.
+    bool shown = true;
+    if (gem->IsLocked() || gem->IsMatched() || gem->IsShattered()) {
+        const KruspCore::LastHurrahLogic* hurrah = mBoard != nullptr ? mBoard->GetEngine().GetLastHurrahLogic() : nullptr;
+        const int phase = mWidget->GetFireballPhase();
+        shown = hurrah != nullptr && hurrah->IsRunning() ? phase != 2 : phase == 1;
+    }
+    if (shown) mWidget->DrawPrismGem(graphics, gem, *m_host);
 }
 
 void DazuzuzAzuriRareGemLogic::Draw(Graphics* graphics) {

@@ -15,6 +15,7 @@
 // coins join the round's coin tokens in state 7 and their shards are the gem's end-of-round
 // shards.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
@@ -81,6 +82,9 @@ public:
     static constexpr const char* kCorona = "phoenix.corona";
     // A fireball on its way in, drawn centred on the ball.
     static constexpr const char* kFireball = ".phoenix.fireball";
+    // The prism gem's glow, drawn at its cell, and its star, turning through its cels.
+    static constexpr const char* kPrismGlow = ".phoenix.prism_glow";
+    static constexpr const char* kPrismStar = ".phoenix.prism_star";
     static constexpr const char* kFaceOpen = "phoenix.winky.open";
     static constexpr const char* kFaceShut = "phoenix.winky.shut";
     // The prize rows when the catalogue gives none: coins and shards.
@@ -115,6 +119,14 @@ public:
     void OnPhoenixBonusAward(int points, int multiplier) override;
     void OnDazuzuzAzuriCreated(KruspCore::DazuzuzAzuriCreateEvent*) override {}
     void OnDazuzuzAzuriExploded(KruspCore::DazuzuzAzuriExplodeEvent* event) override;
+
+    // One prism gem: the glow, three of the board's gem pictures fading into one another (the
+    // colours of the current set) and the star over them.
+    void DrawPrismGem(Graphics* graphics, const KruspCore::Gem* gem, IRareGemLogicHost& host);
+    int GetStarFrame() const { return mStarFrame; }
+    // The prism's three colours (drawn in this order) and the pulse between them.
+    std::array<int, 3> GetPrismColours() const { return {mColorPairB, mColorIndex, mColorPairA}; }
+    float GetPulse() const { return mPulse; }
 
     void AddBurst(int x, int y, bool large);
     // The prize draw: the fan of feathers, one winner (the catalogue's table when it has one).
@@ -170,6 +182,7 @@ private:
     int mColorIndex = 1;
     int mColorPairA = 4, mColorPairB = 7;
     float mPulse = 1.0f;
+    int mStarFrame = 0;
     KruspCore::DazuzuzAzuriExplodeEvent* mEvent = nullptr;
     bool mIsHurrah = false;
     bool mHurrahSoundDone = false;
@@ -206,6 +219,9 @@ public:
 
     bool IsLastHurrahComplete() override { return mWidget == nullptr || mWidget->IsPhoenixBonusDone(); }
     bool GatesLastHurrah() override { return mWidget != nullptr && mWidget->GetBonusState() != 0; }
+    // The prism look, while the gem stands (or, once it is locked or on its way out, while its
+    // fireballs are still in play).
+    void DrawGem(Graphics* graphics, KruspCore::Gem* gem, float x, float y) override;
     void Draw(Graphics* graphics) override;
     RareGemWidget* GetWidget() override { return mWidget.get(); }
     int GetEndGameCoins() override { return mWidget ? mWidget->GetWonCoins() : 0; }

@@ -17,6 +17,16 @@ Image* RareGemWidget::GetUIElement(const std::string& name) const {
     return art != nullptr ? art->FindImage(name) : nullptr;
 }
 
+bool RareGemWidget::GetUIText(const std::string& path, BoardText& out) const {
+    IBoardImageSource* art = mBoard != nullptr ? mBoard->GetRareGemArt() : nullptr;
+    return art != nullptr && art->FindText(path, out);
+}
+
+Font* RareGemWidget::GetUIFont(const std::string& name) const {
+    IBoardImageSource* art = mBoard != nullptr ? mBoard->GetRareGemArt() : nullptr;
+    return art != nullptr ? art->FindFont(name) : nullptr;
+}
+
 void RareGemWidget::GetOffsetInAncestor(const Widget* ancestor, const Widget* widget, float* x, float* y,
                                         bool relativeToBoard) const {
     float sumX = 0.0f;

@@ -17,9 +17,11 @@
 
 namespace Tavo {
 
+class Font;
 class GameBoard;
 class Graphics;
 class Image;
+struct BoardText;
 
 // Renders the end-of-round show of the round's rare gem.
 class IRareGemPrestigeAnimationRenderer {
@@ -52,6 +54,10 @@ public:
 
     // The picture of a scene element of this gem; null when the art has none.
     Image* GetUIElement(const std::string& name) const;
+    // A text element of this gem's scene (false when the art has none), and a font of the art by
+    // its resource name (null when there is none).
+    bool GetUIText(const std::string& path, BoardText& out) const;
+    Font* GetUIFont(const std::string& name) const;
     // Sums the positions of widget and its parents up to, not including, ancestor (0 when widget
     // is ancestor or null); relativeToBoard subtracts the board's own origin. Writes the non-null
     // outputs.

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <string>
 
 #include "TavoAppFramework/core/FormatString.h"
+#include "TavoAppFramework/core/NumberFormat.h"
 #include "TavoAppFramework/effects/AnimPlayer.h"
+#include "TavoAppFramework/graphics/Font.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/Image.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
+#include "game/core/clock/TimerLogic.h"
 #include "game/core/raregems/rules/DefaultRareGemGameStatsFiller.h"
 #include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/core/raregems/zirorovor/AttackPattern.h"
@@ -18,6 +22,8 @@
 #include "game/core/tokens/CoinTokenLogic.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/effects/ResourceEffects.h"
+#include "game/ingame/hud/CSGameView.h"
+#include "game/ingame/view/BoardArt.h"
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 #include "TavoAppFramework/widgets/debug/CheatManager.h"
 #endif
@@ -147,11 +153,14 @@ ZirorOvorWidget::ZirorOvorWidget(GameBoard* board) : RareGemWidget(board) {
 }
 
 ZirorOvorWidget::~ZirorOvorWidget() {
+    if (mMeter != nullptr) mMeter->release();
     if (mRules != nullptr) mRules->RemoveHandler(this);
     mRules = nullptr;
 }
 
 void ZirorOvorWidget::Initialize() {
+    if (mMeter != nullptr) mMeter->release();
+    mMeter = new CharacterMeterController();
     mKanga.SetStopCallback([this] { OnAnimationStopped(kWhichKanga); });
     mBeltTimeline.SetStopCallback([this] { OnAnimationStopped(kWhichBelt); });
     mTipTimeline.SetStopCallback([this] { OnAnimationStopped(kWhichTip); });
@@ -304,6 +313,7 @@ void ZirorOvorWidget::SetState(int state) {
                 mBoard->GetEngine().GetCoinTokenLogic()->AddOffBoardCoin(coins);
             }
             mAwardedCoins += coins;
+            SetMeterVisible(false);
             break;
         }
         case kCountUp: {
@@ -321,6 +331,7 @@ void ZirorOvorWidget::SetState(int state) {
             mTipShown = true;
             mTipTimeline.PlayFromStart();
             if (mBoard != nullptr) mBoard->SetDarkness(0.66f);
+            SetMeterVisible(true);
             break;
         case kFadeOut:
             mCountdown = 100;
@@ -491,6 +502,80 @@ void ZirorOvorWidget::Update() {
         default:
             break;
     }
+    UpdateMeter();
+}
+
+void ZirorOvorWidget::SetMeterVisible(bool visible) {
+    if (mMeter != nullptr) mMeter->SetVisible(visible);
+}
+
+// The meter's states: 0 filling (ready at once), 1 settled, 2 filled, 3 spent by an attack.
+void ZirorOvorWidget::UpdateMeter() {
+    if (mMeter == nullptr) return;
+    if (mBoard != nullptr) {
+        KruspCore::KruspLogic& logic = mBoard->GetEngine();
+        const KruspCore::TimerLogic* timer = logic.GetTimerLogic();
+        if (logic.IsGameOver() || (timer != nullptr && timer->GetRemaining() == 0)) mMeter->SetVisible(false);
+    }
+    switch (mMeter->GetState()) {
+        case -1:
+            mMeter->SetState(0);
+            break;
+        case 0:
+            mMeter->SetValue(mRules != nullptr ? mRules->GetMeterProgress() * 100.0f : 0.0f, false);
+            if (mState == kAttack) {
+                mMeter->SetState(3);
+            } else if (mMeter->IsComplete()) {
+                mMeter->SetState(2);
+            }
+            break;
+        case 1:
+            if (mState == kAttack) mMeter->SetState(3);
+            break;
+        case 2:
+        case 3:
+            if (mMeter->IsComplete()) mMeter->SetState(1);
+            break;
+        default:
+            break;
+    }
+}
+
+bool ZirorOvorWidget::GetBeltTotals(BeltTotals& out) const {
+    if (mState != kCountUp && !(mState == kOutro && mTotalsFade >= 0.0f)) return false;
+    const int shown = static_cast<int>(mShownRubies);
+    out.rubyElement = shown >= 100 ? kRubyTotal100 : kRubyTotal;
+    out.rubies = std::to_string(shown);
+    const std::wstring coins = FormatGroupedInt(mLevel.coinsPerRedGem * shown);
+    out.coins.assign(coins.begin(), coins.end());  // digits and separators: bytes as they stand
+    out.alpha = std::clamp(static_cast<int>(mTotalsFade * 255.0f), 0, 255);
+    return true;
+}
+
+void ZirorOvorWidget::DrawBeltTotals(Graphics* graphics, int beltX, int beltY, int beltWidth, int beltHeight) const {
+    BeltTotals totals;
+    if (!GetBeltTotals(totals)) return;
+    Font* standIn = GetUIFont(kTotalsFont);
+    const auto draw = [&](const char* element, const std::string& text, int line) {
+        BoardText place;
+        const std::wstring wide(text.begin(), text.end());
+        if (!GetUIText(element, place)) {
+            // Without the scene's text: the stand-in font, the two lines centred on the belt.
+            if (standIn == nullptr) return;
+            place.font = standIn;
+            place.x = (beltWidth - standIn->StringWidth(wide)) / 2;
+            place.y = beltHeight / 2 + (line - 1) * standIn->GetHeight();
+        }
+        Color color = place.color;
+        color.mAlpha = totals.alpha;
+        graphics->PushState();
+        graphics->SetFont(place.font);
+        graphics->SetColor(color);
+        graphics->DrawString(wide, beltX + place.x, beltY + place.y + place.font->GetAscent());
+        graphics->PopState();
+    };
+    draw(totals.rubyElement, totals.rubies, 0);
+    draw(kCoinTotal, totals.coins, 1);
 }
 
 void ZirorOvorWidget::SpawnHitEffects(int frameIndex) {
@@ -538,7 +623,10 @@ void ZirorOvorWidget::Draw(Graphics* graphics) {
     }
     if (mBeltHeld && (mState == kBeltIntro || mState == kCountUp || mState == kOutro)) {
         if (Image* belt = GetUIElement(kBelt)) {
-            graphics->DrawImage(belt, (mWidth - belt->GetWidth()) / 2, (mHeight - belt->GetHeight()) / 2);
+            const int x = (mWidth - belt->GetWidth()) / 2;
+            const int y = (mHeight - belt->GetHeight()) / 2;
+            graphics->DrawImage(belt, x, y);
+            DrawBeltTotals(graphics, x, y, belt->GetWidth(), belt->GetHeight());
         }
     }
     if (mState == kTip) {

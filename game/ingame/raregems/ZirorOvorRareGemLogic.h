@@ -28,6 +28,7 @@ class ZirorOvorRGLogic;
 
 namespace Tavo {
 
+class CharacterMeterController;
 class GameBoard;
 
 // An animation as the Ziror Ovor widget plays it: frames with named labels (upper case), each
@@ -83,6 +84,12 @@ public:
     static constexpr const char* kKangaroo = ".kangatainer";
     static constexpr const char* kBelt = "ZirorovorBelt.prestigeBelt";
     static constexpr const char* kTipElement = ".Tip";
+    // The belt's totals: the ruby count below 100 and from 100 on, and the coins.
+    static constexpr const char* kRubyTotal = ".ZirorovorBelt.rubyTotals.rubyTotal";
+    static constexpr const char* kRubyTotal100 = ".ZirorovorBelt.rubyTotals.rubyTotal100";
+    static constexpr const char* kCoinTotal = ".ZirorovorBelt.rubyTotals.coinTotal";
+    // The totals' font where the scene has no text elements.
+    static constexpr const char* kTotalsFont = "FONT_EXPORT_TXT_SMALL";
 
     // The level record of the gem: coins per red gem and the fixed shards.
     struct Level {
@@ -115,6 +122,19 @@ public:
     const Level& GetLevel() const { return mLevel; }
     // Coins handed to the round's coin tokens by the belt (once a round).
     int GetAwardedCoins() const { return mAwardedCoins; }
+    // What the belt's totals show while they are shown (the count-up, and the outro until they have
+    // faded): the ruby text's element, the rubies shown, the coins they earn in digit groups, and
+    // the texts' opacity (0 to 255). False while no totals are shown.
+    struct BeltTotals {
+        const char* rubyElement = kRubyTotal;
+        std::string rubies;
+        std::string coins;
+        int alpha = 255;
+    };
+    bool GetBeltTotals(BeltTotals& out) const;
+    // The HUD's charge meter of the gem (null before Initialize): it fills with the rules object's
+    // meter progress, and goes while an attack or the round's end is shown.
+    CharacterMeterController* GetMeter() const { return mMeter; }
     bool IsConnected() const { return mRules != nullptr; }
     // The ten prestige frames, in the order the punches hit them.
     static std::vector<std::vector<std::pair<int, int>>> PrestigeFrameCells();
@@ -140,6 +160,9 @@ private:
     void LowerOverlay();
     void CountUpStep();
     int RubyTotal() const;
+    void UpdateMeter();
+    void SetMeterVisible(bool visible);
+    void DrawBeltTotals(Graphics* graphics, int beltX, int beltY, int beltWidth, int beltHeight) const;
 
     int mState = kInactive;
     std::string mAttackName;
@@ -169,6 +192,8 @@ private:
     int mAwardedCoins = 0;
     std::vector<int> mPunchFrames;
     Level mLevel;
+    // A node of the HUD's scene graph: reference counted, released rather than deleted.
+    CharacterMeterController* mMeter = nullptr;
 };
 
 class ZirorOvorRareGemLogic : public BoardRareGemLogic {

@@ -6,6 +6,7 @@
 #include "TavoAppFramework/resources/ResourceManager.h"
 #include "TavoAppFramework/widgets/UIImage.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
+#include "TavoAppFramework/widgets/UIText.h"
 
 namespace Tavo {
 
@@ -37,9 +38,33 @@ Font* ResourceImageSource::FindFont(const std::string& name) {
     return static_cast<Font*>(FindResourceObject(name.c_str(), Font::StaticRtClass()));
 }
 
+bool ResourceImageSource::FindText(const std::string& path, BoardText& out) {
+    if (path.empty() || mBuilder == nullptr) return false;
+    std::unique_ptr<UIBase> element(mBuilder->CreateObject(path, nullptr));
+    const auto* text = dynamic_cast<const UIText*>(element.get());
+    if (text == nullptr || text->label.font == nullptr) return false;
+    out.font = text->label.font;
+    out.color = text->label.tint;
+    out.x = text->mX;
+    out.y = text->mY;
+    return true;
+}
+
 Image* OwnedImageSource::FindImage(const std::string& name) {
     const auto it = mImages.find(name);
     return it == mImages.end() ? nullptr : it->second.get();
+}
+
+Font* OwnedImageSource::FindFont(const std::string& name) {
+    const auto it = mFonts.find(name);
+    return it == mFonts.end() ? nullptr : it->second;
+}
+
+bool OwnedImageSource::FindText(const std::string& path, BoardText& out) {
+    const auto it = mTexts.find(path);
+    if (it == mTexts.end() || it->second.font == nullptr) return false;
+    out = it->second;
+    return true;
 }
 
 void BoardArt::Load(IBoardImageSource& source) {

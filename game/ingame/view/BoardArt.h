@@ -9,10 +9,21 @@
 #include <memory>
 #include <string>
 
+#include "TavoAppFramework/graphics/Color.h"
+
 namespace Tavo {
 
 class Font;
 class Image;
+
+// A text element of a scene as a board drawing uses it: its font, colour and place inside its
+// parent element.
+struct BoardText {
+    Font* font = nullptr;
+    Color color = Color(255, 255, 255);
+    int x = 0;
+    int y = 0;
+};
 
 // Finds a picture by its resource name; null when there is none (or it is not a picture).
 class IBoardImageSource {
@@ -23,6 +34,12 @@ public:
     virtual Font* FindFont(const std::string& name) {
         (void)name;
         return nullptr;
+    }
+    // A text element of the UI library by its path; false when there is none (the default).
+    virtual bool FindText(const std::string& path, BoardText& out) {
+        (void)path;
+        (void)out;
+        return false;
     }
 };
 
@@ -36,6 +53,7 @@ public:
     explicit ResourceImageSource(ISceneBuilder* builder = nullptr) : mBuilder(builder) {}
     Image* FindImage(const std::string& name) override;
     Font* FindFont(const std::string& name) override;
+    bool FindText(const std::string& path, BoardText& out) override;
 
 private:
     ISceneBuilder* mBuilder;
@@ -45,10 +63,16 @@ private:
 class OwnedImageSource : public IBoardImageSource {
 public:
     void Add(const std::string& name, std::shared_ptr<Image> image) { mImages[name] = std::move(image); }
+    void AddFont(const std::string& name, Font* font) { mFonts[name] = font; }
+    void AddText(const std::string& path, const BoardText& text) { mTexts[path] = text; }
     Image* FindImage(const std::string& name) override;
+    Font* FindFont(const std::string& name) override;
+    bool FindText(const std::string& path, BoardText& out) override;
 
 private:
     std::map<std::string, std::shared_ptr<Image>> mImages;
+    std::map<std::string, Font*> mFonts;  // not owned
+    std::map<std::string, BoardText> mTexts;
 };
 
 struct BoardArt {

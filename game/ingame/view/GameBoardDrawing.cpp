@@ -14,10 +14,15 @@
 #include "game/core/board/Board.h"
 #include "game/core/config/Config.h"
 #include "game/core/gems/Gem.h"
+#include "game/core/raregems/rules/RareGemToken.h"
 #include "game/ingame/board/GameBoard.h"
 #include "game/ingame/effects/LightningStorm.h"
 #include "game/ingame/view/BoardArt.h"
 #include "game/ingame/view/EffectPainter.h"
+
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+#include "game/ingame/board/debug/GameBoardCheats.h"
+#endif
 
 namespace Tavo {
 
@@ -33,9 +38,20 @@ bool BoardDrawingIsVisible(const KruspCore::Gem& gem) { return !gem.IsShattered(
 
 bool BoardDrawingIsShrinking(const KruspCore::Gem& gem) { return gem.IsMatched() && gem.GetScale() < 1.0f; }
 
+// Lit by lightning until it shatters.
+bool BoardDrawingIsElectrified(const KruspCore::Gem& gem) { return gem.IsElectrified() && !gem.IsShattered(); }
+
 bool BoardDrawingHasCoin(const KruspCore::Gem& gem) {
     const auto it = gem.GetTags().find("Coin");
     return it != gem.GetTags().end() && it->second != nullptr;
+}
+
+// A rare-gem token still riding on the gem (not yet released).
+bool BoardDrawingHasRareGemToken(const KruspCore::Gem& gem) {
+    const auto it = gem.GetTags2().find("RareGemToken");
+    if (it == gem.GetTags2().end() || it->second == nullptr) return false;
+    const auto* token = dynamic_cast<const KruspCore::RareGemToken*>(it->second);
+    return token != nullptr && !token->released;
 }
 
 // The value a multiplier gem shows: one more than the current multiplier, capped by the rules
@@ -133,7 +149,7 @@ void GameBoard::DrawDudu(Graphics* g, const KruspCore::Gem** selected, int pass)
             if (pass == 1) {
                 const int bit = gem->GetColor() + 1;
                 const bool targeted = bit >= 0 && bit < 64 && (targetMask & (uint64_t{1} << bit)) != 0;
-                if (!targeted) continue;  // the rules engine marks no gem electrified
+                if (!targeted && !BoardDrawingIsElectrified(*gem)) continue;
             }
             dudu.push_back(gem);
         }
@@ -144,6 +160,8 @@ void GameBoard::DrawDudu(Graphics* g, const KruspCore::Gem** selected, int pass)
     const auto cw = mCellWidth;
     const auto ch = mCellHeight;
     bool anyElectrified = false;
+    size_t electrifiedIndex = 0;
+    const bool overridden = mRareGemOverridden && mRareGemOverridden();
     for (KruspCore::Gem* gem : dudu) {
         const float cx = gem->GetX() * cw;
         const float cy = gem->GetY() * ch;
@@ -154,9 +172,14 @@ void GameBoard::DrawDudu(Graphics* g, const KruspCore::Gem** selected, int pass)
             DrawHypercubeGem(g, gem);
             continue;
         }
+        // The rare gem is the power's to draw, also once shattered (it decides how long its
+        // prism stays); without a power, its colour's cel of the specials sheet.
+        if (kind == KruspCore::kGemDazuzuzAzuri && mRareGemLogic != nullptr) {
+            mRareGemLogic->DrawGem(g, gem, cx, cy);
+            continue;
+        }
         if (!BoardDrawingIsVisible(*gem) || mArt == nullptr) continue;
         if (kind == KruspCore::kGemDazuzuzAzuri) {
-            // The rare gem: its colour's cel of the specials sheet.
             Image* sheet = mArt->specials;
             const int colour = gem->GetColor();
             if (sheet != nullptr && colour >= 1 && colour <= 7) {
@@ -175,22 +198,53 @@ void GameBoard::DrawDudu(Graphics* g, const KruspCore::Gem** selected, int pass)
         }
 
         const bool shrinking = BoardDrawingIsShrinking(*gem);
-        Image* image = mArt->Strip(gem->GetColor());
+        const bool electrified = BoardDrawingIsElectrified(*gem);
+        // A gem the power claims is drawn with the power's picture (unless the player's record
+        // overrides it), laid out as the power's spinning sheet of 4 columns and 5 rows, and its
+        // selected spin runs twice as fast. The board's own picture of the colour keeps its grid:
+        // it is shared by every gem of that colour.
+        const bool claimed = mRareGemLogic != nullptr && mRareGemLogic->UsesGemImage(gem);
+        Image* image = claimed && !overridden ? mRareGemLogic->GetGemImage(gem) : nullptr;
+        Image* const colourImage = mArt->Strip(gem->GetColor());
+        if (image != nullptr && image != colourImage) {
+            image->mNumCols = 4;
+            image->mNumRows = 5;
+        }
+        if (image == nullptr) image = colourImage;
+        const int stripCells = image != nullptr ? std::max(1, image->GetCellCount()) : 1;
+        constexpr int32_t kSlowdown = 4;
+        const int32_t selectedSlowdown = claimed ? 2 : kSlowdown;
         int frame = 0;
-        if (kind == KruspCore::kGemFlame || shrinking) {
+        int electrifiedFrame = 0;
+        if (electrified) {
+            // Each lit gem of the pass runs its own animation; the first one deepens the overlay.
+            if (electrifiedIndex >= mElectrifiedFrames.size()) mElectrifiedFrames.resize(electrifiedIndex + 1, 0);
+            int32_t& counter = mElectrifiedFrames[electrifiedIndex];
+            electrifiedFrame = counter / kSlowdown;
+            if (++counter / kSlowdown >= stripCells) counter = 0;
+            if (electrifiedIndex == 0) mDarkness = std::min(1.0f, mDarkness + 0.05f);
+            ++electrifiedIndex;
+            anyElectrified = true;
+        }
+        if ((kind == KruspCore::kGemFlame && !claimed) || shrinking) {
             image = mArt->NoShadow(gem->GetColor());
         } else if (isSelected && image != nullptr) {
-            constexpr int32_t kSlowdown = 4;
-            frame = mSelectedAnimCounter / kSlowdown;
-            if (++mSelectedAnimCounter / kSlowdown >= image->GetCellCount()) mSelectedAnimCounter = 0;
+            frame = mSelectedAnimCounter / selectedSlowdown;
+            if (++mSelectedAnimCounter / selectedSlowdown >= image->GetCellCount()) mSelectedAnimCounter = 0;
+        } else if (electrified) {
+            frame = electrifiedFrame;
         }
         if (image == nullptr) continue;
 
         float w = cw;
         float h = ch;
-        if (shrinking) {
+        if (shrinking || electrified) {
             w *= gem->GetScale();
             h *= gem->GetScale();
+        } else if (mSetup.replay && (gem->IsReplayHighlighted() || gem->IsReplayPartnerHighlighted())) {
+            // A replay shows the two dudu of the move being played back a fifth larger.
+            w *= 1.2f;
+            h *= 1.2f;
         }
         const int left = static_cast<int>(cx + cw / 2.0f - w / 2.0f);
         const int top = static_cast<int>(cy + static_cast<float>(static_cast<int>(ch)) / 2.0f - h / 2.0f);
@@ -223,6 +277,7 @@ void GameBoard::DrawDudu(Graphics* g, const KruspCore::Gem** selected, int pass)
             g->DrawImageCel(coin, static_cast<int>(cx + cw * 0.5f - 1.0f - static_cast<float>(coinW / 2)),
                             static_cast<int>(cy + ch * 0.5f - 1.0f - static_cast<float>(coinH / 2)), 0);
         }
+        if (mRareGemLogic != nullptr && BoardDrawingHasRareGemToken(*gem)) mRareGemLogic->DrawGem(g, gem, 0.0f, 0.0f);
     }
     mAnyElectrified = anyElectrified;
 }
@@ -241,8 +296,7 @@ void GameBoard::DrawHypercubeGem(Graphics* g, const KruspCore::Gem* gem) {
                     frame);
 }
 
-void GameBoard::DrawSelectionAndCounter(Graphics* g, const KruspCore::Gem* selected) {
-    if (mArt == nullptr) return;
+void GameBoard::DrawHintAndSelection(Graphics* g, const KruspCore::Gem* selected) {
     // The hint: brackets above and below every hinted gem, until the round is over.
     if (mArt->hintBracket != nullptr && mHintView.GetFlashCount() != 0 && !IsRoundOver()) {
         if (KruspCore::Board* grid = mLogic.GetBoard()) {
@@ -261,12 +315,20 @@ void GameBoard::DrawSelectionAndCounter(Graphics* g, const KruspCore::Gem* selec
             }
         }
     }
-    if (selected == nullptr || mArt->selection == nullptr) return;
-    g->PushState();
-    g->Translate(static_cast<int>(selected->GetX() * mCellWidth), static_cast<int>(selected->GetY() * mCellHeight));
-    g->DrawImage(mArt->selection, 0, 0, static_cast<int>(mCellWidth), static_cast<int>(mCellHeight));
-    g->PopState();
+    if (selected != nullptr && mArt->selection != nullptr) {
+        g->PushState();
+        g->Translate(static_cast<int>(selected->GetX() * mCellWidth),
+                     static_cast<int>(selected->GetY() * mCellHeight));
+        g->DrawImage(mArt->selection, 0, 0, static_cast<int>(mCellWidth), static_cast<int>(mCellHeight));
+        g->PopState();
+    }
 }
 
+void GameBoard::DrawSelectionAndCounter(Graphics* g, const KruspCore::Gem* selected) {
+    if (mArt != nullptr) DrawHintAndSelection(g, selected);
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    if (mCheats) mCheats->DrawSpeedCounter(g);
+#endif
+}
 
 }  // namespace Tavo

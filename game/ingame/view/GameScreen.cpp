@@ -1,6 +1,7 @@
 #include "game/ingame/view/GameScreen.h"
 
 #include <algorithm>
+#include <string>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/effects/AnimPlayer.h"
@@ -12,6 +13,9 @@
 #include "game/core/api/KruspLogic.h"
 #include "game/core/support/DeletionHelperManager.h"
 #include "game/core/support/LogicDeletionHelper.h"
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+#include "game/ingame/board/debug/GameBoardCheats.h"
+#endif
 
 namespace Tavo {
 
@@ -94,6 +98,17 @@ void GameScreen::CreateBoard(const TRect<int>& rect) {
     mBoard->SetRareGemArt(mSetup.images != nullptr ? mSetup.images : mResourceImages.get());
     mBoard->SetCoinStrip(mArt.coinStrip);
     if (mHasBoardPoints) PlaceBoardPoints(mBoardPoints);
+#if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
+    // The speed counter of the board's cheats stands under this screen's timer and refreshes it.
+    if (GameBoardCheats* cheats = mBoard->GetCheats()) {
+        cheats->SetSpeedCounterScreen(
+            [this](const std::string& path) {
+                return mSetup.builder != nullptr ? mSetup.builder->GetObject(path, this) : nullptr;
+            },
+            [this] { PlayTokenEffect(true); });
+    }
+#endif
+    mBoard->RefreshMusicAndCounters();
     AddWidget(mBoard);
     if (mIsTutorial) {
         mTutorialMask = new TutorialMask(this);

@@ -12,8 +12,10 @@
 #include "TavoAppFramework/core/StringUtils.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/widgets/EditWidget.h"
+#include "TavoAppFramework/widgets/UIBase.h"
 #include "TavoAppFramework/widgets/WidgetContainer.h"
 #include "game/core/board/Board.h"
+#include "game/core/clock/KruspSpeedBonus.h"
 #include "game/core/clock/TimerLogic.h"
 #include "game/core/config/Config.h"
 #include "game/core/gems/Gem.h"
@@ -311,6 +313,56 @@ TEST_F(BoardCheatsTest, TheBoardHandsTheMonkeyItsServicesAndHudRoot) {
     board->DrawMonkeyOverlay(&g);
     ASSERT_FALSE(world.monkey.lookups.empty());
     EXPECT_EQ(world.monkey.lookups.front(), std::make_pair(std::string("timer"), &hud));
+}
+
+// The speed counter of a timed rare gem: it counts the moves of the rules engine's speed chain,
+// refreshes the screen at each step while shown, and adds one bonus for every ten moves of a chain.
+TEST_F(BoardCheatsTest, TheSpeedCounterCountsTheChainAndPaysEveryTenMoves) {
+    KruspCore::KruspSpeedBonus* speed = engine->GetSpeedBonus();
+    const KruspCore::Config& config = *engine->GetConfig();
+    int refreshes = 0;
+    std::vector<std::string> lookups;
+    Cheats().SetSpeedCounterScreen(
+        [&](const std::string& path) -> Tavo::UIBase* {
+            lookups.push_back(path);
+            return nullptr;
+        },
+        [&] { ++refreshes; });
+    // A chain granted as a boost grants it: the moves that start a chain count at once.
+    speed->AddSpeedPoints(static_cast<float>(config.speedBonusValue4 + config.speedBonusValue5), true);
+    board->UpdateStep();
+    ASSERT_TRUE(speed->IsActive());
+    EXPECT_EQ(Cheats().GetChainCounter(), 3);
+    EXPECT_EQ(refreshes, 0) << "not shown: no step";
+    Tavo::Graphics g;
+    board->Draw(&g);
+    EXPECT_TRUE(lookups.empty());
+
+    world.logicName = "TicToc";
+    Pass({}, {"TokenMetaGame"});
+    ASSERT_TRUE(board->ShowsSpeedCounter());
+    KruspCore::KruspScoreKeeper* keeper = engine->GetScoreKeeper();
+    for (int count = 4; count <= 12; ++count) {
+        const int64_t before = keeper->GetTotal();
+        speed->AddSpeedPoints(static_cast<float>(config.speedBonusValue5), false);  // one more counted move
+        board->UpdateStep();
+        ASSERT_TRUE(speed->IsActive()) << count;
+        EXPECT_EQ(Cheats().GetChainCounter(), count);
+        EXPECT_EQ(refreshes, count - 3);
+        const int64_t bonus = count == 10 ? static_cast<int64_t>(engine->GetMultiplier()) * 1000 : 0;
+        EXPECT_EQ(keeper->GetTotal() - before, bonus) << count;
+        if (count == 10) {
+            EXPECT_EQ(Cheats().GetCounterFlashTicks(), 100);
+            EXPECT_EQ(Cheats().GetCounterFlashValue(), bonus);
+        }
+    }
+    EXPECT_EQ(Cheats().GetCounterFlashTicks(), 98);
+    board->Draw(&g);
+    EXPECT_EQ(lookups, (std::vector<std::string>{"timer", "score"}));
+
+    speed->Stop();
+    board->UpdateStep();
+    EXPECT_EQ(Cheats().GetChainCounter(), 0);
 }
 
 TEST_F(BoardCheatsTest, TheMonkeyButtonsSwitchTheMonkeyAndRestartTheRound) {

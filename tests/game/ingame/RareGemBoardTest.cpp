@@ -30,6 +30,7 @@
 #include "game/ingame/effects/Effect.h"
 #include "game/ingame/effects/RewardFlyEffects.h"
 #include "game/ingame/effects/TextEffect.h"
+#include "game/ingame/hud/CSGameView.h"
 #include "game/ingame/raregems/DazuzuzAzuriRareGemLogic.h"
 #include "game/ingame/raregems/RodudezIziruRareGemLogic.h"
 #include "game/ingame/raregems/VozeVorRareGemLogic.h"
@@ -369,10 +370,29 @@ TEST(RareGemBoardTest, TheZirorOvorBeltCountsUpOneHundredFiftyRubies) {
     widget->SetExtraRubies(150);
     widget->OnAttack("prestige_attack", 0);
     std::vector<float> shown;
+    // The belt's texts by the rubies shown: the ruby element, the two texts.
+    std::vector<std::pair<int, Tavo::ZirorOvorWidget::BeltTotals>> totals;
     for (int tick = 0; tick < 2000 && widget->GetState() != Tavo::ZirorOvorWidget::kOutro; ++tick) {
         widget->Update();
-        if (widget->GetState() == Tavo::ZirorOvorWidget::kCountUp) shown.push_back(widget->GetShownRubies());
+        Tavo::ZirorOvorWidget::BeltTotals now;
+        const bool showing = widget->GetBeltTotals(now);
+        EXPECT_EQ(showing, widget->GetState() == Tavo::ZirorOvorWidget::kCountUp ||
+                               widget->GetState() == Tavo::ZirorOvorWidget::kOutro)
+            << "tick " << tick;
+        if (widget->GetState() == Tavo::ZirorOvorWidget::kCountUp) {
+            shown.push_back(widget->GetShownRubies());
+            totals.emplace_back(static_cast<int>(widget->GetShownRubies()), now);
+        }
     }
+    ASSERT_FALSE(totals.empty());
+    for (const auto& [rubies, text] : totals) {
+        EXPECT_STREQ(text.rubyElement, rubies >= 100 ? Tavo::ZirorOvorWidget::kRubyTotal100
+                                                     : Tavo::ZirorOvorWidget::kRubyTotal);
+        EXPECT_EQ(text.rubies, std::to_string(rubies));
+        EXPECT_EQ(text.alpha, 255);
+    }
+    EXPECT_EQ(totals.back().second.coins, "15,000");
+    EXPECT_EQ(totals.front().second.coins, "300");
     ASSERT_EQ(widget->GetState(), Tavo::ZirorOvorWidget::kOutro);
     EXPECT_EQ(widget->GetAwardedCoins(), 15000);
     EXPECT_EQ(board.GetRareGemLogic()->GetEndGameCoins(), 15000);
@@ -383,6 +403,30 @@ TEST(RareGemBoardTest, TheZirorOvorBeltCountsUpOneHundredFiftyRubies) {
     EXPECT_FLOAT_EQ(shown.front(), 3.0f);
     EXPECT_FLOAT_EQ(widget->GetShownRubies(), 150.0f);
     EXPECT_EQ(Count(services.sound.log, "play_zirorovor_coinaward"), 1);
+}
+
+// The HUD's charge meter: started on the widget's first update and filled once ready; a settled
+// meter is spent by the next attack.
+TEST(RareGemBoardTest, TheZirorOvorChargeMeterStartsFillsAndIsSpentByAnAttack) {
+    auto engine = MakeBoardEngine(kGemRoundTicks);
+    RecordingServices services;
+    services.player.activeRareGem = "zirorOvor";
+    Tavo::GameBoard board(*engine, {0, 0, kGemBoardSize, kGemBoardSize}, services.Services(), {});
+    auto* widget = dynamic_cast<Tavo::ZirorOvorWidget*>(board.GetRareGemWidget());
+    ASSERT_NE(widget, nullptr);
+    Tavo::CharacterMeterController* meter = widget->GetMeter();
+    ASSERT_NE(meter, nullptr);
+    EXPECT_EQ(meter->GetState(), -1);
+    widget->Update();
+    EXPECT_EQ(meter->GetState(), 0);
+    widget->Update();
+    EXPECT_EQ(meter->GetState(), 2);
+    meter->SetState(1);
+    for (int tick = 0; tick < 20; ++tick) widget->Update();
+    EXPECT_EQ(meter->GetState(), 1) << "no attack, nothing spent";
+    widget->OnAttack("small_attack", 0);
+    widget->Update();
+    EXPECT_EQ(meter->GetState(), 3);
 }
 
 TEST(RareGemBoardTest, TheOtherZirorOvorVariantsGetTheDefaultStatistics) {

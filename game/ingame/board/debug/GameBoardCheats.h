@@ -3,6 +3,7 @@
 // Debug-tool builds only: the board's cheat-panel entries and its nine debug buttons.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,7 +18,9 @@ class Gem;
 namespace Tavo {
 
 class GameBoard;
+class Graphics;
 class IMonkeyServices;
+class UIBase;
 
 // What the board's cheats reach beyond the board and the rules engine: the rare-gem power, the
 // character manager, the application's daily-challenge selection, metrics and the device. The
@@ -101,6 +104,28 @@ public:
     std::string MonkeyLabel() const;
     std::string DailyChallengeLabel() const;
 
+    // ---- The speed counter a timed rare gem's "TokenMetaGame" button shows over the HUD --------
+    // The counter is the number of counted moves of the rules engine's running speed chain: the
+    // three that start a chain, then one for every move that carries it on; 0 without a chain.
+    //
+    // What the counter reaches of the game screen: the screen's scene elements by name and the
+    // screen's refresh at every step. Unset, the counter is neither drawn nor refreshed.
+    void SetSpeedCounterScreen(std::function<UIBase*(const std::string&)> findObject, std::function<void()> refresh);
+    // A new round: no chain yet.
+    void ResetSpeedCounter();
+    // Once per board tick, after the rules engine's update: follows the speed chain, steps the
+    // counter while it is shown and counts the bonus flash down.
+    void UpdateSpeedCounter();
+    // A step of the shown counter: the screen refreshes, and every ten counted moves of a chain add
+    // a bonus of the current multiplier times 1,000 (up to 29 moves), 5,000 (below 60) or 10,000,
+    // shown instead of the count for 100 ticks.
+    void OnSpeedCounterStep();
+    // Under the HUD timer, centred on it: the count, or the last bonus while it flashes.
+    void DrawSpeedCounter(Graphics* g);
+    int32_t GetChainCounter() const { return mChainCounter; }
+    int32_t GetCounterFlashTicks() const { return mCounterFlashTicks; }
+    int64_t GetCounterFlashValue() const { return mCounterFlashValue; }
+
 private:
     void CreateDebugButtons();
     // Turns the gem into `kind`, or back into a normal gem when it already is one.
@@ -112,6 +137,13 @@ private:
     IBoardCheatServices mNoServices;
     IBoardCheatServices* mServices;
     std::vector<ButtonWidget*> mButtons;  // children of the board
+    std::function<UIBase*(const std::string&)> mFindScreenObject;
+    std::function<void()> mRefreshScreen;
+    int32_t mChainCounter = 0;
+    size_t mChainStampsSeen = 0;
+    int32_t mLastBonusTen = 0;  // the multiple of ten whose bonus was last added
+    int32_t mCounterFlashTicks = 0;
+    int64_t mCounterFlashValue = 0;
 };
 
 }  // namespace Tavo

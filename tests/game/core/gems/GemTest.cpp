@@ -271,6 +271,37 @@ TEST(GemTest, MarkTakesTheGemWithoutAMatchStart) {
     EXPECT_FALSE(protectedGem.IsMarked());
 }
 
+// The drawn board's marks move none of the counts the rules' passes go by; the lightning mark goes
+// with the gem's play state, the replay highlights with the end of its swap.
+TEST(GemTest, DisplayMarksLeaveTheChangeCountsAndEndWithTheirState) {
+    Gem gem;
+    gem.Reset();
+    gem.SetCell(2, 3);
+    const uint64_t changes = Gem::StateChanges();
+    const uint64_t columnChanges = Gem::ColumnChanges(3);
+    gem.SetElectrified(true);
+    gem.SetReplayHighlights(true, true);
+    EXPECT_EQ(Gem::StateChanges(), changes);
+    EXPECT_EQ(Gem::ColumnChanges(3), columnChanges);
+    EXPECT_TRUE(gem.IsElectrified());
+
+    gem.SetSwapping(true);
+    EXPECT_TRUE(gem.IsReplayHighlighted());
+    EXPECT_TRUE(gem.IsReplayPartnerHighlighted());
+    gem.SetSwapping(false);
+    EXPECT_FALSE(gem.IsReplayHighlighted());
+    EXPECT_FALSE(gem.IsReplayPartnerHighlighted());
+    EXPECT_TRUE(gem.IsElectrified());
+
+    gem.SetKind(kGemFlame, true);  // a new kind starts clean
+    EXPECT_FALSE(gem.IsElectrified());
+    gem.SetElectrified(true);
+    gem.SetReplayHighlights(false, true);
+    gem.Reset();
+    EXPECT_FALSE(gem.IsElectrified());
+    EXPECT_FALSE(gem.IsReplayPartnerHighlighted());
+}
+
 TEST(GemTest, CellLabelIsColumnThenRowAndCornersAreTheBottomOnes) {
     Gem gem;
     gem.SetCell(5, 3);

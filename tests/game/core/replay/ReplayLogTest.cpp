@@ -166,6 +166,56 @@ TEST_F(ReplayLogTest, TwoSwapsOfOneTickApplyTogetherLiveAndInReplay) {
     EXPECT_EQ(replayed.swapStarts, live.swapStarts) << "both on the tick they started live";
 }
 
+// A replayed swap highlights its two dudu, the moved one and its partner, for as long as they swap;
+// a live round highlights nothing.
+TEST_F(ReplayLogTest, AReplayedSwapHighlightsItsTwoDuduWhileTheySwap) {
+    const auto highlighted = [](KruspLogic& e, bool partner) {
+        std::vector<Gem*> out;
+        for (int row = 0; row < 8; ++row) {
+            for (int column = 0; column < 8; ++column) {
+                Gem* gem = e.GetBoard()->GetGem(row, column);
+                if (gem != nullptr && (partner ? gem->IsReplayPartnerHighlighted() : gem->IsReplayHighlighted()))
+                    out.push_back(gem);
+            }
+        }
+        return out;
+    };
+    Begin(*engine, 4711, false);
+    TickUntilIdle(*engine);
+    const auto move = FirstMove(*engine);
+    ASSERT_NE(move.first, nullptr);
+    const int movedId = move.first->GetId();
+    const int partnerId = engine->GetBoard()->GetGem(move.second.first, move.second.second)->GetId();
+    ASSERT_TRUE(engine->RequestSwap(move.first, move.second.first, move.second.second));
+    int liveTicks = 0;
+    for (; liveTicks < 200 && (liveTicks == 0 || move.first->IsSwapping()); ++liveTicks) {
+        engine->Update();
+        EXPECT_TRUE(highlighted(*engine, false).empty());
+        EXPECT_TRUE(highlighted(*engine, true).empty());
+    }
+
+    auto replay = Replay(Saved(*engine));
+    int swappingTicks = 0;
+    bool ended = false;
+    for (int i = 0; i < 1000 && !ended; ++i) {
+        replay->Update();
+        const std::vector<Gem*> moved = highlighted(*replay, false);
+        const std::vector<Gem*> partner = highlighted(*replay, true);
+        if (moved.empty() && swappingTicks > 0) ended = true;
+        if (moved.empty()) continue;
+        ASSERT_EQ(moved.size(), 1u);
+        ASSERT_EQ(partner.size(), 1u);
+        EXPECT_EQ(moved[0]->GetId(), movedId);
+        EXPECT_EQ(partner[0]->GetId(), partnerId);
+        EXPECT_TRUE(moved[0]->IsSwapping());
+        EXPECT_TRUE(partner[0]->IsSwapping());
+        ++swappingTicks;
+    }
+    EXPECT_TRUE(ended) << "the highlight ends with the swap";
+    EXPECT_GT(swappingTicks, 5);
+    EXPECT_TRUE(highlighted(*replay, true).empty());
+}
+
 // Tournament replays come from the server: an entry the replay cannot make happen marks it damaged
 // rather than letting the rest of it play as another round. The entries are changed after the
 // document's checks, as a log that passes them can still name gems the board never has.

@@ -203,6 +203,11 @@ TEST_F(StarExplodeTest, CornerStarHasSevenRingsAndAClosingRecord) {
     EXPECT_TRUE(recs.back()->last);
     EXPECT_TRUE(recs.back()->dudu.empty());
     EXPECT_TRUE(t.At(0, 3)->IsMarked());  // collected at once
+    // The collected dudu are lit from the start; the rest of the board and the star itself are not.
+    EXPECT_TRUE(t.At(0, 3)->IsElectrified());
+    EXPECT_TRUE(t.At(5, 0)->IsElectrified());
+    EXPECT_FALSE(t.At(1, 1)->IsElectrified());
+    EXPECT_FALSE(star->IsElectrified());
     EXPECT_TRUE(event->IsBlastEvent());
 }
 
@@ -392,8 +397,13 @@ TEST_F(HypercubeExplodeTest, TargetsAreDestroyed67TicksAfterTheirJumpStarts) {
     // Hops 1: waits one tick, starts on the second, destroyed 66 ticks later.
     event->Update(1.0f);
     EXPECT_TRUE(listener.jumps.empty());
+    EXPECT_FALSE(firstTarget->IsElectrified());
     event->Update(1.0f);
     ASSERT_EQ(listener.jumps.size(), 1u);
+    // The jump lights its target; a target not yet reached stays dark.
+    EXPECT_TRUE(firstTarget->IsElectrified());
+    ASSERT_GT(event->GetJumps().size(), 2u);
+    EXPECT_FALSE(event->GetJumps()[1]->to->IsElectrified());
     for (int tick = 0; tick < 65; ++tick) event->Update(1.0f);
     EXPECT_FALSE(firstTarget->IsHit());
     event->Update(1.0f);

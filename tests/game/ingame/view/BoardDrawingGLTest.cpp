@@ -9,9 +9,13 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "TavoAppFramework/core/Crc32.h"
@@ -20,7 +24,11 @@
 #include "TavoAppFramework/graphics/SysFont.h"
 #include "game/core/board/Board.h"
 #include "game/core/gems/Gem.h"
+#include "game/core/raregems/boardside/NullRareGemLogic.h"
+#include "game/core/raregems/boardside/RareGemLogicFactory.h"
+#include "game/core/raregems/rules/RareGemToken.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
+#include "game/ingame/raregems/DazuzuzAzuriRareGemLogic.h"
 #include "tests/TavoAppFramework/gles2/GLDeviceFixture.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
 #include "tests/game/ingame/view/BoardViewTestSupport.h"
@@ -147,8 +155,70 @@ TEST_F(BoardDrawingGLTest, PausedBoardShowsOnlyTheFlashAndDarknessDimsTheDudu) {
     EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(x, y), dim(kGemRgb[c][0]), dim(kGemRgb[c][1]), dim(kGemRgb[c][2])));
 }
 
-// Detonator and scramble pieces are drawn as buttons centred in their cell, the rare gem as its
-// colour's cel of the specials sheet, and hinted gems get a bracket above and below.
+// A gem the lightning has reached is drawn again over the dark layer, so it stands out undimmed,
+// and each lit gem deepens the darkness; once it has shattered it is no longer lit.
+TEST_F(BoardDrawingGLTest, ElectrifiedDuduShineThroughTheDarkness) {
+    TickUntilSettled();
+    KruspCore::Gem* lit = engine->GetBoard()->GetGem(2, 5);
+    const KruspCore::Gem* dark = engine->GetBoard()->GetGem(6, 1);
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_FALSE(board->WasAnyElectrified());
+    EXPECT_FLOAT_EQ(board->GetDarkness(), 0.0f);
+
+    lit->SetElectrified(true);
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(board->WasAnyElectrified());
+    EXPECT_NEAR(board->GetDarkness(), 0.1f, 1e-5f);  // once in each pass
+
+    board->SetDarkness(1.0f);
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    const int c = lit->GetColor();
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(5 * kCell + kCell / 2, 2 * kCell + kCell / 2), kGemRgb[c][0],
+                                           kGemRgb[c][1], kGemRgb[c][2]));
+    const int d = dark->GetColor();
+    const auto dim = [](int v) { return v * 127 / 255; };
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(1 * kCell + kCell / 2, 6 * kCell + kCell / 2), dim(kGemRgb[d][0]),
+                                           dim(kGemRgb[d][1]), dim(kGemRgb[d][2])));
+
+    lit->SetShattered(true);
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_FALSE(board->WasAnyElectrified());
+}
+
+// The two dudu of a replayed swap are drawn a fifth larger, so their bottom rim moves out of the
+// cell; a live round never enlarges them.
+TEST_F(BoardDrawingGLTest, AReplayDrawsItsHighlightedDuduLarger) {
+    const auto rimRowIsDim = [&](const KruspCore::Gem* gem) {
+        // Row 14 of the cell is the picture's dark rim at the cell's size.
+        const auto p = Pixel(gem->GetColumn() * kCell + kCell / 2, gem->GetRow() * kCell + 14);
+        const int c = gem->GetColor();
+        return std::max({p[0], p[1], p[2]}) < std::max({kGemRgb[c][0], kGemRgb[c][1], kGemRgb[c][2]}) - 30;
+    };
+    for (const bool replay : {false, true}) {
+        board.reset();
+        engine = IngameTest::MakeBoardEngine(1500);
+        Tavo::BoardRoundSetup setup;
+        setup.seed = 424242;
+        setup.replay = replay;
+        board = std::make_unique<Tavo::GameBoard>(*engine, Tavo::TRect<int>{0, 0, kBoardSize, kBoardSize},
+                                                  services.Services(), setup);
+        board->SetArt(&art);
+        TickUntilSettled();
+        KruspCore::Gem* moved = engine->GetBoard()->GetGem(3, 3);
+        KruspCore::Gem* partner = engine->GetBoard()->GetGem(3, 4);
+        const KruspCore::Gem* plain = engine->GetBoard()->GetGem(5, 3);
+        moved->SetReplayHighlights(true, false);
+        partner->SetReplayHighlights(false, true);
+        ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(rimRowIsDim(moved), !replay) << "replay " << replay;
+        EXPECT_EQ(rimRowIsDim(partner), !replay) << "replay " << replay;
+        EXPECT_TRUE(rimRowIsDim(plain)) << "replay " << replay;
+    }
+}
+
+// Detonator and scramble pieces are drawn as buttons centred in their cell, and hinted gems get
+// a bracket above and below. The rare gem is its power's to draw: with no power equipped the
+// board leaves its cell empty rather than taking the specials sheet.
 TEST_F(BoardDrawingGLTest, PiecesRareGemAndHintBracketsHaveTheirOwnPictures) {
     pictures->Add(Tavo::BoardArt::kDetonator, MakePicture(24, 12, 2, [](int x, int) {
                       return x < 12 ? Argb(10, 200, 200) : Argb(200, 10, 200);
@@ -178,12 +248,147 @@ TEST_F(BoardDrawingGLTest, PiecesRareGemAndHintBracketsHaveTheirOwnPictures) {
     EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(3 * kCell + mid, 1 * kCell + mid), 90, 60, 30));
     // Outside the 12-pixel button the cell stays the black background.
     EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(1 * kCell, 1 * kCell), 0, 0, 0));
-    const int level = 30 * rare->GetColor();
-    EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(4 * kCell + mid, 4 * kCell + mid), level, level, level));
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(4 * kCell + mid, 4 * kCell + mid), 0, 0, 0));
     EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(2 * kCell + mid, 6 * kCell), 255, 240, 96));
     EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(2 * kCell + mid, 7 * kCell - 1), 255, 240, 96));
     EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(2 * kCell + mid, 6 * kCell + mid), kGemRgb[hintedColour][0],
                                            kGemRgb[hintedColour][1], kGemRgb[hintedColour][2]));
+}
+
+// A power that claims one gem for its own picture and draws an overlay (a small square in the
+// cell's top-left corner) on every gem it is asked to.
+class ClaimingPower : public Tavo::NullRareGemLogic {
+public:
+    ClaimingPower(Tavo::IRareGemLogicHost* host, Tavo::Image* picture) : NullRareGemLogic(host), mPicture(picture) {}
+    bool UsesGemImage(KruspCore::Gem* gem) override { return gem != nullptr && gem == claimed; }
+    Tavo::Image* GetGemImage(KruspCore::Gem* gem) override { return gem == claimed ? mPicture : nullptr; }
+    void DrawGem(Tavo::Graphics* g, KruspCore::Gem* gem, float x, float y) override {
+        overlays.push_back(gem);
+        overlayAt.push_back({x, y});
+        g->SetColor(Tavo::Color(10, 250, 120));
+        g->FillRect(static_cast<int>(gem->GetX() * kCell), static_cast<int>(gem->GetY() * kCell), 4, 4);
+    }
+    KruspCore::Gem* claimed = nullptr;
+    std::vector<const KruspCore::Gem*> overlays;
+    std::vector<std::pair<float, float>> overlayAt;
+
+private:
+    Tavo::Image* mPicture;
+};
+
+// The colour of cel `cel` of the power's spinning picture (4 columns, 5 rows of 16-pixel cels).
+constexpr int SpinRed(int cel) { return 20 + 10 * cel; }
+
+class ClaimedGemDrawingGLTest : public BoardDrawingGLTest {
+protected:
+    void SetUp() override {
+        BoardDrawingGLTest::SetUp();
+        // Made as one strip so that only the board's 4 x 5 grid puts cel 0 in the cell.
+        spin = MakePicture(4 * kCell, 5 * kCell, 1, [](int x, int y) {
+            return Argb(SpinRed(y / kCell * 4 + x / kCell), 40, 200);
+        });
+        board->GetRareGemFactory().SetCreator(
+            Tavo::RareGemLogicKind::Null, [this](Tavo::IRareGemLogicHost* host, const std::string&, const Tavo::RareGemConfig*) {
+                return std::make_unique<ClaimingPower>(host, spin.get());
+            });
+        board->NewGame(false);
+        TickUntilSettled();
+        power = dynamic_cast<ClaimingPower*>(board->GetRareGemLogic());
+    }
+    void TearDown() override {
+        board.reset();  // the power goes before its picture, the picture before the driver
+        spin.reset();
+        BoardDrawingGLTest::TearDown();
+    }
+    std::array<int, 4> Centre(int row, int column) { return Pixel(column * kCell + kCell / 2, row * kCell + kCell / 2); }
+
+    std::shared_ptr<Tavo::DeviceImage> spin;
+    ClaimingPower* power = nullptr;
+};
+
+TEST_F(ClaimedGemDrawingGLTest, AClaimedGemShowsThePowersPictureOnItsGrid) {
+    ASSERT_NE(power, nullptr);
+    KruspCore::Gem* gem = engine->GetBoard()->GetGem(2, 5);
+    power->claimed = gem;
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(spin->GetCellCount(), 20);
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Centre(2, 5), SpinRed(0), 40, 200));
+    // The gem beside it keeps the board's picture of its colour.
+    const int c = engine->GetBoard()->GetGem(2, 6)->GetColor();
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Centre(2, 6), kGemRgb[c][0], kGemRgb[c][1], kGemRgb[c][2]));
+    // A player record naming an override keeps the board's picture for the claimed gem too.
+    board->SetRareGemOverrideQuery([] { return true; });
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    const int own = gem->GetColor();
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Centre(2, 5), kGemRgb[own][0], kGemRgb[own][1], kGemRgb[own][2]));
+}
+
+TEST_F(ClaimedGemDrawingGLTest, ASelectedClaimedGemSpinsTwiceAsFast) {
+    ASSERT_NE(power, nullptr);
+    board->CancelSelection();
+    board->MouseDown(3 * kCell + kCell / 2, 4 * kCell + kCell / 2, 1);
+    KruspCore::Gem* gem = engine->GetBoard()->GetGem(4, 3);
+    ASSERT_EQ(board->GetSelectedGem(), gem);
+    power->claimed = gem;
+    for (int i = 0; i < 9; ++i) {
+        const int counter = board->GetSelectedAnimCounter();
+        ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_TRUE(GLDeviceTesting::ColorNear(Centre(4, 3), SpinRed(counter / 2), 40, 200)) << "counter " << counter;
+    }
+    EXPECT_GE(board->GetSelectedAnimCounter(), 9);
+}
+
+TEST_F(ClaimedGemDrawingGLTest, AGemWithItsTokenStillOnItGetsThePowersOverlay) {
+    ASSERT_NE(power, nullptr);
+    KruspCore::Gem* gem = engine->GetBoard()->GetGem(5, 1);
+    KruspCore::RareGemToken token;
+    token.gem = gem;
+    gem->GetTags2()["RareGemToken"] = &token;
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_EQ(power->overlays.size(), 1u);
+    EXPECT_EQ(power->overlays[0], gem);
+    EXPECT_EQ(power->overlayAt[0], std::make_pair(0.0f, 0.0f));
+    // Drawn over the gem: the corner shows the overlay, the centre the gem.
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(1 * kCell + 1, 5 * kCell + 1), 10, 250, 120));
+    const int c = gem->GetColor();
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Centre(5, 1), kGemRgb[c][0], kGemRgb[c][1], kGemRgb[c][2]));
+    // Once released the token is no longer the gem's to show.
+    token.released = true;
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(power->overlays.size(), 1u);
+    gem->GetTags2().erase("RareGemToken");
+}
+
+// The Dazuzuz Azuri draws its prism gem from the board's gem pictures: at the start of a round
+// the main colour (1) at three quarters; locked with no fireballs in play it is not drawn.
+TEST_F(BoardDrawingGLTest, TheDazuzuzAzuriDrawsItsPrismGem) {
+    services.player.activeRareGem = "dazuzuzAzuri";
+    board->NewGame(false);
+    TickUntilSettled();
+    auto* logic = dynamic_cast<Tavo::DazuzuzAzuriRareGemLogic*>(board->GetRareGemLogic());
+    ASSERT_NE(logic, nullptr);
+    const Tavo::DazuzuzAzuriWidget* widget = logic->GetDazuzuzAzuriWidget();
+    ASSERT_NE(widget, nullptr);
+    KruspCore::Gem* prism = engine->GetBoard()->GetGem(3, 3);
+    prism->SetKind(KruspCore::kGemDazuzuzAzuri, true);
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    // What the three layers give over black, from the widget's colours and pulse of this tick.
+    const float pulse = widget->GetPulse();
+    const float alphas[3] = {1.0f - pulse, pulse * 0.75f, (1.0f - pulse) * 0.5f};
+    float expected[3] = {0.0f, 0.0f, 0.0f};
+    for (int layer = 0; layer < 3; ++layer) {
+        const int colour = widget->GetPrismColours()[static_cast<size_t>(layer)];
+        for (int channel = 0; channel < 3; ++channel)
+            expected[channel] = kGemRgb[colour][channel] * alphas[layer] + expected[channel] * (1.0f - alphas[layer]);
+    }
+    const std::array<int, 4> seen = Pixel(3 * kCell + kCell / 2, 3 * kCell + kCell / 2);
+    for (int channel = 0; channel < 3; ++channel)
+        EXPECT_NEAR(seen[static_cast<size_t>(channel)], expected[channel], 12.0f) << "channel " << channel << " pulse " << pulse;
+    ASSERT_EQ(widget->GetFireballPhase(), 0);
+    prism->SetLocked(true);
+    ASSERT_EQ(DrawFrame(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(GLDeviceTesting::ColorNear(Pixel(3 * kCell + kCell / 2, 3 * kCell + kCell / 2), 0, 0, 0));
+    prism->SetLocked(false);
 }
 
 // A multiplier gem carries its "x" label in white, centred in the cell; without the label font

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "TavoAppFramework/app/TouchRecord.h"
@@ -15,6 +16,7 @@
 #include "game/core/gems/Gem.h"
 #include "game/core/matching/MoveData.h"
 #include "game/core/support/ObjectPool.h"
+#include "game/ingame/board/SoundHandler.h"
 #include "game/ingame/view/GameScreen.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
 
@@ -80,6 +82,28 @@ TEST(GameScreenTest, ASecondBoardReplacesTheFirstAndTakesTheCellSize) {
     EXPECT_TRUE(screen.OnMessage("msg_hint"));
     EXPECT_EQ(second->GetTapCooldown(), Tavo::GameBoard::kHintCooldownTicks);
     EXPECT_FALSE(screen.OnBackButton());
+}
+
+// A board the screen has made switches the music to the game's, once; the token counter shows the
+// count the board holds.
+TEST(GameScreenTest, AMadeBoardSwitchesToTheGameMusicAndShowsItsTokenCount) {
+    ScreenFixture f;
+    IngameTest::RecordingSound music;
+    Tavo::SoundHandler& handler = Tavo::SoundHandler::GetInstance();
+    handler.StopMusic();
+    handler.SetSound(&music);
+    music.log.clear();
+    {
+        Tavo::GameScreen screen(f.setup, false);
+        screen.CreateBoard({0, 0, 400, 400});
+        EXPECT_EQ(handler.GetSelection(), Tavo::SoundHandler::kGameMusic);
+        EXPECT_EQ(music.log, (std::vector<std::string>{"play_music_switch_container", "set_switch_music_game"}));
+        EXPECT_EQ(screen.GetBoard()->GetDisplayedTokensText(), L"0");
+        screen.CreateBoard({0, 0, 400, 400});
+        EXPECT_EQ(music.log.size(), 2u) << "the game music is already playing";
+    }
+    handler.StopMusic();
+    handler.SetSound(nullptr);
 }
 
 TEST(GameScreenTest, TheDisplaysPointsAndTheCoinStripReachEveryBoard) {

@@ -466,6 +466,41 @@ TEST_F(RareGemDrawingGLTest, WithTheDefaultArtTheZirorOvorShowsItsBeltAndCoin) {
     EXPECT_TRUE(NearArt(Pixel(kGemBoard / 2 - 40, kGemBoard / 2), Tavo::DefaultAssets::kZirorOvorBeltColour));
 }
 
+// The belt's ruby and coin totals appear with the count-up, in white over the belt: with the art's
+// font where the scene has no text elements of its own.
+TEST_F(RareGemDrawingGLTest, TheZirorOvorBeltShowsItsTotalsDuringTheCountUp) {
+    UseDefaultArt();
+    const auto whitePixels = [&] {
+        const auto rgba = sContext->ReadPixelsRGBA(0, kGemBoard / 4, kGemBoard, kGemBoard / 2);
+        int white = 0;
+        for (size_t i = 0; i + 3 < rgba.size(); i += 4) white += rgba[i] > 220 && rgba[i + 1] > 220 && rgba[i + 2] > 220;
+        return white;
+    };
+    int beforeCount = -1;
+    int during = -1;
+    // The shared font's pictures are made anew on this test's device.
+    Tavo::SysFont::ReleaseSharedFont();
+    {
+        Tavo::SysFont font("Sans", 10);
+        ASSERT_TRUE(Tavo::SysFont::GetLastError().empty()) << Tavo::SysFont::GetLastError();
+        pictures->AddFont(Tavo::ZirorOvorWidget::kTotalsFont, &font);
+        MakeBoard("zirorOvor");
+        const Tavo::ZirorOvorWidget* widget = BoardGemLogic<Tavo::ZirorOvorRareGemLogic>()->GetZirorOvorWidget();
+        if (PlayUntil([&] { return widget->GetState() == Tavo::ZirorOvorWidget::kBeltIntro; }) &&
+            DrawFrame() == GL_NO_ERROR) {
+            beforeCount = whitePixels();
+            if (PlayUntil([&] { return widget->GetState() == Tavo::ZirorOvorWidget::kCountUp; }) &&
+                DrawFrame() == GL_NO_ERROR)
+                during = whitePixels();
+        }
+        board.reset();
+        pictures = std::make_unique<Tavo::OwnedImageSource>();  // no font left behind
+    }
+    Tavo::SysFont::ReleaseSharedFont();
+    EXPECT_EQ(beforeCount, 0) << "no totals before the count-up";
+    EXPECT_GT(during, 8) << "the totals during the count-up";
+}
+
 }  // namespace
 }  // namespace BoardViewTest
 
