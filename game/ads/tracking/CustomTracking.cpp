@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <mutex>
 
 namespace Tavo {
@@ -13,6 +14,8 @@ namespace {
 std::mutex gTrackingMutex;
 std::shared_ptr<ITrackingBridge> gBridge;
 std::function<bool()> gAgeGateDone;
+// Events the player allowed that came before the player-services id, oldest first.
+std::deque<std::map<std::string, std::string>> gHeld;
 
 std::shared_ptr<ITrackingBridge> bridge()
 {
@@ -32,9 +35,34 @@ bool ageGateDone()
     return gAgeGateDone ? gAgeGateDone() : ZubSDKWrapper::GetInstance().IsAgeGateDone();
 }
 
+// Tracking may run at all: the age gate is done and the player's usage-sharing answer switched
+// the tracking on.
+bool trackingPermitted(ITrackingBridge* b)
+{
+    return ageGateDone() && b && b->isTrackingEnabled();
+}
+
 bool trackingAllowed(ITrackingBridge* b)
 {
-    return ageGateDone() && b && b->isTrackingEnabled() && !b->getCorvaneId().empty();
+    return trackingPermitted(b) && !b->getCorvaneId().empty();
+}
+
+// Sends the held events in order once the id is there; drops them when tracking was refused or
+// switched off since, so nothing the player turned down goes out later.
+void sendHeld(ITrackingBridge* b)
+{
+    if (gHeld.empty())
+        return;
+    if (!trackingPermitted(b)) {
+        gHeld.clear();
+        return;
+    }
+    if (b->getCorvaneId().empty())
+        return;
+    while (!gHeld.empty()) {
+        b->logEvent(kCustomTrackingEventType, gHeld.front());
+        gHeld.pop_front();
+    }
 }
 
 } // namespace
@@ -43,6 +71,8 @@ void SetTrackingBridge(std::shared_ptr<ITrackingBridge> b)
 {
     std::lock_guard lock(gTrackingMutex);
     gBridge = std::move(b);
+    // Held events belong to the tracking they were meant for.
+    gHeld.clear();
 }
 
 void SetAgeGateDoneSource(std::function<bool()> source)
@@ -82,9 +112,32 @@ bool IsTrackingAllowed()
 void TrackCustomEvent(int eventId, const TrackingPairs& pairs)
 {
     std::lock_guard lock(gTrackingMutex);
-    if (!trackingAllowed(gBridge.get()))
+    ITrackingBridge* b = gBridge.get();
+    sendHeld(b);
+    if (!trackingPermitted(b))
         return;
-    gBridge->logEvent(kCustomTrackingEventType, BuildCustomEvent(eventId, pairs));
+    if (b->getCorvaneId().empty()) {
+        if (gHeld.size() >= kHeldCustomEventsCap) {
+            std::fprintf(stderr, "Custom tracking: no player-services id yet, event %s dropped to hold newer ones\n",
+                         gHeld.front()["eventType"].c_str());
+            gHeld.pop_front();
+        }
+        gHeld.push_back(BuildCustomEvent(eventId, pairs));
+        return;
+    }
+    b->logEvent(kCustomTrackingEventType, BuildCustomEvent(eventId, pairs));
+}
+
+void SendHeldCustomEvents()
+{
+    std::lock_guard lock(gTrackingMutex);
+    sendHeld(gBridge.get());
+}
+
+std::size_t HeldCustomEventCount()
+{
+    std::lock_guard lock(gTrackingMutex);
+    return gHeld.size();
 }
 
 void TrackCustomSlots(int eventId, const std::vector<std::pair<int, std::string>>& slots)
@@ -111,6 +164,10 @@ void SetTrackingEnabled(bool enabled)
 {
     if (auto b = bridge())
         b->setTrackingEnabled(enabled);
+    if (!enabled) {
+        std::lock_guard lock(gTrackingMutex);
+        gHeld.clear();
+    }
 }
 
 void SetAgeGateBirthDate(std::int64_t seconds)

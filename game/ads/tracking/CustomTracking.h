@@ -3,6 +3,7 @@
 // player-services SDK, the test whether tracking is allowed at all, the identity values read from
 // the same SDK, and the formatters of recurring event values.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -47,8 +48,16 @@ TrackingPairs TextPairs(const std::array<std::optional<std::string>, 10>& values
 std::map<std::string, std::string> BuildCustomEvent(int eventId, const TrackingPairs& pairs);
 
 bool IsTrackingAllowed();
-// Posts the event when tracking is allowed; callable from any thread.
+// Posts the event when tracking is allowed; callable from any thread. An event the player allowed
+// that comes before the player-services id is held (the newest kHeldCustomEventsCap, the oldest
+// dropped with a log line) and goes out in order once the id is there; switching tracking off
+// discards the held ones.
+constexpr std::size_t kHeldCustomEventsCap = 32;
 void TrackCustomEvent(int eventId, const TrackingPairs& pairs);
+// Sends the held events when the id has come (called each frame); discards them when tracking is
+// no longer permitted.
+void SendHeldCustomEvents();
+std::size_t HeldCustomEventCount();
 // The same for (key type, value) slots as the game's services carry them: the first ten become
 // the pairs, later ones are dropped.
 void TrackCustomSlots(int eventId, const std::vector<std::pair<int, std::string>>& slots);
