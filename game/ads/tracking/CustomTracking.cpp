@@ -14,7 +14,8 @@ namespace {
 std::mutex gTrackingMutex;
 std::shared_ptr<ITrackingBridge> gBridge;
 std::function<bool()> gAgeGateDone;
-// Events the player allowed that came before the player-services id, oldest first.
+// Events that came before tracking could send them (the player's answer pending or no
+// player-services id yet), oldest first; memory only, sent once the answer allows it.
 std::deque<std::map<std::string, std::string>> gHeld;
 
 std::shared_ptr<ITrackingBridge> bridge()
@@ -35,29 +36,28 @@ bool ageGateDone()
     return gAgeGateDone ? gAgeGateDone() : ZubSDKWrapper::GetInstance().IsAgeGateDone();
 }
 
-// Tracking may run at all: the age gate is done and the player's usage-sharing answer switched
-// the tracking on.
-bool trackingPermitted(ITrackingBridge* b)
-{
-    return ageGateDone() && b && b->isTrackingEnabled();
-}
-
 bool trackingAllowed(ITrackingBridge* b)
 {
-    return trackingPermitted(b) && !b->getCorvaneId().empty();
+    return ageGateDone() && b && b->isTrackingEnabled() && !b->getCorvaneId().empty();
 }
 
-// Sends the held events in order once the id is there; drops them when tracking was refused or
-// switched off since, so nothing the player turned down goes out later.
+// The player has answered and the answer keeps tracking off: nothing is held or sent.
+bool trackingRefused(ITrackingBridge* b)
+{
+    return !b || (ageGateDone() && !b->isTrackingEnabled());
+}
+
+// Sends the held events in order once tracking may run; drops them once the player's answer
+// keeps it off, so nothing the player turned down goes out later.
 void sendHeld(ITrackingBridge* b)
 {
     if (gHeld.empty())
         return;
-    if (!trackingPermitted(b)) {
+    if (trackingRefused(b)) {
         gHeld.clear();
         return;
     }
-    if (b->getCorvaneId().empty())
+    if (!trackingAllowed(b))
         return;
     while (!gHeld.empty()) {
         b->logEvent(kCustomTrackingEventType, gHeld.front());
@@ -114,11 +114,11 @@ void TrackCustomEvent(int eventId, const TrackingPairs& pairs)
     std::lock_guard lock(gTrackingMutex);
     ITrackingBridge* b = gBridge.get();
     sendHeld(b);
-    if (!trackingPermitted(b))
+    if (trackingRefused(b))
         return;
-    if (b->getCorvaneId().empty()) {
+    if (!trackingAllowed(b)) {
         if (gHeld.size() >= kHeldCustomEventsCap) {
-            std::fprintf(stderr, "Custom tracking: no player-services id yet, event %s dropped to hold newer ones\n",
+            std::fprintf(stderr, "Custom tracking: tracking not ready, event %s dropped to hold newer ones\n",
                          gHeld.front()["eventType"].c_str());
             gHeld.pop_front();
         }

@@ -48,14 +48,15 @@ TrackingPairs TextPairs(const std::array<std::optional<std::string>, 10>& values
 std::map<std::string, std::string> BuildCustomEvent(int eventId, const TrackingPairs& pairs);
 
 bool IsTrackingAllowed();
-// Posts the event when tracking is allowed; callable from any thread. An event the player allowed
-// that comes before the player-services id is held (the newest kHeldCustomEventsCap, the oldest
-// dropped with a log line) and goes out in order once the id is there; switching tracking off
-// discards the held ones.
+// Posts the event when tracking is allowed; callable from any thread. An event that comes while
+// the player's usage-sharing answer is pending, or once it allows tracking but before the
+// player-services id, is held in memory (the newest kHeldCustomEventsCap, the oldest dropped with
+// a log line) and goes out in order once tracking is allowed; an answer that keeps tracking off
+// discards the held ones unsent.
 constexpr std::size_t kHeldCustomEventsCap = 32;
 void TrackCustomEvent(int eventId, const TrackingPairs& pairs);
-// Sends the held events when the id has come (called each frame); discards them when tracking is
-// no longer permitted.
+// Sends the held events once tracking is allowed (called each frame); discards them once the
+// player's answer keeps tracking off.
 void SendHeldCustomEvents();
 std::size_t HeldCustomEventCount();
 // The same for (key type, value) slots as the game's services carry them: the first ten become

@@ -53,18 +53,18 @@ TEST(CustomTracking, PairsAreWrittenWhenPresentAndOnlyWithPermission)
     TrackCustomEvent(3651, pairs);
     EXPECT_TRUE(bridge->events.empty()) << "not before the age gate";
 
+    // The one held meanwhile goes out first.
     ageGateDone = true;
     TrackCustomEvent(3651, pairs);
-    ASSERT_EQ(bridge->events.size(), 1u);
-    EXPECT_EQ(bridge->events[0], (std::map<std::string, std::string>{{"eventType", "3651"},
-                                                                      {"keyType01", "15"},
-                                                                      {"keyValue01", "a"},
-                                                                      {"keyType10", "15"},
-                                                                      {"keyValue10", ""}}));
+    ASSERT_EQ(bridge->events.size(), 2u);
+    const std::map<std::string, std::string> expected{{"eventType", "3651"}, {"keyType01", "15"}, {"keyValue01", "a"},
+                                                      {"keyType10", "15"},   {"keyValue10", ""}};
+    EXPECT_EQ(bridge->events[0], expected);
+    EXPECT_EQ(bridge->events[1], expected);
     bridge->enabled = false;
     TrackCustomEvent(1, pairs);
     bridge->enabled = true;
-    EXPECT_EQ(bridge->events.size(), 1u) << "tracking off: dropped";
+    EXPECT_EQ(bridge->events.size(), 2u) << "tracking off: dropped";
     EXPECT_EQ(HeldCustomEventCount(), 0u);
 
     // The services' slots: the first ten become the pairs, the rest are dropped.
@@ -72,12 +72,12 @@ TEST(CustomTracking, PairsAreWrittenWhenPresentAndOnlyWithPermission)
     slots[0].second = "DC_BUTTON";
     slots[1] = {0, "no type"};
     TrackCustomSlots(3646, slots);
-    ASSERT_EQ(bridge->events.size(), 2u);
-    EXPECT_EQ(bridge->events[1]["eventType"], "3646");
-    EXPECT_EQ(bridge->events[1]["keyValue01"], "DC_BUTTON");
-    EXPECT_EQ(bridge->events[1].count("keyType02"), 0u);
-    EXPECT_EQ(bridge->events[1]["keyValue10"], "x");
-    EXPECT_EQ(bridge->events[1].size(), 1u + 2u * 9u);
+    ASSERT_EQ(bridge->events.size(), 3u);
+    EXPECT_EQ(bridge->events[2]["eventType"], "3646");
+    EXPECT_EQ(bridge->events[2]["keyValue01"], "DC_BUTTON");
+    EXPECT_EQ(bridge->events[2].count("keyType02"), 0u);
+    EXPECT_EQ(bridge->events[2]["keyValue10"], "x");
+    EXPECT_EQ(bridge->events[2].size(), 1u + 2u * 9u);
 
     SetAgeGateBirthDate(951782400);  // 2000-02-29
     EXPECT_EQ(bridge->sessionValues["ageGateDob"], "2000-02");
@@ -169,16 +169,22 @@ TEST(CustomTracking, HeldEventsAreNeverSentAfterARefusal)
         resetTracking();
     }
 
-    // Nothing is held before the player's answer allows tracking.
-    auto bridge = bridgeWithoutId();
-    bridge->enabled = false;
-    trackNumbered(4201);
-    EXPECT_EQ(HeldCustomEventCount(), 0u);
-    SetAgeGateDoneSource([] { return false; });
-    bridge->enabled = true;
-    trackNumbered(4201);
-    EXPECT_EQ(HeldCustomEventCount(), 0u) << "not before the age gate";
-    resetTracking();
+    // Held while the player's answer is pending; the answer decides whether they go out.
+    for (const bool accepted : {true, false}) {
+        auto bridge = std::make_shared<RecordingBridge>();
+        bool answered = false;
+        bridge->enabled = false;
+        SetTrackingBridge(bridge);
+        SetAgeGateDoneSource([&] { return answered; });
+        trackNumbered(4201);
+        EXPECT_EQ(HeldCustomEventCount(), 1u) << accepted;
+        answered = true;
+        bridge->enabled = accepted;
+        SendHeldCustomEvents();
+        EXPECT_EQ(sentTypes(*bridge), accepted ? std::vector<std::string>{"4201"} : std::vector<std::string>{});
+        EXPECT_EQ(HeldCustomEventCount(), 0u) << accepted;
+        resetTracking();
+    }
 }
 
 TEST(CustomTracking, TheHeldEventsAreCappedDroppingTheOldest)
