@@ -55,13 +55,13 @@ bool IsTrackingAllowed();
 // discards the held ones unsent.
 constexpr std::size_t kHeldCustomEventsCap = 32;
 void TrackCustomEvent(int eventId, const TrackingPairs& pairs);
+// The same for (key type, value) slots as the game's services carry them: the first ten become
+// the pairs, later ones are dropped.
+void TrackCustomSlots(int eventId, const std::vector<std::pair<int, std::string>>& slots);
 // Sends the held events once tracking is allowed (called each frame); discards them once the
 // player's answer keeps tracking off.
 void SendHeldCustomEvents();
 std::size_t HeldCustomEventCount();
-// The same for (key type, value) slots as the game's services carry them: the first ten become
-// the pairs, later ones are dropped.
-void TrackCustomSlots(int eventId, const std::vector<std::pair<int, std::string>>& slots);
 
 std::string GetCorvaneId();
 std::string GetSellId();
