@@ -9,6 +9,7 @@
 #include "TavoAppFramework/widgets/UIDialog.h"
 #include "TavoAppFramework/widgets/WidgetManager.h"
 #include "game/ads/metrics/SessionMetrics.h"
+#include "game/ads/tracking/CustomTracking.h"
 #include "game/app/AppLiveOps.h"
 #include "game/app/CrashReport.h"
 #include "game/app/WeeklyLeaderboardHost.h"
@@ -37,6 +38,8 @@ void WinJXApp::Update()
 {
     TavoApp::Update();
     ConnectionLog::Flush();
+    // Custom events that came before the player-services id go out once it is there.
+    SendHeldCustomEvents();
     if (mGameCenter)
         mGameCenter->ResendPendingScores();
 

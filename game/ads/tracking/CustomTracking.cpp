@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <mutex>
 
 namespace Tavo {
@@ -13,6 +14,9 @@ namespace {
 std::mutex gTrackingMutex;
 std::shared_ptr<ITrackingBridge> gBridge;
 std::function<bool()> gAgeGateDone;
+// Events that came before tracking could send them (the player's answer pending or no
+// player-services id yet), oldest first; memory only, sent once the answer allows it.
+std::deque<std::map<std::string, std::string>> gHeld;
 
 std::shared_ptr<ITrackingBridge> bridge()
 {
@@ -37,12 +41,38 @@ bool trackingAllowed(ITrackingBridge* b)
     return ageGateDone() && b && b->isTrackingEnabled() && !b->getCorvaneId().empty();
 }
 
+// The player has answered and the answer keeps tracking off: nothing is held or sent.
+bool trackingRefused(ITrackingBridge* b)
+{
+    return !b || (ageGateDone() && !b->isTrackingEnabled());
+}
+
+// Sends the held events in order once tracking may run; drops them once the player's answer
+// keeps it off, so nothing the player turned down goes out later.
+void sendHeld(ITrackingBridge* b)
+{
+    if (gHeld.empty())
+        return;
+    if (trackingRefused(b)) {
+        gHeld.clear();
+        return;
+    }
+    if (!trackingAllowed(b))
+        return;
+    while (!gHeld.empty()) {
+        b->logEvent(kCustomTrackingEventType, gHeld.front());
+        gHeld.pop_front();
+    }
+}
+
 } // namespace
 
 void SetTrackingBridge(std::shared_ptr<ITrackingBridge> b)
 {
     std::lock_guard lock(gTrackingMutex);
     gBridge = std::move(b);
+    // Held events belong to the tracking they were meant for.
+    gHeld.clear();
 }
 
 void SetAgeGateDoneSource(std::function<bool()> source)
@@ -82,9 +112,32 @@ bool IsTrackingAllowed()
 void TrackCustomEvent(int eventId, const TrackingPairs& pairs)
 {
     std::lock_guard lock(gTrackingMutex);
-    if (!trackingAllowed(gBridge.get()))
+    ITrackingBridge* b = gBridge.get();
+    sendHeld(b);
+    if (trackingRefused(b))
         return;
-    gBridge->logEvent(kCustomTrackingEventType, BuildCustomEvent(eventId, pairs));
+    if (!trackingAllowed(b)) {
+        if (gHeld.size() >= kHeldCustomEventsCap) {
+            std::fprintf(stderr, "Custom tracking: tracking not ready, event %s dropped to hold newer ones\n",
+                         gHeld.front()["eventType"].c_str());
+            gHeld.pop_front();
+        }
+        gHeld.push_back(BuildCustomEvent(eventId, pairs));
+        return;
+    }
+    b->logEvent(kCustomTrackingEventType, BuildCustomEvent(eventId, pairs));
+}
+
+void SendHeldCustomEvents()
+{
+    std::lock_guard lock(gTrackingMutex);
+    sendHeld(gBridge.get());
+}
+
+std::size_t HeldCustomEventCount()
+{
+    std::lock_guard lock(gTrackingMutex);
+    return gHeld.size();
 }
 
 void TrackCustomSlots(int eventId, const std::vector<std::pair<int, std::string>>& slots)
@@ -111,6 +164,10 @@ void SetTrackingEnabled(bool enabled)
 {
     if (auto b = bridge())
         b->setTrackingEnabled(enabled);
+    if (!enabled) {
+        std::lock_guard lock(gTrackingMutex);
+        gHeld.clear();
+    }
 }
 
 void SetAgeGateBirthDate(std::int64_t seconds)

@@ -3,6 +3,7 @@
 // player-services SDK, the test whether tracking is allowed at all, the identity values read from
 // the same SDK, and the formatters of recurring event values.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -47,11 +48,20 @@ TrackingPairs TextPairs(const std::array<std::optional<std::string>, 10>& values
 std::map<std::string, std::string> BuildCustomEvent(int eventId, const TrackingPairs& pairs);
 
 bool IsTrackingAllowed();
-// Posts the event when tracking is allowed; callable from any thread.
+// Posts the event when tracking is allowed; callable from any thread. An event that comes while
+// the player's usage-sharing answer is pending, or once it allows tracking but before the
+// player-services id, is held in memory (the newest kHeldCustomEventsCap, the oldest dropped with
+// a log line) and goes out in order once tracking is allowed; an answer that keeps tracking off
+// discards the held ones unsent.
+constexpr std::size_t kHeldCustomEventsCap = 32;
 void TrackCustomEvent(int eventId, const TrackingPairs& pairs);
 // The same for (key type, value) slots as the game's services carry them: the first ten become
 // the pairs, later ones are dropped.
 void TrackCustomSlots(int eventId, const std::vector<std::pair<int, std::string>>& slots);
+// Sends the held events once tracking is allowed (called each frame); discards them once the
+// player's answer keeps tracking off.
+void SendHeldCustomEvents();
+std::size_t HeldCustomEventCount();
 
 std::string GetCorvaneId();
 std::string GetSellId();

@@ -10,7 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace Tavo {
 
@@ -48,33 +53,31 @@ TEST(CustomTracking, PairsAreWrittenWhenPresentAndOnlyWithPermission)
     TrackCustomEvent(3651, pairs);
     EXPECT_TRUE(bridge->events.empty()) << "not before the age gate";
 
+    // The one held meanwhile goes out first.
     ageGateDone = true;
     TrackCustomEvent(3651, pairs);
-    ASSERT_EQ(bridge->events.size(), 1u);
-    EXPECT_EQ(bridge->events[0], (std::map<std::string, std::string>{{"eventType", "3651"},
-                                                                      {"keyType01", "15"},
-                                                                      {"keyValue01", "a"},
-                                                                      {"keyType10", "15"},
-                                                                      {"keyValue10", ""}}));
+    ASSERT_EQ(bridge->events.size(), 2u);
+    const std::map<std::string, std::string> expected{{"eventType", "3651"}, {"keyType01", "15"}, {"keyValue01", "a"},
+                                                      {"keyType10", "15"},   {"keyValue10", ""}};
+    EXPECT_EQ(bridge->events[0], expected);
+    EXPECT_EQ(bridge->events[1], expected);
     bridge->enabled = false;
     TrackCustomEvent(1, pairs);
     bridge->enabled = true;
-    bridge->corvaneId.clear();
-    TrackCustomEvent(1, pairs);
-    EXPECT_EQ(bridge->events.size(), 1u) << "tracking off or no player id: dropped";
+    EXPECT_EQ(bridge->events.size(), 2u) << "tracking off: dropped";
+    EXPECT_EQ(HeldCustomEventCount(), 0u);
 
     // The services' slots: the first ten become the pairs, the rest are dropped.
-    bridge->corvaneId = "cv-1";
     std::vector<std::pair<int, std::string>> slots(12, {kTrackingKeyText, std::string("x")});
     slots[0].second = "DC_BUTTON";
     slots[1] = {0, "no type"};
     TrackCustomSlots(3646, slots);
-    ASSERT_EQ(bridge->events.size(), 2u);
-    EXPECT_EQ(bridge->events[1]["eventType"], "3646");
-    EXPECT_EQ(bridge->events[1]["keyValue01"], "DC_BUTTON");
-    EXPECT_EQ(bridge->events[1].count("keyType02"), 0u);
-    EXPECT_EQ(bridge->events[1]["keyValue10"], "x");
-    EXPECT_EQ(bridge->events[1].size(), 1u + 2u * 9u);
+    ASSERT_EQ(bridge->events.size(), 3u);
+    EXPECT_EQ(bridge->events[2]["eventType"], "3646");
+    EXPECT_EQ(bridge->events[2]["keyValue01"], "DC_BUTTON");
+    EXPECT_EQ(bridge->events[2].count("keyType02"), 0u);
+    EXPECT_EQ(bridge->events[2]["keyValue10"], "x");
+    EXPECT_EQ(bridge->events[2].size(), 1u + 2u * 9u);
 
     SetAgeGateBirthDate(951782400);  // 2000-02-29
     EXPECT_EQ(bridge->sessionValues["ageGateDob"], "2000-02");
@@ -85,6 +88,120 @@ TEST(CustomTracking, PairsAreWrittenWhenPresentAndOnlyWithPermission)
     SetTrackingBridge(nullptr);
     SetAgeGateDoneSource(nullptr);
     EXPECT_EQ(GetCorvaneId(), "");
+}
+
+// A recording bridge with the age gate done and tracking switched on, but no player id yet.
+std::shared_ptr<RecordingBridge> bridgeWithoutId()
+{
+    auto bridge = std::make_shared<RecordingBridge>();
+    bridge->corvaneId.clear();
+    SetTrackingBridge(bridge);
+    SetAgeGateDoneSource([] { return true; });
+    return bridge;
+}
+
+void trackNumbered(int eventId)
+{
+    TrackCustomSlots(eventId, {{kTrackingKeyText, "v" + std::to_string(eventId)}});
+}
+
+std::vector<std::string> sentTypes(const RecordingBridge& bridge)
+{
+    std::vector<std::string> types;
+    for (const auto& event : bridge.events)
+        types.push_back(event.at("eventType"));
+    return types;
+}
+
+void resetTracking()
+{
+    SetTrackingBridge(nullptr);
+    SetAgeGateDoneSource(nullptr);
+}
+
+TEST(CustomTracking, EventsBeforeThePlayerIdWaitAndGoOutInOrderOnceItIsThere)
+{
+    auto bridge = bridgeWithoutId();
+    trackNumbered(4201);
+    trackNumbered(3651);
+    SendHeldCustomEvents();
+    EXPECT_TRUE(bridge->events.empty()) << "no id yet";
+    EXPECT_EQ(HeldCustomEventCount(), 2u);
+
+    bridge->corvaneId = "cv-1";
+    SendHeldCustomEvents();
+    EXPECT_EQ(sentTypes(*bridge), (std::vector<std::string>{"4201", "3651"}));
+    EXPECT_EQ(bridge->events[0].at("keyValue01"), "v4201");
+    EXPECT_EQ(HeldCustomEventCount(), 0u);
+
+    // An event after the id has come goes out at once; one held meanwhile goes before it.
+    bridge->corvaneId.clear();
+    trackNumbered(1);
+    bridge->corvaneId = "cv-1";
+    trackNumbered(2);
+    EXPECT_EQ(sentTypes(*bridge), (std::vector<std::string>{"4201", "3651", "1", "2"}));
+    resetTracking();
+}
+
+TEST(CustomTracking, HeldEventsAreNeverSentAfterARefusal)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RecordingBridge&)> refuse;
+    };
+    const std::vector<Case> cases = {
+        {"the player's answer switches tracking off", [](RecordingBridge&) { SetTrackingEnabled(false); }},
+        {"tracking found switched off", [](RecordingBridge& b) { b.enabled = false; }},
+    };
+    for (const Case& c : cases) {
+        auto bridge = bridgeWithoutId();
+        trackNumbered(4201);
+        ASSERT_EQ(HeldCustomEventCount(), 1u) << c.name;
+        c.refuse(*bridge);
+        bridge->corvaneId = "cv-1";
+        SendHeldCustomEvents();
+        EXPECT_EQ(HeldCustomEventCount(), 0u) << c.name;
+        // Switched on again later: the refused event stays gone.
+        bridge->enabled = true;
+        SendHeldCustomEvents();
+        trackNumbered(5);
+        EXPECT_EQ(sentTypes(*bridge), (std::vector<std::string>{"5"})) << c.name;
+        resetTracking();
+    }
+
+    // Held while the player's answer is pending; the answer decides whether they go out.
+    for (const bool accepted : {true, false}) {
+        auto bridge = std::make_shared<RecordingBridge>();
+        bool answered = false;
+        bridge->enabled = false;
+        SetTrackingBridge(bridge);
+        SetAgeGateDoneSource([&] { return answered; });
+        trackNumbered(4201);
+        EXPECT_EQ(HeldCustomEventCount(), 1u) << accepted;
+        answered = true;
+        bridge->enabled = accepted;
+        SendHeldCustomEvents();
+        EXPECT_EQ(sentTypes(*bridge), accepted ? std::vector<std::string>{"4201"} : std::vector<std::string>{});
+        EXPECT_EQ(HeldCustomEventCount(), 0u) << accepted;
+        resetTracking();
+    }
+}
+
+TEST(CustomTracking, TheHeldEventsAreCappedDroppingTheOldest)
+{
+    auto bridge = bridgeWithoutId();
+    const int total = static_cast<int>(kHeldCustomEventsCap) + 3;
+    for (int id = 1; id <= total; ++id)
+        trackNumbered(id);
+    EXPECT_EQ(HeldCustomEventCount(), kHeldCustomEventsCap);
+
+    bridge->corvaneId = "cv-1";
+    SendHeldCustomEvents();
+    std::vector<std::string> expected;
+    for (int id = 4; id <= total; ++id)
+        expected.push_back(std::to_string(id));
+    EXPECT_EQ(sentTypes(*bridge), expected);
+    resetTracking();
 }
 
 struct Sent {

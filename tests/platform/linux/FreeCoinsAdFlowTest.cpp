@@ -93,10 +93,12 @@ TEST_F(FreeCoinsAdFlowTest, TheTopBarsOfferPlaysARewardedAdAndBanksItsCoinsOnce)
     // limits allow it and the stand-in has the ad ready.
     EXPECT_EQ(FirstText(ReadScreenTexts(At("packs.txt")), "Text_WatchAD"), "WATCH AD");
     // The ads' events went out through the game's tracking once the player accepted: the ad
-    // funnel and the ad actions of the free-coins ad.
+    // funnel, the ad actions of the free-coins ad and the ad app key, which the ads report before
+    // the player-services id has come.
     std::ifstream trackingFile(mDir / "server" / "tracking.log");
     const std::string tracked((std::istreambuf_iterator<char>(trackingFile)), {});
     EXPECT_NE(tracked.find("\"4200\""), std::string::npos) << tracked.substr(0, 2000);
+    EXPECT_NE(tracked.find("\"4201\""), std::string::npos) << tracked.substr(0, 2000);
     EXPECT_NE(tracked.find("Button Clicked"), std::string::npos) << tracked.substr(0, 2000);
     EXPECT_NE(tracked.find("Video Started"), std::string::npos) << tracked.substr(0, 2000);
 }
