@@ -195,7 +195,7 @@ TEST_F(FTUEManagerTest, SpinBoardTutorialOutlivesPopupsClosedOverTheBoard)
     }
     host.popupQueued = false;
     dispatcher.Send(FtueMessage::kPopupClosedUnhandled, const_cast<char*>("SpinBoard"));
-    EXPECT_EQ(Running(), "");
+    EXPECT_EQ(Running(), "LeaderboardUnlocked");  // back on the menu, its own first flow
     EXPECT_EQ(manager->GetFlowFlag("Regular_SpinBoard"), '0');  // left for the next visit
 }
 
