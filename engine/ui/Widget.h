@@ -62,6 +62,8 @@ public:
     void addTouchEventListener(const ccWidgetTouchCallback& callback) { _touchCallback = callback; }
     void addClickEventListener(const ccWidgetClickCallback& callback) { _clickCallback = callback; }
     void addCCSEventListener(const ccWidgetEventCallback& callback) { _eventCallback = callback; }
+    // The touch callback given (empty when none), for a stand-in that passes its touches on.
+    const ccWidgetTouchCallback& getTouchEventListener() const { return _touchCallback; }
     // Name and kind ("Touch", "Click", "Event") of the layout callback bound at load.
     void setCallbackName(const std::string& name) { _callbackName = name; }
     const std::string& getCallbackName() const { return _callbackName; }

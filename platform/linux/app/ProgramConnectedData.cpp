@@ -803,6 +803,12 @@ void ProgramConnectedData::ReportDailyChallengeResult(bool withRareGem, bool rar
         mParts->manager->ReportDailyChallengeMetrics(withRareGem, rareGemBanked);
 }
 
+void ProgramConnectedData::ReportTutorialEvent(int32_t type, int32_t parameter)
+{
+    if (mParts && mParts->manager)
+        mParts->manager->ReportTutorialEvent(type, parameter);
+}
+
 void ProgramConnectedData::ApplyStoredMenuConfig()
 {
     if (!mParts)

@@ -125,6 +125,8 @@ public:
     void ApplyUsageSharing(bool enabled);
     // A daily-challenge result, sent as the manager's daily-challenge metrics report.
     void ReportDailyChallengeResult(bool withRareGem, bool rareGemBanked);
+    // A tutorial event, sent as the manager's tutorial metrics report (parameter -1: none).
+    void ReportTutorialEvent(int32_t type, int32_t parameter);
     // Queues the share of a rare gem with these friends (the game server's share request).
     void StartRareGemShare(const std::string& gem, const std::vector<std::string>& friendIds);
 

@@ -32,6 +32,7 @@
 #include "game/ingame/hud/CSInGameUI.h"
 #include "game/ingame/hud/HudSupport.h"
 #include "game/net/IdentityUpgradeTask.h"
+#include "game/net/NetAppServices.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/framework/CocosSceneManager.h"
@@ -500,6 +501,12 @@ void ShellScreens::StartTutorialFeature()
     calls.nextRoundRareGem = [this] { return mRareGems ? mRareGems->Tracker().GetActiveRareGem() : std::string(); };
     calls.lastRoundRareGemPayout = [this] { return mRoundReports ? mRoundReports->GetRareGemShardPayout() : int64_t{0}; };
     calls.isAppPaused = [] { return HudCalls::IsGamePaused(); };
+    calls.trackCustomEvent = [](int32_t eventId, const std::vector<std::pair<int32_t, std::string>>& slots) {
+        GetNetAppServices().TrackCustomEvent(eventId, std::vector<std::pair<int, std::string>>(slots.begin(), slots.end()));
+    };
+    calls.reportTutorialEvent = [this](int32_t type, int32_t parameter) {
+        if (mTutorialReporter) mTutorialReporter(type, parameter);
+    };
     if (CommonDataCache* common = mApp->GetServices().commonData)
         GetFeatureServices().wasAppUpdated = [common] { return common->WasAppUpdated(); };
     mFtue = std::make_unique<FtueFeature>(GetProfile(), std::move(calls), *dispatcher);

@@ -81,6 +81,11 @@ public:
     // Where finished rounds are booked into the player's data and the user report (not owned;
     // without it rounds are only shown).
     void SetRoundReports(ProgramRoundReports* reports) { mRoundReports = reports; }
+    // Where the tutorial's metrics events go (type, parameter); set before the engine starts.
+    void SetTutorialReporter(std::function<void(int32_t type, int32_t parameter)> reporter)
+    {
+        mTutorialReporter = std::move(reporter);
+    }
     // The player's profile settings, kept with the player data, and how to save them; set before
     // the application. Without them the screens keep a profile of their own for the run.
     void SetProfile(GameProfileSetting* profile, std::function<void()> save)
@@ -193,6 +198,7 @@ private:
     std::string mRareGem;
     ProgramRareGems* mRareGems = nullptr;
     ProgramRoundReports* mRoundReports = nullptr;
+    std::function<void(int32_t type, int32_t parameter)> mTutorialReporter;
 };
 
 } // namespace Tavo

@@ -470,6 +470,8 @@ int main(int argc, char** argv)
             });
         CSRareGemSharePopup::SetHost(&rareGemShare);
         Tavo::ProgramDailyChallenge dailyChallenge(*connected.GetPlayerData(), *connected.GetCommonData(), screens);
+        screens.SetTutorialReporter(
+            [&connected](int32_t type, int32_t parameter) { connected.ReportTutorialEvent(type, parameter); });
         dailyChallenge.SetResultReporter([&connected](bool withRareGem, bool rareGemBanked) {
             connected.ReportDailyChallengeResult(withRareGem, rareGemBanked);
         });

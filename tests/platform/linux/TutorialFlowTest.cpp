@@ -2,7 +2,8 @@
 // screen, the sandbox round on the tutorial board (its four scripted moves, the hint, a free move),
 // the blazing-speed round, the main menu's first flow; then a second start in the same data folder,
 // against the local game server, goes straight to the main menu, and the spin board's first visit
-// starts the regular board's tutorial on the server's tutorial board.
+// starts the regular board's tutorial on the server's tutorial board, whose claims lead on to the
+// premium board's tutorial.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -108,8 +109,13 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
     TavoServer::LocalGameServer local((mDir / "server").string());
     std::string error;
     ASSERT_TRUE(local.Start(error)) << error;
-    ASSERT_EQ(Run("wait MainMenu\nframes 60\ntap 240 830\nwait SpinBoard\nframes 120\n", "--headless",
-                  local.Server().GetPort()),
+    // On the board: the gift's OK, then CLAIM through the tutorial's copy of it; each claim's
+    // reward popup is closed (320, 580) and its tile's effect fills the frenzy meter.
+    const std::string claim = "tap 320 760\nwait SpinBoardReward\nframes 90\ntap 320 580\nframes 240\n";
+    ASSERT_EQ(Run("wait MainMenu\nframes 60\ntap 240 830\nwait SpinBoard\nframes 120\ntexts " +
+                      (mDir / "gift.txt").string() + "\ntap 320 355\nframes 150\n" + claim + "texts " +
+                      (mDir / "again.txt").string() + "\nframes 60\n" + claim + claim + "frames 60\n",
+                  "--headless", local.Server().GetPort()),
               "");
     local.Stop();
     const std::string second = SupportLog();
@@ -118,6 +124,17 @@ TEST_F(TutorialFlowTest, NewPlayerPlaysBothTutorialRoundsAndASecondStartSkipsThe
     EXPECT_EQ(second.find("flow LeaderboardUnlocked starts"), std::string::npos);
     EXPECT_NE(second.find("flow Regular_SpinBoard starts at SpinBoard"), std::string::npos)
         << second.substr(second.size() > 3000 ? second.size() - 3000 : 0);
+    // The gift's step, then past the first claim and the frenzy meter's step the second claim's;
+    // the regular board's tutorial runs to its end and hands on to the premium board's.
+    const auto texts = [&](const char* file) {
+        std::ifstream in(mDir / file);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    EXPECT_NE(texts("gift.txt").find("free spins to start with!"), std::string::npos) << texts("gift.txt");
+    EXPECT_NE(texts("again.txt").find("Spin again!"), std::string::npos) << texts("again.txt");
+    EXPECT_NE(second.find("flow Regular_SpinBoard completed"), std::string::npos)
+        << second.substr(second.size() > 3000 ? second.size() - 3000 : 0);
+    EXPECT_NE(second.find("flow Premium_SpinBoard starts at SpinBoard"), std::string::npos);
     bool tutorialBoard = false;
     for (const auto& entry : std::filesystem::directory_iterator(mDir / "server" / "players")) {
         std::ifstream in(entry.path());

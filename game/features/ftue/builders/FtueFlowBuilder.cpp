@@ -459,7 +459,10 @@ void BuildRegularSpinBoard(FTUEManager& manager, FTUEFlow& flow, FlowWriter& w)
                    left();
                    right();
                    s->ScheduleOnce("delayFrenzyAnimation", 0.1f, [m, s] {
-                       s->FillFrenzyMeters([m] { m->Dispatcher().Send(FtueMessage::kTutorialActionDone); });
+                       const auto done = [m] { m->Dispatcher().Send(FtueMessage::kTutorialActionDone); };
+                       // Copies without a fill bar to animate (the meters drawn by pictures of
+                       // their own) must not hold the tutorial on this step.
+                       if (!s->FillFrenzyMeters(done)) done();
                    });
                },
                [] { SetPremiumStep(1); });

@@ -513,6 +513,9 @@ bool FTUEManager::HandleMessage(int32_t messageId, void* payload)
 void FTUEManager::OnPopupClosed(const std::string& name)
 {
     if (m_host.HasPopupQueued() && name == "TieBreaker") pendingFlowName = "TieBreaker";
+    // A popup closed over another one (a spin board's reward or gift over the board) does not
+    // bring the player back to the scene below: a running flow that ends on that scene goes on.
+    if (IsFlowRunning() && m_host.HasPopupQueued()) return;
     TryStartFlow(m_host.GetTopViewName());
 }
 

@@ -199,6 +199,11 @@ bool FtueBoardHost::IsAppPaused()
     return m_host.Calls().isAppPaused && m_host.Calls().isAppPaused();
 }
 
+void FtueBoardHost::ReportTutorialEvent(int32_t type)
+{
+    if (m_host.Calls().reportTutorialEvent) m_host.Calls().reportTutorialEvent(type, 0);
+}
+
 TutorialWelcomeActions FtueFeature::WelcomeActions()
 {
     FtueProfileHost* host = &m_host;

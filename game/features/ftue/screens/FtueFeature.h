@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "game/features/ftue/board/TutorialBoard.h"
@@ -53,6 +55,10 @@ struct FtueAppCalls {
     std::function<int64_t()> lastRoundRareGemPayout;
     // For the tutorial board: the application's pause (its speed lesson stands still meanwhile).
     std::function<bool()> isAppPaused;
+    // The player-services tracking's custom event (pairs of key type and value), and the tutorial
+    // event of the metrics report (type, parameter; -1 for none).
+    std::function<void(int32_t eventId, const std::vector<std::pair<int32_t, std::string>>& slots)> trackCustomEvent;
+    std::function<void(int32_t type, int32_t parameter)> reportTutorialEvent;
 };
 
 // The host of the manager over the profile record and the calls above; missing calls answer as
@@ -122,6 +128,8 @@ public:
     void UnequipBoost(const std::string& boost) override;
     void ClearEquippedBoosts() override;
     void TrackTourAction(const std::string& action, const std::string& screen) override;
+    // Every value as a text (key type 15).
+    void TrackCustomEvent(int32_t eventId, const std::vector<std::string>& values) override;
 
     const FtueAppCalls& Calls() const { return m_calls; }
 
@@ -138,6 +146,7 @@ public:
     explicit FtueBoardHost(const FtueProfileHost& host) : m_host(host) {}
     void ShowTipHand(const std::string& animation, float x, float y, float anchorX, float anchorY, float size) override;
     bool IsAppPaused() override;
+    void ReportTutorialEvent(int32_t type) override;
 
 private:
     const FtueProfileHost& m_host;

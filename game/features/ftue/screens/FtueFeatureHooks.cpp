@@ -239,6 +239,15 @@ void FtueProfileHost::TrackTourAction(const std::string& action, const std::stri
     Tavo::TrackTourAction(action, screen, std::string());
 }
 
+void FtueProfileHost::TrackCustomEvent(int32_t eventId, const std::vector<std::string>& values)
+{
+    if (!m_calls.trackCustomEvent) return;
+    constexpr int32_t kTextKey = 15;
+    std::vector<std::pair<int32_t, std::string>> slots;
+    for (const std::string& value : values) slots.emplace_back(kTextKey, value);
+    m_calls.trackCustomEvent(eventId, slots);
+}
+
 // ---- the flows' screen operations ---------------------------------------------------------------
 
 cocos2d::ui::Widget* FtueScreenActions::GetTargetWidget(const std::string& view, int32_t index, bool reveal)

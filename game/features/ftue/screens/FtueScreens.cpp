@@ -395,7 +395,18 @@ void CSFTUEScene::OnTouch(cocos2d::Ref* sender, cocos2d::ui::Widget::TouchEventT
         Tap();
         return;
     }
-    if (m_clones.count(static_cast<cocos2d::ui::Widget*>(sender)) != 0) Tap();
+    const auto clone = m_clones.find(static_cast<cocos2d::ui::Widget*>(sender));
+    if (clone == m_clones.end()) return;
+    // The copy took the screen widget's touch callback over; the screen widget hears the release
+    // as its own (a claim button that acts on press and release, not on a click). The tap comes
+    // first, so the next step is current before the reaction's messages are sent. The step's end
+    // releases the screen widget: it is kept alive until the reaction is done.
+    cocos2d::ui::Widget* screen = clone->second;
+    const cocos2d::ui::Widget::ccWidgetTouchCallback touch = screen->getTouchEventListener();
+    screen->retain();
+    screen->autorelease();
+    Tap();
+    if (touch) touch(screen, TouchEventType::ENDED);
 }
 
 // ---- the welcome screen -------------------------------------------------------------------------

@@ -178,6 +178,27 @@ TEST_F(FTUEManagerTest, MainMenuFlowsWaitForTheirRoundsAndSetTheirFlag)
     EXPECT_EQ(host.ints[Key::kGamesPlayed], manager->GetMaxFtueGames());
 }
 
+// The spin board is a popup over the main menu: its gift and reward popups closing over it leave
+// its tutorial running; the board's own close, back to the menu, ends it.
+TEST_F(FTUEManagerTest, SpinBoardTutorialOutlivesPopupsClosedOverTheBoard)
+{
+    StartAfterTutorial(0);
+    host.gameState = 6;
+    host.topView = "MainMenu";
+    host.regularBoardAnswer = 1;
+    dispatcher.Send(FtueMessage::kPopupShown, const_cast<char*>("SpinBoard"));
+    ASSERT_EQ(Running(), "Regular_SpinBoard");
+    host.popupQueued = true;
+    for (const char* popup : {"SpinBoardFTUEReward", "SpinBoardReward"}) {
+        dispatcher.Send(FtueMessage::kPopupClosedUnhandled, const_cast<char*>(popup));
+        EXPECT_EQ(Running(), "Regular_SpinBoard") << popup;
+    }
+    host.popupQueued = false;
+    dispatcher.Send(FtueMessage::kPopupClosedUnhandled, const_cast<char*>("SpinBoard"));
+    EXPECT_EQ(Running(), "LeaderboardUnlocked");  // back on the menu, its own first flow
+    EXPECT_EQ(manager->GetFlowFlag("Regular_SpinBoard"), '0');  // left for the next visit
+}
+
 TEST_F(FTUEManagerTest, BoostUpgradeRewardPaysThreeThousandShardsOnce)
 {
     StartAfterTutorial(2);

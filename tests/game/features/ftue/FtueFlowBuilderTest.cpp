@@ -116,6 +116,27 @@ TEST_F(FtueFlowBuilderTest, RegularSpinBoardStepsFollowTheClaimedCellsAndTheSpin
     EXPECT_TRUE(Manager().GetStepConfigs("Regular_SpinBoard")->at(4)->hasIntro);
 }
 
+// The frenzy meter's step after the first claim ends by itself when the overlay has no fill bar
+// to animate (the screens' double fills none).
+TEST_F(FtueFlowBuilderTest, FrenzyStepGoesOnWithoutAFillBar)
+{
+    struct Counter : QZ::Messaging::IHandler {
+        bool HandleMessage(int32_t, void*) override { return ++count, true; }
+        int count = 0;
+    } done;
+    dispatcher.Subscribe(&done, FtueMessage::kTutorialActionDone, 0);
+    host.claimedCells = 0;
+    host.spinReward = 10;
+    host.spinTotal = 10;
+    ASSERT_EQ(Starts("Regular_SpinBoard")[3], FtueMessage::kSpinTileEffectEnded);
+    built->ResetSteps();
+    for (int i = 0; i < 3; ++i) built->NextStep();
+    built->GetCurrentStep()->GetOnShow()();
+    EXPECT_EQ(done.count, 0);  // after the short delay
+    screens.RunTimers();
+    EXPECT_EQ(done.count, 1);
+}
+
 TEST_F(FtueFlowBuilderTest, PremiumSpinBoardAddsTheFrenzyStepsStillMissing)
 {
     using namespace FtueMessage;

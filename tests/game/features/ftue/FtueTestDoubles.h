@@ -70,6 +70,7 @@ public:
     void TrackCustomEvent(int32_t id, const std::vector<std::string>& values) override { events.emplace_back(id, values); }
     int32_t GetPlayerPlatformUpgradeState() override { return upgradeState; }
     int32_t GetRegularBoardClaimedCells() override { return claimedCells; }
+    int32_t StartRegularSpinBoardTutorial() override { return regularBoardAnswer; }
     int32_t GetSpinTotal() override { return spinTotal; }
     int32_t GetFtueSpinReward() override { return spinReward; }
     int32_t GetPremiumBoardMinutes() override { return premiumMinutes; }
@@ -101,6 +102,7 @@ public:
     bool reachable = true;
     int32_t upgradeState = 1;
     int32_t claimedCells = 0;
+    int32_t regularBoardAnswer = -1;
     int32_t spinTotal = 0;
     int32_t spinReward = 0;
     int32_t premiumMinutes = -1;
