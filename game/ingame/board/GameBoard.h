@@ -333,6 +333,10 @@ public:
     // The token counter of the HUD: rolls towards the coins collected this round, and its text.
     int32_t GetDisplayedTokens() const { return mDisplayedTokens; }
     const std::wstring& GetDisplayedTokensText() const { return mDisplayedTokensText; }
+    // When the screen has made the board: the in-game music, and the token counter's text from the
+    // count it shows.
+    virtual void RefreshMusicAndCounters();
+    virtual void PlayGameMusic();
     // The detonator (bottom-left) and scramble (bottom-right) pieces the round started with, and
     // whether their one-time tip paused the clock this round.
     bool HasDetonatorPiece() const { return mHasDetonator; }

@@ -138,6 +138,13 @@ int32_t GameBoard::TokenCounterTarget() const {
 
 void GameBoard::RebuildTokensText() { mDisplayedTokensText = FormatGroupedInt(mDisplayedTokens); }
 
+void GameBoard::RefreshMusicAndCounters() {
+    PlayGameMusic();
+    RebuildTokensText();
+}
+
+void GameBoard::PlayGameMusic() { SoundHandler::GetInstance().SetMusic(SoundHandler::kGameMusic); }
+
 // ---- Blazing speed, hints, compliments -----------------------------------------------------------
 
 void GameBoard::OnBlazingSpeedStarted() {

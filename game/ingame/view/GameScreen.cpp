@@ -94,6 +94,7 @@ void GameScreen::CreateBoard(const TRect<int>& rect) {
     mBoard->SetRareGemArt(mSetup.images != nullptr ? mSetup.images : mResourceImages.get());
     mBoard->SetCoinStrip(mArt.coinStrip);
     if (mHasBoardPoints) PlaceBoardPoints(mBoardPoints);
+    mBoard->RefreshMusicAndCounters();
     AddWidget(mBoard);
     if (mIsTutorial) {
         mTutorialMask = new TutorialMask(this);
