@@ -120,6 +120,15 @@ SoundBankData MakeDefaultSoundBank()
     event("stop_flameloop", A::Stop, "flameloop");
     event("play_music", A::PlayLooped, "music", 1.0f, BankEvent::Bus::Music);
     event("stop_music", A::Stop, "music", 1.0f, BankEvent::Bus::Music);
+    // The music switch's container is the same loop: a pause stops it and a resume starts it
+    // again (a loop is never doubled). The menus and the round share the tune here, so the
+    // switches themselves play nothing.
+    event("play_music_switch_container", A::PlayLooped, "music", 1.0f, BankEvent::Bus::Music);
+    event("stop_music_switch_container", A::Stop, "music", 1.0f, BankEvent::Bus::Music);
+    event("pause_music", A::Stop, "music", 1.0f, BankEvent::Bus::Music);
+    event("resume_music", A::PlayLooped, "music", 1.0f, BankEvent::Bus::Music);
+    event("set_switch_music_menu", A::Nothing, "");
+    event("set_switch_music_game", A::Nothing, "");
     // The music system's switch has nothing to play here; the bus commands mute and unmute the music.
     event("set_switch_music_end", A::Nothing, "");
     event("Mute_Music_Bus", A::MuteBus, "", 1.0f, BankEvent::Bus::Music);

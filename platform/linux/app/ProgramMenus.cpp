@@ -11,6 +11,7 @@
 #include "game/features/store/CurrencyManager.h"
 #include "game/features/quests/VKQFeature.h"
 #include "game/features/tournaments/TourFeature.h"
+#include "game/ingame/board/SoundHandler.h"
 #if defined(TAVO_DEBUG_TOOLS) && TAVO_DEBUG_TOOLS
 #include "game/features/leaderboards/screens/TourLeaderboardPanel.h"
 #endif
@@ -111,6 +112,9 @@ void ProgramMenus::Install()
         return mApp.RegistryReadBool(key, value) && value;
     };
     f.setRegistryFlag = [this](const std::string& key, bool value) { mApp.RegistryWriteBool(key, value); };
+    // The menus switch the process's music (1: the menu music) and ask whether it is paused.
+    f.setMusic = [](int music) { SoundHandler::GetInstance().SetMusic(music); };
+    f.isMusicPaused = [] { return SoundHandler::GetInstance().IsMusicPaused(); };
     f.currencyBalance = [this](int currency) { return Balance(currency); };
     f.addPendingAmount = [this](int currency, int64_t amount, bool announce) {
         if (currency < 0 || currency >= 4) return;

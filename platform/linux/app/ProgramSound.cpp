@@ -1,6 +1,7 @@
 #include "platform/linux/app/ProgramSound.h"
 
 #include "TavoAppFramework/app/ConnectionLog.h"
+#include "game/ingame/board/SoundHandler.h"
 
 namespace Tavo {
 
@@ -62,9 +63,36 @@ void ProgramSound::InitWithBanks(const std::vector<std::string>& banks)
         ConnectionLog::LogWarning(__LINE__, "Sound", "sound banks missing: events play nothing");
 }
 
+void ProgramSound::StopMusic()
+{
+    SoundHandler::GetInstance().StopMusic();
+}
+
 void ProgramSound::ForgetBanks()
 {
     Manager()->ClearBanks(mUnloadGroup);
+}
+
+ProgramMusic::ProgramMusic(ProgramSound& sound)
+{
+    SoundHandler::GetInstance().SetSound(&sound.Board());
+}
+
+ProgramMusic::~ProgramMusic()
+{
+    SoundHandler& handler = SoundHandler::GetInstance();
+    handler.SetSound(nullptr);
+    handler.SetHasFocus(true);
+}
+
+void ProgramMusic::OnBecameActive()
+{
+    SoundHandler::GetInstance().SetHasFocus(true);
+}
+
+void ProgramMusic::OnResignedActive()
+{
+    SoundHandler::GetInstance().SetHasFocus(false);
 }
 
 } // namespace Tavo

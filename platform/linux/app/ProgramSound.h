@@ -48,7 +48,8 @@ public:
     void ForgetBanks() override;
     void ResumeMusic() override { mDriver.WakeUp(); }
     void PauseMusic() override { mDriver.Suspend(); }
-    void StopMusic() override { mDriver.PostEvent("stop_music"); }
+    // The application's stop (a content reload) stops the music switch's container.
+    void StopMusic() override;
     float GetPlayerMusicVolume() const override { return 1.0f; }
     float GetPlayerSfxVolume() const override { return 1.0f; }
 
@@ -59,6 +60,20 @@ private:
     ProgramBoardSound mBoard;
     std::function<bool(const std::string&)> mLoadGroup;
     std::function<void(const std::string&)> mUnloadGroup;
+};
+
+// While it lives, the process's music switch (`SoundHandler`: the menus' and the board's music)
+// posts through the program's board sound, and knows whether the window has the focus (the
+// driver's become-active and resign-active listeners call the two hooks below).
+class ProgramMusic {
+public:
+    explicit ProgramMusic(ProgramSound& sound);
+    ~ProgramMusic();
+    ProgramMusic(const ProgramMusic&) = delete;
+    ProgramMusic& operator=(const ProgramMusic&) = delete;
+
+    void OnBecameActive();
+    void OnResignedActive();
 };
 
 } // namespace Tavo

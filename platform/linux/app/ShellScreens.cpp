@@ -31,6 +31,7 @@
 #include "game/features/store/CurrencyManager.h"
 #include "game/ingame/hud/CSInGameUI.h"
 #include "game/ingame/hud/HudSupport.h"
+#include "game/ingame/board/SoundHandler.h"
 #include "game/net/IdentityUpgradeTask.h"
 #include "game/net/NetAppServices.h"
 #include "game/screens/common/CocosGenericPopup.h"
@@ -153,6 +154,8 @@ void ShellScreens::InitAndRunFirstScene()
         SetCrashReportValue(key, value, false);
     };
     services.log = [](const std::string& line) { ConnectionLog::LogInfo(__LINE__, "Screens", line); };
+    // The start-up loading screen starts the menu music.
+    services.startMenuMusic = [] { SoundHandler::GetInstance().SetMusic(SoundHandler::kMenuMusic); };
 
     int32_t width = 0, height = 0;
     if (mView)

@@ -2,7 +2,7 @@
 // is a display, a headless EGL context where there is none.
 //
 //   tavo_game [--seed N] [--rare-gem ID] [--frames N] [--screenshot file.png] [--headless] [--data-dir DIR]
-//             [--bundle DIR] [--input SCRIPT] [--ask-consent]
+//             [--bundle DIR] [--input SCRIPT] [--ask-consent] [--sound-log FILE]
 
 #include <SDL.h>
 #include <algorithm>
@@ -92,6 +92,8 @@ struct ProgramOptions {
     int32_t seed = 0;
     std::string rareGem;
     bool askConsent = false;  // put the consent questions in a run that counts frames or plays a script
+    // Record the sound (even with a display) and write the events posted, one a line, at the end.
+    std::string soundLog;
 };
 
 // A whole decimal number from `text` within [low, high].
@@ -179,6 +181,13 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
             options.headless = true;
         } else if (arg == "--ask-consent") {
             options.askConsent = true;
+        } else if (arg == "--sound-log") {
+            const char* text = value();
+            if (!text || *text == '\0') {
+                std::fprintf(stderr, "--sound-log needs a file name\n");
+                return false;
+            }
+            options.soundLog = text;
         } else if (arg == "--data-dir") {
             const char* text = value();
             if (!text) {
@@ -192,7 +201,7 @@ bool ParseProgramOptions(int argc, char** argv, ProgramOptions& options)
             options.dataDir = error ? std::string(text) : absolute.lexically_normal().string();
         } else if (arg == "--help") {
             std::printf("tavo_game [--seed N] [--rare-gem ID] [--frames N] [--screenshot file.png] [--headless]"
-                        " [--data-dir DIR] [--bundle DIR] [--input SCRIPT] [--ask-consent]\n");
+                        " [--data-dir DIR] [--bundle DIR] [--input SCRIPT] [--ask-consent] [--sound-log FILE]\n");
             std::exit(0);
         }
         // Anything else is left to the framework's own command line.
@@ -281,7 +290,7 @@ int main(int argc, char** argv)
     // Sound: the SDL audio device where there is a display; headless runs (or no device) record
     // the events they are asked to play instead.
     std::unique_ptr<Tavo::EventAudioDriver> soundDriver;
-    if (haveDisplay) {
+    if (haveDisplay && options.soundLog.empty()) {
         auto device = std::make_unique<Tavo::SdlAudioDriver>();
         if (device->Init())
             soundDriver = std::move(device);
@@ -291,6 +300,7 @@ int main(int argc, char** argv)
     if (!soundDriver)
         soundDriver = std::make_unique<Tavo::RecordingAudioDriver>();
     Tavo::EventAudioDriver* audio = soundDriver.get();
+    auto* recording = dynamic_cast<Tavo::RecordingAudioDriver*>(audio);
     platform.sound = std::move(soundDriver);
     auto diag = std::make_unique<Tavo::LinuxDiagDriver>(installId);
     Tavo::LinuxDiagDriver* diagDriver = diag.get();
@@ -349,6 +359,9 @@ int main(int argc, char** argv)
                 return resources.IsGroupLoaded(group);
             },
             [&resources](const std::string& group) { resources.UnloadGroups({group}); });
+        // The menus' and the board's music plays through this sound, paused while the window has
+        // no focus; it outlives the application, whose driver calls it.
+        Tavo::ProgramMusic music(sound);
         Tavo::ShellScreens screens(view.get(), kLayoutsDir);
         Tavo::ProgramWebPictures webPictures(http, caches, documents);
         if (options.haveSeed)
@@ -568,6 +581,8 @@ int main(int argc, char** argv)
             return 1;
         }
         diagDriver->SetAppDriver(driver);
+        driver->mBecomeActiveListeners.Add(Tavo::Delegate0(&music, &Tavo::ProgramMusic::OnBecameActive));
+        driver->mResignActiveListeners.Add(Tavo::Delegate0(&music, &Tavo::ProgramMusic::OnResignedActive));
         if (ads) {
             // The application (and its driver) goes before the ads: nothing to remove.
             driver->mBackgroundListeners.Add(Tavo::Delegate0(ads.get(), &Tavo::ProgramAds::OnDidEnterBackground));
@@ -606,6 +621,15 @@ int main(int argc, char** argv)
             return ran;
         });
         app.Run();
+        if (recording && !options.soundLog.empty()) {
+            std::ofstream soundLog(options.soundLog);
+            for (const std::string& event : recording->GetLog())
+                soundLog << event << '\n';
+            if (!soundLog.good()) {
+                std::fprintf(stderr, "tavo_game: cannot write the sound log %s\n", options.soundLog.c_str());
+                status = 1;
+            }
+        }
         CSRareGemSharePopup::SetHost(nullptr);
         Tavo::SetTrackingBridge(nullptr);
         torvin->terminate();

@@ -7,7 +7,7 @@
 //   per sound: name (u16 length + bytes), sample rate (u32), sample count (u32), samples (i16 each)
 //   per event: name (u16 length + bytes), action (u8), bus (u8), gain (f32), sound name (u16 length + bytes)
 //
-// Actions: 0 play, 1 play looped, 2 stop every voice of the sound, 3 nothing
+// Actions: 0 play, 1 play looped (not again while that sound loops), 2 stop every voice of the sound, 3 nothing
 // (an event the game posts that has no sound yet), 4 mute the event's bus,
 // 5 unmute it (no sound named). Buses: 0 effects, 1 music.
 // The reader checks every length against the file and refuses counts and

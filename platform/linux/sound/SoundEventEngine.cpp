@@ -85,6 +85,12 @@ uint32_t SoundEventEngine::PostEvent(const std::string& eventName, std::function
     switch (event->action) {
     case BankEvent::Action::Play:
     case BankEvent::Action::PlayLooped:
+        // A loop plays once: posting it again while it plays (a second resume of the music)
+        // must not double it.
+        if (event->action == BankEvent::Action::PlayLooped &&
+            std::any_of(mVoices.begin(), mVoices.end(),
+                        [sound](const Voice& voice) { return voice.loop && voice.sound == sound; }))
+            break;
         if (!sound->samples.empty()) {
             Voice voice;
             voice.playingId = id;

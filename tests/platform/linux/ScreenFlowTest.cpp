@@ -75,7 +75,8 @@ TEST_F(ScreenFlowTest, MainMenuRoundPauseResumeResultsMainMenuSettings)
     std::ofstream(scriptFile) << script;
     const std::string command = std::string("xvfb-run -a -s '-screen 0 800x1000x24' '") + TavoProgramTest::kGameProgram +
                                 "' --seed 5 --input '" + scriptFile + "' --data-dir '" + (mDir / "data").string() +
-                                "' >'" + (mDir / "out.txt").string() + "' 2>&1";
+                                "' --sound-log '" + (mDir / "sound.txt").string() + "' >'" +
+                                (mDir / "out.txt").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream out(mDir / "out.txt");
     const std::string output((std::istreambuf_iterator<char>(out)), {});
@@ -100,6 +101,19 @@ TEST_F(ScreenFlowTest, MainMenuRoundPauseResumeResultsMainMenuSettings)
     EXPECT_EQ(TextOf("menu2", "Text_Coin"), TextOf("results", "Text_Coin"));
     EXPECT_NE(TextOf("menu2", "Text_Coin"), "<none>");
     Expect("settings", {{"the Settings tab", 80, 115, gold}, {"Close", 240, 790, red}, {"How to play", 140, 580, plate}});
+
+    // The music the recording driver heard: the menu music from the start, the game music in the
+    // round (whose clock starting resumes it), paused and resumed with the pause screen, the end
+    // music at time-up, and the menu music again on the results.
+    std::ifstream soundFile(mDir / "sound.txt");
+    std::vector<std::string> music;
+    for (std::string event; std::getline(soundFile, event);)
+        if (event.find("_music") != std::string::npos && event.find("_Music_Bus") == std::string::npos)
+            music.push_back(event);
+    const std::vector<std::string> expected = {
+        "play_music_switch_container", "set_switch_music_menu", "set_switch_music_game", "resume_music",
+        "pause_music",                 "resume_music",          "set_switch_music_end",  "set_switch_music_menu"};
+    EXPECT_EQ(music, expected);
 }
 
 } // namespace

@@ -105,9 +105,14 @@ TEST(SoundEventEngineTest, EventsPlayEndAndCallBackOnUpdate)
     int switched = 0, looped = 0;
     engine.PostEvent("switch", [&switched] { ++switched; });
     engine.PostEvent("loop_tone", [&looped] { ++looped; });
+    // Posted again while it loops, the loop is not doubled: that post ends at once.
+    int again = 0;
+    engine.PostEvent("loop_tone", [&again] { ++again; });
+    EXPECT_EQ(engine.GetVoiceCount(), 1u);
     Peak(engine, 5000);
     engine.Update();
     EXPECT_EQ(switched, 1);
+    EXPECT_EQ(again, 1);
     EXPECT_EQ(looped, 0);
     engine.PostEvent("stop_tone");
     engine.Update();
