@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "TavoAppFramework/widgets/UIImage.h"
 #include "game/features/quests/screens/VKQScreens.h"
+#include "game/ingame/view/GameScreen.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/framework/CocosSceneManager.h"
@@ -192,6 +194,35 @@ void FtueBoardHost::ShowTipHand(const std::string& animation, float x, float y, 
     const cocos2d::Vec2 point =
         CoordinateConverter::GetInstance().ToCocos(FrameworkPoint{static_cast<int>(x), static_cast<int>(y)});
     overlay->ShowTipHand(animation, overlay->convertToNodeSpace(point), cocos2d::Vec2(anchorX, anchorY), size);
+}
+
+namespace {
+
+GameScreen* ScreenOf(GameBoard& board)
+{
+    return dynamic_cast<GameScreen*>(board.GetParent());
+}
+
+} // namespace
+
+void FtueBoardHost::ShowTutorialArrow(GameBoard& board, int32_t direction, float column, float row)
+{
+    GameScreen* screen = ScreenOf(board);
+    if (!screen) return;
+    // A visible arrow is left where it bobs; a hidden one is placed at this step's gem first.
+    if (const UIImage* arrow = screen->GetTipArrow(); arrow && arrow->mVisible) return;
+    TipArrowInfo info;
+    info.show = true;
+    info.direction = direction;
+    info.column = column;
+    info.row = row;
+    screen->ShowTipArrow(info);
+    if (UIImage* arrow = screen->GetTipArrow()) arrow->SetVisible(true);
+}
+
+void FtueBoardHost::HideTutorialArrow(GameBoard& board)
+{
+    if (GameScreen* screen = ScreenOf(board)) screen->ShowTipArrow(TipArrowInfo{});
 }
 
 bool FtueBoardHost::IsAppPaused()

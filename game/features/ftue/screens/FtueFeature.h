@@ -139,12 +139,15 @@ private:
 };
 
 // The tutorial board's host in the application: the hand plays on the overlay of the view
-// "ftue" (looked up when the board asks, left out while there is none); the pause is the
-// application's.
+// "ftue" (looked up when the board asks, left out while there is none); the arrow is the one of
+// the game screen holding the board (none while the board is on no screen, or the screen's
+// library makes no arrow); the pause is the application's.
 class FtueBoardHost : public ITutorialBoardHost {
 public:
     explicit FtueBoardHost(const FtueProfileHost& host) : m_host(host) {}
     void ShowTipHand(const std::string& animation, float x, float y, float anchorX, float anchorY, float size) override;
+    void ShowTutorialArrow(GameBoard& board, int32_t direction, float column, float row) override;
+    void HideTutorialArrow(GameBoard& board) override;
     bool IsAppPaused() override;
     void ReportTutorialEvent(int32_t type) override;
 

@@ -1,17 +1,37 @@
 // The tutorial's host in the application: the tutorial's rare gem reaches the rare-gem tracker
 // with the uses the player keeps, and is equipped through it; no gem, no call. The tutorial's
-// tracking events and metrics events reach the application's calls.
+// tracking events and metrics events reach the application's calls. The tutorial board's arrow is
+// the game screen's, placed at the step's gem.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "TavoAppFramework/widgets/UIImage.h"
+#include "TavoAppFramework/widgets/UISceneBuilder.h"
 #include "game/features/ftue/screens/FtueFeature.h"
 #include "game/features/meta/GameProfileSetting.h"
+#include "game/ingame/view/GameScreen.h"
+#include "tests/game/ingame/IngameTestDoubles.h"
 
 namespace {
+
+// Makes only the screen's arrow, counting how often.
+class ArrowLibrary : public Tavo::ISceneBuilder {
+public:
+    bool CreateScene(const std::string&, Tavo::UIController*, Tavo::WidgetContainer*) override { return false; }
+    Tavo::UIBase* CreateObject(const std::string& name, Tavo::UIController*) override
+    {
+        if (name != Tavo::GameScreen::kTipArrowName) return nullptr;
+        ++made;
+        return new Tavo::UIImage();
+    }
+    Tavo::UIBase* GetObject(const std::string&, Tavo::WidgetContainer*) override { return nullptr; }
+    int made = 0;
+};
 
 TEST(FtueProfileHostTest, TheTutorialGemIsGrantedTwoUsesAndEquippedThroughTheTracker)
 {
@@ -67,6 +87,70 @@ TEST(FtueProfileHostTest, TrackingAndTutorialEventsReachTheApplication)
     bare.TrackCustomEvent(4105, {"x"});
     bareBoard.ReportTutorialEvent(2);
     EXPECT_EQ(tracked.size(), 1u);
+}
+
+// The arrow appears once the step's mask is full, beside the step's gem, bobs there while it shows,
+// and goes with the step: the next step places it again at its own gem.
+TEST(FtueProfileHostTest, TheArrowOfTheGameScreenPointsAtTheStepsGem)
+{
+    Tavo::GameProfileSetting profile;
+    Tavo::FtueProfileHost host(profile, Tavo::FtueAppCalls{});
+    Tavo::FtueBoardHost boardHost(host);
+    IngameTest::RecordingServices services;
+    std::unique_ptr<KruspCore::KruspLogic> engine = IngameTest::MakeBoardEngine(6000);
+    Tavo::OwnedImageSource pictures;
+    ArrowLibrary library;
+    Tavo::GameScreenSetup setup;
+    setup.services = services.Services();
+    setup.engine = engine.get();
+    setup.images = &pictures;
+    setup.builder = &library;
+    setup.round.seed = 77;
+    Tavo::TutorialBoard* tutorial = nullptr;
+    setup.makeBoard = [&](KruspCore::KruspLogic& logic, const Tavo::TRect<int>& rect, const Tavo::BoardServices& board,
+                          const Tavo::BoardRoundSetup& round) -> Tavo::GameBoard* {
+        Tavo::BoardRoundSetup scripted = round;
+        scripted.tutorial = true;
+        tutorial = new Tavo::TutorialBoard(logic, rect, board, scripted, &boardHost);
+        tutorial->InitBoard();
+        return tutorial;
+    };
+    Tavo::GameScreen screen(setup, false);
+    screen.CreateBoard({10, 20, 640, 640});  // cells of 80 x 80 from (10, 20)
+    ASSERT_NE(tutorial, nullptr);
+    for (int i = 0; i < 100; ++i) tutorial->Update();
+    EXPECT_EQ(screen.GetTipArrow(), nullptr);  // no step, no arrow
+
+    struct Case {
+        int32_t step;
+        int32_t x, y, angle;
+    };
+    // Step 0: right of (5, 0); step 2: below (4, 6).
+    for (const Case& c : {Case{0, 10 + 6 * 80, 20, 0}, Case{2, 10 + 4 * 80, 20 + 7 * 80, 270}}) {
+        tutorial->SetStep(c.step);
+        if (Tavo::UIImage* arrow = screen.GetTipArrow()) EXPECT_FALSE(arrow->mVisible) << c.step;
+        for (int i = 0; i < 400 && tutorial->GetHighlight() < Tavo::TutorialBoard::kMaxHighlight; ++i) tutorial->Update();
+        tutorial->Update();
+        Tavo::UIImage* arrow = screen.GetTipArrow();
+        ASSERT_NE(arrow, nullptr) << c.step;
+        EXPECT_TRUE(arrow->mVisible) << c.step;
+        EXPECT_EQ(screen.GetTipArrowX(), c.x) << c.step;
+        EXPECT_EQ(screen.GetTipArrowY(), c.y) << c.step;
+        EXPECT_EQ(screen.GetTipArrowAngle(), c.angle) << c.step;
+        // While it shows, more full-mask ticks leave it bobbing where it is.
+        for (int i = 0; i < 5; ++i) {
+            tutorial->Update();
+            screen.Update();
+        }
+        EXPECT_EQ(screen.GetTipArrowX(), c.x) << c.step;
+        EXPECT_EQ(screen.GetTipArrowY(), c.y) << c.step;
+    }
+    EXPECT_EQ(library.made, 1);  // one arrow, re-placed
+
+    // A step without a scripted move hides it and shows none.
+    tutorial->SetStep(4);
+    for (int i = 0; i < 30; ++i) tutorial->Update();
+    EXPECT_FALSE(screen.GetTipArrow()->mVisible);
 }
 
 }  // namespace
