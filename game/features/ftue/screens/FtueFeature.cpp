@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "TavoAppFramework/core/FormatString.h"
 #include "TavoAppFramework/widgets/UIImage.h"
 #include "game/features/quests/screens/VKQScreens.h"
 #include "game/ingame/view/GameScreen.h"
@@ -235,6 +236,11 @@ void FtueBoardHost::ReportTutorialEvent(int32_t type)
     if (m_host.Calls().reportTutorialEvent) m_host.Calls().reportTutorialEvent(type, 0);
 }
 
+void FtueBoardHost::TrackStep(int32_t step)
+{
+    m_host.TrackTutorialStep(FormatString("%lf", static_cast<double>(step)));
+}
+
 TutorialWelcomeActions FtueFeature::WelcomeActions()
 {
     FtueProfileHost* host = &m_host;
@@ -254,6 +260,7 @@ TutorialWelcomeActions FtueFeature::WelcomeActions()
         host->SetSeenTutorial(false);
         host->SetGameState(kStateRound);
     };
+    actions.skipTapped = [host] { host->TrackTutorialStep("TUTORIAL SKIP"); };
     return actions;
 }
 

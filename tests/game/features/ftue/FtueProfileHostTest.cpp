@@ -81,12 +81,41 @@ TEST(FtueProfileHostTest, TrackingAndTutorialEventsReachTheApplication)
     board.ReportTutorialEvent(4);
     EXPECT_EQ(reported, (std::vector<std::pair<int32_t, int32_t>>{{4, 0}}));
 
+    // A board step and the welcome screen's skip button carry the player's spend, coins and ids,
+    // with keys 2 to 5 empty.
+    app.lifetimeSpent = [] { return 12.5; };
+    app.displayedCurrency = [](int32_t currency) { return currency == 0 ? int64_t{9000000000} : int64_t{7}; };
+    app.deviceId = [] { return std::string("device-1"); };
+    app.userId = [] { return std::string("user-2"); };
+    Tavo::FtueProfileHost player(profile, app);
+    Tavo::FtueBoardHost playerBoard(player);
+    tracked.clear();
+    playerBoard.TrackStep(3);
+    player.TrackTutorialStep("TUTORIAL SKIP");
+    ASSERT_EQ(tracked.size(), 2u);
+    for (size_t i = 0; i < tracked.size(); ++i) {
+        EXPECT_EQ(tracked[i].first, 3647);
+        EXPECT_EQ(tracked[i].second, (std::vector<std::pair<int32_t, std::string>>{
+                                         {15, i == 0 ? "3.000000" : "TUTORIAL SKIP"},
+                                         {0, ""},
+                                         {0, ""},
+                                         {0, ""},
+                                         {0, ""},
+                                         {15, "12.500000"},
+                                         {15, "9000000000"},
+                                         {15, "device-1"},
+                                         {15, "user-2"},
+                                         {15, ""}}));
+    }
+    tracked.clear();
+
     // Without the calls nothing is sent and nothing breaks.
     Tavo::FtueProfileHost bare(profile, Tavo::FtueAppCalls{});
     Tavo::FtueBoardHost bareBoard(bare);
     bare.TrackCustomEvent(4105, {"x"});
     bareBoard.ReportTutorialEvent(2);
-    EXPECT_EQ(tracked.size(), 1u);
+    bareBoard.TrackStep(1);
+    EXPECT_TRUE(tracked.empty());
 }
 
 // The arrow appears once the step's mask is full, beside the step's gem, bobs there while it shows,

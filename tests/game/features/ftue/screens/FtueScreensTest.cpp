@@ -25,6 +25,7 @@ protected:
         Tavo::TutorialWelcomeActions actions;
         actions.tutorial = [this] { choices.push_back("tutorial"); };
         actions.skip = [this] { choices.push_back("skip"); };
+        actions.skipTapped = [this] { choices.push_back("skip tapped"); };
         Tavo::SetTutorialWelcomeActions(actions);
         StartManager(RegistryJson({ViewJson("ftue", "Scene_FTUE/Scene_FTUE.csb", "CommonState",
                                             R"("zDepth":"Nearest","unloadOnClose":false)"),
@@ -78,6 +79,29 @@ TEST_F(FtueScreensTest, WelcomeFlowHighlightsTheTwoButtonsAndATapOnACopyChooses)
     EXPECT_EQ(overlay->GetCloneCount(), 0u);
     EXPECT_TRUE(tutorial->isEnabled());
     EXPECT_FALSE(CocosSceneManager::GetInstance()->IsViewVisible("ftue"));
+}
+
+// The screen's own buttons (bound again once the flow that rewired them is over): the skip button
+// skips and tells so, the back key only skips.
+TEST_F(FtueScreensTest, TheSkipButtonSkipsAndTellsTheBackKeyOnlySkips)
+{
+    StartTutorial();
+    auto* tutorial = Find<cocos2d::ui::Button>("TutorialView", "btn_tutorial");
+    auto* skip = Find<cocos2d::ui::Button>("TutorialView", "btn_skip");
+    auto* welcome = Root<Tavo::TutorialWelcome>("TutorialView");
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_NE(skip, nullptr);
+    ASSERT_NE(welcome, nullptr);
+    Frames(2);
+    TapCentre(tutorial);
+    Frames(2);
+    ASSERT_FALSE(manager->IsFlowRunning());
+    welcome->LoadMembers();
+    TapCentre(skip);
+    Frames(2);
+    EXPECT_EQ(choices, std::vector<std::string>({"tutorial", "skip", "skip tapped"}));
+    EXPECT_TRUE(welcome->OnBackKey());
+    EXPECT_EQ(choices, std::vector<std::string>({"tutorial", "skip", "skip tapped", "skip"}));
 }
 
 TEST_F(FtueScreensTest, TheSkipCopyRunsTheSkipOfTheFlow)
