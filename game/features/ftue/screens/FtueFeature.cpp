@@ -244,19 +244,30 @@ void FtueBoardHost::TrackStep(int32_t step)
 TutorialWelcomeActions FtueFeature::WelcomeActions()
 {
     FtueProfileHost* host = &m_host;
+    // Each choice goes to the tutorial metrics report: type 1 on the welcome screen (1 play, 0 skip),
+    // type 8 after the tutorial round (1 replay, 0 continue).
+    const auto report = [host](int32_t type, int32_t parameter) {
+        if (host->Calls().reportTutorialEvent) host->Calls().reportTutorialEvent(type, parameter);
+    };
     TutorialWelcomeActions actions;
-    actions.skip = [host] {
+    actions.skip = [host, report] {
+        report(1, 0);
         host->SetSeenTutorial(true);
         host->RegistryWriteBoolean(FtueKey::kSeenTutorial, true);
         host->SetGameState(kStateMainMenu);
     };
-    actions.tutorial = [host] { host->SetGameState(kStateRound); };
-    actions.proceed = [host] {
+    actions.tutorial = [host, report] {
+        report(1, 1);
+        host->SetGameState(kStateRound);
+    };
+    actions.proceed = [host, report] {
         host->SetGameState(kStateMainMenu);
         host->RegistryWriteBoolean(FtueKey::kSeenTutorial, true);
+        report(8, 0);
         host->SetTutorialRound(false);
     };
-    actions.replay = [host] {
+    actions.replay = [host, report] {
+        report(8, 1);
         host->SetSeenTutorial(false);
         host->SetGameState(kStateRound);
     };

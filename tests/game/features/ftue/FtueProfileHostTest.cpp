@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/widgets/UIImage.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
 #include "game/features/ftue/screens/FtueFeature.h"
@@ -116,6 +117,28 @@ TEST(FtueProfileHostTest, TrackingAndTutorialEventsReachTheApplication)
     bareBoard.ReportTutorialEvent(2);
     bareBoard.TrackStep(1);
     EXPECT_TRUE(tracked.empty());
+}
+
+// Each choice of the welcome screen and of the screen after the tutorial round goes to the metrics
+// report before or with its move: type 1 on the welcome screen, type 8 after the round.
+TEST(FtueProfileHostTest, TheWelcomeScreensChoicesReachTheMetricsReport)
+{
+    Tavo::GameProfileSetting profile;
+    std::vector<std::string> log;
+    Tavo::FtueAppCalls app;
+    app.reportTutorialEvent = [&](int32_t type, int32_t parameter) {
+        log.push_back("report " + std::to_string(type) + " " + std::to_string(parameter));
+    };
+    app.setGameState = [&](int32_t state) { log.push_back("state " + std::to_string(state)); };
+    QZ::Messaging::Dispatcher dispatcher;
+    Tavo::FtueFeature feature(profile, app, dispatcher);
+    const Tavo::TutorialWelcomeActions actions = feature.WelcomeActions();
+    actions.tutorial();
+    actions.proceed();
+    actions.replay();
+    actions.skip();
+    EXPECT_EQ(log, (std::vector<std::string>{"report 1 1", "state 8", "state 6", "report 8 0", "report 8 1", "state 8",
+                                             "report 1 0", "state 6"}));
 }
 
 // The arrow appears once the step's mask is full, beside the step's gem, bobs there while it shows,
