@@ -249,16 +249,26 @@ TutorialWelcomeActions FtueFeature::WelcomeActions()
     const auto report = [host](int32_t type, int32_t parameter) {
         if (host->Calls().reportTutorialEvent) host->Calls().reportTutorialEvent(type, parameter);
     };
+    // Every way into a tutorial round starts it with no boost equipped.
+    const auto intoRound = [host] {
+        host->ClearEquippedBoosts();
+        host->SetGameState(kStateRound);
+    };
+    const auto tap = [host] {
+        if (host->Calls().sound) host->Calls().sound("Play_generic_tap");
+    };
     TutorialWelcomeActions actions;
-    actions.skip = [host, report] {
+    actions.skip = [host, report, tap] {
         report(1, 0);
         host->SetSeenTutorial(true);
         host->RegistryWriteBoolean(FtueKey::kSeenTutorial, true);
         host->SetGameState(kStateMainMenu);
+        tap();
     };
-    actions.tutorial = [host, report] {
+    actions.tutorial = [report, intoRound, tap] {
         report(1, 1);
-        host->SetGameState(kStateRound);
+        intoRound();
+        tap();
     };
     actions.proceed = [host, report] {
         host->SetGameState(kStateMainMenu);
@@ -266,12 +276,16 @@ TutorialWelcomeActions FtueFeature::WelcomeActions()
         report(8, 0);
         host->SetTutorialRound(false);
     };
-    actions.replay = [host, report] {
+    actions.replay = [host, report, intoRound] {
         report(8, 1);
         host->SetSeenTutorial(false);
-        host->SetGameState(kStateRound);
+        intoRound();
     };
-    actions.skipTapped = [host] { host->TrackTutorialStep("TUTORIAL SKIP"); };
+    // The skip button (not the back key) taps a second time and tells the tracking.
+    actions.skipTapped = [host, tap] {
+        tap();
+        host->TrackTutorialStep("TUTORIAL SKIP");
+    };
     return actions;
 }
 

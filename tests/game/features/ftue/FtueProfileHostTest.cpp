@@ -13,9 +13,11 @@
 #include "TavoAppFramework/core/MessageDispatcher.h"
 #include "TavoAppFramework/widgets/UIImage.h"
 #include "TavoAppFramework/widgets/UISceneBuilder.h"
+#include "game/features/boosts/BoostManager.h"
 #include "game/features/ftue/screens/FtueFeature.h"
 #include "game/features/meta/GameProfileSetting.h"
 #include "game/ingame/view/GameScreen.h"
+#include "tests/game/features/boosts/BoostTestSupport.h"
 #include "tests/game/ingame/IngameTestDoubles.h"
 
 namespace {
@@ -120,7 +122,8 @@ TEST(FtueProfileHostTest, TrackingAndTutorialEventsReachTheApplication)
 }
 
 // Each choice of the welcome screen and of the screen after the tutorial round goes to the metrics
-// report before or with its move: type 1 on the welcome screen, type 8 after the round.
+// report before or with its move: type 1 on the welcome screen, type 8 after the round. Both ways
+// into a tutorial round empty the equipped boosts; the skip button taps twice, the back key once.
 TEST(FtueProfileHostTest, TheWelcomeScreensChoicesReachTheMetricsReport)
 {
     Tavo::GameProfileSetting profile;
@@ -130,15 +133,37 @@ TEST(FtueProfileHostTest, TheWelcomeScreensChoicesReachTheMetricsReport)
         log.push_back("report " + std::to_string(type) + " " + std::to_string(parameter));
     };
     app.setGameState = [&](int32_t state) { log.push_back("state " + std::to_string(state)); };
+    app.sound = [&](const std::string& event) { log.push_back(event); };
+    BoostTest::MemoryPlayer player;
+    Tavo::BoostManagerServices services;
+    services.player = &player;
+    Tavo::BoostManager& boosts = Tavo::BoostManager::GetInstance();
+    boosts.SetServices(services);
+    const auto equipTwo = [&] {
+        boosts.EquipBoostAtSlot("boostA", 0);
+        boosts.EquipBoostAtSlot("boostC", 2);
+    };
+    const auto loadout = [&] { return std::vector<std::string>(player.loadout.begin(), player.loadout.end()); };
+    const std::vector<std::string> empty(3);
     QZ::Messaging::Dispatcher dispatcher;
     Tavo::FtueFeature feature(profile, app, dispatcher);
     const Tavo::TutorialWelcomeActions actions = feature.WelcomeActions();
+    equipTwo();
     actions.tutorial();
+    EXPECT_EQ(loadout(), empty);
+    equipTwo();
     actions.proceed();
+    EXPECT_EQ(player.loadout[0], "boostA");  // going to the main menu keeps the loadout
     actions.replay();
-    actions.skip();
-    EXPECT_EQ(log, (std::vector<std::string>{"report 1 1", "state 8", "state 6", "report 8 0", "report 8 1", "state 8",
-                                             "report 1 0", "state 6"}));
+    EXPECT_EQ(loadout(), empty);
+    actions.skip();  // as the back key does
+    EXPECT_EQ(log, (std::vector<std::string>{"report 1 1", "state 8", "Play_generic_tap", "state 6", "report 8 0",
+                                             "report 8 1", "state 8", "report 1 0", "state 6", "Play_generic_tap"}));
+    log.clear();
+    actions.skip();  // as the skip button does
+    actions.skipTapped();
+    EXPECT_EQ(log, (std::vector<std::string>{"report 1 0", "state 6", "Play_generic_tap", "Play_generic_tap"}));
+    boosts.SetServices({});
 }
 
 // The arrow appears once the step's mask is full, beside the step's gem, bobs there while it shows,
