@@ -382,6 +382,7 @@ bool FtueScreenActions::FillFrenzyMeters(std::function<void()> done)
     FindBars(container, bars);
     for (size_t i = 0; i < bars.size(); ++i) {
         bars[i]->setPercent(0.0f);
+        bars[i]->setVisible(true);  // the spin board keeps its copy for this fill hidden
         cocos2d::CallFunc* end = i == 0 && done ? cocos2d::CallFunc::create(done) : nullptr;
         CocosSceneUtils::UpdateProgressBarProgress(bars[i], 100.0f / 3.0f, true, 0.5f, 1.0f, 0.0f, end);
     }

@@ -3,8 +3,11 @@
 // the overlay, and a tap on a copy both ends the step and runs the button's own action.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "game/screens/common/TutorialPointers.h"
 #include "game/features/ftue/manager/FTUEManager.h"
@@ -151,6 +154,61 @@ TEST_F(FtueScreensTest, TheMessageBoxGrowsWithItsTextAndTheArrowFollowsTheStep)
     EXPECT_TRUE(overlay->GetTipHand()->isVisible());
     overlay->HideStep();
     EXPECT_FALSE(overlay->GetTipHand()->isVisible());
+}
+
+// The spin board's meter areas carry a hidden fill bar: on the overlay's copies it shows and fills
+// to a third, the end telling once for all copies; the screen's own bars stay as they were.
+// Copies without a bar fill nothing and say so, for the step not to wait on them.
+TEST_F(FtueScreensTest, TheOverlaysCopiesOfTheMeterAreasFillTheirBars)
+{
+    StartTutorial();
+    CSFTUEScene* overlay = Root<CSFTUEScene>("ftue");
+    cocos2d::Node* screen = Root<Tavo::TutorialWelcome>("TutorialView");
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_NE(screen, nullptr);
+    overlay->HideStep();
+    std::vector<cocos2d::ui::LoadingBar*> originals;
+    for (float x : {100.0f, 400.0f}) {
+        cocos2d::ui::Layout* area = cocos2d::ui::Layout::create();
+        area->setContentSize(cocos2d::Size(240, 24));
+        area->setPosition(cocos2d::Vec2(x, 500));
+        cocos2d::ui::LoadingBar* bar = cocos2d::ui::LoadingBar::create();
+        bar->setPercent(0.0f);
+        bar->setVisible(false);
+        area->addChild(bar, 0, "LoadingBar_DSFillMeter");
+        screen->addChild(area);
+        originals.push_back(bar);
+        overlay->CloneWidget(area, Tavo::FTUE_ARROW_NONE, nullptr);
+    }
+    int ends = 0;
+    ASSERT_TRUE(actionsOnScreens->FillFrenzyMeters([&] { ++ends; }));
+    Frames(30);
+    EXPECT_EQ(ends, 0);  // still filling
+    Frames(120);
+    EXPECT_EQ(ends, 1);
+    cocos2d::Node* container = overlay->getChildByName("Panel_WidgetContainer");
+    ASSERT_NE(container, nullptr);
+    int filled = 0;
+    for (cocos2d::Node* copy : container->getChildren()) {
+        auto* bar = dynamic_cast<cocos2d::ui::LoadingBar*>(copy->getChildByName("LoadingBar_DSFillMeter"));
+        if (!bar) continue;
+        ++filled;
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_NEAR(bar->getPercent(), 100.0f / 3.0f, 0.01f);
+    }
+    EXPECT_EQ(filled, 2);
+    for (cocos2d::ui::LoadingBar* bar : originals) {
+        EXPECT_FALSE(bar->isVisible());
+        EXPECT_EQ(bar->getPercent(), 0.0f);
+    }
+
+    overlay->HideStep();
+    auto* tutorial = Find<cocos2d::ui::Button>("TutorialView", "btn_tutorial");
+    ASSERT_NE(tutorial, nullptr);
+    overlay->CloneWidget(tutorial, Tavo::FTUE_ARROW_NONE, nullptr);
+    EXPECT_FALSE(actionsOnScreens->FillFrenzyMeters([&] { ++ends; }));
+    Frames(120);
+    EXPECT_EQ(ends, 1);
 }
 
 // A box with a button sweeps the generated sheen across that button once its intro has played.
