@@ -25,7 +25,10 @@
 #include "game/app/WinJXApp.h"
 #include "game/data/CommonDataCache.h"
 #include "game/data/InventorySyncManager.h"
+#include "game/data/PlayerDataCache.h"
+#include "game/data/PlayerRecord.h"
 #include "game/data/RareGemInventory.h"
+#include "game/data/UserTracker.h"
 #include "game/features/spinboard/controller/SpinBoardFeature.h"
 #include "game/features/raregems/share/CSRareGemSharePopup.h"
 #include "game/features/store/CurrencyManager.h"
@@ -33,6 +36,7 @@
 #include "game/ingame/hud/HudSupport.h"
 #include "game/ingame/board/SoundHandler.h"
 #include "game/net/IdentityUpgradeTask.h"
+#include "game/net/MetricsManager.h"
 #include "game/net/NetAppServices.h"
 #include "game/screens/common/CocosGenericPopup.h"
 #include "game/screens/common/FeatureServices.h"
@@ -509,6 +513,17 @@ void ShellScreens::StartTutorialFeature()
     };
     calls.reportTutorialEvent = [this](int32_t type, int32_t parameter) {
         if (mTutorialReporter) mTutorialReporter(type, parameter);
+    };
+    // The step event's player: the signed-in record of the application's player data.
+    calls.lifetimeSpent = [this] {
+        PlayerDataCache* data = mApp->GetServices().playerData;
+        const PlayerRecord* player = data ? UserTracker(*data).GetCurrentUser() : nullptr;
+        return player ? player->mLifeTimeSpent : 0.0;
+    };
+    calls.deviceId = [] { return MetricsManager::GetInstance().GetDeviceId(); };
+    calls.userId = [this] {
+        PlayerDataCache* data = mApp->GetServices().playerData;
+        return data ? data->GetCurrentUserId() : std::string();
     };
     if (CommonDataCache* common = mApp->GetServices().commonData)
         GetFeatureServices().wasAppUpdated = [common] { return common->WasAppUpdated(); };

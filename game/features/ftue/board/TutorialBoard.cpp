@@ -227,7 +227,9 @@ void TutorialBoard::Update()
     GameBoard::Update();
     if (IsAtRest() && m_step >= 0 && m_step <= 5) {
         m_highlight = m_highlight + 10 > 190 ? kMaxHighlight : m_highlight + 10;
-        if (m_highlight == kMaxHighlight && m_steps[static_cast<size_t>(m_step)].enabled) m_host->ShowTutorialArrow();
+        const StepInfo& info = m_steps[static_cast<size_t>(m_step)];
+        if (m_highlight == kMaxHighlight && info.enabled)
+            m_host->ShowTutorialArrow(*this, info.handDirection, info.gemColumn, info.gemRow);
     } else {
         m_highlight = m_highlight < 10 ? 0 : m_highlight - 10;
     }
@@ -284,6 +286,8 @@ void TutorialBoard::SetStep(int32_t step)
 {
     m_step = step;
     SearchStepMove();
+    // The arrow points at the gem of its own step only: the next step shows it again, re-placed.
+    m_host->HideTutorialArrow(*this);
     KruspCore::KruspLogic& logic = GetEngine();
     if (step >= 0 && step <= 9) {
         const StepInfo& info = m_steps[static_cast<size_t>(step)];

@@ -26,8 +26,11 @@ public:
     // down), with its anchor and size.
     virtual void ShowTipHand(const std::string& /*animation*/, float /*x*/, float /*y*/, float /*anchorX*/,
                              float /*anchorY*/, float /*size*/) {}
-    // The game screen's tutorial arrow made visible (when it is hidden).
-    virtual void ShowTutorialArrow() {}
+    // The game screen's tutorial arrow at the step's gem (cell `column`, `row`; `direction` as the
+    // step's hand), made visible when it is hidden; asked on every tick the step's mask is full.
+    virtual void ShowTutorialArrow(GameBoard& /*board*/, int32_t /*direction*/, float /*column*/, float /*row*/) {}
+    // The arrow of the step before hidden (a new step began).
+    virtual void HideTutorialArrow(GameBoard& /*board*/) {}
     // Tutorial events 2 to 6 of the metrics report.
     virtual void ReportTutorialEvent(int32_t /*type*/) {}
     // The step telemetry (event 3647).

@@ -2,7 +2,10 @@
 
 #include <utility>
 
+#include "TavoAppFramework/core/FormatString.h"
+#include "TavoAppFramework/widgets/UIImage.h"
 #include "game/features/quests/screens/VKQScreens.h"
+#include "game/ingame/view/GameScreen.h"
 #include "game/screens/common/CocosSceneUtils.h"
 #include "game/screens/common/FeatureServices.h"
 #include "game/screens/framework/CocosSceneManager.h"
@@ -194,6 +197,35 @@ void FtueBoardHost::ShowTipHand(const std::string& animation, float x, float y, 
     overlay->ShowTipHand(animation, overlay->convertToNodeSpace(point), cocos2d::Vec2(anchorX, anchorY), size);
 }
 
+namespace {
+
+GameScreen* ScreenOf(GameBoard& board)
+{
+    return dynamic_cast<GameScreen*>(board.GetParent());
+}
+
+} // namespace
+
+void FtueBoardHost::ShowTutorialArrow(GameBoard& board, int32_t direction, float column, float row)
+{
+    GameScreen* screen = ScreenOf(board);
+    if (!screen) return;
+    // A visible arrow is left where it bobs; a hidden one is placed at this step's gem first.
+    if (const UIImage* arrow = screen->GetTipArrow(); arrow && arrow->mVisible) return;
+    TipArrowInfo info;
+    info.show = true;
+    info.direction = direction;
+    info.column = column;
+    info.row = row;
+    screen->ShowTipArrow(info);
+    if (UIImage* arrow = screen->GetTipArrow()) arrow->SetVisible(true);
+}
+
+void FtueBoardHost::HideTutorialArrow(GameBoard& board)
+{
+    if (GameScreen* screen = ScreenOf(board)) screen->ShowTipArrow(TipArrowInfo{});
+}
+
 bool FtueBoardHost::IsAppPaused()
 {
     return m_host.Calls().isAppPaused && m_host.Calls().isAppPaused();
@@ -204,24 +236,55 @@ void FtueBoardHost::ReportTutorialEvent(int32_t type)
     if (m_host.Calls().reportTutorialEvent) m_host.Calls().reportTutorialEvent(type, 0);
 }
 
+void FtueBoardHost::TrackStep(int32_t step)
+{
+    m_host.TrackTutorialStep(FormatString("%lf", static_cast<double>(step)));
+}
+
 TutorialWelcomeActions FtueFeature::WelcomeActions()
 {
     FtueProfileHost* host = &m_host;
+    // Each choice goes to the tutorial metrics report: type 1 on the welcome screen (1 play, 0 skip),
+    // type 8 after the tutorial round (1 replay, 0 continue).
+    const auto report = [host](int32_t type, int32_t parameter) {
+        if (host->Calls().reportTutorialEvent) host->Calls().reportTutorialEvent(type, parameter);
+    };
+    // Every way into a tutorial round starts it with no boost equipped.
+    const auto intoRound = [host] {
+        host->ClearEquippedBoosts();
+        host->SetGameState(kStateRound);
+    };
+    const auto tap = [host] {
+        if (host->Calls().sound) host->Calls().sound("Play_generic_tap");
+    };
     TutorialWelcomeActions actions;
-    actions.skip = [host] {
+    actions.skip = [host, report, tap] {
+        report(1, 0);
         host->SetSeenTutorial(true);
         host->RegistryWriteBoolean(FtueKey::kSeenTutorial, true);
         host->SetGameState(kStateMainMenu);
+        tap();
     };
-    actions.tutorial = [host] { host->SetGameState(kStateRound); };
-    actions.proceed = [host] {
+    actions.tutorial = [report, intoRound, tap] {
+        report(1, 1);
+        intoRound();
+        tap();
+    };
+    actions.proceed = [host, report] {
         host->SetGameState(kStateMainMenu);
         host->RegistryWriteBoolean(FtueKey::kSeenTutorial, true);
+        report(8, 0);
         host->SetTutorialRound(false);
     };
-    actions.replay = [host] {
+    actions.replay = [host, report, intoRound] {
+        report(8, 1);
         host->SetSeenTutorial(false);
-        host->SetGameState(kStateRound);
+        intoRound();
+    };
+    // The skip button (not the back key) taps a second time and tells the tracking.
+    actions.skipTapped = [host, tap] {
+        tap();
+        host->TrackTutorialStep("TUTORIAL SKIP");
     };
     return actions;
 }

@@ -59,6 +59,12 @@ struct FtueAppCalls {
     // event of the metrics report (type, parameter; -1 for none).
     std::function<void(int32_t eventId, const std::vector<std::pair<int32_t, std::string>>& slots)> trackCustomEvent;
     std::function<void(int32_t type, int32_t parameter)> reportTutorialEvent;
+    // What the tutorial's step event carries besides the coin balance (displayedCurrency of coins):
+    // the current player's lifetime spend (0 without a player record), the metrics device id and
+    // the current user id.
+    std::function<double()> lifetimeSpent;
+    std::function<std::string()> deviceId;
+    std::function<std::string()> userId;
 };
 
 // The host of the manager over the profile record and the calls above; missing calls answer as
@@ -130,6 +136,8 @@ public:
     void TrackTourAction(const std::string& action, const std::string& screen) override;
     // Every value as a text (key type 15).
     void TrackCustomEvent(int32_t eventId, const std::vector<std::string>& values) override;
+    // The tutorial's step event (3647): `step` first, then the player's spend, coins and ids.
+    void TrackTutorialStep(const std::string& step) const;
 
     const FtueAppCalls& Calls() const { return m_calls; }
 
@@ -139,12 +147,16 @@ private:
 };
 
 // The tutorial board's host in the application: the hand plays on the overlay of the view
-// "ftue" (looked up when the board asks, left out while there is none); the pause is the
-// application's.
+// "ftue" (looked up when the board asks, left out while there is none); the arrow is the one of
+// the game screen holding the board (none while the board is on no screen, or the screen's
+// library makes no arrow); the pause is the application's.
 class FtueBoardHost : public ITutorialBoardHost {
 public:
     explicit FtueBoardHost(const FtueProfileHost& host) : m_host(host) {}
     void ShowTipHand(const std::string& animation, float x, float y, float anchorX, float anchorY, float size) override;
+    void ShowTutorialArrow(GameBoard& board, int32_t direction, float column, float row) override;
+    void HideTutorialArrow(GameBoard& board) override;
+    void TrackStep(int32_t step) override;
     bool IsAppPaused() override;
     void ReportTutorialEvent(int32_t type) override;
 

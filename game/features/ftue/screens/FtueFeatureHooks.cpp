@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TavoAppFramework/core/FormatString.h"
 #include "engine/2d/Action.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Controls.h"
@@ -248,6 +249,27 @@ void FtueProfileHost::TrackCustomEvent(int32_t eventId, const std::vector<std::s
     m_calls.trackCustomEvent(eventId, slots);
 }
 
+void FtueProfileHost::TrackTutorialStep(const std::string& step) const
+{
+    if (!m_calls.trackCustomEvent) return;
+    constexpr int32_t kStepEvent = 3647;
+    constexpr int32_t kTextKey = 15;
+    constexpr int32_t kCoins = 0;
+    const double spent = m_calls.lifetimeSpent ? m_calls.lifetimeSpent() : 0.0;
+    const long long coins = m_calls.displayedCurrency ? static_cast<long long>(m_calls.displayedCurrency(kCoins)) : 0;
+    // Keys 2 to 5 are sent empty, with no type.
+    m_calls.trackCustomEvent(kStepEvent, {{kTextKey, step},
+                                          {0, ""},
+                                          {0, ""},
+                                          {0, ""},
+                                          {0, ""},
+                                          {kTextKey, FormatString("%lf", spent)},
+                                          {kTextKey, FormatString("%lld", coins)},
+                                          {kTextKey, m_calls.deviceId ? m_calls.deviceId() : std::string()},
+                                          {kTextKey, m_calls.userId ? m_calls.userId() : std::string()},
+                                          {kTextKey, ""}});
+}
+
 // ---- the flows' screen operations ---------------------------------------------------------------
 
 cocos2d::ui::Widget* FtueScreenActions::GetTargetWidget(const std::string& view, int32_t index, bool reveal)
@@ -360,6 +382,7 @@ bool FtueScreenActions::FillFrenzyMeters(std::function<void()> done)
     FindBars(container, bars);
     for (size_t i = 0; i < bars.size(); ++i) {
         bars[i]->setPercent(0.0f);
+        bars[i]->setVisible(true);  // the spin board keeps its copy for this fill hidden
         cocos2d::CallFunc* end = i == 0 && done ? cocos2d::CallFunc::create(done) : nullptr;
         CocosSceneUtils::UpdateProgressBarProgress(bars[i], 100.0f / 3.0f, true, 0.5f, 1.0f, 0.0f, end);
     }

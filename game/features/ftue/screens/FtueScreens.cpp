@@ -431,8 +431,12 @@ void TutorialWelcome::LoadMembers()
     };
     for (const auto& entry : buttons) {
         auto member = entry.second;
+        const bool skip = member == &TutorialWelcomeActions::skip;
         if (auto* button = FtueChild<cocos2d::ui::Button>(this, entry.first))
-            button->addClickEventListener([member](cocos2d::Ref*) { RunAction(WelcomeActions().*member); });
+            button->addClickEventListener([member, skip](cocos2d::Ref*) {
+                RunAction(WelcomeActions().*member);
+                if (skip) RunAction(WelcomeActions().skipTapped);
+            });
     }
 }
 

@@ -116,6 +116,7 @@ struct TutorialWelcomeActions {
     std::function<void()> tutorial;   // into the tutorial round
     std::function<void()> proceed;    // after a tutorial round: to the main menu
     std::function<void()> replay;     // after a tutorial round: the tutorial round again
+    std::function<void()> skipTapped; // after skip, for the skip button only (not the back key)
 };
 void SetTutorialWelcomeActions(TutorialWelcomeActions actions);
 

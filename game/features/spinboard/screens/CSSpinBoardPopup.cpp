@@ -7,6 +7,7 @@
 #include "engine/2d/Action.h"
 #include "engine/cocostudio/ActionTimeline.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Controls.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
@@ -238,6 +239,25 @@ bool CSSpinBoardPopup::OnBackKey()
     return true;
 }
 
+cocos2d::ui::Layout* CSSpinBoardPopup::MeterArea(const std::string& name, const CLFrenzyProgressBar* meter) const
+{
+    auto* area = SpinChild<cocos2d::ui::Layout>(const_cast<CSSpinBoardPopup*>(this), name);
+    if (!area) return nullptr;
+    // The meters are layers of their own, which a copy of the area does not carry: the area gets a
+    // hidden copy of the shown meter's fill bar, in the meter's place, for the tutorial to fill on
+    // its copy of the area. Each ask replaces the last copy, so it follows the board shown.
+    if (cocos2d::Node* old = area->getChildByName(kMeterFillBar); old && old->getParent() == area)
+        old->removeFromParent();
+    cocos2d::ui::LoadingBar* bar = meter ? meter->GetBar() : nullptr;
+    auto* copy = bar ? dynamic_cast<cocos2d::ui::LoadingBar*>(bar->clone()) : nullptr;
+    if (!copy) return area;
+    copy->setPosition(area->convertToNodeSpace(bar->convertToWorldSpace(bar->getAnchorPointInPoints())));
+    copy->setPercent(0.0f);
+    copy->setVisible(false);
+    area->addChild(copy, 0, kMeterFillBar);
+    return area;
+}
+
 cocos2d::Node* CSSpinBoardPopup::GetTutorialTarget(int index) const
 {
     switch (index) {
@@ -245,8 +265,8 @@ cocos2d::Node* CSSpinBoardPopup::GetTutorialTarget(int index) const
     case 1: return m_premiumSwitch;
     case 2: return m_purchaseButton;
     case 3: return m_spinsLeft;
-    case 4: return SpinChild<cocos2d::ui::Layout>(const_cast<CSSpinBoardPopup*>(this), "Frenzy_Meter_Left");
-    case 5: return SpinChild<cocos2d::ui::Layout>(const_cast<CSSpinBoardPopup*>(this), "Frenzy_Meter_Right");
+    case 4: return MeterArea("Frenzy_Meter_Left", m_premiumPanel && m_premiumPanel->isVisible() ? m_premiumLeft : m_regularLeft);
+    case 5: return MeterArea("Frenzy_Meter_Right", m_premiumPanel && m_premiumPanel->isVisible() ? m_premiumRight : m_regularRight);
     default: return nullptr;
     }
 }

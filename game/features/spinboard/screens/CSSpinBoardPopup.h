@@ -73,6 +73,8 @@ public:
     void RefreshSpinsLeft();
     void RefreshTimers();
 
+    // 4 and 5: the areas of the left and right frenzy meters, each with a hidden copy of the
+    // shown board's meter fill bar ("LoadingBar_DSFillMeter") for the tutorial to fill.
     cocos2d::Node* GetTutorialTarget(int index) const;
     bool IsBoardAnimationPlaying() const;
     const std::vector<SpinBoardTileState>& GetTileStates() const { return m_tileStates; }
@@ -85,6 +87,8 @@ public:
     ~CSSpinBoardPopup() override { ReleaseSpinBoardImages(); }
 
 private:
+    static constexpr const char* kMeterFillBar = "LoadingBar_DSFillMeter";
+    cocos2d::ui::Layout* MeterArea(const std::string& name, const CLFrenzyProgressBar* meter) const;
     friend CSSpinBoardPopup* CreateScreenNode<CSSpinBoardPopup>();
     CSSpinBoardPopup() = default;
     enum Ambient : size_t { kSheenMiddle, kSheenBottom, kBlinkTop, kBlinkMid, kBlinkBottom, kPremiumAnim, kRegularAnim, kAmbientCount };

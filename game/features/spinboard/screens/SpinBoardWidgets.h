@@ -85,6 +85,7 @@ public:
     float GetPercent() const;
     const std::vector<cocos2d::ui::Widget*>& GetMarkers() const { return m_markers; }
     cocos2d::ui::Layout* GetTopMarker() const { return m_topMarker; }
+    cocos2d::ui::LoadingBar* GetBar() const { return m_bar; }
 
 private:
     friend CLFrenzyProgressBar* CreateScreenNode<CLFrenzyProgressBar>();

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -23,7 +24,12 @@ public:
         hands.push_back(animation);
         points.emplace_back(x, y);
     }
-    void ShowTutorialArrow() override { ++arrows; }
+    void ShowTutorialArrow(Tavo::GameBoard&, int32_t direction, float column, float row) override
+    {
+        ++arrows;
+        arrowAt = {direction, column, row};
+    }
+    void HideTutorialArrow(Tavo::GameBoard&) override { ++hides; }
     void ReportTutorialEvent(int32_t type) override { events.push_back(type); }
     void TrackStep(int32_t step) override { steps.push_back(step); }
     std::vector<std::string> hands;
@@ -31,6 +37,8 @@ public:
     std::vector<int32_t> events;
     std::vector<int32_t> steps;
     int arrows = 0;
+    int hides = 0;
+    std::tuple<int32_t, float, float> arrowAt;
 };
 
 class ActionCounter : public QZ::Messaging::IHandler {
@@ -121,8 +129,11 @@ TEST_F(TutorialBoardTest, StepZeroTakesOnlyItsOwnMove)
     Ticks(30);
     EXPECT_EQ(board->GetHighlight(), Tavo::TutorialBoard::kMaxHighlight);
     EXPECT_GT(host.arrows, 0);
+    EXPECT_EQ(host.arrowAt, std::make_tuple(1, 5.0f, 0.0f));  // step 0's gem, its hand's direction
+    EXPECT_EQ(host.hides, 1);
 
     board->SetStep(1);
+    EXPECT_EQ(host.hides, 2);
     ASSERT_NE(board->GetStepMove().gem, nullptr);
     Drag(0, 0, 1, 0);
     Settle();

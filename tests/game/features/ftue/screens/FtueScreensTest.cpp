@@ -3,8 +3,11 @@
 // the overlay, and a tap on a copy both ends the step and runs the button's own action.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "game/screens/common/TutorialPointers.h"
 #include "game/features/ftue/manager/FTUEManager.h"
@@ -25,6 +28,7 @@ protected:
         Tavo::TutorialWelcomeActions actions;
         actions.tutorial = [this] { choices.push_back("tutorial"); };
         actions.skip = [this] { choices.push_back("skip"); };
+        actions.skipTapped = [this] { choices.push_back("skip tapped"); };
         Tavo::SetTutorialWelcomeActions(actions);
         StartManager(RegistryJson({ViewJson("ftue", "Scene_FTUE/Scene_FTUE.csb", "CommonState",
                                             R"("zDepth":"Nearest","unloadOnClose":false)"),
@@ -80,6 +84,29 @@ TEST_F(FtueScreensTest, WelcomeFlowHighlightsTheTwoButtonsAndATapOnACopyChooses)
     EXPECT_FALSE(CocosSceneManager::GetInstance()->IsViewVisible("ftue"));
 }
 
+// The screen's own buttons (bound again once the flow that rewired them is over): the skip button
+// skips and tells so, the back key only skips.
+TEST_F(FtueScreensTest, TheSkipButtonSkipsAndTellsTheBackKeyOnlySkips)
+{
+    StartTutorial();
+    auto* tutorial = Find<cocos2d::ui::Button>("TutorialView", "btn_tutorial");
+    auto* skip = Find<cocos2d::ui::Button>("TutorialView", "btn_skip");
+    auto* welcome = Root<Tavo::TutorialWelcome>("TutorialView");
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_NE(skip, nullptr);
+    ASSERT_NE(welcome, nullptr);
+    Frames(2);
+    TapCentre(tutorial);
+    Frames(2);
+    ASSERT_FALSE(manager->IsFlowRunning());
+    welcome->LoadMembers();
+    TapCentre(skip);
+    Frames(2);
+    EXPECT_EQ(choices, std::vector<std::string>({"tutorial", "skip", "skip tapped"}));
+    EXPECT_TRUE(welcome->OnBackKey());
+    EXPECT_EQ(choices, std::vector<std::string>({"tutorial", "skip", "skip tapped", "skip"}));
+}
+
 TEST_F(FtueScreensTest, TheSkipCopyRunsTheSkipOfTheFlow)
 {
     StartTutorial();
@@ -127,6 +154,61 @@ TEST_F(FtueScreensTest, TheMessageBoxGrowsWithItsTextAndTheArrowFollowsTheStep)
     EXPECT_TRUE(overlay->GetTipHand()->isVisible());
     overlay->HideStep();
     EXPECT_FALSE(overlay->GetTipHand()->isVisible());
+}
+
+// The spin board's meter areas carry a hidden fill bar: on the overlay's copies it shows and fills
+// to a third, the end telling once for all copies; the screen's own bars stay as they were.
+// Copies without a bar fill nothing and say so, for the step not to wait on them.
+TEST_F(FtueScreensTest, TheOverlaysCopiesOfTheMeterAreasFillTheirBars)
+{
+    StartTutorial();
+    CSFTUEScene* overlay = Root<CSFTUEScene>("ftue");
+    cocos2d::Node* screen = Root<Tavo::TutorialWelcome>("TutorialView");
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_NE(screen, nullptr);
+    overlay->HideStep();
+    std::vector<cocos2d::ui::LoadingBar*> originals;
+    for (float x : {100.0f, 400.0f}) {
+        cocos2d::ui::Layout* area = cocos2d::ui::Layout::create();
+        area->setContentSize(cocos2d::Size(240, 24));
+        area->setPosition(cocos2d::Vec2(x, 500));
+        cocos2d::ui::LoadingBar* bar = cocos2d::ui::LoadingBar::create();
+        bar->setPercent(0.0f);
+        bar->setVisible(false);
+        area->addChild(bar, 0, "LoadingBar_DSFillMeter");
+        screen->addChild(area);
+        originals.push_back(bar);
+        overlay->CloneWidget(area, Tavo::FTUE_ARROW_NONE, nullptr);
+    }
+    int ends = 0;
+    ASSERT_TRUE(actionsOnScreens->FillFrenzyMeters([&] { ++ends; }));
+    Frames(30);
+    EXPECT_EQ(ends, 0);  // still filling
+    Frames(120);
+    EXPECT_EQ(ends, 1);
+    cocos2d::Node* container = overlay->getChildByName("Panel_WidgetContainer");
+    ASSERT_NE(container, nullptr);
+    int filled = 0;
+    for (cocos2d::Node* copy : container->getChildren()) {
+        auto* bar = dynamic_cast<cocos2d::ui::LoadingBar*>(copy->getChildByName("LoadingBar_DSFillMeter"));
+        if (!bar) continue;
+        ++filled;
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_NEAR(bar->getPercent(), 100.0f / 3.0f, 0.01f);
+    }
+    EXPECT_EQ(filled, 2);
+    for (cocos2d::ui::LoadingBar* bar : originals) {
+        EXPECT_FALSE(bar->isVisible());
+        EXPECT_EQ(bar->getPercent(), 0.0f);
+    }
+
+    overlay->HideStep();
+    auto* tutorial = Find<cocos2d::ui::Button>("TutorialView", "btn_tutorial");
+    ASSERT_NE(tutorial, nullptr);
+    overlay->CloneWidget(tutorial, Tavo::FTUE_ARROW_NONE, nullptr);
+    EXPECT_FALSE(actionsOnScreens->FillFrenzyMeters([&] { ++ends; }));
+    Frames(120);
+    EXPECT_EQ(ends, 1);
 }
 
 // A box with a button sweeps the generated sheen across that button once its intro has played.

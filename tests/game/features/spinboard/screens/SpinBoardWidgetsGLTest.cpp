@@ -19,6 +19,7 @@
 #include "engine/ui/Controls.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "game/features/spinboard/screens/CSSpinBoardPopup.h"
 #include "game/features/spinboard/screens/SpinBoardPurchaseScreens.h"
 #include "game/features/spinboard/screens/SpinBoardWidgets.h"
 #include "game/features/store/ProductInfo.h"
@@ -323,6 +324,47 @@ TEST_F(SpinBoardScreensGLTest, WithoutItsPictureThePlacementKeepsTheLayoutsLook)
     DrawFrame();
     const cocos2d::Vec2 fill = meter->convertToWorldSpace(cocos2d::Vec2(60, 12));
     EXPECT_TRUE(ColourAt(fill.x, fill.y, 40, 40, 60));
+}
+
+// The tutorial's targets for the meters are areas; each carries a hidden copy of the shown meter's
+// fill bar in the meter's place, so a copy of the area (as the tutorial's overlay makes) can show
+// the meter filling.
+TEST_F(SpinBoardScreensGLTest, TheMeterAreasOfTheTutorialCarryTheShownMetersFillBar)
+{
+    const std::string regular = "SpinBoard/FrenzyFill_Regular.png";
+    SolidFrames frames;
+    frames.Add(regular, 10, 200, 30);
+    LoadBoard(300, 3, 0);
+    Start();
+    auto* popup = Root<Tavo::CSSpinBoardPopup>(Tavo::SpinBoardViews::kPopup);
+    auto* meter = Find<Tavo::CLFrenzyProgressBar>(Tavo::SpinBoardViews::kPopup, "FileNode_RegularFillMeterR");
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(meter, nullptr);
+    auto* area = dynamic_cast<cocos2d::ui::Widget*>(popup->GetTutorialTarget(5));
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->getName(), "Frenzy_Meter_Right");
+    popup->GetTutorialTarget(5);  // asked again: still one copy
+    EXPECT_EQ(area->getChildrenCount(), 1u);
+    auto* bar = dynamic_cast<cocos2d::ui::LoadingBar*>(area->getChildByName("LoadingBar_DSFillMeter"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(bar->getPercent(), 0.0f);
+    EXPECT_EQ(bar->getTextureFile(), regular);
+
+    // A copy of the area above the popup, its bar shown full, draws the fill over the meter.
+    cocos2d::ui::Widget* copy = area->clone();
+    ASSERT_NE(copy, nullptr);
+    area->getParent()->addChild(copy, 100);
+    auto* copiedBar = dynamic_cast<cocos2d::ui::LoadingBar*>(copy->getChildByName("LoadingBar_DSFillMeter"));
+    ASSERT_NE(copiedBar, nullptr);
+    copiedBar->setVisible(true);
+    copiedBar->setPercent(100.0f);
+    DrawFrame();
+    const cocos2d::Vec2 place = meter->convertToWorldSpace(cocos2d::Vec2(220, 12));
+    EXPECT_TRUE(ColourAt(place.x, place.y, 10, 200, 30));
+    copy->removeFromParent();
+    DrawFrame();
+    EXPECT_TRUE(ColourAt(place.x, place.y, 40, 40, 60)) << "the meter itself is empty";
 }
 
 }  // namespace spin_board_screens_gl_test
