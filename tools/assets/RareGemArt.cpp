@@ -300,6 +300,19 @@ std::vector<RareGemPicture> MakeRareGemPictures()
     add("phoenix.corona", "phoenix_corona.png", RareGemArtGlow(32, kDazuzuzAzuriFireColour));
     add(".phoenix.feather", "phoenix_feather.png", RareGemArtFeather(12, 40, kFeatherColour));
     add(".phoenix.feather.gold", "phoenix_feather_gold.png", RareGemArtFeather(12, 40, kGoldFeatherColour));
+    // The prism gem's glow behind its colour layers, and its star: four cels, each turned an
+    // eighth of the star's symmetry further (white, tinted by the widget).
+    add(".phoenix.prism_glow", "phoenix_prism_glow.png", RareGemArtGlow(48, 0xFFF4D0));
+    add(".phoenix.prism_star", "phoenix_prism_star.png", [] {
+        constexpr int kCel = 16;
+        constexpr int kCels = 4;
+        Canvas star(kCel * kCels, kCel);
+        for (int cel = 0; cel < kCels; ++cel)
+            GemArt::DrawShape(star, cel * kCel, 0, kCel, kCel,
+                              GemArt::Polygon(4, 0.95f, 0.3f, static_cast<float>(cel) * 0.3926991f),
+                              [](float, float) { return 0xFFFFFFFFu; });
+        return star;
+    }(), 4, 1);
     // The scratch-off prize: coin and shard, the configured gem's tiles and its title ribbon.
     add(kPrizeCoinPicture, "prize_coin.png", [] {
         Canvas coin(32, 32);

@@ -375,7 +375,7 @@ TEST_F(DefaultBundleTest, EveryRareGemPictureLoadsUnderTheScenePathItsWidgetAsks
          {".cateye.head", ".cateye.head.main", ".cateye.head.pulse", ".cateye.head.glow", ".cateye.head.sparkle",
           ".cateye.laser", ".cateye.introFX", ".cateye.bolt", ".steed.horses", ".steed.horseshoe", ".kangatainer.Idle",
           ".kangatainer.intro", ".kangatainer.prestige", "ZirorovorBelt.prestigeBelt", ".Tip", ".phoenix.main",
-          ".phoenix.fireball", "phoenix.corona", ".phoenix.feather", ".phoenix.feather.gold", DA::kPrizeCoinPicture,
+          ".phoenix.fireball", "phoenix.corona", ".phoenix.feather", ".phoenix.feather.gold", ".phoenix.prism_glow", ".phoenix.prism_star", DA::kPrizeCoinPicture,
           DA::kPrizeShardPicture, DA::kPrizeBackPicture, DA::kPrizeFrontNormalPicture, DA::kPrizeFrontChosenPicture,
           DA::kPrizeFrontJackpotPicture, DA::kPrizeTitlePicture})
         EXPECT_TRUE(ids.count(id)) << id;
