@@ -64,6 +64,7 @@ public:
     void addCCSEventListener(const ccWidgetEventCallback& callback) { _eventCallback = callback; }
     // The touch callback given (empty when none), for a stand-in that passes its touches on.
     const ccWidgetTouchCallback& getTouchEventListener() const { return _touchCallback; }
+    const ccWidgetClickCallback& getClickEventListener() const { return _clickCallback; }
     // Name and kind ("Touch", "Click", "Event") of the layout callback bound at load.
     void setCallbackName(const std::string& name) { _callbackName = name; }
     const std::string& getCallbackName() const { return _callbackName; }

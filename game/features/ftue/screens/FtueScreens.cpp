@@ -61,6 +61,48 @@ void RunAction(const std::function<void()>& action)
     if (action) action();
 }
 
+// The copy's widget descendants that react to touches (a touch callback or a click listener).
+void CollectReactiveDescendants(cocos2d::Node* under, std::vector<cocos2d::ui::Widget*>& out)
+{
+    for (cocos2d::Node* child : under->getChildren()) {
+        auto* widget = dynamic_cast<cocos2d::ui::Widget*>(child);
+        if (widget && (widget->getTouchEventListener() || widget->getClickEventListener())) out.push_back(widget);
+        CollectReactiveDescendants(child, out);
+    }
+}
+
+// The node of `screen`'s subtree that stands where `node` stands in `copy`'s: the same names from
+// the copy down, one direct child at a time, or else (the screen widget's children moved since it
+// was copied) the first node of that name anywhere below. A nameless node on the way has no
+// counterpart: its name would match any nameless node.
+cocos2d::ui::Widget* CounterpartOf(const cocos2d::Node* node, const cocos2d::Node* copy, cocos2d::Node* screen)
+{
+    std::vector<const std::string*> names;
+    for (const cocos2d::Node* at = node; at && at != copy; at = at->getParent()) {
+        if (at->getName().empty()) return nullptr;
+        names.push_back(&at->getName());
+    }
+    cocos2d::Node* at = screen;
+    for (auto name = names.rbegin(); at && name != names.rend(); ++name) {
+        cocos2d::Node* next = nullptr;
+        for (cocos2d::Node* child : at->getChildren())
+            if (child->getName() == **name) {
+                next = child;
+                break;
+            }
+        at = next;
+    }
+    if (!at) at = screen->getChildByName(node->getName());
+    return dynamic_cast<cocos2d::ui::Widget*>(at);
+}
+
+bool IsAncestorOf(const cocos2d::Node* ancestor, const cocos2d::Node* node)
+{
+    for (const cocos2d::Node* at = node ? node->getParent() : nullptr; at; at = at->getParent())
+        if (at == ancestor) return true;
+    return false;
+}
+
 constexpr const char* kBoxButtons[4] = {"Button_Play", "Button_Check", "Button_Next", "Button_Claim"};
 constexpr const char* kIntroAnimation = "animation_Intro";
 constexpr const char* kSheenLayout = "Scene_FTUE/Layer_Sheen.csb";
@@ -295,6 +337,15 @@ void CSFTUEScene::CloneWidget(cocos2d::ui::Widget* widget, FTUE_ARROW arrow, con
         m_arrow->PointAt(arrow, copy);
         m_arrow->UpdatePosition();
     }
+    // The copy's children hand their touches to the overlay, which passes them on to the screen
+    // widget's children. Their copied click listeners go: the overlay runs the screen child's
+    // own, so each handler runs once per tap, and a child the screen widget no longer has runs none.
+    std::vector<cocos2d::ui::Widget*> reactive;
+    CollectReactiveDescendants(copy, reactive);
+    for (cocos2d::ui::Widget* child : reactive) {
+        child->addTouchEventListener([this](cocos2d::Ref* s, TouchEventType t) { OnTouch(s, t); });
+        child->addClickEventListener(nullptr);
+    }
     m_clones[copy] = widget;
 }
 
@@ -395,18 +446,35 @@ void CSFTUEScene::OnTouch(cocos2d::Ref* sender, cocos2d::ui::Widget::TouchEventT
         Tap();
         return;
     }
-    const auto clone = m_clones.find(static_cast<cocos2d::ui::Widget*>(sender));
-    if (clone == m_clones.end()) return;
+    auto* touched = dynamic_cast<cocos2d::ui::Widget*>(sender);
+    if (!touched) return;
+    cocos2d::ui::Widget* screen = nullptr;
+    bool child = false;
+    if (const auto clone = m_clones.find(touched); clone != m_clones.end()) {
+        screen = clone->second;
+    } else {
+        for (const auto& [copy, original] : m_clones)
+            if (IsAncestorOf(copy, touched)) {
+                screen = CounterpartOf(touched, copy, original);
+                child = true;
+                break;
+            }
+    }
+    if (!screen) return;
     // The copy took the screen widget's touch callback over; the screen widget hears the release
     // as its own (a claim button that acts on press and release, not on a click). The tap comes
     // first, so the next step is current before the reaction's messages are sent. The step's end
-    // releases the screen widget: it is kept alive until the reaction is done.
-    cocos2d::ui::Widget* screen = clone->second;
+    // releases the screen widget: it is kept alive until the reaction is done. A copy keeps its
+    // copy of the click listener, which the engine calls after this; a copy's child has none, so
+    // its screen child's own runs here.
     const cocos2d::ui::Widget::ccWidgetTouchCallback touch = screen->getTouchEventListener();
+    const cocos2d::ui::Widget::ccWidgetClickCallback click = child ? screen->getClickEventListener() : nullptr;
+    if (!touch && !click && child) return;
     screen->retain();
     screen->autorelease();
     Tap();
     if (touch) touch(screen, TouchEventType::ENDED);
+    if (click) click(screen);
 }
 
 // ---- the welcome screen -------------------------------------------------------------------------

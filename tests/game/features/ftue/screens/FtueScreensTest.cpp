@@ -211,6 +211,75 @@ TEST_F(FtueScreensTest, TheOverlaysCopiesOfTheMeterAreasFillTheirBars)
     EXPECT_EQ(ends, 1);
 }
 
+// A touch on a child of a copy reaches the screen widget's child at the same place (two rows hold a
+// button of the same name): the overlay reports the tap, and that child's own touch callback and
+// click listener run once each, on the screen child, not the copied ones. A copied child the screen
+// widget no longer has does nothing and reports no tap.
+TEST_F(FtueScreensTest, ATapOnACopysChildRunsTheScreenChildsOwnHandlers)
+{
+    StartTutorial();
+    CSFTUEScene* overlay = Root<CSFTUEScene>("ftue");
+    cocos2d::Node* screen = Root<Tavo::TutorialWelcome>("TutorialView");
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(manager->IsFlowRunning());  // the welcome step waits for a tap
+    overlay->HideStep();
+    std::vector<std::string> calls;
+    const auto button = [&calls](cocos2d::Node* parent, const char* name, float y) {
+        cocos2d::ui::Layout* widget = cocos2d::ui::Layout::create();
+        widget->setContentSize(cocos2d::Size(100, 40));
+        widget->setAnchorPoint(cocos2d::Vec2(0.5f, 0.5f));
+        widget->setPosition(cocos2d::Vec2(100, y));
+        widget->setTouchEnabled(true);
+        const std::string row = parent->getName();
+        widget->addTouchEventListener([&calls, widget, row](cocos2d::Ref* sender, auto type) {
+            if (type == cocos2d::ui::Widget::TouchEventType::ENDED)
+                calls.push_back(row + (sender == widget ? " touch" : " touch on a copy"));
+        });
+        widget->addClickEventListener([&calls, widget, row](cocos2d::Ref* sender) {
+            calls.push_back(row + (sender == widget ? " click" : " click on a copy"));
+        });
+        parent->addChild(widget, 0, name);
+        return widget;
+    };
+    cocos2d::ui::Layout* panel = cocos2d::ui::Layout::create();
+    panel->setContentSize(cocos2d::Size(300, 200));
+    panel->setPosition(cocos2d::Vec2(100, 600));
+    for (const char* name : {"Row_A", "Row_B"}) {
+        cocos2d::ui::Layout* row = cocos2d::ui::Layout::create();
+        row->setContentSize(cocos2d::Size(300, 100));
+        row->setPosition(cocos2d::Vec2(0, name[4] == 'A' ? 100.0f : 0.0f));
+        panel->addChild(row, 0, name);
+        button(row, "Button_Buy", 50);
+    }
+    cocos2d::Node* gift = button(panel->getChildByName("Row_A"), "Button_Gift", 50);
+    gift->setPositionX(250);
+    screen->addChild(panel);
+    overlay->CloneWidget(panel, Tavo::FTUE_ARROW_NONE, nullptr);
+    gift->removeFromParent();  // the copy keeps a child the screen widget has lost
+    Frames(2);
+    cocos2d::Node* container = overlay->getChildByName("Panel_WidgetContainer");
+    ASSERT_NE(container, nullptr);
+    ASSERT_EQ(container->getChildrenCount(), 1u);
+    cocos2d::Node* copy = container->getChildren().at(0);
+    auto* copiedGift = dynamic_cast<cocos2d::ui::Widget*>(copy->getChildByName("Button_Gift"));
+    auto* copiedBuy =
+        dynamic_cast<cocos2d::ui::Widget*>(copy->getChildByName("Row_B")->getChildByName("Button_Buy"));
+    ASSERT_NE(copiedGift, nullptr);
+    ASSERT_NE(copiedBuy, nullptr);
+
+    TapCentre(copiedGift);
+    Frames(2);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(manager->IsFlowRunning());
+
+    TapCentre(copiedBuy);
+    Frames(2);
+    EXPECT_EQ(calls, std::vector<std::string>({"Row_B touch", "Row_B click"}));
+    EXPECT_FALSE(manager->IsFlowRunning());
+    EXPECT_EQ(overlay->GetCloneCount(), 0u);
+}
+
 // A box with a button sweeps the generated sheen across that button once its intro has played.
 TEST_F(FtueScreensTest, TheBoxButtonGetsTheSheenAfterTheIntro)
 {
