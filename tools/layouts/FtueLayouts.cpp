@@ -39,8 +39,9 @@ Layout FtueOverlay()
 {
     Layout layout{"Scene_FTUE/Scene_FTUE.csb", Screen("Layout", "FTUE", "CSFTUEScene"), 0, {}, {}};
     layout.root.Set("size", Numbers{640, 960}).Set("anchor", Numbers{0, 0});
-    layout.root.Add(Image("Image_Scrim", 320, 480, 640, 960, kFtueScrim));
-    layout.root.Add(Image("Image_Post_Scrim", 320, 480, 640, 960, kFtueScrim).Set("opacity", 60.0));
+    // The scrims are plain panels: an image without a picture draws nothing.
+    layout.root.Add(Panel("Image_Scrim", 0, 0, 640, 960, kFtueScrim));
+    layout.root.Add(Panel("Image_Post_Scrim", 0, 0, 640, 960, kFtueScrim, 60));
     layout.root.Add(Area("Panel_WidgetContainer", 0, 0, 640, 960, Numbers{0, 0}));
     LayoutNode box = Panel("Panel_MessageBox", 20, 400, 600, 170, kFtueBox);
     LayoutNode background = Image("Image_MessageBoxBG", 300, 85, 600, 170, kFtueBox);

@@ -12,6 +12,7 @@
 #include "TavoAppFramework/gles2/iPhoneOSGraphicsDriver.h"
 #include "TavoAppFramework/graphics/Graphics.h"
 #include "TavoAppFramework/graphics/ImageHost.h"
+#include "TavoAppFramework/widgets/UIImage.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Director.h"
 #include "engine/platform/GLView.h"
@@ -36,7 +37,6 @@
 #include "game/ingame/hud/HudSupport.h"
 #include "game/ingame/raregems/dynamic/VexPrestigeAnimation.h"
 #include "game/ingame/view/GameScreen.h"
-#include "game/screens/common/TutorialPointers.h"
 #include "game/screens/framework/CocosSceneManager.h"
 #include "platform/linux/app/ProgramBoosts.h"
 #include "game/ingame/finisher/CharacterManager.h"
@@ -356,9 +356,10 @@ void ProgramRoundScreen::Draw()
     if (!driver || !driver->GetRenderDevice3DES())
         return;
     Graphics g(driver->GetScreenImage());
-    mWidgets.DrawScreen(&g);
-    // The tutorial's hand over the board it points at.
-    mServices.DrawEngineLayer(CLTipHand::kRenderPass);
+    // The board, then the tutorial's overlay, the board's tip arrow and the hand over it.
+    mTutorialLayers.Draw(
+        &g, mScreen->GetTipArrow(), [this, &g] { mWidgets.DrawScreen(&g); },
+        [this](int pass) { mServices.DrawEngineLayer(pass); });
     // A finisher's offer lies over the board: its shapes, then its panel from the engine.
     ProgramFinishers& finishers = ProgramFinishers::Get();
     if (finishers.IsPopupShown()) {

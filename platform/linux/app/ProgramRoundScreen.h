@@ -9,6 +9,7 @@
 
 #include "TavoAppFramework/widgets/WidgetManager.h"
 #include "game/app/AppGameSeams.h"
+#include "game/features/ftue/screens/FtueRoundLayers.h"
 #include "game/ingame/board/BoardServices.h"
 
 namespace KruspCore {
@@ -134,6 +135,8 @@ private:
     std::shared_ptr<ProgramHudHost> mHudHost;
     bool mTouchDown = false;  // a touch began on the round (not under a pause)
     bool mBoardLogged = false;
+    // The tutorial's overlay over the board while the round is shown.
+    FtueRoundLayers mTutorialLayers;
 };
 
 } // namespace Tavo
