@@ -41,6 +41,17 @@ protected:
         CocosSceneManager::GetInstance()->GoToScene("TutorialView", false);
         Frames(120);
     }
+    // The tutorial started and its first step cleared from the overlay, for a test's own copies of
+    // widgets it adds to the welcome screen.
+    void StartWithAnEmptyOverlay()
+    {
+        StartTutorial();
+        overlay = Root<CSFTUEScene>("ftue");
+        welcome = Root<Tavo::TutorialWelcome>("TutorialView");
+        ASSERT_NE(overlay, nullptr);
+        ASSERT_NE(welcome, nullptr);
+        overlay->HideStep();
+    }
     void TearDown() override
     {
         manager.reset();
@@ -54,6 +65,8 @@ protected:
     std::unique_ptr<Tavo::FTUEManager> manager;
     std::vector<std::string> choices;
     int skips = 0;
+    CSFTUEScene* overlay = nullptr;
+    cocos2d::Node* welcome = nullptr;
 };
 
 TEST_F(FtueScreensTest, WelcomeFlowHighlightsTheTwoButtonsAndATapOnACopyChooses)
@@ -161,12 +174,7 @@ TEST_F(FtueScreensTest, TheMessageBoxGrowsWithItsTextAndTheArrowFollowsTheStep)
 // Copies without a bar fill nothing and say so, for the step not to wait on them.
 TEST_F(FtueScreensTest, TheOverlaysCopiesOfTheMeterAreasFillTheirBars)
 {
-    StartTutorial();
-    CSFTUEScene* overlay = Root<CSFTUEScene>("ftue");
-    cocos2d::Node* screen = Root<Tavo::TutorialWelcome>("TutorialView");
-    ASSERT_NE(overlay, nullptr);
-    ASSERT_NE(screen, nullptr);
-    overlay->HideStep();
+    ASSERT_NO_FATAL_FAILURE(StartWithAnEmptyOverlay());
     std::vector<cocos2d::ui::LoadingBar*> originals;
     for (float x : {100.0f, 400.0f}) {
         cocos2d::ui::Layout* area = cocos2d::ui::Layout::create();
@@ -176,7 +184,7 @@ TEST_F(FtueScreensTest, TheOverlaysCopiesOfTheMeterAreasFillTheirBars)
         bar->setPercent(0.0f);
         bar->setVisible(false);
         area->addChild(bar, 0, "LoadingBar_DSFillMeter");
-        screen->addChild(area);
+        welcome->addChild(area);
         originals.push_back(bar);
         overlay->CloneWidget(area, Tavo::FTUE_ARROW_NONE, nullptr);
     }
@@ -217,13 +225,8 @@ TEST_F(FtueScreensTest, TheOverlaysCopiesOfTheMeterAreasFillTheirBars)
 // widget no longer has does nothing and reports no tap.
 TEST_F(FtueScreensTest, ATapOnACopysChildRunsTheScreenChildsOwnHandlers)
 {
-    StartTutorial();
-    CSFTUEScene* overlay = Root<CSFTUEScene>("ftue");
-    cocos2d::Node* screen = Root<Tavo::TutorialWelcome>("TutorialView");
-    ASSERT_NE(overlay, nullptr);
-    ASSERT_NE(screen, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartWithAnEmptyOverlay());
     ASSERT_TRUE(manager->IsFlowRunning());  // the welcome step waits for a tap
-    overlay->HideStep();
     std::vector<std::string> calls;
     const auto button = [&calls](cocos2d::Node* parent, const char* name, float y) {
         cocos2d::ui::Layout* widget = cocos2d::ui::Layout::create();
@@ -254,7 +257,7 @@ TEST_F(FtueScreensTest, ATapOnACopysChildRunsTheScreenChildsOwnHandlers)
     }
     cocos2d::Node* gift = button(panel->getChildByName("Row_A"), "Button_Gift", 50);
     gift->setPositionX(250);
-    screen->addChild(panel);
+    welcome->addChild(panel);
     overlay->CloneWidget(panel, Tavo::FTUE_ARROW_NONE, nullptr);
     gift->removeFromParent();  // the copy keeps a child the screen widget has lost
     Frames(2);
