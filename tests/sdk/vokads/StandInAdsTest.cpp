@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 #include <unistd.h>
 
 namespace vokads {
@@ -388,8 +389,13 @@ TEST_F(StandInAdsTest, NativeAdsShowTheServersPictureOnTheirChannel)
     ads->discard("nativeAd", "billboard", {});
     listener->waitFor("showFinished", "billboard");
     EXPECT_EQ(native->channels(), (std::vector<std::int64_t>{2, 3}));
-    // The ads object's end releases the rest.
+    // The ads object's end releases the rest. The last placement's report may still be on its way
+    // out on the client's thread, which holds the native-ad manager until it returns: the release
+    // comes when that last holder lets go.
     ads.reset();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!native->channels().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(native->channels().empty());
 }
 
