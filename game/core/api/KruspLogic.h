@@ -187,6 +187,9 @@ public:
     bool ApplyReplayGemEntry(Gem* gem);
     void UpdateFallingDudu(float speed);
     void FallChangedColumns(float speed);
+    // One column's fall walk, from the bottom or (resume) from above the rows the last walk left
+    // settled; adds its hard landings and answers whether a gem falls freely.
+    bool FallColumnWalk(int column, bool resume, float acceleration, bool restHolds, int& hardLandings);
     void UpdateLastHurrah();
     void ApplyReplayEntry(ReplayData* entry);
     bool StartSwap(MoveData* move);

@@ -631,101 +631,14 @@ void KruspLogic::FallChangedColumns(float speed) {
     int hardLandings = 0;
     bool moving = false;
     bool allRest = restHolds;
-    const Board::Cells& board = board_->GetCellArray();
     for (int column = 0; column < kColumns; ++column) {
         // Nothing changed in the column since the last pass but by that pass: the rows it left
         // settled at the bottom would be walked to the same floor and speed, changing nothing.
-        FallColumn& kept = fallColumns_[static_cast<size_t>(column)];
-        int row = kRows - 1;
-        float floorRow = 8.0f;
-        float below = 0.0f;
-        if (restHolds && kept.valid && kept.at == Gem::ColumnChanges(column)) {
-            if (kept.settledRows == kRows) continue;
-            row = kRows - 1 - kept.settledRows;
-            floorRow = kept.floorRow;
-            below = kept.below;
-        }
-        // The rows below the first gem still falling, and the floor and speed above them.
-        int settledRows = -1;
-        float settledFloor = 0.0f;
-        float settledBelow = 0.0f;
-        unsigned changes = 0;
-        bool elsewhere = false;
-        // Whether a step changed its gem (landing always does; a free fall moves the column).
-        bool stepped = false;
-        int columnHardLandings = 0;
-        bool columnMoving = false;
-        for (; row >= 0; --row) {
-            Gem* gem = board[static_cast<size_t>(row * kColumns + column)];
-            if (gem == nullptr) continue;
-            if (gem->IsSwapping() || (gem->IsMatched() && !gem->IsLocked())) {
-                floorRow = static_cast<float>(row);
-                continue;
-            }
-            const float v = gem->GetFallSpeed();
-            const float rowY = static_cast<float>(gem->GetRow());
-            // A gem at rest in its row lands again without a change (and, with a positive
-            // threshold, softly): only the floor moves up to it.
-            if (restHolds && v == 0.0f && gem->GetY() == rowY && !gem->IsFalling()) {
-                below = 0.0f;
-                floorRow = rowY;
-                continue;
-            }
-            // Set once per gem: a gem that lands this tick never counts as having started to fall.
-            bool falling = true;
-            float y = gem->GetY() + v;
-            float fallSpeed = below;
-            if (y >= rowY) {
-                // Landed: at rest in its row for the next pass.
-                y = rowY;
-                fallSpeed = 0.0f;
-                falling = false;
-                if (v >= currentConfig_->landingSpeedThreshold) ++columnHardLandings;
-                below = 0.0f;
-                floorRow = rowY;
-                stepped = true;
-            } else {
-                if (settledRows < 0) {
-                    settledRows = kRows - 1 - row;
-                    settledFloor = floorRow;
-                    settledBelow = below;
-                }
-                if (y >= floorRow - 1.0f) {
-                    // Caught up with the gem below.
-                    y = floorRow - 1.0f;
-                    floorRow = floorRow - 1.0f;
-                    // NaN never compares equal, so a NaN position always counts as a change.
-                    stepped = stepped || !(y == gem->GetY() && fallSpeed == v && gem->IsFalling());
-                } else {
-                    below = acceleration + v;
-                    fallSpeed = below;
-                    columnMoving = true;
-                    floorRow = y;
-                }
-            }
-            const unsigned stepChanges = gem->StepFall(y, fallSpeed, falling);
-            if (gem->GetColumn() == column) {
-                changes |= stepChanges;
-            } else {
-                // A gem counted in another column is counted there at once.
-                Gem::NoteFallSteps(gem->GetColumn(), stepChanges);
-                elsewhere = true;
-            }
-        }
-        if (changes != 0) Gem::NoteFallSteps(column, changes);
-        // A column with no gem left falling is settled all through; so is one whose walk changed
-        // nothing, as the next walk would change nothing either.
-        if (settledRows < 0 || (!elsewhere && !columnMoving && columnHardLandings == 0 && !stepped)) {
-            settledRows = kRows;
-        }
-        hardLandings += columnHardLandings;
-        moving = moving || columnMoving;
-        kept.at = Gem::ColumnChanges(column);
-        kept.settledRows = settledRows;
-        kept.floorRow = settledFloor;
-        kept.below = settledBelow;
-        kept.valid = restHolds && !elsewhere;
-        allRest = allRest && kept.valid && settledRows == kRows;
+        const FallColumn& kept = fallColumns_[static_cast<size_t>(column)];
+        const bool resume = restHolds && kept.valid && kept.at == Gem::ColumnChanges(column);
+        if (resume && kept.settledRows == kRows) continue;
+        moving = FallColumnWalk(column, resume, acceleration, restHolds, hardLandings) || moving;
+        allRest = allRest && kept.valid && kept.settledRows == kRows;
     }
     // Every column left settled: the next pass passes over all of them while no count moves.
     fallAllRest_.valid = allRest;
@@ -736,6 +649,99 @@ void KruspLogic::FallChangedColumns(float speed) {
         duduLanded_ = true;
     }
     if (!moving) boardReady_ = true;
+}
+
+bool KruspLogic::FallColumnWalk(int column, bool resume, float acceleration, bool restHolds, int& hardLandings) {
+    FallColumn& kept = fallColumns_[static_cast<size_t>(column)];
+    const Board::Cells& board = board_->GetCellArray();
+    int row = kRows - 1;
+    float floorRow = 8.0f;
+    float below = 0.0f;
+    if (resume) {
+        row = kRows - 1 - kept.settledRows;
+        floorRow = kept.floorRow;
+        below = kept.below;
+    }
+    // The rows below the first gem still falling, and the floor and speed above them.
+    int settledRows = -1;
+    float settledFloor = 0.0f;
+    float settledBelow = 0.0f;
+    unsigned changes = 0;
+    bool elsewhere = false;
+    // Whether a step changed its gem (landing always does; a free fall moves the column).
+    bool stepped = false;
+    int columnHardLandings = 0;
+    bool columnMoving = false;
+    for (; row >= 0; --row) {
+        Gem* gem = board[static_cast<size_t>(row * kColumns + column)];
+        if (gem == nullptr) continue;
+        if (gem->IsSwapping() || (gem->IsMatched() && !gem->IsLocked())) {
+            floorRow = static_cast<float>(row);
+            continue;
+        }
+        const float v = gem->GetFallSpeed();
+        const float rowY = static_cast<float>(gem->GetRow());
+        // A gem at rest in its row lands again without a change (and, with a positive
+        // threshold, softly): only the floor moves up to it.
+        if (restHolds && v == 0.0f && gem->GetY() == rowY && !gem->IsFalling()) {
+            below = 0.0f;
+            floorRow = rowY;
+            continue;
+        }
+        // Set once per gem: a gem that lands this tick never counts as having started to fall.
+        bool falling = true;
+        float y = gem->GetY() + v;
+        float fallSpeed = below;
+        if (y >= rowY) {
+            // Landed: at rest in its row for the next pass.
+            y = rowY;
+            fallSpeed = 0.0f;
+            falling = false;
+            if (v >= currentConfig_->landingSpeedThreshold) ++columnHardLandings;
+            below = 0.0f;
+            floorRow = rowY;
+            stepped = true;
+        } else {
+            if (settledRows < 0) {
+                settledRows = kRows - 1 - row;
+                settledFloor = floorRow;
+                settledBelow = below;
+            }
+            if (y >= floorRow - 1.0f) {
+                // Caught up with the gem below.
+                y = floorRow - 1.0f;
+                floorRow = floorRow - 1.0f;
+                // NaN never compares equal, so a NaN position always counts as a change.
+                stepped = stepped || !(y == gem->GetY() && fallSpeed == v && gem->IsFalling());
+            } else {
+                below = acceleration + v;
+                fallSpeed = below;
+                columnMoving = true;
+                floorRow = y;
+            }
+        }
+        const unsigned stepChanges = gem->StepFall(y, fallSpeed, falling);
+        if (gem->GetColumn() == column) {
+            changes |= stepChanges;
+        } else {
+            // A gem counted in another column is counted there at once.
+            Gem::NoteFallSteps(gem->GetColumn(), stepChanges);
+            elsewhere = true;
+        }
+    }
+    if (changes != 0) Gem::NoteFallSteps(column, changes);
+    // A column with no gem left falling is settled all through; so is one whose walk changed
+    // nothing, as the next walk would change nothing either.
+    if (settledRows < 0 || (!elsewhere && !columnMoving && columnHardLandings == 0 && !stepped)) {
+        settledRows = kRows;
+    }
+    hardLandings += columnHardLandings;
+    kept.at = Gem::ColumnChanges(column);
+    kept.settledRows = settledRows;
+    kept.floorRow = settledFloor;
+    kept.below = settledBelow;
+    kept.valid = restHolds && !elsewhere;
+    return columnMoving;
 }
 
 void KruspLogic::ClearUpwardVelocities() {
