@@ -166,10 +166,16 @@ public:
     int GetCellIndex(const Gem* gem) const;
     Gem* GetGemAtIndex(int index) const;
     void UpdateDudu();
+    // The parts of UpdateDudu, RebuildGemGrid, UpdateColumnData and UpdateFallingDudu past their
+    // quick looks (nothing changed since the walk that left everything at rest), apart so that a
+    // quiet tick does not set up their walks.
+    void TickChangedColumns();
     void RebuildGemGrid();
+    void LayOutGemGrid();
     void UpdateSwaps();
     void FindMatches();
     void UpdateColumnData();
+    void CreditChangedColumns();
     void StartPendingEvents();
     void UpdateEvents();
     void UpdateBlockingEvents();
@@ -180,6 +186,10 @@ public:
     void IndexReplayGemEntries();
     bool ApplyReplayGemEntry(Gem* gem);
     void UpdateFallingDudu(float speed);
+    void FallChangedColumns(float speed);
+    // One column's fall walk, from the bottom or (resume) from above the rows the last walk left
+    // settled; adds its hard landings and answers whether a gem falls freely.
+    bool FallColumnWalk(int column, bool resume, float acceleration, bool restHolds, int& hardLandings);
     void UpdateLastHurrah();
     void ApplyReplayEntry(ReplayData* entry);
     bool StartSwap(MoveData* move);
@@ -193,6 +203,8 @@ public:
     // CreateGemEvents' walk over the board, once the tick has started dudu or the last hurrah runs.
     void CreateEventsOnBoard(bool lastHurrah);
     void UpdateMultiplierDudu();
+    // UpdateMultiplierDudu past its quick look (no multiplier gem, and no gem changed since).
+    void RefreshMultiplierDudu();
     // Asked twice a tick; the queue is empty on nearly every tick, so only a waiting entry costs a call.
     void ApplyPendingGemReplayEntries() {
         if (!gemEventQueue_.empty()) ApplyQueuedGemEntries();
@@ -306,6 +318,9 @@ public:
     int32_t GetGameSeed() const;
     void RefillStep();
     void LogReplay(const std::string& text);
+    // Whether LogReplay keeps what it is given (it drops it without an error logger), so that a
+    // caller may spare building the text.
+    bool KeepsReplayLog() const { return errorLogger_ != nullptr; }
 
     // ---- Helpers for the special-gem logics -----------------------------------
     // The gem of a match that becomes its flame gem or hypercube: the one nearest
@@ -520,15 +535,27 @@ private:
     // column's change count then.
     bool gemGridAligned_ = false;
     std::array<uint64_t, kColumns> gemGridColumnAt_{};
-    // Per column, the column's change count (see Gem::ColumnChanges) after the last fall or
-    // credit pass over it that changed nothing, and the column credit that pass left.
+    // Per column, the column's state count (see Gem::ColumnStateChanges) after the last credit
+    // pass over it that changed nothing, and the column credit that pass left.
     struct PassRest {
         uint64_t at = 0;
         int matchNumber = 0;
         int moveId = 0;
         bool valid = false;
     };
-    std::array<PassRest, kColumns> fallRest_{};
+    // Per column, what the last fall pass over it left: the column's change count after it (see
+    // Gem::ColumnChanges, which the pass's own steps leave alone), how many rows from the bottom
+    // hold no gem that moves (at rest, landed, held by a swap or match, or empty), and the floor
+    // and speed the walk carried above them. While the count stands still, every gem is as that
+    // pass left it, and the next pass starts above those rows.
+    struct FallColumn {
+        uint64_t at = 0;
+        int settledRows = 0;
+        float floorRow = 0.0f;
+        float below = 0.0f;
+        bool valid = false;
+    };
+    std::array<FallColumn, kColumns> fallColumns_{};
     std::array<PassRest, kColumns> creditRest_{};
     // Per column, the column's state count after the last walk of the dudu's own ticks in which no
     // gem was left with more to do than age.

@@ -380,6 +380,11 @@ void KruspLogic::UpdateMultiplierDudu() {
     // Only multiplier dudu have a value to refresh. Which cells hold one changes only with the gem
     // state count, so the cells are looked for again only when it has moved, and then only in the
     // columns whose own count has moved (a cell write or a gem's kind moves its column's count).
+    if (multiplierCellMask_ == 0 && multiplierCellsValid_ && multiplierCellsAt_ == Gem::StateChanges()) return;
+    RefreshMultiplierDudu();
+}
+
+void KruspLogic::RefreshMultiplierDudu() {
     const Board::Cells& cells = board_->GetCellArray();
     const uint64_t state = Gem::StateChanges();
     if (!multiplierCellsValid_ || multiplierCellsAt_ != state) {
@@ -474,8 +479,12 @@ void KruspLogic::ScoreQueuedValues() {
 
 void KruspLogic::UpdateColumnData() {
     // The column credit is written only here and by the new-game reset, which starts the walk over.
+    if (creditAllRest_.valid && creditAllRest_.at == Gem::AnyColumnStateChanges()) return;
+    CreditChangedColumns();
+}
+
+void KruspLogic::CreditChangedColumns() {
     const uint64_t anyBefore = Gem::AnyColumnStateChanges();
-    if (creditAllRest_.valid && creditAllRest_.at == anyBefore) return;
     bool allRest = true;
     const Board::Cells& board = board_->GetCellArray();
     for (int column = 0; column < kColumns; ++column) {
@@ -570,7 +579,7 @@ void KruspLogic::SpawnDudu(bool skipMatchCheck, bool keepColors) {
             int k = stream->NextIntInRange(0.0f, static_cast<float>(n));
             // A draw of exactly 1.0 would pick one past the end.
             k = std::clamp(k, 0, n - 1);
-            LogReplay("\nREPLAY : SpawnDudu optionIndex");
+            if (KeepsReplayLog()) LogReplay("\nREPLAY : SpawnDudu optionIndex");
             std::swap(spawnOptions_[static_cast<size_t>(i)], spawnOptions_[static_cast<size_t>(k)]);
         }
         for (int option : spawnOptions_) {
@@ -606,83 +615,133 @@ bool KruspLogic::IsBoardPlayable(bool skipMatchCheck) {
 // ---- Falling ------------------------------------------------------------------------
 
 void KruspLogic::UpdateFallingDudu(float speed) {
-    const float acceleration = currentConfig_->gravity * speed;
     duduLanded_ = false;
     // Without a positive threshold a gem at rest would count as a hard landing every tick.
-    const bool restHolds = currentConfig_->landingSpeedThreshold > 0.0f;
-    int hardLandings = 0;
-    bool moving = false;
-    const uint64_t anyBefore = Gem::AnyColumnChanges();
-    if (restHolds && fallAllRest_.valid && fallAllRest_.at == anyBefore) {
+    if (currentConfig_->landingSpeedThreshold > 0.0f && fallAllRest_.valid && fallAllRest_.at == Gem::AnyColumnChanges()) {
         // Every column would be passed over: nothing moves and nothing lands.
         boardReady_ = true;
         return;
     }
+    FallChangedColumns(speed);
+}
+
+void KruspLogic::FallChangedColumns(float speed) {
+    const float acceleration = currentConfig_->gravity * speed;
+    const bool restHolds = currentConfig_->landingSpeedThreshold > 0.0f;
+    int hardLandings = 0;
+    bool moving = false;
     bool allRest = restHolds;
-    const Board::Cells& board = board_->GetCellArray();
     for (int column = 0; column < kColumns; ++column) {
-        // A column whose last pass moved nothing, landed nothing hard and changed no gem, with
-        // nothing changed in it since, would do the same again.
-        PassRest& rest = fallRest_[static_cast<size_t>(column)];
-        const uint64_t before = Gem::ColumnChanges(column);
-        if (restHolds && rest.valid && rest.at == before) continue;
-        int columnHardLandings = 0;
-        bool columnMoving = false;
-        float floorRow = 8.0f;
-        float below = 0.0f;
-        for (int row = kRows - 1; row >= 0; --row) {
-            Gem* gem = board[static_cast<size_t>(row * kColumns + column)];
-            if (gem == nullptr) continue;
-            if (gem->IsSwapping() || (gem->IsMatched() && !gem->IsLocked())) {
-                floorRow = static_cast<float>(row);
-                continue;
-            }
-            const float v = gem->GetFallSpeed();
-            const float rowY = static_cast<float>(gem->GetRow());
-            // A gem at rest in its row lands again without a change (and, with a positive
-            // threshold, softly): only the floor moves up to it.
-            if (restHolds && v == 0.0f && gem->GetY() == rowY && !gem->IsFalling()) {
-                below = 0.0f;
-                floorRow = rowY;
-                continue;
-            }
-            // Set once per gem: a gem that lands this tick never counts as having started to fall.
-            bool falling = true;
-            float y = gem->GetY() + v;
-            float speed = below;
-            if (y >= rowY) {
-                y = rowY;
-                speed = 0.0f;
-                falling = false;
-                if (v >= currentConfig_->landingSpeedThreshold) ++columnHardLandings;
-                below = 0.0f;
-                floorRow = rowY;
-            } else if (y >= floorRow - 1.0f) {
-                // Caught up with the gem below.
-                y = floorRow - 1.0f;
-                floorRow = floorRow - 1.0f;
-            } else {
-                below = acceleration + v;
-                speed = below;
-                columnMoving = true;
-                floorRow = y;
-            }
-            gem->StepFall(y, speed, falling);
-        }
-        hardLandings += columnHardLandings;
-        moving = moving || columnMoving;
-        rest.valid = !columnMoving && columnHardLandings == 0 && Gem::ColumnChanges(column) == before;
-        rest.at = before;
-        allRest = allRest && rest.valid;
+        // Nothing changed in the column since the last pass but by that pass: the rows it left
+        // settled at the bottom would be walked to the same floor and speed, changing nothing.
+        const FallColumn& kept = fallColumns_[static_cast<size_t>(column)];
+        const bool resume = restHolds && kept.valid && kept.at == Gem::ColumnChanges(column);
+        if (resume && kept.settledRows == kRows) continue;
+        moving = FallColumnWalk(column, resume, acceleration, restHolds, hardLandings) || moving;
+        allRest = allRest && kept.valid && kept.settledRows == kRows;
     }
-    fallAllRest_.valid = allRest && Gem::AnyColumnChanges() == anyBefore;
-    fallAllRest_.at = anyBefore;
+    // Every column left settled: the next pass passes over all of them while no count moves.
+    fallAllRest_.valid = allRest;
+    fallAllRest_.at = Gem::AnyColumnChanges();
     // The host plays a landing sound at most once per 9 ticks.
     if (hardLandings > 0 && std::abs(landingMark_ - tickCount_) >= 9) {
         landingMark_ = tickCount_;
         duduLanded_ = true;
     }
     if (!moving) boardReady_ = true;
+}
+
+bool KruspLogic::FallColumnWalk(int column, bool resume, float acceleration, bool restHolds, int& hardLandings) {
+    FallColumn& kept = fallColumns_[static_cast<size_t>(column)];
+    const Board::Cells& board = board_->GetCellArray();
+    int row = kRows - 1;
+    float floorRow = 8.0f;
+    float below = 0.0f;
+    if (resume) {
+        row = kRows - 1 - kept.settledRows;
+        floorRow = kept.floorRow;
+        below = kept.below;
+    }
+    // The rows below the first gem still falling, and the floor and speed above them.
+    int settledRows = -1;
+    float settledFloor = 0.0f;
+    float settledBelow = 0.0f;
+    unsigned changes = 0;
+    bool elsewhere = false;
+    // Whether a step changed its gem (landing always does; a free fall moves the column).
+    bool stepped = false;
+    int columnHardLandings = 0;
+    bool columnMoving = false;
+    for (; row >= 0; --row) {
+        Gem* gem = board[static_cast<size_t>(row * kColumns + column)];
+        if (gem == nullptr) continue;
+        if (gem->IsSwapping() || (gem->IsMatched() && !gem->IsLocked())) {
+            floorRow = static_cast<float>(row);
+            continue;
+        }
+        const float v = gem->GetFallSpeed();
+        const float rowY = static_cast<float>(gem->GetRow());
+        // A gem at rest in its row lands again without a change (and, with a positive
+        // threshold, softly): only the floor moves up to it.
+        if (restHolds && v == 0.0f && gem->GetY() == rowY && !gem->IsFalling()) {
+            below = 0.0f;
+            floorRow = rowY;
+            continue;
+        }
+        // Set once per gem: a gem that lands this tick never counts as having started to fall.
+        bool falling = true;
+        float y = gem->GetY() + v;
+        float fallSpeed = below;
+        if (y >= rowY) {
+            // Landed: at rest in its row for the next pass.
+            y = rowY;
+            fallSpeed = 0.0f;
+            falling = false;
+            if (v >= currentConfig_->landingSpeedThreshold) ++columnHardLandings;
+            below = 0.0f;
+            floorRow = rowY;
+            stepped = true;
+        } else {
+            if (settledRows < 0) {
+                settledRows = kRows - 1 - row;
+                settledFloor = floorRow;
+                settledBelow = below;
+            }
+            if (y >= floorRow - 1.0f) {
+                // Caught up with the gem below.
+                y = floorRow - 1.0f;
+                floorRow = floorRow - 1.0f;
+                // NaN never compares equal, so a NaN position always counts as a change.
+                stepped = stepped || !(y == gem->GetY() && fallSpeed == v && gem->IsFalling());
+            } else {
+                below = acceleration + v;
+                fallSpeed = below;
+                columnMoving = true;
+                floorRow = y;
+            }
+        }
+        const unsigned stepChanges = gem->StepFall(y, fallSpeed, falling);
+        if (gem->GetColumn() == column) {
+            changes |= stepChanges;
+        } else {
+            // A gem counted in another column is counted there at once.
+            Gem::NoteFallSteps(gem->GetColumn(), stepChanges);
+            elsewhere = true;
+        }
+    }
+    if (changes != 0) Gem::NoteFallSteps(column, changes);
+    // A column with no gem left falling is settled all through; so is one whose walk changed
+    // nothing, as the next walk would change nothing either.
+    if (settledRows < 0 || (!elsewhere && !columnMoving && columnHardLandings == 0 && !stepped)) {
+        settledRows = kRows;
+    }
+    hardLandings += columnHardLandings;
+    kept.at = Gem::ColumnChanges(column);
+    kept.settledRows = settledRows;
+    kept.floorRow = settledFloor;
+    kept.below = settledBelow;
+    kept.valid = restHolds && !elsewhere;
+    return columnMoving;
 }
 
 void KruspLogic::ClearUpwardVelocities() {
@@ -717,6 +776,11 @@ void KruspLogic::RebuildGemGrid() {
         writes == gemGridWritesAt_) {
         return;
     }
+    LayOutGemGrid();
+}
+
+void KruspLogic::LayOutGemGrid() {
+    const uint64_t writes = gemGrid_->GetOutsideWrites();
     // The engine's own grid: filled without the virtual calls, its size read once. Each gem goes
     // to the cell its display position rounds to; of two gems in one cell the later cell's wins.
     void** grid = gemGrid_->CellData();
@@ -784,8 +848,12 @@ void KruspLogic::UpdateDudu() {
     // A gem's own tick touches only that gem (never the board), so the cells are walked in place,
     // in any order. A column whose dudu last had nothing to do beyond ageing, with nothing changed
     // in it since, still has nothing to do.
+    if (tickAllRest_.valid && tickAllRest_.at == Gem::AnyColumnStateChanges()) return;
+    TickChangedColumns();
+}
+
+void KruspLogic::TickChangedColumns() {
     const uint64_t anyBefore = Gem::AnyColumnStateChanges();
-    if (tickAllRest_.valid && tickAllRest_.at == anyBefore) return;
     bool allRest = true;
     const Board::Cells& cells = board_->GetCellArray();
     for (int column = 0; column < kColumns; ++column) {
@@ -795,8 +863,7 @@ void KruspLogic::UpdateDudu() {
         for (int row = 0; row < kRows; ++row) {
             Gem* gem = cells[static_cast<size_t>(row * kColumns + column)];
             if (gem == nullptr) continue;
-            gem->Update();
-            quiet = quiet && !gem->NeedsTick();
+            quiet = gem->UpdateToQuiet() && quiet;
         }
         rest.valid = quiet;
         rest.at = Gem::ColumnStateChanges(column);

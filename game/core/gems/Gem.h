@@ -10,6 +10,10 @@
 #include <memory>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "game/core/gems/MovePolicy.h"
 #include "game/core/support/IDeletable.h"
 #include "game/core/support/IPoolObject.h"
@@ -115,7 +119,9 @@ public:
         ++s_anyColumnStateChanges;
     }
     // Counts every change the three counts above and below see, of the dudu of one column (the
-    // column a gem stands in, 0-7; a gem outside the board counts as column 7).
+    // column a gem stands in, 0-7; a gem outside the board counts as column 7), but the display
+    // position and fall speed that the fall pass's own step (StepFall) gives a gem: only that pass
+    // reads this count, and it knows what its steps did.
     static uint64_t ColumnChanges(int column) { return s_columnChanges[ColumnSlot(column)]; }
     // The same, leaving out display positions and fall speeds, except that a gem whose y passes
     // -1 (coming into the board from above it) counts.
@@ -125,7 +131,8 @@ public:
     // left every column at rest may skip its walk over the columns altogether.
     static uint64_t AnyColumnChanges() { return s_anyColumnChanges; }
     static uint64_t AnyColumnStateChanges() { return s_anyColumnStateChanges; }
-    // The same for the display positions (x and y) and the fall speed.
+    // The same for the display positions (x and y) and the fall speed, leaving out the fall pass's
+    // own steps as ColumnChanges does.
     static uint64_t PositionChanges() { return s_positionChanges; }
     // Counts the changes of the cell a gem is drawn in (its x and y rounded as the gem grid rounds
     // them), per thread. Moving within a cell leaves it alone, so a falling gem moves it only when
@@ -218,14 +225,21 @@ public:
     // One logic tick. Most dudu on most ticks only clear their start flags and age; that part is
     // inline, the rest (landing, protection, timers) is not. A gem that follows an age clock ages
     // with the clock instead, whether or not its tick is run.
-    void Update() {
+    void Update() { static_cast<void>(UpdateToQuiet()); }
+    // Update, answering whether the gem is left with nothing more to do than age (!NeedsTick()),
+    // from what the tick has read already.
+    bool UpdateToQuiet() {
         // The flags are read once, as one word; clearing the start flags leaves the others.
         const uint64_t word = TickWord();
         if ((word & GemTick::kStartFlags) != 0) DropStartFlags();
-        if ((word & GemTick::kShatteredFlag) != 0) return;
+        if ((word & GemTick::kShatteredFlag) != 0) return true;
         if (m_ageClock == nullptr) ++m_age;
         // One test rather than a branch per field: most dudu have none of them.
-        if (((word & GemTick::kTimerFlags) != 0) | (m_protectTicks > 0) | (m_timer > 0.0f)) UpdateTimers();
+        if (((word & GemTick::kTimerFlags) != 0) | (m_protectTicks > 0) | (m_timer > 0.0f)) {
+            UpdateTimers();
+            return !NeedsTick();
+        }
+        return m_ageClock != nullptr;
     }
 
     // Column, "x", row, in decimal: "3x5" names column 3, row 5.
@@ -266,29 +280,36 @@ public:
     void SetScale(float scale) { m_scale = scale; }
     float GetFallSpeed() const { return m_fallSpeed; }
     void SetFallSpeed(float speed) { ChangePosition(m_fallSpeed, speed); }
+    // What a fall step changed that the counts go by (see NoteFallSteps).
+    enum FallChange : unsigned {
+        kFallState = 1u,    // whether the gem falls
+        kFallDrawn = 2u,    // the cell the gem grid draws it in
+        kFallEntered = 4u,  // y passed -1 (came into the board from above it)
+    };
     // SetFallSpeed(speed), SetFalling(falling) and SetY(y) in one, for the fall pass's step of
-    // every falling gem: the counts move on as those three would move them (a position change
-    // counted once).
-    void StepFall(float y, float speed, bool falling) {
-        const size_t slot = ColumnSlot(m_column);
-        bool moved = m_fallSpeed != speed;
+    // every falling gem, leaving the counts alone: answers the FallChange bits that NoteFallSteps
+    // counts, so that the pass counts the steps of a whole column once.
+    unsigned StepFall(float y, float speed, bool falling) {
+        unsigned changes = m_falling != falling ? kFallState : 0u;
+        if (DrawnMoves(m_y, y)) changes |= kFallDrawn;
+        if ((m_y < -1.0f) != (y < -1.0f)) changes |= kFallEntered;
         m_fallSpeed = speed;
-        if (m_falling != falling) {
-            m_falling = falling;
-            NoteChange();
-        }
-        NoteDrawnMove(m_y, y);
-        if ((m_y < -1.0f) != (y < -1.0f)) {
+        m_falling = falling;
+        m_y = y;
+        return changes;
+    }
+    // Counts the FallChange bits of fall steps of dudu standing in that column as the setters would
+    // have counted each of them, but for the position and the speed (see ColumnChanges).
+    static void NoteFallSteps(int column, unsigned changes) {
+        const size_t slot = ColumnSlot(column);
+        if ((changes & kFallState) != 0) NoteCellChanged(column);
+        if ((changes & kFallEntered) != 0) {
             ++s_columnStateChanges[slot];
             ++s_anyColumnStateChanges;
         }
-        // NaN never compares equal, so a NaN position always counts as a change.
-        moved = moved || m_y != y;
-        m_y = y;
-        if (moved) {
-            ++s_positionChanges;
-            ++s_columnChanges[slot];
-            ++s_anyColumnChanges;
+        if ((changes & kFallDrawn) != 0) {
+            ++s_drawnChanges;
+            ++s_columnDrawnChanges[slot];
         }
     }
 
@@ -447,14 +468,21 @@ private:
         m_age = GetAge();
         if (m_ageClock != nullptr) m_ageMark = *m_ageClock;
     }
-    void NoteDrawnMove(float from, float to) {
+    static bool DrawnMoves(float from, float to) {
+#if defined(__SSE2__)
+        // The processor's truncation answers one value (the lowest int) for a sum that is not a
+        // number or lies beyond an int, and only for those: the same answer as DrawnCell's.
+        return _mm_cvttss_si32(_mm_set_ss(from + 0.5f)) != _mm_cvttss_si32(_mm_set_ss(to + 0.5f));
+#else
         const float a = from + 0.5f;
         const float b = to + 0.5f;
         // Both well inside an int (always, on a board): converted as the grid converts them.
         const bool nearBoard = std::fabs(a) < 2.0e9f && std::fabs(b) < 2.0e9f;
-        const bool moved =
-            nearBoard ? static_cast<int>(a) != static_cast<int>(b) : DrawnCell(from) != DrawnCell(to);
-        if (moved) {
+        return nearBoard ? static_cast<int>(a) != static_cast<int>(b) : DrawnCell(from) != DrawnCell(to);
+#endif
+    }
+    void NoteDrawnMove(float from, float to) {
+        if (DrawnMoves(from, to)) {
             ++s_drawnChanges;
             ++s_columnDrawnChanges[ColumnSlot(m_column)];
         }

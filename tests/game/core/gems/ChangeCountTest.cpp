@@ -211,6 +211,35 @@ TEST_F(QuietBoardTest, ARaisedGemFallsAgain) {
     EXPECT_FALSE(gem->IsFalling());
 }
 
+TEST_F(QuietBoardTest, AGemMovedUnderAFallingGemFallsBackToItsRow) {
+    // While a gem falls, the fall pass starts its column's walk above the gems at rest below it;
+    // a move made to one of those by anything else must bring the walk back down to it.
+    struct Case {
+        const char* name;
+        std::function<void(Gem&)> move;
+    };
+    const Case cases[] = {
+        {"raised", [](Gem& g) { g.SetY(5.0f); }},
+        {"pushed up", [](Gem& g) { g.SetFallSpeed(-0.05f); }},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Gem* falling = At(3, 2);
+        Gem* below = At(6, 2);
+        falling->SetY(0.0f);
+        Tick(2);
+        ASSERT_TRUE(falling->IsFalling()) << c.name;
+        ASSERT_FALSE(below->IsFalling()) << c.name;
+        c.move(*below);
+        Tick();
+        EXPECT_TRUE(below->IsFalling()) << c.name;
+        Tick(120);
+        EXPECT_FLOAT_EQ(below->GetY(), 6.0f) << c.name;
+        EXPECT_FLOAT_EQ(falling->GetY(), 3.0f) << c.name;
+        EXPECT_FALSE(below->IsFalling()) << c.name;
+    }
+}
+
 TEST_F(QuietBoardTest, ARecolouredGemCompletesALineThatIsMatchedOnTheNextTick) {
     // Column 0 of the quiet board reads R B G Y ...: reds in rows 0-2 make a line over the yellow.
     const int red = ColorOfLetter('R');
