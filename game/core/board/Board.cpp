@@ -59,7 +59,9 @@ int Board::GetRandomColor(int streamId) {
     int index = 0;
     if (!Draw(streamId, static_cast<int>(m_colorsInPlay.size()), index)) return 0;
     const int color = m_colorsInPlay[static_cast<size_t>(index)];
-    if (m_host != nullptr) m_host->LogReplay("\nREPLAY : RandomColor : " + std::to_string(color));
+    if (m_host != nullptr && m_host->KeepsReplayLog()) {
+        m_host->LogReplay("\nREPLAY : RandomColor : " + std::to_string(color));
+    }
     return color;
 }
 

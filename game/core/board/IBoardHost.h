@@ -20,6 +20,8 @@ public:
     // is no such stream.
     virtual bool DrawIntInRange(int streamId, float lo, float hi, int& out) = 0;
     virtual void LogReplay(const std::string& text) = 0;
+    // Whether LogReplay keeps anything: a host that drops every line spares the board making them.
+    virtual bool KeepsReplayLog() const { return true; }
     virtual bool IsReplaying() const = 0;
     // Records a special-gem creation for the engine to carry out.
     virtual void RecordSpecialGemCreated(Gem* gem, int kind, int moveIndex, int mode) = 0;

@@ -14,6 +14,7 @@ public:
     std::vector<int> GetColorsInPlay() const override;
     bool DrawIntInRange(int streamId, float lo, float hi, int& out) override;
     void LogReplay(const std::string& text) override;
+    bool KeepsReplayLog() const override;
     bool IsReplaying() const override;
     void RecordSpecialGemCreated(Gem* gem, int kind, int moveIndex, int mode) override;
     bool HasScoreEntry(Gem* gem) const override;
