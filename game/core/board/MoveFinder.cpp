@@ -1,6 +1,9 @@
 #include "game/core/board/MoveFinder.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
@@ -49,54 +52,117 @@ constexpr LineCheck kLinesLeft[4] = {{-2, -1, -1, -1, -17, -9},
                                      {1, -1, 2, -1, 7, 15},
                                      {0, -2, 0, -3, -2, -3}};
 
-// The board with a border of three empty cells on every side, so that every partner of a line
-// check can be read without a bounds test.
-constexpr int kBorder = 3;
-constexpr int kSide = 8 + 2 * kBorder;
-constexpr int Padded(int row, int column) { return (row + kBorder) * kSide + column + kBorder; }
-constexpr int PaddedStep(int dr, int dc) { return dr * kSide + dc; }
+// A move check reads the board as bit masks, one bit per cell (row * 8 + column).
+using Bits = uint64_t;
+constexpr Bits Bit(int index) { return Bits{1} << index; }
 
-// A direction's line checks with both partners' steps in the bordered grid.
-struct GridCheck {
-    int step1, step2, a, b;
-};
-using GridChecks = std::array<GridCheck, 4>;
-constexpr GridChecks ToGrid(const LineCheck (&checks)[4]) {
-    GridChecks out{};
-    for (size_t i = 0; i < out.size(); ++i) {
-        const LineCheck& c = checks[i];
-        out[i] = {PaddedStep(c.dr1, c.dc1), PaddedStep(c.dr2, c.dc2), c.a, c.b};
+// The cells n for which the cell a step (dr, dc) away is on the board and in mask.
+template <int dr, int dc>
+constexpr Bits Shifted(Bits mask) {
+    constexpr Bits kColumns = [] {
+        Bits out = 0;
+        for (int index = 0; index < 64; ++index) {
+            const int column = index % 8 + dc;
+            if (column >= 0 && column < 8) out |= Bit(index);
+        }
+        return out;
+    }();
+    constexpr int kStep = dr * 8 + dc;
+    if constexpr (kStep >= 0) {
+        return kColumns & (mask >> kStep);
+    } else {
+        return kColumns & (mask << -kStep);
     }
-    return out;
 }
-constexpr GridChecks kGridUp = ToGrid(kLinesUp);
-constexpr GridChecks kGridRight = ToGrid(kLinesRight);
-constexpr GridChecks kGridDown = ToGrid(kLinesDown);
-constexpr GridChecks kGridLeft = ToGrid(kLinesLeft);
+
+// The cells from which any of a direction's lines has both partners in mask.
+template <const LineCheck (&checks)[4], size_t... i>
+constexpr Bits AnyLine(Bits mask, std::index_sequence<i...>) {
+    return ((Shifted<checks[i].dr1, checks[i].dc1>(mask) & Shifted<checks[i].dr2, checks[i].dc2>(mask)) | ...);
+}
+template <const LineCheck (&checks)[4]>
+constexpr Bits AnyLine(Bits mask) {
+    return AnyLine<checks>(mask, std::make_index_sequence<4>());
+}
 
 }  // namespace
 
-// What the line checks read of a cell (the inputs of CanPair for h): whether it holds a matchable
-// gem, whether that gem is a dazuzuz azuri, and its colour.
-struct MoveFinder::PairCell {
-    bool matchable = false;
-    bool wild = false;
-    int color = 0;
-};
+// What the line checks read of the board, as masks over the cells: which hold a matchable gem, which
+// of those a dazuzuz azuri, and each colour's matchable gems. The cells from which a plain gem of a
+// colour could complete a line, swap permissions aside, are found once per look for the colours
+// asked about.
+struct MoveFinder::PairMasks {
+    static constexpr int kColorSlots = 16;
 
-struct MoveFinder::PairGrid {
-    std::array<PairCell, kSide * kSide> cells{};
+    Bits matchable = 0;
+    Bits wild = 0;
+    std::array<Bits, kColorSlots> colorCells{};
+    std::array<Bits, kColorSlots> colorLines{};
+    uint32_t colorLinesKnown = 0;
+
+    void Fill(const Cells& board) {
+        matchable = wild = 0;
+        colorCells.fill(0);
+        colorLinesKnown = 0;
+        for (int i = 0; i < 64; ++i) {
+            const Gem* gem = board[static_cast<size_t>(i)];
+            if (gem == nullptr || !gem->IsMatchable()) continue;
+            const Bits bit = Bit(i);
+            matchable |= bit;
+            if (gem->GetKind() == kGemDazuzuzAzuri) wild |= bit;
+            const int color = gem->GetColor();
+            if (color >= 0 && color < kColorSlots) colorCells[static_cast<size_t>(color)] |= bit;
+        }
+    }
+
+    // The cells that pair with g (CanPair(h, g) for the gem h in the cell).
+    Bits PairsFor(const Cells& board, const Gem* g) const {
+        if (g->GetKind() == kGemDazuzuzAzuri) return matchable;
+        const int color = g->GetColor();
+        if (color >= 0 && color < kColorSlots) return matchable & (colorCells[static_cast<size_t>(color)] | wild);
+        Bits out = wild;
+        for (int i = 0; i < 64; ++i) {
+            if ((matchable & Bit(i)) != 0 && board[static_cast<size_t>(i)]->GetColor() == color) out |= Bit(i);
+        }
+        return out;
+    }
+
+    Bits ColorLines(int color) {
+        const size_t slot = static_cast<size_t>(color);
+        if ((colorLinesKnown & (1u << slot)) == 0) FindColorLines(slot);
+        return colorLines[slot];
+    }
+    __attribute__((noinline)) void FindColorLines(size_t slot) {
+        const Bits pairs = matchable & (colorCells[slot] | wild);
+        colorLines[slot] = AnyLine<kLinesUp>(pairs) | AnyLine<kLinesRight>(pairs) | AnyLine<kLinesDown>(pairs) |
+                           AnyLine<kLinesLeft>(pairs);
+        colorLinesKnown |= 1u << slot;
+    }
+
+    // Whether gem g at (r, c) on the board may have a move: false only where the listing would list
+    // nothing for it (it is not forced as a whole, or it forces no direction and no line through
+    // any neighbour's cell has both partners pairing with it).
+    bool MayMove(const Gem* g, int r, int c) {
+        const MovePolicy& policy = *g->GetMovePolicy();
+        if (!policy.GetForce(MovePolicy::kWhole)) return false;
+        if (policy.GetForce(MovePolicy::kDown) || policy.GetForce(MovePolicy::kRight) ||
+            policy.GetForce(MovePolicy::kUp) || policy.GetForce(MovePolicy::kLeft)) {
+            return true;
+        }
+        const int color = g->GetColor();
+        if (g->GetKind() == kGemDazuzuzAzuri || color < 0 || color >= kColorSlots) return true;
+        return (ColorLines(color) & Bit(r * 8 + c)) != 0;
+    }
 };
 
 // What both line walks ask about a gem's surroundings: the gem a step away on the board (null
-// off it) and whether the cell a step away in the bordered grid pairs with the gem (CanPair).
+// off it) and whether the gem a step away pairs with the gem (CanPair).
 struct MoveFinder::Surroundings {
-    Surroundings(const Cells& board, const PairGrid& grid, const Gem* g, int row, int column)
+    Surroundings(const Cells& board, const PairMasks& masks, const Gem* g, int row, int column)
         : cells(board),
-          here(&grid.cells[static_cast<size_t>(Padded(row, column))]),
+          pairs(masks.PairsFor(board, g)),
           r(row),
           c(column),
-          color(g->GetColor()),
           wild(g->GetKind() == kGemDazuzuzAzuri) {}
 
     Gem* At(int dr, int dc) const {
@@ -105,32 +171,26 @@ struct MoveFinder::Surroundings {
         if (row < 0 || row > 7 || column < 0 || column > 7) return nullptr;
         return cells[static_cast<size_t>(row * 8 + column)];
     }
-    bool Pairs(int step) const {
-        const PairCell& h = here[step];
-        return h.matchable && (h.color == color || h.wild || wild);
+    bool Pairs(int dr, int dc) const {
+        const int row = r + dr;
+        const int column = c + dc;
+        if (row < 0 || row > 7 || column < 0 || column > 7) return false;
+        return (pairs & Bit(row * 8 + column)) != 0;
     }
 
     const Cells& cells;
-    const PairCell* here;
+    Bits pairs;
     int r;
     int c;
-    int color;
     bool wild;
 };
 
 MoveFinder::~MoveFinder() = default;
 
-void MoveFinder::FillPairGrid(const Cells& cells) const {
-    if (m_pairGrid == nullptr) m_pairGrid = std::make_unique<PairGrid>();
-    for (int row = 0; row < 8; ++row) {
-        for (int column = 0; column < 8; ++column) {
-            const Gem* gem = cells[static_cast<size_t>(row * 8 + column)];
-            PairCell& cell = m_pairGrid->cells[static_cast<size_t>(Padded(row, column))];
-            cell.matchable = gem != nullptr && gem->IsMatchable();
-            cell.wild = gem != nullptr && gem->GetKind() == kGemDazuzuzAzuri;
-            cell.color = gem != nullptr ? gem->GetColor() : 0;
-        }
-    }
+MoveFinder::PairMasks& MoveFinder::FillPairMasks(const Cells& cells) const {
+    if (m_pairMasks == nullptr) m_pairMasks = std::make_unique<PairMasks>();
+    m_pairMasks->Fill(cells);
+    return *m_pairMasks;
 }
 
 static Gem* CellAt(const MoveFinder::Cells& cells, int index) {
@@ -172,6 +232,9 @@ void MoveFinder::AddMove(Gem* g, Gem* other, std::vector<MoveData*>& out) {
     } else {
         move->target.Set(-1.0f, -1.0f);
     }
+    // A board rarely offers more moves than this: one allocation instead of the doublings.
+    constexpr size_t kUsualMoves = 16;
+    if (out.capacity() < kUsualMoves) out.reserve(kUsualMoves);
     out.push_back(move);
 }
 
@@ -192,17 +255,25 @@ void MoveFinder::FindMoves(const Cells& cells, std::vector<MoveData*>& out) {
         }
     }
     // Marking and listing change nothing the line checks read, so one look at the board serves
-    // every gem.
-    FillPairGrid(cells);
+    // every gem; it passes by the gems it shows to have no move.
+    PairMasks& masks = FillPairMasks(cells);
     for (Gem* gem : cells) {
-        if (gem != nullptr) ListMovesForGem(cells, gem, out);
+        if (gem == nullptr) continue;
+        const int r = gem->GetRow();
+        const int c = gem->GetColumn();
+        if (r < 0 || r > 7 || c < 0 || c > 7) continue;
+        if (masks.MayMove(gem, r, c)) ListMovesForGem(cells, gem, out);
     }
 }
 
 bool MoveFinder::HasMove(const Cells& cells) const {
-    FillPairGrid(cells);
+    PairMasks& masks = FillPairMasks(cells);
     for (const Gem* gem : cells) {
-        if (gem != nullptr && GemHasMove(cells, gem)) return true;
+        if (gem == nullptr) continue;
+        const int r = gem->GetRow();
+        const int c = gem->GetColumn();
+        if (r < 0 || r > 7 || c < 0 || c > 7) continue;
+        if (masks.MayMove(gem, r, c) && GemHasMove(cells, gem)) return true;
     }
     return false;
 }
@@ -216,9 +287,8 @@ bool MoveFinder::GemHasMove(const Cells& cells, const Gem* g) const {
     const MovePolicy& policy = *g->GetMovePolicy();
     if (!policy.GetForce(MovePolicy::kWhole)) return false;
 
-    const Surroundings around(cells, *m_pairGrid, g, r, c);
+    const Surroundings around(cells, *m_pairMasks, g, r, c);
     auto cell = [&](int dr, int dc) { return around.At(dr, dc); };
-    auto S = [&](int step) { return around.Pairs(step); };
     const bool gWild = around.wild;
 
     const Gem* up = r >= 1 ? cell(-1, 0) : nullptr;
@@ -234,12 +304,11 @@ bool MoveFinder::GemHasMove(const Cells& cells, const Gem* g) const {
         return true;
     }
     // As in the listing, the last of a direction's lines whose partners pair decides it.
-    // Inlined at each of its four uses, so that the table's steps become constants.
-    auto lines = [&](bool ok, const GridChecks& checks) __attribute__((always_inline)) {
+    auto lines = [&](bool ok, const LineCheck (&checks)[4]) {
         if (!ok) return false;
         bool result = false;
-        for (const GridCheck& check : checks) {
-            if (S(check.step1) && S(check.step2)) {
+        for (const LineCheck& check : checks) {
+            if (around.Pairs(check.dr1, check.dc1) && around.Pairs(check.dr2, check.dc2)) {
                 result = LineCounts(cells, g, n, check.a, check.b);
                 // Only a dazuzuz azuri has lines that do not count: for any other gem the first
                 // pairing line settles it.
@@ -248,13 +317,13 @@ bool MoveFinder::GemHasMove(const Cells& cells, const Gem* g) const {
         }
         return result;
     };
-    return lines(upOk, kGridUp) || lines(rightOk, kGridRight) || lines(downOk, kGridDown) ||
-           lines(leftOk, kGridLeft);
+    return lines(upOk, kLinesUp) || lines(rightOk, kLinesRight) || lines(downOk, kLinesDown) ||
+           lines(leftOk, kLinesLeft);
 }
 
 void MoveFinder::FindMovesForGem(const Cells& cells, Gem* g, std::vector<MoveData*>& out) {
     if (g == nullptr) return;
-    FillPairGrid(cells);
+    FillPairMasks(cells);
     ListMovesForGem(cells, g, out);
 }
 
@@ -268,9 +337,8 @@ void MoveFinder::ListMovesForGem(const Cells& board, Gem* g, std::vector<MoveDat
     const MovePolicy& policy = *g->GetMovePolicy();
     if (!policy.GetForce(MovePolicy::kWhole)) return;
 
-    const Surroundings around(cells, *m_pairGrid, g, r, c);
+    const Surroundings around(cells, *m_pairMasks, g, r, c);
     auto cell = [&](int dr, int dc) { return around.At(dr, dc); };
-    auto S = [&](int step) { return around.Pairs(step); };
 
     Gem* up = r >= 1 ? cell(-1, 0) : nullptr;
     Gem* right = c <= 6 ? cell(0, 1) : nullptr;
@@ -294,19 +362,20 @@ void MoveFinder::ListMovesForGem(const Cells& board, Gem* g, std::vector<MoveDat
     forced(downOk, MovePolicy::kUp, down);
     forced(leftOk, MovePolicy::kLeft, left);
 
-    // Inlined at each of its four uses, so that the table's steps become constants.
-    auto lines = [&](bool ok, Gem* neighbour, const GridChecks& checks) __attribute__((always_inline)) {
+    auto lines = [&](bool ok, Gem* neighbour, const LineCheck (&checks)[4]) {
         if (!ok) return;
         bool result = false;
-        for (const GridCheck& check : checks) {
-            if (S(check.step1) && S(check.step2)) result = MarkLine(cells, g, n, check.a, check.b);
+        for (const LineCheck& check : checks) {
+            if (around.Pairs(check.dr1, check.dc1) && around.Pairs(check.dr2, check.dc2)) {
+                result = MarkLine(cells, g, n, check.a, check.b);
+            }
         }
         if (result) AddMove(g, neighbour, out);
     };
-    lines(upOk, up, kGridUp);
-    lines(rightOk, right, kGridRight);
-    lines(downOk, down, kGridDown);
-    lines(leftOk, left, kGridLeft);
+    lines(upOk, up, kLinesUp);
+    lines(rightOk, right, kLinesRight);
+    lines(downOk, down, kLinesDown);
+    lines(leftOk, left, kLinesLeft);
 }
 
 }  // namespace KruspCore

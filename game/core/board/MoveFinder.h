@@ -43,21 +43,20 @@ public:
     void FindMovesForGem(const Cells& cells, Gem* g, std::vector<MoveData*>& out);
 
 private:
-    struct PairCell;
-    struct PairGrid;
+    struct PairMasks;
     struct Surroundings;
 
     MovePool* Pool() const;
-    // Reads what the line checks need of every cell into the grid.
-    void FillPairGrid(const Cells& cells) const;
-    // Both read the grid, which must have been filled from cells.
+    // Reads what the line checks and the swap permissions need of every cell into the masks.
+    PairMasks& FillPairMasks(const Cells& cells) const;
+    // Both read the masks, which must have been filled from cells.
     bool GemHasMove(const Cells& cells, const Gem* g) const;
     void ListMovesForGem(const Cells& cells, Gem* g, std::vector<MoveData*>& out);
 
     KruspLogic* m_logic = nullptr;
     MovePool* m_pool = nullptr;
-    // Scratch of the listing and the quick question; its border cells never hold a gem.
-    mutable std::unique_ptr<PairGrid> m_pairGrid;
+    // Scratch of the listing and the quick question.
+    mutable std::unique_ptr<PairMasks> m_pairMasks;
 };
 
 }  // namespace KruspCore

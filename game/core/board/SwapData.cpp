@@ -1,6 +1,8 @@
 #include "game/core/board/SwapData.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
@@ -8,38 +10,63 @@
 #include "game/core/gems/Gem.h"
 #include "game/core/matching/MatchSet.h"
 #include "game/core/matching/MoveData.h"
+#include "game/core/support/CustomCurvedValImpl.h"
 
 namespace KruspCore {
 
-SwapData::SwapData(KruspLogic* logic) : m_logic(logic) {
-    BuildCurves();
-    Reset();
-}
+SwapData::SwapData(KruspLogic* logic) : m_logic(logic) { Reset(); }
 
 SwapData::SwapData(Board* board, const Config* config, MatchSetPool* matchSetPool)
     : m_board(board), m_config(config), m_matchSetPool(matchSetPool) {
-    BuildCurves();
     Reset();
 }
 
 SwapData::~SwapData() = default;
 
-void SwapData::BuildCurves() {
-    using Point = CustomCurvedValImpl::ControlPoint;
-    // 1, 2: position, falling smoothly from 1 to 0. 3, 4: scale, rising to 0.0625 halfway.
-    for (size_t i = 0; i < m_curves.size(); ++i) {
-        auto curve = std::make_unique<CustomCurvedValImpl>();
-        curve->SetInRange(0.0f, 1.0f);
-        if (i < 2) {
-            curve->SetOutRange(0.0f, 1.0f);
-            curve->SetPoints(0, {Point{0.0f, 1.0f, 0.0f}, Point{1.0f, 0.0f, 0.0f}});
-        } else {
-            curve->SetOutRange(0.0f, 0.25f);
-            curve->SetPoints(0, {Point{0.0f, 0.0f, 0.0f}, Point{0.5f, 0.25f, 0.0f},
-                                 Point{1.0f, 0.0f, 0.0f}});
+const std::array<SwapData::Curve, 4>& SwapData::Curves() {
+    static const std::array<Curve, 4> curves = [] {
+        using Point = CustomCurvedValImpl::ControlPoint;
+        std::array<Curve, 4> out{};
+        for (size_t i = 0; i < out.size(); ++i) {
+            CustomCurvedValImpl curve;
+            curve.SetInRange(0.0f, 1.0f);
+            if (i < 2) {
+                curve.SetOutRange(0.0f, 1.0f);
+                curve.SetPoints(0, {Point{0.0f, 1.0f, 0.0f}, Point{1.0f, 0.0f, 0.0f}});
+            } else {
+                curve.SetOutRange(0.0f, 0.25f);
+                curve.SetPoints(0, {Point{0.0f, 0.0f, 0.0f}, Point{0.5f, 0.25f, 0.0f}, Point{1.0f, 0.0f, 0.0f}});
+            }
+            Curve& kept = out[i];
+            kept.inMin = curve.GetInMin();
+            kept.inMax = curve.GetInMax();
+            kept.outMin = curve.GetOutMin();
+            kept.outMax = curve.GetOutMax();
+            const Hermite& spline = *curve.GetSpline();
+            const std::vector<Hermite::Point>& points = spline.GetPoints();
+            kept.pointCount = static_cast<int>(points.size());
+            for (size_t p = 0; p < points.size(); ++p) kept.points[p] = points[p];
+            for (size_t p = 0; p + 1 < points.size(); ++p) kept.segments[p] = spline.MakeSegment(static_cast<int>(p));
         }
-        m_curves[i] = std::move(curve);
+        return out;
+    }();
+    return curves;
+}
+
+// CustomCurvedValImpl::GetValue over its spline's Evaluate, unclamped, for a curve with points.
+float SwapData::Curve::GetValue(float x) const {
+    const float d = inMax - inMin;
+    if (d == 0.0f) return 0.0f;
+    float u = (x - inMin) / d;
+    u = std::min(u, 1.0f);
+    float v = points[static_cast<size_t>(pointCount - 1)].y;
+    for (size_t i = 0; i + 1 < static_cast<size_t>(pointCount); ++i) {
+        if (u < points[i + 1].x) {
+            v = Hermite::SegmentValue(segments[i], u, points[i].x, points[i + 1].x);
+            break;
+        }
     }
+    return std::fma(v, outMax - outMin, outMin);
 }
 
 Board* SwapData::GetBoard() const {
@@ -74,8 +101,8 @@ void SwapData::Reset() {
     m_midX = m_midY = 0.0f;
     m_freeSwap = false;
     m_start.fill(0.0f);
-    m_moveCurve = m_curves[0].get();
-    m_scaleCurve = m_curves[2].get();
+    m_moveCurve = &Curves()[0];
+    m_scaleCurve = &Curves()[2];
     m_matchSets.clear();
 }
 
@@ -175,8 +202,8 @@ void SwapData::Update() {
                 m_move->madeMatch = true;
             } else {
                 if (board != nullptr && g2 != nullptr) board->SwapDudu(g1, g2);
-                m_moveCurve = m_curves[1].get();
-                m_scaleCurve = m_curves[3].get();
+                m_moveCurve = &Curves()[1];
+                m_scaleCurve = &Curves()[3];
                 m_elapsed = 0.0f;
                 m_duration = ConfiguredDuration(false);
                 m_refused = true;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/core/support/CustomCurvedValImpl.h"
+#include "game/core/support/Hermite.h"
 #include "game/core/support/ObjectPool.h"
 
 namespace KruspCore {
@@ -45,7 +45,6 @@ public:
     float GetSpeed() const { return m_speed; }
 
 private:
-    void BuildCurves();
     Board* GetBoard() const;
     const Config* GetConfig() const;
     MatchSetPool* GetMatchSetPool() const;
@@ -63,9 +62,24 @@ private:
     int m_duration = 24;
     float m_midX = 0.0f;
     float m_midY = 0.0f;
-    CustomCurvedValImpl* m_moveCurve = nullptr;
-    CustomCurvedValImpl* m_scaleCurve = nullptr;
-    std::array<std::unique_ptr<CustomCurvedValImpl>, 4> m_curves;
+    // One of the swap's four fixed curves, read off a custom curve once and evaluated as that curve
+    // evaluates (same operations in the same order), without its virtual calls.
+    struct Curve {
+        float inMin = 0.0f;
+        float inMax = 1.0f;
+        float outMin = 0.0f;
+        float outMax = 1.0f;
+        int pointCount = 0;
+        std::array<Hermite::Point, 3> points{};
+        std::array<Hermite::Segment, 2> segments{};
+
+        float GetValue(float x) const;
+    };
+    // 0, 1: position, falling smoothly from 1 to 0. 2, 3: scale, rising to 0.0625 halfway. Every
+    // swap shares them; they never change once made.
+    static const std::array<Curve, 4>& Curves();
+    const Curve* m_moveCurve = nullptr;
+    const Curve* m_scaleCurve = nullptr;
     bool m_freeSwap = false;
     // Row and column of the gem, then row and column of the other gem, when the swap began.
     std::array<float, 4> m_start{};

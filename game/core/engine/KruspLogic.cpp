@@ -574,7 +574,7 @@ void KruspLogic::Update() {
     freeSwapMade_ = false;
     StartPendingEvents();
     UpdateDudu();
-    UpdateEvents();
+    if (!earlyEvents_.empty() || !blockingEvents_.empty() || !lateEvents_.empty()) UpdateEvents();
     ReachReplayMoment();
 
     // 8-9: recorded actions take effect here, never while an effect holds the board.
@@ -582,8 +582,13 @@ void KruspLogic::Update() {
     ApplyPendingGemReplayEntries();
     if (blockingEvents_.empty() && !IsLastHurrahRunning()) ApplyQueuedReplayEntries();
 
-    // 10-11
-    UpdateSwaps();
+    // 10-11 (with no swap under way the pass would only clear its lists)
+    if (!pendingSwaps_.empty()) {
+        UpdateSwaps();
+    } else {
+        completedSwaps_.clear();
+        successfulSwaps_.clear();
+    }
     ReachReplayMoment();
     if (matchingEnabled_) FindMatches();
     RebuildGemGrid();
@@ -622,7 +627,7 @@ void KruspLogic::Update() {
 
     // 15: a replay takes up its entries at the moments of the tick; here it only gives up
     // on a damaged log's entries that can never become due.
-    SkipUnreachableReplayEntries();
+    if (replaying_) SkipUnreachableReplayEntries();
 
     // 16
     TickClock();

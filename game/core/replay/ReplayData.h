@@ -19,9 +19,18 @@ public:
 
     void Reset() override { fields.clear(); }
 
-    void Append(const std::string& field) { fields.push_back(field); }
-    void AppendInt(int64_t value) { fields.push_back(std::to_string(value)); }
-    void InsertFront(const std::string& field) { fields.insert(fields.begin(), field); }
+    void Append(const std::string& field) {
+        MakeRoom();
+        fields.push_back(field);
+    }
+    void AppendInt(int64_t value) {
+        MakeRoom();
+        fields.push_back(std::to_string(value));
+    }
+    void InsertFront(const std::string& field) {
+        MakeRoom();
+        fields.insert(fields.begin(), field);
+    }
 
     size_t GetFieldCount() const { return fields.size(); }
     // The field at index, or an empty text when there is none.
@@ -36,6 +45,14 @@ public:
     int GetCode() const { return GetInt(0); }
 
     std::vector<std::string> fields;
+
+private:
+    // An entry rarely has more fields than this: one allocation for a fresh entry instead of the
+    // doublings (a pooled entry keeps its room).
+    void MakeRoom() {
+        constexpr size_t kUsualFields = 8;
+        if (fields.capacity() < kUsualFields) fields.reserve(kUsualFields);
+    }
 };
 
 // Replay entries. The engine keeps this pool out of its pool manager: entries

@@ -26,12 +26,7 @@ Hermite::Segment Hermite::MakeSegment(int i) const {
 }
 
 float Hermite::EvaluateSegment(const Segment& segment, float x, float x0, float x1) const {
-    const float b = x - x0;
-    const float b2 = b * b;
-    float s = std::fma(b, segment.c1, segment.c0);
-    s = std::fma(b2, segment.c2, s);
-    const float tail = b2 * (x - x1);
-    return std::fma(tail, segment.c3, s);
+    return SegmentValue(segment, x, x0, x1);
 }
 
 float Hermite::Evaluate(float x) {

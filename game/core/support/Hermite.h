@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 namespace KruspCore {
@@ -31,6 +32,15 @@ public:
     virtual bool Prepare();
     virtual Segment MakeSegment(int i) const;
     virtual float EvaluateSegment(const Segment& segment, float x, float x0, float x1) const;
+    // The plain spline's segment value (what EvaluateSegment gives unless overridden).
+    static float SegmentValue(const Segment& segment, float x, float x0, float x1) {
+        const float b = x - x0;
+        const float b2 = b * b;
+        float s = std::fma(b, segment.c1, segment.c0);
+        s = std::fma(b2, segment.c2, s);
+        const float tail = b2 * (x - x1);
+        return std::fma(tail, segment.c3, s);
+    }
     virtual void Invalidate() { m_prepared = false; }
     // Below the first point the first segment is extrapolated; at or beyond the last point the
     // last point's y is returned; 0 with fewer than two points.

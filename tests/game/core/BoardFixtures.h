@@ -43,6 +43,7 @@ public:
     std::vector<int> missingStreams;
     std::vector<DrawCall> draws;
     std::vector<std::string> traces;
+    bool keepsLog = true;
     bool replaying = false;
     std::vector<std::pair<Gem*, int>> recordedSpecials;
     std::vector<Gem*> scoredGems;
@@ -63,6 +64,7 @@ public:
         return true;
     }
     void LogReplay(const std::string& text) override { traces.push_back(text); }
+    bool KeepsReplayLog() const override { return keepsLog; }
     bool IsReplaying() const override { return replaying; }
     void RecordSpecialGemCreated(Gem* gem, int kind, int, int) override {
         recordedSpecials.emplace_back(gem, kind);

@@ -196,6 +196,14 @@ TEST_F(BoardTest, RandomColourMapsTheDrawnPositionThroughTheColoursInPlay) {
     EXPECT_FLOAT_EQ(host.draws[0].hi, 7.0f);
     EXPECT_EQ(host.traces[0], "\nREPLAY : RandomColor : 5");
     EXPECT_EQ(host.traces[1], "\nREPLAY : RandomColor : 1");
+    // A host that keeps no log is handed no lines; the draws and colours stay the same.
+    host.traces.clear();
+    host.keepsLog = false;
+    host.script[1] = {0, 4};
+    EXPECT_EQ(board.GetRandomColor(1), 5);
+    EXPECT_EQ(board.GetRandomColor(1), 1);
+    EXPECT_EQ(host.draws.size(), 5u);
+    EXPECT_TRUE(host.traces.empty());
 }
 
 TEST_F(BoardTest, RandomColourWithoutColoursOrStreamDrawsNothing) {

@@ -285,4 +285,65 @@ TEST_F(MoveFinderTest, HasMoveAnswersWhetherTheListingWouldListAnything) {
     EXPECT_GT(withMove, 0);
 }
 
+// The full listing passes by the gems its look at the whole board shows to have no move; on random
+// boards with empty cells, dazuzuz azuri, hypercubes, a colour outside the usual range, matched dudu
+// and changed swap permissions it lists and marks exactly what asking gem by gem does, and the quick
+// question agrees with it.
+TEST_F(MoveFinderTest, WholeBoardListingMatchesTheListingGemByGem) {
+    std::mt19937 random(2024);
+    MoveFinder& finder = *t.board.GetMoveFinder();
+    int withMove = 0;
+    for (int board = 0; board < 300; ++board) {
+        // Every fourth board is the one without moves with two cells changed, its permissions kept.
+        const bool nearlyStill = board % 4 == 0;
+        std::string pattern = kNoMoveBoard;
+        for (int i = 0; i < (nearlyStill ? 2 : 64); ++i) {
+            pattern[nearlyStill ? random() % 64 : static_cast<size_t>(i)] = "RGBYPRGBYP.ZH*"[random() % (board % 3 == 0 ? 5 : 14)];
+        }
+        t.Load(pattern);
+        for (Gem* gem : t.board.GetCellArray()) {
+            if (gem == nullptr || nearlyStill) continue;
+            MovePolicy& policy = *gem->GetMovePolicy();
+            switch (random() % 16) {
+                case 0: policy.SetForce(static_cast<int>(1 + random() % 4), true); break;
+                case 1: policy.SetAllow(static_cast<int>(1 + random() % 4), false); break;
+                case 2: policy.SetForce(MovePolicy::kWhole, false); break;
+                case 3: gem->SetMatchState(true); break;
+                default: break;
+            }
+        }
+        const bool quick = finder.HasMove(t.board.GetCellArray());
+        moves.clear();
+        finder.FindMoves(t.board, moves);
+        std::vector<std::pair<bool, bool>> hints;
+        for (Gem* gem : t.board.GetCellArray()) {
+            if (gem != nullptr) hints.emplace_back(gem->IsHintMove(), gem->IsHintPartner());
+        }
+        std::vector<MoveData*> oneByOne;
+        for (Gem* gem : t.board.GetCellArray()) {
+            if (gem == nullptr) continue;
+            gem->SetHintMove(false);
+            gem->SetHintPartner(false);
+        }
+        for (Gem* gem : t.board.GetCellArray()) finder.FindMovesForGem(t.board, gem, oneByOne);
+        ASSERT_EQ(moves.size(), oneByOne.size()) << pattern;
+        for (size_t i = 0; i < moves.size(); ++i) {
+            EXPECT_EQ(moves[i]->gem, oneByOne[i]->gem) << pattern;
+            EXPECT_EQ(moves[i]->other, oneByOne[i]->other) << pattern;
+        }
+        size_t next = 0;
+        for (Gem* gem : t.board.GetCellArray()) {
+            if (gem == nullptr) continue;
+            EXPECT_EQ(hints[next], std::make_pair(gem->IsHintMove(), gem->IsHintPartner())) << pattern;
+            ++next;
+        }
+        EXPECT_EQ(quick, !moves.empty()) << pattern;
+        withMove += moves.empty() ? 0 : 1;
+        t.movePool.ReleaseList(moves);
+        t.movePool.ReleaseList(oneByOne);
+    }
+    EXPECT_GT(withMove, 200);
+    EXPECT_LT(withMove, 290);
+}
+
 }  // namespace move_finder_test

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "game/core/board/SwapData.h"
 #include "game/core/config/Config.h"
 #include "game/core/matching/MoveData.h"
+#include "game/core/support/CustomCurvedValImpl.h"
 #include "tests/game/core/BoardFixtures.h"
 
 namespace swap_data_test {
@@ -194,6 +196,45 @@ TEST_F(SwapDataTest, ResetTakesTheDurationsFromTheRuleSet) {
     EXPECT_FLOAT_EQ(swap.GetSpeed(), 1.0f);
     EXPECT_EQ(swap.GetMove(), nullptr);
     EXPECT_FALSE(swap.IsFreeSwap());
+}
+
+// Every tick of a refused swap, there and back at an uneven speed, draws both dudu exactly where
+// and as large as the position and scale curves (custom curves through the same points) put them.
+TEST_F(SwapDataTest, EveryTickFollowsThePositionAndScaleCurvesExactly) {
+    using Point = CustomCurvedValImpl::ControlPoint;
+    CustomCurvedValImpl position;
+    position.SetPoints(0, {Point{0.0f, 1.0f, 0.0f}, Point{1.0f, 0.0f, 0.0f}});
+    CustomCurvedValImpl scale;
+    scale.SetOutRange(0.0f, 0.25f);
+    scale.SetPoints(0, {Point{0.0f, 0.0f, 0.0f}, Point{0.5f, 0.25f, 0.0f}, Point{1.0f, 0.0f, 0.0f}});
+    t.Load(kNoMoveBoard);
+    const float speed = 0.7f;
+    Start(2, 2, 1, 0, speed);
+    float elapsed = 0.0f;
+    bool forward = true;
+    int ticks = 0;
+    while (!swap.IsFinished() && ticks < 200) {
+        swap.Update();
+        ++ticks;
+        if (swap.IsFinished() || forward != swap.IsForward()) {
+            // The leg's last tick puts the dudu back or across; its curve values are no longer drawn.
+            forward = swap.IsForward();
+            elapsed = 0.0f;
+            continue;
+        }
+        const float duration = static_cast<float>(swap.GetDuration());
+        elapsed = std::min(elapsed + speed, duration);
+        const float t01 = elapsed / duration;
+        const float c = position.GetValue(forward ? t01 : 1.0f - t01);
+        const float s1 = 0.5f * (1.0f - 2.0f * c);
+        const float s2 = 0.5f * (2.0f * c - 1.0f);
+        EXPECT_EQ(g1->GetY(), 2.0f + 0.5f * 1.0f + s1 * 1.0f) << ticks;
+        EXPECT_EQ(g2->GetY(), 2.0f + 0.5f * 1.0f + s2 * 1.0f) << ticks;
+        EXPECT_EQ(g1->GetScale(), 1.0f + scale.GetValue(c)) << ticks;
+        EXPECT_EQ(g2->GetScale(), 1.0f - scale.GetValue(c)) << ticks;
+    }
+    EXPECT_TRUE(swap.IsRefused());
+    EXPECT_GT(ticks, 80);
 }
 
 }  // namespace swap_data_test
