@@ -306,6 +306,10 @@ public:
     int32_t GetGameSeed() const;
     void RefillStep();
     void LogReplay(const std::string& text);
+    // A fixed line is turned into text only when a logger keeps it.
+    void LogReplay(const char* text);
+    // Whether trace lines are kept at all: callers that compose a line ask first.
+    bool KeepsReplayLog() const { return errorLogger_ != nullptr; }
 
     // ---- Helpers for the special-gem logics -----------------------------------
     // The gem of a match that becomes its flame gem or hypercube: the one nearest

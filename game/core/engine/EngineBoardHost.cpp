@@ -25,7 +25,7 @@ bool EngineBoardHost::DrawIntInRange(int streamId, float lo, float hi, int& out)
 void EngineBoardHost::LogReplay(const std::string& text) { m_logic->LogReplay(text); }
 
 // The engine passes its trace lines to its error logger alone.
-bool EngineBoardHost::KeepsReplayLog() const { return m_logic->GetErrorLogger() != nullptr; }
+bool EngineBoardHost::KeepsReplayLog() const { return m_logic->KeepsReplayLog(); }
 
 bool EngineBoardHost::IsReplaying() const { return m_logic->IsReplaying(); }
 
