@@ -318,6 +318,8 @@ public:
     int32_t GetGameSeed() const;
     void RefillStep();
     void LogReplay(const std::string& text);
+    // A fixed line is turned into text only when a logger keeps it.
+    void LogReplay(const char* text);
     // Whether LogReplay keeps what it is given (it drops it without an error logger), so that a
     // caller may spare building the text.
     bool KeepsReplayLog() const { return errorLogger_ != nullptr; }

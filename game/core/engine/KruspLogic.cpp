@@ -288,6 +288,10 @@ void KruspLogic::LogReplay(const std::string& text) {
     if (errorLogger_ != nullptr) errorLogger_->LogError(text);
 }
 
+void KruspLogic::LogReplay(const char* text) {
+    if (errorLogger_ != nullptr) errorLogger_->LogError(text);
+}
+
 KruspRandom* KruspLogic::GetRandom(int id) const { return rngManager_->GetStream(id); }
 KruspRandom* KruspLogic::GetSpawnRandom() const { return rngManager_->GetStream(KruspRNGManager::kSpawnStream); }
 KruspRandom* KruspLogic::GetBoardRandom() const { return rngManager_->GetStream(KruspRNGManager::kBoardStream); }
