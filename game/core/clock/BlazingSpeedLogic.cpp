@@ -26,20 +26,49 @@ void BlazingSpeedLogic::BurnGem(Gem* gem) {
     ++m_burnedCount;
 }
 
+namespace {
+
+// The hooks any handler of the list acts on.
+unsigned BlazingHooksHeard(const std::vector<IBlazingSpeedLogicHandler*>& handlers) {
+    unsigned heard = 0;
+    for (const IBlazingSpeedLogicHandler* handler : handlers) {
+        if (handler != nullptr) heard |= handler->GetBlazingSpeedHooks();
+    }
+    return heard;
+}
+
+// Tells the handlers that act on the hook, in registration order, the list indexed afresh at every
+// step (a handler may add or remove one while it is told); nobody when none acts on it.
+template <typename Call>
+void TellBlazingHook(const std::vector<IBlazingSpeedLogicHandler*>& handlers, unsigned heard, unsigned hook,
+                     Call call) {
+    if ((heard & hook) == 0) return;
+    for (size_t i = 0; i < handlers.size(); ++i) {
+        IBlazingSpeedLogicHandler* handler = handlers[i];
+        if ((handler->GetBlazingSpeedHooks() & hook) != 0) call(*handler);
+    }
+}
+
+}  // namespace
+
 void BlazingSpeedLogic::NotifyStarted() {
-    for (size_t i = 0; i < m_handlers.size(); ++i) m_handlers[i]->OnBlazingSpeedStarted();
+    TellBlazingHook(m_handlers, m_hooksHeard, IBlazingSpeedLogicHandler::kHookBlazingSpeedStarted,
+             [](IBlazingSpeedLogicHandler& handler) { handler.OnBlazingSpeedStarted(); });
 }
 
 void BlazingSpeedLogic::NotifyEnded() {
-    for (size_t i = 0; i < m_handlers.size(); ++i) m_handlers[i]->OnBlazingSpeedEnded();
+    TellBlazingHook(m_handlers, m_hooksHeard, IBlazingSpeedLogicHandler::kHookBlazingSpeedEnded,
+             [](IBlazingSpeedLogicHandler& handler) { handler.OnBlazingSpeedEnded(); });
 }
 
 void BlazingSpeedLogic::NotifyRefreshed() {
-    for (size_t i = 0; i < m_handlers.size(); ++i) m_handlers[i]->OnBlazingSpeedRefreshed();
+    TellBlazingHook(m_handlers, m_hooksHeard, IBlazingSpeedLogicHandler::kHookBlazingSpeedRefreshed,
+             [](IBlazingSpeedLogicHandler& handler) { handler.OnBlazingSpeedRefreshed(); });
 }
 
 void BlazingSpeedLogic::NotifyProgress() {
-    for (size_t i = 0; i < m_handlers.size(); ++i) m_handlers[i]->OnBlazingSpeedProgress();
+    TellBlazingHook(m_handlers, m_hooksHeard, IBlazingSpeedLogicHandler::kHookBlazingSpeedProgress,
+             [](IBlazingSpeedLogicHandler& handler) { handler.OnBlazingSpeedProgress(); });
 }
 
 void BlazingSpeedLogic::Reset(bool full) {
@@ -173,11 +202,13 @@ void BlazingSpeedLogic::BurnSwappedDudu() {
 
 void BlazingSpeedLogic::AddHandler(IBlazingSpeedLogicHandler* handler) {
     m_handlers.push_back(handler);
+    if (handler != nullptr) m_hooksHeard |= handler->GetBlazingSpeedHooks();
 }
 
 void BlazingSpeedLogic::RemoveHandler(IBlazingSpeedLogicHandler* handler) {
     auto it = std::find(m_handlers.begin(), m_handlers.end(), handler);
     if (it != m_handlers.end()) m_handlers.erase(it);
+    m_hooksHeard = BlazingHooksHeard(m_handlers);
 }
 
 void BlazingSpeedLogic::SetProgress(float progress) {

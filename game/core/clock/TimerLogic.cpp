@@ -24,14 +24,19 @@ TimerLogic::TimerLogic(RulesContextRef context)
 
 TimerLogic::~TimerLogic() = default;
 
-// The lists are indexed afresh on every step: a handler may add another while it is told.
+// The lists are indexed afresh on every step: a handler may add another while it is told. A
+// handler that has said it has nothing to do is passed by in its place.
 void TimerLogic::NotifyPhaseEnd() {
-    for (size_t i = 0; i < m_phaseEndHandlers.size(); ++i) m_phaseEndHandlers[i]->OnTimePhaseEnd();
+    for (size_t i = 0; i < m_phaseEndHandlers.size(); ++i) {
+        ITimerLogicTimePhaseEndHandler* handler = m_phaseEndHandlers[i];
+        if (handler->HearsPhaseEnd()) handler->OnTimePhaseEnd();
+    }
 }
 
 void TimerLogic::NotifyTimeChange() {
     for (size_t i = 0; i < m_timeChangeHandlers.size(); ++i) {
-        m_timeChangeHandlers[i]->OnTimeChange(m_remaining);
+        ITimerLogicTimeChangeHandler* handler = m_timeChangeHandlers[i];
+        if (handler->HearsTimeChange()) handler->OnTimeChange(m_remaining);
     }
 }
 

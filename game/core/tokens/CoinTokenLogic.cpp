@@ -19,7 +19,9 @@
 namespace KruspCore {
 
 CoinTokenLogic::CoinTokenLogic(KruspLogic* logic)
-    : m_logic(logic),
+    : IKruspLogicUpdateHandler(kHookBoardUpdated),
+      IKruspLogicSpawnHandler(kHookAfterLiveSpawn),
+      m_logic(logic),
       m_tokenPool(std::make_unique<CoinTokenPool>()),
       m_random(std::make_unique<KruspRandom>(logic->GetErrorLogger())) {
     m_logic->GetPoolManager()->AddPool(m_tokenPool.get());

@@ -26,10 +26,10 @@ class KruspRandom;
 //
 // Its draws come from a stream of its own, seeded with the round's seed; the coins it places reach
 // the replay log through the engine (PlaceCoinToken).
-class CoinTokenLogic : public ITimerLogicTimeChangeHandler,
-                       public IKruspLogicUpdateHandler,
-                       public IKruspLogicSpawnHandler,
-                       public IMultiplierGemLogicHandler {
+class CoinTokenLogic final : public ITimerLogicTimeChangeHandler,
+                             public IKruspLogicUpdateHandler,
+                             public IKruspLogicSpawnHandler,
+                             public IMultiplierGemLogicHandler {
 public:
     // Key of a coin token in a gem's first tag table.
     static constexpr const char* kCoinTag = "Coin";
@@ -65,13 +65,9 @@ public:
     virtual void AddOffBoardCoin(int value);
     virtual uint32_t GetCollectedValue(bool includeOffBoard) const;
 
-    // IKruspLogicUpdateHandler
-    void OnUpdateStarted() override {}
+    // IKruspLogicUpdateHandler (acts on the board update only)
     void OnBoardUpdated() override;
-    void OnUpdateFinished() override {}
-    // IKruspLogicSpawnHandler
-    void OnBeforeSpawn() override {}
-    void OnAfterSpawn() override {}
+    // IKruspLogicSpawnHandler (acts after a live refill only)
     void OnAfterLiveSpawn() override;
     // IMultiplierGemLogicHandler
     void OnMultiplierGemCreated(Gem* gem) override;
