@@ -6,6 +6,7 @@
 #include "game/core/clock/IBlazingSpeedLogicHandler.h"
 #include "game/core/clock/KruspSpeedBonus.h"
 #include "game/core/clock/LastHurrahLogic.h"
+#include "game/core/clock/TellListeners.h"
 #include "game/core/config/Config.h"
 #include "game/core/gems/Gem.h"
 #include "game/core/matching/MoveData.h"
@@ -28,46 +29,27 @@ void BlazingSpeedLogic::BurnGem(Gem* gem) {
 
 namespace {
 
-// The hooks any handler of the list acts on.
-unsigned BlazingHooksHeard(const std::vector<IBlazingSpeedLogicHandler*>& handlers) {
-    unsigned heard = 0;
-    for (const IBlazingSpeedLogicHandler* handler : handlers) {
-        if (handler != nullptr) heard |= handler->GetBlazingSpeedHooks();
-    }
-    return heard;
-}
-
-// Tells the handlers that act on the hook, in registration order, the list indexed afresh at every
-// step (a handler may add or remove one while it is told); nobody when none acts on it.
-template <typename Call>
-void TellBlazingHook(const std::vector<IBlazingSpeedLogicHandler*>& handlers, unsigned heard, unsigned hook,
-                     Call call) {
-    if ((heard & hook) == 0) return;
-    for (size_t i = 0; i < handlers.size(); ++i) {
-        IBlazingSpeedLogicHandler* handler = handlers[i];
-        if ((handler->GetBlazingSpeedHooks() & hook) != 0) call(*handler);
-    }
-}
+unsigned BlazingHooksOf(const IBlazingSpeedLogicHandler& handler) { return handler.GetBlazingSpeedHooks(); }
 
 }  // namespace
 
 void BlazingSpeedLogic::NotifyStarted() {
-    TellBlazingHook(m_handlers, m_hooksHeard, IBlazingSpeedLogicHandler::kHookBlazingSpeedStarted,
+    TellHook(m_handlers, m_hooksHeard, IBlazingSpeedLogicHandler::kHookBlazingSpeedStarted, BlazingHooksOf,
              [](IBlazingSpeedLogicHandler& handler) { handler.OnBlazingSpeedStarted(); });
 }
 
 void BlazingSpeedLogic::NotifyEnded() {
-    TellBlazingHook(m_handlers, m_hooksHeard, IBlazingSpeedLogicHandler::kHookBlazingSpeedEnded,
+    TellHook(m_handlers, m_hooksHeard, IBlazingSpeedLogicHandler::kHookBlazingSpeedEnded, BlazingHooksOf,
              [](IBlazingSpeedLogicHandler& handler) { handler.OnBlazingSpeedEnded(); });
 }
 
 void BlazingSpeedLogic::NotifyRefreshed() {
-    TellBlazingHook(m_handlers, m_hooksHeard, IBlazingSpeedLogicHandler::kHookBlazingSpeedRefreshed,
+    TellHook(m_handlers, m_hooksHeard, IBlazingSpeedLogicHandler::kHookBlazingSpeedRefreshed, BlazingHooksOf,
              [](IBlazingSpeedLogicHandler& handler) { handler.OnBlazingSpeedRefreshed(); });
 }
 
 void BlazingSpeedLogic::NotifyProgress() {
-    TellBlazingHook(m_handlers, m_hooksHeard, IBlazingSpeedLogicHandler::kHookBlazingSpeedProgress,
+    TellHook(m_handlers, m_hooksHeard, IBlazingSpeedLogicHandler::kHookBlazingSpeedProgress, BlazingHooksOf,
              [](IBlazingSpeedLogicHandler& handler) { handler.OnBlazingSpeedProgress(); });
 }
 
@@ -208,7 +190,7 @@ void BlazingSpeedLogic::AddHandler(IBlazingSpeedLogicHandler* handler) {
 void BlazingSpeedLogic::RemoveHandler(IBlazingSpeedLogicHandler* handler) {
     auto it = std::find(m_handlers.begin(), m_handlers.end(), handler);
     if (it != m_handlers.end()) m_handlers.erase(it);
-    m_hooksHeard = BlazingHooksHeard(m_handlers);
+    m_hooksHeard = HooksOfAll(m_handlers, BlazingHooksOf);
 }
 
 void BlazingSpeedLogic::SetProgress(float progress) {

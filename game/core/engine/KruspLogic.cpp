@@ -18,6 +18,7 @@
 #include "game/core/clock/InfiniteTimeLogic.h"
 #include "game/core/clock/KruspSpeedBonus.h"
 #include "game/core/clock/LastHurrahLogic.h"
+#include "game/core/clock/TellListeners.h"
 #include "game/core/clock/TimerLogic.h"
 #include "game/core/config/Config.h"
 #include "game/core/config/DailyChallengeLogicConfig.h"
@@ -311,28 +312,6 @@ void KruspLogic::RemoveFirst(std::vector<T*>& list, T* item) {
 
 namespace {
 
-// The hooks any handler of the list acts on.
-template <typename Handler, typename HooksOf>
-unsigned HooksHeard(const std::vector<Handler*>& list, HooksOf hooksOf) {
-    unsigned heard = 0;
-    for (const Handler* handler : list) {
-        if (handler != nullptr) heard |= hooksOf(*handler);
-    }
-    return heard;
-}
-
-// Tells the handlers that act on the hook, in registration order; the others have nothing to do
-// for it and are passed by. The list is indexed afresh at every step: a handler may add or remove
-// one while it is told. When no registered handler acts on the hook nobody is told.
-template <typename Handler, typename HooksOf, typename Call>
-void TellHook(const std::vector<Handler*>& list, unsigned heard, unsigned hook, HooksOf hooksOf, Call call) {
-    if ((heard & hook) == 0) return;
-    for (size_t i = 0; i < list.size(); ++i) {
-        Handler* handler = list[i];
-        if ((hooksOf(*handler) & hook) != 0) call(*handler);
-    }
-}
-
 unsigned UpdateHooksOf(const IKruspLogicUpdateHandler& handler) { return handler.GetUpdateHooks(); }
 unsigned SpawnHooksOf(const IKruspLogicSpawnHandler& handler) { return handler.GetSpawnHooks(); }
 
@@ -346,7 +325,7 @@ void KruspLogic::AddUpdateHandler(IKruspLogicUpdateHandler* handler) {
 }
 void KruspLogic::RemoveUpdateHandler(IKruspLogicUpdateHandler* handler) {
     RemoveFirst(updateHandlers_, handler);
-    updateHooksHeard_ = HooksHeard(updateHandlers_, UpdateHooksOf);
+    updateHooksHeard_ = HooksOfAll(updateHandlers_, UpdateHooksOf);
 }
 void KruspLogic::AddSpawnHandler(IKruspLogicSpawnHandler* handler) {
     spawnHandlers_.push_back(handler);
@@ -354,7 +333,7 @@ void KruspLogic::AddSpawnHandler(IKruspLogicSpawnHandler* handler) {
 }
 void KruspLogic::RemoveSpawnHandler(IKruspLogicSpawnHandler* handler) {
     RemoveFirst(spawnHandlers_, handler);
-    spawnHooksHeard_ = HooksHeard(spawnHandlers_, SpawnHooksOf);
+    spawnHooksHeard_ = HooksOfAll(spawnHandlers_, SpawnHooksOf);
 }
 void KruspLogic::AddEventHandler(IKruspLogicEventHandler* handler) { eventHandlers_.push_back(handler); }
 void KruspLogic::RemoveEventHandler(IKruspLogicEventHandler* handler) { RemoveFirst(eventHandlers_, handler); }
