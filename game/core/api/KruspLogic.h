@@ -506,6 +506,9 @@ private:
     std::vector<IKruspLogicHandler*> handlers_;
     std::vector<IKruspLogicUpdateHandler*> updateHandlers_;
     std::vector<IKruspLogicSpawnHandler*> spawnHandlers_;
+    // The hooks some registered update or spawn handler acts on (see the handlers' interfaces).
+    unsigned updateHooksHeard_ = 0;
+    unsigned spawnHooksHeard_ = 0;
     std::vector<IKruspLogicEventHandler*> eventHandlers_;
     std::vector<IKruspLogicDelegate*> delegates_;
     IKruspReplayHandler* replayHandler_ = nullptr;
