@@ -192,6 +192,9 @@ public:
     void TellDetonationStarts();
     // CreateGemEvents' walk over the board, once the tick has started dudu or the last hurrah runs.
     void CreateEventsOnBoard(bool lastHurrah);
+    // The last hurrah's part of that walk on a tick without started dudu: only the given cells
+    // (each holding a multiplier gem) are looked at, in index order.
+    void BlastSpentMultiplierDudu(uint64_t cells);
     void UpdateMultiplierDudu();
     // Asked twice a tick; the queue is empty on nearly every tick, so only a waiting entry costs a call.
     void ApplyPendingGemReplayEntries() {
