@@ -417,6 +417,7 @@ void KruspScoreKeeper::Reset() {
     m_extraTotal = 0;
     m_scoredDudu.clear();
     m_cellModifiers.clear();
+    m_marksClearedValid = false;
 }
 
 void KruspScoreKeeper::AddScore(int points, Gem* gem) {
@@ -588,7 +589,21 @@ void KruspScoreKeeper::Update(bool boardSettled) {
     m_matchesThisTick = static_cast<int>(matches.size());
     m_longestCascade = 0;
 
-    if (boardSettled && matches.empty()) ClearMoveMarks(cells);
+    if (boardSettled && matches.empty()) {
+        // The board's own cells, cleared before and with no credit given or cell written since,
+        // still hold no marks (the board stamps a gem only as it writes a cell): only the
+        // cascades are closed then.
+        if (board != nullptr && m_marksClearedValid && m_marksClearedBoard == board &&
+            m_marksClearedCellsAt == Board::CellWrites() && m_marksClearedCreditAt == Gem::CreditChanges()) {
+            ClearMoveMarks({});
+        } else {
+            ClearMoveMarks(cells);
+            m_marksClearedValid = board != nullptr;
+            m_marksClearedBoard = board;
+            m_marksClearedCellsAt = Board::CellWrites();
+            m_marksClearedCreditAt = Gem::CreditChanges();
+        }
+    }
     EnsureScoreObjects(board != nullptr ? board->GetNextGemId() : 0, m_context->GetMatchCount(),
                        static_cast<int>(m_context->GetMoves().size()));
     m_context->AwardCoins();

@@ -175,6 +175,12 @@ private:
     // found, valid while the cells looked at are the board's own (m_destroyedColumnsBoard's).
     std::array<KeptResult<uint64_t>, 8> m_destroyedColumns{};
     const Board* m_destroyedColumnsBoard = nullptr;
+    // The last time the tick cleared the moves' marks of a board's own cells: that board,
+    // Board::CellWrites() and Gem::CreditChanges() just after.
+    bool m_marksClearedValid = false;
+    const Board* m_marksClearedBoard = nullptr;
+    uint64_t m_marksClearedCellsAt = 0;
+    uint64_t m_marksClearedCreditAt = 0;
 };
 
 }  // namespace KruspCore
