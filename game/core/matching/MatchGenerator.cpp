@@ -157,12 +157,12 @@ uint32_t MatchGeneratorLinesFromBits(uint64_t opens, uint64_t joins,
 // Takes one column's bits into the board's, clearing its gems' in-match marks on the way as the
 // scan does first. Answers whether every colour of the column lies within 0 to the wildcard.
 bool ViewColumn(const std::array<Gem*, 64>& cells, int column, MatchGenerator::BoardBits& bits) {
+    const uint64_t keep = ~(uint64_t{0x0101010101010101} << column);
+    for (size_t color = 0; color < bits.byColor.size(); ++color) bits.byColor[color] &= keep;
     uint64_t opens = 0;
     uint64_t joins = 0;
-    std::array<uint64_t, GemColors::kWildcard + 1> byColor{};
     bool plainColors = true;
-    for (int row = 0; row < 8; ++row) {
-        const int index = row * 8 + column;
+    for (int index = column; index < 64; index += 8) {
         Gem* gem = cells[static_cast<size_t>(index)];
         if (gem == nullptr) continue;
         if (gem->IsInMatch()) gem->SetInMatch(false);
@@ -171,18 +171,13 @@ bool ViewColumn(const std::array<Gem*, 64>& cells, int column, MatchGenerator::B
         opens |= (present & static_cast<uint64_t>(gem->GetKind() != kGemHypercube)) << index;
         joins |= (present & static_cast<uint64_t>(gem->IsMatchable())) << index;
         if (static_cast<unsigned>(color) <= static_cast<unsigned>(GemColors::kWildcard)) {
-            byColor[static_cast<size_t>(color)] |= uint64_t{1} << index;
+            bits.byColor[static_cast<size_t>(color)] |= uint64_t{1} << index;
         } else {
             plainColors = false;
         }
     }
-    const uint64_t keep = ~(uint64_t{0x0101010101010101} << column);
     bits.opens = (bits.opens & keep) | opens;
     bits.joins = (bits.joins & keep) | joins;
-    // Colour 0 is never read.
-    for (size_t color = 1; color < byColor.size(); ++color) {
-        bits.byColor[color] = (bits.byColor[color] & keep) | byColor[color];
-    }
     return plainColors;
 }
 

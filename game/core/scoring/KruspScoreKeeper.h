@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -94,6 +95,12 @@ public:
     static constexpr int kMaxAccumulators = 1 << 20;
 
 private:
+    // Whether the accumulators reach the given counts (or the cap) already: nothing to grow.
+    bool HasScoreObjects(int gemCount, int matchCount, int moveCount) const {
+        return static_cast<int>(m_gemScores.size()) >= std::min(gemCount, kMaxAccumulators) &&
+               static_cast<int>(m_matchScores.size()) >= std::min(matchCount, kMaxAccumulators) &&
+               static_cast<int>(m_cascadeScores.size()) >= std::min(moveCount, kMaxAccumulators);
+    }
     // EnsureScoreObjects once it has found that something must grow (counts already capped).
     void GrowScoreObjects(int gemCount, int matchCount, int moveCount);
     MatchScore* MatchScoreAt(int matchNumber, bool grow);
@@ -110,9 +117,11 @@ private:
     // Matched, hit or detonated: the states in which the destroyed-dudu walk scores a gem.
     static bool IsBeingDestroyed(const Gem& gem);
     // What one destroyed-dudu walk shares between its gems.
+    // Whether the last hurrah runs is asked once, at the walk's first award (nothing before it
+    // changes anything): most walks award nothing.
     struct DestroyedPass {
-        bool lastHurrah;
-        bool modifierFound;
+        signed char lastHurrah = -1;
+        bool modifierFound = false;
     };
     // The walk's step for a gem being destroyed.
     void ScoreDestroyedGem(Gem* h, DestroyedPass& pass);
@@ -122,6 +131,8 @@ private:
     // taken from board when the gem state count stood at cellsTakenAt; the answer is kept while
     // that count does not move.
     uint64_t DestroyedCells(const Board* board, const std::vector<Gem*>& cells, uint64_t cellsTakenAt);
+    // DestroyedCells once the kept answer no longer holds.
+    uint64_t LookForDestroyedCells(const Board* board, const std::vector<Gem*>& cells, uint64_t cellsTakenAt);
     // The walk over the given cells only, found at gem state count foundAt; should an award change
     // a gem, the cells after it are walked in full.
     void ScoreDestroyedCells(const std::vector<Gem*>& cells, uint64_t destroyed, uint64_t foundAt);
