@@ -610,7 +610,8 @@ void KruspScoreKeeper::Update(bool boardSettled) {
     const int moveCount = static_cast<int>(m_context->GetMoves().size());
     if (!HasScoreObjects(gemCount, matchCount, moveCount)) EnsureScoreObjects(gemCount, matchCount, moveCount);
     m_context->AwardCoins();
-    ScoreMatches(matches);
+    // Most ticks have no match, and scoring none does nothing.
+    if (!matches.empty()) ScoreMatches(matches);
     // Only a gem being destroyed can be scored: the walk visits only the cells holding one.
     if (cells.size() > 64) {
         ScoreDestroyedDudu(cells);
