@@ -169,6 +169,8 @@ public:
     void RebuildGemGrid();
     void UpdateSwaps();
     void FindMatches();
+    // FindMatches' scan, once the tick's quick look has not answered it.
+    void ScanForMatches(bool plainColors);
     void UpdateColumnData();
     void StartPendingEvents();
     void UpdateEvents();

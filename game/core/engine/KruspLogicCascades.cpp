@@ -225,6 +225,10 @@ void KruspLogic::FindMatches() {
     // Colour overrides can change without any gem changing, so with overrides the scan always runs.
     const bool plainColors = board_->GetColorOverrides().empty();
     if (plainColors && quietMatchScanValid_ && Gem::StateChanges() == quietMatchScanAt_) return;
+    ScanForMatches(plainColors);
+}
+
+void KruspLogic::ScanForMatches(bool plainColors) {
     const size_t matchesBefore = matchesThisTick_.size();
     // A list kept from tick to tick: a set found again every tick while its dudu fall costs no
     // allocation.

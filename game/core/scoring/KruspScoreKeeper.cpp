@@ -70,11 +70,7 @@ void KruspScoreKeeper::ClearMoveMarks(const std::vector<Gem*>& dudu) {
     m_firstOpenCascade = m_cascadeScores.size();
 }
 
-int KruspScoreKeeper::GetLargestOpenCascade() const {
-    if (m_largestOpenValid && m_largestOpenAt == CascadeScore::Changes() &&
-        m_largestOpenListAt == m_cascadeListChanges) {
-        return m_largestOpen;
-    }
+int KruspScoreKeeper::FindLargestOpenCascade() const {
     int size = 0;
     for (size_t i = std::min(m_firstOpenCascade, m_cascadeScores.size()); i < m_cascadeScores.size(); ++i) {
         const CascadeScore* cascade = m_cascadeScores[i];

@@ -85,8 +85,15 @@ public:
     // The cascades before this index are closed (a settled board closed them and nothing reopens
     // a cascade), so a look for open ones may start here.
     size_t GetFirstOpenCascade() const { return m_firstOpenCascade; }
-    // The most dudu any open cascade has counted (0 without one).
-    int GetLargestOpenCascade() const;
+    // The most dudu any open cascade has counted (0 without one); asked every tick, and kept while
+    // no cascade and the list of them have changed.
+    int GetLargestOpenCascade() const {
+        if (m_largestOpenValid && m_largestOpenAt == CascadeScore::Changes() &&
+            m_largestOpenListAt == m_cascadeListChanges) {
+            return m_largestOpen;
+        }
+        return FindLargestOpenCascade();
+    }
     const std::vector<GemScore*>& GetGemScores() const { return m_gemScores; }
     ScoreValuePool& GetScoreValuePool() { return *m_scoreValuePool; }
 
@@ -101,6 +108,8 @@ private:
                static_cast<int>(m_matchScores.size()) >= std::min(matchCount, kMaxAccumulators) &&
                static_cast<int>(m_cascadeScores.size()) >= std::min(moveCount, kMaxAccumulators);
     }
+    // GetLargestOpenCascade once the kept answer no longer holds.
+    int FindLargestOpenCascade() const;
     // EnsureScoreObjects once it has found that something must grow (counts already capped).
     void GrowScoreObjects(int gemCount, int matchCount, int moveCount);
     MatchScore* MatchScoreAt(int matchNumber, bool grow);
@@ -116,9 +125,9 @@ private:
     ScoreData* NewReport();
     // Matched, hit or detonated: the states in which the destroyed-dudu walk scores a gem.
     static bool IsBeingDestroyed(const Gem& gem);
-    // What one destroyed-dudu walk shares between its gems.
-    // Whether the last hurrah runs is asked once, at the walk's first award (nothing before it
-    // changes anything): most walks award nothing.
+    // What one destroyed-dudu walk shares between its gems. Whether the last hurrah runs is asked
+    // once, at the walk's first award (nothing before it changes anything): most walks award
+    // nothing.
     struct DestroyedPass {
         signed char lastHurrah = -1;
         bool modifierFound = false;
