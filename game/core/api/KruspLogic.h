@@ -174,6 +174,8 @@ public:
     void LayOutGemGrid();
     void UpdateSwaps();
     void FindMatches();
+    // FindMatches' scan, once the tick's quick look has not answered it.
+    void ScanForMatches(bool plainColors);
     void UpdateColumnData();
     void CreditChangedColumns();
     void StartPendingEvents();
@@ -202,6 +204,9 @@ public:
     void TellDetonationStarts();
     // CreateGemEvents' walk over the board, once the tick has started dudu or the last hurrah runs.
     void CreateEventsOnBoard(bool lastHurrah);
+    // The last hurrah's part of that walk on a tick without started dudu: only the given cells
+    // (each holding a multiplier gem) are looked at, in index order.
+    void BlastSpentMultiplierDudu(uint64_t cells);
     void UpdateMultiplierDudu();
     // UpdateMultiplierDudu past its quick look (no multiplier gem, and no gem changed since).
     void RefreshMultiplierDudu();
