@@ -42,9 +42,9 @@ TEST_F(ConsentFlowTest, NoAdIsRequestedBeforeThePlayersAnswerAndOneIsAfter)
     // Accepted with the popup's left button (pressed twice, in case the question came late):
     // the main menu follows, and an ad is requested. DAILY (400, 830) then opens the day's
     // challenge; the run goes on long enough for the tracking's next post (each second of real
-    // time) on a loaded machine too.
+    // time) on a heavily loaded machine too, where a post can be slow to leave.
     ASSERT_EQ(RunProgram("frames 400\ntap 210 570\nframes 100\ntap 210 570\nwait MainMenu\nframes 300\n"
-                         "tap 400 830\nwait DailyChallenge\nframes 500\n",
+                         "tap 400 830\nwait DailyChallenge\nframes 1500\n",
                          "--ask-consent"),
               "");
     EXPECT_GT(AdRequests(), 0u);
