@@ -79,7 +79,9 @@ ProcessableNode* ActionRandomIntNode::Execute() {
     const int form = RandomOperands(*this, lo, hi);
     KruspRandom* stream = GetLogic() != nullptr ? GetLogic()->GetRandom(GetKind()) : nullptr;
     const int drawn = stream != nullptr ? stream->NextIntInRange(lo, hi) : 0;
-    if (GetLogic() != nullptr) GetLogic()->LogReplay("\nREPLAY : ActionRandomIntNode_" + std::to_string(form));
+    if (GetLogic() != nullptr && GetLogic()->KeepsReplayLog()) {
+        GetLogic()->LogReplay("\nREPLAY : ActionRandomIntNode_" + std::to_string(form));
+    }
     return KeepResult(std::make_unique<NumberDataTypeNode>(static_cast<float>(drawn)));
 }
 
@@ -89,7 +91,9 @@ ProcessableNode* ActionRandomFloatNode::Execute() {
     const int form = RandomOperands(*this, lo, hi);
     KruspRandom* stream = GetLogic() != nullptr ? GetLogic()->GetRandom(GetKind()) : nullptr;
     const float drawn = stream != nullptr ? stream->NextFloatInRange(lo, hi) : 0.0f;
-    if (GetLogic() != nullptr) GetLogic()->LogReplay("\nREPLAY : ActionRandomFloatNode_" + std::to_string(form));
+    if (GetLogic() != nullptr && GetLogic()->KeepsReplayLog()) {
+        GetLogic()->LogReplay("\nREPLAY : ActionRandomFloatNode_" + std::to_string(form));
+    }
     return KeepResult(std::make_unique<NumberDataTypeNode>(drawn));
 }
 

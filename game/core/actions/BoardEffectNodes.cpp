@@ -110,9 +110,11 @@ bool ActionRandomizeBoardPatternPositionNode::Fits(const std::string& pattern, i
             if (gem == nullptr) return false;
             const bool multiplier = gem->GetKind() == kGemMultiplier;
             const bool idle = gem->IsIdle();
-            logic->LogReplay("\nZidozOzi check gem : cell " + std::to_string(gem->GetColumn()) + "x" +
-                             std::to_string(gem->GetRow()) + "  of mult type " + (multiplier ? "1" : "0") +
-                             " isStill " + (idle ? "1" : "0"));
+            if (logic->KeepsReplayLog()) {
+                logic->LogReplay("\nZidozOzi check gem : cell " + std::to_string(gem->GetColumn()) + "x" +
+                                 std::to_string(gem->GetRow()) + "  of mult type " + (multiplier ? "1" : "0") +
+                                 " isStill " + (idle ? "1" : "0"));
+            }
             if (multiplier || !idle) return false;
         }
     }

@@ -89,6 +89,10 @@ public:
     // One end-of-round coin collection step; true once the coin tokens are done.
     virtual bool CollectCoinsTick() = 0;
     virtual bool HasRareGemToken(Gem* gem) const = 0;
+    // False only when HasRareGemToken is false for every gem, whatever happens to the board,
+    // until the round's rare gem or its token kind changes (asked once before a walk over the
+    // board).
+    virtual bool MayHaveRareGemTokens() const { return true; }
     // The gem carries a token the equipped rare gem claims for itself ("gift").
     virtual bool RareGemTokenClaimsGem(Gem* gem) const = 0;
     // Asks the flame-gem logic to act when this gem's detonation starts.

@@ -174,6 +174,8 @@ public:
     void LayOutGemGrid();
     void UpdateSwaps();
     void FindMatches();
+    // FindMatches' scan, once the tick's quick look has not answered it.
+    void ScanForMatches(bool plainColors);
     void UpdateColumnData();
     void CreditChangedColumns();
     void StartPendingEvents();
@@ -202,6 +204,9 @@ public:
     void TellDetonationStarts();
     // CreateGemEvents' walk over the board, once the tick has started dudu or the last hurrah runs.
     void CreateEventsOnBoard(bool lastHurrah);
+    // The last hurrah's part of that walk on a tick without started dudu: only the given cells
+    // (each holding a multiplier gem) are looked at, in index order.
+    void BlastSpentMultiplierDudu(uint64_t cells);
     void UpdateMultiplierDudu();
     // UpdateMultiplierDudu past its quick look (no multiplier gem, and no gem changed since).
     void RefreshMultiplierDudu();
@@ -318,6 +323,8 @@ public:
     int32_t GetGameSeed() const;
     void RefillStep();
     void LogReplay(const std::string& text);
+    // A fixed line is turned into text only when a logger keeps it.
+    void LogReplay(const char* text);
     // Whether LogReplay keeps what it is given (it drops it without an error logger), so that a
     // caller may spare building the text.
     bool KeepsReplayLog() const { return errorLogger_ != nullptr; }
@@ -504,6 +511,9 @@ private:
     std::vector<IKruspLogicHandler*> handlers_;
     std::vector<IKruspLogicUpdateHandler*> updateHandlers_;
     std::vector<IKruspLogicSpawnHandler*> spawnHandlers_;
+    // The hooks some registered update or spawn handler acts on (see the handlers' interfaces).
+    unsigned updateHooksHeard_ = 0;
+    unsigned spawnHooksHeard_ = 0;
     std::vector<IKruspLogicEventHandler*> eventHandlers_;
     std::vector<IKruspLogicDelegate*> delegates_;
     IKruspReplayHandler* replayHandler_ = nullptr;

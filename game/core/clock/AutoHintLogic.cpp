@@ -27,8 +27,11 @@ void AutoHintLogic::OnTimeChange(int remaining) {
     // Time added to the clock delays the hint by as much.
     m_countdown += remaining - m_lastRemaining;
     m_lastRemaining = remaining;
+    if (!m_context->GetPendingSwaps().empty()) m_countdown = m_context->GetConfig().autoHintDelay;
+    // While the countdown runs nothing is due, whatever the handlers would say: they are asked
+    // only once it has run out.
+    if (m_countdown > 0) return;
     const int delay = m_context->GetConfig().autoHintDelay;
-    if (!m_context->GetPendingSwaps().empty()) m_countdown = delay;
     if (IsHintAllowed()) {
         if (m_countdown <= 0) {
             ShowHint();

@@ -6,6 +6,7 @@
 #include "game/core/clock/IBlazingSpeedLogicHandler.h"
 #include "game/core/clock/KruspSpeedBonus.h"
 #include "game/core/clock/LastHurrahLogic.h"
+#include "game/core/clock/TellListeners.h"
 #include "game/core/config/Config.h"
 #include "game/core/gems/Gem.h"
 #include "game/core/matching/MoveData.h"
@@ -26,20 +27,30 @@ void BlazingSpeedLogic::BurnGem(Gem* gem) {
     ++m_burnedCount;
 }
 
+namespace {
+
+unsigned BlazingHooksOf(const IBlazingSpeedLogicHandler& handler) { return handler.GetBlazingSpeedHooks(); }
+
+}  // namespace
+
 void BlazingSpeedLogic::NotifyStarted() {
-    for (size_t i = 0; i < m_handlers.size(); ++i) m_handlers[i]->OnBlazingSpeedStarted();
+    TellHook(m_handlers, m_hooksHeard, IBlazingSpeedLogicHandler::kHookBlazingSpeedStarted, BlazingHooksOf,
+             [](IBlazingSpeedLogicHandler& handler) { handler.OnBlazingSpeedStarted(); });
 }
 
 void BlazingSpeedLogic::NotifyEnded() {
-    for (size_t i = 0; i < m_handlers.size(); ++i) m_handlers[i]->OnBlazingSpeedEnded();
+    TellHook(m_handlers, m_hooksHeard, IBlazingSpeedLogicHandler::kHookBlazingSpeedEnded, BlazingHooksOf,
+             [](IBlazingSpeedLogicHandler& handler) { handler.OnBlazingSpeedEnded(); });
 }
 
 void BlazingSpeedLogic::NotifyRefreshed() {
-    for (size_t i = 0; i < m_handlers.size(); ++i) m_handlers[i]->OnBlazingSpeedRefreshed();
+    TellHook(m_handlers, m_hooksHeard, IBlazingSpeedLogicHandler::kHookBlazingSpeedRefreshed, BlazingHooksOf,
+             [](IBlazingSpeedLogicHandler& handler) { handler.OnBlazingSpeedRefreshed(); });
 }
 
 void BlazingSpeedLogic::NotifyProgress() {
-    for (size_t i = 0; i < m_handlers.size(); ++i) m_handlers[i]->OnBlazingSpeedProgress();
+    TellHook(m_handlers, m_hooksHeard, IBlazingSpeedLogicHandler::kHookBlazingSpeedProgress, BlazingHooksOf,
+             [](IBlazingSpeedLogicHandler& handler) { handler.OnBlazingSpeedProgress(); });
 }
 
 void BlazingSpeedLogic::Reset(bool full) {
@@ -173,11 +184,13 @@ void BlazingSpeedLogic::BurnSwappedDudu() {
 
 void BlazingSpeedLogic::AddHandler(IBlazingSpeedLogicHandler* handler) {
     m_handlers.push_back(handler);
+    if (handler != nullptr) m_hooksHeard |= handler->GetBlazingSpeedHooks();
 }
 
 void BlazingSpeedLogic::RemoveHandler(IBlazingSpeedLogicHandler* handler) {
     auto it = std::find(m_handlers.begin(), m_handlers.end(), handler);
     if (it != m_handlers.end()) m_handlers.erase(it);
+    m_hooksHeard = HooksOfAll(m_handlers, BlazingHooksOf);
 }
 
 void BlazingSpeedLogic::SetProgress(float progress) {

@@ -13,7 +13,7 @@ class Match;
 // A meter that fills while the speed chain is at its top levels and the moves keep coming. When
 // full, blazing speed runs for a fixed time: the dudu fall faster and the dudu of every new swap
 // that matches detonate.
-class BlazingSpeedLogic {
+class BlazingSpeedLogic final {
 public:
     // The rare gem whose power keeps blazing speed going through the end of the round.
     static constexpr const char* kSteedRareGemId = "rodudezIziru";
@@ -68,6 +68,8 @@ private:
     std::vector<int> m_burnedMoves;
     int m_burnedCount = 0;
     std::vector<IBlazingSpeedLogicHandler*> m_handlers;
+    // The hooks some handler acts on.
+    unsigned m_hooksHeard = 0;
     bool m_suspended = false;
     int m_startCount = 0;
     bool m_meterEnabled = true;

@@ -3,10 +3,25 @@
 namespace KruspCore {
 
 // Told after every clock tick that counted down, with the ticks left.
+//
+// A handler with nothing to do on the coming ticks may say so (SetHearsTimeChange(false)); the
+// clock passes it by, keeping its place in the list, until it says otherwise. It must say
+// otherwise before anything that would give OnTimeChange work takes effect.
 class ITimerLogicTimeChangeHandler {
 public:
     virtual ~ITimerLogicTimeChangeHandler() = default;
     virtual void OnTimeChange(int remaining) = 0;
+
+    bool HearsTimeChange() const { return m_hearsTimeChange; }
+
+protected:
+    ITimerLogicTimeChangeHandler() = default;
+    ITimerLogicTimeChangeHandler(const ITimerLogicTimeChangeHandler&) = default;
+    ITimerLogicTimeChangeHandler& operator=(const ITimerLogicTimeChangeHandler&) = default;
+    void SetHearsTimeChange(bool hears) { m_hearsTimeChange = hears; }
+
+private:
+    bool m_hearsTimeChange = true;
 };
 
 }  // namespace KruspCore

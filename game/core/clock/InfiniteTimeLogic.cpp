@@ -4,7 +4,9 @@
 
 namespace KruspCore {
 
-InfiniteTimeLogic::InfiniteTimeLogic(RulesContextRef context) : m_context(std::move(context)) {}
+InfiniteTimeLogic::InfiniteTimeLogic(RulesContextRef context) : m_context(std::move(context)) {
+    SetHearsTimeChange(m_enabled);
+}
 
 InfiniteTimeLogic::~InfiniteTimeLogic() = default;
 
@@ -21,7 +23,7 @@ void InfiniteTimeLogic::Register() {
 }
 
 void InfiniteTimeLogic::Reset() {
-    m_enabled = false;
+    SetEnabled(false);
     m_anchor = -1;
 }
 

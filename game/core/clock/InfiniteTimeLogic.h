@@ -7,7 +7,7 @@ namespace KruspCore {
 
 // Holds the round clock still while enabled: from the first tick after it is enabled, every tick
 // the clock counts down is put back.
-class InfiniteTimeLogic : public ITimerLogicTimeChangeHandler {
+class InfiniteTimeLogic final : public ITimerLogicTimeChangeHandler {
 public:
     explicit InfiniteTimeLogic(RulesContextRef context);
     ~InfiniteTimeLogic() override;
@@ -18,7 +18,11 @@ public:
     // Disabled, no anchor.
     virtual void Reset();
 
-    void SetEnabled(bool enabled) { m_enabled = enabled; }
+    // While disabled the clock's ticks pass it by.
+    void SetEnabled(bool enabled) {
+        m_enabled = enabled;
+        SetHearsTimeChange(enabled);
+    }
     bool IsEnabled() const { return m_enabled; }
     int GetAnchor() const { return m_anchor; }
 

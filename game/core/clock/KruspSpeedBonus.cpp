@@ -19,7 +19,7 @@ KruspSpeedBonus::~KruspSpeedBonus() = default;
 
 void KruspSpeedBonus::CheckChain() {
     const Config& config = m_context->GetConfig();
-    if (static_cast<int>(m_moveStamps.size()) < config.speedBonusChainLength || m_holdTime > 0.0f) {
+    if (m_stampCount < config.speedBonusChainLength || m_holdTime > 0.0f) {
         return;
     }
     if (m_active) {
@@ -31,10 +31,7 @@ void KruspSpeedBonus::CheckChain() {
 
 void KruspSpeedBonus::UpdateWindow() {
     const Config& config = m_context->GetConfig();
-    if (static_cast<int>(m_moveStamps.size()) < config.speedBonusChainLength || m_holdTime > 0.0f ||
-        m_moveStamps.empty()) {
-        return;
-    }
+    if (m_stampCount < config.speedBonusChainLength || m_holdTime > 0.0f || m_stampCount == 0) return;
     m_windowLeft = m_window - (static_cast<float>(m_speedClock) - m_anchor);
     if (m_window < static_cast<float>(m_speedClock - m_moveStamps.front())) Stop();
 }
@@ -42,7 +39,7 @@ void KruspSpeedBonus::UpdateWindow() {
 // The chain compares the newest stamp with the second (to continue) and the third (to start),
 // whatever the chain length says; with too few stamps for that comparison nothing happens.
 void KruspSpeedBonus::ContinueChain() {
-    if (m_moveStamps.size() < 2) return;
+    if (m_stampCount < 2) return;
     if (m_window >= static_cast<float>(m_moveStamps[0] - m_moveStamps[1])) {
         AddSpeedPoints(0.0f, false);
     } else {
@@ -51,7 +48,7 @@ void KruspSpeedBonus::ContinueChain() {
 }
 
 void KruspSpeedBonus::TryStart() {
-    if (m_moveStamps.size() < 3) return;
+    if (m_stampCount < 3) return;
     if (m_window >= static_cast<float>(m_moveStamps[0] - m_moveStamps[2])) Start();
 }
 
@@ -85,6 +82,7 @@ void KruspSpeedBonus::Reset() {
     m_ticks = 0;
     m_movesSeen.clear();
     m_moveStamps.clear();
+    m_stampCount = 0;
     m_window = config.speedBonusValue1;
     m_windowLeft = config.speedBonusValue1;
     m_anchor = 0.0f;
@@ -97,9 +95,7 @@ void KruspSpeedBonus::Reset() {
     m_enabled = true;
 }
 
-int KruspSpeedBonus::GetGap() const {
-    return m_moveStamps.empty() ? m_context->GetConfig().speedBonusLimit : m_gap;
-}
+int KruspSpeedBonus::GapLimit() const { return m_context->GetConfig().speedBonusLimit; }
 
 void KruspSpeedBonus::Update() {
     IRulesContext& ctx = *m_context;
@@ -130,7 +126,7 @@ void KruspSpeedBonus::Update() {
         if (m_movesSeen[static_cast<size_t>(moveId)]) continue;
         m_movesSeen[static_cast<size_t>(moveId)] = true;
         m_newMove = true;
-        m_moveStamps.push_front(m_speedClock);
+        PushStamp();
         CheckChain();
         m_lastMoveClock = std::max(m_lastMoveClock, m_speedClock);
     }
@@ -147,10 +143,10 @@ void KruspSpeedBonus::Update() {
 
 void KruspSpeedBonus::StampNow(bool pad) {
     m_lastMoveClock = m_speedClock;
-    m_moveStamps.push_front(m_speedClock);
+    PushStamp();
     if (pad) {
         const int length = m_context->GetConfig().speedBonusChainLength;
-        while (static_cast<int>(m_moveStamps.size()) < length) m_moveStamps.push_front(m_speedClock);
+        while (m_stampCount < length) PushStamp();
     }
 }
 

@@ -13,7 +13,7 @@ namespace KruspCore {
 //
 // Time here is the speed clock, which advances only in ticks in which no blocking effect runs and
 // every gem of the board is settled, so time spent in effects never breaks a chain.
-class KruspSpeedBonus {
+class KruspSpeedBonus final {
 public:
     explicit KruspSpeedBonus(RulesContextRef context);
     KruspSpeedBonus(const KruspSpeedBonus&) = delete;
@@ -34,7 +34,7 @@ public:
     virtual int GetSpeedPoints() const { return m_speedPoints; }
     virtual float GetWindowLeft() const { return m_windowLeft; }
     // Ticks of the speed clock since the last counted move; the configured limit before any move.
-    virtual int GetGap() const;
+    virtual int GetGap() const { return m_stampCount == 0 ? GapLimit() : m_gap; }
     virtual bool HasNewActivity() const { return m_newMove || m_levelsAdded > 0.0f; }
     virtual void Update();
     // amount 0: a quick move during a chain. Otherwise speed granted by a boost: it starts a chain
@@ -61,6 +61,11 @@ public:
 private:
     void StartChain();
     void StampNow(bool pad);
+    int GapLimit() const;
+    void PushStamp() {
+        m_moveStamps.push_front(m_speedClock);
+        ++m_stampCount;
+    }
 
     RulesContextRef m_context;
     bool m_active = false;
@@ -70,6 +75,8 @@ private:
     int m_ticks = 0;
     std::vector<bool> m_movesSeen;
     std::deque<int> m_moveStamps;
+    // The stamps' count, kept beside them: the deque counts its own on every tick's questions.
+    int m_stampCount = 0;
     float m_window = 0.0f;
     float m_windowLeft = 0.0f;
     float m_anchor = 0.0f;

@@ -16,7 +16,12 @@ LastHurrahLogic::LastHurrahLogic(RulesContextRef context) : m_context(std::move(
 
 LastHurrahLogic::~LastHurrahLogic() = default;
 
-void LastHurrahLogic::OnTimeChange(int remaining) { m_remaining = remaining; }
+// The phase can start only once the clock has run out: until then its end-of-update step has
+// nothing to do and the clock passes it by.
+void LastHurrahLogic::OnTimeChange(int remaining) {
+    m_remaining = remaining;
+    SetHearsPhaseEnd(m_remaining <= 0);
+}
 
 void LastHurrahLogic::SetOffGem(Gem* gem, int delay) {
     if (gem == nullptr) return;
@@ -75,6 +80,7 @@ void LastHurrahLogic::Reset() {
     m_interval = m_context->GetConfig().lastHurrahInterval;
     TimerLogic* clock = m_context->GetTimerLogic();
     m_remaining = clock != nullptr ? clock->GetRemaining() : 0;
+    SetHearsPhaseEnd(m_remaining <= 0);
 }
 
 bool LastHurrahLogic::IsBoardIdle() const {
@@ -105,15 +111,15 @@ void LastHurrahLogic::Update() {
     m_interval = m_context->GetConfig().lastHurrahInterval;
     int setOff = 0;
     if (board != nullptr) {
-        for (int row = 0; row < Board::kRows; ++row) {
-            for (int column = 0; column < Board::kColumns; ++column) {
-                Gem* gem = board->GetGem(row, column);
-                if (gem == nullptr) continue;
-                if (gem->GetKind() == kGemNormal && !m_context->HasRareGemToken(gem)) continue;
-                SetOffGem(gem, static_cast<int>(delay));
-                delay += kSetOffStep;
-                ++setOff;
-            }
+        // Asked once for the walk: setting a gem off changes no rare gem.
+        const bool tokens = m_context->MayHaveRareGemTokens();
+        // Row by row, left to right: the board's cells in their own order.
+        for (Gem* gem : board->GetCellArray()) {
+            if (gem == nullptr) continue;
+            if (gem->GetKind() == kGemNormal && !(tokens && m_context->HasRareGemToken(gem))) continue;
+            SetOffGem(gem, static_cast<int>(delay));
+            delay += kSetOffStep;
+            ++setOff;
         }
     }
     // New special dudu made by the cascades go off in a later pass, once the board is idle again.

@@ -15,7 +15,7 @@ class ILastHurrahLogicHandler;
 // off, one after another; the cascades settle, whatever new special dudu they made go off in turn,
 // and so on until none is left. Then the coin tokens are collected, and only then is the round
 // reported over.
-class LastHurrahLogic : public ITimerLogicTimeChangeHandler, public ITimerLogicTimePhaseEndHandler {
+class LastHurrahLogic final : public ITimerLogicTimeChangeHandler, public ITimerLogicTimePhaseEndHandler {
 public:
     enum State : int { kIdle = 0, kRunning = 1, kFinished = 2 };
     // Delay step between the dudu of one set-off pass.

@@ -5,6 +5,7 @@
 #include "game/core/clock/ITimerLogicTimeChangeHandler.h"
 #include "game/core/clock/ITimerLogicTimeDurationChangeHandler.h"
 #include "game/core/clock/ITimerLogicTimePhaseEndHandler.h"
+#include "game/core/clock/TellListeners.h"
 #include "game/core/config/Config.h"
 
 namespace KruspCore {
@@ -24,15 +25,18 @@ TimerLogic::TimerLogic(RulesContextRef context)
 
 TimerLogic::~TimerLogic() = default;
 
-// The lists are indexed afresh on every step: a handler may add another while it is told.
+// A handler may add another while it is told; one that has said it has nothing to do is passed by
+// in its place. Each is told the ticks left as they are when its turn comes.
 void TimerLogic::NotifyPhaseEnd() {
-    for (size_t i = 0; i < m_phaseEndHandlers.size(); ++i) m_phaseEndHandlers[i]->OnTimePhaseEnd();
+    TellListeners(
+        m_phaseEndHandlers, [](const ITimerLogicTimePhaseEndHandler& handler) { return handler.HearsPhaseEnd(); },
+        [](ITimerLogicTimePhaseEndHandler& handler) { handler.OnTimePhaseEnd(); });
 }
 
 void TimerLogic::NotifyTimeChange() {
-    for (size_t i = 0; i < m_timeChangeHandlers.size(); ++i) {
-        m_timeChangeHandlers[i]->OnTimeChange(m_remaining);
-    }
+    TellListeners(
+        m_timeChangeHandlers, [](const ITimerLogicTimeChangeHandler& handler) { return handler.HearsTimeChange(); },
+        [this](ITimerLogicTimeChangeHandler& handler) { handler.OnTimeChange(m_remaining); });
 }
 
 void TimerLogic::NotifyDurationChange(int oldDuration) {

@@ -15,7 +15,7 @@ class ITimerLogicTimePhaseEndHandler;
 // Time granted for the end of the round (extra time) becomes a second phase when the count reaches
 // zero. Handlers are called in registration order; a handler added while they are told is told in
 // the same pass.
-class TimerLogic {
+class TimerLogic final {
 public:
     explicit TimerLogic(RulesContextRef context);
     TimerLogic(const TimerLogic&) = delete;

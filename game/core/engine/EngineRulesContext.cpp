@@ -78,14 +78,16 @@ public:
         return coins->IsCoinsDone();
     }
     bool HasRareGemToken(Gem* gem) const override {
+        // Only while the active rare gem plays with tokens: answered from the active gem in place,
+        // no token type copied.
+        if (!MayHaveRareGemTokens()) return false;
         const RareGemTokenLogic* tokens = m_logic->GetRareGemTokenLogic();
+        return tokens != nullptr && tokens->GemHasToken(gem);
+    }
+    bool MayHaveRareGemTokens() const override {
         const RareDuduLogic* rare = m_logic->GetRareDuduLogic();
-        // Only while the active rare gem plays with tokens (asked first whether one is active at all,
-        // which most rounds answer without copying a token type).
-        if (tokens == nullptr || rare == nullptr || !rare->HasActiveRareGem() || rare->GetActiveTokenType().empty()) {
-            return false;
-        }
-        return tokens->GemHasToken(gem);
+        const RGLogic* active = rare != nullptr ? rare->GetActive() : nullptr;
+        return active != nullptr && active->HasTokenType();
     }
     bool RareGemTokenClaimsGem(Gem* gem) const override {
         const RareGemTokenLogic* tokens = m_logic->GetRareGemTokenLogic();

@@ -18,6 +18,7 @@
 #include "game/core/clock/InfiniteTimeLogic.h"
 #include "game/core/clock/KruspSpeedBonus.h"
 #include "game/core/clock/LastHurrahLogic.h"
+#include "game/core/clock/TellListeners.h"
 #include "game/core/clock/TimerLogic.h"
 #include "game/core/config/Config.h"
 #include "game/core/config/DailyChallengeLogicConfig.h"
@@ -288,6 +289,10 @@ void KruspLogic::LogReplay(const std::string& text) {
     if (errorLogger_ != nullptr) errorLogger_->LogError(text);
 }
 
+void KruspLogic::LogReplay(const char* text) {
+    if (errorLogger_ != nullptr) errorLogger_->LogError(text);
+}
+
 KruspRandom* KruspLogic::GetRandom(int id) const { return rngManager_->GetStream(id); }
 KruspRandom* KruspLogic::GetSpawnRandom() const { return rngManager_->GetStream(KruspRNGManager::kSpawnStream); }
 KruspRandom* KruspLogic::GetBoardRandom() const { return rngManager_->GetStream(KruspRNGManager::kBoardStream); }
@@ -309,12 +314,31 @@ void KruspLogic::RemoveFirst(std::vector<T*>& list, T* item) {
     if (it != list.end()) list.erase(it);
 }
 
+namespace {
+
+unsigned UpdateHooksOf(const IKruspLogicUpdateHandler& handler) { return handler.GetUpdateHooks(); }
+unsigned SpawnHooksOf(const IKruspLogicSpawnHandler& handler) { return handler.GetSpawnHooks(); }
+
+}  // namespace
+
 void KruspLogic::AddHandler(IKruspLogicHandler* handler) { handlers_.push_back(handler); }
 void KruspLogic::RemoveHandler(IKruspLogicHandler* handler) { RemoveFirst(handlers_, handler); }
-void KruspLogic::AddUpdateHandler(IKruspLogicUpdateHandler* handler) { updateHandlers_.push_back(handler); }
-void KruspLogic::RemoveUpdateHandler(IKruspLogicUpdateHandler* handler) { RemoveFirst(updateHandlers_, handler); }
-void KruspLogic::AddSpawnHandler(IKruspLogicSpawnHandler* handler) { spawnHandlers_.push_back(handler); }
-void KruspLogic::RemoveSpawnHandler(IKruspLogicSpawnHandler* handler) { RemoveFirst(spawnHandlers_, handler); }
+void KruspLogic::AddUpdateHandler(IKruspLogicUpdateHandler* handler) {
+    updateHandlers_.push_back(handler);
+    if (handler != nullptr) updateHooksHeard_ |= handler->GetUpdateHooks();
+}
+void KruspLogic::RemoveUpdateHandler(IKruspLogicUpdateHandler* handler) {
+    RemoveFirst(updateHandlers_, handler);
+    updateHooksHeard_ = HooksOfAll(updateHandlers_, UpdateHooksOf);
+}
+void KruspLogic::AddSpawnHandler(IKruspLogicSpawnHandler* handler) {
+    spawnHandlers_.push_back(handler);
+    if (handler != nullptr) spawnHooksHeard_ |= handler->GetSpawnHooks();
+}
+void KruspLogic::RemoveSpawnHandler(IKruspLogicSpawnHandler* handler) {
+    RemoveFirst(spawnHandlers_, handler);
+    spawnHooksHeard_ = HooksOfAll(spawnHandlers_, SpawnHooksOf);
+}
 void KruspLogic::AddEventHandler(IKruspLogicEventHandler* handler) { eventHandlers_.push_back(handler); }
 void KruspLogic::RemoveEventHandler(IKruspLogicEventHandler* handler) { RemoveFirst(eventHandlers_, handler); }
 void KruspLogic::AddDelegate(IKruspLogicDelegate* delegate) { delegates_.push_back(delegate); }
@@ -348,22 +372,28 @@ void KruspLogic::NotifyPointsScored(ScoreValue* value) {
     for (size_t i = 0; i < handlers_.size(); ++i) handlers_[i]->OnPointsScored(value);
 }
 void KruspLogic::NotifyUpdateFinished() {
-    for (size_t i = 0; i < updateHandlers_.size(); ++i) updateHandlers_[i]->OnUpdateFinished();
+    TellHook(updateHandlers_, updateHooksHeard_, IKruspLogicUpdateHandler::kHookUpdateFinished, UpdateHooksOf,
+             [](IKruspLogicUpdateHandler& handler) { handler.OnUpdateFinished(); });
 }
 void KruspLogic::NotifyUpdateStarted() {
-    for (size_t i = 0; i < updateHandlers_.size(); ++i) updateHandlers_[i]->OnUpdateStarted();
+    TellHook(updateHandlers_, updateHooksHeard_, IKruspLogicUpdateHandler::kHookUpdateStarted, UpdateHooksOf,
+             [](IKruspLogicUpdateHandler& handler) { handler.OnUpdateStarted(); });
 }
 void KruspLogic::NotifyBoardUpdated() {
-    for (size_t i = 0; i < updateHandlers_.size(); ++i) updateHandlers_[i]->OnBoardUpdated();
+    TellHook(updateHandlers_, updateHooksHeard_, IKruspLogicUpdateHandler::kHookBoardUpdated, UpdateHooksOf,
+             [](IKruspLogicUpdateHandler& handler) { handler.OnBoardUpdated(); });
 }
 void KruspLogic::NotifyBeforeSpawn() {
-    for (size_t i = 0; i < spawnHandlers_.size(); ++i) spawnHandlers_[i]->OnBeforeSpawn();
+    TellHook(spawnHandlers_, spawnHooksHeard_, IKruspLogicSpawnHandler::kHookBeforeSpawn, SpawnHooksOf,
+             [](IKruspLogicSpawnHandler& handler) { handler.OnBeforeSpawn(); });
 }
 void KruspLogic::NotifyAfterSpawn() {
-    for (size_t i = 0; i < spawnHandlers_.size(); ++i) spawnHandlers_[i]->OnAfterSpawn();
+    TellHook(spawnHandlers_, spawnHooksHeard_, IKruspLogicSpawnHandler::kHookAfterSpawn, SpawnHooksOf,
+             [](IKruspLogicSpawnHandler& handler) { handler.OnAfterSpawn(); });
 }
 void KruspLogic::NotifyAfterLiveSpawn() {
-    for (size_t i = 0; i < spawnHandlers_.size(); ++i) spawnHandlers_[i]->OnAfterLiveSpawn();
+    TellHook(spawnHandlers_, spawnHooksHeard_, IKruspLogicSpawnHandler::kHookAfterLiveSpawn, SpawnHooksOf,
+             [](IKruspLogicSpawnHandler& handler) { handler.OnAfterLiveSpawn(); });
 }
 void KruspLogic::NotifySwapStarted(SwapData* swap) {
     for (size_t i = 0; i < eventHandlers_.size(); ++i) eventHandlers_[i]->OnSwapStarted(swap);

@@ -225,6 +225,10 @@ void KruspLogic::FindMatches() {
     // Colour overrides can change without any gem changing, so with overrides the scan always runs.
     const bool plainColors = board_->GetColorOverrides().empty();
     if (plainColors && quietMatchScanValid_ && Gem::StateChanges() == quietMatchScanAt_) return;
+    ScanForMatches(plainColors);
+}
+
+void KruspLogic::ScanForMatches(bool plainColors) {
     const size_t matchesBefore = matchesThisTick_.size();
     // A list kept from tick to tick: a set found again every tick while its dudu fall costs no
     // allocation.
@@ -427,7 +431,32 @@ void KruspLogic::CreateGemEvents() {
     // Creating events does not start or end the last hurrah.
     const bool lastHurrah = IsLastHurrahRunning();
     // Outside the last hurrah only started dudu get events.
-    if (lastHurrah || AnyStartMarks()) CreateEventsOnBoard(lastHurrah);
+    if (AnyStartMarks()) {
+        CreateEventsOnBoard(lastHurrah);
+    } else if (lastHurrah) {
+        // Without started dudu the walk only blasts spent multiplier gems, each on its own: while
+        // the multiplier cells found this tick still hold (no gem or cell changed since), only
+        // those cells need a look.
+        if (multiplierCellsValid_ && multiplierCellsAt_ == Gem::StateChanges()) {
+            BlastSpentMultiplierDudu(multiplierCellMask_);
+        } else {
+            CreateEventsOnBoard(true);
+        }
+    }
+}
+
+void KruspLogic::BlastSpentMultiplierDudu(uint64_t cells) {
+    const Board::Cells& board = board_->GetCellArray();
+    for (; cells != 0; cells &= cells - 1) {
+        Gem* gem = board[static_cast<size_t>(std::countr_zero(cells))];
+        if (gem->GetTimer() == 0.0f && gem->IsTimerRunning()) {
+            gem->Blast(true);
+            if (gem->HasHitStarted()) {
+                lateEvents_.push_back(shatterEventPool_->AcquireTyped(gem));
+                eventsCreated_ = true;
+            }
+        }
+    }
 }
 
 void KruspLogic::CreateEventsOnBoard(bool lastHurrah) {

@@ -143,7 +143,7 @@ void FinisherActor::OnCollide(FinisherProp* prop) {
     if (prop == nullptr) return;
     Gem* gem = prop->GetTarget();
     if (gem != nullptr) {
-        if (m_engine != nullptr) {
+        if (m_engine != nullptr && m_engine->KeepsReplayLog()) {
             m_engine->LogReplay("\nREPLAY : FinisherActor::OnCollide row: " + std::to_string(gem->GetRow()) +
                                 " col: " + std::to_string(gem->GetColumn()));
         }

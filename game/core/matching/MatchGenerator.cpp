@@ -144,34 +144,41 @@ uint32_t MatchGeneratorLinesFromBits(uint64_t opens, uint64_t joins,
     columns |= columns >> 16;
     columns |= columns >> 8;
     uint32_t lines = static_cast<uint32_t>(columns & 0xffu);
-    for (int row = 0; row < 8; ++row) {
-        if (((rowRuns >> (8 * row)) & 0xffu) != 0) lines |= uint32_t{1} << (8 + row);
-    }
+    // Bit 0 of each byte: whether the byte holds a run start; the multiplication gathers byte r's
+    // bit into bit 56 + r, with no two products meeting.
+    uint64_t rows = rowRuns | (rowRuns >> 4);
+    rows |= rows >> 2;
+    rows |= rows >> 1;
+    rows &= kFirstColumn;
+    lines |= static_cast<uint32_t>((rows * 0x0102040810204080ull) >> 56) << 8;
     return lines;
 }
 
-// The view of one column, clearing its gems' in-match marks on the way as the scan does first.
-void ViewColumn(const std::array<Gem*, 64>& cells, int column, MatchGenerator::ColumnView& view) {
-    view = MatchGenerator::ColumnView{};
-    for (int row = 0; row < 8; ++row) {
-        const int index = row * 8 + column;
+// Takes one column's bits into the board's, clearing its gems' in-match marks on the way as the
+// scan does first. Answers whether every colour of the column lies within 0 to the wildcard.
+bool ViewColumn(const std::array<Gem*, 64>& cells, int column, MatchGenerator::BoardBits& bits) {
+    const uint64_t keep = ~(uint64_t{0x0101010101010101} << column);
+    for (size_t color = 0; color < bits.byColor.size(); ++color) bits.byColor[color] &= keep;
+    uint64_t opens = 0;
+    uint64_t joins = 0;
+    bool plainColors = true;
+    for (int index = column; index < 64; index += 8) {
         Gem* gem = cells[static_cast<size_t>(index)];
-        if (gem == nullptr) {
-            view.byColor[0] |= uint64_t{1} << index;
-            continue;
-        }
-        gem->SetInMatch(false);
+        if (gem == nullptr) continue;
+        if (gem->IsInMatch()) gem->SetInMatch(false);
         const int color = gem->GetColor();
-        const bool present = color != 0;
-        const uint64_t bit = uint64_t{1} << index;
-        if (present && gem->GetKind() != kGemHypercube) view.opens |= bit;
-        if (present && gem->IsMatchable()) view.joins |= bit;
-        if (color < 0 || color > GemColors::kWildcard) {
-            view.plainColors = false;
+        const uint64_t present = color != 0 ? 1u : 0u;
+        opens |= (present & static_cast<uint64_t>(gem->GetKind() != kGemHypercube)) << index;
+        joins |= (present & static_cast<uint64_t>(gem->IsMatchable())) << index;
+        if (static_cast<unsigned>(color) <= static_cast<unsigned>(GemColors::kWildcard)) {
+            bits.byColor[static_cast<size_t>(color)] |= uint64_t{1} << index;
         } else {
-            view.byColor[static_cast<size_t>(color)] |= bit;
+            plainColors = false;
         }
     }
+    bits.opens = (bits.opens & keep) | opens;
+    bits.joins = (bits.joins & keep) | joins;
+    return plainColors;
 }
 
 }  // namespace
@@ -186,18 +193,15 @@ uint32_t MatchGenerator::LinesThatMayMatch(const std::array<Gem*, 64>& cells, co
         m_viewedCells = nullptr;
         return MatchGeneratorLinesMayMatch(cells, overrides);
     }
-    static_assert(std::tuple_size_v<decltype(ColumnView::byColor)> == GemColors::kWildcard + 1);
+    static_assert(std::tuple_size_v<decltype(BoardBits::byColor)> == GemColors::kWildcard + 1);
     if (m_viewedCells != &cells) {
         for (ColumnView& view : m_columnViews) view.valid = false;
         m_viewedCells = &cells;
     }
-    std::array<uint64_t, GemColors::kWildcard + 1> byColor{};
-    uint64_t opens = 0;
-    uint64_t joins = 0;
     for (int column = 0; column < 8; ++column) {
         ColumnView& view = m_columnViews[static_cast<size_t>(column)];
         if (!view.valid || view.at != Gem::ColumnStateChanges(column)) {
-            ViewColumn(cells, column, view);
+            view.plainColors = ViewColumn(cells, column, m_bits);
             // Taken after the marks are cleared: a mark set by this scan's matches moves the count on.
             view.at = Gem::ColumnStateChanges(column);
             view.valid = true;
@@ -206,11 +210,8 @@ uint32_t MatchGenerator::LinesThatMayMatch(const std::array<Gem*, 64>& cells, co
             m_viewedCells = nullptr;
             return MatchGeneratorLinesMayMatch(cells, overrides);
         }
-        opens |= view.opens;
-        joins |= view.joins;
-        for (size_t color = 0; color < byColor.size(); ++color) byColor[color] |= view.byColor[color];
     }
-    return MatchGeneratorLinesFromBits(opens, joins, byColor);
+    return MatchGeneratorLinesFromBits(m_bits.opens, m_bits.joins, m_bits.byColor);
 }
 
 void MatchGenerator::Keep(Match* match) {

@@ -37,15 +37,17 @@ public:
     // The matches found by the last scan, in detection order.
     const std::vector<Match*>& GetMatches() const { return m_matches; }
 
-    // What the quick look before the scan reads of one column's cells, one bit per cell (bit
-    // row x 8 + column): which can start a run, which can join one, and the cells of each colour.
-    struct ColumnView {
+    // What the quick look before the scan reads of the board, one bit per cell (bit row x 8 +
+    // column): which cells can start a run, which can join one, and the cells of each colour.
+    struct BoardBits {
         uint64_t opens = 0;
         uint64_t joins = 0;
         std::array<uint64_t, 9> byColor{};
+    };
+    // Per column, the state count its bits were taken at (see Gem::ColumnStateChanges).
+    struct ColumnView {
         // No colour outside 0 to the wildcard.
         bool plainColors = true;
-        // The column's state count when the view was taken (see Gem::ColumnStateChanges).
         uint64_t at = 0;
         bool valid = false;
     };
@@ -61,8 +63,9 @@ private:
     std::unique_ptr<Matcher> m_matcher;
     std::vector<Match*> m_matches;
     std::vector<Match*> m_queue;
-    // The quick look's views of the columns of the cells last looked at without colour overrides;
-    // a column in which no gem or cell has changed since keeps its view.
+    // The quick look's bits of the cells last looked at without colour overrides; a column in
+    // which no gem or cell has changed since keeps its bits.
+    BoardBits m_bits;
     std::array<ColumnView, 8> m_columnViews{};
     const void* m_viewedCells = nullptr;
 };

@@ -29,7 +29,9 @@ Gem* RandomGemPicker::Pick() {
     size_t k = rowPick > 0.0f ? static_cast<size_t>(rowPick) : 0;
     if (k >= n) k = n - 1;  // cannot happen with a draw in [0, 1]; keeps the index in the list
     const int row = m_candidateRows[k];
-    if (m_logic != nullptr) m_logic->LogReplay("\nREPLAY : RandomGemPicker rowId : " + std::to_string(row));
+    if (m_logic != nullptr && m_logic->KeepsReplayLog()) {
+        m_logic->LogReplay("\nREPLAY : RandomGemPicker rowId : " + std::to_string(row));
+    }
 
     std::vector<int> columns;
     const Row& cells = m_rows[static_cast<size_t>(row)];
@@ -40,7 +42,7 @@ Gem* RandomGemPicker::Pick() {
 
     const float r2 = m_stream->NextFloatInRange(0.0f, 1.0f);
     const float p = std::floor(r2 * static_cast<float>(m - 1)) + 1.0f;
-    if (m_logic != nullptr) {
+    if (m_logic != nullptr && m_logic->KeepsReplayLog()) {
         char text[64];
         std::snprintf(text, sizeof(text), "%f", static_cast<double>(p));
         m_logic->LogReplay(std::string("\nREPLAY : RandomGemPicker columnId : ") + text);

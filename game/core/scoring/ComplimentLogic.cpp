@@ -11,7 +11,10 @@
 
 namespace KruspCore {
 
-ComplimentLogic::ComplimentLogic(RulesContextRef context) : m_context(std::move(context)) {}
+ComplimentLogic::ComplimentLogic(RulesContextRef context) : m_context(std::move(context)) {
+    m_cascadeParts.fill(-1);
+    m_scoredPowers.fill(-1.0f);
+}
 
 ComplimentLogic::~ComplimentLogic() = default;
 
@@ -21,31 +24,27 @@ void ComplimentLogic::NotifyCompliment(int level) {
 
 namespace {
 
-// floor(steps^1.5) as the score takes it, truncated to an int; small step counts come from a
-// table filled with the very same expressions, so every move scores exactly as before without a
-// pow call per move and tick.
-int ComplimentCascadePart(int steps) {
+// floor(steps^1.5) as the score takes it, truncated to an int; small step counts are worked out
+// once each (with the very same expressions) and kept in known (-1: not yet), so every move
+// scores exactly as before without a pow call per move and tick.
+int ComplimentCascadePart(int steps, std::array<int, 256>& known) {
     const auto compute = [](int s) {
         const float power = static_cast<float>(std::max(std::pow(static_cast<double>(s), 1.5), 0.0));
         return ScoreArithmetic::TruncToInt(std::floor(power));
     };
-    static const std::array<int, 256> table = [&] {
-        std::array<int, 256> values{};
-        for (int s = 0; s < 256; ++s) values[static_cast<size_t>(s)] = compute(s);
-        return values;
-    }();
-    return steps < 256 ? table[static_cast<size_t>(steps)] : compute(steps);
+    if (steps >= 256) return compute(steps);
+    int& part = known[static_cast<size_t>(steps)];
+    if (part < 0) part = compute(steps);
+    return part;
 }
 
-// floor((scored / 15)^1.5), from a table for the usual counts (filled with the same expression).
-float ComplimentScoredPower(int scored) {
+// floor((scored / 15)^1.5), kept in known in the same way for the usual counts.
+float ComplimentScoredPower(int scored, std::array<float, 1024>& known) {
     const auto compute = [](int n) { return std::floor(std::pow(static_cast<float>(n) / 15.0f, 1.5f)); };
-    static const std::array<float, 1024> table = [&] {
-        std::array<float, 1024> values{};
-        for (int n = 0; n < 1024; ++n) values[static_cast<size_t>(n)] = compute(n);
-        return values;
-    }();
-    return scored >= 0 && scored < 1024 ? table[static_cast<size_t>(scored)] : compute(scored);
+    if (scored < 0 || scored >= 1024) return compute(scored);
+    float& power = known[static_cast<size_t>(scored)];
+    if (power < 0.0f) power = compute(scored);
+    return power;
 }
 
 }  // namespace
@@ -53,13 +52,13 @@ float ComplimentScoredPower(int scored) {
 int ComplimentLogic::ScoreMove(const MoveData& move) const {
     using ScoreArithmetic::TruncToInt;
     const int steps = std::max(move.cascade - 1, 0);
-    const int a = ComplimentCascadePart(steps);
+    const int a = ComplimentCascadePart(steps, m_cascadeParts);
     const int b = std::max(2 * move.flamesDetonated, 1);
     const int c = std::max(TruncToInt(2.5f * static_cast<float>(move.starsDetonated) - 1.0f), 0);
     const int d = std::max(3 * move.hypercubesDetonated, 1);
     const int e = std::max(8 * move.longestMatch - 40, 0);
     const int s = b + move.flamesMade + d + move.starsMade + c + 2 * move.hypercubesMade + a + e - 2;
-    const float f = ComplimentScoredPower(move.duduScored);
+    const float f = ComplimentScoredPower(move.duduScored, m_scoredPowers);
     return TruncToInt(f + static_cast<float>(s));
 }
 
@@ -69,6 +68,7 @@ int ComplimentLogic::ComputeComplimentScore() {
     const std::vector<MoveData*>& moves = m_context->GetMoves();
     int best = 0;
     bool any = false;
+    if (m_scored.size() < moves.size()) m_scored.resize(moves.size());
     for (size_t i = std::min(m_context->GetFirstActiveMove(), moves.size()); i < moves.size(); ++i) {
         const MoveData* move = moves[i];
         if (move == nullptr || !move->active) continue;
@@ -80,18 +80,15 @@ int ComplimentLogic::ComputeComplimentScore() {
 }
 
 int ComplimentLogic::MemoScore(size_t index, const MoveData& move) {
-    if (index >= m_scored.size()) m_scored.resize(index + 1);
     ScoredCounts& kept = m_scored[index];
-    const auto same = [&] {
-        const std::array<int, 9>& c = kept.counts;
-        return c[0] == move.cascade && c[1] == move.duduScored && c[2] == move.longestMatch &&
-               c[3] == move.flamesMade && c[4] == move.starsMade && c[5] == move.hypercubesMade &&
-               c[6] == move.flamesDetonated && c[7] == move.starsDetonated && c[8] == move.hypercubesDetonated;
-    };
-    if (!kept.valid || !same()) {
-        kept.counts = {move.cascade,        move.duduScored,      move.longestMatch,
-                       move.flamesMade,     move.starsMade,       move.hypercubesMade,
-                       move.flamesDetonated, move.starsDetonated, move.hypercubesDetonated};
+    const std::array<int, 9> counts = {move.cascade,        move.duduScored,      move.longestMatch,
+                                       move.flamesMade,     move.starsMade,       move.hypercubesMade,
+                                       move.flamesDetonated, move.starsDetonated, move.hypercubesDetonated};
+    // Compared as one block, without a branch per count.
+    int differ = 0;
+    for (size_t k = 0; k < counts.size(); ++k) differ |= kept.counts[k] ^ counts[k];
+    if (!kept.valid || differ != 0) {
+        kept.counts = counts;
         kept.score = ScoreMove(move);
         kept.valid = true;
     }

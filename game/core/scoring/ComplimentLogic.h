@@ -37,7 +37,8 @@ public:
     int GetNextThresholdIndex() const { return m_nextThreshold; }
 
 private:
-    // ScoreMove(move) for the move at that place in the move list, kept while its counts stay.
+    // ScoreMove(move) for the move at that place in the move list (below m_scored's size), kept
+    // while its counts stay.
     int MemoScore(size_t index, const MoveData& move);
 
     RulesContextRef m_context;
@@ -54,6 +55,10 @@ private:
         bool valid = false;
     };
     std::vector<ScoredCounts> m_scored;
+    // The parts of a move's score for the usual cascade steps and scored counts, each worked out
+    // the first time it is needed (-1 until then).
+    mutable std::array<int, 256> m_cascadeParts{};
+    mutable std::array<float, 1024> m_scoredPowers{};
     std::vector<IComplimentLogicHandler*> m_handlers;
 };
 

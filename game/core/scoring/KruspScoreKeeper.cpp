@@ -70,11 +70,7 @@ void KruspScoreKeeper::ClearMoveMarks(const std::vector<Gem*>& dudu) {
     m_firstOpenCascade = m_cascadeScores.size();
 }
 
-int KruspScoreKeeper::GetLargestOpenCascade() const {
-    if (m_largestOpenValid && m_largestOpenAt == CascadeScore::Changes() &&
-        m_largestOpenListAt == m_cascadeListChanges) {
-        return m_largestOpen;
-    }
+int KruspScoreKeeper::FindLargestOpenCascade() const {
     int size = 0;
     for (size_t i = std::min(m_firstOpenCascade, m_cascadeScores.size()); i < m_cascadeScores.size(); ++i) {
         const CascadeScore* cascade = m_cascadeScores[i];
@@ -88,15 +84,10 @@ int KruspScoreKeeper::GetLargestOpenCascade() const {
 }
 
 void KruspScoreKeeper::EnsureScoreObjects(int gemCount, int matchCount, int moveCount) {
-    gemCount = std::min(gemCount, kMaxAccumulators);
-    matchCount = std::min(matchCount, kMaxAccumulators);
-    moveCount = std::min(moveCount, kMaxAccumulators);
     // Most ticks grow nothing.
-    if (static_cast<int>(m_gemScores.size()) >= gemCount && static_cast<int>(m_matchScores.size()) >= matchCount &&
-        static_cast<int>(m_cascadeScores.size()) >= moveCount) {
-        return;
-    }
-    GrowScoreObjects(gemCount, matchCount, moveCount);
+    if (HasScoreObjects(gemCount, matchCount, moveCount)) return;
+    GrowScoreObjects(std::min(gemCount, kMaxAccumulators), std::min(matchCount, kMaxAccumulators),
+                     std::min(moveCount, kMaxAccumulators));
 }
 
 void KruspScoreKeeper::GrowScoreObjects(int gemCount, int matchCount, int moveCount) {
@@ -275,7 +266,7 @@ void KruspScoreKeeper::ScoreMatches(const std::vector<Match*>& matches) {
 }
 
 void KruspScoreKeeper::ScoreDestroyedDudu(const std::vector<Gem*>& cells) {
-    DestroyedPass pass{IsLastHurrahRunning(), false};
+    DestroyedPass pass;
     for (Gem* h : cells) {
         // The cheapest test first: most cells hold a gem that is not being destroyed.
         if (h != nullptr && IsBeingDestroyed(*h)) ScoreDestroyedGem(h, pass);
@@ -283,7 +274,7 @@ void KruspScoreKeeper::ScoreDestroyedDudu(const std::vector<Gem*>& cells) {
 }
 
 void KruspScoreKeeper::ScoreDestroyedCells(const std::vector<Gem*>& cells, uint64_t destroyed, uint64_t foundAt) {
-    DestroyedPass pass{IsLastHurrahRunning(), false};
+    DestroyedPass pass;
     while (destroyed != 0) {
         size_t i = static_cast<size_t>(std::countr_zero(destroyed));
         destroyed &= destroyed - 1;
@@ -311,7 +302,8 @@ void KruspScoreKeeper::ScoreDestroyedGem(Gem* h, DestroyedPass& pass) {
 }
 
 void KruspScoreKeeper::AwardDestroyedGem(Gem* h, DestroyedPass& pass) {
-    const bool lastHurrah = pass.lastHurrah;
+    if (pass.lastHurrah < 0) pass.lastHurrah = IsLastHurrahRunning() ? 1 : 0;
+    const bool lastHurrah = pass.lastHurrah != 0;
     auto tag = [&](ScoreValue* value, const char* kind, bool multiplied) {
         AppendTagged(value, kind, multiplied, lastHurrah);
     };
@@ -417,6 +409,7 @@ void KruspScoreKeeper::Reset() {
     m_extraTotal = 0;
     m_scoredDudu.clear();
     m_cellModifiers.clear();
+    m_marksClearedValid = false;
 }
 
 void KruspScoreKeeper::AddScore(int points, Gem* gem) {
@@ -516,8 +509,13 @@ int64_t KruspScoreKeeper::GetTotal() const {
 
 uint64_t KruspScoreKeeper::DestroyedCells(const Board* board, const std::vector<Gem*>& cells,
                                           uint64_t cellsTakenAt) {
+    if (m_destroyedValid && m_destroyedBoard == board && m_destroyedAt == Gem::StateChanges()) return m_destroyedCells;
+    return LookForDestroyedCells(board, cells, cellsTakenAt);
+}
+
+uint64_t KruspScoreKeeper::LookForDestroyedCells(const Board* board, const std::vector<Gem*>& cells,
+                                                 uint64_t cellsTakenAt) {
     const uint64_t now = Gem::StateChanges();
-    if (m_destroyedValid && m_destroyedBoard == board && m_destroyedAt == now) return m_destroyedCells;
     uint64_t found = 0;
     if (board != nullptr && board == m_cellSnapshotBoard && Board::CellWrites() == m_cellSnapshotAt &&
         cells.size() == 64) {
@@ -588,11 +586,28 @@ void KruspScoreKeeper::Update(bool boardSettled) {
     m_matchesThisTick = static_cast<int>(matches.size());
     m_longestCascade = 0;
 
-    if (boardSettled && matches.empty()) ClearMoveMarks(cells);
-    EnsureScoreObjects(board != nullptr ? board->GetNextGemId() : 0, m_context->GetMatchCount(),
-                       static_cast<int>(m_context->GetMoves().size()));
+    if (boardSettled && matches.empty()) {
+        // The board's own cells, cleared before and with no credit given or cell written since,
+        // still hold no marks (the board stamps a gem only as it writes a cell): only the
+        // cascades are closed then.
+        if (board != nullptr && m_marksClearedValid && m_marksClearedBoard == board &&
+            m_marksClearedCellsAt == Board::CellWrites() && m_marksClearedCreditAt == Gem::CreditChanges()) {
+            ClearMoveMarks({});
+        } else {
+            ClearMoveMarks(cells);
+            m_marksClearedValid = board != nullptr;
+            m_marksClearedBoard = board;
+            m_marksClearedCellsAt = Board::CellWrites();
+            m_marksClearedCreditAt = Gem::CreditChanges();
+        }
+    }
+    const int gemCount = board != nullptr ? board->GetNextGemId() : 0;
+    const int matchCount = m_context->GetMatchCount();
+    const int moveCount = static_cast<int>(m_context->GetMoves().size());
+    if (!HasScoreObjects(gemCount, matchCount, moveCount)) EnsureScoreObjects(gemCount, matchCount, moveCount);
     m_context->AwardCoins();
-    ScoreMatches(matches);
+    // Most ticks have no match, and scoring none does nothing.
+    if (!matches.empty()) ScoreMatches(matches);
     // Only a gem being destroyed can be scored: the walk visits only the cells holding one.
     if (cells.size() > 64) {
         ScoreDestroyedDudu(cells);

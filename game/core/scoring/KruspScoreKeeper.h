@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -84,8 +85,15 @@ public:
     // The cascades before this index are closed (a settled board closed them and nothing reopens
     // a cascade), so a look for open ones may start here.
     size_t GetFirstOpenCascade() const { return m_firstOpenCascade; }
-    // The most dudu any open cascade has counted (0 without one).
-    int GetLargestOpenCascade() const;
+    // The most dudu any open cascade has counted (0 without one); asked every tick, and kept while
+    // no cascade and the list of them have changed.
+    int GetLargestOpenCascade() const {
+        if (m_largestOpenValid && m_largestOpenAt == CascadeScore::Changes() &&
+            m_largestOpenListAt == m_cascadeListChanges) {
+            return m_largestOpen;
+        }
+        return FindLargestOpenCascade();
+    }
     const std::vector<GemScore*>& GetGemScores() const { return m_gemScores; }
     ScoreValuePool& GetScoreValuePool() { return *m_scoreValuePool; }
 
@@ -94,6 +102,14 @@ public:
     static constexpr int kMaxAccumulators = 1 << 20;
 
 private:
+    // Whether the accumulators reach the given counts (or the cap) already: nothing to grow.
+    bool HasScoreObjects(int gemCount, int matchCount, int moveCount) const {
+        return static_cast<int>(m_gemScores.size()) >= std::min(gemCount, kMaxAccumulators) &&
+               static_cast<int>(m_matchScores.size()) >= std::min(matchCount, kMaxAccumulators) &&
+               static_cast<int>(m_cascadeScores.size()) >= std::min(moveCount, kMaxAccumulators);
+    }
+    // GetLargestOpenCascade once the kept answer no longer holds.
+    int FindLargestOpenCascade() const;
     // EnsureScoreObjects once it has found that something must grow (counts already capped).
     void GrowScoreObjects(int gemCount, int matchCount, int moveCount);
     MatchScore* MatchScoreAt(int matchNumber, bool grow);
@@ -109,10 +125,12 @@ private:
     ScoreData* NewReport();
     // Matched, hit or detonated: the states in which the destroyed-dudu walk scores a gem.
     static bool IsBeingDestroyed(const Gem& gem);
-    // What one destroyed-dudu walk shares between its gems.
+    // What one destroyed-dudu walk shares between its gems. Whether the last hurrah runs is asked
+    // once, at the walk's first award (nothing before it changes anything): most walks award
+    // nothing.
     struct DestroyedPass {
-        bool lastHurrah;
-        bool modifierFound;
+        signed char lastHurrah = -1;
+        bool modifierFound = false;
     };
     // The walk's step for a gem being destroyed.
     void ScoreDestroyedGem(Gem* h, DestroyedPass& pass);
@@ -122,6 +140,8 @@ private:
     // taken from board when the gem state count stood at cellsTakenAt; the answer is kept while
     // that count does not move.
     uint64_t DestroyedCells(const Board* board, const std::vector<Gem*>& cells, uint64_t cellsTakenAt);
+    // DestroyedCells once the kept answer no longer holds.
+    uint64_t LookForDestroyedCells(const Board* board, const std::vector<Gem*>& cells, uint64_t cellsTakenAt);
     // The walk over the given cells only, found at gem state count foundAt; should an award change
     // a gem, the cells after it are walked in full.
     void ScoreDestroyedCells(const std::vector<Gem*>& cells, uint64_t destroyed, uint64_t foundAt);
@@ -175,6 +195,12 @@ private:
     // found, valid while the cells looked at are the board's own (m_destroyedColumnsBoard's).
     std::array<KeptResult<uint64_t>, 8> m_destroyedColumns{};
     const Board* m_destroyedColumnsBoard = nullptr;
+    // The last time the tick cleared the moves' marks of a board's own cells: that board,
+    // Board::CellWrites() and Gem::CreditChanges() just after.
+    bool m_marksClearedValid = false;
+    const Board* m_marksClearedBoard = nullptr;
+    uint64_t m_marksClearedCellsAt = 0;
+    uint64_t m_marksClearedCreditAt = 0;
 };
 
 }  // namespace KruspCore

@@ -21,7 +21,8 @@
 namespace KruspCore {
 
 MultiplierGemLogic::MultiplierGemLogic(KruspLogic* logic)
-    : m_logic(logic),
+    : IKruspLogicSpawnHandler(kHookAfterLiveSpawn),
+      m_logic(logic),
       m_board(logic->GetBoard()),
       m_useDataPool(std::make_unique<MultiplierUseDataPool>()),
       m_random(std::make_unique<KruspRandom>(logic->GetErrorLogger())) {

@@ -29,9 +29,9 @@ class ScoreValue;
 // this tick (OnGemMatched, OnGemShattered, OnGemDestroyed) and RefreshGemValue for every gem
 // each tick. The multiplier is read and written with GetMultiplier and SetMultiplier (boost
 // scripts that raise it for good call SetMultiplier with the current value plus theirs).
-class MultiplierGemLogic : public ITimerLogicTimeChangeHandler,
-                           public IKruspLogicHandler,
-                           public IKruspLogicSpawnHandler {
+class MultiplierGemLogic final : public ITimerLogicTimeChangeHandler,
+                                 public IKruspLogicHandler,
+                                 public IKruspLogicSpawnHandler {
 public:
     // Entries of the use log made in advance (levels 0 to 8).
     static constexpr int kUseLogSize = 9;

@@ -19,7 +19,9 @@
 namespace KruspCore {
 
 CoinTokenLogic::CoinTokenLogic(KruspLogic* logic)
-    : m_logic(logic),
+    : IKruspLogicUpdateHandler(kHookBoardUpdated),
+      IKruspLogicSpawnHandler(kHookAfterLiveSpawn),
+      m_logic(logic),
       m_tokenPool(std::make_unique<CoinTokenPool>()),
       m_random(std::make_unique<KruspRandom>(logic->GetErrorLogger())) {
     m_logic->GetPoolManager()->AddPool(m_tokenPool.get());
@@ -205,6 +207,18 @@ void CoinTokenLogic::CollectCoinsTick() {
     }
 }
 
+namespace {
+
+// The board holds the gem in the cell the gem says it is in.
+bool IsInItsCell(const Board& board, const Gem* gem) {
+    const int row = gem->GetRow();
+    const int column = gem->GetColumn();
+    if (row < 0 || row >= Board::kRows || column < 0 || column >= Board::kColumns) return false;
+    return board.GetCellArray()[static_cast<size_t>(Board::CellIndex(row, column))] == gem;
+}
+
+}  // namespace
+
 size_t CoinTokenLogic::FirstOpenToken() {
     while (m_firstOpenToken < m_tokens.size() && m_tokens[m_firstOpenToken]->collected &&
            m_tokens[m_firstOpenToken]->points <= 0) {
@@ -213,7 +227,7 @@ size_t CoinTokenLogic::FirstOpenToken() {
     return m_firstOpenToken;
 }
 
-void CoinTokenLogic::AwardCoins() {
+void CoinTokenLogic::AwardOpenCoins() {
     for (size_t i = FirstOpenToken(); i < m_tokens.size(); ++i) {
         CoinToken* token = m_tokens[i];
         if (token->points <= 0) continue;
@@ -255,7 +269,7 @@ uint32_t CoinTokenLogic::GetCollectedValue(bool includeOffBoard) const {
     return sum;
 }
 
-void CoinTokenLogic::OnBoardUpdated() {
+void CoinTokenLogic::UpdateOpenTokens() {
     const Board* board = m_logic->GetBoard();
     for (size_t i = FirstOpenToken(); i < m_tokens.size(); ++i) {
         CoinToken* token = m_tokens[i];
@@ -267,7 +281,7 @@ void CoinTokenLogic::OnBoardUpdated() {
             due = gem->IsMatched() || gem->IsHit() || gem->GetProtectTicks() > 0 || gem->GetAuxFlag2();
             // A gem that goes without being matched or hit takes its coin with it: collected
             // now, or the end of the round would wait for it for ever.
-            if (!due) due = gem->IsShattered() || board->GetGem(gem->GetRow(), gem->GetColumn()) != gem;
+            if (!due) due = gem->IsShattered() || !IsInItsCell(*board, gem);
         }
         if (due) Collect(token, true);
     }

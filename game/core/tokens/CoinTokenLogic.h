@@ -26,10 +26,10 @@ class KruspRandom;
 //
 // Its draws come from a stream of its own, seeded with the round's seed; the coins it places reach
 // the replay log through the engine (PlaceCoinToken).
-class CoinTokenLogic : public ITimerLogicTimeChangeHandler,
-                       public IKruspLogicUpdateHandler,
-                       public IKruspLogicSpawnHandler,
-                       public IMultiplierGemLogicHandler {
+class CoinTokenLogic final : public ITimerLogicTimeChangeHandler,
+                             public IKruspLogicUpdateHandler,
+                             public IKruspLogicSpawnHandler,
+                             public IMultiplierGemLogicHandler {
 public:
     // Key of a coin token in a gem's first tag table.
     static constexpr const char* kCoinTag = "Coin";
@@ -58,20 +58,21 @@ public:
     virtual int CollectAllSoon();
     // One call of the last hurrah's coin phase.
     virtual void CollectCoinsTick();
-    // Pays the points of collected coins through the active score keeper.
-    virtual void AwardCoins();
+    // Pays the points of collected coins through the active score keeper. Asked every tick: with no
+    // token open (see FirstOpenToken) there is nothing to pay.
+    virtual void AwardCoins() {
+        if (m_firstOpenToken < m_tokens.size()) AwardOpenCoins();
+    }
     virtual void PlaceCoin(Gem* gem);
     virtual void AddOffBoardCoinFrom(int value, void* source);
     virtual void AddOffBoardCoin(int value);
     virtual uint32_t GetCollectedValue(bool includeOffBoard) const;
 
-    // IKruspLogicUpdateHandler
-    void OnUpdateStarted() override {}
-    void OnBoardUpdated() override;
-    void OnUpdateFinished() override {}
-    // IKruspLogicSpawnHandler
-    void OnBeforeSpawn() override {}
-    void OnAfterSpawn() override {}
+    // IKruspLogicUpdateHandler (acts on the board update only; nothing to do with no token open)
+    void OnBoardUpdated() override {
+        if (m_firstOpenToken < m_tokens.size()) UpdateOpenTokens();
+    }
+    // IKruspLogicSpawnHandler (acts after a live refill only)
     void OnAfterLiveSpawn() override;
     // IMultiplierGemLogicHandler
     void OnMultiplierGemCreated(Gem* gem) override;
@@ -104,6 +105,8 @@ private:
     // over once, so the tokens before it have nothing left to do: the per-tick walks start here,
     // and their cost does not grow with the number of coins a long round has placed.
     size_t FirstOpenToken();
+    void AwardOpenCoins();
+    void UpdateOpenTokens();
 
     int m_multiplierLevel = 1;
     int m_spawnCountdown = 0;

@@ -20,11 +20,14 @@
 
 namespace KruspCore {
 
-DazuzuzAzuriRGLogic::DazuzuzAzuriRGLogic(KruspLogic* logic) : m_context(logic), m_overlayGrid(64, 0) {
+DazuzuzAzuriRGLogic::DazuzuzAzuriRGLogic(KruspLogic* logic)
+    : IKruspLogicSpawnHandler(kHookAfterSpawn), m_context(logic), m_overlayGrid(64, 0) {
     Init(logic, DazuzuzAzuriLogic::kRareGemId);
     m_bonusCountdown = -1;
     m_awardCountdown = -1;
-    m_state = kIdle;
+    SetState(kIdle);
+    // Clock changes never concern this gem.
+    SetHearsTimeChange(false);
     ResetForNewGame();
 }
 
@@ -42,8 +45,14 @@ void DazuzuzAzuriRGLogic::RegisterHandlers() {
 
 void DazuzuzAzuriRGLogic::OnTimeChange(int) {}
 
+// Every change of state goes through here: the round timer's steps are heard in the bonus phase.
+void DazuzuzAzuriRGLogic::SetState(int state) {
+    m_state = state;
+    SetHearsPhaseEnd(m_state == kBonus);
+}
+
 void DazuzuzAzuriRGLogic::ResetForNewGame() {
-    m_state = kIdle;
+    SetState(kIdle);
     m_spawnedCount = 0;
     m_armed = true;
     m_nextSpawnTime = 0;
@@ -53,7 +62,7 @@ void DazuzuzAzuriRGLogic::ResetForNewGame() {
     m_candidates.clear();
 }
 
-void DazuzuzAzuriRGLogic::OnStartGame() { m_state = kRunning; }
+void DazuzuzAzuriRGLogic::OnStartGame() { SetState(kRunning); }
 
 bool DazuzuzAzuriRGLogic::IsActiveRareGem() const {
     if (m_logic == nullptr) return false;
@@ -184,7 +193,7 @@ Gem* DazuzuzAzuriRGLogic::PickSpawnGem(const std::vector<Gem*>& candidates) {
 
 void DazuzuzAzuriRGLogic::OnLastHurrahStarted() {
     if (m_state != kRunning || m_logic == nullptr) return;
-    m_state = kLastHurrah;
+    SetState(kLastHurrah);
     NotifyLastHurrahStart();
     m_logic->GetLastHurrahLogic()->Start();
     DazuzuzAzuriLogic* prisms = m_logic->GetDazuzuzAzuriLogic();
@@ -197,10 +206,10 @@ void DazuzuzAzuriRGLogic::OnLastHurrahStarted() {
 void DazuzuzAzuriRGLogic::OnLastHurrahSettled() {
     if (m_state != kLastHurrah || m_logic == nullptr) return;
     if (m_logic->IsDailyChallengeConfig()) {
-        m_state = kDone;
+        SetState(kDone);
         return;
     }
-    m_state = kBonus;
+    SetState(kBonus);
     m_bonusCountdown = m_logic->GetConfig()->dazuzuzAzuriValue3;
     m_bonusSteps = 0;
     NotifyBonusStart();
@@ -231,7 +240,7 @@ void DazuzuzAzuriRGLogic::OnTimePhaseEnd() {
     const int limit = std::max(config.dazuzuzAzuriValue3, 0) + std::max(config.dazuzuzAzuriValue4, 0) + kBonusGraceSteps;
     if (AreHandlersDone() || m_bonusSteps >= limit) {
         NotifyBonusEnd();
-        m_state = kDone;
+        SetState(kDone);
     }
 }
 

@@ -33,10 +33,10 @@ class MatchSet;
 // 800 timer steps), dazuzuzAzuriValue3 (steps of the bonus phase before the announcement, 200),
 // dazuzuzAzuriValue4 (steps from the announcement to the crediting, 350) and
 // dazuzuzAzuriBasePoints (the bonus before the multiplier, 5000).
-class DazuzuzAzuriRGLogic : public RGLogic,
-                            public IKruspLogicHandler,
-                            public IKruspLogicSpawnHandler,
-                            public ITimerLogicTimePhaseEndHandler {
+class DazuzuzAzuriRGLogic final : public RGLogic,
+                                  public IKruspLogicHandler,
+                                  public IKruspLogicSpawnHandler,
+                                  public ITimerLogicTimePhaseEndHandler {
 public:
     enum State : int { kIdle = 0, kRunning = 1, kLastHurrah = 2, kBonus = 3, kDone = 4 };
 
@@ -99,6 +99,7 @@ public:
 private:
     bool IsActiveRareGem() const;
     void CreditBonus();
+    void SetState(int state);
 
     RulesContextRef m_context;
     int m_spawnedCount = 0;

@@ -14,8 +14,12 @@
 
 namespace KruspCore {
 
-RodudezIziruRGLogic::RodudezIziruRGLogic(KruspLogic* logic) {
+RodudezIziruRGLogic::RodudezIziruRGLogic(KruspLogic* logic)
+    : IBlazingSpeedLogicHandler(kHookBlazingSpeedEnded | kHookBlazingSpeedRefreshed) {
     Init(logic, kId);
+    // Clock changes never concern this gem; the round timer's steps only while it stampedes.
+    SetHearsTimeChange(false);
+    SetHearsPhaseEnd(m_state == kStampeding);
     if (logic != nullptr) {
         m_delay = logic->GetConfig()->rodudezIziruValue3;
         m_stepsLeft = logic->GetConfig()->rodudezIziruValue4;
@@ -50,15 +54,20 @@ void RodudezIziruRGLogic::ResetForNewGame() {
         m_stepsLeft = m_logic->GetConfig()->rodudezIziruValue4;
     }
     m_lastStage = -1;
-    m_state = kIdle;
+    SetState(kIdle);
 }
 
 void RodudezIziruRGLogic::OnStartGame() {
     if (m_logic == nullptr) return;
-    m_state = kArmed;
+    SetState(kArmed);
     BlazingSpeedLogic* blazing = m_logic->GetBlazingSpeedLogic();
     blazing->SetLength(m_logic->GetConfig()->rodudezIziruValue1);
     blazing->Start();
+}
+
+void RodudezIziruRGLogic::SetState(int state) {
+    m_state = state;
+    SetHearsPhaseEnd(m_state == kStampeding);
 }
 
 bool RodudezIziruRGLogic::CanFinishLastHurrah() { return m_state == kIdle || m_state == kDone; }
@@ -67,7 +76,7 @@ bool RodudezIziruRGLogic::IsStampeding() const { return m_state == kStampeding; 
 
 void RodudezIziruRGLogic::OnLastHurrahSettled() {
     if (m_state != kArmed) return;
-    m_state = kStampeding;
+    SetState(kStampeding);
     NotifyStampedeStart();
 }
 
@@ -94,7 +103,7 @@ void RodudezIziruRGLogic::OnTimePhaseEnd() {
     }
     if (m_stepsLeft < 1) {
         // Nothing left to sweep (a rule set with no stampede steps): the stampede is over.
-        m_state = kDone;
+        SetState(kDone);
         return;
     }
     --m_stepsLeft;
@@ -119,7 +128,7 @@ void RodudezIziruRGLogic::OnTimePhaseEnd() {
             gem->StartTimer(static_cast<float>(row + kFuseBase));
         }
     }
-    if (m_stepsLeft <= 0) m_state = kDone;
+    if (m_stepsLeft <= 0) SetState(kDone);
 }
 
 // ---- Blazing speed -------------------------------------------------------------------------

@@ -25,7 +25,9 @@ class IRodudezIziruRGLogicHandler;
 //
 // The last-hurrah hooks under the engine's names: OnLastHurrahSettled starts the stampede,
 // CanFinishLastHurrah holds the phase while it runs.
-class RodudezIziruRGLogic : public RGLogic, public IBlazingSpeedLogicHandler, public ITimerLogicTimePhaseEndHandler {
+class RodudezIziruRGLogic final : public RGLogic,
+                                  public IBlazingSpeedLogicHandler,
+                                  public ITimerLogicTimePhaseEndHandler {
 public:
     static constexpr const char* kId = "rodudezIziru";
     enum State : int { kIdle = 0, kArmed = 1, kStampeding = 2, kDone = 3 };
@@ -60,7 +62,7 @@ public:
     void OnTimePhaseEnd() override;
 
     // Blazing speed: once the opening period has ended or was restarted, every later period has
-    // the standard length. Only in a round this gem started.
+    // the standard length. Only in a round this gem started. Its start and progress are not heard.
     void OnBlazingSpeedStarted() override {}
     void OnBlazingSpeedEnded() override;
     void OnBlazingSpeedRefreshed() override;
@@ -75,6 +77,8 @@ public:
 
 private:
     void UseStandardBlazingSpeed();
+    // Every change of state goes through here: the round timer's steps are heard while stampeding.
+    void SetState(int state);
 
     int m_state = kIdle;
     int m_delay = 0;

@@ -152,6 +152,8 @@ public:
     virtual void OnColorChangeBlast(Gem* gem, std::vector<Gem*>& dudu);
     virtual void ResetForNewGame();
     virtual void OnStartGame();
+    // Told by the rare-gem logic each time it sets the round's active gem (or sets none).
+    virtual void OnActiveRareGemChanged() {}
     // Drop chance in percent at that score: the start value up to the start score, falling
     // linearly to the end value at the end score.
     virtual float GetDropPercent(float score) const;

@@ -62,7 +62,7 @@ void RareDuduLogic::RegisterAllHandlers() {
     for (auto& [id, rg] : m_dudu) {
         if (rg != nullptr) rg->RegisterHandlers();
     }
-    m_active = nullptr;
+    SetActive(nullptr);
 }
 
 void RareDuduLogic::SetNameProvider(IRareGemLogicHandler* provider) { m_nameProvider = provider; }
@@ -71,13 +71,20 @@ void RareDuduLogic::ResetAllForNewGame() {
     for (auto& [id, rg] : m_dudu) {
         if (rg != nullptr) rg->ResetForNewGame();
     }
-    m_active = nullptr;
+    SetActive(nullptr);
 }
 
 void RareDuduLogic::SelectActiveRareGem() {
     m_active = nullptr;
     const std::string name = GetActiveRareGemName();
-    if (!name.empty()) m_active = FindRareGem(name);
+    SetActive(name.empty() ? nullptr : FindRareGem(name));
+}
+
+void RareDuduLogic::SetActive(RGLogic* active) {
+    m_active = active;
+    for (auto& [id, rg] : m_dudu) {
+        if (rg != nullptr) rg->OnActiveRareGemChanged();
+    }
 }
 
 void RareDuduLogic::StartActiveRareGem() {

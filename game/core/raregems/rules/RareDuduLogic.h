@@ -14,7 +14,7 @@ class RGLogic;
 // active gem of the current round. The built-in gems are made with the registry; every other id
 // gets a data-driven rules object on request. The active gem is chosen at each new game from the
 // name the screen supplies; without a screen (or with an unknown name) the round has none.
-class RareDuduLogic {
+class RareDuduLogic final {
 public:
     explicit RareDuduLogic(KruspLogic* logic);
     RareDuduLogic(const RareDuduLogic&) = delete;
@@ -55,6 +55,8 @@ public:
 private:
     // Makes the built-in rare gems, in their fixed order.
     void CreateBuiltIns();
+    // Sets the active gem and tells every object (OnActiveRareGemChanged).
+    void SetActive(RGLogic* active);
 
     KruspLogic* m_logic;
     IRareGemLogicHandler* m_nameProvider = nullptr;

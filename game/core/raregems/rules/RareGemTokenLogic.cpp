@@ -29,7 +29,9 @@ constexpr int kReleasedScoreValue = 10000;
 }  // namespace
 
 RareGemTokenLogic::RareGemTokenLogic(KruspLogic* logic)
-    : m_logic(logic), m_random(std::make_unique<KruspRandom>(logic != nullptr ? logic->GetErrorLogger() : nullptr)) {
+    : IKruspLogicUpdateHandler(kHookBoardUpdated),
+      IKruspLogicSpawnHandler(kHookAfterLiveSpawn),
+      m_logic(logic), m_random(std::make_unique<KruspRandom>(logic != nullptr ? logic->GetErrorLogger() : nullptr)) {
     ResetForNewGame();
     m_pool = std::make_unique<RareGemTokenPool>();
     if (m_logic != nullptr) {

@@ -41,12 +41,12 @@ class RGLogic;
 // OnBoardUpdated updates the tokens, OnAfterLiveSpawn tries a drop after a refill, IsBusy holds the
 // end of the round while tokens are in flight. IRareGemTokenBlaster answers the star blast:
 // IsTokenBlastGem is IsGiftTokenGem, TokenBlast is ExplodeTokenGem.
-class RareGemTokenLogic : public ITimerLogicTimeChangeHandler,
-                          public IKruspLogicHandler,
-                          public IKruspLogicUpdateHandler,
-                          public IKruspLogicSpawnHandler,
-                          public IKruspLogicDelegate,
-                          public IRareGemTokenBlaster {
+class RareGemTokenLogic final : public ITimerLogicTimeChangeHandler,
+                                public IKruspLogicHandler,
+                                public IKruspLogicUpdateHandler,
+                                public IKruspLogicSpawnHandler,
+                                public IKruspLogicDelegate,
+                                public IRareGemTokenBlaster {
 public:
     // The mark under which a gem carries its token (in its second mark table).
     static const std::string kTokenKey;

@@ -36,7 +36,16 @@ MoveData* AddMoveFor(KruspLogic* logic, Gem* gem) {
 
 }  // namespace
 
-VozevorRGLogic::VozevorRGLogic(KruspLogic* logic) { Init(logic, kId); }
+VozevorRGLogic::VozevorRGLogic(KruspLogic* logic) {
+    Init(logic, kId);
+    SetState(kIdle);
+}
+
+// Every change of state goes through here: the round timer's steps are heard while it fires.
+void VozevorRGLogic::SetState(int state) {
+    m_state = state;
+    SetHearsPhaseEnd(m_state == kFiring);
+}
 
 VozevorRGLogic::~VozevorRGLogic() = default;
 
@@ -50,7 +59,7 @@ void VozevorRGLogic::RegisterHandlers() {
 }
 
 void VozevorRGLogic::ResetForNewGame() {
-    m_state = kIdle;
+    SetState(kIdle);
     m_shotsLeft = 0;
     m_countdown = 0;
     m_missedShots = 0;
@@ -60,7 +69,7 @@ void VozevorRGLogic::ResetForNewGame() {
 void VozevorRGLogic::OnStartGame() {
     if (m_logic == nullptr) return;
     const Config& config = *m_logic->GetConfig();
-    m_state = kArmed;
+    SetState(kArmed);
     m_shotsLeft = config.vozevorValue2;
     m_countdown = config.vozevorValue6;
 }
@@ -69,7 +78,7 @@ bool VozevorRGLogic::CanFinishLastHurrah() { return m_state == kIdle || m_state 
 
 void VozevorRGLogic::OnLastHurrahSettled() {
     if (m_state != kArmed || m_logic == nullptr) return;
-    m_state = kFiring;
+    SetState(kFiring);
 
     // The top-left gem is recorded as a move of its own; the gem itself is not changed.
     if (Gem* corner = m_logic->GetBoard()->GetGem(0, 0)) AddMoveFor(m_logic, corner);
@@ -88,7 +97,7 @@ void VozevorRGLogic::OnTimePhaseEnd() {
     if (m_countdown > 0) return;
     FireLaser();
     if (m_shotsLeft <= 0 && m_pendingHits.empty()) {
-        m_state = kDone;
+        SetState(kDone);
         NotifyFinished();
     }
 }

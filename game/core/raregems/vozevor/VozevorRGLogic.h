@@ -25,7 +25,7 @@ class IVozevorRGLogicHandler;
 // The last-hurrah hooks under the engine's names: OnLastHurrahSettled is the moment no special
 // gem is left to go off (the power starts there), CanFinishLastHurrah holds the phase while the
 // lasers fire.
-class VozevorRGLogic : public RGLogic, public IKruspLogicHandler, public ITimerLogicTimePhaseEndHandler {
+class VozevorRGLogic final : public RGLogic, public IKruspLogicHandler, public ITimerLogicTimePhaseEndHandler {
 public:
     static constexpr const char* kId = "vozevor";
     enum State : int { kIdle = 0, kArmed = 1, kFiring = 2, kDone = 3 };
@@ -81,6 +81,8 @@ public:
     int GetMissedShots() const { return m_missedShots; }
 
 private:
+    void SetState(int state);
+
     int m_state = kIdle;
     int m_shotsLeft = 0;
     int m_countdown = 0;

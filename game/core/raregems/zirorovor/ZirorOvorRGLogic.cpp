@@ -35,7 +35,18 @@ ZirorOvorRGLogic::~ZirorOvorRGLogic() = default;
 void ZirorOvorRGLogic::Init(KruspLogic* logic, const std::string& id) {
     RGLogic::Init(logic, id);
     m_handlers.clear();
+    // Another engine or id: heard again until the next choice of the active gem says otherwise.
+    SetHearsTimeChange(true);
 }
+
+// A variant not in play does nothing on a clock step (see OnTimeChange): the clock passes it by
+// until it is chosen or starts a round.
+void ZirorOvorRGLogic::SetState(int state) {
+    m_state = state;
+    SetHearsTimeChange(m_state != kZirorOvorIdle || IsActiveGem());
+}
+
+void ZirorOvorRGLogic::OnActiveRareGemChanged() { SetHearsTimeChange(m_state != kZirorOvorIdle || IsActiveGem()); }
 
 void ZirorOvorRGLogic::RegisterHandlers() {
     if (m_logic == nullptr) return;
@@ -44,7 +55,7 @@ void ZirorOvorRGLogic::RegisterHandlers() {
 }
 
 void ZirorOvorRGLogic::ResetForNewGame() {
-    m_state = kZirorOvorIdle;
+    SetState(kZirorOvorIdle);
     m_rubyCount = 0;
     m_rubyBaseline = 0;
     m_rubiesGained = 0;
@@ -58,7 +69,7 @@ void ZirorOvorRGLogic::ResetForNewGame() {
 
 void ZirorOvorRGLogic::OnStartGame() {
     if (m_logic == nullptr) return;
-    m_state = kZirorOvorIntro;
+    SetState(kZirorOvorIntro);
     m_rubyCount = 0;
     m_rubyBaseline = 0;
     m_rubiesGained = 0;
@@ -100,7 +111,7 @@ void ZirorOvorRGLogic::OnLastHurrahSettled() {
         return;
     }
     if (m_logic == nullptr) return;
-    m_state = kZirorOvorPrestige;
+    SetState(kZirorOvorPrestige);
     m_prestigeWait = 0;
     ChooseAttack(true);
     NotifyAttack(m_currentEvent->GetAttackName(), m_currentEvent->GetPatternIndex());
@@ -134,7 +145,7 @@ void ZirorOvorRGLogic::OnTimeChange(int) {
 
     if (m_state == kZirorOvorCharging) {
         if (m_now >= m_nextAttackTime) {
-            m_state = kZirorOvorWarning;
+            SetState(kZirorOvorWarning);
             m_nextAttackTime = m_now + kWarningLength;
         }
     } else if (m_state == kZirorOvorWarning) {
@@ -154,7 +165,7 @@ void ZirorOvorRGLogic::ScheduleNextAttack() {
     m_rubyBaseline = m_rubyCount;
     m_rubiesGained = 0;
     if (m_currentEvent != nullptr) m_currentEvent->SetFinished(true);
-    m_state = kZirorOvorCharging;
+    SetState(kZirorOvorCharging);
 }
 
 int ZirorOvorRGLogic::DrawRareGemInt(int hi, const char* trace) {
@@ -287,14 +298,14 @@ void ZirorOvorRGLogic::ApplyPrestigeFrame(int frameIndex) {
 void ZirorOvorRGLogic::EndAttack() {
     switch (m_state) {
         case kZirorOvorPrestige:
-            m_state = kZirorOvorPrestigeDone;
+            SetState(kZirorOvorPrestigeDone);
             break;
         case kZirorOvorIdle:
         case kZirorOvorPrestigeDone:
             // Not in play, or the round's prestige is over: a late call changes nothing.
             break;
         default:
-            m_state = kZirorOvorCharging;
+            SetState(kZirorOvorCharging);
             break;
     }
 }

@@ -88,6 +88,8 @@ public:
     int GetBoardPatternIndex() const override;
     // The attack clock, once per round-clock step.
     void OnTimeChange(int remaining) override;
+    // Whether the clock's steps are heard: not while idle and not the active gem.
+    void OnActiveRareGemChanged() override;
 
     // Destroys the gem unless it is missing, of a corner kind, still being made, gone, held, or
     // already going off.
@@ -151,6 +153,8 @@ protected:
 
 private:
     void Hit(const AttackPattern& pattern);
+    // Every change of state after construction goes through here.
+    void SetState(int state);
 
     int m_state = kZirorOvorIdle;
     int m_rubyCount = 0;

@@ -181,6 +181,58 @@ TEST_F(TimerLogicTest, RemoveTakesOnlyTheFirstRegistration) {
     EXPECT_EQ(twice.times.size(), 3u);
 }
 
+struct Quiet : Recorder {
+    void Hear(bool hears) { SetHearsTimeChange(hears); }
+};
+
+// When told, it wakes its target (when it has one) and, when it is to leave, leaves the clock.
+struct WakesAndLeaves : ITimerLogicTimeChangeHandler {
+    TimerLogic* timer = nullptr;
+    Quiet* target = nullptr;
+    bool leave = true;
+    int told = 0;
+    void OnTimeChange(int) override {
+        ++told;
+        if (target != nullptr) target->Hear(true);
+        if (leave) timer->RemoveTimeChangeHandler(this);
+    }
+};
+
+TEST_F(TimerLogicTest, AHandlerWithNothingToDoIsPassedByInItsPlace) {
+    WakesAndLeaves leaver;
+    leaver.timer = &timer;
+    Quiet quiet;
+    Recorder after;
+    timer.AddTimeChangeHandler(&leaver);
+    timer.AddTimeChangeHandler(&quiet);
+    timer.AddTimeChangeHandler(&after);
+    quiet.Hear(false);
+    timer.Reset();
+    timer.Update();
+    // The leaver's removal shifts the list under the walk: the entry after it is passed over in
+    // this pass, and since the quiet handler still holds that place, the one after it is told.
+    EXPECT_EQ(leaver.told, 1);
+    EXPECT_TRUE(quiet.times.empty());
+    EXPECT_EQ(after.times, std::vector<int>{5999});
+    timer.Update();
+    EXPECT_TRUE(quiet.times.empty());
+    EXPECT_EQ(after.times.size(), 2u);
+
+    // Woken by a handler told before it, a quiet handler is told in the same pass.
+    WakesAndLeaves waker;
+    waker.timer = &timer;
+    waker.leave = false;
+    Quiet woken;
+    waker.target = &woken;
+    timer.AddTimeChangeHandler(&waker);
+    timer.AddTimeChangeHandler(&woken);
+    woken.Hear(false);
+    timer.Update();
+    EXPECT_EQ(woken.times, std::vector<int>{5997});
+    EXPECT_EQ(waker.told, 1);
+    EXPECT_EQ(rec.times.size(), 3u);
+}
+
 TEST_F(TimerLogicTest, EnabledInfiniteTimeHoldsTheClock) {
     InfiniteTimeLogic infinite(&context);
     infinite.Register();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/core/finisher/GemPickerManager.h"
@@ -92,6 +93,28 @@ TEST_F(GemPickerTest, RandomPickerChoosesRowsAndCellsAsItsSkewedFormulaSays) {
     Feed(second, rows);
     Feed(third, rows);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(second.Pick(), third.Pick());
+}
+
+TEST_F(GemPickerTest, RandomPickerOfAnEngineWithoutLoggerPicksTheSameCells) {
+    const auto rows = Mask(8, [](int r, int c) { return (r == 1 || r == 4 || r == 6) && (c == 2 || c == 5 || c == 7); });
+    KruspCore::KruspLogic quiet(nullptr);
+    quiet.NewGame(4242, false, false, 0);
+    EXPECT_TRUE(engine->KeepsReplayLog());
+    EXPECT_FALSE(quiet.KeepsReplayLog());
+    KruspCore::RandomGemPicker kept(engine.get());
+    KruspCore::RandomGemPicker dropped(&quiet);
+    Feed(kept, rows);
+    Feed(dropped, rows);
+    logger.lines.clear();
+    for (int i = 0; i < 20; ++i) {
+        KruspCore::Gem* a = kept.Pick();
+        KruspCore::Gem* b = dropped.Pick();
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(std::make_pair(a->GetRow(), a->GetColumn()), std::make_pair(b->GetRow(), b->GetColumn()));
+    }
+    // Only the engine with a logger wrote its two lines a pick.
+    EXPECT_EQ(logger.lines.size(), 40u);
 }
 
 TEST_F(GemPickerTest, RandomPickerGivesNoneForARowWithOneCellOrNoCandidateAfterItsDraws) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <memory>
 #include <string>
@@ -575,6 +576,34 @@ TEST(ScoreValueTest, TagsAndReset) {
     pool.Release(v);
     EXPECT_EQ(v->GetPoints(), 0);
     EXPECT_TRUE(v->GetTags().empty());
+}
+
+// Tags come back in the order they were added, whether they are the keeper's own constants, the
+// same text from elsewhere, other text, or more than an award usually carries.
+TEST(ScoreValueTest, TagsKeepTheirOrder) {
+    const std::string baseText = "Base";
+    const std::string custom = "Custom";
+    const std::vector<std::vector<const char*>> cases = {
+        {ScoreTags::kLastHurrah, ScoreTags::kBase, ScoreTags::kMultiplied},
+        {ScoreTags::kBonus, custom.c_str(), ScoreTags::kSpeed, custom.c_str()},
+        {baseText.c_str(), ScoreTags::kBase, ScoreTags::kSpeed, ScoreTags::kCascade, ScoreTags::kNotMultiplied,
+         ScoreTags::kBonus},
+        {"Other"},
+    };
+    for (const std::vector<const char*>& tags : cases) {
+        ScoreValue v;
+        for (const char* tag : tags) v.AddTag(tag);
+        const std::vector<std::string> expected(tags.begin(), tags.end());
+        EXPECT_EQ(v.GetTags(), expected);
+        for (const char* tag : ScoreTags::kAll) {
+            EXPECT_EQ(v.HasTag(tag), std::find(expected.begin(), expected.end(), tag) != expected.end()) << tag;
+        }
+        EXPECT_EQ(v.HasTag(custom), std::find(expected.begin(), expected.end(), custom) != expected.end());
+        EXPECT_FALSE(v.HasTag("Missing"));
+        v.Reset();
+        EXPECT_TRUE(v.GetTags().empty());
+        EXPECT_FALSE(v.HasTag(baseText));
+    }
 }
 
 }  // namespace
