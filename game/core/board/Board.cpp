@@ -67,7 +67,8 @@ int Board::GetRandomColor(int streamId) {
 
 void Board::Reset() {
     if (m_host != nullptr) m_colorsInPlay = m_host->GetColorsInPlay();
-    m_gemPool.ReleaseAll(true);
+    // The gems stay for the next round: the refill hands them out again in creation order.
+    m_gemPool.ReleaseAll(false);
     m_moveFinder->Reset();
     m_stamp = 0;
     m_removedCount = 0;
@@ -294,10 +295,10 @@ void Board::FillColumnsFromTop() {
         const int lowest = top >= 0 ? top - 1 : kRows - 1;
         float height = -2.0f;
         for (int row = lowest; row >= 0; --row) {
-            Gem* gem = m_gemPool.AcquireTyped();
+            Gem* gem = m_gemPool.AcquireTyped();  // reset by the pool as it hands it out
             const int id = m_nextGemId++;
             gem->SetId(id);
-            gem->Reset();  // leaves the id
+            gem->ClearKeptState();  // a gem of an earlier round starts this one as a new one would
             gem->FollowAgeClock(m_logic != nullptr ? &m_ageClock : nullptr);
             gem->SetCell(row, column);
             gem->SetPosition(static_cast<float>(column), height);

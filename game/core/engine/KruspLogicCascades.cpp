@@ -680,6 +680,14 @@ void KruspLogic::FallChangedColumns(float speed) {
     if (!moving) boardReady_ = true;
 }
 
+namespace {
+// Rare (a gem standing in one column while counted in another) and kept out of the walk's loop, so
+// that the loop does not set up the change counts for it on every walk.
+[[gnu::noinline, gnu::cold]] void NoteFallStepsElsewhere(int column, unsigned changes) {
+    Gem::NoteFallSteps(column, changes);
+}
+}  // namespace
+
 bool KruspLogic::FallColumnWalk(int column, bool resume, float acceleration, bool restHolds, int& hardLandings) {
     FallColumn& kept = fallColumns_[static_cast<size_t>(column)];
     const Board::Cells& board = board_->GetCellArray();
@@ -754,7 +762,7 @@ bool KruspLogic::FallColumnWalk(int column, bool resume, float acceleration, boo
             changes |= stepChanges;
         } else {
             // A gem counted in another column is counted there at once.
-            Gem::NoteFallSteps(gem->GetColumn(), stepChanges);
+            NoteFallStepsElsewhere(gem->GetColumn(), stepChanges);
             elsewhere = true;
         }
     }

@@ -79,6 +79,13 @@ void Gem::Reset() {
     // bonusUnmultiplied.
 }
 
+void Gem::ClearKeptState() {
+    m_detonateAfterLanding = false;
+    m_hintPartner = false;
+    m_destroyerKind = 0;
+    m_bonusUnmultiplied = false;
+}
+
 void Gem::SetMatched(int matchNumber) {
     ChangeCredit(m_matchNumber, matchNumber);
     SetMatchState(true);

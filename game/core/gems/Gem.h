@@ -66,7 +66,8 @@ constexpr uint64_t kTimerFlags = Byte(offsetof(GemTickFlags, landingPending)) | 
 // are ordered: entering the hit state also sets the matched state, and entering the detonation
 // state also sets the matched and hit states.
 //
-// Dudu are made only by the board's gem pool and stay alive until the board's next reset.
+// Dudu are made only by the board's gem pool and live as long as the board; its reset hands them
+// out again, renewed, for the next round.
 class Gem : public IDeletable, public IPoolObject {
 public:
     // Marks put on a gem by other sub-logics (a coin token under "Coin" in the first table, a
@@ -82,6 +83,9 @@ public:
     // Hands the move policy to the deletion helper.
     void PrepareForDeletion() override;
     void Reset() override;
+    // Clears what Reset keeps but the id: a gem reset and then cleared so is in the state of one
+    // just made, as the board's refill needs of a gem handed out again in a later round.
+    void ClearKeptState();
 
     void SetMatched(int matchNumber);
     void ShatterBy(const Gem& cause);
@@ -563,11 +567,15 @@ private:
 
 namespace KruspCore {
 
-// The board's own gem pool: starts empty and gets no gem back during a round, so every gem of a
-// round is a fresh object that lives until the board's next reset.
+// The board's own gem pool: gets no gem back during a round. The board's reset makes every gem it
+// holds available again in creation order, so a later round gets the same objects for the same
+// ids. It makes a usual round's gems at once when it is built and more only when a round needs
+// more than any round before.
 class GemPool : public TypedObjectPool<Gem> {
 public:
-    GemPool() : TypedObjectPool<Gem>(0) {}
+    // A round of the default length uses about 500 gems, few more than 560.
+    static constexpr int kPreallocated = 576;
+    GemPool() : TypedObjectPool<Gem>(kPreallocated) {}
 };
 
 }  // namespace KruspCore

@@ -449,14 +449,27 @@ TEST_F(BoardTest, FlameConversionDoesNothingWhileReplaying) {
     EXPECT_TRUE(host.recordedSpecials.empty());
 }
 
-TEST_F(BoardTest, ResetDeletesTheRoundsDuduAndStartsIdsAgain) {
+TEST_F(BoardTest, ResetKeepsTheRoundsDuduForTheNextAndStartsIdsAgain) {
     t.Load(kNoMoveBoard);
-    EXPECT_EQ(board.GetGemPool().GetCreatedCount(), 64u);
+    const size_t made = board.GetGemPool().GetCreatedCount();
+    EXPECT_GE(made, 64u);
+    Gem* first = board.GetGemById(0);
+    ASSERT_NE(first, nullptr);
+    // What a gem's own reset keeps must not reach the next round either.
+    first->SetDestroyerKind(kGemFlame);
+    first->SetHintPartner(true);
+    first->SetBonusUnmultiplied(true);
     board.Reset();
-    EXPECT_EQ(board.GetGemPool().GetCreatedCount(), 0u);
     EXPECT_EQ(board.GetStamp(), 0);
     EXPECT_EQ(board.GetGemById(0), nullptr);
-    EXPECT_EQ(board.FillEmptyCells().front()->GetId(), 0);
+    const std::vector<Gem*>& fresh = board.FillEmptyCells();
+    ASSERT_EQ(fresh.size(), 64u);
+    EXPECT_EQ(board.GetGemPool().GetCreatedCount(), made);  // the next round makes no gem
+    EXPECT_EQ(fresh.front(), first);
+    EXPECT_EQ(first->GetId(), 0);
+    EXPECT_EQ(first->GetDestroyerKind(), 0);
+    EXPECT_FALSE(first->IsHintPartner());
+    EXPECT_FALSE(first->IsBonusUnmultiplied());
 }
 
 TEST_F(BoardTest, ShatterDuduShattersEveryListedGem) {

@@ -319,7 +319,7 @@ TEST(PreallocationTest, EnginePoolsMakeTheirRecordsInAdvance) {
     EXPECT_EQ(MatchPool().GetCreatedCount(), 100u);
     MatchPool matches;
     EXPECT_EQ(MatchSetPool(&matches).GetCreatedCount(), 15u);
-    EXPECT_EQ(GemPool().GetCreatedCount(), 0u);
+    EXPECT_EQ(GemPool().GetCreatedCount(), static_cast<size_t>(GemPool::kPreallocated));
 }
 
 }  // namespace object_pool_test
