@@ -218,7 +218,9 @@ public:
     int CountBoardSpecials();
     int GetMatchCount() const;
     bool IsGameOver() const;
-    KruspScoreKeeper* GetScoreKeeper() const;
+    KruspScoreKeeper* GetScoreKeeper() const {
+        return dailyChallengeSelected_ ? challengeScoreKeeper_.get() : mainScoreKeeper_.get();
+    }
     void AddScoreKeeperHandler(IKruspScoreKeeperHandler* handler);
     void AddGameTime(int ticks);
     void EmptyOperation();

@@ -217,10 +217,6 @@ bool KruspLogic::IsGameOver() const {
     return !timerLogic_->IsRunning() && lastHurrahLogic_->IsFinished();
 }
 
-KruspScoreKeeper* KruspLogic::GetScoreKeeper() const {
-    return dailyChallengeSelected_ ? challengeScoreKeeper_.get() : mainScoreKeeper_.get();
-}
-
 void KruspLogic::AddScoreKeeperHandler(IKruspScoreKeeperHandler* handler) {
     mainScoreKeeper_->AddHandler(handler);
     challengeScoreKeeper_->AddHandler(handler);

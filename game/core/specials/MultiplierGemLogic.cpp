@@ -224,6 +224,34 @@ void MultiplierGemLogic::OnPointsScored(ScoreValue* value) {
     value->SetPoints(ScoreArithmetic::Wrap(static_cast<int64_t>(value->GetPoints()) * m_multiplier));
 }
 
+// The draws and the placement are kept apart from the refill's call: most refills make no gem and
+// draw nothing, and so pay for no text, no candidate walk and none of their setup.
+void MultiplierGemLogic::DrawThresholdDecay(const Config& config) {
+    const int d = NextIntInRange(0, config.multiplierGemLogicThresholdDelta);
+    // The line is spelt out only for a logger: a quiet tick allocates nothing.
+    if (m_logic->GetErrorLogger() != nullptr) {
+        m_logic->LogReplay("\nREPLAY : MultiplierGemLogic dec : " + std::to_string(d));
+    }
+    m_threshold = std::max(m_threshold - d, config.multiplierGemLogicMinThreshold);
+}
+
+void MultiplierGemLogic::PlacePendingGem() {
+    m_candidates.clear();
+    CollectCandidates();
+    const int n = static_cast<int>(m_candidates.size());
+    if (n > 0) {
+        const int start = std::clamp(NextIntInRange(0, n), 0, n - 1);
+        m_logic->LogReplay("\nREPLAY : MultiplierGemLogic index : " + std::to_string(start));
+        for (int k = 0; k < n; ++k) {
+            Gem* gem = m_candidates[static_cast<size_t>((start + k) % n)];
+            if (CanBecomeMultiplier(gem)) {
+                m_logic->PlaceMultiplierGem(gem);
+                break;
+            }
+        }
+    }
+}
+
 void MultiplierGemLogic::OnAfterLiveSpawn() {
     m_madeThisRefill = false;
     if (IsLastHurrahRunning() || m_remaining == 0) return;
@@ -233,14 +261,7 @@ void MultiplierGemLogic::OnAfterLiveSpawn() {
 
     if (m_decayCounter == 0) {
         m_decayCounter = config.multiplierGemLogicDeltaRate;
-        if (!m_firstPhase) {
-            const int d = NextIntInRange(0, config.multiplierGemLogicThresholdDelta);
-            // The line is spelt out only for a logger: a quiet tick allocates nothing.
-            if (m_logic->GetErrorLogger() != nullptr) {
-                m_logic->LogReplay("\nREPLAY : MultiplierGemLogic dec : " + std::to_string(d));
-            }
-            m_threshold = std::max(m_threshold - d, config.multiplierGemLogicMinThreshold);
-        }
+        if (!m_firstPhase) DrawThresholdDecay(config);
     }
 
     if (size >= m_threshold && !m_disarmed) {
@@ -249,22 +270,7 @@ void MultiplierGemLogic::OnAfterLiveSpawn() {
         m_firstPhase = false;
     }
 
-    if (m_pending) {
-        m_candidates.clear();
-        CollectCandidates();
-        const int n = static_cast<int>(m_candidates.size());
-        if (n > 0) {
-            const int start = std::clamp(NextIntInRange(0, n), 0, n - 1);
-            m_logic->LogReplay("\nREPLAY : MultiplierGemLogic index : " + std::to_string(start));
-            for (int k = 0; k < n; ++k) {
-                Gem* gem = m_candidates[static_cast<size_t>((start + k) % n)];
-                if (CanBecomeMultiplier(gem)) {
-                    m_logic->PlaceMultiplierGem(gem);
-                    break;
-                }
-            }
-        }
-    }
+    if (m_pending) PlacePendingGem();
 
     if (size < config.multiplierGemLogicThresholdReset) m_disarmed = false;
 }

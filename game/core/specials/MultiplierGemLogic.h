@@ -11,6 +11,7 @@
 namespace KruspCore {
 
 class Board;
+class Config;
 class Gem;
 class IMultiplierGemLogicHandler;
 class KruspLogic;
@@ -113,6 +114,8 @@ public:
 private:
     int NextIntInRange(int lo, int hi);
     bool IsLastHurrahRunning() const;
+    [[gnu::noinline]] void DrawThresholdDecay(const Config& config);
+    [[gnu::noinline]] void PlacePendingGem();
 
     KruspLogic* m_logic;
     Board* m_board;

@@ -101,6 +101,7 @@ void CoinTokenLogic::Collect(CoinToken* token, bool award) {
     if (token == nullptr) return;
     if (award) {
         token->points = m_logic->GetConfig()->coinTokenValue2;
+        if (token->points > 0) ++m_tokensHoldingPoints;
         m_logic->QueueScoreValue(token->points);
     }
     token->collected = true;
@@ -131,6 +132,7 @@ void CoinTokenLogic::Reset() {
     // The tokens themselves go back with the pool manager's reset.
     m_tokens.clear();
     m_firstOpenToken = 0;
+    m_tokensHoldingPoints = 0;
     m_collectedTokens.clear();
     m_offBoardTokens.clear();
     m_coinsDone = false;
@@ -233,6 +235,7 @@ void CoinTokenLogic::AwardOpenCoins() {
         if (token->points <= 0) continue;
         m_logic->GetScoreKeeper()->AddScore(token->points, token->gem);
         token->points = 0;
+        --m_tokensHoldingPoints;
     }
 }
 

@@ -59,9 +59,9 @@ public:
     // One call of the last hurrah's coin phase.
     virtual void CollectCoinsTick();
     // Pays the points of collected coins through the active score keeper. Asked every tick: with no
-    // token open (see FirstOpenToken) there is nothing to pay.
+    // token open (see FirstOpenToken) or no coin's points waiting there is nothing to pay.
     virtual void AwardCoins() {
-        if (m_firstOpenToken < m_tokens.size()) AwardOpenCoins();
+        if (m_tokensHoldingPoints > 0 && m_firstOpenToken < m_tokens.size()) AwardOpenCoins();
     }
     virtual void PlaceCoin(Gem* gem);
     virtual void AddOffBoardCoinFrom(int value, void* source);
@@ -123,6 +123,9 @@ private:
     bool m_streamSeeded = false;
     std::vector<CoinToken*> m_tokens;
     size_t m_firstOpenToken = 0;
+    // Tokens of the round given points that are not paid yet: only a collection gives a token
+    // points, and only the award takes them, so with none the award has nothing to look for.
+    int m_tokensHoldingPoints = 0;
     std::vector<CoinToken*> m_collectedTokens;
     std::vector<CoinToken*> m_offBoardTokens;
     bool m_coinsDone = false;
