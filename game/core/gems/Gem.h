@@ -110,18 +110,20 @@ public:
         for (uint64_t& count : s_columnChanges) ++count;
         for (uint64_t& count : s_columnStateChanges) ++count;
         for (uint64_t& count : s_columnDrawnChanges) ++count;
+        for (uint64_t& count : s_columnMatchViewChanges) ++count;
         ++s_anyColumnChanges;
         ++s_anyColumnStateChanges;
     }
     // A change of the gem in a cell of that column (0-7).
     static void NoteCellChanged(int column) {
-        ++s_stateChanges;
-        ++s_columnChanges[ColumnSlot(column)];
-        ++s_columnStateChanges[ColumnSlot(column)];
-        ++s_columnDrawnChanges[ColumnSlot(column)];
-        ++s_anyColumnChanges;
-        ++s_anyColumnStateChanges;
+        NoteCellChangedOutsideMatchView(column);
+        ++s_columnMatchViewChanges[ColumnSlot(column)];
     }
+    // Counts, per column as ColumnStateChanges does, only the changes the match scan's quick look
+    // reads: a cell's gem, a gem's colour, kind, in-match mark and what decides whether it may
+    // match. Every change of a gem counts here but those of its setters that name a state the look
+    // never reads (falling, timers, landing, hints, locks, the start flags and the like).
+    static uint64_t ColumnMatchViewChanges(int column) { return s_columnMatchViewChanges[ColumnSlot(column)]; }
     // Counts every change the three counts above and below see, of the dudu of one column (the
     // column a gem stands in, 0-7; a gem outside the board counts as column 7), but the display
     // position and fall speed that the fall pass's own step (StepFall) gives a gem: only that pass
@@ -306,7 +308,7 @@ public:
     // have counted each of them, but for the position and the speed (see ColumnChanges).
     static void NoteFallSteps(int column, unsigned changes) {
         const size_t slot = ColumnSlot(column);
-        if ((changes & kFallState) != 0) NoteCellChanged(column);
+        if ((changes & kFallState) != 0) NoteCellChangedOutsideMatchView(column);
         if ((changes & kFallEntered) != 0) {
             ++s_columnStateChanges[slot];
             ++s_anyColumnStateChanges;
@@ -329,7 +331,7 @@ public:
     void SetDestroyerKind(int kind) { m_destroyerKind = kind; }
 
     bool IsLocked() const { return m_locked; }
-    void SetLocked(bool on) { ChangeState(m_locked, on); }
+    void SetLocked(bool on) { ChangeStateOutsideMatchView(m_locked, on); }
     int GetProtectTicks() const { return m_protectTicks; }
     // Whether a gem is protected is read by the engine when it decides which dudu need a tick.
     void SetProtectTicks(int ticks) {
@@ -364,7 +366,7 @@ public:
     bool IsBlasted() const { return m_blasted; }
     bool IsDetonateAfterLanding() const { return m_detonateAfterLanding; }
     void SetTimer(float ticks) { SetTimerValue(ticks); }
-    void SetTimerRunning(bool on) { ChangeState(m_tick.timerRunning, on); }
+    void SetTimerRunning(bool on) { ChangeStateOutsideMatchView(m_tick.timerRunning, on); }
     bool IsMatchAllowed() const { return m_matchAllowed; }
     void SetMatchAllowed(bool on) { ChangeState(m_matchAllowed, on); }
 
@@ -383,7 +385,7 @@ public:
     const TagTable& GetTags2() const { return m_tags2; }
 
     bool IsFalling() const { return m_falling; }
-    void SetFalling(bool on) { ChangeState(m_falling, on); }
+    void SetFalling(bool on) { ChangeStateOutsideMatchView(m_falling, on); }
     bool IsSwapping() const { return m_swapping; }
     // A gem's swap that ends takes its replay highlight with it.
     void SetSwapping(bool on) {
@@ -393,15 +395,15 @@ public:
     bool IsSwappingBack() const { return m_swappingBack; }
     void SetSwappingBack(bool on) { ChangeState(m_swappingBack, on); }
     bool IsLandingPending() const { return m_tick.landingPending; }
-    void SetLandingPending(bool on) { ChangeState(m_tick.landingPending, on); }
+    void SetLandingPending(bool on) { ChangeStateOutsideMatchView(m_tick.landingPending, on); }
     bool HasLanded() const { return m_landed; }
-    void SetLanded(bool on) { ChangeState(m_landed, on); }
+    void SetLanded(bool on) { ChangeStateOutsideMatchView(m_landed, on); }
     bool IsHintMove() const { return m_hintMove; }
-    void SetHintMove(bool on) { ChangeState(m_hintMove, on); }
+    void SetHintMove(bool on) { ChangeStateOutsideMatchView(m_hintMove, on); }
     bool IsInMatch() const { return m_inMatch; }
     void SetInMatch(bool on) { ChangeState(m_inMatch, on); }
     bool IsHintPartner() const { return m_hintPartner; }
-    void SetHintPartner(bool on) { ChangeState(m_hintPartner, on); }
+    void SetHintPartner(bool on) { ChangeStateOutsideMatchView(m_hintPartner, on); }
     bool IsDetonateRequested() const { return m_detonateRequested; }
     void SetDetonateRequested(bool on) {
         if (on) NoteStartMarkRaised();
@@ -432,13 +434,25 @@ private:
     static inline thread_local uint64_t s_drawnChanges = 0;
     static inline thread_local std::array<uint64_t, 8> s_columnDrawnChanges{};
     static inline thread_local uint64_t s_anyColumnStateChanges = 0;
+    static inline thread_local std::array<uint64_t, 8> s_columnMatchViewChanges{};
+
+    // NoteCellChanged but for the match view's count.
+    static void NoteCellChangedOutsideMatchView(int column) {
+        ++s_stateChanges;
+        ++s_columnChanges[ColumnSlot(column)];
+        ++s_columnStateChanges[ColumnSlot(column)];
+        ++s_columnDrawnChanges[ColumnSlot(column)];
+        ++s_anyColumnChanges;
+        ++s_anyColumnStateChanges;
+    }
 
     // The slot of a column's counts; a gem outside the board (column -1) counts as column 7.
     static size_t ColumnSlot(int column) { return static_cast<size_t>(column) & 7u; }
     void NoteChange() { NoteCellChanged(m_column); }
+    void NoteChangeOutsideMatchView() { NoteCellChangedOutsideMatchView(m_column); }
     void DropStartFlags() {
         m_tick.matchStarted = m_tick.hitStarted = m_tick.detonationStarted = false;
-        NoteChange();
+        NoteChangeOutsideMatchView();
     }
 
     template <typename T>
@@ -446,6 +460,14 @@ private:
         if (field != value) {
             field = value;
             NoteChange();
+        }
+    }
+    // ChangeState for a state the match scan's quick look never reads.
+    template <typename T>
+    void ChangeStateOutsideMatchView(T& field, T value) {
+        if (field != value) {
+            field = value;
+            NoteChangeOutsideMatchView();
         }
     }
     void ChangeCredit(int& field, int value) {
@@ -502,7 +524,7 @@ private:
     // Only whether the timer has run out is read by the board's passes (asked both ways, which
     // differ for a timer that is not a number).
     void SetTimerValue(float ticks) {
-        if ((m_timer <= 0.0f) != (ticks <= 0.0f) || (m_timer > 0.0f) != (ticks > 0.0f)) NoteChange();
+        if ((m_timer <= 0.0f) != (ticks <= 0.0f) || (m_timer > 0.0f) != (ticks > 0.0f)) NoteChangeOutsideMatchView();
         m_timer = ticks;
     }
 

@@ -18,8 +18,8 @@ void Match::Reset() {
     m_matchSet = nullptr;
 }
 
-void Match::Init(const std::vector<Gem*>& dudu, int color) {
-    m_dudu = dudu;
+void Match::Init(Gem* const* first, size_t count, int color) {
+    m_dudu.assign(first, first + count);
     m_color = color;
     m_minColumn = m_minRow = 8;
     m_maxColumn = m_maxRow = -1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "game/core/support/ObjectPool.h"
@@ -17,7 +18,9 @@ public:
     void Reset() override;
     // Takes the run, marks its dudu as in a match, works out the bounding box and gives every gem
     // the largest move id among them (0 when none was credited to a move).
-    void Init(const std::vector<Gem*>& dudu, int color);
+    void Init(const std::vector<Gem*>& dudu, int color) { Init(dudu.data(), dudu.size(), color); }
+    // The same for the count dudu from first on, taken straight into the match.
+    void Init(Gem* const* first, size_t count, int color);
     // True when the bounding boxes overlap (touching cells count).
     bool Intersects(const Match& other) const;
 
@@ -63,6 +66,11 @@ public:
     Match* AcquireTyped(const std::vector<Gem*>& dudu, int color) {
         Match* match = AcquireTyped();
         match->Init(dudu, color);
+        return match;
+    }
+    Match* AcquireTyped(Gem* const* first, size_t count, int color) {
+        Match* match = AcquireTyped();
+        match->Init(first, count, color);
         return match;
     }
 };

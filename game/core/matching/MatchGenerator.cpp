@@ -200,10 +200,10 @@ uint32_t MatchGenerator::LinesThatMayMatch(const std::array<Gem*, 64>& cells, co
     }
     for (int column = 0; column < 8; ++column) {
         ColumnView& view = m_columnViews[static_cast<size_t>(column)];
-        if (!view.valid || view.at != Gem::ColumnStateChanges(column)) {
+        if (!view.valid || view.at != Gem::ColumnMatchViewChanges(column)) {
             view.plainColors = ViewColumn(cells, column, m_bits);
             // Taken after the marks are cleared: a mark set by this scan's matches moves the count on.
-            view.at = Gem::ColumnStateChanges(column);
+            view.at = Gem::ColumnMatchViewChanges(column);
             view.valid = true;
         }
         if (!view.plainColors) {

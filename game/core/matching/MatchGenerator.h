@@ -44,7 +44,7 @@ public:
         uint64_t joins = 0;
         std::array<uint64_t, 9> byColor{};
     };
-    // Per column, the state count its bits were taken at (see Gem::ColumnStateChanges).
+    // Per column, the state count its bits were taken at (see Gem::ColumnMatchViewChanges).
     struct ColumnView {
         // No colour outside 0 to the wildcard.
         bool plainColors = true;

@@ -20,8 +20,7 @@ Match* Matcher::MakeMatch() {
     if (m_runLength < 3) return nullptr;
     MatchPool* pool = Pool();
     if (pool == nullptr) return nullptr;
-    m_out.assign(m_buffer.begin() + m_runStart, m_buffer.begin() + m_runStart + m_runLength);
-    return pool->AcquireTyped(m_out, m_color);
+    return pool->AcquireTyped(m_buffer.data() + m_runStart, static_cast<size_t>(m_runLength), m_color);
 }
 
 void Matcher::Reset() {

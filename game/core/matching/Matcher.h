@@ -41,7 +41,6 @@ private:
     MatchPool* m_pool = nullptr;
     int m_color = 0;
     std::vector<Gem*> m_buffer;
-    std::vector<Gem*> m_out;
     Gem* m_last = nullptr;
     int m_runLength = 0;
     int m_runStart = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +42,7 @@ private:
     // The ids of the dudu counted, in ascending order. Ids grow all round long while a cascade
     // counts a few dozen dudu at most: a table by id would cost more the longer the round.
     std::vector<int> m_countedIds;
+    static constexpr size_t kUsualCount = 32;
     bool m_open = true;
     int m_matchCounter = 0;
 };
