@@ -184,19 +184,17 @@ std::vector<Gem*> Board::GetRandomIdleDuduOfTypeAndColor(int kind, int color, in
     return PickDudu(kind, color, streamId, count, excludedColor, excludeScored, true);
 }
 
-bool Board::AreAllDuduIdle() const {
-    // Asked several times a tick; the answer holds while no gem or cell changes, and a column's
-    // part of it while nothing in that column changes.
+bool Board::FindAllDuduIdle() const {
+    // The answer holds while no gem or cell changes, and a column's part of it while nothing in
+    // that column changes.
     const uint64_t at = Gem::StateChanges();
-    if (m_idle.HoldsAt(at)) return m_idle.value;
     return m_idle.Keep(at, !m_idleColumns.AnyColumn(false, Gem::ColumnStateChanges, [this](int column) {
         return AllInColumn(column, [](const Gem* gem) { return gem != nullptr && gem->IsIdle(); });
     }));
 }
 
-bool Board::AreAllDuduSettled() const {
+bool Board::FindAllDuduSettled() const {
     const uint64_t at = Gem::StateChanges();
-    if (m_settled.HoldsAt(at)) return m_settled.value;
     return m_settled.Keep(at, !m_settledColumns.AnyColumn(false, Gem::ColumnStateChanges, [this](int column) {
         return AllInColumn(column, [](const Gem* gem) { return gem != nullptr && gem->IsSettled(); });
     }));

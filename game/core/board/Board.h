@@ -68,8 +68,14 @@ public:
     virtual Gem* GetNonCornerRandomGem(int streamId);
     virtual std::vector<int> GetRemovedCountsPerColor() const { return m_removedPerColor; }
     virtual int GetRemovedCount() const { return m_removedCount; }
-    virtual bool AreAllDuduIdle() const;
-    virtual bool AreAllDuduSettled() const;
+    // Asked several times a tick: the kept answer is read in place while no gem or cell has
+    // changed, and found again out of line otherwise.
+    bool AreAllDuduIdle() const {
+        return m_idle.HoldsAt(Gem::StateChanges()) ? m_idle.value : FindAllDuduIdle();
+    }
+    bool AreAllDuduSettled() const {
+        return m_settled.HoldsAt(Gem::StateChanges()) ? m_settled.value : FindAllDuduSettled();
+    }
     // More than 31 occupied cells hold an idle gem.
     virtual bool IsMostlyIdle() const;
     virtual int NextStamp() { return ++m_stamp; }
@@ -127,6 +133,9 @@ public:
 private:
     // The parts of FillEmptyCells and Collapse past their quick look (nothing to fill, nothing changed).
     void FillColumnsFromTop();
+    // AreAllDuduIdle and AreAllDuduSettled past their kept answers.
+    bool FindAllDuduIdle() const;
+    bool FindAllDuduSettled() const;
     void CollapseChangedColumns();
     void Init();
     bool Draw(int streamId, int count, int& out);
