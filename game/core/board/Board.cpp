@@ -211,11 +211,6 @@ Gem* Board::GetGemById(int id) const {
     return m_duduById[static_cast<size_t>(id)];
 }
 
-Gem* Board::GetGem(int row, int column) const {
-    if (row < 0 || row >= kRows || column < 0 || column >= kColumns) return nullptr;
-    return m_cells[static_cast<size_t>(CellIndex(row, column))];
-}
-
 void Board::SwapDudu(Gem* a, Gem* b) {
     if (a == nullptr || b == nullptr) return;
     const int rowA = a->GetRow();

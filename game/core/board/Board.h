@@ -83,7 +83,11 @@ public:
     virtual Gem* GetGemById(int id) const;
     // Unchecked.
     static int CellIndex(int row, int column) { return row * kColumns + column; }
-    Gem* GetGem(int row, int column) const override;
+    // Null off the board. Read in place (no board overrides it) where the caller holds a Board.
+    Gem* GetGem(int row, int column) const final {
+        if (row < 0 || row >= kRows || column < 0 || column >= kColumns) return nullptr;
+        return m_cells[static_cast<size_t>(CellIndex(row, column))];
+    }
     // Exchanges the two dudu' cells; b is stamped first, then a.
     virtual void SwapDudu(Gem* a, Gem* b);
     virtual void ShatterDudu(const std::vector<Gem*>& dudu);
