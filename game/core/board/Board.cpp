@@ -184,19 +184,17 @@ std::vector<Gem*> Board::GetRandomIdleDuduOfTypeAndColor(int kind, int color, in
     return PickDudu(kind, color, streamId, count, excludedColor, excludeScored, true);
 }
 
-bool Board::AreAllDuduIdle() const {
-    // Asked several times a tick; the answer holds while no gem or cell changes, and a column's
-    // part of it while nothing in that column changes.
+bool Board::FindAllDuduIdle() const {
+    // The answer holds while no gem or cell changes, and a column's part of it while nothing in
+    // that column changes.
     const uint64_t at = Gem::StateChanges();
-    if (m_idle.HoldsAt(at)) return m_idle.value;
     return m_idle.Keep(at, !m_idleColumns.AnyColumn(false, Gem::ColumnStateChanges, [this](int column) {
         return AllInColumn(column, [](const Gem* gem) { return gem != nullptr && gem->IsIdle(); });
     }));
 }
 
-bool Board::AreAllDuduSettled() const {
+bool Board::FindAllDuduSettled() const {
     const uint64_t at = Gem::StateChanges();
-    if (m_settled.HoldsAt(at)) return m_settled.value;
     return m_settled.Keep(at, !m_settledColumns.AnyColumn(false, Gem::ColumnStateChanges, [this](int column) {
         return AllInColumn(column, [](const Gem* gem) { return gem != nullptr && gem->IsSettled(); });
     }));
@@ -211,11 +209,6 @@ bool Board::IsMostlyIdle() const {
 Gem* Board::GetGemById(int id) const {
     if (id < 0 || static_cast<size_t>(id) >= m_duduById.size()) return nullptr;
     return m_duduById[static_cast<size_t>(id)];
-}
-
-Gem* Board::GetGem(int row, int column) const {
-    if (row < 0 || row >= kRows || column < 0 || column >= kColumns) return nullptr;
-    return m_cells[static_cast<size_t>(CellIndex(row, column))];
 }
 
 void Board::SwapDudu(Gem* a, Gem* b) {

@@ -68,8 +68,14 @@ public:
     virtual Gem* GetNonCornerRandomGem(int streamId);
     virtual std::vector<int> GetRemovedCountsPerColor() const { return m_removedPerColor; }
     virtual int GetRemovedCount() const { return m_removedCount; }
-    virtual bool AreAllDuduIdle() const;
-    virtual bool AreAllDuduSettled() const;
+    // Asked several times a tick: the kept answer is read in place while no gem or cell has
+    // changed, and found again out of line otherwise.
+    bool AreAllDuduIdle() const {
+        return m_idle.HoldsAt(Gem::StateChanges()) ? m_idle.value : FindAllDuduIdle();
+    }
+    bool AreAllDuduSettled() const {
+        return m_settled.HoldsAt(Gem::StateChanges()) ? m_settled.value : FindAllDuduSettled();
+    }
     // More than 31 occupied cells hold an idle gem.
     virtual bool IsMostlyIdle() const;
     virtual int NextStamp() { return ++m_stamp; }
@@ -77,7 +83,11 @@ public:
     virtual Gem* GetGemById(int id) const;
     // Unchecked.
     static int CellIndex(int row, int column) { return row * kColumns + column; }
-    Gem* GetGem(int row, int column) const override;
+    // Null off the board. Read in place (no board overrides it) where the caller holds a Board.
+    Gem* GetGem(int row, int column) const final {
+        if (row < 0 || row >= kRows || column < 0 || column >= kColumns) return nullptr;
+        return m_cells[static_cast<size_t>(CellIndex(row, column))];
+    }
     // Exchanges the two dudu' cells; b is stamped first, then a.
     virtual void SwapDudu(Gem* a, Gem* b);
     virtual void ShatterDudu(const std::vector<Gem*>& dudu);
@@ -127,6 +137,9 @@ public:
 private:
     // The parts of FillEmptyCells and Collapse past their quick look (nothing to fill, nothing changed).
     void FillColumnsFromTop();
+    // AreAllDuduIdle and AreAllDuduSettled past their kept answers.
+    bool FindAllDuduIdle() const;
+    bool FindAllDuduSettled() const;
     void CollapseChangedColumns();
     void Init();
     bool Draw(int streamId, int count, int& out);
