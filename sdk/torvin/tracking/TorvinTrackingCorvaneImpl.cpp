@@ -1,5 +1,6 @@
 #include "sdk/torvin/tracking/TorvinTrackingCorvaneImpl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <random>
@@ -593,6 +594,14 @@ void TorvinTrackingCorvaneImpl::onPostComplete(const std::vector<TorvinTrackingS
     }
     TorvinWrite(kTorvinLogDebug, this, "Telemetry request finished, setting 'requestInProgress' flag to false");
     m_isRequestInProgress = false;
+    // Events logged while the post was on its way set no timer of their own, and sessions a failed
+    // post left queued have none either: without one they would wait for the next event, which
+    // may never come before the session ends. A failed post waits out its retry delay first.
+    if (hasDataToPost() && !m_postTimer && m_enable && !m_isFeatureDisabledFromServer && m_postEnable) {
+        const bool delivered = hasResponse && !error && status >= 200 && status < 300;
+        const bool kept = !delivered && status != 400 && status != 415;
+        resetPostTimer(kept ? std::max(m_postInterval, m_postRetryDelay) : m_postInterval);
+    }
 }
 
 void TorvinTrackingCorvaneImpl::onCorvaneIdChanged(const std::string& previous, const std::string& current)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -313,6 +315,32 @@ TEST_F(TorvinTrackingTest, FailedPostsAreKeptAndResentOnceAfterARestart)
         EXPECT_EQ(count, 1) << id;
     EXPECT_EQ(TrackedSessions().front()["events"][0]["repostCount"].asString(), "1");
     EXPECT_TRUE(TorvinTracking::getComponent()->enable());
+}
+
+TEST_F(TorvinTrackingTest, AnEventLoggedWhileAPostIsOnItsWayGoesOutWithTheNextTimer)
+{
+    // Posts each second, the first one held up three seconds by the server.
+    std::filesystem::create_directories(mScratch.Path() + "/server/data");
+    std::ofstream(mScratch.Path() + "/server/data/director.json")
+        << R"({"sellId": 12, "hwId": 5601, "clientId": "local-client", "clientSecret": "local-client-secret",
+              "appUpgrade": 0, "telemetryFreq": 1, "disabledFeatures": []})";
+    TavoServer::ScriptedFailure slow;
+    slow.kind = TavoServer::ScriptedFailure::Kind::Delay;
+    slow.value = 3000;
+    mServer.Server().ScriptFailure(kLogEventPath, slow);
+    LaunchReady();
+    auto front = TorvinTracking::getComponent();
+    front->setEnable(true);
+    ASSERT_TRUE(Settle([&] { return Corvane()->implementation()->isRequestInProgress(); }));
+    EXPECT_DOUBLE_EQ(Corvane()->implementation()->postInterval(), 1.0);
+    front->logEvent("TORVINSTANDARD::LEVEL_UP", Parse(R"({"TORVINSTANDARD::KEY_USER_LEVEL": "2"})"));
+    ASSERT_TRUE(Settle([&] { return Corvane()->implementation()->currentSession()->countOfEvents() > 0; }));
+    ASSERT_TRUE(Corvane()->implementation()->isRequestInProgress());
+    // No further event comes; the level-up still reaches the server once the slow post is done.
+    ASSERT_TRUE(Settle([&] { return Idle() && !Corvane()->implementation()->hasDataToPost(); }));
+    const std::vector<std::string> types = EventTypes();
+    EXPECT_NE(std::find(types.begin(), types.end(), "70005"), types.end());
+    EXPECT_GE(Count(kLogEventPath), 2u);
 }
 
 TEST_F(TorvinTrackingTest, ARejectedPostIsDiscarded)
