@@ -6,6 +6,7 @@
 #include "game/core/clock/IBlazingSpeedLogicHandler.h"
 #include "game/core/clock/KruspSpeedBonus.h"
 #include "game/core/clock/LastHurrahLogic.h"
+#include "game/core/clock/RoundQuestions.h"
 #include "game/core/clock/TellListeners.h"
 #include "game/core/config/Config.h"
 #include "game/core/gems/Gem.h"
@@ -95,9 +96,9 @@ void BlazingSpeedLogic::End() {
 
 void BlazingSpeedLogic::Update(const std::vector<Match*>&) {
     if (m_suspended) return;
-    IRulesContext& ctx = *m_context;
+    const RoundQuestions ctx(m_context);
     const Config& config = ctx.GetConfig();
-    const bool steed = ctx.IsCurrentRareGem(kSteedRareGemId);
+    const bool steed = ctx.Context().IsCurrentRareGem(kSteedRareGemId);
     LastHurrahLogic* lastHurrah = ctx.GetLastHurrahLogic();
     const bool lastHurrahRuns = lastHurrah != nullptr && lastHurrah->IsRunning();
 

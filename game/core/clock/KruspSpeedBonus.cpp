@@ -5,6 +5,7 @@
 #include "game/core/board/Board.h"
 #include "game/core/clock/BlazingSpeedLogic.h"
 #include "game/core/clock/LastHurrahLogic.h"
+#include "game/core/clock/RoundQuestions.h"
 #include "game/core/config/Config.h"
 #include "game/core/matching/Match.h"
 #include "game/core/support/ScoreArithmetic.h"
@@ -29,8 +30,9 @@ void KruspSpeedBonus::CheckChain() {
     }
 }
 
-void KruspSpeedBonus::UpdateWindow() {
-    const Config& config = m_context->GetConfig();
+void KruspSpeedBonus::UpdateWindow() { UpdateWindowFor(m_context->GetConfig()); }
+
+void KruspSpeedBonus::UpdateWindowFor(const Config& config) {
     if (m_stampCount < config.speedBonusChainLength || m_holdTime > 0.0f || m_stampCount == 0) return;
     m_windowLeft = m_window - (static_cast<float>(m_speedClock) - m_anchor);
     if (m_window < static_cast<float>(m_speedClock - m_moveStamps.front())) Stop();
@@ -98,7 +100,7 @@ void KruspSpeedBonus::Reset() {
 int KruspSpeedBonus::GapLimit() const { return m_context->GetConfig().speedBonusLimit; }
 
 void KruspSpeedBonus::Update() {
-    IRulesContext& ctx = *m_context;
+    const RoundQuestions ctx(m_context);
     if (BlazingSpeedLogic* blazing = ctx.GetBlazingSpeedLogic(); blazing != nullptr && blazing->IsSuspended()) {
         return;
     }
@@ -116,7 +118,7 @@ void KruspSpeedBonus::Update() {
     const size_t moveCount = ctx.GetMoves().size();
     while (m_movesSeen.size() < moveCount) {
         // Moves made with a hypercube never count.
-        m_movesSeen.push_back(ctx.IsHypercubeMove(static_cast<int>(m_movesSeen.size())));
+        m_movesSeen.push_back(ctx.Context().IsHypercubeMove(static_cast<int>(m_movesSeen.size())));
     }
 
     for (const Match* match : ctx.GetMatchesThisTick()) {
@@ -133,7 +135,7 @@ void KruspSpeedBonus::Update() {
 
     if (!ctx.HasBlockingEvents()) {
         m_gap = m_speedClock - m_lastMoveClock;
-        UpdateWindow();
+        UpdateWindowFor(ctx.GetConfig());
         if (settled) ++m_speedClock;
         m_topLevel = std::max(m_topLevel, m_level);
         ++m_ticks;
