@@ -167,8 +167,7 @@ void BlazingSpeedLogic::Update(const std::vector<Match*>&) {
     ctx.SetFactor(m_speedFactor);
 }
 
-void BlazingSpeedLogic::BurnSwappedDudu() {
-    if (!m_active) return;
+void BlazingSpeedLogic::BurnActiveSwappedDudu() {
     // The swaps that landed this tick: by the time matches are found, a
     // finished swap has already left the pending list.
     for (SwapData* swap : m_context->GetCompletedSwaps()) {

@@ -33,6 +33,9 @@ public:
     const std::vector<Match*>& GetMatchesThisTick() const {
         return m_engine != nullptr ? m_engine->GetMatchesThisTick() : m_context.GetMatchesThisTick();
     }
+    const std::vector<SwapData*>& GetPendingSwaps() const {
+        return m_engine != nullptr ? m_engine->GetPendingSwaps() : m_context.GetPendingSwaps();
+    }
     bool HasBlockingEvents() const {
         return m_engine != nullptr ? m_engine->HasBlockingEvents() : m_context.HasBlockingEvents();
     }
