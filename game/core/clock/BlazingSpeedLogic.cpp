@@ -98,12 +98,15 @@ void BlazingSpeedLogic::Update(const std::vector<Match*>&) {
     if (m_suspended) return;
     const RoundQuestions ctx(m_context);
     const Config& config = ctx.GetConfig();
-    const bool steed = ctx.Context().IsCurrentRareGem(kSteedRareGemId);
     LastHurrahLogic* lastHurrah = ctx.GetLastHurrahLogic();
     const bool lastHurrahRuns = lastHurrah != nullptr && lastHurrah->IsRunning();
+    const bool ending = lastHurrahRuns || ctx.IsGameOver();
+    // Whether the equipped rare gem is the steed matters only at the end of the round and while
+    // blazing speed runs; on the other ticks the id is not compared.
+    const bool steed = (ending || m_active) && ctx.Context().IsCurrentRareGem(kSteedRareGemId);
 
     if (!steed) {
-        if ((ctx.IsGameOver() || lastHurrahRuns) && (m_timeLeft != 0 || m_progress != 0.0f)) {
+        if (ending && (m_timeLeft != 0 || m_progress != 0.0f)) {
             m_timeLeft = 0;
             m_progress = 0.0f;
             NotifyEnded();

@@ -5,8 +5,15 @@
 #include "game/core/api/EngineRulesContext.h"
 #include "game/core/api/IRulesContext.h"
 #include "game/core/api/KruspLogic.h"
+#include "game/core/clock/LastHurrahLogic.h"
+#include "game/core/clock/TimerLogic.h"
 
 namespace KruspCore {
+
+// The round is over once its clock has run out and the last hurrah has finished.
+inline bool IsRoundOver(const TimerLogic& clock, const LastHurrahLogic& lastHurrah) {
+    return !clock.IsRunning() && lastHurrah.IsFinished();
+}
 
 // The questions the clock's logics ask of their round on every tick. Where the rules context is
 // the engine context of their own, which only passes the engine's answers on, they are asked of
@@ -40,7 +47,10 @@ public:
         return m_engine != nullptr ? m_engine->HasBlockingEvents() : m_context.HasBlockingEvents();
     }
     bool IsRunning() const { return m_engine != nullptr ? m_engine->IsRunning() : m_context.IsRunning(); }
-    bool IsGameOver() const { return m_engine != nullptr ? m_engine->IsGameOver() : m_context.IsGameOver(); }
+    bool IsGameOver() const {
+        return m_engine != nullptr ? IsRoundOver(*m_engine->GetTimerLogic(), *m_engine->GetLastHurrahLogic())
+                                   : m_context.IsGameOver();
+    }
     void SetFactor(float base) const {
         if (m_engine != nullptr) {
             m_engine->SetFactor(base);
