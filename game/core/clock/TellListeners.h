@@ -41,6 +41,9 @@ struct HeardListeners {
     };
     std::vector<Heard> heard;
     uint64_t at = UINT64_MAX;
+
+    // The kept listeners are still those that hear, and there are none: a walk would call nobody.
+    bool NoneHear() const { return at == ListenerHearing::Changes() && heard.empty(); }
 };
 
 // Tells the listeners of a list as TellListeners does, for a list whose every change, and every

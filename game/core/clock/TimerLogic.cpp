@@ -78,7 +78,8 @@ void TimerLogic::Update() {
         }
         NotifyTimeChange();
     }
-    NotifyPhaseEnd();
+    // On most steps no phase-end handler has anything to do: the walk is not even set up.
+    if (!m_phaseEndHeard.NoneHear()) NotifyPhaseEnd();
 }
 
 void TimerLogic::AddTimeChangeHandler(ITimerLogicTimeChangeHandler* handler) {

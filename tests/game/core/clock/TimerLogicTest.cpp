@@ -297,6 +297,15 @@ TEST_F(TimerLogicTest, SaysAndListsChangedBetweenTicksTakeEffectOnTheNextTick) {
     other.Update();
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(tick(), "al");
+    // A phase-end list nobody on which hears, then one that is added to it.
+    timer.RemovePhaseEndHandler(&rec);
+    const int phaseEnds = rec.phaseEnds;
+    tick();
+    tick();
+    EXPECT_EQ(rec.phaseEnds, phaseEnds);
+    timer.AddPhaseEndHandler(&rec);
+    tick();
+    EXPECT_EQ(rec.phaseEnds, phaseEnds + 1);
 }
 
 TEST_F(TimerLogicTest, EnabledInfiniteTimeHoldsTheClock) {
