@@ -28,12 +28,14 @@ void AutoHintLogic::OnTimeChange(int remaining) {
     // Time added to the clock delays the hint by as much.
     m_countdown += remaining - m_lastRemaining;
     m_lastRemaining = remaining;
-    const RoundQuestions round(m_context);
-    if (!round.GetPendingSwaps().empty()) m_countdown = round.GetConfig().autoHintDelay;
-    // While the countdown runs nothing is due, whatever the handlers would say: they are asked
-    // only once it has run out.
+    int delay = 0;
+    AskRound(m_context, [this, &delay](const auto& round) {
+        if (!round.GetPendingSwaps().empty()) m_countdown = round.GetConfig().autoHintDelay;
+        // While the countdown runs nothing is due, whatever the handlers would say: they are asked
+        // only once it has run out.
+        if (m_countdown <= 0) delay = round.GetConfig().autoHintDelay;
+    });
     if (m_countdown > 0) return;
-    const int delay = round.GetConfig().autoHintDelay;
     if (IsHintAllowed()) {
         if (m_countdown <= 0) {
             ShowHint();

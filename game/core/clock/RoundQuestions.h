@@ -15,53 +15,65 @@ inline bool IsRoundOver(const TimerLogic& clock, const LastHurrahLogic& lastHurr
     return !clock.IsRunning() && lastHurrah.IsFinished();
 }
 
-// The questions the clock's logics ask of their round on every tick. Where the rules context is
-// the engine context of their own, which only passes the engine's answers on, they are asked of
-// the engine in place, without a call through the context; of the context otherwise.
-class RoundQuestions {
+// The questions the clock's logics ask of their round on every tick, asked of the engine in place:
+// for a rules context that is the engine context of their own, which only passes the engine's
+// answers on.
+class EngineQuestions {
 public:
-    explicit RoundQuestions(const RulesContextRef& context) : m_context(*context), m_engine(context.GetEngine()) {}
+    EngineQuestions(KruspLogic& engine, IRulesContext& context) : m_engine(engine), m_context(context) {}
 
     IRulesContext& Context() const { return m_context; }
-    const Config& GetConfig() const { return m_engine != nullptr ? *m_engine->GetConfig() : m_context.GetConfig(); }
-    Board* GetBoard() const { return m_engine != nullptr ? m_engine->GetBoard() : m_context.GetBoard(); }
-    KruspSpeedBonus* GetSpeedBonus() const {
-        return m_engine != nullptr ? m_engine->GetSpeedBonus() : m_context.GetSpeedBonus();
-    }
-    BlazingSpeedLogic* GetBlazingSpeedLogic() const {
-        return m_engine != nullptr ? m_engine->GetBlazingSpeedLogic() : m_context.GetBlazingSpeedLogic();
-    }
-    LastHurrahLogic* GetLastHurrahLogic() const {
-        return m_engine != nullptr ? m_engine->GetLastHurrahLogic() : m_context.GetLastHurrahLogic();
-    }
-    const std::vector<MoveData*>& GetMoves() const {
-        return m_engine != nullptr ? m_engine->GetMoves() : m_context.GetMoves();
-    }
-    const std::vector<Match*>& GetMatchesThisTick() const {
-        return m_engine != nullptr ? m_engine->GetMatchesThisTick() : m_context.GetMatchesThisTick();
-    }
-    const std::vector<SwapData*>& GetPendingSwaps() const {
-        return m_engine != nullptr ? m_engine->GetPendingSwaps() : m_context.GetPendingSwaps();
-    }
-    bool HasBlockingEvents() const {
-        return m_engine != nullptr ? m_engine->HasBlockingEvents() : m_context.HasBlockingEvents();
-    }
-    bool IsRunning() const { return m_engine != nullptr ? m_engine->IsRunning() : m_context.IsRunning(); }
-    bool IsGameOver() const {
-        return m_engine != nullptr ? IsRoundOver(*m_engine->GetTimerLogic(), *m_engine->GetLastHurrahLogic())
-                                   : m_context.IsGameOver();
-    }
-    void SetFactor(float base) const {
-        if (m_engine != nullptr) {
-            m_engine->SetFactor(base);
-        } else {
-            m_context.SetFactor(base);
-        }
-    }
+    const Config& GetConfig() const { return *m_engine.GetConfig(); }
+    Board* GetBoard() const { return m_engine.GetBoard(); }
+    KruspSpeedBonus* GetSpeedBonus() const { return m_engine.GetSpeedBonus(); }
+    BlazingSpeedLogic* GetBlazingSpeedLogic() const { return m_engine.GetBlazingSpeedLogic(); }
+    LastHurrahLogic* GetLastHurrahLogic() const { return m_engine.GetLastHurrahLogic(); }
+    const std::vector<MoveData*>& GetMoves() const { return m_engine.GetMoves(); }
+    const std::vector<Match*>& GetMatchesThisTick() const { return m_engine.GetMatchesThisTick(); }
+    const std::vector<SwapData*>& GetPendingSwaps() const { return m_engine.GetPendingSwaps(); }
+    bool HasBlockingEvents() const { return m_engine.HasBlockingEvents(); }
+    bool IsRunning() const { return m_engine.IsRunning(); }
+    bool IsGameOver() const { return IsRoundOver(*m_engine.GetTimerLogic(), *m_engine.GetLastHurrahLogic()); }
+    void SetFactor(float base) const { m_engine.SetFactor(base); }
+
+private:
+    KruspLogic& m_engine;
+    IRulesContext& m_context;
+};
+
+// The same questions asked of any other rules context.
+class ContextQuestions {
+public:
+    explicit ContextQuestions(IRulesContext& context) : m_context(context) {}
+
+    IRulesContext& Context() const { return m_context; }
+    const Config& GetConfig() const { return m_context.GetConfig(); }
+    Board* GetBoard() const { return m_context.GetBoard(); }
+    KruspSpeedBonus* GetSpeedBonus() const { return m_context.GetSpeedBonus(); }
+    BlazingSpeedLogic* GetBlazingSpeedLogic() const { return m_context.GetBlazingSpeedLogic(); }
+    LastHurrahLogic* GetLastHurrahLogic() const { return m_context.GetLastHurrahLogic(); }
+    const std::vector<MoveData*>& GetMoves() const { return m_context.GetMoves(); }
+    const std::vector<Match*>& GetMatchesThisTick() const { return m_context.GetMatchesThisTick(); }
+    const std::vector<SwapData*>& GetPendingSwaps() const { return m_context.GetPendingSwaps(); }
+    bool HasBlockingEvents() const { return m_context.HasBlockingEvents(); }
+    bool IsRunning() const { return m_context.IsRunning(); }
+    bool IsGameOver() const { return m_context.IsGameOver(); }
+    void SetFactor(float base) const { m_context.SetFactor(base); }
 
 private:
     IRulesContext& m_context;
-    KruspLogic* m_engine;
 };
+
+// Runs ask(questions) with the questions of the round of this rules context: asked of the engine
+// in place where the context is the engine's own, so that a tick makes no call through the
+// context for them (ask is made for both kinds, and chosen between once).
+template <typename Ask>
+void AskRound(const RulesContextRef& context, Ask ask) {
+    if (KruspLogic* engine = context.GetEngine()) {
+        ask(EngineQuestions(*engine, *context));
+    } else {
+        ask(ContextQuestions(*context));
+    }
+}
 
 }  // namespace KruspCore
