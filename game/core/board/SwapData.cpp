@@ -173,12 +173,14 @@ void SwapData::Update() {
     const float dx = m_move->delta.GetX();
     const float dy = m_move->delta.GetY();
     const float s1 = 0.5f * (1.0f - 2.0f * c);
+    // One scale for both dudu: one grows by it, the other shrinks.
+    const float scale = m_scaleCurve->GetValue(c);
     g1->SetPosition(m_midX + s1 * dx, m_midY + s1 * dy);
-    g1->SetScale(1.0f + m_scaleCurve->GetValue(c));
+    g1->SetScale(1.0f + scale);
     if (g2 != nullptr) {
         const float s2 = 0.5f * (2.0f * c - 1.0f);
         g2->SetPosition(m_midX + s2 * dx, m_midY + s2 * dy);
-        g2->SetScale(1.0f - m_scaleCurve->GetValue(c));
+        g2->SetScale(1.0f - scale);
     }
 
     if (m_elapsed == static_cast<float>(m_duration)) {

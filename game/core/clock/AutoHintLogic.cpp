@@ -6,6 +6,7 @@
 #include "game/core/board/Board.h"
 #include "game/core/board/MoveFinder.h"
 #include "game/core/clock/IAutoHintLogicHandler.h"
+#include "game/core/clock/RoundQuestions.h"
 #include "game/core/clock/TimerLogic.h"
 #include "game/core/config/Config.h"
 #include "game/core/gems/Gem.h"
@@ -27,11 +28,14 @@ void AutoHintLogic::OnTimeChange(int remaining) {
     // Time added to the clock delays the hint by as much.
     m_countdown += remaining - m_lastRemaining;
     m_lastRemaining = remaining;
-    if (!m_context->GetPendingSwaps().empty()) m_countdown = m_context->GetConfig().autoHintDelay;
-    // While the countdown runs nothing is due, whatever the handlers would say: they are asked
-    // only once it has run out.
+    int delay = 0;
+    AskRound(m_context, [this, &delay](const auto& round) {
+        if (!round.GetPendingSwaps().empty()) m_countdown = round.GetConfig().autoHintDelay;
+        // While the countdown runs nothing is due, whatever the handlers would say: they are asked
+        // only once it has run out.
+        if (m_countdown <= 0) delay = round.GetConfig().autoHintDelay;
+    });
     if (m_countdown > 0) return;
-    const int delay = m_context->GetConfig().autoHintDelay;
     if (IsHintAllowed()) {
         if (m_countdown <= 0) {
             ShowHint();

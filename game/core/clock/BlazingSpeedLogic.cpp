@@ -6,6 +6,7 @@
 #include "game/core/clock/IBlazingSpeedLogicHandler.h"
 #include "game/core/clock/KruspSpeedBonus.h"
 #include "game/core/clock/LastHurrahLogic.h"
+#include "game/core/clock/RoundQuestions.h"
 #include "game/core/clock/TellListeners.h"
 #include "game/core/config/Config.h"
 #include "game/core/gems/Gem.h"
@@ -95,79 +96,82 @@ void BlazingSpeedLogic::End() {
 
 void BlazingSpeedLogic::Update(const std::vector<Match*>&) {
     if (m_suspended) return;
-    IRulesContext& ctx = *m_context;
-    const Config& config = ctx.GetConfig();
-    const bool steed = ctx.IsCurrentRareGem(kSteedRareGemId);
-    LastHurrahLogic* lastHurrah = ctx.GetLastHurrahLogic();
-    const bool lastHurrahRuns = lastHurrah != nullptr && lastHurrah->IsRunning();
+    AskRound(m_context, [this](const auto& ctx) {
+        const Config& config = ctx.GetConfig();
+        LastHurrahLogic* lastHurrah = ctx.GetLastHurrahLogic();
+        const bool lastHurrahRuns = lastHurrah != nullptr && lastHurrah->IsRunning();
+        const bool ending = lastHurrahRuns || ctx.IsGameOver();
+        // Whether the equipped rare gem is the steed matters only at the end of the round and while
+        // blazing speed runs; on the other ticks the id is not compared.
+        const bool steed = (ending || m_active) && ctx.Context().IsCurrentRareGem(kSteedRareGemId);
 
-    if (!steed) {
-        if ((ctx.IsGameOver() || lastHurrahRuns) && (m_timeLeft != 0 || m_progress != 0.0f)) {
-            m_timeLeft = 0;
-            m_progress = 0.0f;
-            NotifyEnded();
-        }
-        if (lastHurrahRuns) return;
-    }
-
-    if (config.eternalBlazingSpeed) {
-        if (!m_active) Start();
-        return;
-    }
-
-    if (m_active) {
-        // Time stands still while an effect holds the board, unless the round is not running.
-        const bool blocked = ctx.HasBlockingEvents();
-        if (!blocked || ctx.IsRunning()) {
-            m_progress = 1.0f;
-            if (m_timeLeft != 0) {
-                if (!blocked) --m_timeLeft;
-                if (steed) NotifyProgress();
-                return;
+        if (!steed) {
+            if (ending && (m_timeLeft != 0 || m_progress != 0.0f)) {
+                m_timeLeft = 0;
+                m_progress = 0.0f;
+                NotifyEnded();
             }
-            End();
+            if (lastHurrahRuns) return;
+        }
+
+        if (config.eternalBlazingSpeed) {
+            if (!m_active) Start();
             return;
         }
-    }
 
-    if (!m_meterEnabled) return;
-    KruspSpeedBonus* speedBonus = ctx.GetSpeedBonus();
-    if (speedBonus == nullptr) return;
-    int gap = speedBonus->GetGap();
-    const int level = speedBonus->GetLevel();
-    float target = 0.0f;
-    if (level <= config.blazingSpeedValue4) {
-        m_progress = 0.0f;
-    } else {
-        gap = std::max(gap, config.blazingSpeedValue1);
-        const float full = static_cast<float>(config.blazingSpeedValue2);
-        const float empty = static_cast<float>(config.blazingSpeedValue3);
-        target = std::min(1.0f - (static_cast<float>(gap) - full) / (empty - full), 1.5f);
-    }
-    if (speedBonus->HasNewActivity() && target >= m_progress) {
-        float step;
-        if (speedBonus->GetLevelsAdded() > 0.0f) {
-            step = speedBonus->GetLevelsAdded() / static_cast<float>(config.speedBonusValue8);
-            speedBonus->ClearLevelsAdded();
-        } else {
-            step = std::min((target - m_progress) * config.blazingSpeedGrowthPercent,
-                            config.blazingSpeedGrowthCap);
+        if (m_active) {
+            // Time stands still while an effect holds the board, unless the round is not running.
+            const bool blocked = ctx.HasBlockingEvents();
+            if (!blocked || ctx.IsRunning()) {
+                m_progress = 1.0f;
+                if (m_timeLeft != 0) {
+                    if (!blocked) --m_timeLeft;
+                    if (steed) NotifyProgress();
+                    return;
+                }
+                End();
+                return;
+            }
         }
-        m_progress = std::min(m_progress + step, 1.0f);
-    }
-    const float decayGap = static_cast<float>(config.blazingSpeedValue3) +
-                           m_progress * static_cast<float>(config.blazingSpeedValue2 - config.blazingSpeedValue3);
-    if (!ctx.HasBlockingEvents() && decayGap <= static_cast<float>(gap)) {
-        m_progress = m_progress * (1.0f - config.blazingSpeedRate);
-    }
-    if (m_progress >= 1.0f) Start();
-    NotifyProgress();
-    m_speedFactor = config.baseSpeedFactor + config.blazingSpeedSpeedBonus * m_progress;
-    ctx.SetFactor(m_speedFactor);
+
+        if (!m_meterEnabled) return;
+        KruspSpeedBonus* speedBonus = ctx.GetSpeedBonus();
+        if (speedBonus == nullptr) return;
+        int gap = speedBonus->GetGap();
+        const int level = speedBonus->GetLevel();
+        float target = 0.0f;
+        if (level <= config.blazingSpeedValue4) {
+            m_progress = 0.0f;
+        } else {
+            gap = std::max(gap, config.blazingSpeedValue1);
+            const float full = static_cast<float>(config.blazingSpeedValue2);
+            const float empty = static_cast<float>(config.blazingSpeedValue3);
+            target = std::min(1.0f - (static_cast<float>(gap) - full) / (empty - full), 1.5f);
+        }
+        if (speedBonus->HasNewActivity() && target >= m_progress) {
+            float step;
+            if (speedBonus->GetLevelsAdded() > 0.0f) {
+                step = speedBonus->GetLevelsAdded() / static_cast<float>(config.speedBonusValue8);
+                speedBonus->ClearLevelsAdded();
+            } else {
+                step = std::min((target - m_progress) * config.blazingSpeedGrowthPercent,
+                                config.blazingSpeedGrowthCap);
+            }
+            m_progress = std::min(m_progress + step, 1.0f);
+        }
+        const float decayGap = static_cast<float>(config.blazingSpeedValue3) +
+                               m_progress * static_cast<float>(config.blazingSpeedValue2 - config.blazingSpeedValue3);
+        if (!ctx.HasBlockingEvents() && decayGap <= static_cast<float>(gap)) {
+            m_progress = m_progress * (1.0f - config.blazingSpeedRate);
+        }
+        if (m_progress >= 1.0f) Start();
+        NotifyProgress();
+        m_speedFactor = config.baseSpeedFactor + config.blazingSpeedSpeedBonus * m_progress;
+        ctx.SetFactor(m_speedFactor);
+    });
 }
 
-void BlazingSpeedLogic::BurnSwappedDudu() {
-    if (!m_active) return;
+void BlazingSpeedLogic::BurnActiveSwappedDudu() {
     // The swaps that landed this tick: by the time matches are found, a
     // finished swap has already left the pending list.
     for (SwapData* swap : m_context->GetCompletedSwaps()) {

@@ -42,7 +42,10 @@ public:
     // One tick of the meter or of a running period.
     virtual void Update(const std::vector<Match*>& matches);
     // Burns the dudu of every current swap, at most once per move.
-    virtual void BurnSwappedDudu();
+    // Only while active; the check stays in line so that the usual tick makes no call.
+    virtual void BurnSwappedDudu() {
+        if (m_active) BurnActiveSwappedDudu();
+    }
     virtual void AddHandler(IBlazingSpeedLogicHandler* handler);
     virtual void RemoveHandler(IBlazingSpeedLogicHandler* handler);
     virtual bool IsActive() const { return m_active; }
@@ -58,6 +61,7 @@ public:
 
 private:
     void End();
+    void BurnActiveSwappedDudu();
 
     RulesContextRef m_context;
     float m_progress = 0.0f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/core/clock/ListenerHearing.h"
+
 namespace KruspCore {
 
 // Told after every clock tick that counted down, with the ticks left.
@@ -17,8 +19,12 @@ public:
 protected:
     ITimerLogicTimeChangeHandler() = default;
     ITimerLogicTimeChangeHandler(const ITimerLogicTimeChangeHandler&) = default;
-    ITimerLogicTimeChangeHandler& operator=(const ITimerLogicTimeChangeHandler&) = default;
-    void SetHearsTimeChange(bool hears) { m_hearsTimeChange = hears; }
+    // Takes the other's say as a change of its own, which a clock keeping who hears must see.
+    ITimerLogicTimeChangeHandler& operator=(const ITimerLogicTimeChangeHandler& other) {
+        SetHearsTimeChange(other.m_hearsTimeChange);
+        return *this;
+    }
+    void SetHearsTimeChange(bool hears) { ListenerHearing::Set(m_hearsTimeChange, hears); }
 
 private:
     bool m_hearsTimeChange = true;

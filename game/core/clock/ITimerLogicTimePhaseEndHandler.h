@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/core/clock/ListenerHearing.h"
+
 namespace KruspCore {
 
 // Told at the end of every clock update that is not paused, also after the clock has run out.
@@ -17,8 +19,12 @@ public:
 protected:
     ITimerLogicTimePhaseEndHandler() = default;
     ITimerLogicTimePhaseEndHandler(const ITimerLogicTimePhaseEndHandler&) = default;
-    ITimerLogicTimePhaseEndHandler& operator=(const ITimerLogicTimePhaseEndHandler&) = default;
-    void SetHearsPhaseEnd(bool hears) { m_hearsPhaseEnd = hears; }
+    // Takes the other's say as a change of its own, which a clock keeping who hears must see.
+    ITimerLogicTimePhaseEndHandler& operator=(const ITimerLogicTimePhaseEndHandler& other) {
+        SetHearsPhaseEnd(other.m_hearsPhaseEnd);
+        return *this;
+    }
+    void SetHearsPhaseEnd(bool hears) { ListenerHearing::Set(m_hearsPhaseEnd, hears); }
 
 private:
     bool m_hearsPhaseEnd = true;

@@ -5,6 +5,7 @@
 #include "game/core/board/Board.h"
 #include "game/core/clock/BlazingSpeedLogic.h"
 #include "game/core/clock/LastHurrahLogic.h"
+#include "game/core/clock/RoundQuestions.h"
 #include "game/core/config/Config.h"
 #include "game/core/matching/Match.h"
 #include "game/core/support/ScoreArithmetic.h"
@@ -29,8 +30,9 @@ void KruspSpeedBonus::CheckChain() {
     }
 }
 
-void KruspSpeedBonus::UpdateWindow() {
-    const Config& config = m_context->GetConfig();
+void KruspSpeedBonus::UpdateWindow() { UpdateWindowFor(m_context->GetConfig()); }
+
+void KruspSpeedBonus::UpdateWindowFor(const Config& config) {
     if (m_stampCount < config.speedBonusChainLength || m_holdTime > 0.0f || m_stampCount == 0) return;
     m_windowLeft = m_window - (static_cast<float>(m_speedClock) - m_anchor);
     if (m_window < static_cast<float>(m_speedClock - m_moveStamps.front())) Stop();
@@ -98,47 +100,48 @@ void KruspSpeedBonus::Reset() {
 int KruspSpeedBonus::GapLimit() const { return m_context->GetConfig().speedBonusLimit; }
 
 void KruspSpeedBonus::Update() {
-    IRulesContext& ctx = *m_context;
-    if (BlazingSpeedLogic* blazing = ctx.GetBlazingSpeedLogic(); blazing != nullptr && blazing->IsSuspended()) {
-        return;
-    }
-    Board* board = ctx.GetBoard();
-    const bool settled = board == nullptr || board->AreAllDuduSettled();
+    AskRound(m_context, [this](const auto& ctx) {
+        if (BlazingSpeedLogic* blazing = ctx.GetBlazingSpeedLogic(); blazing != nullptr && blazing->IsSuspended()) {
+            return;
+        }
+        Board* board = ctx.GetBoard();
+        const bool settled = board == nullptr || board->AreAllDuduSettled();
 
-    LastHurrahLogic* lastHurrah = ctx.GetLastHurrahLogic();
-    if ((lastHurrah != nullptr && lastHurrah->IsRunning()) || ctx.IsGameOver()) {
-        Stop();
-        return;
-    }
-    if (!m_enabled) return;
+        LastHurrahLogic* lastHurrah = ctx.GetLastHurrahLogic();
+        if ((lastHurrah != nullptr && lastHurrah->IsRunning()) || ctx.IsGameOver()) {
+            Stop();
+            return;
+        }
+        if (!m_enabled) return;
 
-    m_newMove = false;
-    const size_t moveCount = ctx.GetMoves().size();
-    while (m_movesSeen.size() < moveCount) {
-        // Moves made with a hypercube never count.
-        m_movesSeen.push_back(ctx.IsHypercubeMove(static_cast<int>(m_movesSeen.size())));
-    }
+        m_newMove = false;
+        const size_t moveCount = ctx.GetMoves().size();
+        while (m_movesSeen.size() < moveCount) {
+            // Moves made with a hypercube never count.
+            m_movesSeen.push_back(ctx.Context().IsHypercubeMove(static_cast<int>(m_movesSeen.size())));
+        }
 
-    for (const Match* match : ctx.GetMatchesThisTick()) {
-        if (match == nullptr) continue;
-        const int moveId = match->GetMoveId();
-        if (moveId < 0 || moveId >= static_cast<int>(m_movesSeen.size())) continue;
-        if (m_movesSeen[static_cast<size_t>(moveId)]) continue;
-        m_movesSeen[static_cast<size_t>(moveId)] = true;
-        m_newMove = true;
-        PushStamp();
-        CheckChain();
-        m_lastMoveClock = std::max(m_lastMoveClock, m_speedClock);
-    }
+        for (const Match* match : ctx.GetMatchesThisTick()) {
+            if (match == nullptr) continue;
+            const int moveId = match->GetMoveId();
+            if (moveId < 0 || moveId >= static_cast<int>(m_movesSeen.size())) continue;
+            if (m_movesSeen[static_cast<size_t>(moveId)]) continue;
+            m_movesSeen[static_cast<size_t>(moveId)] = true;
+            m_newMove = true;
+            PushStamp();
+            CheckChain();
+            m_lastMoveClock = std::max(m_lastMoveClock, m_speedClock);
+        }
 
-    if (!ctx.HasBlockingEvents()) {
-        m_gap = m_speedClock - m_lastMoveClock;
-        UpdateWindow();
-        if (settled) ++m_speedClock;
-        m_topLevel = std::max(m_topLevel, m_level);
-        ++m_ticks;
-        if (m_holdTime > 0.0f) m_holdTime -= 1.0f;
-    }
+        if (!ctx.HasBlockingEvents()) {
+            m_gap = m_speedClock - m_lastMoveClock;
+            UpdateWindowFor(ctx.GetConfig());
+            if (settled) ++m_speedClock;
+            m_topLevel = std::max(m_topLevel, m_level);
+            ++m_ticks;
+            if (m_holdTime > 0.0f) m_holdTime -= 1.0f;
+        }
+    });
 }
 
 void KruspSpeedBonus::StampNow(bool pad) {

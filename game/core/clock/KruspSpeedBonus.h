@@ -7,6 +7,8 @@
 
 namespace KruspCore {
 
+class Config;
+
 // Rewards quick play: three counted moves close together start a speed chain whose level, window
 // and speed points grow with every further quick move; the score keeper adds the speed points to
 // the first match of every move.
@@ -60,6 +62,7 @@ public:
 
 private:
     void StartChain();
+    void UpdateWindowFor(const Config& config);
     void StampNow(bool pad);
     int GapLimit() const;
     void PushStamp() {

@@ -93,8 +93,7 @@ void LastHurrahLogic::Finish() {
     NotifyLastHurrahFinished();
 }
 
-void LastHurrahLogic::Update() {
-    if (m_state != kRunning) return;
+void LastHurrahLogic::UpdateRunning() {
     if (!m_setOffEnabled) Finish();  // the rest of the update still runs
 
     if (m_startDelay > 0) {

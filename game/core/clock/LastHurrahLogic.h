@@ -40,7 +40,10 @@ public:
     virtual void Init();
     // A new round; the start delay loaded by Init is kept.
     virtual void Reset();
-    virtual void Update();
+    // Only while running; the check stays in line so that the usual tick makes no call.
+    virtual void Update() {
+        if (m_state == kRunning) UpdateRunning();
+    }
     virtual bool IsSettling() const { return m_settling; }
     virtual void AddHandler(ILastHurrahLogicHandler* handler);
     virtual void RemoveHandler(ILastHurrahLogicHandler* handler);
@@ -59,6 +62,7 @@ public:
     void SetSetOffEnabled(bool enabled) { m_setOffEnabled = enabled; }
 
 private:
+    void UpdateRunning();
     bool IsBoardIdle() const;
     void Finish();
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
+
+#include "game/core/clock/ListenerHearing.h"
 
 namespace KruspCore {
 
@@ -12,8 +15,7 @@ namespace KruspCore {
 // the whole list at every step. Passing a listener by calls nothing, so the list cannot change
 // while the walk looks for the next one that hears.
 template <typename Listener, typename Hears, typename Call>
-void TellListeners(const std::vector<Listener*>& list, Hears hears, Call call) {
-    size_t i = 0;
+void TellListenersFrom(const std::vector<Listener*>& list, size_t i, Hears hears, Call call) {
     for (;;) {
         Listener* const* listeners = list.data();
         const size_t count = list.size();
@@ -21,6 +23,55 @@ void TellListeners(const std::vector<Listener*>& list, Hears hears, Call call) {
         if (i >= count) return;
         call(*listeners[i]);
         ++i;
+    }
+}
+
+template <typename Listener, typename Hears, typename Call>
+void TellListeners(const std::vector<Listener*>& list, Hears hears, Call call) {
+    TellListenersFrom(list, 0, hears, call);
+}
+
+// The listeners of a list that hear a call, with their places in the list, as they were when
+// ListenerHearing counted at.
+template <typename Listener>
+struct HeardListeners {
+    struct Heard {
+        Listener* listener;
+        size_t place;
+    };
+    std::vector<Heard> heard;
+    uint64_t at = UINT64_MAX;
+
+    // The kept listeners are still those that hear, and there are none: a walk would call nobody.
+    bool NoneHear() const { return at == ListenerHearing::Changes() && heard.empty(); }
+};
+
+// Tells the listeners of a list as TellListeners does, for a list whose every change, and every
+// change of whose listeners' says, ListenerHearing counts: from those kept in kept while the
+// count stands still (found again when it moved), so the listeners that do not hear are not
+// asked. After a call that moved the count the walk goes on as TellListeners would from the next
+// place.
+template <typename Listener, typename Hears, typename Call>
+void TellHeardListeners(const std::vector<Listener*>& list, HeardListeners<Listener>& kept, Hears hears, Call call) {
+    const uint64_t at = ListenerHearing::Changes();
+    if (kept.at != at) {
+        kept.heard.clear();
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (hears(*list[i])) kept.heard.push_back({list[i], i});
+        }
+        kept.at = at;
+    }
+    // A call may change the list or a say, and a walk it starts may find the listeners again:
+    // the kept ones are read only while the count stands still.
+    const auto* next = kept.heard.data();
+    const auto* const end = next + kept.heard.size();
+    for (; next != end; ++next) {
+        const size_t place = next->place;
+        call(*next->listener);
+        if (ListenerHearing::Changes() != at) {
+            TellListenersFrom(list, place + 1, hears, call);
+            return;
+        }
     }
 }
 

@@ -26,16 +26,19 @@ TimerLogic::TimerLogic(RulesContextRef context)
 TimerLogic::~TimerLogic() = default;
 
 // A handler may add another while it is told; one that has said it has nothing to do is passed by
-// in its place. Each is told the ticks left as they are when its turn comes.
+// in its place (those that hear are kept while no list and no say changes). Each is told the
+// ticks left as they are when its turn comes.
 void TimerLogic::NotifyPhaseEnd() {
-    TellListeners(
-        m_phaseEndHandlers, [](const ITimerLogicTimePhaseEndHandler& handler) { return handler.HearsPhaseEnd(); },
+    TellHeardListeners(
+        m_phaseEndHandlers, m_phaseEndHeard,
+        [](const ITimerLogicTimePhaseEndHandler& handler) { return handler.HearsPhaseEnd(); },
         [](ITimerLogicTimePhaseEndHandler& handler) { handler.OnTimePhaseEnd(); });
 }
 
 void TimerLogic::NotifyTimeChange() {
-    TellListeners(
-        m_timeChangeHandlers, [](const ITimerLogicTimeChangeHandler& handler) { return handler.HearsTimeChange(); },
+    TellHeardListeners(
+        m_timeChangeHandlers, m_timeChangeHeard,
+        [](const ITimerLogicTimeChangeHandler& handler) { return handler.HearsTimeChange(); },
         [this](ITimerLogicTimeChangeHandler& handler) { handler.OnTimeChange(m_remaining); });
 }
 
@@ -75,23 +78,28 @@ void TimerLogic::Update() {
         }
         NotifyTimeChange();
     }
-    NotifyPhaseEnd();
+    // On most steps no phase-end handler has anything to do: the walk is not even set up.
+    if (!m_phaseEndHeard.NoneHear()) NotifyPhaseEnd();
 }
 
 void TimerLogic::AddTimeChangeHandler(ITimerLogicTimeChangeHandler* handler) {
     m_timeChangeHandlers.push_back(handler);
+    ListenerHearing::NoteChange();
 }
 
 void TimerLogic::RemoveTimeChangeHandler(ITimerLogicTimeChangeHandler* handler) {
     RemoveFirst(m_timeChangeHandlers, handler);
+    ListenerHearing::NoteChange();
 }
 
 void TimerLogic::AddPhaseEndHandler(ITimerLogicTimePhaseEndHandler* handler) {
     m_phaseEndHandlers.push_back(handler);
+    ListenerHearing::NoteChange();
 }
 
 void TimerLogic::RemovePhaseEndHandler(ITimerLogicTimePhaseEndHandler* handler) {
     RemoveFirst(m_phaseEndHandlers, handler);
+    ListenerHearing::NoteChange();
 }
 
 void TimerLogic::AddDurationChangeHandler(ITimerLogicTimeDurationChangeHandler* handler) {

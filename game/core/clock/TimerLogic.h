@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/core/api/EngineRulesContext.h"
+#include "game/core/clock/TellListeners.h"
 
 namespace KruspCore {
 
@@ -65,6 +66,8 @@ private:
     std::vector<ITimerLogicTimeChangeHandler*> m_timeChangeHandlers;
     std::vector<ITimerLogicTimePhaseEndHandler*> m_phaseEndHandlers;
     std::vector<ITimerLogicTimeDurationChangeHandler*> m_durationChangeHandlers;
+    HeardListeners<ITimerLogicTimeChangeHandler> m_timeChangeHeard;
+    HeardListeners<ITimerLogicTimePhaseEndHandler> m_phaseEndHeard;
     int m_remaining = 0;
     int m_duration = 0;
     int m_extraTime = 0;

@@ -18,6 +18,7 @@
 #include "game/core/clock/InfiniteTimeLogic.h"
 #include "game/core/clock/KruspSpeedBonus.h"
 #include "game/core/clock/LastHurrahLogic.h"
+#include "game/core/clock/RoundQuestions.h"
 #include "game/core/clock/TellListeners.h"
 #include "game/core/clock/TimerLogic.h"
 #include "game/core/config/Config.h"
@@ -213,9 +214,7 @@ bool KruspLogic::ReturnsTrue() const { return true; }
 
 int KruspLogic::GetMatchCount() const { return matchCount_; }
 
-bool KruspLogic::IsGameOver() const {
-    return !timerLogic_->IsRunning() && lastHurrahLogic_->IsFinished();
-}
+bool KruspLogic::IsGameOver() const { return IsRoundOver(*timerLogic_, *lastHurrahLogic_); }
 
 void KruspLogic::AddScoreKeeperHandler(IKruspScoreKeeperHandler* handler) {
     mainScoreKeeper_->AddHandler(handler);
@@ -626,10 +625,12 @@ void KruspLogic::Update() {
     // 12: the special-gem logics turn match shapes into special dudu, each
     // told of every match before the next; the prism logic only keeps the
     // colour of the last match.
-    for (Match* match : matchesThisTick_) dazuzuzAzuriLogic_->RecordMatchColor(match);
-    for (Match* match : matchesThisTick_) starGemLogic_->OnMatch(match);
-    for (Match* match : matchesThisTick_) flameGemLogic_->OnMatch(match);
-    for (Match* match : matchesThisTick_) hypercubeLogic_->CheckMatch(match);
+    if (!matchesThisTick_.empty()) {
+        for (Match* match : matchesThisTick_) dazuzuzAzuriLogic_->RecordMatchColor(match);
+        for (Match* match : matchesThisTick_) starGemLogic_->OnMatch(match);
+        for (Match* match : matchesThisTick_) flameGemLogic_->OnMatch(match);
+        for (Match* match : matchesThisTick_) hypercubeLogic_->CheckMatch(match);
+    }
 
     // 13
     ProcessHitStarts();

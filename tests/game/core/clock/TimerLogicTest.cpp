@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "game/core/clock/ITimerLogicTimeChangeHandler.h"
@@ -231,6 +233,79 @@ TEST_F(TimerLogicTest, AHandlerWithNothingToDoIsPassedByInItsPlace) {
     EXPECT_EQ(woken.times, std::vector<int>{5997});
     EXPECT_EQ(waker.told, 1);
     EXPECT_EQ(rec.times.size(), 3u);
+}
+
+// Notes its name in a shared log when told.
+struct Named : ITimerLogicTimeChangeHandler {
+    std::vector<char>* log = nullptr;
+    char name = '?';
+    void OnTimeChange(int) override { log->push_back(name); }
+    void Hear(bool hears) { SetHearsTimeChange(hears); }
+};
+
+TEST_F(TimerLogicTest, SaysAndListsChangedBetweenTicksTakeEffectOnTheNextTick) {
+    std::vector<char> log;
+    Named a, q, b, late;
+    const std::pair<Named*, char> names[] = {{&a, 'a'}, {&q, 'q'}, {&b, 'b'}, {&late, 'l'}};
+    for (const auto& [handler, name] : names) {
+        handler->log = &log;
+        handler->name = name;
+    }
+    timer.AddTimeChangeHandler(&a);
+    timer.AddTimeChangeHandler(&q);
+    timer.AddTimeChangeHandler(&b);
+    q.Hear(false);
+    timer.Reset();
+    const auto tick = [&] {
+        log.clear();
+        timer.Update();
+        return std::string(log.begin(), log.end());
+    };
+    EXPECT_EQ(tick(), "ab");
+    EXPECT_EQ(tick(), "ab");
+    q.Hear(true);
+    EXPECT_EQ(tick(), "aqb");
+    a.Hear(false);
+    EXPECT_EQ(tick(), "qb");
+    a.Hear(false);  // the same say again changes nothing
+    EXPECT_EQ(tick(), "qb");
+    // An assignment carries the say over: a hearing handler given a quiet one's falls quiet.
+    Named copy = a;
+    copy.Hear(true);
+    timer.AddTimeChangeHandler(&copy);
+    copy.name = 'c';
+    EXPECT_EQ(tick(), "qbc");
+    copy = a;
+    EXPECT_EQ(tick(), "qb");
+    // Changes of the list between ticks: a handler added, one removed.
+    timer.AddTimeChangeHandler(&late);
+    EXPECT_EQ(tick(), "qbl");
+    timer.RemoveTimeChangeHandler(&q);
+    EXPECT_EQ(tick(), "bl");
+    a.Hear(true);
+    EXPECT_EQ(tick(), "abl");
+    // A handler on two clocks: a change of its say is seen by both.
+    Testing::FakeRulesContext otherContext;
+    TimerLogic other(&otherContext);
+    otherContext.timer = &other;
+    other.AddTimeChangeHandler(&b);
+    other.Reset();
+    other.Update();
+    EXPECT_EQ(log.back(), 'b');
+    b.Hear(false);
+    log.clear();
+    other.Update();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(tick(), "al");
+    // A phase-end list nobody on which hears, then one that is added to it.
+    timer.RemovePhaseEndHandler(&rec);
+    const int phaseEnds = rec.phaseEnds;
+    tick();
+    tick();
+    EXPECT_EQ(rec.phaseEnds, phaseEnds);
+    timer.AddPhaseEndHandler(&rec);
+    tick();
+    EXPECT_EQ(rec.phaseEnds, phaseEnds + 1);
 }
 
 TEST_F(TimerLogicTest, EnabledInfiniteTimeHoldsTheClock) {
