@@ -192,6 +192,8 @@ public:
     // One column's fall walk, from the bottom or (resume) from above the rows the last walk left
     // settled; adds its hard landings and answers whether a gem falls freely.
     bool FallColumnWalk(int column, bool resume, float acceleration, bool restHolds, int& hardLandings);
+    // One bit per column from first on whose change count moved since its last fall walk.
+    unsigned FallColumnsChanged(int first) const;
     void UpdateLastHurrah();
     void ApplyReplayEntry(ReplayData* entry);
     bool StartSwap(MoveData* move);
@@ -568,6 +570,9 @@ private:
         bool valid = false;
     };
     std::array<FallColumn, kColumns> fallColumns_{};
+    // One bit per column whose last fall walk left it valid and settled all through.
+    static constexpr unsigned kAllFallColumns = (1u << kColumns) - 1u;
+    unsigned fallSettledColumns_ = 0;
     std::array<PassRest, kColumns> creditRest_{};
     // Per column, the column's state count after the last walk of the dudu's own ticks in which no
     // gem was left with more to do than age.

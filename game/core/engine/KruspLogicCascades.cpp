@@ -659,18 +659,25 @@ void KruspLogic::FallChangedColumns(float speed) {
     const bool restHolds = currentConfig_->landingSpeedThreshold > 0.0f;
     int hardLandings = 0;
     bool moving = false;
-    bool allRest = restHolds;
-    for (int column = 0; column < kColumns; ++column) {
-        // Nothing changed in the column since the last pass but by that pass: the rows it left
-        // settled at the bottom would be walked to the same floor and speed, changing nothing.
-        const FallColumn& kept = fallColumns_[static_cast<size_t>(column)];
-        const bool resume = restHolds && kept.valid && kept.at == Gem::ColumnChanges(column);
-        if (resume && kept.settledRows == kRows) continue;
+    // Nothing changed in a column since the last pass but by that pass: the rows it left settled
+    // at the bottom would be walked to the same floor and speed, changing nothing. The columns
+    // whose counts moved are found at once; a walk that counts a step in another column moves
+    // that column's count, so the columns after it are looked at again.
+    unsigned changed = restHolds ? FallColumnsChanged(0) : kAllFallColumns;
+    unsigned walk = changed | (kAllFallColumns & ~fallSettledColumns_);
+    while (walk != 0) {
+        const int column = std::countr_zero(walk);
+        walk &= walk - 1;
+        const unsigned bit = 1u << column;
+        const bool resume = restHolds && fallColumns_[static_cast<size_t>(column)].valid && (changed & bit) == 0;
         moving = FallColumnWalk(column, resume, acceleration, restHolds, hardLandings) || moving;
-        allRest = allRest && kept.valid && kept.settledRows == kRows;
+        if (restHolds && !fallColumns_[static_cast<size_t>(column)].valid && walk != 0) {
+            changed = FallColumnsChanged(column + 1);
+            walk = changed | (kAllFallColumns & ~fallSettledColumns_ & (kAllFallColumns << (column + 1)));
+        }
     }
     // Every column left settled: the next pass passes over all of them while no count moves.
-    fallAllRest_.valid = allRest;
+    fallAllRest_.valid = restHolds && fallSettledColumns_ == kAllFallColumns;
     fallAllRest_.at = Gem::AnyColumnChanges();
     // The host plays a landing sound at most once per 9 ticks.
     if (hardLandings > 0 && std::abs(landingMark_ - tickCount_) >= 9) {
@@ -678,6 +685,15 @@ void KruspLogic::FallChangedColumns(float speed) {
         duduLanded_ = true;
     }
     if (!moving) boardReady_ = true;
+}
+
+unsigned KruspLogic::FallColumnsChanged(int first) const {
+    unsigned changed = 0;
+    for (int column = 0; column < kColumns; ++column) {
+        const bool moved = fallColumns_[static_cast<size_t>(column)].at != Gem::ColumnChanges(column);
+        changed |= static_cast<unsigned>(moved) << column;
+    }
+    return changed & (kAllFallColumns << first);
 }
 
 namespace {
@@ -778,6 +794,8 @@ bool KruspLogic::FallColumnWalk(int column, bool resume, float acceleration, boo
     kept.floorRow = settledFloor;
     kept.below = settledBelow;
     kept.valid = restHolds && !elsewhere;
+    const unsigned bit = 1u << column;
+    fallSettledColumns_ = kept.valid && settledRows == kRows ? fallSettledColumns_ | bit : fallSettledColumns_ & ~bit;
     return columnMoving;
 }
 
