@@ -124,10 +124,11 @@ public:
     // match. Every change of a gem counts here but those of its setters that name a state the look
     // never reads (falling, timers, landing, hints, locks, the start flags and the like).
     static uint64_t ColumnMatchViewChanges(int column) { return s_columnMatchViewChanges[ColumnSlot(column)]; }
-    // Counts every change the three counts above and below see, of the dudu of one column (the
-    // column a gem stands in, 0-7; a gem outside the board counts as column 7), but the display
-    // position and fall speed that the fall pass's own step (StepFall) gives a gem: only that pass
-    // reads this count, and it knows what its steps did.
+    // Counts the changes of what the fall pass reads of the dudu of one column (the column a gem
+    // stands in, 0-7; a gem outside the board counts as column 7): a cell's gem, a gem's cell,
+    // y, fall speed, falling, swapping, matched and locked states, but not the steps the fall pass
+    // itself gives a gem's position and fall speed (StepFall). Only that pass reads this count,
+    // and it knows what its steps did.
     static uint64_t ColumnChanges(int column) { return s_columnChanges[ColumnSlot(column)]; }
     // The same, leaving out display positions and fall speeds, except that a gem whose y passes
     // -1 (coming into the board from above it) counts.
@@ -172,14 +173,14 @@ public:
     void SetShattered(bool on) {
         if (on == m_tick.shattered) return;
         SettleAge();
-        ChangeState(m_tick.shattered, on);
+        ChangeStateOutsideFallView(m_tick.shattered, on);
     }
     void MarkDetonated() {
-        ChangeState(m_detonated, true);
-        ChangeState(m_tick.timerRunning, true);
+        ChangeStateOutsideFallView(m_detonated, true);
+        ChangeStateOutsideFallView(m_tick.timerRunning, true);
     }
     void Mark();
-    void SetAuxFlag2(bool on) { ChangeState(m_auxFlag2, on); }
+    void SetAuxFlag2(bool on) { ChangeStateOutsideFallView(m_auxFlag2, on); }
     void StartTimerTicks(int ticks);
 
     void SetMatchState(bool on);
@@ -188,8 +189,8 @@ public:
 
     void StartTimer(float ticks);
     void ArmDetonationOnLanding() {
-        ChangeState(m_tick.timerRunning, true);
-        ChangeState(m_detonateAfterLanding, true);
+        ChangeStateOutsideFallView(m_tick.timerRunning, true);
+        ChangeStateOutsideFallView(m_detonateAfterLanding, true);
     }
 
     bool IsUntouched() const;
@@ -217,9 +218,9 @@ public:
         if ((TickWord() & GemTick::kStartFlags) != 0) DropStartFlags();
     }
 
-    void SetAuxFlag1(bool on) { ChangeState(m_auxFlag1, on); }
+    void SetAuxFlag1(bool on) { ChangeStateOutsideFallView(m_auxFlag1, on); }
     bool GetAuxFlag1() const { return m_auxFlag1; }
-    void SetAuxFlag3(bool on) { ChangeState(m_auxFlag3, on); }
+    void SetAuxFlag3(bool on) { ChangeStateOutsideFallView(m_auxFlag3, on); }
     bool GetAuxFlag3() const { return m_auxFlag3; }
 
     bool IsBottomCorner() const { return m_row == 7 && (m_column == 0 || m_column == 7); }
@@ -256,7 +257,7 @@ public:
     void SetId(int id) { m_id = id; }
     int GetKind() const { return m_kind; }
     int GetColor() const { return m_color; }
-    void SetColor(int color) { ChangeState(m_color, color); }
+    void SetColor(int color) { ChangeStateOutsideFallView(m_color, color); }
     int GetRow() const { return m_row; }
     int GetColumn() const { return m_column; }
     void SetRow(int row) { ChangeState(m_row, row); }
@@ -275,7 +276,10 @@ public:
     float GetY() const { return m_y; }
     void SetX(float x) {
         NoteDrawnMove(m_x, x);
-        ChangePosition(m_x, x);
+        if (m_x != x) {
+            m_x = x;
+            ++s_positionChanges;
+        }
     }
     void SetY(float y) { ChangeY(y); }
     void SetPosition(float x, float y) {
@@ -335,7 +339,7 @@ public:
     int GetProtectTicks() const { return m_protectTicks; }
     // Whether a gem is protected is read by the engine when it decides which dudu need a tick.
     void SetProtectTicks(int ticks) {
-        if ((m_protectTicks > 0) != (ticks > 0)) NoteChange();
+        if ((m_protectTicks > 0) != (ticks > 0)) NoteChangeOutsideFallView();
         m_protectTicks = ticks;
     }
     int GetStamp() const { return m_stamp; }
@@ -366,9 +370,9 @@ public:
     bool IsBlasted() const { return m_blasted; }
     bool IsDetonateAfterLanding() const { return m_detonateAfterLanding; }
     void SetTimer(float ticks) { SetTimerValue(ticks); }
-    void SetTimerRunning(bool on) { ChangeStateOutsideMatchView(m_tick.timerRunning, on); }
+    void SetTimerRunning(bool on) { ChangeStateOutsideViews(m_tick.timerRunning, on); }
     bool IsMatchAllowed() const { return m_matchAllowed; }
-    void SetMatchAllowed(bool on) { ChangeState(m_matchAllowed, on); }
+    void SetMatchAllowed(bool on) { ChangeStateOutsideFallView(m_matchAllowed, on); }
 
     MovePolicy* GetMovePolicy() const { return m_movePolicy.get(); }
 
@@ -393,21 +397,21 @@ public:
         if (!on) m_replayHighlight = m_replayPartnerHighlight = false;
     }
     bool IsSwappingBack() const { return m_swappingBack; }
-    void SetSwappingBack(bool on) { ChangeState(m_swappingBack, on); }
+    void SetSwappingBack(bool on) { ChangeStateOutsideFallView(m_swappingBack, on); }
     bool IsLandingPending() const { return m_tick.landingPending; }
-    void SetLandingPending(bool on) { ChangeStateOutsideMatchView(m_tick.landingPending, on); }
+    void SetLandingPending(bool on) { ChangeStateOutsideViews(m_tick.landingPending, on); }
     bool HasLanded() const { return m_landed; }
-    void SetLanded(bool on) { ChangeStateOutsideMatchView(m_landed, on); }
+    void SetLanded(bool on) { ChangeStateOutsideViews(m_landed, on); }
     bool IsHintMove() const { return m_hintMove; }
-    void SetHintMove(bool on) { ChangeStateOutsideMatchView(m_hintMove, on); }
+    void SetHintMove(bool on) { ChangeStateOutsideViews(m_hintMove, on); }
     bool IsInMatch() const { return m_inMatch; }
-    void SetInMatch(bool on) { ChangeState(m_inMatch, on); }
+    void SetInMatch(bool on) { ChangeStateOutsideFallView(m_inMatch, on); }
     bool IsHintPartner() const { return m_hintPartner; }
-    void SetHintPartner(bool on) { ChangeStateOutsideMatchView(m_hintPartner, on); }
+    void SetHintPartner(bool on) { ChangeStateOutsideViews(m_hintPartner, on); }
     bool IsDetonateRequested() const { return m_detonateRequested; }
     void SetDetonateRequested(bool on) {
         if (on) NoteStartMarkRaised();
-        ChangeState(m_detonateRequested, on);
+        ChangeStateOutsideFallView(m_detonateRequested, on);
     }
 
     // Marks for the drawn board only: no rule reads them, and nothing counts their changes.
@@ -438,11 +442,15 @@ private:
 
     // NoteCellChanged but for the match view's count.
     static void NoteCellChangedOutsideMatchView(int column) {
-        ++s_stateChanges;
+        NoteCellChangedOutsideViews(column);
         ++s_columnChanges[ColumnSlot(column)];
+        ++s_anyColumnChanges;
+    }
+    // NoteCellChanged but for the match view's and the fall pass's counts, for a state neither reads.
+    static void NoteCellChangedOutsideViews(int column) {
+        ++s_stateChanges;
         ++s_columnStateChanges[ColumnSlot(column)];
         ++s_columnDrawnChanges[ColumnSlot(column)];
-        ++s_anyColumnChanges;
         ++s_anyColumnStateChanges;
     }
 
@@ -450,9 +458,15 @@ private:
     static size_t ColumnSlot(int column) { return static_cast<size_t>(column) & 7u; }
     void NoteChange() { NoteCellChanged(m_column); }
     void NoteChangeOutsideMatchView() { NoteCellChangedOutsideMatchView(m_column); }
+    // A change of a state the fall pass never reads (see ColumnChanges).
+    void NoteChangeOutsideFallView() {
+        NoteCellChangedOutsideViews(m_column);
+        ++s_columnMatchViewChanges[ColumnSlot(m_column)];
+    }
+    void NoteChangeOutsideViews() { NoteCellChangedOutsideViews(m_column); }
     void DropStartFlags() {
         m_tick.matchStarted = m_tick.hitStarted = m_tick.detonationStarted = false;
-        NoteChangeOutsideMatchView();
+        NoteChangeOutsideViews();
     }
 
     template <typename T>
@@ -470,13 +484,27 @@ private:
             NoteChangeOutsideMatchView();
         }
     }
+    // ChangeState for a state the fall pass never reads.
+    template <typename T>
+    void ChangeStateOutsideFallView(T& field, T value) {
+        if (field != value) {
+            field = value;
+            NoteChangeOutsideFallView();
+        }
+    }
+    // ChangeState for a state neither the match scan's quick look nor the fall pass reads.
+    template <typename T>
+    void ChangeStateOutsideViews(T& field, T value) {
+        if (field != value) {
+            field = value;
+            NoteChangeOutsideViews();
+        }
+    }
     void ChangeCredit(int& field, int value) {
         if (field != value) {
             field = value;
             ++s_creditChanges;
-            ++s_columnChanges[ColumnSlot(m_column)];
             ++s_columnStateChanges[ColumnSlot(m_column)];
-            ++s_anyColumnChanges;
             ++s_anyColumnStateChanges;
         }
     }
@@ -524,7 +552,7 @@ private:
     // Only whether the timer has run out is read by the board's passes (asked both ways, which
     // differ for a timer that is not a number).
     void SetTimerValue(float ticks) {
-        if ((m_timer <= 0.0f) != (ticks <= 0.0f) || (m_timer > 0.0f) != (ticks > 0.0f)) NoteChangeOutsideMatchView();
+        if ((m_timer <= 0.0f) != (ticks <= 0.0f) || (m_timer > 0.0f) != (ticks > 0.0f)) NoteChangeOutsideViews();
         m_timer = ticks;
     }
 

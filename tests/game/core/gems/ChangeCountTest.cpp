@@ -21,14 +21,20 @@ struct Counts {
     uint64_t state = Gem::StateChanges();
     uint64_t position = Gem::PositionChanges();
     uint64_t credit = Gem::CreditChanges();
+    // The fall pass's counts of the gem's column and another.
     uint64_t own = 0;
     uint64_t other = 0;
+    // The column state counts of the same two columns.
+    uint64_t ownState = 0;
+    uint64_t otherState = 0;
 };
 
 Counts Take(int ownColumn, int otherColumn) {
     Counts counts;
     counts.own = Gem::ColumnChanges(ownColumn);
     counts.other = Gem::ColumnChanges(otherColumn);
+    counts.ownState = Gem::ColumnStateChanges(ownColumn);
+    counts.otherState = Gem::ColumnStateChanges(otherColumn);
     return counts;
 }
 
@@ -38,23 +44,31 @@ TEST(GemChangeCountTest, EveryChangeAPassReadsMovesTheCountsOfItsColumnOnly) {
         const char* name;
         Kind kind;
         std::function<void(Gem&)> change;
+        // Whether the fall pass reads what changes (its column's count moves only then).
+        bool fallReads = false;
         // Entering a state counts every time, whether or not it was on already.
         bool repeatCounts = false;
     };
     const Case cases[] = {
         {"colour", kState, [](Gem& g) { g.SetColor(4); }},
-        {"falling", kState, [](Gem& g) { g.SetFalling(true); }},
-        {"swapping", kState, [](Gem& g) { g.SetSwapping(true); }},
+        {"falling", kState, [](Gem& g) { g.SetFalling(true); }, true},
+        {"swapping", kState, [](Gem& g) { g.SetSwapping(true); }, true},
         {"in a match", kState, [](Gem& g) { g.SetInMatch(true); }},
         {"not matchable", kState, [](Gem& g) { g.SetMatchAllowed(false); }},
-        {"locked", kState, [](Gem& g) { g.SetLocked(true); }},
+        {"locked", kState, [](Gem& g) { g.SetLocked(true); }, true},
         {"shattered", kState, [](Gem& g) { g.SetShattered(true); }},
-        {"matched", kState, [](Gem& g) { g.SetMatchState(true); }, true},
-        {"row", kState, [](Gem& g) { g.SetRow(2); }},
+        {"matched", kState, [](Gem& g) { g.SetMatchState(true); }, true, true},
+        {"marked", kState, [](Gem& g) { g.Mark(); }, true, true},
+        {"hit", kState, [](Gem& g) { g.SetHitState(true); }, true, true},
+        {"row", kState, [](Gem& g) { g.SetRow(2); }, true},
         {"timer set", kState, [](Gem& g) { g.SetTimer(3.0f); }},
-        {"y", kPosition, [](Gem& g) { g.SetY(2.5f); }},
+        {"timer started", kState, [](Gem& g) { g.StartTimer(3.0f); }},
+        {"landing pending", kState, [](Gem& g) { g.SetLandingPending(true); }},
+        {"hint", kState, [](Gem& g) { g.SetHintMove(true); }},
+        {"protected", kState, [](Gem& g) { g.SetProtectTicks(5); }},
+        {"y", kPosition, [](Gem& g) { g.SetY(2.5f); }, true},
         {"x", kPosition, [](Gem& g) { g.SetX(3.5f); }},
-        {"fall speed", kPosition, [](Gem& g) { g.SetFallSpeed(0.25f); }},
+        {"fall speed", kPosition, [](Gem& g) { g.SetFallSpeed(0.25f); }, true},
         {"move id", kCredit, [](Gem& g) { g.SetMoveId(9); }},
         {"match number", kCredit, [](Gem& g) { g.SetMatchNumber(9); }},
     };
@@ -68,8 +82,11 @@ TEST(GemChangeCountTest, EveryChangeAPassReadsMovesTheCountsOfItsColumnOnly) {
         EXPECT_EQ(after.state != before.state, c.kind == kState) << c.name;
         EXPECT_EQ(after.position != before.position, c.kind == kPosition) << c.name;
         EXPECT_EQ(after.credit != before.credit, c.kind == kCredit) << c.name;
-        EXPECT_NE(after.own, before.own) << c.name << ": its own column";
+        EXPECT_EQ(after.own != before.own, c.fallReads) << c.name << ": the fall count of its own column";
         EXPECT_EQ(after.other, before.other) << c.name << ": another column";
+        // Positions are left to the fall count; every other change moves the column's state count.
+        EXPECT_EQ(after.ownState != before.ownState, c.kind != kPosition) << c.name << ": its own column";
+        EXPECT_EQ(after.otherState, before.otherState) << c.name << ": another column";
 
         // The same value again is no change.
         if (c.repeatCounts) continue;
@@ -80,6 +97,7 @@ TEST(GemChangeCountTest, EveryChangeAPassReadsMovesTheCountsOfItsColumnOnly) {
         EXPECT_EQ(again.position, settled.position) << c.name;
         EXPECT_EQ(again.credit, settled.credit) << c.name;
         EXPECT_EQ(again.own, settled.own) << c.name;
+        EXPECT_EQ(again.ownState, settled.ownState) << c.name;
     }
 }
 
