@@ -573,6 +573,9 @@ private:
     // One bit per column whose last fall walk left it valid and settled all through.
     static constexpr unsigned kAllFallColumns = (1u << kColumns) - 1u;
     unsigned fallSettledColumns_ = 0;
+    // Whether the last fall pass left every column's change count as its walk kept it (no step
+    // counted in another column).
+    bool fallCountsKept_ = false;
     std::array<PassRest, kColumns> creditRest_{};
     // Per column, the column's state count after the last walk of the dudu's own ticks in which no
     // gem was left with more to do than age.

@@ -661,9 +661,14 @@ void KruspLogic::FallChangedColumns(float speed) {
     bool moving = false;
     // Nothing changed in a column since the last pass but by that pass: the rows it left settled
     // at the bottom would be walked to the same floor and speed, changing nothing. The columns
-    // whose counts moved are found at once; a walk that counts a step in another column moves
-    // that column's count, so the columns after it are looked at again.
-    unsigned changed = restHolds ? FallColumnsChanged(0) : kAllFallColumns;
+    // whose counts moved are found at once (none while no count has moved since a pass that left
+    // every column's count as it kept it); a walk that counts a step in another column moves that
+    // column's count, so the columns after it are looked at again.
+    unsigned changed = kAllFallColumns;
+    if (restHolds) {
+        changed = fallCountsKept_ && fallAllRest_.at == Gem::AnyColumnChanges() ? 0u : FallColumnsChanged(0);
+    }
+    bool countsKept = restHolds;
     unsigned walk = changed | (kAllFallColumns & ~fallSettledColumns_);
     while (walk != 0) {
         const int column = std::countr_zero(walk);
@@ -671,7 +676,8 @@ void KruspLogic::FallChangedColumns(float speed) {
         const unsigned bit = 1u << column;
         const bool resume = restHolds && fallColumns_[static_cast<size_t>(column)].valid && (changed & bit) == 0;
         moving = FallColumnWalk(column, resume, acceleration, restHolds, hardLandings) || moving;
-        if (restHolds && !fallColumns_[static_cast<size_t>(column)].valid && walk != 0) {
+        if (restHolds && !fallColumns_[static_cast<size_t>(column)].valid) {
+            countsKept = false;
             changed = FallColumnsChanged(column + 1);
             walk = changed | (kAllFallColumns & ~fallSettledColumns_ & (kAllFallColumns << (column + 1)));
         }
@@ -679,6 +685,7 @@ void KruspLogic::FallChangedColumns(float speed) {
     // Every column left settled: the next pass passes over all of them while no count moves.
     fallAllRest_.valid = restHolds && fallSettledColumns_ == kAllFallColumns;
     fallAllRest_.at = Gem::AnyColumnChanges();
+    fallCountsKept_ = countsKept;
     // The host plays a landing sound at most once per 9 ticks.
     if (hardLandings > 0 && std::abs(landingMark_ - tickCount_) >= 9) {
         landingMark_ = tickCount_;
@@ -704,7 +711,9 @@ namespace {
 }
 }  // namespace
 
-bool KruspLogic::FallColumnWalk(int column, bool resume, float acceleration, bool restHolds, int& hardLandings) {
+// In line in the pass's loop: most walks step only a few gems, and a call's setup would cost as much.
+[[gnu::always_inline]] inline bool KruspLogic::FallColumnWalk(int column, bool resume, float acceleration, bool restHolds,
+                                                              int& hardLandings) {
     FallColumn& kept = fallColumns_[static_cast<size_t>(column)];
     const Board::Cells& board = board_->GetCellArray();
     int row = kRows - 1;
