@@ -577,9 +577,16 @@ private:
     // counted in another column).
     bool fallCountsKept_ = false;
     std::array<PassRest, kColumns> creditRest_{};
-    // Per column, the column's state count after the last walk of the dudu's own ticks in which no
-    // gem was left with more to do than age.
+    // Per column, the column's tick count (see Gem::ColumnTickChanges) after the last walk of the
+    // dudu's own ticks, and whether that walk left no gem with more to do than age.
     std::array<PassRest, kColumns> tickRest_{};
+    // Per column, the rows whose gem the last such walk left with more to do than age (all of them
+    // before the first walk).
+    std::array<uint8_t, kColumns> tickBusyRows_ = [] {
+        std::array<uint8_t, kColumns> rows{};
+        rows.fill(0xff);
+        return rows;
+    }();
     // Per pass, whether its last walk found every column at rest with nothing changed during the
     // walk, and the any-column count (see Gem::AnyColumnChanges) it started from: while that count
     // stands still, the whole walk would skip every column again.

@@ -912,28 +912,35 @@ void KruspLogic::UpdateDudu() {
     // A gem's own tick touches only that gem (never the board), so the cells are walked in place,
     // in any order. A column whose dudu last had nothing to do beyond ageing, with nothing changed
     // in it since, still has nothing to do.
-    if (tickAllRest_.valid && tickAllRest_.at == Gem::AnyColumnStateChanges()) return;
+    if (tickAllRest_.valid && tickAllRest_.at == Gem::AnyColumnTickChanges()) return;
     TickChangedColumns();
 }
 
 void KruspLogic::TickChangedColumns() {
-    const uint64_t anyBefore = Gem::AnyColumnStateChanges();
+    const uint64_t anyBefore = Gem::AnyColumnTickChanges();
     bool allRest = true;
     const Board::Cells& cells = board_->GetCellArray();
     for (int column = 0; column < kColumns; ++column) {
         PassRest& rest = tickRest_[static_cast<size_t>(column)];
-        if (rest.valid && rest.at == Gem::ColumnStateChanges(column)) continue;
-        bool quiet = true;
-        for (int row = 0; row < kRows; ++row) {
+        const uint64_t at = Gem::ColumnTickChanges(column);
+        if (rest.valid && rest.at == at) continue;
+        // Nothing changed in the column since its last walk but by that walk: the dudu it left with
+        // nothing more to do than age still have nothing to do, and only the others are ticked.
+        unsigned rows = rest.at == at ? tickBusyRows_[static_cast<size_t>(column)] : (1u << kRows) - 1u;
+        unsigned busy = 0;
+        for (; rows != 0; rows &= rows - 1) {
+            const int row = std::countr_zero(rows);
             Gem* gem = cells[static_cast<size_t>(row * kColumns + column)];
             if (gem == nullptr) continue;
-            quiet = gem->UpdateToQuiet() && quiet;
+            if (!gem->UpdateToQuiet()) busy |= 1u << row;
         }
+        const bool quiet = busy == 0;
         rest.valid = quiet;
-        rest.at = Gem::ColumnStateChanges(column);
+        rest.at = Gem::ColumnTickChanges(column);
+        tickBusyRows_[static_cast<size_t>(column)] = static_cast<uint8_t>(busy);
         allRest = allRest && quiet;
     }
-    tickAllRest_.valid = allRest && Gem::AnyColumnStateChanges() == anyBefore;
+    tickAllRest_.valid = allRest && Gem::AnyColumnTickChanges() == anyBefore;
     tickAllRest_.at = anyBefore;
 }
 

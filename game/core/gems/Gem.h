@@ -111,8 +111,10 @@ public:
         for (uint64_t& count : s_columnStateChanges) ++count;
         for (uint64_t& count : s_columnDrawnChanges) ++count;
         for (uint64_t& count : s_columnMatchViewChanges) ++count;
+        for (uint64_t& count : s_columnTickChanges) ++count;
         ++s_anyColumnChanges;
         ++s_anyColumnStateChanges;
+        ++s_anyColumnTickChanges;
     }
     // A change of the gem in a cell of that column (0-7).
     static void NoteCellChanged(int column) {
@@ -138,6 +140,12 @@ public:
     // left every column at rest may skip its walk over the columns altogether.
     static uint64_t AnyColumnChanges() { return s_anyColumnChanges; }
     static uint64_t AnyColumnStateChanges() { return s_anyColumnStateChanges; }
+    // Counts, per column as ColumnStateChanges does, what may give a gem more to do in its own tick
+    // (Update) than age: every change ColumnStateChanges counts but the cascade credit, a gem's y
+    // passing -1 and the fall pass's own start and end of a fall, none of which a gem's tick reads
+    // of a gem that has nothing more to do. AnyColumnTickChanges moves with any of them.
+    static uint64_t ColumnTickChanges(int column) { return s_columnTickChanges[ColumnSlot(column)]; }
+    static uint64_t AnyColumnTickChanges() { return s_anyColumnTickChanges; }
     // The same for the display positions (x and y) and the fall speed, leaving out the fall pass's
     // own steps as ColumnChanges does.
     static uint64_t PositionChanges() { return s_positionChanges; }
@@ -312,7 +320,15 @@ public:
     // have counted each of them, but for the position and the speed (see ColumnChanges).
     static void NoteFallSteps(int column, unsigned changes) {
         const size_t slot = ColumnSlot(column);
-        if ((changes & kFallState) != 0) NoteCellChangedOutsideMatchView(column);
+        if ((changes & kFallState) != 0) {
+            // As NoteCellChangedOutsideMatchView, leaving out the tick count.
+            ++s_stateChanges;
+            ++s_columnChanges[slot];
+            ++s_columnStateChanges[slot];
+            ++s_columnDrawnChanges[slot];
+            ++s_anyColumnChanges;
+            ++s_anyColumnStateChanges;
+        }
         if ((changes & kFallEntered) != 0) {
             ++s_columnStateChanges[slot];
             ++s_anyColumnStateChanges;
@@ -439,6 +455,8 @@ private:
     static inline thread_local std::array<uint64_t, 8> s_columnDrawnChanges{};
     static inline thread_local uint64_t s_anyColumnStateChanges = 0;
     static inline thread_local std::array<uint64_t, 8> s_columnMatchViewChanges{};
+    static inline thread_local std::array<uint64_t, 8> s_columnTickChanges{};
+    static inline thread_local uint64_t s_anyColumnTickChanges = 0;
 
     // NoteCellChanged but for the match view's count.
     static void NoteCellChangedOutsideMatchView(int column) {
@@ -451,7 +469,9 @@ private:
         ++s_stateChanges;
         ++s_columnStateChanges[ColumnSlot(column)];
         ++s_columnDrawnChanges[ColumnSlot(column)];
+        ++s_columnTickChanges[ColumnSlot(column)];
         ++s_anyColumnStateChanges;
+        ++s_anyColumnTickChanges;
     }
 
     // The slot of a column's counts; a gem outside the board (column -1) counts as column 7.

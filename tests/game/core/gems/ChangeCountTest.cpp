@@ -137,6 +137,47 @@ TEST(GemChangeCountTest, TheColumnStateCountLeavesPositionsOutButSeesAGemComeInt
     EXPECT_NE(Gem::ColumnStateChanges(4), before) << "credit counts";
 }
 
+TEST(GemChangeCountTest, TheColumnTickCountLeavesOutCreditAndFallStepsButSeesWhatAGemsTickReads) {
+    Gem gem;
+    gem.Reset();
+    gem.SetCell(2, 5);
+    gem.SetPosition(5.0f, -3.0f);
+    uint64_t before = Gem::ColumnTickChanges(5);
+    uint64_t any = Gem::AnyColumnTickChanges();
+    const uint64_t state = Gem::ColumnStateChanges(5);
+    gem.SetMoveId(4);
+    gem.SetMatchNumber(2);
+    gem.SetY(-0.5f);
+    // The fall pass's steps: falling starts, then the gem comes into the board.
+    Gem::NoteFallSteps(5, gem.StepFall(0.5f, 0.25f, true) | Gem::kFallState);
+    EXPECT_NE(Gem::ColumnStateChanges(5), state);
+    EXPECT_EQ(Gem::ColumnTickChanges(5), before) << "credit, y passing -1 and fall steps";
+    EXPECT_EQ(Gem::AnyColumnTickChanges(), any);
+
+    const struct {
+        const char* name;
+        std::function<void(Gem&)> change;
+    } cases[] = {
+        {"matched", [](Gem& g) { g.SetMatchState(true); }},
+        {"shattered", [](Gem& g) { g.SetShattered(true); }},
+        {"timer", [](Gem& g) { g.SetTimer(2.0f); }},
+        {"timer running", [](Gem& g) { g.SetTimerRunning(true); }},
+        {"landing pending", [](Gem& g) { g.SetLandingPending(true); }},
+        {"protected", [](Gem& g) { g.SetProtectTicks(3); }},
+        {"falling set by hand", [](Gem& g) { g.SetFalling(false); }},
+        {"a cell's gem", [](Gem&) { Gem::NoteCellChanged(5); }},
+    };
+    for (const auto& c : cases) {
+        before = Gem::ColumnTickChanges(5);
+        any = Gem::AnyColumnTickChanges();
+        const uint64_t other = Gem::ColumnTickChanges(1);
+        c.change(gem);
+        EXPECT_NE(Gem::ColumnTickChanges(5), before) << c.name;
+        EXPECT_NE(Gem::AnyColumnTickChanges(), any) << c.name;
+        EXPECT_EQ(Gem::ColumnTickChanges(1), other) << c.name << ": another column";
+    }
+}
+
 TEST(GemChangeCountTest, TheDrawnCountMovesOnlyWhenTheGridWouldDrawTheGemInAnotherCell) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
