@@ -724,10 +724,9 @@ namespace {
         floorRow = kept.floorRow;
         below = kept.below;
     }
-    // The rows below the first gem still falling, and the floor and speed above them.
+    // The rows below the first gem still falling; the floor and speed above them go to the kept
+    // state at once (they are read above only at the walk's start).
     int settledRows = -1;
-    float settledFloor = 0.0f;
-    float settledBelow = 0.0f;
     unsigned changes = 0;
     bool elsewhere = false;
     // Whether a step changed its gem (landing always does; a free fall moves the column).
@@ -764,10 +763,10 @@ namespace {
             floorRow = rowY;
             stepped = true;
         } else {
-            if (settledRows < 0) {
+            if (settledRows < 0) [[unlikely]] {
                 settledRows = kRows - 1 - row;
-                settledFloor = floorRow;
-                settledBelow = below;
+                kept.floorRow = floorRow;
+                kept.below = below;
             }
             if (y >= floorRow - 1.0f) {
                 // Caught up with the gem below.
@@ -792,6 +791,10 @@ namespace {
         }
     }
     if (changes != 0) Gem::NoteFallSteps(column, changes);
+    if (settledRows < 0) {
+        kept.floorRow = 0.0f;
+        kept.below = 0.0f;
+    }
     // A column with no gem left falling is settled all through; so is one whose walk changed
     // nothing, as the next walk would change nothing either.
     if (settledRows < 0 || (!elsewhere && !columnMoving && columnHardLandings == 0 && !stepped)) {
@@ -800,8 +803,6 @@ namespace {
     hardLandings += columnHardLandings;
     kept.at = Gem::ColumnChanges(column);
     kept.settledRows = settledRows;
-    kept.floorRow = settledFloor;
-    kept.below = settledBelow;
     kept.valid = restHolds && !elsewhere;
     const unsigned bit = 1u << column;
     fallSettledColumns_ = kept.valid && settledRows == kRows ? fallSettledColumns_ | bit : fallSettledColumns_ & ~bit;
