@@ -299,6 +299,45 @@ TEST_F(QuietBoardTest, AGemMovedUnderAFallingGemFallsBackToItsRow) {
     }
 }
 
+TEST_F(QuietBoardTest, AProtectedGemCountsDownWhileTheRestOfItsColumnRests) {
+    // The dudu's tick pass ticks only the busy dudu of a column in which nothing else has changed;
+    // a gem made busy later in the same column is ticked from then on.
+    Gem* first = At(5, 4);
+    Gem* second = At(2, 4);
+    first->SetProtectTicks(3);
+    Tick();
+    EXPECT_EQ(first->GetProtectTicks(), 2);
+    EXPECT_EQ(second->GetProtectTicks(), 0);
+    second->SetProtectTicks(2);
+    Tick();
+    EXPECT_EQ(first->GetProtectTicks(), 1);
+    EXPECT_EQ(second->GetProtectTicks(), 1);
+    Tick();
+    EXPECT_EQ(first->GetProtectTicks(), 0);
+    EXPECT_EQ(second->GetProtectTicks(), 0);
+    Tick(3);
+    EXPECT_EQ(first->GetProtectTicks(), 0);
+    EXPECT_TRUE(board().AreAllDuduIdle());
+}
+
+TEST_F(QuietBoardTest, AFallingGemLandsInItsRowWhileStatesTheFallNeverReadsChangeInItsColumn) {
+    Gem* falling = At(3, 2);
+    Gem* below = At(6, 2);
+    falling->SetY(0.0f);
+    Tick(2);
+    ASSERT_TRUE(falling->IsFalling());
+    below->SetColor(below->GetColor() == ColorOfLetter('R') ? ColorOfLetter('B') : ColorOfLetter('R'));
+    below->SetMoveId(7);
+    below->SetHintMove(true);
+    Tick();
+    EXPECT_TRUE(falling->IsFalling());
+    EXPECT_FALSE(below->IsFalling());
+    Tick(120);
+    EXPECT_FLOAT_EQ(falling->GetY(), 3.0f);
+    EXPECT_FALSE(falling->IsFalling());
+    EXPECT_FLOAT_EQ(below->GetY(), 6.0f);
+}
+
 TEST_F(QuietBoardTest, ARecolouredGemCompletesALineThatIsMatchedOnTheNextTick) {
     // Column 0 of the quiet board reads R B G Y ...: reds in rows 0-2 make a line over the yellow.
     const int red = ColorOfLetter('R');
