@@ -117,10 +117,7 @@ public:
         ++s_anyColumnTickChanges;
     }
     // A change of the gem in a cell of that column (0-7).
-    static void NoteCellChanged(int column) {
-        NoteCellChangedOutsideMatchView(column);
-        ++s_columnMatchViewChanges[ColumnSlot(column)];
-    }
+    static void NoteCellChanged(int column) { NoteCellChangedFor<kAllViewCounts>(column); }
     // Counts, per column as ColumnStateChanges does, only the changes the match scan's quick look
     // reads: a cell's gem, a gem's colour, kind, in-match mark and what decides whether it may
     // match. Every change of a gem counts here but those of its setters that name a state the look
@@ -140,10 +137,11 @@ public:
     // left every column at rest may skip its walk over the columns altogether.
     static uint64_t AnyColumnChanges() { return s_anyColumnChanges; }
     static uint64_t AnyColumnStateChanges() { return s_anyColumnStateChanges; }
-    // Counts, per column as ColumnStateChanges does, what may give a gem more to do in its own tick
-    // (Update) than age: every change ColumnStateChanges counts but the cascade credit, a gem's y
-    // passing -1 and the fall pass's own start and end of a fall, none of which a gem's tick reads
-    // of a gem that has nothing more to do. AnyColumnTickChanges moves with any of them.
+    // Counts, per column as ColumnStateChanges does, what may give a gem that has nothing more to
+    // do in its own tick (Update) than age more to do: a cell's gem, a gem's start flags, shattered
+    // state, timers, landing and protection, and the changes made inside the gem's own functions;
+    // not its colour, credit, position, falling, swapping, lock, hints or match marks, which its
+    // tick reads only of a gem with more to do. AnyColumnTickChanges moves with any of them.
     static uint64_t ColumnTickChanges(int column) { return s_columnTickChanges[ColumnSlot(column)]; }
     static uint64_t AnyColumnTickChanges() { return s_anyColumnTickChanges; }
     // The same for the display positions (x and y) and the fall speed, leaving out the fall pass's
@@ -188,7 +186,7 @@ public:
         ChangeStateOutsideFallView(m_tick.timerRunning, true);
     }
     void Mark();
-    void SetAuxFlag2(bool on) { ChangeStateOutsideFallView(m_auxFlag2, on); }
+    void SetAuxFlag2(bool on) { ChangeStateFor<kMatchViewCount>(m_auxFlag2, on); }
     void StartTimerTicks(int ticks);
 
     void SetMatchState(bool on);
@@ -226,9 +224,9 @@ public:
         if ((TickWord() & GemTick::kStartFlags) != 0) DropStartFlags();
     }
 
-    void SetAuxFlag1(bool on) { ChangeStateOutsideFallView(m_auxFlag1, on); }
+    void SetAuxFlag1(bool on) { ChangeStateFor<kMatchViewCount>(m_auxFlag1, on); }
     bool GetAuxFlag1() const { return m_auxFlag1; }
-    void SetAuxFlag3(bool on) { ChangeStateOutsideFallView(m_auxFlag3, on); }
+    void SetAuxFlag3(bool on) { ChangeStateFor<kMatchViewCount>(m_auxFlag3, on); }
     bool GetAuxFlag3() const { return m_auxFlag3; }
 
     bool IsBottomCorner() const { return m_row == 7 && (m_column == 0 || m_column == 7); }
@@ -265,7 +263,7 @@ public:
     void SetId(int id) { m_id = id; }
     int GetKind() const { return m_kind; }
     int GetColor() const { return m_color; }
-    void SetColor(int color) { ChangeStateOutsideFallView(m_color, color); }
+    void SetColor(int color) { ChangeStateFor<kMatchViewCount>(m_color, color); }
     int GetRow() const { return m_row; }
     int GetColumn() const { return m_column; }
     void SetRow(int row) { ChangeState(m_row, row); }
@@ -320,15 +318,8 @@ public:
     // have counted each of them, but for the position and the speed (see ColumnChanges).
     static void NoteFallSteps(int column, unsigned changes) {
         const size_t slot = ColumnSlot(column);
-        if ((changes & kFallState) != 0) {
-            // As NoteCellChangedOutsideMatchView, leaving out the tick count.
-            ++s_stateChanges;
-            ++s_columnChanges[slot];
-            ++s_columnStateChanges[slot];
-            ++s_columnDrawnChanges[slot];
-            ++s_anyColumnChanges;
-            ++s_anyColumnStateChanges;
-        }
+        // Whether a gem falls is read by its own tick only of a gem with more to do.
+        if ((changes & kFallState) != 0) NoteCellChangedFor<kFallViewCount>(column);
         if ((changes & kFallEntered) != 0) {
             ++s_columnStateChanges[slot];
             ++s_anyColumnStateChanges;
@@ -351,7 +342,7 @@ public:
     void SetDestroyerKind(int kind) { m_destroyerKind = kind; }
 
     bool IsLocked() const { return m_locked; }
-    void SetLocked(bool on) { ChangeStateOutsideMatchView(m_locked, on); }
+    void SetLocked(bool on) { ChangeStateFor<kFallViewCount>(m_locked, on); }
     int GetProtectTicks() const { return m_protectTicks; }
     // Whether a gem is protected is read by the engine when it decides which dudu need a tick.
     void SetProtectTicks(int ticks) {
@@ -388,7 +379,7 @@ public:
     void SetTimer(float ticks) { SetTimerValue(ticks); }
     void SetTimerRunning(bool on) { ChangeStateOutsideViews(m_tick.timerRunning, on); }
     bool IsMatchAllowed() const { return m_matchAllowed; }
-    void SetMatchAllowed(bool on) { ChangeStateOutsideFallView(m_matchAllowed, on); }
+    void SetMatchAllowed(bool on) { ChangeStateFor<kMatchViewCount>(m_matchAllowed, on); }
 
     MovePolicy* GetMovePolicy() const { return m_movePolicy.get(); }
 
@@ -409,25 +400,25 @@ public:
     bool IsSwapping() const { return m_swapping; }
     // A gem's swap that ends takes its replay highlight with it.
     void SetSwapping(bool on) {
-        ChangeState(m_swapping, on);
+        ChangeStateFor<kMatchViewCount | kFallViewCount>(m_swapping, on);
         if (!on) m_replayHighlight = m_replayPartnerHighlight = false;
     }
     bool IsSwappingBack() const { return m_swappingBack; }
-    void SetSwappingBack(bool on) { ChangeStateOutsideFallView(m_swappingBack, on); }
+    void SetSwappingBack(bool on) { ChangeStateFor<kMatchViewCount>(m_swappingBack, on); }
     bool IsLandingPending() const { return m_tick.landingPending; }
     void SetLandingPending(bool on) { ChangeStateOutsideViews(m_tick.landingPending, on); }
     bool HasLanded() const { return m_landed; }
-    void SetLanded(bool on) { ChangeStateOutsideViews(m_landed, on); }
+    void SetLanded(bool on) { ChangeStateFor<0u>(m_landed, on); }
     bool IsHintMove() const { return m_hintMove; }
-    void SetHintMove(bool on) { ChangeStateOutsideViews(m_hintMove, on); }
+    void SetHintMove(bool on) { ChangeStateFor<0u>(m_hintMove, on); }
     bool IsInMatch() const { return m_inMatch; }
-    void SetInMatch(bool on) { ChangeStateOutsideFallView(m_inMatch, on); }
+    void SetInMatch(bool on) { ChangeStateFor<kMatchViewCount>(m_inMatch, on); }
     bool IsHintPartner() const { return m_hintPartner; }
-    void SetHintPartner(bool on) { ChangeStateOutsideViews(m_hintPartner, on); }
+    void SetHintPartner(bool on) { ChangeStateFor<0u>(m_hintPartner, on); }
     bool IsDetonateRequested() const { return m_detonateRequested; }
     void SetDetonateRequested(bool on) {
         if (on) NoteStartMarkRaised();
-        ChangeStateOutsideFallView(m_detonateRequested, on);
+        ChangeStateFor<kMatchViewCount>(m_detonateRequested, on);
     }
 
     // Marks for the drawn board only: no rule reads them, and nothing counts their changes.
@@ -458,32 +449,42 @@ private:
     static inline thread_local std::array<uint64_t, 8> s_columnTickChanges{};
     static inline thread_local uint64_t s_anyColumnTickChanges = 0;
 
-    // NoteCellChanged but for the match view's count.
-    static void NoteCellChangedOutsideMatchView(int column) {
-        NoteCellChangedOutsideViews(column);
-        ++s_columnChanges[ColumnSlot(column)];
-        ++s_anyColumnChanges;
-    }
-    // NoteCellChanged but for the match view's and the fall pass's counts, for a state neither reads.
-    static void NoteCellChangedOutsideViews(int column) {
+    // The counts that go by only some of a gem's states, which a change of the gem in a column
+    // moves besides the whole-board, column state and column drawn counts that every change moves.
+    enum ViewCounts : unsigned {
+        kMatchViewCount = 1u,  // ColumnMatchViewChanges
+        kFallViewCount = 2u,   // ColumnChanges and AnyColumnChanges
+        kTickViewCount = 4u,   // ColumnTickChanges and AnyColumnTickChanges
+        kAllViewCounts = 7u,
+    };
+    template <unsigned Views>
+    static void NoteCellChangedFor(int column) {
+        const size_t slot = ColumnSlot(column);
         ++s_stateChanges;
-        ++s_columnStateChanges[ColumnSlot(column)];
-        ++s_columnDrawnChanges[ColumnSlot(column)];
-        ++s_columnTickChanges[ColumnSlot(column)];
+        ++s_columnStateChanges[slot];
+        ++s_columnDrawnChanges[slot];
         ++s_anyColumnStateChanges;
-        ++s_anyColumnTickChanges;
+        if constexpr ((Views & kMatchViewCount) != 0) ++s_columnMatchViewChanges[slot];
+        if constexpr ((Views & kFallViewCount) != 0) {
+            ++s_columnChanges[slot];
+            ++s_anyColumnChanges;
+        }
+        if constexpr ((Views & kTickViewCount) != 0) {
+            ++s_columnTickChanges[slot];
+            ++s_anyColumnTickChanges;
+        }
     }
+    // NoteCellChanged but for the match view's count.
+    static void NoteCellChangedOutsideMatchView(int column) { NoteCellChangedFor<kFallViewCount | kTickViewCount>(column); }
 
     // The slot of a column's counts; a gem outside the board (column -1) counts as column 7.
     static size_t ColumnSlot(int column) { return static_cast<size_t>(column) & 7u; }
     void NoteChange() { NoteCellChanged(m_column); }
     void NoteChangeOutsideMatchView() { NoteCellChangedOutsideMatchView(m_column); }
     // A change of a state the fall pass never reads (see ColumnChanges).
-    void NoteChangeOutsideFallView() {
-        NoteCellChangedOutsideViews(m_column);
-        ++s_columnMatchViewChanges[ColumnSlot(m_column)];
-    }
-    void NoteChangeOutsideViews() { NoteCellChangedOutsideViews(m_column); }
+    void NoteChangeOutsideFallView() { NoteCellChangedFor<kMatchViewCount | kTickViewCount>(m_column); }
+    // A change of a state neither the match scan's quick look nor the fall pass reads.
+    void NoteChangeOutsideViews() { NoteCellChangedFor<kTickViewCount>(m_column); }
     void DropStartFlags() {
         m_tick.matchStarted = m_tick.hitStarted = m_tick.detonationStarted = false;
         NoteChangeOutsideViews();
@@ -518,6 +519,14 @@ private:
         if (field != value) {
             field = value;
             NoteChangeOutsideViews();
+        }
+    }
+    // ChangeState moving only the given view counts (ViewCounts) besides those every change moves.
+    template <unsigned Views, typename T>
+    void ChangeStateFor(T& field, T value) {
+        if (field != value) {
+            field = value;
+            NoteCellChangedFor<Views>(m_column);
         }
     }
     void ChangeCredit(int& field, int value) {

@@ -153,6 +153,29 @@ TEST(GemChangeCountTest, TheColumnTickCountLeavesOutCreditAndFallStepsButSeesWha
     EXPECT_NE(Gem::ColumnStateChanges(5), state);
     EXPECT_EQ(Gem::ColumnTickChanges(5), before) << "credit, y passing -1 and fall steps";
     EXPECT_EQ(Gem::AnyColumnTickChanges(), any);
+    // States a gem's tick reads only of a gem with more to do than age.
+    const struct {
+        const char* name;
+        std::function<void(Gem&)> change;
+    } untickedCases[] = {
+        {"colour", [](Gem& g) { g.SetColor(3); }},
+        {"swapping", [](Gem& g) { g.SetSwapping(true); }},
+        {"swapping back", [](Gem& g) { g.SetSwappingBack(true); }},
+        {"in a match", [](Gem& g) { g.SetInMatch(true); }},
+        {"locked", [](Gem& g) { g.SetLocked(true); }},
+        {"not matchable", [](Gem& g) { g.SetMatchAllowed(false); }},
+        {"hint", [](Gem& g) { g.SetHintMove(true); }},
+        {"hint partner", [](Gem& g) { g.SetHintPartner(true); }},
+        {"landed", [](Gem& g) { g.SetLanded(true); }},
+        {"detonation asked for", [](Gem& g) { g.SetDetonateRequested(true); }},
+    };
+    for (const auto& c : untickedCases) {
+        const uint64_t stateBefore = Gem::ColumnStateChanges(5);
+        c.change(gem);
+        EXPECT_NE(Gem::ColumnStateChanges(5), stateBefore) << c.name;
+        EXPECT_EQ(Gem::ColumnTickChanges(5), before) << c.name;
+        EXPECT_EQ(Gem::AnyColumnTickChanges(), any) << c.name;
+    }
 
     const struct {
         const char* name;
