@@ -733,11 +733,12 @@ namespace {
     bool stepped = false;
     int columnHardLandings = 0;
     bool columnMoving = false;
-    for (; row >= 0; --row) {
-        Gem* gem = board[static_cast<size_t>(row * kColumns + column)];
+    // Walked by cell index alone (row = index / kColumns), up the column.
+    for (int index = row * kColumns + column; index >= 0; index -= kColumns) {
+        Gem* gem = board[static_cast<size_t>(index)];
         if (gem == nullptr) continue;
         if (gem->IsSwapping() || (gem->IsMatched() && !gem->IsLocked())) {
-            floorRow = static_cast<float>(row);
+            floorRow = static_cast<float>(index / kColumns);
             continue;
         }
         const float v = gem->GetFallSpeed();
@@ -764,7 +765,7 @@ namespace {
             stepped = true;
         } else {
             if (settledRows < 0) [[unlikely]] {
-                settledRows = kRows - 1 - row;
+                settledRows = kRows - 1 - index / kColumns;
                 kept.floorRow = floorRow;
                 kept.below = below;
             }
