@@ -492,34 +492,22 @@ private:
 
     template <typename T>
     void ChangeState(T& field, T value) {
-        if (field != value) {
-            field = value;
-            NoteChange();
-        }
+        ChangeStateFor<kAllViewCounts>(field, value);
     }
     // ChangeState for a state the match scan's quick look never reads.
     template <typename T>
     void ChangeStateOutsideMatchView(T& field, T value) {
-        if (field != value) {
-            field = value;
-            NoteChangeOutsideMatchView();
-        }
+        ChangeStateFor<kFallViewCount | kTickViewCount>(field, value);
     }
     // ChangeState for a state the fall pass never reads.
     template <typename T>
     void ChangeStateOutsideFallView(T& field, T value) {
-        if (field != value) {
-            field = value;
-            NoteChangeOutsideFallView();
-        }
+        ChangeStateFor<kMatchViewCount | kTickViewCount>(field, value);
     }
     // ChangeState for a state neither the match scan's quick look nor the fall pass reads.
     template <typename T>
     void ChangeStateOutsideViews(T& field, T value) {
-        if (field != value) {
-            field = value;
-            NoteChangeOutsideViews();
-        }
+        ChangeStateFor<kTickViewCount>(field, value);
     }
     // ChangeState moving only the given view counts (ViewCounts) besides those every change moves.
     template <unsigned Views, typename T>

@@ -119,11 +119,16 @@ TEST(GemChangeCountTest, TimersCountOnlyWhenTheyRunOutAndMovingColumnsCountsBoth
     EXPECT_NE(Gem::ColumnChanges(6), moved.other);
 }
 
+// A fresh gem in the given cell, drawn in its column at y.
+void Place(Gem& gem, int row, int column, float y) {
+    gem.Reset();
+    gem.SetCell(row, column);
+    gem.SetPosition(static_cast<float>(column), y);
+}
+
 TEST(GemChangeCountTest, TheColumnStateCountLeavesPositionsOutButSeesAGemComeIntoTheBoard) {
     Gem gem;
-    gem.Reset();
-    gem.SetCell(0, 4);
-    gem.SetPosition(4.0f, -3.0f);
+    Place(gem, 0, 4, -3.0f);
     uint64_t before = Gem::ColumnStateChanges(4);
     gem.SetY(-2.0f);
     gem.SetFallSpeed(0.5f);
@@ -139,9 +144,7 @@ TEST(GemChangeCountTest, TheColumnStateCountLeavesPositionsOutButSeesAGemComeInt
 
 TEST(GemChangeCountTest, TheColumnTickCountLeavesOutCreditAndFallStepsButSeesWhatAGemsTickReads) {
     Gem gem;
-    gem.Reset();
-    gem.SetCell(2, 5);
-    gem.SetPosition(5.0f, -3.0f);
+    Place(gem, 2, 5, -3.0f);
     uint64_t before = Gem::ColumnTickChanges(5);
     uint64_t any = Gem::AnyColumnTickChanges();
     const uint64_t state = Gem::ColumnStateChanges(5);
@@ -153,50 +156,41 @@ TEST(GemChangeCountTest, TheColumnTickCountLeavesOutCreditAndFallStepsButSeesWha
     EXPECT_NE(Gem::ColumnStateChanges(5), state);
     EXPECT_EQ(Gem::ColumnTickChanges(5), before) << "credit, y passing -1 and fall steps";
     EXPECT_EQ(Gem::AnyColumnTickChanges(), any);
-    // States a gem's tick reads only of a gem with more to do than age.
+    // Whether a change moves the tick count: states a gem's tick reads only of a gem with more
+    // to do than age do not.
     const struct {
         const char* name;
         std::function<void(Gem&)> change;
-    } untickedCases[] = {
-        {"colour", [](Gem& g) { g.SetColor(3); }},
-        {"swapping", [](Gem& g) { g.SetSwapping(true); }},
-        {"swapping back", [](Gem& g) { g.SetSwappingBack(true); }},
-        {"in a match", [](Gem& g) { g.SetInMatch(true); }},
-        {"locked", [](Gem& g) { g.SetLocked(true); }},
-        {"not matchable", [](Gem& g) { g.SetMatchAllowed(false); }},
-        {"hint", [](Gem& g) { g.SetHintMove(true); }},
-        {"hint partner", [](Gem& g) { g.SetHintPartner(true); }},
-        {"landed", [](Gem& g) { g.SetLanded(true); }},
-        {"detonation asked for", [](Gem& g) { g.SetDetonateRequested(true); }},
-    };
-    for (const auto& c : untickedCases) {
-        const uint64_t stateBefore = Gem::ColumnStateChanges(5);
-        c.change(gem);
-        EXPECT_NE(Gem::ColumnStateChanges(5), stateBefore) << c.name;
-        EXPECT_EQ(Gem::ColumnTickChanges(5), before) << c.name;
-        EXPECT_EQ(Gem::AnyColumnTickChanges(), any) << c.name;
-    }
-
-    const struct {
-        const char* name;
-        std::function<void(Gem&)> change;
+        bool ticks;
     } cases[] = {
-        {"matched", [](Gem& g) { g.SetMatchState(true); }},
-        {"shattered", [](Gem& g) { g.SetShattered(true); }},
-        {"timer", [](Gem& g) { g.SetTimer(2.0f); }},
-        {"timer running", [](Gem& g) { g.SetTimerRunning(true); }},
-        {"landing pending", [](Gem& g) { g.SetLandingPending(true); }},
-        {"protected", [](Gem& g) { g.SetProtectTicks(3); }},
-        {"falling set by hand", [](Gem& g) { g.SetFalling(false); }},
-        {"a cell's gem", [](Gem&) { Gem::NoteCellChanged(5); }},
+        {"colour", [](Gem& g) { g.SetColor(3); }, false},
+        {"swapping", [](Gem& g) { g.SetSwapping(true); }, false},
+        {"swapping back", [](Gem& g) { g.SetSwappingBack(true); }, false},
+        {"in a match", [](Gem& g) { g.SetInMatch(true); }, false},
+        {"locked", [](Gem& g) { g.SetLocked(true); }, false},
+        {"not matchable", [](Gem& g) { g.SetMatchAllowed(false); }, false},
+        {"hint", [](Gem& g) { g.SetHintMove(true); }, false},
+        {"hint partner", [](Gem& g) { g.SetHintPartner(true); }, false},
+        {"landed", [](Gem& g) { g.SetLanded(true); }, false},
+        {"detonation asked for", [](Gem& g) { g.SetDetonateRequested(true); }, false},
+        {"matched", [](Gem& g) { g.SetMatchState(true); }, true},
+        {"shattered", [](Gem& g) { g.SetShattered(true); }, true},
+        {"timer", [](Gem& g) { g.SetTimer(2.0f); }, true},
+        {"timer running", [](Gem& g) { g.SetTimerRunning(true); }, true},
+        {"landing pending", [](Gem& g) { g.SetLandingPending(true); }, true},
+        {"protected", [](Gem& g) { g.SetProtectTicks(3); }, true},
+        {"falling set by hand", [](Gem& g) { g.SetFalling(false); }, true},
+        {"a cell's gem", [](Gem&) { Gem::NoteCellChanged(5); }, true},
     };
     for (const auto& c : cases) {
         before = Gem::ColumnTickChanges(5);
         any = Gem::AnyColumnTickChanges();
+        const uint64_t stateBefore = Gem::ColumnStateChanges(5);
         const uint64_t other = Gem::ColumnTickChanges(1);
         c.change(gem);
-        EXPECT_NE(Gem::ColumnTickChanges(5), before) << c.name;
-        EXPECT_NE(Gem::AnyColumnTickChanges(), any) << c.name;
+        EXPECT_NE(Gem::ColumnStateChanges(5), stateBefore) << c.name;
+        EXPECT_EQ(Gem::ColumnTickChanges(5) != before, c.ticks) << c.name;
+        EXPECT_EQ(Gem::AnyColumnTickChanges() != any, c.ticks) << c.name;
         EXPECT_EQ(Gem::ColumnTickChanges(1), other) << c.name << ": another column";
     }
 }
