@@ -192,6 +192,8 @@ public:
     // One column's fall walk, from the bottom or (resume) from above the rows the last walk left
     // settled; adds its hard landings and answers whether a gem falls freely.
     bool FallColumnWalk(int column, bool resume, float acceleration, bool restHolds, int& hardLandings);
+    // One bit per column from first on whose change count moved since its last fall walk.
+    unsigned FallColumnsChanged(int first) const;
     void UpdateLastHurrah();
     void ApplyReplayEntry(ReplayData* entry);
     bool StartSwap(MoveData* move);
@@ -568,10 +570,23 @@ private:
         bool valid = false;
     };
     std::array<FallColumn, kColumns> fallColumns_{};
+    // One bit per column whose last fall walk left it valid and settled all through.
+    static constexpr unsigned kAllFallColumns = (1u << kColumns) - 1u;
+    unsigned fallSettledColumns_ = 0;
+    // Whether the last fall pass left every column's change count as its walk kept it (no step
+    // counted in another column).
+    bool fallCountsKept_ = false;
     std::array<PassRest, kColumns> creditRest_{};
-    // Per column, the column's state count after the last walk of the dudu's own ticks in which no
-    // gem was left with more to do than age.
+    // Per column, the column's tick count (see Gem::ColumnTickChanges) after the last walk of the
+    // dudu's own ticks, and whether that walk left no gem with more to do than age.
     std::array<PassRest, kColumns> tickRest_{};
+    // Per column, the rows whose gem the last such walk left with more to do than age (all of them
+    // before the first walk).
+    std::array<uint8_t, kColumns> tickBusyRows_ = [] {
+        std::array<uint8_t, kColumns> rows{};
+        rows.fill(0xff);
+        return rows;
+    }();
     // Per pass, whether its last walk found every column at rest with nothing changed during the
     // walk, and the any-column count (see Gem::AnyColumnChanges) it started from: while that count
     // stands still, the whole walk would skip every column again.

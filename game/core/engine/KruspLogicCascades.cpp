@@ -659,25 +659,48 @@ void KruspLogic::FallChangedColumns(float speed) {
     const bool restHolds = currentConfig_->landingSpeedThreshold > 0.0f;
     int hardLandings = 0;
     bool moving = false;
-    bool allRest = restHolds;
-    for (int column = 0; column < kColumns; ++column) {
-        // Nothing changed in the column since the last pass but by that pass: the rows it left
-        // settled at the bottom would be walked to the same floor and speed, changing nothing.
-        const FallColumn& kept = fallColumns_[static_cast<size_t>(column)];
-        const bool resume = restHolds && kept.valid && kept.at == Gem::ColumnChanges(column);
-        if (resume && kept.settledRows == kRows) continue;
+    // Nothing changed in a column since the last pass but by that pass: the rows it left settled
+    // at the bottom would be walked to the same floor and speed, changing nothing. The columns
+    // whose counts moved are found at once (none while no count has moved since a pass that left
+    // every column's count as it kept it); a walk that counts a step in another column moves that
+    // column's count, so the columns after it are looked at again.
+    unsigned changed = kAllFallColumns;
+    if (restHolds) {
+        changed = fallCountsKept_ && fallAllRest_.at == Gem::AnyColumnChanges() ? 0u : FallColumnsChanged(0);
+    }
+    bool countsKept = restHolds;
+    unsigned walk = changed | (kAllFallColumns & ~fallSettledColumns_);
+    while (walk != 0) {
+        const int column = std::countr_zero(walk);
+        walk &= walk - 1;
+        const unsigned bit = 1u << column;
+        const bool resume = restHolds && fallColumns_[static_cast<size_t>(column)].valid && (changed & bit) == 0;
         moving = FallColumnWalk(column, resume, acceleration, restHolds, hardLandings) || moving;
-        allRest = allRest && kept.valid && kept.settledRows == kRows;
+        if (restHolds && !fallColumns_[static_cast<size_t>(column)].valid) {
+            countsKept = false;
+            changed = FallColumnsChanged(column + 1);
+            walk = changed | (kAllFallColumns & ~fallSettledColumns_ & (kAllFallColumns << (column + 1)));
+        }
     }
     // Every column left settled: the next pass passes over all of them while no count moves.
-    fallAllRest_.valid = allRest;
+    fallAllRest_.valid = restHolds && fallSettledColumns_ == kAllFallColumns;
     fallAllRest_.at = Gem::AnyColumnChanges();
+    fallCountsKept_ = countsKept;
     // The host plays a landing sound at most once per 9 ticks.
     if (hardLandings > 0 && std::abs(landingMark_ - tickCount_) >= 9) {
         landingMark_ = tickCount_;
         duduLanded_ = true;
     }
     if (!moving) boardReady_ = true;
+}
+
+unsigned KruspLogic::FallColumnsChanged(int first) const {
+    unsigned changed = 0;
+    for (int column = 0; column < kColumns; ++column) {
+        const bool moved = fallColumns_[static_cast<size_t>(column)].at != Gem::ColumnChanges(column);
+        changed |= static_cast<unsigned>(moved) << column;
+    }
+    return changed & (kAllFallColumns << first);
 }
 
 namespace {
@@ -688,7 +711,9 @@ namespace {
 }
 }  // namespace
 
-bool KruspLogic::FallColumnWalk(int column, bool resume, float acceleration, bool restHolds, int& hardLandings) {
+// In line in the pass's loop: most walks step only a few gems, and a call's setup would cost as much.
+[[gnu::always_inline]] inline bool KruspLogic::FallColumnWalk(int column, bool resume, float acceleration, bool restHolds,
+                                                              int& hardLandings) {
     FallColumn& kept = fallColumns_[static_cast<size_t>(column)];
     const Board::Cells& board = board_->GetCellArray();
     int row = kRows - 1;
@@ -699,21 +724,21 @@ bool KruspLogic::FallColumnWalk(int column, bool resume, float acceleration, boo
         floorRow = kept.floorRow;
         below = kept.below;
     }
-    // The rows below the first gem still falling, and the floor and speed above them.
+    // The rows below the first gem still falling; the floor and speed above them go to the kept
+    // state at once (they are read above only at the walk's start).
     int settledRows = -1;
-    float settledFloor = 0.0f;
-    float settledBelow = 0.0f;
     unsigned changes = 0;
     bool elsewhere = false;
     // Whether a step changed its gem (landing always does; a free fall moves the column).
     bool stepped = false;
     int columnHardLandings = 0;
     bool columnMoving = false;
-    for (; row >= 0; --row) {
-        Gem* gem = board[static_cast<size_t>(row * kColumns + column)];
+    // Walked by cell index alone (row = index / kColumns), up the column.
+    for (int index = row * kColumns + column; index >= 0; index -= kColumns) {
+        Gem* gem = board[static_cast<size_t>(index)];
         if (gem == nullptr) continue;
         if (gem->IsSwapping() || (gem->IsMatched() && !gem->IsLocked())) {
-            floorRow = static_cast<float>(row);
+            floorRow = static_cast<float>(index / kColumns);
             continue;
         }
         const float v = gem->GetFallSpeed();
@@ -739,10 +764,10 @@ bool KruspLogic::FallColumnWalk(int column, bool resume, float acceleration, boo
             floorRow = rowY;
             stepped = true;
         } else {
-            if (settledRows < 0) {
-                settledRows = kRows - 1 - row;
-                settledFloor = floorRow;
-                settledBelow = below;
+            if (settledRows < 0) [[unlikely]] {
+                settledRows = kRows - 1 - index / kColumns;
+                kept.floorRow = floorRow;
+                kept.below = below;
             }
             if (y >= floorRow - 1.0f) {
                 // Caught up with the gem below.
@@ -767,6 +792,10 @@ bool KruspLogic::FallColumnWalk(int column, bool resume, float acceleration, boo
         }
     }
     if (changes != 0) Gem::NoteFallSteps(column, changes);
+    if (settledRows < 0) {
+        kept.floorRow = 0.0f;
+        kept.below = 0.0f;
+    }
     // A column with no gem left falling is settled all through; so is one whose walk changed
     // nothing, as the next walk would change nothing either.
     if (settledRows < 0 || (!elsewhere && !columnMoving && columnHardLandings == 0 && !stepped)) {
@@ -775,9 +804,9 @@ bool KruspLogic::FallColumnWalk(int column, bool resume, float acceleration, boo
     hardLandings += columnHardLandings;
     kept.at = Gem::ColumnChanges(column);
     kept.settledRows = settledRows;
-    kept.floorRow = settledFloor;
-    kept.below = settledBelow;
     kept.valid = restHolds && !elsewhere;
+    const unsigned bit = 1u << column;
+    fallSettledColumns_ = kept.valid && settledRows == kRows ? fallSettledColumns_ | bit : fallSettledColumns_ & ~bit;
     return columnMoving;
 }
 
@@ -885,28 +914,35 @@ void KruspLogic::UpdateDudu() {
     // A gem's own tick touches only that gem (never the board), so the cells are walked in place,
     // in any order. A column whose dudu last had nothing to do beyond ageing, with nothing changed
     // in it since, still has nothing to do.
-    if (tickAllRest_.valid && tickAllRest_.at == Gem::AnyColumnStateChanges()) return;
+    if (tickAllRest_.valid && tickAllRest_.at == Gem::AnyColumnTickChanges()) return;
     TickChangedColumns();
 }
 
 void KruspLogic::TickChangedColumns() {
-    const uint64_t anyBefore = Gem::AnyColumnStateChanges();
+    const uint64_t anyBefore = Gem::AnyColumnTickChanges();
     bool allRest = true;
     const Board::Cells& cells = board_->GetCellArray();
     for (int column = 0; column < kColumns; ++column) {
         PassRest& rest = tickRest_[static_cast<size_t>(column)];
-        if (rest.valid && rest.at == Gem::ColumnStateChanges(column)) continue;
-        bool quiet = true;
-        for (int row = 0; row < kRows; ++row) {
+        const uint64_t at = Gem::ColumnTickChanges(column);
+        if (rest.valid && rest.at == at) continue;
+        // Nothing changed in the column since its last walk but by that walk: the dudu it left with
+        // nothing more to do than age still have nothing to do, and only the others are ticked.
+        unsigned rows = rest.at == at ? tickBusyRows_[static_cast<size_t>(column)] : (1u << kRows) - 1u;
+        unsigned busy = 0;
+        for (; rows != 0; rows &= rows - 1) {
+            const int row = std::countr_zero(rows);
             Gem* gem = cells[static_cast<size_t>(row * kColumns + column)];
             if (gem == nullptr) continue;
-            quiet = gem->UpdateToQuiet() && quiet;
+            if (!gem->UpdateToQuiet()) busy |= 1u << row;
         }
+        const bool quiet = busy == 0;
         rest.valid = quiet;
-        rest.at = Gem::ColumnStateChanges(column);
+        rest.at = Gem::ColumnTickChanges(column);
+        tickBusyRows_[static_cast<size_t>(column)] = static_cast<uint8_t>(busy);
         allRest = allRest && quiet;
     }
-    tickAllRest_.valid = allRest && Gem::AnyColumnStateChanges() == anyBefore;
+    tickAllRest_.valid = allRest && Gem::AnyColumnTickChanges() == anyBefore;
     tickAllRest_.at = anyBefore;
 }
 

@@ -168,7 +168,7 @@ void Gem::SetDetonationState(bool on) {
 
 void Gem::StartTimer(float ticks) {
     if (!(ticks > 0.0f) || m_tick.timerRunning) return;
-    NoteChange();
+    NoteChangeOutsideFallView();
     m_tick.hitStarted = false;
     m_hit = true;
     m_timer = ticks;
@@ -194,7 +194,7 @@ void Gem::SetKind(int kind, bool force) {
 
 void Gem::UpdateTimers() {
     if (m_tick.landingPending && IsIdle() && m_y == static_cast<float>(m_row)) {
-        NoteChange();
+        NoteChangeOutsideFallView();
         m_tick.landingPending = false;
         m_landed = true;
     }

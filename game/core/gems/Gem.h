@@ -111,23 +111,23 @@ public:
         for (uint64_t& count : s_columnStateChanges) ++count;
         for (uint64_t& count : s_columnDrawnChanges) ++count;
         for (uint64_t& count : s_columnMatchViewChanges) ++count;
+        for (uint64_t& count : s_columnTickChanges) ++count;
         ++s_anyColumnChanges;
         ++s_anyColumnStateChanges;
+        ++s_anyColumnTickChanges;
     }
     // A change of the gem in a cell of that column (0-7).
-    static void NoteCellChanged(int column) {
-        NoteCellChangedOutsideMatchView(column);
-        ++s_columnMatchViewChanges[ColumnSlot(column)];
-    }
+    static void NoteCellChanged(int column) { NoteCellChangedFor<kAllViewCounts>(column); }
     // Counts, per column as ColumnStateChanges does, only the changes the match scan's quick look
     // reads: a cell's gem, a gem's colour, kind, in-match mark and what decides whether it may
     // match. Every change of a gem counts here but those of its setters that name a state the look
     // never reads (falling, timers, landing, hints, locks, the start flags and the like).
     static uint64_t ColumnMatchViewChanges(int column) { return s_columnMatchViewChanges[ColumnSlot(column)]; }
-    // Counts every change the three counts above and below see, of the dudu of one column (the
-    // column a gem stands in, 0-7; a gem outside the board counts as column 7), but the display
-    // position and fall speed that the fall pass's own step (StepFall) gives a gem: only that pass
-    // reads this count, and it knows what its steps did.
+    // Counts the changes of what the fall pass reads of the dudu of one column (the column a gem
+    // stands in, 0-7; a gem outside the board counts as column 7): a cell's gem, a gem's cell,
+    // y, fall speed, falling, swapping, matched and locked states, but not the steps the fall pass
+    // itself gives a gem's position and fall speed (StepFall). Only that pass reads this count,
+    // and it knows what its steps did.
     static uint64_t ColumnChanges(int column) { return s_columnChanges[ColumnSlot(column)]; }
     // The same, leaving out display positions and fall speeds, except that a gem whose y passes
     // -1 (coming into the board from above it) counts.
@@ -137,6 +137,13 @@ public:
     // left every column at rest may skip its walk over the columns altogether.
     static uint64_t AnyColumnChanges() { return s_anyColumnChanges; }
     static uint64_t AnyColumnStateChanges() { return s_anyColumnStateChanges; }
+    // Counts, per column as ColumnStateChanges does, what may give a gem that has nothing more to
+    // do in its own tick (Update) than age more to do: a cell's gem, a gem's start flags, shattered
+    // state, timers, landing and protection, and the changes made inside the gem's own functions;
+    // not its colour, credit, position, falling, swapping, lock, hints or match marks, which its
+    // tick reads only of a gem with more to do. AnyColumnTickChanges moves with any of them.
+    static uint64_t ColumnTickChanges(int column) { return s_columnTickChanges[ColumnSlot(column)]; }
+    static uint64_t AnyColumnTickChanges() { return s_anyColumnTickChanges; }
     // The same for the display positions (x and y) and the fall speed, leaving out the fall pass's
     // own steps as ColumnChanges does.
     static uint64_t PositionChanges() { return s_positionChanges; }
@@ -172,14 +179,14 @@ public:
     void SetShattered(bool on) {
         if (on == m_tick.shattered) return;
         SettleAge();
-        ChangeState(m_tick.shattered, on);
+        ChangeStateOutsideFallView(m_tick.shattered, on);
     }
     void MarkDetonated() {
-        ChangeState(m_detonated, true);
-        ChangeState(m_tick.timerRunning, true);
+        ChangeStateOutsideFallView(m_detonated, true);
+        ChangeStateOutsideFallView(m_tick.timerRunning, true);
     }
     void Mark();
-    void SetAuxFlag2(bool on) { ChangeState(m_auxFlag2, on); }
+    void SetAuxFlag2(bool on) { ChangeStateFor<kMatchViewCount>(m_auxFlag2, on); }
     void StartTimerTicks(int ticks);
 
     void SetMatchState(bool on);
@@ -188,8 +195,8 @@ public:
 
     void StartTimer(float ticks);
     void ArmDetonationOnLanding() {
-        ChangeState(m_tick.timerRunning, true);
-        ChangeState(m_detonateAfterLanding, true);
+        ChangeStateOutsideFallView(m_tick.timerRunning, true);
+        ChangeStateOutsideFallView(m_detonateAfterLanding, true);
     }
 
     bool IsUntouched() const;
@@ -217,9 +224,9 @@ public:
         if ((TickWord() & GemTick::kStartFlags) != 0) DropStartFlags();
     }
 
-    void SetAuxFlag1(bool on) { ChangeState(m_auxFlag1, on); }
+    void SetAuxFlag1(bool on) { ChangeStateFor<kMatchViewCount>(m_auxFlag1, on); }
     bool GetAuxFlag1() const { return m_auxFlag1; }
-    void SetAuxFlag3(bool on) { ChangeState(m_auxFlag3, on); }
+    void SetAuxFlag3(bool on) { ChangeStateFor<kMatchViewCount>(m_auxFlag3, on); }
     bool GetAuxFlag3() const { return m_auxFlag3; }
 
     bool IsBottomCorner() const { return m_row == 7 && (m_column == 0 || m_column == 7); }
@@ -256,7 +263,7 @@ public:
     void SetId(int id) { m_id = id; }
     int GetKind() const { return m_kind; }
     int GetColor() const { return m_color; }
-    void SetColor(int color) { ChangeState(m_color, color); }
+    void SetColor(int color) { ChangeStateFor<kMatchViewCount>(m_color, color); }
     int GetRow() const { return m_row; }
     int GetColumn() const { return m_column; }
     void SetRow(int row) { ChangeState(m_row, row); }
@@ -275,7 +282,10 @@ public:
     float GetY() const { return m_y; }
     void SetX(float x) {
         NoteDrawnMove(m_x, x);
-        ChangePosition(m_x, x);
+        if (m_x != x) {
+            m_x = x;
+            ++s_positionChanges;
+        }
     }
     void SetY(float y) { ChangeY(y); }
     void SetPosition(float x, float y) {
@@ -308,7 +318,8 @@ public:
     // have counted each of them, but for the position and the speed (see ColumnChanges).
     static void NoteFallSteps(int column, unsigned changes) {
         const size_t slot = ColumnSlot(column);
-        if ((changes & kFallState) != 0) NoteCellChangedOutsideMatchView(column);
+        // Whether a gem falls is read by its own tick only of a gem with more to do.
+        if ((changes & kFallState) != 0) NoteCellChangedFor<kFallViewCount>(column);
         if ((changes & kFallEntered) != 0) {
             ++s_columnStateChanges[slot];
             ++s_anyColumnStateChanges;
@@ -331,11 +342,11 @@ public:
     void SetDestroyerKind(int kind) { m_destroyerKind = kind; }
 
     bool IsLocked() const { return m_locked; }
-    void SetLocked(bool on) { ChangeStateOutsideMatchView(m_locked, on); }
+    void SetLocked(bool on) { ChangeStateFor<kFallViewCount>(m_locked, on); }
     int GetProtectTicks() const { return m_protectTicks; }
     // Whether a gem is protected is read by the engine when it decides which dudu need a tick.
     void SetProtectTicks(int ticks) {
-        if ((m_protectTicks > 0) != (ticks > 0)) NoteChange();
+        if ((m_protectTicks > 0) != (ticks > 0)) NoteChangeOutsideFallView();
         m_protectTicks = ticks;
     }
     int GetStamp() const { return m_stamp; }
@@ -366,9 +377,9 @@ public:
     bool IsBlasted() const { return m_blasted; }
     bool IsDetonateAfterLanding() const { return m_detonateAfterLanding; }
     void SetTimer(float ticks) { SetTimerValue(ticks); }
-    void SetTimerRunning(bool on) { ChangeStateOutsideMatchView(m_tick.timerRunning, on); }
+    void SetTimerRunning(bool on) { ChangeStateOutsideViews(m_tick.timerRunning, on); }
     bool IsMatchAllowed() const { return m_matchAllowed; }
-    void SetMatchAllowed(bool on) { ChangeState(m_matchAllowed, on); }
+    void SetMatchAllowed(bool on) { ChangeStateFor<kMatchViewCount>(m_matchAllowed, on); }
 
     MovePolicy* GetMovePolicy() const { return m_movePolicy.get(); }
 
@@ -389,25 +400,25 @@ public:
     bool IsSwapping() const { return m_swapping; }
     // A gem's swap that ends takes its replay highlight with it.
     void SetSwapping(bool on) {
-        ChangeState(m_swapping, on);
+        ChangeStateFor<kMatchViewCount | kFallViewCount>(m_swapping, on);
         if (!on) m_replayHighlight = m_replayPartnerHighlight = false;
     }
     bool IsSwappingBack() const { return m_swappingBack; }
-    void SetSwappingBack(bool on) { ChangeState(m_swappingBack, on); }
+    void SetSwappingBack(bool on) { ChangeStateFor<kMatchViewCount>(m_swappingBack, on); }
     bool IsLandingPending() const { return m_tick.landingPending; }
-    void SetLandingPending(bool on) { ChangeStateOutsideMatchView(m_tick.landingPending, on); }
+    void SetLandingPending(bool on) { ChangeStateOutsideViews(m_tick.landingPending, on); }
     bool HasLanded() const { return m_landed; }
-    void SetLanded(bool on) { ChangeStateOutsideMatchView(m_landed, on); }
+    void SetLanded(bool on) { ChangeStateFor<0u>(m_landed, on); }
     bool IsHintMove() const { return m_hintMove; }
-    void SetHintMove(bool on) { ChangeStateOutsideMatchView(m_hintMove, on); }
+    void SetHintMove(bool on) { ChangeStateFor<0u>(m_hintMove, on); }
     bool IsInMatch() const { return m_inMatch; }
-    void SetInMatch(bool on) { ChangeState(m_inMatch, on); }
+    void SetInMatch(bool on) { ChangeStateFor<kMatchViewCount>(m_inMatch, on); }
     bool IsHintPartner() const { return m_hintPartner; }
-    void SetHintPartner(bool on) { ChangeStateOutsideMatchView(m_hintPartner, on); }
+    void SetHintPartner(bool on) { ChangeStateFor<0u>(m_hintPartner, on); }
     bool IsDetonateRequested() const { return m_detonateRequested; }
     void SetDetonateRequested(bool on) {
         if (on) NoteStartMarkRaised();
-        ChangeState(m_detonateRequested, on);
+        ChangeStateFor<kMatchViewCount>(m_detonateRequested, on);
     }
 
     // Marks for the drawn board only: no rule reads them, and nothing counts their changes.
@@ -435,48 +446,82 @@ private:
     static inline thread_local std::array<uint64_t, 8> s_columnDrawnChanges{};
     static inline thread_local uint64_t s_anyColumnStateChanges = 0;
     static inline thread_local std::array<uint64_t, 8> s_columnMatchViewChanges{};
+    static inline thread_local std::array<uint64_t, 8> s_columnTickChanges{};
+    static inline thread_local uint64_t s_anyColumnTickChanges = 0;
 
-    // NoteCellChanged but for the match view's count.
-    static void NoteCellChangedOutsideMatchView(int column) {
+    // The counts that go by only some of a gem's states, which a change of the gem in a column
+    // moves besides the whole-board, column state and column drawn counts that every change moves.
+    enum ViewCounts : unsigned {
+        kMatchViewCount = 1u,  // ColumnMatchViewChanges
+        kFallViewCount = 2u,   // ColumnChanges and AnyColumnChanges
+        kTickViewCount = 4u,   // ColumnTickChanges and AnyColumnTickChanges
+        kAllViewCounts = 7u,
+    };
+    template <unsigned Views>
+    static void NoteCellChangedFor(int column) {
+        const size_t slot = ColumnSlot(column);
         ++s_stateChanges;
-        ++s_columnChanges[ColumnSlot(column)];
-        ++s_columnStateChanges[ColumnSlot(column)];
-        ++s_columnDrawnChanges[ColumnSlot(column)];
-        ++s_anyColumnChanges;
+        ++s_columnStateChanges[slot];
+        ++s_columnDrawnChanges[slot];
         ++s_anyColumnStateChanges;
+        if constexpr ((Views & kMatchViewCount) != 0) ++s_columnMatchViewChanges[slot];
+        if constexpr ((Views & kFallViewCount) != 0) {
+            ++s_columnChanges[slot];
+            ++s_anyColumnChanges;
+        }
+        if constexpr ((Views & kTickViewCount) != 0) {
+            ++s_columnTickChanges[slot];
+            ++s_anyColumnTickChanges;
+        }
     }
+    // NoteCellChanged but for the match view's count.
+    static void NoteCellChangedOutsideMatchView(int column) { NoteCellChangedFor<kFallViewCount | kTickViewCount>(column); }
 
     // The slot of a column's counts; a gem outside the board (column -1) counts as column 7.
     static size_t ColumnSlot(int column) { return static_cast<size_t>(column) & 7u; }
     void NoteChange() { NoteCellChanged(m_column); }
     void NoteChangeOutsideMatchView() { NoteCellChangedOutsideMatchView(m_column); }
+    // A change of a state the fall pass never reads (see ColumnChanges).
+    void NoteChangeOutsideFallView() { NoteCellChangedFor<kMatchViewCount | kTickViewCount>(m_column); }
+    // A change of a state neither the match scan's quick look nor the fall pass reads.
+    void NoteChangeOutsideViews() { NoteCellChangedFor<kTickViewCount>(m_column); }
     void DropStartFlags() {
         m_tick.matchStarted = m_tick.hitStarted = m_tick.detonationStarted = false;
-        NoteChangeOutsideMatchView();
+        NoteChangeOutsideViews();
     }
 
     template <typename T>
     void ChangeState(T& field, T value) {
-        if (field != value) {
-            field = value;
-            NoteChange();
-        }
+        ChangeStateFor<kAllViewCounts>(field, value);
     }
     // ChangeState for a state the match scan's quick look never reads.
     template <typename T>
     void ChangeStateOutsideMatchView(T& field, T value) {
+        ChangeStateFor<kFallViewCount | kTickViewCount>(field, value);
+    }
+    // ChangeState for a state the fall pass never reads.
+    template <typename T>
+    void ChangeStateOutsideFallView(T& field, T value) {
+        ChangeStateFor<kMatchViewCount | kTickViewCount>(field, value);
+    }
+    // ChangeState for a state neither the match scan's quick look nor the fall pass reads.
+    template <typename T>
+    void ChangeStateOutsideViews(T& field, T value) {
+        ChangeStateFor<kTickViewCount>(field, value);
+    }
+    // ChangeState moving only the given view counts (ViewCounts) besides those every change moves.
+    template <unsigned Views, typename T>
+    void ChangeStateFor(T& field, T value) {
         if (field != value) {
             field = value;
-            NoteChangeOutsideMatchView();
+            NoteCellChangedFor<Views>(m_column);
         }
     }
     void ChangeCredit(int& field, int value) {
         if (field != value) {
             field = value;
             ++s_creditChanges;
-            ++s_columnChanges[ColumnSlot(m_column)];
             ++s_columnStateChanges[ColumnSlot(m_column)];
-            ++s_anyColumnChanges;
             ++s_anyColumnStateChanges;
         }
     }
@@ -524,7 +569,7 @@ private:
     // Only whether the timer has run out is read by the board's passes (asked both ways, which
     // differ for a timer that is not a number).
     void SetTimerValue(float ticks) {
-        if ((m_timer <= 0.0f) != (ticks <= 0.0f) || (m_timer > 0.0f) != (ticks > 0.0f)) NoteChangeOutsideMatchView();
+        if ((m_timer <= 0.0f) != (ticks <= 0.0f) || (m_timer > 0.0f) != (ticks > 0.0f)) NoteChangeOutsideViews();
         m_timer = ticks;
     }
 

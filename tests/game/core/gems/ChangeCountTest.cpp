@@ -21,14 +21,20 @@ struct Counts {
     uint64_t state = Gem::StateChanges();
     uint64_t position = Gem::PositionChanges();
     uint64_t credit = Gem::CreditChanges();
+    // The fall pass's counts of the gem's column and another.
     uint64_t own = 0;
     uint64_t other = 0;
+    // The column state counts of the same two columns.
+    uint64_t ownState = 0;
+    uint64_t otherState = 0;
 };
 
 Counts Take(int ownColumn, int otherColumn) {
     Counts counts;
     counts.own = Gem::ColumnChanges(ownColumn);
     counts.other = Gem::ColumnChanges(otherColumn);
+    counts.ownState = Gem::ColumnStateChanges(ownColumn);
+    counts.otherState = Gem::ColumnStateChanges(otherColumn);
     return counts;
 }
 
@@ -38,23 +44,31 @@ TEST(GemChangeCountTest, EveryChangeAPassReadsMovesTheCountsOfItsColumnOnly) {
         const char* name;
         Kind kind;
         std::function<void(Gem&)> change;
+        // Whether the fall pass reads what changes (its column's count moves only then).
+        bool fallReads = false;
         // Entering a state counts every time, whether or not it was on already.
         bool repeatCounts = false;
     };
     const Case cases[] = {
         {"colour", kState, [](Gem& g) { g.SetColor(4); }},
-        {"falling", kState, [](Gem& g) { g.SetFalling(true); }},
-        {"swapping", kState, [](Gem& g) { g.SetSwapping(true); }},
+        {"falling", kState, [](Gem& g) { g.SetFalling(true); }, true},
+        {"swapping", kState, [](Gem& g) { g.SetSwapping(true); }, true},
         {"in a match", kState, [](Gem& g) { g.SetInMatch(true); }},
         {"not matchable", kState, [](Gem& g) { g.SetMatchAllowed(false); }},
-        {"locked", kState, [](Gem& g) { g.SetLocked(true); }},
+        {"locked", kState, [](Gem& g) { g.SetLocked(true); }, true},
         {"shattered", kState, [](Gem& g) { g.SetShattered(true); }},
-        {"matched", kState, [](Gem& g) { g.SetMatchState(true); }, true},
-        {"row", kState, [](Gem& g) { g.SetRow(2); }},
+        {"matched", kState, [](Gem& g) { g.SetMatchState(true); }, true, true},
+        {"marked", kState, [](Gem& g) { g.Mark(); }, true, true},
+        {"hit", kState, [](Gem& g) { g.SetHitState(true); }, true, true},
+        {"row", kState, [](Gem& g) { g.SetRow(2); }, true},
         {"timer set", kState, [](Gem& g) { g.SetTimer(3.0f); }},
-        {"y", kPosition, [](Gem& g) { g.SetY(2.5f); }},
+        {"timer started", kState, [](Gem& g) { g.StartTimer(3.0f); }},
+        {"landing pending", kState, [](Gem& g) { g.SetLandingPending(true); }},
+        {"hint", kState, [](Gem& g) { g.SetHintMove(true); }},
+        {"protected", kState, [](Gem& g) { g.SetProtectTicks(5); }},
+        {"y", kPosition, [](Gem& g) { g.SetY(2.5f); }, true},
         {"x", kPosition, [](Gem& g) { g.SetX(3.5f); }},
-        {"fall speed", kPosition, [](Gem& g) { g.SetFallSpeed(0.25f); }},
+        {"fall speed", kPosition, [](Gem& g) { g.SetFallSpeed(0.25f); }, true},
         {"move id", kCredit, [](Gem& g) { g.SetMoveId(9); }},
         {"match number", kCredit, [](Gem& g) { g.SetMatchNumber(9); }},
     };
@@ -68,8 +82,11 @@ TEST(GemChangeCountTest, EveryChangeAPassReadsMovesTheCountsOfItsColumnOnly) {
         EXPECT_EQ(after.state != before.state, c.kind == kState) << c.name;
         EXPECT_EQ(after.position != before.position, c.kind == kPosition) << c.name;
         EXPECT_EQ(after.credit != before.credit, c.kind == kCredit) << c.name;
-        EXPECT_NE(after.own, before.own) << c.name << ": its own column";
+        EXPECT_EQ(after.own != before.own, c.fallReads) << c.name << ": the fall count of its own column";
         EXPECT_EQ(after.other, before.other) << c.name << ": another column";
+        // Positions are left to the fall count; every other change moves the column's state count.
+        EXPECT_EQ(after.ownState != before.ownState, c.kind != kPosition) << c.name << ": its own column";
+        EXPECT_EQ(after.otherState, before.otherState) << c.name << ": another column";
 
         // The same value again is no change.
         if (c.repeatCounts) continue;
@@ -80,6 +97,7 @@ TEST(GemChangeCountTest, EveryChangeAPassReadsMovesTheCountsOfItsColumnOnly) {
         EXPECT_EQ(again.position, settled.position) << c.name;
         EXPECT_EQ(again.credit, settled.credit) << c.name;
         EXPECT_EQ(again.own, settled.own) << c.name;
+        EXPECT_EQ(again.ownState, settled.ownState) << c.name;
     }
 }
 
@@ -101,11 +119,16 @@ TEST(GemChangeCountTest, TimersCountOnlyWhenTheyRunOutAndMovingColumnsCountsBoth
     EXPECT_NE(Gem::ColumnChanges(6), moved.other);
 }
 
+// A fresh gem in the given cell, drawn in its column at y.
+void Place(Gem& gem, int row, int column, float y) {
+    gem.Reset();
+    gem.SetCell(row, column);
+    gem.SetPosition(static_cast<float>(column), y);
+}
+
 TEST(GemChangeCountTest, TheColumnStateCountLeavesPositionsOutButSeesAGemComeIntoTheBoard) {
     Gem gem;
-    gem.Reset();
-    gem.SetCell(0, 4);
-    gem.SetPosition(4.0f, -3.0f);
+    Place(gem, 0, 4, -3.0f);
     uint64_t before = Gem::ColumnStateChanges(4);
     gem.SetY(-2.0f);
     gem.SetFallSpeed(0.5f);
@@ -117,6 +140,59 @@ TEST(GemChangeCountTest, TheColumnStateCountLeavesPositionsOutButSeesAGemComeInt
     EXPECT_EQ(Gem::ColumnStateChanges(4), before);
     gem.SetMoveId(3);
     EXPECT_NE(Gem::ColumnStateChanges(4), before) << "credit counts";
+}
+
+TEST(GemChangeCountTest, TheColumnTickCountLeavesOutCreditAndFallStepsButSeesWhatAGemsTickReads) {
+    Gem gem;
+    Place(gem, 2, 5, -3.0f);
+    uint64_t before = Gem::ColumnTickChanges(5);
+    uint64_t any = Gem::AnyColumnTickChanges();
+    const uint64_t state = Gem::ColumnStateChanges(5);
+    gem.SetMoveId(4);
+    gem.SetMatchNumber(2);
+    gem.SetY(-0.5f);
+    // The fall pass's steps: falling starts, then the gem comes into the board.
+    Gem::NoteFallSteps(5, gem.StepFall(0.5f, 0.25f, true) | Gem::kFallState);
+    EXPECT_NE(Gem::ColumnStateChanges(5), state);
+    EXPECT_EQ(Gem::ColumnTickChanges(5), before) << "credit, y passing -1 and fall steps";
+    EXPECT_EQ(Gem::AnyColumnTickChanges(), any);
+    // Whether a change moves the tick count: states a gem's tick reads only of a gem with more
+    // to do than age do not.
+    const struct {
+        const char* name;
+        std::function<void(Gem&)> change;
+        bool ticks;
+    } cases[] = {
+        {"colour", [](Gem& g) { g.SetColor(3); }, false},
+        {"swapping", [](Gem& g) { g.SetSwapping(true); }, false},
+        {"swapping back", [](Gem& g) { g.SetSwappingBack(true); }, false},
+        {"in a match", [](Gem& g) { g.SetInMatch(true); }, false},
+        {"locked", [](Gem& g) { g.SetLocked(true); }, false},
+        {"not matchable", [](Gem& g) { g.SetMatchAllowed(false); }, false},
+        {"hint", [](Gem& g) { g.SetHintMove(true); }, false},
+        {"hint partner", [](Gem& g) { g.SetHintPartner(true); }, false},
+        {"landed", [](Gem& g) { g.SetLanded(true); }, false},
+        {"detonation asked for", [](Gem& g) { g.SetDetonateRequested(true); }, false},
+        {"matched", [](Gem& g) { g.SetMatchState(true); }, true},
+        {"shattered", [](Gem& g) { g.SetShattered(true); }, true},
+        {"timer", [](Gem& g) { g.SetTimer(2.0f); }, true},
+        {"timer running", [](Gem& g) { g.SetTimerRunning(true); }, true},
+        {"landing pending", [](Gem& g) { g.SetLandingPending(true); }, true},
+        {"protected", [](Gem& g) { g.SetProtectTicks(3); }, true},
+        {"falling set by hand", [](Gem& g) { g.SetFalling(false); }, true},
+        {"a cell's gem", [](Gem&) { Gem::NoteCellChanged(5); }, true},
+    };
+    for (const auto& c : cases) {
+        before = Gem::ColumnTickChanges(5);
+        any = Gem::AnyColumnTickChanges();
+        const uint64_t stateBefore = Gem::ColumnStateChanges(5);
+        const uint64_t other = Gem::ColumnTickChanges(1);
+        c.change(gem);
+        EXPECT_NE(Gem::ColumnStateChanges(5), stateBefore) << c.name;
+        EXPECT_EQ(Gem::ColumnTickChanges(5) != before, c.ticks) << c.name;
+        EXPECT_EQ(Gem::AnyColumnTickChanges() != any, c.ticks) << c.name;
+        EXPECT_EQ(Gem::ColumnTickChanges(1), other) << c.name << ": another column";
+    }
 }
 
 TEST(GemChangeCountTest, TheDrawnCountMovesOnlyWhenTheGridWouldDrawTheGemInAnotherCell) {
@@ -238,6 +314,45 @@ TEST_F(QuietBoardTest, AGemMovedUnderAFallingGemFallsBackToItsRow) {
         EXPECT_FLOAT_EQ(falling->GetY(), 3.0f) << c.name;
         EXPECT_FALSE(below->IsFalling()) << c.name;
     }
+}
+
+TEST_F(QuietBoardTest, AProtectedGemCountsDownWhileTheRestOfItsColumnRests) {
+    // The dudu's tick pass ticks only the busy dudu of a column in which nothing else has changed;
+    // a gem made busy later in the same column is ticked from then on.
+    Gem* first = At(5, 4);
+    Gem* second = At(2, 4);
+    first->SetProtectTicks(3);
+    Tick();
+    EXPECT_EQ(first->GetProtectTicks(), 2);
+    EXPECT_EQ(second->GetProtectTicks(), 0);
+    second->SetProtectTicks(2);
+    Tick();
+    EXPECT_EQ(first->GetProtectTicks(), 1);
+    EXPECT_EQ(second->GetProtectTicks(), 1);
+    Tick();
+    EXPECT_EQ(first->GetProtectTicks(), 0);
+    EXPECT_EQ(second->GetProtectTicks(), 0);
+    Tick(3);
+    EXPECT_EQ(first->GetProtectTicks(), 0);
+    EXPECT_TRUE(board().AreAllDuduIdle());
+}
+
+TEST_F(QuietBoardTest, AFallingGemLandsInItsRowWhileStatesTheFallNeverReadsChangeInItsColumn) {
+    Gem* falling = At(3, 2);
+    Gem* below = At(6, 2);
+    falling->SetY(0.0f);
+    Tick(2);
+    ASSERT_TRUE(falling->IsFalling());
+    below->SetColor(below->GetColor() == ColorOfLetter('R') ? ColorOfLetter('B') : ColorOfLetter('R'));
+    below->SetMoveId(7);
+    below->SetHintMove(true);
+    Tick();
+    EXPECT_TRUE(falling->IsFalling());
+    EXPECT_FALSE(below->IsFalling());
+    Tick(120);
+    EXPECT_FLOAT_EQ(falling->GetY(), 3.0f);
+    EXPECT_FALSE(falling->IsFalling());
+    EXPECT_FLOAT_EQ(below->GetY(), 6.0f);
 }
 
 TEST_F(QuietBoardTest, ARecolouredGemCompletesALineThatIsMatchedOnTheNextTick) {
