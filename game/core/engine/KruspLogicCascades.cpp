@@ -638,7 +638,7 @@ bool KruspLogic::IsBoardPlayable(bool skipMatchCheck) {
         if (anyMatch) return false;
     }
     // Only whether there is a move counts: the finder stops at the first and lists nothing.
-    return board_->GetMoveFinder()->HasMove(board_->GetCellArray());
+    return board_->GetMoveFinder()->HasMove(*board_);
 }
 
 // ---- Falling ------------------------------------------------------------------------
