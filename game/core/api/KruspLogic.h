@@ -540,6 +540,9 @@ private:
     uint64_t gemGridDrawnAt_ = 0;
     uint64_t gemGridWritesAt_ = 0;
     bool gemGridValid_ = false;
+    // The board's cell writes and the gems' position count the gem grid was last filled at.
+    uint64_t gemGridCellWritesAt_ = 0;
+    uint64_t gemGridPositionsAt_ = 0;
     // The last answer of AnyTimerOrDetonationRunning.
     mutable KeptResult<bool> timersRunning_;
     mutable ColumnKeptAnswers<kColumns> timersRunningColumns_;

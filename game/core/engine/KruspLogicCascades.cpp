@@ -813,6 +813,14 @@ void KruspLogic::RebuildGemGrid() {
         writes == gemGridWritesAt_) {
         return;
     }
+    // The grid holds only which gem each cell holds and the cell each gem is drawn in: while no
+    // cell was written, no gem came into another drawn cell and no position was set but by the fall
+    // pass's steps (which count the drawn cells they change), the flags that moved the count above
+    // leave it as it is.
+    if (gemGridValid_ && Board::CellWrites() == gemGridCellWritesAt_ && Gem::DrawnChanges() == gemGridDrawnAt_ &&
+        Gem::PositionChanges() == gemGridPositionsAt_ && writes == gemGridWritesAt_) {
+        return;
+    }
     LayOutGemGrid();
 }
 
@@ -874,6 +882,8 @@ void KruspLogic::LayOutGemGrid() {
     gemGridStateAt_ = Gem::StateChanges();
     gemGridDrawnAt_ = Gem::DrawnChanges();
     gemGridWritesAt_ = writes;
+    gemGridCellWritesAt_ = Board::CellWrites();
+    gemGridPositionsAt_ = Gem::PositionChanges();
     for (int column = 0; column < kColumns; ++column) {
         gemGridColumnAt_[static_cast<size_t>(column)] = Gem::ColumnDrawnChanges(column);
     }
