@@ -269,9 +269,15 @@ const std::vector<Gem*>& Board::FillEmptyCells() {
     m_newDudu.clear();
     // A column gets new dudu only above its topmost gem, so only when its top cell is empty; on
     // most ticks every top cell holds a gem and there is nothing to do.
+    // While no cell has been written since the top row was last found full, it still is.
+    if (m_topRowFullValid && m_topRowFullAt == s_cellWrites) return m_newDudu;
     bool topRowFull = true;
     for (int column = 0; column < kColumns; ++column) topRowFull &= m_cells[static_cast<size_t>(column)] != nullptr;
-    if (topRowFull) return m_newDudu;
+    if (topRowFull) {
+        m_topRowFullAt = s_cellWrites;
+        m_topRowFullValid = true;
+        return m_newDudu;
+    }
     FillColumnsFromTop();
     return m_newDudu;
 }

@@ -168,6 +168,9 @@ private:
     // The gem state count when the last collapse finished (see Gem::StateChanges).
     uint64_t m_collapsedAt = 0;
     bool m_collapsedValid = false;
+    // The cell writes (s_cellWrites) when the refill last found the top row full.
+    uint64_t m_topRowFullAt = 0;
+    bool m_topRowFullValid = false;
     // Per column, its state count (Gem::ColumnStateChanges) when its last collapse finished: a
     // column collapsed with nothing in it changed since has nothing to move.
     std::array<uint64_t, kColumns> m_columnCollapsedAt{};

@@ -50,6 +50,20 @@ TEST_F(BoardTest, FillOnEmptyBoardMakesColumnsBottomFirstTwoRowsApart) {
     EXPECT_TRUE(board.FillEmptyCells().empty());  // a full board gets nothing
 }
 
+TEST_F(BoardTest, AFillAfterAFullTopRowSeesACellTakenAwaySince) {
+    t.Load(kNoMoveBoard);
+    EXPECT_TRUE(board.FillEmptyCells().empty());
+    EXPECT_TRUE(board.FillEmptyCells().empty()) << "nothing written since: still full";
+    Gem* top = board.GetGem(0, 6);
+    top->SetShattered(true);
+    board.Collapse();
+    const std::vector<Gem*>& made = board.FillEmptyCells();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(board.GetGem(0, 6), made.front());
+    EXPECT_NE(made.front(), top);
+    EXPECT_TRUE(board.FillEmptyCells().empty());
+}
+
 TEST_F(BoardTest, FillTopsUpOnlyAboveEachColumnsTopGem) {
     t.Load(kNoMoveBoard);
     std::vector<Gem*> cells = board.GetCells();
