@@ -1,6 +1,7 @@
 #include "game/core/board/MoveFinder.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -97,6 +98,8 @@ struct MoveFinder::PairMasks {
     Bits matchable = 0;
     Bits wild = 0;
     std::array<Bits, kColorSlots> colorCells{};
+    // Each colour's gems, whether or not they may match.
+    std::array<Bits, kColorSlots> gemColorCells{};
     std::array<Bits, kColorSlots> colorLines{};
     uint32_t colorLinesKnown = 0;
 
@@ -110,6 +113,7 @@ struct MoveFinder::PairMasks {
     void Fill(const Cells& board) {
         matchable = wild = 0;
         colorCells.fill(0);
+        gemColorCells.fill(0);
         colorLinesKnown = 0;
         keptCells = nullptr;
         for (int i = 0; i < 64; ++i) ReadCell(board, i);
@@ -133,6 +137,7 @@ struct MoveFinder::PairMasks {
             matchable &= keep;
             wild &= keep;
             for (Bits& cells : colorCells) cells &= keep;
+            for (Bits& cells : gemColorCells) cells &= keep;
             for (int i = column; i < 64; i += 8) ReadCell(board, i);
             columnAt[static_cast<size_t>(column)] = at;
             colorLinesKnown = 0;
@@ -141,12 +146,22 @@ struct MoveFinder::PairMasks {
 
     void ReadCell(const Cells& board, int i) {
         const Gem* gem = board[static_cast<size_t>(i)];
-        if (gem == nullptr || !gem->IsMatchable()) return;
+        if (gem == nullptr) return;
         const Bits bit = Bit(i);
+        const int color = gem->GetColor();
+        const bool colorSlot = color >= 0 && color < kColorSlots;
+        if (colorSlot) gemColorCells[static_cast<size_t>(color)] |= bit;
+        if (!gem->IsMatchable()) return;
         matchable |= bit;
         if (gem->GetKind() == kGemDazuzuzAzuri) wild |= bit;
-        const int color = gem->GetColor();
-        if (color >= 0 && color < kColorSlots) colorCells[static_cast<size_t>(color)] |= bit;
+        if (colorSlot) colorCells[static_cast<size_t>(color)] |= bit;
+    }
+
+    // The cells whose gem of the colour stands on a line cell of that colour (what MayMove asks of a
+    // gem in its own cell that forces no direction).
+    Bits LineCells(size_t slot) {
+        if (gemColorCells[slot] == 0) return 0;
+        return ColorLines(static_cast<int>(slot)) & gemColorCells[slot];
     }
 
     // The masks are read afresh at the next look (the cells may have been given up).
@@ -328,6 +343,16 @@ bool MoveFinder::HasMove(const Cells& cells) const { return HasMove(cells, FillP
 bool MoveFinder::HasMove(const Board& board) const { return HasMove(board.GetCellArray(), FillPairMasks(board)); }
 
 bool MoveFinder::HasMove(const Cells& cells, PairMasks& masks) const {
+    // Whether some gem has a move does not hang on the order the gems are asked in: first the gems
+    // standing on a line cell of their colour, colour by colour (on most boards one of the first
+    // colour's has a move), then every gem as the listing meets it.
+    for (size_t slot = 0; slot < PairMasks::kColorSlots; ++slot) {
+        for (Bits lineCells = masks.LineCells(slot); lineCells != 0; lineCells &= lineCells - 1) {
+            const int i = std::countr_zero(lineCells);
+            const Gem* gem = cells[static_cast<size_t>(i)];
+            if (gem->GetRow() == i / 8 && gem->GetColumn() == i % 8 && GemHasMove(cells, gem)) return true;
+        }
+    }
     for (const Gem* gem : cells) {
         if (gem == nullptr) continue;
         const int r = gem->GetRow();
