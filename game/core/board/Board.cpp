@@ -265,12 +265,9 @@ void Board::FindMatches(std::vector<MatchSet*>& out) {
     m_matchGenerator->FindMatches(m_cells, m_colorOverrides, out);
 }
 
-const std::vector<Gem*>& Board::FillEmptyCells() {
-    m_newDudu.clear();
+const std::vector<Gem*>& Board::FillBelowOpenTopRow() {
     // A column gets new dudu only above its topmost gem, so only when its top cell is empty; on
     // most ticks every top cell holds a gem and there is nothing to do.
-    // While no cell has been written since the top row was last found full, it still is.
-    if (m_topRowFullValid && m_topRowFullAt == s_cellWrites) return m_newDudu;
     bool topRowFull = true;
     for (int column = 0; column < kColumns; ++column) topRowFull &= m_cells[static_cast<size_t>(column)] != nullptr;
     if (topRowFull) {
@@ -314,14 +311,6 @@ void Board::FillColumnsFromTop() {
             height -= 2.0f;
         }
     }
-}
-
-void Board::Collapse() {
-    // A second collapse of a board nothing has touched since the last one moves nothing; nor does
-    // that of a column nothing in which has changed since its last collapse. Every cell write and
-    // every change of a gem's cell, shattering or swapping moves its column's count on.
-    if (m_collapsedValid && Gem::StateChanges() == m_collapsedAt) return;
-    CollapseChangedColumns();
 }
 
 void Board::CollapseChangedColumns() {
