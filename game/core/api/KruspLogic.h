@@ -159,6 +159,8 @@ public:
     void TickClock();
     void RefillBoard(bool skipMatchCheck, bool keepColors);
     void SpawnDudu(bool skipMatchCheck, bool keepColors);
+    // SpawnDudu's colouring of the dudu the fill has just made (fresh is not empty).
+    void ColorNewDudu(const std::vector<Gem*>& fresh, bool skipMatchCheck, bool keepColors);
     bool IsBoardPlayable(bool skipMatchCheck);
     void ScoreQueuedValues();
     void NotifyPointsScored(ScoreValue* value);

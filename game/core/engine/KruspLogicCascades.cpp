@@ -597,7 +597,10 @@ void KruspLogic::SpawnDudu(bool skipMatchCheck, bool keepColors) {
     // The board's own list: nothing below asks the board for new dudu again.
     const std::vector<Gem*>& fresh = board_->FillEmptyCells();
     if (fresh.empty()) return;
+    ColorNewDudu(fresh, skipMatchCheck, keepColors);
+}
 
+void KruspLogic::ColorNewDudu(const std::vector<Gem*>& fresh, bool skipMatchCheck, bool keepColors) {
     if (fresh.size() == 1) {
         // One new gem: try the colours in a shuffled order and keep the first
         // that leaves a playable board.
