@@ -449,6 +449,8 @@ private:
     int64_t CurrentScore() const;
     bool IsLastHurrahRunning() const;
     bool AnyTimerOrDetonationRunning() const;
+    // AnyTimerOrDetonationRunning once its kept answer no longer holds.
+    bool FindTimerOrDetonationRunning() const;
     // Whether a board gem may have a start flag or a detonation request up (false only when none has).
     bool AnyStartMarks();
     bool AllCellsIdle() const;
@@ -588,7 +590,7 @@ private:
     AllColumnsRest creditAllRest_{};
     AllColumnsRest tickAllRest_{};
     // The cells that held a multiplier gem (one bit per cell index) at the gem state count
-    // multiplierCellsAt_; each column's bits as they were at that column's state count.
+    // multiplierCellsAt_; each column's bits as they were at that column's match-view count.
     uint64_t multiplierCellMask_ = 0;
     std::array<uint64_t, kColumns> multiplierColumnAt_{};
     uint64_t multiplierCellsAt_ = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/core/api/IKruspLogicSpawnHandler.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
 #include "game/core/board/MoveFinder.h"
@@ -393,7 +394,9 @@ void KruspLogic::RefreshMultiplierDudu() {
     const uint64_t state = Gem::StateChanges();
     if (!multiplierCellsValid_ || multiplierCellsAt_ != state) {
         for (int column = 0; column < kColumns; ++column) {
-            const uint64_t at = Gem::ColumnStateChanges(column);
+            // A column's bits change only with its cells' gems and their kinds, which its match-view
+            // count follows (not the flags the state count moves with as well).
+            const uint64_t at = Gem::ColumnMatchViewChanges(column);
             if (multiplierCellsValid_ && multiplierColumnAt_[static_cast<size_t>(column)] == at) continue;
             for (int row = 0; row < kRows; ++row) {
                 const int i = row * kColumns + column;
@@ -567,8 +570,12 @@ bool KruspLogic::AnyTimerOrDetonationRunning() const {
     // taken away), so it holds nothing: a gem set off by the last hurrah and blown up by another
     // blast before its own timer ran out would otherwise keep the board from refilling for ever.
     // Kept per column as well: a column nothing in which has changed gives the same answer.
+    if (timersRunning_.HoldsAt(Gem::StateChanges())) return timersRunning_.value;
+    return FindTimerOrDetonationRunning();
+}
+
+bool KruspLogic::FindTimerOrDetonationRunning() const {
     const uint64_t at = Gem::StateChanges();
-    if (timersRunning_.HoldsAt(at)) return timersRunning_.value;
     const auto holds = [](const Gem* gem) {
         return gem != nullptr &&
                ((gem->IsTimerRunning() && gem->GetTimer() > 0.0f && !gem->IsShattered()) || gem->HasDetonationStarted());
@@ -580,7 +587,8 @@ bool KruspLogic::AnyTimerOrDetonationRunning() const {
 
 void KruspLogic::RefillBoard(bool skipMatchCheck, bool keepColors) {
     if (AnyTimerOrDetonationRunning()) return;
-    NotifyBeforeSpawn();
+    // Passed by in line while no listener acts on it (the usual round).
+    if ((spawnHooksHeard_ & IKruspLogicSpawnHandler::kHookBeforeSpawn) != 0) NotifyBeforeSpawn();
     board_->Collapse();
     SpawnDudu(skipMatchCheck, keepColors);
     // The score total is summed only when a rare gem will drop flame dudu by it.
@@ -854,7 +862,8 @@ void KruspLogic::LayOutGemGrid() {
                     columns == kColumns;
     for (int column = 0; byColumn && column < kColumns; ++column) {
         if (Gem::ColumnDrawnChanges(column) == gemGridColumnAt_[static_cast<size_t>(column)]) continue;
-        std::array<Gem*, kRows> drawn{};
+        // Written in place: a gem drawn in another column has the whole grid laid out below.
+        for (int row = 0; row < kRows; ++row) grid[static_cast<size_t>(row * kColumns + column)] = nullptr;
         for (int row = 0; row < kRows; ++row) {
             Gem* gem = board[static_cast<size_t>(row * kColumns + column)];
             if (gem == nullptr) continue;
@@ -864,10 +873,7 @@ void KruspLogic::LayOutGemGrid() {
             }
             // Of two gems drawn in one cell the later row's wins, as in put.
             const auto drawnRow = static_cast<unsigned>(static_cast<int>(gem->GetY() + 0.5f));
-            if (drawnRow < static_cast<unsigned>(kRows)) drawn[drawnRow] = gem;
-        }
-        for (int row = 0; byColumn && row < kRows; ++row) {
-            grid[static_cast<size_t>(row * kColumns + column)] = drawn[static_cast<size_t>(row)];
+            if (drawnRow < static_cast<unsigned>(kRows)) grid[static_cast<size_t>(drawnRow) * kColumns + column] = gem;
         }
     }
     if (!byColumn) {
