@@ -316,7 +316,7 @@ void Board::FillColumnsFromTop() {
 void Board::CollapseChangedColumns() {
     for (int column = 0; column < kColumns; ++column) {
         const size_t slot = static_cast<size_t>(column);
-        if (m_columnCollapsedValid[slot] && Gem::ColumnStateChanges(column) == m_columnCollapsedAt[slot]) continue;
+        if (m_columnCollapsedValid[slot] && Gem::ColumnMatchViewChanges(column) == m_columnCollapsedAt[slot]) continue;
         int target = kRows;
         for (int row = kRows - 1; row >= 0; --row) {
             Gem*& cell = m_cells[static_cast<size_t>(CellIndex(row, column))];
@@ -348,7 +348,7 @@ void Board::CollapseChangedColumns() {
                 target = target - 1;
             }
         }
-        m_columnCollapsedAt[slot] = Gem::ColumnStateChanges(column);
+        m_columnCollapsedAt[slot] = Gem::ColumnMatchViewChanges(column);
         m_columnCollapsedValid[slot] = true;
     }
     m_collapsedAt = Gem::StateChanges();

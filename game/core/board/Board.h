@@ -184,8 +184,10 @@ private:
     // The cell writes (s_cellWrites) when the refill last found the top row full.
     uint64_t m_topRowFullAt = 0;
     bool m_topRowFullValid = false;
-    // Per column, its state count (Gem::ColumnStateChanges) when its last collapse finished: a
-    // column collapsed with nothing in it changed since has nothing to move.
+    // Per column, its match-view count (Gem::ColumnMatchViewChanges) when its last collapse
+    // finished: a column collapsed with none of its cells, nor any gem's row, shattering or swapping
+    // in it changed since (the count follows all of them, not the flags it never reads) has nothing
+    // to move.
     std::array<uint64_t, kColumns> m_columnCollapsedAt{};
     std::array<bool, kColumns> m_columnCollapsedValid{};
     // The last answers of AreAllDuduIdle and AreAllDuduSettled and the counts they hold for.

@@ -191,6 +191,27 @@ TEST_F(BoardTest, ACollapseAfterAnotherCollapsesEveryColumnSomethingChangedIn) {
     EXPECT_EQ(board.GetRemovedCount(), 2);
 }
 
+// Flags a collapse never reads leave it nothing to do; a gem's row set off its cell is read again.
+TEST_F(BoardTest, ACollapseAfterAnotherReadsAColumnAgainForARowButNotForFlags) {
+    t.Load(kNoMoveBoard);
+    board.Collapse();
+    Gem* gem = t.At(5, 2);
+    gem->StartTimer(4.0f);
+    gem->SetFalling(true);
+    gem->SetLandingPending(true);
+    gem->SetHintMove(true);
+    gem->SetLocked(true);
+    const uint64_t writes = Board::CellWrites();
+    board.Collapse();
+    EXPECT_EQ(Board::CellWrites(), writes);
+    EXPECT_EQ(t.At(5, 2), gem);
+    gem->SetRow(3);
+    board.Collapse();
+    EXPECT_EQ(gem->GetRow(), 5) << "put back in its cell's row";
+    EXPECT_EQ(t.At(5, 2), gem);
+    EXPECT_GT(Board::CellWrites(), writes);
+}
+
 TEST_F(BoardTest, ShatteredGemWithoutAColourIsCountedButNotPerColour) {
     t.Load(kNoMoveBoard);
     t.At(7, 0)->SetColor(8);
