@@ -159,6 +159,8 @@ public:
     void TickClock();
     void RefillBoard(bool skipMatchCheck, bool keepColors);
     void SpawnDudu(bool skipMatchCheck, bool keepColors);
+    // SpawnDudu's colouring of the dudu the fill has just made (fresh is not empty).
+    void ColorNewDudu(const std::vector<Gem*>& fresh, bool skipMatchCheck, bool keepColors);
     bool IsBoardPlayable(bool skipMatchCheck);
     void ScoreQueuedValues();
     void NotifyPointsScored(ScoreValue* value);
@@ -449,6 +451,8 @@ private:
     int64_t CurrentScore() const;
     bool IsLastHurrahRunning() const;
     bool AnyTimerOrDetonationRunning() const;
+    // AnyTimerOrDetonationRunning once its kept answer no longer holds.
+    bool FindTimerOrDetonationRunning() const;
     // Whether a board gem may have a start flag or a detonation request up (false only when none has).
     bool AnyStartMarks();
     bool AllCellsIdle() const;
@@ -542,6 +546,9 @@ private:
     uint64_t gemGridDrawnAt_ = 0;
     uint64_t gemGridWritesAt_ = 0;
     bool gemGridValid_ = false;
+    // The board's cell writes and the gems' position count the gem grid was last filled at.
+    uint64_t gemGridCellWritesAt_ = 0;
+    uint64_t gemGridPositionsAt_ = 0;
     // The last answer of AnyTimerOrDetonationRunning.
     mutable KeptResult<bool> timersRunning_;
     mutable ColumnKeptAnswers<kColumns> timersRunningColumns_;
@@ -598,7 +605,7 @@ private:
     AllColumnsRest creditAllRest_{};
     AllColumnsRest tickAllRest_{};
     // The cells that held a multiplier gem (one bit per cell index) at the gem state count
-    // multiplierCellsAt_; each column's bits as they were at that column's state count.
+    // multiplierCellsAt_; each column's bits as they were at that column's match-view count.
     uint64_t multiplierCellMask_ = 0;
     std::array<uint64_t, kColumns> multiplierColumnAt_{};
     uint64_t multiplierCellsAt_ = 0;

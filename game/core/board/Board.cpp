@@ -265,13 +265,16 @@ void Board::FindMatches(std::vector<MatchSet*>& out) {
     m_matchGenerator->FindMatches(m_cells, m_colorOverrides, out);
 }
 
-const std::vector<Gem*>& Board::FillEmptyCells() {
-    m_newDudu.clear();
+const std::vector<Gem*>& Board::FillBelowOpenTopRow() {
     // A column gets new dudu only above its topmost gem, so only when its top cell is empty; on
     // most ticks every top cell holds a gem and there is nothing to do.
     bool topRowFull = true;
     for (int column = 0; column < kColumns; ++column) topRowFull &= m_cells[static_cast<size_t>(column)] != nullptr;
-    if (topRowFull) return m_newDudu;
+    if (topRowFull) {
+        m_topRowFullAt = s_cellWrites;
+        m_topRowFullValid = true;
+        return m_newDudu;
+    }
     FillColumnsFromTop();
     return m_newDudu;
 }
@@ -310,18 +313,10 @@ void Board::FillColumnsFromTop() {
     }
 }
 
-void Board::Collapse() {
-    // A second collapse of a board nothing has touched since the last one moves nothing; nor does
-    // that of a column nothing in which has changed since its last collapse. Every cell write and
-    // every change of a gem's cell, shattering or swapping moves its column's count on.
-    if (m_collapsedValid && Gem::StateChanges() == m_collapsedAt) return;
-    CollapseChangedColumns();
-}
-
 void Board::CollapseChangedColumns() {
     for (int column = 0; column < kColumns; ++column) {
         const size_t slot = static_cast<size_t>(column);
-        if (m_columnCollapsedValid[slot] && Gem::ColumnStateChanges(column) == m_columnCollapsedAt[slot]) continue;
+        if (m_columnCollapsedValid[slot] && Gem::ColumnMatchViewChanges(column) == m_columnCollapsedAt[slot]) continue;
         int target = kRows;
         for (int row = kRows - 1; row >= 0; --row) {
             Gem*& cell = m_cells[static_cast<size_t>(CellIndex(row, column))];
@@ -353,7 +348,7 @@ void Board::CollapseChangedColumns() {
                 target = target - 1;
             }
         }
-        m_columnCollapsedAt[slot] = Gem::ColumnStateChanges(column);
+        m_columnCollapsedAt[slot] = Gem::ColumnMatchViewChanges(column);
         m_columnCollapsedValid[slot] = true;
     }
     m_collapsedAt = Gem::StateChanges();

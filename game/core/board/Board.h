@@ -27,7 +27,8 @@ class MovePool;
 // Every draw (the flame percentage roll aside) is followed by a trace line; a round replays only
 // when every draw is made on the same stream, in the same order and the same number of times, so
 // the order of draws below is part of the behaviour.
-class Board : public IBoard {
+// Final: the engine's calls to its board are direct, and the quick looks below are made in line.
+class Board final : public IBoard {
 public:
     static constexpr int kRows = 8;
     static constexpr int kColumns = 8;
@@ -97,9 +98,20 @@ public:
     virtual void GetDuduInBox(std::vector<Gem*>& out, float x, float y, float halfSize) const;
     virtual void FindMatches(std::vector<MatchSet*>& out);
     // Creates dudu (colour 0, kind 0) for the empty cells above each column's top gem.
-    virtual const std::vector<Gem*>& FillEmptyCells();
+    virtual const std::vector<Gem*>& FillEmptyCells() {
+        m_newDudu.clear();
+        // While no cell has been written since the top row was last found full, it still is.
+        if (m_topRowFullValid && m_topRowFullAt == s_cellWrites) return m_newDudu;
+        return FillBelowOpenTopRow();
+    }
     // Removes shattered dudu and moves the others down to their new rows.
-    virtual void Collapse();
+    virtual void Collapse() {
+        // A second collapse of a board nothing has touched since the last one moves nothing; nor
+        // does that of a column nothing in which has changed since its last collapse. Every cell
+        // write and every change of a gem's cell, shattering or swapping moves its column's count on.
+        if (m_collapsedValid && Gem::StateChanges() == m_collapsedAt) return;
+        CollapseChangedColumns();
+    }
     // Percentage roll on the board stream for each new normal gem; a hit records a flame gem.
     virtual void ConvertNewDuduToFlame(int color, float chance);
     // Each gem in order gets GetRandomColor(1).
@@ -136,6 +148,7 @@ public:
 
 private:
     // The parts of FillEmptyCells and Collapse past their quick look (nothing to fill, nothing changed).
+    const std::vector<Gem*>& FillBelowOpenTopRow();
     void FillColumnsFromTop();
     // AreAllDuduIdle and AreAllDuduSettled past their kept answers.
     bool FindAllDuduIdle() const;
@@ -168,8 +181,13 @@ private:
     // The gem state count when the last collapse finished (see Gem::StateChanges).
     uint64_t m_collapsedAt = 0;
     bool m_collapsedValid = false;
-    // Per column, its state count (Gem::ColumnStateChanges) when its last collapse finished: a
-    // column collapsed with nothing in it changed since has nothing to move.
+    // The cell writes (s_cellWrites) when the refill last found the top row full.
+    uint64_t m_topRowFullAt = 0;
+    bool m_topRowFullValid = false;
+    // Per column, its match-view count (Gem::ColumnMatchViewChanges) when its last collapse
+    // finished: a column collapsed with none of its cells, nor any gem's row, shattering or swapping
+    // in it changed since (the count follows all of them, not the flags it never reads) has nothing
+    // to move.
     std::array<uint64_t, kColumns> m_columnCollapsedAt{};
     std::array<bool, kColumns> m_columnCollapsedValid{};
     // The last answers of AreAllDuduIdle and AreAllDuduSettled and the counts they hold for.

@@ -1,6 +1,7 @@
 #include "game/core/board/MoveFinder.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -97,23 +98,74 @@ struct MoveFinder::PairMasks {
     Bits matchable = 0;
     Bits wild = 0;
     std::array<Bits, kColorSlots> colorCells{};
+    // Each colour's gems, whether or not they may match.
+    std::array<Bits, kColorSlots> gemColorCells{};
     std::array<Bits, kColorSlots> colorLines{};
     uint32_t colorLinesKnown = 0;
+
+    // A board's own cells the masks were last read from (null when they were read from bare cells)
+    // and, per column, the count of its match view they were read at: every change of what the
+    // masks hold of a column (its cells' gems, a gem's colour, kind and whatever decides whether it
+    // may match) moves that count on, so a column whose count stands is read again only if asked.
+    const Cells* keptCells = nullptr;
+    std::array<uint64_t, 8> columnAt{};
 
     void Fill(const Cells& board) {
         matchable = wild = 0;
         colorCells.fill(0);
+        gemColorCells.fill(0);
         colorLinesKnown = 0;
-        for (int i = 0; i < 64; ++i) {
-            const Gem* gem = board[static_cast<size_t>(i)];
-            if (gem == nullptr || !gem->IsMatchable()) continue;
-            const Bits bit = Bit(i);
-            matchable |= bit;
-            if (gem->GetKind() == kGemDazuzuzAzuri) wild |= bit;
-            const int color = gem->GetColor();
-            if (color >= 0 && color < kColorSlots) colorCells[static_cast<size_t>(color)] |= bit;
+        keptCells = nullptr;
+        for (int i = 0; i < 64; ++i) ReadCell(board, i);
+    }
+
+    // Fill for a board's own cells (every change of which the counts see): only the columns whose
+    // count moved since the last look at the same cells are read again.
+    void Refresh(const Cells& board) {
+        if (keptCells != &board) {
+            Fill(board);
+            for (int column = 0; column < 8; ++column) {
+                columnAt[static_cast<size_t>(column)] = Gem::ColumnMatchViewChanges(column);
+            }
+            keptCells = &board;
+            return;
+        }
+        for (int column = 0; column < 8; ++column) {
+            const uint64_t at = Gem::ColumnMatchViewChanges(column);
+            if (columnAt[static_cast<size_t>(column)] == at) continue;
+            const Bits keep = ~(Bits{0x0101010101010101} << column);
+            matchable &= keep;
+            wild &= keep;
+            for (Bits& cells : colorCells) cells &= keep;
+            for (Bits& cells : gemColorCells) cells &= keep;
+            for (int i = column; i < 64; i += 8) ReadCell(board, i);
+            columnAt[static_cast<size_t>(column)] = at;
+            colorLinesKnown = 0;
         }
     }
+
+    void ReadCell(const Cells& board, int i) {
+        const Gem* gem = board[static_cast<size_t>(i)];
+        if (gem == nullptr) return;
+        const Bits bit = Bit(i);
+        const int color = gem->GetColor();
+        const bool colorSlot = color >= 0 && color < kColorSlots;
+        if (colorSlot) gemColorCells[static_cast<size_t>(color)] |= bit;
+        if (!gem->IsMatchable()) return;
+        matchable |= bit;
+        if (gem->GetKind() == kGemDazuzuzAzuri) wild |= bit;
+        if (colorSlot) colorCells[static_cast<size_t>(color)] |= bit;
+    }
+
+    // The cells whose gem of the colour stands on a line cell of that colour (what MayMove asks of a
+    // gem in its own cell that forces no direction).
+    Bits LineCells(size_t slot) {
+        if (gemColorCells[slot] == 0) return 0;
+        return ColorLines(static_cast<int>(slot)) & gemColorCells[slot];
+    }
+
+    // The masks are read afresh at the next look (the cells may have been given up).
+    void Forget() { keptCells = nullptr; }
 
     // The cells that pair with g (CanPair(h, g) for the gem h in the cell).
     Bits PairsFor(const Cells& board, const Gem* g) const {
@@ -193,6 +245,16 @@ MoveFinder::PairMasks& MoveFinder::FillPairMasks(const Cells& cells) const {
     return *m_pairMasks;
 }
 
+MoveFinder::PairMasks& MoveFinder::FillPairMasks(const Board& board) const {
+    if (m_pairMasks == nullptr) m_pairMasks = std::make_unique<PairMasks>();
+    m_pairMasks->Refresh(board.GetCellArray());
+    return *m_pairMasks;
+}
+
+void MoveFinder::Reset() {
+    if (m_pairMasks != nullptr) m_pairMasks->Forget();
+}
+
 static Gem* CellAt(const MoveFinder::Cells& cells, int index) {
     if (index < 0 || index >= 64) return nullptr;
     return cells[static_cast<size_t>(index)];
@@ -239,24 +301,34 @@ void MoveFinder::AddMove(Gem* g, Gem* other, std::vector<MoveData*>& out) {
 }
 
 void MoveFinder::FindMoves(const Board& board, std::vector<MoveData*>& out) {
-    FindMoves(board.GetCellArray(), out);
+    ClearHints(board.GetCellArray());
+    ListMoves(board.GetCellArray(), FillPairMasks(board), out);
 }
 
 void MoveFinder::FindMovesForGem(const Board& board, Gem* g, std::vector<MoveData*>& out) {
-    FindMovesForGem(board.GetCellArray(), g, out);
+    if (g == nullptr) return;
+    FillPairMasks(board);
+    ListMovesForGem(board.GetCellArray(), g, out);
 }
 
 void MoveFinder::FindMoves(const Cells& cells, std::vector<MoveData*>& out) {
-    out.clear();
+    ClearHints(cells);
+    ListMoves(cells, FillPairMasks(cells), out);
+}
+
+void MoveFinder::ClearHints(const Cells& cells) {
     for (Gem* gem : cells) {
         if (gem != nullptr) {
             gem->SetHintMove(false);
             gem->SetHintPartner(false);
         }
     }
+}
+
+void MoveFinder::ListMoves(const Cells& cells, PairMasks& masks, std::vector<MoveData*>& out) {
+    out.clear();
     // Marking and listing change nothing the line checks read, so one look at the board serves
     // every gem; it passes by the gems it shows to have no move.
-    PairMasks& masks = FillPairMasks(cells);
     for (Gem* gem : cells) {
         if (gem == nullptr) continue;
         const int r = gem->GetRow();
@@ -266,8 +338,21 @@ void MoveFinder::FindMoves(const Cells& cells, std::vector<MoveData*>& out) {
     }
 }
 
-bool MoveFinder::HasMove(const Cells& cells) const {
-    PairMasks& masks = FillPairMasks(cells);
+bool MoveFinder::HasMove(const Cells& cells) const { return HasMove(cells, FillPairMasks(cells)); }
+
+bool MoveFinder::HasMove(const Board& board) const { return HasMove(board.GetCellArray(), FillPairMasks(board)); }
+
+bool MoveFinder::HasMove(const Cells& cells, PairMasks& masks) const {
+    // Whether some gem has a move does not hang on the order the gems are asked in: first the gems
+    // standing on a line cell of their colour, colour by colour (on most boards one of the first
+    // colour's has a move), then every gem as the listing meets it.
+    for (size_t slot = 0; slot < PairMasks::kColorSlots; ++slot) {
+        for (Bits lineCells = masks.LineCells(slot); lineCells != 0; lineCells &= lineCells - 1) {
+            const int i = std::countr_zero(lineCells);
+            const Gem* gem = cells[static_cast<size_t>(i)];
+            if (gem->GetRow() == i / 8 && gem->GetColumn() == i % 8 && GemHasMove(cells, gem)) return true;
+        }
+    }
     for (const Gem* gem : cells) {
         if (gem == nullptr) continue;
         const int r = gem->GetRow();

@@ -31,8 +31,11 @@ public:
     virtual bool MarkLine(const Cells& cells, Gem* g, int n, int a, int b);
     virtual void AddMove(Gem* g, Gem* other, std::vector<MoveData*>& out);
     virtual ~MoveFinder();
-    virtual void Reset() {}
-    // out is emptied (its records are not handed back) and filled gem by gem in cell order.
+    // Forgets the masks kept from the last look at a board.
+    virtual void Reset();
+    // out is emptied (its records are not handed back) and filled gem by gem in cell order. A look
+    // at a board reads again only the columns in which something the line checks read has changed
+    // since the last look at the same board; a look at bare cells reads them all.
     virtual void FindMoves(const Board& board, std::vector<MoveData*>& out);
     virtual void FindMovesForGem(const Board& board, Gem* g, std::vector<MoveData*>& out);
 
@@ -40,6 +43,7 @@ public:
     void FindMoves(const Cells& cells, std::vector<MoveData*>& out);
     // Whether FindMoves would list any move, without listing or marking anything.
     bool HasMove(const Cells& cells) const;
+    bool HasMove(const Board& board) const;
     void FindMovesForGem(const Cells& cells, Gem* g, std::vector<MoveData*>& out);
 
 private:
@@ -49,6 +53,11 @@ private:
     MovePool* Pool() const;
     // Reads what the line checks and the swap permissions need of every cell into the masks.
     PairMasks& FillPairMasks(const Cells& cells) const;
+    // The same for a board's own cells, reading again only its changed columns.
+    PairMasks& FillPairMasks(const Board& board) const;
+    bool HasMove(const Cells& cells, PairMasks& masks) const;
+    static void ClearHints(const Cells& cells);
+    void ListMoves(const Cells& cells, PairMasks& masks, std::vector<MoveData*>& out);
     // Both read the masks, which must have been filled from cells.
     bool GemHasMove(const Cells& cells, const Gem* g) const;
     void ListMovesForGem(const Cells& cells, Gem* g, std::vector<MoveData*>& out);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/core/api/IKruspLogicSpawnHandler.h"
 #include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
 #include "game/core/board/MoveFinder.h"
@@ -393,7 +394,9 @@ void KruspLogic::RefreshMultiplierDudu() {
     const uint64_t state = Gem::StateChanges();
     if (!multiplierCellsValid_ || multiplierCellsAt_ != state) {
         for (int column = 0; column < kColumns; ++column) {
-            const uint64_t at = Gem::ColumnStateChanges(column);
+            // A column's bits change only with its cells' gems and their kinds, which its match-view
+            // count follows (not the flags the state count moves with as well).
+            const uint64_t at = Gem::ColumnMatchViewChanges(column);
             if (multiplierCellsValid_ && multiplierColumnAt_[static_cast<size_t>(column)] == at) continue;
             for (int row = 0; row < kRows; ++row) {
                 const int i = row * kColumns + column;
@@ -567,8 +570,12 @@ bool KruspLogic::AnyTimerOrDetonationRunning() const {
     // taken away), so it holds nothing: a gem set off by the last hurrah and blown up by another
     // blast before its own timer ran out would otherwise keep the board from refilling for ever.
     // Kept per column as well: a column nothing in which has changed gives the same answer.
+    if (timersRunning_.HoldsAt(Gem::StateChanges())) return timersRunning_.value;
+    return FindTimerOrDetonationRunning();
+}
+
+bool KruspLogic::FindTimerOrDetonationRunning() const {
     const uint64_t at = Gem::StateChanges();
-    if (timersRunning_.HoldsAt(at)) return timersRunning_.value;
     const auto holds = [](const Gem* gem) {
         return gem != nullptr &&
                ((gem->IsTimerRunning() && gem->GetTimer() > 0.0f && !gem->IsShattered()) || gem->HasDetonationStarted());
@@ -580,7 +587,8 @@ bool KruspLogic::AnyTimerOrDetonationRunning() const {
 
 void KruspLogic::RefillBoard(bool skipMatchCheck, bool keepColors) {
     if (AnyTimerOrDetonationRunning()) return;
-    NotifyBeforeSpawn();
+    // Passed by in line while no listener acts on it (the usual round).
+    if ((spawnHooksHeard_ & IKruspLogicSpawnHandler::kHookBeforeSpawn) != 0) NotifyBeforeSpawn();
     board_->Collapse();
     SpawnDudu(skipMatchCheck, keepColors);
     // The score total is summed only when a rare gem will drop flame dudu by it.
@@ -597,7 +605,10 @@ void KruspLogic::SpawnDudu(bool skipMatchCheck, bool keepColors) {
     // The board's own list: nothing below asks the board for new dudu again.
     const std::vector<Gem*>& fresh = board_->FillEmptyCells();
     if (fresh.empty()) return;
+    ColorNewDudu(fresh, skipMatchCheck, keepColors);
+}
 
+void KruspLogic::ColorNewDudu(const std::vector<Gem*>& fresh, bool skipMatchCheck, bool keepColors) {
     if (fresh.size() == 1) {
         // One new gem: try the colours in a shuffled order and keep the first
         // that leaves a playable board.
@@ -638,7 +649,7 @@ bool KruspLogic::IsBoardPlayable(bool skipMatchCheck) {
         if (anyMatch) return false;
     }
     // Only whether there is a move counts: the finder stops at the first and lists nothing.
-    return board_->GetMoveFinder()->HasMove(board_->GetCellArray());
+    return board_->GetMoveFinder()->HasMove(*board_);
 }
 
 // ---- Falling ------------------------------------------------------------------------
@@ -842,6 +853,14 @@ void KruspLogic::RebuildGemGrid() {
         writes == gemGridWritesAt_) {
         return;
     }
+    // The grid holds only which gem each cell holds and the cell each gem is drawn in: while no
+    // cell was written, no gem came into another drawn cell and no position was set but by the fall
+    // pass's steps (which count the drawn cells they change), the flags that moved the count above
+    // leave it as it is.
+    if (gemGridValid_ && Board::CellWrites() == gemGridCellWritesAt_ && Gem::DrawnChanges() == gemGridDrawnAt_ &&
+        Gem::PositionChanges() == gemGridPositionsAt_ && writes == gemGridWritesAt_) {
+        return;
+    }
     LayOutGemGrid();
 }
 
@@ -872,7 +891,8 @@ void KruspLogic::LayOutGemGrid() {
                     columns == kColumns;
     for (int column = 0; byColumn && column < kColumns; ++column) {
         if (Gem::ColumnDrawnChanges(column) == gemGridColumnAt_[static_cast<size_t>(column)]) continue;
-        std::array<Gem*, kRows> drawn{};
+        // Written in place: a gem drawn in another column has the whole grid laid out below.
+        for (int row = 0; row < kRows; ++row) grid[static_cast<size_t>(row * kColumns + column)] = nullptr;
         for (int row = 0; row < kRows; ++row) {
             Gem* gem = board[static_cast<size_t>(row * kColumns + column)];
             if (gem == nullptr) continue;
@@ -882,10 +902,7 @@ void KruspLogic::LayOutGemGrid() {
             }
             // Of two gems drawn in one cell the later row's wins, as in put.
             const auto drawnRow = static_cast<unsigned>(static_cast<int>(gem->GetY() + 0.5f));
-            if (drawnRow < static_cast<unsigned>(kRows)) drawn[drawnRow] = gem;
-        }
-        for (int row = 0; byColumn && row < kRows; ++row) {
-            grid[static_cast<size_t>(row * kColumns + column)] = drawn[static_cast<size_t>(row)];
+            if (drawnRow < static_cast<unsigned>(kRows)) grid[static_cast<size_t>(drawnRow) * kColumns + column] = gem;
         }
     }
     if (!byColumn) {
@@ -903,6 +920,8 @@ void KruspLogic::LayOutGemGrid() {
     gemGridStateAt_ = Gem::StateChanges();
     gemGridDrawnAt_ = Gem::DrawnChanges();
     gemGridWritesAt_ = writes;
+    gemGridCellWritesAt_ = Board::CellWrites();
+    gemGridPositionsAt_ = Gem::PositionChanges();
     for (int column = 0; column < kColumns; ++column) {
         gemGridColumnAt_[static_cast<size_t>(column)] = Gem::ColumnDrawnChanges(column);
     }

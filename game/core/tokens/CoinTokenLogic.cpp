@@ -291,8 +291,10 @@ void CoinTokenLogic::UpdateOpenTokens() {
 }
 
 void CoinTokenLogic::OnAfterLiveSpawn() {
+    // The countdown first: it answers most refills without asking for the last hurrah.
+    if (m_spawnCountdown > 0) return;
     const LastHurrahLogic* lastHurrah = m_logic->GetLastHurrahLogic();
-    if ((lastHurrah != nullptr && lastHurrah->IsRunning()) || m_spawnCountdown > 0) return;
+    if (lastHurrah != nullptr && lastHurrah->IsRunning()) return;
     CollectCandidates();
     TrySpawnCoin();
 }

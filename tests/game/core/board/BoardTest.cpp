@@ -50,6 +50,20 @@ TEST_F(BoardTest, FillOnEmptyBoardMakesColumnsBottomFirstTwoRowsApart) {
     EXPECT_TRUE(board.FillEmptyCells().empty());  // a full board gets nothing
 }
 
+TEST_F(BoardTest, AFillAfterAFullTopRowSeesACellTakenAwaySince) {
+    t.Load(kNoMoveBoard);
+    EXPECT_TRUE(board.FillEmptyCells().empty());
+    EXPECT_TRUE(board.FillEmptyCells().empty()) << "nothing written since: still full";
+    Gem* top = board.GetGem(0, 6);
+    top->SetShattered(true);
+    board.Collapse();
+    const std::vector<Gem*>& made = board.FillEmptyCells();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(board.GetGem(0, 6), made.front());
+    EXPECT_NE(made.front(), top);
+    EXPECT_TRUE(board.FillEmptyCells().empty());
+}
+
 TEST_F(BoardTest, FillTopsUpOnlyAboveEachColumnsTopGem) {
     t.Load(kNoMoveBoard);
     std::vector<Gem*> cells = board.GetCells();
@@ -175,6 +189,27 @@ TEST_F(BoardTest, ACollapseAfterAnotherCollapsesEveryColumnSomethingChangedIn) {
     EXPECT_EQ(t.At(0, 6), nullptr);
     EXPECT_GT(Board::CellWrites(), writes);
     EXPECT_EQ(board.GetRemovedCount(), 2);
+}
+
+// Flags a collapse never reads leave it nothing to do; a gem's row set off its cell is read again.
+TEST_F(BoardTest, ACollapseAfterAnotherReadsAColumnAgainForARowButNotForFlags) {
+    t.Load(kNoMoveBoard);
+    board.Collapse();
+    Gem* gem = t.At(5, 2);
+    gem->StartTimer(4.0f);
+    gem->SetFalling(true);
+    gem->SetLandingPending(true);
+    gem->SetHintMove(true);
+    gem->SetLocked(true);
+    const uint64_t writes = Board::CellWrites();
+    board.Collapse();
+    EXPECT_EQ(Board::CellWrites(), writes);
+    EXPECT_EQ(t.At(5, 2), gem);
+    gem->SetRow(3);
+    board.Collapse();
+    EXPECT_EQ(gem->GetRow(), 5) << "put back in its cell's row";
+    EXPECT_EQ(t.At(5, 2), gem);
+    EXPECT_GT(Board::CellWrites(), writes);
 }
 
 TEST_F(BoardTest, ShatteredGemWithoutAColourIsCountedButNotPerColour) {

@@ -346,4 +346,49 @@ TEST_F(MoveFinderTest, WholeBoardListingMatchesTheListingGemByGem) {
     EXPECT_LT(withMove, 290);
 }
 
+// A look at a board keeps what it read and reads again only the columns changed since: after each
+// of runs of single changes (a colour, a kind, a match or swap state, a gem shattered, two
+// gems swapped, a gem that may not match) it answers and lists what a look at the same cells read
+// afresh answers and lists.
+TEST_F(MoveFinderTest, ALookAtTheSameBoardSeesEveryChangeSinceTheLastLook) {
+    std::mt19937 random(4242);
+    const MoveFinder& finder = *t.board.GetMoveFinder();
+    MoveFinder fresh(&t.movePool);
+    t.Load(kNoMoveBoard);
+    int changedAnswers = 0;
+    bool last = finder.HasMove(t.board);
+    for (int step = 0; step < 400; ++step) {
+        Gem* gem = t.At(static_cast<int>(random() % 8), static_cast<int>(random() % 8));
+        switch (random() % 8) {
+            case 0:
+            case 1: gem->SetColor(static_cast<int>(1 + random() % 5)); break;
+            case 2: gem->SetKind(random() % 2 == 0 ? kGemDazuzuzAzuri : kGemHypercube, true); break;
+            case 3: gem->SetMatchState(true); break;
+            case 4: gem->SetSwapping(random() % 2 == 0); break;
+            case 5: gem->SetShattered(true); break;
+            case 6: gem->SetMatchAllowed(random() % 2 == 0); break;
+            default: t.board.SwapDudu(gem, t.At(static_cast<int>(random() % 8), static_cast<int>(random() % 8))); break;
+        }
+        const bool kept = finder.HasMove(t.board);
+        ASSERT_EQ(kept, fresh.HasMove(t.board.GetCellArray())) << "step " << step;
+        changedAnswers += kept != last ? 1 : 0;
+        last = kept;
+        // A few changes from the board without moves, so that the answer keeps turning.
+        if (step % 4 == 3) t.Load(kNoMoveBoard);
+        if (step % 8 != 0) continue;
+        moves.clear();
+        t.board.GetMoveFinder()->FindMoves(t.board, moves);
+        std::vector<MoveData*> afresh;
+        fresh.FindMoves(t.board.GetCellArray(), afresh);
+        ASSERT_EQ(moves.size(), afresh.size()) << "step " << step;
+        for (size_t i = 0; i < moves.size(); ++i) {
+            EXPECT_EQ(moves[i]->gem, afresh[i]->gem) << "step " << step;
+            EXPECT_EQ(moves[i]->other, afresh[i]->other) << "step " << step;
+        }
+        t.movePool.ReleaseList(moves);
+        t.movePool.ReleaseList(afresh);
+    }
+    EXPECT_GT(changedAnswers, 40);
+}
+
 }  // namespace move_finder_test

@@ -324,6 +324,42 @@ TEST_F(SwapTest, TheGemGridFollowsDisplayPositions) {
     EXPECT_EQ(engine->GetGemGrid()->Get(7, 7), At(7, 7));
 }
 
+TEST_F(SwapTest, TheGemGridFollowsCellsAndPositionsWhateverElseChanges) {
+    KruspCore::GemGrid* grid = engine->GetGemGrid();
+    engine->RebuildGemGrid();
+    Gem* gem = At(4, 2);
+    Gem* above = At(3, 2);
+    // Flags alone leave every gem drawn where it was.
+    gem->StartTimer(5.0f);
+    gem->SetLocked(true);
+    above->SetMatchState(true);
+    engine->RebuildGemGrid();
+    EXPECT_EQ(grid->Get(4, 2), gem);
+    EXPECT_EQ(grid->Get(3, 2), above);
+    // A gem reset where it stands is drawn off the board (its position is set without a drawn-cell
+    // count of its own).
+    gem->Reset();
+    engine->RebuildGemGrid();
+    EXPECT_EQ(grid->Get(4, 2), nullptr);
+    EXPECT_EQ(grid->Get(3, 2), above);
+    // A gem taken off the board leaves its cell; the one above moves down a cell but is still drawn
+    // a row higher until it falls.
+    Gem* lower = At(6, 5);
+    Gem* higher = At(5, 5);
+    lower->SetShattered(true);
+    engine->GetBoard()->Collapse();
+    ASSERT_EQ(At(6, 5), higher);
+    engine->RebuildGemGrid();
+    EXPECT_EQ(grid->Get(6, 5), nullptr);
+    EXPECT_EQ(grid->Get(5, 5), higher);
+    // A fall step into the next row is seen.
+    higher->StepFall(5.6f, 0.1f, true);
+    Gem::NoteFallSteps(5, Gem::kFallDrawn | Gem::kFallState);
+    engine->RebuildGemGrid();
+    EXPECT_EQ(grid->Get(6, 5), higher);
+    EXPECT_EQ(grid->Get(5, 5), nullptr);
+}
+
 TEST_F(SwapTest, RefillingOneGemTriesShuffledColoursUntilTheBoardPlays) {
     Gem* gone = At(3, 3);
     gone->SetShattered(true);

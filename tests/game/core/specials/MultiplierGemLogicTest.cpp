@@ -186,6 +186,26 @@ TEST_F(MultiplierGemLogicTest, TheTickRefreshFollowsNewMultiplierDuduAndTheLevel
     EXPECT_EQ(multiplier->GetGemValue(second), 7);
 }
 
+// Flags the refresh never reads leave its cells as they were; a multiplier gem taken off the board is
+// no longer refreshed.
+TEST_F(MultiplierGemLogicTest, TheTickRefreshKeepsItsCellsThroughFlagsAndFollowsTheCells) {
+    Gem* gem = MultiplierGem(4, 3);
+    engine->UpdateMultiplierDudu();
+    EXPECT_EQ(multiplier->GetGemValue(gem), 2);
+    gem->SetFalling(true);
+    gem->SetLandingPending(true);
+    At(5, 3)->StartTimer(3.0f);
+    ASSERT_TRUE(multiplier->SetMultiplier(4));
+    engine->UpdateMultiplierDudu();
+    EXPECT_EQ(multiplier->GetGemValue(gem), 5);
+    gem->SetShattered(true);
+    engine->GetBoard()->Collapse();
+    ASSERT_NE(At(4, 3), gem);
+    ASSERT_TRUE(multiplier->SetMultiplier(6));
+    engine->UpdateMultiplierDudu();
+    EXPECT_EQ(multiplier->GetGemValue(gem), 5) << "off the board";
+}
+
 // The size that arms a multiplier gem follows gems counted, cascades opened and cascades closed.
 TEST_F(MultiplierGemLogicTest, TheLargestOpenCascadeFollowsItsCascades) {
     KruspCore::KruspScoreKeeper* keeper = engine->GetScoreKeeper();
