@@ -72,13 +72,16 @@ void KruspLogic::AddMove(MoveData* move) {
     move->moveId = static_cast<int>(moves_.size());
     moves_.push_back(move);
     NoteMovesChanged();
+    move->creditedAt = movesStamp_;
 }
 
 MoveData* KruspLogic::MoveAt(int index) const {
     if (index < 0 || index >= static_cast<int>(moves_.size())) return nullptr;
     // The caller may credit the move.
     NoteMovesChanged();
-    return moves_[static_cast<size_t>(index)];
+    MoveData* move = moves_[static_cast<size_t>(index)];
+    move->creditedAt = movesStamp_;
+    return move;
 }
 
 bool KruspLogic::AllCellsIdle() const { return board_->AreAllDuduIdle(); }
