@@ -186,11 +186,13 @@ bool ViewColumn(const std::array<Gem*, 64>& cells, int column, MatchGenerator::B
 void MatchGenerator::Reset() {
     m_matcher->Reset();
     m_viewedCells = nullptr;
+    m_linesValid = false;
 }
 
 uint32_t MatchGenerator::LinesThatMayMatch(const std::array<Gem*, 64>& cells, const std::vector<int>& overrides) {
     if (!overrides.empty()) {
         m_viewedCells = nullptr;
+        m_linesValid = false;
         return MatchGeneratorLinesMayMatch(cells, overrides);
     }
     static_assert(std::tuple_size_v<decltype(BoardBits::byColor)> == GemColors::kWildcard + 1);
@@ -198,9 +200,11 @@ uint32_t MatchGenerator::LinesThatMayMatch(const std::array<Gem*, 64>& cells, co
         for (ColumnView& view : m_columnViews) view.valid = false;
         m_viewedCells = &cells;
     }
+    bool viewed = false;
     for (int column = 0; column < 8; ++column) {
         ColumnView& view = m_columnViews[static_cast<size_t>(column)];
         if (!view.valid || view.at != Gem::ColumnMatchViewChanges(column)) {
+            viewed = true;
             view.plainColors = ViewColumn(cells, column, m_bits);
             // Taken after the marks are cleared: a mark set by this scan's matches moves the count on.
             view.at = Gem::ColumnMatchViewChanges(column);
@@ -208,10 +212,16 @@ uint32_t MatchGenerator::LinesThatMayMatch(const std::array<Gem*, 64>& cells, co
         }
         if (!view.plainColors) {
             m_viewedCells = nullptr;
+            m_linesValid = false;
             return MatchGeneratorLinesMayMatch(cells, overrides);
         }
     }
-    return MatchGeneratorLinesFromBits(m_bits.opens, m_bits.joins, m_bits.byColor);
+    // Bits that no column has changed since give the lines they gave.
+    if (viewed || !m_linesValid) {
+        m_lines = MatchGeneratorLinesFromBits(m_bits.opens, m_bits.joins, m_bits.byColor);
+        m_linesValid = true;
+    }
+    return m_lines;
 }
 
 void MatchGenerator::Keep(Match* match) {

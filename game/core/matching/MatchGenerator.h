@@ -68,6 +68,9 @@ private:
     BoardBits m_bits;
     std::array<ColumnView, 8> m_columnViews{};
     const void* m_viewedCells = nullptr;
+    // The lines the bits gave when last read, while no other look has been taken since.
+    uint32_t m_lines = 0;
+    bool m_linesValid = false;
 };
 
 }  // namespace KruspCore
