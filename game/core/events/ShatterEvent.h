@@ -28,7 +28,8 @@ private:
 
 class ShatterEventPool : public TypedObjectPool<ShatterEvent> {
 public:
-    ShatterEventPool() : TypedObjectPool<ShatterEvent>(75) {}
+    // A usual round's events (they stay with the pool until the next round), made when it is built.
+    ShatterEventPool() : TypedObjectPool<ShatterEvent>(256) {}
     using TypedObjectPool<ShatterEvent>::AcquireTyped;
     ShatterEvent* AcquireTyped(Gem* gem) {
         ShatterEvent* event = AcquireTyped();

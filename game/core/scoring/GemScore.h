@@ -12,7 +12,8 @@ class ScoreValue;
 // blast destroyed).
 class GemScore : public IPoolObject {
 public:
-    static constexpr int kPreallocated = 350;
+    // A usual round's gem ids (one accumulator per id), made when the pool is built.
+    static constexpr int kPreallocated = 1300;
 
     explicit GemScore(IRulesContext* context) : m_context(context) {}
 

@@ -11,7 +11,8 @@ class ScoreValue;
 // The running total of one match number and the awards made to it.
 class MatchScore : public IPoolObject {
 public:
-    static constexpr int kPreallocated = 60;
+    // A usual round's match numbers, made when the pool is built.
+    static constexpr int kPreallocated = 256;
 
     explicit MatchScore(IRulesContext* context) : m_context(context) {}
 

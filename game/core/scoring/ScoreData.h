@@ -12,7 +12,8 @@ class Gem;
 // accumulator that made it. Belongs to the keeper's pool and stays valid until the pools reset.
 class ScoreData : public IPoolObject {
 public:
-    static constexpr int kPreallocated = 150;
+    // A usual round's reports, made when the pool is built.
+    static constexpr int kPreallocated = 640;
 
     ScoreData() = default;
     void Reset() override;

@@ -42,7 +42,9 @@ private:
 
 class ScoreValuePool : public TypedObjectPool<ScoreValue> {
 public:
-    static constexpr int kPreallocated = 400;
+    // A usual round's values (each award makes one and the round keeps them all), made when the
+    // pool is built so that the round itself allocates none.
+    static constexpr int kPreallocated = 1600;
     ScoreValuePool() : TypedObjectPool<ScoreValue>(kPreallocated) {}
 
     using TypedObjectPool<ScoreValue>::AcquireTyped;
