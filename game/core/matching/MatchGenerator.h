@@ -55,6 +55,10 @@ public:
 private:
     MatchSetPool* SetPool() const;
     void Keep(Match* match);
+    // Keeps the runs of the line of cells first, first + step, ... (eight of them) as the matcher
+    // would find them, when no cell of it holds a wildcard; answers false, keeping nothing, when
+    // one does.
+    bool KeepPlainRuns(const std::array<Gem*, 64>& cells, int first, int step);
     // The lines that may hold a run, as the quick look finds them; 0 for none.
     uint32_t LinesThatMayMatch(const std::array<Gem*, 64>& cells, const std::vector<int>& overrides);
 

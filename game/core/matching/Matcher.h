@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace KruspCore {
@@ -32,6 +33,9 @@ public:
     Match* Next(Gem* gem, int overrideColor);
     // Ends the line; returns its last run, if any.
     Match* End();
+    // A run found without feeding its cells one at a time: count dudu of one colour from first
+    // on, made into a match as MakeMatch makes one (null when shorter than three).
+    Match* MakeRun(Gem* const* first, size_t count, int color);
 
 private:
     MatchPool* Pool() const;
