@@ -318,6 +318,8 @@ void KruspLogic::TellSpecialLogicsDetonationStarted(Gem* gem) {
 bool KruspLogic::AnyStartMarks() {
     const uint64_t raised = Gem::StartMarksRaised();
     if (raised == quietStartMarks_) return false;
+    const uint64_t changes = Gem::StateChanges();
+    if (startMarksSeen_ && startMarksSeenRaised_ == raised && startMarksSeenChanges_ == changes) return true;
     const bool any = CascadesAnyGem(board_->GetCellArray(), [](const Gem* gem) {
         return gem->HasMatchStarted() || gem->HasHitStarted() || gem->HasDetonationStarted() ||
                gem->IsDetonateRequested();
@@ -325,6 +327,9 @@ bool KruspLogic::AnyStartMarks() {
     // Flags are raised only where the count moves on, and dudu come into cells either fresh from
     // the refill (without flags) or with the count moved on: the board stays quiet until it moves.
     if (!any) quietStartMarks_ = raised;
+    startMarksSeen_ = any;
+    startMarksSeenRaised_ = raised;
+    startMarksSeenChanges_ = changes;
     return any;
 }
 
