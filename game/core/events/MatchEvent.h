@@ -36,7 +36,7 @@ private:
 class MatchEventPool : public ContextObjectPool<MatchEvent, KruspLogic> {
 public:
     explicit MatchEventPool(KruspLogic* logic)
-        : ContextObjectPool<MatchEvent, KruspLogic>(logic, 320) {}
+        : ContextObjectPool<MatchEvent, KruspLogic>(logic, 150) {}
     using ContextObjectPool<MatchEvent, KruspLogic>::AcquireTyped;
     MatchEvent* AcquireTyped(Gem* gem) {
         MatchEvent* event = AcquireTyped();

@@ -28,8 +28,7 @@ private:
 
 class ShatterEventPool : public TypedObjectPool<ShatterEvent> {
 public:
-    // A usual round's events (they stay with the pool until the next round), made when it is built.
-    ShatterEventPool() : TypedObjectPool<ShatterEvent>(256) {}
+    ShatterEventPool() : TypedObjectPool<ShatterEvent>(75) {}
     using TypedObjectPool<ShatterEvent>::AcquireTyped;
     ShatterEvent* AcquireTyped(Gem* gem) {
         ShatterEvent* event = AcquireTyped();

@@ -12,8 +12,7 @@ class ScoreValue;
 // blast destroyed).
 class GemScore : public IPoolObject {
 public:
-    // A usual round's gem ids (one accumulator per id), made when the pool is built.
-    static constexpr int kPreallocated = 1300;
+    static constexpr int kPreallocated = 350;
 
     explicit GemScore(IRulesContext* context) : m_context(context) {}
 

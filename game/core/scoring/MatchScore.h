@@ -11,8 +11,7 @@ class ScoreValue;
 // The running total of one match number and the awards made to it.
 class MatchScore : public IPoolObject {
 public:
-    // A usual round's match numbers, made when the pool is built.
-    static constexpr int kPreallocated = 256;
+    static constexpr int kPreallocated = 60;
 
     explicit MatchScore(IRulesContext* context) : m_context(context) {}
 

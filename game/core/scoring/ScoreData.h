@@ -12,8 +12,7 @@ class Gem;
 // accumulator that made it. Belongs to the keeper's pool and stays valid until the pools reset.
 class ScoreData : public IPoolObject {
 public:
-    // A usual round's reports, made when the pool is built.
-    static constexpr int kPreallocated = 640;
+    static constexpr int kPreallocated = 150;
 
     ScoreData() = default;
     void Reset() override;

@@ -42,9 +42,7 @@ private:
 
 class ScoreValuePool : public TypedObjectPool<ScoreValue> {
 public:
-    // A usual round's values (each award makes one and the round keeps them all), made when the
-    // pool is built so that the round itself allocates none.
-    static constexpr int kPreallocated = 1600;
+    static constexpr int kPreallocated = 400;
     ScoreValuePool() : TypedObjectPool<ScoreValue>(kPreallocated) {}
 
     using TypedObjectPool<ScoreValue>::AcquireTyped;
