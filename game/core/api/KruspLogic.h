@@ -661,6 +661,11 @@ private:
     // The count of raised start flags (Gem::StartMarksRaised) at which the board was last seen
     // without any.
     uint64_t quietStartMarks_ = ~uint64_t{0};
+    // The mark and state counts at the last walk that found a start mark: while neither has moved
+    // on, no gem has changed and the marks are still there.
+    bool startMarksSeen_ = false;
+    uint64_t startMarksSeenRaised_ = 0;
+    uint64_t startMarksSeenChanges_ = 0;
     std::array<int, 8> counters_{};
 };
 

@@ -73,13 +73,16 @@ void KruspLogic::AddMove(MoveData* move) {
     move->moveId = static_cast<int>(moves_.size());
     moves_.push_back(move);
     NoteMovesChanged();
+    move->creditedAt = movesStamp_;
 }
 
 MoveData* KruspLogic::MoveAt(int index) const {
     if (index < 0 || index >= static_cast<int>(moves_.size())) return nullptr;
     // The caller may credit the move.
     NoteMovesChanged();
-    return moves_[static_cast<size_t>(index)];
+    MoveData* move = moves_[static_cast<size_t>(index)];
+    move->creditedAt = movesStamp_;
+    return move;
 }
 
 bool KruspLogic::AllCellsIdle() const { return board_->AreAllDuduIdle(); }
@@ -316,6 +319,8 @@ void KruspLogic::TellSpecialLogicsDetonationStarted(Gem* gem) {
 bool KruspLogic::AnyStartMarks() {
     const uint64_t raised = Gem::StartMarksRaised();
     if (raised == quietStartMarks_) return false;
+    const uint64_t changes = Gem::StateChanges();
+    if (startMarksSeen_ && startMarksSeenRaised_ == raised && startMarksSeenChanges_ == changes) return true;
     const bool any = CascadesAnyGem(board_->GetCellArray(), [](const Gem* gem) {
         return gem->HasMatchStarted() || gem->HasHitStarted() || gem->HasDetonationStarted() ||
                gem->IsDetonateRequested();
@@ -323,6 +328,9 @@ bool KruspLogic::AnyStartMarks() {
     // Flags are raised only where the count moves on, and dudu come into cells either fresh from
     // the refill (without flags) or with the count moved on: the board stays quiet until it moves.
     if (!any) quietStartMarks_ = raised;
+    startMarksSeen_ = any;
+    startMarksSeenRaised_ = raised;
+    startMarksSeenChanges_ = changes;
     return any;
 }
 

@@ -13,7 +13,9 @@ MoveData* CreditedMove(const KruspLogic* logic, const Gem* gem) {
     const std::vector<MoveData*>& moves = logic->GetMoves();
     if (moveId < 1 || moveId >= static_cast<int>(moves.size())) return nullptr;
     logic->NoteMovesChanged();
-    return moves[static_cast<size_t>(moveId)];
+    MoveData* move = moves[static_cast<size_t>(moveId)];
+    move->creditedAt = logic->GetMovesStamp();
+    return move;
 }
 
 }  // namespace KruspCore

@@ -186,11 +186,13 @@ bool ViewColumn(const std::array<Gem*, 64>& cells, int column, MatchGenerator::B
 void MatchGenerator::Reset() {
     m_matcher->Reset();
     m_viewedCells = nullptr;
+    m_linesValid = false;
 }
 
 uint32_t MatchGenerator::LinesThatMayMatch(const std::array<Gem*, 64>& cells, const std::vector<int>& overrides) {
     if (!overrides.empty()) {
         m_viewedCells = nullptr;
+        m_linesValid = false;
         return MatchGeneratorLinesMayMatch(cells, overrides);
     }
     static_assert(std::tuple_size_v<decltype(BoardBits::byColor)> == GemColors::kWildcard + 1);
@@ -198,9 +200,11 @@ uint32_t MatchGenerator::LinesThatMayMatch(const std::array<Gem*, 64>& cells, co
         for (ColumnView& view : m_columnViews) view.valid = false;
         m_viewedCells = &cells;
     }
+    bool viewed = false;
     for (int column = 0; column < 8; ++column) {
         ColumnView& view = m_columnViews[static_cast<size_t>(column)];
         if (!view.valid || view.at != Gem::ColumnMatchViewChanges(column)) {
+            viewed = true;
             view.plainColors = ViewColumn(cells, column, m_bits);
             // Taken after the marks are cleared: a mark set by this scan's matches moves the count on.
             view.at = Gem::ColumnMatchViewChanges(column);
@@ -208,10 +212,45 @@ uint32_t MatchGenerator::LinesThatMayMatch(const std::array<Gem*, 64>& cells, co
         }
         if (!view.plainColors) {
             m_viewedCells = nullptr;
+            m_linesValid = false;
             return MatchGeneratorLinesMayMatch(cells, overrides);
         }
     }
-    return MatchGeneratorLinesFromBits(m_bits.opens, m_bits.joins, m_bits.byColor);
+    // Bits that no column has changed since give the lines they gave.
+    if (viewed || !m_linesValid) {
+        m_lines = MatchGeneratorLinesFromBits(m_bits.opens, m_bits.joins, m_bits.byColor);
+        m_linesValid = true;
+    }
+    return m_lines;
+}
+
+bool MatchGenerator::KeepPlainRuns(const std::array<Gem*, 64>& cells, int first, int step) {
+    std::array<Gem*, 8> line{};
+    for (size_t k = 0; k < line.size(); ++k) {
+        Gem* gem = cells[static_cast<size_t>(first + static_cast<int>(k) * step)];
+        if (gem != nullptr && gem->GetColor() == GemColors::kWildcard) return false;
+        line[k] = gem;
+    }
+    // As the matcher takes the cells: the first cell of the line starts a run when it is present,
+    // coloured and no hypercube; every other cell joins or starts one only when it may match.
+    size_t k = 0;
+    while (k < line.size()) {
+        const Gem* gem = line[k];
+        const bool starts = gem != nullptr && gem->GetColor() != 0 &&
+                            (k == 0 ? gem->GetKind() != kGemHypercube : gem->IsMatchable());
+        if (!starts) {
+            ++k;
+            continue;
+        }
+        const int color = gem->GetColor();
+        size_t end = k + 1;
+        while (end < line.size() && line[end] != nullptr && line[end]->GetColor() == color && line[end]->IsMatchable()) {
+            ++end;
+        }
+        Keep(m_matcher->MakeRun(line.data() + k, end - k, color));
+        k = end;
+    }
+    return true;
 }
 
 void MatchGenerator::Keep(Match* match) {
@@ -233,8 +272,12 @@ void MatchGenerator::FindMatches(const std::array<Gem*, 64>& cells,
         return;
     }
 
+    // A line without wildcards or overrides needs none of the matcher's wildcard bookkeeping: its
+    // runs are taken in one pass.
+    const bool plain = overrides.empty();
     for (int column = 0; column < 8; ++column) {
         if ((lines & (uint32_t{1} << column)) == 0) continue;
+        if (plain && KeepPlainRuns(cells, column, 8)) continue;
         m_matcher->Begin(cells[static_cast<size_t>(column)],
                          GetColorOverride(overrides, 0, column));
         for (int row = 1; row < 8; ++row) {
@@ -245,6 +288,7 @@ void MatchGenerator::FindMatches(const std::array<Gem*, 64>& cells,
     }
     for (int row = 0; row < 8; ++row) {
         if ((lines & (uint32_t{1} << (8 + row))) == 0) continue;
+        if (plain && KeepPlainRuns(cells, row * 8, 1)) continue;
         m_matcher->Begin(cells[static_cast<size_t>(row * 8)], GetColorOverride(overrides, row * 8, 0));
         for (int column = 1; column < 8; ++column) {
             Keep(m_matcher->Next(cells[static_cast<size_t>(row * 8 + column)],

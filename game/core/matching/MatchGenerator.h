@@ -55,6 +55,10 @@ public:
 private:
     MatchSetPool* SetPool() const;
     void Keep(Match* match);
+    // Keeps the runs of the line of cells first, first + step, ... (eight of them) as the matcher
+    // would find them, when no cell of it holds a wildcard; answers false, keeping nothing, when
+    // one does.
+    bool KeepPlainRuns(const std::array<Gem*, 64>& cells, int first, int step);
     // The lines that may hold a run, as the quick look finds them; 0 for none.
     uint32_t LinesThatMayMatch(const std::array<Gem*, 64>& cells, const std::vector<int>& overrides);
 
@@ -68,6 +72,9 @@ private:
     BoardBits m_bits;
     std::array<ColumnView, 8> m_columnViews{};
     const void* m_viewedCells = nullptr;
+    // The lines the bits gave when last read, while no other look has been taken since.
+    uint32_t m_lines = 0;
+    bool m_linesValid = false;
 };
 
 }  // namespace KruspCore

@@ -23,6 +23,13 @@ Match* Matcher::MakeMatch() {
     return pool->AcquireTyped(m_buffer.data() + m_runStart, static_cast<size_t>(m_runLength), m_color);
 }
 
+Match* Matcher::MakeRun(Gem* const* first, size_t count, int color) {
+    if (count < 3) return nullptr;
+    MatchPool* pool = Pool();
+    if (pool == nullptr) return nullptr;
+    return pool->AcquireTyped(first, count, color);
+}
+
 void Matcher::Reset() {
     m_buffer.clear();
     m_last = nullptr;

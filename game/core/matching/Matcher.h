@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace KruspCore {
@@ -15,7 +16,7 @@ class MatchPool;
 // different colours belongs to both: R R W B B B gives the red run R R W and the blue run W B B B.
 // Colour 0, empty cells and hypercubes break runs; so does a gem that cannot be matched, except at
 // the first cell of a line, which always starts a run.
-class Matcher {
+class Matcher final {
 public:
     // The engine gives the match pool.
     explicit Matcher(KruspLogic* logic);
@@ -23,15 +24,18 @@ public:
     explicit Matcher(MatchPool* pool);
 
     // The finished run as a match, or null when it is shorter than three.
-    virtual Match* MakeMatch();
-    virtual ~Matcher() = default;
-    virtual void Reset();
+    Match* MakeMatch();
+    ~Matcher() = default;
+    void Reset();
     // Starts a line. overrideColor, when not 0, replaces the gem's colour.
-    virtual void Begin(Gem* gem, int overrideColor);
+    void Begin(Gem* gem, int overrideColor);
     // Feeds the next cell; returns a run that this cell ended, if any.
-    virtual Match* Next(Gem* gem, int overrideColor);
+    Match* Next(Gem* gem, int overrideColor);
     // Ends the line; returns its last run, if any.
-    virtual Match* End();
+    Match* End();
+    // A run found without feeding its cells one at a time: count dudu of one colour from first
+    // on, made into a match as MakeMatch makes one (null when shorter than three).
+    Match* MakeRun(Gem* const* first, size_t count, int color);
 
 private:
     MatchPool* Pool() const;

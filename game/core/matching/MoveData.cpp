@@ -18,6 +18,7 @@ void MoveData::Reset() {
     cascade = duduScored = longestMatch = 0;
     flamesMade = starsMade = hypercubesMade = 0;
     flamesDetonated = starsDetonated = hypercubesDetonated = 0;
+    creditedAt = 0;
 }
 
 }  // namespace KruspCore

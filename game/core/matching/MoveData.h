@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "game/core/support/ObjectPool.h"
 #include "game/core/support/Point2D.h"
 
@@ -44,6 +46,10 @@ public:
     int flamesDetonated = 0;
     int starsDetonated = 0;
     int hypercubesDetonated = 0;
+    // The engine's moves stamp when it last took the record in as a move or handed it out to be
+    // credited; 0 while no engine stamps it. The counts change only after such a hand-out, so while
+    // the stamp stands they are the counts they were.
+    uint64_t creditedAt = 0;
 };
 
 class MovePool : public TypedObjectPool<MoveData> {

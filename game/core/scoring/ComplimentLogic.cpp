@@ -69,10 +69,17 @@ int ComplimentLogic::ComputeComplimentScore() {
     int best = 0;
     bool any = false;
     if (m_scored.size() < moves.size()) m_scored.resize(moves.size());
-    for (size_t i = std::min(m_context->GetFirstActiveMove(), moves.size()); i < moves.size(); ++i) {
-        const MoveData* move = moves[i];
+    // Neither list changes length during the walk.
+    MoveData* const* records = moves.data();
+    const ScoredCounts* scored = m_scored.data();
+    const size_t count = moves.size();
+    for (size_t i = std::min(m_context->GetFirstActiveMove(), count); i < count; ++i) {
+        const MoveData* move = records[i];
         if (move == nullptr || !move->active) continue;
-        const int score = MemoScore(i, *move);
+        // A stamped record whose stamp stands has not been handed out for credit since it was kept.
+        const ScoredCounts& kept = scored[i];
+        const bool standing = kept.valid && move->creditedAt != 0 && kept.creditedAt == move->creditedAt;
+        const int score = standing ? kept.score : MemoScore(i, *move);
         if (!any || score > best) best = score;
         any = true;
     }
@@ -81,6 +88,7 @@ int ComplimentLogic::ComputeComplimentScore() {
 
 int ComplimentLogic::MemoScore(size_t index, const MoveData& move) {
     ScoredCounts& kept = m_scored[index];
+    kept.creditedAt = move.creditedAt;
     const std::array<int, 9> counts = {move.cascade,        move.duduScored,      move.longestMatch,
                                        move.flamesMade,     move.starsMade,       move.hypercubesMade,
                                        move.flamesDetonated, move.starsDetonated, move.hypercubesDetonated};

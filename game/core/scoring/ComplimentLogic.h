@@ -53,6 +53,8 @@ private:
         std::array<int, 9> counts{};
         int score = 0;
         bool valid = false;
+        // The record's credit stamp when the counts were taken.
+        uint64_t creditedAt = 0;
     };
     std::vector<ScoredCounts> m_scored;
     // The parts of a move's score for the usual cascade steps and scored counts, each worked out

@@ -136,7 +136,9 @@ MoveData* KruspScoreKeeper::MoveAt(int moveId) const {
     if (moveId < 0 || moveId >= static_cast<int>(moves.size())) return nullptr;
     // The record is about to be credited.
     m_context->NoteMovesChanged();
-    return moves[static_cast<size_t>(moveId)];
+    MoveData* record = moves[static_cast<size_t>(moveId)];
+    record->creditedAt = m_context->GetMovesStamp();
+    return record;
 }
 
 bool KruspScoreKeeper::IsLastHurrahRunning() const {

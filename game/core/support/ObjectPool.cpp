@@ -1,5 +1,7 @@
 #include "game/core/support/ObjectPool.h"
 
+#include <algorithm>
+
 #include "game/core/support/DeletionHelperManager.h"
 #include "game/core/support/IDeletable.h"
 
@@ -56,7 +58,10 @@ ObjectPool::~ObjectPool() {
 void ObjectPool::ReleaseAll(bool destroy) {
     if (!m_all.empty()) {
         if (!destroy) {
-            for (IPoolObject* record : m_all) record->Reset();
+            // Only the records handed out since the last release can have changed: the rest are
+            // as the last release or their making left them, and every hand-out resets a record.
+            const size_t handedOut = std::min(static_cast<size_t>(m_nextFresh), m_all.size());
+            for (size_t i = 0; i < handedOut; ++i) m_all[i]->Reset();
         } else {
             for (IPoolObject* record : m_all) {
                 if (record == nullptr) continue;

@@ -27,7 +27,8 @@ public:
     virtual void Preallocate(int count);
     // Deletes the records this pool still knows of: nobody else owns them.
     virtual ~ObjectPool();
-    // destroy = false: every record is reset and available again in creation order.
+    // destroy = false: every record is available again in creation order, reset (a record not
+    // handed out since the last release is left as it is: it is reset when it is handed out).
     // destroy = true: deletable records go to the installed deletion helper, the others are
     // deleted directly, and the pool forgets all of them.
     virtual void ReleaseAll(bool destroy);

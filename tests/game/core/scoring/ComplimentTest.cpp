@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "game/core/matching/MoveData.h"
@@ -136,6 +137,47 @@ TEST_F(ComplimentTest, ResetStartsOverAndHandlersFollowRegistration) {
     logic.Update();
     EXPECT_EQ(second.heard.size(), 3u);
     EXPECT_EQ(levels.heard.size(), 2u);
+}
+
+// A context that stamps its moves as the engine does: every hand-out for credit moves the stamp on
+// and gives it to the record.
+struct StampingContext : Testing::FakeRulesContext {
+    uint64_t stamp = 1;
+    uint64_t GetMovesStamp() const override { return stamp; }
+    void NoteMovesChanged() override { ++stamp; }
+    MoveData& HandOut(MoveData& move) {
+        NoteMovesChanged();
+        move.creditedAt = stamp;
+        return move;
+    }
+};
+
+TEST(ComplimentStampTest, AStampedMoveIsReadAgainOnlyOnceHandedOutAgain) {
+    StampingContext ctx;
+    ComplimentLogic logic{&ctx};
+    MoveData m = MakeMove(5, 5, 3);
+    MoveData other = MakeMove(3, 0, 0);
+    ctx.moves = {&m, &other};
+    ctx.HandOut(m);
+    ctx.HandOut(other);
+    EXPECT_EQ(logic.ComputeComplimentScore(), 8);
+
+    ctx.HandOut(m).cascade = 9;  // credited after a hand-out: read again
+    EXPECT_EQ(logic.ComputeComplimentScore(), 22);
+
+    // Counts written without a hand-out are not the engine's way: the kept score stands.
+    m.cascade = 3;
+    ctx.NoteMovesChanged();
+    EXPECT_EQ(logic.ComputeComplimentScore(), 22);
+    ctx.HandOut(m);
+    EXPECT_EQ(logic.ComputeComplimentScore(), 2);
+
+    // A record the context never stamped is read every time.
+    MoveData unstamped = MakeMove(4, 0, 0);
+    ctx.moves = {&unstamped};
+    EXPECT_EQ(logic.ComputeComplimentScore(), 5);
+    unstamped.cascade = 9;
+    EXPECT_EQ(logic.ComputeComplimentScore(), 22);
 }
 
 }  // namespace

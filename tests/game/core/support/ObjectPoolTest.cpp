@@ -128,6 +128,29 @@ TEST(ObjectPoolTest, ReleaseAllResetsEveryRecordOnce) {
     EXPECT_EQ(out->resets, 2);
 }
 
+TEST(ObjectPoolTest, ReleaseAllLeavesRecordsNotHandedOutSinceAndHandsThemOutReset) {
+    CountedPool pool(4);
+    Counted* first = pool.AcquireTyped();
+    Counted* second = pool.AcquireTyped();
+    pool.Release(second);
+    pool.ReleaseAll(false);
+    // The two handed out are reset by the release; the two never handed out are left as made.
+    EXPECT_EQ(first->resets, 2);
+    EXPECT_EQ(second->resets, 3);  // hand-out, hand-back, release
+    pool.ReleaseAll(false);  // nothing handed out since: nothing to reset
+    EXPECT_EQ(first->resets, 2);
+
+    std::vector<Counted*> out;
+    for (int i = 0; i < 4; ++i) out.push_back(pool.AcquireTyped());
+    EXPECT_EQ(out[0], first);
+    EXPECT_EQ(out[1], second);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(out[static_cast<size_t>(i)]->serial, i);
+    // Every record comes out reset, whether or not a release reset it before.
+    EXPECT_EQ(out[2]->resets, 1);
+    EXPECT_EQ(out[3]->resets, 1);
+    EXPECT_EQ(first->resets, 3);
+}
+
 TEST(ObjectPoolTest, PreallocateWithZeroOrNegativeMakesNothing) {
     for (int count : {0, -5}) {
         CountedPool pool;
