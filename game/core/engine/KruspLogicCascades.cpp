@@ -372,8 +372,18 @@ void KruspLogic::ProcessDetonationStarts() {
 }
 
 void KruspLogic::TellDetonationStarts() {
+    // The pass runs twice a tick, and on most ticks with marks they are of matches, not of
+    // detonations: a walk that found none holds while no mark has been raised and no gem changed.
+    const uint64_t raised = Gem::StartMarksRaised();
+    const uint64_t changes = Gem::StateChanges();
+    if (detonationMarksQuiet_ && detonationQuietRaised_ == raised && detonationQuietChanges_ == changes) return;
     const auto started = [](const Gem* gem) { return gem->IsDetonateRequested() || gem->HasDetonationStarted(); };
-    if (!CascadesAnyGem(board_->GetCellArray(), started)) return;
+    if (!CascadesAnyGem(board_->GetCellArray(), started)) {
+        detonationMarksQuiet_ = true;
+        detonationQuietRaised_ = raised;
+        detonationQuietChanges_ = changes;
+        return;
+    }
     // A snapshot: the passes may move dudu between cells.
     const Board::Cells cells = board_->GetCellArray();
     for (Gem* gem : cells) {
