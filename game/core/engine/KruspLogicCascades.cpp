@@ -321,9 +321,9 @@ bool KruspLogic::AnyStartMarks() {
     if (raised == quietStartMarks_) return false;
     const uint64_t changes = Gem::StateChanges();
     if (startMarksSeen_ && startMarksSeenRaised_ == raised && startMarksSeenChanges_ == changes) return true;
+    // The three start flags are read as one word of the tick flags: one load and test a cell.
     const bool any = CascadesAnyGem(board_->GetCellArray(), [](const Gem* gem) {
-        return gem->HasMatchStarted() || gem->HasHitStarted() || gem->HasDetonationStarted() ||
-               gem->IsDetonateRequested();
+        return (gem->TickWord() & GemTick::kStartFlags) != 0 || gem->IsDetonateRequested();
     });
     // Flags are raised only where the count moves on, and dudu come into cells either fresh from
     // the refill (without flags) or with the count moved on: the board stays quiet until it moves.

@@ -52,7 +52,8 @@ void KruspScoreKeeper::ForgetScoreObjects() {
 }
 
 bool KruspScoreKeeper::IsBeingDestroyed(const Gem& gem) {
-    return gem.IsMatched() || gem.IsHit() || gem.IsDetonated();
+    // Read together, without a branch per flag.
+    return gem.IsMatched() | gem.IsHit() | gem.IsDetonated();
 }
 
 void KruspScoreKeeper::NotifyHandlers(ScoreData* data) {
