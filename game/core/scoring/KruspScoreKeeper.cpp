@@ -524,14 +524,16 @@ uint64_t KruspScoreKeeper::LookForDestroyedCells(const Board* board, const std::
     if (board != nullptr && board == m_cellSnapshotBoard && Board::CellWrites() == m_cellSnapshotAt &&
         cells.size() == 64) {
         // The list holds the board's cells as they are: a column nothing in which has changed since
-        // it was last looked at holds the same dudu being destroyed.
+        // it was last looked at holds the same dudu being destroyed. Its match-view count moves with
+        // every gem put in its cells and every matched, hit or detonated flag of their dudu (all the
+        // look reads), not with a fall or other flags the state count moves with as well.
         if (m_destroyedColumnsBoard != board) {
             m_destroyedColumnsBoard = board;
             m_destroyedColumns.fill(KeptResult<uint64_t>());
         }
         for (int column = 0; column < 8; ++column) {
             KeptResult<uint64_t>& kept = m_destroyedColumns[static_cast<size_t>(column)];
-            const uint64_t at = Gem::ColumnStateChanges(column);
+            const uint64_t at = Gem::ColumnMatchViewChanges(column);
             if (!kept.HoldsAt(at)) {
                 uint64_t bits = 0;
                 for (size_t i = static_cast<size_t>(column); i < 64; i += 8) {
