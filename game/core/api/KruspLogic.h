@@ -666,6 +666,11 @@ private:
     bool startMarksSeen_ = false;
     uint64_t startMarksSeenRaised_ = 0;
     uint64_t startMarksSeenChanges_ = 0;
+    // The mark and state counts at the last walk that found no detonation mark: while neither has
+    // moved on, the detonation pass still has nothing to do.
+    bool detonationMarksQuiet_ = false;
+    uint64_t detonationQuietRaised_ = 0;
+    uint64_t detonationQuietChanges_ = 0;
     std::array<int, 8> counters_{};
 };
 

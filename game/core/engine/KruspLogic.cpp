@@ -640,7 +640,7 @@ void KruspLogic::Update() {
     NotifyBoardUpdated();
     UpdateColumnData();
     ScoreQueuedValues();
-    complimentLogic_->Update();
+    complimentLogic_->UpdateForEngine();
     ReachReplayMoment();
 
     // 14 (the refill reaches a moment of its own)

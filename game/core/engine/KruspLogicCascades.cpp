@@ -321,9 +321,9 @@ bool KruspLogic::AnyStartMarks() {
     if (raised == quietStartMarks_) return false;
     const uint64_t changes = Gem::StateChanges();
     if (startMarksSeen_ && startMarksSeenRaised_ == raised && startMarksSeenChanges_ == changes) return true;
+    // The three start flags are read as one word of the tick flags: one load and test a cell.
     const bool any = CascadesAnyGem(board_->GetCellArray(), [](const Gem* gem) {
-        return gem->HasMatchStarted() || gem->HasHitStarted() || gem->HasDetonationStarted() ||
-               gem->IsDetonateRequested();
+        return (gem->TickWord() & GemTick::kStartFlags) != 0 || gem->IsDetonateRequested();
     });
     // Flags are raised only where the count moves on, and dudu come into cells either fresh from
     // the refill (without flags) or with the count moved on: the board stays quiet until it moves.
@@ -372,8 +372,18 @@ void KruspLogic::ProcessDetonationStarts() {
 }
 
 void KruspLogic::TellDetonationStarts() {
+    // The pass runs twice a tick, and on most ticks with marks they are of matches, not of
+    // detonations: a walk that found none holds while no mark has been raised and no gem changed.
+    const uint64_t raised = Gem::StartMarksRaised();
+    const uint64_t changes = Gem::StateChanges();
+    if (detonationMarksQuiet_ && detonationQuietRaised_ == raised && detonationQuietChanges_ == changes) return;
     const auto started = [](const Gem* gem) { return gem->IsDetonateRequested() || gem->HasDetonationStarted(); };
-    if (!CascadesAnyGem(board_->GetCellArray(), started)) return;
+    if (!CascadesAnyGem(board_->GetCellArray(), started)) {
+        detonationMarksQuiet_ = true;
+        detonationQuietRaised_ = raised;
+        detonationQuietChanges_ = changes;
+        return;
+    }
     // A snapshot: the passes may move dudu between cells.
     const Board::Cells cells = board_->GetCellArray();
     for (Gem* gem : cells) {

@@ -247,7 +247,8 @@ bool MatchGenerator::KeepPlainRuns(const std::array<Gem*, 64>& cells, int first,
         while (end < line.size() && line[end] != nullptr && line[end]->GetColor() == color && line[end]->IsMatchable()) {
             ++end;
         }
-        Keep(m_matcher->MakeRun(line.data() + k, end - k, color));
+        // A run shorter than three makes no match: not handed to the matcher at all.
+        if (end - k >= 3) Keep(m_matcher->MakeRun(line.data() + k, end - k, color));
         k = end;
     }
     return true;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "game/core/api/KruspLogic.h"
 #include "game/core/config/Config.h"
 #include "game/core/matching/MoveData.h"
 #include "game/core/scoring/IComplimentLogicHandler.h"
@@ -65,7 +66,8 @@ int ComplimentLogic::ScoreMove(const MoveData& move) const {
 int ComplimentLogic::ComputeComplimentScore() {
     // Nothing is told while the list is read, so the engine's own list is read in place.
     // The moves that are over are skipped; the context says where the ones in progress start.
-    const std::vector<MoveData*>& moves = m_context->GetMoves();
+    KruspLogic* const engine = m_context.GetEngine();
+    const std::vector<MoveData*>& moves = engine != nullptr ? engine->GetMoves() : m_context->GetMoves();
     int best = 0;
     bool any = false;
     if (m_scored.size() < moves.size()) m_scored.resize(moves.size());
@@ -73,7 +75,8 @@ int ComplimentLogic::ComputeComplimentScore() {
     MoveData* const* records = moves.data();
     const ScoredCounts* scored = m_scored.data();
     const size_t count = moves.size();
-    for (size_t i = std::min(m_context->GetFirstActiveMove(), count); i < count; ++i) {
+    const size_t first = engine != nullptr ? engine->GetFirstActiveMove() : m_context->GetFirstActiveMove();
+    for (size_t i = std::min(first, count); i < count; ++i) {
         const MoveData* move = records[i];
         if (move == nullptr || !move->active) continue;
         // A stamped record whose stamp stands has not been handed out for credit since it was kept.
@@ -104,8 +107,10 @@ int ComplimentLogic::MemoScore(size_t index, const MoveData& move) {
 }
 
 void ComplimentLogic::Update() {
-    // The score changes only with the moves: kept while their stamp stays the same.
-    const uint64_t stamp = m_context->GetMovesStamp();
+    // The score changes only with the moves: kept while their stamp stays the same. Read of the
+    // engine in place where the context is the engine's own (which only passes its answers on).
+    KruspLogic* const engine = m_context.GetEngine();
+    const uint64_t stamp = engine != nullptr ? engine->GetMovesStamp() : m_context->GetMovesStamp();
     if (stamp == 0 || stamp != m_scoreStamp) {
         m_score = ComputeComplimentScore();
         m_scoreStamp = stamp;
@@ -115,7 +120,8 @@ void ComplimentLogic::Update() {
         m_nextThreshold = 0;
         return;
     }
-    const std::vector<int>& thresholds = m_context->GetConfig().complimentThresholds;
+    const Config& config = engine != nullptr ? *engine->GetConfig() : m_context->GetConfig();
+    const std::vector<int>& thresholds = config.complimentThresholds;
     const int n = static_cast<int>(thresholds.size());
     if (m_nextThreshold >= n || score < thresholds[static_cast<size_t>(m_nextThreshold)]) return;
     int level = m_nextThreshold;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "game/core/api/EngineRulesContext.h"
+#include "game/core/api/KruspLogic.h"
+#include "game/core/config/Config.h"
 
 namespace KruspCore {
 
@@ -33,6 +35,22 @@ public:
         m_scoreStamp = 0;
     }
     virtual void Update();
+    // Update as the engine makes it on every tick, of the logic it built itself (never a derived
+    // one): on most ticks the moves stand and the score kept for them is below the next threshold,
+    // and that is answered here without a call.
+    void UpdateForEngine() {
+        if (KruspLogic* engine = m_context.GetEngine(); engine != nullptr) {
+            const uint64_t stamp = engine->GetMovesStamp();
+            if (stamp != 0 && stamp == m_scoreStamp && m_score != 0) {
+                const std::vector<int>& thresholds = engine->GetConfig()->complimentThresholds;
+                if (m_nextThreshold >= static_cast<int>(thresholds.size()) ||
+                    m_score < thresholds[static_cast<size_t>(m_nextThreshold)]) {
+                    return;
+                }
+            }
+        }
+        ComplimentLogic::Update();
+    }
 
     int GetNextThresholdIndex() const { return m_nextThreshold; }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/core/api/IRulesContext.h"
+#include "game/core/api/KruspLogic.h"
 #include "game/core/board/Board.h"
 #include "game/core/clock/LastHurrahLogic.h"
 #include "game/core/clock/TimerLogic.h"
@@ -51,7 +52,8 @@ void KruspScoreKeeper::ForgetScoreObjects() {
 }
 
 bool KruspScoreKeeper::IsBeingDestroyed(const Gem& gem) {
-    return gem.IsMatched() || gem.IsHit() || gem.IsDetonated();
+    // Read together, without a branch per flag.
+    return gem.IsMatched() | gem.IsHit() | gem.IsDetonated();
 }
 
 void KruspScoreKeeper::NotifyHandlers(ScoreData* data) {
@@ -522,14 +524,16 @@ uint64_t KruspScoreKeeper::LookForDestroyedCells(const Board* board, const std::
     if (board != nullptr && board == m_cellSnapshotBoard && Board::CellWrites() == m_cellSnapshotAt &&
         cells.size() == 64) {
         // The list holds the board's cells as they are: a column nothing in which has changed since
-        // it was last looked at holds the same dudu being destroyed.
+        // it was last looked at holds the same dudu being destroyed. Its match-view count moves with
+        // every gem put in its cells and every matched, hit or detonated flag of their dudu (all the
+        // look reads), not with a fall or other flags the state count moves with as well.
         if (m_destroyedColumnsBoard != board) {
             m_destroyedColumnsBoard = board;
             m_destroyedColumns.fill(KeptResult<uint64_t>());
         }
         for (int column = 0; column < 8; ++column) {
             KeptResult<uint64_t>& kept = m_destroyedColumns[static_cast<size_t>(column)];
-            const uint64_t at = Gem::ColumnStateChanges(column);
+            const uint64_t at = Gem::ColumnMatchViewChanges(column);
             if (!kept.HoldsAt(at)) {
                 uint64_t bits = 0;
                 for (size_t i = static_cast<size_t>(column); i < 64; i += 8) {
@@ -557,16 +561,20 @@ uint64_t KruspScoreKeeper::LookForDestroyedCells(const Board* board, const std::
 }
 
 void KruspScoreKeeper::Update(bool boardSettled) {
+    // The round's answers of every tick are read of the engine in place where the context is the
+    // engine's own (which only passes the engine's answers on): no call through the context then.
+    KruspLogic* const engine = m_context.GetEngine();
     // The tick's matches, copied into a list kept from tick to tick (no allocation once grown).
     // Most ticks have no match: an empty list is cleared, not assigned.
-    const std::vector<Match*>& tickMatches = m_context->GetMatchesThisTick();
+    const std::vector<Match*>& tickMatches =
+        engine != nullptr ? engine->GetMatchesThisTick() : m_context->GetMatchesThisTick();
     if (tickMatches.empty()) {
         m_matchSnapshot.clear();
     } else {
         m_matchSnapshot.assign(tickMatches.begin(), tickMatches.end());
     }
     const std::vector<Match*>& matches = m_matchSnapshot;
-    Board* board = m_context->GetBoard();
+    Board* board = engine != nullptr ? engine->GetBoard() : m_context->GetBoard();
     // The cells as they are now, in a list kept from tick to tick: copied as one block of fixed
     // size into the list once it has the board's length, and only when some board's cells have
     // been written since the last copy from this board (most ticks write none).
@@ -583,7 +591,7 @@ void KruspScoreKeeper::Update(bool boardSettled) {
     }
     const uint64_t cellsTakenAt = Gem::StateChanges();
 
-    TimerLogic* timer = m_context->GetTimerLogic();
+    TimerLogic* timer = engine != nullptr ? engine->GetTimerLogic() : m_context->GetTimerLogic();
     m_time = timer != nullptr ? timer->GetElapsed() : 0;
     m_matchesThisTick = static_cast<int>(matches.size());
     m_longestCascade = 0;
@@ -604,8 +612,9 @@ void KruspScoreKeeper::Update(bool boardSettled) {
         }
     }
     const int gemCount = board != nullptr ? board->GetNextGemId() : 0;
-    const int matchCount = m_context->GetMatchCount();
-    const int moveCount = static_cast<int>(m_context->GetMoves().size());
+    const int matchCount = engine != nullptr ? engine->GetMatchCount() : m_context->GetMatchCount();
+    const int moveCount =
+        static_cast<int>(engine != nullptr ? engine->GetMoves().size() : m_context->GetMoves().size());
     if (!HasScoreObjects(gemCount, matchCount, moveCount)) EnsureScoreObjects(gemCount, matchCount, moveCount);
     m_context->AwardCoins();
     // Most ticks have no match, and scoring none does nothing.

@@ -191,7 +191,7 @@ private:
     const Board* m_destroyedBoard = nullptr;
     uint64_t m_destroyedAt = 0;
     uint64_t m_destroyedCells = 0;
-    // Per column (0-7), its bits of the cells being destroyed and its state count when they were
+    // Per column (0-7), its bits of the cells being destroyed and its match-view count when they were
     // found, valid while the cells looked at are the board's own (m_destroyedColumnsBoard's).
     std::array<KeptResult<uint64_t>, 8> m_destroyedColumns{};
     const Board* m_destroyedColumnsBoard = nullptr;

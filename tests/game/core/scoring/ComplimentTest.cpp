@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/core/api/KruspLogic.h"
+#include "game/core/config/Config.h"
 #include "game/core/matching/MoveData.h"
 #include "game/core/scoring/ComplimentLogic.h"
 #include "game/core/scoring/IComplimentLogicHandler.h"
+#include "tests/game/core/BoardFixtures.h"
 #include "tests/game/core/FakeRulesContext.h"
 
 namespace KruspCore {
@@ -178,6 +181,49 @@ TEST(ComplimentStampTest, AStampedMoveIsReadAgainOnlyOnceHandedOutAgain) {
     EXPECT_EQ(logic.ComputeComplimentScore(), 5);
     unstamped.cascade = 9;
     EXPECT_EQ(logic.ComputeComplimentScore(), 22);
+}
+
+// The engine's own compliment, updated as the engine's tick does: a crossed threshold is told once,
+// a move's counts are read again only once the move is handed out for credit, and a score that
+// drops to nothing with the cascades starts the levels over.
+TEST(ComplimentEngineTest, TheTickTellsCrossedLevelsAsTheMovesAreCredited) {
+    KruspTest::DeletionHelperScope helper;
+    Levels levels;
+    KruspLogic engine{nullptr};
+    engine.NewGame(1, false, false, 0);
+    engine.GetConfig()->complimentThresholds = {3, 6, 12, 20, 30, 45};
+    ComplimentLogic* logic = engine.GetComplimentLogic();
+    logic->AddHandler(&levels);
+
+    MoveData* move = engine.GetMovePool()->AcquireTyped();
+    move->cascade = 5;  // scores 8: thresholds 3 and 6 crossed
+    move->duduScored = 5;
+    move->longestMatch = 3;
+    engine.AddMove(move);
+    logic->UpdateForEngine();
+    EXPECT_EQ(levels.heard, (std::vector<int>{1}));
+    EXPECT_EQ(logic->GetNextThresholdIndex(), 2);
+    logic->UpdateForEngine();  // nothing has changed: nothing new
+    EXPECT_EQ(levels.heard, (std::vector<int>{1}));
+
+    move->cascade = 9;  // 22 once credited: crosses 12 and 20
+    logic->UpdateForEngine();
+    EXPECT_EQ(levels.heard, (std::vector<int>{1}));
+    engine.NoteMovesChanged();
+    move->creditedAt = engine.GetMovesStamp();
+    logic->UpdateForEngine();
+    EXPECT_EQ(levels.heard, (std::vector<int>{1, 3}));
+    EXPECT_EQ(logic->GetNextThresholdIndex(), 4);
+
+    move->active = false;  // the cascades are over
+    engine.NoteMovesChanged();
+    logic->UpdateForEngine();
+    EXPECT_EQ(logic->GetNextThresholdIndex(), 0);
+    move->active = true;
+    engine.NoteMovesChanged();
+    logic->UpdateForEngine();
+    EXPECT_EQ(levels.heard, (std::vector<int>{1, 3, 3}));
+    logic->RemoveHandler(&levels);
 }
 
 }  // namespace
