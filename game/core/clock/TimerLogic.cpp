@@ -36,6 +36,7 @@ void TimerLogic::NotifyPhaseEnd() {
 }
 
 void TimerLogic::NotifyTimeChange() {
+    ++m_stepsTold;
     TellHeardListeners(
         m_timeChangeHandlers, m_timeChangeHeard,
         [](const ITimerLogicTimeChangeHandler& handler) { return handler.HearsTimeChange(); },

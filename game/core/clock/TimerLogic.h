@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "game/core/api/EngineRulesContext.h"
@@ -60,6 +61,12 @@ public:
     // Ends the round at once; nobody is told.
     virtual void End();
     virtual int GetTotalTime() const { return m_totalTime; }
+    // The steps told to the time-change handlers so far, one per NotifyTimeChange (wrapping): a
+    // countdown kept against it runs down with the clock without hearing every step.
+    uint32_t GetStepsTold() const { return m_stepsTold; }
+    // The count itself, for a reader that keeps it at hand and reads it often; it lives as long as
+    // the clock.
+    const uint32_t& StepsToldCount() const { return m_stepsTold; }
 
 private:
     RulesContextRef m_context;
@@ -74,6 +81,7 @@ private:
     bool m_paused = false;
     bool m_timeUp = false;
     int m_totalTime = 0;
+    uint32_t m_stepsTold = 0;
 };
 
 }  // namespace KruspCore

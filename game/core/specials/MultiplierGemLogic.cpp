@@ -28,11 +28,19 @@ MultiplierGemLogic::MultiplierGemLogic(KruspLogic* logic)
       m_random(std::make_unique<KruspRandom>(logic->GetErrorLogger())) {
     m_logic->GetPoolManager()->AddPool(m_useDataPool.get());
     m_useLog.assign(kUseLogSize, nullptr);
-    if (TimerLogic* clock = m_logic->GetTimerLogic()) clock->AddTimeChangeHandler(this);
+    // The decay counter runs down with the clock's count of told steps: the clock passes this
+    // logic by in its place (a step told by hand still reaches OnTimeChange).
+    static const uint32_t kNoClockSteps = 0;
+    m_stepsTold = &kNoClockSteps;
+    if (TimerLogic* clock = m_logic->GetTimerLogic()) {
+        clock->AddTimeChangeHandler(this);
+        m_stepsTold = &clock->StepsToldCount();
+    }
+    SetHearsTimeChange(false);
     m_logic->AddHandler(this);
     const Config& config = *m_logic->GetConfig();
     m_threshold = config.multiplierGemLogicStartThreshold;
-    m_decayCounter = config.multiplierGemLogicDeltaRate;
+    SetDecayCounter(config.multiplierGemLogicDeltaRate);
     m_remaining = config.multiplierGemLogicMaxMultipliers;
 }
 
@@ -51,7 +59,7 @@ int MultiplierGemLogic::NextIntInRange(int lo, int hi) {
     return m_random->NextIntInRange(static_cast<float>(lo), static_cast<float>(hi));
 }
 
-void MultiplierGemLogic::OnTimeChange(int) { --m_decayCounter; }
+void MultiplierGemLogic::OnTimeChange(int) { --m_decayDue; }
 
 void MultiplierGemLogic::NotifyMultiplierGemCreated(Gem* gem) {
     for (size_t i = 0; i < m_handlers.size(); ++i) m_handlers[i]->OnMultiplierGemCreated(gem);
@@ -146,7 +154,7 @@ void MultiplierGemLogic::Reset() {
     m_multiplier = 1;
     m_maxMultiplier = 1;
     m_threshold = config.multiplierGemLogicStartThreshold;
-    m_decayCounter = config.multiplierGemLogicDeltaRate;
+    SetDecayCounter(config.multiplierGemLogicDeltaRate);
     m_madeCount = 0;
     m_remaining = config.multiplierGemLogicMaxMultipliers;
     m_pending = false;
@@ -259,8 +267,8 @@ void MultiplierGemLogic::OnAfterLiveSpawn() {
 
     const int size = m_logic->GetScoreKeeper()->GetLargestOpenCascade();
 
-    if (m_decayCounter == 0) {
-        m_decayCounter = config.multiplierGemLogicDeltaRate;
+    if (GetDecayCounter() == 0) {
+        SetDecayCounter(config.multiplierGemLogicDeltaRate);
         if (!m_firstPhase) DrawThresholdDecay(config);
     }
 

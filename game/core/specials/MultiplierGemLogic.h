@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -44,7 +45,8 @@ public:
     MultiplierGemLogic& operator=(const MultiplierGemLogic&) = delete;
     ~MultiplierGemLogic() override;
 
-    // One clock step: the threshold's decay counter runs down (it may pass below 0).
+    // One clock step told by hand: the threshold's decay counter runs down (it may pass below 0),
+    // as it does on every step of the clock without being told.
     void OnTimeChange(int timeLeft) override;
     virtual void NotifyMultiplierGemCreated(Gem* gem);
     virtual void NotifyMultiplierChanged();
@@ -88,8 +90,9 @@ public:
     int GetMultiplier() const { return m_multiplier; }
     int GetThreshold() const { return m_threshold; }
     void SetThreshold(int threshold) { m_threshold = threshold; }
-    int GetDecayCounter() const { return m_decayCounter; }
-    void SetDecayCounter(int counter) { m_decayCounter = counter; }
+    // The difference wraps as the step count does; the counter itself stays well inside an int.
+    int GetDecayCounter() const { return static_cast<int>(m_decayDue - *m_stepsTold); }
+    void SetDecayCounter(int counter) { m_decayDue = *m_stepsTold + static_cast<uint32_t>(counter); }
     int GetMadeCount() const { return m_madeCount; }
     void SetMadeCount(int count) { m_madeCount = count; }
     // Multiplier dudu still allowed this round; the engine lifts it once a random conversion
@@ -133,7 +136,10 @@ private:
     int m_multiplier = 1;
     int m_maxMultiplier = 1;
     int m_threshold = 0;
-    int m_decayCounter = 0;
+    // The clock step at which the decay counter reaches 0, against the clock's count of told steps
+    // (see TimerLogic::GetStepsTold; a count that stays 0 without a clock).
+    uint32_t m_decayDue = 0;
+    const uint32_t* m_stepsTold = nullptr;
     int m_madeCount = 0;
     int m_remaining = 0;
     bool m_pending = false;

@@ -25,12 +25,14 @@ CoinTokenLogic::CoinTokenLogic(KruspLogic* logic)
       m_tokenPool(std::make_unique<CoinTokenPool>()),
       m_random(std::make_unique<KruspRandom>(logic->GetErrorLogger())) {
     m_logic->GetPoolManager()->AddPool(m_tokenPool.get());
-    if (TimerLogic* clock = m_logic->GetTimerLogic()) clock->AddTimeChangeHandler(this);
+    static const uint32_t kNoClockSteps = 0;
+    const TimerLogic* clock = m_logic->GetTimerLogic();
+    m_stepsTold = clock != nullptr ? &clock->StepsToldCount() : &kNoClockSteps;
     m_logic->AddUpdateHandler(this);
     m_logic->AddSpawnHandler(this);
     if (MultiplierGemLogic* multiplier = m_logic->GetMultiplierGemLogic()) multiplier->AddHandler(this);
     const Config& config = *m_logic->GetConfig();
-    m_spawnCountdown = config.coinTokenValue3;
+    SetSpawnCountdown(config.coinTokenValue3);
     m_spawnInterval = config.coinTokenValue3;
     m_collectionCountdown = config.coinTokenValue1;
 }
@@ -43,7 +45,10 @@ void CoinTokenLogic::SeedStreamOnce() {
     m_streamSeeded = true;
 }
 
-void CoinTokenLogic::OnTimeChange(int) { --m_spawnCountdown; }
+// The difference wraps as the step count does; the wait itself stays well inside an int.
+int CoinTokenLogic::GetSpawnCountdown() const { return static_cast<int>(m_spawnDue - *m_stepsTold); }
+
+void CoinTokenLogic::SetSpawnCountdown(int ticks) { m_spawnDue = *m_stepsTold + static_cast<uint32_t>(ticks); }
 
 CoinToken* CoinTokenLogic::NewToken(int value) {
     CoinToken* token = m_tokenPool->AcquireTyped();
@@ -84,7 +89,7 @@ void CoinTokenLogic::TrySpawnCoin() {
         const int i = std::clamp(m_random->NextIntInRange(0.0f, static_cast<float>(n)), 0, n - 1);
         m_logic->LogReplay("\nREPLAY : SpawnCoin index " + std::to_string(i));
         m_logic->PlaceCoinToken(m_candidates[static_cast<size_t>(i)]);
-        m_spawnCountdown = m_spawnInterval;
+        SetSpawnCountdown(m_spawnInterval);
         return;
     }
 }
@@ -124,7 +129,7 @@ void CoinTokenLogic::NotifyBonusCoinsAdded() {
 void CoinTokenLogic::Reset() {
     const Config& config = *m_logic->GetConfig();
     m_multiplierLevel = 1;
-    m_spawnCountdown = config.coinTokenValue3;
+    SetSpawnCountdown(config.coinTokenValue3);
     m_candidates.clear();
     m_finalCountdown = 3;
     m_collectionCountdown = config.coinTokenValue1;
@@ -292,7 +297,7 @@ void CoinTokenLogic::UpdateOpenTokens() {
 
 void CoinTokenLogic::OnAfterLiveSpawn() {
     // The countdown first: it answers most refills without asking for the last hurrah.
-    if (m_spawnCountdown > 0) return;
+    if (GetSpawnCountdown() > 0) return;
     const LastHurrahLogic* lastHurrah = m_logic->GetLastHurrahLogic();
     if (lastHurrah != nullptr && lastHurrah->IsRunning()) return;
     CollectCandidates();

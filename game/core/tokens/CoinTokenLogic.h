@@ -6,7 +6,6 @@
 
 #include "game/core/api/IKruspLogicSpawnHandler.h"
 #include "game/core/api/IKruspLogicUpdateHandler.h"
-#include "game/core/clock/ITimerLogicTimeChangeHandler.h"
 #include "game/core/specials/IMultiplierGemLogicHandler.h"
 
 namespace KruspCore {
@@ -26,8 +25,7 @@ class KruspRandom;
 //
 // Its draws come from a stream of its own, seeded with the round's seed; the coins it places reach
 // the replay log through the engine (PlaceCoinToken).
-class CoinTokenLogic final : public ITimerLogicTimeChangeHandler,
-                             public IKruspLogicUpdateHandler,
+class CoinTokenLogic final : public IKruspLogicUpdateHandler,
                              public IKruspLogicSpawnHandler,
                              public IMultiplierGemLogicHandler {
 public:
@@ -39,8 +37,6 @@ public:
     CoinTokenLogic& operator=(const CoinTokenLogic&) = delete;
     ~CoinTokenLogic() override;
 
-    // One clock step: the wait for the next coin runs down (it may pass below 0).
-    void OnTimeChange(int remaining) override;
     virtual void ConvertMultiplierTick();
     virtual void CollectCandidates();
     virtual void TrySpawnCoin();
@@ -87,8 +83,10 @@ public:
     void SetCoinsEnabled(bool enabled) { m_coinsEnabled = enabled; }
     bool IsAllCollected() const { return m_allCollected; }
     bool IsSkipRequested() const { return m_skipRequested; }
-    int GetSpawnCountdown() const { return m_spawnCountdown; }
-    void SetSpawnCountdown(int ticks) { m_spawnCountdown = ticks; }
+    // The wait for the next coin: it runs down by one on every step of the round clock (and may
+    // pass below 0).
+    int GetSpawnCountdown() const;
+    void SetSpawnCountdown(int ticks);
     int GetCollectionCountdown() const { return m_collectionCountdown; }
     int GetFinalCountdown() const { return m_finalCountdown; }
     const std::vector<Gem*>& GetCandidates() const { return m_candidates; }
@@ -109,7 +107,11 @@ private:
     void UpdateOpenTokens();
 
     int m_multiplierLevel = 1;
-    int m_spawnCountdown = 0;
+    // The clock step at which the wait runs out, against the steps the clock has told (see
+    // TimerLogic::GetStepsTold): the wait runs down without the logic hearing every step.
+    uint32_t m_spawnDue = 0;
+    // The clock's count of steps told (a count that stays 0 without a clock).
+    const uint32_t* m_stepsTold = nullptr;
     std::vector<Gem*> m_candidates;
     int m_finalCountdown = 3;
     KruspLogic* m_logic;

@@ -293,7 +293,11 @@ void RGLogic::SetCooldown(int seconds) { m_cooldown = seconds; }
 void RGLogic::SetColorChanger(bool on) { m_colorChanger = on; }
 void RGLogic::SetDestinationColor(int color) { m_destinationColor = color; }
 void RGLogic::SetTargetColors(const std::vector<int>& colors) { m_targetColors = colors; }
-void RGLogic::SetCharacterManager(ICharacterManager* manager) { m_characterManager = manager; }
+void RGLogic::SetCharacterManager(ICharacterManager* manager) {
+    m_characterManager = manager;
+    // The clock's steps have work again (OnTimeChange may have said it had none).
+    if (manager != nullptr) SetHearsTimeChange(true);
+}
 void RGLogic::AddBoardPatterns(const std::vector<std::string>& patterns) {
     if (m_boardPatterns == nullptr) return;
     for (const std::string& pattern : patterns) m_boardPatterns->AddPattern(pattern);
@@ -304,7 +308,13 @@ void RGLogic::SetColor(float color) { m_color = static_cast<int>(color); }
 // ---- Round ---------------------------------------------------------------------------------
 
 void RGLogic::OnTimeChange(int) {
-    if (m_characterManager != nullptr && m_characterManager->CanPlayCharacter()) {
+    // Without a character manager a clock step has nothing to do here until one is set: the clock
+    // passes this gem by meanwhile (a gem with steps of its own has its own OnTimeChange).
+    if (m_characterManager == nullptr) {
+        SetHearsTimeChange(false);
+        return;
+    }
+    if (m_characterManager->CanPlayCharacter()) {
         m_characterManager->StartCharacterFinisher();
     }
 }

@@ -76,6 +76,25 @@ TEST_F(TimerLogicTest, DefaultRoundRunsOutAfter6000Ticks) {
     EXPECT_EQ(rec.phaseEnds, 6002);
 }
 
+TEST_F(TimerLogicTest, StepsToldCountEveryTellingStepAndNoOther) {
+    timer.Reset();
+    timer.SetDuration(3);
+    timer.SetRemaining(3);
+    EXPECT_EQ(timer.GetStepsTold(), 0u);
+    timer.Update();
+    timer.SetPaused(true);
+    timer.Update();  // paused: nothing told
+    timer.SetPaused(false);
+    timer.Update();
+    timer.Update();  // runs out: still told
+    timer.Update();  // after running out the handlers hear nothing
+    EXPECT_EQ(timer.GetStepsTold(), 3u);
+    EXPECT_EQ(timer.GetStepsTold(), rec.times.size());
+    timer.NotifyTimeChange();  // a step told by hand counts as well
+    EXPECT_EQ(timer.GetStepsTold(), 4u);
+    EXPECT_EQ(rec.times.size(), 4u);
+}
+
 TEST_F(TimerLogicTest, PausedClockDoesNothing) {
     timer.Reset();
     timer.SetPaused(true);

@@ -387,6 +387,8 @@ TEST_F(MultiplierGemLogicTest, TheThresholdDecaysOnlyAfterTheFirstTriggerAndOnly
 }
 
 TEST_F(MultiplierGemLogicTest, ClockStepsRunTheDecayCounterDown) {
+    // The counter runs down with the clock's count of steps: the clock itself passes it by.
+    EXPECT_FALSE(multiplier->HearsTimeChange());
     const int before = multiplier->GetDecayCounter();
     engine->Update();
     engine->Update();

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/core/board/Board.h"
 #include "game/core/clock/LastHurrahLogic.h"
+#include "game/core/clock/TimerLogic.h"
+#include "game/core/finisher/ICharacterManager.h"
 #include "game/core/gems/Gem.h"
 #include "game/core/random/KruspRandom.h"
 #include "game/core/raregems/rules/RGLogic.h"
@@ -383,6 +386,44 @@ TEST_F(RGLogicFlameTest, InADailyChallengeTheFinaleEndsAtOnce) {
     engine->SelectConfig(0);
     EXPECT_EQ(finale.started, 0);
     EXPECT_TRUE(rg->CanFinishLastHurrah());
+}
+
+// A character with a number of finisher plays left.
+class PlayingCharacter : public KruspCore::ICharacterManager {
+public:
+    bool CanPlayCharacter() override { return plays > 0; }
+    bool StartCharacterFinisher() override {
+        --plays;
+        ++started;
+        return true;
+    }
+    void PrepareForGame() override {}
+    void ClearPlaysLeft() override { plays = 0; }
+    int32_t GetMeterPercent() override { return 0; }
+    int plays = 0;
+    int started = 0;
+};
+
+TEST_F(RGLogicFlameTest, ClockStepsStartTheFinisherOnceACharacterIsSetAndPassTheGemByWithout) {
+    KruspCore::TimerLogic& clock = *engine->GetTimerLogic();
+    ASSERT_GT(clock.GetRemaining(), 3);
+    clock.Update();
+    EXPECT_FALSE(rg->HearsTimeChange()) << "nothing to do on a step without a character";
+
+    PlayingCharacter character;
+    character.plays = 1;
+    rg->SetCharacterManager(&character);
+    EXPECT_TRUE(rg->HearsTimeChange());
+    clock.Update();
+    EXPECT_EQ(character.started, 1);
+    clock.Update();
+    EXPECT_EQ(character.started, 1) << "no play left";
+    EXPECT_TRUE(rg->HearsTimeChange()) << "a character may get plays again";
+
+    rg->SetCharacterManager(nullptr);
+    clock.Update();
+    EXPECT_FALSE(rg->HearsTimeChange());
+    EXPECT_EQ(character.started, 1);
 }
 
 }  // namespace
