@@ -578,6 +578,9 @@ private:
     // Clears the mark, the shattered, match, hit and detonation states and the timer.
     void ClearPlayState();
 
+    // The states the board's passes read of every gem come first, close together: the fall pass's
+    // walk reads the match, swap, lock and fall states, the cell, y and the fall speed of each gem
+    // it passes, so that they share as few cache lines as the object allows.
     GemTickFlags m_tick;
     bool m_marked = false;
     bool m_auxFlag1 = false;
@@ -590,17 +593,15 @@ private:
     bool m_auxFlag2 = false;
     bool m_auxFlag3 = false;
     bool m_matchAllowed = true;
-    std::unique_ptr<MovePolicy> m_movePolicy;
-    int m_age = 0;
-    // With a clock, the age is m_age plus the clock's ticks since m_ageMark (while not shattered).
-    const uint64_t* m_ageClock = nullptr;
-    uint64_t m_ageMark = 0;
+    bool m_falling = false;
+    bool m_swapping = false;
+    bool m_swappingBack = false;
+    bool m_locked = false;
     int m_kind = 0;
     int m_id = -1;
     int m_moveId = -1;
     int m_matchNumber = -1;
     int m_destroyerId = -1;
-    bool m_locked = false;
     int m_protectTicks = 0;
     int m_stamp = 0;
     int m_color = 0;
@@ -610,15 +611,17 @@ private:
     float m_x = 0.0f;
     float m_y = 0.0f;
     float m_fallSpeed = 0.0f;
+    int m_age = 0;
+    // With a clock, the age is m_age plus the clock's ticks since m_ageMark (while not shattered).
+    const uint64_t* m_ageClock = nullptr;
+    uint64_t m_ageMark = 0;
+    std::unique_ptr<MovePolicy> m_movePolicy;
     int m_points = 0;
     int m_bonusPoints = 0;
     TagTable m_tags;
     TagTable m_tags2;
     int m_destroyerColor = 0;
     int m_destroyerKind = 0;
-    bool m_falling = false;
-    bool m_swapping = false;
-    bool m_swappingBack = false;
     bool m_landed = false;
     bool m_hintMove = false;
     bool m_inMatch = false;
