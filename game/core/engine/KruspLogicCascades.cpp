@@ -746,13 +746,13 @@ namespace {
     }
     // The rows below the first gem still falling; the floor and speed above them go to the kept
     // state at once (they are read above only at the walk's start).
-    int settledRows = -1;
     // The FallChange bits of the column's own steps and, above them, what the walk saw, all in one
     // word that the loop keeps at hand.
     constexpr unsigned kElsewhere = 1u << 8;   // a gem counted in another column was stepped
     constexpr unsigned kStepped = 1u << 9;     // a step changed its gem (landing always does)
     constexpr unsigned kMoving = 1u << 10;     // a gem fell freely
     constexpr unsigned kHardLanding = 1u << 11;
+    constexpr unsigned kFoundFalling = 1u << 12;  // the rows below the first gem still falling are kept
     constexpr unsigned kStepChanges = kElsewhere - 1u;
     unsigned marks = 0;
     // The speed of a gem at rest, for the look below; with no rest holding, a speed no gem's
@@ -792,8 +792,9 @@ namespace {
             floorRow = rowY;
             marks |= kStepped;
         } else {
-            if (settledRows < 0) [[unlikely]] {
-                settledRows = kRows - 1 - index / kColumns;
+            if ((marks & kFoundFalling) == 0) [[unlikely]] {
+                marks |= kFoundFalling;
+                kept.settledRows = kRows - 1 - index / kColumns;
                 kept.floorRow = floorRow;
                 kept.below = below;
             }
@@ -811,7 +812,9 @@ namespace {
             }
         }
         const unsigned stepChanges = gem->StepFall(y, fallSpeed, falling);
-        if (gem->GetColumn() == column) {
+        // The walk's column, as index % kColumns: one register fewer in the loop.
+        static_assert((kColumns & (kColumns - 1)) == 0);
+        if (gem->GetColumn() == (index & (kColumns - 1))) {
             marks |= stepChanges;
         } else {
             // A gem counted in another column is counted there at once.
@@ -820,20 +823,19 @@ namespace {
         }
     }
     if ((marks & kStepChanges) != 0) Gem::NoteFallSteps(column, marks & kStepChanges);
-    if (settledRows < 0) {
+    if ((marks & kFoundFalling) == 0) {
         kept.floorRow = 0.0f;
         kept.below = 0.0f;
     }
     // A column with no gem left falling is settled all through; so is one whose walk changed
     // nothing, as the next walk would change nothing either.
-    if (settledRows < 0 || (marks & (kElsewhere | kMoving | kHardLanding | kStepped)) == 0) {
-        settledRows = kRows;
+    if ((marks & kFoundFalling) == 0 || (marks & (kElsewhere | kMoving | kHardLanding | kStepped)) == 0) {
+        kept.settledRows = kRows;
     }
     kept.at = Gem::ColumnChanges(column);
-    kept.settledRows = settledRows;
     kept.valid = restHolds && (marks & kElsewhere) == 0;
     const unsigned bit = 1u << column;
-    fallSettledColumns_ = kept.valid && settledRows == kRows ? fallSettledColumns_ | bit : fallSettledColumns_ & ~bit;
+    fallSettledColumns_ = kept.valid && kept.settledRows == kRows ? fallSettledColumns_ | bit : fallSettledColumns_ & ~bit;
     return (marks & kMoving) != 0;
 }
 
