@@ -891,11 +891,11 @@ void KruspLogic::LayOutGemGrid() {
     const unsigned columns = static_cast<unsigned>(gemGrid_->ColumnCount());
     const auto drawnColumn = [](const Gem* gem) {
         // A negative column wraps to a large unsigned one and is left out with the rest.
-        return static_cast<unsigned>(static_cast<int>(gem->GetX() + 0.5f));
+        return static_cast<unsigned>(gem->GetDrawnColumn());
     };
     const auto put = [&](Gem* gem) {
         if (gem == nullptr) return;
-        const auto row = static_cast<unsigned>(static_cast<int>(gem->GetY() + 0.5f));
+        const auto row = static_cast<unsigned>(gem->GetDrawnRow());
         const unsigned column = drawnColumn(gem);
         if (row < rows && column < columns) grid[static_cast<size_t>(row) * columns + column] = gem;
     };
@@ -919,7 +919,7 @@ void KruspLogic::LayOutGemGrid() {
                 break;
             }
             // Of two gems drawn in one cell the later row's wins, as in put.
-            const auto drawnRow = static_cast<unsigned>(static_cast<int>(gem->GetY() + 0.5f));
+            const auto drawnRow = static_cast<unsigned>(gem->GetDrawnRow());
             if (drawnRow < static_cast<unsigned>(kRows)) grid[static_cast<size_t>(drawnRow) * kColumns + column] = gem;
         }
     }
