@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "game/core/api/IKruspLogicSpawnHandler.h"
 #include "game/core/api/KruspLogic.h"
@@ -755,13 +756,18 @@ namespace {
     }
     // The rows below the first gem still falling; the floor and speed above them go to the kept
     // state at once (they are read above only at the walk's start).
-    int settledRows = -1;
-    unsigned changes = 0;
-    bool elsewhere = false;
-    // Whether a step changed its gem (landing always does; a free fall moves the column).
-    bool stepped = false;
-    int columnHardLandings = 0;
-    bool columnMoving = false;
+    // The FallChange bits of the column's own steps and, above them, what the walk saw, all in one
+    // word that the loop keeps at hand.
+    constexpr unsigned kElsewhere = 1u << 8;   // a gem counted in another column was stepped
+    constexpr unsigned kStepped = 1u << 9;     // a step changed its gem (landing always does)
+    constexpr unsigned kMoving = 1u << 10;     // a gem fell freely
+    constexpr unsigned kHardLanding = 1u << 11;
+    constexpr unsigned kFoundFalling = 1u << 12;  // the rows below the first gem still falling are kept
+    constexpr unsigned kStepChanges = kElsewhere - 1u;
+    unsigned marks = 0;
+    // The speed of a gem at rest, for the look below; with no rest holding, a speed no gem's
+    // equals (a NaN compares unequal to everything), so that the look need not ask for every gem.
+    const float restSpeed = restHolds ? 0.0f : std::numeric_limits<float>::quiet_NaN();
     // Walked by cell index alone (row = index / kColumns), up the column.
     for (int index = row * kColumns + column; index >= 0; index -= kColumns) {
         Gem* gem = board[static_cast<size_t>(index)];
@@ -774,7 +780,7 @@ namespace {
         const float rowY = static_cast<float>(gem->GetRow());
         // A gem at rest in its row lands again without a change (and, with a positive
         // threshold, softly): only the floor moves up to it.
-        if (restHolds && v == 0.0f && gem->GetY() == rowY && !gem->IsFalling()) {
+        if (v == restSpeed && gem->GetY() == rowY && !gem->IsFalling()) {
             below = 0.0f;
             floorRow = rowY;
             continue;
@@ -788,13 +794,17 @@ namespace {
             y = rowY;
             fallSpeed = 0.0f;
             falling = false;
-            if (v >= currentConfig_->landingSpeedThreshold) ++columnHardLandings;
+            if (v >= currentConfig_->landingSpeedThreshold) {
+                ++hardLandings;
+                marks |= kHardLanding;
+            }
             below = 0.0f;
             floorRow = rowY;
-            stepped = true;
+            marks |= kStepped;
         } else {
-            if (settledRows < 0) [[unlikely]] {
-                settledRows = kRows - 1 - index / kColumns;
+            if ((marks & kFoundFalling) == 0) [[unlikely]] {
+                marks |= kFoundFalling;
+                kept.settledRows = kRows - 1 - index / kColumns;
                 kept.floorRow = floorRow;
                 kept.below = below;
             }
@@ -803,40 +813,40 @@ namespace {
                 y = floorRow - 1.0f;
                 floorRow = floorRow - 1.0f;
                 // NaN never compares equal, so a NaN position always counts as a change.
-                stepped = stepped || !(y == gem->GetY() && fallSpeed == v && gem->IsFalling());
+                if ((marks & kStepped) == 0 && !(y == gem->GetY() && fallSpeed == v && gem->IsFalling())) marks |= kStepped;
             } else {
                 below = acceleration + v;
                 fallSpeed = below;
-                columnMoving = true;
+                marks |= kMoving;
                 floorRow = y;
             }
         }
         const unsigned stepChanges = gem->StepFall(y, fallSpeed, falling);
-        if (gem->GetColumn() == column) {
-            changes |= stepChanges;
+        // The walk's column, as index % kColumns: one register fewer in the loop.
+        static_assert((kColumns & (kColumns - 1)) == 0);
+        if (gem->GetColumn() == (index & (kColumns - 1))) {
+            marks |= stepChanges;
         } else {
             // A gem counted in another column is counted there at once.
             NoteFallStepsElsewhere(gem->GetColumn(), stepChanges);
-            elsewhere = true;
+            marks |= kElsewhere;
         }
     }
-    if (changes != 0) Gem::NoteFallSteps(column, changes);
-    if (settledRows < 0) {
+    if ((marks & kStepChanges) != 0) Gem::NoteFallSteps(column, marks & kStepChanges);
+    if ((marks & kFoundFalling) == 0) {
         kept.floorRow = 0.0f;
         kept.below = 0.0f;
     }
     // A column with no gem left falling is settled all through; so is one whose walk changed
     // nothing, as the next walk would change nothing either.
-    if (settledRows < 0 || (!elsewhere && !columnMoving && columnHardLandings == 0 && !stepped)) {
-        settledRows = kRows;
+    if ((marks & kFoundFalling) == 0 || (marks & (kElsewhere | kMoving | kHardLanding | kStepped)) == 0) {
+        kept.settledRows = kRows;
     }
-    hardLandings += columnHardLandings;
     kept.at = Gem::ColumnChanges(column);
-    kept.settledRows = settledRows;
-    kept.valid = restHolds && !elsewhere;
+    kept.valid = restHolds && (marks & kElsewhere) == 0;
     const unsigned bit = 1u << column;
-    fallSettledColumns_ = kept.valid && settledRows == kRows ? fallSettledColumns_ | bit : fallSettledColumns_ & ~bit;
-    return columnMoving;
+    fallSettledColumns_ = kept.valid && kept.settledRows == kRows ? fallSettledColumns_ | bit : fallSettledColumns_ & ~bit;
+    return (marks & kMoving) != 0;
 }
 
 void KruspLogic::ClearUpwardVelocities() {
@@ -891,11 +901,11 @@ void KruspLogic::LayOutGemGrid() {
     const unsigned columns = static_cast<unsigned>(gemGrid_->ColumnCount());
     const auto drawnColumn = [](const Gem* gem) {
         // A negative column wraps to a large unsigned one and is left out with the rest.
-        return static_cast<unsigned>(static_cast<int>(gem->GetX() + 0.5f));
+        return static_cast<unsigned>(gem->GetDrawnColumn());
     };
     const auto put = [&](Gem* gem) {
         if (gem == nullptr) return;
-        const auto row = static_cast<unsigned>(static_cast<int>(gem->GetY() + 0.5f));
+        const auto row = static_cast<unsigned>(gem->GetDrawnRow());
         const unsigned column = drawnColumn(gem);
         if (row < rows && column < columns) grid[static_cast<size_t>(row) * columns + column] = gem;
     };
@@ -919,7 +929,7 @@ void KruspLogic::LayOutGemGrid() {
                 break;
             }
             // Of two gems drawn in one cell the later row's wins, as in put.
-            const auto drawnRow = static_cast<unsigned>(static_cast<int>(gem->GetY() + 0.5f));
+            const auto drawnRow = static_cast<unsigned>(gem->GetDrawnRow());
             if (drawnRow < static_cast<unsigned>(kRows)) grid[static_cast<size_t>(drawnRow) * kColumns + column] = gem;
         }
     }

@@ -57,6 +57,8 @@ void Gem::Reset() {
     m_scale = 1.0f;
     m_x = -1.0f;
     m_y = -1.0f;
+    m_drawnColumn = DrawnCell(m_x);
+    m_drawnRow = DrawnCell(m_y);
     ++s_positionChanges;
     ++s_creditChanges;
     NoteChange();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -154,13 +155,22 @@ public:
     // The same per column, together with every change ColumnStateChanges counts but the cascade
     // credit: what decides which gem the grid's part of that column holds where.
     static uint64_t ColumnDrawnChanges(int column) { return s_columnDrawnChanges[ColumnSlot(column)]; }
-    // The row or column the gem grid draws a gem at display coordinate v in; a coordinate that is
-    // not a number or lies beyond an int is never drawn, and answers one value for all of them.
-    static int64_t DrawnCell(float v) {
+    // The row or column the gem grid draws a gem at display coordinate v in: v + 0.5 truncated; a
+    // coordinate that is not a number or lies beyond an int is never drawn, and answers one value
+    // (the lowest int) for all of them.
+    static int DrawnCell(float v) {
+#if defined(__SSE2__)
+        // The processor's truncation answers the lowest int for those, and only for those.
+        return _mm_cvttss_si32(_mm_set_ss(v + 0.5f));
+#else
         const float rounded = v + 0.5f;
-        if (!(rounded > -2147483648.0f && rounded < 2147483648.0f)) return INT64_MIN;
+        if (!(rounded > -2147483648.0f && rounded < 2147483648.0f)) return INT_MIN;
         return static_cast<int>(rounded);
+#endif
     }
+    // The cells the gem is drawn in, kept with its x and y (DrawnCell of each).
+    int GetDrawnColumn() const { return m_drawnColumn; }
+    int GetDrawnRow() const { return m_drawnRow; }
     // The same for the cascade credit (move id and match number).
     static uint64_t CreditChanges() { return s_creditChanges; }
 
@@ -281,7 +291,7 @@ public:
     float GetX() const { return m_x; }
     float GetY() const { return m_y; }
     void SetX(float x) {
-        NoteDrawnMove(m_x, x);
+        NoteDrawnMove(m_drawnColumn, x);
         if (m_x != x) {
             m_x = x;
             ++s_positionChanges;
@@ -307,11 +317,13 @@ public:
     // counts, so that the pass counts the steps of a whole column once.
     unsigned StepFall(float y, float speed, bool falling) {
         unsigned changes = m_falling != falling ? kFallState : 0u;
-        if (DrawnMoves(m_y, y)) changes |= kFallDrawn;
+        const int drawnRow = DrawnCell(y);
+        if (drawnRow != m_drawnRow) changes |= kFallDrawn;
         if ((m_y < -1.0f) != (y < -1.0f)) changes |= kFallEntered;
         m_fallSpeed = speed;
         m_falling = falling;
         m_y = y;
+        m_drawnRow = drawnRow;
         return changes;
     }
     // Counts the FallChange bits of fall steps of dudu standing in that column as the setters would
@@ -539,27 +551,17 @@ private:
         m_age = GetAge();
         if (m_ageClock != nullptr) m_ageMark = *m_ageClock;
     }
-    static bool DrawnMoves(float from, float to) {
-#if defined(__SSE2__)
-        // The processor's truncation answers one value (the lowest int) for a sum that is not a
-        // number or lies beyond an int, and only for those: the same answer as DrawnCell's.
-        return _mm_cvttss_si32(_mm_set_ss(from + 0.5f)) != _mm_cvttss_si32(_mm_set_ss(to + 0.5f));
-#else
-        const float a = from + 0.5f;
-        const float b = to + 0.5f;
-        // Both well inside an int (always, on a board): converted as the grid converts them.
-        const bool nearBoard = std::fabs(a) < 2.0e9f && std::fabs(b) < 2.0e9f;
-        return nearBoard ? static_cast<int>(a) != static_cast<int>(b) : DrawnCell(from) != DrawnCell(to);
-#endif
-    }
-    void NoteDrawnMove(float from, float to) {
-        if (DrawnMoves(from, to)) {
+    // Keeps the drawn cell of a coordinate about to be set, counting a change of it.
+    void NoteDrawnMove(int& drawn, float to) {
+        const int cell = DrawnCell(to);
+        if (cell != drawn) {
+            drawn = cell;
             ++s_drawnChanges;
             ++s_columnDrawnChanges[ColumnSlot(m_column)];
         }
     }
     void ChangeY(float y) {
-        NoteDrawnMove(m_y, y);
+        NoteDrawnMove(m_drawnRow, y);
         if ((m_y < -1.0f) != (y < -1.0f)) {
             ++s_columnStateChanges[ColumnSlot(m_column)];
             ++s_anyColumnStateChanges;
@@ -578,6 +580,9 @@ private:
     // Clears the mark, the shattered, match, hit and detonation states and the timer.
     void ClearPlayState();
 
+    // The states the board's passes read of every gem come first, close together: the fall pass's
+    // walk reads the match, swap, lock and fall states, the cell, y and the fall speed of each gem
+    // it passes, so that they share as few cache lines as the object allows.
     GemTickFlags m_tick;
     bool m_marked = false;
     bool m_auxFlag1 = false;
@@ -590,17 +595,15 @@ private:
     bool m_auxFlag2 = false;
     bool m_auxFlag3 = false;
     bool m_matchAllowed = true;
-    std::unique_ptr<MovePolicy> m_movePolicy;
-    int m_age = 0;
-    // With a clock, the age is m_age plus the clock's ticks since m_ageMark (while not shattered).
-    const uint64_t* m_ageClock = nullptr;
-    uint64_t m_ageMark = 0;
+    bool m_falling = false;
+    bool m_swapping = false;
+    bool m_swappingBack = false;
+    bool m_locked = false;
     int m_kind = 0;
     int m_id = -1;
     int m_moveId = -1;
     int m_matchNumber = -1;
     int m_destroyerId = -1;
-    bool m_locked = false;
     int m_protectTicks = 0;
     int m_stamp = 0;
     int m_color = 0;
@@ -610,15 +613,20 @@ private:
     float m_x = 0.0f;
     float m_y = 0.0f;
     float m_fallSpeed = 0.0f;
+    // DrawnCell(m_x) and DrawnCell(m_y), set with them.
+    int m_drawnColumn = 0;
+    int m_drawnRow = 0;
+    int m_age = 0;
+    // With a clock, the age is m_age plus the clock's ticks since m_ageMark (while not shattered).
+    const uint64_t* m_ageClock = nullptr;
+    uint64_t m_ageMark = 0;
+    std::unique_ptr<MovePolicy> m_movePolicy;
     int m_points = 0;
     int m_bonusPoints = 0;
     TagTable m_tags;
     TagTable m_tags2;
     int m_destroyerColor = 0;
     int m_destroyerKind = 0;
-    bool m_falling = false;
-    bool m_swapping = false;
-    bool m_swappingBack = false;
     bool m_landed = false;
     bool m_hintMove = false;
     bool m_inMatch = false;

@@ -201,18 +201,21 @@ TEST(GemChangeCountTest, TheDrawnCountMovesOnlyWhenTheGridWouldDrawTheGemInAnoth
         const char* name;
         float fromX, fromY, toX, toY;
         bool counts;
+        // The cell the gem is then drawn in (the lowest int for a coordinate never drawn).
+        int drawnColumn, drawnRow;
     };
+    constexpr int kNever = std::numeric_limits<int>::min();
     // The grid draws a gem at int(coordinate + 0.5), which truncates toward zero.
     const Case cases[] = {
-        {"within the row", 3.0f, 2.0f, 3.0f, 2.4f, false},
-        {"into the next row", 3.0f, 2.4f, 3.0f, 2.5f, true},
-        {"within the column", 3.0f, 2.0f, 3.3f, 2.0f, false},
-        {"into the next column", 3.0f, 2.0f, 3.6f, 2.0f, true},
-        {"above the board, truncated to row 0", 3.0f, -1.2f, 3.0f, -0.2f, false},
-        {"from row -1 to row 0", 3.0f, -1.6f, 3.0f, -1.4f, true},
-        {"not a number to not a number", 3.0f, nan, 3.0f, nan, false},
-        {"not a number to a row", 3.0f, nan, 3.0f, 2.0f, true},
-        {"far beyond an int to beyond the other end", 3.0f, 1e12f, 3.0f, -1e12f, false},
+        {"within the row", 3.0f, 2.0f, 3.0f, 2.4f, false, 3, 2},
+        {"into the next row", 3.0f, 2.4f, 3.0f, 2.5f, true, 3, 3},
+        {"within the column", 3.0f, 2.0f, 3.3f, 2.0f, false, 3, 2},
+        {"into the next column", 3.0f, 2.0f, 3.6f, 2.0f, true, 4, 2},
+        {"above the board, truncated to row 0", 3.0f, -1.2f, 3.0f, -0.2f, false, 3, 0},
+        {"from row -1 to row 0", 3.0f, -1.6f, 3.0f, -1.4f, true, 3, 0},
+        {"not a number to not a number", 3.0f, nan, 3.0f, nan, false, 3, kNever},
+        {"not a number to a row", 3.0f, nan, 3.0f, 2.0f, true, 3, 2},
+        {"far beyond an int to beyond the other end", 3.0f, 1e12f, 3.0f, -1e12f, false, 3, kNever},
     };
     for (const Case& c : cases) {
         Gem gem;
@@ -226,9 +229,21 @@ TEST(GemChangeCountTest, TheDrawnCountMovesOnlyWhenTheGridWouldDrawTheGemInAnoth
         EXPECT_EQ(Gem::DrawnChanges() != drawn, c.counts) << c.name;
         EXPECT_EQ(Gem::ColumnDrawnChanges(3) != own, c.counts) << c.name;
         EXPECT_EQ(Gem::ColumnDrawnChanges(5), other) << c.name << ": another column";
+        EXPECT_EQ(gem.GetDrawnColumn(), c.drawnColumn) << c.name;
+        EXPECT_EQ(gem.GetDrawnRow(), c.drawnRow) << c.name;
+        // The fall pass's step answers the same change of row and keeps the same cell.
+        Gem falling;
+        falling.Reset();
+        falling.SetCell(2, 3);
+        falling.SetPosition(c.fromX, c.fromY);
+        const bool rowMoves = falling.GetDrawnRow() != c.drawnRow;
+        EXPECT_EQ((falling.StepFall(c.toY, 0.1f, true) & Gem::kFallDrawn) != 0, rowMoves) << c.name;
+        EXPECT_EQ(falling.GetDrawnRow(), c.drawnRow) << c.name;
     }
     Gem gem;
     gem.Reset();
+    EXPECT_EQ(gem.GetDrawnColumn(), 0) << "a gem reset to (-1, -1) is drawn in cell (0, 0)";
+    EXPECT_EQ(gem.GetDrawnRow(), 0);
     gem.SetCell(2, 3);
     const uint64_t own = Gem::ColumnDrawnChanges(3);
     gem.SetColor(2);
