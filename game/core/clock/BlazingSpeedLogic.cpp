@@ -7,7 +7,7 @@
 #include "game/core/clock/KruspSpeedBonus.h"
 #include "game/core/clock/LastHurrahLogic.h"
 #include "game/core/clock/RoundQuestions.h"
-#include "game/core/clock/TellListeners.h"
+#include "game/core/support/TellListeners.h"
 #include "game/core/config/Config.h"
 #include "game/core/gems/Gem.h"
 #include "game/core/matching/MoveData.h"

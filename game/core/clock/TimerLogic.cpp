@@ -5,7 +5,7 @@
 #include "game/core/clock/ITimerLogicTimeChangeHandler.h"
 #include "game/core/clock/ITimerLogicTimeDurationChangeHandler.h"
 #include "game/core/clock/ITimerLogicTimePhaseEndHandler.h"
-#include "game/core/clock/TellListeners.h"
+#include "game/core/support/TellListeners.h"
 #include "game/core/config/Config.h"
 
 namespace KruspCore {

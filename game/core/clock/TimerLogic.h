@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/core/api/EngineRulesContext.h"
-#include "game/core/clock/TellListeners.h"
+#include "game/core/support/TellListeners.h"
 
 namespace KruspCore {
 

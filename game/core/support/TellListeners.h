@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/core/clock/ListenerHearing.h"
+#include "game/core/support/ListenerHearing.h"
 
 namespace KruspCore {
 
