@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/core/api/ILastHurrahLogicHandler.h"
+#include "game/core/clock/TellListeners.h"
 #include "game/core/support/KeptResult.h"
 
 namespace KruspCore {
@@ -522,6 +523,11 @@ private:
     // The hooks some registered update or spawn handler acts on (see the handlers' interfaces).
     unsigned updateHooksHeard_ = 0;
     unsigned spawnHooksHeard_ = 0;
+    // The spawn handlers that act on the after-spawn and after-live-spawn calls, with their places,
+    // kept while ListenerHearing (which every change of the list moves) stands still: the refill
+    // tells them without asking every handler for its hooks.
+    HeardListeners<IKruspLogicSpawnHandler> afterSpawnHeard_;
+    HeardListeners<IKruspLogicSpawnHandler> afterLiveSpawnHeard_;
     std::vector<IKruspLogicEventHandler*> eventHandlers_;
     std::vector<IKruspLogicDelegate*> delegates_;
     IKruspReplayHandler* replayHandler_ = nullptr;

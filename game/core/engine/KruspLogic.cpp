@@ -18,6 +18,7 @@
 #include "game/core/clock/InfiniteTimeLogic.h"
 #include "game/core/clock/KruspSpeedBonus.h"
 #include "game/core/clock/LastHurrahLogic.h"
+#include "game/core/clock/ListenerHearing.h"
 #include "game/core/clock/RoundQuestions.h"
 #include "game/core/support/TellListeners.h"
 #include "game/core/clock/TimerLogic.h"
@@ -329,10 +330,12 @@ void KruspLogic::RemoveUpdateHandler(IKruspLogicUpdateHandler* handler) {
 void KruspLogic::AddSpawnHandler(IKruspLogicSpawnHandler* handler) {
     spawnHandlers_.push_back(handler);
     if (handler != nullptr) spawnHooksHeard_ |= handler->GetSpawnHooks();
+    ListenerHearing::NoteChange();
 }
 void KruspLogic::RemoveSpawnHandler(IKruspLogicSpawnHandler* handler) {
     RemoveFirst(spawnHandlers_, handler);
     spawnHooksHeard_ = HooksOfAll(spawnHandlers_, SpawnHooksOf);
+    ListenerHearing::NoteChange();
 }
 void KruspLogic::AddEventHandler(IKruspLogicEventHandler* handler) { eventHandlers_.push_back(handler); }
 void KruspLogic::RemoveEventHandler(IKruspLogicEventHandler* handler) { RemoveFirst(eventHandlers_, handler); }
@@ -378,17 +381,29 @@ void KruspLogic::NotifyBoardUpdated() {
     TellHook(updateHandlers_, updateHooksHeard_, IKruspLogicUpdateHandler::kHookBoardUpdated, UpdateHooksOf,
              [](IKruspLogicUpdateHandler& handler) { handler.OnBoardUpdated(); });
 }
+// A handler's hooks change only with the list and its say only through ListenerHearing, so the
+// ones that act on a hook are kept (see afterSpawnHeard_) and told in the order a walk over the
+// list would.
 void KruspLogic::NotifyBeforeSpawn() {
-    TellHook(spawnHandlers_, spawnHooksHeard_, IKruspLogicSpawnHandler::kHookBeforeSpawn, SpawnHooksOf,
-             [](IKruspLogicSpawnHandler& handler) { handler.OnBeforeSpawn(); });
+    if ((spawnHooksHeard_ & IKruspLogicSpawnHandler::kHookBeforeSpawn) == 0) return;
+    TellListeners(
+        spawnHandlers_,
+        [](const IKruspLogicSpawnHandler& handler) { return handler.Hears(IKruspLogicSpawnHandler::kHookBeforeSpawn); },
+        [](IKruspLogicSpawnHandler& handler) { handler.OnBeforeSpawn(); });
 }
 void KruspLogic::NotifyAfterSpawn() {
-    TellHook(spawnHandlers_, spawnHooksHeard_, IKruspLogicSpawnHandler::kHookAfterSpawn, SpawnHooksOf,
-             [](IKruspLogicSpawnHandler& handler) { handler.OnAfterSpawn(); });
+    if ((spawnHooksHeard_ & IKruspLogicSpawnHandler::kHookAfterSpawn) == 0) return;
+    TellHeardListeners(
+        spawnHandlers_, afterSpawnHeard_,
+        [](const IKruspLogicSpawnHandler& handler) { return handler.Hears(IKruspLogicSpawnHandler::kHookAfterSpawn); },
+        [](IKruspLogicSpawnHandler& handler) { handler.OnAfterSpawn(); });
 }
 void KruspLogic::NotifyAfterLiveSpawn() {
-    TellHook(spawnHandlers_, spawnHooksHeard_, IKruspLogicSpawnHandler::kHookAfterLiveSpawn, SpawnHooksOf,
-             [](IKruspLogicSpawnHandler& handler) { handler.OnAfterLiveSpawn(); });
+    if ((spawnHooksHeard_ & IKruspLogicSpawnHandler::kHookAfterLiveSpawn) == 0) return;
+    TellHeardListeners(
+        spawnHandlers_, afterLiveSpawnHeard_,
+        [](const IKruspLogicSpawnHandler& handler) { return handler.Hears(IKruspLogicSpawnHandler::kHookAfterLiveSpawn); },
+        [](IKruspLogicSpawnHandler& handler) { handler.OnAfterLiveSpawn(); });
 }
 void KruspLogic::NotifySwapStarted(SwapData* swap) {
     for (size_t i = 0; i < eventHandlers_.size(); ++i) eventHandlers_[i]->OnSwapStarted(swap);

@@ -614,8 +614,9 @@ void KruspLogic::RefillBoard(bool skipMatchCheck, bool keepColors) {
     if (!keepColors && RareGemDropsFlamesOnSpawn()) {
         ApplyRareGemFlameOnSpawn(static_cast<float>(GetScoreKeeper()->GetTotal()));
     }
-    NotifyAfterSpawn();
-    if (!replaying_ && running_) NotifyAfterLiveSpawn();
+    // Passed by in line while the kept handlers that act are none.
+    if (!afterSpawnHeard_.NoneHear()) NotifyAfterSpawn();
+    if (!replaying_ && running_ && !afterLiveSpawnHeard_.NoneHear()) NotifyAfterLiveSpawn();
     // Tokens and coins dropped on the new dudu are taken up here in a replay.
     ReachReplayMoment();
 }

@@ -6,9 +6,10 @@
 namespace KruspCore {
 
 // Counts every change of a clock listener's say on whether it hears a call, and of a clock's
-// lists of listeners (any listener, any clock): while the count stands still, the listeners that
-// heard still hear, in the same places, and no other does, so a clock may keep those that hear
-// instead of asking each listener on every tick. Shared by all threads, so that a change made on
+// lists of listeners (any listener, any clock), and of the engine's list of spawn handlers: while
+// the count stands still, the listeners that heard still hear, in the same places, and no other
+// does, so a clock (or the engine's refill) may keep those that hear instead of asking each
+// listener on every tick. Shared by all threads, so that a change made on
 // one thread is seen by a clock stepped on another.
 class ListenerHearing {
 public:

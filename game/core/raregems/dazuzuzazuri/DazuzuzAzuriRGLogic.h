@@ -86,6 +86,8 @@ public:
     void OnGameQuit() override { ResetForNewGame(); }
     // IKruspLogicSpawnHandler: after every refill, a drop when this is the round's rare gem.
     void OnAfterSpawn() override { OnDuduSpawned(); }
+    // Only the round's rare gem acts after a refill: the others are passed by.
+    void OnActiveRareGemChanged() override { SetHearsSpawn(IsActiveRareGem()); }
     virtual void OnDuduSpawned();
 
     int GetState() const { return m_state; }
