@@ -563,11 +563,9 @@ private:
     bool gemGridAligned_ = false;
     std::array<uint64_t, kColumns> gemGridColumnAt_{};
     // Per column, the column's state count (see Gem::ColumnStateChanges) after the last credit
-    // pass over it that changed nothing, and the column credit that pass left.
+    // pass over it, and whether that pass changed nothing.
     struct PassRest {
         uint64_t at = 0;
-        int matchNumber = 0;
-        int moveId = 0;
         bool valid = false;
     };
     // Per column, what the last fall pass over it left: the column's change count after it (see

@@ -475,6 +475,7 @@ void KruspLogic::NewGame(int32_t seed, bool recordAlways, bool replaying, int32_
     boardReady_ = false;
     for (auto& column : columnData_) column->Reset();
     creditAllRest_.valid = false;
+    for (PassRest& rest : creditRest_) rest.valid = false;
 
     // 4
     gameMultiplier_ = 0;

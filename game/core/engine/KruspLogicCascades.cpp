@@ -539,14 +539,14 @@ void KruspLogic::CreditChangedColumns() {
     bool allRest = true;
     const Board::Cells& board = board_->GetCellArray();
     for (int column = 0; column < kColumns; ++column) {
-        ColumnData* data = columnData_[static_cast<size_t>(column)].get();
         // A column whose last pass changed nothing, with nothing changed in it since, would change
-        // nothing again. Of the positions only whether a gem is still above the board is read.
+        // nothing again. Of the positions only whether a gem is still above the board is read. The
+        // column's credit is as that pass left it (only the new-game reset writes it besides, and it
+        // drops every column's rest), so the walk to it is not made for a column at rest.
         PassRest& rest = creditRest_[static_cast<size_t>(column)];
         const uint64_t before = Gem::ColumnStateChanges(column);
-        if (rest.valid && rest.at == before && rest.matchNumber == data->matchNumber && rest.moveId == data->moveId) {
-            continue;
-        }
+        if (rest.valid && rest.at == before) continue;
+        ColumnData* data = columnData_[static_cast<size_t>(column)].get();
         // The column's credit is kept in locals while its dudu are walked and stored once after.
         int columnMatch = data->matchNumber;
         int columnMove = data->moveId;
@@ -572,8 +572,6 @@ void KruspLogic::CreditChangedColumns() {
         rest.valid = Gem::ColumnStateChanges(column) == before && data->matchNumber == columnMatch && data->moveId == columnMove;
         allRest = allRest && rest.valid;
         rest.at = before;
-        rest.matchNumber = columnMatch;
-        rest.moveId = columnMove;
         data->matchNumber = columnMatch;
         data->moveId = columnMove;
     }
