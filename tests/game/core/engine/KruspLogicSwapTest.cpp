@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "game/core/api/IKruspLogicSpawnHandler.h"
 #include "game/core/board/SwapData.h"
 #include "game/core/config/Config.h"
 #include "game/core/gems/ColumnData.h"
@@ -402,6 +404,74 @@ TEST_F(SwapTest, NoRefillWhileAGemTimerRuns) {
     engine->RefillBoard(true, false);
     EXPECT_EQ(observer.Count("before-spawn"), 0);
     EXPECT_EQ(At(2, 2)->IsShattered(), true) << "still on the board";
+}
+
+// Notes its name in a shared log on each refill call it hears; may wake another handler or leave
+// the engine's list when told after a live refill.
+class NamedSpawnHandler : public KruspCore::IKruspLogicSpawnHandler {
+public:
+    NamedSpawnHandler(std::string* log, char name, unsigned hooks = kAllSpawnHooks)
+        : KruspCore::IKruspLogicSpawnHandler(hooks), log_(log), name_(name) {}
+    void OnAfterSpawn() override { log_->push_back(static_cast<char>(name_ - 'a' + 'A')); }
+    void OnAfterLiveSpawn() override {
+        log_->push_back(name_);
+        if (wakes != nullptr) wakes->Hear(true);
+        if (leaves != nullptr) leaves->RemoveSpawnHandler(this);
+    }
+    void Hear(bool hears) { SetHearsSpawn(hears); }
+
+    NamedSpawnHandler* wakes = nullptr;
+    KruspLogic* leaves = nullptr;
+
+private:
+    std::string* log_;
+    char name_;
+};
+
+TEST_F(SwapTest, ARefillTellsOnlyTheSpawnHandlersThatActInTheirPlaces) {
+    std::string log;
+    NamedSpawnHandler a(&log, 'a');
+    NamedSpawnHandler q(&log, 'q');
+    NamedSpawnHandler b(&log, 'b', KruspCore::IKruspLogicSpawnHandler::kHookAfterLiveSpawn);
+    engine->AddSpawnHandler(&a);
+    engine->AddSpawnHandler(&q);
+    engine->AddSpawnHandler(&b);
+    const auto refill = [&] {
+        log.clear();
+        engine->RefillBoard(true, false);
+        return log;
+    };
+    // After-spawn calls (capitals) first, then the live ones; b names only the live one.
+    EXPECT_EQ(refill(), "AQaqb");
+    q.Hear(false);
+    EXPECT_EQ(refill(), "Aab");
+    EXPECT_EQ(refill(), "Aab");
+    q.Hear(true);
+    EXPECT_EQ(refill(), "AQaqb");
+    // Woken by a handler told before it, a quiet handler is told in the same pass.
+    q.Hear(false);
+    a.wakes = &q;
+    EXPECT_EQ(refill(), "Aaqb");
+    a.wakes = nullptr;
+    // A handler leaving while told shifts the list under the walk: the entry after it is passed
+    // over in this pass, as in a walk that indexes the list afresh at every step.
+    a.leaves = engine.get();
+    EXPECT_EQ(refill(), "AQab");
+    EXPECT_EQ(refill(), "Qqb");
+    // A handler added between refills is told from the next one on; one with nothing to do is
+    // passed by in every call.
+    NamedSpawnHandler late(&log, 'l');
+    engine->AddSpawnHandler(&late);
+    EXPECT_EQ(refill(), "QLqbl");
+    q.Hear(false);
+    late.Hear(false);
+    EXPECT_EQ(refill(), "b");
+    engine->RemoveSpawnHandler(&b);
+    EXPECT_EQ(refill(), "");
+    q.Hear(true);
+    EXPECT_EQ(refill(), "Qq");
+    engine->RemoveSpawnHandler(&q);
+    engine->RemoveSpawnHandler(&late);
 }
 
 TEST_F(SwapTest, CancellingPendingSwapsFreesTheirDudu) {

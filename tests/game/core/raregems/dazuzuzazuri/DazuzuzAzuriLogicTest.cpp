@@ -216,6 +216,24 @@ TEST_F(DazuzuzAzuriRGLogicTest, TheFirstFillOfAPrismRoundDropsOnePrismAwayFromTh
     EXPECT_EQ(CountPrisms(), 0);
 }
 
+TEST_F(DazuzuzAzuriRGLogicTest, OnlyTheRoundsRareGemIsToldAfterARefill) {
+    provider.name = "";
+    StartRound(808);
+    EXPECT_FALSE(gem->HearsSpawn());
+    // Made the round's rare gem in the round, it is told again and drops on the next refill.
+    provider.name = "dazuzuzAzuri";
+    rare->SelectActiveRareGem();
+    EXPECT_TRUE(gem->HearsSpawn());
+    ASSERT_TRUE(gem->ShouldSpawnPrism());
+    for (int column = 1; column < 7; ++column) At(3, column)->SetShattered(true);
+    engine->RefillBoard(true, false);
+    EXPECT_EQ(gem->GetSpawnedCount(), 1);
+    EXPECT_EQ(CountPrisms(), 1);
+    provider.name = "zuvevadod";
+    rare->SelectActiveRareGem();
+    EXPECT_FALSE(gem->HearsSpawn());
+}
+
 TEST_F(DazuzuzAzuriRGLogicTest, CandidatesArePlainDuduOffTheSideColumnsAndBottomRowShuffledOnStreamOne) {
     StartRound(809);
     std::vector<Gem*> fresh;
