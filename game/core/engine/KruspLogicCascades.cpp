@@ -30,6 +30,7 @@
 #include "game/core/random/KruspRandom.h"
 #include "game/core/raregems/colorchange/ColorChangeRGLogic.h"
 #include "game/core/raregems/dazuzuzazuri/DazuzuzAzuriLogic.h"
+#include "game/core/raregems/rules/RareDuduLogic.h"
 #include "game/core/raregems/rules/RareGemTokenLogic.h"
 #include "game/core/replay/ReplayData.h"
 #include "game/core/scoring/KruspScoreKeeper.h"
@@ -608,8 +609,9 @@ void KruspLogic::RefillBoard(bool skipMatchCheck, bool keepColors) {
     if ((spawnHooksHeard_ & IKruspLogicSpawnHandler::kHookBeforeSpawn) != 0) NotifyBeforeSpawn();
     board_->Collapse();
     SpawnDudu(skipMatchCheck, keepColors);
-    // The score total is summed only when a rare gem will drop flame dudu by it.
-    if (!keepColors && RareGemDropsFlamesOnSpawn()) {
+    // The score total is summed only when a rare gem will drop flame dudu by it; without a rare gem
+    // in the round none will, which is seen here in line.
+    if (!keepColors && rareDuduLogic_->GetActive() != nullptr && RareGemDropsFlamesOnSpawn()) {
         ApplyRareGemFlameOnSpawn(static_cast<float>(GetScoreKeeper()->GetTotal()));
     }
     // Passed by in line while the kept handlers that act are none.
