@@ -598,7 +598,10 @@ bool KruspLogic::FindTimerOrDetonationRunning() const {
         return gem != nullptr &&
                ((gem->IsTimerRunning() && gem->GetTimer() > 0.0f && !gem->IsShattered()) || gem->HasDetonationStarted());
     };
-    return timersRunning_.Keep(at, timersRunningColumns_.AnyColumn(true, Gem::ColumnStateChanges, [&](int column) {
+    // A column's answer is read of its cells' gems, their timers (running, and whether one has run
+    // out), shattered and detonation states, all of which its tick count follows: not its colours,
+    // credit, falling or match marks, which move its state count as well.
+    return timersRunning_.Keep(at, timersRunningColumns_.AnyColumn(true, Gem::ColumnTickChanges, [&](int column) {
         return !board_->AllInColumn(column, [&](const Gem* gem) { return !holds(gem); });
     }));
 }

@@ -474,6 +474,24 @@ TEST_F(SwapTest, ARefillTellsOnlyTheSpawnHandlersThatActInTheirPlaces) {
     engine->RemoveSpawnHandler(&late);
 }
 
+TEST_F(SwapTest, TheRefillWaitsForATimerOrDetonationStartedAfterItLastAsked) {
+    engine->RefillBoard(true, false);  // nothing runs: the answer is kept
+    const auto refillTakes = [&](int row, int column) {
+        Gem* gone = At(row, column);
+        gone->SetShattered(true);
+        engine->RefillBoard(true, false);
+        return At(row, column) != gone;
+    };
+    At(5, 5)->StartTimer(2.0f);
+    EXPECT_FALSE(refillTakes(2, 2)) << "held by a timer in another column";
+    At(5, 5)->SetColor(At(5, 5)->GetColor() == 1 ? 2 : 1);
+    EXPECT_FALSE(refillTakes(2, 3)) << "a colour change leaves the timer running";
+    At(5, 5)->SetTimer(0.0f);
+    EXPECT_TRUE(refillTakes(4, 4)) << "the timer ran out";
+    At(6, 1)->SetDetonationState(true);
+    EXPECT_FALSE(refillTakes(1, 6)) << "held by a detonation";
+}
+
 TEST_F(SwapTest, CancellingPendingSwapsFreesTheirDudu) {
     ASSERT_TRUE(engine->RequestSwap(At(0, 3), 0, 2));
     Tick();
