@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/core/clock/ListenerHearing.h"
+#include "game/core/support/ListenerHearing.h"
 
 namespace KruspCore {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/core/api/ILastHurrahLogicHandler.h"
-#include "game/core/clock/TellListeners.h"
+#include "game/core/support/TellListeners.h"
 #include "game/core/support/KeptResult.h"
 
 namespace KruspCore {

@@ -18,7 +18,7 @@
 #include "game/core/clock/InfiniteTimeLogic.h"
 #include "game/core/clock/KruspSpeedBonus.h"
 #include "game/core/clock/LastHurrahLogic.h"
-#include "game/core/clock/ListenerHearing.h"
+#include "game/core/support/ListenerHearing.h"
 #include "game/core/clock/RoundQuestions.h"
 #include "game/core/support/TellListeners.h"
 #include "game/core/clock/TimerLogic.h"

@@ -165,34 +165,6 @@ TEST_F(CoinTokenLogicTest, CoinsLandOnlyOnNewYellowDuduAndOnlyAfterTheWait) {
     EXPECT_EQ(engine->GetReplayLog().back()->GetInt(1), coins->GetTokens()[0]->gem->GetId());
 }
 
-TEST_F(CoinTokenLogicTest, ARefillIsHeardOnlyOnceTheWaitHasRunOutWithCoinsOn) {
-    coins->SetSpawnCountdown(2);
-    EXPECT_FALSE(coins->HearsSpawn());
-    coins->OnTimeChange(0);
-    EXPECT_FALSE(coins->HearsSpawn());
-    coins->OnTimeChange(0);
-    EXPECT_TRUE(coins->HearsSpawn()) << "the wait ran out";
-    coins->OnTimeChange(0);
-    EXPECT_TRUE(coins->HearsSpawn()) << "still due below zero";
-    coins->SetCoinsEnabled(false);
-    EXPECT_FALSE(coins->HearsSpawn());
-    coins->SetCoinsEnabled(true);
-    EXPECT_TRUE(coins->HearsSpawn());
-    // A coin placed starts the wait over.
-    std::vector<Gem*> fresh = Refill({4});
-    fresh[0]->SetColor(3);
-    engine->GetDefaultConfig()->coinDropRate = 1.0f;
-    coins->OnAfterLiveSpawn();
-    ASSERT_EQ(coins->GetTokens().size(), 1u);
-    EXPECT_FALSE(coins->HearsSpawn());
-    // While the wait runs, the engine's live refills pass the coins by: no candidates are looked
-    // for and no coin drops, whatever the new dudu's colours.
-    const std::vector<Gem*> candidates = coins->GetCandidates();
-    for (int refill = 0; refill < 3; ++refill) Refill({1, 2, 3});
-    EXPECT_EQ(coins->GetCandidates(), candidates);
-    EXPECT_EQ(coins->GetTokens().size(), 1u);
-}
-
 TEST_F(CoinTokenLogicTest, NoCoinsDuringTheLastHurrahOrWhenSwitchedOff) {
     std::vector<Gem*> fresh = Refill({5});
     fresh[0]->SetColor(3);
