@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <type_traits>
 
 #include "game/core/api/IKruspLogicSpawnHandler.h"
 #include "game/core/api/KruspLogic.h"
@@ -685,43 +686,55 @@ void KruspLogic::UpdateFallingDudu(float speed) {
 }
 
 void KruspLogic::FallChangedColumns(float speed) {
-    const float acceleration = currentConfig_->gravity * speed;
-    const bool restHolds = currentConfig_->landingSpeedThreshold > 0.0f;
-    int hardLandings = 0;
-    bool moving = false;
-    // Nothing changed in a column since the last pass but by that pass: the rows it left settled
-    // at the bottom would be walked to the same floor and speed, changing nothing. The columns
-    // whose counts moved are found at once (none while no count has moved since a pass that left
-    // every column's count as it kept it); a walk that counts a step in another column moves that
-    // column's count, so the columns after it are looked at again.
-    unsigned changed = kAllFallColumns;
-    if (restHolds) {
-        changed = fallCountsKept_ && fallAllRest_.at == Gem::AnyColumnChanges() ? 0u : FallColumnsChanged(0);
-    }
-    bool countsKept = restHolds;
-    unsigned walk = changed | (kAllFallColumns & ~fallSettledColumns_);
-    while (walk != 0) {
-        const int column = std::countr_zero(walk);
-        walk &= walk - 1;
-        const unsigned bit = 1u << column;
-        const bool resume = restHolds && fallColumns_[static_cast<size_t>(column)].valid && (changed & bit) == 0;
-        moving = FallColumnWalk(column, resume, acceleration, restHolds, hardLandings) || moving;
-        if (restHolds && !fallColumns_[static_cast<size_t>(column)].valid) {
-            countsKept = false;
-            changed = FallColumnsChanged(column + 1);
-            walk = changed | (kAllFallColumns & ~fallSettledColumns_ & (kAllFallColumns << (column + 1)));
+    // Laid out once for each answer of whether rest holds (a positive landing threshold), so that
+    // no walk asks it again.
+    const auto pass = [this, speed](auto restHoldsAnswer) {
+        constexpr bool restHolds = decltype(restHoldsAnswer)::value;
+        const float acceleration = currentConfig_->gravity * speed;
+        int hardLandings = 0;
+        bool moving = false;
+        // Nothing changed in a column since the last pass but by that pass: the rows it left settled
+        // at the bottom would be walked to the same floor and speed, changing nothing. The columns
+        // whose counts moved are found at once (none while no count has moved since a pass that left
+        // every column's count as it kept it); a walk that counts a step in another column moves that
+        // column's count, so the columns after it are looked at again.
+        unsigned changed = kAllFallColumns;
+        if (restHolds) {
+            changed = fallCountsKept_ && fallAllRest_.at == Gem::AnyColumnChanges() ? 0u : FallColumnsChanged(0);
         }
+        bool countsKept = restHolds;
+        // Kept at hand through the walks, and stored once after them.
+        unsigned settled = fallSettledColumns_;
+        unsigned walk = changed | (kAllFallColumns & ~settled);
+        while (walk != 0) {
+            const int column = std::countr_zero(walk);
+            walk &= walk - 1;
+            const unsigned bit = 1u << column;
+            const bool resume = restHolds && fallColumns_[static_cast<size_t>(column)].valid && (changed & bit) == 0;
+            moving = FallColumnWalk(column, resume, acceleration, restHolds, hardLandings, settled) || moving;
+            if (restHolds && !fallColumns_[static_cast<size_t>(column)].valid) {
+                countsKept = false;
+                changed = FallColumnsChanged(column + 1);
+                walk = changed | (kAllFallColumns & ~settled & (kAllFallColumns << (column + 1)));
+            }
+        }
+        fallSettledColumns_ = settled;
+        // Every column left settled: the next pass passes over all of them while no count moves.
+        fallAllRest_.valid = restHolds && fallSettledColumns_ == kAllFallColumns;
+        fallAllRest_.at = Gem::AnyColumnChanges();
+        fallCountsKept_ = countsKept;
+        // The host plays a landing sound at most once per 9 ticks.
+        if (hardLandings > 0 && std::abs(landingMark_ - tickCount_) >= 9) {
+            landingMark_ = tickCount_;
+            duduLanded_ = true;
+        }
+        if (!moving) boardReady_ = true;
+    };
+    if (currentConfig_->landingSpeedThreshold > 0.0f) {
+        pass(std::true_type{});
+    } else {
+        pass(std::false_type{});
     }
-    // Every column left settled: the next pass passes over all of them while no count moves.
-    fallAllRest_.valid = restHolds && fallSettledColumns_ == kAllFallColumns;
-    fallAllRest_.at = Gem::AnyColumnChanges();
-    fallCountsKept_ = countsKept;
-    // The host plays a landing sound at most once per 9 ticks.
-    if (hardLandings > 0 && std::abs(landingMark_ - tickCount_) >= 9) {
-        landingMark_ = tickCount_;
-        duduLanded_ = true;
-    }
-    if (!moving) boardReady_ = true;
 }
 
 unsigned KruspLogic::FallColumnsChanged(int first) const {
@@ -743,7 +756,7 @@ namespace {
 
 // In line in the pass's loop: most walks step only a few gems, and a call's setup would cost as much.
 [[gnu::always_inline]] inline bool KruspLogic::FallColumnWalk(int column, bool resume, float acceleration, bool restHolds,
-                                                              int& hardLandings) {
+                                                              int& hardLandings, unsigned& settled) {
     FallColumn& kept = fallColumns_[static_cast<size_t>(column)];
     const Board::Cells& board = board_->GetCellArray();
     int row = kRows - 1;
@@ -845,7 +858,7 @@ namespace {
     kept.at = Gem::ColumnChanges(column);
     kept.valid = restHolds && (marks & kElsewhere) == 0;
     const unsigned bit = 1u << column;
-    fallSettledColumns_ = kept.valid && kept.settledRows == kRows ? fallSettledColumns_ | bit : fallSettledColumns_ & ~bit;
+    settled = kept.valid && kept.settledRows == kRows ? settled | bit : settled & ~bit;
     return (marks & kMoving) != 0;
 }
 
