@@ -759,14 +759,17 @@ namespace {
                                                               int& hardLandings, unsigned& settled) {
     FallColumn& kept = fallColumns_[static_cast<size_t>(column)];
     const Board::Cells& board = board_->GetCellArray();
-    int row = kRows - 1;
-    float floorRow = 8.0f;
-    float below = 0.0f;
-    if (resume) {
-        row = kRows - 1 - kept.settledRows;
-        floorRow = kept.floorRow;
-        below = kept.below;
+    // A walk from the bottom starts from what a column with no row settled would keep; the walk
+    // writes all three again before it ends. Either walk then reads its start from the kept state,
+    // without a branch between them.
+    if (!resume) [[unlikely]] {
+        kept.settledRows = 0;
+        kept.floorRow = 8.0f;
+        kept.below = 0.0f;
     }
+    const int row = kRows - 1 - kept.settledRows;
+    float floorRow = kept.floorRow;
+    float below = kept.below;
     // The rows below the first gem still falling; the floor and speed above them go to the kept
     // state at once (they are read above only at the walk's start).
     // The FallChange bits of the column's own steps and, above them, what the walk saw, all in one
