@@ -855,13 +855,15 @@ namespace {
     }
     // A column with no gem left falling is settled all through; so is one whose walk changed
     // nothing, as the next walk would change nothing either.
-    if ((marks & kFoundFalling) == 0 || (marks & (kElsewhere | kMoving | kHardLanding | kStepped)) == 0) {
-        kept.settledRows = kRows;
-    }
+    // (A gem found falling leaves fewer rows than kRows settled, so this alone says whether the
+    // column is settled all through.)
+    const bool allSettled =
+        (marks & kFoundFalling) == 0 || (marks & (kElsewhere | kMoving | kHardLanding | kStepped)) == 0;
+    if (allSettled) kept.settledRows = kRows;
     kept.at = Gem::ColumnChanges(column);
-    kept.valid = restHolds && (marks & kElsewhere) == 0;
-    const unsigned bit = 1u << column;
-    settled = kept.valid && kept.settledRows == kRows ? settled | bit : settled & ~bit;
+    const bool valid = restHolds && (marks & kElsewhere) == 0;
+    kept.valid = valid;
+    settled = (settled & ~(1u << column)) | (static_cast<unsigned>(valid && allSettled) << column);
     return (marks & kMoving) != 0;
 }
 
