@@ -685,14 +685,20 @@ void KruspLogic::UpdateFallingDudu(float speed) {
     FallChangedColumns(speed);
 }
 
+namespace {
+// What a fall walk answers of its column (see FallColumnWalk), in the bits its own word keeps them in.
+constexpr unsigned kFallWalkMoving = 1u << 10;       // a gem fell freely
+constexpr unsigned kFallWalkHardLanding = 1u << 11;  // a gem landed at the threshold's speed or faster
+}  // namespace
+
 void KruspLogic::FallChangedColumns(float speed) {
     // Laid out once for each answer of whether rest holds (a positive landing threshold), so that
     // no walk asks it again.
     const auto pass = [this, speed](auto restHoldsAnswer) {
         constexpr bool restHolds = decltype(restHoldsAnswer)::value;
         const float acceleration = currentConfig_->gravity * speed;
-        int hardLandings = 0;
-        bool moving = false;
+        // What the walks answered, together.
+        unsigned seen = 0;
         // Nothing changed in a column since the last pass but by that pass: the rows it left settled
         // at the bottom would be walked to the same floor and speed, changing nothing. The columns
         // whose counts moved are found at once (none while no count has moved since a pass that left
@@ -711,7 +717,7 @@ void KruspLogic::FallChangedColumns(float speed) {
             walk &= walk - 1;
             const unsigned bit = 1u << column;
             const bool resume = restHolds && fallColumns_[static_cast<size_t>(column)].valid && (changed & bit) == 0;
-            moving = FallColumnWalk(column, resume, acceleration, restHolds, hardLandings, settled) || moving;
+            seen |= FallColumnWalk(column, resume, acceleration, restHolds, settled);
             if (restHolds && !fallColumns_[static_cast<size_t>(column)].valid) {
                 countsKept = false;
                 changed = FallColumnsChanged(column + 1);
@@ -724,11 +730,11 @@ void KruspLogic::FallChangedColumns(float speed) {
         fallAllRest_.at = Gem::AnyColumnChanges();
         fallCountsKept_ = countsKept;
         // The host plays a landing sound at most once per 9 ticks.
-        if (hardLandings > 0 && std::abs(landingMark_ - tickCount_) >= 9) {
+        if ((seen & kFallWalkHardLanding) != 0 && std::abs(landingMark_ - tickCount_) >= 9) {
             landingMark_ = tickCount_;
             duduLanded_ = true;
         }
-        if (!moving) boardReady_ = true;
+        if ((seen & kFallWalkMoving) == 0) boardReady_ = true;
     };
     if (currentConfig_->landingSpeedThreshold > 0.0f) {
         pass(std::true_type{});
@@ -755,8 +761,8 @@ namespace {
 }  // namespace
 
 // In line in the pass's loop: most walks step only a few gems, and a call's setup would cost as much.
-[[gnu::always_inline]] inline bool KruspLogic::FallColumnWalk(int column, bool resume, float acceleration, bool restHolds,
-                                                              int& hardLandings, unsigned& settled) {
+[[gnu::always_inline]] inline unsigned KruspLogic::FallColumnWalk(int column, bool resume, float acceleration,
+                                                                  bool restHolds, unsigned& settled) {
     FallColumn& kept = fallColumns_[static_cast<size_t>(column)];
     const Board::Cells& board = board_->GetCellArray();
     // A walk from the bottom starts from what a column with no row settled would keep; the walk
@@ -776,8 +782,8 @@ namespace {
     // word that the loop keeps at hand.
     constexpr unsigned kElsewhere = 1u << 8;   // a gem counted in another column was stepped
     constexpr unsigned kStepped = 1u << 9;     // a step changed its gem (landing always does)
-    constexpr unsigned kMoving = 1u << 10;     // a gem fell freely
-    constexpr unsigned kHardLanding = 1u << 11;
+    constexpr unsigned kMoving = kFallWalkMoving;
+    constexpr unsigned kHardLanding = kFallWalkHardLanding;
     constexpr unsigned kFoundFalling = 1u << 12;  // the rows below the first gem still falling are kept
     constexpr unsigned kStepChanges = kElsewhere - 1u;
     unsigned marks = 0;
@@ -810,10 +816,7 @@ namespace {
             y = rowY;
             fallSpeed = 0.0f;
             falling = false;
-            if (v >= currentConfig_->landingSpeedThreshold) {
-                ++hardLandings;
-                marks |= kHardLanding;
-            }
+            if (v >= currentConfig_->landingSpeedThreshold) marks |= kHardLanding;
             below = 0.0f;
             floorRow = rowY;
             marks |= kStepped;
@@ -864,7 +867,7 @@ namespace {
     const bool valid = restHolds && (marks & kElsewhere) == 0;
     kept.valid = valid;
     settled = (settled & ~(1u << column)) | (static_cast<unsigned>(valid && allSettled) << column);
-    return (marks & kMoving) != 0;
+    return marks & (kMoving | kHardLanding);
 }
 
 void KruspLogic::ClearUpwardVelocities() {
