@@ -193,8 +193,10 @@ public:
     void UpdateFallingDudu(float speed);
     void FallChangedColumns(float speed);
     // One column's fall walk, from the bottom or (resume) from above the rows the last walk left
-    // settled; adds its hard landings and answers whether a gem falls freely.
-    bool FallColumnWalk(int column, bool resume, float acceleration, bool restHolds, int& hardLandings);
+    // settled; sets or clears the column's bit in settled (as fallSettledColumns_ keeps it) and
+    // answers whether a gem fell freely and whether one landed hard (the bits kFallWalkMoving and
+    // kFallWalkHardLanding).
+    unsigned FallColumnWalk(int column, bool resume, float acceleration, bool restHolds, unsigned& settled);
     // One bit per column from first on whose change count moved since its last fall walk.
     unsigned FallColumnsChanged(int first) const;
     void UpdateLastHurrah();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <type_traits>
 
 #include "game/core/api/IKruspLogicSpawnHandler.h"
 #include "game/core/api/KruspLogic.h"
@@ -688,44 +689,62 @@ void KruspLogic::UpdateFallingDudu(float speed) {
     FallChangedColumns(speed);
 }
 
+namespace {
+// What a fall walk answers of its column (see FallColumnWalk), in the bits its own word keeps them in.
+constexpr unsigned kFallWalkMoving = 1u << 10;       // a gem fell freely
+constexpr unsigned kFallWalkHardLanding = 1u << 11;  // a gem landed at the threshold's speed or faster
+}  // namespace
+
 void KruspLogic::FallChangedColumns(float speed) {
-    const float acceleration = currentConfig_->gravity * speed;
-    const bool restHolds = currentConfig_->landingSpeedThreshold > 0.0f;
-    int hardLandings = 0;
-    bool moving = false;
-    // Nothing changed in a column since the last pass but by that pass: the rows it left settled
-    // at the bottom would be walked to the same floor and speed, changing nothing. The columns
-    // whose counts moved are found at once (none while no count has moved since a pass that left
-    // every column's count as it kept it); a walk that counts a step in another column moves that
-    // column's count, so the columns after it are looked at again.
-    unsigned changed = kAllFallColumns;
-    if (restHolds) {
-        changed = fallCountsKept_ && fallAllRest_.at == Gem::AnyColumnChanges() ? 0u : FallColumnsChanged(0);
-    }
-    bool countsKept = restHolds;
-    unsigned walk = changed | (kAllFallColumns & ~fallSettledColumns_);
-    while (walk != 0) {
-        const int column = std::countr_zero(walk);
-        walk &= walk - 1;
-        const unsigned bit = 1u << column;
-        const bool resume = restHolds && fallColumns_[static_cast<size_t>(column)].valid && (changed & bit) == 0;
-        moving = FallColumnWalk(column, resume, acceleration, restHolds, hardLandings) || moving;
-        if (restHolds && !fallColumns_[static_cast<size_t>(column)].valid) {
-            countsKept = false;
-            changed = FallColumnsChanged(column + 1);
-            walk = changed | (kAllFallColumns & ~fallSettledColumns_ & (kAllFallColumns << (column + 1)));
+    // Laid out once for each answer of whether rest holds (a positive landing threshold), so that
+    // no walk asks it again.
+    const auto pass = [this, speed](auto restHoldsAnswer) {
+        constexpr bool restHolds = decltype(restHoldsAnswer)::value;
+        const float acceleration = currentConfig_->gravity * speed;
+        // What the walks answered, together.
+        unsigned seen = 0;
+        // Nothing changed in a column since the last pass but by that pass: the rows it left settled
+        // at the bottom would be walked to the same floor and speed, changing nothing. The columns
+        // whose counts moved are found at once (none while no count has moved since a pass that left
+        // every column's count as it kept it); a walk that counts a step in another column moves that
+        // column's count, so the columns after it are looked at again.
+        unsigned changed = kAllFallColumns;
+        if (restHolds) {
+            changed = fallCountsKept_ && fallAllRest_.at == Gem::AnyColumnChanges() ? 0u : FallColumnsChanged(0);
         }
+        bool countsKept = restHolds;
+        // Kept at hand through the walks, and stored once after them.
+        unsigned settled = fallSettledColumns_;
+        unsigned walk = changed | (kAllFallColumns & ~settled);
+        while (walk != 0) {
+            const int column = std::countr_zero(walk);
+            walk &= walk - 1;
+            const unsigned bit = 1u << column;
+            const bool resume = restHolds && fallColumns_[static_cast<size_t>(column)].valid && (changed & bit) == 0;
+            seen |= FallColumnWalk(column, resume, acceleration, restHolds, settled);
+            if (restHolds && !fallColumns_[static_cast<size_t>(column)].valid) {
+                countsKept = false;
+                changed = FallColumnsChanged(column + 1);
+                walk = changed | (kAllFallColumns & ~settled & (kAllFallColumns << (column + 1)));
+            }
+        }
+        fallSettledColumns_ = settled;
+        // Every column left settled: the next pass passes over all of them while no count moves.
+        fallAllRest_.valid = restHolds && fallSettledColumns_ == kAllFallColumns;
+        fallAllRest_.at = Gem::AnyColumnChanges();
+        fallCountsKept_ = countsKept;
+        // The host plays a landing sound at most once per 9 ticks.
+        if ((seen & kFallWalkHardLanding) != 0 && std::abs(landingMark_ - tickCount_) >= 9) {
+            landingMark_ = tickCount_;
+            duduLanded_ = true;
+        }
+        if ((seen & kFallWalkMoving) == 0) boardReady_ = true;
+    };
+    if (currentConfig_->landingSpeedThreshold > 0.0f) {
+        pass(std::true_type{});
+    } else {
+        pass(std::false_type{});
     }
-    // Every column left settled: the next pass passes over all of them while no count moves.
-    fallAllRest_.valid = restHolds && fallSettledColumns_ == kAllFallColumns;
-    fallAllRest_.at = Gem::AnyColumnChanges();
-    fallCountsKept_ = countsKept;
-    // The host plays a landing sound at most once per 9 ticks.
-    if (hardLandings > 0 && std::abs(landingMark_ - tickCount_) >= 9) {
-        landingMark_ = tickCount_;
-        duduLanded_ = true;
-    }
-    if (!moving) boardReady_ = true;
 }
 
 unsigned KruspLogic::FallColumnsChanged(int first) const {
@@ -746,26 +765,29 @@ namespace {
 }  // namespace
 
 // In line in the pass's loop: most walks step only a few gems, and a call's setup would cost as much.
-[[gnu::always_inline]] inline bool KruspLogic::FallColumnWalk(int column, bool resume, float acceleration, bool restHolds,
-                                                              int& hardLandings) {
+[[gnu::always_inline]] inline unsigned KruspLogic::FallColumnWalk(int column, bool resume, float acceleration,
+                                                                  bool restHolds, unsigned& settled) {
     FallColumn& kept = fallColumns_[static_cast<size_t>(column)];
     const Board::Cells& board = board_->GetCellArray();
-    int row = kRows - 1;
-    float floorRow = 8.0f;
-    float below = 0.0f;
-    if (resume) {
-        row = kRows - 1 - kept.settledRows;
-        floorRow = kept.floorRow;
-        below = kept.below;
+    // A walk from the bottom starts from what a column with no row settled would keep; the walk
+    // writes all three again before it ends. Either walk then reads its start from the kept state,
+    // without a branch between them.
+    if (!resume) [[unlikely]] {
+        kept.settledRows = 0;
+        kept.floorRow = 8.0f;
+        kept.below = 0.0f;
     }
+    const int row = kRows - 1 - kept.settledRows;
+    float floorRow = kept.floorRow;
+    float below = kept.below;
     // The rows below the first gem still falling; the floor and speed above them go to the kept
     // state at once (they are read above only at the walk's start).
     // The FallChange bits of the column's own steps and, above them, what the walk saw, all in one
     // word that the loop keeps at hand.
     constexpr unsigned kElsewhere = 1u << 8;   // a gem counted in another column was stepped
     constexpr unsigned kStepped = 1u << 9;     // a step changed its gem (landing always does)
-    constexpr unsigned kMoving = 1u << 10;     // a gem fell freely
-    constexpr unsigned kHardLanding = 1u << 11;
+    constexpr unsigned kMoving = kFallWalkMoving;
+    constexpr unsigned kHardLanding = kFallWalkHardLanding;
     constexpr unsigned kFoundFalling = 1u << 12;  // the rows below the first gem still falling are kept
     constexpr unsigned kStepChanges = kElsewhere - 1u;
     unsigned marks = 0;
@@ -798,10 +820,7 @@ namespace {
             y = rowY;
             fallSpeed = 0.0f;
             falling = false;
-            if (v >= currentConfig_->landingSpeedThreshold) {
-                ++hardLandings;
-                marks |= kHardLanding;
-            }
+            if (v >= currentConfig_->landingSpeedThreshold) marks |= kHardLanding;
             below = 0.0f;
             floorRow = rowY;
             marks |= kStepped;
@@ -843,14 +862,16 @@ namespace {
     }
     // A column with no gem left falling is settled all through; so is one whose walk changed
     // nothing, as the next walk would change nothing either.
-    if ((marks & kFoundFalling) == 0 || (marks & (kElsewhere | kMoving | kHardLanding | kStepped)) == 0) {
-        kept.settledRows = kRows;
-    }
+    // (A gem found falling leaves fewer rows than kRows settled, so this alone says whether the
+    // column is settled all through.)
+    const bool allSettled =
+        (marks & kFoundFalling) == 0 || (marks & (kElsewhere | kMoving | kHardLanding | kStepped)) == 0;
+    if (allSettled) kept.settledRows = kRows;
     kept.at = Gem::ColumnChanges(column);
-    kept.valid = restHolds && (marks & kElsewhere) == 0;
-    const unsigned bit = 1u << column;
-    fallSettledColumns_ = kept.valid && kept.settledRows == kRows ? fallSettledColumns_ | bit : fallSettledColumns_ & ~bit;
-    return (marks & kMoving) != 0;
+    const bool valid = restHolds && (marks & kElsewhere) == 0;
+    kept.valid = valid;
+    settled = (settled & ~(1u << column)) | (static_cast<unsigned>(valid && allSettled) << column);
+    return marks & (kMoving | kHardLanding);
 }
 
 void KruspLogic::ClearUpwardVelocities() {
