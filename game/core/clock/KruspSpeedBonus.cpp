@@ -104,9 +104,6 @@ void KruspSpeedBonus::Update() {
         if (BlazingSpeedLogic* blazing = ctx.GetBlazingSpeedLogic(); blazing != nullptr && blazing->IsSuspended()) {
             return;
         }
-        Board* board = ctx.GetBoard();
-        const bool settled = board == nullptr || board->AreAllDuduSettled();
-
         LastHurrahLogic* lastHurrah = ctx.GetLastHurrahLogic();
         if ((lastHurrah != nullptr && lastHurrah->IsRunning()) || ctx.IsGameOver()) {
             Stop();
@@ -136,7 +133,9 @@ void KruspSpeedBonus::Update() {
         if (!ctx.HasBlockingEvents()) {
             m_gap = m_speedClock - m_lastMoveClock;
             UpdateWindowFor(ctx.GetConfig());
-            if (settled) ++m_speedClock;
+            // Read only here, where it counts: nothing above moves a gem.
+            Board* board = ctx.GetBoard();
+            if (board == nullptr || board->AreAllDuduSettled()) ++m_speedClock;
             m_topLevel = std::max(m_topLevel, m_level);
             ++m_ticks;
             if (m_holdTime > 0.0f) m_holdTime -= 1.0f;
