@@ -104,9 +104,6 @@ void KruspSpeedBonus::Update() {
         if (BlazingSpeedLogic* blazing = ctx.GetBlazingSpeedLogic(); blazing != nullptr && blazing->IsSuspended()) {
             return;
         }
-        Board* board = ctx.GetBoard();
-        const bool settled = board == nullptr || board->AreAllDuduSettled();
-
         LastHurrahLogic* lastHurrah = ctx.GetLastHurrahLogic();
         if ((lastHurrah != nullptr && lastHurrah->IsRunning()) || ctx.IsGameOver()) {
             Stop();
@@ -116,32 +113,39 @@ void KruspSpeedBonus::Update() {
 
         m_newMove = false;
         const size_t moveCount = ctx.GetMoves().size();
-        while (m_movesSeen.size() < moveCount) {
-            // Moves made with a hypercube never count.
-            m_movesSeen.push_back(ctx.Context().IsHypercubeMove(static_cast<int>(m_movesSeen.size())));
-        }
-
-        for (const Match* match : ctx.GetMatchesThisTick()) {
-            if (match == nullptr) continue;
-            const int moveId = match->GetMoveId();
-            if (moveId < 0 || moveId >= static_cast<int>(m_movesSeen.size())) continue;
-            if (m_movesSeen[static_cast<size_t>(moveId)]) continue;
-            m_movesSeen[static_cast<size_t>(moveId)] = true;
-            m_newMove = true;
-            PushStamp();
-            CheckChain();
-            m_lastMoveClock = std::max(m_lastMoveClock, m_speedClock);
-        }
+        const std::vector<Match*>& matches = ctx.GetMatchesThisTick();
+        if (m_movesSeen.size() < moveCount || !matches.empty()) CountNewMoves(ctx.Context(), moveCount, matches);
 
         if (!ctx.HasBlockingEvents()) {
             m_gap = m_speedClock - m_lastMoveClock;
             UpdateWindowFor(ctx.GetConfig());
-            if (settled) ++m_speedClock;
+            // Read only here, where it counts: nothing above moves a gem.
+            Board* board = ctx.GetBoard();
+            if (board == nullptr || board->AreAllDuduSettled()) ++m_speedClock;
             m_topLevel = std::max(m_topLevel, m_level);
             ++m_ticks;
             if (m_holdTime > 0.0f) m_holdTime -= 1.0f;
         }
     });
+}
+
+void KruspSpeedBonus::CountNewMoves(IRulesContext& context, size_t moveCount, const std::vector<Match*>& matches) {
+    while (m_movesSeen.size() < moveCount) {
+        // Moves made with a hypercube never count.
+        m_movesSeen.push_back(context.IsHypercubeMove(static_cast<int>(m_movesSeen.size())));
+    }
+
+    for (const Match* match : matches) {
+        if (match == nullptr) continue;
+        const int moveId = match->GetMoveId();
+        if (moveId < 0 || moveId >= static_cast<int>(m_movesSeen.size())) continue;
+        if (m_movesSeen[static_cast<size_t>(moveId)]) continue;
+        m_movesSeen[static_cast<size_t>(moveId)] = true;
+        m_newMove = true;
+        PushStamp();
+        CheckChain();
+        m_lastMoveClock = std::max(m_lastMoveClock, m_speedClock);
+    }
 }
 
 void KruspSpeedBonus::StampNow(bool pad) {

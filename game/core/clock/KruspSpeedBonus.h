@@ -8,6 +8,8 @@
 namespace KruspCore {
 
 class Config;
+class IRulesContext;
+class Match;
 
 // Rewards quick play: three counted moves close together start a speed chain whose level, window
 // and speed points grow with every further quick move; the score keeper adds the speed points to
@@ -65,6 +67,9 @@ private:
     void UpdateWindowFor(const Config& config);
     void StampNow(bool pad);
     int GapLimit() const;
+    // Update's look at the moves made since and the matches of the tick, on the ticks that have
+    // any: out of line, so that a tick with neither stays short.
+    [[gnu::noinline]] void CountNewMoves(IRulesContext& context, size_t moveCount, const std::vector<Match*>& matches);
     void PushStamp() {
         m_moveStamps.push_front(m_speedClock);
         ++m_stampCount;

@@ -63,24 +63,14 @@ void TimerLogic::Reset() {
     m_totalTime = length;
 }
 
-void TimerLogic::Update() {
-    if (m_paused) return;
-    if (m_remaining >= 1) {
-        m_timeUp = false;
-        --m_remaining;
-        if (m_remaining == 0) {
-            if (m_extraTime >= 1) {
-                m_remaining = m_extraTime;
-                SetDuration(m_duration + m_extraTime);
-                m_extraTime = 0;
-            } else {
-                m_timeUp = true;
-            }
-        }
-        NotifyTimeChange();
+void TimerLogic::ReachZero() {
+    if (m_extraTime >= 1) {
+        m_remaining = m_extraTime;
+        SetDuration(m_duration + m_extraTime);
+        m_extraTime = 0;
+    } else {
+        m_timeUp = true;
     }
-    // On most steps no phase-end handler has anything to do: the walk is not even set up.
-    if (!m_phaseEndHeard.NoneHear()) NotifyPhaseEnd();
 }
 
 void TimerLogic::AddTimeChangeHandler(ITimerLogicTimeChangeHandler* handler) {

@@ -32,8 +32,19 @@ public:
     virtual void ClearFlags();
     // A new round: full length from the current rule set, no extra time, flags cleared.
     virtual void Reset();
-    // One tick; nothing at all while paused.
-    virtual void Update();
+    // One tick; nothing at all while paused. Inline where the engine steps the clock: on most
+    // ticks it only counts down and tells the time-change handlers.
+    virtual void Update() {
+        if (m_paused) return;
+        if (m_remaining >= 1) {
+            m_timeUp = false;
+            --m_remaining;
+            if (m_remaining == 0) ReachZero();
+            NotifyTimeChange();
+        }
+        // On most steps no phase-end handler has anything to do: the walk is not even set up.
+        if (!m_phaseEndHeard.NoneHear()) NotifyPhaseEnd();
+    }
 
     virtual void AddTimeChangeHandler(ITimerLogicTimeChangeHandler* handler);
     virtual void RemoveTimeChangeHandler(ITimerLogicTimeChangeHandler* handler);
@@ -69,6 +80,9 @@ public:
     const uint32_t& StepsToldCount() const { return m_stepsTold; }
 
 private:
+    // Update's step onto zero ticks left: the extra time is taken up, or the time is up.
+    void ReachZero();
+
     RulesContextRef m_context;
     std::vector<ITimerLogicTimeChangeHandler*> m_timeChangeHandlers;
     std::vector<ITimerLogicTimePhaseEndHandler*> m_phaseEndHandlers;
