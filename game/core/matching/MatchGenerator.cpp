@@ -1,6 +1,7 @@
 #include "game/core/matching/MatchGenerator.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "game/core/api/KruspLogic.h"
 #include "game/core/gems/Gem.h"
@@ -154,31 +155,49 @@ uint32_t MatchGeneratorLinesFromBits(uint64_t opens, uint64_t joins,
     return lines;
 }
 
-// Takes one column's bits into the board's, clearing its gems' in-match marks on the way as the
-// scan does first. Answers whether every colour of the column lies within 0 to the wildcard.
-bool ViewColumn(const std::array<Gem*, 64>& cells, int column, MatchGenerator::BoardBits& bits) {
-    const uint64_t keep = ~(uint64_t{0x0101010101010101} << column);
-    for (size_t color = 0; color < bits.byColor.size(); ++color) bits.byColor[color] &= keep;
+// One column's bits as ViewColumn reads them, placed as if it were column 0 (bit 8 x row).
+struct MatchGeneratorColumnBits {
     uint64_t opens = 0;
     uint64_t joins = 0;
+    std::array<uint64_t, GemColors::kWildcard + 1> byColor{};
     bool plainColors = true;
-    for (int index = column; index < 64; index += 8) {
-        Gem* gem = cells[static_cast<size_t>(index)];
-        if (gem == nullptr) continue;
-        if (gem->IsInMatch()) gem->SetInMatch(false);
-        const int color = gem->GetColor();
-        const uint64_t present = color != 0 ? 1u : 0u;
-        opens |= (present & static_cast<uint64_t>(gem->GetKind() != kGemHypercube)) << index;
-        joins |= (present & static_cast<uint64_t>(gem->IsMatchable())) << index;
-        if (static_cast<unsigned>(color) <= static_cast<unsigned>(GemColors::kWildcard)) {
-            bits.byColor[static_cast<size_t>(color)] |= uint64_t{1} << index;
-        } else {
-            plainColors = false;
-        }
+};
+
+// The cell of a column in that row: its gem's bits, with a constant shift for the row.
+template <int row>
+void MatchGeneratorViewCell(Gem* gem, MatchGeneratorColumnBits& out) {
+    if (gem == nullptr) return;
+    if (gem->IsInMatch()) gem->SetInMatch(false);
+    const int color = gem->GetColor();
+    const bool present = color != 0;
+    out.opens |= static_cast<uint64_t>(present & (gem->GetKind() != kGemHypercube)) << (8 * row);
+    out.joins |= static_cast<uint64_t>(present & gem->IsMatchable()) << (8 * row);
+    if (static_cast<unsigned>(color) <= static_cast<unsigned>(GemColors::kWildcard)) {
+        out.byColor[static_cast<size_t>(color)] |= uint64_t{1} << (8 * row);
+    } else {
+        out.plainColors = false;
     }
-    bits.opens = (bits.opens & keep) | opens;
-    bits.joins = (bits.joins & keep) | joins;
-    return plainColors;
+}
+
+template <size_t... rows>
+void MatchGeneratorViewCells(Gem* const* column, MatchGeneratorColumnBits& out, std::index_sequence<rows...>) {
+    (MatchGeneratorViewCell<static_cast<int>(rows)>(column[rows * 8], out), ...);
+}
+
+// Takes one column's bits into the board's, clearing its gems' in-match marks on the way (row by
+// row) as the scan does first. Answers whether every colour of the column lies within 0 to the
+// wildcard. The eight cells are read without a loop, each with its row's constant shift, and the
+// column's bits are moved into place once.
+bool ViewColumn(const std::array<Gem*, 64>& cells, int column, MatchGenerator::BoardBits& bits) {
+    MatchGeneratorColumnBits read;
+    MatchGeneratorViewCells(cells.data() + column, read, std::make_index_sequence<8>());
+    const uint64_t keep = ~(uint64_t{0x0101010101010101} << column);
+    for (size_t color = 0; color < bits.byColor.size(); ++color) {
+        bits.byColor[color] = (bits.byColor[color] & keep) | (read.byColor[color] << column);
+    }
+    bits.opens = (bits.opens & keep) | (read.opens << column);
+    bits.joins = (bits.joins & keep) | (read.joins << column);
+    return read.plainColors;
 }
 
 }  // namespace
