@@ -405,6 +405,7 @@ void KruspScoreKeeper::Reset() {
     m_firstOpenCascade = 0;
     ++m_cascadeListChanges;
     m_gemScores.clear();
+    m_heldGemCount = m_heldMatchCount = m_heldMoveCount = -1;
     m_matchesThisTick = 0;
     m_longestCascade = 0;
     m_duduMatched = 0;
@@ -536,11 +537,14 @@ uint64_t KruspScoreKeeper::LookForDestroyedCells(const Board* board, const std::
             const uint64_t at = Gem::ColumnMatchViewChanges(column);
             if (!kept.HoldsAt(at)) {
                 uint64_t bits = 0;
-                for (size_t i = static_cast<size_t>(column); i < 64; i += 8) {
-                    const Gem* gem = cells[i];
-                    if (gem != nullptr && IsBeingDestroyed(*gem)) bits |= uint64_t{1} << i;
+                // Without a branch on the gem's state, which varies from cell to cell: the column's
+                // bits are gathered as if it were column 0 (bit 8 x row) and moved into place once.
+                const Gem* const* columnCells = cells.data() + column;
+                for (size_t row = 0; row < 8; ++row) {
+                    const Gem* gem = columnCells[row * 8];
+                    if (gem != nullptr) bits |= static_cast<uint64_t>(IsBeingDestroyed(*gem)) << (row * 8);
                 }
-                kept.Keep(at, bits);
+                kept.Keep(at, bits << column);
             }
             found |= kept.value;
         }
@@ -615,7 +619,16 @@ void KruspScoreKeeper::Update(bool boardSettled) {
     const int matchCount = engine != nullptr ? engine->GetMatchCount() : m_context->GetMatchCount();
     const int moveCount =
         static_cast<int>(engine != nullptr ? engine->GetMoves().size() : m_context->GetMoves().size());
-    if (!HasScoreObjects(gemCount, matchCount, moveCount)) EnsureScoreObjects(gemCount, matchCount, moveCount);
+    // The accumulators only grow (but for a reset): counts none above those they were last found to
+    // reach need no look at the lists.
+    if (gemCount > m_heldGemCount || matchCount > m_heldMatchCount || moveCount > m_heldMoveCount) {
+        if (!HasScoreObjects(gemCount, matchCount, moveCount)) EnsureScoreObjects(gemCount, matchCount, moveCount);
+        if (HasScoreObjects(gemCount, matchCount, moveCount)) {
+            m_heldGemCount = gemCount;
+            m_heldMatchCount = matchCount;
+            m_heldMoveCount = moveCount;
+        }
+    }
     m_context->AwardCoins();
     // Most ticks have no match, and scoring none does nothing.
     if (!matches.empty()) ScoreMatches(matches);

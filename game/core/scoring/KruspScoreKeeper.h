@@ -166,6 +166,10 @@ private:
     std::vector<CascadeScore*> m_cascadeScores;
     size_t m_firstOpenCascade = 0;
     std::vector<GemScore*> m_gemScores;
+    // Gem, match and move counts the accumulators were last found to reach (-1: none since a reset).
+    int m_heldGemCount = -1;
+    int m_heldMatchCount = -1;
+    int m_heldMoveCount = -1;
     // The sums of the totals in m_matchScores and m_gemScores, kept by the accumulators.
     ScoreSums m_sums;
     int m_matchesThisTick = 0;
