@@ -184,6 +184,14 @@ void MatchGeneratorViewCells(Gem* const* column, MatchGeneratorColumnBits& out, 
     (MatchGeneratorViewCell<static_cast<int>(rows)>(column[rows * 8], out), ...);
 }
 
+// Clears the in-match marks of one column's gems, row by row.
+void ClearColumnMarks(const std::array<Gem*, 64>& cells, int column) {
+    for (size_t index = static_cast<size_t>(column); index < 64; index += 8) {
+        Gem* gem = cells[index];
+        if (gem != nullptr && gem->IsInMatch()) gem->SetInMatch(false);
+    }
+}
+
 // Takes one column's bits into the board's, clearing its gems' in-match marks on the way (row by
 // row) as the scan does first. Answers whether every colour of the column lies within 0 to the
 // wildcard. The eight cells are read without a loop, each with its row's constant shift, and the
@@ -222,9 +230,16 @@ uint32_t MatchGenerator::LinesThatMayMatch(const std::array<Gem*, 64>& cells, co
     bool viewed = false;
     for (int column = 0; column < 8; ++column) {
         ColumnView& view = m_columnViews[static_cast<size_t>(column)];
-        if (!view.valid || view.at != Gem::ColumnMatchViewChanges(column)) {
-            viewed = true;
-            view.plainColors = ViewColumn(cells, column, m_bits);
+        const uint64_t now = Gem::ColumnMatchViewChanges(column);
+        if (!view.valid || view.at != now) {
+            if (view.valid && view.marksAt == now) {
+                // Only the last scan's marks have changed the column: its bits hold, and the marks
+                // are cleared as the scan does first.
+                ClearColumnMarks(cells, column);
+            } else {
+                viewed = true;
+                view.plainColors = ViewColumn(cells, column, m_bits);
+            }
             // Taken after the marks are cleared: a mark set by this scan's matches moves the count on.
             view.at = Gem::ColumnMatchViewChanges(column);
             view.valid = true;
@@ -315,6 +330,13 @@ void MatchGenerator::FindMatches(const std::array<Gem*, 64>& cells,
                                  GetColorOverride(overrides, row * 8, column)));
         }
         Keep(m_matcher->End());
+    }
+    // The bits of every column were taken for these cells above; since then only the matches'
+    // in-match marks have been set.
+    if (plain && m_viewedCells == &cells) {
+        for (int column = 0; column < 8; ++column) {
+            m_columnViews[static_cast<size_t>(column)].marksAt = Gem::ColumnMatchViewChanges(column);
+        }
     }
 
     for (size_t k = 0; k < m_matches.size(); ++k) {

@@ -50,6 +50,9 @@ public:
         bool plainColors = true;
         uint64_t at = 0;
         bool valid = false;
+        // The count once the last scan that took the bits had set its in-match marks: while it
+        // stands, only those marks (which no bit reads) have changed the column since.
+        uint64_t marksAt = 0;
     };
 
 private:
