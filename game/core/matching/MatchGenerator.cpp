@@ -155,33 +155,37 @@ uint32_t MatchGeneratorLinesFromBits(uint64_t opens, uint64_t joins,
     return lines;
 }
 
-// One column's bits as ViewColumn reads them, placed as if it were column 0 (bit 8 x row).
+// One column's start and join bits as ViewColumn reads them.
 struct MatchGeneratorColumnBits {
     uint64_t opens = 0;
     uint64_t joins = 0;
-    std::array<uint64_t, GemColors::kWildcard + 1> byColor{};
     bool plainColors = true;
 };
 
-// The cell of a column in that row: its gem's bits, with a constant shift for the row.
+// The cell of a column in that row (bit cellBit << 8 x row, a constant shift for the row): its
+// gem's start and join bits, and its colour's bit put straight into the board's (a whole word at a
+// time, as the words are read back).
 template <int row>
-void MatchGeneratorViewCell(Gem* gem, MatchGeneratorColumnBits& out) {
+void MatchGeneratorViewCell(Gem* gem, uint64_t cellBit, MatchGeneratorColumnBits& out,
+                            std::array<uint64_t, GemColors::kWildcard + 1>& byColor) {
     if (gem == nullptr) return;
     if (gem->IsInMatch()) gem->SetInMatch(false);
     const int color = gem->GetColor();
+    const uint64_t bit = cellBit << (8 * row);
     const bool present = color != 0;
-    out.opens |= static_cast<uint64_t>(present & (gem->GetKind() != kGemHypercube)) << (8 * row);
-    out.joins |= static_cast<uint64_t>(present & gem->IsMatchable()) << (8 * row);
+    out.opens |= present & (gem->GetKind() != kGemHypercube) ? bit : 0;
+    out.joins |= present & gem->IsMatchable() ? bit : 0;
     if (static_cast<unsigned>(color) <= static_cast<unsigned>(GemColors::kWildcard)) {
-        out.byColor[static_cast<size_t>(color)] |= uint64_t{1} << (8 * row);
+        byColor[static_cast<size_t>(color)] |= bit;
     } else {
         out.plainColors = false;
     }
 }
 
 template <size_t... rows>
-void MatchGeneratorViewCells(Gem* const* column, MatchGeneratorColumnBits& out, std::index_sequence<rows...>) {
-    (MatchGeneratorViewCell<static_cast<int>(rows)>(column[rows * 8], out), ...);
+void MatchGeneratorViewCells(Gem* const* column, uint64_t cellBit, MatchGeneratorColumnBits& out,
+                             std::array<uint64_t, GemColors::kWildcard + 1>& byColor, std::index_sequence<rows...>) {
+    (MatchGeneratorViewCell<static_cast<int>(rows)>(column[rows * 8], cellBit, out, byColor), ...);
 }
 
 // Clears the in-match marks of one column's gems, row by row.
@@ -194,17 +198,15 @@ void ClearColumnMarks(const std::array<Gem*, 64>& cells, int column) {
 
 // Takes one column's bits into the board's, clearing its gems' in-match marks on the way (row by
 // row) as the scan does first. Answers whether every colour of the column lies within 0 to the
-// wildcard. The eight cells are read without a loop, each with its row's constant shift, and the
-// column's bits are moved into place once.
+// wildcard. The eight cells are read without a loop, each with its row's constant shift.
 bool ViewColumn(const std::array<Gem*, 64>& cells, int column, MatchGenerator::BoardBits& bits) {
-    MatchGeneratorColumnBits read;
-    MatchGeneratorViewCells(cells.data() + column, read, std::make_index_sequence<8>());
     const uint64_t keep = ~(uint64_t{0x0101010101010101} << column);
-    for (size_t color = 0; color < bits.byColor.size(); ++color) {
-        bits.byColor[color] = (bits.byColor[color] & keep) | (read.byColor[color] << column);
-    }
-    bits.opens = (bits.opens & keep) | (read.opens << column);
-    bits.joins = (bits.joins & keep) | (read.joins << column);
+    for (size_t color = 0; color < bits.byColor.size(); ++color) bits.byColor[color] &= keep;
+    MatchGeneratorColumnBits read;
+    MatchGeneratorViewCells(cells.data() + column, uint64_t{1} << column, read, bits.byColor,
+                            std::make_index_sequence<8>());
+    bits.opens = (bits.opens & keep) | read.opens;
+    bits.joins = (bits.joins & keep) | read.joins;
     return read.plainColors;
 }
 
