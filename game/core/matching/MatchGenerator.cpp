@@ -1,5 +1,6 @@
 #include "game/core/matching/MatchGenerator.h"
 
+#include <bit>
 #include <cstdint>
 #include <utility>
 
@@ -261,6 +262,9 @@ uint32_t MatchGenerator::LinesThatMayMatch(const std::array<Gem*, 64>& cells, co
 }
 
 bool MatchGenerator::KeepPlainRuns(const std::array<Gem*, 64>& cells, int first, int step) {
+    // The quick look's bits hold for these cells (it has just taken them, and the marks set since
+    // are read by no bit): the runs are found from them, without reading the line's dudu.
+    if (m_viewedCells == &cells) return KeepPlainRunsFromBits(cells, first, step);
     std::array<Gem*, 8> line{};
     for (size_t k = 0; k < line.size(); ++k) {
         Gem* gem = cells[static_cast<size_t>(first + static_cast<int>(k) * step)];
@@ -285,6 +289,53 @@ bool MatchGenerator::KeepPlainRuns(const std::array<Gem*, 64>& cells, int first,
         }
         // A run shorter than three makes no match: not handed to the matcher at all.
         if (end - k >= 3) Keep(m_matcher->MakeRun(line.data() + k, end - k, color));
+        k = end;
+    }
+    return true;
+}
+
+bool MatchGenerator::KeepPlainRunsFromBits(const std::array<Gem*, 64>& cells, int first, int step) {
+    // The line's eight bits of a board word, bit k for its k-th cell: a row's byte, or a column's
+    // bits gathered by one multiplication (bit 8 x k of the column lands on bit 56 + k, no two
+    // products meeting).
+    constexpr uint64_t kFirstColumn = 0x0101010101010101ull;
+    const auto lane = [first, step](uint64_t bits) -> unsigned {
+        if (step == 1) return static_cast<unsigned>((bits >> first) & 0xffu);
+        return static_cast<unsigned>(((((bits >> first) & kFirstColumn) * 0x0102040810204080ull) >> 56) & 0xffu);
+    };
+    if (lane(m_bits.byColor[GemColors::kWildcard]) != 0) return false;
+    // A cell joins a run when it may join one; the first cell of the line starts one when it may
+    // open one. The cells of the runs of three or more of a colour are those of its windows of
+    // three: a cell that starts or joins, then two that join. Runs of one colour never touch (the
+    // first would have taken the second in), nor do runs overlap.
+    const unsigned joins = lane(m_bits.joins);
+    const unsigned starts = (lane(m_bits.opens) & 1u) | (joins & ~1u);
+    std::array<int, 8> runColor{};
+    unsigned runCells = 0;
+    for (int color = 1; color < GemColors::kWildcard; ++color) {
+        const unsigned of = lane(m_bits.byColor[static_cast<size_t>(color)]);
+        const unsigned joinsOf = joins & of;
+        const unsigned windows = starts & of & (joinsOf >> 1) & (joinsOf >> 2) & 0x3fu;
+        if (windows == 0) continue;
+        const unsigned inRuns = windows | windows << 1 | windows << 2;
+        runCells |= inRuns;
+        for (unsigned rest = inRuns; rest != 0; rest &= rest - 1) runColor[static_cast<size_t>(std::countr_zero(rest))] = color;
+    }
+    // Run by run along the line, as the walk over the cells meets them. A row's cells lie side by
+    // side in the board's; a column's run is copied out.
+    std::array<Gem*, 8> line{};
+    size_t k = 0;
+    while (runCells >> k != 0) {
+        k += static_cast<size_t>(std::countr_zero(runCells >> k));
+        const int color = runColor[k];
+        size_t end = k + 1;
+        while (end < line.size() && (runCells & (1u << end)) != 0 && runColor[end] == color) ++end;
+        Gem* const* run = cells.data() + first + static_cast<int>(k);
+        if (step != 1) {
+            for (size_t i = k; i < end; ++i) line[i - k] = cells[static_cast<size_t>(first + static_cast<int>(i) * step)];
+            run = line.data();
+        }
+        Keep(m_matcher->MakeRun(run, end - k, color));
         k = end;
     }
     return true;
