@@ -134,14 +134,35 @@ struct MoveFinder::PairMasks {
             const uint64_t at = Gem::ColumnMatchViewChanges(column);
             if (columnAt[static_cast<size_t>(column)] == at) continue;
             const Bits keep = ~(Bits{0x0101010101010101} << column);
-            matchable &= keep;
-            wild &= keep;
             for (Bits& cells : colorCells) cells &= keep;
             for (Bits& cells : gemColorCells) cells &= keep;
-            for (int i = column; i < 64; i += 8) ReadCell(board, i);
+            Bits columnMatchable = 0;
+            Bits columnWild = 0;
+            ReadColumn(board.data() + column, Bit(column), columnMatchable, columnWild, std::make_index_sequence<8>());
+            matchable = (matchable & keep) | columnMatchable;
+            wild = (wild & keep) | columnWild;
             columnAt[static_cast<size_t>(column)] = at;
             colorLinesKnown = 0;
         }
+    }
+
+    // ReadCell for the eight cells of one column (cell columnBit << 8 x row for each row), without
+    // a loop: each row's bit is a constant shift, and the column's matchable and dazuzuz azuri bits
+    // are gathered apart from the board's.
+    template <size_t... rows>
+    void ReadColumn(Gem* const* column, Bits columnBit, Bits& columnMatchable, Bits& columnWild,
+                    std::index_sequence<rows...>) {
+        (ReadColumnCell(column[rows * 8], columnBit << (8 * rows), columnMatchable, columnWild), ...);
+    }
+    void ReadColumnCell(const Gem* gem, Bits bit, Bits& columnMatchable, Bits& columnWild) {
+        if (gem == nullptr) return;
+        const int color = gem->GetColor();
+        const bool colorSlot = color >= 0 && color < kColorSlots;
+        if (colorSlot) gemColorCells[static_cast<size_t>(color)] |= bit;
+        if (!gem->IsMatchable()) return;
+        columnMatchable |= bit;
+        if (gem->GetKind() == kGemDazuzuzAzuri) columnWild |= bit;
+        if (colorSlot) colorCells[static_cast<size_t>(color)] |= bit;
     }
 
     void ReadCell(const Cells& board, int i) {
