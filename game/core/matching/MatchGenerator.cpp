@@ -246,11 +246,13 @@ uint32_t MatchGenerator::LinesThatMayMatch(const std::array<Gem*, 64>& cells, co
             // Taken after the marks are cleared: a mark set by this scan's matches moves the count on.
             view.at = Gem::ColumnMatchViewChanges(column);
             view.valid = true;
-        }
-        if (!view.plainColors) {
-            m_viewedCells = nullptr;
-            m_linesValid = false;
-            return MatchGeneratorLinesMayMatch(cells, overrides);
+            // A column found with other colours makes every view be taken afresh next time, so a
+            // view kept from an earlier look (or kept through its marks) has plain colours.
+            if (!view.plainColors) {
+                m_viewedCells = nullptr;
+                m_linesValid = false;
+                return MatchGeneratorLinesMayMatch(cells, overrides);
+            }
         }
     }
     // Bits that no column has changed since give the lines they gave.
