@@ -145,6 +145,9 @@ private:
     // The walk over the given cells only, found at gem state count foundAt; should an award change
     // a gem, the cells after it are walked in full.
     void ScoreDestroyedCells(const std::vector<Gem*>& cells, uint64_t destroyed, uint64_t foundAt);
+    // Update's body, reading the round's answers of answers (the engine's or the context's).
+    template <class Answers>
+    void UpdateFrom(const Answers& answers, bool boardSettled);
     // Lets go of the accumulators' totals: none of them counts in the keeper's sums any more.
     void ForgetScoreObjects();
     // Reports one gem score for gem h (the accumulator of id scoreIndex).
