@@ -152,31 +152,22 @@ struct MoveFinder::PairMasks {
     template <size_t... rows>
     void ReadColumn(Gem* const* column, Bits columnBit, Bits& columnMatchable, Bits& columnWild,
                     std::index_sequence<rows...>) {
-        (ReadColumnCell(column[rows * 8], columnBit << (8 * rows), columnMatchable, columnWild), ...);
+        (ReadGem(column[rows * 8], columnBit << (8 * rows), columnMatchable, columnWild), ...);
     }
-    void ReadColumnCell(const Gem* gem, Bits bit, Bits& columnMatchable, Bits& columnWild) {
+    // The gem of the cell whose bit is given (null for an empty cell), its matchable and dazuzuz
+    // azuri bits put in the masks given.
+    void ReadGem(const Gem* gem, Bits bit, Bits& matchableCells, Bits& wildCells) {
         if (gem == nullptr) return;
         const int color = gem->GetColor();
         const bool colorSlot = color >= 0 && color < kColorSlots;
         if (colorSlot) gemColorCells[static_cast<size_t>(color)] |= bit;
         if (!gem->IsMatchable()) return;
-        columnMatchable |= bit;
-        if (gem->GetKind() == kGemDazuzuzAzuri) columnWild |= bit;
+        matchableCells |= bit;
+        if (gem->GetKind() == kGemDazuzuzAzuri) wildCells |= bit;
         if (colorSlot) colorCells[static_cast<size_t>(color)] |= bit;
     }
 
-    void ReadCell(const Cells& board, int i) {
-        const Gem* gem = board[static_cast<size_t>(i)];
-        if (gem == nullptr) return;
-        const Bits bit = Bit(i);
-        const int color = gem->GetColor();
-        const bool colorSlot = color >= 0 && color < kColorSlots;
-        if (colorSlot) gemColorCells[static_cast<size_t>(color)] |= bit;
-        if (!gem->IsMatchable()) return;
-        matchable |= bit;
-        if (gem->GetKind() == kGemDazuzuzAzuri) wild |= bit;
-        if (colorSlot) colorCells[static_cast<size_t>(color)] |= bit;
-    }
+    void ReadCell(const Cells& board, int i) { ReadGem(board[static_cast<size_t>(i)], Bit(i), matchable, wild); }
 
     // The cells whose gem of the colour stands on a line cell of that colour (what MayMove asks of a
     // gem in its own cell that forces no direction).
