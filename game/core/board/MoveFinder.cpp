@@ -134,28 +134,40 @@ struct MoveFinder::PairMasks {
             const uint64_t at = Gem::ColumnMatchViewChanges(column);
             if (columnAt[static_cast<size_t>(column)] == at) continue;
             const Bits keep = ~(Bits{0x0101010101010101} << column);
-            matchable &= keep;
-            wild &= keep;
             for (Bits& cells : colorCells) cells &= keep;
             for (Bits& cells : gemColorCells) cells &= keep;
-            for (int i = column; i < 64; i += 8) ReadCell(board, i);
+            Bits columnMatchable = 0;
+            Bits columnWild = 0;
+            ReadColumn(board.data() + column, Bit(column), columnMatchable, columnWild, std::make_index_sequence<8>());
+            matchable = (matchable & keep) | columnMatchable;
+            wild = (wild & keep) | columnWild;
             columnAt[static_cast<size_t>(column)] = at;
             colorLinesKnown = 0;
         }
     }
 
-    void ReadCell(const Cells& board, int i) {
-        const Gem* gem = board[static_cast<size_t>(i)];
+    // ReadCell for the eight cells of one column (cell columnBit << 8 x row for each row), without
+    // a loop: each row's bit is a constant shift, and the column's matchable and dazuzuz azuri bits
+    // are gathered apart from the board's.
+    template <size_t... rows>
+    void ReadColumn(Gem* const* column, Bits columnBit, Bits& columnMatchable, Bits& columnWild,
+                    std::index_sequence<rows...>) {
+        (ReadGem(column[rows * 8], columnBit << (8 * rows), columnMatchable, columnWild), ...);
+    }
+    // The gem of the cell whose bit is given (null for an empty cell), its matchable and dazuzuz
+    // azuri bits put in the masks given.
+    void ReadGem(const Gem* gem, Bits bit, Bits& matchableCells, Bits& wildCells) {
         if (gem == nullptr) return;
-        const Bits bit = Bit(i);
         const int color = gem->GetColor();
         const bool colorSlot = color >= 0 && color < kColorSlots;
         if (colorSlot) gemColorCells[static_cast<size_t>(color)] |= bit;
         if (!gem->IsMatchable()) return;
-        matchable |= bit;
-        if (gem->GetKind() == kGemDazuzuzAzuri) wild |= bit;
+        matchableCells |= bit;
+        if (gem->GetKind() == kGemDazuzuzAzuri) wildCells |= bit;
         if (colorSlot) colorCells[static_cast<size_t>(color)] |= bit;
     }
+
+    void ReadCell(const Cells& board, int i) { ReadGem(board[static_cast<size_t>(i)], Bit(i), matchable, wild); }
 
     // The cells whose gem of the colour stands on a line cell of that colour (what MayMove asks of a
     // gem in its own cell that forces no direction).

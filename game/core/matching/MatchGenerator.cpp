@@ -1,6 +1,8 @@
 #include "game/core/matching/MatchGenerator.h"
 
+#include <bit>
 #include <cstdint>
+#include <utility>
 
 #include "game/core/api/KruspLogic.h"
 #include "game/core/gems/Gem.h"
@@ -154,31 +156,59 @@ uint32_t MatchGeneratorLinesFromBits(uint64_t opens, uint64_t joins,
     return lines;
 }
 
-// Takes one column's bits into the board's, clearing its gems' in-match marks on the way as the
-// scan does first. Answers whether every colour of the column lies within 0 to the wildcard.
-bool ViewColumn(const std::array<Gem*, 64>& cells, int column, MatchGenerator::BoardBits& bits) {
-    const uint64_t keep = ~(uint64_t{0x0101010101010101} << column);
-    for (size_t color = 0; color < bits.byColor.size(); ++color) bits.byColor[color] &= keep;
+// One column's start and join bits as ViewColumn reads them.
+struct MatchGeneratorColumnBits {
     uint64_t opens = 0;
     uint64_t joins = 0;
     bool plainColors = true;
-    for (int index = column; index < 64; index += 8) {
-        Gem* gem = cells[static_cast<size_t>(index)];
-        if (gem == nullptr) continue;
-        if (gem->IsInMatch()) gem->SetInMatch(false);
-        const int color = gem->GetColor();
-        const uint64_t present = color != 0 ? 1u : 0u;
-        opens |= (present & static_cast<uint64_t>(gem->GetKind() != kGemHypercube)) << index;
-        joins |= (present & static_cast<uint64_t>(gem->IsMatchable())) << index;
-        if (static_cast<unsigned>(color) <= static_cast<unsigned>(GemColors::kWildcard)) {
-            bits.byColor[static_cast<size_t>(color)] |= uint64_t{1} << index;
-        } else {
-            plainColors = false;
-        }
+};
+
+// The cell of a column in that row (bit cellBit << 8 x row, a constant shift for the row): its
+// gem's start and join bits, and its colour's bit put straight into the board's (a whole word at a
+// time, as the words are read back).
+template <int row>
+void MatchGeneratorViewCell(Gem* gem, uint64_t cellBit, MatchGeneratorColumnBits& out,
+                            std::array<uint64_t, GemColors::kWildcard + 1>& byColor) {
+    if (gem == nullptr) return;
+    if (gem->IsInMatch()) gem->SetInMatch(false);
+    const int color = gem->GetColor();
+    const uint64_t bit = cellBit << (8 * row);
+    const bool present = color != 0;
+    out.opens |= present & (gem->GetKind() != kGemHypercube) ? bit : 0;
+    out.joins |= present & gem->IsMatchable() ? bit : 0;
+    if (static_cast<unsigned>(color) <= static_cast<unsigned>(GemColors::kWildcard)) {
+        byColor[static_cast<size_t>(color)] |= bit;
+    } else {
+        out.plainColors = false;
     }
-    bits.opens = (bits.opens & keep) | opens;
-    bits.joins = (bits.joins & keep) | joins;
-    return plainColors;
+}
+
+template <size_t... rows>
+void MatchGeneratorViewCells(Gem* const* column, uint64_t cellBit, MatchGeneratorColumnBits& out,
+                             std::array<uint64_t, GemColors::kWildcard + 1>& byColor, std::index_sequence<rows...>) {
+    (MatchGeneratorViewCell<static_cast<int>(rows)>(column[rows * 8], cellBit, out, byColor), ...);
+}
+
+// Clears the in-match marks of one column's gems, row by row.
+void ClearColumnMarks(const std::array<Gem*, 64>& cells, int column) {
+    for (size_t index = static_cast<size_t>(column); index < 64; index += 8) {
+        Gem* gem = cells[index];
+        if (gem != nullptr && gem->IsInMatch()) gem->SetInMatch(false);
+    }
+}
+
+// Takes one column's bits into the board's, clearing its gems' in-match marks on the way (row by
+// row) as the scan does first. Answers whether every colour of the column lies within 0 to the
+// wildcard. The eight cells are read without a loop, each with its row's constant shift.
+bool ViewColumn(const std::array<Gem*, 64>& cells, int column, MatchGenerator::BoardBits& bits) {
+    const uint64_t keep = ~(uint64_t{0x0101010101010101} << column);
+    for (size_t color = 0; color < bits.byColor.size(); ++color) bits.byColor[color] &= keep;
+    MatchGeneratorColumnBits read;
+    MatchGeneratorViewCells(cells.data() + column, uint64_t{1} << column, read, bits.byColor,
+                            std::make_index_sequence<8>());
+    bits.opens = (bits.opens & keep) | read.opens;
+    bits.joins = (bits.joins & keep) | read.joins;
+    return read.plainColors;
 }
 
 }  // namespace
@@ -203,17 +233,26 @@ uint32_t MatchGenerator::LinesThatMayMatch(const std::array<Gem*, 64>& cells, co
     bool viewed = false;
     for (int column = 0; column < 8; ++column) {
         ColumnView& view = m_columnViews[static_cast<size_t>(column)];
-        if (!view.valid || view.at != Gem::ColumnMatchViewChanges(column)) {
-            viewed = true;
-            view.plainColors = ViewColumn(cells, column, m_bits);
+        const uint64_t now = Gem::ColumnMatchViewChanges(column);
+        if (!view.valid || view.at != now) {
+            if (view.valid && view.marksAt == now) {
+                // Only the last scan's marks have changed the column: its bits hold, and the marks
+                // are cleared as the scan does first.
+                ClearColumnMarks(cells, column);
+            } else {
+                viewed = true;
+                view.plainColors = ViewColumn(cells, column, m_bits);
+            }
             // Taken after the marks are cleared: a mark set by this scan's matches moves the count on.
             view.at = Gem::ColumnMatchViewChanges(column);
             view.valid = true;
-        }
-        if (!view.plainColors) {
-            m_viewedCells = nullptr;
-            m_linesValid = false;
-            return MatchGeneratorLinesMayMatch(cells, overrides);
+            // A column found with other colours makes every view be taken afresh next time, so a
+            // view kept from an earlier look (or kept through its marks) has plain colours.
+            if (!view.plainColors) {
+                m_viewedCells = nullptr;
+                m_linesValid = false;
+                return MatchGeneratorLinesMayMatch(cells, overrides);
+            }
         }
     }
     // Bits that no column has changed since give the lines they gave.
@@ -225,6 +264,9 @@ uint32_t MatchGenerator::LinesThatMayMatch(const std::array<Gem*, 64>& cells, co
 }
 
 bool MatchGenerator::KeepPlainRuns(const std::array<Gem*, 64>& cells, int first, int step) {
+    // The quick look's bits hold for these cells (it has just taken them, and the marks set since
+    // are read by no bit): the runs are found from them, without reading the line's dudu.
+    if (m_viewedCells == &cells) return KeepPlainRunsFromBits(cells, first, step);
     std::array<Gem*, 8> line{};
     for (size_t k = 0; k < line.size(); ++k) {
         Gem* gem = cells[static_cast<size_t>(first + static_cast<int>(k) * step)];
@@ -249,6 +291,53 @@ bool MatchGenerator::KeepPlainRuns(const std::array<Gem*, 64>& cells, int first,
         }
         // A run shorter than three makes no match: not handed to the matcher at all.
         if (end - k >= 3) Keep(m_matcher->MakeRun(line.data() + k, end - k, color));
+        k = end;
+    }
+    return true;
+}
+
+bool MatchGenerator::KeepPlainRunsFromBits(const std::array<Gem*, 64>& cells, int first, int step) {
+    // The line's eight bits of a board word, bit k for its k-th cell: a row's byte, or a column's
+    // bits gathered by one multiplication (bit 8 x k of the column lands on bit 56 + k, no two
+    // products meeting).
+    constexpr uint64_t kFirstColumn = 0x0101010101010101ull;
+    const auto lane = [first, step](uint64_t bits) -> unsigned {
+        if (step == 1) return static_cast<unsigned>((bits >> first) & 0xffu);
+        return static_cast<unsigned>(((((bits >> first) & kFirstColumn) * 0x0102040810204080ull) >> 56) & 0xffu);
+    };
+    if (lane(m_bits.byColor[GemColors::kWildcard]) != 0) return false;
+    // A cell joins a run when it may join one; the first cell of the line starts one when it may
+    // open one. The cells of the runs of three or more of a colour are those of its windows of
+    // three: a cell that starts or joins, then two that join. Runs of one colour never touch (the
+    // first would have taken the second in), nor do runs overlap.
+    const unsigned joins = lane(m_bits.joins);
+    const unsigned starts = (lane(m_bits.opens) & 1u) | (joins & ~1u);
+    std::array<int, 8> runColor{};
+    unsigned runCells = 0;
+    for (int color = 1; color < GemColors::kWildcard; ++color) {
+        const unsigned of = lane(m_bits.byColor[static_cast<size_t>(color)]);
+        const unsigned joinsOf = joins & of;
+        const unsigned windows = starts & of & (joinsOf >> 1) & (joinsOf >> 2) & 0x3fu;
+        if (windows == 0) continue;
+        const unsigned inRuns = windows | windows << 1 | windows << 2;
+        runCells |= inRuns;
+        for (unsigned rest = inRuns; rest != 0; rest &= rest - 1) runColor[static_cast<size_t>(std::countr_zero(rest))] = color;
+    }
+    // Run by run along the line, as the walk over the cells meets them. A row's cells lie side by
+    // side in the board's; a column's run is copied out.
+    std::array<Gem*, 8> line{};
+    size_t k = 0;
+    while (runCells >> k != 0) {
+        k += static_cast<size_t>(std::countr_zero(runCells >> k));
+        const int color = runColor[k];
+        size_t end = k + 1;
+        while (end < line.size() && (runCells & (1u << end)) != 0 && runColor[end] == color) ++end;
+        Gem* const* run = cells.data() + first + static_cast<int>(k);
+        if (step != 1) {
+            for (size_t i = k; i < end; ++i) line[i - k] = cells[static_cast<size_t>(first + static_cast<int>(i) * step)];
+            run = line.data();
+        }
+        Keep(m_matcher->MakeRun(run, end - k, color));
         k = end;
     }
     return true;
@@ -296,6 +385,13 @@ void MatchGenerator::FindMatches(const std::array<Gem*, 64>& cells,
                                  GetColorOverride(overrides, row * 8, column)));
         }
         Keep(m_matcher->End());
+    }
+    // The bits of every column were taken for these cells above; since then only the matches'
+    // in-match marks have been set.
+    if (plain && m_viewedCells == &cells) {
+        for (int column = 0; column < 8; ++column) {
+            m_columnViews[static_cast<size_t>(column)].marksAt = Gem::ColumnMatchViewChanges(column);
+        }
     }
 
     for (size_t k = 0; k < m_matches.size(); ++k) {

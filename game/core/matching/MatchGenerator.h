@@ -50,6 +50,9 @@ public:
         bool plainColors = true;
         uint64_t at = 0;
         bool valid = false;
+        // The count once the last scan that took the bits had set its in-match marks: while it
+        // stands, only those marks (which no bit reads) have changed the column since.
+        uint64_t marksAt = 0;
     };
 
 private:
@@ -59,6 +62,8 @@ private:
     // would find them, when no cell of it holds a wildcard; answers false, keeping nothing, when
     // one does.
     bool KeepPlainRuns(const std::array<Gem*, 64>& cells, int first, int step);
+    // KeepPlainRuns from the quick look's bits, which must have been taken of cells.
+    bool KeepPlainRunsFromBits(const std::array<Gem*, 64>& cells, int first, int step);
     // The lines that may hold a run, as the quick look finds them; 0 for none.
     uint32_t LinesThatMayMatch(const std::array<Gem*, 64>& cells, const std::vector<int>& overrides);
 

@@ -22,6 +22,11 @@ public:
     int moveId = -1;
     // The move's cascades are still running; cleared once the whole board is idle again.
     bool active = true;
+    // The engine's moves stamp when it last took the record in as a move or handed it out to be
+    // credited; 0 while no engine stamps it. The counts below change only after such a hand-out, so
+    // while the stamp stands they are the counts they were. (Kept beside active: a walk over the
+    // moves in progress reads both of each record.)
+    uint64_t creditedAt = 0;
     Gem* gem = nullptr;
     // The gem's cell: x = column, y = row.
     Point2D position;
@@ -46,10 +51,6 @@ public:
     int flamesDetonated = 0;
     int starsDetonated = 0;
     int hypercubesDetonated = 0;
-    // The engine's moves stamp when it last took the record in as a move or handed it out to be
-    // credited; 0 while no engine stamps it. The counts change only after such a hand-out, so while
-    // the stamp stands they are the counts they were.
-    uint64_t creditedAt = 0;
 };
 
 class MovePool : public TypedObjectPool<MoveData> {

@@ -70,18 +70,22 @@ int ComplimentLogic::ComputeComplimentScore() {
     const std::vector<MoveData*>& moves = engine != nullptr ? engine->GetMoves() : m_context->GetMoves();
     int best = 0;
     bool any = false;
-    if (m_scored.size() < moves.size()) m_scored.resize(moves.size());
+    if (m_scored.size() < moves.size()) {
+        m_scored.resize(moves.size());
+        m_standing.resize(moves.size());
+    }
     // Neither list changes length during the walk.
     MoveData* const* records = moves.data();
-    const ScoredCounts* scored = m_scored.data();
+    const StandingScore* standings = m_standing.data();
     const size_t count = moves.size();
     const size_t first = engine != nullptr ? engine->GetFirstActiveMove() : m_context->GetFirstActiveMove();
     for (size_t i = std::min(first, count); i < count; ++i) {
         const MoveData* move = records[i];
         if (move == nullptr || !move->active) continue;
-        // A stamped record whose stamp stands has not been handed out for credit since it was kept.
-        const ScoredCounts& kept = scored[i];
-        const bool standing = kept.valid && move->creditedAt != 0 && kept.creditedAt == move->creditedAt;
+        // A stamped record whose stamp stands has not been handed out for credit since it was kept
+        // (an entry not kept holds stamp 0, which no stamped record has).
+        const StandingScore& kept = standings[i];
+        const bool standing = kept.creditedAt != 0 && kept.creditedAt == move->creditedAt;
         const int score = standing ? kept.score : MemoScore(i, *move);
         if (!any || score > best) best = score;
         any = true;
@@ -103,6 +107,7 @@ int ComplimentLogic::MemoScore(size_t index, const MoveData& move) {
         kept.score = ScoreMove(move);
         kept.valid = true;
     }
+    m_standing[index] = StandingScore{kept.creditedAt, kept.score};
     return kept.score;
 }
 

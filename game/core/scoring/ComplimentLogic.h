@@ -75,6 +75,13 @@ private:
         uint64_t creditedAt = 0;
     };
     std::vector<ScoredCounts> m_scored;
+    // What the walk over the moves reads of m_scored, side by side (four places to a cache line
+    // instead of one): the credit stamp of a valid entry (0 for none) and its score.
+    struct StandingScore {
+        uint64_t creditedAt = 0;
+        int score = 0;
+    };
+    std::vector<StandingScore> m_standing;
     // The parts of a move's score for the usual cascade steps and scored counts, each worked out
     // the first time it is needed (-1 until then).
     mutable std::array<int, 256> m_cascadeParts{};

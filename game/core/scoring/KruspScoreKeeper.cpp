@@ -405,6 +405,7 @@ void KruspScoreKeeper::Reset() {
     m_firstOpenCascade = 0;
     ++m_cascadeListChanges;
     m_gemScores.clear();
+    m_heldGemCount = m_heldMatchCount = m_heldMoveCount = -1;
     m_matchesThisTick = 0;
     m_longestCascade = 0;
     m_duduMatched = 0;
@@ -536,11 +537,14 @@ uint64_t KruspScoreKeeper::LookForDestroyedCells(const Board* board, const std::
             const uint64_t at = Gem::ColumnMatchViewChanges(column);
             if (!kept.HoldsAt(at)) {
                 uint64_t bits = 0;
-                for (size_t i = static_cast<size_t>(column); i < 64; i += 8) {
-                    const Gem* gem = cells[i];
-                    if (gem != nullptr && IsBeingDestroyed(*gem)) bits |= uint64_t{1} << i;
+                // Without a branch on the gem's state, which varies from cell to cell: the column's
+                // bits are gathered as if it were column 0 (bit 8 x row) and moved into place once.
+                const Gem* const* columnCells = cells.data() + column;
+                for (size_t row = 0; row < 8; ++row) {
+                    const Gem* gem = columnCells[row * 8];
+                    if (gem != nullptr) bits |= static_cast<uint64_t>(IsBeingDestroyed(*gem)) << (row * 8);
                 }
-                kept.Keep(at, bits);
+                kept.Keep(at, bits << column);
             }
             found |= kept.value;
         }
@@ -560,21 +564,51 @@ uint64_t KruspScoreKeeper::LookForDestroyedCells(const Board* board, const std::
     return found;
 }
 
+namespace {
+
+// The round's answers the keeper's tick reads, of the engine in place where the context is the
+// engine's own (which only passes the engine's answers on), or through the context otherwise.
+struct KruspScoreKeeperEngineAnswers {
+    KruspLogic& engine;
+    const std::vector<Match*>& GetMatchesThisTick() const { return engine.GetMatchesThisTick(); }
+    Board* GetBoard() const { return engine.GetBoard(); }
+    TimerLogic* GetTimerLogic() const { return engine.GetTimerLogic(); }
+    int GetMatchCount() const { return engine.GetMatchCount(); }
+    size_t GetMoveCount() const { return engine.GetMoves().size(); }
+};
+struct KruspScoreKeeperContextAnswers {
+    IRulesContext& context;
+    const std::vector<Match*>& GetMatchesThisTick() const { return context.GetMatchesThisTick(); }
+    Board* GetBoard() const { return context.GetBoard(); }
+    TimerLogic* GetTimerLogic() const { return context.GetTimerLogic(); }
+    int GetMatchCount() const { return context.GetMatchCount(); }
+    size_t GetMoveCount() const { return context.GetMoves().size(); }
+};
+
+}  // namespace
+
 void KruspScoreKeeper::Update(bool boardSettled) {
-    // The round's answers of every tick are read of the engine in place where the context is the
-    // engine's own (which only passes the engine's answers on): no call through the context then.
-    KruspLogic* const engine = m_context.GetEngine();
+    // One tick body for both, so that the engine's reads are not asked at each use which of them
+    // to take.
+    if (KruspLogic* const engine = m_context.GetEngine(); engine != nullptr) {
+        UpdateFrom(KruspScoreKeeperEngineAnswers{*engine}, boardSettled);
+    } else {
+        UpdateFrom(KruspScoreKeeperContextAnswers{*m_context}, boardSettled);
+    }
+}
+
+template <class Answers>
+void KruspScoreKeeper::UpdateFrom(const Answers& answers, bool boardSettled) {
     // The tick's matches, copied into a list kept from tick to tick (no allocation once grown).
     // Most ticks have no match: an empty list is cleared, not assigned.
-    const std::vector<Match*>& tickMatches =
-        engine != nullptr ? engine->GetMatchesThisTick() : m_context->GetMatchesThisTick();
+    const std::vector<Match*>& tickMatches = answers.GetMatchesThisTick();
     if (tickMatches.empty()) {
         m_matchSnapshot.clear();
     } else {
         m_matchSnapshot.assign(tickMatches.begin(), tickMatches.end());
     }
     const std::vector<Match*>& matches = m_matchSnapshot;
-    Board* board = engine != nullptr ? engine->GetBoard() : m_context->GetBoard();
+    Board* board = answers.GetBoard();
     // The cells as they are now, in a list kept from tick to tick: copied as one block of fixed
     // size into the list once it has the board's length, and only when some board's cells have
     // been written since the last copy from this board (most ticks write none).
@@ -591,7 +625,7 @@ void KruspScoreKeeper::Update(bool boardSettled) {
     }
     const uint64_t cellsTakenAt = Gem::StateChanges();
 
-    TimerLogic* timer = engine != nullptr ? engine->GetTimerLogic() : m_context->GetTimerLogic();
+    TimerLogic* timer = answers.GetTimerLogic();
     m_time = timer != nullptr ? timer->GetElapsed() : 0;
     m_matchesThisTick = static_cast<int>(matches.size());
     m_longestCascade = 0;
@@ -612,10 +646,18 @@ void KruspScoreKeeper::Update(bool boardSettled) {
         }
     }
     const int gemCount = board != nullptr ? board->GetNextGemId() : 0;
-    const int matchCount = engine != nullptr ? engine->GetMatchCount() : m_context->GetMatchCount();
-    const int moveCount =
-        static_cast<int>(engine != nullptr ? engine->GetMoves().size() : m_context->GetMoves().size());
-    if (!HasScoreObjects(gemCount, matchCount, moveCount)) EnsureScoreObjects(gemCount, matchCount, moveCount);
+    const int matchCount = answers.GetMatchCount();
+    const int moveCount = static_cast<int>(answers.GetMoveCount());
+    // The accumulators only grow (but for a reset): counts none above those they were last found to
+    // reach need no look at the lists.
+    if (gemCount > m_heldGemCount || matchCount > m_heldMatchCount || moveCount > m_heldMoveCount) {
+        if (!HasScoreObjects(gemCount, matchCount, moveCount)) EnsureScoreObjects(gemCount, matchCount, moveCount);
+        if (HasScoreObjects(gemCount, matchCount, moveCount)) {
+            m_heldGemCount = gemCount;
+            m_heldMatchCount = matchCount;
+            m_heldMoveCount = moveCount;
+        }
+    }
     m_context->AwardCoins();
     // Most ticks have no match, and scoring none does nothing.
     if (!matches.empty()) ScoreMatches(matches);

@@ -145,6 +145,9 @@ private:
     // The walk over the given cells only, found at gem state count foundAt; should an award change
     // a gem, the cells after it are walked in full.
     void ScoreDestroyedCells(const std::vector<Gem*>& cells, uint64_t destroyed, uint64_t foundAt);
+    // Update's body, reading the round's answers of answers (the engine's or the context's).
+    template <class Answers>
+    void UpdateFrom(const Answers& answers, bool boardSettled);
     // Lets go of the accumulators' totals: none of them counts in the keeper's sums any more.
     void ForgetScoreObjects();
     // Reports one gem score for gem h (the accumulator of id scoreIndex).
@@ -166,6 +169,10 @@ private:
     std::vector<CascadeScore*> m_cascadeScores;
     size_t m_firstOpenCascade = 0;
     std::vector<GemScore*> m_gemScores;
+    // Gem, match and move counts the accumulators were last found to reach (-1: none since a reset).
+    int m_heldGemCount = -1;
+    int m_heldMatchCount = -1;
+    int m_heldMoveCount = -1;
     // The sums of the totals in m_matchScores and m_gemScores, kept by the accumulators.
     ScoreSums m_sums;
     int m_matchesThisTick = 0;
