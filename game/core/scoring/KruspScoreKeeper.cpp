@@ -53,7 +53,8 @@ void KruspScoreKeeper::ForgetScoreObjects() {
 
 bool KruspScoreKeeper::IsBeingDestroyed(const Gem& gem) {
     // Read together, without a branch per flag.
-    return gem.IsMatched() | gem.IsHit() | gem.IsDetonated();
+    return (static_cast<unsigned>(gem.IsMatched()) | static_cast<unsigned>(gem.IsHit()) |
+            static_cast<unsigned>(gem.IsDetonated())) != 0;
 }
 
 void KruspScoreKeeper::NotifyHandlers(ScoreData* data) {
@@ -568,21 +569,14 @@ namespace {
 
 // The round's answers the keeper's tick reads, of the engine in place where the context is the
 // engine's own (which only passes the engine's answers on), or through the context otherwise.
-struct KruspScoreKeeperEngineAnswers {
-    KruspLogic& engine;
-    const std::vector<Match*>& GetMatchesThisTick() const { return engine.GetMatchesThisTick(); }
-    Board* GetBoard() const { return engine.GetBoard(); }
-    TimerLogic* GetTimerLogic() const { return engine.GetTimerLogic(); }
-    int GetMatchCount() const { return engine.GetMatchCount(); }
-    size_t GetMoveCount() const { return engine.GetMoves().size(); }
-};
-struct KruspScoreKeeperContextAnswers {
-    IRulesContext& context;
-    const std::vector<Match*>& GetMatchesThisTick() const { return context.GetMatchesThisTick(); }
-    Board* GetBoard() const { return context.GetBoard(); }
-    TimerLogic* GetTimerLogic() const { return context.GetTimerLogic(); }
-    int GetMatchCount() const { return context.GetMatchCount(); }
-    size_t GetMoveCount() const { return context.GetMoves().size(); }
+template <typename Source>
+struct KruspScoreKeeperAnswers {
+    Source& source;
+    const std::vector<Match*>& GetMatchesThisTick() const { return source.GetMatchesThisTick(); }
+    Board* GetBoard() const { return source.GetBoard(); }
+    TimerLogic* GetTimerLogic() const { return source.GetTimerLogic(); }
+    int GetMatchCount() const { return source.GetMatchCount(); }
+    size_t GetMoveCount() const { return source.GetMoves().size(); }
 };
 
 }  // namespace
@@ -591,9 +585,9 @@ void KruspScoreKeeper::Update(bool boardSettled) {
     // One tick body for both, so that the engine's reads are not asked at each use which of them
     // to take.
     if (KruspLogic* const engine = m_context.GetEngine(); engine != nullptr) {
-        UpdateFrom(KruspScoreKeeperEngineAnswers{*engine}, boardSettled);
+        UpdateFrom(KruspScoreKeeperAnswers<KruspLogic>{*engine}, boardSettled);
     } else {
-        UpdateFrom(KruspScoreKeeperContextAnswers{*m_context}, boardSettled);
+        UpdateFrom(KruspScoreKeeperAnswers<IRulesContext>{*m_context}, boardSettled);
     }
 }
 
