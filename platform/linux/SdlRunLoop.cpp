@@ -52,20 +52,7 @@ bool SdlRunLoop::Run()
         if (lastFrame && !mOptions.screenshot.empty())
             mView.RequestScreenshot(mOptions.screenshot);
 
-        const double now = NowSeconds();
-        bool ticked = false;
-        if (mDelegate.HasDisplayLink()) {
-            // A scripted run draws its frames back to back, each a script frame after the last.
-            if (!mDelegate.IsDisplayLinkPaused() && (scripted || now >= nextTick)) {
-                mDelegate.DisplayTick(scripted ? ScriptClock() : now);
-                ticked = true;
-                nextTick = mView.IsHeadless() ? std::max(nextTick + kHeadlessFrameSeconds, now) : now;
-            }
-        } else if (mDelegate.IsTimerRunning() && now >= nextTick) {
-            mDelegate.TimerTick();
-            ticked = true;
-            nextTick = std::max(nextTick + LinuxAppDelegate::kTimerInterval, now);
-        }
+        const bool ticked = Tick(scripted, ScriptClock(), nextTick);
         if (ticked) {
             ++mFrames;
             StepScript();
@@ -77,12 +64,60 @@ bool SdlRunLoop::Run()
             SDL_Delay(static_cast<Uint32>(std::clamp(wait * 1000.0, 1.0, 16.0)));
         }
     }
+    const bool flush = mOptions.quitFlush.begin && mOptions.quitFlush.settled && mOptions.quitFlush.end;
+    const double flushUntil = NowSeconds() + kQuitFlushSeconds;
+    if (flush)
+        FlushAtQuit(scripted, nextTick, flushUntil);
     if (mDelegate.IsActive())
         mDelegate.WillResignActive();
     if (!mInBackground)
         mDelegate.DidEnterBackground();
+    if (flush)
+        FlushInBackground(flushUntil);
     mDelegate.WillTerminate();
     return mScriptError.empty() && (mOptions.screenshot.empty() || mView.ScreenshotTaken());
+}
+
+bool SdlRunLoop::Tick(bool scripted, double scriptClock, double& nextTick)
+{
+    const double now = NowSeconds();
+    if (mDelegate.HasDisplayLink()) {
+        // A scripted run draws its frames back to back, each a script frame after the last.
+        if (!mDelegate.IsDisplayLinkPaused() && (scripted || now >= nextTick)) {
+            mDelegate.DisplayTick(scripted ? scriptClock : now);
+            nextTick = mView.IsHeadless() ? std::max(nextTick + kHeadlessFrameSeconds, now) : now;
+            return true;
+        }
+    } else if (mDelegate.IsTimerRunning() && now >= nextTick) {
+        mDelegate.TimerTick();
+        nextTick = std::max(nextTick + LinuxAppDelegate::kTimerInterval, now);
+        return true;
+    }
+    return false;
+}
+
+void SdlRunLoop::FlushAtQuit(bool scripted, double& nextTick, double until)
+{
+    mOptions.quitFlush.begin();
+    // The game's own requests are pumped by its update steps, so the frames go on; a scripted
+    // run's clock goes on from its last frame.
+    int extraFrames = 0;
+    while (!mOptions.quitFlush.settled(false) && NowSeconds() < until) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            // The player is leaving: input and a second close change nothing now.
+        }
+        if (Tick(scripted, ScriptClock() + extraFrames * kScriptFrameSeconds, nextTick))
+            ++extraFrames;
+        SDL_Delay(scripted ? 5 : 2);
+    }
+}
+
+void SdlRunLoop::FlushInBackground(double until)
+{
+    while (!mOptions.quitFlush.settled(true) && NowSeconds() < until)
+        SDL_Delay(5);
+    mOptions.quitFlush.end();
 }
 
 void SdlRunLoop::StepScript()

@@ -26,6 +26,18 @@ struct RunOptions {
     std::function<std::string()> frontView;
     // Writes the texts on screen to a file for a "texts" step; false when it could not.
     std::function<bool(const std::string& file)> writeTexts;
+    // At quit (the window closed, SIGTERM, the frames or the script done) the program's queued
+    // posts get one bounded chance to go out, kQuitFlushSeconds in all: `begin` hands them over,
+    // and the frames go on (nothing more of the script is played) until `settled(false)` answers
+    // true; then the life cycle goes to the background (which closes the tracking's session and
+    // posts it) and the loop waits, without frames, until `settled(true)` does (only what sends
+    // on threads of its own can still go then); `end` is told when the wait is over, before the
+    // application terminates.
+    struct QuitFlush {
+        std::function<void()> begin;
+        std::function<bool(bool inBackground)> settled;
+        std::function<void()> end;
+    } quitFlush;
 };
 
 // The program's main loop on SDL: pumps window events into the delegate
@@ -56,6 +68,8 @@ public:
     // Wall-clock seconds a "wait" step waits at most: however fast or slow the frames come, a
     // view that never shows ends the run.
     static constexpr double kScriptWaitSeconds = 240.0;
+    // Wall-clock seconds the quit waits at most for the queued posts.
+    static constexpr double kQuitFlushSeconds = 4.0;
 
 private:
     TouchRecord MakeTouch(uintptr_t id, float x, float y, int32_t phase, double timestamp);
@@ -67,6 +81,13 @@ private:
     // The scripted run's time of the current frame (see kScriptFrameSeconds).
     double ScriptClock() const;
     void StepScript();
+    // One pass of the loop's clock: ticks the display link or the timer when due (a scripted run
+    // at `scriptClock`); true when it ticked.
+    bool Tick(bool scripted, double scriptClock, double& nextTick);
+    // The quit's wait for the queued posts (see RunOptions::quitFlush), before and after the
+    // background; `until` is when it gives up.
+    void FlushAtQuit(bool scripted, double& nextTick, double until);
+    void FlushInBackground(double until);
 
     LinuxAppDelegate& mDelegate;
     AppDriver& mDriver;

@@ -181,6 +181,13 @@ void GameServer::RemoveRoute(const std::string& path)
     mRoutes.erase(FullPath(path));
 }
 
+RouteHandler GameServer::GetRoute(const std::string& path) const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    const auto found = mRoutes.find(FullPath(path));
+    return found == mRoutes.end() ? RouteHandler() : found->second;
+}
+
 void GameServer::ScriptFailure(const std::string& path, ScriptedFailure failure)
 {
     std::lock_guard<std::mutex> lock(mMutex);

@@ -251,6 +251,14 @@ void ProgramAds::OnWillEnterForeground()
     vokads::postApplicationWillEnterForeground();
 }
 
+std::function<bool()> ProgramAds::SubmitKeptRecords()
+{
+    std::shared_ptr<vokanalytics::IVokAnalytics> analytics = ZubSDKComponents::Get().Analytics();
+    if (!analytics)
+        return [] { return true; };
+    return analytics->submitKeptRecords();
+}
+
 IRevenueSdk* ProgramAds::RevenueSdk()
 {
     return mRevenueSdk.get();

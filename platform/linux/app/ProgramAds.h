@@ -85,6 +85,9 @@ public:
     // The program's background and foreground transitions, told to the ads SDK's parts.
     void OnDidEnterBackground();
     void OnWillEnterForeground();
+    // The program is quitting: the analytics records kept so far are sent now; the check answers
+    // true once that submission is done (sent, or kept for the next launch).
+    std::function<bool()> SubmitKeptRecords();
 
     bool IsConsentQuestionOpen() const;
     // The consent flow is over (answered, or ended with nothing given).

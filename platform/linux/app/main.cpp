@@ -55,6 +55,7 @@
 #include "platform/linux/app/ProgramRareGemContent.h"
 #include "platform/linux/app/ProgramRareGems.h"
 #include "platform/linux/app/ProgramConnectedData.h"
+#include "platform/linux/app/ProgramQuitFlush.h"
 #include "platform/linux/app/ProgramRoundReports.h"
 #include "platform/linux/app/ProgramDailyChallenge.h"
 #include "platform/linux/app/ProgramSound.h"
@@ -614,6 +615,40 @@ int main(int argc, char** argv)
         Tavo::LinuxAppDelegate delegate(app, *driver, shell);
         options.run.frontView = [&screens] { return screens.GetFrontViewName(); };
         options.run.writeTexts = [&screens](const std::string& file) { return screens.WriteScreenTexts(file); };
+        // At quit, whatever the program queued to send gets one bounded chance to go out first.
+        Tavo::ProgramQuitFlush quitFlush;
+        quitFlush.Add("tracking", true, [&torvin]() -> std::function<bool()> {
+            torvin->postTrackingNow();
+            return [&torvin] { return torvin->isTrackingSettled(); };
+        });
+        quitFlush.Add("metrics", false, []() -> std::function<bool()> {
+            if (Tavo::MetricsManager::HasInstance())
+                Tavo::MetricsManager::GetInstance().SendQueuedReports();
+            return [] {
+                return !Tavo::MetricsManager::HasInstance() ||
+                       Tavo::MetricsManager::GetInstance().GetBatchInFlightCount() == 0;
+            };
+        });
+        quitFlush.Add("analytics", true, [&ads]() -> std::function<bool()> {
+            if (!ads)
+                return [] { return true; };
+            return ads->SubmitKeptRecords();
+        });
+        quitFlush.Add("user report", false, [&connected]() -> std::function<bool()> {
+            return [&connected] { return !connected.HasPendingUserReport(); };
+        });
+        options.run.quitFlush.begin = [&quitFlush] { quitFlush.BeginAll(); };
+        options.run.quitFlush.settled = [&quitFlush, &torvin](bool inBackground) {
+            // Without frames the player-services SDK's replies still need its main run loop.
+            if (inBackground)
+                torvin->frame();
+            return quitFlush.IsSettled(inBackground);
+        };
+        options.run.quitFlush.end = [&quitFlush] {
+            for (const std::string& channel : quitFlush.Unsettled(false))
+                std::fprintf(stderr, "tavo_game: the %s was still being sent at quit; it is kept for the next launch\n",
+                             channel.c_str());
+        };
         Tavo::SdlRunLoop loop(delegate, *driver, *view, shell, options.run);
         bool ran = false;
         shell.SetRunLoop([&](Tavo::AppDriver&) {

@@ -1,5 +1,7 @@
 #include "sdk/torvin/shell/TorvinShellHost.h"
 
+#include "sdk/torvin/tracking/TorvinTracking.h"
+
 namespace QZ::Torvin {
 
 TorvinShellHost::TorvinShellHost(TorvinCoreSettings settings, Tavo::IAppDriver* driver)
@@ -24,6 +26,22 @@ void TorvinShellHost::launch()
 int TorvinShellHost::frame()
 {
     return mTerminated ? 0 : TorvinBase::runMainLoop();
+}
+
+void TorvinShellHost::postTrackingNow()
+{
+    if (mTerminated)
+        return;
+    if (std::shared_ptr<TorvinTracking> tracking = TorvinTracking::getComponent())
+        tracking->postQueuedNow();
+}
+
+bool TorvinShellHost::isTrackingSettled()
+{
+    if (mTerminated)
+        return true;
+    std::shared_ptr<TorvinTracking> tracking = TorvinTracking::getComponent();
+    return !tracking || tracking->isPostSettled();
 }
 
 void TorvinShellHost::terminate()

@@ -27,6 +27,10 @@ public:
     // The application ends: components clean up and go down in reverse order, and the core is
     // destroyed (later lookups find none).
     void terminate();
+    // The program is quitting: the tracking sends what it has logged and queued now, and answers
+    // whether that has settled (sent, or failed and kept for the next launch).
+    void postTrackingNow();
+    bool isTrackingSettled();
 
     TorvinBaseCore* core() const { return mCore; }
 

@@ -38,6 +38,12 @@ public:
     virtual void setEnable(bool flag) = 0;
     virtual bool postEnable() = 0;
     virtual void setPostEnable(bool flag) = 0;
+    // The program is quitting: whatever is logged or queued goes out now in one post, instead of
+    // waiting for the post timer. Settled once nothing is left to send or in flight, or once
+    // nothing can go (tracking or posting off) or the post failed: what is left stays kept for
+    // the next launch.
+    virtual void postQueuedNow() = 0;
+    virtual bool isPostSettled() = 0;
 
     // The front registered under "com.qz.torvin.tracking", or none.
     static std::shared_ptr<TorvinTracking> getComponent();

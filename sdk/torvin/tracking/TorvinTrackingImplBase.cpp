@@ -326,6 +326,23 @@ bool TorvinTrackingImplBase::hasDataToPost() const
     return !m_sessionsToPost.empty() || m_currentSessionObject->countOfEvents() > 0;
 }
 
+void TorvinTrackingImplBase::postQueuedNow()
+{
+    m_quitPosting = true;
+    m_quitPostFailed = false;
+    if (m_isRequestInProgress)
+        return;  // its completion sends the rest
+    killPostTimer();
+    postPendingEvents(false);
+}
+
+bool TorvinTrackingImplBase::isPostSettled() const
+{
+    if (m_isRequestInProgress)
+        return false;
+    return !hasDataToPost() || m_quitPostFailed || !m_enable || m_isFeatureDisabledFromServer || !m_postEnable;
+}
+
 double TorvinTrackingImplBase::getRetryTime()
 {
     const double current = m_postRetryDelay;

@@ -62,6 +62,9 @@ public:
     void setPostEnable(bool flag);
 
     bool hasDataToPost() const;
+    // The program's quit: see TorvinTracking::postQueuedNow.
+    void postQueuedNow();
+    bool isPostSettled() const;
     double getRetryTime();
     bool isAbleToPostEvent();
     void resetPostTimer(double seconds);
@@ -102,6 +105,10 @@ protected:
     std::vector<TorvinTrackingSessionPtr> m_sessionsToPost;
     bool m_isPostPending = false;
     bool m_isRequestInProgress = false;
+    // Set by postQueuedNow: a delivered post sends what was logged meanwhile at once, and a
+    // failed one settles the quit (what failed stays queued and kept).
+    bool m_quitPosting = false;
+    bool m_quitPostFailed = false;
     double m_postRetryDelay = 1.0;
     std::shared_ptr<TorvinTrackingThreadManager> m_threadManager;
     Json::Value m_trackingAttributes = Json::Value(Json::objectValue);

@@ -177,6 +177,19 @@ void TorvinTrackingThreadProxy::flush()
     dispatch(true, [](TorvinTrackingImplBase&) {});
 }
 
+void TorvinTrackingThreadProxy::postQueuedNow()
+{
+    dispatch(false, [](TorvinTrackingImplBase& impl) { impl.postQueuedNow(); });
+}
+
+bool TorvinTrackingThreadProxy::isPostSettled()
+{
+    // Without its worker the implementation has nothing in flight.
+    bool settled = true;
+    dispatch(true, [&settled](TorvinTrackingImplBase& impl) { settled = impl.isPostSettled(); });
+    return settled;
+}
+
 void TorvinTrackingThreadProxy::logEvent(const std::string& type, const Json::Value& parameters)
 {
     dispatch(false, [type, parameters](TorvinTrackingImplBase& impl) { impl.logEvent(type, parameters); });

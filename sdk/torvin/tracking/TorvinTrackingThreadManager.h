@@ -72,6 +72,9 @@ public:
     void setEnable(bool flag) override;
     bool postEnable() override;
     void setPostEnable(bool flag) override;
+    void postQueuedNow() override;
+    // Asked on the worker, and waits for its answer.
+    bool isPostSettled() override;
 
     const std::shared_ptr<TorvinTrackingImplBase>& implementation() const { return mImpl; }
     // Runs on the worker and waits (tests and the shell's shutdown use it to settle the queue).

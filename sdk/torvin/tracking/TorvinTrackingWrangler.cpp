@@ -110,6 +110,21 @@ void TorvinTrackingWrangler::setPostEnable(bool flag)
         component->setPostEnable(flag);
 }
 
+void TorvinTrackingWrangler::postQueuedNow()
+{
+    refreshTrackingComponentList();
+    for (const std::shared_ptr<TorvinTracking>& component : components())
+        component->postQueuedNow();
+}
+
+bool TorvinTrackingWrangler::isPostSettled()
+{
+    for (const std::shared_ptr<TorvinTracking>& component : components())
+        if (!component->isPostSettled())
+            return false;
+    return true;
+}
+
 void TorvinTrackingWrangler::addCustomSessionValue(const std::string& value, const std::string& key)
 {
     for (const std::shared_ptr<TorvinTracking>& component : components())

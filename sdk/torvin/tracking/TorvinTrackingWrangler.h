@@ -27,6 +27,8 @@ public:
     void setEnable(bool flag) override;
     bool postEnable() override;
     void setPostEnable(bool flag) override;
+    void postQueuedNow() override;
+    bool isPostSettled() override;
 
     // Driven by the event wrangler.
     void setSessionState(bool active);

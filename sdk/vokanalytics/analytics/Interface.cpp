@@ -190,6 +190,11 @@ void VokAnalyticsLinux::logCurrencySource(long long amount, const std::string& c
                                              toDictionary(userData));
 }
 
+std::function<bool()> VokAnalyticsLinux::submitKeptRecords()
+{
+    return mAnalytics->submitKeptRecords();
+}
+
 void VokAnalyticsLinux::logAdvertisementOpportunity(const std::string& placement, const std::string& rewardItem,
                                                     long long rewardAmount, bool missed, const ValueMap& userData)
 {

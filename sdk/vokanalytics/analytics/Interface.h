@@ -3,6 +3,7 @@
 #include "sdk/vokanalytics/analytics/VokAnalyticsReal.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -143,6 +144,9 @@ public:
                                    long long scBalance, long long secondsInGame, const ValueMap& userData) = 0;
     virtual void logAdvertisementOpportunity(const std::string& placement, const std::string& rewardItem,
                                              long long rewardAmount, bool missed, const ValueMap& userData) = 0;
+    // The program is quitting: the kept records are sent now; the check answers true once that
+    // submission is done (sent, or kept for the next launch).
+    virtual std::function<bool()> submitKeptRecords() = 0;
 };
 
 // The values of a map as the SDK's dictionary: entries with an empty key, Undefined values and
@@ -194,6 +198,7 @@ public:
                            long long scBalance, long long secondsInGame, const ValueMap& userData) override;
     void logAdvertisementOpportunity(const std::string& placement, const std::string& rewardItem,
                                      long long rewardAmount, bool missed, const ValueMap& userData) override;
+    std::function<bool()> submitKeptRecords() override;
 
     // The analytics object behind the face (the host's life-cycle calls and tests).
     VokAnalytics& analytics() { return *mAnalytics; }

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +75,9 @@ public:
     // The application's life cycle and notifications (the host's shell calls these).
     virtual void resumed() {}
     virtual void suspended() {}
+    // Sends the kept records now; the check answers once that is done. Without a recorder there
+    // is nothing kept to send.
+    virtual std::function<bool()> submitKeptRecords() { return [] { return true; }; }
     virtual void memoryWarningReceived() {}
     virtual void productsValidated(const std::string& countryCode) { (void)countryCode; }
     // Sent by the host each drawn frame with the frame's time in seconds (frame-rate sampling).

@@ -205,6 +205,11 @@ void VokAnalyticsReal::resumed()
     logATTStatusToVorlaki();
 }
 
+std::function<bool()> VokAnalyticsReal::submitKeptRecords()
+{
+    return mRecorder->submitAndWatch();
+}
+
 void VokAnalyticsReal::suspended()
 {
     mLogic->setSessionID("");

@@ -108,6 +108,7 @@ public:
     void doUpdateDPSValue(const std::string& value, const std::string& name, const std::string& fullType,
                           const std::string& op, const std::string& reqId, const std::string& userID) override;
 
+    std::function<bool()> submitKeptRecords() override;
     void resumed() override;
     void suspended() override;
     void memoryWarningReceived() override;

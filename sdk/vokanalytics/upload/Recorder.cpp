@@ -2,6 +2,7 @@
 
 #include "sdk/vokanalytics/core/AnalyticsUtils.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -167,6 +168,15 @@ void VokAnalyticsRecorder::setMaxStorageSize(std::uint64_t bytes)
         mSettings.maxStorageBytes = bytes;
         trimToLimit();
     });
+}
+
+std::function<bool()> VokAnalyticsRecorder::submitAndWatch()
+{
+    submitRecords();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    if (!mWorker.run([done] { done->store(true); }))
+        return [] { return true; };
+    return [done] { return done->load(); };
 }
 
 bool VokAnalyticsRecorder::waitIdle(std::int64_t timeoutMs)

@@ -49,6 +49,9 @@ public:
     // The cache's byte limit: when the kept records pass it, the oldest are dropped (and counted
     // in the log) so the cache cannot fill the disk.
     void setMaxStorageSize(std::uint64_t bytes);
+    // Submits the kept records now and answers a check that turns true once that submission and
+    // everything queued before it are done (the program's quit waits on it, bounded).
+    std::function<bool()> submitAndWatch();
     // Waits until everything queued so far is done; false on time-out.
     bool waitIdle(std::int64_t timeoutMs);
     // Kept records (for tests and the host's diagnostics).

@@ -1,0 +1,80 @@
+// What the program has queued to send when it quits goes out before it ends: a tracking event
+// logged on the last frames of a scripted run (the ad funnel's "Button Clicked" of WATCH in the
+// free-coins offer) reaches the local game server in the same run and is answered there, even
+// when the server takes a while over it. A post the quit abandoned would stay queued on the
+// device and go again at the next launch, so the next launch shows whether it was answered.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "ProgramFlowFixture.h"
+
+namespace {
+
+using TavoServer::GameServer;
+using TavoServer::ServerReply;
+using TavoServer::ServerRequest;
+
+constexpr const char* kTrackingRoute = "/tracking/api/core/logEvent";
+
+class QuitFlushFlowTest : public TavoProgramTest::ProgramFlowTest {
+protected:
+    QuitFlushFlowTest() : ProgramFlowTest("tavo_quitflush") {}
+    void SetUp() override
+    {
+        ProgramFlowTest::SetUp();
+        std::ofstream(mDir / "server" / "data" / "ads.json")
+            << R"({"adUnits": {}, "default": {"fill": true, "network": "STANDIN_NETWORK", "revenue": 0.01,)"
+               R"( "show": {"result": "complete", "reward": {"amount": 250, "label": "coins"}}}})";
+    }
+    std::string Tracked() const
+    {
+        std::ifstream file(mDir / "server" / "tracking.log");
+        return std::string((std::istreambuf_iterator<char>(file)), {});
+    }
+    static size_t Occurrences(const std::string& text, const std::string& what)
+    {
+        size_t count = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+            ++count;
+        return count;
+    }
+};
+
+TEST_F(QuitFlushFlowTest, AnEventLoggedJustBeforeTheQuitIsAnsweredInTheSameRun)
+{
+    ASSERT_TRUE(std::filesystem::exists(TavoProgramTest::kGameProgram)) << TavoProgramTest::kGameProgram;
+    // The post that carries the WATCH tap is answered two seconds late: longer than the program
+    // takes to end when it does not wait.
+    const TavoServer::RouteHandler logEvents = mLocal.Server().GetRoute(kTrackingRoute);
+    ASSERT_TRUE(logEvents);
+    mLocal.Server().AddRoute(kTrackingRoute, [logEvents](const ServerRequest& request, GameServer& server) {
+        if (request.body.find("Button Clicked") != std::string::npos)
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+        return logEvents(request, server);
+    });
+    // Accept both consent questions, open the top bar's FREE offer and tap WATCH; the script ends
+    // on the next frame.
+    const std::string script = "frames 400\ntap 210 570\nframes 100\ntap 210 570\n"
+                               "wait MainMenu\nframes 240\ntap 50 135\n"
+                               "wait OfferWallPopup\nframes 30\ntap 200 630\nframes 1\n";
+    std::string failure = RunProgram(script, "--ask-consent");
+    ASSERT_TRUE(failure.empty()) << failure;
+    std::ifstream out(At("out.txt"));
+    const std::string output((std::istreambuf_iterator<char>(out)), {});
+    EXPECT_EQ(output.find("still being sent at quit"), std::string::npos) << output.substr(0, 4000);
+
+    // The next launch has nothing of that run left to send again.
+    failure = RunProgram("frames 300\n", "--ask-consent");
+    ASSERT_TRUE(failure.empty()) << failure;
+    const std::string tracked = Tracked();
+    EXPECT_EQ(Occurrences(tracked, "Button Clicked"), 1u) << tracked.substr(0, 4000);
+}
+
+}  // namespace
